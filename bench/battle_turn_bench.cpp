@@ -1,7 +1,10 @@
 // One turn of a headless double battle (two creatures out a side, a computer trainer on
 // each side): both trainers' AI choices, the four creatures' moves in speed order through
 // the real move scripts and damage rules, and the turn end, over the engine frames they
-// take, measured in CPU time per turn (goal: 167 us, 1 % of a frame). The battle runs on
+// take, measured per turn in wall time and in the CPU time of every thread of the process
+// (goal: 167 us, 1 % of a frame). The program's default settings hold: the event log is on
+// (settings.ini's default), so the battle log runs through it and its lines go to the run's
+// log (standard output) until the event log's cap stops them. The battle runs on
 // the move-script tests' synthetic tables (moves, types, conditions, AI data) with a
 // standard hit script for every move, and on their presentation fakes: no disc here has
 // the move effects, windows and models. HP is put back after every turn so that the
@@ -156,7 +159,7 @@ void BM_BattleTurn(benchmark::State& state) {
   state.counters["moves_per_turn"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
   if (moves != 4 * uint64_t(state.iterations())) state.SkipWithError("the turns did not make four moves each");
 }
-BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

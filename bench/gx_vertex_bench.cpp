@@ -1,5 +1,7 @@
 // Cost of the immediate-mode vertex writers: one call per vertex component, appended to the
-// command stream. The stream is emptied between batches so that it never has to grow.
+// command stream. The stream is emptied between batches, as at the end of a frame, so that it
+// never has to grow; the emptying is timed with the writes (pausing the clock would cost more
+// than the writes it leaves out). Goal: 1 ns a scalar.
 #include <benchmark/benchmark.h>
 
 #include "doredo/gx/fifo.hpp"
@@ -20,9 +22,7 @@ void run(benchmark::State& state, Write write, int bytesPerCall) {
   Fifo stream;
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) write(i);
-    state.PauseTiming();
     fifo::clear_buffer();
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
   state.SetBytesProcessed(state.iterations() * kBatch * bytesPerCall);

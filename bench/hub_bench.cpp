@@ -41,7 +41,7 @@ void BM_SetUpSevenJobs(benchmark::State& state) {
   if (!label_ok || !wordmark_ok || hub::s_label.w != 1024 + 64) state.SkipWithError("the art was not drawn");
   hub::art_reset();
 }
-BENCHMARK(BM_SetUpSevenJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SetUpSevenJobs)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_Smear(benchmark::State& state) {
   const int bands = int(state.range(0));
@@ -51,7 +51,7 @@ void BM_Smear(benchmark::State& state) {
     benchmark::DoNotOptimize(out.px.data());
   }
 }
-BENCHMARK(BM_Smear)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Smear)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

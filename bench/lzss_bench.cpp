@@ -194,6 +194,7 @@ constexpr int kText = int(Kind::Text);
 constexpr int kTextures = int(Kind::Texture);
 
 BENCHMARK_CAPTURE(BM_LzssDecodeCold, archive_mix, kMix);
+BENCHMARK_CAPTURE(BM_Lz4DecodeCold, archive_mix, kMix);
 BENCHMARK_CAPTURE(BM_MemcpyCold, archive_mix, kMix);
 BENCHMARK_CAPTURE(BM_LzssDecodeCold, tables, kTables);
 BENCHMARK_CAPTURE(BM_LzssDecodeCold, text, kText);

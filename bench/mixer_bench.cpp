@@ -1,7 +1,7 @@
-// The software mixer's cost per 5 ms block: 64 looping voices on one studio whose two aux
-// buses each run a high-quality reverb, with 16-bit PCM voices and with 4-bit ADPCM ones
-// (what the game's sound data holds). The counter is seconds of audio mixed per second of
-// work (a multiple of real time).
+// The software mixer's cost per 5 ms block: 64 looping voices, each on a sample of its own,
+// on one studio whose two aux buses each run a high-quality reverb, with 16-bit PCM voices
+// and with 4-bit ADPCM ones (what the game's sound data holds). The counter is seconds of
+// audio mixed per second of work (a multiple of real time; goal: 100).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,30 +37,29 @@ void bench_free(void* p) {
 }
 
 SND_HOOKS g_hooks{bench_alloc, bench_free};
-constexpr u32 kSamples = 32000;
+// Every voice plays a sample of its own, each larger than the processor's first-level data
+// cache (32 KiB), as the game's voices play different sounds from main memory: 2 s of
+// ADPCM (36 KiB) or 1 s of 16-bit PCM (62.5 KiB).
+constexpr u32 kVoices = 64;
+constexpr u32 kAdpcmSamples = 64000;
+constexpr u32 kPcmSamples = 32000;
 
-// A looping sample of each encoding, in low memory as the game's samples are.
+// A looping sample, in low memory as the game's samples are.
 struct BenchSample {
   void* data = nullptr;
   DSPADPCMplusInfo* info = nullptr;
+  u32 length = 0;
 };
 
-BenchSample make_sample(u8 comp) {
-  BenchSample s;
-  if (comp == KAISYN_SMP_PCM16) {
-    auto* pcm = static_cast<s16*>(bench_alloc(kSamples * sizeof(s16)));
-    for (u32 i = 0; i < kSamples; ++i) pcm[i] = static_cast<s16>((i * 37) % 16000 - 8000);
-    s.data = pcm;
-    return s;
-  }
-  // The same kind of sound encoded as ADPCM, frame by frame with the coefficient pair and
-  // scale that fit best, as an encoder makes the game's samples: residuals stay small and
-  // the decoder rarely clamps.
-  const s16 coefs[8][2] = {{2048, 0},   {4096, -2048}, {3600, -1600}, {3900, -1900},
-                           {1800, 200}, {3000, -1200}, {3300, -1000}, {2500, -800}};
-  const u32 frames = (kSamples + 13) / 14;
-  auto* bytes = static_cast<u8*>(bench_alloc(frames * 8));
-  std::memset(bytes, 0, frames * 8);
+// The same kind of sound encoded as ADPCM, frame by frame with the coefficient pair and
+// scale that fit best, as an encoder makes the game's samples: residuals stay small and
+// the decoder rarely clamps.
+const s16 kCoefs[8][2] = {{2048, 0},   {4096, -2048}, {3600, -1600}, {3900, -1900},
+                          {1800, 200}, {3000, -1200}, {3300, -1000}, {2500, -800}};
+
+std::vector<u8> encode_adpcm(u32 samples) {
+  const u32 frames = (samples + 13) / 14;
+  std::vector<u8> bytes(size_t{frames} * 8, 0);
   s32 yn1 = 0;
   s32 yn2 = 0;
   for (u32 f = 0; f < frames; ++f) {
@@ -81,7 +80,7 @@ BenchSample make_sample(u8 comp) {
         s32 y2 = yn2;
         s64 error = 0;
         for (u32 i = 0; i < 14; ++i) {
-          const s64 predicted = s64{coefs[c][0]} * y1 + s64{coefs[c][1]} * y2 + 1024;
+          const s64 predicted = s64{kCoefs[c][0]} * y1 + s64{kCoefs[c][1]} * y2 + 1024;
           const s64 step = s64{2048} << scale;
           s64 nibble = (s64{target[i]} * 2048 - predicted + step / 2) / step;
           nibble = nibble < -8 ? -8 : nibble > 7 ? 7 : nibble;
@@ -100,17 +99,47 @@ BenchSample make_sample(u8 comp) {
         }
       }
     }
-    std::memcpy(bytes + f * 8, best, 8);
+    std::memcpy(bytes.data() + size_t{f} * 8, best, 8);
     yn1 = bestY1;
     yn2 = bestY2;
   }
-  s.info = static_cast<DSPADPCMplusInfo*>(bench_alloc(sizeof(DSPADPCMplusInfo)));
-  std::memset(s.info, 0, sizeof(DSPADPCMplusInfo));
-  std::memcpy(s.info->coefTab, coefs, sizeof(coefs));
-  s.info->initialPS = bytes[0];
-  s.info->loopPS = bytes[0];
-  s.data = bytes;
-  return s;
+  return bytes;
+}
+
+// The voices' samples, made once: voice v's starts v * 97 frames (or samples) into the
+// sound, so that no two voices read the same bytes at the same time.
+const std::vector<BenchSample>& samples(u8 comp) {
+  static std::vector<BenchSample> made[2];
+  std::vector<BenchSample>& set = made[comp == KAISYN_SMP_PCM16 ? 0 : 1];
+  if (!set.empty()) return set;
+  if (comp == KAISYN_SMP_PCM16) {
+    for (u32 v = 0; v < kVoices; ++v) {
+      auto* pcm = static_cast<s16*>(bench_alloc(kPcmSamples * sizeof(s16)));
+      if (pcm == nullptr) break;
+      for (u32 i = 0; i < kPcmSamples; ++i) {
+        const u32 at = (i + v * 97) % kPcmSamples;
+        pcm[i] = static_cast<s16>((at * 37) % 16000 - 8000);
+      }
+      set.push_back({pcm, nullptr, kPcmSamples});
+    }
+    return set;
+  }
+  const std::vector<u8> sound = encode_adpcm(kAdpcmSamples);
+  const size_t frames = sound.size() / 8;
+  for (u32 v = 0; v < kVoices; ++v) {
+    auto* bytes = static_cast<u8*>(bench_alloc(sound.size()));
+    auto* info = static_cast<DSPADPCMplusInfo*>(bench_alloc(sizeof(DSPADPCMplusInfo)));
+    if (bytes == nullptr || info == nullptr) break;
+    const size_t shift = (size_t{v} * 97) % frames;
+    std::memcpy(bytes, sound.data() + shift * 8, (frames - shift) * 8);
+    std::memcpy(bytes + (frames - shift) * 8, sound.data(), shift * 8);
+    std::memset(info, 0, sizeof(DSPADPCMplusInfo));
+    std::memcpy(info->coefTab, kCoefs, sizeof(kCoefs));
+    info->initialPS = bytes[0];
+    info->loopPS = bytes[0];
+    set.push_back({bytes, info, kAdpcmSamples});
+  }
+  return set;
 }
 
 void run_mixer(benchmark::State& state, u8 comp) {
@@ -138,14 +167,18 @@ void run_mixer(benchmark::State& state, u8 comp) {
     sndAuxCallbackPrepareReverbHI(&r);
   }
   hwSetAUXProcessingCallbacks(0, sndAuxCallbackReverbHI, &reverbs[0], sndAuxCallbackReverbHI, &reverbs[1]);
-  const BenchSample sample = make_sample(comp);
-  for (u32 v = 0; v < 64; ++v) {
+  const std::vector<BenchSample>& set = samples(comp);
+  if (set.size() != kVoices) {
+    state.SkipWithError("no room for the voices' samples");
+    return;
+  }
+  for (u32 v = 0; v < kVoices; ++v) {
     SAMPLE_INFO s{};
-    s.addr = sample.data;
-    s.extraData = sample.info;
-    s.length = kSamples;
+    s.addr = set[v].data;
+    s.extraData = set[v].info;
+    s.length = set[v].length;
     s.loop = 0;
-    s.loopLength = kSamples;
+    s.loopLength = set[v].length;
     s.compType = comp;
     hwInitSamplePlayback(v, 7, &s, 1, 10, 0, 1, 1);
     hwSetPitch(v, static_cast<u16>(0x0C00 + v * 16));
@@ -162,15 +195,13 @@ void run_mixer(benchmark::State& state, u8 comp) {
   sndActive = 0;
   hwExit();
   for (SND_AUX_REVERBHI& r : reverbs) ReverbHIFree(&r.rv);
-  bench_free(sample.data);
-  bench_free(sample.info);
 }
 
 void BM_MixerBlock64Voices2Reverbs(benchmark::State& state) { run_mixer(state, KAISYN_SMP_PCM16); }
-BENCHMARK(BM_MixerBlock64Voices2Reverbs);
+BENCHMARK(BM_MixerBlock64Voices2Reverbs)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_MixerBlock64AdpcmVoices2Reverbs(benchmark::State& state) { run_mixer(state, KAISYN_SMP_ADPCM); }
-BENCHMARK(BM_MixerBlock64AdpcmVoices2Reverbs);
+BENCHMARK(BM_MixerBlock64AdpcmVoices2Reverbs)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // - Step: one frame of the interpreter, motion, births, deaths and the draw-order sort of
 //   every list (goal: 0.5 ms or less a frame);
 // - Draw: both draw passes into the GX FIFO, per particle (goal: 200 ns or less).
+// Times are wall time and the CPU time of every thread (the FIFO's worker among them).
 // Run it from a Release build.
 #include <stdlib.h>
 #include <string.h>
@@ -134,7 +135,7 @@ void Step(benchmark::State& state) {
   state.counters["ms_per_frame"] =
       benchmark::Counter(double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(Step)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Step)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void Draw(benchmark::State& state) {
   System& s = system_();
@@ -149,7 +150,7 @@ void Draw(benchmark::State& state) {
   state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * live * 1e-9,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(Draw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Draw)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -2,16 +2,18 @@
 // generator runs on the pipeline worker between pipeline creations, which leave none of
 // its code or data in the processor's caches; so the figure that matters is the cold one,
 // with the caches filled with other data before each shader. Warm (shader after shader)
-// and the process's first shader (which also builds the fixed text shared by all) are
-// reported beside it. Configurations: the shader corpus tests' random ones (1 to 16 TEV
+// and the process's first shader (which also builds the fixed text shared by all, made
+// afresh in every repetition) are reported beside it. Configurations: the shader corpus tests' random ones (1 to 16 TEV
 // stages with texgens, lighting, indirect stages and fog) and the one-stage base.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "doredo/gx/shader.hpp"
+#include "support/child_process.h"
 #include "support/gx_configs.h"
 
 namespace {
@@ -24,7 +26,11 @@ const std::vector<gx::PipelineConfig>& configs(bool random) {
   return random ? corpus : base;
 }
 
+// Whether this process has made a shader (then a child of it would not start from nothing).
+bool g_generated_here = false;
+
 size_t generate(const gx::PipelineConfig& config) {
+  g_generated_here = true;
   const std::string text = gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None, gx::NoNormalAttachment);
   benchmark::DoNotOptimize(text.data());
   return text.size();
@@ -35,14 +41,37 @@ void report(benchmark::State& state, size_t bytes) {
   state.counters["text_KiB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1024.0;
 }
 
-// The process's first shader: runs once, before any other benchmark.
+// A process's first shader, in a child made for it, so that every repetition starts from
+// nothing built: the child generates it and sends back its wall time and its text's size.
 void BM_FirstShader(benchmark::State& state) {
+  if (g_generated_here) {
+    state.SkipWithError("this process made a shader before: its first one cannot be measured here");
+    return;
+  }
   const gx::PipelineConfig& config = configs(true).front();
   size_t bytes = 0;
-  for (auto _ : state) bytes += generate(config);
+  for (auto _ : state) {
+    const vask_test::ChildResult child = vask_test::run_child(
+        [&] {
+          const auto start = std::chrono::steady_clock::now();
+          const size_t size = generate(config);
+          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          fprintf(stderr, "%.9f %zu\n", seconds, size);
+          return 0;
+        },
+        vask_test::Capture::StandardError);
+    double seconds = -1;
+    size_t size = 0;
+    if (!child.exited(0) || sscanf(child.out.c_str(), "%lf %zu", &seconds, &size) != 2 || seconds < 0) {
+      state.SkipWithError("the child made no shader");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    bytes += size;
+  }
   report(state, bytes);
 }
-BENCHMARK(BM_FirstShader)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstShader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderCold(benchmark::State& state, bool random) {
   const auto& set = configs(random);

@@ -13,6 +13,7 @@
 #include "studio/compose.h"
 #include "studio/viewer.h"
 #include "support/studio_model_writer.h"
+#include "support/studio_view_bench_host.h"
 #include "support/temp_folder.h"
 #include "vask/formats.hpp"
 #include "viewer_impl.hpp"
@@ -40,7 +41,7 @@ struct Bench {
   bool ready = false;
   Bench() {
     doredo::g_config.cachePath = cache.path().c_str();
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    vask_test::bench_events_up();
     static const ViewClock clock{still_counter, still_frequency};
     set_view_clock(&clock);
     if (!gpu_open() || !view.create(&host)) return;
@@ -52,14 +53,6 @@ struct Bench {
     view.render();
     view.render();
     ready = view.impl()->parts.size() == 40;
-  }
-  void drain() {
-    const auto& a = doredo::webgpu::api();
-    WGPUQueueWorkDoneCallbackInfo info{};
-    info.mode = WGPUCallbackMode_WaitAnyOnly;
-    info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void*, void*) {};
-    WGPUFutureWaitInfo wait{a.wgpuQueueOnSubmittedWorkDone(doredo::webgpu::queue().Get(), info), 0};
-    a.wgpuInstanceWaitAny(doredo::webgpu::instance().Get(), 1, &wait, 600'000'000'000ull);
   }
 };
 
@@ -103,14 +96,17 @@ void BM_FrameRecordAndSubmit(benchmark::State& state) {
     if (++n % 32 == 0) {
       // The software driver draws behind; its backlog is not the view's cost.
       state.PauseTiming();
-      b.drain();
+      vask_test::gpu_idle();
       state.ResumeTiming();
     }
   }
   state.counters["per_part_ns"] =
       benchmark::Counter(double(state.iterations()) * 40, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameRecordAndSubmit)->Unit(benchmark::kMicrosecond);
+// A fixed count: the timed part is microseconds while each frame costs the software driver
+// milliseconds behind it, so letting the library grow the count to its minimum time would
+// draw millions of frames.
+BENCHMARK(BM_FrameRecordAndSubmit)->Unit(benchmark::kMicrosecond)->Iterations(512);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -3,8 +3,8 @@
 // whose script brings 4 effect models, a bolt and a particle entry that keeps about 1,500
 // particles alive.
 // - HeldMoveStepBack90To89: the step back replays the move's entries (making the 4 models
-//   again), its particle time and its battle camera from its start, then draws the frame
-//   (goal: 60 ms);
+//   again), its particle time and its battle camera from its start, then draws the frame,
+//   timed until the device has drawn it (goal: 60 ms);
 // - ParticleRuns: the frame's quads become the particle program's vertices and runs
 //   (goal: 60 ns a quad); ParticleLayers adds the system's quads and the upload.
 #include <benchmark/benchmark.h>
@@ -20,6 +20,7 @@
 #include "support/game_disc_writer.h"
 #include "support/particle_emitter_writer.h"
 #include "support/studio_model_writer.h"
+#include "support/studio_view_bench_host.h"
 #include "support/temp_folder.h"
 #include "support/wzx_writer.h"
 #include "vask/formats.hpp"
@@ -101,7 +102,7 @@ struct MovesBench {
   bool ready = false;
   MovesBench() {
     doredo::g_config.cachePath = cache.path().c_str();
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    vask_test::bench_events_up();
     static const ViewClock clock{moves_counter, moves_frequency};
     set_view_clock(&clock);
     if (!gpu_open() || !view.create(&host)) return;
@@ -133,10 +134,15 @@ void BM_HeldMoveStepBack90To89(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    // The frame at 90 is drawn before the clock starts, and the step's own frame is timed to
+    // its end: the step's whole work, the replay on this thread and the drawing on the
+    // driver's, and nothing of the frame before it.
     state.PauseTiming();
     b.view.seek(1, 90);
+    vask_test::gpu_idle();
     state.ResumeTiming();
     b.view.seek(1, 89);
+    vask_test::gpu_idle();
   }
   // The frame the battle camera was replayed to (89 while it follows the move).
   state.counters["camera_frame"] = double(b.view.impl()->cam_live ? b.view.impl()->cam_frame : -1);

@@ -2,6 +2,7 @@
 // start-up pays for a pack folder, and what a worker pays for a PNG against libpng alone.
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <xxhash.h>
 
 #include <csetjmp>
 #include <filesystem>
@@ -44,37 +45,43 @@ void BM_CachedSourceLookup(benchmark::State& state) {
   raw.width = raw.height = 16;
   raw.mipCount = 1;
   raw.gxFormat = 0x46;
-  std::vector<TextureSourceKey> keys;
-  for (uint32_t i = 0; i < 20000; ++i) {
-    TextureSourceKey k{0x9E3779B97F4A7C15ull * (i + 1), 0, 16, 16, 6, false};
-    register_replacement(k, raw, {});
-    keys.push_back(k);
-  }
+  // The caller has the key in hand (it has just hashed the texture): it is made here from
+  // its number rather than read from a table that would cost a miss of its own.
+  constexpr uint32_t kKeys = 20000;
+  auto key = [](uint32_t i) { return TextureSourceKey{0x9E3779B97F4A7C15ull * (i + 1), 0, 16, 16, 6, false}; };
+  for (uint32_t i = 0; i < kKeys; ++i) register_replacement(key(i), raw, {});
   const GXTexObj_ obj = object(texels.data(), 16, 16, 6);
-  for (const TextureSourceKey& k : keys) tr::find_source_replacement(obj, k);  // cache them all
-  size_t i = 0;
+  for (uint32_t i = 0; i < kKeys; ++i) tr::find_source_replacement(obj, key(i));  // cache them all
+  uint32_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tr::find_source_replacement(obj, keys[i]));
-    if (state.range(0) != 0) i = (i + 7919) % keys.size();
+    benchmark::DoNotOptimize(tr::find_source_replacement(obj, key(i)));
+    if (state.range(0) != 0) i = (i + 7919) % kKeys;
   }
   tr::shutdown();
 }
-BENCHMARK(BM_CachedSourceLookup)->Arg(0)->Arg(1);
+BENCHMARK(BM_CachedSourceLookup)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_SourceKey(benchmark::State& state, uint32_t side, uint32_t format, uint32_t bytesPerTexel) {
   std::vector<uint8_t> texels(size_t{side} * side * bytesPerTexel);
   for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 131 + (i >> 9));
   std::vector<uint8_t> palette(512, 3);
   const GXTexObj_ obj = object(texels.data(), side, side, format);
-  for (auto _ : state) {
-    TextureSourceKey k = build_source_key_base(obj);
-    if (k.hasTlut) k.tlutHash = compute_referenced_tlut_hash(obj, palette).value_or(0);
-    benchmark::DoNotOptimize(k);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(build_source_key_with_tlut(obj, palette));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texels.size()));
 }
 BENCHMARK_CAPTURE(BM_SourceKey, rgba8_256, 256, 6, 4);
 BENCHMARK_CAPTURE(BM_SourceKey, c8_512, 512, 9, 1);
+
+// The reference for the key (goal: at least its speed): libxxhash's XXH64 alone on the
+// same bytes.
+void BM_Xxh64Reference(benchmark::State& state, uint32_t side, uint32_t bytesPerTexel) {
+  std::vector<uint8_t> texels(size_t{side} * side * bytesPerTexel);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 131 + (i >> 9));
+  for (auto _ : state) benchmark::DoNotOptimize(XXH64(texels.data(), texels.size(), 0));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texels.size()));
+}
+BENCHMARK_CAPTURE(BM_Xxh64Reference, rgba8_256, 256, 4);
+BENCHMARK_CAPTURE(BM_Xxh64Reference, c8_512, 512, 1);
 
 void BM_LoadFolder(benchmark::State& state) {
   quiet();

@@ -30,7 +30,7 @@ void BM_TitleWordEnglish(benchmark::State& state) { title_word(state, "en", word
 void BM_TitleWordJapanese(benchmark::State& state) { title_word(state, "ja", wordsheet::japanese()); }
 
 // The game takes the file data as the texture, as its loader keeps the header in front.
-void* bench_texture_load(u8* data) { return data; }
+void* bench_texture_load(u8* data, u32) { return data; }
 
 void BM_PartyStandIns(benchmark::State& state) {
   std::vector<fsys_test::Entry> faces;

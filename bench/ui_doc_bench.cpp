@@ -35,6 +35,20 @@ void BM_SetInnerRml50Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_SetInnerRml50Rows);
 
+// One tag of 50,000 attributes, as a damaged or hostile page may hold (goal: linear, well
+// under 100 ms).
+void BM_ParseTagOf50000Attributes(benchmark::State& state) {
+  std::string rml = "<body><div";
+  for (int i = 0; i < 50000; ++i) rml += " a" + std::to_string(i) + "='v'";
+  rml += "/></body>";
+  for (auto _ : state) {
+    vask::ui::RmlDocument doc(rml, "bench");
+    benchmark::DoNotOptimize(doc.root());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rml.size()));
+}
+BENCHMARK(BM_ParseTagOf50000Attributes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 void BM_LookupById(benchmark::State& state) {
   vask::ui::RmlDocument doc("<body><div id='list'>" + fifty_rows() + "</div><div id='footer'/></body>", "bench");
   for (auto _ : state) benchmark::DoNotOptimize(doc.element_by_id("row25"));

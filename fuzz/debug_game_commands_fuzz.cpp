@@ -1,8 +1,9 @@
 // Fuzz target: the game's own debug commands as the interpreter hands them on, from lines
 // a player or a script types. The input is up to 32 lines of at most 159 characters, each
 // cut into at most 16 words at spaces and tabs as the interpreter cuts them; every line goes
-// to the game's command table over a zeroed save and four open windows. Nothing may stop,
-// and nothing may be written outside the save, the windows and the game's own records.
+// to the game's command table over a zeroed save, four open windows and three sequence
+// owners (one inactive, one whose blink gate is set). Nothing may stop, and nothing may be
+// written outside the save, the windows, the owners and the game's own records.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -14,7 +15,9 @@
 #include "debug/debug_game_commands.h"
 #include "kx/kx_uses.h"
 #include "menu/window.h"
+#include "moves/waza_effect.h"
 #include "records/savedata.h"
+#include "sequence/waza_sequence.h"
 
 namespace {
 
@@ -22,8 +25,18 @@ constexpr size_t kLines = 32;
 constexpr size_t kLineChars = 159;
 constexpr size_t kWords = 16;
 
-// Windows below 4 GB, where the window system's console addresses can name them.
+// Windows and owners below 4 GB, where console addresses can name them.
 WindowWork g_fuzz_windows[4];
+WazaEffect g_fuzz_owners[3];
+
+void place_owners() {
+  memset(g_fuzz_owners, 0, sizeof g_fuzz_owners);
+  g_fuzz_owners[0].active = g_fuzz_owners[1].active = 1;
+  reinterpret_cast<u8*>(&g_fuzz_owners[1])[25] = 1;
+  lbl_80467CC0.entries = kx_addr32(g_fuzz_owners, __FILE__, __LINE__);
+  lbl_80467CC0.count = 3;
+  dbgGameBlinkCommand = dbgGameBlink;
+}
 
 void open_windows() {
   memset(g_fuzz_windows, 0, sizeof g_fuzz_windows);
@@ -54,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memset(body, 0, SAVEDATA_SIZE);
   savedataBiosSetNowSavedataPtr(body);
   open_windows();
+  place_owners();
   size_t at = 0;
   for (size_t n = 0; n < kLines && at < size; ++n) {
     size_t end = at;
@@ -66,5 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   savedataBiosSetNowSavedataPtr(nullptr);
   winSysWork.works = 0;
   winSysWork.count = 0;
+  lbl_80467CC0.entries = 0;
+  lbl_80467CC0.count = 0;
   return 0;
 }

@@ -111,6 +111,20 @@ bool start() {
   return doredo_dvd_open(disc.c_str());
 }
 
+// Auxiliary RAM as the game has it (16 MiB), made once for the run: the slots take none of
+// it, and allocating and freeing it for each input cost more than the input's own work.
+bool aram_ready() {
+  static const bool ready = [] {
+    doredo::g_config.mem2Size = 0x1000000;
+    static u32 block_lengths[8] = {};
+    pc_ar_reset();
+    if (ARInit(block_lengths, 8) == 0) return false;
+    pc_ar_set_main_memory_check(pc_mem_console_range_ok);
+    return true;
+  }();
+  return ready;
+}
+
 void frame() {
   fsysUpdateTask();
   KXgappUpdate();
@@ -153,12 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc_dvd_reset();
   pc_dvd_set_option_reader(option);
   pc_dvd_install();
-  const u32 saved_mem2 = doredo::g_config.mem2Size;
-  doredo::g_config.mem2Size = 0x1000000;
-  static u32 block_lengths[8] = {};
-  pc_ar_reset();
-  if (ARInit(block_lengths, 8) == 0) return 0;
-  pc_ar_set_main_memory_check(pc_mem_console_range_ok);
+  if (!aram_ready()) return 0;
   KXlogInit(0, 0);
   KXmemInit(0, heap, heap + kHeap);
   KXresInit(300);
@@ -208,9 +217,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc_rel_set_resolver(nullptr);
   doredo_dvd_overlay_files(nullptr, 0, nullptr);
   pc_dvd_reset();
-  pc_ar_reset();
-  pc_ar_set_main_memory_check(nullptr);
-  doredo::g_config.mem2Size = saved_mem2;
   pc_vi_reset();
   return 0;
 }

@@ -42,12 +42,15 @@ public:
       std::fprintf(stderr, "fuzz: cannot map %zu bytes below the port's low memory\n", kSize);
       std::abort();
     }
-    reset();
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(m_base), kSize);
+    m_next = m_base + kGap;
   }
 
-  // Every block handed out so far becomes unaddressable again.
+  // Every block handed out so far becomes unaddressable again. Only the part handed out
+  // is poisoned again (the rest never was unpoisoned), so that an input's set-up costs
+  // what it used, not the whole mapping's shadow.
   void reset() {
-    ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(m_base), kSize);
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(m_base), m_next - m_base);
     m_next = m_base + kGap;
   }
 

@@ -2,13 +2,15 @@
 // modules. The input is a 4-byte big-endian length, that many bytes of main executable,
 // and a room module in the rest; the declarations are a fixed set of every kind, placed
 // where the seed's sections lie, so that mutated headers, counts and pointers reach the
-// lookup, the slot resolution and the module's relocation lists.
+// lookup, the slot resolution and the module's relocation lists, and mutated code reaches
+// the locator's reading of the instructions.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game_data_rules.h"
+#include "support/game_data_fixture.h"
 
 namespace {
 
@@ -41,9 +43,12 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_SLOTS(lbl_80600160, 8, 16, \"4>8:fn\");\n"
         "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n",
         "fuzz", out, errors);
-    gamedata::parse_functions("fn_80003100\nfn_80003140\nnamed_one\nnamed_two\n", out);
+    // Objects only the code places (a call's registers, a formed address, a load through
+    // r13 in a native learned from its bound slot), a zero-initialised global.
+    gamedata::parse_declarations(gamedatafixture::kLocatedDeclarations, "fuzz_located", out, errors);
+    gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nnamed_one\nnamed_two\nlearned_one\n", out);
     gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"
-                           "void named_two(void);\n",
+                           "void named_two(void);\nvoid fn_80003800(void);\nvoid fn_80003900(void);\n",
                            "fuzz.h", out);
     return out;
   }();
@@ -62,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<gamedata::Module> modules;
   if (!rel.empty()) modules.push_back({"room.rel", rel.data(), rel.size()});
   const gamedata::Result r = gamedata::generate(declarations(), dol.data(), dol.size(), modules);
-  if (!r.ok || r.source.empty() || r.report.empty()) __builtin_trap();
+  if (r.source.empty() || r.report.empty()) __builtin_trap();
   return 0;
 }

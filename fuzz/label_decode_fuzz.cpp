@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const char* const kNames[] = {"a.png", "a.jpg", "a.webp", "a.gif", "a.dat"};
-  const std::string name = kNames[data[0] % 5];
+  static const char* const kNames[] = {"a.png", "a.jpg", "a.webp", "a.gif", "a.dat", "a.bmp", "a.tga", "a.psd"};
+  const std::string name = kNames[data[0] % 8];
   constexpr int kSide = 512;
   disc_label::Rgba out;
   std::string why;

@@ -1,7 +1,7 @@
 // Fuzz target: a save slot's extras.ini. The input is the file's text: it is parsed, read
 // into the kept names (and pruned against a game that holds none of them), listed as the
 // save listings list it from a slot folder of the target's own, and a kept set made from
-// its values is written and read back, which must give the same names.
+// its values is written and read back, which must give the same names and be UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "pc_names.h"
 #include "pc_names_internal.h"
 #include "pc_saves.h"
+#include "utf8.hpp"
 
 namespace {
 
@@ -54,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (set.nick.size() >= 16) break;
     set.nick[key++] = name;
   }
-  const pc_names::Extras back = pc_names::parse_extras_text(pc_names::extras_text(set, "x"));
+  const std::string written = pc_names::extras_text(set, "x");
+  if (!doredo::detail::valid_utf8(written)) std::abort();
+  const pc_names::Extras back = pc_names::parse_extras_text(written);
   for (const auto& [k, name] : set.nick) {
     char prefix[32];
     snprintf(prefix, sizeof prefix, "nick.%016llx", static_cast<unsigned long long>(k));

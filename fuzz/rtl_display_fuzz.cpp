@@ -1,7 +1,7 @@
 // Fuzz target: the right-to-left pass over names as they come from saves and language
 // discs. The bytes go in as a zero-terminated UTF-8 text (to several room sizes) and, four
 // at a time, as code points; the results stay inside their room, are zero-terminated,
-// and map only to input positions.
+// are UTF-8 whatever came in, and map only to input positions.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc_rtl.h"
+#include "utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int len = pc_rtl_display_utf8(text.c_str(), out.data(), room, flags);
       if (len < 0 || static_cast<size_t>(len) >= room || out[static_cast<size_t>(len)] != 0) __builtin_trap();
       if (std::strlen(out.data()) != static_cast<size_t>(len) || out[room] != '\x55') __builtin_trap();
+      if (!doredo::detail::valid_utf8(std::string_view(out.data(), static_cast<size_t>(len)))) __builtin_trap();
     }
   }
   (void)pc_rtl_base_rtl_utf8(text.c_str());

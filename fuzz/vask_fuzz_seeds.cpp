@@ -30,8 +30,10 @@
 #include "support/game_disc_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/kx_texture_writer.h"
+#include "support/language_disc_writer.h"
 #include "support/mirto_card_writer.h"
 #include "support/particle_emitter_writer.h"
+#include "support/picture_writer.h"
 #include "support/script_image_writer.h"
 #include "support/png_test_writer.h"
 #include "support/word_sheet_writer.h"
@@ -597,6 +599,20 @@ int main(int argc, char** argv) {
                                          {0x5102, 5, face, true, "b", ""},
                                          {0x5103, 5, Bytes(100, 7), false, "c", ""},
                                          {0x5101, 5, Bytes(200, 9), true, "d", ""}}));
+    // Faces the game's texture load takes: a whole RGBA8 face, a packed one with two levels,
+    // one through a palette, and one whose texel offset points 4 GB on.
+    auto made = [](uint16_t side, int32_t format, uint8_t levels, uint32_t tlutFormat) {
+      kxtexw::Texture t;
+      t.width = side, t.height = side, t.format = format, t.levels = levels, t.tlutFormat = tlutFormat;
+      return kxtexw::texture(t);
+    };
+    Bytes far = made(84, 69, 1, 0);
+    kxtexw::put32(far, kxtexw::kMipData, 0xFFFFFF00u);
+    save(root / "party_faces", "loaded_faces.fsys",
+         fsys_test::build_archive(0x51, {{0x5101, 5, made(84, 69, 1, 0), false, "a", ""},
+                                         {0x5102, 5, made(64, 144, 2, 0), true, "b", ""},
+                                         {0x5103, 5, made(32, 1, 1, 3), false, "c", ""},
+                                         {0x5104, 5, far, false, "d", ""}}));
   }
 
   {
@@ -638,6 +654,44 @@ int main(int argc, char** argv) {
     save(root / "language_quit", "quit_piece.bin", seed);
   }
 
+  {
+    // A language disc's archives: a bank and a font (a Japanese disc's) beside a texture,
+    // packed and plain; the battle menu's with its named word sheet; a bank and a font
+    // alone. The first byte picks the disc and the archive's kind.
+    const Bytes bank = langdisc::bank(6, {{25, u"Voltikus"}, {26, u"Moosling"}});
+    const Bytes font = gamedisc::font_file({{0, 22, 22, {{0x30ED, 3, 4, 0, Bytes(8, 0x9A)}}}}, true);
+    auto with = [](uint8_t kind, const Bytes& file) {
+      Bytes seed{kind};
+      seed.insert(seed.end(), file.begin(), file.end());
+      return seed;
+    };
+    save(root / "region_text", "japanese_common.bin",
+         with(1, fsys_test::build_archive(1, {{langdisc::entry_id(langdisc::kBank, 1), 0, bank, true},
+                                              {langdisc::entry_id(langdisc::kFont, 2), 0, font, false},
+                                              {langdisc::entry_id(langdisc::kTexture, 3), 0, Bytes(200, 3), true}})));
+    save(root / "region_text", "european_battle_menu.bin",
+         with(2, fsys_test::build_archive(2, {{langdisc::entry_id(langdisc::kTexture, 1), 0,
+                                               wordsheet::entry(wordsheet::Sheet(9, 6)), true, "menu_070"},
+                                              {langdisc::entry_id(langdisc::kBank, 2), 0, bank, false}})));
+    save(root / "region_text", "bank.bin", with(0, bank));
+    save(root / "region_text", "font.bin", with(1, font));
+  }
+
+  {
+    // A slot's autosave.ini as the autosave writes it, one with a place in two scripts and a
+    // negative facing, and one with a path for its file.
+    const std::string digest(40, 'a');
+    auto ini = [&](const char* place, const char* file, const char* facing) {
+      const std::string t = std::string("# autosave\nplace = ") + place +
+                            "\nplay_seconds = 7200\nunix_time = 1800000000\nfile = " + file + "\nspot = " + digest +
+                            " 207 106 3 12.5 0 -40.25 " + facing + "\n";
+      return Bytes(t.begin(), t.end());
+    };
+    save(root / "autosave_ini", "written.ini", ini("Room 207", "01-RQ4E-vexlorn_brekkaton.gci", "90"));
+    save(root / "autosave_ini", "scripts.ini", ini("\xE3\x82\xAF\xE3\x83\xAC Crater", "a.gci", "-90"));
+    save(root / "autosave_ini", "path.ini", ini("Room", "../Slot 2/a.gci", "0"));
+  }
+
   save(root / "rel", "module.rel", room_module());
   {
     // The game-data generator: the length of the main executable, it, then a room module.
@@ -648,6 +702,13 @@ int main(int argc, char** argv) {
     save(root / "game_data", "main_dol_only.bin", seed);
     seed.insert(seed.end(), rel.begin(), rel.end());
     save(root / "game_data", "main_dol_and_room.bin", seed);
+    // With the code that places the located objects.
+    const Bytes coded = gamedatafixture::main_executable_with_code();
+    Bytes with_code = {uint8_t(coded.size() >> 24), uint8_t(coded.size() >> 16), uint8_t(coded.size() >> 8),
+                       uint8_t(coded.size())};
+    with_code.insert(with_code.end(), coded.begin(), coded.end());
+    with_code.insert(with_code.end(), rel.begin(), rel.end());
+    save(root / "game_data", "main_dol_with_code.bin", with_code);
   }
   {
     // A disc's room archive: a text entry, the room module packed, and a cut copy of it.
@@ -882,6 +943,47 @@ int main(int argc, char** argv) {
     palette.rows = {{0, 1, 1, 0}};
     save(root / "png", "palette_trns.png", vask_test::write_png(palette));
     save(root / "png", "too_wide_header.png", vask_test::png_header_only(16385, 1));
+    // A claim far past what its 69 bytes hold, one packed as tightly as deflate allows, and a
+    // picture of noise large enough to lift the run's length limit past the size checks.
+    save(root / "png", "claims_more_than_it_holds.png", vask_test::png_claiming(8192, 8192, Bytes(1, 0)));
+    vask_test::PngSpec tight;
+    tight.width = tight.height = 512;
+    tight.bitDepth = 1;
+    tight.colourType = PNG_COLOR_TYPE_GRAY;
+    tight.rows.assign(512, Bytes(64, 0));
+    save(root / "png", "one_bit_tight.png", vask_test::write_png(tight));
+    Bytes noise(size_t{128} * 128 * 4);
+    uint32_t seed = 5;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    save(root / "png", "noise_128.png", vask_test::write_rgba_png(128, 128, noise));
+  }
+  // Label pictures of the kinds the in-repo corpus lacks (TGA and PSD in their layouts, a
+  // progressive JPEG) and cut ones; the first byte chooses the name (label_decode_fuzz.cpp).
+  {
+    Bytes px(size_t{24} * 16 * 4);
+    uint32_t seed = 11;
+    for (size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? 255 : uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    auto named = [](uint8_t name, Bytes file) {
+      file.insert(file.begin(), name);
+      return file;
+    };
+    auto cut = [](Bytes file) {
+      file.resize(file.size() * 6 / 10);
+      return file;
+    };
+    const Bytes tga = vask_test::tga_from_rgba(24, 16, px), tgaPacked = vask_test::tga_from_rgba(24, 16, px, {false, false, true});
+    const Bytes psd = vask_test::psd_from_rgba(24, 16, px), psdPacked = vask_test::psd_from_rgba(24, 16, px, {true, 8, true});
+    const Bytes jpeg = vask_test::jpeg_from_rgba(24, 16, px, 90, true);
+    save(root / "label_decode", "tga", named(6, tga));
+    save(root / "label_decode", "tga_packed_bottom_up", named(6, tgaPacked));
+    save(root / "label_decode", "tga_packed_cut", named(6, cut(tgaPacked)));
+    save(root / "label_decode", "psd", named(7, psd));
+    save(root / "label_decode", "psd_packed", named(7, psdPacked));
+    save(root / "label_decode", "psd_16_bit", named(7, vask_test::psd_from_rgba(24, 16, px, {false, 16, false})));
+    save(root / "label_decode", "psd_packed_cut", named(7, cut(psdPacked)));
+    save(root / "label_decode", "jpeg_progressive", named(1, jpeg));
+    save(root / "label_decode", "jpeg_progressive_cut", named(1, cut(jpeg)));
+    save(root / "label_decode", "bmp_cut", named(5, cut(vask_test::bmp_solid(24, 16, 1, 2, 3))));
   }
   // Texture packs: DDS files of each kind of format with and without chains, pack names of
   // every shape, and full loads of a base with its sidecars.
@@ -947,6 +1049,41 @@ int main(int argc, char** argv) {
     dx10.dxgiFormat = 98;
     file(bc7, vask_test::write_dds(dx10, Bytes(16, 3)));
     save(root / "texture_load", "bc7.bin", bc7);
+    // Files large enough to reach the size checks: a 64 x 64 RGBA chain, a noisy 64 x 64 PNG
+    // with its first sidecar, headers whose levels pass the byte budget or the file, and the
+    // same as the pack's own files.
+    auto rgbaSquare = [](uint32_t side, uint32_t mips) {
+      DdsSpec spec;
+      spec.fourcc = nullptr;
+      spec.width = spec.height = side;
+      spec.mips = mips;
+      return spec;
+    };
+    Bytes ddsBig = {0};
+    file(ddsBig, dds(rgbaSquare(64, 7), false));
+    save(root / "texture_load", "rgba_chain_64.bin", ddsBig);
+    Bytes noisy(size_t{64} * 64 * 4), noisyHalf(size_t{32} * 32 * 4);
+    uint32_t seed = 9;
+    for (uint8_t& b : noisy) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    for (uint8_t& b : noisyHalf) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    Bytes pngBig = {1};
+    file(pngBig, vask_test::write_rgba_png(64, 64, noisy));
+    file(pngBig, vask_test::write_rgba_png(32, 32, noisyHalf));
+    save(root / "texture_load", "png_noise_64.bin", pngBig);
+    Bytes pastBudget = {0};
+    file(pastBudget, vask_test::write_dds(rgbaSquare(16384, 15), Bytes(64, 1)));
+    save(root / "texture_load", "levels_past_the_budget.bin", pastBudget);
+    Bytes cut = {2};
+    Bytes cutChain = dds(chain, true);
+    cutChain.resize(cutChain.size() / 2);
+    file(cut, cutChain);
+    save(root / "texture_load", "chain_cut.bin", cut);
+    const std::pair<const char*, Bytes> asFiles[] = {
+        {"rgba_chain_64", ddsBig}, {"png_noise_64", pngBig}, {"png_sidecars", pngChain}, {"levels_past_the_budget", pastBudget}};
+    for (auto [name, input] : asFiles) {
+      input[0] |= 16;
+      save(root / "texture_load", std::string(name) + "_files.bin", input);
+    }
   }
   // A room's collision: a floor on a 2 x 2 grid with a flagged wall and thru triangles, a
   // moving object sharing the floor's triangles, and check and sun lists.

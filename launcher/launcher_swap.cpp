@@ -122,6 +122,21 @@ void finish_update(const Folders& f, const std::string& version, const SwapWatch
   if (move(f.pending, f.previous)) step(watch, "previous.new to previous");
 }
 
+// The one-line files a killed start or client was writing (version.txt of the previous
+// folders, the requests) never took their place: their writers' temporaries go.
+void remove_unfinished_lines(const Folders& f) {
+  const auto ours = [](std::string_view target, const void*) {
+    return target == "version.txt" || target == "ready" || target == "rollback";
+  };
+  for (const std::string& folder : {f.update, f.previous, f.pending}) {
+    try {
+      doredo::io::remove_stale_temporaries(doredo::io::fs_path_from_string(folder), ours, nullptr);
+    } catch (const std::exception&) {
+      // A path that is no UTF-8 holds nothing this launcher wrote.
+    }
+  }
+}
+
 // What an earlier start left half done.
 void recover(const Folders& f, const SwapWatch* watch) {
   if (exists(f.swap)) {
@@ -263,6 +278,8 @@ bool app_in_use(const std::string& root) {
 
 Swap try_swap(const std::string& root, const SwapWatch* watch) {
   const Folders f = folders_of(root);
+  // Only while no program of the folder runs: its update client may be writing a request.
+  if (!app_in_use(root)) remove_unfinished_lines(f);
   recover(f, watch);
   // A rollback goes first; an update waits for a later start.
   if (exists(f.update + "rollback") && stat_of(f.previous + "/app").folder) return rollback(f, watch);

@@ -12,7 +12,7 @@ add_executable(vask_fuzz_seeds ${vask_fuzz_dir}/vask_fuzz_seeds.cpp)
 target_include_directories(vask_fuzz_seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 find_package(PNG REQUIRED)
 target_link_libraries(vask_fuzz_seeds PRIVATE vask_game_data_fixture doredo_card doredo_gfx vask_kpl_archive_writer vask_game_disc_writer
-                      vask_update ZLIB::ZLIB PNG::PNG)
+                      vask_update vask_picture_writer ZLIB::ZLIB PNG::PNG)
 add_executable(nod_fuzz_seeds ${vask_fuzz_dir}/nod_fuzz_seeds.cpp)
 target_link_libraries(nod_fuzz_seeds PRIVATE vask_disc_fixture)
 add_executable(thp_fuzz_seeds ${vask_fuzz_dir}/thp_fuzz_seeds.cpp)
@@ -195,6 +195,9 @@ function(vask_fuzz_replay target)
   if(NOT inputs)
     message(FATAL_ERROR "the fuzz target ${target} has no seeds to replay")
   endif()
+  # What tools/fuzz.sh starts the target from (fuzz/CMakeLists.txt lists it per target).
+  set_property(GLOBAL PROPERTY vask_fuzz_seeds:${target} ${inputs})
+  set_property(GLOBAL PROPERTY vask_fuzz_writers:${target} ${fixtures})
   # card_save -> CardSave
   string(REPLACE "_" ";" words ${base})
   set(name "")
@@ -230,10 +233,13 @@ vask_fuzz_replay(rel_link_fuzz NO_PIE
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types doredo_base SEEDS vask_fuzz_seeds/rel)
 vask_fuzz_replay(game_data_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
-                 ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_parse.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_locate.cpp ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include ${PROJECT_SOURCE_DIR}/tests
                  LIBS doredo_base ZLIB::ZLIB SEEDS vask_fuzz_seeds/game_data)
 vask_fuzz_replay(game_data_archive_fuzz SOURCES ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_rules.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_parse.cpp
+                 ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_locate.cpp
                  ${PROJECT_SOURCE_DIR}/tools/game_data/game_data_archive.cpp ${PROJECT_SOURCE_DIR}/src/dol/dol_section.cpp
                  ${PROJECT_SOURCE_DIR}/src/fsys/fsys_format.cpp ${PROJECT_SOURCE_DIR}/src/fsys/fsys_lzss.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/tools/game_data ${PROJECT_SOURCE_DIR}/src/dol/include
@@ -328,7 +334,8 @@ vask_fuzz_replay(whatadds_fuzz
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/overlay ${vask_ui_dir} ${vask_text_dir}
                           ${PROJECT_SOURCE_DIR}/port/src/shell ${PROJECT_SOURCE_DIR}/port/paths/include
                  LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/adds.txt)
-vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp INCLUDES ${vask_text_dir})
+vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp
+                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/extern/doredo/lib/base)
 vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(name_typing_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_name_typing.cpp
                  ${vask_text_dir}/pc_grapheme.cpp ${vask_text_dir}/pc_text_standin.cpp
@@ -537,13 +544,20 @@ set(vask_screens_dir ${PROJECT_SOURCE_DIR}/port/src/screens)
 set(vask_names_replay_sources ${vask_screens_dir}/pc_names_text.cpp ${vask_screens_dir}/pc_names_store.cpp
     ${vask_screens_dir}/pc_names_insert.cpp ${vask_screens_dir}/pc_names_fit.cpp ${vask_screens_dir}/pc_species.cpp)
 vask_fuzz_replay(names_extras_fuzz NO_PIE SOURCES ${vask_names_replay_sources} LIBS vask_port_internal
-                 SEEDS vask_fuzz_seeds/names_extras)
-vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp LIBS vask_port_internal
+                 INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/base SEEDS vask_fuzz_seeds/names_extras)
+# The stand-ins are made by the game's own texture load: the game's table of services is
+# linked in and fills itself before main.
+vask_fuzz_replay(party_faces_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_party_ui.cpp INCLUDES ${PROJECT_SOURCE_DIR}/src/game
+                 LIBS vask_port_internal vask_game doredo_gx LINK_OPTIONS "LINKER:--undefined=pc_game_ui_register"
                  SEEDS vask_fuzz_seeds/party_faces)
 vask_fuzz_replay(title_word_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_word.cpp ${vask_screens_dir}/pc_title_ink.cpp
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/title_word)
 vask_fuzz_replay(language_quit_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_title_pictures.cpp LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/language_quit)
+vask_fuzz_replay(autosave_ini_fuzz NO_PIE SOURCES ${vask_saves_dir}/pc_autosave_file.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/autosave_ini)
+vask_fuzz_replay(region_text_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/port/src/lang/pc_region_read.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/region_text)
 vask_fuzz_replay(msg_rewrap_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_msg_rewrap.cpp ${vask_names_replay_sources}
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/msg_rewrap)
 file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)
@@ -585,6 +599,7 @@ vask_fuzz_replay(debug_toolkit_fuzz OWN SOURCES ${PROJECT_SOURCE_DIR}/port/src/d
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
                  LIBS doredo_base doredo_pelorin_types SDL3::SDL3 INPUTS ${vask_fuzz_dir}/corpus/debug_toolkit_fuzz)
 vask_fuzz_replay(debug_game_commands_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/debug/debug_game_commands.cpp
+                 ${PROJECT_SOURCE_DIR}/src/game/debug/debug_game_blink.cpp
                  LIBS vask_game INPUTS ${vask_fuzz_dir}/corpus/debug_game_commands_fuzz)
 vask_fuzz_replay(waza_viewer_switches_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/debug/waza_viewer_switches.cpp
                  ${PROJECT_SOURCE_DIR}/src/game/debug/waza_sweep_list.cpp ${PROJECT_SOURCE_DIR}/src/game/debug/waza_viewer.cpp
@@ -594,4 +609,5 @@ vask_fuzz_replay(waza_viewer_switches_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/
 set(vask_label_replay_sources ${PROJECT_SOURCE_DIR}/port/src/hub/label_store.cpp
     ${PROJECT_SOURCE_DIR}/port/src/hub/label_picture.cpp)
 vask_fuzz_replay(labels_file_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal)
-vask_fuzz_replay(label_decode_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal MUTATIONS 2000)
+vask_fuzz_replay(label_decode_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/label_decode MUTATIONS 2000)

@@ -219,5 +219,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   fputs(r.report.substr(0, r.report.find('\n') + 1).c_str(), stdout);
+  // A program made from these tables would stop at start-up on a holder left at zero:
+  // the build stops here instead, with the report's line.
+  for (const std::string& u : r.startup_unplaced) fprintf(stderr, "vask_game_data: start-up needs %s\n", u.c_str());
+  if (!r.startup_unplaced.empty()) {
+    fprintf(stderr, "vask_game_data: %zu table(s) that start-up needs could not be made from this disc (see %s)\n",
+            r.startup_unplaced.size(), report_path.c_str());
+    return 3;
+  }
   return 0;
 }

@@ -96,7 +96,9 @@ void* low_copy(const uint8_t* data, size_t size) {
 
 void low_reset() {
   Region& r = region();
-  ASAN_POISON_MEMORY_REGION(r.base, kRegionBytes);
+  // Only what was handed out since the last reset can be addressable: the region beyond it
+  // was never unpoisoned, so an input costs the memory it used, not the whole region.
+  ASAN_POISON_MEMORY_REGION(r.base, r.used);
   r.blocks.clear();
   r.used = 0;
 }

@@ -42,9 +42,11 @@ constexpr PlaceName kFlat[PC_PLACE_COUNT] = {
     {0, "Brekkaton/"},
 };
 
+// The UI folder is written as the flat layout writes it: the product folder holds one
+// "ui/", and a system that tells case apart must find it in both layouts.
 constexpr PlaceName kPortable[PC_PLACE_COUNT] = {
     {1, ""},
-    {1, "UI/"},
+    {1, "ui/"},
     {1, "Fonts/"},
     {0, ""},
     {0, "data/settings/"},

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   // What the port's save slots and own texts need of the game, registered before the
   // port lists a save or prints a text.
   pc_saves_set_facts_reader(cardSaveReadFacts);
+  pc_autosave_set_file_maker(cardSaveMakeFile);
   pc_game_text_set_group_finder(pc_msg_group_of);
   pc_settings_overlay_install();
   return pc_main(argc, argv, vask_game_main, pc_native_thunks, pc_native_thunk_count);

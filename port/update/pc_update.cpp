@@ -535,6 +535,9 @@ int pc_update_init(const char* root, const char* version, const char* lang) {
     return 0;
   }
   s_ready = true;
+  // However the program ends, the worker is stopped first: a thread still joinable when
+  // the statics go would end the process with an abort instead of its own code.
+  atexit(pc_update_shutdown);
   return 1;
 }
 

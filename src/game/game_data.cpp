@@ -2,6 +2,8 @@
 // player's main executable, with the regions the game reads at their console addresses.
 #include "kx/data_decl.h"
 #include "game/kx_gamedata.h"
+#include "field/floor.h"
+#include "game/main.h"
 
 extern "C" {
 
@@ -10,13 +12,23 @@ u8 lbl_8027A500[273760];
 u8 lbl_802BD260[KX_GAMEDATA_FONT2_BYTES];
 u8 lbl_802C0CB0[KX_GAMEDATA_FONT3_BYTES];
 
+// The first message bank, big-endian as the message system reads it: its header and
+// entries, then its texts, up to the natives' table, the next object at a known address.
+alignas(4) u8 lbl_802CF810[KX_GAMEDATA_BANK1_BYTES];
+// The colour-bar debug switch.
+u8 lbl_80478820;
+// Where the sound listener stands: three floats the listener's set-up forms the address
+// of (native numbers here).
+KXvec kx_gamedata_listener_position;
+
 // The script natives' table; its function slots take the natives of the thunk table by
-// number (src/game/script_native_thunks.cpp).
+// number (src/game/field/script_native_thunks.cpp).
 u8 lbl_802E1CF0[KX_GAMEDATA_NATIVE_ROWS * KX_GAMEDATA_NATIVE_ROW_BYTES];
 
-// The room table: published by the data relocation. Where the table lies in the main
-// executable no declaration says yet, so a build from the disc stops at start-up naming
-// it instead of running without rooms.
+// The room table: 76-byte room records, kept big-endian. No console address places it;
+// the game thread hands it and its count to the room manager, and that call in the
+// disc's code says where it lies. Published by the data relocation.
+u8 kx_gamedata_room_table[KX_GAMEDATA_ROOM_MAX * KX_GAMEDATA_ROOM_BYTES];
 void* kx_gamedata_room_entries;
 u32 kx_gamedata_room_count;
 
@@ -25,8 +37,17 @@ u32 kx_gamedata_room_count;
 VASK_DATA_PLAIN(lbl_8027A500, 0x8027A500, 273760);
 VASK_DATA_PLAIN(lbl_802BD260, 0x802BD260, 14928);
 VASK_DATA_PLAIN(lbl_802C0CB0, 0x802C0CB0, 60256);
+VASK_DATA_PLAIN(lbl_802CF810, 0x802CF810, 74976);
+VASK_DATA_PLAIN(lbl_80478820, 0x80478820, 1);
+VASK_DATA_SWAPPED(kx_gamedata_listener_position, 0, 12, 4);
+VASK_DATA_AT_CODE(kx_gamedata_listener_position, fn_8000609C, "address", 0);
 VASK_DATA_PLAIN(lbl_802E1CF0, 0x802E1CF0, 2964);
 VASK_DATA_SLOTS(lbl_802E1CF0, 12, 12, "0:fn");
+// Its slot addresses (shadow, characters, entry positions, cameras, screen) and its
+// pre-, main and post functions.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_room_table, 0, 76, 0, 1024);
+VASK_DATA_SLOTS(kx_gamedata_room_table, 76, 76, "16:data 20:data 24:data 28:data 60:fn 64:fn 68:fn 72:data");
+VASK_DATA_AT_CALL(kx_gamedata_room_table, fn_800FF81C, 3, 4);
 VASK_DATA_HOLDER(kx_gamedata_room_entries, kx_gamedata_room_table);
 VASK_DATA_COUNT(kx_gamedata_room_count, kx_gamedata_room_table);
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include "battle/battle.h"
 #include "debug/debug_services.h"
@@ -41,7 +42,8 @@
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
 #include "smooth/smooth_services.h"
-#include "movie/fade.h"
+#include "vask/bridge/startup.h"
+#include "effect/fade.h"
 #include "link/link.h"
 #include "menu/menu.h"
 #include "menu/window.h"
@@ -61,8 +63,10 @@
 #include "pelorin/vi.h"
 #include "records/card_task.h"
 #include "vask/bridge/crash.h"
+#include "vask/bridge/debug.h"
 
 extern "C" {
+void (*mainDebugMenuInstall)(void) = nullptr;
 u8 mainResetAllowed = 0;
 u8 mainResetArmed = 0;
 u8 mainPlaytimeCounting = 0;
@@ -163,18 +167,30 @@ const KXGameServices s_engine_services = [] {
   return s;
 }();
 
+// What the game thread's next step needs and the disc did not give: the start-up stops
+// there, saying which, instead of running on into a crash.
+void require(bool present, const char* what) {
+  if (!present) pc_startup_stop(what);
+}
+
 }  // namespace
 
 extern "C" {
 
 int vask_game_main(int argc, char** argv) {
+  mainRegisterPortServices();
+  mainMemoryInit(argc, argv);
+  mainSystemInit();
+  return 0;
+}
+
+void mainRegisterPortServices(void) {
   pc_smooth_game_register();
   pc_rolls_game_register();
   pc_event_log_game_register();
   pc_debug_game_register();
-  mainMemoryInit(argc, argv);
-  mainSystemInit();
-  return 0;
+  // The retail game has no debug menu: its table comes only with the debug tools.
+  if (pc_debug_enabled() && mainDebugMenuInstall != nullptr) mainDebugMenuInstall();
 }
 
 void mainRegisterSceneGraphEngine(void) { KPL_SetEngine(&s_kpl_engine); }
@@ -234,7 +250,7 @@ void mainSystemStart(void) {
   KXmsgFontOpen(lbl_8027A500);
   KXmsgFontOpen(lbl_802BD260);
   KXmsgFontOpen(lbl_802C0CB0);
-  KXmsgOpen(&lbl_802CF810);
+  KXmsgOpen(reinterpret_cast<MessageGroup*>(lbl_802CF810));
   soundSetInitParams(15336, 15338, 15341, 15343, 15346);
   vtrInit();
   flareCreateTask();
@@ -268,12 +284,22 @@ void mainSystemInit(void) {
 }
 
 u32 mainGameThread(void) {
+  fputs("[game] start-up: the boot sequence\n", stderr);
+  require(fsysToc != nullptr,
+          "the disc's table of archives (the list every archive of the game is read through; the build's game "
+          "data does not place its file name) could not be read, so the boot movies, rooms and scripts cannot be");
   movieBootStart();
+  fprintf(stderr, "[game] start-up: the room table, %u rooms\n", unsigned(kx_gamedata_room_count));
   fn_800FF81C(kx_gamedata_room_entries, kx_gamedata_room_count);
   KXresAllocResource(2, 0, 2, nullptr);  // a fresh block reads as zeros
   mainFrameRateLock = 0;
   if (has_current_game_data()) gamedatasaveBiosSetPlaytime(nullptr, 0.0f);
   mainPlaytimeCounting = 0;
+  fputs("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n", stderr);
+  for (const auto& [index, name] : {std::pair<s32, const char*>{1, "table resource 1, the second message font"},
+                                    {4, "table resource 4, the field's message bank"},
+                                    {7, "table resource 7, the common script image"}})
+    require(tableResBiosGetResPtr(index) != nullptr, name);
   KXmsgFontOpen(tableResBiosGetResPtr(1));
   KXmsgOpen(static_cast<MessageGroup*>(tableResBiosGetResPtr(4)));
   cms_RegisterScript(static_cast<KXVMScript*>(tableResBiosGetResPtr(7)));
@@ -290,8 +316,10 @@ u32 mainGameThread(void) {
   peopleSystemInit(48);
   sodateyaHeroCallBackInit();
   memcardInit();
+  fputs("[game] start-up: the room system (fn_801128A0)\n", stderr);
   fn_801128A0();
   clear_low_memory();
+  fputs("[game] start-up: done\n", stderr);
   return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "kx/kx_dvd.h"
+#include "kx/data_decl.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -227,3 +228,6 @@ void pc_kxdvd_reset(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047B0F0, 0x8047B0F0);

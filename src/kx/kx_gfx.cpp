@@ -2,6 +2,7 @@
 // state lives in scratch memory when there is some, and moves to its backing record while
 // the scratch area is withdrawn (movies), so every user goes through kxgfxState each time.
 #include <stdlib.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include "kx/kx_gfx.h"
@@ -338,3 +339,9 @@ void KXgfxInit(u32 requestBufferSize, u32 mtxStackCount, u32 vtxDescCount, u32 d
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80400248, 0x80400248);
+VASK_DATA_ZERO(lbl_8047AA91, 0x8047AA91);
+VASK_DATA_ZERO(lbl_8047AA9C, 0x8047AA9C);
+VASK_DATA_ZERO(lbl_8047AAA0, 0x8047AAA0);

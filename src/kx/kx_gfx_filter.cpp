@@ -3,6 +3,7 @@
 // captures copy each finished screen image into a texture for effects that need the last
 // picture.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
@@ -235,3 +236,8 @@ void KXgfxCaptureUpdate(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80400EE0, 0x80400EE0);
+VASK_DATA_ZERO(lbl_804526E0, 0x804526E0);
+VASK_DATA_ZERO(lbl_8047AAE0, 0x8047AAE0);

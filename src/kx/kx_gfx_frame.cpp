@@ -3,6 +3,7 @@
 // recorded drawing calls inside the passes, and at its end waits for the GPU and advances
 // cameras, lights, models and particles by the frame step.
 #include <stdio.h>
+#include "kx/data_decl.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -260,3 +261,6 @@ void KXgfxRenderEnd(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047AA90, 0x8047AA90);

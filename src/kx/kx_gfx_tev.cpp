@@ -2,6 +2,7 @@
 // fills stage by stage, and the colour channels and stages derived for each primitive from
 // the layer's flags and the vertex description, written to GX as far as they changed.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "kx/kx_gfx.h"
 #include "kx/kx_gfx_tables.h"
@@ -401,3 +402,6 @@ void _gfxFlushTevState(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80400B28, 0x80400B28);

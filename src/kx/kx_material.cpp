@@ -2,6 +2,7 @@
 // start-up can carry a record that remembers what was replaced on it and adds its own
 // colour stages. Replaced descriptions change only after the GPU has finished with them.
 #include "kx/kx_material.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -369,3 +370,7 @@ void KXmaterialRemoveExtraTObj(KXmaterial* mat) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047AB18, 0x8047AB18);
+VASK_DATA_ZERO(lbl_8047AB20, 0x8047AB20);

@@ -1,4 +1,5 @@
 #include "kx/kx_math.h"
+#include "kx/data_decl.h"
 
 #include <math.h>
 #include <string.h>
@@ -232,3 +233,6 @@ void fn_800E0C78(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_804011B8, 0x804011B8);

@@ -1,6 +1,7 @@
 // The engine's model pool: the records, the pool lookups and the centre null effects follow.
 // Creation and destruction are in kx_model_create.cpp.
 #include "kx/kx_model.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -95,3 +96,7 @@ void modelRemoveCenterNull(KXmodel* m) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047AB70, 0x8047AB70);
+VASK_DATA_ZERO(lbl_8047AB78, 0x8047AB78);

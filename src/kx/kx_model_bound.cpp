@@ -290,3 +290,4 @@ void fn_800EB268(KXmodel* m, u32 index) {
 }
 
 }  // extern "C"
+

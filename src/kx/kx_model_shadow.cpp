@@ -3,6 +3,7 @@
 // aims and sizes each slot's camera and renders its texture, and switches a slot's shadow on
 // while its receiving model is drawn.
 #include <math.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include "kx/kx_light.h"
@@ -355,3 +356,9 @@ void KXmodelSetShadowBoundExpansion(u32 extent, u32 single) {
 void KXmaterialSetDistanceThreshold(f32 distance) { lbl_8047AB88 = distance * distance; }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80401490, 0x80401490);
+VASK_DATA_ZERO(lbl_8047AB80, 0x8047AB80);
+VASK_DATA_ZERO(lbl_8047AB84, 0x8047AB84);
+VASK_DATA_ZERO(lbl_8047AB88, 0x8047AB88);

@@ -1,6 +1,7 @@
 // Message lookup and expansion. Banks and texts stay big-endian as loaded; the copy made
 // for the caller is big-endian too, the way the message windows read it.
 #include "kx/kx_msg.h"
+#include "kx/data_decl.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -260,3 +261,7 @@ u32 KXcharFromTBX(void* outbuf, const u8* src, s32 count, s32 mode) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80271300, 0x80271300, 512, 2);
+VASK_DATA_SWAPPED(lbl_80271500, 0x80271500, 512, 2);

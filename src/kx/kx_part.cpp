@@ -2,6 +2,7 @@
 // tree: where the joint is in the world, its materials, and the rotation overrides the
 // animation applies to it. Handles come from a pool of eight and are given back at once.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "kx/kx_gfx_tables.h"
 #include "kx/kx_log.h"
@@ -216,3 +217,6 @@ void fn_800EE288(KXpart* p) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047ABB8, 0x8047ABB8);

@@ -1,4 +1,5 @@
 #include "kx/kx_res.h"
+#include "kx/data_decl.h"
 
 #include <stdint.h>
 
@@ -201,3 +202,6 @@ void KXscratchSetValid(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047ABD8, 0x8047ABD8);

@@ -2,6 +2,7 @@
 // are larger and live in a side table keyed by the handle, so two live handles never share
 // objects and a handle's objects are always built from its own fields.
 #include <stdio.h>
+#include "kx/data_decl.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -345,3 +346,7 @@ void fn_800EF098(KXtextureHandle* handle) { convert_tiles(handle, true); }
 void KXtextureConvertToHW(KXtextureHandle* handle) { convert_tiles(handle, false); }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047ABF0, 0x8047ABF0);
+VASK_DATA_ZERO(lbl_8047ABF8, 0x8047ABF8);

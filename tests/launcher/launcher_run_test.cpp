@@ -1,5 +1,5 @@
-// The launcher programs on product folders of the tests' own, starting a test program
-// whose every start is scripted.
+// The launcher programs as the install step lays them out in product folders of the tests'
+// own, starting a test program whose every start is scripted.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 
 #include "launcher/product_folder.h"
 #include "support/child_process.h"
+#include "support/product_install.h"
 
 extern char** environ;
 
@@ -38,8 +39,10 @@ struct LauncherProgram : ::testing::Test {
     if (!version.empty()) put(folder + "/version.txt", version + "\n");
   }
   void SetUp() override {
-    fs::copy_file(VASK_LAUNCHER_PATH, p.root + "Velmaris");
-    fs::copy_file(VASK_STUDIO_LAUNCHER_PATH, p.root + "Velmaris Studio");
+    std::string log;
+    ASSERT_TRUE(vask_test::install_product(p.root, "launchers", &log)) << log;
+    ASSERT_TRUE(fs::is_regular_file(p.root + "Velmaris")) << log;
+    ASSERT_TRUE(fs::is_regular_file(p.root + "Velmaris Studio")) << log;
     programs(p.app, "1");
   }
   // Runs a launcher with the arguments over the script; no display, no language but the

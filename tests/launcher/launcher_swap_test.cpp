@@ -158,6 +158,21 @@ TEST_F(LauncherSwap, AnUnsafeOrIncompleteRequestIsDeletedAndNothingElseChanges) 
   EXPECT_EQ(snapshot(p.root), before);
 }
 
+// A launcher killed while it wrote previous/version.txt (or a client while it wrote a
+// request) leaves the writer's temporary; the next start removes it and nothing else.
+TEST_F(LauncherSwap, UnfinishedLinesOfAStoppedRunAreRemovedAtStart) {
+  requested_rollback();
+  fs::remove(p.update + "rollback");
+  put(p.update + "previous/version.txt.tmp-4", "2");
+  put(p.update + "ready.tmp-17", "3");
+  put(p.update + "previous/notes.txt.tmp-1", "the player's");
+  EXPECT_EQ(launcher::try_swap(p.root), Swap::Nothing);
+  EXPECT_TRUE(gone(p.update + "previous/version.txt.tmp-4"));
+  EXPECT_TRUE(gone(p.update + "ready.tmp-17"));
+  EXPECT_TRUE(fs::exists(p.update + "previous/notes.txt.tmp-1"));
+  EXPECT_EQ(slurp(p.update + "previous/version.txt"), "1\n");
+}
+
 TEST_F(LauncherSwap, WhileAProgramRunsFromAppTheRequestWaits) {
   prepared_update();
   fs::copy_file(VASK_LAUNCHER_TEST_PROGRAM, p.app + "/vaskstudio", fs::copy_options::overwrite_existing);

@@ -5,7 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <set>
+
+#include "support/dol_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/ppc_code_writer.h"
 
 namespace gamedataclosure {
 namespace {
@@ -61,9 +65,11 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
 
 Closure make(const gamedata::Declarations& d) {
   Closure c;
-  std::vector<const gamedata::Object*> objects;
-  for (const gamedata::Object& o : d.objects)
-    if (fillable(o)) objects.push_back(&o);
+  std::vector<const gamedata::Object*> objects, located;
+  for (const gamedata::Object& o : d.objects) {
+    if (!fillable(o)) continue;
+    (o.located ? located : objects).push_back(&o);
+  }
   std::stable_sort(objects.begin(), objects.end(),
                    [](const gamedata::Object* a, const gamedata::Object* b) { return a->address < b->address; });
 
@@ -82,36 +88,84 @@ Closure make(const gamedata::Declarations& d) {
     }
     extent[o.name] = extent_at(o, rows);
   }
-
-  uint32_t lo = 0xFFFFFFFFu;
-  uint64_t hi = 0;
-  auto cover = [&](uint32_t a, uint64_t n) {
-    lo = std::min(lo, a);
-    hi = std::max<uint64_t>(hi, a + n);
-  };
-  for (const gamedata::Object* o : objects) {
-    cover(o->address, extent[o->name]);
-    if (o->count_address != 0) cover(o->count_address, 4);
+  // The objects only the code places get a few records each, behind everything else, or
+  // as many as their bound rows need.
+  std::map<std::string, uint32_t> bound_rows;
+  for (const gamedata::Binding& b : d.bindings)
+    bound_rows[b.object] = std::max(bound_rows[b.object], b.row + 1);
+  for (const gamedata::Object* o : located) {
+    const uint32_t room = o->max_count == 0 ? o->count : o->max_count;
+    const uint32_t rows = std::min<uint32_t>(room, std::max<uint32_t>(3, bound_rows[o->name]));
+    c.rows[o->name] = rows;
+    extent[o->name] = o->disc_record == 0 ? o->bytes : uint64_t(o->disc_record) * rows;
   }
-  for (const gamedata::Copy& cp : d.copies) cover(cp.address, cp.bytes);
-  if (lo >= hi) return c;
+
+  // Every span of initialised data. A gap that holds a zero-initialised global is left out
+  // of the sections; from the first such gap on lies the zero-initialised range (as on the
+  // console, it also covers the small-data sections after it, which the file holds).
+  std::vector<std::pair<uint32_t, uint64_t>> spans;
+  for (const gamedata::Object* o : objects) {
+    spans.push_back({o->address, o->address + extent[o->name]});
+    if (o->count_address != 0) spans.push_back({o->count_address, uint64_t(o->count_address) + 4});
+  }
+  for (const gamedata::Copy& cp : d.copies) spans.push_back({cp.address, uint64_t(cp.address) + cp.bytes});
+  if (spans.empty()) return c;
+  std::sort(spans.begin(), spans.end());
+  std::vector<uint32_t> zeros;
+  for (const gamedata::Object& o : d.objects)
+    if (o.kind == gamedata::Kind::Zero) zeros.push_back(o.address);
+  std::sort(zeros.begin(), zeros.end());
+  const uint32_t lo = spans.front().first;
+  std::vector<std::pair<uint32_t, uint64_t>> sections{spans.front()};
+  for (const auto& [a, e] : spans) {
+    uint64_t& reach = sections.back().second;
+    const auto z = std::lower_bound(zeros.begin(), zeros.end(), uint32_t(std::min<uint64_t>(reach, 0xFFFFFFFFu)));
+    if (a > reach && z != zeros.end() && *z < a) {
+      sections.push_back({a, e});
+    } else {
+      reach = std::max(reach, e);
+    }
+  }
+  uint64_t hi = (sections.back().second + 31) & ~uint64_t(31);
+  for (const uint32_t z : zeros)
+    if (z >= hi) hi = (uint64_t(z) + 0x20 + 31) & ~uint64_t(31);  // the last globals stay behind the data
+  sections.back().second = hi;
+  // The located objects and the small-data words their callers read lie above it.
+  std::map<std::string, uint32_t> located_at;
+  // Those a load reaches last, nearest the small-data base.
+  std::stable_partition(located.begin(), located.end(), [](const gamedata::Object* o) { return !o->locator.load; });
+  for (const gamedata::Object* o : located) {
+    located_at[o->name] = uint32_t(hi);
+    hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
+  }
+  const uint32_t small = uint32_t(hi);
+  hi += 0x100;
+  c.r13 = small;  // the small-data words above it, the located tables within reach below
+  sections.back().second = hi;  // with the located tables and the small words
 
   std::vector<uint8_t> data(size_t(hi - lo));
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 7);
-  auto put = [&](uint32_t address, uint32_t v) {
-    fsys_test::put32(data, address - lo, v);
-  };
+  auto put = [&](uint32_t address, uint32_t v) { fsys_test::put32(data, address - lo, v); };
   for (const gamedata::Object* o : objects)
     if (o->count_address != 0) put(o->count_address, c.rows[o->name]);
+  for (const gamedata::Object* o : located) {
+    // Records stay empty but for a distinct id in the fourth word (a room's own number).
+    if (o->disc_record < 16) continue;
+    for (uint64_t k = 0; k < extent[o->name]; ++k) data[located_at[o->name] - lo + k] = 0;
+    for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
+  }
 
-  // What slots are aimed at: the first fn_ function that a header declares, the first
-  // plain object, the first copied region.
-  std::string some_function;
+  // Functions: every fn_ function of the program that a header declares, each slot given
+  // the next one, so that distinct slots name distinct functions.
+  std::vector<std::string> fns;
+  std::set<uint32_t> fn_addresses;
   for (const std::string& f : d.functions)
-    if (f.rfind("fn_8", 0) == 0 && f.size() == 11 && d.headers.count(f) != 0) {
-      some_function = f;
-      break;
+    if (f.rfind("fn_8", 0) == 0 && f.size() == 11) {
+      fn_addresses.insert(uint32_t(std::stoul(f.substr(3), nullptr, 16)));
+      if (d.headers.count(f) != 0) fns.push_back(f);
     }
+  size_t next_fn = 0;
+  auto some_function = [&]() -> std::string { return fns.empty() ? std::string() : fns[next_fn++ % fns.size()]; };
   const gamedata::Object* some_object = nullptr;
   for (const gamedata::Object* o : objects)
     if (o->kind == gamedata::Kind::Plain && o->count_address == 0 && extent[o->name] >= 8) {
@@ -120,46 +174,163 @@ Closure make(const gamedata::Declarations& d) {
     }
   const uint32_t some_text = d.copies.empty() ? 0 : d.copies.front().address;
 
+  // The code section: from the start code to the last fn_ function; the named handlers
+  // get console addresses inside it that no fn_ function has.
+  constexpr uint32_t kTextStart = 0x80003100;
+  uint32_t text_end = kTextStart + 0x1000;
+  if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
+  // Room for a short function at each (a frame and a few calls), short of the next fn_
+  // function, and room for one behind each fn_ function.
+  uint32_t next_named = kTextStart + 0x800;
+  auto free_address = [&](uint32_t& at) {
+    for (;;) {
+      const auto f = fn_addresses.lower_bound(at > 0x40 ? at - 0x40 : 0);
+      if (f == fn_addresses.end() || *f >= at + 0x40) break;
+      at = (*f + 0x40 + 0x1F) & ~0x1Fu;
+    }
+    const uint32_t got = at;
+    at += 0x40;
+    return got;
+  };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
   for (const gamedata::Binding& b : d.bindings) bound[{b.object, uint64_t(b.row) * b.stride + b.offset}] = b.function;
-  uint32_t next_named = 0x80000100u;
   auto console_of = [&](const std::string& f) -> uint32_t {
     if (f.rfind("fn_8", 0) == 0 && f.size() == 11) return uint32_t(std::stoul(f.substr(3), nullptr, 16));
-    auto [it, fresh] = c.named.emplace(f, next_named);
-    if (fresh) next_named += 4;
+    auto [it, fresh] = c.named.emplace(f, 0);
+    if (fresh) it->second = free_address(next_named);
     return it->second;
   };
 
-  for (const gamedata::Object* op : objects) {
-    const gamedata::Object& o = *op;
-    if (o.slots.empty()) continue;
+  auto aim_slots = [&](const gamedata::Object& o, uint32_t address) {
+    if (o.slots.empty()) return;
     const uint64_t n = extent[o.name];
     const uint64_t stride = o.kind == gamedata::Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
     for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n; ++rep)
-      for (const gamedata::Slot& s : o.slots) {
-        const uint64_t off = rep * stride + s.disc_offset;
+      for (const gamedata::Slot& sl : o.slots) {
+        const uint64_t off = rep * stride + sl.disc_offset;
         uint32_t v = 0;
-        if (s.kind == gamedata::SlotKind::Function) {
+        if (o.located) {
+          // A located table's pointers stay null (nothing behind them here) but for the
+          // handlers its bound rows name.
           const auto b = bound.find({o.name, off});
-          v = b != bound.end() ? console_of(b->second) : some_function.empty() ? 0 : console_of(some_function);
-        } else if (s.kind == gamedata::SlotKind::Data) {
+          v = sl.kind == gamedata::SlotKind::Function && b != bound.end() ? console_of(b->second) : 0;
+        } else if (sl.kind == gamedata::SlotKind::Function) {
+          const auto b = bound.find({o.name, off});
+          const std::string f = b != bound.end() ? b->second : some_function();
+          v = f.empty() ? 0 : console_of(f);
+        } else if (sl.kind == gamedata::SlotKind::Data) {
           v = some_object != nullptr && some_object != &o ? some_object->address : some_text;
         } else {
           v = some_text;
         }
-        put(uint32_t(o.address + off), v);
+        put(uint32_t(address + off), v);
       }
-  }
+  };
+  for (const gamedata::Object* o : objects) aim_slots(*o, o->address);
+  for (const gamedata::Object* o : located) aim_slots(*o, located_at[o->name]);
 
-  c.dol.assign(0x100, 0);
-  fsys_test::put32(c.dol, 0x1C, 0x100);
-  fsys_test::put32(c.dol, 0x64, lo);
-  fsys_test::put32(c.dol, 0xAC, uint32_t(data.size()));
-  c.dol.insert(c.dol.end(), data.begin(), data.end());
-  if (some_object != nullptr) {
-    c.imported = some_object->address + 4;
-    c.module = fsys_test::room_module(c.imported);
+  // The start code sets the small-data bases and calls the callers; each located table is
+  // handed to its function by a caller of its own, through a small-data word or a lis/addi
+  // pair, and its count in a register.
+  ppc_test::Code code(kTextStart);
+  code.lis(13, uint16_t(c.r13 >> 16));
+  code.ori(13, 13, uint16_t(c.r13 & 0xFFFF));
+  code.lis(2, uint16_t(c.r13 >> 16));
+  code.ori(2, 2, uint16_t(c.r13 & 0xFFFF));
+  // Functions at their addresses, written in ascending order: the callers of the call
+  // locators, each called from the start code, which hand their table over; the functions
+  // the code locators read, which form their table's address (and load its count word);
+  // the callers the learned functions' lines name, whose nth call goes to the function;
+  // and the functions called, a bare return each.
+  struct Body {
+    const gamedata::Object* reader = nullptr;  // forms or loads this table's address
+    const gamedata::Object* hands = nullptr;   // hands this table to its function
+    std::map<uint32_t, uint32_t> calls;        // nth call: its target
+  };
+  std::map<uint32_t, Body> bodies;
+  uint32_t caller_at = kTextStart + 0x100, small_word = small;
+  for (const gamedata::Object* o : located) {
+    const gamedata::Locator& l = o->locator;
+    c.located[o->name] = located_at[o->name];
+    if (l.how == gamedata::Locator::How::Call) {
+      while (fn_addresses.count(caller_at) != 0) caller_at += 0x40;
+      bodies[caller_at].hands = o;
+      bodies[console_of(l.function)];
+      code.bl(caller_at);
+      caller_at += 0x40;
+    } else {
+      bodies[console_of(l.function)].reader = o;
+    }
   }
+  const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
+  bodies[filler];
+  for (const gamedata::Called& k : d.calls) {
+    const uint32_t target = console_of(k.function);
+    bodies[console_of(k.caller)].calls[k.nth] = target;
+    bodies[target];
+  }
+  code.blr();
+  auto word_for = [&](uint32_t value) {
+    put(small_word, value);
+    const int16_t off = int16_t(int32_t(small_word) - int32_t(c.r13));
+    small_word += 4;
+    return off;
+  };
+  for (const auto& [at, body] : bodies) {
+    if (at < code.here()) continue;  // no room: the generator's report names what is missing
+    code.align_to(at);
+    const bool frame = body.hands != nullptr || !body.calls.empty();
+    if (frame) code.prologue();
+    if (const gamedata::Object* o = body.reader) {
+      const gamedata::Locator& l = o->locator;
+      const uint32_t table = located_at[o->name];
+      // Its count word first when the declaration takes the count from the first load.
+      if (l.count_nth == 1) code.lwz(4, word_for(c.rows[o->name]), 13);
+      if (l.load && int64_t(table) - int64_t(c.r13) >= -0x8000) {
+        code.lwz(3, int16_t(int32_t(table) - int32_t(c.r13)), 13);  // a small-data word
+      } else if (l.load) {
+        code.lis(3, uint16_t((table + 0x8000) >> 16));
+        code.lwz(3, int16_t(table & 0xFFFF), 3);
+      } else {
+        code.load_address(3, table);
+      }
+      if (l.count_nth > 1) code.lwz(4, word_for(c.rows[o->name]), 13);
+    }
+    if (const gamedata::Object* o = body.hands) {
+      const gamedata::Locator& l = o->locator;
+      code.lwz(l.address_register, word_for(located_at[o->name]), 13);
+      if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[o->name]));
+      code.bl(console_of(l.function));
+    }
+    const uint32_t last = body.calls.empty() ? 0 : body.calls.rbegin()->first;
+    for (uint32_t n = 1; n <= last; ++n) {
+      const auto t = body.calls.find(n);
+      code.bl(t != body.calls.end() ? t->second : filler);
+    }
+    if (frame) code.epilogue();
+    else code.blr();
+  }
+  code.align_to(text_end);
+
+  dol_test::Executable e;
+  e.entry = kTextStart;
+  e.text.push_back({kTextStart, code.bytes()});
+  if (sections.size() > 11) return c;  // more than the format's data sections
+  for (const auto& [from, to] : sections)
+    e.data.push_back({from, std::vector<uint8_t>(data.begin() + (from - lo), data.begin() + long(to - lo))});
+  e.bss = sections.size() > 1 ? uint32_t(sections[0].second) : uint32_t(hi);
+  e.bss_size = uint32_t(hi - e.bss);
+  c.bss = e.bss;
+  c.bss_size = e.bss_size;
+  c.data_lo = lo;
+  c.data = std::move(data);
+  c.dol = dol_test::write(e);
+  // The room module imports the table resources' count holder, a zero-initialised global,
+  // and publishes into it as the game's common module does.
+  for (const gamedata::Object& o : d.objects)
+    if (o.kind == gamedata::Kind::Zero && o.name == "lbl_80478E08") c.imported = o.address;
+  if (c.imported == 0 && some_object != nullptr) c.imported = some_object->address + 4;
+  if (c.imported != 0) c.module = fsys_test::room_module(c.imported);
   return c;
 }
 

@@ -4,7 +4,10 @@
 // function slot aimed at the function a binding names (at an invented console address) or
 // at a fn_ function of the program, every data slot at another declared object, every text
 // slot into a copied region, and a room module that imports an object of the main program.
-// Invented bytes only.
+// Built as the console's is: a code section whose start code sets the small-data bases and
+// whose callers hand the tables only the code places to the functions that take them (the
+// generator is never told where those lie), distinct functions behind distinct slots, and
+// a zero-initialised range between the data and the small data. Invented bytes only.
 #pragma once
 
 #include <stdint.h>
@@ -25,6 +28,11 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
 
 struct Closure {
   std::vector<uint8_t> dol;
+  // The data as the sections hold it from `data_lo` (the zero-initialised range holds
+  // pattern bytes here that the executable does not carry).
+  std::vector<uint8_t> data;
+  uint32_t data_lo = 0, bss = 0, bss_size = 0, r13 = 0;
+  std::map<std::string, uint32_t> located;  // where the code hands each located table over
   std::vector<uint8_t> module;
   uint32_t imported = 0;                  // the main-program address the module imports
   std::map<std::string, uint32_t> named;  // the console address given each bound handler

@@ -1,6 +1,8 @@
 #include "support/game_data_fixture.h"
 
+#include "support/dol_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/ppc_code_writer.h"
 
 namespace gamedatafixture {
 namespace {
@@ -12,9 +14,7 @@ void be32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   b[at + 3] = uint8_t(v);
 }
 
-}  // namespace
-
-std::vector<uint8_t> main_executable() {
+std::vector<uint8_t> data_section() {
   std::vector<uint8_t> data(kDataSize);
   for (uint32_t i = 0; i < kDataSize; ++i) data[i] = uint8_t(0x11 + i * 7);
   // lbl_80600000: plain, a pointer into the middle of the records' second record (its
@@ -43,6 +43,13 @@ std::vector<uint8_t> main_executable() {
   be32(data, 0x300, 3);
   const char text[] = "A synthetic line of text.";
   for (uint32_t i = 0; i < kTextSize; ++i) data[0x380 + i] = i < sizeof text ? uint8_t(text[i]) : 0;
+  return data;
+}
+
+}  // namespace
+
+std::vector<uint8_t> main_executable() {
+  const std::vector<uint8_t> data = data_section();
 
   std::vector<uint8_t> code(0x100, 0x60);
   std::vector<uint8_t> dol(0x100, 0);
@@ -57,6 +64,47 @@ std::vector<uint8_t> main_executable() {
   dol.insert(dol.end(), code.begin(), code.end());
   dol.insert(dol.end(), data.begin(), data.end());
   return dol;
+}
+
+std::vector<uint8_t> main_executable_with_code() {
+  ppc_test::Code code(kCode);
+  code.lis(13, uint16_t(kR13 >> 16));
+  code.ori(13, 13, uint16_t(kR13 & 0xFFFF));
+  code.lis(2, uint16_t(kR13 >> 16));
+  code.ori(2, 2, uint16_t(kR13 & 0xFFFF));
+  code.bl(kCaller);
+  code.blr();
+  code.align_to(kCaller);  // hands the located table and its count to kCallee
+  code.prologue();
+  code.load_address(3, kLocatedTable);
+  code.li(4, 2);
+  code.bl(kCallee);
+  code.epilogue();
+  code.align_to(kNativeOne);  // the bound native: loads a word through r13
+  code.lwz(3, int16_t(int32_t(kLocatedWord) - int32_t(kR13)), 13);
+  code.bl(kLearned);
+  code.blr();
+  code.align_to(kCallee);
+  code.blr();
+  code.align_to(kReader);  // forms the located words' address
+  code.load_address(4, kLocatedWords);
+  code.lwz(3, 4, 4);
+  code.blr();
+  code.align_to(kLearned);  // counts and forms the located counted table
+  code.lwz(4, int16_t(int32_t(kLocatedCount) - int32_t(kR13)), 13);
+  code.load_address(3, kLocatedCounted);
+  code.blr();
+  dol_test::Executable e;
+  e.entry = kCode;
+  e.text.push_back({kCode, code.bytes()});
+  std::vector<uint8_t> data = data_section();
+  dol_test::put32(data, kLocatedTable - kData, 0x80600000);  // the located table: a data slot, then null
+  dol_test::put32(data, kLocatedTable - kData + 8, 0);
+  dol_test::put32(data, kLocatedCount - kData, 3);
+  e.data.push_back({kData, data});
+  e.bss = kBss;
+  e.bss_size = kBssSize;
+  return dol_test::write(e);
 }
 
 std::vector<uint8_t> room_module() { return fsys_test::room_module(kImported); }

@@ -102,4 +102,28 @@ inline std::vector<uint8_t> png_header_only(uint32_t width, uint32_t height, uin
   return out;
 }
 
+// A header claiming the size, one image data chunk holding `raw` in a stored zlib block
+// (at most 65,535 bytes, filter bytes included), and the end chunk: a file whose data runs
+// out long before a large claim does.
+inline std::vector<uint8_t> png_claiming(uint32_t width, uint32_t height, const std::vector<uint8_t>& raw,
+                                         uint8_t colourType = 6) {
+  using namespace png_writer_detail;
+  std::vector<uint8_t> out = png_header_only(width, height, colourType);
+  std::vector<uint8_t> chunk = {'I', 'D', 'A', 'T', 0x78, 0x01, 0x01};
+  const uint16_t n = uint16_t(raw.size());
+  chunk.insert(chunk.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+  chunk.insert(chunk.end(), raw.begin(), raw.begin() + n);
+  uint32_t a = 1, b = 0;
+  for (size_t i = 0; i < n; ++i) a = (a + raw[i]) % 65521, b = (b + a) % 65521;
+  put32(chunk, b << 16 | a);
+  put32(out, uint32_t(chunk.size() - 4));
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  put32(out, crc(chunk.data(), chunk.size()));
+  const uint8_t end[] = {'I', 'E', 'N', 'D'};
+  put32(out, 0);
+  out.insert(out.end(), end, end + 4);
+  put32(out, crc(end, 4));
+  return out;
+}
+
 }  // namespace vask_test

@@ -4,200 +4,20 @@
 
 #include <algorithm>
 #include <map>
+#include <deque>
+#include <memory>
 #include <set>
 
 #include <zlib.h>
 
 #include "dol/dol_section.h"
+#include "game_data_text.h"
 
 namespace gamedata {
+
+using namespace text;
+
 namespace {
-
-// More declarations than the game has objects, more fields than any record, more repeats
-// of a slot than any table: whatever asks for more is refused, not looped over.
-constexpr size_t kMaxDeclarations = 1u << 16;
-constexpr size_t kMaxListItems = 4096;
-constexpr uint32_t kMaxRepeats = 1u << 20;
-
-std::string hex(uint32_t v) {
-  char b[16];
-  snprintf(b, sizeof b, "0x%08X", v);
-  return b;
-}
-
-bool number(std::string_view s, uint32_t& out) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r' ||
-                        s.back() == 'u' || s.back() == 'U'))
-    s.remove_suffix(1);
-  if (s.empty() || s.size() > 12) return false;
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  uint64_t v = 0;
-  for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c == '\'') continue;
-    else return false;
-    v = v * uint64_t(base) + uint64_t(d);
-    if (v > 0xFFFFFFFFu) return false;
-  }
-  out = uint32_t(v);
-  return true;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-bool identifier(std::string_view s) {
-  if (s.empty() || s.size() > 200) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    const bool ok = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && c >= '0' && c <= '9');
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// The items of a quoted list: "a:b c>d:e" gives {a, b}, {c, d, e} with `native` set where
-// a '>' gives the native offset.
-struct Item {
-  uint32_t disc = 0, native = 0;
-  std::string tail;
-};
-bool list(std::string_view arg, std::vector<Item>& out) {
-  arg = trim(arg);
-  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
-  arg = arg.substr(1, arg.size() - 2);
-  size_t at = 0;
-  while (at < arg.size()) {
-    if (arg[at] == ' ') {
-      ++at;
-      continue;
-    }
-    if (out.size() >= kMaxListItems) return false;
-    size_t end = arg.find(' ', at);
-    if (end == std::string_view::npos) end = arg.size();
-    std::string_view item = arg.substr(at, end - at);
-    at = end;
-    const size_t colon = item.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string_view offsets = item.substr(0, colon);
-    Item it;
-    const size_t gt = offsets.find('>');
-    if (gt == std::string_view::npos) {
-      if (!number(offsets, it.disc)) return false;
-      it.native = it.disc;
-    } else if (!number(offsets.substr(0, gt), it.disc) || !number(offsets.substr(gt + 1), it.native)) {
-      return false;
-    }
-    it.tail = std::string(item.substr(colon + 1));
-    out.push_back(std::move(it));
-  }
-  return true;
-}
-
-bool fields_of(std::string_view arg, std::vector<Field>& out) {
-  std::vector<Item> items;
-  if (!list(arg, items)) return false;
-  for (const Item& it : items) {
-    uint32_t size;
-    if (!number(it.tail, size) || (size != 1 && size != 2 && size != 4)) return false;
-    out.push_back({it.disc, it.native, size});
-  }
-  return true;
-}
-
-bool slots_of(std::string_view arg, std::vector<Slot>& out) {
-  std::vector<Item> items;
-  if (!list(arg, items)) return false;
-  for (const Item& it : items) {
-    SlotKind k;
-    if (it.tail == "fn") k = SlotKind::Function;
-    else if (it.tail == "data") k = SlotKind::Data;
-    else if (it.tail == "text") k = SlotKind::Text;
-    else return false;
-    out.push_back({it.disc, it.native, k});
-  }
-  return true;
-}
-
-// Splits the arguments of one invocation at the top-level commas.
-std::vector<std::string_view> arguments(std::string_view inside) {
-  std::vector<std::string_view> args;
-  size_t start = 0;
-  bool quoted = false;
-  for (size_t i = 0; i < inside.size(); ++i) {
-    if (inside[i] == '"') quoted = !quoted;
-    if (inside[i] == ',' && !quoted) {
-      args.push_back(trim(inside.substr(start, i - start)));
-      start = i + 1;
-    }
-  }
-  args.push_back(trim(inside.substr(start)));
-  return args;
-}
-
-// "1-12 40 44-46": the rows a binding names, as inclusive ranges.
-bool row_list(std::string_view arg, std::vector<std::pair<uint32_t, uint32_t>>& out) {
-  arg = trim(arg);
-  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
-  arg = arg.substr(1, arg.size() - 2);
-  size_t at = 0;
-  while (at < arg.size()) {
-    if (arg[at] == ' ') {
-      ++at;
-      continue;
-    }
-    if (out.size() >= kMaxListItems) return false;
-    size_t end = arg.find(' ', at);
-    if (end == std::string_view::npos) end = arg.size();
-    const std::string_view item = arg.substr(at, end - at);
-    at = end;
-    const size_t dash = item.find('-');
-    uint32_t first = 0, last = 0;
-    if (dash == std::string_view::npos) {
-      if (!number(item, first)) return false;
-      last = first;
-    } else if (!number(item.substr(0, dash), first) || !number(item.substr(dash + 1), last)) {
-      return false;
-    }
-    if (last < first || last - first >= kMaxRepeats) return false;
-    out.push_back({first, last});
-  }
-  return !out.empty();
-}
-
-// The functions of the lines "MACRO(function)" of a file that begin with the macro, in
-// file order: the rows of a table that a list binding names.
-std::vector<std::string> list_lines(std::string_view text, std::string_view macro) {
-  std::vector<std::string> names;
-  size_t at = 0;
-  while ((at = text.find(macro, at)) != std::string_view::npos && names.size() < kMaxListItems * 16) {
-    const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
-    const size_t open = at + macro.size();
-    const bool starts_line = trim(text.substr(line_start, at - line_start)).empty();
-    at = open;
-    if (!starts_line || open >= text.size() || text[open] != '(') continue;
-    const size_t close = text.find(')', open);
-    if (close == std::string_view::npos) break;
-    const std::string_view name = trim(text.substr(open + 1, close - open - 1));
-    if (identifier(name)) names.emplace_back(name);
-    at = close;
-  }
-  return names;
-}
 
 const Object* find_object(const std::vector<const Object*>& placed, const std::map<std::string, uint32_t>& extents,
                           uint32_t v) {
@@ -211,277 +31,7 @@ const Object* find_object(const std::vector<const Object*>& placed, const std::m
   return v - o->address < extent ? o : nullptr;
 }
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 }  // namespace
-
-bool parse_declarations(std::string_view text, std::string_view file, Declarations& out,
-                        std::vector<std::string>& errors) {
-  static constexpr std::string_view kPrefix = "VASK_DATA_";
-  // The header that defines the macros declares nothing.
-  if (text.find("#define VASK_DATA_PLAIN") != std::string_view::npos) return true;
-  size_t at = 0;
-  while ((at = text.find(kPrefix, at)) != std::string_view::npos) {
-    const size_t line = size_t(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
-    const std::string where = std::string(file) + ":" + std::to_string(line);
-    // The header's own definitions and uses inside other macros are no declarations.
-    const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
-    const std::string_view before = trim(text.substr(line_start, at - line_start));
-    if ((at > 0 && (identifier(text.substr(at - 1, 1)) || text[at - 1] == '#')) || !before.empty()) {
-      at += kPrefix.size();
-      continue;
-    }
-    size_t name_end = at + kPrefix.size();
-    while (name_end < text.size() && identifier(text.substr(at, name_end - at + 1))) ++name_end;
-    const std::string_view macro = text.substr(at + kPrefix.size(), name_end - at - kPrefix.size());
-    size_t open = name_end;
-    if (open >= text.size() || text[open] != '(') {
-      at = name_end;
-      continue;
-    }
-    const size_t close = text.find(')', open);
-    at = name_end;
-    if (close == std::string_view::npos) {
-      errors.push_back(where + ": VASK_DATA_" + std::string(macro) + " without its closing parenthesis");
-      break;
-    }
-    if (out.objects.size() + out.copies.size() + out.clears.size() >= kMaxDeclarations) {
-      errors.push_back(where + ": more declarations than the generator takes");
-      break;
-    }
-    const std::vector<std::string_view> a = arguments(text.substr(open + 1, close - open - 1));
-    at = close + 1;
-    auto bad = [&](const char* why) {
-      errors.push_back(where + ": VASK_DATA_" + std::string(macro) + ": " + why);
-    };
-    Object o;
-    o.where = where;
-    bool ok = !a.empty() && identifier(a[0]);
-    if (ok) o.name = std::string(a[0]);
-    if (macro == "PLAIN" && a.size() == 3) {
-      o.kind = Kind::Plain;
-      ok = ok && number(a[1], o.address) && number(a[2], o.bytes);
-    } else if (macro == "PLAIN_COUNTED" && a.size() == 5) {
-      o.kind = Kind::Plain;
-      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.count_address) &&
-           number(a[4], o.max_count) && o.disc_record != 0 && o.count_address != 0;
-    } else if (macro == "SWAPPED" && a.size() == 4) {
-      o.kind = Kind::Swapped;
-      ok = ok && number(a[1], o.address) && number(a[2], o.bytes) && number(a[3], o.element) &&
-           (o.element == 2 || o.element == 4) && o.bytes % o.element == 0;
-    } else if (macro == "RECORDS" && a.size() == 6) {
-      o.kind = Kind::Records;
-      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.native_record) &&
-           number(a[4], o.count) && fields_of(a[5], o.fields);
-      o.max_count = o.count;
-    } else if (macro == "RECORDS_COUNTED" && a.size() == 7) {
-      o.kind = Kind::Records;
-      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.native_record) &&
-           number(a[4], o.count_address) && number(a[5], o.max_count) && fields_of(a[6], o.fields) &&
-           o.count_address != 0;
-    } else if (macro == "SLOTS" && a.size() == 4) {
-      Object* owner = nullptr;
-      for (Object& d : out.objects)
-        if (d.name == a[0]) owner = &d;
-      std::vector<Slot> slots;
-      if (!ok || owner == nullptr) {
-        bad("names no object declared before it");
-        continue;
-      }
-      if (!owner->slots.empty()) {
-        bad("the object's slots are given twice");
-        continue;
-      }
-      if (!number(a[1], owner->slot_stride) || !number(a[2], owner->native_stride) || !slots_of(a[3], slots)) {
-        bad("malformed");
-        continue;
-      }
-      // One offset, one kind: a slot claimed twice, or a slot on a field that the fill
-      // converts, is refused.
-      std::set<uint32_t> seen;
-      for (const Slot& s : slots) {
-        bool clash = !seen.insert(s.disc_offset).second;
-        for (const Field& f : owner->fields)
-          if (s.disc_offset < f.disc_offset + f.size && f.disc_offset < s.disc_offset + 4) clash = true;
-        if (clash) {
-          bad("a slot's offset is claimed twice");
-          ok = false;
-        }
-      }
-      if (ok) owner->slots = std::move(slots);
-      continue;
-    } else if (macro == "BUILT" && a.size() == 1) {
-      o.kind = Kind::Built;
-    } else if ((macro == "HOLDER" || macro == "COUNT") && a.size() == 2) {
-      o.kind = macro == "HOLDER" ? Kind::Holder : Kind::Count;
-      ok = ok && identifier(a[1]);
-      if (ok) o.target = std::string(a[1]);
-    } else if (macro == "ADDRESS" && a.size() == 2) {
-      o.kind = Kind::Address;
-      ok = ok && number(a[1], o.holds);
-    } else if (macro == "BIND" && a.size() == 5) {
-      Binding b;
-      b.where = where;
-      std::vector<std::pair<uint32_t, uint32_t>> rows;
-      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !row_list(a[3], rows) ||
-          !identifier(a[4]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
-        bad("malformed");
-        continue;
-      }
-      b.object = std::string(a[0]);
-      b.function = std::string(a[4]);
-      for (const auto& [first, last] : rows)
-        for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
-          b.row = uint32_t(r);
-          out.bindings.push_back(b);
-        }
-      continue;
-    } else if (macro == "BIND_LIST" && a.size() == 6) {
-      Binding b;
-      b.where = where;
-      uint32_t first_row = 0;
-      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !number(a[3], first_row) ||
-          !identifier(a[4]) || !identifier(a[5]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
-        bad("malformed");
-        continue;
-      }
-      b.object = std::string(a[0]);
-      const std::vector<std::string> names = list_lines(text, a[5]);
-      if (names.empty()) {
-        bad("no line of the list it names is in this file");
-        continue;
-      }
-      for (size_t i = 0; i < names.size() && out.bindings.size() < kMaxDeclarations; ++i) {
-        b.row = uint32_t(std::min<uint64_t>(uint64_t(first_row) + i, 0xFFFFFFFFu));
-        b.function = names[i];
-        out.bindings.push_back(b);
-      }
-      continue;
-    } else if (macro == "COPY" && a.size() == 3) {
-      Copy c{};
-      if (!number(a[0], c.address) || !number(a[1], c.bytes) || !number(a[2], c.element) ||
-          (c.element != 0 && c.element != 1 && c.element != 2 && c.element != 4))
-        bad("malformed");
-      else
-        out.copies.push_back(c);
-      continue;
-    } else if (macro == "CLEAR" && a.size() == 2) {
-      Clear c{};
-      if (!number(a[0], c.first) || !number(a[1], c.last) || c.last < c.first)
-        bad("malformed");
-      else
-        out.clears.push_back(c);
-      continue;
-    } else {
-      bad("unknown, or the wrong number of arguments");
-      continue;
-    }
-    if (!ok) {
-      bad("malformed");
-      continue;
-    }
-    if (o.kind == Kind::Records) {
-      for (const Field& f : o.fields)
-        if (f.disc_offset + f.size > o.disc_record || f.native_offset + f.size > o.native_record) ok = false;
-      if (!ok || o.disc_record == 0 || o.native_record == 0) {
-        bad("a field lies outside its record");
-        continue;
-      }
-    }
-    bool twice = false;
-    for (const Object& d : out.objects) twice = twice || d.name == o.name;
-    if (twice) {
-      bad("the object is declared twice");
-      continue;
-    }
-    out.objects.push_back(std::move(o));
-  }
-  return errors.empty();
-}
-
-void parse_functions(std::string_view text, Declarations& out) {
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view name = trim(text.substr(at, end - at));
-    if (identifier(name)) out.functions.emplace_back(name);
-    at = end + 1;
-  }
-}
-
-void parse_header(std::string_view text, std::string_view include, Declarations& out) {
-  // The text without comments, string literals and preprocessor lines, so that only
-  // declarations and code are looked at.
-  std::string code;
-  code.reserve(text.size());
-  bool line_start = true, directive = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (directive) {
-      if (c == '\n' && (i == 0 || text[i - 1] != '\\')) directive = false, line_start = true, code += '\n';
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i < text.size() && text[i] != '\n') ++i;
-      code += '\n';
-      line_start = true;
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      const size_t end = text.find("*/", i + 2);
-      i = end == std::string_view::npos ? text.size() : end + 1;
-      code += ' ';
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      size_t j = i + 1;
-      while (j < text.size() && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
-      i = std::min(j, text.size());
-      code += ' ';
-      continue;
-    }
-    if (line_start && c == '#') {
-      directive = true;
-      continue;
-    }
-    if (c == '\n') line_start = true;
-    else if (c != ' ' && c != '\t') line_start = false;
-    code += c;
-  }
-  static const std::set<std::string_view> kNotTypes = {"return", "sizeof", "if", "while", "for", "switch", "case",
-                                                       "alignof", "decltype", "static_assert", "typeof", "alignas",
-                                                       "noexcept", "__attribute__", "else", "do", "throw", "new",
-                                                       "delete", "operator", "goto"};
-  // A name followed by '(' declares a function when what stands before it is a type: a
-  // name that is no keyword of an expression, or a '*' or '&' of one.
-  std::string_view before;  // the previous token
-  auto is_ident = [](char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
-  for (size_t i = 0; i < code.size();) {
-    const char c = code[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (!is_ident(c)) {
-      before = std::string_view(code).substr(i, 1);
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < code.size() && is_ident(code[end])) ++end;
-    const std::string_view name = std::string_view(code).substr(i, end - i);
-    size_t next = end;
-    while (next < code.size() && (code[next] == ' ' || code[next] == '\t' || code[next] == '\n')) ++next;
-    const bool type_before = before == "*" || before == "&" ||
-                             (!before.empty() && is_ident(before[0]) && kNotTypes.count(before) == 0);
-    if (next < code.size() && code[next] == '(' && type_before && identifier(name) &&
-        kNotTypes.count(name) == 0 && out.headers.size() < kMaxDeclarations * 4)
-      out.headers.emplace(std::string(name), std::string(include));
-    before = name;
-    i = end;
-  }
-}
 
 bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why) {
   constexpr uint8_t kSection = 202, kEnd = 203;
@@ -539,49 +89,71 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     return bss_size != 0 && a < be && b < e;
   };
 
-  // The extent of every fillable object on this disc.
+  // The extent of every fillable object on this disc: its bytes, or its records times the
+  // count its count word (or the code, for a located object) gives. False with the refusal
+  // made when the extent does not hold.
   std::map<std::string, uint32_t> extent;
   std::map<std::string, uint32_t> rows_of;
-  std::vector<const Object*> candidates;
-  for (const Object& o : decl.objects) {
-    if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
+  auto counted = [](const Object& o) { return o.kind == Kind::Records || (o.kind == Kind::Plain && o.disc_record != 0); };
+  auto measure = [&](const Object& o, const Found* found, const std::string& reader) {
     uint64_t bytes = o.bytes;
-    if (o.kind == Kind::Records || o.count_address != 0) {
+    if (counted(o)) {
       uint32_t count = o.count;
-      if (o.count_address != 0) {
-        const uint8_t* w = at(o.count_address, 4);
+      bool have = o.kind == Kind::Records && o.count_address == 0;
+      const uint32_t count_address = o.count_address != 0 || found == nullptr ? o.count_address : found->count_address;
+      if (count_address != 0) {
+        const uint8_t* w = at(count_address, 4);
         if (w == nullptr) {
-          refuse(o.name + ": its count word at " + hex(o.count_address) + " is not in the main executable");
-          continue;
+          refuse(o.name + ": its count word at " + hex(count_address) + " is not in the main executable" + reader);
+          return false;
         }
         count = be32(w);
-        if (count > o.max_count) {
-          refuse(o.name + ": " + std::to_string(count) + " records on the disc, room for " +
-                 std::to_string(o.max_count) + " in the native object");
-          continue;
+        have = true;
+        if (found != nullptr && found->has_count && found->count != count) {
+          refuse(o.name + ": the code hands over " + std::to_string(found->count) + " records, its count word at " +
+                 hex(count_address) + " says " + std::to_string(count) + reader);
+          return false;
         }
+      } else if (found != nullptr && found->has_count) {
+        count = found->count;
+        have = true;
+      }
+      if (!have) {
+        refuse(o.name + ": nothing on the disc gives its record count" + reader);
+        return false;
+      }
+      if (count > o.max_count) {
+        refuse(o.name + ": " + std::to_string(count) + " records on the disc, room for " +
+               std::to_string(o.max_count) + " in the native object" + reader);
+        return false;
       }
       rows_of[o.name] = count;
       bytes = uint64_t(o.disc_record) * count;
     }
     if (bytes > 0xFFFFFFFFu || uint64_t(o.address) + bytes > 0x100000000ull) {
-      refuse(o.name + ": its extent runs past the console's address space");
-      continue;
-    }
-    if (in_bss(o.address, uint32_t(bytes))) {
-      refuse(o.name + " at " + hex(o.address) + " lies in the zero-initialised area");
-      continue;
+      refuse(o.name + ": its extent runs past the console's address space" + reader);
+      return false;
     }
     if (at(o.address, uint32_t(bytes)) == nullptr) {
-      refuse(o.name + ": no data at " + hex(o.address) + " (+0x" + [&] {
-        char b[16];
-        snprintf(b, sizeof b, "%X", uint32_t(bytes));
-        return std::string(b);
-      }() + ") in the main executable");
-      continue;
+      // The zero-initialised range also spans the small-data sections the file holds:
+      // only what no section holds is in it.
+      if (in_bss(o.address, uint32_t(bytes))) {
+        refuse(o.name + " at " + hex(o.address) + " lies in the zero-initialised area" + reader);
+        return false;
+      }
+      char b[16];
+      snprintf(b, sizeof b, "%X", uint32_t(bytes));
+      refuse(o.name + ": no data at " + hex(o.address) + " (+0x" + b + ") in the main executable" + reader);
+      return false;
     }
     extent[o.name] = uint32_t(bytes);
-    candidates.push_back(&o);
+    return true;
+  };
+  std::vector<const Object*> candidates;
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
+    if (o.located) continue;  // placed once the code has been read, below
+    if (measure(o, nullptr, "")) candidates.push_back(&o);
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Object* a, const Object* b) { return a->address < b->address; });
@@ -683,12 +255,17 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object* o : placed) placed_by_name[o->name] = o;
   std::map<std::pair<std::string, uint32_t>, std::string> bound;  // (object, disc offset)
   std::map<uint32_t, std::string> named;                          // console value
-  for (const Binding& b : decl.bindings) {
+  std::set<std::string> located_names;
+  for (const Object& o : decl.objects)
+    if (o.located) located_names.insert(o.name);
+  // The rows of the objects at console addresses first: their handlers' addresses may be
+  // what places the located objects, whose own rows are bound once they are placed.
+  auto bind = [&](const Binding& b) {
     const std::string row = b.object + " row " + std::to_string(b.row) + " (" + b.where + ")";
     const auto po = placed_by_name.find(b.object);
     if (po == placed_by_name.end()) {
       unplaced.push_back(row + ": binds " + b.function + ", but the build could not place " + b.object);
-      continue;
+      return;
     }
     const Object& o = *po->second;
     const Slot* slot = nullptr;
@@ -697,36 +274,218 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const uint64_t off = uint64_t(b.row) * b.stride + b.offset;
     if (slot == nullptr || slot_stride(o) != b.stride) {
       unplaced.push_back(row + ": binds " + b.function + " where the object has no function slot");
-      continue;
+      return;
     }
     if (off + 4 > extent[o.name]) {
       unplaced.push_back(row + ": binds " + b.function + " past the object's " + std::to_string(extent[o.name]) +
                          " bytes on this disc");
-      continue;
+      return;
     }
     if (functions.count(b.function) == 0) {
       unplaced.push_back(row + ": binds " + b.function + ", which is no function of the program");
-      continue;
+      return;
     }
     const uint32_t v = be32(at(o.address, extent[o.name]) + off);
     char fn[32];
     snprintf(fn, sizeof fn, "fn_%08X", v);
     if (v == 0) {
       unplaced.push_back(slot_name(o.name, off) + ": null on the disc where " + b.function + " is bound");
-      continue;
+      return;
     }
     if (functions.count(fn) != 0 && b.function != fn) {
       unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " is " + fn + " of the program, not " + b.function);
-      continue;
+      return;
     }
     const auto [it, fresh] = named.emplace(v, b.function);
     if (!fresh && it->second != b.function) {
       unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " is bound to both " + it->second + " and " +
                          b.function);
-      continue;
+      return;
     }
     bound[{o.name, uint32_t(off)}] = b.function;
+  };
+  for (const Binding& b : decl.bindings)
+    if (located_names.count(b.object) == 0) bind(b);
+
+  // Objects the disc's code places: the named functions' console addresses come from
+  // their names or from the slots bound to them; every address found is checked against
+  // the executable's sections and the rows already placed.
+  std::map<std::string, uint32_t> learned;
+  for (const auto& [v, name] : named) learned.emplace(name, v);
+  auto function_address = [&](const std::string& f) -> uint32_t {
+    uint32_t v = 0;
+    if (f.size() == 11 && f.rfind("fn_", 0) == 0 && number("0x" + f.substr(3), v)) return v;
+    const auto it = learned.find(f);
+    return it == learned.end() ? 0 : it->second;
+  };
+  const std::unique_ptr<Code> code = std::make_unique<Code>(dol, dol_size);
+  // Functions the code's calls name: a caller whose address is known gives its callee's,
+  // which may be the caller of the next line. One name gets one address, and two names
+  // never share one.
+  std::map<uint32_t, std::string> owner_of;  // console address: the name it was learned for
+  for (const auto& [name, v] : learned) owner_of.emplace(v, name);
+  std::string learned_lines;
+  std::map<std::string, std::string> how_learned;
+  auto learn = [&](const Called& c, uint32_t from) {
+        const std::string line = c.function + " (" + c.where + ")";
+        uint32_t target = 0;
+        std::string why;
+        if (!call_target(*code, from, c.nth, target, why)) {
+          refuse(line + ": not learned from the calls of " + c.caller + " at " + hex(from) + ": " + why);
+          return;
+        }
+        const uint32_t named_at = function_address(c.function);
+        if (named_at != 0 && named_at != target) {
+          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", but " + c.function +
+                 " is at " + hex(named_at));
+          return;
+        }
+        char fn[32];
+        snprintf(fn, sizeof fn, "fn_%08X", target);
+        const auto o = owner_of.find(target);
+        const std::string other = o != owner_of.end() ? o->second : functions.count(fn) != 0 ? std::string(fn) : "";
+        if (!other.empty() && other != c.function) {
+          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", which is " + other + "'s");
+          return;
+        }
+        if (named_at != 0) return;  // known already: the line agrees
+        learned[c.function] = target;
+        owner_of[target] = c.function;
+        ++r.learned;
+        how_learned[c.function] = c.caller + "'s " + why;
+        learned_lines += "  " + c.function + " at " + hex(target) + ": " + c.caller + "'s " + why + "\n";
+  };
+
+  // Objects the disc's code places, each once its reader's address is known.
+  std::string located_lines;
+  std::deque<Object> located_store;  // the located objects at their found addresses
+  auto place_located = [&](const Object& o) {
+    const Locator& l = o.locator;
+    const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
+    Found found;
+    std::string why;
+    if (!locate(*code, l, function_address(l.function), found, why)) {
+      refuse(o.name + ": not found in the disc's code: " + why + reader);
+      return;
+    }
+    if (o.address != 0 && o.address != found.address) {
+      refuse(o.name + ": the code places it at " + hex(found.address) + ", its declaration at " + hex(o.address) +
+             reader);
+      return;
+    }
+    if (code->in_text(found.address)) {
+      refuse(o.name + ": the code's " + hex(found.address) + " lies in a code section" + reader);
+      return;
+    }
+    if (found.count_address != 0 && !code->in_data(found.count_address, 4)) {
+      refuse(o.name + ": its count word at " + hex(found.count_address) + " lies in no data section" + reader);
+      return;
+    }
+    Object copy = o;
+    copy.address = found.address;
+    if (!measure(copy, &found, reader)) return;
+    if (!code->in_data(copy.address, std::max<uint32_t>(extent[copy.name], 1))) {
+      refuse(o.name + ": the code's " + hex(copy.address) + " (+" + std::to_string(extent[copy.name]) +
+             " bytes) lies in no data section" + reader);
+      return;
+    }
+    const auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
+                                       [](uint32_t a, const Object* p) { return a < p->address; });
+    const Object* clash = nullptr;
+    if (next != placed.end() && uint64_t(copy.address) + extent[copy.name] > (*next)->address) clash = *next;
+    if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > copy.address)
+      clash = *(next - 1);
+    if (clash != nullptr) {
+      refuse(o.name + ": the code's " + hex(copy.address) + " (" + std::to_string(extent[copy.name]) +
+             " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +
+             std::to_string(extent[clash->name]) + " bytes)" + reader);
+      return;
+    }
+    if (how_learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", learned from " + how_learned[l.function] + ")";
+    else if (learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
+    located_store.push_back(std::move(copy));
+    placed.insert(next, &located_store.back());
+    ++r.located;
+    located_lines += "  " + o.name + " at " + hex(found.address) + ", " + std::to_string(extent[o.name]) + " bytes" +
+                     (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") +
+                     ": " + found.how + "\n";
+    // Its rows bound now: the handlers they name may be callers the next lines need.
+    placed_by_name[o.name] = &located_store.back();
+    for (const Binding& b : decl.bindings) {
+      if (b.object != o.name) continue;
+      bind(b);
+      for (const auto& [v, name] : named)
+        if (learned.emplace(name, v).second) owner_of.emplace(v, name);  // a clash is refused below
+    }
+  };
+
+  // Lines and objects wait for the function they need until a pass learns nothing new.
+  std::vector<bool> call_done(decl.calls.size(), false), object_done(decl.objects.size(), false);
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (size_t k = 0; k < decl.calls.size(); ++k) {
+      const uint32_t from = function_address(decl.calls[k].caller);
+      if (call_done[k] || from == 0) continue;
+      call_done[k] = progress = true;
+      learn(decl.calls[k], from);
+    }
+    for (size_t k = 0; k < decl.objects.size(); ++k) {
+      const Object& o = decl.objects[k];
+      if (object_done[k] || !o.located || (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records))
+        continue;
+      if (function_address(o.locator.function) == 0) continue;
+      object_done[k] = progress = true;
+      place_located(o);
+    }
   }
+  for (size_t k = 0; k < decl.calls.size(); ++k)
+    if (!call_done[k])
+      refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
+             decl.calls[k].caller + " is not known");
+  for (size_t k = 0; k < decl.objects.size(); ++k) {
+    const Object& o = decl.objects[k];
+    if (!object_done[k] && o.located && (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records))
+      place_located(o);  // refused with why its reader's address is not known
+  }
+  for (const auto& [v, name] : named) {
+    const auto o = owner_of.find(v);
+    if (o != owner_of.end() && o->second != name)
+      refuse(name + ": bound at " + hex(v) + ", where the code's calls put " + o->second);
+  }
+
+  // Zero-initialised globals: nothing fills them, but a room module may import one, and
+  // its start code may publish into it. Each stands where the executable holds no bytes
+  // (inside the zero-initialised range when the header gives one) and reaches up to the
+  // next address the build knows.
+  std::vector<const Object*> zeros;
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Zero) continue;
+    if (at(o.address, 1) != nullptr) {
+      refuse(o.name + " at " + hex(o.address) + " is declared zero-initialised, but the main executable holds bytes "
+             "there");
+    } else if (bss_size != 0 && !in_bss(o.address, 1)) {
+      refuse(o.name + " at " + hex(o.address) + " lies outside the zero-initialised range (" + hex(bss) + ", " +
+             std::to_string(bss_size) + " bytes)");
+    } else {
+      zeros.push_back(&o);
+    }
+  }
+  std::stable_sort(zeros.begin(), zeros.end(), [](const Object* a, const Object* b) { return a->address < b->address; });
+  r.zero = uint32_t(zeros.size());
+  auto find_zero = [&](uint32_t v, uint32_t& off) -> const Object* {
+    auto it = std::upper_bound(zeros.begin(), zeros.end(), v, [](uint32_t a, const Object* o) { return a < o->address; });
+    if (it == zeros.begin()) return nullptr;
+    const Object* z = *(it - 1);
+    uint64_t end = it != zeros.end() ? (*it)->address : uint64_t(z->address) + 0x10000;
+    const auto p = std::upper_bound(placed.begin(), placed.end(), z->address,
+                                    [](uint32_t a, const Object* o) { return a < o->address; });
+    if (p != placed.end()) end = std::min<uint64_t>(end, (*p)->address);
+    if (v >= end) return nullptr;
+    off = v - z->address;
+    return z;
+  };
 
   // Fill rows, and the slots of each placed object.
   std::string rows, lists, room;
@@ -789,6 +548,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
             function = b->second;
           } else if (const auto nm = named.find(v); nm != named.end()) {
             function = nm->second;
+          } else if (const auto lf = owner_of.find(v); lf != owner_of.end()) {
+            function = lf->second;  // learned from the code's calls
           } else if (functions.count(fn) == 0) {
             unplaced.push_back(std::string(name) + ": " + hex(v) + " is no function of the program");
             continue;
@@ -828,7 +589,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Holder && o.kind != Kind::Count && o.kind != Kind::Address) continue;
     const Object* target = by_name.count(o.target) != 0 ? by_name[o.target] : nullptr;
-    const bool is_placed = target != nullptr && std::find(placed.begin(), placed.end(), target) != placed.end();
+    const bool is_placed = target != nullptr && extent.count(target->name) != 0 &&
+                           std::find_if(placed.begin(), placed.end(),
+                                        [&](const Object* p) { return p->name == target->name; }) != placed.end();
     const bool is_built = target != nullptr && target->kind == Kind::Built;
     views.insert(o.name);
     // A holder is a pointer or a 32-bit word: its own size is what start-up reads.
@@ -847,8 +610,27 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       else
         unplaced.push_back(o.name + ": holds " + (o.kind == Kind::Count ? "the count of " : "") + o.target +
                            ", which the build could not place");
+      // Start-up stops on a holder left at zero.
+      r.startup_unplaced.push_back(unplaced.back());
       continue;
     }
+    ++r.relocations;
+  }
+
+  // Word tables given the program's addresses of its globals.
+  for (const Naming& n : decl.namings) {
+    const Object* table = by_name.count(n.table) != 0 ? by_name[n.table] : nullptr;
+    const Object* global = by_name.count(n.global) != 0 ? by_name[n.global] : nullptr;
+    if (table == nullptr || table->kind != Kind::Words) {
+      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where + "): no word table of that name");
+      continue;
+    }
+    if (global == nullptr || global->kind == Kind::Built) {
+      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where + "): " + n.global +
+                         " is no declared global");
+      continue;
+    }
+    relocs += "  {" + view(n.table, uint64_t(n.index) * 4) + ", " + view(n.global, 0) + ", 0},\n";
     ++r.relocations;
   }
 
@@ -877,6 +659,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
       } else if (in_copy(v)) {
         resolver[v] = "(const void*)(uintptr_t)" + std::to_string(v) + "u";
+      } else if (uint32_t zoff = 0; const Object* z = find_zero(v, zoff)) {
+        views.insert(z->name);
+        resolver[v] = "vask_data_" + z->name + " + " + std::to_string(zoff);
       } else {
         resolver[v] = "";
         unplaced.push_back("the room module " + m.name + ": its import of " + hex(v) + " resolves to nothing");
@@ -927,12 +712,14 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
            "game data: %u rows, %u bytes, %u relocations, %u holders, %u copies, %u clears, %u resolver rows\n", r.rows,
            r.bytes, r.relocations, r.holders, count_of(copies), count_of(clears), r.resolver_rows);
   p += head;
-  snprintf(head, sizeof head, "room modules: %zu\n", modules.size());
+  snprintf(head, sizeof head, "room modules: %zu\nzero-initialised globals: %u\n", modules.size(), r.zero);
   p += head;
   std::string built;
   for (const Object& o : decl.objects)
     if (o.kind == Kind::Built) built += " " + o.name;
   if (!built.empty()) p += "built at run time:" + built + "\n";
+  if (!learned_lines.empty()) p += "functions learned from the disc's calls:\n" + learned_lines;
+  if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";
   } else {
@@ -940,7 +727,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     for (const std::string& f : r.refusals) p += "  " + f + "\n";
     for (const std::string& u : unplaced) p += "  " + u + "\n";
   }
-  r.ok = true;
+  r.ok = r.refusals.empty() && unplaced.empty();
   return r;
 }
 

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "game_data_locate.h"
+
 namespace gamedata {
 
-enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address };
+enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address, Zero, Words };
 enum class SlotKind { Function, Data, Text };
 
 struct Field {
@@ -48,6 +50,10 @@ struct Object {
   std::string target;  // holder, count: the object whose address or row count it holds
   uint32_t holds = 0;  // address: the console address it holds
   std::string where;   // file:line of the declaration, for messages
+  // Placed where the disc's code says (VASK_DATA_AT_CALL, VASK_DATA_AT_CODE), not at a
+  // console address of its own.
+  bool located = false;
+  Locator locator;
 };
 
 struct Copy {
@@ -65,11 +71,29 @@ struct Binding {
   std::string where;
 };
 
+// One word of a word table (VASK_DATA_WORDS) given the program's address of a global.
+struct Naming {
+  std::string table;
+  uint32_t index = 0;
+  std::string global;
+  std::string where;
+};
+
+// A function whose console address is the target of the nth call a function of known
+// address makes (VASK_DATA_CALLED): what the generator learns transitively from the code.
+struct Called {
+  std::string function, caller;
+  uint32_t nth = 0;
+  std::string where;
+};
+
 struct Declarations {
   std::vector<Object> objects;
   std::vector<Copy> copies;
   std::vector<Clear> clears;
   std::vector<Binding> bindings;
+  std::vector<Naming> namings;
+  std::vector<Called> calls;
   std::vector<std::string> functions;  // the program's C functions (the function map)
   // The header that declares each function, as the generated source includes it.
   std::map<std::string, std::string> headers;
@@ -121,6 +145,12 @@ struct Result {
   std::string report;     // game_data_report.txt
   std::vector<std::string> refusals;
   uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, resolver_rows = 0, unplaced = 0;
+  uint32_t located = 0;  // objects placed where the code says
+  uint32_t learned = 0;  // functions whose console address the code's calls gave
+  uint32_t zero = 0;     // zero-initialised globals at their console addresses
+  // Holders whose table could not be placed: start-up would stop on them, so the build
+  // stops first.
+  std::vector<std::string> startup_unplaced;
 };
 
 // The whole generation over the main executable's bytes; `read_refusals` are what the

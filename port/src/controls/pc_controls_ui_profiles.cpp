@@ -53,10 +53,19 @@ bool exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-bool rename_path(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
+// Never over another file: a name another program took since the list was read stays its.
+// A file given its own name again in other letter cases is the one file and is renamed as such.
+doredo::io::RenameOutcome rename_path(const std::string& from, const std::string& to) {
+  try {
+    if (SDL_strcasecmp(from.c_str(), to.c_str()) == 0) {
+      std::error_code ec;
+      fs::rename(doredo::io::fs_path_from_string(from), doredo::io::fs_path_from_string(to), ec);
+      return ec ? doredo::io::RenameOutcome::Failed : doredo::io::RenameOutcome::Renamed;
+    }
+    return doredo::io::rename_noreplace(doredo::io::fs_path_from_string(from), doredo::io::fs_path_from_string(to));
+  } catch (const std::exception&) {
+    return doredo::io::RenameOutcome::Failed;
+  }
 }
 
 bool taken(const std::string& name) {
@@ -235,9 +244,19 @@ bool name_confirm(const std::string& typed, bool rename) {
     st.note = kOk + tx("controls.note.new", {{"name", bold(name)}});
   } else {
     const std::string from = profiles_dir() + st.profile + ".txt";
-    const bool ok = exists(from) ? rename_path(from, profiles_dir() + name + ".txt") : write_profile(name, st.before);
+    const doredo::io::RenameOutcome moved = exists(from) ? rename_path(from, profiles_dir() + name + ".txt")
+                                        : write_profile(name, st.before) ? doredo::io::RenameOutcome::Renamed
+                                                                         : doredo::io::RenameOutcome::Failed;
+    const bool ok = moved == doredo::io::RenameOutcome::Renamed;
     std::printf("[controls_ui] profile \"%s\" renamed to \"%s\"%s\n", st.profile.c_str(), name.c_str(),
-                ok ? "" : ": FAILED");
+                ok                                                     ? ""
+                : moved == doredo::io::RenameOutcome::TargetExists ? ": FAILED (a file of that name came since)"
+                                                                   : ": FAILED");
+    if (moved == doredo::io::RenameOutcome::TargetExists) {
+      st.name_error = tx("controls.name.taken", {{"name", vask::ui::rml_escape(name)}});
+      list_profiles();
+      return false;
+    }
     if (!ok) {
       st.note = tx("controls.note.rename_failed", {{"name", bold(st.profile)}});
       st.note_ok = false;
@@ -260,12 +279,22 @@ bool delete_profile() {
   std::error_code ec;
   fs::create_directories(deleted_dir(), ec);
   // A file already in the deleted folder is the user's to take back: it is never replaced.
+  // Each name is claimed by the rename itself, so that two programs deleting at once never
+  // put one file over the other.
   std::string target = deleted_dir() + gone + ".txt";
-  for (int n = 2; exists(target) && n <= kMaxDeletedNumber + 1; ++n) {
-    target = n <= kMaxDeletedNumber ? deleted_dir() + gone + " (" + std::to_string(n) + ").txt" : std::string();
-  }
   bool ok = true;
-  if (exists(from)) ok = !target.empty() && rename_path(from, target);
+  if (exists(from)) {
+    ok = false;
+    for (int n = 2; n <= kMaxDeletedNumber + 1; ++n) {
+      const doredo::io::RenameOutcome moved = rename_path(from, target);
+      if (moved != doredo::io::RenameOutcome::TargetExists) {
+        ok = moved == doredo::io::RenameOutcome::Renamed;
+        break;
+      }
+      target = n <= kMaxDeletedNumber ? deleted_dir() + gone + " (" + std::to_string(n) + ").txt" : std::string();
+      if (target.empty()) break;
+    }
+  }
   std::printf("[controls_ui] profile \"%s\" moved to %s%s\n", gone.c_str(), target.c_str(), ok ? "" : ": FAILED");
   if (!ok) {
     st.note = tx("controls.note.delete_failed", {{"name", bold(gone)}});

@@ -20,9 +20,6 @@
 extern "C" {
 #endif
 
-// Whether the toolkit is on (VASK_DEBUG, else off in automated runs, else the
-// "debug_tools" setting); decided on the first call and kept.
-int pc_debug_enabled(void);
 // Queues commands separated by ';' (any thread); they run at the next per-frame step.
 void pc_debug_queue(const char* line);
 // Runs a line at once on the caller's thread when the toolkit is on; 1 when it ran.

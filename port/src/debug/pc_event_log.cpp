@@ -2,6 +2,7 @@
 // lines, and the text services over the game's message banks that other logs share.
 #include "pc_event_log.h"
 
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -113,8 +114,32 @@ void long_bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t 
   to_text(codes, n, out, cap < 1024 ? cap : 1024);
 }
 
+bool Log::take_line() {
+  uint32_t used = lines_.load(std::memory_order_relaxed);
+  while (used < kMaxLines) {
+    if (lines_.compare_exchange_weak(used, used + 1, std::memory_order_relaxed)) return true;
+  }
+  // The first line refused says once why the log went quiet.
+  if (!closed_.exchange(true, std::memory_order_relaxed) && src_.out != nullptr) {
+    fprintf(src_.out,
+            "[events] %u lines written: the event log and the battle lines it turned on stop here for this run "
+            "(VASK_BATTLE_LOG keeps the battle lines)\n",
+            kMaxLines);
+    fflush(src_.out);
+  }
+  return false;
+}
+
+void Log::line(const char* format, ...) {
+  if (src_.out == nullptr || !take_line()) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(src_.out, format, args);
+  va_end(args);
+}
+
 void Log::battle_message(uint32_t key) {
-  if (pending_) fprintf(src_.out, "[btext] (message 0x%X opened, no text measured)\n", pending_key_);
+  if (pending_) line("[btext] (message 0x%X opened, no text measured)\n", pending_key_);
   pending_ = true;
   pending_key_ = key;
 }
@@ -124,7 +149,7 @@ void Log::message_measured(uint32_t key, const uint16_t* chars, uint32_t count) 
   to_text(chars, chars != nullptr ? count : 0, text, sizeof text);
   if (pending_ && key == pending_key_) {
     pending_ = false;
-    fprintf(src_.out, "[btext] %s   (message 0x%X, frame %u)\n", text, key, now());
+    line("[btext] %s   (message 0x%X, frame %u)\n", text, key, now());
     return;
   }
   for (Box& box : boxes_) {
@@ -137,9 +162,9 @@ void Log::message_measured(uint32_t key, const uint16_t* chars, uint32_t count) 
 
 void Log::dialog_print(Box& box, const char* text, const char* suffix) {
   const bool speaker = speaker_key_ != 0 && speaker_key_ == box.key;
-  fprintf(src_.out, "[text] %s   (message 0x%X, box 0x%X, frame %u, room 0x%X%s%s%s)\n", text, box.key,
-          static_cast<uint32_t>(box.window), box.frame, room_, suffix, speaker ? ", speaker " : "",
-          speaker ? speaker_ : "");
+  line("[text] %s   (message 0x%X, box 0x%X, frame %u, room 0x%X%s%s%s)\n", text, box.key,
+       static_cast<uint32_t>(box.window), box.frame, room_, suffix, speaker ? ", speaker " : "",
+       speaker ? speaker_ : "");
   box.printed = true;
 }
 
@@ -181,12 +206,12 @@ void Log::talk_started(uint32_t group, uint32_t index) {
   talk_group_ = group;
   talk_index_ = index;
   talk_frame_ = frame;
-  fprintf(src_.out, "[talk] TAVIN talks to people group %u index %u (frame %u, room 0x%X)\n", group, index,
-          frame, room_);
+  line("[talk] TAVIN talks to people group %u index %u (frame %u, room 0x%X)\n", group, index, frame,
+       room_);
 }
 
 void Log::flag_changed(int flag, uint32_t old_value, uint32_t new_value) {
-  fprintf(src_.out, "[flag] %d: %u -> %u (frame %u, room 0x%X)\n", flag, old_value, new_value, now(), room_);
+  line("[flag] %d: %u -> %u (frame %u, room 0x%X)\n", flag, old_value, new_value, now(), room_);
 }
 
 const char* Log::move_name(uint32_t move) {

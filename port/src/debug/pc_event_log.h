@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <atomic>
+
 #include "vask/bridge/debug.h"
 
 namespace pc_event_log {
@@ -46,6 +48,14 @@ class Log {
   // "-" for move 0, its name, or "?" when the name has no text; overwritten by the next call.
   const char* move_name(uint32_t move);
 
+  // A long run must not flood the log: the run writes at most kMaxLines of these lines, and
+  // the battle lines that only the event log turned on count against the same cap. True while
+  // one more line may be written (and counts it); the first refusal writes a closing note.
+  static constexpr uint32_t kMaxLines = 500;
+  bool take_line();
+  // No line may be written any more.
+  bool spent() const { return lines_.load(std::memory_order_relaxed) >= kMaxLines; }
+
  private:
   struct Box {
     int32_t window;
@@ -55,6 +65,7 @@ class Log {
   };
   uint32_t now() const { return src_.frame != nullptr ? *src_.frame : 0; }
   void dialog_print(Box& box, const char* text, const char* suffix);
+  void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   Sources src_;
   const PcEventLogText* text_ = nullptr;
@@ -68,6 +79,9 @@ class Log {
   uint32_t talk_index_ = 0;
   uint32_t talk_frame_ = 0;
   char move_name_[64] = {};
+  // The battle's lines may come from another game thread than the dialogue's.
+  std::atomic<uint32_t> lines_{0};
+  std::atomic<bool> closed_{false};
 };
 
 // The switch from VASK_EVENT_LOG when set (on when it reads as a decimal integer other than

@@ -50,7 +50,19 @@ extern "C" {
 
 int pc_event_log_on(void) { return decided(); }
 
-int pc_battle_log_on(void) { return getenv("VASK_BATTLE_LOG") != nullptr || decided() != 0 ? 1 : 0; }
+// The battle's lines are many (hundreds a turn): set by the user they are all kept, while the
+// event log alone turned them on they share its cap.
+int pc_battle_log_on(void) {
+  static const bool asked = getenv("VASK_BATTLE_LOG") != nullptr;
+  if (asked) return 1;
+  return decided() != 0 && !shared_log().spent() ? 1 : 0;
+}
+
+int pc_battle_log_line(void) {
+  static const bool asked = getenv("VASK_BATTLE_LOG") != nullptr;
+  if (asked) return 1;
+  return decided() != 0 && shared_log().take_line() ? 1 : 0;
+}
 
 void pc_event_log_set_text(const PcEventLogText* text) { shared_log().set_text(text); }
 

@@ -19,6 +19,15 @@ constexpr Button kButtons[] = {
     {"R", 0x0020},     {"START", 0x1000}, {"UP", 0x0008}, {"DOWN", 0x0004}, {"LEFT", 0x0001}, {"RIGHT", 0x0002},
 };
 
+// One line a problem for the first few; a file of junk is then summed up in one more line,
+// not told byte by byte.
+constexpr int kComplaintMax = 20;
+
+struct Complaints {
+  int count = 0;
+  bool tell() { return ++count <= kComplaintMax; }
+};
+
 bool same(const char* a, size_t n, const char* word) { return strlen(word) == n && memcmp(a, word, n) == 0; }
 
 int digit_of(char c) {
@@ -91,7 +100,7 @@ bool read_when(const char* p, const char* colon, Step* step) {
   return read_u32(p, colon, false, &step->frames) && p == colon;
 }
 
-void read_item(const char* item, size_t n, PADStatus* pad) {
+void read_item(const char* item, size_t n, PADStatus* pad, Complaints* complaints) {
   if (n == 0 || same(item, n, "-")) return;
   const char* eq = static_cast<const char*>(memchr(item, '=', n));
   if (eq == nullptr) {
@@ -101,7 +110,7 @@ void read_item(const char* item, size_t n, PADStatus* pad) {
         return;
       }
     }
-    fprintf(stderr, "[pad_script] unknown button '%.*s'\n", static_cast<int>(n), item);
+    if (complaints->tell()) fprintf(stderr, "[pad_script] unknown button '%.*s'\n", static_cast<int>(n), item);
     return;
   }
   const size_t name_n = static_cast<size_t>(eq - item);
@@ -119,20 +128,20 @@ void read_item(const char* item, size_t n, PADStatus* pad) {
   else if (same(item, name_n, "CY")) pad->substickY = static_cast<int8_t>(value - 128);
   else if (same(item, name_n, "LT")) pad->triggerLeft = static_cast<uint8_t>(value);
   else if (same(item, name_n, "RT")) pad->triggerRight = static_cast<uint8_t>(value);
-  else fprintf(stderr, "[pad_script] unknown value '%.*s'\n", static_cast<int>(name_n), item);
+  else if (complaints->tell()) fprintf(stderr, "[pad_script] unknown value '%.*s'\n", static_cast<int>(name_n), item);
 }
 
-void read_step(const std::string& token, std::vector<Step>* steps) {
+void read_step(const std::string& token, std::vector<Step>* steps, Complaints* complaints) {
   const char* text = token.data();
   const int n = static_cast<int>(token.size());
   const char* colon = static_cast<const char*>(memchr(text, ':', token.size()));
   if (colon == nullptr) {
-    fprintf(stderr, "[pad_script] cannot read '%.*s' (WHEN:WHAT)\n", n, text);
+    if (complaints->tell()) fprintf(stderr, "[pad_script] cannot read '%.*s' (WHEN:WHAT)\n", n, text);
     return;
   }
   Step step;
   if (!read_when(text, colon, &step)) {
-    fprintf(stderr, "[pad_script] cannot read the time in '%.*s'\n", n, text);
+    if (complaints->tell()) fprintf(stderr, "[pad_script] cannot read the time in '%.*s'\n", n, text);
     return;
   }
   const char* what = colon + 1;
@@ -148,13 +157,13 @@ void read_step(const std::string& token, std::vector<Step>* steps) {
     while (item <= end) {
       const char* plus = static_cast<const char*>(memchr(item, '+', static_cast<size_t>(end - item)));
       const char* stop = plus != nullptr ? plus : end;
-      read_item(item, static_cast<size_t>(stop - item), &step.pad);
+      read_item(item, static_cast<size_t>(stop - item), &step.pad, complaints);
       if (plus == nullptr) break;
       item = plus + 1;
     }
   }
   if (steps->size() >= kStepMax) {
-    fprintf(stderr, "[pad_script] out of memory\n");
+    if (complaints->tell()) fprintf(stderr, "[pad_script] out of memory\n");
     return;
   }
   if (steps->size() == steps->capacity()) steps->reserve(steps->empty() ? 64 : steps->size() * 2);
@@ -172,6 +181,7 @@ std::vector<Step> parse_script(const char* text, size_t size) {
   std::string token;
   token.reserve(kTokenMax);
   bool comment = false;
+  Complaints complaints;
   for (size_t i = 0; i <= size; ++i) {
     const char c = i < size ? text[i] : '\n';
     const bool line_end = c == '\n' || c == '\r';
@@ -179,12 +189,15 @@ std::vector<Step> parse_script(const char* text, size_t size) {
     if (line_end || c == ',' || c == '#') {
       if (c == '#') comment = true;
       if (line_end) comment = false;
-      if (!token.empty()) read_step(token, &steps);
+      if (!token.empty()) read_step(token, &steps, &complaints);
       token.clear();
       continue;
     }
     if ((c == ' ' || c == '\t') && !keeps_blanks(token)) continue;
     if (token.size() < kTokenMax) token.push_back(c);
+  }
+  if (complaints.count > kComplaintMax) {
+    fprintf(stderr, "[pad_script] %d more problems in the script are not shown\n", complaints.count - kComplaintMax);
   }
   return steps;
 }

@@ -57,7 +57,7 @@ void gradient(float t, float out[3]) {
 
 uint8_t byte_of(float v) { return uint8_t(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); }
 
-void smear_rows(int size, int y0, int y1, Picture& out) {
+void smear_rows(int size, int y0, int y1, int step, Picture& out) {
   const float unit = kDiscUnits / float(size);
   // A pixel's samples lie within 0.375 x sqrt(2) pixels of its centre; with a little to
   // spare, a ring that lies wholly off or wholly over that circle needs no sample counted.
@@ -67,7 +67,7 @@ void smear_rows(int size, int y0, int y1, Picture& out) {
     r_in2[r] = kRings[r].r_in * kRings[r].r_in;
     r_out2[r] = kRings[r].r_out * kRings[r].r_out;
   }
-  for (int y = y0; y < y1; ++y) {
+  for (int y = y0; y < y1; y += step) {
     for (int x = 0; x < size; ++x) {
       const float cx = (float(x) + 0.5f) * unit - kCentre, cy = (float(y) + 0.5f) * unit - kCentre;
       const float dc = std::sqrt(cx * cx + cy * cy);
@@ -243,8 +243,10 @@ void make_smear(int size, Picture& out, int bands) {
   out.px.assign(size_t(size) * size_t(size) * 4, 0);
   bands = std::max(bands, 1);
   std::vector<std::function<void()>> jobs;
+  // A band is every bands-th row: the disc's rows differ in work (few pixels near its top
+  // and bottom, the rings' edges in between), and interleaved bands share it out evenly.
   for (int j = 0; j < bands; ++j) {
-    jobs.emplace_back([size, j, bands, &out] { smear_rows(size, j * size / bands, (j + 1) * size / bands, out); });
+    jobs.emplace_back([size, j, bands, &out] { smear_rows(size, j, size, bands, out); });
   }
   pc_run_together(jobs);
 }

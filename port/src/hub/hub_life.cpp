@@ -21,10 +21,13 @@
 #include "pc_log.h"
 #include "pc_paths.h"
 #include "pc_platform.h"
+#include "pc_settings.h"
 #include "pc_single_instance.h"
 #include "pc_stop.h"
 #include "pc_text.h"
+#include "pc_update.h"
 #include "pc_ui_look.h"
+#include "pc_version.h"
 #include "pc_vi.h"
 #include "pc_window.h"
 #include "rml_tree.h"
@@ -113,6 +116,23 @@ void test_mouse() {
   }
 }
 
+// The update client, started once per process by the page that the player sees first; a
+// run driven by a script or a test leaves the network alone.
+void start_updates() {
+  static bool started = false;
+  if (started || pc_platform_automated_run() || getenv("VASK_TEST_RUN") != nullptr) return;
+  started = true;
+  char root[1100];
+  pc_paths_dir(PC_PLACE_ROOT, root, sizeof root);
+  if (pc_update_init(root, PC_PROGRAM_VERSION, pc_text_language()) == 0) return;
+  const int download = pc_settings_int("update_auto_download", 0);
+  const int check = pc_settings_int("update_check", 1);
+  pc_update_set_auto_download(download);
+  pc_update_check(check);
+  printf("[hub] updates: version %s, checking %s, automatic download %s\n", PC_PROGRAM_VERSION,
+         check != 0 ? "on" : "off (fully offline)", download != 0 ? "on" : "off");
+}
+
 void pump_events() {
   const DoredoEvent* events = pc_vi_platform_events();
   // The platform ends its list with an empty event; a list longer than any pump gives is
@@ -177,6 +197,7 @@ bool setup() {
   pc_startup_mark("hub: page loaded");
   hub_saves_attach(s_doc, [] { show_save(); });
   hub_lang_attach(s_doc);
+  start_updates();
   set_nav(kNavPlay, 0);
   if (const char* nav = getenv("VASK_HUB_TEST_NAV")) {
     if (strcmp(nav, "card") == 0) set_nav(kNavCard, 0);

@@ -413,6 +413,12 @@ void hub_saves_test_gcopy(int slot) {
   printf("[hub] test saves: console copy of slot %d: %s%d\n", slot, made > 0 ? "slot " : "failed, ", made);
 }
 
+void hub_saves_test_play_autosave(int slot) {
+  printf("[hub] test saves: PLAY is to start from slot %d's autosave\n", slot);
+  pc_autosave_arm(slot);
+  if (s_changed) s_changed();
+}
+
 void hub_saves_test_whatoff() {
   printf("[hub] test saves: the accurate mode's list: %d entries\n%s\n", pc_accurate_list_count(),
          hub_accurate_list_rml().c_str());

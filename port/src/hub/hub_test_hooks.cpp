@@ -49,9 +49,8 @@ void saves_entry(const char* value) {
     hub_saves_test_accurate(slot);
   } else if ((slot = slot_after(value, "gcopyacc:")) >= 0 || (slot = slot_after(value, "gcopy:")) >= 0) {
     hub_saves_test_gcopy(slot);
-  } else if (slot_after(value, "playauto:") >= 0) {
-    // The autosaves belong to the game's own saving, which the hub does not drive.
-    printf("[hub] test saves: playing an autosave is not available from the hub\n");
+  } else if ((slot = slot_after(value, "playauto:")) >= 0) {
+    hub_saves_test_play_autosave(slot);
   } else if (strcmp(value, "whatoff") == 0) {
     hub_saves_test_whatoff();
   } else if (strncmp(value, "importask:", 10) == 0) {

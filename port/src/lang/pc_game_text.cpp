@@ -120,6 +120,9 @@ void pc_game_text_start(void) {
   s_started = true;
   s_previous = VaskHook_MessageExtra;
   VaskHook_MessageExtra = own_or_previous;
+  pc_word_pictures_start();
+  pc_region_text_start();
+  pc_lang_files_apply();
 }
 
 const uint16_t* pc_game_text_own(uint32_t key, MessageGroup** group) {
@@ -162,6 +165,7 @@ int pc_game_text_own_waits(uint32_t key) {
 void pc_game_text_set_group_finder(MessageGroup* (*finder)(u32)) { s_finder = finder; }
 
 void pc_game_text_reset(void) {
+  pc_region_text_reset();
   std::lock_guard<std::mutex> lock(s_lock);
   s_texts.clear();
   if (s_started && VaskHook_MessageExtra == own_or_previous) VaskHook_MessageExtra = s_previous;

@@ -1,9 +1,10 @@
 // Language discs and regional text: the other regions' disc images the player keeps in
 // "ROM Other Regions/", the port's own message texts (keys from 0xFFF00000, which the
-// game's message functions print like its own), and the texts, word pictures, fonts and
-// looks taken from language discs. Reading language discs is not built: no regional text,
-// word picture or font is loaded, so their lookups answer none and the game speaks
-// English ("en").
+// game's message functions print like its own), and the texts, word pictures and fonts
+// taken from language discs. The game's text language is chosen once a run; the kept
+// discs are read on a thread of their own, and each language is there for the lookups
+// once its disc is read whole. The in-game word picture swap, the Options screen's
+// language row and a language disc's overlay files are not built.
 #pragma once
 
 #include <stddef.h>
@@ -18,8 +19,13 @@ extern "C" {
 // ---- Start calls ------------------------------------------------------------------------
 
 // The regional texts' feature start call: serves the port's own texts through
-// VaskHook_MessageExtra (chained: other keys go to the handler set before).
+// VaskHook_MessageExtra (chained: other keys go to the handler set before) and starts the
+// regional texts.
 void pc_game_text_start(void);
+// Chooses the run's game text language, gives the game's messages through
+// VaskHook_MessageText in that language where a language disc has them (chained), and
+// starts the reader of the kept language discs. Once.
+void pc_region_text_start(void);
 // The Language row of the game's Options screen (installs nothing yet).
 void pc_options_lang_start(void);
 // The word pictures' start (installs nothing yet).
@@ -28,6 +34,8 @@ void pc_word_pictures_start(void);
 void pc_lang_files_apply(void);
 // Waits for the language-disc reader to end when one was started.
 void pc_region_text_finish(void);
+// Back to a fresh process's state, the reader ended (tests).
+void pc_region_text_reset(void);
 
 // ---- Language discs ---------------------------------------------------------------------
 
@@ -78,7 +86,9 @@ void pc_game_text_set_group_finder(MessageGroup* (*finder)(u32 key));
 
 // ---- Regional texts, word pictures and fonts ------------------------------------------
 
-// The language code of the game's texts for this run.
+// The language code of the game's texts for this run: the setting "game_language" ("en"
+// when not set; "auto": the UI's language) when it is "en", "pseudo" or a language a kept
+// disc gives, else "en".
 const char* pc_game_text_language(void);
 // The chosen language's text of a message key, or null when there is none.
 const uint8_t* pc_game_text_translate(uint32_t key, const uint8_t* text);
@@ -100,9 +110,12 @@ const uint8_t* pc_region_font_glyph(int slot, uint16_t code, int cellHeight, con
 // Whether the language disc's font has the slot's code at any cell height.
 int pc_region_font_has(int slot, uint16_t code);
 // A language's title texture holding a word picture, with the sprite's rectangle (x, y,
-// width, height): a malloc'ed buffer, or null when that language's disc was not read.
+// width, height) as the game's sprite record gives it: a malloc'ed buffer, or null when
+// that language's disc was not read (yet), the game's services are not ready or the disc
+// has no texture of the sprite's id.
 void* pc_word_pictures_piece(const char* code, int sprite, uint16_t rect[4], size_t* size);
-// A named entry of a language disc's archive, unpacked: a malloc'ed buffer, or null.
+// A named entry of the language's battle-menu archive ("menu_070"), unpacked: a malloc'ed
+// buffer, or null when the disc was not read (yet) or its archive has no such entry.
 void* pc_word_pictures_read(const char* code, const char* entry, size_t* size);
 
 // For a read of an overlay file: 1 with offset and length replaced by those of the same

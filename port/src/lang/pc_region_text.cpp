@@ -1,49 +1,304 @@
-// What the language discs would give the game once their reader is built: no regional
-// text, word picture, font or overlay file is loaded, so every lookup answers none and
-// the start calls install nothing.
+// The game's text language and what the language discs give it. At the regional texts'
+// start the language is chosen for the run (the setting "game_language", English unless
+// set, the UI's language when it says "auto": a language counts only when a kept language
+// disc gives it) and one reader thread reads the kept discs; each language it finishes is published
+// whole, so that the game thread and the letter tracers see a language complete or not at
+// all. The game's messages then come in the chosen language where the disc has them.
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "doredo/byte_order.hpp"
 #include "pc_lang.h"
+#include "pc_lowmem.h"
+#include "pc_region_data.h"
+#include "pc_settings.h"
+#include "pc_text.h"
+#include "vask/bridge/game_ui.h"
+
+namespace {
+
+using pc_region::kLanguages;
+using pc_region::Language;
+
+// The languages as published: set once each, never changed or freed afterwards.
+std::atomic<Language*> s_published[kLanguages];
+std::mutex s_lock;  // the choice, the reader thread and the used letters
+std::string s_chosen;
+bool s_given[kLanguages] = {};  // a kept disc gives the language
+std::thread s_reader;
+const u16* (*s_previous_text)(u32, const u16*) = nullptr;
+bool s_started = false;
+// The letters some regional text uses, built on the first question (tracer threads ask).
+std::mutex s_used_lock;
+bool s_used_built = false;
+std::unordered_set<uint16_t> s_used;
+
+const Language* published(const char* code) {
+  const int i = pc_region::language_index(code);
+  return i < 0 ? nullptr : s_published[i].load(std::memory_order_acquire);
+}
+
+void* low_alloc(size_t size) { return pc_lowmem_alloc(size); }
+
+// The languages the kept discs give: a Japanese disc Japanese, a European one the four
+// languages it keeps beside English.
+void note_discs(std::vector<std::string>* paths) {
+  PcLangDisc discs[8];
+  const int n = pc_lang_discs_list("RQ4", discs, 8);
+  for (int i = 0; i < n && i < 8; ++i) {
+    if (paths != nullptr) paths->push_back(discs[i].path);
+    for (int l = 0; l < kLanguages; ++l) {
+      const bool japanese = strcmp(pc_region::kCodes[l], "ja") == 0;
+      if (discs[i].region == (japanese ? 1 : 3)) s_given[l] = true;
+    }
+  }
+}
+
+// The run's language, chosen once: under the lock.
+const char* choose_locked() {
+  if (!s_chosen.empty()) return s_chosen.c_str();
+  // The game keeps its disc's English unless the player chose another of its languages.
+  std::string want = pc_settings_string("game_language", "en");
+  if (want == "auto") want = pc_text_language();
+  const int i = pc_region::language_index(want.c_str());
+  s_chosen = want == "pseudo" || (i >= 0 && s_given[i]) ? want : "en";
+  return s_chosen.c_str();
+}
+
+void read_discs(std::vector<std::string> paths) {
+  pc_region::Languages read;
+  for (const std::string& path : paths) {
+    pc_region::read_disc(path, read, low_alloc);
+    std::string said;
+    for (int l = 0; l < kLanguages; ++l) {
+      Language* lang = read[size_t(l)].get();
+      if (lang == nullptr || lang->disc != path || s_published[l].load() != nullptr) continue;
+      if (lang->texts.empty() && lang->fonts.empty() && lang->entries.empty()) continue;
+      char part[160];
+      snprintf(part, sizeof part, "%s%s %zu texts%s", said.empty() ? "" : ", ", pc_region::kCodes[l],
+               lang->texts.size(), lang->fonts.empty() ? "" : " and its fonts");
+      said += part;
+      s_published[l].store(read[size_t(l)].release(), std::memory_order_release);
+    }
+    printf("[lang] language disc %s read: %s\n", path.c_str(),
+           said.empty() ? "no texts of another language" : said.c_str());
+  }
+}
+
+const u16* translated(u32 key, const u16* text) {
+  if (const uint8_t* other = pc_game_text_translate(key, reinterpret_cast<const uint8_t*>(text))) {
+    return reinterpret_cast<const u16*>(other);
+  }
+  return s_previous_text != nullptr ? s_previous_text(key, text) : nullptr;
+}
+
+// A regional font's record of that slot and code (at that cell height, 0 for any).
+const uint8_t* font_glyph(int slot, uint16_t code, int cell_height, const uint8_t** bank) {
+  const Language* ja = published("ja");
+  if (ja == nullptr) return nullptr;
+  for (const pc_region::Font& f : ja->fonts) {
+    if (f.id != slot || (cell_height != 0 && f.cell_height != cell_height)) continue;
+    uint32_t low = 0, high = doredo::load_be16(f.bank);
+    while (low < high) {
+      const uint32_t middle = (low + high) / 2;
+      const uint8_t* g = f.bank + 16 + 8 * middle;
+      const uint16_t c = doredo::load_be16(g);
+      if (c == code) {
+        if (bank != nullptr) *bank = f.bank;
+        return g;
+      }
+      if (c < code) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+  }
+  return nullptr;
+}
+
+const pc_region::Entry* picture(const Language* lang, bool named, const char* name, uint32_t id) {
+  for (const pc_region::Entry& e : lang->entries) {
+    if (named ? e.battle_menu && e.name == name : e.type == pc_region::kTextureType && e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+void* malloc_copy(const std::vector<uint8_t>& bytes, size_t* size) {
+  void* out = malloc(bytes.empty() ? 1 : bytes.size());
+  if (out == nullptr) return nullptr;
+  if (!bytes.empty()) memcpy(out, bytes.data(), bytes.size());
+  if (size != nullptr) *size = bytes.size();
+  return out;
+}
+
+}  // namespace
 
 extern "C" {
 
+void pc_region_text_start(void) {
+  std::vector<std::string> paths;
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (s_started) return;
+    s_started = true;
+    note_discs(&paths);
+    s_chosen.clear();
+    printf("[lang] the game's texts: %s (%d language disc%s kept)\n", choose_locked(), int(paths.size()),
+           paths.size() == 1 ? "" : "s");
+    s_previous_text = VaskHook_MessageText;
+    VaskHook_MessageText = translated;
+    if (paths.empty()) return;
+    s_reader = std::thread(read_discs, paths);
+  }
+  // However the program ends, the reader is stopped and waited for before the statics go.
+  static bool once = false;
+  if (!once) atexit(pc_region_text_finish), once = true;
+}
+
+void pc_region_text_finish(void) {
+  std::thread reader;
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    reader.swap(s_reader);
+  }
+  if (reader.joinable()) reader.join();
+}
+
+// The Options screen's language row and the in-game word picture swap are not built: they
+// install nothing, and the language stays the one chosen at start.
 void pc_options_lang_start(void) {}
 
 void pc_word_pictures_start(void) {}
 
+// Overlay files of a language disc are not built: the game reads its own disc's files.
 void pc_lang_files_apply(void) {}
 
-void pc_region_text_finish(void) {}
-
-const char* pc_game_text_language(void) { return "en"; }
-
-const uint8_t* pc_game_text_translate(uint32_t, const uint8_t*) { return nullptr; }
-
-int32_t pc_region_text_has(const char*) { return 0; }
-
-const uint8_t* pc_region_text_get(const char*, uint32_t, uint64_t* size) {
-  if (size != nullptr) *size = 0;
-  return nullptr;
-}
-
-int pc_region_text_uses(uint16_t) { return -1; }
-
-const uint8_t* pc_region_font_picture(uint16_t, uint16_t, int32_t*, int32_t*, int32_t*) { return nullptr; }
-
-const uint8_t* pc_region_font_glyph(int, uint16_t, int, const uint8_t**) { return nullptr; }
-
-int pc_region_font_has(int, uint16_t) { return 0; }
-
-void* pc_word_pictures_piece(const char*, int, uint16_t*, size_t* size) {
-  if (size != nullptr) *size = 0;
-  return nullptr;
-}
-
-void* pc_word_pictures_read(const char*, const char*, size_t* size) {
-  if (size != nullptr) *size = 0;
-  return nullptr;
-}
-
 int pc_lang_files_disc_timing(void*, uint32_t*, uint32_t*) { return 0; }
+
+const char* pc_game_text_language(void) {
+  std::lock_guard<std::mutex> hold(s_lock);
+  return choose_locked();
+}
+
+const uint8_t* pc_game_text_translate(uint32_t key, const uint8_t*) {
+  const char* code = pc_game_text_language();
+  const Language* lang = published(code);
+  if (lang == nullptr) return nullptr;
+  const auto it = lang->texts.find(key);
+  return it != lang->texts.end() ? it->second.be : nullptr;
+}
+
+int32_t pc_region_text_has(const char* code) {
+  const Language* lang = published(code);
+  return lang != nullptr && !lang->texts.empty() ? 1 : 0;
+}
+
+const uint8_t* pc_region_text_get(const char* code, uint32_t key, uint64_t* size) {
+  if (size != nullptr) *size = 0;
+  const Language* lang = published(code);
+  if (lang == nullptr) return nullptr;
+  const auto it = lang->texts.find(key);
+  if (it == lang->texts.end()) return nullptr;
+  if (size != nullptr) *size = it->second.bytes;
+  return it->second.be;
+}
+
+int pc_region_text_uses(uint16_t code) {
+  std::lock_guard<std::mutex> hold(s_used_lock);
+  if (!s_used_built) {
+    s_used_built = true;
+    for (int l = 0; l < kLanguages; ++l) {
+      const Language* lang = s_published[l].load(std::memory_order_acquire);
+      if (lang == nullptr) continue;
+      for (const auto& [key, text] : lang->texts) {
+        // A control code's mark and the unit after it are no letters.
+        for (uint32_t at = 0; at + 1 < text.bytes; at += 2) {
+          const uint16_t u = doredo::load_be16(text.be + at);
+          if (u == 0xFFFF) {
+            at += 2;
+            continue;
+          }
+          s_used.insert(u);
+        }
+      }
+    }
+  }
+  if (s_used.empty()) return -1;
+  return s_used.count(code) != 0 ? 1 : 0;
+}
+
+const uint8_t* pc_region_font_picture(uint16_t font, uint16_t code, int32_t* cell, int32_t* width, int32_t* height) {
+  const uint8_t* bank = nullptr;
+  const uint8_t* g = font_glyph(font, code, 0, &bank);
+  if (g == nullptr) return nullptr;
+  for (const pc_region::Font& f : published("ja")->fonts) {
+    if (f.bank == bank && cell != nullptr) *cell = f.cell_height;
+  }
+  if (width != nullptr) *width = g[2];
+  if (height != nullptr) *height = g[3];
+  return bank + doredo::load_be32(bank + 4) + (doredo::load_be32(g + 4) & 0xFFFFFF);
+}
+
+const uint8_t* pc_region_font_glyph(int slot, uint16_t code, int cellHeight, const uint8_t** bank) {
+  return cellHeight < 1 ? nullptr : font_glyph(slot, code, cellHeight, bank);
+}
+
+int pc_region_font_has(int slot, uint16_t code) { return font_glyph(slot, code, 0, nullptr) != nullptr ? 1 : 0; }
+
+void* pc_word_pictures_read(const char* code, const char* entry, size_t* size) {
+  if (size != nullptr) *size = 0;
+  const int i = pc_region::language_index(code);
+  const Language* lang = published(code);
+  if (i < 0 || lang == nullptr || entry == nullptr) return nullptr;
+  const pc_region::Entry* e = picture(lang, true, entry, 0);
+  std::vector<uint8_t> bytes;
+  if (e == nullptr || !pc_region::read_entry(lang->disc, *e, bytes)) return nullptr;
+  return malloc_copy(bytes, size);
+}
+
+void* pc_word_pictures_piece(const char* code, int sprite, uint16_t rect[4], size_t* size) {
+  if (size != nullptr) *size = 0;
+  const Language* lang = published(code);
+  const PcGameUi& ui = pc_game_ui;
+  if (lang == nullptr || ui.ready != 1 || ui.menu_sprite == nullptr || sprite < 0) return nullptr;
+  // The sprite's place on its texture is the game's own record: the regions share it.
+  const u8* record = ui.menu_sprite(u32(sprite));
+  if (record == nullptr) return nullptr;
+  const pc_region::Entry* e = picture(lang, false, nullptr, doredo::load_be32(record + 16));
+  std::vector<uint8_t> bytes;
+  if (e == nullptr || !pc_region::read_entry(lang->disc, *e, bytes)) return nullptr;
+  if (rect != nullptr) {
+    rect[0] = doredo::load_be16(record + 8);
+    rect[1] = doredo::load_be16(record + 10);
+    rect[2] = doredo::load_be16(record + 12);
+    rect[3] = doredo::load_be16(record + 14);
+  }
+  return malloc_copy(bytes, size);
+}
+
+void pc_region_text_reset(void) {
+  pc_region_text_finish();
+  std::lock_guard<std::mutex> hold(s_lock);
+  if (s_started && VaskHook_MessageText == translated) VaskHook_MessageText = s_previous_text;
+  s_previous_text = nullptr;
+  s_started = false;
+  s_chosen.clear();
+  for (bool& g : s_given) g = false;
+  // The languages' records go; the low memory their texts lie in stays, as the game may
+  // still hold a text it was given.
+  for (auto& p : s_published) delete p.exchange(nullptr);
+  std::lock_guard<std::mutex> used(s_used_lock);
+  s_used_built = false;
+  s_used.clear();
+}
 
 }  // extern "C"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pc_version.h"
+
 namespace settings_overlay {
 
 enum Kind { SELECT = 0, TOGGLE = 1, SLIDER = 2, INFO = 3, DISABLED = 4, ACTION = 5, OPEN = 6, GROUP = 7 };
@@ -68,7 +70,7 @@ extern const char* const kTabNames[TAB_COUNT];
 extern const char* const kTabIcons[TAB_COUNT];
 
 // The program's version as the About tab shows it.
-inline constexpr const char* kVersion = "0.1.1";
+inline constexpr const char* kVersion = PC_PROGRAM_VERSION;
 
 struct RowDef {
   int tab;

@@ -125,6 +125,8 @@ void pc_card_init(void) {
 }
 
 void pc_card_open(void) {
+  // An armed autosave is in the slot before the card reads it.
+  if (pc_saves_ready()) pc_autosave_take();
   if (pc_saves_ready()) {
     char folder[PC_SAVES_PATH_MAX];
     pc_saves_open_current(folder, sizeof folder);

@@ -92,6 +92,8 @@ void prune(const std::string& backups, const char* kind, size_t keep) {
   for (size_t i = keep; i < found.size(); ++i) remove_tree(backups + found[i].name + "/");
 }
 
+}  // namespace
+
 // Copies the save's bytes (and the slot's extras.ini) into a new version folder of the
 // slot: the folder, or "".
 std::string keep_version(const std::string& slot_folder, const std::vector<uint8_t>& gci, const std::string& gci_name,
@@ -131,6 +133,12 @@ std::string keep_version(const std::string& slot_folder, const std::vector<uint8
   }
   return kept + "/";
 }
+
+void prune_versions(const std::string& slot_folder, const char* kind) {
+  prune(slot_folder + "Backups/", kind, PC_SAVES_VERSIONS_KEPT);
+}
+
+namespace {
 
 std::string folder_of(const std::string& path) {
   const size_t slash = path.find_last_of('/');

@@ -4,12 +4,15 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_time.h>
 
 #include "doredo/card/CardGciFolder.hpp"
+#include "doredo/io.hpp"
 #include "doredo/sha1.hpp"
+#include "pc_names.h"
 #include "pc_options.h"
 #include "pc_saves_internal.h"
 #include "pc_settings.h"
@@ -37,6 +40,19 @@ void tell_damaged(int slot, const std::string& file) {
   if (!s_told_damaged.insert(key).second) return;
   fprintf(stderr, "[saves] slot %d: the save in %s does not verify (damaged); it is left as it is\n", slot,
           file.c_str());
+}
+
+// The hero's name as the player typed it, when the slot keeps one for this save: its short
+// form must be the one the save holds, so that names written beside another version of
+// the save never stand in for the trainer.
+void long_trainer(int slot, char* trainer, size_t size) {
+  std::vector<PcLongName> names(48);
+  const int n = pc_names_read_slot(slot, names.data(), int32_t(names.size()));
+  for (int i = 0; i < n; ++i) {
+    if (strcmp(names[i].id, "hero") != 0 || strcmp(names[i].ts, trainer) != 0 || names[i].full[0] == '\0') continue;
+    copy_text(trainer, size, names[i].full);
+    return;
+  }
 }
 
 bool fill(int slot, PcSaveInfo* out) {
@@ -68,6 +84,7 @@ bool fill(int slot, PcSaveInfo* out) {
   out->region = region_of(facts.entry);
   if (facts.facts.has_save) {
     trainer_utf8(facts.facts.trainer, out->trainer, sizeof out->trainer);
+    if (out->is_vasksave) long_trainer(slot, out->trainer, sizeof out->trainer);
     out->play_seconds = facts.facts.play_seconds;
   }
   if (out->damaged) tell_damaged(slot, file);
@@ -121,9 +138,26 @@ int pc_saves_init(const char* saves_folder) {
     return 0;
   }
   s_root = folder;
-  // Slots a stopped run was making never became slots.
+  // Slots a stopped run was making never became slots; the slot files a stopped run was
+  // writing never took their place (the whole old file is still there).
   for (const std::string& name : folder_names(folder)) {
-    if (is_staging_name(name)) remove_tree(folder + name);
+    if (is_staging_name(name)) {
+      remove_tree(folder + name);
+      continue;
+    }
+    int slot = 0;
+    if (!slot_of_name(name, &slot)) continue;
+    size_t removed = 0;
+    try {
+      removed = doredo::io::remove_stale_temporaries(
+          doredo::io::fs_path_from_string(folder + name),
+          [](std::string_view target, const void*) { return target == "slot.ini" || target == "extras.ini"; }, nullptr);
+    } catch (const std::exception&) {
+      continue;  // a folder path that is no UTF-8: nothing of ours to clean
+    }
+    if (removed != 0) {
+      fprintf(stderr, "[saves] slot %d: %zu unfinished copies of its files from a stopped run removed\n", slot, removed);
+    }
   }
   doredo_card_before_write = pc_saves_before_write;
   return 1;

@@ -25,6 +25,7 @@ enum {
   PC_SAVES_SPOT_MAX = 199,      // characters of a slot's spot
   PC_SAVES_PATH_MAX = 1100,
   PC_SAVES_VERSIONS_KEPT = 10,  // "before_save" versions per slot
+  PC_SAVES_TRAINER_MAX = 529,   // a trainer's name as typed: 132 letters of UTF-8 and the 0 byte
 };
 
 // ---- The card glue --------------------------------------------------------------------------
@@ -75,7 +76,7 @@ typedef struct PcSaveInfo {
   char file[PC_SAVES_PATH_MAX];  // the slot's save file, "" when it has none
   int has_save;
   int is_vasksave;  // extras.ini lies in the slot: the save came with long names
-  char trainer[48];  // UTF-8
+  char trainer[PC_SAVES_TRAINER_MAX];  // UTF-8: the name as typed when the slot keeps it (long names)
   uint32_t play_seconds;
   int64_t saved_time;  // the save file's time, seconds since 1970
   int is_new;
@@ -178,14 +179,33 @@ typedef struct PcAutosaveInfo {
   int64_t unix_time;
 } PcAutosaveInfo;
 
-// The autosave's and the save check's reaction to a story-flag change.
+// The program registers the game's card save writer, with which autosaves are made.
+void pc_autosave_set_file_maker(PcSaveFileMaker maker);
+// The autosave's and the save check's reaction to a story-flag change: a changed story
+// makes an autosave due once the gap has passed.
 void pc_autosave_flag_changed(int flag_id, uint32_t old_value, uint32_t new_value);
-// The slot whose autosave PLAY will load, 0 when none.
+// The slot whose autosave PLAY will load, 0 when none: the one armed by hand, else the
+// current slot when its autosave is newer than its save.
 int pc_autosave_armed(void);
-// Nonzero with *out filled when the slot has an autosave.
+// Nonzero with *out filled when the slot has an autosave whose file is as it was written.
 int pc_autosave_info(int slot, PcAutosaveInfo* out);
+// Makes PLAY load that slot's autosave (0: none); what an automated run's
+// VASK_AUTOSAVE_LOAD and the hub's test entry ask.
+void pc_autosave_arm(int slot);
+// At PLAY (the card's opening): when the current slot's autosave is armed, it takes the
+// place of the slot's save, which is kept as a version first; the game then continues
+// where the autosave was made. The slot, or 0 when the save stays.
+int pc_autosave_take(void);
+// Waits until the autosave being written, if any, is on disk (tests).
+void pc_autosave_wait(void);
+// Ends the writer after the autosave it writes; the program's end does it.
+void pc_autosave_stop(void);
+// Back to a fresh process's state, the hooks it set given back (tests).
+void pc_autosave_reset(void);
 
-// The saves' feature start calls.
+// The saves' feature start calls. The autosave reads VASK_AUTOSAVE_GAP and
+// VASK_AUTOSAVE_TIMER and chains VaskHook_RoomLeave, VaskHook_CardTaskEnd,
+// VaskHook_CardTaskStart and VaskHook_ContinueSpot.
 void pc_autosave_start(void);
 void pc_save_windows_start(void);
 void pc_savecheck_start(void);

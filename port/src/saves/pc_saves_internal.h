@@ -113,6 +113,12 @@ int place_slot(const std::string& staging);
 // The same for one number: false (the staging folder left) when that slot exists.
 bool place_slot_at(const std::string& staging, int slot);
 
+// Keeps a version of a slot's save (the file's bytes under its name, with the slot's
+// extras.ini) as "Backups/<time> <kind>/": that folder, or "" after a log line.
+std::string keep_version(const std::string& slot_folder, const std::vector<uint8_t>& gci, const std::string& gci_name,
+                         const char* kind);
+// Removes the slot's versions of that kind but the newest PC_SAVES_VERSIONS_KEPT.
+void prune_versions(const std::string& slot_folder, const char* kind);
 // Keeps the launch copy of the slot folder's save (pc_card_open); the folder kept or "".
 std::string keep_launch_copy(const std::string& slot_folder, const std::vector<uint8_t>& gci,
                              const std::string& gci_name);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "doredo/io.hpp"
 #include "pc_bag_menu_ini.h"
 #include "pc_lang.h"
 #include "pc_options.h"
@@ -23,6 +24,8 @@
 namespace pc_bag {
 
 namespace {
+
+constexpr uint64_t kItemMenuFileMax = 1u << 20;
 
 constexpr u8 kKindTm = 4;
 constexpr size_t kDocBytes = 4096;
@@ -42,15 +45,14 @@ void read_ini() {
   s_iniRead = true;
   char path[1400];
   pc_paths_get(PC_PLACE_UI, "game/item_menu.ini", path, sizeof path);
-  size_t size = 0;
-  void* data = SDL_LoadFile(path, &size);
-  if (data == nullptr) {
+  // A few lines of item lists: a larger file is refused from its size.
+  const auto data = doredo::io::read_file(path, kItemMenuFileMax);
+  if (!data) {
     fprintf(stderr, "[bag_tweaks] %s can't be read (%s): no CHECK items; READ and TOSS from the item data only\n", path,
             SDL_GetError());
     return;
   }
-  s_lists = parse_item_menu(std::string_view(static_cast<const char*>(data), size));
-  SDL_free(data);
+  s_lists = parse_item_menu(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
   fprintf(stderr, "[bag_tweaks] item_menu.ini read: %d CHECK, %d extra READ, %d extra TOSS item(s)\n",
           int(s_lists.check.size()), int(s_lists.read.size()), int(s_lists.toss.size()));
 }

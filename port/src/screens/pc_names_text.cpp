@@ -26,6 +26,9 @@ constexpr char kHeader[] =
 constexpr uint64_t kFileMax = 4u << 20;
 
 void put_utf8(std::string& out, uint32_t cp) {
+  // A surrogate or a value past U+10FFFF has no UTF-8 form: what reads the file back
+  // would refuse the whole line.
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
   if (cp < 0x80) {
     out += char(cp);
   } else if (cp < 0x800) {
@@ -147,6 +150,9 @@ Units from_utf8(std::string_view text, size_t max, bool skip_zero) {
     if (b < 0x80) {
       cp = b;
       more = 0;
+    } else if (b >= 0xF8) {
+      cp = 0xFFFD;  // no lead byte of UTF-8: a letter of its own
+      more = 0;
     } else if (b >= 0xF0) {
       cp = b & 0x07;
       more = 3;
@@ -159,7 +165,9 @@ Units from_utf8(std::string_view text, size_t max, bool skip_zero) {
     }
     for (; more > 0 && i < text.size(); --more) cp = cp << 6 | (uint8_t(text[i++]) & 0x3F);
     if (cp == 0 && skip_zero) continue;
-    uint16_t u = cp > 0xFFFF ? pc_text_standin(cp) : uint16_t(cp);
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+    // A file's letters never take the codes kept for what the player types.
+    uint16_t u = cp > 0xFFFF ? pc_text_standin_stored(cp) : uint16_t(cp);
     if (cp == 0 || u == 0) u = 0xFFFD;
     out.push_back(u);
   }

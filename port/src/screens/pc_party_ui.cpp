@@ -296,7 +296,8 @@ void* stand_in(uint32_t id) {
   if (low == nullptr) return nullptr;
   memset(low, 0, block);
   memcpy(low, data.data(), data.size());
-  void* tex = pc_game_ui.texture_load(low);
+  // The face header comes from the disc: the game's check refuses levels outside the block.
+  void* tex = pc_game_ui.texture_load(low, u32(block));
   if (tex == nullptr) {
     pc_lowmem_free(low);  // asked again at the next screen
     return nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "doredo/byte_order.hpp"
+#include "doredo/io.hpp"
 #include "pc_lang.h"
 #include "pc_lowmem.h"
 #include "pc_name_keyboard.h"
@@ -38,6 +39,10 @@ constexpr int kSpriteRec = 24;
 constexpr int kDrawX = 80, kDrawY = 82, kDrawColour = 100;
 // The window record's cursor: base and offset, signed bytes.
 constexpr int kWindowCursor = 148;
+// game/pc_menu.ini is a few lines; a wheel picture is one PNG of kSourceW x kSourceH, which
+// even stored without compression stays below this. Larger files are refused from their size.
+constexpr uint64_t kMenuFileMax = 1u << 20;
+constexpr uint64_t kPictureFileMax = 4u << 20;
 
 ScreenState s_state;
 void* (*s_prevMenuExtra)(s32, u32) = nullptr;
@@ -123,15 +128,13 @@ void read_data() {
   s.dataRead = true;
   char path[1400];
   pc_paths_get(PC_PLACE_UI, "game/pc_menu.ini", path, sizeof path);
-  size_t size = 0;
-  void* text = SDL_LoadFile(path, &size);
-  if (text == nullptr) {
+  const auto text = doredo::io::read_file(path, kMenuFileMax);
+  if (!text) {
     fprintf(stderr, "[pc_screen] %s can't be read (%s): the built-in layout and the Main Menu row\n", path,
             SDL_GetError());
     s.data = built_in();
   } else {
-    s.data = read_menu(std::string_view(static_cast<const char*>(text), size));
-    SDL_free(text);
+    s.data = read_menu(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   }
   Limits lim;
   lim.itemCount = pc_game_ui.menu_item_count != nullptr ? pc_game_ui.menu_item_count() : 0xFFFFFFFFu;
@@ -188,10 +191,8 @@ std::vector<uint8_t> load_rgba(const std::string& name, bool* ok) {
   char path[1400];
   pc_paths_get(PC_PLACE_UI, name.c_str(), path, sizeof path);
   std::vector<uint8_t> rgba;
-  size_t size = 0;
-  void* data = SDL_LoadFile(path, &size);
-  *ok = data != nullptr && wheel_source(std::span<const uint8_t>(static_cast<const uint8_t*>(data), size), &rgba);
-  SDL_free(data);
+  const auto data = doredo::io::read_file(path, kPictureFileMax);
+  *ok = data && wheel_source(*data, &rgba);
   return rgba;
 }
 
@@ -434,7 +435,14 @@ const Row* kth_live(int k) {
   return k >= 0 && size_t(k) < live.size() ? live[size_t(k)] : nullptr;
 }
 
-float slide() { return pc_game_ui.pc_slide_live != nullptr ? pc_game_ui.pc_slide_live[22] : 0.0f; }
+// The live slide rows are six floats each (acceleration, velocity, offset, resting x and
+// y, a spare); the added rows slide with the game's last row, by its offset.
+constexpr int kSlideFloats = 6, kSlideOffset = 2, kSlideRow = 3;
+
+float slide() {
+  return pc_game_ui.pc_slide_live != nullptr ? pc_game_ui.pc_slide_live[kSlideRow * kSlideFloats + kSlideOffset]
+                                             : 0.0f;
+}
 
 void put_s16(u8* p, int v) {
   const int16_t s = int16_t(v);

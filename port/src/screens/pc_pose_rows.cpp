@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "doredo/io.hpp"
 #include "pc_options.h"
 #include "pc_paths.h"
 #include "pc_platform.h"
@@ -17,6 +18,8 @@
 namespace pc_pose_rows {
 
 namespace {
+
+constexpr uint64_t kPoseFileMax = 1u << 20;
 
 std::vector<Row> s_rows;
 bool s_read = false;
@@ -35,14 +38,13 @@ void read_file() {
   s_read = true;
   char path[1400];
   pc_paths_get(PC_PLACE_UI, "game/pose_rows.ini", path, sizeof path);
-  size_t size = 0;
-  void* data = SDL_LoadFile(path, &size);
-  if (data == nullptr) {
+  // A few lines of rows: a larger file is refused from its size.
+  const auto data = doredo::io::read_file(path, kPoseFileMax);
+  if (!data) {
     fprintf(stderr, "[pose_rows] %s can't be read (%s): no pose rows\n", path, SDL_GetError());
     return;
   }
-  s_rows = read_rows(std::string_view(static_cast<const char*>(data), size));
-  SDL_free(data);
+  s_rows = read_rows(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
 }
 
 const char* head_of(int32_t look) {

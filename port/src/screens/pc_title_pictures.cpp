@@ -362,6 +362,7 @@ bool make_pictures(const char* lang) {
     return false;
   }
   int w = doredo::load_be16(tex), h = doredo::load_be16(tex + 2);
+  uint32_t format = doredo::load_be32(tex + 8);
   if (!plausible(w, h)) {
     // The record may hold its size in the host's order.
     const int sw = ((w & 0xFF) << 8) | (w >> 8), sh = ((h & 0xFF) << 8) | (h >> 8);
@@ -371,8 +372,16 @@ bool make_pictures(const char* lang) {
       return false;
     }
     w = sw, h = sh;
+    format = doredo::byte_swapped(format);
   }
   fprintf(stderr, "[load_save] title texture %d x %d (format word %08x)\n", w, h, unsigned(doredo::load_be32(tex + 8)));
+  // The pellets are cut as tiled RGBA8 from texels of that size: a texture of another
+  // format holds fewer bytes than that reading would take.
+  if (format != kFormatRgba8) {
+    fprintf(stderr, "[load_save] the title's texture is not the tiled RGBA8 it is cut from (format %02x): no LOAD SAVE\n",
+            unsigned(format));
+    return false;
+  }
   const uint8_t* texels = static_cast<const uint8_t*>(pc_game_ui.texture_lock(tex));
   const size_t bytes = size_t((w + 3) / 4) * size_t((h + 3) / 4) * 64;
   const Pic quit = texels != nullptr ? read_rgba8(texels, bytes, w, kQuitCropX, kQuitCropY) : make_pic(kQuitW, kQuitH);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "pc_data_fill.h"
 #include "pc_data_holders.h"
 #include "pc_disc_check.h"
@@ -61,8 +63,10 @@ extern "C" void pc_data_check_holders(const PcDataHolder* holders, uint32_t coun
     if (value != 0) continue;
     fprintf(stderr, "pc_data_relocate: %s holds a table the build could not make from its disc: stopping\n",
             holders[i].name);
-    fflush(stderr);
-    abort();
+    const std::string what = std::string(holders[i].name) +
+                             " holds a table this build could not make from its disc (its game_data_report.txt "
+                             "says why)";
+    pc_startup_stop(what.c_str());
   }
 }
 

@@ -63,6 +63,31 @@ const char* pc_main_disc_argument(int argc, char** argv) {
   return disc;
 }
 
+int pc_main_answer_alone(int argc, char** argv, FILE* out) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (a == nullptr) continue;
+    if (strcmp(a, "--disc") == 0) {
+      ++i;
+      continue;
+    }
+    if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+      fputs("usage: vaskbrek [--disc PATH]\n"
+            "  --disc PATH  the game's disc image (iso, gcm, ciso, rvz, gcz or wia); without it the\n"
+            "               program looks in its ROM folder and the hub offers what it found\n"
+            "  --help       this text\n"
+            "  --version    the build\n",
+            out);
+      return 1;
+    }
+    if (strcmp(a, "--version") == 0) {
+      fprintf(out, "%s\n", pc_build_stamp);
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int pc_main_dump_path(const char* log_path, char* out, size_t size) {
   if (log_path == nullptr || out == nullptr) return 0;
   size_t n = strlen(log_path);
@@ -125,6 +150,8 @@ void audio_pause(int paused) { sndPCPauseAudio(paused != 0); }
 int old_cry_index_on(void) { return 1; }
 
 int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* thunks, unsigned thunk_count) {
+  // A question about the program is answered without starting any of it.
+  if (pc_main_answer_alone(argc, argv, stdout)) return 0;
   // Before anything starts SDL, which would take Ctrl-C and SIGTERM for itself.
   pc_stop_install();
   // The console SDK runs on the port from its first call.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdio.h>
 #include <stdint.h>
 
 #include "vask/bridge/hooks.h"
@@ -30,6 +31,12 @@ int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* th
 // The disc path of the command line: the argument after the last "--disc" that is not
 // the last argument; null when there is none. Nothing is examined for argc <= 2.
 const char* pc_main_disc_argument(int argc, char** argv);
+
+// When the command line asks only for the usage ("--help", "-h") or the build
+// ("--version"), writes that answer to `out` and returns 1: the program then ends with 0
+// before it opens a log, claims its folder or looks for a disc. The argument after
+// "--disc" is a path, never a question. 0 when nothing was asked.
+int pc_main_answer_alone(int argc, char** argv, FILE* out);
 
 // The crash dump path for a log path: "x.log" -> "x.dmp" when the log path is longer
 // than 4 and at most 1,499 characters; returns 0 (and writes nothing) otherwise.

@@ -527,8 +527,9 @@ void resolve(std::vector<Item>& it, bool rtl, int flags) {
   }
 }
 
-// A stray continuation byte or a sequence cut short gives U+FFFD; a zero byte always ends
-// the text.
+// A stray continuation byte, a sequence cut short, a byte that starts no UTF-8 sequence
+// (0xF8 and above), a surrogate and a value past U+10FFFF give U+FFFD, so that what is
+// written back is always UTF-8; a zero byte always ends the text.
 std::vector<uint32_t> decode(const char* in) {
   std::vector<uint32_t> cps;
   const auto* p = reinterpret_cast<const unsigned char*>(in);
@@ -538,7 +539,7 @@ std::vector<uint32_t> decode(const char* in) {
       cps.push_back(b);
       continue;
     }
-    if (b < 0xC0) {
+    if (b < 0xC0 || b >= 0xF8) {
       cps.push_back(0xFFFD);
       continue;
     }
@@ -549,12 +550,14 @@ std::vector<uint32_t> decode(const char* in) {
       --more;
     }
     // A sequence cut short, or one that spells U+0000, would end the name where it stands.
-    cps.push_back(more > 0 || v == 0 ? 0xFFFD : v);
+    const bool no_letter = (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF;
+    cps.push_back(more > 0 || v == 0 || no_letter ? 0xFFFD : v);
   }
   return cps;
 }
 
 void encode(uint32_t c, std::string& out) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {

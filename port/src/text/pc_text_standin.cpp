@@ -13,6 +13,8 @@ namespace {
 constexpr uint16_t kStandinFirst = 0xE000;
 constexpr uint16_t kStandinLast = 0xF8FF;
 constexpr size_t kStandinCount = size_t(kStandinLast - kStandinFirst) + 1;
+// Kept back from stored files for what is typed and shaped during the run.
+constexpr size_t kStandinReserve = kStandinCount / 4;
 
 std::mutex s_standinLock;
 std::unordered_map<uint32_t, uint16_t> s_toStandin;
@@ -20,20 +22,24 @@ std::vector<uint32_t> s_fromStandin;
 std::unordered_map<std::string, uint16_t> s_clusterToStandin;
 std::vector<std::string> s_clusterKey;
 
-}  // namespace
-
-extern "C" {
-
-uint16_t pc_text_standin(uint32_t cp) {
+uint16_t standin_within(uint32_t cp, size_t limit) {
   if (cp <= 0xFFFF) return uint16_t(cp);
   std::lock_guard<std::mutex> lock(s_standinLock);
   if (auto it = s_toStandin.find(cp); it != s_toStandin.end()) return it->second;
-  if (s_fromStandin.size() >= kStandinCount) return 0;
+  if (s_fromStandin.size() >= limit) return 0;
   const uint16_t code = uint16_t(kStandinFirst + s_fromStandin.size());
   s_fromStandin.push_back(cp);
   s_toStandin.emplace(cp, code);
   return code;
 }
+
+}  // namespace
+
+extern "C" {
+
+uint16_t pc_text_standin(uint32_t cp) { return standin_within(cp, kStandinCount); }
+
+uint16_t pc_text_standin_stored(uint32_t cp) { return standin_within(cp, kStandinCount - kStandinReserve); }
 
 uint16_t pc_text_standin_cluster(const void* key, size_t len, uint32_t first_cp) {
   if (key == nullptr || len == 0) return 0;

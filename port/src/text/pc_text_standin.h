@@ -14,6 +14,11 @@ extern "C" {
 // cp itself up to U+FFFF, else its standin; 0 when all 6,400 codes are taken.
 uint16_t pc_text_standin(uint32_t cp);
 
+// The same for a letter read from a stored file (a save's extras.ini): a new code only while
+// more than a reserve is left, so that a file full of rare letters can never take the codes
+// that letters typed later and shaped names need; 0 past that.
+uint16_t pc_text_standin_stored(uint32_t cp);
+
 // The code of a cluster key (the same key, the same code); 0 for a null or empty key or
 // when all codes are taken. first_cp is what pc_text_real answers for it.
 uint16_t pc_text_standin_cluster(const void* key, size_t len, uint32_t first_cp);

@@ -251,8 +251,7 @@ class Parser {
     const bool is_style = tag == "style";
     const bool is_open = !self_closing && !is_void(tag);
     auto node = std::make_unique<RmlElement>(top().document(), &top(), std::move(tag));
-    node->reserve_attributes(attributes.size());
-    for (auto& [name, value] : attributes) node->adopt_attribute(std::move(name), std::move(value));
+    node->adopt_attributes(attributes);
     ++m_report.elements;
     RmlElement* e = top().append(std::move(node));
     m_at = i + 1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "doredo/log.hpp"
 
@@ -244,6 +245,24 @@ void RmlElement::adopt_attribute(std::string name, std::string value) {
   take_meaning(key, held);
 }
 
+void RmlElement::adopt_attributes(std::vector<std::pair<std::string, std::string>>& list) {
+  if (list.empty()) return;
+  if (m_parent) m_parent->drop_inner_source();
+  m_attributes.reserve(m_attributes.size() + list.size());
+  // A tag may hold any number of attributes: the names already taken are looked up in a
+  // set, so that a long tag costs its length and not its length squared.
+  std::unordered_set<std::string_view> held;
+  held.reserve(m_attributes.size() + list.size());
+  for (const auto& [key, value] : m_attributes) held.insert(key);
+  for (auto& [name, value] : list) {
+    if (held.count(name) != 0) continue;
+    m_attributes.emplace_back(std::move(name), std::move(value));
+    const auto& [key, kept] = m_attributes.back();
+    held.insert(key);
+    take_meaning(key, kept);
+  }
+}
+
 void RmlElement::take_meaning(std::string_view name, std::string_view value) {
   if (name == "id") {
     m_id = std::string(value);
@@ -253,11 +272,13 @@ void RmlElement::take_meaning(std::string_view name, std::string_view value) {
     size_t names = 0;
     for (size_t at = 0; at < value.size(); ++at) names += !is_space(value[at]) && (at == 0 || is_space(value[at - 1]));
     m_classes.reserve(names);
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(names);
     for (size_t at = 0; at < value.size();) {
       while (at < value.size() && is_space(value[at])) ++at;
       size_t end = at;
       while (end < value.size() && !is_space(value[end])) ++end;
-      if (end > at && !has_class(value.substr(at, end - at))) m_classes.emplace_back(value.substr(at, end - at));
+      if (end > at && seen.insert(value.substr(at, end - at)).second) m_classes.emplace_back(value.substr(at, end - at));
       at = end;
     }
   } else if (name == "style") {

@@ -94,7 +94,8 @@ class RmlElement final : public UiElement {
   void apply_attribute(std::string_view name, std::string_view value);
   // The parser's form: a name the element already holds keeps its first value.
   void adopt_attribute(std::string name, std::string value);
-  void reserve_attributes(size_t count) { m_attributes.reserve(count); }
+  // The same for a whole tag's attributes in their order, taken out of `list`.
+  void adopt_attributes(std::vector<std::pair<std::string, std::string>>& list);
   const std::vector<std::pair<std::string, std::string>>& attributes() const { return m_attributes; }
   const std::vector<std::pair<std::string, std::string>>& properties() const { return m_properties; }
   const std::vector<std::string>& classes() const { return m_classes; }

@@ -58,8 +58,8 @@ enum : u16 {
   kSpread = 56,
 };
 
-// Whether the battle log is on (asked once).
-bool log_on();
+// Asked before each battle log line: whether it may be written (the event log's cap).
+bool log_line();
 
 // The creature record behind a creature on the field, for debug texts.
 Vexlorn* record_of(FightOutVexlorn* fo);

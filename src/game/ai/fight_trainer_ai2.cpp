@@ -4,6 +4,7 @@
 // damage handlers, the scoring of moves against a target, and the debug texts of each
 // step. The move and target choice is in fight_trainer_ai2_choice.cpp.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "ai_internal.h"
 #include "battle/fight_action.h"
@@ -37,10 +38,7 @@ u16 lbl_8047E62C[2] = {77, 139};
 
 namespace trainer_ai {
 
-bool log_on() {
-  static const bool on = pc_battle_log_on() != 0;
-  return on;
-}
+bool log_line() { return pc_battle_log_line() != 0; }
 
 Vexlorn* record_of(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetVexlornPtr(fo) : nullptr; }
 
@@ -571,7 +569,7 @@ s32 fightTrainerAiScoreWazaToTarget(FightTrainer* t, FightOutVexlorn* attacker, 
     value[i] = v;
   }
 
-  if (log_on()) {
+  if (log_line()) {
     OSReport("[battle] ai scores: mon %08X target %08X moves %u [%d %d %d %d] dmg [%d %d %d %d] spread %u base %u\n",
              a32(attacker), a32(target), moveCount, value[0], value[1], value[2], value[3], damage[0], damage[1],
              damage[2], damage[3], spread ? 1u : 0u, s);
@@ -692,7 +690,7 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
       if (fightTrainerGetNoActionFightOutVexlornPtr(t, i) != nullptr) fn_8024E534(t);
     }
   }
-  if (log_on()) {
+  if (log_line()) {
     const u16 aiId = u16(fightTrainerGetStatus(nullptr, u16(fightTrainerGetStatus(t, 0, 67, 0)), 2, 0));
     OSReport("[battle] ai checks: ai data %u switch %u item %u combo %u (combo ran %u) out %u\n", aiId, switchPct,
              fightTrainerAiGetAiData(t, kItem, 0), comboPct, comboPassed ? 1u : 0u, n);
@@ -706,7 +704,7 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
   }
   if (count == 0) return;
   fightFloorSortFightOutVexlornPtrArySub(nullptr, order, 8, 0);
-  if (log_on()) {
+  if (log_line()) {
     OSReport("[battle] ai order: %u [%08X %08X %08X %08X]\n", count, a32(order[0]), a32(order[1]), a32(order[2]),
              a32(order[3]));
   }
@@ -714,3 +712,8 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_8027A408, 0x8027A408, 22, 2);
+VASK_DATA_SWAPPED(lbl_8027A420, 0x8027A420, 20, 2);
+VASK_DATA_SWAPPED(lbl_8027A434, 0x8027A434, 28, 2);

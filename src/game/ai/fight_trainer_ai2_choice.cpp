@@ -218,7 +218,7 @@ u32 weigh_move(FightTrainer* t, FightOutVexlorn* creature, u32 fightType, u16* m
   } else {
     moveIndex = fightTrainerAiScoreWazaToTarget(t, creature, u16(moveCount), moves, slots, target, 0);
   }
-  if (log_on()) {
+  if (log_line()) {
     const u16 aiId = u16(fightTrainerGetStatus(nullptr, u16(fightTrainerGetStatus(t, 0, 67, 0)), 2, 0));
     OSReport(
         "[battle] ai: mon %08X targets [%08X %08X %08X %08X] pick %d; moves %u [%u %u %u %u] pick %d; random target %u "

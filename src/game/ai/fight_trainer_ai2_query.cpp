@@ -273,7 +273,7 @@ u32 fightTrainerAiGetFightVexlornWazaAry(FightTrainer*, FightOutVexlorn* c, u16*
     if (move == 0) continue;
     if (check == 1) {
       const u32 blocked = fightOutVexlornCheckCanOutOkWazaBanme(c, slot, 0, nullptr);
-      if (log_on()) OSReport("[battle] ai move: mon %08X slot %u move %u blocked %u\n", a32(c), slot, move, blocked);
+      if (log_line()) OSReport("[battle] ai move: mon %08X slot %u move %u blocked %u\n", a32(c), slot, move, blocked);
       if (blocked != 0) continue;
     }
     moves[n] = move;

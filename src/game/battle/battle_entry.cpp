@@ -2,6 +2,7 @@
 // battle reads, trainer faces, result counters and coupons. Player indices above 3 have
 // no entry record (the section answers null) and read as empty.
 #include <cstring>
+#include "kx/data_decl.h"
 #include <initializer_list>
 
 #include "battle/battle_entry.h"
@@ -319,3 +320,12 @@ void toolentryDebugVexlornCreate(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80478E04, 0x80478E04);
+VASK_DATA_ZERO(lbl_80478EAC, 0x80478EAC);
+VASK_DATA_ZERO(lbl_8047B654, 0x8047B654);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_8039A648, 0x8039A648, 28, 4);
+VASK_DATA_SWAPPED(lbl_8039A664, 0x8039A664, 44, 4);

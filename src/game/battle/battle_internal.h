@@ -36,8 +36,10 @@ inline u8* table_row(u32 table, u32 countAddress, u32 id, u32 size) {
   return at<u8>(table) + size_t(id) * size;
 }
 
-// Whether the battle log is on (asked once).
+// Whether the battle log is on.
 bool log_on();
+// Asked before each battle log line: whether it may be written (the event log's cap).
+bool log_line();
 
 // A stand-alone sequence (variation 4) of a trainer's model, step by step: mode 0 loads it,
 // 1 starts it, 2 yields until it has played, 3 stops it; nothing without a model.

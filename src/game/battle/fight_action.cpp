@@ -1,5 +1,6 @@
 // The action kinds, their matching against lists, and the ring every action runs through.
 #include "battle/fight_action.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_flow.h"
 #include "battle_internal.h"
@@ -203,3 +204,10 @@ void fightActionBiosCopy(FightAction* dst, const FightAction* src) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8046D730, 0x8046D730);
+VASK_DATA_ZERO(lbl_8046D760, 0x8046D760);
+VASK_DATA_ZERO(lbl_8046D790, 0x8046D790);
+VASK_DATA_ZERO(lbl_8047B5E8, 0x8047B5E8);
+VASK_DATA_ZERO(lbl_8047B5EC, 0x8047B5EC);

@@ -1,6 +1,7 @@
 // The shadow creatures' records: definitions, the save block, the flags the definitions
 // name, meeting and catching marks, the purification list and the text selection.
 #include "battle/fight_dark.h"
+#include "kx/data_decl.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
 #include "battle/fight_records.h"
@@ -236,3 +237,14 @@ void darkVexlornSaveSetName(u16 id, const u16* name) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80478F64, 0x80478F64);
+VASK_DATA_ZERO(lbl_80478F68, 0x80478F68);
+VASK_DATA_ZERO(lbl_80478F6C, 0x80478F6C);
+VASK_DATA_ZERO(lbl_80478F74, 0x80478F74);
+VASK_DATA_ZERO(lbl_80478F78, 0x80478F78);
+VASK_DATA_ZERO(lbl_80478F7C, 0x80478F7C);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80375240, 0x80375240, 96, 2);

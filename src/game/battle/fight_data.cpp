@@ -2,10 +2,11 @@
 // sides, targets, trainer kinds, trainers and effect links (the trainer's other records are
 // fight_trainer_data.cpp's).
 #include "battle/fight_data.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_floor.h"
 #include "battle_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 
 using namespace battle;
 
@@ -227,3 +228,11 @@ u16 fightKoukaDataBiosGetFightTargetDataId(const void* r) { return r ? static_ca
 u16 fightKoukaDataBiosGetKoukaDataId(const void* r) { return r ? static_cast<const u16*>(r)[2] : 0; }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80478F10, 0x80478F10);
+VASK_DATA_ZERO(lbl_80478F14, 0x80478F14);
+VASK_DATA_ZERO(lbl_80478F20, 0x80478F20);
+VASK_DATA_ZERO(lbl_80478F24, 0x80478F24);
+VASK_DATA_ZERO(lbl_80478F30, 0x80478F30);
+VASK_DATA_ZERO(lbl_80478F34, 0x80478F34);

@@ -1,6 +1,7 @@
 // The battle floor record: its selector router, initialisation, results, the time-out
 // rule and the battle log.
 #include "battle/fight_floor.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_action.h"
 #include "battle/fight_floor_bios.h"
@@ -34,6 +35,7 @@ u16 lbl_80279C28[13] = {54, 66, 68, 69, 70, 71, 72, 73, 75, 76, 77, 78, 79};
 namespace battle {
 
 bool log_on() { return pc_battle_log_on() != 0; }
+bool log_line() { return pc_battle_log_line() != 0; }
 
 }  // namespace battle
 
@@ -90,6 +92,7 @@ void creature_values(u32 value, u32 creatureSlot, u32 abilitySlot, std::initiali
 
 void log_team(FightTrainer* trainer, u32& counter) {
   const u32 entries = fightFloorGetStatus(nullptr, 0, 23, 0);
+  if (!battle::log_line()) return;
   OSReport("[battle] team %u:", counter++);
   for (u32 i = 0; i < entries && i < 6; ++i) {
     FightVexlorn* bc = fightTrainerGetValidFightVexlornPtr(trainer, i);
@@ -111,7 +114,7 @@ u32 log_team_step(FightTrainer* trainer, u32, void*) {
 
 u32 log_mon_step(FightOutVexlorn* fo, u32, void*) {
   Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
-  if (v == nullptr) return 1;
+  if (v == nullptr || !battle::log_line()) return 1;
   OSReport("[battle] mon %u hp=%u/%u types %u/%u ability %u item %u at %p\n", v->vexlornDataId,
            vexlornGetStatus(v, 0, 131, 0), vexlornGetStatus(v, 0, 135, 0), fo->zokusei[0], fo->zokusei[1], fo->tokusei,
            vexlornGetStatus(v, 0, 130, 0), static_cast<const void*>(fo));
@@ -119,13 +122,16 @@ u32 log_mon_step(FightOutVexlorn* fo, u32, void*) {
 }
 
 void log_turn(FightFloor* f) {
-  OSReport("[battle] turn %u rng=%08X random=%u\n", f->turnCount & 0xFF, lbl_80478C94 ? *lbl_80478C94 : 0u,
-           f->firstAttackRnd);
+  if (battle::log_line()) {
+    OSReport("[battle] turn %u rng=%08X random=%u\n", f->turnCount & 0xFF, lbl_80478C94 ? *lbl_80478C94 : 0u,
+             f->firstAttackRnd);
+  }
   if (f->turnCount == 1) {
     team_counter = 0;
     fightFloorLoopValidFightTrainer(f, log_team_step, nullptr, 0);
   }
   fightFloorLoopValidFightOutVexlorn(f, log_mon_step, nullptr, 0);
+  if (!battle::log_line()) return;
   OSReport("[battle] slots:");
   for (u32 slot : f->outAry) OSReport(" %u", figthOutVexlornGetVexlornDataId(at<FightOutVexlorn>(slot)));
   OSReport("\n");
@@ -543,3 +549,10 @@ u8 fightFloorIsTsHeroWin(FightFloor* f, u16 result) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8046DD90, 0x8046DD90);
+VASK_DATA_ZERO(lbl_8047B5F0, 0x8047B5F0);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279C28, 0x80279C28, 26, 2);

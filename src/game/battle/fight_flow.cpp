@@ -23,7 +23,7 @@
 #include "link/link.h"
 #include "menu/menu.h"
 #include "menu/menu_face.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "moves/move_scripts.h"
 #include "records/effect_records.h"
 #include "records/game_tables.h"

@@ -1,5 +1,6 @@
 // The battle grid and the battle camera's random cuts.
 #include "battle/fight_grid.h"
+#include "kx/data_decl.h"
 
 #include <stdlib.h>
 
@@ -334,3 +335,11 @@ void battleCameraStartRandom(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047B398, 0x8047B398);
+VASK_DATA_ZERO(lbl_8047B39A, 0x8047B39A);
+VASK_DATA_ZERO(lbl_8047B39C, 0x8047B39C);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_802757F0, 0x802757F0, 12, 4);

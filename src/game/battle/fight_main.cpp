@@ -25,7 +25,7 @@
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "moves/move_scripts.h"
 #include "records/flags.h"
 #include "records/mail_memo.h"
@@ -387,3 +387,13 @@ u16 fightStartEncount(u16 id) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047B5D0, 0x8047B5D0);
+VASK_DATA_ZERO(lbl_8047B5D4, 0x8047B5D4);
+VASK_DATA_ZERO(lbl_8047B5D5, 0x8047B5D5);
+VASK_DATA_ZERO(lbl_8047B5D6, 0x8047B5D6);
+VASK_DATA_ZERO(lbl_8047B5D8, 0x8047B5D8);
+VASK_DATA_ZERO(lbl_8047B5DA, 0x8047B5DA);
+VASK_DATA_ZERO(lbl_8047B5E0, 0x8047B5E0);
+VASK_DATA_ZERO(lbl_8047B5E1, 0x8047B5E1);

@@ -18,7 +18,7 @@
 #include "menu/menu.h"
 #include "menu/bag_menu.h"
 #include "menu/menu_fight_command.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_text.h"
 #include "battle/fight_vexlorn_services.h"
 #include "moves/move_scripts.h"

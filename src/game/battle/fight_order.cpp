@@ -80,7 +80,7 @@ SpeedView speed_view(FightFloor* f, FightOutVexlorn* fo, const SpeedRules& r) {
 }
 
 u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, const SpeedView& vb, const SpeedRules& r) {
-  if (log_on()) {
+  if (log_line()) {
     OSReport("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n",
              figthOutVexlornGetVexlornDataId(a), va.speed, figthOutVexlornGetVexlornDataId(b), vb.speed, va.pri, vb.pri,
              r.usePriority, r.badge, s32(r.weather), r.roll);

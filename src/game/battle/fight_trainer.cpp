@@ -775,3 +775,7 @@ void fightTrainerSetStatus(void* record, u32 dataId, u16 selector, u32 index, u3
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279C48, 0x80279C48, 12, 2);
+VASK_DATA_SWAPPED(lbl_80279C54, 0x80279C54, 12, 2);

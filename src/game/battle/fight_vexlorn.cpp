@@ -1,6 +1,7 @@
 // The battle creature and the creature on the field: life cycle, validity, field
 // routers, held items, speed, actions and the enemies each has met.
 #include "battle/fight_vexlorn.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
@@ -371,7 +372,7 @@ FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, con
   if (fo == nullptr) return nullptr;
   fightWazaCreate(&fo->waza, slot, moveId, targetDataId, autoMade);
   FightAction* made = fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, moveId);
-  if (log_on()) {
+  if (log_line()) {
     OSReport("[battle] action move: species %u uses move %u %s effect %u (kind 0x%X, target %u, select %u) -> %s\n",
              figthOutVexlornGetVexlornDataId(fo), moveId, pc_event_log_move_name(moveId),
              wazaGetStatus(nullptr, moveId, 9, 0), kind, targetDataId, slot, made ? "made" : "refused");
@@ -386,7 +387,7 @@ FightAction* fightOutVexlornCreateFightActionUseItem(FightOutVexlorn* fo, const 
   fightItemCreate(&fo->item, item, targetId, u32(count));
   fo->item.buff = slot;
   FightAction* made = fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, item);
-  if (log_on()) {
+  if (log_line()) {
     OSReport("[battle] action item: species %u uses item %u (kind 0x%X, target %u, menu %u, slot %u) -> %s\n",
              figthOutVexlornGetVexlornDataId(fo), item, kind, targetId, u32(count), slot, made ? "made" : "refused");
   }
@@ -501,3 +502,8 @@ void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* si
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279C60, 0x80279C60, 14, 2);
+VASK_DATA_SWAPPED(lbl_80279C70, 0x80279C70, 14, 2);
+VASK_DATA_SWAPPED(lbl_80279C80, 0x80279C80, 14, 2);

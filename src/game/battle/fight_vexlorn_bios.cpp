@@ -1,5 +1,6 @@
 // The field accessors of the battle creature and the creature on the field.
 #include "battle/fight_vexlorn_bios.h"
+#include "kx/data_decl.h"
 
 #include "battle/joutai.h"
 #include "battle_internal.h"
@@ -486,3 +487,6 @@ u8 fightWazaIsMix(FightWaza* w) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279D08, 0x80279D08, 16, 2);

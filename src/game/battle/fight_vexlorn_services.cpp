@@ -1,6 +1,7 @@
 // Creature-on-field services: conditions routed by their rows' owner, menu records,
 // transform, vanish and keep conditions, mirror move, substitute and move selection.
 #include "battle/fight_vexlorn_services.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_action.h"
 #include "battle/fight_capture_services.h"
@@ -520,3 +521,10 @@ u8 fightOutVexlornCheckFightActionWazaSelect(FightOutVexlorn* fo, u8 make) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279C90, 0x80279C90, 18, 2);
+VASK_DATA_SWAPPED(lbl_80279CA4, 0x80279CA4, 18, 2);
+VASK_DATA_SWAPPED(lbl_80279CB8, 0x80279CB8, 28, 2);
+VASK_DATA_SWAPPED(lbl_80279CD4, 0x80279CD4, 14, 2);
+VASK_DATA_SWAPPED(lbl_80279CE4, 0x80279CE4, 36, 2);

@@ -1,6 +1,7 @@
 // The presentation functions a move names through its function row: which creatures play
 // which part of the move's effect, in which variant, and the table of the rows' pairs.
 #include <stdlib.h>
+#include "kx/data_decl.h"
 
 #include "battle/fight_floor.h"
 #include "battle/fight_grid.h"
@@ -438,3 +439,6 @@ u32 fightWazaWzxFuncDataAddress(u32 row, u32 column) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047B600, 0x8047B600);

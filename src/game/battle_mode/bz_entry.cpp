@@ -668,3 +668,6 @@ void menuBZEntryBackgroundDraw(WindowWork* window, WinSprite* item) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);

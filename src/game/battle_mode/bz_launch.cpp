@@ -26,7 +26,7 @@
 #include "menu/menu_draw.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "records/flags.h"
@@ -767,3 +767,6 @@ void menuBZBattleStartDraw(WindowWork* window, WinSprite* item) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);

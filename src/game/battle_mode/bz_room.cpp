@@ -11,7 +11,7 @@
 #include "kpl/class.h"
 #include "menu/menu.h"
 #include "menu/menu_stack.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/flags.h"
 
 namespace {

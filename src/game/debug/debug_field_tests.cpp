@@ -19,7 +19,7 @@
 #include "menu/shop_menu.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
 #include "msg/kx_msg_engine.h"
@@ -53,6 +53,7 @@ constexpr u32 kBusySound = 38;
 constexpr s32 kBusyFrames = 15;
 constexpr u32 kCameraMenu = 6;
 constexpr u32 kCameraListMenu = 10;
+constexpr u32 kFieldCameraMenu = 202;
 constexpr u32 kBoxRoom = 913;
 constexpr u32 kSoundVolume = 127;
 
@@ -222,6 +223,19 @@ s32 dbgMenuCameraChangeDisp(s32, s32) {
     menuOpenCustom(kCameraMenu, u32(winSysWork.activeID), nullptr, 0, 0, 0);
     menuSetPosition(kCameraMenu, 20, 260);
   }
+  return 0;
+}
+
+s32 dbgMenuFieldCameraChangeDisp(s32, s32) {
+  if (menuIsCheck(kFieldCameraMenu)) return 0;
+  const u32 room = std092_getCurrentRoomID();
+  if (lbl_804083D0.work == nullptr || lbl_804083D0.floorId != room) {
+    fn_801176C8(room);
+    gSelected_row = gSelected_column = gSelectedMenu_column = 0;
+  }
+  gSaveResult = 0;
+  menuOpenCustom(kFieldCameraMenu, u32(winSysWork.activeID), nullptr, 0, 0, 0);
+  menuSetPosition(kFieldCameraMenu, 12, 10);
   return 0;
 }
 

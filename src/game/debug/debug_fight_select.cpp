@@ -9,6 +9,15 @@
 #include "battle/fight_vexlorn_services.h"
 #include "debug/debug_creature.h"
 #include "debug/debug_fight.h"
+#include "battle/fight_grid.h"
+#include "battle/fight_menu.h"
+#include "battle/fight_presentation.h"
+#include "kx/kx_uses.h"
+#include "menu/menu_face.h"
+#include "moves/move_scripts.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
+#include "records/vexlorn_grow.h"
 
 extern "C" {
 
@@ -47,6 +56,32 @@ s32 select_creature(u32 slot) {
   return menuFightVexlornSelectSub(bc);
 }
 
+// An edited creature on the field shows what it became: its face, a model of its species
+// in place of the old one on the battle grid, its status window, and its species' ability
+// and types. The substitute's condition is left as the battle has it (putting it on would
+// give the creature a substitute it never made).
+void show_edited(FightOutVexlorn* out, FightVexlorn* bc, Vexlorn* record, u32 fightType) {
+  if (out->sequence != 0) {
+    void* old = kx_ptr<void>(out->sequence);
+    fightVexlornGetFaceSpriteId(bc, nullptr, 0);
+    void* next = fightOutVexlornCreateSequence(out, fightFloorGetNowTenkouDataId(nullptr, 0));
+    // A species without a model keeps the old one rather than leaving its place empty.
+    if (next != nullptr) {
+      battleGridReplaceVexlorn(old, next);
+      battleGridUpdate();
+      out->sequence = kx_addr32(next, __FILE__, __LINE__);
+      wazaSequenceOwnerFree(old);
+      fightOutVexlornSetVisibility(out, 1);
+    }
+  }
+  fightMenuFightOutVexlornRenewStatusMenu(out, fightType, 1);
+  if (out->sequence != 0) vexlornSetSequenceStatus(record, kx_ptr<void>(out->sequence));
+  const u16 species = bc->buff.vexlornDataId;
+  out->zokusei[0] = u16(vexlornGetStatus(nullptr, species, 22, 0));
+  out->zokusei[1] = u16(vexlornGetStatus(nullptr, species, 22, 1));
+  out->tokusei = u16(vexlornGetTokuseiDataId(&bc->buff));
+}
+
 }  // namespace
 
 extern "C" {
@@ -69,15 +104,19 @@ s32 dbgMenuFightFightTrainerAiDataEdit(s32, s32) {
 }
 
 s32 menuFightVexlornSelectSub(FightVexlorn* bc) {
-  if (bc == nullptr || fightDbgSelectedTrainer == nullptr) return -1;
+  FightTrainer* trainer = fightDbgSelectedTrainer;
+  if (bc == nullptr || trainer == nullptr) return -1;
+  const u32 fightType = fightFloorGetStatus(fightFloorGetNowPtr(), 0, 20, 0);
   Vexlorn* record = fightVexlornGetVexlornPtr(bc);
   if (record == nullptr) return -1;
   // A transformed creature on the field carries another's stats: it is not edited.
-  FightOutVexlorn* out = fightTrainerGetFightVexlornPtrToFightOutVexlornPtr(fightDbgSelectedTrainer, bc);
+  FightOutVexlorn* out = fightTrainerGetFightVexlornPtrToFightOutVexlornPtr(trainer, bc);
   if (out != nullptr && fightOutVexlornIsUseHensinBuff(out)) return -1;
   const u32 level = vexlornGetStatus(record, 0, 122, 0);
   const s32 r = dbgMenuVexlornEdit(record, 1);
+  if (out != nullptr && r == 1) show_edited(out, bc, record, fightType);
   if (vexlornGetStatus(record, 0, 122, 0) > level) vexlornSetStatus(bc, 0, 208, 0, 1);
+  fightMenuFightTrainerRenewStatusMenu(trainer, fightType);
   return r;
 }
 

@@ -20,6 +20,21 @@
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
 
+extern "C" {
+
+int (*dbgGameBlinkCommand)(int count, char** words) = nullptr;
+
+int dbgGameWordNumber(const char* word, long* out) {
+  if (word == nullptr || word[0] == '\0') return 0;
+  char* end = nullptr;
+  const long value = strtol(word, &end, 0);
+  if (end == word || *end != '\0') return 0;
+  *out = value;
+  return 1;
+}
+
+}  // extern "C"
+
 namespace {
 
 constexpr int kPartySlots = 6;
@@ -32,15 +47,7 @@ constexpr u32 kCreatureName = 10;
 static_assert(offsetof(WindowWork, cursor) == 148, "the window cursor's place");
 static_assert(offsetof(WindowWork, previousCursor) == 150, "the previous cursor's place");
 
-// A number in any base C reads ("0x1A", "26", "-1"); false for a word that is not one whole.
-bool number_of(const char* word, long* out) {
-  if (word == nullptr || word[0] == '\0') return false;
-  char* end = nullptr;
-  const long value = strtol(word, &end, 0);
-  if (end == word || *end != '\0') return false;
-  *out = value;
-  return true;
-}
+bool number_of(const char* word, long* out) { return dbgGameWordNumber(word, out) != 0; }
 
 void* hero_of_save() { return savedataBiosGetNowSavedataPtr() != nullptr ? savedataBiosGetHeroPtr(nullptr) : nullptr; }
 
@@ -194,6 +201,14 @@ int move_cursors(int count, char** words) {
   return found == asked ? 1 : 0;
 }
 
+// "blink" lives with the sequence owners' bytes (debug_game_blink.cpp), which set it before
+// main: the other commands do not pull the sequence system into every program that links them.
+int run_blink(int count, char** words) {
+  if (dbgGameBlinkCommand != nullptr) return dbgGameBlinkCommand(count, words);
+  printf("[debug] blink: 0 of %d owners set\n", count > 1 ? count - 1 : 0);
+  return 0;
+}
+
 int frame_at(int count, char** words) {
   long frame = 0;
   if (count < 2 || !number_of(words[1], &frame) || frame < 0 || frame > 0x7FFFFFFF) {
@@ -256,7 +271,7 @@ struct GameCommand {
 const GameCommand kCommands[] = {
     {"givefull", give_full},   {"name", rename_hero},   {"bmcourse", battle_mode_course},
     {"moves", set_moves},      {"cursor", move_cursors}, {"frameat", frame_at},
-    {"fightmove", fight_move},
+    {"fightmove", fight_move}, {"blink", run_blink},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "debug/debug_menu.h"
 #include "game/debug_tools.h"
+#include "game/kx_gamedata.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr u32 kMaxToolSlots = 64;
 constexpr u32 kToolSlotSize = 24;
 constexpr u32 kToolRecordSize = 32;
+constexpr u32 kColourBarMenu = 5;
 
 struct ToolTable {
   u8* slots[kMaxToolSlots];
@@ -135,6 +137,14 @@ s32 dbgMenuColisionDisp(s32 index, s32) {
   if (flags == nullptr) return 0;
   if (index == 184) flags[0] = flags[0] != 0 ? 0 : 1;
   if (index == 185) flags[1] = flags[1] != 0 ? 0 : 1;
+  return 0;
+}
+
+s32 debugMenuColorBarDisp(s32, s32) {
+  lbl_80478820 = 0;
+  menuOpenCustom(kColourBarMenu, u32(winSysWork.activeID), nullptr, 0, 1, 0);
+  menuCloseCustom(kColourBarMenu, 0, 1);
+  lbl_80478820 = 1;
   return 0;
 }
 

@@ -18,7 +18,7 @@
 #include "kx/kx_uses.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "people/people.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"

@@ -13,7 +13,7 @@
 #include "kx/kx_model.h"
 #include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "pelorin/os_stubs.h"
 #include "records/vexlorn.h"
 #include "sequence/waza_sequence.h"

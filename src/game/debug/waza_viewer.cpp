@@ -25,7 +25,7 @@
 #include "kx/kx_res.h"
 #include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "particle/particle.h"
 #include "particle/ps_generator.h"
 #include "particle/ps_types.h"

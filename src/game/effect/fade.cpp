@@ -1,6 +1,6 @@
 // The one screen fade: its record, the requests that start it, the wait for it, and the
 // per-frame advance and drawing that the menu system's drawing task runs.
-#include "movie/fade.h"
+#include "effect/fade.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,7 @@
 // The field camera: its control record, the per-room defaults, the timed moves, the
 // camera animations and the per-frame update of the engine's main camera.
 #include "field/camera.h"
+#include "kx/data_decl.h"
 
 #include <math.h>
 #include <string.h>
@@ -642,3 +643,10 @@ void _cameraRestoreStateData(void* data, u32) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80452EC8, 0x80452EC8);
+VASK_DATA_ZERO(lbl_8047B1AC, 0x8047B1AC);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80273DC8, 0x80273DC8, 12, 4);

@@ -3,6 +3,7 @@
 // camera each frame, the debug copy of a room's points, and the small services beside them.
 // Points and screen entries stay big-endian in the room data and are read where used.
 #include "field/camera_list.h"
+#include "kx/data_decl.h"
 
 #include <math.h>
 #include <string.h>
@@ -365,6 +366,11 @@ void fn_8011791C(u32, void*) {
 
 u32 fn_80117AD4(void) { return lbl_804083D0.cameraCount; }
 
+s32 gSelected_row;
+s32 gSelected_column;
+s32 gSelectedMenu_column;
+s32 gSaveResult;
+
 // ---- Small services -------------------------------------------------------------------------
 
 const u8* floorCharacterBiosGetByIndex(u32 index) {
@@ -386,3 +392,14 @@ u32 fn_8010C388(u16 face) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_804083D0, 0x804083D0);
+VASK_DATA_ZERO(lbl_8047AD68, 0x8047AD68);
+VASK_DATA_ZERO(lbl_8047AD6C, 0x8047AD6C);
+VASK_DATA_ZERO(lbl_8047AD70, 0x8047AD70);
+VASK_DATA_ZERO(lbl_8047AD71, 0x8047AD71);
+VASK_DATA_ZERO(lbl_8047AD74, 0x8047AD74);
+VASK_DATA_ZERO(lbl_8047AD78, 0x8047AD78);
+VASK_DATA_ZERO(lbl_8047AD7C, 0x8047AD7C);
+VASK_DATA_ZERO(lbl_8047AD84, 0x8047AD84);

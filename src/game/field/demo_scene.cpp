@@ -2,6 +2,7 @@
 // cast shadows, animations of characters and room objects, particle banks, the camera
 // animation, characters carried by path models, and the request of the next room.
 #include "field/demo_scene.h"
+#include "kx/data_decl.h"
 
 #include <initializer_list>
 #include <vector>
@@ -522,3 +523,7 @@ void demoScene30(u32 group) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047A690, 0x8047A690);
+VASK_DATA_ZERO(lbl_8047A694, 0x8047A694);

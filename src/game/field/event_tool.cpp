@@ -572,3 +572,7 @@ u32 std232_characterApproachPlayer(u32 group, u32 id) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80478EB0, 0x80478EB0);
+VASK_DATA_ZERO(lbl_80478EB4, 0x80478EB4);

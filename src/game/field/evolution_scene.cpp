@@ -19,7 +19,7 @@
 #include "menu/menu.h"
 #include "menu/win_msg.h"
 #include "moves/move_scripts.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/game_tables.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_data.h"

@@ -16,7 +16,7 @@
 #include "kx/kx_math.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "pelorin/os_stubs.h"
 #include "records/flags.h"
 #include "records/savedata.h"

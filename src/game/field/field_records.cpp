@@ -2,6 +2,7 @@
 // the twelve saved menu cursors, a window's sprites by key, the extra ribbons, and the
 // name-entry kinds table.
 #include <cstring>
+#include "kx/data_decl.h"
 
 #include "doredo/byte_order.hpp"
 #include "field/cursor_bios.h"
@@ -102,3 +103,9 @@ void pc_name_entry_kinds_init(void) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80266DC0, 0x80266DC0, 12, 4);
+VASK_DATA_SWAPPED(lbl_80266DCC, 0x80266DCC, 12, 4);
+VASK_DATA_SWAPPED(lbl_80266DD8, 0x80266DD8, 64, 4);
+VASK_DATA_SLOTS(lbl_80266DD8, 16, 16, "8:data");

@@ -1,20 +1,24 @@
 // The event collision id and the model id counter of field scripts.
 #include "field/field_script.h"
 
+#include "kx/data_decl.h"
+
 namespace {
-s32 g_eventColId = -1;
 s8 g_modelCounter = 0;
 }  // namespace
 
 extern "C" {
 
+// Game data: the disc's start value; the script native that reads it says where it lies.
+s32 _scriptEventColID = -1;
+
 s32 scriptSetEventColID(s32 id) {
-  const s32 previous = g_eventColId;
-  g_eventColId = id;
+  const s32 previous = _scriptEventColID;
+  _scriptEventColID = id;
   return previous;
 }
 
-s32 scriptGetEventColID(void) { return g_eventColId; }
+s32 scriptGetEventColID(void) { return _scriptEventColID; }
 
 void fn_801CBA84(void) { g_modelCounter = 0; }
 
@@ -28,3 +32,6 @@ u32 pc_script_next_model_id(void) {
 }
 
 }  // extern "C"
+
+VASK_DATA_SWAPPED(_scriptEventColID, 0, 4, 4);
+VASK_DATA_AT_CODE(_scriptEventColID, scriptGetEventColID, "load", 0);

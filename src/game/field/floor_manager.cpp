@@ -1,6 +1,7 @@
 // The room manager: one KX thread that enters, runs, leaves, pushes and pops rooms, and
 // the job list of every stacked room's entry, run and leave work.
 #include <stdlib.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include <vector>
@@ -11,7 +12,7 @@
 #include "fsys/fsys_slot.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_res.h"
@@ -785,3 +786,7 @@ void _floorManagerThread(void) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047ACA8, 0x8047ACA8);
+VASK_DATA_ZERO(lbl_8047ACC4, 0x8047ACC4);

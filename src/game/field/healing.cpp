@@ -14,7 +14,7 @@
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/savedata.h"
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"

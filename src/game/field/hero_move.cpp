@@ -22,7 +22,7 @@
 #include "kx/kx_vm.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/flags.h"
 #include "records/item_data.h"
 #include "records/vexlorn.h"
@@ -862,3 +862,6 @@ void cbTsureFriend(u32) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80272A38, 0x80272A38, 32, 4);

@@ -25,7 +25,7 @@
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_text.h"
 #include "records/flags.h"
 #include "records/game_tables.h"

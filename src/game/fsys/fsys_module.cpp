@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fsys_internal.h"
+#include "kx/data_decl.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_res.h"
 #include "vask/bridge/startup.h"
@@ -17,6 +18,9 @@ extern "C" {
 u32 pc_common_rel_count_slots[48];
 
 }  // extern "C"
+
+// Filled by the data relocation with the globals the game's declarations name.
+VASK_DATA_WORDS(pc_common_rel_count_slots);
 
 namespace {
 

@@ -3,6 +3,8 @@
 // visit starts again at the first scene.
 #include "link/demo_driver.h"
 
+#include "kx/data_decl.h"
+
 #include "doredo/byte_order.hpp"
 #include "field/demo_scene.h"
 #include "field/floor_read.h"
@@ -14,6 +16,10 @@ extern "C" {
 u32 lbl_802EEC70[31];
 
 }  // extern "C"
+
+// The demo scenes' functions, big-endian program addresses.
+VASK_DATA_PLAIN(lbl_802EEC70, 0x802EEC70, 124);
+VASK_DATA_SLOTS(lbl_802EEC70, 4, 4, "0:fn");
 
 namespace {
 

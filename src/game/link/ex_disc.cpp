@@ -1,6 +1,7 @@
 // The extra disc's counters and offers. A save carries the gift counter, so it is capped
 // where it is read as well as where it is raised.
 #include "link/ex_disc.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -28,7 +29,7 @@
 #include "field/floor_read.h"
 #include "link/mirto_transfer.h"
 #include "menu/shop_menu.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "link/link.h"
 #include "battle/fight_dark.h"
 
@@ -347,6 +348,7 @@ void exDiscCouponMenu(void) {
   c.receivedA = std081_flagCheckTrue(EX_FLAG_REWARD_A) ? 1 : 0;
   c.receivedB = std081_flagCheckTrue(EX_FLAG_REWARD_B) ? 1 : 0;
   c.receivedC = std081_flagCheckTrue(EX_FLAG_REWARD_C) ? 1 : 0;
+  c.balance = u32(heroBiosGetVexlcoupon(hero));
   if (!exDiscCouponRank(FALSE, u32(heroBiosGetVexlcouponAll(hero)))) return;
   void* box = savedataBiosGetPcboxPtr(nullptr);
   bool bagOk = true;
@@ -411,6 +413,7 @@ void exDiscCouponLink(void) {
   }
   TbxLinkRecord& r = s_linkRecord;
   c.receivedA = (r.word[2] & 4) != 0, c.receivedB = (r.word[2] & 2) != 0, c.receivedC = (r.word[2] & 1) != 0;
+  c.balance = r.word[0];
   if (!exDiscCouponRank(TRUE, r.word[1])) return;
   bool bagOk = true;
   if (c.offerA != 0) {
@@ -463,6 +466,8 @@ void exDiscCouponInit(void) {
   cameraPlayAnime(std093_getCurrentGroupID(), kCounterCamera, 0, 1);
 }
 
+void exDiscCouponExit(void) { fadeCheck(1); }
+
 void exDiscCouponMain(void) {
   ExDiscCoupon& c = s_coupon;
   // The room holds a save-body buffer for its stay, as the console's does.
@@ -514,6 +519,8 @@ BOOL exDiscCouponRank(BOOL fromLink, u32 allTime) {
   menuOpen(kRankMenu, 0);
   mirtoWait(0.3f);
   const s32 rank = exDiscRank(allTime);
+  c.fromLink = fromLink ? 1 : 0;
+  c.rank = rank;
   const bool a = c.receivedA != 0, b = c.receivedB != 0, cc = c.receivedC != 0;
   u32 message = 0;
   if (rank >= 4) {
@@ -757,3 +764,6 @@ void exDiscRuleText(u8 kind) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047A5D0, 0x8047A5D0);

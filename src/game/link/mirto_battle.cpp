@@ -20,7 +20,7 @@
 #include "link/link.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_engine.h"
 #include "people/people.h"
 #include "records/game_tables.h"

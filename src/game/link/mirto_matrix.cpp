@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string.h>
 
+#include "kx/data_decl.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_sound.h"
@@ -729,3 +730,6 @@ void menuMirtoMatrixSetTitle(const u16* text) {
 }
 
 }  // extern "C"
+
+// The matrix's menu record names its procedure.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "166", menuMirtoMatrixWindowProc);

@@ -20,7 +20,7 @@
 #include "menu/menu.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_engine.h"
 #include "pelorin/os_stubs.h"
 #include "records/game_tables.h"

@@ -3,7 +3,9 @@
 // window also notices a handheld pulled out while the transfer waits on something else.
 #include <string.h>
 
+#include "kx/data_decl.h"
 #include "link/mirto_transfer.h"
+#include "menu/menu_data.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
 
@@ -88,3 +90,7 @@ void menuTbxStatusWindowProc(WindowWork* window) {
 void fn_80084034(WindowWork*) {}
 
 }  // extern "C"
+
+// The menu's record names the procedure and, next to it, the one that draws nothing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "228", menuTbxStatusWindowProc);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 24, "228", fn_80084034);

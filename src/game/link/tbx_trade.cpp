@@ -24,7 +24,7 @@
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_engine.h"
 #include "records/card_task.h"
 #include "records/mail_memo.h"

@@ -1,6 +1,7 @@
 // The bag run: its loop over the bag screen, the actions of the five modes, the item action
 // menu with the port's keep-using loop and the field's event queue.
 #include "menu/bag_menu.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_records.h"
 #include "battle/fight_trainer_bios.h"
@@ -314,3 +315,9 @@ u8 menuQueueHasItem(u16 item) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047A2B8, 0x8047A2B8);
+VASK_DATA_ZERO(lbl_8047A2BC, 0x8047A2BC);
+VASK_DATA_ZERO(lbl_8047A2E4, 0x8047A2E4);
+VASK_DATA_ZERO(lbl_8047A2F0, 0x8047A2F0);

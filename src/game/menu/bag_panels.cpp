@@ -1,6 +1,7 @@
 // The quantity menus' digit rules, the action menu's cursor over greyed rows, their slide
 // phases, and the party menu opened and closed around an item use.
 #include "menu/bag_panels.h"
+#include "kx/data_decl.h"
 
 #include "kx/kx_sound.h"
 #include "menu/bag_screen.h"
@@ -174,3 +175,7 @@ s32 fn_80014110(void) { return lbl_8047A2EC; }
 s32 fn_80013744(void) { return 1; }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047A2C0, 0x8047A2C0);
+VASK_DATA_ZERO(lbl_8047A2F4, 0x8047A2F4);

@@ -21,7 +21,7 @@
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "exchange_internal.h"
 #include "records/item_data.h"
 #include "records/vexlorn_grow.h"

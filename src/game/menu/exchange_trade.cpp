@@ -18,7 +18,7 @@
 #include "menu/menu_model.h"
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "exchange_internal.h"
 #include "records/card_task.h"
 #include "records/evolution.h"

@@ -2,6 +2,7 @@
 // ducks, and the menu runs on a thread of its own while the hero's thread (in the room's
 // blocked group) waits; then the choice opens the party, the PDA, the bag or a port row.
 #include "menu/field_menu.h"
+#include "kx/data_decl.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -285,3 +286,12 @@ void menuVexlCouponMain(void) {
 void menuVexlCouponExit(void) { lbl_80478940 = -1; }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047A2A0, 0x8047A2A0);
+VASK_DATA_ZERO(lbl_8047A2A4, 0x8047A2A4);
+VASK_DATA_ZERO(lbl_8047A2A8, 0x8047A2A8);
+VASK_DATA_ZERO(lbl_8047A2B0, 0x8047A2B0);
+
+// Where the menu items' reader lies: the item sprite's first call.
+VASK_DATA_CALLED(menuItemBiosGetPtr, fn_8000D298, 1);

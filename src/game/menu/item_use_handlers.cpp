@@ -27,7 +27,7 @@
 #include "menu/party_menu.h"
 #include "menu/status_screen.h"
 #include "menu/win_msg.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/evolution.h"
 #include "records/item_data.h"
 #include "records/item_use.h"

@@ -20,7 +20,7 @@
 #include "menu/menu_face.h"
 #include "menu/menu_picture.h"
 #include "menu_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/mail_memo.h"
 #include "vask/bridge/hooks.h"
 

@@ -2,6 +2,7 @@
 #include "menu/menu_data.h"
 
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "kx/kx_uses.h"
 #include "vask/bridge/hooks.h"
 
@@ -13,7 +14,41 @@ u32 _menu_sprite, _menu_sprite_number;
 u32 _menu_seq, _menu_seq_number;
 u32 menu_se, menu_se_number;
 
+u8 kx_gamedata_menu_data[MENU_DATA_MAX * MENU_DATA_SIZE];
+u8 kx_gamedata_menu_item[MENU_ITEM_MAX * MENU_ITEM_SIZE];
+u8 kx_gamedata_menu_seq[MENU_SEQ_MAX * MENU_SEQ_SIZE];
+u8 kx_gamedata_menu_sprite[MENU_SPRITE_MAX * MENU_SPRITE_SIZE];
+
 }  // extern "C"
+
+// No console address places the menus' tables: the functions that read them say where they
+// lie, in the address each forms and the count word each loads, and the calls of functions
+// at known addresses give those readers' own addresses (the lines beside the callers). The
+// records stay big-endian and their callbacks become the program's functions, but for the
+// cursor and button fields, which are left as stored: for action kind 3 and cursor mode 3
+// they hold a script's address. Item callbacks are bound beside their handlers.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_item, 0, 28, 0, 8192);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_item, menuItemBiosGetPtr, "address", 0, 1);
+VASK_DATA_SLOTS(kx_gamedata_menu_item, 28, 28, "20:fn");
+VASK_DATA_HOLDER(_menu_item, kx_gamedata_menu_item);
+VASK_DATA_COUNT(_menu_item_number, kx_gamedata_menu_item);
+
+VASK_DATA_CALLED(menuDataBiosGetPtr, menuDataBiosGetType, 1);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_data, 0, 28, 0, 512);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_data, menuDataBiosGetPtr, "address", 0, 1);
+VASK_DATA_SLOTS(kx_gamedata_menu_data, 28, 28, "20:fn 24:fn");
+VASK_DATA_HOLDER(_menu_data, kx_gamedata_menu_data);
+VASK_DATA_COUNT(_menu_data_number, kx_gamedata_menu_data);
+
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_seq, 0, 12, 0, 4096);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_seq, menuSeqBiosGetPtr, "address", 0, 1);
+VASK_DATA_HOLDER(_menu_seq, kx_gamedata_menu_seq);
+VASK_DATA_COUNT(_menu_seq_number, kx_gamedata_menu_seq);
+
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_sprite, 0, 24, 0, 8192);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_sprite, menuSpriteBiosGetPtr, "address", 0, 1);
+VASK_DATA_HOLDER(_menu_sprite, kx_gamedata_menu_sprite);
+VASK_DATA_COUNT(_menu_sprite_number, kx_gamedata_menu_sprite);
 
 namespace {
 

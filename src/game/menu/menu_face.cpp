@@ -1,4 +1,5 @@
 #include "menu/menu_face.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -361,3 +362,11 @@ s32 menuFaceDrawVexlorn(WindowWork* window, WinSprite* sprite, Vexlorn* creature
 void fn_8010C220(void) {}
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047AD48, 0x8047AD48);
+VASK_DATA_ZERO(lbl_8047AD50, 0x8047AD50);
+VASK_DATA_ZERO(lbl_8047AD58, 0x8047AD58);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_8035B478, 0x8035B478, 112, 2);

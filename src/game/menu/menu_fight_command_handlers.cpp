@@ -2,6 +2,7 @@
 // its result follows, which move rows may be chosen, and the refusals (a move that cannot
 // be used, a creature that cannot come in) shown as battle messages.
 #include "menu/menu_fight_command.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -399,3 +400,8 @@ void menuFightDrawTargetCursor(WindowWork* w, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The command windows' items name their handlers.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "180 193 4568", menuFightDrawCmdMsg);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "194", menuFightDrawPP);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "195", menuFightDrawType);

@@ -2,6 +2,7 @@
 // about one frame per percent of the bar that changes; the gauge drawing interpolates from
 // the start value to the shown value by time over duration while the duration is not 0.
 #include "menu/menu_fight_info.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -247,3 +248,10 @@ void menuFightDrawBall(WindowWork* w, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Where the menu records' readers lie: the choice list's third call asks for its menu's
+// type.
+VASK_DATA_CALLED(menuDataBiosGetType, fn_80012B94, 3);
+
+// The timer's item names its handler.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4781", menuFightDrawTimer);

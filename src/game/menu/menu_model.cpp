@@ -2,6 +2,7 @@
 // or a room object, the loader thread that builds the model and points the camera at it,
 // and the teardown. Drawing the model into its texture is menu_model_render.cpp.
 #include "menu/menu_model.h"
+#include "kx/data_decl.h"
 
 #include <math.h>
 #include <string.h>
@@ -374,3 +375,10 @@ s32 menuModelTerm(MenuModel* model) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047AD40, 0x8047AD40);
+VASK_DATA_ZERO(lbl_8047AD44, 0x8047AD44);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80271F38, 0x80271F38, 72, 4);

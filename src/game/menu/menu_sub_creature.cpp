@@ -4,6 +4,7 @@
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_uses.h"
 #include "menu/menu_sub.h"
+#include "kx/data_decl.h"
 #include "msg/kx_msg_print.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
@@ -39,3 +40,6 @@ s32 menuSubGetVexlornSexForFightDisp(void* creature) {
 }
 
 }  // extern "C"
+
+// After the validity check and the species read, the sex.
+VASK_DATA_CALLED(vexlornGetSex, menuSubGetVexlornSexForDisp, 3);

@@ -1,6 +1,7 @@
 // Name entry: the run (presets, letter grid, confirmation, storing by kind) and the letter
 // grid's input. Names are big-endian game text of at most 12 characters with a 0 end.
 #include "menu/name_entry.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -22,7 +23,7 @@
 #include "menu/window.h"
 #include "menu_internal.h"
 #include "name_entry_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
@@ -565,3 +566,7 @@ void menuNameEntryGetLastName(u16* out) {
 }
 
 }  // extern "C"
+
+// The backdrop's model items (menu 111) name their handlers.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3385", menuNameEntryBackDrawHumanModel);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3386", menuNameEntryBackDrawVexlornModel);

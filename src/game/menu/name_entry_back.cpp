@@ -2,6 +2,7 @@
 // and the balls that float up behind the screen, each growing and fading out over its
 // lifetime. The screen opens with balls already afloat.
 #include "menu/name_entry_draw.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -101,3 +102,9 @@ void menuNameEntryBackDrawBall(WindowWork* window, WinSprite*) {
 }
 
 }  // extern "C"
+
+// The backdrop's items in the menu item table (menu 111) name their handlers; the balls'
+// first call reads the sprite table, which is how that table's reader is found.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1006", menuNameEntryDrawTitle);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3387", menuNameEntryBackDrawBall);
+VASK_DATA_CALLED(menuSpriteBiosGetPtr, menuNameEntryBackDrawBall, 1);

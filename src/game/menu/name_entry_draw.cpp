@@ -3,6 +3,7 @@
 // the sex marks, labels and colours. Every item reads the grid's state through the cells
 // its parameter record points at.
 #include "menu/name_entry_draw.h"
+#include "kx/data_decl.h"
 
 #include "msg/kx_msg_engine.h"
 #include "menu/menu_data.h"
@@ -265,3 +266,8 @@ void fn_80026370(WindowWork*, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The letter grid's items (menu 110) name their handlers.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1039", menuNameEntryDraw50Text);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1022", menuNameEntryDraw50Cursor);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1041", menuNameEntryDrawXButtonText);

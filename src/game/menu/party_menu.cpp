@@ -22,7 +22,7 @@
 #include "menu/win_msg.h"
 #include "menu/window.h"
 #include "menu_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/flags.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"

@@ -3,6 +3,7 @@
 // A party always keeps one creature able to fight: the commands that would take the last
 // one away refuse with message 7056.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "fsys/fsys_slot.h"
 #include "msg/kx_msg_engine.h"
@@ -17,7 +18,7 @@
 #include "msg/kx_msg_print.h"
 #include "menu/window.h"
 #include "menu_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
 #include "records/vexlorn_dark.h"
@@ -501,3 +502,8 @@ s32 fn_80059034(s32 slot) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047A590, 0x8047A590);
+// The form-letter species' menu pictures.
+VASK_DATA_SWAPPED(lbl_802676F0, 0x802676F0, 224, 4);

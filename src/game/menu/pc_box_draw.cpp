@@ -3,6 +3,7 @@
 // information panel about the creature under the cursor, the loading indicator and the
 // command menu's labels. They only read the screen's state and write their own sprite.
 #include <stdlib.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include "kx/kx_gfx.h"
@@ -396,3 +397,13 @@ void fn_80054AE0(WindowWork* window, WinSprite* sprite) { show_for(window, sprit
 void fn_80054AA4(WindowWork* window, WinSprite* sprite) { show_for(window, sprite, 0, 0, true); }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80267320, 0x80267320, 24, 4);
+VASK_DATA_SWAPPED(lbl_80267350, 0x80267350, 72, 4);
+VASK_DATA_SWAPPED(lbl_80267518, 0x80267518, 360, 4);
+VASK_DATA_SWAPPED(lbl_80267680, 0x80267680, 12, 4);
+VASK_DATA_RECORDS(lbl_80267338, 0x80267338, 12, 12, 2, "0:2 2:2 4:2 6:2 8:4");
+
+// Where the sex mark's reader lies: the mark's second call, after the cursor's creature.
+VASK_DATA_CALLED(menuSubGetVexlornSexForDisp, fn_80053CE8, 2);

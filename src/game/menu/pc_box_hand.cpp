@@ -3,6 +3,7 @@
 // above, the command menu and the box select menu. The window callbacks step them once per
 // frame; the screen's flow (pc_box_screen.cpp) and the party side (pc_box.cpp) drive them.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_thread.h"
@@ -444,3 +445,29 @@ void fn_80055C2C(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_803A95E8, 0x803A95E8);
+VASK_DATA_ZERO(lbl_803A9720, 0x803A9720);
+VASK_DATA_ZERO(lbl_803A9768, 0x803A9768);
+VASK_DATA_ZERO(lbl_8047A540, 0x8047A540);
+VASK_DATA_ZERO(lbl_8047A544, 0x8047A544);
+VASK_DATA_ZERO(lbl_8047A548, 0x8047A548);
+VASK_DATA_ZERO(lbl_8047A550, 0x8047A550);
+VASK_DATA_ZERO(lbl_8047A554, 0x8047A554);
+VASK_DATA_ZERO(lbl_8047A560, 0x8047A560);
+VASK_DATA_ZERO(lbl_8047A568, 0x8047A568);
+VASK_DATA_ZERO(lbl_8047A56C, 0x8047A56C);
+VASK_DATA_ZERO(lbl_8047A574, 0x8047A574);
+VASK_DATA_ZERO(lbl_8047A578, 0x8047A578);
+VASK_DATA_ZERO(lbl_8047A57C, 0x8047A57C);
+VASK_DATA_ZERO(lbl_8047A580, 0x8047A580);
+VASK_DATA_ZERO(lbl_8047A584, 0x8047A584);
+VASK_DATA_ZERO(lbl_8047A58C, 0x8047A58C);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_8026768C, 0x8026768C, 12, 4);
+VASK_DATA_SWAPPED(lbl_80267698, 0x80267698, 28, 4);
+VASK_DATA_SWAPPED(lbl_802676B4, 0x802676B4, 56, 4);
+VASK_DATA_SWAPPED(lbl_80267398, 0x80267398, 384, 4);
+VASK_DATA_RECORDS(lbl_802E61E8, 0x802E61E8, 8, 8, 17, "0:4 4:2");

@@ -20,7 +20,7 @@
 #include "menu/pc_box_screen.h"
 #include "menu/window.h"
 #include "menu_internal.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "records/flags.h"
 #include "records/pcbox.h"

@@ -18,7 +18,7 @@
 #include "menu/title_menu.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/card_task.h"
 #include "records/savedata.h"
 #include "title_internal.h"

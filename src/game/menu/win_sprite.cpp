@@ -1,5 +1,6 @@
 // The window sprite pool and the slide-sequence interpreter.
 #include "menu/win_sprite.h"
+#include "kx/data_decl.h"
 
 #include <math.h>
 #include <string.h>
@@ -605,3 +606,6 @@ void _winSeqMoveSub(WinSeqTarget* target, WinSeqState* state) {
 }
 
 }  // extern "C"
+
+// Where the sequences' reader lies: the sequence check's second call.
+VASK_DATA_CALLED(menuSeqBiosGetPtr, fn_80107E78, 2);

@@ -5,6 +5,7 @@
 // script nested. A skip moves past the applying opcode; a few refusals and kind 53 set or
 // keep the position instead, as the scripts expect.
 #include "moves/fight_added_effects.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
@@ -465,3 +466,8 @@ void fightSeqSetTsuikaKouka(u8 direct, u8 certain) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279EF4, 0x80279EF4, 120, 2);  // up to the next table: 60 of its 62 words
+VASK_DATA_SWAPPED(lbl_80279F6C, 0x80279F6C, 10, 2);
+VASK_DATA_SWAPPED(lbl_80399F58, 0x80399F58, 156, 4);

@@ -1,6 +1,7 @@
 // Damage: the opcode chain 0x04 to 0x08 and 0x4A, the base damage, the matchups, the
 // spread and the simulated damage of the trainer AI.
 #include "moves/fight_damage.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -613,3 +614,6 @@ void WS_DAMAGE_LOSS_ONLY(void) {
 void wsCmd4A(void) { fightSeqWazaTypeCalc(0, 1, 1, 0); }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_PLAIN(lbl_80279ED0, 0x80279ED0, 34);

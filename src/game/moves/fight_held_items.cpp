@@ -3,6 +3,7 @@
 // its change and runs the item's announcing script, which names the item and applies HP
 // through the damage path.
 #include "moves/fight_held_items.h"
+#include "kx/data_decl.h"
 
 #include <initializer_list>
 
@@ -388,3 +389,6 @@ void fn_8022D084(FightOutVexlorn* p) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279FD0, 0x80279FD0, 14, 2);

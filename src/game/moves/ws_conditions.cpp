@@ -600,7 +600,7 @@ void wsCmd96(void) {
     d = t15 || c32 || c33 ? 0 : sixteenth;
   }
   hp_change(a, s32(d));
-  if (pc_battle_log_on() != 0) {
+  if (pc_battle_log_line() != 0) {
     OSReport("[battle] weather damage: mon %08X work %08X weather %u ability %u fighting %u types 5/8/4/15 %u%u%u%u "
              "cond 20/21 %d%d -> %u\n",
              a != nullptr ? a32(a) : 0, a != nullptr ? a32(move_of(a)) : 0, w, ability(a), on ? 1u : 0u, t5, t8, t4,

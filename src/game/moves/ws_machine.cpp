@@ -2,6 +2,7 @@
 // the end-of-action processing and the common end of a top-level run, and the entries that
 // run a move's and a switch's script.
 #include "moves/ws_machine.h"
+#include "kx/data_decl.h"
 
 #include <stdlib.h>
 
@@ -459,3 +460,9 @@ void fightActionFlowIrekaeSub(FightAction* action) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047B610, 0x8047B610);
+VASK_DATA_ZERO(lbl_8047B614, 0x8047B614);
+VASK_DATA_ZERO(lbl_8047B62C, 0x8047B62C);
+VASK_DATA_ZERO(lbl_8047B644, 0x8047B644);

@@ -1,5 +1,6 @@
 // Level-up, reward, message, sound and inert opcodes.
 #include "moves/ws_rewards.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_capture_services.h"
 #include "battle/fight_data.h"
@@ -305,3 +306,8 @@ void wsCmdE5(void) { skip(1); }
 void wsCmdEC(void) { skip(5); }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047B61C, 0x8047B61C);
+VASK_DATA_ZERO(lbl_8047B642, 0x8047B642);
+VASK_DATA_ZERO(lbl_8047B64C, 0x8047B64C);

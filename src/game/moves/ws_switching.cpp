@@ -3,6 +3,7 @@
 // carry stages and conditions over; the switched flag (281) marks a chosen replacement
 // (its entry id in 289) until 0x52 sees it arrive.
 #include "moves/ws_switching.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_grid.h"
 #include "battle/fight_menu.h"
@@ -371,3 +372,6 @@ void wsCmd5C(void) {
 }
 
 }  // extern "C"
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_SWAPPED(lbl_80279FE0, 0x80279FE0, 22, 2);

@@ -54,7 +54,7 @@ void wsCmd77(void) {
   const u32 r = u16(KXrand());
   const u32 chance = lbl_8047E5F8[s < 3 ? s : 3];
   const bool fails = r >= chance || lastToAct;
-  if (pc_battle_log_on() != 0) {
+  if (pc_battle_log_line() != 0) {
     OSReport("[battle] protect-like effect 0x%X: repeat %u, chance 0x%04X, roll 0x%04X, last to act %u -> %s\n", e, s,
              chance, r, lastToAct ? 1u : 0u, fails ? "fails" : "succeeds");
   }

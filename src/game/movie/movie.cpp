@@ -19,7 +19,7 @@
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "pelorin/os_stubs.h"
 #include "pelorin/os_thread.h"
 #include "pelorin/vi.h"

@@ -9,6 +9,7 @@
 #include "kx/kx_gfx.h"
 #include "kx/kx_mem.h"
 #include "msg_internal.h"
+#include "vask/bridge/startup.h"
 #include "vask/bridge/text.h"
 
 namespace {
@@ -75,8 +76,11 @@ bool refuse_font(const u8* font, const char* why, u32 record, u32 value) {
 // chain is only bounded in length, and in every font each record starts past the link
 // words that opening the one before it writes.
 bool font_fits(const u8* font) {
-  const uint64_t extent = KXmemPcBlockExtent(font);
+  uint64_t extent = KXmemPcBlockExtent(font);
   if (extent == 0) return refuse_font(font, "is not in a live block of the heap", 0, 0);
+  // The game's own fonts are game data the start-up filled: read no further than their
+  // object, whatever the disc's bytes claim.
+  if (extent == UINT64_MAX && pc_data_extent(font) != 0) extent = pc_data_extent(font);
   const bool sized = extent != UINT64_MAX;
   uint64_t at = 0;
   for (u32 n = 0;; ++n) {

@@ -88,7 +88,9 @@ s32 msg_measure(const u8* task, PcMsgUnit* units, s32 capacity) {
 void draw_sprite_sized(s16 x, s16 y, s16 w, s16 h, u32 colour, u8* window, u32 sprite) {
   windowDrawSprite2(x, y, w, h, colour, reinterpret_cast<WindowWork*>(window), u16(sprite), 0);
 }
-void* texture_load(u8* data) { return KXtextureLoad(reinterpret_cast<KXtextureHandle*>(data)); }
+void* texture_load(u8* data, u32 bytes) {
+  return pc_kx_texture_load_checked(reinterpret_cast<KXtextureHandle*>(data), bytes);
+}
 s32 font_has(u16 font, u16 code) { return vask_font_has_glyph(font, code); }
 s32 yes_no(s32 initial, s16 x, s16 y) { return s8(menuSubOpenYesNo(0, x, y, initial)); }
 void msg_window_open(u32 key) { winMsgOpen(2, key, 1, 1); }

@@ -20,7 +20,7 @@
 #include "menu/menu_draw.h"
 #include "menu/menu_picture.h"
 #include "pda/pda.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "records/flags.h"
 #include "records/savedata.h"

@@ -3,6 +3,7 @@
 // operation looks its entry up again instead of keeping a pointer, so nothing is held
 // across a script's yield.
 #include <math.h>
+#include "kx/data_decl.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -733,3 +734,7 @@ void pc_field_pos_log(const PeopleEntry* e, const char* kind) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_8047B1F8, 0x8047B1F8);
+VASK_DATA_ZERO(lbl_8047B1FC, 0x8047B1FC);

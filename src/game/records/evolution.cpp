@@ -10,7 +10,7 @@
 #include "field/evolution.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_uses.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "records/mail_memo.h"

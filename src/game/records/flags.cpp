@@ -1,4 +1,5 @@
 #include "records/flags.h"
+#include "kx/data_decl.h"
 
 #include "kx/kx_log.h"
 #include "vask/bridge/hooks.h"
@@ -182,3 +183,6 @@ void flagSetValue(FlagStateEntry* levels, void* definitions, u32 id, u32 value) 
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80478EEC, 0x80478EEC);

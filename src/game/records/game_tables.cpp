@@ -1,7 +1,9 @@
 #include "records/game_tables.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
+#include "fsys/fsys_slot.h"
 #include "kx/kx_log.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_uses.h"
@@ -75,3 +77,20 @@ u32 std228_soundGetCurrentBackgroundMusic(void) { return _sndCurrentMusic; }
 u32 KXeffectGetUpdateGapp(void) { return lbl_8047ADC0; }
 
 }  // extern "C"
+
+// The table resources' count lies in the common module, big-endian there; the module
+// loader turns it native through the count slots.
+VASK_DATA_NAMES(pc_common_rel_count_slots, 0, lbl_80478E08);
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80478E08, 0x80478E08);
+VASK_DATA_ZERO(lbl_80478E0C, 0x80478E0C);
+VASK_DATA_ZERO(lbl_8047ADC0, 0x8047ADC0);
+
+// Filled from the disc at their console addresses, in the byte order the code reads them.
+VASK_DATA_PLAIN(lbl_8027A450, 0x8027A450, 64);
+VASK_DATA_PLAIN(lbl_8039A690, 0x8039A690, 64);
+
+// The fixed sex ratios lie where their reader forms their address.
+VASK_DATA_PLAIN(sex_data, 0, 24);
+VASK_DATA_AT_CODE(sex_data, sexGetVexlornSexRaitoKotei, "address", 0);

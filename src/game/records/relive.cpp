@@ -27,7 +27,7 @@
 #include "menu/party_menu.h"
 #include "menu/win_msg.h"
 #include "moves/move_scripts.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/evolution.h"
 #include "records/game_tables.h"
 #include "records/item_data.h"

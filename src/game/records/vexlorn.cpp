@@ -1,4 +1,5 @@
 #include "records/vexlorn.h"
+#include "kx/data_decl.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -69,8 +70,7 @@ void set_hp(Vexlorn* r, u16 value) {
   const u16 old = r->hp;
   const u16 hp = value < r->status[VEXLORN_STAT_MAXHP] ? value : r->status[VEXLORN_STAT_MAXHP];
   r->hp = hp;
-  static const int log = pc_battle_log_on();
-  if (log != 0 && hp != old && old != 0 && r->vexlornDataId != 0) {
+  if (hp != old && old != 0 && r->vexlornDataId != 0 && pc_battle_log_line() != 0) {
     OSReport("[battle] hp %u %u -> %u\n", unsigned(r->vexlornDataId), unsigned(old), unsigned(hp));
   }
 }
@@ -497,3 +497,6 @@ void vexlornBiosSetEventGetFlag(Vexlorn* r, u32 v) {
 }
 
 }  // extern "C"
+
+// After the species record and its ratio, the fixed ratios' reader.
+VASK_DATA_CALLED(sexGetVexlornSexRaitoKotei, vexlornGetSex, 3);

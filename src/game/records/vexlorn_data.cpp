@@ -315,3 +315,7 @@ void records::species_set_status(u16 species, u16 field, u32 i, u32 v) {
     case 108: return fn_8011CEA0(r, b);
   }
 }
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_80478F90, 0x80478F90);
+VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);

@@ -4,6 +4,7 @@
 // camera back. Every random draw goes through the choices module in the console's order;
 // a replay records them.
 #include <math.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include "battle/fight_grid.h"
@@ -72,10 +73,7 @@ vask::wzx::Motion motion_of(WazaEffect* o) {
 // The joint the camera targets: the sequence's camera byte, or word 2 for an owner shot.
 s32 target_joint(WazaEffect* o, WazaSequence* s) { return attach_joint(o, s != nullptr ? s->cameraByte : 2); }
 
-bool battle_log_on() {
-  static const bool on = pc_battle_log_on() != 0;
-  return on;
-}
+bool battle_log_line() { return pc_battle_log_line() != 0; }
 
 // The options of the motion choice in the order of the draw (motions 3, 0, 1, 2).
 void options(WazaSequence* s, s32 out[4]) {
@@ -273,7 +271,7 @@ void build(WazaEffect* o, WazaSequence* s, u32 shot, bool reverse, s32 shift) {
   const cam::Params p = cam::_wazaSequenceCameraCalculateParams(bound, rot.y, o->sizeClass, shot);
   const s32 motion = cam::_wazaSequenceCameraSelectMotion(d, o->id, s != nullptr, s != nullptr ? s->flags : 0,
                                                          wazaSequenceCameraLastMotion);
-  if (battle_log_on()) {
+  if (battle_log_line()) {
     s32 opt[4];
     options(s, opt);
     KXlogWrite("[battle] camera motion %d (last %d, options %d%d%d%d) at retrace %d\n", motion,
@@ -435,3 +433,10 @@ void battleCameraEndOwnerWaza(WazaEffect* o) {
 }
 
 }  // extern "C"
+
+// Zero-initialised on the console: room modules may import these.
+VASK_DATA_ZERO(lbl_804673D4, 0x804673D4);
+VASK_DATA_ZERO(lbl_8047B3E8, 0x8047B3E8);
+VASK_DATA_ZERO(lbl_8047B3EC, 0x8047B3EC);
+VASK_DATA_ZERO(lbl_8047B3F0, 0x8047B3F0);
+VASK_DATA_ZERO(lbl_8047B3F4, 0x8047B3F4);

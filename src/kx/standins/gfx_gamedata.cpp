@@ -1,6 +1,6 @@
 // Stand-ins of the graphics layer's game data (kx/kx_gfx_tables.h) whose place in the main
 // executable is not known yet: the log lines are plain descriptions until the game's own
-// texts are read, the 30-frame catch-up is off and the environment map's texture plain.
+// texts are read.
 #include "doredo/standin.h"
 #include "kx/kx_gfx_tables.h"
 
@@ -25,15 +25,4 @@ VASK_STANDIN KXmodelTexts kx_gamedata_model_texts = {
     "KXpart: no override left for part %d\n",
     "KXpart: joint chain too long\n",
 };
-VASK_STANDIN u8 lbl_80478AF8 = 0;
-// A plain texture on the first coordinate set, scale 1, repeated once, clamped.
-VASK_STANDIN u8 lbl_803154E4[92] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4,                  // name, next, id, source 4
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                              // rotation
-    0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0,            // scale 1
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                              // translation
-    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0,                              // wraps, repeats
-    0, 0, 0, 0, 0x3F, 0x80, 0, 0, 0, 0, 0, 1,                        // flags, blending 1, filter 1
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};                 // image, palette, LOD, TEV
-
 }  // extern "C"

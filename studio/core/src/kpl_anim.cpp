@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <set>
 #include <utility>
 
 #include "kpl_model.hpp"
@@ -22,15 +23,29 @@ float larger_end(float have, double v) {
   return f > have ? f : have;  // a value that is not a number leaves it
 }
 
+// One step of the model's animation budget; false once it is spent.
+bool spend(const Parser& P) {
+  if (P.animation_left == 0) return false;
+  --P.animation_left;
+  return true;
+}
+
+// The next link of a list unless the list has been there before: a list that links back
+// ends where it would start again.
+uint32_t next_link(std::set<uint32_t>& seen, uint32_t link) { return link != 0 && seen.insert(link).second ? link : 0; }
+
 // Walks a joint tree and an animation tree of the same shape side by side, children
-// before siblings; `visit` gets each pair whose joint the parser knows.
+// before siblings; `visit` gets each pair whose joint the parser knows. A pair met again
+// (trees that point back into themselves) is not walked a second time.
 template <typename Visit>
 void walk_pairs(const Parser& P, uint32_t root_joint, uint32_t root_anim, Visit&& visit) {
   std::vector<std::pair<uint32_t, uint32_t>> stack{{root_joint, root_anim}};
+  std::set<std::pair<uint32_t, uint32_t>> seen;
   for (int popped = 0; !stack.empty() && popped < kMaxPairs; ++popped) {
     const auto [j, aj] = stack.back();
     stack.pop_back();
-    if (j == 0 || aj == 0) continue;
+    if (j == 0 || aj == 0 || !seen.insert({j, aj}).second) continue;
+    if (!spend(P)) return;
     const auto known = P.by_off.find(j);
     if (known != P.by_off.end()) visit(known->second, aj);
     stack.push_back({P.a.ptr(uint64_t(j) + 12), P.a.ptr(uint64_t(aj) + 4)});
@@ -50,8 +65,9 @@ Animation& target_animation(const Parser& P, ModelInternal& mi, size_t k) {
 std::vector<Track> tracks_of(const Parser& P, uint32_t aobj, int32_t path_joint) {
   std::vector<Track> out;
   if (aobj == 0) return out;
-  uint32_t f = P.a.ptr(uint64_t(aobj) + 8);
-  for (int n = 0; f != 0 && n < kMaxCurves; ++n, f = P.a.ptr(f)) {
+  std::set<uint32_t> seen;
+  uint32_t f = next_link(seen, P.a.ptr(uint64_t(aobj) + 8));
+  for (int n = 0; f != 0 && n < kMaxCurves && spend(P); ++n, f = next_link(seen, P.a.ptr(f))) {
     Track t;
     t.length = P.a.u32(uint64_t(f) + 4);
     t.startframe = float(P.a.f32(uint64_t(f) + 8));
@@ -342,8 +358,9 @@ void read_tex_animations(Parser& P, uint32_t set, uint32_t root_joint, ModelInte
     if (tree == 0) break;
     target_animation(P, mi, size_t(k));
     walk_pairs(P, root_joint, tree, [&](int32_t ji, uint32_t mj) {
-      uint32_t ma = P.a.ptr(uint64_t(mj) + 8);
-      for (int dobj = 0; ma != 0 && dobj < 512; ++dobj, ma = P.a.ptr(ma)) {
+      std::set<uint32_t> mas;
+      uint32_t ma = next_link(mas, P.a.ptr(uint64_t(mj) + 8));
+      for (int dobj = 0; ma != 0 && dobj < 512 && spend(P); ++dobj, ma = next_link(mas, P.a.ptr(ma))) {
         const uint32_t aobj = P.a.ptr(uint64_t(ma) + 4);
         if (aobj != 0) {
           ++mi.colour_anims;
@@ -356,8 +373,9 @@ void read_tex_animations(Parser& P, uint32_t set, uint32_t root_joint, ModelInte
           an.mat.push_back(std::move(e));
         }
         if (P.a.ptr(uint64_t(ma) + 12) != 0) ++mi.render_anims;
-        uint32_t ta = P.a.ptr(uint64_t(ma) + 8);
-        for (int n = 0; ta != 0 && n < 64; ++n, ta = P.a.ptr(ta)) {
+        std::set<uint32_t> tas;
+        uint32_t ta = next_link(tas, P.a.ptr(uint64_t(ma) + 8));
+        for (int n = 0; ta != 0 && n < 64 && spend(P); ++n, ta = next_link(tas, P.a.ptr(ta))) {
           TexAnimEntry e;
           e.joint = ji;
           e.dobj = dobj;
@@ -370,7 +388,7 @@ void read_tex_animations(Parser& P, uint32_t set, uint32_t root_joint, ModelInte
           e.tracks = read_tracks(P, taobj);
           const uint32_t itb = P.a.ptr(uint64_t(ta) + 12), ttb = P.a.ptr(uint64_t(ta) + 16);
           const uint32_t n_img = P.a.u16(uint64_t(ta) + 20), n_tl = P.a.u16(uint64_t(ta) + 22);
-          for (uint32_t i = 0; i < std::min<uint32_t>(n_img, 256); ++i) {
+          for (uint32_t i = 0; i < std::min<uint32_t>(n_img, 256) && spend(P); ++i) {
             const uint32_t img = itb != 0 ? P.a.ptr(uint64_t(itb) + 4ull * i) : 0;
             const uint32_t tl =
                 ttb != 0 && n_tl != 0 ? P.a.ptr(uint64_t(ttb) + 4ull * std::min<uint32_t>(i, n_tl - 1)) : 0;
@@ -393,10 +411,12 @@ void read_shape_animations(Parser& P, uint32_t set, uint32_t root_joint, ModelIn
     if (tree == 0) break;
     target_animation(P, mi, size_t(k));
     walk_pairs(P, root_joint, tree, [&](int32_t ji, uint32_t sj) {
-      uint32_t sd = P.a.ptr(uint64_t(sj) + 8);
-      for (int dobj = 0; sd != 0 && dobj < 512; ++dobj, sd = P.a.ptr(sd)) {
-        uint32_t sa = P.a.ptr(uint64_t(sd) + 4);
-        for (int pobj = 0; sa != 0 && pobj < 512; ++pobj, sa = P.a.ptr(sa)) {
+      std::set<uint32_t> sds;
+      uint32_t sd = next_link(sds, P.a.ptr(uint64_t(sj) + 8));
+      for (int dobj = 0; sd != 0 && dobj < 512 && spend(P); ++dobj, sd = next_link(sds, P.a.ptr(sd))) {
+        std::set<uint32_t> sas;
+        uint32_t sa = next_link(sas, P.a.ptr(uint64_t(sd) + 4));
+        for (int pobj = 0; sa != 0 && pobj < 512 && spend(P); ++pobj, sa = next_link(sas, P.a.ptr(sa))) {
           const uint32_t aobj = P.a.ptr(uint64_t(sa) + 4);
           if (aobj == 0) continue;
           ShapeAnimEntry e;

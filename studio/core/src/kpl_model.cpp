@@ -262,6 +262,9 @@ bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corne
       read_animations(P, set, root_joints[0], *mi);
       read_tex_animations(P, set, root_joints[0], *mi);
       read_shape_animations(P, set, root_joints[0], *mi);
+      if (P.animation_left == 0) {
+        fprintf(stderr, "[kpl] the model's animation lists outgrow what a model holds: the rest is left out\n");
+      }
     }
   }
 

@@ -320,6 +320,10 @@ class Parser {
   // Vertices the polygons may still decode. Polygons and their lists may be shared, so a
   // small file can name the same list many times over: the parse stops where this runs out.
   uint64_t vertices_left = 0;
+  // What the animation readers may still visit and keep, over every animation of the model:
+  // lists that point into each other (or at themselves) would otherwise multiply the
+  // bounds of the nested walks. A walk stops where this runs out.
+  mutable uint64_t animation_left = uint64_t(1) << 21;
 
   Parser() = default;
   Parser(const Parser&) = delete;

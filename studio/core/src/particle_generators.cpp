@@ -527,6 +527,7 @@ extern "C" int32_t vask_particles_start(VaskParticleSystem* s, int32_t slot, int
 extern "C" void vask_particles_step(VaskParticleSystem* s) {
   if (s == nullptr) return;
   vask::guarded_void([&] {
+    s->children_made = 0;
     s->interpret_all();
     s->exec_generators();
   });

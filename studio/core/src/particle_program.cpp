@@ -232,6 +232,8 @@ void VaskParticleSystem::child_part(Part* pp, int32_t id, bool copy) {
   if (pp->linkNo >= 8 || pp->bank >= 64) return;
   const Emitter* e = emitter(pp->bank, id);
   if (e == nullptr || run_depth >= vask::ps::kMaxRunDepth) return;
+  if (children_made >= vask::ps::kMaxChildrenPerStep) return;
+  ++children_made;
   Part* c = generate(pp, pp->linkNo, pp->bank, e->kind, e->texGroup, e->cmd, e->cmd_size, e->life, V3{},
                      V3{e->vx, e->vy, e->vz}, e->size, e->grav, e->fric, nullptr, false);
   if (c == nullptr) return;

@@ -35,6 +35,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kMaxLive = 65536;
 constexpr int32_t kMaxLiveGens = 16384;
 constexpr int kMaxRunDepth = 32;
+// Child particles made in one step, in all: a program whose children each make several
+// more and die at once keeps the live count and the depth low while the tree below it grows
+// to the depth's power.
+constexpr int32_t kMaxChildrenPerStep = 4096;
 constexpr uint32_t kMaxCommands = 65536;
 constexpr size_t kMaxNodes = 128;
 
@@ -185,6 +189,7 @@ struct VaskParticleSystem {
   Gen* freeGen = nullptr;
   int32_t live = 0, live_gens = 0;
   int run_depth = 0;  // particles run at once inside another's run
+  int32_t children_made = 0;  // in this step, against kMaxChildrenPerStep
 
   VaskParticleSystem() { nodes.reserve(vask::ps::kMaxNodes); }
 

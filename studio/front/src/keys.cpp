@@ -181,10 +181,8 @@ bool key_event(const SDL_Event& e) {
   if (e.type == SDL_EVENT_KEY_DOWN) {
     // The report's note keeps what is typed into it; only Escape leaves it (and closes the
     // panel).
-    if (g.report_open && g.report_note && g.report_note->focused()) {
-      if (e.key.key != SDLK_ESCAPE) return false;
-      return key(e.key.key, e.key.mod);
-    }
+    if (report_note_event(e, dips_per_point())) return true;
+    if (g.report_open && g.report_note && g.report_note->focused()) return key(e.key.key, e.key.mod);
     if (search_box_event(e)) return true;
     const bool alt = (e.key.mod & SDL_KMOD_ALT) != 0;
     if (alt && (e.key.key == SDLK_LEFT || e.key.key == SDLK_RIGHT)) {
@@ -193,9 +191,13 @@ bool key_event(const SDL_Event& e) {
     }
     return key(e.key.key, e.key.mod);
   }
-  if (e.type == SDL_EVENT_TEXT_INPUT) return search_box_event(e);
-  if (e.type == SDL_EVENT_MOUSE_MOTION || e.type == SDL_EVENT_MOUSE_BUTTON_UP) return search_box_event(e);
+  if (e.type == SDL_EVENT_TEXT_INPUT) return report_note_event(e, dips_per_point()) || search_box_event(e);
+  if (e.type == SDL_EVENT_MOUSE_MOTION || e.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+    report_note_event(e, dips_per_point());
+    return search_box_event(e);
+  }
   if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
+    if (report_note_event(e, dips_per_point())) return true;
     if (search_box_event(e)) return true;
     if (e.button.button == SDL_BUTTON_X1 || e.button.button == SDL_BUTTON_X2) {
       go(e.button.button == SDL_BUTTON_X1 ? -1 : 1);

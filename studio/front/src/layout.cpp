@@ -29,8 +29,6 @@ Canvas* g_measure = nullptr;
 // when another canvas measures.
 std::map<std::u16string, float> g_widths;
 
-constexpr const char* kMakeOwn[5] = {"studio.moves.swap_anim", "studio.moves.swap_particles", "studio.moves.attach",
-                                     "studio.moves.sounds", "studio.moves.reaction"};
 
 // The width of a text at 12.5, normal weight: the size every measured layout text has.
 float width_of(const char* key) {

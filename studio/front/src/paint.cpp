@@ -25,6 +25,7 @@
 #include "studio/looks_sound.h"
 #include "studio/model_card.h"
 #include "studio/overview_cards.h"
+#include "studio/report.h"
 #include "studio/report_panel.h"
 #include "studio/search.h"
 #include "studio/search_boxes.h"
@@ -33,6 +34,7 @@
 #include "studio/species_list.h"
 #include "studio/log.h"
 #include "studio/place.h"
+#include "studio/preview_card.h"
 #include "studio/tab_bar.h"
 #include "studio/tabs.h"
 #include "studio/win_state.h"
@@ -47,11 +49,6 @@ std::map<uint32_t, std::unique_ptr<PageWindow>> g_pages;
 
 Colour label_dark() { return g.pal.dark ? Colour{15 / 255.0f, 17 / 255.0f, 15 / 255.0f, 1} : g.pal.card; }
 
-void card_frame(Canvas& c, Rect r) {
-  if (r.w <= 0 || r.h <= 0) return;
-  c.round_fill(r, 12, g.pal.card);
-  c.round_line(r, 12, g.pal.line, 1);
-}
 
 // What the page's cards know of the 3D view: whether it works, why not, and whether the
 // model has particles (the particles switch shows only then).
@@ -61,13 +58,6 @@ ViewFacts view_facts() {
   f.has_particles = f.ok && g.viewer.has_particles();
   if (!f.ok) f.error = widen(g.viewer.failure());
   return f;
-}
-
-// The preview card of the Moves and Animations tabs: its frame and the stage the view's
-// frames land on.
-void draw_preview_frame(Canvas& c, const Layout& L) {
-  card_frame(c, L.mv.prev);
-  stage_backdrop(c, g.pal, L.mv.stage, g.plain);
 }
 
 void draw_overview(Canvas& c, const PageLook& look, const Layout& L, const Entry& e) {
@@ -89,11 +79,11 @@ void draw_species_page(Canvas& c, const PageLook& look, const Layout& L, const E
       break;
     case 1:
       draw_learnset_card(c, look, L.mv.learn, e);
-      draw_preview_frame(c, L);
+      draw_preview_card(c, look, L.mv, e, view_facts(), false);
       break;
     case 4:
       draw_anim_cards(c, look, L.mv.learn, L.mv.used, e);
-      draw_preview_frame(c, L);
+      draw_preview_card(c, look, L.mv, e, view_facts(), true);
       break;
     case 2:
       draw_styles(c, look, L.content);
@@ -341,6 +331,7 @@ Rect paint_top(Canvas& c, const Layout& L) {
   if (g.goback_open || g.report_open) {
     draw_goback(c, look, L.w, L.h);
     draw_report(c, look, L.w, L.h);
+    draw_report_note(c, L.w, L.h);
     bounds = Rect{0, 0, L.w, L.h};
   }
   return bounds;

@@ -20,6 +20,8 @@
 #include "studio/log.h"
 #include "studio/paint.h"
 #include "studio/report_files.h"
+#include "studio/report_panel.h"
+#include "studio/text_field.h"
 #include "studio/trail.h"
 #include "studio/watch.h"
 #include "studio/win_state.h"
@@ -95,6 +97,42 @@ void close_report() {
   if (g.report_note) g.report_note->blur();
   place_children();
   invalidate_window(g.window);
+}
+
+bool report_note_event(const SDL_Event& e, float k) {
+  if (!g.report_open || g.report_stage != 0 || !g.report_note) return false;
+  TextField& note = *g.report_note;
+  Canvas* measure = measure_canvas();
+  if (!measure) return false;
+  const float ppd = k > 0 ? 1 / k : 1;
+  if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
+    if (e.button.button != SDL_BUTTON_LEFT) return false;
+    const Rect r = note.box();
+    const float x = e.button.x * k, y = e.button.y * k;
+    if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) return false;
+    if (!note.focused()) {
+      if (SDL_Window* w = SDL_GetWindowFromID(g.window)) note.focus(w);
+    }
+    note.handle(e, *measure, ppd);
+    invalidate_window(g.window);
+    return true;
+  }
+  if (!note.focused()) return false;
+  if (e.type == SDL_EVENT_MOUSE_MOTION || e.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+    // A drag that began in the note selects there; the window still sees the pointer.
+    if (note.handle(e, *measure, ppd)) invalidate_window(g.window);
+    return false;
+  }
+  if (e.type == SDL_EVENT_KEY_DOWN && e.key.key == SDLK_ESCAPE) return false;
+  if (e.type != SDL_EVENT_KEY_DOWN && e.type != SDL_EVENT_TEXT_INPUT) return false;
+  if (note.handle(e, *measure, ppd)) invalidate_window(g.window);
+  return true;
+}
+
+void draw_report_note(Canvas& c, float w, float h) {
+  if (!g.report_open || g.report_stage != 0 || !g.report_note) return;
+  g.report_note->set_box(report_note_rect(w, h));
+  g.report_note->draw(c, g.pal);
 }
 
 std::string about_text() {

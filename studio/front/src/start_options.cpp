@@ -1,5 +1,7 @@
 #include "studio/start_options.h"
 
+#include "studio/disc_folders.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -277,6 +279,17 @@ StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOpti
   else if (path_exists(f.velmaris_dir / "app") || path_exists(f.velmaris_dir / "data" / "settings" / "settings.ini"))
     f.velmaris_root = f.velmaris_dir;
   return f;
+}
+
+ProgramFiles program_files(const StartFolders& f, const std::filesystem::path& fonts_option) {
+  ProgramFiles out;
+  const std::filesystem::path& exe = f.exe_dir;
+  out.ui_dir = find_folder({exe / "ui" / "Studio", exe / "ui"}, "icons");
+  out.lang_dir = find_folder({exe / "ui" / "lang" / "Studio", exe / "lang"}, "en.txt");
+  out.shared_lang_dir = find_folder({exe / "ui" / "lang"}, "en.txt");
+  out.fonts_dir = find_folder({fonts_option, exe / "Fonts", f.velmaris_dir / "Fonts", f.velmaris_dir / "app" / "Fonts"},
+                              "Inter-Variable.ttf");
+  return out;
 }
 
 DiscChoice choose_disc(const StartOptions& opts, const char* env_disc, const StartFolders& folders,

@@ -1,5 +1,6 @@
 #include "studio/startup.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <SDL3/SDL_events.h>
@@ -80,6 +81,9 @@ void reveal(const char* why) {
   // The window shows a finished page the moment it appears.
   if (id == g.window) paint();
   if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_ShowWindow(w);
+  // What was drawn while the window was unmapped may never reach the screen (X drops a
+  // hidden window's contents): it is drawn again once it is shown.
+  invalidate_window(id);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_started).count();
   logf(Level::Info, "app", "window shown after %.0f ms (%s)", ms, why);
   startup_report();
@@ -274,7 +278,13 @@ std::string g_announce_root;
 
 bool close_window(uint32_t id) {
   if (!activate(id)) return false;
-  if (g_windows.size() == 1) save_session();
+  const bool last = g_windows.size() == 1;
+  const size_t tabs = g.page_tabs.size();
+  if (last) {
+    watch_check("closing");
+    save_session();
+    logf(Level::Info, "app", "closed");
+  }
   const bool was_first = g_windows.front().window == id;
   window_timers().kill_all(id);
   paint_window_closed();
@@ -284,7 +294,7 @@ bool close_window(uint32_t id) {
   if (was_first && !g_windows.empty() && !g_announce_root.empty())
     pc_apps_set_window(PC_APP_STUDIO, g_announce_root.c_str(), g_windows.front().window);
   if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
-  if (g_windows.empty()) log_exit(0, 0);
+  if (last) log_exit(1, tabs);
   return true;
 }
 
@@ -318,6 +328,12 @@ int run(const std::vector<std::string>& args) {
     std::error_code ec;
     std::filesystem::create_directories(f.root_dir / "data" / "system", ec);
   }
+  // The settings folder holds the device's cache as well as studio.ini: on a first start it
+  // must exist before the device opens.
+  if (!f.settings_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(f.settings_dir, ec);
+  }
   log_open(f.logs_dir, o.detail);
   startup_mark("log open");
   {
@@ -350,14 +366,15 @@ int run(const std::vector<std::string>& args) {
     g_exit_code = *nothing;
   }
   logf(Level::Info, "app", "Velmaris Studio starting (%s layout)", f.root_dir.empty() ? "development" : "portable");
-  g.ui_dir = find_folder({f.exe_dir / "UI" / "Studio", f.exe_dir / "ui"}, "icons");
-  const std::filesystem::path lang_dir = find_folder({f.exe_dir / "UI" / "lang" / "Studio", f.exe_dir / "lang"}, "en.txt");
-  const std::filesystem::path fonts_dir = find_folder(
-      {o.fonts, f.exe_dir / "Fonts", f.velmaris_dir / "Fonts", f.velmaris_dir / "app" / "Fonts"}, "Inter-Variable.ttf");
+  const ProgramFiles files = program_files(f, o.fonts);
+  g.ui_dir = files.ui_dir;
+  const std::filesystem::path& fonts_dir = files.fonts_dir;
+  if (files.ui_dir.empty()) logf(Level::Warn, "app", "no ui folder beside the program: pictures and symbols are missing");
+  if (files.shared_lang_dir.empty()) logf(Level::Warn, "app", "no ui/lang beside the program: shared texts show as keys");
   options_into_prefs(o, g.prefs);
   read_shared_settings(shared_settings_file(), g.prefs);
-  lang_load(lang_dir, g.prefs.lang_code);
-  lang_load_shared(f.exe_dir / "UI" / "lang", g.prefs.lang_code);
+  lang_load(files.lang_dir, g.prefs.lang_code);
+  lang_load_shared(files.shared_lang_dir, g.prefs.lang_code);
   prefs_read(read_ini(f.settings_dir / "studio.ini"), g.prefs, !o.screenshot.empty());
   const DiscChoice disc = choose_disc(o, getenv("VASK_DISC"), f, g.prefs.disc_pref);
   g.disc_path = disc.path;
@@ -391,16 +408,30 @@ int run(const std::vector<std::string>& args) {
 
   if (!video) {
     logf(Level::Error, "app", "no video: %s", video_error.c_str());
+    // Started from a terminal without a display, the log alone would leave the person
+    // looking at nothing: the reason goes to standard error too.
+    fprintf(stderr, "vaskstudio: no video: %s\n", video_error.c_str());
     if (perf_update_on()) pc_update_shutdown();
     return 1;
   }
   set_window_made_hook(&further_window_made);
+  {
+    ViewStart v;
+    v.hold_frame = o.hold_frame;
+    v.yaw = o.yaw;
+    v.has_yaw = o.has_yaw;
+    v.game_camera = o.game_camera;
+    if (const std::optional<std::vector<float>> shot = parse_shot_camera(o.shot_camera)) v.shot_camera = *shot;
+    v.play = o.test_play;
+    set_view_start(v);
+  }
   // The device's pipeline cache goes with the settings, not into whatever folder the
   // program was started from.
   static const std::string gpu_cache = g.settings_dir.string();
   if (doredo::g_config.cachePath == nullptr) doredo::g_config.cachePath = gpu_cache.c_str();
   if (!gpu_open()) {
     logf(Level::Error, "app", "no WebGPU device to draw with (a Vulkan driver is needed)");
+    fprintf(stderr, "vaskstudio: no WebGPU device to draw with (a Vulkan driver is needed)\n");
     if (perf_update_on()) pc_update_shutdown();
     SDL_Quit();
     return 1;
@@ -460,6 +491,17 @@ int run(const std::vector<std::string>& args) {
   std::set<uint32_t> dirty;  // windows with a paint asked for
   // Every window's events on the one UI thread until the last window has closed.
   for (;;) {
+    // Paints wait until the queue is empty, so a burst of changes draws one frame. They run
+    // at the top of every turn, so no way through the turn below (an application event, a
+    // timer, a wait that got nothing) leaves a window asked to repaint unpainted.
+    if (!dirty.empty() && !SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST)) {
+      for (const uint32_t w : dirty) {
+        // A hidden window is painted when it is shown (reveal) or pictured (a screenshot).
+        SDL_Window* window = SDL_GetWindowFromID(w);
+        if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) && activate(w)) paint();
+      }
+      dirty.clear();
+    }
     SDL_Event e;
     const int wait = window_timers().wait_ms(SDL_GetTicks());
     const bool got = SDL_WaitEventTimeout(&e, wait < 0 ? 1000 : wait);
@@ -588,15 +630,6 @@ int run(const std::vector<std::string>& args) {
       // Keys, the side buttons and a middle press on a tab go to the shortcuts; the rest
       // of the pointer's input to the window procedure, each event once.
       if (!window_event(e)) input_event(e);
-    }
-    // Paints wait until the queue is empty, so a burst of changes draws one frame.
-    if (!dirty.empty() && !SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST)) {
-      for (const uint32_t w : dirty) {
-        // A hidden window is painted when it is shown (reveal) or pictured (a screenshot).
-        SDL_Window* window = SDL_GetWindowFromID(w);
-        if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) && activate(w)) paint();
-      }
-      dirty.clear();
     }
   }
   if (perf_update_on()) pc_update_shutdown();

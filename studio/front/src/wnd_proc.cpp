@@ -12,6 +12,8 @@
 #include "pc_update.h"
 #include "studio/commands.h"
 #include "studio/disc_folders.h"
+#include "studio/game_camera.h"
+#include "studio/lang.h"
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/keys.h"
@@ -65,6 +67,7 @@ void program_activated() {
 bool g_view_held = false;
 // The run has no 3D view (--no-3d): its further windows have none either.
 bool g_no_view = false;
+ViewStart g_view_start;
 SDL_Cursor* g_hand = nullptr;
 SDL_Cursor* g_arrow = nullptr;
 
@@ -350,6 +353,9 @@ int model_arrived(std::unique_ptr<AppRecord> record) {
     }
     logf(Level::Info, "model", "%s: %d triangles, %d parts, %d textures, read in %.1f ms", name.c_str(), triangles, parts,
          int(r->model.texture_count), r->ms);
+    g.model_info = tx("studio.model.info", {{"triangles", widen(std::to_string(triangles))},
+                                            {"parts", widen(std::to_string(parts))},
+                                            {"textures", widen(std::to_string(int(r->model.texture_count)))}});
     startup_mark("first model read");
   } else {
     const Entry* e = g.selected >= 0 && size_t(g.selected) < g.all.size() ? &g.all[size_t(g.selected)] : nullptr;
@@ -358,17 +364,43 @@ int model_arrived(std::unique_ptr<AppRecord> record) {
   }
   record.release();
   model_loaded(std::unique_ptr<ModelResult>(r));
+  if (ok) {
+    const ViewStart& v = g_view_start;
+    if (v.has_yaw) g.viewer.set_yaw(v.yaw);
+    if (!v.game_camera.empty()) {
+      if (const std::optional<GameCamera> cam = load_game_camera(v.game_camera))
+        g.viewer.set_game_camera(&cam->view[0][0], cam->fov, cam->aspect, cam->pos, cam->rot);
+    }
+    if (v.play && g.tab == 1) click(HIT_PLAY);
+  }
   place_children();
   invalidate_window(g.window);
   return ok ? 1 : -1;
 }
 
+void set_view_start(const ViewStart& start) { g_view_start = start; }
+
 void window_made(SDL_Window* window, bool no_view) {
   g_no_view = no_view;
   g.scale = window_scale(window);
   set_min_size(window);
-  if (no_view) logf(Level::Info, "viewer", "3D view: turned off (--no-3d)");
-  else g.viewer = make_view_handle(g.window);
+  if (no_view) {
+    logf(Level::Info, "viewer", "3D view: turned off (--no-3d)");
+    note_view_failure("turned off (--no-3d)");
+  } else {
+    g.viewer = make_view_handle(g.window);
+  }
+  // The view starts as the settings and the command line say, like every later change of
+  // them reaches it.
+  const ViewStart& v = g_view_start;
+  g.viewer.hold_frame(v.hold_frame);
+  if (v.hold_frame >= 0) g.viewer.set_particle_warmup(60);
+  g.viewer.set_particles(g.prefs.particles_on);
+  g.viewer.set_game_lighting(g.prefs.game_light);
+  g.viewer.set_battle_camera(g.prefs.battle_cam);
+  if (v.shot_camera.size() == 7) g.viewer.set_battle_camera_shot(&v.shot_camera[0], &v.shot_camera[3], v.shot_camera[6]);
+  g.viewer.set_rate(g.prefs.preview_rate);
+  if (!g.viewer.works()) logf(Level::Error, "viewer", "3D view unavailable: %s", g.viewer.failure().c_str());
   apply_theme();
 }
 

@@ -1,6 +1,8 @@
 // The Linux half of the studio's services: clocks, the process's counters from /proc and
 // getrusage, the log file's exclusive creation and standard error, the program image, the
 // machine's facts, error texts and the fixed C.UTF-8 locale of the text helpers.
+#include <algorithm>
+
 #include "services_sys.h"
 
 #include "doredo/svg.hpp"
@@ -18,6 +20,7 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -124,13 +127,20 @@ bool memory_usage(Usage& out) {
   return true;
 }
 
-bool io_usage(double& read_mb, double& written_mb) {
-  const std::string io = "\n" + read_small_file("/proc/self/io");
-  const double r = field_value(io, "rchar"), w = field_value(io, "wchar");
+bool io_from_proc(const std::string& text, double& read_mb, double& written_mb) {
+  // The storage counters, not rchar and wchar: those count every socket too, and the
+  // window system's socket alone moves gigabytes while the studio sits idle.
+  const std::string io = "\n" + text;
+  const double r = field_value(io, "read_bytes"), w = field_value(io, "write_bytes");
   if (r < 0 || w < 0) return false;
+  const double cancelled = field_value(io, "cancelled_write_bytes");
   read_mb = r / 1048576.0;
-  written_mb = w / 1048576.0;
+  written_mb = std::max(0.0, w - std::max(0.0, cancelled)) / 1048576.0;
   return true;
+}
+
+bool io_usage(double& read_mb, double& written_mb) {
+  return io_from_proc(read_small_file("/proc/self/io"), read_mb, written_mb);
 }
 
 bool cpu_times(uint64_t& busy_100ns, uint64_t& wall_100ns, unsigned& processors) {

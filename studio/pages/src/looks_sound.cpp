@@ -8,6 +8,7 @@
 #include "studio/cry.h"
 #include "studio/disc_load.h"
 #include "studio/lang.h"
+#include "studio/preview.h"
 #include "studio/overview_cards.h"
 #include "studio/species_data.h"
 
@@ -28,7 +29,7 @@ void play_mark(Canvas& c, const Palette& P, float cx, float cy, bool hovered) {
   media_symbol(c, 0, cx + 1, cy, 9, hovered ? P.on_accent : P.text);
 }
 
-float section(Canvas& c, const PageLook& look, const char* title, const std::vector<Pic>& v, float x0, float y0, float cw) {
+float section(Canvas& c, const PageLook& look, const char* title, std::vector<Pic>& v, float x0, float y0, float cw) {
   const Palette& P = *look.pal;
   const float per = std::max(1.0f, floorf((cw - 32 + 14) / 110));
   const float h = picture_section_height(cw, v.size());
@@ -37,12 +38,13 @@ float section(Canvas& c, const PageLook& look, const char* title, const std::vec
   for (size_t k = 0; k < v.size(); ++k) {
     const float tx0 = x0 + 16 + float(k % size_t(per)) * 110, ty = y0 + 40 + float(k / size_t(per)) * 142;
     c.round_fill(Rect{tx0, ty, 96, 96}, 12, P.card2);
-    const Pic& p = v[k];
-    if (p.bmp && p.w > 0 && p.h > 0) {
+    Pic& p = v[k];
+    // The bitmap is made on the picture's first draw on this window's canvas.
+    if (const Bitmap* bmp = pic_bitmap(c, p); bmp && p.w > 0 && p.h > 0) {
       const float s = std::max(1.0f, floorf(std::min(80.0f / float(p.h), 80.0f / float(p.w)) * scale)) / scale;
       const float pw = float(p.w) * s, ph = float(p.h) * s;
       const float left = roundf((tx0 + (96 - pw) / 2) * scale) / scale, top = roundf((ty + (96 - ph) / 2) * scale) / scale;
-      c.draw_bitmap(*p.bmp, Rect{left, top, pw, ph}, Rect{0, 0, float(p.w), float(p.h)}, 1, true);
+      c.draw_bitmap(*bmp, Rect{left, top, pw, ph}, Rect{0, 0, float(p.w), float(p.h)}, 1, true);
     }
     c.text(p.label, Rect{tx0 - 10, ty + 100, 116, 20}, 12, P.mute, Weight::Normal, Align::Centre, false);
     c.text(tx("studio.looks.size", {{"w", widen(std::to_string(p.w))}, {"h", widen(std::to_string(p.h))}}),
@@ -123,7 +125,9 @@ void draw_styles(Canvas& c, const PageLook& look, Rect ct) {
     } else if (look.hover == HIT_STYLE + i) {
       c.round_fill(row, 8, P.hover);
     }
-    if (!g.mugs.empty() && g.mugs[0].bmp) draw_mug(c, g.mugs[0].bmp.get(), x + 8, y + 8, 44);
+    if (!g.mugs.empty()) {
+      if (const Bitmap* mug = pic_bitmap(c, g.mugs[0])) draw_mug(c, mug, x + 8, y + 8, 44);
+    }
     c.text(tx(i == 0 ? "studio.styles.game" : "studio.styles.japanese"), Rect{x + 62, y + 6, w - 70, 24}, 13.5f, P.text,
            Weight::Medium, Align::Leading, false);
     float cx = x + 62;

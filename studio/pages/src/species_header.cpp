@@ -8,6 +8,7 @@
 
 #include "studio/cry.h"
 #include "studio/lang.h"
+#include "studio/preview.h"
 #include "studio/search_rows.h"
 #include "studio/species_data.h"
 
@@ -150,7 +151,7 @@ void draw_header(Canvas& c, const PageLook& look, Rect pg, float hero_y, float e
   const float ms = mug_size(76, scale);
   const Bitmap* pic = nullptr;
   if (!g.mugs.empty()) {
-    pic = g.mugs[0].bmp.get();
+    pic = pic_bitmap(c, g.mugs[0]);
   } else {
     const auto it = g.by_index.find(e.index);
     if (it != g.by_index.end()) pic = entry_mug(c, it->second);

@@ -24,6 +24,9 @@ LocalTime local_time();
 bool memory_usage(Usage& out);
 // Read and written totals in MB; false leaves them 0.
 bool io_usage(double& read_mb, double& written_mb);
+// The same from the text of the process's I/O counters: what reached storage (less the
+// writes a truncation cancelled); false when the counters are missing.
+bool io_from_proc(const std::string& text, double& read_mb, double& written_mb);
 bool cpu_times(uint64_t& busy_100ns, uint64_t& wall_100ns, unsigned& processors);
 
 // Creates the file, never replacing one (false when it exists or cannot be made).

@@ -80,6 +80,17 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   void set_game_lighting(bool on) override { view_.set_game_lighting(on); }
   void set_battle_camera(bool on) override { view_.set_battle_camera(on); }
   void set_rate(int hz) override { view_.set_rate(hz); }
+  void hold_frame(int frame) override { view_.hold_frame(frame); }
+  void set_particle_warmup(int frames) override { view_.set_particle_warmup(frames); }
+  void set_yaw(float yaw) override { view_.set_yaw(yaw); }
+  void set_game_camera(const float* v, float fov, float aspect, const float* pos, const float* rot) override {
+    view_.set_game_camera(v, fov, aspect, pos, rot);
+  }
+  void set_battle_camera_shot(const float* eye, const float* at, float fov) override {
+    view_.set_battle_camera_shot(eye, at, fov);
+  }
+  int timeline_frames(int a) const override { return view_.timeline_frames(a); }
+  int target_reaction(int* slot) const override { return view_.target_reaction(slot); }
 
  private:
   uint32_t window_;

@@ -352,9 +352,12 @@ struct PIn {
   @location(0) p: vec3f, @location(1) uv: vec2f, @location(2) ras: vec4f, @location(3) prim: vec4f,
   @location(4) env: vec4f, @location(5) mat: vec4f, @location(6) flags: vec2u,
 };
+// A particle's primary, environment and material colours are the same at its four corners:
+// they are taken flat, not interpolated per fragment.
 struct POut {
-  @builtin(position) pos: vec4f, @location(0) uv: vec2f, @location(1) ras: vec4f, @location(2) prim: vec4f,
-  @location(3) env: vec4f, @location(4) mat: vec4f, @location(5) @interpolate(flat) flags: vec2u,
+  @builtin(position) pos: vec4f, @location(0) uv: vec2f, @location(1) ras: vec4f,
+  @location(2) @interpolate(flat) prim: vec4f, @location(3) @interpolate(flat) env: vec4f,
+  @location(4) @interpolate(flat) mat: vec4f, @location(5) @interpolate(flat) flags: vec2u,
 };
 @vertex fn pvs(v: PIn) -> POut {
   var o: POut;
@@ -383,9 +386,11 @@ fn pcompare(a: f32, comp: u32, r: u32) -> bool {
   let lit = (kind & 0x80000000u) != 0u;
   let fold = vec2f(1.0) - abs(fract(f.uv * 0.5) * 2.0 - vec2f(1.0));
   let uv = vec2f(select(f.uv.x, fold.x, (kind & 0x20u) != 0u), select(f.uv.y, fold.y, (kind & 0x40u) != 0u));
-  let ts = textureSample(pt, ps, uv);
+  // Only a textured particle reads its picture: the fetch is most of a fragment's cost on a
+  // software rasteriser. Particle pictures have one level, so level 0 is what an implicit
+  // level would pick, and an explicit level may be read in this branch.
   var t = vec4f(1.0);
-  if (textured) { t = ts; }
+  if (textured) { t = textureSampleLevel(pt, ps, uv, 0.0); }
   var c = f.prim;
   if (!lit && !trail) {
     if (textured) { c = f.env + (f.prim - f.env) * t; }

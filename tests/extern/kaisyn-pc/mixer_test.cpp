@@ -170,9 +170,21 @@ std::vector<u8> minimal_song() {
   return b;
 }
 
+// The block size lookup of the songs below: the one vector they lie in.
+std::vector<u8>* g_song_block = nullptr;
+uint64_t song_block_size(const void* p) {
+  const auto* at = static_cast<const u8*>(p);
+  if (g_song_block == nullptr || at < g_song_block->data() || at >= g_song_block->data() + g_song_block->size()) {
+    return SND_PC_SIZE_UNKNOWN;
+  }
+  return uint64_t(g_song_block->data() + g_song_block->size() - at);
+}
+
 TEST(KaisynSongs, CacheIsKeyedByTheSourceAndReleased) {
   sndPCSetHostAllocator(counting_alloc, counting_free);
   std::vector<u8> song = minimal_song();
+  g_song_block = &song;
+  ASSERT_TRUE(sndPCAddBlockSizeLookup(song_block_size));
   void* a = salPCAcquireSong(song.data());
   ASSERT_NE(a, nullptr);
   const int live = g_live_blocks;
@@ -183,6 +195,21 @@ TEST(KaisynSongs, CacheIsKeyedByTheSourceAndReleased) {
   salPCReleaseSong(a);
   EXPECT_EQ(g_live_blocks, live);
   salPCReleaseSong(a);  // the last release frees the copy and its node
+  EXPECT_EQ(g_live_blocks, 0);
+  sndPCRemoveBlockSizeLookup(song_block_size);
+  g_song_block = nullptr;
+  sndPCSetHostAllocator(nullptr, nullptr);
+}
+
+// An arrangement in memory no size lookup knows has no known end: it is refused with a line
+// before a byte of it is read, and nothing is allocated.
+TEST(KaisynSongs, ASongInNoKnownBlockIsNotRead) {
+  sndPCSetHostAllocator(counting_alloc, counting_free);
+  std::vector<u8> song = minimal_song();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(salPCAcquireSong(song.data()), nullptr);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("lies in no block the size lookups know: not played"), std::string::npos) << log;
   EXPECT_EQ(g_live_blocks, 0);
   sndPCSetHostAllocator(nullptr, nullptr);
 }

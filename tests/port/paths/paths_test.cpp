@@ -90,7 +90,7 @@ TEST_F(PathsTest, PlacesOfBothLayouts) {
 
   pc_paths_setup("/opt/v/app/");
   EXPECT_EQ(Get(PC_PLACE_SETTINGS, "settings.ini"), "/opt/v/data/settings/settings.ini");
-  EXPECT_EQ(Get(PC_PLACE_UI), "/opt/v/app/UI/");
+  EXPECT_EQ(Get(PC_PLACE_UI), "/opt/v/app/ui/");
   EXPECT_EQ(Get(PC_PLACE_FONTS, "a.ttf"), "/opt/v/app/Fonts/a.ttf");
   EXPECT_EQ(Get(PC_PLACE_RECORDINGS), "/opt/v/data/system/recordings/Vexlorn Brekkaton/");
   EXPECT_EQ(Get(PC_PLACE_GAME_CACHE), "/opt/v/data/system/cache/Vexlorn Brekkaton/");
@@ -106,7 +106,7 @@ TEST_F(PathsTest, VaskRootMovesOnlyTheUsersData) {
   pc_paths_setup("/opt/v/app/");
   EXPECT_EQ(pc_paths_is_portable(), 1);
   EXPECT_EQ(Get(PC_PLACE_LOGS), "C:/test/run1/data/system/logs/");
-  EXPECT_EQ(Get(PC_PLACE_UI), "/opt/v/app/UI/");
+  EXPECT_EQ(Get(PC_PLACE_UI), "/opt/v/app/ui/");
 
   setenv("VASK_ROOT", "/already/ends/", 1);
   pc_paths_setup("/opt/v/");

@@ -1,7 +1,7 @@
 // The screen fade for test programs that fake the graphics layer (the engine, battle,
 // move-script and trainer AI tests): the real fade draws, and no menu task runs its frames there, so a fade
 // ends as soon as it starts and the wipes install nothing.
-#include "movie/fade.h"
+#include "effect/fade.h"
 
 extern "C" {
 

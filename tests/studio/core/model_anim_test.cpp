@@ -202,3 +202,56 @@ TEST(StudioModelAnim, ChainOutOfReachPointsAtItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texture animations whose lists point back at themselves (the joint tree, the material
+// animations and the texture animations, 256 animations of 256 images: 26 KB) once
+// multiplied the walks' bounds into billions of entries and memory until the allocation
+// failed; and lists that share their entries without looping reached as far. Loops end
+// where they start again, and one budget bounds the whole model's animations.
+TEST(StudioModelAnim, TextureAnimationsThatLoopOrShareAreBounded) {
+  for (const bool loops : {true, false}) {
+    Builder B;
+    const int root = B.joint(-1, {});
+    B.dobj(root, 0, {triangle(B)});
+    const uint32_t img = kpltest::image(B.a, 4, 4, 5, Bytes(64, 0x11));
+    kpltest::TexAnim t;
+    t.image_table = kpltest::ptr_list(B.a, std::vector<uint32_t>(256, img));
+    t.n_images = 256;
+    uint32_t ma = 0, mj = 0;
+    if (loops) {
+      const uint32_t ta = kpltest::tex_anim(B.a, t);
+      B.a.ptr(ta, ta);
+      ma = kpltest::mat_anim(B.a, 0, 0, ta);
+      B.a.ptr(ma, ma);
+      mj = kpltest::mat_anim_joint(B.a, 0, 0, ma);
+      B.a.ptr(mj, mj);
+      B.a.ptr(mj + 4, mj);
+    } else {
+      uint32_t ta = 0;
+      for (int i = 0; i < 64; ++i) {
+        t.next = ta;
+        ta = kpltest::tex_anim(B.a, t);
+      }
+      for (int i = 0; i < 512; ++i) ma = kpltest::mat_anim(B.a, ma, 0, ta);
+      mj = kpltest::mat_anim_joint(B.a, 0, 0, ma);
+    }
+    B.mat_anims.assign(256, mj);
+    B.link();
+    if (loops) {
+      B.a.ptr(B.joint_at(root) + 8, B.joint_at(root));
+      B.a.ptr(B.joint_at(root) + 12, B.joint_at(root));
+    }
+    const Bytes file = B.finish();
+    Model m;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m.parse(file)) << loops;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m->animation_count, 256) << loops;
+    EXPECT_EQ(log.find("[kpl] the model's animation lists outgrow what a model holds") != std::string::npos, !loops)
+        << log;
+  }
+}
+
+}  // namespace

@@ -217,6 +217,31 @@ TEST(StudioParticleSystem, MotionAndChildren) {
   EXPECT_EQ(t->pos.y, 2.0f);
 }
 
+// A program of thirty-one children of itself that ends at once (94 bytes) keeps the live
+// count at a few and the depth at its bound, while the tree below grows to 31 to the power
+// of that depth: the children made in one step are bounded as well, so a step ends.
+TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
+  Bytes program;
+  for (int i = 0; i < 31; ++i) program.insert(program.end(), {0xA4, 0x00, 0x00});
+  program.push_back(0xFE);
+  ASSERT_EQ(program.size(), 94u);
+  Sim sim({with_program(program)});
+  sim.part(0, false);
+  vask_particles_step(sim.s.get());
+  EXPECT_EQ(sim.s->children_made, vask::ps::kMaxChildrenPerStep);
+  EXPECT_EQ(vask_particles_count(sim.s.get()), 0) << "every particle of the tree ended in its step";
+  // A wide tree that stays alive keeps what the bound let it make.
+  Bytes wide;
+  for (int i = 0; i < 3; ++i) wide.insert(wide.end(), {0xA4, 0x00, 0x00});
+  Bytes waits = ptcl::Program().wait(50);
+  wide.insert(wide.end(), waits.begin(), waits.end());
+  Sim grow({with_program(wide)});
+  grow.part(0, false);
+  vask_particles_step(grow.s.get());
+  EXPECT_EQ(grow.s->children_made, vask::ps::kMaxChildrenPerStep);
+  EXPECT_EQ(vask_particles_count(grow.s.get()), vask::ps::kMaxChildrenPerStep + 1);
+}
+
 TEST(StudioParticleSystem, RatesAndStarts) {
   struct Case {
     float random;

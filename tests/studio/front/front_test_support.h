@@ -44,4 +44,16 @@ inline void fresh_window(vask_test::RecordingCanvas& canvas) {
   studio::set_measure_canvas(&canvas);
 }
 
+// The window shows one tab on `page` (a species' position in `all`, or kHome, kSettings)
+// at the species page's tab `tab`.
+inline void show_page(int page, int tab) {
+  using studio::g;
+  g.page_tabs = {page};
+  g.tab_hist = {{page}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = page >= 0 ? page : -1;
+  g.tab = tab;
+}
+
 }  // namespace studio_test

@@ -10,6 +10,11 @@
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
 #include "studio/paint.h"
+#include "studio/lang.h"
+#include "studio/preview_card.h"
+#include "studio/start_options.h"
+#include "studio/shell/quiet_view.h"
+#include "studio/timeline.h"
 #include "studio/win_state.h"
 
 namespace {
@@ -27,14 +32,7 @@ class StudioPagesPaint : public ::testing::Test {
     discs_reset();
     win_state_reset();
   }
-  void show(int page, int tab) {
-    g.page_tabs = {page};
-    g.tab_hist = {{page}};
-    g.tab_pos = {0};
-    g.cur_tab = 0;
-    g.selected = page >= 0 ? page : -1;
-    g.tab = tab;
-  }
+  void show(int page, int tab) { studio_test::show_page(page, tab); }
   void paint_all(const Layout& L) {
     g.hits.clear();
     canvas_.calls.clear();
@@ -46,6 +44,13 @@ class StudioPagesPaint : public ::testing::Test {
     std::vector<Rect> out;
     for (const HitArea& a : g.hits)
       if (a.id == id) out.push_back(a.r);
+    return out;
+  }
+  // The texts drawn exactly as `text`.
+  std::vector<std::string> with_text(const std::string& text) const {
+    std::vector<std::string> out;
+    for (const std::string& call : canvas_.calls)
+      if (call.rfind("text '" + text + "' ", 0) == 0) out.push_back(call);
     return out;
   }
   // Whether some area in [first, last] lies wholly inside `r`.
@@ -142,6 +147,68 @@ TEST_F(StudioPagesPaint, ASpeciesOverviewAndItsMovesRecordAtTheirCards) {
   }
   EXPECT_EQ(rows, 4);
   EXPECT_FALSE(recorded_in(HIT_TRAIN, HIT_TRAIN + 9, L.page));  // no Overview cards here
+}
+
+// A view with one 40-frame animation in slot 0 whose effect adds 20 frames of lead-in and
+// tail, playing it once at frame 12.
+class FramedView : public studio_test::QuietView {
+ public:
+  int animation_count() const override { return 1; }
+  int animation_frames(int a) const override { return a == 0 ? 40 : 0; }
+  int timeline_frames(int a) const override { return a == 0 ? 60 : 0; }
+  int slot_animation(int slot) const override { return slot == 0 ? 0 : -1; }
+  int playing() const override { return 0; }
+  int once_frame() const override { return 12; }
+};
+
+TEST_F(StudioPagesPaint, TheMovesPreviewCardDrawsItsBandsWhereTheLayoutPutsThem) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  // The program's words: the controls drop out as their texts leave no room.
+  StartFolders folders;
+  folders.exe_dir = std::filesystem::path(VASK_STUDIO_PATH).parent_path();
+  const ProgramFiles files = program_files(folders, {});
+  lang_load(files.lang_dir, "en");
+  lang_load_shared(files.shared_lang_dir, "en");
+  g_discs.path[0] = "/discs/us.iso";
+  show(0, 1);
+  g.viewer = ViewHandle(std::make_unique<FramedView>());
+  g.learn_for = g.selected;
+  g.learn_form = g.form;
+  g.learn.assign(2, LearnRow{});
+  for (size_t k = 0; k < g.learn.size(); ++k) {
+    g.learn[k].move = int(k) + 1, g.learn[k].how = int(k) + 1;
+    g.learn[k].name = u"Tackle";
+    g.learn[k].has_effect = true, g.learn[k].slot = 0;
+  }
+  g.learn_move = 1;
+  const Layout L = layout_of(1400, 1200);
+  paint_all(L);
+  const MovesGeo& m = L.mv;
+  const auto band = [&](float y, float h) { return Rect{m.prev.x, y, m.prev.w, h}; };
+  // The stage choices above the stage, the timeline and its playhead's frame, the controls,
+  // the switches, the move's link to its editor, the make-your-own buttons.
+  EXPECT_TRUE(recorded_in(HIT_VIEW_STUDIO, HIT_VIEW_ARENA, band(m.view_y, 30)));
+  EXPECT_TRUE(recorded_in(HIT_RATE, HIT_RATE, band(m.view_y, 30)));
+  EXPECT_TRUE(recorded_in(HIT_TIMELINE, HIT_TIMELINE, band(m.tl_y, kTimelineH)));
+  EXPECT_EQ(g.tl_frames, 60);
+  EXPECT_FLOAT_EQ(g.tl_x0, m.prev.x + 16 + 14);
+  EXPECT_TRUE(recorded_in(HIT_PLAY, HIT_STEP_FWD, band(m.ctl_y, 30)));
+  EXPECT_TRUE(recorded_in(HIT_TARGET, HIT_TARGET, band(m.ctl_y, 30)));
+  EXPECT_TRUE(recorded_in(HIT_LIGHTING, HIT_BATTLECAM, band(m.opt_y, 30)));
+  EXPECT_TRUE(recorded_in(HIT_MOVE_EDITOR, HIT_MOVE_EDITOR, band(m.note_y, 72)));
+  EXPECT_TRUE(recorded_in(HIT_LATER + 4, HIT_LATER + 8, band(m.sub_y, 200)));
+  // Playing: the pause label; the frame numbers every few frames from 1; the tail after the
+  // animation's 40 frames shaded.
+  EXPECT_FALSE(with_text(narrow(tx("studio.moves.pause"))).empty());
+  EXPECT_FALSE(with_text("1").empty());
+  EXPECT_FALSE(with_text("60").empty());
+  // With no animation for the chosen row the track is empty and nothing there is clickable.
+  g.learn[0].slot = 5;
+  paint_all(L);
+  EXPECT_TRUE(areas(HIT_TIMELINE).empty());
+  EXPECT_TRUE(areas(HIT_PLAY).empty());
+  EXPECT_EQ(g.tl_frames, 0);
+  g.viewer.destroy();
 }
 
 TEST_F(StudioPagesPaint, LooksSoundAndLaterTabsDrawInTheContent) {

@@ -22,6 +22,9 @@
 #include "studio/paint.h"
 #include "studio/log.h"
 #include "studio/report.h"
+#include "studio/report_panel.h"
+#include "studio/text_field.h"
+#include "studio/wnd_proc.h"
 #include "studio/services/services_test_support.h"
 #include "studio/watch.h"
 #include "studio/win_state.h"
@@ -218,12 +221,42 @@ TEST_F(StudioReport, TheNoteKeepsItsKeysButEscape) {
   e.key.down = true;
   e.key.key = SDLK_T;
   e.key.mod = SDL_KMOD_LCTRL;
-  EXPECT_FALSE(key_event(e));  // the note's to take
+  EXPECT_TRUE(key_event(e));  // the note's to take
   EXPECT_EQ(g.page_tabs.size(), 1u);
   e.key.key = SDLK_ESCAPE;
   e.key.mod = SDL_KMOD_NONE;
   EXPECT_TRUE(key_event(e));
   EXPECT_FALSE(g.report_open);
+}
+
+// The note as a person fills it: a press inside its box (not the panel's backdrop around
+// it) gives it the keyboard, the typed text lands in it and the saved note holds it.
+TEST_F(StudioReport, APressInTheNoteBoxTakesTheTypedTextIntoTheSavedNote) {
+  if (!two_windows()) GTEST_SKIP() << "no offscreen windows";
+  SDL_SetWindowSize(SDL_GetWindowFromID(g.window), 900, 700);
+  open_report();
+  g.report_note->blur();
+  paint();  // the panel and its note are drawn where the layout puts them
+  const Rect box = report_note_rect(900, 700);
+  EXPECT_EQ(hit_at(g.hits, box.x + 10, box.y + 10), HIT_REP_BG) << "the note lies over the backdrop's click area";
+  SDL_Event press{};
+  press.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  press.button.windowID = g.window;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.down = true;
+  press.button.x = (box.x + 10) / dips_per_point();
+  press.button.y = (box.y + 10) / dips_per_point();
+  EXPECT_TRUE(key_event(press));
+  EXPECT_TRUE(g.report_note->focused());
+  SDL_Event typed{};
+  typed.type = SDL_EVENT_TEXT_INPUT;
+  typed.text.windowID = g.window;
+  typed.text.text = "the list froze";
+  EXPECT_TRUE(key_event(typed));
+  EXPECT_EQ(g.report_note->text(), u"the list froze");
+  ASSERT_TRUE(save_report());
+  const std::string zip = studio_test::read_all((reports_dir() / g.report_file).string());
+  EXPECT_EQ(member(zip, "note.txt"), "the list froze\n");
 }
 
 TEST_F(StudioReport, F8OpensThePanelAndEscapeClosesIt) {

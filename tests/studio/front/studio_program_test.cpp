@@ -1,6 +1,7 @@
 // The program vaskstudio from outside, in a portable folder of the test's own under the
 // offscreen video driver: its start-up lines, a clean end when the desktop asks it to end,
 // and a second copy on the same folder that hands over to the first and ends with 0.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,83 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include "studio_program_support.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
 #include "support/temp_folder.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-// The studio copied into `root`/app, with the shared settings keeping the updater offline.
-std::string studio_in(const fs::path& root) {
-  fs::create_directories(root / "app");
-  fs::create_directories(root / "data" / "settings");
-  std::ofstream(root / "data" / "settings" / "settings.ini") << "update_check = 0\n";
-  const fs::path exe = root / "app" / "vaskstudio";
-  std::error_code ec;
-  fs::create_hard_link(VASK_STUDIO_PATH, exe, ec);
-  if (ec) fs::copy_file(VASK_STUDIO_PATH, exe, ec);
-  // The studio's texts go where the build puts them: beside the program.
-  fs::copy(fs::path(VASK_STUDIO_PATH).parent_path() / "lang", root / "app" / "lang", fs::copy_options::recursive, ec);
-  return exe.string();
-}
-
-// `more_env` entries ("NAME=value") are added to the program's environment.
-pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen",
-                   const std::vector<std::string>& more_env = {}) {
-  args.insert(args.begin(), exe);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).substr(0, 17) != "SDL_VIDEO_DRIVER=") env_text.emplace_back(*e);
-  env_text.emplace_back(std::string("SDL_VIDEO_DRIVER=") + driver);
-  for (const std::string& e : more_env) env_text.push_back(e);
-  std::vector<char*> envp;
-  for (std::string& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  // The device's shader cache lands in the working folder: the test's own.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string folder = std::filesystem::path(exe).parent_path().parent_path().string();
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-std::string logs_of(const fs::path& root) {
-  std::string all;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs", ec)) {
-    if (e.path().extension() != ".log") continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    all += ss.str();
-  }
-  return all;
-}
-
-// Waits until the program ends (its exit code) or, while it runs, until its log holds
-// `line` (-1). The bound only ends a hung program.
-int wait_for(pid_t pid, const fs::path& root, const std::string& line) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-  while (std::chrono::steady_clock::now() < limit) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (!line.empty() && logs_of(root).find(line) != std::string::npos) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return 126;
-}
+using namespace studio_program;
 
 TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   vask_test::TempFolder tmp("studio_program");
@@ -105,7 +38,6 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   const pid_t first = start_studio(exe, {});
   ASSERT_GT(first, 0);
   const int up = wait_for(first, root, "place (opened)");
-  if (up == 1 && logs_of(root).find("[app] no ") != std::string::npos) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
 
   const pid_t second = start_studio(exe, {});
@@ -118,10 +50,10 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   EXPECT_EQ(wait_for(first, root, ""), 0);
   const std::string log = logs_of(root);
   for (const char* want : {"[system] cpu: ", "[system] display ", "[app] Velmaris Studio starting (portable layout)",
-                           "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: not found; language: ",
+                           "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: found; language: ",
                            "[settings] studio.ini at start: ",
                            "[apps] Studio is already open from this Velmaris folder: brought it forward, this copy ends",
-                           "[exit] clean at "})
+                           "[app] closed", ": 1 window(s), 0 tab(s);", "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
   // Both runs ended cleanly: the one that handed over and the one the desktop ended.
   size_t clean = 0;
@@ -134,12 +66,53 @@ TEST(StudioProgram, NoVideoEndsWithOne) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
   const fs::path root = tmp.path();
-  const pid_t pid = start_studio(studio_in(root), {}, "no_such_driver");
+  const fs::path err = root / "stderr.txt";
+  const pid_t pid = start_studio(studio_in(root), {}, "no_such_driver", {}, err.string());
   ASSERT_GT(pid, 0);
   EXPECT_EQ(wait_for(pid, root, ""), 1);
   const std::string log = logs_of(root);
   EXPECT_NE(log.find("[app] no video: "), std::string::npos) << log;
   EXPECT_EQ(log.find("[exit] clean at "), std::string::npos);
+  // A person who started it from a terminal is told why too.
+  std::ifstream in(err);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("vaskstudio: no video: "), std::string::npos) << said;
+}
+
+// The development layout (the program in a folder of its own, no product root): on its
+// first start the settings folder is made before the device opens its cache there.
+TEST(StudioProgram, AFirstStartInTheDevelopmentLayoutMakesItsSettingsFolderForTheDevicesCache) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path dir = fs::path(tmp.path()) / "studio";
+  const fs::path portable = fs::path(tmp.path()) / "portable";
+  studio_in(portable);  // lays out the program with its files, then moved out of app/
+  fs::rename(portable / "app", dir);
+  ASSERT_FALSE(fs::exists(dir / "user"));
+  const pid_t pid = start_studio((dir / "vaskstudio").string(), {});
+  ASSERT_GT(pid, 0);
+  const auto logs = [&] {
+    std::string all;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir / "logs", ec)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (logs().find("place (opened)") == std::string::npos && std::chrono::steady_clock::now() < limit) {
+    int status = 0;
+    ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << logs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(logs().find("(development layout)"), std::string::npos) << logs();
+  EXPECT_TRUE(fs::is_directory(dir / "user"));
+  EXPECT_TRUE(fs::exists(dir / "user" / "dawn_cache.db")) << logs();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << logs();
 }
 
 // A test run (a screenshot, a chosen species) makes no claim: it runs beside another copy.
@@ -151,8 +124,7 @@ TEST(StudioProgram, ATestRunMakesNoClaim) {
   const pid_t first = start_studio(exe, {});
   ASSERT_GT(first, 0);
   const int up = wait_for(first, root, "place (opened)");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
-  ASSERT_EQ(up, -1);
+  ASSERT_EQ(up, -1) << logs_of(root);
   const pid_t beside = start_studio(exe, {"--select", "3"});
   ASSERT_GT(beside, 0);
   // It opens its own window: it is still running when its window's place is logged twice.
@@ -207,7 +179,6 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
     const pid_t pid = start_studio(exe, c.args);
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -251,7 +222,6 @@ TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
     const pid_t pid = start_studio(exe, c.args);
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -284,7 +254,6 @@ TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
     const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[session] restored: ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -311,7 +280,6 @@ TEST(StudioProgram, ScriptedTabsOpenAndMoveAfterTheList) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12,7", "--tab-move", "1,2>0"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -351,7 +319,6 @@ TEST(StudioProgram, TheListQueryFiltersAndAScriptedClickOpensTheRowsSpecies) {
     const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--list-query", c.query, "--click", "1000", "--form", "1"});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0) << c.query;
@@ -373,7 +340,6 @@ TEST(StudioProgram, TheScriptedDragTearsOffAndDocksBack) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--drag-test", "1"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
   const std::string log = logs_of(root);
@@ -415,7 +381,6 @@ TEST(StudioProgram, TheMenuTestPicturesTheOpenMenuAndCloses) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "0,25,-12", "--menu-test", "7204"}, "x11");
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
   const std::string log = logs_of(root);
@@ -437,7 +402,6 @@ TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
   const std::string log = logs_of(root);
@@ -486,7 +450,6 @@ TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
         start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"}, "offscreen", {c.env});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
-    if (up == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(up, -1) << logs_of(root);
     EXPECT_EQ(wait_for(pid, root, ""), 0);
     const std::string log = logs_of(root);
@@ -529,7 +492,6 @@ TEST(StudioProgram, TheFlashWatchJudgesForItsSecondsAndStaysOpen) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-watch", "1"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(up, -1) << logs_of(root);
   ASSERT_EQ(wait_for(pid, root, "[flash] one-read brightenings of 10 or more: "), -1) << logs_of(root);
   kill(pid, SIGTERM);
@@ -587,7 +549,6 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
     const pid_t pid = start_studio(exe, args);
     ASSERT_GT(pid, 0);
     const int rc = wait_for(pid, root, "");
-    if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
     ASSERT_EQ(rc, 0) << logs_of(root);
     doredo::png::Image picture;
     std::string error;
@@ -620,7 +581,6 @@ TEST(StudioProgram, AScreenshotRunWithoutADiscRunsItsScriptedClicks) {
   const pid_t pid = start_studio(exe, {"--click-after-model", "w5,100", "--screenshot", shot.string()});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   const std::string log = logs_of(root);
   const size_t needs = log.find("[disc] the Vexlorn editor needs a disc: Home's strip shown");
@@ -643,7 +603,6 @@ TEST(StudioProgram, AScreenshotAtScaleOneAndAHalfDrawsInDevicePixels) {
                                  {"SDL_VIDEO_X11_SCALING_FACTOR=1.5"});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   const std::string log = logs_of(root);
   ASSERT_NE(log.find("scaling 150%"), std::string::npos) << log;
@@ -669,7 +628,8 @@ TEST(StudioProgram, AScreenshotAtScaleOneAndAHalfDrawsInDevicePixels) {
       {3, 3, pal.win, "the bar"},
       // At scale 1 this pixel is inside Home's button, the next one below it.
       {8, 50, pal.win, "the bar, 36 points high, still at 50 pixels"},
-      {42, 120, selected, "Home's selected rail button"},
+      // Home's mark (its dark tile) covers the middle of the button: its rim shows below it.
+      {42, 127, selected, "Home's selected rail button"},
       {42, 140, pal.panel, "the rail below Home's button"},
   };
   for (const Point& p : points) EXPECT_TRUE(near(p.x, p.y, p.want)) << p.what;
@@ -687,7 +647,6 @@ TEST(StudioProgram, AScreenshotShowsHomeInEnglish) {
   const pid_t pid = start_studio(exe, {"--theme", "light", "--screenshot", shot.string()});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   doredo::png::Image picture;
   std::string error;
@@ -738,7 +697,6 @@ TEST(StudioProgram, ASecondWindowOpensOnTheNamedSpecies) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--second-window", "4"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[window] new window (2 open), 1 tabs");
-  if (up == 1) GTEST_SKIP() << "no video or drawing device here";
   EXPECT_EQ(up, -1) << logs_of(root);
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -761,7 +719,6 @@ TEST(StudioProgram, TheWindowCycleOpensAndClosesWindowsThenEnds) {
   const pid_t pid = start_studio(exe, {"--no-3d", "--select", "1", "--disc", disc, "--window-cycle", "2"});
   ASSERT_GT(pid, 0);
   const int rc = wait_for(pid, root, "");
-  if (rc == 1) GTEST_SKIP() << "no video or drawing device here";
   ASSERT_EQ(rc, 0) << logs_of(root);
   const std::string log = logs_of(root);
   EXPECT_NE(log.find("[test] window cycle: 2 windows opened and closed"), std::string::npos) << log;

@@ -73,9 +73,10 @@ TEST_F(StudioLooksSound, PictureSectionsStackBelow640AndKeepWholePixels) {
   } cases[] = {{1, 42, 42}, {2, 42, 63}, {1, 100, 100}};
   for (const auto& c : cases) {
     g.mugs.clear();
+    // Pixels only, as the form's pictures arrive: the drawing makes the bitmap.
     Pic p;
     p.w = p.h = c.w;
-    p.bmp = std::make_shared<RecordingBitmap>(c.w, c.w);
+    p.rgba.assign(size_t(c.w) * size_t(c.w) * 4, 0x80);
     g.mugs.push_back(p);
     RecordingCanvas scaled(c.scale);
     draw_looks(scaled, look, Rect{0, 0, 640, 600}, 0);
@@ -86,7 +87,23 @@ TEST_F(StudioLooksSound, PictureSectionsStackBelow640AndKeepWholePixels) {
       found |= call.rfind("bitmap", 0) == 0 && call.find(part) != std::string::npos;
     }
     EXPECT_TRUE(found) << c.w << " at " << c.scale;
+    EXPECT_NE(g.mugs[0].bmp, nullptr);  // made once, kept for the next paint
   }
+}
+
+TEST_F(StudioLooksSound, TheLookRowShowsTheFormsFirstMugShotFromItsPixels) {
+  Pic p;
+  p.w = p.h = 42;
+  p.rgba.assign(42 * 42 * 4, 0x40);
+  g.mugs.push_back(p);
+  Pic bad;  // pixels that don't match the size: no bitmap, the tile stays
+  bad.w = bad.h = 42;
+  bad.rgba.assign(10, 0);
+  g.mugs.push_back(bad);
+  draw_styles(canvas, look, Rect{300, 200, 900, 600});
+  // The look row's 44-DIP mug, and the two tiles' pictures below: one with pixels.
+  EXPECT_EQ(with("bitmap 42x42").size() + with("picture 42x42").size(), 2u);
+  EXPECT_EQ(g.mugs[1].bmp, nullptr);
 }
 
 TEST_F(StudioLooksSound, SoundRowsLeaveRoomAndRecordOnlyPlayableRows) {

@@ -1,6 +1,6 @@
-// Every key the pages look up has an English text, from the studio's own file or from the
-// words it shares with Velmaris, and each text uses only the placeholders the page fills in:
-// a brace the page doesn't fill would show as it is.
+// Placeholders are filled through the text table as the pages fill them, and Velmaris's
+// own wording of a shared text wins. (That every key has a text where the program reads its
+// files is the front's program-texts test.)
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -14,31 +14,6 @@
 namespace {
 
 using namespace studio;
-
-std::set<std::string> words_of(const char* list) {
-  std::set<std::string> out;
-  std::istringstream in(list);
-  for (std::string w; in >> w;) out.insert(w);
-  return out;
-}
-
-TEST(StudioPageTexts, EveryKeyHasAnEnglishTextWithThePagesPlaceholders) {
-  lang_load(VASK_STUDIO_LANG_DIR, "en");
-  lang_load_shared(VASK_SHARED_LANG_DIR, "en");
-  std::set<std::string> seen;
-  const std::regex brace("\\{([a-z_0-9]+)\\}");
-  for (const PageText& t : kPageTexts) {
-    EXPECT_TRUE(seen.insert(t.key).second) << t.key << " is listed twice";
-    ASSERT_TRUE(has_text(t.key)) << t.key << " has no English text";
-    const std::string text = narrow(tx(t.key));
-    EXPECT_FALSE(text.empty()) << t.key;
-    const std::set<std::string> filled = words_of(t.placeholders);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), brace); it != std::sregex_iterator(); ++it) {
-      EXPECT_TRUE(filled.count((*it)[1].str())) << t.key << ": {" << (*it)[1].str() << "} is never filled in";
-    }
-  }
-  EXPECT_GT(seen.size(), 400u);
-}
 
 TEST(StudioPageTexts, PlaceholdersAreFilledThroughTheList) {
   lang_load(VASK_STUDIO_LANG_DIR, "en");

@@ -69,6 +69,16 @@ TEST_F(StudioSpeciesHeader, TheMugShotIsAWholeMultipleOfItsPixels) {
   }
 }
 
+TEST_F(StudioSpeciesHeader, TheShownFormsMugShotIsDrawnFromItsPixels) {
+  Pic p;
+  p.w = p.h = 42;
+  p.rgba.assign(42 * 42 * 4, 0x40);
+  g.mugs.push_back(p);
+  draw_header(canvas, look, Rect{0, 36, 1200, 800}, 60, 180, 230, e);
+  EXPECT_EQ(with("picture 42x42 28 ").size(), 1u);  // 28 DIPs in from the page's left
+  EXPECT_NE(g.mugs[0].bmp, nullptr);
+}
+
 TEST_F(StudioSpeciesHeader, ChipsMeasurementsAndTabs) {
   g.tab = 1;
   draw_header(canvas, look, Rect{0, 36, 1200, 800}, 60, 180, 230, e);

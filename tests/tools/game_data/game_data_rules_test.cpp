@@ -76,7 +76,7 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
   gamedata::parse_functions("fn_80003100\n", d);
   gamedata::parse_header("void fn_80003100(void);\n", "code/fixture.h", d);
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
-  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(r.ok);  // it refused some
   EXPECT_EQ(r.rows, 2u);  // lbl_80600000 and lbl_80600080
   for (const char* line : {
            "lbl_80600008 (0x80600008, 8 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)",
@@ -304,9 +304,9 @@ TEST(GameDataRules, AnUnusableExecutablePlacesNothing) {
 }
 
 // The game's own declarations over a main executable made from them: everything is placed
-// and every slot resolves but the room table, which no declaration gives, and one item
-// record that its neighbour leaves no room for.
-TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
+// (the room table where the code hands it over) and every slot resolves but one item record
+// that its neighbour leaves no room for.
+TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode) {
   std::vector<std::string> errors;
   const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
@@ -324,12 +324,18 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
   // Besides the room table, the one binding the disc's geometry cannot hold: the ball
   // records begin 15,864 bytes after the item records, room for 396 of them, while the
   // handler table binds a handler to record 396.
-  EXPECT_EQ(r.unplaced, 3u) << r.report;
+  EXPECT_EQ(r.unplaced, 1u) << r.report;
+  // Every object the code places is found (the room table, the listener, the event id).
+  size_t located = 0;
+  for (const gamedata::Object& o : d.objects) located += o.located ? 1 : 0;
+  EXPECT_GE(located, 3u);
+  EXPECT_EQ(r.located, located);
+  EXPECT_TRUE(r.startup_unplaced.empty()) << r.report;
   EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
   EXPECT_THAT(r.report, HasSubstr("binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc"));
   EXPECT_EQ(r.resolver_rows, 1u);
-  EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not"));
-  EXPECT_THAT(r.report, HasSubstr("kx_gamedata_room_count: holds the count of kx_gamedata_room_table"));
+  EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table at 0x"));
+  EXPECT_THAT(r.report, Not(HasSubstr("kx_gamedata_room_entries")));
   // The natives by number, the item handlers by record and the pockets' drawing functions
   // are bound; the engine's opcode table is its own.
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&std001_messageFormatLookup"));
@@ -338,6 +344,45 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedButTheRoomTable) {
   EXPECT_THAT(r.source, HasSubstr("#include \"menu/item_use_handlers.h\""));
   EXPECT_THAT(r.report, HasSubstr("built at run time: "));
   EXPECT_THAT(r.report, HasSubstr(" kOpcodes"));
+}
+
+}  // namespace
+
+namespace {
+
+// Zero-initialised globals: a module's import of one (or into one, up to the next known
+// address) resolves to the program's own global; one where the executable holds bytes, or
+// outside the zero-initialised range, is refused. A word table's named word gets a global.
+TEST(GameDataRules, ZeroInitialisedGlobalsTakeImportsAndWordTablesNameThem) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  gamedata::Declarations d = declare(
+      "VASK_DATA_ZERO(lbl_80700100, 0x80700100);\n"
+      "VASK_DATA_ZERO(lbl_80700200, 0x80700200);\n"
+      "VASK_DATA_ZERO(lbl_80600010, 0x80600010);\n"  // the data section holds it
+      "VASK_DATA_ZERO(lbl_80800000, 0x80800000);\n"  // past the zero-initialised range
+      "VASK_DATA_WORDS(count_slots);\n"
+      "VASK_DATA_NAMES(count_slots, 2, lbl_80700100);\n"
+      "VASK_DATA_NAMES(count_slots, 3, nothing_declared);\n");
+  const std::vector<uint8_t> first = fsys_test::room_module(0x80700100);
+  const std::vector<uint8_t> inside = fsys_test::room_module(0x80700108);
+  const std::vector<uint8_t> beyond = fsys_test::room_module(0x80700208 + 0x10000);
+  const gamedata::Result r = gamedata::generate(
+      d, dol.data(), dol.size(),
+      {{"a.rel", first.data(), first.size()}, {"b.rel", inside.data(), inside.size()}, {"c.rel", beyond.data(), beyond.size()}});
+  EXPECT_EQ(r.zero, 2u);
+  EXPECT_EQ(r.resolver_rows, 2u) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("{0x80700100u, vask_data_lbl_80700100 + 0},"));
+  EXPECT_THAT(r.source, HasSubstr("{0x80700108u, vask_data_lbl_80700100 + 8},"));
+  EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_count_slots + 8), "
+                                  "(uint64_t)(uintptr_t)(vask_data_lbl_80700100 + 0), 0},"));
+  for (const char* line : {
+           "lbl_80600010 at 0x80600010 is declared zero-initialised, but the main executable holds bytes there",
+           "lbl_80800000 at 0x80800000 lies outside the zero-initialised range (0x80700000, 4096 bytes)",
+           "the room module c.rel: its import of 0x80710208 resolves to nothing",
+           "count_slots word 3 (objects.cpp:7): nothing_declared is no declared global",
+       })
+    EXPECT_THAT(r.report, HasSubstr(line));
+  EXPECT_THAT(r.report, HasSubstr("zero-initialised globals: 2\n"));
 }
 
 }  // namespace

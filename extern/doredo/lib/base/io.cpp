@@ -137,6 +137,10 @@ Stream open_file(const std::filesystem::path& path, const char* mode) {
 }
 
 std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path) {
+  return read_file(path, std::numeric_limits<uint64_t>::max());
+}
+
+std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path, uint64_t max_bytes) {
   try {
     Stream stream = open_file(path, "rb");
     if (!stream) {
@@ -144,6 +148,11 @@ std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path)
     }
     const Sint64 size = SDL_GetIOSize(stream.get());
     if (size < 0) {
+      return std::nullopt;
+    }
+    if (static_cast<uint64_t>(size) > max_bytes) {
+      SDL_SetError("the file holds %llu bytes, more than the %llu it may", static_cast<unsigned long long>(size),
+                   static_cast<unsigned long long>(max_bytes));
       return std::nullopt;
     }
     std::vector<uint8_t> data(static_cast<size_t>(size));

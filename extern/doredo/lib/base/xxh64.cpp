@@ -1,5 +1,6 @@
 #include "doredo/xxh64.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include <immintrin.h>
@@ -22,6 +23,35 @@ inline uint64_t read64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;  // XXH64 reads little-endian words, as the processors that run this do
+}
+
+// What follows the stripes, as XXH64 does it: the length, the remaining words, the last
+// word's half and bytes, and the final mix.
+inline uint64_t finish(uint64_t h, const uint8_t* p, const uint8_t* end, size_t size) {
+  h += size;
+  for (; end - p >= 8; p += 8) h = rotl(h ^ round_of(0, read64(p)), 27) * kP1 + kP4;
+  if (end - p >= 4) {
+    uint32_t k;
+    std::memcpy(&k, p, 4);
+    h = rotl(h ^ uint64_t{k} * kP1, 23) * kP2 + kP3;
+    p += 4;
+  }
+  for (; p < end; ++p) h = rotl(h ^ *p * kP5, 11) * kP1;
+  h ^= h >> 33;
+  h *= kP2;
+  h ^= h >> 29;
+  h *= kP3;
+  h ^= h >> 32;
+  return h;
+}
+
+void note_bytes(const uint8_t* p, const uint8_t* end, Xxh64ByteBounds& b) {
+  for (; p < end; ++p) {
+    b.byteMin = std::min(b.byteMin, *p);
+    b.byteMax = std::max(b.byteMax, *p);
+    b.nibbleMin = std::min(b.nibbleMin, uint8_t(*p & 15));
+    b.nibbleMax = std::max(b.nibbleMax, uint8_t(*p & 15));
+  }
 }
 
 // The four lanes of one register: a stripe's four words go through the round together,
@@ -48,21 +78,57 @@ __attribute__((target("avx512f,avx512vl,avx512dq"))) uint64_t hash_vector(const 
   } else {
     h = seed + kP5;
   }
-  h += size;
-  for (; end - p >= 8; p += 8) h = rotl(h ^ round_of(0, read64(p)), 27) * kP1 + kP4;
-  if (end - p >= 4) {
-    uint32_t k;
-    std::memcpy(&k, p, 4);
-    h = rotl(h ^ uint64_t{k} * kP1, 23) * kP2 + kP3;
-    p += 4;
+  return finish(h, p, end, size);
+}
+
+// The four lanes as four scalar chains, which this processor's multiplier keeps busier than
+// libxxhash's loop does; with kBounds, the vector units gather the bytes' bounds beside them.
+template <bool kBounds>
+uint64_t hash_scalar(const uint8_t* p, size_t size, uint64_t seed, Xxh64ByteBounds* bounds) {
+  const uint8_t* const end = p + size;
+  uint64_t h;
+  if (size >= 32) {
+    uint64_t v1 = seed + kP1 + kP2, v2 = seed + kP2, v3 = seed, v4 = seed - kP1;
+    __m128i bmin = _mm_set1_epi8(char(0xFF)), bmax = _mm_setzero_si128();
+    __m128i nmin = bmin, nmax = bmax;
+    const __m128i low = _mm_set1_epi8(15);
+    const uint8_t* const last = end - 32;
+    do {
+      v1 = round_of(v1, read64(p));
+      v2 = round_of(v2, read64(p + 8));
+      v3 = round_of(v3, read64(p + 16));
+      v4 = round_of(v4, read64(p + 24));
+      if constexpr (kBounds) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        bmin = _mm_min_epu8(bmin, _mm_min_epu8(a, b));
+        bmax = _mm_max_epu8(bmax, _mm_max_epu8(a, b));
+        const __m128i la = _mm_and_si128(a, low), lb = _mm_and_si128(b, low);
+        nmin = _mm_min_epu8(nmin, _mm_min_epu8(la, lb));
+        nmax = _mm_max_epu8(nmax, _mm_max_epu8(la, lb));
+      }
+      p += 32;
+    } while (p <= last);
+    h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+    for (uint64_t lane : {v1, v2, v3, v4}) h = merge(h, lane);
+    if constexpr (kBounds) {
+      alignas(16) uint8_t lanes[4][16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), bmin);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), bmax);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), nmin);
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes[3]), nmax);
+      for (int k = 0; k < 16; ++k) {
+        bounds->byteMin = std::min(bounds->byteMin, lanes[0][k]);
+        bounds->byteMax = std::max(bounds->byteMax, lanes[1][k]);
+        bounds->nibbleMin = std::min(bounds->nibbleMin, lanes[2][k]);
+        bounds->nibbleMax = std::max(bounds->nibbleMax, lanes[3][k]);
+      }
+    }
+  } else {
+    h = seed + kP5;
   }
-  for (; p < end; ++p) h = rotl(h ^ *p * kP5, 11) * kP1;
-  h ^= h >> 33;
-  h *= kP2;
-  h ^= h >> 29;
-  h *= kP3;
-  h ^= h >> 32;
-  return h;
+  if constexpr (kBounds) note_bytes(p, end, *bounds);
+  return finish(h, p, end, size);
 }
 
 bool vector_engine() {
@@ -75,12 +141,18 @@ bool vector_engine() {
 }  // namespace
 
 uint64_t xxh64(const void* data, size_t size, uint64_t seed, Xxh64Engine engine) {
-  if (engine == Xxh64Engine::best && vector_engine() && data != nullptr) {
-    return hash_vector(static_cast<const uint8_t*>(data), size, seed);
+  if (engine == Xxh64Engine::best && data != nullptr) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    return vector_engine() ? hash_vector(p, size, seed) : hash_scalar<false>(p, size, seed, nullptr);
   }
   return XXH64(data, size, seed);
 }
 
 bool xxh64_vector_engine_available() { return vector_engine(); }
+
+uint64_t xxh64_with_bounds(const void* data, size_t size, uint64_t seed, Xxh64ByteBounds& bounds) {
+  if (data == nullptr) return XXH64(nullptr, 0, seed);
+  return hash_scalar<true>(static_cast<const uint8_t*>(data), size, seed, &bounds);
+}
 
 }  // namespace doredo

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "doredo/byte_order.hpp"
 #include "doredo/gfx/texture_format.hpp"
@@ -28,6 +31,12 @@ constexpr uint32_t fourcc(const char (&s)[5]) {
 
 uint32_t word(std::span<const uint8_t> bytes, size_t offset) { return load_le32(bytes.data() + offset); }
 
+// A refusal's reason, for the callers' log lines.
+std::nullopt_t refuse(std::string* why, std::string text) {
+  if (why != nullptr) *why = std::move(text);
+  return std::nullopt;
+}
+
 std::optional<WGPUTextureFormat> resolve_dx10_format(uint32_t dxgi) {
   switch (dxgi) {
   case 28: return WGPUTextureFormat_RGBA8Unorm;
@@ -49,7 +58,8 @@ std::optional<WGPUTextureFormat> resolve_dx10_format(uint32_t dxgi) {
 }
 
 // The format and where the pixels start.
-std::optional<std::pair<WGPUTextureFormat, uint32_t>> resolve_dds_layout(std::span<const uint8_t> bytes) {
+std::optional<std::pair<WGPUTextureFormat, uint32_t>> resolve_dds_layout(std::span<const uint8_t> bytes,
+                                                                         std::string* why) {
   const uint32_t pfFlags = word(bytes, 80);
   if ((pfFlags & kPfFourCC) != 0) {
     const uint32_t code = word(bytes, 84);
@@ -58,18 +68,48 @@ std::optional<std::pair<WGPUTextureFormat, uint32_t>> resolve_dds_layout(std::sp
     if (code == fourcc("DXT5")) return std::pair{WGPUTextureFormat_BC3RGBAUnorm, kHeaderEnd};
     if (code == fourcc("ATI1") || code == fourcc("BC4U")) return std::pair{WGPUTextureFormat_BC4RUnorm, kHeaderEnd};
     if (code == fourcc("ATI2")) return std::pair{WGPUTextureFormat_BC5RGUnorm, kHeaderEnd};
-    if (code != fourcc("DX10") || bytes.size() < kDx10End) return std::nullopt;
-    if (word(bytes, 132) != 3 || word(bytes, 140) != 1) return std::nullopt;
+    if (code != fourcc("DX10")) return refuse(why, "its four-character code is not one of the formats read");
+    if (bytes.size() < kDx10End) return refuse(why, "its DX10 header is cut short");
+    if (word(bytes, 132) != 3 || word(bytes, 140) != 1) {
+      return refuse(why, "its DX10 header is not one 2D texture");
+    }
     const std::optional<WGPUTextureFormat> format = resolve_dx10_format(word(bytes, 128));
-    if (!format) return std::nullopt;
+    if (!format) return refuse(why, fmt::format("its DXGI format {} is not one of the formats read", word(bytes, 128)));
     return std::pair{*format, kDx10End};
   }
-  if ((pfFlags & kPfRgb) == 0 || word(bytes, 88) != 32) return std::nullopt;
   const uint32_t r = word(bytes, 92), g = word(bytes, 96), b = word(bytes, 100), a = word(bytes, 104);
-  if (g != 0x0000FF00 || a != 0xFF000000) return std::nullopt;
-  if (r == 0x000000FF && b == 0x00FF0000) return std::pair{WGPUTextureFormat_RGBA8Unorm, kHeaderEnd};
-  if (r == 0x00FF0000 && b == 0x000000FF) return std::pair{WGPUTextureFormat_BGRA8Unorm, kHeaderEnd};
-  return std::nullopt;
+  if ((pfFlags & kPfRgb) != 0 && word(bytes, 88) == 32 && g == 0x0000FF00 && a == 0xFF000000) {
+    if (r == 0x000000FF && b == 0x00FF0000) return std::pair{WGPUTextureFormat_RGBA8Unorm, kHeaderEnd};
+    if (r == 0x00FF0000 && b == 0x000000FF) return std::pair{WGPUTextureFormat_BGRA8Unorm, kHeaderEnd};
+  }
+  return refuse(why, "its pixels are not 32-bit RGBA or BGRA");
+}
+
+// The bytes of all levels, within the budget.
+uint64_t chain_bytes(const ParsedDDS& parsed, std::string* why) {
+  const uint64_t size = calc_texture_size(parsed.format, parsed.width, parsed.height, parsed.mips);
+  if (size == 0) {
+    refuse(why, "its levels have no size");
+    return 0;
+  }
+  if (size > MaxTextureBytes) {
+    refuse(why, fmt::format("its {} levels of {}x{} take {} MiB, beyond the {} MiB a texture may take", parsed.mips,
+                            parsed.width, parsed.height, (size + (1 << 20) - 1) >> 20, MaxTextureBytes >> 20));
+    return 0;
+  }
+  return size;
+}
+
+bool within_side(const ParsedDDS& parsed, uint32_t maxSide, std::string* why) {
+  if (parsed.width <= maxSide && parsed.height <= maxSide) return true;
+  refuse(why, fmt::format("it is {}x{}, beyond the device's {} a side", parsed.width, parsed.height, maxSide));
+  return false;
+}
+
+bool holds_levels(uint64_t available, uint64_t size, std::string* why) {
+  if (available >= size) return true;
+  refuse(why, fmt::format("the file ends {} bytes before its levels do", size - available));
+  return false;
 }
 
 }  // namespace
@@ -84,31 +124,36 @@ uint32_t max_mip_count(uint32_t width, uint32_t height) {
   return levels;
 }
 
-std::optional<ParsedDDS> parse_dds_header(std::span<const uint8_t> bytes) {
-  if (bytes.size() < kHeaderEnd || word(bytes, 0) != kDDSMagic) return std::nullopt;
+std::optional<ParsedDDS> parse_dds_header(std::span<const uint8_t> bytes, std::string* why) {
+  if (bytes.size() < kHeaderEnd || word(bytes, 0) != kDDSMagic) return refuse(why, "it is not a DDS file");
   const uint32_t height = word(bytes, 12), width = word(bytes, 16);
-  if (word(bytes, 4) != 124 || word(bytes, 76) != 32 || width == 0 || height == 0) return std::nullopt;
-  if ((word(bytes, 112) & (kDDSCaps2Cubemap | kDDSCaps2Volume)) != 0) return std::nullopt;
-  const auto layout = resolve_dds_layout(bytes);
+  if (word(bytes, 4) != 124 || word(bytes, 76) != 32) return refuse(why, "its header is damaged");
+  if (width == 0 || height == 0) return refuse(why, "it has no width or height");
+  if ((word(bytes, 112) & (kDDSCaps2Cubemap | kDDSCaps2Volume)) != 0) {
+    return refuse(why, "it is a cube map or a volume");
+  }
+  const auto layout = resolve_dds_layout(bytes, why);
   if (!layout) return std::nullopt;
   uint32_t mips = word(bytes, 28);
   if (mips <= 1) {
     mips = 1;
   } else {
     const uint32_t caps = word(bytes, 108);
-    if ((word(bytes, 8) & kDDSDMipmapCount) == 0 || (caps & kDDSCapsComplex) == 0 || (caps & kDDSCapsMipmap) == 0 ||
-        mips > max_mip_count(width, height)) {
-      return std::nullopt;
+    if ((word(bytes, 8) & kDDSDMipmapCount) == 0 || (caps & kDDSCapsComplex) == 0 || (caps & kDDSCapsMipmap) == 0) {
+      return refuse(why, fmt::format("its {} levels lack the mipmap flags", mips));
+    }
+    if (mips > max_mip_count(width, height)) {
+      return refuse(why, fmt::format("its {} levels are more than a {}x{} chain holds", mips, width, height));
     }
   }
   return ParsedDDS{layout->first, layout->second, width, height, mips};
 }
 
-std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes, uint32_t maxSide) {
-  const std::optional<ParsedDDS> parsed = parse_dds_header(bytes);
-  if (!parsed || parsed->width > maxSide || parsed->height > maxSide) return std::nullopt;
-  const uint64_t size = calc_texture_size(parsed->format, parsed->width, parsed->height, parsed->mips);
-  if (size == 0 || bytes.size() - parsed->dataOffset < size) return std::nullopt;
+std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes, uint32_t maxSide, std::string* why) {
+  const std::optional<ParsedDDS> parsed = parse_dds_header(bytes, why);
+  if (!parsed || !within_side(*parsed, maxSide, why)) return std::nullopt;
+  const uint64_t size = chain_bytes(*parsed, why);
+  if (size == 0 || !holds_levels(bytes.size() - parsed->dataOffset, size, why)) return std::nullopt;
   ConvertedTexture out;
   out.format = parsed->format;
   out.width = parsed->width;
@@ -118,15 +163,36 @@ std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> bytes, 
   return out;
 }
 
-std::optional<ConvertedTexture> load_dds_file(const std::filesystem::path& path, uint32_t maxSide) {
-  std::optional<std::vector<uint8_t>> bytes;
+// The header first, judged before anything else is read; then the levels, read once
+// straight into the texture's buffer (what follows them is never read).
+std::optional<ConvertedTexture> load_dds_file(const std::filesystem::path& path, uint32_t maxSide, std::string* why) {
   try {
-    bytes = io::read_file(path);
-  } catch (const std::exception&) {
-    return std::nullopt;
+    io::Stream stream = io::open_file(path, "rb");
+    const int64_t size = stream ? SDL_GetIOSize(stream.get()) : -1;
+    if (size < 0) return refuse(why, fmt::format("it cannot be read: {}", SDL_GetError()));
+    uint8_t header[kDx10End] = {};
+    const uint64_t headerBytes = std::min<uint64_t>(uint64_t(size), kDx10End);
+    if (!io::read_at(stream.get(), 0, header, headerBytes)) {
+      return refuse(why, fmt::format("it cannot be read: {}", SDL_GetError()));
+    }
+    const std::optional<ParsedDDS> parsed = parse_dds_header({header, size_t(headerBytes)}, why);
+    if (!parsed || !within_side(*parsed, maxSide, why)) return std::nullopt;
+    const uint64_t bytes = chain_bytes(*parsed, why);
+    if (bytes == 0 || !holds_levels(uint64_t(size) - parsed->dataOffset, bytes, why)) return std::nullopt;
+    ByteBuffer data;
+    if (!data.resize(bytes) || !io::read_at(stream.get(), parsed->dataOffset, data.data(), bytes)) {
+      return refuse(why, fmt::format("its levels cannot be read: {}", SDL_GetError()));
+    }
+    ConvertedTexture out;
+    out.format = parsed->format;
+    out.width = parsed->width;
+    out.height = parsed->height;
+    out.mips = parsed->mips;
+    out.data = std::move(data);
+    return out;
+  } catch (const std::exception& e) {
+    return refuse(why, fmt::format("it cannot be read: {}", e.what()));
   }
-  if (!bytes) return std::nullopt;
-  return parse_dds_bytes(*bytes, maxSide);
 }
 
 std::optional<uint32_t> mip_tail_start(const ParsedDDS& parsed, uint32_t limit) {

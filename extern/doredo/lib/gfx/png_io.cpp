@@ -1,9 +1,8 @@
 #include "doredo/gfx/png_io.hpp"
 
+#include <new>
 #include <string>
-#include <vector>
 
-#include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "doredo/png.hpp"
 
@@ -12,36 +11,55 @@ namespace {
 
 constexpr Module Log("doredo::gfx::png");
 
-}  // namespace
-
-std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide) {
-  doredo::png::Image image;
-  std::string error;
-  if (doredo::png::decode_rgba(bytes, image, error, maxSide) != doredo::png::DecodeStatus::Ok) {
-    Log.error("libpng encountered an error: {}", error);
-    return std::nullopt;
+// The decoder writes the pixels straight into the texture's own buffer.
+uint8_t* into_texture(void* user, size_t bytes) {
+  try {
+    auto* data = static_cast<ByteBuffer*>(user);
+    return data->resize(bytes) ? data->data() : nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
+}
+
+ConvertedTexture texture_of(ByteBuffer data, uint32_t width, uint32_t height) {
   ConvertedTexture out;
   out.format = WGPUTextureFormat_RGBA8Unorm;
-  out.width = image.width;
-  out.height = image.height;
+  out.width = width;
+  out.height = height;
   out.mips = 1;
-  out.data = ByteBuffer(image.rgba.data(), image.rgba.size());
+  out.data = std::move(data);
   return out;
 }
 
-std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path, uint32_t maxSide) {
-  std::optional<std::vector<uint8_t>> bytes;
-  try {
-    bytes = io::read_file(path);
-  } catch (const std::exception&) {
-    bytes.reset();
+}  // namespace
+
+std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide) {
+  ByteBuffer data;
+  uint32_t width = 0, height = 0;
+  std::string error;
+  if (doredo::png::decode_rgba(bytes, doredo::png::PixelSink{&data, into_texture}, width, height, error, maxSide) !=
+      doredo::png::DecodeStatus::Ok) {
+    Log.error("libpng encountered an error: {}", error);
+    return std::nullopt;
   }
-  if (!bytes) {
+  return texture_of(std::move(data), width, height);
+}
+
+std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path, uint32_t maxSide) {
+  ByteBuffer data;
+  uint32_t width = 0, height = 0;
+  std::string error;
+  const doredo::png::DecodeStatus status =
+      doredo::png::read_png(path, doredo::png::PixelSink{&data, into_texture}, width, height, error, maxSide);
+  if (status == doredo::png::DecodeStatus::NoFile) {
     Log.error("failed to open file: {}", path.string());
     return std::nullopt;
   }
-  return parse_png_bytes(*bytes, maxSide);
+  if (status != doredo::png::DecodeStatus::Ok) {
+    Log.error("libpng encountered an error: {}", error);
+    return std::nullopt;
+  }
+  return texture_of(std::move(data), width, height);
 }
 
 }  // namespace doredo::gfx::png

@@ -97,11 +97,33 @@ std::optional<ReplacementKey> find_source_replacement_key_locked(const TextureSo
 
 void erase_cache_locked(const ReplacementKey& key) {
   Registry& r = registry();
+  // Every change of the entries comes through here: a runtime key may now find another one.
+  fold_memo_locked();
+  ++r.generation;
   auto it = r.cache.find(key);
   if (it == r.cache.end()) return;
   r.cacheBytes -= std::min(r.cacheBytes, it->second.bytes);
-  r.lru.erase(it->second.lruIt);
   r.cache.erase(it);
+}
+
+void fold_memo_locked() {
+  Registry& r = registry();
+  if (r.memoGeneration == r.generation && !r.memo.empty()) {
+    // A memo entry holds the very handle that its cache entry holds.
+    absl::flat_hash_map<const gfx::TextureRef*, uint64_t> used;
+    used.reserve(r.memo.size());
+    for (const MemoHit& hit : r.memo) {
+      uint64_t& stamp = used[hit.handle.get()];
+      stamp = std::max(stamp, hit.lastUse);
+    }
+    for (auto& [key, cached] : r.cache) {
+      if (auto it = used.find(cached.handle.get()); it != used.end()) {
+        cached.lastUse = std::max(cached.lastUse, it->second);
+      }
+    }
+  }
+  r.memo.clear();
+  r.memoGeneration = r.generation;
 }
 
 void cache_replacement_locked(const ReplacementKey& key, uint64_t id, gfx::TextureHandle handle, Tier tier,
@@ -111,13 +133,21 @@ void cache_replacement_locked(const ReplacementKey& key, uint64_t id, gfx::Textu
   if (!handle) return;
   const uint64_t bytes = gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height,
                                                 handle->mipCount);
-  r.lru.push_front(key);
-  r.cache.emplace(key, SelectedCache{std::move(handle), id, bytes, r.lru.begin(), tier});
+  fold_memo_locked();
+  ++r.generation;
+  r.cache.emplace(key, SelectedCache{std::move(handle), id, bytes, ++r.useClock, tier});
   r.cacheBytes += bytes;
-  while (r.cacheBytes > r.cacheBudget && !r.lru.empty()) {
-    const ReplacementKey victim = r.lru.back();
-    const uint64_t victimId = r.cache.find(victim)->second.id;
-    erase_cache_locked(victim);
+  // The least recently drawn go first. Finding it walks the cache, but only a new texture
+  // over the budget does that, and its upload costs far more; the draws of every frame only
+  // set their stamp.
+  while (r.cacheBytes > r.cacheBudget && !r.cache.empty()) {
+    auto victim = r.cache.begin();
+    for (auto it = r.cache.begin(); it != r.cache.end(); ++it) {
+      if (it->second.lastUse < victim->second.lastUse) victim = it;
+    }
+    const uint64_t victimId = victim->second.id;
+    r.cacheBytes -= std::min(r.cacheBytes, victim->second.bytes);
+    r.cache.erase(victim);
     if (victimId != 0) calls.invalidated.push_back(victimId);
   }
 }
@@ -284,9 +314,10 @@ void clear_replacements() {
         cancel_queued_jobs(e.id);
       }
     }
+    fold_memo_locked();
     r.entries.clear();
     r.cache.clear();
-    r.lru.clear();
+    ++r.generation;
     r.failed.clear();
     r.reportedMisses.clear();
     r.cacheBytes = 0;
@@ -329,12 +360,9 @@ bool has_replacement(const GXTexObj_& obj, const GXTlutObj_& tlut) {
   if (r.entries.empty()) return false;
   if (obj.data != nullptr && r.entries.contains(ReplacementKey(TexturePointerKey{obj.data}))) return true;
   if (r.sourceEntryCount == 0) return false;
-  TextureSourceKey key = build_source_key_base(obj);
-  if (key.hasTlut && tlut.data != nullptr) {
-    const auto* data = static_cast<const uint8_t*>(tlut.data);
-    key.tlutHash = compute_referenced_tlut_hash(obj, {data, size_t{tlut.numEntries} * 2}).value_or(0);
-  }
-  return find_source_replacement_key_locked(key).has_value();
+  std::span<const uint8_t> palette;
+  if (tlut.data != nullptr) palette = {static_cast<const uint8_t*>(tlut.data), size_t{tlut.numEntries} * 2};
+  return find_source_replacement_key_locked(build_source_key_with_tlut(obj, palette)).has_value();
 }
 
 }  // namespace doredo::gfx::texture_replacement

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,7 +57,8 @@ struct SelectedCache {
   gfx::TextureHandle handle;
   uint64_t id = 0;
   uint64_t bytes = 0;
-  std::list<ReplacementKey>::iterator lruIt;
+  // When it was last drawn (the registry's use clock): the least recent goes first.
+  uint64_t lastUse = 0;
   Tier tier = Tier::Full;
 };
 
@@ -71,6 +71,30 @@ struct DeferredCalls {
   void run();
 };
 
+// A runtime key's last cached whole texture, in one cache line of its own: the draw of a
+// known texture reads this line and its handle's count, nothing else. Its use stamp is kept
+// here and folded into the cache before the cache is changed or walked.
+struct alignas(64) MemoHit {
+  TextureSourceKey key;
+  gfx::TextureHandle handle;
+  uint64_t id = 0;
+  uint64_t lastUse = 0;
+};
+struct MemoHitHash {
+  using is_transparent = void;
+  size_t operator()(const TextureSourceKey& key) const { return absl::Hash<TextureSourceKey>{}(key); }
+  size_t operator()(const MemoHit& hit) const { return (*this)(hit.key); }
+};
+struct MemoHitEq {
+  using is_transparent = void;
+  static const TextureSourceKey& key_of(const TextureSourceKey& key) { return key; }
+  static const TextureSourceKey& key_of(const MemoHit& hit) { return hit.key; }
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return key_of(a) == key_of(b);
+  }
+};
+
 struct Registry {
   std::mutex mutex;
   absl::flat_hash_map<ReplacementKey, std::vector<ReplacementEntry>, ReplacementKeyHash> entries;
@@ -78,7 +102,14 @@ struct Registry {
   uint64_t nextSequence = 1;
   uint32_t sourceEntryCount = 0;
   absl::flat_hash_map<ReplacementKey, SelectedCache, ReplacementKeyHash> cache;
-  std::list<ReplacementKey> lru;  // most recent first
+  uint64_t useClock = 0;
+  // Bumped by every change to the entries or the cache (after fold_memo_locked). A texture
+  // drawn every frame is then found by its runtime key in one probe: the whole texture it
+  // was last given, still cached while the generation holds (its record cannot have moved
+  // or gone since).
+  uint64_t generation = 1;
+  uint64_t memoGeneration = 0;
+  absl::flat_hash_set<MemoHit, MemoHitHash, MemoHitEq> memo;
   uint64_t cacheBytes = 0;
   uint64_t cacheBudget = gfx::texture_replacement::ReplacementCacheBudgetBytes;
   absl::flat_hash_set<uint64_t> failed;
@@ -100,6 +131,9 @@ std::optional<ReplacementKey> find_source_replacement_key_locked(const TextureSo
 void cache_replacement_locked(const ReplacementKey& key, uint64_t id, gfx::TextureHandle handle, Tier tier,
                               DeferredCalls& calls);
 void erase_cache_locked(const ReplacementKey& key);
+// Before the cache changes: the draws' stamps kept in the memo go to the cache, and the memo
+// is emptied for the next generation.
+void fold_memo_locked();
 // Tests: a smaller cache budget (0 restores the real one).
 void set_cache_budget_for_tests(uint64_t bytes);
 uint64_t cache_bytes_for_tests();

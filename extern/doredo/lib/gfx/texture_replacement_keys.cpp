@@ -5,9 +5,6 @@
 
 #include <absl/hash/hash.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <vector>
 
 #include <fmt/format.h>
@@ -196,81 +193,89 @@ TextureSourceKey build_source_key_base(const GXTexObj_& obj) {
   return key;
 }
 
-std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj, std::span<const uint8_t> tlut) {
-  const SizeAndFormat t = size_and_format(obj);
-  const uint32_t size = base_size(t);
-  if (!is_index_format(t.format) || tlut.empty() || !hashable(obj.data) || size == 0) return std::nullopt;
-  const auto* bytes = static_cast<const uint8_t*>(obj.data);
-  uint32_t lo = 0xFFFFFFFF, hi = 0;
+void palette_index_bounds(uint32_t format, const Xxh64ByteBounds& bytes, uint32_t& lo, uint32_t& hi) {
   auto note = [&](uint32_t index) {
     lo = std::min(lo, index);
     hi = std::max(hi, index);
   };
-  if (t.format == kC8 || t.format == kC4) {
-    // Byte-wide minimum and maximum of the bytes and of their low nibbles, sixteen bytes
-    // at a time where the processor has the instructions.
-    uint8_t bmin = 0xFF, bmax = 0, nmin = 0xFF, nmax = 0;
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    if (size >= 16) {
-      __m128i vmin = _mm_set1_epi8(char(0xFF)), vmax = _mm_setzero_si128();
-      __m128i lmin = vmin, lmax = vmax;
-      const __m128i mask = _mm_set1_epi8(15);
-      for (; i + 16 <= size; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        vmin = _mm_min_epu8(vmin, v);
-        vmax = _mm_max_epu8(vmax, v);
-        const __m128i low = _mm_and_si128(v, mask);
-        lmin = _mm_min_epu8(lmin, low);
-        lmax = _mm_max_epu8(lmax, low);
-      }
-      alignas(16) uint8_t out[4][16];
-      _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), vmin);
-      _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), vmax);
-      _mm_store_si128(reinterpret_cast<__m128i*>(out[2]), lmin);
-      _mm_store_si128(reinterpret_cast<__m128i*>(out[3]), lmax);
-      for (int k = 0; k < 16; ++k) {
-        bmin = std::min(bmin, out[0][k]);
-        bmax = std::max(bmax, out[1][k]);
-        nmin = std::min(nmin, out[2][k]);
-        nmax = std::max(nmax, out[3][k]);
-      }
-    }
-#endif
-    for (; i < size; ++i) {
-      const uint8_t b = bytes[i];
-      bmin = std::min(bmin, b);
-      bmax = std::max(bmax, b);
-      const uint8_t low = uint8_t(b & 15);
-      nmin = std::min(nmin, low);
-      nmax = std::max(nmax, low);
-    }
-    if (t.format == kC8) {
-      note(bmin);
-      note(bmax);
-    } else {
-      note(bmin >> 4);  // the high nibble orders as the byte does
-      note(bmax >> 4);
-      note(nmin);
-      note(nmax);
-    }
-  } else {
-    for (uint32_t i = 0; i + 1 < size; i += 2) note(((uint32_t{bytes[i]} << 8) | bytes[i + 1]) & 0x3FFF);
+  if (bytes.byteMin > bytes.byteMax) return;  // no bytes
+  if (format == kC8) {
+    note(bytes.byteMin);
+    note(bytes.byteMax);
+  } else if (format == kC4) {
+    note(bytes.byteMin >> 4u);  // the high nibble orders as the byte does
+    note(bytes.byteMax >> 4u);
+    note(bytes.nibbleMin);
+    note(bytes.nibbleMax);
   }
+}
+
+namespace {
+
+// The hash of the palette entries lo to hi (none for no index or a palette that falls short).
+std::optional<uint64_t> palette_range_hash(uint32_t lo, uint32_t hi, std::span<const uint8_t> tlut) {
   if (lo == 0xFFFFFFFF) return std::nullopt;
   const uint64_t start = uint64_t{lo} * 2, length = (uint64_t{hi} - lo + 1) * 2;
   if (start + length > tlut.size()) return std::nullopt;
   return doredo::xxh64(tlut.data() + start, length, 0);
 }
 
-TextureSourceKey build_source_key(const GXTexObj_& obj) {
-  TextureSourceKey key = build_source_key_base(obj);
-  if (!key.hasTlut) return key;
-  const GXTlutObj_* slot = detail::tlut_slot(static_cast<uint32_t>(obj.tlut));
-  if (slot == nullptr || slot->data == nullptr) return key;
-  const auto* data = static_cast<const uint8_t*>(slot->data);
-  key.tlutHash = compute_referenced_tlut_hash(obj, {data, size_t{slot->numEntries} * 2}).value_or(0);
+void c14x2_bounds(const uint8_t* bytes, uint32_t size, uint32_t& lo, uint32_t& hi) {
+  for (uint32_t i = 0; i + 1 < size; i += 2) {
+    const uint32_t index = ((uint32_t{bytes[i]} << 8) | bytes[i + 1]) & 0x3FFF;
+    lo = std::min(lo, index);
+    hi = std::max(hi, index);
+  }
+}
+
+}  // namespace
+
+std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj, std::span<const uint8_t> tlut) {
+  const SizeAndFormat t = size_and_format(obj);
+  const uint32_t size = base_size(t);
+  if (!is_index_format(t.format) || tlut.empty() || !hashable(obj.data) || size == 0) return std::nullopt;
+  const auto* bytes = static_cast<const uint8_t*>(obj.data);
+  uint32_t lo = 0xFFFFFFFF, hi = 0;
+  if (t.format == kC8 || t.format == kC4) {
+    Xxh64ByteBounds bounds;
+    xxh64_with_bounds(bytes, size, 0, bounds);
+    palette_index_bounds(t.format, bounds, lo, hi);
+  } else {
+    c14x2_bounds(bytes, size, lo, hi);
+  }
+  return palette_range_hash(lo, hi, tlut);
+}
+
+TextureSourceKey build_source_key_with_tlut(const GXTexObj_& obj, std::span<const uint8_t> tlut) {
+  const SizeAndFormat t = size_and_format(obj);
+  if (t.format != kC8 && t.format != kC4) {
+    TextureSourceKey key = build_source_key_base(obj);
+    if (key.hasTlut && !tlut.empty()) key.tlutHash = compute_referenced_tlut_hash(obj, tlut).value_or(0);
+    return key;
+  }
+  TextureSourceKey key;
+  key.width = t.width;
+  key.height = t.height;
+  key.format = t.format;
+  key.hasTlut = true;
+  const uint32_t size = base_size(t);
+  if (size == 0 || !hashable(obj.data)) return key;
+  Xxh64ByteBounds bounds;
+  key.textureHash = xxh64_with_bounds(obj.data, size, 0, bounds);
+  if (tlut.empty()) return key;
+  uint32_t lo = 0xFFFFFFFF, hi = 0;
+  palette_index_bounds(t.format, bounds, lo, hi);
+  key.tlutHash = palette_range_hash(lo, hi, tlut).value_or(0);
   return key;
+}
+
+TextureSourceKey build_source_key(const GXTexObj_& obj) {
+  const GXTlutObj_* slot = detail::tlut_slot(static_cast<uint32_t>(obj.tlut));
+  std::span<const uint8_t> tlut;
+  if (slot != nullptr && slot->data != nullptr) {
+    tlut = {static_cast<const uint8_t*>(slot->data), size_t{slot->numEntries} * 2};
+  }
+  return build_source_key_with_tlut(obj, tlut);
 }
 
 }  // namespace doredo::texture

@@ -26,6 +26,9 @@ bool ends_with_folded(std::string_view text, std::string_view suffix) {
   return true;
 }
 
+// A refusal's reason, after the line that names the file, when the reader gave one.
+std::string because(const std::string& why) { return why.empty() ? std::string() : ": " + why; }
+
 std::string utf8(const std::filesystem::path& path) {
   try {
     return io::fs_path_to_string(path);
@@ -74,20 +77,22 @@ std::string derive_virtual_mip_name(std::string_view path, uint32_t level) {
   return fmt::format("{}_mip{}{}", path.substr(0, ext), level, path.substr(ext));
 }
 
-std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path, uint32_t maxSide) {
+std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path, uint32_t maxSide,
+                                                       std::string* why) {
   if (ends_with_folded(utf8(path.extension()), ".png")) {
     return gfx::png::load_png_file(path, maxSide);
   }
-  return gfx::dds::load_dds_file(path, maxSide);
+  return gfx::dds::load_dds_file(path, maxSide, why);
 }
 
 std::optional<gfx::ConvertedTexture> load_encoded_replacement(EncodedTextureSource& source,
                                                               const DeviceFormatSupport& support) {
   // The device's limit goes to the readers, which judge it on the header: a picture too
   // large for the device costs no decoding.
-  std::optional<gfx::ConvertedTexture> base = source.load_base(support.maxSide);
+  std::string why;
+  std::optional<gfx::ConvertedTexture> base = source.load_base(support.maxSide, why);
   if (!base) {
-    Log.warn("texture_replacement: failed to load texture {}", source.name());
+    Log.warn("texture_replacement: failed to load texture {}{}", source.name(), because(why));
     return std::nullopt;
   }
   if (is_unsupported_texture_format(base->format, support)) {
@@ -111,10 +116,17 @@ std::optional<gfx::ConvertedTexture> load_encoded_replacement(EncodedTextureSour
   std::vector<gfx::ConvertedTexture> levels;
   for (uint32_t level = 1; level < chain; ++level) {
     if (!source.open_mip(level)) break;
-    std::optional<gfx::ConvertedTexture> lvl = source.load_mip(support.maxSide);
+    // All levels together stay within what one file's chain may take.
+    if (gfx::calc_texture_size(base->format, base->width, base->height, level + 1) > gfx::dds::MaxTextureBytes) {
+      Log.warn("texture_replacement: mip {} would take the levels past {} MiB: the chain ends before it",
+               source.mip_name(), gfx::dds::MaxTextureBytes >> 20);
+      break;
+    }
+    why.clear();
+    std::optional<gfx::ConvertedTexture> lvl = source.load_mip(support.maxSide, why);
     const uint32_t ew = std::max(base->width >> level, 1u), eh = std::max(base->height >> level, 1u);
     if (!lvl) {
-      Log.warn("texture_replacement: could not load mip {}", source.mip_name());
+      Log.warn("texture_replacement: could not load mip {}{}", source.mip_name(), because(why));
       break;
     }
     if (lvl->format != base->format || lvl->width != ew || lvl->height != eh) {
@@ -186,8 +198,8 @@ bool guarded_virtual_read(const std::shared_ptr<VirtualReadState>& state, const 
 
 std::string FileTextureSource::name() const { return utf8(m_path); }
 
-std::optional<gfx::ConvertedTexture> FileTextureSource::load_base(uint32_t maxSide) {
-  return load_texture_file(m_path, maxSide);
+std::optional<gfx::ConvertedTexture> FileTextureSource::load_base(uint32_t maxSide, std::string& why) {
+  return load_texture_file(m_path, maxSide, &why);
 }
 
 bool FileTextureSource::open_mip(uint32_t level) {
@@ -199,14 +211,14 @@ bool FileTextureSource::open_mip(uint32_t level) {
 
 std::string FileTextureSource::mip_name() const { return utf8(m_mipPath); }
 
-std::optional<gfx::ConvertedTexture> FileTextureSource::load_mip(uint32_t maxSide) {
-  return load_texture_file(m_mipPath, maxSide);
+std::optional<gfx::ConvertedTexture> FileTextureSource::load_mip(uint32_t maxSide, std::string& why) {
+  return load_texture_file(m_mipPath, maxSide, &why);
 }
 
-std::optional<gfx::ConvertedTexture> VirtualTextureSource::load_base(uint32_t maxSide) {
+std::optional<gfx::ConvertedTexture> VirtualTextureSource::load_base(uint32_t maxSide, std::string& why) {
   m_bytes.clear();
   if (!guarded_virtual_read(m_state, m_source, m_path, m_bytes)) return std::nullopt;
-  return decode(maxSide);
+  return decode(maxSide, why);
 }
 
 bool VirtualTextureSource::open_mip(uint32_t level) {
@@ -215,13 +227,13 @@ bool VirtualTextureSource::open_mip(uint32_t level) {
   return guarded_virtual_read(m_state, m_source, m_mipPath, m_bytes);
 }
 
-std::optional<gfx::ConvertedTexture> VirtualTextureSource::decode(uint32_t maxSide) const {
+std::optional<gfx::ConvertedTexture> VirtualTextureSource::decode(uint32_t maxSide, std::string& why) const {
   const size_t dot = m_path.rfind('.');
   if (dot != std::string::npos && ends_with_folded(std::string_view(m_path).substr(dot), ".png") &&
       m_path.size() - dot == 4) {
     return gfx::png::parse_png_bytes(m_bytes, maxSide);
   }
-  return gfx::dds::parse_dds_bytes(m_bytes, maxSide);
+  return gfx::dds::parse_dds_bytes(m_bytes, maxSide, &why);
 }
 
 }  // namespace doredo::texture

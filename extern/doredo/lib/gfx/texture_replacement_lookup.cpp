@@ -38,7 +38,7 @@ std::optional<ReplacementResult> find_replacement_for_key_locked(const Replaceme
   ReplacementEntry* entry = find_selected_entry_locked(key);
   if (entry == nullptr) return std::nullopt;
   if (auto it = r.cache.find(key); it != r.cache.end() && it->second.id == entry->id) {
-    r.lru.splice(r.lru.begin(), r.lru, it->second.lruIt);
+    it->second.lastUse = ++r.useClock;
     if (it->second.tier == Tier::Thumbnail) request_full_load_locked(key, *entry);
     return ReplacementResult{it->second.handle, entry->id};
   }
@@ -161,10 +161,28 @@ void dump_editable_texture_dds_locked(const TextureSourceKey& key, const GXTexOb
 
 std::optional<ReplacementResult> find_source_replacement_locked(const GXTexObj_& obj, const TextureSourceKey& key,
                                                                 DeferredCalls& calls) {
+  Registry& r = registry();
+  if (r.memoGeneration != r.generation) fold_memo_locked();
+  if (auto m = r.memo.find(key); m != r.memo.end()) {
+    // The set's elements are its keys; the stamp is not part of one.
+    const_cast<MemoHit&>(*m).lastUse = ++r.useClock;
+    if (dumps_allowed()) report_hit_locked(key);
+    return ReplacementResult{m->handle, m->id};
+  }
   const std::optional<ReplacementKey> registered = find_source_replacement_key_locked(key);
   if (registered) {
     if (dumps_allowed()) report_hit_locked(key);
-    return find_replacement_for_key_locked(*registered, calls);
+    const uint64_t before = r.generation;
+    std::optional<ReplacementResult> result = find_replacement_for_key_locked(*registered, calls);
+    // Found whole in the cache, with nothing changed on the way: the next draw of this key
+    // gives the same answer until the generation moves.
+    if (result && result->handle && r.generation == before) {
+      if (auto it = r.cache.find(*registered);
+          it != r.cache.end() && it->second.tier == Tier::Full && it->second.id == result->id) {
+        r.memo.insert(MemoHit{key, it->second.handle, it->second.id, it->second.lastUse});
+      }
+    }
+    return result;
   }
   if (dumps_allowed() && report_missing_key_locked(key)) dump_editable_texture_dds_locked(key, obj);
   return std::nullopt;

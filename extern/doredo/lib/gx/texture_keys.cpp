@@ -40,25 +40,27 @@ Hash128 hash128(const void* data, uint64_t size) {
   return {h.low64, h.high64};
 }
 
-// The range of palette indices the base level uses, as the minimum and maximum; "none"
-// (maximum 0, minimum 0xFFFFFFFF) for other formats and an empty level.
-void index_range(uint32_t format, const uint8_t* bytes, uint64_t size, uint32_t& minIndex, uint32_t& maxIndex) {
+// The base level's source hash and the range of palette indices it uses, as the minimum
+// and maximum ("none", maximum 0 and minimum 0xFFFFFFFF, for other formats and an empty
+// level); C8 and C4 levels are read once for both.
+uint64_t hash_and_index_range(uint32_t format, const uint8_t* bytes, uint64_t size, uint32_t& minIndex,
+                              uint32_t& maxIndex) {
   minIndex = 0xFFFFFFFF;
   maxIndex = 0;
-  auto note = [&](uint32_t index) {
-    minIndex = std::min(minIndex, index);
-    maxIndex = std::max(maxIndex, index);
-  };
-  if (format == GX_TF_C8) {
-    for (uint64_t i = 0; i < size; ++i) note(bytes[i]);
-  } else if (format == GX_TF_C4) {
-    for (uint64_t i = 0; i < size; ++i) {
-      note(bytes[i] >> 4);
-      note(bytes[i] & 15);
-    }
-  } else if (format == GX_TF_C14X2) {
-    for (uint64_t i = 0; i + 1 < size; i += 2) note(((uint32_t{bytes[i]} << 8) | bytes[i + 1]) & 0x3FFF);
+  if (format == GX_TF_C8 || format == GX_TF_C4) {
+    doredo::Xxh64ByteBounds bounds;
+    const uint64_t hash = doredo::xxh64_with_bounds(size != 0 ? bytes : nullptr, size, 0, bounds);
+    if (size != 0) doredo::texture::palette_index_bounds(format, bounds, minIndex, maxIndex);
+    return hash;
   }
+  if (format == GX_TF_C14X2) {
+    for (uint64_t i = 0; i + 1 < size; i += 2) {
+      const uint32_t index = ((uint32_t{bytes[i]} << 8) | bytes[i + 1]) & 0x3FFF;
+      minIndex = std::min(minIndex, index);
+      maxIndex = std::max(maxIndex, index);
+    }
+  }
+  return doredo::xxh64(size != 0 ? bytes : nullptr, size, 0);
 }
 
 }  // namespace
@@ -105,12 +107,11 @@ TextureKeys hash_texture_source(const GXTexObj_& obj, const GXTlutObj_* tlut, bo
     } else {
       const uint64_t base = texture_source_size(eff.format, eff.width, eff.height, 1);
       doredo::texture::TextureSourceKey source;
-      source.textureHash = doredo::xxh64(base != 0 ? bytes : nullptr, base, 0);
+      source.textureHash = hash_and_index_range(eff.format, bytes, base, minIndex, maxIndex);
       source.width = eff.width;
       source.height = eff.height;
       source.format = eff.format;
       source.hasTlut = detail::is_index_format(eff.format);
-      index_range(eff.format, bytes, base, minIndex, maxIndex);
       if (s.sourceKeys.size() >= SourceKeyCacheMaxEntries) s.sourceKeys.clear();
       s.sourceKeys.emplace(key.textureHash, detail::SourceKeyCacheEntry{source, minIndex, maxIndex});
       keys.sourceKey = source;

@@ -1,12 +1,15 @@
 // The reader's other formats: JPEG through libjpeg-turbo, WebP through libwebp, GIF through
-// giflib (its first frame) and BMP through SDL's own loader, under
-// the same header check and pixel budget as PNG, each chosen by the file's content.
+// giflib (its first frame), BMP through SDL's own loader and TGA and PSD through stb_image,
+// under the same header check and pixel budget as PNG, each chosen by the file's content. A
+// header's size is judged against the file's before any pixel exists, and a file that ends
+// before its pixels do is refused, never filled in.
 #include <stdio.h>
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_surface.h>
 #include <gif_lib.h>
+#include <jerror.h>
 #include <jpeglib.h>
 #include <webp/decode.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "doredo/png.hpp"
+#include "stb_picture.hpp"
 
 namespace doredo::png {
 
@@ -29,6 +33,7 @@ bool within(uint64_t w, uint64_t h, uint32_t maxSide) {
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
+  bool ranOut;  // the file ended where libjpeg read on (past the end marker's place, or earlier)
   char message[JMSG_LENGTH_MAX];
 };
 
@@ -38,7 +43,43 @@ void jpeg_fail(j_common_ptr info) {
   std::longjmp(err->jump, 1);
 }
 
-void jpeg_quiet(j_common_ptr, int) {}
+// libjpeg fills a picture cut short with grey and says so only in warnings: a Huffman scan
+// that needed bits past the end refuses the picture. Running out alone is noted: a Huffman
+// decoder reads ahead, so a file that lacks only its end marker runs out too; an arithmetic
+// one has no other sign.
+void jpeg_note(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  const int code = info->err->msg_code;
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  if (code == JWRN_JPEG_EOF) err->ranOut = true;
+  if (code == JWRN_HIT_MARKER || (code == JWRN_JPEG_EOF && reinterpret_cast<j_decompress_ptr>(info)->arith_code)) {
+    std::snprintf(err->message, sizeof err->message, "the file ends early");
+    std::longjmp(err->jump, 1);
+  }
+}
+
+// A progressive picture whose file ran out between scans lacks the coefficients (or their
+// last bits) of the scans that never came.
+bool jpeg_scans_missing(const jpeg_decompress_struct& info) {
+  if (!info.progressive_mode || info.coef_bits == nullptr) return false;
+  for (int c = 0; c < info.num_components; ++c) {
+    for (int k = 0; k < DCTSIZE2; ++k) {
+      if (info.coef_bits[c][k] != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Every block of a Huffman-coded picture costs at least one bit in the scan that gives its
+// first coefficient: fewer bytes than blocks / 8 cannot hold the picture the header claims.
+bool jpeg_file_holds(const jpeg_decompress_struct& info, size_t size) {
+  if (info.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    blocks += uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+  }
+  return blocks / 8 <= size;
+}
 
 // Separate from the caller so that nothing with a destructor lives in the frame longjmp
 // leaves; the pixels belong to the caller, so a jump out of the middle of the picture
@@ -49,8 +90,9 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   JpegError err;
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpeg_fail;
-  err.mgr.emit_message = jpeg_quiet;
+  err.mgr.emit_message = jpeg_note;
   err.message[0] = 0;
+  err.ranOut = false;
   if (setjmp(err.jump) != 0) {
     jpeg_destroy_decompress(&info);
     snprintf(message, messageSize, "%s", err.message);
@@ -70,8 +112,25 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
     snprintf(message, messageSize, "the picture is too large");
     return DecodeStatus::TooLarge;
   }
+  if (!jpeg_file_holds(info, size)) {
+    snprintf(message, messageSize, "the file is too short for %ux%u pixels", unsigned(info.image_width),
+             unsigned(info.image_height));
+    jpeg_destroy_decompress(&info);
+    return DecodeStatus::Damaged;
+  }
+  // An arithmetic-coded picture has no such floor: its coefficients and its pixels together
+  // stay within the budget.
+  if (info.arith_code) {
+    info.mem->max_memory_to_use =
+        long(std::max<uint64_t>(MaxDecodeBytes - uint64_t(info.image_width) * info.image_height * 4, 1));
+  }
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
+  if (err.ranOut && jpeg_scans_missing(info)) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the file ends early");
+    return DecodeStatus::Damaged;
+  }
   const size_t w = info.output_width, h = info.output_height;
   if (!within(w, h, maxSide) || info.output_components != 4) {
     jpeg_destroy_decompress(&info);
@@ -83,6 +142,11 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = pixels + size_t(info.output_scanline) * w * 4;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+  }
+  if (info.output_scanline != info.output_height) {
+    jpeg_destroy_decompress(&info);
+    snprintf(message, messageSize, "the file ends early");
+    return DecodeStatus::Damaged;
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
@@ -107,6 +171,17 @@ bool bmp_size(std::span<const uint8_t> head, uint64_t& w, uint64_t& h) {
   return true;
 }
 
+// The bytes an uncompressed BMP's rows take after their offset (rows padded to 4 bytes); 0
+// for a packed one, whose size only its decoding tells.
+uint64_t bmp_stored_end(std::span<const uint8_t> head, uint64_t w, uint64_t h) {
+  const bool core = le32(head.data() + 14) == 12;
+  if (head.size() < (core ? 26u : 34u)) return 0;
+  const uint64_t bits = core ? uint64_t(head[24]) | uint64_t(head[25]) << 8 : uint64_t(head[28]) | uint64_t(head[29]) << 8;
+  const uint32_t compression = core ? 0 : uint32_t(le32(head.data() + 30));
+  if (compression != 0 && compression != 3 && compression != 6) return 0;
+  return uint64_t(uint32_t(le32(head.data() + 10))) + (w * bits + 31) / 32 * 4 * h;
+}
+
 DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
   uint64_t w = 0, h = 0;
   if (!bmp_size(bytes, w, h)) {
@@ -117,9 +192,15 @@ DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image&
     error = "the picture is too large";
     return DecodeStatus::TooLarge;
   }
+  if (bmp_stored_end(bytes, w, h) > bytes.size()) {
+    error = "the file ends early";
+    return DecodeStatus::Damaged;
+  }
+  SDL_ClearError();
   SDL_Surface* loaded = SDL_LoadBMP_IO(SDL_IOFromConstMem(bytes.data(), bytes.size()), true);
   if (loaded == nullptr) {
-    error = SDL_GetError();
+    // SDL leaves some refusals (a packed picture cut short among them) without a reason.
+    error = *SDL_GetError() != 0 ? SDL_GetError() : "the BMP cannot be read";
     return DecodeStatus::Damaged;
   }
   SDL_Surface* rgba = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_RGBA32);
@@ -258,7 +339,7 @@ PictureKind picture_kind(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
     return PictureKind::Gif;
   }
-  return PictureKind::Unknown;
+  return stb::kind(bytes);
 }
 
 DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32_t& height, std::string& error) {
@@ -305,6 +386,11 @@ DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32
       width = uint32_t(head[6]) | uint32_t(head[7]) << 8;
       height = uint32_t(head[8]) | uint32_t(head[9]) << 8;
       return DecodeStatus::Ok;
+    case PictureKind::Tga:
+    case PictureKind::Psd:
+      if (stb::size(head, picture_kind(head), width, height)) return DecodeStatus::Ok;
+      error = "the header is cut short";
+      return DecodeStatus::Damaged;
     case PictureKind::Jpeg:
     case PictureKind::Unknown:
       break;
@@ -364,6 +450,13 @@ DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::str
     case PictureKind::Gif: {
       Image img;
       const DecodeStatus status = gif_decode(bytes, maxSide, img, error);
+      if (status == DecodeStatus::Ok) out = std::move(img);
+      return status;
+    }
+    case PictureKind::Tga:
+    case PictureKind::Psd: {
+      Image img;
+      const DecodeStatus status = stb::decode(bytes, maxSide, img, error);
       if (status == DecodeStatus::Ok) out = std::move(img);
       return status;
     }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include <SDL3/SDL_error.h>
-#include <optional>
+#include <new>
 
 #include "doredo/io.hpp"
 #include "doredo/png.hpp"
@@ -16,22 +17,34 @@ namespace {
 
 constexpr size_t kSignatureSize = 8;
 
+// Deflate packs at most 1,032 bytes into one: a file of n bytes holds at most 1,032 n bytes
+// of image data, whatever its header claims.
+constexpr uint64_t kDeflateMost = 1032;
+
 // Everything the decoding frame shares with libpng's callbacks; plain data only, since
-// libpng's errors leave that frame through longjmp.
+// libpng's errors leave that frame through longjmp. The bytes come from memory, or from a
+// file read as libpng asks for them, so that nothing after the picture's end is read.
 struct ReadState {
   const uint8_t* data;
   size_t size;
+  SDL_IOStream* stream;
+  uint64_t fileBytes;
   size_t at;
   DecodeStatus status;
   uint32_t maxSide;
+  PixelSink sink;
   char message[160];
 };
 
+// The bytes in memory first (a file's are its first ones), then the file's.
 void read_bytes(png_structp png, png_bytep out, png_size_t length) {
   auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
-  if (length > state->size - state->at) png_error(png, "the file ends early");
-  std::memcpy(out, state->data + state->at, length);
-  state->at += length;
+  const size_t held = std::min<size_t>(length, state->size - state->at);
+  if (held != 0) std::memcpy(out, state->data + state->at, held);
+  state->at += held;
+  if (held < length && (state->stream == nullptr || !io::read_exact(state->stream, out + held, length - held))) {
+    png_error(png, "the file ends early");
+  }
 }
 
 void on_error(png_structp png, png_const_charp message) {
@@ -50,6 +63,14 @@ bool within_limits(const ReadState* state, uint64_t width, uint64_t height) {
   return width <= state->maxSide && height <= state->maxSide && width * height * 4 <= MaxDecodeBytes;
 }
 
+// The bits of the pixels a header claims (filter bytes and an interlaced picture's padding
+// left out, so that it is never more than a whole file holds) against what the file can hold.
+bool file_holds(const ReadState* state, uint64_t width, uint64_t height, int depth, int colour) {
+  const uint64_t channels = colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colour == PNG_COLOR_TYPE_RGB ? 3
+                            : colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+  return width * height * channels * uint64_t(depth) / 8 <= state->fileBytes * kDeflateMost;
+}
+
 void too_large(ReadState* state, uint64_t width, uint64_t height) {
   state->status = DecodeStatus::TooLarge;
   std::snprintf(state->message, sizeof state->message, "%llux%llu pixels is beyond the limit of %u a side and %llu MiB",
@@ -58,9 +79,9 @@ void too_large(ReadState* state, uint64_t width, uint64_t height) {
 }
 
 // The setjmp and every libpng call live in this one frame, which holds no object with a
-// destructor; the pixels go into `pixels` only after the header passed the limits.
-bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vector<uint8_t>* pixels,
-                 std::vector<png_bytep>* rows) {
+// destructor; the sink is asked for the pixels only after the header passed the limits and
+// the file's size.
+bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vector<png_bytep>* rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -85,6 +106,13 @@ bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vecto
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
+  if (!file_holds(state, w, h, depth, colour)) {
+    state->status = DecodeStatus::Damaged;
+    std::snprintf(state->message, sizeof state->message, "the file is too short for %ux%u pixels", unsigned(w),
+                  unsigned(h));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   png_set_strip_16(png);
   png_set_packing(png);
   if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -95,9 +123,10 @@ bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vecto
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t{w} * 4) png_error(png, "unexpected row layout");
-  pixels->resize(size_t{w} * h * 4);
+  uint8_t* pixels = state->sink.reserve(state->sink.user, size_t{w} * h * 4);
+  if (pixels == nullptr) png_error(png, "out of memory");
   rows->resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = pixels->data() + size_t{y} * w * 4;
+  for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = pixels + size_t{y} * w * 4;
   png_read_image(png, rows->data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -106,54 +135,100 @@ bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vecto
   return true;
 }
 
-}  // namespace
+uint8_t* into_vector(void* user, size_t bytes) {
+  try {
+    auto* pixels = static_cast<std::vector<uint8_t>*>(user);
+    pixels->resize(bytes);
+    return pixels->data();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
-DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error, uint32_t maxSide) {
-  if (bytes.size() < kSignatureSize || png_sig_cmp(bytes.data(), 0, kSignatureSize) != 0) {
+DecodeStatus finish(ReadState& state, bool decoded, std::string& error) {
+  if (decoded) return DecodeStatus::Ok;
+  if (state.status == DecodeStatus::Ok) {
+    error = "out of memory";
+    return DecodeStatus::Damaged;
+  }
+  error = state.message;
+  return state.status;
+}
+
+// The signature, and the header chunk's size judged before libpng reads on, so that neither
+// it nor we ask for memory on a claim past the limits; then the decode.
+DecodeStatus decode(ReadState& state, uint32_t& width, uint32_t& height, std::string& error) {
+  if (state.size < kSignatureSize || png_sig_cmp(state.data, 0, kSignatureSize) != 0) {
     error = "not a PNG file";
     return DecodeStatus::NotPng;
   }
-  ReadState state{bytes.data(), bytes.size(), 0, DecodeStatus::Ok, std::min(maxSide, MaxDecodeSide), {}};
-  // The header chunk must come first; its size is judged before libpng reads on, so that
-  // neither it nor we ask for memory on a claim past the limits.
-  if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-    const uint32_t w = be32(bytes.data() + 16), h = be32(bytes.data() + 20);
+  if (state.size >= 24 && std::memcmp(state.data + 12, "IHDR", 4) == 0) {
+    const uint32_t w = be32(state.data + 16), h = be32(state.data + 20);
     if (!within_limits(&state, w, h)) {
       too_large(&state, w, h);
       error = state.message;
       return state.status;
     }
   }
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> pixels;
   std::vector<png_bytep> rows;
-  if (!decode_into(&state, &width, &height, &pixels, &rows)) {
-    if (state.status == DecodeStatus::Ok) {
-      error = "out of memory";
-      return DecodeStatus::Damaged;
-    }
-    error = state.message;
-    return state.status;
-  }
+  return finish(state, decode_into(&state, &width, &height, &rows), error);
+}
+
+}  // namespace
+
+DecodeStatus decode_rgba(std::span<const uint8_t> bytes, const PixelSink& sink, uint32_t& width, uint32_t& height,
+                         std::string& error, uint32_t maxSide) {
+  ReadState state{bytes.data(), bytes.size(), nullptr, bytes.size(), 0, DecodeStatus::Ok,
+                  std::min(maxSide, MaxDecodeSide), sink, {}};
+  return decode(state, width, height, error);
+}
+
+DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error, uint32_t maxSide) {
+  std::vector<uint8_t> pixels;
+  uint32_t width = 0, height = 0;
+  const DecodeStatus status = decode_rgba(bytes, PixelSink{&pixels, into_vector}, width, height, error, maxSide);
+  if (status != DecodeStatus::Ok) return status;
   out.width = width;
   out.height = height;
   out.rgba = std::move(pixels);
   return DecodeStatus::Ok;
 }
 
-DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error) {
-  std::optional<std::vector<uint8_t>> bytes;
+DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, uint32_t& width, uint32_t& height,
+                      std::string& error, uint32_t maxSide) {
+  io::Stream stream;
   try {
-    bytes = io::read_file(path);
+    stream = io::open_file(path, "rb");
   } catch (const std::exception& e) {
     error = e.what();
-    return DecodeStatus::Damaged;
+    return DecodeStatus::NoFile;
   }
-  if (!bytes) {
+  const int64_t size = stream ? SDL_GetIOSize(stream.get()) : -1;
+  if (size < 0) {
     error = SDL_GetError();
-    return DecodeStatus::Damaged;
+    return DecodeStatus::NoFile;
   }
-  return decode_rgba(*bytes, out, error);
+  // The signature and the header chunk, read ahead to be judged as in memory.
+  uint8_t head[33];
+  const size_t got = size_t(std::min<int64_t>(size, int64_t(sizeof head)));
+  if (!io::read_exact(stream.get(), head, got)) {
+    error = SDL_GetError();
+    return DecodeStatus::NoFile;
+  }
+  ReadState state{head, got, stream.get(), uint64_t(size), 0, DecodeStatus::Ok, std::min(maxSide, MaxDecodeSide),
+                  sink, {}};
+  return decode(state, width, height, error);
+}
+
+DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error) {
+  std::vector<uint8_t> pixels;
+  uint32_t width = 0, height = 0;
+  const DecodeStatus status = read_png(path, PixelSink{&pixels, into_vector}, width, height, error);
+  if (status != DecodeStatus::Ok) return status;
+  out.width = width;
+  out.height = height;
+  out.rgba = std::move(pixels);
+  return DecodeStatus::Ok;
 }
 
 }  // namespace doredo::png

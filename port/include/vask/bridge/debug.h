@@ -64,6 +64,10 @@ extern int (*pc_debug_game_talk)(PcDebugU32 group, PcDebugU32 index);
 
 /* Registers the table (kept by pointer; null takes it away). */
 void pc_debug_register(const PcDebugApi* api);
+/* Whether the toolkit is on (VASK_DEBUG, else off in automated runs, else the
+ * "debug_tools" setting); decided on the first call and kept. The game's start installs
+ * its debug menus only then. */
+int pc_debug_enabled(void);
 /* The registered table, or null. */
 const PcDebugApi* pc_debug_api(void);
 
@@ -122,8 +126,13 @@ void pc_rolls_set_context(void (*fill)(PcRollContext* out));
 
 /* ---- The game's records */
 
-/* Non-zero when VASK_BATTLE_LOG is set or the event log is on. */
+/* Non-zero while "[battle]" lines are written: VASK_BATTLE_LOG is set, or the event log is on
+ * and its line cap is not yet spent. */
 int pc_battle_log_on(void);
+/* Asked before each "[battle]" line: non-zero when it may be written. While the battle log is
+ * on only through the event log the line counts against the event log's cap; VASK_BATTLE_LOG
+ * keeps every line. */
+int pc_battle_log_line(void);
 /* A move's name for log lines. */
 const char* pc_event_log_move_name(uint32_t move);
 /* Non-zero when the event log is on (VASK_EVENT_LOG, else settings.ini's event_log). */

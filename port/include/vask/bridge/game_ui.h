@@ -95,7 +95,9 @@ typedef struct PcGameUi {
   u32 (*species_key)(u16 species);
   const u16* (*msg_string)(u32 key);
   u32 (*menu_sprite_count)(void);
-  void* (*texture_load)(u8* data);
+  /* A texture from texture file data of `bytes` bytes in low memory; null when the game's
+   * check of its header refuses it (its levels or palette outside those bytes). */
+  void* (*texture_load)(u8* data, u32 bytes);
   u32 (*menu_item_count)(void);
   s32 (*font_has)(u16 font, u16 code);
   void (*fill_rect)(s16 x, s16 y, s16 w, s16 h, u32 top, u32 bottom);

@@ -42,6 +42,14 @@ typedef struct PcSaveFacts {
  * own card task reads. */
 typedef int (*PcSaveFactsReader)(const void* file, size_t size, PcSaveFacts* out);
 
+/* Makes the card save file (`size` bytes, the data after its GCI entry) with `body` (a
+ * save body in host order) as its newest save, as the game's card task would write it,
+ * into `out` (PC_SAVE_FILE_SIZE bytes): 1, or 0 when `file` is no sound card save file of
+ * the game. The port's autosaves make their files with it; the game's card save module
+ * provides it and the program registers it. */
+enum { PC_SAVE_FILE_SIZE = 0x60000 };
+typedef int (*PcSaveFileMaker)(const void* file, size_t size, const void* body, void* out);
+
 /* The card task's start tells the card timing model where the address of its task record
  * lives (the game's _memcardStatusPtr). */
 void pc_card_timing_set_task(uint32_t* status_pointer);

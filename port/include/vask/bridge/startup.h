@@ -45,6 +45,13 @@ extern const unsigned pc_native_thunk_count;
  * entries, the natives table) and bounds its reads of it by this. */
 uint32_t pc_data_extent(const void* p);
 
+/* Ends a start-up that cannot go on (a table or resource the game needs next is not
+ * there), saying what: a line, a box the player closes (none in an automated run or
+ * before a window can show one), the clean-exit line, and the exit code below. No crash
+ * report is made, and none is offered at the next start. */
+enum { PC_STARTUP_STOP_CODE = 3 };
+__attribute__((noreturn)) void pc_startup_stop(const char* what);
+
 /* A native pointer as a 32-bit console field; ends the program when it does not fit. */
 uint32_t pc_rel_word(const void* native);
 

@@ -33,11 +33,20 @@ pc_fibre_switch_ctx:
         .cfi_adjust_cfa_offset 8
         stmxcsr (%rsp)
         fnstcw  4(%rsp)
+        // Loading the two control words costs more than the rest of the switch, and nearly
+        // every fibre computes with the same ones: they are loaded only when the target's
+        // control bits differ (MXCSR's status flags are not kept across a call anyway).
+        movl    (%rsp), %eax
+        movzwl  4(%rsp), %ecx
         // PcFibre.sp is the record's first field.
         movq    %rsp, (%rdi)
         movq    %rsi, %rsp
-        ldmxcsr (%rsp)
-        fldcw   4(%rsp)
+        xorl    (%rsp), %eax
+        testl   $0xFFC0, %eax
+        jnz     1f
+        cmpw    4(%rsp), %cx
+        jnz     1f
+2:
         addq    $8, %rsp
         .cfi_adjust_cfa_offset -8
         popq    %r15
@@ -52,7 +61,17 @@ pc_fibre_switch_ctx:
         .cfi_adjust_cfa_offset -8
         popq    %rbp
         .cfi_adjust_cfa_offset -8
-        ret
+        // A ret here would always be mispredicted: the return-address predictor holds the
+        // caller of the fibre left behind. An indirect jump is predicted from the branch
+        // history instead, which learns where the fibres go back to.
+        popq    %rcx
+        .cfi_adjust_cfa_offset -8
+        jmpq    *%rcx
+        .cfi_adjust_cfa_offset 64
+1:
+        ldmxcsr (%rsp)
+        fldcw   4(%rsp)
+        jmp     2b
         .cfi_endproc
         .size   pc_fibre_switch_ctx, .-pc_fibre_switch_ctx
 

@@ -55,6 +55,10 @@ s32 dbgMenuOpenPcBoxMenu(s32 index, s32 row);
 s32 dbgMenuCameraResetFloor(s32 index, s32 row);
 // The camera window (menu 6) toggled, opened with its cursor loop at (20, 260); 0.
 s32 dbgMenuCameraChangeDisp(s32 index, s32 row);
+// The field-camera window (menu 202) at (12, 10), unless it is open: a list copied from
+// another room is replaced by the current room's, its selection reset; the save result is
+// cleared; 0.
+s32 dbgMenuFieldCameraChangeDisp(s32 index, s32 row);
 // Scene mode 5 for row 1, 6 for row 2, else 0; 0.
 s32 dbgMenuCameraSetType(s32 index, s32 row);
 // Menu 10 opens over a held room script (the camera list's flag cleared) and closes to

@@ -80,6 +80,10 @@ s32 dbgMenuKXmemCheck(s32 index, s32 row);
 // Entry 184 flips the first collision display byte of engine resource (0, 2), 185 the second.
 s32 dbgMenuColisionDisp(s32 index, s32 row);
 s32 dbgMenuColorTriangleDraw(s32 index, s32 row);
+// The colour-bar window (menu 5) through its cursor loop with the draw task's frame-drawing
+// switch (lbl_80478820) at 0, so the frame draws only the draw flag 0x10's layers, not the
+// scene; the switch is 1 afterwards; 0.
+s32 debugMenuColorBarDisp(s32 index, s32 row);
 s32 dbgMenuFrameRate20(s32 index, s32 row);
 s32 dbgMenuFrameRate30(s32 index, s32 row);
 s32 dbgMenuLogChangeDisp(s32 index, s32 row);

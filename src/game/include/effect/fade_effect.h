@@ -1,10 +1,10 @@
-// The wipes that the fade runs as its per-frame hook (movie/fade.h declares their init
+// The wipes that the fade runs as its per-frame hook (effect/fade.h declares their init
 // functions): the battle-entry wipes (horizontal, vertical, ball, boss, trainer and the
 // scanned-card wipe), the plain hook fades and the poison-step flash. Their shared work
 // records are here so that the state of a running wipe can be looked at.
 #pragma once
 
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus

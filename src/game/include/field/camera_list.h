@@ -91,6 +91,12 @@ extern KXFieldWorldResourceState lbl_804083D0;
 void fn_801176C8(u32 roomId);
 void fn_8011791C(u32 taskId, void* param);
 u32 fn_80117AD4(void);
+// The field-camera window's selection (menu 202): its row, column and menu column, and the
+// result of its last save; the debug menu resets them when it loads another room's list.
+extern s32 gSelected_row;
+extern s32 gSelected_column;
+extern s32 gSelectedMenu_column;
+extern s32 gSaveResult;
 
 // ---- Small services
 const u8* floorCharacterBiosGetByIndex(u32 index);

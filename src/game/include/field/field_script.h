@@ -10,6 +10,8 @@
 extern "C" {
 #endif
 
+// The event collision id itself (game data: the disc gives its start value).
+extern s32 _scriptEventColID;
 // Stores the id and answers the previous one.
 s32 scriptSetEventColID(s32 id);
 // Script built-in 121.

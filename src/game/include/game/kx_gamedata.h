@@ -25,12 +25,15 @@ extern u8 lbl_8027A500[273760];
 enum { KX_GAMEDATA_FONT2_BYTES = 0x802C0CB0 - 0x802BD260, KX_GAMEDATA_FONT3_BYTES = 0x802CF810 - 0x802C0CB0 };
 extern u8 lbl_802BD260[KX_GAMEDATA_FONT2_BYTES];
 extern u8 lbl_802C0CB0[KX_GAMEDATA_FONT3_BYTES];
-extern MessageGroup lbl_802CF810;
+enum { KX_GAMEDATA_BANK1_BYTES = 0x802E1CF0 - 0x802CF810 };
+extern u8 lbl_802CF810[KX_GAMEDATA_BANK1_BYTES];
 
 // The range table that the low-memory clearing task clears: 16 pairs of start and
 // inclusive end.
 extern u32 kx_gamedata_clear_ranges[32];
-// The room table.
+// The room table: room for 1,024 records of 76 bytes, as many as the disc's count says.
+enum { KX_GAMEDATA_ROOM_MAX = 1024, KX_GAMEDATA_ROOM_BYTES = 76 };
+extern u8 kx_gamedata_room_table[KX_GAMEDATA_ROOM_MAX * KX_GAMEDATA_ROOM_BYTES];
 extern void* kx_gamedata_room_entries;
 extern u32 kx_gamedata_room_count;
 // Where the sound listener stands.

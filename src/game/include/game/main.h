@@ -28,6 +28,12 @@ extern char mainReportBuffer[4096];
 // KXgappUpdate of the main loop when set.
 
 int vask_game_main(int argc, char** argv);
+// The first start-up step: the game's services for the port (smoothing, random draws, the
+// event log, the debug toolkit) and, with the debug tools on, the debug menu's table.
+void mainRegisterPortServices(void);
+// The debug menu table's installer, set from the table's own file before main (null in a
+// program without it), so that nothing of the start names the menus and their actions.
+extern void (*mainDebugMenuInstall)(void);
 // Start-up steps up to the main loop, then the loop; never returns.
 void mainSystemInit(void);
 // The start-up steps of mainSystemInit without the loop.

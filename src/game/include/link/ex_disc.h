@@ -4,6 +4,7 @@
 // are game data.
 #pragma once
 
+#include "pelorin/os_alarm.h"
 #include "pelorin/types.h"
 
 #ifdef __cplusplus
@@ -34,6 +35,11 @@ typedef struct ExDiscCoupon {
   u8 receivedA, receivedB, receivedC;
   u8 offerA, offerB, offerC;
   s32 state;
+  // What the rank window shows: where the coupons came from (1 a handheld, 0 the story
+  // save), their balance and the rank their all-time total reached (-1 none).
+  u8 fromLink;
+  u32 balance;
+  s32 rank;
 } ExDiscCoupon;
 
 ExDiscCoupon* exDiscCoupon(void);
@@ -67,6 +73,23 @@ void exDiscCouponLink(void);
 // leaves, then goes back to the counter room.
 void exDiscCouponInit(void);
 void exDiscCouponMain(void);
+// Leaving the coupon exchange waits for the running fade.
+void exDiscCouponExit(void);
+// The rank window's item callbacks: the coupon balance printed in the item's box; the
+// source sprite (4288 the story save, 4287 a handheld) and the rank badge (4291 to 4293 for
+// ranks 1 to 3, 4290 otherwise) shown only when they match what the dialog read.
+typedef struct WindowWork WindowWork;
+typedef struct WinSprite WinSprite;
+void exDiscCouponPrint(WindowWork* window, WinSprite* sprite);
+void exDiscCouponSourceSprite(WindowWork* window, WinSprite* sprite);
+void exDiscCouponRankSprite(WindowWork* window, WinSprite* sprite);
+// An alarm that wakes a waiting console thread: the thread is kept with the alarm.
+typedef struct OSThread OSThread;
+typedef struct ExDiscAlarmWait {
+  OSAlarm alarm;
+  OSThread* thread;
+} ExDiscAlarmWait;
+void fn_8007C23C(OSAlarm* alarm, OSContext* context);
 // Raises the Sylvani gift counter (at most 48): whether the raised value was within 48.
 BOOL exShrineIncCounter(void);
 u32 exShrineGiftsLeft(void);

@@ -23,6 +23,17 @@ extern u32 _menu_sprite, _menu_sprite_number;
 extern u32 _menu_seq, _menu_seq_number;
 extern u32 menu_se, menu_se_number;
 
+// The tables as the disc holds them, with room for the most records the game has; the
+// holders above are given their addresses at start-up.
+#define MENU_DATA_MAX 512
+#define MENU_ITEM_MAX 8192
+#define MENU_SEQ_MAX 4096
+#define MENU_SPRITE_MAX 8192
+extern u8 kx_gamedata_menu_data[MENU_DATA_MAX * MENU_DATA_SIZE];
+extern u8 kx_gamedata_menu_item[MENU_ITEM_MAX * MENU_ITEM_SIZE];
+extern u8 kx_gamedata_menu_seq[MENU_SEQ_MAX * MENU_SEQ_SIZE];
+extern u8 kx_gamedata_menu_sprite[MENU_SPRITE_MAX * MENU_SPRITE_SIZE];
+
 // A port menu record for ids at or beyond the table (compared unsigned), else null.
 const u8* vaskMenuData(s32 id);
 // The menu record of an id: a port record when one answers, else the table's, negative

@@ -49,6 +49,11 @@ u32 mcSumBe(const void* words, u32 count);
 // card task would load it, from a copy; a newest save that fails marks the file damaged
 // and the facts come from the next one that verifies. The legacy flags are left as found.
 int cardSaveReadFacts(const void* file, size_t size, PcSaveFacts* out);
+// The port's autosaves' maker (PcSaveFileMaker): the card save file with `body` (host
+// order, as the game keeps its save block) as its newest save, in the slot and with the
+// counter the card task's next save would take; 0 (nothing written) for a file that is
+// not a sound card save file of the game.
+int cardSaveMakeFile(const void* file, size_t size, const void* body, void* out);
 
 #ifdef __cplusplus
 }  // extern "C"

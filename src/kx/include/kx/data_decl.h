@@ -16,6 +16,29 @@
 //   VASK_DATA_RECORDS_COUNTED(name, address, disc_record, native_record, count_address,
 //                             max_count, "fields")     the count is a word on the disc
 //   VASK_DATA_SLOTS(name, disc_stride, native_stride, "slots")   after the object's line
+//   VASK_DATA_AT_CALL(name, function, address_register, count_register)
+//                           after the object's line (its address 0): the object lies where
+//                           the disc's code hands it to `function`, in that register at
+//                           every call; the count register (0: none) gives its records
+//   VASK_DATA_AT_CODE(name, function, "address"|"load", nth)
+//                           after the object's line (its address 0): the data address
+//                           `function` forms into a register (lis/addi, or from a small-data
+//                           base) or loads from ("load": lis/lwz, r13/r2 loads); the nth
+//                           distinct one in code order, or with 0 the only one
+//   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load", nth, count_nth)
+//                           as AT_CODE, for a counted table (its count address 0): its
+//                           record count is the word at the count_nth distinct data address
+//                           `function` loads from, in code order
+//   VASK_DATA_CALLED(function, caller, nth)    `function` lies where the nth call (bl, in
+//                           code order from 1) of `caller` goes, once the console address of
+//                           `caller` is known (from its fn_ name, a bound slot or another
+//                           CALLED line): how a reader's own address is learned
+//   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
+//                                              program: nothing fills it, a room module may
+//                                              import it and publish into it
+//   VASK_DATA_WORDS(name)                      a table of 32-bit words that NAMES lines fill
+//   VASK_DATA_NAMES(table, index, global)      word `index` of `table` is given the program's
+//                                              address of `global`
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
 //                                              (or a 32-bit word, where the game keeps it as
@@ -143,7 +166,25 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert(vask_data_detail::items_fit(slots, (disc_stride) == 0 ? sizeof(name) : (disc_stride), \
                                             (native_stride) == 0 ? sizeof(name) : (native_stride), 4), \
                 #name ": a pointer slot lies outside its record")
+#define VASK_DATA_AT_CALL(name, function, address_register, count_register)                   \
+  static_assert((address_register) > 0 && (address_register) < 32 && (count_register) < 32,       \
+                #name ": registers are r1 to r31");                                               \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_AT_CODE(name, function, form, nth) static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_AT_CODE_COUNTED(name, function, form, nth, count_nth)                          \
+  static_assert((count_nth) > 0, #name ": the count is the word of a load");                       \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_CALLED(function, caller, nth)                                                    \
+  static_assert((nth) > 0, #function ": calls count from 1");                                       \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0, #function)
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
+#define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
+#define VASK_DATA_WORDS(name)                                                                      \
+  static_assert(sizeof((name)[0]) == 4, #name ": a table of 32-bit words");                         \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_NAMES(table, index, global)                                                      \
+  static_assert(sizeof(table) >= 4 * ((index) + 1), #table ": no such word");                      \
+  static_assert(sizeof(global) > 0, #global)
 #define VASK_DATA_HOLDER(name, table)                                                                  \
   static_assert(sizeof(name) == sizeof(void*) || sizeof(name) == 4, #name ": a holder is one pointer or word"); \
   VASK_DATA_VIEW_(name)

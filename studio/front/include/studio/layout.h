@@ -6,6 +6,7 @@
 
 #include "studio/anim_cards.h"
 #include "studio/app_pages.h"
+#include "studio/preview_card.h"
 #include "studio/canvas.h"
 #include "studio/species_list.h"
 
@@ -18,11 +19,6 @@ inline constexpr float kTabsH = 38, kBodyGap = 18, kLRow = 32, kCrashBand = 64;
 
 // The Moves and Animations tabs' cards: the list card, the preview card with its stage and
 // the tops of its rows, and on Animations the card of moves that use the animation.
-struct MovesGeo {
-  Rect learn, prev, stage, used;
-  float forms_y = 0, forms_h = 0, view_y = 0, tl_y = 0, ctl_y = 0, opt_y = 0, info_y = 0, note_y = 0, sub_y = 0;
-};
-
 struct Layout {
   float w = 0, h = 0;
   Rect tabbar, list, page, centre, insp, content;

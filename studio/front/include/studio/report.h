@@ -8,12 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include <SDL3/SDL_events.h>
+
+#include "studio/canvas.h"
+
 namespace studio {
 
 // Opens the current window's report panel (stage 0, the note empty and focused); nothing
 // when it is open already.
 void open_report();
 void close_report();
+// The note while the panel asks for it: a press inside its box focuses it and places the
+// cursor (a press elsewhere leaves it to the panel's buttons), and while focused it takes
+// the keys and text but Escape. True when the event was the note's.
+bool report_note_event(const SDL_Event& e, float dips_per_point);
+// Places the note on the panel of a window `w` × `h` DIPs and draws it (stage 0 only).
+void draw_report_note(Canvas& c, float w, float h);
 // The archive's "about.txt".
 std::string about_text();
 // Writes the archive from the current window's panel; true when it was written (stage 1),

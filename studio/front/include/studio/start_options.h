@@ -105,6 +105,15 @@ struct StartFolders {
 };
 StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOptions& opts);
 
+// The files the studio finds beside itself, as the build and the product folder lay them
+// out: the UI folder (its icons and symbols), the studio's own language files, the texts it
+// shares with Velmaris (ui/lang) and the fonts. A folder that holds none of its probe file
+// is empty.
+struct ProgramFiles {
+  std::filesystem::path ui_dir, lang_dir, shared_lang_dir, fonts_dir;
+};
+ProgramFiles program_files(const StartFolders& folders, const std::filesystem::path& fonts_option);
+
 // The disc image to open before the disc folders are scanned: --disc, else the VASK_DISC
 // value (`env_disc`, null when unset), else (without a product root) studio.ini's disc when
 // that file exists. `forced` tells whether one of them named it.

@@ -6,8 +6,10 @@
 
 #include <stdint.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_video.h>
@@ -23,8 +25,22 @@ inline constexpr int kMinTrackW = 900, kMinTrackH = 600;
 inline constexpr int kMoveEndTimer = 30;
 inline constexpr uint32_t kMoveEndMs = 250;
 
+// What the command line asks of every window's 3D view beyond the shared settings: a held
+// frame (-1 none), the model's turn, the game's camera file, the seven numbers of a fixed
+// battle camera, and playing the chosen move once its model is in.
+struct ViewStart {
+  int hold_frame = -1;
+  float yaw = 0;
+  bool has_yaw = false;
+  std::filesystem::path game_camera;
+  std::vector<float> shot_camera;  // eye, target and field of view; empty for none
+  bool play = false;
+};
+void set_view_start(const ViewStart& start);
+
 // The rest of a new window's making once it is current: its minimum size, its 3D view
-// (none with `no_view`, logged), the theme in force.
+// (none with `no_view`, logged) with the saved settings and the start options applied, the
+// theme in force.
 void window_made(SDL_Window* window, bool no_view);
 // A further window, current and holding the tabs it was opened with: made as the first
 // was (with a view unless the run has none), then its current tab's page, or Home.

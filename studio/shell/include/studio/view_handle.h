@@ -87,6 +87,17 @@ class ViewHandleImpl {
   virtual void set_game_lighting(bool) {}
   virtual void set_battle_camera(bool) {}
   virtual void set_rate(int) {}
+  // The start options' camera and pose: a held frame (with the particles' warm-up before
+  // it), the model's turn, and the fixed cameras of a screenshot run.
+  virtual void hold_frame(int) {}
+  virtual void set_particle_warmup(int) {}
+  virtual void set_yaw(float) {}
+  virtual void set_game_camera(const float*, float, float, const float*, const float*) {}
+  virtual void set_battle_camera_shot(const float*, const float*, float) {}
+  // The Moves and Animations timeline: an animation's length with the loaded effect's
+  // lead-in and tail, and the target's missing reaction (its slot).
+  virtual int timeline_frames(int) const { return 0; }
+  virtual int target_reaction(int*) const { return 0; }
 };
 
 // The view library sits above the shell, so it registers its maker here at start-up and
@@ -168,6 +179,17 @@ class ViewHandle {
   void set_game_lighting(bool on) { if (impl_) impl_->set_game_lighting(on); }
   void set_battle_camera(bool on) { if (impl_) impl_->set_battle_camera(on); }
   void set_rate(int hz) { if (impl_) impl_->set_rate(hz); }
+  void hold_frame(int frame) { if (impl_) impl_->hold_frame(frame); }
+  void set_particle_warmup(int frames) { if (impl_) impl_->set_particle_warmup(frames); }
+  void set_yaw(float yaw) { if (impl_) impl_->set_yaw(yaw); }
+  void set_game_camera(const float* view, float fov, float aspect, const float* pos, const float* rot) {
+    if (impl_) impl_->set_game_camera(view, fov, aspect, pos, rot);
+  }
+  void set_battle_camera_shot(const float* eye, const float* at, float fov) {
+    if (impl_) impl_->set_battle_camera_shot(eye, at, fov);
+  }
+  int timeline_frames(int a) const { return impl_ ? impl_->timeline_frames(a) : 0; }
+  int target_reaction(int* slot) const { return impl_ ? impl_->target_reaction(slot) : 0; }
 
  private:
   static void drop(VaskModel* m) {

@@ -226,6 +226,21 @@ TEST_F(ControlsUiProfiles, NamesAreCleanedFreedAndChecked) {
   EXPECT_EQ(pc_settings_string("profile_keyboard", ""), std::string("WORK"));
 }
 
+// A file that took the new name after the list was read (another program, another window)
+// is never replaced: the rename is refused as a taken name and both files stay as they were.
+TEST_F(ControlsUiProfiles, ARenameNeverReplacesAFileThatCameSinceTheList) {
+  ProfileState& st = profile_state();
+  st.profile = "Work";
+  ASSERT_TRUE(save());
+  list_profiles();
+  std::ofstream(profiles_dir() + "Home.txt") << "someone else's";
+  EXPECT_FALSE(name_confirm("Home", true));
+  EXPECT_EQ(st.name_error, "Home already exists");
+  EXPECT_EQ(profiles_test_read(profiles_dir() + "Home.txt"), "someone else's");
+  EXPECT_TRUE(fs::exists(profiles_dir() + "Work.txt"));
+  EXPECT_EQ(st.profile, "Work");
+}
+
 TEST_F(ControlsUiProfiles, DeletingTwiceKeepsBothFilesAndNeverReplaces) {
   ProfileState& st = profile_state();
   for (int round = 0; round < 2; ++round) {

@@ -13,6 +13,7 @@
 
 #include "pc_debug.h"
 #include "pc_event_log.h"
+#include "support/child_process.h"
 #include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 
@@ -206,6 +207,33 @@ TEST_F(EventLogLines, ATalkHeldOpenOrRepeatedWithin120FramesIsLoggedOnce) {
             "[talk] TAVIN talks to people group 1 index 3 (frame 439, room 0x2A)\n");
 }
 
+TEST_F(EventLogLines, TheRunStopsAt500LinesBattleLinesIncludedAndSaysSoOnce) {
+  // Battle lines taken by the game and the log's own lines share the cap.
+  uint32_t battle = 0;
+  for (int i = 0; i < 300; ++i) battle += log_->take_line() ? 1 : 0;
+  for (int i = 0; i < 250; ++i) log_->flag_changed(i, 0, 1);
+  EXPECT_EQ(battle, 300u);
+  EXPECT_TRUE(log_->spent());
+  EXPECT_FALSE(log_->take_line());
+  // A dialogue still moves through its boxes while nothing is written.
+  g_evlog_boxes[0x40] = 0x400;
+  log_->dialog_frame();
+  Measure(0x400, "quiet");
+  const std::string lines = Lines();
+  size_t count = 0;
+  for (char c : lines) count += c == '\n' ? 1 : 0;
+  // The battle's 300 are the game's to write: here 200 flags and the note.
+  EXPECT_EQ(count, 201u);
+  EXPECT_NE(lines.find("[flag] 199: 0 -> 1"), std::string::npos);
+  EXPECT_EQ(lines.find("[flag] 200: 0 -> 1"), std::string::npos);
+  EXPECT_EQ(lines.find("quiet"), std::string::npos);
+  const std::string note =
+      "[events] 500 lines written: the event log and the battle lines it turned on stop here for this run "
+      "(VASK_BATTLE_LOG keeps the battle lines)\n";
+  ASSERT_GE(lines.size(), note.size());
+  EXPECT_EQ(lines.substr(lines.size() - note.size()), note);
+}
+
 TEST_F(EventLogLines, FlagsAndMoveNames) {
   log_->flag_changed(-3, 0, 1);
   EXPECT_EQ(Lines(), "[flag] -3: 0 -> 1 (frame 100, room 0x2A)\n");
@@ -218,6 +246,50 @@ TEST_F(EventLogLines, FlagsAndMoveNames) {
 
 std::vector<std::string> g_evlog_calls;
 void EvlogAutosave(int flag, uint32_t, uint32_t) { g_evlog_calls.push_back("autosave " + std::to_string(flag)); }
+
+// The switch and the cap belong to the process: each case runs in a child of its own, with
+// the environment it names, and reports the battle lines it was allowed.
+struct EvlogBattleRun {
+  int allowed = -1;  // of the lines asked for
+  int on_after = -1; // pc_battle_log_on once they were asked for
+};
+EvlogBattleRun EvlogBattleLines(const char* event_log, const char* battle_log, int asked) {
+  const vask_test::ChildResult child = vask_test::run_child(
+      [&] {
+        if (freopen("/dev/null", "w", stdout) == nullptr) return 1;
+        if (event_log != nullptr) setenv("VASK_EVENT_LOG", event_log, 1);
+        if (battle_log != nullptr) setenv("VASK_BATTLE_LOG", battle_log, 1);
+        int allowed = 0;
+        for (int i = 0; i < asked; ++i) allowed += pc_battle_log_line();
+        fprintf(stderr, "allowed %d on %d\n", allowed, pc_battle_log_on());
+        return 0;
+      },
+      vask_test::Capture::StandardError);
+  EvlogBattleRun run;
+  if (!child.exited(0) || sscanf(child.out.c_str(), "allowed %d on %d", &run.allowed, &run.on_after) != 2) return {};
+  return run;
+}
+
+TEST(EventLogBattleLines, OnlyThroughTheEventLogTheyShareItsCapSetByTheUserTheyAreAllKept) {
+  struct Case {
+    const char* name;
+    const char* event_log;
+    const char* battle_log;
+    int allowed;
+    int on_after;
+  };
+  const Case cases[] = {
+      {"through the event log: its cap", "1", nullptr, 500, 0},
+      {"set by the user as well: all kept", "1", "1", 2000, 1},
+      {"set by the user, even empty, with the event log off", "0", "", 2000, 1},
+      {"neither", "0", nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const EvlogBattleRun run = EvlogBattleLines(c.event_log, c.battle_log, 2000);
+    EXPECT_EQ(run.allowed, c.allowed) << c.name;
+    EXPECT_EQ(run.on_after, c.on_after) << c.name;
+  }
+}
 
 // The process's switch is decided once; this is the only test here that decides it.
 TEST(EventLogInstall, OnTheFlagHookCallsTheAutosavesHandlerFirstAndInstallingTwiceDoesNotChainItself) {

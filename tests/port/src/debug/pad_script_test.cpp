@@ -3,6 +3,7 @@
 // stop codes, and the text reader's rules for blanks, values and bad steps.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,20 @@ TEST_F(PadScript, ReaderRules) {
   const auto cut = parse_script(long_step.data(), long_step.size());
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_EQ(cut[0].command.size(), 252u);
+}
+
+// A megabyte of junk (a line a character pair) once printed a line for each of its
+// half-million unreadable steps; the first twenty are told and the rest summed up.
+TEST_F(PadScript, JunkIsToldInAFewLinesWhateverItsLength) {
+  std::string junk;
+  for (int i = 0; i < 500000; ++i) junk += "x\n";
+  testing::internal::CaptureStderr();
+  const auto steps = parse_script(junk.data(), junk.size());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 21) << log.substr(0, 400);
+  EXPECT_NE(log.find("[pad_script] cannot read 'x' (WHEN:WHAT)\n"), std::string::npos);
+  EXPECT_NE(log.find("[pad_script] 499980 more problems in the script are not shown\n"), std::string::npos);
 }
 
 TEST_F(PadScript, RouteCheckStopsWithCodeFourAfterItsDeadline) {

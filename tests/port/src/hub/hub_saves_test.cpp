@@ -10,6 +10,7 @@
 #include "hub_page_fixture.h"
 #include "hub_pages.h"
 #include "hub_text.h"
+#include "support/autosave_writer.h"
 #include "rml_tree.h"
 #include "pc_options.h"
 #include "pc_saves.h"
@@ -84,6 +85,11 @@ struct HubSavesPage : hubtest::HubPage {
     hub_saves_attach(hub::s_doc, [this] { ++changed; });
   }
   std::string page() { return element("saves").inner_rml(); }
+  void autosave_in(int n, int64_t newer) {
+    cardsavew::Save later;
+    later.play_seconds = 9000.0f;
+    ASSERT_FALSE(autosavew::write(slot_dir(n), later, newer, "Crater Town").empty());
+  }
 };
 
 TEST_F(HubSavesPage, ThreeSlotsGiveTheirRowsAndChoosingOneMakesItCurrent) {
@@ -267,4 +273,33 @@ TEST_F(HubSavesPage, TheImportAskTestEntryImportsAFileAndAsksAboutItOnce) {
   advance(10000);
   hub::test_hooks_frame();
   EXPECT_EQ(pc_saves_get(5, &four), 0) << "the entry runs once";
+}
+
+// The current save panel follows the autosaves as the autosave keeps them: an autosave
+// newer than its slot's save counts for that slot alone, one older does not, and the test
+// entry's autosave of another slot never does.
+TEST_F(HubSavesPage, TheCurrentSaveShowsAnAutosaveOfItsOwnSlotOnly) {
+  three_slots();
+  autosave_in(2, 100);
+  autosave_in(1, -100);
+  pc_autosave_reset();
+  hub::show_save();
+  EXPECT_FALSE(body("autosavecur")) << "slot 1's autosave is older than its save";
+  testing::internal::CaptureStdout();
+  hub_saves_test_play_autosave(2);
+  hub::show_save();
+  const std::string armed = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(body("autosavecur")) << "another slot's autosave does not count\n" << armed;
+  pc_autosave_reset();
+  testing::internal::CaptureStdout();
+  hub_saves_open();
+  hub_saves_click(&element("srow-2"));
+  hub::show_save();  // what the hub's own change callback does
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(body("autosavecur")) << log;
+  EXPECT_NE(log.find("[hub] current save: slot 2 \"Second <2>\" (Ann), PLAY starts its autosave"), std::string::npos)
+      << log;
+  EXPECT_NE(element("cursub").inner_rml().find("hub.save.autosave_line"), std::string::npos)
+      << element("cursub").inner_rml();
+  pc_autosave_reset();
 }

@@ -38,6 +38,20 @@ std::vector<uint8_t> lp_png(int w, int h) {
   return out;
 }
 
+std::vector<uint8_t> lp_noise(int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 255);
+  uint32_t seed = 3;
+  for (size_t i = 0; i < px.size(); ++i) {
+    if (i % 4 != 3) px[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+  }
+  return px;
+}
+
+std::vector<uint8_t> lp_cut(std::vector<uint8_t> bytes) {
+  bytes.resize(bytes.size() * 6 / 10);
+  return bytes;
+}
+
 std::vector<uint8_t> lp_px(const disc_label::Rgba& p, size_t i) { return {p.px.begin() + i * 4, p.px.begin() + i * 4 + 4}; }
 
 struct LabelPicture : ::testing::Test {
@@ -112,6 +126,13 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
   EXPECT_EQ(out.h, 8);
   EXPECT_EQ(lp_px(out, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(lp_px(out, 1), (std::vector<uint8_t>{250, 10, 10, 255}));
+  // TGA and PSD, which the dialog offers, through stb_image.
+  ASSERT_TRUE(decode("f.tga", vask_test::tga_from_rgba(13, 9, lp_pixels(13, 9), {true, false, true}), out, why)) << why;
+  EXPECT_EQ(out.w, 13);
+  EXPECT_EQ(lp_px(out, 0), (std::vector<uint8_t>{250, 10, 10, 255}));
+  ASSERT_TRUE(decode("g.psd", vask_test::psd_from_rgba(10, 12, lp_pixels(10, 12), {false, 8, true}), out, why)) << why;
+  EXPECT_EQ(out.h, 12);
+  EXPECT_EQ(lp_px(out, 0), (std::vector<uint8_t>{250, 10, 10, 255}));
   // The content chooses the decoder, not the name.
   ASSERT_TRUE(decode("x.webp", lp_png(9, 9), out, why)) << why;
   EXPECT_EQ(out.w, 9);
@@ -125,6 +146,12 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
       {"small.png", lp_png(7, 100), tx("label.error.size")},
       {"text.png", {'h', 'e', 'l', 'l', 'o'}, tx("label.error.read_why", {{"error", "unknown image type"}})},
       {"broken.webp", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P'}, tx("label.error.webp")},
+      // Cut short: refused with the reason, never shown with a grey band or an empty one.
+      {"cut.jpg", lp_cut(vask_test::jpeg_from_rgba(64, 64, lp_noise(64, 64))),
+       tx("label.error.read_why", {{"error", "the file ends early"}})},
+      {"cut.bmp", lp_cut(vask_test::bmp_solid(32, 32, 250, 10, 10)), tx("label.error.read_why", {{"error", "the file ends early"}})},
+      {"cut.tga", lp_cut(vask_test::tga_from_rgba(32, 32, lp_noise(32, 32), {true, true, true})),
+       tx("label.error.read_why", {{"error", "the file ends early"}})},
   };
   for (const Refusal& r : refusals) {
     disc_label::Rgba kept;

@@ -36,6 +36,24 @@ TEST_F(SaveSlots, TheCurrentSlotIsTheSettingWithinItsRange) {
   EXPECT_EQ(std::string(pc_saves_slot_dir(12, dir, sizeof dir)), slot(12));
 }
 
+// A run killed while it wrote a slot's slot.ini or extras.ini leaves the writer's temporary
+// copy beside the whole old file; the next start removes those, and nothing else.
+TEST_F(SaveSlots, UnfinishedCopiesFromAStoppedRunAreRemovedAtStart) {
+  save_in(2, {}, "Kept");
+  const std::vector<std::string> left = {"slot.ini.tmp-12", "extras.ini.tmp-3", "slot.ini.tmp-9"};
+  for (const std::string& name : left) put_text(slot(2) + name, "half");
+  put_text(slot(2) + "notes.txt.tmp-1", "the player's");
+  put_text(slot(2) + "slot.ini.tmp-x", "not a temporary name");
+  testing::internal::CaptureStderr();
+  ready();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(has(log, "[saves] slot 2: 3 unfinished copies of its files from a stopped run removed")) << log;
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(slot(2) + name)) << name;
+  EXPECT_TRUE(fs::exists(slot(2) + "notes.txt.tmp-1"));
+  EXPECT_TRUE(fs::exists(slot(2) + "slot.ini.tmp-x"));
+  EXPECT_EQ(text(slot(2) + "slot.ini"), "name = Kept\ntessaron_accurate = 0\n");
+}
+
 TEST_F(SaveSlots, SlotsListTheirSavesFactsByNumber) {
   cardsavew::Save s;
   s.trainer = u"Wes";
@@ -115,6 +133,37 @@ TEST_F(SaveSlots, SlotsListTheirSavesFactsByNumber) {
   EXPECT_STREQ(hex, "");
   pc_saves_sha1_hex("abc", 3, hex);
   EXPECT_STREQ(hex, "a9993e364706816aba3e25717850c26c9cd0d89d");
+}
+
+// A slot whose extras.ini keeps the hero's name as typed lists that name as the trainer,
+// but only while its short form is the one the save holds.
+TEST_F(SaveSlots, TheTrainerIsTheHerosLongNameWhenItsShortFormIsTheSaves) {
+  struct Case {
+    const char* extras;
+    const char* trainer;
+  } cases[] = {
+      {"hero.full=Wesley of the Dunes\nhero.ts=Wes\n", "Wesley of the Dunes"},
+      {"hero.full=Ann of the Dunes\nhero.ts=Ann\n", "Wes"},  // written beside another save
+      {"hero.full=Wesley of the Dunes\n", "Wes"},              // no short form: no name
+      {"partner.full=Rui the Brave\npartner.ts=Wes\n", "Wes"},
+      {"hero.full=\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5\nhero.ts=Wes\n", "\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5"},
+  };
+  save_in(1, cardsavew::Save{});
+  ready();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extras);
+    put_text(slot(1) + "extras.ini", std::string("version=3\ngci=\n") + c.extras);
+    PcSaveInfo info;
+    ASSERT_EQ(pc_saves_get(1, &info), 1);
+    EXPECT_EQ(info.is_vasksave, 1);
+    EXPECT_STREQ(info.trainer, c.trainer);
+  }
+  // The longest name a player can type fits whole.
+  const std::string longest(132 * 3, 'x');
+  put_text(slot(1) + "extras.ini", "hero.full=" + longest + "\nhero.ts=Wes\n");
+  PcSaveInfo info;
+  ASSERT_EQ(pc_saves_get(1, &info), 1);
+  EXPECT_EQ(std::string(info.trainer), longest);
 }
 
 TEST_F(SaveSlots, AFlippedByteGivesDamagedAndOneLine) {

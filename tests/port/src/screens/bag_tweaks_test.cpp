@@ -251,6 +251,17 @@ TEST_F(BagTweaks, AMissingFileLeavesReadAndTossFromTheItemData) {
   EXPECT_NE(log.find("[bag_tweaks] item 2 (page 0): READ; 2 option(s)"), std::string::npos) << log;
 }
 
+TEST_F(BagTweaks, AnOversizedFileIsRefusedFromItsSize) {
+  ini("# " + std::string(1u << 20, 'x') + "\n");
+  testing::internal::CaptureStderr();
+  std::vector<Option> list{use(), give(), {}};
+  EXPECT_EQ(pc_bag::bag_options(list.data(), 2, 3, 0, 0, 2), 2);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("item_menu.ini can't be read (the file holds 1048579 bytes, more than the 1048576 it may)"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(BagTweaks, LearnedOnlyForAbleCreaturesThatKnowTheMove) {
   env_.set("VASK_TM_PARTY_LIST", "1");
   pc_options_reset();

@@ -130,6 +130,7 @@ class LoadSave : public savestest::SavesRoot {
     memset(game_.title, 0, 128 + 256 * 128 * 4);
     doredo::store_be16(game_.title, 256);
     doredo::store_be16(game_.title + 2, 128);
+    doredo::store_be32(game_.title + 8, 0x45);  // tiled RGBA8
     game_.bag = static_cast<u8*>(pc_lowmem_alloc(64));
     game_.sprites = static_cast<u8*>(pc_lowmem_alloc(700 * 24));
     for (int i = 0; i < 700; ++i) {

@@ -170,6 +170,63 @@ TEST_F(LongNames, BadLinesAndLongValuesAreHandledAsTheFileIs) {
   EXPECT_EQ(pc_names::from_utf8(back.at("hero.full")).size(), set.hero.full.size());
 }
 
+// A file of 60 names of 132 rare letters each (35 KB) once took every standin code for the
+// run: an emoji typed afterwards had no code and shaped names none for their clusters.
+TEST_F(LongNames, AFileOfRareLettersLeavesCodesForWhatIsTypedLater) {
+  if (pc_text_is_standin(0xE000) != 0) GTEST_SKIP() << "the registry was used before in this process";
+  std::string file = "version=3\n";
+  uint32_t cp = 0x20000;
+  auto name = [&](const std::string& prefix) {
+    std::string full;
+    for (size_t i = 0; i < pc_names::kFullMax; ++i, ++cp) {
+      full += char(0xF0 | (cp >> 18));
+      full += char(0x80 | ((cp >> 12) & 0x3F));
+      full += char(0x80 | ((cp >> 6) & 0x3F));
+      full += char(0x80 | (cp & 0x3F));
+    }
+    file += prefix + ".full=" + full + "\n" + prefix + ".ts=Ash\n";
+  };
+  for (const char* prefix : {"hero", "partner", "box1", "box2", "box3"}) name(prefix);
+  for (int i = 0; i < 55; ++i) {
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "nick.%016x", i + 1);
+    name(prefix);
+  }
+  ASSERT_GT(file.size(), 34000u);
+  put_text(extras(), file);
+  testing::internal::CaptureStderr();
+  pc_names::card_task_end(1, 3);
+  testing::internal::GetCapturedStderr();
+
+  EXPECT_NE(pc_text_standin(0x1F9A9), 0) << "an emoji typed on the name keyboard";
+  const char key[] = "a shaped cluster";
+  EXPECT_NE(pc_text_standin_cluster(key, sizeof key, 0x1F9A9), 0);
+  EXPECT_EQ(pc_text_standin(0x20000), pc_text_standin_stored(0x20000)) << "a letter keeps its one code";
+  EXPECT_EQ(pc_names::from_utf8("\xF3\xA0\x80\x80").front(), 0xFFFD) << "the file's share is used up";
+}
+
+// Bytes that UTF-8 has no letter for are U+FFFD, and what is written back is UTF-8.
+TEST_F(LongNames, BytesWithoutALetterReadAndWriteAsTheReplacement) {
+  const struct {
+    const char* bytes;
+    const char* why;
+  } cases[] = {
+      {"\xF8", "a five-byte lead"},
+      {"\xFC", "a six-byte lead"},
+      {"\xFF", "no lead at all"},
+      {"\xF4\x90\x80\x80", "U+110000"},
+      {"\xF7\xBF\xBF\xBF", "U+1FFFFF"},
+      {"\xED\xA0\x80", "the surrogate U+D800"},
+  };
+  for (const auto& c : cases) {
+    const pc_names::Units got = pc_names::from_utf8(c.bytes);
+    ASSERT_FALSE(got.empty()) << c.why;
+    EXPECT_EQ(got.front(), 0xFFFD) << c.why;
+    for (uint16_t u : got) EXPECT_EQ(u, 0xFFFD) << c.why;
+  }
+  EXPECT_EQ(pc_names::to_utf8(Units{'a', 0xD800, 'b'}), "a\xEF\xBF\xBD" "b");
+}
+
 TEST_F(LongNames, MessagesTellCreaturesWithOneShortNicknameApart) {
   game_.species(25, u"Voltik");
   game_.species(30, u"Pebblit");

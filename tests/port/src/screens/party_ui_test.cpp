@@ -81,7 +81,7 @@ class PartyUi : public testing::Test {
       return it != g_party_ui->ids.end() ? it->second : 0;
     };
     pc_game_ui.face_ready = [](u16 key) -> s32 { return g_party_ui->ready.count(key) != 0 ? 1 : 0; };
-    pc_game_ui.texture_load = [](u8* data) -> void* { return ++g_party_ui->loads, data; };
+    pc_game_ui.texture_load = [](u8* data, u32) -> void* { return ++g_party_ui->loads, data; };
     pc_game_ui.resource_find = [](u32 id) -> u8* {
       const auto it = g_party_ui->own.find(id);
       return it != g_party_ui->own.end() ? it->second : nullptr;
@@ -308,7 +308,7 @@ TEST_F(PartyUi, DamagedEntriesGiveNoStandIn) {
   EXPECT_EQ(pc_party_ui::take_archive(magic), 0u);
   EXPECT_EQ(pc_party_ui::take_archive(Bytes(good.begin(), good.begin() + 31)), 0u);
   // The game refusing the texture gives none, and it is asked again next time.
-  pc_game_ui.texture_load = [](u8*) -> void* { return nullptr; };
+  pc_game_ui.texture_load = [](u8*, u32) -> void* { return nullptr; };
   EXPECT_EQ(pc_party_ui::take_archive(good), 4u);
   EXPECT_EQ(pc_party_ui::stand_in(0x5103), nullptr);
 }

@@ -11,6 +11,7 @@
 
 #include "doredo/byte_order.hpp"
 #include "doredo/png.hpp"
+#include "menu/pc_terminal.h"
 #include "pc_options.h"
 #include "pc_paths.h"
 #include "pc_pc_screen.h"
@@ -148,6 +149,17 @@ class PcScreen : public testing::Test {
   std::vector<std::vector<u8>> saved_;
   static inline GameUiFake* fake_ = nullptr;
 };
+
+// A file far larger than any menu is refused from its size, before it is read.
+TEST_F(PcScreen, AnOversizedFileIsRefusedForTheBuiltInLayout) {
+  ini("# " + std::string(1u << 20, 'x') + "\n");
+  const std::string log = open();
+  EXPECT_EQ(ps::screen().count, 5) << log;
+  EXPECT_NE(log.find("pc_menu.ini can't be read (the file holds 1048579 bytes, more than the 1048576 it may): "
+                     "the built-in layout"),
+            std::string::npos)
+      << log;
+}
 
 TEST_F(PcScreen, WithoutAFileMainMenuIsChoiceFourAtPlaceThreeOfFive) {
   const std::string log = open();
@@ -437,3 +449,26 @@ TEST_F(PcScreen, WithoutASettledRoomFor300RetracesTheFieldFadesBackIn) {
 }
 
 }  // namespace
+
+// The game's live slide rows in their own record, as the game registers them: the added
+// rows follow the offset of the game's last row, never another of its floats.
+TEST_F(PcScreen, TheAddedRowsSlideWithTheGamesLastRow) {
+  PcRowAnim rows[2][4] = {};
+  for (int k = 0; k < 4; ++k) rows[0][k].baseX = float(42 + 10 * k), rows[0][k].baseY = float(154 + 55 * k);
+  pc_game_ui.pc_slide_live = &rows[0][0].acceleration;
+  open();
+  ASSERT_TRUE(ps::screen().applied);
+  const int x = x_of(0x7070);
+  u8 draw[128] = {};  // the game's draw record: x at 80 in the host's order, the colour at 100
+  rows[0][3].offset = -40.0f;  // the last row slides in from 40 pixels left
+  ps::row_button(0, nullptr, draw);
+  EXPECT_EQ(draw[103], 255 - 40) << "faded as the game's own row";
+  int16_t drawn = 0;
+  memcpy(&drawn, draw + 80, 2);
+  EXPECT_EQ(drawn, x - 40);
+  rows[0][3].offset = 0.0f;  // at rest: the row stands where it was placed
+  ps::row_button(0, nullptr, draw);
+  memcpy(&drawn, draw + 80, 2);
+  EXPECT_EQ(draw[103], 255);
+  EXPECT_EQ(drawn, x);
+}

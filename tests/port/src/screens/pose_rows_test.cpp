@@ -155,6 +155,20 @@ TEST_F(PoseRows, TheContinuesFirstRoomPosesTheRowsWhoseConditionsHold) {
   EXPECT_EQ(PoseGame::poses.size(), 1u);
 }
 
+TEST_F(PoseRows, AnOversizedFileIsRefusedFromItsSize) {
+  std::ofstream(ui_->path() + "/ui/game/pose_rows.ini", std::ios::binary) << "# " << std::string(1u << 20, 'x') << "\n";
+  VaskFieldSpot spot{};
+  testing::internal::CaptureStderr();
+  VaskHook_ContinueSpot(&spot);
+  VaskHook_RoomEntryDone(0x120, 0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(PoseGame::poses.empty());
+  EXPECT_NE(log.find("pose_rows.ini can't be read (the file holds 1048579 bytes, more than the 1048576 it may): "
+                     "no pose rows"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(PoseRows, AnotherFirstRoomOrTheSavesOwnReturnPointPosesNothing) {
   VaskFieldSpot spot{};
   VaskHook_ContinueSpot(&spot);

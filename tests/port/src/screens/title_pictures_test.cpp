@@ -224,9 +224,11 @@ class TitlePicturesMade : public testing::Test {
     pc_title_disc_done();
     g_tp_self = nullptr;
   }
-  void set_size(int w, int h, bool swapped) {
+  // The record's size and format word, in the disc's order or the host's.
+  void set_size(int w, int h, bool swapped, uint32_t format = 0x45) {
     doredo::store_be16(title_, uint16_t(swapped ? (w >> 8 | (w & 0xFF) << 8) : w));
     doredo::store_be16(title_ + 2, uint16_t(swapped ? (h >> 8 | (h & 0xFF) << 8) : h));
+    doredo::store_be32(title_ + 8, swapped ? doredo::byte_swapped(format) : format);
   }
   static TitlePicturesMade* g_tp_self;
   vask_test::GameUiFake fake_;
@@ -264,6 +266,17 @@ TEST_F(TitlePicturesMade, PelletsGoSideBySideIntoOneTexture) {
   EXPECT_NE(log.find("[load_save] de: LOAD and Quit stay English (the reason is above)\n"), std::string::npos) << log;
   EXPECT_NE(log.find("title texture 256 x 128"), std::string::npos) << log;
   EXPECT_EQ(fake_.textures.size(), 1u);
+
+  // A texture of another format (RGB5A3, half the bytes) is not read as RGBA8, in either order.
+  for (const bool swapped : {false, true}) {
+    set_size(256, 128, swapped, 0x90);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pc_title::make_pictures("en"));
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[load_save] the title's texture is not the tiled RGBA8 it is cut from (format 90): no LOAD SAVE\n"),
+              std::string::npos)
+        << log;
+  }
 
   set_size(100, 50, false);
   testing::internal::CaptureStderr();

@@ -19,30 +19,11 @@
 #include "support/wait_until.h"
 
 namespace fs = std::filesystem;
+using vask_test::children_of;
 using vask_test::has;
+using vask_test::process_ended;
 
 namespace {
-
-// The processes the program has started (its threads' children).
-std::vector<pid_t> children_of(pid_t pid) {
-  std::vector<pid_t> out;
-  std::error_code ec;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream in(task.path() / "children");
-    long child = 0;
-    while (in >> child) out.push_back(static_cast<pid_t>(child));
-  }
-  return out;
-}
-
-// Gone, or a zombie that only waits for whoever inherited it to collect it.
-bool ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
 
 std::string read_logs(const fs::path& root) {
   std::string all;
@@ -118,14 +99,14 @@ TEST(StopSignals, EndTheProgramAndItsOpenDialog) {
       }
       ASSERT_TRUE(has(seen, "[dialog] ")) << "the program ended before it showed a dialog:\n" << seen;
       std::vector<pid_t> dialog;
-      ASSERT_TRUE(vask_test::wait_until([&] { return !(dialog = children_of(pid)).empty() || ended(pid); },
+      ASSERT_TRUE(vask_test::wait_until([&] { return !(dialog = children_of(pid)).empty() || process_ended(pid); },
                                         "the dialog's process"));
       ASSERT_FALSE(dialog.empty()) << "the program ended without a dialog process";
 
       kill(c.whole_group ? -pid : pid, c.sig);
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      for (const pid_t d : dialog) EXPECT_TRUE(vask_test::wait_until([&] { return ended(d); }, "the dialog's end"));
+      for (const pid_t d : dialog) EXPECT_TRUE(vask_test::wait_until([&] { return process_ended(d); }, "the dialog's end"));
       close(out[0]);
 
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;  // a start-up that ended

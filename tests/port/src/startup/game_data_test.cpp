@@ -277,12 +277,15 @@ TEST_F(GameDataDeathTest, AHolderLeftAtZeroStopsStartUpNamingIt) {
   // A four-byte holder is read as four bytes, whatever lies behind it.
   static uint32_t narrow[2] = {0, 0x12345678};
   const PcDataHolder zero_narrow[] = {{"narrow", &narrow[0], 4}};
-  EXPECT_DEATH(pc_data_check_holders(zero_narrow, 1), "narrow holds a table the build could not make");
+  // A deliberate stop: its lines and an exit code, no abort (so no crash report).
+  EXPECT_EXIT(pc_data_check_holders(zero_narrow, 1), testing::ExitedWithCode(PC_STARTUP_STOP_CODE),
+              "narrow holds a table the build could not make");
   const PcDataHolder unset[] = {published[0], {"kx_gamedata_room_count", &room_count, 4},
                                 {"kx_gamedata_room_entries", &room_holder, sizeof(void*)}};
-  EXPECT_DEATH(pc_data_check_holders(unset, 3),
-               "^pc_data_relocate: kx_gamedata_room_count holds a table the build could not make from its disc: "
-               "stopping\n");
+  EXPECT_EXIT(pc_data_check_holders(unset, 3), testing::ExitedWithCode(PC_STARTUP_STOP_CODE),
+              "^pc_data_relocate: kx_gamedata_room_count holds a table the build could not make from its disc: "
+              "stopping\n\\[velmaris\\] the game cannot start: kx_gamedata_room_count holds a table this build "
+              "could not make from its disc");
 }
 
 // ---- Relocation ------------------------------------------------------------------------

@@ -289,3 +289,27 @@ TEST_F(ProgramExit, ConsoleMemoryThatCannotBeMappedEndsTheStartUp) {
 }
 
 }  // namespace
+
+TEST_F(ProgramExit, HelpAndVersionAnswerAndEndWithoutStartingAnything) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--help"}, "usage: vaskbrek [--disc PATH]"},
+      {{"-h"}, "usage: vaskbrek [--disc PATH]"},
+      {{"--version"}, pc_build_stamp},
+      {{"--disc", "x.iso", "--version"}, pc_build_stamp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ProgramRun r = run_program(root, c.args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[velmaris]"), std::string::npos) << "no disc was looked for: " << r.output;
+    EXPECT_TRUE(fs::is_empty(root)) << "no log, settings or claim were made";
+  }
+  // A disc named like the question is a path, not the question.
+  std::vector<char*> argv = {const_cast<char*>("vaskbrek"), const_cast<char*>("--disc"), const_cast<char*>("--help")};
+  EXPECT_EQ(pc_main_answer_alone(int(argv.size()), argv.data(), stdout), 0);
+}

@@ -134,4 +134,26 @@ TEST(RtlDisplayUtf8, StrayContinuationByteIsReplacementNotTextEnd) {
   EXPECT_EQ(std::string(out), "\xEF\xBF\xBD" "c");
 }
 
+// What is written back is UTF-8 whatever came in: bytes that start no sequence, surrogates
+// and values past U+10FFFF are U+FFFD.
+TEST(RtlDisplayUtf8, BytesWithoutALetterComeBackAsTheReplacement) {
+  const struct {
+    const char* in;
+    const char* out;
+    const char* why;
+  } cases[] = {
+      {"\xF8\x88\x80\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "a five-byte lead"},
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b", "no lead at all"},
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD", "U+110000"},
+      {"\xF7\xBF\xBF\xBF", "\xEF\xBF\xBD", "U+1FFFFF"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD", "the surrogate U+D800"},
+      {"\xD7\x90\xED\xBF\xBF", "\xEF\xBF\xBD\xD7\x90", "a surrogate beside a right-to-left letter"},
+  };
+  char out[64];
+  for (const auto& c : cases) {
+    pc_rtl_display_utf8(c.in, out, sizeof out, 0);
+    EXPECT_EQ(std::string(out), c.out) << c.why;
+  }
+}
+
 }  // namespace

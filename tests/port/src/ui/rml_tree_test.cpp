@@ -105,6 +105,38 @@ TEST(RmlParse, AttributesEitherQuoteAndInlineStyle) {
   EXPECT_EQ(head->child(0)->inner_rml(), "div { color: red; } <b>");
 }
 
+// A name given twice keeps its first value and its first place, in a short tag and in one
+// of 20,000 attributes (which took seconds while each name was compared with every other).
+TEST(RmlParse, RepeatedNamesKeepTheirFirstValueInTagsOfAnyLength) {
+  RmlDocument small("<body><div id='a' class='x x y' ID='b' style='width: 1px' Style='width: 2px' id='c'/></body>",
+                    "repeat");
+  UiElement* a = small.element_by_id("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(small.element_by_id("b"), nullptr);
+  EXPECT_EQ(a->class_names(), "x y");
+  EXPECT_EQ(a->property("width"), "1px");
+  const auto& held = static_cast<vask::ui::RmlElement*>(a)->attributes();
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].first, "id");
+  EXPECT_EQ(held[1].first, "class");
+  EXPECT_EQ(held[2].first, "style");
+
+  std::string tag = "<body><div id='big'";
+  std::string classes;
+  for (int i = 0; i < 20000; ++i) {
+    tag += " data-" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    classes += " c" + std::to_string(i % 15000);
+  }
+  tag += " data-7='again' class='" + classes + "'/></body>";
+  RmlDocument big(tag, "many");
+  UiElement* e = big.element_by_id("big");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(static_cast<vask::ui::RmlElement*>(e)->attributes().size(), 20002u);
+  EXPECT_EQ(e->attribute("data-7"), "7");
+  EXPECT_EQ(e->attribute("data-19999"), "19999");
+  EXPECT_TRUE(e->has_class("c14999"));
+}
+
 TEST(RmlParse, NestingBeyondTheBoundBecomesText) {
   std::string deep;
   for (int i = 0; i < 200; ++i) deep += "<div>";

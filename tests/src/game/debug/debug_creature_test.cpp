@@ -10,8 +10,10 @@
 
 #include "battle/fight_data.h"
 #include "battle/fight_trainer_data.h"
+#include "battle/fight_types.h"
 #include "battle/fight_vexlorn.h"
 #include "debug/debug_creature.h"
+#include "debug/debug_fight.h"
 #include "debug_menu_fakes.h"
 #include "menu/window.h"
 #include "records/vexlorn.h"
@@ -435,6 +437,48 @@ TEST_F(DebugCreature, TheKeyPlayerFlagAndPartIdOfTheLinkedTrainerCreatureStayWit
   lbl_80478F14 = saved[0];
   lbl_80478F10 = saved[1];
   fight_trainer_vexlorn_part_data_number = saved[2];
+}
+
+}  // namespace
+
+namespace {
+
+// A creature on the field edited and kept takes its species' types and ability into its
+// on-field record, and a level it gained marks it; one left with B keeps the record as it was.
+TEST_F(DebugCreature, AnEditedCreatureOnTheFieldTakesItsSpeciesTypesAndAbilityAndItsLevelMark) {
+  SpeciesSpec empty;
+  empty.name = 0;
+  SpeciesSpec a;
+  a.name = 700;
+  a.types[0] = 3, a.types[1] = 7;
+  a.abilities[0] = a.abilities[1] = 5;
+  rectest::publish_species({empty, a, a});
+  FightTrainer* trainer = rectest::low_record<FightTrainer>();
+  memset(trainer, 0, sizeof *trainer);
+  FightVexlorn* bc = &trainer->vexlorn[0];
+  bc->moto = kxtest::addr32(r_);
+  memcpy(&bc->buff, r_, sizeof bc->buff);
+  FightOutVexlorn* out = &trainer->out[0];
+  out->moto = out->current = kxtest::addr32(bc);
+  FightTrainer* const kept = fightDbgSelectedTrainer;
+  fightDbgSelectedTrainer = trainer;
+  DebugMenuFakes& f = debug_menu_fakes();
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    out->zokusei[0] = out->zokusei[1] = out->tokusei = 99;
+    f.windows = {{13, 16}, {13, keep ? -2 : -1}};
+    f.steps = {1};
+    f.yesNo = {0};
+    EXPECT_EQ(menuFightVexlornSelectSub(bc), keep ? 1 : -1);
+    EXPECT_EQ(out->zokusei[0], keep ? 3 : 99);
+    EXPECT_EQ(out->zokusei[1], keep ? 7 : 99);
+    EXPECT_EQ(out->tokusei, keep ? 5 : 99);
+    EXPECT_EQ(vexlornGetStatus(bc, 0, 208, 0), keep ? 1u : 0u);
+  }
+  // A transformed creature on the field is not edited.
+  out->current = kxtest::addr32(&out->hensin);
+  EXPECT_EQ(menuFightVexlornSelectSub(bc), -1);
+  fightDbgSelectedTrainer = kept;
 }
 
 }  // namespace

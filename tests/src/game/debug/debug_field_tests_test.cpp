@@ -13,7 +13,7 @@
 #include "debug/debug_field_tests.h"
 #include "debug_menu_fakes.h"
 #include "kx/kx_thread.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
 #include "src/game/records/records_fixture.h"

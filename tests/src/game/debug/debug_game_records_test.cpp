@@ -20,10 +20,12 @@
 #include "kx/kx_gfx.h"
 #include "kx/kx_uses.h"
 #include "menu/window.h"
+#include "moves/waza_effect.h"
 #include "pc_options.h"
 #include "pc_paths.h"
 #include "people/people.h"
 #include "records/savedata.h"
+#include "sequence/waza_sequence.h"
 #include "smooth/smooth_services.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -394,6 +396,41 @@ TEST(DebugGameCommands, CursorsOfOpenWindows) {
   EXPECT_EQ(run_debug_game_words({"cursor", "0x31:1"}), 0);
   EXPECT_EQ(windows[1].cursor.offset, 6);
   winSysWork = kept;
+}
+
+TEST(DebugGameCommands, BlinkWordsGoToActiveOwnersWhoseGateByteIsClear) {
+  ASSERT_EQ(dbgGameBlinkCommand, dbgGameBlink);
+  static WazaEffect owners[3];
+  memset(owners, 0, sizeof owners);
+  owners[0].active = owners[1].active = 1;
+  reinterpret_cast<u8*>(&owners[1])[25] = 1;  // the gate is set: this owner is left alone
+  const WazaPoolHeader kept = lbl_80467CC0;
+  lbl_80467CC0.entries = kx_addr32(owners, __FILE__, __LINE__);
+  lbl_80467CC0.count = 3;
+  auto word = [](const WazaEffect& o) {
+    u16 w;
+    memcpy(&w, reinterpret_cast<const u8*>(&o) + 32, sizeof w);
+    return w;
+  };
+  const struct {
+    std::vector<std::string> words;
+    int ok;
+    const char* line;
+  } cases[] = {
+      {{"blink", "0:180"}, 1, "[debug] blink: 1 of 1 owners set\n"},
+      {{"blink", "0:0x20", "1:9"}, 0, "[debug] blink: 1 of 2 owners set\n"},
+      {{"blink", "2:5", "3:5", "0:65536", "0:-1", "0", "x:1"}, 0, "[debug] blink: 0 of 6 owners set\n"},
+      {{"blink"}, 1, "[debug] blink: 0 of 0 owners set\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_debug_game_words(c.words), c.ok) << c.words.size();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+  }
+  EXPECT_EQ(word(owners[0]), 0x20);
+  EXPECT_EQ(word(owners[1]), 0);
+  EXPECT_EQ(word(owners[2]), 0);
+  lbl_80467CC0 = kept;
 }
 
 }  // namespace

@@ -14,6 +14,14 @@
 #include "debug/debug_field_tests.h"
 #include "debug_menu_fakes.h"
 #include "debug/debug_menu.h"
+#include "debug/debug_menu_provider.h"
+#include "battle/fight_main.h"
+#include "debug/pc_debug.h"
+#include "field/camera_list.h"
+#include "field/floor.h"
+#include "game/kx_gamedata.h"
+#include "game/main.h"
+#include "support/scoped_env.h"
 #include "game/debug_tools.h"
 #include "kx/kx_input.h"
 #include "kx/kx_thread.h"
@@ -352,6 +360,116 @@ TEST_F(DebugMenu, TheCameraWindowAndMenuTenToggleAndMenuTenHoldsTheRoomScriptWhi
   EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
   EXPECT_EQ(f.calls, (std::vector<std::string>{"camera list off", "hold script 4660", "close 10", "release script 4660"}));
   f = DebugMenuFakes{};
+}
+
+TEST_F(DebugMenu, TheFieldCameraWindowOpensAtItsPlaceAndAnotherRoomsListResetsItsSelection) {
+  const KXFieldWorldResourceState kept = lbl_804083D0;
+  static KXFieldCameraWork work;
+  // A list copied from the current room keeps the selection; the save result is cleared.
+  lbl_804083D0.work = &work;
+  lbl_804083D0.floorId = std092_getCurrentRoomID();
+  gSelected_row = 3, gSelected_column = 2, gSelectedMenu_column = 1, gSaveResult = 5;
+  EXPECT_EQ(dbgMenuFieldCameraChangeDisp(0, 0), 0);
+  WindowWork* w = windowSearchID(202);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->x, 12);
+  EXPECT_EQ(w->y, 10);
+  EXPECT_EQ(gSelected_row, 3);
+  EXPECT_EQ(gSelectedMenu_column, 1);
+  EXPECT_EQ(gSaveResult, 0);
+  // While the window is open nothing happens.
+  gSaveResult = 7;
+  EXPECT_EQ(dbgMenuFieldCameraChangeDisp(0, 0), 0);
+  EXPECT_EQ(gSaveResult, 7);
+  menuCloseCustom(202, 0, 0);
+  for (int i = 0; i < 30 && windowSearchID(202) != nullptr; ++i) step(0);
+  ASSERT_EQ(windowSearchID(202), nullptr);
+  // A list of another room is replaced and the selection starts again.
+  lbl_804083D0.floorId = std092_getCurrentRoomID() + 1;
+  EXPECT_EQ(dbgMenuFieldCameraChangeDisp(0, 0), 0);
+  EXPECT_NE(windowSearchID(202), nullptr);
+  EXPECT_EQ(gSelected_row, 0);
+  EXPECT_EQ(gSelected_column, 0);
+  EXPECT_EQ(gSelectedMenu_column, 0);
+  EXPECT_EQ(gSaveResult, 0);
+  menuCloseCustom(202, 0, 0);
+  for (int i = 0; i < 30 && windowSearchID(202) != nullptr; ++i) step(0);
+  lbl_804083D0 = kept;
+}
+
+TEST_F(DebugMenu, TheColourBarWindowRunsWithTheSceneSwitchedOffAndLeavesItOn) {
+  lbl_80478820 = 1;
+  g_done = false;
+  int32_t result = -9;
+  g_body = [&result] { result = debugMenuColorBarDisp(0, 0); };
+  ASSERT_NE(KXthreadCreate(10, 5, 0x10000, 1, 1, reinterpret_cast<void*>(thread_entry)), nullptr);
+  for (int i = 0; i < 30 && windowSearchID(5) == nullptr; ++i) step(0);
+  ASSERT_NE(windowSearchID(5), nullptr);
+  EXPECT_EQ(lbl_80478820, 0);
+  step(0);
+  press(kPadB);
+  EXPECT_TRUE(finish());
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(lbl_80478820, 1);
+  for (int i = 0; i < 30 && windowSearchID(5) != nullptr; ++i) step(0);
+  EXPECT_EQ(windowSearchID(5), nullptr);
+  lbl_80478820 = 0;
+}
+
+// The game's start-up with the debug tools on installs the table; Start held at a battle's
+// check point opens its root, whose entries are the tree's own; off, nothing is installed
+// and Start opens nothing.
+TEST_F(DebugMenu, TheStartUpInstallsTheTableWithTheDebugToolsAndStartAtABattleCheckOpensIt) {
+  constexpr uint16_t kPadStart = 0x1000;
+  const struct {
+    const char* debug;
+    bool opens;
+  } cases[] = {{"0", false}, {"1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.debug);
+    debugMenuDataGetNum = debugMenuDataGetPtr = dbgMenuCursorMemory = 0;
+    dbgMenuSetEnable(0);
+    vasktest::ScopedEnv env;
+    env.set("VASK_DEBUG", c.debug);
+    pc_debug_reset();
+    mainRegisterPortServices();
+    EXPECT_EQ(debugMenuGetNum() != 0, c.opens);
+    if (c.opens) EXPECT_EQ(debugMenuDataGetPtr, kxtest::addr32(reinterpret_cast<const void*>(&dbgMenuProviderEntry)));
+    g_done = false;
+    g_body = [] { fightDbgMenuCheck(); };
+    ASSERT_NE(KXthreadCreate(10, 5, 0x10000, 1, 1, reinterpret_cast<void*>(thread_entry)), nullptr);
+    WindowWork* root = nullptr;
+    for (int i = 0; i < 12 && root == nullptr && !g_done; ++i) {
+      step(kPadStart);
+      WindowWork* w = _dbgMenuGetWin(0);
+      if (w != nullptr && w->phase == 2) root = w;
+    }
+    if (!c.opens) {
+      EXPECT_EQ(root, nullptr);
+      EXPECT_TRUE(finish());
+      continue;
+    }
+    ASSERT_NE(root, nullptr);
+    step(0);
+    root = ready(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(_dbgMenuGetMenuNum(root), 10);
+    EXPECT_EQ(_dbgMenuGetItemNo(root, 0), dbgMenuGetRootMenu());
+    // Down to the display menu (row 7) and into it: its fifth entry is table entry 184.
+    for (int i = 0; i < 7; ++i) press(kPadDown);
+    press(kPadA);
+    WindowWork* display = ready(1);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(_dbgMenuGetItemNo(display, 4), 184);
+    EXPECT_EQ(_dbgMenuGetMenuNum(display), 7);
+    press(kPadB);
+    ASSERT_NE(ready(0), nullptr);
+    press(kPadB);
+    EXPECT_TRUE(finish());
+    EXPECT_EQ(dbgMenuIsOpen(), 0u);
+    EXPECT_EQ(dbgMenuGetEnable(), 0);  // the battle's check gives the flag back
+  }
+  pc_debug_reset();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "kx/kx_sound.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "people/people.h"
 #include "records/flags.h"
 #include "records/savedata.h"

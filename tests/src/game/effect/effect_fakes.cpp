@@ -7,7 +7,7 @@
 
 #include "kx/kx_gfx.h"
 #include "kx/kx_texture.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 
 namespace effecttest {
 

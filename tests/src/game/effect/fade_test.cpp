@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effect_fakes.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "vask/bridge/hooks.h"
 
 namespace {

@@ -17,6 +17,8 @@
 #include "field/floor.h"
 #include "kx/kx_thread.h"
 #include "link_fixture.h"
+#include "menu/window.h"
+#include "menu/win_sprite.h"
 #include "mirto_room_fakes.h"
 #include "records/pcbox.h"
 #include "msg/kx_msg_engine.h"
@@ -247,6 +249,60 @@ TEST_F(ExDisc, TheRankDialogOffersWhatTheRankAllowsAndWasNotReceived) {
   fakes().menuAnswers = {1};
   EXPECT_FALSE(exDiscCouponRank(FALSE, 150));
   EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17332, 17361}));
+}
+
+// The rank window's items show what the dialog read: the source sprite of the save or the
+// handheld, the badge of the rank reached, and the balance (capped) in the value slot its
+// box prints.
+TEST_F(ExDisc, TheRankWindowsItemsShowTheSourceTheRankAndTheBalanceTheDialogRead) {
+  const u32 thresholds[4] = {0, 100, 200, 300};
+  for (u32 i = 0; i < 4; ++i) exDiscRankThresholds[i] = thresholds[i];
+  exDiscRankCount = 4;
+  winSpriteInit();
+  WindowWork window{};
+  auto sprite = [&window](int16_t id) {
+    WinSprite* s = winSpriteAdd(&window.itemSprites);
+    EXPECT_NE(s, nullptr);
+    s->itemId = id;
+    return s;
+  };
+  WinSprite* handheld = sprite(4287);
+  WinSprite* story = sprite(4288);
+  WinSprite* badges[4] = {sprite(4290), sprite(4291), sprite(4292), sprite(4293)};
+  WinSprite* other = sprite(4289);
+  const struct {
+    BOOL fromLink;
+    u32 total;
+    int badge;  // index in badges
+  } cases[] = {{TRUE, 50, 0}, {FALSE, 150, 1}, {TRUE, 250, 2}, {FALSE, 350, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromLink << " " << c.total);
+    mirtoroomfake::arm();
+    fakes().menuAnswers = {1};
+    ExDiscCoupon* coupon = exDiscCoupon();
+    coupon->receivedA = coupon->receivedB = coupon->receivedC = 1;
+    exDiscCouponRank(c.fromLink, c.total);
+    for (WinSprite* s : {handheld, story}) exDiscCouponSourceSprite(&window, s);
+    EXPECT_EQ(winSpriteGetDisp(handheld) != 0, c.fromLink == TRUE);
+    EXPECT_EQ(winSpriteGetDisp(story) != 0, c.fromLink != TRUE);
+    for (int b = 0; b < 4; ++b) {
+      winSpriteSetDisp(badges[b], b == 0 ? 0 : 1);
+      exDiscCouponRankSprite(&window, badges[b]);
+      EXPECT_EQ(winSpriteGetDisp(badges[b]) != 0, b == c.badge) << b;
+    }
+  }
+  // Sprites of other items are left as they are.
+  winSpriteSetDisp(other, 1);
+  exDiscCouponSourceSprite(&window, other);
+  exDiscCouponRankSprite(&window, other);
+  EXPECT_NE(winSpriteGetDisp(other), 0);
+  for (const u32 balance : {0u, 321u, 40000000u}) {
+    exDiscCoupon()->balance = balance;
+    exDiscCouponPrint(&window, story);
+    EXPECT_EQ(msgctrlGetValue(52), balance > 9999999u ? 9999999u : balance);
+  }
+  exDiscCouponExit();  // no fade runs: it returns at once
+  winSpriteRelease(&window.itemSprites);
 }
 
 TEST_F(ExDisc, TheRewardsAreAnnouncedOrTheFullBagOrPartyIsNamed) {

@@ -1,12 +1,18 @@
 // The simulated damages the AI keeps while it weighs a creature's move: with the battle
 // log off nearly everything is kept (hits and simulations alike), and every choice must be
 // the one the AI makes when it asks everything anew.
+#include <stdlib.h>
+
 #include "weighing_battles.h"
 
 #include "moves/fight_damage.h"
 
 namespace aitest {
 namespace {
+
+// The battle log is decided once per process: off before anything asks (by default the event
+// log would turn it on, and its capped lines would differ between two runs of a battle).
+const bool kLogOff = (setenv("VASK_EVENT_LOG", "0", 1), true);
 
 TEST_F(WeighingBattle, EveryRowChoosesAsIfAskedAnew) { weigh_every_row(); }
 

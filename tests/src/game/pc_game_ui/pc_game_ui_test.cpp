@@ -21,16 +21,20 @@
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/synth.h"
 #include "kx/kx_sound.h"
+#include "kx/kx_texture.h"
 #include "kx/kx_thread.h"
 #include "menu/pc_menu.h"
 #include "menu/pc_terminal.h"
 #include "menu/title_menu.h"
 #include "menu/bag_screen.h"
+#include "pc_party_ui.h"
 #include "pda/pda_memo.h"
 #include "people/people.h"
 #include "records/item_pocket.h"
 #include "kx/kx_math.h"
 #include "records/flags.h"
+#include "support/fsys_test_writer.h"
+#include "support/kx_texture_writer.h"
 #include "vask/bridge/video.h"
 
 namespace {
@@ -766,6 +770,35 @@ TEST(PcGameUiTable, HurryingTheLoaderStopsAfterThreeIdleRounds) {
   EXPECT_EQ(pc_game_ui.fsys_hurry(0), 0);
   fsysCurrentJob = saved;
   g_task_runs.clear();
+}
+
+// The party screen's stand-in portraits come from the disc's face archive through the table's
+// texture load, which checks the header against the block it lies in: a face whose texel
+// offset points 4 GB on (a damaged archive) is refused with the engine's reason and gets no
+// stand-in, and a whole face is still made; the program goes on either way.
+TEST(PcGameUiTable, AFaceWhoseLevelsLieOutsideItsBlockIsRefused) {
+  kxtexw::Texture t;
+  t.width = 84;
+  t.height = 84;
+  t.format = 69;  // RGBA8, 28,224 texel bytes: a whole face
+  const std::vector<uint8_t> face = kxtexw::texture(t);
+  std::vector<uint8_t> damaged = face;
+  kxtexw::put32(damaged, kxtexw::kMipData, 0xFFFFFF00u);
+  fsys_test::Entry good, bad;
+  good.id = 0x5101, good.data = face, good.name = "good";
+  bad.id = 0x5102, bad.data = damaged, bad.name = "bad";
+  pc_party_ui::reset();
+  ASSERT_EQ(pc_party_ui::take_archive(fsys_test::build_archive(0x51, {good, bad})), 2u);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  void* refused = pc_party_ui::stand_in(0x5102);
+  const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_NE(log.find("refused: its levels run past the data"), std::string::npos) << log;
+  auto* made = static_cast<KXtextureHandle*>(pc_party_ui::stand_in(0x5101));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(KXtextureGetXsize(made), 84);
+  pc_party_ui::reset();
 }
 
 TEST(PcGameUiTableDeathTest, TextAboveFourGigabytesStops) {

@@ -3,15 +3,28 @@
 // frame's particle runs, and replay to the same picture however a frame is reached.
 #include "view_gpu_fixture.h"
 
+#include "support/particle_emitter_writer.h"
+
+#include <cstring>
+#include <set>
+
 namespace {
 
-// A bank whose emitters live `gen_life` frames.
+// A bank whose emitters live `gen_life` frames, their particles small enough to leave the
+// stage around them in the picture.
 gamedisc::Bytes pg_bank(uint16_t gen_life) {
   std::vector<gamedisc::Bytes> emitters;
   for (int i = 0; i < 2; ++i) {
-    gamedisc::Bytes e = gamedisc::emitter_record(0, 0, gamedisc::Bytes{0x3F, 0xFF});
-    e[4] = uint8_t(gen_life >> 8), e[5] = uint8_t(gen_life);
-    emitters.push_back(e);
+    ptcl::Emitter e;
+    e.gen_life = gen_life;
+    e.life = 30;
+    e.kind = 0x00010002;
+    e.fric = 0.98f;
+    e.vel[0] = 0.2f * float(i + 1), e.vel[1] = 0.3f, e.vel[2] = 0.1f;
+    e.radius = 1.5f;
+    e.random = -2;
+    e.size = 0.6f;
+    emitters.push_back(ptcl::record(e));
   }
   return gamedisc::particle_file(0, 0, emitters, {});
 }
@@ -86,11 +99,23 @@ TEST_F(StudioViewClock, AMovesParticlesGiveTheSameBytesAtAFrameHoweverItIsReache
   view_.seek(1, 40);
   const std::vector<uint8_t> direct = read();
   EXPECT_GT(view_.impl()->quads.size(), 0u);
+  // The picture compared holds the particles: a frame of one colour, or the same frame
+  // without them, would make equal bytes prove nothing.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < direct.size() && colours.size() < 8; i += 4)
+    colours.insert(uint32_t(direct[i]) << 16 | uint32_t(direct[i + 1]) << 8 | direct[i + 2]);
+  EXPECT_GE(colours.size(), 8u) << "the frame is all one or a few colours";
   view_.seek(1, 30);
   view_.seek(1, 40);
   EXPECT_EQ(read(), direct) << "stepped back and forth";
   for (int f = 0; f <= 40; ++f) view_.seek(1, f);
   EXPECT_EQ(read(), direct) << "walked frame by frame";
+  view_.set_particles(false);
+  view_.seek(1, 40);
+  const std::vector<uint8_t> without = read();
+  size_t differ = 0;
+  for (size_t i = 0; i < direct.size() && i < without.size(); i += 4) differ += memcmp(&direct[i], &without[i], 3) != 0;
+  EXPECT_GT(differ, 20u) << "the particles leave no pixels of their own";
 }
 
 // The debug switches are read once a process; each test runs in a process of its own.

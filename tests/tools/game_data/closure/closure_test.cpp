@@ -4,6 +4,10 @@
 // module binds through the resolver rows, and start-up stops on the one table no
 // declaration gives.
 #include <signal.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <errno.h>
+#include <poll.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,27 +26,40 @@
 #include "battle_mode/bz_launch.h"
 #include "battle/fight_main.h"
 #include "field/event_tool.h"
+#include "field/field_script.h"
 #include "field/hero_move.h"
+#include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
 #include "battle/fight_floor.h"
+#include "sequence/waza_sequence.h"
 #include "battle/fight_vexlorn.h"
 #include "game/kx_gamedata.h"
+#include "link/demo_driver.h"
+#include "link/mirto_matrix.h"
+#include "link/mirto_transfer.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
 #include "menu/item_use_handlers.h"
+#include "menu/menu_data.h"
+#include "menu/menu_fight_command.h"
+#include "menu/menu_fight_info.h"
+#include "menu/name_entry_draw.h"
 #include "pc_data_holders.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
 #include "pc_mem.h"
 #include "pc_rel_link.h"
+#include "fsys/fsys_slot.h"
+#include "records/game_tables.h"
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
 #include "support/child_process.h"
+#include "support/deadline.h"
 #include "support/game_data_closure.h"
 #include "support/temp_folder.h"
 #include "vask/bridge/startup.h"
@@ -50,6 +67,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string closure_text(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -86,39 +104,98 @@ void closure_relocate() {
   pc_disc_set_main_dol(nullptr, 0);
 }
 
-// Everything is placed and patched, and then start-up stops naming the room table, which
-// no declaration gives yet.
-TEST(GameDataClosureDeathTest, StartUpStopsOnTheRoomTableNamingIt) {
-  EXPECT_DEATH(closure_relocate(),
-               "pc_data_relocate: kx_gamedata_room_entries holds a table the build could not make from its disc: "
-               "stopping");
-}
-
-TEST(GameDataClosure, TheReportNamesTheRoomTableAndOneItemRecord) {
+// The room table is placed where the disc's code hands it to the room manager (the writer
+// never tells the generator), and the one item record the ball records leave no room for
+// is the only thing the report names.
+TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItemRecord) {
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
   EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
-  // The room table, and the one item record the ball records leave no room for: they
-  // begin 15,864 bytes after the item records (396 records), and the handler table binds
-  // record 396.
+  char line[160];
+  snprintf(line, sizeof line,
+           "\n  kx_gamedata_room_table at 0x%08X, 228 bytes, 3 records: r3 at the call of fn_800FF81C at 0x",
+           closure().located.at("kx_gamedata_room_table"));
+  EXPECT_THAT(report, HasSubstr(line));
+  EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
+  // The event collision id, which the script native loads through r13: the native's
+  // console address comes from the natives table's slot bound to it.
+  snprintf(line, sizeof line, "  _scriptEventColID at 0x%08X, 4 bytes: load ", closure().located.at("_scriptEventColID"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "(r13) at 0x%08X in scriptGetEventColID (at 0x%08X, the console address a slot bound to it "
+           "holds)\n", closure().named.at("scriptGetEventColID"), closure().named.at("scriptGetEventColID"));
+  EXPECT_THAT(report, HasSubstr(line));
+  // The listener's position, whose address its set-up function forms.
+  snprintf(line, sizeof line, "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
+           "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
+  EXPECT_THAT(report, HasSubstr(line));
+  // The menus' readers, learned from the calls of functions at known addresses, one from
+  // another learned so, and a handler bound in a table the code placed as a caller too
+  // (the sprites' reader); the menu records where their reader forms them.
+  const struct {
+    const char* format;
+    uint32_t at;
+  } learned[] = {
+      {"\n  menuDataBiosGetType at 0x%08X: fn_80012B94's call 3 at 0x", closure().named.at("menuDataBiosGetType")},
+      {"\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x", closure().named.at("menuDataBiosGetPtr")},
+      {"\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
+       closure().named.at("menuSpriteBiosGetPtr")},
+      {"\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
+       closure().located.at("kx_gamedata_menu_data")},
+  };
+  for (const auto& l : learned) {
+    snprintf(line, sizeof line, l.format, l.at);
+    EXPECT_THAT(report, HasSubstr(line));
+  }
+  // The ball records begin 15,864 bytes after the item records (396 records), and the
+  // handler table binds record 396.
   EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
-  EXPECT_THAT(report, HasSubstr("): binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc\n"
-                                "  kx_gamedata_room_entries: holds kx_gamedata_room_table, which the build could not "
-                                "place\n"
-                                "  kx_gamedata_room_count: holds the count of kx_gamedata_room_table, which the build "
-                                "could not place\n"));
-  EXPECT_EQ(pc_data_unplaced_count, 3u) << report;
+  EXPECT_THAT(report, HasSubstr("): binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc\n"));
+  EXPECT_THAT(report, Not(HasSubstr("kx_gamedata_room_entries")));
+  EXPECT_EQ(pc_data_unplaced_count, 1u) << report;
 }
 
 TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
-  // As a room table's declaration will, so that start-up goes on past its holders.
-  static uint8_t room_table[16];
-  kx_gamedata_room_entries = room_table;
-  kx_gamedata_room_count = 1;
   testing::internal::CaptureStderr();
   closure_relocate();
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, HasSubstr(" resolver rows, 3 unplaced\n")) << log;
+  EXPECT_THAT(log, HasSubstr(" resolver rows, 1 unplaced\n")) << log;
   EXPECT_THAT(log, HasSubstr("[data] game data: ")) << log;
+  const uint8_t* disc = closure().data.data();
+  const uint32_t lo = closure().data_lo;
+
+  // The room table from where the code hands it over, big-endian as stored, its holders
+  // published: the table's native address and its three records.
+  const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
+  EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
+  EXPECT_EQ(kx_gamedata_room_count, 3u);
+  EXPECT_EQ(0, memcmp(kx_gamedata_room_table, disc + (rooms - lo), 3 * 76));
+  for (uint32_t r = 0; r < 3; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
+
+  // The listener's three floats in host order, from where fn_8000609C forms their address.
+  const uint32_t listener = closure().located.at("kx_gamedata_listener_position");
+  uint32_t x_bits;
+  memcpy(&x_bits, &kx_gamedata_listener_position.z, 4);
+  EXPECT_EQ(x_bits, closure_be32(disc + (listener - lo) + 8));
+  // The first message bank as stored; the demo scenes' functions, each slot its own.
+  EXPECT_EQ(0, memcmp(lbl_802CF810, disc + (0x802CF810u - lo), sizeof lbl_802CF810));
+  for (int k = 1; k < 31; ++k) EXPECT_NE(lbl_802EEC70[k], lbl_802EEC70[k - 1]) << k;
+  EXPECT_NE(lbl_802EEC70[0], 0u);
+
+  // The event collision id in host order.
+  EXPECT_EQ(uint32_t(_scriptEventColID),
+            closure_be32(disc + (closure().located.at("_scriptEventColID") - lo)));
+
+  // The small battle and menu word tables at their addresses in host order, the trainers'
+  // owner resources counted by their word of the disc.
+  EXPECT_EQ(lbl_80279C48[5], uint16_t(disc[0x80279C48u - lo + 10] << 8 | disc[0x80279C48u - lo + 11]));
+  EXPECT_EQ(lbl_80399F58[38], closure_be32(disc + (0x80399F58u - lo) + 152));
+  EXPECT_EQ(lbl_80478CC8, closure().rows.at("lbl_80370840"));
+  uint32_t trainer;
+  memcpy(&trainer, lbl_80370840 + 12 * (lbl_80478CC8 - 1) + 8, 4);
+  EXPECT_EQ(trainer, closure_be32(disc + (0x80370840u - lo) + 12 * (lbl_80478CC8 - 1) + 8));
+  EXPECT_EQ(0, memcmp(lbl_8039A690, disc + (0x8039A690u - lo), sizeof lbl_8039A690));
+
+  // The count slot names the table resources' count holder.
+  EXPECT_EQ(pc_common_rel_count_slots[0], closure_low32(&lbl_80478E08));
 
   // The natives by number, in the big-endian order the script machine reads them.
   for (unsigned n = 1; n <= pc_native_thunk_count; ++n)
@@ -139,8 +216,6 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(item_data_number, closure().rows.at("lbl_80363CF8"));
   EXPECT_EQ(item_data_id_number, closure().rows.at("lbl_803681E8"));
   // A field the item records keep big-endian is as stored; the id map is in host order.
-  const uint8_t* disc = closure().dol.data() + 0x100;
-  const uint32_t lo = closure_be32(closure().dol.data() + 0x64);
   EXPECT_EQ(0, memcmp(items + 40 * 2, disc + (0x80363CF8u - lo) + 40 * 2, 28));
   EXPECT_EQ(lbl_803681E8[5], uint16_t(disc[0x803681E8u - lo + 10] << 8 | disc[0x803681E8u - lo + 11]));
 
@@ -224,6 +299,37 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(lbl_80266918[3].drawPage, closure_fn32(&bagDrawTMList));
   EXPECT_EQ(lbl_80266918[5].drawPage, closure_fn32(&menuPocketDrawItemList));
   for (int p = 0; p < 6; ++p) EXPECT_EQ(lbl_80266918[p].drawHandler, closure_fn32(&fn_8001501C)) << p;
+
+  // The menus' tables from where their readers form them, whose own addresses the calls
+  // of known functions gave: big-endian as stored, holders and counts published, and the
+  // window procedures of menus 166 and 228 in their records' tick and draw fields.
+  const uint32_t menus = closure().located.at("kx_gamedata_menu_data");
+  EXPECT_EQ(_menu_data, closure_low32(kx_gamedata_menu_data));
+  EXPECT_EQ(_menu_data_number, 229u);
+  EXPECT_EQ(_menu_item, closure_low32(kx_gamedata_menu_item));
+  EXPECT_EQ(_menu_item_number, closure().rows.at("kx_gamedata_menu_item"));
+  EXPECT_EQ(_menu_seq, closure_low32(kx_gamedata_menu_seq));
+  EXPECT_EQ(_menu_seq_number, closure().rows.at("kx_gamedata_menu_seq"));
+  EXPECT_EQ(0, memcmp(kx_gamedata_menu_data, disc + (menus - lo), 20));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 166 + 20), closure_fn32(&menuMirtoMatrixWindowProc));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 20), closure_fn32(&menuTbxStatusWindowProc));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 24), closure_fn32(&fn_80084034));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);  // no handler behind it here
+  EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
+  // The item callbacks their rows name; the sprite table from where its reader forms it,
+  // whose address the first call of one of those callbacks gave.
+  EXPECT_EQ(_menu_item_number, 4782u);
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20), 0u);
+  EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
+  EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
+  EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
+  // The fixed sex ratios where their reader forms their address.
+  EXPECT_EQ(0, memcmp(sex_data, disc + (closure().located.at("sex_data") - lo), sizeof sex_data));
+  EXPECT_EQ(sexGetVexlornSexRaitoKotei(2), sex_data[2][0]);
 }
 
 // The disc's room module imports an object of the main program: the generated resolver
@@ -233,43 +339,83 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
   const uint32_t native = pc_rel_resolve_main(closure().imported);
   EXPECT_NE(native, 0u);
   EXPECT_NE(native, closure().imported);
+  // It is the table resources' count holder, zero-initialised: the program's own global.
+  EXPECT_EQ(closure().imported, 0x80478E08u);
+  EXPECT_EQ(native, closure_low32(&lbl_80478E08));
   alignas(32) static uint8_t image[0x300];
   alignas(32) static uint8_t bss[0x40];
   ASSERT_LE(closure().module.size(), sizeof image);
   memcpy(image, closure().module.data(), closure().module.size());
   pc_rel_set_resolver(pc_rel_resolve_main);
+  lbl_80478E08 = 0;
   ASSERT_TRUE(OSLink(image, sizeof image, bss, sizeof bss));
   EXPECT_EQ(uint32_t(image[0x202] << 8 | image[0x203]), ((native + 0x8000) >> 16) & 0xFFFF);
+  // Its start code published its data section there, as the common module publishes the
+  // table resources.
+  EXPECT_EQ(lbl_80478E08, closure_low32(image + 0x280));
   EXPECT_TRUE(OSUnlink(image));
   pc_rel_set_resolver(nullptr);
 }
 
 // The game program built from the closure's disc, as a player's build is built from theirs:
-// it accepts the disc, goes from the start-up (no hub in a run that skips it) into the
-// data relocation, logs what its tables hold, and stops naming the room table, the first
-// table the build could not make, never crashing later.
-TEST(GameDataClosureProgram, StartsOnItsDiscAndStopsNamingTheRoomTable) {
+// it accepts the disc, fills and relocates the game's data with the room table the code
+// placed, starts the engine and the game thread, and where the disc lacks what the next
+// step needs (the archives' table, which the closure disc does not carry) it says which in
+// a box and ends with its code: no crash, no crash report.
+TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+  const vask_test::Deadline deadline("GameDataClosureProgram.RunsTheGameThreadUntilTheDiscLacksWhatComesNext");
   const vask_test::TempFolder root("vask_closure_program");
   ASSERT_FALSE(root.path().empty());
-  const vask_test::ChildResult r = vask_test::run_child(
-      [&] {
-        setenv("VASK_ROOT", root.path().c_str(), 1);
-        for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY",
-                              "VASK_HANDOVER_READY"})
-          unsetenv(v);
-        setenv("VASK_SKIP_HUB", "1", 1);
-        setenv("VASK_GPU", "software", 1);  // the display's only Vulkan device is the CPU one
-        char* argv[] = {const_cast<char*>(VASK_VASKBREK_CLOSURE_PATH), const_cast<char*>("--disc"),
-                        const_cast<char*>(VASK_CLOSURE_DISC), nullptr};
-        // The program ends by itself; the file never comes, and the alarm ends a hang.
-        return vask_test::run_program_until_file(argv, root.file("never"), 600);
-      },
-      vask_test::Capture::BothStreams);
-  std::string log = r.out;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    setenv("VASK_ROOT", root.path().c_str(), 1);
+    // A player's run: the hub is skipped, the box is shown.
+    for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY", "VASK_HANDOVER_READY"})
+      unsetenv(v);
+    setenv("VASK_SKIP_HUB", "1", 1);
+    setenv("VASK_GPU", "software", 1);  // the display's only Vulkan device is the CPU one
+    char* argv[] = {const_cast<char*>(VASK_VASKBREK_CLOSURE_PATH), const_cast<char*>("--disc"),
+                    const_cast<char*>(VASK_CLOSURE_DISC), nullptr};
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(out[1]);
+  // The box is up once the program says so; the player closes it. The box is a process
+  // of its own, a fork of the program that keeps its stop signals blocked: every child the
+  // program has from then on is ended outright, until the program ends.
+  std::string log;
+  char buf[4096];
+  bool closed = false;
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 100) == 0) {
+      if (closed)
+        for (const pid_t b : vask_test::children_of(pid)) kill(b, SIGKILL);
+      continue;
+    }
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    log.append(buf, size_t(n));
+    closed = closed || log.find("[dialog] The game can't start: open until the player answers") != std::string::npos;
+  }
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
   std::error_code ec;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root.path(), ec))
+  bool dump = false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root.path(), ec)) {
     if (e.path().extension() == ".log") log += closure_text(e.path().c_str());
+    dump = dump || e.path().extension() == ".dmp";
+  }
 
   // The start-up line says what the build's report says the tables hold.
   unsigned rows = 0, bytes = 0, relocations = 0, holders = 0;
@@ -277,16 +423,23 @@ TEST(GameDataClosureProgram, StartsOnItsDiscAndStopsNamingTheRoomTable) {
                    &rows, &bytes, &relocations, &holders),
             4);
   const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
-                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 3 unplaced\n";
-
-  EXPECT_TRUE(r.exited(128 + SIGABRT)) << r.status << "\n" << log;
-  for (const std::string& line : {std::string("disc checked, save slots registered"), tables,
-                                  std::string("pc_data_relocate: kx_gamedata_room_entries holds a table the build "
-                                              "could not make from its disc: stopping\n")})
-    EXPECT_THAT(log, HasSubstr(line)) << log;
-  // The identity check passed (no box about the disc), and the stop is the last word.
-  EXPECT_EQ(log.find("The disc image is damaged"), std::string::npos) << log;
-  EXPECT_LT(log.find("[data] game data: "), log.find("kx_gamedata_room_entries holds a table")) << log;
+                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 1 unplaced\n";
+  const std::string stop = "the disc's table of archives (the list every archive of the game is read through";
+  EXPECT_TRUE(closed) << log;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == PC_STARTUP_STOP_CODE) << status << "\n" << log;
+  size_t at = 0;
+  for (const std::string& line :
+       {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
+        std::string("[game] start-up: the boot sequence\n"), "[velmaris] the game cannot start: " + stop,
+        std::string("[dialog] The game can't start"), "[exit] clean: the game could not start: " + stop}) {
+    const size_t found = log.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+    if (found != std::string::npos) at = found;
+  }
+  // No damaged-disc box, no table left unmade, no crash.
+  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal"})
+    EXPECT_EQ(log.find(never), std::string::npos) << never << "\n" << log;
+  EXPECT_FALSE(dump);
 }
 
 }  // namespace

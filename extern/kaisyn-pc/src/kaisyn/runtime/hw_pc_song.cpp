@@ -2,6 +2,8 @@
 // song starts; the cache is keyed by that source so a song played again reuses its copy,
 // and a copy goes away with the last release of its song (otherwise every play of a raw
 // arrangement would leave a new decoded copy in low memory for the rest of the run).
+#include <cstdio>
+
 #include "hw_pc_internal.h"
 
 namespace {
@@ -33,8 +35,14 @@ void* salPCAcquireSong(void* input) {
     }
   }
   void* decoded = nullptr;
-  // Bounded by the block the arrangement was loaded into, as a group's pieces are.
-  if (!salPCDecodeArrangement(SND_PC_SPAN{input, salPCBlockSize(input)}, &decoded, nullptr, nullptr)) return nullptr;
+  // Bounded by the block the arrangement was loaded into, as a group's pieces are. Where no
+  // lookup knows that block its end is unknown too, and the song is not read at all.
+  const uint64_t size = salPCBlockSize(input);
+  if (size == SND_PC_SIZE_UNKNOWN) {
+    std::fprintf(stderr, "[kaisyn] song at %p lies in no block the size lookups know: not played\n", input);
+    return nullptr;
+  }
+  if (!salPCDecodeArrangement(SND_PC_SPAN{input, size}, &decoded, nullptr, nullptr)) return nullptr;
   auto* node = static_cast<PCSong*>(salPCHostMalloc(sizeof(PCSong)));
   if (node == nullptr) {
     salPCHostFree(decoded);

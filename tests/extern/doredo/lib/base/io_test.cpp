@@ -145,6 +145,16 @@ TEST_F(IoTest, ReadFileFailures) {
   EXPECT_FALSE(doredo::io::read_file(m_dir));  // a folder
 }
 
+TEST_F(IoTest, ReadFileWithinABudget) {
+  const fs::path path = m_dir / "data.bin";
+  ASSERT_TRUE(doredo::io::write_file(path, pattern(1000)));
+  const auto whole = doredo::io::read_file(path, 1000);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), 1000u);
+  EXPECT_FALSE(doredo::io::read_file(path, 999));
+  EXPECT_STREQ(SDL_GetError(), "the file holds 1000 bytes, more than the 999 it may");
+}
+
 TEST_F(IoTest, CreateDirectories) {
   EXPECT_TRUE(doredo::io::create_directories(fs::path()));
   EXPECT_TRUE(doredo::io::create_directories(m_dir / "x" / "y" / "z"));

@@ -3,6 +3,7 @@
 // seeds that carry through the lanes' starting values, for both engines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::vector<uint8_t> pattern(size_t size) {
 
 TEST(Xxh64, BothEnginesGiveLibxxhashsValueForEveryLengthAlignmentAndSeed) {
   if (!doredo::xxh64_vector_engine_available()) {
-    std::printf("this processor has no 512-bit integer instructions: only the portable engine is held to libxxhash\n");
+    std::printf("this processor has no 512-bit integer instructions: the best engine is the scalar one\n");
   }
   const std::vector<uint8_t> bytes = pattern(1200);
   const uint64_t seeds[] = {0, 1, 0x9E3779B185EBCA87ull, ~uint64_t{0}};
@@ -38,6 +39,38 @@ TEST(Xxh64, BothEnginesGiveLibxxhashsValueForEveryLengthAlignmentAndSeed) {
       }
     }
   }
+}
+
+TEST(Xxh64, WithBoundsGivesTheSameValueAndTheBytesAndLowNibblesExtremes) {
+  const std::vector<uint8_t> bytes = pattern(1200);
+  for (size_t offset = 0; offset < 4; ++offset) {
+    for (size_t size = 0; size + offset <= 300; ++size) {
+      const uint8_t* p = bytes.data() + offset;
+      doredo::Xxh64ByteBounds want;
+      for (size_t i = 0; i < size; ++i) {
+        want.byteMin = std::min(want.byteMin, p[i]);
+        want.byteMax = std::max(want.byteMax, p[i]);
+        want.nibbleMin = std::min(want.nibbleMin, uint8_t(p[i] & 15));
+        want.nibbleMax = std::max(want.nibbleMax, uint8_t(p[i] & 15));
+      }
+      doredo::Xxh64ByteBounds got;
+      ASSERT_EQ(doredo::xxh64_with_bounds(p, size, 7, got), XXH64(p, size, 7)) << "size " << size;
+      ASSERT_EQ(got.byteMin, want.byteMin) << size;
+      ASSERT_EQ(got.byteMax, want.byteMax) << size;
+      ASSERT_EQ(got.nibbleMin, want.nibbleMin) << size;
+      ASSERT_EQ(got.nibbleMax, want.nibbleMax) << size;
+    }
+  }
+  // An extreme in the last stripe's lanes and one in the tail are both seen.
+  std::vector<uint8_t> flat(100, 0x77);
+  flat[40] = 0x03;
+  flat[97] = 0xF9;
+  doredo::Xxh64ByteBounds b;
+  EXPECT_EQ(doredo::xxh64_with_bounds(flat.data(), flat.size(), 0, b), XXH64(flat.data(), flat.size(), 0));
+  EXPECT_EQ(b.byteMin, 0x03);
+  EXPECT_EQ(b.byteMax, 0xF9);
+  EXPECT_EQ(b.nibbleMin, 0x03);
+  EXPECT_EQ(b.nibbleMax, 0x09);
 }
 
 TEST(Xxh64, ALargePictureAndNoBytesAtAll) {

@@ -9,8 +9,10 @@
 
 #include "doredo/gfx/dds_io.hpp"
 #include "doredo/gfx/png_io.hpp"
+#include "doredo/gfx/texture_format.hpp"
 #include "doredo/gfx/texture_replacement_loading.hpp"
 #include "gfx_test_support.hpp"
+#include "support/bytes_read.h"
 #include "support/png_test_writer.h"
 #include "support/temp_folder.h"
 #include "texture_pack_support.hpp"
@@ -228,6 +230,89 @@ TEST(TexturePackLoading, ADeviceLimitIsJudgedOnTheHeader) {
   // The picture at the limit still loads.
   FileTextureSource edge(folder.write("edge.png", solid_png(64, 2, 1)));
   EXPECT_TRUE(load_encoded_replacement(edge, small));
+}
+
+// A file grown by a hole of `tail` bytes after its own: the tail costs no disk, and a
+// reader that reads it whole is seen in the bytes the process read.
+std::string with_tail(const vask_test::TempFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                      uint64_t tail) {
+  const std::string path = folder.write(name, bytes);
+  fs::resize_file(path, bytes.size() + tail);
+  return path;
+}
+
+// Pack files are judged on their headers before the rest is read, and read only as far as
+// their picture or levels go: a small PNG or DDS with 64 MiB behind it costs its own bytes;
+// a DDS whose levels pass the byte budget, or that ends before its levels, is refused with
+// its reason after its name, having read no more than its header.
+TEST(TexturePackLoading, FilesAreReadOnlyAsFarAsTheirPictures) {
+  gfx_test::LogCapture log;
+  vask_test::TempFolder folder("texture-pack-tails");
+  constexpr uint64_t kTail = uint64_t{64} << 20;
+  FileTextureSource png(with_tail(folder, "tail.png", solid_png(16, 16, 3), kTail));
+  uint64_t before = vask_test::bytes_read_so_far();
+  const auto fromPng = load_encoded_replacement(png, kAll);
+  ASSERT_TRUE(fromPng);
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_EQ(fromPng->data.data()[0], 3);
+
+  texture_pack_test::DdsSpec bc1;
+  bc1.width = bc1.height = 64;
+  FileTextureSource dds(with_tail(folder, "tail.dds", texture_pack_test::write_dds(bc1, std::vector<uint8_t>(16 * 16 * 8, 5)), kTail));
+  before = vask_test::bytes_read_so_far();
+  const auto fromDds = load_encoded_replacement(dds, kAll);
+  ASSERT_TRUE(fromDds);
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_EQ(fromDds->data.size(), 16u * 16 * 8);
+  EXPECT_EQ(fromDds->data.data()[0], 5);
+
+  // 8192 x 8192 uncompressed with its 14 levels: 342 MiB, a file of holes here.
+  texture_pack_test::DdsSpec big;
+  big.width = big.height = 8192;
+  big.mips = 14;
+  big.fourcc = nullptr;
+  const uint64_t levels = doredo::gfx::calc_texture_size(WGPUTextureFormat_RGBA8Unorm, 8192, 8192, 14);
+  const std::string bigPath = with_tail(folder, "big.dds", texture_pack_test::write_dds(big, {}), levels);
+  FileTextureSource bigSource(bigPath);
+  before = vask_test::bytes_read_so_far();
+  EXPECT_FALSE(load_encoded_replacement(bigSource, kAll));
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture " + bigPath +
+                                       ": its 14 levels of 8192x8192 take 342 MiB, beyond the 256 MiB a texture may take"))
+      << log.dump();
+  // From memory the budget holds the same.
+  std::string why;
+  texture_pack_test::DdsSpec budget = big;
+  budget.mips = 1;
+  budget.height = 8193;
+  EXPECT_FALSE(doredo::gfx::dds::parse_dds_bytes(texture_pack_test::write_dds(budget, {}), UINT32_MAX, &why));
+  EXPECT_EQ(why, "its 1 levels of 8192x8193 take 257 MiB, beyond the 256 MiB a texture may take");
+
+  struct Refusal {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* why;
+  };
+  texture_pack_test::DdsSpec cube = bc1, odd = bc1, flags = bc1;
+  cube.caps2 = 0x200;
+  odd.fourcc = "DXT2";
+  flags.mips = 3;
+  flags.mipFlags = false;
+  const Refusal refusals[] = {
+      {"cut.dds", texture_pack_test::write_dds(bc1, std::vector<uint8_t>(100)), "the file ends 1948 bytes before its levels do"},
+      {"cube.dds", texture_pack_test::write_dds(cube, std::vector<uint8_t>(2048)), "it is a cube map or a volume"},
+      {"dxt2.dds", texture_pack_test::write_dds(odd, std::vector<uint8_t>(2048)),
+       "its four-character code is not one of the formats read"},
+      {"flags.dds", texture_pack_test::write_dds(flags, std::vector<uint8_t>(4096)), "its 3 levels lack the mipmap flags"},
+      {"text.dds", {'h', 'e', 'l', 'l', 'o'}, "it is not a DDS file"},
+  };
+  for (const Refusal& r : refusals) {
+    FileTextureSource source(folder.write(r.name, r.file));
+    EXPECT_FALSE(load_encoded_replacement(source, kAll)) << r.name;
+    EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture " + folder.file(r.name) + ": " + r.why))
+        << r.name << "\n"
+        << log.dump();
+  }
 }
 
 TEST(TexturePackLoading, VirtualNamesAndReads) {

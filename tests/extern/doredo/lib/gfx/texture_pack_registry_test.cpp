@@ -216,4 +216,46 @@ TEST_F(TexturePackRegistry, EvictionInvalidatesAfterTheLockIsReleased) {
   detail::set_cache_budget_for_tests(0);
 }
 
+std::vector<uint64_t> g_invalidated_ids;
+void note_invalidated_id(uint64_t id) { g_invalidated_ids.push_back(id); }
+
+TEST_F(TexturePackRegistry, ATextureDrawnAgainAndAgainKeepsItsPlaceAndSeesEveryChange) {
+  g_invalidated_ids.clear();
+  tr::CacheHooks hooks;
+  hooks.invalidateReplacement = note_invalidated_id;
+  tr::set_cache_hooks(hooks);
+  const uint64_t one = 16 * 16 * 4;
+  detail::set_cache_budget_for_tests(2 * one);
+  const GXTexObj_ obj = object(kTexels.data());
+  const TextureSourceKey a = source(0xA), b = source(0xB), c = source(0xC);
+  const uint64_t idA = register_replacement(a, raw(), {}).id;
+  const uint64_t idB = register_replacement(b, raw(), {}).id;
+  register_replacement(c, raw(), {});
+  const auto firstA = tr::find_source_replacement(obj, a);
+  ASSERT_TRUE(firstA && firstA->handle);
+  ASSERT_TRUE(tr::find_source_replacement(obj, b)->handle);
+  ASSERT_TRUE(tr::find_source_replacement(obj, a)->handle);
+  ASSERT_TRUE(tr::find_source_replacement(obj, b)->handle);
+  // Drawn again after b, now from what the earlier draws left: the same texture each time,
+  // and the most recent now.
+  for (int i = 0; i < 3; ++i) {
+    const auto again = tr::find_source_replacement(obj, a);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->handle, firstA->handle);
+    EXPECT_EQ(again->id, idA);
+  }
+  // A third texture over the budget evicts the least recently drawn: b, not a.
+  ASSERT_TRUE(tr::find_source_replacement(obj, c)->handle);
+  EXPECT_EQ(g_invalidated_ids, std::vector<uint64_t>{idB});
+  EXPECT_EQ(tr::find_source_replacement(obj, a)->handle, firstA->handle);
+  // A registration that outranks a's entry is what the next draw gets.
+  const uint64_t newer = register_replacement(a, raw(), {9}).id;
+  const auto replaced = tr::find_source_replacement(obj, a);
+  ASSERT_TRUE(replaced && replaced->handle);
+  EXPECT_EQ(replaced->id, newer);
+  EXPECT_NE(replaced->handle, firstA->handle);
+  detail::set_cache_budget_for_tests(0);
+  tr::set_cache_hooks({});
+}
+
 }  // namespace

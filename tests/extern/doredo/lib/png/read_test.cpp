@@ -1,13 +1,16 @@
-// The picture reader: every colour type and depth ends as 8-bit RGBA, the size limits are
-// checked on the header before any pixel exists, and damaged files are refused whole.
+// The picture reader: every colour type and depth ends as 8-bit RGBA, the size limits and
+// the file's size are checked on the header before any pixel exists, a file is read only as
+// far as its picture, and damaged files are refused whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "doredo/png.hpp"
+#include "support/bytes_read.h"
 #include "support/png_test_writer.h"
 #include "support/temp_folder.h"
 
@@ -170,8 +173,76 @@ TEST(PngRead, ReadsFilesAndReportsMissingOnes) {
   std::string error;
   ASSERT_EQ(doredo::png::read_rgba(path, image, error), DecodeStatus::Ok) << error;
   EXPECT_EQ(image.rgba, rgba);
-  EXPECT_EQ(doredo::png::read_rgba(std::filesystem::path(folder.path()) / "none.png", image, error), DecodeStatus::Damaged);
+  EXPECT_EQ(doredo::png::read_rgba(std::filesystem::path(folder.path()) / "none.png", image, error), DecodeStatus::NoFile);
   EXPECT_FALSE(error.empty());
+}
+
+// A sink that counts how often the decoder asked it for the pixels' memory.
+struct CountingSink {
+  std::vector<uint8_t> pixels;
+  int asked = 0;
+  doredo::png::PixelSink sink() {
+    return {this, [](void* user, size_t bytes) -> uint8_t* {
+              auto* self = static_cast<CountingSink*>(user);
+              ++self->asked;
+              self->pixels.resize(bytes);
+              return self->pixels.data();
+            }};
+  }
+};
+
+// A header's claim is judged against the file's size before any pixel memory exists:
+// deflate packs at most 1,032 bytes into one, so 69 bytes cannot hold 8192 x 8192 pixels,
+// while a picture packed as tightly as deflate allows still decodes.
+TEST(PngRead, AClaimTheFileCannotHoldIsRefusedBeforeAnyPixel) {
+  const std::vector<uint8_t> tiny = vask_test::png_claiming(8192, 8192, std::vector<uint8_t>(1, 0));
+  ASSERT_EQ(tiny.size(), 69u);
+  CountingSink counted;
+  uint32_t w = 0, h = 0;
+  std::string error;
+  EXPECT_EQ(doredo::png::decode_rgba(tiny, counted.sink(), w, h, error), DecodeStatus::Damaged);
+  EXPECT_EQ(counted.asked, 0);
+  EXPECT_EQ(error, "the file is too short for 8192x8192 pixels");
+  // 2048 x 2048 one-bit grey pixels, all black: 512 KiB of rows in about 600 bytes.
+  vask_test::PngSpec spec;
+  spec.width = spec.height = 2048;
+  spec.bitDepth = 1;
+  spec.colourType = PNG_COLOR_TYPE_GRAY;
+  spec.rows.assign(2048, std::vector<uint8_t>(256, 0));
+  const std::vector<uint8_t> packed = vask_test::write_png(spec);
+  ASSERT_LT(packed.size(), 2048u * 256 / 512);
+  EXPECT_EQ(doredo::png::decode_rgba(packed, counted.sink(), w, h, error), DecodeStatus::Ok) << error;
+  EXPECT_EQ(counted.asked, 1);
+  EXPECT_EQ(w, 2048u);
+  EXPECT_EQ(counted.pixels[4 * 2047 + 3], 255);
+}
+
+// A file is read as the decoder asks: the 64 MiB after a small picture's end are never read
+// (a hole in the file, so the test costs no disk), and a file cut inside its data fails as
+// one that ends early.
+TEST(PngRead, AFileIsReadOnlyAsFarAsItsPicture) {
+  vask_test::TempFolder folder("velmaris-png-tail");
+  const std::vector<uint8_t> good = vask_test::write_rgba_png(16, 16, std::vector<uint8_t>(16 * 16 * 4, 77));
+  const std::filesystem::path tail = std::filesystem::path(folder.path()) / "tail.png";
+  {
+    std::ofstream(tail, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+  }
+  std::filesystem::resize_file(tail, good.size() + (uint64_t{64} << 20));
+  CountingSink counted;
+  uint32_t w = 0, h = 0;
+  std::string error;
+  const uint64_t before = vask_test::bytes_read_so_far();
+  ASSERT_EQ(doredo::png::read_png(tail, counted.sink(), w, h, error), DecodeStatus::Ok) << error;
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_EQ(w, 16u);
+  EXPECT_EQ(counted.pixels[0], 77);
+
+  const std::filesystem::path cut = std::filesystem::path(folder.path()) / "cut.png";
+  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size() - 20));
+  EXPECT_EQ(doredo::png::read_png(cut, counted.sink(), w, h, error), DecodeStatus::Damaged);
+  EXPECT_EQ(error, "the file ends early");
+  EXPECT_EQ(doredo::png::read_png(std::filesystem::path(folder.path()) / "none.png", counted.sink(), w, h, error),
+            DecodeStatus::NoFile);
 }
 
 // Level 0 keeps every byte in stored blocks, so a picture costs its raw size and no more

@@ -39,6 +39,10 @@ Stream open_file(const std::filesystem::path& path, const char* mode);
 // The whole file, or no value when it cannot be opened, sized or read.
 std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path);
 
+// The same for a file of at most `max_bytes`: a larger one is refused from its size, before
+// anything is allocated or read, and SDL's error text says so.
+std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path, uint64_t max_bytes);
+
 // Creates the folder and any missing parents. An empty path is a success.
 bool create_directories(const std::filesystem::path& path);
 

@@ -43,32 +43,52 @@ enum class DecodeStatus : uint8_t {
   Ok = 0,
   NotPng = 1,    // no PNG signature
   TooLarge = 2,  // the header's size is beyond the limits above; nothing was allocated
-  Damaged = 3,   // the decoder refused the data (bad header, chunk, checksum or image data)
+  Damaged = 3,   // the decoder refused the data (bad header, chunk, checksum or image data,
+                 // a file too short for the size its header claims, a file that ends early)
   Moving = 4,    // an animated WebP, which has no one picture
+  NoFile = 5,    // the file cannot be opened or read
 };
 
 // Decodes a whole PNG file held in memory. 16-bit channels are cut to 8, palettes, grey
 // and transparency chunks expand to RGBA, interlaced pictures are put together. On any
 // failure `out` is left untouched and `error` says why in a few words. `maxSide` narrows
 // the side limit for a caller that can use no more (a device's largest texture): a larger
-// header is TooLarge before any pixel is decoded.
+// header is TooLarge before any pixel is decoded. A header claiming more pixels than the
+// file's bytes can hold (deflate packs at most 1,032 bytes into one) is Damaged before any
+// pixel memory exists.
 DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error,
                          uint32_t maxSide = MaxDecodeSide);
 
-// The other pictures players hand us (disc labels): PNG, JPEG, WebP, BMP and GIF (its first
-// frame), told apart by the bytes, never by the name, each decoder held to the same limits
-// on its header.
-enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp, Gif };
+// Where a decode puts the pixels, for a caller that keeps them in memory of its own (a
+// texture's buffer), so that they are written once and never copied: asked once, after the
+// header passed the limits and the file's size, for width x height x 4 bytes; null refuses
+// the picture (Damaged, "out of memory").
+struct PixelSink {
+  void* user = nullptr;
+  uint8_t* (*reserve)(void* user, size_t bytes) = nullptr;
+};
+DecodeStatus decode_rgba(std::span<const uint8_t> bytes, const PixelSink& sink, uint32_t& width, uint32_t& height,
+                         std::string& error, uint32_t maxSide = MaxDecodeSide);
+// A PNG file read as the decoder asks for its bytes: what follows the picture's end is
+// never read, and the file is never held whole.
+DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, uint32_t& width, uint32_t& height,
+                      std::string& error, uint32_t maxSide = MaxDecodeSide);
+
+// The other pictures players hand us (disc labels): PNG, JPEG, WebP, BMP, GIF (its first
+// frame), TGA and PSD (stb_image's readers), told apart by the bytes, never by the name
+// (TGA, which has no signature, last, by its header's sense), each decoder held to the same
+// limits on its header and to the file's size, a cut file refused.
+enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp, Gif, Tga, Psd };
 PictureKind picture_kind(std::span<const uint8_t> bytes);
-// The size from a file's first bytes (64 are enough for PNG, WebP, BMP and GIF) for a caller that
-// checks it before it reads the rest. NotPng: this kind keeps its size further in.
+// The size from a file's first bytes (64 are enough for PNG, WebP, BMP, GIF, TGA and PSD) for
+// a caller that checks it before it reads the rest. NotPng: this kind keeps its size further in.
 DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32_t& height, std::string& error);
-// Decodes any of the five kinds; NotPng for an unknown kind ("unknown image type").
+// Decodes any of the seven kinds; NotPng for an unknown kind ("unknown image type").
 DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error,
                             uint32_t maxSide = MaxDecodeSide);
 
-// Reads and decodes a file; a file that cannot be read is Damaged with the file layer's
-// reason.
+// Reads and decodes a PNG file as read_png does; a file that cannot be opened is NoFile
+// with the file layer's reason.
 DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error);
 
 }  // namespace doredo::png

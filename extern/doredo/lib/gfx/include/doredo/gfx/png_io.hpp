@@ -1,6 +1,8 @@
 // PNG pictures of texture packs as textures ready for upload: 8-bit RGBA, one level. The
 // decoding is the product's one image reader (doredo::png), which judges the header's size
-// before any pixel memory exists; this adds the texture record and the pack's log lines.
+// against its limits and the file's size before any pixel memory exists, reads a file only
+// as far as the picture goes, and writes the pixels once, into the texture's own buffer;
+// this adds the texture record and the pack's log lines.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "doredo/gfx/types.hpp"
+#include "doredo/xxh64.hpp"
 #include "pelorin/gx_struct.h"
 
 namespace doredo::texture {
@@ -66,6 +67,12 @@ std::string format_source_key_for_log(const TextureSourceKey& key);
 uint32_t texture_base_level_size(const GXTexObj_& obj);
 TextureSourceKey build_source_key_base(const GXTexObj_& obj);
 std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj, std::span<const uint8_t> tlut);
+// The whole key, the palette hash from `tlut` (none when empty): for C8 and C4 textures from
+// one pass over the texels, which gives the hash and the indices' range together.
+TextureSourceKey build_source_key_with_tlut(const GXTexObj_& obj, std::span<const uint8_t> tlut);
+// The range of palette indices (lo, hi widened to take it) that bytes of these bounds hold in
+// a C8 or C4 texture; nothing for another format or no bytes.
+void palette_index_bounds(uint32_t format, const Xxh64ByteBounds& bytes, uint32_t& lo, uint32_t& hi);
 // The key with the palette hash from the TLUT slot the object names in the GX state.
 TextureSourceKey build_source_key(const GXTexObj_& obj);
 

@@ -35,25 +35,27 @@ bool remove_mipmaps(gfx::ConvertedTexture& texture);
 // "packs/a/tex.dds" and level 1 give "packs/a/tex_mip1.dds".
 std::string derive_virtual_mip_name(std::string_view path, uint32_t level);
 // PNG for a ".png" extension in any case, DDS for everything else; a header claiming a side
-// over `maxSide` is refused before decoding.
+// over `maxSide` is refused before decoding. `why` gets the DDS reader's reason (the PNG
+// reader logs its own).
 std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path,
-                                                       uint32_t maxSide = UINT32_MAX);
+                                                       uint32_t maxSide = UINT32_MAX, std::string* why = nullptr);
 
 // Where a full load reads its base picture and its sidecar levels. `maxSide` is the
-// device's largest side: a picture whose header claims more is refused undecoded.
+// device's largest side: a picture whose header claims more is refused undecoded. `why`
+// gets a refusal's reason where the reader gives one.
 class EncodedTextureSource {
 public:
   virtual ~EncodedTextureSource() = default;
   virtual std::string name() const = 0;
-  virtual std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide) = 0;
+  virtual std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide, std::string& why) = 0;
   // Whether the sidecar of `level` exists (for a virtual source: was read).
   virtual bool open_mip(uint32_t level) = 0;
   virtual std::string mip_name() const = 0;
-  virtual std::optional<gfx::ConvertedTexture> load_mip(uint32_t maxSide) = 0;
+  virtual std::optional<gfx::ConvertedTexture> load_mip(uint32_t maxSide, std::string& why) = 0;
 };
 
 // The base, refused when the device cannot sample it, and its sidecar levels up to the
-// full chain of its size.
+// full chain of its size and as far as gfx::dds::MaxTextureBytes lets all levels go.
 std::optional<gfx::ConvertedTexture> load_encoded_replacement(EncodedTextureSource& source,
                                                               const DeviceFormatSupport& support);
 
@@ -75,10 +77,10 @@ class FileTextureSource final : public EncodedTextureSource {
 public:
   explicit FileTextureSource(std::filesystem::path path) : m_path(std::move(path)) {}
   std::string name() const override;
-  std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide) override;
+  std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide, std::string& why) override;
   bool open_mip(uint32_t level) override;
   std::string mip_name() const override;
-  std::optional<gfx::ConvertedTexture> load_mip(uint32_t maxSide) override;
+  std::optional<gfx::ConvertedTexture> load_mip(uint32_t maxSide, std::string& why) override;
 
 private:
   std::filesystem::path m_path;
@@ -90,13 +92,15 @@ public:
   VirtualTextureSource(std::string path, VirtualFileSource source, std::shared_ptr<VirtualReadState> state)
       : m_path(std::move(path)), m_source(source), m_state(std::move(state)) {}
   std::string name() const override { return m_path; }
-  std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide) override;
+  std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide, std::string& why) override;
   bool open_mip(uint32_t level) override;
   std::string mip_name() const override { return m_mipPath; }
-  std::optional<gfx::ConvertedTexture> load_mip(uint32_t maxSide) override { return decode(maxSide); }
+  std::optional<gfx::ConvertedTexture> load_mip(uint32_t maxSide, std::string& why) override {
+    return decode(maxSide, why);
+  }
 
 private:
-  std::optional<gfx::ConvertedTexture> decode(uint32_t maxSide) const;
+  std::optional<gfx::ConvertedTexture> decode(uint32_t maxSide, std::string& why) const;
   std::string m_path;
   VirtualFileSource m_source;
   std::shared_ptr<VirtualReadState> m_state;

@@ -40,7 +40,7 @@
 #include "menu/status_screen.h"
 #include "menu/title_menu.h"
 #include "menu/win_msg.h"
-#include "movie/fade.h"
+#include "effect/fade.h"
 #include "msg/kx_msg_print.h"
 #include "records/flags.h"
 #include "records/game_tables.h"

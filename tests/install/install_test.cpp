@@ -1,0 +1,160 @@
+// The product folder the install step lays out (`cmake --install`), installed once into a
+// folder of the suite's own: the launchers beside app/, the programs and the files they
+// find beside themselves in app/, and the installed programs at work there: the launcher
+// starts app/vaskbrek with its own arguments, the game program, in the portable layout,
+// reads its texts from app/ui and makes its data beside app/, and the studio finds its
+// ui/, its shared texts and its fonts there.
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+#include "support/product_install.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vask_test::has;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool executable(const fs::path& p) { return fs::is_regular_file(p) && access(p.c_str(), X_OK) == 0; }
+
+struct InstalledProduct : ::testing::Test {
+  static inline std::unique_ptr<vask_test::TempFolder> s_folder;
+  static inline std::string s_log;
+  static inline bool s_installed = false;
+  fs::path root;
+
+  static void SetUpTestSuite() {
+    s_folder = std::make_unique<vask_test::TempFolder>("vask_install");
+    s_installed = vask_test::install_product(s_folder->path(), nullptr, &s_log);
+  }
+  static void TearDownTestSuite() { s_folder.reset(); }
+  void SetUp() override {
+    ASSERT_TRUE(s_installed) << s_log;
+    root = s_folder->path();
+  }
+
+  // A program of the folder with the arguments, started from elsewhere in a run that a
+  // script would drive (no window shown, no display needed); its exit code and output.
+  vask_test::ChildResult run(const fs::path& program, const std::vector<std::string>& args) const {
+    return vask_test::run_child(
+        [&] {
+          for (const char* v : {"VASK_ROOT", "VASK_PAD_SCRIPT", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(v);
+          setenv("VASK_WINDOW", "minimized", 1);
+          setenv("SDL_VIDEODRIVER", "offscreen", 1);
+          if (chdir("/") != 0) return 97;
+          std::vector<char*> argv{const_cast<char*>(program.c_str())};
+          for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+          argv.push_back(nullptr);
+          execv(program.c_str(), argv.data());
+          return 98;
+        },
+        vask_test::Capture::BothStreams);
+  }
+};
+
+TEST_F(InstalledProduct, TheLaunchersLieBesideAppWhichHoldsTheProgramsAndTheirFiles) {
+  std::set<std::string> top;
+  for (const auto& e : fs::directory_iterator(root)) top.insert(e.path().filename().string());
+  EXPECT_EQ(top, (std::set<std::string>{"Velmaris", "Velmaris Studio", "app"}));
+  for (const char* launcher : {"Velmaris", "Velmaris Studio"}) EXPECT_TRUE(executable(root / launcher)) << launcher;
+  const fs::path app = root / "app";
+  for (const char* program : {"vaskbrek", "vaskstudio", "vaskstudio-cli", "Velmaris Adapter Setup"}) {
+    EXPECT_TRUE(executable(app / program)) << program;
+  }
+  EXPECT_TRUE(fs::is_regular_file(app / "libwebgpu_wrapper.so")) << "the programs load WebGPU beside themselves";
+  // The UI folder is the sources' ui/ whole; the studio's own texts lie beside it.
+  size_t ui_files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(VASK_SOURCE_DIR "/ui")) {
+    if (!e.is_regular_file()) continue;
+    ++ui_files;
+    const fs::path rel = fs::relative(e.path(), VASK_SOURCE_DIR "/ui");
+    EXPECT_EQ(slurp(app / "ui" / rel), slurp(e.path())) << rel;
+  }
+  EXPECT_GT(ui_files, 10u);
+  EXPECT_EQ(slurp(app / "lang" / "en.txt"), slurp(VASK_SOURCE_DIR "/studio/lang/en.txt"));
+  // The fonts place: each name of the fonts list whose font is installed, as a link to it.
+  size_t fonts = 0;
+  for (const auto& e : fs::directory_iterator(app / "Fonts")) {
+    ++fonts;
+    EXPECT_TRUE(fs::is_symlink(e.path())) << e.path();
+    EXPECT_TRUE(fs::exists(e.path())) << e.path() << " leads to no font";
+  }
+  EXPECT_GT(fonts, 0u);
+  EXPECT_TRUE(fs::exists(app / "Fonts" / "Inter-Variable.ttf"));
+}
+
+TEST_F(InstalledProduct, TheLauncherStartsTheInstalledGameProgramWithItsArguments) {
+  const vask_test::ChildResult launched = run(root / "Velmaris", {"--version"});
+  EXPECT_TRUE(launched.exited(0)) << launched.out;
+  EXPECT_TRUE(has(launched.out, "Velmaris vaskbrek (")) << launched.out;
+  const vask_test::ChildResult cli = run(root / "app" / "vaskstudio-cli", {"--version"});
+  EXPECT_TRUE(cli.exited(0)) << cli.out;
+  EXPECT_TRUE(has(cli.out, "Velmaris vaskstudio-cli (")) << cli.out;
+  EXPECT_FALSE(fs::exists(root / "data")) << "answering a question makes no data folder";
+}
+
+TEST_F(InstalledProduct, TheInstalledGameProgramReadsItsFilesBesideItselfAndKeepsItsDataBesideApp) {
+  const vask_test::ChildResult r = run(root / "app" / "vaskbrek", {});
+  EXPECT_TRUE(r.exited(1)) << "no disc in the folder yet: the start-up ends\n" << r.out;
+  const std::string root_text = fs::canonical(root).string();
+  EXPECT_TRUE(has(r.out, "[paths] portable layout: program " + root_text + "/app/, Velmaris folder " + root_text + "/"))
+      << r.out;
+  // Its texts came from app/ui/lang: the English file holds hundreds of them.
+  const size_t texts = r.out.find("[text] language en (");
+  ASSERT_NE(texts, std::string::npos) << r.out;
+  EXPECT_GT(atoi(r.out.c_str() + texts + strlen("[text] language en (")), 100) << r.out;
+  EXPECT_TRUE(fs::is_directory(root / "data" / "settings"));
+  bool logged = false;
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs")) {
+    logged |= e.path().extension() == ".log";
+  }
+  EXPECT_TRUE(logged) << "the run's log lies in data/system/logs";
+  fs::remove_all(root / "data");
+}
+
+TEST_F(InstalledProduct, TheInstalledStudioFindsItsPicturesTextsAndFontsBesideItself) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+  const fs::path shot = root / "studio.png";
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        for (const char* v : {"VASK_ROOT", "VASK_PAD_SCRIPT"}) unsetenv(v);
+        if (chdir("/") != 0) return 97;
+        const std::string program = (root / "app" / "vaskstudio").string();
+        execl(program.c_str(), program.c_str(), "--no-3d", "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+        return 98;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(r.exited(0)) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(shot)) << r.out;
+  std::string log;
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs")) {
+    if (e.path().filename().string().rfind("studio-", 0) == 0) log += slurp(e.path());
+  }
+  EXPECT_TRUE(has(log, "[app] Velmaris Studio starting (portable layout)")) << log;
+  EXPECT_TRUE(has(log, "fonts: found")) << log;
+  EXPECT_FALSE(has(log, "beside the program")) << "no ui/ or ui/lang missing beside it\n" << log;
+  fs::remove_all(root / "data");
+  fs::remove(shot);
+}
+
+}  // namespace

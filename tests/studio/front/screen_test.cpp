@@ -1,0 +1,396 @@
+// The studio as a person sees it: vaskstudio runs on an X display with its 3D view, the
+// test presses and clicks through the X server (XTest) at the places the studio's own
+// layout puts its elements, and reads back what the X server shows (XGetImage of the
+// screen, never the studio's own composition). After each input the screen must show the
+// new state: the page's tabs, the header's mug shot, the Looks tiles, the Moves preview's
+// timeline and its playhead, a setting that changes the view's pixels. Each page's picture
+// is saved under the test's output folder.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "doredo/png.hpp"
+#include "front_test_support.h"
+#include "studio/hit.h"
+#include "studio/lang.h"
+#include "studio/layout.h"
+#include "studio/linux/cairo_canvas.h"
+#include "studio/linux/fonts.h"
+#include "studio/page_texts.h"
+#include "studio/paint.h"
+#include "studio/preview.h"
+#include "studio/search.h"
+#include "studio/species_data.h"
+#include "studio/start_options.h"
+#include "studio/shell/quiet_view.h"
+#include "studio_program_support.h"
+#include "support/disc_image_fixture.h"
+#include "support/game_disc_writer.h"
+#include "support/temp_folder.h"
+#include "support/x11_screen.h"
+
+// Xlib last: its macros (None, Bool, Status) would rename the studio's own words.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace studio_program;
+using studio::Rect;
+
+constexpr int kW = 1240, kH = 960;
+// A species whose writer-made model stands inside the stage (species 1's fills it), with
+// forms for the form strip and a learnset.
+constexpr int kSpecies = 201;
+// The species whose learnset holds move 1, with its effect and animation.
+constexpr int kMover = 1;
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+// The X server's picture of a rectangle of the screen.
+Shot grab(Display* d, int x, int y, int w, int h) {
+  Shot s;
+  XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+  if (!img) return s;
+  s.w = w, s.h = h;
+  s.rgba.resize(size_t(w) * size_t(h) * 4);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      const unsigned long p = XGetPixel(img, i, j);
+      uint8_t* o = &s.rgba[(size_t(j) * size_t(w) + size_t(i)) * 4];
+      o[0] = uint8_t((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
+      o[1] = uint8_t((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
+      o[2] = uint8_t((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+      o[3] = 255;
+    }
+  }
+  XDestroyImage(img);
+  return s;
+}
+
+// How many colours a rectangle of the shot holds, counted up to `enough`.
+int colours_in(const Shot& s, Rect r, int enough = 64) {
+  std::map<uint32_t, int> seen;
+  for (int y = std::max(0, int(r.y)); y < std::min(s.h, int(r.y + r.h)); ++y) {
+    for (int x = std::max(0, int(r.x)); x < std::min(s.w, int(r.x + r.w)); ++x) {
+      const uint8_t* p = s.at(x, y);
+      seen[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]]++;
+      if (int(seen.size()) >= enough) return enough;
+    }
+  }
+  return int(seen.size());
+}
+
+// The share of a rectangle's pixels in strong colour (the pages themselves are greys and
+// muted greens; the writer's pictures are red and green checks).
+double vivid_in(const Shot& s, Rect r) {
+  int n = 0, all = 0;
+  for (int y = std::max(0, int(r.y)); y < std::min(s.h, int(r.y + r.h)); ++y) {
+    for (int x = std::max(0, int(r.x)); x < std::min(s.w, int(r.x + r.w)); ++x, ++all) {
+      const uint8_t* p = s.at(x, y);
+      n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 150;
+    }
+  }
+  return all ? double(n) / all : 0;
+}
+
+// The pixels of a rectangle that differ between two shots.
+int changed_in(const Shot& a, const Shot& b, Rect r) {
+  int n = 0;
+  for (int y = std::max(0, int(r.y)); y < std::min(a.h, int(r.y + r.h)); ++y)
+    for (int x = std::max(0, int(r.x)); x < std::min(a.w, int(r.x + r.w)); ++x)
+      n += memcmp(a.at(x, y), b.at(x, y), 3) != 0;
+  return n;
+}
+
+// The output folder the pictures are saved in: the test's own under the build.
+fs::path output_dir() {
+  const char* env = std::getenv("VASK_TEST_OUTPUT");
+  fs::path dir = env && *env ? fs::path(env) : fs::path(VASK_TEST_OUTPUT_DIR);
+  dir /= "studio_screens";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+// Where the studio's own layout puts its elements for this window, in DIPs (scale 1): the
+// same disc, fonts and species drawn in-process with the front's layout and pages.
+class Places {
+ public:
+  bool make(const fs::path& app, const std::string& cache) {
+    studio::win_state_reset();
+    if (!disc_.open()) return false;
+    // The texts and fonts the program found beside itself, so that every text measures as
+    // it does there; the disc is the program's choice (no removed-disc bar).
+    studio::StartFolders folders;
+    folders.exe_dir = app;
+    const studio::ProgramFiles files = studio::program_files(folders, {});
+    studio::lang_load(files.lang_dir, "en");
+    studio::lang_load_shared(files.shared_lang_dir, "en");
+    const fs::path fonts_dir = files.fonts_dir;
+    studio::g.disc_forced = true;
+    fonts_ = &studio::Fonts::load(fonts_dir, cache);
+    canvas_ = std::make_unique<studio::CairoCanvas>(*fonts_);
+    studio::g.pal = studio::make_palette(1);
+    studio::g.scale = 1;
+    studio::g.window = 1;
+    studio::set_measure_canvas(canvas_.get());
+    studio::g.viewer = studio::ViewHandle(std::make_unique<studio_test::QuietView>());
+    studio::filter(u"");
+    return studio::g.by_index.count(kSpecies) && studio::g.by_index.count(kMover);
+  }
+  ~Places() {
+    studio::set_measure_canvas(nullptr);
+    studio::win_state_reset();
+  }
+  // The rectangles of every id on the page of the species numbered `species` at `tab`
+  // (Settings with `settings`).
+  std::map<int, Rect> on(int species, int tab, bool settings = false) {
+    using studio::g;
+    const int sel = g.by_index.at(species);
+    studio_test::show_page(settings ? studio::kSettings : sel, tab);
+    g.selected = sel;
+    studio::load_forms(species);
+    studio::ensure_learnset();
+    const studio::Layout L = studio::layout_of(kW, kH);
+    g.hits.clear();
+    studio::paint_base(*canvas_, L);
+    std::map<int, Rect> out;
+    for (const studio::HitArea& a : g.hits) out.emplace(a.id, a.r);
+    layout_ = L;
+    return out;
+  }
+  const studio::Layout& layout() const { return layout_; }
+
+ private:
+  studio_test::FrontDisc disc_;
+  studio::Fonts* fonts_ = nullptr;
+  std::unique_ptr<studio::CairoCanvas> canvas_;
+  studio::Layout layout_;
+};
+
+class StudioScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = x_.display();
+    if (display_.empty()) GTEST_SKIP() << x_.why();
+    d_ = XOpenDisplay(display_.c_str());
+    if (!d_) GTEST_SKIP() << "the X display " << display_ << " can't be opened";
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d_, &ev, &err, &major, &minor)) GTEST_SKIP() << "the X server has no XTest extension";
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (d_) XCloseDisplay(d_);
+  }
+
+  // Starts the studio on the disc at the species and waits for its window's place.
+  void start(const std::vector<std::string>& more) {
+    ASSERT_FALSE(tmp_.path().empty());
+    root_ = tmp_.path();
+    exe_ = studio_in(root_);
+    static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+    const std::string disc = tmp_.write("game.iso", gamedisc::container(image, "iso"));
+    std::vector<std::string> args = {"--disc", disc, "--select", std::to_string(kSpecies), "--size", std::to_string(kW) + "x" + std::to_string(kH)};
+    args.insert(args.end(), more.begin(), more.end());
+    pid_ = start_studio(exe_, args, "x11", {"DISPLAY=" + display_});
+    ASSERT_GT(pid_, 0);
+    ASSERT_EQ(wait_for(pid_, root_, "[window] place (opened): "), -1) << logs_of(root_);
+    const std::string log = logs_of(root_);
+    const std::smatch m = [&] {
+      std::smatch out;
+      std::regex_search(log, out, std::regex("place \\(opened\\): (\\d+) x (\\d+) at (-?\\d+),(-?\\d+)"));
+      return out;
+    }();
+    ASSERT_EQ(m.size(), 5u) << log;
+    wx_ = std::stoi(m[3]), wy_ = std::stoi(m[4]);
+    ASSERT_EQ(std::stoi(m[1]), kW) << log;
+    ASSERT_EQ(std::stoi(m[2]), kH) << log;
+  }
+  Shot screen() { return grab(d_, wx_, wy_, kW, kH); }
+  // Waits until the screen shows what `ok` looks for; the bound only ends a studio that
+  // never shows it. Fails with the log when it ends or never gets there.
+  Shot until(const std::function<bool(const Shot&)>& ok, const std::string& what) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    Shot s;
+    while (std::chrono::steady_clock::now() < limit) {
+      s = screen();
+      if (!s.rgba.empty() && ok(s)) return s;
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        ADD_FAILURE() << "the studio ended before the screen showed " << what << "\n" << logs_of(root_);
+        return s;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    // The picture it showed instead, beside the others, for whoever reads the failure.
+    if (!s.rgba.empty()) save(s, ("not-" + std::to_string(++misses_) + ".png").c_str());
+    ADD_FAILURE() << "the screen never showed " << what << "\n" << logs_of(root_);
+    return s;
+  }
+  void click(Rect r) {
+    const int x = wx_ + int(r.x + r.w / 2), y = wy_ + int(r.y + r.h / 2);
+    XTestFakeMotionEvent(d_, -1, x, y, 0);
+    XTestFakeButtonEvent(d_, 1, True, 0);
+    XTestFakeButtonEvent(d_, 1, False, 0);
+    XFlush(d_);
+  }
+  // The pointer rests on a plain part of the window (the keyboard follows it), away from
+  // every element, so that no hover changes the picture.
+  void park_pointer() {
+    XTestFakeMotionEvent(d_, -1, wx_ + kW - 4, wy_ + kH - 4, 0);
+    XFlush(d_);
+  }
+  void key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(d_, sym);
+    XTestFakeKeyEvent(d_, code, True, 0);
+    XTestFakeKeyEvent(d_, code, False, 0);
+    XFlush(d_);
+  }
+  void save(const Shot& s, const char* name) {
+    const fs::path file = output_dir() / name;
+    EXPECT_TRUE(doredo::png::write_rgba(file, s.rgba.data(), uint32_t(s.w), uint32_t(s.h))) << file;
+  }
+
+  // A server of the test's own, so that no other test's window lies over the studio's.
+  vask_test::x11::OwnServer x_;
+  std::string display_;
+  Display* d_ = nullptr;
+  vask_test::TempFolder tmp_{"studio_screen"};
+  fs::path root_;
+  std::string exe_;
+  pid_t pid_ = -1;
+  int wx_ = 0, wy_ = 0;
+  int misses_ = 0;
+};
+
+TEST_F(StudioScreen, EachClickAndKeyShowsTheNewPageWithItsPicturesPreviewAndSettings) {
+  // The held first frame keeps the stage still, so that only a setting changes it.
+  start({"--hold-frame", "0"});
+  if (HasFatalFailure()) return;
+  Places places;
+  ASSERT_TRUE(places.make(fs::path(exe_).parent_path(), (root_ / "fonts-cache").string()));
+  const std::map<int, Rect> ov = places.on(kSpecies, 0);
+  const studio::Layout L = places.layout();
+  ASSERT_TRUE(ov.count(studio::HIT_TAB + 1) && ov.count(studio::HIT_TAB + 2) && ov.count(studio::HIT_LIGHTING) &&
+              ov.count(studio::HIT_HOME));
+  const auto shown_at = std::find(studio::g.shown.begin(), studio::g.shown.end(), studio::g.by_index.at(kMover));
+  const int mover_row = studio::HIT_ROW + int(shown_at - studio::g.shown.begin());
+  ASSERT_TRUE(ov.count(mover_row));
+  park_pointer();
+
+  // The Overview: the header's mug shot (76 DIPs, 28 in from the page's left) and the model
+  // on the stage.
+  const Rect mug{L.page.x + 28 + 10, L.hero_y + 10, 56, 56};
+  const Rect stage = L.stage;
+  const Shot overview = until([&](const Shot& s) { return vivid_in(s, mug) > 0.5 && colours_in(s, stage) >= 16; },
+                              "the Overview with its mug shot and the model");
+  save(overview, "overview.png");
+
+  // The lighting setting reaches the view: the held frame's pixels change.
+  click(ov.at(studio::HIT_LIGHTING));
+  park_pointer();
+  const Shot lit = until([&](const Shot& s) { return changed_in(overview, s, stage) > 200; },
+                         "the model lit another way after the lighting switch");
+
+  // Another species from the list: its page replaces this one.
+  click(ov.at(mover_row));
+  park_pointer();
+  const Rect header{L.page.x, L.hero_y, L.page.w, 60};
+  const Shot other = until([&](const Shot& s) { return changed_in(lit, s, header) > 300; }, "the other species' header");
+
+  // Moves: the species' first move is previewed, with the timeline's ticks and numbers.
+  click(ov.at(studio::HIT_TAB + 1));
+  park_pointer();
+  places.on(kMover, 1);
+  const studio::MovesGeo m = places.layout().mv;
+  const Rect tabs{L.page.x, L.tabs_y, L.page.w, 40};
+  const Rect track{m.prev.x + 16, m.tl_y, m.prev.w - 32, 34};
+  const Shot moves = until([&](const Shot& s) { return changed_in(other, s, tabs) > 20 && colours_in(s, track) >= 6; },
+                           "the Moves tab with the timeline's ticks and numbers");
+  // Space plays the move: the playhead runs along the track.
+  key(XK_space);
+  const Shot playing = until([&](const Shot& s) { return changed_in(moves, s, track) > 30; }, "the playhead on the timeline");
+  save(playing, "moves.png");
+
+  // Looks: the first tile holds the form's mug shot.
+  click(ov.at(studio::HIT_TAB + 2));
+  park_pointer();
+  places.on(kMover, 2);
+  const Rect content = places.layout().content;
+  const Rect tile{content.x + 16 + 24, content.y + 284 + 14 + 40 + 24, 48, 48};
+  const Shot looks = until([&](const Shot& s) { return vivid_in(s, tile) > 0.5; }, "the Looks tab's first tile with its picture");
+  save(looks, "looks.png");
+
+  // Home from the rail, then Settings with About by Ctrl+comma.
+  click(ov.at(studio::HIT_HOME));
+  park_pointer();
+  const Shot home = until([&](const Shot& s) { return changed_in(looks, s, L.page) > 5000; }, "Home");
+  save(home, "home.png");
+  XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, XK_Control_L), True, 0);
+  key(XK_comma);
+  XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, XK_Control_L), False, 0);
+  XFlush(d_);
+  const Shot settings = until([&](const Shot& s) { return changed_in(home, s, L.page) > 5000; }, "Settings");
+  const std::map<int, Rect> set = places.on(kMover, 0, true);
+  ASSERT_TRUE(set.count(studio::HIT_SET_PANE + 3));
+  click(set.at(studio::HIT_SET_PANE + 3));
+  park_pointer();
+  const Shot about = until([&](const Shot& s) { return changed_in(settings, s, L.page) > 2000; }, "the About pane");
+  save(about, "about.png");
+
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(wait_for(pid_, root_, ""), 0) << logs_of(root_);
+  pid_ = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// Without the 3D view the first window shows its page as it appears, never a black window
+// waiting for the pointer, and the model card says why there is no model.
+TEST_F(StudioScreen, WithoutTheViewTheWindowShowsItsPageAtOnceAndSaysWhy) {
+  start({"--no-3d"});
+  if (HasFatalFailure()) return;
+  Places places;
+  ASSERT_TRUE(places.make(fs::path(exe_).parent_path(), (root_ / "fonts-cache").string()));
+  places.on(kSpecies, 0);
+  const studio::Layout L = places.layout();
+  const Rect mug{L.page.x + 28 + 10, L.hero_y + 10, 56, 56};
+  const Shot page = until(
+      [&](const Shot& s) {
+        // Mostly the light page, with the header's picture.
+        int dark = 0;
+        for (int y = 0; y < s.h; y += 8)
+          for (int x = 0; x < s.w; x += 8) dark += s.at(x, y)[0] < 40 && s.at(x, y)[1] < 40 && s.at(x, y)[2] < 40;
+        return dark < (s.w / 8) * (s.h / 8) / 10 && vivid_in(s, mug) > 0.5;
+      },
+      "the first page, not a black window");
+  // The stage shows the reason in words: more than its backdrop's few colours.
+  EXPECT_GE(colours_in(page, L.stage), 8);
+  EXPECT_NE(logs_of(root_).find("[viewer] 3D view unavailable: turned off (--no-3d)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "support/x11_screen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace vask_test::x11 {
+
+namespace {
+
+Display *of(void *d) { return static_cast<Display *>(d); }
+
+}  // namespace
+
+Box differ(const Picture &a, const Picture &b, int tolerance) {
+  if (a.width != b.width || a.height != b.height) return Box{};
+  Box box{a.width, a.height, -1, -1};
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const uint32_t p = a.pixels[size_t(y) * size_t(a.width) + size_t(x)];
+      const uint32_t q = b.pixels[size_t(y) * size_t(a.width) + size_t(x)];
+      bool same = true;
+      for (int shift = 0; shift <= 16 && same; shift += 8) {
+        same = abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) <= tolerance;
+      }
+      if (same) continue;
+      box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+      box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+    }
+  }
+  return box.x1 < 0 ? Box{} : box;
+}
+
+OwnServer::OwnServer() {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why_ = "no pipe for the X server's display number";
+    return;
+  }
+  // The server writes its display number on the pipe once it listens.
+  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    pid_ = -1;
+    why_ = "Xvfb can't be started (is the xvfb package installed?)";
+    return;
+  }
+  // The bound only ends a server that hangs; a loaded machine answers well
+  // within it.
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&p, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    why_ = "Xvfb gave no display number";
+    return;
+  }
+  display_ = ":" + number;
+}
+
+OwnServer::~OwnServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+Screen::Screen(const std::string &display) : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  xtest_ = display_ != nullptr && XTestQueryExtension(of(display_), &event, &error, &major, &minor);
+}
+
+Screen::~Screen() {
+  if (display_ != nullptr) XCloseDisplay(of(display_));
+}
+
+Picture Screen::grab() const {
+  Picture out;
+  if (display_ == nullptr) return out;
+  Display *d = of(display_);
+  const Window root = DefaultRootWindow(d);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(d, root, &attributes) == 0) return out;
+  XImage *image = XGetImage(d, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return out;
+  out.width = attributes.width;
+  out.height = attributes.height;
+  out.pixels.resize(size_t(out.width) * size_t(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+void Screen::click(int x, int y) const {
+  if (!usable()) return;
+  Display *d = of(display_);
+  XTestFakeMotionEvent(d, -1, x, y, 0);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, 1, True, 0);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, 1, False, 0);
+  XSync(d, False);
+}
+
+}  // namespace vask_test::x11

@@ -1,0 +1,483 @@
+// The locator over synthetic executables whose code is written as the console processor
+// reads it: each kind of finding (a register at the one call of a function, an address a
+// function forms with lis/addi, a lis/lwz load, loads from the small-data bases the start
+// code sets) is found where the code says, and refused with its line when the code forms
+// two candidates, none, an address in a code section, or one that overlaps a placed row;
+// and a function's console address learned from the nth call of a function whose address
+// is known, checked for a call that is not there, one that leaves the code, one name at
+// two addresses and two names at one.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game_data_locate.h"
+#include "game_data_rules.h"
+#include "support/dol_writer.h"
+#include "support/game_data_fixture.h"
+#include "support/ppc_code_writer.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr uint32_t kText = 0x80003100;
+constexpr uint32_t kData = 0x80600000;
+constexpr uint32_t kSmall = 0x80610000;  // the small-data section; r13 points 0x8000 into it
+constexpr uint32_t kR13 = kSmall + 0x8000;
+constexpr uint32_t kR2 = 0x80620000 + 0x8000;
+constexpr uint32_t kCallee = 0x80003800;  // the function the call locator looks for (fn_80003800)
+
+// A start code that sets both small-data bases, then the code of the case.
+struct Program {
+  ppc_test::Code code{kText};
+  std::vector<uint8_t> data = std::vector<uint8_t>(0x400, 0x5A);
+  std::vector<uint8_t> small = std::vector<uint8_t>(0x10000, 0);
+
+  Program() {
+    code.lis(13, uint16_t(kR13 >> 16));
+    code.ori(13, 13, uint16_t(kR13 & 0xFFFF));
+    code.lis(2, uint16_t(kR2 >> 16));
+    code.ori(2, 2, uint16_t(kR2 & 0xFFFF));
+    code.blr();
+  }
+  // The executable with the callee (a bare return) at its address.
+  std::vector<uint8_t> dol() {
+    ppc_test::Code all = code;
+    all.align_to(kCallee);
+    all.blr();
+    dol_test::Executable e;
+    e.entry = kText;
+    e.text.push_back({kText, all.bytes()});
+    e.data.push_back({kData, data});
+    e.data.push_back({kSmall, small});
+    e.bss = kSmall + 0x10000;
+    e.bss_size = 0x1000;
+    return dol_test::write(e);
+  }
+};
+
+// A call locator of fn_80003800's registers, or a code locator of the function "reader".
+gamedata::Locator call(uint32_t address_register, uint32_t count_register) {
+  gamedata::Locator l;
+  l.function = "fn_80003800";
+  l.address_register = address_register;
+  l.count_register = count_register;
+  return l;
+}
+gamedata::Locator in_code(bool load, uint32_t nth) {
+  gamedata::Locator l;
+  l.how = gamedata::Locator::How::Code;
+  l.function = "reader";
+  l.load = load;
+  l.nth = nth;
+  return l;
+}
+
+TEST(GameDataLocate, TheStartCodeSetsTheSmallDataBases) {
+  Program p;
+  const std::vector<uint8_t> dol = p.dol();
+  const gamedata::Code code(dol.data(), dol.size());
+  EXPECT_EQ(code.r13(), kR13);
+  EXPECT_EQ(code.r2(), kR2);
+  EXPECT_TRUE(code.in_text(kCallee));
+  EXPECT_TRUE(code.in_data(kData, 0x400));
+  EXPECT_FALSE(code.in_data(kData + 0x3FE, 4));
+}
+
+// The table and its count at the one call, however the code puts them there: the two
+// halves of an address, a word loaded through r13 (a pointer global, then a count global
+// that the pointer's neighbour holds), a copy between registers.
+TEST(GameDataLocate, ARegisterAtTheOneCallOfAFunction) {
+  struct Case {
+    const char* name;
+    void (*write)(ppc_test::Code&);
+    uint32_t address, count;
+  } cases[] = {
+      {"lis/addi and li",
+       [](ppc_test::Code& c) {
+         c.prologue();
+         c.load_address(3, kData + 0x1F0);
+         c.li(4, 12);
+         c.bl(kCallee);
+         c.epilogue();
+       },
+       kData + 0x1F0, 12},
+      {"small-data words",
+       [](ppc_test::Code& c) {
+         c.prologue();
+         c.lwz(3, -0x8000 + 0x10, 13);
+         c.lwz(4, -0x8000 + 0x14, 13);
+         c.lwz(4, 0, 4);
+         c.bl(kCallee);
+         c.epilogue();
+       },
+       kData + 0x80, 7},
+      {"a copy, and a call before that leaves r31 alone",
+       [](ppc_test::Code& c) {
+         c.prologue();
+         c.lis(31, uint16_t((kData + 0x200) >> 16));
+         c.ori(31, 31, uint16_t((kData + 0x200) & 0xFFFF));
+         c.bl(kText + 0x10);  // any call: it may change r3 to r12, not r31
+         c.mr(3, 31);
+         c.li(4, 3);
+         c.bl(kCallee);
+         c.epilogue();
+       },
+       kData + 0x200, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    dol_test::put32(p.small, 0x10, kData + 0x80);  // the pointer global
+    dol_test::put32(p.small, 0x14, kSmall + 0x20);  // the count's address
+    dol_test::put32(p.small, 0x20, 7);
+    k.write(p.code);
+    const std::vector<uint8_t> dol = p.dol();
+    const gamedata::Code code(dol.data(), dol.size());
+    gamedata::Found f;
+    std::string why;
+    ASSERT_TRUE(gamedata::locate(code, call(3, 4), kCallee, f, why)) << why;
+    EXPECT_EQ(f.address, k.address);
+    EXPECT_TRUE(f.has_count);
+    EXPECT_EQ(f.count, k.count);
+    EXPECT_THAT(f.how, HasSubstr("r3 at the call of fn_80003800 at 0x8000"));
+  }
+}
+
+TEST(GameDataLocate, ACallThatSaysTooLittleOrTooMuchIsRefusedWithItsLine) {
+  struct Case {
+    const char* name;
+    void (*write)(ppc_test::Code&);
+    const char* why;
+  } cases[] = {
+      {"no call", [](ppc_test::Code& c) { c.blr(); }, "the code never calls fn_80003800 (0x80003800)"},
+      {"two calls, two tables",
+       [](ppc_test::Code& c) {
+         c.load_address(3, kData + 0x100);
+         c.li(4, 1);
+         c.bl(kCallee);
+         c.load_address(3, kData + 0x180);
+         c.li(4, 1);
+         c.bl(kCallee);
+         c.blr();
+       },
+       "two candidates: the calls of fn_80003800 hand over 0x80600100 and 0x80600180"},
+      {"r3 lost to an earlier call",
+       [](ppc_test::Code& c) {
+         c.load_address(3, kData + 0x100);
+         c.bl(kText + 0x10);
+         c.li(4, 1);
+         c.bl(kCallee);
+         c.blr();
+       },
+       "the code does not say what address it hands over in r3 at the call of fn_80003800"},
+      {"a branch lands between the address and the call",
+       [](ppc_test::Code& c) {
+         const uint32_t join = c.here() + 12;
+         c.beq(join);
+         c.load_address(3, kData + 0x100);
+         c.li(4, 1);  // the branch lands here: r3 may be anything
+         c.bl(kCallee);
+         c.blr();
+       },
+       "the code does not say what address it hands over in r3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    k.write(p.code);
+    const std::vector<uint8_t> dol = p.dol();
+    const gamedata::Code code(dol.data(), dol.size());
+    gamedata::Found f;
+    std::string why;
+    EXPECT_FALSE(gamedata::locate(code, call(3, 4), kCallee, f, why));
+    EXPECT_THAT(why, HasSubstr(k.why));
+  }
+  Program p;
+  const std::vector<uint8_t> dol = p.dol();
+  const gamedata::Code code(dol.data(), dol.size());
+  gamedata::Found f;
+  std::string why;
+  EXPECT_FALSE(gamedata::locate(code, call(3, 4), 0, f, why));
+  EXPECT_THAT(why, HasSubstr("the console address of fn_80003800 is not known"));
+  EXPECT_FALSE(gamedata::locate(code, call(3, 4), kData, f, why));
+  EXPECT_THAT(why, HasSubstr("lies in no code section"));
+}
+
+// An accessor's table: the address it forms (lis/addi, addi from r2) or the word it loads
+// (lis/lwz, a load through r13), the only one or the nth; two, or none, are refused.
+TEST(GameDataLocate, TheDataAddressAFunctionForms) {
+  constexpr uint32_t kReader = kText + 0x100;
+  struct Case {
+    const char* name;
+    void (*write)(ppc_test::Code&);
+    bool load;
+    uint32_t nth;
+    uint32_t address;  // 0: refused
+    const char* how_or_why;
+  } cases[] = {
+      {"lis/addi, then a load through it",
+       [](ppc_test::Code& c) {
+         c.load_address(4, kData + 0x40);
+         c.lhz(3, 6, 4);
+         c.blr();
+       },
+       false, 0, kData + 0x40, "lis/addi at 0x80003204 in reader"},
+      {"lis/lwz", [](ppc_test::Code& c) {
+         c.lis(5, uint16_t((kData + 0x8010 + 0x8000) >> 16));
+         c.lwz(3, int16_t((kData + 0x8010) & 0xFFFF), 5);
+         c.blr();
+       },
+       true, 0, kData + 0x8010, "lis/load at 0x80003204"},
+      {"a count through r13 beside a table through r2",
+       [](ppc_test::Code& c) {
+         c.lwz(0, -0x7FF0, 13);
+         c.addi(4, 2, -0x7F00);
+         c.cmplwi(3, 0);
+         c.blr();
+       },
+       true, 0, kR13 - 0x7FF0, "load -32752(r13) at 0x80003200"},
+      {"the second address formed",
+       [](ppc_test::Code& c) {
+         c.load_address(4, kData + 0x40);
+         c.addi(5, 2, -0x7F00);
+         c.blr();
+       },
+       false, 2, kR2 - 0x7F00, "addi from a small-data base at 0x80003208"},
+      {"two addresses formed, neither chosen",
+       [](ppc_test::Code& c) {
+         c.load_address(4, kData + 0x40);
+         c.load_address(5, kData + 0x80);
+         c.blr();
+       },
+       false, 0, 0, "two candidates: reader has 0x80600040 and 0x80600080 as a data address formed"},
+      {"none",
+       [](ppc_test::Code& c) {
+         c.li(3, 1);
+         c.blr();
+       },
+       false, 0, 0, "no data address formed in reader at 0x80003200"},
+      {"the code after the function's return is another's",
+       [](ppc_test::Code& c) {
+         c.li(3, 1);
+         c.blr();
+         c.load_address(4, kData + 0x40);
+         c.blr();
+       },
+       false, 0, 0, "no data address formed in reader"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    p.code.align_to(kReader);
+    k.write(p.code);
+    const std::vector<uint8_t> dol = p.dol();
+    const gamedata::Code code(dol.data(), dol.size());
+    gamedata::Found f;
+    std::string why;
+    const bool found = gamedata::locate(code, in_code(k.load, k.nth), kReader, f, why);
+    EXPECT_EQ(found, k.address != 0) << why;
+    if (found) {
+      EXPECT_EQ(f.address, k.address);
+      EXPECT_THAT(f.how, HasSubstr(k.how_or_why));
+    } else {
+      EXPECT_THAT(why, HasSubstr(k.how_or_why));
+    }
+  }
+}
+
+// Through the generator: a located object gets its row where the code says, with its
+// count from the call, and its report line; one the code puts in a code section, on a
+// row already placed, or that nothing finds is refused, naming the function that reads it.
+TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
+  auto generate = [](uint32_t table, uint32_t count) {
+    Program p;
+    p.code.prologue();
+    p.code.load_address(3, table);
+    p.code.li(4, int16_t(count));
+    p.code.bl(kCallee);
+    p.code.epilogue();
+    const std::vector<uint8_t> dol = p.dol();
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                                 "VASK_DATA_PLAIN_COUNTED(rooms, 0, 16, 0, 8);\n"
+                                 "VASK_DATA_AT_CALL(rooms, fn_80003800, 3, 4);\n"
+                                 "VASK_DATA_HOLDER(room_entries, rooms);\n"
+                                 "VASK_DATA_COUNT(room_count, rooms);\n",
+                                 "rooms.cpp", d, errors);
+    EXPECT_TRUE(errors.empty());
+    gamedata::parse_functions("fn_80003800\n", d);
+    return gamedata::generate(d, dol.data(), dol.size());
+  };
+  const gamedata::Result r = generate(kData + 0x40, 5);
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.rows, 2u);
+  EXPECT_EQ(r.located, 1u);
+  EXPECT_TRUE(r.startup_unplaced.empty());
+  EXPECT_THAT(r.report, HasSubstr("found in the disc's code:\n  rooms at 0x80600040, 80 bytes, 5 records: r3 at the call "
+                                  "of fn_80003800 at 0x800031"));
+  EXPECT_THAT(r.source, HasSubstr("vask_data_rooms, 0x80600040u, 80,"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_room_count + 0), 5u, 0}"));
+
+  struct Refused {
+    uint32_t table, count;
+    const char* line;
+  } refused[] = {
+      {kText + 0x40, 2, "rooms: the code's 0x80003140 lies in a code section (fn_80003800 reads it; rooms.cpp:3)"},
+      {kData + 0x8, 2, "rooms: the code's 0x80600008 (32 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)"},
+      {kData + 0x3F0, 2, "rooms: no data at 0x806003F0 (+0x20) in the main executable (fn_80003800 reads it"},
+      {kData + 0x40, 9, "rooms: 9 records on the disc, room for 8 in the native object"},
+  };
+  for (const Refused& k : refused) {
+    SCOPED_TRACE(k.line);
+    const gamedata::Result bad = generate(k.table, k.count);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.report, HasSubstr(k.line));
+    // The holders of a table start-up needs are what stops the build.
+    ASSERT_EQ(bad.startup_unplaced.size(), 2u);
+    EXPECT_THAT(bad.startup_unplaced[0], HasSubstr("room_entries: holds rooms, which the build could not place"));
+  }
+}
+
+// Every kind at once over the fixture's executable, one of them through a named function
+// whose console address only its bound slot gives, and one through the function that the
+// bound one calls.
+TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                                           "VASK_DATA_PLAIN(lbl_80600140, 0x80600140, 24);\n"
+                                           "VASK_DATA_SLOTS(lbl_80600140, 8, 8, \"0:fn\");\n"
+                                           "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n") +
+                                   gamedatafixture::kLocatedDeclarations,
+                               "fixture.cpp", d, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  gamedata::parse_functions("fn_80003800\nfn_80003900\nnamed_one\nlearned_one\n", d);
+  gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.located, 4u);
+  EXPECT_EQ(r.learned, 1u);
+  EXPECT_EQ(r.zero, 1u);
+  for (const char* line : {"  located_table at 0x80600228, 16 bytes, 2 records: r3 at the call of fn_80003800",
+                           "  located_words at 0x80600240, 8 bytes: lis/addi at 0x80003904 in fn_80003900\n",
+                           "  located_word at 0x80600250, 4 bytes: load -32176(r13) at 0x80003180 in named_one (at "
+                           "0x80003180, the console address a slot bound to it holds)\n",
+                           "  learned_one at 0x80003B00: named_one's call 1 at 0x80003184\n",
+                           "  located_counted at 0x80600260, 12 bytes, 3 records: lis/addi at 0x80003B08 in learned_one, "
+                           "its count the word at 0x80600270 (at 0x80003B00, learned from named_one's call 1 at "
+                           "0x80003184)\n"})
+    EXPECT_THAT(r.report, HasSubstr(line));
+  // The located table's data slot is relocated, its holder published.
+  EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_table + 0), "
+                                  "(uint64_t)(uintptr_t)(vask_data_lbl_80600000 + 0), 1},"));
+  EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_holder + 0), "
+                                  "(uint64_t)(uintptr_t)(vask_data_located_table + 0), 0},"));
+}
+
+// A chain of calls from a function at a known address (fn_80003A00) to the reader of a
+// counted table: the known function's second call enters "middle", whose first call enters
+// "reader", which loads the table's count word through r13 and forms its address.
+struct Chain {
+  static constexpr uint32_t kKnown = 0x80003A00, kFiller = 0x80003B00, kMiddle = 0x80003C00, kReader = 0x80003D00;
+  static constexpr uint32_t kTable = kData + 0x40, kCount = kSmall + 0x10;
+  // Where the known function's first call goes (a bare return, or somewhere else).
+  uint32_t first_call = kFiller;
+
+  std::vector<uint8_t> dol() const {
+    Program p;
+    p.code.align_to(kKnown);
+    p.code.prologue();
+    p.code.bl(first_call);
+    p.code.bl(kMiddle);
+    p.code.epilogue();
+    p.code.align_to(kFiller);
+    p.code.blr();
+    p.code.align_to(kMiddle);
+    p.code.prologue();
+    p.code.bl(kReader);
+    p.code.epilogue();
+    p.code.align_to(kReader);
+    p.code.lwz(4, int16_t(int32_t(kCount) - int32_t(kR13)), 13);
+    p.code.load_address(3, kTable);
+    p.code.blr();
+    dol_test::put32(p.small, kCount - kSmall, 3);
+    return p.dol();
+  }
+};
+
+gamedata::Result generate_chain(const Chain& chain, const std::string& calls, const char* count_nth = "1") {
+  const std::vector<uint8_t> dol = chain.dol();
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(calls + "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                                       "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
+                                       "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
+                                   count_nth +
+                                   ");\n"
+                                   "VASK_DATA_HOLDER(holder, table);\n"
+                                   "VASK_DATA_COUNT(count, table);\n",
+                               "chain.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  gamedata::parse_functions("fn_80003A00\nfn_80003B00\nmiddle\nreader\nother\n", d);
+  return gamedata::generate(d, dol.data(), dol.size());
+}
+
+TEST(GameDataLocate, AFunctionLearnedFromTheCallsOfAKnownOneLeadsToItsTable) {
+  // The lines in any order: the reader's waits until its caller is learned.
+  const gamedata::Result r = generate_chain(Chain{}, "VASK_DATA_CALLED(reader, middle, 1);\n"
+                                                     "VASK_DATA_CALLED(middle, fn_80003A00, 2);\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.learned, 2u);
+  EXPECT_EQ(r.located, 1u);
+  for (const char* line : {"functions learned from the disc's calls:\n  middle at 0x80003C00: fn_80003A00's call 2 at "
+                           "0x80003A10\n  reader at 0x80003D00: middle's call 1 at 0x80003C0C\n",
+                           "  table at 0x80600040, 48 bytes, 3 records: lis/addi at 0x80003D08 in reader, its count the "
+                           "word at 0x80610010 (at 0x80003D00, learned from middle's call 1 at 0x80003C0C)\n"})
+    EXPECT_THAT(r.report, HasSubstr(line));
+  EXPECT_THAT(r.source, HasSubstr("vask_data_table, 0x80600040u, 48,"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_count + 0), 3u, 0}"));
+}
+
+TEST(GameDataLocate, ACallThatIsNotThereOrNamesTwiceIsRefusedWithItsLine) {
+  Chain into_data;
+  into_data.first_call = kData + 0x100;
+  struct Case {
+    const char* what;
+    Chain chain;
+    std::string calls;
+    const char* count_nth;
+    const char* line;
+  } cases[] = {
+      {"no third call", Chain{}, "VASK_DATA_CALLED(middle, fn_80003A00, 3);\n", "1",
+       "middle (chain.cpp:1): not learned from the calls of fn_80003A00 at 0x80003A00: the function at 0x80003A00 "
+       "makes 2 calls up to 0x80003A24, not 3"},
+      {"a call into data", into_data, "VASK_DATA_CALLED(middle, fn_80003A00, 1);\n", "1",
+       "its call at 0x80003A0C goes to 0x80600100, which lies in no code section"},
+      {"one name, two addresses", Chain{},
+       "VASK_DATA_CALLED(middle, fn_80003A00, 2);\nVASK_DATA_CALLED(middle, fn_80003A00, 1);\n", "1",
+       "middle (chain.cpp:2): fn_80003A00's call 1 at 0x80003A0C goes to 0x80003B00, but middle is at 0x80003C00"},
+      {"two names, one address", Chain{},
+       "VASK_DATA_CALLED(middle, fn_80003A00, 2);\nVASK_DATA_CALLED(other, fn_80003A00, 2);\n", "1",
+       "other (chain.cpp:2): fn_80003A00's call 2 at 0x80003A10 goes to 0x80003C00, which is middle's"},
+      {"a function of the program by its address", Chain{}, "VASK_DATA_CALLED(other, fn_80003A00, 1);\n", "1",
+       "goes to 0x80003B00, which is fn_80003B00's"},
+      {"a caller nothing places", Chain{}, "VASK_DATA_CALLED(reader, nobody, 1);\n", "1",
+       "reader (chain.cpp:1): not learned: the console address of nobody is not known"},
+      {"no second load for the count", Chain{},
+       "VASK_DATA_CALLED(middle, fn_80003A00, 2);\nVASK_DATA_CALLED(reader, middle, 1);\n", "2",
+       "reader loads from 1 data addresses, where the declaration takes its count from the 2th"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const gamedata::Result bad = generate_chain(k.chain, k.calls, k.count_nth);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.report, HasSubstr(k.line));
+  }
+}
+
+}  // namespace

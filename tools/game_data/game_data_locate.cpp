@@ -1,0 +1,494 @@
+#include "game_data_locate.h"
+#include "game_data_text.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <array>
+
+namespace gamedata {
+namespace {
+
+// Bounds of the generator's own: how far a function is read, how far back from a call
+// its start is looked for, how many functions the start code is followed into.
+constexpr uint32_t kMaxFunctionWords = 4096;
+constexpr uint32_t kMaxReachBack = 16 * 1024;
+constexpr size_t kMaxStartFunctions = 32;
+
+using text::be32;
+using text::hex;
+
+// The fields of one instruction word.
+struct Insn {
+  uint32_t w;
+  uint32_t op() const { return w >> 26; }
+  uint32_t rd() const { return (w >> 21) & 31; }
+  uint32_t ra() const { return (w >> 16) & 31; }
+  uint32_t rb() const { return (w >> 11) & 31; }
+  uint32_t xo() const { return (w >> 1) & 0x3FF; }
+  int32_t simm() const { return int16_t(w & 0xFFFF); }
+  uint32_t uimm() const { return w & 0xFFFF; }
+  bool link() const { return (w & 1) != 0; }
+};
+
+constexpr uint32_t kBlr = 0x4E800020, kBctr = 0x4E800420;
+
+// A branch's target; false for an instruction that is no relative or absolute branch.
+bool branch_target(Insn i, uint32_t pc, uint32_t& target) {
+  if (i.op() == 18) {
+    int32_t li = int32_t(i.w & 0x03FFFFFC);
+    if ((li & 0x02000000) != 0) li -= 0x04000000;
+    target = (i.w & 2) != 0 ? uint32_t(li) : pc + uint32_t(li);
+    return true;
+  }
+  if (i.op() == 16) {
+    const int32_t bd = int16_t(i.w & 0xFFFC);
+    target = (i.w & 2) != 0 ? uint32_t(bd) : pc + uint32_t(bd);
+    return true;
+  }
+  return false;
+}
+
+// After it the next instruction is reached only by a branch to it.
+bool ends_flow(Insn i) {
+  if (i.w == kBlr || i.w == kBctr) return true;
+  if (i.op() == 18 && !i.link()) return true;
+  if (i.op() == 16 && !i.link() && (i.rd() & 0x14) == 0x14) return true;
+  return i.op() == 19 && i.xo() == 50;  // rfi
+}
+
+bool is_call(Insn i) {
+  return (i.op() == 18 && i.link()) || (i.op() == 16 && i.link()) || (i.op() == 19 && i.link());
+}
+
+enum Form : uint8_t {
+  kValue,    // a constant or a word loaded from the executable
+  kHigh,     // the high half of an address (lis)
+  kAddress,  // an address formed from a high half or a small-data base
+  kBase,     // a small-data base (r13, r2)
+};
+
+struct Reg {
+  bool known = false;
+  uint32_t v = 0;
+  Form form = kValue;
+  uint32_t at = 0;       // the instruction that last wrote it
+  const char* op = "";   // how, for the report
+};
+
+// One pass over a range of the code, register values followed instruction by instruction;
+// what nothing but a branch reaches starts from nothing known but the small-data bases.
+class Simulation {
+ public:
+  struct Candidate {
+    uint32_t address, at;
+    std::string how;
+  };
+
+  Simulation(const Code& c, uint32_t start, uint32_t end) : code_(c), start_(start), end_(end) {
+    for (uint32_t pc = start; pc < end; pc += 4) {
+      uint32_t w = 0, t = 0;
+      if (!c.word(pc, w)) break;
+      if (branch_target(Insn{w}, pc, t) && t >= start && t < end) targets_.push_back(t);
+    }
+    std::sort(targets_.begin(), targets_.end());
+  }
+
+  // Runs to `end_`; the registers then hold what they hold at that instruction.
+  void run() {
+    reset();
+    bool dead = false;
+    for (uint32_t pc = start_; pc < end_; pc += 4) {
+      uint32_t w = 0;
+      if (!code_.word(pc, w)) break;
+      if (dead || std::binary_search(targets_.begin(), targets_.end(), pc) || (pc != start_ && code_.called(pc)))
+        reset();
+      dead = false;
+      step(Insn{w}, pc);
+      dead = ends_flow(Insn{w});
+    }
+  }
+
+  const Reg& reg(uint32_t r) const { return regs_[r & 31]; }
+  std::vector<Candidate> loads, addresses;
+
+ private:
+  const Code& code_;
+  uint32_t start_, end_;
+  std::vector<uint32_t> targets_;
+  std::array<Reg, 32> regs_{};
+
+  void reset() {
+    regs_ = {};
+    if (code_.r13() != 0) regs_[13] = Reg{true, code_.r13(), kBase, 0, "r13"};
+    if (code_.r2() != 0) regs_[2] = Reg{true, code_.r2(), kBase, 0, "r2"};
+  }
+  void clobber(uint32_t r) { regs_[r & 31] = Reg{}; }
+  void set(uint32_t r, uint32_t v, Form f, uint32_t at, const char* op) { regs_[r & 31] = Reg{true, v, f, at, op}; }
+
+  std::string where(const char* what, uint32_t at) const { return std::string(what) + " at " + hex(at); }
+
+  // The effective address of a D-form access; records it as a data reference.
+  void access(Insn i, uint32_t pc, bool update, bool loads_gpr, bool word) {
+    const Reg base = i.ra() == 0 ? Reg{true, 0, kValue, 0, ""} : regs_[i.ra()];
+    const uint32_t ea = base.v + uint32_t(i.simm());
+    const bool known = base.known && (i.ra() != 0 || i.simm() != 0);
+    if (known && (base.form == kHigh || base.form == kBase)) {
+      char how[64];
+      if (base.form == kBase)
+        snprintf(how, sizeof how, "%s%+d(r%u)", loads_gpr ? "load " : "store ", i.simm(), i.ra());
+      else
+        snprintf(how, sizeof how, "lis/%s", loads_gpr ? "load" : "store");
+      loads.push_back({ea, pc, where(how, pc)});
+    }
+    if (loads_gpr) {
+      uint32_t v = 0;
+      if (known && word && code_.in_data(ea, 4) && code_.word(ea, v))
+        set(i.rd(), v, kValue, pc, base.form == kBase ? "a word loaded through a small-data base" : "a loaded word");
+      else
+        clobber(i.rd());
+    }
+    if (update) {
+      if (known) set(i.ra(), ea, kValue, pc, "");
+      else clobber(i.ra());
+    }
+  }
+
+  void formed(uint32_t r, uint32_t v, Form from, uint32_t pc, const char* op) {
+    if (from == kHigh || from == kBase) {
+      set(r, v, kAddress, pc, op);
+      addresses.push_back({v, pc, where(op, pc)});
+    } else {
+      set(r, v, kValue, pc, op);
+    }
+  }
+
+  void step(Insn i, uint32_t pc) {
+    const uint32_t op = i.op();
+    const Reg a = regs_[i.ra()];
+    switch (op) {
+      case 14:  // addi (li)
+        if (i.ra() == 0) set(i.rd(), uint32_t(i.simm()), kValue, pc, "li");
+        else if (a.known) formed(i.rd(), a.v + uint32_t(i.simm()), a.form, pc, a.form == kBase ? "addi from a small-data base" : "lis/addi");
+        else clobber(i.rd());
+        return;
+      case 15:  // addis (lis)
+        if (i.ra() == 0) set(i.rd(), i.uimm() << 16, kHigh, pc, "lis");
+        else if (a.known) set(i.rd(), a.v + (i.uimm() << 16), kValue, pc, "addis");
+        else clobber(i.rd());
+        return;
+      case 24: {  // ori: rA = rS | imm
+        const Reg s = regs_[i.rd()];
+        if (s.known) formed(i.ra(), s.v | i.uimm(), s.form, pc, s.form == kHigh ? "lis/ori" : "ori");
+        else clobber(i.ra());
+        return;
+      }
+      case 32: case 33: access(i, pc, op == 33, true, true); return;             // lwz, lwzu
+      case 34: case 35: case 40: case 41: case 42: case 43:                     // lbz, lhz, lha (u)
+        access(i, pc, (op & 1) != 0, true, false);
+        return;
+      case 36: case 37: case 38: case 39: case 44: case 45:                     // stw, stb, sth (u)
+        access(i, pc, (op & 1) != 0, false, false);
+        return;
+      case 48: case 49: case 50: case 51: case 52: case 53: case 54: case 55:   // floating loads, stores
+      case 56: case 57: case 60: case 61:                                       // paired singles
+        access(i, pc, (op & 1) != 0, false, false);
+        return;
+      case 46:  // lmw
+        for (uint32_t r = i.rd(); r < 32; ++r) clobber(r);
+        return;
+      case 7: case 8: case 12: case 13:  // mulli, subfic, addic(.)
+        clobber(i.rd());
+        return;
+      case 20: case 21: case 23: case 25: case 26: case 27: case 28: case 29:  // rotates, logical immediates
+        clobber(i.ra());
+        return;
+      case 31:
+        step31(i, pc);
+        return;
+      default:
+        break;
+    }
+    if (is_call(i)) {
+      // The calling convention: these may hold anything after a call.
+      clobber(0);
+      for (uint32_t r = 3; r <= 12; ++r) clobber(r);
+    }
+  }
+
+  void step31(Insn i, uint32_t pc) {
+    static constexpr uint32_t kWritesA[] = {24, 26, 28, 60, 124, 284, 316, 412, 476, 536, 792, 824, 922, 954};
+    static constexpr uint32_t kWritesNothing[] = {0,   4,   32,  54,  86,  144, 146, 150, 151, 210, 215, 246,
+                                                  278, 407, 467, 598, 662, 663, 727, 854, 918, 982, 983, 1014};
+    static constexpr uint32_t kUpdatesA[] = {183, 247, 439, 695, 759};
+    const uint32_t xo = i.xo();
+    if (xo == 444) {  // or; mr when both sources are one register
+      if (i.rd() == i.rb() && regs_[i.rd()].known) {
+        Reg r = regs_[i.rd()];
+        r.at = pc;
+        regs_[i.ra()] = r;
+      } else {
+        clobber(i.ra());
+      }
+      return;
+    }
+    if (std::find(std::begin(kWritesNothing), std::end(kWritesNothing), xo) != std::end(kWritesNothing)) return;
+    if (std::find(std::begin(kUpdatesA), std::end(kUpdatesA), xo) != std::end(kUpdatesA)) {
+      clobber(i.ra());
+      return;
+    }
+    if (std::find(std::begin(kWritesA), std::end(kWritesA), xo) != std::end(kWritesA)) clobber(i.ra());
+    else clobber(i.rd());
+  }
+};
+
+}  // namespace
+
+Code::Code(const uint8_t* dol, size_t size) {
+  if (dol == nullptr || size < 0x100) return;
+  for (uint32_t s = 0; s < 18; ++s) {
+    const uint32_t off = be32(dol + 4 * s), address = be32(dol + 0x48 + 4 * s), n = be32(dol + 0x90 + 4 * s);
+    if (n == 0 || uint64_t(off) + n > size || uint64_t(address) + n > 0x100000000ull) continue;
+    sections_.push_back({address, n & ~3u, dol + off, s < 7});
+  }
+  entry_ = be32(dol + 0xE0);
+  for (const Section& s : sections_) {
+    if (!s.text) continue;
+    for (uint32_t o = 0; o + 4 <= s.size; o += 4) {
+      const Insn i{be32(s.bytes + o)};
+      uint32_t t = 0;
+      if (i.op() == 18 && i.link() && branch_target(i, s.address + o, t)) entries_.push_back(t);
+    }
+  }
+  std::sort(entries_.begin(), entries_.end());
+  entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+  find_bases();
+}
+
+bool Code::word(uint32_t address, uint32_t& out) const {
+  for (const Section& s : sections_) {
+    if (address < s.address || address - s.address + 4 > s.size) continue;
+    out = be32(s.bytes + (address - s.address));
+    return true;
+  }
+  return false;
+}
+
+bool Code::in_text(uint32_t address) const {
+  for (const Section& s : sections_)
+    if (s.text && address >= s.address && address - s.address < s.size) return true;
+  return false;
+}
+
+bool Code::in_data(uint32_t address, uint32_t size) const {
+  for (const Section& s : sections_)
+    if (!s.text && address >= s.address && uint64_t(address - s.address) + size <= s.size) return true;
+  return false;
+}
+
+std::vector<uint32_t> Code::calls_of(uint32_t target) const {
+  std::vector<uint32_t> sites;
+  for (const Section& s : sections_) {
+    if (!s.text) continue;
+    for (uint32_t o = 0; o + 4 <= s.size; o += 4) {
+      const Insn i{be32(s.bytes + o)};
+      uint32_t t = 0;
+      if (i.op() == 18 && i.link() && branch_target(i, s.address + o, t) && t == target) sites.push_back(s.address + o);
+    }
+  }
+  return sites;
+}
+
+bool Code::called(uint32_t address) const { return std::binary_search(entries_.begin(), entries_.end(), address); }
+
+// The start code sets the small-data bases as an address's two halves (lis, then ori or
+// addi into the same register); it is read from the entry point and the functions it
+// calls, breadth first.
+void Code::find_bases() {
+  std::vector<uint32_t> todo{entry_};
+  for (size_t n = 0; n < todo.size() && n < kMaxStartFunctions && (r13_ == 0 || r2_ == 0); ++n) {
+    uint32_t high[32] = {};
+    bool has_high[32] = {};
+    for (uint32_t k = 0, pc = todo[n]; k < kMaxFunctionWords; ++k, pc += 4) {
+      uint32_t w = 0;
+      if (!in_text(pc) || !word(pc, w)) break;
+      const Insn i{w};
+      uint32_t t = 0;
+      if (i.op() == 15 && i.ra() == 0) {
+        high[i.rd()] = i.uimm() << 16;
+        has_high[i.rd()] = true;
+        continue;
+      }
+      uint32_t r = 32, v = 0;
+      if (i.op() == 24 && i.rd() == i.ra() && has_high[i.ra()]) r = i.ra(), v = high[r] | i.uimm();
+      if (i.op() == 14 && i.rd() == i.ra() && i.ra() != 0 && has_high[i.ra()]) r = i.ra(), v = high[r] + uint32_t(i.simm());
+      if (r == 13 && r13_ == 0) r13_ = v;
+      if (r == 2 && r2_ == 0) r2_ = v;
+      if (r < 32) has_high[r] = false;
+      if (i.op() == 18 && i.link() && branch_target(i, pc, t) && todo.size() < kMaxStartFunctions) todo.push_back(t);
+      if (ends_flow(i)) break;
+    }
+  }
+}
+
+namespace {
+
+// The end of a function: the first flow end past which no branch of it goes, the next
+// function a call enters, or the bound.
+uint32_t function_end(const Code& code, uint32_t start) {
+  uint32_t furthest = start;
+  for (uint32_t k = 0, pc = start; k < kMaxFunctionWords; ++k, pc += 4) {
+    uint32_t w = 0;
+    if (!code.in_text(pc) || !code.word(pc, w)) return pc;
+    if (pc != start && code.called(pc)) return pc;
+    const Insn i{w};
+    uint32_t t = 0;
+    if (!i.link() && branch_target(i, pc, t) && t > furthest && t - start < kMaxFunctionWords * 4) furthest = t;
+    if (ends_flow(i) && furthest <= pc) return pc + 4;
+  }
+  return start + kMaxFunctionWords * 4;
+}
+
+// Where the reading of a call's arguments starts: the function the call lies in when a
+// call enters it, else as far back as the bound allows (the pass forgets everything at
+// each flow end, so what lies before the function tells nothing).
+uint32_t reach_back(const Code& code, uint32_t site) {
+  uint32_t start = site >= kMaxReachBack ? site - kMaxReachBack : 0;
+  while (start < site && !code.in_text(start)) start += 4;
+  for (uint32_t pc = site; pc > start; pc -= 4)
+    if (code.called(pc)) return pc;
+  return start;
+}
+
+}  // namespace
+
+bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why) {
+  if (!code.in_text(caller)) {
+    why = "the caller at " + hex(caller) + " lies in no code section of the main executable";
+    return false;
+  }
+  const uint32_t end = function_end(code, caller);
+  uint32_t seen = 0;
+  for (uint32_t pc = caller; pc < end; pc += 4) {
+    uint32_t w = 0, t = 0;
+    if (!code.word(pc, w)) break;
+    const Insn i{w};
+    if (i.op() != 18 || !i.link() || !branch_target(i, pc, t)) continue;
+    if (++seen != nth) continue;
+    if (!code.in_text(t)) {
+      why = "its call at " + hex(pc) + " goes to " + hex(t) + ", which lies in no code section";
+      return false;
+    }
+    target = t;
+    why = "call " + std::to_string(nth) + " at " + hex(pc);
+    return true;
+  }
+  why = "the function at " + hex(caller) + " makes " + std::to_string(seen) + " calls up to " + hex(end) +
+        ", not " + std::to_string(nth);
+  return false;
+}
+
+bool locate(const Code& code, const Locator& l, uint32_t function_address, Found& out, std::string& why) {
+  if (function_address == 0) {
+    why = "the console address of " + l.function + " is not known: no name or bound slot gives it";
+    return false;
+  }
+  if (!code.in_text(function_address)) {
+    why = l.function + " at " + hex(function_address) + " lies in no code section of the main executable";
+    return false;
+  }
+  if (l.how == Locator::How::Call) {
+    const std::vector<uint32_t> sites = code.calls_of(function_address);
+    if (sites.empty()) {
+      why = "the code never calls " + l.function + " (" + hex(function_address) + ")";
+      return false;
+    }
+    bool first = true;
+    for (uint32_t site : sites) {
+      Simulation sim(code, reach_back(code, site), site);
+      sim.run();
+      const Reg& a = sim.reg(l.address_register);
+      const Reg& c = sim.reg(l.count_register);
+      char at[128];
+      snprintf(at, sizeof at, "r%u at the call of %s at %s", l.address_register, l.function.c_str(), hex(site).c_str());
+      if (!a.known || (l.count_register != 0 && !c.known)) {
+        why = std::string("the code does not say what ") + (a.known ? "count" : "address") + " it hands over in " +
+              (a.known ? "r" + std::to_string(l.count_register) : "r" + std::to_string(l.address_register)) +
+              " at the call of " + l.function + " at " + hex(site);
+        return false;
+      }
+      Found f;
+      f.address = a.v;
+      f.has_count = l.count_register != 0;
+      f.count = c.v;
+      f.how = std::string(at) + " (" + a.op + " at " + hex(a.at) + ")";
+      if (f.has_count)
+        f.how += ", the count in r" + std::to_string(l.count_register) + " (" + c.op + " at " + hex(c.at) + ")";
+      if (!first && (f.address != out.address || f.count != out.count)) {
+        why = "two candidates: the calls of " + l.function + " hand over " + hex(out.address) + " and " +
+              hex(f.address) + (f.has_count ? " (counts " + std::to_string(out.count) + " and " +
+                                                  std::to_string(f.count) + ")"
+                                            : "");
+        return false;
+      }
+      if (first) out = f;
+      first = false;
+    }
+    if (sites.size() > 1) out.how += " and " + std::to_string(sites.size() - 1) + " more calls that agree";
+    return true;
+  }
+
+  Simulation sim(code, function_address, function_end(code, function_address));
+  sim.run();
+  const std::vector<Simulation::Candidate>& all = l.load ? sim.loads : sim.addresses;
+  std::vector<const Simulation::Candidate*> distinct;
+  for (const Simulation::Candidate& c : all) {
+    bool seen = false;
+    for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
+    if (!seen) distinct.push_back(&c);
+  }
+  const char* form = l.load ? "data address loaded or stored" : "data address formed";
+  if (distinct.empty()) {
+    why = std::string("no ") + form + " in " + l.function + " at " + hex(function_address);
+    return false;
+  }
+  const Simulation::Candidate* pick = nullptr;
+  if (l.nth == 0) {
+    if (distinct.size() > 1) {
+      why = std::string("two candidates: ") + l.function + " has " + hex(distinct[0]->address) + " and " +
+            hex(distinct[1]->address) + (distinct.size() > 2 ? " and more" : "") + " as a " + form;
+      return false;
+    }
+    pick = distinct[0];
+  } else if (l.nth <= distinct.size()) {
+    pick = distinct[l.nth - 1];
+  } else {
+    why = l.function + " has " + std::to_string(distinct.size()) + " of them where the declaration takes the " +
+          std::to_string(l.nth) + "th " + form;
+    return false;
+  }
+  out = Found{};
+  out.address = pick->address;
+  out.how = pick->how + " in " + l.function;
+  if (l.count_nth != 0) {
+    // The count word is a load's data address of its own, distinct from the table's.
+    std::vector<uint32_t> words;
+    for (const Simulation::Candidate& c : sim.loads)
+      if (std::find(words.begin(), words.end(), c.address) == words.end()) words.push_back(c.address);
+    if (l.count_nth > words.size()) {
+      why = l.function + " loads from " + std::to_string(words.size()) + " data addresses, where the declaration "
+            "takes its count from the " + std::to_string(l.count_nth) + "th";
+      return false;
+    }
+    const uint32_t w = words[l.count_nth - 1];
+    if (w == out.address) {
+      why = l.function + " reads its count word at the table's own address " + hex(w);
+      return false;
+    }
+    out.count_address = w;
+    out.how += ", its count the word at " + hex(w);
+  }
+  return true;
+}
+
+}  // namespace gamedata

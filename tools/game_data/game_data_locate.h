@@ -1,0 +1,83 @@
+// Where the player's main executable keeps a table that no console address in the game's
+// declarations places: the disc's own code says it, in the values its instructions put
+// into registers. The generator reads just enough of the console processor's instruction
+// set for that (immediate loads and adds, loads and stores, calls, branches) from the
+// executable's code sections, so that a table is found where the code that reads it looks.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace gamedata {
+
+// How a declaration says the code finds its object.
+struct Locator {
+  enum class How { Call, Code };
+  How how = How::Call;
+  std::string function;  // Call: the function called; Code: the function that reads the object
+  // Call: the registers that hold the object's address and (when not 0) its record count
+  // at the call; every call of the function must agree.
+  uint32_t address_register = 3, count_register = 0;
+  // Code: a load's or store's data address ("load"), or an address the function forms
+  // into a register ("address"); the nth distinct one in code order, or the only one (0).
+  bool load = false;
+  uint32_t nth = 0;
+  // Code, for a table of records: the word at the count_nth distinct data address the
+  // function loads from is its record count (0: none).
+  uint32_t count_nth = 0;
+  std::string where;  // file:line of the declaration
+};
+
+struct Found {
+  uint32_t address = 0;
+  bool has_count = false;
+  uint32_t count = 0;
+  uint32_t count_address = 0;  // where the count word lies, when the code loads it
+  std::string how;  // for the report: where in the code the address was seen
+};
+
+// The main executable's code sections and the small-data bases its start code sets.
+class Code {
+ public:
+  Code(const uint8_t* dol, size_t size);
+
+  // The big-endian word at a console address of an initialised section; false outside.
+  bool word(uint32_t address, uint32_t& out) const;
+  bool in_text(uint32_t address) const;
+  // The range lies whole inside one initialised data section.
+  bool in_data(uint32_t address, uint32_t size) const;
+  // The small-data bases (r13, r2) the start code sets; 0 when it sets none.
+  uint32_t r13() const { return r13_; }
+  uint32_t r2() const { return r2_; }
+
+  // The console addresses of every call (bl) of `target` in the code sections.
+  std::vector<uint32_t> calls_of(uint32_t target) const;
+  // Whether some call in the code enters at the address (a function's start).
+  bool called(uint32_t address) const;
+
+ private:
+  struct Section {
+    uint32_t address, size;
+    const uint8_t* bytes;
+    bool text;
+  };
+  std::vector<Section> sections_;
+  std::vector<uint32_t> entries_;  // sorted bl targets
+  uint32_t entry_ = 0, r13_ = 0, r2_ = 0;
+  void find_bases();
+};
+
+// The console address a function calls at its nth call (bl, counted from 1 in code order
+// over the function's extent); false with `why` when it makes fewer calls, or the target
+// lies in no code section.
+bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why);
+
+// Finds the object by its locator; `function_address` is the console address of the
+// locator's function (0 when unknown). False with `why` when the code does not say it
+// exactly once.
+bool locate(const Code& code, const Locator& l, uint32_t function_address, Found& out, std::string& why);
+
+}  // namespace gamedata

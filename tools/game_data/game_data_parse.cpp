@@ -1,0 +1,496 @@
+// The declarations written beside the game's data objects, the function map and the
+// headers' function names, as the generator reads them: every malformed line is an error
+// naming its file and line, and every list and count is bounded.
+#include <algorithm>
+#include <set>
+
+#include "game_data_rules.h"
+#include "game_data_text.h"
+
+namespace gamedata {
+
+using namespace text;
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool identifier(std::string_view s) {
+  if (s.empty() || s.size() > 200) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool ok = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The items of a quoted list: "a:b c>d:e" gives {a, b}, {c, d, e} with `native` set where
+// a '>' gives the native offset.
+struct Item {
+  uint32_t disc = 0, native = 0;
+  std::string tail;
+};
+// The space-separated words of a quoted list, at most kMaxListItems of them.
+bool quoted_words(std::string_view arg, std::vector<std::string_view>& out) {
+  arg = trim(arg);
+  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
+  arg = arg.substr(1, arg.size() - 2);
+  size_t at = 0;
+  while (at < arg.size()) {
+    if (arg[at] == ' ') {
+      ++at;
+      continue;
+    }
+    if (out.size() >= kMaxListItems) return false;
+    size_t end = arg.find(' ', at);
+    if (end == std::string_view::npos) end = arg.size();
+    out.push_back(arg.substr(at, end - at));
+    at = end;
+  }
+  return true;
+}
+
+bool list(std::string_view arg, std::vector<Item>& out) {
+  std::vector<std::string_view> words;
+  if (!quoted_words(arg, words)) return false;
+  for (const std::string_view item : words) {
+    const size_t colon = item.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string_view offsets = item.substr(0, colon);
+    Item it;
+    const size_t gt = offsets.find('>');
+    if (gt == std::string_view::npos) {
+      if (!number(offsets, it.disc)) return false;
+      it.native = it.disc;
+    } else if (!number(offsets.substr(0, gt), it.disc) || !number(offsets.substr(gt + 1), it.native)) {
+      return false;
+    }
+    it.tail = std::string(item.substr(colon + 1));
+    out.push_back(std::move(it));
+  }
+  return true;
+}
+
+bool fields_of(std::string_view arg, std::vector<Field>& out) {
+  std::vector<Item> items;
+  if (!list(arg, items)) return false;
+  for (const Item& it : items) {
+    uint32_t size;
+    if (!number(it.tail, size) || (size != 1 && size != 2 && size != 4)) return false;
+    out.push_back({it.disc, it.native, size});
+  }
+  return true;
+}
+
+bool slots_of(std::string_view arg, std::vector<Slot>& out) {
+  std::vector<Item> items;
+  if (!list(arg, items)) return false;
+  for (const Item& it : items) {
+    SlotKind k;
+    if (it.tail == "fn") k = SlotKind::Function;
+    else if (it.tail == "data") k = SlotKind::Data;
+    else if (it.tail == "text") k = SlotKind::Text;
+    else return false;
+    out.push_back({it.disc, it.native, k});
+  }
+  return true;
+}
+
+// Splits the arguments of one invocation at the top-level commas.
+std::vector<std::string_view> arguments(std::string_view inside) {
+  std::vector<std::string_view> args;
+  size_t start = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < inside.size(); ++i) {
+    if (inside[i] == '"') quoted = !quoted;
+    if (inside[i] == ',' && !quoted) {
+      args.push_back(trim(inside.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  args.push_back(trim(inside.substr(start)));
+  return args;
+}
+
+// "1-12 40 44-46": the rows a binding names, as inclusive ranges.
+bool row_list(std::string_view arg, std::vector<std::pair<uint32_t, uint32_t>>& out) {
+  std::vector<std::string_view> words;
+  if (!quoted_words(arg, words)) return false;
+  for (const std::string_view item : words) {
+    const size_t dash = item.find('-');
+    uint32_t first = 0, last = 0;
+    if (dash == std::string_view::npos) {
+      if (!number(item, first)) return false;
+      last = first;
+    } else if (!number(item.substr(0, dash), first) || !number(item.substr(dash + 1), last)) {
+      return false;
+    }
+    if (last < first || last - first >= kMaxRepeats) return false;
+    out.push_back({first, last});
+  }
+  return !out.empty();
+}
+
+// The functions of the lines "MACRO(function)" of a file that begin with the macro, in
+// file order: the rows of a table that a list binding names.
+std::vector<std::string> list_lines(std::string_view text, std::string_view macro) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while ((at = text.find(macro, at)) != std::string_view::npos && names.size() < kMaxListItems * 16) {
+    const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+    const size_t open = at + macro.size();
+    const bool starts_line = trim(text.substr(line_start, at - line_start)).empty();
+    at = open;
+    if (!starts_line || open >= text.size() || text[open] != '(') continue;
+    const size_t close = text.find(')', open);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = trim(text.substr(open + 1, close - open - 1));
+    if (identifier(name)) names.emplace_back(name);
+    at = close;
+  }
+  return names;
+}
+
+}  // namespace
+
+bool parse_declarations(std::string_view text, std::string_view file, Declarations& out,
+                        std::vector<std::string>& errors) {
+  static constexpr std::string_view kPrefix = "VASK_DATA_";
+  // The header that defines the macros declares nothing.
+  if (text.find("#define VASK_DATA_PLAIN") != std::string_view::npos) return true;
+  size_t at = 0;
+  while ((at = text.find(kPrefix, at)) != std::string_view::npos) {
+    const size_t line = size_t(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
+    const std::string where = std::string(file) + ":" + std::to_string(line);
+    // The header's own definitions and uses inside other macros are no declarations.
+    const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+    const std::string_view before = trim(text.substr(line_start, at - line_start));
+    if ((at > 0 && (identifier(text.substr(at - 1, 1)) || text[at - 1] == '#')) || !before.empty()) {
+      at += kPrefix.size();
+      continue;
+    }
+    size_t name_end = at + kPrefix.size();
+    while (name_end < text.size() && identifier(text.substr(at, name_end - at + 1))) ++name_end;
+    const std::string_view macro = text.substr(at + kPrefix.size(), name_end - at - kPrefix.size());
+    size_t open = name_end;
+    if (open >= text.size() || text[open] != '(') {
+      at = name_end;
+      continue;
+    }
+    const size_t close = text.find(')', open);
+    at = name_end;
+    if (close == std::string_view::npos) {
+      errors.push_back(where + ": VASK_DATA_" + std::string(macro) + " without its closing parenthesis");
+      break;
+    }
+    if (out.objects.size() + out.copies.size() + out.clears.size() >= kMaxDeclarations) {
+      errors.push_back(where + ": more declarations than the generator takes");
+      break;
+    }
+    const std::vector<std::string_view> a = arguments(text.substr(open + 1, close - open - 1));
+    at = close + 1;
+    auto bad = [&](const char* why) {
+      errors.push_back(where + ": VASK_DATA_" + std::string(macro) + ": " + why);
+    };
+    Object o;
+    o.where = where;
+    bool ok = !a.empty() && identifier(a[0]);
+    if (ok) o.name = std::string(a[0]);
+    if (macro == "PLAIN" && a.size() == 3) {
+      o.kind = Kind::Plain;
+      ok = ok && number(a[1], o.address) && number(a[2], o.bytes);
+    } else if (macro == "PLAIN_COUNTED" && a.size() == 5) {
+      o.kind = Kind::Plain;
+      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.count_address) &&
+           number(a[4], o.max_count) && o.disc_record != 0;
+    } else if (macro == "SWAPPED" && a.size() == 4) {
+      o.kind = Kind::Swapped;
+      ok = ok && number(a[1], o.address) && number(a[2], o.bytes) && number(a[3], o.element) &&
+           (o.element == 2 || o.element == 4) && o.bytes % o.element == 0;
+    } else if (macro == "RECORDS" && a.size() == 6) {
+      o.kind = Kind::Records;
+      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.native_record) &&
+           number(a[4], o.count) && fields_of(a[5], o.fields);
+      o.max_count = o.count;
+    } else if (macro == "RECORDS_COUNTED" && a.size() == 7) {
+      o.kind = Kind::Records;
+      ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.native_record) &&
+           number(a[4], o.count_address) && number(a[5], o.max_count) && fields_of(a[6], o.fields) &&
+           o.count_address != 0;
+    } else if (macro == "SLOTS" && a.size() == 4) {
+      Object* owner = nullptr;
+      for (Object& d : out.objects)
+        if (d.name == a[0]) owner = &d;
+      std::vector<Slot> slots;
+      if (!ok || owner == nullptr) {
+        bad("names no object declared before it");
+        continue;
+      }
+      if (!owner->slots.empty()) {
+        bad("the object's slots are given twice");
+        continue;
+      }
+      if (!number(a[1], owner->slot_stride) || !number(a[2], owner->native_stride) || !slots_of(a[3], slots)) {
+        bad("malformed");
+        continue;
+      }
+      // One offset, one kind: a slot claimed twice, or a slot on a field that the fill
+      // converts, is refused.
+      std::set<uint32_t> seen;
+      for (const Slot& s : slots) {
+        bool clash = !seen.insert(s.disc_offset).second;
+        for (const Field& f : owner->fields)
+          if (s.disc_offset < f.disc_offset + f.size && f.disc_offset < s.disc_offset + 4) clash = true;
+        if (clash) {
+          bad("a slot's offset is claimed twice");
+          ok = false;
+        }
+      }
+      if (ok) owner->slots = std::move(slots);
+      continue;
+    } else if (macro == "CALLED" && a.size() == 3) {
+      Called c;
+      c.where = where;
+      if (!ok || !identifier(a[1]) || !number(a[2], c.nth) || c.nth == 0 || c.nth > kMaxFunctionCalls ||
+          a[0] == a[1]) {
+        bad("malformed");
+        continue;
+      }
+      c.function = std::string(a[0]);
+      c.caller = std::string(a[1]);
+      if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
+      continue;
+    } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4) ||
+               (macro == "AT_CODE_COUNTED" && a.size() == 5)) {
+      Object* owner = nullptr;
+      for (Object& d : out.objects)
+        if (d.name == a[0]) owner = &d;
+      if (!ok || owner == nullptr) {
+        bad("names no object declared before it");
+        continue;
+      }
+      if (owner->located) {
+        bad("the object is located twice");
+        continue;
+      }
+      Locator l;
+      l.where = where;
+      bool good = identifier(a[1]);
+      if (good) l.function = std::string(a[1]);
+      if (macro == "AT_CALL") {
+        l.how = Locator::How::Call;
+        good = good && number(a[2], l.address_register) && number(a[3], l.count_register) && l.address_register > 0 &&
+               l.address_register < 32 && l.count_register < 32 && l.count_register != l.address_register;
+      } else {
+        l.how = Locator::How::Code;
+        const std::string_view form = trim(a[2]);
+        l.load = form == "\"load\"";
+        good = good && (l.load || form == "\"address\"") && number(a[3], l.nth);
+        if (macro == "AT_CODE_COUNTED")
+          good = good && number(a[4], l.count_nth) && l.count_nth != 0 && l.count_nth <= kMaxFunctionCalls &&
+                 owner->disc_record != 0 && owner->count_address == 0;
+      }
+      if (!good) {
+        bad("malformed");
+        continue;
+      }
+      owner->located = true;
+      owner->locator = std::move(l);
+      continue;
+    } else if (macro == "BUILT" && a.size() == 1) {
+      o.kind = Kind::Built;
+    } else if ((macro == "HOLDER" || macro == "COUNT") && a.size() == 2) {
+      o.kind = macro == "HOLDER" ? Kind::Holder : Kind::Count;
+      ok = ok && identifier(a[1]);
+      if (ok) o.target = std::string(a[1]);
+    } else if (macro == "ZERO" && a.size() == 2) {
+      o.kind = Kind::Zero;
+      ok = ok && number(a[1], o.address) && o.address != 0;
+    } else if (macro == "WORDS" && a.size() == 1) {
+      o.kind = Kind::Words;
+    } else if (macro == "NAMES" && a.size() == 3) {
+      Naming n;
+      n.where = where;
+      if (!ok || !number(a[1], n.index) || n.index >= kMaxListItems || !identifier(a[2])) {
+        bad("malformed");
+        continue;
+      }
+      n.table = std::string(a[0]);
+      n.global = std::string(a[2]);
+      out.namings.push_back(std::move(n));
+      continue;
+    } else if (macro == "ADDRESS" && a.size() == 2) {
+      o.kind = Kind::Address;
+      ok = ok && number(a[1], o.holds);
+    } else if (macro == "BIND" && a.size() == 5) {
+      Binding b;
+      b.where = where;
+      std::vector<std::pair<uint32_t, uint32_t>> rows;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !row_list(a[3], rows) ||
+          !identifier(a[4]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
+      b.function = std::string(a[4]);
+      for (const auto& [first, last] : rows)
+        for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
+          b.row = uint32_t(r);
+          out.bindings.push_back(b);
+        }
+      continue;
+    } else if (macro == "BIND_LIST" && a.size() == 6) {
+      Binding b;
+      b.where = where;
+      uint32_t first_row = 0;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !number(a[3], first_row) ||
+          !identifier(a[4]) || !identifier(a[5]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
+      const std::vector<std::string> names = list_lines(text, a[5]);
+      if (names.empty()) {
+        bad("no line of the list it names is in this file");
+        continue;
+      }
+      for (size_t i = 0; i < names.size() && out.bindings.size() < kMaxDeclarations; ++i) {
+        b.row = uint32_t(std::min<uint64_t>(uint64_t(first_row) + i, 0xFFFFFFFFu));
+        b.function = names[i];
+        out.bindings.push_back(b);
+      }
+      continue;
+    } else if (macro == "COPY" && a.size() == 3) {
+      Copy c{};
+      if (!number(a[0], c.address) || !number(a[1], c.bytes) || !number(a[2], c.element) ||
+          (c.element != 0 && c.element != 1 && c.element != 2 && c.element != 4))
+        bad("malformed");
+      else
+        out.copies.push_back(c);
+      continue;
+    } else if (macro == "CLEAR" && a.size() == 2) {
+      Clear c{};
+      if (!number(a[0], c.first) || !number(a[1], c.last) || c.last < c.first)
+        bad("malformed");
+      else
+        out.clears.push_back(c);
+      continue;
+    } else {
+      bad("unknown, or the wrong number of arguments");
+      continue;
+    }
+    if (!ok) {
+      bad("malformed");
+      continue;
+    }
+    if (o.kind == Kind::Records) {
+      for (const Field& f : o.fields)
+        if (f.disc_offset + f.size > o.disc_record || f.native_offset + f.size > o.native_record) ok = false;
+      if (!ok || o.disc_record == 0 || o.native_record == 0) {
+        bad("a field lies outside its record");
+        continue;
+      }
+    }
+    bool twice = false;
+    for (const Object& d : out.objects) twice = twice || d.name == o.name;
+    if (twice) {
+      bad("the object is declared twice");
+      continue;
+    }
+    out.objects.push_back(std::move(o));
+  }
+  return errors.empty();
+}
+
+void parse_functions(std::string_view text, Declarations& out) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view name = trim(text.substr(at, end - at));
+    if (identifier(name)) out.functions.emplace_back(name);
+    at = end + 1;
+  }
+}
+
+void parse_header(std::string_view text, std::string_view include, Declarations& out) {
+  // The text without comments, string literals and preprocessor lines, so that only
+  // declarations and code are looked at.
+  std::string code;
+  code.reserve(text.size());
+  bool line_start = true, directive = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (directive) {
+      if (c == '\n' && (i == 0 || text[i - 1] != '\\')) directive = false, line_start = true, code += '\n';
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      code += '\n';
+      line_start = true;
+      continue;
+    }
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+      code += ' ';
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      size_t j = i + 1;
+      while (j < text.size() && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+      i = std::min(j, text.size());
+      code += ' ';
+      continue;
+    }
+    if (line_start && c == '#') {
+      directive = true;
+      continue;
+    }
+    if (c == '\n') line_start = true;
+    else if (c != ' ' && c != '\t') line_start = false;
+    code += c;
+  }
+  static const std::set<std::string_view> kNotTypes = {"return", "sizeof", "if", "while", "for", "switch", "case",
+                                                       "alignof", "decltype", "static_assert", "typeof", "alignas",
+                                                       "noexcept", "__attribute__", "else", "do", "throw", "new",
+                                                       "delete", "operator", "goto"};
+  // A name followed by '(' declares a function when what stands before it is a type: a
+  // name that is no keyword of an expression, or a '*' or '&' of one.
+  std::string_view before;  // the previous token
+  auto is_ident = [](char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  for (size_t i = 0; i < code.size();) {
+    const char c = code[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (!is_ident(c)) {
+      before = std::string_view(code).substr(i, 1);
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < code.size() && is_ident(code[end])) ++end;
+    const std::string_view name = std::string_view(code).substr(i, end - i);
+    size_t next = end;
+    while (next < code.size() && (code[next] == ' ' || code[next] == '\t' || code[next] == '\n')) ++next;
+    const bool type_before = before == "*" || before == "&" ||
+                             (!before.empty() && is_ident(before[0]) && kNotTypes.count(before) == 0);
+    if (next < code.size() && code[next] == '(' && type_before && identifier(name) &&
+        kNotTypes.count(name) == 0 && out.headers.size() < kMaxDeclarations * 4)
+      out.headers.emplace(std::string(name), std::string(include));
+    before = name;
+    i = end;
+  }
+}
+
+}  // namespace gamedata
