@@ -108,26 +108,25 @@ float DocumentLayout::Pass::specified_height(const ComputedStyle& s, const BoxEd
   return s.box_sizing == BoxSizing::BorderBox ? std::max(h, e.vertical()) : h + e.vertical();
 }
 
-float DocumentLayout::Pass::clamp_width(const ComputedStyle& s, const BoxEdges& e, float w, float cw) const {
-  const float extra = s.box_sizing == BoxSizing::BorderBox ? 0 : e.horizontal();
-  if (!s.max_width.is_none()) {
-    const float max = resolve(s.max_width, cw, -1);
-    if (max >= 0) w = std::min(w, max + extra);
+// A border box's size along one axis held between the style's minimum and maximum, and
+// never smaller than its own padding and borders.
+float DocumentLayout::Pass::clamp_axis(const Length& min_len, const Length& max_len, bool border_box, float edge, float v,
+                                       float base) {
+  const float extra = border_box ? 0 : edge;
+  if (!max_len.is_none()) {
+    const float max = resolve(max_len, base, -1);
+    if (max >= 0) v = std::min(v, max + extra);
   }
-  const float min = resolve(s.min_width, cw, 0);
-  w = std::max(w, min + extra);
-  return std::max(w, e.horizontal());
+  v = std::max(v, resolve(min_len, base, 0) + extra);
+  return std::max(v, edge);
+}
+
+float DocumentLayout::Pass::clamp_width(const ComputedStyle& s, const BoxEdges& e, float w, float cw) const {
+  return clamp_axis(s.min_width, s.max_width, s.box_sizing == BoxSizing::BorderBox, e.horizontal(), w, cw);
 }
 
 float DocumentLayout::Pass::clamp_height(const ComputedStyle& s, const BoxEdges& e, float h, float ch) const {
-  const float extra = s.box_sizing == BoxSizing::BorderBox ? 0 : e.vertical();
-  if (!s.max_height.is_none()) {
-    const float max = resolve(s.max_height, ch, -1);
-    if (max >= 0) h = std::min(h, max + extra);
-  }
-  const float min = resolve(s.min_height, ch, 0);
-  h = std::max(h, min + extra);
-  return std::max(h, e.vertical());
+  return clamp_axis(s.min_height, s.max_height, s.box_sizing == BoxSizing::BorderBox, e.vertical(), h, ch);
 }
 
 float DocumentLayout::Pass::text_width(std::string_view text, const ComputedStyle& s) {

@@ -36,6 +36,7 @@ class DocumentLayout::Pass {
   BoxEdges edges(const ComputedStyle& s, float containing_width) const;
   // A length against a base (percentages; a negative base makes them `fallback`).
   static float resolve(const Length& l, float base, float fallback);
+  static float clamp_axis(const Length& min_len, const Length& max_len, bool border_box, float edge, float v, float base);
   // The border-box width or height the style asks for; negative for auto.
   float specified_width(const ComputedStyle& s, const BoxEdges& e, float containing_width) const;
   float specified_height(const ComputedStyle& s, const BoxEdges& e, float containing_height) const;
