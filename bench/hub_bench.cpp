@@ -2,7 +2,10 @@
 // 1,024 (the disc's three faces, the wordmarks, the smear, the bare frame and the icons,
 // from the art the program ships), and the smear alone in eight row bands against one.
 // Goals, on 2 cores (run with `taskset -c 0,1 hub_bench`): the seven jobs below 300 ms;
-// the smear's eight bands at least 1.7 times as fast as one.
+// the smear's eight bands at least 1.7 times as fast as one. Beside the smear, the same
+// run splits plain arithmetic of about the smear's length into one job and eight through
+// the same job runner: what the two cores give short jobs at the machine's present load,
+// the reference for the smear's ratio.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -52,6 +55,29 @@ void BM_Smear(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Smear)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// A dependent chain of multiply-adds that stays in registers: no memory, no library call.
+double arithmetic(uint64_t steps) {
+  double x = 1.0;
+  for (uint64_t i = 0; i < steps; ++i) x = x * 0.9999999 + 1e-9;
+  return x;
+}
+
+void BM_SmearReference(benchmark::State& state) {
+  const int bands = int(state.range(0));
+  // About the smear's single-band time.
+  constexpr uint64_t kSteps = 4u << 20;
+  std::vector<double> sums(size_t(bands), 0.0);
+  std::vector<std::function<void()>> jobs;
+  for (int j = 0; j < bands; ++j) {
+    jobs.emplace_back([&sums, j, bands] { sums[size_t(j)] = arithmetic(kSteps / uint64_t(bands)); });
+  }
+  for (auto _ : state) {
+    pc_run_together(jobs);
+    benchmark::DoNotOptimize(sums.data());
+  }
+}
+BENCHMARK(BM_SmearReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -184,7 +184,9 @@ Closure make(const gamedata::Declarations& d) {
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
-      const auto f = fn_addresses.lower_bound(at > 0x40 ? at - 0x40 : 0);
+      // The first fn_ function whose 0x40 bytes reach past `at`: one that ends at `at`
+      // leaves it free.
+      const auto f = fn_addresses.lower_bound(at > 0x3F ? at - 0x3F : 0);
       if (f == fn_addresses.end() || *f >= at + 0x40) break;
       at = (*f + 0x40 + 0x1F) & ~0x1Fu;
     }
@@ -246,6 +248,7 @@ Closure make(const gamedata::Declarations& d) {
     const gamedata::Object* reader = nullptr;  // forms or loads this table's address
     const gamedata::Object* hands = nullptr;   // hands this table to its function
     std::map<uint32_t, uint32_t> calls;        // nth call: its target
+    std::map<uint32_t, uint32_t> forms;        // nth function address formed: the function
   };
   std::map<uint32_t, Body> bodies;
   uint32_t caller_at = kTextStart + 0x100, small_word = small;
@@ -266,9 +269,29 @@ Closure make(const gamedata::Declarations& d) {
   bodies[filler];
   for (const gamedata::Called& k : d.calls) {
     const uint32_t target = console_of(k.function);
-    bodies[console_of(k.caller)].calls[k.nth] = target;
+    if (k.how == gamedata::Called::How::Call) bodies[console_of(k.known)].calls[k.nth] = target;
+    if (k.how == gamedata::Called::How::Formed) bodies[console_of(k.known)].forms[k.nth] = target;
     bodies[target];
   }
+  // A function learned as the one caller of another makes that call after its own, and is
+  // entered by a call of the start code, as a function's start is found.
+  for (const gamedata::Called& k : d.calls) {
+    if (k.how != gamedata::Called::How::Caller) continue;
+    const uint32_t caller = console_of(k.function);
+    Body& body = bodies[caller];
+    body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(k.known);
+    bodies[console_of(k.known)];
+    code.bl(caller);
+  }
+  // Each function address a former does not hand on as a declaration says is one of its
+  // own, so that the ones declared keep their places in the count.
+  for (auto& [at, body] : bodies) {
+    const uint32_t last = body.forms.empty() ? 0 : body.forms.rbegin()->first;
+    for (uint32_t n = 1; n < last; ++n)
+      if (body.forms.count(n) == 0) body.forms[n] = free_address(next_named);
+  }
+  for (const auto& [at, body] : std::map<uint32_t, Body>(bodies))
+    for (const auto& [n, f] : body.forms) bodies[f];
   code.blr();
   auto word_for = [&](uint32_t value) {
     put(small_word, value);
@@ -279,7 +302,7 @@ Closure make(const gamedata::Declarations& d) {
   for (const auto& [at, body] : bodies) {
     if (at < code.here()) continue;  // no room: the generator's report names what is missing
     code.align_to(at);
-    const bool frame = body.hands != nullptr || !body.calls.empty();
+    const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty();
     if (frame) code.prologue();
     if (const gamedata::Object* o = body.reader) {
       const gamedata::Locator& l = o->locator;
@@ -306,6 +329,11 @@ Closure make(const gamedata::Declarations& d) {
     for (uint32_t n = 1; n <= last; ++n) {
       const auto t = body.calls.find(n);
       code.bl(t != body.calls.end() ? t->second : filler);
+    }
+    // Registered as a task is: the address into the argument register, then the call.
+    for (const auto& [n, f] : body.forms) {
+      code.load_address(6, f);
+      code.bl(filler);
     }
     if (frame) code.epilogue();
     else code.blr();

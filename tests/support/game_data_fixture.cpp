@@ -73,6 +73,7 @@ std::vector<uint8_t> main_executable_with_code() {
   code.lis(2, uint16_t(kR13 >> 16));
   code.ori(2, 2, uint16_t(kR13 & 0xFFFF));
   code.bl(kCaller);
+  code.bl(kFormer);
   code.blr();
   code.align_to(kCaller);  // hands the located table and its count to kCallee
   code.prologue();
@@ -93,6 +94,16 @@ std::vector<uint8_t> main_executable_with_code() {
   code.align_to(kLearned);  // counts and forms the located counted table
   code.lwz(4, int16_t(int32_t(kLocatedCount) - int32_t(kR13)), 13);
   code.load_address(3, kLocatedCounted);
+  code.blr();
+  code.align_to(kFormer);  // calls kOnce, then registers the task
+  code.prologue();
+  code.bl(kOnce);
+  code.load_address(6, kTask);
+  code.epilogue();
+  code.align_to(kOnce);
+  code.blr();
+  code.align_to(kTask);  // forms the located task words' address
+  code.load_address(3, kLocatedTask);
   code.blr();
   dol_test::Executable e;
   e.entry = kCode;

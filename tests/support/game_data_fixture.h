@@ -38,10 +38,16 @@ constexpr uint32_t kLocatedWord = kData + 0x250;
 constexpr uint32_t kLearned = kCode + 0xA00;
 constexpr uint32_t kLocatedCounted = kData + 0x260;
 constexpr uint32_t kLocatedCount = kData + 0x270;
+// former_one: the one caller of fn_80003E00 (kOnce), entered by the start code's call,
+// which registers task_one (kTask) by forming its address; task_one forms kLocatedTask's.
+constexpr uint32_t kFormer = kCode + 0xC00;
+constexpr uint32_t kOnce = kCode + 0xD00;
+constexpr uint32_t kTask = kCode + 0xE00;
+constexpr uint32_t kLocatedTask = kData + 0x280;
 std::vector<uint8_t> main_executable_with_code();
 // Declarations of what that code places, of a zero-initialised global and of a word
-// table naming it; with the functions they name (fn_80003800, fn_80003900, named_one,
-// learned_one),
+// table naming it; with the functions they name (fn_80003800, fn_80003900, fn_80003E00,
+// named_one, learned_one, former_one, task_one),
 // beside declarations of lbl_80600000 and of lbl_80600140 whose rows 1 and 2 bind named_one.
 constexpr const char* kLocatedDeclarations =
     "VASK_DATA_PLAIN_COUNTED(located_table, 0, 8, 0, 4);\n"
@@ -55,6 +61,10 @@ constexpr const char* kLocatedDeclarations =
     "VASK_DATA_CALLED(learned_one, named_one, 1);\n"
     "VASK_DATA_PLAIN_COUNTED(located_counted, 0, 4, 0, 4);\n"
     "VASK_DATA_AT_CODE_COUNTED(located_counted, learned_one, \"address\", 0, 1);\n"
+    "VASK_DATA_CALLER(former_one, fn_80003E00);\n"
+    "VASK_DATA_FORMED(task_one, former_one, 1);\n"
+    "VASK_DATA_SWAPPED(located_task_words, 0, 8, 4);\n"
+    "VASK_DATA_AT_CODE(located_task_words, task_one, \"address\", 0);\n"
     "VASK_DATA_ZERO(zero_one, 0x80700010);\n"
     "VASK_DATA_WORDS(slots);\n"
     "VASK_DATA_NAMES(slots, 1, zero_one);\n";

@@ -301,6 +301,11 @@ std::vector<uint32_t> Code::calls_of(uint32_t target) const {
 
 bool Code::called(uint32_t address) const { return std::binary_search(entries_.begin(), entries_.end(), address); }
 
+uint32_t Code::entry_at_or_before(uint32_t address) const {
+  const auto it = std::upper_bound(entries_.begin(), entries_.end(), address);
+  return it == entries_.begin() ? 0 : *(it - 1);
+}
+
 // The start code sets the small-data bases as an address's two halves (lis, then ori or
 // addi into the same register); it is read from the entry point and the functions it
 // calls, breadth first.
@@ -388,6 +393,58 @@ bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& targ
   return false;
 }
 
+bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& target, std::string& why) {
+  if (!code.in_text(former)) {
+    why = "the function at " + hex(former) + " lies in no code section of the main executable";
+    return false;
+  }
+  Simulation sim(code, former, function_end(code, former));
+  sim.run();
+  // A function handed on twice is counted once, so that a second registration of one
+  // callback does not move the ones after it.
+  std::vector<const Simulation::Candidate*> distinct;
+  for (const Simulation::Candidate& c : sim.addresses) {
+    if (!code.in_text(c.address)) continue;
+    bool seen = false;
+    for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
+    if (!seen) distinct.push_back(&c);
+  }
+  if (nth == 0 || nth > distinct.size()) {
+    why = "the function at " + hex(former) + " forms " + std::to_string(distinct.size()) +
+          " function addresses, not " + std::to_string(nth);
+    return false;
+  }
+  target = distinct[nth - 1]->address;
+  why = "function address " + std::to_string(nth) + " (" + distinct[nth - 1]->how + ")";
+  return true;
+}
+
+bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string& why) {
+  if (!code.in_text(callee)) {
+    why = "the function at " + hex(callee) + " lies in no code section of the main executable";
+    return false;
+  }
+  const std::vector<uint32_t> sites = code.calls_of(callee);
+  if (sites.size() != 1) {
+    why = sites.empty() ? "the code never calls the function at " + hex(callee)
+                        : "the code calls the function at " + hex(callee) + " " + std::to_string(sites.size()) +
+                              " times (at " + hex(sites[0]) + " and " + hex(sites[1]) + (sites.size() > 2 ? " and more" : "") +
+                              "), not once";
+    return false;
+  }
+  const uint32_t site = sites[0];
+  const uint32_t start = code.entry_at_or_before(site);
+  // The call must lie in the flow of the function that starts there: code no call enters
+  // (a function reached only through its address) would give the wrong start.
+  if (start == 0 || site - start >= kMaxFunctionWords * 4 || function_end(code, start) <= site) {
+    why = "no function a call enters holds its call at " + hex(site);
+    return false;
+  }
+  caller = start;
+  why = "the one call of it, at " + hex(site);
+  return true;
+}
+
 bool locate(const Code& code, const Locator& l, uint32_t function_address, Found& out, std::string& why) {
   if (function_address == 0) {
     why = "the console address of " + l.function + " is not known: no name or bound slot gives it";
@@ -441,8 +498,14 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   Simulation sim(code, function_address, function_end(code, function_address));
   sim.run();
   const std::vector<Simulation::Candidate>& all = l.load ? sim.loads : sim.addresses;
+  // A function's address it forms (a callback it hands on) is no table of its own.
   std::vector<const Simulation::Candidate*> distinct;
+  uint32_t function_formed = 0;
   for (const Simulation::Candidate& c : all) {
+    if (!l.load && code.in_text(c.address)) {
+      if (function_formed == 0) function_formed = c.address;
+      continue;
+    }
     bool seen = false;
     for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
     if (!seen) distinct.push_back(&c);
@@ -450,6 +513,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   const char* form = l.load ? "data address loaded or stored" : "data address formed";
   if (distinct.empty()) {
     why = std::string("no ") + form + " in " + l.function + " at " + hex(function_address);
+    if (function_formed != 0) why += " (the address it forms, " + hex(function_formed) + ", lies in a code section)";
     return false;
   }
   const Simulation::Candidate* pick = nullptr;

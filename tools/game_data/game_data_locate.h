@@ -57,6 +57,8 @@ class Code {
   std::vector<uint32_t> calls_of(uint32_t target) const;
   // Whether some call in the code enters at the address (a function's start).
   bool called(uint32_t address) const;
+  // The nearest address at or before `address` that a call enters; 0 when none does.
+  uint32_t entry_at_or_before(uint32_t address) const;
 
  private:
   struct Section {
@@ -74,6 +76,17 @@ class Code {
 // over the function's extent); false with `why` when it makes fewer calls, or the target
 // lies in no code section.
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why);
+
+// The console address of the nth distinct function address (one inside a code section,
+// formed into a register with lis/addi or lis/ori) that the function at `former` forms,
+// counted from 1 in code order over its extent: a task or callback it hands on without
+// calling it. False with `why` when it forms fewer.
+bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& target, std::string& why);
+
+// The start of the function that makes the one call of `callee`: the nearest entry a call
+// enters at or before that call, whose flow reaches it. False with `why` when the code
+// calls `callee` never or more than once, or no entered function holds the call.
+bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string& why);
 
 // Finds the object by its locator; `function_address` is the console address of the
 // locator's function (0 when unknown). False with `why` when the code does not say it

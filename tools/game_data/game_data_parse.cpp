@@ -138,24 +138,35 @@ bool row_list(std::string_view arg, std::vector<std::pair<uint32_t, uint32_t>>& 
   return !out.empty();
 }
 
-// The functions of the lines "MACRO(function)" of a file that begin with the macro, in
-// file order: the rows of a table that a list binding names.
-std::vector<std::string> list_lines(std::string_view text, std::string_view macro) {
-  std::vector<std::string> names;
+// The lines "MACRO(function, ...)" of a file that begin with the macro, in file order: the
+// rows of a table that a list binding names, each with its functions (one a slot, null
+// where an argument names none) and where the line begins.
+struct ListLine {
+  std::vector<std::string> functions;
   size_t at = 0;
-  while ((at = text.find(macro, at)) != std::string_view::npos && names.size() < kMaxListItems * 16) {
+};
+std::vector<ListLine> list_lines(std::string_view text, std::string_view macro) {
+  std::vector<ListLine> lines;
+  size_t at = 0;
+  while ((at = text.find(macro, at)) != std::string_view::npos && lines.size() < kMaxListItems * 16) {
     const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
     const size_t open = at + macro.size();
     const bool starts_line = trim(text.substr(line_start, at - line_start)).empty();
+    const size_t found = at;
     at = open;
     if (!starts_line || open >= text.size() || text[open] != '(') continue;
     const size_t close = text.find(')', open);
     if (close == std::string_view::npos) break;
-    const std::string_view name = trim(text.substr(open + 1, close - open - 1));
-    if (identifier(name)) names.emplace_back(name);
+    ListLine line;
+    line.at = found;
+    for (const std::string_view arg : arguments(text.substr(open + 1, close - open - 1))) {
+      if (line.functions.size() >= kMaxListItems) break;
+      line.functions.emplace_back(identifier(arg) && arg != "nullptr" ? std::string(arg) : std::string());
+    }
+    lines.push_back(std::move(line));
     at = close;
   }
-  return names;
+  return lines;
 }
 
 }  // namespace
@@ -255,16 +266,18 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       if (ok) owner->slots = std::move(slots);
       continue;
-    } else if (macro == "CALLED" && a.size() == 3) {
+    } else if (((macro == "CALLED" || macro == "FORMED") && a.size() == 3) || (macro == "CALLER" && a.size() == 2)) {
       Called c;
       c.where = where;
-      if (!ok || !identifier(a[1]) || !number(a[2], c.nth) || c.nth == 0 || c.nth > kMaxFunctionCalls ||
-          a[0] == a[1]) {
+      c.how = macro == "CALLED" ? Called::How::Call : macro == "FORMED" ? Called::How::Formed : Called::How::Caller;
+      if (c.how == Called::How::Caller) c.nth = 1;
+      if (!ok || !identifier(a[1]) || (a.size() == 3 && !number(a[2], c.nth)) || c.nth == 0 ||
+          c.nth > kMaxFunctionCalls || a[0] == a[1]) {
         bad("malformed");
         continue;
       }
       c.function = std::string(a[0]);
-      c.caller = std::string(a[1]);
+      c.known = std::string(a[1]);
       if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
       continue;
     } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4) ||
@@ -356,15 +369,28 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         continue;
       }
       b.object = std::string(a[0]);
-      const std::vector<std::string> names = list_lines(text, a[5]);
-      if (names.empty()) {
+      const std::vector<ListLine> lines = list_lines(text, a[5]);
+      if (lines.empty()) {
         bad("no line of the list it names is in this file");
         continue;
       }
-      for (size_t i = 0; i < names.size() && out.bindings.size() < kMaxDeclarations; ++i) {
+      // The k-th function of a line is the row's slot at offset + 4k; each binding names
+      // its own line, so that a refusal points at the row.
+      const uint32_t offset = b.offset;
+      size_t counted_to = 0, line_number = 1;
+      for (size_t i = 0; i < lines.size() && out.bindings.size() < kMaxDeclarations; ++i) {
         b.row = uint32_t(std::min<uint64_t>(uint64_t(first_row) + i, 0xFFFFFFFFu));
-        b.function = names[i];
-        out.bindings.push_back(b);
+        line_number += size_t(std::count(text.begin() + long(counted_to), text.begin() + long(lines[i].at), '\n'));
+        counted_to = lines[i].at;
+        b.where = std::string(file) + ":" + std::to_string(line_number);
+        for (size_t k = 0; k < lines[i].functions.size() && out.bindings.size() < kMaxDeclarations; ++k) {
+          if (lines[i].functions[k].empty()) continue;
+          const uint64_t slot = uint64_t(offset) + 4 * k;
+          if (slot + 4 > b.stride) break;
+          b.offset = uint32_t(slot);
+          b.function = lines[i].functions[k];
+          out.bindings.push_back(b);
+        }
       }
       continue;
     } else if (macro == "COPY" && a.size() == 3) {

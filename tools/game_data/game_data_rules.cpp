@@ -129,6 +129,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       }
       rows_of[o.name] = count;
       bytes = uint64_t(o.disc_record) * count;
+    } else if (o.slot_stride != 0 && bytes % o.slot_stride == 0) {
+      rows_of[o.name] = uint32_t(bytes / o.slot_stride);  // a table of whole rows: its count is theirs
     }
     if (bytes > 0xFFFFFFFFu || uint64_t(o.address) + bytes > 0x100000000ull) {
       refuse(o.name + ": its extent runs past the console's address space" + reader);
@@ -327,33 +329,49 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::string learned_lines;
   std::map<std::string, std::string> how_learned;
   auto learn = [&](const Called& c, uint32_t from) {
-        const std::string line = c.function + " (" + c.where + ")";
-        uint32_t target = 0;
-        std::string why;
-        if (!call_target(*code, from, c.nth, target, why)) {
-          refuse(line + ": not learned from the calls of " + c.caller + " at " + hex(from) + ": " + why);
-          return;
-        }
-        const uint32_t named_at = function_address(c.function);
-        if (named_at != 0 && named_at != target) {
-          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", but " + c.function +
-                 " is at " + hex(named_at));
-          return;
-        }
-        char fn[32];
-        snprintf(fn, sizeof fn, "fn_%08X", target);
-        const auto o = owner_of.find(target);
-        const std::string other = o != owner_of.end() ? o->second : functions.count(fn) != 0 ? std::string(fn) : "";
-        if (!other.empty() && other != c.function) {
-          refuse(line + ": " + c.caller + "'s " + why + " goes to " + hex(target) + ", which is " + other + "'s");
-          return;
-        }
-        if (named_at != 0) return;  // known already: the line agrees
-        learned[c.function] = target;
-        owner_of[target] = c.function;
-        ++r.learned;
-        how_learned[c.function] = c.caller + "'s " + why;
-        learned_lines += "  " + c.function + " at " + hex(target) + ": " + c.caller + "'s " + why + "\n";
+    const std::string line = c.function + " (" + c.where + ")";
+    uint32_t target = 0;
+    std::string why;
+    bool found = false;
+    switch (c.how) {
+      case Called::How::Call:
+        found = call_target(*code, from, c.nth, target, why);
+        if (!found) refuse(line + ": not learned from the calls of " + c.known + " at " + hex(from) + ": " + why);
+        break;
+      case Called::How::Formed:
+        found = formed_target(*code, from, c.nth, target, why);
+        if (!found)
+          refuse(line + ": not learned from the function addresses " + c.known + " at " + hex(from) + " forms: " + why);
+        break;
+      case Called::How::Caller:
+        found = caller_of(*code, from, target, why);
+        if (!found) refuse(line + ": not learned as the caller of " + c.known + " at " + hex(from) + ": " + why);
+        break;
+    }
+    if (!found) return;
+    // What the code says, for the report and the refusals: "fn_X's call 2 at ...".
+    const std::string said = c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")"
+                                                          : c.known + "'s " + why;
+    const char* verb = c.how == Called::How::Call ? " goes to " : c.how == Called::How::Formed ? " is " : " starts at ";
+    const uint32_t named_at = function_address(c.function);
+    if (named_at != 0 && named_at != target) {
+      refuse(line + ": " + said + verb + hex(target) + ", but " + c.function + " is at " + hex(named_at));
+      return;
+    }
+    char fn[32];
+    snprintf(fn, sizeof fn, "fn_%08X", target);
+    const auto o = owner_of.find(target);
+    const std::string other = o != owner_of.end() ? o->second : functions.count(fn) != 0 ? std::string(fn) : "";
+    if (!other.empty() && other != c.function) {
+      refuse(line + ": " + said + verb + hex(target) + ", which is " + other + "'s");
+      return;
+    }
+    if (named_at != 0) return;  // known already: the line agrees
+    learned[c.function] = target;
+    owner_of[target] = c.function;
+    ++r.learned;
+    how_learned[c.function] = said;
+    learned_lines += "  " + c.function + " at " + hex(target) + ": " + said + "\n";
   };
 
   // Objects the disc's code places, each once its reader's address is known.
@@ -426,7 +444,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (bool progress = true; progress;) {
     progress = false;
     for (size_t k = 0; k < decl.calls.size(); ++k) {
-      const uint32_t from = function_address(decl.calls[k].caller);
+      const uint32_t from = function_address(decl.calls[k].known);
       if (call_done[k] || from == 0) continue;
       call_done[k] = progress = true;
       learn(decl.calls[k], from);
@@ -443,7 +461,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (size_t k = 0; k < decl.calls.size(); ++k)
     if (!call_done[k])
       refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
-             decl.calls[k].caller + " is not known");
+             decl.calls[k].known + " is not known");
   for (size_t k = 0; k < decl.objects.size(); ++k) {
     const Object& o = decl.objects[k];
     if (!object_done[k] && o.located && (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records))
@@ -718,7 +736,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object& o : decl.objects)
     if (o.kind == Kind::Built) built += " " + o.name;
   if (!built.empty()) p += "built at run time:" + built + "\n";
-  if (!learned_lines.empty()) p += "functions learned from the disc's calls:\n" + learned_lines;
+  if (!learned_lines.empty()) p += "functions learned from the disc's code:\n" + learned_lines;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";

@@ -79,10 +79,15 @@ struct Naming {
   std::string where;
 };
 
-// A function whose console address is the target of the nth call a function of known
-// address makes (VASK_DATA_CALLED): what the generator learns transitively from the code.
+// A function whose console address the code gives once the address of another function
+// (`known`) is known: what the generator learns transitively from the code. Call: the
+// target of the nth call `known` makes (VASK_DATA_CALLED); Formed: the nth function
+// address `known` forms, a task or callback it hands on (VASK_DATA_FORMED); Caller: the
+// function that makes the one call of `known` (VASK_DATA_CALLER).
 struct Called {
-  std::string function, caller;
+  enum class How { Call, Formed, Caller };
+  How how = How::Call;
+  std::string function, known;
   uint32_t nth = 0;
   std::string where;
 };

@@ -70,10 +70,6 @@ s32 add_record(s32 value, FightTrainer* t, FightOutVexlorn* attacker, u16 move, 
 // The opponents (ally 0) or own side (ally 1) of the trainer on the field, still fighting.
 u16 side_list(FightTrainer* t, FightOutVexlorn** out, u8 ally);
 
-// The value handler of a row whose handler weighs stats, conditions, turns, weather,
-// partners or items; null for the other rows.
-FightTrainerAiWazaFunc value_row_handler(u32 row);
-
 // One value drawn for a choice among n (the 16-bit draw modulo n).
 u32 draw(u32 n);
 

@@ -649,7 +649,7 @@ void fn_80234A0C(FightTrainer* t) {
 }
 
 void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
-  if (waza_func_data == 0) fightTrainerAiWazaFuncDataFill();
+  fightTrainerAiWazaFuncDataFill();  // a program without the disc's data takes the rows' own handlers
   const u32 n = fightTypeDataBiosGetFightoutVexlornNum(fightTypeDataBiosGetPtr(u16(fightType)));
   fn_80234A0C(t);
   for (u32 i = 0; i < n; ++i) {

@@ -125,7 +125,7 @@ u16 fightTrainerAiGetFightVexlornIrekaeDasuTokuseiAddsubDataId(FightTrainer* t, 
 s32 fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer* t, u32, u32, FightOutVexlorn* r) {
   // Each candidate is tried in the creature's place: nothing asked meanwhile is kept.
   Unweighed unweighed;
-  if (waza_func_data == 0) fightTrainerAiWazaFuncDataFill();
+  fightTrainerAiWazaFuncDataFill();  // a program without the disc's data takes the rows' own handlers
   const u32 s = fightTrainerAiGetAiData(t, kSpread, 0);
   const u32 weather = fightTrainerAiGetNowTenkou(t, nullptr, 1);
   static FightOutVexlorn saved;

@@ -3,6 +3,7 @@
 // restored), some with the power or type changed first or the result scaled, the rest HP-
 // based, fixed, healing (negative) or nothing.
 #include "ai_internal.h"
+#include "kx/data_decl.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_services.h"
@@ -316,3 +317,10 @@ s32 fightTrainerAiWazaDamage162(FightTrainer* t, FightOutVexlorn* a, u16, FightO
 }
 
 }  // extern "C"
+
+// The low-HP and weight power formulas are reached from the handlers that the moves' table
+// binds: each hands its pre-step over, whose third call is the formula.
+VASK_DATA_FORMED(_fightTrainerAiWazaDamage099SubPre, fightTrainerAiWazaDamage099, 1);
+VASK_DATA_CALLED(fightSeqGetJitabataIryoku, _fightTrainerAiWazaDamage099SubPre, 3);
+VASK_DATA_FORMED(_fightTrainerAiWazaDamage196SubPre, fightTrainerAiWazaDamage196, 1);
+VASK_DATA_CALLED(fightSeqGetKetaguriIryoku, _fightTrainerAiWazaDamage196SubPre, 3);

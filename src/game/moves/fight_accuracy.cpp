@@ -1,6 +1,7 @@
 // Accuracy, protection and target choice: opcodes 0x01 and 0x40, the battle-mode rule
 // bans, the sure-hit and sure-miss cases, fightSeqSelectTarget and the AI's rule queries.
 #include "moves/fight_accuracy.h"
+#include "kx/data_decl.h"
 
 #include <stdlib.h>
 
@@ -381,3 +382,8 @@ u8 fightIsWazaBlockedByMamoru(FightOutVexlorn* creature, u16 move) {
 }
 
 }  // extern "C"
+
+// The accuracy stages' multipliers and divisors at their console address. The moves read
+// stages 0 to 12 of its 16 rows, so the rows it holds serve as its count.
+VASK_DATA_RECORDS(fight_waza_hit_kakuritu_data, 0x80375DD0, 2, 2, 16, "0:1 1:1");
+VASK_DATA_COUNT(fight_waza_hit_kakuritu_data_number, fight_waza_hit_kakuritu_data);

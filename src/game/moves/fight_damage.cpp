@@ -617,3 +617,6 @@ void wsCmd4A(void) { fightSeqWazaTypeCalc(0, 1, 1, 0); }
 
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_PLAIN(lbl_80279ED0, 0x80279ED0, 34);
+// The critical stages' denominators at their console address. Their count is the disc's
+// own word, which decides the last stage that crits: no line here places it yet.
+VASK_DATA_PLAIN(fight_waza_critical_data, 0x80478D58, 8);

@@ -1,6 +1,8 @@
 // The exported power and damage formulas of the moves without a fixed power.
 #include "moves/fight_formulas.h"
 
+#include "kx/data_decl.h"
+
 #include "records/vexlorn.h"
 #include "records/waza_data.h"
 
@@ -41,3 +43,9 @@ u32 fn_80216CF8(u16 moveId, u16 attackerSpecies, u8 level, u16 defenderSpecies) 
 }
 
 }  // extern "C"
+
+// The two power tables lie where their formulas form their addresses.
+VASK_DATA_SWAPPED(KetaguriTbl, 0, 24, 2);
+VASK_DATA_AT_CODE(KetaguriTbl, fightSeqGetKetaguriIryoku, "address", 0);
+VASK_DATA_PLAIN(JitabataTbl, 0, 12);
+VASK_DATA_AT_CODE(JitabataTbl, fightSeqGetJitabataIryoku, "address", 0);

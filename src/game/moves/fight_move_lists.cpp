@@ -7,6 +7,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/joutai.h"
+#include "kx/data_decl.h"
 #include "kx/kx_math.h"
 #include "records/vexlorn.h"
 #include "records/waza_data.h"
@@ -108,3 +109,7 @@ void* fightGetRandomOpponent(FightOutVexlorn* creature, u16, u32) {
 }
 
 }  // extern "C"
+
+// The exclusion list lies where its check forms its address.
+VASK_DATA_SWAPPED(YubihuriNGTbl, 0, 48, 2);
+VASK_DATA_AT_CODE(YubihuriNGTbl, fightSeqCheckYubiwohuruWazaDataId, "address", 0);

@@ -5,6 +5,7 @@
 #include "moves/ws_called_moves.h"
 
 #include "game/debug_tools.h"
+#include "kx/data_decl.h"
 #include "kx/kx_math.h"
 #include "msg/kx_msg_engine.h"
 #include "moves/fight_accuracy.h"
@@ -370,3 +371,7 @@ void wsCmd6A(void) {
 }
 
 }  // extern "C"
+
+// The random move's command asks the exclusion list's check for each candidate, its second
+// call after finding the attacker: how the list's reader is found.
+VASK_DATA_CALLED(fightSeqCheckYubiwohuruWazaDataId, wsCmd9E, 2);

@@ -1,5 +1,5 @@
-// The move-script machine's command table: the handler of every opcode byte; 0xFE and 0xFF
-// have none (the game data never uses them) and end the run with a "[ws]" line.
+// The move-script machine's command table: the handler of every opcode byte, one line a
+// slot; 0xFE and 0xFF have none (the game data never uses them).
 #include "moves/fight_accuracy.h"
 #include "moves/ws_called_moves.h"
 #include "moves/fight_added_effects.h"
@@ -20,242 +20,270 @@
 #include "moves/ws_switching.h"
 #include "moves/ws_turn_order.h"
 #include "moves/ws_rewards.h"
+#include "kx/data_decl.h"
 
 namespace {
 
-void no_handler() { wsAbortRun("no handler"); }
-
-struct Table {
-  WsCommand slots[256];
-  constexpr Table() : slots() {
-    for (WsCommand& s : slots) s = no_handler;
-    slots[0x00] = WS_HITCHECK;
-    slots[0x01] = fightCheckAccuracy;
-    slots[0x02] = wsCmd02;
-    slots[0x03] = wsCmd03;
-    slots[0x04] = WS_CRITICAL_CHECK;
-    slots[0x05] = wsCmd05;
-    slots[0x06] = WS_TYPE_CHECK;
-    slots[0x07] = WS_DAMAGE_LOSS;
-    slots[0x08] = WS_DAMAGE_LOSS_ONLY;
-    const WsCommand applying[] = {wsCmd09, wsCmd0A, wsCmd0B, wsCmd0C, wsCmd0D, wsCmd0E,
-                                  wsCmd0F, wsCmd10, wsCmd11, wsCmd12, wsCmd13, wsCmd14};
-    for (unsigned i = 0; i < sizeof applying / sizeof applying[0]; ++i) slots[0x09 + i] = applying[i];
-    slots[0x19] = wsCmd19;
-    slots[0x1A] = wsCmd1A;
-    slots[0x1B] = wsCmd1B;
-    slots[0x15] = wsCmd15;
-    slots[0x16] = WS_TSUIKA_DIRECT_ACT;
-    slots[0x17] = WS_TSUIKA_INDIRECT_ACT;
-    slots[0x18] = wsCmd18;
-    slots[0x1C] = WS_CONDITION_CHECK;
-    slots[0x1D] = wsCmd1D;
-    slots[0x1E] = wsCmd1E;
-    slots[0x1F] = WS_SIDECONDITION_CHECK;
-    slots[0x20] = wsCmd20;
-    slots[0x21] = WS_WAZAKOUKA_CHECK;
-    slots[0x22] = WS_CHECK_TYPE;
-    slots[0xB4] = wsCmdB4;
-    slots[0x23] = wsCmd23;
-    slots[0x24] = wsCmd24;
-    slots[0x25] = wsCmd25;
-    const WsCommand flow[] = {wsCmd26, wsCmd27, wsCmd28, wsCmd29, wsCmd2A, wsCmd2B, wsCmd2C, wsCmd2D,
-                              wsCmd2E, wsCmd2F, wsCmd30, wsCmd31, wsCmd32, wsCmd33, wsCmd34, wsCmd35,
-                              wsCmd36, wsCmd37, wsCmd38, wsCmd39, wsCmd3A, wsCmd3B};
-    for (unsigned i = 0; i < sizeof flow / sizeof flow[0]; ++i) slots[0x26 + i] = flow[i];
-    slots[0x3C] = WS_SEQRET;
-    slots[0x3D] = WS_WAZAEND;
-    slots[0x3E] = WS_SEQEND;
-    slots[0x3F] = WS_SPEABIEND;
-    slots[0x40] = wsCmd40;
-    slots[0x41] = wsCmd41;
-    slots[0x42] = wsCmd42;
-    slots[0x43] = wsCmd43;
-    slots[0x44] = WS_ALERTEND;
-    slots[0x45] = wsCmd45;
-    slots[0x46] = wsCmd46;
-    slots[0x47] = wsCmd47;
-    slots[0x48] = wsCmd48;
-    slots[0x49] = wsCmd49;
-    slots[0x4A] = wsCmd4A;
-    slots[0x51] = wsCmd51;
-    slots[0x53] = wsCmd53;
-    slots[0x54] = wsCmd54;
-    slots[0x55] = wsCmd55;
-    slots[0x57] = wsCmd57;
-    slots[0x59] = WS_WAZAOBOE_CHECK;
-    slots[0x5A] = wsCmd5A;
-    slots[0x5B] = wsCmd5B;
-    slots[0x5E] = wsCmd5E;
-    slots[0x60] = wsCmd60;
-    slots[0x61] = wsCmd61;
-    slots[0x62] = wsCmd62;
-    slots[0x67] = wsCmd67;
-    slots[0x6B] = wsCmd6B;
-    slots[0x6C] = wsCmd6C;
-    slots[0x6D] = wsCmd6D;
-    slots[0x6E] = wsCmd6E;
-    slots[0x70] = wsCmd70;
-    slots[0x71] = wsCmd71;
-    slots[0x72] = wsCmd72;
-    slots[0x83] = wsCmd83;
-    slots[0x91] = wsCmd91;
-    slots[0xE1] = wsCmdE1;
-    slots[0xE5] = wsCmdE5;
-    slots[0xEC] = wsCmdEC;
-    slots[0x7D] = wsCmd7D;
-    slots[0x7E] = wsCmd7E;
-    slots[0x8A] = WS_KUROIKIRI;
-    slots[0x8C] = WS_ABARERU;
-    slots[0x92] = wsCmd92;
-    slots[0x95] = WS_WEATHER_CHANGE;
-    slots[0x96] = wsCmd96;
-    slots[0x97] = wsCmd97;
-    slots[0x99] = wsCmd99;
-    slots[0x9A] = wsCmd9A;
-    slots[0xB1] = WS_MIYABURU;
-    slots[0xB8] = wsCmdB8;
-    slots[0xBB] = wsCmdBB;
-    slots[0xBF] = WS_MARUKUNARU;
-    slots[0xC0] = wsCmdC0;
-    slots[0xC5] = WS_KIERUTAME;
-    slots[0xC6] = WS_KIERUTAME_AFTAR;
-    slots[0xC7] = WS_CHIISAKUNARU;
-    slots[0xC8] = wsCmdC8;
-    slots[0xCA] = wsCmdCA;
-    slots[0xCB] = WS_JUUDEN;
-    slots[0xCD] = wsCmdCD;
-    slots[0xCE] = WS_ICHAMON;
-    slots[0xD0] = WS_CHOUHATSU;
-    slots[0xD1] = wsCmdD1;
-    slots[0xD5] = WS_NEWOHARU;
-    slots[0xD7] = WS_AKUBI;
-    slots[0xDC] = WS_ONNEN;
-    slots[0xDF] = wsCmdDF;
-    slots[0xE0] = wsCmdE0;
-    slots[0xE2] = wsCmdE2;
-    slots[0xE4] = WS_HIMITUNOTIKARA;
-    slots[0xE8] = wsCmdE8;
-    slots[0xE9] = wsCmdE9;
-    slots[0xEE] = wsCmdEE;
-    slots[0x79] = wsCmd79;
-    slots[0x7B] = wsCmd7B;
-    slots[0x80] = wsCmd80;
-    slots[0x81] = wsCmd81;
-    slots[0x85] = wsCmd85;
-    slots[0x87] = wsCmd87;
-    slots[0x88] = wsCmd88;
-    slots[0x8D] = wsCmd8D;
-    slots[0x94] = wsCmd94;
-    slots[0x9F] = wsCmd9F;
-    slots[0xAC] = wsCmdAC;
-    slots[0xB6] = wsCmdB6;
-    slots[0xB7] = wsCmdB7;
-    slots[0xB9] = wsCmdB9;
-    slots[0xBC] = wsCmdBC;
-    slots[0xD6] = wsCmdD6;
-    slots[0xD8] = wsCmdD8;
-    slots[0xD9] = wsCmdD9;
-    slots[0xDD] = wsCmdDD;
-    slots[0xEF] = wsCmdEF;
-    slots[0xF0] = wsCmdF0;
-    slots[0xF1] = wsCmdF1;
-    slots[0xF2] = wsCmdF2;
-    slots[0xF3] = wsCmdF3;
-    slots[0xF4] = wsCmdF4;
-    slots[0xF5] = wsCmdF5;
-    slots[0xF6] = WS_ITEMEND;
-    slots[0xF7] = WS_GETEND;
-    slots[0xF8] = WS_STATUS_GET8;
-    slots[0xF9] = WS_STATUS_GET16;
-    slots[0xFA] = WS_STATUS_GET32;
-    slots[0xFB] = WS_STATUS_SET8;
-    slots[0xFC] = WS_STATUS_SET16;
-    slots[0xFD] = WS_STATUS_SET32;
-    const WsCommand retaliation[] = {wsCmdA0, wsCmdA1, wsCmdA2, wsCmdA3, wsCmdA4, wsCmdA5, wsCmdA6, wsCmdA7};
-    for (unsigned i = 0; i < sizeof retaliation / sizeof retaliation[0]; ++i) slots[0xA0 + i] = retaliation[i];
-    slots[0x75] = wsCmd75;
-    slots[0x76] = wsCmd76;
-    slots[0x7F] = wsCmd7F;
-    slots[0x9B] = wsCmd9B;
-    slots[0x9C] = wsCmd9C;
-    slots[0xA8] = wsCmdA8;
-    slots[0xAA] = WS_MICHIDURE;
-    slots[0xAB] = wsCmdAB;
-    slots[0x84] = wsCmd84;
-    slots[0x89] = wsCmd89;
-    slots[0x8B] = wsCmd8B;
-    slots[0xAE] = wsCmdAE;
-    slots[0xB2] = wsCmdB2;
-    slots[0xC3] = wsCmdC3;
-    slots[0xB0] = wsCmdB0;
-    slots[0xBE] = wsCmdBE;
-    slots[0xE7] = wsCmdE7;
-    slots[0xEB] = wsCmdEB;
-    slots[0x9E] = wsCmd9E;
-    slots[0xDE] = wsCmdDE;
-    slots[0x63] = wsCmd63;
-    slots[0xA9] = wsCmdA9;
-    slots[0x7C] = wsCmd7C;
-    slots[0xCC] = wsCmdCC;
-    slots[0x9D] = wsCmd9D;
-    slots[0xAD] = wsCmdAD;
-    slots[0xD3] = WS_NARIKIRI;
-    slots[0xDA] = wsCmdDA;
-    slots[0xDB] = wsCmdDB;
-    slots[0xBD] = WS_JIKOANJI;
-    slots[0x90] = wsCmd90;
-    slots[0xD2] = wsCmdD2;
-    slots[0xEA] = wsCmdEA;
-    slots[0x6A] = wsCmd6A;
-    slots[0x86] = wsCmd86;
-    slots[0x93] = fightCheckOneHitKO;
-    slots[0xAF] = wsCmdAF;
-    slots[0xB3] = wsCmdB3;
-    slots[0xB5] = wsCmdB5;
-    slots[0xC1] = wsCmdC1;
-    slots[0xC4] = wsCmdC4;
-    slots[0xC9] = wsCmdC9;
-    slots[0xD4] = wsCmdD4;
-    slots[0x78] = wsCmd78;
-    slots[0x77] = wsCmd77;
-    slots[0x82] = WS_NEKODAMASHI;
-    slots[0xCF] = wsCmdCF;
-    slots[0x69] = WS_KORAERU_CHECK;
-    slots[0x68] = WS_SCA_END_SET;
-    slots[0xC2] = wsCmdC2;
-    slots[0x7A] = wsCmd7A;
-    slots[0xBA] = wsCmdBA;
-    slots[0xE3] = wsCmdE3;
-    slots[0xE6] = wsCmdE6;
-    slots[0xED] = wsCmdED;
-    slots[0x5F] = WS_SWITCH_A_D;
-    slots[0x8E] = wsCmd8E;
-    slots[0x98] = wsCmd98;
-    slots[0x4F] = wsCmd4F;
-    slots[0x50] = wsCmd50;
-    slots[0x4C] = wsCmd4C;
-    slots[0x4B] = wsCmd4B;
-    slots[0x58] = wsCmd58;
-    slots[0x4D] = wsCmd4D;
-    slots[0x4E] = wsCmd4E;
-    slots[0x52] = wsCmd52;
-    slots[0x8F] = wsCmd8F;
-    slots[0x64] = wsCmd64;
-    slots[0x65] = wsCmd65;
-    slots[0x66] = wsCmd66;
-    slots[0x6F] = wsCmd6F;
-    slots[0x56] = wsCmd56;
-    slots[0x5C] = wsCmd5C;
-    slots[0x5D] = wsCmd5D;
-    slots[0x73] = wsCmd73;
-    slots[0x74] = wsCmd74;
-    slots[0xFE] = no_handler;
-    slots[0xFF] = no_handler;
-  }
+#define VASK_WS_COMMAND(handler) handler
+const WsCommand kCommands[256] = {
+    VASK_WS_COMMAND(WS_HITCHECK),  // 0x00
+    VASK_WS_COMMAND(fightCheckAccuracy),  // 0x01
+    VASK_WS_COMMAND(wsCmd02),  // 0x02
+    VASK_WS_COMMAND(wsCmd03),  // 0x03
+    VASK_WS_COMMAND(WS_CRITICAL_CHECK),  // 0x04
+    VASK_WS_COMMAND(wsCmd05),  // 0x05
+    VASK_WS_COMMAND(WS_TYPE_CHECK),  // 0x06
+    VASK_WS_COMMAND(WS_DAMAGE_LOSS),  // 0x07
+    VASK_WS_COMMAND(WS_DAMAGE_LOSS_ONLY),  // 0x08
+    VASK_WS_COMMAND(wsCmd09),  // 0x09
+    VASK_WS_COMMAND(wsCmd0A),  // 0x0A
+    VASK_WS_COMMAND(wsCmd0B),  // 0x0B
+    VASK_WS_COMMAND(wsCmd0C),  // 0x0C
+    VASK_WS_COMMAND(wsCmd0D),  // 0x0D
+    VASK_WS_COMMAND(wsCmd0E),  // 0x0E
+    VASK_WS_COMMAND(wsCmd0F),  // 0x0F
+    VASK_WS_COMMAND(wsCmd10),  // 0x10
+    VASK_WS_COMMAND(wsCmd11),  // 0x11
+    VASK_WS_COMMAND(wsCmd12),  // 0x12
+    VASK_WS_COMMAND(wsCmd13),  // 0x13
+    VASK_WS_COMMAND(wsCmd14),  // 0x14
+    VASK_WS_COMMAND(wsCmd15),  // 0x15
+    VASK_WS_COMMAND(WS_TSUIKA_DIRECT_ACT),  // 0x16
+    VASK_WS_COMMAND(WS_TSUIKA_INDIRECT_ACT),  // 0x17
+    VASK_WS_COMMAND(wsCmd18),  // 0x18
+    VASK_WS_COMMAND(wsCmd19),  // 0x19
+    VASK_WS_COMMAND(wsCmd1A),  // 0x1A
+    VASK_WS_COMMAND(wsCmd1B),  // 0x1B
+    VASK_WS_COMMAND(WS_CONDITION_CHECK),  // 0x1C
+    VASK_WS_COMMAND(wsCmd1D),  // 0x1D
+    VASK_WS_COMMAND(wsCmd1E),  // 0x1E
+    VASK_WS_COMMAND(WS_SIDECONDITION_CHECK),  // 0x1F
+    VASK_WS_COMMAND(wsCmd20),  // 0x20
+    VASK_WS_COMMAND(WS_WAZAKOUKA_CHECK),  // 0x21
+    VASK_WS_COMMAND(WS_CHECK_TYPE),  // 0x22
+    VASK_WS_COMMAND(wsCmd23),  // 0x23
+    VASK_WS_COMMAND(wsCmd24),  // 0x24
+    VASK_WS_COMMAND(wsCmd25),  // 0x25
+    VASK_WS_COMMAND(wsCmd26),  // 0x26
+    VASK_WS_COMMAND(wsCmd27),  // 0x27
+    VASK_WS_COMMAND(wsCmd28),  // 0x28
+    VASK_WS_COMMAND(wsCmd29),  // 0x29
+    VASK_WS_COMMAND(wsCmd2A),  // 0x2A
+    VASK_WS_COMMAND(wsCmd2B),  // 0x2B
+    VASK_WS_COMMAND(wsCmd2C),  // 0x2C
+    VASK_WS_COMMAND(wsCmd2D),  // 0x2D
+    VASK_WS_COMMAND(wsCmd2E),  // 0x2E
+    VASK_WS_COMMAND(wsCmd2F),  // 0x2F
+    VASK_WS_COMMAND(wsCmd30),  // 0x30
+    VASK_WS_COMMAND(wsCmd31),  // 0x31
+    VASK_WS_COMMAND(wsCmd32),  // 0x32
+    VASK_WS_COMMAND(wsCmd33),  // 0x33
+    VASK_WS_COMMAND(wsCmd34),  // 0x34
+    VASK_WS_COMMAND(wsCmd35),  // 0x35
+    VASK_WS_COMMAND(wsCmd36),  // 0x36
+    VASK_WS_COMMAND(wsCmd37),  // 0x37
+    VASK_WS_COMMAND(wsCmd38),  // 0x38
+    VASK_WS_COMMAND(wsCmd39),  // 0x39
+    VASK_WS_COMMAND(wsCmd3A),  // 0x3A
+    VASK_WS_COMMAND(wsCmd3B),  // 0x3B
+    VASK_WS_COMMAND(WS_SEQRET),  // 0x3C
+    VASK_WS_COMMAND(WS_WAZAEND),  // 0x3D
+    VASK_WS_COMMAND(WS_SEQEND),  // 0x3E
+    VASK_WS_COMMAND(WS_SPEABIEND),  // 0x3F
+    VASK_WS_COMMAND(wsCmd40),  // 0x40
+    VASK_WS_COMMAND(wsCmd41),  // 0x41
+    VASK_WS_COMMAND(wsCmd42),  // 0x42
+    VASK_WS_COMMAND(wsCmd43),  // 0x43
+    VASK_WS_COMMAND(WS_ALERTEND),  // 0x44
+    VASK_WS_COMMAND(wsCmd45),  // 0x45
+    VASK_WS_COMMAND(wsCmd46),  // 0x46
+    VASK_WS_COMMAND(wsCmd47),  // 0x47
+    VASK_WS_COMMAND(wsCmd48),  // 0x48
+    VASK_WS_COMMAND(wsCmd49),  // 0x49
+    VASK_WS_COMMAND(wsCmd4A),  // 0x4A
+    VASK_WS_COMMAND(wsCmd4B),  // 0x4B
+    VASK_WS_COMMAND(wsCmd4C),  // 0x4C
+    VASK_WS_COMMAND(wsCmd4D),  // 0x4D
+    VASK_WS_COMMAND(wsCmd4E),  // 0x4E
+    VASK_WS_COMMAND(wsCmd4F),  // 0x4F
+    VASK_WS_COMMAND(wsCmd50),  // 0x50
+    VASK_WS_COMMAND(wsCmd51),  // 0x51
+    VASK_WS_COMMAND(wsCmd52),  // 0x52
+    VASK_WS_COMMAND(wsCmd53),  // 0x53
+    VASK_WS_COMMAND(wsCmd54),  // 0x54
+    VASK_WS_COMMAND(wsCmd55),  // 0x55
+    VASK_WS_COMMAND(wsCmd56),  // 0x56
+    VASK_WS_COMMAND(wsCmd57),  // 0x57
+    VASK_WS_COMMAND(wsCmd58),  // 0x58
+    VASK_WS_COMMAND(WS_WAZAOBOE_CHECK),  // 0x59
+    VASK_WS_COMMAND(wsCmd5A),  // 0x5A
+    VASK_WS_COMMAND(wsCmd5B),  // 0x5B
+    VASK_WS_COMMAND(wsCmd5C),  // 0x5C
+    VASK_WS_COMMAND(wsCmd5D),  // 0x5D
+    VASK_WS_COMMAND(wsCmd5E),  // 0x5E
+    VASK_WS_COMMAND(WS_SWITCH_A_D),  // 0x5F
+    VASK_WS_COMMAND(wsCmd60),  // 0x60
+    VASK_WS_COMMAND(wsCmd61),  // 0x61
+    VASK_WS_COMMAND(wsCmd62),  // 0x62
+    VASK_WS_COMMAND(wsCmd63),  // 0x63
+    VASK_WS_COMMAND(wsCmd64),  // 0x64
+    VASK_WS_COMMAND(wsCmd65),  // 0x65
+    VASK_WS_COMMAND(wsCmd66),  // 0x66
+    VASK_WS_COMMAND(wsCmd67),  // 0x67
+    VASK_WS_COMMAND(WS_SCA_END_SET),  // 0x68
+    VASK_WS_COMMAND(WS_KORAERU_CHECK),  // 0x69
+    VASK_WS_COMMAND(wsCmd6A),  // 0x6A
+    VASK_WS_COMMAND(wsCmd6B),  // 0x6B
+    VASK_WS_COMMAND(wsCmd6C),  // 0x6C
+    VASK_WS_COMMAND(wsCmd6D),  // 0x6D
+    VASK_WS_COMMAND(wsCmd6E),  // 0x6E
+    VASK_WS_COMMAND(wsCmd6F),  // 0x6F
+    VASK_WS_COMMAND(wsCmd70),  // 0x70
+    VASK_WS_COMMAND(wsCmd71),  // 0x71
+    VASK_WS_COMMAND(wsCmd72),  // 0x72
+    VASK_WS_COMMAND(wsCmd73),  // 0x73
+    VASK_WS_COMMAND(wsCmd74),  // 0x74
+    VASK_WS_COMMAND(wsCmd75),  // 0x75
+    VASK_WS_COMMAND(wsCmd76),  // 0x76
+    VASK_WS_COMMAND(wsCmd77),  // 0x77
+    VASK_WS_COMMAND(wsCmd78),  // 0x78
+    VASK_WS_COMMAND(wsCmd79),  // 0x79
+    VASK_WS_COMMAND(wsCmd7A),  // 0x7A
+    VASK_WS_COMMAND(wsCmd7B),  // 0x7B
+    VASK_WS_COMMAND(wsCmd7C),  // 0x7C
+    VASK_WS_COMMAND(wsCmd7D),  // 0x7D
+    VASK_WS_COMMAND(wsCmd7E),  // 0x7E
+    VASK_WS_COMMAND(wsCmd7F),  // 0x7F
+    VASK_WS_COMMAND(wsCmd80),  // 0x80
+    VASK_WS_COMMAND(wsCmd81),  // 0x81
+    VASK_WS_COMMAND(WS_NEKODAMASHI),  // 0x82
+    VASK_WS_COMMAND(wsCmd83),  // 0x83
+    VASK_WS_COMMAND(wsCmd84),  // 0x84
+    VASK_WS_COMMAND(wsCmd85),  // 0x85
+    VASK_WS_COMMAND(wsCmd86),  // 0x86
+    VASK_WS_COMMAND(wsCmd87),  // 0x87
+    VASK_WS_COMMAND(wsCmd88),  // 0x88
+    VASK_WS_COMMAND(wsCmd89),  // 0x89
+    VASK_WS_COMMAND(WS_KUROIKIRI),  // 0x8A
+    VASK_WS_COMMAND(wsCmd8B),  // 0x8B
+    VASK_WS_COMMAND(WS_ABARERU),  // 0x8C
+    VASK_WS_COMMAND(wsCmd8D),  // 0x8D
+    VASK_WS_COMMAND(wsCmd8E),  // 0x8E
+    VASK_WS_COMMAND(wsCmd8F),  // 0x8F
+    VASK_WS_COMMAND(wsCmd90),  // 0x90
+    VASK_WS_COMMAND(wsCmd91),  // 0x91
+    VASK_WS_COMMAND(wsCmd92),  // 0x92
+    VASK_WS_COMMAND(fightCheckOneHitKO),  // 0x93
+    VASK_WS_COMMAND(wsCmd94),  // 0x94
+    VASK_WS_COMMAND(WS_WEATHER_CHANGE),  // 0x95
+    VASK_WS_COMMAND(wsCmd96),  // 0x96
+    VASK_WS_COMMAND(wsCmd97),  // 0x97
+    VASK_WS_COMMAND(wsCmd98),  // 0x98
+    VASK_WS_COMMAND(wsCmd99),  // 0x99
+    VASK_WS_COMMAND(wsCmd9A),  // 0x9A
+    VASK_WS_COMMAND(wsCmd9B),  // 0x9B
+    VASK_WS_COMMAND(wsCmd9C),  // 0x9C
+    VASK_WS_COMMAND(wsCmd9D),  // 0x9D
+    VASK_WS_COMMAND(wsCmd9E),  // 0x9E
+    VASK_WS_COMMAND(wsCmd9F),  // 0x9F
+    VASK_WS_COMMAND(wsCmdA0),  // 0xA0
+    VASK_WS_COMMAND(wsCmdA1),  // 0xA1
+    VASK_WS_COMMAND(wsCmdA2),  // 0xA2
+    VASK_WS_COMMAND(wsCmdA3),  // 0xA3
+    VASK_WS_COMMAND(wsCmdA4),  // 0xA4
+    VASK_WS_COMMAND(wsCmdA5),  // 0xA5
+    VASK_WS_COMMAND(wsCmdA6),  // 0xA6
+    VASK_WS_COMMAND(wsCmdA7),  // 0xA7
+    VASK_WS_COMMAND(wsCmdA8),  // 0xA8
+    VASK_WS_COMMAND(wsCmdA9),  // 0xA9
+    VASK_WS_COMMAND(WS_MICHIDURE),  // 0xAA
+    VASK_WS_COMMAND(wsCmdAB),  // 0xAB
+    VASK_WS_COMMAND(wsCmdAC),  // 0xAC
+    VASK_WS_COMMAND(wsCmdAD),  // 0xAD
+    VASK_WS_COMMAND(wsCmdAE),  // 0xAE
+    VASK_WS_COMMAND(wsCmdAF),  // 0xAF
+    VASK_WS_COMMAND(wsCmdB0),  // 0xB0
+    VASK_WS_COMMAND(WS_MIYABURU),  // 0xB1
+    VASK_WS_COMMAND(wsCmdB2),  // 0xB2
+    VASK_WS_COMMAND(wsCmdB3),  // 0xB3
+    VASK_WS_COMMAND(wsCmdB4),  // 0xB4
+    VASK_WS_COMMAND(wsCmdB5),  // 0xB5
+    VASK_WS_COMMAND(wsCmdB6),  // 0xB6
+    VASK_WS_COMMAND(wsCmdB7),  // 0xB7
+    VASK_WS_COMMAND(wsCmdB8),  // 0xB8
+    VASK_WS_COMMAND(wsCmdB9),  // 0xB9
+    VASK_WS_COMMAND(wsCmdBA),  // 0xBA
+    VASK_WS_COMMAND(wsCmdBB),  // 0xBB
+    VASK_WS_COMMAND(wsCmdBC),  // 0xBC
+    VASK_WS_COMMAND(WS_JIKOANJI),  // 0xBD
+    VASK_WS_COMMAND(wsCmdBE),  // 0xBE
+    VASK_WS_COMMAND(WS_MARUKUNARU),  // 0xBF
+    VASK_WS_COMMAND(wsCmdC0),  // 0xC0
+    VASK_WS_COMMAND(wsCmdC1),  // 0xC1
+    VASK_WS_COMMAND(wsCmdC2),  // 0xC2
+    VASK_WS_COMMAND(wsCmdC3),  // 0xC3
+    VASK_WS_COMMAND(wsCmdC4),  // 0xC4
+    VASK_WS_COMMAND(WS_KIERUTAME),  // 0xC5
+    VASK_WS_COMMAND(WS_KIERUTAME_AFTAR),  // 0xC6
+    VASK_WS_COMMAND(WS_CHIISAKUNARU),  // 0xC7
+    VASK_WS_COMMAND(wsCmdC8),  // 0xC8
+    VASK_WS_COMMAND(wsCmdC9),  // 0xC9
+    VASK_WS_COMMAND(wsCmdCA),  // 0xCA
+    VASK_WS_COMMAND(WS_JUUDEN),  // 0xCB
+    VASK_WS_COMMAND(wsCmdCC),  // 0xCC
+    VASK_WS_COMMAND(wsCmdCD),  // 0xCD
+    VASK_WS_COMMAND(WS_ICHAMON),  // 0xCE
+    VASK_WS_COMMAND(wsCmdCF),  // 0xCF
+    VASK_WS_COMMAND(WS_CHOUHATSU),  // 0xD0
+    VASK_WS_COMMAND(wsCmdD1),  // 0xD1
+    VASK_WS_COMMAND(wsCmdD2),  // 0xD2
+    VASK_WS_COMMAND(WS_NARIKIRI),  // 0xD3
+    VASK_WS_COMMAND(wsCmdD4),  // 0xD4
+    VASK_WS_COMMAND(WS_NEWOHARU),  // 0xD5
+    VASK_WS_COMMAND(wsCmdD6),  // 0xD6
+    VASK_WS_COMMAND(WS_AKUBI),  // 0xD7
+    VASK_WS_COMMAND(wsCmdD8),  // 0xD8
+    VASK_WS_COMMAND(wsCmdD9),  // 0xD9
+    VASK_WS_COMMAND(wsCmdDA),  // 0xDA
+    VASK_WS_COMMAND(wsCmdDB),  // 0xDB
+    VASK_WS_COMMAND(WS_ONNEN),  // 0xDC
+    VASK_WS_COMMAND(wsCmdDD),  // 0xDD
+    VASK_WS_COMMAND(wsCmdDE),  // 0xDE
+    VASK_WS_COMMAND(wsCmdDF),  // 0xDF
+    VASK_WS_COMMAND(wsCmdE0),  // 0xE0
+    VASK_WS_COMMAND(wsCmdE1),  // 0xE1
+    VASK_WS_COMMAND(wsCmdE2),  // 0xE2
+    VASK_WS_COMMAND(wsCmdE3),  // 0xE3
+    VASK_WS_COMMAND(WS_HIMITUNOTIKARA),  // 0xE4
+    VASK_WS_COMMAND(wsCmdE5),  // 0xE5
+    VASK_WS_COMMAND(wsCmdE6),  // 0xE6
+    VASK_WS_COMMAND(wsCmdE7),  // 0xE7
+    VASK_WS_COMMAND(wsCmdE8),  // 0xE8
+    VASK_WS_COMMAND(wsCmdE9),  // 0xE9
+    VASK_WS_COMMAND(wsCmdEA),  // 0xEA
+    VASK_WS_COMMAND(wsCmdEB),  // 0xEB
+    VASK_WS_COMMAND(wsCmdEC),  // 0xEC
+    VASK_WS_COMMAND(wsCmdED),  // 0xED
+    VASK_WS_COMMAND(wsCmdEE),  // 0xEE
+    VASK_WS_COMMAND(wsCmdEF),  // 0xEF
+    VASK_WS_COMMAND(wsCmdF0),  // 0xF0
+    VASK_WS_COMMAND(wsCmdF1),  // 0xF1
+    VASK_WS_COMMAND(wsCmdF2),  // 0xF2
+    VASK_WS_COMMAND(wsCmdF3),  // 0xF3
+    VASK_WS_COMMAND(wsCmdF4),  // 0xF4
+    VASK_WS_COMMAND(wsCmdF5),  // 0xF5
+    VASK_WS_COMMAND(WS_ITEMEND),  // 0xF6
+    VASK_WS_COMMAND(WS_GETEND),  // 0xF7
+    VASK_WS_COMMAND(WS_STATUS_GET8),  // 0xF8
+    VASK_WS_COMMAND(WS_STATUS_GET16),  // 0xF9
+    VASK_WS_COMMAND(WS_STATUS_GET32),  // 0xFA
+    VASK_WS_COMMAND(WS_STATUS_SET8),  // 0xFB
+    VASK_WS_COMMAND(WS_STATUS_SET16),  // 0xFC
+    VASK_WS_COMMAND(WS_STATUS_SET32),  // 0xFD
+    VASK_WS_COMMAND(nullptr),  // 0xFE
+    VASK_WS_COMMAND(nullptr),  // 0xFF
 };
-
-constexpr Table kTable;
+#undef VASK_WS_COMMAND
 
 }  // namespace
 
@@ -265,11 +293,19 @@ WsCommand lbl_8027A00C[256] = {};
 
 }  // extern "C"
 
+// The disc's table holds the console's handlers; its lines above bind each slot to ours, and
+// the fill at start-up writes them over what the code put there. The console's table stops
+// before slot 0xFF, where the next table's bytes lie: that slot stays empty here.
+VASK_DATA_RECORDS(lbl_8027A00C, 0x8027A00C, 4, 8, 255, "");
+VASK_DATA_SLOTS(lbl_8027A00C, 4, 8, "0:fn");
+VASK_DATA_BIND_LIST(lbl_8027A00C, 4, 0, 0, kCommands, VASK_WS_COMMAND);
+
 namespace {
-// Filled before main: the table is writable so that tests and later groups see one table.
+// Filled before main, for programs without the disc's data: the table is writable so that
+// tests and later groups see one table.
 struct Fill {
   Fill() {
-    for (unsigned i = 0; i < 256; ++i) lbl_8027A00C[i] = kTable.slots[i];
+    for (unsigned i = 0; i < 256; ++i) lbl_8027A00C[i] = kCommands[i];
   }
 } sFill;
 }  // namespace

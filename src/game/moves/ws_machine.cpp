@@ -160,7 +160,12 @@ void dispatch_until_end(u32 script, bool traced) {
       wsLastOp = op;
       if (wsTrace == 1) OSReport("[ws] op 0x%02X at %p\n", op, reinterpret_cast<void*>(uintptr_t(pc)));
     }
-    lbl_8027A00C[op]();
+    // 0xFE and 0xFF have no handler: the game data never uses them.
+    if (WsCommand command = lbl_8027A00C[op]) {
+      command();
+    } else {
+      wsAbortRun("no handler");
+    }
   }
 }
 

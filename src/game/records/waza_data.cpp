@@ -8,17 +8,21 @@ extern "C" {
 
 u32 waza_data;
 u32 waza_data_number;
-u32 waza_func_data;
-u32 waza_func_data_number;
 u32 zokusei_data;
 u32 zokusei_data_number;
 u8 lbl_8035B500[18 * ZOKUSEI_RECORD_SIZE];
+u32 waza_func_data[WAZA_FUNC_ROWS * 5];
+u32 waza_func_data_number;
 
 }  // extern "C"
 
-// The moves' handler table is made by the code from the program's own handlers, never
-// read from the disc.
-VASK_DATA_BUILT(waza_func_data);
+// The moves' handler rows: five function slots a row, which the relocation fills with the
+// program's handlers in host order; the trainer AI and the battle bind their columns to the
+// handlers each row names (ai/fight_trainer_ai_waza_rows.cpp, battle/fight_wzx_rows.cpp).
+VASK_DATA_SWAPPED(waza_func_data, 0x8035C430, 7160, 4);
+VASK_DATA_SLOTS(waza_func_data, 20, 20, "0:fn 4:fn 8:fn 12:fn 16:fn");
+VASK_DATA_COUNT(waza_func_data_number, waza_func_data);
+
 VASK_DATA_RECORDS(lbl_8035B500, 0x8035B500, 44, 44, 18,
                   "0:1 1:1 2:2 4:4 8:2 10:2 12:2 14:2 16:2 18:2 20:2 22:2 24:2 26:2 28:2 30:2 32:2 34:2 36:2 38:2 40:2 42:2");
 VASK_DATA_HOLDER(zokusei_data, lbl_8035B500);
@@ -36,10 +40,10 @@ inline void put16(u8* p, u16 v) {
 
 // The move's row of the handler table, or null past the table.
 u32* func_row(const void* record) {
-  if (record == nullptr || waza_func_data == 0) return nullptr;
+  if (record == nullptr) return nullptr;
   const u16 row = kx_be16(rec(record) + 28);
-  if (row >= waza_func_data_number) return nullptr;
-  return kx_ptr<u32>(waza_func_data + u32(row) * WAZA_FUNC_ROW_SIZE);
+  if (row >= waza_func_data_number || row >= WAZA_FUNC_ROWS) return nullptr;
+  return &waza_func_data[u32(row) * 5];
 }
 
 u32 func_get(const void* record, int slot) {

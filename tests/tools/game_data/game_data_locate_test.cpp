@@ -35,11 +35,13 @@ struct Program {
   std::vector<uint8_t> data = std::vector<uint8_t>(0x400, 0x5A);
   std::vector<uint8_t> small = std::vector<uint8_t>(0x10000, 0);
 
-  Program() {
+  // `enter`: a function the start code calls (0: none).
+  explicit Program(uint32_t enter = 0) {
     code.lis(13, uint16_t(kR13 >> 16));
     code.ori(13, 13, uint16_t(kR13 & 0xFFFF));
     code.lis(2, uint16_t(kR2 >> 16));
     code.ori(2, 2, uint16_t(kR2 & 0xFFFF));
+    if (enter != 0) code.bl(enter);
     code.blr();
   }
   // The executable with the callee (a bare return) at its address.
@@ -355,13 +357,13 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                                    gamedatafixture::kLocatedDeclarations,
                                "fixture.cpp", d, errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions("fn_80003800\nfn_80003900\nnamed_one\nlearned_one\n", d);
+  gamedata::parse_functions("fn_80003800\nfn_80003900\nfn_80003E00\nnamed_one\nlearned_one\nformer_one\ntask_one\n", d);
   gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
   const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   EXPECT_TRUE(r.ok) << r.report;
-  EXPECT_EQ(r.located, 4u);
-  EXPECT_EQ(r.learned, 1u);
+  EXPECT_EQ(r.located, 5u);
+  EXPECT_EQ(r.learned, 3u);
   EXPECT_EQ(r.zero, 1u);
   for (const char* line : {"  located_table at 0x80600228, 16 bytes, 2 records: r3 at the call of fn_80003800",
                            "  located_words at 0x80600240, 8 bytes: lis/addi at 0x80003904 in fn_80003900\n",
@@ -370,7 +372,11 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                            "  learned_one at 0x80003B00: named_one's call 1 at 0x80003184\n",
                            "  located_counted at 0x80600260, 12 bytes, 3 records: lis/addi at 0x80003B08 in learned_one, "
                            "its count the word at 0x80600270 (at 0x80003B00, learned from named_one's call 1 at "
-                           "0x80003184)\n"})
+                           "0x80003184)\n",
+                           "  former_one at 0x80003D00: the caller of fn_80003E00 (the one call of it, at 0x80003D0C)\n",
+                           "  task_one at 0x80003F00: former_one's function address 1 (lis/addi at 0x80003D14)\n",
+                           "  located_task_words at 0x80600280, 8 bytes: lis/addi at 0x80003F04 in task_one (at "
+                           "0x80003F00, learned from former_one's function address 1 (lis/addi at 0x80003D14))\n"})
     EXPECT_THAT(r.report, HasSubstr(line));
   // The located table's data slot is relocated, its holder published.
   EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_table + 0), "
@@ -410,21 +416,28 @@ struct Chain {
   }
 };
 
-gamedata::Result generate_chain(const Chain& chain, const std::string& calls, const char* count_nth = "1") {
-  const std::vector<uint8_t> dol = chain.dol();
+// The generator's result over a synthetic executable and the declaration lines of one file,
+// with the program's function names.
+gamedata::Result generate_lines(const std::vector<uint8_t>& dol, const std::string& lines, const char* file,
+                                const char* functions) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
-  gamedata::parse_declarations(calls + "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-                                       "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
-                                       "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
-                                   count_nth +
-                                   ");\n"
-                                   "VASK_DATA_HOLDER(holder, table);\n"
-                                   "VASK_DATA_COUNT(count, table);\n",
-                               "chain.cpp", d, errors);
+  gamedata::parse_declarations(lines, file, d, errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions("fn_80003A00\nfn_80003B00\nmiddle\nreader\nother\n", d);
+  gamedata::parse_functions(functions, d);
   return gamedata::generate(d, dol.data(), dol.size());
+}
+
+gamedata::Result generate_chain(const Chain& chain, const std::string& calls, const char* count_nth = "1") {
+  return generate_lines(chain.dol(),
+                        calls + "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                                "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
+                                "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
+                            count_nth +
+                            ");\n"
+                            "VASK_DATA_HOLDER(holder, table);\n"
+                            "VASK_DATA_COUNT(count, table);\n",
+                        "chain.cpp", "fn_80003A00\nfn_80003B00\nmiddle\nreader\nother\n");
 }
 
 TEST(GameDataLocate, AFunctionLearnedFromTheCallsOfAKnownOneLeadsToItsTable) {
@@ -434,7 +447,7 @@ TEST(GameDataLocate, AFunctionLearnedFromTheCallsOfAKnownOneLeadsToItsTable) {
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(r.learned, 2u);
   EXPECT_EQ(r.located, 1u);
-  for (const char* line : {"functions learned from the disc's calls:\n  middle at 0x80003C00: fn_80003A00's call 2 at "
+  for (const char* line : {"functions learned from the disc's code:\n  middle at 0x80003C00: fn_80003A00's call 2 at "
                            "0x80003A10\n  reader at 0x80003D00: middle's call 1 at 0x80003C0C\n",
                            "  table at 0x80600040, 48 bytes, 3 records: lis/addi at 0x80003D08 in reader, its count the "
                            "word at 0x80610010 (at 0x80003D00, learned from middle's call 1 at 0x80003C0C)\n"})
@@ -481,3 +494,106 @@ TEST(GameDataLocate, ACallThatIsNotThereOrNamesTwiceIsRefusedWithItsLine) {
 }
 
 }  // namespace
+
+// Functions the code only hands on: a start-up function at a known address registers two
+// tasks (their addresses formed into the argument register before each registering call),
+// the second of which forms its table's address; and a function whose address nothing but
+// its one call of a known function gives.
+struct Tasks {
+  static constexpr uint32_t kStart = 0x80003A00, kRegister = 0x80003B00, kTaskA = 0x80003C00, kTaskB = 0x80003D00;
+  static constexpr uint32_t kOnce = 0x80003E00, kTable = kData + 0x40;
+  // Where the start-up function's second registration points (task B, or into data).
+  uint32_t second = kTaskB;
+  // How often the code calls kOnce (the start-up function's first call is one of them).
+  int once_calls = 1;
+
+  std::vector<uint8_t> dol() const {
+    Program p(kStart);  // the start code enters the start-up function by a call
+    p.code.align_to(kStart);
+    p.code.prologue();
+    p.code.bl(kOnce);
+    p.code.load_address(5, kTaskA);
+    p.code.bl(kRegister);
+    p.code.load_address(4, kData + 0x80);  // a data address between them is no task
+    p.code.load_address(5, second);
+    p.code.bl(kRegister);
+    p.code.load_address(5, kTaskA);  // a task registered again keeps the count
+    p.code.bl(kRegister);
+    for (int n = 1; n < once_calls; ++n) p.code.bl(kOnce);
+    p.code.epilogue();
+    p.code.align_to(kRegister);
+    p.code.blr();
+    p.code.align_to(kTaskA);
+    p.code.blr();
+    p.code.align_to(kTaskB);
+    p.code.load_address(3, kTable);
+    p.code.blr();
+    p.code.align_to(kOnce);
+    p.code.blr();
+    return p.dol();
+  }
+};
+
+gamedata::Result generate_tasks(const Tasks& tasks, const std::string& lines) {
+  return generate_lines(tasks.dol(),
+                        lines + "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
+                                "VASK_DATA_AT_CODE(table, task_b, \"address\", 0);\n",
+                        "tasks.cpp", "fn_80003E00\nfn_80003B00\nstart_up\ntask_a\ntask_b\nother\n");
+}
+
+TEST(GameDataLocate, ATaskAFunctionOfKnownAddressRegistersLeadsToItsTable) {
+  const gamedata::Result r = generate_tasks(Tasks{}, "VASK_DATA_FORMED(task_b, start_up, 2);\n"
+                                                     "VASK_DATA_FORMED(task_a, start_up, 1);\n"
+                                                     "VASK_DATA_CALLER(start_up, fn_80003E00);\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.learned, 3u);
+  EXPECT_EQ(r.located, 1u);
+  for (const char* line :
+       {"  start_up at 0x80003A00: the caller of fn_80003E00 (the one call of it, at 0x80003A0C)\n",
+        "  task_b at 0x80003D00: start_up's function address 2 (lis/addi at 0x80003A28)\n",
+        "  task_a at 0x80003C00: start_up's function address 1 (lis/addi at 0x80003A14)\n",
+        "  table at 0x80600040, 8 bytes: lis/addi at 0x80003D04 in task_b (at 0x80003D00, learned from start_up's "
+        "function address 2 (lis/addi at 0x80003A28))\n"})
+    EXPECT_THAT(r.report, HasSubstr(line));
+}
+
+TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
+  Tasks into_data, twice;
+  into_data.second = kData + 0x100;
+  twice.once_calls = 2;
+  const std::string caller = "VASK_DATA_CALLER(start_up, fn_80003E00);\n";
+  struct Case {
+    const char* what;
+    Tasks tasks;
+    std::string lines;
+    const char* line;
+  } cases[] = {
+      {"no third task", Tasks{}, caller + "VASK_DATA_FORMED(task_b, start_up, 3);\n",
+       "task_b (tasks.cpp:2): not learned from the function addresses start_up at 0x80003A00 forms: the function at "
+       "0x80003A00 forms 2 function addresses, not 3"},
+      {"a second registration into data", into_data, caller + "VASK_DATA_FORMED(task_b, start_up, 2);\n",
+       "forms 1 function addresses, not 2"},
+      {"one name, two addresses", Tasks{}, caller + "VASK_DATA_FORMED(task_b, start_up, 2);\n"
+                                                    "VASK_DATA_FORMED(task_b, start_up, 1);\n",
+       "task_b (tasks.cpp:3): start_up's function address 1 (lis/addi at 0x80003A14) is 0x80003C00, but task_b is at "
+       "0x80003D00"},
+      {"a function of the program by its address", Tasks{}, caller + "VASK_DATA_FORMED(other, start_up, 1);\n"
+                                                                     "VASK_DATA_FORMED(task_a, fn_80003B00, 1);\n",
+       "task_a (tasks.cpp:3): not learned from the function addresses fn_80003B00 at 0x80003B00 forms: the function "
+       "at 0x80003B00 forms 0 function addresses, not 1"},
+      {"a callee called twice", twice, caller,
+       "start_up (tasks.cpp:1): not learned as the caller of fn_80003E00 at 0x80003E00: the code calls the function at "
+       "0x80003E00 2 times (at 0x80003A0C and 0x80003A3C), not once"},
+      {"a callee called by no function's start", Tasks{}, "VASK_DATA_CALLER(start_up, fn_80003B00);\n",
+       "the code calls the function at 0x80003B00 3 times"},
+      {"the caller is another's", Tasks{}, "VASK_DATA_CALLER(task_a, fn_80003E00);\nVASK_DATA_CALLER(other, fn_80003E00);\n",
+       "other (tasks.cpp:2): the caller of fn_80003E00 (the one call of it, at 0x80003A0C) starts at 0x80003A00, which "
+       "is task_a's"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const gamedata::Result bad = generate_tasks(k.tasks, k.lines);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.report, HasSubstr(k.line));
+  }
+}

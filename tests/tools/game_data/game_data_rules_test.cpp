@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game_data_rules.h"
+#include "support/dol_writer.h"
 #include "support/fsys_test_writer.h"
 #include "support/game_data_closure.h"
 #include "support/game_data_fixture.h"
@@ -210,6 +211,44 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
   EXPECT_THAT(errors[0], HasSubstr("VASK_DATA_BIND: malformed"));
   declare("VASK_DATA_BIND(lbl_80600140, 8, 0, \"3-1\", native_one);\n", &errors);
   ASSERT_EQ(errors.size(), 1u);
+}
+
+// A list whose lines name several handlers binds each to its slot of the row, from the
+// offset on, four bytes apart; nullptr leaves a slot to its console value; a refusal names
+// the line of the row, and a count holder of the rows' table gets their number.
+TEST(GameDataRules, ListLinesBindEveryColumnOfTheirRow) {
+  constexpr uint32_t kA = 0x80003200, kB = 0x80003240, kC = 0x80003280;
+  auto run = [&](const std::string& lines) {
+    std::vector<uint8_t> rows;
+    for (uint32_t v : {kA, kB, 0x5A5A5A5Au, kC, kA, 0x5A5A5A5Au}) dol_test::put32(rows, rows.size(), v);
+    dol_test::Executable e;
+    e.entry = 0x80003100;
+    e.text.push_back({0x80003100, std::vector<uint8_t>(0x400, 0)});
+    e.data.push_back({0x80600000, rows});
+    const std::vector<uint8_t> dol = dol_test::write(e);
+    gamedata::Declarations d = declare("VASK_DATA_SWAPPED(rows, 0x80600000, 24, 4);\n"
+                                       "VASK_DATA_SLOTS(rows, 12, 12, \"0:fn 4:fn\");\n"
+                                       "VASK_DATA_COUNT(row_count, rows);\n"
+                                       "VASK_DATA_BIND_LIST(rows, 12, 0, 0, kRows, ROW);\n"
+                                       "const Row kRows[] = {\n" + lines + "};\n");
+    gamedata::parse_functions("fa\nfb\nfc\n", d);
+    gamedata::parse_header("void fa(void);\nvoid fb(void);\nvoid fc(void);\n", "code/rows.h", d);
+    return gamedata::generate(d, dol.data(), dol.size());
+  };
+  const gamedata::Result good = run("    ROW(fa, fb),\n    ROW(fc, nullptr),\n");
+  EXPECT_TRUE(good.ok) << good.report;
+  for (const char* reloc : {"{(uint64_t)(uintptr_t)(vask_data_rows + 0), (uint64_t)(uintptr_t)&fa, 0}",
+                            "{(uint64_t)(uintptr_t)(vask_data_rows + 4), (uint64_t)(uintptr_t)&fb, 0}",
+                            "{(uint64_t)(uintptr_t)(vask_data_rows + 12), (uint64_t)(uintptr_t)&fc, 0}",
+                            // row 1's second slot: the console value row 0 bound to fa
+                            "{(uint64_t)(uintptr_t)(vask_data_rows + 16), (uint64_t)(uintptr_t)&fa, 0}",
+                            "{(uint64_t)(uintptr_t)(vask_data_row_count + 0), 2u, 0}"})
+    EXPECT_THAT(good.source, HasSubstr(reloc));
+  const gamedata::Result bad = run("    ROW(fa, fb),\n    ROW(fc, fb),\n");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_THAT(bad.report, HasSubstr("rows+0x10: 0x80003200 is bound to both fa and fb"));
+  const gamedata::Result past = run("    ROW(fa, fb),\n    ROW(fc, fa),\n    ROW(fb, fa),\n");
+  EXPECT_THAT(past.report, HasSubstr("rows row 2 (objects.cpp:8): binds fb past the object's 24 bytes on this disc"));
 }
 
 TEST(GameDataRules, RowsStandInAscendingAddressWithTheirChecksums) {

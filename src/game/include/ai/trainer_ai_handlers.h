@@ -1,8 +1,7 @@
 // The per-move AI handlers that rows of the handler table name: expected damage, hit and
 // starting value, each taking (trainer, attacker, move, target) and only reading the
 // battle. Hit and damage handlers carry the move's AI kind number; value handlers are
-// named by the rule they rate. The table itself (358 rows) is filled from the rows listed
-// here where the disc's relocation has not filled it.
+// named by the rule they rate. The table's rows name them (records/waza_data.h).
 #pragma once
 
 #include "battle/fight_types.h"
@@ -14,65 +13,542 @@ extern "C" {
 typedef s32 (*FightTrainerAiWazaFunc)(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move,
                                       FightOutVexlorn* target);
 
-enum { FIGHT_TRAINER_AI_WAZA_ROWS = 358 };
-
-// The AI kind numbers that name a hit and a damage handler.
-#define VASK_AI_KINDS(X) \
-  X(000) X(001) X(002) X(003) X(004) X(005) X(006) X(007) X(008) X(009) X(010) X(011) \
-  X(013) X(016) X(017) X(018) X(019) X(020) X(023) X(024) X(025) X(026) X(027) X(028) \
-  X(029) X(030) X(031) X(032) X(033) X(034) X(035) X(036) X(037) X(038) X(039) X(040) \
-  X(041) X(042) X(043) X(044) X(045) X(046) X(047) X(048) X(049) X(050) X(051) X(052) \
-  X(053) X(054) X(057) X(058) X(059) X(060) X(062) X(065) X(066) X(067) X(068) X(069) \
-  X(070) X(071) X(072) X(073) X(075) X(076) X(077) X(078) X(079) X(080) X(081) X(082) \
-  X(083) X(084) X(085) X(086) X(087) X(088) X(089) X(090) X(091) X(092) X(093) X(094) \
-  X(095) X(097) X(098) X(099) X(100) X(101) X(102) X(103) X(104) X(105) X(106) X(107) \
-  X(108) X(109) X(111) X(112) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120) \
-  X(121) X(122) X(123) X(124) X(125) X(126) X(127) X(128) X(129) X(130) X(132) X(133) \
-  X(134) X(135) X(136) X(137) X(138) X(139) X(140) X(142) X(143) X(144) X(145) X(146) \
-  X(147) X(148) X(149) X(150) X(151) X(152) X(153) X(154) X(155) X(156) X(157) X(158) \
-  X(159) X(160) X(161) X(162) X(164) X(165) X(166) X(167) X(168) X(169) X(170) X(171) \
-  X(172) X(173) X(174) X(175) X(176) X(177) X(178) X(179) X(180) X(181) X(182) X(183) \
-  X(184) X(185) X(186) X(187) X(188) X(189) X(190) X(191) X(192) X(193) X(194) X(195) \
-  X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204) X(205) X(206) X(207) \
-  X(208) X(209) X(210) X(211) X(212) X(213)
-
-#define VASK_AI_DECLARE_KIND(n)                                                                                 \
-  s32 fightTrainerAiWazaHit##n(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target); \
-  s32 fightTrainerAiWazaDamage##n(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
-VASK_AI_KINDS(VASK_AI_DECLARE_KIND)
-#undef VASK_AI_DECLARE_KIND
-
-s32 fightTrainerAiWazaHitNull(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
-s32 fightTrainerAiWazaDamageNull(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
+// The hit and damage handlers of each AI kind number, and the Null pair of the rows that
+// have none; each takes the arguments of FightTrainerAiWazaFunc.
+s32 fightTrainerAiWazaHit000(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage000(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit001(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage001(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit002(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage002(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit003(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage003(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit004(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage004(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit005(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage005(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit006(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage006(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit007(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage007(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit008(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage008(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit009(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage009(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit010(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage010(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit011(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage011(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit013(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage013(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit016(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage016(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit017(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage017(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit018(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage018(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit019(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage019(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit020(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage020(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit023(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage023(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit024(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage024(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit025(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage025(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit026(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage026(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit027(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage027(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit028(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage028(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit029(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage029(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit030(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage030(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit031(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage031(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit032(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage032(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit033(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage033(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit034(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage034(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit035(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage035(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit036(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage036(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit037(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage037(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit038(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage038(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit039(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage039(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit040(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage040(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit041(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage041(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit042(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage042(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit043(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage043(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit044(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage044(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit045(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage045(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit046(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage046(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit047(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage047(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit048(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage048(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit049(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage049(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit050(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage050(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit051(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage051(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit052(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage052(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit053(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage053(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit054(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage054(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit057(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage057(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit058(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage058(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit059(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage059(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit060(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage060(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit062(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage062(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit065(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage065(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit066(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage066(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit067(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage067(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit068(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage068(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit069(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage069(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit070(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage070(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit071(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage071(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit072(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage072(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit073(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage073(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit075(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage075(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit076(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage076(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit077(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage077(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit078(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage078(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit079(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage079(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit080(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage080(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit081(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage081(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit082(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage082(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit083(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage083(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit084(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage084(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit085(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage085(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit086(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage086(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit087(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage087(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit088(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage088(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit089(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage089(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit090(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage090(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit091(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage091(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit092(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage092(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit093(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage093(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit094(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage094(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit095(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage095(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit097(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage097(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit098(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage098(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit099(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage099(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit100(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage100(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit101(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage101(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit102(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage102(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit103(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage103(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit104(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage104(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit105(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage105(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit106(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage106(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit107(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage107(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit108(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage108(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit109(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage109(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit111(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage111(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit112(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage112(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit113(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage113(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit114(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage114(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit115(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage115(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit116(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage116(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit117(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage117(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit118(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage118(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit119(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage119(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit120(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage120(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit121(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage121(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit122(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage122(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit123(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage123(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit124(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage124(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit125(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage125(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit126(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage126(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit127(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage127(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit128(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage128(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit129(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage129(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit130(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage130(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit132(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage132(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit133(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage133(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit134(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage134(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit135(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage135(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit136(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage136(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit137(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage137(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit138(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage138(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit139(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage139(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit140(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage140(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit142(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage142(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit143(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage143(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit144(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage144(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit145(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage145(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit146(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage146(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit147(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage147(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit148(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage148(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit149(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage149(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit150(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage150(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit151(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage151(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit152(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage152(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit153(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage153(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit154(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage154(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit155(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage155(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit156(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage156(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit157(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage157(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit158(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage158(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit159(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage159(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit160(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage160(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit161(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage161(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit162(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage162(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit164(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage164(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit165(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage165(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit166(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage166(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit167(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage167(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit168(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage168(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit169(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage169(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit170(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage170(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit171(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage171(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit172(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage172(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit173(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage173(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit174(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage174(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit175(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage175(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit176(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage176(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit177(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage177(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit178(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage178(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit179(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage179(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit180(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage180(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit181(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage181(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit182(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage182(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit183(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage183(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit184(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage184(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit185(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage185(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit186(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage186(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit187(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage187(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit188(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage188(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit189(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage189(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit190(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage190(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit191(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage191(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit192(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage192(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit193(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage193(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit194(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage194(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit195(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage195(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit196(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage196(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit197(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage197(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit198(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage198(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit199(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage199(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit200(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage200(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit201(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage201(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit202(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage202(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit203(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage203(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit204(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage204(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit205(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage205(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit206(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage206(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit207(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage207(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit208(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage208(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit209(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage209(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit210(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage210(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit211(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage211(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit212(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage212(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHit213(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamage213(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaHitNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaDamageNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
 
 // The value handlers, named by the rule they rate.
-#define VASK_AI_VALUES(X)                                                                                      \
-  X(Null) X(TuujouIryoku) X(Jisin) X(Jibaku) X(Toriaezutukae) X(Oomugaesi) X(Sizennotikara) X(RandamuSentaku)   \
-  X(Kanasibari) X(Ankooru) X(Urami) X(Rokkuon) X(Kituke) X(Yumekui) X(Kyuusyuu) X(Gamusyara)     \
-  X(TuikouMeityuuDaun) X(TuikouTokubouDaun) X(TuikouTokukouDaun) X(TuikouSubayasaDaun) X(TuikouBougyoDaun)      \
-  X(Oororabiimu) X(TuikaHirumi) X(Sokubaku) X(Itamiwake) X(Ikarinomaeba) X(TeiryouDameeji) X(Mitizure)         \
-  X(Handou) X(Kiaipanti) X(Itigekihissatu) X(Amagoi) X(Uezaabooru) X(Sooraabiimu) X(Kaihuku1) X(Kaihuku2)      \
-  X(Nemuru) X(NemuriKoudou) X(Sawagu) X(Migawari) X(Nekodamasi) X(Ateminage) X(Hittyuu) X(Ribenji)            \
-  X(TokubetuYuusen) X(KouPuraioritii) X(Majikkukooto) X(Miyaburu)                                             \
-  X(Goddobaado) X(Korogaru) X(Tobihaneru) X(Sorawotobu) X(Abareru) X(RokettoZutuki) X(Kamaitati)               \
-  X(Kauntaa) X(Miraakooto) X(Koraeru)                                                                          \
-  X(Sunaarasi) X(Arare) X(Nihonbare) X(Siroikiri) X(Jikoanji) X(Aroma) X(Rihuressyu) X(Risaikuru)              \
-  X(KaihukuAddsub)                                                                                             \
-  X(KougekiAppu) X(BougyoAppu) X(Kousokuidou) X(TokukouAppu) X(Dowasure) X(KaihirituAppu) X(Kosumopawaa)       \
-  X(BirudoAppu) X(Ryuunomai) X(Meisou) X(Marukunaru) X(Haradaiko) X(Batontatti) X(Takuwaeru) X(Jyuuden)        \
-  X(Noroi) X(Zennouryokuappu) X(TuikaKougekiAppu) X(Haganenotubasa)                                            \
-  X(KougekiDaun) X(BougyoDaun) X(TokubouDaun) X(SubayasaDaun) X(KanarazuSubayasaDaun) X(Kogoerukaze)           \
-  X(MeityuuDaun) X(KaihiDaun) X(KusuguruDaun) X(Dorokake) X(Oobaahiito) X(Kuroikiri)                          \
-  X(Nemurare) X(Doku) X(Onibi) X(Akumu) X(TuikaDoku) X(Dokudokunokiba) X(Poizunteeru) X(TuikaMahi)            \
-  X(Denjihou) X(TuikaKoori) X(IryokuHonoo) X(Bureizukikku) X(Jikokaitou) X(Toraiatakku)                       \
-  X(TuikouKonran) X(BakuretuPanti) X(Hurahuradansu) X(Ibaru) X(Odareru) X(Himitunotikara)                     \
-  X(Mamoru) X(Hikarinokabe) X(Rihurekutaa) X(Kawarawari) X(Makibisi) X(Kyouseikoutai) X(KoukanKinsi) X(Oiuti)  \
-  X(Honoonouzu)                                                                                                \
-  X(Tedasuke) X(Konoyubitomare) X(Yokodori) X(Sukirusuwappu) X(torikku) X(Hatakiotosu) X(DouguUbau)
-#define VASK_AI_DECLARE_VALUE(name) \
-  s32 fightTrainerAiWazaValue##name(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
-VASK_AI_VALUES(VASK_AI_DECLARE_VALUE)
-#undef VASK_AI_DECLARE_VALUE
+s32 fightTrainerAiWazaValueNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuujouIryoku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueJisin(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueJibaku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueToriaezutukae(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueOomugaesi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSizennotikara(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRandamuSentaku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKanasibari(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueAnkooru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueUrami(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRokkuon(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKituke(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueYumekui(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKyuusyuu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueGamusyara(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikouMeityuuDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikouTokubouDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikouTokukouDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikouSubayasaDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikouBougyoDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueOororabiimu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikaHirumi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSokubaku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueItamiwake(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueIkarinomaeba(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTeiryouDameeji(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMitizure(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHandou(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKiaipanti(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueItigekihissatu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueAmagoi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueUezaabooru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSooraabiimu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKaihuku1(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKaihuku2(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueNemuru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueNemuriKoudou(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSawagu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMigawari(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueNekodamasi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueAteminage(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHittyuu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRibenji(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTokubetuYuusen(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKouPuraioritii(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMajikkukooto(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMiyaburu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueGoddobaado(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKorogaru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTobihaneru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSorawotobu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueAbareru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRokettoZutuki(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKamaitati(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKauntaa(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMiraakooto(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKoraeru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSunaarasi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueArare(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueNihonbare(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSiroikiri(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueJikoanji(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueAroma(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRihuressyu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRisaikuru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKaihukuAddsub(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKougekiAppu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueBougyoAppu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKousokuidou(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTokukouAppu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueDowasure(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKaihirituAppu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKosumopawaa(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueBirudoAppu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRyuunomai(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMeisou(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMarukunaru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHaradaiko(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueBatontatti(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTakuwaeru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueJyuuden(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueNoroi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueZennouryokuappu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikaKougekiAppu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHaganenotubasa(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKougekiDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueBougyoDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTokubouDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSubayasaDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKanarazuSubayasaDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKogoerukaze(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMeityuuDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKaihiDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKusuguruDaun(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueDorokake(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueOobaahiito(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKuroikiri(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueNemurare(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueDoku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueOnibi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueAkumu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikaDoku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueDokudokunokiba(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValuePoizunteeru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikaMahi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueDenjihou(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikaKoori(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueIryokuHonoo(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueBureizukikku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueJikokaitou(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueToraiatakku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTuikouKonran(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueBakuretuPanti(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHurahuradansu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueIbaru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueOdareru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHimitunotikara(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMamoru(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHikarinokabe(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueRihurekutaa(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKawarawari(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueMakibisi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKyouseikoutai(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKoukanKinsi(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueOiuti(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHonoonouzu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueTedasuke(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueKonoyubitomare(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueYokodori(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueSukirusuwappu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValuetorikku(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueHatakiotosu(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
+s32 fightTrainerAiWazaValueDouguUbau(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*);
 // The value of the two attacks that weigh held-item effect 23.
 s32 fightAiValueSoubiItem17(FightTrainer* trainer, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
 
@@ -102,11 +578,12 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* trainer, FightOutVexlorn* user, u1
                                 u32 kind);
 
 // The handler of a row and column (0 value, 1 hit, 2 damage) as the rows list it; null for
-// an empty slot or a row past the table.
+// a row past the table.
 FightTrainerAiWazaFunc fightTrainerAiWazaFuncDataRow(u32 row, u32 column);
-// Fills the handler table (columns 1 to 3 of 358 rows) into low memory and publishes it
-// when the disc's relocation has not; answers the table's console address.
-u32 fightTrainerAiWazaFuncDataFill(void);
+// Fills the moves' handler table (records/waza_data.h) from the rows' handlers and publishes
+// its count where the disc's relocation has not (a program without the disc's data); a
+// filled table stays as it is.
+void fightTrainerAiWazaFuncDataFill(void);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -46,10 +46,9 @@ typedef u32 (*FightWazaWzxVariationFunc)(u16 moveId, FightOutVexlorn* user, Figh
 typedef u32 (*FightWazaWzxTypeFunc)(u16 moveId, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
                                     u32 variation);
 // The program's address of the type function (column 3) or the variation function
-// (column 4) of function row `row`; 0 for other columns and rows past the table. The
-// table's filler uses it where the disc's relocation has not filled the rows.
+// (column 4) of row `row` of the moves' handler table, as the rows list them; 0 for other
+// columns and rows past the table.
 u32 fightWazaWzxFuncDataAddress(u32 row, u32 column);
-#define FIGHT_WAZA_WZX_FUNC_ROWS 358
 // The battle byte the pursuit's variation function reads (1: variation 1); cleared at start-up
 // and written by nothing.
 extern u8 lbl_8047B600;

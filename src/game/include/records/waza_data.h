@@ -11,16 +11,19 @@ extern "C" {
 #endif
 
 // Game data published at start-up: console addresses of the 56-byte move records and of
-// their u32 count; the 20-byte handler rows with their plain count; the 44-byte type
-// records (host order) with their plain count.
+// their u32 count; the 44-byte type records (host order) with their plain count.
 extern u32 waza_data;
 extern u32 waza_data_number;
-extern u32 waza_func_data;
-extern u32 waza_func_data_number;
 extern u32 zokusei_data;
 extern u32 zokusei_data_number;
 
-enum { WAZA_RECORD_SIZE = 56, WAZA_FUNC_ROW_SIZE = 20, ZOKUSEI_RECORD_SIZE = 44 };
+enum { WAZA_RECORD_SIZE = 56, WAZA_FUNC_ROW_SIZE = 20, ZOKUSEI_RECORD_SIZE = 44, WAZA_FUNC_ROWS = 358 };
+// The per-move handler table, filled from the disc and relocated at start-up (host order):
+// a 20-byte row of five program addresses each (the trainer AI's value, hit and damage
+// handlers, the move effect's type and variation functions), and its row count. A move's
+// row is the big-endian u16 at 28 of its record.
+extern u32 waza_func_data[WAZA_FUNC_ROWS * 5];
+extern u32 waza_func_data_number;
 // The type chart in host order (zokusei_data holds its address): by attacking type 0 to
 // 17, its category at 0, its name at 4 and the effect code against each defending type
 // from 8.

@@ -32,7 +32,14 @@
 //   VASK_DATA_CALLED(function, caller, nth)    `function` lies where the nth call (bl, in
 //                           code order from 1) of `caller` goes, once the console address of
 //                           `caller` is known (from its fn_ name, a bound slot or another
-//                           CALLED line): how a reader's own address is learned
+//                           CALLED, FORMED or CALLER line): how a reader's own address is
+//                           learned
+//   VASK_DATA_FORMED(function, former, nth)    `function` lies at the nth distinct function
+//                           address (lis/addi of an address in a code section, in code order
+//                           from 1) that `former` forms: a task or callback it registers
+//                           without calling it
+//   VASK_DATA_CALLER(function, callee)         `function` is the function that makes the
+//                           one call of `callee` in the code, once `callee`'s address is known
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
 //                                              program: nothing fills it, a room module may
 //                                              import it and publish into it
@@ -52,8 +59,9 @@
 //                           the function slot at `offset` of each listed row (of `stride`
 //                           disc bytes) holds `function`: "1-12 40 44-46"
 //   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
-//                           row first_row + i holds the function of the i-th MACRO(function)
-//                           line of this file: `table` is the array those lines make
+//                           row first_row + i holds the functions of the i-th
+//                           MACRO(function, ...) line of this file, the k-th in the slot at
+//                           offset + 4k (nullptr: none): `table` is the array those lines make
 //
 // A function slot holds what the program's function map gives for its console value
 // (fn_XXXXXXXX), or the handler a binding names; a console value that a binding has named
@@ -177,6 +185,11 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_CALLED(function, caller, nth)                                                    \
   static_assert((nth) > 0, #function ": calls count from 1");                                       \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0, #function)
+#define VASK_DATA_FORMED(function, former, nth)                                                   \
+  static_assert((nth) > 0, #function ": function addresses count from 1");                         \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(former)) > 0, #function)
+#define VASK_DATA_CALLER(function, callee) \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
 #define VASK_DATA_WORDS(name)                                                                      \

@@ -53,11 +53,11 @@ class TrainerAiValueHandlers : public AiBattle {
 };
 
 TEST_F(TrainerAiValueHandlers, EveryRowNamesItsValueHandler) {
-  for (u32 row = 0; row < FIGHT_TRAINER_AI_WAZA_ROWS; ++row) {
+  for (u32 row = 0; row < WAZA_FUNC_ROWS; ++row) {
     SCOPED_TRACE(row);
     const FightTrainerAiWazaFunc f = fightTrainerAiWazaFuncDataRow(row, 0);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(reinterpret_cast<const u32*>(uintptr_t(waza_func_data))[row * 5], kxtest::addr32(reinterpret_cast<void*>(f)));
+    EXPECT_EQ(waza_func_data[row * 5], kxtest::addr32(reinterpret_cast<void*>(f)));
   }
   // The stat-lowering handlers that the mist move compares against stay seven functions,
   // each the handler of its rows.

@@ -64,17 +64,15 @@ class Presentation : public BattleServices {
     for (u32 side = 0; side < 2; ++side) {
       if (out(side)->sequence == 0) out(side)->sequence = addr32(new_fake_owner());
     }
-    auto* rows = static_cast<u32*>(pc_lowmem_alloc(FIGHT_WAZA_WZX_FUNC_ROWS * 5 * sizeof(u32)));
-    for (u32 r = 0; r < FIGHT_WAZA_WZX_FUNC_ROWS; ++r) {
-      for (u32 c = 0; c < 5; ++c) rows[r * 5 + c] = fightWazaWzxFuncDataAddress(r, c);
+    for (u32 r = 0; r < WAZA_FUNC_ROWS; ++r) {
+      for (u32 c = 0; c < 5; ++c) waza_func_data[r * 5 + c] = fightWazaWzxFuncDataAddress(r, c);
     }
-    waza_func_data = addr32(rows);
-    waza_func_data_number = FIGHT_WAZA_WZX_FUNC_ROWS;
+    waza_func_data_number = WAZA_FUNC_ROWS;
     set_variation_byte(0);
     fakes().sequenceCalls.clear();
   }
   void TearDown() override {
-    waza_func_data = waza_func_data_number = 0;
+    waza_func_data_number = 0;
     BattleServices::TearDown();
   }
   // Move 2 with function row `row`, target kind `kind` and effect 40.
@@ -139,7 +137,7 @@ TEST_F(Presentation, EachFunctionRowPlaysItsPartsOnTheRightCreatures) {
     const u32 played = fightWazaDoEffectFunc(2, out(0), out(1), c.hit);
     for (const Fakes::SequenceCall& k : fakes().sequenceCalls) EXPECT_EQ(k.effect, 40u);
     EXPECT_EQ(calls(), c.plays);
-    EXPECT_EQ(played != 0, c.row != 0 && c.row < FIGHT_WAZA_WZX_FUNC_ROWS);
+    EXPECT_EQ(played != 0, c.row != 0 && c.row < WAZA_FUNC_ROWS);
   }
 }
 

@@ -74,7 +74,8 @@ inline void publish_types(uint32_t count, uint16_t (*code)(uint32_t attacking, u
 }
 
 inline void clear_published() {
-  waza_data = waza_data_number = waza_func_data = waza_func_data_number = 0;
+  waza_data = waza_data_number = waza_func_data_number = 0;
+  memset(waza_func_data, 0, sizeof waza_func_data);
   zokusei_data = zokusei_data_number = 0;
   lbl_80478E08 = lbl_80478E0C = 0;
   memset(sex_data, 0, sizeof sex_data);

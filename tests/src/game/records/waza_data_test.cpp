@@ -82,12 +82,8 @@ TEST_F(WazaData, ClassificationKinds) {
 }
 
 TEST_F(WazaData, HandlerRowsAreBoundedByTheirCount) {
-  uint32_t rows[10] = {0, 0, 0, 0, 0, 11, 12, 13, 14, 15};
-  Bytes b;
-  for (uint32_t v : rows) b.u32(0), (void)v;
-  uint32_t* placed = reinterpret_cast<uint32_t*>(b.place());
-  memcpy(placed, rows, sizeof rows);
-  waza_func_data = rectest::addr32(placed);
+  const uint32_t rows[10] = {0, 0, 0, 0, 0, 11, 12, 13, 14, 15};
+  memcpy(waza_func_data, rows, sizeof rows);
   waza_func_data_number = 2;
   EXPECT_EQ(wazaGetStatus(nullptr, 2, 28, 0), 11u);
   EXPECT_EQ(wazaGetStatus(nullptr, 2, 33, 0), 15u);

@@ -30,6 +30,14 @@
 #include "field/hero_move.h"
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
+#include "moves/fight_accuracy.h"
+#include "moves/fight_damage.h"
+#include "moves/fight_formulas.h"
+#include "moves/fight_move_lists.h"
+#include "moves/ws_machine.h"
+#include "moves/ws_power.h"
+#include "ai/trainer_ai_handlers.h"
+#include "battle/fight_presentation.h"
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
@@ -330,6 +338,30 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // The fixed sex ratios where their reader forms their address.
   EXPECT_EQ(0, memcmp(sex_data, disc + (closure().located.at("sex_data") - lo), sizeof sex_data));
   EXPECT_EQ(sexGetVexlornSexRaitoKotei(2), sex_data[2][0]);
+
+  // The moves' handler rows with the handlers each row names, in host order; the move
+  // script's commands with theirs, the slot past the console's table left empty.
+  EXPECT_EQ(waza_func_data_number, uint32_t(WAZA_FUNC_ROWS));
+  EXPECT_EQ(waza_func_data[175 * 5 + 2], closure_fn32(&fightTrainerAiWazaDamage099));
+  EXPECT_EQ(waza_func_data[67 * 5 + 3], closure_fn32(&fightWazaWzxTypeFuncKetaguri));
+  EXPECT_EQ(lbl_8027A00C[0xDD], &wsCmdDD);
+  EXPECT_EQ(lbl_8027A00C[0xAC], &wsCmdAC);
+  EXPECT_EQ(lbl_8027A00C[0xFF], nullptr);
+  // The power tables from where their formulas form them, whose addresses the pre-steps
+  // of two bound damage handlers gave: the weights in host order, the low-HP bytes as stored.
+  const uint32_t weights = closure().located.at("KetaguriTbl");
+  for (int k = 0; k < 12; ++k)
+    EXPECT_EQ(KetaguriTbl[k], uint16_t(disc[weights - lo + 2 * k] << 8 | disc[weights - lo + 2 * k + 1])) << k;
+  EXPECT_EQ(0, memcmp(JitabataTbl, disc + (closure().located.at("JitabataTbl") - lo), sizeof JitabataTbl));
+  // The accuracy stages with their rows as their count, and the critical denominators, as
+  // stored at their addresses.
+  EXPECT_EQ(0, memcmp(fight_waza_hit_kakuritu_data, disc + (0x80375DD0u - lo), sizeof fight_waza_hit_kakuritu_data));
+  EXPECT_EQ(fight_waza_hit_kakuritu_data_number, 16u);
+  EXPECT_EQ(0, memcmp(fight_waza_critical_data, disc + (0x80478D58u - lo), 8));
+  // The random move's exclusion list in host order, from where its check forms it.
+  const uint32_t excluded = closure().located.at("YubihuriNGTbl");
+  for (int k = 0; k < 24; ++k)
+    EXPECT_EQ(YubihuriNGTbl[k], uint16_t(disc[excluded - lo + 2 * k] << 8 | disc[excluded - lo + 2 * k + 1])) << k;
 }
 
 // The disc's room module imports an object of the main program: the generated resolver
