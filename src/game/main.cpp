@@ -20,6 +20,7 @@
 #include "game/debug_tools.h"
 #include "kpl/bound.h"
 #include "kx/kx_dvd.h"
+#include "pelorin/dvd.h"
 #include "game/kx_gamedata.h"
 #include "kx/kx_game.h"
 #include "kx/kx_gapp.h"
@@ -285,9 +286,12 @@ void mainSystemInit(void) {
 
 u32 mainGameThread(void) {
   fputs("[game] start-up: the boot sequence\n", stderr);
-  require(fsysToc != nullptr,
+  // The boot loader reads the table of archives through the name the game's data gives,
+  // and opening a file the disc lacks is fatal there: a name that names nothing stops here.
+  require(fsysTocPath != nullptr && fsysTocPath[0] != '\0' && DVDConvertPathToEntrynum(fsysTocPath) >= 0,
           "the disc's table of archives (the list every archive of the game is read through; the build's game "
-          "data does not place its file name) could not be read, so the boot movies, rooms and scripts cannot be");
+          "data does not place its file name, or the disc holds no file of that name) could not be read, so the "
+          "boot movies, rooms and scripts cannot be");
   movieBootStart();
   fprintf(stderr, "[game] start-up: the room table, %u rooms\n", unsigned(kx_gamedata_room_count));
   fn_800FF81C(kx_gamedata_room_entries, kx_gamedata_room_count);

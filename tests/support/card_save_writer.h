@@ -7,11 +7,13 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "doredo/byte_order.hpp"
 #include "records/card_save.h"
+#include "records/savedata.h"
 
 namespace cardsavew {
 
@@ -34,23 +36,38 @@ inline void fill_body(uint8_t* body, const Save& s) {
   memcpy(body + kStoryFlags, &s.story_word0, 4);
 }
 
-// The card save file (0x60000 bytes) with the saves in slots 0, 1 and 2 as given; slots
-// without one start empty.
-inline std::vector<uint8_t> card_file(const std::vector<Save>& saves) {
+// The card save file (0x60000 bytes) with the save bodies (host order, as the game keeps
+// its current save) in slots 0, 1 and 2, with their save counters; slots without one start
+// empty.
+inline std::vector<uint8_t> card_file_of(const std::vector<std::vector<uint8_t>>& bodies,
+                                         const std::vector<int32_t>& counters) {
   std::vector<uint8_t> file(CARD_SAVE_FILE_SIZE, 0);
   card_save::build_header_region(file.data(), nullptr, nullptr);
   for (int i = 0; i < CARD_SAVE_SLOT_COUNT; ++i) {
     uint8_t* slot = file.data() + CARD_SAVE_HEADER_REGION + i * CARD_SAVE_SLOT_SIZE;
-    if (size_t(i) >= saves.size()) {
+    if (size_t(i) >= bodies.size()) {
       card_save::build_empty_slot_start(slot);
       continue;
     }
     std::vector<uint8_t> image(CARD_SAVE_SLOT_SIZE, 0);
-    fill_body(image.data() + CARD_SAVE_BODY_OFFSET, saves[size_t(i)]);
-    card_save::prepare_slot(image.data(), saves[size_t(i)].counter, 0, 4);
+    const std::vector<uint8_t>& body = bodies[size_t(i)];
+    memcpy(image.data() + CARD_SAVE_BODY_OFFSET, body.data(), std::min<size_t>(body.size(), SAVEDATA_SIZE));
+    card_save::prepare_slot(image.data(), counters[size_t(i)], 0, 4);
     memcpy(slot, image.data(), CARD_SAVE_SLOT_SIZE);
   }
   return file;
+}
+
+// The card save file with the saves described in slots 0, 1 and 2.
+inline std::vector<uint8_t> card_file(const std::vector<Save>& saves) {
+  std::vector<std::vector<uint8_t>> bodies;
+  std::vector<int32_t> counters;
+  for (const Save& s : saves) {
+    bodies.emplace_back(SAVEDATA_SIZE, 0);
+    fill_body(bodies.back().data(), s);
+    counters.push_back(s.counter);
+  }
+  return card_file_of(bodies, counters);
 }
 
 // A GCI file: the 64-byte entry (big-endian) and the data.

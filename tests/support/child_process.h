@@ -3,6 +3,7 @@
 #pragma once
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/resource.h>
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vask_test {
@@ -109,6 +112,73 @@ inline bool process_ended(pid_t pid) {
   if (!std::getline(stat, line)) return true;
   const size_t close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A run of the game program as a player starts it with a disc: its output and the run's
+// log files in `root` (VASK_ROOT) together, its end, and whether it left a crash dump. The
+// environment gets `env` (names with empty values are removed). When the program shows
+// the box of a start-up it cannot go on with ("[dialog] The game can't start"), the player
+// closes it: the box is a process of its own that keeps its stop signals blocked, so every
+// child the program has from then on is ended outright, until the program ends.
+struct GameRun {
+  int status = 0;
+  std::string log;
+  bool dump = false;
+  bool box = false;
+  bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+inline GameRun run_game(const std::string& program, const std::string& disc, const std::string& root,
+                        const std::vector<std::pair<std::string, std::string>>& env) {
+  GameRun run;
+  int out[2];
+  if (pipe(out) != 0) return run;
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    setenv("VASK_ROOT", root.c_str(), 1);
+    for (const auto& [name, value] : env) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--disc"), const_cast<char*>(disc.c_str()),
+                    nullptr};
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(out[1]);
+  char buf[4096];
+  for (;;) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 100) == 0) {
+      if (run.box)
+        for (const pid_t b : children_of(pid)) kill(b, SIGKILL);
+      continue;
+    }
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.log.append(buf, size_t(n));
+    run.box = run.box || has(run.log, "[dialog] The game can't start: open until the player answers");
+  }
+  close(out[0]);
+  waitpid(pid, &run.status, 0);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec)) {
+    if (e.path().extension() == ".log") {
+      std::ifstream in(e.path(), std::ios::binary);
+      run.log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    run.dump = run.dump || e.path().extension() == ".dmp";
+  }
+  return run;
 }
 
 }  // namespace vask_test

@@ -63,7 +63,12 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
   return d;
 }
 
-Closure make(const gamedata::Declarations& d) {
+Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills,
+             const std::map<uint32_t, std::vector<uint8_t>>& at) {
+  auto fill_of = [&](const gamedata::Object& o) -> const Fill* {
+    const auto f = fills.find(o.name);
+    return f != fills.end() ? &f->second : nullptr;
+  };
   Closure c;
   std::vector<const gamedata::Object*> objects, located;
   for (const gamedata::Object& o : d.objects) {
@@ -79,7 +84,7 @@ Closure make(const gamedata::Declarations& d) {
     const gamedata::Object& o = *objects[i];
     uint32_t rows = o.kind == gamedata::Kind::Records ? o.max_count : 0;
     if (o.count_address != 0) {
-      rows = o.max_count;
+      rows = fill_of(o) != nullptr ? std::min(fill_of(o)->rows, o.max_count) : o.max_count;
       if (i + 1 < objects.size()) {
         const uint64_t room = (uint64_t(objects[i + 1]->address) - o.address) / o.disc_record;
         rows = uint32_t(std::min<uint64_t>(rows, room));
@@ -89,13 +94,14 @@ Closure make(const gamedata::Declarations& d) {
     extent[o.name] = extent_at(o, rows);
   }
   // The objects only the code places get a few records each, behind everything else, or
-  // as many as their bound rows need.
+  // as many as the rows filled into them or their bound rows need.
   std::map<std::string, uint32_t> bound_rows;
   for (const gamedata::Binding& b : d.bindings)
     bound_rows[b.object] = std::max(bound_rows[b.object], b.row + 1);
   for (const gamedata::Object* o : located) {
-    const uint32_t room = o->max_count == 0 ? o->count : o->max_count;
-    const uint32_t rows = std::min<uint32_t>(room, std::max<uint32_t>(3, bound_rows[o->name]));
+    const uint32_t most = o->max_count == 0 ? o->count : o->max_count;
+    const uint32_t wanted = fill_of(*o) != nullptr ? fill_of(*o)->rows : 3;
+    const uint32_t rows = std::min<uint32_t>(most, std::max<uint32_t>(wanted, bound_rows[o->name]));
     c.rows[o->name] = rows;
     extent[o->name] = o->disc_record == 0 ? o->bytes : uint64_t(o->disc_record) * rows;
   }
@@ -150,7 +156,7 @@ Closure make(const gamedata::Declarations& d) {
     if (o->count_address != 0) put(o->count_address, c.rows[o->name]);
   for (const gamedata::Object* o : located) {
     // Records stay empty but for a distinct id in the fourth word (a room's own number).
-    if (o->disc_record < 16) continue;
+    if (o->disc_record < 16 || fill_of(*o) != nullptr) continue;
     for (uint64_t k = 0; k < extent[o->name]; ++k) data[located_at[o->name] - lo + k] = 0;
     for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
   }
@@ -206,6 +212,10 @@ Closure make(const gamedata::Declarations& d) {
   auto aim_slots = [&](const gamedata::Object& o, uint32_t address) {
     if (o.slots.empty()) return;
     const uint64_t n = extent[o.name];
+    // A filled object keeps the test's words, but its slots are walked all the same, so
+    // that every handler gets the address it gets unfilled and a fill copied from an
+    // unfilled pass still names them.
+    const bool write = fill_of(o) == nullptr;
     const uint64_t stride = o.kind == gamedata::Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
     for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n; ++rep)
       for (const gamedata::Slot& sl : o.slots) {
@@ -225,11 +235,23 @@ Closure make(const gamedata::Declarations& d) {
         } else {
           v = some_text;
         }
-        put(uint32_t(address + off), v);
+        if (write) put(uint32_t(address + off), v);
       }
   };
   for (const gamedata::Object* o : objects) aim_slots(*o, o->address);
   for (const gamedata::Object* o : located) aim_slots(*o, located_at[o->name]);
+  // A filled object holds the test's bytes, as far as its extent reaches.
+  auto write_fill = [&](const gamedata::Object& o, uint32_t address) {
+    const Fill* f = fill_of(o);
+    if (f == nullptr) return;
+    const size_t n = size_t(std::min<uint64_t>(f->bytes.size(), extent[o.name]));
+    std::copy(f->bytes.begin(), f->bytes.begin() + long(n), data.begin() + long(address - lo));
+  };
+  for (const gamedata::Object* o : objects) write_fill(*o, o->address);
+  for (const gamedata::Object* o : located) write_fill(*o, located_at[o->name]);
+  for (const auto& [address, bytes] : at)
+    if (address >= lo && address + uint64_t(bytes.size()) <= hi)
+      std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi
@@ -243,6 +265,7 @@ Closure make(const gamedata::Declarations& d) {
   // locators, each called from the start code, which hand their table over; the functions
   // the code locators read, which form their table's address (and load its count word);
   // the callers the learned functions' lines name, whose nth call goes to the function;
+  // the functions learned as the one caller of a known one, entered from the start code;
   // and the functions called, a bare return each.
   struct Body {
     const gamedata::Object* reader = nullptr;  // forms or loads this table's address

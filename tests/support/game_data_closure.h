@@ -38,6 +38,15 @@ struct Closure {
   std::map<std::string, uint32_t> named;  // the console address given each bound handler
   std::map<std::string, uint32_t> rows;   // the row count each counted object got
 };
-Closure make(const gamedata::Declarations& d);
+// What a test gives a declared object in place of the pattern: the rows a counted or
+// located object holds, and its bytes from its start, whose pointer slots keep the console
+// addresses the test wrote.
+struct Fill {
+  uint32_t rows = 0;
+  std::vector<uint8_t> bytes;
+};
+// `at` gives bytes at console addresses of the data (in regions the game copies as stored).
+Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills = {},
+             const std::map<uint32_t, std::vector<uint8_t>>& at = {});
 
 }  // namespace gamedataclosure

@@ -90,8 +90,10 @@ std::vector<uint16_t> units_of(const std::string& s) {
   return u;
 }
 
-Bytes message_bank(const std::vector<Message>& messages) {
+Bytes message_bank(const std::vector<Message>& messages, uint16_t id, uint8_t font) {
   Bytes b(16 + 8 * messages.size(), 0);
+  be16(b, 0, id);
+  b[3] = font;
   be16(b, 4, uint16_t(messages.size()));
   for (size_t i = 0; i < messages.size(); ++i) {
     be32(b, 16 + 8 * i, messages[i].id);

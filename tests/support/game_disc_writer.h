@@ -20,13 +20,14 @@ using Bytes = std::vector<uint8_t>;
 void be16(Bytes& b, size_t at, uint16_t v);
 void be32(Bytes& b, size_t at, uint32_t v);
 
-// A message bank: ids with texts of 16-bit units (use 0xFFFF, code, args for control codes).
+// A message bank: ids with texts of 16-bit units (use 0xFFFF, code, args for control codes);
+// the bank's own id and the font its texts are drawn in go into its header.
 struct Message {
   uint32_t id;
   std::vector<uint16_t> units;  // without the closing 0
 };
 std::vector<uint16_t> units_of(const std::string& ascii_or_utf8);
-Bytes message_bank(const std::vector<Message>& messages);
+Bytes message_bank(const std::vector<Message>& messages, uint16_t id = 0, uint8_t font = 0);
 
 // A font file: records in order (id, cell size, the offset of the next record, then a bank
 // of glyph records sorted by code and their 4-bit pixels), ended by a record of id 0xFFFF

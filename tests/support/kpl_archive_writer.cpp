@@ -618,6 +618,14 @@ uint32_t point_light_params(Archive& a, float ref_br, float ref_dist, uint32_t d
   return at;
 }
 
+uint32_t camera_set(Archive& a, uint32_t camera, const std::vector<uint32_t>& anims) {
+  const uint32_t list = anims.empty() ? 0 : ptr_list(a, anims, true);
+  const uint32_t at = a.reserve(8);
+  a.ptr(at, camera);
+  a.ptr_or_null(at + 4, list);
+  return at;
+}
+
 uint32_t model_set(Archive& a, const ModelSet& s) {
   const uint32_t anims = s.anims.empty() ? 0 : ptr_list(a, s.anims, true);
   const uint32_t mats = s.mat_anims.empty() ? 0 : ptr_list(a, s.mat_anims, true);
@@ -630,10 +638,20 @@ uint32_t model_set(Archive& a, const ModelSet& s) {
   return at;
 }
 
-uint32_t scene(Archive& a, const std::vector<uint32_t>& sets) {
+uint32_t scene(Archive& a, const std::vector<uint32_t>& sets, uint32_t camera, const std::vector<uint32_t>& lights,
+               uint32_t fog) {
   const uint32_t list = ptr_list(a, sets, true);
+  const uint32_t light_list = lights.empty() ? 0 : ptr_list(a, lights, true);
+  uint32_t fog_word = 0;
+  if (fog != 0) {
+    fog_word = a.reserve(4);
+    a.ptr(fog_word, fog);
+  }
   const uint32_t at = a.reserve(16);
   a.ptr(at, list);
+  a.ptr_or_null(at + 4, camera);
+  a.ptr_or_null(at + 8, light_list);
+  a.ptr_or_null(at + 12, fog_word);
   a.add_public("scene_data", at);
   return at;
 }

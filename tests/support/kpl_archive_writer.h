@@ -317,13 +317,20 @@ uint32_t light(Archive& a, const Light& l);  // 28 bytes
 // A point light's brightness at a distance and its fall-off function.
 uint32_t point_light_params(Archive& a, float ref_br, float ref_dist, uint32_t dist_func);  // 12
 
+// The engine's camera set: the camera description and a zero-ended list of its animations
+// (0 for none), as a map's scene and a camera archive name it.
+uint32_t camera_set(Archive& a, uint32_t camera, const std::vector<uint32_t>& anims = {});  // 8 bytes
+
 // A model set (joint, animations, material animations, shape animations: zero-ended
-// pointer lists, 0 for none) and the scene whose public symbol "scene_data" lists sets.
+// pointer lists, 0 for none) and the scene whose public symbol "scene_data" lists sets;
+// a room's map scene also names its camera description, its lights (a zero-ended list) and
+// its fog description (through a word that holds its address).
 struct ModelSet {
   uint32_t joint = 0;
   std::vector<uint32_t> anims, mat_anims, shape_anims;
 };
 uint32_t model_set(Archive& a, const ModelSet& s);  // 16 bytes
-uint32_t scene(Archive& a, const std::vector<uint32_t>& sets);  // registers "scene_data"
+uint32_t scene(Archive& a, const std::vector<uint32_t>& sets, uint32_t camera = 0,
+               const std::vector<uint32_t>& lights = {}, uint32_t fog = 0);  // registers "scene_data"
 
 }  // namespace kpltest

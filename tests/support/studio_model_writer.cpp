@@ -446,6 +446,39 @@ Bytes creature_model(int variant) {
   return B.finish();
 }
 
+uint32_t box(kpltest::Archive& a, const Box& b) {
+  const float x = b.size[0] * 0.5f, y = b.size[1], z = b.size[2] * 0.5f;
+  const uint32_t pos = a.floats({-x, 0, -z, x, 0, -z, x, y, -z, -x, y, -z, -x, 0, z, x, 0, z, x, y, z, -x, y, z});
+  // Corners of each face, wound to face outwards: +x, -x, +y, -y, +z, -z.
+  static const uint16_t kFaces[6][4] = {{1, 2, 6, 5}, {0, 4, 7, 3}, {3, 7, 6, 2}, {0, 1, 5, 4}, {4, 5, 6, 7}, {0, 3, 2, 1}};
+  kpltest::DisplayList dl;
+  dl.prim(kQuads, 24);
+  for (int f = 0; f < 6; ++f)
+    for (uint16_t corner : kFaces[f]) {
+      dl.u16(corner);
+      for (int c = 0; c < 4; ++c) dl.u8(uint8_t(b.colours[f] >> (24 - 8 * c)));
+    }
+  const uint32_t verts = kpltest::vtx_descs(a, {pos_index16(pos), clr_direct(kRGBA8)});
+  const auto [display, n32] = kpltest::display_list(a, dl);
+  kpltest::PObj po;
+  po.verts = verts;
+  po.display = display;
+  po.n_display = n32;
+  kpltest::MObj mo;
+  mo.render_mode = 0x2;  // the vertex colour, no lighting
+  mo.mat = kpltest::material(a, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, 1.0f, 50.0f);
+  kpltest::Joint j;
+  j.u = kpltest::dobj(a, 0, kpltest::mobj(a, mo), kpltest::pobj(a, po));
+  kpltest::ModelSet set;
+  set.joint = kpltest::joint(a, j);
+  for (int m = 0; m < b.motions; ++m) {
+    const float up = b.lift * float(m + 1) / float(b.motions);
+    const uint32_t curve = kpltest::curves(a, {linear(6, {0, up, 0}, uint32_t(b.frames / 2))});
+    set.anims.push_back(kpltest::anim_joint(a, 0, 0, kpltest::aobj(a, 0, b.frames, curve)));
+  }
+  return kpltest::model_set(a, set);
+}
+
 Bytes creature_file(int variant, bool shiny_block, const Bytes& particles) {
   SpeciesFile f;
   f.model = creature_model(variant);

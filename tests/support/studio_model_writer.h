@@ -126,6 +126,19 @@ Bytes creature_model(int variant);
 // Its species model file with slots (slot 0 idle, slot 3 animation 1) and, when asked, a shiny block.
 Bytes creature_file(int variant, bool shiny_block, const Bytes& particles = {});
 
+// A box of one joint, unlit, each of its six faces in one RGBA colour (+x, -x, +y, -y,
+// +z, -z): the rooms, characters and creatures of the small game. It stands on y = 0 at
+// the joint; `motions` joint animations of `frames` frames each lift it and set it down.
+struct Box {
+  float size[3] = {1, 1, 1};
+  uint32_t colours[6] = {0xC04040FF, 0x803030FF, 0xE0E0E0FF, 0x404040FF, 0x4040C0FF, 0x303080FF};
+  int motions = 0;
+  float frames = 30;
+  float lift = 0.5f;
+};
+// Writes it into `a`; returns its model set.
+uint32_t box(kpltest::Archive& a, const Box& b);
+
 // Benchmark models: `corners` corners in strips of rigid meshes, or of envelope meshes
 // whose corners each have four influences; and a model of `joints` joints in chains.
 Bytes bench_model(int corners, bool envelope);

@@ -6,6 +6,7 @@
 
 #include "fsys/fsys_lzss_job.h"
 #include "fsys_internal.h"
+#include "kx/data_decl.h"
 #include "kx/kx_mem.h"
 #include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
@@ -20,11 +21,21 @@ FSYSSlot* fsysSlots = nullptr;
 u8* fsysToc = nullptr;
 u32 fsysTocSize = 0;
 s32 fsysPrevDriveStatus = 0;
+// The table of contents' file name, as the game's data holds it: no console address
+// places it; the start-up of the archive system forms its address, and that function is
+// the one caller of the decode pool's set-up. A byte past the disc's twelve stays zero, so
+// the name ends inside the array whatever the disc holds there.
+char kx_gamedata_toc_name[13];
 const char* fsysTocPath = nullptr;
 FSYSGroup fsysGroupTable[FSYS_GROUP_ROWS];
 u32 fsysGroupCount = 0;
 
 }  // extern "C"
+
+VASK_DATA_PLAIN(kx_gamedata_toc_name, 0, 12);
+VASK_DATA_AT_CODE(kx_gamedata_toc_name, _fsysInitTOC, "address", 0);
+VASK_DATA_CALLER(_fsysInitTOC, fn_80180B94);
+VASK_DATA_HOLDER(fsysTocPath, kx_gamedata_toc_name);
 
 namespace {
 

@@ -5,7 +5,7 @@
 // two candidates, none, an address in a code section, or one that overlaps a placed row;
 // and a function's console address learned from the nth call of a function whose address
 // is known, checked for a call that is not there, one that leaves the code, one name at
-// two addresses and two names at one.
+// two addresses and two names at one; and one learned as the one caller of a known one.
 #include <string>
 #include <vector>
 
@@ -393,6 +393,8 @@ struct Chain {
   static constexpr uint32_t kTable = kData + 0x40, kCount = kSmall + 0x10;
   // Where the known function's first call goes (a bare return, or somewhere else).
   uint32_t first_call = kFiller;
+  // The reader calls the bare return too, after it forms the table's address.
+  bool reader_calls_filler = false;
 
   std::vector<uint8_t> dol() const {
     Program p;
@@ -410,6 +412,7 @@ struct Chain {
     p.code.align_to(kReader);
     p.code.lwz(4, int16_t(int32_t(kCount) - int32_t(kR13)), 13);
     p.code.load_address(3, kTable);
+    if (reader_calls_filler) p.code.bl(kFiller);
     p.code.blr();
     dol_test::put32(p.small, kCount - kSmall, 3);
     return p.dol();
@@ -488,6 +491,43 @@ TEST(GameDataLocate, ACallThatIsNotThereOrNamesTwiceIsRefusedWithItsLine) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const gamedata::Result bad = generate_chain(k.chain, k.calls, k.count_nth);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.report, HasSubstr(k.line));
+  }
+}
+
+// A reader no call of a known function names, learned as the one caller of a known one:
+// found where that call lies, and refused when the known function has two callers, none,
+// or one whose start no call enters.
+TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
+  Chain reader_only;
+  reader_only.first_call = Chain::kMiddle;
+  reader_only.reader_calls_filler = true;
+  const gamedata::Result r = generate_chain(reader_only, "VASK_DATA_CALLER(reader, fn_80003B00);\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.learned, 1u);
+  EXPECT_EQ(r.located, 1u);
+  EXPECT_THAT(r.report, HasSubstr("  reader at 0x80003D00: the caller of fn_80003B00 (the one call of it, at 0x80003D0C)\n"));
+  EXPECT_THAT(r.source, HasSubstr("vask_data_table, 0x80600040u, 48,"));
+
+  Chain both;
+  both.reader_calls_filler = true;
+  Chain nobody;
+  nobody.first_call = Chain::kMiddle;
+  struct Case {
+    const char* what;
+    Chain chain;
+    const char* line;
+  } cases[] = {
+      {"two callers", both,
+       "reader (chain.cpp:1): not learned as the caller of fn_80003B00 at 0x80003B00: the code calls the function at "
+       "0x80003B00 2 times (at 0x80003A0C and 0x80003D0C), not once"},
+      {"no caller", nobody, "the code never calls the function at 0x80003B00"},
+      {"a caller no call enters", Chain{}, "no function a call enters holds its call at 0x80003A0C"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const gamedata::Result bad = generate_chain(k.chain, "VASK_DATA_CALLER(reader, fn_80003B00);\n");
     EXPECT_FALSE(bad.ok);
     EXPECT_THAT(bad.report, HasSubstr(k.line));
   }

@@ -41,22 +41,8 @@ inline uint32_t count_word(uint32_t n) {
   return addr32(w);
 }
 
-struct Trainer {
-  uint8_t sex = 0;
-  uint16_t kind = 0;
-  uint16_t firstCreature = 0;
-  uint16_t ai = 0;
-  uint32_t name = 0;
-  uint32_t model = 0;
-};
-
-struct TrainerCreature {
-  uint16_t species = 0;
-  uint8_t level = 50;
-  int32_t moves[4] = {1, -1, -1, -1};
-  uint8_t shadow = 0;  // a shadow creature's id
-  int8_t iv = 31;      // every individual value; negative keeps the random ones
-};
+using Trainer = gamerec::Trainer;
+using TrainerCreature = gamerec::TrainerCreature;
 
 // Options of one synthetic encounter (id 1).
 struct BattleSpec {
@@ -165,63 +151,52 @@ class BattleFixture : public rectest::Tables {
                       const std::vector<TrainerCreature>& creatures, const std::vector<uint16_t>& slots) {
     Bytes enc;
     for (int i = 0; i < 56; ++i) enc.u8(0);  // encounter 0: none
-    enc.u8(0).u8(1).u8(spec.zenmetu).u8(0).u16(1).u16(0).u32(0).u32(0).u32(0).u32(0);
-    for (size_t s = 0; s < 4; ++s) {
-      const uint16_t id = s < slots.size() ? slots[s] : 0;
-      enc.u16(id).u16(0).u32(s == 0 ? spec.heroDevice : 0);
-    }
+    gamerec::Encounter e;
+    e.zenmetu = spec.zenmetu;
+    for (size_t s = 0; s < 4; ++s) e.trainers[s] = s < slots.size() ? slots[s] : 0;
+    e.devices[0] = spec.heroDevice;
+    gamerec::encounter(enc.data, e);
     fight_encount_data = addr32(enc.place());
     fight_encount_data_number = count_word(2);
     Bytes type;
-    type.u8(0).u8(0).u8(0).u8(0).u32(0);
-    type.u8(spec.trainersPerSide).u8(spec.entries).u8(spec.out).u8(0).u32(0);
+    gamerec::fight_type(type.data, 0, 0, 0);
+    gamerec::fight_type(type.data, spec.trainersPerSide, spec.entries, spec.out);
     fight_type_data = addr32(type.place());
     fight_type_data_number = count_word(2);
     Bytes kind;
-    for (int i = 0; i < 32; ++i) kind.u8(i == 7 ? spec.drawFlag : 0);
+    uint8_t flags[25] = {};
+    flags[7] = spec.drawFlag;
+    gamerec::fight_kind(kind.data, flags);
     fight_kind_data = addr32(kind.place());
     fight_kind_data_number = count_word(1);
     Bytes floor;
     for (int i = 0; i < 24; ++i) floor.u8(0);
-    floor.u8(0).u8(0).u16(7).u32(0).u32(spec.floorIntro).u32(0).u32(0).u16(1).u16(2);
+    gamerec::BattleFloor f;
+    f.room = 7;
+    f.intro = spec.floorIntro;
+    gamerec::battle_floor(floor.data, f);
     fight_floor_data = addr32(floor.place());
     fight_floor_data_number = count_word(2);
     Bytes side;
     for (int i = 0; i < 20; ++i) side.u8(0);
-    side.u16(0).u16(0).u32(0).u32(0).u32(0).u32(0);
-    side.u16(1).u16(0).u32(0).u32(0).u32(0).u32(0);
+    gamerec::fight_side(side.data, 0);
+    gamerec::fight_side(side.data, 1);
     fight_side_data = addr32(side.place());
     fight_side_data_number = count_word(3);
     Bytes target;
-    for (uint32_t id = 0; id < 30; ++id) {
-      const uint8_t kindOf = id == 1 ? 7 : (id >= 2 && id <= 5) ? 8 : (id >= 6 && id <= 11) ? 9 : 5;
-      target.u8(kindOf).u8(id >= 2 && id <= 16 ? 1 : 0).u8(0).u8(0).u32(0xFFFFFFFFu);
-    }
+    gamerec::fight_targets(target.data);
     fight_target_data = addr32(target.place());
     fight_target_data_number = count_word(30);
     Bytes tk;
-    for (int k = 0; k < 3; ++k) tk.u16(1).u16(0).u32(0).u32(0);
+    for (int k = 0; k < 3; ++k) gamerec::trainer_kind(tk.data);
     fight_trainer_kind_data = addr32(tk.place());
     fight_trainer_kind_data_number = count_word(3);
     Bytes tr;
-    for (const Trainer& t : trainers) {
-      tr.u8(t.sex).u8(0).u16(t.kind).u16(t.firstCreature).u16(t.ai).u32(t.name).u32(0).u32(t.model);
-      for (int i = 0; i < 8; ++i) tr.u16(0);
-      for (int i = 0; i < 4; ++i) tr.u32(0);
-    }
+    for (const Trainer& t : trainers) gamerec::trainer(tr.data, t);
     lbl_80478F24 = addr32(tr.place());
     lbl_80478F20 = count_word(uint32_t(trainers.size()));
     Bytes tc;
-    for (const TrainerCreature& c : creatures) {
-      // Ability kept, sex and nature fixed; IVs 31 and EVs 0 so that two creatures of
-      // the two alike species have the same stats.
-      tc.u8(0x80).u8(0).u8(0).u8(c.shadow).u8(c.level).u8(0).u8(0).u8(0);
-      tc.u16(0xFFFF).u16(c.species).u16(4).u16(0).u32(0xFFFFFFFFu).u32(0).u32(0);
-      for (int i = 0; i < 6; ++i) tc.u8(uint8_t(c.iv));
-      for (int i = 0; i < 6; ++i) tc.u16(0);
-      tc.u16(0);
-      for (int32_t m : c.moves) tc.u8(0).u8(0).u8(0).u8(0).u32(uint32_t(m));
-    }
+    for (const TrainerCreature& c : creatures) gamerec::trainer_creature(tc.data, c);
     lbl_80478F14 = addr32(tc.place());
     lbl_80478F10 = count_word(uint32_t(creatures.size()));
     Bytes ai;

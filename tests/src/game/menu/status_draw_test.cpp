@@ -538,8 +538,8 @@ class StatusMovesDraw : public StatusDraw {
     StatusDraw::SetUp();
     ASSERT_FALSE(HasFatalFailure());
     std::vector<rectest::MoveSpec> specs(358);
-    specs[1] = {0, 20, 2, 1, 0, 6101, {0, 0, 0}, 0};
-    specs[2] = {0, 15, 4, 80, 0, 6102, {0, 0, 0}, 0};
+    specs[1] = {.pp = 20, .type = 2, .power = 1, .name = 6101};
+    specs[2] = {.pp = 15, .type = 4, .power = 80, .name = 6102};
     uint8_t* records = rectest::publish_moves(specs);
     records[56 * 1 + 20] = 1;
     records[56 * 1 + 21] = 2;

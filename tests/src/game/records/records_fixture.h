@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "src/kx/kx_test_support.h"
+#include "support/game_records_writer.h"
 #include "records/game_tables.h"
 #include "records/waza_data.h"
 
@@ -17,26 +18,9 @@ using kxtest::addr32;
 using kxtest::Bytes;
 
 // A move record of 56 bytes, big-endian like the disc's.
-struct MoveSpec {
-  int8_t pri = 0;
-  uint8_t pp = 10;
-  uint8_t type = 0;
-  int16_t power = 0;
-  uint16_t funcRow = 0;
-  uint32_t name = 0;
-  uint8_t kinds[3] = {0, 0, 0};
-  uint8_t hidden = 0;  // may not be forgotten
-};
+using MoveSpec = gamerec::Move;
 
-inline void write_move(Bytes& b, const MoveSpec& m) {
-  const size_t at = b.size();
-  b.u8(uint8_t(m.pri)).u8(m.pp).u8(m.type).u8(0).u8(100).u8(0);
-  for (int i = 6; i < 22; ++i) b.u8(i == 18 ? m.hidden : 0);
-  b.u16(uint16_t(m.power)).u16(0).u16(0).u16(m.funcRow).u16(0);
-  b.u32(m.name).u32(0).u32(0).u32(0).u32(0);
-  b.u8(m.kinds[0]).u8(m.kinds[1]).u8(m.kinds[2]).u8(0);
-  EXPECT_EQ(b.size() - at, 56u);
-}
+inline void write_move(Bytes& b, const MoveSpec& m) { gamerec::move(b.data, m); }
 
 // Publishes moves (and a count word) and returns the records' base.
 inline uint8_t* publish_moves(const std::vector<MoveSpec>& moves) {
@@ -103,40 +87,9 @@ class Tables : public kxtest::EngineHeap {
 namespace rectest {
 
 // A species record of 284 bytes, big-endian like the game data.
-struct SpeciesSpec {
-  uint8_t grow = 0;
-  uint8_t sexRatio = 127;
-  uint16_t initFriend = 70;
-  uint32_t name = 100;
-  uint8_t types[2] = {1, 1};
-  uint8_t abilities[2] = {1, 0};
-  uint8_t machines[58] = {};
-  uint16_t basis[6] = {50, 50, 50, 50, 50, 50};
-  struct Learn {
-    uint8_t level;
-    uint16_t move;
-  } learn[20] = {};
-  uint8_t faceColor[2] = {0, 0};
-};
+using SpeciesSpec = gamerec::Species;
 
-inline void write_species(Bytes& b, const SpeciesSpec& s) {
-  const size_t at = b.size();
-  b.u8(s.grow).u8(45).u8(s.sexRatio).u8(3).u8(4).u8(0);
-  b.u16(64).u16(s.initFriend).u16(10).u16(20).u16(7).u16(0).u16(1).u16(2).u16(0x2223);
-  b.u32(s.name).u32(0).u32(0).u32(0).u32(0).u32(0);
-  b.u8(s.types[0]).u8(s.types[1]).u8(s.abilities[0]).u8(s.abilities[1]);
-  for (uint8_t m : s.machines) b.u8(m);
-  b.u8(0).u8(0);
-  b.u16(0).u16(0);
-  for (int i = 0; i < 8; ++i) b.u16(0);
-  for (uint16_t v : s.basis) b.u16(v);
-  for (int i = 0; i < 6; ++i) b.u16(1);
-  for (int i = 0; i < 5; ++i) b.u8(0).u8(0).u16(0).u16(0);
-  for (const auto& l : s.learn) b.u8(l.level).u8(0).u16(l.move);
-  b.u16(0);
-  for (int i = 0; i < 2; ++i) b.u8(s.faceColor[i]).u8(0).u16(0).u32(0);
-  EXPECT_EQ(b.size() - at, 284u);
-}
+inline void write_species(Bytes& b, const SpeciesSpec& s) { gamerec::species(b.data, s); }
 
 inline uint8_t* publish_species(const std::vector<SpeciesSpec>& species) {
   Bytes b;

@@ -399,55 +399,13 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   const vask_test::Deadline deadline("GameDataClosureProgram.RunsTheGameThreadUntilTheDiscLacksWhatComesNext");
   const vask_test::TempFolder root("vask_closure_program");
   ASSERT_FALSE(root.path().empty());
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    close(out[1]);
-    setenv("VASK_ROOT", root.path().c_str(), 1);
-    // A player's run: the hub is skipped, the box is shown.
-    for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY", "VASK_HANDOVER_READY"})
-      unsetenv(v);
-    setenv("VASK_SKIP_HUB", "1", 1);
-    setenv("VASK_GPU", "software", 1);  // the display's only Vulkan device is the CPU one
-    char* argv[] = {const_cast<char*>(VASK_VASKBREK_CLOSURE_PATH), const_cast<char*>("--disc"),
-                    const_cast<char*>(VASK_CLOSURE_DISC), nullptr};
-    execv(argv[0], argv);
-    _exit(127);
-  }
-  close(out[1]);
-  // The box is up once the program says so; the player closes it. The box is a process
-  // of its own, a fork of the program that keeps its stop signals blocked: every child the
-  // program has from then on is ended outright, until the program ends.
-  std::string log;
-  char buf[4096];
-  bool closed = false;
-  for (;;) {
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 100) == 0) {
-      if (closed)
-        for (const pid_t b : vask_test::children_of(pid)) kill(b, SIGKILL);
-      continue;
-    }
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    log.append(buf, size_t(n));
-    closed = closed || log.find("[dialog] The game can't start: open until the player answers") != std::string::npos;
-  }
-  close(out[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  std::error_code ec;
-  bool dump = false;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root.path(), ec)) {
-    if (e.path().extension() == ".log") log += closure_text(e.path().c_str());
-    dump = dump || e.path().extension() == ".dmp";
-  }
+  // A player's run: the hub is skipped, the box is shown (and closed by the player).
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_CLOSURE_PATH, VASK_CLOSURE_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
+       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"},
+       {"VASK_GPU", "software"}});  // the display's only Vulkan device is the CPU one
+  const std::string& log = run.log;
 
   // The start-up line says what the build's report says the tables hold.
   unsigned rows = 0, bytes = 0, relocations = 0, holders = 0;
@@ -457,8 +415,8 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
                              " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 1 unplaced\n";
   const std::string stop = "the disc's table of archives (the list every archive of the game is read through";
-  EXPECT_TRUE(closed) << log;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == PC_STARTUP_STOP_CODE) << status << "\n" << log;
+  EXPECT_TRUE(run.box) << log;
+  EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
   size_t at = 0;
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
@@ -471,7 +429,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   // No damaged-disc box, no table left unmade, no crash.
   for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal"})
     EXPECT_EQ(log.find(never), std::string::npos) << never << "\n" << log;
-  EXPECT_FALSE(dump);
+  EXPECT_FALSE(run.dump);
 }
 
 }  // namespace

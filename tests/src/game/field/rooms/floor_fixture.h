@@ -12,6 +12,7 @@
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
 #include "src/kx/kx_test_support.h"
+#include "support/game_records_writer.h"
 
 extern u32 g_kxtest_frame_step;
 
@@ -26,33 +27,13 @@ namespace floortest {
 
 using kxtest::Bytes;
 
-struct Room {
-  uint8_t kind = 1;
-  uint8_t area = 0;
-  uint32_t group = 0;
-  uint32_t id = 0;
-  uint32_t preScript = 0, mainScript = 0, postScript = 0;
-  uint32_t preFunc = 0, mainFunc = 0, postFunc = 0;
-  uint32_t placeName = 0;
-  uint32_t shadowSlot = 0;
-  uint32_t posSlot = 0;
-  uint32_t charSlot = 0;
-  uint32_t cameraSlot = 0;
-  uint32_t screenSlot = 0;
-};
+using Room = gamerec::Room;
 
 inline uint32_t fn_addr(KXFloorJobFunc f) { return uint32_t(reinterpret_cast<uintptr_t>(f)); }
 
 inline Bytes room_table(const std::vector<Room>& rooms) {
   Bytes b;
-  for (const Room& r : rooms) {
-    const size_t at = b.size();
-    b.u8(uint8_t(r.kind << 5)).u8(r.area).u16(0).u32(r.group).u32(0).u32(r.id);
-    b.u32(r.shadowSlot).u32(r.charSlot).u32(r.posSlot).u32(r.cameraSlot).u32(0).u32(r.placeName).u32(0).u32(0);
-    b.u32(r.preScript).u32(r.mainScript).u32(r.postScript).u32(r.preFunc).u32(r.mainFunc).u32(r.postFunc);
-    b.u32(r.screenSlot);
-    EXPECT_EQ(b.size() - at, 0x4Cu);
-  }
+  for (const Room& r : rooms) gamerec::room(b.data, r);
   return b;
 }
 

@@ -1,10 +1,20 @@
-// Opcode names of the move-script machine by byte, for the tests' assembler and traces.
+// A writer of the battle's move scripts for tests, benchmarks and synthetic discs: opcodes
+// by name, labels, and big-endian unaligned operands at the console address the script will
+// lie at (branch targets and sub-scripts are console addresses). The product reads this
+// bytecode; it never writes it.
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace wstest {
 
+// Opcode names of the move-script machine by byte.
 inline constexpr const char* kOpNames[256] = {
     "WS_HITCHECK",
     "fightCheckAccuracy",
@@ -262,6 +272,63 @@ inline constexpr const char* kOpNames[256] = {
     "WS_STATUS_SET32",
     "",
     "",
+};
+
+
+inline uint8_t opcode(const std::string& name) {
+  for (int i = 0; i < 256; ++i) {
+    if (name == kOpNames[i]) return uint8_t(i);
+  }
+  throw std::invalid_argument("no move-script opcode named " + name);
+}
+
+class Asm {
+ public:
+  explicit Asm(uint32_t base) : base_(base) {}
+
+  uint32_t base() const { return base_; }
+  uint32_t here() const { return base_ + uint32_t(bytes_.size()); }
+  Asm& op(const std::string& name) { return u8(opcode(name)); }
+  Asm& raw(uint8_t b) { return u8(b); }
+  Asm& u8(uint8_t v) {
+    bytes_.push_back(v);
+    return *this;
+  }
+  Asm& u16(uint16_t v) { return u8(uint8_t(v >> 8)).u8(uint8_t(v)); }
+  Asm& u32(uint32_t v) { return u16(uint16_t(v >> 16)).u16(uint16_t(v)); }
+  // A 32-bit address operand naming a label, defined before or after.
+  Asm& to(const std::string& label) {
+    fixups_.emplace_back(bytes_.size(), label);
+    return u32(0);
+  }
+  Asm& label(const std::string& name) {
+    labels_[name] = here();
+    return *this;
+  }
+  uint32_t at(const std::string& name) const { return labels_.at(name); }
+
+  // The bytes with every label operand filled in.
+  std::vector<uint8_t> finish() const {
+    std::vector<uint8_t> out = bytes_;
+    for (const auto& [offset, name] : fixups_) {
+      const auto it = labels_.find(name);
+      if (it == labels_.end()) throw std::invalid_argument("move-script label " + name + " never defined");
+      for (int i = 0; i < 4; ++i) out[offset + i] = uint8_t(it->second >> (24 - 8 * i));
+    }
+    return out;
+  }
+  // Writes the bytes at their console address (mapped console memory); returns the base.
+  uint32_t place() const {
+    const std::vector<uint8_t> out = finish();
+    memcpy(reinterpret_cast<void*>(uintptr_t(base_)), out.data(), out.size());
+    return base_;
+  }
+
+ private:
+  uint32_t base_;
+  std::vector<uint8_t> bytes_;
+  std::map<std::string, uint32_t> labels_;
+  std::vector<std::pair<size_t, std::string>> fixups_;
 };
 
 }  // namespace wstest

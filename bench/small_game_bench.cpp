@@ -1,0 +1,128 @@
+// The small game's frames through the game's own room system on the small game's disc, as
+// the room tests run it (small_game_room.h), over the default settings; the frames'
+// drawing is not part of either. Measured in wall time and in the CPU time of every thread
+// of the process. Run pinned, e.g. `taskset -c 3 small_game_bench --benchmark_repetitions=3`.
+// - A field frame: the room manager and its jobs, the common main script moving the hero,
+//   the 48 room characters (the hero, the partner and the room's 46) updated by peopleMain
+//   with their collision, and the menus' and messages' daemons (goal for the whole field
+//   frame: 1 ms).
+// - A battle turn of encounter 2 (a computer trainer's LEAFLET against the wild SPARKIT,
+//   both chosen by the real AI): both choices, both moves through the small game's move
+//   scripts and damage rules, and the turn end, over the frames the turn takes (goal:
+//   167 us). Both creatures' HP and PP are put back after every turn so that the battle
+//   goes on, and the turn counter, which stops at 255, is taken back before it gets there.
+#include <time.h>
+
+#include <benchmark/benchmark.h>
+
+#include "battle/battle.h"
+#include "battle/fight_main.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_vexlorn.h"
+#include "field/field_natives.h"
+#include "field/floor.h"
+#include "kx/kx_thread.h"
+#include "records/vexlorn.h"
+#include "people/people.h"
+#include "small_game/harness/small_game_room.h"
+
+namespace {
+
+struct FieldRoom : smallgametest::SmallGameRoom {
+  void TestBody() override {}
+  static void frame() { logic_frame(); }
+  bool start() {
+    SetUp();
+    if (HasFailure()) return false;
+    fn_801128A0();
+    return frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame);
+  }
+};
+
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_FieldFrame48(benchmark::State& state) {
+  static FieldRoom room;
+  static bool started = room.start();
+  if (!started) {
+    state.SkipWithError("the field room did not start");
+    return;
+  }
+  u32 people = 0;
+  for (s32 i = 0; i < 48; ++i)
+    if (PeopleEntry* e = peopleGetEntry(i); e != nullptr && e->active != 0) ++people;
+  if (people != 48) {
+    state.SkipWithError("the room did not open its 48 characters");
+    return;
+  }
+  const double cpu0 = process_cpu_seconds();
+  for (auto _ : state) FieldRoom::frame();
+  state.counters["process_cpu_us"] =
+      benchmark::Counter((process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["characters"] = people;
+}
+BENCHMARK(BM_FieldFrame48)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+struct BattleRoom : FieldRoom {
+  static u32 encounter(u32, u32, u32, u32, u32, u32, u32, u32) {
+    fieldStartEncount(smallgame::kAiEncounter, 1, 0);
+    for (;;) _threadSwitch();
+  }
+  static FightOutVexlorn* out(u32 slot) {
+    return reinterpret_cast<FightOutVexlorn*>(uintptr_t(fightFloorBiosGetFightFloorPtr()->outAry[slot]));
+  }
+  bool start_battle() {
+    if (!start()) return false;
+    install_battle();
+    if (KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(encounter)) == nullptr)
+      return false;
+    return frames_until([] { return out(0) != nullptr && out(1) != nullptr; }, "both creatures out", logic_frame);
+  }
+  static void heal() {
+    for (u32 slot = 0; slot < 2; ++slot) {
+      Vexlorn* v = fightOutVexlornGetVexlornPtr(out(slot));
+      v->hp = v->status[VEXLORN_STAT_MAXHP];
+      for (u32 m = 0; m < 4; ++m) vexlornSetStatus(v, 0, 128, m, 30);
+    }
+    // The game's turn counter stops at 255; the benchmark's turns go on past it.
+    FightFloor* f = fightFloorBiosGetFightFloorPtr();
+    if (f->turnCount >= 200) f->turnCount = 2;
+  }
+};
+
+void BM_BattleTurn(benchmark::State& state) {
+  static BattleRoom battle;
+  static bool started = battle.start_battle();
+  if (!started) {
+    state.SkipWithError("the battle did not open");
+    return;
+  }
+  const double cpu0 = process_cpu_seconds();
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
+    for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
+      if (f == 100000 || std103_battleGetResult() != 0) {
+        state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
+        return;
+      }
+      BattleRoom::frame();
+      ++frames;
+    }
+    state.PauseTiming();
+    BattleRoom::heal();
+    state.ResumeTiming();
+  }
+  state.counters["process_cpu_us"] =
+      benchmark::Counter((process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["frames_per_turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+// Writes the small game's disc image from the game's own declarations:
+// small_game_disc_writer <source folder> <function map> <disc image> <report>; the report
+// names, one line each, what the declarations do not place of the small game (nothing when
+// every piece found its object).
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/disc_image_fixture.h"
+#include "support/game_data_closure.h"
+#include "support/small_game_disc.h"
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT\n");
+    return 2;
+  }
+  std::ifstream in(argv[2], std::ios::binary);
+  std::stringstream functions;
+  functions << in.rdbuf();
+  std::vector<std::string> errors;
+  const gamedata::Declarations d = gamedataclosure::real_declarations(argv[1], functions.str(), errors);
+  for (const std::string& e : errors) fprintf(stderr, "small_game_disc_writer: %s\n", e.c_str());
+  const smallgame::Disc disc = smallgame::disc(d);
+  if (!errors.empty() || disc.closure.dol.empty()) return 1;
+  const nodtest::Bytes image = nodtest::build_image(disc.options).flat();
+  FILE* f = fopen(argv[3], "wb");
+  if (f == nullptr || fwrite(image.data(), 1, image.size(), f) != image.size() || fclose(f) != 0) return 1;
+  std::ofstream report(argv[4]);
+  report << "small game: " << disc.game.files.size() << " files, " << disc.game.pieces.size() << " pieces, "
+         << disc.missing.size() << " not placed\n";
+  for (const std::string& m : disc.missing) report << "  " << m << "\n";
+  return report ? 0 : 1;
+}

@@ -1,0 +1,174 @@
+// The small game's field room entered by the game's own room system: the room manager's
+// thread loads the field archive and the room's archive, runs the room's set-up, places the
+// hero at the room's entry and opens every character of the room, and the room runs, its
+// main script (the common one) moving the hero each frame; the pass event on the path
+// starts the encounter and the battle opens.
+#include <string.h>
+
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "battle/battle.h"
+#include "battle/fight_action.h"
+#include "battle/fight_data.h"
+#include "battle/fight_floor.h"
+#include "battle/fight_main.h"
+#include "battle/fight_vexlorn.h"
+#include "effect/fade.h"
+#include "effect/kx_effect.h"
+#include "field/camera.h"
+#include "sequence/waza_sequence.h"
+#include "menu/menu.h"
+#include "field/field_events.h"
+#include "field/field_natives.h"
+#include "field/field.h"
+#include "field/floor.h"
+#include "field/hero_move.h"
+#include "kx/kx_model.h"
+#include "kx/kx_thread.h"
+#include "kx/kx_vm.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
+#include "msg/kx_font.h"
+#include "msg/kx_msg_engine.h"
+#include "pelorin/pad.h"
+#include "people/people.h"
+#include "pc_cms_natives.h"
+#include "records/game_tables.h"
+#include "records/vexlorn.h"
+#include "records/savedata.h"
+#include "small_game/harness/small_game_room.h"
+#include "vask/bridge/hooks.h"
+#include "vask/bridge/startup.h"
+
+namespace smallgametest {
+namespace {
+
+using namespace smallgame;
+
+TEST_F(SmallGameRoom, TheFieldRoomIsEnteredWithItsHeroAndEveryCharacter) {
+  fn_801128A0();
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
+  logic_frame();
+  EXPECT_EQ(std092_getCurrentRoomID(), kFieldRoom);
+  PeopleEntry* hero = peopleFind(0, 100);
+  ASSERT_NE(hero, nullptr);
+  // At the room's one entry position, on the floor.
+  const KXvec* at = KXmodelGetPositionPtr(hero->modelHandle);
+  ASSERT_NE(at, nullptr);
+  EXPECT_FLOAT_EQ(at->x, 0.0f);
+  EXPECT_FLOAT_EQ(at->z, 20.0f);
+  EXPECT_NEAR(at->y, 0.5f, 0.01f);
+  ASSERT_NE(peopleFind(0, 101), nullptr);
+  u32 opened = 0;
+  for (s32 i = 0; i < 48; ++i)
+    if (PeopleEntry* e = peopleGetEntry(i); e != nullptr && e->active != 0) ++opened;
+  EXPECT_EQ(opened, 2 + kRoomCharacters);
+}
+
+// The player pushes the stick: the hero walks from the entry up the path and through the
+// wall across it, whose pass event the room's event table binds to the encounter.
+TEST_F(SmallGameRoom, TheHeroWalksUpThePathIntoTheEncountersEvent) {
+  fn_801128A0();
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
+  memset(&hero_event_log, 0, sizeof hero_event_log);
+  KXinputInit();
+  KXinputOpen(1);
+  PADStatus pad[4] = {};
+  pad[0].stickY = 127;  // fully up
+  PADSetVirtualExclusive(TRUE);
+  PADSetVirtualStatus(0, &pad[0]);
+  const KXvec* at = KXmodelGetPositionPtr(peopleFind(0, 100)->modelHandle);
+  const float start = at->z;
+  auto walked = [&] {
+    for (const HeroEventLogEntry& e : hero_event_log.entries)
+      if (e.kind == 1) return true;
+    return false;
+  };
+  for (int frame = 0; frame < 600 && !walked(); ++frame) {
+    KXinputRead(1);
+    logic_frame();
+  }
+  PADSetVirtualExclusive(FALSE);
+  EXPECT_LT(at->z, start) << "the hero walked up the path";
+  ASSERT_TRUE(walked()) << "no pass event; the hero is at z " << at->z;
+  for (const HeroEventLogEntry& e : hero_event_log.entries)
+    if (e.kind == 1) EXPECT_EQ(e.argument, kEncounterEvent);
+  EXPECT_LT(at->z, 5.0f);
+}
+
+// Crossing the wall runs the room's encounter script: the battle room is pushed over the
+// field room and the battle opens on the wild encounter.
+TEST_F(SmallGameRoom, TheEncounterPushesTheBattleRoomOverTheField) {
+  install_battle();
+  fn_801128A0();
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
+  KXinputInit();
+  KXinputOpen(1);
+  PADStatus pad[4] = {};
+  pad[0].stickY = 127;
+  PADSetVirtualExclusive(TRUE);
+  PADSetVirtualStatus(0, &pad[0]);
+  for (int frame = 0; frame < 3000 && std092_getCurrentRoomID() != kBattleRoom; ++frame) {
+    KXinputRead(1);
+    logic_frame();
+    if (std092_getCurrentRoomID() == kFieldRoom && fn_800FF52C() == 0) continue;
+    pad[0].stickY = 0;
+    PADSetVirtualStatus(0, &pad[0]);
+  }
+  PADSetVirtualExclusive(FALSE);
+  EXPECT_EQ(std092_getCurrentRoomID(), kBattleRoom);
+  EXPECT_EQ(fn_800FF52C(), 1u) << "the battle room is pushed over the field room";
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the battle room running", logic_frame));
+  // The opening: both trainers enter and send their creature out, the hero's LEAFLET and
+  // the wild SPARKIT, and the first turn waits for the hero's choice.
+  auto out_species = [](u32 slot) {
+    const u32 fo = fightFloorBiosGetFightFloorPtr()->outAry[slot];
+    return fo != 0 ? figthOutVexlornGetVexlornDataId(reinterpret_cast<FightOutVexlorn*>(uintptr_t(fo))) : 0u;
+  };
+  ASSERT_TRUE(frames_until([&] { return out_species(0) != 0 && out_species(1) != 0; },
+                           "both creatures on the field", logic_frame));
+  EXPECT_EQ(out_species(0), kSpeciesLeaf);
+  EXPECT_EQ(out_species(1), kSpeciesSpark);
+}
+
+// The encounter run on a thread of its own, as the room script runs it, so the test sees
+// what it returns when the battle room gives the field back.
+u32 watched_result = 0xFFFF;
+u32 watched_battle(u32, u32, u32, u32, u32, u32, u32, u32) {
+  watched_result = fieldStartEncount(smallgame::kAiEncounter, 1, 0);
+  for (;;) _threadSwitch();
+}
+
+u32 hp_of(u32 slot) {
+  const u32 fo = fightFloorBiosGetFightFloorPtr()->outAry[slot];
+  if (fo == 0) return 0xFFFF;
+  return vexlornGetStatus(fightOutVexlornGetVexlornPtr(reinterpret_cast<FightOutVexlorn*>(uintptr_t(fo))), 0, 131, 0);
+}
+
+// The computer trainer's LEAFLET and the wild SPARKIT trade blows, chosen by the AI, until
+// one faints: the faint is played and cleared, the battle decided for the side left
+// standing, and the battle room gives the field room back.
+TEST_F(SmallGameRoom, TheWatchedBattleRunsToItsResultAndTheFieldComesBack) {
+  install_battle();
+  fn_801128A0();
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
+  watched_result = 0xFFFF;
+  ASSERT_NE(KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(watched_battle)), nullptr);
+  ASSERT_TRUE(frames_until([] { return std092_getCurrentRoomID() == kBattleRoom; }, "the battle room", logic_frame));
+  ASSERT_TRUE(frames_until([] { return std103_battleGetResult() != 0; }, "the battle decided", logic_frame));
+  const u32 result = std103_battleGetResult();
+  // Result 2: side 1 (the wild creature) has no HP left; 3: side 0 has none.
+  ASSERT_TRUE(result == 2 || result == 3) << result;
+  EXPECT_EQ(hp_of(result == 2 ? 1 : 0), 0u);
+  EXPECT_GT(hp_of(result == 2 ? 0 : 1), 0u);
+  ASSERT_TRUE(frames_until([] { return watched_result != 0xFFFF; }, "the encounter's end", logic_frame));
+  EXPECT_EQ(watched_result, result);
+  EXPECT_EQ(std092_getCurrentRoomID(), kFieldRoom);
+  EXPECT_EQ(fn_800FF52C(), 0) << "the battle room is popped";
+  EXPECT_EQ(fightIsBattleActive(), 0);
+}
+
+}  // namespace
+}  // namespace smallgametest

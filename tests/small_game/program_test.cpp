@@ -1,0 +1,70 @@
+// The game program built from the small game's disc, as a player's build is built from
+// theirs, run as a player runs it: the disc is accepted, the game's data filled from its
+// executable, the engine and the game thread start, and the game goes as far as what its
+// data declares lets it, saying by name what stops it. The writer's report names the
+// small game's pieces that the game's data does not place yet.
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "vask/bridge/startup.h"
+#include "support/child_process.h"
+#include "support/deadline.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string text_of(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Each line in order, the next searched from where the previous one was found.
+void expect_in_order(const std::string& log, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = log.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+TEST(SmallGameProgram, StartsOnItsDiscAndSaysWhatStopsIt) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndSaysWhatStopsIt");
+  const vask_test::TempFolder root("vask_small_game_program");
+  ASSERT_FALSE(root.path().empty());
+  const std::string report = text_of(VASK_SMALL_GAME_REPORT);
+  ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
+
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
+       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}});
+
+  // The table of archives is read through the name the game's data places, the boot
+  // sequence runs through its logo and sound archives, and the room table is handed to the
+  // room manager; the table resources are the next piece the game's data does not place:
+  // the game thread stops there, in its box, and ends with its code.
+  EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
+  const std::string stop = "table resource 1, the second message font";
+  expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
+                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 2 rooms\n",
+                            "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
+                            "[velmaris] the game cannot start: " + stop,
+                            "[exit] clean: the game could not start: " + stop});
+  EXPECT_EQ(run.log.find("[fsys] no table of contents"), std::string::npos) << run.log;
+  EXPECT_TRUE(run.box) << run.log;
+  EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << run.log;
+  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal"})
+    EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
+  EXPECT_FALSE(run.dump);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "support/small_game.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "support/fsys_test_writer.h"
+#include "support/game_disc_writer.h"
+#include "support/game_records_writer.h"
+#include "support/rel_module_writer.h"
+#include "support/script_image_writer.h"
+
+namespace smallgame {
+
+namespace {
+
+void put32(Bytes& b, size_t at, uint32_t v) { relw::put32(b, at, v); }
+
+uint32_t float_bits(float f) {
+  uint32_t v;
+  memcpy(&v, &f, 4);
+  return v;
+}
+
+// A glyph of the small game's letters: a frame of the cell with the code's bits as a
+// pattern inside, so that different letters look different on screen.
+gamedisc::FontGlyph glyph(uint16_t code) {
+  gamedisc::FontGlyph g;
+  g.code = code;
+  g.width = 8;
+  g.height = 12;
+  g.yOffset = 0;
+  const int stride = (g.width + 1) / 2;
+  g.pixels.assign(size_t(stride) * g.height, 0);
+  auto set = [&](int x, int y) {
+    uint8_t& b = g.pixels[size_t(y) * stride + x / 2];
+    b |= (x % 2 == 0) ? 0xF0 : 0x0F;
+  };
+  if (code == ' ') return g;
+  for (int y = 1; y < 11; ++y) {
+    set(1, y);
+    set(6, y);
+  }
+  for (int x = 1; x < 7; ++x) {
+    set(x, 1);
+    set(x, 10);
+  }
+  for (int bit = 0; bit < 8; ++bit)
+    if ((code >> bit) & 1) set(2 + bit % 4, 3 + (bit / 4) * 3);
+  return g;
+}
+
+// One native call: the result cell, the native's number, its arguments, the call, and
+// the result dropped.
+void call_native(scriptw::Code& c, uint32_t number, std::initializer_list<uint32_t> args) {
+  c.push(0).push(number);
+  for (uint32_t a : args) c.push(a);
+  c.call_with(37, uint16_t(1 + args.size()));
+  c.pop(1);
+}
+
+}  // namespace
+
+std::vector<uint32_t> file_type_codes() {
+  std::vector<uint32_t> codes(kReadRows);
+  for (uint32_t i = 0; i < kReadRows; ++i) codes[i] = code_of(FileType(i));
+  return codes;
+}
+
+std::vector<Native> natives() {
+  return {{kNativeFadeSet, {1, 2}}, {kNativeFadeCheck, {1}}, {kNativeHeroMoveMain, {}}, {kNativeFieldStartEncount, {1, 1, 1}}};
+}
+
+uint32_t address_in_name(const std::string& global) {
+  if (global.size() != 12 || global.compare(0, 4, "lbl_") != 0) return 0;
+  char* end = nullptr;
+  const unsigned long v = strtoul(global.c_str() + 4, &end, 16);
+  return end != nullptr && *end == '\0' ? uint32_t(v) : 0;
+}
+
+Bytes font() {
+  gamedisc::FontRecord r;
+  r.id = kFontId;
+  r.cellWidth = 8;
+  r.cellHeight = 12;
+  for (uint16_t c = 0x20; c < 0x7F; ++c) r.glyphs.push_back(glyph(c));
+  return gamedisc::font_file({r});
+}
+
+Bytes message_bank() {
+  using gamedisc::units_of;
+  return gamedisc::message_bank({{kMsgSpeciesLeaf, units_of("LEAFLET")},
+                                 {kMsgSpeciesSpark, units_of("SPARKIT")},
+                                 {kMsgMoveTackle, units_of("TACKLE")},
+                                 {kMsgMoveEmber, units_of("EMBER")},
+                                 {kMsgHello, units_of("Hello from the small game.")},
+                                 {kMsgWild, units_of("WILD")}},
+                                kBankId, uint8_t(kFontId));
+}
+
+// The common script image: function 3, the field room's main script when the room has
+// none of its own, runs the hero's movement every frame; function 8 fades the screen in
+// from black and function 9 out to black, each waiting for its fade; the rest end at once.
+Bytes common_script() {
+  scriptw::Image im;
+  im.id = kCommonScriptId;
+  for (uint32_t f = 0; f < kCommonScriptFunctions; ++f) {
+    scriptw::Code c;
+    if (f == kScriptFieldMain) {
+      // Where this function will lie: behind the header, the function table and those before.
+      uint32_t top = 24 + 4 * kCommonScriptFunctions;
+      for (const scriptw::Code& before : im.functions) top += before.size();
+      call_native(c, kNativeHeroMoveMain, {});
+      c.push(1).call_with(36, 1);  // a frame
+      c.jump(6, top);
+    } else if (f == kScriptFadeIn || f == kScriptFadeOut) {
+      call_native(c, kNativeFadeSet, {f == kScriptFadeIn ? 2u : 3u, float_bits(0.5f)});
+      call_native(c, kNativeFadeCheck, {1});
+    }
+    c.op(1);
+    im.functions.push_back(c);
+  }
+  return im.build();
+}
+
+// The species (the empty species 0 and the two creatures of the encounter) and the moves
+// (the empty move 0, a touching normal-type attack and a fire attack).
+std::vector<ModuleTable> species_and_moves() {
+  Bytes species;
+  gamerec::Species none;
+  none.name = 0;
+  gamerec::species(species, none);
+  gamerec::Species leaf;
+  leaf.name = kMsgSpeciesLeaf;
+  leaf.types[0] = leaf.types[1] = 12;
+  leaf.basis[0] = 45, leaf.basis[1] = 49, leaf.basis[2] = 49, leaf.basis[3] = 45, leaf.basis[4] = 65,
+  leaf.basis[5] = 65;
+  leaf.learn[0] = {1, kMoveTackle};
+  gamerec::species(species, leaf);
+  gamerec::Species spark;
+  spark.name = kMsgSpeciesSpark;
+  spark.types[0] = spark.types[1] = 10;
+  spark.basis[0] = 39, spark.basis[1] = 52, spark.basis[2] = 43, spark.basis[3] = 65, spark.basis[4] = 60,
+  spark.basis[5] = 50;
+  spark.learn[0] = {1, kMoveTackle};
+  spark.learn[1] = {1, kMoveEmber};
+  gamerec::species(species, spark);
+
+  Bytes moves;
+  gamerec::move(moves, gamerec::Move{});
+  gamerec::Move tackle;
+  tackle.pp = 35, tackle.power = 40, tackle.accuracy = 100, tackle.dageki = 1, tackle.name = kMsgMoveTackle;
+  tackle.seq = kHitSequence;
+  gamerec::move(moves, tackle);
+  gamerec::Move ember;
+  ember.pp = 25, ember.power = 40, ember.type = 10, ember.name = kMsgMoveEmber;
+  ember.seq = kHitSequence;
+  gamerec::move(moves, ember);
+  return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount}, {"waza_data_number", "waza_data", moves, kMoveCount}};
+}
+
+Game make(const AddressOf& address_of) {
+  Game g;
+  relw::Module m(kCommonModuleId);
+  const uint32_t data = m.data({});
+
+  // Table resources: the count, the entries, then what they point at.
+  Bytes table(4 + 4 * kTableResources, 0);
+  put32(table, 0, kTableResources);
+  const uint32_t table_at = m.append(data, table, 32);
+  auto resource = [&](uint32_t index, const Bytes& bytes) {
+    const uint32_t at = m.append(data, bytes, 32);
+    m.pointer(data, table_at + 4 + 4 * index, data, at);
+  };
+  resource(kResFont, font());
+  resource(kResMessages, message_bank());
+  resource(kResScript, common_script());
+
+  // Counted tables: the count word, then the rows, each published through its globals.
+  std::vector<ModuleTable> tables = species_and_moves();
+  for (const ModuleTable& t : battle_module_tables()) tables.push_back(t);
+  struct Published {
+    std::string global;
+    uint32_t at;
+    bool count;
+  };
+  std::vector<Published> publish = {{"lbl_80478E08", table_at, true}, {"lbl_80478E0C", table_at + 4, false}};
+  for (const ModuleTable& t : tables) {
+    Bytes count(4, 0);
+    put32(count, 0, t.count);
+    publish.push_back({t.count_global, m.append(data, count), true});
+    publish.push_back({t.table_global, m.append(data, t.rows, 32), false});
+  }
+  for (const Published& p : publish) {
+    const uint32_t console = address_of(p.global);
+    if (console == 0) {
+      g.missing.push_back(p.global);
+      continue;
+    }
+    m.publish(console, data, p.at);
+    g.published.push_back({p.global, console, p.count});
+  }
+  g.common_module = m.build();
+
+  using fsys_test::Entry;
+  const Bytes common = fsys_test::build_archive(
+      kCommonArchive, {Entry{kCommonModuleEntry, code_of(kTypeModule), g.common_module, true, "common_rel", ""}});
+  g.files.push_back({"common.fsys", common});
+  // What the main executable holds for it: the table of archives' name and the argument
+  // kinds of the natives the scripts call (8 bytes behind each row's function).
+  Bytes toc_name(kTocPath, kTocPath + strlen(kTocPath) + 1);
+  g.pieces.push_back({"table of archives' name", "fsysTocPath", toc_name, {}, 0});
+  for (const Native& n : natives()) {
+    Bytes kinds(8, 0);
+    for (size_t k = 0; k < n.kinds.size() && k < 8; ++k) kinds[k] = n.kinds[k];
+    g.pieces.push_back({"native " + std::to_string(n.number) + "'s arguments", "lbl_802E1CF0", kinds, {}, 0, true,
+                        n.number * 12 + 4});
+  }
+  add_field(g);
+  add_battle(g);
+  g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
+                                                     {kFieldArchive, "field"},
+                                                     {kBattleArchive, "battle"},
+                                                     {kFieldRoomArchive, "rooms/field_room"},
+                                                     {kBattleRoomArchive, "rooms/battle_room"},
+                                                     {kSequenceParticles, "effect/sequence_particles"},
+                                                     {kBattleModels, "battle/models"}})});
+  return g;
+}
+
+}  // namespace smallgame

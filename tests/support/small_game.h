@@ -1,0 +1,246 @@
+// The small game of the end-to-end tests: a game of our own in the game's own formats, small
+// enough to write in a test and whole enough to play a path through: the table of
+// archives, the common archive (the common module with the table resources, the fonts, the
+// message bank and the common script image, and the species and move tables), and what
+// the main executable's tables must hold for them (the file-type codes of the archive
+// system's read callbacks, the natives the scripts call). The disc's main executable is
+// made elsewhere; this describes what goes into it. Invented content only.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace smallgame {
+
+using Bytes = std::vector<uint8_t>;
+
+// The table of archives, at the root of the disc (the game data holds its name).
+inline constexpr const char* kTocPath = "KXfsys.toc";
+
+// Archive ids (the table of archives' rows): the common archive the boot loads, the field
+// archive every field room loads (the hero and the partner), the battle archive every
+// battle room loads, and the field room's own archive (its group).
+enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, kFieldRoomArchive = 0x03A0 };
+// The move sequences' particle group (the game's own number) and its two banks: the one a
+// stopped move shows and the aura's.
+enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
+
+// The field room: its id (the room a new game links to), its map, collision and script
+// entries (the map's models, lights and camera take resource ids from its high bits).
+enum : uint32_t {
+  kFieldRoom = 928,
+  kMapRes = 0x03A10000,
+  kCollisionRes = 0x03A20000,
+  kRoomScriptRes = 0x03A30000,
+  kRoomScriptId = 0x03A0,
+  kMapModels = 3,
+};
+// The battle: the wild encounter that the pass event across the field room's path starts,
+// the battle room, its archive and arena, the wild creature's level.
+// Encounter 2 pits a computer trainer's LEAFLET against the same wild SPARKIT (both sides
+// chosen by the AI: the battle-turn benchmark's).
+enum : uint32_t {
+  kWildEncounter = 1,
+  kAiEncounter = 2,
+  kEncounterEvent = 77,
+  kBattleRoom = 500,
+  kBattleRoomArchive = 0x01F4,
+  kArenaRes = 0x01F50000,
+  kWildLevel = 5,
+};
+// The move scripts: the table of the scripts of the 214 sequence ids and the fixed scripts
+// before it, at their console addresses; every move of the small game runs sequence 1, a
+// standard hit at kHitScript.
+enum : uint32_t {
+  kFixedScripts = 0x80378000,
+  kMoveScriptTable = 0x80379BFF,
+  kMoveScriptIds = 214,
+  kHitScript = 0x80379F60,
+  kHitSequence = 1,
+};
+// The fixed scripts the game runs at their console addresses: the announcements of a
+// fainted attacker, defender or fainting creature (15 bytes each), the faint run for each
+// fainted creature at the end of an action (3 bytes, before the level-up script) and the
+// end of every action.
+enum : uint32_t {
+  kFaintAttackerScript = 0x803786F4,
+  kFaintDefenderScript = 0x80378703,
+  kFaintFaintingScript = 0x80378712,
+  kFaintScript = 0x80378721,
+  kEndOfActionScript = 0x80378798,
+};
+
+// The battle's models: their archive, the trainers' model table rows (1 the hero, 2 the
+// wild creature's trainer) and the creatures' (by species), each a species model file.
+enum : uint32_t {
+  kBattleModels = 0x0521,
+  kHeroTrainerModel = 1,
+  kWildTrainerModel = 2,
+  kHeroTrainerFile = 0x05210100,
+  kWildTrainerFile = 0x05210200,
+  kLeafFile = 0x05210300,
+  kSparkFile = 0x05210400,
+  kFallbackCreatureModel = 282,
+};
+
+// The field room script's functions: 1 starts the encounter (the room's main script is the
+// common one, which moves the hero).
+enum : uint32_t { kRoomScriptEncounter = 1 };
+
+// The hero's and the partner's object archives, by the object ids the hero movement opens,
+// the room's characters' object archives (four models) and how many characters stand there
+// (with the hero and the partner, every entry of the game's pool of 48).
+enum : uint32_t { kHeroObject = 0xF70400, kPartnerObject = 0xF30400, kPartnerModel = 0xF31000 };
+enum : uint32_t { kCharacterObject = 0x03A40400, kCharacterModels = 4, kRoomCharacters = 46 };
+// The object id of character model k.
+inline constexpr uint32_t character_object(uint32_t k) { return kCharacterObject + (k << 16); }
+
+// The read-callback rows of the archive system (the game data's file-type code of each
+// row, in row order) and the rows the small game's entries use.
+enum FileType : uint32_t {
+  kTypeNormal = 0,
+  kTypeMap = 1,
+  kTypeObject = 2,
+  kTypeCollision = 3,
+  kTypeMusic = 4,
+  kTypeMessages = 5,
+  kTypeFont = 6,
+  kTypeScript = 7,
+  kTypeTexture = 9,
+  kTypeParticles = 10,
+  kTypeParticlesApart = 18,
+  kTypeCamera = 12,
+  kTypeModule = 14,
+  kTypeCreatureModel = 15,
+  kTypeSequence = 16,
+};
+// The code an entry of a row carries as its group: row + 1 (0 is no row's).
+inline constexpr uint32_t code_of(FileType row) { return uint32_t(row) + 1; }
+inline constexpr uint32_t kReadRows = 20;
+std::vector<uint32_t> file_type_codes();
+
+// Entry ids of the common archive.
+enum : uint32_t { kCommonModuleEntry = 0x0101 };
+
+// The common module: its id, the common script image's id, and where its tables are.
+enum : uint32_t { kCommonModuleId = 1, kCommonScriptId = 0x0596 };
+// Functions of the common script image (script id = image id << 16 | function).
+enum : uint32_t { kScriptFieldMain = 3, kScriptFadeIn = 8, kScriptFadeOut = 9, kCommonScriptFunctions = 10 };
+// Table resources: the second message font, the field's message bank and the common
+// script image; the table holds 8 entries.
+enum : uint32_t { kResFont = 1, kResMessages = 4, kResScript = 7, kTableResources = 8 };
+// Font ids: the common module's font; the message bank's texts are drawn in it.
+enum : uint16_t { kFontId = 1 };
+// The bank of the game's own texts: a message key is the bank id above its low 20 bits.
+enum : uint16_t { kBankId = 0 };
+
+// The creatures and moves of the small game.
+enum : uint16_t { kSpeciesCount = 3, kSpeciesLeaf = 1, kSpeciesSpark = 2 };
+enum : uint16_t { kMoveCount = 3, kMoveTackle = 1, kMoveEmber = 2 };
+// The hero's save on the small game's card: the hero's name, play time, and the level of
+// the LEAFLET in the party.
+inline constexpr const char* kHeroName = "MOSS";
+inline constexpr float kHeroPlaySeconds = 3725.0f;
+enum : uint32_t { kHeroCreatureLevel = 5 };
+
+// Message ids of the bank.
+enum : uint32_t {
+  kMsgSpeciesLeaf = 1001,
+  kMsgSpeciesSpark = 1002,
+  kMsgMoveTackle = 3001,
+  kMsgMoveEmber = 3002,
+  kMsgHello = 5000,
+  kMsgWild = 5001,
+};
+
+// Natives the common script image calls, with the kinds of their arguments as the
+// natives table's row gives them (1 a number, 2 a float).
+struct Native {
+  uint32_t number;
+  std::vector<uint8_t> kinds;
+};
+std::vector<Native> natives();
+enum : uint32_t { kNativeFadeSet = 28, kNativeFadeCheck = 29, kNativeHeroMoveMain = 31, kNativeFieldStartEncount = 152 };
+
+// A global of the main program that the common module publishes into, by name; `count`
+// when what it publishes is the address of a count word that the game reads natively (the
+// module loader turns such words native through the count slots the game data names).
+struct Publication {
+  std::string global;
+  uint32_t console = 0;
+  bool count = false;
+};
+
+// Where the main program's globals lie: the console address of a global the module
+// publishes into, 0 when the program has none of that name.
+using AddressOf = std::function<uint32_t(const std::string& global)>;
+// The console address a name of the lbl_XXXXXXXX form carries; 0 for other names.
+uint32_t address_in_name(const std::string& global);
+
+// A piece of the main executable's data that the small game needs, under a name of its own;
+// `object` names the declared object of the game's data it fills (empty for a piece only
+// pointers reach, which the executable may place anywhere its data is copied). Words in
+// it hold the addresses of places in other pieces: big-endian, except the slots that the
+// start-up relocation leaves in the machine's order. `rows` is the row count of a counted
+// object. A piece `over` an object changes only its bytes at `offset` and keeps the rest as
+// the executable has it (the natives table's argument kinds beside its bound functions). A
+// piece with an `address` and no object lies at that console address, in the data the
+// game's start-up copies into console memory as it is stored (the move scripts).
+struct Piece {
+  struct Pointer {
+    uint32_t at;
+    std::string target;
+    uint32_t offset = 0;
+    bool native_order = false;
+  };
+  std::string name;
+  std::string object;
+  Bytes bytes;
+  std::vector<Pointer> pointers;
+  uint32_t rows = 0;
+  bool over = false;
+  uint32_t offset = 0;
+  uint32_t address = 0;
+};
+
+// A table the common module holds and publishes: its count word's global and its rows'.
+struct ModuleTable {
+  std::string count_global, table_global;
+  Bytes rows;
+  uint32_t count = 0;
+};
+
+struct Game {
+  std::vector<std::pair<std::string, Bytes>> files;  // disc path, bytes
+  std::vector<Piece> pieces;                         // the main executable's data
+  Bytes common_module;                               // as the common archive holds it
+  std::vector<Publication> published;                // what its start code publishes
+  std::vector<std::string> missing;                  // globals it could not place (by name)
+};
+
+// The small game's files. The globals the common module publishes into are placed with
+// `address_of` (by default the address in their name).
+Game make(const AddressOf& address_of = address_in_name);
+
+// Pieces, for the tests of each.
+Bytes font();
+Bytes message_bank();
+Bytes common_script();
+std::vector<ModuleTable> species_and_moves();
+Bytes map_archive();
+Bytes object_archive(uint32_t top_colour, uint32_t side_colour);
+Bytes collision();
+Bytes room_script();
+// The archives of the field: the field archive and the field room's, with the rooms.
+void add_field(Game& g);
+// The battle: its tables, the battle room and its archive (after the field's rooms).
+Bytes arena_archive();
+std::vector<ModuleTable> battle_module_tables();
+Bytes hit_script();
+void add_battle(Game& g);
+
+}  // namespace smallgame

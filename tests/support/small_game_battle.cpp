@@ -1,0 +1,291 @@
+// The small game's battle: one wild encounter in the field room (a pass event across the
+// path starts it), the battle's tables of the main executable (encounter, fight type and
+// kind, battle floor, sides, targets, trainer kinds, the phase lists), the trainers, their
+// creatures and AI data that the common module publishes, and the battle room with its
+// archive (an arena under its camera).
+#include "support/fsys_test_writer.h"
+#include "support/game_disc_writer.h"
+#include "support/game_records_writer.h"
+#include "support/kpl_archive_writer.h"
+#include "support/move_script_writer.h"
+#include "support/small_game.h"
+#include "support/studio_model_writer.h"
+
+namespace smallgame {
+
+namespace {
+
+using gamerec::u16;
+using gamerec::u32;
+
+Piece plain(const std::string& name, const std::string& object, const Bytes& bytes, uint32_t rows = 0) {
+  return Piece{name, object, bytes, {}, rows};
+}
+
+Bytes word(uint32_t v) {
+  Bytes b;
+  u32(b, v);
+  return b;
+}
+
+// A phase list of the battle: (kind, buffer) entries ended by kind 0, in host order once
+// the fill has turned them (the same bytes a big-endian disc gives).
+Bytes phase_list(std::initializer_list<std::pair<uint16_t, uint32_t>> entries) {
+  Bytes b;
+  for (const auto& [kind, buff] : entries) u16(b, kind), u16(b, 0), u32(b, buff);
+  u16(b, 0), u16(b, 0), u32(b, 0);
+  return b;
+}
+
+}  // namespace
+
+Bytes arena_archive() {
+  kpltest::Archive a;
+  modeltest::Box floor;
+  floor.size[0] = floor.size[2] = 80;
+  floor.size[1] = 0.5f;
+  for (uint32_t& c : floor.colours) c = 0x8A7A5AFF;
+  floor.colours[2] = 0xC8B888FF;
+  const uint32_t set = modeltest::box(a, floor);
+  kpltest::Camera c;
+  c.eye = kpltest::wobj(a, 0, 30, 80);
+  c.interest = kpltest::wobj(a, 0, 5, 0);
+  c.near_plane = 1;
+  c.far_plane = 1000;
+  c.params[0] = 35;
+  kpltest::scene(a, {set}, kpltest::camera_set(a, kpltest::camera(a, c)));
+  return a.finish();
+}
+
+// A standard hit: accuracy, the announcement, PP, the critical hit, damage, type,
+// variance, the animation, HP, the critical hit's message and the faint check, then the
+// move's end.
+Bytes hit_script() {
+  wstest::Asm a(kHitScript);
+  a.op("WS_HITCHECK").op("wsCmd02").op("wsCmd03").op("WS_CRITICAL_CHECK").op("wsCmd05").op("WS_TYPE_CHECK");
+  a.op("WS_DAMAGE_LOSS").op("wsCmd09").op("wsCmd0A").u8(1).op("wsCmd0B").u8(18).op("wsCmd0C").u8(18);
+  a.op("wsCmd0D").op("wsCmd19").u8(18).u8(0).u32(0).op("WS_WAZAEND");
+  return a.finish();
+}
+
+namespace {
+
+Bytes fixed_scripts() {
+  Bytes out(kMoveScriptTable - kFixedScripts, wstest::opcode("WS_SEQRET"));
+  auto put = [&](uint32_t address, const wstest::Asm& a) {
+    const Bytes b = a.finish();
+    std::copy(b.begin(), b.end(), out.begin() + (address - kFixedScripts));
+  };
+  constexpr uint8_t kFainting = 21, kAppointed = 25;
+  for (uint32_t announce : {kFaintAttackerScript, kFaintDefenderScript, kFaintFaintingScript}) {
+    wstest::Asm a(announce);
+    a.op("wsCmd1A").u8(kAppointed).op("wsCmd23").u8(kAppointed).op("WS_SEQRET");
+    put(announce, a);
+  }
+  wstest::Asm faint(kFaintScript);
+  faint.op("wsCmd1B").u8(kFainting).op("WS_SEQRET");
+  put(kFaintScript, faint);
+  wstest::Asm end(kEndOfActionScript);
+  end.op("wsCmd24").u32(1).op("WS_SEQRET");
+  put(kEndOfActionScript, end);
+  return out;
+}
+
+}  // namespace
+
+// A model that a move sequence's owner shows: a box in a species model file of one idle slot.
+Bytes owner_file(float height, uint32_t top, uint32_t side) {
+  kpltest::Archive a;
+  modeltest::Box b;
+  b.size[0] = b.size[2] = height * 0.6f;
+  b.size[1] = height;
+  for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : side;
+  b.motions = 2;
+  kpltest::scene(a, {modeltest::box(a, b)});
+  modeltest::SpeciesFile f;
+  f.model = a.finish();
+  f.size_class = 2;
+  f.slots.resize(1);
+  f.slots[0].pairs = {{0, 0}};
+  return modeltest::species_file(f);
+}
+
+std::vector<ModuleTable> battle_module_tables() {
+  // Trainers: none, the hero (the console pad's, with the save's own party) and the wild
+  // creature's (the computer, AI data 1, its party from trainer creature 1).
+  Bytes trainers;
+  gamerec::trainer(trainers, {});
+  gamerec::Trainer hero;
+  hero.kind = 1;
+  hero.model = kHeroTrainerModel;
+  gamerec::trainer(trainers, hero);
+  gamerec::Trainer wild;
+  wild.kind = 2;
+  wild.ai = 1;
+  wild.firstCreature = 1;
+  wild.name = kMsgWild;
+  wild.model = kWildTrainerModel;
+  gamerec::trainer(trainers, wild);
+  gamerec::Trainer computer = wild;
+  computer.firstCreature = 3;
+  computer.model = kHeroTrainerModel;
+  gamerec::trainer(trainers, computer);
+  // Trainer creatures: none, the wild SPARKIT, and the end of its party.
+  Bytes creatures;
+  gamerec::TrainerCreature end;
+  end.moves[0] = -1;
+  gamerec::trainer_creature(creatures, end);
+  gamerec::TrainerCreature spark;
+  spark.species = kSpeciesSpark;
+  spark.level = kWildLevel;
+  spark.moves[0] = kMoveTackle;
+  spark.moves[1] = kMoveEmber;
+  gamerec::trainer_creature(creatures, spark);
+  gamerec::trainer_creature(creatures, end);
+  gamerec::TrainerCreature leaf = spark;
+  leaf.species = kSpeciesLeaf;
+  leaf.moves[1] = -1;
+  gamerec::trainer_creature(creatures, leaf);
+  gamerec::trainer_creature(creatures, end);
+  Bytes ai(2 * gamerec::kAiDataBytes, 0);
+  return {{"lbl_80478F20", "lbl_80478F24", trainers, 4},
+          {"lbl_80478F10", "lbl_80478F14", creatures, 5},
+          {"lbl_80478F30", "lbl_80478F34", ai, 2}};
+}
+
+void add_battle(Game& g) {
+  Bytes encounters(56, 0);  // encounter 0: none
+  gamerec::Encounter wild;
+  wild.kind = 1;
+  wild.type = 1;
+  wild.floor = 1;
+  wild.trainers[0] = 1;
+  wild.devices[0] = 1;  // pad 1
+  wild.trainers[1] = 2;
+  gamerec::encounter(encounters, wild);
+  gamerec::Encounter ai = wild;
+  ai.kind = 2;
+  ai.trainers[0] = 3;
+  ai.devices[0] = 0;
+  gamerec::encounter(encounters, ai);
+  g.pieces.push_back(plain("encounters", "fight_encount_data", encounters, 3));
+
+  Bytes types;
+  gamerec::fight_type(types, 0, 0, 0);
+  gamerec::fight_type(types, 1, 1, 1);
+  g.pieces.push_back(plain("fight types", "fight_type_data", types, 2));
+  Bytes kinds;
+  const uint8_t none[25] = {};
+  gamerec::fight_kind(kinds, none);
+  uint8_t flags[25] = {};
+  flags[4] = flags[6] = flags[8] = 1;  // items, running away, experience
+  gamerec::fight_kind(kinds, flags);
+  const uint8_t watched[25] = {};  // no rewards: a battle to watch
+  gamerec::fight_kind(kinds, watched);
+  g.pieces.push_back(plain("fight kinds", "fight_kind_data", kinds, 3));
+
+  Bytes floors(24, 0);
+  gamerec::BattleFloor arena;
+  arena.room = uint16_t(kBattleRoom);
+  gamerec::battle_floor(floors, arena);
+  g.pieces.push_back(plain("battle floors", "fight_floor_data", floors, 2));
+  Bytes sides(20, 0);
+  gamerec::fight_side(sides, 0);
+  gamerec::fight_side(sides, 1);
+  g.pieces.push_back(plain("battle sides", "fight_side_data", sides, 3));
+  Bytes targets;
+  gamerec::fight_targets(targets);
+  g.pieces.push_back(plain("battle targets", "fight_target_data", targets, 30));
+  Bytes kinds_of_trainers;
+  for (int k = 0; k < 3; ++k) gamerec::trainer_kind(kinds_of_trainers);
+  g.pieces.push_back(plain("trainer kinds", "fight_trainer_kind_data", kinds_of_trainers, 3));
+
+  // The phases of a battle: its opening (kinds 1 to 6, trainers and creatures of both
+  // sides), each turn (7 to 13) and its end (14 to 17).
+  g.pieces.push_back(plain("opening phases", "lbl_80375CC8",
+                           phase_list({{1, 0}, {2, 0}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {5, 0}, {6, 0}})));
+  g.pieces.push_back(
+      plain("turn phases", "lbl_80375D30", phase_list({{7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}})));
+  g.pieces.push_back(plain("ending phases", "lbl_80375D80",
+                           phase_list({{14, 0}, {15, 1}, {15, 2}, {15, 3}, {15, 4}, {15, 5}, {15, 6}, {15, 7},
+                                       {16, 0}, {17, 0}})));
+  Bytes ratios;
+  for (int i = 0; i < 16; ++i) ratios.push_back(1), ratios.push_back(1);
+  g.pieces.push_back(plain("stage ratios", "lbl_80375D10", ratios, 16));
+  g.pieces.push_back(plain("action kinds", "fight_action_kind_data_number", word(20)));
+  // Every growth curve the cube of the level (101 levels a curve).
+  Bytes growth;
+  for (uint32_t curve = 0; curve < 8; ++curve)
+    for (uint32_t n = 0; n <= 100; ++n) u32(growth, n * n * n);
+  g.pieces.push_back(plain("growth curves", "vexlorn_grow_data", growth, 8));
+  g.pieces.push_back(plain("start wipes", "fight_encount_wipe_data_number", word(11)));
+
+  // The battle room and its arena.
+  for (Piece& p : g.pieces)
+    if (p.name == "rooms") {
+      gamerec::Room battle;
+      battle.kind = 2;
+      battle.group = kBattleRoomArchive;
+      battle.id = kBattleRoom;
+      gamerec::room(p.bytes, battle);
+      ++p.rows;
+    }
+  using fsys_test::Entry;
+  g.files.push_back({"rooms/battle_room.fsys",
+                     fsys_test::build_archive(kBattleRoomArchive,
+                                              {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""}})});
+
+  // The move scripts: every sequence id runs the hit; the fixed scripts return at once but
+  // for the faint's: the announcement plays the appointed creature's faint and hands out its
+  // experience, the faint run clears the fainted creature, and the end of every action
+  // decides the battle and lets the trainers send in replacements.
+  g.pieces.push_back({"fixed move scripts", "", fixed_scripts(), {}, 0, false, 0, kFixedScripts});
+  Bytes table;
+  for (uint32_t id = 0; id < kMoveScriptIds; ++id) u32(table, kHitScript);
+  g.pieces.push_back({"move script table", "", table, {}, 0, false, 0, kMoveScriptTable});
+  g.pieces.push_back({"hit script", "", hit_script(), {}, 0, false, 0, kHitScript});
+
+  // The models the battle's sequence owners show: the trainers' table, the creatures' table
+  // by species (with the fallback row the owners use for a species without one), and their
+  // archive.
+  auto model_rows = [](uint32_t rows, std::initializer_list<std::pair<uint32_t, uint32_t>> files) {
+    Bytes table(12 * rows, 0);
+    for (const auto& [row, file] : files) {
+      Bytes r;
+      u32(r, kBattleModels), u32(r, file), u32(r, 0);
+      std::copy(r.begin(), r.end(), table.begin() + 12 * row);
+    }
+    return table;
+  };
+  const Bytes trainer_models =
+      model_rows(3, {{kHeroTrainerModel, kHeroTrainerFile}, {kWildTrainerModel, kWildTrainerFile}});
+  g.pieces.push_back(plain("trainer models", "lbl_80370840", trainer_models, 3));
+  const Bytes creature_models = model_rows(
+      kFallbackCreatureModel + 1, {{kSpeciesLeaf, kLeafFile}, {kSpeciesSpark, kSparkFile}, {kFallbackCreatureModel, kLeafFile}});
+  g.pieces.push_back(plain("creature models", "lbl_80370BD0", creature_models, kFallbackCreatureModel + 1));
+  g.files.push_back(
+      {"battle/models.fsys",
+       fsys_test::build_archive(
+           kBattleModels,
+           {Entry{kHeroTrainerFile, code_of(kTypeCreatureModel), owner_file(9, 0xE03030FF, 0x3030A0FF), true, "hero", ""},
+            Entry{kWildTrainerFile, code_of(kTypeCreatureModel), owner_file(1, 0x00000000, 0x00000000), true, "wild", ""},
+            Entry{kLeafFile, code_of(kTypeCreatureModel), owner_file(4, 0x60E060FF, 0x309030FF), true, "leaflet", ""},
+            Entry{kSparkFile, code_of(kTypeCreatureModel), owner_file(4, 0xF0A020FF, 0xC05010FF), true, "sparkit",
+                  ""}})});
+
+  // The move sequences' particle group: two banks of one emitter each.
+  const Bytes bank = gamedisc::particle_file(64, 0, {gamedisc::emitter_record(1, 0, {})}, {});
+  g.files.push_back({"effect/sequence_particles.fsys",
+                     fsys_test::build_archive(kSequenceParticles,
+                                              {Entry{kStopBank, code_of(kTypeParticlesApart), bank, true, "stop", ""},
+                                               Entry{kAuraBank, code_of(kTypeParticlesApart), bank, true, "aura", ""}})});
+
+  // The pass event across the field room's path starts the encounter.
+  Bytes events;
+  gamerec::u8(events, 1), gamerec::u8(events, 0), u16(events, uint16_t(kFieldRoom)), u32(events, kEncounterEvent);
+  u32(events, kRoomScriptId << 16 | kRoomScriptEncounter);
+  for (int i = 0; i < 4; ++i) u32(events, 0);
+  g.pieces.push_back(plain("hero events", "hero_event_list", events, 1));
+}
+
+}  // namespace smallgame

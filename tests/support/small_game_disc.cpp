@@ -1,0 +1,119 @@
+#include "support/small_game_disc.h"
+
+#include <map>
+
+#include "support/fsys_test_writer.h"
+
+namespace smallgame {
+
+namespace {
+
+using gamedata::Kind;
+
+const gamedata::Object* find(const gamedata::Declarations& d, const std::string& name) {
+  for (const gamedata::Object& o : d.objects)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+// The object a piece fills: the named object, or the table a named holder holds.
+const gamedata::Object* filled_object(const gamedata::Declarations& d, const std::string& name) {
+  const gamedata::Object* o = find(d, name);
+  if (o != nullptr && o->kind == Kind::Holder) o = find(d, o->target);
+  if (o == nullptr) return nullptr;
+  const bool fillable = o->kind == Kind::Plain || o->kind == Kind::Swapped || o->kind == Kind::Records;
+  return fillable ? o : nullptr;
+}
+
+}  // namespace
+
+Disc disc(const gamedata::Declarations& d) {
+  Disc out;
+  // The module publishes into the program's zero-initialised globals by their declared
+  // addresses; a global no declaration places cannot take its publication.
+  out.game = make([&](const std::string& global) -> uint32_t {
+    const gamedata::Object* o = find(d, global);
+    return o != nullptr && o->kind == Kind::Zero ? o->address : 0;
+  });
+  for (const std::string& g : out.game.missing)
+    out.missing.push_back("the common module publishes into " + g + ", which the game's data does not declare");
+
+  // Which object each piece fills; the rest have no place in the executable.
+  std::map<std::string, const gamedata::Object*> object_of;
+  std::map<std::string, gamedataclosure::Fill> fills;
+  std::map<uint32_t, Bytes> at;
+  for (const Piece& p : out.game.pieces) {
+    if (p.object.empty() && p.address != 0) {
+      bool copied = false;
+      for (const gamedata::Copy& c : d.copies)
+        copied = copied || (p.address >= c.address && p.address + uint64_t(p.bytes.size()) <= uint64_t(c.address) + c.bytes);
+      if (copied) {
+        at[p.address] = p.bytes;
+      } else {
+        out.missing.push_back("piece '" + p.name + "' lies at " + std::to_string(p.address) +
+                              ", in no region the game's data copies");
+      }
+      continue;
+    }
+    if (p.object.empty()) {
+      out.missing.push_back("piece '" + p.name + "' lies in no object the game's data declares");
+      continue;
+    }
+    const gamedata::Object* o = filled_object(d, p.object);
+    if (o == nullptr) {
+      out.missing.push_back("piece '" + p.name + "' fills " + p.object + ", which the game's data does not declare");
+      continue;
+    }
+    object_of[p.name] = o;
+    if (!p.over) fills[o->name].rows = p.rows;
+  }
+  // The first pass places the located objects for the rows they hold; the second writes
+  // the pieces with their pointers aimed at the addresses their targets got.
+  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at);
+  auto address_of = [&](const gamedata::Object* o) -> uint32_t {
+    if (!o->located) return o->address;
+    const auto l = placed.located.find(o->name);
+    return l != placed.located.end() ? l->second : 0;
+  };
+  // Objects pieces lie over keep what the first pass gave them.
+  for (const Piece& p : out.game.pieces) {
+    const auto o = object_of.find(p.name);
+    if (o == object_of.end() || !p.over || fills.count(o->second->name) != 0) continue;
+    const uint32_t at = address_of(o->second) - placed.data_lo;
+    const uint32_t n = o->second->bytes != 0 ? o->second->bytes : o->second->disc_record * o->second->count;
+    if (at + uint64_t(n) > placed.data.size()) continue;
+    gamedataclosure::Fill& kept = fills[o->second->name];
+    kept.bytes.assign(placed.data.begin() + at, placed.data.begin() + at + n);
+    const auto rows = placed.rows.find(o->second->name);
+    if (rows != placed.rows.end()) kept.rows = rows->second;
+  }
+  for (const Piece& p : out.game.pieces) {
+    const auto o = object_of.find(p.name);
+    if (o == object_of.end()) continue;
+    Bytes bytes = p.bytes;
+    for (const Piece::Pointer& ptr : p.pointers) {
+      const auto t = object_of.find(ptr.target);
+      if (t == object_of.end() || address_of(t->second) == 0) {
+        out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
+        continue;
+      }
+      fsys_test::put32(bytes, ptr.at, address_of(t->second) + ptr.offset);
+    }
+    Bytes& fill = fills[o->second->name].bytes;
+    if (!p.over) {
+      fill = bytes;
+    } else if (p.offset + bytes.size() <= fill.size()) {
+      std::copy(bytes.begin(), bytes.end(), fill.begin() + p.offset);
+    } else {
+      out.missing.push_back("piece '" + p.name + "' lies past the end of " + o->second->name);
+    }
+  }
+  out.closure = gamedataclosure::make(d, fills, at);
+
+  out.options.game_id = "RQ4E01";
+  out.options.dol = out.closure.dol;
+  out.options.files = out.game.files;
+  return out;
+}
+
+}  // namespace smallgame
