@@ -6,9 +6,14 @@ top CMakeLists.txt), so relinking a program from the same objects with the linke
 section garbage collection drops exactly the functions that nothing reachable from its
 entry, its start-up tables and its data calls. This relinks each program into a folder of
 its own (the build's programs are left as they are), collects what each drops, and reports
-a function as unreached when no program keeps it. A function of tools/unreached.allow
-(a line per function or pattern, with the reason it may stay) is not reported. The exit
-status is 1 when a function is unreached and not allowed.
+a function as unreached when no program keeps it. A function whose every call the
+compiler inlined leaves an out-of-line copy that the link drops, yet its code runs: the
+objects' debug information (tools/build.sh's builds keep at least line tables, which
+name what each function inlines) counts a function inlined into one that a program keeps
+as reached. A function of tools/unreached.allow (a line per function or pattern, with
+the reason it may stay) is not reported. The exit status is 1 when a function is
+unreached and not allowed, or when an allow line matches nothing (what it judged is
+reached or gone, and the line goes too).
 
 Run through tools/unreached.sh, which builds the programs first.
 """
@@ -22,7 +27,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 # The programs that ship, by their ninja targets. The game program is the one a player's
 # build makes from a disc's tables: the closure's synthetic disc stands in for the disc.
@@ -42,8 +47,9 @@ GC_LINE = re.compile(r"removing unused section '([^']+)' in file '([^']+)'")
 MAP_INPUT = re.compile(r"(\S+\.a)\(([^)\s]+)\)|(\S+\.o)\b")
 READELF_FILE = re.compile(r"^File: (.+)$")
 READELF_SECTION = re.compile(r"^\s*\[\s*\d+\]\s+(\.text\.\S+)\s+PROGBITS\s+\S+\s+\S+\s+\S+\s+\S+\s+(\S+)")
-# Instances of the C++ library's templates for the product's own types are the library's.
-LIBRARY_PREFIXES = ("_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa")
+# Instances of the C++ library's and Abseil's templates for the product's own types are
+# the libraries'.
+LIBRARY_PREFIXES = ("_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa", "_ZN4absl", "_ZNK4absl")
 TEXT_PREFIXES = ("unlikely.", "hot.", "startup.", "exit.", "split.")
 
 
@@ -127,8 +133,9 @@ def sources_by_object(build):
     return by_object
 
 
-def member_source(archive, member, by_object, index):
-    """The source of an archive member: an object of the archive's target with its name."""
+def member_object(archive, member, index):
+    """The source and object file of an archive member: an object of the archive's target
+    with its name."""
     folder = os.path.dirname(archive)
     lib = os.path.basename(archive)
     target = lib[3:-2] if lib.startswith("lib") and lib.endswith(".a") else lib
@@ -136,10 +143,11 @@ def member_source(archive, member, by_object, index):
         hits = index.get(key)
         if hits:
             return hits[0]
-    return None
+    return None, None
 
 
 def object_index(by_object):
+    """Each object of an archive's target by (folder, target, member), with its source."""
     index = {}
     for obj, src in by_object.items():
         parts = obj.split(os.sep)
@@ -149,8 +157,8 @@ def object_index(by_object):
         folder = os.sep.join(parts[:at])
         target = parts[at + 1][:-4] if parts[at + 1].endswith(".dir") else parts[at + 1]
         base = parts[-1]
-        index.setdefault((folder, target, base), []).append(src)
-        index.setdefault((folder, None, base), []).append(src)
+        index.setdefault((folder, target, base), []).append((src, obj))
+        index.setdefault((folder, None, base), []).append((src, obj))
     return index
 
 
@@ -168,6 +176,99 @@ def text_sections(build, path):
         if m:
             files.setdefault(current, []).append((m.group(1), "G" in m.group(2)))
     return files
+
+
+DIE_HEAD = re.compile(r"^\s*<(\d+)><([0-9a-f]+)>: Abbrev Number: (\d+)(?: \((DW_TAG_\w+)\))?")
+DIE_ATTR = re.compile(r"^\s*<[0-9a-f]+>\s+(DW_AT_\w+)\s*:\s*(.*)$")
+DIE_REF = re.compile(r"<0x([0-9a-f]+)>")
+# Constructors and destructors have several symbol names (complete, base, and the one
+# debug information uses for both); they count as one function here.
+STRUCTOR = re.compile(r"(?<=[0-9A-Za-z_])([CD])[0-5](?=[EIB])")
+
+
+def one_structor(name):
+    return STRUCTOR.sub(r"\1x", name)
+
+
+def inlined_calls(build, obj):
+    """What each function of an object inlines, from its debug information:
+    {caller: {callee, ...}} by symbol names, constructors taken as one."""
+    text = subprocess.run(["readelf", "--debug-dump=info", obj], cwd=build, capture_output=True,
+                          text=True, errors="replace").stdout
+    dies = {}
+    stack = []
+    current = None
+    for line in text.splitlines():
+        m = DIE_HEAD.match(line)
+        if m:
+            depth, offset = int(m.group(1)), int(m.group(2), 16)
+            if m.group(3) == "0":
+                current = None
+                continue
+            while stack and stack[-1][0] >= depth:
+                stack.pop()
+            current = {"tag": m.group(4), "parent": stack[-1][1] if stack else None}
+            dies[offset] = current
+            stack.append((depth, offset))
+            continue
+        if current is None:
+            continue
+        m = DIE_ATTR.match(line)
+        if not m:
+            continue
+        attr, value = m.groups()
+        if attr in ("DW_AT_linkage_name", "DW_AT_MIPS_linkage_name"):
+            current["name"] = value.rsplit(": ", 1)[-1].strip()
+        elif attr == "DW_AT_name":
+            current["plain"] = value.rsplit(": ", 1)[-1].strip()
+        elif attr in ("DW_AT_specification", "DW_AT_abstract_origin"):
+            r = DIE_REF.search(value)
+            if r:
+                current[attr] = int(r.group(1), 16)
+        elif attr in ("DW_AT_low_pc", "DW_AT_ranges"):
+            current["code"] = True
+
+    def name_of(offset, depth=0):
+        die = dies.get(offset)
+        if die is None or depth > 8:
+            return None
+        if "name" in die:
+            return die["name"]
+        for attr in ("DW_AT_specification", "DW_AT_abstract_origin"):
+            if attr in die:
+                found = name_of(die[attr], depth + 1)
+                if found:
+                    return found
+        # A C function, and a C++ one of an anonymous namespace, carries no linkage name:
+        # it is known by its plain name, marked "=".
+        return "=" + die["plain"] if "plain" in die else None
+
+    calls = {}
+    for die in dies.values():
+        if die["tag"] != "DW_TAG_inlined_subroutine" or "DW_AT_abstract_origin" not in die:
+            continue
+        callee = name_of(die["DW_AT_abstract_origin"])
+        # The function whose code holds the inlined copy: the nearest enclosing
+        # subprogram with code of its own (inlined copies nest inside each other).
+        parent = die["parent"]
+        while parent is not None and not (dies[parent]["tag"] == "DW_TAG_subprogram" and dies[parent].get("code")):
+            parent = dies[parent]["parent"]
+        caller = name_of(parent) if parent is not None else None
+        if callee and caller and callee != caller:
+            calls.setdefault(one_structor(caller), set()).add(one_structor(callee))
+    return calls
+
+
+def names_function(name, fn):
+    """Whether a name from debug information (a symbol, or "=" and a plain name) names the
+    function of that symbol (constructors taken as one)."""
+    if not name.startswith("="):
+        return name == fn
+    plain = name[1:]
+    # In a symbol the name follows its length; the anonymous namespace's own name ends in
+    # a digit.
+    return fn == plain or re.search(r"(?:(?<![0-9])|(?<=_GLOBAL__N_1))%d%s" % (len(plain), re.escape(plain)),
+                                    fn) is not None
 
 
 def without_parameters(name):
@@ -190,7 +291,20 @@ def demangle(names):
     return dict(zip(names, done.stdout.splitlines()))
 
 
+def expand_braces(pattern):
+    """The patterns a line names: "a{b,c}d" is "abd" and "acd" (groups do not nest)."""
+    start = pattern.find("{")
+    if start < 0:
+        return [pattern]
+    end = pattern.find("}", start)
+    if end < 0:
+        return [pattern]
+    head, tail = pattern[:start], pattern[end + 1:]
+    return [head + choice + rest for choice in pattern[start + 1:end].split(",") for rest in expand_braces(tail)]
+
+
 def read_allow(path):
+    """The allow lines: [line's pattern, reason, [[pattern, times matched], ...]]."""
     rules = []
     with open(path) as f:
         for n, line in enumerate(f, 1):
@@ -202,8 +316,21 @@ def read_allow(path):
             pattern, reason = line.split(" -- ", 1)
             if not reason.strip():
                 raise SystemExit("%s:%d: the reason is missing" % (path, n))
-            rules.append([pattern.strip(), reason.strip(), 0])
+            pattern = pattern.strip()
+            rules.append([pattern, reason.strip(), [[p, 0] for p in expand_braces(pattern)]])
     return rules
+
+
+def rule_matching(text, rules):
+    """The first line one of whose patterns matches the text; every pattern that does
+    counts the match."""
+    first = None
+    for rule in rules:
+        for alternative in rule[2]:
+            if fnmatch.fnmatchcase(text, alternative[0]):
+                alternative[1] += 1
+                first = first or rule
+    return first
 
 
 def main():
@@ -225,12 +352,15 @@ def main():
     by_object = sources_by_object(build)
     index = object_index(by_object)
 
-    def source_of(input_file):
+    def object_of(input_file):
         m = re.match(r"(.+\.a)\((.+)\)$", input_file)
         if m:
-            src = member_source(m.group(1), m.group(2), by_object, index)
-        else:
-            src = by_object.get(os.path.normpath(input_file))
+            return member_object(m.group(1), m.group(2), index)
+        obj = os.path.normpath(input_file)
+        return by_object.get(obj), obj
+
+    def source_of(input_file):
+        src = object_of(input_file)[0]
         if src is None:
             return None
         rel = os.path.relpath(src, source)
@@ -261,8 +391,9 @@ def main():
         return (product[f], fn)
 
     reached = set()
-    per_program = []
+    dropped = []
     everything = {}
+    holders = {}
     for label, removed, loaded in runs:
         gone = {}
         for f, section in removed:
@@ -279,12 +410,13 @@ def main():
                 if key is None:
                     continue
                 everything.setdefault(key, src)
+                holders.setdefault(key, set()).add(f)
                 if section in gone.get(f, ()):
                     dropped_here.add(key)
                 else:
                     kept_here.add(key)
         reached |= kept_here
-        per_program.append((label, len(dropped_here - kept_here)))
+        dropped.append((label, dropped_here - kept_here, kept_here))
 
     # Functions of product archives that no program loaded at all are unreached too.
     for f, secs in sections.items():
@@ -296,6 +428,34 @@ def main():
             if key is not None:
                 everything.setdefault(key, src)
 
+    # A dropped function that the compiler inlined into a function the program keeps runs
+    # there. Without link-time optimisation it can only be inlined within its own object.
+    objects = sorted({object_of(f)[1] for _, gone_here, _ in dropped for k in gone_here
+                      for f in holders.get(k, ())} - {None})
+    with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        calls = dict(zip(objects, pool.map(inlined_calls, [build] * len(objects), objects, chunksize=8)))
+
+    def inlined_into_kept(key, kept, kept_in):
+        callee = one_structor(key[1])
+        for f in holders.get(key, ()):
+            for caller, callees in calls.get(object_of(f)[1], {}).items():
+                if not any(names_function(c, callee) for c in callees):
+                    continue
+                if (key[0], caller) in kept or (caller.startswith("=") and any(
+                        names_function(caller, fn) for fn in kept_in.get(key[0], ()))):
+                    return True
+        return False
+
+    per_program = []
+    for label, gone_here, kept_here in dropped:
+        kept = {(src, one_structor(fn)) for src, fn in kept_here}
+        kept_in = {}
+        for src, fn in kept:
+            kept_in.setdefault(src, []).append(fn)
+        inlined = {k for k in gone_here if inlined_into_kept(k, kept, kept_in)}
+        reached |= inlined
+        per_program.append((label, len(gone_here - inlined)))
+
     unreached = sorted(k for k in everything if k not in reached)
     names = demangle(sorted({k[1] for k in unreached}))
     report = []
@@ -305,10 +465,7 @@ def main():
         if "{lambda" in shown:
             continue
         text = "%s: %s" % (where, without_parameters(shown))
-        matching = [r for r in rules if fnmatch.fnmatchcase(text, r[0])]
-        for r in matching:
-            r[2] += 1
-        report.append((text, matching[0] if matching else None))
+        report.append((text, rule_matching(text, rules)))
 
     for label, count in per_program:
         print("unreached: %-34s %5d product functions dropped by its link" % (label, count))
@@ -319,17 +476,18 @@ def main():
     if args.all:
         for text, rule in report:
             print("  %s%s" % (text, "  [%s]" % rule[0] if rule else ""))
-    for pattern, _, used in rules:
-        if used == 0:
-            print("unreached: note: the allow line '%s' matches nothing now" % pattern)
+    stale = [(line, p) for line, _, patterns in rules for p, used in patterns if used == 0]
+    for line, p in stale:
+        if p == line:
+            print("unreached: the allow line '%s' matches nothing now: take it out" % line)
+        else:
+            print("unreached: '%s' of the allow line '%s' matches nothing now: take it out" % (p, line))
     for text in missing:
         print("unreached: %s" % text)
     if missing:
         print("unreached: wire these into their programs, remove them, or list them in %s with the reason"
               % os.path.relpath(args.allow, source))
-        return 1
-    return 0
-
+    return 1 if missing or stale else 0
 
 if __name__ == "__main__":
     sys.exit(main())

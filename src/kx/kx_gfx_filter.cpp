@@ -222,7 +222,6 @@ void KXgfxCaptureMovieStop(void) {
 }
 
 u8 fn_80175FFC(void) { return s_movieOn; }
-u32 KXgfxCaptureMovieFrames(void) { return s_movieFrames; }
 
 void KXgfxCaptureUpdate(void) {
   if (s_movieOn != 1) {

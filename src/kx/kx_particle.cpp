@@ -67,16 +67,6 @@ void end_node(FieldParticleNode* n, bool kill) {
 
 extern "C" {
 
-FieldParticleBank* kxParticleGetBanksPC(u32* count) {
-  if (count != nullptr) *count = g_bank_count;
-  return g_banks;
-}
-
-FieldParticleNode* kxParticleGetNodesPC(u32* count) {
-  if (count != nullptr) *count = g_node_count;
-  return g_nodes;
-}
-
 void kxParticleInit(u32 bankCount, u32 nodeCount) {
   const u16 bh = _toolentryAlloc(u32(sizeof(FieldParticleBank) * bankCount));
   if (bh == 0) return;

@@ -99,16 +99,6 @@ int stick_of(int slot) {
 
 bool is_dpad(int slot) { return slot >= 0 && slot < kSlotCount && std::strcmp(kSlots[slot].key, "DPAD") == 0; }
 
-std::string pad_name(uint32_t pad) {
-  switch (pad) {
-    case 0x0001: return pc_text("controls.dpad.left");
-    case 0x0002: return pc_text("controls.dpad.right");
-    case 0x0004: return pc_text("controls.dpad.down");
-    case 0x0008: return pc_text("controls.dpad.up");
-    default: return vask_controls::ts_name(pad);
-  }
-}
-
 std::string trigger_name(bool left, Kind kind) {
   if (kind == vask_controls::KIND_PLAYSTATION) return left ? "L2" : "R2";
   if (kind == vask_controls::KIND_TESSARON) return left ? "L" : "R";

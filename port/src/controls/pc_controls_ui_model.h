@@ -57,9 +57,6 @@ int slot_of_stick(SlotKind kind, int stick);
 int slot_of_key(const std::string& key);
 int stick_of(int slot);
 bool is_dpad(int slot);
-
-// The name of a console button (UI texts for the D-pad).
-std::string pad_name(uint32_t pad);
 std::string trigger_name(bool left, Kind kind);
 std::string native_axis_name(PADSignedNativeAxis axis);
 std::string dir_label(uint32_t axis);

@@ -311,7 +311,7 @@ void interpret(int n, char** w) {
   } else if (strcmp(c, "pause") == 0) {
     toggle_pause();
   } else if (strcmp(c, "step") == 0) {
-    if (state().paused) state().step = true;
+    pc_debug_step();
   } else if (strcmp(c, "jump") == 0) {
     command_jump(n, w);
   } else if (strcmp(c, "fight") == 0) {

@@ -104,7 +104,7 @@ void pc_debug_hotkeys_from(const bool* keys, int count) {
   }
   if (only_screenshot) return;
   if (pressed(keys, count, SDL_SCANCODE_PAUSE)) toggle_pause();
-  if (pressed(keys, count, SDL_SCANCODE_PERIOD) && s.paused) s.step = true;
+  if (pressed(keys, count, SDL_SCANCODE_PERIOD)) pc_debug_step();
 }
 
 void pc_debug_hotkeys(void) {

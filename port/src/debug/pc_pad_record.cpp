@@ -176,17 +176,12 @@ void close_recording(void) {
   s.rolls.clear();
 }
 
-uint32_t reads(void) { return state().reads; }
-const char* path(void) { return state().path.c_str(); }
-const char* rolls_path(void) { return state().rolls.c_str(); }
-uint32_t records(void) { return state().records; }
-
 }  // namespace pc_pad_record
 
 extern "C" {
 
-const char* pc_pad_record_path(void) { return pc_pad_record::path(); }
+const char* pc_pad_record_path(void) { return pc_pad_record::state().path.c_str(); }
 
-const char* pc_pad_record_rolls_path(void) { return pc_pad_record::rolls_path(); }
+const char* pc_pad_record_rolls_path(void) { return pc_pad_record::state().rolls.c_str(); }
 
 }  // extern "C"

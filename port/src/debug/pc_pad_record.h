@@ -57,12 +57,6 @@ void record_read(const PADStatus* status, uint32_t retrace, uint32_t frame);
 void on_read(const PADStatus* status);
 // Closes the file with its summary line; nothing when none is open.
 void close_recording(void);
-uint32_t reads(void);
-// The open recording's path and its roll file's ("" when none, or when the roll
-// variables name their own files).
-const char* path(void);
-const char* rolls_path(void);
-uint32_t records(void);
 
 // Checks the header sizes and the whole length before taking any record; 1 when read.
 int parse_recording(const uint8_t* data, size_t size, Recording* out);

@@ -100,6 +100,10 @@ bool put(const std::string& path, const uint8_t* data, size_t size, std::string*
 
 bool vasksave_unpack(const uint8_t* zip, size_t size, const std::string& folder, const std::string& fallback_name,
                      std::string* why) {
+  if (pc_zip_is_zip(zip, size) == 0) {
+    *why = "it is no zip archive";
+    return false;
+  }
   Walk walk;
   const int records = pc_zip_each(zip, size, visit, &walk);
   if (!walk.why.empty()) {

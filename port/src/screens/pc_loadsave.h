@@ -35,8 +35,6 @@ bool ask_picked();
 void set_ask_picked(bool on);
 // The port's question is on screen: its cursor starts on YES.
 void set_asking_picked();
-// The bag pictures (texture "VKBG") were made for the list.
-bool bag_ready();
 
 // The hooks' handlers, as the game calls them.
 void* menu_extra(s32 kind, u32 id);

@@ -232,7 +232,6 @@ bool built() { return en().built; }
 bool ask_picked() { return en().askPicked; }
 void set_ask_picked(bool on) { en().askPicked = on; }
 void set_asking_picked() { en().askingPicked = true; }
-bool bag_ready() { return en().bagReady; }
 
 void* menu_extra(s32 kind, u32 id) {
   const Entry& e = en();

@@ -103,25 +103,6 @@ int place_bytes(const std::string& path, const void* data, size_t size, std::str
   return claim(part, path, why);
 }
 
-std::string place_bytes_free(const std::string& folder, const std::string& name, const void* data, size_t size,
-                             std::string* why) {
-  std::string ignored;
-  if (why == nullptr) why = &ignored;
-  // A name taken between the look and the rename moves on to the next one.
-  for (int tries = 0; tries < 100; ++tries) {
-    const std::string path = free_path(folder, name);
-    if (path.empty()) {
-      *why = "no free name is left";
-      return {};
-    }
-    const int placed = place_bytes(path, data, size, why);
-    if (placed > 0) return path;
-    if (placed < 0) return {};
-  }
-  *why = "every name it tried was taken meanwhile";
-  return {};
-}
-
 std::string copy_to_free_name(const std::string& from, const std::string& folder, const std::string& name,
                               uint64_t max, std::string* why, bool (*progress)(uint64_t, uint64_t, void*),
                               void* context, size_t block) {

@@ -22,11 +22,6 @@ std::string free_path(const std::string& folder, const std::string& name);
 // behind but a placed file.
 int place_bytes(const std::string& path, const void* data, size_t size, std::string* why);
 
-// The same with the bytes placed at `folder` + `name` or its first free variant: the path
-// written, or "".
-std::string place_bytes_free(const std::string& folder, const std::string& name, const void* data, size_t size,
-                             std::string* why);
-
 // Copies the file `from` (at most `max` bytes) into `folder` under `name` or its first
 // free variant, through a ".part" file: the path written, or "". `progress` (may be null)
 // hears the bytes copied so far and the total; returning false stops the copy. The bytes

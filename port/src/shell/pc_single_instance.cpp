@@ -92,11 +92,6 @@ uint64_t pc_apps_hash(const char* root) {
   return h;
 }
 
-const char* pc_single_instance_runtime_dir(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return pc_single_instance_sys_place();
-}
-
 int pc_single_instance_claim(void) {
   std::unique_lock<std::mutex> lock(s_mutex);
   const std::string name = instance_name();

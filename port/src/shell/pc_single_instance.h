@@ -34,10 +34,6 @@ int pc_apps_close(PcApp app, const char* root);
 void pc_apps_game_begin(const char* root);
 int pc_apps_game_running(const char* root);
 
-// The folder the claims and records live in, with its final separator; "" when no
-// private folder can be had (then nothing is claimed and every query says "not running").
-const char* pc_single_instance_runtime_dir(void);
-
 // Whether another program asked this one to come forward since the last call; the main
 // thread raises its window when it is.
 int pc_single_instance_take_forward(void);

@@ -21,10 +21,6 @@ enum {
 
 // ---- Provided by the back end ------------------------------------------------------------
 
-// Where the back end keeps its objects, with a final separator; "" when it has no private
-// place (then nothing can be claimed, and every query says "not running").
-const char* pc_single_instance_sys_place(void);
-
 // Claims `name` for this process until pc_single_instance_sys_reset or its end. A claim
 // that another process holds is kept all the same when `keep_if_held` is non-zero.
 int pc_single_instance_sys_hold(const char* name, int keep_if_held);

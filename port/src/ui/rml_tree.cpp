@@ -235,16 +235,6 @@ void RmlElement::apply_attribute(std::string_view name, std::string_view value) 
   take_meaning(name, value);
 }
 
-void RmlElement::adopt_attribute(std::string name, std::string value) {
-  for (const auto& [key, old] : m_attributes) {
-    if (key == name) return;
-  }
-  if (m_parent) m_parent->drop_inner_source();
-  m_attributes.emplace_back(std::move(name), std::move(value));
-  const auto& [key, held] = m_attributes.back();
-  take_meaning(key, held);
-}
-
 void RmlElement::adopt_attributes(std::vector<std::pair<std::string, std::string>>& list) {
   if (list.empty()) return;
   if (m_parent) m_parent->drop_inner_source();

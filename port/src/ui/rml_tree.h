@@ -92,9 +92,8 @@ class RmlElement final : public UiElement {
   RmlElement* append(std::unique_ptr<RmlElement> node);
   // An attribute as the parser sets it: no change is reported.
   void apply_attribute(std::string_view name, std::string_view value);
-  // The parser's form: a name the element already holds keeps its first value.
-  void adopt_attribute(std::string name, std::string value);
-  // The same for a whole tag's attributes in their order, taken out of `list`.
+  // The parser's form: a tag's attributes in their order, taken out of `list`; a name the
+  // element already holds keeps its first value.
   void adopt_attributes(std::vector<std::pair<std::string, std::string>>& list);
   const std::vector<std::pair<std::string, std::string>>& attributes() const { return m_attributes; }
   const std::vector<std::pair<std::string, std::string>>& properties() const { return m_properties; }

@@ -276,8 +276,6 @@ void streamKill(u32 voice) {
   }
 }
 
-void streamCorrectLoops(void) {}
-
 // Copies the samples the owner wrote between two ring positions into sound memory. A
 // new position of 0 stands for the ring's end.
 static void flush_range(STREAM_INFO* si, u32 from, u32 to) {

@@ -40,7 +40,6 @@ static inline u16 h3(const MSTEP* s) { return (u16)(s->para[1] >> 16); }
 static inline u16 be16(const u8* p) { return doredo::load_be16(p); }
 static inline u32 be32(const u8* p) { return doredo::load_be32(p); }
 
-u64 macGetRealTime(void) { return macRealTime; }
 
 s16 varGet(SYNTH_VOICE* svoice, u32 ctrl, u8 index) {
   if (ctrl != 0) {

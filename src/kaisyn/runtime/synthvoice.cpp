@@ -349,12 +349,6 @@ void voiceInitLastStarted(void) {
   for (u8& e : synth_last_fxstarted) e = 0xFF;
 }
 
-u8 voiceGetLastStarted(u8 midi, u8 midiSet) {
-  if (midiSet == 0xFF) return midi < 64 ? synth_last_fxstarted[midi] : 0xFF;
-  if (midiSet >= 8 || midi >= 16) return 0xFF;
-  return synth_last_started[midiSet][midi];
-}
-
 u32 voiceBlock(u8 prio) {
   if (voiceAllocationRefused) return 0xFFFFFFFFu;
   const u32 v = voiceAllocate(prio, 0xFF, 0xFFFF, 1);

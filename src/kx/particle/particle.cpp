@@ -239,8 +239,6 @@ KPL_PSTexGroup* psGetTexGroup(u32 bank, u32 group) {
   return g_banks[bank].texGroup[group];
 }
 
-u32 psGetTexGroupCountPC(u32 bank) { return bank < PS_NUM_BANK ? g_banks[bank].texNum : 0; }
-
 void* psGetForm(u32 bank, u32 group, u32 pose) {
   if (bank >= PS_NUM_BANK) return nullptr;
   const BankSlot& s = g_banks[bank];

@@ -69,15 +69,6 @@ const char* thpCheckHeader(const u8* data, u32 fileLength, THPFileFacts* facts) 
   return nullptr;
 }
 
-u32 thpComponentRecordsSize(const u8* compInfo, u32 available) {
-  if (available < 4 + THP_MAX_COMPONENTS) return 4 + THP_MAX_COMPONENTS;
-  u32 n = thpRead32(compInfo);
-  if (n > THP_MAX_COMPONENTS) n = THP_MAX_COMPONENTS;
-  u32 size = 4 + THP_MAX_COMPONENTS;
-  for (u32 i = 0; i < n; ++i) size += compInfo[4 + i] == THP_COMPONENT_AUDIO ? 16 : 12;
-  return size;
-}
-
 const char* thpCheckComponents(const u8* data, u32 size, THPFileFacts* facts) {
   if (size < 4 + THP_MAX_COMPONENTS) return "component info cut short";
   THPFrameCompInfo& c = facts->compInfo;

@@ -47,9 +47,6 @@ typedef struct THPFileFacts {
   s32 audioComponent;  // index of the audio component, -1 without
 } THPFileFacts;
 
-// The byte count the component records need after the component info's start.
-u32 thpComponentRecordsSize(const u8* compInfo, u32 available);
-
 // Each returns null when the data passes, else a short text of what is wrong.
 // The header: 48 bytes read from the start of a file of `fileLength` bytes.
 const char* thpCheckHeader(const u8* data, u32 fileLength, THPFileFacts* facts);

@@ -11,6 +11,7 @@
 
 #include "pc_single_instance.h"
 #include "pc_update.h"
+#include "studio/about_panel.h"
 #include "studio/cry.h"
 #include "studio/disc_folders.h"
 #include "studio/disc_load.h"
@@ -508,12 +509,16 @@ void click(int id) {
   } else if (id == HIT_DISC_CANCEL) {
     g_discs.confirm = -1;
     g_discs.pick = -1;
+  } else if (id == HIT_DISC_CONFIRM) {
+    if (g_discs.confirm >= 0) discs_remove(g_discs.confirm);
   } else if (id == HIT_DISC_COPY || id == HIT_DISC_MOVE) {
     discs_start(id == HIT_DISC_MOVE);
   } else if (id == HIT_UPD_SW_AUTO || id == HIT_UPD_SW_CHECK) {
     update_switch(id == HIT_UPD_SW_AUTO);
   } else if (id == HIT_UPD_DOWNLOAD || id == HIT_UPD_RETRY) {
     if (perf_update_on()) pc_update_download();
+  } else if (id == HIT_UPD_NOTES) {
+    update_notes_open() = !update_notes_open();
   } else if (id == HIT_UPD_CHECK) {
     if (perf_update_on()) pc_update_check(g.prefs.update_check ? 2 : 0);
   } else if (id >= HIT_LGROUP && id < HIT_LGROUP + 4) {
@@ -576,13 +581,11 @@ void click(int id) {
   } else if (id == HIT_DISC_GONE_OPEN || id == HIT_DISC_GONE_OK) {
     // The bar about a removed disc goes in every window; its primary button also shows
     // the disc folders.
-    g_discs.gone_hidden = true;
     if (id == HIT_DISC_GONE_OPEN) {
       g.settings_pane = 1;
       open_page(kSettings, false);
     }
-    place_children();
-    repaint_all();
+    discs_gone_dismiss();
   } else if (id == HIT_UPD_GOBACK || id == HIT_UPD_GOBACK_NO) {
     g.goback_open = id == HIT_UPD_GOBACK && goback_offered();
     place_children();

@@ -100,8 +100,6 @@ int px(float dip) { return int(std::lround(dip * (g.scale > 0 ? g.scale : 1.0f))
 
 bool crash_bar_shown() { return g.crash_bar && !g.report_open && first_window(); }
 
-float page_width(float client_w) { return std::max(200.0f, client_w - kRail - kList); }
-
 float form_card_h(float client_w) {
   const int n = int(g.forms.size());
   if (n <= 1) return 0;

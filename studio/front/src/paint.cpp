@@ -343,6 +343,7 @@ void paint() {
   int w = 0, h = 0;
   window_pixels(window, w, h);
   if (w <= 0 || h <= 0 || !gpu_open()) return;
+  note_place();
   std::unique_ptr<PageWindow>& page = g_pages[g.window];
   if (!page) page = std::make_unique<PageWindow>(window, Fonts::current());
   if (g.svgs_stale) {

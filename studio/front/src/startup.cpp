@@ -359,6 +359,9 @@ int run(const std::vector<std::string>& args) {
   trail_set_sink(log_trail_line);
   pc_crash_report_hook = crash_trail;
   perf_set_hang_test(o.hang_test);
+  // The performance rows count the 3D view's and the pages' frames, which live above the
+  // services that write the rows.
+  set_frame_stats_sources(viewer_frame_stats, page_frame_stats);
   if (o.crash_test) {
     trail_note("test", "about to crash on purpose");
     logf(Level::Info, "test", "crash test: reading a null pointer now");

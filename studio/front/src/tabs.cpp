@@ -70,6 +70,13 @@ int page_owner(int page) {
   return -1;
 }
 
+void note_place() {
+  if (g.cur_tab < 0 || size_t(g.cur_tab) >= g.page_tabs.size()) return;
+  const int p = g.page_tabs[size_t(g.cur_tab)];
+  const int owner = page_owner(p);
+  if (owner > 0 || (owner == 0 && p == g.selected)) g.places[owner] = {p, g.pscroll};
+}
+
 bool is_page(int page) {
   return page == kHome || page == kSettings || page_editor(page) || (page >= 0 && size_t(page) < g.all.size());
 }

@@ -16,6 +16,8 @@
 #include <gio/gio.h>
 
 #include "doredo/io.hpp"
+#include "studio/lang.h"
+#include "studio/text_util.h"
 
 namespace studio::sys {
 
@@ -23,10 +25,8 @@ namespace {
 
 const FileProbes* s_probes = nullptr;
 
-std::string errno_text(int e) {
-  char buf[256] = {};
-  return strerror_r(e, buf, sizeof buf);
-}
+// The system's words for an error, as every failure of the studio is reported.
+std::string errno_text(int e) { return narrow(system_error(e)); }
 
 }  // namespace
 

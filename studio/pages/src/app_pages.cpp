@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "studio/about_panel.h"
 #include "studio/disc_folders.h"
 #include "studio/discs_page.h"
 #include "studio/lang.h"
@@ -140,6 +141,8 @@ void draw_home(Canvas& c, const PageLook& look, Rect pg) {
     }
     c.text(msg, Rect{sx + 20, sy, mw, 64}, 13, P.text, Weight::Normal, Align::Leading, true);
   }
+  const float strip = g.disc ? 0 : 88;
+  draw_update_line(c, look, pg.x + pg.w * 0.5f, by + 44 + 28 + strip, std::min(pg.w - 80, 560.0f));
 }
 
 std::u16string short_path(std::u16string_view path) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "studio/lang.h"
+#include "studio/species_data.h"
 #include "studio/win_state.h"
 
 namespace studio {
@@ -16,21 +17,6 @@ std::vector<int> kids_of(const std::vector<EvoStep>& family, int p) {
   std::vector<int> out;
   for (size_t k = 0; k < family.size(); ++k) {
     if (family[k].parent == p && int(k) != p) out.push_back(int(k));
-  }
-  return out;
-}
-
-// `start` and its only child, that child's only child and so on; a family whose parents
-// loop back stops where a stage comes round again.
-std::vector<int> chain(const std::vector<EvoStep>& family, int start) {
-  std::vector<int> out{start};
-  std::vector<bool> seen(family.size(), false);
-  if (start >= 0 && size_t(start) < family.size()) seen[size_t(start)] = true;
-  while (out.size() <= family.size()) {
-    const std::vector<int> kids = kids_of(family, out.back());
-    if (kids.size() != 1 || seen[size_t(kids[0])]) break;
-    seen[size_t(kids[0])] = true;
-    out.push_back(kids[0]);
   }
   return out;
 }
@@ -115,7 +101,7 @@ float evo_node_w(Canvas& measure, int index) {
 EvoPlan evo_plan(Canvas& measure, const std::vector<EvoStep>& family, int cur, float x0, float y0, float width) {
   EvoPlan plan;
   if (family.empty()) return plan;
-  const std::vector<int> line = chain(family, 0);
+  const std::vector<int> line = evo_chain(family, 0);
   const int b = line.back();
   const std::vector<int> kids = kids_of(family, b);
   std::vector<bool> lit(family.size(), false);
@@ -134,14 +120,14 @@ EvoPlan evo_plan(Canvas& measure, const std::vector<EvoStep>& family, int cur, f
     plan.h = kEvoNodeH;
   } else if (kids.size() == 2) {
     std::vector<int> top = line;
-    const std::vector<int> first = chain(family, kids[0]);
+    const std::vector<int> first = evo_chain(family, kids[0]);
     top.insert(top.end(), first.begin(), first.end());
     pl.row(top, x0, y0, 0);
     const Rect bn = *pl.node_rect(b);
     const Rect kn = *pl.node_rect(kids[0]);
     const float y2 = y0 + kEvoNodeH + kEvoRowGap;
     plan.arrows.push_back(EvoArrow{kids[1], bn.x + bn.w / 2, bn.y + bn.h + 2, kn.x - 4, y2 + 29, 1, lit[size_t(kids[1])], 0});
-    pl.row(chain(family, kids[1]), kn.x, y2, 0);
+    pl.row(evo_chain(family, kids[1]), kn.x, y2, 0);
     plan.h = 2 * kEvoNodeH + kEvoRowGap;
   } else {
     pl.row(line, x0, y0, 0);
@@ -158,7 +144,7 @@ EvoPlan evo_plan(Canvas& measure, const std::vector<EvoStep>& family, int cur, f
       const float y = y0 + step * float(r);
       plan.arrows.push_back(EvoArrow{kid, sx, y + 29, sx + chip_w - 4, y + 29, 2, lit[size_t(kid)], 0});
       if (lit[size_t(kid)]) any_lit = true, lit_y = y;
-      pl.row(chain(family, kid), sx + chip_w, y, 2);
+      pl.row(evo_chain(family, kid), sx + chip_w, y, 2);
       ylast = y;
     }
     plan.segs.push_back(EvoSeg{lx + 2, y0 + 29, sx, y0 + 29, any_lit});

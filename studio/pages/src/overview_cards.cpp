@@ -281,10 +281,15 @@ void method_chip(Canvas& c, const PageLook& look, int kind, int param, float cx,
   if (link && id >= 0 && look.hits) hit(*look.hits, chip, id);
 }
 
-int forms_per_line(float client_w) {
-  const float page_width = std::max(200.0f, client_w - 56 - 236);
-  return std::max(1, int((page_width - 56 - 32 + 8) / 56));
-}
+namespace {
+
+// The page's width as the form strip counts it: always less the rail and the list, also
+// when the list is hidden.
+float page_width(float client_w) { return std::max(200.0f, client_w - 56 - 236); }
+
+}  // namespace
+
+int forms_per_line(float client_w) { return std::max(1, int((page_width(client_w) - 56 - 32 + 8) / 56)); }
 
 const Bitmap* form_mug_bitmap(Canvas& c, int i) {
   if (g.form_mugs_serial != g.forms_serial || g.form_mugs.size() != g.forms.size()) {

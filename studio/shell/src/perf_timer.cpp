@@ -106,7 +106,6 @@ const PcUpdateStatus& perf_update_status() { return g_upd; }
 bool perf_hub_open() { return g_hub_open; }
 bool perf_game_running() { return g_game_running; }
 void perf_note_game_running() { g_game_running = true; }
-int perf_ticks() { return s_ticks; }
 uint32_t perf_heartbeat() { return __atomic_load_n(&g_heartbeat, __ATOMIC_RELAXED); }
 
 std::string perf_place_word() {

@@ -132,14 +132,19 @@ std::vector<EvoStep> evolution_family(int species) {
   return family;
 }
 
+// A stage is never its own child, and a family whose parents loop back stops where a
+// stage comes round again.
 std::vector<int> evo_chain(const std::vector<EvoStep>& family, int start) {
   std::vector<int> out{start};
-  for (size_t guard = 0; guard <= family.size(); ++guard) {
+  std::vector<bool> seen(family.size(), false);
+  if (start >= 0 && size_t(start) < family.size()) seen[size_t(start)] = true;
+  while (out.size() <= family.size()) {
     int child = -1, children = 0;
     for (size_t k = 0; k < family.size(); ++k) {
-      if (family[k].parent == out.back()) child = int(k), ++children;
+      if (family[k].parent == out.back() && int(k) != out.back()) child = int(k), ++children;
     }
-    if (children != 1) break;
+    if (children != 1 || seen[size_t(child)]) break;
+    seen[size_t(child)] = true;
     out.push_back(child);
   }
   return out;

@@ -153,7 +153,7 @@ TEST(KaisynMixer, OutputFingerprintOfEveryEncodingAndTwoReverbs) {
 }
 
 // A voice whose pitch holds through the cycle is read and resampled for the whole cycle
-// at once; segment by segment gives the same output and the same positions, also where a
+// at once, and its segments at one held level mixed as one run; segment by segment gives the same output and the same positions, also where a
 // pitch changes, a voice breaks or its one-shot sample ends inside a cycle, under a voice
 // gain and with per-ear delay.
 float half_for_odd_voices(uint32_t voice) { return voice % 2 != 0 ? 0.5f : 1.0f; }

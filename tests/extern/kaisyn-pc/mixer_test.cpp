@@ -82,12 +82,18 @@ TEST_F(Engine, OneShotPcm8WithTheFilterRunsOn32SamplesOfSilence) {
   EXPECT_GE(dspVoice[0].playInfo.posHi, 64u);
 }
 
-TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
-  std::vector<s16> pcm(32000, 10000);
+// A second of 16-bit PCM at the mix rate, held in `pcm`.
+SAMPLE_INFO one_second_pcm16(std::vector<s16>& pcm) {
   SAMPLE_INFO s{};
   s.addr = pcm.data();
   s.length = 32000;
   s.compType = KAISYN_SMP_PCM16;
+  return s;
+}
+
+TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
+  std::vector<s16> pcm(32000, 10000);
+  const SAMPLE_INFO s = one_second_pcm16(pcm);
   start_voice(0, s, 2);
   std::vector<s16> out(160 * 2 * 3);
   ASSERT_TRUE(sndPCRender(out.data(), 160));
@@ -96,6 +102,25 @@ TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
   EXPECT_NE(out[320], 0);             // the fade starts at the last contribution
   EXPECT_LT(std::abs(out[318 + 320]), std::abs(out[320]));
   EXPECT_TRUE(silent(out, 640, 960));  // and is over after one cycle
+}
+
+TEST_F(Engine, AVoiceCutAfterTheFadeRingTurnedWholeStillFadesAndLeavesNothingBehind) {
+  std::vector<s16> pcm(32000, 10000);
+  const SAMPLE_INFO s = one_second_pcm16(pcm);
+  std::vector<s16> out(160 * 2 * 2);
+  for (int cut = 0; cut < 2; ++cut) {
+    start_voice(0, s, 2);
+    ASSERT_TRUE(sndPCRender(out.data(), 160));
+    hwOff(0);
+    ASSERT_TRUE(sndPCRender(out.data(), 320));
+    EXPECT_NE(out[0], 0) << "cut " << cut;
+    EXPECT_TRUE(silent(out, 320, 640)) << "cut " << cut;
+    // Eight silent cycles: more than the fade ring holds, every frame of it swept.
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_TRUE(sndPCRender(out.data(), 160));
+      EXPECT_TRUE(silent(out, 0, 320)) << "cut " << cut << " cycle " << i;
+    }
+  }
 }
 
 TEST(KaisynRender, CyclesAt44100AlternateAndSumToTheSecond) {

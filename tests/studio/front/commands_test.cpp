@@ -14,6 +14,7 @@
 #include <SDL3/SDL.h>
 
 #include "pc_update.h"
+#include "studio/about_panel.h"
 #include "studio/commands.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
@@ -387,12 +388,35 @@ TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
             std::string::npos);
 }
 
+// The home card's "What's new" unfolds the release notes and folds them again.
+TEST_F(StudioCommands, TheUpdateCardsNotesLinkFoldsAndUnfolds) {
+  ASSERT_FALSE(update_notes_open());
+  click(HIT_UPD_NOTES);
+  EXPECT_TRUE(update_notes_open());
+  click(HIT_UPD_NOTES);
+  EXPECT_FALSE(update_notes_open());
+}
+
 TEST_F(StudioCommands, TheDiscFoldersConfirmations) {
   click(HIT_DISC_REMOVE + 1);
   EXPECT_EQ(g_discs.confirm, 1);
   click(HIT_DISC_CANCEL);
   EXPECT_EQ(g_discs.confirm, -1);
   EXPECT_EQ(g_discs.pick, -1);
+  // The confirmation's Remove removes the row it was asked for; without a question open it
+  // does nothing. The image is not there, so nothing goes to the trash, which is the
+  // test's own in any case.
+  setenv("XDG_DATA_HOME", (dir_.path() + "/data").c_str(), 1);
+  g_discs.path[1] = disc_folder(1) / "gone.iso";
+  click(HIT_DISC_CONFIRM);
+  EXPECT_EQ(g_discs.msg_row, -1);
+  click(HIT_DISC_REMOVE + 1);
+  click(HIT_DISC_CONFIRM);
+  EXPECT_EQ(g_discs.confirm, -1);
+  EXPECT_EQ(g_discs.msg_row, 1);
+  EXPECT_TRUE(g_discs.msg_err);
+  EXPECT_NE(log().find("Remove gone.iso: couldn't be moved to the trash"), std::string::npos) << log();
+  g_discs.path[1].clear();
 }
 
 // The removed-disc bar's buttons put it away; the primary one also opens the disc folders.
@@ -404,14 +428,16 @@ TEST_F(StudioCommands, TheRemovedDiscBarsButtons) {
   } cases[] = {{HIT_DISC_GONE_OK, 0, {}}, {HIT_DISC_GONE_OPEN, 1, {kSettings}}};
   for (const Case& c : cases) {
     g_discs.gone_hidden = false;
+    g_discs.bar_shown = true;
     g.settings_pane = 0;
     g.page_tabs.clear(), g.tab_hist.clear(), g.tab_pos.clear(), g.cur_tab = -1;
     click(c.id);
     EXPECT_TRUE(g_discs.gone_hidden) << c.id;
+    EXPECT_FALSE(g_discs.bar_shown) << c.id;
     EXPECT_EQ(g.settings_pane, c.pane) << c.id;
     EXPECT_EQ(g.page_tabs, c.pages) << c.id;
   }
-  g_discs.gone_hidden = false;
+  g_discs.gone_hidden = g_discs.bar_shown = false;
 }
 
 // Choose disc (the message page's button and Home's Add disc): the chosen file is checked

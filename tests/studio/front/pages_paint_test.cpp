@@ -3,13 +3,16 @@
 // rectangles, and the top layer carries the bars and the panels.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "front_test_support.h"
+#include "support/studio_update_poll.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
 #include "studio/paint.h"
+#include "studio/perf_timer.h"
 #include "studio/lang.h"
 #include "studio/preview_card.h"
 #include "studio/start_options.h"
@@ -104,6 +107,32 @@ TEST_F(StudioPagesPaint, HomeAndSettingsRecordTheirButtonsAtThePage) {
     }
     EXPECT_TRUE(recorded_in(HIT_THEME_OPT, HIT_THEME_OPT + 2, L.page));
   }
+}
+
+// News of an update shows as a card below Home's buttons, lower when the disc strip is
+// there too; its button is the card's.
+TEST_F(StudioPagesPaint, HomeCarriesTheUpdateCardBelowItsButtons) {
+  PcUpdateStatus polled{};
+  polled.state = PC_UPDATE_AVAILABLE;
+  strcpy(polled.current, "0.1.5");
+  strcpy(polled.latest, "0.2.0");
+  polled.size = uint64_t(42) << 20;
+  vask_test::take_update_status(polled);
+
+  for (const bool with_disc : {true, false}) {
+    if (with_disc && !disc_.open()) GTEST_SKIP() << "no test disc";
+    if (!with_disc) g.disc.reset();
+    show(kHome, 0);
+    const Layout L = layout_of(1200, 800);
+    paint_all(L);
+    const float by = L.page.y + L.page.h * 0.5f - 80 + 128;
+    const std::vector<Rect> download = areas(HIT_UPD_DOWNLOAD);
+    ASSERT_EQ(download.size(), 1u) << with_disc;
+    // The card's top, and its button 15 below it.
+    EXPECT_FLOAT_EQ(download[0].y, by + 44 + 28 + (with_disc ? 0 : 88) + 15) << with_disc;
+    EXPECT_EQ(with_text(narrow(tx("update.available", {{"version", u"0.2.0"}}))).size(), 1u) << with_disc;
+  }
+  perf_reset();
 }
 
 TEST_F(StudioPagesPaint, ASpeciesOverviewAndItsMovesRecordAtTheirCards) {

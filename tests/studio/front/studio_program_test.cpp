@@ -30,6 +30,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace studio_program;
 
+// The page frames of the performance rows beside the log, one number a row.
+std::vector<int> perf_page_frames(const fs::path& root) {
+  std::vector<int> frames;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(root / "data" / "system" / "logs", ec)) {
+    if (e.path().string().size() < 9 || e.path().string().substr(e.path().string().size() - 9) != "_perf.csv") continue;
+    std::ifstream in(e.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#' || line.rfind("seconds,", 0) == 0) continue;
+      std::stringstream fields(line);
+      std::string field;
+      for (int i = 0; i < 10 && std::getline(fields, field, ','); ++i) {
+        if (i == 9) frames.push_back(std::atoi(field.c_str()));
+      }
+    }
+  }
+  return frames;
+}
+
 TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
@@ -39,6 +59,16 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   ASSERT_GT(first, 0);
   const int up = wait_for(first, root, "place (opened)");
   ASSERT_EQ(up, -1) << logs_of(root);
+  // The performance row of each second counts the pages drawn in it: the first row has
+  // the pages of the start.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (perf_page_frames(root).empty() && std::chrono::steady_clock::now() < limit) {
+    int status = 0;
+    ASSERT_NE(waitpid(first, &status, WNOHANG), first) << logs_of(root);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(perf_page_frames(root).empty());
+  EXPECT_GT(perf_page_frames(root)[0], 0);
 
   const pid_t second = start_studio(exe, {});
   ASSERT_GT(second, 0);
@@ -230,7 +260,9 @@ TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
 }
 
 // The last window's close writes the session's lines and the next start brings its tabs,
-// histories, current tab and page state back: a tab that is no page stays out.
+// histories, current tab and page state back: a tab that is no page stays out. The item
+// editor's place comes back too and, its page being the one shown, takes that page's
+// scroll as it is drawn.
 TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
@@ -263,7 +295,7 @@ TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
     const std::string text = session();
     for (const char* line : {"\nwindow = 10,20,1010,720\nmaximized = no\n", "\ntab0 = 25|1,7,25,30|2\ntab1 = -12|-12|0\n"
                              "current_tab = 1\npage = moves\n", "\nturn = 1\n", "\nstage = arena\n", "\nstyles = 4:1\n",
-                             "\nplace_item = -12,40\n"})
+                             "\nplace_item = -12,0\n"})
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
 }

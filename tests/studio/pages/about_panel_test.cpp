@@ -12,6 +12,7 @@
 #include "studio/perf_timer.h"
 #include "studio/win_state.h"
 #include "support/studio_recording_canvas.h"
+#include "support/studio_update_poll.h"
 
 namespace {
 
@@ -128,24 +129,7 @@ TEST_F(StudioAboutPanel, TheGoBackDialogFitsASmallWindow) {
 }
 
 // The updater's status as the one-second timer takes it.
-PcUpdateStatus g_polled{};
-void take_status(const PcUpdateStatus& s) {
-  g_polled = s;
-  PerfSources sources;
-  sources.now_ms = [] { return uint64_t(1000); };
-  sources.update_poll = [](PcUpdateStatus* out) {
-    *out = g_polled;
-    return 1;
-  };
-  sources.hub_running = [](const char*) { return 0; };
-  sources.game_running = [](const char*) { return 0; };
-  sources.discs_watch = [] {};
-  sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
-  set_perf_sources(&sources);
-  perf_set_update_on(true);
-  perf_timer();
-  set_perf_sources(nullptr);
-}
+void take_status(const PcUpdateStatus& s) { vask_test::take_update_status(s); }
 
 TEST_F(StudioAboutPanel, TheHomeCardFollowsTheUpdate) {
   draw_update_line(canvas, look, 600, 500, 560);

@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include "studio/log.h"
 #include "studio/perf_timer.h"
 #include "studio/services/services_test_support.h"
+#include "studio/text_util.h"
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
@@ -330,6 +332,15 @@ int32_t take_posted() {
   return -1;
 }
 
+// An image of the European disc, "mine.iso", put in `src`, picked for row 1 and checked.
+fs::path pick_checked_image(const fs::path& src) {
+  put(src / "mine.iso", image_bytes("RQ4P01"));
+  pick_disc_queue(src / "mine.iso");
+  pick_disc_file(1);
+  EXPECT_EQ(take_posted(), kDiscChecked);
+  return src;
+}
+
 // A reading without `act` records the rows and logs a new refusal, once; it switches no
 // disc and leaves the bar and its logging alone.
 TEST_F(StudioDiscFolders, AReadingWithoutActOnlyRecords) {
@@ -506,11 +517,7 @@ TEST_F(StudioDiscFolders, RemoveSendsTheImageToTheTrash) {
 // Add, then Copy: the image is checked, copied with its progress, and the row says it was
 // added; the folders are read again at once.
 TEST_F(StudioDiscFolders, AddThenCopyShowsProgressThenAdded) {
-  const fs::path src = dir_.path() + "/src";
-  put(src / "mine.iso", image_bytes("RQ4P01"));
-  pick_disc_queue(src / "mine.iso");
-  pick_disc_file(1);
-  EXPECT_EQ(take_posted(), kDiscChecked);
+  const fs::path src = pick_checked_image(dir_.path() + "/src");
   ASSERT_EQ(g_discs.pick, 1);
   discs_start(false);
   EXPECT_EQ(g_discs.busy, 1);
@@ -524,6 +531,20 @@ TEST_F(StudioDiscFolders, AddThenCopyShowsProgressThenAdded) {
   EXPECT_EQ(g_discs.path[1], disc_folder(1) / "mine.iso");
   EXPECT_EQ(count("copied mine.iso: done"), 1u);
   EXPECT_TRUE(fs::exists(src / "mine.iso"));
+}
+
+// An image gone between the pick and the copy: the row says so in the system's words, as
+// every failure of the studio is reported (no trailing full stop).
+TEST_F(StudioDiscFolders, ACopyThatFailsSaysWhyInTheSystemsWords) {
+  const fs::path src = pick_checked_image(dir_.path() + "/src");
+  ASSERT_EQ(g_discs.pick, 1);
+  fs::remove(src / "mine.iso");
+  discs_start(false);
+  EXPECT_EQ(take_posted(), kDiscOpDone);
+  EXPECT_EQ(g_discs.msg_row, 1);
+  EXPECT_TRUE(g_discs.msg_err);
+  EXPECT_EQ(g_discs.msg, tx("discs.copy_failed", {{"error", system_error(ENOENT)}}));
+  EXPECT_FALSE(fs::exists(disc_folder(1) / "mine.iso"));
 }
 
 // Leaving the page forgets its choice, question and message, in the window that showed it.

@@ -110,6 +110,14 @@ TEST_F(StudioSpeciesData, FamiliesBranchingCyclicAndAlone) {
   EXPECT_EQ(alone[0].index, 7);
   EXPECT_EQ(alone[0].parent, -1);
   EXPECT_EQ(evo_chain(alone, 0), std::vector<int>{0});
+  // Parents that point back (a modded table): a stage that is its own parent has no child
+  // of itself, and a ring stops where it comes round again.
+  std::vector<EvoStep> ring(3);
+  ring[0].parent = 2, ring[1].parent = 0, ring[2].parent = 1;
+  EXPECT_EQ(evo_chain(ring, 0), (std::vector<int>{0, 1, 2}));
+  std::vector<EvoStep> own(2);
+  own[0].parent = 0, own[1].parent = 0;
+  EXPECT_EQ(evo_chain(own, 0), (std::vector<int>{0, 1}));
 }
 
 TEST_F(StudioSpeciesData, LearnsetAndTheMoveForEverySpecies) {

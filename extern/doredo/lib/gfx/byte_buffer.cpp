@@ -50,7 +50,8 @@ bool ByteBuffer::reserve_for(size_t length) {
   if (grown == nullptr) {
     throw std::bad_alloc();
   }
-  std::memset(grown + m_capacity, 0, capacity - m_capacity);
+  // No bytes are cleared here: what becomes the length is written by append or cleared by
+  // resize, and a picture's 4 MiB would otherwise be cleared twice before it is decoded.
   m_data = grown;
   m_capacity = capacity;
   return true;

@@ -252,13 +252,6 @@ void check_gx(RecordReader& r) {
 std::mutex g_checkMutex;
 std::array<PipelineCheckFunction, ShaderTypeCount> g_checkFunctions;
 
-}  // namespace
-
-void set_pipeline_check_function(ShaderType type, PipelineCheckFunction check) {
-  std::lock_guard<std::mutex> lock(g_checkMutex);
-  g_checkFunctions.at(static_cast<size_t>(type)) = std::move(check);
-}
-
 uint32_t pipeline_config_version(ShaderType type) {
   switch (type) {
   case ShaderType::Clear:
@@ -281,6 +274,13 @@ size_t pipeline_config_size(ShaderType type) {
     return RmlPipelineConfigSize;
   }
   return 0;
+}
+
+}  // namespace
+
+void set_pipeline_check_function(ShaderType type, PipelineCheckFunction check) {
+  std::lock_guard<std::mutex> lock(g_checkMutex);
+  g_checkFunctions.at(static_cast<size_t>(type)) = std::move(check);
 }
 
 std::string check_pipeline_config(ShaderType type, std::span<const uint8_t> config) {

@@ -2,6 +2,8 @@
 // selected replacements' GPU textures and the report mode of pack authors.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <new>
 
 #include "doredo/config.h"
 #include "doredo/gfx/dds_io.hpp"
@@ -106,15 +108,40 @@ void erase_cache_locked(const ReplacementKey& key) {
   r.cache.erase(it);
 }
 
+namespace {
+
+// Nodes start on a cache line, so that the count at the start of the allocation and the
+// key, texture and id after it are read in one.
+template <typename T>
+struct LineAllocator {
+  using value_type = T;
+  LineAllocator() = default;
+  template <typename U>
+  LineAllocator(const LineAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{64}); }
+  template <typename U>
+  bool operator==(const LineAllocator<U>&) const {
+    return true;
+  }
+};
+
+}  // namespace
+
+MemoHitNode make_memo_hit(const TextureSourceKey& key, const gfx::TextureHandle& handle, uint64_t id,
+                          uint64_t lastUse) {
+  return std::allocate_shared<MemoHit>(LineAllocator<MemoHit>{}, MemoHit{key, handle.get(), id, lastUse, handle});
+}
+
 void fold_memo_locked() {
   Registry& r = registry();
   if (r.memoGeneration == r.generation && !r.memo.empty()) {
     // A memo entry holds the very handle that its cache entry holds.
     absl::flat_hash_map<const gfx::TextureRef*, uint64_t> used;
     used.reserve(r.memo.size());
-    for (const MemoHit& hit : r.memo) {
-      uint64_t& stamp = used[hit.handle.get()];
-      stamp = std::max(stamp, hit.lastUse);
+    for (const MemoHitNode& hit : r.memo) {
+      uint64_t& stamp = used[hit->texture];
+      stamp = std::max(stamp, hit->lastUse);
     }
     for (auto& [key, cached] : r.cache) {
       if (auto it = used.find(cached.handle.get()); it != used.end()) {

@@ -3,6 +3,7 @@
 // Lock order: the registry, then the job queue or a read guard, never the reverse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -71,24 +72,33 @@ struct DeferredCalls {
   void run();
 };
 
-// A runtime key's last cached whole texture, in one cache line of its own: the draw of a
-// known texture reads this line and its handle's count, nothing else. Its use stamp is kept
-// here and folded into the cache before the cache is changed or walked.
-struct alignas(64) MemoHit {
+// A runtime key's last cached whole texture. The node shares one cache line with its own
+// use count, and a draw is given the texture through that count (an aliasing handle): the
+// draw of a known texture reads and writes this line and no other, where a copy of the
+// texture's handle would write the texture's count, a second miss behind the first. Its
+// use stamp is kept here and folded into the cache before the cache is changed or walked.
+struct MemoHit {
   TextureSourceKey key;
-  gfx::TextureHandle handle;
+  gfx::TextureRef* texture = nullptr;
   uint64_t id = 0;
+  // Below the first line: written on a hit, read only when folded.
   uint64_t lastUse = 0;
+  gfx::TextureHandle handle;
 };
+static_assert(offsetof(MemoHit, lastUse) == 48, "a node's count and its first 48 bytes fill one line");
+using MemoHitNode = std::shared_ptr<MemoHit>;
+// A node whose count and first fields share a cache line.
+MemoHitNode make_memo_hit(const TextureSourceKey& key, const gfx::TextureHandle& handle, uint64_t id,
+                          uint64_t lastUse);
 struct MemoHitHash {
   using is_transparent = void;
   size_t operator()(const TextureSourceKey& key) const { return absl::Hash<TextureSourceKey>{}(key); }
-  size_t operator()(const MemoHit& hit) const { return (*this)(hit.key); }
+  size_t operator()(const MemoHitNode& hit) const { return (*this)(hit->key); }
 };
 struct MemoHitEq {
   using is_transparent = void;
   static const TextureSourceKey& key_of(const TextureSourceKey& key) { return key; }
-  static const TextureSourceKey& key_of(const MemoHit& hit) { return hit.key; }
+  static const TextureSourceKey& key_of(const MemoHitNode& hit) { return hit->key; }
   template <typename A, typename B>
   bool operator()(const A& a, const B& b) const {
     return key_of(a) == key_of(b);
@@ -109,7 +119,7 @@ struct Registry {
   // or gone since).
   uint64_t generation = 1;
   uint64_t memoGeneration = 0;
-  absl::flat_hash_set<MemoHit, MemoHitHash, MemoHitEq> memo;
+  absl::flat_hash_set<MemoHitNode, MemoHitHash, MemoHitEq> memo;
   uint64_t cacheBytes = 0;
   uint64_t cacheBudget = gfx::texture_replacement::ReplacementCacheBudgetBytes;
   absl::flat_hash_set<uint64_t> failed;

@@ -165,9 +165,11 @@ std::optional<ReplacementResult> find_source_replacement_locked(const GXTexObj_&
   if (r.memoGeneration != r.generation) fold_memo_locked();
   if (auto m = r.memo.find(key); m != r.memo.end()) {
     // The set's elements are its keys; the stamp is not part of one.
-    const_cast<MemoHit&>(*m).lastUse = ++r.useClock;
+    MemoHit& hit = **m;
+    hit.lastUse = ++r.useClock;
     if (dumps_allowed()) report_hit_locked(key);
-    return ReplacementResult{m->handle, m->id};
+    // Owned through the node, which owns the texture's own handle for as long as it lives.
+    return ReplacementResult{gfx::TextureHandle(*m, hit.texture), hit.id};
   }
   const std::optional<ReplacementKey> registered = find_source_replacement_key_locked(key);
   if (registered) {
@@ -179,7 +181,7 @@ std::optional<ReplacementResult> find_source_replacement_locked(const GXTexObj_&
     if (result && result->handle && r.generation == before) {
       if (auto it = r.cache.find(*registered);
           it != r.cache.end() && it->second.tier == Tier::Full && it->second.id == result->id) {
-        r.memo.insert(MemoHit{key, it->second.handle, it->second.id, it->second.lastUse});
+        r.memo.insert(make_memo_hit(key, it->second.handle, it->second.id, it->second.lastUse));
       }
     }
     return result;

@@ -456,7 +456,6 @@ bool initialized() { return static_cast<bool>(sShared.pipelineLayout); }
 const wgpu::BindGroupLayout& static_bind_group_layout() { return sShared.staticLayout; }
 const wgpu::BindGroupLayout& uniform_bind_group_layout() { return sShared.uniformLayout; }
 const wgpu::BindGroupLayout& texture_bind_group_layout() { return sShared.textureLayout; }
-const wgpu::PipelineLayout& pipeline_layout() { return sShared.pipelineLayout; }
 const wgpu::TextureView& empty_texture_view() { return sShared.emptyView; }
 const wgpu::Sampler& empty_sampler() { return sShared.emptySampler; }
 const wgpu::BindGroup& empty_texture_bind_group() { return sShared.emptyBindGroup; }

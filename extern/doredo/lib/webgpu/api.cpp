@@ -420,15 +420,4 @@ std::string_view surface_texture_status_name(WGPUSurfaceGetCurrentTextureStatus 
   }
 }
 
-std::string_view error_type_name(WGPUErrorType value) {
-  switch (value) {
-  case WGPUErrorType_NoError: return "NoError";
-  case WGPUErrorType_Validation: return "Validation";
-  case WGPUErrorType_OutOfMemory: return "OutOfMemory";
-  case WGPUErrorType_Internal: return "Internal";
-  case WGPUErrorType_Unknown: return "Unknown";
-  default: return "";
-  }
-}
-
 }  // namespace doredo::webgpu

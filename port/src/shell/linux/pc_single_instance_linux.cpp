@@ -136,11 +136,6 @@ void serve(Listener* l) {
 
 extern "C" {
 
-const char* pc_single_instance_sys_place(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return runtime_dir();
-}
-
 int pc_single_instance_sys_hold(const char* name, int keep_if_held) {
   bool held = false;
   const int fd = lock_file(name, &held);

@@ -389,7 +389,6 @@ void macSetPedalState(SYNTH_VOICE* svoice, u32 state);
 void macSampleEndNotify(SYNTH_VOICE* svoice);
 s16 varGet(SYNTH_VOICE* svoice, u32 ctrl, u8 index);
 u32 macTranslateVolume(u32 volume, u16 curve);
-u64 macGetRealTime(void);
 
 // Voice allocation and ids.
 void synthInitAllocationAids(void);
@@ -410,7 +409,6 @@ u32 voiceBlock(u8 prio);
 void voiceUnblock(u32 voice);
 void voiceKill(u32 vi);
 s32 voiceKillSound(u32 voiceid);
-u8 voiceGetLastStarted(u8 midi, u8 midiSet);
 
 // Envelopes, pitch, virtual samples.
 u32 sndGetPitch(u8 key, u32 sInfo);
@@ -498,7 +496,6 @@ void streamInit(void);
 void streamHandle(void);
 void streamOutputModeChanged(void);
 void streamKill(u32 voice);
-void streamCorrectLoops(void);
 
 // 3D.
 void s3dInit(u32 flags);

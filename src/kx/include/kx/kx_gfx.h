@@ -453,8 +453,6 @@ void KXgfxBackFBDoFrame(void);
 void KXgfxCaptureMovieStart(u32 parameter);
 void KXgfxCaptureMovieStop(void);
 u8 fn_80175FFC(void);
-// Frames the movie capture counted.
-u32 KXgfxCaptureMovieFrames(void);
 
 // ---- Fog
 typedef struct KPL_Fog KPL_Fog;

@@ -84,10 +84,6 @@ void fn_80118D60(FieldParticleNode* node, u8 enable);
 u32 fn_80118D84(FieldParticleNode* node);
 s32 fn_80118DA8(FieldParticleNode* node);
 
-// The pools, for the layer's own checks.
-FieldParticleBank* kxParticleGetBanksPC(u32* count);
-FieldParticleNode* kxParticleGetNodesPC(u32* count);
-
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -24,7 +24,6 @@ KPL_PSCmdList* psGetCmdList(u32 bank, u32 id);
 // The texture group of a bank, or null when the group lies beyond the bank's table.
 KPL_PSTexGroup* psGetTexGroup(u32 bank, u32 group);
 void* psGetForm(u32 bank, u32 group, u32 pose);
-u32 psGetTexGroupCountPC(u32 bank);
 // The command-list id at a reference number; false when the number lies past the table.
 BOOL psGetRefIdPC(u32 bank, u32 ref, u32* id);
 

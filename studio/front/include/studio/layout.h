@@ -36,8 +36,6 @@ MovesGeo moves_geo(float x0, float y0, float cw, float page_top);
 // The height of the preview's row of "make your own" buttons at a width.
 float make_own_height(float w);
 float evo_height(int index, float width);
-// The page's width as the form strip counts it: always less the list, also when hidden.
-float page_width(float client_w);
 float form_card_h(float client_w);
 inline bool preview_tab(int tab) { return tab == 1 || tab == 4; }
 // The crash bar is up in the current window.

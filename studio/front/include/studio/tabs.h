@@ -30,6 +30,9 @@ inline constexpr unsigned kTabBornMs = 15;
 // The editor a page belongs to: 0 for species pages, the editor for an editor page, -1 for
 // home, settings and anything else.
 int page_owner(int page);
+// Remembers where the current tab stands, for the rail's editor icons to go back to: an
+// editor's page, or the selected species' page, with its scroll.
+void note_place();
 // Whether a number is a page of the current species list.
 bool is_page(int page);
 // A stored page number back to a page: home, settings and editor pages stay, a species

@@ -45,8 +45,7 @@ void perf_note_game_running();
 void perf_timer();
 // The place word of the performance row for the current window.
 std::string perf_place_word();
-// The ticks so far and the heartbeat the watchdog reads.
-int perf_ticks();
+// The heartbeat the watchdog reads.
 uint32_t perf_heartbeat();
 // Back to a fresh run, the watchdog aside (tests).
 void perf_reset();

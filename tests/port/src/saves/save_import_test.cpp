@@ -98,7 +98,8 @@ TEST_F(SaveImport, UnsafeOrOversizedOneFileSavesAreRefusedAndChangeNothing) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(pc_saves_import(temp("junk.vasksave").c_str()), 0);
   EXPECT_EQ(pc_saves_import(temp("notes.txt").c_str()), 0);
-  testing::internal::GetCapturedStderr();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(has(err, temp("junk.vasksave") + " is not imported: it is no zip archive\n")) << err;
   EXPECT_EQ(names(saves()), std::vector<std::string>{"Slot 1"});
 }
 

@@ -5,6 +5,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "studio/linux/fonts.h"
 #include "studio/log.h"
 #include "studio/paint.h"
+#include "studio/tabs.h"
 #include "studio/theme.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
@@ -106,6 +108,33 @@ TEST_F(StudioPaintGpu, TheCurrentTabOpensIntoThePageAndTheToastLiesOverIt) {
     const Colour box = g.pal.dark ? Colour{15 / 255.0f, 17 / 255.0f, 15 / 255.0f, 1} : g.pal.card;
     EXPECT_TRUE(near(at(bx + 5, L.h - 37), box)) << theme;
     EXPECT_TRUE(near(at(bx - 6, L.h - 37), g.pal.bg)) << theme;
+  }
+}
+
+// Each frame remembers where its tab stands: an editor's page and the selected species'
+// page with their scroll, for the rail to go back to; Home and a species that is not the
+// selected one are not places.
+TEST_F(StudioPaintGpu, EachFrameRemembersTheEditorsAndTheSelectedSpeciesPlace) {
+  g.all.resize(3);
+  struct Case {
+    int page;
+    int selected;
+    float scroll;
+    int place;  // the entry of `places` that takes it, -1 none
+  } cases[] = {{editor_page(3), -1, 40, 3}, {1, 1, 25, 0}, {2, 1, 60, -1}, {kHome, 1, 10, -1}};
+  for (const Case& c : cases) {
+    for (WinState::Place& p : g.places) p = WinState::Place{};
+    g.page_tabs = {c.page};
+    g.tab_hist = {{c.page}};
+    g.tab_pos = {0};
+    g.cur_tab = 0;
+    g.selected = c.selected;
+    g.pscroll = c.scroll;
+    paint();
+    for (int e = 0; e < kEditorCount; ++e) {
+      EXPECT_EQ(g.places[e].page, e == c.place ? c.page : INT_MIN) << c.page << " editor " << e;
+      if (e == c.place) EXPECT_FLOAT_EQ(g.places[e].scroll, c.scroll) << c.page;
+    }
   }
 }
 

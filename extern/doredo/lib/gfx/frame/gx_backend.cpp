@@ -46,6 +46,22 @@ public:
     return find_pipeline(ShaderType::GX, config_bytes(m_config), get_render_target_layout(),
                          gx::g_gxState.drawsBlocking);
   }
+  // The ubershader stands in for a specialised pipeline that is not compiled yet (or for
+  // every eligible state, as its mode says): the config becomes the shared one, its program
+  // the encoding of the state it replaces.
+  bool uber_enabled() override { return gx::uber_enabled(); }
+  bool uber_hybrid() override { return gx::uber_hybrid(); }
+  bool uber_eligible() override { return gx::uber_eligible(m_config.shaderConfig); }
+  bool find_pipeline_if_ready(uint64_t, PipelineRef& ref) override {
+    if (detail::recording_packet() == nullptr) return false;
+    return gfx::find_pipeline_if_ready(config_bytes(m_config), get_render_target_layout(), ref);
+  }
+  void uber_convert() override {
+    gx::uber_encode_program(m_config.shaderConfig);
+    gx::uber_normalize(m_config.shaderConfig);
+    gx::uber_canonicalize_state(m_config);
+  }
+  uint32_t uber_texture_mask() override { return gx::uber_texture_mask(); }
   Range build_uniform(const gx::DrawShaderInfo&) override {
     m_uniform.clear();
     m_uniform.reserve(m_info.uniformSize);

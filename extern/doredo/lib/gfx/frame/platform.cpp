@@ -634,7 +634,7 @@ void doredo_set_log_level(DoredoLogLevel level) { doredo::g_config.logLevel = le
 void doredo_set_pause_on_focus_lost(bool value) { doredo::g_config.pauseOnFocusLost = value; }
 void doredo_set_background_input(bool value) {
   doredo::g_config.allowJoystickBackgroundEvents = value;
-  SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", value ? "1" : "0");
+  doredo::window::set_background_input(value);
 }
 void doredo_set_resampler(DoredoSampler sampler) { doredo::webgpu::set_resampler(sampler); }
 void doredo_set_timescale(float scale) { doredo::time::set_scale(scale); }

@@ -73,6 +73,10 @@ s32 auxScratch[3][kMaxFrames];
 s32 convertScratch[5][kMaxFrames];
 s32 lastContribution[KAISYN_PC_MAX_VOICES][kChannels];
 u32 depopCursor = 0;
+// Frames of each studio's ring still to be swept before all of it is zero again: a voice's
+// fade is written anywhere in the ring, and one whole turn of the cursor clears it. While
+// it is zero, the cycle has no fade to add or clear.
+u32 depopLive[KAISYN_PC_MAX_STUDIOS];
 u32 renderOffset = 0;
 
 SND_PC_VOICE_GAIN voiceGain = nullptr;
@@ -135,7 +139,9 @@ void retire_contribution(DSPvoice* v) {
   if (idx >= KAISYN_PC_MAX_VOICES) return;
   const u32 rate = salPCMixRate();
   const s32 frames = static_cast<s32>((rate + 199) / 200);
-  s32(*ring)[kDepopFrames] = depop[v->studio < KAISYN_PC_MAX_STUDIOS ? v->studio : 0];
+  const u32 studio = v->studio < KAISYN_PC_MAX_STUDIOS ? v->studio : 0;
+  s32(*ring)[kDepopFrames] = depop[studio];
+  depopLive[studio] = kDepopFrames + kMaxFrames;
   for (int c = 0; c < kChannels; ++c) {
     const s32 last = lastContribution[idx][c];
     if (last == 0) continue;
@@ -156,34 +162,16 @@ void end_voice(DSPvoice* v, const char* why, int message) {
   }
 }
 
-u16* last_volumes(DSPvoice* v, int c) {
-  switch (c) {
-    case 0: return &v->lastVolL;
-    case 1: return &v->lastVolR;
-    case 2: return &v->lastVolS;
-    case 3: return &v->lastVolLa;
-    case 4: return &v->lastVolRa;
-    case 5: return &v->lastVolSa;
-    case 6: return &v->lastVolLb;
-    case 7: return &v->lastVolRb;
-    case 8: return &v->lastVolSb;
-    default: return &v->lastVolRear[c - 9];
-  }
-}
-u16 target_volume(const DSPvoice* v, int c) {
-  switch (c) {
-    case 0: return v->volL;
-    case 1: return v->volR;
-    case 2: return v->volS;
-    case 3: return v->volLa;
-    case 4: return v->volRa;
-    case 5: return v->volSa;
-    case 6: return v->volLb;
-    case 7: return v->volRb;
-    case 8: return v->volSb;
-    default: return v->volRear[c - 9];
-  }
-}
+// The nine front channels' volumes as members, so that a channel's volume is one load.
+constexpr u16 DSPvoice::*kLastVolume[9] = {&DSPvoice::lastVolL,  &DSPvoice::lastVolR,  &DSPvoice::lastVolS,
+                                           &DSPvoice::lastVolLa, &DSPvoice::lastVolRa, &DSPvoice::lastVolSa,
+                                           &DSPvoice::lastVolLb, &DSPvoice::lastVolRb, &DSPvoice::lastVolSb};
+constexpr u16 DSPvoice::*kTargetVolume[9] = {&DSPvoice::volL,  &DSPvoice::volR,  &DSPvoice::volS,
+                                             &DSPvoice::volLa, &DSPvoice::volRa, &DSPvoice::volSa,
+                                             &DSPvoice::volLb, &DSPvoice::volRb, &DSPvoice::volSb};
+
+inline u16* last_volumes(DSPvoice* v, int c) { return c < 9 ? &(v->*kLastVolume[c]) : &v->lastVolRear[c - 9]; }
+inline u16 target_volume(const DSPvoice* v, int c) { return c < 9 ? v->*kTargetVolume[c] : v->volRear[c - 9]; }
 
 u32 itd_target(const DSPvoice* v, int ear) {
   if ((v->flags & DSP_FLAG_ITD) == 0) return 0;
@@ -544,6 +532,24 @@ void render_segment(DSPvoice* v, VoiceResamplerState& rs, u32 pitch, u32 n, s32 
   if (steady != 0) mix_many(steadyOut, steadySig, steadyVol, steady, n, envLevel ? nullptr : envRamp);
 }
 
+// Segments waiting to be mixed as one run: where it starts, its frames, its level and
+// pitch, and its last segment (whose read-ahead cursor the voice ends the run at).
+struct PendingRun {
+  u32 offset = 0;
+  u32 frames = 0;
+  s32 env = 0;
+  u32 pitch = 0;
+  u32 segment = 0;
+};
+
+// Whether every channel the voice reaches holds its volume through the cycle.
+bool volumes_held(DSPvoice* v, s32* const dest[kChannels]) {
+  for (int c = 0; c < kChannels; ++c) {
+    if (dest[c] != nullptr && *last_volumes(v, c) != target_volume(v, c)) return false;
+  }
+  return true;
+}
+
 void log_voice_start(const DSPvoice* v) {
   int pslot = v->lastUpdate.pitch == 0xFF ? -1 : v->lastUpdate.pitch;
   u32 pnow = pslot >= 0 && pslot < 5 ? v->pitch[pslot] : 0;
@@ -604,11 +610,26 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
   }
   if (rs == nullptr) return;
   start_cycle_block(v, *rs, firstSegment);
+  // Segments whose mix is the same per frame (the whole cycle read ahead, a level envelope
+  // at one value, every volume held) are mixed as one run: the mix of a frame does not
+  // depend on where a segment ends, only the set-up per segment would be paid again.
+  const bool joinable = cycleBlock.active && v->smp_info.addr != nullptr &&
+                        rs->tail < resampler_length(v->srcTypeSelect) && volumes_held(v, dest);
+  PendingRun run;
+  const auto flush = [&](u32 segment) {
+    if (run.frames != 0) {
+      renderOffset = run.offset;
+      render_segment(v, *rs, run.pitch, run.frames, run.env, run.env, run.segment, dest);
+      run.frames = 0;
+    }
+    renderOffset = segmentOffset[segment];
+  };
   for (u32 i = firstSegment; i < 5; ++i) {
     renderOffset = segmentOffset[i];
     const u32 n = segmentOffset[i + 1] - segmentOffset[i];
     const u32 changed = v->changed[i];
     if (changed & DSP_CHG_BREAK) {
+      flush(i);
       v->postBreak = 1;
       end_voice(v, "break", -1);
       return;
@@ -624,6 +645,7 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
       if (changed & DSP_CHG_PITCH) v->playInfo.pitch = v->pitch[i];
     }
     if ((changed & DSP_CHG_ADSR) && adsrSetup(&v->adsr)) {
+      flush(i);
       end_voice(v, "adsr", 0);
       return;
     }
@@ -636,23 +658,35 @@ void process_voice(DSPvoice* v, s32* const dest[kChannels]) {
     if (v->smp_info.addr != nullptr) {
       const u32 pitch = v->playInfo.pitch != 0 ? v->playInfo.pitch : v->pitch[0];
       if (pitch == 0 && v->srcTypeSelect != 2) {
+        flush(i);
         if (finished) {
           end_voice(v, "adsr", 0);
           return;
         }
         continue;
       }
-      render_segment(v, *rs, pitch, n, envStart, envEnd, i, dest);
+      if (joinable && envStart == envEnd) {
+        if (run.frames != 0 && (run.env != envStart || run.pitch != pitch)) flush(i);
+        if (run.frames == 0) run = PendingRun{segmentOffset[i], 0, envStart, pitch, i};
+        run.frames += n;
+        run.segment = i;
+      } else {
+        flush(i);
+        render_segment(v, *rs, pitch, n, envStart, envEnd, i, dest);
+      }
     }
     if (rs->tail >= resampler_length(v->srcTypeSelect)) {
+      flush(i);
       end_voice(v, "sample", 0);
       return;
     }
     if (finished) {
+      flush(i);
       end_voice(v, "adsr", 0);
       return;
     }
   }
+  flush(4);
   adopt_targets(v, rs);
 }
 
@@ -665,7 +699,7 @@ void studio_steps(u32 s, s32* const dest[kChannels]) {
   const u32 frames = salPCCycleFrames;
   const u32 rate = salPCMixRate();
   // De-pop ring.
-  for (int c = 0; c < kChannels; ++c) {
+  for (int c = 0; c < kChannels && depopLive[s] != 0; ++c) {
     s32* ring = depop[s][c];
     // In the runs that do not wrap, so that each is one plain loop.
     for (u32 k = 0; k < frames;) {
@@ -800,6 +834,7 @@ double salPCCurrentSeconds(void) {
 bool salInitAi(SND_PC_CONTROL_CALLBACK callback, u32, u32* outFreq) {
   salPCResetOutput(callback);
   std::memset(depop, 0, sizeof(depop));
+  std::memset(depopLive, 0, sizeof(depopLive));
   std::memset(lastContribution, 0, sizeof(lastContribution));
   std::memset(voiceResampler, 0, sizeof(voiceResampler));
   std::memset(effectHistory, 0, sizeof(effectHistory));
@@ -841,6 +876,7 @@ void salCtrlDsp(s16* dest) {
   }
   settle_read_ahead();
   depopCursor = (depopCursor + frames) % kDepopFrames;
+  for (u32& live : depopLive) live = live > frames ? live - frames : 0;
   if (dest == nullptr) return;
   const u32 channels = salPCChannels();
   for (u32 k = 0; k < frames; ++k) {
@@ -870,6 +906,7 @@ void salActivateStudio(u8 studio, u32 isMaster, SND_STUDIO_TYPE type) {
   if (st.busMemory != nullptr) std::memset(st.busMemory, 0, KAISYN_PC_BUS_BYTES);
   std::memset(rearMain[studio], 0, sizeof(rearMain[studio]));
   std::memset(depop[studio], 0, sizeof(depop[studio]));
+  depopLive[studio] = 0;
   std::memset(effectHistory[studio], 0, sizeof(effectHistory[studio]));
   std::memset(studioHistory[studio], 0, sizeof(studioHistory[studio]));
   st.voiceRoot = nullptr;

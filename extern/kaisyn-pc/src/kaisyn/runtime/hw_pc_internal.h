@@ -206,10 +206,6 @@ void salPCCollectSongs(void);
 // (the table's decodeGroup).
 int salPCDecodePushedGroup(void** prj, void** pool, void** sdir, void* samples, u32* projectBytes);
 
-// The output's gain and playback speed as last set.
-float salPCMasterGain(void);
-float salPCPlaybackSpeed(void);
-
 // Hardware layer state.
 extern DSPvoice* dspVoice;
 extern DSPstudioinfo dspStudio[KAISYN_PC_MAX_STUDIOS];

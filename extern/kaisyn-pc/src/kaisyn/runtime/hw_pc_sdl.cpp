@@ -386,8 +386,4 @@ bool sndPCRenderManual(uint32_t blocks) {
   return true;
 }
 
-// The values the stream was last given (tests and the settings overlay read them back).
-float salPCMasterGain(void) { return masterGain; }
-float salPCPlaybackSpeed(void) { return playbackSpeed; }
-
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "doredo/gfx/texture.hpp"
@@ -256,6 +257,28 @@ TEST_F(TexturePackRegistry, ATextureDrawnAgainAndAgainKeepsItsPlaceAndSeesEveryC
   EXPECT_NE(replaced->handle, firstA->handle);
   detail::set_cache_budget_for_tests(0);
   tr::set_cache_hooks({});
+}
+
+TEST_F(TexturePackRegistry, AHandleFromARepeatedDrawKeepsItsTextureUntilTheDrawLetsGo) {
+  const GXTexObj_ obj = object(kTexels.data());
+  const TextureSourceKey a = source(0xA);
+  register_replacement(a, raw(), {});
+  auto first = tr::find_source_replacement(obj, a);
+  ASSERT_TRUE(first && first->handle);
+  const std::weak_ptr<doredo::gfx::TextureRef> texture = first->handle;
+  auto again = tr::find_source_replacement(obj, a);
+  ASSERT_TRUE(again && again->handle);
+  doredo::gfx::TextureHandle held = again->handle;
+  EXPECT_EQ(held, first->handle);
+  first.reset();
+  again.reset();
+  // The pack lets go of everything; the draw still holds a whole texture.
+  clear_replacements();
+  ASSERT_FALSE(texture.expired());
+  EXPECT_EQ(held->size.width, 16u);
+  EXPECT_EQ(held->size.height, 16u);
+  held.reset();
+  EXPECT_TRUE(texture.expired());
 }
 
 }  // namespace

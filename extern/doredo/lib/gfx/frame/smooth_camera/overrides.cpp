@@ -119,7 +119,6 @@ bool copy_immediates(const gx::DrawImmediateData& immediates, uint32_t vtxStart,
 
 }  // namespace
 
-const BlendDevice& dawn_blend_device() { return g_dawnDevice; }
 void set_blend_device(const BlendDevice* device) { g_device = device; }
 const BlendDevice& blend_device() { return g_device != nullptr ? *g_device : g_dawnDevice; }
 Patch& patch() { return g_patch; }

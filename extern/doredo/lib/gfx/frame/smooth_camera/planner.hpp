@@ -308,7 +308,6 @@ struct BlendDevice {
   WGPUBindGroup (*shared_group)();
   void (*release)();
 };
-const BlendDevice& dawn_blend_device();
 // Null: the device's own.
 void set_blend_device(const BlendDevice* device);
 const BlendDevice& blend_device();

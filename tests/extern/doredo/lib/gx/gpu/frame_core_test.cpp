@@ -18,10 +18,13 @@
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/frame_state.hpp"
+#include "doredo/gfx/pipeline_cache.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
+#include "doredo/gx/draw.hpp"
+#include "doredo/gx/ubershader.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/render_worker_hooks.hpp"
@@ -430,7 +433,8 @@ struct Vtx {
 // colour elsewhere, and checks the pixels. `fill` runs first in the frame. The triangle
 // is drawn as a strip (so it has indices) with colours from an indexed array (so it has
 // storage data).
-void FrameCoreTest_draw_and_check(const std::function<void(gfx::detail::FramePacket&)>& fill) {
+void FrameCoreTest_draw_and_check(const std::function<void(gfx::detail::FramePacket&)>& fill,
+                                  const std::function<void()>& state = {}) {
   namespace fifo = doredo::gx::fifo;
   const uint32_t w = frame_buffer().size.width, h = frame_buffer().size.height;
   ASSERT_GT(w, 0u);
@@ -451,6 +455,7 @@ void FrameCoreTest_draw_and_check(const std::function<void(gfx::detail::FramePac
   GXSetNumTevStages(1);
   GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
   GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+  if (state) state();
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
   GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
@@ -520,6 +525,28 @@ TEST_F(FrameCoreTest, GxTriangleWhoseDataSpilledStillDraws) {
   // Vertices, indices, the colour array, the uniform block and the immediates at least.
   EXPECT_GE(stats.lastSpillPushes, 5u);
   EXPECT_GE(stats.lastSpillBytes, 3u * 16 + 3 * 2 + 12 + 64);
+}
+
+// A state whose specialised pipeline was never compiled draws at once through the
+// ubershader (the hybrid mode, the default), which asks for the specialised one; a later
+// frame draws with that one when it is there. The pixels are the same either way.
+TEST_F(FrameCoreTest, AStateNotCompiledYetDrawsThroughTheUbershaderThenItsOwnPipeline) {
+  namespace gx = doredo::gx;
+  ASSERT_TRUE(gx::uber_enabled());
+  ASSERT_TRUE(gx::uber_hybrid());
+  // An alpha test that every pixel passes: a shader no other test of this program draws.
+  const auto state = [] { GXSetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_ALWAYS, 0); };
+  const gx::fifo::UberCounters first = gx::fifo::uber_counters();
+  FrameCoreTest_draw_and_check([](gfx::detail::FramePacket&) {}, state);
+  const gx::fifo::UberCounters drawn = gx::fifo::uber_counters();
+  EXPECT_EQ(drawn.uberTaken, first.uberTaken + 1);
+  EXPECT_EQ(drawn.specialized, first.specialized);
+  ASSERT_TRUE(vask_test::wait_until([] { return gfx::pipeline_counts().queued == 0; },
+                                    "the specialised pipeline's compilation"));
+  FrameCoreTest_draw_and_check([](gfx::detail::FramePacket&) {}, state);
+  const gx::fifo::UberCounters again = gx::fifo::uber_counters();
+  EXPECT_EQ(again.specialized, drawn.specialized + 1);
+  EXPECT_EQ(again.uberTaken, drawn.uberTaken);
 }
 
 }  // namespace

@@ -41,9 +41,6 @@ inline constexpr size_t ClearPipelineConfigSize = 8;
 inline constexpr size_t GXPipelineConfigSize = 2772;
 inline constexpr size_t RmlPipelineConfigSize = 36;
 
-uint32_t pipeline_config_version(ShaderType type);
-size_t pipeline_config_size(ShaderType type);
-
 namespace clear {
 
 struct PipelineConfig {

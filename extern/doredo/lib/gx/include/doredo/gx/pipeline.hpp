@@ -220,7 +220,6 @@ bool initialized();
 const wgpu::BindGroupLayout& static_bind_group_layout();
 const wgpu::BindGroupLayout& uniform_bind_group_layout();
 const wgpu::BindGroupLayout& texture_bind_group_layout();
-const wgpu::PipelineLayout& pipeline_layout();
 const wgpu::TextureView& empty_texture_view();
 const wgpu::Sampler& empty_sampler();
 const wgpu::BindGroup& empty_texture_bind_group();

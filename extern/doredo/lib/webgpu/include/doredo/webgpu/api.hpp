@@ -302,6 +302,5 @@ std::string_view status_name(WGPUStatus value);
 std::string_view wait_status_name(WGPUWaitStatus value);
 std::string_view request_adapter_status_name(WGPURequestAdapterStatus value);
 std::string_view surface_texture_status_name(WGPUSurfaceGetCurrentTextureStatus value);
-std::string_view error_type_name(WGPUErrorType value);
 
 }  // namespace doredo::webgpu
