@@ -268,6 +268,22 @@ TEST_F(FloorManager, TheFirstRoomFollowsTheVersionOrTheHook) {
   EXPECT_EQ(lbl_8047ACC8->floorId, 922u + 0x5001u);
 }
 
+// A new game enters its first room from no room at all: nothing is looked up for the room
+// before it, so the run's log shows no missing room.
+TEST_F(FloorManager, TheFirstRoomIsEnteredFromNoRoomWithoutAMissingRoom) {
+  Room a;
+  a.kind = 5, a.group = 40, a.id = 921;
+  install({a});
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  fn_801128A0();
+  const bool entered = running(921);
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(out.find("no room 0x0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("not in the 1 floor records"), std::string::npos) << out;
+}
+
 TEST_F(FloorManager, TheRoomTableSaysWhetherItHoldsARoom) {
   EXPECT_FALSE(pc_floor_room_known(921));  // no table installed
   Room a;
