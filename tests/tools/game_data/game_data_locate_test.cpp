@@ -655,6 +655,18 @@ void reader(ppc_test::Code& c, int16_t word, int16_t count) {
   c.blr();
 }
 
+// A reader that loads, through lis/lwz, the word at `offset` of the data section, which
+// holds `value`, then a count word of 2 through r13.
+void data_word_reader(Program& p, uint32_t offset, uint32_t value) {
+  constexpr int16_t kCountWord = -0x7FEC;
+  dol_test::put32(p.data, offset, value);
+  small_word(p, kCountWord, 2);
+  p.code.lis(5, uint16_t((kData + offset + 0x8000) >> 16));
+  p.code.lwz(3, int16_t((kData + offset) & 0xFFFF), 5);
+  p.code.lwz(4, kCountWord, 13);
+  p.code.blr();
+}
+
 }  // namespace
 
 TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
@@ -685,13 +697,8 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
        "fn_80003200) points to it, its count the word at 0x80610014\n"},
       {"through a word of a formed address, beside a count word",
        [](Program& p) {
-         dol_test::put32(p.data, 0x100, kData + 0x200);
-         small_word(p, kCount, 2);
          p.code.align_to(kReader);
-         p.code.lis(5, uint16_t((kData + 0x100 + 0x8000) >> 16));
-         p.code.lwz(3, int16_t((kData + 0x100) & 0xFFFF), 5);
-         p.code.lwz(4, kCount, 13);
-         p.code.blr();
+         data_word_reader(p, 0x100, kData + 0x200);
        },
        table, kData + 0x200, "the word at 0x80600100 (lis/load at 0x80003204 in fn_80003200) points to it"},
       {"two words that point into the data",
@@ -731,13 +738,8 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
        table, 0, "tab: the code's 0x80600008 (32 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)"},
       {"a table that holds the word pointing to it",
        [](Program& p) {
-         dol_test::put32(p.data, 0x108, kData + 0x100);
-         small_word(p, kCount, 2);
          p.code.align_to(kReader);
-         p.code.lis(5, uint16_t((kData + 0x108 + 0x8000) >> 16));
-         p.code.lwz(3, int16_t((kData + 0x108) & 0xFFFF), 5);
-         p.code.lwz(4, kCount, 13);
-         p.code.blr();
+         data_word_reader(p, 0x108, kData + 0x100);
        },
        table, 0, "tab: the word at 0x80600108 that points to it lies inside it (0x80600100, 32 bytes)"},
       {"its count taken from the word that points to it",
