@@ -48,14 +48,16 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
       {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
-       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}},
+       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_SLICE_LOG", "1"}},
       field_main);
 
   // The table of archives is read through the name the game's data places, the boot
   // sequence runs through its logo and sound archives, the room table is handed to the
   // room manager, and the common archive's entries reach their readers through the entry
   // groups the executable holds: the font opens and the common script registers. The room
-  // system then enters the first room of a new game: its archive's script registers, the
+  // system then enters the first room of a new game (921, which the game-state log tells),
+  // its archive's script registers, the
   // hero and the partner open from the field archive and the field's main script starts.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
@@ -63,7 +65,8 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
                             "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 3 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
-                            "[game] start-up: the room system (fn_801128A0)\n", "[game] start-up: done\n",
+                            "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
+                            "[game] start-up: done\n",
                             "[script] register 0x03A0 ", "[people] open group 0 index 100 object 0x00F70400 -> ok",
                             "[people] open group 0 index 101 object 0x00F30400 -> ok", field_main,
                             "[exit] clean: ended by SIGTERM"});
