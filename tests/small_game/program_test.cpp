@@ -57,8 +57,8 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
   // room manager, and the common archive's entries reach their readers through the entry
   // groups the executable holds: the font opens and the common script registers. The room
   // system then enters the first room of a new game (921, which the game-state log tells),
-  // its archive's script registers, the
-  // hero and the partner open from the field archive and the field's main script starts.
+  // its archive's script registers, the hero and the partner open from the field archive
+  // and the field's main script starts.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
