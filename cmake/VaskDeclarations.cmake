@@ -83,8 +83,8 @@ function(vask_declarations_check program)
     get_target_property(type ${item} TYPE)
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
       target_compile_options(${item} PRIVATE $<$<COMPILE_LANGUAGE:CXX,C>:-flto -ffat-lto-objects>)
-      # Assembly objects carry no link-time form.
-      list(APPEND objects "$<FILTER:$<TARGET_OBJECTS:${item}>,EXCLUDE,\\.[sS]\\.o$>")
+      # Assembly objects carry no link-time form; a precompiled header is no object at all.
+      list(APPEND objects "$<FILTER:$<TARGET_OBJECTS:${item}>,EXCLUDE,(\\.[sS]\\.o|\\.gch)$>")
       list(APPEND built ${item})
     endif()
     if(NOT type STREQUAL "INTERFACE_LIBRARY")

@@ -52,15 +52,6 @@ function(vask_test_link target)
   endif()
 endfunction()
 
-# The compiler cache keeps an object built with a precompiled header only when told that the
-# header stands for its source.
-function(vask_test_cache target)
-  if(VASK_CCACHE)
-    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
-                 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${VASK_CCACHE})
-  endif()
-endfunction()
-
 # Most of a test source's compile time goes to instantiating GoogleTest's and GoogleMock's
 # assertion templates, which a precompiled header cannot hold: a test program's own sources
 # are compiled in batches of this many, one translation unit a batch, so that each batch
@@ -113,7 +104,7 @@ function(vask_test_build target)
       else()
         vask_sanitize(vask_test_pch_${kind})
       endif()
-      vask_test_cache(vask_test_pch_${kind})
+      vask_pch_cache(vask_test_pch_${kind})
     endif()
     target_precompile_headers(${target} REUSE_FROM vask_test_pch_${kind})
   endif()
@@ -122,7 +113,7 @@ function(vask_test_build target)
                           UNITY_BUILD_BATCH_SIZE ${VASK_TEST_UNITY_BATCH})
   endif()
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vask_test_skip_c_pch [[${target}]])")
-  vask_test_cache(${target})
+  vask_pch_cache(${target})
   vask_test_link(${target})
 endfunction()
 

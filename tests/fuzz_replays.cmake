@@ -307,6 +307,12 @@ vask_fuzz_replay(ui_text_fuzz
 set(vask_ui_dir ${PROJECT_SOURCE_DIR}/port/src/ui)
 vask_fuzz_replay(rml_parse_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp
                  INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base)
+set(vask_ui_layout_sources ${vask_ui_dir}/ui_style.cpp ${vask_ui_dir}/ui_style_sheet.cpp ${vask_ui_dir}/ui_layout.cpp
+    ${vask_ui_dir}/ui_layout_inline.cpp ${vask_ui_dir}/ui_layout_flex.cpp)
+vask_fuzz_replay(ui_style_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp ${vask_ui_layout_sources}
+                 ${vask_ui_dir}/ui_paint_filters.cpp
+                 INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base
+                 INPUTS ${PROJECT_SOURCE_DIR}/ui/hub.rml ${PROJECT_SOURCE_DIR}/ui/settings.rml ${PROJECT_SOURCE_DIR}/ui/controls.rml)
 # The canvas's texts go through the UI font engine when it is installed, so its sources come too.
 set(vask_ui_text_sources ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_engine.cpp
     ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_provider.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_family.cpp
@@ -316,6 +322,7 @@ set(vask_ui_text_sources ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_engine.
 set(vask_ui_text_includes ${PROJECT_SOURCE_DIR}/port/src/hub_text ${PROJECT_SOURCE_DIR}/port/src/text)
 vask_fuzz_replay(ui_text_input_fuzz NO_PIE SOURCES ${vask_ui_dir}/ui_presenter.cpp ${vask_ui_dir}/ui_canvas.cpp
                  ${vask_ui_dir}/ui_canvas_text.cpp ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp
+                 ${vask_ui_layout_sources}
                  ${vask_ui_text_sources}
                  INCLUDES ${vask_ui_dir} ${vask_ui_text_includes}
                  LIBS doredo_rmlui doredo_input doredo_base Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI)

@@ -321,6 +321,12 @@ u32 mainGameThread(void) {
   sodateyaHeroCallBackInit();
   memcardInit();
   fputs("[game] start-up: the room system (fn_801128A0)\n", stderr);
+  // The room system opens the first room at once; a table without it opens nothing and
+  // the game would wait on a room that never comes.
+  static char first_room[96];
+  snprintf(first_room, sizeof first_room, "room %u, the first room, which the room table does not hold",
+           unsigned(pc_floor_first_room()));
+  require(pc_floor_room_known(pc_floor_first_room()), first_room);
   fn_801128A0();
   clear_low_memory();
   fputs("[game] start-up: done\n", stderr);

@@ -49,14 +49,19 @@ TEST(SmallGameProgram, StartsOnItsDiscAndSaysWhatStopsIt) {
        {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}});
 
   // The table of archives is read through the name the game's data places, the boot
-  // sequence runs through its logo and sound archives, and the room table is handed to the
-  // room manager; the table resources are the next piece the game's data does not place:
-  // the game thread stops there, in its box, and ends with its code.
+  // sequence runs through its logo and sound archives, the room table is handed to the
+  // room manager, and the common archive's entries reach their readers through the entry
+  // groups the executable holds: the font opens, the common script registers and the
+  // module's table resources are there. The first room of a new game is the next thing
+  // the small disc lacks: the game thread stops there, in its box, and ends with its code.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
-  const std::string stop = "table resource 1, the second message font";
+  EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
+  const std::string stop = "room 921, the first room, which the room table does not hold";
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 2 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
+                            "[KXlog] [font] open id 1", "[script] register ",
+                            "[game] start-up: the room system (fn_801128A0)\n",
                             "[velmaris] the game cannot start: " + stop,
                             "[exit] clean: the game could not start: " + stop});
   EXPECT_EQ(run.log.find("[fsys] no table of contents"), std::string::npos) << run.log;

@@ -215,6 +215,13 @@ Game make(const AddressOf& address_of) {
     g.pieces.push_back({"native " + std::to_string(n.number) + "'s arguments", "lbl_802E1CF0", kinds, {}, 0, true,
                         n.number * 12 + 4});
   }
+  // The entry groups' file-type codes beside the functions the executable binds to them.
+  for (uint32_t row = 0; row < kReadRows; ++row) {
+    Bytes code(4, 0);
+    put32(code, 0, code_of(FileType(row)));
+    g.pieces.push_back({"entry group " + std::to_string(row) + "'s file type", "fsysGroupTable", code, {}, 0, true,
+                        row * 16 + 4});
+  }
   add_field(g);
   add_battle(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},

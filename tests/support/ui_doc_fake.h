@@ -103,7 +103,10 @@ class FakeUiContext final : public vask::ui::UiContext {
       return advance * static_cast<float>(letters);
     });
     // Every element is laid out; those the test placed get their boxes.
-    doc->set_layout_step([this](vask::ui::RmlDocument& d) { place(*d.root()); });
+    doc->set_layout_step([this](vask::ui::RmlDocument& d) {
+      d.root()->clear_layout();
+      place(*d.root());
+    });
     doc->layout_now();
     documents.push_back(std::move(doc));
     return documents.back().get();

@@ -25,7 +25,8 @@ typedef struct PcShortcutMember {
   int32_t value;
 } PcShortcutMember;
 
-// Player 1's default keys, then PADInit (not in automated runs).
+// Player 1's default keys, then PADInit (not in automated runs); once a run, the first
+// call of the hub waiting for a disc or of start-up.
 void pc_controls_init(void);
 
 // Menu shortcuts (`keyboard` non-zero: the keyboard's, else the controller's) and the quit

@@ -10,7 +10,11 @@
 extern "C" {
 
 void pc_controls_init(void) {
-  if (pc_platform_automated_run()) return;
+  // Once a run: the hub that waits for a disc calls it before start-up gets to it, so the
+  // keys work there too.
+  static bool s_done = false;
+  if (s_done || pc_platform_automated_run()) return;
+  s_done = true;
   static const struct {
     int scancode;
     PADButton button;

@@ -132,12 +132,6 @@ void buttons(std::string& p, std::initializer_list<const char*> names, int focus
   p += "</div>";
 }
 
-std::string escaped_value(const std::string& v) {
-  std::string r;
-  for (const char c : v) r += c == '\'' ? std::string("&#39;") : std::string(1, c);
-  return r;
-}
-
 std::string shown(const std::string& name) { return vask::ui::rml_escape(profile_shown(name)); }
 
 }  // namespace
@@ -296,7 +290,7 @@ std::string prompt_rml(std::string& key) {
     }
     start(tx(fresh ? "controls.name.new" : "controls.name.rename"),
           tx(fresh ? "controls.name.new.how" : "controls.name.rename.how"));
-    p += "</span><input type='text' id='pname' maxlength='24' value='" + escaped_value(value) + "'/>";
+    p += "</span><input type='text' id='pname' maxlength='24' value=\"" + vask::ui::rml_escape(value) + "\"/>";
     if (!pr.name_error.empty()) p += "<span class='perr'>" + pr.name_error + "</span>";
     buttons(p, {"common.cancel", fresh ? "controls.create" : "label.rename"}, s.dialog_focus, 1);
     key = "name|" + std::to_string(int(s.dialog)) + "|" + pr.name_error + "|" + std::to_string(s.dialog_focus);

@@ -63,10 +63,15 @@ void fill() {
   vask::ui::UiElement* box = page_element("langs");
   if (box == nullptr) return;
   std::string rml = "<div class=\"ltitle\">" + vask::ui::rml_escape(tx("langs.page.title")) + "</div><div id=\"lrows\">";
-  if (s_discs.empty()) rml += "<div class=\"lnone\">" + vask::ui::rml_escape(tx("langs.page.none")) + "</div>";
+  // Without the USA disc a dropped file is offered as that disc, so the page does not ask
+  // for a drop then.
+  if (s_discs.empty()) {
+    rml += "<div class=\"lnone\">" + vask::ui::rml_escape(tx(hub::s_no_disc ? "langs.page.none.no_disc" : "langs.page.none")) +
+           "</div>";
+  }
   for (size_t i = 0; i < s_discs.size(); ++i) {
     rml += "<div class=\"lrow r" + std::to_string(s_discs[i].region) + "\" id=\"lrow-" + std::to_string(i) +
-           "\"><span class=\"lname\">" + vask::ui::rml_escape(s_discs[i].name) + "</span> <span class=\"lid\">" +
+           "\"><span class=\"licon\"></span><span class=\"lname\">" + vask::ui::rml_escape(s_discs[i].name) + "</span> <span class=\"lid\">" +
            vask::ui::rml_escape(s_discs[i].id) + "</span></div>";
   }
   if (s_copy_state.load() == 1) {

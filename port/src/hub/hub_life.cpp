@@ -330,6 +330,7 @@ extern "C" int pc_hub_wait_for_disc(void) {
     pc_dialog_error(pc_text("disc.missing.title"), text.c_str());
     return 0;
   }
+  pc_controls_init();  // the keyboard plays the pad in the hub and the controls screen
   hub::wait_start();
   for (;;) {
     const int r = hub::wait_pass();

@@ -20,6 +20,7 @@
 #include "pc_settings.h"
 #include "pc_text.h"
 #include "rml_tree.h"
+#include "ui_window.h"
 
 using doredo::input::ButtonChanged;
 using doredo::input::EventResult;
@@ -64,8 +65,8 @@ std::string row_rml(const PcSaveInfo& info, int index) {
   if (index == s_focus) classes += " sfocus";
   if (info.slot == pc_saves_current()) classes += " scur";
   if (info.is_vasksave) classes += " svask";
-  return "<div class=\"" + classes + "\" id=\"srow-" + n + "\"><div class=\"sname\">" + esc(info.name) +
-         "</div><div class=\"sline\">" + line + "</div></div>";
+  return "<div class=\"" + classes + "\" id=\"srow-" + n + "\"><div class=\"sicon\"></div><div class=\"stext\">" +
+         "<div class=\"sname\">" + esc(info.name) + "</div><div class=\"sline\">" + line + "</div></div></div>";
 }
 
 // The rows, the name field and the buttons, or the copy question while one is asked.
@@ -296,7 +297,9 @@ EventResult hub_saves_event(const InputEvent& event) {
         fill();
         return EventResult::Consume;
       }
-      return EventResult::Pass;
+      // The other keys are the field's.
+      vask::ui::window_input(event);
+      return EventResult::Consume;
     }
     if (!k->pressed) return EventResult::Consume;
     if (!s_loose.empty()) {
@@ -322,7 +325,10 @@ EventResult hub_saves_event(const InputEvent& event) {
     }
     return EventResult::Consume;
   }
-  return EventResult::Pass;
+  // The pointer, the wheel and typed text are the page's own: its rows, field and buttons.
+  if (event.payload.get_if<doredo::input::AxisChanged>() != nullptr) return EventResult::Consume;
+  vask::ui::window_input(event);
+  return EventResult::Consume;
 }
 
 void hub_saves_name_press() {

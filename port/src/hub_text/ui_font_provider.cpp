@@ -23,6 +23,23 @@ int face_weight(FT_Face face) {
   return (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 700 : 400;
 }
 
+// A variable font is one family at every weight, but a file cut down to a default instance
+// names its family after that instance ("Saira Thin"), and the documents ask for "Saira":
+// such a trailing weight word is dropped.
+std::string variable_family(std::string name) {
+  static constexpr const char* kWeights[] = {"Hairline", "Thin", "ExtraLight", "UltraLight", "Light", "Regular",
+                                             "Medium", "SemiBold", "DemiBold", "Bold", "ExtraBold", "UltraBold",
+                                             "Black", "Heavy"};
+  for (const char* w : kWeights) {
+    const std::string tail = std::string(" ") + w;
+    if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+      name.resize(name.size() - tail.size());
+      break;
+    }
+  }
+  return name;
+}
+
 std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -137,6 +154,7 @@ bool FontProvider::load(const uint8_t* data, size_t size, int face_index, bool f
     FontStyle st = style;
     if (fam.empty()) {
       fam = face->family_name != nullptr ? face->family_name : "";
+      if (!all.empty()) fam = variable_family(fam);
       st = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ? FontStyle::Italic : FontStyle::Normal;
     }
     int w = weight == 0 ? face_weight(face) : weight;

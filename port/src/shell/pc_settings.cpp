@@ -1,5 +1,7 @@
 #include "pc_settings.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,9 +209,11 @@ int pc_settings_int(const char* key, int fallback) {
   if (row < 0) return fallback;
   const char* text = s_values[row];
   char* end = nullptr;
-  const long value = std::strtol(text, &end, 0);
+  const long long value = std::strtoll(text, &end, 0);
   if (end == text) return fallback;
-  return static_cast<int>(value);
+  // A number too large for an int reads as the nearest one, so each key's own range then
+  // clamps it to its end rather than to whatever its low bits happen to be.
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 const char* pc_settings_string(const char* key, const char* fallback) {

@@ -5,10 +5,12 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <string>
 
 #include <SDL3/SDL_timer.h>
 
 #include "pc_log.h"
+#include "pc_programs.h"
 #include "pc_stop_os.h"
 
 namespace {
@@ -59,7 +61,15 @@ bool pc_dialog_show(const SDL_MessageBoxData* data, int* button) {
   fflush(stdout);
   s_dialog_open.store(true);
   pc_stop_os_dialog_begin();
-  const bool shown = SDL_ShowMessageBox(data, button);
+  bool shown = false;
+  if (data != nullptr && data->message != nullptr) {
+    const std::string lines = pc_programs_box_lines(data->message);
+    SDL_MessageBoxData broken = *data;
+    broken.message = lines.c_str();
+    shown = SDL_ShowMessageBox(&broken, button);
+  } else {
+    shown = SDL_ShowMessageBox(data, button);
+  }
   pc_stop_os_dialog_end();
   s_dialog_open.store(false);
   // A stop signal closed it: the watcher is ending the program, and nothing here may

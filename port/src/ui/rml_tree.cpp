@@ -535,8 +535,12 @@ void RmlDocument::close() {
 }
 
 void RmlDocument::layout_now() {
-  m_root->clear_layout();
-  if (m_layout) m_layout(*this);
+  // The step decides what to lay out again; without one nothing is laid out.
+  if (m_layout) {
+    m_layout(*this);
+  } else {
+    m_root->clear_layout();
+  }
 }
 
 void RmlDocument::add_event_listener(std::string_view type, UiListener listener) {

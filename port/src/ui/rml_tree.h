@@ -97,6 +97,7 @@ class RmlElement final : public UiElement {
   void adopt_attributes(std::vector<std::pair<std::string, std::string>>& list);
   const std::vector<std::pair<std::string, std::string>>& attributes() const { return m_attributes; }
   const std::vector<std::pair<std::string, std::string>>& properties() const { return m_properties; }
+  const std::vector<std::string>& classes() const { return m_classes; }
 
   // The painter's layout step writes these; `laid_out` is cleared for every element
   // before each layout.
@@ -104,6 +105,9 @@ class RmlElement final : public UiElement {
   void clear_layout();
   bool laid_out() const { return m_laid_out; }
   UiEdges border_widths() const { return m_borderWidths; }
+  // Where the document's style and layout keep this element's records; 0 for none yet.
+  uint32_t look_slot() const { return m_lookSlot; }
+  void set_look_slot(uint32_t slot) { m_lookSlot = slot; }
   UiEdges padding() const { return m_padding; }
 
   // A scroll region's offset, which scroll_into_view and the wheel move.
@@ -152,6 +156,7 @@ class RmlElement final : public UiElement {
   UiEdges m_borderWidths, m_padding, m_margin;
   bool m_laid_out = false;
   float m_scrollTop = 0;
+  uint32_t m_lookSlot = 0;
 };
 
 // What a parse met that it could not take as written.

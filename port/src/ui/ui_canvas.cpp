@@ -109,8 +109,8 @@ UiCanvas::UiCanvas(ui_text::FontEngine* engine) {
 }
 
 UiCanvas::~UiCanvas() {
-  for (auto& [source, handle] : m_textures) {
-    if (m_renderer != nullptr && m_renderer->OwnsTexture(handle)) m_renderer->ReleaseTexture(handle);
+  for (auto& [source, picture] : m_textures) {
+    if (m_renderer != nullptr && m_renderer->OwnsTexture(picture.handle)) m_renderer->ReleaseTexture(picture.handle);
   }
   release_glyph_textures();
   release_retired_glyph_textures();
@@ -145,6 +145,7 @@ const ImDrawData* UiCanvas::end() {
 }
 
 bool UiCanvas::load_font_face(std::string_view path, bool fallback, int face, int weight) {
+  ++m_faces;
   if (m_engine != nullptr) {
     // The engine draws the texts; Dear ImGui's font only serves the text fields, so a face
     // the engine refuses (a weight the font lacks, say) is refused as a whole.
@@ -205,7 +206,7 @@ void UiCanvas::draw_text(float x, float y, ImU32 colour, std::string_view text) 
 
 doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
   const std::string key(source);
-  if (const auto it = m_textures.find(key); it != m_textures.end()) return it->second;
+  if (const auto it = m_textures.find(key); it != m_textures.end()) return it->second.handle;
   if (m_renderer == nullptr) return 0;
   // A picture of a scheme nobody serves yet is no file either: asking the renderer would
   // only log its failure again every frame.
@@ -214,12 +215,21 @@ doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
   int dimensions[2] = {0, 0};
   const doredo::rmlui::TextureHandle handle = m_renderer->LoadTexture(dimensions, key);
   // A source that gives nothing is asked again next frame: its provider may have it by then.
-  if (handle != 0) m_textures.emplace(key, handle);
+  if (handle != 0) m_textures.emplace(key, Picture{handle, dimensions[0], dimensions[1]});
   return handle;
 }
 
-void UiCanvas::draw_image(std::string_view source, const UiRect& box) {
-  if (m_list == nullptr) return;
+bool UiCanvas::image_size(std::string_view source, float& width, float& height) {
+  const auto it = m_textures.find(std::string(source));
+  if (it == m_textures.end() || it->second.width <= 0 || it->second.height <= 0) return false;
+  width = float(it->second.width), height = float(it->second.height);
+  return true;
+}
+
+void UiCanvas::draw_image(std::string_view source, const UiRect& box) { draw_image(source, box, ImageLook{}); }
+
+void UiCanvas::draw_image(std::string_view source, const UiRect& box, const ImageLook& look) {
+  if (m_list == nullptr || box.width <= 0 || box.height <= 0) return;
   const doredo::rmlui::TextureHandle handle = texture(source);
   if (handle == 0) return;
   doredo::rmlui::UiCommand command;
@@ -227,13 +237,17 @@ void UiCanvas::draw_image(std::string_view source, const UiRect& box) {
   command.rect[0] = box.left, command.rect[1] = box.top;
   command.rect[2] = box.left + box.width, command.rect[3] = box.top + box.height;
   command.texture = handle;
+  command.fit = look.fit;
+  command.colour = {look.colour.r, look.colour.g, look.colour.b, look.colour.a};
+  command.opacity = look.opacity;
+  command.fadeStart = look.fade_start, command.fadeEnd = look.fade_end, command.desaturation = look.desaturation;
   doredo::rmlui::add_command(*m_list, command);
 }
 
 void UiCanvas::release_texture(std::string_view source) {
   const auto it = m_textures.find(std::string(source));
   if (it == m_textures.end()) return;
-  if (m_renderer != nullptr && m_renderer->OwnsTexture(it->second)) m_renderer->ReleaseTexture(it->second);
+  if (m_renderer != nullptr && m_renderer->OwnsTexture(it->second.handle)) m_renderer->ReleaseTexture(it->second.handle);
   m_textures.erase(it);
 }
 
@@ -368,6 +382,8 @@ void UiCanvas::sync_text_input(const RmlElement* field, int content_width, int c
 }
 
 void connect(UiPresenter& presenter, UiCanvas& canvas) {
+  presenter.set_text_measure(&canvas);
+  presenter.set_cursor_hook([](bool pointer) { doredo::rmlui::set_mouse_cursor(pointer ? "pointer" : "default"); });
   presenter.set_texture_release([&canvas](std::string_view source) { canvas.release_texture(source); });
   presenter.set_font_loader(
       [&canvas](std::string_view path, bool fallback, int face, int weight) {

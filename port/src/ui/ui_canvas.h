@@ -1,11 +1,12 @@
 // The presenter's picture. The screens' painters draw into a Dear ImGui draw list of the
 // presenter's own context, kept apart from the debug panel's so neither sees the other's
 // fonts, input or windows. With the UI font engine installed its texts are shaped lines over
-// the loaded faces and their fallbacks, drawn from the engine's glyph pictures (so Arabic
-// reads right to left and emoji keep their colours); without it they are Dear ImGui's, the
-// faces merged into its FreeType font as fallbacks. Pictures made for a source live on the
-// UI renderer until released, and the focused element gets its ring here so every screen
-// shows focus alike.
+// the loaded faces and their fallbacks, in the family, weight and style the documents ask
+// for, drawn from the engine's glyph pictures (so Arabic reads right to left and emoji keep
+// their colours); without it they are Dear ImGui's, the faces merged into its FreeType font
+// as fallbacks. It is the layout's measure of texts and pictures too, so that what is laid
+// out is what is drawn. Pictures made for a source live on the UI renderer until released,
+// and the focused element gets its ring here so every screen shows focus alike.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include "doredo/rmlui/ui_target.hpp"
 #include "imgui.h"
 #include "ui_doc.h"
+#include "ui_layout.h"
 #include "ui_presenter.h"
 
 namespace vask::ui_text {
@@ -33,7 +35,7 @@ struct LayerTexture;
 
 namespace vask::ui {
 
-class UiCanvas {
+class UiCanvas final : public TextMeasure {
  public:
   static constexpr float kFontSize = 16.0f;
   static constexpr ImU32 kFocusRing = IM_COL32(255, 214, 90, 255);
@@ -43,7 +45,7 @@ class UiCanvas {
   UiCanvas();
   // Texts go through `engine` (null: Dear ImGui's font), which must outlive the canvas.
   explicit UiCanvas(ui_text::FontEngine* engine);
-  ~UiCanvas();
+  ~UiCanvas() override;
   UiCanvas(const UiCanvas&) = delete;
   UiCanvas& operator=(const UiCanvas&) = delete;
 
@@ -70,13 +72,31 @@ class UiCanvas {
   void draw_text(float x, float y, ImU32 colour, std::string_view text);
   // `text` at `size` pixels in `list`, the top of its line at `y`, as Dear ImGui's AddText.
   void draw_text(ImDrawList& list, float size, float x, float y, ImU32 colour, std::string_view text);
+  // The same in a face of the documents: family, weight and style. A family no face was
+  // loaded for takes the main one; an italic with no italic face is slanted.
+  void draw_text(ImDrawList& list, const FontSpec& font, float x, float y, ImU32 colour, std::string_view text);
+
+  // ---- The layout's measure ----
+  float width(std::string_view text, const FontSpec& font) override;
+  FontLine line(const FontSpec& font) override;
+  bool image_size(std::string_view source, float& width, float& height) override;
+  uint64_t generation() const override;
   // The glyph textures the shaped texts drew from, still on the renderer.
   size_t glyph_texture_count() const { return m_glyphTextures.size(); }
 
   // The picture for a source (a runtime texture, else a PNG file), made once; 0 for none.
   doredo::rmlui::TextureHandle texture(std::string_view source);
+  // How a picture is laid into its box: fitted, tinted, faded towards the bottom (from and
+  // to, fractions of the box's height) and turned grey.
+  struct ImageLook {
+    doredo::rmlui::ImageFit fit = doredo::rmlui::ImageFit::Fill;
+    StyleColour colour{255, 255, 255, 255};
+    float opacity = 1;
+    float fade_start = 1, fade_end = 1, desaturation = 0;
+  };
   // Draws the picture of `source` over `box`; nothing for a source that gives none.
   void draw_image(std::string_view source, const UiRect& box);
+  void draw_image(std::string_view source, const UiRect& box, const ImageLook& look);
   void release_texture(std::string_view source);
   size_t texture_count() const { return m_textures.size(); }
 
@@ -118,6 +138,10 @@ class UiCanvas {
 
   // The engine's handle for the main family at `size` pixels; null to draw Dear ImGui's way.
   ui_text::FaceHandle* shaped_handle(float size) const;
+  // The handle of a face of the documents; `slant` tells that an italic must be slanted.
+  ui_text::FaceHandle* shaped_handle(const FontSpec& font, bool& slant) const;
+  void draw_shaped(ImDrawList& list, ui_text::FaceHandle& face, float x, float y, ImU32 colour, std::string_view text,
+                   bool slant);
   // The renderer's texture of a handle's glyph texture, made again when its version moved.
   doredo::rmlui::TextureHandle glyph_texture(ui_text::FaceHandle& handle, const ui_text::LayerTexture& texture);
   // Glyph textures given up while frames may still draw from them go at the next begin.
@@ -149,7 +173,12 @@ class UiCanvas {
   std::string m_clipboard;  // what Dear ImGui reads until the next paste
   std::function<std::string()> m_clipboardGet;
   std::function<void(std::string_view)> m_clipboardSet;
-  std::unordered_map<std::string, doredo::rmlui::TextureHandle> m_textures;
+  struct Picture {
+    doredo::rmlui::TextureHandle handle = 0;
+    int width = 0, height = 0;
+  };
+  std::unordered_map<std::string, Picture> m_textures;
+  uint64_t m_faces = 0;  // faces loaded: the layout's kept widths go with each
 };
 
 // The canvas takes the presenter's pictures and faces, the system's clipboard serves its

@@ -16,14 +16,73 @@ ui_text::Colour straight_colour(ImU32 colour) {
                          uint8_t((colour >> IM_COL32_B_SHIFT) & 0xFF), uint8_t((colour >> IM_COL32_A_SHIFT) & 0xFF)};
 }
 
+int whole_size(float size) {
+  const long px = std::lround(size);
+  return px < 1 ? 1 : (px > kLargestTextSize ? kLargestTextSize : int(px));
+}
+
+// How far an italic without an italic face leans: a fifth of the height above the baseline.
+constexpr float kSlant = 0.2f;
+
 }  // namespace
 
 ui_text::FaceHandle* UiCanvas::shaped_handle(float size) const {
   if (m_engine == nullptr || m_family.empty() || !(size > 0)) return nullptr;
-  const long px = std::lround(size);
-  const int whole = px < 1 ? 1 : (px > kLargestTextSize ? kLargestTextSize : int(px));
-  return m_engine->font_face_handle(m_family, ui_text::FontStyle::Normal, 400, whole);
+  return m_engine->font_face_handle(m_family, ui_text::FontStyle::Normal, 400, whole_size(size));
 }
+
+ui_text::FaceHandle* UiCanvas::shaped_handle(const FontSpec& font, bool& slant) const {
+  slant = false;
+  if (m_engine == nullptr || m_family.empty() || !(font.size > 0)) return nullptr;
+  const int size = whole_size(font.size);
+  const int weight = font.weight > 0 ? font.weight : 400;
+  const std::string family = font.family.empty() ? m_family : std::string(font.family);
+  const auto face = [&](const std::string& name) -> ui_text::FaceHandle* {
+    if (font.italic) {
+      if (ui_text::FaceHandle* h = m_engine->font_face_handle(name, ui_text::FontStyle::Italic, weight, size)) return h;
+    }
+    ui_text::FaceHandle* h = m_engine->font_face_handle(name, ui_text::FontStyle::Normal, weight, size);
+    slant = h != nullptr && font.italic;
+    return h;
+  };
+  if (ui_text::FaceHandle* h = face(family)) return h;
+  return family == m_family ? nullptr : face(m_family);
+}
+
+uint64_t UiCanvas::generation() const {
+  return (m_engine != nullptr ? m_engine->generation() << 20 : 0) + m_faces;
+}
+
+float UiCanvas::width(std::string_view text, const FontSpec& font) {
+  bool slant = false;
+  ui_text::FaceHandle* handle = shaped_handle(font, slant);
+  if (handle == nullptr) return text_width(text) * font.size / kFontSize;
+  return float(handle->string_width(text, ui_text::ShapingContext{}));
+}
+
+FontLine UiCanvas::line(const FontSpec& font) {
+  bool slant = false;
+  if (ui_text::FaceHandle* handle = shaped_handle(font, slant)) {
+    const ui_text::FontMetrics& m = handle->metrics();
+    return {float(m.ascent), float(m.descent), float(m.line_spacing)};
+  }
+  ImFont* f = this->font();
+  Current current(m_context);
+  ImFontBaked* baked = f->GetFontBaked(font.size);
+  if (baked == nullptr) return {font.size * 0.8f, font.size * 0.2f, font.size * 1.2f};
+  return {baked->Ascent, -baked->Descent, font.size};
+}
+
+void UiCanvas::draw_text(ImDrawList& list, const FontSpec& font, float x, float y, ImU32 colour, std::string_view text) {
+  bool slant = false;
+  ui_text::FaceHandle* handle = shaped_handle(font, slant);
+  if (handle == nullptr) {
+    list.AddText(this->font(), font.size, ImVec2(x, y), colour, text.data(), text.data() + text.size());
+    return;
+  }
+  draw_shaped(list, *handle, x, y, colour, text, slant);
+}
+
 
 float UiCanvas::text_width(std::string_view text, float size) const {
   ui_text::FaceHandle* handle = shaped_handle(size);
@@ -37,6 +96,12 @@ void UiCanvas::draw_text(ImDrawList& list, float size, float x, float y, ImU32 c
     list.AddText(font(), size, ImVec2(x, y), colour, text.data(), text.data() + text.size());
     return;
   }
+  draw_shaped(list, *handle, x, y, colour, text, false);
+}
+
+void UiCanvas::draw_shaped(ImDrawList& list, ui_text::FaceHandle& face, float x, float y, ImU32 colour,
+                           std::string_view text, bool slant) {
+  ui_text::FaceHandle* handle = &face;
   std::vector<ui_text::TextMesh> meshes;
   // The engine's pen sits on the baseline; Dear ImGui's position is the line's top.
   handle->generate_string(meshes, text, ui_text::Vec2f{x, y + handle->metrics().ascent}, straight_colour(colour),
@@ -51,10 +116,21 @@ void UiCanvas::draw_text(ImDrawList& list, float size, float x, float y, ImU32 c
     list.PushTexture(ImTextureRef(static_cast<ImTextureID>(texture)));
     const int n = int(mesh.quads.size());
     list.PrimReserve(n * 6, n * 4);
+    const float baseline = y + handle->metrics().ascent;
     for (const ui_text::TextQuad& q : mesh.quads) {
-      list.PrimRectUV(ImVec2(q.position.x, q.position.y), ImVec2(q.position.x + q.size.x, q.position.y + q.size.y),
-                      ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y),
-                      IM_COL32(q.colour.r, q.colour.g, q.colour.b, q.colour.a));
+      const ImU32 c = IM_COL32(q.colour.r, q.colour.g, q.colour.b, q.colour.a);
+      if (!slant) {
+        list.PrimRectUV(ImVec2(q.position.x, q.position.y), ImVec2(q.position.x + q.size.x, q.position.y + q.size.y),
+                        ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y), c);
+        continue;
+      }
+      // Each corner leans by its height above the baseline.
+      const float top = q.position.y, bottom = q.position.y + q.size.y;
+      const float lean_top = (baseline - top) * kSlant, lean_bottom = (baseline - bottom) * kSlant;
+      list.PrimQuadUV(ImVec2(q.position.x + lean_top, top), ImVec2(q.position.x + q.size.x + lean_top, top),
+                      ImVec2(q.position.x + q.size.x + lean_bottom, bottom), ImVec2(q.position.x + lean_bottom, bottom),
+                      ImVec2(q.uv0.x, q.uv0.y), ImVec2(q.uv1.x, q.uv0.y), ImVec2(q.uv1.x, q.uv1.y),
+                      ImVec2(q.uv0.x, q.uv1.y), c);
     }
     list.PopTexture();
   }

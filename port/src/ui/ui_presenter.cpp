@@ -13,25 +13,8 @@
 namespace vask::ui {
 namespace {
 
-bool scrolls(const RmlElement& e) {
-  const std::optional<std::string> overflow = e.property("overflow-y");
-  return overflow && (*overflow == "auto" || *overflow == "scroll");
-}
-
-bool contains(const UiRect& r, float x, float y) {
-  return r.left <= x && x < r.left + r.width && r.top <= y && y < r.top + r.height;
-}
-
-RmlElement* hit_in(RmlElement& e, float x, float y) {
-  if (e.is_text() || !e.laid_out()) return nullptr;
-  const bool inside = contains(e.box(UiBox::Border), x, y);
-  // A scroll region shows its contents only inside its padding box.
-  if (!scrolls(e) || contains(e.box(UiBox::Padding), x, y)) {
-    for (auto it = e.nodes().rbegin(); it != e.nodes().rend(); ++it) {
-      if (RmlElement* found = hit_in(**it, x, y)) return found;
-    }
-  }
-  return inside && e.parent_element() != nullptr ? &e : nullptr;
+bool scrolls(const ComputedStyle* s) {
+  return s != nullptr && (s->overflow_y == Overflow::Auto || s->overflow_y == Overflow::Scroll);
 }
 
 // How far the laid-out contents reach below the region's top, unscrolled.
@@ -104,17 +87,6 @@ size_t utf8_letters(std::string_view text) {
   return letters;
 }
 
-RmlElement* lay_out_window(RmlDocument& d, float w, float h) {
-  if (RmlElement* root = d.root()) root->set_layout({0, 0, w, h}, {}, {}, {});
-  RmlElement* body = d.body_element();
-  if (body == nullptr) return nullptr;
-  for (RmlElement* up = body->parent_element(); up != nullptr && up != d.root(); up = up->parent_element()) {
-    up->set_layout({0, 0, w, h}, {}, {}, {});
-  }
-  body->set_layout({0, 0, w, h}, {}, {}, {});
-  return body;
-}
-
 UiPresenter::UiPresenter(int width, int height) : m_width(width), m_height(height) {}
 
 UiPresenter::~UiPresenter() = default;
@@ -150,8 +122,13 @@ void UiPresenter::set_painter(std::string_view document_name, UiPainter painter)
 
 RmlDocument* UiPresenter::adopt(std::unique_ptr<RmlDocument> document) {
   RmlDocument* doc = document.get();
+  auto layout = std::make_unique<DocumentLayout>(*doc);
+  DocumentLayout* kept = layout.get();
+  doc->set_change_hook(
+      [kept](const RmlElement* e, std::string_view call, std::string_view argument) { kept->changed(e, call, argument); });
   // The painter is looked up at each layout, so one registered later still applies.
   doc->set_layout_step([this](RmlDocument& d) {
+    lay_out(d);
     for (auto& [name, p] : m_painters) {
       if (name == d.name() && p.layout) p.layout(d);
     }
@@ -160,15 +137,44 @@ RmlDocument* UiPresenter::adopt(std::unique_ptr<RmlDocument> document) {
     for (auto& [name, p] : m_painters) {
       if (name == e.document()->name() && p.measure) return p.measure(e, text);
     }
-    return 0.0f;
+    Owned* o = owned(*e.document());
+    if (o == nullptr) return 0.0f;
+    const ComputedStyle* s = o->layout->style_of(e);
+    if (s == nullptr) {
+      lay_out(*e.document());
+      s = o->layout->style_of(e);
+    }
+    if (s == nullptr) return 0.0f;
+    const FontSpec font{o->layout->style().text(s->family), s->font_weight, s->italic, s->font_size};
+    return text_measure().width(text, font);
   });
   doc->set_front_hook([this](RmlDocument& d) {
     const auto it = std::find(m_order.begin(), m_order.end(), &d);
     if (it != m_order.end()) std::rotate(it, it + 1, m_order.end());
   });
-  m_documents.push_back({std::move(document)});
+  m_documents.push_back({std::move(document), std::move(layout)});
   m_order.push_back(doc);
   return doc;
+}
+
+UiPresenter::Owned* UiPresenter::owned(const RmlDocument& document) {
+  for (Owned& o : m_documents) {
+    if (o.document.get() == &document) return &o;
+  }
+  return nullptr;
+}
+
+void UiPresenter::lay_out(RmlDocument& d) {
+  Owned* o = owned(d);
+  if (o == nullptr) return;
+  o->layout->lay_out(d, float(m_width), float(m_height), m_ratio > 0 ? m_ratio : 1.0f, text_measure());
+}
+
+const DocumentLayout* UiPresenter::layout_of(RmlDocument& document) {
+  Owned* o = owned(document);
+  if (o == nullptr) return nullptr;
+  lay_out(document);
+  return o->layout.get();
 }
 
 void UiPresenter::forget(RmlDocument& document) {
@@ -186,6 +192,8 @@ void UiPresenter::frame() {
       ++i;
     }
   }
+  // What now lies under a pointer that stayed put is hovered, as the pages change under it.
+  if (m_pointerKnown && m_buttons == 0) set_hover(hit(m_pointerX, m_pointerY));
   for (RmlDocument* doc : shown_documents()) {
     doc->layout_now();
     for (auto& [name, p] : m_painters) {
@@ -211,11 +219,15 @@ void UiPresenter::drive_pointer(Pointer step, float x, float y) {
 
 UiElement* UiPresenter::hovered_element() const { return m_hoverDoc ? m_hoverDoc->hovered_element() : nullptr; }
 
-RmlElement* UiPresenter::hit(float x, float y) const {
+RmlElement* UiPresenter::hit(float x, float y) {
   if (std::isnan(x) || std::isnan(y)) return nullptr;
   const std::vector<RmlDocument*> shown = shown_documents();
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-    if (RmlElement* found = hit_in(*(*it)->root(), x, y)) return found;
+    // The boxes of the document as it stands: a listener may have changed it since the frame.
+    (*it)->layout_now();
+    const Owned* o = owned(**it);
+    if (o == nullptr) continue;
+    if (RmlElement* found = o->layout->hit(x, y)) return found;
   }
   return nullptr;
 }
@@ -230,14 +242,36 @@ void UiPresenter::send(std::string_view type, RmlElement* target, float x, float
 }
 
 void UiPresenter::set_hover(RmlElement* element) {
+  RmlDocument* before = m_hoverDoc;
+  RmlElement* was = before != nullptr ? before->hovered_element() : nullptr;
   if (m_hoverDoc && (!element || element->document() != m_hoverDoc)) m_hoverDoc->set_hovered(nullptr);
   m_hoverDoc = element ? element->document() : nullptr;
   if (element) m_hoverDoc->set_hovered(element);
+  if (was == element) return;
+  // Styles that follow the pointer are read again.
+  for (RmlDocument* d : {before, m_hoverDoc}) {
+    if (Owned* o = d != nullptr ? owned(*d) : nullptr) o->layout->changed(nullptr, "hover", {});
+  }
+  bool pointer = false;
+  if (element != nullptr) {
+    if (const Owned* o = owned(*element->document())) {
+      const ComputedStyle* s = o->layout->style_of(*element);
+      pointer = s != nullptr && s->pointer_cursor;
+    }
+  }
+  if (pointer != m_pointerCursor) {
+    m_pointerCursor = pointer;
+    if (m_cursor) m_cursor(pointer);
+  }
 }
 
-void UiPresenter::pointer_leave() { set_hover(nullptr); }
+void UiPresenter::pointer_leave() {
+  m_pointerKnown = false;
+  set_hover(nullptr);
+}
 
 UiInputResult UiPresenter::pointer_move(float x, float y) {
+  m_pointerKnown = true, m_pointerX = x, m_pointerY = y;
   RmlElement* e = hit(x, y);
   set_hover(e);
   if (!e) return {};
@@ -247,6 +281,7 @@ UiInputResult UiPresenter::pointer_move(float x, float y) {
 
 UiInputResult UiPresenter::pointer_down(int button, float x, float y) {
   if (button < 0 || button > 4) return {};
+  m_pointerKnown = true, m_pointerX = x, m_pointerY = y;
   RmlElement* e = hit(x, y);
   set_hover(e);
   for (RmlDocument* doc : shown_documents()) {
@@ -257,6 +292,7 @@ UiInputResult UiPresenter::pointer_down(int button, float x, float y) {
   if (m_buttons == 0) {
     m_pressDoc = e->document();
     m_pressDoc->set_active(e);
+    if (Owned* o = owned(*m_pressDoc)) o->layout->changed(nullptr, "active", {});
   }
   m_buttons |= 1u << button;
   if (e->tag() == "input") e->focus();
@@ -276,6 +312,7 @@ UiInputResult UiPresenter::pointer_up(int button, float x, float y) {
     // The mouseup's listeners may have removed the pressed element.
     RmlElement* const still = m_pressDoc->active_element();
     m_pressDoc->set_active(nullptr);
+    if (Owned* o = owned(*m_pressDoc)) o->layout->changed(nullptr, "active", {});
     m_pressDoc = nullptr;
     if (same && still == pressed && button == 0) send("click", still, x, y, 0);
   }
@@ -297,12 +334,14 @@ UiInputResult UiPresenter::wheel(float delta_y, float x, float y) {
   bool stopped = false;
   send("mousescroll", e, x, y, delta_y, &stopped);
   if (stopped || doc->removals() != removals) return {true, nullptr};
-  for (RmlElement* at = e; at; at = at->parent_element()) {
-    if (!scrolls(*at)) continue;
+  Owned* o = owned(*doc);
+  for (RmlElement* at = e; at && o != nullptr; at = at->parent_element()) {
+    if (!scrolls(o->layout->style_of(*at))) continue;
     const UiRect view = at->box(UiBox::Padding);
     const float room = std::max(0.0f, contents_bottom(*at, at->scroll_top()) - (view.top + view.height));
     at->set_scroll_top(std::clamp(at->scroll_top() + delta_y * kWheelStep, 0.0f, room));
-    // The painter places the rows by the new offset, so the next wheel and hit see them there.
+    // The rows are placed by the new offset, so the next wheel and hit see them there.
+    o->layout->invalidate();
     doc->layout_now();
     break;
   }

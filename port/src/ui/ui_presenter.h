@@ -1,9 +1,10 @@
 // The presenter of the UI documents: it owns the loaded documents, keeps the shown ones in
-// z-order, runs each document's painter (a layout step that writes every element's boxes,
-// then a paint step), and turns the window's input into document events: hit testing on
-// the painted boxes, hover and active, a click as press and release on one element, focus
-// and the keys and text for the focused text field, wheel scrolling of scroll regions, mouse capture while a
-// button is down and the touch fingers as a pointer. The screens see only UiContext.
+// z-order, lays each one out from its style (the one layout of ui_layout.h) and runs the
+// paint step its screen registers, and turns the window's input into document events: the
+// hit test on the topmost drawn element, hover and active, a click as press and release on
+// one element, focus and the keys and text for the focused text field, wheel scrolling of
+// scroll regions, mouse capture while a button is down and the touch fingers as a pointer.
+// The screens see only UiContext.
 #pragma once
 
 #include <array>
@@ -18,10 +19,13 @@
 #include "doredo/input/event.hpp"
 #include "rml_tree.h"
 #include "ui_doc.h"
+#include "ui_layout.h"
 
 namespace vask::ui {
 
-// What a document looks like: each screen registers its own by document name.
+// How a document is drawn: each screen registers its own by document name. The boxes come
+// from the layout; `layout`, when set, runs after it and may move them (tests, tools);
+// `measure`, when set, replaces the fonts' measure of a text in an element.
 struct UiPainter {
   std::function<void(RmlDocument&)> layout;
   std::function<void(RmlDocument&)> paint;
@@ -62,6 +66,13 @@ class UiPresenter final : public UiContext {
   void set_field_input(std::function<void(const doredo::input::InputEvent&)> input) { m_fieldInput = std::move(input); }
   // Runs after each shown document's paint step, before the next one's (the focus ring).
   void set_after_paint(std::function<void(RmlDocument&)> step) { m_afterPaint = std::move(step); }
+  // The fonts and pictures the layout measures with (the canvas's); null for the estimate.
+  void set_text_measure(TextMeasure* measure) { m_measure = measure; }
+  TextMeasure& text_measure() { return m_measure != nullptr ? *m_measure : m_plain; }
+  // The layout of a document this presenter owns, laid out now if anything changed.
+  const DocumentLayout* layout_of(RmlDocument& document);
+  // The shape a pointer over an element asks for (its style's cursor).
+  void set_cursor_hook(std::function<void(bool pointer)> hook) { m_cursor = std::move(hook); }
 
   // One frame: closed documents go, the shown ones are laid out and painted back to front.
   void frame();
@@ -77,8 +88,8 @@ class UiPresenter final : public UiContext {
   void pointer_leave();
   // Every held button is let go without a click.
   void cancel_pointer();
-  // The deepest painted element under the point in the frontmost document that has one.
-  RmlElement* hit(float x, float y) const;
+  // The topmost drawn element under the point in the frontmost document that has one.
+  RmlElement* hit(float x, float y);
 
   // A router event, mapped through the present viewport of `window`.
   UiInputResult process_input(const doredo::input::InputEvent& event, const DoredoWindowSize& window);
@@ -92,7 +103,10 @@ class UiPresenter final : public UiContext {
   };
   struct Owned {
     std::unique_ptr<RmlDocument> document;
+    std::unique_ptr<DocumentLayout> layout;
   };
+  Owned* owned(const RmlDocument& document);
+  void lay_out(RmlDocument& document);
   RmlDocument* adopt(std::unique_ptr<RmlDocument> document);
   void send(std::string_view type, RmlElement* target, float x, float y, float wheel, bool* stopped = nullptr);
   void set_hover(RmlElement* element);
@@ -108,6 +122,13 @@ class UiPresenter final : public UiContext {
   std::function<bool(std::string_view, bool, int, int)> m_fonts;
   std::function<void(RmlDocument&)> m_afterPaint;
   std::function<void(const doredo::input::InputEvent&)> m_fieldInput;
+  std::function<void(bool)> m_cursor;
+  bool m_pointerCursor = false;
+  // Where the pointer was last seen, so that hover follows what comes under it.
+  bool m_pointerKnown = false;
+  float m_pointerX = 0, m_pointerY = 0;
+  TextMeasure* m_measure = nullptr;
+  PlainMeasure m_plain;
   // Hover and the pressed element live in their documents, which let go of removed
   // elements; these name the documents.
   RmlDocument* m_hoverDoc = nullptr;
@@ -117,11 +138,6 @@ class UiPresenter final : public UiContext {
   doredo::input::PointerId m_pointerFinger = 0;  // the finger that drives the pointer
   bool m_fingerDriving = false;
 };
-
-// Every page is laid out inside the whole window: the document's root, the body and any
-// element between them get the window's box (w by h pixels). The body, or null when the
-// document has none, for the page's own layout to go on from.
-RmlElement* lay_out_window(RmlDocument& document, float w, float h);
 
 // Valid UTF-8 of `text` cut to at most `max_letters` code points (negative: no bound);
 // invalid bytes are dropped.

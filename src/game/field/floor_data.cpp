@@ -432,11 +432,7 @@ void floorStartMainThread(const FloorData* record, u32) {
 
 void fn_801129AC(const FloorData*, u32) { mailMainReceiveTerminate(); }
 
-void fn_801128A0(void) {
-  fn_800FF3C0(0, 0x5000, floorResolveEntryPosition);
-  fn_800FF178(255, 0x5000, fn_801129AC);
-  fn_800FF4D4(_floorRestoreStateData, _floorMakeStateData, _floorGetStateSize, 1);
-  fn_800FF4D4(_floorRestoreStateData, _floorMakeStateData, _floorGetStateSize, 2);
+u32 pc_floor_first_room(void) {
   u32 first;
   switch (KXgetVersionMinor()) {
     case 1: first = 998; break;
@@ -445,7 +441,21 @@ void fn_801128A0(void) {
     case 5: first = 996; break;
     default: first = 921; break;
   }
-  if (VaskHook_FirstRoom != nullptr) first = VaskHook_FirstRoom(first);
+  return VaskHook_FirstRoom != nullptr ? VaskHook_FirstRoom(first) : first;
+}
+
+BOOL pc_floor_room_known(u32 roomId) {
+  for (u32 i = 0; g_rooms != nullptr && i < g_roomCount; ++i)
+    if (load_be32(g_rooms + 0x4C * i + 0x0C) == roomId) return TRUE;
+  return FALSE;
+}
+
+void fn_801128A0(void) {
+  fn_800FF3C0(0, 0x5000, floorResolveEntryPosition);
+  fn_800FF178(255, 0x5000, fn_801129AC);
+  fn_800FF4D4(_floorRestoreStateData, _floorMakeStateData, _floorGetStateSize, 1);
+  fn_800FF4D4(_floorRestoreStateData, _floorMakeStateData, _floorGetStateSize, 2);
+  const u32 first = pc_floor_first_room();
   _floorChangeInfo.prevFloorId = 0;
   _floorChangeInfo.nextFloorId = first;
   _floorChangeInfo.useEntryList = 1;

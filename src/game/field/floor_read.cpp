@@ -20,6 +20,7 @@
 #include "field/colsys.h"
 #include "field/field.h"
 #include "fsys/fsys_slot.h"
+#include "kx/data_decl.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_light.h"
@@ -387,6 +388,39 @@ void floorReadParticlePostFunc(u32 group, u32 id, u32) {
 void floorReadGFLPostFunc(u32 group, u32 id, u32 size) { flareInit(KXresGetResource(group, id), size); }
 void floorReadBGMPostFunc(u32, u32, u32) {}
 void floorReadRelModulePostFunc(u32 group, u32 id, u32 size) { fn_8017F484(group, id, size); }
+
+// The archive system's entry groups name these pairs, row by row in file-type order; rows
+// 8, 11 and 13 and the post-functions left out have none; room modules (row 14) take the
+// archive system's own pair.
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "0", floorReadNormalPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "1", floorReadMapPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "1", floorReadMapPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "2", floorReadObjPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "2", floorReadObjPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "3", floorReadColPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "3", floorReadColPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "4", floorReadBGMPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "4", floorReadBGMPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "5", floorReadMsgPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "5", floorReadMsgPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "6", floorReadFontPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "6", floorReadFontPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "7", floorReadScriptPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "7", floorReadScriptPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "9", floorReadTexPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "9", floorReadTexPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "10", floorReadParticlePreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "10", floorReadParticlePostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "12", floorReadCameraPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "12", floorReadCameraPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "15", floorReadQMZPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "16", floorReadWZXPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "17", floorReadGFLPreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "17", floorReadGFLPostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "18", floorReadNotLinkedParticlePreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "18", floorReadNotLinkedParticlePostFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "19", floorReadRelModulePreFunc);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "19", floorReadRelModulePostFunc);
 
 void pc_floor_read_table_fill(const u32 fileTypes[FLOOR_READ_ROWS]) {
   using Pre = u32 (*)(u32, u32, u32);

@@ -652,6 +652,19 @@ s32 fsysLoadEntrySync(FSYSSlot* slot) {
 
 }  // namespace
 
+// The entry groups are initialised data of the console program: twenty rows of a file-type
+// code and an allocation and completion pair, the functions owned by the room loader. No
+// console address places the table; the synchronous entry load, the second call of
+// fn_8017AF6C after the slot lookup, forms its address before any other (the decode
+// window it clears comes after the group's allocation). The row count is the table's.
+VASK_DATA_SWAPPED(fsysGroupTable, 0, 320, 4);
+VASK_DATA_SLOTS(fsysGroupTable, 16, 16, "8:fn 12:fn");
+VASK_DATA_AT_CODE(fsysGroupTable, fsysLoadEntrySync, "address", 1);
+VASK_DATA_CALLED(fsysLoadEntrySync, fn_8017AF6C, 2);
+VASK_DATA_COUNT(fsysGroupCount, fsysGroupTable);
+VASK_DATA_BIND(fsysGroupTable, 16, 8, "14", fn_8017F3F8);
+VASK_DATA_BIND(fsysGroupTable, 16, 12, "14", fn_8017F484);
+
 namespace fsys {
 
 u32 entry_buffer(FSYSSlot* slot, const u8* entry, u32 size) {

@@ -1,6 +1,8 @@
-// What the programs beside the game share: their own file and the user's language.
+// What the programs beside the game share: their own file, the user's language and the
+// lines of their boxes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -63,6 +65,37 @@ TEST(Programs, ADisplayIsThereWhenEitherServerIsNamed) {
   env.set("WAYLAND_DISPLAY", nullptr);
   env.set("DISPLAY", ":1");
   EXPECT_TRUE(pc_programs_has_display());
+}
+
+// A box's lines: broken at spaces, a long path after a '/', a word with neither where the
+// line is full; the text's own line breaks kept; letters counted, not bytes.
+TEST(Programs, BoxLinesBreakAtSpacesThenSlashesThenAnywhere) {
+  struct Case {
+    const char* text;
+    size_t columns;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"short text", 20, "short text"},
+      {"", 20, ""},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"exactly nine", 12, "exactly nine"},
+      {"put it in /home/player/games/velmaris/roms please", 16,
+       "put it in\n/home/player/\ngames/velmaris/\nroms please"},
+      {"abcdefghijklmnopqrstu", 8, "abcdefgh\nijklmnop\nqrstu"},
+      {"first line\n\nthird line is long", 10, "first line\n\nthird line\nis long"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9", 8, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9"},
+      {"a  b", 8, "a  b"},
+      {"word   next", 8, "word\nnext"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc_programs_box_lines(c.text, c.columns), c.lines) << c.text;
+  // The game's longest box, the one of a build without game data, fits a small screen.
+  std::string text(300, 'x');
+  for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+  size_t longest = 0, run = 0;
+  for (const char ch : pc_programs_box_lines(text)) run = ch == '\n' ? 0 : run + 1, longest = std::max(longest, run);
+  EXPECT_LE(longest, 72u);
+  EXPECT_GE(longest, 60u);
 }
 
 }  // namespace

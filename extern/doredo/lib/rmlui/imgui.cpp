@@ -5,11 +5,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/input/router.hpp"
+#include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/window.hpp"
@@ -32,6 +37,8 @@ input::LayerId g_inputLayer = 0;
 bool g_cursorManaged = false;
 uint32_t g_rebuilds = 0;
 bool g_backendsRunning = false;
+// The panels' positions and sizes: a few kilobytes, so anything far larger is not ours.
+constexpr uintmax_t kMaxSettingsBytes = 1u << 20;
 
 bool keyboard_wanted() {
   const ImGuiIO& io = ImGui::GetIO();
@@ -131,6 +138,34 @@ void rebuild_device_objects() {
   ++g_rebuilds;
 }
 
+// "imgui.ini" is read here and written by save_settings rather than by Dear ImGui itself,
+// which rewrites the file in place: a crash mid-write would lose the panels' layout.
+void load_settings() {
+  if (g_imguiSettings.empty()) return;
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(g_imguiSettings, error);
+  if (error) return;  // no file yet
+  if (size > kMaxSettingsBytes) {
+    Log.warn("{} is {} bytes, more than panel settings take: left unread (rewritten with the panels' layout)",
+             g_imguiSettings, size);
+    return;
+  }
+  const std::optional<std::vector<uint8_t>> text = io::read_file(g_imguiSettings);
+  if (!text.has_value() || text->size() > kMaxSettingsBytes) return;
+  ImGui::LoadIniSettingsFromMemory(reinterpret_cast<const char*>(text->data()), text->size());
+}
+
+void save_settings() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.WantSaveIniSettings = false;
+  if (g_imguiSettings.empty()) return;
+  size_t size = 0;
+  const char* text = ImGui::SaveIniSettingsToMemory(&size);
+  if (!io::write_file_atomic(g_imguiSettings, std::span(reinterpret_cast<const uint8_t*>(text), size))) {
+    Log.warn("could not write {}: the panels' layout is kept for the next try", g_imguiSettings);
+  }
+}
+
 }  // namespace
 
 const ImDrawData* DrawData::draw_data() const { return m_impl ? &m_impl->header : nullptr; }
@@ -149,9 +184,10 @@ void create_context() {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   // A missing folder leaves the file out rather than writing it beside the program.
+  g_imguiSettings.clear();
   if (g_config.userPath != nullptr && g_config.userPath[0] != '\0') {
     g_imguiSettings = std::string(g_config.userPath) + "/imgui.ini";
-    io.IniFilename = g_imguiSettings.c_str();
+    load_settings();
   }
   if (g_config.cachePath != nullptr && g_config.cachePath[0] != '\0') {
     g_imguiLog = std::string(g_config.cachePath) + "/imgui.log";
@@ -205,6 +241,7 @@ void shutdown() {
     tex->SetTexID(ImTextureID_Invalid);
     tex->SetStatus(ImTextureStatus_Destroyed);
   }
+  if (ImGui::GetCurrentContext()->SettingsLoaded) save_settings();
   ImGui::DestroyContext();
   for (SDL_Texture* texture : g_sdlTextures) SDL_DestroyTexture(texture);
   g_sdlTextures.clear();
@@ -248,6 +285,7 @@ DrawData freeze() {
   if (!has_context()) return {};
   if (ImGui::GetFrameCount() == 0 || ImGui::GetCurrentContext()->WithinFrameScope == false) return {};
   ImGui::Render();
+  if (ImGui::GetIO().WantSaveIniSettings) save_settings();
   ImDrawData* source = ImGui::GetDrawData();
   if (source == nullptr) return {};
   source->FramebufferScale = ImGui::GetIO().DisplayFramebufferScale;

@@ -3,6 +3,7 @@
 
 #include <SDL3/SDL_clipboard.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_stdinc.h>
 
 #include "doredo/log.hpp"
@@ -26,6 +27,18 @@ std::string clipboard_text() {
   std::string out(text);
   SDL_free(text);
   return out;
+}
+
+void set_mouse_cursor(std::string_view name) {
+  if (window::get_sdl_window() == nullptr) return;
+  const SDL_SystemCursor wanted = name == "pointer" ? SDL_SYSTEM_CURSOR_POINTER
+                                  : name == "text"  ? SDL_SYSTEM_CURSOR_TEXT
+                                                    : SDL_SYSTEM_CURSOR_DEFAULT;
+  // One cursor of each shape for the run: SDL keeps using the one it was given.
+  static SDL_Cursor* cursors[SDL_SYSTEM_CURSOR_COUNT] = {};
+  SDL_Cursor*& cursor = cursors[wanted];
+  if (cursor == nullptr) cursor = SDL_CreateSystemCursor(wanted);
+  if (cursor != nullptr) SDL_SetCursor(cursor);
 }
 
 std::optional<TextInputArea> activate_keyboard(const DoredoWindowSize& window, int content_width, int content_height,

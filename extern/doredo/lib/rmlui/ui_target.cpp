@@ -188,9 +188,12 @@ void replay(RenderInterface& r, const ImDrawData& data) {
       if (cmd.UserCallback != nullptr) {
         UiCommand c;
         if (!command_of(*list, cmd, c)) continue;
-        // A picture or gradient is drawn under its own command's clip, not under whatever
-        // the geometry before it was clipped to.
-        if (c.kind == UiCommandKind::Image || c.kind == UiCommandKind::Gradient) clip_to(cmd);
+        // A picture, gradient or composite is drawn under its own command's clip, not under
+        // whatever the geometry before it was clipped to: a filter reads and writes only the
+        // area its element may ink.
+        if (c.kind == UiCommandKind::Image || c.kind == UiCommandKind::Gradient || c.kind == UiCommandKind::Composite) {
+          clip_to(cmd);
+        }
         run_command(r, c, layers);
         continue;
       }

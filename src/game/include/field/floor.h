@@ -125,6 +125,11 @@ void fn_801123D4(const FloorData* record, u32 mode);
 // The installed room table: its count and its i-th record (null past the count).
 u32 pc_floor_room_count(void);
 FloorData* pc_floor_room_at(u32 index);
+// The room a new start opens (the version's own, or the one a debug tool asks for), and
+// whether the installed room table holds a room, asked without the miss's log: the
+// start-up checks the first room before opening it.
+u32 pc_floor_first_room(void);
+BOOL pc_floor_room_known(u32 roomId);
 FloorData* floorDataBiosGetPtr(u32 roomId);
 FloorData* floorDataBiosGetCurrentPtr(void);
 u32 floorDataBiosGetFloorKind(const FloorData* record);

@@ -26,6 +26,7 @@
 #include "pc_settings.h"
 #include "pc_text.h"
 #include "pelorin/pad.h"
+#include "rml_tree.h"
 #include "support/temp_folder.h"
 #include "support/ui_doc_fake.h"
 #include "ui_window.h"
@@ -479,9 +480,27 @@ TEST_F(ControlsUiScreen, SwitchingProfilesWithChangesAsksAndATypedNameSurvives) 
   field = screen().doc->element_by_id("pname");
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->value(), "Trip's");
-  EXPECT_NE(inner("prompt").find("value='Trip&#39;s'"), std::string::npos) << inner("prompt");
+  // The markup carries the name escaped as the documents' own reader takes it back.
+  EXPECT_NE(inner("prompt").find("value=\"Trip's\""), std::string::npos) << inner("prompt");
+  const vask::ui::RmlDocument prompt("<rml><body>" + inner("prompt") + "</body></rml>", "prompt");
+  ASSERT_NE(prompt.element_by_id("pname"), nullptr);
+  EXPECT_EQ(prompt.element_by_id("pname")->attribute("value").value_or(""), "Trip's");
   for (int i = 0; i < 2; ++i) frame();
   EXPECT_TRUE(field->focused()) << "the name field takes the keyboard two frames after it appears";
+
+  // Renaming a profile whose file name holds what RML reads as markup proposes it whole.
+  screen().dialog = D_NONE;
+  refresh();  // the name field leaves with its dialog
+  p.profile = "R&amp;D <2> \"x\"";
+  p.profiles = {builtin_profile(), p.profile};
+  screen().plisting = true;
+  screen().plist_focus = int(p.profiles.size()) + 1;  // "rename"
+  plist_choose();
+  ASSERT_EQ(screen().dialog, D_NAME_RENAME);
+  refresh();
+  const vask::ui::RmlDocument renamed("<rml><body>" + inner("prompt") + "</body></rml>", "prompt");
+  ASSERT_NE(renamed.element_by_id("pname"), nullptr);
+  EXPECT_EQ(renamed.element_by_id("pname")->attribute("value").value_or(""), p.profile) << inner("prompt");
 }
 
 // A save that fails, before switching profiles or on leaving, keeps the changes, the

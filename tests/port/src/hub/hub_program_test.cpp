@@ -157,15 +157,33 @@ Picture settled(const vask_test::x11::Screen& screen) {
   return now;
 }
 
-// The screen once it is settled and differs from `before` (a change on its way in).
-Picture changed_from(const vask_test::x11::Screen& screen, const Picture& before) {
+// The screen once it is settled and differs from `before` (a change on its way in) and,
+// when given, from `bare`: the display before any window was on it, which a window not yet
+// drawn still shows.
+Picture changed_from(const vask_test::x11::Screen& screen, const Picture& before, const Picture* bare = nullptr) {
   Picture now;
   vask_test::wait_until(
       [&] {
         now = settled(screen);
-        return !vask_test::x11::differ(before, now).empty();
+        return !vask_test::x11::differ(before, now).empty() &&
+               (bare == nullptr || !vask_test::x11::differ(*bare, now).empty());
       },
       "a change on the screen");
+  return now;
+}
+
+// The drawn window once it stays as it is: settled twice in a row alike, so that a frame
+// that a loaded machine presents more slowly than the settling grabs is not taken for it.
+Picture drawn(const vask_test::x11::Screen& screen, const Picture& bare) {
+  Picture now = changed_from(screen, bare), again;
+  vask_test::wait_until(
+      [&] {
+        again = changed_from(screen, bare);
+        const bool same = again == now;
+        now = again;
+        return same;
+      },
+      "the drawn window staying as it is");
   return now;
 }
 
@@ -236,6 +254,7 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
   if (server.display().empty()) GTEST_SKIP() << server.why();
   vask_test::x11::Screen screen(server.display());
   if (!screen.usable()) GTEST_SKIP() << "the X server " << server.display() << " has no XTEST extension";
+  const Picture bare = screen.grab();
   ASSERT_GE(sodium_init(), 0);
   unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
   crypto_sign_keypair(pk, sk);
@@ -263,7 +282,7 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
   {
     HubOnScreen hub(root, {{"VASK_UPDATE_URL", nothing.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
     ASSERT_TRUE(hub.up()) << logs_of(root);
-    plain = settled(screen);
+    plain = drawn(screen, bare);
     EXPECT_EQ(hub.stop(), 0) << logs_of(root);
   }
   EXPECT_TRUE(vask_test::has(logs_of(root), "[hub] updates: version 0.1.1, checking on, automatic download off"))
@@ -272,10 +291,11 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
   fresh();
   HubOnScreen hub(root, {{"VASK_UPDATE_URL", released.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
   ASSERT_TRUE(hub.up()) << logs_of(root);
-  const Picture offered = changed_from(screen, plain);
+  const Picture offered = changed_from(screen, plain, &bare);
   const vask_test::x11::Box note = vask_test::x11::differ(plain, offered);
   ASSERT_FALSE(note.empty());
-  EXPECT_LT(note.width() * note.height(), offered.width * offered.height / 8) << "only the note is new";
+  // A click beside the note opens nothing: the test ends here rather than waiting for it.
+  ASSERT_LT(note.width() * note.height(), offered.width * offered.height / 8) << "only the note is new";
   EXPECT_FALSE(hub.log_has("[hub] update panel opened")) << "nothing opens the panel by itself";
 
   screen.click(note.centre_x(), note.centre_y());

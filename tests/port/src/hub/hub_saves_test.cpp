@@ -102,14 +102,16 @@ TEST_F(HubSavesPage, ThreeSlotsGiveTheirRowsAndChoosingOneMakesItCurrent) {
   PcSaveInfo one{};
   ASSERT_EQ(pc_saves_get(1, &one), 1);
   const std::string line1 = hub_save_line_rml(one, "Wes", "1:02", hub::save_date(one.saved_time), true, "sregion-1");
-  EXPECT_NE(rml.find("<div class=\"srow sfocus scur\" id=\"srow-1\"><div class=\"sname\">First</div><div class=\"sline\">" +
-                     line1 + "</div></div>"),
+  const std::string icon = "<div class=\"sicon\"></div><div class=\"stext\">";
+  EXPECT_NE(rml.find("<div class=\"srow sfocus scur\" id=\"srow-1\">" + icon + "<div class=\"sname\">First</div><div "
+                     "class=\"sline\">" + line1 + "</div></div></div>"),
             std::string::npos)
       << rml;
-  EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-2\"><div class=\"sname\">Second &lt;2&gt;</div>"), std::string::npos)
+  EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-2\">" + icon + "<div class=\"sname\">Second &lt;2&gt;</div>"),
+            std::string::npos)
       << rml;
-  EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-3\"><div class=\"sname\">Third</div><div class=\"sline\">" +
-                     vask::ui::rml_escape(hubtest::text_of("hub.save.none")) + "</div></div>"),
+  EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-3\">" + icon + "<div class=\"sname\">Third</div><div class=\"sline\">" +
+                     vask::ui::rml_escape(hubtest::text_of("hub.save.none")) + "</div></div></div>"),
             std::string::npos)
       << rml;
 
@@ -166,7 +168,7 @@ TEST_F(HubSavesPage, TheNameFieldRenamesTheFocusedSlotOnEnter) {
   EXPECT_EQ(field.value(), "First");
   field.focus();
   field.set_value("Grass & rocks");
-  EXPECT_EQ(hub_saves_event(saves_key_event(SDLK_A)), EventResult::Pass) << "the field keeps its keys";
+  EXPECT_EQ(hub_saves_event(saves_key_event(SDLK_A)), EventResult::Consume) << "the field takes its keys";
   EXPECT_EQ(hub_saves_event(saves_key_event(SDLK_RETURN)), EventResult::Consume);
   PcSaveInfo one{};
   ASSERT_EQ(pc_saves_get(1, &one), 1);

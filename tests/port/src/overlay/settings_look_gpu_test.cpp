@@ -24,6 +24,12 @@ using vask::ui::UiRect;
 
 constexpr int kLookW = 800, kLookH = 480;
 
+// The colours settings.rml's style gives the dark window.
+struct DarkLook {
+  uint32_t panel, accent, switch_off, knob;
+};
+constexpr DarkLook kDark{0x171B19, 0xE8955A, 0x4A524D, 0xF4F6F5};
+
 // The picture's colour at a point; one no colour has outside the picture.
 uint32_t look_rgb(const ui_gpu::Pixels& px, float x, float y) {
   if (!(x >= 0 && y >= 0 && x < float(px.width) && y < float(px.height))) return 0xFF000000u;
@@ -100,27 +106,35 @@ TEST_F(SettingsLookGpu, TheFocusRingSitsAtTheFocusedRowAndASwitchShowsOnAndOff) 
   ASSERT_GT(row.width, 100.0f);
   SCOPED_TRACE(testing::Message() << "row " << k << " at " << row.left << "," << row.top << " " << row.width << "x"
                                   << row.height);
-  const vask::ui::SettingsColours& c = vask::ui::kSettingsDark;
-  EXPECT_EQ(look_rgb(px, row.left - 3, row.top + row.height / 2), c.accent) << "the ring beside the focused row";
+  const DarkLook& c = kDark;
+  EXPECT_EQ(look_rgb(px, row.left + 1, row.top + row.height / 2), c.accent) << "the ring of the focused row";
   const int other = k + 1 < static_cast<int>(so::s_win.items.size()) ? k + 1 : k - 1;
   const UiRect plain = box_of(item(other));
   if (plain.width > 0) {
-    EXPECT_NE(look_rgb(px, plain.left - 3, plain.top + plain.height / 2), c.accent)
+    EXPECT_NE(look_rgb(px, plain.left + 1, plain.top + plain.height / 2), c.accent)
         << plain.left << "," << plain.top << " " << plain.width << "x" << plain.height;
   }
-  // The switch: its end away from the knob shows the fill of its state.
-  const UiRect tog = box_of(item(k)->query(".tog"));
-  ASSERT_GT(tog.width, 40.0f);
+  // The switch: the knob sits at the end of its state, and the other end shows the fill of
+  // that state (the tinted track when on, the grey one when off).
+  const auto check_switch = [&](const ui_gpu::Pixels& picture, bool on) {
+    const UiRect tog = box_of(item(k)->query(".tog"));
+    const UiRect knob = box_of(item(k)->query(".knob"));
+    ASSERT_GT(tog.width, 40.0f);
+    const float mid = tog.top + tog.height / 2;
+    EXPECT_EQ(knob.left + knob.width / 2 > tog.left + tog.width / 2, on);
+    EXPECT_EQ(look_rgb(picture, knob.left + knob.width / 2, mid), c.knob);
+    if (on) {
+      EXPECT_EQ(look_rgb(picture, tog.left + 6, mid), c.accent);
+    } else {
+      EXPECT_EQ(look_rgb(picture, tog.left + tog.width - 6, mid), c.switch_off);
+    }
+  };
   const bool was_on = row_of_item(k).value != 0;
-  const uint32_t left_before = look_rgb(px, tog.left + 4, tog.top + tog.height / 2);
-  EXPECT_EQ(left_before, was_on ? c.accent : c.knob);
+  check_switch(px, was_on);
   so::choose();  // flips it
+  EXPECT_NE(row_of_item(k).value != 0, was_on);
   frame();
-  px = frame();
-  const UiRect tog_after = box_of(item(k)->query(".tog"));
-  EXPECT_EQ(look_rgb(px, tog_after.left + 4, tog_after.top + tog_after.height / 2), was_on ? c.knob : c.accent);
-  EXPECT_EQ(look_rgb(px, tog_after.left + tog_after.width - 4, tog_after.top + tog_after.height / 2),
-            was_on ? c.switch_off : c.knob);
+  check_switch(frame(), !was_on);
 }
 
 TEST_F(SettingsLookGpu, AMouseClickOnARowsPaintedBoxChoosesThatRow) {
@@ -167,7 +181,7 @@ TEST_F(SettingsLookGpu, TheMenuBarsStripIsPaintedAcrossTheTop) {
   so::set_open(true, "F2");
   frame();
   const ui_gpu::Pixels px = frame();
-  const vask::ui::SettingsColours& c = vask::ui::kSettingsDark;
+  const DarkLook& c = kDark;
   vask::ui::UiElement* bar = so::s_win.doc->element_by_id("mbar");
   ASSERT_NE(bar, nullptr);
   EXPECT_FLOAT_EQ(box_of(bar).height, 41.0f);

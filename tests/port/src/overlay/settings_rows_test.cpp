@@ -197,6 +197,14 @@ TEST_F(SettingsRows, StoredValuesOutsideTheRangeTakeTheFallback) {
   EXPECT_EQ(so::select_box_text(row(so::LIVE_BACKEND)), "Vulkan");
 }
 
+// Numbers too large for an int clamp to the row's end, as a slightly too large one does.
+TEST_F(SettingsRows, HugeStoredNumbersClampToTheRowsRange) {
+  start("volume_master = 99999999999\nvolume_music = 4294967296\nvolume_effects = -99999999999\n");
+  EXPECT_EQ(row(so::LIVE_VOL_MASTER).value, 10);
+  EXPECT_EQ(row(so::LIVE_VOL_MUSIC).value, 10);
+  EXPECT_EQ(row(so::LIVE_VOL_EFFECTS).value, 0);
+}
+
 TEST_F(SettingsRows, AnisotropyAndTheVolumesStoreTheirNumbers) {
   start("anisotropy = 3\nvolume_music = 55\n");
   EXPECT_EQ(so::select_box_text(row(so::LIVE_ANISO)), "settings.aniso.16");

@@ -43,6 +43,7 @@ class SettingsWindow : public ::testing::Test {
     const std::filesystem::path program = std::filesystem::path(temp_.path()) / "program";
     std::filesystem::create_directories(program / "ui" / "lang");
     std::filesystem::copy_file(VASK_SOURCE_DIR "/ui/settings.rml", program / "ui" / "settings.rml");
+    std::filesystem::copy(VASK_SOURCE_DIR "/ui/icons", program / "ui" / "icons");  // the switches are drawn from them
     std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary) << "language.name = English\nplural = one-other\n";
     env_.set("VASK_LANG", "en");
     env_.set("VASK_ROOT", (std::filesystem::path(temp_.path()) / "user").c_str());

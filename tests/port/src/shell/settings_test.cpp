@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +111,9 @@ TEST_F(SettingsTest, IntegersParseLikeStrtolBaseZero) {
   const Case cases[] = {
       {"0x1", 1}, {"08", 0}, {"010", 8}, {"-12", -12}, {"+5", 5}, {"0x10abc", 68284}, {"42px", 42},
       {"abc", -1}, {"-", -1}, {"0xZ", 0},
+      // Numbers past an int's range read as its nearest end, for the key's own range to clamp.
+      {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"999999999999999999999999", INT_MAX},
+      {"2147483648", INT_MAX}, {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
   };
   std::string text;
   for (size_t i = 0; i < std::size(cases); ++i) text += "k" + std::to_string(i) + " = " + cases[i].value + "\n";

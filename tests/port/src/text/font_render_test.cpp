@@ -106,6 +106,11 @@ TEST_F(FontTest, TuneChangesOnlyWellFormedParts) {
   EXPECT_EQ(count_of(log, "(a font lab test run)"), 1);
   EXPECT_NE(VaskHook_GlyphMissing, nullptr);
   EXPECT_EQ(VaskHook_GlyphFetch, nullptr);
+  // Without the open fonts the log says what draws the letters, the atlas that sharpens them.
+  EXPECT_EQ(count_of(log, "[font_render] the game's own letters (the text atlas traces them sharp when the game is "
+                          "drawn larger than 640x480)\n"),
+            1)
+      << log;
 }
 
 TEST_F(FontTest, SmallSlotsSizedToTheGamesCapHeight) {

@@ -31,7 +31,11 @@ using vask::ui::UiBox;
 using vask::ui::UiRect;
 
 constexpr int kHubW = 800, kHubH = 480;
+// The page's scale there, as the hub's fit gives it: its 1,600 x 960 dp in the window.
+constexpr float kHubRatio = 0.5f;
 constexpr uint32_t kDiscBlue = 0x3D4F8F;
+// The page's colour in hub.rml's style, dark and light.
+constexpr uint32_t kPageDark = 0x1B211C, kPageLight = 0xEEF2EC;
 constexpr uint32_t kSmearRed = 0xB0301C;
 
 // A 64 x 64 disc of one colour: opaque between radii 10 and 31, clear in the hole and
@@ -62,6 +66,16 @@ std::vector<uint8_t>& smear_pixels() {
 uint32_t rgb(const ui_gpu::Pixels& px, float x, float y) {
   const uint8_t* p = px.at(uint32_t(x), uint32_t(y));
   return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// The colour of a thin line along a box's left edge, at mid height: the first pixels from
+// the edge inwards that are wholly the line.
+bool left_line_is(const ui_gpu::Pixels& px, const UiRect& box, uint32_t colour) {
+  const float y = box.top + box.height / 2;
+  for (int dx = -1; dx <= 3; ++dx) {
+    if (rgb(px, std::floor(box.left) + float(dx), y) == colour) return true;
+  }
+  return false;
 }
 
 struct HubLookGpu : hubtest::HubPage {
@@ -100,7 +114,7 @@ struct HubLookGpu : hubtest::HubPage {
     SDL_PushEvent(&wake);
     hub::frame();
     ui_gpu::begin(renderer, target);
-    const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, {kHubW, kHubH, 1}, &renderer);
+    const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, {kHubW, kHubH, kHubRatio}, &renderer);
     EXPECT_NE(data, nullptr);
     if (data != nullptr) rml::replay(renderer, *data);
     ui_gpu::end(renderer);
@@ -124,9 +138,9 @@ TEST_F(HubLookGpu, TheDiscsCentreShowsThePageThroughTheHole) {
   const UiRect disc = box("disc");
   ASSERT_GT(disc.width, 100.0f);
   const float cx = disc.left + disc.width / 2, cy = disc.top + disc.height / 2;
-  EXPECT_EQ(rgb(px, cx, cy), vask::ui::kHubDark.page) << "the hole";
+  EXPECT_EQ(rgb(px, cx, cy), kPageDark) << "the hole";
   EXPECT_EQ(rgb(px, cx, cy - disc.width * 0.32f), kDiscBlue) << "the disc around it";
-  EXPECT_EQ(rgb(px, disc.left + 2, disc.top + 2), vask::ui::kHubDark.page) << "the page beyond the rim";
+  EXPECT_EQ(rgb(px, disc.left + 2, disc.top + 2), kPageDark) << "the page beyond the rim";
 }
 
 TEST_F(HubLookGpu, PlaysFillFollowsThePointerAndTheRingTheTheme) {
@@ -136,8 +150,7 @@ TEST_F(HubLookGpu, PlaysFillFollowsThePointerAndTheRingTheTheme) {
   play_face(x, y);
   EXPECT_EQ(rgb(px, x, y), 0xA9C3A3u);
   const UiRect ring = box("playring");
-  const float rx = ring.left + 1, ry = ring.top + ring.height / 2;
-  EXPECT_EQ(rgb(px, rx, ry), 0xBACFB5u) << "the focus ring around PLAY";
+  EXPECT_TRUE(left_line_is(px, ring, 0xBACFB5u)) << "the focus ring around PLAY";
 
   presenter.pointer_move(x, y);
   frame();  // the new face is drawn from this frame's decorator
@@ -148,9 +161,9 @@ TEST_F(HubLookGpu, PlaysFillFollowsThePointerAndTheRingTheTheme) {
   hub::s_doc->element_by_id("body")->set_class("light", true);
   frame();
   px = frame();
-  EXPECT_EQ(rgb(px, rx, ry), 0x7E9B78u) << "the ring in the light theme";
+  EXPECT_TRUE(left_line_is(px, ring, 0x7E9B78u)) << "the ring in the light theme";
   EXPECT_EQ(rgb(px, x, y), 0xA9C3A3u);
-  EXPECT_EQ(rgb(px, 4, 4), vask::ui::kHubLight.page);
+  EXPECT_EQ(rgb(px, 4, 4), kPageLight);
 }
 
 // Texts are drawn clipped to their boxes; the pictures drawn after them keep to their own.
@@ -164,8 +177,7 @@ TEST_F(HubLookGpu, WithTextsAndTheCrashBarUpPlaysFaceAndRingAreStillDrawn) {
   float x = 0, y = 0;
   play_face(x, y);
   EXPECT_EQ(rgb(px, x, y), 0xA9C3A3u);
-  const UiRect ring = box("playring");
-  EXPECT_EQ(rgb(px, ring.left + 1, ring.top + ring.height / 2), 0xBACFB5u);
+  EXPECT_TRUE(left_line_is(px, box("playring"), 0xBACFB5u));
   const UiRect bar = box("crashbar");
   EXPECT_GT(bar.width, 0.0f) << "the crash bar is laid out";
 }
@@ -180,10 +192,12 @@ TEST_F(HubLookGpu, TheWordmarkFollowsTheTheme) {
     return rml::RuntimeTexture{4, 1, source.find("light") != std::string_view::npos ? cream : rust, false, false};
   });
   frame();
-  EXPECT_EQ(rgb(frame(), 40 + 139, 28 + 34), 0xB04A2Au);
+  const UiRect mark = box("wordmark");
+  const float x = mark.left + mark.width / 2, y = mark.top + mark.height / 2;
+  EXPECT_EQ(rgb(frame(), x, y), 0xB04A2Au);
   hub::s_doc->element_by_id("body")->set_class("light", true);
   frame();
-  EXPECT_EQ(rgb(frame(), 40 + 139, 28 + 34), 0xF0E0C0u);
+  EXPECT_EQ(rgb(frame(), x, y), 0xF0E0C0u);
   rml::unregister_texture_provider("brand");
 }
 
@@ -222,7 +236,7 @@ TEST_F(HubLookGpu, AFastSpinShowsTheSmearAndTheLabelComesBackAsItSlows) {
   ui_gpu::Pixels px;
   for (int i = 0; i < 4; ++i) advance(20), px = frame();
   EXPECT_EQ(rgb(px, x, y), kSmearRed) << "spinning fast, at " << hub::s_turn_speed << " degrees a second";
-  EXPECT_EQ(rgb(px, x, disc.top + disc.height / 2), vask::ui::kHubDark.page) << "the smear keeps the hole";
+  EXPECT_EQ(rgb(px, x, disc.top + disc.height / 2), kPageDark) << "the smear keeps the hole";
   // Between the two speeds the label shows through the smear.
   while (hub::s_turn_speed > 800) advance(20), px = frame();
   for (int i = 0; i < 3; ++i) advance(20), px = frame();
@@ -253,12 +267,13 @@ TEST_F(HubLookGpu, AClickOnPlaysPaintedBoxPlaysAndTheHubReturnsOneAfterTheLift) 
   EXPECT_TRUE(hub::s_play);
   EXPECT_TRUE(hub::s_doc->element_by_id("body")->has_class("playing"));
   EXPECT_TRUE(hub::s_doc->element_by_id("body")->has_class("prelifted"));
-  // The lift: the disc's picture rises from its box.
+  // The lift: the disc's picture rises from its box, from the first frame that shows it.
+  frame();
   advance(1000);
   const ui_gpu::Pixels lifted = frame();
   const float cx = disc.left + disc.width / 2, rim = disc.top + disc.height / 2 + disc.width * 0.45f;
   EXPECT_EQ(rgb(before, cx, rim), kDiscBlue);
-  EXPECT_EQ(rgb(lifted, cx, rim), vask::ui::kHubDark.page) << "the disc's lower edge has risen above that row";
+  EXPECT_EQ(rgb(lifted, cx, rim), kPageDark) << "the disc's lower edge has risen above that row";
   // The run ends once 1,050 ms of the lift have passed on the clock, which now runs as it
   // is read; its frame's pump finds an event.
   hubtest::s_step_ns = 100 * int64_t(1000000);

@@ -34,6 +34,8 @@ using vask::ui::UiBox;
 using vask::ui::UiRect;
 
 constexpr int kLabelsW = 800, kLabelsH = 480;
+// The page's scale there, as the hub's fit gives it.
+constexpr float kLabelsRatio = 0.5f;
 
 disc_label::Rgba lg_solid(int side, uint8_t r, uint8_t a) {
   disc_label::Rgba p;
@@ -83,7 +85,7 @@ struct HubLabelsGpu : hubtest::HubPage {
     SDL_PushEvent(&wake);
     hub::frame();
     ui_gpu::begin(renderer, target);
-    const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, {kLabelsW, kLabelsH, 1}, &renderer);
+    const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, {kLabelsW, kLabelsH, kLabelsRatio}, &renderer);
     EXPECT_NE(data, nullptr);
     if (data != nullptr) rml::replay(renderer, *data);
     ui_gpu::end(renderer);

@@ -99,6 +99,8 @@ TEST_F(SettingsLayout, TheBodysClassesShowTheirPartsAndLeaveOutTheRest) {
 TEST_F(SettingsLayout, RowsStayInsideTheListAndTheFocusedOneIsKeptInView) {
   classes({"panel", "lvl1", "ingame"});
   rows(30, 29);
+  // As the window's refresh does.
+  doc->element_by_id("item-29")->scroll_into_view();
   doc->layout_now();
   const UiRect list = box("list");
   const UiRect last = box("item-29");
@@ -106,7 +108,9 @@ TEST_F(SettingsLayout, RowsStayInsideTheListAndTheFocusedOneIsKeptInView) {
                                 << last.height << ", row 0 at " << box("item-0").top;
   EXPECT_GE(last.top, list.top);
   EXPECT_LE(last.top + last.height, list.top + list.height + 0.5f);
-  EXPECT_FALSE(shown("item-0"));  // scrolled out: it takes no clicks
+  // Scrolled out: it takes no clicks.
+  const UiRect first = box("item-0");
+  EXPECT_NE(presenter.hit(first.left + first.width / 2, first.top + first.height / 2), doc->element_by_id("item-0"));
   // A click on a row's name, or on its switch, walks up to the row.
   const UiRect name = doc->element_by_id("item-29")->query(".n")->box(UiBox::Border);
   vask::ui::RmlElement* hit = presenter.hit(name.left + 2, name.top + 2);
@@ -152,7 +156,9 @@ TEST_F(SettingsLayout, ThePixelRatioScalesTheWindowAndTheMenuBarsTitlesSitSideBy
 TEST_F(SettingsLayout, TheBadgeTakesItsPlaceFromItsProperties) {
   presenter.set_painter("speed_badge", vask::ui::badge_painter(presenter, canvas));
   RmlDocument* badge = static_cast<RmlDocument*>(presenter.load_document_from_memory(
-      "<rml><body><div id='speed_badge'></div></body></rml>", "speed_badge"));
+      "<rml><head><style>#speed_badge { position: absolute; white-space: nowrap; }</style></head><body><div "
+      "id='speed_badge'></div></body></rml>",
+      "speed_badge"));
   ASSERT_NE(badge, nullptr);
   vask::ui::UiElement* e = badge->element_by_id("speed_badge");
   e->set_inner_rml("<span class='ar'>\u25b6\u25b6</span>2\u00d7");

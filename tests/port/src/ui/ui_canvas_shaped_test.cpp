@@ -94,6 +94,37 @@ TEST(UiCanvasShaped, FacesAreRefusedAsTheEngineRefusesThem) {
       << "the family of the first main face, at its nearest weight";
 }
 
+// A text is measured, and so drawn, in the family and weight its style names: bold is not
+// the regular face, and the heading family is not the main one, though its file names its
+// family after the thin instance it was cut to.
+TEST(UiCanvasShaped, ATextTakesTheFamilyAndWeightItsStyleNames) {
+  CS_NEEDS(kCsInter);
+  const std::string saira = "Fonts/Saira-Variable.ttf";  // the tests' own font folder
+  CS_NEEDS(saira);
+  FontEngine engine;
+  UiCanvas canvas(&engine);
+  cs_quiet([&] {
+    EXPECT_TRUE(canvas.load_font_face(kCsInter, false, 0, 400));
+    EXPECT_TRUE(canvas.load_font_face(kCsInter, false, 0, 700));
+    EXPECT_TRUE(canvas.load_font_face(saira, false, 0, 0));
+  });
+  auto* regular = engine.font_face_handle("inter", FontStyle::Normal, 400, 20);
+  auto* bold = engine.font_face_handle("inter", FontStyle::Normal, 700, 20);
+  ASSERT_TRUE(regular != nullptr && bold != nullptr);
+  const char* line = "Settings and Saves";
+  const float plain = float(regular->string_width(line, ShapingContext{}));
+  const float heavy = float(bold->string_width(line, ShapingContext{}));
+  ASSERT_NE(plain, heavy) << "the two weights measure alike: nothing to tell apart";
+  EXPECT_EQ(canvas.width(line, {"", 400, false, 20}), plain);
+  EXPECT_EQ(canvas.width(line, {"", 700, false, 20}), heavy) << "bold is drawn bold";
+  const float heading = canvas.width(line, {"saira", 600, false, 20});
+  EXPECT_GT(heading, 0.0f);
+  EXPECT_NE(heading, plain) << "the heading family is drawn in its own face";
+  EXPECT_NE(heading, heavy);
+  // A family nobody loaded falls back to the main one.
+  EXPECT_EQ(canvas.width(line, {"no such family", 400, false, 20}), plain);
+}
+
 TEST(UiCanvasShaped, CanvasesShareTheEnginesFacesUntilTheLastGoes) {
   CS_NEEDS(kCsLatin);
   FontEngine engine;
@@ -121,11 +152,12 @@ TEST(UiCanvasShaped, TheHubMeasuresItsTextsShapedAtTheSizeTheyAreDrawnAt) {
   ASSERT_NE(doc, nullptr);
   doc->show();
   doc->layout_now();
-  // The status line is 24 dp: 24 pixels at ratio 1, 48 at ratio 2, each shaped at that size.
-  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 24));
+  // The status line is 28 dp: 28 pixels at ratio 1, 56 at ratio 2, each shaped at that size
+  // (its heading face is not loaded here: the main one stands in).
+  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 28));
   presenter.set_dp_ratio(2);
   doc->layout_now();
-  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 48));
+  EXPECT_EQ(doc->element_by_id("status")->text_width("AVATAR To"), canvas.text_width("AVATAR To", 56));
 }
 
 // ---- On the headless device ----

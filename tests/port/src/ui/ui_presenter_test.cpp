@@ -1,5 +1,6 @@
-// The presenter's documents and input on a fixture painter: rows of 20 pixels in a list
-// that scrolls, a toggle and a text field, in a 1280 x 720 context.
+// The presenter's documents and input on a fixture document: rows of 20 pixels in a list
+// that scrolls, a toggle and a text field, placed by the fixture's style in a 1280 x 720
+// context.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
@@ -21,29 +22,18 @@ using vask::ui::UiBox;
 using vask::ui::UiEvent;
 using vask::ui::UiPresenter;
 
+// The list shows 60 pixels of its five rows from (100, 100); the toggle and the field lie below.
 constexpr const char* kFixture =
-    "<rml><body><div id='panel'>"
-    "<div id='list' style='overflow-y: auto'>"
+    "<rml><head><style>"
+    "#panel { position: absolute; left: 90px; top: 90px; width: 400px; height: 300px; }"
+    "#list { position: absolute; left: 10px; top: 10px; width: 200px; height: 60px; overflow-y: auto; }"
+    "#list div { height: 20px; }"
+    "#toggle { position: absolute; left: 10px; top: 110px; width: 50px; height: 20px; }"
+    "#note { position: absolute; left: 10px; top: 150px; width: 200px; height: 24px; }"
+    "</style></head><body><div id='panel'>"
+    "<div id='list'>"
     "<div id='row0'>a</div><div id='row1'>b</div><div id='row2'>c</div><div id='row3'>d</div><div id='row4'>e</div>"
     "</div><div id='toggle' class='switch'>t</div><input type='text' id='note' maxlength='8'/></div></body></rml>";
-
-// The list shows 60 pixels of its five rows from (100, 100); the toggle and the field lie below.
-void lay_out(RmlDocument& d) {
-  const auto put = [&](const char* id, vask::ui::UiRect r) {
-    static_cast<RmlElement*>(d.element_by_id(id))->set_layout(r, {}, {}, {});
-  };
-  d.root()->set_layout({0, 0, 0, 0}, {}, {}, {});
-  static_cast<RmlElement*>(d.body())->set_layout({0, 0, 1280, 720}, {}, {}, {});
-  static_cast<RmlElement*>(d.body()->parent())->set_layout({0, 0, 0, 0}, {}, {}, {});
-  put("panel", {90, 90, 400, 300});
-  put("list", {100, 100, 200, 60});
-  auto* list = static_cast<RmlElement*>(d.element_by_id("list"));
-  for (int i = 0; i < 5; ++i) {
-    put(("row" + std::to_string(i)).c_str(), {100, 100 + 20.0f * i - list->scroll_top(), 200, 20});
-  }
-  put("toggle", {100, 200, 50, 20});
-  put("note", {100, 240, 200, 24});
-}
 
 struct PresenterTest : ::testing::Test {
   UiPresenter ui{1280, 720};
@@ -51,7 +41,6 @@ struct PresenterTest : ::testing::Test {
   std::vector<std::string> seen;
 
   void SetUp() override {
-    ui.set_painter("fixture", {lay_out, {}, {}});
     doc = static_cast<RmlDocument*>(ui.load_document_from_memory(kFixture, "fixture"));
     doc->show();
     doc->element_by_id("toggle")->add_event_listener("click", [](UiEvent& e) {
@@ -297,14 +286,10 @@ TEST_F(PresenterTest, FingersDriveThePointerAndASeventeenthIsIgnored) {
 }
 
 TEST_F(PresenterTest, ZOrderAndClosing) {
-  auto* front = static_cast<RmlDocument*>(
-      ui.load_document_from_memory("<body><div id='cover'>c</div></body>", "cover"));
-  ui.set_painter("cover", {[](RmlDocument& d) {
-                             d.root()->set_layout({}, {}, {}, {});
-                             static_cast<RmlElement*>(d.body())->set_layout({}, {}, {}, {});
-                             static_cast<RmlElement*>(d.element_by_id("cover"))->set_layout({0, 0, 400, 400}, {}, {}, {});
-                           },
-                           {}, {}});
+  auto* front = static_cast<RmlDocument*>(ui.load_document_from_memory(
+      "<body style='height: 0'><div id='cover' style='position: absolute; left: 0; top: 0; width: 400px; height: 400px'>"
+      "c</div></body>",
+      "cover"));
   front->show();
   ui.frame();
   EXPECT_EQ(ui.hit(150, 125)->id(), "cover");
@@ -313,7 +298,7 @@ TEST_F(PresenterTest, ZOrderAndClosing) {
   ui.pointer_move(150, 125);
   doc->close();
   ui.frame();
-  EXPECT_EQ(ui.hovered_element(), nullptr);
+  EXPECT_EQ(ui.hovered_element()->id(), "cover") << "what now lies under the pointer, not the closed page's row";
   EXPECT_EQ(ui.hit(150, 125)->id(), "cover");
   EXPECT_EQ(ui.shown_documents().size(), 1u);
 }

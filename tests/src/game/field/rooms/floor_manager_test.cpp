@@ -256,14 +256,29 @@ TEST_F(FloorManager, TheFirstRoomFollowsTheVersionOrTheHook) {
   Room b;
   b.kind = 5, b.id = 922;
   install({a, b});
+  EXPECT_EQ(pc_floor_first_room(), 921u);
   fn_801128A0();
   EXPECT_EQ(_floorChangeInfo.nextFloorId, 921u);
   fn_800FF828(4, 16, 16, 16);  // a fresh manager has no room table
   fn_800FF81C(table_, 2);
   VaskHook_FirstRoom = first_room_hook;
+  EXPECT_EQ(pc_floor_first_room(), 922u);
   fn_801128A0();
   EXPECT_EQ(_floorChangeInfo.nextFloorId, 922u);
   EXPECT_EQ(lbl_8047ACC8->floorId, 922u + 0x5001u);
+}
+
+TEST_F(FloorManager, TheRoomTableSaysWhetherItHoldsARoom) {
+  EXPECT_FALSE(pc_floor_room_known(921));  // no table installed
+  Room a;
+  a.kind = 5, a.id = 921;
+  Room b;
+  b.kind = 5, b.id = 928;
+  install({a, b});
+  for (const auto& [room, held] : std::vector<std::pair<u32, BOOL>>{{921, TRUE}, {928, TRUE}, {922, FALSE}, {0, FALSE}})
+    EXPECT_EQ(pc_floor_room_known(room), held) << room;
+  install({b});
+  EXPECT_FALSE(pc_floor_room_known(921));
 }
 
 TEST_F(FloorManager, RecordsAnswerFromTheirBigEndianFields) {

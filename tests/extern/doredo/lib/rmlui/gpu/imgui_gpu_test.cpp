@@ -3,8 +3,12 @@
 // field has focus and lets them go on focus loss, the cursor flag, and panel textures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <SDL3/SDL.h>
 
@@ -207,6 +211,42 @@ TEST_F(ImguiGpuTest, PanelTexturesOfNoSizeOrPastTheLimitAreRefused) {
   EXPECT_EQ(imgui::add_texture(1 << 20, 1, pixel), ImTextureID_Invalid);
   EXPECT_EQ(doredo_imgui_add_texture(-3, 2, pixel), ImTextureID_Invalid);
   EXPECT_NE(imgui::add_texture(1, 1, pixel), ImTextureID_Invalid);
+}
+
+// "imgui.ini" is read at start and written whole under a new name at the end, never
+// rewritten in place, where a crash mid-write would leave half a file.
+TEST_F(ImguiGpuTest, PanelSettingsAreReadAtStartAndReplacedWhole) {
+  const std::filesystem::path ini = folder_.path() + "/imgui.ini";
+  imgui::shutdown();
+  started_ = false;
+  {
+    std::ofstream out(ini, std::ios::binary);
+    out << "[Window][Panel]\nPos=17,23\nSize=40,30\nCollapsed=0\n\n";
+  }
+  struct stat before{};
+  ASSERT_EQ(stat(ini.c_str(), &before), 0);
+  imgui::create_context();
+  imgui::initialize();
+  started_ = true;
+  imgui::new_frame(window_size());
+  ImGui::Begin("Panel");
+  EXPECT_EQ(ImGui::GetWindowPos().x, 17.0f);
+  EXPECT_EQ(ImGui::GetWindowPos().y, 23.0f);
+  ImGui::SetWindowPos(ImVec2(5, 6));
+  ImGui::End();
+  (void)imgui::freeze();
+  imgui::shutdown();
+  started_ = false;
+  std::ifstream in(ini, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[Window][Panel]\nPos=5,6\n"), std::string::npos) << text;
+  struct stat after{};
+  ASSERT_EQ(stat(ini.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the name";
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u) << "no temporary file is left";
+  doredo::g_config.userPath = savedUser_, doredo::g_config.cachePath = savedCache_;
 }
 
 }  // namespace

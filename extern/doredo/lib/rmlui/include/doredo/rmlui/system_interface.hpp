@@ -1,7 +1,8 @@
-// What the UI documents ask of the system through SDL: the clipboard, and the text input
-// that brings the IME's candidate window up under the caret of a focused field and takes it
-// down when the field loses focus. Without a window (tests, tools) the text-input calls do
-// nothing, so callers need no check of their own.
+// What the UI documents ask of the system through SDL: the clipboard, the mouse cursor a
+// pointer over an element asks for, and the text input that brings the IME's candidate
+// window up under the caret of a focused field and takes it down when the field loses
+// focus. Without a window (tests, tools) the cursor and text-input calls do nothing, so
+// callers need no check of their own.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,10 @@ namespace doredo::rmlui {
 void set_clipboard_text(std::string_view text);
 // Empty when the clipboard holds no text.
 std::string clipboard_text();
+
+// The cursor by its style name: "pointer" (a hand over what takes a click), "text" (over
+// a text field), anything else the arrow.
+void set_mouse_cursor(std::string_view name);
 
 // Starts text input in the window, with its area one line under the caret (content pixels
 // of a `content_width` x `content_height` UI shown in `window`); returns the area set.

@@ -1,0 +1,210 @@
+// Drawing a laid-out document in its style.
+#include "ui_paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "doredo/rmlui/ui_target.hpp"
+#include "rml_tree.h"
+
+namespace vask::ui {
+namespace {
+
+namespace rml = doredo::rmlui;
+
+// Dear ImGui rounds corners with one radius: the largest, on the corners that have one.
+void rounding(const ComputedStyle& s, const UiRect& b, float& r, ImDrawFlags& flags) {
+  r = std::max({s.radius[0], s.radius[1], s.radius[2], s.radius[3]});
+  r = std::min(r, std::min(b.width, b.height) / 2);
+  flags = ImDrawFlags_None;
+  if (r <= 0) return;
+  if (s.radius[0] > 0) flags |= ImDrawFlags_RoundCornersTopLeft;
+  if (s.radius[1] > 0) flags |= ImDrawFlags_RoundCornersTopRight;
+  if (s.radius[2] > 0) flags |= ImDrawFlags_RoundCornersBottomRight;
+  if (s.radius[3] > 0) flags |= ImDrawFlags_RoundCornersBottomLeft;
+}
+
+void draw_box(ImDrawList& list, const ComputedStyle& s, const UiRect& b, float alpha) {
+  if (b.width <= 0 || b.height <= 0) return;
+  float r = 0;
+  ImDrawFlags flags = 0;
+  rounding(s, b, r, flags);
+  const ImVec2 a(b.left, b.top), z(b.left + b.width, b.top + b.height);
+  if (s.background.a > 0) list.AddRectFilled(a, z, draw_colour(s.background, alpha), r, flags);
+  if (s.border_colour.a == 0) return;
+  const float* w = s.border;
+  if (w[0] <= 0 && w[1] <= 0 && w[2] <= 0 && w[3] <= 0) return;
+  const ImU32 c = draw_colour(s.border_colour, alpha);
+  if (w[0] == w[1] && w[1] == w[2] && w[2] == w[3]) {
+    // The stroke runs along the middle of the border's width.
+    const float h = w[0] / 2;
+    list.AddRect(ImVec2(a.x + h, a.y + h), ImVec2(z.x - h, z.y - h), c, std::max(0.0f, r - h), flags, w[0]);
+    return;
+  }
+  if (w[0] > 0) list.AddRectFilled(a, ImVec2(z.x, a.y + w[0]), c);
+  if (w[2] > 0) list.AddRectFilled(ImVec2(a.x, z.y - w[2]), z, c);
+  if (w[3] > 0) list.AddRectFilled(ImVec2(a.x, a.y + w[0]), ImVec2(a.x + w[3], z.y - w[2]), c);
+  if (w[1] > 0) list.AddRectFilled(ImVec2(z.x - w[1], a.y + w[0]), ImVec2(z.x, z.y - w[2]), c);
+}
+
+FontSpec font_of(const DocumentLayout& layout, const ComputedStyle& s) {
+  return FontSpec{layout.style().text(s.family), s.font_weight, s.italic, s.font_size};
+}
+
+// A text field's value, or its placeholder dimmed, on one line of its content box.
+void draw_field(ImDrawList& list, UiCanvas& canvas, const DocumentLayout& layout, const RmlElement& e,
+                const ComputedStyle& s, float alpha) {
+  // The focused field is Dear ImGui's own, drawn by the canvas.
+  if (e.focused()) return;
+  std::string text = e.value();
+  float shade = 1;
+  if (text.empty()) {
+    text = e.attribute("placeholder").value_or("");
+    shade = 0.55f;
+  }
+  if (text.empty()) return;
+  const UiRect c = e.box(UiBox::Content);
+  const FontSpec font = font_of(layout, s);
+  const FontLine line = canvas.line(font);
+  const float y = c.top + (c.height - (line.ascent + line.descent)) / 2;
+  list.PushClipRect(ImVec2(c.left, c.top), ImVec2(c.left + c.width, c.top + c.height), true);
+  canvas.draw_text(list, font, std::floor(c.left), std::floor(y), draw_colour(s.colour, alpha * shade), text);
+  list.PopClipRect();
+}
+
+}  // namespace
+
+void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas, const PaintHooks& hooks) {
+  ImDrawList* list = canvas.draw_list();
+  if (list == nullptr) return;
+  const DocumentStyle& style = layout.style();
+  const float dp = layout.dp_ratio();
+  std::vector<float> alphas(style.computed() + 1, -1.0f);
+  const auto alpha_of = [&](const RmlElement& e, const ComputedStyle& s) {
+    float a = s.opacity;
+    // The ancestors' opacity multiplies in; they come first in the order or lie above it.
+    for (const RmlElement* up = e.parent_element(); up != nullptr; up = up->parent_element()) {
+      const uint32_t slot = up->look_slot();
+      if (slot < alphas.size() && alphas[slot] >= 0) {
+        a *= alphas[slot];
+        break;
+      }
+      if (const ComputedStyle* us = layout.style_of(*up)) a *= us->opacity;
+    }
+    if (e.look_slot() < alphas.size()) alphas[e.look_slot()] = a;
+    return a;
+  };
+  // Layers opened for filters, closed when the painting leaves the element's subtree.
+  struct Open {
+    const RmlElement* element;
+    rml::UiCommand close;
+    UiRect clip;
+  };
+  std::vector<Open> open;
+  const auto close_layer = [&] {
+    const Open& o = open.back();
+    list->PushClipRect(ImVec2(o.clip.left, o.clip.top), ImVec2(o.clip.left + o.clip.width, o.clip.top + o.clip.height),
+                       false);
+    rml::add_command(*list, o.close);
+    list->PopClipRect();
+    open.pop_back();
+  };
+  for (RmlElement* e : layout.paint_order()) {
+    while (!open.empty() && !open.back().element->contains(e)) close_layer();
+    const ComputedStyle* s = layout.style_of(*e);
+    if (s == nullptr || !e->laid_out()) continue;
+    const float alpha = alpha_of(*e, *s);
+    const UiRect box = e->box(UiBox::Border);
+    UiRect clip = layout.clip_of(*e);
+    if ((s->filter != 0 || s->backdrop_filter != 0) && s->visible && alpha > 0) {
+      // The filters read and write the element's box grown by how far they ink.
+      const std::vector<rml::FilterDesc> back =
+          s->backdrop_filter != 0 ? parse_filters(style.text(s->backdrop_filter), dp, box, s->radius)
+                                  : std::vector<rml::FilterDesc>{};
+      const std::vector<rml::FilterDesc> front =
+          s->filter != 0 ? parse_filters(style.text(s->filter), dp, box, s->radius) : std::vector<rml::FilterDesc>{};
+      const float ink = std::max(filter_ink(back), filter_ink(front));
+      UiRect area{box.left - ink, box.top - ink, box.width + 2 * ink, box.height + 2 * ink};
+      const float l = std::max(area.left, clip.left), t = std::max(area.top, clip.top);
+      area = {l, t, std::max(0.0f, std::min(area.left + area.width, clip.left + clip.width) - l),
+              std::max(0.0f, std::min(area.top + area.height, clip.top + clip.height) - t)};
+      if (!back.empty()) {
+        rml::UiCommand c;
+        c.kind = rml::UiCommandKind::Composite;
+        c.backdrop = true;
+        c.filterCount = uint32_t(std::min(back.size(), size_t(rml::MaxCommandFilters)));
+        for (uint32_t i = 0; i < c.filterCount; ++i) c.filters[i] = back[i];
+        list->PushClipRect(ImVec2(area.left, area.top), ImVec2(area.left + area.width, area.top + area.height), false);
+        rml::add_command(*list, c);
+        list->PopClipRect();
+        rml::UiCommand lay_back;
+        lay_back.kind = rml::UiCommandKind::Composite;
+        open.push_back({e, lay_back, area});
+      }
+      if (!front.empty()) {
+        rml::UiCommand push;
+        push.kind = rml::UiCommandKind::PushLayer;
+        rml::add_command(*list, push);
+        rml::UiCommand c;
+        c.kind = rml::UiCommandKind::Composite;
+        c.filterCount = uint32_t(std::min(front.size(), size_t(rml::MaxCommandFilters)));
+        for (uint32_t i = 0; i < c.filterCount; ++i) c.filters[i] = front[i];
+        open.push_back({e, c, area});
+      }
+    }
+    if (!s->visible || alpha <= 0 || clip.width <= 0 || clip.height <= 0) continue;
+    list->PushClipRect(ImVec2(clip.left, clip.top), ImVec2(clip.left + clip.width, clip.top + clip.height), false);
+    const unsigned own = hooks.before ? hooks.before(*e, *s, alpha) : 0;
+    if (!(own & kPaintBox)) draw_box(*list, *s, box, alpha);
+    if (!(own & kPaintDecorator) && s->decorator != 0) {
+      for (const DecoratorPicture& p : decorator_pictures(style.text(s->decorator))) {
+        UiCanvas::ImageLook look;
+        look.fit = p.fit;
+        look.opacity = alpha;
+        look.colour = s->image_colour;
+        if (p.effects) {
+          look.fade_start = s->image_fade_start, look.fade_end = s->image_fade_end;
+          look.desaturation = s->image_desaturation;
+        }
+        canvas.draw_image(p.source, e->box(p.padding_box ? UiBox::Padding : UiBox::Border), look);
+      }
+    }
+    if (!(own & kPaintImage)) {
+      if (e->tag() == "img") {
+        if (const std::optional<std::string> src = e->attribute("src")) {
+          UiCanvas::ImageLook look;
+          look.opacity = alpha;
+          look.colour = s->image_colour;
+          look.desaturation = s->image_desaturation;
+          canvas.draw_image(*src, e->box(UiBox::Content), look);
+        }
+      } else if (e->tag() == "input") {
+        draw_field(*list, canvas, layout, *e, *s, alpha);
+      }
+    }
+    if (!(own & kPaintText)) {
+      const auto [fragments, count] = layout.fragments_of(*e);
+      if (count > 0) {
+        const FontSpec font = font_of(layout, *s);
+        const ImU32 colour = draw_colour(s->colour, alpha);
+        for (size_t i = 0; i < count; ++i) {
+          const TextFragment& f = fragments[i];
+          canvas.draw_text(*list, font, std::floor(f.x + 0.5f), std::floor(f.top + 0.5f), colour, f.text);
+        }
+      }
+    }
+    if (hooks.after) hooks.after(*e, *s, alpha);
+    list->PopClipRect();
+  }
+  while (!open.empty()) close_layer();
+}
+
+UiPainter styled_painter(UiPresenter& presenter, UiCanvas& canvas) {
+  UiPainter painter;
+  painter.paint = [&presenter, &canvas](RmlDocument& d) {
+    if (const DocumentLayout* layout = presenter.layout_of(d)) paint_document(d, *layout, canvas);
+  };
+  return painter;
+}
+
+}  // namespace vask::ui

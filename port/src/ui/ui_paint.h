@@ -1,0 +1,67 @@
+// Drawing a laid-out document, the same way for every screen: each element in painting
+// order, cut by the boxes that clip it, with its style's background, border and radii, the
+// pictures of its decorators (image and image-effects), its filters and backdrop filters
+// (the glass, blur, shadows and colour filters) as layers of the UI renderer, its picture,
+// its text field's value and its texts in their faces, all faded by its opacity and its
+// ancestors'. A screen's painter adds what is its own through two hooks: it may take over
+// parts of an element's drawing and draw after it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_effects.hpp"
+#include "imgui.h"
+#include "ui_canvas.h"
+#include "ui_layout.h"
+
+namespace vask::ui {
+
+// Parts of an element's own drawing that a painter may take over.
+enum PaintPart : unsigned {
+  kPaintBox = 1,        // background and border
+  kPaintDecorator = 2,  // the decorator's pictures
+  kPaintImage = 4,      // an img's picture, a field's value
+  kPaintText = 8,       // its texts
+};
+
+struct PaintHooks {
+  // Before an element's own drawing: the parts the painter draws itself (or leaves out).
+  std::function<unsigned(RmlElement& e, const ComputedStyle& s, float alpha)> before;
+  // After an element's own drawing, before what is drawn after it.
+  std::function<void(RmlElement& e, const ComputedStyle& s, float alpha)> after;
+};
+
+void paint_document(RmlDocument& document, const DocumentLayout& layout, UiCanvas& canvas,
+                    const PaintHooks& hooks = {});
+// A painter that draws its document as its style says and adds nothing of its own.
+UiPainter styled_painter(UiPresenter& presenter, UiCanvas& canvas);
+
+// A style colour at an opacity, for the draw list.
+ImU32 draw_colour(StyleColour colour, float alpha = 1);
+ImU32 draw_colour(uint32_t rgb, float alpha = 1);
+
+// One picture of a decorator: "image(SOURCE [fit]) [border-box|padding-box]" or
+// "image-effects(SOURCE [fit])", several separated by commas.
+struct DecoratorPicture {
+  std::string source;
+  doredo::rmlui::ImageFit fit = doredo::rmlui::ImageFit::Fill;
+  bool padding_box = false;
+  bool effects = false;  // image-effects: faded and desaturated by the element's style
+};
+std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator);
+
+// The filters of a filter or backdrop-filter text ("blur(4dp) glass(20dp 30dp)"), for an
+// element's border box and radii at the dp ratio; what is not read is left out. At most
+// the renderer's command size, `doredo::rmlui::MaxCommandFilters`.
+std::vector<doredo::rmlui::FilterDesc> parse_filters(std::string_view text, float dp_ratio, const UiRect& box,
+                                                     const float radii[4]);
+// How far the filters draw outside the element's box (the glass's refraction, a blur, a
+// shadow), in pixels.
+float filter_ink(const std::vector<doredo::rmlui::FilterDesc>& filters);
+
+}  // namespace vask::ui

@@ -1,0 +1,229 @@
+// Decorator and filter texts of the documents' styles, read into what the painter draws.
+#include <algorithm>
+#include <cmath>
+
+#include "ui_paint.h"
+
+namespace vask::ui {
+namespace {
+
+namespace rml = doredo::rmlui;
+
+constexpr size_t kMaxDecoratorPictures = 8;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// "name(args) tail" pieces of a text, at most `max`; the tail holds the plain words after
+// the parenthesis (a decorator's box).
+struct Call {
+  std::string_view name, args, tail;
+};
+
+std::vector<Call> calls(std::string_view text, size_t max) {
+  std::vector<Call> out;
+  size_t i = 0;
+  while (i < text.size() && out.size() < max) {
+    while (i < text.size() && (is_space(text[i]) || text[i] == ',')) ++i;
+    const size_t open = text.find('(', i);
+    if (open == std::string_view::npos) break;
+    const size_t close = text.find(')', open);
+    if (close == std::string_view::npos) break;
+    Call c{trim(text.substr(i, open - i)), trim(text.substr(open + 1, close - open - 1)), {}};
+    i = close + 1;
+    const size_t tail_start = i;
+    for (;;) {
+      while (i < text.size() && is_space(text[i])) ++i;
+      size_t end = i;
+      while (end < text.size() && !is_space(text[end]) && text[end] != ',' && text[end] != '(') ++end;
+      if (end == i || (end < text.size() && text[end] == '(')) break;
+      i = end;
+    }
+    c.tail = trim(text.substr(tail_start, i - tail_start));
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  for (size_t i = 0; i < s.size() && out.size() < 16;) {
+    while (i < s.size() && (is_space(s[i]) || s[i] == ',')) ++i;
+    size_t end = i;
+    int depth = 0;
+    while (end < s.size() && (depth > 0 || (!is_space(s[end]) && s[end] != ','))) {
+      if (s[end] == '(') ++depth;
+      if (s[end] == ')' && depth > 0) --depth;
+      ++end;
+    }
+    if (end > i) out.push_back(s.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+bool length_px(std::string_view w, float dp, float& out, bool unit_needed) {
+  Length l;
+  if (!parse_length(w, l)) return false;
+  if (l.unit == Unit::Px) out = l.value;
+  else if (l.unit == Unit::Dp) out = l.value * dp;
+  else if (l.unit == Unit::Number && !unit_needed) out = l.value;
+  else if (l.unit == Unit::Number && l.value == 0) out = 0;
+  else return false;
+  return std::isfinite(out);
+}
+
+// A length with a unit of its own (px or dp).
+bool unit_length(std::string_view w, float dp, float& out) {
+  Length l;
+  if (!parse_length(w, l) || (l.unit != Unit::Px && l.unit != Unit::Dp)) return false;
+  out = l.unit == Unit::Dp ? l.value * dp : l.value;
+  return std::isfinite(out);
+}
+
+bool plain_number(std::string_view w, float& out) {
+  Length l;
+  if (!parse_length(w, l)) return false;
+  if (l.unit == Unit::Percent) {
+    out = l.value / 100;
+    return true;
+  }
+  if (l.unit != Unit::Number) return false;
+  out = l.value;
+  return true;
+}
+
+rml::Colour colour_of(const StyleColour& c) { return rml::Colour{c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+ImU32 draw_colour(StyleColour c, float alpha) {
+  return IM_COL32(c.r, c.g, c.b, int(std::lround(std::clamp(alpha, 0.0f, 1.0f) * c.a)));
+}
+
+ImU32 draw_colour(uint32_t rgb, float alpha) {
+  return IM_COL32((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, int(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)));
+}
+
+std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator) {
+  std::vector<DecoratorPicture> out;
+  for (const Call& c : calls(decorator, kMaxDecoratorPictures)) {
+    const bool effects = c.name == "image-effects";
+    if (c.name != "image" && !effects) continue;
+    // The source runs to the first space; a fit may follow it, the box after the call.
+    std::vector<std::string_view> w = words(c.args);
+    for (const std::string_view t : words(c.tail)) w.push_back(t);
+    if (w.empty()) continue;
+    DecoratorPicture p;
+    p.source = std::string(w[0]);
+    p.effects = effects;
+    for (size_t i = 1; i < w.size(); ++i) {
+      const std::string_view v = w[i];
+      if (v == "contain") p.fit = rml::ImageFit::Contain;
+      else if (v == "cover") p.fit = rml::ImageFit::Cover;
+      else if (v == "fill") p.fit = rml::ImageFit::Fill;
+      else if (v == "padding-box" || v == "content-box") p.padding_box = true;
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<rml::FilterDesc> parse_filters(std::string_view text, float dp, const UiRect& box, const float radii[4]) {
+  std::vector<rml::FilterDesc> out;
+  for (const Call& c : calls(text, rml::MaxCommandFilters)) {
+    const std::string_view name = c.name;
+    const std::vector<std::string_view> w = words(c.args);
+    float v = 1;
+    if (name == "glass") {
+      // The values fall through to the first property, in order, that reads them.
+      rml::GlassRecord g;
+      float lengths[2] = {g.bezel.pixels(dp), g.refraction.pixels(dp)};
+      int length_at = 0, number_at = 0;
+      float numbers[5] = {g.specular, 1, 0, 0, -1};  // specular, saturation, profile, dome, edges
+      bool ok = true;
+      StyleColour tint{0, 0, 0, 0};
+      for (const std::string_view word : w) {
+        float f = 0;
+        StyleColour c;
+        if (length_at < 2 && unit_length(word, dp, f)) {
+          lengths[length_at++] = f;
+        } else if (parse_colour(word, c)) {
+          tint = c;
+          number_at = std::max(number_at, 1);
+        } else if (word == "convex" || word == "lip") {
+          numbers[2] = word == "lip" ? 1 : 0, number_at = std::max(number_at, 3);
+        } else if (word == "auto" || word == "all") {
+          numbers[4] = word == "all" ? 15 : -1, number_at = 5;
+        } else if (number_at < 5 && plain_number(word, f)) {
+          numbers[number_at++] = f;
+        } else {
+          ok = false;
+        }
+      }
+      if (!ok) continue;
+      rml::GlassFilterParams p;
+      p.tint = colour_of(tint);
+      p.bezel = lengths[0], p.refraction = lengths[1];
+      p.specular = numbers[0], p.saturation = numbers[1], p.profile = numbers[2], p.dome = numbers[3];
+      p.edges = numbers[4];
+      p.rectSize[0] = box.width, p.rectSize[1] = box.height;
+      for (int i = 0; i < 4; ++i) p.radii[i] = radii[i];
+      out.push_back(p);
+    } else if (name == "blur") {
+      float sigma = 0;
+      if (w.size() == 1 && length_px(w[0], dp, sigma, true)) out.push_back(rml::BlurFilter{std::max(0.0f, sigma)});
+    } else if (name == "drop-shadow") {
+      rml::DropShadowFilter d;
+      d.colour = {0, 0, 0, 255};
+      float lengths[3] = {0, 0, 0};
+      int n = 0;
+      bool ok = true;
+      for (const std::string_view word : w) {
+        StyleColour c;
+        float f = 0;
+        if (parse_colour(word, c)) d.colour = colour_of(c);
+        else if (n < 3 && length_px(word, dp, f, true)) lengths[n++] = f;
+        else ok = false;
+      }
+      if (!ok || n < 2) continue;
+      d.offset[0] = lengths[0], d.offset[1] = lengths[1], d.sigma = std::max(0.0f, lengths[2]);
+      out.push_back(d);
+    } else if (w.size() <= 1 && (w.empty() || plain_number(w[0], v) || name == "hue-rotate")) {
+      if (name == "opacity") out.push_back(rml::OpacityFilter{std::clamp(v, 0.0f, 1.0f)});
+      else if (name == "brightness") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Brightness, v});
+      else if (name == "contrast") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Contrast, v});
+      else if (name == "invert") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Invert, std::clamp(v, 0.0f, 1.0f)});
+      else if (name == "grayscale") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Grayscale, v});
+      else if (name == "sepia") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Sepia, v});
+      else if (name == "saturate") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Saturate, v});
+      else if (name == "hue-rotate" && w.size() == 1) {
+        // Degrees, as the styles write them.
+        std::string_view deg = w[0];
+        if (deg.size() > 3 && deg.substr(deg.size() - 3) == "deg") deg.remove_suffix(3);
+        float a = 0;
+        if (plain_number(deg, a)) out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::HueRotate, a * 3.14159265f / 180});
+      }
+    }
+  }
+  return out;
+}
+
+float filter_ink(const std::vector<rml::FilterDesc>& filters) {
+  float ink = 0;
+  for (const rml::FilterDesc& f : filters) {
+    if (const auto* g = std::get_if<rml::GlassFilterParams>(&f)) ink = std::max(ink, g->refraction + 1);
+    if (const auto* b = std::get_if<rml::BlurFilter>(&f)) ink = std::max(ink, b->sigma * 3);
+    if (const auto* d = std::get_if<rml::DropShadowFilter>(&f)) {
+      ink = std::max(ink, d->sigma * 3 + std::max(std::fabs(d->offset[0]), std::fabs(d->offset[1])));
+    }
+  }
+  return ink;
+}
+
+}  // namespace vask::ui

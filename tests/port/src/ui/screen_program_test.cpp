@@ -1,0 +1,374 @@
+// The program's screens as a player sees them: the game program on a synthetic disc image in
+// the tests' display, driven by the real pointer and keys, each page and state read back
+// from the X server's picture of the window and checked against what the program says it
+// drew: no two texts on screen overlap, none runs past its box or the window, every
+// picture a page names is drawn, and every element that takes a click gets it at its
+// centre. The pictures of the states are kept with the tests' output (Testing/screens in
+// the build folder), or where VASK_SCREEN_SHOTS says.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/screen_program.h"
+
+namespace fs = std::filesystem;
+using vask_test::ReportBox;
+using vask_test::ScreenProgram;
+using vask_test::UiReport;
+using vask_test::WindowPicture;
+
+namespace {
+
+constexpr const char* kHub = "hub.rml";
+constexpr const char* kSettings = "settings.rml";
+constexpr const char* kControls = "controls.rml";
+
+struct Screens : ::testing::Test {
+  fs::path root;
+  vask_test::XServer server;
+  std::unique_ptr<vask_test::XScreen> screen;
+  std::unique_ptr<ScreenProgram> program;
+  vask_test::XWindow window = 0;
+
+  void SetUp() override {
+    if (!server.start(1280, 1024)) GTEST_SKIP() << "no X server to start here (Xvfb)";
+    screen = std::make_unique<vask_test::XScreen>(server.name());
+    if (!screen->ok()) GTEST_SKIP() << "the X server has no XTest";
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root = fs::temp_directory_path() / ("vask_screens_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override {
+    if (program) {
+      program->stop();
+      if (HasFailure()) std::fprintf(stderr, "%s\n", program->log().c_str());
+    }
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(root, ec);
+  }
+
+  fs::path shots() const {
+    const char* dir = getenv("VASK_SCREEN_SHOTS");
+    fs::path out = dir != nullptr && dir[0] != '\0' ? fs::path(dir) : fs::path(VASK_SCREEN_SHOTS_DIR);
+    fs::create_directories(out);
+    return out;
+  }
+  void settings(const std::string& lines) {
+    fs::create_directories(root / "user");
+    std::ofstream(root / "user" / "settings.ini") << lines;
+  }
+  // Starts the program and waits for its first report with the window on screen.
+  UiReport start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+    args.insert(args.begin(), VASK_VASKBREK_FIXTURE_PATH);
+    env.emplace_back("DISPLAY", server.name());
+    program = std::make_unique<ScreenProgram>(args, root, env);
+    EXPECT_TRUE(program->start());
+    const std::optional<UiReport> r = program->wait([&](const UiReport& rep) {
+      window = screen->find("Velmaris");
+      return window != 0 && !rep.bodies.empty();
+    });
+    EXPECT_TRUE(r.has_value()) << "the window never showed a document";
+    return r ? *r : UiReport{};
+  }
+  UiReport wait(const std::function<bool(const UiReport&)>& want, const char* what) {
+    const std::optional<UiReport> r = program->wait(want);
+    EXPECT_TRUE(r.has_value()) << "never reached: " << what;
+    return r ? *r : UiReport{};
+  }
+  // The real pointer on the element's centre until the program sees it there, then a click.
+  UiReport click(const UiReport& state, const std::string& doc, const std::string& id) {
+    // The boxes as they are a few frames on, when the page has taken its place.
+    const std::optional<UiReport> settled = program->settle(state, 4);
+    const UiReport& now = settled ? *settled : state;
+    const vask_test::ReportClick* c = nullptr;
+    for (const vask_test::ReportClick& k : now.clicks) {
+      if (k.doc == doc && k.id == "#" + id) c = &k;
+    }
+    EXPECT_NE(c, nullptr) << id << " takes no click in " << doc;
+    if (c == nullptr) return now;
+    screen->move(window, c->box.cx(), c->box.cy());
+    const UiReport over = wait([&](const UiReport& r) { return hovers(r, id); }, ("the pointer over " + id).c_str());
+    if (over.frame == 0) {
+      const std::optional<UiReport> last = program->report();
+      ADD_FAILURE() << "at " << c->box.cx() << "," << c->box.cy() << " the pointer is over" << (last ? last->hover : "?");
+    }
+    screen->button(true);
+    screen->button(false);
+    return over;
+  }
+  static bool hovers(const UiReport& r, const std::string& id) {
+    return (" " + r.hover + " ").find(" #" + id + " ") != std::string::npos;
+  }
+  void key(vask_test::XKey sym) {
+    screen->key(sym, true);
+    screen->key(sym, false);
+  }
+
+  // What a player sees of the state `now`: its picture is kept as `name`, and the page is
+  // checked in it.
+  struct Seen {
+    UiReport report;
+    WindowPicture picture;
+  };
+  Seen check(const UiReport& state, const std::string& name, bool sweep = false) {
+    SCOPED_TRACE(name);
+    Seen seen;
+    const std::optional<UiReport> settled = program->settle(state);
+    EXPECT_TRUE(settled.has_value()) << "the program stopped drawing";
+    if (!settled) return seen;
+    seen.report = *settled;
+    const UiReport& r = seen.report;
+    seen.picture = screen->grab(window);
+    const WindowPicture& picture = seen.picture;
+    EXPECT_GT(picture.width, 0) << "the window's picture could not be read";
+    if (picture.width == 0) return seen;
+    EXPECT_TRUE(picture.save(shots() / (name + ".png")));
+    std::ofstream(shots() / (name + ".txt"), std::ios::binary) << r.text;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    screen->place(window, sx, sy, sw, sh);
+    int screen_w = 0, screen_h = 0;
+    screen->screen_size(screen_w, screen_h);
+    const float win_w = float(std::min(picture.width, screen_w - sx)), win_h = float(std::min(picture.height, screen_h - sy));
+    std::vector<const vask_test::ReportText*> shown;
+    for (const vask_test::ReportText& t : r.texts) {
+      if (!t.shown) continue;
+      shown.push_back(&t);
+      // Inside its box and the window (a pixel of rounding aside).
+      EXPECT_GE(t.box.x, t.room.x - 1) << t.owner << " \"" << t.text << "\" starts before its box";
+      EXPECT_LE(t.box.x + t.box.w, t.room.x + t.room.w + 1) << t.owner << " \"" << t.text << "\" runs past its box";
+      EXPECT_GE(t.box.y, t.room.y - 2) << t.owner << " \"" << t.text << "\" rises above its box";
+      EXPECT_LE(t.box.y + t.box.h, t.room.y + t.room.h + 2) << t.owner << " \"" << t.text << "\" hangs below its box";
+      EXPECT_TRUE(t.box.x >= -0.5f && t.box.y >= -0.5f && t.box.x + t.box.w <= win_w + 0.5f &&
+                  t.box.y + t.box.h <= win_h + 0.5f)
+          << t.owner << " \"" << t.text << "\" leaves the window";
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        EXPECT_FALSE(shown[i]->box.meets(shown[j]->box, 0.5f))
+            << shown[i]->owner << " \"" << shown[i]->text << "\" lies over " << shown[j]->owner << " \"" << shown[j]->text
+            << "\"";
+      }
+    }
+    for (const vask_test::ReportIcon& icon : r.icons) {
+      EXPECT_TRUE(icon.made) << icon.source << " of " << icon.owner << " was not made";
+      ReportBox inner = icon.box;
+      if (icon.made && icon.shown && inner.w >= 4 && inner.h >= 4) {
+        EXPECT_TRUE(picture.varies(inner, 24)) << icon.source << " of " << icon.owner << " is not on screen";
+      }
+    }
+    for (const vask_test::ReportClick& c : r.clicks) {
+      EXPECT_EQ(c.hit, "self") << c.id << " takes no click at its centre: " << c.hit << " does";
+    }
+    if (!sweep) return seen;
+    // The real pointer on every element that takes a click reaches it.
+    for (const vask_test::ReportClick& c : r.clicks) {
+      if (c.doc != r.docs.back()) continue;  // the page on top takes the pointer
+      screen->move(window, c.box.cx(), c.box.cy());
+      const std::string id = c.id.substr(1);
+      const bool reached = program->wait([&](const UiReport& now) { return hovers(now, id); }, 20).has_value();
+      const std::optional<UiReport> last = program->report();
+      EXPECT_TRUE(reached) << "the pointer at the centre of " << c.id << " (" << c.box.cx() << ", " << c.box.cy()
+                           << ") does not reach it: it is over" << (last ? last->hover : "?");
+    }
+    return seen;
+  }
+
+  // Each Settings tab opened by a click on it, in the column's order, and checked; the
+  // first is swept with the pointer too.
+  std::map<int, Seen> every_tab(UiReport& r, const std::string& prefix) {
+    std::map<int, Seen> seen;
+    for (int tab : {0, 1, 2, 5, 3, 4, 6}) {
+      const std::string id = "tab-" + std::to_string(tab);
+      // The tab's name, which the heading shows once it is open.
+      std::string name;
+      for (const vask_test::ReportText& t : r.texts) {
+        if (t.owner == "#" + id + ">span") name = t.text;
+      }
+      r = click(r, kSettings, id);
+      r = wait([&](const UiReport& now) {
+        for (const vask_test::ReportText& t : now.texts) {
+          if (t.owner == "#mh" && t.text == name && now.click("item-0") != nullptr) return true;
+        }
+        return false;
+      }, id.c_str());
+      seen[tab] = check(r, prefix + "-" + id, tab == 0);
+      r = seen[tab].report;
+    }
+    return seen;
+  }
+};
+
+TEST_F(Screens, TheHubItsPagesAndTheReportWindow) {
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.has_text("Ready") && now.click("play") != nullptr; }, "the full hub");
+  check(r, "hub", true);
+  // PLAY's slot name fits inside PLAY.
+  EXPECT_TRUE(r.has_text("Slot 1"));
+  r = click(r, kHub, "cur");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "saves"); }, "the Saves page");
+  check(r, "hub-saves", true);
+  r = click(r, kHub, "sclose");
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "saves"); }, "the hub again");
+  r = click(r, kHub, "b-lang");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "langs"); }, "the language-discs page");
+  check(r, "hub-langs", true);
+  r = click(r, kHub, "lang-close");
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "langs"); }, "the hub again");
+  r = click(r, kHub, "b-report");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "reporting"); }, "the report window");
+  check(r, "hub-report", true);
+  r = click(r, kHub, "rcancel");
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "reporting"); }, "the hub again");
+  r = click(r, kHub, "b-label");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "labels"); }, "the disc-label page");
+  check(r, "hub-labels", true);
+}
+
+TEST_F(Screens, TheSettingsTabsAndTheControlsScreen) {
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
+  r = click(r, kHub, "gear");
+  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-0") != nullptr; }, "Settings");
+  std::map<int, Seen> tabs = every_tab(r, "settings");
+  // A key's chip is a box of its own, apart from what the key does.
+  const vask_test::ReportText* chip = tabs[0].report.find("Backspace");
+  ASSERT_NE(chip, nullptr);
+  const vask_test::ReportText* what = nullptr;
+  for (const vask_test::ReportText& t : tabs[0].report.texts) {
+    if (t.shown && t.text == "Back" && std::abs(t.box.y - chip->box.y) < 3 && t.box.x > chip->box.x) what = &t;
+  }
+  ASSERT_NE(what, nullptr) << "what Backspace does";
+  EXPECT_GE(what->box.x, chip->box.x + chip->box.w + 4) << "\"BackspaceBack\"";
+  const WindowPicture& general = tabs[0].picture;
+  const uint8_t* in = general.at(int(chip->box.x) - 2, int(chip->box.cy()));
+  const uint8_t* out = general.at(int(chip->box.x) - 14, int(chip->box.cy()));
+  EXPECT_TRUE(in[0] != out[0] || in[1] != out[1] || in[2] != out[2]) << "the chip has no box";
+  // About: the version line and the update line are two lines.
+  const vask_test::ReportText* version = tabs[6].report.find("share one version");
+  const vask_test::ReportText* update = tabs[6].report.find("No update information yet");
+  ASSERT_TRUE(version != nullptr && update != nullptr);
+  EXPECT_GE(update->box.y, version->box.y + version->box.h - 1) << "\"one versionNo update information yet\"";
+}
+
+// The light theme, each tab of it, where a switch that is off shows no tick; the dialog of
+// what the accurate mode changes; the controls screen it opens, idle, listening for a key and
+// with its profile list open over the side panel.
+TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
+  settings("ui_appearance = 1\n");
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
+  r = click(r, kHub, "gear");
+  r = wait([](const UiReport& now) { return now.body_has(kSettings, "light") && now.click("tab-0") != nullptr; },
+           "Settings in the light theme");
+  std::map<int, Seen> tabs = every_tab(r, "settings-light");
+  // A switch is on where the screen shows its track in the accent colour beside the knob;
+  // exactly those show the tick.
+  const Seen& light = tabs[0];
+  size_t on = 0, off = 0;
+  for (const vask_test::ReportIcon& track : light.report.icons) {
+    if (track.owner.size() < 7 || track.owner.compare(track.owner.size() - 7, 7, ">img.tf") != 0) continue;
+    const std::string row = track.owner.substr(0, track.owner.find('>'));
+    const uint8_t* p = light.picture.at(int(track.box.x + 5), int(track.box.cy()));
+    const bool lit = std::abs(p[0] - 0xC8) < 40 && std::abs(p[1] - 0x66) < 40 && std::abs(p[2] - 0x2A) < 40;
+    bool ticked = false;
+    for (const vask_test::ReportText& t : light.report.texts) {
+      ticked |= t.shown && t.owner == row + ">span.ck" && t.text == "\xE2\x9C\x93";
+    }
+    EXPECT_EQ(ticked, lit) << row << (lit ? " is on and shows no tick" : " is off and shows a tick");
+    (lit ? on : off) += 1;
+  }
+  EXPECT_GT(on, 0u);
+  EXPECT_GT(off, 0u);
+  // The link under the accurate-mode switch opens its dialog over the list.
+  r = click(r, kSettings, "tab-0");
+  r = wait([](const UiReport& now) { return now.find("What Tessaron-accurate mode changes") != nullptr; }, "General");
+  const std::string link = r.find("What Tessaron-accurate mode changes")->owner.substr(1);
+  r = click(r, kSettings, link.substr(0, link.find('>')));
+  r = wait([](const UiReport& now) { return now.body_has(kSettings, "whatoff"); }, "the accurate mode's dialog");
+  check(r, "settings-light-what", true);
+  key(0xff08);  // Backspace (Back) closes it; Escape would close the whole window
+  r = wait([](const UiReport& now) { return !now.body_has(kSettings, "whatoff"); }, "the dialog closed");
+
+  r = click(r, kSettings, "tab-4");
+  // The row that opens the controls screen, by its name.
+  std::string row;
+  r = wait([&](const UiReport& now) {
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.text == "Controls" && t.owner.rfind("#item-", 0) == 0) row = t.owner.substr(1, t.owner.find('>') - 1);
+    }
+    return !row.empty() && now.click(row) != nullptr;
+  }, "the Controls tab's rows");
+  r = click(r, kSettings, row);
+  r = wait([](const UiReport& now) { return now.shows(kControls) && now.click("lab-A") != nullptr; },
+           "the controls screen");
+  check(r, "controls", true);
+  r = click(r, kControls, "lab-A");
+  r = wait([](const UiReport& now) { return now.has_text("Press\xE2\x80\xA6"); }, "the controls screen listening");
+  check(r, "controls-listening");
+  key(0xff1b);  // Escape: listening ends, the binding kept
+  r = wait([](const UiReport& now) { return !now.has_text("Press\xE2\x80\xA6"); }, "listening over");
+  // The profile list opens over the side panel: each of its rows takes the pointer.
+  r = click(r, kControls, "prof");
+  r = wait([](const UiReport& now) { return now.body_has(kControls, "plisting"); }, "the profile list");
+  check(r, "controls-profiles", true);
+}
+
+// The hub while no disc is there: the keys already work (Player 1's keyboard is set before it
+// waits), the language-discs page tells what a drop does then; and the box of a build without
+// game data fits the screen.
+TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
+  fs::create_directories(root / "roms");
+  UiReport r = start({});
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "nodisc") && now.click("b-lang") != nullptr; },
+           "the waiting hub");
+  check(r, "hub-waiting", true);
+  const std::string log = program->log();
+  const size_t keys = log.find("[controls] keyboard for Player 1"), waits = log.find("[hub] no disc yet");
+  EXPECT_NE(keys, std::string::npos) << "no keyboard for Player 1 while waiting";
+  EXPECT_LT(keys, waits);
+  r = click(r, kHub, "b-lang");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "langs"); }, "the language-discs page");
+  EXPECT_TRUE(r.has_text("Once Velmaris has your USA disc")) << "a drop while waiting is taken for the USA disc";
+  check(r, "hub-waiting-langs");
+  program->stop();
+
+  // The program of this build has no game data: its box says so, whole, on the screen.
+  program = std::make_unique<ScreenProgram>(std::vector<std::string>{VASK_VASKBREK_PATH, "--disc", VASK_FIXTURE_DISC},
+                                            root, std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.name()}});
+  ASSERT_TRUE(program->start());
+  vask_test::XWindow box = 0;
+  for (int i = 0; i < 3000 && box == 0 && program->running(); ++i) {  // up to a minute
+    box = screen->find("This build has no game data");
+    if (box == 0) usleep(20000);
+  }
+  ASSERT_NE(box, 0u) << "no box";
+  int bx = 0, by = 0, bw = 0, bh = 0, sw = 0, sh = 0;
+  // The box draws itself once mapped: its size is final when its picture is there.
+  vask_test::WindowPicture picture;
+  for (int i = 0; i < 500 && !picture.varies({0, 0, float(bw), float(bh)}, 24); ++i) {
+    screen->place(box, bx, by, bw, bh);
+    picture = screen->grab(box);
+    if (!picture.varies({0, 0, float(bw), float(bh)}, 24)) usleep(20000);
+  }
+  screen->screen_size(sw, sh);
+  EXPECT_TRUE(picture.save(shots() / "box-no-game-data.png"));
+  EXPECT_LE(bw, sw * 3 / 4) << "the box is " << bw << " wide on a screen of " << sw;
+  EXPECT_GE(bx, 0);
+  EXPECT_LE(bx + bw, sw);
+  // Its one button, in the middle of its foot, answers it.
+  screen->move(box, float(bw) / 2, float(bh) - 26);
+  screen->button(true);
+  screen->button(false);
+  for (int i = 0; i < 3000 && screen->find("This build has no game data") != 0; ++i) usleep(20000);
+  EXPECT_EQ(screen->find("This build has no game data"), 0u) << "OK closes the box";
+}
+
+}  // namespace
