@@ -627,12 +627,10 @@ void push_gx_draw(uint8_t prim, uint8_t fmt, uint32_t vtxCount, gfx::Range vertR
   DrawBackend& be = draw_backend();
   DrawCache& c = sDrawCache;
 
-  // The draw is filled where it lies, each member written once: a copy of its parts made
-  // first and moved in later read them back wider than they were written, and clearing
-  // it first took a string store; both stalled the worker at every draw.
+  // The draw is filled where it lies: a copy of its parts made first and moved in later
+  // read them back wider than they were written, which stalled the worker at every draw.
   DrawData data;
   DrawImmediateData& immediates = data.immediateData;
-#pragma GCC unroll 12
   for (uint32_t attr = kAttrPos; attr <= kAttrTex7; ++attr) {
     uint32_t start = 0;
     if (g.vtxDesc[attr] == kAttrIndex8 || g.vtxDesc[attr] == kAttrIndex16) {
