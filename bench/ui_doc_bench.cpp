@@ -133,7 +133,7 @@ void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
         if (part->is_text()) continue;
         const vask::ui::UiRect p = part->box(vask::ui::UiBox::Border);
         if (part->tag() == "img") {
-          canvas.draw_image(*part->attribute("src"), p);
+          canvas.draw_image(*part->attribute("src"), p, {});
         } else {
           canvas.draw_text(p.left, p.top + 4, IM_COL32(230, 230, 230, 255), text_of(*part));
         }

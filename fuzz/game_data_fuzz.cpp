@@ -45,9 +45,11 @@ const gamedata::Declarations& declarations() {
         "fuzz", out, errors);
     // Objects only the code places (a call's registers, a formed address, a load through
     // r13 in a native learned from its bound slot, a table of a task that a function
-    // learned as the one caller of a known one registers), a zero-initialised global.
+    // learned as the one caller of a known one registers, a table a loaded word points
+    // to), a zero-initialised global.
     gamedata::parse_declarations(gamedatafixture::kLocatedDeclarations, "fuzz_located", out, errors);
-    gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nfn_80003E00\nnamed_one\nnamed_two\n"
+    gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\n"
+                              "named_one\nnamed_two\n"
                               "learned_one\nformer_one\ntask_one\n",
                               out);
     gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"

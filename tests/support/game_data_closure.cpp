@@ -332,7 +332,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       const uint32_t table = located_at[o->name];
       // Its count word first when the declaration takes the count from the first load.
       if (l.count_nth == 1) code.lwz(4, word_for(c.rows[o->name]), 13);
-      if (l.load && int64_t(table) - int64_t(c.r13) >= -0x8000) {
+      if (l.pointer) {
+        code.lwz(3, word_for(table), 13);  // the small-data word that points to it
+      } else if (l.load && int64_t(table) - int64_t(c.r13) >= -0x8000) {
         code.lwz(3, int16_t(int32_t(table) - int32_t(c.r13)), 13);  // a small-data word
       } else if (l.load) {
         code.lis(3, uint16_t((table + 0x8000) >> 16));

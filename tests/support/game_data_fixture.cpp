@@ -105,6 +105,10 @@ std::vector<uint8_t> main_executable_with_code() {
   code.align_to(kTask);  // forms the located task words' address
   code.load_address(3, kLocatedTask);
   code.blr();
+  code.align_to(kPointerReader);  // loads the word that points to its table, then the count
+  code.lwz(3, int16_t(int32_t(kLocatedPointer) - int32_t(kR13)), 13);
+  code.lwz(4, int16_t(int32_t(kLocatedPointedCount) - int32_t(kR13)), 13);
+  code.blr();
   dol_test::Executable e;
   e.entry = kCode;
   e.text.push_back({kCode, code.bytes()});
@@ -112,6 +116,8 @@ std::vector<uint8_t> main_executable_with_code() {
   dol_test::put32(data, kLocatedTable - kData, 0x80600000);  // the located table: a data slot, then null
   dol_test::put32(data, kLocatedTable - kData + 8, 0);
   dol_test::put32(data, kLocatedCount - kData, 3);
+  dol_test::put32(data, kLocatedPointer - kData, kLocatedPointed);
+  dol_test::put32(data, kLocatedPointedCount - kData, 2);
   e.data.push_back({kData, data});
   e.bss = kBss;
   e.bss_size = kBssSize;

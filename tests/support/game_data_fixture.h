@@ -44,10 +44,16 @@ constexpr uint32_t kFormer = kCode + 0xC00;
 constexpr uint32_t kOnce = kCode + 0xD00;
 constexpr uint32_t kTask = kCode + 0xE00;
 constexpr uint32_t kLocatedTask = kData + 0x280;
+// fn_80004000 (kPointerReader) loads, through r13, the word kLocatedPointer, which holds
+// kLocatedPointed's address, then its count word kLocatedPointedCount.
+constexpr uint32_t kPointerReader = kCode + 0xF00;
+constexpr uint32_t kLocatedPointer = kData + 0x290;
+constexpr uint32_t kLocatedPointedCount = kData + 0x294;
+constexpr uint32_t kLocatedPointed = kData + 0x2A0;
 std::vector<uint8_t> main_executable_with_code();
 // Declarations of what that code places, of a zero-initialised global and of a word
 // table naming it; with the functions they name (fn_80003800, fn_80003900, fn_80003E00,
-// named_one, learned_one, former_one, task_one),
+// fn_80004000, named_one, learned_one, former_one, task_one),
 // beside declarations of lbl_80600000 and of lbl_80600140 whose rows 1 and 2 bind named_one.
 constexpr const char* kLocatedDeclarations =
     "VASK_DATA_PLAIN_COUNTED(located_table, 0, 8, 0, 4);\n"
@@ -65,6 +71,8 @@ constexpr const char* kLocatedDeclarations =
     "VASK_DATA_FORMED(task_one, former_one, 1);\n"
     "VASK_DATA_SWAPPED(located_task_words, 0, 8, 4);\n"
     "VASK_DATA_AT_CODE(located_task_words, task_one, \"address\", 0);\n"
+    "VASK_DATA_PLAIN_COUNTED(located_pointed, 0, 4, 0, 4);\n"
+    "VASK_DATA_AT_CODE_COUNTED(located_pointed, fn_80004000, \"pointer\", 0, 2);\n"
     "VASK_DATA_ZERO(zero_one, 0x80700010);\n"
     "VASK_DATA_WORDS(slots);\n"
     "VASK_DATA_NAMES(slots, 1, zero_one);\n";

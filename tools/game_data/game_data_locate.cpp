@@ -83,6 +83,7 @@ class Simulation {
   struct Candidate {
     uint32_t address, at;
     std::string how;
+    bool word = false;  // a load of a whole word into a register
   };
 
   Simulation(const Code& c, uint32_t start, uint32_t end) : code_(c), start_(start), end_(end) {
@@ -139,7 +140,7 @@ class Simulation {
         snprintf(how, sizeof how, "%s%+d(r%u)", loads_gpr ? "load " : "store ", i.simm(), i.ra());
       else
         snprintf(how, sizeof how, "lis/%s", loads_gpr ? "load" : "store");
-      loads.push_back({ea, pc, where(how, pc)});
+      loads.push_back({ea, pc, where(how, pc), loads_gpr && word});
     }
     if (loads_gpr) {
       uint32_t v = 0;
@@ -367,6 +368,87 @@ uint32_t reach_back(const Code& code, uint32_t site) {
 
 }  // namespace
 
+namespace {
+
+// The record count of a located table: the word at the count_nth distinct data address
+// the function loads from, which may be neither the table nor the word that points to it.
+bool count_word(const Locator& l, const Simulation& sim, Found& out, std::string& why) {
+  if (l.count_nth == 0) return true;
+  std::vector<uint32_t> words;
+  for (const Simulation::Candidate& c : sim.loads)
+    if (std::find(words.begin(), words.end(), c.address) == words.end()) words.push_back(c.address);
+  if (l.count_nth > words.size()) {
+    why = l.function + " loads from " + std::to_string(words.size()) + " data addresses, where the declaration "
+          "takes its count from the " + std::to_string(l.count_nth) + "th";
+    return false;
+  }
+  const uint32_t w = words[l.count_nth - 1];
+  if (w == out.address) {
+    why = l.function + " reads its count word at the table's own address " + hex(w);
+    return false;
+  }
+  if (out.pointer_address != 0 && w == out.pointer_address) {
+    why = l.function + " reads its count word at " + hex(w) + ", the word that points to the table";
+    return false;
+  }
+  out.count_address = w;
+  out.how += ", its count the word at " + hex(w);
+  return true;
+}
+
+// The table a loaded word points to. A candidate is a whole word the function loads from
+// the executable's data whose value lies in a data section; a word that holds a count or
+// a code address is no candidate, and is named when nothing else is found.
+bool locate_through_word(const Code& code, const Locator& l, const Simulation& sim, Found& out, std::string& why) {
+  struct Word {
+    uint32_t at, value;
+    const Simulation::Candidate* c;
+  };
+  std::vector<Word> distinct;
+  std::string passed;  // the first word that points nowhere a table may lie
+  for (const Simulation::Candidate& c : sim.loads) {
+    if (!c.word) continue;
+    bool seen = false;
+    for (const Word& d : distinct) seen = seen || d.at == c.address;
+    uint32_t v = 0;
+    if (seen || !code.in_data(c.address, 4) || !code.word(c.address, v)) continue;
+    if (!code.in_data(v, 1)) {
+      if (passed.empty())
+        passed = " (the word at " + hex(c.address) + " holds " + hex(v) +
+                 (code.in_text(v) ? ", in a code section)" : ", in no data section)");
+      continue;
+    }
+    distinct.push_back({c.address, v, &c});
+  }
+  if (distinct.empty()) {
+    why = "no word " + l.function + " loads from the executable's data points into a data section" + passed;
+    return false;
+  }
+  const Word* pick = nullptr;
+  if (l.nth == 0) {
+    if (distinct.size() > 1) {
+      why = "two candidates: " + l.function + " loads the words at " + hex(distinct[0].at) + " (" +
+            hex(distinct[0].value) + ") and " + hex(distinct[1].at) + " (" + hex(distinct[1].value) + ")" +
+            (distinct.size() > 2 ? " and more" : "") + ", each pointing into a data section";
+      return false;
+    }
+    pick = &distinct[0];
+  } else if (l.nth <= distinct.size()) {
+    pick = &distinct[l.nth - 1];
+  } else {
+    why = l.function + " loads " + std::to_string(distinct.size()) + " words that point into a data section, where "
+          "the declaration takes the " + std::to_string(l.nth) + "th";
+    return false;
+  }
+  out = Found{};
+  out.address = pick->value;
+  out.pointer_address = pick->at;
+  out.how = "the word at " + hex(pick->at) + " (" + pick->c->how + " in " + l.function + ") points to it";
+  return count_word(l, sim, out, why);
+}
+
+}  // namespace
+
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why) {
   if (!code.in_text(caller)) {
     why = "the caller at " + hex(caller) + " lies in no code section of the main executable";
@@ -497,6 +579,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
 
   Simulation sim(code, function_address, function_end(code, function_address));
   sim.run();
+  if (l.pointer) return locate_through_word(code, l, sim, out, why);
   const std::vector<Simulation::Candidate>& all = l.load ? sim.loads : sim.addresses;
   // A function's address it forms (a callback it hands on) is no table of its own.
   std::vector<const Simulation::Candidate*> distinct;
@@ -534,25 +617,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   out = Found{};
   out.address = pick->address;
   out.how = pick->how + " in " + l.function;
-  if (l.count_nth != 0) {
-    // The count word is a load's data address of its own, distinct from the table's.
-    std::vector<uint32_t> words;
-    for (const Simulation::Candidate& c : sim.loads)
-      if (std::find(words.begin(), words.end(), c.address) == words.end()) words.push_back(c.address);
-    if (l.count_nth > words.size()) {
-      why = l.function + " loads from " + std::to_string(words.size()) + " data addresses, where the declaration "
-            "takes its count from the " + std::to_string(l.count_nth) + "th";
-      return false;
-    }
-    const uint32_t w = words[l.count_nth - 1];
-    if (w == out.address) {
-      why = l.function + " reads its count word at the table's own address " + hex(w);
-      return false;
-    }
-    out.count_address = w;
-    out.how += ", its count the word at " + hex(w);
-  }
-  return true;
+  return count_word(l, sim, out, why);
 }
 
 }  // namespace gamedata

@@ -24,6 +24,10 @@ struct Locator {
   // Code: a load's or store's data address ("load"), or an address the function forms
   // into a register ("address"); the nth distinct one in code order, or the only one (0).
   bool load = false;
+  // Code: the object lies where a word the function loads points ("pointer"): the nth
+  // distinct loaded word whose value, in the executable's data, is a data address, or the
+  // only one (0).
+  bool pointer = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -36,6 +40,7 @@ struct Found {
   bool has_count = false;
   uint32_t count = 0;
   uint32_t count_address = 0;  // where the count word lies, when the code loads it
+  uint32_t pointer_address = 0;  // where the word that points to it lies, when one does
   std::string how;  // for the report: where in the code the address was seen
 };
 

@@ -234,7 +234,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       o.kind = Kind::Records;
       ok = ok && number(a[1], o.address) && number(a[2], o.disc_record) && number(a[3], o.native_record) &&
            number(a[4], o.count_address) && number(a[5], o.max_count) && fields_of(a[6], o.fields) &&
-           o.count_address != 0;
+           o.max_count != 0;  // a count address 0: the code's count word, once a locator says where
     } else if (macro == "SLOTS" && a.size() == 4) {
       Object* owner = nullptr;
       for (Object& d : out.objects)
@@ -305,7 +305,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         l.how = Locator::How::Code;
         const std::string_view form = trim(a[2]);
         l.load = form == "\"load\"";
-        good = good && (l.load || form == "\"address\"") && number(a[3], l.nth);
+        l.pointer = form == "\"pointer\"";
+        good = good && (l.load || l.pointer || form == "\"address\"") && number(a[3], l.nth);
         if (macro == "AT_CODE_COUNTED")
           good = good && number(a[4], l.count_nth) && l.count_nth != 0 && l.count_nth <= kMaxFunctionCalls &&
                  owner->disc_record != 0 && owner->count_address == 0;

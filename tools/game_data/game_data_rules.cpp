@@ -99,7 +99,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     uint64_t bytes = o.bytes;
     if (counted(o)) {
       uint32_t count = o.count;
-      bool have = o.kind == Kind::Records && o.count_address == 0;
+      // A fixed count of records; a counted table's count (0 until read) comes from a word.
+      bool have = o.kind == Kind::Records && o.count_address == 0 && o.count != 0;
       const uint32_t count_address = o.count_address != 0 || found == nullptr ? o.count_address : found->count_address;
       if (count_address != 0) {
         const uint8_t* w = at(count_address, 4);
@@ -377,6 +378,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // Objects the disc's code places, each once its reader's address is known.
   std::string located_lines;
   std::deque<Object> located_store;  // the located objects at their found addresses
+  // The words the located tables are read through, each with the one kind it is read as.
+  std::map<uint32_t, std::pair<const char*, std::string>> read_words;
   auto place_located = [&](const Object& o) {
     const Locator& l = o.locator;
     const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
@@ -399,12 +402,28 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       refuse(o.name + ": its count word at " + hex(found.count_address) + " lies in no data section" + reader);
       return;
     }
+    for (const auto& [word, kind] : {std::pair<uint32_t, const char*>{found.pointer_address, "pointer"},
+                                     std::pair<uint32_t, const char*>{found.count_address, "count"}}) {
+      const auto claim = read_words.find(word);
+      if (word == 0 || claim == read_words.end() || std::string(claim->second.first) == kind) continue;
+      refuse(o.name + ": the word at " + hex(word) + " is read as its " + kind + " and as the " +
+             claim->second.first + " of " + claim->second.second + reader);
+      return;
+    }
     Object copy = o;
     copy.address = found.address;
     if (!measure(copy, &found, reader)) return;
     if (!code->in_data(copy.address, std::max<uint32_t>(extent[copy.name], 1))) {
       refuse(o.name + ": the code's " + hex(copy.address) + " (+" + std::to_string(extent[copy.name]) +
              " bytes) lies in no data section" + reader);
+      return;
+    }
+    // The word that points to the table is read as an address: the table's own bytes
+    // may not hold it too.
+    if (found.pointer_address != 0 && found.pointer_address + 4 > copy.address &&
+        found.pointer_address < uint64_t(copy.address) + extent[copy.name]) {
+      refuse(o.name + ": the word at " + hex(found.pointer_address) + " that points to it lies inside it (" +
+             hex(copy.address) + ", " + std::to_string(extent[copy.name]) + " bytes)" + reader);
       return;
     }
     const auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
@@ -423,6 +442,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       found.how += " (at " + hex(learned[l.function]) + ", learned from " + how_learned[l.function] + ")";
     else if (learned.count(l.function) != 0)
       found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
+    if (found.pointer_address != 0) read_words.emplace(found.pointer_address, std::make_pair("pointer", o.name));
+    if (found.count_address != 0) read_words.emplace(found.count_address, std::make_pair("count", o.name));
     located_store.push_back(std::move(copy));
     placed.insert(next, &located_store.back());
     ++r.located;

@@ -226,8 +226,6 @@ bool UiCanvas::image_size(std::string_view source, float& width, float& height) 
   return true;
 }
 
-void UiCanvas::draw_image(std::string_view source, const UiRect& box) { draw_image(source, box, ImageLook{}); }
-
 void UiCanvas::draw_image(std::string_view source, const UiRect& box, const ImageLook& look) {
   if (m_list == nullptr || box.width <= 0 || box.height <= 0) return;
   const doredo::rmlui::TextureHandle handle = texture(source);

@@ -95,7 +95,6 @@ class UiCanvas final : public TextMeasure {
     float fade_start = 1, fade_end = 1, desaturation = 0;
   };
   // Draws the picture of `source` over `box`; nothing for a source that gives none.
-  void draw_image(std::string_view source, const UiRect& box);
   void draw_image(std::string_view source, const UiRect& box, const ImageLook& look);
   void release_texture(std::string_view source);
   size_t texture_count() const { return m_textures.size(); }

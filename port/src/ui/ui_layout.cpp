@@ -352,11 +352,6 @@ void DocumentLayout::Pass::shift_fragments(size_t from, size_t to, float dx, flo
   }
 }
 
-float DocumentLayout::Pass::first_baseline(size_t from, size_t to) const {
-  const std::vector<TextFragment>& f = m_owner.m_fragments;
-  return from < to && from < f.size() ? f[from].baseline : -1;
-}
-
 // ---- Absolute placement ----
 
 void DocumentLayout::Pass::defer(RmlElement& e, float static_x, float static_y, bool fixed) {

@@ -76,8 +76,6 @@ class DocumentLayout::Pass {
   void shift_fragments(size_t from, size_t to, float dx, float dy);
   size_t fragment_count() const { return m_owner.m_fragments.size(); }
   std::vector<TextFragment>& fragments() { return m_owner.m_fragments; }
-  // The first baseline inside a laid-out subtree's fragments, or negative for none.
-  float first_baseline(size_t from, size_t to) const;
 
   // An absolutely placed element waits for its containing box to be laid out.
   void defer(RmlElement& e, float static_x, float static_y, bool fixed);

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "field/cursor_bios.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_res.h"
@@ -455,3 +456,7 @@ void menuPlaySe(s32 menuId, s32 event) {
 }
 
 }  // extern "C"
+
+// Playing a menu's sound reads its sound row: the second call gives the row reader's
+// console address.
+VASK_DATA_CALLED(menuSeBiosGetPtr, menuPlaySe, 2);

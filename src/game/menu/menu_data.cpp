@@ -18,6 +18,7 @@ u8 kx_gamedata_menu_data[MENU_DATA_MAX * MENU_DATA_SIZE];
 u8 kx_gamedata_menu_item[MENU_ITEM_MAX * MENU_ITEM_SIZE];
 u8 kx_gamedata_menu_seq[MENU_SEQ_MAX * MENU_SEQ_SIZE];
 u8 kx_gamedata_menu_sprite[MENU_SPRITE_MAX * MENU_SPRITE_SIZE];
+u8 kx_gamedata_menu_se[MENU_SE_MAX * MENU_SE_SIZE];
 
 }  // extern "C"
 
@@ -49,6 +50,14 @@ VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_sprite, 0, 24, 0, 8192);
 VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_sprite, menuSpriteBiosGetPtr, "address", 0, 1);
 VASK_DATA_HOLDER(_menu_sprite, kx_gamedata_menu_sprite);
 VASK_DATA_COUNT(_menu_sprite_number, kx_gamedata_menu_sprite);
+
+// The sound rows the console reaches through a word of its small data: the word their
+// reader loads points to them, the next word it loads is their count. A menu names its row
+// in three bits; the reader's address comes from the call that plays a menu's sound.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_se, 0, 10, 0, 8);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_se, menuSeBiosGetPtr, "pointer", 0, 2);
+VASK_DATA_HOLDER(menu_se, kx_gamedata_menu_se);
+VASK_DATA_COUNT(menu_se_number, kx_gamedata_menu_se);
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "battle/fight_records.h"
 #include "battle_mode/bz_section.h"
 #include "field/floor.h"
+#include "kx/data_decl.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
@@ -360,3 +361,7 @@ void fn_80096FA0(WindowWork* w) {
 }
 
 }  // extern "C"
+
+// The status screen's key handler plays the tab sound at its third call: the console
+// address of the function that plays a menu's sound.
+VASK_DATA_CALLED(menuPlaySe, fn_80096FA0, 3);

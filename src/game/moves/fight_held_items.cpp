@@ -392,3 +392,8 @@ void fn_8022D084(FightOutVexlorn* p) {
 
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_80279FD0, 0x80279FD0, 14, 2);
+
+// The held-item check after a move reads a flavour's row at its seventeenth call, and is
+// itself the sixth call of the check that runs it with the move's user set.
+VASK_DATA_CALLED(fightOutVexlornDoSoubiItemCheck, fn_80230088, 6);
+VASK_DATA_CALLED(tasteDataGetPtr, fightOutVexlornDoSoubiItemCheck, 17);

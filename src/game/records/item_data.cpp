@@ -28,6 +28,7 @@ u32 taste_data;
 u32 item_waza_machine_no_number;
 u32 item_waza_machine_no;
 ItemParamConvertEntry ItemParamConvertTable[32];
+u8 kx_gamedata_taste[TASTE_DATA_ROOM * TASTE_DATA_SIZE];
 
 }  // extern "C"
 
@@ -46,6 +47,14 @@ VASK_DATA_COUNT(item_ball_data_number, lbl_80367AF0);
 VASK_DATA_RECORDS(lbl_80368018, 0x80368018, 8, 8, 58, "0:4 4:4");
 VASK_DATA_HOLDER(item_waza_machine_no, lbl_80368018);
 VASK_DATA_COUNT(item_waza_machine_no_number, lbl_80368018);
+
+// The flavours' rows lie where the word their reader loads points, the next word it loads
+// their count: the message word in host order, the likings as single bytes.
+VASK_DATA_RECORDS_COUNTED(kx_gamedata_taste, 0, 32, 32, 0, 8,
+                          "0:4 4:1 5:1 6:1 7:1 8:1 9:1 10:1 11:1 12:1 13:1 14:1 15:1 16:1 17:1 18:1 19:1 20:1 21:1 22:1 23:1 24:1 25:1 26:1 27:1 28:1 29:1 30:1 31:1");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_taste, tasteDataGetPtr, "pointer", 0, 2);
+VASK_DATA_HOLDER(taste_data, kx_gamedata_taste);
+VASK_DATA_COUNT(taste_data_number, kx_gamedata_taste);
 
 namespace {
 

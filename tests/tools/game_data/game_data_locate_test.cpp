@@ -357,12 +357,13 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                                    gamedatafixture::kLocatedDeclarations,
                                "fixture.cpp", d, errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions("fn_80003800\nfn_80003900\nfn_80003E00\nnamed_one\nlearned_one\nformer_one\ntask_one\n", d);
+  gamedata::parse_functions(
+      "fn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\nnamed_one\nlearned_one\nformer_one\ntask_one\n", d);
   gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
   const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   EXPECT_TRUE(r.ok) << r.report;
-  EXPECT_EQ(r.located, 5u);
+  EXPECT_EQ(r.located, 6u);
   EXPECT_EQ(r.learned, 3u);
   EXPECT_EQ(r.zero, 1u);
   for (const char* line : {"  located_table at 0x80600228, 16 bytes, 2 records: r3 at the call of fn_80003800",
@@ -376,7 +377,9 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                            "  former_one at 0x80003D00: the caller of fn_80003E00 (the one call of it, at 0x80003D0C)\n",
                            "  task_one at 0x80003F00: former_one's function address 1 (lis/addi at 0x80003D14)\n",
                            "  located_task_words at 0x80600280, 8 bytes: lis/addi at 0x80003F04 in task_one (at "
-                           "0x80003F00, learned from former_one's function address 1 (lis/addi at 0x80003D14))\n"})
+                           "0x80003F00, learned from former_one's function address 1 (lis/addi at 0x80003D14))\n",
+                           "  located_pointed at 0x806002A0, 8 bytes, 2 records: the word at 0x80600290 (load -32112(r13) "
+                           "at 0x80004000 in fn_80004000) points to it, its count the word at 0x80600294\n"})
     EXPECT_THAT(r.report, HasSubstr(line));
   // The located table's data slot is relocated, its holder published.
   EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_table + 0), "
@@ -635,5 +638,151 @@ TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
     const gamedata::Result bad = generate_tasks(k.tasks, k.lines);
     EXPECT_FALSE(bad.ok);
     EXPECT_THAT(bad.report, HasSubstr(k.line));
+  }
+}
+
+// A table the code reaches through a word it loads: found where the word points, its
+// count from the next word loaded; refused, with the table's name and why, when two loaded
+// words point into the data, none does, one points into the code, the table overlaps a row
+// or holds its own word, or one word is read as a pointer and as a count.
+namespace {
+
+void small_word(Program& p, int16_t off, uint32_t v) { dol_test::put32(p.small, uint32_t(int32_t(kR13) + off) - kSmall, v); }
+// A reader that loads its pointer word, then its count word, through r13.
+void reader(ppc_test::Code& c, int16_t word, int16_t count) {
+  c.lwz(3, word, 13);
+  c.lwz(4, count, 13);
+  c.blr();
+}
+
+// A reader that loads, through lis/lwz, the word at `offset` of the data section, which
+// holds `value`, then a count word of 2 through r13.
+void data_word_reader(Program& p, uint32_t offset, uint32_t value) {
+  constexpr int16_t kCountWord = -0x7FEC;
+  dol_test::put32(p.data, offset, value);
+  small_word(p, kCountWord, 2);
+  p.code.lis(5, uint16_t((kData + offset + 0x8000) >> 16));
+  p.code.lwz(3, int16_t((kData + offset) & 0xFFFF), 5);
+  p.code.lwz(4, kCountWord, 13);
+  p.code.blr();
+}
+
+}  // namespace
+
+TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
+  constexpr uint32_t kReader = kText + 0x100, kOther = kText + 0x180;
+  constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC, kSecond = -0x7FE8;  // r13 offsets
+  const std::string table =
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
+      "VASK_DATA_AT_CODE_COUNTED(tab, fn_80003200, \"pointer\", 0, 2);\n"
+      "VASK_DATA_HOLDER(tab_data, tab);\n"
+      "VASK_DATA_COUNT(tab_number, tab);\n";
+  struct Case {
+    const char* name;
+    void (*write)(Program&);
+    std::string decl;
+    uint32_t address;  // 0: refused
+    const char* line;  // the report's line
+  } cases[] = {
+      {"through a small-data word",
+       [](Program& p) {
+         small_word(p, kWord, kData + 0x40);
+         small_word(p, kCount, 3);
+         p.code.align_to(kReader);
+         reader(p.code, kWord, kCount);
+       },
+       table, kData + 0x40,
+       "  tab at 0x80600040, 48 bytes, 3 records: the word at 0x80610010 (load -32752(r13) at 0x80003200 in "
+       "fn_80003200) points to it, its count the word at 0x80610014\n"},
+      {"through a word of a formed address, beside a count word",
+       [](Program& p) {
+         p.code.align_to(kReader);
+         data_word_reader(p, 0x100, kData + 0x200);
+       },
+       table, kData + 0x200, "the word at 0x80600100 (lis/load at 0x80003204 in fn_80003200) points to it"},
+      {"two words that point into the data",
+       [](Program& p) {
+         small_word(p, kWord, kData + 0x40);
+         small_word(p, kSecond, kData + 0x80);
+         p.code.align_to(kReader);
+         p.code.lwz(3, kWord, 13);
+         p.code.lwz(5, kSecond, 13);
+         p.code.blr();
+       },
+       table, 0,
+       "tab: not found in the disc's code: two candidates: fn_80003200 loads the words at 0x80610010 (0x80600040) "
+       "and 0x80610018 (0x80600080), each pointing into a data section (fn_80003200 reads it; t.cpp:3)"},
+      {"a word the start code never set",
+       [](Program& p) {
+         p.code.align_to(kReader);
+         reader(p.code, kWord, kCount);
+       },
+       table, 0,
+       "tab: not found in the disc's code: no word fn_80003200 loads from the executable's data points into a data "
+       "section (the word at 0x80610010 holds 0x00000000, in no data section)"},
+      {"a word that points into the code",
+       [](Program& p) {
+         small_word(p, kWord, kText + 0x40);
+         p.code.align_to(kReader);
+         reader(p.code, kWord, kCount);
+       },
+       table, 0, "(the word at 0x80610010 holds 0x80003140, in a code section)"},
+      {"a table over a placed row",
+       [](Program& p) {
+         small_word(p, kWord, kData + 0x8);
+         small_word(p, kCount, 2);
+         p.code.align_to(kReader);
+         reader(p.code, kWord, kCount);
+       },
+       table, 0, "tab: the code's 0x80600008 (32 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)"},
+      {"a table that holds the word pointing to it",
+       [](Program& p) {
+         p.code.align_to(kReader);
+         data_word_reader(p, 0x108, kData + 0x100);
+       },
+       table, 0, "tab: the word at 0x80600108 that points to it lies inside it (0x80600100, 32 bytes)"},
+      {"its count taken from the word that points to it",
+       [](Program& p) {
+         small_word(p, kWord, kData + 0x40);
+         p.code.align_to(kReader);
+         reader(p.code, kWord, kCount);
+       },
+       "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
+       "VASK_DATA_AT_CODE_COUNTED(tab, fn_80003200, \"pointer\", 0, 1);\n",
+       0, "fn_80003200 reads its count word at 0x80610010, the word that points to the table"},
+      {"one word read as one table's pointer and another's count",
+       [](Program& p) {
+         small_word(p, kWord, kData + 0x40);
+         small_word(p, kCount, 2);
+         small_word(p, kSecond, kData + 0x200);
+         p.code.align_to(kReader);
+         reader(p.code, kWord, kCount);
+         p.code.align_to(kOther);
+         reader(p.code, kSecond, kWord);
+       },
+       table + "VASK_DATA_PLAIN_COUNTED(next, 0, 16, 0, 8);\n"
+               "VASK_DATA_AT_CODE_COUNTED(next, fn_80003280, \"pointer\", 1, 2);\n",
+       0, "next: the word at 0x80610010 is read as its count and as the pointer of tab (fn_80003280 reads it"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    k.write(p);
+    const std::vector<uint8_t> dol = p.dol();
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(k.decl, "t.cpp", d, errors);
+    EXPECT_TRUE(errors.empty());
+    gamedata::parse_functions("fn_80003200\nfn_80003280\n", d);
+    const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+    EXPECT_EQ(r.ok, k.address != 0) << r.report;
+    EXPECT_THAT(r.report, HasSubstr(k.line));
+    if (k.address != 0) {
+      EXPECT_EQ(r.located, 1u);
+      char row[64];
+      snprintf(row, sizeof row, "vask_data_tab, 0x%08Xu,", k.address);
+      EXPECT_THAT(r.source, HasSubstr(row));
+    }
   }
 }

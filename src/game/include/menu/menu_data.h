@@ -29,10 +29,12 @@ extern u32 menu_se, menu_se_number;
 #define MENU_ITEM_MAX 8192
 #define MENU_SEQ_MAX 4096
 #define MENU_SPRITE_MAX 8192
+#define MENU_SE_MAX 8  // a menu names its sound row in three bits
 extern u8 kx_gamedata_menu_data[MENU_DATA_MAX * MENU_DATA_SIZE];
 extern u8 kx_gamedata_menu_item[MENU_ITEM_MAX * MENU_ITEM_SIZE];
 extern u8 kx_gamedata_menu_seq[MENU_SEQ_MAX * MENU_SEQ_SIZE];
 extern u8 kx_gamedata_menu_sprite[MENU_SPRITE_MAX * MENU_SPRITE_SIZE];
+extern u8 kx_gamedata_menu_se[MENU_SE_MAX * MENU_SE_SIZE];
 
 // A port menu record for ids at or beyond the table (compared unsigned), else null.
 const u8* vaskMenuData(s32 id);

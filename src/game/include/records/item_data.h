@@ -20,6 +20,7 @@ enum {
   // Room for more rows than the supported disc's count words give.
   ITEM_DATA_ROOM = 512,
   ITEM_ID_ROOM = 1024,
+  TASTE_DATA_ROOM = 8,
 };
 
 // The item records as the disc holds them, their handler slots bound by record index
@@ -30,6 +31,9 @@ extern u16 lbl_803681E8[ITEM_ID_ROOM];
 // table (item_waza_machine_no): by machine 0 to 57, the move at 4, in host order.
 extern u8 lbl_80367AF0[13 * ITEM_BALL_SIZE];
 extern u8 lbl_80368018[58 * WAZA_MACHINE_SIZE];
+// The flavour rows (taste_data holds their address): the dislike message word in host
+// order, then a liking byte per nature.
+extern u8 kx_gamedata_taste[TASTE_DATA_ROOM * TASTE_DATA_SIZE];
 
 // Game data published at start-up: plain counts, and console addresses of the tables.
 extern u32 item_data_id_number;

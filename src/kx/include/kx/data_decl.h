@@ -15,16 +15,19 @@
 //   VASK_DATA_RECORDS(name, address, disc_record, native_record, count, "fields")
 //   VASK_DATA_RECORDS_COUNTED(name, address, disc_record, native_record, count_address,
 //                             max_count, "fields")     the count is a word on the disc
+//                                              (count_address 0: the word a locator names)
 //   VASK_DATA_SLOTS(name, disc_stride, native_stride, "slots")   after the object's line
 //   VASK_DATA_AT_CALL(name, function, address_register, count_register)
 //                           after the object's line (its address 0): the object lies where
 //                           the disc's code hands it to `function`, in that register at
 //                           every call; the count register (0: none) gives its records
-//   VASK_DATA_AT_CODE(name, function, "address"|"load", nth)
+//   VASK_DATA_AT_CODE(name, function, "address"|"load"|"pointer", nth)
 //                           after the object's line (its address 0): the data address
 //                           `function` forms into a register (lis/addi, or from a small-data
-//                           base) or loads from ("load": lis/lwz, r13/r2 loads); the nth
-//                           distinct one in code order, or with 0 the only one
+//                           base) or loads from ("load": lis/lwz, r13/r2 loads), or the
+//                           value of a word it loads ("pointer": the word, in the disc's
+//                           data, holds a data address); the nth distinct one in code
+//                           order, or with 0 the only one
 //   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load", nth, count_nth)
 //                           as AT_CODE, for a counted table (its count address 0): its
 //                           record count is the word at the count_nth distinct data address

@@ -76,7 +76,7 @@ struct CanvasGpuTest : ui_gpu::UiGpuTest {
                                  RmlElement* toggle = el(d, "toggle");
                                  fill(list, toggle->box(UiBox::Border), toggle->has_class("on") ? IM_COL32(0, 255, 0, 255) : IM_COL32(128, 128, 128, 255));
                                  fill(list, el(d, "note")->box(UiBox::Border), IM_COL32(255, 255, 255, 255));
-                                 canvas.draw_image(*el(d, "pic")->attribute("src"), el(d, "pic")->box(UiBox::Border));
+                                 canvas.draw_image(*el(d, "pic")->attribute("src"), el(d, "pic")->box(UiBox::Border), {});
                                },
                                {}});
     doc = static_cast<RmlDocument*>(ui.load_document_from_memory(kFixture, "fixture"));
@@ -158,7 +158,7 @@ TEST_F(CanvasGpuTest, APictureAfterClippedGeometryIsNotCutByThatClip) {
                                list.PushClipRect(ImVec2(100, 10), ImVec2(110, 20));
                                fill(list, {100, 10, 10, 10}, IM_COL32(0, 255, 0, 255));
                                list.PopClipRect();
-                               canvas.draw_image(*el(d, "pic")->attribute("src"), el(d, "pic")->box(UiBox::Border));
+                               canvas.draw_image(*el(d, "pic")->attribute("src"), el(d, "pic")->box(UiBox::Border), {});
                              },
                              {}});
   frame();
@@ -171,7 +171,7 @@ TEST_F(CanvasGpuTest, APictureAfterClippedGeometryIsNotCutByThatClip) {
 // not taken for a file, whose failure would be logged again every frame.
 TEST_F(CanvasGpuTest, APictureOfASchemeNobodyServesIsNotLookedForAsAFile) {
   ui_gpu::LogCapture log;
-  ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) { canvas.draw_image("nobody://x", el(d, "pic")->box(UiBox::Border)); }, {}});
+  ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) { canvas.draw_image("nobody://x", el(d, "pic")->box(UiBox::Border), {}); }, {}});
   frame();
   EXPECT_EQ(rgba(frame(), 20, 90)[3], 0);
   EXPECT_EQ(log.count("nobody://x"), 0u);

@@ -148,6 +148,11 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
        closure().named.at("menuSpriteBiosGetPtr")},
       {"\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
        closure().located.at("kx_gamedata_menu_data")},
+      // Two tables found through the word their reader loads, one reader two calls from
+      // a known function.
+      {"\n  menuPlaySe at 0x%08X: fn_80096FA0's call 3 at 0x", closure().named.at("menuPlaySe")},
+      {"\n  kx_gamedata_menu_se at 0x%08X, 30 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_menu_se")},
+      {"\n  kx_gamedata_taste at 0x%08X, 96 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_taste")},
   };
   for (const auto& l : learned) {
     snprintf(line, sizeof line, l.format, l.at);
@@ -335,6 +340,19 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
   EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
   EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
+  // The tables reached through a word their reader loads: the menus' sound rows as
+  // stored, the flavours' message word turned to host order and their liking bytes.
+  const uint32_t sounds = closure().located.at("kx_gamedata_menu_se");
+  EXPECT_EQ(menu_se, closure_low32(kx_gamedata_menu_se));
+  EXPECT_EQ(menu_se_number, closure().rows.at("kx_gamedata_menu_se"));
+  EXPECT_EQ(0, memcmp(kx_gamedata_menu_se, disc + (sounds - lo), 10 * menu_se_number));
+  EXPECT_EQ(menuSeBiosGetPtr(1), kx_gamedata_menu_se + 10);
+  const uint32_t tastes = closure().located.at("kx_gamedata_taste");
+  EXPECT_EQ(taste_data, closure_low32(kx_gamedata_taste));
+  EXPECT_EQ(taste_data_number, closure().rows.at("kx_gamedata_taste"));
+  ASSERT_GE(taste_data_number, 2u);
+  EXPECT_EQ(tasteDataGetNigateMsgDataId(tasteDataGetPtr(1)), closure_be32(disc + (tastes + 32 - lo)));
+  EXPECT_EQ(tasteDataGetAisyou(tasteDataGetPtr(1), 11), s8(disc[tastes + 32 + 15 - lo]));
   // The fixed sex ratios where their reader forms their address.
   EXPECT_EQ(0, memcmp(sex_data, disc + (closure().located.at("sex_data") - lo), sizeof sex_data));
   EXPECT_EQ(sexGetVexlornSexRaitoKotei(2), sex_data[2][0]);
