@@ -627,17 +627,21 @@ void push_gx_draw(uint8_t prim, uint8_t fmt, uint32_t vtxCount, gfx::Range vertR
   DrawBackend& be = draw_backend();
   DrawCache& c = sDrawCache;
 
-  DrawImmediateData immediates;
+  // The draw is filled where it lies: a copy of its parts made first and moved in later
+  // read them back wider than they were written, which stalled the worker at every draw.
+  DrawData data;
+  DrawImmediateData& immediates = data.immediateData;
   for (uint32_t attr = kAttrPos; attr <= kAttrTex7; ++attr) {
-    if (g.vtxDesc[attr] != kAttrIndex8 && g.vtxDesc[attr] != kAttrIndex16) {
-      continue;
+    uint32_t start = 0;
+    if (g.vtxDesc[attr] == kAttrIndex8 || g.vtxDesc[attr] == kAttrIndex16) {
+      AttrArray& array = g.arrays[attr];
+      if (array.cachedRange.size == 0) {
+        // The whole array goes up once per frame and per invalidation.
+        array.cachedRange = be.push_storage(static_cast<const uint8_t*>(array.data), array.size);
+      }
+      start = array.cachedRange.offset;
     }
-    AttrArray& array = g.arrays[attr];
-    if (array.cachedRange.size == 0) {
-      // The whole array goes up once per frame and per invalidation.
-      array.cachedRange = be.push_storage(static_cast<const uint8_t*>(array.data), array.size);
-    }
-    immediates.arrayStart[attr - kAttrPos] = array.cachedRange.offset;
+    immediates.arrayStart[attr - kAttrPos] = start;
   }
 
   const uint8_t lineMode = prim == GX_LINES ? 1 : prim == GX_LINESTRIP ? 2 : prim == GX_POINTS ? 3 : 0;
@@ -676,13 +680,11 @@ void push_gx_draw(uint8_t prim, uint8_t fmt, uint32_t vtxCount, gfx::Range vertR
   immediates.currentPnMtx = g.currentPnMtx;
   immediates.fogRangeBase = c.fogRange.offset / 4;
 
-  DrawData data;
   data.pipeline = c.pipelineRef;
   data.bindGroups = c.bindGroups;
   data.vertRange = vertRange;
   data.idxRange = idxRange;
   data.uniformRange = c.uniformRange;
-  data.immediateData = immediates;
   data.vtxCount = vtxCount;
   data.indexCount = numIndices;
   switch (prim) {
