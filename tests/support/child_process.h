@@ -125,11 +125,15 @@ struct GameRun {
   std::string log;
   bool dump = false;
   bool box = false;
+  bool ended = false;  // asked to end once its log reached the end line
   bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
+// `end_at`, when not empty, is a line of the log after which the game is asked to end (SIGTERM,
+// what the desktop sends when the player ends the session), for a game that plays on.
 inline GameRun run_game(const std::string& program, const std::string& disc, const std::string& root,
-                        const std::vector<std::pair<std::string, std::string>>& env) {
+                        const std::vector<std::pair<std::string, std::string>>& env,
+                        const std::string& end_at = "") {
   GameRun run;
   int out[2];
   if (pipe(out) != 0) return run;
@@ -166,6 +170,10 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     run.log.append(buf, size_t(n));
+    if (!end_at.empty() && !run.ended && has(run.log, end_at)) {
+      kill(pid, SIGTERM);
+      run.ended = true;
+    }
     run.box = run.box || has(run.log, "[dialog] The game can't start: open until the player answers");
   }
   close(out[0]);

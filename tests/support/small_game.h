@@ -29,10 +29,12 @@ enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, 
 // stopped move shows and the aura's.
 enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
 
-// The field room: its id (the room a new game links to), its map, collision and script
+// The field room: its id (the room a new game links to) and the first room's (the field
+// room again, where the game starts), its map, collision and script
 // entries (the map's models, lights and camera take resource ids from its high bits).
 enum : uint32_t {
   kFieldRoom = 928,
+  kFirstRoom = 921,
   kMapRes = 0x03A10000,
   kCollisionRes = 0x03A20000,
   kRoomScriptRes = 0x03A30000,

@@ -159,15 +159,23 @@ void add_rooms(Game& g) {
   }
   g.pieces.push_back({"character models", "peopleInfoData", info, {}, 2 + kCharacterModels});
 
+  // A new game starts in the game's first room; the small game has one field, so that
+  // room is the field room under the first room's id (its archive, entry positions and
+  // characters), and the title's new game links to the field room's own id.
   Bytes table;
-  gamerec::Room field;
-  field.kind = 1;
-  field.group = kFieldRoomArchive;
-  field.id = kFieldRoom;
-  gamerec::room(table, field);
-  Piece rooms{"rooms", "kx_gamedata_room_table", table, {}, 1};
-  rooms.pointers.push_back({gamerec::kRoomPosSlot, "room 928 positions slot"});
-  rooms.pointers.push_back({gamerec::kRoomCharSlot, "room 928 characters slot"});
+  Piece rooms{"rooms", "kx_gamedata_room_table", {}, {}, 0};
+  for (const uint32_t id : {kFirstRoom, kFieldRoom}) {
+    gamerec::Room field;
+    field.kind = 1;
+    field.group = kFieldRoomArchive;
+    field.id = id;
+    const uint32_t at = uint32_t(table.size());
+    gamerec::room(table, field);
+    rooms.pointers.push_back({at + gamerec::kRoomPosSlot, "room 928 positions slot"});
+    rooms.pointers.push_back({at + gamerec::kRoomCharSlot, "room 928 characters slot"});
+    ++rooms.rows;
+  }
+  rooms.bytes = table;
   g.pieces.push_back(rooms);
 
   Bytes positions;

@@ -317,7 +317,9 @@ void floorReturnToSavedRoom(void) {
 void floorResolveEntryPosition(const FloorData* record, u32) {
   if (!fn_800FF548() && !fn_800FF554() && fn_800FF540() == 0) {
     KXflagClear(1);
-    const FloorData* prev = floorDataBiosGetPtr(_floorChangeInfo.prevFloorId);
+    // Room 0 is no room: the first room of a new game has none before it.
+    const FloorData* prev =
+        _floorChangeInfo.prevFloorId != 0 ? floorDataBiosGetPtr(_floorChangeInfo.prevFloorId) : nullptr;
     if (prev == nullptr || (prev->raw[0] >> 5) != 2) {
       const FloorData* next = floorDataBiosGetPtr(_floorChangeInfo.nextFloorId);
       const u32 prevArea = prev != nullptr ? floorDataBiosGetArea(prev) : 0;

@@ -497,6 +497,9 @@ void KXfloorOpen(u32 roomId) {
   lbl_8047ACC8->floorDataEntry = record;
   lbl_8047ACC8->floorId = owner_of(roomId);
   lbl_8047ACC8->isActive = 1;
+  // The first room is entered here, not through a change: the port's room-entered
+  // listeners (the game-state log, the controller script's anchors) hear of it too.
+  if (pc_room_entered_hook != nullptr) pc_room_entered_hook(roomId);
   g_state = KXFLOOR_STATE_LOADING;
 }
 

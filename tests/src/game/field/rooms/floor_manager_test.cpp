@@ -76,6 +76,7 @@ class FloorManager : public kxtest::EngineHeap {
   void TearDown() override {
     g_fake_archives.on = false;
     VaskHook_FirstRoom = nullptr;
+    pc_room_entered_hook = nullptr;
     fn_800FF81C(nullptr, 0);
     pc_kxvm_reset();
     EngineHeap::TearDown();
@@ -266,6 +267,29 @@ TEST_F(FloorManager, TheFirstRoomFollowsTheVersionOrTheHook) {
   fn_801128A0();
   EXPECT_EQ(_floorChangeInfo.nextFloorId, 922u);
   EXPECT_EQ(lbl_8047ACC8->floorId, 922u + 0x5001u);
+}
+
+// A new game enters its first room from no room at all: nothing is looked up for the room
+// before it, so the run's log shows no missing room.
+std::vector<u32> g_entered;
+void record_entered(uint32_t room) { g_entered.push_back(room); }
+
+TEST_F(FloorManager, TheFirstRoomIsEnteredFromNoRoomWithoutAMissingRoom) {
+  Room a;
+  a.kind = 5, a.group = 40, a.id = 921;
+  install({a});
+  g_entered.clear();
+  pc_room_entered_hook = record_entered;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  fn_801128A0();
+  const bool entered = running(921);
+  const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(out.find("no room 0x0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("not in the 1 floor records"), std::string::npos) << out;
+  pc_room_entered_hook = nullptr;
+  EXPECT_EQ(g_entered, std::vector<u32>{921});  // the port hears of the first room once
 }
 
 TEST_F(FloorManager, TheRoomTableSaysWhetherItHoldsARoom) {
