@@ -85,8 +85,8 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
 }
 
 // Frames of the first room's play, after the field's main script has started.
-constexpr uint32_t kFirstDumped = 300, kLastDumped = 304;
-constexpr const char* kDumpList = "300-304";
+constexpr uint32_t kFirstDumped = 220, kLastDumped = 223;
+constexpr const char* kDumpList = "220-223";
 
 // The game's run under the replay clock with its frames dumped, on the display given.
 const std::vector<std::pair<std::string, std::string>> replay_env(const std::string& display) {
