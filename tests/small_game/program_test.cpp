@@ -5,15 +5,20 @@
 // small game's pieces that the game's data does not place yet.
 #include <stdio.h>
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
 #include "support/deadline.h"
 #include "support/temp_folder.h"
+#include "support/x11_screen.h"
 
 namespace {
 
@@ -77,6 +82,107 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);
+}
+
+// Frames of the first room's play, after the field's main script has started.
+constexpr uint32_t kFirstDumped = 220, kLastDumped = 223;
+constexpr const char* kDumpList = "220-223";
+
+// The game's run under the replay clock with its frames dumped, on the display given.
+const std::vector<std::pair<std::string, std::string>> replay_env(const std::string& display) {
+  return {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
+          {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+          {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_VIRTUAL_EPOCH", "0x1000"},
+          {"VASK_DUMP_FRAMES", kDumpList}, {"VASK_SLICE_LOG", "1"}, {"DISPLAY", display}};
+}
+
+// Distinct colours among the pixels of `box` in `picture`, counted up to `enough`.
+size_t colours_in(const vask_test::x11::Picture& picture, const vask_test::x11::Box& box, size_t enough,
+                  bool* any_lit) {
+  std::set<uint32_t> seen;
+  *any_lit = false;
+  for (int y = box.y0; y <= box.y1 && seen.size() < enough; ++y)
+    for (int x = box.x0; x <= box.x1 && seen.size() < enough; ++x) {
+      const uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] & 0xFFFFFF;
+      *any_lit = *any_lit || p != 0;
+      seen.insert(p);
+    }
+  return seen.size();
+}
+
+// What a run dumped: each listed frame's file, its bytes.
+std::vector<std::vector<uint8_t>> dumped_frames(const std::string& root) {
+  std::vector<std::vector<uint8_t>> frames;
+  for (uint32_t f = kFirstDumped; f <= kLastDumped; ++f) {
+    char name[40];
+    snprintf(name, sizeof name, "/frames/frame_%06u.png", f);
+    frames.push_back(vask_test::read_bytes(root + name));
+  }
+  return frames;
+}
+
+// Two runs of the same disc under the replay clock make the same pictures of the first room,
+// byte for byte; and the window the player sees is drawn on the screen. (What the game draws
+// of the room itself is still black in both: the pictures are compared, not yet judged.)
+TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowIsDrawn) {
+  const vask_test::Deadline deadline("SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowIsDrawn");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_frames");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", kLastDumped);
+  const std::string field_main = "[script] start 0x05960003";
+
+  // The screen is looked at while the first run plays: bare before the window opens, then
+  // until the window's part of it holds a picture (not black, not one colour).
+  const vask_test::x11::Screen screen(server.display());
+  ASSERT_TRUE(screen.usable());
+  const vask_test::x11::Picture bare = screen.grab();
+  std::atomic<bool> drawn{false}, stop{false};
+  vask_test::x11::Picture seen;
+  vask_test::x11::Box window;
+  std::thread watch([&] {
+    while (!stop.load() && !drawn.load()) {
+      const vask_test::x11::Picture now = screen.grab();
+      const vask_test::x11::Box box = vask_test::x11::differ(bare, now, 0);
+      bool lit = false;
+      if (!box.empty() && colours_in(now, box, 16, &lit) >= 16 && lit) {
+        seen = now;
+        window = box;
+        drawn.store(true);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const vask_test::GameRun a = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, first, replay_env(server.display()),
+      [&](const std::string& log) { return vask_test::has(log, last_line) && drawn.load(); });
+  stop.store(true);
+  watch.join();
+  const vask_test::GameRun b = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, second, replay_env(server.display()),
+      [&](const std::string& log) { return vask_test::has(log, last_line); });
+
+  for (const vask_test::GameRun* run : {&a, &b}) {
+    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x399 ", field_main, last_line,
+                               "[exit] clean: ended by SIGTERM"});
+    EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
+    EXPECT_EQ(run->log.find("[pc_crash] "), std::string::npos) << run->log;
+    EXPECT_EQ(run->log.find("no readback result"), std::string::npos) << run->log;
+  }
+  EXPECT_TRUE(drawn.load()) << "the window was never drawn\n" << a.log;
+  EXPECT_GE(window.width(), 320) << window.x0 << "," << window.y0 << " - " << window.x1 << "," << window.y1;
+
+  const std::vector<std::vector<uint8_t>> frames_a = dumped_frames(first), frames_b = dumped_frames(second);
+  for (size_t i = 0; i < frames_a.size(); ++i) {
+    const uint32_t frame = kFirstDumped + uint32_t(i);
+    ASSERT_FALSE(frames_a[i].empty()) << "frame " << frame << "\n" << a.log;
+    EXPECT_TRUE(frames_a[i] == frames_b[i]) << "frame " << frame << " differs between the runs";
+  }
 }
 
 }  // namespace

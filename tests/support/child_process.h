@@ -129,11 +129,14 @@ struct GameRun {
   bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
-// `end_at`, when not empty, is a line of the log after which the game is asked to end (SIGTERM,
-// what the desktop sends when the player ends the session), for a game that plays on.
+// `end_when`, when given, is asked with the log so far, as it grows and at least every tenth
+// of a second while the program is quiet; once it answers true the game is asked to end
+// (SIGTERM, what the desktop sends when the player ends the session), for a game that plays
+// on. The program runs in `root`, so that what it writes to its working folder (frame dumps)
+// stays in the test's folder.
 inline GameRun run_game(const std::string& program, const std::string& disc, const std::string& root,
                         const std::vector<std::pair<std::string, std::string>>& env,
-                        const std::string& end_at = "") {
+                        const std::function<bool(const std::string& log)>& end_when) {
   GameRun run;
   int out[2];
   if (pipe(out) != 0) return run;
@@ -144,6 +147,7 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     dup2(out[1], 2);
     close(out[0]);
     close(out[1]);
+    if (chdir(root.c_str()) != 0) _exit(126);
     setenv("VASK_ROOT", root.c_str(), 1);
     for (const auto& [name, value] : env) {
       if (value.empty()) {
@@ -162,6 +166,10 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
   for (;;) {
     pollfd p{out[0], POLLIN, 0};
     if (poll(&p, 1, 100) == 0) {
+      if (end_when && !run.ended && end_when(run.log)) {
+        kill(pid, SIGTERM);
+        run.ended = true;
+      }
       if (run.box)
         for (const pid_t b : children_of(pid)) kill(b, SIGKILL);
       continue;
@@ -170,7 +178,7 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     run.log.append(buf, size_t(n));
-    if (!end_at.empty() && !run.ended && has(run.log, end_at)) {
+    if (end_when && !run.ended && end_when(run.log)) {
       kill(pid, SIGTERM);
       run.ended = true;
     }
@@ -187,6 +195,15 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     run.dump = run.dump || e.path().extension() == ".dmp";
   }
   return run;
+}
+
+// `end_at`, when not empty, is a line of the log after which the game is asked to end.
+inline GameRun run_game(const std::string& program, const std::string& disc, const std::string& root,
+                        const std::vector<std::pair<std::string, std::string>>& env,
+                        const std::string& end_at = "") {
+  std::function<bool(const std::string&)> end_when;
+  if (!end_at.empty()) end_when = [end_at](const std::string& log) { return has(log, end_at); };
+  return run_game(program, disc, root, env, end_when);
 }
 
 }  // namespace vask_test

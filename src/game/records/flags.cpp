@@ -31,12 +31,40 @@ Definition read_definition(void* definitions, u32 id) {
   return Definition{u32(d[0] >> 6), width, kx_be16(d + 4)};
 }
 
+// A script that reads a flag the loaded data lacks reads it every frame: each such id is
+// told once, and past the first few ids one line says the rest go untold, so the log keeps
+// what else happens. A new set of definitions starts the telling afresh.
+constexpr int kToldIdsMax = 16;
+
+struct ToldIds {
+  const void* definitions = nullptr;
+  u32 ids[kToldIdsMax] = {};
+  int count = 0;
+  bool full_said = false;
+};
+
+ToldIds s_told;
+
+void tell_bad_id(const void* definitions, u32 id, const char* who, const void* caller, const void* self) {
+  if (s_told.definitions != definitions) s_told = ToldIds{definitions};
+  for (int i = 0; i < s_told.count; ++i)
+    if (s_told.ids[i] == id) return;
+  if (s_told.count == kToldIdsMax) {
+    if (!s_told.full_said)
+      OSReport("[flag] more bad ids than %d refused: the next ones are refused untold\n", kToldIdsMax);
+    s_told.full_said = true;
+    return;
+  }
+  s_told.ids[s_told.count++] = id;
+  OSReport("[flag] %s with bad id %d (caller %p, self %p)\n", who, int(id), caller, self);
+}
+
 // The flag's first word, or null when its id is past the definitions or its bits lie
 // outside its level's buffer: such a flag would reach the save sections behind it.
 u32* flag_words(const FlagStateEntry* levels, void* definitions, u32 id, Definition* out, const char* who,
                 const void* caller, const void* self) {
   if (definitions == nullptr || id > FLAG_ID_MAX || id >= definition_count()) {
-    OSReport("[flag] %s with bad id %d (caller %p, self %p)\n", who, int(id), caller, self);
+    tell_bad_id(definitions, id, who, caller, self);
     return nullptr;
   }
   *out = read_definition(definitions, id);

@@ -120,6 +120,36 @@ TEST_F(Flags, BadIdsAndFlagsPastTheirBufferAreRefused) {
   EXPECT_TRUE(kxtest::logged("level 3 needs 2 words, has 1"));
 }
 
+// A script reading a flag the data lacks reads it every frame; the log tells each id once,
+// and past the first sixteen ids says once that the rest go untold.
+TEST_F(Flags, ABadIdReadEveryFrameIsToldOnce) {
+  publish({{1, 1}});
+  testing::internal::CaptureStdout();
+  for (int frame = 0; frame < 100; ++frame) {
+    EXPECT_FALSE(std081_flagCheckTrue(900));
+    EXPECT_FALSE(std081_flagCheckTrue(901));
+  }
+  for (uint32_t id = 1000; id < 1040; ++id) EXPECT_FALSE(std081_flagCheckTrue(id));
+  const std::string out = testing::internal::GetCapturedStdout();
+  const auto count = [&out](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[flag] std081_flagCheckTrue with bad id 900 "), 1u) << out;
+  EXPECT_EQ(count("[flag] std081_flagCheckTrue with bad id 901 "), 1u) << out;
+  EXPECT_EQ(count("with bad id"), 16u) << out;  // 900, 901 and 1000 to 1013
+  EXPECT_NE(out.find("with bad id 1013 "), std::string::npos) << out;
+  EXPECT_EQ(out.find("with bad id 1014 "), std::string::npos) << out;
+  EXPECT_EQ(count("[flag] more bad ids than 16 refused: the next ones are refused untold"), 1u) << out;
+
+  // New flag data tells its own refusals again.
+  publish({{1, 1}, {1, 1}});
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(std081_flagCheckTrue(900));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("with bad id 900 "), std::string::npos);
+}
+
 TEST_F(Flags, ThePortSeesTheLevels) {
   publish({{1, 1}});
   const FlagStateEntry* levels = reinterpret_cast<const FlagStateEntry*>(uintptr_t(lbl_80478EEC));
