@@ -82,6 +82,12 @@ class Code {
 // lies in no code section.
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why);
 
+// The console address the function at `caller` calls at the nth call (bl, in code order
+// from 1) after its one call of `anchor`: a count that calls before the anchor cannot
+// shift. False with `why` when it calls `anchor` never or more than once, makes fewer
+// calls after it, or the target lies in no code section.
+bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why);
+
 // The console address of the nth distinct function address (one inside a code section,
 // formed into a register with lis/addi or lis/ori) that the function at `former` forms,
 // counted from 1 in code order over its extent: a task or callback it hands on without

@@ -329,7 +329,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const auto& [name, v] : learned) owner_of.emplace(v, name);
   std::string learned_lines;
   std::map<std::string, std::string> how_learned;
-  auto learn = [&](const Called& c, uint32_t from) {
+  auto learn = [&](const Called& c, uint32_t from, uint32_t anchor) {
     const std::string line = c.function + " (" + c.where + ")";
     uint32_t target = 0;
     std::string why;
@@ -344,6 +344,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (!found)
           refuse(line + ": not learned from the function addresses " + c.known + " at " + hex(from) + " forms: " + why);
         break;
+      case Called::How::After:
+        found = call_after(*code, from, anchor, c.nth, target, why);
+        if (!found)
+          refuse(line + ": not learned from the calls of " + c.known + " at " + hex(from) + " after its call of " +
+                 c.anchor + ": " + why);
+        break;
       case Called::How::Caller:
         found = caller_of(*code, from, target, why);
         if (!found) refuse(line + ": not learned as the caller of " + c.known + " at " + hex(from) + ": " + why);
@@ -353,7 +359,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     // What the code says, for the report and the refusals: "fn_X's call 2 at ...".
     const std::string said = c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")"
                                                           : c.known + "'s " + why;
-    const char* verb = c.how == Called::How::Call ? " goes to " : c.how == Called::How::Formed ? " is " : " starts at ";
+    const char* verb = c.how == Called::How::Call || c.how == Called::How::After ? " goes to " : c.how == Called::How::Formed ? " is " : " starts at ";
     const uint32_t named_at = function_address(c.function);
     if (named_at != 0 && named_at != target) {
       refuse(line + ": " + said + verb + hex(target) + ", but " + c.function + " is at " + hex(named_at));
@@ -466,9 +472,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     progress = false;
     for (size_t k = 0; k < decl.calls.size(); ++k) {
       const uint32_t from = function_address(decl.calls[k].known);
-      if (call_done[k] || from == 0) continue;
+      const uint32_t anchor = decl.calls[k].anchor.empty() ? 1 : function_address(decl.calls[k].anchor);
+      if (call_done[k] || from == 0 || anchor == 0) continue;
       call_done[k] = progress = true;
-      learn(decl.calls[k], from);
+      learn(decl.calls[k], from, anchor);
     }
     for (size_t k = 0; k < decl.objects.size(); ++k) {
       const Object& o = decl.objects[k];
@@ -482,7 +489,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (size_t k = 0; k < decl.calls.size(); ++k)
     if (!call_done[k])
       refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
-             decl.calls[k].known + " is not known");
+             (function_address(decl.calls[k].known) == 0 ? decl.calls[k].known : decl.calls[k].anchor) +
+             " is not known");
   for (size_t k = 0; k < decl.objects.size(); ++k) {
     const Object& o = decl.objects[k];
     if (!object_done[k] && o.located && (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records))

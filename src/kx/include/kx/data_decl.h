@@ -41,6 +41,10 @@
 //                           address (lis/addi of an address in a code section, in code order
 //                           from 1) that `former` forms: a task or callback it registers
 //                           without calling it
+//   VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)   `function` lies where the nth
+//                           call after `caller`'s one call of `anchor` goes, once both
+//                           addresses are known: a count of calls that helpers before the
+//                           anchor (which a compiler may or may not inline) cannot shift
 //   VASK_DATA_CALLER(function, callee)         `function` is the function that makes the
 //                           one call of `callee` in the code, once `callee`'s address is known
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
@@ -191,6 +195,9 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_FORMED(function, former, nth)                                                   \
   static_assert((nth) > 0, #function ": function addresses count from 1");                         \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(former)) > 0, #function)
+#define VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)                                     \
+  static_assert((nth) > 0, #function ": calls after the anchor count from 1");                      \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
 #define VASK_DATA_CALLER(function, callee) \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
