@@ -220,16 +220,18 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // Room for a short function at each (a frame and a few calls), short of the next fn_
   // function, and room for one behind each fn_ function.
   uint32_t next_named = kTextStart + 0x800;
+  // A named function gets room for a frame and twenty calls.
+  constexpr uint32_t kNamedRoom = 0x80;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
-      // The first fn_ function whose 0x40 bytes reach past `at`: one that ends at `at`
-      // leaves it free.
+      // The first fn_ function whose 0x40 bytes reach past `at`, or that lies inside the
+      // named function's room: one that ends at `at` leaves it free.
       const auto f = fn_addresses.lower_bound(at > 0x3F ? at - 0x3F : 0);
-      if (f == fn_addresses.end() || *f >= at + 0x40) break;
+      if (f == fn_addresses.end() || *f >= at + kNamedRoom) break;
       at = (*f + 0x40 + 0x1F) & ~0x1Fu;
     }
     const uint32_t got = at;
-    at += 0x40;
+    at += kNamedRoom;
     return got;
   };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;

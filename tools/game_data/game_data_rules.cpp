@@ -259,6 +259,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::map<std::pair<std::string, uint32_t>, std::string> bound;  // (object, disc offset)
   std::map<uint32_t, std::string> named;                          // console value
   std::set<std::string> located_names;
+  // Rows a binding names that a counted table does not hold on this disc: nothing to bind.
+  std::string absent_rows;
   for (const Object& o : decl.objects)
     if (o.located) located_names.insert(o.name);
   // The rows of the objects at console addresses first: their handlers' addresses may be
@@ -277,6 +279,14 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const uint64_t off = uint64_t(b.row) * b.stride + b.offset;
     if (slot == nullptr || slot_stride(o) != b.stride) {
       unplaced.push_back(row + ": binds " + b.function + " where the object has no function slot");
+      return;
+    }
+    // A counted table holds the rows its count word gives; a handler bound past them has no
+    // slot on this disc, and the game's reads stop at the count.
+    if (off + 4 > extent[o.name] && rows_of.count(o.name) != 0 && b.row >= rows_of[o.name] &&
+        (o.count_address != 0 || located_names.count(o.name) != 0)) {
+      absent_rows += "  " + row + ": " + b.function + ", past the " + std::to_string(rows_of[o.name]) +
+                     " records the disc holds\n";
       return;
     }
     if (off + 4 > extent[o.name]) {
@@ -767,6 +777,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   if (!built.empty()) p += "built at run time:" + built + "\n";
   if (!learned_lines.empty()) p += "functions learned from the disc's code:\n" + learned_lines;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
+  if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";
   } else {

@@ -160,18 +160,20 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
     EXPECT_THAT(report, HasSubstr(line));
   }
   // The ball records begin 15,864 bytes after the item records (396 records), and the
-  // handler table binds record 396.
-  EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
-  EXPECT_THAT(report, HasSubstr("): binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc\n"));
+  // handler table binds record 396: a row this disc's count word does not give, named
+  // apart from what is not placed. Everything declared is placed.
+  EXPECT_THAT(report, HasSubstr("\nbound rows the disc does not hold:\n  lbl_80363CF8 row 396 ("));
+  EXPECT_THAT(report, HasSubstr("): itemFieldUseReadEinFile, past the 396 records the disc holds\n"));
+  EXPECT_THAT(report, HasSubstr("\nnot placed: none\n"));
   EXPECT_THAT(report, Not(HasSubstr("kx_gamedata_room_entries")));
-  EXPECT_EQ(pc_data_unplaced_count, 1u) << report;
+  EXPECT_EQ(pc_data_unplaced_count, 0u) << report;
 }
 
 TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   testing::internal::CaptureStderr();
   closure_relocate();
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, HasSubstr(" resolver rows, 1 unplaced\n")) << log;
+  EXPECT_THAT(log, HasSubstr(" resolver rows, 0 unplaced\n")) << log;
   EXPECT_THAT(log, HasSubstr("[data] game data: ")) << log;
   const uint8_t* disc = closure().data.data();
   const uint32_t lo = closure().data_lo;
@@ -409,7 +411,9 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
   for (const Counted& c : {Counted{"kx_gamedata_kaisuu", kaisuu_data, kaisuu_data_number, kx_gamedata_kaisuu, 8},
                            Counted{"kx_gamedata_kouka", kouka_data, kouka_data_number, kx_gamedata_kouka, 10},
                            Counted{"kx_gamedata_kouka_link", kouka_link_data, kouka_link_data_number,
-                                   kx_gamedata_kouka_link, 16}}) {
+                                   kx_gamedata_kouka_link, 16},
+                           Counted{"kx_gamedata_item_soubi", item_soubi_data, item_soubi_data_number,
+                                   kx_gamedata_item_soubi, 2}}) {
     SCOPED_TRACE(c.table);
     EXPECT_EQ(c.holder, closure_low32(c.native));
     EXPECT_EQ(c.count, rows(c.table));
@@ -431,6 +435,11 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
   const uint8_t* links = at("kx_gamedata_kouka_link");
   EXPECT_EQ(koukaLinkDataBiosGetKouka(1, 7), closure_be16(links + 16 + 14));
   EXPECT_EQ(koukaLinkDataBiosGetKouka(2, 0), closure_be16(links + 32));
+
+  const uint8_t* held = at("kx_gamedata_item_soubi");
+  EXPECT_EQ(itemSoubiDataBiosGetFightKoukaDataId(itemSoubiDataBiosGetPtr(2)), closure_be16(held + 4));
+  EXPECT_EQ(itemSoubiDataBiosGetPtr(3), nullptr);
+  EXPECT_THAT(report, HasSubstr(": itemGetStatus's call 8 after its call of 0x80143FB4 at 0x"));
 
   // Fixed tables whose address their reader forms, the highest index each accepts the one
   // word it loads.
@@ -507,7 +516,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
                    &rows, &bytes, &relocations, &holders),
             4);
   const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
-                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 1 unplaced\n";
+                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 0 unplaced\n";
   const std::string stop = "the disc's table of archives (the list every archive of the game is read through";
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
