@@ -49,6 +49,18 @@ struct Body {
   std::map<uint32_t, uint32_t> forms;        // nth function address formed: the function
 };
 
+// The objects a body reads through a word that a table the body reads takes as the word
+// of its count ("pointers"): the count objects, which that table's load of the word serves.
+std::set<const gamedata::Object*> count_objects(const Body& body) {
+  std::set<const gamedata::Object*> out;
+  for (const gamedata::Object* table : body.readers)
+    if (table->locator.count_pointer)
+      for (const gamedata::Object* k : body.readers)
+        if (k != table && k->locator.pointer && !k->locator.count_pointer && k->locator.nth == table->locator.count_nth)
+          out.insert(k);
+  return out;
+}
+
 // A line that counts calls after a caller's one call of an anchor puts its function that
 // many calls after the anchor's call, which the caller makes once: where a line of its own
 // already has the caller call the anchor, or else as its next call.
@@ -360,9 +372,24 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     code.align_to(at);
     const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty() || body.readers.size() > 1;
     if (frame) code.prologue();
+    const std::set<const gamedata::Object*> counts = count_objects(body);
     for (const gamedata::Object* o : body.readers) {
       const gamedata::Locator& l = o->locator;
       const uint32_t table = located_at[o->name];
+      if (counts.count(o) != 0) continue;  // its word is the one its table's count is read through
+      if (l.count_pointer) {
+        // The count where the second word points: the count object the body also reads,
+        // or a word of its own.
+        uint32_t count_at = 0;
+        for (const gamedata::Object* k : counts)
+          if (k->locator.nth == l.count_nth) count_at = located_at[k->name];
+        if (count_at == 0) count_at = small_word, small_word += 4;
+        put(count_at, c.rows[o->name]);
+        if (l.count_nth == 1) code.lwz(4, word_for(count_at), 13);
+        code.lwz(3, word_for(table), 13);
+        if (l.count_nth > 1) code.lwz(4, word_for(count_at), 13);
+        continue;
+      }
       // Its count word first when the declaration takes the count from the first load.
       if (l.count_nth == 1) code.lwz(4, word_for(c.rows[o->name]), 13);
       if (l.pointer) {

@@ -444,7 +444,22 @@ bool locate_through_word(const Code& code, const Locator& l, const Simulation& s
   out.address = pick->value;
   out.pointer_address = pick->at;
   out.how = "the word at " + hex(pick->at) + " (" + pick->c->how + " in " + l.function + ") points to it";
-  return count_word(l, sim, out, why);
+  if (!l.count_pointer) return count_word(l, sim, out, why);
+  // The count behind another of those words.
+  if (l.count_nth > distinct.size()) {
+    why = l.function + " loads " + std::to_string(distinct.size()) + " words that point into a data section, where "
+          "the declaration takes its count from where the " + std::to_string(l.count_nth) + "th points";
+    return false;
+  }
+  const Word& count = distinct[l.count_nth - 1];
+  if (count.at == pick->at) {
+    why = l.function + " reads its count where the word that points to the table points, at " + hex(count.at);
+    return false;
+  }
+  out.count_address = count.value;
+  out.count_pointer_address = count.at;
+  out.how += ", its count the word at " + hex(count.value) + " where the word at " + hex(count.at) + " points";
+  return true;
 }
 
 }  // namespace

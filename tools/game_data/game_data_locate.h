@@ -28,6 +28,9 @@ struct Locator {
   // distinct loaded word whose value, in the executable's data, is a data address, or the
   // only one (0).
   bool pointer = false;
+  // Code, "pointers": as "pointer", and the count too lies where a loaded word points (a
+  // console global that holds the address of the count): the count_nth of those words.
+  bool count_pointer = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -41,6 +44,7 @@ struct Found {
   uint32_t count = 0;
   uint32_t count_address = 0;  // where the count word lies, when the code loads it
   uint32_t pointer_address = 0;  // where the word that points to it lies, when one does
+  uint32_t count_pointer_address = 0;  // where the word that points to its count lies
   std::string how;  // for the report: where in the code the address was seen
 };
 

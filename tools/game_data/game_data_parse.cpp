@@ -312,11 +312,14 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         l.how = Locator::How::Code;
         const std::string_view form = trim(a[2]);
         l.load = form == "\"load\"";
-        l.pointer = form == "\"pointer\"";
+        l.count_pointer = form == "\"pointers\"";
+        l.pointer = form == "\"pointer\"" || l.count_pointer;
         good = good && (l.load || l.pointer || form == "\"address\"") && number(a[3], l.nth);
         if (macro == "AT_CODE_COUNTED")
           good = good && number(a[4], l.count_nth) && l.count_nth != 0 && l.count_nth <= kMaxFunctionCalls &&
                  owner->disc_record != 0 && owner->count_address == 0;
+        else
+          good = good && !l.count_pointer;  // "pointers" names the word of a count
       }
       if (!good) {
         bad("malformed");

@@ -418,7 +418,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       refuse(o.name + ": its count word at " + hex(found.count_address) + " lies in no data section" + reader);
       return;
     }
+    // A word that points to a count is read as a pointer, as the count object's own is.
     for (const auto& [word, kind] : {std::pair<uint32_t, const char*>{found.pointer_address, "pointer"},
+                                     std::pair<uint32_t, const char*>{found.count_pointer_address, "pointer"},
                                      std::pair<uint32_t, const char*>{found.count_address, "count"}}) {
       const auto claim = read_words.find(word);
       if (word == 0 || claim == read_words.end() || std::string(claim->second.first) == kind) continue;
@@ -432,6 +434,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (!code->in_data(copy.address, std::max<uint32_t>(extent[copy.name], 1))) {
       refuse(o.name + ": the code's " + hex(copy.address) + " (+" + std::to_string(extent[copy.name]) +
              " bytes) lies in no data section" + reader);
+      return;
+    }
+    if (found.count_address != 0 && found.count_address + 4 > copy.address &&
+        found.count_address < uint64_t(copy.address) + extent[copy.name]) {
+      refuse(o.name + ": its count word at " + hex(found.count_address) + " lies inside it (" + hex(copy.address) +
+             ", " + std::to_string(extent[copy.name]) + " bytes)" + reader);
       return;
     }
     // The word that points to the table is read as an address: the table's own bytes
@@ -459,6 +467,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     else if (learned.count(l.function) != 0)
       found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
     if (found.pointer_address != 0) read_words.emplace(found.pointer_address, std::make_pair("pointer", o.name));
+    if (found.count_pointer_address != 0)
+      read_words.emplace(found.count_pointer_address, std::make_pair("pointer", o.name));
     if (found.count_address != 0) read_words.emplace(found.count_address, std::make_pair("count", o.name));
     located_store.push_back(std::move(copy));
     placed.insert(next, &located_store.back());

@@ -873,3 +873,68 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
     }
   }
 }
+
+// A table whose count the console keeps behind a word too ("pointers"): the table where
+// the first data-pointing word its reader loads points, the count where the second points,
+// which a count object of the program's is filled from; refused when the count is taken
+// from the table's own word, the reader loads too few such words, or the count lies
+// inside the table.
+TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
+  constexpr uint32_t kReader = kText + 0x100;
+  constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC;
+  auto decl = [](const char* count_nth) {
+    return std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                       "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
+                       "VASK_DATA_AT_CODE_COUNTED(tab, fn_80003200, \"pointers\", 1, ") +
+           count_nth + ");\nVASK_DATA_HOLDER(tab_data, tab);\n";
+  };
+  const std::string with_count = decl("2") +
+                                 "VASK_DATA_SWAPPED(tab_count, 0, 4, 4);\n"
+                                 "VASK_DATA_AT_CODE(tab_count, fn_80003200, \"pointer\", 2);\n"
+                                 "VASK_DATA_HOLDER(tab_number, tab_count);\n";
+  struct Case {
+    const char* name;
+    uint32_t count_word;  // where the second word points (0: it holds 3 itself)
+    uint32_t count_at;    // the data offset the count 2 or 3 is written at
+    std::string decl;
+    bool ok;
+    const char* line;
+  } cases[] = {
+      {"the count behind the second word", kData + 0x100, 0x100, with_count, true,
+       "  tab at 0x80600040, 48 bytes, 3 records: the word at 0x80610010 (load -32752(r13) at 0x80003200 in "
+       "fn_80003200) points to it, its count the word at 0x80600100 where the word at 0x80610014 points\n"},
+      {"the count taken from the table's own word", kData + 0x100, 0x100, decl("1"), false,
+       "tab: not found in the disc's code: fn_80003200 reads its count where the word that points to the table "
+       "points, at 0x80610010"},
+      {"a second word that holds the count itself", 0, 0, decl("2"), false,
+       "fn_80003200 loads 1 words that point into a data section, where the declaration takes its count from where "
+       "the 2th points"},
+      {"a count inside the table", kData + 0x48, 0x48, decl("2"), false,
+       "tab: its count word at 0x80600048 lies inside it (0x80600040, 32 bytes)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    small_word(p, kWord, kData + 0x40);
+    small_word(p, kCount, k.count_word != 0 ? k.count_word : 3);
+    if (k.count_at != 0) dol_test::put32(p.data, k.count_at, k.count_at == 0x48 ? 2 : 3);
+    p.code.align_to(kReader);
+    reader(p.code, kWord, kCount);
+    const std::vector<uint8_t> dol = p.dol();
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(k.decl, "t.cpp", d, errors);
+    EXPECT_TRUE(errors.empty());
+    gamedata::parse_functions("fn_80003200\n", d);
+    const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+    EXPECT_EQ(r.ok, k.ok) << r.report;
+    EXPECT_THAT(r.report, HasSubstr(k.line));
+    if (k.ok) {
+      EXPECT_EQ(r.located, 2u);
+      EXPECT_THAT(r.report, HasSubstr("  tab_count at 0x80600100, 4 bytes: the word at 0x80610014"));
+      EXPECT_THAT(r.source, HasSubstr("vask_data_tab, 0x80600040u, 48,"));
+      EXPECT_THAT(r.source, HasSubstr("vask_data_tab_count, 0x80600100u, 4,"));
+      EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_tab_number + 0), (uint64_t)(uintptr_t)(vask_data_tab_count + 0), 0}"));
+    }
+  }
+}

@@ -41,6 +41,7 @@
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
+#include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "sequence/waza_sequence.h"
 #include "battle/fight_vexlorn.h"
@@ -440,6 +441,26 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
   EXPECT_EQ(itemSoubiDataBiosGetFightKoukaDataId(itemSoubiDataBiosGetPtr(2)), closure_be16(held + 4));
   EXPECT_EQ(itemSoubiDataBiosGetPtr(3), nullptr);
   EXPECT_THAT(report, HasSubstr(": itemGetStatus's call 8 after its call of 0x80143FB4 at 0x"));
+
+  // The target rows as stored and the effect links in host order, each count filled into
+  // a word of the program's that the count holder names, as the console's holder names
+  // the disc's count word.
+  EXPECT_EQ(fight_target_data, closure_low32(kx_gamedata_fight_target));
+  EXPECT_EQ(fight_target_data_number, closure_low32(&kx_gamedata_fight_target_count));
+  EXPECT_EQ(kx_gamedata_fight_target_count, rows("kx_gamedata_fight_target"));
+  EXPECT_EQ(fight_kouka_data, closure_low32(kx_gamedata_fight_kouka));
+  EXPECT_EQ(fight_kouka_data_number, closure_low32(&kx_gamedata_fight_kouka_count));
+  EXPECT_EQ(kx_gamedata_fight_kouka_count, rows("kx_gamedata_fight_kouka"));
+  ASSERT_GE(kx_gamedata_fight_kouka_count, 3u);
+  const uint8_t* targets = at("kx_gamedata_fight_target");
+  EXPECT_EQ(0, memcmp(kx_gamedata_fight_target, targets, 8 * kx_gamedata_fight_target_count));
+  EXPECT_EQ(fightTargetDataBiosGetBuff(fightTargetDataBiosGetPtr(2)), s32(closure_be32(targets + 16 + 4)));
+  EXPECT_EQ(fightTargetDataBiosGetPtr(u16(kx_gamedata_fight_target_count)), nullptr);
+  const uint8_t* links_of_effects = at("kx_gamedata_fight_kouka");
+  EXPECT_EQ(fightKoukaDataBiosGetKoukaDataId(fightKoukaDataBiosGetPtr(2)), closure_be16(links_of_effects + 12 + 4));
+  EXPECT_EQ(fightKoukaDataBiosGetFightJoukenDataId(fightKoukaDataBiosGetPtr(1)), closure_be16(links_of_effects + 6));
+  EXPECT_THAT(report, HasSubstr("its count the word at "));
+  EXPECT_THAT(report, HasSubstr(": fightMenuGetFightOutVexlornPtrToStatusMenuId's call 3 at 0x"));
 
   // Fixed tables whose address their reader forms, the highest index each accepts the one
   // word it loads.
