@@ -28,10 +28,14 @@
 //                           value of a word it loads ("pointer": the word, in the disc's
 //                           data, holds a data address); the nth distinct one in code
 //                           order, or with 0 the only one
-//   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load", nth, count_nth)
+//   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load"|"pointer"|"pointers", nth,
+//                             count_nth)
 //                           as AT_CODE, for a counted table (its count address 0): its
 //                           record count is the word at the count_nth distinct data address
-//                           `function` loads from, in code order
+//                           `function` loads from, in code order; with "pointers" the table
+//                           is where the nth loaded word that holds a data address points
+//                           and the count where the count_nth such word points (the console
+//                           keeps the address of the count)
 //   VASK_DATA_CALLED(function, caller, nth)    `function` lies where the nth call (bl, in
 //                           code order from 1) of `caller` goes, once the console address of
 //                           `caller` is known (from its fn_ name, a bound slot or another
