@@ -259,3 +259,6 @@ VASK_DATA_SWAPPED(kx_gamedata_fight_kouka_count, 0, 4, 4);
 VASK_DATA_AT_CODE(kx_gamedata_fight_kouka_count, fightKoukaDataBiosGetPtr, "pointer", 2);
 VASK_DATA_HOLDER(fight_kouka_data, kx_gamedata_fight_kouka);
 VASK_DATA_HOLDER(fight_kouka_data_number, kx_gamedata_fight_kouka_count);
+// The start wipes' row count: the one word their row reader loads.
+VASK_DATA_SWAPPED(fight_encount_wipe_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(fight_encount_wipe_data_number, fightEncountWipeDataBiosGetPtr, "load", 0);

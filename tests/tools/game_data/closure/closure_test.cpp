@@ -482,8 +482,13 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
   EXPECT_THAT(report, HasSubstr("  tikeiDataBiosGetWazaId at 0x"));
   EXPECT_THAT(report, HasSubstr(": fightTrainerAiWazaDamage173's call 2 at 0x"));
 
-  // The critical stages' count, the one word the critical check loads.
+  // The critical stages' count, the one word the critical check loads; the start wipes'
+  // row count, the one word their row reader loads, found two calls after the encounter's
+  // start stops the script's sound.
   EXPECT_EQ(fight_waza_critical_data_number, closure_be32(at("fight_waza_critical_data_number")));
+  EXPECT_EQ(fight_encount_wipe_data_number, closure_be32(at("fight_encount_wipe_data_number")));
+  EXPECT_THAT(report, HasSubstr("  fightEncountWipeDataBiosGetPtr at 0x"));
+  EXPECT_THAT(report, HasSubstr(": fightStartEncount's call 2 after its call of 0x"));
   // Learned through the call after a named function's one call: the effect run.
   EXPECT_THAT(report, HasSubstr(": fightKoukaDoFightKoukaJoukenAndKouka's call 2 after its call of 0x8020A8E0 at 0x"));
 }
