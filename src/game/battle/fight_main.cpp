@@ -57,6 +57,12 @@ VASK_DATA_BUILT(lbl_80279B78);
 // The start wipe's row reader: the encounter's start asks it for its wipe just after it
 // stops the script's sound.
 VASK_DATA_CALLED_AFTER(fightEncountWipeDataBiosGetPtr, fightStartEncount, scriptSoundStop, 2);
+// Its encounter's reader is its first call; the floor's status is the seventh call after
+// that one, the battle kind's reader the tenth (after the kind byte's getter).
+VASK_DATA_CALLED(fightEncountDataBiosGetPtr, fightStartEncount, 1);
+VASK_DATA_CALLED_AFTER(fightFloorGetStatus, fightStartEncount, fightEncountDataBiosGetPtr, 7);
+VASK_DATA_CALLED_AFTER(fightKindDataBiosGetPtr, fightStartEncount, fightEncountDataBiosGetPtr, 10);
+VASK_DATA_CALLED(fightFloorDataBiosGetPtr, fightFloorGetStatus, 1);
 
 namespace {
 
