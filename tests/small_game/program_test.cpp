@@ -45,7 +45,8 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   const std::string report = text_of(VASK_SMALL_GAME_REPORT);
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
   for (const char* table : {"peopleInfoData", "hero_event_list", "fight_encount_data", "fight_kind_data",
-                            "fight_floor_data", "lbl_80375CC8", "lbl_80375D30", "lbl_80375D80"}) {
+                            "fight_type_data", "fight_side_data", "fight_trainer_kind_data", "fight_floor_data",
+                            "lbl_80375CC8", "lbl_80375D30", "lbl_80375D80"}) {
     SCOPED_TRACE(table);
     EXPECT_EQ(report.find(std::string("fills ") + table + ","), std::string::npos) << report;
   }

@@ -29,6 +29,12 @@ u8 kx_gamedata_fight_kind[FIGHT_KIND_DATA_ROOM * 32];
 u32 kx_gamedata_fight_kind_count;
 u8 kx_gamedata_fight_floor[FIGHT_FLOOR_DATA_ROOM * 24];
 u32 kx_gamedata_fight_floor_count;
+u8 kx_gamedata_fight_trainer_kind[FIGHT_TRAINER_KIND_DATA_ROOM * 12];
+u32 kx_gamedata_fight_trainer_kind_count;
+u8 kx_gamedata_fight_type[FIGHT_TYPE_DATA_ROOM * 8];
+u32 kx_gamedata_fight_type_count;
+u8 kx_gamedata_fight_side[FIGHT_SIDE_DATA_ROOM * 20];
+u32 kx_gamedata_fight_side_count;
 u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
 u32 lbl_80478F24, lbl_80478F20;
 u32 lbl_80478F14, lbl_80478F10;
@@ -291,3 +297,25 @@ VASK_DATA_SWAPPED(kx_gamedata_fight_floor_count, 0, 4, 4);
 VASK_DATA_AT_CODE(kx_gamedata_fight_floor_count, fightFloorDataBiosGetPtr, "pointer", 2);
 VASK_DATA_HOLDER(fight_floor_data, kx_gamedata_fight_floor);
 VASK_DATA_HOLDER(fight_floor_data_number, kx_gamedata_fight_floor_count);
+// The trainer kinds' reader: the battle music's lookup (the battle music native's first
+// call) asks for a trainer's kind four calls after its one call of the floor's status.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_trainer_kind, 0, 12, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_trainer_kind, fightTrainerKindDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_trainer_kind_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_trainer_kind_count, fightTrainerKindDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_trainer_kind_data, kx_gamedata_fight_trainer_kind);
+VASK_DATA_HOLDER(fight_trainer_kind_data_number, kx_gamedata_fight_trainer_kind_count);
+VASK_DATA_CALLED_AFTER(fightTrainerKindDataBiosGetPtr, fightEncountGetBgmSndDataId, fightFloorGetStatus, 4);
+// The fight types and the sides: their readers are learned in battle/fight_menu.cpp.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_type, 0, 8, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_type, fightTypeDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_type_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_type_count, fightTypeDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_type_data, kx_gamedata_fight_type);
+VASK_DATA_HOLDER(fight_type_data_number, kx_gamedata_fight_type_count);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_side, 0, 20, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_side, fightSideDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_side_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_side_count, fightSideDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_side_data, kx_gamedata_fight_side);
+VASK_DATA_HOLDER(fight_side_data_number, kx_gamedata_fight_side_count);

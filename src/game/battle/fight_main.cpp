@@ -63,6 +63,8 @@ VASK_DATA_CALLED(fightEncountDataBiosGetPtr, fightStartEncount, 1);
 VASK_DATA_CALLED_AFTER(fightFloorGetStatus, fightStartEncount, fightEncountDataBiosGetPtr, 7);
 VASK_DATA_CALLED_AFTER(fightKindDataBiosGetPtr, fightStartEncount, fightEncountDataBiosGetPtr, 10);
 VASK_DATA_CALLED(fightFloorDataBiosGetPtr, fightFloorGetStatus, 1);
+// The battle music native looks its music up first.
+VASK_DATA_CALLED(fightEncountGetBgmSndDataId, fightStartBgm, 1);
 
 namespace {
 
