@@ -588,7 +588,8 @@ TEST(GameDataLocate, ACallCountedFromTheOneCallOfANamedFunctionLeadsToItsTable) 
     const uint32_t anchor_call = Anchored::kCaller + 12 + 4 * uint32_t(before);
     char line[200];
     snprintf(line, sizeof line,
-             "  reader at 0x80003E00: fn_80003A00's call 2 after its call of 0x80003C00 at 0x%08X, at 0x%08X\n",
+             "  reader at 0x80003E00: fn_80003A00's call 2 after its call of fn_80003C00 (0x80003C00) at 0x%08X, at "
+             "0x%08X\n",
              anchor_call, anchor_call + 8);
     EXPECT_THAT(r.report, HasSubstr(line));
     EXPECT_THAT(r.source, HasSubstr("vask_data_table, 0x80600040u, 8,"));

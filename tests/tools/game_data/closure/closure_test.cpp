@@ -440,7 +440,7 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
   const uint8_t* held = at("kx_gamedata_item_soubi");
   EXPECT_EQ(itemSoubiDataBiosGetFightKoukaDataId(itemSoubiDataBiosGetPtr(2)), closure_be16(held + 4));
   EXPECT_EQ(itemSoubiDataBiosGetPtr(3), nullptr);
-  EXPECT_THAT(report, HasSubstr(": itemGetStatus's call 8 after its call of 0x80143FB4 at 0x"));
+  EXPECT_THAT(report, HasSubstr(": itemGetStatus's call 8 after its call of fn_80143FB4 (0x80143FB4) at 0x"));
 
   // The target rows as stored and the effect links in host order, each count filled into
   // a word of the program's that the count holder names, as the console's holder names
@@ -488,9 +488,9 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
   EXPECT_EQ(fight_waza_critical_data_number, closure_be32(at("fight_waza_critical_data_number")));
   EXPECT_EQ(fight_encount_wipe_data_number, closure_be32(at("fight_encount_wipe_data_number")));
   EXPECT_THAT(report, HasSubstr("  fightEncountWipeDataBiosGetPtr at 0x"));
-  EXPECT_THAT(report, HasSubstr(": fightStartEncount's call 2 after its call of 0x"));
+  EXPECT_THAT(report, HasSubstr(": fightStartEncount's call 2 after its call of scriptSoundStop (0x"));
   // Learned through the call after a named function's one call: the effect run.
-  EXPECT_THAT(report, HasSubstr(": fightKoukaDoFightKoukaJoukenAndKouka's call 2 after its call of 0x8020A8E0 at 0x"));
+  EXPECT_THAT(report, HasSubstr(": fightKoukaDoFightKoukaJoukenAndKouka's call 2 after its call of fn_8020A8E0 (0x8020A8E0) at 0x"));
 }
 
 // The disc's room module imports an object of the main program: the generated resolver
