@@ -185,19 +185,21 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   constexpr uint32_t kTextStart = 0x80003100;
   uint32_t text_end = kTextStart + 0x1000;
   if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
-  // Room for a short function at each (a frame and a few calls), short of the next fn_
-  // function, and room for one behind each fn_ function.
+  // Room for a short function at each (a frame, a few calls and the function addresses a
+  // start-up registers), short of the next fn_ function, and room for one behind each fn_
+  // function.
+  constexpr uint32_t kNamedRoom = 0x80;
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
       // The first fn_ function whose 0x40 bytes reach past `at`: one that ends at `at`
       // leaves it free.
       const auto f = fn_addresses.lower_bound(at > 0x3F ? at - 0x3F : 0);
-      if (f == fn_addresses.end() || *f >= at + 0x40) break;
+      if (f == fn_addresses.end() || *f >= at + kNamedRoom) break;
       at = (*f + 0x40 + 0x1F) & ~0x1Fu;
     }
     const uint32_t got = at;
-    at += 0x40;
+    at += kNamedRoom;
     return got;
   };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
