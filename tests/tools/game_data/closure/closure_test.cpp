@@ -25,6 +25,8 @@
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
 #include "battle/fight_main.h"
+#include "effect/effect_aura.h"
+#include "effect/effect_water.h"
 #include "field/event_tool.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
@@ -150,6 +152,14 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
            "mainClearExceptionVectors (at 0x",
            closure().located.at("kx_gamedata_clear_ranges"), closure().named.at("mainClearExceptionVectors") + 4);
   EXPECT_THAT(report, HasSubstr(line));
+  // The move effects' creators, learned from the calls of the effect entry's load, the one
+  // caller of the payload reader.
+  snprintf(line, sizeof line, "\n  surfEffectCreate at 0x%08X: _wazaSequenceEffectEntryLoad's call 9 at 0x",
+           closure().named.at("surfEffectCreate"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  _billboardUpdate at 0x%08X: billboardEffectCreate's function address 5 (lis/addi",
+           closure().named.at("_billboardUpdate"));
+  EXPECT_THAT(report, HasSubstr(line));
   // The menus' readers, learned from the calls of functions at known addresses, one from
   // another learned so, and a handler bound in a table the code placed as a caller too
   // (the sprites' reader); the menu records where their reader forms them.
@@ -213,6 +223,23 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   for (int k = 0; k < 32; ++k)
     EXPECT_EQ(kx_gamedata_clear_ranges[k], closure_be32(disc + (ranges - lo) + 4 * k)) << k;
   EXPECT_EQ(kx_gamedata_clear_ranges[4] + 0x80000015u, 0x80000300u);
+
+  // The move effects' vectors, from where their updates form them, whose addresses the
+  // creators gave, whose own the effect entry's load gave, the one caller of the payload
+  // reader: native floats.
+  const struct {
+    const char* name;
+    const f32* native;
+  } vectors[] = {{"surfRestNormal", surfRestNormal},
+                 {"surfNormalAxis", surfNormalAxis},
+                 {"billboardDefaultPosition", billboardDefaultPosition},
+                 {"billboardDefaultScale", billboardDefaultScale}};
+  for (const auto& v : vectors)
+    for (int k = 0; k < 3; ++k) {
+      uint32_t bits;
+      memcpy(&bits, v.native + k, 4);
+      EXPECT_EQ(bits, closure_be32(disc + (closure().located.at(v.name) - lo) + 4 * k)) << v.name << " " << k;
+    }
 
   // The event collision id in host order.
   EXPECT_EQ(uint32_t(_scriptEventColID),
