@@ -26,6 +26,7 @@
 #include "battle_mode/bz_launch.h"
 #include "battle/fight_main.h"
 #include "effect/effect_aura.h"
+#include "effect/effect_visual.h"
 #include "effect/effect_water.h"
 #include "field/event_tool.h"
 #include "field/field_script.h"
@@ -240,6 +241,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
       memcpy(&bits, v.native + k, 4);
       EXPECT_EQ(bits, closure_be32(disc + (closure().located.at(v.name) - lo) + 4 * k)) << v.name << " " << k;
     }
+
+  // The mottled pattern's anchors as stored, from where the pattern's maker forms them.
+  EXPECT_EQ(0, memcmp(mottlynSpotAnchors, disc + (closure().located.at("mottlynSpotAnchors") - lo), 8));
 
   // The event collision id in host order.
   EXPECT_EQ(uint32_t(_scriptEventColID),
