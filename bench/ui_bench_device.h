@@ -10,6 +10,7 @@
 #include <string>
 
 #include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
 
 #include "doredo/config.h"
 #include "doredo/gfx/frame.hpp"
@@ -64,6 +65,16 @@ inline void stop_device() {
   std::error_code ignored;
   if (!s.cache.empty()) std::filesystem::remove_all(s.cache, ignored);
   s = DeviceState{};
+}
+
+// The benchmarks' main: the device goes down after the last of them.
+inline int run_benchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  stop_device();
+  return 0;
 }
 
 }  // namespace ui_bench

@@ -191,11 +191,4 @@ BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)->Arg(0)->Arg(1)->UseRealTime()->Mea
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ui_bench::stop_device();
-  return 0;
-}
+int main(int argc, char** argv) { return ui_bench::run_benchmarks(argc, argv); }

@@ -250,11 +250,4 @@ BENCHMARK(imgui_replay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicr
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ui_bench::stop_device();
-  return 0;
-}
+int main(int argc, char** argv) { return ui_bench::run_benchmarks(argc, argv); }
