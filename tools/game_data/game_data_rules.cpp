@@ -366,6 +366,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         break;
     }
     if (!found) return;
+    if (c.how == Called::How::After) {  // the anchor by its name
+      const std::string at = "after its call of " + hex(anchor);
+      const size_t p = why.find(at);
+      if (p != std::string::npos) why.replace(p, at.size(), "after its call of " + c.anchor + " (" + hex(anchor) + ")");
+    }
     // What the code says, for the report and the refusals: "fn_X's call 2 at ...".
     const std::string said = c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")"
                                                           : c.known + "'s " + why;
