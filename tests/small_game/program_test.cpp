@@ -46,7 +46,7 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
   for (const char* table : {"peopleInfoData", "hero_event_list", "fight_encount_data", "fight_kind_data",
                             "fight_type_data", "fight_side_data", "fight_trainer_kind_data", "fight_floor_data",
-                            "lbl_80375CC8", "lbl_80375D30", "lbl_80375D80"}) {
+                            "lbl_80375CC8", "lbl_80375D30", "lbl_80375D80", "fight_action_kind_data_number"}) {
     SCOPED_TRACE(table);
     EXPECT_EQ(report.find(std::string("fills ") + table + ","), std::string::npos) << report;
   }

@@ -226,3 +226,13 @@ VASK_DATA_RECORDS(kx_gamedata_phases_turn, 0x80375D30, 8, 8, 8, "0:2 4:4");
 VASK_DATA_HOLDER(lbl_80375D30, kx_gamedata_phases_turn);
 VASK_DATA_RECORDS(kx_gamedata_phases_end, 0x80375D80, 8, 8, 10, "0:2 4:4");
 VASK_DATA_HOLDER(lbl_80375D80, kx_gamedata_phases_end);
+
+// The action kinds' row count: the one word their row reader loads. The reader is the
+// first call of the ring's flow, the second call of the create-and-flow, which the
+// battle's set-up calls tenth (its log line is the port's); the set-up is the fifth
+// function the room's entry forms (after the map models' callback and the field's three),
+// and the entry the room system's start forms first.
+VASK_DATA_SWAPPED(fight_action_kind_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(fight_action_kind_data_number, fightActionKindDataBiosGetPtr, "load", 0);
+VASK_DATA_CALLED(fightActionKindDataBiosGetPtr, fightActionFlowFifo, 1);
+VASK_DATA_CALLED(fightActionFlowFifo, fightActionCreateAndFlowFifo, 2);

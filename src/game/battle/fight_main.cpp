@@ -16,6 +16,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
 #include "field/field.h"
+#include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "msg/kx_msg_engine.h"
 #include "game/debug_tools.h"
@@ -65,6 +66,10 @@ VASK_DATA_CALLED_AFTER(fightKindDataBiosGetPtr, fightStartEncount, fightEncountD
 VASK_DATA_CALLED(fightFloorDataBiosGetPtr, fightFloorGetStatus, 1);
 // The battle music native looks its music up first.
 VASK_DATA_CALLED(fightEncountGetBgmSndDataId, fightStartBgm, 1);
+// The battle's set-up: formed by the room's entry, itself formed by the room system's start.
+VASK_DATA_FORMED(floorResolveEntryPosition, fn_801128A0, 1);
+VASK_DATA_FORMED(_fightInitialize, floorResolveEntryPosition, 5);
+VASK_DATA_CALLED(fightActionCreateAndFlowFifo, _fightInitialize, 10);
 
 namespace {
 
