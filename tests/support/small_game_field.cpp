@@ -169,6 +169,9 @@ void add_rooms(Game& g) {
     field.kind = 1;
     field.group = kFieldRoomArchive;
     field.id = id;
+    // The game's first room shows itself: the boot sequence left the screen faded out, and
+    // no room before it set the fade that a change of rooms brings.
+    if (id == kFirstRoom) field.preScript = kCommonScriptId << 16 | kScriptFadeIn;
     const uint32_t at = uint32_t(table.size());
     gamerec::room(table, field);
     rooms.pointers.push_back({at + gamerec::kRoomPosSlot, "room 928 positions slot"});
