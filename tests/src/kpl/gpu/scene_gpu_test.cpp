@@ -69,35 +69,60 @@ class KplGpuScene : public gx_gpu::GpuTest {
     if (started_) gfx::shutdown();
     gx_gpu::GpuTest::TearDown();
   }
+
+  // A frame opened on the device with a black clear, the library started and a screen pass
+  // begun; false when the frame does not open.
+  bool open_frame() {
+    w_ = doredo::webgpu::frame_buffer().size.width;
+    h_ = doredo::webgpu::frame_buffer().size.height;
+    if (w_ == 0) return false;
+    fifo::init();
+    GXInit(nullptr, 0);
+    DoredoSetDrawsBlocking(true);
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    fifo::drain();
+    if (!gfx::begin_frame()) return false;
+    fifo::begin_frame();
+    start_library(w_, h_);
+    KPL_StartRender(KPL_RP_SCREEN);
+    return true;
+  }
+
+  // A camera at `eye` looking at `at` over the whole 640 x 480 screen, made current.
+  KPL_CObj* camera(const Vec& eye, const Vec& at) const {
+    KPL_CObj* cam = KPL_CObjAlloc();
+    KPL_CObjSetEyePosition(cam, &eye);
+    KPL_CObjSetInterest(cam, &at);
+    KPL_CObjSetNear(cam, 1.0f);
+    KPL_CObjSetFar(cam, 100.0f);
+    KPL_CObjSetPerspective(cam, 30.0f, f32(w_) / f32(h_));
+    KPL_CObjSetViewportfx4(cam, 0, 640, 0, 480);
+    KPL_CObjSetScissorx4(cam, 0, 640, 0, 480);
+    return KPL_CObjSetCurrent(cam) ? cam : nullptr;
+  }
+
+  // The frame ended, drawn and read back.
+  gx_gpu::Picture close_frame() const {
+    fifo::drain();
+    gfx::finish();
+    gfx::end_frame(gx_gpu::submit);
+    gfx::synchronize();
+    fifo::end_frame();
+    fifo::shutdown();
+    return gx_gpu::read_frame_buffer();
+  }
+
   bool started_ = false;
+  uint32_t w_ = 0, h_ = 0;
 };
 
 TEST_F(KplGpuScene, ALitQuadMatchesTheLightingFormula) {
-  const uint32_t w = doredo::webgpu::frame_buffer().size.width;
-  const uint32_t h = doredo::webgpu::frame_buffer().size.height;
-  ASSERT_GT(w, 0u);
-  fifo::init();
-  GXInit(nullptr, 0);
-  DoredoSetDrawsBlocking(true);
-  GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-  fifo::drain();
-  ASSERT_TRUE(gfx::begin_frame());
-  fifo::begin_frame();
-
-  start_library(w, h);
-  KPL_StartRender(KPL_RP_SCREEN);
+  ASSERT_TRUE(open_frame());
+  const uint32_t w = w_, h = h_;
 
   // The camera 10 in front of the quad, looking at its centre.
-  KPL_CObj* cam = KPL_CObjAlloc();
-  const Vec eye{0, 0, 10}, at{0, 0, 0};
-  KPL_CObjSetEyePosition(cam, &eye);
-  KPL_CObjSetInterest(cam, &at);
-  KPL_CObjSetNear(cam, 1.0f);
-  KPL_CObjSetFar(cam, 100.0f);
-  KPL_CObjSetPerspective(cam, 30.0f, f32(w) / f32(h));
-  KPL_CObjSetViewportfx4(cam, 0, 640, 0, 480);
-  KPL_CObjSetScissorx4(cam, 0, 640, 0, 480);
-  ASSERT_TRUE(KPL_CObjSetCurrent(cam));
+  KPL_CObj* cam = camera(Vec{0, 0, 10}, Vec{0, 0, 0});
+  ASSERT_NE(cam, nullptr);
 
   // A light from above and in front: N · L = 0.8 for the quad facing the camera.
   const GXColor light_colour{200, 160, 120, 255};
@@ -141,14 +166,7 @@ TEST_F(KplGpuScene, ALitQuadMatchesTheLightingFormula) {
   GXEnd();
   KPL_CObjEndCurrent();
 
-  fifo::drain();
-  gfx::finish();
-  gfx::end_frame(gx_gpu::submit);
-  gfx::synchronize();
-  fifo::end_frame();
-  fifo::shutdown();
-
-  const gx_gpu::Picture px = gx_gpu::read_frame_buffer();
+  const gx_gpu::Picture px = close_frame();
   ASSERT_EQ(px.rgba.size(), size_t{w} * h * 4);
   // Material × light × N · L, each channel in 0..1.
   const u8 d[3] = {diffuse.r, diffuse.g, diffuse.b};
@@ -173,17 +191,8 @@ TEST_F(KplGpuScene, ALitQuadMatchesTheLightingFormula) {
 // the walk, shows the colour of the face the camera sees, not the white of the material's
 // register.
 TEST_F(KplGpuScene, AJointWalkDrawsEachMaterialWithItsOwnColourSource) {
-  const uint32_t w = doredo::webgpu::frame_buffer().size.width;
-  const uint32_t h = doredo::webgpu::frame_buffer().size.height;
-  ASSERT_GT(w, 0u);
-  fifo::init();
-  GXInit(nullptr, 0);
-  DoredoSetDrawsBlocking(true);
-  GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-  fifo::drain();
-  ASSERT_TRUE(gfx::begin_frame());
-  fifo::begin_frame();
-  start_library(w, h);
+  ASSERT_TRUE(open_frame());
+  const uint32_t w = w_, h = h_;
 
   kpltest::Archive a;
   modeltest::Box box;
@@ -198,28 +207,12 @@ TEST_F(KplGpuScene, AJointWalkDrawsEachMaterialWithItsOwnColourSource) {
   KPL_JObj* root = KPL_JObjLoadJoint(reinterpret_cast<const KPL_Joint*>(uintptr_t(joint)));
   ASSERT_NE(root, nullptr);
 
-  KPL_StartRender(KPL_RP_SCREEN);
-  KPL_CObj* cam = KPL_CObjAlloc();
-  const Vec eye{0, 1, 10}, at{0, 1, 0};
-  KPL_CObjSetEyePosition(cam, &eye);
-  KPL_CObjSetInterest(cam, &at);
-  KPL_CObjSetNear(cam, 1.0f);
-  KPL_CObjSetFar(cam, 100.0f);
-  KPL_CObjSetPerspective(cam, 30.0f, f32(w) / f32(h));
-  KPL_CObjSetViewportfx4(cam, 0, 640, 0, 480);
-  KPL_CObjSetScissorx4(cam, 0, 640, 0, 480);
-  ASSERT_TRUE(KPL_CObjSetCurrent(cam));
+  KPL_CObj* cam = camera(Vec{0, 1, 10}, Vec{0, 1, 0});
+  ASSERT_NE(cam, nullptr);
   KPL_JObjDispAll(root, KPL_CObjGetViewingMtxPtr(cam), KPL_TRSP_ALL, 0);
   KPL_CObjEndCurrent();
 
-  fifo::drain();
-  gfx::finish();
-  gfx::end_frame(gx_gpu::submit);
-  gfx::synchronize();
-  fifo::end_frame();
-  fifo::shutdown();
-
-  const gx_gpu::Picture px = gx_gpu::read_frame_buffer();
+  const gx_gpu::Picture px = close_frame();
   ASSERT_EQ(px.rgba.size(), size_t{w} * h * 4);
   const uint8_t* centre = px.at(w / 2, h / 2);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(centre[c], (front >> (24 - 8 * c)) & 0xFF, 2) << "channel " << c;
