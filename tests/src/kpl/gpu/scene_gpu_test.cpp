@@ -8,7 +8,6 @@
 
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/recording.hpp"
-#include "doredo/gx/fifo.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gx_gpu_support.hpp"
 #include "kpl/aobj.h"
@@ -31,7 +30,6 @@
 namespace {
 
 namespace gfx = doredo::gfx;
-namespace fifo = doredo::gx::fifo;
 
 void* lib_alloc(u32 size, u32, u32) { return calloc(1, size); }
 void lib_free(void* p) { free(p); }
@@ -75,14 +73,7 @@ class KplGpuScene : public gx_gpu::GpuTest {
   bool open_frame() {
     w_ = doredo::webgpu::frame_buffer().size.width;
     h_ = doredo::webgpu::frame_buffer().size.height;
-    if (w_ == 0) return false;
-    fifo::init();
-    GXInit(nullptr, 0);
-    DoredoSetDrawsBlocking(true);
-    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-    fifo::drain();
-    if (!gfx::begin_frame()) return false;
-    fifo::begin_frame();
+    if (w_ == 0 || !gx_gpu::begin_gx_frame()) return false;
     start_library(w_, h_);
     KPL_StartRender(KPL_RP_SCREEN);
     return true;
@@ -103,12 +94,7 @@ class KplGpuScene : public gx_gpu::GpuTest {
 
   // The frame ended, drawn and read back.
   gx_gpu::Picture close_frame() const {
-    fifo::drain();
-    gfx::finish();
-    gfx::end_frame(gx_gpu::submit);
-    gfx::synchronize();
-    fifo::end_frame();
-    fifo::shutdown();
+    gx_gpu::end_gx_frame();
     return gx_gpu::read_frame_buffer();
   }
 
