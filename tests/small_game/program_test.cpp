@@ -70,6 +70,9 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
   // and the field's main script starts.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
+  // The room's entry positions and characters lie behind slots in the copied data, so the
+  // room record reaches them and the hero enters where the room puts it.
+  EXPECT_EQ(report.find("'room 928 "), std::string::npos) << report;
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 3 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
