@@ -4,9 +4,12 @@
 // data declares lets it: into the first room of a new game. The writer's report names the
 // small game's pieces that the game's data does not place yet.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doredo/png.hpp"
 #include "support/child_process.h"
 #include "support/deadline.h"
 #include "support/temp_folder.h"
@@ -81,6 +85,9 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
   // and the field's main script starts.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
+  // The room's entry positions and characters lie behind slots in the copied data, so the
+  // room record reaches them and the hero enters where the room puts it.
+  EXPECT_EQ(report.find("'room 928 "), std::string::npos) << report;
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 3 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
@@ -99,9 +106,9 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
   EXPECT_FALSE(run.dump);
 }
 
-// Frames of the first room's play, after the field's main script has started.
-constexpr uint32_t kFirstDumped = 220, kLastDumped = 223;
-constexpr const char* kDumpList = "220-223";
+// Frames of the first room's play, once it has faded in and the field's main script runs.
+constexpr uint32_t kFirstDumped = 250, kLastDumped = 253;
+constexpr const char* kDumpList = "250-253";
 
 // The game's run under the replay clock with its frames dumped, on the display given.
 const std::vector<std::pair<std::string, std::string>> replay_env(const std::string& display) {
@@ -136,11 +143,44 @@ std::vector<std::vector<uint8_t>> dumped_frames(const std::string& root) {
   return frames;
 }
 
+// The colour most pixels of a dumped frame have, black (the room's clear colour) left out,
+// and how many have it; {0, 0} when the file does not decode.
+std::pair<uint32_t, size_t> main_colour(const std::vector<uint8_t>& png, size_t* colours) {
+  doredo::png::Image image;
+  std::string error;
+  *colours = 0;
+  if (doredo::png::decode_rgba(png, image, error) != doredo::png::DecodeStatus::Ok) return {0, 0};
+  std::map<uint32_t, size_t> count;
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    ++count[uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]];
+  *colours = count.size();
+  std::pair<uint32_t, size_t> best{0, 0};
+  for (const auto& [colour, n] : count)
+    if (colour != 0 && n > best.second) best = {colour, n};
+  return best;
+}
+
+// Pixels of `box` in `picture` within a few steps of `colour` in every channel.
+size_t pixels_near(const vask_test::x11::Picture& picture, const vask_test::x11::Box& box, uint32_t colour) {
+  size_t n = 0;
+  for (int y = box.y0; y <= box.y1; ++y)
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+      bool near = true;
+      for (int shift = 0; shift <= 16; shift += 8)
+        near = near && abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 6;
+      n += near ? 1 : 0;
+    }
+  return n;
+}
+
 // Two runs of the same disc under the replay clock make the same pictures of the first room,
-// byte for byte; and the window the player sees is drawn on the screen. (What the game draws
-// of the room itself is still black in both: the pictures are compared, not yet judged.)
-TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowIsDrawn) {
-  const vask_test::Deadline deadline("SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowIsDrawn");
+// byte for byte, and those pictures hold the room: its floor, blocks and hero in their colours
+// over the black of the sky. The window the player sees shows the same room on the screen: the
+// floor's colour covers as large a part of it as of the dumped frame, far more than the port's
+// own bar could.
+TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheScreenShowsIt) {
+  const vask_test::Deadline deadline("SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheScreenShowsIt");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_frames");
@@ -153,29 +193,38 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowI
   const std::string field_main = "[script] start 0x05960003";
 
   // The screen is looked at while the first run plays: bare before the window opens, then
-  // until the window's part of it holds a picture (not black, not one colour).
+  // the window's part of it each time it holds a picture (not black, not one colour); the
+  // one on the screen when the last frame has been dumped is kept.
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
   const vask_test::x11::Picture bare = screen.grab();
   std::atomic<bool> drawn{false}, stop{false};
-  vask_test::x11::Picture seen;
-  vask_test::x11::Box window;
+  std::mutex latest_lock;
+  vask_test::x11::Picture latest, seen;
+  vask_test::x11::Box latest_box, window;
   std::thread watch([&] {
-    while (!stop.load() && !drawn.load()) {
+    while (!stop.load()) {
       const vask_test::x11::Picture now = screen.grab();
       const vask_test::x11::Box box = vask_test::x11::differ(bare, now, 0);
       bool lit = false;
-      if (!box.empty() && colours_in(now, box, 16, &lit) >= 16 && lit) {
-        seen = now;
-        window = box;
+      if (!box.empty() && colours_in(now, box, 4, &lit) >= 4 && lit) {
+        const std::lock_guard<std::mutex> hold(latest_lock);
+        latest = now;
+        latest_box = box;
         drawn.store(true);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
   const vask_test::GameRun a = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, first, replay_env(server.display()),
-      [&](const std::string& log) { return vask_test::has(log, last_line) && drawn.load(); });
+      [&](const std::string& log) {
+        if (!vask_test::has(log, last_line) || !drawn.load()) return false;
+        const std::lock_guard<std::mutex> hold(latest_lock);
+        seen = latest;
+        window = latest_box;
+        return true;
+      });
   stop.store(true);
   watch.join();
   const vask_test::GameRun b = vask_test::run_game(
@@ -197,6 +246,19 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowI
     const uint32_t frame = kFirstDumped + uint32_t(i);
     ASSERT_FALSE(frames_a[i].empty()) << "frame " << frame << "\n" << a.log;
     EXPECT_TRUE(frames_a[i] == frames_b[i]) << "frame " << frame << " differs between the runs";
+    // The room: the floor fills a good part of the 640 x 480 picture, and the blocks and the
+    // hero add colours of their own.
+    size_t colours = 0;
+    const auto [floor, floor_pixels] = main_colour(frames_a[i], &colours);
+    EXPECT_GE(floor_pixels, size_t{640 * 480 / 5}) << "frame " << frame << ": the room is not drawn";
+    EXPECT_GE(colours, 4u) << "frame " << frame;
+    // On the screen the picture is scaled to the window: the floor's share of it stays.
+    if (i + 1 == frames_a.size() && drawn.load()) {
+      const double share = double(floor_pixels) / double(640 * 480);
+      const size_t on_screen = pixels_near(seen, window, floor);
+      EXPECT_GE(double(on_screen), 0.5 * share * double(window.width()) * double(window.height()))
+          << "the screen's window holds " << on_screen << " pixels of the floor's colour " << std::hex << floor;
+    }
   }
 }
 

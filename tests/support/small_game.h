@@ -94,6 +94,11 @@ enum : uint32_t {
 // does (the room's main script is the common one, which moves the hero).
 enum : uint32_t { kRoomScriptEncounter = 1 };
 
+// Where the field room's lists (its entry positions and characters, each behind the slot the
+// room record names) lie in the data the game's start-up copies into console memory: past
+// the move scripts, in no declared object.
+enum : uint32_t { kFieldLists = 0x80398000 };
+
 // The hero's and the partner's object archives, by the object ids the hero movement opens,
 // the room's characters' object archives (four models) and how many characters stand there
 // (with the hero and the partner, every entry of the game's pool of 48).

@@ -42,13 +42,14 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
   std::map<std::string, const gamedata::Object*> object_of;
   std::map<std::string, gamedataclosure::Fill> fills;
   std::map<uint32_t, Bytes> at;
+  std::map<std::string, const Piece*> copied_piece;  // pieces at console addresses of copied data
   for (const Piece& p : out.game.pieces) {
     if (p.object.empty() && p.address != 0) {
       bool copied = false;
       for (const gamedata::Copy& c : d.copies)
         copied = copied || (p.address >= c.address && p.address + uint64_t(p.bytes.size()) <= uint64_t(c.address) + c.bytes);
       if (copied) {
-        at[p.address] = p.bytes;
+        copied_piece[p.name] = &p;
       } else {
         out.missing.push_back("piece '" + p.name + "' lies at " + std::to_string(p.address) +
                               ", in no region the game's data copies");
@@ -75,6 +76,32 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     const auto l = placed.located.find(o->name);
     return l != placed.located.end() ? l->second : 0;
   };
+  // Where a pointer's target lies: its object's place or its own console address; 0 for none.
+  auto target_address = [&](const std::string& target) -> uint32_t {
+    if (const auto t = object_of.find(target); t != object_of.end()) return address_of(t->second);
+    if (const auto c = copied_piece.find(target); c != copied_piece.end()) return c->second->address;
+    return 0;
+  };
+  // A piece's bytes with its pointers aimed; a slot the relocation leaves holds the
+  // machine's order (the copies are stored as the console memory holds them).
+  auto aimed = [&](const Piece& p) {
+    Bytes bytes = p.bytes;
+    for (const Piece::Pointer& ptr : p.pointers) {
+      const uint32_t address = target_address(ptr.target);
+      if (address == 0) {
+        out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
+        continue;
+      }
+      const uint32_t v = address + ptr.offset;
+      if (ptr.native_order && ptr.at + 4 <= bytes.size()) {
+        for (int k = 0; k < 4; ++k) bytes[ptr.at + k] = uint8_t(v >> (8 * k));
+      } else {
+        fsys_test::put32(bytes, ptr.at, v);
+      }
+    }
+    return bytes;
+  };
+  for (const auto& [name, p] : copied_piece) at[p->address] = aimed(*p);
   // Objects pieces lie over keep what the first pass gave them.
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);
@@ -90,15 +117,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);
     if (o == object_of.end()) continue;
-    Bytes bytes = p.bytes;
-    for (const Piece::Pointer& ptr : p.pointers) {
-      const auto t = object_of.find(ptr.target);
-      if (t == object_of.end() || address_of(t->second) == 0) {
-        out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
-        continue;
-      }
-      fsys_test::put32(bytes, ptr.at, address_of(t->second) + ptr.offset);
-    }
+    const Bytes bytes = aimed(p);
     Bytes& fill = fills[o->second->name].bytes;
     if (!p.over) {
       fill = bytes;
