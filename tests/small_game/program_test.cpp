@@ -78,7 +78,8 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
   EXPECT_TRUE(run.ended) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] ", "the game cannot start",
-                            "[fsys] no table of contents", "floorDataBiosGetPtr: no room"})
+                            "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
+                            "has no buffer (level", "lies outside its level's buffer"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);

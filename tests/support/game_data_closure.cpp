@@ -268,7 +268,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // the functions learned as the one caller of a known one, entered from the start code;
   // and the functions called, a bare return each.
   struct Body {
-    const gamedata::Object* reader = nullptr;  // forms or loads this table's address
+    std::map<uint32_t, const gamedata::Object*> readers;  // forms or loads these tables' addresses, in order
     const gamedata::Object* hands = nullptr;   // hands this table to its function
     std::map<uint32_t, uint32_t> calls;        // nth call: its target
     std::map<uint32_t, uint32_t> forms;        // nth function address formed: the function
@@ -285,7 +285,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       code.bl(caller_at);
       caller_at += 0x40;
     } else {
-      bodies[console_of(l.function)].reader = o;
+      bodies[console_of(l.function)].readers[std::max<uint32_t>(l.nth, 1)] = o;
     }
   }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
@@ -327,7 +327,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     code.align_to(at);
     const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty();
     if (frame) code.prologue();
-    if (const gamedata::Object* o = body.reader) {
+    for (const auto& [nth, o] : body.readers) {
       const gamedata::Locator& l = o->locator;
       const uint32_t table = located_at[o->name];
       // Its count word first when the declaration takes the count from the first load.

@@ -224,6 +224,7 @@ Game make(const AddressOf& address_of) {
   }
   add_field(g);
   add_battle(g);
+  add_flags(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},

@@ -244,5 +244,8 @@ Bytes arena_archive();
 std::vector<ModuleTable> battle_module_tables();
 Bytes hit_script();
 void add_battle(Game& g);
+// The story flags: every id the game knows, one bit each.
+inline constexpr uint32_t kFlagIds = 3593;
+void add_flags(Game& g);
 
 }  // namespace smallgame

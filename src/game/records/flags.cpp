@@ -6,6 +6,16 @@
 #include "pelorin/os_stubs.h"
 #include "records_internal.h"
 
+// The flag tables lie where the words the layout's start loads point, the definitions'
+// first; they are kept as stored, since the layout writes each flag's bit position back
+// into its definition.
+VASK_DATA_PLAIN(kx_flag_definition_table, 0, 28744);
+VASK_DATA_AT_CODE(kx_flag_definition_table, fn_801909A8, "pointer", 1);
+VASK_DATA_HOLDER(flag_definitions, kx_flag_definition_table);
+VASK_DATA_PLAIN(kx_flag_config_table, 0, 8);
+VASK_DATA_AT_CODE(kx_flag_config_table, fn_801909A8, "pointer", 2);
+VASK_DATA_HOLDER(flag_config, kx_flag_config_table);
+
 namespace {
 
 FlagStateEntry s_levels[4];
@@ -127,6 +137,8 @@ extern "C" {
 u32 lbl_80478EEC;
 u32 flag_config;
 u32 flag_definitions;
+u8 kx_flag_config_table[FLAG_CONFIG_SIZE];
+u8 kx_flag_definition_table[(FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE];
 
 void KXflagInitBitPos(void* definitions, u32 count, u32 words1, u32 words2, u32 words3) {
   if (definitions == nullptr) return;
