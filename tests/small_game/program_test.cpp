@@ -39,53 +39,52 @@ void expect_in_order(const std::string& log, const std::vector<std::string>& lin
   }
 }
 
-TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
+TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsTitleRoom) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
-  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndEntersItsFirstRoom");
+  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndEntersItsTitleRoom");
   const vask_test::TempFolder root("vask_small_game_program");
   ASSERT_FALSE(root.path().empty());
   const std::string report = text_of(VASK_SMALL_GAME_REPORT);
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
 
-  // The game plays on once the hero walks the field, so the run is ended there, as the
-  // desktop ends it, and must end cleanly.
-  const std::string field_main = "[script] start 0x05960003";
+  // A new game starts in the title room, whose script runs the title sequence: the run is
+  // ended once its music is asked for, as the desktop ends it, and must end cleanly.
+  const std::string title_music = "[sound] bgm request 1130";
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
       {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
        {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
        {"VASK_SLICE_LOG", "1"}},
-      field_main);
+      title_music);
 
   // The table of archives is read through the name the game's data places, the boot
   // sequence runs through its logo and sound archives, the room table is handed to the
   // room manager, and the common archive's entries reach their readers through the entry
   // groups the executable holds: the font opens and the common script registers. The room
-  // system then enters the first room of a new game (921, which the game-state log tells),
-  // its archive's script registers, the hero and the partner open from the field archive
-  // and the field's main script starts.
+  // system then enters the first room of a new game (921, the title room, which the
+  // game-state log tells): its functions come from its record, its archive's script
+  // registers and its main script runs the title sequence, which starts the title's music.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
+  EXPECT_EQ(report.find("titleInit"), std::string::npos) << report;
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 3 rooms\n",
+                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 4 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
                             "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
-                            "[game] start-up: done\n",
-                            "[script] register 0x03A0 ", "[people] open group 0 index 100 object 0x00F70400 -> ok",
-                            "[people] open group 0 index 101 object 0x00F30400 -> ok", field_main,
-                            "[exit] clean: ended by SIGTERM"});
+                            "[game] start-up: done\n", "[script] register 0x0B53 ", "[script] start 0x0B530001",
+                            title_music, "[exit] clean: ended by SIGTERM"});
   EXPECT_TRUE(run.ended) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] ", "the game cannot start",
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
-                            "has no buffer (level", "lies outside its level's buffer"})
+                            "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);
 }
 
-// Frames of the first room's play, after the field's main script has started.
+// Frames of the first room's play, after the title room's script has started.
 constexpr uint32_t kFirstDumped = 220, kLastDumped = 223;
 constexpr const char* kDumpList = "220-223";
 
@@ -122,7 +121,7 @@ std::vector<std::vector<uint8_t>> dumped_frames(const std::string& root) {
   return frames;
 }
 
-// Two runs of the same disc under the replay clock make the same pictures of the first room,
+// Two runs of the same disc under the replay clock make the same pictures of the title room,
 // byte for byte; and the window the player sees is drawn on the screen. (What the game draws
 // of the room itself is still black in both: the pictures are compared, not yet judged.)
 TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowIsDrawn) {
@@ -136,7 +135,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowI
   std::filesystem::create_directories(second);
   char last_line[64];
   snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", kLastDumped);
-  const std::string field_main = "[script] start 0x05960003";
+  const std::string title_script = "[script] start 0x0B530001";
 
   // The screen is looked at while the first run plays: bare before the window opens, then
   // until the window's part of it holds a picture (not black, not one colour).
@@ -169,7 +168,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowI
       [&](const std::string& log) { return vask_test::has(log, last_line); });
 
   for (const vask_test::GameRun* run : {&a, &b}) {
-    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x399 ", field_main, last_line,
+    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x399 ", title_script, last_line,
                                "[exit] clean: ended by SIGTERM"});
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
     EXPECT_EQ(run->log.find("[pc_crash] "), std::string::npos) << run->log;

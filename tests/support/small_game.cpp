@@ -67,7 +67,7 @@ std::vector<uint32_t> file_type_codes() {
 }
 
 std::vector<Native> natives() {
-  return {{kNativeFadeSet, {1, 2}}, {kNativeFadeCheck, {1}}, {kNativeHeroMoveMain, {}}, {kNativeFieldStartEncount, {1, 1, 1}}};
+  return {{kNativeTitleSequence, {}}, {kNativeFadeSet, {1, 2}}, {kNativeFadeCheck, {1}}, {kNativeHeroMoveMain, {}}, {kNativeFieldStartEncount, {1, 1, 1}}};
 }
 
 uint32_t address_in_name(const std::string& global) {
@@ -224,11 +224,14 @@ Game make(const AddressOf& address_of) {
   }
   add_field(g);
   add_battle(g);
+  add_title(g);
   add_flags(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},
                                                      {kFieldRoomArchive, "rooms/field_room"},
+                                                     {kTitleRoomArchive, "rooms/title_room"},
+                                                     {kTopMenuRoomArchive, "rooms/top_menu_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
                                                      {kBattleModels, "battle/models"}})});

@@ -29,8 +29,8 @@ enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, 
 // stopped move shows and the aura's.
 enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
 
-// The field room: its id (the room a new game links to) and the first room's (the field
-// room again, where the game starts), its map, collision and script
+// The field room: its id (the room a new game links to), the first room's (the title
+// room, where the game starts), its map, collision and script
 // entries (the map's models, lights and camera take resource ids from its high bits).
 enum : uint32_t {
   kFieldRoom = 928,
@@ -166,7 +166,13 @@ struct Native {
   std::vector<uint8_t> kinds;
 };
 std::vector<Native> natives();
-enum : uint32_t { kNativeFadeSet = 28, kNativeFadeCheck = 29, kNativeHeroMoveMain = 31, kNativeFieldStartEncount = 152 };
+enum : uint32_t {
+  kNativeTitleSequence = 21,
+  kNativeFadeSet = 28,
+  kNativeFadeCheck = 29,
+  kNativeHeroMoveMain = 31,
+  kNativeFieldStartEncount = 152
+};
 
 // A global of the main program that the common module publishes into, by name; `count`
 // when what it publishes is the address of a count word that the game reads natively (the
@@ -198,6 +204,9 @@ struct Piece {
     std::string target;
     uint32_t offset = 0;
     bool native_order = false;
+    // `target` names a function of the program: the word gets the console address the
+    // executable gives the handler its declarations bind there.
+    bool function = false;
   };
   std::string name;
   std::string object;
@@ -244,6 +253,19 @@ Bytes arena_archive();
 std::vector<ModuleTable> battle_module_tables();
 Bytes hit_script();
 void add_battle(Game& g);
+// The title room (the first room of a new game) and the top-menu room, with their
+// archives and script, in the room table (after the field's rooms).
+enum : uint32_t {
+  kTopMenuRoom = 929,
+  kTitleRoomArchive = 0x0B50,
+  kTopMenuRoomArchive = 0x0FF0,
+  kTitleScriptRes = 0x0B530000,
+  kTitleScriptId = 0x0B53,
+  kTitleScriptSequence = 1,
+  kOpeningModelRes = 0x0B540000,
+  kTopMenuModelRes = 0x0FFE0000,
+};
+void add_title(Game& g);
 // The story flags: every id the game knows, one bit each.
 inline constexpr uint32_t kFlagIds = 3593;
 void add_flags(Game& g);

@@ -92,6 +92,16 @@ Disc disc(const gamedata::Declarations& d) {
     if (o == object_of.end()) continue;
     Bytes bytes = p.bytes;
     for (const Piece::Pointer& ptr : p.pointers) {
+      if (ptr.function) {
+        const auto f = placed.named.find(ptr.target);
+        if (f == placed.named.end()) {
+          out.missing.push_back("piece '" + p.name + "' names " + ptr.target +
+                                ", which no declaration binds where the executable could give it an address");
+          continue;
+        }
+        fsys_test::put32(bytes, ptr.at, f->second);
+        continue;
+      }
       const auto t = object_of.find(ptr.target);
       if (t == object_of.end() || address_of(t->second) == 0) {
         out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");

@@ -159,12 +159,10 @@ void add_rooms(Game& g) {
   }
   g.pieces.push_back({"character models", "peopleInfoData", info, {}, 2 + kCharacterModels});
 
-  // A new game starts in the game's first room; the small game has one field, so that
-  // room is the field room under the first room's id (its archive, entry positions and
-  // characters), and the title's new game links to the field room's own id.
+  // The title's new game links to the field room.
   Bytes table;
   Piece rooms{"rooms", "kx_gamedata_room_table", {}, {}, 0};
-  for (const uint32_t id : {kFirstRoom, kFieldRoom}) {
+  for (const uint32_t id : {kFieldRoom}) {
     gamerec::Room field;
     field.kind = 1;
     field.group = kFieldRoomArchive;

@@ -1,10 +1,91 @@
-// The small game's story flags: the flag configuration and definitions of the main
-// executable, which the flag layout reads at start-up and the field's scripts and natives
-// read through for every flag they test.
+// The small game's title: the title room, where a new game starts (its opening model, and
+// the script that runs the title sequence), the top-menu room (its model), and the story
+// flags the flag layout reads at start-up and the field's scripts and natives test.
+#include "support/fsys_test_writer.h"
 #include "support/game_records_writer.h"
+#include "support/kpl_archive_writer.h"
+#include "support/script_image_writer.h"
 #include "support/small_game.h"
+#include "support/studio_model_writer.h"
 
 namespace smallgame {
+
+namespace {
+
+// A room model of the title's, seen by its camera: a box with the three motions the opening
+// plays (two once, then one looping).
+Bytes title_model(uint32_t top, uint32_t side, float frames) {
+  kpltest::Archive a;
+  modeltest::Box b;
+  b.size[0] = 20, b.size[1] = 6, b.size[2] = 2;
+  for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : side;
+  b.motions = 3;
+  b.frames = frames;
+  kpltest::Camera c;
+  c.eye = kpltest::wobj(a, 0, 10, 60);
+  c.interest = kpltest::wobj(a, 0, 0, 0);
+  c.near_plane = 1;
+  c.far_plane = 1000;
+  c.params[0] = 30;
+  kpltest::scene(a, {modeltest::box(a, b)}, kpltest::camera_set(a, kpltest::camera(a, c)));
+  return a.finish();
+}
+
+// The title room's script image: function 1, the room's main script, runs the title
+// sequence to its end.
+Bytes title_script() {
+  scriptw::Image im;
+  im.id = uint16_t(kTitleScriptId);
+  scriptw::Code unused;
+  unused.op(1);
+  scriptw::Code sequence;
+  sequence.push(0).push(kNativeTitleSequence).call_with(37, 1).pop(1);
+  sequence.op(1);
+  im.functions = {unused, sequence};
+  return im.build();
+}
+
+}  // namespace
+
+void add_title(Game& g) {
+  for (Piece& p : g.pieces) {
+    if (p.name != "rooms") continue;
+    // Rooms that only update: the title room's functions and script run the title, the
+    // top-menu room's its menu.
+    const struct {
+      uint32_t id, group, script;
+      const char *start, *main, *leave;
+    } rooms[] = {
+        {kFirstRoom, kTitleRoomArchive, kTitleScriptId << 16 | kTitleScriptSequence, "titleInit", "titleMain",
+         "titleExit"},
+        {kTopMenuRoom, kTopMenuRoomArchive, 0, "titleIntroStart", "titleTopMenuMain", "titleTopMenuExit"},
+    };
+    for (const auto& r : rooms) {
+      gamerec::Room room;
+      room.kind = 5;
+      room.group = r.group;
+      room.id = r.id;
+      room.mainScript = r.script;
+      const uint32_t at = uint32_t(p.bytes.size());
+      gamerec::room(p.bytes, room);
+      ++p.rows;
+      p.pointers.push_back({at + gamerec::kRoomPreFunc, r.start, 0, false, true});
+      p.pointers.push_back({at + gamerec::kRoomMainFunc, r.main, 0, false, true});
+      p.pointers.push_back({at + gamerec::kRoomPostFunc, r.leave, 0, false, true});
+    }
+  }
+  using fsys_test::Entry;
+  g.files.push_back(
+      {"rooms/title_room.fsys",
+       fsys_test::build_archive(kTitleRoomArchive,
+                                {Entry{kOpeningModelRes, code_of(kTypeMap), title_model(0xF0F0F0FF, 0x4060C0FF, 60),
+                                       true, "opening", ""},
+                                 Entry{kTitleScriptRes, code_of(kTypeScript), title_script(), false, "script", ""}})});
+  g.files.push_back(
+      {"rooms/top_menu_room.fsys",
+       fsys_test::build_archive(kTopMenuRoomArchive, {Entry{kTopMenuModelRes, code_of(kTypeMap),
+                                                            title_model(0xC0C0C0FF, 0x306030FF, 30), true, "room", ""}})});
+}
 
 // Every flag id the game knows, each one bit of the story level (the level no room change
 // clears), so that any flag the small game's path tests reads as a flag.
