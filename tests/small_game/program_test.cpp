@@ -39,23 +39,26 @@ void expect_in_order(const std::string& log, const std::vector<std::string>& lin
   }
 }
 
-TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsTitleRoom) {
+TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
-  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndEntersItsTitleRoom");
+  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone");
   const vask_test::TempFolder root("vask_small_game_program");
   ASSERT_FALSE(root.path().empty());
   const std::string report = text_of(VASK_SMALL_GAME_REPORT);
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
 
-  // A new game starts in the title room, whose script runs the title sequence: the run is
-  // ended once its music is asked for, as the desktop ends it, and must end cleanly.
+  // A new game starts in the title room, whose script runs the title sequence. The small
+  // disc holds no music, so the title's music has ended as soon as the title shows: left
+  // alone, the title goes to room 924. The run is ended there, as the desktop ends it, and
+  // must end cleanly.
   const std::string title_music = "[sound] bgm request 1130";
+  const std::string left_alone = "[slice] entered 0x39C ";
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
       {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
        {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
        {"VASK_SLICE_LOG", "1"}},
-      title_music);
+      left_alone);
 
   // The table of archives is read through the name the game's data places, the boot
   // sequence runs through its logo and sound archives, the room table is handed to the
@@ -63,23 +66,30 @@ TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsTitleRoom) {
   // groups the executable holds: the font opens and the common script registers. The room
   // system then enters the first room of a new game (921, the title room, which the
   // game-state log tells): its functions come from its record, its archive's script
-  // registers and its main script runs the title sequence, which starts the title's music.
+  // registers and its main script runs the title sequence, which starts the title's music
+  // and opens the prompt's menus; the title room is left for room 924, its models freed.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
   EXPECT_EQ(report.find("titleInit"), std::string::npos) << report;
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 4 rooms\n",
+                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 5 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
                             "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
                             "[game] start-up: done\n", "[script] register 0x0B53 ", "[script] start 0x0B530001",
-                            title_music, "[exit] clean: ended by SIGTERM"});
+                            title_music, "[room] request 0x39C", left_alone, "[exit] clean: ended by SIGTERM"});
   EXPECT_TRUE(run.ended) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] ", "the game cannot start",
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
-                            "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera"})
+                            "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
+                            "[panic]", "not an allocated cell"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
+  // The title's menus are whole: their item chains end.
+  const size_t title = run.log.find("[script] start 0x0B530001");
+  const size_t left = run.log.find(left_alone, title == std::string::npos ? 0 : title);
+  if (title != std::string::npos && left != std::string::npos)
+    EXPECT_EQ(run.log.substr(title, left - title).find("winSpriteAdd: all"), std::string::npos) << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);
 }

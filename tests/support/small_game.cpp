@@ -232,6 +232,7 @@ Game make(const AddressOf& address_of) {
                                                      {kFieldRoomArchive, "rooms/field_room"},
                                                      {kTitleRoomArchive, "rooms/title_room"},
                                                      {kTopMenuRoomArchive, "rooms/top_menu_room"},
+                                                     {kUnattendedRoomArchive, "rooms/unattended_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
                                                      {kBattleModels, "battle/models"}})});

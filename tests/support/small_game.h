@@ -257,6 +257,8 @@ void add_battle(Game& g);
 // archives and script, in the room table (after the field's rooms).
 enum : uint32_t {
   kTopMenuRoom = 929,
+  kUnattendedRoom = 924,
+  kUnattendedRoomArchive = 0x039C,
   kTitleRoomArchive = 0x0B50,
   kTopMenuRoomArchive = 0x0FF0,
   kTitleScriptRes = 0x0B530000,
@@ -265,6 +267,9 @@ enum : uint32_t {
   kOpeningModelRes = 0x0B540000,
   kTopMenuModelRes = 0x0FFE0000,
 };
+// The title's menus and their items (the prompt's decide menu takes an item of its own).
+enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
+void add_title_menus(Game& g);
 void add_title(Game& g);
 // The story flags: every id the game knows, one bit each.
 inline constexpr uint32_t kFlagIds = 3593;
