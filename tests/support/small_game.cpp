@@ -77,6 +77,18 @@ uint32_t address_in_name(const std::string& global) {
   return end != nullptr && *end == '\0' ? uint32_t(v) : 0;
 }
 
+Bytes one_native_script(uint16_t image, uint32_t native, std::initializer_list<uint32_t> args) {
+  scriptw::Image im;
+  im.id = image;
+  scriptw::Code unused;
+  unused.op(1);
+  scriptw::Code call;
+  call_native(call, native, args);
+  call.op(1);
+  im.functions = {unused, call};
+  return im.build();
+}
+
 Bytes font() {
   gamedisc::FontRecord r;
   r.id = kFontId;

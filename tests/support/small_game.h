@@ -10,9 +10,14 @@
 #include <stdint.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace kpltest {
+class Archive;
+}
 
 namespace smallgame {
 
@@ -246,6 +251,10 @@ Bytes map_archive();
 Bytes object_archive(uint32_t top_colour, uint32_t side_colour);
 Bytes collision();
 Bytes room_script();
+// A room's script image: function 0 ends at once, function 1 calls one native and ends.
+Bytes one_native_script(uint16_t image, uint32_t native, std::initializer_list<uint32_t> args);
+// A room's map: its model sets in a scene seen from (0, eye_y, eye_z) towards the middle.
+Bytes scene_with_camera(kpltest::Archive& a, const std::vector<uint32_t>& sets, float eye_y, float eye_z);
 // The archives of the field: the field archive and the field room's, with the rooms.
 void add_field(Game& g);
 // The battle: its tables, the battle room and its archive (after the field's rooms).

@@ -7,7 +7,6 @@
 #include "support/game_records_writer.h"
 #include "support/fsys_test_writer.h"
 #include "support/kpl_archive_writer.h"
-#include "support/script_image_writer.h"
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
 
@@ -37,8 +36,12 @@ Bytes map_archive() {
   sets.push_back(modeltest::box(a, box(2 * kHalf, 0.5f, 2 * kHalf, 0x50A050FF, 0x306030FF)));
   sets.push_back(modeltest::box(a, box(6, 8, 6, 0xA07040FF, 0x704820FF)));
   sets.push_back(modeltest::box(a, box(4, 3, 10, 0xB0B0B8FF, 0x707078FF)));
+  return scene_with_camera(a, sets, 45, 70);
+}
+
+Bytes scene_with_camera(kpltest::Archive& a, const std::vector<uint32_t>& sets, float eye_y, float eye_z) {
   kpltest::Camera c;
-  c.eye = kpltest::wobj(a, 0, 45, 70);
+  c.eye = kpltest::wobj(a, 0, eye_y, eye_z);
   c.interest = kpltest::wobj(a, 0, 0, 0);
   c.near_plane = 1;
   c.far_plane = 1000;
@@ -110,15 +113,7 @@ Bytes collision() {
 
 // The room's script image: function 1 starts the wild encounter with a fade.
 Bytes room_script() {
-  scriptw::Image im;
-  im.id = uint16_t(kRoomScriptId);
-  scriptw::Code unused;
-  unused.op(1);
-  scriptw::Code encounter;
-  encounter.push(0).push(kNativeFieldStartEncount).push(kWildEncounter).push(1).push(0).call_with(37, 4).pop(1);
-  encounter.op(1);
-  im.functions = {unused, encounter};
-  return im.build();
+  return one_native_script(uint16_t(kRoomScriptId), kNativeFieldStartEncount, {kWildEncounter, 1, 0});
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include "support/fsys_test_writer.h"
 #include "support/game_records_writer.h"
 #include "support/kpl_archive_writer.h"
-#include "support/script_image_writer.h"
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
 
@@ -21,29 +20,12 @@ Bytes title_model(uint32_t top, uint32_t side, float frames) {
   for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : side;
   b.motions = 3;
   b.frames = frames;
-  kpltest::Camera c;
-  c.eye = kpltest::wobj(a, 0, 10, 60);
-  c.interest = kpltest::wobj(a, 0, 0, 0);
-  c.near_plane = 1;
-  c.far_plane = 1000;
-  c.params[0] = 30;
-  kpltest::scene(a, {modeltest::box(a, b)}, kpltest::camera_set(a, kpltest::camera(a, c)));
-  return a.finish();
+  return scene_with_camera(a, {modeltest::box(a, b)}, 10, 60);
 }
 
 // The title room's script image: function 1, the room's main script, runs the title
 // sequence to its end.
-Bytes title_script() {
-  scriptw::Image im;
-  im.id = uint16_t(kTitleScriptId);
-  scriptw::Code unused;
-  unused.op(1);
-  scriptw::Code sequence;
-  sequence.push(0).push(kNativeTitleSequence).call_with(37, 1).pop(1);
-  sequence.op(1);
-  im.functions = {unused, sequence};
-  return im.build();
-}
+Bytes title_script() { return one_native_script(uint16_t(kTitleScriptId), kNativeTitleSequence, {}); }
 
 void be16(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v); }
 void be32(Bytes& b, size_t at, uint32_t v) { be16(b, at, uint16_t(v >> 16)), be16(b, at + 2, uint16_t(v)); }
