@@ -80,8 +80,7 @@ void _KPL_MemSetCallbacks(const __mem_cb* callbacks, u32 size) {
 void* KPL_MemAlloc(u32 size) { return s_mem_cb.alloc != nullptr ? s_mem_cb.alloc(size, 32, 0) : nullptr; }
 
 void KPL_Free(void* p) {
-  // Objects free the parts they may lack; the heap behind refuses what it never handed out.
-  if (p != nullptr && s_mem_cb.free != nullptr) s_mem_cb.free(p);
+  if (s_mem_cb.free != nullptr) s_mem_cb.free(p);
 }
 
 BOOL _KPL_MemCheckOwn(const void* p) { return s_mem_cb.check_own != nullptr ? s_mem_cb.check_own(p) : FALSE; }

@@ -94,8 +94,9 @@ enum : uint32_t {
   kFallbackCreatureModel = 282,
 };
 
-// The field room script's functions: 1 starts the encounter (the room's main script is the
-// common one, which moves the hero).
+// The field room script's functions: 1 starts the encounter and, back in the field, makes
+// the field room the one a save comes back to and saves to the card as the field's save
+// does (the room's main script is the common one, which moves the hero).
 enum : uint32_t { kRoomScriptEncounter = 1 };
 
 // The hero's and the partner's object archives, by the object ids the hero movement opens,
@@ -176,7 +177,9 @@ enum : uint32_t {
   kNativeFadeSet = 28,
   kNativeFadeCheck = 29,
   kNativeHeroMoveMain = 31,
-  kNativeFieldStartEncount = 152
+  kNativeSetReturnRoom = 128,
+  kNativeFieldStartEncount = 152,
+  kNativeSaveFromField = 235,
 };
 
 // A global of the main program that the common module publishes into, by name; `count`

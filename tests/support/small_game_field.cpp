@@ -7,6 +7,7 @@
 #include "support/game_records_writer.h"
 #include "support/fsys_test_writer.h"
 #include "support/kpl_archive_writer.h"
+#include "support/script_image_writer.h"
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
 
@@ -111,9 +112,20 @@ Bytes collision() {
   return f.bytes();
 }
 
-// The room's script image: function 1 starts the wild encounter with a fade.
+// The room's script image: function 1 starts the wild encounter with a fade and, once the
+// field is back, saves the game to the card to come back to this room.
 Bytes room_script() {
-  return one_native_script(uint16_t(kRoomScriptId), kNativeFieldStartEncount, {kWildEncounter, 1, 0});
+  scriptw::Image im;
+  im.id = uint16_t(kRoomScriptId);
+  scriptw::Code unused;
+  unused.op(1);
+  scriptw::Code encounter;
+  encounter.push(0).push(kNativeFieldStartEncount).push(kWildEncounter).push(1).push(0).call_with(37, 4).pop(1);
+  encounter.push(0).push(kNativeSetReturnRoom).push(kFieldRoom).push(0).push(0).call_with(37, 4).pop(1);
+  encounter.push(0).push(kNativeSaveFromField).call_with(37, 1).pop(1);
+  encounter.op(1);
+  im.functions = {unused, encounter};
+  return im.build();
 }
 
 namespace {

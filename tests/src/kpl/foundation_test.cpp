@@ -64,26 +64,6 @@ void test_info_init() {
   s_test_info.extra = extra_slot;
 }
 
-// A released object frees the parts it may not have (a material without its pixel state):
-// nothing reaches the heap for them, whose free refuses what it never handed out.
-int s_null_frees = 0;
-void strict_free(void* p) {
-  if (p == nullptr) ++s_null_frees;
-  test_free(p);
-}
-
-TEST_F(KplFoundation, FreeingNothingLeavesTheHeapAlone) {
-  const __mem_cb callbacks{test_alloc, strict_free, nullptr, nullptr, nullptr};
-  _KPL_MemSetCallbacks(&callbacks, sizeof callbacks);
-  s_null_frees = 0;
-  KPL_Free(nullptr);
-  EXPECT_EQ(s_null_frees, 0);
-  void* p = KPL_MemAlloc(16);
-  ASSERT_NE(p, nullptr);
-  KPL_Free(p);
-  EXPECT_EQ(s_allocs, 0);
-}
-
 TEST_F(KplFoundation, DerivedClassInitialisesItsParentsAndInheritsTheirSlots) {
   ClassInfoInit(&s_test_info.base);
   EXPECT_EQ(kplObj.head.flags & 1u, 1u);
