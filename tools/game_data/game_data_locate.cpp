@@ -444,7 +444,22 @@ bool locate_through_word(const Code& code, const Locator& l, const Simulation& s
   out.address = pick->value;
   out.pointer_address = pick->at;
   out.how = "the word at " + hex(pick->at) + " (" + pick->c->how + " in " + l.function + ") points to it";
-  return count_word(l, sim, out, why);
+  if (!l.count_pointer) return count_word(l, sim, out, why);
+  // The count behind another of those words.
+  if (l.count_nth > distinct.size()) {
+    why = l.function + " loads " + std::to_string(distinct.size()) + " words that point into a data section, where "
+          "the declaration takes its count from where the " + std::to_string(l.count_nth) + "th points";
+    return false;
+  }
+  const Word& count = distinct[l.count_nth - 1];
+  if (count.at == pick->at) {
+    why = l.function + " reads its count where the word that points to the table points, at " + hex(count.at);
+    return false;
+  }
+  out.count_address = count.value;
+  out.count_pointer_address = count.at;
+  out.how += ", its count the word at " + hex(count.value) + " where the word at " + hex(count.at) + " points";
+  return true;
 }
 
 }  // namespace
@@ -473,6 +488,46 @@ bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& targ
   why = "the function at " + hex(caller) + " makes " + std::to_string(seen) + " calls up to " + hex(end) +
         ", not " + std::to_string(nth);
   return false;
+}
+
+bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why) {
+  if (!code.in_text(caller)) {
+    why = "the caller at " + hex(caller) + " lies in no code section of the main executable";
+    return false;
+  }
+  const uint32_t end = function_end(code, caller);
+  std::vector<uint32_t> anchors;
+  uint32_t pick = 0, picked_at = 0, after = 0;
+  for (uint32_t pc = caller; pc < end; pc += 4) {
+    uint32_t w = 0, t = 0;
+    if (!code.word(pc, w)) break;
+    const Insn i{w};
+    if (i.op() != 18 || !i.link() || !branch_target(i, pc, t)) continue;
+    if (t == anchor) {
+      anchors.push_back(pc);
+      continue;
+    }
+    if (anchors.size() == 1 && ++after == nth) pick = t, picked_at = pc;
+  }
+  if (anchors.size() != 1) {
+    why = anchors.empty() ? "the function at " + hex(caller) + " never calls " + hex(anchor) + " up to " + hex(end)
+                          : "two candidates: the function at " + hex(caller) + " calls " + hex(anchor) + " at " +
+                                hex(anchors[0]) + " and " + hex(anchors[1]) + (anchors.size() > 2 ? " and more" : "");
+    return false;
+  }
+  if (picked_at == 0) {
+    why = "the function at " + hex(caller) + " makes " + std::to_string(after) + " calls after its call of " +
+          hex(anchor) + " at " + hex(anchors[0]) + ", not " + std::to_string(nth);
+    return false;
+  }
+  if (!code.in_text(pick)) {
+    why = "its call at " + hex(picked_at) + " goes to " + hex(pick) + ", which lies in no code section";
+    return false;
+  }
+  target = pick;
+  why = "call " + std::to_string(nth) + " after its call of " + hex(anchor) + " at " + hex(anchors[0]) + ", at " +
+        hex(picked_at);
+  return true;
 }
 
 bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& target, std::string& why) {

@@ -28,6 +28,9 @@ struct Locator {
   // distinct loaded word whose value, in the executable's data, is a data address, or the
   // only one (0).
   bool pointer = false;
+  // Code, "pointers": as "pointer", and the count too lies where a loaded word points (a
+  // console global that holds the address of the count): the count_nth of those words.
+  bool count_pointer = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -41,6 +44,7 @@ struct Found {
   uint32_t count = 0;
   uint32_t count_address = 0;  // where the count word lies, when the code loads it
   uint32_t pointer_address = 0;  // where the word that points to it lies, when one does
+  uint32_t count_pointer_address = 0;  // where the word that points to its count lies
   std::string how;  // for the report: where in the code the address was seen
 };
 
@@ -81,6 +85,12 @@ class Code {
 // over the function's extent); false with `why` when it makes fewer calls, or the target
 // lies in no code section.
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why);
+
+// The console address the function at `caller` calls at the nth call (bl, in code order
+// from 1) after its one call of `anchor`: a count that calls before the anchor cannot
+// shift. False with `why` when it calls `anchor` never or more than once, makes fewer
+// calls after it, or the target lies in no code section.
+bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why);
 
 // The console address of the nth distinct function address (one inside a code section,
 // formed into a register with lis/addi or lis/ori) that the function at `former` forms,

@@ -19,6 +19,10 @@ u32 fight_floor_data, fight_floor_data_number;
 u32 fight_side_data, fight_side_data_number;
 u32 fight_target_data, fight_target_data_number;
 u32 fight_kouka_data, fight_kouka_data_number;
+u8 kx_gamedata_fight_target[FIGHT_TARGET_DATA_ROOM * 8];
+u32 kx_gamedata_fight_target_count;
+u8 kx_gamedata_fight_kouka[FIGHT_KOUKA_DATA_ROOM * 6];
+u32 kx_gamedata_fight_kouka_count;
 u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
 u32 lbl_80478F24, lbl_80478F20;
 u32 lbl_80478F14, lbl_80478F10;
@@ -236,3 +240,25 @@ VASK_DATA_ZERO(lbl_80478F20, 0x80478F20);
 VASK_DATA_ZERO(lbl_80478F24, 0x80478F24);
 VASK_DATA_ZERO(lbl_80478F30, 0x80478F30);
 VASK_DATA_ZERO(lbl_80478F34, 0x80478F34);
+
+// The target rows and the effect links lie where the first word their readers load
+// points, and each count where the second points (the console keeps the address of a
+// table's count): the count filled into a word of the program's, whose address the count
+// holder gets. The effect links' reader is the effect step's first call; the target rows'
+// the third call of the creature's status window lookup, the first call of a bound
+// drawing step.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_target, 0, 8, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_target, fightTargetDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_target_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_target_count, fightTargetDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_target_data, kx_gamedata_fight_target);
+VASK_DATA_HOLDER(fight_target_data_number, kx_gamedata_fight_target_count);
+VASK_DATA_RECORDS_COUNTED(kx_gamedata_fight_kouka, 0, 6, 6, 0, 1024, "0:2 2:2 4:2");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_kouka, fightKoukaDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_kouka_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_kouka_count, fightKoukaDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_kouka_data, kx_gamedata_fight_kouka);
+VASK_DATA_HOLDER(fight_kouka_data_number, kx_gamedata_fight_kouka_count);
+// The start wipes' row count: the one word their row reader loads.
+VASK_DATA_SWAPPED(fight_encount_wipe_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(fight_encount_wipe_data_number, fightEncountWipeDataBiosGetPtr, "load", 0);

@@ -54,6 +54,9 @@ u16 lbl_80478D10;
 // The menus and windows a battle may open; the room-state words are set by the code.
 VASK_DATA_SWAPPED(lbl_80279B84, 0x80279B84, 84, 4);
 VASK_DATA_BUILT(lbl_80279B78);
+// The start wipe's row reader: the encounter's start asks it for its wipe just after it
+// stops the script's sound.
+VASK_DATA_CALLED_AFTER(fightEncountWipeDataBiosGetPtr, fightStartEncount, scriptSoundStop, 2);
 
 namespace {
 

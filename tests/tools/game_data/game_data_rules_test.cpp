@@ -373,10 +373,11 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   const gamedata::Result r =
       gamedata::generate(d, c.dol.data(), c.dol.size(), {{"closure.rel", c.module.data(), c.module.size()}});
   EXPECT_EQ(r.rows, fillable);
-  // Besides the room table, the one binding the disc's geometry cannot hold: the ball
-  // records begin 15,864 bytes after the item records, room for 396 of them, while the
-  // handler table binds a handler to record 396.
-  EXPECT_EQ(r.unplaced, 1u) << r.report;
+  // Everything is placed. The one binding the disc's geometry cannot hold (the ball records
+  // begin 15,864 bytes after the item records, room for 396 of them, while the handler
+  // table binds a handler to record 396) names a row the disc's count word does not give.
+  EXPECT_EQ(r.unplaced, 0u) << r.report;
+  EXPECT_TRUE(r.ok) << r.report;
   // Every object the code places is found (the room table, the listener, the event id).
   size_t located = 0;
   for (const gamedata::Object& o : d.objects) located += o.located ? 1 : 0;
@@ -384,7 +385,7 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_EQ(r.located, located);
   EXPECT_TRUE(r.startup_unplaced.empty()) << r.report;
   EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
-  EXPECT_THAT(r.report, HasSubstr("binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc"));
+  EXPECT_THAT(r.report, HasSubstr("): itemFieldUseReadEinFile, past the 396 records the disc holds\n"));
   EXPECT_EQ(r.resolver_rows, 1u);
   EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table at 0x"));
   EXPECT_THAT(r.report, Not(HasSubstr("kx_gamedata_room_entries")));

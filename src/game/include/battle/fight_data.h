@@ -20,6 +20,14 @@ extern u32 fight_side_data, fight_side_data_number;
 extern u32 fight_target_data, fight_target_data_number;
 extern u32 fight_kouka_data, fight_kouka_data_number;
 extern u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
+// The target rows as stored and the effect links in host order, with their count words
+// (native, host order), as the game data fills them; the holders above give their
+// addresses.
+enum { FIGHT_TARGET_DATA_ROOM = 64, FIGHT_KOUKA_DATA_ROOM = 1024 };
+extern u8 kx_gamedata_fight_target[FIGHT_TARGET_DATA_ROOM * 8];
+extern u32 kx_gamedata_fight_target_count;
+extern u8 kx_gamedata_fight_kouka[FIGHT_KOUKA_DATA_ROOM * 6];
+extern u32 kx_gamedata_fight_kouka_count;
 extern u32 lbl_80478F24, lbl_80478F20;  // trainers
 extern u32 lbl_80478F14, lbl_80478F10;  // trainer creatures
 extern u32 lbl_80478F34, lbl_80478F30;  // AI data

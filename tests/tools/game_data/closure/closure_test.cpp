@@ -43,6 +43,7 @@
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
+#include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "sequence/waza_sequence.h"
 #include "battle/fight_vexlorn.h"
@@ -63,6 +64,7 @@
 #include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "fsys/fsys_slot.h"
+#include "records/effect_records.h"
 #include "records/game_tables.h"
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
@@ -161,18 +163,20 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
     EXPECT_THAT(report, HasSubstr(line));
   }
   // The ball records begin 15,864 bytes after the item records (396 records), and the
-  // handler table binds record 396.
-  EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
-  EXPECT_THAT(report, HasSubstr("): binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc\n"));
+  // handler table binds record 396: a row this disc's count word does not give, named
+  // apart from what is not placed. Everything declared is placed.
+  EXPECT_THAT(report, HasSubstr("\nbound rows the disc does not hold:\n  lbl_80363CF8 row 396 ("));
+  EXPECT_THAT(report, HasSubstr("): itemFieldUseReadEinFile, past the 396 records the disc holds\n"));
+  EXPECT_THAT(report, HasSubstr("\nnot placed: none\n"));
   EXPECT_THAT(report, Not(HasSubstr("kx_gamedata_room_entries")));
-  EXPECT_EQ(pc_data_unplaced_count, 1u) << report;
+  EXPECT_EQ(pc_data_unplaced_count, 0u) << report;
 }
 
 TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   testing::internal::CaptureStderr();
   closure_relocate();
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, HasSubstr(" resolver rows, 1 unplaced\n")) << log;
+  EXPECT_THAT(log, HasSubstr(" resolver rows, 0 unplaced\n")) << log;
   EXPECT_THAT(log, HasSubstr("[data] game data: ")) << log;
   const uint8_t* disc = closure().data.data();
   const uint32_t lo = closure().data_lo;
@@ -393,6 +397,113 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
     EXPECT_EQ(YubihuriNGTbl[k], uint16_t(disc[excluded - lo + 2 * k] << 8 | disc[excluded - lo + 2 * k + 1])) << k;
 }
 
+uint16_t closure_be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// The battle's small tables that only their readers' code places, each reader's address
+// learned through calls from a bound handler or a named function: every table where the
+// code says, its records turned field by field to host order, its holder and count
+// published, and the accessors reading the disc's values.
+TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
+  testing::internal::CaptureStderr();
+  closure_relocate();
+  testing::internal::GetCapturedStderr();
+  const uint8_t* disc = closure().data.data();
+  const uint32_t lo = closure().data_lo;
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  auto at = [&](const char* name) { return disc + (closure().located.at(name) - lo); };
+  auto rows = [&](const char* name) { return closure().rows.at(name); };
+
+  // Counted tables behind a loaded word: the table where it points, its count the next word.
+  struct Counted {
+    const char* table;
+    uint32_t holder, count;
+    const void* native;
+    uint32_t record;
+  };
+  for (const Counted& c : {Counted{"kx_gamedata_kaisuu", kaisuu_data, kaisuu_data_number, kx_gamedata_kaisuu, 8},
+                           Counted{"kx_gamedata_kouka", kouka_data, kouka_data_number, kx_gamedata_kouka, 10},
+                           Counted{"kx_gamedata_kouka_link", kouka_link_data, kouka_link_data_number,
+                                   kx_gamedata_kouka_link, 16},
+                           Counted{"kx_gamedata_item_soubi", item_soubi_data, item_soubi_data_number,
+                                   kx_gamedata_item_soubi, 2}}) {
+    SCOPED_TRACE(c.table);
+    EXPECT_EQ(c.holder, closure_low32(c.native));
+    EXPECT_EQ(c.count, rows(c.table));
+    ASSERT_GE(c.count, 3u);
+    char line[160];
+    snprintf(line, sizeof line, "\n  %s at 0x%08X, %u bytes, %u records: the word at 0x", c.table,
+             closure().located.at(c.table), c.record * c.count, c.count);
+    EXPECT_THAT(report, HasSubstr(line));
+  }
+  const uint8_t* counts = at("kx_gamedata_kaisuu");
+  EXPECT_EQ(uint32_t(kaisuuBiosGetMin(2)), closure_be32(counts + 16));
+  EXPECT_EQ(uint32_t(kaisuuBiosGetMax(2)), closure_be32(counts + 20));
+  EXPECT_EQ(kaisuuBiosGetMin(3), 0);  // past the count
+  const uint8_t* effects = at("kx_gamedata_kouka");
+  EXPECT_EQ(koukaDataBiosGetStatusKind(1), effects[10]);
+  EXPECT_EQ(koukaDataBiosGetStatus(1), closure_be16(effects + 12));
+  EXPECT_EQ(uint16_t(koukaDataBiosGetValue(2, 1)), closure_be16(effects + 28));
+  EXPECT_EQ(koukaDataBiosGetLink(3), 0u);  // the index one past the rows reads empty
+  const uint8_t* links = at("kx_gamedata_kouka_link");
+  EXPECT_EQ(koukaLinkDataBiosGetKouka(1, 7), closure_be16(links + 16 + 14));
+  EXPECT_EQ(koukaLinkDataBiosGetKouka(2, 0), closure_be16(links + 32));
+
+  const uint8_t* held = at("kx_gamedata_item_soubi");
+  EXPECT_EQ(itemSoubiDataBiosGetFightKoukaDataId(itemSoubiDataBiosGetPtr(2)), closure_be16(held + 4));
+  EXPECT_EQ(itemSoubiDataBiosGetPtr(3), nullptr);
+  EXPECT_THAT(report, HasSubstr(": itemGetStatus's call 8 after its call of fn_80143FB4 (0x80143FB4) at 0x"));
+
+  // The target rows as stored and the effect links in host order, each count filled into
+  // a word of the program's that the count holder names, as the console's holder names
+  // the disc's count word.
+  EXPECT_EQ(fight_target_data, closure_low32(kx_gamedata_fight_target));
+  EXPECT_EQ(fight_target_data_number, closure_low32(&kx_gamedata_fight_target_count));
+  EXPECT_EQ(kx_gamedata_fight_target_count, rows("kx_gamedata_fight_target"));
+  EXPECT_EQ(fight_kouka_data, closure_low32(kx_gamedata_fight_kouka));
+  EXPECT_EQ(fight_kouka_data_number, closure_low32(&kx_gamedata_fight_kouka_count));
+  EXPECT_EQ(kx_gamedata_fight_kouka_count, rows("kx_gamedata_fight_kouka"));
+  ASSERT_GE(kx_gamedata_fight_kouka_count, 3u);
+  const uint8_t* targets = at("kx_gamedata_fight_target");
+  EXPECT_EQ(0, memcmp(kx_gamedata_fight_target, targets, 8 * kx_gamedata_fight_target_count));
+  EXPECT_EQ(fightTargetDataBiosGetBuff(fightTargetDataBiosGetPtr(2)), s32(closure_be32(targets + 16 + 4)));
+  EXPECT_EQ(fightTargetDataBiosGetPtr(u16(kx_gamedata_fight_target_count)), nullptr);
+  const uint8_t* links_of_effects = at("kx_gamedata_fight_kouka");
+  EXPECT_EQ(fightKoukaDataBiosGetKoukaDataId(fightKoukaDataBiosGetPtr(2)), closure_be16(links_of_effects + 12 + 4));
+  EXPECT_EQ(fightKoukaDataBiosGetFightJoukenDataId(fightKoukaDataBiosGetPtr(1)), closure_be16(links_of_effects + 6));
+  EXPECT_THAT(report, HasSubstr("its count the word at "));
+  EXPECT_THAT(report, HasSubstr(": fightMenuGetFightOutVexlornPtrToStatusMenuId's call 3 at 0x"));
+
+  // Fixed tables whose address their reader forms, the highest index each accepts the one
+  // word it loads.
+  EXPECT_EQ(tenkou_data_number, closure_be32(at("tenkou_data_number")));
+  EXPECT_EQ(tikei_data_number, closure_be32(at("tikei_data_number")));
+  ASSERT_GE(tenkou_data_number, 4u);
+  ASSERT_GE(tikei_data_number, 8u);
+  const uint8_t* weather = at("tenkou_data");
+  uint32_t word;
+  memcpy(&word, tenkou_data[4] + 12, 4);
+  EXPECT_EQ(word, closure_be32(weather + 24 * 4 + 12));
+  EXPECT_EQ(word, 925u);  // the writer's id of the fifth record
+  EXPECT_EQ(tenkouDataBiosGetFightInitMsgId(4), closure_be32(weather + 24 * 4 + 8));
+  const uint8_t* terrain = at("tikei_data");
+  EXPECT_EQ(tikeiDataBiosGetZokuseiDataId(8), terrain[12 * 8]);
+  EXPECT_EQ(tikeiDataBiosGetFightKoukaId(8), closure_be16(terrain + 12 * 8 + 2));
+  EXPECT_EQ(tikeiDataBiosGetWazaId(8), closure_be16(terrain + 12 * 8 + 4));
+  EXPECT_EQ(tikei_data[8][1], 0u);  // padding no field covers
+  EXPECT_THAT(report, HasSubstr("  tikeiDataBiosGetWazaId at 0x"));
+  EXPECT_THAT(report, HasSubstr(": fightTrainerAiWazaDamage173's call 2 at 0x"));
+
+  // The critical stages' count, the one word the critical check loads; the start wipes'
+  // row count, the one word their row reader loads, found two calls after the encounter's
+  // start stops the script's sound.
+  EXPECT_EQ(fight_waza_critical_data_number, closure_be32(at("fight_waza_critical_data_number")));
+  EXPECT_EQ(fight_encount_wipe_data_number, closure_be32(at("fight_encount_wipe_data_number")));
+  EXPECT_THAT(report, HasSubstr("  fightEncountWipeDataBiosGetPtr at 0x"));
+  EXPECT_THAT(report, HasSubstr(": fightStartEncount's call 2 after its call of scriptSoundStop (0x"));
+  // Learned through the call after a named function's one call: the effect run.
+  EXPECT_THAT(report, HasSubstr(": fightKoukaDoFightKoukaJoukenAndKouka's call 2 after its call of fn_8020A8E0 (0x8020A8E0) at 0x"));
+}
+
 // The disc's room module imports an object of the main program: the generated resolver
 // row gives its native address and the module links with it.
 TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
@@ -442,7 +553,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
                    &rows, &bytes, &relocations, &holders),
             4);
   const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
-                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 1 unplaced\n";
+                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 0 unplaced\n";
   const std::string stop = "the disc's table of archives (the list every archive of the game is read through";
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
