@@ -238,11 +238,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   constexpr uint32_t kTextStart = 0x80003100;
   uint32_t text_end = kTextStart + 0x1000;
   if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
-  // Room for a short function at each (a frame and a few calls), short of the next fn_
-  // function, and room for one behind each fn_ function.
-  uint32_t next_named = kTextStart + 0x800;
-  // A named function gets room for a frame and twenty calls.
+  // Room for a short function at each (a frame, a few calls and the function addresses a
+  // start-up registers), short of the next fn_ function, and room for one behind each fn_
+  // function.
   constexpr uint32_t kNamedRoom = 0x80;
+  uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
       // The first fn_ function whose 0x40 bytes reach past `at`, or that lies inside the
@@ -338,7 +338,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       code.bl(caller_at);
       caller_at += 0x40;
     } else {
-      bodies[console_of(l.function)].readers.push_back(o);
+      std::vector<const gamedata::Object*>& readers = bodies[console_of(l.function)].readers;
+      readers.push_back(o);
+      std::stable_sort(readers.begin(), readers.end(), [](const gamedata::Object* a, const gamedata::Object* b) {
+        return a->locator.nth < b->locator.nth;
+      });
     }
   }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach

@@ -562,23 +562,30 @@ bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string&
     return false;
   }
   const std::vector<uint32_t> sites = code.calls_of(callee);
-  if (sites.size() != 1) {
-    why = sites.empty() ? "the code never calls the function at " + hex(callee)
-                        : "the code calls the function at " + hex(callee) + " " + std::to_string(sites.size()) +
-                              " times (at " + hex(sites[0]) + " and " + hex(sites[1]) + (sites.size() > 2 ? " and more" : "") +
-                              "), not once";
+  if (sites.empty()) {
+    why = "the code never calls the function at " + hex(callee);
     return false;
   }
-  const uint32_t site = sites[0];
-  const uint32_t start = code.entry_at_or_before(site);
-  // The call must lie in the flow of the function that starts there: code no call enters
-  // (a function reached only through its address) would give the wrong start.
-  if (start == 0 || site - start >= kMaxFunctionWords * 4 || function_end(code, start) <= site) {
-    why = "no function a call enters holds its call at " + hex(site);
-    return false;
-  }
+  // Every call must lie in the flow of one function that a call enters: code no call
+  // enters (a function reached only through its address) would give the wrong start, and
+  // calls from two functions name no one caller.
+  const uint32_t start = code.entry_at_or_before(sites[0]);
+  for (const uint32_t site : sites)
+    if (code.entry_at_or_before(site) != start) {
+      why = "the code calls the function at " + hex(callee) + " " + std::to_string(sites.size()) + " times (at " +
+            hex(sites[0]) + " and " + hex(site) + (sites.size() > 2 ? " and more" : "") + "), from more than one function";
+      return false;
+    }
+  const uint32_t end = start != 0 && sites.back() - start < kMaxFunctionWords * 4 ? function_end(code, start) : 0;
+  for (const uint32_t site : sites)
+    if (start == 0 || site - start >= kMaxFunctionWords * 4 || end <= site) {
+      why = "no function a call enters holds its call at " + hex(site);
+      return false;
+    }
   caller = start;
-  why = "the one call of it, at " + hex(site);
+  why = sites.size() == 1 ? "the one call of it, at " + hex(sites[0])
+                          : "its " + std::to_string(sites.size()) + " calls, at " + hex(sites[0]) + " and " +
+                                hex(sites[1]) + (sites.size() > 2 ? " and more" : "");
   return true;
 }
 

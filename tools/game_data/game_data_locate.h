@@ -98,9 +98,10 @@ bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth
 // calling it. False with `why` when it forms fewer.
 bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& target, std::string& why);
 
-// The start of the function that makes the one call of `callee`: the nearest entry a call
-// enters at or before that call, whose flow reaches it. False with `why` when the code
-// calls `callee` never or more than once, or no entered function holds the call.
+// The start of the function that makes the calls of `callee`: the nearest entry a call
+// enters at or before each call, whose flow reaches it, the same for every call. False with
+// `why` when the code never calls `callee`, calls it from two functions, or no entered
+// function holds a call.
 bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string& why);
 
 // Finds the object by its locator; `function_address` is the console address of the

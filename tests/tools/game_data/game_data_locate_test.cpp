@@ -502,7 +502,7 @@ TEST(GameDataLocate, ACallThatIsNotThereOrNamesTwiceIsRefusedWithItsLine) {
 
 // A reader no call of a known function names, learned as the one caller of a known one:
 // found where that call lies, and refused when the known function has two callers, none,
-// or one whose start no call enters.
+// or one whose start no call enters. (A caller that calls it twice is the one caller.)
 TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
   Chain reader_only;
   reader_only.first_call = Chain::kMiddle;
@@ -525,7 +525,7 @@ TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
   } cases[] = {
       {"two callers", both,
        "reader (chain.cpp:1): not learned as the caller of fn_80003B00 at 0x80003B00: the code calls the function at "
-       "0x80003B00 2 times (at 0x80003A0C and 0x80003D0C), not once"},
+       "0x80003B00 2 times (at 0x80003A0C and 0x80003D0C), from more than one function"},
       {"no caller", nobody, "the code never calls the function at 0x80003B00"},
       {"a caller no call enters", Chain{}, "no function a call enters holds its call at 0x80003A0C"},
   };
@@ -672,6 +672,18 @@ gamedata::Result generate_tasks(const Tasks& tasks, const std::string& lines) {
                         "tasks.cpp", "fn_80003E00\nfn_80003B00\nstart_up\ntask_a\ntask_b\nother\n");
 }
 
+// The one function that calls a known function twice is its caller all the same.
+TEST(GameDataLocate, AFunctionThatMakesEveryCallOfAKnownOneIsItsCaller) {
+  Tasks twice;
+  twice.once_calls = 2;
+  const gamedata::Result r = generate_tasks(twice, "VASK_DATA_FORMED(task_b, start_up, 2);\n"
+                                                   "VASK_DATA_CALLER(start_up, fn_80003E00);\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.located, 1u);
+  EXPECT_THAT(r.report,
+              HasSubstr("  start_up at 0x80003A00: the caller of fn_80003E00 (its 2 calls, at 0x80003A0C and 0x80003A3C)\n"));
+}
+
 TEST(GameDataLocate, ATaskAFunctionOfKnownAddressRegistersLeadsToItsTable) {
   const gamedata::Result r = generate_tasks(Tasks{}, "VASK_DATA_FORMED(task_b, start_up, 2);\n"
                                                      "VASK_DATA_FORMED(task_a, start_up, 1);\n"
@@ -689,9 +701,8 @@ TEST(GameDataLocate, ATaskAFunctionOfKnownAddressRegistersLeadsToItsTable) {
 }
 
 TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
-  Tasks into_data, twice;
+  Tasks into_data;
   into_data.second = kData + 0x100;
-  twice.once_calls = 2;
   const std::string caller = "VASK_DATA_CALLER(start_up, fn_80003E00);\n";
   struct Case {
     const char* what;
@@ -712,11 +723,6 @@ TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
                                                                      "VASK_DATA_FORMED(task_a, fn_80003B00, 1);\n",
        "task_a (tasks.cpp:3): not learned from the function addresses fn_80003B00 at 0x80003B00 forms: the function "
        "at 0x80003B00 forms 0 function addresses, not 1"},
-      {"a callee called twice", twice, caller,
-       "start_up (tasks.cpp:1): not learned as the caller of fn_80003E00 at 0x80003E00: the code calls the function at "
-       "0x80003E00 2 times (at 0x80003A0C and 0x80003A3C), not once"},
-      {"a callee called by no function's start", Tasks{}, "VASK_DATA_CALLER(start_up, fn_80003B00);\n",
-       "the code calls the function at 0x80003B00 3 times"},
       {"the caller is another's", Tasks{}, "VASK_DATA_CALLER(task_a, fn_80003E00);\nVASK_DATA_CALLER(other, fn_80003E00);\n",
        "other (tasks.cpp:2): the caller of fn_80003E00 (the one call of it, at 0x80003A0C) starts at 0x80003A00, which "
        "is task_a's"},

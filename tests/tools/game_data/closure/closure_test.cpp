@@ -25,6 +25,9 @@
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
 #include "battle/fight_main.h"
+#include "effect/effect_aura.h"
+#include "effect/effect_visual.h"
+#include "effect/effect_water.h"
 #include "field/event_tool.h"
 #include "field/floor.h"
 #include "field/field_script.h"
@@ -73,6 +76,7 @@
 #include "support/child_process.h"
 #include "support/deadline.h"
 #include "support/game_data_closure.h"
+#include "support/small_game_disc.h"
 #include "support/temp_folder.h"
 #include "vask/bridge/startup.h"
 
@@ -95,7 +99,7 @@ const gamedataclosure::Closure& closure() {
     const gamedata::Declarations d =
         gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
     EXPECT_TRUE(errors.empty());
-    return gamedataclosure::make(d);
+    return smallgame::disc(d, smallgame::make_start).closure;
   }();
   return c;
 }
@@ -121,7 +125,8 @@ void closure_relocate() {
 // is the only thing the report names.
 TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItemRecord) {
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
-  EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
+  // The room module and the small game's common module.
+  EXPECT_THAT(report, HasSubstr("\nroom modules: 2\n"));
   char line[160];
   snprintf(line, sizeof line,
            "\n  kx_gamedata_room_table at 0x%08X, 684 bytes, 9 records: r3 at the call of fn_800FF81C at 0x",
@@ -138,6 +143,27 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   // The listener's position, whose address its set-up function forms.
   snprintf(line, sizeof line, "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
            "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
+  EXPECT_THAT(report, HasSubstr(line));
+  // The clearing task's ranges, whose address the task forms; the task is learned from the
+  // function addresses the system start-up forms, and that from the one call of the room
+  // manager's set-up.
+  snprintf(line, sizeof line, "\n  mainSystemStart at 0x%08X: the caller of fn_800FF828 (the one call of it, at 0x",
+           closure().named.at("mainSystemStart"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  mainClearExceptionVectors at 0x%08X: mainSystemStart's function address 5 (lis/addi",
+           closure().named.at("mainClearExceptionVectors"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  kx_gamedata_clear_ranges at 0x%08X, 128 bytes: lis/addi at 0x%08X in "
+           "mainClearExceptionVectors (at 0x",
+           closure().located.at("kx_gamedata_clear_ranges"), closure().named.at("mainClearExceptionVectors") + 4);
+  EXPECT_THAT(report, HasSubstr(line));
+  // The move effects' creators, learned from the calls of the effect entry's load, the one
+  // caller of the payload reader.
+  snprintf(line, sizeof line, "\n  surfEffectCreate at 0x%08X: _wazaSequenceEffectEntryLoad's call 9 at 0x",
+           closure().named.at("surfEffectCreate"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  _billboardUpdate at 0x%08X: billboardEffectCreate's function address 5 (lis/addi",
+           closure().named.at("_billboardUpdate"));
   EXPECT_THAT(report, HasSubstr(line));
   // The menus' readers, learned from the calls of functions at known addresses, one from
   // another learned so, and a handler bound in a table the code placed as a caller too
@@ -207,6 +233,32 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(0, memcmp(lbl_802CF810, disc + (0x802CF810u - lo), sizeof lbl_802CF810));
   for (int k = 1; k < 31; ++k) EXPECT_NE(lbl_802EEC70[k], lbl_802EEC70[k - 1]) << k;
   EXPECT_NE(lbl_802EEC70[0], 0u);
+
+  // The clearing task's ranges in host order: the exception vectors' first words.
+  const uint32_t ranges = closure().located.at("kx_gamedata_clear_ranges");
+  for (int k = 0; k < 32; ++k)
+    EXPECT_EQ(kx_gamedata_clear_ranges[k], closure_be32(disc + (ranges - lo) + 4 * k)) << k;
+  EXPECT_EQ(kx_gamedata_clear_ranges[4] + 0x80000015u, 0x80000300u);
+
+  // The move effects' vectors, from where their updates form them, whose addresses the
+  // creators gave, whose own the effect entry's load gave, the one caller of the payload
+  // reader: native floats.
+  const struct {
+    const char* name;
+    const f32* native;
+  } vectors[] = {{"surfRestNormal", surfRestNormal},
+                 {"surfNormalAxis", surfNormalAxis},
+                 {"billboardDefaultPosition", billboardDefaultPosition},
+                 {"billboardDefaultScale", billboardDefaultScale}};
+  for (const auto& v : vectors)
+    for (int k = 0; k < 3; ++k) {
+      uint32_t bits;
+      memcpy(&bits, v.native + k, 4);
+      EXPECT_EQ(bits, closure_be32(disc + (closure().located.at(v.name) - lo) + 4 * k)) << v.name << " " << k;
+    }
+
+  // The mottled pattern's anchors as stored, from where the pattern's maker forms them.
+  EXPECT_EQ(0, memcmp(mottlynSpotAnchors, disc + (closure().located.at("mottlynSpotAnchors") - lo), 8));
 
   // The event collision id in host order.
   EXPECT_EQ(uint32_t(_scriptEventColID),
@@ -507,7 +559,14 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
 // The disc's room module imports an object of the main program: the generated resolver
 // row gives its native address and the module links with it.
 TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
-  ASSERT_EQ(pc_rel_main_table_count, 1u);
+  // A row for each import of the two modules (the common module's publications too).
+  unsigned resolver_rows = 0;
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  const size_t rows_at = report.find(" clears, ");
+  ASSERT_NE(rows_at, std::string::npos) << report;
+  ASSERT_EQ(sscanf(report.c_str() + rows_at, " clears, %u resolver rows", &resolver_rows), 1) << report;
+  ASSERT_EQ(pc_rel_main_table_count, resolver_rows);
+  ASSERT_GE(resolver_rows, 2u);
   const uint32_t native = pc_rel_resolve_main(closure().imported);
   EXPECT_NE(native, 0u);
   EXPECT_NE(native, closure().imported);
@@ -530,10 +589,12 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
 }
 
 // The game program built from the closure's disc, as a player's build is built from theirs:
-// it accepts the disc, fills and relocates the game's data with the room table the code
-// placed, starts the engine and the game thread, and where the disc lacks what the next
-// step needs (the archives' table, which the closure disc does not carry) it says which in
-// a box and ends with its code: no crash, no crash report.
+// it accepts the disc, fills and relocates the game's data with the tables the code placed,
+// starts the engine and the game thread, whose start-up list runs on the small game's
+// common archive (the common module binds through the resolver rows and publishes the
+// table resources: the font opens, the common script registers) to the room system's
+// start; the first room's archive, which the closure disc does not carry, is named in a
+// box and the program ends with its code: no crash, no crash report.
 TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
   const vask_test::Deadline deadline("GameDataClosureProgram.RunsTheGameThreadUntilTheDiscLacksWhatComesNext");
@@ -552,22 +613,33 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str(), "game data: %u rows, %u bytes, %u relocations, %u holders",
                    &rows, &bytes, &relocations, &holders),
             4);
+  const size_t rows_at = closure_text(VASK_CLOSURE_REPORT).find(" clears, ");
+  unsigned resolver_rows = 0;
+  ASSERT_NE(rows_at, std::string::npos);
+  ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str() + rows_at, " clears, %u resolver rows", &resolver_rows), 1);
   const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
-                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 0 unplaced\n";
-  const std::string stop = "the disc's table of archives (the list every archive of the game is read through";
+                             " relocations, " + std::to_string(holders) + " holders, " + std::to_string(resolver_rows) +
+                             " resolver rows, 0 unplaced\n";
+  const std::string stop = "archive 0x00000000 (the file a room's or a scene's resources are read from), which the "
+                           "disc's table of archives (1 entries) does not name";
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
   size_t at = 0;
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
-        std::string("[game] start-up: the boot sequence\n"), "[velmaris] the game cannot start: " + stop,
-        std::string("[dialog] The game can't start"), "[exit] clean: the game could not start: " + stop}) {
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 3 rooms\n"),
+        std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
+        std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
+        std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
+        std::string("[fsys] no archive for file handle 0x00000000 (1 entries)\n"),
+        "[velmaris] the game cannot start: " + stop, std::string("[dialog] The game can't start"),
+        "[exit] clean: the game could not start: " + stop}) {
     const size_t found = log.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << log;
     if (found != std::string::npos) at = found;
   }
   // No damaged-disc box, no table left unmade, no crash.
-  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal"})
+  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal", "[panic]", "[pc_rel] module"})
     EXPECT_EQ(log.find(never), std::string::npos) << never << "\n" << log;
   EXPECT_FALSE(run.dump);
 }
