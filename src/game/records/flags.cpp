@@ -142,6 +142,12 @@ u8 kx_flag_definition_table[(FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE];
 
 void KXflagInitBitPos(void* definitions, u32 count, u32 words1, u32 words2, u32 words3) {
   if (definitions == nullptr) return;
+  // The count is the disc's claim; the definitions never reach past the ids the game knows.
+  if (count > FLAG_ID_MAX + 1) {
+    OSReport("[flag] the configuration claims %u definitions; the %d the game knows are laid out\n", count,
+             FLAG_ID_MAX + 1);
+    count = FLAG_ID_MAX + 1;
+  }
   u32 next[4] = {0, 0, 0, 0};
   for (u32 id = 0; id < count; ++id) {
     u8* d = definition_ptr(definitions, id);

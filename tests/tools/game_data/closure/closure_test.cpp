@@ -624,10 +624,12 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
                            "disc's table of archives (1 entries) does not name";
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
+  // The room table holds rooms up to the top-menu room (929), which the game's data binds by
+  // its number.
   size_t at = 0;
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 3 rooms\n"),
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 9 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
