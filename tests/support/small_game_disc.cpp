@@ -87,6 +87,16 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
   auto aimed = [&](const Piece& p) {
     Bytes bytes = p.bytes;
     for (const Piece::Pointer& ptr : p.pointers) {
+      if (ptr.function) {
+        const auto f = placed.named.find(ptr.target);
+        if (f == placed.named.end()) {
+          out.missing.push_back("piece '" + p.name + "' names " + ptr.target +
+                                ", which no declaration binds where the executable could give it an address");
+          continue;
+        }
+        fsys_test::put32(bytes, ptr.at, f->second);
+        continue;
+      }
       const uint32_t address = target_address(ptr.target);
       if (address == 0) {
         out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
@@ -107,11 +117,13 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     const auto o = object_of.find(p.name);
     if (o == object_of.end() || !p.over || fills.count(o->second->name) != 0) continue;
     const uint32_t at = address_of(o->second) - placed.data_lo;
-    const uint32_t n = o->second->bytes != 0 ? o->second->bytes : o->second->disc_record * o->second->count;
+    // A counted object holds the rows the first pass gave it.
+    const auto rows = placed.rows.find(o->second->name);
+    const uint32_t count = rows != placed.rows.end() ? rows->second : o->second->count;
+    const uint32_t n = o->second->bytes != 0 ? o->second->bytes : o->second->disc_record * count;
     if (at + uint64_t(n) > placed.data.size()) continue;
     gamedataclosure::Fill& kept = fills[o->second->name];
     kept.bytes.assign(placed.data.begin() + at, placed.data.begin() + at + n);
-    const auto rows = placed.rows.find(o->second->name);
     if (rows != placed.rows.end()) kept.rows = rows->second;
   }
   for (const Piece& p : out.game.pieces) {

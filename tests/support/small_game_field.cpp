@@ -37,8 +37,12 @@ Bytes map_archive() {
   sets.push_back(modeltest::box(a, box(2 * kHalf, 0.5f, 2 * kHalf, 0x50A050FF, 0x306030FF)));
   sets.push_back(modeltest::box(a, box(6, 8, 6, 0xA07040FF, 0x704820FF)));
   sets.push_back(modeltest::box(a, box(4, 3, 10, 0xB0B0B8FF, 0x707078FF)));
+  return scene_with_camera(a, sets, 45, 70);
+}
+
+Bytes scene_with_camera(kpltest::Archive& a, const std::vector<uint32_t>& sets, float eye_y, float eye_z) {
   kpltest::Camera c;
-  c.eye = kpltest::wobj(a, 0, 45, 70);
+  c.eye = kpltest::wobj(a, 0, eye_y, eye_z);
   c.interest = kpltest::wobj(a, 0, 0, 0);
   c.near_plane = 1;
   c.far_plane = 1000;
@@ -166,12 +170,10 @@ void add_rooms(Game& g) {
   }
   g.pieces.push_back({"character models", "peopleInfoData", info, {}, 2 + kCharacterModels});
 
-  // A new game starts in the game's first room; the small game has one field, so that
-  // room is the field room under the first room's id (its archive, entry positions and
-  // characters), and the title's new game links to the field room's own id.
+  // The title's new game links to the field room.
   Bytes table;
   Piece rooms{"rooms", "kx_gamedata_room_table", {}, {}, 0};
-  for (const uint32_t id : {kFirstRoom, kFieldRoom}) {
+  for (const uint32_t id : {kFieldRoom}) {
     gamerec::Room field;
     field.kind = 1;
     field.group = kFieldRoomArchive;

@@ -199,6 +199,9 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
        "binds native_one, but the build could not place lbl_80600900"},
       {"VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n", "void native_one(void);\n",
        "lbl_80600140+0x10: native_two is declared in no header the build was given"},
+      {"VASK_DATA_BIND_KEYED(lbl_80600160, 8, 4, 4, \"7\", native_one);\n", all,
+       "lbl_80600160 row of key 7 (objects.cpp:15): binds native_one, but no row of lbl_80600160 on this disc holds 7 "
+       "at +4"},
   };
   for (const Case& c : cases) {
     const gamedata::Result r = run(c.bindings, c.headers);
@@ -206,7 +209,17 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
     EXPECT_GE(r.unplaced, 1u) << c.bindings;
   }
 
+  // A keyed binding takes the row whose word holds the key: record 1 holds native 1's
+  // console address, 0x80003180.
+  const gamedata::Result keyed = run("VASK_DATA_BIND_KEYED(lbl_80600160, 8, 4, 4, \"2147496320\", native_one);\n", all);
+  EXPECT_THAT(keyed.source,
+              HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600160 + 24), (uint64_t)(uintptr_t)&native_one, 0}"))
+      << keyed.report;
+
   std::vector<std::string> errors;
+  declare("VASK_DATA_BIND_KEYED(lbl_80600160, 8, 6, 0, \"1\", native_one);\n", &errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("VASK_DATA_BIND_KEYED: malformed"));
   declare("VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NOT_HERE);\n", &errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("no line of the list it names is in this file"));
