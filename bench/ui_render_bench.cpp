@@ -95,16 +95,21 @@ TextureWithSampler make_target() {
   return t;
 }
 
-// Two filtered elements as the program's painter leaves them in its draw list: a layer
-// pushed, the element's box drawn, and the composite through the element's filters under
-// the element's box grown by how far those ink, which is all the filter passes touch.
-bool build_filtered_elements() {
+// A Dear ImGui frame of the benchmark's size, and the list its UI is drawn into.
+ImDrawList* new_imgui_frame() {
   DoredoWindowSize size{};
   size.width = size.native_fb_width = kWidth;
   size.height = size.native_fb_height = kHeight;
   size.scale = 1;
   doredo::imgui::new_frame(size);
-  ImDrawList* list = ImGui::GetForegroundDrawList();
+  return ImGui::GetForegroundDrawList();
+}
+
+// Two filtered elements as the program's painter leaves them in its draw list: a layer
+// pushed, the element's box drawn, and the composite through the element's filters under
+// the element's box grown by how far those ink, which is all the filter passes touch.
+bool build_filtered_elements() {
+  ImDrawList* list = new_imgui_frame();
   const float radii[4] = {0, 0, 0, 0};
   const struct {
     float x, y;
@@ -218,12 +223,7 @@ BENCHMARK(ui_frame_one_draw)->UseManualTime()->Iterations(300)->Unit(benchmark::
 
 // A Dear ImGui frame of 5,000 rectangles (20,000 vertices).
 void build_panel_frame() {
-  DoredoWindowSize size{};
-  size.width = size.native_fb_width = kWidth;
-  size.height = size.native_fb_height = kHeight;
-  size.scale = 1;
-  doredo::imgui::new_frame(size);
-  ImDrawList* list = ImGui::GetForegroundDrawList();
+  ImDrawList* list = new_imgui_frame();
   for (int i = 0; i < 5000; ++i) {
     const float x = float(i % 100) * 6, y = float(i / 100) * 9;
     list->AddRectFilled(ImVec2(x, y), ImVec2(x + 5, y + 8), IM_COL32(i & 255, 80, 200, 255));
