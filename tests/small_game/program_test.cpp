@@ -118,8 +118,8 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
 
 // Frames of the field room's play, once the pad script's warp has brought the hero there
 // from the title and the room has faded in.
-constexpr uint32_t kFirstDumped = 300, kLastDumped = 303;
-constexpr const char* kDumpList = "300-303";
+constexpr uint32_t kFirstDumped = 340, kLastDumped = 343;
+constexpr const char* kDumpList = "340-343";
 
 // The game's run under the replay clock with its frames dumped, on the display given, stepped
 // by the pad script given (the debug tools' warp needs the debug tools on).
