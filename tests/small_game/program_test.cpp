@@ -263,12 +263,12 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
     const uint32_t frame = kFirstDumped + uint32_t(i);
     ASSERT_FALSE(frames_a[i].empty()) << "frame " << frame << "\n" << a.log;
     EXPECT_TRUE(frames_a[i] == frames_b[i]) << "frame " << frame << " differs between the runs";
-    // The room: the floor fills a good part of the 640 x 480 picture, and the blocks and the
-    // hero add colours of their own.
+    // The room: the floor fills a good part of the 640 x 480 picture between the characters
+    // standing on it, and the blocks, the characters and the hero add colours of their own.
     size_t colours = 0;
     const auto [floor, floor_pixels] = main_colour(frames_a[i], &colours);
-    EXPECT_GE(floor_pixels, size_t{640 * 480 / 5}) << "frame " << frame << ": the room is not drawn";
-    EXPECT_GE(colours, 4u) << "frame " << frame;
+    EXPECT_GE(floor_pixels, size_t{640 * 480 / 8}) << "frame " << frame << ": the room is not drawn";
+    EXPECT_GE(colours, 8u) << "frame " << frame;
     // On the screen the picture is scaled to the window: the floor's share of it stays.
     if (i + 1 == frames_a.size() && drawn.load()) {
       const double share = double(floor_pixels) / double(640 * 480);
