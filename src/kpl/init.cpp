@@ -198,7 +198,12 @@ void* _KPL_MemAllocDefaultCB(u32 size, u32, u32) {
   return addr;
 }
 
-void _KPL_MemFreeDefaultCB(void* p) { OSFreeToHeap(s.heap, p); }
+// A release frees every slot of its object, also those never filled (a material without a
+// pixel-engine description); the heap takes only cells it handed out, so a null is nothing
+// to give back.
+void _KPL_MemFreeDefaultCB(void* p) {
+  if (p != nullptr) OSFreeToHeap(s.heap, p);
+}
 
 u32 _KPL_MemGetRemainDefaultCB(void) { return static_cast<u32>(OSCheckHeap(s.heap)); }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/kx_gapp.h"
+#include "kx/kx_uses.h"
 #include "msg/kx_msg_engine.h"
 #include "pelorin/card.h"
 #include "records/card_task.h"
@@ -54,7 +55,9 @@ TEST_F(SmallGameCard, TheHerosSaveLoadsBackThroughTheCardTask) {
   u8* now = static_cast<u8*>(savedataBiosGetNowSavedataPtr());
   savedataCreate(nullptr, nullptr);
   KXgappInit(8, 2);
+  // The card layer starts on the test's folder, so nothing is made beside the test.
   CARDSetLoadType(CARD_GCIFOLDER);
+  CARDSetFolderPath(folder.path().c_str(), 0);
   memcardInit();
   ASSERT_TRUE(doredo_card_switch_folder(folder.path().c_str(), 0));
   KXmsgInit(2, 5);
@@ -67,7 +70,7 @@ TEST_F(SmallGameCard, TheHerosSaveLoadsBackThroughTheCardTask) {
   memcardEndTask();
   ASSERT_EQ(result, 3) << "the card task's load";
 
-  void* game = gamedatasaveBiosGetPtr(now);
+  void* game = kx_ptr<void>(savedataGetStatus(now, 1));
   EXPECT_EQ(gamedatasaveBiosGetFloorid(game), kFieldRoom);
   EXPECT_FLOAT_EQ(gamedatasaveBiosGetPlaytime(game), kHeroPlaySeconds);
   void* hero = savedataBiosGetHeroPtr(now);

@@ -5,6 +5,8 @@
 // starts the encounter and the battle opens.
 #include <string.h>
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -37,8 +39,13 @@
 #include "pc_cms_natives.h"
 #include "records/game_tables.h"
 #include "records/vexlorn.h"
+#include "records/card_save.h"
+#include "records/card_task.h"
 #include "records/savedata.h"
+#include "pelorin/card.h"
 #include "small_game/harness/small_game_room.h"
+#include "support/card_save_writer.h"
+#include "support/temp_folder.h"
 #include "vask/bridge/hooks.h"
 #include "vask/bridge/startup.h"
 
@@ -168,6 +175,46 @@ TEST_F(SmallGameRoom, TheWatchedBattleRunsToItsResultAndTheFieldComesBack) {
   EXPECT_EQ(std092_getCurrentRoomID(), kFieldRoom);
   EXPECT_EQ(fn_800FF52C(), 0) << "the battle room is popped";
   EXPECT_EQ(fightIsBattleActive(), 0);
+}
+
+// The field's save, as the room's script calls it once the battle gave the field back (the
+// room to come back to set first), run on a thread of its own as the script runs it.
+u32 field_saved = 0xFFFF;
+u32 save_from_the_field(u32, u32, u32, u32, u32, u32, u32, u32) {
+  std128_mapSetReturnMap(kFieldRoom, 0, 0);
+  field_saved = std235_menuShowSaveMenu();
+  for (;;) _threadSwitch();
+}
+
+// In the field room the field's save writes the hero's game to the card through the card
+// task: the card's file holds it, with the hero's name, the play time and the room, as the
+// port's save slots read it.
+TEST_F(SmallGameRoom, TheFieldsSaveWritesTheHerosGameToTheCard) {
+  const vask_test::TempFolder folder("vask_small_game_field_save");
+  ASSERT_FALSE(folder.path().empty());
+  // The card layer starts on the test's folder, so nothing is made beside the test.
+  CARDSetLoadType(CARD_GCIFOLDER);
+  CARDSetFolderPath(folder.path().c_str(), 0);
+  memcardInit();
+  ASSERT_TRUE(doredo_card_switch_folder(folder.path().c_str(), 0));
+  fn_801128A0();
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
+  field_saved = 0xFFFF;
+  ASSERT_NE(KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(save_from_the_field)),
+            nullptr);
+  ASSERT_TRUE(frames_until([] { return field_saved != 0xFFFF; }, "the field's save", logic_frame));
+  EXPECT_EQ(field_saved, 1u);
+
+  const std::filesystem::path file = std::filesystem::path(folder.path()) / cardsavew::gci_name();
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good()) << file;
+  const std::vector<uint8_t> gci((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(gci.size(), 64u);
+  PcSaveFacts facts;
+  ASSERT_EQ(cardSaveReadFacts(gci.data() + 64, gci.size() - 64, &facts), 1);
+  for (size_t i = 0; i <= strlen(kHeroName); ++i) EXPECT_EQ(facts.trainer[i], u16(kHeroName[i])) << i;
+  EXPECT_EQ(facts.play_seconds, u32(kHeroPlaySeconds));
+  EXPECT_EQ(facts.floor_id, kFieldRoom);
 }
 
 }  // namespace

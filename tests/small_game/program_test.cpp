@@ -186,3 +186,50 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowI
 }
 
 }  // namespace
+
+namespace {
+
+// A tester's run: the pad script steps the game through the debug tools' warp from the
+// first room into the field room, and once the hero stands there the player closes the
+// game's window, which ends the program cleanly.
+TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsTheGame) {
+  const vask_test::Deadline deadline("SmallGameProgram.APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsTheGame");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_warp");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/field.pad";
+  // Thirty frames after the first room is entered the warp is asked for; the room entry
+  // and the hero's appearance are the script's anchors.
+  std::ofstream(script) << "@0x399+30:!warp 0x3A0 0\n";
+  const vask_test::x11::Screen screen(server.display());
+  ASSERT_TRUE(screen.usable());
+
+  const std::string appeared = "[pad_script] player appeared in room 0x3A0 at frame ";
+  int asked = 0;
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"},
+       {"DISPLAY", server.display()}},
+      [&](const std::string& log) {
+        // The close is asked for again while the program has not ended, as a player
+        // clicks the close button again; the run is never ended from outside.
+        if (vask_test::has(log, appeared) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
+        return false;
+      });
+
+  expect_in_order(run.log, {"[pad_script] 1 steps from ", "[slice] entered 0x399 ",
+                            "[pad_script] frame ", "step 1 debug command 'warp 0x3A0 0'",
+                            "[debug] warp 0x3A0 entry 0: ok", "[slice] entered 0x3A0 ", "[script] register 0x03A0 ",
+                            "[people] open group 0 index 100 object 0x00F70400 -> ok", appeared,
+                            "[vi] the window was closed", "[exit] clean: the game's window was closed"});
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
+  for (const char* never : {"[pc_crash] ", "is not an allocated cell", "[debug] ignored"})
+    EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
+  EXPECT_FALSE(run.dump);
+}
+
+}  // namespace

@@ -67,7 +67,12 @@ std::vector<uint32_t> file_type_codes() {
 }
 
 std::vector<Native> natives() {
-  return {{kNativeFadeSet, {1, 2}}, {kNativeFadeCheck, {1}}, {kNativeHeroMoveMain, {}}, {kNativeFieldStartEncount, {1, 1, 1}}};
+  return {{kNativeFadeSet, {1, 2}},
+          {kNativeFadeCheck, {1}},
+          {kNativeHeroMoveMain, {}},
+          {kNativeSetReturnRoom, {1, 1, 1}},
+          {kNativeFieldStartEncount, {1, 1, 1}},
+          {kNativeSaveFromField, {}}};
 }
 
 uint32_t address_in_name(const std::string& global) {

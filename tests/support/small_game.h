@@ -89,8 +89,9 @@ enum : uint32_t {
   kFallbackCreatureModel = 282,
 };
 
-// The field room script's functions: 1 starts the encounter (the room's main script is the
-// common one, which moves the hero).
+// The field room script's functions: 1 starts the encounter and, back in the field, makes
+// the field room the one a save comes back to and saves to the card as the field's save
+// does (the room's main script is the common one, which moves the hero).
 enum : uint32_t { kRoomScriptEncounter = 1 };
 
 // The hero's and the partner's object archives, by the object ids the hero movement opens,
@@ -166,7 +167,14 @@ struct Native {
   std::vector<uint8_t> kinds;
 };
 std::vector<Native> natives();
-enum : uint32_t { kNativeFadeSet = 28, kNativeFadeCheck = 29, kNativeHeroMoveMain = 31, kNativeFieldStartEncount = 152 };
+enum : uint32_t {
+  kNativeFadeSet = 28,
+  kNativeFadeCheck = 29,
+  kNativeHeroMoveMain = 31,
+  kNativeSetReturnRoom = 128,
+  kNativeFieldStartEncount = 152,
+  kNativeSaveFromField = 235,
+};
 
 // A global of the main program that the common module publishes into, by name; `count`
 // when what it publishes is the address of a count word that the game reads natively (the

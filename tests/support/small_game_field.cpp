@@ -108,7 +108,8 @@ Bytes collision() {
   return f.bytes();
 }
 
-// The room's script image: function 1 starts the wild encounter with a fade.
+// The room's script image: function 1 starts the wild encounter with a fade and, once the
+// field is back, saves the game to the card to come back to this room.
 Bytes room_script() {
   scriptw::Image im;
   im.id = uint16_t(kRoomScriptId);
@@ -116,6 +117,8 @@ Bytes room_script() {
   unused.op(1);
   scriptw::Code encounter;
   encounter.push(0).push(kNativeFieldStartEncount).push(kWildEncounter).push(1).push(0).call_with(37, 4).pop(1);
+  encounter.push(0).push(kNativeSetReturnRoom).push(kFieldRoom).push(0).push(0).call_with(37, 4).pop(1);
+  encounter.push(0).push(kNativeSaveFromField).call_with(37, 1).pop(1);
   encounter.op(1);
   im.functions = {unused, encounter};
   return im.build();

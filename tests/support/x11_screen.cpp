@@ -127,4 +127,35 @@ void Screen::click(int x, int y) const {
   XSync(d, False);
 }
 
+int Screen::close_windows() const {
+  if (display_ == nullptr) return 0;
+  Display *d = of(display_);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom remove = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) return 0;
+  int asked = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    Atom *offered = nullptr;
+    int n = 0;
+    if (XGetWMProtocols(d, children[i], &offered, &n) == 0) continue;
+    const bool closes = std::find(offered, offered + n, remove) != offered + n;
+    XFree(offered);
+    if (!closes) continue;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = children[i];
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(remove);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, children[i], False, NoEventMask, &e);
+    ++asked;
+  }
+  if (children != nullptr) XFree(children);
+  XFlush(d);
+  return asked;
+}
+
 }  // namespace vask_test::x11

@@ -72,6 +72,9 @@ class Screen {
   // A left click at (x, y) of the screen: the pointer moves there, then presses
   // and lets go.
   void click(int x, int y) const;
+  // Asks every window on the screen that can be closed to close, as its close button
+  // does (the window manager's delete message); how many were asked.
+  int close_windows() const;
 
  private:
   void *display_ = nullptr;

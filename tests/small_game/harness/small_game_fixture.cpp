@@ -10,6 +10,7 @@
 #include "kx/kx_material.h"
 #include "kx/kx_model.h"
 #include "kx/kx_texture.h"
+#include "kx/kx_uses.h"
 #include "kx/kx_vm.h"
 #include "records/game_tables.h"
 #include "records/savedata.h"
@@ -119,7 +120,8 @@ std::vector<uint8_t> hero_save() {
   u16 name[11] = {};  // big-endian units, as the game keeps its texts
   for (size_t i = 0; smallgame::kHeroName[i] != 0 && i < 10; ++i) doredo::store_be16(&name[i], u16(smallgame::kHeroName[i]));
   savedataCreate(body, name);
-  void* game = gamedatasaveBiosGetPtr(body);
+  // The game-data record opens the body; its accessors take the record itself.
+  void* game = kx_ptr<void>(savedataGetStatus(body, 1));
   gamedatasaveBiosSetFloorid(game, smallgame::kFieldRoom);
   gamedatasaveBiosSetFloorposindex(game, 0);
   gamedatasaveBiosSetPlaytime(game, smallgame::kHeroPlaySeconds);

@@ -320,6 +320,19 @@ TEST_F(KplStartUp, ParametersAreCheckedAndAfterStartUpRefusedWithOneMessage) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "init parameter should be set before invoking KPL_Init().\n");
 }
 
+// A material removed without a pixel-engine description frees its empty slot: the library's
+// own heap takes that as nothing, and its cells stay as they were.
+TEST_F(KplStartUp, TheLibrarysHeapTakesANullFreeAsNothing) {
+  KPL_InitComponent();
+  void* p = KPL_MemAlloc(64);
+  ASSERT_NE(p, nullptr);
+  const u32 remain = _KPL_MemGetRemainDefaultCB();
+  KPL_Free(nullptr);
+  EXPECT_EQ(_KPL_MemGetRemainDefaultCB(), remain);
+  KPL_Free(p);
+  EXPECT_GT(_KPL_MemGetRemainDefaultCB(), remain);
+}
+
 void* user_alloc(u32 size, u32, u32) { return calloc(1, size); }
 void user_free(void* p) { free(p); }
 void user_clear() {}
