@@ -2,11 +2,17 @@
 // change.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 
+#include "hub_internal.h"
+#include "pc_paths.h"
 #include "rml_tree.h"
 #include "ui_canvas.h"
 #include "ui_font_engine.h"
+#include "ui_bench_device.h"
 #include "ui_presenter.h"
 
 namespace {
@@ -75,6 +81,20 @@ void BM_ClickThroughEightAncestors(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickThroughEightAncestors);
 
+// The hub's pictures drawn from the source tree's art, and its providers serving them, as
+// the program's hub does at start-up.
+void use_hub_pictures() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "vask_ui_doc_bench";
+  std::filesystem::create_directories(root);
+  setenv("VASK_ROOT", root.c_str(), 1);
+  pc_paths_setup(VASK_SOURCE_DIR "/");
+  hub::draw_pictures(1.0f);
+  hub::register_picture_providers();
+}
+
 // The text of an element's first text node.
 const std::string& text_of(const vask::ui::RmlElement& e) {
   static const std::string none;
@@ -85,14 +105,23 @@ const std::string& text_of(const vask::ui::RmlElement& e) {
 }
 
 // A frame of the 50-row list through the presenter: every row and its parts laid out, then
-// painted as a box, two texts and a picture into the canvas's draw data (no device: the
-// replay on the renderer is ui_render_bench's). Argument 1: the texts shaped by the UI font
-// engine over Noto Sans (without a renderer no glyph texture is made, so no glyph quads go
-// into the draw data), 0: Dear ImGui's letters.
+// painted as a box, two texts and a picture into the canvas's draw data, with the UI
+// renderer on the device making the glyph and picture textures as the program's UI target
+// does (the replay on the renderer is ui_render_bench's). Argument 1: the texts shaped by
+// the UI font engine over Noto Sans, each letter a quad of its glyph texture; 0: Dear
+// ImGui's letters. The pictures are the hub's own icons from the art the program ships.
 void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
   using vask::ui::RmlDocument;
   using vask::ui::RmlElement;
   vask::ui_text::FontEngine engine;
+  if (!ui_bench::start_device(1280, 720)) {
+    state.SkipWithError("no WebGPU adapter");
+    return;
+  }
+  use_hub_pictures();
+  doredo::rmlui::RenderInterface renderer;
+  renderer.SetRenderTargetFormat(WGPUTextureFormat_RGBA8Unorm);
+  renderer.CreateDeviceObjects();
   vask::ui::UiPresenter ui(1280, 720);
   vask::ui::UiCanvas canvas(state.range(0) != 0 ? &engine : nullptr);
   vask::ui::connect(ui, canvas);
@@ -148,14 +177,18 @@ void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
   doc->show();
   int vertices = 0;
   for (auto _ : state) {
-    const ImDrawData* data = vask::ui::draw_frame(ui, canvas, {1280, 720, 1}, nullptr);
+    const ImDrawData* data = vask::ui::draw_frame(ui, canvas, {1280, 720, 1}, &renderer);
     vertices = data->TotalVtxCount;
     benchmark::DoNotOptimize(vertices);
   }
   state.counters["vertices"] = vertices;
+  state.counters["glyph_textures"] = double(canvas.glyph_texture_count());
+  state.counters["pictures"] = double(canvas.texture_count());
+  // The canvas's textures go back to the renderer before it goes.
+  for (int i = 0; i < 50; ++i) canvas.release_texture("hubicon://state/" + std::to_string(i));
 }
-BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)->Arg(0)->Arg(1);
+BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return ui_bench::run_benchmarks(argc, argv); }

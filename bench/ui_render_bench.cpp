@@ -1,14 +1,17 @@
-// The UI renderer on the product's frame core and device (the CPU Vulkan driver): recording
-// one UI frame of 500 geometry draws, two layers, a drop shadow and a blur (goals: under
-// 1 us a geometry draw, 0.5 ms the frame); freezing a Dear ImGui frame of 20,000 vertices
-// (goal: 100 us) and replaying it as the UI layer. Only the recording is timed: the frame
-// core's begin and end, the submission and the GPU's work (waited for after each frame) are
-// outside the clock, and the clock is the recording thread's processor time.
+// The UI renderer on the product's frame core and device (the CPU Vulkan driver): one UI
+// frame of 500 geometry draws, two layers, a drop shadow and a blur (goals: under 1 us a
+// geometry draw, 0.5 ms the frame); freezing a Dear ImGui frame of 20,000 vertices (goal:
+// 100 us) and replaying it as the UI layer. A frame is timed whole, from the frame core's
+// begin to the GPU's end of its work: the wall time, and as counters every thread's
+// processor time (cpu_us: the recording, the render worker's encoding, the driver's
+// drawing) and the recording thread's alone (recording_us).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <time.h>
+
+#include <algorithm>
 #include <unistd.h>
 #include <filesystem>
 #include <string>
@@ -25,6 +28,7 @@
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
+#include "ui_bench_device.h"
 
 namespace {
 
@@ -32,42 +36,38 @@ namespace gfx = doredo::gfx;
 namespace rml = doredo::rmlui;
 using namespace doredo::webgpu;
 
-// The recording thread's own processor time: on a pinned core the render worker, which
-// encodes each pass as it is handed over, would otherwise be counted with it.
-double thread_seconds() {
+double clock_seconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+double thread_seconds() { return clock_seconds(CLOCK_THREAD_CPUTIME_ID); }
+double process_seconds() { return clock_seconds(CLOCK_PROCESS_CPUTIME_ID); }
+double wall_seconds() { return clock_seconds(CLOCK_MONOTONIC); }
 
 constexpr uint32_t kWidth = 640, kHeight = 480;
 
-bool g_started = false;
-bool g_ok = false;
-std::string g_cache;
+bool start() { return ui_bench::start_device(kWidth, kHeight); }
 
-bool start() {
-  if (g_started) return g_ok;
-  g_started = true;
-  bool& ok = g_ok;
-  g_cache = (std::filesystem::temp_directory_path() / ("velmaris-ui-bench-" + std::to_string(getpid()))).string();
-  const std::string& cache = g_cache;
-  std::filesystem::create_directories(cache);
-  doredo::g_config = DoredoConfig{};
-  doredo::g_config.msaa = 1;
-  doredo::g_config.logLevel = LOG_ERROR;
-  doredo::g_config.windowWidth = kWidth;
-  doredo::g_config.windowHeight = kHeight;
-  doredo::g_config.cachePath = cache.c_str();
-  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-  if (!doredo::window::initialize() || !doredo::window::create_window(BACKEND_VULKAN)) return false;
-  ok = initialize(BACKEND_VULKAN, true);
-  if (!ok) return false;
-  rml::register_pipeline_builder();
-  gfx::initialize();
-  rml::initialize_pipeline();
-  return ok;
-}
+// What a whole frame took, summed over the timed frames.
+struct FrameClock {
+  double wall = 0, cpu = 0, recording = 0;
+  double wall0 = 0, cpu0 = 0, recording0 = 0;
+  void begin() { wall0 = wall_seconds(), cpu0 = process_seconds(), recording0 = thread_seconds(); }
+  // The recording ends before the frame is handed to the GPU.
+  void recorded() { recording += thread_seconds() - recording0; }
+  double end() {
+    const double w = wall_seconds() - wall0;
+    wall += w;
+    cpu += process_seconds() - cpu0;
+    return w;
+  }
+  void report(benchmark::State& state) const {
+    const double n = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["cpu_us"] = cpu * 1e6 / n;
+    state.counters["recording_us"] = recording * 1e6 / n;
+  }
+};
 
 void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
   wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
@@ -109,9 +109,10 @@ void ui_frame(benchmark::State& state) {
   const rml::FilterHandle shadow = r.CompileFilter(rml::DropShadowFilter{4, {2, 2}, {0, 0, 0, 160}});
   const rml::FilterHandle blur = r.CompileFilter(rml::BlurFilter{6});
   double drawSeconds = 0;
+  FrameClock clock;
   for (auto _ : state) {
+    clock.begin();
     gfx::begin_frame();
-    const double t0 = thread_seconds();
     r.BeginFrame(target, target, rml::BaseLayerContent::Transparent);
     const double d0 = thread_seconds();
     for (int i = 0; i < 500; ++i) {
@@ -131,18 +132,17 @@ void ui_frame(benchmark::State& state) {
     r.CompositeLayers(b, 0, rml::CompositeMode::Blend, std::vector<rml::FilterHandle>{blur});
     r.PopLayer();
     r.EndFrame();
-    const double t1 = thread_seconds();
-    state.SetIterationTime(t1 - t0);
+    clock.recorded();
     drawSeconds += d1 - d0;
     gfx::finish();
     gfx::end_frame(submit);
     gfx::synchronize();
-    // The driver draws on the CPU, on the pinned core too: the next frame's recording must
-    // not share it with this frame's drawing.
     gfx::gpu_synchronize();
+    state.SetIterationTime(clock.end());
   }
   r.ReleaseFilter(shadow);
   r.ReleaseFilter(blur);
+  clock.report(state);
   state.counters["ns_per_draw"] = drawSeconds * 1e9 / (double(state.iterations()) * 500);
 }
 BENCHMARK(ui_frame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
@@ -160,21 +160,22 @@ void ui_frame_one_draw(benchmark::State& state) {
   const TextureWithSampler target = make_target();
   std::vector<rml::Vertex> vertices(4);
   const std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3};
+  FrameClock clock;
   for (auto _ : state) {
+    clock.begin();
     gfx::begin_frame();
-    const double t0 = thread_seconds();
     r.BeginFrame(target, target, rml::BaseLayerContent::Transparent);
     const float origin[2] = {0, 0};
     r.RenderVertices(vertices, indices, origin, 0);
     r.EndFrame();
-    state.SetIterationTime(thread_seconds() - t0);
+    clock.recorded();
     gfx::finish();
     gfx::end_frame(submit);
     gfx::synchronize();
-    // The driver draws on the CPU, on the pinned core too: the next frame's recording must
-    // not share it with this frame's drawing.
     gfx::gpu_synchronize();
+    state.SetIterationTime(clock.end());
   }
+  clock.report(state);
 }
 BENCHMARK(ui_frame_one_draw)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
@@ -227,45 +228,26 @@ void imgui_replay(benchmark::State& state) {
   r.CreateDeviceObjects();
   r.SetWindowSize(kWidth, kHeight);
   const TextureWithSampler target = make_target();
+  FrameClock clock;
   for (auto _ : state) {
+    clock.begin();
     gfx::begin_frame();
-    const double t0 = thread_seconds();
     r.BeginFrame(target, target, rml::BaseLayerContent::Transparent);
     rml::replay(r, *frozen.draw_data());
     r.EndFrame();
-    state.SetIterationTime(thread_seconds() - t0);
+    clock.recorded();
     gfx::finish();
     gfx::end_frame(submit);
     gfx::synchronize();
-    // The driver draws on the CPU, on the pinned core too: the next frame's recording must
-    // not share it with this frame's drawing.
     gfx::gpu_synchronize();
+    state.SetIterationTime(clock.end());
   }
+  clock.report(state);
   state.counters["vertices"] = frozen.total_vertices();
   doredo::imgui::shutdown();
 }
 BENCHMARK(imgui_replay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The device goes down in order before the process ends; left to the static destructors,
-// its loss would be reported as fatal.
-void stop() {
-  if (g_ok) {
-    rml::shutdown_pipeline();
-    gfx::shutdown();
-    shutdown();
-  }
-  if (g_started) doredo::window::shutdown();
-  std::error_code ignored;
-  if (!g_cache.empty()) std::filesystem::remove_all(g_cache, ignored);
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  stop();
-  return 0;
-}
+int main(int argc, char** argv) { return ui_bench::run_benchmarks(argc, argv); }

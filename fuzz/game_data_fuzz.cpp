@@ -48,9 +48,19 @@ const gamedata::Declarations& declarations() {
     // learned as the one caller of a known one registers, a table a loaded word points
     // to), a zero-initialised global.
     gamedata::parse_declarations(gamedatafixture::kLocatedDeclarations, "fuzz_located", out, errors);
+    // A function learned by counting calls from a known caller's one call of another.
+    gamedata::parse_declarations("VASK_DATA_CALLED_AFTER(after_one, fn_80003140, fn_80003800, 1);\n"
+                                 "VASK_DATA_SWAPPED(located_after, 0, 8, 4);\n"
+                                 "VASK_DATA_AT_CODE(located_after, after_one, \"address\", 0);\n"
+                                 // a table and its count each behind a word the reader loads
+                                 "VASK_DATA_PLAIN_COUNTED(located_pointers, 0, 4, 0, 4);\n"
+                                 "VASK_DATA_AT_CODE_COUNTED(located_pointers, fn_80004000, \"pointers\", 1, 2);\n"
+                                 "VASK_DATA_SWAPPED(located_pointers_count, 0, 4, 4);\n"
+                                 "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n",
+                                 "fuzz_after", out, errors);
     gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\n"
                               "named_one\nnamed_two\n"
-                              "learned_one\nformer_one\ntask_one\n",
+                              "learned_one\nformer_one\ntask_one\nafter_one\n",
                               out);
     gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"
                            "void named_two(void);\nvoid fn_80003800(void);\nvoid fn_80003900(void);\n",

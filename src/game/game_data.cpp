@@ -32,7 +32,18 @@ u8 kx_gamedata_room_table[KX_GAMEDATA_ROOM_MAX * KX_GAMEDATA_ROOM_BYTES];
 void* kx_gamedata_room_entries;
 u32 kx_gamedata_room_count;
 
+// The ranges the low-memory clearing task clears, 16 pairs of start and inclusive end.
+u32 kx_gamedata_clear_ranges[32];
+
 }  // extern "C"
+
+// The clearing task forms the range table's address; the task is the fifth function the
+// system start-up registers (after the draw, the two pad tasks and the logic task), and
+// the system start-up is the one caller of the room manager's set-up.
+VASK_DATA_SWAPPED(kx_gamedata_clear_ranges, 0, 128, 4);
+VASK_DATA_AT_CODE(kx_gamedata_clear_ranges, mainClearExceptionVectors, "address", 0);
+VASK_DATA_FORMED(mainClearExceptionVectors, mainSystemStart, 5);
+VASK_DATA_CALLER(mainSystemStart, fn_800FF828);
 
 VASK_DATA_PLAIN(lbl_8027A500, 0x8027A500, 273760);
 VASK_DATA_PLAIN(lbl_802BD260, 0x802BD260, 14928);

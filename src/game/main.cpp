@@ -355,7 +355,19 @@ void mainClearExceptionVectors(u32, void*) {
     for (int i = 0; i < 16; ++i) {
       const u32 start = kx_gamedata_clear_ranges[2 * i];
       const u32 end = kx_gamedata_clear_ranges[2 * i + 1];
-      memset(reinterpret_cast<void*>(uintptr_t(start + 0x80000015u)), 0, end - start + 1);
+      // The ranges come from the player's disc: one that runs backwards or leaves console
+      // memory would clear the program's own memory, so it is skipped (and said once).
+      const u32 first = start + 0x80000015u;
+      const u64 bytes = u64(end) - u64(start) + 1;
+      if (end < start || first < 0x80000000u || u64(first) + bytes > 0x81800000u) {
+        static bool said[16];
+        if (!said[i]) {
+          said[i] = true;
+          OSReport("[main] clear range %d (0x%08X-0x%08X) lies outside console memory; not cleared\n", i, start, end);
+        }
+        continue;
+      }
+      memset(reinterpret_cast<void*>(uintptr_t(first)), 0, size_t(bytes));
     }
     clear_low_memory();
     mainClearCounter = 100;

@@ -39,6 +39,21 @@ void expect_in_order(const std::string& log, const std::vector<std::string>& lin
   }
 }
 
+// The tables the field and the battle read from the executable, each found where the
+// declarations say: the writer's report names none of them as unplaced.
+TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
+  const std::string report = text_of(VASK_SMALL_GAME_REPORT);
+  ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
+  for (const char* table : {"peopleInfoData", "hero_event_list", "fight_encount_data", "fight_kind_data",
+                            "fight_type_data", "fight_side_data", "fight_trainer_kind_data", "fight_floor_data",
+                            "lbl_80375CC8", "lbl_80375D30", "lbl_80375D80", "fight_action_kind_data_number"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(report.find(std::string("fills ") + table + ","), std::string::npos) << report;
+  }
+  // The end phases fill their ten rows on the disc with no ending row.
+  EXPECT_EQ(report.find("lies past the end of kx_gamedata_phases"), std::string::npos) << report;
+}
+
 TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
   const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndEntersItsFirstRoom");

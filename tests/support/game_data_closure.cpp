@@ -41,6 +41,48 @@ uint64_t extent_at(const gamedata::Object& o, uint32_t rows) {
   return o.bytes;
 }
 
+// A function's body in the code section: what it reads, hands over, calls and forms.
+struct Body {
+  std::vector<const gamedata::Object*> readers;  // form or load these tables' addresses
+  const gamedata::Object* hands = nullptr;   // hands this table to its function
+  std::map<uint32_t, uint32_t> calls;        // nth call: its target
+  std::map<uint32_t, uint32_t> forms;        // nth function address formed: the function
+};
+
+// The objects a body reads through a word that a table the body reads takes as the word
+// of its count ("pointers"): the count objects, which that table's load of the word serves.
+std::set<const gamedata::Object*> count_objects(const Body& body) {
+  std::set<const gamedata::Object*> out;
+  for (const gamedata::Object* table : body.readers)
+    if (table->locator.count_pointer)
+      for (const gamedata::Object* k : body.readers)
+        if (k != table && k->locator.pointer && !k->locator.count_pointer && k->locator.nth == table->locator.count_nth)
+          out.insert(k);
+  return out;
+}
+
+// A line that counts calls after a caller's one call of an anchor puts its function that
+// many calls after the anchor's call, which the caller makes once: where a line of its own
+// already has the caller call the anchor, or else as its next call.
+template <typename ConsoleOf>
+void after_calls(const gamedata::Declarations& d, std::map<uint32_t, Body>& bodies, ConsoleOf&& console_of) {
+  for (const gamedata::Called& k : d.calls) {
+    if (k.how != gamedata::Called::How::After) continue;
+    Body& body = bodies[console_of(k.known)];
+    const uint32_t anchor = console_of(k.anchor);
+    uint32_t at = 0;
+    for (const auto& [n, target] : body.calls)
+      if (target == anchor) at = n;
+    if (at == 0) {
+      at = body.calls.empty() ? 1 : body.calls.rbegin()->first + 1;
+      body.calls[at] = anchor;
+    }
+    body.calls[at + k.nth] = console_of(k.function);
+    bodies[anchor];
+    bodies[console_of(k.function)];
+  }
+}
+
 }  // namespace
 
 gamedata::Declarations real_declarations(const std::string& source_dir, const std::string& functions,
@@ -101,7 +143,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const gamedata::Object* o : located) {
     const uint32_t most = o->max_count == 0 ? o->count : o->max_count;
     const uint32_t wanted = fill_of(*o) != nullptr ? fill_of(*o)->rows : 3;
-    const uint32_t rows = std::min<uint32_t>(most, std::max<uint32_t>(wanted, bound_rows[o->name]));
+    // A table of a fixed count of records holds them all.
+    const bool fixed = o->kind == gamedata::Kind::Records && o->count != 0;
+    const uint32_t rows = fixed ? o->count : std::min<uint32_t>(most, std::max<uint32_t>(wanted, bound_rows[o->name]));
     c.rows[o->name] = rows;
     extent[o->name] = o->disc_record == 0 ? o->bytes : uint64_t(o->disc_record) * rows;
   }
@@ -185,19 +229,21 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   constexpr uint32_t kTextStart = 0x80003100;
   uint32_t text_end = kTextStart + 0x1000;
   if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
-  // Room for a short function at each (a frame and a few calls), short of the next fn_
-  // function, and room for one behind each fn_ function.
+  // Room for a short function at each (a frame, a few calls and the function addresses a
+  // start-up registers), short of the next fn_ function, and room for one behind each fn_
+  // function.
+  constexpr uint32_t kNamedRoom = 0x80;
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
-      // The first fn_ function whose 0x40 bytes reach past `at`: one that ends at `at`
-      // leaves it free.
+      // The first fn_ function whose 0x40 bytes reach past `at`, or that lies inside the
+      // named function's room: one that ends at `at` leaves it free.
       const auto f = fn_addresses.lower_bound(at > 0x3F ? at - 0x3F : 0);
-      if (f == fn_addresses.end() || *f >= at + 0x40) break;
+      if (f == fn_addresses.end() || *f >= at + kNamedRoom) break;
       at = (*f + 0x40 + 0x1F) & ~0x1Fu;
     }
     const uint32_t got = at;
-    at += 0x40;
+    at += kNamedRoom;
     return got;
   };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
@@ -267,12 +313,6 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // the callers the learned functions' lines name, whose nth call goes to the function;
   // the functions learned as the one caller of a known one, entered from the start code;
   // and the functions called, a bare return each.
-  struct Body {
-    const gamedata::Object* reader = nullptr;  // forms or loads this table's address
-    const gamedata::Object* hands = nullptr;   // hands this table to its function
-    std::map<uint32_t, uint32_t> calls;        // nth call: its target
-    std::map<uint32_t, uint32_t> forms;        // nth function address formed: the function
-  };
   std::map<uint32_t, Body> bodies;
   uint32_t caller_at = kTextStart + 0x100, small_word = small;
   for (const gamedata::Object* o : located) {
@@ -285,7 +325,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       code.bl(caller_at);
       caller_at += 0x40;
     } else {
-      bodies[console_of(l.function)].reader = o;
+      std::vector<const gamedata::Object*>& readers = bodies[console_of(l.function)].readers;
+      readers.push_back(o);
+      std::stable_sort(readers.begin(), readers.end(), [](const gamedata::Object* a, const gamedata::Object* b) {
+        return a->locator.nth < b->locator.nth;
+      });
     }
   }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
@@ -297,15 +341,20 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     bodies[target];
   }
   // A function learned as the one caller of another makes that call after its own, and is
-  // entered by a call of the start code, as a function's start is found.
+  // entered by a call of the start code, as a function's start is found, unless another
+  // such line learns it as the one caller's callee (a second call would make it two).
   for (const gamedata::Called& k : d.calls) {
     if (k.how != gamedata::Called::How::Caller) continue;
     const uint32_t caller = console_of(k.function);
     Body& body = bodies[caller];
     body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(k.known);
     bodies[console_of(k.known)];
-    code.bl(caller);
+    bool called_by_a_caller = false;
+    for (const gamedata::Called& other : d.calls)
+      called_by_a_caller = called_by_a_caller || (other.how == gamedata::Called::How::Caller && other.known == k.function);
+    if (!called_by_a_caller) code.bl(caller);
   }
+  after_calls(d, bodies, console_of);
   // Each function address a former does not hand on as a declaration says is one of its
   // own, so that the ones declared keep their places in the count.
   for (auto& [at, body] : bodies) {
@@ -325,11 +374,26 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const auto& [at, body] : bodies) {
     if (at < code.here()) continue;  // no room: the generator's report names what is missing
     code.align_to(at);
-    const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty();
+    const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty() || body.readers.size() > 1;
     if (frame) code.prologue();
-    if (const gamedata::Object* o = body.reader) {
+    const std::set<const gamedata::Object*> counts = count_objects(body);
+    for (const gamedata::Object* o : body.readers) {
       const gamedata::Locator& l = o->locator;
       const uint32_t table = located_at[o->name];
+      if (counts.count(o) != 0) continue;  // its word is the one its table's count is read through
+      if (l.count_pointer) {
+        // The count where the second word points: the count object the body also reads,
+        // or a word of its own.
+        uint32_t count_at = 0;
+        for (const gamedata::Object* k : counts)
+          if (k->locator.nth == l.count_nth) count_at = located_at[k->name];
+        if (count_at == 0) count_at = small_word, small_word += 4;
+        put(count_at, c.rows[o->name]);
+        if (l.count_nth == 1) code.lwz(4, word_for(count_at), 13);
+        code.lwz(3, word_for(table), 13);
+        if (l.count_nth > 1) code.lwz(4, word_for(count_at), 13);
+        continue;
+      }
       // Its count word first when the declaration takes the count from the first load.
       if (l.count_nth == 1) code.lwz(4, word_for(c.rows[o->name]), 13);
       if (l.pointer) {

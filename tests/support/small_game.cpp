@@ -163,8 +163,10 @@ std::vector<ModuleTable> species_and_moves() {
   return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount}, {"waza_data_number", "waza_data", moves, kMoveCount}};
 }
 
-Game make(const AddressOf& address_of) {
-  Game g;
+namespace {
+
+// The common archive with its module and what the executable holds for it.
+void add_common(Game& g, const AddressOf& address_of) {
   relw::Module m(kCommonModuleId);
   const uint32_t data = m.data({});
 
@@ -227,6 +229,27 @@ Game make(const AddressOf& address_of) {
     g.pieces.push_back({"entry group " + std::to_string(row) + "'s file type", "fsysGroupTable", code, {}, 0, true,
                         row * 16 + 4});
   }
+  // The ranges the clearing task clears: the first word of each exception vector.
+  Bytes ranges(128, 0);
+  for (uint32_t i = 0; i < 16; ++i) {
+    put32(ranges, 8 * i, 0x100 * (i + 1) - 0x15);
+    put32(ranges, 8 * i + 4, 0x100 * (i + 1) - 0x15 + 3);
+  }
+  g.pieces.push_back({"clear ranges", "kx_gamedata_clear_ranges", ranges, {}, 0});
+}
+
+}  // namespace
+
+Game make_start(const AddressOf& address_of) {
+  Game g;
+  add_common(g, address_of);
+  g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"}})});
+  return g;
+}
+
+Game make(const AddressOf& address_of) {
+  Game g;
+  add_common(g, address_of);
   add_field(g);
   add_battle(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},

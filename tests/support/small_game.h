@@ -235,6 +235,10 @@ struct Game {
 // The small game's files. The globals the common module publishes into are placed with
 // `address_of` (by default the address in their name).
 Game make(const AddressOf& address_of = address_in_name);
+// What the game thread's start-up list reads before the room system enters a room: the
+// common archive, a table of archives that names it alone, and the executable's pieces
+// for them (no field, no battle).
+Game make_start(const AddressOf& address_of = address_in_name);
 
 // Pieces, for the tests of each.
 Bytes font();

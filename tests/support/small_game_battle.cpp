@@ -30,10 +30,11 @@ Bytes word(uint32_t v) {
 
 // A phase list of the battle: (kind, buffer) entries ended by kind 0, in host order once
 // the fill has turned them (the same bytes a big-endian disc gives).
-Bytes phase_list(std::initializer_list<std::pair<uint16_t, uint32_t>> entries) {
+// A phase list, ended by a kind 0 row unless it fills its room on the disc (the end list).
+Bytes phase_list(std::initializer_list<std::pair<uint16_t, uint32_t>> entries, bool ended = true) {
   Bytes b;
   for (const auto& [kind, buff] : entries) u16(b, kind), u16(b, 0), u32(b, buff);
-  u16(b, 0), u16(b, 0), u32(b, 0);
+  if (ended) u16(b, 0), u16(b, 0), u32(b, 0);
   return b;
 }
 
@@ -201,14 +202,16 @@ void add_battle(Game& g) {
   g.pieces.push_back(plain("trainer kinds", "fight_trainer_kind_data", kinds_of_trainers, 3));
 
   // The phases of a battle: its opening (kinds 1 to 6, trainers and creatures of both
-  // sides), each turn (7 to 13) and its end (14 to 17).
+  // sides), each turn (7 to 13) and its end (14 to 17, its ten rows reaching the next
+  // table).
   g.pieces.push_back(plain("opening phases", "lbl_80375CC8",
                            phase_list({{1, 0}, {2, 0}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {5, 0}, {6, 0}})));
   g.pieces.push_back(
       plain("turn phases", "lbl_80375D30", phase_list({{7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}})));
   g.pieces.push_back(plain("ending phases", "lbl_80375D80",
                            phase_list({{14, 0}, {15, 1}, {15, 2}, {15, 3}, {15, 4}, {15, 5}, {15, 6}, {15, 7},
-                                       {16, 0}, {17, 0}})));
+                                       {16, 0}, {17, 0}},
+                                      false)));
   Bytes ratios;
   for (int i = 0; i < 16; ++i) ratios.push_back(1), ratios.push_back(1);
   g.pieces.push_back(plain("stage ratios", "lbl_80375D10", ratios, 16));

@@ -27,7 +27,7 @@ const gamedata::Object* filled_object(const gamedata::Declarations& d, const std
 
 }  // namespace
 
-Disc disc(const gamedata::Declarations& d) {
+Disc disc(const gamedata::Declarations& d, const std::function<Game(const AddressOf&)>& make) {
   Disc out;
   // The module publishes into the program's zero-initialised globals by their declared
   // addresses; a global no declaration places cannot take its publication.

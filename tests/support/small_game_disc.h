@@ -7,6 +7,7 @@
 // one line each, in `missing`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct Disc {
   nodtest::ImageOptions options;  // the main executable, the files and the game id
   std::vector<std::string> missing;
 };
-Disc disc(const gamedata::Declarations& d);
+// `make` gives the small game's files and pieces (the whole game, or its start-up's part).
+Disc disc(const gamedata::Declarations& d, const std::function<Game(const AddressOf&)>& make = smallgame::make);
 
 }  // namespace smallgame

@@ -444,7 +444,22 @@ bool locate_through_word(const Code& code, const Locator& l, const Simulation& s
   out.address = pick->value;
   out.pointer_address = pick->at;
   out.how = "the word at " + hex(pick->at) + " (" + pick->c->how + " in " + l.function + ") points to it";
-  return count_word(l, sim, out, why);
+  if (!l.count_pointer) return count_word(l, sim, out, why);
+  // The count behind another of those words.
+  if (l.count_nth > distinct.size()) {
+    why = l.function + " loads " + std::to_string(distinct.size()) + " words that point into a data section, where "
+          "the declaration takes its count from where the " + std::to_string(l.count_nth) + "th points";
+    return false;
+  }
+  const Word& count = distinct[l.count_nth - 1];
+  if (count.at == pick->at) {
+    why = l.function + " reads its count where the word that points to the table points, at " + hex(count.at);
+    return false;
+  }
+  out.count_address = count.value;
+  out.count_pointer_address = count.at;
+  out.how += ", its count the word at " + hex(count.value) + " where the word at " + hex(count.at) + " points";
+  return true;
 }
 
 }  // namespace
@@ -473,6 +488,46 @@ bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& targ
   why = "the function at " + hex(caller) + " makes " + std::to_string(seen) + " calls up to " + hex(end) +
         ", not " + std::to_string(nth);
   return false;
+}
+
+bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why) {
+  if (!code.in_text(caller)) {
+    why = "the caller at " + hex(caller) + " lies in no code section of the main executable";
+    return false;
+  }
+  const uint32_t end = function_end(code, caller);
+  std::vector<uint32_t> anchors;
+  uint32_t pick = 0, picked_at = 0, after = 0;
+  for (uint32_t pc = caller; pc < end; pc += 4) {
+    uint32_t w = 0, t = 0;
+    if (!code.word(pc, w)) break;
+    const Insn i{w};
+    if (i.op() != 18 || !i.link() || !branch_target(i, pc, t)) continue;
+    if (t == anchor) {
+      anchors.push_back(pc);
+      continue;
+    }
+    if (anchors.size() == 1 && ++after == nth) pick = t, picked_at = pc;
+  }
+  if (anchors.size() != 1) {
+    why = anchors.empty() ? "the function at " + hex(caller) + " never calls " + hex(anchor) + " up to " + hex(end)
+                          : "two candidates: the function at " + hex(caller) + " calls " + hex(anchor) + " at " +
+                                hex(anchors[0]) + " and " + hex(anchors[1]) + (anchors.size() > 2 ? " and more" : "");
+    return false;
+  }
+  if (picked_at == 0) {
+    why = "the function at " + hex(caller) + " makes " + std::to_string(after) + " calls after its call of " +
+          hex(anchor) + " at " + hex(anchors[0]) + ", not " + std::to_string(nth);
+    return false;
+  }
+  if (!code.in_text(pick)) {
+    why = "its call at " + hex(picked_at) + " goes to " + hex(pick) + ", which lies in no code section";
+    return false;
+  }
+  target = pick;
+  why = "call " + std::to_string(nth) + " after its call of " + hex(anchor) + " at " + hex(anchors[0]) + ", at " +
+        hex(picked_at);
+  return true;
 }
 
 bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& target, std::string& why) {
@@ -507,23 +562,30 @@ bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string&
     return false;
   }
   const std::vector<uint32_t> sites = code.calls_of(callee);
-  if (sites.size() != 1) {
-    why = sites.empty() ? "the code never calls the function at " + hex(callee)
-                        : "the code calls the function at " + hex(callee) + " " + std::to_string(sites.size()) +
-                              " times (at " + hex(sites[0]) + " and " + hex(sites[1]) + (sites.size() > 2 ? " and more" : "") +
-                              "), not once";
+  if (sites.empty()) {
+    why = "the code never calls the function at " + hex(callee);
     return false;
   }
-  const uint32_t site = sites[0];
-  const uint32_t start = code.entry_at_or_before(site);
-  // The call must lie in the flow of the function that starts there: code no call enters
-  // (a function reached only through its address) would give the wrong start.
-  if (start == 0 || site - start >= kMaxFunctionWords * 4 || function_end(code, start) <= site) {
-    why = "no function a call enters holds its call at " + hex(site);
-    return false;
-  }
+  // Every call must lie in the flow of one function that a call enters: code no call
+  // enters (a function reached only through its address) would give the wrong start, and
+  // calls from two functions name no one caller.
+  const uint32_t start = code.entry_at_or_before(sites[0]);
+  for (const uint32_t site : sites)
+    if (code.entry_at_or_before(site) != start) {
+      why = "the code calls the function at " + hex(callee) + " " + std::to_string(sites.size()) + " times (at " +
+            hex(sites[0]) + " and " + hex(site) + (sites.size() > 2 ? " and more" : "") + "), from more than one function";
+      return false;
+    }
+  const uint32_t end = start != 0 && sites.back() - start < kMaxFunctionWords * 4 ? function_end(code, start) : 0;
+  for (const uint32_t site : sites)
+    if (start == 0 || site - start >= kMaxFunctionWords * 4 || end <= site) {
+      why = "no function a call enters holds its call at " + hex(site);
+      return false;
+    }
   caller = start;
-  why = "the one call of it, at " + hex(site);
+  why = sites.size() == 1 ? "the one call of it, at " + hex(sites[0])
+                          : "its " + std::to_string(sites.size()) + " calls, at " + hex(sites[0]) + " and " +
+                                hex(sites[1]) + (sites.size() > 2 ? " and more" : "");
   return true;
 }
 

@@ -28,6 +28,9 @@ struct Locator {
   // distinct loaded word whose value, in the executable's data, is a data address, or the
   // only one (0).
   bool pointer = false;
+  // Code, "pointers": as "pointer", and the count too lies where a loaded word points (a
+  // console global that holds the address of the count): the count_nth of those words.
+  bool count_pointer = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -41,6 +44,7 @@ struct Found {
   uint32_t count = 0;
   uint32_t count_address = 0;  // where the count word lies, when the code loads it
   uint32_t pointer_address = 0;  // where the word that points to it lies, when one does
+  uint32_t count_pointer_address = 0;  // where the word that points to its count lies
   std::string how;  // for the report: where in the code the address was seen
 };
 
@@ -82,15 +86,22 @@ class Code {
 // lies in no code section.
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why);
 
+// The console address the function at `caller` calls at the nth call (bl, in code order
+// from 1) after its one call of `anchor`: a count that calls before the anchor cannot
+// shift. False with `why` when it calls `anchor` never or more than once, makes fewer
+// calls after it, or the target lies in no code section.
+bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why);
+
 // The console address of the nth distinct function address (one inside a code section,
 // formed into a register with lis/addi or lis/ori) that the function at `former` forms,
 // counted from 1 in code order over its extent: a task or callback it hands on without
 // calling it. False with `why` when it forms fewer.
 bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& target, std::string& why);
 
-// The start of the function that makes the one call of `callee`: the nearest entry a call
-// enters at or before that call, whose flow reaches it. False with `why` when the code
-// calls `callee` never or more than once, or no entered function holds the call.
+// The start of the function that makes the calls of `callee`: the nearest entry a call
+// enters at or before each call, whose flow reaches it, the same for every call. False with
+// `why` when the code never calls `callee`, calls it from two functions, or no entered
+// function holds a call.
 bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string& why);
 
 // Finds the object by its locator; `function_address` is the console address of the

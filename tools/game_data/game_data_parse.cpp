@@ -266,18 +266,25 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       if (ok) owner->slots = std::move(slots);
       continue;
-    } else if (((macro == "CALLED" || macro == "FORMED") && a.size() == 3) || (macro == "CALLER" && a.size() == 2)) {
+    } else if (((macro == "CALLED" || macro == "FORMED") && a.size() == 3) || (macro == "CALLER" && a.size() == 2) ||
+               (macro == "CALLED_AFTER" && a.size() == 4)) {
       Called c;
       c.where = where;
-      c.how = macro == "CALLED" ? Called::How::Call : macro == "FORMED" ? Called::How::Formed : Called::How::Caller;
+      c.how = macro == "CALLED"         ? Called::How::Call
+              : macro == "FORMED"       ? Called::How::Formed
+              : macro == "CALLED_AFTER" ? Called::How::After
+                                        : Called::How::Caller;
       if (c.how == Called::How::Caller) c.nth = 1;
-      if (!ok || !identifier(a[1]) || (a.size() == 3 && !number(a[2], c.nth)) || c.nth == 0 ||
-          c.nth > kMaxFunctionCalls || a[0] == a[1]) {
+      const bool after = c.how == Called::How::After;
+      if (!ok || !identifier(a[1]) || (a.size() >= 3 && !number(a[a.size() - 1], c.nth)) || c.nth == 0 ||
+          c.nth > kMaxFunctionCalls || a[0] == a[1] ||
+          (after && (!identifier(a[2]) || a[2] == a[0] || a[2] == a[1]))) {
         bad("malformed");
         continue;
       }
       c.function = std::string(a[0]);
       c.known = std::string(a[1]);
+      if (after) c.anchor = std::string(a[2]);
       if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
       continue;
     } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4) ||
@@ -305,11 +312,14 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         l.how = Locator::How::Code;
         const std::string_view form = trim(a[2]);
         l.load = form == "\"load\"";
-        l.pointer = form == "\"pointer\"";
+        l.count_pointer = form == "\"pointers\"";
+        l.pointer = form == "\"pointer\"" || l.count_pointer;
         good = good && (l.load || l.pointer || form == "\"address\"") && number(a[3], l.nth);
         if (macro == "AT_CODE_COUNTED")
           good = good && number(a[4], l.count_nth) && l.count_nth != 0 && l.count_nth <= kMaxFunctionCalls &&
                  owner->disc_record != 0 && owner->count_address == 0;
+        else
+          good = good && !l.count_pointer;  // "pointers" names the word of a count
       }
       if (!good) {
         bad("malformed");

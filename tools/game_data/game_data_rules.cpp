@@ -259,6 +259,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::map<std::pair<std::string, uint32_t>, std::string> bound;  // (object, disc offset)
   std::map<uint32_t, std::string> named;                          // console value
   std::set<std::string> located_names;
+  // Rows a binding names that a counted table does not hold on this disc: nothing to bind.
+  std::string absent_rows;
   for (const Object& o : decl.objects)
     if (o.located) located_names.insert(o.name);
   // The rows of the objects at console addresses first: their handlers' addresses may be
@@ -277,6 +279,14 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const uint64_t off = uint64_t(b.row) * b.stride + b.offset;
     if (slot == nullptr || slot_stride(o) != b.stride) {
       unplaced.push_back(row + ": binds " + b.function + " where the object has no function slot");
+      return;
+    }
+    // A counted table holds the rows its count word gives; a handler bound past them has no
+    // slot on this disc, and the game's reads stop at the count.
+    if (off + 4 > extent[o.name] && rows_of.count(o.name) != 0 && b.row >= rows_of[o.name] &&
+        (o.count_address != 0 || located_names.count(o.name) != 0)) {
+      absent_rows += "  " + row + ": " + b.function + ", past the " + std::to_string(rows_of[o.name]) +
+                     " records the disc holds\n";
       return;
     }
     if (off + 4 > extent[o.name]) {
@@ -329,7 +339,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const auto& [name, v] : learned) owner_of.emplace(v, name);
   std::string learned_lines;
   std::map<std::string, std::string> how_learned;
-  auto learn = [&](const Called& c, uint32_t from) {
+  auto learn = [&](const Called& c, uint32_t from, uint32_t anchor) {
     const std::string line = c.function + " (" + c.where + ")";
     uint32_t target = 0;
     std::string why;
@@ -344,16 +354,27 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (!found)
           refuse(line + ": not learned from the function addresses " + c.known + " at " + hex(from) + " forms: " + why);
         break;
+      case Called::How::After:
+        found = call_after(*code, from, anchor, c.nth, target, why);
+        if (!found)
+          refuse(line + ": not learned from the calls of " + c.known + " at " + hex(from) + " after its call of " +
+                 c.anchor + ": " + why);
+        break;
       case Called::How::Caller:
         found = caller_of(*code, from, target, why);
         if (!found) refuse(line + ": not learned as the caller of " + c.known + " at " + hex(from) + ": " + why);
         break;
     }
     if (!found) return;
+    if (c.how == Called::How::After) {  // the anchor by its name
+      const std::string at = "after its call of " + hex(anchor);
+      const size_t p = why.find(at);
+      if (p != std::string::npos) why.replace(p, at.size(), "after its call of " + c.anchor + " (" + hex(anchor) + ")");
+    }
     // What the code says, for the report and the refusals: "fn_X's call 2 at ...".
     const std::string said = c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")"
                                                           : c.known + "'s " + why;
-    const char* verb = c.how == Called::How::Call ? " goes to " : c.how == Called::How::Formed ? " is " : " starts at ";
+    const char* verb = c.how == Called::How::Call || c.how == Called::How::After ? " goes to " : c.how == Called::How::Formed ? " is " : " starts at ";
     const uint32_t named_at = function_address(c.function);
     if (named_at != 0 && named_at != target) {
       refuse(line + ": " + said + verb + hex(target) + ", but " + c.function + " is at " + hex(named_at));
@@ -402,7 +423,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       refuse(o.name + ": its count word at " + hex(found.count_address) + " lies in no data section" + reader);
       return;
     }
+    // A word that points to a count is read as a pointer, as the count object's own is.
     for (const auto& [word, kind] : {std::pair<uint32_t, const char*>{found.pointer_address, "pointer"},
+                                     std::pair<uint32_t, const char*>{found.count_pointer_address, "pointer"},
                                      std::pair<uint32_t, const char*>{found.count_address, "count"}}) {
       const auto claim = read_words.find(word);
       if (word == 0 || claim == read_words.end() || std::string(claim->second.first) == kind) continue;
@@ -416,6 +439,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (!code->in_data(copy.address, std::max<uint32_t>(extent[copy.name], 1))) {
       refuse(o.name + ": the code's " + hex(copy.address) + " (+" + std::to_string(extent[copy.name]) +
              " bytes) lies in no data section" + reader);
+      return;
+    }
+    if (found.count_address != 0 && found.count_address + 4 > copy.address &&
+        found.count_address < uint64_t(copy.address) + extent[copy.name]) {
+      refuse(o.name + ": its count word at " + hex(found.count_address) + " lies inside it (" + hex(copy.address) +
+             ", " + std::to_string(extent[copy.name]) + " bytes)" + reader);
       return;
     }
     // The word that points to the table is read as an address: the table's own bytes
@@ -443,6 +472,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     else if (learned.count(l.function) != 0)
       found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
     if (found.pointer_address != 0) read_words.emplace(found.pointer_address, std::make_pair("pointer", o.name));
+    if (found.count_pointer_address != 0)
+      read_words.emplace(found.count_pointer_address, std::make_pair("pointer", o.name));
     if (found.count_address != 0) read_words.emplace(found.count_address, std::make_pair("count", o.name));
     located_store.push_back(std::move(copy));
     placed.insert(next, &located_store.back());
@@ -466,9 +497,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     progress = false;
     for (size_t k = 0; k < decl.calls.size(); ++k) {
       const uint32_t from = function_address(decl.calls[k].known);
-      if (call_done[k] || from == 0) continue;
+      const uint32_t anchor = decl.calls[k].anchor.empty() ? 1 : function_address(decl.calls[k].anchor);
+      if (call_done[k] || from == 0 || anchor == 0) continue;
       call_done[k] = progress = true;
-      learn(decl.calls[k], from);
+      learn(decl.calls[k], from, anchor);
     }
     for (size_t k = 0; k < decl.objects.size(); ++k) {
       const Object& o = decl.objects[k];
@@ -482,7 +514,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (size_t k = 0; k < decl.calls.size(); ++k)
     if (!call_done[k])
       refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
-             decl.calls[k].known + " is not known");
+             (function_address(decl.calls[k].known) == 0 ? decl.calls[k].known : decl.calls[k].anchor) +
+             " is not known");
   for (size_t k = 0; k < decl.objects.size(); ++k) {
     const Object& o = decl.objects[k];
     if (!object_done[k] && o.located && (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records))
@@ -759,6 +792,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   if (!built.empty()) p += "built at run time:" + built + "\n";
   if (!learned_lines.empty()) p += "functions learned from the disc's code:\n" + learned_lines;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
+  if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";
   } else {

@@ -83,11 +83,12 @@ struct Naming {
 // (`known`) is known: what the generator learns transitively from the code. Call: the
 // target of the nth call `known` makes (VASK_DATA_CALLED); Formed: the nth function
 // address `known` forms, a task or callback it hands on (VASK_DATA_FORMED); Caller: the
-// function that makes the one call of `known` (VASK_DATA_CALLER).
+// function that makes the one call of `known` (VASK_DATA_CALLER); After: the target of
+// the nth call `known` makes after its one call of `anchor` (VASK_DATA_CALLED_AFTER).
 struct Called {
-  enum class How { Call, Formed, Caller };
+  enum class How { Call, Formed, Caller, After };
   How how = How::Call;
-  std::string function, known;
+  std::string function, known, anchor;
   uint32_t nth = 0;
   std::string where;
 };

@@ -55,7 +55,14 @@ void gradient(float t, float out[3]) {
   for (int c = 0; c < 3; ++c) out[c] = channel(a.colour, c) + (channel(b.colour, c) - channel(a.colour, c)) * k;
 }
 
-uint8_t byte_of(float v) { return uint8_t(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); }
+// Rounds half away from zero, as std::lround, without its library call (a tenth of the
+// smear's time): below 2^23 a float's fraction subtracts exactly.
+uint8_t byte_of(float v) {
+  const float x = std::min(v, 1.0f) * 255.0f;
+  if (!(x > 0.0f)) return 0;
+  const int whole = int(x);
+  return uint8_t(whole + (x - float(whole) >= 0.5f ? 1 : 0));
+}
 
 void smear_rows(int size, int y0, int y1, int step, Picture& out) {
   const float unit = kDiscUnits / float(size);

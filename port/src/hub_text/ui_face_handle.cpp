@@ -71,9 +71,15 @@ const Glyph* FaceHandle::get_or_append_glyph(uint32_t index, char32_t& character
 
 std::vector<LineGlyph> FaceHandle::shape(std::string_view text, const ShapingContext& ctx) {
   Faces faces = chain();
-  ShapeCaches local;
-  ShapeCaches& caches = m_provider != nullptr ? m_provider->shape_caches() : local;
-  return shape_line(text, faces, size(), ctx, caches);
+  if (m_provider == nullptr) {
+    ShapeCaches local;
+    return shape_line(text, faces, size(), ctx, local);
+  }
+  ShapeCaches& caches = m_provider->shape_caches();
+  if (const std::vector<LineGlyph>* kept = caches.kept_line(m_face, size(), ctx, text)) return *kept;
+  std::vector<LineGlyph> line = shape_line(text, faces, size(), ctx, caches);
+  caches.keep_line(m_face, size(), ctx, text, line);
+  return line;
 }
 
 int FaceHandle::string_width(std::string_view text, const ShapingContext& ctx) {

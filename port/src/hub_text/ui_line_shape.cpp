@@ -31,6 +31,41 @@ void ShapeCaches::clear() {
   for (auto& [key, font] : m_fonts) hb_font_destroy(font);
   m_fonts.clear();
   m_fallback.clear();
+  m_lines.clear();
+}
+
+namespace {
+
+// Everything a line's shaping depends on besides the chain: the face, the size, the
+// context's fields and the text, as bytes.
+void line_key(std::string& key, FT_Face face, int size, const ShapingContext& ctx, std::string_view text) {
+  key.clear();
+  const auto put = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  put(face);
+  put(size);
+  put(ctx.text_direction);
+  put(ctx.font_kerning);
+  put(ctx.letter_spacing);
+  put(ctx.language.size());
+  key += ctx.language;
+  key.append(text.data(), text.size());
+}
+
+}  // namespace
+
+const std::vector<LineGlyph>* ShapeCaches::kept_line(FT_Face face, int size, const ShapingContext& ctx,
+                                                     std::string_view text) {
+  if (m_lines.empty()) return nullptr;
+  line_key(m_key, face, size, ctx, text);
+  const auto it = m_lines.find(m_key);
+  return it != m_lines.end() ? &it->second : nullptr;
+}
+
+void ShapeCaches::keep_line(FT_Face face, int size, const ShapingContext& ctx, std::string_view text,
+                            const std::vector<LineGlyph>& line) {
+  if (m_lines.size() >= kKeptLines) m_lines.clear();
+  line_key(m_key, face, size, ctx, text);
+  m_lines.emplace(m_key, line);
 }
 
 hb_font_t* ShapeCaches::font(FT_Face face, int size) {

@@ -65,7 +65,8 @@ struct LineGlyph {
 };
 
 // What shaping keeps between lines: the chain index of each code point that starts a
-// cluster (-1: no face has it) and a HarfBuzz font per FreeType face and size. The font
+// cluster (-1: no face has it), a HarfBuzz font per FreeType face and size, and the lines
+// shaped lately (a screen draws and measures the same labels every frame). The font
 // provider owns them and clears them when it shuts down and whenever a fallback face is
 // added, so that neither a dead face's font nor an answer about an older chain is used.
 class ShapeCaches {
@@ -81,9 +82,19 @@ class ShapeCaches {
   hb_font_t* font(FT_Face face, int size);
   std::unordered_map<char32_t, int>& fallback() { return m_fallback; }
   size_t font_count() const { return m_fonts.size(); }
+  // The line shaped on `face` (the chain's drawing face) at `size` in `ctx`, kept from an
+  // earlier call over the same chain; null when none is kept.
+  const std::vector<LineGlyph>* kept_line(FT_Face face, int size, const ShapingContext& ctx, std::string_view text);
+  // Keeps a line for kept_line; the lines kept are bounded, the oldest set dropped whole.
+  void keep_line(FT_Face face, int size, const ShapingContext& ctx, std::string_view text,
+                 const std::vector<LineGlyph>& line);
+  size_t kept_line_count() const { return m_lines.size(); }
+  static constexpr size_t kKeptLines = 4096;
 
  private:
   std::unordered_map<char32_t, int> m_fallback;
+  std::unordered_map<std::string, std::vector<LineGlyph>> m_lines;
+  std::string m_key;  // the key being looked up, its storage reused
   std::map<std::pair<FT_Face, int>, hb_font_t*> m_fonts;
 };
 

@@ -1,6 +1,8 @@
 // The icon files' pictures as SDL surfaces, and the jobs that draw their sizes together.
 #include "pc_icon_draw.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -37,14 +39,18 @@ SDL_Surface* draw(const std::vector<doredo::svg::Layer>& layers, int size) {
 
 void pc_run_together(const std::vector<std::function<void()>>& jobs) {
   if (jobs.empty()) return;
-  if (jobs.size() == 1) {
-    jobs[0]();
-    return;
-  }
+  // More threads than processors only adds their starts and switches: the workers take the
+  // next job not yet taken until none is left, so a worker that is held up does fewer.
+  const size_t workers = std::min(jobs.size(), size_t(std::max(pc_usable_processors(), 1)));
+  std::atomic<size_t> next{1};
+  const auto work = [&jobs, &next] {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) jobs[i]();
+  };
   std::vector<std::thread> threads;
-  threads.reserve(jobs.size() - 1);
-  for (size_t i = 1; i < jobs.size(); ++i) threads.emplace_back(jobs[i]);
+  threads.reserve(workers - 1);
+  for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
   jobs[0]();
+  work();
   for (std::thread& t : threads) t.join();
 }
 

@@ -30,6 +30,10 @@ SDL_Surface* draw(const std::vector<doredo::svg::Layer>& layers, int size);
 bool pc_svg_render(const std::string& svg, int width, int& height, std::vector<uint8_t>& rgba,
                    const std::vector<std::string>& skip_fills = {});
 
-// Runs the jobs at once, the first on the calling thread and each other on a thread of its
-// own, and returns when all have ended. Jobs may run pc_run_together themselves.
+// Runs the jobs at once on as many threads as there are jobs, up to the processors the
+// process may use: the first job on the calling thread, the others taken in order by
+// whichever thread is free. Returns when all have ended. Jobs may run pc_run_together
+// themselves; a job must not wait for another job of the same call.
 void pc_run_together(const std::vector<std::function<void()>>& jobs);
+// The processors the process may run on (its affinity), at least 1.
+int pc_usable_processors();

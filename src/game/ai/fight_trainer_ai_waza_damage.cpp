@@ -324,3 +324,5 @@ VASK_DATA_FORMED(_fightTrainerAiWazaDamage099SubPre, fightTrainerAiWazaDamage099
 VASK_DATA_CALLED(fightSeqGetJitabataIryoku, _fightTrainerAiWazaDamage099SubPre, 3);
 VASK_DATA_FORMED(_fightTrainerAiWazaDamage196SubPre, fightTrainerAiWazaDamage196, 1);
 VASK_DATA_CALLED(fightSeqGetKetaguriIryoku, _fightTrainerAiWazaDamage196SubPre, 3);
+// The terrain's move, after the floor's terrain is read.
+VASK_DATA_CALLED(tikeiDataBiosGetWazaId, fightTrainerAiWazaDamage173, 2);

@@ -55,6 +55,12 @@ FightActionKindData fight_action_kind_data[20] = {
 };
 u32 fight_action_kind_data_number;
 u32 lbl_80375CC8, lbl_80375D30, lbl_80375D80;
+// The phase lists as the disc holds them, swapped to host order. The end list fills its
+// ten rows to the next table on the disc with no ending entry, so each list keeps a
+// zeroed row of its own past the disc's rows: the scans over them stop there.
+FightActionData kx_gamedata_phases_start[9 + 1];
+FightActionData kx_gamedata_phases_turn[8 + 1];
+FightActionData kx_gamedata_phases_end[10 + 1];
 FightActionData lbl_80375CA8[2] = {{19, {}, 0}, {0, {}, 0}};
 FightActionData lbl_80375D70[2] = {{18, {}, 0}, {0, {}, 0}};
 FightAction lbl_8046D790[32];
@@ -211,3 +217,22 @@ VASK_DATA_ZERO(lbl_8046D760, 0x8046D760);
 VASK_DATA_ZERO(lbl_8046D790, 0x8046D790);
 VASK_DATA_ZERO(lbl_8047B5E8, 0x8047B5E8);
 VASK_DATA_ZERO(lbl_8047B5EC, 0x8047B5EC);
+
+// The battle's phase lists: (kind, buffer) rows from the disc, each published as the
+// address of its host-order copy.
+VASK_DATA_RECORDS(kx_gamedata_phases_start, 0x80375CC8, 8, 8, 9, "0:2 4:4");
+VASK_DATA_HOLDER(lbl_80375CC8, kx_gamedata_phases_start);
+VASK_DATA_RECORDS(kx_gamedata_phases_turn, 0x80375D30, 8, 8, 8, "0:2 4:4");
+VASK_DATA_HOLDER(lbl_80375D30, kx_gamedata_phases_turn);
+VASK_DATA_RECORDS(kx_gamedata_phases_end, 0x80375D80, 8, 8, 10, "0:2 4:4");
+VASK_DATA_HOLDER(lbl_80375D80, kx_gamedata_phases_end);
+
+// The action kinds' row count: the one word their row reader loads. The reader is the
+// first call of the ring's flow, the second call of the create-and-flow, which the
+// battle's set-up calls tenth (its log line is the port's); the set-up is the fifth
+// function the room's entry forms (after the map models' callback and the field's three),
+// and the entry the room system's start forms first.
+VASK_DATA_SWAPPED(fight_action_kind_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(fight_action_kind_data_number, fightActionKindDataBiosGetPtr, "load", 0);
+VASK_DATA_CALLED(fightActionKindDataBiosGetPtr, fightActionFlowFifo, 1);
+VASK_DATA_CALLED(fightActionFlowFifo, fightActionCreateAndFlowFifo, 2);

@@ -19,6 +19,22 @@ u32 fight_floor_data, fight_floor_data_number;
 u32 fight_side_data, fight_side_data_number;
 u32 fight_target_data, fight_target_data_number;
 u32 fight_kouka_data, fight_kouka_data_number;
+u8 kx_gamedata_fight_target[FIGHT_TARGET_DATA_ROOM * 8];
+u32 kx_gamedata_fight_target_count;
+u8 kx_gamedata_fight_kouka[FIGHT_KOUKA_DATA_ROOM * 6];
+u32 kx_gamedata_fight_kouka_count;
+u8 kx_gamedata_fight_encount[FIGHT_ENCOUNT_DATA_ROOM * 56];
+u32 kx_gamedata_fight_encount_count;
+u8 kx_gamedata_fight_kind[FIGHT_KIND_DATA_ROOM * 32];
+u32 kx_gamedata_fight_kind_count;
+u8 kx_gamedata_fight_floor[FIGHT_FLOOR_DATA_ROOM * 24];
+u32 kx_gamedata_fight_floor_count;
+u8 kx_gamedata_fight_trainer_kind[FIGHT_TRAINER_KIND_DATA_ROOM * 12];
+u32 kx_gamedata_fight_trainer_kind_count;
+u8 kx_gamedata_fight_type[FIGHT_TYPE_DATA_ROOM * 8];
+u32 kx_gamedata_fight_type_count;
+u8 kx_gamedata_fight_side[FIGHT_SIDE_DATA_ROOM * 20];
+u32 kx_gamedata_fight_side_count;
 u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
 u32 lbl_80478F24, lbl_80478F20;
 u32 lbl_80478F14, lbl_80478F10;
@@ -236,3 +252,70 @@ VASK_DATA_ZERO(lbl_80478F20, 0x80478F20);
 VASK_DATA_ZERO(lbl_80478F24, 0x80478F24);
 VASK_DATA_ZERO(lbl_80478F30, 0x80478F30);
 VASK_DATA_ZERO(lbl_80478F34, 0x80478F34);
+
+// The target rows and the effect links lie where the first word their readers load
+// points, and each count where the second points (the console keeps the address of a
+// table's count): the count filled into a word of the program's, whose address the count
+// holder gets. The effect links' reader is the effect step's first call; the target rows'
+// the third call of the creature's status window lookup, the first call of a bound
+// drawing step.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_target, 0, 8, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_target, fightTargetDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_target_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_target_count, fightTargetDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_target_data, kx_gamedata_fight_target);
+VASK_DATA_HOLDER(fight_target_data_number, kx_gamedata_fight_target_count);
+VASK_DATA_RECORDS_COUNTED(kx_gamedata_fight_kouka, 0, 6, 6, 0, 1024, "0:2 2:2 4:2");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_kouka, fightKoukaDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_kouka_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_kouka_count, fightKoukaDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_kouka_data, kx_gamedata_fight_kouka);
+VASK_DATA_HOLDER(fight_kouka_data_number, kx_gamedata_fight_kouka_count);
+// The start wipes' row count: the one word their row reader loads.
+VASK_DATA_SWAPPED(fight_encount_wipe_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(fight_encount_wipe_data_number, fightEncountWipeDataBiosGetPtr, "load", 0);
+
+// The encounters, the battle kinds and the floors lie where the first word each reader
+// loads points, their counts where the second points. The encounter's start asks first
+// for its encounter, then (after setting up the floor and stopping the mail) for the
+// floor's status and the battle kind; the floor's status asks for its row first.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_encount, 0, 56, 0, 1024);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_encount, fightEncountDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_encount_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_encount_count, fightEncountDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_encount_data, kx_gamedata_fight_encount);
+VASK_DATA_HOLDER(fight_encount_data_number, kx_gamedata_fight_encount_count);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_kind, 0, 32, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_kind, fightKindDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_kind_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_kind_count, fightKindDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_kind_data, kx_gamedata_fight_kind);
+VASK_DATA_HOLDER(fight_kind_data_number, kx_gamedata_fight_kind_count);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_floor, 0, 24, 0, 512);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_floor, fightFloorDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_floor_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_floor_count, fightFloorDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_floor_data, kx_gamedata_fight_floor);
+VASK_DATA_HOLDER(fight_floor_data_number, kx_gamedata_fight_floor_count);
+// The trainer kinds' reader: the battle music's lookup (the battle music native's first
+// call) asks for a trainer's kind four calls after its one call of the floor's status.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_trainer_kind, 0, 12, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_trainer_kind, fightTrainerKindDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_trainer_kind_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_trainer_kind_count, fightTrainerKindDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_trainer_kind_data, kx_gamedata_fight_trainer_kind);
+VASK_DATA_HOLDER(fight_trainer_kind_data_number, kx_gamedata_fight_trainer_kind_count);
+VASK_DATA_CALLED_AFTER(fightTrainerKindDataBiosGetPtr, fightEncountGetBgmSndDataId, fightFloorGetStatus, 4);
+// The fight types and the sides: their readers are learned in battle/fight_menu.cpp.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_type, 0, 8, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_type, fightTypeDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_type_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_type_count, fightTypeDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_type_data, kx_gamedata_fight_type);
+VASK_DATA_HOLDER(fight_type_data_number, kx_gamedata_fight_type_count);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_side, 0, 20, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_side, fightSideDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_side_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_side_count, fightSideDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_side_data, kx_gamedata_fight_side);
+VASK_DATA_HOLDER(fight_side_data_number, kx_gamedata_fight_side_count);

@@ -55,6 +55,16 @@ VASK_DATA_ADDRESS(lbl_80378AA0, 0x80378AA0);
 VASK_DATA_ADDRESS(lbl_80378801, 0x80378801);
 VASK_DATA_ADDRESS(lbl_8037880F, 0x8037880F);
 
+// The effect step is the one caller of the condition check, and the weather's start the
+// one caller of the effect step: the effect links' reader is the step's first call, the
+// effect run its second call after the check, the weather's start message the fourth call
+// of the weather's start.
+VASK_DATA_CALLER(fightKoukaDoFightKoukaJoukenAndKouka, fn_8020A8E0);
+VASK_DATA_CALLED(fightKoukaDataBiosGetPtr, fightKoukaDoFightKoukaJoukenAndKouka, 1);
+VASK_DATA_CALLED_AFTER(koukaExec, fightKoukaDoFightKoukaJoukenAndKouka, fn_8020A8E0, 2);
+VASK_DATA_CALLER(fightActionFlowTenkouInit, fightKoukaDoFightKoukaJoukenAndKouka);
+VASK_DATA_CALLED(tenkouDataBiosGetFightInitMsgId, fightActionFlowTenkouInit, 4);
+
 namespace {
 
 u32 sel(u16 selector, u32 arg = 0) { return fightFloorGetStatus(nullptr, 0, selector, arg); }

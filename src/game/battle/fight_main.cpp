@@ -16,6 +16,7 @@
 #include "battle/fight_vexlorn.h"
 #include "battle_internal.h"
 #include "field/field.h"
+#include "field/floor.h"
 #include "fsys/fsys_slot.h"
 #include "msg/kx_msg_engine.h"
 #include "game/debug_tools.h"
@@ -54,6 +55,21 @@ u16 lbl_80478D10;
 // The menus and windows a battle may open; the room-state words are set by the code.
 VASK_DATA_SWAPPED(lbl_80279B84, 0x80279B84, 84, 4);
 VASK_DATA_BUILT(lbl_80279B78);
+// The start wipe's row reader: the encounter's start asks it for its wipe just after it
+// stops the script's sound.
+VASK_DATA_CALLED_AFTER(fightEncountWipeDataBiosGetPtr, fightStartEncount, scriptSoundStop, 2);
+// Its encounter's reader is its first call; the floor's status is the seventh call after
+// that one, the battle kind's reader the tenth (after the kind byte's getter).
+VASK_DATA_CALLED(fightEncountDataBiosGetPtr, fightStartEncount, 1);
+VASK_DATA_CALLED_AFTER(fightFloorGetStatus, fightStartEncount, fightEncountDataBiosGetPtr, 7);
+VASK_DATA_CALLED_AFTER(fightKindDataBiosGetPtr, fightStartEncount, fightEncountDataBiosGetPtr, 10);
+VASK_DATA_CALLED(fightFloorDataBiosGetPtr, fightFloorGetStatus, 1);
+// The battle music native looks its music up first.
+VASK_DATA_CALLED(fightEncountGetBgmSndDataId, fightStartBgm, 1);
+// The battle's set-up: formed by the room's entry, itself formed by the room system's start.
+VASK_DATA_FORMED(floorResolveEntryPosition, fn_801128A0, 1);
+VASK_DATA_FORMED(_fightInitialize, floorResolveEntryPosition, 5);
+VASK_DATA_CALLED(fightActionCreateAndFlowFifo, _fightInitialize, 10);
 
 namespace {
 
@@ -397,3 +413,7 @@ VASK_DATA_ZERO(lbl_8047B5D8, 0x8047B5D8);
 VASK_DATA_ZERO(lbl_8047B5DA, 0x8047B5DA);
 VASK_DATA_ZERO(lbl_8047B5E0, 0x8047B5E0);
 VASK_DATA_ZERO(lbl_8047B5E1, 0x8047B5E1);
+
+// The battle's preload list and its length in words.
+VASK_DATA_SWAPPED(lbl_803752A0, 0x803752A0, 256, 2);
+VASK_DATA_SWAPPED(lbl_80478D10, 0x80478D10, 2, 2);

@@ -27,6 +27,7 @@
 #include "kx/kx_gfx.h"
 #include "records/flags.h"
 #include "records/waza_data.h"
+#include "kx/data_decl.h"
 
 using namespace battle;
 
@@ -680,3 +681,15 @@ s32 fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* t, u32 fi
 }
 
 }  // extern "C"
+
+// The creature's status window lookup is the first call of the window's activation step;
+// in it the target rows' reader is the third call, after the side and the relative id.
+VASK_DATA_CALLED(fightMenuGetFightOutVexlornPtrToStatusMenuId, fn_80265598, 1);
+VASK_DATA_CALLED(fightTargetDataBiosGetPtr, fightMenuGetFightOutVexlornPtrToStatusMenuId, 3);
+// The status window's lookup (its window helper inlined) asks first for the side's
+// target, which reads the floor's role before the fight type's row, and fifth for the
+// side's status, whose first call reads the side's row.
+VASK_DATA_CALLED(fightTargetGetPtr, fightMenuGetFightOutVexlornPtrToStatusMenuId, 1);
+VASK_DATA_CALLED(fightTypeDataBiosGetPtr, fightTargetGetPtr, 2);
+VASK_DATA_CALLED(fightSideGetStatus, fightMenuGetFightOutVexlornPtrToStatusMenuId, 5);
+VASK_DATA_CALLED(fightSideDataBiosGetPtr, fightSideGetStatus, 1);

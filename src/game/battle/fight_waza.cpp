@@ -37,6 +37,11 @@ VASK_DATA_COUNT(lbl_80478D28, lbl_80375A08);
 VASK_DATA_RECORDS(lbl_80478D30, 0x80478D30, 6, 6, 1, "0:1 1:1 2:2 4:2");
 VASK_DATA_COUNT(lbl_80478D38, lbl_80478D30);
 
+// The status writer is the one caller of the entry's id setter; the roll of a count
+// record's turns is its second call after it sets the user.
+VASK_DATA_CALLER(joutaiWriteJoutaiDataId, fn_80119FF0);
+VASK_DATA_CALLED_AFTER(kaisuuGetKaisuu, joutaiWriteJoutaiDataId, fn_80119FE0, 2);
+
 namespace {
 
 const u8* condition_row(u16 id) {

@@ -8,6 +8,7 @@
 #include "effect/kx_effect.h"
 #include "effect/tracefx.h"
 #include "effect_support.h"
+#include "kx/data_decl.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
@@ -61,6 +62,11 @@ bool target_of(void* model, s32 joint, f32 out[3]) {
 }  // namespace
 
 extern "C" {
+
+// Where a billboard stands, and its size, without a camera to face: two vectors of the
+// game data (native floats).
+f32 billboardDefaultPosition[3];
+f32 billboardDefaultScale[3];
 
 // ---- Aura
 
@@ -384,3 +390,12 @@ void _billboardDestroy(void* data) {
 }
 
 }  // extern "C"
+
+// The billboard's update forms the position's address, then the size's; the update is the
+// fifth function its creator hands the effect pool (after the set-up, destroy, trigger and
+// stop).
+VASK_DATA_SWAPPED(billboardDefaultPosition, 0, 12, 4);
+VASK_DATA_AT_CODE(billboardDefaultPosition, _billboardUpdate, "address", 1);
+VASK_DATA_SWAPPED(billboardDefaultScale, 0, 12, 4);
+VASK_DATA_AT_CODE(billboardDefaultScale, _billboardUpdate, "address", 2);
+VASK_DATA_FORMED(_billboardUpdate, billboardEffectCreate, 5);

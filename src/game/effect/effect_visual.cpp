@@ -7,6 +7,7 @@
 #include "effect/kx_effect.h"
 #include "effect/tracefx.h"
 #include "effect_support.h"
+#include "kx/data_decl.h"
 #include "kx/kx_log.h"
 #include "kx/kx_material.h"
 #include "kx/kx_model.h"
@@ -113,6 +114,9 @@ u16 read16(const u16* image, u32 i) { return image[i]; }
 }  // namespace
 
 extern "C" {
+
+// The four spot anchors of the mottled pattern, pairs of bytes of the game data.
+u8 mottlynSpotAnchors[8];
 
 // ---- Falling leaves
 
@@ -290,3 +294,9 @@ void mottlynEffectRelease(MottlynSpots* record) {
 }
 
 }  // extern "C"
+
+// The pattern's maker forms the anchors' address; it makes the code's only calls of the
+// tile-layout conversion, which give its address.
+VASK_DATA_PLAIN(mottlynSpotAnchors, 0, 8);
+VASK_DATA_AT_CODE(mottlynSpotAnchors, _mottlynEffectCreateTexture, "address", 0);
+VASK_DATA_CALLER(_mottlynEffectCreateTexture, fn_800EF098);

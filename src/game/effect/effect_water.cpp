@@ -15,6 +15,7 @@
 #include "kpl/mobj.h"
 #include "kpl/types.h"
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 
 namespace {
 
@@ -165,6 +166,10 @@ void start_tex_anim(void* model) {
 }  // namespace
 
 extern "C" {
+
+// The surf's rest normal and normal axis, two vectors of the game data (native floats).
+f32 surfRestNormal[3];
+f32 surfNormalAxis[3];
 
 BOOL effectWaterGridSizePC(u32 rows, u32 columns, u8 normals, u32* displayListSize, u32* total) {
   if (rows < 1 || columns < 2) return FALSE;
@@ -421,3 +426,11 @@ void _seaDestroy(void* data) {
 }
 
 }  // extern "C"
+
+// The surf's update forms the rest normal's address, then the axis's; the update is the
+// fourth function its creator hands the effect pool (after the destroy, trigger and stop).
+VASK_DATA_SWAPPED(surfRestNormal, 0, 12, 4);
+VASK_DATA_AT_CODE(surfRestNormal, _surfUpdate, "address", 1);
+VASK_DATA_SWAPPED(surfNormalAxis, 0, 12, 4);
+VASK_DATA_AT_CODE(surfNormalAxis, _surfUpdate, "address", 2);
+VASK_DATA_FORMED(_surfUpdate, surfEffectCreate, 4);

@@ -6,11 +6,20 @@
 #include "field/field_script.h"
 #include "field/floor.h"
 #include "kx/kx_log.h"
+#include "kx/data_decl.h"
 #include "kx/kx_vm.h"
 
 u8* hero_event_list = nullptr;
 u32 hero_event_list_number = 0;
+u8 kx_gamedata_hero_events[HERO_EVENT_LIST_ROOM * HERO_EVENT_BYTES];
 HeroEventLog hero_event_log;
+
+// The hero-event rows lie where the first word their dispatcher loads points, the next
+// word their count (the dispatcher is learned in field/hero_move.cpp).
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_hero_events, 0, 28, 0, 1024);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_hero_events, heroDispatchEvent, "pointer", 0, 2);
+VASK_DATA_HOLDER(hero_event_list, kx_gamedata_hero_events);
+VASK_DATA_COUNT(hero_event_list_number, kx_gamedata_hero_events);
 
 extern "C" {
 

@@ -865,3 +865,10 @@ void cbTsureFriend(u32) {
 
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_80272A38, 0x80272A38, 32, 4);
+
+// The readers of the character models and the hero events, learned from the calls of
+// known functions: the follower's path check asks for the models second (its member
+// lookup is inlined), the hero's step (a native) dispatches its events at its sixth call,
+// after its checks and the auto event's script.
+VASK_DATA_CALLED(peopleInfoBiosGetPtr, fn_8012B19C, 2);
+VASK_DATA_CALLED(heroDispatchEvent, heroMoveMain, 6);

@@ -11,6 +11,7 @@
 #include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
 #include "vask/bridge/crash.h"
+#include "vask/bridge/startup.h"
 
 using namespace fsys;
 
@@ -95,7 +96,14 @@ void set_filename(FSYSSlot* slot, u32 archive) {
     const u32 rows = fsysToc != nullptr && fsys_toc_check(fsysToc, fsysTocSize, &info) ? info.rows : 0;
     fprintf(stderr, "[fsys] no archive for file handle 0x%08X (%u entries)\n", archive, rows);
     pc_crash_print_stack("[fsys] the caller:");
-    name = "";
+    // The console's disc wrapper stops in its panic here, which never ends the program:
+    // the player is told which archive the disc lacks and the program ends.
+    static char what[160];
+    snprintf(what, sizeof what,
+             "archive 0x%08X (the file a room's or a scene's resources are read from), which the disc's table of "
+             "archives (%u entries) does not name",
+             archive, rows);
+    pc_startup_stop(what);
   }
   snprintf(slot->filename, sizeof slot->filename, "%s.fsys", name);
 }

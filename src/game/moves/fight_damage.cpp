@@ -618,5 +618,9 @@ void wsCmd4A(void) { fightSeqWazaTypeCalc(0, 1, 1, 0); }
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_PLAIN(lbl_80279ED0, 0x80279ED0, 34);
 // The critical stages' denominators at their console address. Their count is the disc's
-// own word, which decides the last stage that crits: no line here places it yet.
+// own word, which decides the last stage that crits: the one word the critical check
+// loads, the first call of its move-script command.
 VASK_DATA_PLAIN(fight_waza_critical_data, 0x80478D58, 8);
+VASK_DATA_SWAPPED(fight_waza_critical_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(fight_waza_critical_data_number, fightSeqCriticalCheck, "load", 0);
+VASK_DATA_CALLED(fightSeqCriticalCheck, WS_CRITICAL_CHECK, 1);

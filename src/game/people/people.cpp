@@ -29,11 +29,19 @@
 extern "C" {
 const u8* peopleInfoData = nullptr;
 u32 peopleInfoData_number = 0;
+u8 kx_gamedata_people_info[PEOPLE_INFO_DATA_ROOM * 44];
 u16 lbl_8047B1FC = 0;
 PeopleEntry* lbl_8047B200 = nullptr;
 s32 lbl_8047B1F8 = 0;
 KXlight* lbl_8047B1F0[2] = {nullptr, nullptr};
 }
+
+// The character-model rows lie where the first word their reader loads points, the next
+// word their count (the reader is learned in field/hero_move.cpp).
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_people_info, 0, 44, 0, 1024);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_people_info, peopleInfoBiosGetPtr, "pointer", 0, 2);
+VASK_DATA_HOLDER(peopleInfoData, kx_gamedata_people_info);
+VASK_DATA_COUNT(peopleInfoData_number, kx_gamedata_people_info);
 
 namespace {
 

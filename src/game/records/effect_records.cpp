@@ -9,6 +9,8 @@
 #include "records/vexlorn.h"
 #include "records_internal.h"
 
+#include "kx/data_decl.h"
+
 extern "C" {
 u32 kaisuu_data;
 u32 kaisuu_data_number;
@@ -16,7 +18,30 @@ u32 kouka_data;
 u32 kouka_data_number;
 u32 kouka_link_data;
 u32 kouka_link_data_number;
+u8 kx_gamedata_kaisuu[KAISUU_DATA_ROOM * KAISUU_DATA_SIZE];
+u8 kx_gamedata_kouka[(KOUKA_DATA_ROOM + 1) * KOUKA_DATA_SIZE];
+u8 kx_gamedata_kouka_link[(KOUKA_LINK_DATA_ROOM + 1) * KOUKA_LINK_DATA_SIZE];
 }
+
+// Each table lies where the word its reader loads first points, the next word it loads
+// its count. The count records are read through the status records' writer, which hands
+// the count id on to the roll just after it sets the user; the effects and their links
+// through the effect run, the second and third calls it makes.
+VASK_DATA_RECORDS_COUNTED(kx_gamedata_kaisuu, 0, 8, 8, 0, 256, "0:4 4:4");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_kaisuu, kaisuuBiosGetMin, "pointer", 0, 2);
+VASK_DATA_HOLDER(kaisuu_data, kx_gamedata_kaisuu);
+VASK_DATA_COUNT(kaisuu_data_number, kx_gamedata_kaisuu);
+VASK_DATA_CALLED(kaisuuBiosGetMin, kaisuuGetKaisuu, 1);
+VASK_DATA_RECORDS_COUNTED(kx_gamedata_kouka, 0, 10, 10, 0, 1024, "0:1 1:1 2:2 4:2 6:2 8:2");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_kouka, koukaDataBiosGetLink, "pointer", 0, 2);
+VASK_DATA_HOLDER(kouka_data, kx_gamedata_kouka);
+VASK_DATA_COUNT(kouka_data_number, kx_gamedata_kouka);
+VASK_DATA_CALLED(koukaDataBiosGetLink, koukaExec, 2);
+VASK_DATA_RECORDS_COUNTED(kx_gamedata_kouka_link, 0, 16, 16, 0, 256, "0:2 2:2 4:2 6:2 8:2 10:2 12:2 14:2");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_kouka_link, koukaLinkDataBiosGetKouka, "pointer", 0, 2);
+VASK_DATA_HOLDER(kouka_link_data, kx_gamedata_kouka_link);
+VASK_DATA_COUNT(kouka_link_data_number, kx_gamedata_kouka_link);
+VASK_DATA_CALLED(koukaLinkDataBiosGetKouka, koukaExec, 3);
 
 namespace {
 

@@ -94,3 +94,14 @@ VASK_DATA_PLAIN(lbl_8039A690, 0x8039A690, 64);
 // The fixed sex ratios lie where their reader forms their address.
 VASK_DATA_PLAIN(sex_data, 0, 24);
 VASK_DATA_AT_CODE(sex_data, sexGetVexlornSexRaitoKotei, "address", 0);
+
+// The weather and terrain rows lie where a reader of each forms their address, in host
+// order; the highest index each accepts is the one word that reader loads.
+VASK_DATA_RECORDS(tenkou_data, 0, 24, 24, 5, "0:1 8:4 12:4 16:4 20:4");
+VASK_DATA_AT_CODE(tenkou_data, tenkouDataBiosGetFightInitMsgId, "address", 0);
+VASK_DATA_SWAPPED(tenkou_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(tenkou_data_number, tenkouDataBiosGetFightInitMsgId, "load", 0);
+VASK_DATA_RECORDS(tikei_data, 0, 12, 12, 9, "0:1 2:2 4:2");
+VASK_DATA_AT_CODE(tikei_data, tikeiDataBiosGetWazaId, "address", 0);
+VASK_DATA_SWAPPED(tikei_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(tikei_data_number, tikeiDataBiosGetWazaId, "load", 0);

@@ -29,6 +29,7 @@ u32 item_waza_machine_no_number;
 u32 item_waza_machine_no;
 ItemParamConvertEntry ItemParamConvertTable[32];
 u8 kx_gamedata_taste[TASTE_DATA_ROOM * TASTE_DATA_SIZE];
+u8 kx_gamedata_item_soubi[ITEM_SOUBI_DATA_ROOM * ITEM_SOUBI_DATA_SIZE];
 
 }  // extern "C"
 
@@ -55,6 +56,16 @@ VASK_DATA_RECORDS_COUNTED(kx_gamedata_taste, 0, 32, 32, 0, 8,
 VASK_DATA_AT_CODE_COUNTED(kx_gamedata_taste, tasteDataGetPtr, "pointer", 0, 2);
 VASK_DATA_HOLDER(taste_data, kx_gamedata_taste);
 VASK_DATA_COUNT(taste_data_number, kx_gamedata_taste);
+
+// The held-item rows lie where the word their reader loads points, the next word their
+// count. The item status reader is the one caller of the items' second flag reader; its
+// cases call on in order, the held-item rows' reader eight calls after that one.
+VASK_DATA_RECORDS_COUNTED(kx_gamedata_item_soubi, 0, 2, 2, 0, 512, "0:2");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_item_soubi, itemSoubiDataBiosGetPtr, "pointer", 0, 2);
+VASK_DATA_HOLDER(item_soubi_data, kx_gamedata_item_soubi);
+VASK_DATA_COUNT(item_soubi_data_number, kx_gamedata_item_soubi);
+VASK_DATA_CALLER(itemGetStatus, fn_80143FB4);
+VASK_DATA_CALLED_AFTER(itemSoubiDataBiosGetPtr, itemGetStatus, fn_80143FB4, 8);
 
 namespace {
 

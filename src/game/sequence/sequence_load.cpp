@@ -5,9 +5,12 @@
 // and the nodes are linked in the reader's start order.
 #include <vector>
 
+#include "effect/effect_aura.h"
+#include "effect/effect_water.h"
 #include "effect/kx_effect.h"
 #include "effect/tracefx.h"
 #include "field/floor_read.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_model.h"
 #include "kx/kx_particle.h"
@@ -268,3 +271,10 @@ void wazaSequenceEntryLink(WazaSequence* s, WazaSequenceNode* n) {
     n->previous = SEQ_A32(last);
   }
 }
+
+// The effect entry's load is the one caller of the payload reader; after that call it
+// calls the kind's creator, one call for each kind in kind order (the surf is kind 7, the
+// billboard kind 11).
+VASK_DATA_CALLER(_wazaSequenceEffectEntryLoad, fn_801364A8);
+VASK_DATA_CALLED(surfEffectCreate, _wazaSequenceEffectEntryLoad, 9);
+VASK_DATA_CALLED(billboardEffectCreate, _wazaSequenceEffectEntryLoad, 13);

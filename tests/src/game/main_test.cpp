@@ -10,6 +10,7 @@
 
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
+#include "game/kx_gamedata.h"
 #include "kx/kx_game.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_mem.h"
@@ -88,6 +89,39 @@ TEST_F(KxMain, LowMemoryIsClearedOnTheFirstRunAndEvery100thAfter) {
     }
   }
   EXPECT_EQ(cleared, (std::vector<int>{1, 101, 201}));
+}
+
+// The ranges come from the disc: one inside console memory is cleared, one that runs
+// backwards, wraps below it or runs past its end is left alone and the rest still run.
+TEST_F(KxMain, TheClearRangesClearOnlyConsoleMemory) {
+  volatile uint8_t* const vector = reinterpret_cast<volatile uint8_t*>(uintptr_t(0x80000300u));
+  uint32_t saved[32];
+  memcpy(saved, kx_gamedata_clear_ranges, sizeof saved);
+  memset(kx_gamedata_clear_ranges, 0, sizeof kx_gamedata_clear_ranges);
+  const struct {
+    uint32_t start, end;
+  } ranges[] = {
+      {0x300 - 0x15, 0x300 - 0x15 + 3},  // the vector's first word
+      {0x400, 0x3F0},                      // backwards
+      {0x7FFFFFF0, 0x7FFFFFF0 + 0x10},     // wraps to the bottom of the address space
+      {0x017FFFF0 - 0x15, 0x01800010},     // past the end of console memory
+      {0x7FFFFFD0, 0x7FFFFFE0},            // below it
+  };
+  for (size_t i = 0; i < sizeof ranges / sizeof ranges[0]; ++i) {
+    kx_gamedata_clear_ranges[2 * i] = ranges[i].start;
+    kx_gamedata_clear_ranges[2 * i + 1] = ranges[i].end;
+  }
+  // The rest clear the vector's first word again.
+  for (size_t i = sizeof ranges / sizeof ranges[0]; i < 16; ++i) {
+    kx_gamedata_clear_ranges[2 * i] = ranges[0].start;
+    kx_gamedata_clear_ranges[2 * i + 1] = ranges[0].end;
+  }
+  for (int k = 0; k < 8; ++k) vector[k] = 0xA5;
+  mainClearCounter = 0;
+  mainClearExceptionVectors(0, nullptr);
+  EXPECT_EQ(vector[0] | vector[1] | vector[2] | vector[3], 0);
+  EXPECT_EQ(vector[4], 0xA5);
+  memcpy(kx_gamedata_clear_ranges, saved, sizeof saved);
 }
 
 TEST_F(KxMain, PauseAndPlayTimeSwitches) {

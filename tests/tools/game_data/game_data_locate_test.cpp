@@ -5,7 +5,8 @@
 // two candidates, none, an address in a code section, or one that overlaps a placed row;
 // and a function's console address learned from the nth call of a function whose address
 // is known, checked for a call that is not there, one that leaves the code, one name at
-// two addresses and two names at one; and one learned as the one caller of a known one.
+// two addresses and two names at one; one learned as the one caller of a known one; and
+// one learned by counting calls from a caller's one call of a named function.
 #include <string>
 #include <vector>
 
@@ -501,7 +502,7 @@ TEST(GameDataLocate, ACallThatIsNotThereOrNamesTwiceIsRefusedWithItsLine) {
 
 // A reader no call of a known function names, learned as the one caller of a known one:
 // found where that call lies, and refused when the known function has two callers, none,
-// or one whose start no call enters.
+// or one whose start no call enters. (A caller that calls it twice is the one caller.)
 TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
   Chain reader_only;
   reader_only.first_call = Chain::kMiddle;
@@ -524,7 +525,7 @@ TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
   } cases[] = {
       {"two callers", both,
        "reader (chain.cpp:1): not learned as the caller of fn_80003B00 at 0x80003B00: the code calls the function at "
-       "0x80003B00 2 times (at 0x80003A0C and 0x80003D0C), not once"},
+       "0x80003B00 2 times (at 0x80003A0C and 0x80003D0C), from more than one function"},
       {"no caller", nobody, "the code never calls the function at 0x80003B00"},
       {"a caller no call enters", Chain{}, "no function a call enters holds its call at 0x80003A0C"},
   };
@@ -533,6 +534,93 @@ TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
     const gamedata::Result bad = generate_chain(k.chain, "VASK_DATA_CALLER(reader, fn_80003B00);\n");
     EXPECT_FALSE(bad.ok);
     EXPECT_THAT(bad.report, HasSubstr(k.line));
+  }
+}
+
+// A caller at a known address that makes some calls of a helper, then its one call of a
+// named function (the anchor), then calls the reader two calls later: the reader's address
+// is learned by counting from the anchor, whatever the calls before it.
+struct Anchored {
+  static constexpr uint32_t kCaller = 0x80003A00, kHelper = 0x80003B00, kAnchor = 0x80003C00, kOther = 0x80003D00;
+  static constexpr uint32_t kReader = 0x80003E00, kTable = kData + 0x40;
+  int before = 1;        // helper calls before the anchor
+  int anchors = 1;       // calls of the anchor
+  uint32_t second = kReader;  // where the second call after the anchor goes
+
+  std::vector<uint8_t> dol() const {
+    Program p(kCaller);
+    p.code.align_to(kCaller);
+    p.code.prologue();
+    for (int n = 0; n < before; ++n) p.code.bl(kHelper);
+    for (int n = 0; n < anchors; ++n) p.code.bl(kAnchor);
+    p.code.bl(kOther);
+    p.code.bl(second);
+    p.code.epilogue();
+    for (const uint32_t f : {kHelper, kAnchor, kOther}) {
+      p.code.align_to(f);
+      p.code.blr();
+    }
+    p.code.align_to(kReader);
+    p.code.load_address(3, kTable);
+    p.code.blr();
+    return p.dol();
+  }
+};
+
+gamedata::Result generate_anchored(const Anchored& a, const char* line) {
+  return generate_lines(a.dol(),
+                        std::string(line) + "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
+                                            "VASK_DATA_AT_CODE(table, reader, \"address\", 0);\n",
+                        "anchored.cpp", "fn_80003A00\nfn_80003C00\nreader\n");
+}
+
+TEST(GameDataLocate, ACallCountedFromTheOneCallOfANamedFunctionLeadsToItsTable) {
+  constexpr const char* kLine = "VASK_DATA_CALLED_AFTER(reader, fn_80003A00, fn_80003C00, 2);\n";
+  // One call of the helper before the anchor, or three: the same reader.
+  for (const int before : {1, 3}) {
+    SCOPED_TRACE(before);
+    Anchored a;
+    a.before = before;
+    const gamedata::Result r = generate_anchored(a, kLine);
+    EXPECT_TRUE(r.ok) << r.report;
+    EXPECT_EQ(r.learned, 1u);
+    EXPECT_EQ(r.located, 1u);
+    const uint32_t anchor_call = Anchored::kCaller + 12 + 4 * uint32_t(before);
+    char line[200];
+    snprintf(line, sizeof line,
+             "  reader at 0x80003E00: fn_80003A00's call 2 after its call of fn_80003C00 (0x80003C00) at 0x%08X, at "
+             "0x%08X\n",
+             anchor_call, anchor_call + 8);
+    EXPECT_THAT(r.report, HasSubstr(line));
+    EXPECT_THAT(r.source, HasSubstr("vask_data_table, 0x80600040u, 8,"));
+  }
+
+  Anchored twice, never, into_data;
+  twice.anchors = 2;
+  never.anchors = 0;
+  into_data.second = kData + 0x100;
+  struct Case {
+    const char* what;
+    Anchored code;
+    const char* line;
+    const char* refusal;
+  } cases[] = {
+      {"two calls of the anchor", twice, kLine,
+       "reader (anchored.cpp:1): not learned from the calls of fn_80003A00 at 0x80003A00 after its call of "
+       "fn_80003C00: two candidates: the function at 0x80003A00 calls 0x80003C00 at 0x80003A10 and 0x80003A14"},
+      {"no call of the anchor", never, kLine, "the function at 0x80003A00 never calls 0x80003C00 up to 0x80003A"},
+      {"too few calls after it", Anchored{}, "VASK_DATA_CALLED_AFTER(reader, fn_80003A00, fn_80003C00, 3);\n",
+       "the function at 0x80003A00 makes 2 calls after its call of 0x80003C00 at 0x80003A10, not 3"},
+      {"a call into data", into_data, kLine, "its call at 0x80003A18 goes to 0x80600100, which lies in no code section"},
+      {"an anchor nothing places", Anchored{}, "VASK_DATA_CALLED_AFTER(reader, fn_80003A00, nobody, 2);\n",
+       "reader (anchored.cpp:1): not learned: the console address of nobody is not known"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const gamedata::Result bad = generate_anchored(k.code, k.line);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.report, HasSubstr(k.refusal));
+    EXPECT_THAT(bad.report, HasSubstr("table"));  // its table is named unplaced with its reader
   }
 }
 
@@ -584,6 +672,18 @@ gamedata::Result generate_tasks(const Tasks& tasks, const std::string& lines) {
                         "tasks.cpp", "fn_80003E00\nfn_80003B00\nstart_up\ntask_a\ntask_b\nother\n");
 }
 
+// The one function that calls a known function twice is its caller all the same.
+TEST(GameDataLocate, AFunctionThatMakesEveryCallOfAKnownOneIsItsCaller) {
+  Tasks twice;
+  twice.once_calls = 2;
+  const gamedata::Result r = generate_tasks(twice, "VASK_DATA_FORMED(task_b, start_up, 2);\n"
+                                                   "VASK_DATA_CALLER(start_up, fn_80003E00);\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.located, 1u);
+  EXPECT_THAT(r.report,
+              HasSubstr("  start_up at 0x80003A00: the caller of fn_80003E00 (its 2 calls, at 0x80003A0C and 0x80003A3C)\n"));
+}
+
 TEST(GameDataLocate, ATaskAFunctionOfKnownAddressRegistersLeadsToItsTable) {
   const gamedata::Result r = generate_tasks(Tasks{}, "VASK_DATA_FORMED(task_b, start_up, 2);\n"
                                                      "VASK_DATA_FORMED(task_a, start_up, 1);\n"
@@ -601,9 +701,8 @@ TEST(GameDataLocate, ATaskAFunctionOfKnownAddressRegistersLeadsToItsTable) {
 }
 
 TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
-  Tasks into_data, twice;
+  Tasks into_data;
   into_data.second = kData + 0x100;
-  twice.once_calls = 2;
   const std::string caller = "VASK_DATA_CALLER(start_up, fn_80003E00);\n";
   struct Case {
     const char* what;
@@ -624,11 +723,6 @@ TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
                                                                      "VASK_DATA_FORMED(task_a, fn_80003B00, 1);\n",
        "task_a (tasks.cpp:3): not learned from the function addresses fn_80003B00 at 0x80003B00 forms: the function "
        "at 0x80003B00 forms 0 function addresses, not 1"},
-      {"a callee called twice", twice, caller,
-       "start_up (tasks.cpp:1): not learned as the caller of fn_80003E00 at 0x80003E00: the code calls the function at "
-       "0x80003E00 2 times (at 0x80003A0C and 0x80003A3C), not once"},
-      {"a callee called by no function's start", Tasks{}, "VASK_DATA_CALLER(start_up, fn_80003B00);\n",
-       "the code calls the function at 0x80003B00 3 times"},
       {"the caller is another's", Tasks{}, "VASK_DATA_CALLER(task_a, fn_80003E00);\nVASK_DATA_CALLER(other, fn_80003E00);\n",
        "other (tasks.cpp:2): the caller of fn_80003E00 (the one call of it, at 0x80003A0C) starts at 0x80003A00, which "
        "is task_a's"},
@@ -783,6 +877,71 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
       char row[64];
       snprintf(row, sizeof row, "vask_data_tab, 0x%08Xu,", k.address);
       EXPECT_THAT(r.source, HasSubstr(row));
+    }
+  }
+}
+
+// A table whose count the console keeps behind a word too ("pointers"): the table where
+// the first data-pointing word its reader loads points, the count where the second points,
+// which a count object of the program's is filled from; refused when the count is taken
+// from the table's own word, the reader loads too few such words, or the count lies
+// inside the table.
+TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
+  constexpr uint32_t kReader = kText + 0x100;
+  constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC;
+  auto decl = [](const char* count_nth) {
+    return std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                       "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
+                       "VASK_DATA_AT_CODE_COUNTED(tab, fn_80003200, \"pointers\", 1, ") +
+           count_nth + ");\nVASK_DATA_HOLDER(tab_data, tab);\n";
+  };
+  const std::string with_count = decl("2") +
+                                 "VASK_DATA_SWAPPED(tab_count, 0, 4, 4);\n"
+                                 "VASK_DATA_AT_CODE(tab_count, fn_80003200, \"pointer\", 2);\n"
+                                 "VASK_DATA_HOLDER(tab_number, tab_count);\n";
+  struct Case {
+    const char* name;
+    uint32_t count_word;  // where the second word points (0: it holds 3 itself)
+    uint32_t count_at;    // the data offset the count 2 or 3 is written at
+    std::string decl;
+    bool ok;
+    const char* line;
+  } cases[] = {
+      {"the count behind the second word", kData + 0x100, 0x100, with_count, true,
+       "  tab at 0x80600040, 48 bytes, 3 records: the word at 0x80610010 (load -32752(r13) at 0x80003200 in "
+       "fn_80003200) points to it, its count the word at 0x80600100 where the word at 0x80610014 points\n"},
+      {"the count taken from the table's own word", kData + 0x100, 0x100, decl("1"), false,
+       "tab: not found in the disc's code: fn_80003200 reads its count where the word that points to the table "
+       "points, at 0x80610010"},
+      {"a second word that holds the count itself", 0, 0, decl("2"), false,
+       "fn_80003200 loads 1 words that point into a data section, where the declaration takes its count from where "
+       "the 2th points"},
+      {"a count inside the table", kData + 0x48, 0x48, decl("2"), false,
+       "tab: its count word at 0x80600048 lies inside it (0x80600040, 32 bytes)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    small_word(p, kWord, kData + 0x40);
+    small_word(p, kCount, k.count_word != 0 ? k.count_word : 3);
+    if (k.count_at != 0) dol_test::put32(p.data, k.count_at, k.count_at == 0x48 ? 2 : 3);
+    p.code.align_to(kReader);
+    reader(p.code, kWord, kCount);
+    const std::vector<uint8_t> dol = p.dol();
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(k.decl, "t.cpp", d, errors);
+    EXPECT_TRUE(errors.empty());
+    gamedata::parse_functions("fn_80003200\n", d);
+    const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+    EXPECT_EQ(r.ok, k.ok) << r.report;
+    EXPECT_THAT(r.report, HasSubstr(k.line));
+    if (k.ok) {
+      EXPECT_EQ(r.located, 2u);
+      EXPECT_THAT(r.report, HasSubstr("  tab_count at 0x80600100, 4 bytes: the word at 0x80610014"));
+      EXPECT_THAT(r.source, HasSubstr("vask_data_tab, 0x80600040u, 48,"));
+      EXPECT_THAT(r.source, HasSubstr("vask_data_tab_count, 0x80600100u, 4,"));
+      EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_tab_number + 0), (uint64_t)(uintptr_t)(vask_data_tab_count + 0), 0}"));
     }
   }
 }

@@ -23,6 +23,10 @@ extern FightActionKindData fight_action_kind_data[20];
 extern u32 fight_action_kind_data_number;
 // The phase lists (start, turn, end) published by start-up, host order.
 extern u32 lbl_80375CC8, lbl_80375D30, lbl_80375D80;
+// Their rows from the disc, each with a zeroed row past them that ends its scans.
+extern FightActionData kx_gamedata_phases_start[9 + 1];
+extern FightActionData kx_gamedata_phases_turn[8 + 1];
+extern FightActionData kx_gamedata_phases_end[10 + 1];
 // The program's own one-entry lists: a creature's move (19, 0) and an item use (18, 0).
 extern FightActionData lbl_80375CA8[2];
 extern FightActionData lbl_80375D70[2];

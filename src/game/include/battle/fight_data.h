@@ -20,6 +20,31 @@ extern u32 fight_side_data, fight_side_data_number;
 extern u32 fight_target_data, fight_target_data_number;
 extern u32 fight_kouka_data, fight_kouka_data_number;
 extern u32 fight_trainer_kind_data, fight_trainer_kind_data_number;
+// The target rows as stored and the effect links in host order, with their count words
+// (native, host order), as the game data fills them; the holders above give their
+// addresses.
+enum { FIGHT_TARGET_DATA_ROOM = 64, FIGHT_KOUKA_DATA_ROOM = 1024 };
+extern u8 kx_gamedata_fight_target[FIGHT_TARGET_DATA_ROOM * 8];
+extern u32 kx_gamedata_fight_target_count;
+extern u8 kx_gamedata_fight_kouka[FIGHT_KOUKA_DATA_ROOM * 6];
+extern u32 kx_gamedata_fight_kouka_count;
+// The encounters, battle kinds, floors, trainer kinds, fight types and sides as stored, each with its count word (host
+// order) as the game data fills them; the holders above give their addresses.
+enum { FIGHT_ENCOUNT_DATA_ROOM = 1024, FIGHT_KIND_DATA_ROOM = 256, FIGHT_FLOOR_DATA_ROOM = 512 };
+extern u8 kx_gamedata_fight_encount[FIGHT_ENCOUNT_DATA_ROOM * 56];
+extern u32 kx_gamedata_fight_encount_count;
+extern u8 kx_gamedata_fight_kind[FIGHT_KIND_DATA_ROOM * 32];
+extern u32 kx_gamedata_fight_kind_count;
+extern u8 kx_gamedata_fight_floor[FIGHT_FLOOR_DATA_ROOM * 24];
+extern u32 kx_gamedata_fight_floor_count;
+enum { FIGHT_TRAINER_KIND_DATA_ROOM = 256 };
+extern u8 kx_gamedata_fight_trainer_kind[FIGHT_TRAINER_KIND_DATA_ROOM * 12];
+extern u32 kx_gamedata_fight_trainer_kind_count;
+enum { FIGHT_TYPE_DATA_ROOM = 64, FIGHT_SIDE_DATA_ROOM = 256 };
+extern u8 kx_gamedata_fight_type[FIGHT_TYPE_DATA_ROOM * 8];
+extern u32 kx_gamedata_fight_type_count;
+extern u8 kx_gamedata_fight_side[FIGHT_SIDE_DATA_ROOM * 20];
+extern u32 kx_gamedata_fight_side_count;
 extern u32 lbl_80478F24, lbl_80478F20;  // trainers
 extern u32 lbl_80478F14, lbl_80478F10;  // trainer creatures
 extern u32 lbl_80478F34, lbl_80478F30;  // AI data

@@ -90,6 +90,9 @@ void floorEventSetDoorsOnEntry(u32 roomId);
 #define HERO_EVENT_BYTES 28
 extern u8* hero_event_list;
 extern u32 hero_event_list_number;
+// The hero-event rows from the disc, as stored.
+enum { HERO_EVENT_LIST_ROOM = 1024 };
+extern u8 kx_gamedata_hero_events[HERO_EVENT_LIST_ROOM * HERO_EVENT_BYTES];
 // The last ten events, for the room's debug view; `index` is where the next one goes.
 typedef struct HeroEventLogEntry {
   u8 kind;

@@ -86,6 +86,9 @@ typedef struct PeopleEntry {
 // ---- The character-model table of the game data (44-byte big-endian records).
 extern const u8* peopleInfoData;
 extern u32 peopleInfoData_number;
+// The character-model rows from the disc, as stored.
+enum { PEOPLE_INFO_DATA_ROOM = 1024 };
+extern u8 kx_gamedata_people_info[PEOPLE_INFO_DATA_ROOM * 44];
 const u8* peopleInfoBiosGetPtr(u32 objectId);
 const u8* peopleInfoBiosGetPtrFromIndex(u32 index);
 u32 fn_8018F490(const u8* record);

@@ -14,6 +14,20 @@ extern "C" {
 
 // Game data: console addresses of the 8-byte count records and the 10-byte effect
 // records and 16-byte link rows (host order), with their plain counts.
+// The count, effect and link records as the game data fills them, in host order: room
+// for the most records a disc may hold (the effects and links also for the index one past
+// their count, which their readers accept and find empty).
+enum {
+  KAISUU_DATA_SIZE = 8,
+  KAISUU_DATA_ROOM = 256,
+  KOUKA_DATA_SIZE = 10,
+  KOUKA_DATA_ROOM = 1024,
+  KOUKA_LINK_DATA_SIZE = 16,
+  KOUKA_LINK_DATA_ROOM = 256,
+};
+extern u8 kx_gamedata_kaisuu[KAISUU_DATA_ROOM * KAISUU_DATA_SIZE];
+extern u8 kx_gamedata_kouka[(KOUKA_DATA_ROOM + 1) * KOUKA_DATA_SIZE];
+extern u8 kx_gamedata_kouka_link[(KOUKA_LINK_DATA_ROOM + 1) * KOUKA_LINK_DATA_SIZE];
 extern u32 kaisuu_data;
 extern u32 kaisuu_data_number;
 extern u32 kouka_data;

@@ -21,6 +21,8 @@ enum {
   ITEM_DATA_ROOM = 512,
   ITEM_ID_ROOM = 1024,
   TASTE_DATA_ROOM = 8,
+  ITEM_SOUBI_DATA_SIZE = 2,
+  ITEM_SOUBI_DATA_ROOM = 512,
 };
 
 // The item records as the disc holds them, their handler slots bound by record index
@@ -34,6 +36,9 @@ extern u8 lbl_80368018[58 * WAZA_MACHINE_SIZE];
 // The flavour rows (taste_data holds their address): the dislike message word in host
 // order, then a liking byte per nature.
 extern u8 kx_gamedata_taste[TASTE_DATA_ROOM * TASTE_DATA_SIZE];
+// The held-item records (item_soubi_data holds their address): a battle effect id each,
+// in host order.
+extern u8 kx_gamedata_item_soubi[ITEM_SOUBI_DATA_ROOM * ITEM_SOUBI_DATA_SIZE];
 
 // Game data published at start-up: plain counts, and console addresses of the tables.
 extern u32 item_data_id_number;

@@ -28,10 +28,14 @@
 //                           value of a word it loads ("pointer": the word, in the disc's
 //                           data, holds a data address); the nth distinct one in code
 //                           order, or with 0 the only one
-//   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load", nth, count_nth)
+//   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load"|"pointer"|"pointers", nth,
+//                             count_nth)
 //                           as AT_CODE, for a counted table (its count address 0): its
 //                           record count is the word at the count_nth distinct data address
-//                           `function` loads from, in code order
+//                           `function` loads from, in code order; with "pointers" the table
+//                           is where the nth loaded word that holds a data address points
+//                           and the count where the count_nth such word points (the console
+//                           keeps the address of the count)
 //   VASK_DATA_CALLED(function, caller, nth)    `function` lies where the nth call (bl, in
 //                           code order from 1) of `caller` goes, once the console address of
 //                           `caller` is known (from its fn_ name, a bound slot or another
@@ -41,6 +45,10 @@
 //                           address (lis/addi of an address in a code section, in code order
 //                           from 1) that `former` forms: a task or callback it registers
 //                           without calling it
+//   VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)   `function` lies where the nth
+//                           call after `caller`'s one call of `anchor` goes, once both
+//                           addresses are known: a count of calls that helpers before the
+//                           anchor (which a compiler may or may not inline) cannot shift
 //   VASK_DATA_CALLER(function, callee)         `function` is the function that makes the
 //                           one call of `callee` in the code, once `callee`'s address is known
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
@@ -191,6 +199,9 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_FORMED(function, former, nth)                                                   \
   static_assert((nth) > 0, #function ": function addresses count from 1");                         \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(former)) > 0, #function)
+#define VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)                                     \
+  static_assert((nth) > 0, #function ": calls after the anchor count from 1");                      \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
 #define VASK_DATA_CALLER(function, callee) \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)

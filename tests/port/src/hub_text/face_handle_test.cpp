@@ -154,6 +154,44 @@ TEST(FaceHandle, GlyphZeroIsBorrowedByCodePointOrDrawnAsTheReplacement) {
   }
 }
 
+// A screen shapes the same labels every frame: a line shaped again is the one kept, until
+// a fallback face comes, which may draw what the chain lacked.
+TEST(FaceHandle, ALineShapedAgainIsTheKeptOneUntilAFallbackComes) {
+  FH_NEEDS(kFhLatin);
+  FH_NEEDS(kFhEmoji);
+  const std::string text = "ok \xF0\x9F\x98\x80";  // ok 😀
+  const auto width_with = [&](bool emoji, int spacing) {
+    FhProvider fresh;
+    if (emoji) fresh.add_fallback(kFhEmoji);
+    FontFace face(&fresh, fresh.open(kFhLatin), FontStyle::Normal, 400);
+    ShapingContext ctx;
+    ctx.letter_spacing = float(spacing);
+    return face.handle(20, true)->string_width(text, ctx);
+  };
+  FhProvider p;
+  FontFace face(&p, p.open(kFhLatin), FontStyle::Normal, 400);
+  FaceHandle* h = face.handle(20, true);
+  ASSERT_NE(h, nullptr);
+  const int plain = h->string_width(text, ShapingContext{});
+  EXPECT_EQ(p.caches.kept_line_count(), 1u);
+  EXPECT_EQ(h->string_width(text, ShapingContext{}), plain);
+  EXPECT_EQ(p.caches.kept_line_count(), 1u);
+  // Another context is another line.
+  ShapingContext spaced;
+  spaced.letter_spacing = 3;
+  EXPECT_EQ(h->string_width(text, spaced), width_with(false, 3));
+  EXPECT_EQ(p.caches.kept_line_count(), 2u);
+  p.add_fallback(kFhEmoji);
+  EXPECT_EQ(p.caches.kept_line_count(), 0u);
+  const int with_emoji = h->string_width(text, ShapingContext{});
+  EXPECT_EQ(with_emoji, width_with(true, 0));
+  EXPECT_NE(with_emoji, plain);
+  EXPECT_EQ(plain, width_with(false, 0));
+  // The kept lines are bounded.
+  for (size_t i = 0; i <= ShapeCaches::kKeptLines; ++i) h->string_width("n" + std::to_string(i), ShapingContext{});
+  EXPECT_LE(p.caches.kept_line_count(), ShapeCaches::kKeptLines);
+}
+
 TEST(FontFamily, WeightChoiceTable) {
   FH_NEEDS(kFhLatin);
   struct Case {

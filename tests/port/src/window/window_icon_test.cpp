@@ -1,6 +1,9 @@
 // The icon files' pictures through the SVG drawing, pc_run_together, the save icon's
 // decoding and the window title.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -108,11 +111,40 @@ TEST(RunTogether, RunsEveryJobAndTheFirstOnTheCaller) {
     if (n > 0) {
       EXPECT_EQ(ran[0], std::this_thread::get_id()) << n << " jobs";
     }
-    if (n == 3) {
-      EXPECT_NE(ran[1], std::this_thread::get_id());
-      EXPECT_NE(ran[2], std::this_thread::get_id());
-      EXPECT_NE(ran[1], ran[2]);
-    }
+  }
+  // Many jobs: each runs once, on no more threads than the processors the process may use.
+  const int processors = pc_usable_processors();
+  ASSERT_GE(processors, 1);
+  std::vector<std::thread::id> ran(40);
+  std::vector<std::atomic<int>> times(40);
+  std::vector<std::function<void()>> many;
+  for (size_t i = 0; i < ran.size(); ++i) {
+    many.emplace_back([&ran, &times, i] {
+      ran[i] = std::this_thread::get_id();
+      times[i] += 1;
+    });
+  }
+  pc_run_together(many);
+  for (size_t i = 0; i < ran.size(); ++i) EXPECT_EQ(times[i].load(), 1) << "job " << i;
+  EXPECT_LE(std::set<std::thread::id>(ran.begin(), ran.end()).size(), size_t(processors));
+  // The jobs run at once: the first, on the caller, waits for the second, which another
+  // thread must take.
+  if (processors >= 2) {
+    std::mutex m;
+    std::condition_variable changed;
+    bool second = false;
+    std::thread::id second_on;
+    pc_run_together({[&] {
+                       std::unique_lock lock(m);
+                       changed.wait(lock, [&] { return second; });
+                     },
+                     [&] {
+                       std::lock_guard lock(m);
+                       second = true;
+                       second_on = std::this_thread::get_id();
+                       changed.notify_all();
+                     }});
+    EXPECT_NE(second_on, std::this_thread::get_id());
   }
   // Nested runs, as the icon sizes that split into bands make.
   std::atomic<int> count{0};

@@ -1,6 +1,8 @@
 // The battle's records and rules case by case: the action ring, result rules and the
 // time-out, speed, targets, conditions, battle conditions, the scene push and pop, the
 // grid, and the shadow save block's bounds.
+#include <string.h>
+
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,19 @@ TEST_F(BattleCases, TheThirtySecondPendingActionFindsTheRingFull) {
   EXPECT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, 17, 0, end), 1u);
   // A pair the list does not hold matches nothing.
   EXPECT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, 15, 9, end), 4u);
+}
+
+// The disc's end list fills its ten rows with no ending row; a pair it does not hold is
+// looked for no further than the zeroed row the program keeps past them.
+TEST_F(BattleCases, APairTheEndListLacksIsSoughtNoFurtherThanItsTenRows) {
+  FightActionData kept[11];
+  memcpy(kept, kx_gamedata_phases_end, sizeof kept);
+  for (int i = 0; i < 10; ++i) kx_gamedata_phases_end[i] = FightActionData{u16(14 + i % 4), {}, u32(i)};
+  FightAction a;
+  EXPECT_EQ(fightActionCreate(&a, nullptr, nullptr, 15, 99, kx_gamedata_phases_end), 4u);
+  EXPECT_EQ(fightActionCreate(&a, nullptr, nullptr, 17, 7, kx_gamedata_phases_end), 1u);
+  EXPECT_EQ(a.data, addr32(&kx_gamedata_phases_end[7]));
+  memcpy(kx_gamedata_phases_end, kept, sizeof kept);
 }
 
 TEST_F(BattleCases, ActionPrioritiesAreTheKindRowsSignedBytes) {

@@ -26,6 +26,7 @@
 #include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "pc_vi.h"
+#include "vask/bridge/startup.h"
 #include "pelorin/ar.h"
 #include "pelorin/dvd.h"
 #include "pelorin/os_interrupt.h"
@@ -481,10 +482,13 @@ TEST_F(Slots, AFailedReadIsRetriedThenTakesTheDiscErrorPath) {
   EXPECT_EQ(slot->status, status) << "no slot moves while the drive reports an error";
 }
 
-// An archive id that the table of contents does not have names no file: the disc
-// wrappers' open of it stops the program.
-TEST_F(Slots, AnUnknownArchiveStopsAtTheDiscWrappersAssertion) {
-  EXPECT_DEATH(fsysRequestEntry(0xABCD, 1), "no archive for file handle 0x0000ABCD \\(2 entries\\)");
+// An archive id that the table of contents does not have names no file: the program
+// says which and ends with the start-up stop's code (the console's wrapper would hang in
+// its panic).
+TEST_F(Slots, AnUnknownArchiveEndsTheProgramNamingIt) {
+  EXPECT_EXIT(fsysRequestEntry(0xABCD, 1), testing::ExitedWithCode(PC_STARTUP_STOP_CODE),
+              "no archive for file handle 0x0000ABCD \\(2 entries\\).*archive 0x0000ABCD \\(the file a room's or "
+              "a scene's resources are read from\\), which the disc's table of archives \\(2 entries\\) does not name");
 }
 
 // Two archives in one frame: the second waits for the disc and starts when the first

@@ -25,6 +25,9 @@
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
 #include "battle/fight_main.h"
+#include "effect/effect_aura.h"
+#include "effect/effect_visual.h"
+#include "effect/effect_water.h"
 #include "field/event_tool.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
@@ -41,6 +44,7 @@
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
+#include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "sequence/waza_sequence.h"
 #include "battle/fight_vexlorn.h"
@@ -61,6 +65,7 @@
 #include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "fsys/fsys_slot.h"
+#include "records/effect_records.h"
 #include "records/game_tables.h"
 #include "records/item_data.h"
 #include "records/vexlorn_data.h"
@@ -69,6 +74,7 @@
 #include "support/child_process.h"
 #include "support/deadline.h"
 #include "support/game_data_closure.h"
+#include "support/small_game_disc.h"
 #include "support/temp_folder.h"
 #include "vask/bridge/startup.h"
 
@@ -91,7 +97,7 @@ const gamedataclosure::Closure& closure() {
     const gamedata::Declarations d =
         gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
     EXPECT_TRUE(errors.empty());
-    return gamedataclosure::make(d);
+    return smallgame::disc(d, smallgame::make_start).closure;
   }();
   return c;
 }
@@ -117,7 +123,8 @@ void closure_relocate() {
 // is the only thing the report names.
 TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItemRecord) {
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
-  EXPECT_THAT(report, HasSubstr("\nroom modules: 1\n"));
+  // The room module and the small game's common module.
+  EXPECT_THAT(report, HasSubstr("\nroom modules: 2\n"));
   char line[160];
   snprintf(line, sizeof line,
            "\n  kx_gamedata_room_table at 0x%08X, 228 bytes, 3 records: r3 at the call of fn_800FF81C at 0x",
@@ -134,6 +141,27 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   // The listener's position, whose address its set-up function forms.
   snprintf(line, sizeof line, "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
            "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
+  EXPECT_THAT(report, HasSubstr(line));
+  // The clearing task's ranges, whose address the task forms; the task is learned from the
+  // function addresses the system start-up forms, and that from the one call of the room
+  // manager's set-up.
+  snprintf(line, sizeof line, "\n  mainSystemStart at 0x%08X: the caller of fn_800FF828 (the one call of it, at 0x",
+           closure().named.at("mainSystemStart"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  mainClearExceptionVectors at 0x%08X: mainSystemStart's function address 5 (lis/addi",
+           closure().named.at("mainClearExceptionVectors"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  kx_gamedata_clear_ranges at 0x%08X, 128 bytes: lis/addi at 0x%08X in "
+           "mainClearExceptionVectors (at 0x",
+           closure().located.at("kx_gamedata_clear_ranges"), closure().named.at("mainClearExceptionVectors") + 4);
+  EXPECT_THAT(report, HasSubstr(line));
+  // The move effects' creators, learned from the calls of the effect entry's load, the one
+  // caller of the payload reader.
+  snprintf(line, sizeof line, "\n  surfEffectCreate at 0x%08X: _wazaSequenceEffectEntryLoad's call 9 at 0x",
+           closure().named.at("surfEffectCreate"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  _billboardUpdate at 0x%08X: billboardEffectCreate's function address 5 (lis/addi",
+           closure().named.at("_billboardUpdate"));
   EXPECT_THAT(report, HasSubstr(line));
   // The menus' readers, learned from the calls of functions at known addresses, one from
   // another learned so, and a handler bound in a table the code placed as a caller too
@@ -159,18 +187,20 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
     EXPECT_THAT(report, HasSubstr(line));
   }
   // The ball records begin 15,864 bytes after the item records (396 records), and the
-  // handler table binds record 396.
-  EXPECT_THAT(report, HasSubstr("not placed:\n  lbl_80363CF8 row 396 ("));
-  EXPECT_THAT(report, HasSubstr("): binds itemFieldUseReadEinFile past the object's 15840 bytes on this disc\n"));
+  // handler table binds record 396: a row this disc's count word does not give, named
+  // apart from what is not placed. Everything declared is placed.
+  EXPECT_THAT(report, HasSubstr("\nbound rows the disc does not hold:\n  lbl_80363CF8 row 396 ("));
+  EXPECT_THAT(report, HasSubstr("): itemFieldUseReadEinFile, past the 396 records the disc holds\n"));
+  EXPECT_THAT(report, HasSubstr("\nnot placed: none\n"));
   EXPECT_THAT(report, Not(HasSubstr("kx_gamedata_room_entries")));
-  EXPECT_EQ(pc_data_unplaced_count, 1u) << report;
+  EXPECT_EQ(pc_data_unplaced_count, 0u) << report;
 }
 
 TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   testing::internal::CaptureStderr();
   closure_relocate();
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, HasSubstr(" resolver rows, 1 unplaced\n")) << log;
+  EXPECT_THAT(log, HasSubstr(" resolver rows, 0 unplaced\n")) << log;
   EXPECT_THAT(log, HasSubstr("[data] game data: ")) << log;
   const uint8_t* disc = closure().data.data();
   const uint32_t lo = closure().data_lo;
@@ -192,6 +222,32 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(0, memcmp(lbl_802CF810, disc + (0x802CF810u - lo), sizeof lbl_802CF810));
   for (int k = 1; k < 31; ++k) EXPECT_NE(lbl_802EEC70[k], lbl_802EEC70[k - 1]) << k;
   EXPECT_NE(lbl_802EEC70[0], 0u);
+
+  // The clearing task's ranges in host order: the exception vectors' first words.
+  const uint32_t ranges = closure().located.at("kx_gamedata_clear_ranges");
+  for (int k = 0; k < 32; ++k)
+    EXPECT_EQ(kx_gamedata_clear_ranges[k], closure_be32(disc + (ranges - lo) + 4 * k)) << k;
+  EXPECT_EQ(kx_gamedata_clear_ranges[4] + 0x80000015u, 0x80000300u);
+
+  // The move effects' vectors, from where their updates form them, whose addresses the
+  // creators gave, whose own the effect entry's load gave, the one caller of the payload
+  // reader: native floats.
+  const struct {
+    const char* name;
+    const f32* native;
+  } vectors[] = {{"surfRestNormal", surfRestNormal},
+                 {"surfNormalAxis", surfNormalAxis},
+                 {"billboardDefaultPosition", billboardDefaultPosition},
+                 {"billboardDefaultScale", billboardDefaultScale}};
+  for (const auto& v : vectors)
+    for (int k = 0; k < 3; ++k) {
+      uint32_t bits;
+      memcpy(&bits, v.native + k, 4);
+      EXPECT_EQ(bits, closure_be32(disc + (closure().located.at(v.name) - lo) + 4 * k)) << v.name << " " << k;
+    }
+
+  // The mottled pattern's anchors as stored, from where the pattern's maker forms them.
+  EXPECT_EQ(0, memcmp(mottlynSpotAnchors, disc + (closure().located.at("mottlynSpotAnchors") - lo), 8));
 
   // The event collision id in host order.
   EXPECT_EQ(uint32_t(_scriptEventColID),
@@ -382,10 +438,124 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
     EXPECT_EQ(YubihuriNGTbl[k], uint16_t(disc[excluded - lo + 2 * k] << 8 | disc[excluded - lo + 2 * k + 1])) << k;
 }
 
+uint16_t closure_be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// The battle's small tables that only their readers' code places, each reader's address
+// learned through calls from a bound handler or a named function: every table where the
+// code says, its records turned field by field to host order, its holder and count
+// published, and the accessors reading the disc's values.
+TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
+  testing::internal::CaptureStderr();
+  closure_relocate();
+  testing::internal::GetCapturedStderr();
+  const uint8_t* disc = closure().data.data();
+  const uint32_t lo = closure().data_lo;
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  auto at = [&](const char* name) { return disc + (closure().located.at(name) - lo); };
+  auto rows = [&](const char* name) { return closure().rows.at(name); };
+
+  // Counted tables behind a loaded word: the table where it points, its count the next word.
+  struct Counted {
+    const char* table;
+    uint32_t holder, count;
+    const void* native;
+    uint32_t record;
+  };
+  for (const Counted& c : {Counted{"kx_gamedata_kaisuu", kaisuu_data, kaisuu_data_number, kx_gamedata_kaisuu, 8},
+                           Counted{"kx_gamedata_kouka", kouka_data, kouka_data_number, kx_gamedata_kouka, 10},
+                           Counted{"kx_gamedata_kouka_link", kouka_link_data, kouka_link_data_number,
+                                   kx_gamedata_kouka_link, 16},
+                           Counted{"kx_gamedata_item_soubi", item_soubi_data, item_soubi_data_number,
+                                   kx_gamedata_item_soubi, 2}}) {
+    SCOPED_TRACE(c.table);
+    EXPECT_EQ(c.holder, closure_low32(c.native));
+    EXPECT_EQ(c.count, rows(c.table));
+    ASSERT_GE(c.count, 3u);
+    char line[160];
+    snprintf(line, sizeof line, "\n  %s at 0x%08X, %u bytes, %u records: the word at 0x", c.table,
+             closure().located.at(c.table), c.record * c.count, c.count);
+    EXPECT_THAT(report, HasSubstr(line));
+  }
+  const uint8_t* counts = at("kx_gamedata_kaisuu");
+  EXPECT_EQ(uint32_t(kaisuuBiosGetMin(2)), closure_be32(counts + 16));
+  EXPECT_EQ(uint32_t(kaisuuBiosGetMax(2)), closure_be32(counts + 20));
+  EXPECT_EQ(kaisuuBiosGetMin(3), 0);  // past the count
+  const uint8_t* effects = at("kx_gamedata_kouka");
+  EXPECT_EQ(koukaDataBiosGetStatusKind(1), effects[10]);
+  EXPECT_EQ(koukaDataBiosGetStatus(1), closure_be16(effects + 12));
+  EXPECT_EQ(uint16_t(koukaDataBiosGetValue(2, 1)), closure_be16(effects + 28));
+  EXPECT_EQ(koukaDataBiosGetLink(3), 0u);  // the index one past the rows reads empty
+  const uint8_t* links = at("kx_gamedata_kouka_link");
+  EXPECT_EQ(koukaLinkDataBiosGetKouka(1, 7), closure_be16(links + 16 + 14));
+  EXPECT_EQ(koukaLinkDataBiosGetKouka(2, 0), closure_be16(links + 32));
+
+  const uint8_t* held = at("kx_gamedata_item_soubi");
+  EXPECT_EQ(itemSoubiDataBiosGetFightKoukaDataId(itemSoubiDataBiosGetPtr(2)), closure_be16(held + 4));
+  EXPECT_EQ(itemSoubiDataBiosGetPtr(3), nullptr);
+  EXPECT_THAT(report, HasSubstr(": itemGetStatus's call 8 after its call of fn_80143FB4 (0x80143FB4) at 0x"));
+
+  // The target rows as stored and the effect links in host order, each count filled into
+  // a word of the program's that the count holder names, as the console's holder names
+  // the disc's count word.
+  EXPECT_EQ(fight_target_data, closure_low32(kx_gamedata_fight_target));
+  EXPECT_EQ(fight_target_data_number, closure_low32(&kx_gamedata_fight_target_count));
+  EXPECT_EQ(kx_gamedata_fight_target_count, rows("kx_gamedata_fight_target"));
+  EXPECT_EQ(fight_kouka_data, closure_low32(kx_gamedata_fight_kouka));
+  EXPECT_EQ(fight_kouka_data_number, closure_low32(&kx_gamedata_fight_kouka_count));
+  EXPECT_EQ(kx_gamedata_fight_kouka_count, rows("kx_gamedata_fight_kouka"));
+  ASSERT_GE(kx_gamedata_fight_kouka_count, 3u);
+  const uint8_t* targets = at("kx_gamedata_fight_target");
+  EXPECT_EQ(0, memcmp(kx_gamedata_fight_target, targets, 8 * kx_gamedata_fight_target_count));
+  EXPECT_EQ(fightTargetDataBiosGetBuff(fightTargetDataBiosGetPtr(2)), s32(closure_be32(targets + 16 + 4)));
+  EXPECT_EQ(fightTargetDataBiosGetPtr(u16(kx_gamedata_fight_target_count)), nullptr);
+  const uint8_t* links_of_effects = at("kx_gamedata_fight_kouka");
+  EXPECT_EQ(fightKoukaDataBiosGetKoukaDataId(fightKoukaDataBiosGetPtr(2)), closure_be16(links_of_effects + 12 + 4));
+  EXPECT_EQ(fightKoukaDataBiosGetFightJoukenDataId(fightKoukaDataBiosGetPtr(1)), closure_be16(links_of_effects + 6));
+  EXPECT_THAT(report, HasSubstr("its count the word at "));
+  EXPECT_THAT(report, HasSubstr(": fightMenuGetFightOutVexlornPtrToStatusMenuId's call 3 at 0x"));
+
+  // Fixed tables whose address their reader forms, the highest index each accepts the one
+  // word it loads.
+  EXPECT_EQ(tenkou_data_number, closure_be32(at("tenkou_data_number")));
+  EXPECT_EQ(tikei_data_number, closure_be32(at("tikei_data_number")));
+  ASSERT_GE(tenkou_data_number, 4u);
+  ASSERT_GE(tikei_data_number, 8u);
+  const uint8_t* weather = at("tenkou_data");
+  uint32_t word;
+  memcpy(&word, tenkou_data[4] + 12, 4);
+  EXPECT_EQ(word, closure_be32(weather + 24 * 4 + 12));
+  EXPECT_EQ(word, 925u);  // the writer's id of the fifth record
+  EXPECT_EQ(tenkouDataBiosGetFightInitMsgId(4), closure_be32(weather + 24 * 4 + 8));
+  const uint8_t* terrain = at("tikei_data");
+  EXPECT_EQ(tikeiDataBiosGetZokuseiDataId(8), terrain[12 * 8]);
+  EXPECT_EQ(tikeiDataBiosGetFightKoukaId(8), closure_be16(terrain + 12 * 8 + 2));
+  EXPECT_EQ(tikeiDataBiosGetWazaId(8), closure_be16(terrain + 12 * 8 + 4));
+  EXPECT_EQ(tikei_data[8][1], 0u);  // padding no field covers
+  EXPECT_THAT(report, HasSubstr("  tikeiDataBiosGetWazaId at 0x"));
+  EXPECT_THAT(report, HasSubstr(": fightTrainerAiWazaDamage173's call 2 at 0x"));
+
+  // The critical stages' count, the one word the critical check loads; the start wipes'
+  // row count, the one word their row reader loads, found two calls after the encounter's
+  // start stops the script's sound.
+  EXPECT_EQ(fight_waza_critical_data_number, closure_be32(at("fight_waza_critical_data_number")));
+  EXPECT_EQ(fight_encount_wipe_data_number, closure_be32(at("fight_encount_wipe_data_number")));
+  EXPECT_THAT(report, HasSubstr("  fightEncountWipeDataBiosGetPtr at 0x"));
+  EXPECT_THAT(report, HasSubstr(": fightStartEncount's call 2 after its call of scriptSoundStop (0x"));
+  // Learned through the call after a named function's one call: the effect run.
+  EXPECT_THAT(report, HasSubstr(": fightKoukaDoFightKoukaJoukenAndKouka's call 2 after its call of fn_8020A8E0 (0x8020A8E0) at 0x"));
+}
+
 // The disc's room module imports an object of the main program: the generated resolver
 // row gives its native address and the module links with it.
 TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
-  ASSERT_EQ(pc_rel_main_table_count, 1u);
+  // A row for each import of the two modules (the common module's publications too).
+  unsigned resolver_rows = 0;
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  const size_t rows_at = report.find(" clears, ");
+  ASSERT_NE(rows_at, std::string::npos) << report;
+  ASSERT_EQ(sscanf(report.c_str() + rows_at, " clears, %u resolver rows", &resolver_rows), 1) << report;
+  ASSERT_EQ(pc_rel_main_table_count, resolver_rows);
+  ASSERT_GE(resolver_rows, 2u);
   const uint32_t native = pc_rel_resolve_main(closure().imported);
   EXPECT_NE(native, 0u);
   EXPECT_NE(native, closure().imported);
@@ -408,10 +578,12 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
 }
 
 // The game program built from the closure's disc, as a player's build is built from theirs:
-// it accepts the disc, fills and relocates the game's data with the room table the code
-// placed, starts the engine and the game thread, and where the disc lacks what the next
-// step needs (the archives' table, which the closure disc does not carry) it says which in
-// a box and ends with its code: no crash, no crash report.
+// it accepts the disc, fills and relocates the game's data with the tables the code placed,
+// starts the engine and the game thread, whose start-up list runs on the small game's
+// common archive (the common module binds through the resolver rows and publishes the
+// table resources: the font opens, the common script registers) to the room system's
+// start; the first room's archive, which the closure disc does not carry, is named in a
+// box and the program ends with its code: no crash, no crash report.
 TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
   const vask_test::Deadline deadline("GameDataClosureProgram.RunsTheGameThreadUntilTheDiscLacksWhatComesNext");
@@ -430,22 +602,33 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str(), "game data: %u rows, %u bytes, %u relocations, %u holders",
                    &rows, &bytes, &relocations, &holders),
             4);
+  const size_t rows_at = closure_text(VASK_CLOSURE_REPORT).find(" clears, ");
+  unsigned resolver_rows = 0;
+  ASSERT_NE(rows_at, std::string::npos);
+  ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str() + rows_at, " clears, %u resolver rows", &resolver_rows), 1);
   const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
-                             " relocations, " + std::to_string(holders) + " holders, 1 resolver rows, 1 unplaced\n";
-  const std::string stop = "the disc's table of archives (the list every archive of the game is read through";
+                             " relocations, " + std::to_string(holders) + " holders, " + std::to_string(resolver_rows) +
+                             " resolver rows, 0 unplaced\n";
+  const std::string stop = "archive 0x00000000 (the file a room's or a scene's resources are read from), which the "
+                           "disc's table of archives (1 entries) does not name";
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
   size_t at = 0;
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
-        std::string("[game] start-up: the boot sequence\n"), "[velmaris] the game cannot start: " + stop,
-        std::string("[dialog] The game can't start"), "[exit] clean: the game could not start: " + stop}) {
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 3 rooms\n"),
+        std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
+        std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
+        std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
+        std::string("[fsys] no archive for file handle 0x00000000 (1 entries)\n"),
+        "[velmaris] the game cannot start: " + stop, std::string("[dialog] The game can't start"),
+        "[exit] clean: the game could not start: " + stop}) {
     const size_t found = log.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << log;
     if (found != std::string::npos) at = found;
   }
   // No damaged-disc box, no table left unmade, no crash.
-  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal"})
+  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal", "[panic]", "[pc_rel] module"})
     EXPECT_EQ(log.find(never), std::string::npos) << never << "\n" << log;
   EXPECT_FALSE(run.dump);
 }
