@@ -33,6 +33,23 @@ std::string text_of(const char* path) {
   return s.str();
 }
 
+// The crash handler's lines of a run's log that tell a fault. Its hang watch only reports
+// a frame that took long (on a software GPU under a loaded machine a pipeline can take
+// seconds to build) and lets the run go on, so its report and stack samples are left out.
+std::string crash_lines(const std::string& log) {
+  std::string faults;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("[pc_crash] ");
+    if (at == std::string::npos) continue;
+    const std::string rest = line.substr(at + 11);
+    if (rest.rfind("hang watch", 0) == 0 || rest.rfind("thread ", 0) == 0 || rest.rfind("stack sample", 0) == 0)
+      continue;
+    faults += line + "\n";
+  }
+  return faults;
+}
+
 // Each line in order, the next searched from where the previous one was found.
 void expect_in_order(const std::string& log, const std::vector<std::string>& lines) {
   size_t at = 0;
@@ -102,7 +119,8 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
                             title_music, "[room] request 0x39C", left_alone, "[exit] clean: ended by SIGTERM"});
   EXPECT_TRUE(run.ended) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
-  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] ", "the game cannot start",
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
                             "[panic]", "not an allocated cell"})
@@ -252,7 +270,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
                                "[debug] warp 0x3A0 entry 0: ok", "[slice] entered 0x3A0 ", last_line,
                                "[exit] clean: ended by SIGTERM"});
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
-    EXPECT_EQ(run->log.find("[pc_crash] "), std::string::npos) << run->log;
+    EXPECT_EQ(crash_lines(run->log), "") << run->log;
     EXPECT_EQ(run->log.find("no readback result"), std::string::npos) << run->log;
   }
   EXPECT_TRUE(drawn.load()) << "the window was never drawn\n" << a.log;
@@ -321,7 +339,8 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
-  for (const char* never : {"[pc_crash] ", "is not an allocated cell", "[debug] ignored"})
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  for (const char* never : {"is not an allocated cell", "[debug] ignored"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.dump);
 }
