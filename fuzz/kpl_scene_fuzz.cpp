@@ -22,6 +22,7 @@
 #include "kpl/jobj.h"
 #include "kpl/mobj.h"
 #include "kpl/mtx.h"
+#include "kpl/pobj.h"
 #include "kpl/robj.h"
 #include "kpl/shadow.h"
 #include "kpl/texp.h"
@@ -42,6 +43,7 @@ void start_library() {
   KPL_RenderInitAllocData();
   KPL_ZListInitAllocData();
   KPL_ShadowInitAllocData();
+  KPL_PObjInitAllocData();
 }
 
 // The move viewer's polygon logs, on as when the viewer runs: every matrix they are given is

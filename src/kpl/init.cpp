@@ -11,6 +11,7 @@
 #include "kpl/dobj.h"
 #include "kpl/lobj.h"
 #include "kpl/mtx.h"
+#include "kpl/pobj.h"
 #include "kpl/robj.h"
 #include "kpl/shadow.h"
 #include "kpl/state.h"
@@ -287,6 +288,7 @@ void KPL_InitComponent(void) {
   KPL_RenderInitAllocData();
   KPL_ShadowInitAllocData();
   KPL_ZListInitAllocData();
+  KPL_PObjInitAllocData();
   s.init_done = true;
 }
 

@@ -650,6 +650,15 @@ KPL_PObjInfo kplPObj = {{{pobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nu
 
 KPL_PObj* KPL_PObjAlloc(void) { return new_pobj(); }
 
+// The blending buffers come from the library's heap on the first blended draw; a library
+// started again has a new heap, so the old buffers are no longer its own.
+void KPL_PObjInitAllocData(void) {
+  s_vertex_buffer = nullptr;
+  s_normal_buffer = nullptr;
+  s_vertex_buffer_size = 0;
+  s_normal_buffer_size = 0;
+}
+
 void KPL_PObjSetDefaultClass(KPL_ClassInfo* info) {
   if (info != nullptr) {
     KPL_ASSERT_LINE(kPObjFile, __LINE__, kplIsDescendantOf(info, &kplPObj.parent),

@@ -30,6 +30,8 @@ extern KPL_PObjInfo kplPObj;
 #define KPL_SHAPE_BUFFER_SIZE 2000u
 
 KPL_PObj* KPL_PObjAlloc(void);
+/* Forgets the blending buffers, which the next blended draw takes from the library's heap. */
+void KPL_PObjInitAllocData(void);
 void KPL_PObjSetDefaultClass(KPL_ClassInfo* info);
 KPL_PObj* KPL_PObjLoadDesc(const KPL_PObjDesc* desc);
 void KPL_PObjResolveRefs(KPL_PObj* pobj, const KPL_PObjDesc* desc);
