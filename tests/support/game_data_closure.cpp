@@ -106,7 +106,7 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
 }
 
 Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills,
-             const std::map<uint32_t, std::vector<uint8_t>>& at) {
+             const std::map<uint32_t, std::vector<uint8_t>>& at, const Loose& loose) {
   auto fill_of = [&](const gamedata::Object& o) -> const Fill* {
     const auto f = fills.find(o.name);
     return f != fills.end() ? &f->second : nullptr;
@@ -191,6 +191,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   const uint32_t small = uint32_t(hi);
   hi += 0x100;
   c.r13 = small;  // the small-data words above it, the located tables within reach below
+  for (const auto& [name, bytes] : loose) {
+    c.loose[name] = uint32_t(hi);
+    hi = (hi + bytes.size() + 3) & ~uint64_t(3);
+  }
   sections.back().second = hi;  // with the located tables and the small words
 
   std::vector<uint8_t> data(size_t(hi - lo));
@@ -298,6 +302,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const auto& [address, bytes] : at)
     if (address >= lo && address + uint64_t(bytes.size()) <= hi)
       std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
+  for (const auto& [name, bytes] : loose) std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi

@@ -1,6 +1,7 @@
 #include "support/small_game_disc.h"
 
 #include <map>
+#include <set>
 
 #include "support/fsys_test_writer.h"
 
@@ -55,10 +56,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
       }
       continue;
     }
-    if (p.object.empty()) {
-      out.missing.push_back("piece '" + p.name + "' lies in no object the game's data declares");
-      continue;
-    }
+    if (p.object.empty()) continue;  // placed below when a declared slot reaches it
     const gamedata::Object* o = filled_object(d, p.object);
     if (o == nullptr) {
       out.missing.push_back("piece '" + p.name + "' fills " + p.object + ", which the game's data does not declare");
@@ -67,9 +65,44 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     object_of[p.name] = o;
     if (!p.over) fills[o->name].rows = p.rows;
   }
+  // Pieces in no object are laid where the generator finds them only when a table's
+  // declared chain reaches them: from a slot a REACH line names, through the pieces behind
+  // it, no deeper than a chain goes.
+  std::map<std::string, const Piece*> by_name;
+  for (const Piece& p : out.game.pieces) by_name[p.name] = &p;
+  std::set<std::string> reached;
+  std::vector<std::string> next;
+  for (const Piece& p : out.game.pieces) {
+    const auto o = object_of.find(p.name);
+    if (o == object_of.end()) continue;
+    const uint32_t stride = o->second->disc_record != 0 ? o->second->disc_record : o->second->slot_stride;
+    for (const gamedata::Reach& rc : d.reaches)
+      for (const Piece::Pointer& ptr : p.pointers)
+        if (rc.table == o->second->name && (stride == 0 ? ptr.at : (p.offset + ptr.at) % stride) == rc.offset)
+          next.push_back(ptr.target);
+  }
+  for (size_t depth = 0; depth <= gamedata::kMaxReachSteps && !next.empty(); ++depth) {
+    std::vector<std::string> after;
+    for (const std::string& n : next) {
+      const auto q = by_name.find(n);
+      if (q == by_name.end() || !q->second->object.empty() || q->second->address != 0 || !reached.insert(n).second)
+        continue;
+      for (const Piece::Pointer& ptr : q->second->pointers) after.push_back(ptr.target);
+    }
+    next = std::move(after);
+  }
+  gamedataclosure::Loose loose;
+  for (const Piece& p : out.game.pieces) {
+    if (!p.object.empty() || p.address != 0) continue;
+    if (reached.count(p.name) == 0) {
+      out.missing.push_back("piece '" + p.name + "' lies in no object the game's data declares");
+      continue;
+    }
+    loose.push_back({p.name, p.bytes});
+  }
   // The first pass places the located objects for the rows they hold; the second writes
   // the pieces with their pointers aimed at the addresses their targets got.
-  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at);
+  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at, loose);
   auto address_of = [&](const gamedata::Object* o) -> uint32_t {
     if (!o->located) return o->address;
     const auto l = placed.located.find(o->name);
@@ -89,15 +122,24 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
   }
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);
-    if (o == object_of.end()) continue;
+    const bool is_loose = placed.loose.count(p.name) != 0;
+    if (o == object_of.end() && !is_loose) continue;
     Bytes bytes = p.bytes;
     for (const Piece::Pointer& ptr : p.pointers) {
       const auto t = object_of.find(ptr.target);
-      if (t == object_of.end() || address_of(t->second) == 0) {
+      const auto l = placed.loose.find(ptr.target);
+      const uint32_t target = l != placed.loose.end()                        ? l->second
+                              : t != object_of.end() ? address_of(t->second) : 0;
+      if (target == 0) {
         out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
         continue;
       }
-      fsys_test::put32(bytes, ptr.at, address_of(t->second) + ptr.offset);
+      fsys_test::put32(bytes, ptr.at, target + ptr.offset);
+    }
+    if (is_loose) {
+      for (auto& [name, b] : loose)
+        if (name == p.name) b = bytes;
+      continue;
     }
     Bytes& fill = fills[o->second->name].bytes;
     if (!p.over) {
@@ -108,7 +150,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
       out.missing.push_back("piece '" + p.name + "' lies past the end of " + o->second->name);
     }
   }
-  out.closure = gamedataclosure::make(d, fills, at);
+  out.closure = gamedataclosure::make(d, fills, at, loose);
 
   out.options.game_id = "RQ4E01";
   out.options.dol = out.closure.dol;
