@@ -1,5 +1,6 @@
 // The UI renderer on the product's frame core and device (the CPU Vulkan driver): one UI
-// frame of 500 geometry draws, two layers, a drop shadow and a blur (goals: under 1 us a
+// frame of 500 geometry draws and two filtered elements, a drop shadow and a blur, each
+// replayed clipped to its element as the program draws them (goals: under 1 us a
 // geometry draw, 0.5 ms the frame); freezing a Dear ImGui frame of 20,000 vertices (goal:
 // 100 us) and replaying it as the UI layer. A frame is timed whole, from the frame core's
 // begin to the GPU's end of its work: the wall time, and as counters every thread's
@@ -29,6 +30,7 @@
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
 #include "ui_bench_device.h"
+#include "ui_paint.h"
 
 namespace {
 
@@ -93,11 +95,61 @@ TextureWithSampler make_target() {
   return t;
 }
 
+// A Dear ImGui frame of the benchmark's size, and the list its UI is drawn into.
+ImDrawList* new_imgui_frame() {
+  DoredoWindowSize size{};
+  size.width = size.native_fb_width = kWidth;
+  size.height = size.native_fb_height = kHeight;
+  size.scale = 1;
+  doredo::imgui::new_frame(size);
+  return ImGui::GetForegroundDrawList();
+}
+
+// Two filtered elements as the program's painter leaves them in its draw list: a layer
+// pushed, the element's box drawn, and the composite through the element's filters under
+// the element's box grown by how far those ink, which is all the filter passes touch.
+bool build_filtered_elements() {
+  ImDrawList* list = new_imgui_frame();
+  const float radii[4] = {0, 0, 0, 0};
+  const struct {
+    float x, y;
+    const char* filter;
+  } elements[] = {{10, 10, "drop-shadow(2px 2px 4px #000000a0)"}, {40, 40, "blur(6px)"}};
+  for (const auto& e : elements) {
+    const vask::ui::UiRect box{e.x, e.y, 20, 20};
+    const std::vector<rml::FilterDesc> filters = vask::ui::parse_filters(e.filter, 1, box, radii);
+    if (filters.empty()) return false;
+    const float ink = vask::ui::filter_ink(filters);
+    rml::UiCommand push;
+    push.kind = rml::UiCommandKind::PushLayer;
+    rml::add_command(*list, push);
+    list->AddRectFilled(ImVec2(box.left, box.top), ImVec2(box.left + box.width, box.top + box.height),
+                        IM_COL32(255, 255, 255, 255));
+    rml::UiCommand composite;
+    composite.kind = rml::UiCommandKind::Composite;
+    composite.filterCount = uint32_t(std::min(filters.size(), size_t(rml::MaxCommandFilters)));
+    for (uint32_t i = 0; i < composite.filterCount; ++i) composite.filters[i] = filters[i];
+    list->PushClipRect(ImVec2(box.left - ink, box.top - ink),
+                       ImVec2(box.left + box.width + ink, box.top + box.height + ink), false);
+    rml::add_command(*list, composite);
+    list->PopClipRect();
+  }
+  return true;
+}
+
 void ui_frame(benchmark::State& state) {
   if (!start()) {
     state.SkipWithError("no WebGPU adapter");
     return;
   }
+  doredo::imgui::create_context();
+  doredo::imgui::initialize();
+  if (!build_filtered_elements()) {
+    state.SkipWithError("the filter texts were not read");
+    doredo::imgui::shutdown();
+    return;
+  }
+  const doredo::imgui::DrawData filtered = doredo::imgui::freeze();
   rml::RenderInterface r;
   r.SetRenderTargetFormat(WGPUTextureFormat_RGBA8Unorm);
   r.CreateDeviceObjects();
@@ -106,8 +158,6 @@ void ui_frame(benchmark::State& state) {
   // 500 small quads, as a screen full of panels and labels gives.
   std::vector<rml::Vertex> vertices(4);
   const std::vector<uint32_t> indices = {0, 1, 2, 0, 2, 3};
-  const rml::FilterHandle shadow = r.CompileFilter(rml::DropShadowFilter{4, {2, 2}, {0, 0, 0, 160}});
-  const rml::FilterHandle blur = r.CompileFilter(rml::BlurFilter{6});
   double drawSeconds = 0;
   FrameClock clock;
   for (auto _ : state) {
@@ -123,14 +173,7 @@ void ui_frame(benchmark::State& state) {
       r.RenderVertices(vertices, indices, origin, 0);
     }
     const double d1 = thread_seconds();
-    const rml::LayerHandle a = r.PushLayer();
-    r.RenderVertices(vertices, indices, std::array<float, 2>{10, 10}.data(), 0);
-    r.CompositeLayers(a, 0, rml::CompositeMode::Blend, std::vector<rml::FilterHandle>{shadow});
-    r.PopLayer();
-    const rml::LayerHandle b = r.PushLayer();
-    r.RenderVertices(vertices, indices, std::array<float, 2>{40, 40}.data(), 0);
-    r.CompositeLayers(b, 0, rml::CompositeMode::Blend, std::vector<rml::FilterHandle>{blur});
-    r.PopLayer();
+    rml::replay(r, *filtered.draw_data());
     r.EndFrame();
     clock.recorded();
     drawSeconds += d1 - d0;
@@ -140,10 +183,9 @@ void ui_frame(benchmark::State& state) {
     gfx::gpu_synchronize();
     state.SetIterationTime(clock.end());
   }
-  r.ReleaseFilter(shadow);
-  r.ReleaseFilter(blur);
   clock.report(state);
   state.counters["ns_per_draw"] = drawSeconds * 1e9 / (double(state.iterations()) * 500);
+  doredo::imgui::shutdown();
 }
 BENCHMARK(ui_frame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
@@ -181,12 +223,7 @@ BENCHMARK(ui_frame_one_draw)->UseManualTime()->Iterations(300)->Unit(benchmark::
 
 // A Dear ImGui frame of 5,000 rectangles (20,000 vertices).
 void build_panel_frame() {
-  DoredoWindowSize size{};
-  size.width = size.native_fb_width = kWidth;
-  size.height = size.native_fb_height = kHeight;
-  size.scale = 1;
-  doredo::imgui::new_frame(size);
-  ImDrawList* list = ImGui::GetForegroundDrawList();
+  ImDrawList* list = new_imgui_frame();
   for (int i = 0; i < 5000; ++i) {
     const float x = float(i % 100) * 6, y = float(i / 100) * 9;
     list->AddRectFilled(ImVec2(x, y), ImVec2(x + 5, y + 8), IM_COL32(i & 255, 80, 200, 255));

@@ -325,19 +325,22 @@ void KPL_MObjCompileTev(KPL_MObj* m) {
   if (link != nullptr) *link = nullptr;
 }
 
+// `rendermode` is the draw's (a joint walk passes 0, the shadow pass its own bit): it reaches
+// the textures' volatile stages only. Channels, blending and depth follow the material's own
+// mode, or a material drawn by a walk would lose its colour source and lighting.
 void KPL_MObjSetup(KPL_MObj* m, u32 rendermode) {
   if (m == nullptr) return;
   KPL_StateInitTev();
   KPL_Material* mat = m->mat;
   if (mat != nullptr) {
     KPL_SetMaterialColor(mat->ambient, mat->diffuse, mat->specular, mat->alpha);
-    if (rendermode & RM_SPECULAR) KPL_SetMaterialShininess(mat->shininess);
+    if (m->rendermode & RM_SPECULAR) KPL_SetMaterialShininess(mat->shininess);
   }
   KPL_TObj** link = shadow_link(m);
   KPL_TObjSetup(m->tobj);
   KPL_TObjSetupTextureCoordGen(m->tobj);
   info_of(m)->setup_tev(m, m->tobj, rendermode);
-  KPL_SetupRenderModeWithCustomPE(rendermode, m->pe);
+  KPL_SetupRenderModeWithCustomPE(m->rendermode, m->pe);
   if (link != nullptr) *link = nullptr;
 }
 

@@ -27,7 +27,7 @@ const char* lbl_80478C24 = "RQ4J";
 const char* lbl_80478C28 = "01";
 
 // The format of the error task's log line.
-const char lbl_80273780[] = "KXdvd: drive status %d\n";
+char lbl_80273780[24] = "KXdvd: drive status %d\n";
 
 }  // extern "C"
 
@@ -231,3 +231,12 @@ void pc_kxdvd_reset(void) {
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047B0F0, 0x8047B0F0);
+
+// The error task's message ids, which the engine's start-up sets over the disc's values, and
+// the format of its log line, as the disc holds them.
+VASK_DATA_SWAPPED(lbl_80478C10, 0x80478C10, 4, 4);
+VASK_DATA_SWAPPED(lbl_80478C14, 0x80478C14, 4, 4);
+VASK_DATA_SWAPPED(lbl_80478C18, 0x80478C18, 4, 4);
+VASK_DATA_SWAPPED(lbl_80478C1C, 0x80478C1C, 4, 4);
+VASK_DATA_SWAPPED(lbl_80478C20, 0x80478C20, 4, 4);
+VASK_DATA_PLAIN(lbl_80273780, 0x80273780, 24);

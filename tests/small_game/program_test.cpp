@@ -4,9 +4,12 @@
 // data declares lets it: into the first room of a new game. The writer's report names the
 // small game's pieces that the game's data does not place yet.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doredo/png.hpp"
 #include "support/child_process.h"
 #include "support/deadline.h"
 #include "support/temp_folder.h"
@@ -56,59 +60,75 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   EXPECT_EQ(report.find("piece 'room 928"), std::string::npos) << report;
 }
 
-TEST(SmallGameProgram, StartsOnItsDiscAndEntersItsFirstRoom) {
+TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
-  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndEntersItsFirstRoom");
+  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone");
   const vask_test::TempFolder root("vask_small_game_program");
   ASSERT_FALSE(root.path().empty());
   const std::string report = text_of(VASK_SMALL_GAME_REPORT);
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
 
-  // The game plays on once the hero walks the field, so the run is ended there, as the
-  // desktop ends it, and must end cleanly.
-  const std::string field_main = "[script] start 0x05960003";
+  // A new game starts in the title room, whose script runs the title sequence. The small
+  // disc holds no music, so the title's music has ended as soon as the title shows: left
+  // alone, the title goes to room 924. The run is ended there, as the desktop ends it, and
+  // must end cleanly.
+  const std::string title_music = "[sound] bgm request 1130";
+  const std::string left_alone = "[slice] entered 0x39C ";
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
       {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
        {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
        {"VASK_SLICE_LOG", "1"}},
-      field_main);
+      left_alone);
 
   // The table of archives is read through the name the game's data places, the boot
   // sequence runs through its logo and sound archives, the room table is handed to the
   // room manager, and the common archive's entries reach their readers through the entry
   // groups the executable holds: the font opens and the common script registers. The room
-  // system then enters the first room of a new game (921, which the game-state log tells),
-  // its archive's script registers, the hero and the partner open from the field archive
-  // and the field's main script starts.
+  // system then enters the first room of a new game (921, the title room, which the
+  // game-state log tells): its functions come from its record, its archive's script
+  // registers and its main script runs the title sequence, which starts the title's music
+  // and opens the prompt's menus; the title room is left for room 924, its models freed.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
+  // The room's entry positions and characters lie behind slots in the copied data, so the
+  // room record reaches them and the hero enters where the room puts it.
+  EXPECT_EQ(report.find("'room 928 "), std::string::npos) << report;
+  EXPECT_EQ(report.find("titleInit"), std::string::npos) << report;
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 3 rooms\n",
+                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 5 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
                             "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
-                            "[game] start-up: done\n",
-                            "[script] register 0x03A0 ", "[people] open group 0 index 100 object 0x00F70400 -> ok",
-                            "[people] open group 0 index 101 object 0x00F30400 -> ok", field_main,
-                            "[exit] clean: ended by SIGTERM"});
+                            "[game] start-up: done\n", "[script] register 0x0B53 ", "[script] start 0x0B530001",
+                            title_music, "[room] request 0x39C", left_alone, "[exit] clean: ended by SIGTERM"});
   EXPECT_TRUE(run.ended) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] ", "the game cannot start",
-                            "[fsys] no table of contents", "floorDataBiosGetPtr: no room"})
+                            "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
+                            "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
+                            "[panic]", "not an allocated cell"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
+  // The title's menus are whole: their item chains end.
+  const size_t title = run.log.find("[script] start 0x0B530001");
+  const size_t left = run.log.find(left_alone, title == std::string::npos ? 0 : title);
+  if (title != std::string::npos && left != std::string::npos)
+    EXPECT_EQ(run.log.substr(title, left - title).find("winSpriteAdd: all"), std::string::npos) << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);
 }
 
-// Frames of the first room's play, after the field's main script has started.
-constexpr uint32_t kFirstDumped = 220, kLastDumped = 223;
-constexpr const char* kDumpList = "220-223";
+// Frames of the field room's play, once the pad script's warp has brought the hero there
+// from the title and the room has faded in.
+constexpr uint32_t kFirstDumped = 300, kLastDumped = 303;
+constexpr const char* kDumpList = "300-303";
 
-// The game's run under the replay clock with its frames dumped, on the display given.
-const std::vector<std::pair<std::string, std::string>> replay_env(const std::string& display) {
-  return {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
-          {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+// The game's run under the replay clock with its frames dumped, on the display given, stepped
+// by the pad script given (the debug tools' warp needs the debug tools on).
+const std::vector<std::pair<std::string, std::string>> replay_env(const std::string& display,
+                                                                   const std::string& pad_script) {
+  return {{"VASK_PAD_SCRIPT", pad_script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+          {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
           {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_VIRTUAL_EPOCH", "0x1000"},
           {"VASK_DUMP_FRAMES", kDumpList}, {"VASK_SLICE_LOG", "1"}, {"DISPLAY", display}};
 }
@@ -138,11 +158,44 @@ std::vector<std::vector<uint8_t>> dumped_frames(const std::string& root) {
   return frames;
 }
 
+// The colour most pixels of a dumped frame have, black (the room's clear colour) left out,
+// and how many have it; {0, 0} when the file does not decode.
+std::pair<uint32_t, size_t> main_colour(const std::vector<uint8_t>& png, size_t* colours) {
+  doredo::png::Image image;
+  std::string error;
+  *colours = 0;
+  if (doredo::png::decode_rgba(png, image, error) != doredo::png::DecodeStatus::Ok) return {0, 0};
+  std::map<uint32_t, size_t> count;
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    ++count[uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]];
+  *colours = count.size();
+  std::pair<uint32_t, size_t> best{0, 0};
+  for (const auto& [colour, n] : count)
+    if (colour != 0 && n > best.second) best = {colour, n};
+  return best;
+}
+
+// Pixels of `box` in `picture` within a few steps of `colour` in every channel.
+size_t pixels_near(const vask_test::x11::Picture& picture, const vask_test::x11::Box& box, uint32_t colour) {
+  size_t n = 0;
+  for (int y = box.y0; y <= box.y1; ++y)
+    for (int x = box.x0; x <= box.x1; ++x) {
+      const uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
+      bool near = true;
+      for (int shift = 0; shift <= 16; shift += 8)
+        near = near && abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 6;
+      n += near ? 1 : 0;
+    }
+  return n;
+}
+
 // Two runs of the same disc under the replay clock make the same pictures of the first room,
-// byte for byte; and the window the player sees is drawn on the screen. (What the game draws
-// of the room itself is still black in both: the pictures are compared, not yet judged.)
-TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowIsDrawn) {
-  const vask_test::Deadline deadline("SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowIsDrawn");
+// byte for byte, and those pictures hold the room: its floor, blocks and hero in their colours
+// over the black of the sky. The window the player sees shows the same room on the screen: the
+// floor's colour covers as large a part of it as of the dumped frame, far more than the port's
+// own bar could.
+TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenShowsIt) {
+  const vask_test::Deadline deadline("SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenShowsIt");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_frames");
@@ -152,40 +205,53 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowI
   std::filesystem::create_directories(second);
   char last_line[64];
   snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", kLastDumped);
-  const std::string field_main = "[script] start 0x05960003";
+  const std::string title_script = "[script] start 0x0B530001";
+  // Thirty frames after the title room is entered the warp to the field room is asked for.
+  const std::string pad_script = root.path() + "/field.pad";
+  std::ofstream(pad_script) << "@0x399+30:!warp 0x3A0 0\n";
 
   // The screen is looked at while the first run plays: bare before the window opens, then
-  // until the window's part of it holds a picture (not black, not one colour).
+  // the window's part of it each time it holds a picture (not black, not one colour); the
+  // one on the screen when the last frame has been dumped is kept.
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
   const vask_test::x11::Picture bare = screen.grab();
   std::atomic<bool> drawn{false}, stop{false};
-  vask_test::x11::Picture seen;
-  vask_test::x11::Box window;
+  std::mutex latest_lock;
+  vask_test::x11::Picture latest, seen;
+  vask_test::x11::Box latest_box, window;
   std::thread watch([&] {
-    while (!stop.load() && !drawn.load()) {
+    while (!stop.load()) {
       const vask_test::x11::Picture now = screen.grab();
       const vask_test::x11::Box box = vask_test::x11::differ(bare, now, 0);
       bool lit = false;
-      if (!box.empty() && colours_in(now, box, 16, &lit) >= 16 && lit) {
-        seen = now;
-        window = box;
+      if (!box.empty() && colours_in(now, box, 4, &lit) >= 4 && lit) {
+        const std::lock_guard<std::mutex> hold(latest_lock);
+        latest = now;
+        latest_box = box;
         drawn.store(true);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
   const vask_test::GameRun a = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, first, replay_env(server.display()),
-      [&](const std::string& log) { return vask_test::has(log, last_line) && drawn.load(); });
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, first, replay_env(server.display(), pad_script),
+      [&](const std::string& log) {
+        if (!vask_test::has(log, last_line) || !drawn.load()) return false;
+        const std::lock_guard<std::mutex> hold(latest_lock);
+        seen = latest;
+        window = latest_box;
+        return true;
+      });
   stop.store(true);
   watch.join();
   const vask_test::GameRun b = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, second, replay_env(server.display()),
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, second, replay_env(server.display(), pad_script),
       [&](const std::string& log) { return vask_test::has(log, last_line); });
 
   for (const vask_test::GameRun* run : {&a, &b}) {
-    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x399 ", field_main, last_line,
+    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x399 ", title_script,
+                               "[debug] warp 0x3A0 entry 0: ok", "[slice] entered 0x3A0 ", last_line,
                                "[exit] clean: ended by SIGTERM"});
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
     EXPECT_EQ(run->log.find("[pc_crash] "), std::string::npos) << run->log;
@@ -199,6 +265,19 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFirstRoomAndTheWindowI
     const uint32_t frame = kFirstDumped + uint32_t(i);
     ASSERT_FALSE(frames_a[i].empty()) << "frame " << frame << "\n" << a.log;
     EXPECT_TRUE(frames_a[i] == frames_b[i]) << "frame " << frame << " differs between the runs";
+    // The room: the floor fills a good part of the 640 x 480 picture, and the blocks and the
+    // hero add colours of their own.
+    size_t colours = 0;
+    const auto [floor, floor_pixels] = main_colour(frames_a[i], &colours);
+    EXPECT_GE(floor_pixels, size_t{640 * 480 / 5}) << "frame " << frame << ": the room is not drawn";
+    EXPECT_GE(colours, 4u) << "frame " << frame;
+    // On the screen the picture is scaled to the window: the floor's share of it stays.
+    if (i + 1 == frames_a.size() && drawn.load()) {
+      const double share = double(floor_pixels) / double(640 * 480);
+      const size_t on_screen = pixels_near(seen, window, floor);
+      EXPECT_GE(double(on_screen), 0.5 * share * double(window.width()) * double(window.height()))
+          << "the screen's window holds " << on_screen << " pixels of the floor's colour " << std::hex << floor;
+    }
   }
 }
 

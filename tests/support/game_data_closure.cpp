@@ -137,9 +137,18 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   }
   // The objects only the code places get a few records each, behind everything else, or
   // as many as the rows filled into them or their bound rows need.
+  // A keyed binding of a located table names a row by the room number the rows below get
+  // (921 and on, in their fourth word); a filled table's rows are the test's own.
+  auto row_of = [&](const gamedata::Binding& b) -> int64_t {
+    if (!b.keyed) return b.row;
+    if (b.key_offset != 12 || b.key < 921) return -1;
+    for (const gamedata::Object& o : d.objects)
+      if (o.name == b.object && (!o.located || fills.count(o.name) != 0)) return -1;
+    return int64_t(b.key) - 921;
+  };
   std::map<std::string, uint32_t> bound_rows;
   for (const gamedata::Binding& b : d.bindings)
-    bound_rows[b.object] = std::max(bound_rows[b.object], b.row + 1);
+    if (row_of(b) >= 0) bound_rows[b.object] = std::max(bound_rows[b.object], uint32_t(row_of(b)) + 1);
   for (const gamedata::Object* o : located) {
     const uint32_t most = o->max_count == 0 ? o->count : o->max_count;
     const uint32_t wanted = fill_of(*o) != nullptr ? fill_of(*o)->rows : 3;
@@ -258,7 +267,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     return got;
   };
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
-  for (const gamedata::Binding& b : d.bindings) bound[{b.object, uint64_t(b.row) * b.stride + b.offset}] = b.function;
+  for (const gamedata::Binding& b : d.bindings)
+    if (row_of(b) >= 0) bound[{b.object, uint64_t(row_of(b)) * b.stride + b.offset}] = b.function;
   auto console_of = [&](const std::string& f) -> uint32_t {
     if (f.rfind("fn_8", 0) == 0 && f.size() == 11) return uint32_t(std::stoul(f.substr(3), nullptr, 16));
     auto [it, fresh] = c.named.emplace(f, 0);
@@ -307,6 +317,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     put(list + 8, 1);
     std::fill(data.begin() + long(list + 12 - lo), data.begin() + long(list + 12 + chain.second->entry - lo), uint8_t(0));
   }
+  // Every keyed handler has its console address, for the rows a test fills in itself.
+  for (const gamedata::Binding& b : d.bindings)
+    if (b.keyed) console_of(b.function);
   for (const gamedata::Object* o : objects) aim_slots(*o, o->address);
   for (const gamedata::Object* o : located) aim_slots(*o, located_at[o->name]);
   // A filled object holds the test's bytes, as far as its extent reaches.

@@ -67,7 +67,8 @@ std::vector<uint32_t> file_type_codes() {
 }
 
 std::vector<Native> natives() {
-  return {{kNativeFadeSet, {1, 2}},
+  return {{kNativeTitleSequence, {}},
+          {kNativeFadeSet, {1, 2}},
           {kNativeFadeCheck, {1}},
           {kNativeHeroMoveMain, {}},
           {kNativeSetReturnRoom, {1, 1, 1}},
@@ -80,6 +81,18 @@ uint32_t address_in_name(const std::string& global) {
   char* end = nullptr;
   const unsigned long v = strtoul(global.c_str() + 4, &end, 16);
   return end != nullptr && *end == '\0' ? uint32_t(v) : 0;
+}
+
+Bytes one_native_script(uint16_t image, uint32_t native, std::initializer_list<uint32_t> args) {
+  scriptw::Image im;
+  im.id = image;
+  scriptw::Code unused;
+  unused.op(1);
+  scriptw::Code call;
+  call_native(call, native, args);
+  call.op(1);
+  im.functions = {unused, call};
+  return im.build();
 }
 
 Bytes font() {
@@ -252,10 +265,15 @@ Game make(const AddressOf& address_of) {
   add_common(g, address_of);
   add_field(g);
   add_battle(g);
+  add_title(g);
+  add_flags(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},
                                                      {kFieldRoomArchive, "rooms/field_room"},
+                                                     {kTitleRoomArchive, "rooms/title_room"},
+                                                     {kTopMenuRoomArchive, "rooms/top_menu_room"},
+                                                     {kUnattendedRoomArchive, "rooms/unattended_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
                                                      {kBattleModels, "battle/models"}})});

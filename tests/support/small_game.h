@@ -10,9 +10,14 @@
 #include <stdint.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace kpltest {
+class Archive;
+}
 
 namespace smallgame {
 
@@ -29,8 +34,8 @@ enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, 
 // stopped move shows and the aura's.
 enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
 
-// The field room: its id (the room a new game links to) and the first room's (the field
-// room again, where the game starts), its map, collision and script
+// The field room: its id (the room a new game links to), the first room's (the title
+// room, where the game starts), its map, collision and script
 // entries (the map's models, lights and camera take resource ids from its high bits).
 enum : uint32_t {
   kFieldRoom = 928,
@@ -93,6 +98,11 @@ enum : uint32_t {
 // the field room the one a save comes back to and saves to the card as the field's save
 // does (the room's main script is the common one, which moves the hero).
 enum : uint32_t { kRoomScriptEncounter = 1 };
+
+// Where the field room's lists (its entry positions and characters, each behind the slot the
+// room record names) lie in the data the game's start-up copies into console memory: past
+// the move scripts, in no declared object.
+enum : uint32_t { kFieldLists = 0x80398000 };
 
 // The hero's and the partner's object archives, by the object ids the hero movement opens,
 // the room's characters' object archives (four models) and how many characters stand there
@@ -168,6 +178,7 @@ struct Native {
 };
 std::vector<Native> natives();
 enum : uint32_t {
+  kNativeTitleSequence = 21,
   kNativeFadeSet = 28,
   kNativeFadeCheck = 29,
   kNativeHeroMoveMain = 31,
@@ -206,6 +217,9 @@ struct Piece {
     std::string target;
     uint32_t offset = 0;
     bool native_order = false;
+    // `target` names a function of the program: the word gets the console address the
+    // executable gives the handler its declarations bind there.
+    bool function = false;
   };
   std::string name;
   std::string object;
@@ -249,6 +263,10 @@ Bytes map_archive();
 Bytes object_archive(uint32_t top_colour, uint32_t side_colour);
 Bytes collision();
 Bytes room_script();
+// A room's script image: function 0 ends at once, function 1 calls one native and ends.
+Bytes one_native_script(uint16_t image, uint32_t native, std::initializer_list<uint32_t> args);
+// A room's map: its model sets in a scene seen from (0, eye_y, eye_z) towards the middle.
+Bytes scene_with_camera(kpltest::Archive& a, const std::vector<uint32_t>& sets, float eye_y, float eye_z);
 // The archives of the field: the field archive and the field room's, with the rooms.
 void add_field(Game& g);
 // The battle: its tables, the battle room and its archive (after the field's rooms).
@@ -256,5 +274,26 @@ Bytes arena_archive();
 std::vector<ModuleTable> battle_module_tables();
 Bytes hit_script();
 void add_battle(Game& g);
+// The title room (the first room of a new game) and the top-menu room, with their
+// archives and script, in the room table (after the field's rooms).
+enum : uint32_t {
+  kTopMenuRoom = 929,
+  kUnattendedRoom = 924,
+  kUnattendedRoomArchive = 0x039C,
+  kTitleRoomArchive = 0x0B50,
+  kTopMenuRoomArchive = 0x0FF0,
+  kTitleScriptRes = 0x0B530000,
+  kTitleScriptId = 0x0B53,
+  kTitleScriptSequence = 1,
+  kOpeningModelRes = 0x0B540000,
+  kTopMenuModelRes = 0x0FFE0000,
+};
+// The title's menus and their items (the prompt's decide menu takes an item of its own).
+enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
+void add_title_menus(Game& g);
+void add_title(Game& g);
+// The story flags: every id the game knows, one bit each.
+inline constexpr uint32_t kFlagIds = 3593;
+void add_flags(Game& g);
 
 }  // namespace smallgame

@@ -43,13 +43,14 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
   std::map<std::string, const gamedata::Object*> object_of;
   std::map<std::string, gamedataclosure::Fill> fills;
   std::map<uint32_t, Bytes> at;
+  std::map<std::string, const Piece*> copied_piece;  // pieces at console addresses of copied data
   for (const Piece& p : out.game.pieces) {
     if (p.object.empty() && p.address != 0) {
       bool copied = false;
       for (const gamedata::Copy& c : d.copies)
         copied = copied || (p.address >= c.address && p.address + uint64_t(p.bytes.size()) <= uint64_t(c.address) + c.bytes);
       if (copied) {
-        at[p.address] = p.bytes;
+        copied_piece[p.name] = &p;
       } else {
         out.missing.push_back("piece '" + p.name + "' lies at " + std::to_string(p.address) +
                               ", in no region the game's data copies");
@@ -108,39 +109,63 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     const auto l = placed.located.find(o->name);
     return l != placed.located.end() ? l->second : 0;
   };
+  // Where a pointer's target lies: its object's place or its own console address; 0 for none.
+  auto target_address = [&](const std::string& target) -> uint32_t {
+    if (const auto t = object_of.find(target); t != object_of.end()) return address_of(t->second);
+    if (const auto c = copied_piece.find(target); c != copied_piece.end()) return c->second->address;
+    if (const auto l = placed.loose.find(target); l != placed.loose.end()) return l->second;
+    return 0;
+  };
+  // A piece's bytes with its pointers aimed; a slot the relocation leaves holds the
+  // machine's order (the copies are stored as the console memory holds them), but one the
+  // generator relocates is the disc's, as every word of the console's own data.
+  auto aimed = [&](const Piece& p, bool relocated = false) {
+    Bytes bytes = p.bytes;
+    for (const Piece::Pointer& ptr : p.pointers) {
+      if (ptr.function) {
+        const auto f = placed.named.find(ptr.target);
+        if (f == placed.named.end()) {
+          out.missing.push_back("piece '" + p.name + "' names " + ptr.target +
+                                ", which no declaration binds where the executable could give it an address");
+          continue;
+        }
+        fsys_test::put32(bytes, ptr.at, f->second);
+        continue;
+      }
+      const uint32_t address = target_address(ptr.target);
+      if (address == 0) {
+        out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
+        continue;
+      }
+      const uint32_t v = address + ptr.offset;
+      if (ptr.native_order && !relocated && ptr.at + 4 <= bytes.size()) {
+        for (int k = 0; k < 4; ++k) bytes[ptr.at + k] = uint8_t(v >> (8 * k));
+      } else {
+        fsys_test::put32(bytes, ptr.at, v);
+      }
+    }
+    return bytes;
+  };
+  for (const auto& [name, p] : copied_piece) at[p->address] = aimed(*p);
+  for (auto& [name, bytes] : loose) bytes = aimed(*by_name[name], true);
   // Objects pieces lie over keep what the first pass gave them.
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);
     if (o == object_of.end() || !p.over || fills.count(o->second->name) != 0) continue;
     const uint32_t at = address_of(o->second) - placed.data_lo;
-    const uint32_t n = o->second->bytes != 0 ? o->second->bytes : o->second->disc_record * o->second->count;
+    // A counted object holds the rows the first pass gave it.
+    const auto rows = placed.rows.find(o->second->name);
+    const uint32_t count = rows != placed.rows.end() ? rows->second : o->second->count;
+    const uint32_t n = o->second->bytes != 0 ? o->second->bytes : o->second->disc_record * count;
     if (at + uint64_t(n) > placed.data.size()) continue;
     gamedataclosure::Fill& kept = fills[o->second->name];
     kept.bytes.assign(placed.data.begin() + at, placed.data.begin() + at + n);
-    const auto rows = placed.rows.find(o->second->name);
     if (rows != placed.rows.end()) kept.rows = rows->second;
   }
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);
-    const bool is_loose = placed.loose.count(p.name) != 0;
-    if (o == object_of.end() && !is_loose) continue;
-    Bytes bytes = p.bytes;
-    for (const Piece::Pointer& ptr : p.pointers) {
-      const auto t = object_of.find(ptr.target);
-      const auto l = placed.loose.find(ptr.target);
-      const uint32_t target = l != placed.loose.end()                        ? l->second
-                              : t != object_of.end() ? address_of(t->second) : 0;
-      if (target == 0) {
-        out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
-        continue;
-      }
-      fsys_test::put32(bytes, ptr.at, target + ptr.offset);
-    }
-    if (is_loose) {
-      for (auto& [name, b] : loose)
-        if (name == p.name) b = bytes;
-      continue;
-    }
+    if (o == object_of.end()) continue;
+    const Bytes bytes = aimed(p);
     Bytes& fill = fills[o->second->name].bytes;
     if (!p.over) {
       fill = bytes;

@@ -37,8 +37,12 @@ Bytes map_archive() {
   sets.push_back(modeltest::box(a, box(2 * kHalf, 0.5f, 2 * kHalf, 0x50A050FF, 0x306030FF)));
   sets.push_back(modeltest::box(a, box(6, 8, 6, 0xA07040FF, 0x704820FF)));
   sets.push_back(modeltest::box(a, box(4, 3, 10, 0xB0B0B8FF, 0x707078FF)));
+  return scene_with_camera(a, sets, 45, 70);
+}
+
+Bytes scene_with_camera(kpltest::Archive& a, const std::vector<uint32_t>& sets, float eye_y, float eye_z) {
   kpltest::Camera c;
-  c.eye = kpltest::wobj(a, 0, 45, 70);
+  c.eye = kpltest::wobj(a, 0, eye_y, eye_z);
   c.interest = kpltest::wobj(a, 0, 0, 0);
   c.near_plane = 1;
   c.far_plane = 1000;
@@ -133,16 +137,20 @@ constexpr uint32_t kCharacterColours[kCharacterModels][2] = {
     {0xF08080FF, 0x904040FF}, {0x80F080FF, 0x409040FF}, {0x8080F0FF, 0x404090FF}, {0xF0F080FF, 0x909040FF}};
 
 // A list the room data reaches through a slot: the slot (a native-order word the relocation
-// leaves), the list record (the addresses of a count and of the first entry) and both.
-void slotted_list(Game& g, const std::string& name, const Bytes& entries, uint32_t count) {
+// leaves), the list record (the addresses of a count and of the first entry) and both, one
+// after the other from `*at` in the copied data, which moves past them.
+void slotted_list(Game& g, const std::string& name, const Bytes& entries, uint32_t count, uint32_t* at) {
   Piece slot{name + " slot", "", Bytes(4, 0), {{0, name, 0, true}}};
   Bytes c;
   be32(c, count);
   Piece list{name, "", Bytes(8, 0), {{0, name + " count", 0}, {4, name + " entries", 0}}};
-  g.pieces.push_back(slot);
-  g.pieces.push_back(list);
-  g.pieces.push_back({name + " count", "", c, {}});
-  g.pieces.push_back({name + " entries", "", entries, {}});
+  Piece counted{name + " count", "", c, {}};
+  Piece rows{name + " entries", "", entries, {}};
+  for (Piece* p : {&slot, &list, &counted, &rows}) {
+    p->address = *at;
+    *at = (*at + uint32_t(p->bytes.size()) + 3) & ~3u;
+    g.pieces.push_back(*p);
+  }
 }
 
 // The rooms of the small game's room table, with their entry positions and characters, and
@@ -162,16 +170,17 @@ void add_rooms(Game& g) {
   }
   g.pieces.push_back({"character models", "peopleInfoData", info, {}, 2 + kCharacterModels});
 
-  // A new game starts in the game's first room; the small game has one field, so that
-  // room is the field room under the first room's id (its archive, entry positions and
-  // characters), and the title's new game links to the field room's own id.
+  // The title's new game links to the field room.
   Bytes table;
   Piece rooms{"rooms", "kx_gamedata_room_table", {}, {}, 0};
-  for (const uint32_t id : {kFirstRoom, kFieldRoom}) {
+  for (const uint32_t id : {kFieldRoom}) {
     gamerec::Room field;
     field.kind = 1;
     field.group = kFieldRoomArchive;
     field.id = id;
+    // The game's first room shows itself: the boot sequence left the screen faded out, and
+    // no room before it set the fade that a change of rooms brings.
+    if (id == kFirstRoom) field.preScript = kCommonScriptId << 16 | kScriptFadeIn;
     const uint32_t at = uint32_t(table.size());
     gamerec::room(table, field);
     rooms.pointers.push_back({at + gamerec::kRoomPosSlot, "room 928 positions slot"});
@@ -181,9 +190,10 @@ void add_rooms(Game& g) {
   rooms.bytes = table;
   g.pieces.push_back(rooms);
 
+  uint32_t lists = kFieldLists;
   Bytes positions;
   gamerec::entry_position(positions, 180, 0.0f, 0.5f, 20.0f);
-  slotted_list(g, "room 928 positions", positions, 1);
+  slotted_list(g, "room 928 positions", positions, 1, &lists);
 
   // The characters stand in a loose ring round the room's middle; every other one wanders.
   Bytes characters;
@@ -199,7 +209,7 @@ void add_rooms(Game& g) {
     c.pos[2] = r * sinf(angle);
     gamerec::character(characters, c);
   }
-  slotted_list(g, "room 928 characters", characters, kRoomCharacters);
+  slotted_list(g, "room 928 characters", characters, kRoomCharacters, &lists);
 }
 
 }  // namespace

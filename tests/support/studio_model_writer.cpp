@@ -468,6 +468,7 @@ uint32_t box(kpltest::Archive& a, const Box& b) {
   mo.render_mode = 0x2;  // the vertex colour, no lighting
   mo.mat = kpltest::material(a, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, 1.0f, 50.0f);
   kpltest::Joint j;
+  j.flags = 0x40000;  // opaque polygons: the walk that draws a tree draws this joint's
   j.u = kpltest::dobj(a, 0, kpltest::mobj(a, mo), kpltest::pobj(a, po));
   kpltest::ModelSet set;
   set.joint = kpltest::joint(a, j);

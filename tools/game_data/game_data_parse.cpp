@@ -423,6 +423,25 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
           out.bindings.push_back(b);
         }
       continue;
+    } else if (macro == "BIND_KEYED" && a.size() == 6) {
+      Binding b;
+      b.where = where;
+      b.keyed = true;
+      std::vector<std::pair<uint32_t, uint32_t>> keys;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !number(a[3], b.key_offset) ||
+          !row_list(a[4], keys) || !identifier(a[5]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride ||
+          uint64_t(b.key_offset) + 4 > b.stride) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
+      b.function = std::string(a[5]);
+      for (const auto& [first, last] : keys)
+        for (uint64_t k = first; k <= last && out.bindings.size() < kMaxDeclarations; ++k) {
+          b.key = uint32_t(k);
+          out.bindings.push_back(b);
+        }
+      continue;
     } else if (macro == "BIND_LIST" && a.size() == 6) {
       Binding b;
       b.where = where;

@@ -265,14 +265,31 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (o.located) located_names.insert(o.name);
   // The rows of the objects at console addresses first: their handlers' addresses may be
   // what places the located objects, whose own rows are bound once they are placed.
-  auto bind = [&](const Binding& b) {
-    const std::string row = b.object + " row " + std::to_string(b.row) + " (" + b.where + ")";
+  auto bind = [&](const Binding& keyed_or_not) {
+    Binding b = keyed_or_not;
+    const std::string row = b.object + (b.keyed ? " row of key " + std::to_string(b.key) : " row " + std::to_string(b.row)) +
+                            " (" + b.where + ")";
     const auto po = placed_by_name.find(b.object);
     if (po == placed_by_name.end()) {
       unplaced.push_back(row + ": binds " + b.function + ", but the build could not place " + b.object);
       return;
     }
     const Object& o = *po->second;
+    if (b.keyed) {
+      // The disc's rows name themselves: the first that holds the key is the bound one.
+      const uint8_t* rows = at(o.address, extent[o.name]);
+      bool found = false;
+      for (uint64_t r = 0; rows != nullptr && (r + 1) * b.stride <= extent[o.name] && !found; ++r)
+        if (be32(rows + r * b.stride + b.key_offset) == b.key) {
+          b.row = uint32_t(r);
+          found = true;
+        }
+      if (!found) {
+        unplaced.push_back(row + ": binds " + b.function + ", but no row of " + b.object + " on this disc holds " +
+                           std::to_string(b.key) + " at +" + std::to_string(b.key_offset));
+        return;
+      }
+    }
     const Slot* slot = nullptr;
     for (const Slot& sl : o.slots)
       if (sl.disc_offset == b.offset && sl.kind == SlotKind::Function) slot = &sl;

@@ -71,6 +71,9 @@ struct Clear {
 struct Binding {
   std::string object;
   uint32_t stride = 0, offset = 0, row = 0;
+  // Keyed: the row is the first whose big-endian word at `key_offset` is `key` on the disc.
+  bool keyed = false;
+  uint32_t key_offset = 0, key = 0;
   std::string function;
   std::string where;
 };

@@ -329,3 +329,6 @@ VASK_DATA_ZERO(lbl_8047B654, 0x8047B654);
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_8039A648, 0x8039A648, 28, 4);
 VASK_DATA_SWAPPED(lbl_8039A664, 0x8039A664, 44, 4);
+
+// The number of debug creatures.
+VASK_DATA_SWAPPED(lbl_80478D98, 0x80478D98, 4, 4);

@@ -343,3 +343,6 @@ VASK_DATA_ZERO(lbl_8047B39C, 0x8047B39C);
 
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_802757F0, 0x802757F0, 12, 4);
+
+VASK_DATA_SWAPPED(lbl_80478CA8, 0x80478CA8, 4, 4);
+VASK_DATA_SWAPPED(lbl_80478CAC, 0x80478CAC, 4, 4);

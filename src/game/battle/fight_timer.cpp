@@ -1,5 +1,6 @@
 // The battle's time limits.
 #include "battle/fight_timer.h"
+#include "kx/data_decl.h"
 
 #include "battle_mode/battle_mode.h"
 #include "battle_internal.h"
@@ -90,3 +91,7 @@ u32 fightTimerThreadFunc(u32 state, u32, u32, u32, u32, u32, u32, u32) {
 }
 
 }  // extern "C"
+
+// The per-command and whole-battle timers.
+VASK_DATA_ZERO(lbl_80478800, 0x80478800);
+VASK_DATA_ZERO(lbl_80478810, 0x80478810);

@@ -650,3 +650,8 @@ VASK_DATA_ZERO(lbl_8047B1AC, 0x8047B1AC);
 
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_80273DC8, 0x80273DC8, 12, 4);
+
+// The three axes the free camera turns about.
+VASK_DATA_SWAPPED(lbl_80315540, 0x80315540, 12, 4);
+VASK_DATA_SWAPPED(lbl_8031554C, 0x8031554C, 12, 4);
+VASK_DATA_SWAPPED(lbl_80315558, 0x80315558, 12, 4);

@@ -272,6 +272,13 @@ struct SphereRecords {
   std::vector<u8> kinds;
   std::vector<SphereFace> faces;
   std::vector<Tri> tris;
+  // Each cell's records less the triangles the cell above it (z - 1) also lists, in
+  // order, with the records they copy: below a walk's first row those were met a row
+  // earlier, with the same answer, so a walk that has that row skips them.
+  std::vector<ColGridCell> restCells;
+  std::vector<SphereLanes> restLanes;
+  std::vector<u8> restKinds;
+  std::vector<u32> restRecord;
 };
 std::unordered_map<uintptr_t, SphereRecords> g_sphere_records;
 const ColGrid* g_last_grid = nullptr;
@@ -347,6 +354,27 @@ const SphereRecords& sphere_records(const ColGrid* g) {
         if (cells[i].count != 0) used = std::max(used, u64(cells[i].first) + cells[i].count);
       }
       for (u64 k = 0; k < used; ++k) add_sphere_record(records, &tris[index[k]]);
+      records.restCells.assign(cellCount, ColGridCell{0, 0});
+      std::vector<u32> above;
+      for (u64 i = 0; i < cellCount; ++i) {
+        const ColGridCell& c = cells[i];
+        records.restCells[i].first = u32(records.restRecord.size());
+        if (c.count == 0) continue;
+        above.clear();
+        if (i >= g->cellCountX) {
+          const ColGridCell& a = cells[i - g->cellCountX];
+          if (a.count != 0) above.assign(index + a.first, index + a.first + a.count);
+          std::sort(above.begin(), above.end());
+        }
+        for (u32 k = 0; k < c.count; ++k) {
+          const u32 r = c.first + k;
+          if (std::binary_search(above.begin(), above.end(), index[r])) continue;
+          records.restLanes.push_back(records.lanes[r]);
+          records.restKinds.push_back(records.kinds[r]);
+          records.restRecord.push_back(r);
+        }
+        records.restCells[i].count = u32(records.restRecord.size()) - records.restCells[i].first;
+      }
     }
     found = g_sphere_records.emplace(reinterpret_cast<uintptr_t>(g), std::move(records)).first;
   }
@@ -833,12 +861,16 @@ u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* r
   u32 m = 0;
   for (s64 z = z0; z <= z1; ++z) {
     for (s64 x = x0; x <= x1; ++x) {
-      const ColGridCell& c = cells[x + z * model->cellCountX];
+      const u64 cell = u64(x + z * model->cellCountX);
+      // Below the first row, the triangles the row above listed in this column are skipped.
+      const bool rest = z > z0;
+      const ColGridCell& c = rest ? records.restCells[cell] : cells[cell];
       // An empty cell's first index may lie anywhere, even past every record there is.
       if (c.count == 0) continue;
       if (c.count > kSphereWalk - m) return colsys_wall_sphere_plain(centre, model, radius, result);
-      const SphereLanes* lanes = records.lanes.data() + c.first;
-      const u8* kinds = records.kinds.data() + c.first;
+      const SphereLanes* lanes = (rest ? records.restLanes.data() : records.lanes.data()) + c.first;
+      const u8* kinds = (rest ? records.restKinds.data() : records.kinds.data()) + c.first;
+      const u32* copies = rest ? records.restRecord.data() + c.first : nullptr;
       for (u32 k = 0; k < c.count; ++k) {
         // Worked out without a branch: which way a triangle goes is not to be guessed.
         const u32 far = far_axes(lanes[k], q);
@@ -850,7 +882,7 @@ u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* r
         const u32 passesAligned = near * ((1u - outside_face(lanes[k], q, int(w))) | edges);
         const u32 passesOther = (far & (7u & ~(1u << w))) == 0 ? 0x80u : 0u;
         const u32 passes = (aligned * passesAligned + (1u - aligned) * passesOther) * (1u - behind(lanes[k], *centre));
-        found[m] = c.first + k;
+        found[m] = copies != nullptr ? copies[k] : c.first + k;
         passesOf[m] = u8(passes);
         m += passes != 0 ? 1 : 0;
       }

@@ -793,3 +793,5 @@ void _floorManagerThread(void) {
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047ACA8, 0x8047ACA8);
 VASK_DATA_ZERO(lbl_8047ACC4, 0x8047ACC4);
+
+VASK_DATA_SWAPPED(lbl_80478B18, 0x80478B18, 4, 4);

@@ -185,3 +185,5 @@ void std083_unk_801d0bd0(u32 group, u32 id, u32 mode) {
 }
 
 }  // extern "C"
+
+VASK_DATA_ZERO(lbl_80467378, 0x80467378);

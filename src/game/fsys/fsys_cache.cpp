@@ -2,6 +2,7 @@
 // auxiliary RAM with its arena allocator, the transfers between main memory and
 // auxiliary RAM, the streaming of entries into the cache and the decode job pool.
 #include <stdio.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include "fsys/fsys_lzss_job.h"
@@ -734,3 +735,6 @@ void fn_8018094C(void) {
 }
 
 }  // extern "C"
+
+// Set when a decode had no free job.
+VASK_DATA_SWAPPED(lbl_80478C4C, 0x80478C4C, 4, 4);

@@ -295,3 +295,5 @@ VASK_DATA_ZERO(lbl_8047A2B0, 0x8047A2B0);
 
 // Where the menu items' reader lies: the item sprite's first call.
 VASK_DATA_CALLED(menuItemBiosGetPtr, fn_8000D298, 1);
+
+VASK_DATA_SWAPPED(lbl_80478940, 0x80478940, 4, 4);

@@ -16,7 +16,9 @@
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
+#include "game/kx_gamedata.h"
 #include "game/main.h"
+#include "kx/data_decl.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
 #include "menu/menu_model.h"
@@ -30,6 +32,11 @@
 #include "records/savedata.h"
 #include "records/card_task.h"
 #include "vask/bridge/hooks.h"
+
+// The top-menu room's record names its start, main and leave functions.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "929", titleIntroStart);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "929", titleTopMenuMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "929", titleTopMenuExit);
 
 extern "C" {
 

@@ -8,7 +8,9 @@
 #include "field/camera.h"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
+#include "game/kx_gamedata.h"
 #include "game/debug_tools.h"
+#include "kx/data_decl.h"
 #include "kx/kx_input.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
@@ -22,6 +24,11 @@
 #include "records/card_task.h"
 #include "records/savedata.h"
 #include "title_internal.h"
+
+// The title room's record names its start, thread and leave functions.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "921", titleInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "921", titleMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "921", titleExit);
 
 extern "C" {
 

@@ -164,3 +164,8 @@ void fightActionUseItemMain(FightAction* action, u16 itemId) {
 }
 
 }  // extern "C"
+
+// The item-use texts by kind: console addresses of texts in the copied region behind them.
+VASK_DATA_SWAPPED(lbl_80375DF0, 0x80375DF0, 52, 4);
+VASK_DATA_SWAPPED(lbl_80375E24, 0x80375E24, 32, 4);
+VASK_DATA_SWAPPED(lbl_80375E44, 0x80375E44, 4, 4);

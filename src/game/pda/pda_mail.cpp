@@ -1,6 +1,7 @@
 // The PDA's mail application: the sorted list of received mails, the list screen with its
 // page-and-row cursor kept in saved cursor slot 10, and the sort menu.
 #include <stdlib.h>
+#include "kx/data_decl.h"
 
 #include "field/cursor_bios.h"
 #include "kx/kx_mem.h"
@@ -316,3 +317,5 @@ void pdaMailSortDrawItem(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+VASK_DATA_PLAIN(lbl_804788E0, 0x804788E0, 1);

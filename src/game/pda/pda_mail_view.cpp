@@ -2,6 +2,7 @@
 // marking mails read), the attachment view of a mail's pictures, and the tone picker that
 // previews the notification tones while the music pauses.
 #include <math.h>
+#include "kx/data_decl.h"
 #include <string.h>
 
 #include "fsys/fsys_slot.h"
@@ -345,3 +346,5 @@ void pdaMailPickerDrawItem(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+VASK_DATA_PLAIN(lbl_804788E8, 0x804788E8, 1);

@@ -6,6 +6,16 @@
 #include "pelorin/os_stubs.h"
 #include "records_internal.h"
 
+// The flag tables lie where the words the layout's start loads point, the definitions'
+// first; they are kept as stored, since the layout writes each flag's bit position back
+// into its definition.
+VASK_DATA_PLAIN(kx_flag_definition_table, 0, 28744);
+VASK_DATA_AT_CODE(kx_flag_definition_table, fn_801909A8, "pointer", 1);
+VASK_DATA_HOLDER(flag_definitions, kx_flag_definition_table);
+VASK_DATA_PLAIN(kx_flag_config_table, 0, 8);
+VASK_DATA_AT_CODE(kx_flag_config_table, fn_801909A8, "pointer", 2);
+VASK_DATA_HOLDER(flag_config, kx_flag_config_table);
+
 namespace {
 
 FlagStateEntry s_levels[4];
@@ -127,9 +137,17 @@ extern "C" {
 u32 lbl_80478EEC;
 u32 flag_config;
 u32 flag_definitions;
+u8 kx_flag_config_table[FLAG_CONFIG_SIZE];
+u8 kx_flag_definition_table[(FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE];
 
 void KXflagInitBitPos(void* definitions, u32 count, u32 words1, u32 words2, u32 words3) {
   if (definitions == nullptr) return;
+  // The count is the disc's claim; the definitions never reach past the ids the game knows.
+  if (count > FLAG_ID_MAX + 1) {
+    OSReport("[flag] the configuration claims %u definitions; the %d the game knows are laid out\n", count,
+             FLAG_ID_MAX + 1);
+    count = FLAG_ID_MAX + 1;
+  }
   u32 next[4] = {0, 0, 0, 0};
   for (u32 id = 0; id < count; ++id) {
     u8* d = definition_ptr(definitions, id);

@@ -68,6 +68,7 @@ Placed place(const std::vector<smallgame::Piece>& pieces) {
       memcpy(reinterpret_cast<void*>(uintptr_t(piece.address)), piece.bytes.data(), piece.bytes.size());
   for (const smallgame::Piece& piece : pieces)
     for (const smallgame::Piece::Pointer& ptr : piece.pointers) {
+      if (ptr.function) continue;  // the rooms of the title are not entered here
       const u32 target = u32(uintptr_t(p[ptr.target] + ptr.offset));
       u8* word = p[piece.name] + ptr.at;
       if (ptr.native_order) {

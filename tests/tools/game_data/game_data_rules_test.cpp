@@ -2,7 +2,11 @@
 // what it refuses and how it says so, and what it places.
 #include <algorithm>
 #include <filesystem>
+#include <cctype>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +199,9 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
        "binds native_one, but the build could not place lbl_80600900"},
       {"VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n", "void native_one(void);\n",
        "lbl_80600140+0x10: native_two is declared in no header the build was given"},
+      {"VASK_DATA_BIND_KEYED(lbl_80600160, 8, 4, 4, \"7\", native_one);\n", all,
+       "lbl_80600160 row of key 7 (objects.cpp:15): binds native_one, but no row of lbl_80600160 on this disc holds 7 "
+       "at +4"},
   };
   for (const Case& c : cases) {
     const gamedata::Result r = run(c.bindings, c.headers);
@@ -202,7 +209,17 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
     EXPECT_GE(r.unplaced, 1u) << c.bindings;
   }
 
+  // A keyed binding takes the row whose word holds the key: record 1 holds native 1's
+  // console address, 0x80003180.
+  const gamedata::Result keyed = run("VASK_DATA_BIND_KEYED(lbl_80600160, 8, 4, 4, \"2147496320\", native_one);\n", all);
+  EXPECT_THAT(keyed.source,
+              HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600160 + 24), (uint64_t)(uintptr_t)&native_one, 0}"))
+      << keyed.report;
+
   std::vector<std::string> errors;
+  declare("VASK_DATA_BIND_KEYED(lbl_80600160, 8, 6, 0, \"1\", native_one);\n", &errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("VASK_DATA_BIND_KEYED: malformed"));
   declare("VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NOT_HERE);\n", &errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("no line of the list it names is in this file"));
@@ -428,6 +445,95 @@ TEST(GameDataRules, ZeroInitialisedGlobalsTakeImportsAndWordTablesNameThem) {
        })
     EXPECT_THAT(r.report, HasSubstr(line));
   EXPECT_THAT(r.report, HasSubstr("zero-initialised globals: 2\n"));
+}
+
+// The data objects the game's and the engine's sources define at file scope: every
+// `lbl_8XXXXXXX` whose address lies in the range the fill reads (0x802663A0 up to
+// 0x80478DB4, with the zero-initialised globals between its sections) and every table the
+// game reads by its own name. A file-scope
+// definition starts in the first column; a declaration says `extern`.
+std::map<std::string, std::string> defined_data_objects(const std::filesystem::path& root) {
+  static const std::set<std::string> named = {
+      "JitabataTbl", "KetaguriTbl", "YubihuriNGTbl", "_menu_data", "_menu_data_number", "_menu_seq",
+      "_menu_seq_number", "_menu_sprite", "_menu_sprite_number", "_scriptEventColID",
+      "_fight_kaisi_pre_trainer_intr_wzx_data_id_ary", "_fight_kaisi_pre_trainer_intr_wzx_data_id_num",
+      "_fight_vexlorn_status_menu_open_flag", "fight_action_kind_data_number", "fight_encount_wipe_data_number",
+      "fight_kouka_data", "fight_kouka_data_number", "fight_target_data", "fight_target_data_number",
+      "fight_waza_critical_data", "fight_waza_critical_data_number", "fight_waza_hit_kakuritu_data",
+      "fight_waza_hit_kakuritu_data_number", "gLastMotionType", "item_ball_data", "item_ball_data_number",
+      "item_param_data", "item_param_number", "item_soubi_data", "item_soubi_data_number", "item_waza_machine_no",
+      "item_waza_machine_no_number", "kaisuu_data", "kaisuu_data_number", "kouka_data", "kouka_data_number",
+      "kouka_link_data", "kouka_link_data_number", "vexlorn_friend_filter_data", "vexlorn_friend_filter_data_number",
+      "vexlorn_grow_data", "vexlorn_grow_data_number", "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number",
+      "vexlorn_tokusei_data", "vexlorn_tokusei_data_number", "sex_data", "taste_data", "taste_data_number",
+      "tenkou_data", "tenkou_data_number", "tikei_data", "tikei_data_number", "waza_func_data",
+      "waza_func_data_number"};
+  // A type, then one or more declarators; the name is followed by what ends a declarator.
+  static const std::regex definition(
+      R"(^(?:static\s+|alignas\([^)]*\)\s+|constinit\s+)*(?:const\s+|constexpr\s+|volatile\s+)*[A-Za-z_][\w:<>]*(?:\s*\*)*\s+(?:const\s+)?([^;=({]*))");
+  static const std::regex identifier(R"(\b([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*(?:=|;|,|\{|$))");
+  std::map<std::string, std::string> out;
+  for (const char* area : {"src/game", "src/kx"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / area)) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty() || !(std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '_')) continue;
+        if (line.rfind("extern", 0) == 0 || line.rfind("using", 0) == 0 || line.rfind("namespace", 0) == 0 ||
+            line.rfind("VASK_", 0) == 0 || line.rfind("return", 0) == 0)
+          continue;
+        std::smatch m;
+        if (!std::regex_search(line, m, definition)) continue;
+        const bool ends = line.find_first_of("=;{", size_t(m.position(1))) != std::string::npos;
+        const std::string declarators = m[1].str() + (ends ? ";" : "");
+        for (std::sregex_iterator it(declarators.begin(), declarators.end(), identifier), end; it != end; ++it) {
+          const std::string name = (*it)[1].str();
+          bool wanted = named.count(name) != 0;
+          if (!wanted && name.size() == 12 && name.rfind("lbl_8", 0) == 0) {
+            const uint32_t address = uint32_t(std::stoul(name.substr(4), nullptr, 16));
+            wanted = address >= 0x802663A0u && address < 0x80478DB4u;
+          }
+          if (wanted)
+            out.emplace(name, std::filesystem::relative(entry.path(), root).string() + ":" + std::to_string(n));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Every data object the code defines where the console keeps the game's data has a
+// declaration, so the build fills it from the player's disc or says why it does not. The
+// lists below name what is the program's own and what is still to be declared.
+TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
+  std::vector<std::string> errors;
+  const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  std::set<std::string> declared;
+  for (const gamedata::Object& o : d.objects) declared.insert(o.name);
+  for (const gamedata::Naming& n : d.namings) declared.insert(n.table);
+  const std::map<std::string, std::string> defined = defined_data_objects(VASK_SOURCE_DIR);
+  ASSERT_GT(defined.size(), 100u);
+  // The program's own: the two one-entry action lists of a move and an item use, the pointer
+  // the camera's start points at its record, the engine's built-in 2D vertex description,
+  // and the skin matrices one source file keeps to itself.
+  const std::set<std::string> programs_own = {"lbl_80375CA8", "lbl_80375D70", "lbl_80478C40", "lbl_803147C8",
+                                              "lbl_804016D0"};
+  // Still to be declared: the battle phases' action lists, which the code reads in console
+  // memory, the disc identity's text pointers, and named tables whose readers the
+  // declarations do not yet locate.
+  const std::set<std::string> still_to_declare = {
+      "lbl_80375CC8", "lbl_80375D30", "lbl_80375D80", "lbl_80478C24", "lbl_80478C28",
+      "_fight_kaisi_pre_trainer_intr_wzx_data_id_ary", "_fight_kaisi_pre_trainer_intr_wzx_data_id_num",
+      "_fight_vexlorn_status_menu_open_flag", "fight_action_kind_data_number", "item_param_data", "item_param_number",
+      "vexlorn_friend_filter_data", "vexlorn_friend_filter_data_number", "vexlorn_nakigoe_data",
+      "vexlorn_nakigoe_data_number"};
+  std::string undeclared;
+  for (const auto& [name, where] : defined)
+    if (declared.count(name) == 0 && still_to_declare.count(name) == 0 && programs_own.count(name) == 0)
+      undeclared += "  " + name + " (" + where + ")\n";
+  EXPECT_EQ(undeclared, "") << "defined but not declared:\n" << undeclared;
 }
 
 }  // namespace

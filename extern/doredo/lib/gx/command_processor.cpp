@@ -622,28 +622,12 @@ uint32_t prepare_idx_buffer(std::vector<uint16_t>& buffer, uint8_t prim, uint32_
   return static_cast<uint32_t>(buffer.size() - before);
 }
 
-void push_gx_draw(uint8_t prim, uint8_t fmt, uint32_t vtxCount, gfx::Range vertRange, gfx::Range idxRange,
-                  uint32_t numIndices) {
-  DrawBackend& be = draw_backend();
+namespace {
+
+// The pipeline, bindings, uniform block and fog range a draw of `prim` in format `fmt`
+// uses, made where the GX state changed; the draw cache then holds them.
+void update_draw_state(DrawBackend& be, uint8_t prim, uint8_t fmt) {
   DrawCache& c = sDrawCache;
-
-  // The draw is filled where it lies: a copy of its parts made first and moved in later
-  // read them back wider than they were written, which stalled the worker at every draw.
-  DrawData data;
-  DrawImmediateData& immediates = data.immediateData;
-  for (uint32_t attr = kAttrPos; attr <= kAttrTex7; ++attr) {
-    uint32_t start = 0;
-    if (g.vtxDesc[attr] == kAttrIndex8 || g.vtxDesc[attr] == kAttrIndex16) {
-      AttrArray& array = g.arrays[attr];
-      if (array.cachedRange.size == 0) {
-        // The whole array goes up once per frame and per invalidation.
-        array.cachedRange = be.push_storage(static_cast<const uint8_t*>(array.data), array.size);
-      }
-      start = array.cachedRange.offset;
-    }
-    immediates.arrayStart[attr - kAttrPos] = start;
-  }
-
   const uint8_t lineMode = prim == GX_LINES ? 1 : prim == GX_LINESTRIP ? 2 : prim == GX_POINTS ? 3 : 0;
   const uint64_t layoutKey = be.render_target_layout_key();
   if (!c.hasPipeline || (g.dirty & DirtyPipeline) != 0 || fmt != c.fmt || lineMode != c.lineMode ||
@@ -676,6 +660,39 @@ void push_gx_draw(uint8_t prim, uint8_t fmt, uint32_t vtxCount, gfx::Range vertR
   }
 
   g.dirty &= static_cast<uint8_t>(~DirtyImmediates);
+  c.lastDrawFmt = fmt;
+}
+
+}  // namespace
+
+void push_gx_draw(uint8_t prim, uint8_t fmt, uint32_t vtxCount, gfx::Range vertRange, gfx::Range idxRange,
+                  uint32_t numIndices) {
+  DrawBackend& be = draw_backend();
+  DrawCache& c = sDrawCache;
+  if (!be.records()) {
+    // Nothing keeps the draw: only the state it leaves behind is made.
+    update_draw_state(be, prim, fmt);
+    return;
+  }
+
+  // The draw is filled where it lies: a copy of its parts made first and moved in later
+  // read them back wider than they were written, which stalled the worker at every draw.
+  DrawData data;
+  DrawImmediateData& immediates = data.immediateData;
+  for (uint32_t attr = kAttrPos; attr <= kAttrTex7; ++attr) {
+    uint32_t start = 0;
+    if (g.vtxDesc[attr] == kAttrIndex8 || g.vtxDesc[attr] == kAttrIndex16) {
+      AttrArray& array = g.arrays[attr];
+      if (array.cachedRange.size == 0) {
+        // The whole array goes up once per frame and per invalidation.
+        array.cachedRange = be.push_storage(static_cast<const uint8_t*>(array.data), array.size);
+      }
+      start = array.cachedRange.offset;
+    }
+    immediates.arrayStart[attr - kAttrPos] = start;
+  }
+
+  update_draw_state(be, prim, fmt);
   immediates.vtxStart = vertRange.offset;
   immediates.currentPnMtx = g.currentPnMtx;
   immediates.fogRangeBase = c.fogRange.offset / 4;
@@ -694,7 +711,6 @@ void push_gx_draw(uint8_t prim, uint8_t fmt, uint32_t vtxCount, gfx::Range vertR
     default: data.instanceCount = 1; break;
   }
   data.dstAlpha = g.dstAlpha;
-  c.lastDrawFmt = fmt;
   be.push_draw_command(data);
 }
 
@@ -741,7 +757,8 @@ void draw_prim(uint8_t prim, uint8_t fmt, uint16_t vtxCount, const uint8_t* byte
   if (!merge) {
     gfx::Range idxRange;
     uint32_t numIndices = 0;
-    if (prim != GX_TRIANGLES) {
+    // A backend that keeps no draw needs no index list for it.
+    if (prim != GX_TRIANGLES && be.records()) {
       numIndices = prepare_idx_buffer(sIndices, prim, 0, vtxCount);
       idxRange = push_index_list(be, sIndices, 4);
       sIndices.clear();

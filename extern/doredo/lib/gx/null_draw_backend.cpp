@@ -16,6 +16,7 @@ public:
   uint64_t current_bind_generation() override { return 0; }
   void resolve_sampled_textures(const DrawShaderInfo&) override {}
   GXBindGroups build_bind_groups(const DrawShaderInfo&) override { return {}; }
+  bool records() override { return false; }
   gfx::Range push_verts(const uint8_t*, size_t, size_t) override { return {}; }
   gfx::Range push_indices(const uint8_t*, size_t, size_t) override { return {}; }
   gfx::Range push_storage(const uint8_t*, size_t) override { return {}; }

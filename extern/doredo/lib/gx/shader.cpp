@@ -37,8 +37,13 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
   // The parts and every text made on the way live until the module is joined.
   const shader_text::Arena::Scope scope;
   Gen g{config, build_shader_info(config), dstAlphaMode, normalAttachment, {}, 0, {}, {}};
-  // Room for what a large shader writes into each part, so that they seldom grow.
-  for (Text& part : g.slot) part.reserve(2048);
+  // Room for what a large shader writes into each part, so that they seldom grow: a part
+  // that grows is copied, as only the text taken last grows where it lies. The vertex
+  // lines and the combiner's stages (4 to 7) are the long ones, up to 7 KB in a 16-stage
+  // shader; the others stay under 1 KB.
+  static constexpr size_t kRoom[std::tuple_size_v<decltype(g.slot)>] = {2048, 2048, 1024, 256,  4096, 8192, 6144,
+                                                                         4096, 1024, 256,  256,  1024, 512};
+  for (size_t i = 0; i < g.slot.size(); ++i) g.slot[i].reserve(kRoom[i]);
   if (!g.info.uber && config.tevStageCount == 0) {
     Log.fatal("shader config without TEV stages");
   }

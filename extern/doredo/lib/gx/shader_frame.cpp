@@ -194,7 +194,7 @@ fn vs_main(
 }}
 {9}
 @fragment
-fn fs_main(in: VertexOutput) -> {10} {{{6}{5}{11}
+fn fs_main(in: VertexOutput) -> {10} {{{12}{6}{5}{11}
 }}
 )";
 

@@ -1,6 +1,6 @@
 // The WGSL generator's parts and what they share: the generation state, the fixed texts
 // of the module, and the steps that fill its slots. The module is one frame template with
-// twelve slots; each part appends to its slots, and build_shader_source joins them with
+// thirteen slots; each part appends to its slots, and build_shader_source joins them with
 // the fixed texts between them.
 #pragma once
 
@@ -26,7 +26,7 @@ struct Gen {
   ShaderInfo info;
   DstAlphaMode dstAlphaMode;
   uint32_t normalAttachment;
-  std::array<Text, 12> slot;
+  std::array<Text, 13> slot;
   uint32_t location = 0;
   bool colorClamped[4]{};
   bool alphaClamped[4]{};

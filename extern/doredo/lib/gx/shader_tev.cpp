@@ -404,8 +404,10 @@ void gen_fragment(Gen& g) {
   Text& decl = g.slot[6];
   Text& body = g.slot[5];
 
-  // Registers go first in the fragment text, ahead of the channel and coordinate lines.
-  Text regs = (info.loadsTevReg & 1) ? "\n    var prev = ubuf.tevprev;"sv : "\n    var prev: vec4f;"sv;
+  // Registers go first in the fragment text, ahead of the channel and coordinate lines
+  // already written: in a slot of their own, which comes before them.
+  Text& regs = g.slot[12];
+  regs += (info.loadsTevReg & 1) ? "\n    var prev = ubuf.tevprev;"sv : "\n    var prev: vec4f;"sv;
   for (uint32_t r = 0; r < 3; ++r) {
     if ((info.loadsTevReg & (2u << r)) != 0) {
       add(regs, "\n    var tevreg{0} = ubuf.tevreg{0};"_f, r);
@@ -413,7 +415,6 @@ void gen_fragment(Gen& g) {
       add(regs, "\n    var tevreg{0}: vec4f;"_f, r);
     }
   }
-  decl = regs + decl;
 
   if (info.uber) {
     body += uber_fragment_source(info);

@@ -43,40 +43,6 @@ inline const char* next_brace(const char* base, const char* p, const char* end) 
   return p;
 }
 
-// Copies n bytes without a call for the short pieces formats are made of: moves that
-// overlap each other instead of a loop.
-inline char* copy_piece(char* to, const char* from, size_t n) {
-  if (n <= 16) {
-    if (n >= 8) {
-      uint64_t a, b;
-      std::memcpy(&a, from, 8);
-      std::memcpy(&b, from + n - 8, 8);
-      std::memcpy(to, &a, 8);
-      std::memcpy(to + n - 8, &b, 8);
-    } else if (n >= 4) {
-      uint32_t a, b;
-      std::memcpy(&a, from, 4);
-      std::memcpy(&b, from + n - 4, 4);
-      std::memcpy(to, &a, 4);
-      std::memcpy(to + n - 4, &b, 4);
-    } else if (n != 0) {
-      // One to three bytes: the first, the middle and the last.
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  } else if (n <= 32) {
-    unsigned char a[16], b[16];
-    std::memcpy(a, from, 16);
-    std::memcpy(b, from + n - 16, 16);
-    std::memcpy(to, a, 16);
-    std::memcpy(to + n - 16, b, 16);
-  } else {
-    std::memcpy(to, from, n);
-  }
-  return to + n;
-}
-
 }  // namespace
 
 char* write_number(char* at, int64_t value, bool hex) {

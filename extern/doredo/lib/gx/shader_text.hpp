@@ -43,6 +43,40 @@ public:
   };
 };
 
+// Copies n bytes without a call for the short pieces texts are made of: moves that
+// overlap each other instead of a loop (a constant n leaves only its own moves).
+[[gnu::always_inline]] inline char* copy_piece(char* to, const char* from, size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, from, 8);
+      std::memcpy(&b, from + n - 8, 8);
+      std::memcpy(to, &a, 8);
+      std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, from, 4);
+      std::memcpy(&b, from + n - 4, 4);
+      std::memcpy(to, &a, 4);
+      std::memcpy(to + n - 4, &b, 4);
+    } else if (n != 0) {
+      // One to three bytes: the first, the middle and the last.
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  } else if (n <= 32) {
+    unsigned char a[16], b[16];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + n - 16, 16);
+    std::memcpy(to, a, 16);
+    std::memcpy(to + n - 16, b, 16);
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
 // A generator text: a short one lies inside it, a longer one in the arena, so it lives
 // inside one Arena::Scope. Only what the generator does with its texts: build, append,
 // join, and read as a view; appending makes room without filling it first.
@@ -65,13 +99,15 @@ public:
   }
   Text& operator=(std::string_view text) { return assign(text); }
   Text& operator=(const char* text) { return assign(text); }
-  Text& operator+=(std::string_view text) {
+  // Inlined where they are used, so that a literal's length and copy are made when the
+  // program is compiled.
+  [[gnu::always_inline]] Text& operator+=(std::string_view text) {
     append(text);
     return *this;
   }
   Text& operator+=(const Text& text) { return *this += text.view(); }
   Text& operator+=(const std::string& text) { return *this += std::string_view(text); }
-  Text& operator+=(const char* text) { return *this += std::string_view(text); }
+  [[gnu::always_inline]] Text& operator+=(const char* text) { return *this += std::string_view(text); }
   Text& operator+=(char c) {
     *extend(1) = c;
     return *this;
@@ -146,14 +182,20 @@ private:
     other.size_ = 0;
     other.capacity_ = kInline;
   }
-  void append(std::string_view text) {
+  [[gnu::always_inline]] void append(std::string_view text) {
     if (text.empty()) return;
-    if (size_ + text.size() > capacity_ && text.data() >= data_ && text.data() < data_ + capacity_) {
+    if (size_ + text.size() > capacity_) return append_growing(text);
+    char* at = data_ + size_;
+    size_ += text.size();
+    copy_piece(at, text.data(), text.size());
+  }
+  void append_growing(std::string_view text) {
+    if (text.data() >= data_ && text.data() < data_ + capacity_) {
       // A view of this text itself, about to move: copied aside first.
       const Text copy(text);
       return append(copy.view());
     }
-    std::memcpy(extend(text.size()), text.data(), text.size());
+    copy_piece(extend(text.size()), text.data(), text.size());
   }
   Text& assign(std::string_view text) {
     if (text.data() >= data_ && text.data() < data_ + capacity_) {

@@ -62,9 +62,5 @@ extern bool g_headless;
 // order shutdown needs.
 void release_presentation_objects();
 
-namespace detail {
-// Waits on the instance for one future; `completed` tells whether it finished in time.
-WGPUWaitStatus wait_for(WGPUFuture future, uint64_t timeoutNs, bool* completed = nullptr);
-}  // namespace detail
 
 }  // namespace doredo::webgpu

@@ -11,7 +11,7 @@
 extern "C" {
 #endif
 
-enum { FLAG_ID_MAX = 3592, FLAG_DEFINITION_SIZE = 8 };
+enum { FLAG_ID_MAX = 3592, FLAG_DEFINITION_SIZE = 8, FLAG_CONFIG_SIZE = 8 };
 
 // One level's buffer: its word count and the console address of its words.
 typedef struct FlagStateEntry {
@@ -25,6 +25,9 @@ extern u32 lbl_80478EEC;
 // and the 8-byte big-endian definitions.
 extern u32 flag_config;
 extern u32 flag_definitions;
+// The tables the two words hold the addresses of, filled from the disc.
+extern u8 kx_flag_config_table[FLAG_CONFIG_SIZE];
+extern u8 kx_flag_definition_table[(FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE];
 
 void fn_801909A8(u32 buffer1, u32 words1, u32 buffer2, u32 words2, u32 buffer3, u32 words3);
 void KXflagInitBitPos(void* definitions, u32 count, u32 words1, u32 words2, u32 words3);

@@ -75,6 +75,9 @@
 //   VASK_DATA_BIND(name, stride, offset, "rows", function)
 //                           the function slot at `offset` of each listed row (of `stride`
 //                           disc bytes) holds `function`: "1-12 40 44-46"
+//   VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, "keys", function)
+//                           as BIND, in the row whose big-endian word at `key_offset` holds
+//                           one of the keys on the disc (a room's own number): "921 929"
 //   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
 //                           row first_row + i holds the functions of the i-th
 //                           MACRO(function, ...) line of this file, the k-th in the slot at
@@ -232,6 +235,10 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_BIND(name, stride, offset, rows, function)                                       \
   static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)),                     \
                 #name ": a bound row lies outside the object");                                     \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, keys, function)                    \
+  static_assert((offset) + 4 <= (stride) && (key_offset) + 4 <= (stride) && sizeof(name) >= (stride), \
+                #name ": a keyed binding's slot or key lies outside its row");                      \
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, list_macro)                    \
   static_assert((offset) + 4 <= (stride) &&                                                         \

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "vask/bridge/hooks.h"
@@ -64,6 +65,17 @@ TEST_F(Flags, StartUpLaysOutAndClears) {
   EXPECT_TRUE(kxtest::logged("width 0"));
   for (int i = 0; i < 44; ++i) EXPECT_EQ(words_[i], 0u) << i;
   EXPECT_EQ(words_[44], 0xFFFFFFFFu);
+}
+
+// The disc's configuration may claim more definitions than the ids the game knows: the
+// layout walks those ids only and leaves whatever lies behind them alone.
+TEST_F(Flags, ACountPastTheKnownIdsLaysOutTheKnownOnes) {
+  std::vector<uint8_t> defs(size_t(FLAG_ID_MAX + 1 + 4) * FLAG_DEFINITION_SIZE, 0);
+  for (size_t id = 0; id < defs.size() / FLAG_DEFINITION_SIZE; ++id) defs[id * FLAG_DEFINITION_SIZE] = uint8_t(3u << 6 | 1u);
+  const std::vector<uint8_t> behind(defs.begin() + (FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE, defs.end());
+  KXflagInitBitPos(defs.data(), 40000, 8, 32, 384);
+  EXPECT_TRUE(std::equal(behind.begin(), behind.end(), defs.begin() + (FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE));
+  EXPECT_EQ(defs[FLAG_ID_MAX * FLAG_DEFINITION_SIZE + 4] << 8 | defs[FLAG_ID_MAX * FLAG_DEFINITION_SIZE + 5], FLAG_ID_MAX);
 }
 
 TEST_F(Flags, FiveBitsAtBit30SpillIntoTheNextWord) {

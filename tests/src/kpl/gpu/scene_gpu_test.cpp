@@ -8,7 +8,6 @@
 
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/recording.hpp"
-#include "doredo/gx/fifo.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "gx_gpu_support.hpp"
 #include "kpl/aobj.h"
@@ -16,6 +15,7 @@
 #include "kpl/cobj.h"
 #include "kpl/dobj.h"
 #include "kpl/init.h"
+#include "kpl/jobj.h"
 #include "kpl/lobj.h"
 #include "kpl/mobj.h"
 #include "kpl/mtx.h"
@@ -24,11 +24,12 @@
 #include "kpl/vi.h"
 #include "pelorin/gx.h"
 #include "pelorin/gx_doredo.h"
+#include "src/kpl/kpl_scene_env.h"
+#include "support/studio_model_writer.h"
 
 namespace {
 
 namespace gfx = doredo::gfx;
-namespace fifo = doredo::gx::fifo;
 
 void* lib_alloc(u32 size, u32, u32) { return calloc(1, size); }
 void lib_free(void* p) { free(p); }
@@ -66,35 +67,48 @@ class KplGpuScene : public gx_gpu::GpuTest {
     if (started_) gfx::shutdown();
     gx_gpu::GpuTest::TearDown();
   }
+
+  // A frame opened on the device with a black clear, the library started and a screen pass
+  // begun; false when the frame does not open.
+  bool open_frame() {
+    w_ = doredo::webgpu::frame_buffer().size.width;
+    h_ = doredo::webgpu::frame_buffer().size.height;
+    if (w_ == 0 || !gx_gpu::begin_gx_frame()) return false;
+    start_library(w_, h_);
+    KPL_StartRender(KPL_RP_SCREEN);
+    return true;
+  }
+
+  // A camera at `eye` looking at `at` over the whole 640 x 480 screen, made current.
+  KPL_CObj* camera(const Vec& eye, const Vec& at) const {
+    KPL_CObj* cam = KPL_CObjAlloc();
+    KPL_CObjSetEyePosition(cam, &eye);
+    KPL_CObjSetInterest(cam, &at);
+    KPL_CObjSetNear(cam, 1.0f);
+    KPL_CObjSetFar(cam, 100.0f);
+    KPL_CObjSetPerspective(cam, 30.0f, f32(w_) / f32(h_));
+    KPL_CObjSetViewportfx4(cam, 0, 640, 0, 480);
+    KPL_CObjSetScissorx4(cam, 0, 640, 0, 480);
+    return KPL_CObjSetCurrent(cam) ? cam : nullptr;
+  }
+
+  // The frame ended, drawn and read back.
+  gx_gpu::Picture close_frame() const {
+    gx_gpu::end_gx_frame();
+    return gx_gpu::read_frame_buffer();
+  }
+
   bool started_ = false;
+  uint32_t w_ = 0, h_ = 0;
 };
 
 TEST_F(KplGpuScene, ALitQuadMatchesTheLightingFormula) {
-  const uint32_t w = doredo::webgpu::frame_buffer().size.width;
-  const uint32_t h = doredo::webgpu::frame_buffer().size.height;
-  ASSERT_GT(w, 0u);
-  fifo::init();
-  GXInit(nullptr, 0);
-  DoredoSetDrawsBlocking(true);
-  GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
-  fifo::drain();
-  ASSERT_TRUE(gfx::begin_frame());
-  fifo::begin_frame();
-
-  start_library(w, h);
-  KPL_StartRender(KPL_RP_SCREEN);
+  ASSERT_TRUE(open_frame());
+  const uint32_t w = w_, h = h_;
 
   // The camera 10 in front of the quad, looking at its centre.
-  KPL_CObj* cam = KPL_CObjAlloc();
-  const Vec eye{0, 0, 10}, at{0, 0, 0};
-  KPL_CObjSetEyePosition(cam, &eye);
-  KPL_CObjSetInterest(cam, &at);
-  KPL_CObjSetNear(cam, 1.0f);
-  KPL_CObjSetFar(cam, 100.0f);
-  KPL_CObjSetPerspective(cam, 30.0f, f32(w) / f32(h));
-  KPL_CObjSetViewportfx4(cam, 0, 640, 0, 480);
-  KPL_CObjSetScissorx4(cam, 0, 640, 0, 480);
-  ASSERT_TRUE(KPL_CObjSetCurrent(cam));
+  KPL_CObj* cam = camera(Vec{0, 0, 10}, Vec{0, 0, 0});
+  ASSERT_NE(cam, nullptr);
 
   // A light from above and in front: N · L = 0.8 for the quad facing the camera.
   const GXColor light_colour{200, 160, 120, 255};
@@ -138,14 +152,7 @@ TEST_F(KplGpuScene, ALitQuadMatchesTheLightingFormula) {
   GXEnd();
   KPL_CObjEndCurrent();
 
-  fifo::drain();
-  gfx::finish();
-  gfx::end_frame(gx_gpu::submit);
-  gfx::synchronize();
-  fifo::end_frame();
-  fifo::shutdown();
-
-  const gx_gpu::Picture px = gx_gpu::read_frame_buffer();
+  const gx_gpu::Picture px = close_frame();
   ASSERT_EQ(px.rgba.size(), size_t{w} * h * 4);
   // Material × light × N · L, each channel in 0..1.
   const u8 d[3] = {diffuse.r, diffuse.g, diffuse.b};
@@ -163,6 +170,41 @@ TEST_F(KplGpuScene, ALitQuadMatchesTheLightingFormula) {
 
   KPL_LObjDeleteCurrent(sun);
   KPL_MObjRemove(m);
+}
+
+// A joint walk draws with the draw's render mode 0, yet each material keeps its own: the
+// small game's box, unlit and coloured by its vertices, loaded from an archive and drawn by
+// the walk, shows the colour of the face the camera sees, not the white of the material's
+// register.
+TEST_F(KplGpuScene, AJointWalkDrawsEachMaterialWithItsOwnColourSource) {
+  ASSERT_TRUE(open_frame());
+  const uint32_t w = w_, h = h_;
+
+  kpltest::Archive a;
+  modeltest::Box box;
+  box.size[0] = box.size[1] = box.size[2] = 2.0f;
+  const uint32_t front = 0xC82840FF;  // +z, towards the camera
+  box.colours[4] = front;
+  const uint32_t set = modeltest::box(a, box);
+  const uint8_t* data = kpltest::parse(a);
+  ASSERT_NE(data, nullptr);
+  const uint32_t joint = uint32_t(data[set]) << 24 | uint32_t(data[set + 1]) << 16 | uint32_t(data[set + 2]) << 8 |
+                         data[set + 3];
+  KPL_JObj* root = KPL_JObjLoadJoint(reinterpret_cast<const KPL_Joint*>(uintptr_t(joint)));
+  ASSERT_NE(root, nullptr);
+
+  KPL_CObj* cam = camera(Vec{0, 1, 10}, Vec{0, 1, 0});
+  ASSERT_NE(cam, nullptr);
+  KPL_JObjDispAll(root, KPL_CObjGetViewingMtxPtr(cam), KPL_TRSP_ALL, 0);
+  KPL_CObjEndCurrent();
+
+  const gx_gpu::Picture px = close_frame();
+  ASSERT_EQ(px.rgba.size(), size_t{w} * h * 4);
+  const uint8_t* centre = px.at(w / 2, h / 2);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(centre[c], (front >> (24 - 8 * c)) & 0xFF, 2) << "channel " << c;
+  const uint8_t* corner = px.at(2, 2);
+  for (int c = 0; c < 3; ++c) EXPECT_LE(corner[c], 1) << "channel " << c;
+  KPL_JObjRemoveAll(root);
 }
 
 }  // namespace

@@ -29,8 +29,10 @@
 #include "effect/effect_visual.h"
 #include "effect/effect_water.h"
 #include "field/event_tool.h"
+#include "field/floor.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
+#include "menu/title_menu.h"
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "moves/fight_accuracy.h"
@@ -127,7 +129,7 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   EXPECT_THAT(report, HasSubstr("\nroom modules: 2\n"));
   char line[160];
   snprintf(line, sizeof line,
-           "\n  kx_gamedata_room_table at 0x%08X, 228 bytes, 3 records: r3 at the call of fn_800FF81C at 0x",
+           "\n  kx_gamedata_room_table at 0x%08X, 684 bytes, 9 records: r3 at the call of fn_800FF81C at 0x",
            closure().located.at("kx_gamedata_room_table"));
   EXPECT_THAT(report, HasSubstr(line));
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
@@ -206,12 +208,30 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   const uint32_t lo = closure().data_lo;
 
   // The room table from where the code hands it over, big-endian as stored, its holders
-  // published: the table's native address and its three records.
+  // published: the table's native address and its records, as many as reach the top-menu
+  // room (929), whose functions, like the title room's (921), its record names by its number.
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
-  EXPECT_EQ(kx_gamedata_room_count, 3u);
-  EXPECT_EQ(0, memcmp(kx_gamedata_room_table, disc + (rooms - lo), 3 * 76));
-  for (uint32_t r = 0; r < 3; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
+  EXPECT_EQ(kx_gamedata_room_count, 9u);
+  // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
+  // generator followed, relocated; the rest of each record is as stored.
+  for (uint32_t r = 1; r < 8; ++r) {
+    const uint8_t* native = kx_gamedata_room_table + 76 * r;
+    const uint8_t* stored = disc + (rooms - lo) + 76 * r;
+    EXPECT_EQ(0, memcmp(native, stored, 0x14)) << r;
+    EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 76 - 0x1C)) << r;
+  }
+  for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
+  const auto* title = reinterpret_cast<const FloorData*>(kx_gamedata_room_table);
+  const auto* top_menu = reinterpret_cast<const FloorData*>(kx_gamedata_room_table + 76 * 8);
+  EXPECT_EQ(floorDataBiosGetCharNum(top_menu), 1u);
+  EXPECT_NE(floorDataBiosGetCharInfo(top_menu, 0), nullptr);
+  EXPECT_EQ(floorDataBiosGetPreFunc(title), u32(uintptr_t(&titleInit)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(title), u32(uintptr_t(&titleMain)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(title), u32(uintptr_t(&titleExit)));
+  EXPECT_EQ(floorDataBiosGetPreFunc(top_menu), u32(uintptr_t(&titleIntroStart)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(top_menu), u32(uintptr_t(&titleTopMenuMain)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(top_menu), u32(uintptr_t(&titleTopMenuExit)));
 
   // The listener's three floats in host order, from where fn_8000609C forms their address.
   const uint32_t listener = closure().located.at("kx_gamedata_listener_position");
@@ -613,10 +633,12 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
                            "disc's table of archives (1 entries) does not name";
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
+  // The room table holds rooms up to the top-menu room (929), which the game's data binds by
+  // its number.
   size_t at = 0;
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 3 rooms\n"),
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 9 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),

@@ -4,9 +4,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame_state.hpp"
@@ -48,6 +48,15 @@ render_worker::FrameSlotPool g_stagingSlots{StagingBufferCount};
 std::array<std::atomic<BufferMapState>, StagingBufferCount> g_mappingStates{};
 uint64_t g_nextFrameId = 1;
 std::atomic<bool> g_processEventsQueued{false};
+// The newest map of each staging buffer, and its order among the maps, so that a waiter
+// blocks on the map that completes first.
+std::array<std::atomic<uint64_t>, StagingBufferCount> g_mapFutures{};
+std::array<std::atomic<uint64_t>, StagingBufferCount> g_mapOrder{};
+std::atomic<uint64_t> g_nextMapOrder{1};
+// Signalled by every map completion and by the end of each wait the render worker made
+// for one; `g_processEventsQueued` is changed only under it, so no wake-up is lost.
+std::mutex g_mapWaitMutex;
+std::condition_variable g_mapWaitCv;
 std::mutex g_presentStatsMutex;
 std::deque<std::chrono::steady_clock::time_point> g_presentTimes;
 std::atomic<int64_t> g_lastPresentNs{0};
@@ -122,24 +131,57 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
     if (request.releaseSlot) {
       g_stagingSlots.release(request.slot);
     }
+    std::lock_guard lock(g_mapWaitMutex);
+    g_mapWaitCv.notify_all();
   };
   info.userdata1 = new MapRequest{slot, releaseSlotOnCompletion, g_stagingGeneration.load()};
-  api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, StagingBufferAllocSize, info);
+  g_mapOrder[slot].store(g_nextMapOrder.fetch_add(1));
+  const WGPUFuture future =
+      api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, StagingBufferAllocSize, info);
+  g_mapFutures[slot].store(future.id);
 }
 
-void wait_for_gpu_progress(int64_t sleepNs) {
-  if (render_worker::is_idle()) {
-    if (render_worker::is_worker_thread()) {
-      pump_events();
-    } else if (!g_processEventsQueued.exchange(true)) {
-      render_worker::enqueue_work([] {
-        pump_events();
-        g_processEventsQueued.store(false);
-      });
-    }
+// Long enough that a waiting frame costs no CPU, short enough that a stop is noticed.
+constexpr uint64_t MapWaitSliceNs = 100'000'000;
+
+// Runs on the render worker, after the frames queued before it: the map that was asked
+// for first completes first, and waiting on its future delivers its callback.
+void wait_for_oldest_map() {
+  std::optional<size_t> oldest;
+  for (size_t i = 0; i < StagingBufferCount; ++i) {
+    if (g_mappingStates[i].load() != BufferMapState::Mapping || g_mapFutures[i].load() == 0) continue;
+    if (!oldest || g_mapOrder[i].load() < g_mapOrder[*oldest].load()) oldest = i;
   }
-  if (sleepNs > 0) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(sleepNs));
+  if (oldest && webgpu::instance()) {
+    webgpu::detail::wait_for(WGPUFuture{g_mapFutures[*oldest].load()}, MapWaitSliceNs);
+  } else {
+    pump_events();
+  }
+}
+
+// Blocks until `ready` holds, tested under the wait's lock. Map completions arrive only
+// through the instance's events, so the render worker waits on the pending map while
+// this thread sleeps until a completion signals it.
+template <typename Ready>
+void wait_for_staging(Ready ready) {
+  for (;;) {
+    {
+      std::unique_lock lock(g_mapWaitMutex);
+      if (ready()) return;
+      if (g_processEventsQueued.load()) {
+        g_mapWaitCv.wait(lock);
+        continue;
+      }
+      g_processEventsQueued.store(true);
+    }
+    // Queued outside the lock: with no worker running, the wait runs here and now, and
+    // the completion it delivers takes the lock to signal.
+    render_worker::enqueue_work([] {
+      wait_for_oldest_map();
+      std::lock_guard lock(g_mapWaitMutex);
+      g_processEventsQueued.store(false);
+      g_mapWaitCv.notify_all();
+    });
   }
 }
 
@@ -306,29 +348,22 @@ void shutdown() {
   for (auto& state : g_mappingStates) {
     state.store(BufferMapState::Unmapped);
   }
+  for (auto& future : g_mapFutures) {
+    future.store(0);
+  }
 }
 
 bool begin_frame() {
-  std::optional<size_t> frameSlot = g_frameSlots.try_acquire();
-  while (!frameSlot) {
-    wait_for_gpu_progress(100'000);
-    frameSlot = g_frameSlots.try_acquire();
-  }
-  std::optional<size_t> staging = g_stagingSlots.try_acquire();
-  while (!staging) {
-    wait_for_gpu_progress(100'000);
-    staging = g_stagingSlots.try_acquire();
-  }
+  // A frame slot comes back when the render worker has submitted that frame.
+  std::optional<size_t> frameSlot = g_frameSlots.acquire();
+  std::optional<size_t> staging;
+  wait_for_staging([&] { return (staging = g_stagingSlots.try_acquire()).has_value(); });
   map_staging_buffer(*staging, false);
-  for (;;) {
-    const BufferMapState state = g_mappingStates[*staging].load();
-    if (state == BufferMapState::Mapped) break;
-    if (state == BufferMapState::Unmapped) {
-      g_stagingSlots.release(*staging);
-      g_frameSlots.release(*frameSlot);
-      return false;
-    }
-    wait_for_gpu_progress(1'000'000);
+  wait_for_staging([&] { return g_mappingStates[*staging].load() != BufferMapState::Mapping; });
+  if (g_mappingStates[*staging].load() != BufferMapState::Mapped) {
+    g_stagingSlots.release(*staging);
+    g_frameSlots.release(*frameSlot);
+    return false;
   }
 
   detail::FramePacket& packet = g_framePackets[*frameSlot];

@@ -287,6 +287,34 @@ TEST_F(Draws, UnchangedStateReusesPipelineBindGroupAndUniform) {
   EXPECT_EQ(backend.draws[1].uniformRange, backend.draws[0].uniformRange);
 }
 
+// A backend that keeps no draw: the GX state and the cached pipeline, bindings and
+// uniform block are made as for one that records, and nothing is pushed of the draws.
+class KeepingNothing final : public testing::RecordingBackend {
+public:
+  bool records() override { return false; }
+};
+
+TEST_F(Draws, ABackendThatKeepsNothingGetsTheStateButNoDraws) {
+  for (const uint8_t prim : {GX_QUADS, GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_LINES, GX_POINTS}) {
+    fresh();
+    KeepingNothing nothing;
+    Stream s;
+    testing::position_xy_u8(s).draw(prim, 0, 4, kVertex).bp(0x22000011).draw(prim, 0, 4, kVertex);
+    run(s);
+    const uint8_t dirty = g_gxState.dirty;
+    fresh();
+    set_draw_backend(&nothing);
+    run(s);
+    set_draw_backend(&backend);
+    EXPECT_EQ(g_gxState.dirty, dirty) << int(prim);
+    EXPECT_EQ(nothing.populates, 1u) << int(prim);
+    EXPECT_EQ(nothing.uniformBuilds, 2u) << int(prim);
+    EXPECT_EQ(nothing.bindGroupBuilds, 1u) << int(prim);
+    EXPECT_TRUE(nothing.draws.empty()) << int(prim);
+    EXPECT_TRUE(nothing.indices.empty()) << int(prim);
+  }
+}
+
 struct CacheCase {
   const char* name;
   void (*change)(Stream&, testing::RecordingBackend&);

@@ -178,6 +178,21 @@ TEST_F(FrameCoreTest, FrameTakesAndGivesBackItsSlotAndStagingBuffer) {
   EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == 5; }, "the staging buffers' return"));
 }
 
+TEST_F(FrameCoreTest, BeginFrameWaitsForAStagingMapItselfWhenAllAreInFlight) {
+  // Twice as many frames as staging buffers, and nobody here pumps events: from the sixth
+  // frame on every buffer is still on its way back, and begin_frame must block until the
+  // oldest map completes rather than give up or spin.
+  for (size_t i = 0; i < 2 * gfx::StagingBufferCount; ++i) {
+    ASSERT_TRUE(gfx::begin_frame()) << "frame " << i;
+    const uint8_t bytes[16] = {};
+    gfx::push_verts(bytes, sizeof(bytes), 4);
+    end_frame_and_wait();
+  }
+  EXPECT_EQ(gfx::current_frame(), 2 * gfx::StagingBufferCount);
+  EXPECT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == gfx::StagingBufferCount; },
+                         "the staging buffers' return"));
+}
+
 TEST_F(FrameCoreTest, TwoFramesInFlightUseBothSlots) {
   // Mapping completes only while someone pumps GPU events; the held worker below cannot.
   ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; },

@@ -121,6 +121,9 @@ public:
   virtual void queue_palette_conv(const gfx::tex_palette_conv::ConvRequest& request) { (void)request; }
 
   // ---- Frame recording ----
+  // False for a backend that keeps nothing of a draw: its pushes give empty ranges and
+  // it holds no commands, so the draw path keeps the GX state but builds no draw for it.
+  virtual bool records() { return true; }
   virtual gfx::Range push_verts(const uint8_t* data, size_t length, size_t alignment) = 0;
   virtual gfx::Range push_indices(const uint8_t* data, size_t length, size_t alignment) = 0;
   virtual gfx::Range push_storage(const uint8_t* data, size_t length) = 0;

@@ -169,6 +169,12 @@ void drop_surface();
 void set_resize_workaround(uint32_t bits);
 void wait_gpu_idle(const char* when);
 
+namespace detail {
+// Waits on the instance for one future; `completed` tells whether it finished in time.
+// The frame layer blocks on its buffer maps with it instead of polling for them.
+WGPUWaitStatus wait_for(WGPUFuture future, uint64_t timeoutNs, bool* completed = nullptr);
+}  // namespace detail
+
 // ---- Acquire results of the presenter --------------------------------------------------
 
 // What the presenter does when acquiring the surface texture gave no texture to draw into.

@@ -1,0 +1,127 @@
+// The small game's title: the title room, where a new game starts (its opening model, and
+// the script that runs the title sequence), the top-menu room (its model), and the story
+// flags the flag layout reads at start-up and the field's scripts and natives test.
+#include "support/fsys_test_writer.h"
+#include "support/game_records_writer.h"
+#include "support/kpl_archive_writer.h"
+#include "support/small_game.h"
+#include "support/studio_model_writer.h"
+
+namespace smallgame {
+
+namespace {
+
+// A room model of the title's, seen by its camera: a box with the three motions the opening
+// plays (two once, then one looping).
+Bytes title_model(uint32_t top, uint32_t side, float frames) {
+  kpltest::Archive a;
+  modeltest::Box b;
+  b.size[0] = 20, b.size[1] = 6, b.size[2] = 2;
+  for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : side;
+  b.motions = 3;
+  b.frames = frames;
+  return scene_with_camera(a, {modeltest::box(a, b)}, 10, 60);
+}
+
+// The title room's script image: function 1, the room's main script, runs the title
+// sequence to its end.
+Bytes title_script() { return one_native_script(uint16_t(kTitleScriptId), kNativeTitleSequence, {}); }
+
+void be16(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v); }
+void be32(Bytes& b, size_t at, uint32_t v) { be16(b, at, uint16_t(v >> 16)), be16(b, at + 2, uint16_t(v)); }
+
+// A menu record laid over its row of the game's menu table, which keeps what the
+// executable holds in the rows around it.
+void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t tick) {
+  Bytes r(28, 0);
+  r[1] = control;
+  be16(r, 4, first_item);
+  be32(r, 20, tick);
+  g.pieces.push_back({"menu " + std::to_string(id), "kx_gamedata_menu_data", r, {}, 0, true, id * 28});
+}
+
+// An item record laid over its row; the last of its chain when `next` is 0.
+void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next) {
+  Bytes r(28, 0);
+  r[0] = uint8_t(flags | (next == 0 ? 0x40 : 0));
+  r[1] = 0xFF;
+  be16(r, 6, 64), be16(r, 8, 16);
+  be32(r, 20, draw);
+  be16(r, 24, next);
+  g.pieces.push_back({"menu item " + std::to_string(id), "kx_gamedata_menu_item", r, {}, 0, true, id * 28});
+}
+
+}  // namespace
+
+// The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
+// and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
+// the decide key).
+void add_title_menus(Game& g) {
+  menu(g, kPromptMenu, 0, kPromptLogoItem, 0x8001EF78);
+  item(g, kPromptLogoItem, 0, 0x8001F304, kPromptItem);
+  item(g, kPromptItem, 0, 0x8001F304, 0);
+  menu(g, kDecideMenu, 1u << 2, kDecideItem, 0);
+  item(g, kDecideItem, 0x80, 0, 0);
+}
+
+void add_title(Game& g) {
+  add_title_menus(g);
+  for (Piece& p : g.pieces) {
+    if (p.name != "rooms") continue;
+    // Rooms that only update: the title room's functions and script run the title, the
+    // top-menu room's its menu; the title left alone goes to an empty room.
+    const struct {
+      uint32_t id, group, script;
+      const char *start, *main, *leave;
+    } rooms[] = {
+        {kFirstRoom, kTitleRoomArchive, kTitleScriptId << 16 | kTitleScriptSequence, "titleInit", "titleMain",
+         "titleExit"},
+        {kTopMenuRoom, kTopMenuRoomArchive, 0, "titleIntroStart", "titleTopMenuMain", "titleTopMenuExit"},
+        {kUnattendedRoom, kUnattendedRoomArchive, 0, nullptr, nullptr, nullptr},
+    };
+    for (const auto& r : rooms) {
+      gamerec::Room room;
+      room.kind = 5;
+      room.group = r.group;
+      room.id = r.id;
+      room.mainScript = r.script;
+      const uint32_t at = uint32_t(p.bytes.size());
+      gamerec::room(p.bytes, room);
+      ++p.rows;
+      if (r.start == nullptr) continue;
+      p.pointers.push_back({at + gamerec::kRoomPreFunc, r.start, 0, false, true});
+      p.pointers.push_back({at + gamerec::kRoomMainFunc, r.main, 0, false, true});
+      p.pointers.push_back({at + gamerec::kRoomPostFunc, r.leave, 0, false, true});
+    }
+  }
+  using fsys_test::Entry;
+  g.files.push_back(
+      {"rooms/title_room.fsys",
+       fsys_test::build_archive(kTitleRoomArchive,
+                                {Entry{kOpeningModelRes, code_of(kTypeMap), title_model(0xF0F0F0FF, 0x4060C0FF, 60),
+                                       true, "opening", ""},
+                                 Entry{kTitleScriptRes, code_of(kTypeScript), title_script(), false, "script", ""}})});
+  g.files.push_back({"rooms/unattended_room.fsys", fsys_test::build_archive(kUnattendedRoomArchive, {})});
+  g.files.push_back(
+      {"rooms/top_menu_room.fsys",
+       fsys_test::build_archive(kTopMenuRoomArchive, {Entry{kTopMenuModelRes, code_of(kTypeMap),
+                                                            title_model(0xC0C0C0FF, 0x306030FF, 30), true, "room", ""}})});
+}
+
+// Every flag id the game knows, each one bit of the story level (the level no room change
+// clears), so that any flag the small game's path tests reads as a flag.
+void add_flags(Game& g) {
+  Bytes config;
+  gamerec::u32(config, kFlagIds);
+  gamerec::u16(config, 0xFFFF);  // no story chain
+  gamerec::u16(config, 0);
+  g.pieces.push_back({"flag configuration", "kx_flag_config_table", config, {}});
+  Bytes definitions(size_t(kFlagIds) * 8, 0);
+  for (uint32_t id = 0; id < kFlagIds; ++id) {
+    definitions[size_t(id) * 8] = uint8_t(3u << 6 | 1u);  // level 3, one bit
+    definitions[size_t(id) * 8 + 6] = 0xFF, definitions[size_t(id) * 8 + 7] = 0xFF;  // next: none
+  }
+  g.pieces.push_back({"flag definitions", "kx_flag_definition_table", definitions, {}});
+}
+
+}  // namespace smallgame
