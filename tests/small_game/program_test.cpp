@@ -118,10 +118,9 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
   EXPECT_FALSE(run.dump);
 }
 
-// Frames of the field room's play, once the pad script's warp has brought the hero there
-// from the title and the room has faded in.
-constexpr uint32_t kFirstDumped = 300, kLastDumped = 303;
-constexpr const char* kDumpList = "300-303";
+// from the title and the room, with its 46 characters opened, has faded in (by frame 305).
+constexpr uint32_t kFirstDumped = 330, kLastDumped = 333;
+constexpr const char* kDumpList = "330-333";
 
 // The game's run under the replay clock with its frames dumped, on the display given, stepped
 // by the pad script given (the debug tools' warp needs the debug tools on).
@@ -265,11 +264,12 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
     const uint32_t frame = kFirstDumped + uint32_t(i);
     ASSERT_FALSE(frames_a[i].empty()) << "frame " << frame << "\n" << a.log;
     EXPECT_TRUE(frames_a[i] == frames_b[i]) << "frame " << frame << " differs between the runs";
-    // The room: the floor fills a good part of the 640 x 480 picture, and the blocks and the
-    // hero add colours of their own.
+    // The room: the floor fills a good part of the 640 x 480 picture, and the characters and
+    // the hero add colours of their own.
     size_t colours = 0;
     const auto [floor, floor_pixels] = main_colour(frames_a[i], &colours);
-    EXPECT_GE(floor_pixels, size_t{640 * 480 / 5}) << "frame " << frame << ": the room is not drawn";
+    // The room's 46 characters stand on the floor and hide some of it.
+    EXPECT_GE(floor_pixels, size_t{640 * 480 / 6}) << "frame " << frame << ": the room is not drawn";
     EXPECT_GE(colours, 4u) << "frame " << frame;
     // On the screen the picture is scaled to the window: the floor's share of it stays.
     if (i + 1 == frames_a.size() && drawn.load()) {
