@@ -96,7 +96,7 @@ function(vask_test_build target)
     endif()
     if(NOT TARGET vask_test_pch_${kind})
       add_library(vask_test_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp)
-      target_link_libraries(vask_test_pch_${kind} PRIVATE GTest::gtest GTest::gmock)
+      target_link_libraries(vask_test_pch_${kind} PRIVATE GTest::gtest GTest::gmock fmt::fmt)
       target_compile_options(vask_test_pch_${kind} PRIVATE ${vask_test_cxx_options} ${vask_test_pch_options})
       target_precompile_headers(vask_test_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
       if(console)
@@ -131,7 +131,8 @@ function(vask_add_test)
   set_property(GLOBAL PROPERTY VASK_TEST_LABEL_${T_LABEL} ${T_NAME})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # fmt's usage requirements too, as the shared header (which holds fmt) was compiled with them.
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads fmt::fmt)
   if(T_CONSOLE)
     vask_console_binary(${T_NAME})
   else()
@@ -200,7 +201,8 @@ endfunction()
 # vask_test_build_programs(): the other programs of the calling folder (the fuzz targets'
 # replays, the seed writers, the fixture programs) compile as the test programs' own
 # sources do, the product's sources they take among them; the product's own build of those
-# sources is untouched. The folder's libraries keep their options: the benchmarks link them.
+# sources is untouched, and start from one shared precompiled header of the standard and fmt
+# headers. The folder's libraries keep their options: the benchmarks link them.
 function(vask_test_build_programs)
   get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
@@ -210,6 +212,8 @@ function(vask_test_build_programs)
       target_compile_options(${target} PRIVATE ${vask_test_cxx_options})
       set_property(TARGET ${target} PROPERTY VASK_TEST_BUILD ON)
       vask_test_link(${target})
+      vask_program_pch(${target} NAME test_program HEADER ${PROJECT_SOURCE_DIR}/cmake/vask_product_pch.h
+                       OPTIONS ${vask_test_cxx_options})
     endif()
   endforeach()
 endfunction()

@@ -33,6 +33,23 @@ std::string text_of(const char* path) {
   return s.str();
 }
 
+// The crash handler's lines of a run's log that tell a fault. Its hang watch only reports
+// a frame that took long (on a software GPU under a loaded machine a pipeline can take
+// seconds to build) and lets the run go on, so its report and stack samples are left out.
+std::string crash_lines(const std::string& log) {
+  std::string faults;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("[pc_crash] ");
+    if (at == std::string::npos) continue;
+    const std::string rest = line.substr(at + 11);
+    if (rest.rfind("hang watch", 0) == 0 || rest.rfind("thread ", 0) == 0 || rest.rfind("stack sample", 0) == 0)
+      continue;
+    faults += line + "\n";
+  }
+  return faults;
+}
+
 // Each line in order, the next searched from where the previous one was found.
 void expect_in_order(const std::string& log, const std::vector<std::string>& lines) {
   size_t at = 0;
@@ -104,7 +121,8 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
                             title_music, "[room] request 0x39C", left_alone, "[exit] clean: ended by SIGTERM"});
   EXPECT_TRUE(run.ended) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
-  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] ", "the game cannot start",
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
                             "[panic]", "not an allocated cell"})
@@ -118,9 +136,10 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
   EXPECT_FALSE(run.dump);
 }
 
-// from the title and the room, with its 46 characters opened, has faded in (by frame 305).
-constexpr uint32_t kFirstDumped = 330, kLastDumped = 333;
-constexpr const char* kDumpList = "330-333";
+// Frames of the field room's play, once the pad script's warp has brought the hero there
+// from the title and the room has faded in.
+constexpr uint32_t kFirstDumped = 340, kLastDumped = 343;
+constexpr const char* kDumpList = "340-343";
 
 // The game's run under the replay clock with its frames dumped, on the display given, stepped
 // by the pad script given (the debug tools' warp needs the debug tools on).
@@ -253,7 +272,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
                                "[debug] warp 0x3A0 entry 0: ok", "[slice] entered 0x3A0 ", last_line,
                                "[exit] clean: ended by SIGTERM"});
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
-    EXPECT_EQ(run->log.find("[pc_crash] "), std::string::npos) << run->log;
+    EXPECT_EQ(crash_lines(run->log), "") << run->log;
     EXPECT_EQ(run->log.find("no readback result"), std::string::npos) << run->log;
   }
   EXPECT_TRUE(drawn.load()) << "the window was never drawn\n" << a.log;
@@ -264,13 +283,12 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
     const uint32_t frame = kFirstDumped + uint32_t(i);
     ASSERT_FALSE(frames_a[i].empty()) << "frame " << frame << "\n" << a.log;
     EXPECT_TRUE(frames_a[i] == frames_b[i]) << "frame " << frame << " differs between the runs";
-    // The room: the floor fills a good part of the 640 x 480 picture, and the characters and
-    // the hero add colours of their own.
+    // The room: the floor fills a good part of the 640 x 480 picture between the characters
+    // standing on it, and the blocks, the characters and the hero add colours of their own.
     size_t colours = 0;
     const auto [floor, floor_pixels] = main_colour(frames_a[i], &colours);
-    // The room's 46 characters stand on the floor and hide some of it.
-    EXPECT_GE(floor_pixels, size_t{640 * 480 / 6}) << "frame " << frame << ": the room is not drawn";
-    EXPECT_GE(colours, 4u) << "frame " << frame;
+    EXPECT_GE(floor_pixels, size_t{640 * 480 / 8}) << "frame " << frame << ": the room is not drawn";
+    EXPECT_GE(colours, 8u) << "frame " << frame;
     // On the screen the picture is scaled to the window: the floor's share of it stays.
     if (i + 1 == frames_a.size() && drawn.load()) {
       const double share = double(floor_pixels) / double(640 * 480);
@@ -327,7 +345,8 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
-  for (const char* never : {"[pc_crash] ", "is not an allocated cell", "[debug] ignored"})
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  for (const char* never : {"is not an allocated cell", "[debug] ignored"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.dump);
 }

@@ -86,7 +86,17 @@ OwnServer::~OwnServer() {
   }
 }
 
+namespace {
+
+// A window the program closes while the test walks the tree or asks it to close is gone, not
+// a fault of the test: the request fails and the caller sees nothing there. Xlib's own
+// handler would end the test's process and leave its server holding the run's output.
+int ignore_gone_window(Display *, XErrorEvent *) { return 0; }
+
+}  // namespace
+
 Screen::Screen(const std::string &display) : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
+  XSetErrorHandler(ignore_gone_window);
   int event = 0, error = 0, major = 0, minor = 0;
   xtest_ = display_ != nullptr && XTestQueryExtension(of(display_), &event, &error, &major, &minor);
 }

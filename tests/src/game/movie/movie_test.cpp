@@ -67,7 +67,7 @@ constexpr u32 kBackupHero = 0x80020000u, kBackupHeader = 0x80020100u;
 Fake g;
 
 void log(const std::string& s) { g.calls.push_back(s); }
-std::string fmt(const char* f, ...) {
+std::string printed(const char* f, ...) {
   char buf[256];
   va_list ap;
   va_start(ap, f);
@@ -98,44 +98,44 @@ void __wrap__threadSwitch(void) {
 }
 u32 __wrap_KXgetFrameStep(void) { return 1; }
 u32 __wrap_fn_800D37CC(void) { return 60; }
-void __wrap_fadeSet(u16 type, f32 seconds) { log(fmt("fadeSet %u %.1f", type, double(seconds))); }
+void __wrap_fadeSet(u16 type, f32 seconds) { log(printed("fadeSet %u %.1f", type, double(seconds))); }
 u8 __wrap_fadeCheck(u8 wait) {
-  log(fmt("fadeCheck %u", wait));
+  log(printed("fadeCheck %u", wait));
   return 1;
 }
 s32 __wrap_menuOpen(u32 id, u8) {
-  log(fmt("menuOpen %u", id));
+  log(printed("menuOpen %u", id));
   return 1;
 }
-void __wrap_menuClose(u32 id) { log(fmt("menuClose %u", id)); }
+void __wrap_menuClose(u32 id) { log(printed("menuClose %u", id)); }
 u32 __wrap_menuOpenCustom(u32 id, u32, u32*, u32, u32, u32, ...) {
-  log(fmt("menuOpenCustom %u", id));
+  log(printed("menuOpenCustom %u", id));
   return 1;
 }
 void* __wrap_menuSetPosition(u32 id, s32 x, s32 y) {
-  log(fmt("menuSetPosition %u %d %d", id, x, y));
+  log(printed("menuSetPosition %u %d %d", id, x, y));
   return nullptr;
 }
 s32 __wrap_menuGetCursor(u32) { return g.cursor; }
-void __wrap_menuCloseCustom(u32 id, u32, u32) { log(fmt("menuCloseCustom %u", id)); }
+void __wrap_menuCloseCustom(u32 id, u32, u32) { log(printed("menuCloseCustom %u", id)); }
 s32 __wrap_windowCheckCursor(s32, u8) { return g.answerAtYield == 0 || g.yields < g.answerAtYield ? 1 : 0; }
 s32 __wrap_windowGetValue(s32) { return g.answer; }
 u32 __wrap_windowGetActiveID(void) { return 0; }
 u32 __wrap_winMsgOpen(u8 kind, u32 key, u8, u8) {
-  log(fmt("winMsgOpen %u %u", kind, key));
+  log(printed("winMsgOpen %u %u", kind, key));
   return 0;
 }
 void __wrap_winMsgClose(u8) { log("winMsgClose"); }
 s32 __wrap__fsysInitTOC(u32 slots, void*, u32, u32) {
-  log(fmt("fsysInitTOC %u", slots));
+  log(printed("fsysInitTOC %u", slots));
   return 0;
 }
 u32 __wrap_KXgappCreate(s32 kind, u8 priority, void*, KXgappCallback) {
-  log(fmt("gapp %d %u", kind, priority));
+  log(printed("gapp %d %u", kind, priority));
   return 1;
 }
 s32 __wrap_fn_8017B370(u32 archive) {
-  log(fmt("loadArchive %u", archive));
+  log(printed("loadArchive %u", archive));
   return 0;
 }
 s32 __wrap_fn_8017B2CC(u32) {
@@ -147,36 +147,36 @@ s32 __wrap_fn_8017B2CC(u32) {
 s32 __wrap_fn_8017B1AC(void) { return g.driveStatus; }
 void __wrap_KXlogWrite(const char* f, ...) { log(std::string("log ") + f); }
 u32 __wrap_soundInit(u32 a, u32 b, u32 c, u32 d, u32 e) {
-  log(fmt("soundInit %u %u %u %u %u", a, b, c, d, e));
+  log(printed("soundInit %u %u %u %u %u", a, b, c, d, e));
   return 1;
 }
 void __wrap_fn_80165F84(void) { log("streamBuffers"); }
 void __wrap_fn_80165F40(void) { log("streamSound"); }
-void __wrap_soundOpenWaveArchive(u32 id) { log(fmt("wave %u", id)); }
+void __wrap_soundOpenWaveArchive(u32 id) { log(printed("wave %u", id)); }
 u32 __wrap_soundStartSE(u32 id) {
-  log(fmt("se %u at %u", id, g.yields));
+  log(printed("se %u at %u", id, g.yields));
   return 1;
 }
 u32 __wrap_std104_soundSetBackgroundMusic(u32 id, u32, u32) {
-  log(fmt("bgm %u", id));
+  log(printed("bgm %u", id));
   return 1;
 }
 u32 __wrap_std138_soundPlayEffectEx(u32 id, u32 time, u32, u32) {
-  log(fmt("effectEx %u %u", id, time));
+  log(printed("effectEx %u %u", id, time));
   return 1;
 }
 u32 __wrap_OSGetResetCode(void) { return g.resetCode; }
 u32 __wrap_VIGetDTVStatus(void) { return g.dtv; }
 u32 __wrap_OSGetProgressiveMode(void) { return g.progressive; }
-void __wrap_OSSetProgressiveMode(u32 on) { log(fmt("progressive %u", on)); }
+void __wrap_OSSetProgressiveMode(u32 on) { log(printed("progressive %u", on)); }
 s32 __wrap_fn_800D37D4(s32 a, s32 b, s32 c, s32 d, s32 progressive, s32 retraces) {
-  log(fmt("videoMode %d %d %d %d %d %d", a, b, c, d, progressive, retraces));
+  log(printed("videoMode %d %d %d %d %d %d", a, b, c, d, progressive, retraces));
   return 1;
 }
 u32 __wrap_fn_800F7BC4(s32) { return g.held | (g.pressedAtYield != 0 && g.yields >= g.pressedAtYield ? 0x100 : 0); }
 u32 __wrap_KXinputButtonsChanged(s32) { return g.pressedAtYield != 0 && g.yields == g.pressedAtYield ? 0x100 : 0; }
 void __wrap_KXmovieOpen(const char* path, u8 onMemory) {
-  log(fmt("open %s %u", path, onMemory));
+  log(printed("open %s %u", path, onMemory));
   g.movieOpen = g.movieFrames > 0;
   g.movieYields = 0;
 }
@@ -186,18 +186,18 @@ void __wrap_KXmovieClose(void) {
   log("close");
   g.movieOpen = false;
 }
-void __wrap_floorRequestChange(u32 room) { log(fmt("room %u", room)); }
-void __wrap_floorSetFadeScript(u32 out, u32 in) { log(fmt("fadeScript %u 0x%08X", out, in)); }
-void __wrap_floorLink(u32 room, u32 entry) { log(fmt("link %u %u", room, entry)); }
-void __wrap__flagSet(u32 id, u32 value) { log(fmt("flag %u %u", id, value)); }
+void __wrap_floorRequestChange(u32 room) { log(printed("room %u", room)); }
+void __wrap_floorSetFadeScript(u32 out, u32 in) { log(printed("fadeScript %u 0x%08X", out, in)); }
+void __wrap_floorLink(u32 room, u32 entry) { log(printed("link %u %u", room, entry)); }
+void __wrap__flagSet(u32 id, u32 value) { log(printed("flag %u %u", id, value)); }
 u32 __wrap_floorGetPrevFloorID(void) { return g.previousRoom; }
 BOOL __wrap_std081_flagCheckTrue(u32 id) { return id == 1142 && g.gameCleared ? 1 : 0; }
-void __wrap_gamedatasaveSetStatus(void*, u32 id, u32 value) { log(fmt("status %u %u", id, value)); }
+void __wrap_gamedatasaveSetStatus(void*, u32 id, u32 value) { log(printed("status %u %u", id, value)); }
 u32 __wrap_gamedatasaveGetStatus(void* record, u32 id) {
   if (id != 4) return 0;
   return record == kx_ptr<void>(kBackupHeader) ? g.ownSaveCount : g.saveCount;
 }
-void __wrap_heroSetStatus(void*, u32 id, u32 value) { log(fmt("hero %u %u", id, value)); }
+void __wrap_heroSetStatus(void*, u32 id, u32 value) { log(printed("hero %u %u", id, value)); }
 u32 __wrap_heroGetStatus(void* hero, u32 id, u32) {
   if (id != 2) return 0;
   return hero == kx_ptr<void>(kBackupHero) ? g.ownHeroId : g.bodyHeroId;
@@ -219,7 +219,7 @@ void* __wrap_memcardFreeBuffer(void*) {
 }
 // Task 3 reads the card's save into the body; task 4 writes the body.
 s32 __wrap_memcardExecTask(s32 task, s32, s32) {
-  log(fmt("card %d", task));
+  log(printed("card %d", task));
   const size_t n = g.cardResults.size();
   const s32 result = g.nextCard < n ? g.cardResults[g.nextCard++] : 0;
   if (task == 3) {
@@ -231,11 +231,11 @@ s32 __wrap_memcardExecTask(s32 task, s32, s32) {
   return result;
 }
 s32 __wrap_menuSubOpenYesNo(u8, s16 x, s16 y, s32 initial) {
-  log(fmt("yesno %d %d %d", x, y, initial));
+  log(printed("yesno %d %d %d", x, y, initial));
   return g.nextAnswer < g.answers.size() ? g.answers[g.nextAnswer++] : 1;
 }
 BOOL __wrap_OSCreateThread(OSThread*, OSThreadStartFunction body, void* param, void*, u32, s32 priority, u16) {
-  log(fmt("thread %d", priority));
+  log(printed("thread %d", priority));
   g.threadBody = body;
   g.threadParam = param;
   return 1;
