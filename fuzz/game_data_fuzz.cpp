@@ -2,8 +2,8 @@
 // modules. The input is a 4-byte big-endian length, that many bytes of main executable,
 // and a room module in the rest; the declarations are a fixed set of every kind, placed
 // where the seed's sections lie, so that mutated headers, counts and pointers reach the
-// lookup, the slot resolution and the module's relocation lists, and mutated code reaches
-// the locator's reading of the instructions.
+// lookup, the slot resolution, the chains reached through slots and the module's relocation
+// lists, and mutated code reaches the locator's reading of the instructions.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,7 +41,10 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n"
         "VASK_DATA_RECORDS(lbl_80600160, 0x80600160, 8, 16, 2, \"0:4\");\n"
         "VASK_DATA_SLOTS(lbl_80600160, 8, 16, \"4>8:fn\");\n"
-        "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n",
+        "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n"
+        // Lists reached through a slot word, and through two.
+        "VASK_DATA_REACH(lbl_80600000, 4, \"slot list\", 8);\n"
+        "VASK_DATA_REACH(counted, 4, \"slot slot list\", 4);\n",
         "fuzz", out, errors);
     // Objects only the code places (a call's registers, a formed address, a load through
     // r13 in a native learned from its bound slot, a table of a task that a function

@@ -59,6 +59,10 @@ VASK_DATA_SLOTS(lbl_802E1CF0, 12, 12, "0:fn");
 VASK_DATA_PLAIN_COUNTED(kx_gamedata_room_table, 0, 76, 0, 1024);
 VASK_DATA_SLOTS(kx_gamedata_room_table, 76, 76, "16:data 20:data 24:data 28:data 60:fn 64:fn 68:fn 72:data");
 VASK_DATA_AT_CALL(kx_gamedata_room_table, fn_800FF81C, 3, 4);
+// The characters (36-byte records) and entry positions (16 bytes) behind each room's
+// slot words.
+VASK_DATA_REACH(kx_gamedata_room_table, 20, "slot list", 36);
+VASK_DATA_REACH(kx_gamedata_room_table, 24, "slot list", 16);
 VASK_DATA_HOLDER(kx_gamedata_room_entries, kx_gamedata_room_table);
 VASK_DATA_COUNT(kx_gamedata_room_count, kx_gamedata_room_table);
 

@@ -73,6 +73,8 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   }
   // The end phases fill their ten rows on the disc with no ending row.
   EXPECT_EQ(report.find("lies past the end of kx_gamedata_phases"), std::string::npos) << report;
+  // The room's entry positions and characters are reached through the room table's slots.
+  EXPECT_EQ(report.find("piece 'room 928"), std::string::npos) << report;
 }
 
 TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
@@ -334,8 +336,12 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
 
   expect_in_order(run.log, {"[pad_script] 1 steps from ", "[slice] entered 0x399 ",
                             "[pad_script] frame ", "step 1 debug command 'warp 0x3A0 0'",
-                            "[debug] warp 0x3A0 entry 0: ok", "[slice] entered 0x3A0 ", "[script] register 0x03A0 ",
-                            "[people] open group 0 index 100 object 0x00F70400 -> ok", appeared,
+                            "[debug] warp 0x3A0 entry 0: ok",
+                            "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180",
+                            "[slice] entered 0x3A0 ", "[script] register 0x03A0 ",
+                            "[people] open group 0 index 100 object 0x00F70400 -> ok",
+                            "[people] open group 928 index 0 object 0x03A40400 -> ok",
+                            "[people] open group 928 index 45 object 0x03A50400 -> ok", appeared,
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;

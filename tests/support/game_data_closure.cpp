@@ -106,7 +106,7 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
 }
 
 Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills,
-             const std::map<uint32_t, std::vector<uint8_t>>& at) {
+             const std::map<uint32_t, std::vector<uint8_t>>& at, const Loose& loose) {
   auto fill_of = [&](const gamedata::Object& o) -> const Fill* {
     const auto f = fills.find(o.name);
     return f != fills.end() ? &f->second : nullptr;
@@ -200,6 +200,17 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   const uint32_t small = uint32_t(hi);
   hi += 0x100;
   c.r13 = small;  // the small-data words above it, the located tables within reach below
+  for (const auto& [name, bytes] : loose) {
+    c.loose[name] = uint32_t(hi);
+    hi = (hi + bytes.size() + 3) & ~uint64_t(3);
+  }
+  // Each slot a REACH line follows leads, in an unfilled table, to a chain of its own: the
+  // slot words, a list, a count of one and one empty entry.
+  std::map<std::pair<std::string, uint32_t>, std::pair<uint32_t, const gamedata::Reach*>> chain_at;
+  for (const gamedata::Reach& rc : d.reaches) {
+    chain_at[{rc.table, rc.offset}] = {uint32_t(hi), &rc};
+    hi = (hi + 4 * rc.steps.size() + 8 + rc.entry + 3) & ~uint64_t(3);
+  }
   sections.back().second = hi;  // with the located tables and the small words
 
   std::vector<uint8_t> data(size_t(hi - lo));
@@ -277,7 +288,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       for (const gamedata::Slot& sl : o.slots) {
         const uint64_t off = rep * stride + sl.disc_offset;
         uint32_t v = 0;
-        if (o.located) {
+        if (const auto ch = chain_at.find({o.name, sl.disc_offset}); ch != chain_at.end()) {
+          v = ch->second.first;
+        } else if (o.located) {
           // A located table's pointers stay null (nothing behind them here) but for the
           // handlers its bound rows name.
           const auto b = bound.find({o.name, off});
@@ -294,6 +307,16 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         if (write) put(uint32_t(address + off), v);
       }
   };
+  for (const auto& [key, chain] : chain_at) {
+    // Slot words one after another, the last step the list: its count behind it, then the entry.
+    const uint32_t at = chain.first, words = uint32_t(chain.second->steps.size() - 1);
+    for (uint32_t k = 0; k < words; ++k) put(at + 4 * k, at + 4 * (k + 1));
+    const uint32_t list = at + 4 * words;
+    put(list, list + 8);
+    put(list + 4, list + 12);
+    put(list + 8, 1);
+    std::fill(data.begin() + long(list + 12 - lo), data.begin() + long(list + 12 + chain.second->entry - lo), uint8_t(0));
+  }
   // Every keyed handler has its console address, for the rows a test fills in itself.
   for (const gamedata::Binding& b : d.bindings)
     if (b.keyed) console_of(b.function);
@@ -311,6 +334,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const auto& [address, bytes] : at)
     if (address >= lo && address + uint64_t(bytes.size()) <= hi)
       std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
+  for (const auto& [name, bytes] : loose) std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi

@@ -37,7 +37,11 @@ struct Closure {
   uint32_t imported = 0;                  // the main-program address the module imports
   std::map<std::string, uint32_t> named;  // the console address given each bound handler
   std::map<std::string, uint32_t> rows;   // the row count each counted object got
+  std::map<std::string, uint32_t> loose;  // where each loose piece of data was laid
 };
+// Data no declaration places, which a table's slots reach: laid behind the small data, in
+// the order given, each at an address of four.
+using Loose = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 // What a test gives a declared object in place of the pattern: the rows a counted or
 // located object holds, and its bytes from its start, whose pointer slots keep the console
 // addresses the test wrote.
@@ -47,6 +51,6 @@ struct Fill {
 };
 // `at` gives bytes at console addresses of the data (in regions the game copies as stored).
 Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills = {},
-             const std::map<uint32_t, std::vector<uint8_t>>& at = {});
+             const std::map<uint32_t, std::vector<uint8_t>>& at = {}, const Loose& loose = {});
 
 }  // namespace gamedataclosure

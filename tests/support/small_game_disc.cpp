@@ -1,6 +1,7 @@
 #include "support/small_game_disc.h"
 
 #include <map>
+#include <set>
 
 #include "support/fsys_test_writer.h"
 
@@ -56,10 +57,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
       }
       continue;
     }
-    if (p.object.empty()) {
-      out.missing.push_back("piece '" + p.name + "' lies in no object the game's data declares");
-      continue;
-    }
+    if (p.object.empty()) continue;  // placed below when a declared slot reaches it
     const gamedata::Object* o = filled_object(d, p.object);
     if (o == nullptr) {
       out.missing.push_back("piece '" + p.name + "' fills " + p.object + ", which the game's data does not declare");
@@ -68,9 +66,44 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     object_of[p.name] = o;
     if (!p.over) fills[o->name].rows = p.rows;
   }
+  // Pieces in no object are laid where the generator finds them only when a table's
+  // declared chain reaches them: from a slot a REACH line names, through the pieces behind
+  // it, no deeper than a chain goes.
+  std::map<std::string, const Piece*> by_name;
+  for (const Piece& p : out.game.pieces) by_name[p.name] = &p;
+  std::set<std::string> reached;
+  std::vector<std::string> next;
+  for (const Piece& p : out.game.pieces) {
+    const auto o = object_of.find(p.name);
+    if (o == object_of.end()) continue;
+    const uint32_t stride = o->second->disc_record != 0 ? o->second->disc_record : o->second->slot_stride;
+    for (const gamedata::Reach& rc : d.reaches)
+      for (const Piece::Pointer& ptr : p.pointers)
+        if (rc.table == o->second->name && (stride == 0 ? ptr.at : (p.offset + ptr.at) % stride) == rc.offset)
+          next.push_back(ptr.target);
+  }
+  for (size_t depth = 0; depth <= gamedata::kMaxReachSteps && !next.empty(); ++depth) {
+    std::vector<std::string> after;
+    for (const std::string& n : next) {
+      const auto q = by_name.find(n);
+      if (q == by_name.end() || !q->second->object.empty() || q->second->address != 0 || !reached.insert(n).second)
+        continue;
+      for (const Piece::Pointer& ptr : q->second->pointers) after.push_back(ptr.target);
+    }
+    next = std::move(after);
+  }
+  gamedataclosure::Loose loose;
+  for (const Piece& p : out.game.pieces) {
+    if (!p.object.empty() || p.address != 0) continue;
+    if (reached.count(p.name) == 0) {
+      out.missing.push_back("piece '" + p.name + "' lies in no object the game's data declares");
+      continue;
+    }
+    loose.push_back({p.name, p.bytes});
+  }
   // The first pass places the located objects for the rows they hold; the second writes
   // the pieces with their pointers aimed at the addresses their targets got.
-  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at);
+  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at, loose);
   auto address_of = [&](const gamedata::Object* o) -> uint32_t {
     if (!o->located) return o->address;
     const auto l = placed.located.find(o->name);
@@ -80,11 +113,13 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
   auto target_address = [&](const std::string& target) -> uint32_t {
     if (const auto t = object_of.find(target); t != object_of.end()) return address_of(t->second);
     if (const auto c = copied_piece.find(target); c != copied_piece.end()) return c->second->address;
+    if (const auto l = placed.loose.find(target); l != placed.loose.end()) return l->second;
     return 0;
   };
   // A piece's bytes with its pointers aimed; a slot the relocation leaves holds the
-  // machine's order (the copies are stored as the console memory holds them).
-  auto aimed = [&](const Piece& p) {
+  // machine's order (the copies are stored as the console memory holds them), but one the
+  // generator relocates is the disc's, as every word of the console's own data.
+  auto aimed = [&](const Piece& p, bool relocated = false) {
     Bytes bytes = p.bytes;
     for (const Piece::Pointer& ptr : p.pointers) {
       if (ptr.function) {
@@ -103,7 +138,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
         continue;
       }
       const uint32_t v = address + ptr.offset;
-      if (ptr.native_order && ptr.at + 4 <= bytes.size()) {
+      if (ptr.native_order && !relocated && ptr.at + 4 <= bytes.size()) {
         for (int k = 0; k < 4; ++k) bytes[ptr.at + k] = uint8_t(v >> (8 * k));
       } else {
         fsys_test::put32(bytes, ptr.at, v);
@@ -112,6 +147,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     return bytes;
   };
   for (const auto& [name, p] : copied_piece) at[p->address] = aimed(*p);
+  for (auto& [name, bytes] : loose) bytes = aimed(*by_name[name], true);
   // Objects pieces lie over keep what the first pass gave them.
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);
@@ -139,7 +175,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
       out.missing.push_back("piece '" + p.name + "' lies past the end of " + o->second->name);
     }
   }
-  out.closure = gamedataclosure::make(d, fills, at);
+  out.closure = gamedataclosure::make(d, fills, at, loose);
 
   out.options.game_id = "RQ4E01";
   out.options.dol = out.closure.dol;

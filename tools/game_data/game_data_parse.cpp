@@ -287,6 +287,59 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       if (after) c.anchor = std::string(a[2]);
       if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
       continue;
+    } else if (macro == "REACH" && a.size() == 4) {
+      const Object* owner = nullptr;
+      for (const Object& d : out.objects)
+        if (d.name == a[0]) owner = &d;
+      if (!ok || owner == nullptr) {
+        bad("names no object declared before it");
+        continue;
+      }
+      Reach rc;
+      rc.where = where;
+      rc.table = owner->name;
+      std::string_view steps = trim(a[2]);
+      if (!number(a[1], rc.offset) || !number(a[3], rc.entry) || rc.entry == 0 || steps.size() < 2 ||
+          steps.front() != '"' || steps.back() != '"') {
+        bad("malformed");
+        continue;
+      }
+      bool data_slot = false;
+      for (const Slot& sl : owner->slots) data_slot = data_slot || (sl.disc_offset == rc.offset && sl.kind == SlotKind::Data);
+      if (!data_slot) {
+        bad("the offset is no data slot of the object");
+        continue;
+      }
+      steps = steps.substr(1, steps.size() - 2);
+      bool good = true;
+      while (!steps.empty() && good) {
+        const size_t space = steps.find(' ');
+        const std::string_view step = steps.substr(0, space);
+        steps = space == std::string_view::npos ? std::string_view() : steps.substr(space + 1);
+        if (step.empty()) continue;
+        if (rc.steps.size() >= kMaxReachSteps) {
+          bad("the chain takes more steps than the generator follows");
+          good = false;
+        } else if ((step != "slot" && step != "list") || (!rc.steps.empty() && rc.steps.back() == "list")) {
+          bad("malformed");
+          good = false;
+        } else {
+          rc.steps.emplace_back(step);
+        }
+      }
+      if (!good) continue;
+      if (rc.steps.empty() || rc.steps.back() != "list") {
+        bad("the chain ends in no list");
+        continue;
+      }
+      for (const Reach& other : out.reaches)
+        if (other.table == rc.table && other.offset == rc.offset) good = false;
+      if (!good) {
+        bad("the slot's chain is given twice");
+        continue;
+      }
+      if (out.reaches.size() < kMaxDeclarations) out.reaches.push_back(std::move(rc));
+      continue;
     } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4) ||
                (macro == "AT_CODE_COUNTED" && a.size() == 5)) {
       Object* owner = nullptr;

@@ -544,6 +544,141 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       refuse(name + ": bound at " + hex(v) + ", where the code's calls put " + o->second);
   }
 
+  // Objects reached through a placed table's data slots: each step's object lies whole in a
+  // data section, overlaps no row, and is read as one kind only; a chain that fails a step
+  // places none of its objects, so no slot points into half a list.
+  std::string reached_lines, reached_defs;
+  std::map<uint32_t, std::pair<std::string, const Object*>> reached_at;  // address: kind, object
+  for (const Reach& rc : decl.reaches) {
+    const auto po = placed_by_name.find(rc.table);
+    if (po == placed_by_name.end()) continue;  // the table itself was refused
+    const Object& table = *po->second;
+    const uint32_t stride = slot_stride(table), n = extent[table.name];
+    const uint8_t* bytes = at(table.address, n);
+    if (stride == 0 || bytes == nullptr || n / stride > kMaxRepeats) continue;
+    const std::string reader = " (" + rc.where + ")";
+    for (uint32_t rep = 0; rep < n / stride; ++rep) {
+      const uint32_t from = rep * stride + rc.offset;
+      if (uint64_t(rc.offset) + 4 > stride) break;
+      uint32_t v = be32(bytes + from);
+      if (v == 0) continue;
+      char base[300];
+      snprintf(base, sizeof base, "%s_x%X", table.name.c_str(), from);
+      const std::string slot_at = slot_name(table.name, from);
+      struct Piece {
+        Object o;
+        const char* kind;
+      };
+      std::vector<Piece> pieces;
+      std::string failed;
+      // One object of the chain at `address`, read as `kind`: false (with `failed`) when
+      // it cannot be.
+      auto claim = [&](uint32_t address, uint32_t size, const char* kind, std::vector<Slot> slots,
+                       bool native) -> const Object* {
+        if (!code->in_data(address, size)) {
+          failed = std::string("its ") + kind + " at " + hex(address) + " (+" + std::to_string(size) +
+                   " bytes) lies in no data section";
+          return nullptr;
+        }
+        if (const auto c = reached_at.find(address); c != reached_at.end()) {
+          if (c->second.first == kind && extent[c->second.second->name] == size) return c->second.second;
+          failed = "the word at " + hex(address) + " is read as its " + kind + " and as the " + c->second.first +
+                   " of " + c->second.second->name;
+          return nullptr;
+        }
+        for (const Piece& p : pieces)
+          if (address < uint64_t(p.o.address) + p.o.bytes && p.o.address < uint64_t(address) + size) {
+            failed = std::string("its ") + kind + " at " + hex(address) + " overlaps its own " + p.kind;
+            return nullptr;
+          }
+        const auto next = std::upper_bound(placed.begin(), placed.end(), address,
+                                           [](uint32_t a, const Object* p) { return a < p->address; });
+        const Object* clash = nullptr;
+        if (next != placed.end() && uint64_t(address) + size > (*next)->address) clash = *next;
+        if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > address)
+          clash = *(next - 1);
+        if (clash != nullptr) {
+          failed = std::string("its ") + kind + " at " + hex(address) + " (" + std::to_string(size) +
+                   " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +
+                   std::to_string(extent[clash->name]) + " bytes)";
+          return nullptr;
+        }
+        Piece p{Object{}, kind};
+        p.o.name = base + std::string("_") + kind;
+        p.o.kind = Kind::Plain;
+        p.o.address = address;
+        p.o.bytes = size;
+        p.o.slots = std::move(slots);
+        p.o.native_slots = native;
+        p.o.reached = true;
+        p.o.where = rc.where;
+        pieces.push_back(std::move(p));
+        return &pieces.back().o;
+      };
+      bool whole = true;
+      for (size_t k = 0; k < rc.steps.size() && whole; ++k) {
+        const char* kind = rc.steps[k] == "slot" ? (k == 0 ? "slot" : "inner slot") : "list";
+        const bool list = rc.steps[k] == "list";
+        const Object* got = claim(v, list ? 8 : 4, kind,
+                                  list ? std::vector<Slot>{} : std::vector<Slot>{{0, 0, SlotKind::Data}}, !list);
+        if (got == nullptr) {
+          whole = false;
+          break;
+        }
+        const uint8_t* w = at(v, list ? 8 : 4);
+        if (!list) {
+          v = be32(w);
+          if (v == 0) {
+            failed = "its " + std::string(kind) + " at " + hex(got->address) + " is null";
+            whole = false;
+          }
+          continue;
+        }
+        if (pieces.empty() || &pieces.back().o != got) break;  // a list another slot reached: placed already
+        const uint32_t count_at = be32(w), entries_at = be32(w + 4);
+        const Object* count = claim(count_at, 4, "count", {}, false);
+        if (count == nullptr) {
+          whole = false;
+          break;
+        }
+        const uint32_t entries = be32(at(count_at, 4));
+        if (entries > kMaxReachEntries || uint64_t(entries) * rc.entry > 0x10000000u) {
+          failed = "its count at " + hex(count_at) + " says " + std::to_string(entries) + " entries, more than " +
+                   std::to_string(kMaxReachEntries);
+          whole = false;
+          break;
+        }
+        if (entries != 0 && claim(entries_at, entries * rc.entry, "entries", {}, false) == nullptr) {
+          whole = false;
+          break;
+        }
+        // A list of none keeps its entries word as the disc has it: nothing reads past the count.
+        for (Piece& p : pieces)
+          if (std::string(p.kind) == "list")
+            p.o.slots = entries != 0 ? std::vector<Slot>{{0, 0, SlotKind::Data}, {4, 4, SlotKind::Data}}
+                                     : std::vector<Slot>{{0, 0, SlotKind::Data}};
+      }
+      if (!whole) {
+        refuse(slot_at + ": not followed: " + failed + reader);
+        continue;
+      }
+      for (Piece& p : pieces) {
+        located_store.push_back(std::move(p.o));
+        const Object* o = &located_store.back();
+        extent[o->name] = o->bytes;
+        const auto next = std::upper_bound(placed.begin(), placed.end(), o->address,
+                                           [](uint32_t a, const Object* q) { return a < q->address; });
+        placed.insert(next, o);
+        reached_at[o->address] = {p.kind, o};
+        reached_defs += "alignas(4) unsigned char vask_data_" + o->name + "[" + std::to_string(o->bytes) +
+                        "];\nconst uint32_t vask_data_size_" + o->name + " = " + std::to_string(o->bytes) + ";\n";
+        reached_lines += "  " + o->name + " at " + hex(o->address) + ", " + std::to_string(o->bytes) + " bytes: the " +
+                         p.kind + " behind " + slot_at + "\n";
+        ++r.reached;
+      }
+    }
+  }
+
   // Zero-initialised globals: nothing fills them, but a room module may import one, and
   // its start code may publish into it. Each stands where the executable holds no bytes
   // (inside the zero-initialised range when the header gives one) and reaches up to the
@@ -615,7 +750,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       unplaced.push_back(o.name + ": more slot repeats than the generator takes");
       continue;
     }
-    const bool big_endian = o.kind == Kind::Plain;
+    const bool big_endian = o.kind == Kind::Plain && !o.native_slots;
     for (uint32_t rep = 0; rep < repeats; ++rep) {
       for (const Slot& s : o.slots) {
         char name[256];
@@ -775,6 +910,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   s += "\nextern \"C\" {\n";
   for (const std::string& v : views)
     s += "extern unsigned char vask_data_" + v + "[];\nextern const uint32_t vask_data_size_" + v + ";\n";
+  s += reached_defs;
   s += lists;
   const auto count_of = [](const std::string& body) { return uint32_t(std::count(body.begin(), body.end(), '\n')); };
   auto emit = [&](const char* type, const char* name, const char* count_name, const std::string& body) {
@@ -809,6 +945,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   if (!built.empty()) p += "built at run time:" + built + "\n";
   if (!learned_lines.empty()) p += "functions learned from the disc's code:\n" + learned_lines;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
+  if (!reached_lines.empty()) p += "reached through a placed object's slots:\n" + reached_lines;
   if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";

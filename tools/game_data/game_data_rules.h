@@ -54,6 +54,10 @@ struct Object {
   // console address of its own.
   bool located = false;
   Locator locator;
+  // Reached through another object's slot: its pointer slots hold native-order words, as
+  // the relocation leaves a slot word, and the generated source defines its storage.
+  bool native_slots = false;
+  bool reached = false;
 };
 
 struct Copy {
@@ -96,6 +100,18 @@ struct Called {
   std::string where;
 };
 
+// Objects reached through a data slot of a placed table (VASK_DATA_REACH): at `offset` of
+// each record the slot's value leads through `steps` ("slot": a native-order word holding
+// the next address; "list", the last: the addresses of a 32-bit count and of the first of
+// that many entries of `entry` bytes).
+constexpr size_t kMaxReachSteps = 4;  // the most steps a chain takes from its table
+struct Reach {
+  std::string table;
+  uint32_t offset = 0, entry = 0;
+  std::vector<std::string> steps;
+  std::string where;
+};
+
 struct Declarations {
   std::vector<Object> objects;
   std::vector<Copy> copies;
@@ -103,6 +119,7 @@ struct Declarations {
   std::vector<Binding> bindings;
   std::vector<Naming> namings;
   std::vector<Called> calls;
+  std::vector<Reach> reaches;
   std::vector<std::string> functions;  // the program's C functions (the function map)
   // The header that declares each function, as the generated source includes it.
   std::map<std::string, std::string> headers;
@@ -157,6 +174,7 @@ struct Result {
   uint32_t located = 0;  // objects placed where the code says
   uint32_t learned = 0;  // functions whose console address the code's calls gave
   uint32_t zero = 0;     // zero-initialised globals at their console addresses
+  uint32_t reached = 0;  // objects placed through another object's slots
   // Holders whose table could not be placed: start-up would stop on them, so the build
   // stops first.
   std::vector<std::string> startup_unplaced;

@@ -19,6 +19,8 @@ namespace gamedata::text {
 constexpr size_t kMaxDeclarations = 1u << 16;
 constexpr size_t kMaxListItems = 4096;
 constexpr uint32_t kMaxRepeats = 1u << 20;
+// The entries a list reached through slots may hold.
+constexpr uint32_t kMaxReachEntries = 1u << 16;
 // The furthest call or data address of one function a declaration may name.
 constexpr uint32_t kMaxFunctionCalls = 1024;
 

@@ -376,7 +376,12 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   ASSERT_FALSE(c.module.empty());
   const gamedata::Result r =
       gamedata::generate(d, c.dol.data(), c.dol.size(), {{"closure.rel", c.module.data(), c.module.size()}});
-  EXPECT_EQ(r.rows, fillable);
+  // Every declared object has its row, and each chain the room table's slots lead to adds
+  // its slot word, list, count and entries.
+  EXPECT_EQ(r.reached, 4 * d.reaches.size());
+  EXPECT_GE(d.reaches.size(), 2u);
+  EXPECT_EQ(r.rows, fillable + r.reached);
+  EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table_x14_entries at 0x"));
   // Everything is placed. The one binding the disc's geometry cannot hold (the ball records
   // begin 15,864 bytes after the item records, room for 396 of them, while the handler
   // table binds a handler to record 396) names a row the disc's count word does not give.

@@ -51,6 +51,12 @@
 //                           anchor (which a compiler may or may not inline) cannot shift
 //   VASK_DATA_CALLER(function, callee)         `function` is the function that makes the
 //                           one call of `callee` in the code, once `callee`'s address is known
+//   VASK_DATA_REACH(name, offset, "steps", entry)   after the object's SLOTS line: the
+//                           data slot at `offset` of each of its records leads to objects no
+//                           address places, one a step: "slot" a native-order word holding
+//                           the next address, "list" (the last) the addresses of a 32-bit
+//                           count and of the first of that many `entry`-byte entries; the
+//                           generator places and relocates each, or refuses the chain whole
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
 //                                              program: nothing fills it, a room module may
 //                                              import it and publish into it
@@ -207,6 +213,8 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
 #define VASK_DATA_CALLER(function, callee) \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
+#define VASK_DATA_REACH(name, offset, steps, entry)                                                \
+  static_assert((offset) + 4 <= sizeof(name) && (entry) > 0, #name ": the reaching slot lies outside it")
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
 #define VASK_DATA_WORDS(name)                                                                      \

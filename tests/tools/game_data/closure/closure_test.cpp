@@ -213,10 +213,19 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
   EXPECT_EQ(kx_gamedata_room_count, 9u);
-  EXPECT_EQ(0, memcmp(kx_gamedata_room_table + 76, disc + (rooms - lo) + 76, 7 * 76));
+  // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
+  // generator followed, relocated; the rest of each record is as stored.
+  for (uint32_t r = 1; r < 8; ++r) {
+    const uint8_t* native = kx_gamedata_room_table + 76 * r;
+    const uint8_t* stored = disc + (rooms - lo) + 76 * r;
+    EXPECT_EQ(0, memcmp(native, stored, 0x14)) << r;
+    EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 76 - 0x1C)) << r;
+  }
   for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
   const auto* title = reinterpret_cast<const FloorData*>(kx_gamedata_room_table);
   const auto* top_menu = reinterpret_cast<const FloorData*>(kx_gamedata_room_table + 76 * 8);
+  EXPECT_EQ(floorDataBiosGetCharNum(top_menu), 1u);
+  EXPECT_NE(floorDataBiosGetCharInfo(top_menu, 0), nullptr);
   EXPECT_EQ(floorDataBiosGetPreFunc(title), u32(uintptr_t(&titleInit)));
   EXPECT_EQ(floorDataBiosGetMainFunc(title), u32(uintptr_t(&titleMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(title), u32(uintptr_t(&titleExit)));
