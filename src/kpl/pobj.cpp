@@ -248,8 +248,9 @@ struct ShapeSource {
 
 ShapeSource shape_source(const Attr& desc, const u8* idx_list, u32 shape, u32 count) {
   ShapeSource src;
-  const u8* slot = idx_list + 4 * shape;
-  if (!kpl::in_archive(slot, 4)) {
+  // A shape set without an index list has no slot to read (and no address to step from).
+  const u8* slot = idx_list != nullptr ? idx_list + 4 * shape : nullptr;
+  if (slot == nullptr || !kpl::in_archive(slot, 4)) {
     kpl::fault("shape index list");
     return src;
   }
