@@ -35,7 +35,8 @@ std::string text_of(const char* path) {
 
 // The crash handler's lines of a run's log that tell a fault. Its hang watch only reports
 // a frame that took long (on a software GPU under a loaded machine a pipeline can take
-// seconds to build) and lets the run go on, so its report and stack samples are left out.
+// seconds to build) and lets the run go on, so its report, its stack samples and the lines
+// that say how to decode them are left out.
 std::string crash_lines(const std::string& log) {
   std::string faults;
   std::istringstream lines(log);
@@ -43,8 +44,10 @@ std::string crash_lines(const std::string& log) {
     const size_t at = line.find("[pc_crash] ");
     if (at == std::string::npos) continue;
     const std::string rest = line.substr(at + 11);
-    if (rest.rfind("hang watch", 0) == 0 || rest.rfind("thread ", 0) == 0 || rest.rfind("stack sample", 0) == 0)
-      continue;
+    bool report = false;
+    for (const char* part : {"hang watch", "thread ", "stack sample", "decode with", "build: "})
+      report = report || rest.rfind(part, 0) == 0;
+    if (report) continue;
     faults += line + "\n";
   }
   return faults;
