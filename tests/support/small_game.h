@@ -298,7 +298,8 @@ enum : uint32_t {
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);
 // A menu's row (its control byte, first item, per-frame function and result kind: 1 the
-// cursor's place) and an item's row (its flags, draw function and next item, 0 the last).
+// cursor's place, 2 the value its function sets) and an item's row (its flags, draw
+// function and next item, 0 the last).
 void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t tick, uint8_t result = 0);
 void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next);
 void add_title(Game& g);
