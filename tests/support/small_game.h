@@ -292,6 +292,28 @@ enum : uint32_t {
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);
 void add_title(Game& g);
+// The sound: the game's sound table, its wave table and its sound groups in the main
+// executable, the groups' pieces in the common archive, and the title's song, an
+// arrangement that loops until the title is left, in a file of its own.
+enum : uint32_t {
+  kSongProjectEntry = 0x0201,
+  kSongPoolEntry = 0x0202,
+  kSongDirectoryEntry = 0x0203,
+  kEffectProjectEntry = 0x0204,
+  kEffectPoolEntry = 0x0205,
+  kEffectDirectoryEntry = 0x0206,
+  kTitleMusic = 1130,
+  kSoundIds = 1240,
+};
+struct ArchiveEntry {
+  uint32_t id, group;
+  Bytes data;
+};
+// The sound groups' pieces, which the common archive holds.
+std::vector<ArchiveEntry> sound_group_entries();
+// The looping title song, as its file holds it.
+Bytes title_song();
+void add_sound(Game& g);
 // The story flags: every id the game knows, one bit each.
 inline constexpr uint32_t kFlagIds = 3593;
 void add_flags(Game& g);
