@@ -192,6 +192,13 @@ extern "C" {
 
 u32 soundInit(u32 a, u32 b, u32 c, u32 d, u32 e) {
   _revH_now_parm_id = -1;
+  // A row's work word and its active and paused bits are this run's state: whatever the
+  // disc's table holds there is no work of ours, and the volume calls below would write
+  // through it.
+  for (u32 id = 0; snd_data != nullptr && id < snd_data_number; ++id) {
+    kx_put_be32(&snd_data[id].work, 0);
+    snd_data[id].flags &= u8(~(KXSND_ACTIVE | KXSND_PAUSED));
+  }
   _maxSndWork = a + c;
   _sndWork = static_cast<KXsndWork*>(heap_block(_maxSndWork * sizeof(KXsndWork)));
   s_maxStack = b;
