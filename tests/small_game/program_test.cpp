@@ -90,14 +90,15 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleIntoANewGameInTheFieldRoom
 
   // A new game starts in the title room, whose script runs the title sequence and starts
   // the title's song, which plays for as long as the title waits. Once the prompt's decide
-  // menu is up (window 0x13, an anchor of the pad script) the pad presses it: the card is checked and
-  // the top-menu room follows, where a new game runs its question and the name entry and
-  // links to the field room. The run is ended once the hero stands there, as the desktop
+  // menu is up (window 0x13, an anchor of the pad script) the pad presses it: the card is
+  // checked and the top-menu room follows, whose menu (window 0xAA) waits until the pad
+  // decides its first row, a new game, which runs its question and the name entry and links
+  // to the field room. The run is ended once the hero stands there, as the desktop
   // ends it, and must end cleanly.
   const std::string script = root.path() + "/title.pad";
   // Its last step waits for the field room, so that the replay clock runs at its own pace
   // until the hero stands there.
-  std::ofstream(script) << "@0x20013+4:A\n+4:-\n@0x3A0+60:-\n";
+  std::ofstream(script) << "@0x20013+4:A\n+4:-\n@0x200AA+4:A\n+4:-\n@0x3A0+60:-\n";
   const std::string appeared = "[pad_script] player appeared in room 0x3A0 at frame ";
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
@@ -131,7 +132,7 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleIntoANewGameInTheFieldRoom
                             "[sound] bgm request 1130", ",1130,\n", "[pad_script] window 0x13 ready",
                             "step 1 buttons 0x0100", "[names] card task 1 ended",
                             "[room] request 0x3A1", "[slice] entered 0x3A1 ", "[topmenu] setup: restored=0",
-                            "[sound] bgm request 1 (", "[pad_script] window 0x6F ready",
+                            "[pad_script] window 0xAA ready", "step 3 buttons 0x0100", "[sound] bgm request 1 (", "[pad_script] window 0x6F ready",
                             "[pad_script] window 0x6E ready", "[room] request 0x3A0", "[slice] entered 0x3A0 ",
                             appeared, "[exit] clean: ended by SIGTERM"});
   // The song plays until the top menu's music takes its place: the title never went to the

@@ -291,6 +291,8 @@ enum : uint32_t {
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);
+enum : uint32_t { kTopMenu = 170, kTopMenuItem = 710 };
+void add_top_menu_menus(Game& g);
 void add_title(Game& g);
 // The sound: the game's sound table, its wave table and its sound groups in the main
 // executable, the groups' pieces in the common archive, and the title's song, an
