@@ -95,10 +95,12 @@ bool each_in_cells(const ColGrid* g, const Vec& s, f32 r, F visit) {
   return false;
 }
 
-// The three passes of the sphere test on one triangle: 0 faces, 1 edges, 2 corners.
-bool sphere_pass(int pass, const Tri& t, const Vec& s, f32 r, Vec* hit) {
+// The three passes of the sphere test on one triangle: 0 faces, 1 edges, 2 corners. A
+// caller that has found the centre in front of the plane (as the side test finds it) says
+// so with `front`.
+bool sphere_pass(int pass, const Tri& t, const Vec& s, f32 r, Vec* hit, bool front = false) {
   if (pass > 0 && (t.edges & 7) == 0) return false;
-  if (KXcolsy2UtilGetSidePlanePoint(&t.n, &t.v[0], &s) < 0.0f) return false;
+  if (!front && KXcolsy2UtilGetSidePlanePoint(&t.n, &t.v[0], &s) < 0.0f) return false;
   const f32 r2 = r * r;
   if (pass == 0) {
     Vec f;
@@ -720,6 +722,7 @@ SphereLaneQuery sphere_lane_query(const Vec& s, const f32 lo[3], const f32 hi[3]
 bool sphere_block(const SphereBlock& b, u32 at, u32 first, u32 end, const SphereLaneQuery& q, u32* found, u8* passesOf,
                   u32* m) {
   __m128 far = _mm_setzero_ps(), outside = _mm_setzero_ps();
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     far = _mm_or_ps(far, _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(b.lo[i]), q.hi[i]),
                                    _mm_cmpgt_ps(_mm_load_ps(b.negHi[i]), q.negLo[i])));
@@ -738,16 +741,20 @@ bool sphere_block(const SphereBlock& b, u32 at, u32 first, u32 end, const Sphere
   const __m128i passes =
       _mm_and_si128(kept, _mm_or_si128(_mm_andnot_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesIn))),
                                        _mm_and_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesOut)))));
-  alignas(16) u32 p[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(p), passes);
+  // The four passes as the bytes of one word (each fits a byte): read back from a register,
+  // not through memory the vector was just stored to.
+  const __m128i halves = _mm_packs_epi32(passes, passes);
+  const u32 packed = u32(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
   u32 n = *m;
+#pragma GCC unroll 4
   for (int l = 0; l < 4; ++l) {
+    const u32 p = (packed >> (8 * l)) & 0xFF;
     found[n] = b.record[l];
-    passesOf[n] = u8(p[l]);
-    n += p[l] != 0 ? 1 : 0;
+    passesOf[n] = u8(p);
+    n += p != 0 ? 1 : 0;
   }
   *m = n;
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(passes, _mm_set1_epi32(0x81)), _mm_setzero_si128())) != 0xFFFF;
+  return (packed & 0x81818181u) != 0;
 }
 #else
 struct SphereLaneQuery {
@@ -869,7 +876,7 @@ u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* r
         if ((passesOf[tried] & 1) == 0) continue;
         const Tri& t = records.tris[found[tried]];
         Vec hit;
-        if (!sphere_pass(0, t, *centre, radius, &hit)) continue;
+        if (!sphere_pass(0, t, *centre, radius, &hit, true)) continue;
         if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
         return 1;
       }
@@ -881,7 +888,7 @@ u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* r
       if ((passesOf[k] & (1 << pass)) == 0) continue;
       const Tri& t = records.tris[found[k]];
       Vec hit;
-      if (!sphere_pass(pass, t, *centre, radius, &hit)) continue;
+      if (!sphere_pass(pass, t, *centre, radius, &hit, true)) continue;
       if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
       return 1;
     }
