@@ -2,7 +2,12 @@
 // current floor, and the slots they stand in.
 #include <math.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "colsys_internal.h"
@@ -81,10 +86,91 @@ bool surely_apart(f32 dd, f32 reach) {
   return double(dd) > r * r;
 }
 
+// Whether the other character at q, standing in slot e, meets the cylinder at p; then the
+// offset from it and its length.
+bool meets(const KXColFloorEvent* own, const KXColFloorEvent& e, const f32* q, const Vec& p, f32* dx, f32* dz,
+           f32* d) {
+  if (q[1] >= p.y + own->height || p.y >= q[1] + e.height) return false;
+  *dx = p.x - q[0], *dz = p.z - q[2];
+  const f32 dd = *dx * *dx + *dz * *dz;
+  if (surely_apart(dd, e.radius + own->radius)) return false;
+  *d = sqrtf(dd);
+  return *d < e.radius + own->radius;
+}
+
+// p pushed out of the character at q to both radii and the margin.
+void push_from(const KXColFloorEvent* own, const KXColFloorEvent& e, const f32* q, f32 dx, f32 dz, f32 d, Vec* p) {
+  if (d <= 0.0f) dx = 1.0f, dz = 0.0f, d = 1.0f;
+  const f32 reach = e.radius + own->radius + kColsysPushMargin;
+  p->x = q[0] + dx / d * reach;
+  p->z = q[2] + dz / d * reach;
+}
+
+#if defined(__SSE2__)
+// The push-out when every other character's position is kept (asking for one says nothing):
+// each pass finds, four slots at a time, those whose axis may lie within both radii (the
+// root of the same sum below the same reach), and the first of them in slot order that the
+// one-slot test meets pushes. A push moves only across the floor, so which slots stand at
+// a height that can meet is known once.
+bool kept_collision(const KXColFloorEvent* own, u32 ownIndex, const KXColFloor* floor, const CylinderLookups& seen,
+                    Vec* p, Vec* result, u32* answer) {
+  alignas(16) f32 qx[48], qz[48], reach[48];
+  const f32* at[48];
+  u64 standing = 0;
+  for (u32 j = 0; j < 48; ++j) {
+    const KXColFloorEvent& e = floor->events[j];
+    qx[j] = qz[j] = reach[j] = 0.0f;
+    at[j] = nullptr;
+    if (j == ownIndex || (e.flags & 1) == 0 || (e.flags & 2) != 0) continue;
+    const CylinderLookups::Slot& slot = seen.slots[j];
+    if (!slot.known || slot.key0 != e.key0 || slot.key1 != e.key1) return false;
+    const f32* q = slot.at;
+    if (q == nullptr || q[1] >= p->y + own->height || p->y >= q[1] + e.height) continue;
+    qx[j] = q[0], qz[j] = q[2], reach[j] = e.radius + own->radius;
+    at[j] = q;
+    standing |= u64(1) << j;
+  }
+  int pushes = 0;
+  for (;;) {
+    const __m128 px = _mm_set1_ps(p->x), pz = _mm_set1_ps(p->z);
+    u64 within = 0;
+    for (u32 j = 0; j < 48; j += 4) {
+      const __m128 dx = _mm_sub_ps(px, _mm_load_ps(qx + j)), dz = _mm_sub_ps(pz, _mm_load_ps(qz + j));
+      const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+      within |= u64(_mm_movemask_ps(_mm_cmplt_ps(d, _mm_load_ps(reach + j)))) << j;
+    }
+    within &= standing;
+    bool collided = false;
+    for (; within != 0; within &= within - 1) {
+      const u32 j = u32(std::countr_zero(within));
+      f32 dx, dz, d;
+      if (!meets(own, floor->events[j], at[j], *p, &dx, &dz, &d)) continue;
+      if (result == nullptr) {
+        *answer = 1;
+        return true;
+      }
+      push_from(own, floor->events[j], at[j], dx, dz, d, p);
+      collided = true;
+      ++pushes;
+      break;
+    }
+    if (!collided || pushes == 10) {
+      if (pushes != 0) *result = *p;
+      *answer = pushes != 0 ? 1 : 0;
+      return true;
+    }
+  }
+}
+#endif
+
 u32 check_collision(const KXColFloorEvent* own, u32 ownIndex, const Vec* end, Vec* result, OthersSeen seen) {
   KXColFloor* floor = KXcolsys2GetCurFloor();
   if (floor == nullptr) return 0;
   Vec p = *end;
+#if defined(__SSE2__)
+  u32 answer;
+  if (seen != nullptr && kept_collision(own, ownIndex, floor, *seen, &p, result, &answer)) return answer;
+#endif
   int pushes = 0;
   for (;;) {
     bool collided = false;
@@ -93,17 +179,10 @@ u32 check_collision(const KXColFloorEvent* own, u32 ownIndex, const Vec* end, Ve
       if (j == ownIndex || (e.flags & 1) == 0 || (e.flags & 2) != 0) continue;
       const f32* q = position_of(seen, e, j);
       if (q == nullptr) continue;
-      if (q[1] >= p.y + own->height || p.y >= q[1] + e.height) continue;
-      f32 dx = p.x - q[0], dz = p.z - q[2];
-      const f32 dd = dx * dx + dz * dz;
-      if (surely_apart(dd, e.radius + own->radius)) continue;
-      f32 d = sqrtf(dd);
-      if (!(d < e.radius + own->radius)) continue;
+      f32 dx, dz, d;
+      if (!meets(own, e, q, p, &dx, &dz, &d)) continue;
       if (result == nullptr) return 1;
-      if (d <= 0.0f) dx = 1.0f, dz = 0.0f, d = 1.0f;
-      const f32 reach = e.radius + own->radius + kColsysPushMargin;
-      p.x = q[0] + dx / d * reach;
-      p.z = q[2] + dz / d * reach;
+      push_from(own, e, q, dx, dz, d, &p);
       collided = true;
       ++pushes;
       break;
