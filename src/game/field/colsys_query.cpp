@@ -361,12 +361,12 @@ void add_sphere_record(SphereRecords& rs, const ColTri* t) {
   rs.tris.push_back(stored(t));
 }
 
-// The walk's passes for a record of kind `kind` (the top bits of the index), whose lanes
-// lie beyond the reach along the `far` axes (four bits), whose aligned face's box leaves
-// out the centre (`outside`) and whose plane the centre lies behind (`behind`): an aligned
-// face near on every axis keeps its face pass inside its box and its edge passes; any
-// other triangle near in the two axes its face test projects on learns its passes later
-// (0x80); one the centre lies behind is never met.
+// The walk's passes for a record of kind `kind` whose lanes lie beyond the reach along the
+// `far` axes (bits), whose aligned face's box leaves out the centre (`outside`) and whose
+// plane the centre lies behind (`behind`): an aligned face near on every axis keeps its
+// face pass inside its box and its edge passes; any other triangle near in the two axes
+// its face test projects on learns its passes later (0x80); one the centre lies behind is
+// never met. A block keeps each record's passes for a centre near and in front of it.
 constexpr u8 sphere_walk_passes(u32 kind, u32 far, u32 outside, u32 behind) {
   if (behind != 0) return 0;
   const u32 w = kind & kKindAxis;
