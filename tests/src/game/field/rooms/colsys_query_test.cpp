@@ -191,6 +191,15 @@ class RoomQueries : public kxtest::EngineHeap {
     return reinterpret_cast<const ColGrid*>(uintptr_t(r->models[kind]));
   }
 
+  // A character of group 1 under this id whose model is `model`.
+  static void add_person(FakeRoomModel& model, u32 id) {
+    PeopleEntry* e = peopleCreate();
+    ASSERT_NE(e, nullptr);
+    e->groupId = 1;
+    e->index = id;
+    e->modelHandle = &model;
+  }
+
   // The quick sphere test against the plain one at one centre, with and without a result.
   static void expect_same_sphere(const ColGrid* g, const Vec& c, float r) {
     Vec quick = {1234, 1234, 1234}, plain = quick;
@@ -288,11 +297,7 @@ TEST_F(RoomQueries, CylindersSeeEachCharacterAsALookUpEachTimeWould) {
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> at(-6.0f, 6.0f);
   for (u32 c = 0; c < 20; ++c) {
-    PeopleEntry* e = peopleCreate();
-    ASSERT_NE(e, nullptr);
-    e->groupId = 1;
-    e->index = 100 + c;
-    e->modelHandle = &models[c];
+    add_person(models[c], 100 + c);
     models[c].position = KXvec{at(rng), 0.0f, at(rng)};
   }
   // Cylinders of every character, of one that is asked under another group (found by its
@@ -380,11 +385,7 @@ TEST_F(RoomQueries, ACrowdEveryoneOfWhomIsFoundPushesAsTheLookUpsWould) {
   std::mt19937 rng(31);
   std::uniform_real_distribution<float> at(-5.0f, 5.0f);
   for (u32 c = 0; c < 40; ++c) {
-    PeopleEntry* e = peopleCreate();
-    ASSERT_NE(e, nullptr);
-    e->groupId = 1;
-    e->index = 100 + c;
-    e->modelHandle = &models[c];
+    add_person(models[c], 100 + c);
     models[c].position = KXvec{at(rng), c % 5 == 0 ? 12.0f : 0.0f, at(rng)};
     const KXColFloorEvent cylinder{1, s32(100 + c), c % 3 == 0 ? 2.5f : 1.0f, 10.0f, 0, 0};
     u32 slot = 0;
