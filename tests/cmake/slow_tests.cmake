@@ -6,6 +6,7 @@
 # (tests/CMakeLists.txt).
 set_tests_properties(Screens.TheLightThemeAndTheControlsScreenIdleAndListening PROPERTIES COST 60)
 set_tests_properties(RecordedRunGpu.TheRecordingMadeAScriptReplaysTheSameRunAndOneChangedStepChangesIt PROPERTIES COST 40)
+set_tests_properties(SmallGamePlay.TheHeroWalksIntoTheEncounterAndTheFieldSavesToTheCardAfterTheBattle PROPERTIES COST 36)
 set_tests_properties(Screens.TheSettingsTabsAndTheControlsScreen PROPERTIES COST 26)
 set_tests_properties(Screens.TheHubItsPagesAndTheReportWindow PROPERTIES COST 25)
 set_tests_properties(SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenShowsIt PROPERTIES COST 22)

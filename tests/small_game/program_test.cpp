@@ -23,45 +23,9 @@
 #include "support/deadline.h"
 #include "support/temp_folder.h"
 #include "support/x11_screen.h"
+#include "small_game/harness/program_log.h"
 
 namespace {
-
-std::string text_of(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The crash handler's lines of a run's log that tell a fault. Its hang watch only reports
-// a frame that took long (on a software GPU under a loaded machine a pipeline can take
-// seconds to build) and lets the run go on, so its report, its stack samples and the lines
-// that say how to decode them are left out.
-std::string crash_lines(const std::string& log) {
-  std::string faults;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find("[pc_crash] ");
-    if (at == std::string::npos) continue;
-    const std::string rest = line.substr(at + 11);
-    bool report = false;
-    for (const char* part : {"hang watch", "thread ", "stack sample", "decode with", "build: "})
-      report = report || rest.rfind(part, 0) == 0;
-    if (report) continue;
-    faults += line + "\n";
-  }
-  return faults;
-}
-
-// Each line in order, the next searched from where the previous one was found.
-void expect_in_order(const std::string& log, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    const size_t found = log.find(line, at);
-    EXPECT_NE(found, std::string::npos) << line << "\n" << log;
-    if (found != std::string::npos) at = found;
-  }
-}
 
 // The tables the field and the battle read from the executable, each found where the
 // declarations say: the writer's report names none of them as unplaced.
@@ -74,6 +38,9 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
     SCOPED_TRACE(table);
     EXPECT_EQ(report.find(std::string("fills ") + table + ","), std::string::npos) << report;
   }
+  // The common module's publications land in globals the code places: the writer leaves
+  // nothing of the small game out.
+  EXPECT_NE(report.find(" pieces, 0 not placed\n"), std::string::npos) << report;
   // The end phases fill their ten rows on the disc with no ending row.
   EXPECT_EQ(report.find("lies past the end of kx_gamedata_phases"), std::string::npos) << report;
   // The room's entry positions and characters are reached through the room table's slots.
