@@ -65,8 +65,15 @@ void add_title_menus(Game& g) {
   item(g, kDecideItem, 0x80, 0, 0);
 }
 
+// The top menu (menu 170), closed by the decide key on its first row, a new game.
+void add_top_menu_menus(Game& g) {
+  menu(g, kTopMenu, 1u << 2, kTopMenuItem, 0);
+  item(g, kTopMenuItem, 0x80, 0, 0);
+}
+
 void add_title(Game& g) {
   add_title_menus(g);
+  add_top_menu_menus(g);
   for (Piece& p : g.pieces) {
     if (p.name != "rooms") continue;
     // Rooms that only update: the title room's functions and script run the title, the
