@@ -18,7 +18,9 @@
 namespace gamedata {
 
 enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address, Zero, Words };
-enum class SlotKind { Function, Data, Text };
+// A callback slot holds a function of the program or, for records whose kind says so, a
+// script's address: a function is resolved, anything else is kept as stored.
+enum class SlotKind { Function, Data, Text, Callback };
 
 struct Field {
   uint32_t disc_offset;
