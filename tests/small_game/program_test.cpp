@@ -1,8 +1,9 @@
 // The game program built from the small game's disc, as a player's build is built from
 // theirs, run as a player runs it: the disc is accepted, the game's data filled from its
-// executable, the engine and the game thread start, and the game goes as far as what its
-// data declares lets it: into the first room of a new game. The writer's report names the
-// small game's pieces that the game's data does not place yet.
+// executable, the engine and the game thread start, and the debug tools' warp takes the
+// hero from the title into the field room, whose frames are dumped and shown. The writer's
+// report names the small game's pieces that the game's data does not place yet. The whole
+// play from the title, a new game on, is play_test's.
 #include <stdio.h>
 #include <stdlib.h>
 
