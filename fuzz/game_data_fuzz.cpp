@@ -60,7 +60,12 @@ const gamedata::Declarations& declarations() {
                                  "VASK_DATA_PLAIN_COUNTED(located_pointers, 0, 4, 0, 4);\n"
                                  "VASK_DATA_AT_CODE_COUNTED(located_pointers, fn_80004000, \"pointers\", 1, 2);\n"
                                  "VASK_DATA_SWAPPED(located_pointers_count, 0, 4, 4);\n"
-                                 "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n",
+                                 "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n"
+                                 // a zero-initialised global where a reader forms or loads it
+                                 "VASK_DATA_ZERO(located_zero, 0);\n"
+                                 "VASK_DATA_AT_CODE(located_zero, fn_80003900, \"address\", 0);\n"
+                                 "VASK_DATA_ZERO(located_zero_load, 0);\n"
+                                 "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n",
                                  "fuzz_after", out, errors);
     // Texts no row holds: behind a pointer word of the data, and the ones a function forms.
     gamedata::parse_declarations("VASK_DATA_RECORDS(lbl_80600180, 0x80600180, 4, 8, 1, \"\");\n"

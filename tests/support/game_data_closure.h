@@ -50,6 +50,11 @@ struct Fill {
   uint32_t rows = 0;
   std::vector<uint8_t> bytes;
 };
+// Where the zero-initialised globals only the code places lie: behind the highest one
+// declared at its address, eight bytes apart, in declaration order. They hang on nothing a
+// test fills, so that a module written before the executable can publish into them.
+std::map<std::string, uint32_t> located_zeros(const gamedata::Declarations& d);
+
 // `at` gives bytes at console addresses of the data (in regions the game copies as stored);
 // `texts` the words of text pointers' texts by "record+0xOFFSET" (else the name itself).
 Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills = {},
