@@ -293,10 +293,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   constexpr uint32_t kTextStart = 0x80003100;
   uint32_t text_end = kTextStart + 0x1000;
   if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
-  // Room for a short function at each (a frame, a few calls and the function addresses a
-  // start-up registers), short of the next fn_ function, and room for one behind each fn_
-  // function.
-  constexpr uint32_t kNamedRoom = 0x80;
+  // Room for a short function at each (a frame, a few calls, the texts it logs and the
+  // function addresses a start-up registers), short of the next fn_ function, and room for
+  // one behind each fn_ function.
+  constexpr uint32_t kNamedRoom = 0xC0;
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
