@@ -298,6 +298,7 @@ KPL_Particle* _psListNew(KPL_Particle* parent, u32 linkNo) {
     p = static_cast<KPL_Particle*>(zalloc(sizeof(KPL_Particle)));
     if (p == nullptr) return nullptr;
   }
+  p->orbitKnown = 0;
   ++numActiveParticles;
   if (numActiveParticles > numPeakParticles) numPeakParticles = numActiveParticles;
   if (parent != nullptr) {
