@@ -812,10 +812,9 @@ void move(KPL_Particle* pp) {
   pp->vel.x += G->grav;
   u32 angle;
   memcpy(&angle, &pp->vel.x, 4);
-  if (!pp->orbitKnown || pp->orbitAngle != angle) {
+  if (pp->orbitAngle != angle) {
     sin_cos(g_theta, pp->vel.x, pp->orbitSin, pp->orbitCos);
     pp->orbitAngle = angle;
-    pp->orbitKnown = 1;
   }
   orbit_point(G, pp->orbitSin, pp->orbitCos, pp->vel.z, pp->vel.y, pp->grav, pp->fric, &pp->pos);
 }
@@ -842,11 +841,12 @@ void drive_point(KPL_Particle* pp) {
 
 extern "C" {
 
-void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
-                    Vec* out) {
-  f32 s, c;
-  sin_cos(g_theta, theta, s, c);
-  orbit_point(G, s, c, height, radiusFactor, tiltA, tiltB, out);
+void psParticleOrbitPointPC(const KPL_Particle* pp, f32 theta, f32 height, Vec* out) {
+  u32 angle;
+  memcpy(&angle, &theta, 4);
+  f32 s = pp->orbitSin, c = pp->orbitCos;
+  if (angle != pp->orbitAngle) sin_cos(g_theta, theta, s, c);
+  orbit_point(pp->gen, s, c, height, pp->vel.y, pp->grav, pp->fric, out);
 }
 
 const u8* getFloat(const u8* p, f32* out) {

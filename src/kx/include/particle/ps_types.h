@@ -138,10 +138,9 @@ typedef struct KPL_Particle {
   KPL_psAppSRT* appsrt;
   // The sine and cosine of the orbit angle the motion step last asked, by the angle's
   // bits: a particle keeps its angle while its generator does not turn, and the step
-  // asks them every frame. orbitKnown 0 until the first.
+  // asks them every frame. A new particle holds those of +0.
   u32 orbitAngle;
   f32 orbitSin, orbitCos;
-  u8 orbitKnown;
 } KPL_Particle;
 
 // Generator type bits.

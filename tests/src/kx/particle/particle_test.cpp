@@ -191,8 +191,11 @@ TEST_F(Particles, AnOrbitingParticleStandsOnItsOrbitAsItsAngleTurns) {
     g->grav = f.turn;
     psInterpretParticles(0);
     ASSERT_EQ(p->vel.x, f.angle);
+    // The same orbit's point with nothing kept: the sine and cosine asked anew.
+    KPL_Particle fresh = *p;
+    fresh.orbitAngle = 0x7FC00001u;  // a NaN no step makes
     Vec want;
-    psOrbitPointPC(g, p->vel.x, p->vel.z, p->vel.y, p->grav, p->fric, &want);
+    psParticleOrbitPointPC(&fresh, p->vel.x, p->vel.z, &want);
     EXPECT_EQ(memcmp(&p->pos, &want, sizeof want), 0) << "angle " << f.angle;
     const f32 dx = p->pos.x - 1, dy = p->pos.y - 2, dz = p->pos.z - 3;
     EXPECT_NEAR(sqrtf(dx * dx + dy * dy + dz * dz), rad, 1e-4f) << "angle " << f.angle;
