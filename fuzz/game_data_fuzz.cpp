@@ -59,7 +59,12 @@ const gamedata::Declarations& declarations() {
                                  "VASK_DATA_PLAIN_COUNTED(located_pointers, 0, 4, 0, 4);\n"
                                  "VASK_DATA_AT_CODE_COUNTED(located_pointers, fn_80004000, \"pointers\", 1, 2);\n"
                                  "VASK_DATA_SWAPPED(located_pointers_count, 0, 4, 4);\n"
-                                 "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n",
+                                 "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n"
+                                 // a zero-initialised global where a reader forms or loads it
+                                 "VASK_DATA_ZERO(located_zero, 0);\n"
+                                 "VASK_DATA_AT_CODE(located_zero, fn_80003900, \"address\", 0);\n"
+                                 "VASK_DATA_ZERO(located_zero_load, 0);\n"
+                                 "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n",
                                  "fuzz_after", out, errors);
     gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\n"
                               "named_one\nnamed_two\n"

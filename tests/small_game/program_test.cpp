@@ -74,6 +74,9 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
     SCOPED_TRACE(table);
     EXPECT_EQ(report.find(std::string("fills ") + table + ","), std::string::npos) << report;
   }
+  // The common module's publications land in globals the code places: the writer leaves
+  // nothing of the small game out.
+  EXPECT_NE(report.find(" pieces, 0 not placed\n"), std::string::npos) << report;
   // The end phases fill their ten rows on the disc with no ending row.
   EXPECT_EQ(report.find("lies past the end of kx_gamedata_phases"), std::string::npos) << report;
   // The room's entry positions and characters are reached through the room table's slots.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <set>
+#include <utility>
 
 #include "support/dol_writer.h"
 #include "support/fsys_test_writer.h"
@@ -84,6 +85,17 @@ void after_calls(const gamedata::Declarations& d, std::map<uint32_t, Body>& bodi
 }
 
 }  // namespace
+
+std::map<std::string, uint32_t> located_zeros(const gamedata::Declarations& d) {
+  uint32_t top = 0;
+  for (const gamedata::Object& o : d.objects)
+    if (o.kind == gamedata::Kind::Zero && !o.located) top = std::max(top, o.address);
+  std::map<std::string, uint32_t> out;
+  uint32_t next = top == 0 ? 0x80600000u : top + 0x10;
+  for (const gamedata::Object& o : d.objects)
+    if (o.kind == gamedata::Kind::Zero && o.located) out[o.name] = std::exchange(next, next + 8);
+  return out;
+}
 
 gamedata::Declarations real_declarations(const std::string& source_dir, const std::string& functions,
                                          std::vector<std::string>& errors) {
@@ -171,8 +183,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   if (spans.empty()) return c;
   std::sort(spans.begin(), spans.end());
   std::vector<uint32_t> zeros;
+  const std::map<std::string, uint32_t> found_zeros = located_zeros(d);
   for (const gamedata::Object& o : d.objects)
-    if (o.kind == gamedata::Kind::Zero) zeros.push_back(o.address);
+    if (o.kind == gamedata::Kind::Zero) zeros.push_back(o.located ? found_zeros.at(o.name) : o.address);
   std::sort(zeros.begin(), zeros.end());
   const uint32_t lo = spans.front().first;
   std::vector<std::pair<uint32_t, uint64_t>> sections{spans.front()};
@@ -368,6 +381,17 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         return a->locator.nth < b->locator.nth;
       });
     }
+  }
+  // A zero-initialised global only the code places is loaded or formed by its reader, as
+  // a table is.
+  for (const gamedata::Object& o : d.objects) {
+    if (o.kind != gamedata::Kind::Zero || !o.located) continue;
+    located_at[o.name] = c.located[o.name] = found_zeros.at(o.name);
+    std::vector<const gamedata::Object*>& readers = bodies[console_of(o.locator.function)].readers;
+    readers.push_back(&o);
+    std::stable_sort(readers.begin(), readers.end(), [](const gamedata::Object* a, const gamedata::Object* b) {
+      return a->locator.nth < b->locator.nth;
+    });
   }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
   bodies[filler];

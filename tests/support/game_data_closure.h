@@ -49,6 +49,11 @@ struct Fill {
   uint32_t rows = 0;
   std::vector<uint8_t> bytes;
 };
+// Where the zero-initialised globals only the code places lie: behind the highest one
+// declared at its address, eight bytes apart, in declaration order. They hang on nothing a
+// test fills, so that a module written before the executable can publish into them.
+std::map<std::string, uint32_t> located_zeros(const gamedata::Declarations& d);
+
 // `at` gives bytes at console addresses of the data (in regions the game copies as stored).
 Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills = {},
              const std::map<uint32_t, std::vector<uint8_t>>& at = {}, const Loose& loose = {});

@@ -31,10 +31,13 @@ const gamedata::Object* filled_object(const gamedata::Declarations& d, const std
 Disc disc(const gamedata::Declarations& d, const std::function<Game(const AddressOf&)>& make) {
   Disc out;
   // The module publishes into the program's zero-initialised globals by their declared
-  // addresses; a global no declaration places cannot take its publication.
+  // addresses, or where the executable's code will place those only it places; a global no
+  // declaration places cannot take its publication.
+  const std::map<std::string, uint32_t> found_zeros = gamedataclosure::located_zeros(d);
   out.game = make([&](const std::string& global) -> uint32_t {
     const gamedata::Object* o = find(d, global);
-    return o != nullptr && o->kind == Kind::Zero ? o->address : 0;
+    if (o == nullptr || o->kind != Kind::Zero) return 0;
+    return o->located ? found_zeros.at(o->name) : o->address;
   });
   for (const std::string& g : out.game.missing)
     out.missing.push_back("the common module publishes into " + g + ", which the game's data does not declare");

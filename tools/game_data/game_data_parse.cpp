@@ -373,7 +373,10 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
                  owner->disc_record != 0 && owner->count_address == 0;
         else
           good = good && !l.count_pointer;  // "pointers" names the word of a count
+        // A zero-initialised global holds no bytes the executable could point through.
+        good = good && (owner->kind != Kind::Zero || (!l.pointer && macro == "AT_CODE"));
       }
+      good = good && (owner->kind != Kind::Zero || l.how == Locator::How::Code);
       if (!good) {
         bad("malformed");
         continue;
@@ -389,7 +392,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       if (ok) o.target = std::string(a[1]);
     } else if (macro == "ZERO" && a.size() == 2) {
       o.kind = Kind::Zero;
-      ok = ok && number(a[1], o.address) && o.address != 0;
+      ok = ok && number(a[1], o.address);  // 0: where an AT_CODE line after it says
     } else if (macro == "WORDS" && a.size() == 1) {
       o.kind = Kind::Words;
     } else if (macro == "NAMES" && a.size() == 3) {

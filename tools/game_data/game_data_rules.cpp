@@ -682,10 +682,61 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // Zero-initialised globals: nothing fills them, but a room module may import one, and
   // its start code may publish into it. Each stands where the executable holds no bytes
   // (inside the zero-initialised range when the header gives one) and reaches up to the
-  // next address the build knows.
-  std::vector<const Object*> zeros;
+  // next address the build knows. One no name places lies where its reader loads or forms it.
+  std::deque<Object> zero_store;
+  std::map<std::string, std::string> zero_how;  // how the code gave each found one
+  // Those declared at their addresses first: a found one that lands on one is refused.
+  std::vector<const Object*> zero_candidates;
   for (const Object& o : decl.objects) {
-    if (o.kind != Kind::Zero) continue;
+    if (o.kind != Kind::Zero || o.located) continue;
+    if (o.address == 0) refuse(o.name + " (" + o.where + "): declared zero-initialised at no address, and no line "
+                               "says where the code finds it");
+    else zero_candidates.push_back(&o);
+  }
+  for (const Object& o : decl.objects) {
+    if (o.kind != Kind::Zero || !o.located) continue;
+    Found found;
+    std::string why;
+    const std::string reader = " (" + o.locator.function + " reads it; " + o.locator.where + ")";
+    if (!locate(*code, o.locator, function_address(o.locator.function), found, why)) {
+      refuse(o.name + ": not found in the disc's code: " + why + reader);
+      continue;
+    }
+    if (o.address != 0 && o.address != found.address) {
+      refuse(o.name + ": the code places it at " + hex(found.address) + ", its declaration at " + hex(o.address) +
+             reader);
+      continue;
+    }
+    if (code->in_text(found.address)) {
+      refuse(o.name + ": the code's " + hex(found.address) + " lies in a code section" + reader);
+      continue;
+    }
+    if (how_learned.count(o.locator.function) != 0)
+      found.how += " (at " + hex(learned[o.locator.function]) + ", learned from " + how_learned[o.locator.function] + ")";
+    else if (learned.count(o.locator.function) != 0)
+      found.how += " (at " + hex(learned[o.locator.function]) + ", the console address a slot bound to it holds)";
+    Object copy = o;
+    copy.address = found.address;
+    zero_how[o.name] = found.how;
+    zero_store.push_back(std::move(copy));
+    zero_candidates.push_back(&zero_store.back());
+  }
+  std::vector<const Object*> zeros;
+  std::map<uint32_t, const Object*> zero_at;
+  for (const Object* z : zero_candidates) {
+    const Object& o = *z;
+    const bool found = o.located;
+    const auto twice = zero_at.find(o.address);
+    if (twice != zero_at.end()) {
+      refuse(o.name + " at " + hex(o.address) + " is also " + twice->second->name +
+             (found ? " (" + zero_how[o.name] + "; " + o.where + ")" : ""));
+      continue;
+    }
+    if (found && find_object(placed, extent, o.address) != nullptr) {
+      refuse(o.name + ": the code's " + hex(o.address) + " lies in the filled " +
+             find_object(placed, extent, o.address)->name + " (" + zero_how[o.name] + "; " + o.where + ")");
+      continue;
+    }
     if (at(o.address, 1) != nullptr) {
       refuse(o.name + " at " + hex(o.address) + " is declared zero-initialised, but the main executable holds bytes "
              "there");
@@ -694,6 +745,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
              std::to_string(bss_size) + " bytes)");
     } else {
       zeros.push_back(&o);
+      zero_at.emplace(o.address, &o);
+      if (found) {
+        ++r.located;
+        located_lines += "  " + o.name + " at " + hex(o.address) + ", zero-initialised: " + zero_how[o.name] + "\n";
+      }
     }
   }
   std::stable_sort(zeros.begin(), zeros.end(), [](const Object* a, const Object* b) { return a->address < b->address; });

@@ -6,6 +6,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "game/debug_tools.h"
+#include "kx/data_decl.h"
 #include "moves/move_scripts.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
@@ -245,3 +246,8 @@ u32 queue_move(FightOutVexlorn* creature, u32 fightType, const u16* moves, const
 }
 
 }  // namespace
+
+// The target choice reads the AI's random-term setting after its one call of the target's
+// HP reader: the move's hit value, whether it is a damaging move, its damage and the
+// attacker's record come first.
+VASK_DATA_CALLED_AFTER(dbgMenuFightGetFightVexlStMenuOpenFlag, fn_8023B498, fn_802376EC, 5);

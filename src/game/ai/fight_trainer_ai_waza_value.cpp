@@ -9,6 +9,7 @@
 #include "records/vexlorn.h"
 #include "records/game_tables.h"
 #include "records/waza_data.h"
+#include "kx/data_decl.h"
 #include "kx/kx_math.h"
 
 using namespace trainer_ai;
@@ -583,3 +584,7 @@ s32 fightTrainerAiWazaValueMiyaburu(FightTrainer* t, FightOutVexlorn* u, u16 m, 
 }
 
 }  // extern "C"
+
+// The random pick's value handler (a bound row of the moves' handlers) draws before
+// anything else: the engine's random number is its first call.
+VASK_DATA_CALLED(KXrand, fightTrainerAiWazaValueRandamuSentaku, 1);

@@ -4,6 +4,7 @@
 #include "debug/debug_fight.h"
 
 #include "game/debug_tools.h"
+#include "kx/data_decl.h"
 #include "kx/kx_input.h"
 #include "kx/kx_thread.h"
 #include "menu/win_msg.h"
@@ -42,3 +43,8 @@ u32 dbgMenuFightGetMsgSpeedToFrame(u32 frames) {
 }
 
 }  // extern "C"
+
+// The AI's random score term starts as the disc's byte says, which lies where its getter
+// loads it (the AI's target choice gives the getter's address).
+VASK_DATA_PLAIN(_fight_vexlorn_status_menu_open_flag, 0, 1);
+VASK_DATA_AT_CODE(_fight_vexlorn_status_menu_open_flag, dbgMenuFightGetFightVexlStMenuOpenFlag, "load", 0);

@@ -871,4 +871,9 @@ VASK_DATA_SWAPPED(lbl_80272A38, 0x80272A38, 32, 4);
 // lookup is inlined), the hero's step (a native) dispatches its events at its sixth call,
 // after its checks and the auto event's script.
 VASK_DATA_CALLED(peopleInfoBiosGetPtr, fn_8012B19C, 2);
+// The hero's move reset registers the poison and the friendship step callbacks, in that
+// order; the friendship one changes each party member's friendship at its seventh call,
+// after the hero, the member, its check and its held item's record and hold effect.
+VASK_DATA_FORMED(cbTsureFriend, fn_8013024C, 2);
+VASK_DATA_CALLED(vexlornGetFriendFormVexlornFriendFilterId, cbTsureFriend, 7);
 VASK_DATA_CALLED(heroDispatchEvent, heroMoveMain, 6);

@@ -110,6 +110,10 @@ void* fightGetRandomOpponent(FightOutVexlorn* creature, u16, u32) {
 
 }  // extern "C"
 
+// The predicate of the moves whose sequence is one of six reads the move's sequence id
+// through the field router before anything else: its first call.
+VASK_DATA_CALLED(wazaGetStatus, fn_8021901C, 1);
+
 // The exclusion list lies where its check forms its address.
 VASK_DATA_SWAPPED(YubihuriNGTbl, 0, 48, 2);
 VASK_DATA_AT_CODE(YubihuriNGTbl, fightSeqCheckYubiwohuruWazaDataId, "address", 0);

@@ -5,6 +5,7 @@
 #include "moves/ws_move_rules.h"
 
 #include "battle/fight_menu.h"
+#include "kx/data_decl.h"
 #include "msg/kx_msg_engine.h"
 #include "moves/fight_accuracy.h"
 #include "moves/move_scripts.h"
@@ -238,3 +239,7 @@ void wsCmdAB(void) {
 }
 
 }  // extern "C"
+
+// The battle item's command looks its item up once, then reads the item's parameter index
+// and its parameters: the parameters' reader is the second call after the look-up.
+VASK_DATA_CALLED_AFTER(itemParamGetPtr, wsCmd75, itemDataBiosGetPtr, 2);

@@ -30,6 +30,7 @@ u32 item_waza_machine_no;
 ItemParamConvertEntry ItemParamConvertTable[32];
 u8 kx_gamedata_taste[TASTE_DATA_ROOM * TASTE_DATA_SIZE];
 u8 kx_gamedata_item_soubi[ITEM_SOUBI_DATA_ROOM * ITEM_SOUBI_DATA_SIZE];
+u8 kx_gamedata_item_param[ITEM_PARAM_ROOM * ITEM_PARAM_SIZE];
 
 }  // extern "C"
 
@@ -66,6 +67,16 @@ VASK_DATA_HOLDER(item_soubi_data, kx_gamedata_item_soubi);
 VASK_DATA_COUNT(item_soubi_data_number, kx_gamedata_item_soubi);
 VASK_DATA_CALLER(itemGetStatus, fn_80143FB4);
 VASK_DATA_CALLED_AFTER(itemSoubiDataBiosGetPtr, itemGetStatus, fn_80143FB4, 8);
+
+// The item parameter rows lie where their reader forms their address, as stored; the one
+// word it loads is their count. The item status reader looks the item up first of all;
+// the battle item's script command then reads the item's parameters two calls after its
+// one look-up of the item.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_item_param, 0, 16, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_item_param, itemParamGetPtr, "address", 0, 1);
+VASK_DATA_HOLDER(item_param_data, kx_gamedata_item_param);
+VASK_DATA_COUNT(item_param_number, kx_gamedata_item_param);
+VASK_DATA_CALLED(itemDataBiosGetPtr, itemGetStatus, 1);
 
 namespace {
 

@@ -38,6 +38,12 @@ VASK_DATA_COUNT(vexlorn_grow_data_number, vexlorn_grow_data);
 // host order.
 VASK_DATA_RECORDS(vexlorn_tokusei_data, 0x8035F5E0, 12, 12, 78, "0:4 4:4 8:4");
 VASK_DATA_COUNT(vexlorn_tokusei_data_number, vexlorn_tokusei_data);
+// The friendship filters, signed bytes as stored, lie where their reader forms their
+// address; the one word it loads is their count.
+VASK_DATA_PLAIN(vexlorn_friend_filter_data, 0, 32);
+VASK_DATA_AT_CODE(vexlorn_friend_filter_data, vexlornFriendFilterDataBiosGetPtr, "address", 0);
+VASK_DATA_SWAPPED(vexlorn_friend_filter_data_number, 0, 4, 4);
+VASK_DATA_AT_CODE(vexlorn_friend_filter_data_number, vexlornFriendFilterDataBiosGetPtr, "load", 0);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "game/debug_tools.h"
+#include "kx/data_decl.h"
 #include "kx/kx_math.h"
 #include "msg/kx_msg_text.h"
 #include "vask/bridge/debug.h"
@@ -463,3 +464,7 @@ void vexlornToMenuWazaStatus(Vexlorn* r, MenuWazaStatus* lines) {
 }
 
 }  // extern "C"
+
+// The friendship change reads its filter row right after its one random draw (the draw
+// that may skip filter 5).
+VASK_DATA_CALLED_AFTER(vexlornFriendFilterDataBiosGetPtr, vexlornGetFriendFormVexlornFriendFilterId, KXrand, 1);

@@ -23,6 +23,16 @@ VASK_DATA_SWAPPED(waza_func_data, 0x8035C430, 7160, 4);
 VASK_DATA_SLOTS(waza_func_data, 20, 20, "0:fn 4:fn 8:fn 12:fn 16:fn");
 VASK_DATA_COUNT(waza_func_data_number, waza_func_data);
 
+// The move table and the address of its count are zero-initialised on the console: the
+// common module publishes into them. The move reader loads the count's address first,
+// then the table's; it is the first call of the field router (whose own address the
+// battle's move predicates give).
+VASK_DATA_ZERO(waza_data_number, 0);
+VASK_DATA_AT_CODE(waza_data_number, wazaDataBiosGetPtr, "load", 1);
+VASK_DATA_ZERO(waza_data, 0);
+VASK_DATA_AT_CODE(waza_data, wazaDataBiosGetPtr, "load", 2);
+VASK_DATA_CALLED(wazaDataBiosGetPtr, wazaGetStatus, 1);
+
 VASK_DATA_RECORDS(lbl_8035B500, 0x8035B500, 44, 44, 18,
                   "0:1 1:1 2:2 4:4 8:2 10:2 12:2 14:2 16:2 18:2 20:2 22:2 24:2 26:2 28:2 30:2 32:2 34:2 36:2 38:2 40:2 42:2");
 VASK_DATA_HOLDER(zokusei_data, lbl_8035B500);

@@ -6,7 +6,9 @@
 // and a function's console address learned from the nth call of a function whose address
 // is known, checked for a call that is not there, one that leaves the code, one name at
 // two addresses and two names at one; one learned as the one caller of a known one; and
-// one learned by counting calls from a caller's one call of a named function.
+// one learned by counting calls from a caller's one call of a named function; and a
+// zero-initialised global found where its reader loads it, refused where the executable
+// holds bytes, outside the zero-initialised range, or where another global already is.
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "game_data_locate.h"
 #include "game_data_rules.h"
 #include "support/dol_writer.h"
+#include "support/fsys_test_writer.h"
 #include "support/game_data_fixture.h"
 #include "support/ppc_code_writer.h"
 
@@ -943,5 +946,99 @@ TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
       EXPECT_THAT(r.source, HasSubstr("vask_data_tab_count, 0x80600100u, 4,"));
       EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_tab_number + 0), (uint64_t)(uintptr_t)(vask_data_tab_count + 0), 0}"));
     }
+  }
+}
+
+namespace {
+
+// A reader at fn_80003400 that loads two words, each through its address's two halves
+// (lis/lwz) or, for the start of the zero-initialised range, from the r2 base.
+struct ZeroCase {
+  uint32_t first, second;
+  std::string extra;  // more declaration lines
+};
+gamedata::Result zero_globals(const ZeroCase& k, const std::vector<uint8_t>& module = {}) {
+  Program p;
+  p.code.align_to(0x80003400);
+  for (const uint32_t a : {k.first, k.second}) {
+    if (a == kR2 - 0x8000) {
+      p.code.lwz(4, int16_t(-0x8000), 2);
+    } else {
+      p.code.lis(4, uint16_t((a + 0x8000) >> 16));
+      p.code.lwz(4, int16_t(a & 0xFFFF), 4);
+    }
+  }
+  p.code.blr();
+  const std::vector<uint8_t> dol = p.dol();
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                               "VASK_DATA_ZERO(moves_count, 0);\n"
+                               "VASK_DATA_AT_CODE(moves_count, fn_80003400, \"load\", 1);\n"
+                               "VASK_DATA_ZERO(moves, 0);\n"
+                               "VASK_DATA_AT_CODE(moves, fn_80003400, \"load\", 2);\n" +
+                                   k.extra,
+                               "moves.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  gamedata::parse_functions("fn_80003400\n", d);
+  if (module.empty()) return gamedata::generate(d, dol.data(), dol.size());
+  return gamedata::generate(d, dol.data(), dol.size(), {{"common.rel", module.data(), module.size()}});
+}
+
+}  // namespace
+
+// A global the console program leaves zero, which a room module imports and publishes
+// into, lies where the function that reads it loads it: found there, it takes the module's
+// import like a global declared at its address.
+TEST(GameDataLocate, AZeroInitialisedGlobalLiesWhereItsReaderLoadsIt) {
+  const uint32_t bss = kSmall + 0x10000;
+  const std::vector<uint8_t> module = fsys_test::room_module(bss + 0x8);
+  const gamedata::Result r = zero_globals({bss, bss + 0x8, ""}, module);
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.zero, 2u);
+  EXPECT_EQ(r.located, 2u);
+  EXPECT_EQ(r.resolver_rows, 1u) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("{0x80620008u, vask_data_moves + 0},"));
+  EXPECT_THAT(r.report, HasSubstr("  moves_count at 0x80620000, zero-initialised: load -32768(r2) at 0x80003400 in "
+                                  "fn_80003400\n"));
+  EXPECT_THAT(r.report, HasSubstr("  moves at 0x80620008, zero-initialised: lis/load at 0x80003408 in fn_80003400\n"));
+  EXPECT_THAT(r.report, HasSubstr("zero-initialised globals: 2\n"));
+
+  struct Refused {
+    ZeroCase k;
+    const char* line;
+  } refused[] = {
+      {{bss, kData + 0x8, ""}, "moves: the code's 0x80600008 lies in the filled lbl_80600000 (lis/load at 0x80003408 in "
+                               "fn_80003400; moves.cpp:4)"},
+      {{bss, kData + 0x100, ""},
+       "moves at 0x80600100 is declared zero-initialised, but the main executable holds bytes there"},
+      {{bss, 0x80700000, ""}, "moves at 0x80700000 lies outside the zero-initialised range (0x80620000, 4096 bytes)"},
+      {{bss, kText + 0x40, ""}, "moves: the code's 0x80003140 lies in a code section (fn_80003400 reads it; moves.cpp:5)"},
+      {{bss, bss, ""}, "moves: not found in the disc's code: fn_80003400 has 1 of them where the declaration takes the 2th "
+                       "data address loaded or stored (fn_80003400 reads it; moves.cpp:5)"},
+      {{bss, bss + 0x8, "VASK_DATA_ZERO(lbl_80620000, 0x80620000);\n"}, "moves_count at 0x80620000 is also lbl_80620000"},
+      {{bss, bss + 0x8, "VASK_DATA_ZERO(lost, 0);\n"},
+       "lost (moves.cpp:6): declared zero-initialised at no address, and no line says where the code finds it"},
+      {{bss, bss + 0x8, "VASK_DATA_ZERO(elsewhere, 0);\nVASK_DATA_AT_CODE(elsewhere, unknown_reader, \"load\", 0);\n"},
+       "elsewhere: not found in the disc's code: the console address of unknown_reader is not known"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.line);
+    const gamedata::Result bad = zero_globals(c.k);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_THAT(bad.report, HasSubstr(c.line));
+  }
+
+  // A zero-initialised global holds no word a "pointer" line could read through, and no
+  // call hands it over.
+  for (const char* line : {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, fn_80003400, \"pointer\", 0);\n",
+                           "VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CALL(z, fn_80003400, 3, 0);\n",
+                           "VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE_COUNTED(z, fn_80003400, \"load\", 0, 1);\n"}) {
+    SCOPED_TRACE(line);
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(line, "z.cpp", d, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("z.cpp:2:"));
   }
 }

@@ -467,7 +467,7 @@ std::map<std::string, std::string> defined_data_objects(const std::filesystem::p
       "vexlorn_grow_data", "vexlorn_grow_data_number", "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number",
       "vexlorn_tokusei_data", "vexlorn_tokusei_data_number", "sex_data", "taste_data", "taste_data_number",
       "tenkou_data", "tenkou_data_number", "tikei_data", "tikei_data_number", "waza_func_data",
-      "waza_func_data_number"};
+      "waza_func_data_number", "waza_data", "waza_data_number"};
   // A type, then one or more declarators; the name is followed by what ends a declarator.
   static const std::regex definition(
       R"(^(?:static\s+|alignas\([^)]*\)\s+|constinit\s+)*(?:const\s+|constexpr\s+|volatile\s+)*[A-Za-z_][\w:<>]*(?:\s*\*)*\s+(?:const\s+)?([^;=({]*))");
@@ -520,15 +520,13 @@ TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
   // and the skin matrices one source file keeps to itself.
   const std::set<std::string> programs_own = {"lbl_80375CA8", "lbl_80375D70", "lbl_80478C40", "lbl_803147C8",
                                               "lbl_804016D0"};
-  // Still to be declared: the battle phases' action lists, which the code reads in console
-  // memory, the disc identity's text pointers, and named tables whose readers the
-  // declarations do not yet locate.
+  // Still to be declared: the disc identity's text pointers, and named tables whose readers
+  // the declarations do not yet locate (the trainer introductions' list and count, the cries
+  // and their count).
   const std::set<std::string> still_to_declare = {
-      "lbl_80375CC8", "lbl_80375D30", "lbl_80375D80", "lbl_80478C24", "lbl_80478C28",
+      "lbl_80478C24", "lbl_80478C28",
       "_fight_kaisi_pre_trainer_intr_wzx_data_id_ary", "_fight_kaisi_pre_trainer_intr_wzx_data_id_num",
-      "_fight_vexlorn_status_menu_open_flag", "fight_action_kind_data_number", "item_param_data", "item_param_number",
-      "vexlorn_friend_filter_data", "vexlorn_friend_filter_data_number", "vexlorn_nakigoe_data",
-      "vexlorn_nakigoe_data_number"};
+      "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number"};
   std::string undeclared;
   for (const auto& [name, where] : defined)
     if (declared.count(name) == 0 && still_to_declare.count(name) == 0 && programs_own.count(name) == 0)

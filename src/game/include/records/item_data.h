@@ -23,6 +23,7 @@ enum {
   TASTE_DATA_ROOM = 8,
   ITEM_SOUBI_DATA_SIZE = 2,
   ITEM_SOUBI_DATA_ROOM = 512,
+  ITEM_PARAM_ROOM = 256,  // the index is a byte
 };
 
 // The item records as the disc holds them, their handler slots bound by record index
@@ -39,6 +40,9 @@ extern u8 kx_gamedata_taste[TASTE_DATA_ROOM * TASTE_DATA_SIZE];
 // The held-item records (item_soubi_data holds their address): a battle effect id each,
 // in host order.
 extern u8 kx_gamedata_item_soubi[ITEM_SOUBI_DATA_ROOM * ITEM_SOUBI_DATA_SIZE];
+// The item parameter records (item_param_data holds their address), as the disc stores
+// them: bit fields read byte by byte.
+extern u8 kx_gamedata_item_param[ITEM_PARAM_ROOM * ITEM_PARAM_SIZE];
 
 // Game data published at start-up: plain counts, and console addresses of the tables.
 extern u32 item_data_id_number;

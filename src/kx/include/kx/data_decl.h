@@ -59,7 +59,9 @@
 //                           generator places and relocates each, or refuses the chain whole
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
 //                                              program: nothing fills it, a room module may
-//                                              import it and publish into it
+//                                              import it and publish into it (address 0:
+//                                              where an AT_CODE line after it, "load" or
+//                                              "address", finds it in the disc's code)
 //   VASK_DATA_WORDS(name)                      a table of 32-bit words that NAMES lines fill
 //   VASK_DATA_NAMES(table, index, global)      word `index` of `table` is given the program's
 //                                              address of `global`
