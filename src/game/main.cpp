@@ -1,4 +1,5 @@
 #include "game/main.h"
+#include "kx/data_decl.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -219,6 +220,9 @@ void mainMemoryInit(int argc, char** argv) {
   (void)argv;
   fn_80167FA4();
 }
+
+// The game thread is the last function the system start hands on (after its frame tasks).
+VASK_DATA_FORMED(mainGameThread, mainSystemStart, 8);
 
 void mainSystemStart(void) {
   KXthread(20);

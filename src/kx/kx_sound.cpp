@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "kx/data_decl.h"
 #include "kx/kx_dvd.h"
 #include "kx/kx_game.h"
 #include "kx/kx_uses.h"
@@ -21,6 +22,29 @@ KXsndWaveSlot* _sndWaveTable;
 u32 _sndWaveCount;
 KXsndArchive* _sndArchiveTable;
 u32 _sndArchiveCount;
+
+// The sound table, the wave table and the sound groups are the disc's, kept big-endian as
+// the layer reads them; each is found where a function of the layer loads the word that
+// points to it and its count (the wave table's loader and the group opener are the
+// layer's only readers of theirs; the group opener is reached from the boot sequence,
+// through the thread that opens the groups, see game/movie).
+KXsndEntry kx_gamedata_snd_table[KXSND_TABLE_ROOM];
+KXsndWaveSlot kx_gamedata_snd_waves[KXSND_WAVE_ROOM];
+KXsndArchive kx_gamedata_snd_archives[KXSND_ARCHIVE_ROOM];
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_snd_table, 0, 12, 0, 4096);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_snd_table, fn_80166084, "pointer", 0, 1);
+VASK_DATA_HOLDER(snd_data, kx_gamedata_snd_table);
+VASK_DATA_COUNT(snd_data_number, kx_gamedata_snd_table);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_snd_waves, 0, 8, 0, 256);
+VASK_DATA_SLOTS(kx_gamedata_snd_waves, 8, 8, "4:text");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_snd_waves, fn_801654E0, "pointer", 0, 1);
+VASK_DATA_HOLDER(_sndWaveTable, kx_gamedata_snd_waves);
+VASK_DATA_COUNT(_sndWaveCount, kx_gamedata_snd_waves);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_snd_archives, 0, 24, 0, 64);
+VASK_DATA_SLOTS(kx_gamedata_snd_archives, 24, 24, "20:text");
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_snd_archives, soundOpenWaveArchive, "pointer", 0, 1);
+VASK_DATA_HOLDER(_sndArchiveTable, kx_gamedata_snd_archives);
+VASK_DATA_COUNT(_sndArchiveCount, kx_gamedata_snd_archives);
 const f32 (*_sndReverbPresets)[6];
 
 KXsndWork* _sndWork;
@@ -168,6 +192,13 @@ extern "C" {
 
 u32 soundInit(u32 a, u32 b, u32 c, u32 d, u32 e) {
   _revH_now_parm_id = -1;
+  // A row's work word and its active and paused bits are this run's state: whatever the
+  // disc's table holds there is no work of ours, and the volume calls below would write
+  // through it.
+  for (u32 id = 0; snd_data != nullptr && id < snd_data_number; ++id) {
+    kx_put_be32(&snd_data[id].work, 0);
+    snd_data[id].flags &= u8(~(KXSND_ACTIVE | KXSND_PAUSED));
+  }
   _maxSndWork = a + c;
   _sndWork = static_cast<KXsndWork*>(heap_block(_maxSndWork * sizeof(KXsndWork)));
   s_maxStack = b;

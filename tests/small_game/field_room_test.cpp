@@ -177,6 +177,50 @@ TEST_F(SmallGameRoom, TheWatchedBattleRunsToItsResultAndTheFieldComesBack) {
   EXPECT_EQ(fightIsBattleActive(), 0);
 }
 
+// The player's battle: the hero's LEAFLET against the wild SPARKIT, the hero's move chosen
+// each turn through the command menus with A (the top menu's FIGHT, then the move menu's
+// first row, TACKLE), until one side faints and the field room comes back.
+TEST_F(SmallGameRoom, ThePlayerPicksAMoveThroughTheCommandMenusAndTheBattleEnds) {
+  install_battle();
+  use_battle_menus(game_.pieces);
+  struct Cleared {
+    ~Cleared() { clear_battle_menus(); }
+  } cleared;
+  fn_801128A0();
+  ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
+  KXinputInit();
+  KXinputOpen(1);
+  PADStatus pad[4] = {};
+  pad[0].stickY = 127;
+  PADSetVirtualExclusive(TRUE);
+  PADSetVirtualStatus(0, &pad[0]);
+  bool top = false, moves = false;
+  u32 frame = 0;
+  for (; frame < 6000 && std103_battleGetResult() < 2; ++frame) {
+    if (std092_getCurrentRoomID() != kFieldRoom || fn_800FF52C() != 0) {
+      // In the battle A is pressed every eighth frame and let go in between.
+      pad[0].stickY = 0;
+      pad[0].button = (frame & 8) != 0 ? PAD_BUTTON_A : 0;
+      PADSetVirtualStatus(0, &pad[0]);
+    }
+    KXinputRead(1);
+    logic_frame();
+    top = top || menuIsCheck(kBattleTopMenu) != 0;
+    moves = moves || menuIsCheck(kBattleMoveMenu) != 0;
+  }
+  ASSERT_TRUE(top) << "the command menu never opened";
+  EXPECT_TRUE(moves) << "the move menu never opened";
+  const u32 result = std103_battleGetResult();
+  ASSERT_TRUE(result == 2 || result == 3) << result << " after " << frame << " frames";
+  EXPECT_EQ(hp_of(result == 2 ? 1 : 0), 0u);
+  pad[0].button = 0;
+  PADSetVirtualStatus(0, &pad[0]);
+  ASSERT_TRUE(frames_until([] { return std092_getCurrentRoomID() == kFieldRoom && fn_800FF52C() == 0; },
+                           "the field room back", logic_frame));
+  PADSetVirtualExclusive(FALSE);
+  EXPECT_EQ(fightIsBattleActive(), 0);
+}
+
 // The field's save, as the room's script calls it once the battle gave the field back (the
 // room to come back to set first), run on a thread of its own as the script runs it.
 u32 field_saved = 0xFFFF;

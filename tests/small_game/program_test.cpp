@@ -23,45 +23,9 @@
 #include "support/deadline.h"
 #include "support/temp_folder.h"
 #include "support/x11_screen.h"
+#include "small_game/harness/program_log.h"
 
 namespace {
-
-std::string text_of(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The crash handler's lines of a run's log that tell a fault. Its hang watch only reports
-// a frame that took long (on a software GPU under a loaded machine a pipeline can take
-// seconds to build) and lets the run go on, so its report, its stack samples and the lines
-// that say how to decode them are left out.
-std::string crash_lines(const std::string& log) {
-  std::string faults;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find("[pc_crash] ");
-    if (at == std::string::npos) continue;
-    const std::string rest = line.substr(at + 11);
-    bool report = false;
-    for (const char* part : {"hang watch", "thread ", "stack sample", "decode with", "build: "})
-      report = report || rest.rfind(part, 0) == 0;
-    if (report) continue;
-    faults += line + "\n";
-  }
-  return faults;
-}
-
-// Each line in order, the next searched from where the previous one was found.
-void expect_in_order(const std::string& log, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    const size_t found = log.find(line, at);
-    EXPECT_NE(found, std::string::npos) << line << "\n" << log;
-    if (found != std::string::npos) at = found;
-  }
-}
 
 // The tables the field and the battle read from the executable, each found where the
 // declarations say: the writer's report names none of them as unplaced.
@@ -83,26 +47,32 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   EXPECT_EQ(report.find("piece 'room 928"), std::string::npos) << report;
 }
 
-TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
+TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleIntoANewGameInTheFieldRoom) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
-  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone");
+  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndPlaysItsTitleIntoANewGameInTheFieldRoom");
   const vask_test::TempFolder root("vask_small_game_program");
   ASSERT_FALSE(root.path().empty());
   const std::string report = text_of(VASK_SMALL_GAME_REPORT);
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
 
-  // A new game starts in the title room, whose script runs the title sequence. The small
-  // disc holds no music, so the title's music has ended as soon as the title shows: left
-  // alone, the title goes to room 924. The run is ended there, as the desktop ends it, and
-  // must end cleanly.
-  const std::string title_music = "[sound] bgm request 1130";
-  const std::string left_alone = "[slice] entered 0x39C ";
+  // A new game starts in the title room, whose script runs the title sequence and starts
+  // the title's song, which plays for as long as the title waits. Once the prompt's decide
+  // menu is up (window 0x13, an anchor of the pad script) the pad presses it: the card is
+  // checked and the top-menu room follows, whose menu (window 0xAA) waits until the pad
+  // decides its first row, a new game, which runs its question and the name entry and links
+  // to the field room. The run is ended once the hero stands there, as the desktop
+  // ends it, and must end cleanly.
+  const std::string script = root.path() + "/title.pad";
+  // Its last step waits for the field room, so that the replay clock runs at its own pace
+  // until the hero stands there.
+  std::ofstream(script) << "@0x20013+4:A\n+4:-\n@0x200AA+4:A\n+4:-\n@0x3A0+60:-\n";
+  const std::string appeared = "[pad_script] player appeared in room 0x3A0 at frame ";
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
-       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_SLICE_LOG", "1"}},
-      left_alone);
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
+       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}, {"VASK_VIRTUAL_CLOCK", "1"},
+       {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"VASK_SFX_LOG", "1"}},
+      appeared);
 
   // The table of archives is read through the name the game's data places, the boot
   // sequence runs through its logo and sound archives, the room table is handed to the
@@ -111,31 +81,42 @@ TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleUntilLeftAlone) {
   // system then enters the first room of a new game (921, the title room, which the
   // game-state log tells): its functions come from its record, its archive's script
   // registers and its main script runs the title sequence, which starts the title's music
-  // and opens the prompt's menus; the title room is left for room 924, its models freed.
+  // (the sound log's started list names it) and opens the prompt's menus.
   EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
   EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
+  EXPECT_EQ(report.find("fills kx_gamedata_snd"), std::string::npos) << report;
   // The room's entry positions and characters lie behind slots in the copied data, so the
   // room record reaches them and the hero enters where the room puts it.
   EXPECT_EQ(report.find("'room 928 "), std::string::npos) << report;
   EXPECT_EQ(report.find("titleInit"), std::string::npos) << report;
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[game] start-up: the room table, 5 rooms\n",
+                            "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
+                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 5 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
                             "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
                             "[game] start-up: done\n", "[script] register 0x0B53 ", "[script] start 0x0B530001",
-                            title_music, "[room] request 0x39C", left_alone, "[exit] clean: ended by SIGTERM"});
+                            "[sound] bgm request 1130", ",1130,\n", "[pad_script] window 0x13 ready",
+                            "step 1 buttons 0x0100", "[names] card task 1 ended",
+                            "[room] request 0x3A1", "[slice] entered 0x3A1 ", "[topmenu] setup: restored=0",
+                            "[pad_script] window 0xAA ready", "step 3 buttons 0x0100", "[sound] bgm request 1 (", "[pad_script] window 0x6F ready",
+                            "[pad_script] window 0x6E ready", "[room] request 0x3A0", "[slice] entered 0x3A0 ",
+                            appeared, "[exit] clean: ended by SIGTERM"});
+  // The song plays until the top menu's music takes its place: the title never went to the
+  // room it goes to when left alone.
+  EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos) << run.log;
   EXPECT_TRUE(run.ended) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
-                            "[panic]", "not an allocated cell"})
+                            "[panic]", "not an allocated cell", "group decode failed", "sound: cannot"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
-  // The title's menus are whole: their item chains end.
+  // The title's menus are whole: their item chains end (the card check's menus, which the
+  // small disc does not write yet, are left out).
   const size_t title = run.log.find("[script] start 0x0B530001");
-  const size_t left = run.log.find(left_alone, title == std::string::npos ? 0 : title);
+  const size_t left = run.log.find("[card] mount on slot A", title == std::string::npos ? 0 : title);
   if (title != std::string::npos && left != std::string::npos)
     EXPECT_EQ(run.log.substr(title, left - title).find("winSpriteAdd: all"), std::string::npos) << run.log;
   EXPECT_FALSE(run.box) << run.log;

@@ -222,8 +222,10 @@ void add_common(Game& g, const AddressOf& address_of) {
   g.common_module = m.build();
 
   using fsys_test::Entry;
-  const Bytes common = fsys_test::build_archive(
-      kCommonArchive, {Entry{kCommonModuleEntry, code_of(kTypeModule), g.common_module, true, "common_rel", ""}});
+  std::vector<Entry> common_entries = {
+      Entry{kCommonModuleEntry, code_of(kTypeModule), g.common_module, true, "common_rel", ""}};
+  for (const ArchiveEntry& e : sound_group_entries()) common_entries.push_back(Entry{e.id, e.group, e.data, false, "", ""});
+  const Bytes common = fsys_test::build_archive(kCommonArchive, common_entries);
   g.files.push_back({"common.fsys", common});
   // What the main executable holds for it: the table of archives' name and the argument
   // kinds of the natives the scripts call (8 bytes behind each row's function).
@@ -267,6 +269,7 @@ Game make(const AddressOf& address_of) {
   add_battle(g);
   add_title(g);
   add_flags(g);
+  add_sound(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},

@@ -274,6 +274,12 @@ Bytes arena_archive();
 std::vector<ModuleTable> battle_module_tables();
 Bytes hit_script();
 void add_battle(Game& g);
+// The hero's battle command menus and their items (the top menu's fight, bag, switch and
+// run; the move menu's four rows), their functions bound by the game's declarations.
+enum : uint32_t { kBattleTopMenu = 75, kBattleMoveMenu = 76 };
+inline constexpr uint16_t kTopMenuItems[4] = {181, 182, 183, 184};
+inline constexpr uint16_t kMoveMenuItems[4] = {196, 197, 198, 199};
+void add_battle_menus(Game& g);
 // The title room (the first room of a new game) and the top-menu room, with their
 // archives and script, in the room table (after the field's rooms).
 enum : uint32_t {
@@ -291,7 +297,36 @@ enum : uint32_t {
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);
+// A menu's row (its control byte, first item, per-frame function and result kind: 1 the
+// cursor's place, 2 the value its function sets) and an item's row (its flags, draw
+// function and next item, 0 the last).
+void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t tick, uint8_t result = 0);
+void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next);
+enum : uint32_t { kTopMenu = 170, kTopMenuItem = 710 };
+void add_top_menu_menus(Game& g);
 void add_title(Game& g);
+// The sound: the game's sound table, its wave table and its sound groups in the main
+// executable, the groups' pieces in the common archive, and the title's song, an
+// arrangement that loops until the title is left, in a file of its own.
+enum : uint32_t {
+  kSongProjectEntry = 0x0201,
+  kSongPoolEntry = 0x0202,
+  kSongDirectoryEntry = 0x0203,
+  kEffectProjectEntry = 0x0204,
+  kEffectPoolEntry = 0x0205,
+  kEffectDirectoryEntry = 0x0206,
+  kTitleMusic = 1130,
+  kSoundIds = 1240,
+};
+struct ArchiveEntry {
+  uint32_t id, group;
+  Bytes data;
+};
+// The sound groups' pieces, which the common archive holds.
+std::vector<ArchiveEntry> sound_group_entries();
+// The looping title song, as its file holds it.
+Bytes title_song();
+void add_sound(Game& g);
 // The story flags: every id the game knows, one bit each.
 inline constexpr uint32_t kFlagIds = 3593;
 void add_flags(Game& g);

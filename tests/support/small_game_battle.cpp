@@ -154,7 +154,21 @@ std::vector<ModuleTable> battle_module_tables() {
           {"lbl_80478F30", "lbl_80478F34", ai, 2}};
 }
 
+// The hero's command menus: the top menu (fight, bag, switch, run) and the move menu (the
+// four move rows), each decided by A and left by B, whose per-frame functions (bound by
+// the game's declarations) turn the item under the cursor into the menu's answer.
+void add_battle_menus(Game& g) {
+  constexpr uint8_t kDecideCloses = 1u << 2, kSelectable = 0x80, kResultValue = 2;
+  const std::pair<uint32_t, const uint16_t*> menus[] = {{kBattleTopMenu, kTopMenuItems}, {kBattleMoveMenu, kMoveMenuItems}};
+  for (const auto& [id, items] : menus) {
+    menu(g, id, kDecideCloses, items[0], 0, kResultValue);
+    g.pieces.back().pointers.push_back({20, id == kBattleTopMenu ? "menuFightMainCtrl" : "menuFightWazaCtrl", 0, false, true});
+    for (size_t i = 0; i < 4; ++i) item(g, items[i], kSelectable, 0, i < 3 ? items[i + 1] : 0);
+  }
+}
+
 void add_battle(Game& g) {
+  add_battle_menus(g);
   Bytes encounters(56, 0);  // encounter 0: none
   gamerec::Encounter wild;
   wild.kind = 1;

@@ -30,10 +30,13 @@ Bytes title_script() { return one_native_script(uint16_t(kTitleScriptId), kNativ
 void be16(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v); }
 void be32(Bytes& b, size_t at, uint32_t v) { be16(b, at, uint16_t(v >> 16)), be16(b, at + 2, uint16_t(v)); }
 
+}  // namespace
+
 // A menu record laid over its row of the game's menu table, which keeps what the
 // executable holds in the rows around it.
-void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t tick) {
+void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t tick, uint8_t result) {
   Bytes r(28, 0);
+  r[0] = uint8_t(result << 6);
   r[1] = control;
   be16(r, 4, first_item);
   be32(r, 20, tick);
@@ -51,8 +54,6 @@ void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next) {
   g.pieces.push_back({"menu item " + std::to_string(id), "kx_gamedata_menu_item", r, {}, 0, true, id * 28});
 }
 
-}  // namespace
-
 // The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
 // and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
 // the decide key).
@@ -64,8 +65,15 @@ void add_title_menus(Game& g) {
   item(g, kDecideItem, 0x80, 0, 0);
 }
 
+// The top menu (menu 170), closed by the decide key on its first row, a new game.
+void add_top_menu_menus(Game& g) {
+  menu(g, kTopMenu, 1u << 2, kTopMenuItem, 0);
+  item(g, kTopMenuItem, 0x80, 0, 0);
+}
+
 void add_title(Game& g) {
   add_title_menus(g);
+  add_top_menu_menus(g);
   for (Piece& p : g.pieces) {
     if (p.name != "rooms") continue;
     // Rooms that only update: the title room's functions and script run the title, the

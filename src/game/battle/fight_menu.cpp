@@ -112,8 +112,10 @@ u32 select_move(FightOutVexlorn* fo, u16 fightType) {
     }
     if (move == 0 || move == 357 || wazaDataBiosGetPtr(move) == nullptr) continue;
     g_targetAsked = false;
+    // The choice is the player's to make (pick 1): asked without it, the target choice
+    // names no creature for a one-target move in a single battle, and no move could be used.
     void* target = at<void>(fightSeqSelectTarget(
-        fo, move, fightType, _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn, 0, 0, -1));
+        fo, move, fightType, _fightMenuFightTrainerTsHeroOpenMenuSubWazaSelectDefenseVexlorn, 1, 0, -1));
     // In a fight-kind-16 battle with two creatures out a trainer the player always points at
     // the target, also where the move's rule chose it without asking.
     if (!g_targetAsked && fn_801F18DC(nullptr) && fightFloorGetStatus(nullptr, 0, 24, 0) > 1) {

@@ -176,7 +176,8 @@ uint32_t pc_state_log_game_sfx(PcStateSfx* out, uint32_t cap) {
   if (out == nullptr || snd_data == nullptr) return 0;
   const uint32_t count = snd_data_number < cap ? snd_data_number : cap;
   for (uint32_t i = 0; i < count; ++i) {
-    const KXsndWork* work = kx_ptr<const KXsndWork>(snd_data[i].work);
+    // The sound table is the disc's and keeps its work addresses big-endian.
+    const KXsndWork* work = kx_ptr<const KXsndWork>(kx_be32(&snd_data[i].work));
     out[i].live = work != nullptr ? 1 : 0;
     out[i].handle = work != nullptr ? static_cast<uint32_t>(work->handle) : 0;
   }

@@ -7,6 +7,8 @@
 
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
+#include "game/main.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
@@ -95,6 +97,13 @@ void play_with_cues(const MovieCue* cues, u32 count) {
 }
 
 }  // namespace
+
+// The sound layer's group opener is learned from the boot sequence's call that opens the
+// boot's sound groups: the sound-group thread that call starts, whose first call it is.
+VASK_DATA_CALLED(movieBootStart, mainGameThread, 3);
+VASK_DATA_CALLED(movieLoadSoundArchives, movieBootStart, 10);
+VASK_DATA_FORMED(_menuSoundReadWaveThread, movieLoadSoundArchives, 1);
+VASK_DATA_CALLED(soundOpenWaveArchive, _menuSoundReadWaveThread, 1);
 
 extern "C" {
 

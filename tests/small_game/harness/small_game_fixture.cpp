@@ -12,6 +12,8 @@
 #include "kx/kx_texture.h"
 #include "kx/kx_uses.h"
 #include "kx/kx_vm.h"
+#include "menu/menu_data.h"
+#include "menu/menu_fight_command.h"
 #include "records/game_tables.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
@@ -114,6 +116,33 @@ void clear_fight_tables() {
   fight_kind_data = fight_kind_data_number = fight_floor_data = fight_floor_data_number = 0;
   fight_side_data = fight_side_data_number = fight_target_data = fight_target_data_number = 0;
   fight_trainer_kind_data = fight_trainer_kind_data_number = 0;
+}
+
+void use_battle_menus(const std::vector<smallgame::Piece>& pieces) {
+  // The handlers the battle's menu rows name, as the executable's relocation gives them.
+  const std::pair<const char*, void (*)(WindowWork*)> handlers[] = {{"menuFightMainCtrl", menuFightMainCtrl},
+                                                                   {"menuFightWazaCtrl", menuFightWazaCtrl}};
+  for (const smallgame::Piece& piece : pieces) {
+    u8* table = piece.object == "kx_gamedata_menu_data"   ? kx_gamedata_menu_data
+                : piece.object == "kx_gamedata_menu_item" ? kx_gamedata_menu_item
+                                                          : nullptr;
+    if (table == nullptr || !piece.over) continue;
+    memcpy(table + piece.offset, piece.bytes.data(), piece.bytes.size());
+    for (const smallgame::Piece::Pointer& ptr : piece.pointers)
+      for (const auto& [name, handler] : handlers)
+        if (ptr.function && ptr.target == name)
+          doredo::store_be32(table + piece.offset + ptr.at, u32(reinterpret_cast<uintptr_t>(handler)));
+  }
+  _menu_data = u32(reinterpret_cast<uintptr_t>(kx_gamedata_menu_data));
+  _menu_data_number = MENU_DATA_MAX;
+  _menu_item = u32(reinterpret_cast<uintptr_t>(kx_gamedata_menu_item));
+  _menu_item_number = MENU_ITEM_MAX;
+}
+
+void clear_battle_menus() {
+  memset(kx_gamedata_menu_data, 0, sizeof kx_gamedata_menu_data);
+  memset(kx_gamedata_menu_item, 0, sizeof kx_gamedata_menu_item);
+  _menu_data = _menu_data_number = _menu_item = _menu_item_number = 0;
 }
 
 std::vector<uint8_t> hero_save() {

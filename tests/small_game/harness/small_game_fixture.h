@@ -80,6 +80,11 @@ void use_growth(const Placed& p);
 // as the fill leaves a counted object's count (kept with the placed pieces), and cleared.
 void use_fight_tables(Placed& p);
 void clear_fight_tables();
+// The battle's command menus of the placed pieces laid over their rows of the game's menu
+// tables, their functions' slots given the handlers the game's declarations bind there,
+// and the tables put behind their holders (and taken away again).
+void use_battle_menus(const std::vector<smallgame::Piece>& pieces);
+void clear_battle_menus();
 
 // The hero's save as the small game's card holds it, made by the game's own save code in
 // the current save (which must be set): named, in the field room at its entry, with play

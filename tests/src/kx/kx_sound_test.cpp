@@ -161,6 +161,18 @@ TEST_F(SoundLayer, AStreamedUploadRetriesAFailedReadAndTakesTheGoodOne) {
   EXPECT_EQ(g_reads, 3);
 }
 
+// A disc's table may hold anything in a row's work word; starting the layer takes it as
+// no work, so that nothing is written through it and the sound reads as stopped.
+TEST_F(SoundLayer, StartingTakesTheTablesWorkWordsAsNoWork) {
+  table_[kSong].work = __builtin_bswap32(0xCFDCE9F7u);
+  table_[kSong].flags |= KXSND_ACTIVE | KXSND_PAUSED;
+  ASSERT_EQ(soundInit(2, 1, 32, 1, 16), 1u);
+  EXPECT_EQ(table_[kSong].work, 0u);
+  EXPECT_EQ(table_[kSong].flags & (KXSND_ACTIVE | KXSND_PAUSED), 0);
+  soundDuck(10, 5, 1, 1);
+  EXPECT_EQ(KXsndGetStatus(kSong), 0u);
+}
+
 TEST_F(SoundLayer, MasterVolumeChoosesItsGroup) {
   soundMasterVolume(80, 5, 1, 1);
   soundMasterVolume(70, 5, 1, 0);

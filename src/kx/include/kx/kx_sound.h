@@ -89,6 +89,14 @@ extern KXsndArchive* _sndArchiveTable;
 extern u32 _sndArchiveCount;
 extern const f32 (*_sndReverbPresets)[6];
 
+// Room for the disc's tables: sound ids, wave rows (a u8 indexes them) and sound groups.
+#define KXSND_TABLE_ROOM 4096
+#define KXSND_WAVE_ROOM 256
+#define KXSND_ARCHIVE_ROOM 64
+extern KXsndEntry kx_gamedata_snd_table[KXSND_TABLE_ROOM];
+extern KXsndWaveSlot kx_gamedata_snd_waves[KXSND_WAVE_ROOM];
+extern KXsndArchive kx_gamedata_snd_archives[KXSND_ARCHIVE_ROOM];
+
 extern KXsndWork* _sndWork;
 extern u32 _maxSndWork;
 extern s32 _revH_now_parm_id;

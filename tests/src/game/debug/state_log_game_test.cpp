@@ -190,7 +190,10 @@ TEST(StateLogGameRecords, SoundRowsTellTheirWorkRecordsHandle) {
   const u32 saved_count = snd_data_number;
   memset(g_slg_sounds, 0, sizeof g_slg_sounds);
   g_slg_work.handle = 42;
-  g_slg_sounds[1].work = slg_addr(&g_slg_work);
+  // The table keeps the work's address big-endian, as the sound layer stores it.
+  const u32 work = slg_addr(&g_slg_work);
+  const u8 stored[4] = {u8(work >> 24), u8(work >> 16), u8(work >> 8), u8(work)};
+  memcpy(&g_slg_sounds[1].work, stored, 4);
   snd_data = g_slg_sounds;
   snd_data_number = 3;
   PcStateSfx rows[2] = {};
