@@ -32,14 +32,24 @@ uint64_t finalize_render_target_layout(RenderTargetLayout& layout) {
   return layout.key;
 }
 
+uint32_t staging_shift_for(const std::array<uint64_t, StagingRegionCount>& demand) {
+  for (uint32_t shift = MaxStagingShift; shift > 0; --shift) {
+    bool fits = true;
+    for (size_t i = 0; i < StagingRegionCount; ++i) fits = fits && demand[i] <= (StagingRegionSizes[i] >> shift);
+    if (fits) return shift;
+  }
+  return 0;
+}
+
 namespace detail {
 
-void FramePacket::borrow_staging(uint8_t* mapped) {
-  verts.borrow(mapped + VertexStagingOffset, VertexStagingSize);
-  uniforms.borrow(mapped + UniformStagingOffset, UniformStagingSize);
-  indices.borrow(mapped + IndexStagingOffset, IndexStagingSize);
-  storage.borrow(mapped + StorageStagingOffset, StorageStagingSize);
-  textureUpload.borrow(mapped + TextureUploadStagingOffset, TextureUploadStagingSize);
+void FramePacket::borrow_staging(uint8_t* mapped, uint32_t shift) {
+  shift = std::min(shift, MaxStagingShift);
+  stagingShift = shift;
+  ByteBuffer* regions[StagingRegionCount] = {&verts, &uniforms, &indices, &storage, &textureUpload};
+  for (size_t i = 0; i < StagingRegionCount; ++i) {
+    regions[i]->borrow(mapped + (StagingRegionOffsets[i] >> shift), StagingRegionSizes[i] >> shift);
+  }
 }
 
 StagingHighWater FramePacket::high_water() const {

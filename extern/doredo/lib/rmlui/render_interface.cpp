@@ -189,7 +189,14 @@ gfx::Range RenderInterface::SetupRenderState(const float translation[2]) {
   block.translation[2] = 0;
   block.translation[3] = 1;
   block.gamma = m_gamma;
-  return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
+  if (m_lastBlockFrame == m_frameNumber && m_lastBlockRange.size == sizeof(block) &&
+      std::memcmp(&block, &m_lastBlock, sizeof(block)) == 0) {
+    return m_lastBlockRange;
+  }
+  m_lastBlock = block;
+  m_lastBlockRange = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
+  m_lastBlockFrame = m_frameNumber;
+  return m_lastBlockRange;
 }
 
 void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture,

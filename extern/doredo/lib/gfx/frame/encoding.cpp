@@ -22,6 +22,9 @@ constexpr Module Log("doredo::gfx");
 
 // The pipeline last set on the pass being encoded; render worker only.
 WGPURenderPipeline g_currentPipeline = nullptr;
+// Raised whenever the pass being encoded may hold state no draw encoder set; render
+// worker only.
+uint64_t g_passStateSerial = 1;
 // The packet whose op is being encoded; render worker only.
 detail::FramePacket* g_encodingPacket = nullptr;
 
@@ -46,7 +49,7 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& packet, con
     if (copied >= high) continue;
     const uint32_t start = copied / 4 * 4;
     const uint32_t end = (high + 3) / 4 * 4;
-    api().wgpuCommandEncoderCopyBufferToBuffer(encoder, staging.Get(), region.offset + start,
+    api().wgpuCommandEncoderCopyBufferToBuffer(encoder, staging.Get(), (region.offset >> packet.stagingShift) + start,
                                                (res.*region.target).Get(), start, end - start);
     copied = high;
   }
@@ -59,7 +62,7 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& packet, con
       source.buffer = upload.buffer.Get();
     } else {
       source.buffer = staging.Get();
-      source.layout.offset += TextureUploadStagingOffset;
+      source.layout.offset += TextureUploadStagingOffset >> packet.stagingShift;
     }
     const WGPUTexelCopyTextureInfo dest = upload.tex.info();
     api().wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &dest, &upload.size);
@@ -192,10 +195,12 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
   desc.depthStencilAttachment = hasDepthView ? &depth : nullptr;
   WGPURenderPassEncoder pass = api().wgpuCommandEncoderBeginRenderPass(encoder, &desc);
   g_currentPipeline = nullptr;
+  ++g_passStateSerial;
   bind_pass_defaults(pass);
 
   const webgpu::Viewport* lastViewport = nullptr;
   const ClipRect* lastScissor = nullptr;
+  detail::DrawEncoder lastEncoder = nullptr;
   for (const detail::Command& command : p.commands) {
     switch (command.type) {
     case detail::CommandType::SetViewport:
@@ -207,6 +212,9 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
       lastScissor = &command.data.setScissor;
       break;
     case detail::CommandType::Draw:
+      // Another kind of draw may leave groups and buffers of its own behind.
+      if (command.data.draw.encoder != lastEncoder) ++g_passStateSerial;
+      lastEncoder = command.data.draw.encoder;
       command.data.draw.encoder(command.data.draw.payload.data(), pass, p);
       break;
     case detail::CommandType::CustomDraw: {
@@ -225,6 +233,8 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
                  type->userdata);
       // The callback may have changed any pass state.
       g_currentPipeline = nullptr;
+      ++g_passStateSerial;
+      lastEncoder = nullptr;
       bind_pass_defaults(pass);
       if (lastViewport != nullptr) apply_viewport(pass, *lastViewport);
       if (lastScissor != nullptr) apply_scissor(pass, *lastScissor, p);
@@ -237,6 +247,7 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
   api().wgpuRenderPassEncoderEnd(pass);
   api().wgpuRenderPassEncoderRelease(pass);
   g_currentPipeline = nullptr;
+  ++g_passStateSerial;
   encode_pass_results(encoder, p);
 }
 
@@ -319,6 +330,7 @@ uint32_t encode_replay(const wgpu::CommandEncoder& encoderRef, FramePacket& pack
 }
 
 FramePacket* encoding_packet() { return g_encodingPacket; }
+uint64_t pass_state_serial() { return g_passStateSerial; }
 
 }  // namespace detail
 

@@ -177,6 +177,8 @@ Range push(detail::SpillKind kind, ByteBuffer& target, const uint8_t* data, size
       return {};
     }
   }
+  uint64_t& demand = packet.stagingDemand[static_cast<size_t>(kind)];
+  demand = std::max(demand, needed);
   region.bytes.resize(static_cast<size_t>(start - region.base));
   region.bytes.insert(region.bytes.end(), data, data + length);
   ++region.pushes;
@@ -629,13 +631,17 @@ void queue_texture_upload_data(const uint8_t* data, uint32_t bytesPerRow, uint32
                                const TexelCopyTexture& tex, WGPUExtent3D size) {
   const uint32_t pitch = round_up(bytesPerRow, 256);
   const uint64_t uploadSize = uint64_t{pitch} * rowsPerImage;
-  if (sRecorder.packet->textureUpload.size() + uploadSize <= TextureUploadLimit) {
+  ByteBuffer& staged = sRecorder.packet->textureUpload;
+  if (staged.size() + uploadSize <= std::min<uint64_t>(TextureUploadLimit, staged.capacity())) {
     const Range range = push_texture_data(data, bytesPerRow, rowsPerImage);
     queue_texture_upload(TextureUpload{{range.offset, bytesPerRow, rowsPerImage}, tex, size, {}});
     return;
   }
   using namespace webgpu;
   WGPUBufferDescriptor desc{};
+  // What the region would have needed, so that the next staging buffer holds it.
+  uint64_t& demand = sRecorder.packet->stagingDemand[StagingRegionCount - 1];
+  demand = std::max<uint64_t>(demand, staged.size()) + uploadSize;
   desc.label = {"Overflow Texture Upload Buffer", WGPU_STRLEN};
   desc.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
   desc.size = uploadSize;

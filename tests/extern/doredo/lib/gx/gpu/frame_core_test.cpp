@@ -143,10 +143,11 @@ TEST_F(FrameCoreTest, FrameTakesAndGivesBackItsSlotAndStagingBuffer) {
   const uint64_t firstId = packet->frameId;
   EXPECT_EQ(gfx::detail::free_frame_slots(), 1u);
   EXPECT_EQ(gfx::detail::free_staging_slots(), 4u);
-  // The byte arrays borrow the mapped staging regions, empty.
+  // The byte arrays borrow the mapped staging regions, empty, of a buffer that starts small.
   EXPECT_FALSE(packet->verts.owned());
-  EXPECT_EQ(packet->verts.capacity(), gfx::VertexStagingSize);
-  EXPECT_EQ(packet->uniforms.capacity(), gfx::UniformStagingSize);
+  EXPECT_EQ(packet->stagingShift, gfx::MaxStagingShift);
+  EXPECT_EQ(packet->verts.capacity(), gfx::VertexStagingSize >> gfx::MaxStagingShift);
+  EXPECT_EQ(packet->uniforms.capacity(), gfx::UniformStagingSize >> gfx::MaxStagingShift);
   // One frame-buffer pass with its viewport and scissor.
   ASSERT_EQ(packet->renderPasses.size(), 1u);
   EXPECT_EQ(packet->renderPasses[0].label, "EFB");
@@ -346,6 +347,82 @@ TEST_F(FrameCoreTest, FullStagingRegionsSpillPastTheirEndAndCount) {
   EXPECT_EQ(gfx::push_verts(bytes, 8, 4), (gfx::Range{0, 8}));
   end_frame_and_wait();
   EXPECT_EQ(doredo_get_stats()->lastSpillPushes, 0u);
+}
+
+TEST_F(FrameCoreTest, AFrameThatSpilledMakesTheStagingBuffersAsLargeAsItNeeded) {
+  // A frame of more vertex bytes than a small buffer's region holds spills, and every
+  // buffer that comes back afterwards is made at the size that frame needed: the next
+  // frames of that size no longer spill. Nothing is made larger than the largest layout.
+  const size_t smallRegion = gfx::VertexStagingSize >> gfx::MaxStagingShift;
+  std::vector<uint8_t> bytes(smallRegion + smallRegion / 2, 0x5A);
+  ASSERT_TRUE(gfx::begin_frame());
+  EXPECT_EQ(gfx::detail::recording_packet()->verts.capacity(), smallRegion);
+  const gfx::Range first = gfx::push_verts(bytes.data(), bytes.size(), 4);
+  EXPECT_EQ(first.size, bytes.size());
+  EXPECT_TRUE(gfx::detail::recording_packet()->spill[0].spilled);
+  end_frame_and_wait();
+  EXPECT_EQ(doredo_get_stats()->lastSpillBytes, bytes.size());
+  const uint32_t wanted = gfx::staging_shift_for({bytes.size(), 0, 0, 0, 0});
+  EXPECT_EQ(wanted, gfx::MaxStagingShift - 1);
+  ASSERT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == gfx::StagingBufferCount; },
+                         "the staging buffers' return"));
+  // Every frame from now on, on whichever buffer, has the room: a buffer that waited
+  // mapped at the old size is made anew when a frame takes it.
+  for (size_t i = 0; i < 2 * gfx::StagingBufferCount; ++i) {
+    ASSERT_TRUE(gfx::begin_frame());
+    gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+    EXPECT_EQ(gfx::detail::staging_shift(packet->stagingBuffer), wanted);
+    EXPECT_EQ(packet->verts.capacity(), gfx::VertexStagingSize >> wanted);
+    EXPECT_EQ(gfx::push_verts(bytes.data(), bytes.size(), 4), (gfx::Range{0, uint32_t(bytes.size())}));
+    EXPECT_FALSE(packet->spill[0].spilled);
+    end_frame_and_wait();
+  }
+  EXPECT_EQ(doredo_get_stats()->lastSpillBytes, 0u);
+  // The shift a demand asks for, at the ends of the range.
+  EXPECT_EQ(gfx::staging_shift_for({0, 0, 0, 0, 0}), gfx::MaxStagingShift);
+  EXPECT_EQ(gfx::staging_shift_for({0, 0, 0, 0, uint64_t{gfx::TextureUploadStagingSize} + 1}), 0u);
+  EXPECT_EQ(gfx::staging_size(0), gfx::StagingBufferSize);
+}
+
+TEST_F(FrameCoreTest, AStagingBufferThatCannotBeMappedFailsTheFrameAndIsMadeAnew) {
+  // Every staging buffer destroyed under the frame core: the frames that find one report
+  // that no frame was begun, the program goes on, and once each broken buffer has been
+  // made anew frames begin again.
+  ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; },
+                         "the staging buffers' maps"));
+  api().wgpuDevicePushErrorScope(device().Get(), WGPUErrorFilter_Validation);
+  for (size_t slot = 0; slot < gfx::StagingBufferCount; ++slot) {
+    api().wgpuBufferDestroy(gfx::detail::staging_buffer(slot).Get());
+  }
+  size_t failed = 0;
+  bool begun = false;
+  for (size_t i = 0; i < 4 * gfx::StagingBufferCount && !begun; ++i) {
+    begun = gfx::begin_frame();
+    if (!begun) {
+      ++failed;
+      EXPECT_EQ(gfx::detail::recording_packet(), nullptr);
+      EXPECT_EQ(gfx::detail::free_frame_slots(), gfx::FrameSlotCount);
+      EXPECT_EQ(gfx::detail::free_staging_slots(), gfx::StagingBufferCount);
+    }
+  }
+  EXPECT_GE(failed, 1u);
+  ASSERT_TRUE(begun) << "no frame began after the broken buffers were made anew";
+  const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(gfx::push_verts(bytes, sizeof(bytes), 4), (gfx::Range{0, 8}));
+  end_frame_and_wait();
+  EXPECT_EQ(doredo_get_stats()->lastVertSize, 8u);
+  ASSERT_TRUE(vask_test::wait_queue_done(api(), instance().Get(), queue().Get(), "the frame after the failures"));
+  struct Scope {
+    std::atomic<int> done{0};
+  } scope;
+  WGPUPopErrorScopeCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowSpontaneous;
+  info.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType, WGPUStringView, void* s, void*) {
+    static_cast<Scope*>(s)->done.store(1);
+  };
+  info.userdata1 = &scope;
+  vask_test::wait_gpu(api(), instance().Get(), api().wgpuDevicePopErrorScope(device().Get(), info),
+                      "the error scope");
 }
 
 TEST_F(FrameCoreTest, DrawTypeIdsAreReusedWithANewGeneration) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/recording.hpp"
 #include "doredo/png.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/rmlui/render_interface.hpp"
@@ -298,6 +299,37 @@ TEST_F(UiGpuTest, InverseClipOverTheLeftHalfKeepsTheRight) {
   }
   r.ReleaseGeometry(left);
   r.ReleaseGeometry(all);
+}
+
+TEST_F(UiGpuTest, DrawsOfOneTransformShareTheirBlockAndEachStillDraws) {
+  // Four quads, the first three at the same translation: they share one uniform block
+  // (so the worker binds it once for the run), the fourth gets its own, and every quad's
+  // pixels are drawn where it lies.
+  RenderInterface r;
+  const auto target = ui_gpu::make_target(8, 2);
+  const GeometryHandle cell = ui_gpu::quad(r, 0, 0, 1, 2);
+  const GeometryHandle second = ui_gpu::quad(r, 2, 0, 3, 2);
+  ui_gpu::begin(r, target);
+  const doredo::gfx::detail::FramePacket* packet = doredo::gfx::detail::recording_packet();
+  ASSERT_NE(packet, nullptr);
+  r.RenderGeometry(cell, kOrigin, 0);
+  const size_t afterFirst = packet->uniforms.size();
+  r.RenderGeometry(second, kOrigin, 0);
+  r.RenderGeometry(cell, kOrigin, 0);
+  EXPECT_EQ(packet->uniforms.size(), afterFirst);
+  const float moved[2] = {5, 0};
+  r.RenderGeometry(cell, moved, 0);
+  EXPECT_GT(packet->uniforms.size(), afterFirst);
+  EXPECT_EQ(r.trace().draws, 4u);
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  for (uint32_t x = 0; x < 8; ++x) {
+    const bool drawn = x == 0 || x == 2 || x == 5;
+    EXPECT_EQ(px.at(x, 1)[3], drawn ? 255 : 0) << x;
+  }
+  r.ReleaseGeometry(cell);
+  r.ReleaseGeometry(second);
 }
 
 TEST_F(UiGpuTest, LinearGradientReadsItsStopsAtItsEnds) {

@@ -353,6 +353,11 @@ private:
   bool m_frameRenderingStarted = false;
   uint32_t m_stencilRef = 0;
   uint64_t m_frameNumber = 0;
+  // The last geometry block pushed this frame: draws of equal transform, translation and
+  // gamma share its range, so the render worker binds it once for the run of them.
+  UniformBlock m_lastBlock{};
+  gfx::Range m_lastBlockRange;
+  uint64_t m_lastBlockFrame = 0;
   std::unordered_set<TextureHandle> m_textures;
   gfx::PipelineRef m_geometryPipelines[2] = {0, 0};
   FrameTrace m_trace;
