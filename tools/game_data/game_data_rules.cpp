@@ -544,6 +544,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       refuse(name + ": bound at " + hex(v) + ", where the code's calls put " + o->second);
   }
 
+  // The placed object that a range would overlap, or null.
+  auto overlapping = [&](uint32_t address, uint64_t size) -> const Object* {
+    const auto next = std::upper_bound(placed.begin(), placed.end(), address,
+                                       [](uint32_t a, const Object* p) { return a < p->address; });
+    if (next != placed.end() && uint64_t(address) + size > (*next)->address) return *next;
+    if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > address)
+      return *(next - 1);
+    return nullptr;
+  };
   // Objects reached through a placed table's data slots: each step's object lies whole in a
   // data section, overlaps no row, and is read as one kind only; a chain that fails a step
   // places none of its objects, so no slot points into half a list.
@@ -591,13 +600,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
             failed = std::string("its ") + kind + " at " + hex(address) + " overlaps its own " + p.kind;
             return nullptr;
           }
-        const auto next = std::upper_bound(placed.begin(), placed.end(), address,
-                                           [](uint32_t a, const Object* p) { return a < p->address; });
-        const Object* clash = nullptr;
-        if (next != placed.end() && uint64_t(address) + size > (*next)->address) clash = *next;
-        if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > address)
-          clash = *(next - 1);
-        if (clash != nullptr) {
+        if (const Object* clash = overlapping(address, size)) {
           failed = std::string("its ") + kind + " at " + hex(address) + " (" + std::to_string(size) +
                    " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +
                    std::to_string(extent[clash->name]) + " bytes)";
@@ -688,13 +691,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (const auto t = texts_at.find(address); t != texts_at.end()) return t->second;
     uint32_t n = 0;
     if (!code->text_at(address, kMaxTextBytes, n, why)) return nullptr;
-    const auto next = std::upper_bound(placed.begin(), placed.end(), address,
-                                       [](uint32_t a, const Object* q) { return a < q->address; });
-    const Object* clash = nullptr;
-    if (next != placed.end() && uint64_t(address) + n > (*next)->address) clash = *next;
-    if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > address)
-      clash = *(next - 1);
-    if (clash != nullptr) {
+    if (const Object* clash = overlapping(address, n)) {
       why = "the text at " + hex(address) + " (" + std::to_string(n) + " bytes) overlaps " + clash->name + " (" +
             hex(clash->address) + ", " + std::to_string(extent[clash->name]) + " bytes)";
       return nullptr;
@@ -710,7 +707,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     located_store.push_back(std::move(t));
     const Object* o = &located_store.back();
     extent[o->name] = n;
-    placed.insert(next, o);
+    placed.insert(std::upper_bound(placed.begin(), placed.end(), address,
+                                   [](uint32_t a, const Object* q) { return a < q->address; }),
+                  o);
     texts_at[address] = o;
     reached_defs += "alignas(4) unsigned char vask_data_" + o->name + "[" + std::to_string(n) +
                     "];\nconst uint32_t vask_data_size_" + o->name + " = " + std::to_string(n) + ";\n";
