@@ -1,10 +1,10 @@
 // The small game played from its title as a player plays it, in one run of the program:
 // the title's prompt, a new game from the top menu, its question answered, the hero's name
 // typed on the name keyboard, the field room, the hero walking up the room's path into the
-// wall's pass event, the battle through the hero's command menus to its result, the field
-// room again, whose script saves the game to the card in the save slot's folder inside the
-// test's own folder, and the window closed by the player. The card's file is read back with
-// the game's own reader.
+// wall's pass event, the battle to its result (a new game's hero has no creature on this
+// disc, so no command menu opens), the field room again, whose script saves the game to
+// the card in the save slot's folder inside the test's own folder, and the window closed
+// by the player. The card's file is read back with the game's own reader.
 #include <stdio.h>
 #include <stdlib.h>
 
