@@ -31,6 +31,11 @@ struct Locator {
   // Code, "pointers": as "pointer", and the count too lies where a loaded word points (a
   // console global that holds the address of the count): the count_nth of those words.
   bool count_pointer = false;
+  // Code, "indexed": the object is a word the function loads whose value is the base of an
+  // indexed load (lhzx and its kin, or an add of an index then a load through the sum): a
+  // list the code reaches through a pointer global. "byte": the data address the function
+  // loads a single byte from (lbz), such as a one-byte count.
+  bool indexed = false, byte = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).

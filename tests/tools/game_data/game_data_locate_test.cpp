@@ -951,6 +951,127 @@ TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
 
 namespace {
 
+// A list the code reads through a pointer word, by index, with its length in one byte:
+// the word whose loaded value is the base of an indexed load (lhzx, or an add and a load
+// through the sum), the byte the same reader loads; refused when two words or two bytes
+// are read so, none is, the byte lies in the code, or the word on a placed row.
+TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
+  constexpr uint32_t kReader = kText + 0x100;
+  constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC, kSecond = -0x7FE8;  // r13 offsets
+  const std::string decl =
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_SWAPPED(ids, 0, 4, 4);\n"
+      "VASK_DATA_SLOTS(ids, 0, 0, \"0:data\");\n"
+      "VASK_DATA_AT_CODE(ids, fn_80003200, \"indexed\", 0);\n"
+      "VASK_DATA_PLAIN(ids_num, 0, 1);\n"
+      "VASK_DATA_AT_CODE(ids_num, fn_80003200, \"byte\", 0);\n";
+  // The count byte, then the word, then an element by the index the count bounds.
+  auto lhzx_reader = [](ppc_test::Code& c) {
+    c.lbz(5, kCount, 13);
+    c.lwz(3, kWord, 13);
+    c.slwi(4, 5, 1);
+    c.lhzx(0, 3, 4);
+    c.blr();
+  };
+  struct Case {
+    const char* name;
+    void (*write)(Program&, void (*)(ppc_test::Code&));
+    bool ok;
+    std::vector<const char*> lines;  // the report's lines
+  } cases[] = {
+      {"lhzx through the loaded word",
+       [](Program& p, void (*r)(ppc_test::Code&)) {
+         small_word(p, kWord, kData + 4);
+         p.code.align_to(kReader);
+         r(p.code);
+       },
+       true,
+       {"  ids at 0x80610010, 4 bytes: the word loaded at 0x80003204 is the base of an indexed load at 0x8000320C "
+        "in fn_80003200\n",
+        "  ids_num at 0x80610014, 1 bytes: load -32748(r13) at 0x80003200 in fn_80003200\n"}},
+      {"an add of the index, then a load through the sum",
+       [](Program& p, void (*)(ppc_test::Code&)) {
+         small_word(p, kWord, kData + 4);
+         p.code.align_to(kReader);
+         p.code.lwz(3, kWord, 13);
+         p.code.lbz(5, kCount, 13);
+         p.code.slwi(4, 5, 1);
+         p.code.add(6, 4, 3);
+         p.code.lhz(0, 0, 6);
+         p.code.blr();
+       },
+       true, {"ids at 0x80610010, 4 bytes: the word loaded at 0x80003200 is the base of an indexed load at 0x80003210"}},
+      {"two words read by index",
+       [](Program& p, void (*r)(ppc_test::Code&)) {
+         p.code.align_to(kReader);
+         p.code.lwz(6, kSecond, 13);
+         p.code.lhzx(0, 6, 4);
+         r(p.code);
+       },
+       false,
+       {"ids: not found in the disc's code: two candidates: fn_80003200 has 0x80610018 and 0x80610010 as a word "
+        "whose value an indexed load takes as its base (fn_80003200 reads it; t.cpp:4)"}},
+      {"an element at a fixed offset only, and two bytes",
+       [](Program& p, void (*)(ppc_test::Code&)) {
+         p.code.align_to(kReader);
+         p.code.lwz(3, kWord, 13);
+         p.code.lhz(0, 4, 3);
+         p.code.lbz(5, kCount, 13);
+         p.code.lbz(6, kSecond, 13);
+         p.code.blr();
+       },
+       false,
+       {"ids: not found in the disc's code: no word whose value an indexed load takes as its base in fn_80003200",
+        "ids_num: not found in the disc's code: two candidates: fn_80003200 has 0x80610014 and 0x80610018 as a data "
+        "address a byte is loaded from"}},
+      {"a byte in the code, a word on a placed row",
+       [](Program& p, void (*)(ppc_test::Code&)) {
+         p.code.align_to(kReader);
+         p.code.lis(5, uint16_t((kText + 0x40 + 0x8000) >> 16));
+         p.code.lbz(5, int16_t((kText + 0x40) & 0xFFFF), 5);
+         p.code.lis(3, uint16_t((kData + 8 + 0x8000) >> 16));
+         p.code.lwz(3, int16_t((kData + 8) & 0xFFFF), 3);
+         p.code.lhzx(0, 3, 4);
+         p.code.blr();
+       },
+       false,
+       {"ids_num: the code's 0x80003140 lies in a code section (fn_80003200 reads it; t.cpp:6)",
+        "ids: the code's 0x80600008 (4 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    k.write(p, lhzx_reader);
+    const std::vector<uint8_t> dol = p.dol();
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(decl, "t.cpp", d, errors);
+    EXPECT_TRUE(errors.empty());
+    gamedata::parse_functions("fn_80003200\n", d);
+    const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+    EXPECT_EQ(r.ok, k.ok) << r.report;
+    for (const char* line : k.lines) EXPECT_THAT(r.report, HasSubstr(line));
+    if (k.ok) {
+      EXPECT_EQ(r.located, 2u);
+      // The word is relocated to the program's copy of the row it points into.
+      EXPECT_THAT(r.source, HasSubstr("vask_data_ids, 0x80610010u, 4, 4,"));
+      EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_lbl_80600000 + 4), 0}"));
+    }
+  }
+  // The forms a declaration may not take: an indexed word that is no pointer, a byte of
+  // two bytes, a byte of a zero-initialised global.
+  for (const char* bad : {"VASK_DATA_SWAPPED(w, 0, 4, 4);\nVASK_DATA_AT_CODE(w, f, \"indexed\", 0);\n",
+                          "VASK_DATA_PLAIN(b, 0, 2);\nVASK_DATA_AT_CODE(b, f, \"byte\", 0);\n",
+                          "VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"byte\", 0);\n"}) {
+    SCOPED_TRACE(bad);
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(bad, "bad.cpp", d, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("bad.cpp:2"));
+  }
+}
+
 // A reader at fn_80003400 that loads two words, each through its address's two halves
 // (lis/lwz) or, for the start of the zero-initialised range, from the r2 base.
 struct ZeroCase {
