@@ -87,6 +87,7 @@ class Simulation {
     uint32_t address, at;
     std::string how;
     bool word = false;  // a load of a whole word into a register
+    uint32_t width = 0;  // an indexed load's entry: 1, 2 or 4 bytes
   };
 
   Simulation(const Code& c, uint32_t start, uint32_t end) : code_(c), start_(start), end_(end) {
@@ -135,10 +136,11 @@ class Simulation {
   std::string where(const char* what, uint32_t at) const { return std::string(what) + " at " + hex(at); }
 
   // An indexed load whose base (either operand) holds a word loaded from the data.
-  void indexed_through(const Reg& r, uint32_t pc) {
+  void indexed_through(const Reg& r, uint32_t pc, uint32_t width) {
     if (r.word_from == 0) return;
     indexed.push_back({r.word_from, pc,
-                       "the word loaded at " + hex(r.word_at) + " is the base of an indexed load at " + hex(pc)});
+                       "the word loaded at " + hex(r.word_at) + " is the base of an indexed load at " + hex(pc), false,
+                       width});
   }
 
   // The effective address of a D-form access; records it as a data reference.
@@ -159,7 +161,7 @@ class Simulation {
     if (loads_gpr && i.ra() != 0) {
       Reg through = base;
       through.word_from = base.offset_from;
-      indexed_through(through, pc);
+      indexed_through(through, pc, word ? 4 : (i.op() == 34 || i.op() == 35) ? 1 : 2);
     }
     if (loads_gpr) {
       uint32_t v = 0;
@@ -248,8 +250,9 @@ class Simulation {
     static constexpr uint32_t kIndexedLoads[] = {23, 55, 87, 119, 279, 311, 343, 375};  // lwzx .. lhaux
     const uint32_t xo = i.xo();
     if (std::find(std::begin(kIndexedLoads), std::end(kIndexedLoads), xo) != std::end(kIndexedLoads)) {
-      if (i.ra() != 0) indexed_through(regs_[i.ra()], pc);
-      indexed_through(regs_[i.rb()], pc);
+      const uint32_t width = (xo & ~32u) == 23 ? 4 : (xo & ~32u) == 87 ? 1 : 2;
+      if (i.ra() != 0) indexed_through(regs_[i.ra()], pc, width);
+      indexed_through(regs_[i.rb()], pc, width);
       clobber(i.rd());
       if ((xo & 32) != 0) clobber(i.ra());  // the update forms
       return;
@@ -723,6 +726,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   }
   out = Found{};
   out.address = pick->address;
+  out.element = pick->width;
   out.how = pick->how + " in " + l.function;
   return count_word(l, sim, out, why);
 }

@@ -50,6 +50,7 @@ struct Found {
   uint32_t count_address = 0;  // where the count word lies, when the code loads it
   uint32_t pointer_address = 0;  // where the word that points to it lies, when one does
   uint32_t count_pointer_address = 0;  // where the word that points to its count lies
+  uint32_t element = 0;  // "indexed": the bytes of one entry the indexed load reads
   std::string how;  // for the report: where in the code the address was seen
 };
 

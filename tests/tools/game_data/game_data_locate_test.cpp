@@ -745,6 +745,7 @@ TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
 namespace {
 
 void small_word(Program& p, int16_t off, uint32_t v) { dol_test::put32(p.small, uint32_t(int32_t(kR13) + off) - kSmall, v); }
+void small_byte(Program& p, int16_t off, uint8_t v) { p.small[uint32_t(int32_t(kR13) + off) - kSmall] = v; }
 // A reader that loads its pointer word, then its count word, through r13.
 void reader(ppc_test::Code& c, int16_t word, int16_t count) {
   c.lwz(3, word, 13);
@@ -979,9 +980,10 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
     bool ok;
     std::vector<const char*> lines;  // the report's lines
   } cases[] = {
-      {"lhzx through the loaded word",
+      {"lhzx through the loaded word, six entries to the end of the row",
        [](Program& p, void (*r)(ppc_test::Code&)) {
          small_word(p, kWord, kData + 4);
+         small_byte(p, kCount, 6);
          p.code.align_to(kReader);
          r(p.code);
        },
@@ -1001,6 +1003,16 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
          p.code.blr();
        },
        true, {"ids at 0x80610010, 4 bytes: the word loaded at 0x80003200 is the base of an indexed load at 0x80003210"}},
+      {"a length past the end of the row the word points into",
+       [](Program& p, void (*r)(ppc_test::Code&)) {
+         small_word(p, kWord, kData + 4);
+         small_byte(p, kCount, 7);
+         p.code.align_to(kReader);
+         r(p.code);
+       },
+       false,
+       {"ids: its list at 0x80600004 holds 7 entries of 2 bytes (ids_num), past the end of lbl_80600000 (0x80600000, "
+        "16 bytes) (t.cpp:4)"}},
       {"two words read by index",
        [](Program& p, void (*r)(ppc_test::Code&)) {
          p.code.align_to(kReader);
