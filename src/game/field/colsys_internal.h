@@ -14,6 +14,11 @@ inline f32 colsys_side_of_plane(const Vec* normal, const Vec* planePoint, const 
 }
 s64 colsys_cell(f32 v);
 
+// How far past the radius a pushed-out centre ends (lbl_8047CF08).
+constexpr f32 kColsysPushMargin = 0.0001f;
+inline f32 colsys_dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec colsys_lerp(const Vec& a, const Vec& d, f32 u) { return Vec{a.x + d.x * u, a.y + d.y * u, a.z + d.z * u}; }
+
 // The box around a list model's stored corners, made on first use and forgotten with the
 // file. Enabled objects are tested at their stored corners, so a point or sphere outside
 // the box cannot meet any of the model's triangles.

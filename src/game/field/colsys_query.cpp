@@ -1,6 +1,6 @@
 // Collision beyond the ground: spheres against walls with push-out, sweeps, the event
 // triangles a moving sphere or a segment crosses, the check triangles in front of the
-// hero, the character cylinders and the sun's line of sight.
+// hero and the sun's line of sight (the characters' cylinders are in colsys_people.cpp).
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr f32 kPushMargin = 0.0001f;  // lbl_8047CF08
 
 const CCD_FILEHEAD* file() { return KXcolsys2GetCCDFileHead(); }
 
@@ -43,7 +42,6 @@ f32 dist2(const Vec& a, const Vec& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-f32 dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 bool finite(const Vec& v) { return isfinite(v.x) && isfinite(v.y) && isfinite(v.z); }
 
@@ -97,10 +95,12 @@ bool each_in_cells(const ColGrid* g, const Vec& s, f32 r, F visit) {
   return false;
 }
 
-// The three passes of the sphere test on one triangle: 0 faces, 1 edges, 2 corners.
-bool sphere_pass(int pass, const Tri& t, const Vec& s, f32 r, Vec* hit) {
+// The three passes of the sphere test on one triangle: 0 faces, 1 edges, 2 corners. A
+// caller that has found the centre in front of the plane (as the side test finds it) says
+// so with `front`.
+bool sphere_pass(int pass, const Tri& t, const Vec& s, f32 r, Vec* hit, bool front = false) {
   if (pass > 0 && (t.edges & 7) == 0) return false;
-  if (KXcolsy2UtilGetSidePlanePoint(&t.n, &t.v[0], &s) < 0.0f) return false;
+  if (!front && KXcolsy2UtilGetSidePlanePoint(&t.n, &t.v[0], &s) < 0.0f) return false;
   const f32 r2 = r * r;
   if (pass == 0) {
     Vec f;
@@ -139,11 +139,11 @@ bool sphere_pass(int pass, const Tri& t, const Vec& s, f32 r, Vec* hit) {
 void push_out(const Vec& hit, const Vec& s, const Vec& normal, f32 r, Vec* result) {
   Vec out;
   if (dist2(hit, s) == 0.0f) {
-    const f32 mag = sqrtf(dot(normal, normal));
-    const f32 k = (r + kPushMargin) / mag;
+    const f32 mag = sqrtf(colsys_dot(normal, normal));
+    const f32 k = (r + kColsysPushMargin) / mag;
     out = Vec{hit.x + normal.x * k, hit.y + normal.y * k, hit.z + normal.z * k};
   } else {
-    KXcolsy2UtilGetPointExtentionLine(&out, &hit, &s, r + kPushMargin);
+    KXcolsy2UtilGetPointExtentionLine(&out, &hit, &s, r + kColsysPushMargin);
   }
   *result = finite(out) ? out : s;
 }
@@ -173,7 +173,7 @@ u32 append_new(KXfieldQueryTriangle* out, u32 n, const KXfieldQueryTriangle* fro
 // The thru passes on one triangle: a hit is appended, a known id or a triangle facing
 // along the direction is skipped.
 void thru_pass(int pass, const Tri& t, const Vec& c, const Vec& dir, f32 r, KXfieldQueryTriangle* out, u32* n) {
-  if (*n >= 4 || has_id(out, *n, t.id) || dot(t.n, dir) >= 0.0f) return;
+  if (*n >= 4 || has_id(out, *n, t.id) || colsys_dot(t.n, dir) >= 0.0f) return;
   Vec hit;
   if (sphere_pass(pass, t, c, r, &hit)) put(out, n, t, t.id);
 }
@@ -200,7 +200,6 @@ bool stored_and_clear(const ColGrid* model, const Mtx srt, const Mtx rot, const 
   return *identity && clear_of_list(model, s, r);
 }
 
-Vec lerp(const Vec& a, const Vec& d, f32 u) { return Vec{a.x + d.x * u, a.y + d.y * u, a.z + d.z * u}; }
 
 // ---- The triangles a sphere test can meet
 //
@@ -267,18 +266,41 @@ constexpr u8 kAlongSure = 4;  // and its plane point's third axis is its first c
 constexpr u8 kKindAxis = 3;      // the dropped axis
 constexpr u8 kKindEdges = 4;     // flagged edges
 constexpr u8 kKindAligned = 8;   // an aligned face whose plane point is its corner's
+// Four records side by side, as the walk tests them four at a time: per axis, the widened
+// box (an axis that cannot rule the triangle out is open: -inf), the aligned face's
+// in-triangle box (open on the axis it leaves out, and for any other face), the plane,
+// the passes kept when the centre lies inside the face's box and when outside, and the
+// record each lane copies.
+struct alignas(16) SphereBlock {
+  f32 lo[3][4];
+  f32 negHi[3][4];
+  f32 faceLo[3][4];
+  f32 faceNegHi[3][4];
+  f32 v0[3][4];
+  f32 n[3][4];
+  u32 passesIn[4];
+  u32 passesOut[4];
+  u32 record[4];
+};
+// The most cell entries a grid's walk copies; a grid whose cells list more is walked plainly.
+constexpr u64 kSphereListed = u64(1) << 22;
+// Records in the order of the cells, so that a row of cells is one run: cell i's records
+// are positions start[i] to start[i + 1].
+struct SphereSequence {
+  std::vector<SphereBlock> blocks;
+  std::vector<u32> start;
+};
 struct SphereRecords {
   std::vector<SphereLanes> lanes;
   std::vector<u8> kinds;
   std::vector<SphereFace> faces;
   std::vector<Tri> tris;
-  // Each cell's records less the triangles the cell above it (z - 1) also lists, in
-  // order, with the records they copy: below a walk's first row those were met a row
-  // earlier, with the same answer, so a walk that has that row skips them.
-  std::vector<ColGridCell> restCells;
-  std::vector<SphereLanes> restLanes;
-  std::vector<u8> restKinds;
-  std::vector<u32> restRecord;
+  // Every cell's records, for a walk's first row; and each cell's records less the
+  // triangles the cell above it (z - 1) also lists, in order: below a walk's first row
+  // those were met a row earlier, with the same answer, so a walk that has that row skips
+  // them. Empty when the cells list more than the walk's budget: the plain walk answers.
+  SphereSequence full;
+  SphereSequence rest;
 };
 std::unordered_map<uintptr_t, SphereRecords> g_sphere_records;
 const ColGrid* g_last_grid = nullptr;
@@ -339,6 +361,55 @@ void add_sphere_record(SphereRecords& rs, const ColTri* t) {
   rs.tris.push_back(stored(t));
 }
 
+// The walk's passes for a record of kind `kind` whose lanes lie beyond the reach along the
+// `far` axes (bits), whose aligned face's box leaves out the centre (`outside`) and whose
+// plane the centre lies behind (`behind`): an aligned face near on every axis keeps its
+// face pass inside its box and its edge passes; any other triangle near in the two axes
+// its face test projects on learns its passes later (0x80); one the centre lies behind is
+// never met. A block keeps each record's passes for a centre near and in front of it.
+constexpr u8 sphere_walk_passes(u32 kind, u32 far, u32 outside, u32 behind) {
+  if (behind != 0) return 0;
+  const u32 w = kind & kKindAxis;
+  const u32 edges = (kind & kKindEdges) != 0 ? 6u : 0u;
+  if ((kind & kKindAligned) != 0) return far == 0 ? u8((outside != 0 ? 0u : 1u) | edges) : 0;
+  return (far & (7u & ~(1u << w))) == 0 ? 0x80 : 0;
+}
+
+void add_sphere_cell(const SphereRecords& rs, SphereSequence& sq, const std::vector<u32>& records) {
+  if (sq.start.empty()) sq.start.push_back(0);
+  for (u32 j = 0; j < records.size(); ++j) {
+    const u32 r = records[j];
+    const u32 at = sq.start.back() + j;
+    if (at % 4 == 0) sq.blocks.push_back(SphereBlock{});
+    SphereBlock& b = sq.blocks.back();
+    const u32 l = at % 4;
+    const SphereLanes& a = rs.lanes[r];
+    const SphereFace& f = rs.faces[r];
+    const u32 kind = rs.kinds[r];
+    const int w = f.dropped;
+    const bool aligned = (kind & kKindAligned) != 0;
+    for (int i = 0; i < 3; ++i) {
+      // Beside an aligned face, only the two axes its face test projects on rule out.
+      const bool open = !aligned && i == w;
+      b.lo[i][l] = open ? -INFINITY : a.lo[i];
+      b.negHi[i][l] = open ? -INFINITY : a.negHi[i];
+      b.faceLo[i][l] = -INFINITY;
+      b.faceNegHi[i][l] = -INFINITY;
+      b.v0[i][l] = a.v0[i];
+      b.n[i][l] = a.n[i];
+    }
+    if (aligned) {
+      const int u = (w + 1) % 3, v = (w + 2) % 3;
+      b.faceLo[u][l] = a.uv[0], b.faceLo[v][l] = a.uv[1];
+      b.faceNegHi[u][l] = a.uv[2], b.faceNegHi[v][l] = a.uv[3];
+    }
+    b.passesIn[l] = sphere_walk_passes(kind, 0, 0, 0);
+    b.passesOut[l] = sphere_walk_passes(kind, 0, 1, 0);
+    b.record[l] = r;
+  }
+  sq.start.push_back(sq.start.back() + u32(records.size()));
+}
+
 const SphereRecords& sphere_records(const ColGrid* g) {
   if (g == g_last_grid) return *g_last_records;
   auto found = g_sphere_records.find(reinterpret_cast<uintptr_t>(g));
@@ -354,26 +425,27 @@ const SphereRecords& sphere_records(const ColGrid* g) {
         if (cells[i].count != 0) used = std::max(used, u64(cells[i].first) + cells[i].count);
       }
       for (u64 k = 0; k < used; ++k) add_sphere_record(records, &tris[index[k]]);
-      records.restCells.assign(cellCount, ColGridCell{0, 0});
-      std::vector<u32> above;
-      for (u64 i = 0; i < cellCount; ++i) {
-        const ColGridCell& c = cells[i];
-        records.restCells[i].first = u32(records.restRecord.size());
-        if (c.count == 0) continue;
-        above.clear();
-        if (i >= g->cellCountX) {
-          const ColGridCell& a = cells[i - g->cellCountX];
-          if (a.count != 0) above.assign(index + a.first, index + a.first + a.count);
-          std::sort(above.begin(), above.end());
+      u64 listed = 0;
+      for (u64 i = 0; i < cellCount; ++i) listed += cells[i].count;
+      if (listed <= kSphereListed) {
+        std::vector<u32> row, above;
+        for (u64 i = 0; i < cellCount; ++i) {
+          const ColGridCell& c = cells[i];
+          row.clear();
+          above.clear();
+          for (u32 k = 0; k < c.count; ++k) row.push_back(c.first + k);
+          add_sphere_cell(records, records.full, row);
+          if (c.count != 0 && i >= g->cellCountX) {
+            const ColGridCell& a = cells[i - g->cellCountX];
+            if (a.count != 0) above.assign(index + a.first, index + a.first + a.count);
+            std::sort(above.begin(), above.end());
+          }
+          row.clear();
+          for (u32 k = 0; k < c.count; ++k) {
+            if (!std::binary_search(above.begin(), above.end(), index[c.first + k])) row.push_back(c.first + k);
+          }
+          add_sphere_cell(records, records.rest, row);
         }
-        for (u32 k = 0; k < c.count; ++k) {
-          const u32 r = c.first + k;
-          if (std::binary_search(above.begin(), above.end(), index[r])) continue;
-          records.restLanes.push_back(records.lanes[r]);
-          records.restKinds.push_back(records.kinds[r]);
-          records.restRecord.push_back(r);
-        }
-        records.restCells[i].count = u32(records.restRecord.size()) - records.restCells[i].first;
       }
     }
     found = g_sphere_records.emplace(reinterpret_cast<uintptr_t>(g), std::move(records)).first;
@@ -408,32 +480,11 @@ u32 far_axes(const SphereLanes& a, const SphereQuery& q) {
                                _mm_cmpgt_ps(_mm_load_ps(a.negHi), _mm_load_ps(q.negLo)));
   return u32(_mm_movemask_ps(far));
 }
-u32 outside_face(const SphereLanes& a, const SphereQuery& q, int w) {
-  return _mm_movemask_ps(_mm_cmplt_ps(_mm_load_ps(q.uv[w]), _mm_load_ps(a.uv))) != 0 ? 1u : 0u;
-}
-// Whether the centre lies behind the plane, as colsys_side_of_plane works it out: the
-// same three differences and products, summed in its order.
-u32 behind(const SphereLanes& a, const Vec& s) {
-  const __m128 w = _mm_sub_ps(_mm_setr_ps(s.x, s.y, s.z, 0.0f), _mm_load_ps(a.v0));
-  const __m128 p = _mm_mul_ps(w, _mm_load_ps(a.n));
-  const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
-  const __m128 xyz = _mm_add_ss(xy, _mm_movehl_ps(p, p));
-  return _mm_cvtss_f32(xyz) < 0.0f ? 1u : 0u;
-}
 #else
-u32 behind(const SphereLanes& a, const Vec& s) {
-  const Vec n = {a.n[0], a.n[1], a.n[2]}, v0 = {a.v0[0], a.v0[1], a.v0[2]};
-  return colsys_side_of_plane(&n, &v0, &s) < 0.0f ? 1u : 0u;
-}
 u32 far_axes(const SphereLanes& a, const SphereQuery& q) {
   u32 far = 0;
   for (int i = 0; i < 4; ++i) far |= u32((a.lo[i] > q.hi[i]) | (a.negHi[i] > q.negLo[i])) << i;
   return far;
-}
-u32 outside_face(const SphereLanes& a, const SphereQuery& q, int w) {
-  u32 out = 0;
-  for (int i = 0; i < 4; ++i) out |= u32(q.uv[w][i] < a.uv[i]);
-  return out;
 }
 #endif
 
@@ -454,140 +505,6 @@ u8 sphere_passes(const SphereRecords& rs, u32 k, const Vec& s, f32 r, const Sphe
     if (nearFace && !nearEdges) nearFace = !face_beyond(rs.tris[k], s, r, w);
   }
   return u8((nearFace ? 1 : 0) | (nearEdges ? 6 : 0));
-}
-
-// ---- The characters' cylinders
-
-// The other characters' positions as the cylinder test reads them. A lookup reads the
-// characters' pool (who is in it, under which group and id, with which handle and model)
-// and the slot's group and id; while none of that changes it gives what it gave before,
-// so its answer is kept and the pool is compared with what it was at each move. A lookup
-// that found its character by group and id, or found none at all, said nothing; one that
-// matched by id alone warned, and is asked again each time, as it always was.
-struct PoolEntrySeen {
-  const PeopleEntry* self;
-  const void* model;
-  u32 group, index;
-  u8 active;
-  bool operator==(const PoolEntrySeen&) const = default;
-};
-struct CylinderLookups {
-  const PeopleEntry* pool = nullptr;
-  s32 count = 0;
-  std::vector<PoolEntrySeen> entries;
-  struct Slot {
-    s32 key0, key1;
-    const f32* at;
-    bool known;
-  } slots[48] = {};
-};
-CylinderLookups g_lookups;
-
-// Forgets every kept lookup when anything a lookup reads of the pool has changed.
-void check_pool(CylinderLookups& c) {
-  const s32 count = lbl_8047B200 != nullptr ? std::max<s32>(lbl_8047B1F8, 0) : 0;
-  bool same = c.pool == lbl_8047B200 && c.count == count;
-  if (!same) {
-    c.pool = lbl_8047B200;
-    c.count = count;
-    c.entries.assign(size_t(count), PoolEntrySeen{});
-  }
-  for (s32 i = 0; i < count; ++i) {
-    const PeopleEntry& e = lbl_8047B200[i];
-    const PoolEntrySeen now{e.selfPtr, e.modelHandle, e.groupId, e.index, e.active};
-    if (now == c.entries[size_t(i)]) continue;
-    c.entries[size_t(i)] = now;
-    same = false;
-  }
-  if (!same) {
-    for (CylinderLookups::Slot& slot : c.slots) slot.known = false;
-  }
-}
-
-// Null: every lookup is asked.
-using OthersSeen = CylinderLookups*;
-
-const f32* position_of(OthersSeen seen, const KXColFloorEvent& e, u32 j) {
-  if (seen != nullptr) {
-    const CylinderLookups::Slot& slot = seen->slots[j];
-    if (slot.known && slot.key0 == e.key0 && slot.key1 == e.key1) return slot.at;
-  }
-  void* handle = peopleIsInGroup(e.key0, e.key1);
-  PeopleEntry* entry = handle != nullptr ? peopleSearchID(handle) : nullptr;
-  const f32* q = entry != nullptr ? peopleGetPositionPtr(entry) : nullptr;
-  const bool quiet = handle == nullptr || (entry != nullptr && entry->active && entry->groupId == u32(e.key0) &&
-                                           entry->index == u32(e.key1));
-  if (quiet && seen != nullptr) seen->slots[j] = CylinderLookups::Slot{e.key0, e.key1, q, true};
-  return q;
-}
-
-// Whether two cylinders' axes lie at least their radii apart for certain, without the
-// root: the distance's root would round to no less than the sum.
-bool surely_apart(f32 dd, f32 reach) {
-  const double r = double(reach) * (1.0 + 0x1p-20);
-  return double(dd) > r * r;
-}
-
-u32 check_collision(const KXColFloorEvent* own, u32 ownIndex, const Vec* end, Vec* result, OthersSeen seen) {
-  KXColFloor* floor = KXcolsys2GetCurFloor();
-  if (floor == nullptr) return 0;
-  Vec p = *end;
-  int pushes = 0;
-  for (;;) {
-    bool collided = false;
-    for (u32 j = 0; j < 48; ++j) {
-      const KXColFloorEvent& e = floor->events[j];
-      if (j == ownIndex || (e.flags & 1) == 0 || (e.flags & 2) != 0) continue;
-      const f32* q = position_of(seen, e, j);
-      if (q == nullptr) continue;
-      if (q[1] >= p.y + own->height || p.y >= q[1] + e.height) continue;
-      f32 dx = p.x - q[0], dz = p.z - q[2];
-      const f32 dd = dx * dx + dz * dz;
-      if (surely_apart(dd, e.radius + own->radius)) continue;
-      f32 d = sqrtf(dd);
-      if (!(d < e.radius + own->radius)) continue;
-      if (result == nullptr) return 1;
-      if (d <= 0.0f) dx = 1.0f, dz = 0.0f, d = 1.0f;
-      const f32 reach = e.radius + own->radius + kPushMargin;
-      p.x = q[0] + dx / d * reach;
-      p.z = q[2] + dz / d * reach;
-      collided = true;
-      ++pushes;
-      break;
-    }
-    if (!collided) {
-      if (pushes == 0) return 0;
-      *result = p;
-      return 1;
-    }
-    if (pushes == 10) {
-      *result = p;
-      return 1;
-    }
-  }
-}
-
-u32 human_collision(u32 slot, const Vec* start, const Vec* end, Vec* result, bool keep) {
-  if (slot > 47) return 4;
-  KXColFloor* floor = KXcolsys2GetCurFloor();
-  if (floor == nullptr) return 1;
-  const KXColFloorEvent* own = &floor->events[slot];
-  if ((own->flags & 1) == 0) return 4;
-  const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
-  const f32 len = sqrtf(dot(d, d));
-  const f32 s = len > 0.0f ? std::min(1.0f, own->radius / len) : 0.0f;
-  f32 u = 0.0f;
-  OthersSeen seen = nullptr;
-  if (keep) {
-    check_pool(g_lookups);
-    seen = &g_lookups;
-  }
-  do {
-    u = u + s;
-    const Vec b = lerp(*start, d, std::min(1.0f, u));
-    if (check_collision(own, slot, &b, result, seen)) return 6;
-  } while (s > 0.0f && u < 1.0f);
-  return 7;
 }
 
 int g_thruLines = 0;
@@ -763,7 +680,7 @@ u32 pass_events(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4], b
       const u32 j = some ? near[c] : c;
       if (some && !pass_near(index->boxes[j], lo, hi)) continue;
       const Tri t = moving ? moved(&tris[j], srt, rot) : stored(&tris[j]);
-      if (has_id(tmp, k, t.id) || dot(t.n, d) >= 0.0f) continue;
+      if (has_id(tmp, k, t.id) || colsys_dot(t.n, d) >= 0.0f) continue;
       Vec p;
       f32 u;
       if (KXcolsys2UtilGetCpPlaneLine(&p, &u, &t.n, &t.v[0], start, end) && u >= 0.0f && u <= 1.0f &&
@@ -783,6 +700,93 @@ u32 pass_events(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4], b
 
 constexpr u32 kSphereWalk = 512;
 
+// The four-lane walk of one block: lanes at positions [first, end) that are near on every
+// axis their record tests and in front of its plane keep their passes at found[*m] on;
+// true when one of them may be met by its face or learns its passes later. The plane is
+// worked out as colsys_side_of_plane works it out: the same three differences and
+// products, summed in its order.
+#if defined(__SSE2__)
+struct SphereLaneQuery {
+  __m128 hi[3], negLo[3], s[3], negS[3];
+};
+SphereLaneQuery sphere_lane_query(const Vec& s, const f32 lo[3], const f32 hi[3]) {
+  SphereLaneQuery q;
+  for (int i = 0; i < 3; ++i) {
+    q.hi[i] = _mm_set1_ps(hi[i]);
+    q.negLo[i] = _mm_set1_ps(-lo[i]);
+    q.s[i] = _mm_set1_ps(comp(s, i));
+    q.negS[i] = _mm_set1_ps(-comp(s, i));
+  }
+  return q;
+}
+bool sphere_block(const SphereBlock& b, u32 at, u32 first, u32 end, const SphereLaneQuery& q, u32* found, u8* passesOf,
+                  u32* m) {
+  __m128 far = _mm_setzero_ps(), outside = _mm_setzero_ps();
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    far = _mm_or_ps(far, _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(b.lo[i]), q.hi[i]),
+                                   _mm_cmpgt_ps(_mm_load_ps(b.negHi[i]), q.negLo[i])));
+    outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmplt_ps(q.s[i], _mm_load_ps(b.faceLo[i])),
+                                           _mm_cmplt_ps(q.negS[i], _mm_load_ps(b.faceNegHi[i]))));
+  }
+  const __m128 side = _mm_add_ps(
+      _mm_add_ps(_mm_mul_ps(_mm_sub_ps(q.s[0], _mm_load_ps(b.v0[0])), _mm_load_ps(b.n[0])),
+                 _mm_mul_ps(_mm_sub_ps(q.s[1], _mm_load_ps(b.v0[1])), _mm_load_ps(b.n[1]))),
+      _mm_mul_ps(_mm_sub_ps(q.s[2], _mm_load_ps(b.v0[2])), _mm_load_ps(b.n[2])));
+  const __m128i lane = _mm_add_epi32(_mm_set1_epi32(s32(at)), _mm_setr_epi32(0, 1, 2, 3));
+  const __m128i inRun = _mm_andnot_si128(_mm_cmplt_epi32(lane, _mm_set1_epi32(s32(first))),
+                                         _mm_cmplt_epi32(lane, _mm_set1_epi32(s32(end))));
+  const __m128i out = _mm_castps_si128(outside);
+  const __m128i kept = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(far, _mm_cmplt_ps(side, _mm_setzero_ps()))), inRun);
+  const __m128i passes =
+      _mm_and_si128(kept, _mm_or_si128(_mm_andnot_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesIn))),
+                                       _mm_and_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesOut)))));
+  // The four passes as the bytes of one word (each fits a byte): read back from a register,
+  // not through memory the vector was just stored to.
+  const __m128i halves = _mm_packs_epi32(passes, passes);
+  const u32 packed = u32(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
+  u32 n = *m;
+#pragma GCC unroll 4
+  for (int l = 0; l < 4; ++l) {
+    const u32 p = (packed >> (8 * l)) & 0xFF;
+    found[n] = b.record[l];
+    passesOf[n] = u8(p);
+    n += p != 0 ? 1 : 0;
+  }
+  *m = n;
+  return (packed & 0x81818181u) != 0;
+}
+#else
+struct SphereLaneQuery {
+  Vec s;
+  f32 hi[3], negLo[3];
+};
+SphereLaneQuery sphere_lane_query(const Vec& s, const f32 lo[3], const f32 hi[3]) {
+  return SphereLaneQuery{s, {hi[0], hi[1], hi[2]}, {-lo[0], -lo[1], -lo[2]}};
+}
+bool sphere_block(const SphereBlock& b, u32 at, u32 first, u32 end, const SphereLaneQuery& q, u32* found, u8* passesOf,
+                  u32* m) {
+  u32 n = *m, faces = 0;
+  for (u32 l = 0; l < 4; ++l) {
+    bool far = false, outside = false;
+    for (int i = 0; i < 3; ++i) {
+      const f32 si = comp(q.s, i);
+      far = far || b.lo[i][l] > q.hi[i] || b.negHi[i][l] > q.negLo[i];
+      outside = outside || si < b.faceLo[i][l] || -si < b.faceNegHi[i][l];
+    }
+    const Vec n3 = {b.n[0][l], b.n[1][l], b.n[2][l]}, v0 = {b.v0[0][l], b.v0[1][l], b.v0[2][l]};
+    const bool kept = at + l >= first && at + l < end && !far && !(colsys_side_of_plane(&n3, &v0, &q.s) < 0.0f);
+    const u32 p = kept ? (outside ? b.passesOut[l] : b.passesIn[l]) : 0;
+    found[n] = b.record[l];
+    passesOf[n] = u8(p);
+    n += p != 0 ? 1 : 0;
+    faces |= p;
+  }
+  *m = n;
+  return (faces & 0x81) != 0;
+}
+#endif
+
 
 }  // namespace
 
@@ -795,10 +799,6 @@ void colsys_forget_sphere_records(void) {
 
 u32 colsys_pass_event_id_plain(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]) {
   return pass_events(start, end, out, false);
-}
-
-u32 colsys_human_collision_plain(u32 slot, const Vec* start, const Vec* end, Vec* result) {
-  return human_collision(slot, start, end, result, false);
 }
 
 namespace {
@@ -843,7 +843,7 @@ extern "C" {
 u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* result) {
   if (model->tris == 0 || model->cells == 0) return 0;
   const auto [x0, x1, z0, z1] = cells_under(model, *centre, radius);
-  if (z0 > z1) return 0;
+  if (z0 > z1 || x0 > x1) return 0;
   f32 lo[3], hi[3];
   for (int i = 0; i < 3; ++i) {
     const double si = comp(*centre, i);
@@ -851,57 +851,44 @@ u32 colsysWallSphere(const Vec* centre, const ColGrid* model, f32 radius, Vec* r
   }
   const SphereRecords& records = sphere_records(model);
   const SphereQuery q = sphere_query(*centre, lo, hi);
-  const auto* cells = ptr<ColGridCell>(model->cells);
-  // The walk keeps, in its order, the triangles near enough, with the passes that could
-  // meet an aligned face and 0x80 for the others; then those that face the centre; then
-  // the others learn their passes.
-  // (Indices and passes in arrays of their own: each is read back as it was written.)
-  u32 found[kSphereWalk];
-  u8 passesOf[kSphereWalk];
-  u32 m = 0;
+  if (records.full.start.empty()) return colsys_wall_sphere_plain(centre, model, radius, result);
+  // The walk keeps, in its order, the triangles near enough with the passes that could
+  // meet them (0x80 for those that learn theirs from sphere_passes). The face pass goes
+  // first over every triangle in walk order, so the first face the walk meets is the
+  // answer: once the walk has kept a face that may be met (or may learn so), what it kept
+  // so far is tried, and the walk ends at the first that is met.
+  // (Indices and passes in arrays of their own: each is read back as it was written; a
+  // block writes all four lanes and keeps those it passes.)
+  u32 found[kSphereWalk + 4];
+  u8 passesOf[kSphereWalk + 4];
+  const SphereLaneQuery lq = sphere_lane_query(*centre, lo, hi);
+  u32 m = 0, tried = 0;
   for (s64 z = z0; z <= z1; ++z) {
-    for (s64 x = x0; x <= x1; ++x) {
-      const u64 cell = u64(x + z * model->cellCountX);
-      // Below the first row, the triangles the row above listed in this column are skipped.
-      const bool rest = z > z0;
-      const ColGridCell& c = rest ? records.restCells[cell] : cells[cell];
-      // An empty cell's first index may lie anywhere, even past every record there is.
-      if (c.count == 0) continue;
-      if (c.count > kSphereWalk - m) return colsys_wall_sphere_plain(centre, model, radius, result);
-      const SphereLanes* lanes = (rest ? records.restLanes.data() : records.lanes.data()) + c.first;
-      const u8* kinds = (rest ? records.restKinds.data() : records.kinds.data()) + c.first;
-      const u32* copies = rest ? records.restRecord.data() + c.first : nullptr;
-      for (u32 k = 0; k < c.count; ++k) {
-        // Worked out without a branch: which way a triangle goes is not to be guessed.
-        const u32 far = far_axes(lanes[k], q);
-        const u32 kind = kinds[k];
-        const u32 w = kind & kKindAxis;
-        const u32 near = far == 0 ? 1u : 0u;
-        const u32 aligned = (kind & kKindAligned) != 0 ? 1u : 0u;
-        const u32 edges = (kind & kKindEdges) != 0 ? 6u : 0u;
-        const u32 passesAligned = near * ((1u - outside_face(lanes[k], q, int(w))) | edges);
-        const u32 passesOther = (far & (7u & ~(1u << w))) == 0 ? 0x80u : 0u;
-        const u32 passes = (aligned * passesAligned + (1u - aligned) * passesOther) * (1u - behind(lanes[k], *centre));
-        found[m] = copies != nullptr ? copies[k] : c.first + k;
-        passesOf[m] = u8(passes);
-        m += passes != 0 ? 1 : 0;
+    // Below the first row, the triangles the row above listed in this column are skipped.
+    const SphereSequence& sq = z > z0 ? records.rest : records.full;
+    const u64 row = u64(z) * model->cellCountX;
+    const u32 first = sq.start[row + u64(x0)], end = sq.start[row + u64(x1) + 1];
+    if (end - first > kSphereWalk - m) return colsys_wall_sphere_plain(centre, model, radius, result);
+    for (u32 b = first / 4; b * 4 < end; ++b) {
+      if (!sphere_block(sq.blocks[b], b * 4, first, end, lq, found, passesOf, &m)) continue;
+      for (; tried < m; ++tried) {
+        if (passesOf[tried] == 0x80) passesOf[tried] = sphere_passes(records, found[tried], *centre, radius, q);
+        if ((passesOf[tried] & 1) == 0) continue;
+        const Tri& t = records.tris[found[tried]];
+        Vec hit;
+        if (!sphere_pass(0, t, *centre, radius, &hit, true)) continue;
+        if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
+        return 1;
       }
     }
   }
-  const u32 n = m;
-  u32 kept = 0;
-  for (u32 j = 0; j < n; ++j) {
-    const u8 passes = passesOf[j] == 0x80 ? sphere_passes(records, found[j], *centre, radius, q) : passesOf[j];
-    found[kept] = found[j];
-    passesOf[kept] = passes;
-    kept += passes != 0 ? 1 : 0;
-  }
-  for (int pass = 0; pass < 3; ++pass) {
-    for (u32 k = 0; k < kept; ++k) {
+  // No face is met: the edges, then the corners, in walk order.
+  for (int pass = 1; pass < 3; ++pass) {
+    for (u32 k = 0; k < m; ++k) {
       if ((passesOf[k] & (1 << pass)) == 0) continue;
       const Tri& t = records.tris[found[k]];
       Vec hit;
-      if (!sphere_pass(pass, t, *centre, radius, &hit)) continue;
+      if (!sphere_pass(pass, t, *centre, radius, &hit, true)) continue;
       if (result != nullptr) push_out(hit, *centre, t.n, radius, result);
       return 1;
     }
@@ -960,13 +947,13 @@ u32 colsysWallAll(const Vec*, const Vec* end, f32 radius, Vec* result, u32 secon
 static u32 sweep(const Vec* start, const Vec* end, f32 radius, Vec* result, u32 which) {
   if (file() == nullptr) return 0;
   const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
-  const f32 len = sqrtf(dot(d, d));
+  const f32 len = sqrtf(colsys_dot(d, d));
   const f32 s = len > 0.0f ? std::min(1.0f, radius / len) : 0.0f;
   f32 u = 0.0f;
   do {
-    const Vec a = lerp(*start, d, u);
+    const Vec a = colsys_lerp(*start, d, u);
     u = u + s;
-    const Vec b = lerp(*start, d, std::min(1.0f, u));
+    const Vec b = colsys_lerp(*start, d, std::min(1.0f, u));
     if (colsysWallAll(&a, &b, radius, result, which)) return 1;
   } while (s > 0.0f && u < 1.0f);
   return 0;
@@ -1032,14 +1019,14 @@ u32 KXcolsys2ThruGetEventList(const Vec* centre, const Vec* direction, KXfieldQu
 u32 KXcolsys2ThruGetEventID(const Vec* start, const Vec* end, f32 radius, KXfieldQueryTriangle out[4]) {
   if (file() == nullptr) return 0;
   const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
-  const f32 len = sqrtf(dot(d, d));
+  const f32 len = sqrtf(colsys_dot(d, d));
   if (len <= 0.0f) return 0;
   const f32 s = std::min(1.0f, radius / len);
   u32 n = 0;
   f32 u = 0.0f;
   do {
     u = u + s;
-    const Vec c = lerp(*start, d, std::min(1.0f, u));
+    const Vec c = colsys_lerp(*start, d, std::min(1.0f, u));
     KXfieldQueryTriangle tmp[4];
     const u32 k = KXcolsys2ThruGetEventList(&c, &d, tmp, radius);
     n = append_new(out, n, tmp, k);
@@ -1090,7 +1077,7 @@ u32 fn_80111864(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]) {
       const Tri t = moved(&tris[j], srt, rot);
       const u16 id = colsys_check_id(&tris[j]);
       if (has_id(tmp, k, id)) continue;
-      if (dot(t.n, d) >= 0.0f) {
+      if (colsys_dot(t.n, d) >= 0.0f) {
         talkTriLog("faces away", id, &p, &t.n, tris[j].verts, u);
         continue;
       }
@@ -1118,44 +1105,6 @@ u32 KXcolsys2CheckGetEventID(const Vec* start, const Vec* end, KXfieldQueryTrian
   if (file() == nullptr) return 0;
   if (start->x == end->x && start->y == end->y && start->z == end->z) return 0;
   return fn_80111864(start, end, out);
-}
-
-u32 KXcolsys2HumanAddCurrentFloor(u32* slot, const KXColFloorEvent* rec) {
-  KXColFloor* floor = KXcolsys2GetCurFloor();
-  if (floor == nullptr) return 1;
-  for (u32 i = 0; i < 48; ++i) {
-    KXColFloorEvent& e = floor->events[i];
-    if (e.flags & 1) continue;
-    e.key0 = rec->key0;
-    e.key1 = rec->key1;
-    e.radius = rec->radius;
-    e.height = rec->height;
-    e.flags = 1;
-    *slot = i;
-    return 0;
-  }
-  return 5;
-}
-
-u32 KXcolsys2HumanEnable(u32 slot, u32 enable) {
-  KXColFloor* floor = KXcolsys2GetCurFloor();
-  if (floor == nullptr) return 1;
-  if (slot > 47 || (floor->events[slot].flags & 1) == 0) return 4;
-  if (enable != 0) {
-    floor->events[slot].flags &= u16(~2u);
-  } else {
-    floor->events[slot].flags |= 2;
-  }
-  return 0;
-}
-
-u32 KXcolsys2CheckCollision(const KXColFloorEvent* own, u32 ownIndex, const Vec*, const Vec* end, Vec* result) {
-  check_pool(g_lookups);
-  return check_collision(own, ownIndex, end, result, &g_lookups);
-}
-
-u32 KXcolsys2HumanCollision(u32 slot, const Vec* start, const Vec* end, Vec* result) {
-  return human_collision(slot, start, end, result, true);
 }
 
 u32 KXcolsys2Sun(const Vec* origin, const Vec* end) {

@@ -298,6 +298,7 @@ KPL_Particle* _psListNew(KPL_Particle* parent, u32 linkNo) {
     p = static_cast<KPL_Particle*>(zalloc(sizeof(KPL_Particle)));
     if (p == nullptr) return nullptr;
   }
+  p->orbitAngle = 0, p->orbitSin = 0.0f, p->orbitCos = 1.0f;
   ++numActiveParticles;
   if (numActiveParticles > numPeakParticles) numPeakParticles = numActiveParticles;
   if (parent != nullptr) {

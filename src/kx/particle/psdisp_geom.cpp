@@ -68,7 +68,7 @@ bool primitive_ok(u8 prim) {
 Vec orbit_previous(const KPL_Particle* p) {
   const KPL_Generator* G = p->gen;
   Vec q;
-  psOrbitPointPC(G, p->vel.x - G->grav, p->vel.z - G->aux[0], p->vel.y, p->grav, p->fric, &q);
+  psParticleOrbitPointPC(p, p->vel.x - G->grav, p->vel.z - G->aux[0], &q);
   return q;
 }
 

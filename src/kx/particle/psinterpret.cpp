@@ -786,6 +786,20 @@ void step_changes(KPL_Particle* pp) {
   }
 }
 
+// The orbit's point from the sine and cosine of its angle (s, c).
+void orbit_point(const KPL_Generator* G, f32 s, f32 c, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
+                 Vec* out) {
+  const f32 h = height;
+  const f32 rad = (fabsf(G->radius) + tan_of(g_cone, fabsf(G->angle)) * h) * radiusFactor;
+  f32 sa, ca, sb, cb;
+  sin_cos(g_tilt_a, tiltA, sa, ca);
+  sin_cos(g_tilt_b, tiltB, sb, cb);
+  c *= rad, s *= rad;
+  out->x = c * cb + h * sb + G->pos.x;
+  out->y = -c * sa * sb + s * ca + h * sa * cb + G->pos.y;
+  out->z = -c * ca * sb - s * sa + h * ca * cb + G->pos.z;
+}
+
 void move(KPL_Particle* pp) {
   const KPL_Generator* G = pp->gen;
   if (!(pp->kind & PS_KIND_ORBIT) || G == nullptr) {
@@ -796,7 +810,13 @@ void move(KPL_Particle* pp) {
   }
   pp->vel.z += G->aux[0];
   pp->vel.x += G->grav;
-  psOrbitPointPC(G, pp->vel.x, pp->vel.z, pp->vel.y, pp->grav, pp->fric, &pp->pos);
+  u32 angle;
+  memcpy(&angle, &pp->vel.x, 4);
+  if (pp->orbitAngle != angle) {
+    sin_cos(g_theta, pp->vel.x, pp->orbitSin, pp->orbitCos);
+    pp->orbitAngle = angle;
+  }
+  orbit_point(G, pp->orbitSin, pp->orbitCos, pp->vel.z, pp->vel.y, pp->grav, pp->fric, &pp->pos);
 }
 
 void drive_point(KPL_Particle* pp) {
@@ -821,18 +841,12 @@ void drive_point(KPL_Particle* pp) {
 
 extern "C" {
 
-void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
-                    Vec* out) {
-  const f32 h = height;
-  const f32 rad = (fabsf(G->radius) + tan_of(g_cone, fabsf(G->angle)) * h) * radiusFactor;
-  f32 s, c, sa, ca, sb, cb;
-  sin_cos(g_theta, theta, s, c);
-  sin_cos(g_tilt_a, tiltA, sa, ca);
-  sin_cos(g_tilt_b, tiltB, sb, cb);
-  c *= rad, s *= rad;
-  out->x = c * cb + h * sb + G->pos.x;
-  out->y = -c * sa * sb + s * ca + h * sa * cb + G->pos.y;
-  out->z = -c * ca * sb - s * sa + h * ca * cb + G->pos.z;
+void psParticleOrbitPointPC(const KPL_Particle* pp, f32 theta, f32 height, Vec* out) {
+  u32 angle;
+  memcpy(&angle, &theta, 4);
+  f32 s = pp->orbitSin, c = pp->orbitCos;
+  if (angle != pp->orbitAngle) sin_cos(g_theta, theta, s, c);
+  orbit_point(pp->gen, s, c, height, pp->vel.y, pp->grav, pp->fric, out);
 }
 
 const u8* getFloat(const u8* p, f32* out) {

@@ -87,9 +87,11 @@ TEST(KaisynReader, SeveralRunsAtOnceMatchEachReadersOwn) {
       {1, true, 280, 0, 280, 30, 250},  {0, true, 70, 0, 0, 0, 100},  {3, false, 60, 10, 20, 0, 45},
       {0, true, 140, 14, 126, 0, 1},    {4, true, 112, 28, 84, 0, 300},
       // More ADPCM runs than one group of four takes, whole frames and broken ones, one
-      // with no samples asked for and one whose coefficients clamp most outputs.
+      // with no samples asked for and one whose coefficients clamp most outputs; the last
+      // loops back to a history of -32768 twice under a pair of -32768, the one sum that
+      // no 32-bit pair of products holds.
       {0, true, 1000, 0, 1000, 0, 900}, {0, false, 500, 7, 480, 0, 1024}, {0, true, 60, 0, 60, 0, 0},
-      {0, true, 420, 100, 300, 0, 777},
+      {0, true, 420, 100, 300, 0, 777},  {0, true, 56, 0, 56, 0, 200},
   };
   constexpr u32 kRuns = sizeof(runs) / sizeof(runs[0]);
   std::vector<std::vector<u8>> bytes;
@@ -106,13 +108,17 @@ TEST(KaisynReader, SeveralRunsAtOnceMatchEachReadersOwn) {
     infos.emplace_back(sizeof(DSPADPCMplusInfo) + 6 * ((r.length + 13) / 14), 0);
     auto* info = reinterpret_cast<DSPADPCMplusInfo*>(infos.back().data());
     for (int c = 0; c < 16; ++c) info->coefTab[c / 2][c % 2] = static_cast<s16>((c * 977 + i * 131) % 4096 - 1024);
-    if (i == kRuns - 1) {
+    if (i == kRuns - 2) {
       for (int c = 0; c < 16; ++c) info->coefTab[c / 2][c % 2] = static_cast<s16>(c % 2 == 0 ? 32767 : -32768);
     }
     info->initialPS = 0x24;
     info->loopPS = 0x31;
     info->loopY0 = static_cast<s16>(100 * i);
     info->loopY1 = static_cast<s16>(-50 * i);
+    if (i == kRuns - 1) {
+      for (int c = 0; c < 16; ++c) info->coefTab[c / 2][c % 2] = -32768;
+      info->loopY0 = info->loopY1 = -32768;
+    }
     for (u32 f = 0; f < (r.length + 13) / 14; ++f) info->blk[f] = DSPADPCMblock{static_cast<s16>(f * 3), 7, 0x15, 0};
     SAMPLE_INFO& s = samples[i];
     s = SAMPLE_INFO{};

@@ -25,10 +25,11 @@ s32 applyForceJObj(KPL_Particle* pp, KPL_JObj* jobj, f32 force, f32 radius);
 void psApplyVelocityLocalRotation(KPL_Particle* pp);
 void psApplyOffsetLocalRotation(KPL_Particle* pp, Vec* v);
 void psCopyGeneratorData(KPL_Generator* gp, KPL_Generator* src);
-// The point of an orbit around generator G at angle theta and height above it, with the
-// particle's radius factor and the tilt angles of the orbit's axis (the motion step's
-// formula; the drawer asks it for the point one step back).
-void psOrbitPointPC(const KPL_Generator* G, f32 theta, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB, Vec* out);
+// The point of particle pp's orbit around its generator at angle theta and height above
+// it, with its radius factor and the tilt angles of the orbit's axis (the motion step's
+// formula; the drawer asks it for the point one step back). The sine and cosine the
+// motion step kept are used when theta is the angle it kept them for.
+void psParticleOrbitPointPC(const KPL_Particle* pp, f32 theta, f32 height, Vec* out);
 
 #ifdef __cplusplus
 }  // extern "C"

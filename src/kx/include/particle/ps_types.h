@@ -136,6 +136,11 @@ typedef struct KPL_Particle {
   f32 trail;
   KPL_Generator* gen;
   KPL_psAppSRT* appsrt;
+  // The sine and cosine of the orbit angle the motion step last asked, by the angle's
+  // bits: a particle keeps its angle while its generator does not turn, and the step
+  // asks them every frame. A new particle holds those of +0.
+  u32 orbitAngle;
+  f32 orbitSin, orbitCos;
 } KPL_Particle;
 
 // Generator type bits.

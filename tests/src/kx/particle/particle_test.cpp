@@ -167,6 +167,41 @@ TEST_F(Particles, ProgramExamples) {
   EXPECT_FLOAT_EQ(orbit->pos.x, 1.0f);
 }
 
+// An orbiting particle's point each frame is the orbit's at its angle: on a fresh record
+// at angle 0 (a record's zeroed bytes are no sine and cosine of 0), while its generator
+// turns it, and when its program moves the angle.
+TEST_F(Particles, AnOrbitingParticleStandsOnItsOrbitAsItsAngleTurns) {
+  FieldParticleBank* bank = load(particle_file(default_spec()));
+  ASSERT_NE(bank, nullptr);
+  KPL_Generator* g = psCreateGeneratorID(0, slot(bank), 10);
+  ASSERT_NE(g, nullptr);
+  g->radius = 2.5f, g->angle = 0.3f, g->aux[0] = 0;
+  g->pos = Vec{1, 2, 3};
+  // Two frames' wait, then 0x98 adds 0.5 to the angle, then a wait for good.
+  KPL_Particle* p = particle(slot(bank), {0x02, 0x99, 0x3F, 0x00, 0x00, 0x00, 0x3F, 0xFF});
+  p->kind |= PS_KIND_ORBIT;
+  p->gen = g;
+  p->vel = Vec{0, 1.5f, 0};
+  const f32 rad = 2.5f * 1.5f;
+  struct Frame {
+    f32 turn;   // the generator's turn a frame
+    f32 angle;  // the angle after the frame
+  } frames[] = {{0, 0}, {0, 0.5f}, {0.25f, 0.75f}, {0.25f, 1.0f}, {0, 1.0f}, {-1.0f, 0}};
+  for (const Frame& f : frames) {
+    g->grav = f.turn;
+    psInterpretParticles(0);
+    ASSERT_EQ(p->vel.x, f.angle);
+    // The same orbit's point with nothing kept: the sine and cosine asked anew.
+    KPL_Particle fresh = *p;
+    fresh.orbitAngle = 0x7FC00001u;  // a NaN no step makes
+    Vec want;
+    psParticleOrbitPointPC(&fresh, p->vel.x, p->vel.z, &want);
+    EXPECT_EQ(memcmp(&p->pos, &want, sizeof want), 0) << "angle " << f.angle;
+    const f32 dx = p->pos.x - 1, dy = p->pos.y - 2, dz = p->pos.z - 3;
+    EXPECT_NEAR(sqrtf(dx * dx + dy * dy + dz * dz), rad, 1e-4f) << "angle " << f.angle;
+  }
+}
+
 TEST_F(Particles, ChildActsInItsBirthFrameAndIsNotSteppedAgain) {
   FileSpec spec = default_spec();
   spec.lists[1].program = ptcl::Program().raw({0xC1, 0x00, 0x10}).raw({0x3F, 0xFF});  // id 11: red 16

@@ -118,44 +118,52 @@ void adpcm_leave(const AdpcmChain& c) {
 }
 
 // Several readers' ADPCM runs at once, in two passes a round. The first takes each run's
-// frames apart up to its loop end: every sample's scaled nibble with the rounding half
-// and its coefficient pair. The second is the recursion alone, four chains a step so that
-// their multiplies overlap. The stages are fixed arrays, so that the recursion's loop
-// keeps its eight last outputs in registers; a chain with fewer samples runs on over
-// whatever its stage holds beyond them, and only its own samples are kept.
-constexpr u32 kGroupChains = 4;
+// frames apart up to its loop end: every sample's nibble shifted by its scale, and its
+// coefficient pair as two 16-bit halves. The second is the recursion alone, eight chains
+// at once in two vectors of four, so that the multiplies of one step overlap the other's.
+// The stages are fixed arrays; a chain with fewer samples runs on over whatever its stage
+// holds beyond them, and only its own samples are kept.
+//
+// A step's sum is (c0 * yn1 + c1 * yn2 + (k << 11) + 1024) >> 11, and since k << 11 is a
+// whole multiple of 2048 it equals ((c0 * yn1 + c1 * yn2 + 1024) >> 11) + k: the products
+// fit one 32-bit pair sum unless both coefficients are -32768, and the clamp to 16 bits is
+// the saturating pack. A round with that pair staged runs one sample at a time.
+constexpr u32 kGroupChains = 8;
 constexpr u32 kStageMax = 1024;
+constexpr s32 kOverflowPair = static_cast<s32>(0x80008000u);
 
 struct Stage {
   // Room for a whole frame's sixteen lanes past the last staged sample.
-  s32 scaled[kStageMax + 16];
-  s32 c0[kStageMax + 16];
-  s32 c1[kStageMax + 16];
-  s16 out[kStageMax];
+  s32 k[kStageMax + 16];
+  s32 pair[kStageMax + 16];  // c0 in the low half, c1 in the high one
+  s16 out[kStageMax + 16];
 };
 Stage g_stage[kGroupChains];
 
 // Takes the chain's frames apart from its reader's position up to `limit` samples, not
 // past the loop end; answers how many were staged (none when the reader is at the loop
-// end or has ended).
-u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st) {
+// end or has ended). `overflow` is set when a frame's pair is the one the vector sum
+// cannot hold.
+u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st, bool& overflow) {
   u32 staged = 0;
   while (staged < limit && !c.reader->ended && c.reader->position < c.end) {
     if (!adpcm_enter(c, limit - staged)) break;
-    // At most 8 times 2^26: the scaled nibble fits 32 bits.
-    const s32 unit = static_cast<s32>(c.unit);
-    s32* scaled = st.scaled + staged;
-    s32* c0 = st.c0 + staged;
-    s32* c1 = st.c1 + staged;
+    const u32 shift = static_cast<u32>(__builtin_ctzll(static_cast<u64>(c.unit))) - 11;
+    const s32 pairValue = static_cast<s32>(static_cast<u32>(static_cast<u16>(c.c0)) |
+                                           (static_cast<u32>(static_cast<u16>(c.c1)) << 16));
+    if (pairValue == kOverflowPair) overflow = true;
+    s32* k = st.k + staged;
+    s32* pair = st.pair + staged;
 #if defined(__SSE2__)
     // A run of fourteen starts its frame (one compare: the pair as one load would wait for
     // the two stores just made).
     if (c.run == kSamplesPerFrame) {
       // A whole frame: its seven bytes as fourteen nibbles, high one first, each sign-
-      // extended, scaled and given the rounding half, sixteen lanes written.
+      // extended and shifted by the scale, sixteen lanes written. The frame is read as one
+      // load with its header byte, which is shifted out.
       u64 raw = 0;
-      std::memcpy(&raw, c.data, 7);
-      const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(raw));
+      std::memcpy(&raw, c.data - 1, 8);
+      const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(raw >> 8));
       const __m128i low4 = _mm_set1_epi8(0x0F);
       const __m128i eight = _mm_set1_epi8(8);
       const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), low4);
@@ -163,20 +171,16 @@ u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st) {
       const __m128i nibbles = _mm_sub_epi8(_mm_xor_si128(_mm_unpacklo_epi8(hi, lo), eight), eight);
       const __m128i words0 = _mm_srai_epi16(_mm_unpacklo_epi8(nibbles, nibbles), 8);
       const __m128i words1 = _mm_srai_epi16(_mm_unpackhi_epi8(nibbles, nibbles), 8);
-      const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(static_cast<u32>(unit)));
-      const __m128i half = _mm_set1_epi32(1024);
+      const __m128i by = _mm_cvtsi32_si128(static_cast<int>(shift));
       const __m128i words[2] = {words0, words1};
-      const __m128i k0 = _mm_set1_epi32(c.c0);
-      const __m128i k1 = _mm_set1_epi32(c.c1);
+      const __m128i pairs = _mm_set1_epi32(pairValue);
       for (int w = 0; w < 2; ++w) {
         const __m128i a = _mm_srai_epi32(_mm_unpacklo_epi16(words[w], words[w]), 16);
         const __m128i b = _mm_srai_epi32(_mm_unpackhi_epi16(words[w], words[w]), 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(scaled + 8 * w), _mm_add_epi32(_mm_sll_epi32(a, shift), half));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(scaled + 8 * w + 4), _mm_add_epi32(_mm_sll_epi32(b, shift), half));
-        for (int q = 0; q < 2; ++q) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(c0 + 8 * w + 4 * q), k0);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(c1 + 8 * w + 4 * q), k1);
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + 8 * w), _mm_sll_epi32(a, by));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(k + 8 * w + 4), _mm_sll_epi32(b, by));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pair + 8 * w), pairs);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pair + 8 * w + 4), pairs);
       }
     } else
 #endif
@@ -184,24 +188,111 @@ u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st) {
       for (u32 i = 0; i < c.run; ++i) {
         const u32 at = c.at + i;
         const s32 nibble = static_cast<s32>(((c.data[at / 2] >> (at & 1 ? 0 : 4)) & 0xF) ^ 8) - 8;
-        scaled[i] = nibble * unit + 1024;
-        c0[i] = c.c0;
-        c1[i] = c.c1;
+        k[i] = static_cast<s32>(static_cast<u32>(nibble) << shift);
+        pair[i] = pairValue;
       }
     }
     staged += c.run;
     c.run = 0;
   }
+  // The next cycle reads on from here: its lines are asked for now, so that they arrive
+  // while the other voices are mixed (a voice's sound lies in main memory, read a few
+  // frames a cycle, too slowly for the processor to foresee).
+  const u8* ahead = static_cast<const u8*>(c.sample->addr) + static_cast<size_t>(c.reader->position / kSamplesPerFrame) * 8;
+  __builtin_prefetch(ahead + 64);
+  __builtin_prefetch(ahead + 128);
   return staged;
 }
 
-inline s32 adpcm_recur(s32 scaled, s32 c0, s32 c1, s32& yn1, s32& yn2) {
-  s64 sum = (s64{scaled} + s64{c1} * yn2 + s64{c0} * yn1) >> 11;
-  if (__builtin_expect(static_cast<u64>(sum + 32768) > 65535, 0)) sum = sum > 32767 ? 32767 : -32768;
-  yn2 = yn1;
-  yn1 = static_cast<s32>(sum);
-  return yn1;
+// One chain's steps one at a time, in 64 bits (the console's own form of the sum).
+void adpcm_recur_plain(Stage& st, u32 count, s32 yn1, s32 yn2) {
+  for (u32 i = 0; i < count; ++i) {
+    const s64 c0 = static_cast<s16>(st.pair[i] & 0xFFFF);
+    const s64 c1 = st.pair[i] >> 16;
+    s64 sum = (s64{st.k[i]} * 2048 + 1024 + c1 * yn2 + c0 * yn1) >> 11;
+    if (__builtin_expect(static_cast<u64>(sum + 32768) > 65535, 0)) sum = sum > 32767 ? 32767 : -32768;
+    yn2 = yn1;
+    yn1 = static_cast<s32>(sum);
+    st.out[i] = static_cast<s16>(sum);
+  }
 }
+
+#if defined(__SSE2__)
+// Four stages' values at i to i + 3 turned so that each vector holds one step of all four.
+inline void transpose4(const s32* a, const s32* b, const s32* c, const s32* d, __m128i t[4]) {
+  const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i rc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  const __m128i rd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i ab0 = _mm_unpacklo_epi32(ra, rb), ab1 = _mm_unpackhi_epi32(ra, rb);
+  const __m128i cd0 = _mm_unpacklo_epi32(rc, rd), cd1 = _mm_unpackhi_epi32(rc, rd);
+  t[0] = _mm_unpacklo_epi64(ab0, cd0);
+  t[1] = _mm_unpackhi_epi64(ab0, cd0);
+  t[2] = _mm_unpacklo_epi64(ab1, cd1);
+  t[3] = _mm_unpackhi_epi64(ab1, cd1);
+}
+
+// Four chains' state: each lane holds yn1 in its low half and yn2 in its high one, and
+// `last` the four yn1 as the low four 16-bit words.
+struct AdpcmLanes {
+  __m128i y;
+  __m128i last;
+};
+
+inline AdpcmLanes adpcm_lanes(const s32* y1, const s32* y2) {
+  AdpcmLanes l;
+  l.last = _mm_setr_epi16(static_cast<s16>(y1[0]), static_cast<s16>(y1[1]), static_cast<s16>(y1[2]),
+                          static_cast<s16>(y1[3]), 0, 0, 0, 0);
+  const __m128i before = _mm_setr_epi16(static_cast<s16>(y2[0]), static_cast<s16>(y2[1]), static_cast<s16>(y2[2]),
+                                        static_cast<s16>(y2[3]), 0, 0, 0, 0);
+  l.y = _mm_unpacklo_epi16(l.last, before);
+  return l;
+}
+
+// One step of four chains: the outputs as the low four 16-bit words.
+inline __m128i adpcm_step4(AdpcmLanes& l, __m128i k, __m128i pair) {
+  const __m128i half = _mm_set1_epi32(1024);
+  const __m128i sum = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(l.y, pair), half), 11), k);
+  const __m128i out = _mm_packs_epi32(sum, sum);
+  l.y = _mm_unpacklo_epi16(out, l.last);
+  l.last = out;
+  return out;
+}
+
+// Four steps' outputs of four chains written to each chain's stage.
+inline void adpcm_store4(Stage* st, u32 i, __m128i s0, __m128i s1, __m128i s2, __m128i s3) {
+  const __m128i u01 = _mm_unpacklo_epi16(s0, s1);
+  const __m128i u23 = _mm_unpacklo_epi16(s2, s3);
+  const __m128i lo = _mm_unpacklo_epi32(u01, u23);
+  const __m128i hi = _mm_unpackhi_epi32(u01, u23);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(st[0].out + i), lo);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(st[1].out + i), _mm_unpackhi_epi64(lo, lo));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(st[2].out + i), hi);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(st[3].out + i), _mm_unpackhi_epi64(hi, hi));
+}
+
+// All eight stages' recursions, `most` steps (rounded up to four) on every one.
+void adpcm_recur_lanes(u32 most, const s32* y1, const s32* y2) {
+  AdpcmLanes a = adpcm_lanes(y1, y2);
+  AdpcmLanes b = adpcm_lanes(y1 + 4, y2 + 4);
+  Stage* A = g_stage;
+  Stage* B = g_stage + 4;
+  for (u32 i = 0; i < most; i += 4) {
+    __m128i ka[4], kb[4], pa[4], pb[4];
+    transpose4(A[0].k + i, A[1].k + i, A[2].k + i, A[3].k + i, ka);
+    transpose4(B[0].k + i, B[1].k + i, B[2].k + i, B[3].k + i, kb);
+    transpose4(A[0].pair + i, A[1].pair + i, A[2].pair + i, A[3].pair + i, pa);
+    transpose4(B[0].pair + i, B[1].pair + i, B[2].pair + i, B[3].pair + i, pb);
+    __m128i sa[4], sb[4];
+    for (int t = 0; t < 4; ++t) {
+      sa[t] = adpcm_step4(a, ka[t], pa[t]);
+      sb[t] = adpcm_step4(b, kb[t], pb[t]);
+    }
+    adpcm_store4(A, i, sa[0], sa[1], sa[2], sa[3]);
+    adpcm_store4(B, i, sb[0], sb[1], sb[2], sb[3]);
+  }
+}
+#endif
 
 void read_adpcm_group(u32 n, const KaisynPCReadRun* const* runs) {
   AdpcmChain chain[kGroupChains];
@@ -211,6 +302,7 @@ void read_adpcm_group(u32 n, const KaisynPCReadRun* const* runs) {
     s32 y1[kGroupChains] = {}, y2[kGroupChains] = {};
     u32 left[kGroupChains] = {};
     u32 most = 0;
+    bool overflow = false;
     for (u32 k = 0; k < n; ++k) {
       if (done[k] >= runs[k]->count) continue;
       // A chain at its loop end wraps (or ends) here, between rounds: the wrap sets the
@@ -218,22 +310,19 @@ void read_adpcm_group(u32 n, const KaisynPCReadRun* const* runs) {
       AdpcmChain& c = chain[k];
       if (!adpcm_wrap(c)) continue;
       const u32 want = runs[k]->count - done[k];
-      left[k] = adpcm_stage(c, want < kStageMax ? want : kStageMax, g_stage[k]);
+      left[k] = adpcm_stage(c, want < kStageMax ? want : kStageMax, g_stage[k], overflow);
       y1[k] = c.yn1;
       y2[k] = c.yn2;
       if (left[k] > most) most = left[k];
     }
     if (most == 0) break;
-    s32 a1 = y1[0], a2 = y2[0], b1 = y1[1], b2 = y2[1], c1 = y1[2], c2 = y2[2], d1 = y1[3], d2 = y2[3];
-    Stage& A = g_stage[0];
-    Stage& B = g_stage[1];
-    Stage& C = g_stage[2];
-    Stage& D = g_stage[3];
-    for (u32 i = 0; i < most; ++i) {
-      A.out[i] = static_cast<s16>(adpcm_recur(A.scaled[i], A.c0[i], A.c1[i], a1, a2));
-      B.out[i] = static_cast<s16>(adpcm_recur(B.scaled[i], B.c0[i], B.c1[i], b1, b2));
-      C.out[i] = static_cast<s16>(adpcm_recur(C.scaled[i], C.c0[i], C.c1[i], c1, c2));
-      D.out[i] = static_cast<s16>(adpcm_recur(D.scaled[i], D.c0[i], D.c1[i], d1, d2));
+#if defined(__SSE2__)
+    if (!overflow) {
+      adpcm_recur_lanes(most, y1, y2);
+    } else
+#endif
+    {
+      for (u32 k = 0; k < n; ++k) adpcm_recur_plain(g_stage[k], left[k], y1[k], y2[k]);
     }
     // Each chain keeps its own samples, and its last two outputs are its state.
     for (u32 k = 0; k < n; ++k) {

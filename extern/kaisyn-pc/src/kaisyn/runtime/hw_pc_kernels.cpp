@@ -89,6 +89,18 @@ __attribute__((target("avx2"))) inline __m256i sum_eight(__m256i p0, __m256i p1,
   return _mm256_add_epi32(_mm256_permute2x128_si256(u0, u1, 0x20), _mm256_permute2x128_si256(u0, u1, 0x31));
 }
 
+// Two outputs' partial sums (the outputs at a and a + 1) added in pairs.
+__attribute__((target("avx2"), always_inline)) inline void pair_sums_avx2(const s16* input, const u32* at,
+                                                                          const u32* phase, u32 band, u32 a,
+                                                                          __m256i* hi, __m256i* lo) {
+  __m256i hiA, loA, hiB, loB;
+  filter_sums_avx2(input + at[a], polyphaseHi[band][phase[a] >> 9], polyphaseLo[band][phase[a] >> 9], &hiA, &loA);
+  filter_sums_avx2(input + at[a + 1], polyphaseHi[band][phase[a + 1] >> 9], polyphaseLo[band][phase[a + 1] >> 9],
+                   &hiB, &loB);
+  *hi = _mm256_hadd_epi32(hiA, hiB);
+  *lo = _mm256_hadd_epi32(loA, loB);
+}
+
 __attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32* at, const u32* phase, u32 band,
                                                     u32 n, s32* out) {
   u32 k = 0;
@@ -96,17 +108,14 @@ __attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32
   const __m256i top = _mm256_set1_epi32(32767);
   const __m256i bottom = _mm256_set1_epi32(-32768);
   for (; k + 8 <= n; k += 8) {
-    __m256i ph[4], pl[4];
-    for (int j = 0; j < 4; ++j) {
-      __m256i hiA, loA, hiB, loB;
-      const u32 a = k + 2 * j, b = a + 1;
-      filter_sums_avx2(input + at[a], polyphaseHi[band][phase[a] >> 9], polyphaseLo[band][phase[a] >> 9], &hiA, &loA);
-      filter_sums_avx2(input + at[b], polyphaseHi[band][phase[b] >> 9], polyphaseLo[band][phase[b] >> 9], &hiB, &loB);
-      ph[j] = _mm256_hadd_epi32(hiA, hiB);
-      pl[j] = _mm256_hadd_epi32(loA, loB);
-    }
-    const __m256i hiSum = sum_eight(ph[0], ph[1], ph[2], ph[3]);
-    const __m256i loSum = sum_eight(pl[0], pl[1], pl[2], pl[3]);
+    // Written out rather than looped, so that the partial sums stay in registers.
+    __m256i ph0, pl0, ph1, pl1, ph2, pl2, ph3, pl3;
+    pair_sums_avx2(input, at, phase, band, k, &ph0, &pl0);
+    pair_sums_avx2(input, at, phase, band, k + 2, &ph1, &pl1);
+    pair_sums_avx2(input, at, phase, band, k + 4, &ph2, &pl2);
+    pair_sums_avx2(input, at, phase, band, k + 6, &ph3, &pl3);
+    const __m256i hiSum = sum_eight(ph0, ph1, ph2, ph3);
+    const __m256i loSum = sum_eight(pl0, pl1, pl2, pl3);
     __m256i v = _mm256_srai_epi32(_mm256_add_epi32(hiSum, _mm256_srai_epi32(loSum, 9)), 14);
     v = _mm256_min_epi32(_mm256_max_epi32(v, bottom), top);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);

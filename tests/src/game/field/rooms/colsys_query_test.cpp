@@ -191,6 +191,15 @@ class RoomQueries : public kxtest::EngineHeap {
     return reinterpret_cast<const ColGrid*>(uintptr_t(r->models[kind]));
   }
 
+  // A character of group 1 under this id whose model is `model`.
+  static void add_person(FakeRoomModel& model, u32 id) {
+    PeopleEntry* e = peopleCreate();
+    ASSERT_NE(e, nullptr);
+    e->groupId = 1;
+    e->index = id;
+    e->modelHandle = &model;
+  }
+
   // The quick sphere test against the plain one at one centre, with and without a result.
   static void expect_same_sphere(const ColGrid* g, const Vec& c, float r) {
     Vec quick = {1234, 1234, 1234}, plain = quick;
@@ -288,11 +297,7 @@ TEST_F(RoomQueries, CylindersSeeEachCharacterAsALookUpEachTimeWould) {
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> at(-6.0f, 6.0f);
   for (u32 c = 0; c < 20; ++c) {
-    PeopleEntry* e = peopleCreate();
-    ASSERT_NE(e, nullptr);
-    e->groupId = 1;
-    e->index = 100 + c;
-    e->modelHandle = &models[c];
+    add_person(models[c], 100 + c);
     models[c].position = KXvec{at(rng), 0.0f, at(rng)};
   }
   // Cylinders of every character, of one that is asked under another group (found by its
@@ -369,6 +374,39 @@ TEST_F(RoomQueries, CylindersFollowThePoolAsItChanges) {
     ASSERT_EQ(a, colsys_human_collision_plain(own, &from, &to, &plain)) << "move " << i;
     ASSERT_EQ(memcmp(&quick, &plain, sizeof quick), 0) << "move " << i;
   }
+}
+
+TEST_F(RoomQueries, ACrowdEveryoneOfWhomIsFoundPushesAsTheLookUpsWould) {
+  // Every character is found quietly, so each move after the first reads the kept
+  // positions: a crowd at two heights with one slot switched off, two characters on one
+  // spot, and moves that push many times; with and without a result.
+  ASSERT_NE(peopleInit(48), nullptr);
+  std::vector<FakeRoomModel> models(40);
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<float> at(-5.0f, 5.0f);
+  for (u32 c = 0; c < 40; ++c) {
+    add_person(models[c], 100 + c);
+    models[c].position = KXvec{at(rng), c % 5 == 0 ? 12.0f : 0.0f, at(rng)};
+    const KXColFloorEvent cylinder{1, s32(100 + c), c % 3 == 0 ? 2.5f : 1.0f, 10.0f, 0, 0};
+    u32 slot = 0;
+    ASSERT_EQ(KXcolsys2HumanAddCurrentFloor(&slot, &cylinder), 0u);
+  }
+  models[1].position = models[2].position;
+  ASSERT_EQ(KXcolsys2HumanEnable(9, 0), 0u);
+  u32 pushed = 0;
+  for (int i = 0; i < 600; ++i) {
+    const u32 own = rng() % 40;
+    const KXvec& p = models[own].position;
+    const Vec from = {p.x, p.y, p.z};
+    const Vec to = i % 7 == 0 ? from : Vec{p.x + at(rng), p.y + at(rng), p.z + at(rng)};
+    Vec quick = {7, 7, 7}, plain = quick;
+    const u32 a = KXcolsys2HumanCollision(own, &from, &to, &quick);
+    ASSERT_EQ(a, colsys_human_collision_plain(own, &from, &to, &plain)) << "move " << i;
+    ASSERT_EQ(memcmp(&quick, &plain, sizeof quick), 0) << "move " << i;
+    ASSERT_EQ(KXcolsys2HumanCollision(own, &from, &to, nullptr), colsys_human_collision_plain(own, &from, &to, nullptr));
+    pushed += a == 6 ? 1 : 0;
+  }
+  EXPECT_GT(pushed, 200u);
 }
 
 TEST_F(RoomQueries, AMovingObjectIsPushedFromAsItsMatricesWouldPushIt) {
