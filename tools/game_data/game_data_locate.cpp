@@ -267,7 +267,8 @@ class Simulation {
       return;
     }
     if (xo == 444) {  // or; mr when both sources are one register
-      if (i.rd() == i.rb() && regs_[i.rd()].known) {
+      const Reg& s = regs_[i.rd()];
+      if (i.rd() == i.rb() && (s.known || s.word_from != 0 || s.offset_from != 0)) {
         Reg r = regs_[i.rd()];
         r.at = pc;
         regs_[i.ra()] = r;

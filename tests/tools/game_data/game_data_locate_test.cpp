@@ -992,16 +992,17 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
        {"  ids at 0x80610010, 4 bytes: the word loaded at 0x80003204 is the base of an indexed load at 0x8000320C "
         "in fn_80003200\n",
         "  ids_num at 0x80610014, 1 bytes: load -32748(r13) at 0x80003200 in fn_80003200\n"}},
-      {"an add of the index, then a load through the sum", 2,
+      {"a copy of the word, an add of the index, then a load through the sum", 2,
        [](ppc_test::Code& c) {
          c.lwz(3, kWord, 13);
          c.lbz(5, kCount, 13);
          c.slwi(4, 5, 1);
-         c.add(6, 4, 3);
+         c.mr(7, 3);
+         c.add(6, 4, 7);
          c.lhz(0, 0, 6);
          c.blr();
        },
-       true, {"ids at 0x80610010, 4 bytes: the word loaded at 0x80003200 is the base of an indexed load at 0x80003210"}},
+       true, {"ids at 0x80610010, 4 bytes: the word loaded at 0x80003200 is the base of an indexed load at 0x80003214"}},
       {"a length past the end of the row the word points into", 7, lhzx_reader, false,
        {"ids: its list at 0x80600004 holds 7 entries of 2 bytes (ids_num), past the end of lbl_80600000 (0x80600000, "
         "16 bytes) (t.cpp:4)"}},
