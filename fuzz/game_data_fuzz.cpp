@@ -27,7 +27,7 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_SWAPPED(lbl_80600060, 0x80600060, 16, 4);\n"
         "VASK_DATA_SLOTS(lbl_80600060, 4, 4, \"0:fn\");\n"
         "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
-        "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"
+        "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:callback\");\n"
         "VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n"
         "VASK_DATA_SLOTS(lbl_80600100, 12, 16, \"8:data\");\n"
         "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 64, \"0:4 4:4\");\n"

@@ -340,7 +340,12 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           // A located table's pointers stay null (nothing behind them here) but for the
           // handlers its bound rows name.
           const auto b = bound.find({o.name, off});
-          v = sl.kind == gamedata::SlotKind::Function && b != bound.end() ? console_of(b->second) : 0;
+          const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
+          v = code && b != bound.end() ? console_of(b->second) : 0;
+        } else if (sl.kind == gamedata::SlotKind::Callback) {
+          // A callback row that binds no handler holds nothing: its record's kind reads none.
+          const auto b = bound.find({o.name, off});
+          v = b != bound.end() ? console_of(b->second) : 0;
         } else if (sl.kind == gamedata::SlotKind::Function) {
           const auto b = bound.find({o.name, off});
           const std::string f = b != bound.end() ? b->second : some_function();

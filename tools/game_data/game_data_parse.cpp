@@ -98,6 +98,7 @@ bool slots_of(std::string_view arg, std::vector<Slot>& out) {
     else if (it.tail == "data") k = SlotKind::Data;
     else if (it.tail == "text") k = SlotKind::Text;
     else if (it.tail == "string") k = SlotKind::String;
+    else if (it.tail == "callback") k = SlotKind::Callback;
     else return false;
     out.push_back({it.disc, it.native, k});
   }

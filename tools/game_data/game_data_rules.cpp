@@ -292,7 +292,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     const Slot* slot = nullptr;
     for (const Slot& sl : o.slots)
-      if (sl.disc_offset == b.offset && sl.kind == SlotKind::Function) slot = &sl;
+      if (sl.disc_offset == b.offset && (sl.kind == SlotKind::Function || sl.kind == SlotKind::Callback)) slot = &sl;
     const uint64_t off = uint64_t(b.row) * b.stride + b.offset;
     if (slot == nullptr || slot_stride(o) != b.stride) {
       unplaced.push_back(row + ": binds " + b.function + " where the object has no function slot");
@@ -918,7 +918,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (v == 0) continue;  // a null pointer stays null
         const std::string slot = view(o.name, uint64_t(rep) * nstride + s.native_offset);
         std::string value;
-        if (s.kind == SlotKind::Function) {
+        if (s.kind == SlotKind::Function || s.kind == SlotKind::Callback) {
           char fn[32];
           snprintf(fn, sizeof fn, "fn_%08X", v);
           std::string function = fn;
@@ -930,6 +930,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
           } else if (const auto lf = owner_of.find(v); lf != owner_of.end()) {
             function = lf->second;  // learned from the code's calls
           } else if (functions.count(fn) == 0) {
+            if (s.kind == SlotKind::Callback) continue;  // a script's address, read as stored
             unplaced.push_back(std::string(name) + ": " + hex(v) + " is no function of the program");
             continue;
           }
