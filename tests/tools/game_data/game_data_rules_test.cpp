@@ -528,9 +528,8 @@ TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
   const std::set<std::string> programs_own = {"lbl_80375CA8", "lbl_80375D70", "lbl_80478C40", "lbl_803147C8",
                                               "lbl_804016D0"};
   // Still to be declared: named tables whose readers the declarations do not yet locate
-  // (the trainer introductions' list and count, the cries and their count).
+  // (the cries and their count).
   const std::set<std::string> still_to_declare = {
-      "_fight_kaisi_pre_trainer_intr_wzx_data_id_ary", "_fight_kaisi_pre_trainer_intr_wzx_data_id_num",
       "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number"};
   std::string undeclared;
   for (const auto& [name, where] : defined)
