@@ -38,8 +38,6 @@ KPL_JObj* loaded_root(const KXmodel* m) {
   return r;
 }
 
-KPL_JObj* drawn_root(const KXmodel* m) { return (m->flags & kBlending) ? m->renderJObjAlt : m->renderJObj; }
-
 void mark_dirty(KPL_JObj* j) {
   if ((j->flags & JOBJ_MTX_INDEP_SRT) == 0 && (j->flags & JOBJ_MTX_DIRTY) == 0) fn_8019D620(j);
 }
@@ -49,7 +47,6 @@ void set_flag(KXmodel* m, u32 bit, u8 on) { m->flags = on ? (m->flags | bit) : (
 bool attached(const KXmodel* m) { return m->u.attach.transformOverride != 0; }
 
 KPL_ModelBound* kpl_bound(KXmodel* m) { return reinterpret_cast<KPL_ModelBound*>(&m->bound); }
-
 
 }  // namespace
 

@@ -276,6 +276,9 @@ void psInitGenerator(s32 count) {
     freeGenerator = g;
   }
   numActiveGenerators = numPeakGenerators = 0;
+  // Ids start over with the system: a started system hands out the same family ids for
+  // the same scene however many effects ran before it.
+  psIDNum = 0;
   walking = false;
   psCamera = nullptr;
   psExtCreateGenFunc = nullptr;

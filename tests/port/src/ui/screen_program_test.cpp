@@ -75,7 +75,10 @@ struct Screens : ::testing::Test {
       window = screen->find("Velmaris");
       return window != 0 && !rep.bodies.empty();
     });
-    EXPECT_TRUE(r.has_value()) << "the window never showed a document";
+    // A program that ended before its window (a sanitizer's abort, say) says why in its
+    // output, which the next program of the test would write over.
+    EXPECT_TRUE(r.has_value()) << "the window never showed a document"
+                               << (program->running() ? std::string() : "; the program ended:\n" + program->log());
     return r ? *r : UiReport{};
   }
   UiReport wait(const std::function<bool(const UiReport&)>& want, const char* what) {

@@ -578,4 +578,26 @@ TEST_F(Particles, GeneratorIdsAreNeverBelow256) {
   EXPECT_GE(g->idnum, 256u);
 }
 
+// A started particle system hands out the ids it handed out at its first start, however
+// many effects ran before: the same scene gets the same family ids after a restart.
+TEST_F(Particles, ASecondStartHandsOutTheIdsOfTheFirst) {
+  auto scene = [&] {
+    FieldParticleBank* bank = load(particle_file(default_spec()));
+    std::vector<u32> ids;
+    for (u32 list : {10u, 11u}) {
+      const KPL_Generator* g = psCreateGeneratorID(0, slot(bank), list);
+      ids.push_back(g != nullptr ? g->idnum : 0u);
+    }
+    const KPL_Particle* lone = particle(slot(bank), {0x3F, 0xFF});
+    ids.push_back(lone != nullptr ? lone->idnum : 0u);
+    return ids;
+  };
+  const std::vector<u32> first = scene();
+  EXPECT_EQ(first, (std::vector<u32>{256, 257, 258}));
+  psRemoveParticle();
+  psRemoveGenerator();
+  kxParticleInit(32, 128);
+  EXPECT_EQ(scene(), first);
+}
+
 }  // namespace
