@@ -51,6 +51,10 @@ char* write_number(char* at, int64_t value, bool hex) {
   return end;
 }
 
+void missing_argument(const Format& format) {
+  Log.fatal("shader text format: argument {} missing for '{}'", format.named() - 1, format.text());
+}
+
 char* Arg::write(char* at, bool hex) const {
   if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
   return write_number(at, number_, hex);
