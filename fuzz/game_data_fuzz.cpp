@@ -3,7 +3,8 @@
 // and a room module in the rest; the declarations are a fixed set of every kind, placed
 // where the seed's sections lie, so that mutated headers, counts and pointers reach the
 // lookup, the slot resolution, the chains reached through slots and the module's relocation
-// lists, and mutated code reaches the locator's reading of the instructions.
+// lists, and mutated code reaches the locator's reading of the instructions and the texts
+// it forms.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,13 @@ const gamedata::Declarations& declarations() {
                                  "VASK_DATA_ZERO(located_zero_load, 0);\n"
                                  "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n",
                                  "fuzz_after", out, errors);
+    // Texts no row holds: behind a pointer word of the data, and the ones a function forms.
+    gamedata::parse_declarations("VASK_DATA_RECORDS(lbl_80600180, 0x80600180, 4, 8, 1, \"\");\n"
+                                 "VASK_DATA_SLOTS(lbl_80600180, 0, 0, \"0:string\");\n"
+                                 "VASK_DATA_TEXTS(texts);\n"
+                                 "VASK_DATA_TEXT(texts, 0, first, fn_80003140, 1);\n"
+                                 "VASK_DATA_TEXT(texts, 8, second, fn_80004000, 0);\n",
+                                 "fuzz_texts", out, errors);
     gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\n"
                               "named_one\nnamed_two\n"
                               "learned_one\nformer_one\ntask_one\nafter_one\n",

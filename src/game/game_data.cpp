@@ -4,6 +4,7 @@
 #include "game/kx_gamedata.h"
 #include "field/floor.h"
 #include "game/main.h"
+#include "kx/kx_gfx.h"
 
 extern "C" {
 
@@ -44,6 +45,9 @@ VASK_DATA_SWAPPED(kx_gamedata_clear_ranges, 0, 128, 4);
 VASK_DATA_AT_CODE(kx_gamedata_clear_ranges, mainClearExceptionVectors, "address", 0);
 VASK_DATA_FORMED(mainClearExceptionVectors, mainSystemStart, 5);
 VASK_DATA_CALLER(mainSystemStart, fn_800FF828);
+// The graphics layer's start-up, whose two log lines' texts it forms, is the system
+// start-up's second call, after the engine's threads.
+VASK_DATA_CALLED(KXgfxInit, mainSystemStart, 2);
 
 VASK_DATA_PLAIN(lbl_8027A500, 0x8027A500, 273760);
 VASK_DATA_PLAIN(lbl_802BD260, 0x802BD260, 14928);

@@ -23,8 +23,9 @@ u32 lbl_80478C14 = 0;
 u32 lbl_80478C18 = 0;
 u32 lbl_80478C1C = 0;
 u32 lbl_80478C20 = 0;
-const char* lbl_80478C24 = "RQ4J";
-const char* lbl_80478C28 = "01";
+// Filled from the disc: pointers to its texts of the game and maker codes.
+const char* lbl_80478C24 = nullptr;
+const char* lbl_80478C28 = nullptr;
 
 // The format of the error task's log line.
 char lbl_80273780[24] = "KXdvd: drive status %d\n";
@@ -34,6 +35,15 @@ char lbl_80273780[24] = "KXdvd: drive status %d\n";
 namespace {
 
 bool s_failed = false;
+// What the disc's data gave the game code's pointer, which the release stamp below replaces.
+const char* s_disc_game = nullptr;
+bool s_disc_game_kept = false;
+
+// A code text of the disc when it gives one of at least `n` characters; the engine's own
+// otherwise, so that no copy reads past a short or missing text.
+const char* code_text(const char* disc, size_t n, const char* own) {
+  return disc != nullptr && strnlen(disc, n) == n ? disc : own;
+}
 
 s32 drive_status() { return s_failed ? DVD_STATE_FATAL_ERROR : DVDGetDriveStatus(); }
 
@@ -97,13 +107,17 @@ s32 KXdvdInit(s32 count) {
 
   // The engine stamps the disc identity with its own idea of the release, whatever the
   // image's header says; the shipped engine versions name the USA release.
+  if (!s_disc_game_kept) {
+    s_disc_game = lbl_80478C24;
+    s_disc_game_kept = true;
+  }
   if (KXgetVersionMinor() != 4) {
     const u32 major = KXgetVersionMajor();
     if (major == 1 || major == 2) lbl_80478C24 = "RQ4E";
     DVDDiskID* id = DVDGetCurrentDiskID();
     if (id != nullptr) {
-      memcpy(id->gameName, lbl_80478C24, 4);
-      memcpy(id->company, lbl_80478C28, 2);
+      memcpy(id->gameName, code_text(lbl_80478C24, 4, "RQ4J"), 4);
+      memcpy(id->company, code_text(lbl_80478C28, 2, "01"), 2);
       id->diskNumber = 0;
       id->gameVersion = 0;
     }
@@ -223,7 +237,7 @@ void pc_kxdvd_reset(void) {
   _dvdWork = nullptr;
   _maxDvdWork = 0;
   lbl_8047B0F0 = 0;
-  lbl_80478C24 = "RQ4J";
+  if (s_disc_game_kept) lbl_80478C24 = s_disc_game;
   s_failed = false;
 }
 
@@ -231,6 +245,12 @@ void pc_kxdvd_reset(void) {
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047B0F0, 0x8047B0F0);
+
+// The disc identity's code texts, each behind a pointer word of the small data.
+VASK_DATA_RECORDS(lbl_80478C24, 0x80478C24, 4, 8, 1, "");
+VASK_DATA_SLOTS(lbl_80478C24, 0, 0, "0:string");
+VASK_DATA_RECORDS(lbl_80478C28, 0x80478C28, 4, 8, 1, "");
+VASK_DATA_SLOTS(lbl_80478C28, 0, 0, "0:string");
 
 // The error task's message ids, which the engine's start-up sets over the disc's values, and
 // the format of its log line, as the disc holds them.

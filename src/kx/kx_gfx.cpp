@@ -266,7 +266,7 @@ void KXgfxInit(u32 requestBufferSize, u32 mtxStackCount, u32 vtxDescCount, u32 d
     if (handle != 0) st = static_cast<KXgfxState*>(KXmemLock(handle));
     if (st == nullptr) {
       // Every later call reads the state, so the layer carries on in its backing record.
-      KXlogWrite(kx_gamedata_gfx_texts.initFailed);
+      KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.initFailed, "KXgfx: no memory for the state\n"));
       st = &lbl_80400248;
     }
   }
@@ -334,8 +334,8 @@ void KXgfxInit(u32 requestBufferSize, u32 mtxStackCount, u32 vtxDescCount, u32 d
   kxgfxState->recordMode = 1;
   KXgfxBackFBInit();
   KPL_VISetBlack(0);
-  KXlogWrite(kx_gamedata_gfx_texts.initDone, unsigned(reinterpret_cast<uintptr_t>(kxgfxState)),
-             int(sizeof(KXgfxState)));
+  KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.initDone, "KXgfx: state at %08X, %d bytes\n"),
+             unsigned(reinterpret_cast<uintptr_t>(kxgfxState)), int(sizeof(KXgfxState)));
 }
 
 }  // extern "C"

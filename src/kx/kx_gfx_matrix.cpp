@@ -97,7 +97,7 @@ void gfxMultMatrix(const Mtx m) {
 void gfxPushLoadMatrix(const Mtx m) {
   if (recording()) { gfxRecordCommand(63, 16, static_cast<const void*>(m)); return; }
   if (s_stack == nullptr || s_current == 0) {
-    KXlogWrite(kx_gamedata_gfx_texts.stackOverflow);
+    KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.stackOverflow, "KXgfx: matrix stack full\n"));
     return;
   }
   s_current -= 1;
@@ -108,7 +108,7 @@ void gfxPushLoadMatrix(const Mtx m) {
 void gfxPushMultMatrix(const Mtx m) {
   if (recording()) { gfxRecordCommand(65, 16, static_cast<const void*>(m)); return; }
   if (s_stack == nullptr || s_current == 0) {
-    KXlogWrite(kx_gamedata_gfx_texts.stackOverflow);
+    KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.stackOverflow, "KXgfx: matrix stack full\n"));
     return;
   }
   KXmtxConcat(s_stack[s_current - 1], s_stack[s_current], m);
@@ -119,7 +119,7 @@ void gfxPushMultMatrix(const Mtx m) {
 void gfxPopMatrix(void) {
   if (recording()) { gfxRecordCommand(66, 0); return; }
   if (s_stack == nullptr || s_current + 1 >= s_count) {
-    KXlogWrite(kx_gamedata_gfx_texts.stackUnderflow);
+    KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.stackUnderflow, "KXgfx: matrix stack empty\n"));
     return;
   }
   s_current += 1;
@@ -129,7 +129,7 @@ void gfxPopMatrix(void) {
 void gfxSetMatrix(u32 slot, const Mtx m) {
   if (recording()) { gfxRecordCommand(67, 17, slot, static_cast<const void*>(m)); return; }
   if (slot >= kSlots) {
-    KXlogWrite(kx_gamedata_gfx_texts.badMatrixSlot, int(slot));
+    KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.badMatrixSlot, "KXgfx: no matrix slot %d\n"), int(slot));
     return;
   }
   GXLoadPosMtxImm(m, T().posMtx[slot]);

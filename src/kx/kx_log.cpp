@@ -195,6 +195,26 @@ void format(char* output, u32 capacity, const char* fmt, va_list args, bool with
   output[out.used] = '\0';
 }
 
+// The kinds of argument a format's conversions read, as `format` reads them: 'i' a 32-bit
+// integer, 's' a text, 'f' a double; at most `room` - 1 of them, false past that.
+bool argument_kinds(const char* fmt, char* kinds, u32 room) {
+  u32 n = 0;
+  for (const char* p = fmt; *p != '\0';) {
+    if (*p++ != '%') continue;
+    if (*p == '%') {
+      ++p;
+      continue;
+    }
+    while (*p != '\0' && strchr("dxXcsf", *p) == nullptr) ++p;
+    if (*p == '\0') break;
+    if (n + 1 >= room) return false;
+    const char c = *p++;
+    kinds[n++] = c == 's' ? 's' : c == 'f' ? 'f' : 'i';
+  }
+  kinds[n] = '\0';
+  return true;
+}
+
 void stamp() {
   OSCalendarTime t;
   OSTicksToCalendarTime(OSGetTime(), &t);
@@ -301,6 +321,15 @@ void logVsnprintf_float(char* output, u32 capacity, const char* fmt, va_list arg
   va_copy(copy, args);
   format(output, capacity, fmt, copy, true);
   va_end(copy);
+}
+
+const char* KXlogGameText(const char* disc, const char* own) {
+  if (disc == nullptr) return own;
+  char want[16], got[16];
+  if (!argument_kinds(own, want, sizeof want) || !argument_kinds(disc, got, sizeof got)) return own;
+  // Fewer conversions read fewer of the arguments, which is safe; more, or another kind,
+  // would read what was never passed.
+  return strncmp(want, got, strlen(got)) == 0 ? disc : own;
 }
 
 u32 KXlogGetLineCount(void) { return s_lineCount; }

@@ -94,7 +94,7 @@ u32 render_of(u32 engine) {
 
 void add_env_map(KXmaterial* mat) {
   if (mat->envTexture == nullptr) {
-    KXlogWrite(kx_gamedata_model_texts.envMapNoTexture);
+    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.envMapNoTexture, "KXmaterial: environment map without a texture\n"));
     return;
   }
   u8* tmpl = lbl_803154E4;
@@ -109,7 +109,8 @@ void add_env_map(KXmaterial* mat) {
   fill_image_desc(desc, mat->envTexture);
   const s32 format = KXtextureGetGXformat(mat->envTexture, 1);
   if (!((format >= 0 && format <= 6) || format == 14)) {
-    KXlogWrite(kx_gamedata_model_texts.envMapBadFormat, format);
+    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.envMapBadFormat, "KXmaterial: environment map format %d refused\n"),
+               format);
     KPL_ImageDescFree(desc);
     return;
   }
@@ -325,7 +326,7 @@ void KXmaterialSetPEdescr(KXmaterial* mat, KPL_PEDesc* desc) {
   if (mat->savedPEDesc == KXMAT_NONE_SAVED) {
     mat->savedPEDesc = mat->mobj->pe;
   } else {
-    KXlogWrite(kx_gamedata_model_texts.peDescTwice);
+    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.peDescTwice, "KXmaterial: pixel-engine description replaced twice\n"));
   }
   mat->mobj->pe = desc;
 }

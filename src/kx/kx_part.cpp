@@ -140,7 +140,7 @@ void KXpartGetTransform(void* part, KXvec* position, KXvec* rotation, KXvec* sca
     u32 n = 0;
     for (KPL_JObj* c = j; c != nullptr; c = c->parent) {
       if (n == 16) {
-        KXlogWrite(kx_gamedata_model_texts.partChainLong);
+        KXlogWrite(KXlogGameText(kx_gamedata_model_texts.partChainLong, "KXpart: joint chain too long\n"));
         break;
       }
       chain[n++] = c;
@@ -172,8 +172,8 @@ KXmaterial* KXpartGetMaterial(KXpart* p, u32 index) {
   if (d == nullptr || d->mobj == nullptr) return nullptr;
   KXmaterial* mat = KXmaterialCreate();
   if (mat == nullptr) {
-    KXlogWrite(kx_gamedata_model_texts.materialPoolFull, kx_addr32(lbl_8047AB1C, __FILE__, __LINE__),
-               kx_addr32(d->mobj, __FILE__, __LINE__));
+    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.materialPoolFull, "KXmaterial: pool %08X full (material object %08X)\n"),
+               kx_addr32(lbl_8047AB1C, __FILE__, __LINE__), kx_addr32(d->mobj, __FILE__, __LINE__));
     return nullptr;
   }
   mat->mobj = d->mobj;
@@ -192,7 +192,7 @@ void KXpartRegisterRotation(KXpart* p, f32* values, s32 type) {
   KXmodelPartAnimMix* mix = p->model->partAnimMix;
   for (u32 i = 0; i < 4; ++i) {
     if (mix[i].partIndex == s32(p->index)) {
-      KXlogWrite(kx_gamedata_model_texts.partTwice, s32(p->index));
+      KXlogWrite(KXlogGameText(kx_gamedata_model_texts.partTwice, "KXpart: part %d already overridden\n"), s32(p->index));
       return;
     }
   }
@@ -204,7 +204,7 @@ void KXpartRegisterRotation(KXpart* p, f32* values, s32 type) {
       return;
     }
   }
-  KXlogWrite(kx_gamedata_model_texts.partFull, s32(p->index));
+  KXlogWrite(KXlogGameText(kx_gamedata_model_texts.partFull, "KXpart: no override left for part %d\n"), s32(p->index));
 }
 
 void fn_800EE288(KXpart* p) {

@@ -144,13 +144,15 @@ KXtextureHandle* KXtextureCreate(s32 width, s32 height, s32 format, s32 tlutForm
   if (width < 4 || width > 1024 || height < 4 || height > 1024) return nullptr;
   const Format* f = format_of(format);
   if (f == nullptr) {
-    KXlogWrite(kx_gamedata_gfx_texts.textureBadFormat, int(format), int(width), int(height));
+    KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.textureBadFormat, "KXtexture: format %d unknown (%d x %d)\n"),
+               int(format), int(width), int(height));
     return nullptr;
   }
   const s32 w = (width + f->align - 1) / f->align * f->align;
   const s32 h = (height + f->align - 1) / f->align * f->align;
   if (w != width || h != height)
-    KXlogWrite(kx_gamedata_gfx_texts.textureResized, int(width), int(height), int(w), int(h));
+    KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.textureResized, "KXtexture: %d x %d aligned to %d x %d\n"),
+               int(width), int(height), int(w), int(h));
   u32 possible = 0;
   if (w >= 5 && h >= 5) {
     s32 cw = w, ch = h;

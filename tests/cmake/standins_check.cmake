@@ -32,8 +32,10 @@ foreach(line ${lines})
     list(APPEND other_lines "${symbol}|${where}")
   endif()
 endforeach()
-if(standin_count EQUAL 0)
-  message(FATAL_ERROR "no stand-in symbols found: the check sees nothing")
+# No stand-in left is what the product aims at; no definition at all means the check was
+# given nothing to read.
+if(NOT other_lines AND standin_count EQUAL 0)
+  message(FATAL_ERROR "no symbols found: the check sees nothing")
 endif()
 set(clashes "")
 foreach(entry ${other_lines})

@@ -48,6 +48,7 @@ struct Body {
   const gamedata::Object* hands = nullptr;   // hands this table to its function
   std::map<uint32_t, uint32_t> calls;        // nth call: its target
   std::map<uint32_t, uint32_t> forms;        // nth function address formed: the function
+  std::map<uint32_t, uint32_t> texts;        // nth text address formed: the text
 };
 
 // The objects a body reads through a word that a table the body reads takes as the word
@@ -118,7 +119,8 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
 }
 
 Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills,
-             const std::map<uint32_t, std::vector<uint8_t>>& at, const Loose& loose) {
+             const std::map<uint32_t, std::vector<uint8_t>>& at, const Loose& loose,
+             const std::map<std::string, std::string>& texts) {
   auto fill_of = [&](const gamedata::Object& o) -> const Fill* {
     const auto f = fills.find(o.name);
     return f != fills.end() ? &f->second : nullptr;
@@ -217,6 +219,35 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     c.loose[name] = uint32_t(hi);
     hi = (hi + bytes.size() + 3) & ~uint64_t(3);
   }
+  // The texts: one behind each string slot of an unfilled table, named for its slot, and one
+  // for each text pointer, named for its pointer unless the test gives its words.
+  std::map<std::pair<std::string, uint64_t>, uint32_t> string_at;
+  std::vector<std::pair<uint32_t, std::string>> text_bytes;
+  auto lay_text = [&](const std::string& words) {
+    text_bytes.push_back({uint32_t(hi), words});
+    const uint32_t got = uint32_t(hi);
+    hi = (hi + words.size() + 1 + 3) & ~uint64_t(3);
+    return got;
+  };
+  for (const gamedata::Object* o : objects) {
+    if (fill_of(*o) != nullptr) continue;
+    const uint64_t n = extent[o->name];
+    const uint64_t stride = o->kind == gamedata::Kind::Records ? o->disc_record : (o->slot_stride == 0 ? n : o->slot_stride);
+    for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n && rep < 64; ++rep)
+      for (const gamedata::Slot& sl : o->slots)
+        if (sl.kind == gamedata::SlotKind::String) {
+          char name[300];
+          snprintf(name, sizeof name, "%s+0x%llX", o->name.c_str(), static_cast<unsigned long long>(rep * stride + sl.disc_offset));
+          string_at[{o->name, rep * stride + sl.disc_offset}] = lay_text(name);
+        }
+  }
+  std::map<std::pair<std::string, uint32_t>, uint32_t> text_at;
+  for (const gamedata::TextPointer& t : d.texts) {
+    char name[300];
+    snprintf(name, sizeof name, "%s+0x%X", t.record.c_str(), t.offset);
+    const auto given = texts.find(name);
+    text_at[{t.record, t.offset}] = lay_text(given != texts.end() ? given->second : std::string(name));
+  }
   // Each slot a REACH line follows leads, in an unfilled table, to a chain of its own: the
   // slot words, a list, a count of one and one empty entry.
   std::map<std::pair<std::string, uint32_t>, std::pair<uint32_t, const gamedata::Reach*>> chain_at;
@@ -262,10 +293,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   constexpr uint32_t kTextStart = 0x80003100;
   uint32_t text_end = kTextStart + 0x1000;
   if (!fn_addresses.empty()) text_end = std::max(text_end, *fn_addresses.rbegin() + 0x40);
-  // Room for a short function at each (a frame, a few calls and the function addresses a
-  // start-up registers), short of the next fn_ function, and room for one behind each fn_
-  // function.
-  constexpr uint32_t kNamedRoom = 0x80;
+  // Room for a short function at each (a frame, a few calls, the texts it logs and the
+  // function addresses a start-up registers), short of the next fn_ function, and room for
+  // one behind each fn_ function.
+  constexpr uint32_t kNamedRoom = 0xC0;
   uint32_t next_named = kTextStart + 0x800;
   auto free_address = [&](uint32_t& at) {
     for (;;) {
@@ -312,6 +343,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           const auto b = bound.find({o.name, off});
           const std::string f = b != bound.end() ? b->second : some_function();
           v = f.empty() ? 0 : console_of(f);
+        } else if (sl.kind == gamedata::SlotKind::String) {
+          const auto t = string_at.find({o.name, off});
+          v = t != string_at.end() ? t->second : 0;
         } else if (sl.kind == gamedata::SlotKind::Data) {
           v = some_object != nullptr && some_object != &o ? some_object->address : some_text;
         } else {
@@ -348,6 +382,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (address >= lo && address + uint64_t(bytes.size()) <= hi)
       std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
   for (const auto& [name, bytes] : loose) std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
+  for (const auto& [address, words] : text_bytes) {
+    std::copy(words.begin(), words.end(), data.begin() + long(address - lo));
+    data[address - lo + words.size()] = 0;
+  }
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi
@@ -395,6 +433,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
   bodies[filler];
+  for (const gamedata::TextPointer& t : d.texts) {
+    bodies[console_of(t.locator.function)].texts[t.locator.nth == 0 ? 1 : t.locator.nth] = text_at[{t.record, t.offset}];
+    c.texts[t.record + "+" + std::to_string(t.offset)] = text_at[{t.record, t.offset}];
+  }
   for (const gamedata::Called& k : d.calls) {
     const uint32_t target = console_of(k.function);
     if (k.how == gamedata::Called::How::Call) bodies[console_of(k.known)].calls[k.nth] = target;
@@ -435,8 +477,14 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const auto& [at, body] : bodies) {
     if (at < code.here()) continue;  // no room: the generator's report names what is missing
     code.align_to(at);
-    const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty() || body.readers.size() > 1;
+    const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty() || body.readers.size() > 1 ||
+                       !body.texts.empty();
     if (frame) code.prologue();
+    // Each text into the argument register of a log call, in the order the lines count them.
+    for (const auto& [n, text] : body.texts) {
+      code.load_address(3, text);
+      code.bl(filler);
+    }
     const std::set<const gamedata::Object*> counts = count_objects(body);
     for (const gamedata::Object* o : body.readers) {
       const gamedata::Locator& l = o->locator;

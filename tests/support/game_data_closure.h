@@ -38,6 +38,7 @@ struct Closure {
   std::map<std::string, uint32_t> named;  // the console address given each bound handler
   std::map<std::string, uint32_t> rows;   // the row count each counted object got
   std::map<std::string, uint32_t> loose;  // where each loose piece of data was laid
+  std::map<std::string, uint32_t> texts;  // where each text pointer's text was laid ("record+offset")
 };
 // Data no declaration places, which a table's slots reach: laid behind the small data, in
 // the order given, each at an address of four.
@@ -54,8 +55,10 @@ struct Fill {
 // test fills, so that a module written before the executable can publish into them.
 std::map<std::string, uint32_t> located_zeros(const gamedata::Declarations& d);
 
-// `at` gives bytes at console addresses of the data (in regions the game copies as stored).
+// `at` gives bytes at console addresses of the data (in regions the game copies as stored);
+// `texts` the words of text pointers' texts by "record+0xOFFSET" (else the name itself).
 Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>& fills = {},
-             const std::map<uint32_t, std::vector<uint8_t>>& at = {}, const Loose& loose = {});
+             const std::map<uint32_t, std::vector<uint8_t>>& at = {}, const Loose& loose = {},
+             const std::map<std::string, std::string>& texts = {});
 
 }  // namespace gamedataclosure

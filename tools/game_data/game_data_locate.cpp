@@ -287,6 +287,28 @@ bool Code::in_data(uint32_t address, uint32_t size) const {
   return false;
 }
 
+bool Code::text_at(uint32_t address, uint32_t most, uint32_t& bytes, std::string& why) const {
+  for (const Section& s : sections_) {
+    if (address < s.address || address - s.address >= s.size) continue;
+    if (s.text) {
+      why = "the text at " + hex(address) + " lies in a code section";
+      return false;
+    }
+    const uint32_t from = address - s.address;
+    const uint32_t room = std::min(s.size - from, most);
+    for (uint32_t n = 0; n < room; ++n)
+      if (s.bytes[from + n] == 0) {
+        bytes = n + 1;
+        return true;
+      }
+    why = room == most ? "the text at " + hex(address) + " has no end within " + std::to_string(most) + " bytes"
+                       : "the text at " + hex(address) + " runs to the end of its data section without an end";
+    return false;
+  }
+  why = "the text at " + hex(address) + " lies in no data section of the main executable";
+  return false;
+}
+
 std::vector<uint32_t> Code::calls_of(uint32_t target) const {
   std::vector<uint32_t> sites;
   for (const Section& s : sections_) {
@@ -651,11 +673,14 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
       if (function_formed == 0) function_formed = c.address;
       continue;
     }
+    if (l.text && !code.in_data(c.address, 1)) continue;  // a global, no text
     bool seen = false;
     for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
     if (!seen) distinct.push_back(&c);
   }
-  const char* form = l.load ? "data address loaded or stored" : "data address formed";
+  const char* form = l.load ? "data address loaded or stored"
+                    : l.text ? "text address formed"
+                             : "data address formed";
   if (distinct.empty()) {
     why = std::string("no ") + form + " in " + l.function + " at " + hex(function_address);
     if (function_formed != 0) why += " (the address it forms, " + hex(function_formed) + ", lies in a code section)";

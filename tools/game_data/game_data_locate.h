@@ -31,6 +31,9 @@ struct Locator {
   // Code, "pointers": as "pointer", and the count too lies where a loaded word points (a
   // console global that holds the address of the count): the count_nth of those words.
   bool count_pointer = false;
+  // Code, "address" of a text: only addresses in an initialised data section count, so
+  // that the function's zero-initialised globals do not shift the texts it forms.
+  bool text = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -58,6 +61,10 @@ class Code {
   bool in_text(uint32_t address) const;
   // The range lies whole inside one initialised data section.
   bool in_data(uint32_t address, uint32_t size) const;
+  // The length, its NUL included, of the text at a console address: a NUL-terminated run of
+  // bytes inside one initialised data section, at most `most` bytes long. False with `why`
+  // otherwise.
+  bool text_at(uint32_t address, uint32_t most, uint32_t& bytes, std::string& why) const;
   // The small-data bases (r13, r2) the start code sets; 0 when it sets none.
   uint32_t r13() const { return r13_; }
   uint32_t r2() const { return r2_; }

@@ -97,6 +97,7 @@ bool slots_of(std::string_view arg, std::vector<Slot>& out) {
     if (it.tail == "fn") k = SlotKind::Function;
     else if (it.tail == "data") k = SlotKind::Data;
     else if (it.tail == "text") k = SlotKind::Text;
+    else if (it.tail == "string") k = SlotKind::String;
     else return false;
     out.push_back({it.disc, it.native, k});
   }
@@ -395,6 +396,36 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       ok = ok && number(a[1], o.address);  // 0: where an AT_CODE line after it says
     } else if (macro == "WORDS" && a.size() == 1) {
       o.kind = Kind::Words;
+    } else if (macro == "TEXTS" && a.size() == 1) {
+      o.kind = Kind::Texts;
+    } else if (macro == "TEXT" && a.size() == 5) {
+      const Object* owner = nullptr;
+      for (const Object& d : out.objects)
+        if (d.name == a[0] && d.kind == Kind::Texts) owner = &d;
+      if (!ok || owner == nullptr) {
+        bad("names no text record declared before it");
+        continue;
+      }
+      TextPointer t;
+      t.where = where;
+      t.record = owner->name;
+      t.locator.how = Locator::How::Code;
+      t.locator.text = true;
+      t.locator.where = where;
+      if (!number(a[1], t.offset) || !identifier(a[2]) || !identifier(a[3]) || !number(a[4], t.locator.nth) ||
+          t.locator.nth > kMaxFunctionCalls) {
+        bad("malformed");
+        continue;
+      }
+      t.locator.function = std::string(a[3]);
+      bool twice = false;
+      for (const TextPointer& other : out.texts) twice = twice || (other.record == t.record && other.offset == t.offset);
+      if (twice) {
+        bad("the text pointer is given twice");
+        continue;
+      }
+      if (out.texts.size() < kMaxDeclarations) out.texts.push_back(std::move(t));
+      continue;
     } else if (macro == "NAMES" && a.size() == 3) {
       Naming n;
       n.where = where;

@@ -544,6 +544,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       refuse(name + ": bound at " + hex(v) + ", where the code's calls put " + o->second);
   }
 
+  // The placed object that a range would overlap, or null.
+  auto overlapping = [&](uint32_t address, uint64_t size) -> const Object* {
+    const auto next = std::upper_bound(placed.begin(), placed.end(), address,
+                                       [](uint32_t a, const Object* p) { return a < p->address; });
+    if (next != placed.end() && uint64_t(address) + size > (*next)->address) return *next;
+    if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > address)
+      return *(next - 1);
+    return nullptr;
+  };
   // Objects reached through a placed table's data slots: each step's object lies whole in a
   // data section, overlaps no row, and is read as one kind only; a chain that fails a step
   // places none of its objects, so no slot points into half a list.
@@ -591,13 +600,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
             failed = std::string("its ") + kind + " at " + hex(address) + " overlaps its own " + p.kind;
             return nullptr;
           }
-        const auto next = std::upper_bound(placed.begin(), placed.end(), address,
-                                           [](uint32_t a, const Object* p) { return a < p->address; });
-        const Object* clash = nullptr;
-        if (next != placed.end() && uint64_t(address) + size > (*next)->address) clash = *next;
-        if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > address)
-          clash = *(next - 1);
-        if (clash != nullptr) {
+        if (const Object* clash = overlapping(address, size)) {
           failed = std::string("its ") + kind + " at " + hex(address) + " (" + std::to_string(size) +
                    " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +
                    std::to_string(extent[clash->name]) + " bytes)";
@@ -677,6 +680,83 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         ++r.reached;
       }
     }
+  }
+
+  // Texts no row holds, which string slots and text pointers name: each placed on its own,
+  // NUL-terminated inside one data section, no longer than the generator's bound and over
+  // no row; two pointers to one address share it.
+  std::string text_lines;
+  std::map<uint32_t, const Object*> texts_at;
+  auto claim_text = [&](uint32_t address, std::string& why) -> const Object* {
+    if (const auto t = texts_at.find(address); t != texts_at.end()) return t->second;
+    uint32_t n = 0;
+    if (!code->text_at(address, kMaxTextBytes, n, why)) return nullptr;
+    if (const Object* clash = overlapping(address, n)) {
+      why = "the text at " + hex(address) + " (" + std::to_string(n) + " bytes) overlaps " + clash->name + " (" +
+            hex(clash->address) + ", " + std::to_string(extent[clash->name]) + " bytes)";
+      return nullptr;
+    }
+    Object t;
+    char name[32];
+    snprintf(name, sizeof name, "text_%08X", address);
+    t.name = name;
+    t.kind = Kind::Plain;
+    t.address = address;
+    t.bytes = n;
+    t.reached = true;
+    located_store.push_back(std::move(t));
+    const Object* o = &located_store.back();
+    extent[o->name] = n;
+    placed.insert(std::upper_bound(placed.begin(), placed.end(), address,
+                                   [](uint32_t a, const Object* q) { return a < q->address; }),
+                  o);
+    texts_at[address] = o;
+    reached_defs += "alignas(4) unsigned char vask_data_" + o->name + "[" + std::to_string(n) +
+                    "];\nconst uint32_t vask_data_size_" + o->name + " = " + std::to_string(n) + ";\n";
+    ++r.texts;
+    return o;
+  };
+  for (const Object* op : std::vector<const Object*>(placed)) {
+    const Object& o = *op;
+    bool strings = false;
+    for (const Slot& sl : o.slots) strings = strings || sl.kind == SlotKind::String;
+    if (!strings) continue;
+    const uint32_t stride = slot_stride(o), n = extent[o.name];
+    const uint8_t* bytes = at(o.address, n);
+    if (stride == 0 || bytes == nullptr || n / stride > kMaxRepeats) continue;
+    for (uint32_t rep = 0; rep < n / stride; ++rep)
+      for (const Slot& sl : o.slots) {
+        if (sl.kind != SlotKind::String || uint64_t(sl.disc_offset) + 4 > stride) continue;
+        const uint32_t off = rep * stride + sl.disc_offset, v = be32(bytes + off);
+        std::string why;
+        if (v == 0) continue;  // a null pointer stays null
+        if (const Object* t = claim_text(v, why))
+          text_lines += "  " + t->name + " at " + hex(v) + ", " + std::to_string(t->bytes) + " bytes: the text " +
+                        slot_name(o.name, off) + " points to\n";
+        else
+          refuse(slot_name(o.name, off) + ": its text not placed: " + why + " (" + o.where + ")");
+      }
+  }
+  for (const TextPointer& tp : decl.texts) {
+    const Locator& l = tp.locator;
+    const std::string pointer = slot_name(tp.record, tp.offset), reader = " (" + l.function + " reads it; " + tp.where + ")";
+    Found found;
+    std::string why;
+    if (!locate(*code, l, function_address(l.function), found, why)) {
+      refuse(pointer + ": its text not found in the disc's code: " + why + reader);
+      continue;
+    }
+    const Object* t = claim_text(found.address, why);
+    if (t == nullptr) {
+      refuse(pointer + ": its text not placed: " + why + reader);
+      continue;
+    }
+    if (how_learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", learned from " + how_learned[l.function] + ")";
+    text_lines += "  " + t->name + " at " + hex(t->address) + ", " + std::to_string(t->bytes) + " bytes: " + pointer +
+                  ", " + found.how + "\n";
+    relocs += "  {" + view(tp.record, tp.offset) + ", " + view(t->name, 0) + ", 0},\n";
+    ++r.relocations;
   }
 
   // Zero-initialised globals: nothing fills them, but a room module may import one, and
@@ -836,6 +916,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
           }
           if (!declared(function, name)) continue;
           value = "(uint64_t)(uintptr_t)&" + function;
+        } else if (s.kind == SlotKind::String) {
+          const auto t = texts_at.find(v);
+          if (t == texts_at.end()) continue;  // refused with its text above
+          value = view(t->second->name, 0);
         } else if (s.kind == SlotKind::Text && in_copy(v)) {
           value = std::to_string(v) + "u";
         } else if (const Object* t = find_object(placed, extent, v)) {
@@ -1002,6 +1086,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   if (!learned_lines.empty()) p += "functions learned from the disc's code:\n" + learned_lines;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
   if (!reached_lines.empty()) p += "reached through a placed object's slots:\n" + reached_lines;
+  if (!text_lines.empty()) p += "texts placed on their own:\n" + text_lines;
   if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";

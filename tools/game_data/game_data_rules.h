@@ -17,8 +17,10 @@
 
 namespace gamedata {
 
-enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address, Zero, Words };
-enum class SlotKind { Function, Data, Text };
+enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address, Zero, Words, Texts };
+// Text: into a placed object or a copied region; String: a NUL-terminated text that no row
+// holds, placed on its own.
+enum class SlotKind { Function, Data, Text, String };
 
 struct Field {
   uint32_t disc_offset;
@@ -112,6 +114,18 @@ struct Reach {
   std::string where;
 };
 
+// One native pointer of a text record (VASK_DATA_TEXTS) given the text the disc's code
+// forms (VASK_DATA_TEXT): found by its locator, a code locator of texts.
+struct TextPointer {
+  std::string record;
+  uint32_t offset = 0;  // native byte offset of the pointer in the record
+  Locator locator;
+  std::string where;
+};
+
+// The longest text the generator places on its own, its NUL included.
+constexpr uint32_t kMaxTextBytes = 1024;
+
 struct Declarations {
   std::vector<Object> objects;
   std::vector<Copy> copies;
@@ -120,6 +134,7 @@ struct Declarations {
   std::vector<Naming> namings;
   std::vector<Called> calls;
   std::vector<Reach> reaches;
+  std::vector<TextPointer> texts;
   std::vector<std::string> functions;  // the program's C functions (the function map)
   // The header that declares each function, as the generated source includes it.
   std::map<std::string, std::string> headers;
@@ -175,6 +190,7 @@ struct Result {
   uint32_t learned = 0;  // functions whose console address the code's calls gave
   uint32_t zero = 0;     // zero-initialised globals at their console addresses
   uint32_t reached = 0;  // objects placed through another object's slots
+  uint32_t texts = 0;    // texts placed on their own, behind string slots and text pointers
   // Holders whose table could not be placed: start-up would stop on them, so the build
   // stops first.
   std::vector<std::string> startup_unplaced;

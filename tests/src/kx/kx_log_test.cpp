@@ -59,6 +59,32 @@ TEST_F(KxLog, IntegerStringAndCharacterConversions) {
   EXPECT_EQ(format(1, "abcdef"), "");
 }
 
+// A log line's text from the game's data is used only when it reads the line's arguments
+// as the line's own text does, or fewer of them; a missing one, or one that would read
+// more or read one as something else, gives the own text.
+TEST(KxLogGameText, TheDiscsTextWhenItsConversionsAgree) {
+  const char* own = "KXgfx: state at %08X, %d bytes\n";
+  struct Case {
+    const char* disc;
+    bool taken;
+  } cases[] = {
+      {"gfx init %x (%d)\n", true},     // other widths and letters of the same kinds
+      {"100%% done: %X %5d\n", true},   // a literal percent reads nothing
+      {nullptr, false},
+      {"gfx init %s %d\n", false},      // a text where a number is passed
+      {"gfx init %d\n", true},          // fewer: the rest are not read
+      {"gfx init\n", true},
+      {"gfx init %d %d %d\n", false},   // more
+      {"gfx init %f %d\n", false},      // a double
+      {"%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", false},  // past the bound of conversions
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disc == nullptr ? "null" : c.disc);
+    EXPECT_EQ(KXlogGameText(c.disc, own), c.taken ? c.disc : own);
+  }
+  EXPECT_STREQ(KXlogGameText("joint chain of 16\n", "KXpart: joint chain too long\n"), "joint chain of 16\n");
+}
+
 TEST_F(KxLog, FloatConversions) {
   struct Case {
     const char* fmt;

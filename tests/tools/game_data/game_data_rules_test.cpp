@@ -380,8 +380,15 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   // its slot word, list, count and entries.
   EXPECT_EQ(r.reached, 4 * d.reaches.size());
   EXPECT_GE(d.reaches.size(), 2u);
-  EXPECT_EQ(r.rows, fillable + r.reached);
+  // The texts behind the disc identity's two pointer words and the graphics start-up's two
+  // log lines each add a row of their own.
+  EXPECT_EQ(r.texts, 4u) << r.report;
+  EXPECT_EQ(r.rows, fillable + r.reached + r.texts);
   EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table_x14_entries at 0x"));
+  for (const char* line : {"bytes: the text lbl_80478C24+0x0 points to\n", "bytes: the text lbl_80478C28+0x0 points to\n",
+                           "bytes: kx_gamedata_gfx_texts+0x0, lis/addi at 0x", "bytes: kx_gamedata_gfx_texts+0x8, lis/addi at 0x"})
+    EXPECT_THAT(r.report, HasSubstr(line));
+  EXPECT_THAT(r.report, HasSubstr(" in KXgfxInit (at 0x"));
   // Everything is placed. The one binding the disc's geometry cannot hold (the ball records
   // begin 15,864 bytes after the item records, room for 396 of them, while the handler
   // table binds a handler to record 396) names a row the disc's count word does not give.
@@ -520,11 +527,9 @@ TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
   // and the skin matrices one source file keeps to itself.
   const std::set<std::string> programs_own = {"lbl_80375CA8", "lbl_80375D70", "lbl_80478C40", "lbl_803147C8",
                                               "lbl_804016D0"};
-  // Still to be declared: the disc identity's text pointers, and named tables whose readers
-  // the declarations do not yet locate (the trainer introductions' list and count, the cries
-  // and their count).
+  // Still to be declared: named tables whose readers the declarations do not yet locate
+  // (the trainer introductions' list and count, the cries and their count).
   const std::set<std::string> still_to_declare = {
-      "lbl_80478C24", "lbl_80478C28",
       "_fight_kaisi_pre_trainer_intr_wzx_data_id_ary", "_fight_kaisi_pre_trainer_intr_wzx_data_id_num",
       "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number"};
   std::string undeclared;

@@ -65,6 +65,13 @@
 //   VASK_DATA_WORDS(name)                      a table of 32-bit words that NAMES lines fill
 //   VASK_DATA_NAMES(table, index, global)      word `index` of `table` is given the program's
 //                                              address of `global`
+//   VASK_DATA_TEXTS(name)                      a record of native text pointers that TEXT
+//                                              lines fill (each null when the disc gives none)
+//   VASK_DATA_TEXT(name, offset, member, function, nth)   the pointer at native byte
+//                           `offset` (the member `member`) of a TEXTS record is given the text
+//                           at the nth distinct address in initialised data (0: the only one)
+//                           that `function` forms (lis/addi, or from a small-data base): a
+//                           NUL-terminated text of the disc's data, placed on its own
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
 //                                              (or a 32-bit word, where the game keeps it as
@@ -89,9 +96,11 @@
 // (fn_XXXXXXXX), or the handler a binding names; a console value that a binding has named
 // resolves to the same handler in every other slot.
 // "fields": "disc[>native]:size ..." with size 1, 2 or 4, turned from big-endian; bytes
-// no field covers stay zero. "slots": "disc[>native]:fn|data|text ...", four-byte console
-// pointers in every stride; a native offset other than the disc's is the low half of a
-// widened 8-byte pointer.
+// no field covers stay zero. "slots": "disc[>native]:fn|data|text|string ...", four-byte
+// console pointers in every stride; a native offset other than the disc's is the low half
+// of a widened 8-byte pointer. A "text" slot points into a placed object or a copied
+// region; a "string" slot points to a NUL-terminated text that no row holds, which the
+// generator places on its own.
 #pragma once
 
 #include <stddef.h>
@@ -246,6 +255,15 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert((offset) + 4 <= (stride) &&                                                         \
                     sizeof(name) >= size_t(stride) * ((first_row) + sizeof(table) / sizeof((table)[0])), \
                 #name ": the list binds more rows than the object has")
+// A record of text pointers: native pointers only, each a whole aligned word of it.
+#define VASK_DATA_TEXTS(name)                                                                      \
+  static_assert(sizeof(name) % sizeof(void*) == 0, #name ": a record of text pointers");           \
+  VASK_DATA_VIEW_(name)
+#define VASK_DATA_TEXT(name, offset, member, function, nth)                                        \
+  static_assert(offsetof(decltype(name), member) == (offset) &&                                     \
+                    sizeof(decltype(name)::member) == sizeof(void*),                                \
+                #name ": the text pointer's offset is its member's");                               \
+  static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_COPY(address, bytes, element) static_assert((bytes) > 0, "a copy has bytes")
 #define VASK_DATA_CLEAR(first, last) static_assert((first) <= (last), "a clear runs upwards")
 #endif

@@ -3,7 +3,7 @@
 // texture-coordinate sources and slots, vertex attribute codes) into GX values, and the
 // texts of its log lines. The translation tables take the console graphics library's own
 // numbering (src/kx/kx_gfx_tables.cpp), which the game's tables follow; the texts and the
-// rest are stand-ins (src/kx/standins/gfx_gamedata.cpp) until the data fill writes them.
+// rest the data fill writes from the player's disc (src/kx/kx_gfx_gamedata.cpp).
 #pragma once
 
 #include "pelorin/types.h"
@@ -35,6 +35,7 @@ typedef struct KXgfxTables {
 } KXgfxTables;
 extern KXgfxTables kx_gamedata_gfx_tables;
 
+// Each text is null until the disc gives it; the line then logs its own (KXlogGameText).
 typedef struct KXgfxTexts {
   const char* initFailed;     // no memory for the layer's state
   const char* initDone;       // %08X the record, %d its size

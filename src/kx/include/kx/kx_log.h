@@ -17,6 +17,12 @@ void KXlogWritef(const char* fmt, ...);
 void KXlogVPrintf(char* dst, u32 size, const char* format, ...);
 void KXlogFormat(char* output, u32 capacity, const char* format, va_list args);
 void logVsnprintf_float(char* output, u32 capacity, const char* format, va_list args);
+// The text of a log line that comes with the game's data: `disc` when the disc gave one
+// whose conversions read the line's arguments as `own`, the line's own text, does (the
+// same kinds in the same order, or the first of them), and `own` otherwise: no text on the
+// disc, or one that would read more arguments than the line passes or read one as
+// something else.
+const char* KXlogGameText(const char* disc, const char* own);
 u32 KXlogGetLineCount(void);
 const char* KXlogGetLine(u32 n);
 

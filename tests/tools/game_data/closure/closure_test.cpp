@@ -67,6 +67,8 @@
 #include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "fsys/fsys_slot.h"
+#include "kx/kx_dvd.h"
+#include "kx/kx_gfx_tables.h"
 #include "records/effect_records.h"
 #include "records/game_tables.h"
 #include "records/item_data.h"
@@ -222,6 +224,18 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
     EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 76 - 0x1C)) << r;
   }
   for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
+  // The texts no row holds, each read from where its pointer's reader finds it: the disc
+  // identity's codes behind their pointer words, the graphics start-up's two lines where
+  // its code forms them; the others stay null, and their lines log the program's words.
+  ASSERT_NE(lbl_80478C24, nullptr);
+  EXPECT_STREQ(lbl_80478C24, "lbl_80478C24+0x0");
+  EXPECT_STREQ(lbl_80478C28, "lbl_80478C28+0x0");
+  ASSERT_NE(kx_gamedata_gfx_texts.initDone, nullptr);
+  EXPECT_STREQ(kx_gamedata_gfx_texts.initFailed, "kx_gamedata_gfx_texts+0x0");
+  EXPECT_STREQ(kx_gamedata_gfx_texts.initDone, "kx_gamedata_gfx_texts+0x8");
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(kx_gamedata_gfx_texts.initDone) >> 32, 0u);  // the high half stays zero
+  EXPECT_EQ(kx_gamedata_gfx_texts.stackOverflow, nullptr);
+  EXPECT_EQ(kx_gamedata_model_texts.partChainLong, nullptr);
   const auto* title = reinterpret_cast<const FloorData*>(kx_gamedata_room_table);
   const auto* top_menu = reinterpret_cast<const FloorData*>(kx_gamedata_room_table + 76 * 8);
   EXPECT_EQ(floorDataBiosGetCharNum(top_menu), 1u);
@@ -638,6 +652,8 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   size_t at = 0;
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
+        // The graphics start-up's completion line, in the words the disc's data gives it.
+        std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"),
         std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 9 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
