@@ -436,19 +436,9 @@ std::string_view arg_view(T value, char* room, bool hex) {
 // Ends the program for a format that names an argument it was not given.
 [[noreturn, gnu::cold]] void missing_argument(const Format& format);
 
-// Writes a program's constant format into a generator text where it is used: the format
-// is a constant there, so its pieces, lengths and room are the compiler's to fold, and
-// what is left is a fixed move for each literal run and one for each argument. A walk
-// over the pieces at run time, with its loads and branches, took longer than the moves.
-[[gnu::always_inline]] inline void add_constant(Text& out, const Format& format, const std::string_view* args,
-                                                size_t count) {
-  if (format.named() > count) missing_argument(format);
-  size_t room = format.literal();
-#pragma GCC unroll 12
-  for (size_t a = 0; a < Format::kMaxPieces; ++a) {
-    if (a < format.named()) room += format.uses(a) * args[a].size();
-  }
-  char* w = out.extend(room, Format::kPadding);
+// Writes the pieces of a format whose literal runs may be read a padding's worth at a
+// time at `w`, with room made for them and a padding after.
+[[gnu::always_inline]] inline void write_padded(char* w, const Format& format, const std::string_view* args) {
   const char* const base = format.text().data();
 #pragma GCC unroll 12
   for (size_t i = 0; i < Format::kMaxPieces; ++i) {
@@ -468,6 +458,21 @@ std::string_view arg_view(T value, char* room, bool hex) {
     const size_t arg = format.arg_plus_one(i);
     if (arg != 0) w = copy_piece(w, args[arg - 1].data(), args[arg - 1].size());
   }
+}
+
+// Writes a program's constant format into a generator text where it is used: the format
+// is a constant there, so its pieces, lengths and room are the compiler's to fold, and
+// what is left is a fixed move for each literal run and one for each argument. A walk
+// over the pieces at run time, with its loads and branches, took longer than the moves.
+[[gnu::always_inline]] inline void add_constant(Text& out, const Format& format, const std::string_view* args,
+                                                size_t count) {
+  if (format.named() > count) missing_argument(format);
+  size_t room = format.literal();
+#pragma GCC unroll 12
+  for (size_t a = 0; a < Format::kMaxPieces; ++a) {
+    if (a < format.named()) room += format.uses(a) * args[a].size();
+  }
+  write_padded(out.extend(room, Format::kPadding), format, args);
 }
 
 template <typename String, typename... Args, size_t... I>
