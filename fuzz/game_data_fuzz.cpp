@@ -27,7 +27,7 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_SWAPPED(lbl_80600060, 0x80600060, 16, 4);\n"
         "VASK_DATA_SLOTS(lbl_80600060, 4, 4, \"0:fn\");\n"
         "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
-        "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"
+        "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:callback\");\n"
         "VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n"
         "VASK_DATA_SLOTS(lbl_80600100, 12, 16, \"8:data\");\n"
         "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 64, \"0:4 4:4\");\n"
@@ -61,6 +61,12 @@ const gamedata::Declarations& declarations() {
                                  "VASK_DATA_AT_CODE_COUNTED(located_pointers, fn_80004000, \"pointers\", 1, 2);\n"
                                  "VASK_DATA_SWAPPED(located_pointers_count, 0, 4, 4);\n"
                                  "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n"
+                                 // a list read by index through a pointer word, its length a byte
+                                 "VASK_DATA_SWAPPED(located_list, 0, 4, 4);\n"
+                                 "VASK_DATA_SLOTS(located_list, 0, 0, \"0:data\");\n"
+                                 "VASK_DATA_AT_CODE(located_list, fn_80003900, \"indexed\", 0);\n"
+                                 "VASK_DATA_PLAIN(located_list_num, 0, 1);\n"
+                                 "VASK_DATA_AT_CODE(located_list_num, fn_80003900, \"byte\", 0);\n"
                                  // a zero-initialised global where a reader forms or loads it
                                  "VASK_DATA_ZERO(located_zero, 0);\n"
                                  "VASK_DATA_AT_CODE(located_zero, fn_80003900, \"address\", 0);\n"

@@ -1,10 +1,12 @@
-// The small game played as a tester plays it, in the program: the debug tools' warp takes
-// the hero from the title into the field room, the hero walks up the room's path into the
-// wall's pass event, the encounter pushes the battle room and the battle runs to its result,
-// the field room comes back and its script saves the game to the card in the save slot's
-// folder inside the test's own folder; the player then closes the window. The card's file is
-// read back with the game's own reader.
-#include <string.h>
+// The small game played from its title as a player plays it, in one run of the program:
+// the title's prompt, a new game from the top menu, its question answered, the hero's name
+// typed on the name keyboard, the field room, the hero walking up the room's path into the
+// wall's pass event, the battle to its result (a new game's hero has no creature on this
+// disc, so no command menu opens), the field room again, whose script saves the game to
+// the card in the save slot's folder inside the test's own folder, and the window closed
+// by the player. The card's file is read back with the game's own reader.
+#include <stdio.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,24 +28,24 @@ namespace {
 
 using namespace smallgame;
 
-// The pad script of the run. Thirty frames into the title the warp to the field room is
-// asked for; once the room has faded in the stick is pushed up until the battle room is
-// entered, where A is mashed through the battle until the field room shows the hero again.
-constexpr const char* kPlayScript =
-    "@0x399+30:!warp 0x3A0 0\n"
-    "@0x303A0+1:SY=255\n"
-    "@0x1F4+1:-\n"
-    "+10:MASH\n"
-    "@0x103A0+1:-\n";
+// The frame numbers the pad script's lines tell, in the order the log has them.
+std::vector<uint32_t> frames_after(const std::string& log, const std::string& line) {
+  std::vector<uint32_t> frames;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+    frames.push_back(uint32_t(strtoul(log.c_str() + at + line.size(), nullptr, 10)));
+  return frames;
+}
 
-TEST(SmallGamePlay, TheHeroWalksIntoTheEncounterAndTheFieldSavesToTheCardAfterTheBattle) {
-  const vask_test::Deadline deadline("SmallGamePlay.TheHeroWalksIntoTheEncounterAndTheFieldSavesToTheCardAfterTheBattle");
+TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheCardAfterIt) {
+  const vask_test::Deadline deadline("SmallGamePlay.ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheCardAfterIt");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_play");
   ASSERT_FALSE(root.path().empty());
   const std::string script = root.path() + "/play.pad";
-  std::ofstream(script) << kPlayScript;
+  std::ofstream(script) << smallgame::play_script();
+  const std::string report = text_of(VASK_SMALL_GAME_REPORT);
+  ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
 
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
@@ -51,10 +53,10 @@ TEST(SmallGamePlay, TheHeroWalksIntoTheEncounterAndTheFieldSavesToTheCardAfterTh
   int asked = 0;
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
        {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"VASK_CARD_LOG", "1"},
-       {"DISPLAY", server.display()}},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"VASK_SFX_LOG", "1"},
+       {"VASK_CARD_LOG", "1"}, {"DISPLAY", server.display()}},
       [&](const std::string& log) {
         // Once the field's save is written the player closes the window, again while the
         // program has not ended; the run is never ended from outside.
@@ -62,34 +64,74 @@ TEST(SmallGamePlay, TheHeroWalksIntoTheEncounterAndTheFieldSavesToTheCardAfterTh
         return false;
       });
 
-  // The room entered, the pass event, the battle's start, the battle room pushed and its
-  // encounter set up, the result, the battle room left, the hero back in the field, the
-  // card written by the field's save, and the clean end.
-  expect_in_order(run.log, {"[slice] entered 0x399 ", "[debug] warp 0x3A0 entry 0: ok",
+  // The writer places what the title reads: the table of archives, the entry groups, the
+  // sound table, the room table's lists, the title room's functions.
+  for (const char* unplaced : {"fills fsysTocPath", "fills fsysGroupTable", "fills kx_gamedata_snd", "'room 928 ",
+                               "titleInit"})
+    EXPECT_EQ(report.find(unplaced), std::string::npos) << unplaced << "\n" << report;
+  // Start-up through the boot sequence, the room table, the table resources and the room
+  // system into the title room, whose script plays the title's song and opens the prompt;
+  // the card check, which asks to make the game's file on the empty card, and the top
+  // menu, whose new game asks its question and opens the name entry. The field room is
+  // entered, the hero walks into the pass event, the battle room is pushed, the battle ends
+  // with its result, the field room comes back and its script writes the card; the window
+  // is closed and the program ends cleanly.
+  expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
+                            "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
+                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 5 rooms\n",
+                            "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
+                            "[KXlog] [font] open id 1", "[script] register 0x0596 ",
+                            "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
+                            "[game] start-up: done\n", "[script] register 0x0B53 ", "[script] start 0x0B530001",
+                            "[sound] bgm request 1130", ",1130,\n", "[pad_script] window 0x13 ready",
+                            "step 1 buttons 0x0100", "[pad_script] window 0x11 ready", "step 3 buttons 0x0100",
+                            "[names] card task 1 ended", "[room] request 0x3A1", "[slice] entered 0x3A1 ",
+                            "[topmenu] setup: restored=0", "[pad_script] window 0xAA ready", "step 5 buttons 0x0100", "[pad_script] window 0x11 ready", "[sound] bgm request 1 (",
+                            "[pad_script] window 0x6F ready", "[pad_script] window 0x6E ready",
+                            "[pad_script] window 0x11 ready", "[room] request 0x3A0", "[slice] entered 0x3A0 ",
                             "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180",
-                            "[slice] entered 0x3A0 ", "[KXlog] [event] pass 77", "[battle] start 1",
-                            "[slice] entered 0x1F4 ", "[KXlog] [battle] initialise encounter 1", "[battle] result ",
+                            "[pad_script] player appeared in room 0x3A0", "[KXlog] [event] pass 77", "[battle] start 1",
+                            "[slice] entered 0x1F4 ", "[KXlog] [battle] initialise encounter 1",
+                            "[battle] result ",
                             "[battle] end: result kind ", "[KXlog] [battle] finalise encounter 1",
                             "[pad_script] player appeared in room 0x3A0", "[card] write on slot A", saved,
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});
+  // The title never went to the room it goes to when left alone.
+  EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos);
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
-  for (const char* never : {"is not an allocated cell", "[debug] ignored", "[panic]"})
+  for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
+                            "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
+                            "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
+                            "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
+                            "sound: cannot"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
+  EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);
 
   // The card's file in the save slot's folder, read as the port's save slots read it: the
-  // field room to come back to. The warp starts no new game, so the hero has no name yet
-  // and the game's play clock has not started: the card holds what the game holds.
+  // field room to come back to, the name typed and the play time the game's clock counted
+  // from the new game to the save: no less than the frames from the hero's first steps to
+  // the save, no more than the frames of the whole run (sixty a second).
   const std::filesystem::path file = std::filesystem::path(root.path()) / "Brekkaton/Saves/Slot 1" / cardsavew::gci_name();
   const std::vector<uint8_t> gci = vask_test::read_bytes(file.string());
   ASSERT_GT(gci.size(), 64u) << file;
   PcSaveFacts facts;
   ASSERT_EQ(cardSaveReadFacts(gci.data() + 64, gci.size() - 64, &facts), 1);
   EXPECT_EQ(facts.floor_id, kFieldRoom);
-  EXPECT_EQ(facts.trainer[0], 0u);
-  EXPECT_EQ(facts.play_seconds, 0u);
+  std::string name;
+  for (size_t i = 0; i < 12 && facts.trainer[i] != 0; ++i) name += char(facts.trainer[i] < 128 ? facts.trainer[i] : '?');
+  EXPECT_EQ(name, kHeroName);
+  const std::vector<uint32_t> appeared = frames_after(run.log, "[pad_script] player appeared in room 0x3A0 at frame ");
+  const std::vector<uint32_t> any = frames_after(run.log, " at frame ");
+  ASSERT_GE(appeared.size(), 2u) << run.log;
+  ASSERT_FALSE(any.empty());
+  uint32_t last = 0;
+  for (uint32_t f : any) last = f > last ? f : last;
+  EXPECT_GT(facts.play_seconds, 0u);
+  EXPECT_GE(facts.play_seconds + 1, (appeared.back() - appeared.front()) / 60) << appeared.front() << " " << appeared.back();
+  EXPECT_LE(facts.play_seconds, last / 60 + 1) << last;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The game program built from the small game's disc, as a player's build is built from
 // theirs, run as a player runs it: the disc is accepted, the game's data filled from its
-// executable, the engine and the game thread start, and the game goes as far as what its
-// data declares lets it: into the first room of a new game. The writer's report names the
-// small game's pieces that the game's data does not place yet.
+// executable, the engine and the game thread start, and the debug tools' warp takes the
+// hero from the title into the field room, whose frames are dumped and shown. The writer's
+// report names the small game's pieces that the game's data does not place yet. The whole
+// play from the title, a new game on, is play_test's.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -45,82 +46,6 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   EXPECT_EQ(report.find("lies past the end of kx_gamedata_phases"), std::string::npos) << report;
   // The room's entry positions and characters are reached through the room table's slots.
   EXPECT_EQ(report.find("piece 'room 928"), std::string::npos) << report;
-}
-
-TEST(SmallGameProgram, StartsOnItsDiscAndPlaysItsTitleIntoANewGameInTheFieldRoom) {
-  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
-  const vask_test::Deadline deadline("SmallGameProgram.StartsOnItsDiscAndPlaysItsTitleIntoANewGameInTheFieldRoom");
-  const vask_test::TempFolder root("vask_small_game_program");
-  ASSERT_FALSE(root.path().empty());
-  const std::string report = text_of(VASK_SMALL_GAME_REPORT);
-  ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
-
-  // A new game starts in the title room, whose script runs the title sequence and starts
-  // the title's song, which plays for as long as the title waits. Once the prompt's decide
-  // menu is up (window 0x13, an anchor of the pad script) the pad presses it: the card is
-  // checked and the top-menu room follows, whose menu (window 0xAA) waits until the pad
-  // decides its first row, a new game, which runs its question and the name entry and links
-  // to the field room. The run is ended once the hero stands there, as the desktop
-  // ends it, and must end cleanly.
-  const std::string script = root.path() + "/title.pad";
-  // Its last step waits for the field room, so that the replay clock runs at its own pace
-  // until the hero stands there.
-  std::ofstream(script) << "@0x20013+4:A\n+4:-\n@0x200AA+4:A\n+4:-\n@0x3A0+60:-\n";
-  const std::string appeared = "[pad_script] player appeared in room 0x3A0 at frame ";
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
-       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}, {"VASK_VIRTUAL_CLOCK", "1"},
-       {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"VASK_SFX_LOG", "1"}},
-      appeared);
-
-  // The table of archives is read through the name the game's data places, the boot
-  // sequence runs through its logo and sound archives, the room table is handed to the
-  // room manager, and the common archive's entries reach their readers through the entry
-  // groups the executable holds: the font opens and the common script registers. The room
-  // system then enters the first room of a new game (921, the title room, which the
-  // game-state log tells): its functions come from its record, its archive's script
-  // registers and its main script runs the title sequence, which starts the title's music
-  // (the sound log's started list names it) and opens the prompt's menus.
-  EXPECT_EQ(report.find("fills fsysTocPath"), std::string::npos) << report;
-  EXPECT_EQ(report.find("fills fsysGroupTable"), std::string::npos) << report;
-  EXPECT_EQ(report.find("fills kx_gamedata_snd"), std::string::npos) << report;
-  // The room's entry positions and characters lie behind slots in the copied data, so the
-  // room record reaches them and the hero enters where the room puts it.
-  EXPECT_EQ(report.find("'room 928 "), std::string::npos) << report;
-  EXPECT_EQ(report.find("titleInit"), std::string::npos) << report;
-  expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
-                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 5 rooms\n",
-                            "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
-                            "[KXlog] [font] open id 1", "[script] register 0x0596 ",
-                            "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
-                            "[game] start-up: done\n", "[script] register 0x0B53 ", "[script] start 0x0B530001",
-                            "[sound] bgm request 1130", ",1130,\n", "[pad_script] window 0x13 ready",
-                            "step 1 buttons 0x0100", "[names] card task 1 ended",
-                            "[room] request 0x3A1", "[slice] entered 0x3A1 ", "[topmenu] setup: restored=0",
-                            "[pad_script] window 0xAA ready", "step 3 buttons 0x0100", "[sound] bgm request 1 (", "[pad_script] window 0x6F ready",
-                            "[pad_script] window 0x6E ready", "[room] request 0x3A0", "[slice] entered 0x3A0 ",
-                            appeared, "[exit] clean: ended by SIGTERM"});
-  // The song plays until the top menu's music takes its place: the title never went to the
-  // room it goes to when left alone.
-  EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos) << run.log;
-  EXPECT_TRUE(run.ended) << run.log;
-  EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
-  EXPECT_EQ(crash_lines(run.log), "") << run.log;
-  for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
-                            "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
-                            "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
-                            "[panic]", "not an allocated cell", "group decode failed", "sound: cannot"})
-    EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
-  // The title's menus are whole: their item chains end (the card check's menus, which the
-  // small disc does not write yet, are left out).
-  const size_t title = run.log.find("[script] start 0x0B530001");
-  const size_t left = run.log.find("[card] mount on slot A", title == std::string::npos ? 0 : title);
-  if (title != std::string::npos && left != std::string::npos)
-    EXPECT_EQ(run.log.substr(title, left - title).find("winSpriteAdd: all"), std::string::npos) << run.log;
-  EXPECT_FALSE(run.box) << run.log;
-  EXPECT_FALSE(run.dump);
 }
 
 // Frames of the field room's play, once the pad script's warp has brought the hero there

@@ -207,7 +207,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // The located objects and the small-data words their callers read lie above it.
   std::map<std::string, uint32_t> located_at;
   // Those a load reaches last, nearest the small-data base.
-  std::stable_partition(located.begin(), located.end(), [](const gamedata::Object* o) { return !o->locator.load; });
+  std::stable_partition(located.begin(), located.end(), [](const gamedata::Object* o) {
+    return !o->locator.load && !o->locator.indexed && !o->locator.byte;
+  });
   for (const gamedata::Object* o : located) {
     located_at[o->name] = uint32_t(hi);
     hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
@@ -338,7 +340,12 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           // A located table's pointers stay null (nothing behind them here) but for the
           // handlers its bound rows name.
           const auto b = bound.find({o.name, off});
-          v = sl.kind == gamedata::SlotKind::Function && b != bound.end() ? console_of(b->second) : 0;
+          const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
+          v = code && b != bound.end() ? console_of(b->second) : 0;
+        } else if (sl.kind == gamedata::SlotKind::Callback) {
+          // A callback row that binds no handler holds nothing: its record's kind reads none.
+          const auto b = bound.find({o.name, off});
+          v = b != bound.end() ? console_of(b->second) : 0;
         } else if (sl.kind == gamedata::SlotKind::Function) {
           const auto b = bound.find({o.name, off});
           const std::string f = b != bound.end() ? b->second : some_function();
@@ -501,6 +508,23 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         if (l.count_nth == 1) code.lwz(4, word_for(count_at), 13);
         code.lwz(3, word_for(table), 13);
         if (l.count_nth > 1) code.lwz(4, word_for(count_at), 13);
+        continue;
+      }
+      // A list reached through its pointer word: the word loaded, then an element of the
+      // list it points to, by index; a one-byte count loaded as a byte.
+      if (l.indexed || l.byte) {
+        const int64_t reach = int64_t(table) - int64_t(c.r13);
+        const uint32_t r = l.indexed ? 3 : 5;
+        if (reach >= -0x8000) {
+          l.indexed ? code.lwz(r, int16_t(reach), 13) : code.lbz(r, int16_t(reach), 13);
+        } else {
+          code.lis(r, uint16_t((table + 0x8000) >> 16));
+          l.indexed ? code.lwz(r, int16_t(table & 0xFFFF), r) : code.lbz(r, int16_t(table & 0xFFFF), r);
+        }
+        if (l.indexed) {
+          code.slwi(4, 5, 1);
+          code.lhzx(0, 3, 4);
+        }
         continue;
       }
       // Its count word first when the declaration takes the count from the first load.

@@ -41,6 +41,14 @@ class Code {
   void lbz(uint32_t rd, int16_t d, uint32_t ra) { d_form(34, rd, ra, uint16_t(d)); }
   void stw(uint32_t rs, int16_t d, uint32_t ra) { d_form(36, rs, ra, uint16_t(d)); }
   void stwu(uint32_t rs, int16_t d, uint32_t ra) { d_form(37, rs, ra, uint16_t(d)); }
+  void x_form(uint32_t rd, uint32_t ra, uint32_t rb, uint32_t xo) {
+    word(31u << 26 | (rd & 31) << 21 | (ra & 31) << 16 | (rb & 31) << 11 | xo << 1);
+  }
+  void lhzx(uint32_t rd, uint32_t ra, uint32_t rb) { x_form(rd, ra, rb, 279); }
+  void add(uint32_t rd, uint32_t ra, uint32_t rb) { x_form(rd, ra, rb, 266); }
+  void slwi(uint32_t ra, uint32_t rs, uint32_t n) {  // rlwinm ra, rs, n, 0, 31 - n
+    word(21u << 26 | (rs & 31) << 21 | (ra & 31) << 16 | (n & 31) << 11 | ((31 - n) & 31) << 1);
+  }
   void mr(uint32_t ra, uint32_t rs) { word(31u << 26 | (rs & 31) << 21 | (ra & 31) << 16 | (rs & 31) << 11 | 444u << 1); }
   void mflr(uint32_t rd) { word(0x7C0802A6 | (rd & 31) << 21); }
   void mtlr(uint32_t rs) { word(0x7C0803A6 | (rs & 31) << 21); }

@@ -304,6 +304,22 @@ void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t t
 void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next);
 enum : uint32_t { kTopMenu = 170, kTopMenuItem = 710 };
 void add_top_menu_menus(Game& g);
+// The new game's yes/no question and the name entry's backdrop and letter grid, with their
+// items (the grid's functions bound by the game's declarations).
+enum : uint32_t {
+  kYesNoMenu = 17,
+  kNameGridMenu = 110,
+  kNameBackMenu = 111,
+  kYesItem = 720,
+  kNoItem = 721,
+  kNameBackItem = 722,
+  kNameGridTextItem = 1039,
+  kNameGridCursorItem = 1022,
+};
+void add_name_entry_menus(Game& g);
+// The pad script of a player's run on the small disc (the program's VASK_PAD_SCRIPT): the
+// title, a new game with the hero named MOSS, the field room, the battle, the field's save.
+std::string play_script();
 void add_title(Game& g);
 // The sound: the game's sound table, its wave table and its sound groups in the main
 // executable, the groups' pieces in the common archive, and the title's song, an

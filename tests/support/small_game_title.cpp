@@ -7,6 +7,9 @@
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
 
+#include <string>
+#include <vector>
+
 namespace smallgame {
 
 namespace {
@@ -29,6 +32,13 @@ Bytes title_script() { return one_native_script(uint16_t(kTitleScriptId), kNativ
 
 void be16(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v); }
 void be32(Bytes& b, size_t at, uint32_t v) { be16(b, at, uint16_t(v >> 16)), be16(b, at + 2, uint16_t(v)); }
+
+// Presses of one button each, held four frames and let go for four, as a player taps.
+std::string taps(const std::vector<const char*>& buttons) {
+  std::string s;
+  for (const char* b : buttons) s += std::string("+4:") + b + "\n+4:-\n";
+  return s;
+}
 
 }  // namespace
 
@@ -71,9 +81,35 @@ void add_top_menu_menus(Game& g) {
   item(g, kTopMenuItem, 0x80, 0, 0);
 }
 
+// The new game's question and the hero's name entry. The yes/no menu (17) is decided by A
+// on the row the cursor stands on, its two rows one above the other; the name entry's
+// backdrop (111) stays up with no input of its own while its letter grid (110) takes the
+// pad through the functions bound to its row: the cursor's, the button's and the per-frame
+// one, over the grid's text and cursor items.
+void add_name_entry_menus(Game& g) {
+  constexpr uint8_t kCursorNormal = 1u << 5, kCursorOwn = 4u << 5;
+  constexpr uint8_t kDecideCloses = 1u << 2, kNoInput = 2u << 2, kOwnButtons = 4u << 2;
+  constexpr uint8_t kSelectable = 0x80, kResultCursor = 1;
+  menu(g, kYesNoMenu, kCursorNormal | kDecideCloses, kYesItem, 0, kResultCursor);
+  item(g, kYesItem, kSelectable, 0, kNoItem);
+  item(g, kNoItem, kSelectable, 0, 0);
+  be16(g.pieces.back().bytes, 4, 24);  // the second row under the first
+  menu(g, kNameBackMenu, kNoInput, kNameBackItem, 0);
+  item(g, kNameBackItem, 0, 0, 0);
+  menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridTextItem, 0);
+  for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{12, "menuNameEntryCursor"},
+                                    {16, "menuNameEntryButton"}, {20, "menuNameEntryCtrl"}})
+    g.pieces.back().pointers.push_back({at, handler, 0, false, true});
+  item(g, kNameGridTextItem, 0, 0, kNameGridCursorItem);
+  g.pieces.back().pointers.push_back({20, "menuNameEntryDraw50Text", 0, false, true});
+  item(g, kNameGridCursorItem, kSelectable, 0, 0);
+  g.pieces.back().pointers.push_back({20, "menuNameEntryDraw50Cursor", 0, false, true});
+}
+
 void add_title(Game& g) {
   add_title_menus(g);
   add_top_menu_menus(g);
+  add_name_entry_menus(g);
   for (Piece& p : g.pieces) {
     if (p.name != "rooms") continue;
     // Rooms that only update: the title room's functions and script run the title, the
@@ -130,6 +166,28 @@ void add_flags(Game& g) {
     definitions[size_t(id) * 8 + 6] = 0xFF, definitions[size_t(id) * 8 + 7] = 0xFF;  // next: none
   }
   g.pieces.push_back({"flag definitions", "kx_flag_definition_table", definitions, {}});
+}
+
+// The pad script of a player's run from the title to the card. The title's prompt (window
+// 0x13), the card check's question whether to make the game's file on the empty card (the
+// yes/no menu, window 0x11, on its first row) and the top menu's first row (window 0xAA)
+// are decided by A; the new game's question comes up on its second row, so the stick goes
+// up to the first before A. The name keyboard (the letter grid, window 0x6E) starts on the
+// Q of its second line: M is down two lines and right six, O up two and right two, S down
+// one and left seven, pressed twice; the keyboard goes to small letters after the first,
+// so X (shift) comes before each of the others. START ends the name and A answers the
+// question that follows. Once the field room has faded in the stick is pushed up until
+// the battle room is entered, where A is mashed until the field room shows the hero again.
+std::string play_script() {
+  std::string s = "@0x20013+4:A\n+4:-\n@0x20011+4:A\n+4:-\n@0x200AA+4:A\n+4:-\n";
+  s += "@0x20011+2:UP\n+2:-\n+4:A\n+4:-\n";
+  s += "@0x2006E+2:-\n";
+  s += taps({"DOWN", "DOWN", "RIGHT", "RIGHT", "RIGHT", "RIGHT", "RIGHT", "RIGHT", "A"});
+  s += taps({"UP", "UP", "RIGHT", "RIGHT", "X", "A"});
+  s += taps({"DOWN", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "X", "A", "X", "A", "START"});
+  s += "@0x20011+4:A\n+4:-\n";
+  s += "@0x303A0+1:SY=255\n@0x1F4+1:-\n+10:MASH\n@0x103A0+1:-\n";
+  return s;
 }
 
 }  // namespace smallgame

@@ -74,6 +74,9 @@ struct Reg {
   Form form = kValue;
   uint32_t at = 0;       // the instruction that last wrote it
   const char* op = "";   // how, for the report
+  uint32_t word_from = 0;    // the data address a whole word was loaded from into it
+  uint32_t word_at = 0;      // that load's instruction
+  uint32_t offset_from = 0;  // such a word plus an index (add)
 };
 
 // One pass over a range of the code, register values followed instruction by instruction;
@@ -84,6 +87,7 @@ class Simulation {
     uint32_t address, at;
     std::string how;
     bool word = false;  // a load of a whole word into a register
+    uint32_t width = 0;  // an indexed load's entry: 1, 2 or 4 bytes
   };
 
   Simulation(const Code& c, uint32_t start, uint32_t end) : code_(c), start_(start), end_(end) {
@@ -111,7 +115,9 @@ class Simulation {
   }
 
   const Reg& reg(uint32_t r) const { return regs_[r & 31]; }
-  std::vector<Candidate> loads, addresses;
+  // `indexed`: the words whose values an indexed load takes as its base; `bytes`: the
+  // data addresses a byte is loaded from.
+  std::vector<Candidate> loads, addresses, indexed, bytes;
 
  private:
   const Code& code_;
@@ -129,18 +135,33 @@ class Simulation {
 
   std::string where(const char* what, uint32_t at) const { return std::string(what) + " at " + hex(at); }
 
+  // An indexed load whose base (either operand) holds a word loaded from the data.
+  void indexed_through(const Reg& r, uint32_t pc, uint32_t width) {
+    if (r.word_from == 0) return;
+    indexed.push_back({r.word_from, pc,
+                       "the word loaded at " + hex(r.word_at) + " is the base of an indexed load at " + hex(pc), false,
+                       width});
+  }
+
   // The effective address of a D-form access; records it as a data reference.
   void access(Insn i, uint32_t pc, bool update, bool loads_gpr, bool word) {
     const Reg base = i.ra() == 0 ? Reg{true, 0, kValue, 0, ""} : regs_[i.ra()];
     const uint32_t ea = base.v + uint32_t(i.simm());
     const bool known = base.known && (i.ra() != 0 || i.simm() != 0);
-    if (known && (base.form == kHigh || base.form == kBase)) {
+    const bool formed_base = known && (base.form == kHigh || base.form == kBase);
+    if (formed_base) {
       char how[64];
       if (base.form == kBase)
         snprintf(how, sizeof how, "%s%+d(r%u)", loads_gpr ? "load " : "store ", i.simm(), i.ra());
       else
         snprintf(how, sizeof how, "lis/%s", loads_gpr ? "load" : "store");
       loads.push_back({ea, pc, where(how, pc), loads_gpr && word});
+      if (loads_gpr && (i.op() == 34 || i.op() == 35)) bytes.push_back({ea, pc, where(how, pc)});
+    }
+    if (loads_gpr && i.ra() != 0) {
+      Reg through = base;
+      through.word_from = base.offset_from;
+      indexed_through(through, pc, word ? 4 : (i.op() == 34 || i.op() == 35) ? 1 : 2);
     }
     if (loads_gpr) {
       uint32_t v = 0;
@@ -148,6 +169,10 @@ class Simulation {
         set(i.rd(), v, kValue, pc, base.form == kBase ? "a word loaded through a small-data base" : "a loaded word");
       else
         clobber(i.rd());
+      if (formed_base && word) {
+        regs_[i.rd()].word_from = ea;
+        regs_[i.rd()].word_at = pc;
+      }
     }
     if (update) {
       if (known) set(i.ra(), ea, kValue, pc, "");
@@ -222,9 +247,28 @@ class Simulation {
     static constexpr uint32_t kWritesNothing[] = {0,   4,   32,  54,  86,  144, 146, 150, 151, 210, 215, 246,
                                                   278, 407, 467, 598, 662, 663, 727, 854, 918, 982, 983, 1014};
     static constexpr uint32_t kUpdatesA[] = {183, 247, 439, 695, 759};
+    static constexpr uint32_t kIndexedLoads[] = {23, 55, 87, 119, 279, 311, 343, 375};  // lwzx .. lhaux
     const uint32_t xo = i.xo();
+    if (std::find(std::begin(kIndexedLoads), std::end(kIndexedLoads), xo) != std::end(kIndexedLoads)) {
+      const uint32_t width = (xo & ~32u) == 23 ? 4 : (xo & ~32u) == 87 ? 1 : 2;
+      if (i.ra() != 0) indexed_through(regs_[i.ra()], pc, width);
+      indexed_through(regs_[i.rb()], pc, width);
+      clobber(i.rd());
+      if ((xo & 32) != 0) clobber(i.ra());  // the update forms
+      return;
+    }
+    if (xo == 266) {  // add: a loaded word plus an index, a later load's base
+      const Reg a = regs_[i.ra()], b = regs_[i.rb()];
+      const uint32_t from = (a.word_from != 0) != (b.word_from != 0) ? (a.word_from != 0 ? a : b).word_from : 0;
+      const uint32_t at = a.word_from != 0 ? a.word_at : b.word_at;
+      clobber(i.rd());
+      regs_[i.rd()].offset_from = from;
+      regs_[i.rd()].word_at = at;
+      return;
+    }
     if (xo == 444) {  // or; mr when both sources are one register
-      if (i.rd() == i.rb() && regs_[i.rd()].known) {
+      const Reg& s = regs_[i.rd()];
+      if (i.rd() == i.rb() && (s.known || s.word_from != 0 || s.offset_from != 0)) {
         Reg r = regs_[i.rd()];
         r.at = pc;
         regs_[i.ra()] = r;
@@ -664,12 +708,14 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   Simulation sim(code, function_address, function_end(code, function_address));
   sim.run();
   if (l.pointer) return locate_through_word(code, l, sim, out, why);
-  const std::vector<Simulation::Candidate>& all = l.load ? sim.loads : sim.addresses;
+  const bool formed = !l.load && !l.indexed && !l.byte;
+  const std::vector<Simulation::Candidate>& all =
+      l.indexed ? sim.indexed : l.byte ? sim.bytes : l.load ? sim.loads : sim.addresses;
   // A function's address it forms (a callback it hands on) is no table of its own.
   std::vector<const Simulation::Candidate*> distinct;
   uint32_t function_formed = 0;
   for (const Simulation::Candidate& c : all) {
-    if (!l.load && code.in_text(c.address)) {
+    if (formed && code.in_text(c.address)) {
       if (function_formed == 0) function_formed = c.address;
       continue;
     }
@@ -678,9 +724,11 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
     for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
     if (!seen) distinct.push_back(&c);
   }
-  const char* form = l.load ? "data address loaded or stored"
-                    : l.text ? "text address formed"
-                             : "data address formed";
+  const char* form = l.indexed ? "word whose value an indexed load takes as its base"
+                     : l.byte  ? "data address a byte is loaded from"
+                     : l.load  ? "data address loaded or stored"
+                     : l.text  ? "text address formed"
+                               : "data address formed";
   if (distinct.empty()) {
     why = std::string("no ") + form + " in " + l.function + " at " + hex(function_address);
     if (function_formed != 0) why += " (the address it forms, " + hex(function_formed) + ", lies in a code section)";
@@ -703,6 +751,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   }
   out = Found{};
   out.address = pick->address;
+  out.element = pick->width;
   out.how = pick->how + " in " + l.function;
   return count_word(l, sim, out, why);
 }

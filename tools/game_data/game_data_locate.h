@@ -31,6 +31,11 @@ struct Locator {
   // Code, "pointers": as "pointer", and the count too lies where a loaded word points (a
   // console global that holds the address of the count): the count_nth of those words.
   bool count_pointer = false;
+  // Code, "indexed": the object is a word the function loads whose value is the base of an
+  // indexed load (lhzx and its kin, or an add of an index then a load through the sum): a
+  // list the code reaches through a pointer global. "byte": the data address the function
+  // loads a single byte from (lbz), such as a one-byte count.
+  bool indexed = false, byte = false;
   // Code, "address" of a text: only addresses in an initialised data section count, so
   // that the function's zero-initialised globals do not shift the texts it forms.
   bool text = false;
@@ -48,6 +53,7 @@ struct Found {
   uint32_t count_address = 0;  // where the count word lies, when the code loads it
   uint32_t pointer_address = 0;  // where the word that points to it lies, when one does
   uint32_t count_pointer_address = 0;  // where the word that points to its count lies
+  uint32_t element = 0;  // "indexed": the bytes of one entry the indexed load reads
   std::string how;  // for the report: where in the code the address was seen
 };
 

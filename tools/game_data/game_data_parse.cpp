@@ -98,6 +98,7 @@ bool slots_of(std::string_view arg, std::vector<Slot>& out) {
     else if (it.tail == "data") k = SlotKind::Data;
     else if (it.tail == "text") k = SlotKind::Text;
     else if (it.tail == "string") k = SlotKind::String;
+    else if (it.tail == "callback") k = SlotKind::Callback;
     else return false;
     out.push_back({it.disc, it.native, k});
   }
@@ -368,14 +369,27 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         l.load = form == "\"load\"";
         l.count_pointer = form == "\"pointers\"";
         l.pointer = form == "\"pointer\"" || l.count_pointer;
-        good = good && (l.load || l.pointer || form == "\"address\"") && number(a[3], l.nth);
+        l.indexed = form == "\"indexed\"";
+        l.byte = form == "\"byte\"";
+        good = good && (l.load || l.pointer || l.indexed || l.byte || form == "\"address\"") && number(a[3], l.nth);
+        // A list behind a pointer word, or a byte, has no count word of its own to read.
+        good = good && (macro == "AT_CODE" || (!l.indexed && !l.byte));
+        // The word an indexed load goes through is one pointer, relocated as such; a byte
+        // is one byte.
+        bool pointer_word = owner->kind != Kind::Records && owner->disc_record == 0 && owner->bytes == 4;
+        if (l.indexed) {
+          bool slot = false;
+          for (const Slot& sl : owner->slots) slot = slot || (sl.disc_offset == 0 && sl.kind == SlotKind::Data);
+          pointer_word = pointer_word && slot;
+        }
+        good = good && (!l.indexed || pointer_word) && (!l.byte || (owner->kind == Kind::Plain && owner->bytes == 1));
         if (macro == "AT_CODE_COUNTED")
           good = good && number(a[4], l.count_nth) && l.count_nth != 0 && l.count_nth <= kMaxFunctionCalls &&
                  owner->disc_record != 0 && owner->count_address == 0;
         else
           good = good && !l.count_pointer;  // "pointers" names the word of a count
         // A zero-initialised global holds no bytes the executable could point through.
-        good = good && (owner->kind != Kind::Zero || (!l.pointer && macro == "AT_CODE"));
+        good = good && (owner->kind != Kind::Zero || (!l.pointer && !l.indexed && !l.byte && macro == "AT_CODE"));
       }
       good = good && (owner->kind != Kind::Zero || l.how == Locator::How::Code);
       if (!good) {

@@ -292,7 +292,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     const Slot* slot = nullptr;
     for (const Slot& sl : o.slots)
-      if (sl.disc_offset == b.offset && sl.kind == SlotKind::Function) slot = &sl;
+      if (sl.disc_offset == b.offset && (sl.kind == SlotKind::Function || sl.kind == SlotKind::Callback)) slot = &sl;
     const uint64_t off = uint64_t(b.row) * b.stride + b.offset;
     if (slot == nullptr || slot_stride(o) != b.stride) {
       unplaced.push_back(row + ": binds " + b.function + " where the object has no function slot");
@@ -418,6 +418,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::deque<Object> located_store;  // the located objects at their found addresses
   // The words the located tables are read through, each with the one kind it is read as.
   std::map<uint32_t, std::pair<const char*, std::string>> read_words;
+  std::map<std::string, uint32_t> list_entry;  // a list's pointer word: the bytes of an entry
   auto place_located = [&](const Object& o) {
     const Locator& l = o.locator;
     const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
@@ -492,6 +493,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (found.count_pointer_address != 0)
       read_words.emplace(found.count_pointer_address, std::make_pair("pointer", o.name));
     if (found.count_address != 0) read_words.emplace(found.count_address, std::make_pair("count", o.name));
+    if (l.indexed) list_entry[o.name] = found.element;
     located_store.push_back(std::move(copy));
     placed.insert(next, &located_store.back());
     ++r.located;
@@ -537,6 +539,23 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const Object& o = decl.objects[k];
     if (!object_done[k] && o.located && (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records))
       place_located(o);  // refused with why its reader's address is not known
+  }
+  // A list the code reads by index through its pointer word holds as many entries as the
+  // byte its reader loads says, inside the object the word points into.
+  for (const auto& [name, entry] : list_entry) {
+    const Object* word = placed_by_name[name];
+    const Object* length = nullptr;
+    for (const auto& [other, p] : placed_by_name)
+      if (p->located && p->locator.byte && p->locator.function == word->locator.function) length = p;
+    const uint8_t* w = at(word->address, 4);
+    const uint8_t* n = length != nullptr ? at(length->address, 1) : nullptr;
+    if (w == nullptr || n == nullptr || be32(w) == 0) continue;
+    const Object* list = find_object(placed, extent, be32(w));
+    const uint64_t end = uint64_t(be32(w)) + uint64_t(*n) * entry;
+    if (list != nullptr && end > uint64_t(list->address) + extent[list->name])
+      refuse(name + ": its list at " + hex(be32(w)) + " holds " + std::to_string(*n) + " entries of " +
+             std::to_string(entry) + " bytes (" + length->name + "), past the end of " + list->name + " (" +
+             hex(list->address) + ", " + std::to_string(extent[list->name]) + " bytes) (" + word->locator.where + ")");
   }
   for (const auto& [v, name] : named) {
     const auto o = owner_of.find(v);
@@ -899,7 +918,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (v == 0) continue;  // a null pointer stays null
         const std::string slot = view(o.name, uint64_t(rep) * nstride + s.native_offset);
         std::string value;
-        if (s.kind == SlotKind::Function) {
+        if (s.kind == SlotKind::Function || s.kind == SlotKind::Callback) {
           char fn[32];
           snprintf(fn, sizeof fn, "fn_%08X", v);
           std::string function = fn;
@@ -911,6 +930,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
           } else if (const auto lf = owner_of.find(v); lf != owner_of.end()) {
             function = lf->second;  // learned from the code's calls
           } else if (functions.count(fn) == 0) {
+            if (s.kind == SlotKind::Callback) continue;  // a script's address, read as stored
             unplaced.push_back(std::string(name) + ": " + hex(v) + " is no function of the program");
             continue;
           }

@@ -19,8 +19,9 @@ namespace gamedata {
 
 enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address, Zero, Words, Texts };
 // Text: into a placed object or a copied region; String: a NUL-terminated text that no row
-// holds, placed on its own.
-enum class SlotKind { Function, Data, Text, String };
+// holds, placed on its own. Callback: a function of the program or, for records whose kind
+// says so, a script's address: a function is resolved, anything else is kept as stored.
+enum class SlotKind { Function, Data, Text, String, Callback };
 
 struct Field {
   uint32_t disc_offset;

@@ -1,6 +1,7 @@
 // The shadow creatures' records: definitions, the save block, the flags the definitions
 // name, meeting and catching marks, the purification list and the text selection.
 #include "battle/fight_dark.h"
+#include "fsys/fsys_slot.h"
 #include "kx/data_decl.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_main.h"
@@ -241,6 +242,8 @@ void darkVexlornSaveSetName(u16 id, const u16* name) {
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_80478F64, 0x80478F64);
 VASK_DATA_ZERO(lbl_80478F68, 0x80478F68);
+// Its count lies in the common module, big-endian there: count slot 3 turns it native.
+VASK_DATA_NAMES(pc_common_rel_count_slots, 3, lbl_80478F68);
 VASK_DATA_ZERO(lbl_80478F6C, 0x80478F6C);
 VASK_DATA_ZERO(lbl_80478F74, 0x80478F74);
 VASK_DATA_ZERO(lbl_80478F78, 0x80478F78);

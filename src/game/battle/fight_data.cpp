@@ -2,6 +2,7 @@
 // sides, targets, trainer kinds, trainers and effect links (the trainer's other records are
 // fight_trainer_data.cpp's).
 #include "battle/fight_data.h"
+#include "fsys/fsys_slot.h"
 #include "kx/data_decl.h"
 
 #include "battle/fight_floor.h"
@@ -251,6 +252,11 @@ VASK_DATA_ZERO(lbl_80478F14, 0x80478F14);
 VASK_DATA_ZERO(lbl_80478F20, 0x80478F20);
 VASK_DATA_ZERO(lbl_80478F24, 0x80478F24);
 VASK_DATA_ZERO(lbl_80478F30, 0x80478F30);
+// The trainers', trainer creatures' and AI data's counts lie in the common module,
+// big-endian there: count slots 4 to 6 turn them native.
+VASK_DATA_NAMES(pc_common_rel_count_slots, 4, lbl_80478F20);
+VASK_DATA_NAMES(pc_common_rel_count_slots, 5, lbl_80478F10);
+VASK_DATA_NAMES(pc_common_rel_count_slots, 6, lbl_80478F30);
 VASK_DATA_ZERO(lbl_80478F34, 0x80478F34);
 
 // The target rows and the effect links lie where the first word their readers load

@@ -55,6 +55,15 @@ VASK_DATA_ADDRESS(lbl_80378AA0, 0x80378AA0);
 VASK_DATA_ADDRESS(lbl_80378801, 0x80378801);
 VASK_DATA_ADDRESS(lbl_8037880F, 0x8037880F);
 
+// The trainer introductions: a word pointing to a list of sequence ids, and the list's
+// length in one byte. The introduction's loader reads both: the word's value is the base of
+// its one indexed load, the length its one byte loaded from the data.
+VASK_DATA_SWAPPED(_fight_kaisi_pre_trainer_intr_wzx_data_id_ary, 0, 4, 4);
+VASK_DATA_SLOTS(_fight_kaisi_pre_trainer_intr_wzx_data_id_ary, 0, 0, "0:data");
+VASK_DATA_AT_CODE(_fight_kaisi_pre_trainer_intr_wzx_data_id_ary, fightActionFlowKaisiPreSubLoad, "indexed", 0);
+VASK_DATA_PLAIN(_fight_kaisi_pre_trainer_intr_wzx_data_id_num, 0, 1);
+VASK_DATA_AT_CODE(_fight_kaisi_pre_trainer_intr_wzx_data_id_num, fightActionFlowKaisiPreSubLoad, "byte", 0);
+
 // The effect step is the one caller of the condition check, and the weather's start the
 // one caller of the effect step: the effect links' reader is the step's first call, the
 // effect run its second call after the check, the weather's start message the fourth call

@@ -70,6 +70,10 @@ VASK_DATA_CALLED(fightEncountGetBgmSndDataId, fightStartBgm, 1);
 VASK_DATA_FORMED(floorResolveEntryPosition, fn_801128A0, 1);
 VASK_DATA_FORMED(_fightInitialize, floorResolveEntryPosition, 5);
 VASK_DATA_CALLED(fightActionCreateAndFlowFifo, _fightInitialize, 10);
+// The battle's main thread is the one function address the set-up forms; after the floor's
+// ambient sound (two floor reads and the sound's start) it loads the introduction.
+VASK_DATA_FORMED(fightMainThread, _fightInitialize, 1);
+VASK_DATA_CALLED(fightActionFlowKaisiPreSubLoad, fightMainThread, 4);
 
 namespace {
 

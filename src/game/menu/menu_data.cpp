@@ -25,9 +25,10 @@ u8 kx_gamedata_menu_se[MENU_SE_MAX * MENU_SE_SIZE];
 // No console address places the menus' tables: the functions that read them say where they
 // lie, in the address each forms and the count word each loads, and the calls of functions
 // at known addresses give those readers' own addresses (the lines beside the callers). The
-// records stay big-endian and their callbacks become the program's functions, but for the
-// cursor and button fields, which are left as stored: for action kind 3 and cursor mode 3
-// they hold a script's address. Item callbacks are bound beside their handlers.
+// records stay big-endian and their callbacks become the program's functions. The cursor
+// and button fields hold a function for cursor mode and action kind 4, which becomes the
+// program's, and a script's address for kind 3, which is kept as stored. Item callbacks are
+// bound beside their handlers.
 VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_item, 0, 28, 0, 8192);
 VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_item, menuItemBiosGetPtr, "address", 0, 1);
 VASK_DATA_SLOTS(kx_gamedata_menu_item, 28, 28, "20:fn");
@@ -37,7 +38,7 @@ VASK_DATA_COUNT(_menu_item_number, kx_gamedata_menu_item);
 VASK_DATA_CALLED(menuDataBiosGetPtr, menuDataBiosGetType, 1);
 VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_data, 0, 28, 0, 512);
 VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_data, menuDataBiosGetPtr, "address", 0, 1);
-VASK_DATA_SLOTS(kx_gamedata_menu_data, 28, 28, "20:fn 24:fn");
+VASK_DATA_SLOTS(kx_gamedata_menu_data, 28, 28, "12:callback 16:callback 20:fn 24:fn");
 VASK_DATA_HOLDER(_menu_data, kx_gamedata_menu_data);
 VASK_DATA_COUNT(_menu_data_number, kx_gamedata_menu_data);
 

@@ -561,6 +561,8 @@ s32 menuNameEntryOpenNoFade(s32 kind, s32 index) {
   return g.result;
 }
 
+s32 menuNameEntryMaxLetters(s32 kind) { return max_letters(kind); }
+
 void menuNameEntryGetLastName(u16* out) {
   if (out != nullptr) memcpy(out, g.lastName, sizeof g.lastName);
 }
@@ -570,3 +572,8 @@ void menuNameEntryGetLastName(u16* out) {
 // The backdrop's model items (menu 111) name their handlers.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3385", menuNameEntryBackDrawHumanModel);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3386", menuNameEntryBackDrawVexlornModel);
+// The letter grid (menu 110) takes the pad through its cursor function and steps its slide
+// through its per-frame one.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "110", menuNameEntryCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "110", menuNameEntryButton);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "110", menuNameEntryCtrl);

@@ -180,7 +180,9 @@ s32 measure_kx(const u16* text) {
   return s32(KXmsgGetRect(kValueMessage));
 }
 
-s32 name_max(s32 kind) { return kind >= 0 && kind < 4 ? nameEntryKinds[kind].maxLetters : 0; }
+// The name keyboard stores as many letters as the game's grid takes, never fewer: a kind
+// the game's data leaves without a count takes the whole buffer there too.
+s32 name_max(s32 kind) { return kind >= 0 && kind < 4 ? menuNameEntryMaxLetters(kind) : 0; }
 
 const u16* msg_kxchar(u32 key) { return KXmsgGetKXchar(key); }
 

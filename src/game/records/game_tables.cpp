@@ -79,7 +79,9 @@ u32 KXeffectGetUpdateGapp(void) { return lbl_8047ADC0; }
 }  // extern "C"
 
 // The table resources' count lies in the common module, big-endian there; the module
-// loader turns it native through the count slots.
+// loader turns it native through the count slots. The others name the species' count (1),
+// the moves' (2), the shadow creatures' (3), the trainers', trainer creatures' and AI
+// data's (4 to 6), each beside its global.
 VASK_DATA_NAMES(pc_common_rel_count_slots, 0, lbl_80478E08);
 
 // Zero-initialised on the console: room modules may import these.

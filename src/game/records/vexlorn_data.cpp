@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "fsys/fsys_slot.h"
 #include "kx/data_decl.h"
 #include "kx/kx_log.h"
 #include "records/flags.h"
@@ -324,4 +325,6 @@ void records::species_set_status(u16 species, u16 field, u32 i, u32 v) {
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_80478F90, 0x80478F90);
+// Its count lies in the common module, big-endian there: count slot 1 turns it native.
+VASK_DATA_NAMES(pc_common_rel_count_slots, 1, lbl_80478F90);
 VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);

@@ -1,6 +1,7 @@
 #include "records/waza_data.h"
 
 #include "battle/fight_records.h"
+#include "fsys/fsys_slot.h"
 #include "kx/data_decl.h"
 #include "kx/kx_uses.h"
 
@@ -29,6 +30,8 @@ VASK_DATA_COUNT(waza_func_data_number, waza_func_data);
 // battle's move predicates give).
 VASK_DATA_ZERO(waza_data_number, 0);
 VASK_DATA_AT_CODE(waza_data_number, wazaDataBiosGetPtr, "load", 1);
+// Its count lies in the common module, big-endian there: count slot 2 turns it native.
+VASK_DATA_NAMES(pc_common_rel_count_slots, 2, waza_data_number);
 VASK_DATA_ZERO(waza_data, 0);
 VASK_DATA_AT_CODE(waza_data, wazaDataBiosGetPtr, "load", 2);
 VASK_DATA_CALLED(wazaDataBiosGetPtr, wazaGetStatus, 1);

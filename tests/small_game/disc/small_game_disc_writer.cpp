@@ -1,7 +1,8 @@
 // Writes the small game's disc image from the game's own declarations:
-// small_game_disc_writer <source folder> <function map> <disc image> <report>; the report
-// names, one line each, what the declarations do not place of the small game (nothing when
-// every piece found its object).
+// small_game_disc_writer <source folder> <function map> <disc image> <report> <pad script>;
+// the report names, one line each, what the declarations do not place of the small game
+// (nothing when every piece found its object), and the pad script plays the disc's game
+// from its title to the card.
 #include <stdio.h>
 
 #include <fstream>
@@ -9,11 +10,12 @@
 
 #include "support/disc_image_fixture.h"
 #include "support/game_data_closure.h"
+#include "support/small_game.h"
 #include "support/small_game_disc.h"
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT\n");
+  if (argc != 6) {
+    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT PAD_SCRIPT\n");
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);
@@ -31,5 +33,7 @@ int main(int argc, char** argv) {
   report << "small game: " << disc.game.files.size() << " files, " << disc.game.pieces.size() << " pieces, "
          << disc.missing.size() << " not placed\n";
   for (const std::string& m : disc.missing) report << "  " << m << "\n";
-  return report ? 0 : 1;
+  std::ofstream pad(argv[5]);
+  pad << smallgame::play_script();
+  return report && pad ? 0 : 1;
 }

@@ -744,7 +744,17 @@ TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
 // or holds its own word, or one word is read as a pointer and as a count.
 namespace {
 
+// The small-data words the readers below load, as offsets from r13.
+constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC, kSecond = -0x7FE8;
 void small_word(Program& p, int16_t off, uint32_t v) { dol_test::put32(p.small, uint32_t(int32_t(kR13) + off) - kSmall, v); }
+// The one error a declaration text "d.cpp" makes, or what went otherwise.
+std::string the_one_error(const char* text) {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(text, "d.cpp", d, errors);
+  return errors.size() == 1 ? errors[0] : std::to_string(errors.size()) + " errors for " + text;
+}
+void small_byte(Program& p, int16_t off, uint8_t v) { p.small[uint32_t(int32_t(kR13) + off) - kSmall] = v; }
 // A reader that loads its pointer word, then its count word, through r13.
 void reader(ppc_test::Code& c, int16_t word, int16_t count) {
   c.lwz(3, word, 13);
@@ -768,7 +778,6 @@ void data_word_reader(Program& p, uint32_t offset, uint32_t value) {
 
 TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
   constexpr uint32_t kReader = kText + 0x100, kOther = kText + 0x180;
-  constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC, kSecond = -0x7FE8;  // r13 offsets
   const std::string table =
       "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
       "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
@@ -891,7 +900,6 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
 // inside the table.
 TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
   constexpr uint32_t kReader = kText + 0x100;
-  constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC;
   auto decl = [](const char* count_nth) {
     return std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
                        "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
@@ -950,6 +958,119 @@ TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
 }
 
 namespace {
+
+// A list the code reads through a pointer word, by index, with its length in one byte:
+// the word whose loaded value is the base of an indexed load (lhzx, or an add and a load
+// through the sum), the byte the same reader loads; refused when two words or two bytes
+// are read so, none is, the byte lies in the code, or the word on a placed row.
+TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
+  constexpr uint32_t kReader = kText + 0x100;
+  const std::string decl =
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_SWAPPED(ids, 0, 4, 4);\n"
+      "VASK_DATA_SLOTS(ids, 0, 0, \"0:data\");\n"
+      "VASK_DATA_AT_CODE(ids, fn_80003200, \"indexed\", 0);\n"
+      "VASK_DATA_PLAIN(ids_num, 0, 1);\n"
+      "VASK_DATA_AT_CODE(ids_num, fn_80003200, \"byte\", 0);\n";
+  // The count byte, then the word, then an element by the index the count bounds.
+  static void (*const lhzx_reader)(ppc_test::Code&) = [](ppc_test::Code& c) {
+    c.lbz(5, kCount, 13);
+    c.lwz(3, kWord, 13);
+    c.slwi(4, 5, 1);
+    c.lhzx(0, 3, 4);
+    c.blr();
+  };
+  // Every case's word points 4 bytes into the placed row, its length byte `count`.
+  struct Case {
+    const char* name;
+    uint8_t count;
+    void (*write)(ppc_test::Code&);
+    bool ok;
+    std::vector<const char*> lines;  // the report's lines
+  } cases[] = {
+      {"lhzx through the loaded word, six entries to the end of the row", 6, lhzx_reader, true,
+       {"  ids at 0x80610010, 4 bytes: the word loaded at 0x80003204 is the base of an indexed load at 0x8000320C "
+        "in fn_80003200\n",
+        "  ids_num at 0x80610014, 1 bytes: load -32748(r13) at 0x80003200 in fn_80003200\n"}},
+      {"a copy of the word, an add of the index, then a load through the sum", 2,
+       [](ppc_test::Code& c) {
+         c.lwz(3, kWord, 13);
+         c.lbz(5, kCount, 13);
+         c.slwi(4, 5, 1);
+         c.mr(7, 3);
+         c.add(6, 4, 7);
+         c.lhz(0, 0, 6);
+         c.blr();
+       },
+       true, {"ids at 0x80610010, 4 bytes: the word loaded at 0x80003200 is the base of an indexed load at 0x80003214"}},
+      {"a length past the end of the row the word points into", 7, lhzx_reader, false,
+       {"ids: its list at 0x80600004 holds 7 entries of 2 bytes (ids_num), past the end of lbl_80600000 (0x80600000, "
+        "16 bytes) (t.cpp:4)"}},
+      {"two words read by index", 1,
+       [](ppc_test::Code& c) {
+         c.lwz(6, kSecond, 13);
+         c.lhzx(0, 6, 4);
+         lhzx_reader(c);
+       },
+       false,
+       {"ids: not found in the disc's code: two candidates: fn_80003200 has 0x80610018 and 0x80610010 as a word "
+        "whose value an indexed load takes as its base (fn_80003200 reads it; t.cpp:4)"}},
+      {"an element at a fixed offset only, and two bytes", 1,
+       [](ppc_test::Code& c) {
+         c.lwz(3, kWord, 13);
+         c.lhz(0, 4, 3);
+         c.lbz(5, kCount, 13);
+         c.lbz(6, kSecond, 13);
+         c.blr();
+       },
+       false,
+       {"ids: not found in the disc's code: no word whose value an indexed load takes as its base in fn_80003200",
+        "ids_num: not found in the disc's code: two candidates: fn_80003200 has 0x80610014 and 0x80610018 as a data "
+        "address a byte is loaded from"}},
+      {"a byte in the code, a word on a placed row", 1,
+       [](ppc_test::Code& c) {
+         c.lis(5, uint16_t((kText + 0x40 + 0x8000) >> 16));
+         c.lbz(5, int16_t((kText + 0x40) & 0xFFFF), 5);
+         c.lis(3, uint16_t((kData + 8 + 0x8000) >> 16));
+         c.lwz(3, int16_t((kData + 8) & 0xFFFF), 3);
+         c.lhzx(0, 3, 4);
+         c.blr();
+       },
+       false,
+       {"ids_num: the code's 0x80003140 lies in a code section (fn_80003200 reads it; t.cpp:6)",
+        "ids: the code's 0x80600008 (4 bytes) overlaps lbl_80600000 (0x80600000, 16 bytes)"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Program p;
+    small_word(p, kWord, kData + 4);
+    small_byte(p, kCount, k.count);
+    p.code.align_to(kReader);
+    k.write(p.code);
+    const std::vector<uint8_t> dol = p.dol();
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(decl, "t.cpp", d, errors);
+    EXPECT_TRUE(errors.empty());
+    gamedata::parse_functions("fn_80003200\n", d);
+    const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+    EXPECT_EQ(r.ok, k.ok) << r.report;
+    for (const char* line : k.lines) EXPECT_THAT(r.report, HasSubstr(line));
+    if (k.ok) {
+      EXPECT_EQ(r.located, 2u);
+      // The word is relocated to the program's copy of the row it points into.
+      EXPECT_THAT(r.source, HasSubstr("vask_data_ids, 0x80610010u, 4, 4,"));
+      EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_lbl_80600000 + 4), 0}"));
+    }
+  }
+  // The forms a declaration may not take: an indexed word that is no pointer, a byte of
+  // two bytes, a byte of a zero-initialised global.
+  for (const char* bad : {"VASK_DATA_SWAPPED(w, 0, 4, 4);\nVASK_DATA_AT_CODE(w, f, \"indexed\", 0);\n",
+                          "VASK_DATA_PLAIN(b, 0, 2);\nVASK_DATA_AT_CODE(b, f, \"byte\", 0);\n",
+                          "VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"byte\", 0);\n"}) {
+    EXPECT_THAT(the_one_error(bad), HasSubstr("d.cpp:2:"));
+  }
+}
 
 // A reader at fn_80003400 that loads two words, each through its address's two halves
 // (lis/lwz) or, for the start of the zero-initialised range, from the r2 base.
@@ -1034,11 +1155,6 @@ TEST(GameDataLocate, AZeroInitialisedGlobalLiesWhereItsReaderLoadsIt) {
   for (const char* line : {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, fn_80003400, \"pointer\", 0);\n",
                            "VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CALL(z, fn_80003400, 3, 0);\n",
                            "VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE_COUNTED(z, fn_80003400, \"load\", 0, 1);\n"}) {
-    SCOPED_TRACE(line);
-    gamedata::Declarations d;
-    std::vector<std::string> errors;
-    gamedata::parse_declarations(line, "z.cpp", d, errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0], HasSubstr("z.cpp:2:"));
+    EXPECT_THAT(the_one_error(line), HasSubstr("d.cpp:2:"));
   }
 }

@@ -108,6 +108,31 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
   EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600008")));
 }
 
+// A callback slot holds a function for some records and a script's address for others:
+// the function becomes the program's, the other word is kept as stored and refused by no
+// line, where a function slot refuses it.
+TEST(GameDataRules, CallbackSlotsTakeTheProgramsFunctionAndKeepOtherWords) {
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable();
+  auto run = [&](const char* kinds) {
+    gamedata::Declarations d = declare(std::string("VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
+                                                   "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"") +
+                                       kinds + "\");\n");
+    gamedata::parse_functions("fn_80003100\n", d);
+    gamedata::parse_header("void fn_80003100(void);\n", "code/fixture.h", d);
+    return gamedata::generate(d, dol.data(), dol.size());
+  };
+  const gamedata::Result callback = run("0:callback 4:callback");
+  EXPECT_TRUE(callback.ok) << callback.report;
+  EXPECT_EQ(callback.unplaced, 0u) << callback.report;
+  EXPECT_EQ(callback.relocations, 1u);
+  EXPECT_THAT(callback.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
+  const gamedata::Result function = run("0:fn 4:fn");
+  EXPECT_THAT(function.report, HasSubstr("lbl_80600080+0x4: 0x80003140 is no function of the program"));
+  std::vector<std::string> errors;
+  declare("VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_SLOTS(a, 0, 0, \"4:call\");\n", &errors);
+  EXPECT_EQ(errors.size(), 1u);
+}
+
 // Which header declares a function: declarations count, mentions in comments, macros,
 // calls in inline bodies and pointer types do not, and the first header keeps a name.
 TEST(GameDataRules, TheHeaderThatDeclaresAFunctionIsFound) {
@@ -528,9 +553,8 @@ TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
   const std::set<std::string> programs_own = {"lbl_80375CA8", "lbl_80375D70", "lbl_80478C40", "lbl_803147C8",
                                               "lbl_804016D0"};
   // Still to be declared: named tables whose readers the declarations do not yet locate
-  // (the trainer introductions' list and count, the cries and their count).
+  // (the cries and their count).
   const std::set<std::string> still_to_declare = {
-      "_fight_kaisi_pre_trainer_intr_wzx_data_id_ary", "_fight_kaisi_pre_trainer_intr_wzx_data_id_num",
       "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number"};
   std::string undeclared;
   for (const auto& [name, where] : defined)

@@ -21,13 +21,17 @@
 //                           after the object's line (its address 0): the object lies where
 //                           the disc's code hands it to `function`, in that register at
 //                           every call; the count register (0: none) gives its records
-//   VASK_DATA_AT_CODE(name, function, "address"|"load"|"pointer", nth)
+//   VASK_DATA_AT_CODE(name, function, "address"|"load"|"pointer"|"indexed"|"byte", nth)
 //                           after the object's line (its address 0): the data address
 //                           `function` forms into a register (lis/addi, or from a small-data
 //                           base) or loads from ("load": lis/lwz, r13/r2 loads), or the
 //                           value of a word it loads ("pointer": the word, in the disc's
-//                           data, holds a data address); the nth distinct one in code
-//                           order, or with 0 the only one
+//                           data, holds a data address), or the word it loads whose value
+//                           is the base of an indexed load ("indexed": a pointer word of
+//                           four bytes with a data slot at 0, to a list the code reads by
+//                           index), or the address it loads one byte from ("byte": a
+//                           one-byte object); the nth distinct one in code order, or with
+//                           0 the only one
 //   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load"|"pointer"|"pointers", nth,
 //                             count_nth)
 //                           as AT_CODE, for a counted table (its count address 0): its

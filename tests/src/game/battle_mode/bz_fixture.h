@@ -65,7 +65,13 @@ class World : public rectest::Tables {
     memset(body_, 0, SAVEDATA_SIZE);
     gamedataCreate(savedataBiosGetGamedataPtr(), 11, 3, 1, 1);
     savedTrainerCount_ = lbl_80478F20;
-    lbl_80478F20 = 900;
+    {
+      rectest::Bytes c;
+      c.u8(0).u8(0).u8(0).u8(0);
+      uint32_t* count = reinterpret_cast<uint32_t*>(c.place());
+      *count = 900;
+      lbl_80478F20 = rectest::addr32(count);
+    }
     memcpy(savedPresets_, menuRulePresets, sizeof savedPresets_);
     RuleSpec fixed0, fixed1, fixed2;
     fixed1.maxLevel = 50;

@@ -23,6 +23,7 @@
 #include "kx/kx_sound.h"
 #include "kx/kx_texture.h"
 #include "kx/kx_thread.h"
+#include "menu/name_entry.h"
 #include "menu/pc_menu.h"
 #include "menu/pc_terminal.h"
 #include "menu/title_menu.h"
@@ -210,6 +211,17 @@ TEST(PcGameUiTable, FilledBeforeMainWithReadyLast) {
   EXPECT_NE(pc_game_ui.vexlorn_records, nullptr);
   // The members that hold a game function's address hold it in 32 bits.
   EXPECT_NE(pc_game_ui.menu_button_normal_addr, 0u);
+}
+
+// The keyboard's name limit is the grid's: the kind's count from the game's data, or the
+// whole buffer's eleven letters when the data gives none or more than the buffer holds.
+TEST(PcGameUiTable, TheNameLimitIsTheLetterGridsForEveryKind) {
+  const NameEntryKind kept = nameEntryKinds[0];
+  for (const auto& [count, limit] : {std::pair<s32, s32>{0, 11}, {7, 7}, {11, 11}, {12, 11}, {-3, 11}}) {
+    nameEntryKinds[0].maxLetters = count;
+    EXPECT_EQ(pc_game_ui.name_max(0), limit) << count;
+  }
+  nameEntryKinds[0] = kept;
 }
 
 TEST(PcGameUiTable, LookupsOutsideTheirRangeGiveTheNeutralValue) {

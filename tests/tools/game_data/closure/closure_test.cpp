@@ -46,6 +46,7 @@
 #include "field/evolution.h"
 #include "field/healing.h"
 #include "field/world_map.h"
+#include "battle/fight_dark.h"
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
 #include "sequence/waza_sequence.h"
@@ -297,8 +298,13 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(trainer, closure_be32(disc + (0x80370840u - lo) + 12 * (lbl_80478CC8 - 1) + 8));
   EXPECT_EQ(0, memcmp(lbl_8039A690, disc + (0x8039A690u - lo), sizeof lbl_8039A690));
 
-  // The count slot names the table resources' count holder.
-  EXPECT_EQ(pc_common_rel_count_slots[0], closure_low32(&lbl_80478E08));
+  // The count slots name the holders of every count the common module keeps big-endian:
+  // the table resources', the species', the moves', the shadow creatures', the trainers',
+  // the trainer creatures' and the AI data's.
+  const uint32_t* holders[] = {&lbl_80478E08, &lbl_80478F90, &waza_data_number, &lbl_80478F68,
+                               &lbl_80478F20, &lbl_80478F10, &lbl_80478F30};
+  for (size_t i = 0; i < std::size(holders); ++i)
+    EXPECT_EQ(pc_common_rel_count_slots[i], closure_low32(holders[i])) << "count slot " << i;
 
   // The natives by number, in the big-endian order the script machine reads them.
   for (unsigned n = 1; n <= pc_native_thunk_count; ++n)
