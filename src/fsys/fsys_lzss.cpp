@@ -62,14 +62,6 @@ inline void move2(uint8_t* dst, const uint8_t* src) {
   memcpy(dst, &v, 2);
 }
 
-inline void move16(uint8_t* dst, const uint8_t* src) {
-  uint64_t a, b;
-  memcpy(&a, src, 8);
-  memcpy(&b, src + 8, 8);
-  memcpy(dst, &a, 8);
-  memcpy(dst + 8, &b, 8);
-}
-
 // A reference that starts before the output: the bytes before it come from the starting
 // window. Only the first 4 KiB of a decode meet these.
 __attribute__((noinline)) void copy_through_window(uint8_t* out, size_t op, size_t distance, size_t length,
@@ -111,10 +103,10 @@ inline void decode_group(const uint8_t* in, size_t& ip, uint8_t* out, size_t& op
     }
     const uint8_t* src = dst - distance;
     // Always 18 bytes, whatever the length: a branch on it would miss as often as not.
-    if (distance >= 16) {
-      move16(dst, src);
-      move2(dst + 16, src + 16);
-    } else if (distance >= 8) {
+    // In 8-byte moves even where the reference lies 16 or more behind: its source was
+    // mostly written a few tokens before by moves of 8, which a load of 8 is more often
+    // served from than one of 16.
+    if (distance >= 8) {
       move8(dst, src);
       move8(dst + 8, src + 8);
       move2(dst + 16, src + 16);

@@ -51,6 +51,10 @@ char* write_number(char* at, int64_t value, bool hex) {
   return end;
 }
 
+void missing_argument(const Format& format) {
+  Log.fatal("shader text format: argument {} missing for '{}'", format.named() - 1, format.text());
+}
+
 char* Arg::write(char* at, bool hex) const {
   if (!isNumber_) return copy_piece(at, text_.data(), text_.size());
   return write_number(at, number_, hex);
@@ -153,9 +157,7 @@ void vadd_views(String& out, const Format& format, const std::string_view* args,
   const size_t pieces = format.size();
   size_t room = 0;
   if (format.counted()) {
-    if (format.named() > count) {
-      Log.fatal("shader text format: argument {} missing for '{}'", format.named() - 1, format.text());
-    }
+    if (format.named() > count) missing_argument(format);
     room = format.literal();
     for (size_t a = 0; a < format.named(); ++a) room += format.uses(a) * args[a].size();
   } else {
@@ -172,23 +174,7 @@ void vadd_views(String& out, const Format& format, const std::string_view* args,
   const char* const base = format.text().data();
   if constexpr (std::is_same_v<String, Text>) {
     if (format.padded()) {
-      // Each literal run is copied as a whole padding's worth, into room after the text
-      // that the next piece writes over.
-      char* w = out.extend(room, Format::kPadding);
-      for (size_t i = 0; i < pieces; ++i) {
-        const size_t n = format.len(i);
-        const char* const from = base + format.at(i);
-        if (n <= Format::kPadding) {
-          unsigned char run[Format::kPadding];
-          std::memcpy(run, from, Format::kPadding);
-          std::memcpy(w, run, Format::kPadding);
-          w += n;
-        } else {
-          w = copy_piece(w, from, n);
-        }
-        const size_t arg = format.arg_plus_one(i);
-        if (arg != 0) w = copy_piece(w, args[arg - 1].data(), args[arg - 1].size());
-      }
+      write_padded(out.extend(room, Format::kPadding), format, args);
       return;
     }
   }

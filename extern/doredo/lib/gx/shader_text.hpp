@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -425,19 +426,72 @@ std::string_view arg_view(T value, char* room, bool hex) {
     room[0] = char('0' + value);
     return {room, 1};
   }
-  return {room, size_t(write_number(room, static_cast<int64_t>(value), hex) - room)};
+  // At most 20 characters (a negative 64-bit decimal): said so, the moves that copy the
+  // view are known to stay inside the room.
+  const size_t n = size_t(write_number(room, static_cast<int64_t>(value), hex) - room);
+  if (n > 20) __builtin_unreachable();
+  return {room, n};
+}
+
+// Ends the program for a format that names an argument it was not given.
+[[noreturn, gnu::cold]] void missing_argument(const Format& format);
+
+// Writes the pieces of a format whose literal runs may be read a padding's worth at a
+// time at `w`, with room made for them and a padding after.
+[[gnu::always_inline]] inline void write_padded(char* w, const Format& format, const std::string_view* args) {
+  const char* const base = format.text().data();
+#pragma GCC unroll 12
+  for (size_t i = 0; i < Format::kMaxPieces; ++i) {
+    if (i >= format.size()) break;
+    const size_t n = format.len(i);
+    const char* const from = base + format.at(i);
+    if (n <= Format::kPadding) {
+      // Each literal run is copied as a whole padding's worth, into room after the text
+      // that the next piece writes over.
+      unsigned char run[Format::kPadding];
+      std::memcpy(run, from, Format::kPadding);
+      std::memcpy(w, run, Format::kPadding);
+      w += n;
+    } else {
+      w = copy_piece(w, from, n);
+    }
+    const size_t arg = format.arg_plus_one(i);
+    if (arg != 0) w = copy_piece(w, args[arg - 1].data(), args[arg - 1].size());
+  }
+}
+
+// Writes a program's constant format into a generator text where it is used: the format
+// is a constant there, so its pieces, lengths and room are the compiler's to fold, and
+// what is left is a fixed move for each literal run and one for each argument. A walk
+// over the pieces at run time, with its loads and branches, took longer than the moves.
+[[gnu::always_inline]] inline void add_constant(Text& out, const Format& format, const std::string_view* args,
+                                                size_t count) {
+  if (format.named() > count) missing_argument(format);
+  size_t room = format.literal();
+#pragma GCC unroll 12
+  for (size_t a = 0; a < Format::kMaxPieces; ++a) {
+    if (a < format.named()) room += format.uses(a) * args[a].size();
+  }
+  write_padded(out.extend(room, Format::kPadding), format, args);
 }
 
 template <typename String, typename... Args, size_t... I>
-void add_views(String& out, const Format& format, std::index_sequence<I...>, const Args&... args) {
+[[gnu::always_inline]] inline void add_views(String& out, const Format& format, std::index_sequence<I...>,
+                                             const Args&... args) {
   char room[sizeof...(Args)][24];
   const std::string_view views[] = {arg_view(args, room[I], format.hex(I))...};
+  if constexpr (std::is_same_v<String, Text>) {
+    if (format.padded() && format.counted()) return add_constant(out, format, views, sizeof...(Args));
+  }
   vadd_views(out, format, views, sizeof...(Args));
 }
 
 template <typename String, typename... Args>
-void add(String& out, const Format& format, const Args&... args) {
+[[gnu::always_inline]] inline void add(String& out, const Format& format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
+    if constexpr (std::is_same_v<String, Text>) {
+      if (format.by_views() && format.padded() && format.counted()) return add_constant(out, format, nullptr, 0);
+    }
     if (format.by_views()) return vadd_views(out, format, nullptr, 0);
   } else {
     if (format.by_views()) return add_views(out, format, std::index_sequence_for<Args...>{}, args...);
