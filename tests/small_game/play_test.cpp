@@ -1,8 +1,8 @@
 // The small game played from its title as a player plays it, in one run of the program:
 // the title's prompt, a new game from the top menu, its question answered, the hero's name
 // typed on the name keyboard, the field room, the hero walking up the room's path into the
-// wall's pass event, the battle to its result (a new game's hero has no creature on this
-// disc, so no command menu opens), the field room again, whose script saves the game to
+// wall's pass event, the battle fought through the command menus with the creature the
+// new game gave the hero, to its result, the field room again, whose script saves the game to
 // the card in the save slot's folder inside the test's own folder, and the window closed
 // by the player. The card's file is read back with the game's own reader.
 #include <stdio.h>
@@ -56,7 +56,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
       {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
        {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
        {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"VASK_SFX_LOG", "1"},
-       {"VASK_CARD_LOG", "1"}, {"DISPLAY", server.display()}},
+       {"VASK_CARD_LOG", "1"}, {"VASK_BATTLE_LOG", "1"}, {"DISPLAY", server.display()}},
       [&](const std::string& log) {
         // Once the field's save is written the player closes the window, again while the
         // program has not ended; the run is never ended from outside.
@@ -74,7 +74,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   // the card check, which asks to make the game's file on the empty card, and the top
   // menu, whose new game asks its question and opens the name entry. The field room is
   // entered, the hero walks into the pass event, the battle room is pushed, the battle ends
-  // with its result, the field room comes back and its script writes the card; the window
+  // when the hero's creature has used the move picked in the command menus, winning it;
+  // the field room comes back and its script writes the card; the window
   // is closed and the program ends cleanly.
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
@@ -92,7 +93,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180",
                             "[pad_script] player appeared in room 0x3A0", "[KXlog] [event] pass 77", "[battle] start 1",
                             "[slice] entered 0x1F4 ", "[KXlog] [battle] initialise encounter 1",
-                            "[battle] result ",
+                            "[pad_script] window 0x4B ready", "[pad_script] window 0x4C ready",
+                            "[battle] action move: species 197 uses move 44 TACKLE", "[battle] result 2",
                             "[battle] end: result kind ", "[KXlog] [battle] finalise encounter 1",
                             "[pad_script] player appeared in room 0x3A0", "[card] write on slot A", saved,
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});

@@ -140,8 +140,9 @@ Bytes common_script() {
   return im.build();
 }
 
-// The species (the empty species 0 and the two creatures of the encounter) and the moves
-// (the empty move 0, a touching normal-type attack and a fire attack).
+// The species (the empty species 0, the two creatures of the encounter and, behind empty
+// rows, the two a new game gives the hero) and the moves (the empty move 0, a touching
+// normal-type attack, a fire attack and, behind empty rows, the given creatures' moves).
 std::vector<ModuleTable> species_and_moves() {
   Bytes species;
   gamerec::Species none;
@@ -162,6 +163,14 @@ std::vector<ModuleTable> species_and_moves() {
   spark.learn[0] = {1, kMoveTackle};
   spark.learn[1] = {1, kMoveEmber};
   gamerec::species(species, spark);
+  // The given creatures are leaf creatures whose fixed moves all hit as TACKLE does, so a
+  // new game's hero fights with what the new game gives it.
+  while (species.size() < size_t(kSpeciesGiftFirst) * gamerec::kSpeciesBytes) gamerec::species(species, none);
+  while (species.size() < size_t(kSpeciesCount) * gamerec::kSpeciesBytes) {
+    gamerec::Species gift = leaf;
+    gift.learn[0] = {1, kGiftMoves[0]};
+    gamerec::species(species, gift);
+  }
 
   Bytes moves;
   gamerec::move(moves, gamerec::Move{});
@@ -173,6 +182,12 @@ std::vector<ModuleTable> species_and_moves() {
   ember.pp = 25, ember.power = 40, ember.type = 10, ember.name = kMsgMoveEmber;
   ember.seq = kHitSequence;
   gamerec::move(moves, ember);
+  while (moves.size() < size_t(kMoveCount) * gamerec::kMoveBytes) {
+    const size_t id = moves.size() / gamerec::kMoveBytes;
+    bool given = false;
+    for (uint16_t m : kGiftMoves) given = given || m == id;
+    gamerec::move(moves, given ? tackle : gamerec::Move{});
+  }
   return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount}, {"waza_data_number", "waza_data", moves, kMoveCount}};
 }
 

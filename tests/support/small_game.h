@@ -152,8 +152,11 @@ enum : uint16_t { kFontId = 1 };
 enum : uint16_t { kBankId = 0 };
 
 // The creatures and moves of the small game.
-enum : uint16_t { kSpeciesCount = 3, kSpeciesLeaf = 1, kSpeciesSpark = 2 };
-enum : uint16_t { kMoveCount = 3, kMoveTackle = 1, kMoveEmber = 2 };
+// A new game gives the hero two creatures of fixed species with fixed moves: the tables
+// reach that far, with empty rows between.
+enum : uint16_t { kSpeciesCount = 198, kSpeciesLeaf = 1, kSpeciesSpark = 2, kSpeciesGiftFirst = 196 };
+enum : uint16_t { kMoveCount = 291, kMoveTackle = 1, kMoveEmber = 2 };
+inline constexpr uint16_t kGiftMoves[] = {44, 290, 269, 289, 93, 216, 115, 270};
 // The hero's save on the small game's card: the hero's name, play time, and the level of
 // the LEAFLET in the party.
 inline constexpr const char* kHeroName = "MOSS";

@@ -16,6 +16,7 @@
 #include "menu/menu_fight_command.h"
 #include "records/game_tables.h"
 #include "records/savedata.h"
+#include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
 #include "src/kpl/kpl_scene_env.h"
 #include "records/vexlorn_data.h"
@@ -155,6 +156,8 @@ std::vector<uint8_t> hero_save() {
   gamedatasaveBiosSetFloorid(game, smallgame::kFieldRoom);
   gamedatasaveBiosSetFloorposindex(game, 0);
   gamedatasaveBiosSetPlaytime(game, smallgame::kHeroPlaySeconds);
+  // The hero carries the LEAFLET alone: the creatures a new game gives are let go.
+  for (u32 slot = 0; slot < 6; ++slot) vexlornInit(heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(body), slot));
   Vexlorn leaf;
   vexlornCreate(&leaf, smallgame::kSpeciesLeaf, smallgame::kHeroCreatureLevel,
                 reinterpret_cast<const void*>(uintptr_t(gamedataGetStatus(nullptr, 1))));
