@@ -57,8 +57,9 @@ fi
 
 cmake --build "$build" -j "$jobs"
 cd "$build"
-# Tests that open a window need a display; give them a virtual one when there is none.
+# Tests that open a window need a display; give them a virtual one when there is none. It
+# must not reset when its last client leaves: a test connecting during the reset is refused.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$jobs" "$@"
 fi
 exec ctest --output-on-failure -j "$jobs" "$@"
