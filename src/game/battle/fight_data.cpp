@@ -226,6 +226,7 @@ u32 fightTrainerKindDataBiosGetPrefixName(const void* r) { return r ? be32(bytes
 u32 fightTrainerKindDataBiosGetBgmSndId(const void* r) { return r ? be32(bytes(r) + 8) : 0; }
 
 void* fightTrainerDataBiosGetPtr(u16 id) { return table_row(lbl_80478F24, lbl_80478F20, id, 52); }
+u32 fightTrainerDataCount(void) { return lbl_80478F20 != 0 ? *at<u32>(lbl_80478F20) : 0; }
 u16 fightTrainerDataBiosGetKindDataId(const void* r) { return r ? be16(bytes(r) + 2) : 0; }
 void fightTrainerDataBiosSetKindDataId(void* r, u16 kind) {
   if (r) put16(wbytes(r) + 2, kind);

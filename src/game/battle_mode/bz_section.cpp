@@ -36,13 +36,6 @@ alignas(32) u8 s_heroWork[HERO_SAVE_SIZE];
 
 bool registrable(u16 id) { return id == 1 || id == 2 || id == 3 || id == 776 || id == 777; }
 
-// The trainer-data count, read through the word that holds its address (0 while nothing
-// is published): the global holds where the count lies, not the count.
-u32 trainer_data_count() {
-  const u32* count = kx_ptr<const u32>(lbl_80478F20);
-  return count != nullptr ? *count : 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -220,7 +213,7 @@ void menuBZBios_InitTrainer(MenuBZPlayer* r, u16 playerId) {
 }
 
 s32 fn_8006AC6C(u16 id) {
-  if (id >= trainer_data_count()) return -1;
+  if (id >= fightTrainerDataCount()) return -1;
   if (id <= 1) return 0;
   if (id <= 8) return 1;
   if (id == 776 || id == 777) return 2;
@@ -291,7 +284,7 @@ BOOL menuBZBattleMendSection(MenuBZBattle* s) {
     s->ruleType = 0;
     ruleMended = true;
   }
-  if (s->backupValid && (!registrable(trainer) || trainer >= trainer_data_count())) {
+  if (s->backupValid && (!registrable(trainer) || trainer >= fightTrainerDataCount())) {
     s->backupValid = 0;
     s->backupDirty = 0;
     trainerDropped = true;

@@ -148,6 +148,8 @@ u16 fightTrainerKindDataBiosGetSyoukinBairitu(const void* record);
 u32 fightTrainerKindDataBiosGetPrefixName(const void* record);
 u32 fightTrainerKindDataBiosGetBgmSndId(const void* record);
 void* fightTrainerDataBiosGetPtr(u16 id);
+// The trainer-data count, read through the word that holds its address; 0 while unpublished.
+u32 fightTrainerDataCount(void);
 u16 fightTrainerDataBiosGetKindDataId(const void* record);
 void fightTrainerDataBiosSetKindDataId(void* record, u16 kind);
 u32 fightTrainerDataBiosGetNameMsgId(const void* record);
