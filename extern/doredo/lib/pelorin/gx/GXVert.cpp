@@ -183,7 +183,7 @@ GXBool DoredoGXStateHeld(void) {
 
 // The writers' symbols: the whole write, in place or appended. The inline writers come here
 // when the stream has no room in place; so do C callers and callers through an address.
-namespace pelorin_gx_calls {
+namespace pelorin_gx {
 
 void GXPosition3f32(f32 x, f32 y, f32 z) { put(x, y, z); }
 void GXPosition3u16(u16 x, u16 y, u16 z) { put(x, y, z); }
@@ -234,4 +234,4 @@ void GXParam1f32(f32 value) { put(value); }
 void GXParam3f32(f32 x, f32 y, f32 z) { put(x, y, z); }
 void GXParam4f32(f32 x, f32 y, f32 z, f32 w) { put(x, y, z, w); }
 
-}  // namespace pelorin_gx_calls
+}  // namespace pelorin_gx

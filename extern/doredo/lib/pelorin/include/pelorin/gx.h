@@ -86,7 +86,7 @@ void GXParam4f32(f32 x, f32 y, f32 z, f32 w);
 }
 #include "doredo/gx/fifo.hpp"
 /* The writers' symbols, named apart from the inline writers that call them. */
-namespace pelorin_gx_calls {
+namespace pelorin_gx {
 void GXPosition3f32(f32 x, f32 y, f32 z) __asm__("GXPosition3f32");
 void GXPosition3u16(u16 x, u16 y, u16 z) __asm__("GXPosition3u16");
 void GXPosition3s16(s16 x, s16 y, s16 z) __asm__("GXPosition3s16");
@@ -135,152 +135,61 @@ void GXParam1s32(s32 value) __asm__("GXParam1s32");
 void GXParam1f32(f32 value) __asm__("GXParam1f32");
 void GXParam3f32(f32 x, f32 y, f32 z) __asm__("GXParam3f32");
 void GXParam4f32(f32 x, f32 y, f32 z, f32 w) __asm__("GXParam4f32");
-}  // namespace pelorin_gx_calls
-static inline void GXPosition3f32(f32 x, f32 y, f32 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXPosition3f32(x, y, z);
+// The values stored in place where the stream has room, else the writer's symbol called.
+template <auto Writer, typename... T>
+[[gnu::always_inline]] inline void write(T... values) {
+  if (!doredo::gx::fifo::write_in_place(values...)) Writer(values...);
 }
-static inline void GXPosition3u16(u16 x, u16 y, u16 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXPosition3u16(x, y, z);
-}
-static inline void GXPosition3s16(s16 x, s16 y, s16 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXPosition3s16(x, y, z);
-}
-static inline void GXPosition3u8(u8 x, u8 y, u8 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXPosition3u8(x, y, z);
-}
-static inline void GXPosition3s8(s8 x, s8 y, s8 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXPosition3s8(x, y, z);
-}
-static inline void GXPosition2f32(f32 x, f32 y) {
-  if (!doredo::gx::fifo::write_in_place(x, y)) pelorin_gx_calls::GXPosition2f32(x, y);
-}
-static inline void GXPosition2u16(u16 x, u16 y) {
-  if (!doredo::gx::fifo::write_in_place(x, y)) pelorin_gx_calls::GXPosition2u16(x, y);
-}
-static inline void GXPosition2s16(s16 x, s16 y) {
-  if (!doredo::gx::fifo::write_in_place(x, y)) pelorin_gx_calls::GXPosition2s16(x, y);
-}
-static inline void GXPosition2u8(u8 x, u8 y) {
-  if (!doredo::gx::fifo::write_in_place(x, y)) pelorin_gx_calls::GXPosition2u8(x, y);
-}
-static inline void GXPosition2s8(s8 x, s8 y) {
-  if (!doredo::gx::fifo::write_in_place(x, y)) pelorin_gx_calls::GXPosition2s8(x, y);
-}
-static inline void GXPosition1x16(u16 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXPosition1x16(index);
-}
-static inline void GXPosition1x8(u8 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXPosition1x8(index);
-}
-static inline void GXNormal3f32(f32 x, f32 y, f32 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXNormal3f32(x, y, z);
-}
-static inline void GXNormal3s16(s16 x, s16 y, s16 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXNormal3s16(x, y, z);
-}
-static inline void GXNormal3s8(s8 x, s8 y, s8 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXNormal3s8(x, y, z);
-}
-static inline void GXNormal1x16(u16 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXNormal1x16(index);
-}
-static inline void GXNormal1x8(u8 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXNormal1x8(index);
-}
-static inline void GXColor4u8(u8 r, u8 g, u8 b, u8 a) {
-  if (!doredo::gx::fifo::write_in_place(r, g, b, a)) pelorin_gx_calls::GXColor4u8(r, g, b, a);
-}
-static inline void GXColor3u8(u8 r, u8 g, u8 b) {
-  if (!doredo::gx::fifo::write_in_place(r, g, b)) pelorin_gx_calls::GXColor3u8(r, g, b);
-}
-static inline void GXColor1u32(u32 color) {
-  if (!doredo::gx::fifo::write_in_place(color)) pelorin_gx_calls::GXColor1u32(color);
-}
-static inline void GXColor1u16(u16 color) {
-  if (!doredo::gx::fifo::write_in_place(color)) pelorin_gx_calls::GXColor1u16(color);
-}
-static inline void GXColor1x16(u16 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXColor1x16(index);
-}
-static inline void GXColor1x8(u8 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXColor1x8(index);
-}
-static inline void GXTexCoord2f32(f32 s, f32 t) {
-  if (!doredo::gx::fifo::write_in_place(s, t)) pelorin_gx_calls::GXTexCoord2f32(s, t);
-}
-static inline void GXTexCoord2u16(u16 s, u16 t) {
-  if (!doredo::gx::fifo::write_in_place(s, t)) pelorin_gx_calls::GXTexCoord2u16(s, t);
-}
-static inline void GXTexCoord2s16(s16 s, s16 t) {
-  if (!doredo::gx::fifo::write_in_place(s, t)) pelorin_gx_calls::GXTexCoord2s16(s, t);
-}
-static inline void GXTexCoord2u8(u8 s, u8 t) {
-  if (!doredo::gx::fifo::write_in_place(s, t)) pelorin_gx_calls::GXTexCoord2u8(s, t);
-}
-static inline void GXTexCoord2s8(s8 s, s8 t) {
-  if (!doredo::gx::fifo::write_in_place(s, t)) pelorin_gx_calls::GXTexCoord2s8(s, t);
-}
-static inline void GXTexCoord1f32(f32 s) {
-  if (!doredo::gx::fifo::write_in_place(s)) pelorin_gx_calls::GXTexCoord1f32(s);
-}
-static inline void GXTexCoord1u16(u16 s) {
-  if (!doredo::gx::fifo::write_in_place(s)) pelorin_gx_calls::GXTexCoord1u16(s);
-}
-static inline void GXTexCoord1s16(s16 s) {
-  if (!doredo::gx::fifo::write_in_place(s)) pelorin_gx_calls::GXTexCoord1s16(s);
-}
-static inline void GXTexCoord1u8(u8 s) {
-  if (!doredo::gx::fifo::write_in_place(s)) pelorin_gx_calls::GXTexCoord1u8(s);
-}
-static inline void GXTexCoord1s8(s8 s) {
-  if (!doredo::gx::fifo::write_in_place(s)) pelorin_gx_calls::GXTexCoord1s8(s);
-}
-static inline void GXTexCoord1x16(u16 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXTexCoord1x16(index);
-}
-static inline void GXTexCoord1x8(u8 index) {
-  if (!doredo::gx::fifo::write_in_place(index)) pelorin_gx_calls::GXTexCoord1x8(index);
-}
+}  // namespace pelorin_gx
+static inline void GXPosition3f32(f32 x, f32 y, f32 z) { pelorin_gx::write<pelorin_gx::GXPosition3f32>(x, y, z); }
+static inline void GXPosition3u16(u16 x, u16 y, u16 z) { pelorin_gx::write<pelorin_gx::GXPosition3u16>(x, y, z); }
+static inline void GXPosition3s16(s16 x, s16 y, s16 z) { pelorin_gx::write<pelorin_gx::GXPosition3s16>(x, y, z); }
+static inline void GXPosition3u8(u8 x, u8 y, u8 z) { pelorin_gx::write<pelorin_gx::GXPosition3u8>(x, y, z); }
+static inline void GXPosition3s8(s8 x, s8 y, s8 z) { pelorin_gx::write<pelorin_gx::GXPosition3s8>(x, y, z); }
+static inline void GXPosition2f32(f32 x, f32 y) { pelorin_gx::write<pelorin_gx::GXPosition2f32>(x, y); }
+static inline void GXPosition2u16(u16 x, u16 y) { pelorin_gx::write<pelorin_gx::GXPosition2u16>(x, y); }
+static inline void GXPosition2s16(s16 x, s16 y) { pelorin_gx::write<pelorin_gx::GXPosition2s16>(x, y); }
+static inline void GXPosition2u8(u8 x, u8 y) { pelorin_gx::write<pelorin_gx::GXPosition2u8>(x, y); }
+static inline void GXPosition2s8(s8 x, s8 y) { pelorin_gx::write<pelorin_gx::GXPosition2s8>(x, y); }
+static inline void GXPosition1x16(u16 index) { pelorin_gx::write<pelorin_gx::GXPosition1x16>(index); }
+static inline void GXPosition1x8(u8 index) { pelorin_gx::write<pelorin_gx::GXPosition1x8>(index); }
+static inline void GXNormal3f32(f32 x, f32 y, f32 z) { pelorin_gx::write<pelorin_gx::GXNormal3f32>(x, y, z); }
+static inline void GXNormal3s16(s16 x, s16 y, s16 z) { pelorin_gx::write<pelorin_gx::GXNormal3s16>(x, y, z); }
+static inline void GXNormal3s8(s8 x, s8 y, s8 z) { pelorin_gx::write<pelorin_gx::GXNormal3s8>(x, y, z); }
+static inline void GXNormal1x16(u16 index) { pelorin_gx::write<pelorin_gx::GXNormal1x16>(index); }
+static inline void GXNormal1x8(u8 index) { pelorin_gx::write<pelorin_gx::GXNormal1x8>(index); }
+static inline void GXColor4u8(u8 r, u8 g, u8 b, u8 a) { pelorin_gx::write<pelorin_gx::GXColor4u8>(r, g, b, a); }
+static inline void GXColor3u8(u8 r, u8 g, u8 b) { pelorin_gx::write<pelorin_gx::GXColor3u8>(r, g, b); }
+static inline void GXColor1u32(u32 color) { pelorin_gx::write<pelorin_gx::GXColor1u32>(color); }
+static inline void GXColor1u16(u16 color) { pelorin_gx::write<pelorin_gx::GXColor1u16>(color); }
+static inline void GXColor1x16(u16 index) { pelorin_gx::write<pelorin_gx::GXColor1x16>(index); }
+static inline void GXColor1x8(u8 index) { pelorin_gx::write<pelorin_gx::GXColor1x8>(index); }
+static inline void GXTexCoord2f32(f32 s, f32 t) { pelorin_gx::write<pelorin_gx::GXTexCoord2f32>(s, t); }
+static inline void GXTexCoord2u16(u16 s, u16 t) { pelorin_gx::write<pelorin_gx::GXTexCoord2u16>(s, t); }
+static inline void GXTexCoord2s16(s16 s, s16 t) { pelorin_gx::write<pelorin_gx::GXTexCoord2s16>(s, t); }
+static inline void GXTexCoord2u8(u8 s, u8 t) { pelorin_gx::write<pelorin_gx::GXTexCoord2u8>(s, t); }
+static inline void GXTexCoord2s8(s8 s, s8 t) { pelorin_gx::write<pelorin_gx::GXTexCoord2s8>(s, t); }
+static inline void GXTexCoord1f32(f32 s) { pelorin_gx::write<pelorin_gx::GXTexCoord1f32>(s); }
+static inline void GXTexCoord1u16(u16 s) { pelorin_gx::write<pelorin_gx::GXTexCoord1u16>(s); }
+static inline void GXTexCoord1s16(s16 s) { pelorin_gx::write<pelorin_gx::GXTexCoord1s16>(s); }
+static inline void GXTexCoord1u8(u8 s) { pelorin_gx::write<pelorin_gx::GXTexCoord1u8>(s); }
+static inline void GXTexCoord1s8(s8 s) { pelorin_gx::write<pelorin_gx::GXTexCoord1s8>(s); }
+static inline void GXTexCoord1x16(u16 index) { pelorin_gx::write<pelorin_gx::GXTexCoord1x16>(index); }
+static inline void GXTexCoord1x8(u8 index) { pelorin_gx::write<pelorin_gx::GXTexCoord1x8>(index); }
 /* Raw writers of one value each, for callers that pack their own vertices. */
-static inline void GXCmd1u8(u8 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXCmd1u8(value);
-}
-static inline void GXCmd1u16(u16 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXCmd1u16(value);
-}
-static inline void GXCmd1u32(u32 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXCmd1u32(value);
-}
-static inline void GXCmd1u64(u64 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXCmd1u64(value);
-}
-static inline void GXParam1u8(u8 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXParam1u8(value);
-}
-static inline void GXParam1s8(s8 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXParam1s8(value);
-}
-static inline void GXParam1u16(u16 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXParam1u16(value);
-}
-static inline void GXParam1s16(s16 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXParam1s16(value);
-}
-static inline void GXParam1u32(u32 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXParam1u32(value);
-}
-static inline void GXParam1s32(s32 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXParam1s32(value);
-}
-static inline void GXParam1f32(f32 value) {
-  if (!doredo::gx::fifo::write_in_place(value)) pelorin_gx_calls::GXParam1f32(value);
-}
-static inline void GXParam3f32(f32 x, f32 y, f32 z) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z)) pelorin_gx_calls::GXParam3f32(x, y, z);
-}
-static inline void GXParam4f32(f32 x, f32 y, f32 z, f32 w) {
-  if (!doredo::gx::fifo::write_in_place(x, y, z, w)) pelorin_gx_calls::GXParam4f32(x, y, z, w);
-}
+static inline void GXCmd1u8(u8 value) { pelorin_gx::write<pelorin_gx::GXCmd1u8>(value); }
+static inline void GXCmd1u16(u16 value) { pelorin_gx::write<pelorin_gx::GXCmd1u16>(value); }
+static inline void GXCmd1u32(u32 value) { pelorin_gx::write<pelorin_gx::GXCmd1u32>(value); }
+static inline void GXCmd1u64(u64 value) { pelorin_gx::write<pelorin_gx::GXCmd1u64>(value); }
+static inline void GXParam1u8(u8 value) { pelorin_gx::write<pelorin_gx::GXParam1u8>(value); }
+static inline void GXParam1s8(s8 value) { pelorin_gx::write<pelorin_gx::GXParam1s8>(value); }
+static inline void GXParam1u16(u16 value) { pelorin_gx::write<pelorin_gx::GXParam1u16>(value); }
+static inline void GXParam1s16(s16 value) { pelorin_gx::write<pelorin_gx::GXParam1s16>(value); }
+static inline void GXParam1u32(u32 value) { pelorin_gx::write<pelorin_gx::GXParam1u32>(value); }
+static inline void GXParam1s32(s32 value) { pelorin_gx::write<pelorin_gx::GXParam1s32>(value); }
+static inline void GXParam1f32(f32 value) { pelorin_gx::write<pelorin_gx::GXParam1f32>(value); }
+static inline void GXParam3f32(f32 x, f32 y, f32 z) { pelorin_gx::write<pelorin_gx::GXParam3f32>(x, y, z); }
+static inline void GXParam4f32(f32 x, f32 y, f32 z, f32 w) { pelorin_gx::write<pelorin_gx::GXParam4f32>(x, y, z, w); }
 extern "C" {
 #endif
 
