@@ -1,6 +1,7 @@
 // Filters, blur, layer compositing, gradients and image effects of the render interface.
 // Filter chains ping-pong between two frame-sized work targets and blur in place with a
-// third; a composite takes the cheapest way its filter list allows.
+// third, a set of three for each filtered composite of the frame; a composite takes the
+// cheapest way its filter list allows.
 #include <algorithm>
 #include <cmath>
 
@@ -380,6 +381,8 @@ FilterHandle RenderInterface::SaveLayerAsMaskImage() {
     return 0;
   }
   EnsureFrameRenderingStarted();
+  // A snapshot taken again may be one a set-aside pass still reads.
+  FlushSuspendedPasses();
   std::erase_if(m_maskSnapshots, [&](const std::shared_ptr<MaskSnapshot>& s) {
     return s.use_count() == 1 && (s->size.width != m_frameSize.width || s->size.height != m_frameSize.height);
   });
@@ -462,7 +465,8 @@ gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass, std::s
   return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
 }
 
-size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters) {
+size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters,
+                                      std::array<RenderTarget, 3>& targets) {
   size_t source = 0;
   const auto pipeline = [&](PipelineKind kind, BlendMode blend = BlendMode::None) {
     return find_pipeline(config(kind, 1, VertexLayoutKind::Fullscreen, StencilMode::None, blend));
@@ -470,8 +474,8 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
   for (const CompiledFilter* f : filters) {
     if (f == nullptr) continue;
     const size_t destination = 1 - source;
-    RenderTarget& src = m_postprocessTargets[source];
-    RenderTarget& dst = m_postprocessTargets[destination];
+    RenderTarget& src = targets[source];
+    RenderTarget& dst = targets[destination];
     const gfx::BindGroupRef srcGroup = texture_bind_group_ref(src.view);
     switch (f->type) {
     case FilterType::Opacity:
@@ -488,7 +492,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       source = destination;
       break;
     }
-    case FilterType::Blur: RenderBlur(f->sigma, src, m_postprocessTargets[2]); break;
+    case FilterType::Blur: RenderBlur(f->sigma, src, targets[2]); break;
     case FilterType::DropShadow: {
       DropShadowUniformBlock block;
       block.color[0] = f->color.r / 255.0f;
@@ -507,7 +511,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi drop shadow pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::DropShadow), uniform_bind_group_ref(), range, true,
                             NoBlend, false);
-      RenderBlur(f->sigma, dst, m_postprocessTargets[2]);
+      RenderBlur(f->sigma, dst, targets[2]);
       BeginRenderTargetPass(dst.view, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Blit, BlendMode::Premultiplied), 0, {}, false, NoBlend,
                             false);
@@ -546,6 +550,7 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   }
   EnsureFrameRenderingStarted();
   if (!m_frameActive || !valid_layer(source) || !valid_layer(destination)) return;
+  FlushLayer(source);
   const LayerHandle top = m_layerStack.empty() ? 0 : m_layerStack.back();
   std::vector<const CompiledFilter*> active;
   for (const FilterHandle handle : filters) {
@@ -585,18 +590,19 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
     DrawFullscreenTexture(sourceGroup, composite(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
                           NoBlend, false);
   } else {
-    BeginRenderTargetPass(m_postprocessTargets[0].view, WGPULoadOp_Clear, "RmlUi layer copy pass");
+    std::array<RenderTarget, 3>& targets = UsePostprocessSet();
+    BeginRenderTargetPass(targets[0].view, WGPULoadOp_Clear, "RmlUi layer copy pass");
     DrawFullscreenTexture(sourceGroup,
                           find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
                                                BlendMode::None)),
                           0, {}, false, NoBlend, false);
-    const size_t result = RenderFilters(active);
+    const size_t result = RenderFilters(active, targets);
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer composite pass", false);
-    DrawFullscreenTexture(texture_bind_group_ref(m_postprocessTargets[result].view), composite(PipelineKind::Blit), 0,
+    DrawFullscreenTexture(texture_bind_group_ref(targets[result].view), composite(PipelineKind::Blit), 0,
                           {}, false, NoBlend, false);
   }
   if (top != destination) {
-    EndActivePass();
+    SuspendActivePass();
     m_activeLayer = top;
   }
 }

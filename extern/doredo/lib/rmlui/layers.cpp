@@ -1,7 +1,10 @@
 // The render interface's frame: the base layer (transparent, or seeded with the game
 // picture for backdrop filters), pushed layers, the work targets, the multisampled stencil
-// clip mask and saving a layer as a texture. Passes open lazily and end only when another
-// target must be drawn, so consecutive draws on one layer share one pass.
+// clip mask and saving a layer as a texture. Passes open lazily, so consecutive draws on one
+// layer share one pass. A layer's pass ends only when something reads the layer: while
+// other layers and filters draw it is set aside and encoded after them, since on a software
+// driver ending a multisampled pass (resolving every pixel of the frame) costs far more
+// than the draws of a screen.
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +60,10 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_trace.passes.clear();
   m_trace.draws = 0;
   ++m_frameNumber;
+  m_suspendedPasses.clear();
+  m_activePassIsLayer = false;
+  m_clipMaskUsedInFrame = false;
+  m_postprocessSetsUsed = 0;
   m_geometryPipelines[0] = m_geometryPipelines[1] = 0;
   EnsureFrameTargets(m_frameSize);
   RenderTarget& base = m_layers[0];
@@ -72,7 +79,7 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
 
 bool RenderInterface::EndFrame() {
   const bool rendered = m_frameRenderingStarted;
-  EndActivePass();
+  FlushSuspendedPasses();
   m_layerStack.clear();
   if (!m_layers.empty()) {
     m_layers[0].texture = {};
@@ -101,13 +108,33 @@ void RenderInterface::EnsureRenderTarget(RenderTarget& target, const char* name,
 
 void RenderInterface::EnsureFrameTargets(WGPUExtent3D size) {
   if (m_layers.empty()) m_layers.emplace_back();
+  if (m_postprocessSets.empty()) m_postprocessSets.emplace_back();
   static const char* const names[3] = {"RmlUi Postprocess A", "RmlUi Postprocess B", "RmlUi Postprocess C"};
-  for (int i = 0; i < 3; ++i) EnsureRenderTarget(m_postprocessTargets[i], names[i], size, false);
+  for (auto& set : m_postprocessSets) {
+    for (int i = 0; i < 3; ++i) EnsureRenderTarget(set[i], names[i], size, false);
+  }
+}
+
+std::array<RenderInterface::RenderTarget, 3>& RenderInterface::UsePostprocessSet() {
+  // A handful covers a screen's filtered elements; past them, what reads the sets is
+  // encoded first and the sets start again.
+  constexpr size_t MaxSets = 4;
+  if (m_postprocessSetsUsed == MaxSets) {
+    FlushSuspendedPasses();
+    m_postprocessSetsUsed = 0;
+  }
+  const size_t set = m_postprocessSetsUsed++;
+  if (m_postprocessSets.size() <= set) {
+    m_postprocessSets.resize(set + 1);
+    EnsureFrameTargets(m_frameSize);
+  }
+  return m_postprocessSets[set];
 }
 
 wgpu::TextureView RenderInterface::GetClipMaskStencilView(WGPUExtent3D size) {
   if (!m_clipMaskStencilView || !same_size(m_clipMaskStencilSize, size)) {
     m_clipMaskStencilSize = {size.width, size.height, 1};
+    m_stencilDirty = true;
     m_clipMaskStencilTexture = make_texture("RmlUi Clip Mask Stencil", size, WGPUTextureFormat_Stencil8,
                                             WGPUTextureUsage_RenderAttachment, 4);
     WGPUTextureViewDescriptor desc{};
@@ -135,6 +162,7 @@ void RenderInterface::BeginRenderTargetPass(const wgpu::TextureView& view, WGPUL
   gfx::begin_color_pass(desc);
   m_trace.passes.push_back(name);
   m_passActive = true;
+  m_activePassIsLayer = false;
   ApplyViewport();
   ApplyScissorRegion();
 }
@@ -142,6 +170,21 @@ void RenderInterface::BeginRenderTargetPass(const wgpu::TextureView& view, WGPUL
 void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* name, bool clearStencil) {
   m_activeLayer = layer;
   EndActivePass();
+  if (layer < m_suspendedPasses.size() && m_suspendedPasses[layer]) {
+    gfx::SuspendedColorPass pass = std::move(m_suspendedPasses[layer]);
+    if (load == WGPULoadOp_Load) {
+      gfx::resume_color_pass(std::move(pass));
+      m_trace.passes.push_back(name);
+      m_passActive = true;
+      m_activePassIsLayer = true;
+      ApplyViewport();
+      ApplyScissorRegion();
+      return;
+    }
+    // Cleared again: what it drew still goes first.
+    gfx::resume_color_pass(std::move(pass));
+    gfx::end_color_pass();
+  }
   const RenderTarget& target = m_layers[layer];
   gfx::ColorPassDescriptor desc;
   desc.label = name;
@@ -159,7 +202,9 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
     desc.depthStencilView = GetClipMaskStencilView(m_frameSize);
     desc.depthStencilFormat = WGPUTextureFormat_Stencil8;
     desc.hasStencil = true;
-    desc.stencilLoadOp = clearStencil ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    // Only a clip mask writes the stencil, and a new texture starts cleared.
+    desc.stencilLoadOp = clearStencil && m_stencilDirty ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    if (clearStencil) m_stencilDirty = false;
     desc.stencilStoreOp = WGPUStoreOp_Store;
     desc.stencilClearValue = 0;
   }
@@ -167,6 +212,7 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
   gfx::begin_color_pass(desc);
   m_trace.passes.push_back(name);
   m_passActive = true;
+  m_activePassIsLayer = true;
   ApplyViewport();
   ApplyScissorRegion();
 }
@@ -217,6 +263,50 @@ void RenderInterface::EndActivePass() {
   m_passActive = false;
 }
 
+// A layer pass set aside is encoded after everything recorded until it is resumed, so what
+// is recorded meanwhile must not read the layer (FlushLayer first) nor write what the pass
+// reads: the work targets (one set per composite) and the stencil shared by all layers
+// (StopSuspending once a clip mask is used).
+void RenderInterface::SuspendActivePass() {
+  if (!m_passActive) return;
+  if (!m_activePassIsLayer || m_clipMaskUsedInFrame || m_clipMaskEnabled) {
+    EndActivePass();
+    return;
+  }
+  if (m_suspendedPasses.size() < m_layers.size()) m_suspendedPasses.resize(m_layers.size());
+  m_suspendedPasses[m_activeLayer] = gfx::suspend_color_pass();
+  m_passActive = false;
+}
+
+// Makes the layer's texture hold everything drawn on it so far.
+void RenderInterface::FlushLayer(LayerHandle layer) {
+  if (m_passActive && m_activePassIsLayer && m_activeLayer == layer) {
+    EndActivePass();
+    return;
+  }
+  if (layer >= m_suspendedPasses.size() || !m_suspendedPasses[layer]) return;
+  EndActivePass();
+  gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
+  gfx::end_color_pass();
+}
+
+void RenderInterface::FlushSuspendedPasses() {
+  EndActivePass();
+  for (gfx::SuspendedColorPass& pass : m_suspendedPasses) {
+    if (!pass) continue;
+    gfx::resume_color_pass(std::move(pass));
+    gfx::end_color_pass();
+  }
+}
+
+void RenderInterface::StopSuspending() {
+  if (m_clipMaskUsedInFrame) return;
+  m_clipMaskUsedInFrame = true;
+  bool any = false;
+  for (const gfx::SuspendedColorPass& pass : m_suspendedPasses) any = any || static_cast<bool>(pass);
+  if (any) FlushSuspendedPasses();
+}
+
 void RenderInterface::DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::PipelineRef pipeline,
                                             gfx::BindGroupRef extra, gfx::Range extraUniform, bool extraDynamic,
                                             const float blend[4], bool hasBlend) {
@@ -243,6 +333,7 @@ LayerHandle RenderInterface::PushLayer() {
   if (m_layers.size() < layer + 1) m_layers.resize(layer + 1);
   EnsureRenderTarget(m_layers[layer], "RmlUi Layer", m_frameSize, true);
   m_layerStack.push_back(layer);
+  SuspendActivePass();
   BeginLayerPass(layer, WGPULoadOp_Clear, "RmlUi pushed layer pass", false);
   return layer;
 }
@@ -253,7 +344,7 @@ void RenderInterface::PopLayer() {
     return;
   }
   m_layerStack.pop_back();
-  EndActivePass();
+  SuspendActivePass();
   m_activeLayer = m_layerStack.back();
 }
 
@@ -289,6 +380,7 @@ TextureHandle RenderInterface::SaveLayerAsTexture() {
   data->uploaded = true;
   const TextureHandle handle = reinterpret_cast<TextureHandle>(data);
   m_textures.insert(handle);
+  FlushLayer(layer);
   EndActivePass();
   gfx::TexelCopyTexture src;
   src.texture = m_layers[layer].texture;
@@ -301,6 +393,7 @@ TextureHandle RenderInterface::SaveLayerAsTexture() {
 }
 
 void RenderInterface::EnableClipMask(bool enable) {
+  if (enable) StopSuspending();
   m_clipMaskEnabled = enable;
   if (!enable) m_stencilRef = 0;
 }
@@ -320,6 +413,8 @@ void RenderInterface::EnsureClipResetGeometry() {
 }
 
 void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHandle geometry, const float translation[2]) {
+  StopSuspending();
+  m_stencilDirty = true;
   EnsureActiveLayerPass("RmlUi resumed clip mask layer pass");
   if (!m_passActive) return;
   EnsureClipResetGeometry();
