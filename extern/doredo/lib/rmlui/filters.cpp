@@ -639,6 +639,7 @@ void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry,
       config(PipelineKind::Gradient, 4, VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
   draw.uniformRange = SetupRenderState(translation);
   const gfx::Range block = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&record->gradient), sizeof(record->gradient));
+  AddGeometryInk(geo->vertices, translation);
   draw.vertexRange = gfx::push_verts(reinterpret_cast<const uint8_t*>(geo->vertices.data()),
                                      geo->vertices.size() * sizeof(Vertex), 4);
   draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(geo->indices.data()),

@@ -4,7 +4,9 @@
 // layer share one pass. A layer's pass ends only when something reads the layer: while
 // other layers and filters draw it is set aside and encoded after them, since on a software
 // driver ending a multisampled pass (resolving every pixel of the frame) costs far more
-// than the draws of a screen.
+// than the draws of a screen. For the same reason a pushed layer resolves its samples with
+// a draw over only the pixels its draws touched, rather than the driver's whole-target
+// resolve; the base layer, which a screen covers, keeps the driver's.
 #include <algorithm>
 #include <cmath>
 
@@ -100,7 +102,7 @@ void RenderInterface::EnsureRenderTarget(RenderTarget& target, const char* name,
   target.view = make_view(target.texture);
   if (multisampled) {
     target.multisampleTexture = make_texture("RmlUi Multisampled Render Target", size, m_renderTargetFormat,
-                                             WGPUTextureUsage_RenderAttachment, 4);
+                                             WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding, 4);
     target.multisampleView = make_view(target.multisampleTexture);
   }
   target.size = {size.width, size.height, 1};
@@ -168,8 +170,8 @@ void RenderInterface::BeginRenderTargetPass(const wgpu::TextureView& view, WGPUL
 }
 
 void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* name, bool clearStencil) {
-  m_activeLayer = layer;
   EndActivePass();
+  m_activeLayer = layer;
   if (layer < m_suspendedPasses.size() && m_suspendedPasses[layer]) {
     gfx::SuspendedColorPass pass = std::move(m_suspendedPasses[layer]);
     if (load == WGPULoadOp_Load) {
@@ -184,13 +186,15 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
     // Cleared again: what it drew still goes first.
     gfx::resume_color_pass(std::move(pass));
     gfx::end_color_pass();
+    ResolveLayer(layer);
   }
+  if (load == WGPULoadOp_Clear && layer < m_layerInk.size()) m_layerInk[layer] = {};
   const RenderTarget& target = m_layers[layer];
   gfx::ColorPassDescriptor desc;
   desc.label = name;
   if (target.multisampleView) {
     desc.colorView = target.multisampleView;
-    desc.resolveView = target.view;
+    if (layer == 0) desc.resolveView = target.view;
     desc.sampleCount = 4;
   } else {
     desc.colorView = target.view;
@@ -261,6 +265,55 @@ void RenderInterface::EndActivePass() {
   if (!m_passActive) return;
   gfx::end_color_pass();
   m_passActive = false;
+  if (m_activePassIsLayer) ResolveLayer(m_activeLayer);
+}
+
+void RenderInterface::AddInk(Rectangle area) {
+  if (!m_activePassIsLayer || m_activeLayer == 0) return;
+  // The CPU driver lets multisampled draws reach samples of the ring of pixels just outside
+  // the scissor.
+  const Rectangle scissor = GetActiveScissorRegion();
+  const int fw = static_cast<int>(m_frameSize.width), fh = static_cast<int>(m_frameSize.height);
+  area.left = std::max({area.left, scissor.left - 1, 0}), area.top = std::max({area.top, scissor.top - 1, 0});
+  area.right = std::min({area.right, scissor.right + 1, fw}), area.bottom = std::min({area.bottom, scissor.bottom + 1, fh});
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  if (m_layerInk.size() <= m_activeLayer) m_layerInk.resize(m_activeLayer + 1);
+  Rectangle& ink = m_layerInk[m_activeLayer];
+  if (ink.right <= ink.left || ink.bottom <= ink.top) {
+    ink = area;
+    return;
+  }
+  ink.left = std::min(ink.left, area.left), ink.top = std::min(ink.top, area.top);
+  ink.right = std::max(ink.right, area.right), ink.bottom = std::max(ink.bottom, area.bottom);
+}
+
+// The pushed layer's single-sampled texture from its samples: cleared, and the average of
+// the samples under what its draws touched (elsewhere every sample is the clear colour).
+void RenderInterface::ResolveLayer(LayerHandle layer) {
+  if (layer == 0 || layer >= m_layers.size() || !m_layers[layer].multisampleView) return;
+  const Rectangle ink = layer < m_layerInk.size() ? m_layerInk[layer] : Rectangle{};
+  gfx::ColorPassDescriptor desc;
+  desc.label = "RmlUi layer resolve pass";
+  desc.colorView = m_layers[layer].view;
+  desc.colorFormat = m_renderTargetFormat;
+  desc.targetSize = m_frameSize;
+  desc.sampleCount = 1;
+  desc.colorLoadOp = WGPULoadOp_Clear;
+  gfx::begin_color_pass(desc);
+  if (ink.right > ink.left && ink.bottom > ink.top) {
+    m_passActive = true;
+    m_activePassIsLayer = false;
+    gfx::set_scissor({ink.left, ink.top, ink.right - ink.left, ink.bottom - ink.top});
+    const float none[4] = {0, 0, 0, 0};
+    DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[layer].multisampleView),
+                          find_pipeline(config(PipelineKind::Resolve, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
+                                               BlendMode::None)),
+                          0, {}, false, none, false);
+    --m_trace.draws;
+  }
+  gfx::end_color_pass();
+  m_passActive = false;
+  m_activePassIsLayer = false;
 }
 
 // A layer pass set aside is encoded after everything recorded until it is resumed, so what
@@ -276,6 +329,7 @@ void RenderInterface::SuspendActivePass() {
   if (m_suspendedPasses.size() < m_layers.size()) m_suspendedPasses.resize(m_layers.size());
   m_suspendedPasses[m_activeLayer] = gfx::suspend_color_pass();
   m_passActive = false;
+  if (!m_suspendedPasses[m_activeLayer]) ResolveLayer(m_activeLayer);
 }
 
 // Makes the layer's texture hold everything drawn on it so far.
@@ -288,14 +342,16 @@ void RenderInterface::FlushLayer(LayerHandle layer) {
   EndActivePass();
   gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
   gfx::end_color_pass();
+  ResolveLayer(layer);
 }
 
 void RenderInterface::FlushSuspendedPasses() {
   EndActivePass();
-  for (gfx::SuspendedColorPass& pass : m_suspendedPasses) {
-    if (!pass) continue;
-    gfx::resume_color_pass(std::move(pass));
+  for (size_t layer = 0; layer < m_suspendedPasses.size(); ++layer) {
+    if (!m_suspendedPasses[layer]) continue;
+    gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
     gfx::end_color_pass();
+    ResolveLayer(static_cast<LayerHandle>(layer));
   }
 }
 
@@ -311,6 +367,7 @@ void RenderInterface::DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::Pi
                                             gfx::BindGroupRef extra, gfx::Range extraUniform, bool extraDynamic,
                                             const float blend[4], bool hasBlend) {
   if (!m_passActive) return;
+  AddInk(GetActiveScissorRegion());
   DrawData draw;
   draw.pipeline = pipeline;
   draw.bindGroup1 = bindGroup;

@@ -24,6 +24,7 @@ struct SharedObjects {
   bool made = false;
   wgpu::BindGroupLayout common;
   wgpu::BindGroupLayout image;
+  wgpu::BindGroupLayout multisampled;
   wgpu::BindGroupLayout uniform;
   wgpu::Sampler sampler;
 };
@@ -105,6 +106,10 @@ void make_shared_objects(SharedObjects& s) {
   s.common = make_layout(common, 2, "RmlUi Common Bind Group Layout");
   const WGPUBindGroupLayoutEntry image = texture_entry();
   s.image = make_layout(&image, 1, "RmlUi Image Bind Group Layout");
+  WGPUBindGroupLayoutEntry samples = texture_entry();
+  samples.texture.sampleType = WGPUTextureSampleType_UnfilterableFloat;
+  samples.texture.multisampled = true;
+  s.multisampled = make_layout(&samples, 1, "RmlUi Multisampled Image Bind Group Layout");
   const WGPUBindGroupLayoutEntry uniform = uniform_entry(0);
   s.uniform = make_layout(&uniform, 1, "RmlUi Uniform Bind Group Layout");
   WGPUSamplerDescriptor sampler{};
@@ -140,6 +145,7 @@ uint32_t layout_groups(uint32_t kind) {
   case PipelineKind::Glass:
   case PipelineKind::ImageEffects: return 2;
   case PipelineKind::MaskImage: return 3;
+  case PipelineKind::Resolve: return 4;
   default: return 0;
   }
 }
@@ -169,6 +175,7 @@ void shutdown_pipeline() {
   std::lock_guard lock(s.mutex);
   s.common = {};
   s.image = {};
+  s.multisampled = {};
   s.uniform = {};
   s.sampler = {};
   s.made = false;
@@ -179,6 +186,13 @@ gfx::BindGroupRef texture_bind_group_ref(const wgpu::TextureView& view) {
   entry.binding = 0;
   entry.textureView = view.Get();
   return buffer_group(shared().image, &entry, 1);
+}
+
+gfx::BindGroupRef multisampled_bind_group_ref(const wgpu::TextureView& view) {
+  WGPUBindGroupEntry entry{};
+  entry.binding = 0;
+  entry.textureView = view.Get();
+  return buffer_group(shared().multisampled, &entry, 1);
 }
 
 gfx::BindGroupRef common_bind_group_ref() { return common_group_over(gfx::detail::resources().uniformBuffer.Get()); }
@@ -199,6 +213,7 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
   case 1: groups[1] = s.uniform.Get(); break;
   case 2: groups[2] = s.uniform.Get(), groupCount = 3; break;
   case 3: groups[2] = s.image.Get(), groupCount = 3; break;
+  case 4: groups[1] = s.multisampled.Get(); break;
   default: break;
   }
   WGPUPipelineLayoutDescriptor layoutDesc{};

@@ -1,6 +1,7 @@
 // The render interface's plain drawing: geometry, textures (runtime textures first, then PNG
 // files), scissor and transform; and the registry of runtime texture providers.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -242,6 +243,7 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
     tex->uploaded = true;
   }
   if (indices.empty() || vertices.empty()) return;
+  AddGeometryInk(vertices, translation);
   DrawData draw;
   draw.pipeline = pipeline;
   draw.uniformRange = SetupRenderState(translation);
@@ -350,6 +352,28 @@ std::array<int, 2> RenderInterface::TextureSize(TextureHandle texture) const {
   if (!OwnsTexture(texture)) return {0, 0};
   const auto* data = reinterpret_cast<const TextureData*>(texture);
   return {static_cast<int>(data->size.width), static_cast<int>(data->size.height)};
+}
+
+// A pushed layer's pixels that the geometry may cover: its vertices' bounds, a pixel more on
+// each side for rounding, or the whole scissor under a transform.
+void RenderInterface::AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]) {
+  if (!m_activePassIsLayer || m_activeLayer == 0) return;
+  static constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Rectangle area = GetActiveScissorRegion();
+  if (m_translationMatrix == identity) {
+    float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Vertex& v : vertices) {
+      const float x = v.position[0] + translation[0], y = v.position[1] + translation[1];
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // Far outside the frame (or not a number) the scissor bounds it anyway.
+    constexpr float Far = 1e6f;
+    if (x0 >= -Far && y0 >= -Far && x1 <= Far && y1 <= Far) {
+      area = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+              static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    }
+  }
+  AddInk(area);
 }
 
 // ---- Scissor and transform ----

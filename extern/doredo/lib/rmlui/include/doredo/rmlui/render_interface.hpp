@@ -257,7 +257,7 @@ public:
 
   // ---- What the last frames did, for diagnostics and tests ----
   struct FrameTrace {
-    std::vector<const char*> passes;  // labels of the passes begun, in order
+    std::vector<const char*> passes;  // labels of the drawing passes begun, in order (not resolves)
     uint32_t draws = 0;
   };
   const FrameTrace& trace() const { return m_trace; }
@@ -321,6 +321,9 @@ private:
   void FlushLayer(LayerHandle layer);
   void FlushSuspendedPasses();
   void StopSuspending();
+  void ResolveLayer(LayerHandle layer);
+  void AddInk(Rectangle area);
+  void AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]);
   std::array<RenderTarget, 3>& UsePostprocessSet();
   void DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::PipelineRef pipeline, gfx::BindGroupRef extra,
                              gfx::Range extraUniform, bool extraDynamic, const float blend[4], bool hasBlend);
@@ -351,6 +354,8 @@ private:
   // The set-aside pass of each layer, if any.
   std::vector<gfx::SuspendedColorPass> m_suspendedPasses;
   bool m_activePassIsLayer = false;
+  // What each pushed layer's draws touched this frame, in pixels (empty: right <= left).
+  std::vector<Rectangle> m_layerInk;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
   // keep their order, and its clear is needed only after a clip mask wrote it.
   bool m_clipMaskUsedInFrame = false;
