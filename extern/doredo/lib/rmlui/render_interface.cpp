@@ -19,7 +19,6 @@ namespace doredo::rmlui {
 namespace {
 
 constexpr Module Log("doredo::rmlui::RenderInterface");
-constexpr size_t BufferAlignment = 4;
 
 struct ProviderRegistry {
   std::mutex mutex;
@@ -247,10 +246,6 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
   DrawData draw;
   draw.pipeline = pipeline;
   draw.uniformRange = SetupRenderState(translation);
-  draw.vertexRange = gfx::push_verts(reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(Vertex),
-                                     BufferAlignment);
-  draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(indices.data()),
-                                      indices.size() * sizeof(uint32_t), BufferAlignment);
   if (tex->bindGroupFrame != m_frameNumber || tex->bindGroup == 0) {
     tex->bindGroup = texture_bind_group_ref(tex->view);
     tex->bindGroupFrame = m_frameNumber;
@@ -261,11 +256,10 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
     draw.bindGroup2DynamicOffset = effectUniform.offset;
     draw.dynamicBindGroupMask = DynamicGroup2;
   }
-  draw.drawKind = static_cast<uint32_t>(DrawKind::Geometry);
-  draw.indexCount = static_cast<uint32_t>(indices.size());
   draw.stencilRef = m_stencilRef;
   draw.hasBlendConstant = 1;
-  push_draw(draw);
+  push_geometry_draw(draw, {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(Vertex)},
+                     sizeof(Vertex), indices);
   ++m_trace.draws;
 }
 

@@ -193,6 +193,11 @@ void render(const DrawData& data, WGPURenderPassEncoder pass);
 void render_command(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::RenderPass& renderPass);
 // Records one draw into the frame being recorded.
 void push_draw(const DrawData& data);
+// Records a geometry draw of these vertices (`stride` bytes each) and indices; it lengthens
+// the pass's last draw instead when that has the same state and its vertices end where
+// these begin.
+void push_geometry_draw(DrawData data, std::span<const uint8_t> vertices, uint32_t stride,
+                        std::span<const uint32_t> indices);
 
 // The WGSL texts, by vertex layout and by kind (for the shader checks of the tests).
 const char* vertex_source(uint32_t vertexLayout);
