@@ -301,13 +301,13 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     r.top = (r.top + 1) / 2;
     r.right = std::max(r.right / 2, r.left);
     r.bottom = std::max(r.bottom / 2, r.top);
-    BeginRenderTargetPass(to.view, WGPULoadOp_Clear, "RmlUi blur downsample pass");
+    BeginRenderTargetPass(to, WGPULoadOp_Clear, "RmlUi blur downsample pass");
     gfx::set_viewport({v.left, v.top, std::max(1.0f, v.width * 0.5f), std::max(1.0f, v.height * 0.5f), v.znear, v.zfar});
     ApplyScissorRegion(r);
     DrawFullscreenTexture(texture_bind_group_ref(from.view), blit, 0, {}, false, NoBlend, false);
   }
   if (plan.transfer) {
-    BeginRenderTargetPass(temp.view, WGPULoadOp_Clear, "RmlUi blur transfer pass");
+    BeginRenderTargetPass(temp, WGPULoadOp_Clear, "RmlUi blur transfer pass");
     gfx::set_viewport(v);
     ApplyScissorRegion(r);
     DrawFullscreenTexture(texture_bind_group_ref(sourceDestination.view), blit, 0, {}, false, NoBlend, false);
@@ -325,11 +325,11 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
   };
   const gfx::Range vertical = push_blur(0, 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
-  BeginRenderTargetPass(a.view, WGPULoadOp_Clear, "RmlUi vertical blur pass");
+  BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi vertical blur pass");
   ApplyScissorRegion(r);
   DrawFullscreenTexture(texture_bind_group_ref(b.view), blur, uniform_bind_group_ref(), vertical, true, NoBlend, false);
   const gfx::Range horizontal = push_blur(1.0f / std::max(1.0f, v.width), 0, 3.0f, limits.min, limits.max);
-  BeginRenderTargetPass(b.view, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
+  BeginRenderTargetPass(b, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
   ApplyScissorRegion(r);
   DrawFullscreenTexture(texture_bind_group_ref(a.view), blur, uniform_bind_group_ref(), horizontal, true, NoBlend, false);
   // The way back: the reduced rectangle stretched over the region.
@@ -344,7 +344,7 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   const float lo[2] = {(c.left - v.left) / vw, (c.top - v.top) / vh};
   const float hi[2] = {(c.right - v.left) / vw, (c.bottom - v.top) / vh};
   const gfx::Range back = push_blur(0, 0, 0, lo, hi);
-  BeginRenderTargetPass(a.view, WGPULoadOp_Clear, "RmlUi blur upscale pass");
+  BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi blur upscale pass");
   gfx::set_viewport({float(region.left), float(region.top), float(region.right - region.left),
                      float(region.bottom - region.top), 0, 1});
   ApplyScissorRegion(region);
@@ -352,7 +352,7 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   if (plan.powerOfTwoPass) {
     const int L = plan.levels;
     const Rectangle scaled{r.left << L, r.top << L, r.right << L, r.bottom << L};
-    BeginRenderTargetPass(a.view, WGPULoadOp_Load, "RmlUi blur power-of-two upscale pass");
+    BeginRenderTargetPass(a, WGPULoadOp_Load, "RmlUi blur power-of-two upscale pass");
     gfx::set_viewport({float(scaled.left), float(scaled.top), float(std::max(1, scaled.right - scaled.left)),
                        float(std::max(1, scaled.bottom - scaled.top)), 0, 1});
     ApplyScissorRegion({scaled.left, scaled.top, scaled.left + std::max(1, scaled.right - scaled.left),
@@ -486,7 +486,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       std::copy(m.begin(), m.end(), block.matrix);
       block.opacity[0] = opacity ? f->opacity : 1.0f;
       const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
                             NoBlend, false);
       source = destination;
@@ -508,11 +508,11 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       if (f->offset[0] > 0) block.texCoordMin[0] += 1.0f / vw;
       if (f->offset[0] < 0) block.texCoordMax[0] -= 1.0f / vw;
       const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi drop shadow pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi drop shadow pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::DropShadow), uniform_bind_group_ref(), range, true,
                             NoBlend, false);
       RenderBlur(f->sigma, dst, targets[2]);
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Blit, BlendMode::Premultiplied), 0, {}, false, NoBlend,
                             false);
       source = destination;
@@ -520,7 +520,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
     }
     case FilterType::MaskImage: {
       if (!f->mask) break;
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi mask image pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi mask image pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::MaskImage), texture_bind_group_ref(f->mask->view), {},
                             false, NoBlend, false);
       source = destination;
@@ -528,7 +528,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
     }
     case FilterType::Glass: {
       const gfx::Range range = push_glass_block(*f, filters);
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi glass pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi glass pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Glass), uniform_bind_group_ref(), range, true, NoBlend,
                             false);
       source = destination;
@@ -591,7 +591,7 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
                           NoBlend, false);
   } else {
     std::array<RenderTarget, 3>& targets = UsePostprocessSet();
-    BeginRenderTargetPass(targets[0].view, WGPULoadOp_Clear, "RmlUi layer copy pass");
+    BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
     DrawFullscreenTexture(sourceGroup,
                           find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
                                                BlendMode::None)),

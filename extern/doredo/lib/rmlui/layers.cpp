@@ -165,8 +165,51 @@ void RenderInterface::BeginRenderTargetPass(const wgpu::TextureView& view, WGPUL
   m_trace.passes.push_back(name);
   m_passActive = true;
   m_activePassIsLayer = false;
+  m_activeTarget = nullptr;
   ApplyViewport();
   ApplyScissorRegion();
+}
+
+namespace {
+
+Rectangle bounds_of(Rectangle a, Rectangle b) {
+  if (a.right <= a.left || a.bottom <= a.top) return b;
+  if (b.right <= b.left || b.bottom <= b.top) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+// Clearing a whole frame-sized target costs a software driver more than a UI element's
+// passes: a cleared work target has only the pixels drawn on since its last clear made
+// transparent again, by a draw of a transparent texel (pixels no draw reached are
+// transparent already).
+void RenderInterface::ClearWritten(RenderTarget& target) {
+  const Rectangle w = target.written;
+  target.written = {};
+  if (w.right <= w.left || w.bottom <= w.top) return;
+  if (!m_transparentView) {
+    // Never written, so the device gives it transparent.
+    m_transparentTexture = make_texture("RmlUi Transparent Texel", {1, 1, 1}, m_renderTargetFormat,
+                                        WGPUTextureUsage_TextureBinding, 1);
+    m_transparentView = make_view(m_transparentTexture);
+  }
+  gfx::set_scissor({w.left, w.top, w.right - w.left, w.bottom - w.top});
+  const float none[4] = {0, 0, 0, 0};
+  DrawFullscreenTexture(texture_bind_group_ref(m_transparentView),
+                        find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
+                                             BlendMode::None)),
+                        0, {}, false, none, false);
+  --m_trace.draws;
+}
+
+void RenderInterface::BeginRenderTargetPass(RenderTarget& target, WGPULoadOp load, const char* name) {
+  BeginRenderTargetPass(target.view, WGPULoadOp_Load, name);
+  if (load == WGPULoadOp_Clear) {
+    ClearWritten(target);
+    ApplyScissorRegion();
+  }
+  m_activeTarget = &target;
 }
 
 void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* name, bool clearStencil) {
@@ -287,22 +330,29 @@ void RenderInterface::AddInk(Rectangle area) {
   ink.right = std::max(ink.right, area.right), ink.bottom = std::max(ink.bottom, area.bottom);
 }
 
-// The pushed layer's single-sampled texture from its samples: cleared, and the average of
-// the samples under what its draws touched (elsewhere every sample is the clear colour).
+// The pushed layer's single-sampled texture from its samples: the average of the samples
+// under what its draws touched and what an earlier resolve wrote.
 void RenderInterface::ResolveLayer(LayerHandle layer) {
   if (layer == 0 || layer >= m_layers.size() || !m_layers[layer].multisampleView) return;
-  const Rectangle ink = layer < m_layerInk.size() ? m_layerInk[layer] : Rectangle{};
+  const Rectangle drawn = layer < m_layerInk.size() ? m_layerInk[layer] : Rectangle{};
+  // Outside what was drawn every sample is transparent, so the average there clears what
+  // an earlier resolve left.
+  RenderTarget& target = m_layers[layer];
+  const Rectangle ink = bounds_of(drawn, target.written);
+  target.written = drawn;
+  if (ink.right <= ink.left || ink.bottom <= ink.top) return;
   gfx::ColorPassDescriptor desc;
   desc.label = "RmlUi layer resolve pass";
-  desc.colorView = m_layers[layer].view;
+  desc.colorView = target.view;
   desc.colorFormat = m_renderTargetFormat;
   desc.targetSize = m_frameSize;
   desc.sampleCount = 1;
-  desc.colorLoadOp = WGPULoadOp_Clear;
+  desc.colorLoadOp = WGPULoadOp_Load;
   gfx::begin_color_pass(desc);
-  if (ink.right > ink.left && ink.bottom > ink.top) {
+  {
     m_passActive = true;
     m_activePassIsLayer = false;
+    m_activeTarget = nullptr;
     gfx::set_scissor({ink.left, ink.top, ink.right - ink.left, ink.bottom - ink.top});
     const float none[4] = {0, 0, 0, 0};
     DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[layer].multisampleView),
@@ -368,6 +418,10 @@ void RenderInterface::DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::Pi
                                             const float blend[4], bool hasBlend) {
   if (!m_passActive) return;
   AddInk(GetActiveScissorRegion());
+  if (m_activeTarget != nullptr && !m_activePassIsLayer) {
+    m_activeTarget->written =
+        bounds_of(m_activeTarget->written, {m_scissor.x, m_scissor.y, m_scissor.x + m_scissor.width, m_scissor.y + m_scissor.height});
+  }
   DrawData draw;
   draw.pipeline = pipeline;
   draw.bindGroup1 = bindGroup;

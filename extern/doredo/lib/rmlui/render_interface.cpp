@@ -395,6 +395,7 @@ void RenderInterface::ApplyScissorRegion(Rectangle region) {
   rect.width = std::min(fw - rect.x, std::max(region.right - region.left, 0));
   rect.height = std::min(fh - rect.y, std::max(region.bottom - region.top, 0));
   gfx::set_scissor(rect);
+  m_scissor = rect;
 }
 
 void RenderInterface::ApplyScissorRegion() {
@@ -404,7 +405,8 @@ void RenderInterface::ApplyScissorRegion() {
 void RenderInterface::ApplyViewport() { gfx::set_viewport(m_viewport); }
 
 void RenderInterface::ApplyFullFrameScissor() {
-  gfx::set_scissor({0, 0, static_cast<int32_t>(m_frameSize.width), static_cast<int32_t>(m_frameSize.height)});
+  m_scissor = {0, 0, static_cast<int32_t>(m_frameSize.width), static_cast<int32_t>(m_frameSize.height)};
+  gfx::set_scissor(m_scissor);
 }
 
 void RenderInterface::EnableScissorRegion(bool enable) {

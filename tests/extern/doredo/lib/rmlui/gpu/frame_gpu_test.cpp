@@ -700,35 +700,35 @@ TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesTheBaseWould) {
 
 // Every filtered composite of a frame keeps its own result while the base waits for the
 // others: six elements (more than the frame keeps work targets for) in one frame give the
-// pixels each gives alone.
+// pixels each gives alone, and frames after it on the same targets keep nothing of it.
 TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
   constexpr int kElements = 6;
   const auto target = ui_gpu::make_target(16 * kElements, 16);
+  RenderInterface r;
+  const GeometryHandle backdrop = ui_gpu::quad(r, 0, 0, 16.0f * kElements, 16, {0, 0, 80, 255});
+  const FilterHandle shadow = r.CompileFilter(DropShadowFilter{1.0f, {1, 1}, {0, 0, 0, 255}});
+  const FilterHandle blur = r.CompileFilter(BlurFilter{1.0f});
+  std::vector<GeometryHandle> boxes;
+  for (int e = 0; e < kElements; ++e) {
+    const float x = 16.0f * e;
+    boxes.push_back(ui_gpu::quad(r, x + 5, 5, x + 10, 10, {uint8_t(40 * e), 200, 0, 255}));
+  }
+  // -1: every element; -2: none.
   const auto draw = [&](int only) {
-    RenderInterface r;
-    const GeometryHandle backdrop = ui_gpu::quad(r, 0, 0, 16.0f * kElements, 16, {0, 0, 80, 255});
-    const FilterHandle shadow = r.CompileFilter(DropShadowFilter{1.0f, {1, 1}, {0, 0, 0, 255}});
-    const FilterHandle blur = r.CompileFilter(BlurFilter{1.0f});
-    std::vector<GeometryHandle> boxes;
     ui_gpu::begin(r, target);
     r.RenderGeometry(backdrop, kOrigin, 0);
     for (int e = 0; e < kElements; ++e) {
-      if (only >= 0 && e != only) continue;
-      const float x = 16.0f * e;
-      boxes.push_back(ui_gpu::quad(r, x + 5, 5, x + 10, 10, {uint8_t(40 * e), 200, 0, 255}));
+      if (only != -1 && e != only) continue;
+      const int x = 16 * e;
       const LayerHandle layer = r.PushLayer();
-      r.RenderGeometry(boxes.back(), kOrigin, 0);
+      r.RenderGeometry(boxes[size_t(e)], kOrigin, 0);
       r.EnableScissorRegion(true);
-      r.SetScissorRegion({int(x), 0, int(x) + 16, 16});
+      r.SetScissorRegion({x, 0, x + 16, 16});
       r.CompositeLayers(layer, 0, CompositeMode::Blend, std::vector<FilterHandle>{e % 2 ? blur : shadow});
       r.EnableScissorRegion(false);
       r.PopLayer();
     }
     EXPECT_TRUE(ui_gpu::end(r));
-    for (const GeometryHandle g : boxes) r.ReleaseGeometry(g);
-    r.ReleaseGeometry(backdrop);
-    r.ReleaseFilter(shadow);
-    r.ReleaseFilter(blur);
     return ui_gpu::read(target);
   };
   const ui_gpu::Pixels all = draw(-1);
@@ -738,11 +738,66 @@ TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
     const ui_gpu::Pixels alone = draw(e);
     ASSERT_FALSE(alone.rgba.empty());
     for (uint32_t y = 0; y < 16; ++y) {
-      for (uint32_t x = 16 * e + 1; x + 1 < 16u * (e + 1); ++x) {
-        ASSERT_EQ(std::vector<uint8_t>(all.at(x, y), all.at(x, y) + 4), std::vector<uint8_t>(alone.at(x, y), alone.at(x, y) + 4))
-            << x << "," << y;
+      for (uint32_t x = 0; x < 16u * kElements; ++x) {
+        const bool inside = x > 16u * e && x + 1 < 16u * (e + 1);
+        const std::vector<uint8_t> want = inside ? std::vector<uint8_t>(all.at(x, y), all.at(x, y) + 4)
+                                                 : std::vector<uint8_t>{0, 0, 80, 255};
+        if (!inside && x >= 16u * e && x < 16u * (e + 1)) continue;  // the ring the composite may reach
+        ASSERT_EQ(std::vector<uint8_t>(alone.at(x, y), alone.at(x, y) + 4), want) << x << "," << y;
       }
     }
+  }
+  const ui_gpu::Pixels none = draw(-2);
+  ASSERT_FALSE(none.rgba.empty());
+  for (size_t i = 0; i < none.rgba.size(); i += 4) {
+    ASSERT_EQ(std::vector<uint8_t>(none.rgba.begin() + ptrdiff_t(i), none.rgba.begin() + ptrdiff_t(i + 4)),
+              (std::vector<uint8_t>{0, 0, 80, 255}))
+        << i / 4;
+  }
+  for (const GeometryHandle g : boxes) r.ReleaseGeometry(g);
+  r.ReleaseGeometry(backdrop);
+  r.ReleaseFilter(shadow);
+  r.ReleaseFilter(blur);
+}
+
+// The targets a frame's layers and filters use are kept for the next frames, which must see
+// nothing of what an earlier frame drew on them where they draw nothing.
+TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
+  const struct {
+    const char* name;
+    bool shadow;
+  } cases[] = {{"a plain layer", false}, {"a drop shadow", true}};
+  const auto target = ui_gpu::make_target(32, 16);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderInterface r;
+    const GeometryHandle left = ui_gpu::quad(r, 2, 2, 14, 14, {200, 100, 0, 255});
+    const GeometryHandle right = ui_gpu::quad(r, 18, 2, 30, 14, {0, 100, 200, 255});
+    const FilterHandle shadow = r.CompileFilter(DropShadowFilter{1.0f, {1, 1}, {0, 0, 0, 255}});
+    ui_gpu::Pixels frames[2];
+    for (int frame = 0; frame < 2; ++frame) {
+      ui_gpu::begin(r, target);
+      const LayerHandle layer = r.PushLayer();
+      r.RenderGeometry(frame == 0 ? left : right, kOrigin, 0);
+      // The first frame's composite covers its element; the second's the whole frame.
+      r.EnableScissorRegion(true);
+      r.SetScissorRegion(frame == 0 ? Rectangle{0, 0, 16, 16} : Rectangle{0, 0, 32, 16});
+      r.CompositeLayers(layer, 0, CompositeMode::Blend,
+                        c.shadow ? std::vector<FilterHandle>{shadow} : std::vector<FilterHandle>{});
+      r.EnableScissorRegion(false);
+      r.PopLayer();
+      ASSERT_TRUE(ui_gpu::end(r));
+      frames[frame] = ui_gpu::read(target);
+      ASSERT_FALSE(frames[frame].rgba.empty());
+    }
+    EXPECT_GT(frames[0].at(8, 8)[3], 0) << "the first frame drew";
+    EXPECT_GT(frames[1].at(24, 8)[3], 0) << "the second frame drew";
+    for (uint32_t y = 0; y < 16; ++y) {
+      for (uint32_t x = 0; x < 16; ++x) ASSERT_EQ(frames[1].at(x, y)[3], 0) << x << "," << y;
+    }
+    r.ReleaseFilter(shadow);
+    r.ReleaseGeometry(left);
+    r.ReleaseGeometry(right);
   }
 }
 

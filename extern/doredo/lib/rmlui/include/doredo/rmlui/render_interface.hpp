@@ -275,6 +275,8 @@ public:
     wgpu::Texture multisampleTexture;
     wgpu::TextureView multisampleView;
     WGPUExtent3D size{0, 1, 1};
+    // The single-sampled texture's pixels that may not be transparent: a new texture is.
+    Rectangle written{0, 0, 0, 0};
   };
 
 private:
@@ -311,6 +313,8 @@ private:
   void EnsureFrameTargets(WGPUExtent3D size);
   wgpu::TextureView GetClipMaskStencilView(WGPUExtent3D size);
   void BeginRenderTargetPass(const wgpu::TextureView& view, WGPULoadOp load, const char* label);
+  void BeginRenderTargetPass(RenderTarget& target, WGPULoadOp load, const char* label);
+  void ClearWritten(RenderTarget& target);
   void BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* label, bool clearStencil);
   void EnsureFrameRenderingStarted();
   void EnsureActiveLayerPass(const char* label);
@@ -354,6 +358,11 @@ private:
   // The set-aside pass of each layer, if any.
   std::vector<gfx::SuspendedColorPass> m_suspendedPasses;
   bool m_activePassIsLayer = false;
+  // The work target the active pass draws on, and the scissor last set, in pixels.
+  RenderTarget* m_activeTarget = nullptr;
+  gfx::ClipRect m_scissor;
+  wgpu::Texture m_transparentTexture;
+  wgpu::TextureView m_transparentView;
   // What each pushed layer's draws touched this frame, in pixels (empty: right <= left).
   std::vector<Rectangle> m_layerInk;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
