@@ -9,6 +9,7 @@
 // resolve; the base layer, which a screen covers, keeps the driver's.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "doredo/gfx/recording.hpp"
 #include "doredo/log.hpp"
@@ -184,19 +185,23 @@ Rectangle bounds_of(Rectangle a, Rectangle b) {
 // passes: a cleared work target has only the pixels drawn on since its last clear made
 // transparent again, by a draw of a transparent texel (pixels no draw reached are
 // transparent already).
-void RenderInterface::ClearWritten(RenderTarget& target) {
-  const Rectangle w = target.written;
-  target.written = {};
-  if (w.right <= w.left || w.bottom <= w.top) return;
+gfx::BindGroupRef RenderInterface::transparent_texel() {
   if (!m_transparentView) {
     // Never written, so the device gives it transparent.
     m_transparentTexture = make_texture("RmlUi Transparent Texel", {1, 1, 1}, m_renderTargetFormat,
                                         WGPUTextureUsage_TextureBinding, 1);
     m_transparentView = make_view(m_transparentTexture);
   }
+  return texture_bind_group_ref(m_transparentView);
+}
+
+void RenderInterface::ClearWritten(RenderTarget& target) {
+  const Rectangle w = target.written;
+  target.written = {};
+  if (w.right <= w.left || w.bottom <= w.top) return;
   gfx::set_scissor({w.left, w.top, w.right - w.left, w.bottom - w.top});
   const float none[4] = {0, 0, 0, 0};
-  DrawFullscreenTexture(texture_bind_group_ref(m_transparentView),
+  DrawFullscreenTexture(transparent_texel(),
                         find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
                                              BlendMode::None)),
                         0, {}, false, none, false);
@@ -231,7 +236,12 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
     gfx::end_color_pass();
     ResolveLayer(layer);
   }
-  if (load == WGPULoadOp_Clear && layer < m_layerInk.size()) m_layerInk[layer] = {};
+  // A pushed layer's samples hold only what its draws touched since its last clear, which is
+  // all a clear must make transparent again.
+  Rectangle drawnBefore{};
+  const bool pushed = layer != 0 && load == WGPULoadOp_Clear && m_layers[layer].multisampleView;
+  if (load == WGPULoadOp_Clear && layer < m_layerInk.size()) drawnBefore = std::exchange(m_layerInk[layer], Rectangle{});
+  if (pushed) load = WGPULoadOp_Load;
   const RenderTarget& target = m_layers[layer];
   gfx::ColorPassDescriptor desc;
   desc.label = name;
@@ -261,6 +271,19 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
   m_passActive = true;
   m_activePassIsLayer = true;
   ApplyViewport();
+  if (pushed && drawnBefore.right > drawnBefore.left && drawnBefore.bottom > drawnBefore.top) {
+    gfx::set_scissor({drawnBefore.left, drawnBefore.top, drawnBefore.right - drawnBefore.left,
+                      drawnBefore.bottom - drawnBefore.top});
+    const float none[4] = {0, 0, 0, 0};
+    const uint32_t stencilRef = std::exchange(m_stencilRef, 0);
+    DrawFullscreenTexture(transparent_texel(),
+                          find_pipeline(config(PipelineKind::Blit, 4, VertexLayoutKind::Fullscreen, StencilMode::AlwaysKeep,
+                                               BlendMode::None)),
+                          0, {}, false, none, false);
+    m_stencilRef = stencilRef;
+    --m_trace.draws;
+    if (layer < m_layerInk.size()) m_layerInk[layer] = {};
+  }
   ApplyScissorRegion();
 }
 

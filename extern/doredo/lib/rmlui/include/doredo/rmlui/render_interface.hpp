@@ -315,6 +315,7 @@ private:
   void BeginRenderTargetPass(const wgpu::TextureView& view, WGPULoadOp load, const char* label);
   void BeginRenderTargetPass(RenderTarget& target, WGPULoadOp load, const char* label);
   void ClearWritten(RenderTarget& target);
+  gfx::BindGroupRef transparent_texel();
   void BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* label, bool clearStencil);
   void EnsureFrameRenderingStarted();
   void EnsureActiveLayerPass(const char* label);
