@@ -665,9 +665,11 @@ TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesTheBaseWould) {
                {"inside the frame", 21.5f, 9.25f, nullptr, {0, 0, -1, -1}},
                {"under a transform", 8, 4, scale, {0, 0, -1, -1}},
                {"cut by a scissor", 10, 10, nullptr, {14, 12, 22, 20}}};
-  const auto target = ui_gpu::make_target(48, 32);
+  for (const WGPUTextureFormat format : {WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_RGBA8UnormSrgb})
   for (const auto& c : cases) {
+    SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
     SCOPED_TRACE(c.name);
+    const auto target = ui_gpu::make_target(48, 32, format);
     ui_gpu::Pixels pictures[2];
     for (int pushed = 0; pushed < 2; ++pushed) {
       RenderInterface r;
