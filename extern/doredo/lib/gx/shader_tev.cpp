@@ -453,13 +453,16 @@ void gen_fragment(Gen& g) {
     for (uint32_t s = 0; s < stageCount; ++s) {
       const auto& st = config.tevStages[s];
       const bool samples = stage_uses_texture(st);
-      Text coord = make("tex{}_uv"_f, st.texCoordId);
       if (stage_has_indirect(st) || st.indTexAddPrev) {
-        coord = gen_indirect_stage(g, s, st, samples);
-      }
-      if (samples) {
-        add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);"_f,
-                            s, st.texMapId, coord);
+        const Text coord = gen_indirect_stage(g, s, st, samples);
+        if (samples) {
+          add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);"_f, s,
+              st.texMapId, coord);
+        }
+      } else if (samples) {
+        // The stage's own coordinate, named in place.
+        add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, tex{2}_uv, ubuf.tex{1}_size_bias.z);"_f,
+            s, st.texMapId, st.texCoordId);
       }
     }
 
