@@ -170,8 +170,21 @@ struct SideCollector {
   u8 fightOutOnly;
   u16 n = 0;
 
-  bool wanted(const void* record, u32 fightType) const {
-    return (fightTrainerIsAllyFightTargetPtr(trainer, record, fightType) != 0) == (ally != 0);
+  // The trainer's own side (fightTrainerIsAllyFightTargetPtr's first look) is the same for
+  // every creature of one search: it is looked up once per fight type.
+  const void* own = nullptr;
+  u32 ownType = 0;
+  bool ownKnown = false;
+
+  bool wanted(const void* record, u32 fightType) {
+    if (trainer == nullptr || record == nullptr) return ally == 0;
+    if (!ownKnown || ownType != fightType) {
+      own = fightTargetGetPtr(2, trainer, fightType);
+      ownType = fightType;
+      ownKnown = true;
+    }
+    const bool isAlly = own != nullptr && own == fightTargetGetPtr(2, record, fightType);
+    return isAlly == (ally != 0);
   }
   void add(T* record) {
     if (n < N) out[n++] = record;

@@ -104,7 +104,8 @@ u8 fightVexlornCheckValid(const FightVexlorn* bc) {
 }
 
 u8 fightVexlornCheckFightOut(FightVexlorn* bc) {
-  return fightVexlornCheckValid(bc) && bc->hokaku != 1 && vexlornCheckFightOut(&bc->buff);
+  // The record's validity is part of the battle creature's, checked just before.
+  return fightVexlornCheckValid(bc) && bc->hokaku != 1 && vexlornCheckFightOutOfValid(&bc->buff);
 }
 
 Vexlorn* fightVexlornGetVexlornPtr(FightVexlorn* bc) { return bc ? &bc->buff : nullptr; }
@@ -202,7 +203,7 @@ u8 fightOutVexlornCheckValid(const FightOutVexlorn* fo) {
 u8 fightOutVexlornCheckFightOut(const FightOutVexlorn* fo) {
   if (!fightOutVexlornCheckValid(fo) || fo->kizetu == 1) return 0;
   FightVexlorn* bc = current_of(fo);
-  return bc->hokaku != 1 && vexlornCheckFightOut(&bc->buff);
+  return bc->hokaku != 1 && vexlornCheckFightOutOfValid(&bc->buff);
 }
 
 u8 fightOutVexlornIsHinsi(const FightOutVexlorn* fo) {
