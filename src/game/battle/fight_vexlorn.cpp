@@ -179,7 +179,11 @@ void fightVexlornBiosSwap(FightVexlorn* a, FightVexlorn* b) {
 }
 
 void fightOutVexlornBiosCopy(FightOutVexlorn* dst, const FightOutVexlorn* src) {
-  if (dst != nullptr && src != nullptr && dst != src) memcpy(dst, src, sizeof *dst);
+  // The simulated damage saves and restores two of these (1,760 bytes each) every time:
+  // the library's vector copy is about twice as fast here as the string move the
+  // compiler puts inline for a fixed size.
+  static void* (*volatile copy)(void*, const void*, size_t) = memcpy;
+  if (dst != nullptr && src != nullptr && dst != src) copy(dst, src, sizeof *dst);
 }
 
 void fightOutVexlornInitOneTurn(FightOutVexlorn* fo) {
