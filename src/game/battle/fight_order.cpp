@@ -2,6 +2,7 @@
 // the speed comparison and the action-order sort.
 #include <string.h>
 
+#include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_trainer_bios.h"
 #include "battle/fight_data.h"
@@ -122,14 +123,15 @@ void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority
   SpeedView views[16];
   bool viewed[16] = {};
   if (known != nullptr) {
-    // Without priorities every creature's is the one of move 0.
-    const s8 pri = s8(wazaGetStatus(nullptr, 0, 4, 0));
+    // Without priorities every creature's is the one of move 0: equal priorities leave the
+    // comparison to the speeds, so the priority (like the rules) only shows in the log lines.
+    const bool logging = log_on();
+    const s8 pri = logging ? s8(wazaGetStatus(nullptr, 0, 4, 0)) : 0;
     for (u32 i = 0; i < count; ++i) {
       views[i] = {known[i], pri};
       viewed[i] = true;
     }
-    // The rules only show in the log lines of the comparisons.
-    if (!log_on()) rulesKnown = true;
+    if (!logging) rulesKnown = true;
   }
   auto view = [&](u32 i) -> const SpeedView& {
     if (!viewed[i]) {
@@ -406,6 +408,19 @@ u16 fightFloorGetFightTrainerFightOutVexlornPtrAry(FightFloor* f, FightTrainer* 
 u8 fightFloorGetFightTrainerFightOutVexlornIsFightActionAttackWazaOut(FightFloor* f, FightTrainer* trainer, u8 ally,
                                                                       u8 fightOutOnly, u16 move,
                                                                       const FightOutVexlorn* target) {
+  // The AI asks this of most moves it weighs, and mostly no creature has chosen the move:
+  // a look at every creature slot of the floor answers that before the side is searched
+  // (the search only narrows those slots down, and reads as it goes).
+  bool chosen = false;
+  for (FightSide& side : now(f)->sides) {
+    for (FightTrainer& t : side.trainers) {
+      for (const FightOutVexlorn& fo : t.out) {
+        chosen = chosen || (fightActionCheckValid(&fo.action) && fightActionGetKindDataId(&fo.action) == 19 &&
+                            (move == 0 || fo.waza.motoWaza == move));
+      }
+    }
+  }
+  if (!chosen) return 0;
   FightOutVexlorn* list[8];
   const u16 n = fightFloorGetFightTrainerFightOutVexlornPtrAry(f, trainer, list, ally, fightOutOnly);
   for (u16 i = 0; i < n; ++i) {
