@@ -6,6 +6,13 @@
 // begin to the GPU's end of its work: the wall time, and as counters every thread's
 // processor time (cpu_us: the recording, the render worker's encoding, the driver's
 // drawing) and the recording thread's alone (recording_us).
+//
+// Where a frame goes on the CPU Vulkan driver (one core, 640x480): a frame with no pass
+// 0.4 ms; one 4-sample pass with one draw (ui_frame_one_draw) about 5 ms, of which the
+// driver's resolve into the single-sampled target is about 4.4 ms, the colour clear 0.3 ms
+// and a stencil clear 0.5 ms; the 500 quads at 4 samples about 7 ms more; a filter pass on
+// a work target about 0.2 ms when it had to clear the whole frame. The base layer's clear
+// and resolve are the floor of every frame; pushed layers resolve only what they drew.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>

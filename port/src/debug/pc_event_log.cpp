@@ -119,7 +119,9 @@ bool Log::take_line() {
   while (used < kMaxLines) {
     if (lines_.compare_exchange_weak(used, used + 1, std::memory_order_relaxed)) return true;
   }
-  // The first line refused says once why the log went quiet.
+  // The first line refused says once why the log went quiet. The battle asks for a line at
+  // every comparison it makes: once closed, a plain load answers without a locked exchange.
+  if (closed_.load(std::memory_order_relaxed)) return false;
   if (!closed_.exchange(true, std::memory_order_relaxed) && src_.out != nullptr) {
     fprintf(src_.out,
             "[events] %u lines written: the event log and the battle lines it turned on stop here for this run "

@@ -204,17 +204,34 @@ u32 text_of(u32 messageId) { return a32(KXmsgGetKXchar(messageId)); }
 
 s32 record_value(u16 id) { return s32(fightTrainerGetStatus(nullptr, id, 62, 0)); }
 
+// The names a debug text shows of its trainers, creatures and move. A move's scoring writes
+// a dozen texts about the same four and the same move, and nothing it asks in between
+// renames them: it reads their names once.
+struct Subjects {
+  bool t1, c1, t2, c2, move;
+  u32 t1Name, c1Name, t2Name, c2Name, moveName;
+};
+
+Subjects subjects(FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move) {
+  Subjects s{t1 != nullptr, c1 != nullptr, t2 != nullptr, c2 != nullptr, move != 0, 0, 0, 0, 0, 0};
+  if (s.t1) s.t1Name = fightTrainerGetNamePtr(t1);
+  if (s.c1) s.c1Name = vexlornGetStatus(c1, 0, 119, 0);
+  if (s.t2) s.t2Name = fightTrainerGetNamePtr(t2);
+  if (s.c2) s.c2Name = vexlornGetStatus(c2, 0, 119, 0);
+  if (s.move) s.moveName = text_of(wazaGetStatus(nullptr, move, 1, 0));
+  return s;
+}
+
 // The message value slots of a debug text, then the message itself only under the AI
 // flow display switch and while the key that hides it is up.
-void debug_text(u32 msg, u32 text1, u32 text2, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move,
-                u16 item, u16 addsub, s32 value) {
+void debug_text(u32 msg, u32 text1, u32 text2, const Subjects& who, u16 item, u16 addsub, s32 value) {
   if (text1 != 0) msgctrlSetValue(13, text_of(text1));
   if (text2 != 0) msgctrlSetValue(14, text_of(text2));
-  if (t1 != nullptr) msgctrlSetValue(19, fightTrainerGetNamePtr(t1));
-  if (c1 != nullptr) msgctrlSetValue(20, vexlornGetStatus(c1, 0, 119, 0));
-  if (t2 != nullptr) msgctrlSetValue(35, fightTrainerGetNamePtr(t2));
-  if (c2 != nullptr) msgctrlSetValue(21, vexlornGetStatus(c2, 0, 119, 0));
-  if (move != 0) msgctrlSetValue(40, text_of(wazaGetStatus(nullptr, move, 1, 0)));
+  if (who.t1) msgctrlSetValue(19, who.t1Name);
+  if (who.c1) msgctrlSetValue(20, who.c1Name);
+  if (who.t2) msgctrlSetValue(35, who.t2Name);
+  if (who.c2) msgctrlSetValue(21, who.c2Name);
+  if (who.move) msgctrlSetValue(40, who.moveName);
   if (item != 0) msgctrlSetValue(41, text_of(itemGetStatus(nullptr, item, 1, 0)));
   if (addsub != 0) msgctrlSetValue(65, text_of(fightTrainerGetStatus(nullptr, addsub, 63, 0)));
   msgctrlSetValue(47, u32(value));
@@ -223,6 +240,17 @@ void debug_text(u32 msg, u32 text1, u32 text2, FightTrainer* t1, Vexlorn* c1, Fi
   menuGetKeyInfo(keys, 1);
   if (keys[0] & 0x0800) return;
   if (fightMenuOpenMsg(msg) == 1) fightMenuCloseMsg();
+}
+
+void debug_text(u32 msg, u32 text1, u32 text2, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move,
+                u16 item, u16 addsub, s32 value) {
+  debug_text(msg, text1, text2, subjects(t1, c1, t2, c2, move), item, addsub, value);
+}
+
+// The texts of an add/sub record step: its two names and the value given.
+void record_text(u32 msg, const Subjects& who, u16 addsub, s32 value) {
+  debug_text(msg, fightTrainerGetStatus(nullptr, addsub, 64, 0), fightTrainerGetStatus(nullptr, addsub, 65, 0), who, 0,
+             addsub, value);
 }
 
 // The debug display of a turn stage: slots 13, 19 and 47, then 60519 (passed) or 60520.
@@ -289,6 +317,11 @@ s32 scaled_delta(u8 factor, u16 addsubId) {
   const s32 t = s32(u32(factor) * 100 / 255) - 50;
   return s16(t * record_value(addsubId) / 50);
 }
+// The scaled step as its debug text shows it.
+s32 shown_delta(u8 factor, u16 addsubId) {
+  const s32 delta = scaled_delta(factor, addsubId);
+  return delta > 200 ? 200 : (delta < -200 ? -200 : delta);
+}
 }  // namespace
 
 s32 fightTrainerAiAddValueScaled(s32 value, u8 factor, FightTrainer*, u16 addsubId) {
@@ -319,8 +352,7 @@ s32 fightTrainerAiLogText(u32 msg, u32 text1, u32 text2, FightTrainer* t1, Vexlo
 
 s32 fightTrainerAiAddValueLog(u32 msg, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move,
                               u16 item, u16 addsubId, u8 factor) {
-  s32 delta = scaled_delta(factor, addsubId);
-  delta = delta > 200 ? 200 : (delta < -200 ? -200 : delta);
+  const s32 delta = shown_delta(factor, addsubId);
   debug_text(msg, fightTrainerGetStatus(nullptr, addsubId, 64, 0), fightTrainerGetStatus(nullptr, addsubId, 65, 0), t1,
              c1, t2, c2, move, item, addsubId, delta);
   return 0;
@@ -502,21 +534,23 @@ s32 fightTrainerAiScoreWazaToTarget(FightTrainer* t, FightOutVexlorn* attacker, 
   for (u16 i = 0; i < moveCount; ++i) {
     const u16 m = moves[i];
     if (m == 0 || slots[i] < 0) continue;
+    Subjects who{};
     auto add = [&](s32 v, u16 id) {
       v = fn_80239984(v, t, id);
-      fn_80239EE8(60516, own, me, other, them, m, 0, id);
+      record_text(60516, who, id, record_value(id));
       return v;
     };
     auto add_scaled = [&](s32 v, u8 factor, u16 id) {
       v = fightTrainerAiAddValueScaled(v, factor, t, id);
-      fightTrainerAiAddValueLog(60516, own, me, other, them, m, 0, id, factor);
+      record_text(60516, who, id, shown_delta(factor, id));
       return v;
     };
     const u16 type = fightTrainerAiGetWazaTenkouValue(t, m, attacker);
     const u8 range = fightAiGetWazaRangeId(t, m);
     const bool hurts = fightTrainerAiIsWazaTypeId(t, m, 1) == 1;
     s32 v = flag(t, kValueHandlers) ? handler_of(m, 0)(t, attacker, m, target) : 0;
-    fn_80239CCC(60516, own, me, other, them, m, 0, 551, v);
+    who = subjects(own, me, other, them, m);
+    record_text(60516, who, 551, v);
     if (fightTrainerAiGetWazaHitValue(t, attacker, m, target) != 1) {
       v = add(v, 61);
     } else {
@@ -563,9 +597,9 @@ s32 fightTrainerAiScoreWazaToTarget(FightTrainer* t, FightOutVexlorn* attacker, 
     if (spread) {
       const s32 delta = s32(draw(2 * s + 1)) - s32(s);
       v = fightTrainerAiAddValue(v, delta);
-      fn_80239CCC(60516, own, me, other, them, m, 0, 549, delta);
+      record_text(60516, who, 549, delta);
     }
-    fn_80239CCC(60516, own, me, other, them, m, 0, 550, v);
+    record_text(60516, who, 550, v);
     value[i] = v;
   }
 

@@ -48,8 +48,13 @@ extern "C" {
 
 u32 fightTrainerAiGetAiData(FightTrainer* t, u16 selector, u32 index) {
   if (t == nullptr) return 0;
-  const u16 dataId = u16(fightTrainerGetStatus(t, 0, 67, 0));
-  const u16 aiId = u16(fightTrainerGetStatus(nullptr, dataId, 2, 0));
+  // The AI asks its flags many times a choice: the trainer's record, its data row and the
+  // AI data row are read straight, as the trainer router reads them.
+  const u16 aiId = fightTrainerDataBiosGetAiDataId(fightTrainerDataBiosGetPtr(t->dataId));
+  if (selector >= 31 && selector <= 56) {
+    const u8* row = static_cast<const u8*>(fightTrainerAiDataBiosGetPtr(aiId));
+    return row != nullptr ? row[selector - 31] : 0;
+  }
   return fightTrainerGetStatus(nullptr, aiId, selector, index);
 }
 

@@ -349,8 +349,6 @@ s32 foresight_057(FightTrainer* t, Fo*, u16, Fo* d) { return !sees(t, d, 16) && 
 extern "C" {
 
 s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target, u32 kind) {
-  const u32 fightType = fightFloorGetStatus(nullptr, 0, 20, 0);
-  const u32 userId = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(user, fightType);
   const u32 effect = wazaGetStatus(nullptr, move, 9, 0);
   if (target == nullptr) return 1;
   FightOutVexlorn* order[8];
@@ -361,7 +359,11 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
     if (order[i] == target) targetAt = i;
   }
   const bool first = userAt < targetAt;
-  const bool bound = sees(t, target, 29) && fightOutVexlornGetJoutaiParam(target, 29) == userId;
+  // The user's target id (a walk of both sides) only matters to a target bound by condition 29.
+  const bool bound =
+      sees(t, target, 29) && fightOutVexlornGetJoutaiParam(target, 29) ==
+                                 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(
+                                     user, fightFloorGetStatus(nullptr, 0, 20, 0));
   if (kind != 0xFFFE && kind != 0xFFFF) {
     if (fightCheckAccuracyRules(move, a32(user), a32(target)) == 1 || fightTrainerAiCheckGuard(t, target, move)) {
       return 0;

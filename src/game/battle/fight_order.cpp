@@ -1,5 +1,7 @@
 // Loops over the valid trainers and creatures on the field, the searches built on them,
 // the speed comparison and the action-order sort.
+#include <string.h>
+
 #include "battle/fight_floor.h"
 #include "battle/fight_trainer_bios.h"
 #include "battle/fight_data.h"
@@ -99,9 +101,19 @@ u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, co
 // them; the comparisons, their draws on a tie and their log lines are the same.
 void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority, const u32* known) {
   if (array == nullptr) return;
-  FightOutVexlorn* work[16] = {};
+  // The AI sorts the eight creatures out many times a turn: their copies in and out are
+  // made at a fixed size for eight (a few vector moves, where a copy of any length was a
+  // string move with a long start-up); only the first `count` entries are ever read.
+  FightOutVexlorn* work[16];
   const u32 count = n > 16 ? 16 : n;
-  for (u32 i = 0; i < count; ++i) work[i] = array[i];
+  const auto copy = [count](FightOutVexlorn** to, FightOutVexlorn* const* from) {
+    if (count == 8) {
+      memcpy(to, from, 8 * sizeof *to);
+    } else {
+      for (u32 i = 0; i < count; ++i) to[i] = from[i];
+    }
+  };
+  copy(work, array);
   // Nothing a comparison does changes the weather or a creature's speed: the weather is asked
   // for once per sort (it scans every creature's ability) and each speed once per creature.
   FightFloor* floor = now(f);
@@ -156,7 +168,7 @@ void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority
       if (compare_views(work[i], vi, work[j], vj, rules) == 0) swap_at(i, j);
     }
   }
-  for (u32 i = 0; i < count; ++i) array[i] = work[i];
+  copy(array, work);
 }
 
 bool has_type(const FightOutVexlorn* fo, u16 type) { return fo->zokusei[0] == type || fo->zokusei[1] == type; }
@@ -170,8 +182,21 @@ struct SideCollector {
   u8 fightOutOnly;
   u16 n = 0;
 
-  bool wanted(const void* record, u32 fightType) const {
-    return (fightTrainerIsAllyFightTargetPtr(trainer, record, fightType) != 0) == (ally != 0);
+  // The trainer's own side (fightTrainerIsAllyFightTargetPtr's first look) is the same for
+  // every creature of one search: it is looked up once per fight type.
+  const void* own = nullptr;
+  u32 ownType = 0;
+  bool ownKnown = false;
+
+  bool wanted(const void* record, u32 fightType) {
+    if (trainer == nullptr || record == nullptr) return ally == 0;
+    if (!ownKnown || ownType != fightType) {
+      own = fightTargetGetPtr(2, trainer, fightType);
+      ownType = fightType;
+      ownKnown = true;
+    }
+    const bool isAlly = own != nullptr && own == fightTargetGetPtr(2, record, fightType);
+    return isAlly == (ally != 0);
   }
   void add(T* record) {
     if (n < N) out[n++] = record;

@@ -262,6 +262,9 @@ void* fightTargetGetPtr(u32 id, const void* reference, u32 fightType) {
     own = side_of(reference, type);
     if (own == nullptr) return nullptr;
   }
+  // The own side is what the walk below would find first for id 2 (every search of a
+  // trainer's creatures asks it of each creature); with no reference it names no side.
+  if (id == 2) return own;
   return target_on_sides(id, reference, own, fightTypeDataBiosGetTrainerNum(type),
                          fightTypeDataBiosGetFightoutVexlornNum(type));
 }

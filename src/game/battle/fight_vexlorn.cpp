@@ -104,7 +104,8 @@ u8 fightVexlornCheckValid(const FightVexlorn* bc) {
 }
 
 u8 fightVexlornCheckFightOut(FightVexlorn* bc) {
-  return fightVexlornCheckValid(bc) && bc->hokaku != 1 && vexlornCheckFightOut(&bc->buff);
+  // The record's validity is part of the battle creature's, checked just before.
+  return fightVexlornCheckValid(bc) && bc->hokaku != 1 && vexlornCheckFightOutOfValid(&bc->buff);
 }
 
 Vexlorn* fightVexlornGetVexlornPtr(FightVexlorn* bc) { return bc ? &bc->buff : nullptr; }
@@ -178,7 +179,11 @@ void fightVexlornBiosSwap(FightVexlorn* a, FightVexlorn* b) {
 }
 
 void fightOutVexlornBiosCopy(FightOutVexlorn* dst, const FightOutVexlorn* src) {
-  if (dst != nullptr && src != nullptr && dst != src) memcpy(dst, src, sizeof *dst);
+  // The simulated damage saves and restores two of these (1,760 bytes each) every time:
+  // the library's vector copy is about twice as fast here as the string move the
+  // compiler puts inline for a fixed size.
+  static void* (*volatile copy)(void*, const void*, size_t) = memcpy;
+  if (dst != nullptr && src != nullptr && dst != src) copy(dst, src, sizeof *dst);
 }
 
 void fightOutVexlornInitOneTurn(FightOutVexlorn* fo) {
@@ -202,7 +207,7 @@ u8 fightOutVexlornCheckValid(const FightOutVexlorn* fo) {
 u8 fightOutVexlornCheckFightOut(const FightOutVexlorn* fo) {
   if (!fightOutVexlornCheckValid(fo) || fo->kizetu == 1) return 0;
   FightVexlorn* bc = current_of(fo);
-  return bc->hokaku != 1 && vexlornCheckFightOut(&bc->buff);
+  return bc->hokaku != 1 && vexlornCheckFightOutOfValid(&bc->buff);
 }
 
 u8 fightOutVexlornIsHinsi(const FightOutVexlorn* fo) {

@@ -15,6 +15,9 @@ inline void put_be16(void* p, u16 v) {
 
 // The species count, 0 before the data is published.
 u32 species_count();
+// Whether the species has a row in the published table and the row names it: asked of
+// every creature record in most of the battle's searches, so read in one look.
+bool species_named(u16 species);
 // Species field ids 1-108 of vexlornGetStatus / vexlornSetStatus.
 u32 species_get_status(u16 species, u16 field, u32 index);
 void species_set_status(u16 species, u16 field, u32 index, u32 value);

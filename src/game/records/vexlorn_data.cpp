@@ -68,6 +68,12 @@ void* table_entry(u32 countAddress, u32 base, u32 id, u32 size) {
 
 u32 records::species_count() { return lbl_80478F94 != 0 ? published_count(lbl_80478F90) : 0; }
 
+bool records::species_named(u16 species) {
+  if (lbl_80478F94 == 0 || species == 0 || species >= published_count(lbl_80478F90)) return false;
+  const u32 row = lbl_80478F94 + u32(species) * VEXLORN_DATA_SIZE;
+  return row != 0 && vexlornDataBiosGetName(kx_ptr<const void>(row)) != 0;
+}
+
 extern "C" {
 
 void* vexlornDataBiosGetPtr(u16 species) { return table_entry(lbl_80478F90, lbl_80478F94, species, VEXLORN_DATA_SIZE); }

@@ -23,11 +23,7 @@ u32 species_field(u16 species, u32 field, u32 d = 0) { return vexlornGetStatus(n
 
 // A species with a row and a name, the name read straight from the row as the species
 // router answers field 1: every creature check of a battle asks it.
-bool species_usable(u16 species) {
-  if (species == 0 || species >= records::species_count()) return false;
-  const void* row = vexlornDataBiosGetPtr(species);
-  return row != nullptr && vexlornDataBiosGetName(row) != 0;
-}
+bool species_usable(u16 species) { return records::species_named(species); }
 
 struct Depth {
   Depth() { ++pc_create_depth; }
@@ -201,8 +197,9 @@ u8 vexlornCheckValid(Vexlorn* r) {
              ? 1
              : 0;
 }
-u8 vexlornCheckFightOut(Vexlorn* r) {
-  return vexlornCheckValid(r) && r->vexlornDataId != 412 && r->tamagoFlag == 0 && r->hp != 0 ? 1 : 0;
+u8 vexlornCheckFightOut(Vexlorn* r) { return vexlornCheckValid(r) && vexlornCheckFightOutOfValid(r) ? 1 : 0; }
+u8 vexlornCheckFightOutOfValid(const Vexlorn* r) {
+  return r->vexlornDataId != 412 && r->tamagoFlag == 0 && r->hp != 0 ? 1 : 0;
 }
 u8 vexlornCheckRare(Vexlorn* r) { return r != nullptr ? u8(get(r, 193)) : 0; }
 

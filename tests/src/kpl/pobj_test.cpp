@@ -55,8 +55,12 @@ class KplPolygon : public testing::Test {
     KPL_ClearVtxDesc();
     KPL_PObjClearMtxMark(nullptr, 0);
     g_gx.clear();
+    // The positions are watched at their writer's symbol, which a write stored in place
+    // would pass by.
+    doredo::gx::fifo::set_writes_in_place_for_tests(false);
   }
   void TearDown() override {
+    doredo::gx::fifo::set_writes_in_place_for_tests(true);
     KPL_JObjSetCurrent(nullptr);
     KPL_PObjRemoveAll(pobj_);
     for (KPL_JObj* r : roots_) KPL_JObjUnref(r);

@@ -80,4 +80,12 @@ bool ByteBuffer::resize(size_t length) {
   return true;
 }
 
+bool ByteBuffer::resize_for_overwrite(size_t length) {
+  if (length > m_length && !reserve_for(length)) {
+    return false;
+  }
+  m_length = length;
+  return true;
+}
+
 }  // namespace doredo

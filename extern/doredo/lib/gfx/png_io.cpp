@@ -11,11 +11,12 @@ namespace {
 
 constexpr Module Log("doredo::gfx::png");
 
-// The decoder writes the pixels straight into the texture's own buffer.
+// The decoder writes the pixels straight into the texture's own buffer, every row of it
+// (a picture it cannot finish is thrown away), so the buffer is not cleared first.
 uint8_t* into_texture(void* user, size_t bytes) {
   try {
     auto* data = static_cast<ByteBuffer*>(user);
-    return data->resize(bytes) ? data->data() : nullptr;
+    return data->resize_for_overwrite(bytes) ? data->data() : nullptr;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -18,6 +18,7 @@ uint8_t* sBufferData = nullptr;
 std::atomic<uint32_t> sBufferSize{0};
 uint32_t sBufferCapacity = 0;
 bool sInDisplayList = false;
+uint8_t sNotInPlace = 0;
 uint8_t* sDlBuffer = nullptr;
 uint32_t sDlSize = 0;
 uint32_t sDlWritePos = 0;
@@ -142,8 +143,13 @@ void patch_u32(uint32_t offset, uint32_t value) {
   std::memcpy(sBufferData + offset, bytes, 4);
 }
 
+void set_writes_in_place_for_tests(bool inPlace) {
+  sNotInPlace = inPlace ? uint8_t(sNotInPlace & ~kNotInPlaceForTests) : uint8_t(sNotInPlace | kNotInPlaceForTests);
+}
+
 void begin_display_list(void* buffer, uint32_t size) {
   sInDisplayList = true;
+  sNotInPlace |= kNotInPlaceDisplayList;
   sDlBuffer = static_cast<uint8_t*>(buffer);
   sDlSize = buffer != nullptr ? size : 0;
   sDlWritePos = 0;
@@ -151,6 +157,7 @@ void begin_display_list(void* buffer, uint32_t size) {
 
 uint32_t end_display_list() {
   sInDisplayList = false;
+  sNotInPlace &= uint8_t(~kNotInPlaceDisplayList);
   const uint32_t pos = sDlWritePos;
   const uint64_t rounded = (uint64_t{pos} + 31) & ~uint64_t{31};
   // Zero is the stream's no-operation; the padding stops at the buffer's end, and so
@@ -234,6 +241,7 @@ void init() {
   sBufferCapacity = kInitialCapacity;
   sBufferSize.store(0, std::memory_order_relaxed);
   sInDisplayList = false;
+  sNotInPlace &= uint8_t(~kNotInPlaceDisplayList);
   sDlBuffer = nullptr;
   sDlSize = 0;
   sDlWritePos = 0;

@@ -63,34 +63,48 @@ void sample_ras(ShaderInfo& info, const pcfg::TevStage& stage) {
   }
 }
 
-void load_reg(std::string* problem, ShaderInfo& info, uint32_t reg) {
-  const uint32_t b = bit(problem, reg, MaxTevRegs, "TEV register");
-  if ((info.writesTevReg & b) == 0) {
-    info.loadsTevReg |= b;
+// What an argument of a stage reads: the registers (a bit each) and the other sources. A
+// stage's four colour arguments see the same written registers, as do its four alpha
+// arguments, so each pass is summed up first and then noted once per source: the
+// arguments of a config vary from stage to stage, and a branch per argument was
+// mispredicted more often than not.
+enum : uint8_t { kReadsTexture = 1, kReadsRaster = 2, kReadsKonst = 4 };
+struct ArgReads {
+  uint8_t regs = 0;
+  uint8_t sources = 0;
+};
+
+constexpr ArgReads kColorArgReads[16] = {
+    {1, 0}, {1, 0}, {2, 0}, {2, 0}, {4, 0}, {4, 0}, {8, 0}, {8, 0},          // registers' colour and alpha
+    {0, kReadsTexture}, {0, kReadsTexture}, {0, kReadsRaster}, {0, kReadsRaster},  // texture, raster
+    {}, {}, {0, kReadsKonst}, {},                                            // one, half, konst, zero
+};
+constexpr ArgReads kAlphaArgReads[8] = {
+    {1, 0}, {2, 0}, {4, 0}, {8, 0}, {0, kReadsTexture}, {0, kReadsRaster}, {0, kReadsKonst}, {},
+};
+
+template <size_t N>
+ArgReads pass_reads(const ArgReads (&table)[N], const pcfg::TevPass& pass) {
+  ArgReads sum;
+  for (const uint32_t arg : {pass.a, pass.b, pass.c, pass.d}) {
+    const ArgReads one = arg < N ? table[arg] : ArgReads{};
+    sum.regs |= one.regs;
+    sum.sources |= one.sources;
   }
+  return sum;
 }
 
-void color_arg(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
-  if (arg <= 7) {
-    load_reg(problem, info, arg / 2);
-  } else if (arg == 8 || arg == 9) {
-    sample_tex(problem, info, stage);
-  } else if (arg == 10 || arg == 11) {
-    sample_ras(info, stage);
-  } else if (arg == 14 && stage.kcSel >= 12 && stage.kcSel <= 31) {
-    info.sampledKColors |= 1u << (stage.kcSel % 4);
-  }
-}
-
-void alpha_arg(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage, uint32_t arg) {
-  if (arg <= 3) {
-    load_reg(problem, info, arg);
-  } else if (arg == 4) {
-    sample_tex(problem, info, stage);
-  } else if (arg == 5) {
-    sample_ras(info, stage);
-  } else if (arg == 6 && stage.kaSel >= 16 && stage.kaSel <= 31) {
-    info.sampledKColors |= 1u << (stage.kaSel % 4);
+// A register is loaded from the uniform when it is read before the stages write it. The
+// konst selections that name a konst colour's component or the colour itself start at
+// `firstKonst`.
+void note_reads(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage, ArgReads reads,
+                uint32_t konstSel, uint32_t firstKonst) {
+  info.loadsTevReg |= reads.regs & ~info.writesTevReg;
+  if (reads.sources == 0) return;
+  if (reads.sources & kReadsTexture) sample_tex(problem, info, stage);
+  if (reads.sources & kReadsRaster) sample_ras(info, stage);
+  if ((reads.sources & kReadsKonst) && konstSel >= firstKonst && konstSel <= 31) {
+    info.sampledKColors |= 1u << (konstSel % 4);
   }
 }
 
@@ -157,15 +171,9 @@ ShaderInfo build_shader_info_checked(const ShaderConfig& config, std::string* pr
   const uint32_t stageCount = std::min<uint32_t>(config.tevStageCount, MaxTevStages);
   for (uint32_t s = 0; s < stageCount; ++s) {
     const auto& stage = config.tevStages[s];
-    color_arg(problem, info, stage, stage.colorPass.a);
-    color_arg(problem, info, stage, stage.colorPass.b);
-    color_arg(problem, info, stage, stage.colorPass.c);
-    color_arg(problem, info, stage, stage.colorPass.d);
+    note_reads(problem, info, stage, pass_reads(kColorArgReads, stage.colorPass), stage.kcSel, 12);
     info.writesTevReg |= bit(problem, stage.colorOp.outReg, MaxTevRegs, "TEV register");
-    alpha_arg(problem, info, stage, stage.alphaPass.a);
-    alpha_arg(problem, info, stage, stage.alphaPass.b);
-    alpha_arg(problem, info, stage, stage.alphaPass.c);
-    alpha_arg(problem, info, stage, stage.alphaPass.d);
+    note_reads(problem, info, stage, pass_reads(kAlphaArgReads, stage.alphaPass), stage.kaSel, 16);
     const uint32_t alphaOut = bit(problem, stage.alphaOp.outReg, MaxTevRegs, "TEV register");
     if ((info.writesTevReg & alphaOut) == 0) {
       info.loadsTevReg |= alphaOut;

@@ -75,17 +75,43 @@ void put_bump(Text& out, uint32_t s, const ShaderConfig& config, const pcfg::Tev
 bool is_null_channel(uint32_t id) { return id == 6 || id == 0xFF; }  // GX_COLOR_ZERO, GX_COLOR_NULL
 bool is_bump_channel(uint32_t id) { return id == 7 || id == 8; }
 
+// The arguments whose text does not depend on the stage, each kept as one 16-byte move: an
+// argument's case is as good as random from one argument to the next, and a jump to a copy
+// of its own was mispredicted most of the time.
+struct FixedArg {
+  char text[16]{};
+  uint8_t size = 0;  // 0: the text depends on the stage
+};
+consteval FixedArg fixed_arg(std::string_view text) {
+  FixedArg arg;
+  for (size_t i = 0; i < text.size(); ++i) arg.text[i] = text[i];
+  arg.size = uint8_t(text.size());
+  return arg;
+}
+constexpr FixedArg kFixedColorArg[16] = {
+    fixed_arg("prev.rgb"),    fixed_arg("vec3f(prev.a)"),    fixed_arg("tevreg0.rgb"), fixed_arg("vec3f(tevreg0.a)"),
+    fixed_arg("tevreg1.rgb"), fixed_arg("vec3f(tevreg1.a)"), fixed_arg("tevreg2.rgb"), fixed_arg("vec3f(tevreg2.a)"),
+    {},                       {},                            {},                       {},
+    fixed_arg("vec3f(1.0)"),  fixed_arg("vec3f(0.5)"),       {},                       fixed_arg("vec3f(0.0)"),
+};
+constexpr FixedArg kFixedAlphaArg[8] = {
+    fixed_arg("prev.a"), fixed_arg("tevreg0.a"), fixed_arg("tevreg1.a"), fixed_arg("tevreg2.a"), {}, {}, {},
+    fixed_arg("0.0"),
+};
+
+// Writes a fixed argument's text; false for one that depends on the stage.
+template <size_t N>
+[[gnu::always_inline]] inline bool put_fixed_arg(Text& out, const FixedArg (&table)[N], uint32_t arg) {
+  if (arg >= N || table[arg].size == 0) return false;
+  const FixedArg& fixed = table[arg];
+  std::memcpy(out.extend(fixed.size, sizeof fixed.text), fixed.text, sizeof fixed.text);
+  return true;
+}
+
 void put_color_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
+  if (put_fixed_arg(out, kFixedColorArg, arg)) return;
   const bool hasMap = st.texMapId != 255;
   switch (arg) {
-  case 0: out += "prev.rgb"; return;
-  case 1: out += "vec3f(prev.a)"; return;
-  case 2: out += "tevreg0.rgb"; return;
-  case 3: out += "vec3f(tevreg0.a)"; return;
-  case 4: out += "tevreg1.rgb"; return;
-  case 5: out += "vec3f(tevreg1.a)"; return;
-  case 6: out += "tevreg2.rgb"; return;
-  case 7: out += "vec3f(tevreg2.a)"; return;
   case 8: {
     if (!hasMap) {
       out += "vec3f(1.0)";
@@ -119,8 +145,6 @@ void put_color_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& conf
     }
     return add(out, "vec3f(rast{}.{})"_f, c, chan_comp(swapRas.alpha));
   }
-  case 12: out += "vec3f(1.0)"; return;
-  case 13: out += "vec3f(0.5)"; return;
   case 14: {
     const uint32_t k = st.kcSel;
     if (k == 0) {
@@ -132,17 +156,13 @@ void put_color_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& conf
     if (k >= 16 && k <= 31) return add(out, "vec3f(ubuf.kcolor{}.{})"_f, k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kcSel {}", k);
   }
-  case 15: out += "vec3f(0.0)"; return;
   default: Log.fatal("invalid color arg {}", arg);
   }
 }
 
 void put_alpha_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
+  if (put_fixed_arg(out, kFixedAlphaArg, arg)) return;
   switch (arg) {
-  case 0: out += "prev.a"; return;
-  case 1: out += "tevreg0.a"; return;
-  case 2: out += "tevreg1.a"; return;
-  case 3: out += "tevreg2.a"; return;
   case 4:
     if (st.texMapId == 255) {
       out += "1.0";
@@ -167,7 +187,6 @@ void put_alpha_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& conf
     if (k >= 16 && k <= 31) return add(out, "ubuf.kcolor{}.{}"_f, k % 4, chan_comp((k - 16) / 4));
     Log.fatal("invalid kaSel {}", k);
   }
-  case 7: out += "0.0"; return;
   default: Log.fatal("invalid alpha arg {}", arg);
   }
 }
@@ -434,13 +453,16 @@ void gen_fragment(Gen& g) {
     for (uint32_t s = 0; s < stageCount; ++s) {
       const auto& st = config.tevStages[s];
       const bool samples = stage_uses_texture(st);
-      Text coord = make("tex{}_uv"_f, st.texCoordId);
       if (stage_has_indirect(st) || st.indTexAddPrev) {
-        coord = gen_indirect_stage(g, s, st, samples);
-      }
-      if (samples) {
-        add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);"_f,
-                            s, st.texMapId, coord);
+        const Text coord = gen_indirect_stage(g, s, st, samples);
+        if (samples) {
+          add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);"_f, s,
+              st.texMapId, coord);
+        }
+      } else if (samples) {
+        // The stage's own coordinate, named in place.
+        add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, tex{2}_uv, ubuf.tex{1}_size_bias.z);"_f,
+            s, st.texMapId, st.texCoordId);
       }
     }
 

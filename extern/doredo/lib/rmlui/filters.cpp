@@ -1,6 +1,7 @@
 // Filters, blur, layer compositing, gradients and image effects of the render interface.
 // Filter chains ping-pong between two frame-sized work targets and blur in place with a
-// third; a composite takes the cheapest way its filter list allows.
+// third, a set of three for each filtered composite of the frame; a composite takes the
+// cheapest way its filter list allows.
 #include <algorithm>
 #include <cmath>
 
@@ -300,13 +301,13 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     r.top = (r.top + 1) / 2;
     r.right = std::max(r.right / 2, r.left);
     r.bottom = std::max(r.bottom / 2, r.top);
-    BeginRenderTargetPass(to.view, WGPULoadOp_Clear, "RmlUi blur downsample pass");
+    BeginRenderTargetPass(to, WGPULoadOp_Clear, "RmlUi blur downsample pass");
     gfx::set_viewport({v.left, v.top, std::max(1.0f, v.width * 0.5f), std::max(1.0f, v.height * 0.5f), v.znear, v.zfar});
     ApplyScissorRegion(r);
     DrawFullscreenTexture(texture_bind_group_ref(from.view), blit, 0, {}, false, NoBlend, false);
   }
   if (plan.transfer) {
-    BeginRenderTargetPass(temp.view, WGPULoadOp_Clear, "RmlUi blur transfer pass");
+    BeginRenderTargetPass(temp, WGPULoadOp_Clear, "RmlUi blur transfer pass");
     gfx::set_viewport(v);
     ApplyScissorRegion(r);
     DrawFullscreenTexture(texture_bind_group_ref(sourceDestination.view), blit, 0, {}, false, NoBlend, false);
@@ -324,11 +325,11 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
   };
   const gfx::Range vertical = push_blur(0, 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
-  BeginRenderTargetPass(a.view, WGPULoadOp_Clear, "RmlUi vertical blur pass");
+  BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi vertical blur pass");
   ApplyScissorRegion(r);
   DrawFullscreenTexture(texture_bind_group_ref(b.view), blur, uniform_bind_group_ref(), vertical, true, NoBlend, false);
   const gfx::Range horizontal = push_blur(1.0f / std::max(1.0f, v.width), 0, 3.0f, limits.min, limits.max);
-  BeginRenderTargetPass(b.view, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
+  BeginRenderTargetPass(b, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
   ApplyScissorRegion(r);
   DrawFullscreenTexture(texture_bind_group_ref(a.view), blur, uniform_bind_group_ref(), horizontal, true, NoBlend, false);
   // The way back: the reduced rectangle stretched over the region.
@@ -343,7 +344,7 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   const float lo[2] = {(c.left - v.left) / vw, (c.top - v.top) / vh};
   const float hi[2] = {(c.right - v.left) / vw, (c.bottom - v.top) / vh};
   const gfx::Range back = push_blur(0, 0, 0, lo, hi);
-  BeginRenderTargetPass(a.view, WGPULoadOp_Clear, "RmlUi blur upscale pass");
+  BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi blur upscale pass");
   gfx::set_viewport({float(region.left), float(region.top), float(region.right - region.left),
                      float(region.bottom - region.top), 0, 1});
   ApplyScissorRegion(region);
@@ -351,7 +352,7 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   if (plan.powerOfTwoPass) {
     const int L = plan.levels;
     const Rectangle scaled{r.left << L, r.top << L, r.right << L, r.bottom << L};
-    BeginRenderTargetPass(a.view, WGPULoadOp_Load, "RmlUi blur power-of-two upscale pass");
+    BeginRenderTargetPass(a, WGPULoadOp_Load, "RmlUi blur power-of-two upscale pass");
     gfx::set_viewport({float(scaled.left), float(scaled.top), float(std::max(1, scaled.right - scaled.left)),
                        float(std::max(1, scaled.bottom - scaled.top)), 0, 1});
     ApplyScissorRegion({scaled.left, scaled.top, scaled.left + std::max(1, scaled.right - scaled.left),
@@ -380,6 +381,8 @@ FilterHandle RenderInterface::SaveLayerAsMaskImage() {
     return 0;
   }
   EnsureFrameRenderingStarted();
+  // A snapshot taken again may be one a set-aside pass still reads.
+  FlushSuspendedPasses();
   std::erase_if(m_maskSnapshots, [&](const std::shared_ptr<MaskSnapshot>& s) {
     return s.use_count() == 1 && (s->size.width != m_frameSize.width || s->size.height != m_frameSize.height);
   });
@@ -462,7 +465,8 @@ gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass, std::s
   return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
 }
 
-size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters) {
+size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters,
+                                      std::array<RenderTarget, 3>& targets) {
   size_t source = 0;
   const auto pipeline = [&](PipelineKind kind, BlendMode blend = BlendMode::None) {
     return find_pipeline(config(kind, 1, VertexLayoutKind::Fullscreen, StencilMode::None, blend));
@@ -470,8 +474,8 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
   for (const CompiledFilter* f : filters) {
     if (f == nullptr) continue;
     const size_t destination = 1 - source;
-    RenderTarget& src = m_postprocessTargets[source];
-    RenderTarget& dst = m_postprocessTargets[destination];
+    RenderTarget& src = targets[source];
+    RenderTarget& dst = targets[destination];
     const gfx::BindGroupRef srcGroup = texture_bind_group_ref(src.view);
     switch (f->type) {
     case FilterType::Opacity:
@@ -482,13 +486,13 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       std::copy(m.begin(), m.end(), block.matrix);
       block.opacity[0] = opacity ? f->opacity : 1.0f;
       const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
                             NoBlend, false);
       source = destination;
       break;
     }
-    case FilterType::Blur: RenderBlur(f->sigma, src, m_postprocessTargets[2]); break;
+    case FilterType::Blur: RenderBlur(f->sigma, src, targets[2]); break;
     case FilterType::DropShadow: {
       DropShadowUniformBlock block;
       block.color[0] = f->color.r / 255.0f;
@@ -504,11 +508,11 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       if (f->offset[0] > 0) block.texCoordMin[0] += 1.0f / vw;
       if (f->offset[0] < 0) block.texCoordMax[0] -= 1.0f / vw;
       const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi drop shadow pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi drop shadow pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::DropShadow), uniform_bind_group_ref(), range, true,
                             NoBlend, false);
-      RenderBlur(f->sigma, dst, m_postprocessTargets[2]);
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
+      RenderBlur(f->sigma, dst, targets[2]);
+      BeginRenderTargetPass(dst, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Blit, BlendMode::Premultiplied), 0, {}, false, NoBlend,
                             false);
       source = destination;
@@ -516,7 +520,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
     }
     case FilterType::MaskImage: {
       if (!f->mask) break;
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi mask image pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi mask image pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::MaskImage), texture_bind_group_ref(f->mask->view), {},
                             false, NoBlend, false);
       source = destination;
@@ -524,7 +528,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
     }
     case FilterType::Glass: {
       const gfx::Range range = push_glass_block(*f, filters);
-      BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi glass pass");
+      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi glass pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Glass), uniform_bind_group_ref(), range, true, NoBlend,
                             false);
       source = destination;
@@ -546,6 +550,7 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   }
   EnsureFrameRenderingStarted();
   if (!m_frameActive || !valid_layer(source) || !valid_layer(destination)) return;
+  FlushLayer(source);
   const LayerHandle top = m_layerStack.empty() ? 0 : m_layerStack.back();
   std::vector<const CompiledFilter*> active;
   for (const FilterHandle handle : filters) {
@@ -585,18 +590,19 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
     DrawFullscreenTexture(sourceGroup, composite(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
                           NoBlend, false);
   } else {
-    BeginRenderTargetPass(m_postprocessTargets[0].view, WGPULoadOp_Clear, "RmlUi layer copy pass");
+    std::array<RenderTarget, 3>& targets = UsePostprocessSet();
+    BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
     DrawFullscreenTexture(sourceGroup,
                           find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
                                                BlendMode::None)),
                           0, {}, false, NoBlend, false);
-    const size_t result = RenderFilters(active);
+    const size_t result = RenderFilters(active, targets);
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer composite pass", false);
-    DrawFullscreenTexture(texture_bind_group_ref(m_postprocessTargets[result].view), composite(PipelineKind::Blit), 0,
+    DrawFullscreenTexture(texture_bind_group_ref(targets[result].view), composite(PipelineKind::Blit), 0,
                           {}, false, NoBlend, false);
   }
   if (top != destination) {
-    EndActivePass();
+    SuspendActivePass();
     m_activeLayer = top;
   }
 }
@@ -633,6 +639,7 @@ void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry,
       config(PipelineKind::Gradient, 4, VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
   draw.uniformRange = SetupRenderState(translation);
   const gfx::Range block = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&record->gradient), sizeof(record->gradient));
+  AddGeometryInk(geo->vertices, translation);
   draw.vertexRange = gfx::push_verts(reinterpret_cast<const uint8_t*>(geo->vertices.data()),
                                      geo->vertices.size() * sizeof(Vertex), 4);
   draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(geo->indices.data()),

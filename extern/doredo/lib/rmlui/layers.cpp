@@ -1,9 +1,15 @@
 // The render interface's frame: the base layer (transparent, or seeded with the game
 // picture for backdrop filters), pushed layers, the work targets, the multisampled stencil
-// clip mask and saving a layer as a texture. Passes open lazily and end only when another
-// target must be drawn, so consecutive draws on one layer share one pass.
+// clip mask and saving a layer as a texture. Passes open lazily, so consecutive draws on one
+// layer share one pass. A layer's pass ends only when something reads the layer: while
+// other layers and filters draw it is set aside and encoded after them, since on a software
+// driver ending a multisampled pass (resolving every pixel of the frame) costs far more
+// than the draws of a screen. For the same reason a pushed layer resolves its samples with
+// a draw over only the pixels its draws touched, rather than the driver's whole-target
+// resolve; the base layer, which a screen covers, keeps the driver's.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "doredo/gfx/recording.hpp"
 #include "doredo/log.hpp"
@@ -57,6 +63,10 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_trace.passes.clear();
   m_trace.draws = 0;
   ++m_frameNumber;
+  m_suspendedPasses.clear();
+  m_activePassIsLayer = false;
+  m_clipMaskUsedInFrame = false;
+  m_postprocessSetsUsed = 0;
   m_geometryPipelines[0] = m_geometryPipelines[1] = 0;
   EnsureFrameTargets(m_frameSize);
   RenderTarget& base = m_layers[0];
@@ -72,7 +82,7 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
 
 bool RenderInterface::EndFrame() {
   const bool rendered = m_frameRenderingStarted;
-  EndActivePass();
+  FlushSuspendedPasses();
   m_layerStack.clear();
   if (!m_layers.empty()) {
     m_layers[0].texture = {};
@@ -93,7 +103,7 @@ void RenderInterface::EnsureRenderTarget(RenderTarget& target, const char* name,
   target.view = make_view(target.texture);
   if (multisampled) {
     target.multisampleTexture = make_texture("RmlUi Multisampled Render Target", size, m_renderTargetFormat,
-                                             WGPUTextureUsage_RenderAttachment, 4);
+                                             WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding, 4);
     target.multisampleView = make_view(target.multisampleTexture);
   }
   target.size = {size.width, size.height, 1};
@@ -101,13 +111,33 @@ void RenderInterface::EnsureRenderTarget(RenderTarget& target, const char* name,
 
 void RenderInterface::EnsureFrameTargets(WGPUExtent3D size) {
   if (m_layers.empty()) m_layers.emplace_back();
+  if (m_postprocessSets.empty()) m_postprocessSets.emplace_back();
   static const char* const names[3] = {"RmlUi Postprocess A", "RmlUi Postprocess B", "RmlUi Postprocess C"};
-  for (int i = 0; i < 3; ++i) EnsureRenderTarget(m_postprocessTargets[i], names[i], size, false);
+  for (auto& set : m_postprocessSets) {
+    for (int i = 0; i < 3; ++i) EnsureRenderTarget(set[i], names[i], size, false);
+  }
+}
+
+std::array<RenderInterface::RenderTarget, 3>& RenderInterface::UsePostprocessSet() {
+  // A handful covers a screen's filtered elements; past them, what reads the sets is
+  // encoded first and the sets start again.
+  constexpr size_t MaxSets = 4;
+  if (m_postprocessSetsUsed == MaxSets) {
+    FlushSuspendedPasses();
+    m_postprocessSetsUsed = 0;
+  }
+  const size_t set = m_postprocessSetsUsed++;
+  if (m_postprocessSets.size() <= set) {
+    m_postprocessSets.resize(set + 1);
+    EnsureFrameTargets(m_frameSize);
+  }
+  return m_postprocessSets[set];
 }
 
 wgpu::TextureView RenderInterface::GetClipMaskStencilView(WGPUExtent3D size) {
   if (!m_clipMaskStencilView || !same_size(m_clipMaskStencilSize, size)) {
     m_clipMaskStencilSize = {size.width, size.height, 1};
+    m_stencilDirty = true;
     m_clipMaskStencilTexture = make_texture("RmlUi Clip Mask Stencil", size, WGPUTextureFormat_Stencil8,
                                             WGPUTextureUsage_RenderAttachment, 4);
     WGPUTextureViewDescriptor desc{};
@@ -135,19 +165,89 @@ void RenderInterface::BeginRenderTargetPass(const wgpu::TextureView& view, WGPUL
   gfx::begin_color_pass(desc);
   m_trace.passes.push_back(name);
   m_passActive = true;
+  m_activePassIsLayer = false;
+  m_activeTarget = nullptr;
   ApplyViewport();
   ApplyScissorRegion();
 }
 
+namespace {
+
+Rectangle bounds_of(Rectangle a, Rectangle b) {
+  if (a.right <= a.left || a.bottom <= a.top) return b;
+  if (b.right <= b.left || b.bottom <= b.top) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+// Clearing a whole frame-sized target costs a software driver more than a UI element's
+// passes: a cleared work target has only the pixels drawn on since its last clear made
+// transparent again, by a draw of a transparent texel (pixels no draw reached are
+// transparent already).
+gfx::BindGroupRef RenderInterface::transparent_texel() {
+  if (!m_transparentView) {
+    // Never written, so the device gives it transparent.
+    m_transparentTexture = make_texture("RmlUi Transparent Texel", {1, 1, 1}, m_renderTargetFormat,
+                                        WGPUTextureUsage_TextureBinding, 1);
+    m_transparentView = make_view(m_transparentTexture);
+  }
+  return texture_bind_group_ref(m_transparentView);
+}
+
+void RenderInterface::ClearWritten(RenderTarget& target) {
+  const Rectangle w = target.written;
+  target.written = {};
+  if (w.right <= w.left || w.bottom <= w.top) return;
+  gfx::set_scissor({w.left, w.top, w.right - w.left, w.bottom - w.top});
+  const float none[4] = {0, 0, 0, 0};
+  DrawFullscreenTexture(transparent_texel(),
+                        find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
+                                             BlendMode::None)),
+                        0, {}, false, none, false);
+  --m_trace.draws;
+}
+
+void RenderInterface::BeginRenderTargetPass(RenderTarget& target, WGPULoadOp load, const char* name) {
+  BeginRenderTargetPass(target.view, WGPULoadOp_Load, name);
+  if (load == WGPULoadOp_Clear) {
+    ClearWritten(target);
+    ApplyScissorRegion();
+  }
+  m_activeTarget = &target;
+}
+
 void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* name, bool clearStencil) {
-  m_activeLayer = layer;
   EndActivePass();
+  m_activeLayer = layer;
+  if (layer < m_suspendedPasses.size() && m_suspendedPasses[layer]) {
+    gfx::SuspendedColorPass pass = std::move(m_suspendedPasses[layer]);
+    if (load == WGPULoadOp_Load) {
+      gfx::resume_color_pass(std::move(pass));
+      m_trace.passes.push_back(name);
+      m_passActive = true;
+      m_activePassIsLayer = true;
+      ApplyViewport();
+      ApplyScissorRegion();
+      return;
+    }
+    // Cleared again: what it drew still goes first.
+    gfx::resume_color_pass(std::move(pass));
+    gfx::end_color_pass();
+    ResolveLayer(layer);
+  }
+  // A pushed layer's samples hold only what its draws touched since its last clear, which is
+  // all a clear must make transparent again.
+  Rectangle drawnBefore{};
+  const bool pushed = layer != 0 && load == WGPULoadOp_Clear && m_layers[layer].multisampleView;
+  if (load == WGPULoadOp_Clear && layer < m_layerInk.size()) drawnBefore = std::exchange(m_layerInk[layer], Rectangle{});
+  if (pushed) load = WGPULoadOp_Load;
   const RenderTarget& target = m_layers[layer];
   gfx::ColorPassDescriptor desc;
   desc.label = name;
   if (target.multisampleView) {
     desc.colorView = target.multisampleView;
-    desc.resolveView = target.view;
+    if (layer == 0) desc.resolveView = target.view;
     desc.sampleCount = 4;
   } else {
     desc.colorView = target.view;
@@ -159,7 +259,9 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
     desc.depthStencilView = GetClipMaskStencilView(m_frameSize);
     desc.depthStencilFormat = WGPUTextureFormat_Stencil8;
     desc.hasStencil = true;
-    desc.stencilLoadOp = clearStencil ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    // Only a clip mask writes the stencil, and a new texture starts cleared.
+    desc.stencilLoadOp = clearStencil && m_stencilDirty ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    if (clearStencil) m_stencilDirty = false;
     desc.stencilStoreOp = WGPUStoreOp_Store;
     desc.stencilClearValue = 0;
   }
@@ -167,7 +269,21 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
   gfx::begin_color_pass(desc);
   m_trace.passes.push_back(name);
   m_passActive = true;
+  m_activePassIsLayer = true;
   ApplyViewport();
+  if (pushed && drawnBefore.right > drawnBefore.left && drawnBefore.bottom > drawnBefore.top) {
+    gfx::set_scissor({drawnBefore.left, drawnBefore.top, drawnBefore.right - drawnBefore.left,
+                      drawnBefore.bottom - drawnBefore.top});
+    const float none[4] = {0, 0, 0, 0};
+    const uint32_t stencilRef = std::exchange(m_stencilRef, 0);
+    DrawFullscreenTexture(transparent_texel(),
+                          find_pipeline(config(PipelineKind::Blit, 4, VertexLayoutKind::Fullscreen, StencilMode::AlwaysKeep,
+                                               BlendMode::None)),
+                          0, {}, false, none, false);
+    m_stencilRef = stencilRef;
+    --m_trace.draws;
+    if (layer < m_layerInk.size()) m_layerInk[layer] = {};
+  }
   ApplyScissorRegion();
 }
 
@@ -215,12 +331,120 @@ void RenderInterface::EndActivePass() {
   if (!m_passActive) return;
   gfx::end_color_pass();
   m_passActive = false;
+  if (m_activePassIsLayer) ResolveLayer(m_activeLayer);
+}
+
+void RenderInterface::AddInk(Rectangle area) {
+  if (!m_activePassIsLayer || m_activeLayer == 0) return;
+  // The CPU driver lets multisampled draws reach samples of the ring of pixels just outside
+  // the scissor.
+  const Rectangle scissor = GetActiveScissorRegion();
+  const int fw = static_cast<int>(m_frameSize.width), fh = static_cast<int>(m_frameSize.height);
+  area.left = std::max({area.left, scissor.left - 1, 0}), area.top = std::max({area.top, scissor.top - 1, 0});
+  area.right = std::min({area.right, scissor.right + 1, fw}), area.bottom = std::min({area.bottom, scissor.bottom + 1, fh});
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  if (m_layerInk.size() <= m_activeLayer) m_layerInk.resize(m_activeLayer + 1);
+  Rectangle& ink = m_layerInk[m_activeLayer];
+  if (ink.right <= ink.left || ink.bottom <= ink.top) {
+    ink = area;
+    return;
+  }
+  ink.left = std::min(ink.left, area.left), ink.top = std::min(ink.top, area.top);
+  ink.right = std::max(ink.right, area.right), ink.bottom = std::max(ink.bottom, area.bottom);
+}
+
+// The pushed layer's single-sampled texture from its samples: the average of the samples
+// under what its draws touched and what an earlier resolve wrote.
+void RenderInterface::ResolveLayer(LayerHandle layer) {
+  if (layer == 0 || layer >= m_layers.size() || !m_layers[layer].multisampleView) return;
+  const Rectangle drawn = layer < m_layerInk.size() ? m_layerInk[layer] : Rectangle{};
+  // Outside what was drawn every sample is transparent, so the average there clears what
+  // an earlier resolve left.
+  RenderTarget& target = m_layers[layer];
+  const Rectangle ink = bounds_of(drawn, target.written);
+  target.written = drawn;
+  if (ink.right <= ink.left || ink.bottom <= ink.top) return;
+  gfx::ColorPassDescriptor desc;
+  desc.label = "RmlUi layer resolve pass";
+  desc.colorView = target.view;
+  desc.colorFormat = m_renderTargetFormat;
+  desc.targetSize = m_frameSize;
+  desc.sampleCount = 1;
+  desc.colorLoadOp = WGPULoadOp_Load;
+  gfx::begin_color_pass(desc);
+  {
+    m_passActive = true;
+    m_activePassIsLayer = false;
+    m_activeTarget = nullptr;
+    gfx::set_scissor({ink.left, ink.top, ink.right - ink.left, ink.bottom - ink.top});
+    const float none[4] = {0, 0, 0, 0};
+    DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[layer].multisampleView),
+                          find_pipeline(config(PipelineKind::Resolve, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
+                                               BlendMode::None)),
+                          0, {}, false, none, false);
+    --m_trace.draws;
+  }
+  gfx::end_color_pass();
+  m_passActive = false;
+  m_activePassIsLayer = false;
+}
+
+// A layer pass set aside is encoded after everything recorded until it is resumed, so what
+// is recorded meanwhile must not read the layer (FlushLayer first) nor write what the pass
+// reads: the work targets (one set per composite) and the stencil shared by all layers
+// (StopSuspending once a clip mask is used).
+void RenderInterface::SuspendActivePass() {
+  if (!m_passActive) return;
+  if (!m_activePassIsLayer || m_clipMaskUsedInFrame || m_clipMaskEnabled) {
+    EndActivePass();
+    return;
+  }
+  if (m_suspendedPasses.size() < m_layers.size()) m_suspendedPasses.resize(m_layers.size());
+  m_suspendedPasses[m_activeLayer] = gfx::suspend_color_pass();
+  m_passActive = false;
+  if (!m_suspendedPasses[m_activeLayer]) ResolveLayer(m_activeLayer);
+}
+
+// Makes the layer's texture hold everything drawn on it so far.
+void RenderInterface::FlushLayer(LayerHandle layer) {
+  if (m_passActive && m_activePassIsLayer && m_activeLayer == layer) {
+    EndActivePass();
+    return;
+  }
+  if (layer >= m_suspendedPasses.size() || !m_suspendedPasses[layer]) return;
+  EndActivePass();
+  gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
+  gfx::end_color_pass();
+  ResolveLayer(layer);
+}
+
+void RenderInterface::FlushSuspendedPasses() {
+  EndActivePass();
+  for (size_t layer = 0; layer < m_suspendedPasses.size(); ++layer) {
+    if (!m_suspendedPasses[layer]) continue;
+    gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
+    gfx::end_color_pass();
+    ResolveLayer(static_cast<LayerHandle>(layer));
+  }
+}
+
+void RenderInterface::StopSuspending() {
+  if (m_clipMaskUsedInFrame) return;
+  m_clipMaskUsedInFrame = true;
+  bool any = false;
+  for (const gfx::SuspendedColorPass& pass : m_suspendedPasses) any = any || static_cast<bool>(pass);
+  if (any) FlushSuspendedPasses();
 }
 
 void RenderInterface::DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::PipelineRef pipeline,
                                             gfx::BindGroupRef extra, gfx::Range extraUniform, bool extraDynamic,
                                             const float blend[4], bool hasBlend) {
   if (!m_passActive) return;
+  AddInk(GetActiveScissorRegion());
+  if (m_activeTarget != nullptr && !m_activePassIsLayer) {
+    m_activeTarget->written =
+        bounds_of(m_activeTarget->written, {m_scissor.x, m_scissor.y, m_scissor.x + m_scissor.width, m_scissor.y + m_scissor.height});
+  }
   DrawData draw;
   draw.pipeline = pipeline;
   draw.bindGroup1 = bindGroup;
@@ -243,6 +467,7 @@ LayerHandle RenderInterface::PushLayer() {
   if (m_layers.size() < layer + 1) m_layers.resize(layer + 1);
   EnsureRenderTarget(m_layers[layer], "RmlUi Layer", m_frameSize, true);
   m_layerStack.push_back(layer);
+  SuspendActivePass();
   BeginLayerPass(layer, WGPULoadOp_Clear, "RmlUi pushed layer pass", false);
   return layer;
 }
@@ -253,7 +478,7 @@ void RenderInterface::PopLayer() {
     return;
   }
   m_layerStack.pop_back();
-  EndActivePass();
+  SuspendActivePass();
   m_activeLayer = m_layerStack.back();
 }
 
@@ -289,6 +514,7 @@ TextureHandle RenderInterface::SaveLayerAsTexture() {
   data->uploaded = true;
   const TextureHandle handle = reinterpret_cast<TextureHandle>(data);
   m_textures.insert(handle);
+  FlushLayer(layer);
   EndActivePass();
   gfx::TexelCopyTexture src;
   src.texture = m_layers[layer].texture;
@@ -301,6 +527,7 @@ TextureHandle RenderInterface::SaveLayerAsTexture() {
 }
 
 void RenderInterface::EnableClipMask(bool enable) {
+  if (enable) StopSuspending();
   m_clipMaskEnabled = enable;
   if (!enable) m_stencilRef = 0;
 }
@@ -320,6 +547,8 @@ void RenderInterface::EnsureClipResetGeometry() {
 }
 
 void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHandle geometry, const float translation[2]) {
+  StopSuspending();
+  m_stencilDirty = true;
   EnsureActiveLayerPass("RmlUi resumed clip mask layer pass");
   if (!m_passActive) return;
   EnsureClipResetGeometry();

@@ -1,6 +1,7 @@
 // The render interface's plain drawing: geometry, textures (runtime textures first, then PNG
 // files), scissor and transform; and the registry of runtime texture providers.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -18,7 +19,6 @@ namespace doredo::rmlui {
 namespace {
 
 constexpr Module Log("doredo::rmlui::RenderInterface");
-constexpr size_t BufferAlignment = 4;
 
 struct ProviderRegistry {
   std::mutex mutex;
@@ -242,13 +242,10 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
     tex->uploaded = true;
   }
   if (indices.empty() || vertices.empty()) return;
+  AddGeometryInk(vertices, translation);
   DrawData draw;
   draw.pipeline = pipeline;
   draw.uniformRange = SetupRenderState(translation);
-  draw.vertexRange = gfx::push_verts(reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(Vertex),
-                                     BufferAlignment);
-  draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(indices.data()),
-                                      indices.size() * sizeof(uint32_t), BufferAlignment);
   if (tex->bindGroupFrame != m_frameNumber || tex->bindGroup == 0) {
     tex->bindGroup = texture_bind_group_ref(tex->view);
     tex->bindGroupFrame = m_frameNumber;
@@ -259,11 +256,10 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
     draw.bindGroup2DynamicOffset = effectUniform.offset;
     draw.dynamicBindGroupMask = DynamicGroup2;
   }
-  draw.drawKind = static_cast<uint32_t>(DrawKind::Geometry);
-  draw.indexCount = static_cast<uint32_t>(indices.size());
   draw.stencilRef = m_stencilRef;
   draw.hasBlendConstant = 1;
-  push_draw(draw);
+  push_geometry_draw(draw, {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(Vertex)},
+                     sizeof(Vertex), indices);
   ++m_trace.draws;
 }
 
@@ -352,6 +348,28 @@ std::array<int, 2> RenderInterface::TextureSize(TextureHandle texture) const {
   return {static_cast<int>(data->size.width), static_cast<int>(data->size.height)};
 }
 
+// A pushed layer's pixels that the geometry may cover: its vertices' bounds, a pixel more on
+// each side for rounding, or the whole scissor under a transform.
+void RenderInterface::AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]) {
+  if (!m_activePassIsLayer || m_activeLayer == 0) return;
+  static constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Rectangle area = GetActiveScissorRegion();
+  if (m_translationMatrix == identity) {
+    float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Vertex& v : vertices) {
+      const float x = v.position[0] + translation[0], y = v.position[1] + translation[1];
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // Far outside the frame (or not a number) the scissor bounds it anyway.
+    constexpr float Far = 1e6f;
+    if (x0 >= -Far && y0 >= -Far && x1 <= Far && y1 <= Far) {
+      area = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+              static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    }
+  }
+  AddInk(area);
+}
+
 // ---- Scissor and transform ----
 
 Rectangle RenderInterface::GetActiveScissorRegion() const {
@@ -377,6 +395,7 @@ void RenderInterface::ApplyScissorRegion(Rectangle region) {
   rect.width = std::min(fw - rect.x, std::max(region.right - region.left, 0));
   rect.height = std::min(fh - rect.y, std::max(region.bottom - region.top, 0));
   gfx::set_scissor(rect);
+  m_scissor = rect;
 }
 
 void RenderInterface::ApplyScissorRegion() {
@@ -386,7 +405,8 @@ void RenderInterface::ApplyScissorRegion() {
 void RenderInterface::ApplyViewport() { gfx::set_viewport(m_viewport); }
 
 void RenderInterface::ApplyFullFrameScissor() {
-  gfx::set_scissor({0, 0, static_cast<int32_t>(m_frameSize.width), static_cast<int32_t>(m_frameSize.height)});
+  m_scissor = {0, 0, static_cast<int32_t>(m_frameSize.width), static_cast<int32_t>(m_frameSize.height)};
+  gfx::set_scissor(m_scissor);
 }
 
 void RenderInterface::EnableScissorRegion(bool enable) {

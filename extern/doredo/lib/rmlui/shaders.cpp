@@ -137,6 +137,21 @@ constexpr const char* kBlitFragmentSource = R"(
 fn main(@location(0) uv: vec2f) -> @location(0) vec4f { return textureSample(t, s, uv); }
 )";
 
+// The sum in sample order, then the quarter: the driver's own resolve averages the same
+// way, so the two give the same bytes.
+constexpr const char* kResolveFragmentSource = R"(
+@group(1) @binding(0) var t: texture_multisampled_2d<f32>;
+@fragment
+fn main(@builtin(position) at: vec4f) -> @location(0) vec4f {
+  let texel = vec2i(at.xy);
+  var sum = textureLoad(t, texel, 0);
+  sum = sum + textureLoad(t, texel, 1);
+  sum = sum + textureLoad(t, texel, 2);
+  sum = sum + textureLoad(t, texel, 3);
+  return sum * 0.25;
+}
+)";
+
 constexpr const char* kOpaqueBlitFragmentSource = R"(
 @group(0) @binding(1) var s: sampler;
 @group(1) @binding(0) var t: texture_2d<f32>;
@@ -358,6 +373,7 @@ const char* fragment_source(uint32_t kind) {
   case PipelineKind::MaskImage: return kMaskImageFragmentSource;
   case PipelineKind::Glass: return kGlassFragmentSource;
   case PipelineKind::ImageEffects: return kImageEffectsFragmentSource;
+  case PipelineKind::Resolve: return kResolveFragmentSource;
   }
   return kBlitFragmentSource;
 }

@@ -24,6 +24,8 @@ u32 vexlornGetTokuseiDataId(Vexlorn* record);
 u8 vexlornDataCheckValid(u32 unused, u16 species);
 u8 vexlornCheckValid(Vexlorn* record);
 u8 vexlornCheckFightOut(Vexlorn* record);
+// The rest of vexlornCheckFightOut for a record vexlornCheckValid has just passed.
+u8 vexlornCheckFightOutOfValid(const Vexlorn* record);
 u8 vexlornCheckRare(Vexlorn* record);
 void vexlornGetMezamerupower(Vexlorn* record, u16* power, u16* type);
 u32 vexlornGetZimbrelKatati(u32 rnd);

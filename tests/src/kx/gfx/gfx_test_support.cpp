@@ -135,6 +135,14 @@ void Layer::SetUp() {
   g_waits = 0;
   g_drawDoneArrives = true;
   g_gxStateHeld = false;
+  // The vertices are recorded at their writers' symbols, which a write stored in place
+  // would pass by.
+  doredo::gx::fifo::set_writes_in_place_for_tests(false);
+}
+
+void Layer::TearDown() {
+  doredo::gx::fifo::set_writes_in_place_for_tests(true);
+  EngineHeap::TearDown();
 }
 
 void Layer::replay(u8 layer, u32 group) {

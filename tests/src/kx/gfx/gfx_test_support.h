@@ -37,6 +37,7 @@ bool& gx_state_held();
 class Layer : public kxtest::EngineHeap {
  protected:
   void SetUp() override;
+  void TearDown() override;
   // Replays the request buffer as a pass of the given layer and draw group would.
   static void replay(u8 layer, u32 group);
 };

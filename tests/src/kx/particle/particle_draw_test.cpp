@@ -85,6 +85,13 @@ class ParticleDraw : public Particles {
     bank_ = load(particle_file(default_spec()));
     ASSERT_NE(bank_, nullptr);
     g_calls.clear();
+    // The vertices are recorded at their writers' symbols, which a write stored in place
+    // would pass by.
+    doredo::gx::fifo::set_writes_in_place_for_tests(false);
+  }
+  void TearDown() override {
+    doredo::gx::fifo::set_writes_in_place_for_tests(true);
+    Particles::TearDown();
   }
   // A particle of list 0 at `pos` that waits for ever; texture group `group`, pose 0.
   KPL_Particle* make(u32 kind, f32 size = 1.0f, u32 group = 0, Vec pos = {0, 0, 0}, Vec vel = {0, 0, 0}) {

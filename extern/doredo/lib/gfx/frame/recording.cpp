@@ -603,6 +603,32 @@ void begin_color_pass(const ColorPassDescriptor& desc) {
 
 void end_color_pass() { hand_over_current_pass(); }
 
+SuspendedColorPass suspend_color_pass() {
+  SuspendedColorPass out;
+  detail::FramePacket* packet = sRecorder.packet;
+  // Only the last pass can leave the list: the handed-over ones are referred to by index.
+  if (packet == nullptr || sRecorder.currentRenderPass == NoPass || sRecorder.inOffscreen ||
+      sRecorder.currentRenderPass + 1 != packet->renderPasses.size() || packet->renderPasses.back().sealed) {
+    hand_over_current_pass();
+    return out;
+  }
+  out.pass = std::make_unique<detail::RenderPass>(std::move(packet->renderPasses.back()));
+  packet->renderPasses.pop_back();
+  out.viewport = sRecorder.cachedViewport;
+  out.scissor = sRecorder.cachedScissor;
+  sRecorder.currentRenderPass = NoPass;
+  return out;
+}
+
+void resume_color_pass(SuspendedColorPass pass) {
+  hand_over_current_pass();
+  if (!pass || sRecorder.packet == nullptr) return;
+  sRecorder.packet->renderPasses.push_back(std::move(*pass.pass));
+  sRecorder.currentRenderPass = static_cast<uint32_t>(sRecorder.packet->renderPasses.size() - 1);
+  sRecorder.cachedViewport = pass.viewport;
+  sRecorder.cachedScissor = pass.scissor;
+}
+
 void finish() {
   if (sRecorder.packet == nullptr) {
     return;

@@ -1,9 +1,7 @@
 // Immediate-mode vertex submission: a begin call writes the draw header, the writers
 // append the vertex components big-endian, and GXEnd closes the draw and hands it over.
-#include <bit>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "doredo/log.hpp"
 #include "gx_write.hpp"
@@ -51,12 +49,11 @@ void hold_begin() {
   sHeld.valid = false;
 }
 
-// Components are stored big-endian straight into the stream: games write every vertex
-// component through these, so each call is one bounds check and a store per component.
-// Where the stream must grow or a display list records, they are packed into one small
-// block and appended at once.
+// The whole write of a writer's values: stored big-endian straight into the stream where it
+// has room, else packed into one small block and appended at once (into a display list,
+// or as the stream grows).
 template <typename... T>
-inline void put(T... values) {
+void put(T... values) {
   if (fifo::write_in_place(values...)) return;
   u8 bytes[(sizeof(T) + ... + 0)];
   u8* out = bytes;
@@ -175,10 +172,18 @@ void GXEnd(void) {
 
 void DoredoGXHoldState(void) { sHeld.requested = true; }
 
+void GXColor4f32(f32 r, f32 g, f32 b, f32 a) { put(color_byte(r), color_byte(g), color_byte(b), color_byte(a)); }
+
 GXBool DoredoGXStateHeld(void) {
   return sHeld.valid && !fifo::in_display_list() && fifo::write_mark() == sHeld.end && shadow_held() ? GX_TRUE
                                                                                                       : GX_FALSE;
 }
+
+}  // extern "C"
+
+// The writers' symbols: the whole write, in place or appended. The inline writers come here
+// when the stream has no room in place; so do C callers and callers through an address.
+namespace pelorin_gx {
 
 void GXPosition3f32(f32 x, f32 y, f32 z) { put(x, y, z); }
 void GXPosition3u16(u16 x, u16 y, u16 z) { put(x, y, z); }
@@ -192,21 +197,17 @@ void GXPosition2u8(u8 x, u8 y) { put(x, y); }
 void GXPosition2s8(s8 x, s8 y) { put(x, y); }
 void GXPosition1x16(u16 index) { put(index); }
 void GXPosition1x8(u8 index) { put(index); }
-
 void GXNormal3f32(f32 x, f32 y, f32 z) { put(x, y, z); }
 void GXNormal3s16(s16 x, s16 y, s16 z) { put(x, y, z); }
 void GXNormal3s8(s8 x, s8 y, s8 z) { put(x, y, z); }
 void GXNormal1x16(u16 index) { put(index); }
 void GXNormal1x8(u8 index) { put(index); }
-
-void GXColor4f32(f32 r, f32 g, f32 b, f32 a) { put(color_byte(r), color_byte(g), color_byte(b), color_byte(a)); }
 void GXColor4u8(u8 r, u8 g, u8 b, u8 a) { put(r, g, b, a); }
 void GXColor3u8(u8 r, u8 g, u8 b) { put(r, g, b); }
 void GXColor1u32(u32 color) { put(color); }
 void GXColor1u16(u16 color) { put(color); }
 void GXColor1x16(u16 index) { put(index); }
 void GXColor1x8(u8 index) { put(index); }
-
 void GXTexCoord2f32(f32 s, f32 t) { put(s, t); }
 void GXTexCoord2u16(u16 s, u16 t) { put(s, t); }
 void GXTexCoord2s16(s16 s, s16 t) { put(s, t); }
@@ -219,7 +220,6 @@ void GXTexCoord1u8(u8 s) { put(s); }
 void GXTexCoord1s8(s8 s) { put(s); }
 void GXTexCoord1x16(u16 index) { put(index); }
 void GXTexCoord1x8(u8 index) { put(index); }
-
 void GXCmd1u8(u8 value) { put(value); }
 void GXCmd1u16(u16 value) { put(value); }
 void GXCmd1u32(u32 value) { put(value); }
@@ -234,4 +234,4 @@ void GXParam1f32(f32 value) { put(value); }
 void GXParam3f32(f32 x, f32 y, f32 z) { put(x, y, z); }
 void GXParam4f32(f32 x, f32 y, f32 z, f32 w) { put(x, y, z, w); }
 
-}  // extern "C"
+}  // namespace pelorin_gx

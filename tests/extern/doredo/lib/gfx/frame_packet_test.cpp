@@ -71,6 +71,30 @@ TEST(ByteBuffer, OwnedBufferGrowsByDoublingAndZeroFills) {
   EXPECT_TRUE(buffer.owned());
 }
 
+// A decoder's buffer: the length is set without clearing, the bytes already held stay, and
+// a borrowed range still cannot grow.
+TEST(ByteBuffer, ResizeForOverwriteKeepsWhatIsHeldAndGrowsAsResizeDoes) {
+  ByteBuffer buffer;
+  const uint8_t bytes[3] = {7, 8, 9};
+  ASSERT_TRUE(buffer.append(bytes, 3));
+  ASSERT_TRUE(buffer.resize_for_overwrite(10));
+  EXPECT_EQ(buffer.size(), 10u);
+  EXPECT_EQ(buffer.capacity(), 10u);
+  EXPECT_EQ(buffer.data()[0], 7);
+  EXPECT_EQ(buffer.data()[2], 9);
+  ASSERT_TRUE(buffer.resize_for_overwrite(2));
+  EXPECT_EQ(buffer.size(), 2u);
+  EXPECT_EQ(buffer.capacity(), 10u);
+
+  uint8_t range[4] = {};
+  ByteBuffer borrowed;
+  borrowed.borrow(range, sizeof range);
+  EXPECT_TRUE(borrowed.resize_for_overwrite(4));
+  EXPECT_FALSE(borrowed.resize_for_overwrite(5));
+  EXPECT_EQ(borrowed.size(), 4u);
+  EXPECT_EQ(borrowed.data(), range);
+}
+
 TEST(FramePacket, OpsCarryHighWaterMarksAndEveryUploadSoFar) {
   FramePacket packet;
   packet.renderPasses.emplace_back();

@@ -3,6 +3,7 @@
 // draws (textures, the inverse clip mask, gradients, blur, glass, image fades).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -623,6 +624,182 @@ TEST_F(UiGpuTest, ColoursReadBackAsGivenInPlainAndSrgbTargets) {
     EXPECT_NEAR(px.at(1, 1)[1], 64, 2);
     EXPECT_NEAR(px.at(1, 1)[2], 200, 2);
     EXPECT_EQ(px.at(1, 1)[3], 255);
+  }
+}
+
+
+// ---- Layers set aside and resolved over what they drew ----
+
+// Triangles of several colours (premultiplied) with slanted edges, so that pixels hold
+// samples of different colours and partial coverage.
+std::vector<GeometryHandle> mixed_edges(RenderInterface& r, float dx, float dy) {
+  std::vector<GeometryHandle> out;
+  const struct {
+    float x0, y0, x1, y1, x2, y2;
+    Colour c;
+  } tris[] = {{1.3f, 2.1f, 13.7f, 5.2f, 4.4f, 14.9f, {200, 10, 40, 255}},
+              {6.1f, 0.6f, 15.2f, 11.3f, 2.2f, 9.7f, {0, 90, 150, 180}},
+              {3.5f, 3.5f, 11.8f, 7.25f, 7.1f, 13.3f, {30, 30, 20, 60}}};
+  for (const auto& t : tris) {
+    Vertex v[3];
+    const float p[3][2] = {{t.x0 + dx, t.y0 + dy}, {t.x1 + dx, t.y1 + dy}, {t.x2 + dx, t.y2 + dy}};
+    for (int i = 0; i < 3; ++i) {
+      v[i].position[0] = p[i][0], v[i].position[1] = p[i][1];
+      const uint8_t premultiplied[4] = {t.c.r, t.c.g, t.c.b, t.c.a};
+      std::copy(premultiplied, premultiplied + 4, v[i].colour);
+    }
+    const int indices[3] = {0, 1, 2};
+    out.push_back(r.CompileGeometry(v, indices));
+  }
+  return out;
+}
+
+TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesTheBaseWould) {
+  const float scale[16] = {1.5f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const struct {
+    const char* name;
+    float dx, dy;
+    const float* transform;
+    Rectangle scissor;  // right < left: none
+  } cases[] = {{"at the corner", 0, 0, nullptr, {0, 0, -1, -1}},
+               {"inside the frame", 21.5f, 9.25f, nullptr, {0, 0, -1, -1}},
+               {"under a transform", 8, 4, scale, {0, 0, -1, -1}},
+               {"cut by a scissor", 10, 10, nullptr, {14, 12, 22, 20}}};
+  for (const WGPUTextureFormat format : {WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_RGBA8UnormSrgb})
+  for (const auto& c : cases) {
+    SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
+    SCOPED_TRACE(c.name);
+    const auto target = ui_gpu::make_target(48, 32, format);
+    ui_gpu::Pixels pictures[2];
+    for (int pushed = 0; pushed < 2; ++pushed) {
+      RenderInterface r;
+      const std::vector<GeometryHandle> shapes = mixed_edges(r, c.dx, c.dy);
+      ui_gpu::begin(r, target);
+      const LayerHandle layer = pushed ? r.PushLayer() : 0;
+      r.SetTransform(c.transform);
+      if (c.scissor.right >= c.scissor.left) {
+        r.EnableScissorRegion(true);
+        r.SetScissorRegion(c.scissor);
+      }
+      for (const GeometryHandle g : shapes) r.RenderGeometry(g, kOrigin, 0);
+      r.SetTransform(nullptr);
+      r.EnableScissorRegion(false);
+      if (pushed) {
+        r.CompositeLayers(layer, 0, CompositeMode::Replace, {});
+        r.PopLayer();
+      }
+      ASSERT_TRUE(ui_gpu::end(r));
+      pictures[pushed] = ui_gpu::read(target);
+      for (const GeometryHandle g : shapes) r.ReleaseGeometry(g);
+    }
+    ASSERT_FALSE(pictures[0].rgba.empty());
+    size_t inked = 0;
+    for (size_t i = 3; i < pictures[0].rgba.size(); i += 4) inked += pictures[0].rgba[i] != 0;
+    EXPECT_GT(inked, 20u) << "the shapes drew";
+    EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
+  }
+}
+
+// Every filtered composite of a frame keeps its own result while the base waits for the
+// others: six elements (more than the frame keeps work targets for) in one frame give the
+// pixels each gives alone, and frames after it on the same targets keep nothing of it.
+TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
+  constexpr int kElements = 6;
+  const auto target = ui_gpu::make_target(16 * kElements, 16);
+  RenderInterface r;
+  const GeometryHandle backdrop = ui_gpu::quad(r, 0, 0, 16.0f * kElements, 16, {0, 0, 80, 255});
+  const FilterHandle shadow = r.CompileFilter(DropShadowFilter{1.0f, {1, 1}, {0, 0, 0, 255}});
+  const FilterHandle blur = r.CompileFilter(BlurFilter{1.0f});
+  std::vector<GeometryHandle> boxes;
+  for (int e = 0; e < kElements; ++e) {
+    const float x = 16.0f * e;
+    boxes.push_back(ui_gpu::quad(r, x + 5, 5, x + 10, 10, {uint8_t(40 * e), 200, 0, 255}));
+  }
+  // -1: every element; -2: none.
+  const auto draw = [&](int only) {
+    ui_gpu::begin(r, target);
+    r.RenderGeometry(backdrop, kOrigin, 0);
+    for (int e = 0; e < kElements; ++e) {
+      if (only != -1 && e != only) continue;
+      const int x = 16 * e;
+      const LayerHandle layer = r.PushLayer();
+      r.RenderGeometry(boxes[size_t(e)], kOrigin, 0);
+      r.EnableScissorRegion(true);
+      r.SetScissorRegion({x, 0, x + 16, 16});
+      r.CompositeLayers(layer, 0, CompositeMode::Blend, std::vector<FilterHandle>{e % 2 ? blur : shadow});
+      r.EnableScissorRegion(false);
+      r.PopLayer();
+    }
+    EXPECT_TRUE(ui_gpu::end(r));
+    return ui_gpu::read(target);
+  };
+  const ui_gpu::Pixels all = draw(-1);
+  ASSERT_FALSE(all.rgba.empty());
+  for (int e = 0; e < kElements; ++e) {
+    SCOPED_TRACE(e);
+    const ui_gpu::Pixels alone = draw(e);
+    ASSERT_FALSE(alone.rgba.empty());
+    for (uint32_t y = 0; y < 16; ++y) {
+      for (uint32_t x = 0; x < 16u * kElements; ++x) {
+        const bool inside = x > 16u * e && x + 1 < 16u * (e + 1);
+        const std::vector<uint8_t> want = inside ? std::vector<uint8_t>(all.at(x, y), all.at(x, y) + 4)
+                                                 : std::vector<uint8_t>{0, 0, 80, 255};
+        if (!inside && x >= 16u * e && x < 16u * (e + 1)) continue;  // the ring the composite may reach
+        ASSERT_EQ(std::vector<uint8_t>(alone.at(x, y), alone.at(x, y) + 4), want) << x << "," << y;
+      }
+    }
+  }
+  const ui_gpu::Pixels none = draw(-2);
+  ASSERT_FALSE(none.rgba.empty());
+  for (size_t i = 0; i < none.rgba.size(); i += 4) {
+    ASSERT_EQ(std::vector<uint8_t>(none.rgba.begin() + ptrdiff_t(i), none.rgba.begin() + ptrdiff_t(i + 4)),
+              (std::vector<uint8_t>{0, 0, 80, 255}))
+        << i / 4;
+  }
+  for (const GeometryHandle g : boxes) r.ReleaseGeometry(g);
+  r.ReleaseGeometry(backdrop);
+  r.ReleaseFilter(shadow);
+  r.ReleaseFilter(blur);
+}
+
+// The targets a frame's layers and filters use are kept for the next frames, which must see
+// nothing of what an earlier frame drew on them where they draw nothing.
+TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
+  const struct {
+    const char* name;
+    bool shadow;
+  } cases[] = {{"a plain layer", false}, {"a drop shadow", true}};
+  const auto target = ui_gpu::make_target(32, 16);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderInterface r;
+    const GeometryHandle left = ui_gpu::quad(r, 2, 2, 14, 14, {200, 100, 0, 255});
+    const GeometryHandle right = ui_gpu::quad(r, 18, 2, 30, 14, {0, 100, 200, 255});
+    const FilterHandle shadow = r.CompileFilter(DropShadowFilter{1.0f, {1, 1}, {0, 0, 0, 255}});
+    ui_gpu::Pixels frames[2];
+    for (int frame = 0; frame < 2; ++frame) {
+      ui_gpu::begin(r, target);
+      const LayerHandle layer = r.PushLayer();
+      r.RenderGeometry(frame == 0 ? left : right, kOrigin, 0);
+      // The first frame's composite covers its element; the second's the whole frame.
+      r.EnableScissorRegion(true);
+      r.SetScissorRegion(frame == 0 ? Rectangle{0, 0, 16, 16} : Rectangle{0, 0, 32, 16});
+      r.CompositeLayers(layer, 0, CompositeMode::Blend,
+                        c.shadow ? std::vector<FilterHandle>{shadow} : std::vector<FilterHandle>{});
+      r.EnableScissorRegion(false);
+      r.PopLayer();
+      ASSERT_TRUE(ui_gpu::end(r));
+      frames[frame] = ui_gpu::read(target);
+      ASSERT_FALSE(frames[frame].rgba.empty());
+    }
+    EXPECT_GT(frames[0].at(8, 8)[3], 0) << "the first frame drew";
+    EXPECT_GT(frames[1].at(24, 8)[3], 0) << "the second frame drew";
+    for (uint32_t y = 0; y < 16; ++y) {
+      for (uint32_t x = 0; x < 16; ++x) ASSERT_EQ(frames[1].at(x, y)[3], 0) << x << "," << y;
+    }
+    r.ReleaseFilter(shadow);
+    r.ReleaseGeometry(left);
+    r.ReleaseGeometry(right);
   }
 }
 

@@ -96,7 +96,7 @@ void UiGpuTest::SetUp() {
   if (!start_device()) GTEST_SKIP() << "no WebGPU adapter";
 }
 
-TextureWithSampler make_target(uint32_t width, uint32_t height) {
+TextureWithSampler make_target(uint32_t width, uint32_t height, WGPUTextureFormat format) {
   TextureWithSampler t;
   WGPUTextureDescriptor desc{};
   desc.label = {"UI test target", WGPU_STRLEN};
@@ -104,7 +104,7 @@ TextureWithSampler make_target(uint32_t width, uint32_t height) {
                WGPUTextureUsage_TextureBinding;
   desc.dimension = WGPUTextureDimension_2D;
   desc.size = {width, height, 1};
-  desc.format = WGPUTextureFormat_RGBA8Unorm;
+  desc.format = format;
   desc.mipLevelCount = 1;
   desc.sampleCount = 1;
   t.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
@@ -117,7 +117,7 @@ TextureWithSampler make_target(uint32_t width, uint32_t height) {
 void begin(rml::RenderInterface& r, const TextureWithSampler& target, rml::BaseLayerContent content,
            const TextureWithSampler* scene) {
   ASSERT_TRUE(gfx::begin_frame());
-  r.SetRenderTargetFormat(WGPUTextureFormat_RGBA8Unorm);
+  r.SetRenderTargetFormat(target.format != WGPUTextureFormat_Undefined ? target.format : WGPUTextureFormat_RGBA8Unorm);
   r.CreateDeviceObjects();
   r.SetWindowSize(int(target.size.width), int(target.size.height));
   r.BeginFrame(target, scene != nullptr ? *scene : target, content);

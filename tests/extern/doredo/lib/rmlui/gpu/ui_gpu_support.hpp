@@ -18,8 +18,10 @@ namespace ui_gpu {
 // False when no device could be had (the test then skips).
 bool start_device();
 
-// An RGBA8 texture the UI can render into and the tests read back.
-doredo::webgpu::TextureWithSampler make_target(uint32_t width, uint32_t height);
+// An RGBA8 texture (plain or sRGB) the UI can render into and the tests read back; a
+// frame begun on it renders in its format.
+doredo::webgpu::TextureWithSampler make_target(uint32_t width, uint32_t height,
+                                               WGPUTextureFormat format = WGPUTextureFormat_RGBA8Unorm);
 
 // Begins a frame-core frame and a UI frame into `target`.
 void begin(doredo::rmlui::RenderInterface& r, const doredo::webgpu::TextureWithSampler& target,

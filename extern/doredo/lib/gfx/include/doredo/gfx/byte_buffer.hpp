@@ -36,6 +36,9 @@ public:
   bool append(const void* data, size_t size);
   // Sets the length, zero-filling new bytes; grows as append does.
   bool resize(size_t length);
+  // Sets the length leaving new bytes as they are, for a caller that writes every one of
+  // them next (a decoder filling a picture): clearing them first is a pass over the whole.
+  bool resize_for_overwrite(size_t length);
   void clear() noexcept { m_length = 0; }
 
   uint8_t* data() noexcept { return m_data; }

@@ -28,6 +28,12 @@ extern uint8_t* sBufferData;
 extern std::atomic<uint32_t> sBufferSize;
 extern uint32_t sBufferCapacity;
 extern bool sInDisplayList;
+// Why values cannot be stored in place (0: they can): a display list records, or a test
+// that watches the writers' calls asked for every write to go through them. One byte, so
+// that the writers' fast path tests one thing before the room.
+inline constexpr uint8_t kNotInPlaceDisplayList = 1;
+inline constexpr uint8_t kNotInPlaceForTests = 2;
+extern uint8_t sNotInPlace;
 extern uint8_t* sDlBuffer;
 extern uint32_t sDlSize;
 extern uint32_t sDlWritePos;
@@ -60,7 +66,7 @@ inline void append(const void* data, uint32_t length) {
 // Writing in place spares the small writers a copy through the stack, whose wide reload
 // of narrow stores the processor cannot forward.
 inline bool reserve_in_place(uint32_t length, uint8_t*& at) {
-  if (sInDisplayList) return false;
+  if (sNotInPlace != 0) return false;
   const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
   if (sBufferCapacity - size < length) return false;
   sBufferSize.store(size + length, std::memory_order_relaxed);
@@ -123,6 +129,10 @@ inline const uint8_t* get_buffer_data() { return detail::sBufferData; }
 
 // Overwrites 4 bytes at a buffer offset that has not been handed to the processor yet.
 void patch_u32(uint32_t offset, uint32_t value);
+
+// A test seam: with false, no value is stored in place, so that every vertex writer calls
+// its symbol (which a test may take the place of); the bytes written stay the same.
+void set_writes_in_place_for_tests(bool inPlace);
 
 void begin_display_list(void* buffer, uint32_t size);
 // The recorded size rounded up to a multiple of 32, never more than the buffer holds.

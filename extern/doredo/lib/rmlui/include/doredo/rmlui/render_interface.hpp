@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "doredo/gfx/recording.hpp"
 #include "doredo/rmlui/pipeline.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/webgpu/viewport.hpp"
@@ -256,7 +257,7 @@ public:
 
   // ---- What the last frames did, for diagnostics and tests ----
   struct FrameTrace {
-    std::vector<const char*> passes;  // labels of the passes begun, in order
+    std::vector<const char*> passes;  // labels of the drawing passes begun, in order (not resolves)
     uint32_t draws = 0;
   };
   const FrameTrace& trace() const { return m_trace; }
@@ -274,6 +275,8 @@ public:
     wgpu::Texture multisampleTexture;
     wgpu::TextureView multisampleView;
     WGPUExtent3D size{0, 1, 1};
+    // The single-sampled texture's pixels that may not be transparent: a new texture is.
+    Rectangle written{0, 0, 0, 0};
   };
 
 private:
@@ -310,17 +313,30 @@ private:
   void EnsureFrameTargets(WGPUExtent3D size);
   wgpu::TextureView GetClipMaskStencilView(WGPUExtent3D size);
   void BeginRenderTargetPass(const wgpu::TextureView& view, WGPULoadOp load, const char* label);
+  void BeginRenderTargetPass(RenderTarget& target, WGPULoadOp load, const char* label);
+  void ClearWritten(RenderTarget& target);
+  gfx::BindGroupRef transparent_texel();
   void BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* label, bool clearStencil);
   void EnsureFrameRenderingStarted();
   void EnsureActiveLayerPass(const char* label);
   void EndActivePass();
+  // Sets the active layer pass aside instead of ending it, so that a layer only ends (and
+  // resolves its samples) when something reads it: see layers.cpp.
+  void SuspendActivePass();
+  void FlushLayer(LayerHandle layer);
+  void FlushSuspendedPasses();
+  void StopSuspending();
+  void ResolveLayer(LayerHandle layer);
+  void AddInk(Rectangle area);
+  void AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]);
+  std::array<RenderTarget, 3>& UsePostprocessSet();
   void DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::PipelineRef pipeline, gfx::BindGroupRef extra,
                              gfx::Range extraUniform, bool extraDynamic, const float blend[4], bool hasBlend);
   void EnsureClipResetGeometry();
   bool valid_layer(LayerHandle layer) const;
 
   // Filters, blur, compositing.
-  size_t RenderFilters(std::span<const CompiledFilter* const> filters);
+  size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets);
   void RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp);
   gfx::Range push_glass_block(const CompiledFilter& glass, std::span<const CompiledFilter* const> filters);
 
@@ -336,7 +352,24 @@ private:
   GeometryHandle m_clipResetGeometry = 0;
   int m_clipResetGeometrySize[2] = {0, 0};
   std::vector<RenderTarget> m_layers;
-  RenderTarget m_postprocessTargets[3];
+  // One set of work targets for each filtered composite of a frame, up to a few: a
+  // destination pass set aside still reads the result of its composite when it is encoded.
+  std::vector<std::array<RenderTarget, 3>> m_postprocessSets;
+  size_t m_postprocessSetsUsed = 0;
+  // The set-aside pass of each layer, if any.
+  std::vector<gfx::SuspendedColorPass> m_suspendedPasses;
+  bool m_activePassIsLayer = false;
+  // The work target the active pass draws on, and the scissor last set, in pixels.
+  RenderTarget* m_activeTarget = nullptr;
+  gfx::ClipRect m_scissor;
+  wgpu::Texture m_transparentTexture;
+  wgpu::TextureView m_transparentView;
+  // What each pushed layer's draws touched this frame, in pixels (empty: right <= left).
+  std::vector<Rectangle> m_layerInk;
+  // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
+  // keep their order, and its clear is needed only after a clip mask wrote it.
+  bool m_clipMaskUsedInFrame = false;
+  bool m_stencilDirty = true;
   std::vector<std::shared_ptr<MaskSnapshot>> m_maskSnapshots;
   std::vector<LayerHandle> m_layerStack;
   LayerHandle m_activeLayer = 0;
