@@ -35,6 +35,11 @@ export CCACHE_DIR=${CCACHE_DIR:-/var/cache/velmaris-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# A miss is compiled once: the cache keys an object by the headers the compiler itself
+# lists (-MD), where it would otherwise run the preprocessor over every source first to
+# look for it. A build from an empty cache (a new clone's CI) saves that pass on every
+# object; a hit is found as before.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
   export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
 fi

@@ -13,6 +13,7 @@ jobs=${VASK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export CCACHE_DIR=${CCACHE_DIR:-/var/cache/velmaris-ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
   export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
 fi

@@ -43,6 +43,7 @@ export CCACHE_DIR=${CCACHE_DIR:-/var/cache/velmaris-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 if ! mkdir -p "$CCACHE_DIR" 2>/dev/null || [ ! -w "$CCACHE_DIR" ]; then
   export CCACHE_DIR="$HOME/.cache/velmaris-ccache"
 fi

@@ -220,13 +220,29 @@ std::string replay_read_text(const std::string& path) {
   return out.str();
 }
 
+// Where the Vulkan driver keeps the shaders it compiled for this process, as the driver
+// finds it: its own variable, else the cache folder of the user.
+std::string replay_driver_cache() {
+  for (const char* name : {"MESA_SHADER_CACHE_DIR", "XDG_CACHE_HOME"}) {
+    const char* dir = getenv(name);
+    if (dir != nullptr && dir[0] != '\0') return dir;
+  }
+  const char* home = getenv("HOME");
+  return home != nullptr && home[0] != '\0' ? std::string(home) + "/.cache" : std::string();
+}
+
 ReplayRun replay_run(const std::string& folder, const std::string& script) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/run.pad") << script;
+  const std::string driver_cache = replay_driver_cache();
   const vask_test::ChildResult child = vask_test::run_child(
-      [&folder] {
+      [&folder, &driver_cache] {
         if (chdir(folder.c_str()) != 0) return 126;
         setenv(kSceneFolderEnv, folder.c_str(), 1);
+        // The run's own files go to its folder; the driver's compiled shaders stay where every
+        // other device test keeps them, or each of the three runs would compile them all
+        // again on the CPU (nine tenths of a run). They do not change what is drawn.
+        if (!driver_cache.empty()) setenv("MESA_SHADER_CACHE_DIR", driver_cache.c_str(), 1);
         setenv("HOME", folder.c_str(), 1);
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
