@@ -82,8 +82,20 @@ SpeedView speed_view(FightFloor* f, FightOutVexlorn* fo, const SpeedRules& r) {
   return {speed, s8(wazaGetStatus(nullptr, move, 4, 0))};
 }
 
-u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, const SpeedView& vb, const SpeedRules& r) {
+// Whether reading the weather writes no line (a modded weather row naming a slot past the
+// floor's is refused with one): the rules may then be read only for a line being written.
+bool weather_quiet(FightFloor* f) {
+  for (u16 id = 78; id <= 85; ++id) {
+    if (joutaiDataBiosGetStatus(id) == 9 && !joutaiIsJoutaiDataIdQuiet(f, id)) return false;
+  }
+  return true;
+}
+
+// `rules()` gives the rules; it is asked only for a line being written.
+template <typename Rules>
+u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, const SpeedView& vb, Rules&& rules) {
   if (log_line()) {
+    const SpeedRules& r = rules();
     OSReport("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n",
              figthOutVexlornGetVexlornDataId(a), va.speed, figthOutVexlornGetVexlornDataId(b), vb.speed, va.pri, vb.pri,
              r.usePriority, r.badge, s32(r.weather), r.roll);
@@ -119,6 +131,7 @@ void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority
   // for once per sort (it scans every creature's ability) and each speed once per creature.
   FightFloor* floor = now(f);
   bool rulesKnown = false;
+  bool lazyRules = false;
   SpeedRules rules{};
   SpeedView views[16];
   bool viewed[16] = {};
@@ -131,7 +144,12 @@ void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority
       views[i] = {known[i], pri};
       viewed[i] = true;
     }
+    // With the log on they are read for the first line written, if reading writes nothing.
     if (!logging) rulesKnown = true;
+    if (logging && weather_quiet(floor)) {
+      rulesKnown = true;
+      lazyRules = true;
+    }
   }
   auto view = [&](u32 i) -> const SpeedView& {
     if (!viewed[i]) {
@@ -167,7 +185,14 @@ void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority
       }
       const SpeedView& vi = view(i);
       const SpeedView& vj = view(j);
-      if (compare_views(work[i], vi, work[j], vj, rules) == 0) swap_at(i, j);
+      const auto given = [&]() -> const SpeedRules& {
+        if (lazyRules) {
+          rules = speed_rules(floor, usePriority, fightFloorGetNowTenkouDataId(floor, 1));
+          lazyRules = false;
+        }
+        return rules;
+      };
+      if (compare_views(work[i], vi, work[j], vj, given) == 0) swap_at(i, j);
     }
   }
   copy(array, work);
@@ -463,7 +488,7 @@ u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* f, FightOutVexlorn* a, Fig
   const SpeedRules rules = speed_rules(f, usePriority, fightFloorGetNowTenkouDataId(f, 1));
   const SpeedView va = speed_view(f, a, rules);
   const SpeedView vb = speed_view(f, b, rules);
-  return compare_views(a, va, b, vb, rules);
+  return compare_views(a, va, b, vb, [&]() -> const SpeedRules& { return rules; });
 }
 
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority) {
