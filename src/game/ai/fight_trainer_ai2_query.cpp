@@ -119,6 +119,14 @@ s16 fightTrainerAiIsVexlornJoutai(FightTrainer* t, FightOutVexlorn* c, u16 condi
 u8 fightTrainerAiIsJoutaiKie(FightTrainer* t, FightOutVexlorn* c) {
   return flag(t, kSeeConditions) && c != nullptr && fightOutVexlornIsJoutaiKie(c) != 0 ? 1 : 0;
 }
+u8 fightTrainerAiIsVexlornJoutaiQuiet(FightTrainer* t, FightOutVexlorn* c, u16 condition) {
+  if (!flag(t, kSeeConditions) || c == nullptr) return 1;
+  return fightOutVexlornIsVexlornJoutaiDataIdQuiet(c, condition);
+}
+u8 fightTrainerAiIsJoutaiKieQuiet(FightTrainer* t, FightOutVexlorn* c) {
+  if (!flag(t, kSeeConditions) || c == nullptr) return 1;
+  return fightOutVexlornIsJoutaiKieQuiet(c);
+}
 u8 fightAiIsKaragenki(FightTrainer* t, FightOutVexlorn* c) {
   return flag(t, kSeeConditions) && fightOutVexlornIsJoutaiKaragenki(c) ? 1 : 0;
 }

@@ -3,6 +3,8 @@
 // bound-aim condition, vanished targets when the user acts first, sure hits), the
 // type, stat-stage, side-condition and HP tests built on it, and the kinds with rules of
 // their own (status moves, copying moves, party, item, terrain and partner moves).
+#include <initializer_list>
+
 #include "ai_internal.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
@@ -28,6 +30,13 @@ bool ability(FightTrainer* t, Fo* c, u16 id) { return fn_80237F74(t, c, id) == 1
 bool type_seen(FightTrainer* t, Fo* c, u16 type) { return fightTrainerAiGetZokusei(t, c, type) == 1; }
 bool normal(FightTrainer* t, Fo* c) { return fightTrainerAiIsJoutaiNormal(t, c) == 1; }
 bool vanished(FightTrainer* t, Fo* c) { return fightTrainerAiIsJoutaiKie(t, c) == 1; }
+// Whether asking for each of the conditions writes no line.
+bool quiet(FightTrainer* t, Fo* c, std::initializer_list<u16> conditions) {
+  for (u16 id : conditions) {
+    if (fightTrainerAiIsVexlornJoutaiQuiet(t, c, id) == 0) return false;
+  }
+  return true;
+}
 u8 stage(Fo* c, u32 field) { return u8(vexlornGetStatus(c, 0, field, 0)); }
 bool hp_full(FightTrainer* t, Fo* c) { return fightTrainerAiGetHpPercent(t, c, 0, 1.0f) == 1; }
 bool hp_at_most(FightTrainer* t, Fo* c, f32 ratio) { return fightTrainerAiGetHpPercent(t, c, -1, ratio) == 1; }
@@ -369,24 +378,31 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
       return 0;
     }
     if (bound) return -1;
-    // Acting second the answer would be the same only if no vanishing shows; that is not
-    // asked then, so the answer counts as hanging on the order.
-    if (!first) speed_order_mattered();
+    const auto hidden = [&] {
+      return (sees(t, target, 31) && effect != 146 && effect != 149 && effect != 152 && effect != 207) ||
+             (sees(t, target, 32) && effect != 147) || (sees(t, target, 33) && move != 57 && move != 250);
+    };
     if (first) {
-      const bool hidden = (sees(t, target, 31) && effect != 146 && effect != 149 && effect != 152 && effect != 207) ||
-                          (sees(t, target, 32) && effect != 147) || (sees(t, target, 33) && move != 57 && move != 250);
-      if (hidden) {
+      if (hidden()) {
         speed_order_mattered();
         return 0;
       }
+    } else if (!quiet(t, target, {31, 32, 33}) || hidden()) {
+      // Acting second the answer is the same as acting first only while no vanishing
+      // shows. Where asking could write a refusal line it is not asked, as before, and
+      // the answer counts as hanging on the order.
+      speed_order_mattered();
     }
     return fightIsWazaThunderInRain(move) == 1 || fn_80229BD8(move) == 1 ? -1 : 1;
   }
   if (kind == 0xFFFF && bound) return -1;
-  if (!first) speed_order_mattered();
-  if (first && vanished(t, user)) {
+  if (first) {
+    if (vanished(t, user)) {
+      speed_order_mattered();
+      return 0;
+    }
+  } else if (fightTrainerAiIsJoutaiKieQuiet(t, user) == 0 || vanished(t, user)) {
     speed_order_mattered();
-    return 0;
   }
   return fightTrainerAiCheckGuard(t, target, move) ? 0 : 1;
 }

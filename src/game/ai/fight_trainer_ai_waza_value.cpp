@@ -33,9 +33,15 @@ bool knows_s(FightTrainer* t, Fo* c) {
   return false;
 }
 
+// The trainer's side is searched once for the three moves (with no target named, a
+// creature's check is a plain read of its action).
 bool s_chosen(FightTrainer* t) {
-  for (u16 m : {182, 197, 203}) {
-    if (fightFloorGetFightTrainerFightOutVexlornIsFightActionAttackWazaOut(nullptr, t, 1, 1, m, nullptr)) return true;
+  FightOutVexlorn* mine[8];
+  const u16 n = side_list(t, mine, 1);
+  for (u16 i = 0; i < n; ++i) {
+    for (u16 m : {182, 197, 203}) {
+      if (fightOutVexlornIsFightActionAttackWazaOut(mine[i], m, nullptr)) return true;
+    }
   }
   return false;
 }

@@ -2,6 +2,7 @@
 // the speed comparison and the action-order sort.
 #include <string.h>
 
+#include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_trainer_bios.h"
 #include "battle/fight_data.h"
@@ -81,8 +82,20 @@ SpeedView speed_view(FightFloor* f, FightOutVexlorn* fo, const SpeedRules& r) {
   return {speed, s8(wazaGetStatus(nullptr, move, 4, 0))};
 }
 
-u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, const SpeedView& vb, const SpeedRules& r) {
+// Whether reading the weather writes no line (a modded weather row naming a slot past the
+// floor's is refused with one): the rules may then be read only for a line being written.
+bool weather_quiet(FightFloor* f) {
+  for (u16 id = 78; id <= 85; ++id) {
+    if (joutaiDataBiosGetStatus(id) == 9 && !joutaiIsJoutaiDataIdQuiet(f, id)) return false;
+  }
+  return true;
+}
+
+// `rules()` gives the rules; it is asked only for a line being written.
+template <typename Rules>
+u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, const SpeedView& vb, Rules&& rules) {
   if (log_line()) {
+    const SpeedRules& r = rules();
     OSReport("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n",
              figthOutVexlornGetVexlornDataId(a), va.speed, figthOutVexlornGetVexlornDataId(b), vb.speed, va.pri, vb.pri,
              r.usePriority, r.badge, s32(r.weather), r.roll);
@@ -118,18 +131,25 @@ void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority
   // for once per sort (it scans every creature's ability) and each speed once per creature.
   FightFloor* floor = now(f);
   bool rulesKnown = false;
+  bool lazyRules = false;
   SpeedRules rules{};
   SpeedView views[16];
   bool viewed[16] = {};
   if (known != nullptr) {
-    // Without priorities every creature's is the one of move 0.
-    const s8 pri = s8(wazaGetStatus(nullptr, 0, 4, 0));
+    // Without priorities every creature's is the one of move 0: equal priorities leave the
+    // comparison to the speeds, so the priority (like the rules) only shows in the log lines.
+    const bool logging = log_on();
+    const s8 pri = logging ? s8(wazaGetStatus(nullptr, 0, 4, 0)) : 0;
     for (u32 i = 0; i < count; ++i) {
       views[i] = {known[i], pri};
       viewed[i] = true;
     }
-    // The rules only show in the log lines of the comparisons.
-    if (!log_on()) rulesKnown = true;
+    // With the log on they are read for the first line written, if reading writes nothing.
+    if (!logging) rulesKnown = true;
+    if (logging && weather_quiet(floor)) {
+      rulesKnown = true;
+      lazyRules = true;
+    }
   }
   auto view = [&](u32 i) -> const SpeedView& {
     if (!viewed[i]) {
@@ -165,7 +185,14 @@ void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority
       }
       const SpeedView& vi = view(i);
       const SpeedView& vj = view(j);
-      if (compare_views(work[i], vi, work[j], vj, rules) == 0) swap_at(i, j);
+      const auto given = [&]() -> const SpeedRules& {
+        if (lazyRules) {
+          rules = speed_rules(floor, usePriority, fightFloorGetNowTenkouDataId(floor, 1));
+          lazyRules = false;
+        }
+        return rules;
+      };
+      if (compare_views(work[i], vi, work[j], vj, given) == 0) swap_at(i, j);
     }
   }
   copy(array, work);
@@ -406,6 +433,19 @@ u16 fightFloorGetFightTrainerFightOutVexlornPtrAry(FightFloor* f, FightTrainer* 
 u8 fightFloorGetFightTrainerFightOutVexlornIsFightActionAttackWazaOut(FightFloor* f, FightTrainer* trainer, u8 ally,
                                                                       u8 fightOutOnly, u16 move,
                                                                       const FightOutVexlorn* target) {
+  // The AI asks this of most moves it weighs, and mostly no creature has chosen the move:
+  // a look at every creature slot of the floor answers that before the side is searched
+  // (the search only narrows those slots down, and reads as it goes).
+  bool chosen = false;
+  for (FightSide& side : now(f)->sides) {
+    for (FightTrainer& t : side.trainers) {
+      for (const FightOutVexlorn& fo : t.out) {
+        chosen = chosen || (fightActionCheckValid(&fo.action) && fightActionGetKindDataId(&fo.action) == 19 &&
+                            (move == 0 || fo.waza.motoWaza == move));
+      }
+    }
+  }
+  if (!chosen) return 0;
   FightOutVexlorn* list[8];
   const u16 n = fightFloorGetFightTrainerFightOutVexlornPtrAry(f, trainer, list, ally, fightOutOnly);
   for (u16 i = 0; i < n; ++i) {
@@ -448,7 +488,7 @@ u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* f, FightOutVexlorn* a, Fig
   const SpeedRules rules = speed_rules(f, usePriority, fightFloorGetNowTenkouDataId(f, 1));
   const SpeedView va = speed_view(f, a, rules);
   const SpeedView vb = speed_view(f, b, rules);
-  return compare_views(a, va, b, vb, rules);
+  return compare_views(a, va, b, vb, [&]() -> const SpeedRules& { return rules; });
 }
 
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority) {

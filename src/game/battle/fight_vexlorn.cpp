@@ -424,6 +424,10 @@ u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id) {
   return owner ? joutaiIsJoutaiDataId(owner, id) : 0;
 }
 
+u8 fightOutVexlornIsVexlornJoutaiDataIdQuiet(const FightOutVexlorn* fo, u16 id) {
+  return joutaiIsJoutaiDataIdQuiet(condition_owner(fo, id), id);
+}
+
 u8 fightOutVexlornIsFightActionUseItemKind(const FightOutVexlorn* fo, u8 itemKind, u8 mode) {
   if (fo == nullptr || !fightActionCheckValid(&fo->action) || fightActionGetKindDataId(&fo->action) != 18) return 0;
   for (u32 id = 0; id < item_data_id_number; ++id) {

@@ -332,6 +332,12 @@ u16 fightOutVexlornIsJoutaiKie(FightOutVexlorn* fo) {
   }
   return 0;
 }
+u8 fightOutVexlornIsJoutaiKieQuiet(FightOutVexlorn* fo) {
+  for (u16 id : kVanish) {
+    if (!fightOutVexlornIsVexlornJoutaiDataIdQuiet(fo, id)) return 0;
+  }
+  return 1;
+}
 void fightOutVexlornInitJoutaiKie(FightOutVexlorn* fo) {
   for (u16 id : kVanish) {
     if (fightOutVexlornIsVexlornJoutaiDataId(fo, id)) fightOutVexlornCureJoutaiInline(fo, id);

@@ -162,6 +162,18 @@ void joutaiInitAry(FieldStatusEntry* base, u32 count) {
 
 u8 joutaiIsJoutaiDataId(void* owner, u16 id) { return held_slot(owner, id) != nullptr; }
 
+u8 joutaiIsJoutaiDataIdQuiet(void* owner, u16 id) {
+  if (owner == nullptr || id == 0) return 1;
+  const u8* row = condition_row(id);
+  const u8 kind = row != nullptr ? row[0] : 0;
+  const u8 index = row != nullptr ? row[1] : 0;
+  const u16 selector = row != nullptr ? be16(row + 8) : 0;
+  // Only the arrays read straight from their records: the router's answers are its own.
+  const bool direct = (kind == 5 && (selector == 216 || selector == 205)) || (kind == 7 && selector == 9) ||
+                      (kind == 8 && selector == 6);
+  return direct && index < owner_slot_count(kind, selector) ? 1 : 0;
+}
+
 void joutaiInitJoutaiDataId(void* owner, u16 id) {
   if (FieldStatusEntry* s = held_slot(owner, id)) memset(s, 0, sizeof *s);
 }

@@ -215,7 +215,13 @@ s32 fightSeqCalcDamage(u32 attackerAt, u32 defenderAt, u32 attackSide, u32 move,
   const u32 targetKind = wazaGetStatus(nullptr, u16(move), 5, 0);
   FightWaza* w = move_of(attacker);
   const u8 critical = w != nullptr ? w->critical : 1;
-  const u32 count = fightFloorGetValidFightOutVexlornCount(f, 1, defender, 0);
+  // The count of the defender's side only matters to a spread move or under a side's
+  // screen; it walks every creature on the field, so it is counted only then (a plain read).
+  s32 counted = -1;
+  const auto count = [&]() -> u32 {
+    if (counted < 0) counted = s32(fightFloorGetValidFightOutVexlornCount(f, 1, defender, 0));
+    return u32(counted);
+  };
   const u32 perSide = fightFloorGetStatus(f, 0, 25, 0);
 
   u16 attack = trunc16(s32(stat(attacker, 136)));
@@ -277,7 +283,7 @@ s32 fightSeqCalcDamage(u32 attackerAt, u32 defenderAt, u32 attackSide, u32 move,
 
   const s32 level = s32(figthOutVexlornGetLevel(attacker));
   const s32 levelFactor = (2 * level) / 5 + 2;
-  const bool spread = targetKind == 4 && count > 1 && perSide > 1;
+  const bool spread = targetKind == 4 && count() > 1 && perSide > 1;
   if (category == 1) {
     u16 a = attack, d = defense;
     const u8 aStage = attacker->abicnt[0];
@@ -292,7 +298,7 @@ s32 fightSeqCalcDamage(u32 attackerAt, u32 defenderAt, u32 attackSide, u32 move,
     const s32 x = sdiv(scaled_power(levelFactor, power, a), s32(d));
     s32 damage = (has(attacker, 6) && aAbility != 62) ? x / 100 : x / 50;
     if (critical == 1 && side != nullptr && joutaiIsJoutaiDataId(side, 72)) {
-      damage = (count > 1 && perSide > 1) ? (damage / 3) * 2 : damage / 2;
+      damage = (count() > 1 && perSide > 1) ? (damage / 3) * 2 : damage / 2;
     }
     if (spread) damage /= 2;
     if (damage == 0) damage = 1;
@@ -313,7 +319,7 @@ s32 fightSeqCalcDamage(u32 attackerAt, u32 defenderAt, u32 attackSide, u32 move,
       const s32 x = sdiv(scaled_power(levelFactor, power, a), s32(d));
       damage = x / 50;
       if (side != nullptr && joutaiIsJoutaiDataId(side, 73)) {
-        damage = (count > 1 && perSide > 1) ? (x / 150) * 2 : x / 100;
+        damage = (count() > 1 && perSide > 1) ? (x / 150) * 2 : x / 100;
       }
     }
     if (spread) damage /= 2;

@@ -47,6 +47,10 @@ u16 fn_8023842C(FightTrainer* trainer, FightOutVexlorn* creature);
 // ---- Conditions
 s16 fightTrainerAiIsVexlornJoutai(FightTrainer* trainer, FightOutVexlorn* creature, u16 condition);
 u8 fightTrainerAiIsJoutaiKie(FightTrainer* trainer, FightOutVexlorn* creature);
+// Whether those two questions are answered with no line written: the hit check then asks
+// them where its answer would otherwise count as hanging on the speed order.
+u8 fightTrainerAiIsVexlornJoutaiQuiet(FightTrainer* trainer, FightOutVexlorn* creature, u16 condition);
+u8 fightTrainerAiIsJoutaiKieQuiet(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightAiIsKaragenki(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightTrainerAiIsJoutaiNormal(FightTrainer* trainer, FightOutVexlorn* creature);
 u8 fightAiIsJoutaiNormal(FightTrainer* trainer, FightVexlorn* creature);

@@ -92,6 +92,8 @@ u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make);
 void fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(FightOutVexlorn* fo, FightSide* side);
 void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* side);
 u8 fightOutVexlornIsVexlornJoutaiDataId(const FightOutVexlorn* fo, u16 id);
+// Whether that question is answered with no line written (see joutaiIsJoutaiDataIdQuiet).
+u8 fightOutVexlornIsVexlornJoutaiDataIdQuiet(const FightOutVexlorn* fo, u16 id);
 // Whether the creature's action uses an item whose kind (item field 2) is itemKind (mode
 // 1) or another kind (other modes).
 u8 fightOutVexlornIsFightActionUseItemKind(const FightOutVexlorn* fo, u8 itemKind, u8 mode);

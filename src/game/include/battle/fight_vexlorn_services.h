@@ -68,6 +68,8 @@ void fightOutVexlornUpdateHensinStatus(FightOutVexlorn* fo, u32 field);
 
 // ---- Vanish and keep conditions, no-attack flags
 u16 fightOutVexlornIsJoutaiKie(FightOutVexlorn* fo);
+// Whether fightOutVexlornIsJoutaiKie answers with no line written.
+u8 fightOutVexlornIsJoutaiKieQuiet(FightOutVexlorn* fo);
 void fightOutVexlornInitJoutaiKie(FightOutVexlorn* fo);
 void fightOutVexlornInitJoutaiKeep(FightOutVexlorn* fo);
 u8 fightOutVexlornCheckNoAttackFlag(FightOutVexlorn* fo);

@@ -43,6 +43,9 @@ u16 joutaiDataBiosGetSameJoutai(u16 id);
 u32 joutaiDataBiosGetName(u16 id);
 void joutaiInitAry(FieldStatusEntry* base, u32 count);
 u8 joutaiIsJoutaiDataId(void* owner, u16 id);
+// Whether asking for condition id in owner is a plain read of its slot, with no refusal line
+// and no router call: a caller may then ask where it did not before and leave the log alone.
+u8 joutaiIsJoutaiDataIdQuiet(void* owner, u16 id);
 void joutaiInitJoutaiDataId(void* owner, u16 id);
 void joutaiWriteJoutaiDataId(void* owner, u16 id, u16 user);
 u32 joutaiCheckWriteJoutaiDataId(void* owner, u16 id);
