@@ -351,7 +351,7 @@ std::array<int, 2> RenderInterface::TextureSize(TextureHandle texture) const {
 // A pushed layer's pixels that the geometry may cover: its vertices' bounds, a pixel more on
 // each side for rounding, or the whole scissor under a transform.
 void RenderInterface::AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]) {
-  if (!m_activePassIsLayer || m_activeLayer == 0) return;
+  if (!m_activePassIsLayer) return;
   static constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   Rectangle area = GetActiveScissorRegion();
   if (m_translationMatrix == identity) {

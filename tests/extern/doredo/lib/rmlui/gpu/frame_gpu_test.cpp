@@ -654,7 +654,10 @@ std::vector<GeometryHandle> mixed_edges(RenderInterface& r, float dx, float dy) 
   return out;
 }
 
-TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesTheBaseWould) {
+// Every layer, the base too, averages its samples with a draw over what it drew: the bytes
+// of the driver's own resolve, whether the shapes reach the base directly or through a
+// pushed layer.
+TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesOfTheDriversResolve) {
   const float scale[16] = {1.5f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const struct {
     const char* name;
@@ -691,6 +694,10 @@ TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesTheBaseWould) {
       ASSERT_TRUE(ui_gpu::end(r));
       pictures[pushed] = ui_gpu::read(target);
       for (const GeometryHandle g : shapes) r.ReleaseGeometry(g);
+      if (!pushed) {
+        const ui_gpu::Pixels driver = ui_gpu::driver_resolve(r.layer_samples(0), 48, 32, format);
+        EXPECT_EQ(pictures[0].rgba, driver.rgba) << "the driver's resolve";
+      }
     }
     ASSERT_FALSE(pictures[0].rgba.empty());
     size_t inked = 0;
@@ -764,6 +771,41 @@ TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
 
 // The targets a frame's layers and filters use are kept for the next frames, which must see
 // nothing of what an earlier frame drew on them where they draw nothing.
+// The base resolves only over what a frame drew there and what the frame before left:
+// the same target keeps nothing of the earlier frame, and a target new to the renderer
+// (here one holding other bytes) is made transparent wherever nothing was drawn.
+TEST_F(UiGpuTest, TheBaseOfAFrameKeepsNothingOfWhatItsTargetHeldBefore) {
+  RenderInterface r;
+  const GeometryHandle big = ui_gpu::quad(r, 1, 1, 20, 14, {200, 100, 0, 255});
+  const GeometryHandle small = ui_gpu::quad(r, 24, 4, 28, 8, {0, 100, 200, 255});
+  const auto first = ui_gpu::make_target(32, 16);
+  const auto second = ui_gpu::make_target(32, 16);
+  ui_gpu::fill(second, std::vector<uint8_t>(32 * 16 * 4, 0x5a));
+  const struct {
+    const char* name;
+    const doredo::webgpu::TextureWithSampler* target;
+    GeometryHandle shape;
+  } frames[] = {{"a large shape", &first, big}, {"a small one on the same target", &first, small},
+                {"a small one on a target that held other bytes", &second, small}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.name);
+    ui_gpu::begin(r, *f.target);
+    r.RenderGeometry(f.shape, kOrigin, 0);
+    ASSERT_TRUE(ui_gpu::end(r));
+    const ui_gpu::Pixels px = ui_gpu::read(*f.target);
+    ASSERT_FALSE(px.rgba.empty());
+    const bool large = f.shape == big;
+    for (uint32_t y = 0; y < 16; ++y) {
+      for (uint32_t x = 0; x < 32; ++x) {
+        const bool inside = large ? x >= 1 && x < 20 && y >= 1 && y < 14 : x >= 24 && x < 28 && y >= 4 && y < 8;
+        ASSERT_EQ(px.at(x, y)[3], inside ? 255 : 0) << x << "," << y;
+      }
+    }
+  }
+  r.ReleaseGeometry(big);
+  r.ReleaseGeometry(small);
+}
+
 TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
   const struct {
     const char* name;

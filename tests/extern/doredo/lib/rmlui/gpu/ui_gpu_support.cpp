@@ -170,6 +170,28 @@ Pixels read(const TextureWithSampler& target) {
   return out;
 }
 
+Pixels driver_resolve(const wgpu::TextureView& samples, uint32_t width, uint32_t height, WGPUTextureFormat format) {
+  const TextureWithSampler into = make_target(width, height, format);
+  WGPURenderPassColorAttachment color{};
+  color.view = samples.Get();
+  color.resolveTarget = into.view.Get();
+  color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+  color.loadOp = WGPULoadOp_Load;
+  color.storeOp = WGPUStoreOp_Store;
+  WGPURenderPassDescriptor pass{};
+  pass.colorAttachmentCount = 1;
+  pass.colorAttachments = &color;
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  WGPURenderPassEncoder resolving = api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &pass);
+  api().wgpuRenderPassEncoderEnd(resolving);
+  api().wgpuRenderPassEncoderRelease(resolving);
+  wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  WGPUCommandBuffer handle = commands.Get();
+  api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+  return read(into);
+}
+
 void fill(const TextureWithSampler& target, const std::vector<uint8_t>& rgba) {
   WGPUTexelCopyTextureInfo dst{target.texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferLayout layout{0, target.size.width * 4, target.size.height};

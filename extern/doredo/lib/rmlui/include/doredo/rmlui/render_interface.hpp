@@ -264,6 +264,10 @@ public:
   LayerHandle active_layer() const { return m_activeLayer; }
   uint32_t stencil_ref() const { return m_stencilRef; }
   size_t layer_target_count() const { return m_layers.size(); }
+  // The layer's four-sample texture (empty for none): what its resolve averages.
+  wgpu::TextureView layer_samples(LayerHandle layer) const {
+    return layer < m_layers.size() ? m_layers[layer].multisampleView : wgpu::TextureView{};
+  }
   size_t mask_snapshot_count() const { return m_maskSnapshots.size(); }
   float gamma() const { return m_gamma; }
   TexCoordLimits GetPostprocessTexCoordLimits(Rectangle region) const;
@@ -364,8 +368,10 @@ private:
   gfx::ClipRect m_scissor;
   wgpu::Texture m_transparentTexture;
   wgpu::TextureView m_transparentView;
-  // What each pushed layer's draws touched this frame, in pixels (empty: right <= left).
+  // What each layer's draws touched this frame, in pixels (empty: right <= left).
   std::vector<Rectangle> m_layerInk;
+  // The texture the base layer resolved into last frame, compared only.
+  WGPUTexture m_lastBaseTexture = nullptr;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
   // keep their order, and its clear is needed only after a clip mask wrote it.
   bool m_clipMaskUsedInFrame = false;
