@@ -68,7 +68,7 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_activePassIsLayer = false;
   m_clipMaskUsedInFrame = false;
   m_postprocessSetsUsed = 0;
-  m_geometryPipelines[0] = m_geometryPipelines[1] = 0;
+  for (auto& pipelines : m_geometryPipelines) pipelines[0] = pipelines[1] = 0;
   EnsureFrameTargets(m_frameSize);
   RenderTarget& base = m_layers[0];
   // The base resolves only over what was drawn on it: what the borrowed texture held before
@@ -563,7 +563,7 @@ void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHand
   const std::array<float, 16> saved = m_translationMatrix;
   const float origin[2] = {0, 0};
   const gfx::PipelineRef replace = find_pipeline(
-      config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipReplace, BlendMode::Premultiplied, 0));
+      config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipReplace, BlendMode::Premultiplied, 0));
   switch (operation) {
   case ClipMaskOperation::Set:
   case ClipMaskOperation::SetInverse: {
@@ -583,7 +583,7 @@ void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHand
       break;
     }
     DrawGeometry(geometry, translation, 0,
-                 find_pipeline(config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipIntersect,
+                 find_pipeline(config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipIntersect,
                                       BlendMode::Premultiplied, 0)),
                  {});
     ++m_stencilRef;

@@ -167,9 +167,17 @@ GeometryHandle RenderInterface::CompileGeometry(std::span<const Vertex> vertices
 void RenderInterface::ReleaseGeometry(GeometryHandle geometry) { delete reinterpret_cast<GeometryData*>(geometry); }
 
 void RenderInterface::RenderGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture) {
-  const gfx::PipelineRef pipeline = find_pipeline(config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry,
-                                                         clip_stencil(), BlendMode::Premultiplied));
-  DrawGeometry(geometry, translation, texture, pipeline, {});
+  DrawGeometry(geometry, translation, texture, geometry_pipeline(texture), {});
+}
+
+gfx::PipelineRef RenderInterface::geometry_pipeline(TextureHandle texture) {
+  const size_t clip = m_clipMaskEnabled ? 1 : 0, plain = texture == 0 ? 1 : 0;
+  gfx::PipelineRef& pipeline = m_geometryPipelines[clip][plain];
+  if (pipeline == 0) {
+    pipeline = find_pipeline(config(plain ? PipelineKind::PlainGeometry : PipelineKind::Geometry, 4,
+                                    VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
+  }
+  return pipeline;
 }
 
 gfx::Range RenderInterface::SetupRenderState(const float translation[2]) {
@@ -208,12 +216,7 @@ void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translat
 
 void RenderInterface::RenderVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                      const float translation[2], TextureHandle texture) {
-  const size_t clip = m_clipMaskEnabled ? 1 : 0;
-  if (m_geometryPipelines[clip] == 0) {
-    m_geometryPipelines[clip] = find_pipeline(config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry,
-                                                     clip_stencil(), BlendMode::Premultiplied));
-  }
-  DrawVertices(vertices, indices, translation, texture, m_geometryPipelines[clip], {});
+  DrawVertices(vertices, indices, translation, texture, geometry_pipeline(texture), {});
 }
 
 void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,

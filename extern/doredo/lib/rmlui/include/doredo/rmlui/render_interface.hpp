@@ -303,6 +303,8 @@ private:
   PipelineConfig config(PipelineKind kind, uint32_t samples, VertexLayoutKind layout, StencilMode stencil,
                         BlendMode blend, uint32_t writeMask = 15) const;
   StencilMode clip_stencil() const;
+  // The geometry pipeline for the clip mask's state; a draw without a texture skips sampling.
+  gfx::PipelineRef geometry_pipeline(TextureHandle texture);
   void DrawGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture,
                     gfx::PipelineRef pipeline, gfx::Range effectUniform);
   void DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices, const float translation[2],
@@ -398,7 +400,8 @@ private:
   gfx::Range m_lastBlockRange;
   uint64_t m_lastBlockFrame = 0;
   std::unordered_set<TextureHandle> m_textures;
-  gfx::PipelineRef m_geometryPipelines[2] = {0, 0};
+  // By clip mask off/on, then textured/plain.
+  gfx::PipelineRef m_geometryPipelines[2][2] = {{0, 0}, {0, 0}};
   FrameTrace m_trace;
 };
 
