@@ -342,8 +342,12 @@ private:
   bool valid_layer(LayerHandle layer) const;
 
   // Filters, blur, compositing.
-  size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets);
-  void RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp);
+  // The input is `input` when given (read, never written), else work target A.
+  size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets,
+                       const RenderTarget* input = nullptr);
+  // The first pass reads `input` when given instead of sourceDestination; false when
+  // nothing was drawn.
+  bool RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp, const RenderTarget* input = nullptr);
   gfx::Range push_glass_block(const CompiledFilter& glass, std::span<const CompiledFilter* const> filters);
 
   wgpu::TextureView m_frameSeedView;
