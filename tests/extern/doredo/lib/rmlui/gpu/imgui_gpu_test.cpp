@@ -70,23 +70,8 @@ protected:
     target.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
     target.view = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(target.texture.Get(), nullptr));
     target.size = desc.size;
-    wgpu::CommandEncoder encoder =
-        wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
-    WGPURenderPassColorAttachment color{};
-    color.view = target.view.Get();
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor pass{};
-    pass.colorAttachmentCount = 1;
-    pass.colorAttachments = &color;
-    const wgpu::RenderPassEncoder encoderPass =
-        wgpu::RenderPassEncoder::Acquire(api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &pass));
-    imgui::render(encoderPass.Get(), data);
-    api().wgpuRenderPassEncoderEnd(encoderPass.Get());
-    wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
-    WGPUCommandBuffer handle = commands.Get();
-    api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+    ui_gpu::run_pass(target.view.Get(), nullptr, WGPULoadOp_Clear,
+                     [&](WGPURenderPassEncoder pass) { imgui::render(pass, data); });
     ui_gpu::Pixels px = ui_gpu::read(target);
     // The surface format may be BGRA: give the test red, green, blue, alpha.
     if (desc.format == WGPUTextureFormat_BGRA8Unorm || desc.format == WGPUTextureFormat_BGRA8UnormSrgb) {
