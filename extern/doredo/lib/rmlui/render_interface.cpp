@@ -167,17 +167,8 @@ GeometryHandle RenderInterface::CompileGeometry(std::span<const Vertex> vertices
 void RenderInterface::ReleaseGeometry(GeometryHandle geometry) { delete reinterpret_cast<GeometryData*>(geometry); }
 
 void RenderInterface::RenderGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture) {
-  DrawGeometry(geometry, translation, texture, geometry_pipeline(texture), {});
-}
-
-gfx::PipelineRef RenderInterface::geometry_pipeline(TextureHandle texture) {
-  const size_t clip = m_clipMaskEnabled ? 1 : 0, plain = texture == 0 ? 1 : 0;
-  gfx::PipelineRef& pipeline = m_geometryPipelines[clip][plain];
-  if (pipeline == 0) {
-    pipeline = find_pipeline(config(plain ? PipelineKind::PlainGeometry : PipelineKind::Geometry, 4,
-                                    VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
-  }
-  return pipeline;
+  const auto* geo = reinterpret_cast<const GeometryData*>(geometry);
+  if (geo != nullptr) RenderVertices(geo->vertices, geo->indices, translation, texture);
 }
 
 gfx::Range RenderInterface::SetupRenderState(const float translation[2]) {
@@ -216,7 +207,14 @@ void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translat
 
 void RenderInterface::RenderVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                      const float translation[2], TextureHandle texture) {
-  DrawVertices(vertices, indices, translation, texture, geometry_pipeline(texture), {});
+  // A draw without a texture skips sampling the white null texture.
+  const size_t clip = m_clipMaskEnabled ? 1 : 0, plain = texture == 0 ? 1 : 0;
+  gfx::PipelineRef& pipeline = m_geometryPipelines[clip][plain];
+  if (pipeline == 0) {
+    pipeline = find_pipeline(config(plain ? PipelineKind::PlainGeometry : PipelineKind::Geometry, 4,
+                                    VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
+  }
+  DrawVertices(vertices, indices, translation, texture, pipeline, {});
 }
 
 void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,

@@ -303,8 +303,6 @@ private:
   PipelineConfig config(PipelineKind kind, uint32_t samples, VertexLayoutKind layout, StencilMode stencil,
                         BlendMode blend, uint32_t writeMask = 15) const;
   StencilMode clip_stencil() const;
-  // The geometry pipeline for the clip mask's state; a draw without a texture skips sampling.
-  gfx::PipelineRef geometry_pipeline(TextureHandle texture);
   void DrawGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture,
                     gfx::PipelineRef pipeline, gfx::Range effectUniform);
   void DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices, const float translation[2],
