@@ -134,7 +134,7 @@ hub::Picture art_smear_by_samples(int size) {
 }
 
 TEST(HubDiscArt, TheSmearDrawsWhatItsSamplesSayAtEverySize) {
-  for (int size : {37, 420, 544}) {
+  for (int size : {37, 420, 512, 544}) {
     hub::Picture drawn;
     hub::make_smear(size, drawn);
     const hub::Picture want = art_smear_by_samples(size);
