@@ -136,9 +136,9 @@ void smear_rows(int size, int y0, int y1, int step, Picture& out) {
         alpha = alpha * (1 - k) + k;
       }
       if (alpha <= 0) continue;
-      // Most of the disc is the recorded surface alone, wholly covered: a colour divided by
-      // an alpha of exactly 1 is itself, and the divisions (the smear's dearest step) are
-      // left out there.
+      // Where the rings' cover comes out at exactly 1 (the recorded surface wholly under a
+      // ring's edge or a light band), a colour divided by it is itself: the divisions, the
+      // dearest step of a pixel, are left out.
       if (alpha == 1.0f) {
         for (int c = 0; c < 3; ++c) p[c] = byte_of(col[c]);
       } else {
