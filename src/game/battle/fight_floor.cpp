@@ -216,7 +216,6 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
 }
 
 u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 value) {
-  fightFloorGetStatus(record, 0, 20, 0);
   if (selector == 0 || selector >= 95) return 0;
   if (selector <= 7) {
     fightFloorDataBiosSetField(fightFloorDataBiosGetPtr(u16(dataId)), selector, arg, value);
