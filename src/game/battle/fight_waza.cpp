@@ -94,6 +94,20 @@ FieldStatusEntry* slot_of(void* owner, u16 id) {
   const u8 kind = row != nullptr ? row[0] : 0;
   const u8 index = row != nullptr ? row[1] : 0;
   const u16 selector = row != nullptr ? be16(row + 8) : 0;
+  // The arrays read straight from their records, with their slot counts: most queries.
+  switch (kind) {
+    case 5:
+      if (selector == 216 && index < 52) return &static_cast<FightOutVexlorn*>(owner)->joutai[index];
+      if (selector == 205 && index < 1) return &static_cast<FightVexlorn*>(owner)->joutai;
+      break;
+    case 7:
+      if (selector == 9 && index < 1) return &static_cast<FightFloor*>(owner)->joutai;
+      break;
+    case 8:
+      if (selector == 6 && index < 6) return &static_cast<FightSide*>(owner)->joutai[index];
+      break;
+    default: break;
+  }
   const u32 array = condition_array(kind, owner, selector);
   if (array == 0) return nullptr;
   const u32 slots = owner_slot_count(kind, selector);
