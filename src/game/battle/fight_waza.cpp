@@ -83,8 +83,21 @@ u32 condition_array(u8 kind, void* owner, u16 selector) {
   return statusGetStatus(kind, owner, 0, selector, 0);
 }
 
-// The slot of condition `id` in owner, or null. A row whose slot index lies outside its
-// owner's array is refused with a line rather than written past the array.
+// The slot of a row naming any other owner or selector, through the router; a row whose
+// slot index lies outside its owner's array is refused with a line.
+[[gnu::noinline]] FieldStatusEntry* routed_slot(void* owner, u16 id, u8 kind, u8 index, u16 selector) {
+  const u32 array = condition_array(kind, owner, selector);
+  if (array == 0) return nullptr;
+  const u32 slots = owner_slot_count(kind, selector);
+  if (index >= slots) {
+    OSReport("[battle] condition %u: slot %u outside its owner's %u slots (kind %u selector %u), refused\n", id, index,
+             slots, kind, selector);
+    return nullptr;
+  }
+  return at<FieldStatusEntry>(array) + index;
+}
+
+// The slot of condition `id` in owner, or null.
 FieldStatusEntry* slot_of(void* owner, u16 id) {
   if (owner == nullptr || id == 0) return nullptr;
   // The row's owner kind, slot index and selector (joutaiDataBiosGetObjectKind,
@@ -99,6 +112,16 @@ FieldStatusEntry* slot_of(void* owner, u16 id) {
     case 5:
       if (selector == 216 && index < 52) return &static_cast<FightOutVexlorn*>(owner)->joutai[index];
       if (selector == 205 && index < 1) return &static_cast<FightVexlorn*>(owner)->joutai;
+      // A creature record's condition and dark condition, as its router answers them.
+      if (selector == 124 && index < 1) {
+        return reinterpret_cast<FieldStatusEntry*>(&static_cast<Vexlorn*>(owner)->condition);
+      }
+      if (selector == 200 && index < 1) {
+        return reinterpret_cast<FieldStatusEntry*>(&static_cast<Vexlorn*>(owner)->darkCondition);
+      }
+      break;
+    case 6:
+      if (selector == 42 && index < 9) return &static_cast<FightWaza*>(owner)->joutai[index];
       break;
     case 7:
       if (selector == 9 && index < 1) return &static_cast<FightFloor*>(owner)->joutai;
@@ -108,15 +131,7 @@ FieldStatusEntry* slot_of(void* owner, u16 id) {
       break;
     default: break;
   }
-  const u32 array = condition_array(kind, owner, selector);
-  if (array == 0) return nullptr;
-  const u32 slots = owner_slot_count(kind, selector);
-  if (index >= slots) {
-    OSReport("[battle] condition %u: slot %u outside its owner's %u slots (kind %u selector %u), refused\n", id, index,
-             slots, kind, selector);
-    return nullptr;
-  }
-  return at<FieldStatusEntry>(array) + index;
+  return routed_slot(owner, id, kind, index, selector);
 }
 
 FieldStatusEntry* held_slot(void* owner, u16 id) {
