@@ -1,11 +1,12 @@
 // The disc's own pictures: SVG art read from the UI folder and drawn to a width, the centre
 // hole with its clear band punched into a drawn disc, the transparent margin that keeps a
-// turned disc's edge off its texture's border, and the spinning disc's smear, drawn as
-// eight row bands at once or made from any label by averaging its rings.
+// turned disc's edge off its texture's border, and the spinning disc's smear, its rows
+// shared out among threads, or made from any label by averaging its rings.
 #include <math.h>
 #include <stdint.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ void gradient(float t, float out[3]) {
   while (i + 1 < std::size(kStops) && kStops[i].at < t) ++i;
   const Stop& a = kStops[i - 1];
   const Stop& b = kStops[i];
+  // Between stops of one colour the blend adds exactly zero: the division is left out.
+  if (a.colour == b.colour) {
+    for (int c = 0; c < 3; ++c) out[c] = channel(a.colour, c);
+    return;
+  }
   const float k = b.at > a.at ? (t - a.at) / (b.at - a.at) : 0.0f;
   for (int c = 0; c < 3; ++c) out[c] = channel(a.colour, c) + (channel(b.colour, c) - channel(a.colour, c)) * k;
 }
@@ -74,13 +80,33 @@ void smear_rows(int size, int y0, int y1, int step, Picture& out) {
     r_in2[r] = kRings[r].r_in * kRings[r].r_in;
     r_out2[r] = kRings[r].r_out * kRings[r].r_out;
   }
+  // Well beyond the rim's reach (by a hundredth, far more than the roots' rounding) a pixel
+  // is answered without its root.
+  const float beyond = (210.0f + reach) * 1.01f, beyond2 = beyond * beyond;
+  // Held apart from the picture, so that the pixels' stores do not make every pixel read
+  // the buffer's address again.
+  uint8_t* const px = out.px.data();
   for (int y = y0; y < y1; y += step) {
     for (int x = 0; x < size; ++x) {
       const float cx = (float(x) + 0.5f) * unit - kCentre, cy = (float(y) + 0.5f) * unit - kCentre;
-      const float dc = std::sqrt(cx * cx + cy * cy);
+      uint8_t* p = px + (size_t(y) * size_t(size) + size_t(x)) * 4;
+      // Every byte of the row is written, so that the picture's buffer needs no clearing
+      // before the rows are shared out.
+      std::fill_n(p, 4, uint8_t{0});
+      const float dc2 = cx * cx + cy * cy;
+      if (dc2 > beyond2) continue;
+      const float dc = std::sqrt(dc2);
       if (dc - reach > 210.0f || dc + reach < kHoleRadius) continue;
       float grad[3];
       gradient(dc / 204.0f, grad);
+      // Wholly inside the recorded surface and off every other ring (most of the disc), the
+      // rings' blend is that surface's colour at full cover, exactly: the loop below would
+      // give 0 x 0 + colour x 1 and an alpha of 1.
+      if (dc - reach > kClearRadius && dc + reach < 204.0f) {
+        for (int c = 0; c < 3; ++c) p[c] = byte_of(grad[c]);
+        p[3] = 255;
+        continue;
+      }
       float d2[16];
       bool sampled = false;
       float col[3] = {0, 0, 0}, alpha = 0;
@@ -109,9 +135,15 @@ void smear_rows(int size, int y0, int y1, int step, Picture& out) {
         for (int c = 0; c < 3; ++c) col[c] = col[c] * (1 - k) + (ring.colour != 0 ? channel(ring.colour, c) : grad[c]) * k;
         alpha = alpha * (1 - k) + k;
       }
-      uint8_t* p = &out.px[(size_t(y) * size_t(size) + size_t(x)) * 4];
       if (alpha <= 0) continue;
-      for (int c = 0; c < 3; ++c) p[c] = byte_of(col[c] / alpha);
+      // Where the rings' cover comes out at exactly 1 (the recorded surface wholly under a
+      // ring's edge or a light band), a colour divided by it is itself: the divisions, the
+      // dearest step of a pixel, are left out.
+      if (alpha == 1.0f) {
+        for (int c = 0; c < 3; ++c) p[c] = byte_of(col[c]);
+      } else {
+        for (int c = 0; c < 3; ++c) p[c] = byte_of(col[c] / alpha);
+      }
       p[3] = byte_of(alpha);
     }
   }
@@ -244,16 +276,24 @@ void add_margin(Picture& p, int pad) {
 }
 
 void make_smear(int size, Picture& out, int bands) {
-  out = Picture{};
-  if (size <= 0) return;
+  if (size <= 0) {
+    out = Picture{};
+    return;
+  }
   out.w = out.h = size;
-  out.px.assign(size_t(size) * size_t(size) * 4, 0);
+  // A picture of the same size keeps its buffer: the rows overwrite every byte of it.
+  out.px.resize(size_t(size) * size_t(size) * 4);
   bands = std::max(bands, 1);
+  // The disc's rows differ in work (few pixels near its top and bottom, the rings' edges in
+  // between) and a thread may start late or be held up, so no thread owns rows: each takes
+  // the next row not yet taken until none is left. Of the bands' jobs, those that run at
+  // once share the rows; a job that starts after them finds none left.
+  std::atomic<int> next_row{0};
   std::vector<std::function<void()>> jobs;
-  // A band is every bands-th row: the disc's rows differ in work (few pixels near its top
-  // and bottom, the rings' edges in between), and interleaved bands share it out evenly.
   for (int j = 0; j < bands; ++j) {
-    jobs.emplace_back([size, j, bands, &out] { smear_rows(size, j, size, bands, out); });
+    jobs.emplace_back([size, &next_row, &out] {
+      for (int y; (y = next_row.fetch_add(1, std::memory_order_relaxed)) < size;) smear_rows(size, y, y + 1, 1, out);
+    });
   }
   pc_run_together(jobs);
 }

@@ -203,7 +203,7 @@ bool load_svg_recoloured(const char* file, std::string_view from, std::string_vi
 void tessaron_hole(Picture& p);
 // The picture `pad` pixels larger on every side, the new border transparent.
 void add_margin(Picture& p, int pad);
-// The spinning disc, size x size, drawn in `bands` row bands at once.
+// The spinning disc, size x size, its rows shared out among up to `bands` threads at once.
 void make_smear(int size, Picture& out, int bands = 8);
 // The spinning look of a label picture: each ring of it averaged round, size x size.
 void smear_from(const Picture& label, int size, Picture& out);

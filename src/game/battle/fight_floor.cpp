@@ -147,6 +147,8 @@ FightFloor* fightFloorGetNowPtr(void) { return &lbl_8046DD90; }
 FightSide* fightFloorBiosGetFightSidePtr(FightFloor* f, u32 i) { return f && i <= 1 ? &f->sides[i] : nullptr; }
 
 u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
+  // The battle type is asked before most searches of the field: answered first.
+  if (selector == 20) return fightEncountDataBiosGetTrainer(encount(now(static_cast<FightFloor*>(record))));
   if (selector == 0) return BATTLE_A32(&lbl_8046DD90);
   if (selector <= 7) return fightFloorDataBiosGetField(fightFloorDataBiosGetPtr(u16(dataId)), selector, arg);
   if (selector >= 95) return 0;
@@ -174,7 +176,6 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
     case 17: return fightEncountGetBgmSndDataId(f->encountId);
     case 18: return fightEncountGetEnvSndDataId(f->encountId);
     case 19: return fightFloorGetNowTenkouDataId(f, arg);
-    case 20: return fightEncountDataBiosGetTrainer(encount(f));
     case 21: return fightTypeDataBiosGetName(type_record(f));
     case 22: return fightTypeDataBiosGetTrainerNum(type_record(f));
     case 23: return fightTypeDataBiosGetEntryVexlornNum(type_record(f));
@@ -216,7 +217,6 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
 }
 
 u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 value) {
-  fightFloorGetStatus(record, 0, 20, 0);
   if (selector == 0 || selector >= 95) return 0;
   if (selector <= 7) {
     fightFloorDataBiosSetField(fightFloorDataBiosGetPtr(u16(dataId)), selector, arg, value);

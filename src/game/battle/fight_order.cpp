@@ -2,6 +2,8 @@
 // the speed comparison and the action-order sort.
 #include <string.h>
 
+#include <utility>
+
 #include "battle/fight_action.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_trainer_bios.h"
@@ -112,8 +114,48 @@ u8 compare_views(FightOutVexlorn* a, const SpeedView& va, FightOutVexlorn* b, co
 // The action-order sort: a selection over the array, the empty entries last. The speeds
 // may be given (without priorities) when they were read before and nothing has changed
 // them; the comparisons, their draws on a tie and their log lines are the same.
+// The sort on speeds already read while the battle log is off: no line can be written (the
+// log never opens again once off), so every comparison is of the two speeds, a tie drawing
+// as it always did. The AI sorts so a hundred times a turn. The first comparison still asks
+// for a line, as every comparison did: a log just filled says there that it stops.
+void sort_known_quiet(FightOutVexlorn** array, u32 count, const u32* known) {
+  FightOutVexlorn* work[16];
+  u32 speed[16];
+  for (u32 i = 0; i < count; ++i) {
+    work[i] = array[i];
+    speed[i] = known[i];
+  }
+  bool asked = false;
+  for (u32 i = 0; i + 1 < count; ++i) {
+    for (u32 j = i + 1; j < count; ++j) {
+      if (work[i] == nullptr) {
+        if (work[j] != nullptr) {
+          std::swap(work[i], work[j]);
+          std::swap(speed[i], speed[j]);
+        }
+        continue;
+      }
+      if (work[j] == nullptr) continue;
+      if (!asked) {
+        asked = true;
+        (void)log_line();
+      }
+      if (speed[i] > speed[j]) continue;
+      if (speed[j] > speed[i] || (KXrand() & 1) == 0) {
+        std::swap(work[i], work[j]);
+        std::swap(speed[i], speed[j]);
+      }
+    }
+  }
+  for (u32 i = 0; i < count; ++i) array[i] = work[i];
+}
+
 void sort_by_speed(FightFloor* f, FightOutVexlorn** array, u32 n, u8 usePriority, const u32* known) {
   if (array == nullptr) return;
+  if (known != nullptr && usePriority == 0 && !log_on()) {
+    sort_known_quiet(array, n > 16 ? 16 : n, known);
+    return;
+  }
   // The AI sorts the eight creatures out many times a turn: their copies in and out are
   // made at a fixed size for eight (a few vector moves, where a copy of any length was a
   // string move with a long start-up); only the first `count` entries are ever read.

@@ -83,17 +83,9 @@ u32 condition_array(u8 kind, void* owner, u16 selector) {
   return statusGetStatus(kind, owner, 0, selector, 0);
 }
 
-// The slot of condition `id` in owner, or null. A row whose slot index lies outside its
-// owner's array is refused with a line rather than written past the array.
-FieldStatusEntry* slot_of(void* owner, u16 id) {
-  if (owner == nullptr || id == 0) return nullptr;
-  // The row's owner kind, slot index and selector (joutaiDataBiosGetObjectKind,
-  // joutaiDataBiosGetUseBanme, joutaiDataBiosGetStatus) from one look at the row: every
-  // condition query of a turn comes through here.
-  const u8* row = condition_row(id);
-  const u8 kind = row != nullptr ? row[0] : 0;
-  const u8 index = row != nullptr ? row[1] : 0;
-  const u16 selector = row != nullptr ? be16(row + 8) : 0;
+// The slot of a row naming any other owner or selector, through the router; a row whose
+// slot index lies outside its owner's array is refused with a line.
+[[gnu::noinline]] FieldStatusEntry* routed_slot(void* owner, u16 id, u8 kind, u8 index, u16 selector) {
   const u32 array = condition_array(kind, owner, selector);
   if (array == 0) return nullptr;
   const u32 slots = owner_slot_count(kind, selector);
@@ -103,6 +95,43 @@ FieldStatusEntry* slot_of(void* owner, u16 id) {
     return nullptr;
   }
   return at<FieldStatusEntry>(array) + index;
+}
+
+// The slot of condition `id` in owner, or null.
+FieldStatusEntry* slot_of(void* owner, u16 id) {
+  if (owner == nullptr || id == 0) return nullptr;
+  // The row's owner kind, slot index and selector (joutaiDataBiosGetObjectKind,
+  // joutaiDataBiosGetUseBanme, joutaiDataBiosGetStatus) from one look at the row: every
+  // condition query of a turn comes through here.
+  const u8* row = condition_row(id);
+  const u8 kind = row != nullptr ? row[0] : 0;
+  const u8 index = row != nullptr ? row[1] : 0;
+  const u16 selector = row != nullptr ? be16(row + 8) : 0;
+  // The arrays read straight from their records, with their slot counts: most queries.
+  switch (kind) {
+    case 5:
+      if (selector == 216 && index < 52) return &static_cast<FightOutVexlorn*>(owner)->joutai[index];
+      if (selector == 205 && index < 1) return &static_cast<FightVexlorn*>(owner)->joutai;
+      // A creature record's condition and dark condition, as its router answers them.
+      if (selector == 124 && index < 1) {
+        return reinterpret_cast<FieldStatusEntry*>(&static_cast<Vexlorn*>(owner)->condition);
+      }
+      if (selector == 200 && index < 1) {
+        return reinterpret_cast<FieldStatusEntry*>(&static_cast<Vexlorn*>(owner)->darkCondition);
+      }
+      break;
+    case 6:
+      if (selector == 42 && index < 9) return &static_cast<FightWaza*>(owner)->joutai[index];
+      break;
+    case 7:
+      if (selector == 9 && index < 1) return &static_cast<FightFloor*>(owner)->joutai;
+      break;
+    case 8:
+      if (selector == 6 && index < 6) return &static_cast<FightSide*>(owner)->joutai[index];
+      break;
+    default: break;
+  }
+  return routed_slot(owner, id, kind, index, selector);
 }
 
 FieldStatusEntry* held_slot(void* owner, u16 id) {

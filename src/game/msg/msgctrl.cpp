@@ -32,7 +32,7 @@ u32 s_slots[KXMSG_CONTROL_COUNT];
 u16 s_numbers[KXMSG_CONTROL_COUNT][16];
 u16 s_time[8];
 
-bool has_slot(u32 code) {
+constexpr bool has_slot(u32 code) {
   if (code >= 0x0D && code <= 0x2A) return true;
   switch (code) {
     case 0x2D: case 0x2E: case 0x2F: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35:
@@ -45,12 +45,25 @@ bool has_slot(u32 code) {
   }
 }
 
-bool narrow(u32 code) {
+constexpr bool narrow(u32 code) {
   switch (code) {
     case 0x2D: case 0x2E: case 0x39: case 0x4E: case 0x58: case 0x59: case 0x5D: return true;
     default: return false;
   }
 }
+
+// The bits a slot keeps of a value stored in it, 0 for a code without a slot: the battle
+// stores a dozen values each time it names a creature, so a store is one look.
+struct SlotKeeps {
+  u32 keep[KXMSG_CONTROL_COUNT];
+  constexpr SlotKeeps() : keep{} {
+    for (u32 code = 0; code < KXMSG_CONTROL_COUNT; ++code) {
+      keep[code] = !has_slot(code) ? 0 : narrow(code) ? 0xFFFFu : 0xFFFFFFFFu;
+    }
+  }
+  constexpr u32 operator[](u32 code) const { return keep[code]; }
+};
+constexpr SlotKeeps kSlotKeeps;
 
 // An operand past the end of its text's bank reads 0 and the cursor stays: the text is cut
 // there.
@@ -448,8 +461,9 @@ void msgctrlInitValue(void) {
 u32 msgctrlGetValue(u32 slot) { return slot < KXMSG_CONTROL_COUNT && has_slot(slot) ? s_slots[slot] : 0; }
 
 void _msgctrlStoreValue(u32 slot, u32 value) {
-  if (slot >= KXMSG_CONTROL_COUNT || !has_slot(slot)) return;
-  s_slots[slot] = narrow(slot) ? (value & 0xFFFF) : value;
+  if (slot >= KXMSG_CONTROL_COUNT) return;
+  const u32 keep = kSlotKeeps[slot];
+  if (keep != 0) s_slots[slot] = value & keep;
 }
 
 u16* _msgctrlMakeDigit(u16* buffer, s32 length, u32 value, s32 mode) {

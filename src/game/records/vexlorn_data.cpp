@@ -68,12 +68,6 @@ void* table_entry(u32 countAddress, u32 base, u32 id, u32 size) {
 
 u32 records::species_count() { return lbl_80478F94 != 0 ? published_count(lbl_80478F90) : 0; }
 
-bool records::species_named(u16 species) {
-  if (lbl_80478F94 == 0 || species == 0 || species >= published_count(lbl_80478F90)) return false;
-  const u32 row = lbl_80478F94 + u32(species) * VEXLORN_DATA_SIZE;
-  return row != 0 && vexlornDataBiosGetName(kx_ptr<const void>(row)) != 0;
-}
-
 extern "C" {
 
 void* vexlornDataBiosGetPtr(u16 species) { return table_entry(lbl_80478F90, lbl_80478F94, species, VEXLORN_DATA_SIZE); }
@@ -138,7 +132,7 @@ DATA_U16(Weight, 12)
 DATA_U16(Voice, 14)
 DATA_U16(NumVexlorn, 18)
 DATA_U16(NumZukan, 20)
-DATA_U32(Name, 24)
+DATA_U32(Name, records::kSpeciesNameAt)
 DATA_U32(TypeName, 28)
 DATA_U32(Doc, 32)
 DATA_U32(QmzDataId, 44)

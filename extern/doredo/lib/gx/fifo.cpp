@@ -1,5 +1,6 @@
 #include "doredo/gx/fifo.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <stop_token>
@@ -15,7 +16,7 @@
 namespace doredo::gx::fifo {
 namespace detail {
 uint8_t* sBufferData = nullptr;
-std::atomic<uint32_t> sBufferSize{0};
+uint32_t sBufferSize = 0;
 uint32_t sBufferCapacity = 0;
 bool sInDisplayList = false;
 uint8_t sNotInPlace = 0;
@@ -44,7 +45,7 @@ std::atomic<uint32_t> sWorkerWake{0};
 std::atomic<DrawDoneCallback> sDrawDoneCallback{nullptr};
 std::jthread sWorkerThread;
 
-uint64_t buffered_end() { return sStreamBase + sBufferSize.load(std::memory_order_relaxed); }
+uint64_t buffered_end() { return sStreamBase + buffer_size(); }
 
 void wake_worker() {
   sWorkerWake.fetch_add(1, std::memory_order_acq_rel);
@@ -108,7 +109,7 @@ void stop_worker() {
 }  // namespace
 
 void detail::write_data_grow(const void* data, uint32_t length) {
-  const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
+  const uint32_t size = buffer_size();
   const uint64_t needed = uint64_t{size} + length;
   if (needed > 0xFFFFFFFFull) {
     Log.fatal("fifo::write_data: buffer size overflow");
@@ -127,11 +128,11 @@ void detail::write_data_grow(const void* data, uint32_t length) {
   if (length != 0) {
     std::memcpy(sBufferData + size, data, length);
   }
-  sBufferSize.store(static_cast<uint32_t>(needed), std::memory_order_relaxed);
+  set_buffer_size(static_cast<uint32_t>(needed));
 }
 
 void patch_u32(uint32_t offset, uint32_t value) {
-  const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
+  const uint32_t size = buffer_size();
   if (sInDisplayList || uint64_t{offset} + 4 > size) {
     Log.fatal("fifo::patch_u32: invalid patch offset {} (buffer size {})", offset, size);
   }
@@ -197,7 +198,7 @@ void publish() {
 }
 
 void drain() {
-  if (sBufferSize.load(std::memory_order_relaxed) == 0) {
+  if (buffer_size() == 0) {
     return;
   }
   tripwire("drain");
@@ -211,7 +212,7 @@ void drain() {
   {
     std::lock_guard lock(sBufferMutex);
     sStreamBase = target;
-    sBufferSize.store(0, std::memory_order_relaxed);
+    set_buffer_size(0);
   }
   sPendingDraws = 0;
 }
@@ -222,7 +223,7 @@ void clear_buffer() {
   }
   std::lock_guard lock(sBufferMutex);
   sStreamBase = sPublished.load(std::memory_order_relaxed);
-  sBufferSize.store(0, std::memory_order_relaxed);
+  set_buffer_size(0);
   ++sDiscards;
   sPendingDraws = 0;
 }
@@ -239,7 +240,7 @@ void init() {
     Log.fatal("fifo::init: failed to allocate {} bytes", kInitialCapacity);
   }
   sBufferCapacity = kInitialCapacity;
-  sBufferSize.store(0, std::memory_order_relaxed);
+  set_buffer_size(0);
   sInDisplayList = false;
   sNotInPlace &= uint8_t(~kNotInPlaceDisplayList);
   sDlBuffer = nullptr;

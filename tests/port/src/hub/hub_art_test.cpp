@@ -80,6 +80,15 @@ TEST(HubDiscArt, TheMarginFramesThePictureAndTheSmearsEightBandsDrawWhatOneDoes)
   hub::make_smear(37, odd);
   EXPECT_EQ(odd.px.size(), 37u * 37 * 4);
   EXPECT_GT(art_px(odd, 36, 18)[3], 0);
+  // A picture drawn into again keeps no byte of what it held: of the same size, larger or
+  // smaller, and with no band or one.
+  for (const auto& [before, bands] : {std::pair{420, 8}, std::pair{544, 8}, std::pair{100, 1}}) {
+    hub::Picture again = art_solid(before, before, 255, 255, 255);
+    hub::make_smear(420, again, bands);
+    EXPECT_EQ(again.w, 420);
+    EXPECT_EQ(again.h, 420);
+    EXPECT_EQ(again.px, one.px) << before;
+  }
 }
 
 // The smear counted sample by sample for every ring, as its definition reads; the product
@@ -134,7 +143,7 @@ hub::Picture art_smear_by_samples(int size) {
 }
 
 TEST(HubDiscArt, TheSmearDrawsWhatItsSamplesSayAtEverySize) {
-  for (int size : {37, 420, 544}) {
+  for (int size : {37, 420, 512, 544}) {
     hub::Picture drawn;
     hub::make_smear(size, drawn);
     const hub::Picture want = art_smear_by_samples(size);

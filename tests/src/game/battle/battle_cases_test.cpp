@@ -3,6 +3,7 @@
 // grid, and the shadow save block's bounds.
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,49 @@ TEST_F(BattleCases, ConditionWriteModesThreeAndFour) {
   EXPECT_FALSE(joutaiIsJoutaiDataId(fo, 30));
   EXPECT_EQ(joutaiGetCountAsJoutaiDataId(fo, 30), -1);
   EXPECT_NE(said.find("outside its owner's 52 slots"), std::string::npos) << said;
+}
+
+// Each owner whose condition slots are read straight from its record gives the slot its
+// router names, slot by slot, and a row naming the slot past its last is refused with the line.
+TEST_F(BattleCases, ConditionSlotsReadStraightAreTheRoutersAndEndWhereTheirArraysEnd) {
+  open_battle();
+  struct Case {
+    u8 kind;
+    u16 selector;
+    u32 slots;
+    void* owner;
+  };
+  const Case cases[] = {{5, 216, 52, rectest::low_record<FightOutVexlorn>()},
+                        {5, 205, 1, rectest::low_record<FightVexlorn>()},
+                        {5, 124, 1, rectest::low_record<Vexlorn>()},
+                        {5, 200, 1, rectest::low_record<Vexlorn>()},
+                        {6, 42, 9, rectest::low_record<FightWaza>()},
+                        {7, 9, 1, &lbl_8046DD90},
+                        {8, 6, 6, &lbl_8046DD90.sides[1]}};
+  const u16 id = 40;
+  uint8_t* r = lbl_8035BBA8 + id * 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 1000 + c.selector);
+    memset(r, 0, 20);
+    r[0] = c.kind, r[8] = u8(c.selector >> 8), r[9] = u8(c.selector);
+    const auto* array = reinterpret_cast<const FieldStatusEntry*>(
+        uintptr_t(statusGetStatus(c.kind, c.owner, 0, c.selector, 0)));
+    ASSERT_NE(array, nullptr);
+    for (u32 index = 0; index < c.slots; ++index) {
+      r[1] = u8(index);
+      joutaiWriteJoutaiDataId(c.owner, id, 0);
+      EXPECT_EQ(array[index].id, id) << index;
+      EXPECT_TRUE(joutaiIsJoutaiDataId(c.owner, id)) << index;
+      joutaiInitJoutaiDataId(c.owner, id);
+      EXPECT_EQ(array[index].id, 0) << index;
+    }
+    r[1] = u8(c.slots);
+    testing::internal::CaptureStdout();
+    joutaiWriteJoutaiDataId(c.owner, id, 0);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(joutaiIsJoutaiDataId(c.owner, id));
+    EXPECT_NE(said.find("outside its owner's " + std::to_string(c.slots) + " slots"), std::string::npos) << said;
+  }
 }
 
 TEST_F(BattleCases, SideConditionsActOnlyOnRowsOwnedByTheSide) {

@@ -2,10 +2,12 @@
 // log off nearly everything is kept (hits and simulations alike), and every choice must be
 // the one the AI makes when it asks everything anew.
 #include <stdlib.h>
+#include <string.h>
 
 #include "weighing_battles.h"
 
 #include "moves/fight_damage.h"
+#include "vask/bridge/debug.h"
 
 namespace aitest {
 namespace {
@@ -71,6 +73,40 @@ TEST_F(WeighingBattle, AHeldDamageLastsUntilTheBattleMayHaveChanged) {
   harder();
   EXPECT_NE(damage(), off);
   fightTrainerAiChoicesEnd(0);
+}
+
+// With the battle log off, the sort over speeds read before asks for no line but the first
+// and still draws at every tie as the plain sort does: four creatures, all alike, two
+// pairs alike, one pair alike, none alike, with the empty places between them.
+TEST_F(WeighingBattle, WithTheLogOffTheSortOverSpeedsReadBeforeDrawsAsThePlainSort) {
+  ASSERT_EQ(pc_battle_log_on(), 0);
+  const u16 cases[][4] = {{80, 80, 80, 80}, {50, 90, 50, 90}, {70, 30, 70, 10}, {40, 60, 20, 100}};
+  FightOutVexlorn* const creatures[4] = {out(0), out(1), out(0, 1), out(1, 1)};
+  uint32_t drawn = 0;
+  for (const auto& speeds : cases) {
+    SCOPED_TRACE(speeds[0] * 1000 + speeds[2]);
+    for (u32 i = 0; i < 4; ++i) record(creatures[i])->status[VEXLORN_STAT_SPEED] = speeds[i];
+    // Empty places between the creatures: the sort moves them last.
+    FightOutVexlorn* all[8] = {};
+    for (u32 i = 0; i < 4; ++i) all[2 * i + (i & 1)] = creatures[i];
+    for (u32 seed = 1; seed <= 8; ++seed) {
+      *lbl_80478C94 = seed * 2654435761u;
+      FightOutVexlorn* plain[8];
+      memcpy(plain, all, sizeof plain);
+      fightFloorSortFightOutVexlornPtrArySub(nullptr, plain, 8, 0);
+      const u32 plainRng = *lbl_80478C94;
+      *lbl_80478C94 = seed * 2654435761u;
+      u32 read[8];
+      fightFloorGetFightOutVexlornSortSpeeds(nullptr, all, 8, read);
+      FightOutVexlorn* given[8];
+      memcpy(given, all, sizeof given);
+      fightFloorSortFightOutVexlornPtrAryBySpeeds(nullptr, given, 8, read);
+      EXPECT_EQ(*lbl_80478C94, plainRng);
+      for (u32 i = 0; i < 8; ++i) EXPECT_EQ(given[i], plain[i]) << i;
+      drawn += plainRng != seed * 2654435761u;
+    }
+  }
+  EXPECT_GT(drawn, 0u) << "the ties drew";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Light objects, their loading, and the colour channels. The light-object calls only fill
 // the caller's record; nothing reaches the stream before GXLoadLightObjImm.
 #include <cmath>
+#include <initializer_list>
 
 #include "gx_write.hpp"
 #include "pelorin/gx.h"

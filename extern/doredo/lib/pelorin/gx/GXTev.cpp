@@ -2,6 +2,7 @@
 // konstant registers and the alpha test. Registers with a copy in sGXData keep every field,
 // so a setter of one field resends the others unchanged.
 #include <cstdint>
+#include <iterator>
 
 #include "gx_write.hpp"
 #include "pelorin/gx.h"

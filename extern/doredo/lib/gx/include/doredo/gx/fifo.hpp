@@ -3,7 +3,6 @@
 // thread that decodes what has been handed over to it.
 #pragma once
 
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -22,10 +21,15 @@ inline constexpr uint32_t kInitialCapacity = 65536;
 using DrawDoneCallback = void (*)();
 
 namespace detail {
-// Written by the game thread only. The buffer size is atomic because the processor
-// checks it against the handed-over range; the writer is its only modifier.
+// Written by the game thread only. The buffer size is read and written atomically
+// (buffer_size, set_buffer_size) because the processor checks it against the handed-over
+// range; the writer is its only modifier. It is a plain word with the compiler's atomic
+// built-ins rather than a std::atomic: this header reaches nearly every game source
+// through pelorin/gx.h, and <atomic> alone would be most of their compile.
 extern uint8_t* sBufferData;
-extern std::atomic<uint32_t> sBufferSize;
+extern uint32_t sBufferSize;
+inline uint32_t buffer_size() { return __atomic_load_n(&sBufferSize, __ATOMIC_RELAXED); }
+inline void set_buffer_size(uint32_t size) { __atomic_store_n(&sBufferSize, size, __ATOMIC_RELAXED); }
 extern uint32_t sBufferCapacity;
 extern bool sInDisplayList;
 // Why values cannot be stored in place (0: they can): a display list records, or a test
@@ -51,10 +55,10 @@ inline void append(const void* data, uint32_t length) {
     }
     return;
   }
-  const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
+  const uint32_t size = buffer_size();
   if (sBufferCapacity - size >= length) {
     std::memcpy(sBufferData + size, data, length);
-    sBufferSize.store(size + length, std::memory_order_relaxed);
+    set_buffer_size(size + length);
     return;
   }
   write_data_grow(data, length);
@@ -67,9 +71,9 @@ inline void append(const void* data, uint32_t length) {
 // of narrow stores the processor cannot forward.
 inline bool reserve_in_place(uint32_t length, uint8_t*& at) {
   if (sNotInPlace != 0) return false;
-  const uint32_t size = sBufferSize.load(std::memory_order_relaxed);
+  const uint32_t size = buffer_size();
   if (sBufferCapacity - size < length) return false;
-  sBufferSize.store(size + length, std::memory_order_relaxed);
+  set_buffer_size(size + length);
   at = sBufferData + size;
   return true;
 }
@@ -112,7 +116,7 @@ inline void write_f32(float value) { detail::append_be(std::bit_cast<uint32_t>(v
 inline void write_data(const void* data, uint32_t length) { detail::append(data, length); }
 inline void write_data_grow(const void* data, uint32_t length) { detail::write_data_grow(data, length); }
 
-inline uint32_t get_buffer_size() { return detail::sBufferSize.load(std::memory_order_relaxed); }
+inline uint32_t get_buffer_size() { return detail::buffer_size(); }
 
 // How far the live stream has been written: two marks are equal only when nothing was
 // written to the stream and nothing thrown away between them (the stream's end alone can
@@ -123,7 +127,7 @@ struct WriteMark {
   bool operator==(const WriteMark&) const = default;
 };
 inline WriteMark write_mark() {
-  return {detail::sStreamBase + detail::sBufferSize.load(std::memory_order_relaxed), detail::sDiscards};
+  return {detail::sStreamBase + detail::buffer_size(), detail::sDiscards};
 }
 inline const uint8_t* get_buffer_data() { return detail::sBufferData; }
 
