@@ -282,10 +282,12 @@ TexCoordLimits RenderInterface::GetPostprocessTexCoordLimits(Rectangle region) c
   return out;
 }
 
-void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp) {
+bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp,
+                                 const RenderTarget* input) {
   const Rectangle region = GetActiveScissorRegion();
   const BlurPlan plan = plan_blur(sigma, region);
-  if (!plan.draws) return;
+  if (!plan.draws) return false;
+  const RenderTarget& first = input != nullptr ? *input : sourceDestination;
   const webgpu::Viewport v = m_viewport;
   const auto pipeline = [&](PipelineKind kind, VertexLayoutKind layout) {
     return find_pipeline(config(kind, 1, layout, StencilMode::None, BlendMode::None));
@@ -295,7 +297,7 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   const gfx::PipelineRef regionBlit = pipeline(PipelineKind::RegionBlit, VertexLayoutKind::Fullscreen);
   Rectangle r = region;
   for (int i = 0; i < plan.levels; ++i) {
-    RenderTarget& from = i % 2 == 0 ? sourceDestination : temp;
+    const RenderTarget& from = i == 0 ? first : i % 2 == 0 ? sourceDestination : temp;
     RenderTarget& to = i % 2 == 0 ? temp : sourceDestination;
     r.left = (r.left + 1) / 2;
     r.top = (r.top + 1) / 2;
@@ -310,7 +312,8 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     BeginRenderTargetPass(temp, WGPULoadOp_Clear, "RmlUi blur transfer pass");
     gfx::set_viewport(v);
     ApplyScissorRegion(r);
-    DrawFullscreenTexture(texture_bind_group_ref(sourceDestination.view), blit, 0, {}, false, NoBlend, false);
+    DrawFullscreenTexture(texture_bind_group_ref((plan.levels == 0 ? first : sourceDestination).view), blit, 0, {},
+                          false, NoBlend, false);
   }
   RenderTarget& a = sourceDestination;
   RenderTarget& b = temp;
@@ -360,6 +363,7 @@ void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     DrawFullscreenTexture(texture_bind_group_ref(b.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
                           false);
   }
+  return true;
 }
 
 // ---- Filters ----
@@ -466,7 +470,7 @@ gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass, std::s
 }
 
 size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters,
-                                      std::array<RenderTarget, 3>& targets) {
+                                      std::array<RenderTarget, 3>& targets, const RenderTarget* input) {
   size_t source = 0;
   const auto pipeline = [&](PipelineKind kind, BlendMode blend = BlendMode::None) {
     return find_pipeline(config(kind, 1, VertexLayoutKind::Fullscreen, StencilMode::None, blend));
@@ -474,7 +478,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
   for (const CompiledFilter* f : filters) {
     if (f == nullptr) continue;
     const size_t destination = 1 - source;
-    RenderTarget& src = targets[source];
+    const RenderTarget& src = input != nullptr ? *input : targets[source];
     RenderTarget& dst = targets[destination];
     const gfx::BindGroupRef srcGroup = texture_bind_group_ref(src.view);
     switch (f->type) {
@@ -489,10 +493,12 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       BeginRenderTargetPass(dst, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
                             NoBlend, false);
-      source = destination;
+      source = destination, input = nullptr;
       break;
     }
-    case FilterType::Blur: RenderBlur(f->sigma, src, targets[2]); break;
+    case FilterType::Blur:
+      if (RenderBlur(f->sigma, targets[source], targets[2], input)) input = nullptr;
+      break;
     case FilterType::DropShadow: {
       DropShadowUniformBlock block;
       block.color[0] = f->color.r / 255.0f;
@@ -515,7 +521,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       BeginRenderTargetPass(dst, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Blit, BlendMode::Premultiplied), 0, {}, false, NoBlend,
                             false);
-      source = destination;
+      source = destination, input = nullptr;
       break;
     }
     case FilterType::MaskImage: {
@@ -523,7 +529,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi mask image pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::MaskImage), texture_bind_group_ref(f->mask->view), {},
                             false, NoBlend, false);
-      source = destination;
+      source = destination, input = nullptr;
       break;
     }
     case FilterType::Glass: {
@@ -531,10 +537,19 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi glass pass");
       DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Glass), uniform_bind_group_ref(), range, true, NoBlend,
                             false);
-      source = destination;
+      source = destination, input = nullptr;
       break;
     }
     }
+  }
+  if (input != nullptr) {
+    // No filter drew: the input is the result.
+    BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
+    DrawFullscreenTexture(texture_bind_group_ref(input->view),
+                          find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
+                                               BlendMode::None)),
+                          0, {}, false, NoBlend, false);
+    source = 0;
   }
   EndActivePass();
   return source;
@@ -591,12 +606,22 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
                           NoBlend, false);
   } else {
     std::array<RenderTarget, 3>& targets = UsePostprocessSet();
-    BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
-    DrawFullscreenTexture(sourceGroup,
-                          find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
-                                               BlendMode::None)),
-                          0, {}, false, NoBlend, false);
-    const size_t result = RenderFilters(active, targets);
+    // Outside what it wrote the layer is transparent, as the copy is outside the region the
+    // filters work in: when the layer wrote only inside it, the filters read the layer itself
+    // and the copy pass is saved.
+    const Rectangle region = GetActiveScissorRegion();
+    const Rectangle& written = m_layers[source].written;
+    const bool inside = source != destination && (written.right <= written.left || written.bottom <= written.top ||
+                                                  (written.left >= region.left && written.top >= region.top &&
+                                                   written.right <= region.right && written.bottom <= region.bottom));
+    if (!inside) {
+      BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
+      DrawFullscreenTexture(sourceGroup,
+                            find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
+                                                 BlendMode::None)),
+                            0, {}, false, NoBlend, false);
+    }
+    const size_t result = RenderFilters(active, targets, inside ? &m_layers[source] : nullptr);
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer composite pass", false);
     DrawFullscreenTexture(texture_bind_group_ref(targets[result].view), composite(PipelineKind::Blit), 0,
                           {}, false, NoBlend, false);

@@ -4,9 +4,10 @@
 // layer share one pass. A layer's pass ends only when something reads the layer: while
 // other layers and filters draw it is set aside and encoded after them, since on a software
 // driver ending a multisampled pass (resolving every pixel of the frame) costs far more
-// than the draws of a screen. For the same reason a pushed layer resolves its samples with
-// a draw over only the pixels its draws touched, rather than the driver's whole-target
-// resolve; the base layer, which a screen covers, keeps the driver's.
+// than the draws of a screen. For the same reason every layer resolves its samples with a
+// draw over only the pixels its draws touched (and what an earlier resolve wrote), rather
+// than the driver's whole-target resolve, which on that driver also costs more than the
+// same average drawn over the whole frame.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -67,12 +68,18 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_activePassIsLayer = false;
   m_clipMaskUsedInFrame = false;
   m_postprocessSetsUsed = 0;
-  m_geometryPipelines[0] = m_geometryPipelines[1] = 0;
+  for (auto& pipelines : m_geometryPipelines) pipelines[0] = pipelines[1] = 0;
   EnsureFrameTargets(m_frameSize);
   RenderTarget& base = m_layers[0];
+  // The base resolves only over what was drawn on it: what the borrowed texture held before
+  // is known only when it is the one the last frame resolved into.
+  if (target.texture.Get() != m_lastBaseTexture || !same_size(base.size, m_frameSize)) {
+    base.written = {0, 0, static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height)};
+  }
+  m_lastBaseTexture = target.texture.Get();
   if (!base.multisampleTexture || !same_size(base.size, m_frameSize)) {
     base.multisampleTexture = make_texture("RmlUi Multisampled Base Layer", m_frameSize, m_renderTargetFormat,
-                                           WGPUTextureUsage_RenderAttachment, 4);
+                                           WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding, 4);
     base.multisampleView = make_view(base.multisampleTexture);
   }
   base.texture = target.texture;
@@ -247,7 +254,6 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
   desc.label = name;
   if (target.multisampleView) {
     desc.colorView = target.multisampleView;
-    if (layer == 0) desc.resolveView = target.view;
     desc.sampleCount = 4;
   } else {
     desc.colorView = target.view;
@@ -305,6 +311,8 @@ void RenderInterface::EnsureFrameRenderingStarted() {
   const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
   BeginLayerPass(0, WGPULoadOp_Clear, "RmlUi base layer seed pass", true);
   ApplyFullFrameScissor();
+  if (m_layerInk.empty()) m_layerInk.resize(1);
+  m_layerInk[0] = {0, 0, static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height)};
   if (box) {
     gfx::set_viewport(m_sceneViewport);
     gfx::set_scissor({static_cast<int32_t>(m_sceneViewport.left), static_cast<int32_t>(m_sceneViewport.top),
@@ -335,7 +343,7 @@ void RenderInterface::EndActivePass() {
 }
 
 void RenderInterface::AddInk(Rectangle area) {
-  if (!m_activePassIsLayer || m_activeLayer == 0) return;
+  if (!m_activePassIsLayer) return;
   // The CPU driver lets multisampled draws reach samples of the ring of pixels just outside
   // the scissor.
   const Rectangle scissor = GetActiveScissorRegion();
@@ -353,10 +361,10 @@ void RenderInterface::AddInk(Rectangle area) {
   ink.right = std::max(ink.right, area.right), ink.bottom = std::max(ink.bottom, area.bottom);
 }
 
-// The pushed layer's single-sampled texture from its samples: the average of the samples
-// under what its draws touched and what an earlier resolve wrote.
+// The layer's single-sampled texture from its samples: the average of the samples under
+// what its draws touched and what an earlier resolve wrote.
 void RenderInterface::ResolveLayer(LayerHandle layer) {
-  if (layer == 0 || layer >= m_layers.size() || !m_layers[layer].multisampleView) return;
+  if (layer >= m_layers.size() || !m_layers[layer].multisampleView || !m_layers[layer].view) return;
   const Rectangle drawn = layer < m_layerInk.size() ? m_layerInk[layer] : Rectangle{};
   // Outside what was drawn every sample is transparent, so the average there clears what
   // an earlier resolve left.
@@ -555,7 +563,7 @@ void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHand
   const std::array<float, 16> saved = m_translationMatrix;
   const float origin[2] = {0, 0};
   const gfx::PipelineRef replace = find_pipeline(
-      config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipReplace, BlendMode::Premultiplied, 0));
+      config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipReplace, BlendMode::Premultiplied, 0));
   switch (operation) {
   case ClipMaskOperation::Set:
   case ClipMaskOperation::SetInverse: {
@@ -575,7 +583,7 @@ void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHand
       break;
     }
     DrawGeometry(geometry, translation, 0,
-                 find_pipeline(config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipIntersect,
+                 find_pipeline(config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipIntersect,
                                       BlendMode::Premultiplied, 0)),
                  {});
     ++m_stencilRef;

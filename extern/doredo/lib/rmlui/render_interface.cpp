@@ -167,9 +167,8 @@ GeometryHandle RenderInterface::CompileGeometry(std::span<const Vertex> vertices
 void RenderInterface::ReleaseGeometry(GeometryHandle geometry) { delete reinterpret_cast<GeometryData*>(geometry); }
 
 void RenderInterface::RenderGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture) {
-  const gfx::PipelineRef pipeline = find_pipeline(config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry,
-                                                         clip_stencil(), BlendMode::Premultiplied));
-  DrawGeometry(geometry, translation, texture, pipeline, {});
+  const auto* geo = reinterpret_cast<const GeometryData*>(geometry);
+  if (geo != nullptr) RenderVertices(geo->vertices, geo->indices, translation, texture);
 }
 
 gfx::Range RenderInterface::SetupRenderState(const float translation[2]) {
@@ -208,12 +207,14 @@ void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translat
 
 void RenderInterface::RenderVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                      const float translation[2], TextureHandle texture) {
-  const size_t clip = m_clipMaskEnabled ? 1 : 0;
-  if (m_geometryPipelines[clip] == 0) {
-    m_geometryPipelines[clip] = find_pipeline(config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry,
-                                                     clip_stencil(), BlendMode::Premultiplied));
+  // A draw without a texture skips sampling the white null texture.
+  const size_t clip = m_clipMaskEnabled ? 1 : 0, plain = texture == 0 ? 1 : 0;
+  gfx::PipelineRef& pipeline = m_geometryPipelines[clip][plain];
+  if (pipeline == 0) {
+    pipeline = find_pipeline(config(plain ? PipelineKind::PlainGeometry : PipelineKind::Geometry, 4,
+                                    VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
   }
-  DrawVertices(vertices, indices, translation, texture, m_geometryPipelines[clip], {});
+  DrawVertices(vertices, indices, translation, texture, pipeline, {});
 }
 
 void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
@@ -351,7 +352,7 @@ std::array<int, 2> RenderInterface::TextureSize(TextureHandle texture) const {
 // A pushed layer's pixels that the geometry may cover: its vertices' bounds, a pixel more on
 // each side for rounding, or the whole scissor under a transform.
 void RenderInterface::AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]) {
-  if (!m_activePassIsLayer || m_activeLayer == 0) return;
+  if (!m_activePassIsLayer) return;
   static constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   Rectangle area = GetActiveScissorRegion();
   if (m_translationMatrix == identity) {

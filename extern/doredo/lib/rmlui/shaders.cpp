@@ -80,6 +80,16 @@ fn main(@location(0) color: vec4f, @location(1) uv: vec2f) -> @location(0) vec4f
 }
 )";
 
+constexpr const char* kPlainFragmentSource = R"(
+struct Uniforms { mvp: mat4x4f, translation: vec4f, gamma: f32 };
+@group(0) @binding(0) var<uniform> u: Uniforms;
+@fragment
+fn main(@location(0) color: vec4f, @location(1) uv: vec2f) -> @location(0) vec4f {
+  if (u.gamma == 1.0) { return color; }
+  return vec4f(pow(color.rgb, vec3f(u.gamma)), color.a);
+}
+)";
+
 constexpr const char* kGradientFragmentSource = R"(
 struct Uniforms { mvp: mat4x4f, translation: vec4f, gamma: f32 };
 struct GradientUniforms {
@@ -362,6 +372,7 @@ const char* vertex_source(uint32_t vertexLayout) {
 const char* fragment_source(uint32_t kind) {
   switch (static_cast<PipelineKind>(kind)) {
   case PipelineKind::Geometry: return kFragmentSource;
+  case PipelineKind::PlainGeometry: return kPlainFragmentSource;
   case PipelineKind::Gradient: return kGradientFragmentSource;
   case PipelineKind::Blit: return kBlitFragmentSource;
   case PipelineKind::OpaqueBlit: return kOpaqueBlitFragmentSource;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "doredo/gfx/ui_hooks.hpp"
@@ -13,6 +14,7 @@
 #include "doredo/input/sdl_bridge.hpp"
 #include "doredo/log.hpp"
 #include "doredo/window.hpp"
+#include "imgui_internal.h"
 
 namespace doredo::rmlui {
 namespace {
@@ -156,6 +158,21 @@ void take_texture_requests(RenderInterface& r, const ImDrawData& data) {
   }
 }
 
+// Shapes name the font atlas only for its white texel, which leaves their colours as they
+// are: drawn without the texture they give the same bytes for less.
+bool only_white_texel(const ImDrawList& list, const ImTextureRef& ref, std::span<const Vertex> vertices) {
+  const ImDrawListSharedData* shared = list._Data;
+  if (shared == nullptr || shared->FontAtlas == nullptr || ref._TexData == nullptr ||
+      ref._TexData != shared->FontAtlas->TexData) {
+    return false;
+  }
+  const ImVec2 white = shared->TexUvWhitePixel;
+  for (const Vertex& v : vertices) {
+    if (v.texCoord[0] != white.x || v.texCoord[1] != white.y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void add_command(ImDrawList& list, const UiCommand& command) {
@@ -227,7 +244,8 @@ void replay(RenderInterface& r, const ImDrawData& data) {
       // Text names the font atlas page, whose id the texture requests above just set.
       const ImTextureRef& ref = cmd.TexRef;
       const auto texture = static_cast<TextureHandle>(ref._TexData != nullptr ? ref._TexData->TexID : ref._TexID);
-      r.RenderVertices(s.vertices, s.indices, origin, r.OwnsTexture(texture) ? texture : 0);
+      const bool plain = !r.OwnsTexture(texture) || only_white_texel(*list, ref, s.vertices);
+      r.RenderVertices(s.vertices, s.indices, origin, plain ? 0 : texture);
     }
   }
   r.EnableScissorRegion(false);

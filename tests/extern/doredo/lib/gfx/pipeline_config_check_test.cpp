@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, PipelineConfigDamage,
     ::testing::Values(Damage{"clear flag", ShaderType::Clear, 5, 2, false},
                       Damage{"clear pad", ShaderType::Clear, 7, 1, false},
-                      Damage{"ui kind", ShaderType::Rml, 4, 13, true},
+                      Damage{"ui kind", ShaderType::Rml, 4, 14, true},
                       Damage{"ui colour format", ShaderType::Rml, 8, 0, true},
                       Damage{"ui sample count", ShaderType::Rml, 12, 2, true},
                       Damage{"ui vertex layout", ShaderType::Rml, 16, 3, true},

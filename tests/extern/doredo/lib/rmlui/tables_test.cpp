@@ -26,11 +26,11 @@ bool is_identity(const std::array<float, 16>& m) {
 }
 
 TEST(UiPipelineTables, GroupsPerKindAndKindsPastTheTableDrawAsBlits) {
-  const uint32_t want[13] = {0, 1, 0, 0, 2, 2, 2, 2, 2, 3, 2, 2, 4};
-  for (uint32_t kind = 0; kind < 13; ++kind) EXPECT_EQ(layout_groups(kind), want[kind]) << kind;
-  EXPECT_EQ(layout_groups(13), 0u);
+  const uint32_t want[14] = {0, 1, 0, 0, 2, 2, 2, 2, 2, 3, 2, 2, 4, 0};
+  for (uint32_t kind = 0; kind < 14; ++kind) EXPECT_EQ(layout_groups(kind), want[kind]) << kind;
+  EXPECT_EQ(layout_groups(14), 0u);
   EXPECT_EQ(layout_groups(99), 0u);
-  EXPECT_STREQ(fragment_source(13), fragment_source(static_cast<uint32_t>(PipelineKind::Blit)));
+  EXPECT_STREQ(fragment_source(14), fragment_source(static_cast<uint32_t>(PipelineKind::Blit)));
   EXPECT_STREQ(vertex_source(7), vertex_source(static_cast<uint32_t>(VertexLayoutKind::Fullscreen)));
   EXPECT_EQ(sizeof(PipelineConfig), 36u);
 }

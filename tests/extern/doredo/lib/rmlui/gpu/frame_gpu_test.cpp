@@ -90,7 +90,9 @@ TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
     std::vector<FilterDesc> filters;
     bool mask;
     bool self;
-    std::vector<std::string> passes;  // the passes after the layer's own
+    // The passes after the layer's own; the general way copies the layer into a work target
+    // only when it wrote outside the filters' region (here the whole frame) or onto itself.
+    std::vector<std::string> passes;
   };
   const std::vector<Case> cases = {
       {"nothing active", {OpacityFilter{1.0f}, BlurFilter{0.3f}}, false, false, {"RmlUi layer direct composite pass"}},
@@ -103,10 +105,10 @@ TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
        {OpacityFilter{0.5f}, DropShadowFilter{2, {1, 1}, {0, 0, 0, 255}}},
        false,
        false,
-       {"RmlUi layer copy pass", "RmlUi opacity pass", "RmlUi drop shadow pass"}},
+       {"RmlUi opacity pass", "RmlUi drop shadow pass"}},
       {"a mask alone", {}, true, false, {"RmlUi mask composite pass"}},
-      {"a mask and an opacity", {OpacityFilter{0.5f}}, true, false, {"RmlUi layer copy pass", "RmlUi opacity pass",
-                                                                      "RmlUi mask image pass", "RmlUi layer composite pass"}},
+      {"a mask and an opacity", {OpacityFilter{0.5f}}, true, false, {"RmlUi opacity pass", "RmlUi mask image pass",
+                                                                      "RmlUi layer composite pass"}},
       {"onto itself", {}, false, true, {"RmlUi layer copy pass", "RmlUi layer composite pass"}},
   };
   const auto target = ui_gpu::make_target(16, 16);
@@ -654,7 +656,10 @@ std::vector<GeometryHandle> mixed_edges(RenderInterface& r, float dx, float dy) 
   return out;
 }
 
-TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesTheBaseWould) {
+// Every layer, the base too, averages its samples with a draw over what it drew: the bytes
+// of the driver's own resolve, whether the shapes reach the base directly or through a
+// pushed layer.
+TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesOfTheDriversResolve) {
   const float scale[16] = {1.5f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const struct {
     const char* name;
@@ -691,6 +696,10 @@ TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesTheBaseWould) {
       ASSERT_TRUE(ui_gpu::end(r));
       pictures[pushed] = ui_gpu::read(target);
       for (const GeometryHandle g : shapes) r.ReleaseGeometry(g);
+      if (!pushed) {
+        const ui_gpu::Pixels driver = ui_gpu::driver_resolve(r.layer_samples(0), 48, 32, format);
+        EXPECT_EQ(pictures[0].rgba, driver.rgba) << "the driver's resolve";
+      }
     }
     ASSERT_FALSE(pictures[0].rgba.empty());
     size_t inked = 0;
@@ -764,6 +773,90 @@ TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
 
 // The targets a frame's layers and filters use are kept for the next frames, which must see
 // nothing of what an earlier frame drew on them where they draw nothing.
+// A layer that wrote only inside the region its filters work in is read by them in place;
+// one that wrote outside it too is copied into the work target first. Both give the same
+// pixels for every chain (the outside shape lies past what the composite reaches).
+TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
+  const auto target = ui_gpu::make_target(64, 32);
+  RenderInterface r;
+  const GeometryHandle backdrop = ui_gpu::quad(r, 0, 0, 64, 32, {0, 0, 80, 255});
+  const std::vector<GeometryHandle> shapes = mixed_edges(r, 8, 8);
+  const GeometryHandle outside = ui_gpu::quad(r, 52, 24, 60, 30, {250, 250, 250, 255});
+  const struct {
+    const char* name;
+    std::vector<FilterDesc> filters;
+  } chains[] = {{"a small blur", {BlurFilter{1.5f}}},
+                {"a blur that halves twice", {BlurFilter{6.0f}}},
+                {"a drop shadow", {DropShadowFilter{2.0f, {2, 1}, {0, 0, 0, 200}}}},
+                {"an opacity then a blur", {OpacityFilter{0.5f}, BlurFilter{3.0f}}},
+                {"a blur then a drop shadow", {BlurFilter{1.0f}, DropShadowFilter{1.0f, {-1, 2}, {90, 0, 0, 255}}}}};
+  for (const auto& chain : chains) {
+    SCOPED_TRACE(chain.name);
+    std::vector<FilterHandle> filters;
+    for (const FilterDesc& f : chain.filters) filters.push_back(r.CompileFilter(f));
+    ui_gpu::Pixels pictures[2];
+    for (int copied = 0; copied < 2; ++copied) {
+      ui_gpu::begin(r, target);
+      r.RenderGeometry(backdrop, kOrigin, 0);
+      const LayerHandle layer = r.PushLayer();
+      for (const GeometryHandle g : shapes) r.RenderGeometry(g, kOrigin, 0);
+      if (copied) r.RenderGeometry(outside, kOrigin, 0);
+      r.EnableScissorRegion(true);
+      r.SetScissorRegion({0, 0, 44, 32});
+      r.CompositeLayers(layer, 0, CompositeMode::Blend, filters);
+      r.EnableScissorRegion(false);
+      r.PopLayer();
+      ASSERT_TRUE(ui_gpu::end(r));
+      pictures[copied] = ui_gpu::read(target);
+      const auto& passes = r.trace().passes;
+      EXPECT_EQ(std::count_if(passes.begin(), passes.end(),
+                              [](const char* p) { return std::string(p) == "RmlUi layer copy pass"; }),
+                copied);
+    }
+    ASSERT_FALSE(pictures[0].rgba.empty());
+    EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
+    for (const FilterHandle f : filters) r.ReleaseFilter(f);
+  }
+  for (const GeometryHandle g : shapes) r.ReleaseGeometry(g);
+  r.ReleaseGeometry(outside);
+  r.ReleaseGeometry(backdrop);
+}
+
+// The base resolves only over what a frame drew there and what the frame before left:
+// the same target keeps nothing of the earlier frame, and a target new to the renderer
+// (here one holding other bytes) is made transparent wherever nothing was drawn.
+TEST_F(UiGpuTest, TheBaseOfAFrameKeepsNothingOfWhatItsTargetHeldBefore) {
+  RenderInterface r;
+  const GeometryHandle big = ui_gpu::quad(r, 1, 1, 20, 14, {200, 100, 0, 255});
+  const GeometryHandle small = ui_gpu::quad(r, 24, 4, 28, 8, {0, 100, 200, 255});
+  const auto first = ui_gpu::make_target(32, 16);
+  const auto second = ui_gpu::make_target(32, 16);
+  ui_gpu::fill(second, std::vector<uint8_t>(32 * 16 * 4, 0x5a));
+  const struct {
+    const char* name;
+    const doredo::webgpu::TextureWithSampler* target;
+    GeometryHandle shape;
+  } frames[] = {{"a large shape", &first, big}, {"a small one on the same target", &first, small},
+                {"a small one on a target that held other bytes", &second, small}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.name);
+    ui_gpu::begin(r, *f.target);
+    r.RenderGeometry(f.shape, kOrigin, 0);
+    ASSERT_TRUE(ui_gpu::end(r));
+    const ui_gpu::Pixels px = ui_gpu::read(*f.target);
+    ASSERT_FALSE(px.rgba.empty());
+    const bool large = f.shape == big;
+    for (uint32_t y = 0; y < 16; ++y) {
+      for (uint32_t x = 0; x < 32; ++x) {
+        const bool inside = large ? x >= 1 && x < 20 && y >= 1 && y < 14 : x >= 24 && x < 28 && y >= 4 && y < 8;
+        ASSERT_EQ(px.at(x, y)[3], inside ? 255 : 0) << x << "," << y;
+      }
+    }
+  }
+  r.ReleaseGeometry(big);
+  r.ReleaseGeometry(small);
+}
+
 TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
   const struct {
     const char* name;

@@ -16,6 +16,8 @@
 #include "doredo/imgui.hpp"
 #include "imgui_internal.h"
 #include "doredo/input/router.hpp"
+#include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_target.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/window.hpp"
 #include "support/gpu_wait.h"
@@ -68,23 +70,8 @@ protected:
     target.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
     target.view = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(target.texture.Get(), nullptr));
     target.size = desc.size;
-    wgpu::CommandEncoder encoder =
-        wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
-    WGPURenderPassColorAttachment color{};
-    color.view = target.view.Get();
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor pass{};
-    pass.colorAttachmentCount = 1;
-    pass.colorAttachments = &color;
-    const wgpu::RenderPassEncoder encoderPass =
-        wgpu::RenderPassEncoder::Acquire(api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &pass));
-    imgui::render(encoderPass.Get(), data);
-    api().wgpuRenderPassEncoderEnd(encoderPass.Get());
-    wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
-    WGPUCommandBuffer handle = commands.Get();
-    api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+    ui_gpu::run_pass(target.view.Get(), nullptr, WGPULoadOp_Clear,
+                     [&](WGPURenderPassEncoder pass) { imgui::render(pass, data); });
     ui_gpu::Pixels px = ui_gpu::read(target);
     // The surface format may be BGRA: give the test red, green, blue, alpha.
     if (desc.format == WGPUTextureFormat_BGRA8Unorm || desc.format == WGPUTextureFormat_BGRA8UnormSrgb) {
@@ -121,6 +108,75 @@ TEST_F(ImguiGpuTest, TwoFramesFrozenBackToBackDrawTheirOwnContent) {
   EXPECT_EQ(second.at(16, 16)[0], 0);
   EXPECT_EQ(second.at(16, 16)[1], 255);
   EXPECT_EQ(first.at(40, 40)[3], 0) << "nothing outside the rectangle";
+}
+
+// Shapes name the font atlas for its white texel; replayed, they draw without the texture,
+// and give the bytes the atlas gives them (solid, translucent, anti-aliased edges), alone
+// or beside text, on plain and sRGB targets.
+TEST_F(ImguiGpuTest, ShapesOnTheAtlasWhiteTexelGiveTheBytesTheAtlasGives) {
+  namespace rml = doredo::rmlui;
+  for (const WGPUTextureFormat format : {WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_RGBA8UnormSrgb}) {
+  SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
+  // Each renderer makes its own atlas texture.
+  rml::RenderInterface r;
+  if (ImTextureData* atlas = ImGui::GetIO().Fonts->TexData; atlas != nullptr) {
+    atlas->SetTexID(ImTextureID_Invalid);
+    atlas->SetStatus(ImTextureStatus_WantCreate);
+  }
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text ? "beside text" : "shapes alone");
+    imgui::new_frame(window_size());
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->AddRectFilled({3.5f, 2.25f}, {30, 20}, IM_COL32(200, 40, 90, 255));
+    list->AddRectFilled({10, 10}, {50, 40}, IM_COL32(20, 200, 90, 120));
+    list->AddCircleFilled({40, 24}, 9.3f, IM_COL32(250, 250, 10, 200));
+    list->AddTriangleFilled({2, 46}, {20.7f, 30.2f}, {33, 47}, IM_COL32(90, 10, 250, 255));
+    if (text) list->AddText({4, 30}, IM_COL32(255, 255, 255, 255), "Velmaris");
+    // The live frame, as the program's painter hands it over.
+    ImGui::Render();
+    ASSERT_NE(ImGui::GetDrawData(), nullptr);
+    const ImDrawData& data = *ImGui::GetDrawData();
+    const auto target = ui_gpu::make_target(64, 48, format);
+    ui_gpu::begin(r, target);
+    rml::replay(r, data);
+    ASSERT_TRUE(ui_gpu::end(r));
+    const ui_gpu::Pixels replayed = ui_gpu::read(target);
+    // The same vertices drawn with the atlas itself.
+    ui_gpu::begin(r, target);
+    r.EnableScissorRegion(true);
+    r.SetScissorRegion({0, 0, 64, 48});
+    for (const ImDrawList* drawn : data.CmdLists) {
+      for (const ImDrawCmd& cmd : drawn->CmdBuffer) {
+        if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+        ASSERT_NE(cmd.TexRef._TexData, nullptr);
+        const auto atlas = static_cast<rml::TextureHandle>(cmd.TexRef._TexData->TexID);
+        ASSERT_TRUE(r.OwnsTexture(atlas));
+        std::vector<rml::Vertex> vertices(size_t(drawn->VtxBuffer.Size));
+        for (size_t i = 0; i < vertices.size(); ++i) {
+          const ImDrawVert& in = drawn->VtxBuffer[int(i)];
+          const uint32_t a = (in.col >> IM_COL32_A_SHIFT) & 0xFF;
+          vertices[i].position[0] = in.pos.x, vertices[i].position[1] = in.pos.y;
+          vertices[i].texCoord[0] = in.uv.x, vertices[i].texCoord[1] = in.uv.y;
+          for (int c = 0; c < 3; ++c) {
+            const int shift = c == 0 ? IM_COL32_R_SHIFT : c == 1 ? IM_COL32_G_SHIFT : IM_COL32_B_SHIFT;
+            vertices[i].colour[c] = uint8_t(((in.col >> shift) & 0xFF) * a / 255);
+          }
+          vertices[i].colour[3] = uint8_t(a);
+        }
+        std::vector<uint32_t> indices;
+        for (uint32_t i = 0; i < cmd.ElemCount; ++i) indices.push_back(cmd.VtxOffset + drawn->IdxBuffer[int(cmd.IdxOffset + i)]);
+        const float origin[2] = {0, 0};
+        r.RenderVertices(vertices, indices, origin, atlas);
+      }
+    }
+    r.EnableScissorRegion(false);
+    ASSERT_TRUE(ui_gpu::end(r));
+    const ui_gpu::Pixels atlased = ui_gpu::read(target);
+    ASSERT_FALSE(replayed.rgba.empty());
+    EXPECT_GT(replayed.at(15, 12)[3], 0) << "the shapes drew";
+    EXPECT_EQ(replayed.rgba, atlased.rgba);
+  }
+  }
 }
 
 TEST_F(ImguiGpuTest, AFrameWithoutWindowsDrawsNothing) {

@@ -170,6 +170,34 @@ Pixels read(const TextureWithSampler& target) {
   return out;
 }
 
+void run_pass(WGPUTextureView view, WGPUTextureView resolve, WGPULoadOp load,
+              const std::function<void(WGPURenderPassEncoder)>& draw) {
+  WGPURenderPassColorAttachment color{};
+  color.view = view;
+  color.resolveTarget = resolve;
+  color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+  color.loadOp = load;
+  color.storeOp = WGPUStoreOp_Store;
+  WGPURenderPassDescriptor pass{};
+  pass.colorAttachmentCount = 1;
+  pass.colorAttachments = &color;
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  WGPURenderPassEncoder encoded = api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &pass);
+  if (draw) draw(encoded);
+  api().wgpuRenderPassEncoderEnd(encoded);
+  api().wgpuRenderPassEncoderRelease(encoded);
+  wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  WGPUCommandBuffer handle = commands.Get();
+  api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+}
+
+Pixels driver_resolve(const wgpu::TextureView& samples, uint32_t width, uint32_t height, WGPUTextureFormat format) {
+  const TextureWithSampler into = make_target(width, height, format);
+  run_pass(samples.Get(), into.view.Get(), WGPULoadOp_Load, {});
+  return read(into);
+}
+
 void fill(const TextureWithSampler& target, const std::vector<uint8_t>& rgba) {
   WGPUTexelCopyTextureInfo dst{target.texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferLayout layout{0, target.size.width * 4, target.size.height};

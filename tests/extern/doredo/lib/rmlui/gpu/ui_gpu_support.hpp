@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ struct Pixels {
   const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t{y} * width + x) * 4]; }
 };
 Pixels read(const doredo::webgpu::TextureWithSampler& target);
+// Records one render pass on `view` (resolving into `resolve` when not null) with what
+// `draw` records in it, and submits it.
+void run_pass(WGPUTextureView view, WGPUTextureView resolve, WGPULoadOp load,
+              const std::function<void(WGPURenderPassEncoder)>& draw);
+// The driver's own resolve of a four-sample texture into a new target of the given size
+// and format, read back.
+Pixels driver_resolve(const wgpu::TextureView& samples, uint32_t width, uint32_t height, WGPUTextureFormat format);
 // Fills a texture's level 0 with RGBA bytes.
 void fill(const doredo::webgpu::TextureWithSampler& target, const std::vector<uint8_t>& rgba);
 

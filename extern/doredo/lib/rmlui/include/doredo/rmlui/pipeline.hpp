@@ -31,6 +31,10 @@ enum class PipelineKind : uint32_t {
   ImageEffects = 11,
   // The average of a multisampled layer's samples, drawn over the part of it that was drawn.
   Resolve = 12,
+  // Geometry without a texture: the white null texture would leave the vertex colour as it
+  // is, so this draws the same bytes without sampling it, which a software driver pays for
+  // at every pixel.
+  PlainGeometry = 13,
 };
 enum class VertexLayoutKind : uint32_t { Geometry = 0, Fullscreen = 1, BlurFullscreen = 2 };
 enum class StencilMode : uint32_t { None = 0, AlwaysKeep = 1, EqualKeep = 2, ClipReplace = 3, ClipIntersect = 4 };

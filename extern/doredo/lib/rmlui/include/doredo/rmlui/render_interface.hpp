@@ -264,6 +264,10 @@ public:
   LayerHandle active_layer() const { return m_activeLayer; }
   uint32_t stencil_ref() const { return m_stencilRef; }
   size_t layer_target_count() const { return m_layers.size(); }
+  // The layer's four-sample texture (empty for none): what its resolve averages.
+  wgpu::TextureView layer_samples(LayerHandle layer) const {
+    return layer < m_layers.size() ? m_layers[layer].multisampleView : wgpu::TextureView{};
+  }
   size_t mask_snapshot_count() const { return m_maskSnapshots.size(); }
   float gamma() const { return m_gamma; }
   TexCoordLimits GetPostprocessTexCoordLimits(Rectangle region) const;
@@ -336,8 +340,12 @@ private:
   bool valid_layer(LayerHandle layer) const;
 
   // Filters, blur, compositing.
-  size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets);
-  void RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp);
+  // The input is `input` when given (read, never written), else work target A.
+  size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets,
+                       const RenderTarget* input = nullptr);
+  // The first pass reads `input` when given instead of sourceDestination; false when
+  // nothing was drawn.
+  bool RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp, const RenderTarget* input = nullptr);
   gfx::Range push_glass_block(const CompiledFilter& glass, std::span<const CompiledFilter* const> filters);
 
   wgpu::TextureView m_frameSeedView;
@@ -364,8 +372,10 @@ private:
   gfx::ClipRect m_scissor;
   wgpu::Texture m_transparentTexture;
   wgpu::TextureView m_transparentView;
-  // What each pushed layer's draws touched this frame, in pixels (empty: right <= left).
+  // What each layer's draws touched this frame, in pixels (empty: right <= left).
   std::vector<Rectangle> m_layerInk;
+  // The texture the base layer resolved into last frame, compared only.
+  WGPUTexture m_lastBaseTexture = nullptr;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
   // keep their order, and its clear is needed only after a clip mask wrote it.
   bool m_clipMaskUsedInFrame = false;
@@ -392,7 +402,8 @@ private:
   gfx::Range m_lastBlockRange;
   uint64_t m_lastBlockFrame = 0;
   std::unordered_set<TextureHandle> m_textures;
-  gfx::PipelineRef m_geometryPipelines[2] = {0, 0};
+  // By clip mask off/on, then textured/plain.
+  gfx::PipelineRef m_geometryPipelines[2][2] = {{0, 0}, {0, 0}};
   FrameTrace m_trace;
 };
 
