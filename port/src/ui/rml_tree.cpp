@@ -12,6 +12,10 @@ namespace {
 
 constexpr doredo::Module Log{"vask::ui"};
 
+// Up to this many names (a tag's attributes, an element's classes) are checked for repeats
+// by comparing them; past it, through a set.
+constexpr size_t kNamesSearchedInPlace = 16;
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string_view trim(std::string_view s) {
@@ -239,16 +243,25 @@ void RmlElement::adopt_attributes(std::vector<std::pair<std::string, std::string
   if (list.empty()) return;
   if (m_parent) m_parent->drop_inner_source();
   m_attributes.reserve(m_attributes.size() + list.size());
-  // A tag may hold any number of attributes: the names already taken are looked up in a
-  // set, so that a long tag costs its length and not its length squared.
+  // A tag may hold any number of attributes: past a handful the names already taken are
+  // looked up in a set, so that a long tag costs its length and not its length squared. The
+  // usual tag, a few attributes, is searched in place: comparing its names is cheaper than
+  // hashing them into a set made for it.
+  const bool hashed = m_attributes.size() + list.size() > kNamesSearchedInPlace;
   std::unordered_set<std::string_view> held;
-  held.reserve(m_attributes.size() + list.size());
-  for (const auto& [key, value] : m_attributes) held.insert(key);
+  if (hashed) {
+    held.reserve(m_attributes.size() + list.size());
+    for (const auto& [key, value] : m_attributes) held.insert(key);
+  }
   for (auto& [name, value] : list) {
-    if (held.count(name) != 0) continue;
+    const std::string& wanted = name;
+    const bool taken = hashed ? held.count(wanted) != 0
+                              : std::any_of(m_attributes.begin(), m_attributes.end(),
+                                            [&wanted](const auto& attribute) { return attribute.first == wanted; });
+    if (taken) continue;
     m_attributes.emplace_back(std::move(name), std::move(value));
     const auto& [key, kept] = m_attributes.back();
-    held.insert(key);
+    if (hashed) held.insert(key);
     take_meaning(key, kept);
   }
 }
@@ -262,13 +275,19 @@ void RmlElement::take_meaning(std::string_view name, std::string_view value) {
     size_t names = 0;
     for (size_t at = 0; at < value.size(); ++at) names += !is_space(value[at]) && (at == 0 || is_space(value[at - 1]));
     m_classes.reserve(names);
+    // As with the attributes: a set only for a long list of names.
+    const bool hashed = names > kNamesSearchedInPlace;
     std::unordered_set<std::string_view> seen;
-    seen.reserve(names);
+    if (hashed) seen.reserve(names);
     for (size_t at = 0; at < value.size();) {
       while (at < value.size() && is_space(value[at])) ++at;
       size_t end = at;
       while (end < value.size() && !is_space(value[end])) ++end;
-      if (end > at && seen.insert(value.substr(at, end - at)).second) m_classes.emplace_back(value.substr(at, end - at));
+      const std::string_view one = value.substr(at, end - at);
+      if (end > at && (hashed ? seen.insert(one).second
+                              : std::find(m_classes.begin(), m_classes.end(), one) == m_classes.end())) {
+        m_classes.emplace_back(one);
+      }
       at = end;
     }
   } else if (name == "style") {

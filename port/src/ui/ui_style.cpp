@@ -210,9 +210,10 @@ constexpr Keyword<VerticalAlign> kVerticalAlign[] = {{"baseline", VerticalAlign:
 // One to four edge values in the CSS order (top, right, bottom, left).
 template <typename F>
 bool edges(std::string_view value, F&& one, int count_out[1]) {
-  std::string_view parts[4];
-  const size_t n = split(value, parts, 4);
-  if (n == 0 || split(value, parts, 5) > 4) return false;
+  // Room for a fifth part, so that a value of five or more is seen and refused.
+  std::string_view parts[5];
+  const size_t n = split(value, parts, 5);
+  if (n == 0 || n > 4) return false;
   const int map[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
   for (int edge = 0; edge < 4; ++edge) {
     if (!one(edge, parts[map[n - 1][edge]])) return false;

@@ -270,6 +270,13 @@ TEST(UiLayout, WhatAStyleSheetCannotSayIsReportedAndLeftOut) {
   }
   Laid l("#a { width: wide; height: 5px; }", "<div id='a'></div>");
   expect_rect(l.box("a"), 0, 0, 400, 5, "width left as it was");
+  // An edge list takes one to four values: five or more leave the edges alone (the fifth
+  // was once written past the parts' room).
+  Laid edges("#b { margin: 1px 2px 3px 4px 5px; padding: 1px 2px 3px 4px 5px 6px 7px 8px; height: 5px; }"
+             "#c { margin: 1px 2px 3px 4px; height: 5px; }",
+             "<div id='b'></div><div id='c'></div>");
+  expect_rect(edges.box("b"), 0, 0, 400, 5, "five margins and eight paddings refused");
+  expect_rect(edges.box("c"), 4, 6, 394, 5, "four margins taken");
 }
 
 }  // namespace
