@@ -174,7 +174,6 @@ ErrorScope::ErrorScope() {
 }
 
 ErrorScope::~ErrorScope() {
-  using namespace gx_gpu_support;
   if (open_) finish();
 }
 
@@ -334,7 +333,6 @@ Pixels draw(const doredo::gx::PipelineConfig& config, const std::vector<uint8_t>
 }
 
 void put_f32(std::vector<uint8_t>& out, float v) {
-  using namespace gx_gpu_support;
   const uint32_t bits = std::bit_cast<uint32_t>(v);
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(bits >> s));
 }
@@ -412,14 +410,12 @@ std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint
 }
 
 Picture read_frame_buffer() {
-  using namespace gx_gpu_support;
   const doredo::webgpu::TextureWithSampler& fb = doredo::webgpu::frame_buffer();
   const bool bgra = fb.format == WGPUTextureFormat_BGRA8Unorm || fb.format == WGPUTextureFormat_BGRA8UnormSrgb;
   return {fb.size.width, fb.size.height, read_texture(fb.texture, fb.size.width, fb.size.height, bgra)};
 }
 
 void load_screen_space_state(uint32_t width, uint32_t height) {
-  using namespace gx_gpu_support;
   Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   Mtx44 proj = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   GXSetViewport(0, 0, static_cast<f32>(width), static_cast<f32>(height), 0, 1);
@@ -434,7 +430,6 @@ void load_screen_space_state(uint32_t width, uint32_t height) {
 }
 
 bool begin_gx_frame() {
-  using namespace gx_gpu_support;
   doredo::gx::fifo::init();
   GXInit(nullptr, 0);
   DoredoSetDrawsBlocking(true);
@@ -446,7 +441,6 @@ bool begin_gx_frame() {
 }
 
 void end_gx_frame() {
-  using namespace gx_gpu_support;
   doredo::gx::fifo::drain();
   doredo::gfx::finish();
   doredo::gfx::end_frame(submit);

@@ -96,7 +96,6 @@ bool start_device() {
 }
 
 void UiGpuTest::SetUp() {
-  using namespace ui_gpu_support;
   if (!start_device()) GTEST_SKIP() << "no WebGPU adapter";
 }
 
