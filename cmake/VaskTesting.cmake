@@ -55,7 +55,9 @@ endfunction()
 # Most of a test source's compile time goes to instantiating GoogleTest's and GoogleMock's
 # assertion templates, which a precompiled header cannot hold: a test program's own sources
 # are compiled in batches of this many, one translation unit a batch, so that each batch
-# instantiates them once. 0 or 1: every source on its own.
+# instantiates them once. 0 or 1: every source on its own. A test source whose file-local
+# helpers, fakes or using-directives would meet a neighbour's keeps them in a namespace named
+# after the file, so that whichever sources share its batch see none of them.
 set(VASK_TEST_UNITY_BATCH 8 CACHE STRING
     "Test sources compiled together in one translation unit (0 or 1: each on its own)")
 

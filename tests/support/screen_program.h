@@ -320,11 +320,15 @@ class ScreenProgram {
     return m_pid > 0;
   }
 
-  // The report as it stands, once it exists and reads whole.
+  // The report as it stands, once it exists and reads whole. The waits read it every few
+  // milliseconds while the program rewrites it only as its frames pass: a text read before
+  // is not parsed again, which keeps the test's own share of the cores small.
   std::optional<UiReport> report() const {
-    const std::string text = report_text();
+    std::string text = report_text();
+    if (m_parsed && text == m_parsed->text) return m_parsed;
     std::optional<UiReport> r = parse_report(text);
-    if (r) r->text = text;
+    if (r) r->text = std::move(text);
+    m_parsed = r;
     return r;
   }
   std::string report_text() const {
@@ -382,6 +386,8 @@ class ScreenProgram {
   std::filesystem::path m_report, m_log;
   pid_t m_pid = -1;
   int m_status = 0;
+  // The last report read whole, with its text.
+  mutable std::optional<UiReport> m_parsed;
 };
 
 }  // namespace vask_test

@@ -16,6 +16,7 @@
 #include "nod.h"
 
 namespace nodtest {
+namespace hostile_test {
 namespace {
 
 const Image& image() {
@@ -674,9 +675,7 @@ TEST(HostileTruncation, EveryCutIsHandled) {
 }
 
 }  // namespace
-}  // namespace nodtest
 
-namespace nodtest {
 namespace {
 
 // Variants that readers must still accept: a disc struct stored shorter or longer than
@@ -699,4 +698,5 @@ TEST(WiaVariants, AreAccepted) {
 }
 
 }  // namespace
+}  // namespace hostile_test
 }  // namespace nodtest

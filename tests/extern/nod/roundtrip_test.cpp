@@ -15,6 +15,7 @@
 #include "nod.h"
 
 namespace nodtest {
+namespace roundtrip_test {
 namespace {
 
 struct Case {
@@ -282,4 +283,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace roundtrip_test
 }  // namespace nodtest

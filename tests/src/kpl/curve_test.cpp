@@ -12,6 +12,7 @@
 #include "kpl/aobj.h"
 #include "kpl/archive.h"
 
+namespace curve_test {
 namespace {
 
 void put32(uint8_t* b, size_t at, uint32_t v) {
@@ -259,3 +260,4 @@ TEST_F(KplCurve, EndCallbacksWaitForEveryAnimationToStop) {
 }
 
 }  // namespace
+}  // namespace curve_test

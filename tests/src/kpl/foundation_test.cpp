@@ -11,6 +11,7 @@
 #include "kpl/mtx.h"
 #include "kpl/util.h"
 
+namespace foundation_test {
 namespace {
 
 // The library's memory callbacks over the C heap (the test binary's heap lies below 4 GB).
@@ -284,3 +285,4 @@ INSTANTIATE_TEST_SUITE_P(Each, KplStopMessagesDeathTest, testing::ValuesIn(kStop
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace foundation_test

@@ -12,6 +12,7 @@
 #include "kpl/texp.h"
 #include "pelorin/gx.h"
 
+namespace stops_test {
 namespace {
 
 void* null_alloc(u32, u32, u32) { return nullptr; }
@@ -133,3 +134,4 @@ INSTANTIATE_TEST_SUITE_P(Each, KplStopsDeathTest, testing::ValuesIn(kStops),
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace stops_test

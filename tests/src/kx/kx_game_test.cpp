@@ -7,6 +7,7 @@
 
 #include "kx/kx_dvd.h"
 
+namespace kx_game_test {
 namespace {
 
 std::vector<std::string> g_calls;
@@ -104,3 +105,4 @@ TEST_F(KxGame, TheDiscErrorTaskShowsTheFatalErrorThroughTheGame) {
 }
 
 }  // namespace
+}  // namespace kx_game_test

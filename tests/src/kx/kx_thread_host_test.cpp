@@ -8,13 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "kx_test_support.h"
 #include "pc_lowmem.h"
 
+namespace kx_thread_host_test {
 namespace {
 
 constexpr int kRecords = 20;
 
-uint32_t addr32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+using kxtest::addr32;
 
 // What the threads under test did, in order.
 std::vector<std::string> g_trace;
@@ -224,3 +226,4 @@ TEST_F(KxThreadHost, SlotOutsideTheTableStopsTheProgram) {
 }
 
 }  // namespace
+}  // namespace kx_thread_host_test

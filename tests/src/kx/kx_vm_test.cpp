@@ -12,15 +12,16 @@
 #include "pc_cms_natives.h"
 #include "pc_data_fill.h"
 
+extern "C" u32 KXgetFrameStep(void);
+extern u32 g_kxtest_frame_step;
+
+namespace kx_vm_test {
+namespace {
+
 using kxtest::addr32;
 using kxtest::Bytes;
 using kxtest::logged;
 using testing::HasSubstr;
-
-extern "C" u32 KXgetFrameStep(void);
-extern u32 g_kxtest_frame_step;
-
-namespace {
 
 constexpr uint8_t kInt = 0x82;    // popped integer
 constexpr uint8_t kFloat = 0x81;  // popped float
@@ -760,3 +761,4 @@ TEST_F(ScriptThreads, AStopRequestEndsAWaitingScript) {
 }
 
 }  // namespace
+}  // namespace kx_vm_test

@@ -2,6 +2,7 @@
 
 #include "studio/core/core_test_support.h"
 
+namespace particles_test {
 namespace {
 
 using gamedisc::Bytes;
@@ -123,3 +124,4 @@ TEST(StudioParticles, TextureGroups) {
 }
 
 }  // namespace
+}  // namespace particles_test

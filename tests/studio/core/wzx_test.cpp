@@ -13,6 +13,7 @@
 #include "support/scoped_env.h"
 #include "support/wzx_writer.h"
 
+namespace wzx_test {
 namespace {
 
 using wzxw::Bytes;
@@ -615,3 +616,5 @@ TEST(StudioWzxTiming, RunTicksFollowsParticles) {
   ASSERT_TRUE(endless);
   EXPECT_EQ(vask_wzx_run_ticks(endless.get(), nullptr, 240), 240);
 }
+
+}  // namespace wzx_test

@@ -11,6 +11,7 @@
 #include "pc_settings.h"
 #include "support/temp_folder.h"
 
+namespace controls_ui_calib_test {
 namespace {
 
 using namespace vask_controls_ui;
@@ -97,3 +98,4 @@ TEST_F(ControlsUiCalib, MissingDirectionsCancelAndAreLogged) {
 }
 
 }  // namespace
+}  // namespace controls_ui_calib_test

@@ -19,6 +19,7 @@
 #include "pelorin/pad.h"
 #include "support/temp_folder.h"
 
+namespace controls_ui_model_test {
 namespace {
 
 using namespace vask_controls_ui;
@@ -272,3 +273,4 @@ TEST_F(ControlsUiModel, RumblePercentIsTheStrongerMotor) {
 }
 
 }  // namespace
+}  // namespace controls_ui_model_test

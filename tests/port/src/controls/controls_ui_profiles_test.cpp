@@ -19,6 +19,7 @@
 #include "pelorin/pad.h"
 #include "support/temp_folder.h"
 
+namespace controls_ui_profiles_test {
 namespace {
 
 using namespace vask_controls_ui;
@@ -326,3 +327,4 @@ TEST_F(ControlsUiProfiles, EachDeviceGetsItsRememberedProfile) {
 }
 
 }  // namespace
+}  // namespace controls_ui_profiles_test

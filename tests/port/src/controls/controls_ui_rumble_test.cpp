@@ -10,6 +10,7 @@
 #include "pelorin/pad.h"
 #include "support/temp_folder.h"
 
+namespace controls_ui_rumble_test {
 namespace {
 
 using vask_test::PadRig;
@@ -82,3 +83,4 @@ TEST_F(ControlsUiRumble, StoppingEarlyLeavesNothingToRenew) {
 }
 
 }  // namespace
+}  // namespace controls_ui_rumble_test

@@ -31,6 +31,7 @@
 #include "support/ui_doc_fake.h"
 #include "ui_window.h"
 
+namespace controls_ui_screen_test {
 namespace {
 
 using namespace vask_controls_ui;
@@ -695,3 +696,4 @@ TEST_F(ControlsUiScreen, LeavingWithChangesAsksAndDiscardRestores) {
 }
 
 }  // namespace
+}  // namespace controls_ui_screen_test

@@ -6,6 +6,7 @@
 
 #include "pc_controls_ui_text.h"
 
+namespace controls_ui_text_test {
 namespace {
 
 using vask_controls_ui::short_raw;
@@ -31,3 +32,4 @@ TEST(ControlsUiText, OutsideNamesAreEscapedAfterTheCut) {
 }
 
 }  // namespace
+}  // namespace controls_ui_text_test

@@ -13,6 +13,7 @@
 #include "pc_pad_script.h"
 #include "support/scoped_env.h"
 
+namespace pad_script_test {
 namespace {
 
 using pc_pad_script::Engine;
@@ -254,3 +255,4 @@ TEST_F(PadScript, TheRunStopsWithItsCodeAndTheCleanExitLine) {
 }
 
 }  // namespace
+}  // namespace pad_script_test

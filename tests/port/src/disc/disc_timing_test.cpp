@@ -26,6 +26,7 @@
 #include "support/disc_image_fixture.h"
 #include "support/scoped_env.h"
 
+namespace disc_timing_test {
 namespace {
 
 using testing::HasSubstr;
@@ -308,3 +309,4 @@ TEST_F(DiscTiming, TheFrameTimeLogCountsEachFramesReads) {
 }
 
 }  // namespace
+}  // namespace disc_timing_test

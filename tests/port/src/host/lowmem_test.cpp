@@ -20,6 +20,7 @@
 #include "pc_lowmem.h"
 #include "pc_mem.h"
 
+namespace lowmem_test {
 namespace {
 
 constexpr uintptr_t kBase = 0x40000000u;
@@ -364,3 +365,4 @@ TEST(LowMem, ConsoleRangesAreFreeAtEveryStart) {
 }
 
 }  // namespace
+}  // namespace lowmem_test

@@ -7,6 +7,7 @@
 #include "doredo/rmlui/ui_target.hpp"
 #include "hub_page_fixture.h"
 
+namespace hub_art_test {
 namespace {
 
 using namespace hubtest;
@@ -372,3 +373,4 @@ TEST_F(HubPage, TheSystemScaleIsTheFirstFitsAndCapsTheScale) {
 }
 
 }  // namespace
+}  // namespace hub_art_test

@@ -9,6 +9,7 @@
 #include "rml_tree.h"
 #include "support/child_process.h"
 
+namespace hub_report_test {
 namespace {
 
 using namespace hubtest;
@@ -165,3 +166,4 @@ TEST_F(HubReport, TheCrashBarOpensTheReportOrIsDismissedAndTheStudioLinkSaysWhyI
 }
 
 }  // namespace
+}  // namespace hub_report_test

@@ -8,6 +8,7 @@
 #include "hub_text.h"
 #include "support/ui_doc_fake.h"
 
+namespace hub_text_test {
 namespace {
 
 TEST(HubFitName, ANameIsCutBetweenWholeLettersAndKeepsItsMarks) {
@@ -66,3 +67,4 @@ TEST(HubFitName, ARightToLeftNameIsTurnedHereOnlyWhenThePresenterDrawsLettersAsG
 }
 
 }  // namespace
+}  // namespace hub_text_test

@@ -18,6 +18,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
+namespace label_picture_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -301,3 +302,4 @@ TEST(LabelCompose, TheBannerSitsAcrossTheDiscTwoUnitsAPixel) {
 }
 
 }  // namespace
+}  // namespace label_picture_test

@@ -18,6 +18,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
+namespace label_store_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,3 +276,4 @@ TEST_F(LabelStore, AFailedSaveSaysSoAndKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace label_store_test

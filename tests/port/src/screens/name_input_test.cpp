@@ -15,6 +15,7 @@
 #include "doredo/input/router.hpp"
 #include "pc_name_input.h"
 
+namespace name_input_test {
 namespace {
 
 using namespace pc_name_input;
@@ -148,3 +149,4 @@ TEST(NameInputPoints, WindowPointsBecomeGameScreenPixels) {
 }
 
 }  // namespace
+}  // namespace name_input_test

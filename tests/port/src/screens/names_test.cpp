@@ -20,6 +20,7 @@
 #include "support/refuse_writes.h"
 #include "vask/bridge/hooks.h"
 
+namespace names_test {
 namespace {
 
 using pc_names::Units;
@@ -313,3 +314,4 @@ TEST_F(LongNames, ShownFormsOfRightToLeftAndJoinedNames) {
 }
 
 }  // namespace
+}  // namespace names_test

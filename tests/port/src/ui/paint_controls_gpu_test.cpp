@@ -26,6 +26,7 @@
 #include "ui_presenter.h"
 #include "ui_window.h"
 
+namespace paint_controls_gpu_test {
 namespace {
 
 namespace rml = doredo::rmlui;
@@ -113,3 +114,4 @@ TEST_F(PaintControlsGpu, AStickPushedRightPaintsItsRawDot50DpRightOfTheGateCentr
 }
 
 }  // namespace
+}  // namespace paint_controls_gpu_test

@@ -25,6 +25,7 @@
 #include "ui_presenter.h"
 #include "ui_window.h"
 
+namespace paint_controls_test {
 namespace {
 
 using vask::ui::UiBox;
@@ -118,3 +119,4 @@ TEST_P(PaintControls, EveryFocusableRowHasABoxAndAFramePaints) {
 INSTANTIATE_TEST_SUITE_P(Ratios, PaintControls, testing::Values(1.0f, 1.5f));
 
 }  // namespace
+}  // namespace paint_controls_test

@@ -7,6 +7,7 @@
 #include "ui_canvas.h"
 #include "ui_presenter.h"
 
+namespace ui_canvas_test {
 namespace {
 
 using vask::ui::RmlDocument;
@@ -100,3 +101,4 @@ TEST(UiCanvas, FocusedFieldGetsTheRingAndTextInput) {
 }
 
 }  // namespace
+}  // namespace ui_canvas_test

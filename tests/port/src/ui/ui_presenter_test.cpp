@@ -11,6 +11,7 @@
 #include "ui_canvas.h"
 #include "ui_presenter.h"
 
+namespace ui_presenter_test {
 namespace {
 
 using doredo::input::InputEvent;
@@ -304,3 +305,4 @@ TEST_F(PresenterTest, ZOrderAndClosing) {
 }
 
 }  // namespace
+}  // namespace ui_presenter_test

@@ -21,6 +21,7 @@
 #include "pelorin/vi.h"
 #include "support/scoped_env.h"
 
+namespace vi_test {
 namespace {
 
 using testing::ElementsAre;
@@ -475,3 +476,4 @@ TEST(ViDeathTest, ACloseWhileTheGameIsStuckEndsTheProgramAfter30Retraces) {
 }
 
 }  // namespace
+}  // namespace vi_test

@@ -9,6 +9,7 @@
 #include "field/field_events.h"
 #include "room_event_fakes.h"
 
+namespace floor_door_test {
 namespace {
 
 using roomtest::called;
@@ -235,3 +236,4 @@ TEST_F(Doors, ThePartnersWayIsClearOnlyWhenThereIsAPartner) {
 }
 
 }  // namespace
+}  // namespace floor_door_test

@@ -9,6 +9,7 @@
 #include "field/field_events.h"
 #include "room_event_fakes.h"
 
+namespace floor_elevator_test {
 namespace {
 
 using roomtest::called;
@@ -135,3 +136,4 @@ TEST_F(Elevators, BoardingAndLeavingTogether) {
 }
 
 }  // namespace
+}  // namespace floor_elevator_test

@@ -12,6 +12,7 @@
 #include "flare_fakes.h"
 #include "room_event_fakes.h"
 
+namespace floor_event_test {
 namespace {
 
 using roomtest::called;
@@ -211,3 +212,4 @@ TEST_F(RoomObjects, SmallCallbacks) {
 }
 
 }  // namespace
+}  // namespace floor_event_test

@@ -40,6 +40,7 @@ u8 part;
 
 }  // namespace roomtest
 
+namespace room_event_fakes {
 using roomtest::g;
 using roomtest::rec;
 
@@ -214,3 +215,4 @@ void __wrap__threadSwitch(void) {
 }
 
 }  // extern "C"
+}  // namespace room_event_fakes

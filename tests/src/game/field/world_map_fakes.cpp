@@ -70,6 +70,7 @@ int count(const std::string& prefix) {
 
 }  // namespace worldtest
 
+namespace world_map_fakes {
 using worldtest::rec;
 using worldtest::w;
 
@@ -200,3 +201,4 @@ u8 __wrap_fadeCheck(u8 wait) {
 const u16* __wrap_KXmsgGetKXchar(u32 key) { return &worldtest::texts[key % 20000]; }
 
 }  // extern "C"
+}  // namespace world_map_fakes

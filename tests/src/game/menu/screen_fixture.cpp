@@ -232,20 +232,20 @@ u32 __wrap_std104_soundSetBackgroundMusic(u32 id, u32, u32) {
 void __wrap_heroMoveSyncWithHero(void) { screentest::screen_fakes().calls.push_back("sync partner"); }
 
 namespace {
-void record(const std::string& s) { screentest::screen_fakes().calls.push_back(s); }
+void record_call(const std::string& s) { screentest::screen_fakes().calls.push_back(s); }
 }  // namespace
-void __wrap_soundDuck(u32 limit, u32, u32, u32) { record("duck " + std::to_string(limit)); }
-void __wrap_soundUnduck(u32, u32 songs, u32) { record("unduck " + std::to_string(songs)); }
-void __wrap_heroMoveInitEvent(void) { record("hero stops"); }
-void __wrap_heroMoveTermEvent(void) { record("hero moves"); }
+void __wrap_soundDuck(u32 limit, u32, u32, u32) { record_call("duck " + std::to_string(limit)); }
+void __wrap_soundUnduck(u32, u32 songs, u32) { record_call("unduck " + std::to_string(songs)); }
+void __wrap_heroMoveInitEvent(void) { record_call("hero stops"); }
+void __wrap_heroMoveTermEvent(void) { record_call("hero moves"); }
 u32 __wrap_heroMoveCheckEvent(void*) { return 0; }
 void __wrap_heroMoveAddAutoEvent(u32 script, u32 a, u32 b, u32, u32) {
-  record("event " + std::to_string(script) + " " + std::to_string(a) + " " + std::to_string(b));
+  record_call("event " + std::to_string(script) + " " + std::to_string(a) + " " + std::to_string(b));
 }
 void __wrap_mailMainReceiveTerminate(void) {}
 u32 __wrap_floorGetCurrentContext(void) { return screentest::screen_fakes().roomContext; }
-void __wrap_std098_mapWarpToMenuRoom(u32 room) { record("warp " + std::to_string(room)); }
-void __wrap_floorSetFadeScript(u32 out, u32 in) { record("fade script " + std::to_string(out) + " " + std::to_string(in)); }
+void __wrap_std098_mapWarpToMenuRoom(u32 room) { record_call("warp " + std::to_string(room)); }
+void __wrap_floorSetFadeScript(u32 out, u32 in) { record_call("fade script " + std::to_string(out) + " " + std::to_string(in)); }
 void __wrap_KXgappBlock(u32) {}
 void __wrap_KXgappUnblock(u32) {}
 u32 __wrap_std092_getCurrentRoomID(void) { return 12; }
@@ -255,7 +255,7 @@ u32 __wrap_winMsgOpenWithSE(u8 kind, u32 key, u8 wait, u8 pause, u8 talkSound) {
   return __real_winMsgOpenWithSE(kind, key, wait, pause, talkSound);
 }
 s32 __wrap_memcardExecTask(s32 kind, s32, s32) {
-  record("card " + std::to_string(kind));
+  record_call("card " + std::to_string(kind));
   const auto& card = screentest::screen_fakes().card;
   return card ? card(kind) : screentest::screen_fakes().cardResult;
 }

@@ -13,6 +13,7 @@
 #include "moves_fixture.h"
 
 namespace wstest {
+namespace fight_ability_steps_test {
 namespace {
 
 constexpr uint32_t kMarks = 0x80378E00u;
@@ -239,4 +240,5 @@ TEST_F(AbilitySteps, TheTurnEnd) {
 }
 
 }  // namespace
+}  // namespace fight_ability_steps_test
 }  // namespace wstest

@@ -32,6 +32,7 @@ u32 __wrap_std130_soundUnk_801653cc(u32 id, u32 start, u32 volume);
 }
 
 namespace wstest {
+namespace fight_capture_test {
 namespace {
 
 std::string join(const std::vector<std::string>& v) {
@@ -439,6 +440,7 @@ TEST_F(Capture, AUsedItemTakesExactlyOneWhicheverRowTheRecordNames) {
 }
 
 }  // namespace
+}  // namespace fight_capture_test
 }  // namespace wstest
 
 using wstest::recorder;

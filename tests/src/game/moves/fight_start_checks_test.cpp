@@ -15,6 +15,7 @@
 #include "moves_fixture.h"
 
 namespace wstest {
+namespace fight_start_checks_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378000u;
@@ -303,9 +304,7 @@ TEST_F(StartChecks, AnnouncementAndPpDeduction) {
 }
 
 }  // namespace
-}  // namespace wstest
 
-namespace wstest {
 namespace {
 
 class StartChecksDouble : public FakeBattle {
@@ -352,9 +351,7 @@ TEST_F(StartChecksDouble, PressureOnBothOpponentsCostsOneMorePpEach) {
 }
 
 }  // namespace
-}  // namespace wstest
 
-namespace wstest {
 namespace {
 
 // The hyper-mode roll of a dark creature in hyper mode: one draw mod 100 against the
@@ -441,4 +438,5 @@ TEST_F(HyperMode, TheRollPicksTheBehaviourByTheNaturesSums) {
 }
 
 }  // namespace
+}  // namespace fight_start_checks_test
 }  // namespace wstest

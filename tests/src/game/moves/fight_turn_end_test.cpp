@@ -23,6 +23,7 @@ void __wrap_wsRunScript(FightAction* action, u32 script, u32 mode);
 }
 
 namespace wstest {
+namespace fight_turn_end_test {
 namespace {
 
 constexpr uint32_t kMarks = 0x80379E00u;
@@ -328,10 +329,12 @@ TEST_F(TurnEnd, AScriptedTurnEndRunsItsScriptsInOrderWithTheirDamage) {
 }
 
 }  // namespace
+}  // namespace fight_turn_end_test
 }  // namespace wstest
 
 extern "C" void __wrap_wsRunScript(FightAction* action, u32 script, u32 mode) {
   using namespace wstest;
+  using namespace wstest::fight_turn_end_test;
   if (g_scripts != nullptr) {
     const uint32_t attacker = fightFloorGetStatus(nullptr, 0, 54, 0);
     const char* who = attacker == kxtest::addr32(&lbl_8046DD90.sides[0].trainers[0].out[0]) ? "a" : attacker == kxtest::addr32(&lbl_8046DD90.sides[1].trainers[0].out[0]) ? "d" : "-";

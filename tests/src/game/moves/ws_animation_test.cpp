@@ -19,6 +19,7 @@
 extern "C" void __real_wsPlayStatChangeAnimation(u8 code);
 
 namespace wstest {
+namespace ws_animation_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378100u;
@@ -311,4 +312,5 @@ TEST_F(Animation, TheOpcodesReadTheirCodeAndCheckTheirAddresses) {
 }
 
 }  // namespace
+}  // namespace ws_animation_test
 }  // namespace wstest

@@ -13,6 +13,7 @@
 #include "moves_fixture.h"
 
 namespace wstest {
+namespace ws_branches_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378100u;
@@ -146,4 +147,5 @@ TEST_F(WsBranches, TheSideConditionBranch) {
 }
 
 }  // namespace
+}  // namespace ws_branches_test
 }  // namespace wstest

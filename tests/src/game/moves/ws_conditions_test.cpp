@@ -16,6 +16,7 @@
 #include "records/waza_data.h"
 
 namespace wstest {
+namespace ws_conditions_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378100u;
@@ -196,4 +197,5 @@ TEST_F(WsConditions, StageResetAndRampage) {
 }
 
 }  // namespace
+}  // namespace ws_conditions_test
 }  // namespace wstest

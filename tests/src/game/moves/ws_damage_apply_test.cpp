@@ -15,6 +15,7 @@
 #include "records/item_data.h"
 
 namespace wstest {
+namespace ws_damage_apply_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378100u;
@@ -298,4 +299,5 @@ TEST_F(DamageApply, TheAnimationOpcodeMissesOrRunsItsStandInScript) {
 }
 
 }  // namespace
+}  // namespace ws_damage_apply_test
 }  // namespace wstest

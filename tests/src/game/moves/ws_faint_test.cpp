@@ -25,6 +25,7 @@
 #include "vask/bridge/hooks.h"
 
 namespace wstest {
+namespace ws_faint_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378100u;
@@ -419,4 +420,5 @@ TEST_F(Experience, AGainOverSeveralLevelsRunsTheLevelScriptForEach) {
 }
 
 }  // namespace
+}  // namespace ws_faint_test
 }  // namespace wstest

@@ -14,6 +14,7 @@
 #include "moves_fixture.h"
 
 namespace wstest {
+namespace ws_machine_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378000u;
@@ -503,4 +504,5 @@ TEST(WsTrace, ANestedRunIsTracedOpcodeByOpcode) {
 }
 
 }  // namespace
+}  // namespace ws_machine_test
 }  // namespace wstest

@@ -17,6 +17,7 @@
 #include "records/waza_data.h"
 
 namespace wstest {
+namespace ws_power_test {
 namespace {
 
 constexpr uint32_t kScript = 0x80378100u;
@@ -218,4 +219,5 @@ TEST_F(WsPower, StockpileAndSwallow) {
 }
 
 }  // namespace
+}  // namespace ws_power_test
 }  // namespace wstest

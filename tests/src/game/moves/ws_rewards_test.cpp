@@ -29,6 +29,7 @@ void __wrap_fightMenuCloseLevelUpStatusMenu(void);
 }
 
 namespace wstest {
+namespace ws_rewards_test {
 namespace {
 
 // Scripted answers of the yes/no dialogue and the forget screen; empty queues fall through
@@ -260,6 +261,7 @@ TEST_F(WsRewards, TheAbilityIsAnnouncedToEachOpponent) {
 }
 
 }  // namespace
+}  // namespace ws_rewards_test
 }  // namespace wstest
 
 using wstest::recorder;
@@ -267,15 +269,15 @@ using wstest::recorder;
 extern "C" {
 
 u8 __wrap_fightMenuYesNo(void) {
-  if (wstest::g_yes.empty()) return __real_fightMenuYesNo();
-  const u8 v = wstest::g_yes.front();
-  wstest::g_yes.pop_front();
+  if (wstest::ws_rewards_test::g_yes.empty()) return __real_fightMenuYesNo();
+  const u8 v = wstest::ws_rewards_test::g_yes.front();
+  wstest::ws_rewards_test::g_yes.pop_front();
   return v;
 }
 s32 __wrap_fightMenuWazaWasure(void* record, u16 moveId) {
-  if (wstest::g_forget.empty()) return __real_fightMenuWazaWasure(record, moveId);
-  const s32 v = wstest::g_forget.front();
-  wstest::g_forget.pop_front();
+  if (wstest::ws_rewards_test::g_forget.empty()) return __real_fightMenuWazaWasure(record, moveId);
+  const s32 v = wstest::ws_rewards_test::g_forget.front();
+  wstest::ws_rewards_test::g_forget.pop_front();
   return v;
 }
 u32 __wrap_soundStart(u32 id, u32 start, u32 volume, u32 ignored) {

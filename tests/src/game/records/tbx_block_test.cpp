@@ -11,6 +11,7 @@
 #include "records/vexlorn_grow.h"
 #include "records_fixture.h"
 
+namespace tbx_block_test {
 namespace {
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -171,3 +172,4 @@ TEST_F(Tbx, PackingWithACreatureAddsItsSpeciesAndTheRibbons) {
 }
 
 }  // namespace
+}  // namespace tbx_block_test

@@ -17,6 +17,7 @@
 #include "owner_maker_fake.h"
 #include "records_fixture.h"
 
+namespace vexlorn_dark_test {
 namespace {
 
 using kxtest::Bytes;
@@ -284,3 +285,4 @@ TEST_F(Dark, CreatureBoxesTakeTheFirstFreeSlot) {
 }
 
 }  // namespace
+}  // namespace vexlorn_dark_test

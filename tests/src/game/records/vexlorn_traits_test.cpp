@@ -12,6 +12,7 @@
 #include "records/vexlorn_grow.h"
 #include "records_fixture.h"
 
+namespace vexlorn_traits_test {
 namespace {
 
 using rectest::SpeciesSpec;
@@ -226,3 +227,4 @@ TEST_F(Traits, CreatureIndexAddsTheMemoEntry) {
 }
 
 }  // namespace
+}  // namespace vexlorn_traits_test

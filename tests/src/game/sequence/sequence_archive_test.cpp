@@ -9,6 +9,7 @@
 #include "pelorin/os_time.h"
 #include "sequence/sequence_archive.h"
 
+namespace sequence_archive_test {
 namespace {
 
 struct Script {
@@ -82,3 +83,4 @@ TEST(SequenceArchive, RequestsWaitsAndGivesUp) {
 }
 
 }  // namespace
+}  // namespace sequence_archive_test

@@ -7,9 +7,10 @@
 #include "sequence_play_fakes.h"
 #include "vask/bridge/debug.h"
 
-using namespace seqtest;
-
+namespace sequence_camera_fakes {
 namespace {
+
+using namespace seqtest;
 
 void cam(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void cam(const char* fmt, ...) {
@@ -109,3 +110,4 @@ u32 __wrap__fadeEffectGetRandom(u32 n) {
 }
 
 }  // extern "C"
+}  // namespace sequence_camera_fakes

@@ -17,14 +17,15 @@
 #include <SDL3/SDL_iostream.h>
 #include <unistd.h>
 
+namespace io_test {
+namespace {
+
 namespace fs = std::filesystem;
 using doredo::io::AtomicFileMode;
 using doredo::io::AtomicFileWriter;
 using doredo::io::Stream;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-namespace {
 
 std::vector<uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -492,3 +493,4 @@ TEST_F(IoTest, StaleTemporariesOfTheWantedTargetsAreRemoved) {
 }
 
 }  // namespace
+}  // namespace io_test

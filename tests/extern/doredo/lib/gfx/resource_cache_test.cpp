@@ -15,6 +15,7 @@
 #include "pipeline_records.hpp"
 #include "support/gpu_wait.h"
 
+namespace resource_cache_test {
 namespace {
 
 using namespace doredo::gfx;
@@ -254,3 +255,4 @@ TEST_F(NullDeviceTest, ReadyPipelinesAreHandedOutOnceBuilt) {
 }
 
 }  // namespace
+}  // namespace resource_cache_test

@@ -12,6 +12,7 @@
 #include "gfx_test_support.hpp"
 #include "support/gx_texel_reference.h"
 
+namespace texture_convert_test {
 namespace {
 
 using namespace doredo::gfx;
@@ -328,3 +329,4 @@ TEST(TextureConvert, FormatNames) {
 }
 
 }  // namespace
+}  // namespace texture_convert_test

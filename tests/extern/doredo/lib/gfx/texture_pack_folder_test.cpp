@@ -11,6 +11,7 @@
 #include "texture_pack_support.hpp"
 #include "texture_replacement_internal.hpp"
 
+namespace texture_pack_folder_test {
 namespace {
 
 using namespace doredo::texture;
@@ -146,3 +147,4 @@ TEST_F(TexturePackFolder, ALinkToTheRootIsWalkedOnce) {
 }
 
 }  // namespace
+}  // namespace texture_pack_folder_test

@@ -12,6 +12,7 @@
 #include "texture_pack_support.hpp"
 #include "texture_replacement_internal.hpp"
 
+namespace texture_pack_registry_test {
 namespace {
 
 using namespace doredo::texture;
@@ -282,3 +283,4 @@ TEST_F(TexturePackRegistry, AHandleFromARepeatedDrawKeepsItsTextureUntilTheDrawL
 }
 
 }  // namespace
+}  // namespace texture_pack_registry_test

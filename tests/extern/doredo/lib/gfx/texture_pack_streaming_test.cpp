@@ -20,6 +20,7 @@
 #include "support/png_test_writer.h"
 #include "texture_replacement_internal.hpp"
 
+namespace texture_pack_streaming_test {
 namespace {
 
 using namespace doredo::texture;
@@ -329,3 +330,4 @@ TEST_F(TexturePackStreaming, RegistrationsLookupsAndFrameEndsOnThreeThreads) {
 }
 
 }  // namespace
+}  // namespace texture_pack_streaming_test

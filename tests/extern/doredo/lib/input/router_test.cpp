@@ -8,6 +8,7 @@
 #include "doredo/input/clock.hpp"
 #include "extern/doredo/lib/input/recording_layer.hpp"
 
+namespace router_test {
 namespace {
 
 using namespace doredo::input;
@@ -397,3 +398,4 @@ TEST_F(Router, ADrainStopsAfterThirtyTwoRoundsAndTheNextOneGoesOn) {
 }
 
 }  // namespace
+}  // namespace router_test

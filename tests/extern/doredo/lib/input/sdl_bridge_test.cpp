@@ -11,6 +11,7 @@
 #include "doredo/input/router.hpp"
 #include "extern/doredo/lib/input/recording_layer.hpp"
 
+namespace sdl_bridge_test {
 namespace {
 
 using namespace doredo::input;
@@ -185,3 +186,4 @@ TEST_F(SdlBridge, GoingFromRelativeToVisibleShowsTheCursorInOneUpdate) {
 }
 
 }  // namespace
+}  // namespace sdl_bridge_test

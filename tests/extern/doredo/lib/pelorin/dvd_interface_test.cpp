@@ -7,6 +7,7 @@
 
 #include "dvd_test_support.h"
 
+namespace dvd_interface_test {
 namespace {
 
 using dvdtest::Completions;
@@ -213,3 +214,4 @@ TEST(DvdDeathTest, AStreamAreaOutsideTheFileStopsTheProgram) {
 }
 
 }  // namespace
+}  // namespace dvd_interface_test

@@ -10,6 +10,7 @@
 
 #include "dvd_test_support.h"
 
+namespace dvd_worker_test {
 namespace {
 
 using dvdtest::Bytes;
@@ -261,3 +262,4 @@ TEST_F(Worker, ACallbackMayCloseAndReopenTheDisc) {
 }
 
 }  // namespace
+}  // namespace dvd_worker_test

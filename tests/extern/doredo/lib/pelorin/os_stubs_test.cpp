@@ -17,6 +17,7 @@
 
 #include "pelorin/os_stubs.h"
 
+namespace os_stubs_test {
 namespace {
 
 using vask_test::ChildResult;
@@ -318,3 +319,4 @@ TEST(OsStubsTbx, SitesBeyondSixtyFourAreFirstEachTime) {
 }
 
 }  // namespace
+}  // namespace os_stubs_test

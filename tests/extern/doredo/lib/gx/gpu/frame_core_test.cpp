@@ -33,6 +33,7 @@
 #include "support/gpu_wait.h"
 #include "support/wait_until.h"
 
+namespace frame_core_test {
 namespace {
 
 namespace gfx = doredo::gfx;
@@ -642,3 +643,4 @@ TEST_F(FrameCoreTest, AStateNotCompiledYetDrawsThroughTheUbershaderThenItsOwnPip
 }
 
 }  // namespace
+}  // namespace frame_core_test

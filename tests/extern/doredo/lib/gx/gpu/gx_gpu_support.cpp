@@ -28,11 +28,12 @@
 #include "support/gpu_wait.h"
 #include "support/temp_folder.h"
 
-using namespace doredo::webgpu;
-namespace gx = doredo::gx;
 
 namespace gx_gpu {
+namespace gx_gpu_support {
 namespace {
+using namespace doredo::webgpu;
+namespace gx = doredo::gx;
 
 bool wait_future(WGPUFuture future, const std::string& what) {
   return vask_test::wait_gpu(api(), instance().Get(), future, what);
@@ -132,13 +133,16 @@ namespace {
 uint32_t g_startWidth = 640;
 uint32_t g_startHeight = 480;
 }  // namespace
+}  // namespace gx_gpu_support
 
 void set_start_window(uint32_t width, uint32_t height) {
+  using namespace gx_gpu_support;
   g_startWidth = width;
   g_startHeight = height;
 }
 
 bool start_device() {
+  using namespace gx_gpu_support;
   static bool started = false;
   static bool ok = false;
   if (started) return ok;
@@ -165,6 +169,7 @@ bool start_device() {
 }
 
 ErrorScope::ErrorScope() {
+  using namespace gx_gpu_support;
   api().wgpuDevicePushErrorScope(device().Get(), WGPUErrorFilter_Validation);
 }
 
@@ -173,6 +178,7 @@ ErrorScope::~ErrorScope() {
 }
 
 std::vector<std::string> ErrorScope::finish() {
+  using namespace gx_gpu_support;
   open_ = false;
   struct Result {
     bool called = false;
@@ -197,6 +203,7 @@ std::vector<std::string> ErrorScope::finish() {
 }
 
 void reset_state_for_draw() {
+  using namespace gx_gpu_support;
   gx::GXState& g = gx::g_gxState;
   g = gx::GXState{};
   for (auto& m : g.pnMtx) {
@@ -231,7 +238,8 @@ void reset_state_for_draw() {
   g.logicalViewport = {0, 0, 8, 8, 0, 1};
 }
 
-gx::RenderTargetLayout layout_for(const Target& target) {
+doredo::gx::RenderTargetLayout layout_for(const Target& target) {
+  using namespace gx_gpu_support;
   gx::RenderTargetLayout layout;
   layout.key = target.normal ? 2 : 1;
   layout.colorAttachmentCount = target.normal ? 2 : 1;
@@ -240,8 +248,9 @@ gx::RenderTargetLayout layout_for(const Target& target) {
   return layout;
 }
 
-Pixels draw(const gx::PipelineConfig& config, const std::vector<uint8_t>& vertices, uint32_t vtxCount,
+Pixels draw(const doredo::gx::PipelineConfig& config, const std::vector<uint8_t>& vertices, uint32_t vtxCount,
             const Target& target, uint32_t instanceCount) {
+  using namespace gx_gpu_support;
   Pixels pixels;
   const gx::RenderTargetLayout layout = layout_for(target);
   // Everything the draw does on the device must be valid; errors are this draw's failure.
@@ -331,12 +340,14 @@ void put_f32(std::vector<uint8_t>& out, float v) {
 void put_u8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 
 void GpuTest::SetUp() {
+  using namespace gx_gpu_support;
   saved_ = new gx::GXState(gx::g_gxState);
   if (!start_device()) GTEST_SKIP() << "no WebGPU device";
   reset_state_for_draw();
 }
 
 void GpuTest::TearDown() {
+  using namespace gx_gpu_support;
   if (saved_ != nullptr) {
     gx::g_gxState = *saved_;
     delete saved_;
@@ -344,14 +355,8 @@ void GpuTest::TearDown() {
   }
 }
 
-namespace {
-using doredo::webgpu::api;
-using doredo::webgpu::device;
-using doredo::webgpu::instance;
-using doredo::webgpu::queue;
-}  // namespace
-
 void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
+  using namespace gx_gpu_support;
   if (encoder) {
     wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
     WGPUCommandBuffer handle = commands.Get();
@@ -362,6 +367,7 @@ void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> af
 }
 
 std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint32_t h, bool bgra) {
+  using namespace gx_gpu_support;
   const uint32_t stride = (w * 4 + 255) / 256 * 256;
   WGPUBufferDescriptor desc{};
   desc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;

@@ -35,6 +35,7 @@
 #include "pelorin/gx.h"
 #include "pelorin/gx_doredo.h"
 
+namespace kept_step_gpu_test {
 namespace {
 
 namespace gfx = doredo::gfx;
@@ -459,3 +460,4 @@ TEST_F(KeptStepGpuTest, TheRecordsMoveDownAStepAndTheirRoomComesBack) {
 }
 
 }  // namespace
+}  // namespace kept_step_gpu_test

@@ -9,6 +9,7 @@
 #include "gx_gpu_support.hpp"
 #include "support/param_name.h"
 
+namespace pixel_test {
 namespace {
 
 using namespace gx_gpu;
@@ -355,3 +356,4 @@ INSTANTIATE_TEST_SUITE_P(
     vask_test::NameField());
 
 }  // namespace
+}  // namespace pixel_test

@@ -31,6 +31,7 @@
 #include "support/gpu_wait.h"
 #include "support/gx_texel_reference.h"
 
+namespace texture_gpu_test {
 namespace {
 
 namespace gfx = doredo::gfx;
@@ -658,3 +659,4 @@ TEST_F(TextureGpuTest, ObjectsTheDeviceWouldRefuseDrawWithoutATextureOrDecoded) 
 }
 
 }  // namespace
+}  // namespace texture_gpu_test

@@ -14,6 +14,7 @@
 #include "pelorin/gx.h"
 #include "tex_fixture.hpp"
 
+namespace copy_tex_test {
 namespace {
 
 using doredo::gx::CopyTextureKey;
@@ -247,3 +248,4 @@ TEST_F(CopyTexStream, AGameCopyReachesTheFrameCore) {
 }
 
 }  // namespace
+}  // namespace copy_tex_test

@@ -19,12 +19,13 @@
 #include "support/gpu_wait.h"
 #include "support/temp_folder.h"
 
+
+namespace ui_gpu {
+namespace ui_gpu_support {
+namespace {
 using namespace doredo::webgpu;
 namespace gfx = doredo::gfx;
 namespace rml = doredo::rmlui;
-
-namespace ui_gpu {
-namespace {
 
 std::mutex g_linesMutex;
 std::vector<std::string> g_lines;
@@ -48,7 +49,7 @@ public:
   void TearDown() override {
     rml::shutdown_pipeline();
     gfx::shutdown();
-    shutdown();
+    doredo::webgpu::shutdown();
     doredo::window::shutdown();
     cache.reset();
   }
@@ -66,8 +67,10 @@ void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> af
 }
 
 }  // namespace
+}  // namespace ui_gpu_support
 
 bool start_device() {
+  using namespace ui_gpu_support;
   static bool started = false;
   static bool ok = false;
   if (started) return ok;
@@ -96,7 +99,8 @@ void UiGpuTest::SetUp() {
   if (!start_device()) GTEST_SKIP() << "no WebGPU adapter";
 }
 
-TextureWithSampler make_target(uint32_t width, uint32_t height, WGPUTextureFormat format) {
+doredo::webgpu::TextureWithSampler make_target(uint32_t width, uint32_t height, WGPUTextureFormat format) {
+  using namespace ui_gpu_support;
   TextureWithSampler t;
   WGPUTextureDescriptor desc{};
   desc.label = {"UI test target", WGPU_STRLEN};
@@ -114,8 +118,9 @@ TextureWithSampler make_target(uint32_t width, uint32_t height, WGPUTextureForma
   return t;
 }
 
-void begin(rml::RenderInterface& r, const TextureWithSampler& target, rml::BaseLayerContent content,
-           const TextureWithSampler* scene) {
+void begin(doredo::rmlui::RenderInterface& r, const doredo::webgpu::TextureWithSampler& target, doredo::rmlui::BaseLayerContent content,
+           const doredo::webgpu::TextureWithSampler* scene) {
+  using namespace ui_gpu_support;
   ASSERT_TRUE(gfx::begin_frame());
   r.SetRenderTargetFormat(target.format != WGPUTextureFormat_Undefined ? target.format : WGPUTextureFormat_RGBA8Unorm);
   r.CreateDeviceObjects();
@@ -123,7 +128,8 @@ void begin(rml::RenderInterface& r, const TextureWithSampler& target, rml::BaseL
   r.BeginFrame(target, scene != nullptr ? *scene : target, content);
 }
 
-bool end(rml::RenderInterface& r) {
+bool end(doredo::rmlui::RenderInterface& r) {
+  using namespace ui_gpu_support;
   const bool rendered = r.EndFrame();
   gfx::finish();
   gfx::end_frame(submit);
@@ -132,7 +138,8 @@ bool end(rml::RenderInterface& r) {
   return rendered;
 }
 
-Pixels read(const TextureWithSampler& target) {
+Pixels read(const doredo::webgpu::TextureWithSampler& target) {
+  using namespace ui_gpu_support;
   const uint32_t w = target.size.width, h = target.size.height;
   const uint32_t stride = (w * 4 + 255) / 256 * 256;
   WGPUBufferDescriptor desc{};
@@ -172,6 +179,7 @@ Pixels read(const TextureWithSampler& target) {
 
 void run_pass(WGPUTextureView view, WGPUTextureView resolve, WGPULoadOp load,
               const std::function<void(WGPURenderPassEncoder)>& draw) {
+  using namespace ui_gpu_support;
   WGPURenderPassColorAttachment color{};
   color.view = view;
   color.resolveTarget = resolve;
@@ -193,19 +201,22 @@ void run_pass(WGPUTextureView view, WGPUTextureView resolve, WGPULoadOp load,
 }
 
 Pixels driver_resolve(const wgpu::TextureView& samples, uint32_t width, uint32_t height, WGPUTextureFormat format) {
+  using namespace ui_gpu_support;
   const TextureWithSampler into = make_target(width, height, format);
   run_pass(samples.Get(), into.view.Get(), WGPULoadOp_Load, {});
   return read(into);
 }
 
-void fill(const TextureWithSampler& target, const std::vector<uint8_t>& rgba) {
+void fill(const doredo::webgpu::TextureWithSampler& target, const std::vector<uint8_t>& rgba) {
+  using namespace ui_gpu_support;
   WGPUTexelCopyTextureInfo dst{target.texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferLayout layout{0, target.size.width * 4, target.size.height};
   const WGPUExtent3D size{target.size.width, target.size.height, 1};
   api().wgpuQueueWriteTexture(queue().Get(), &dst, rgba.data(), rgba.size(), &layout, &size);
 }
 
-rml::GeometryHandle quad(rml::RenderInterface& r, float x0, float y0, float x1, float y1, rml::Colour c) {
+doredo::rmlui::GeometryHandle quad(doredo::rmlui::RenderInterface& r, float x0, float y0, float x1, float y1, doredo::rmlui::Colour c) {
+  using namespace ui_gpu_support;
   rml::Vertex v[4];
   const float corners[4][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
   for (int i = 0; i < 4; ++i) {
@@ -218,15 +229,18 @@ rml::GeometryHandle quad(rml::RenderInterface& r, float x0, float y0, float x1, 
 }
 
 LogCapture::LogCapture() {
+  using namespace ui_gpu_support;
   std::lock_guard lock(g_linesMutex);
   g_lines.clear();
   g_capturing = true;
 }
 LogCapture::~LogCapture() {
+  using namespace ui_gpu_support;
   std::lock_guard lock(g_linesMutex);
   g_capturing = false;
 }
 size_t LogCapture::count(const std::string& part) const {
+  using namespace ui_gpu_support;
   std::lock_guard lock(g_linesMutex);
   size_t n = 0;
   for (const std::string& line : g_lines) n += line.find(part) != std::string::npos ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include "smooth_fixture.hpp"
 
+namespace camera_plan_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -193,3 +194,4 @@ TEST_F(CameraPlan, OnlyRealCutsChangeTheCutRecord) {
 }
 
 }  // namespace
+}  // namespace camera_plan_test

@@ -7,6 +7,7 @@
 
 #include "smooth_fixture.hpp"
 
+namespace math_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -135,3 +136,4 @@ TEST(SmoothMath, ViewsAndJumps) {
 }
 
 }  // namespace
+}  // namespace math_test

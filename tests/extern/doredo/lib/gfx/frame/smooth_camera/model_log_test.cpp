@@ -9,6 +9,7 @@
 #include "support/scoped_env.h"
 #include "smooth_fixture.hpp"
 
+namespace model_log_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -100,3 +101,4 @@ TEST_F(ModelLogTest, TheLogExplainsAStepAndChangesNothing) {
 }
 
 }  // namespace
+}  // namespace model_log_test

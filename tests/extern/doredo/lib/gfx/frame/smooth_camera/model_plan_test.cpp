@@ -7,6 +7,7 @@
 #include "support/scoped_env.h"
 #include "smooth_fixture.hpp"
 
+namespace model_plan_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -195,3 +196,4 @@ TEST_F(ModelPlan, AnUnchangedPieceGetsNoPlanAndAShortOneStaysAsDrawn) {
 }
 
 }  // namespace
+}  // namespace model_plan_test

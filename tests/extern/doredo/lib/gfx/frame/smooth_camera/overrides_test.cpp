@@ -6,6 +6,7 @@
 
 #include "smooth_fixture.hpp"
 
+namespace overrides_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -149,3 +150,4 @@ TEST_F(Overrides, ShutdownReleasesTheBufferAndKeepsTheCounters) {
 }
 
 }  // namespace
+}  // namespace overrides_test

@@ -6,6 +6,7 @@
 #include "support/scoped_env.h"
 #include "smooth_fixture.hpp"
 
+namespace particles_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -165,3 +166,4 @@ TEST_F(Corners, RunsThatDoNotPairKeepTheBlockBlend) {
 }
 
 }  // namespace
+}  // namespace particles_test

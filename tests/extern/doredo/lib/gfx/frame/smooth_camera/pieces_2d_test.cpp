@@ -7,6 +7,7 @@
 
 #include "smooth_fixture.hpp"
 
+namespace pieces_2d_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -238,3 +239,4 @@ TEST_F(VertexPieces, PiecesThatDoNotPairAreShownNewest) {
 }
 
 }  // namespace
+}  // namespace pieces_2d_test

@@ -8,6 +8,7 @@
 #include "support/scoped_env.h"
 #include "smooth_fixture.hpp"
 
+namespace prepare_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -328,3 +329,4 @@ TEST_F(Prepare, LaterPicturesOfAStepAreThePicturesAFirstOneMakes) {
 }
 
 }  // namespace
+}  // namespace prepare_test

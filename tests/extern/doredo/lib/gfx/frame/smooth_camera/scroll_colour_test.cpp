@@ -5,6 +5,7 @@
 
 #include "smooth_fixture.hpp"
 
+namespace scroll_colour_test {
 namespace {
 
 using namespace smooth_fixture;
@@ -176,3 +177,4 @@ TEST_F(ColourSpan, SpansTheBlendCannotHoldAreShownAtTheStep) {
 }
 
 }  // namespace
+}  // namespace scroll_colour_test

@@ -29,6 +29,7 @@
 #include "pelorin/gx_doredo.h"
 #include "planner.hpp"
 
+namespace smooth_pixels_gpu_test {
 namespace {
 
 namespace gfx = doredo::gfx;
@@ -504,3 +505,4 @@ TEST_F(SmoothPixels, AVertexPieceOfOddLengthIsWrittenWithoutADeviceError) {
 }
 
 }  // namespace
+}  // namespace smooth_pixels_gpu_test

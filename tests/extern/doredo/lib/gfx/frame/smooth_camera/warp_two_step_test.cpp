@@ -5,9 +5,12 @@
 #include "support/scoped_env.h"
 #include "smooth_fixture.hpp"
 
+namespace warp_two_step_test {
 namespace {
 
 using namespace smooth_fixture;
+// The fixture's matrix, not the console SDK's of the same name.
+using smooth_fixture::Mtx;
 
 class TwoStep : public SmoothTest {
 protected:
@@ -150,3 +153,4 @@ TEST_F(Warp, TheSwitchesTurnWarpDrawsOff) {
 }
 
 }  // namespace
+}  // namespace warp_two_step_test
