@@ -3,6 +3,7 @@
 #include "particle/ps_interpret.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
@@ -228,38 +229,55 @@ bool has_image(const KPL_Particle* pp, u32 pose) {
 }
 
 // Reads operands inside the file: a program that runs past the end of its file stops.
+// The bytes left before the end are counted down as the reads take them, so that a read's
+// check is one compare; a program of no known file has no end.
 struct Reader {
+  Reader(const u8* at, const u8* fileEnd) : end(fileEnd) { jump(at); }
   const u8* p;
   const u8* end;
+  size_t left;
   bool bad = false;
+  void jump(const u8* to) {
+    p = to;
+    left = end == nullptr ? SIZE_MAX : p <= end ? size_t(end - p) : 0;
+  }
   bool need(size_t n) {
     if (!fits(n)) bad = true;
     return !bad;
   }
   // The same question without marking the reader: a shortfall is left to need().
-  bool fits(size_t n) const { return !bad && (end == nullptr || (p <= end && size_t(end - p) >= n)); }
+  bool fits(size_t n) const { return !bad && left >= n; }
+  // Bytes fits() has vouched for.
+  void skip(size_t n) { p += n, left -= n; }
+  u8 take() {
+    --left;
+    return *p++;
+  }
   u8 byte() {
     if (!need(1)) return 0;
-    return *p++;
+    return take();
   }
   s8 sbyte() { return s8(byte()); }
   u16 id() {
     if (!need(2)) return 0;
     const u16 v = doredo::load_be16(p);
-    p += 2;
+    p += 2, left -= 2;
     return v;
   }
   f32 flt() {
     if (!need(4)) return 0;
     f32 v;
     p = getFloat(p, &v);
+    left -= 4;
     return v;
   }
   u16 time() {
     if (!need(1)) return 0;
-    if ((*p & 0x80) && !need(2)) return 0;
+    const size_t width = (*p & 0x80) ? 2 : 1;
+    if (width == 2 && !need(2)) return 0;
     u16 v;
     p = getTime(p, &v);
+    left -= width;
     return v;
   }
 };
@@ -270,6 +288,27 @@ void end_runaway(KPL_Particle* pp, const char* why) {
   pp->life = 1;
   pp->cmdWait = 0;
 }
+
+// A colour command names its channels in its low four bits (red first) and gives a byte
+// for each named one, in order: how many bytes it takes, and where each channel of the
+// new target comes from (a named channel from its byte, the others from the colour as it
+// stands, at 4 + the channel).
+struct NamedChannels {
+  u8 count[16];
+  u8 from[16][4];
+};
+constexpr NamedChannels named_channels() {
+  NamedChannels t{};
+  for (u32 m = 0; m < 16; ++m) {
+    u8 k = 0;
+    for (u32 c = 0; c < 4; ++c) t.from[m][c] = (m & (1u << c)) ? k++ : u8(4 + c);
+    t.count[m] = k;
+  }
+  return t;
+}
+constexpr NamedChannels kNamed = named_channels();
+constexpr const u8 (&kNamedCount)[16] = kNamed.count;
+constexpr const u8 (&kNamedFrom)[16][4] = kNamed.from;
 
 // Runs commands until a wait above 0 or an end; returns the wait (0 after an end).
 void run_program(KPL_Particle* pp) {
@@ -335,24 +374,22 @@ void run_program(KPL_Particle* pp) {
       GXColor8& target = env ? pp->envColTarget : pp->primColTarget;
       u16& count = env ? pp->envColCount : pp->primColCount;
       u16& remain = env ? pp->envColRemain : pp->primColRemain;
-      u8 bytes[4] = {};
-      const u32 wanted = u32((op & 1) + ((op >> 1) & 1) + ((op >> 2) & 1) + ((op >> 3) & 1));
-      if (r.fits(wanted)) {
-        // All channels lie inside the file: one bound check for them.
-        for (int c = 0; c < 4; ++c)
-          if (op & (1 << c)) bytes[c] = *r.p++;
+      // The channels the command names, in order, then the colour as it stands.
+      const u32 named = op & 0xF;
+      const u32 wanted = kNamedCount[named];
+      u8 packed[8] = {};
+      if (r.end != nullptr && r.fits(4)) {
+        // Four bytes lie inside the file: one load, the bytes past the named ones unused.
+        memcpy(packed, r.p, 4);
+        r.skip(wanted);
       } else {
-        for (int c = 0; c < 4; ++c)
-          if (op & (1 << c)) bytes[c] = r.byte();
+        for (u32 i = 0; i < wanted; ++i) packed[i] = r.byte();
       }
       if (r.bad) break;
       freeze_col(main, target, count, remain);
-      GXColor8 t = main;
-      if (op & 1) t.r = bytes[0];
-      if (op & 2) t.g = bytes[1];
-      if (op & 4) t.b = bytes[2];
-      if (op & 8) t.a = bytes[3];
-      target = t;
+      memcpy(packed + 4, &main, 4);
+      const u8* from = kNamedFrom[named];
+      target = GXColor8{packed[from[0]], packed[from[1]], packed[from[2]], packed[from[3]]};
       if (n != 0) {
         count = remain = n;
       } else {
@@ -740,10 +777,10 @@ void run_program(KPL_Particle* pp) {
         break;
       }
       case 0xFB:
-        if (--pp->loopCount != 0) r.p = pp->cmdList + pp->cmdLoopPtr;
+        if (--pp->loopCount != 0) r.jump(pp->cmdList + pp->cmdLoopPtr);
         break;
       case 0xFC: pp->cmdMarkPtr = u16(r.p - pp->cmdList); break;
-      case 0xFD: r.p = pp->cmdList + pp->cmdMarkPtr; break;
+      case 0xFD: r.jump(pp->cmdList + pp->cmdMarkPtr); break;
       case 0xFE: case 0xFF:
         pp->cmdPtr = u16(r.p - pp->cmdList);
         pp->life = 1;
@@ -752,7 +789,7 @@ void run_program(KPL_Particle* pp) {
       default: break;  // one-byte no-ops
     }
     if (r.bad) {
-      r.p = start;
+      r.jump(start);
       break;
     }
   }
@@ -786,18 +823,50 @@ void step_changes(KPL_Particle* pp) {
   }
 }
 
-// The orbit's point from the sine and cosine of its angle (s, c).
-void orbit_point(const KPL_Generator* G, f32 s, f32 c, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
-                 Vec* out) {
-  const f32 h = height;
-  const f32 rad = (fabsf(G->radius) + tan_of(g_cone, fabsf(G->angle)) * h) * radiusFactor;
-  f32 sa, ca, sb, cb;
-  sin_cos(g_tilt_a, tiltA, sa, ca);
-  sin_cos(g_tilt_b, tiltB, sb, cb);
+// The orbit's point from the sine and cosine of its angle (s, c) and the cone's tangent
+// and the tilts' sines and cosines.
+inline void orbit_place(const KPL_Generator* G, f32 s, f32 c, f32 h, f32 radiusFactor, f32 cone, f32 sa, f32 ca,
+                        f32 sb, f32 cb, Vec* out) {
+  const f32 rad = (fabsf(G->radius) + cone * h) * radiusFactor;
   c *= rad, s *= rad;
   out->x = c * cb + h * sb + G->pos.x;
   out->y = -c * sa * sb + s * ca + h * sa * cb + G->pos.y;
   out->z = -c * ca * sb - s * sa + h * ca * cb + G->pos.z;
+}
+
+// The same where a memo must compute first: kept out of line, so that the usual path
+// holds no call and keeps its values in registers.
+__attribute__((noinline)) void orbit_point_computing(const KPL_Generator* G, f32 s, f32 c, f32 height,
+                                                     f32 radiusFactor, f32 tiltA, f32 tiltB, Vec* out) {
+  const f32 cone = tan_of(g_cone, fabsf(G->angle));
+  f32 sa, ca, sb, cb;
+  sin_cos(g_tilt_a, tiltA, sa, ca);
+  sin_cos(g_tilt_b, tiltB, sb, cb);
+  orbit_place(G, s, c, height, radiusFactor, cone, sa, ca, sb, cb, out);
+}
+
+bool memo_holds(const Trig& m, f32 x) {
+  u32 bits;
+  memcpy(&bits, &x, 4);
+  return bits == m.key;
+}
+
+// The orbit's point from the sine and cosine of its angle (s, c).
+inline void orbit_point(const KPL_Generator* G, f32 s, f32 c, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
+                        Vec* out) {
+  if (__builtin_expect(memo_holds(g_cone, fabsf(G->angle)) && memo_holds(g_tilt_a, tiltA) &&
+                           memo_holds(g_tilt_b, tiltB),
+                       1)) {
+    orbit_place(G, s, c, height, radiusFactor, g_cone.a, g_tilt_a.a, g_tilt_a.b, g_tilt_b.a, g_tilt_b.b, out);
+    return;
+  }
+  orbit_point_computing(G, s, c, height, radiusFactor, tiltA, tiltB, out);
+}
+
+// A particle's orbit angle changed: its sine and cosine, out of line as above.
+__attribute__((noinline)) void orbit_turn(KPL_Particle* pp, u32 angle) {
+  sin_cos(g_theta, pp->vel.x, pp->orbitSin, pp->orbitCos);
+  pp->orbitAngle = angle;
 }
 
 void move(KPL_Particle* pp) {
@@ -812,10 +881,7 @@ void move(KPL_Particle* pp) {
   pp->vel.x += G->grav;
   u32 angle;
   memcpy(&angle, &pp->vel.x, 4);
-  if (pp->orbitAngle != angle) {
-    sin_cos(g_theta, pp->vel.x, pp->orbitSin, pp->orbitCos);
-    pp->orbitAngle = angle;
-  }
+  if (pp->orbitAngle != angle) orbit_turn(pp, angle);
   orbit_point(G, pp->orbitSin, pp->orbitCos, pp->vel.z, pp->vel.y, pp->grav, pp->fric, &pp->pos);
 }
 
@@ -892,11 +958,16 @@ void psInterpretParticles(u32 mask) {
     KPL_Particle* p = _psListGetFirst(i);
     while (p != nullptr) {
       KPL_Particle* following = p->next;
-      // The list is a chain through memory: the next record is fetched while this one runs.
+      // The list is a chain through memory in draw order, not in address order. The next
+      // record was asked for one step ago and has mostly arrived: its link names the one
+      // after, whose lines are asked for now, two records ahead of the work.
       if (following != nullptr) {
-        __builtin_prefetch(reinterpret_cast<const char*>(following));
-        __builtin_prefetch(reinterpret_cast<const char*>(following) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(following) + sizeof(KPL_Particle) - 1);
+        const KPL_Particle* after = following->next;
+        if (after != nullptr) {
+          __builtin_prefetch(reinterpret_cast<const char*>(after));
+          __builtin_prefetch(reinterpret_cast<const char*>(after) + 64);
+          __builtin_prefetch(reinterpret_cast<const char*>(after) + sizeof(KPL_Particle) - 1);
+        }
       }
       psInterpretParticle0(p, prev);
       // Children the step inserted are skipped: the walk resumes at the old follower.
