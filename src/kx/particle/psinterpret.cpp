@@ -6,6 +6,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "doredo/byte_order.hpp"
 #include "particle/particle.h"
 #include "particle/ps_generator.h"
@@ -28,7 +32,29 @@ void freeze8(u8& start, u8 target, u16 count, u16 remain) {
 // colour written a byte at a time and then read whole stalls the read).
 inline void freeze_col(GXColor8& start, const GXColor8& target, u16 count, u16 remain) {
   if (count == 0) return;
-  const s32 f = s32((u32(remain) * 65536u) / count);
+  const u32 share = (u32(remain) * 65536u) / count;
+#if defined(__SSE2__)
+  // A change not yet begun leaves the colour where it started. Inside the change the four
+  // channels take their step side by side: the unsigned high product of the share and
+  // the difference, less the share where the difference is negative, is the signed
+  // product's floor. The result lies between the two colours, so the pack keeps it whole.
+  if (share == 65536) return;
+  if (share < 65536) {
+    u32 sBits, tBits;
+    memcpy(&sBits, &start, 4);
+    memcpy(&tBits, &target, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i from = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(sBits)), zero);
+    const __m128i to = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(tBits)), zero);
+    const __m128i d = _mm_sub_epi16(from, to);
+    const __m128i f = _mm_set1_epi16(s16(u16(share)));
+    const __m128i q = _mm_sub_epi16(_mm_mulhi_epu16(d, f), _mm_and_si128(_mm_srai_epi16(d, 15), f));
+    const u32 bits = u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(to, q), zero)));
+    memcpy(&start, &bits, 4);
+    return;
+  }
+#endif
+  const s32 f = s32(share);
   const GXColor8 s = start, t = target;
   auto one = [f](u8 from, u8 to) { return u8(s32(to) + ((f * (s32(from) - s32(to))) >> 16)); };
   start = GXColor8{one(s.r, t.r), one(s.g, t.g), one(s.b, t.b), one(s.a, t.a)};
@@ -241,12 +267,16 @@ struct Reader {
     p = to;
     left = end == nullptr ? SIZE_MAX : p <= end ? size_t(end - p) : 0;
   }
+  // A shortfall marks the reader and leaves it no bytes, so that every later read fails
+  // on the count alone (n is never 0).
   bool need(size_t n) {
-    if (!fits(n)) bad = true;
-    return !bad;
+    if (__builtin_expect(left >= n, 1)) return true;
+    bad = true;
+    left = 0;
+    return false;
   }
   // The same question without marking the reader: a shortfall is left to need().
-  bool fits(size_t n) const { return !bad && left >= n; }
+  bool fits(size_t n) const { return left >= n; }
   // Bytes fits() has vouched for.
   void skip(size_t n) { p += n, left -= n; }
   u8 take() {
@@ -310,9 +340,27 @@ constexpr NamedChannels kNamed = named_channels();
 constexpr const u8 (&kNamedCount)[16] = kNamed.count;
 constexpr const u8 (&kNamedFrom)[16][4] = kNamed.from;
 
+// While psInterpretParticles runs its lists, the banks and the log's range stay as they
+// are: whether the log names a range is asked once, and the end of the file of the last
+// program asked for is kept, since the particles of one list mostly share their program.
+struct StepMemo {
+  bool valid = false;
+  bool logRange = false;
+  u32 bank = 0;
+  const u8* program = nullptr;
+  const u8* end = nullptr;
+} g_step;
+
+const u8* program_end(const KPL_Particle* pp) {
+  if (g_step.valid && pp->bank == g_step.bank && pp->cmdList == g_step.program) return g_step.end;
+  const u8* end = static_cast<const u8*>(psGetProgramEndPC(pp->bank, pp->cmdList));
+  if (g_step.valid) g_step.bank = pp->bank, g_step.program = pp->cmdList, g_step.end = end;
+  return end;
+}
+
 // Runs commands until a wait above 0 or an end; returns the wait (0 after an end).
 void run_program(KPL_Particle* pp) {
-  Reader r{pp->cmdList + pp->cmdPtr, static_cast<const u8*>(psGetProgramEndPC(pp->bank, pp->cmdList))};
+  Reader r{pp->cmdList + pp->cmdPtr, program_end(pp)};
   KPL_Generator* gen = pp->gen;
   u32 commands = 0;
   for (;;) {
@@ -945,13 +993,17 @@ KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev) {
   move(pp);
   if (pp->kind & PS_KIND_DRIVES_POINT) drive_point(pp);
   u32 frame;
-  if (psLogActivePC(&frame) && psLogTakePC(&g_pos_budget, frame, pp->bank, 4)) log_position(pp, frame);
+  const bool logRange = g_step.valid ? g_step.logRange : psLogRangeSetPC() != 0;
+  if (logRange && psLogActivePC(&frame) && psLogTakePC(&g_pos_budget, frame, pp->bank, 4)) log_position(pp, frame);
   return pp->next;
 }
 
 void psInterpretParticles(u32 mask) {
   g_birth_depth = 0;
   g_birth_depth_reported = false;
+  g_step = StepMemo{};
+  g_step.logRange = psLogRangeSetPC() != 0;
+  g_step.valid = true;
   for (s32 i = 0; i < PS_NUM_LINK; ++i) {
     if (mask & (1u << (16 + i))) continue;
     KPL_Particle* prev = nullptr;
@@ -979,6 +1031,7 @@ void psInterpretParticles(u32 mask) {
       p = following;
     }
   }
+  g_step.valid = false;
 }
 
 void psApplyOffsetLocalRotation(KPL_Particle* pp, Vec* v) {
