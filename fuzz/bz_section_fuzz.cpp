@@ -109,7 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   menu_rule_regulation_data = vaskfuzz::LowMemory::address(list);
   menu_rule_regulation_data_number = 70;
-  lbl_80478F20 = 820;
+  // The trainer table's global holds where its count lies, not the count.
+  auto* trainers = reinterpret_cast<u32*>(low().block(sizeof(u32)));
+  *trainers = 820;
+  lbl_80478F20 = vaskfuzz::LowMemory::address(trainers);
   auto* section = reinterpret_cast<MenuBZBattle*>(body + BZ_SECTION_OFFSET);
   u8* raw = reinterpret_cast<u8*>(section);
   for (size_t i = 0; i < BZ_SECTION_SIZE; ++i) raw[i] = data[i % size];
