@@ -7,7 +7,7 @@
 #include <string.h>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 extern "C" {
@@ -161,6 +161,88 @@ struct LineCursor {
 #endif
 };
 
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define REVERB_EIGHT 1
+// Where the processor has 256-bit vectors, eight steps at once as four: the reads must
+// then lie at most size - 8 samples ahead of the writes.
+static bool eight_wide() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+static bool eight_at_once(const LineCursor& c) {
+  const s32 ahead = c.out >= c.in ? c.out - c.in : c.out - c.in + c.size;
+  return c.four_at_once() && ahead <= c.size - 8;
+}
+// The previous outputs of eight steps: the line's last output, then the first seven reads.
+__attribute__((target("avx2"))) static inline __m256 previous8(__m256 reads, f32 last) {
+  const __m256 shifted = _mm256_permutevar8x32_ps(reads, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6));
+  return _mm256_blend_ps(shifted, _mm256_set1_ps(last), 1);
+}
+__attribute__((target("avx2"))) static inline f32 last8(__m256 reads) {
+  const __m128 high = _mm256_extractf128_ps(reads, 1);
+  return _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+// Eight steps of a line whose cursors do not wrap within them.
+struct Cursor8 {
+  f32* buf;
+  s32 in, out;
+  f32 last;
+};
+__attribute__((target("avx2"))) static inline void advance8(Cursor8& c, __m256 values, __m256 reads) {
+  _mm256_storeu_ps(c.buf + c.in, values);
+  c.last = last8(reads);
+  c.in += 8;
+  c.out += 8;
+}
+
+// The three combs' eight-sample steps from i up to end (no cursor wraps before end);
+// answers where they stopped.
+__attribute__((target("avx2"))) static int comb_eights(LineCursor* c, const f32* coef, const f32* in, f32* sum,
+                                                      int i, int end) {
+  Cursor8 a{c[0].buf, c[0].in, c[0].out, c[0].last};
+  Cursor8 b{c[1].buf, c[1].in, c[1].out, c[1].last};
+  Cursor8 d{c[2].buf, c[2].in, c[2].out, c[2].last};
+  const __m256 k0 = _mm256_set1_ps(coef[0]);
+  const __m256 k1 = _mm256_set1_ps(coef[1]);
+  const __m256 k2 = _mm256_set1_ps(coef[2]);
+  for (; i + 8 <= end; i += 8) {
+    const __m256 x = _mm256_loadu_ps(in + i);
+    const __m256 r0 = _mm256_loadu_ps(a.buf + a.out);
+    const __m256 r1 = _mm256_loadu_ps(b.buf + b.out);
+    const __m256 r2 = _mm256_loadu_ps(d.buf + d.out);
+    advance8(a, _mm256_add_ps(_mm256_mul_ps(k0, previous8(r0, a.last)), x), r0);
+    advance8(b, _mm256_add_ps(_mm256_mul_ps(k1, previous8(r1, b.last)), x), r1);
+    advance8(d, _mm256_add_ps(_mm256_mul_ps(k2, previous8(r2, d.last)), x), r2);
+    _mm256_storeu_ps(sum + i, _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_setzero_ps(), r0), r1), r2));
+  }
+  const Cursor8* done[3] = {&a, &b, &d};
+  for (int k = 0; k < 3; ++k) {
+    c[k].in = done[k]->in, c[k].out = done[k]->out, c[k].last = done[k]->last;
+    if (c[k].in >= c[k].size) c[k].in = 0;
+    if (c[k].out >= c[k].size) c[k].out = 0;
+  }
+  return i;
+}
+
+// The all-pass's eight-sample steps from i up to end, as comb_eights.
+__attribute__((target("avx2"))) static int all_pass_eights(LineCursor& line, f32 g, const f32* in, f32* out, int i,
+                                                          int end) {
+  Cursor8 a{line.buf, line.in, line.out, line.last};
+  const __m256 gv = _mm256_set1_ps(g);
+  for (; i + 8 <= end; i += 8) {
+    const __m256 r = _mm256_loadu_ps(a.buf + a.out);
+    const __m256 o = previous8(r, a.last);
+    const __m256 v = _mm256_add_ps(_mm256_mul_ps(gv, o), _mm256_loadu_ps(in + i));
+    advance8(a, v, r);
+    _mm256_storeu_ps(out + i, _mm256_sub_ps(o, _mm256_mul_ps(v, gv)));
+  }
+  line.in = a.in, line.out = a.out, line.last = a.last;
+  if (line.in >= line.size) line.in = 0;
+  if (line.out >= line.size) line.out = 0;
+  return i;
+}
+#endif
+
 // Every line feeds back only into itself, through at least its own delay, so the block
 // runs one stage at a time over all 160 samples: the same arithmetic in the same order
 // per sample, without the chain of calls and reloads between stages. The three combs of a
@@ -173,6 +255,9 @@ static void comb_blocks(_SND_REVHI_DELAYLINE* dl, const f32* coef, const f32* in
   int i = 0;
 #if defined(__SSE2__)
   if (c0.four_at_once() && c1.four_at_once() && c2.four_at_once()) {
+#if defined(REVERB_EIGHT)
+    const bool eights = eight_wide() && eight_at_once(c0) && eight_at_once(c1) && eight_at_once(c2);
+#endif
     const __m128 k0 = _mm_set1_ps(coef[0]);
     const __m128 k1 = _mm_set1_ps(coef[1]);
     const __m128 k2 = _mm_set1_ps(coef[2]);
@@ -183,6 +268,13 @@ static void comb_blocks(_SND_REVHI_DELAYLINE* dl, const f32* coef, const f32* in
       if (c1.until_wrap() < run) run = c1.until_wrap();
       if (c2.until_wrap() < run) run = c2.until_wrap();
       const int end = i + run;
+#if defined(REVERB_EIGHT)
+      if (eights) {
+        LineCursor both[3] = {c0, c1, c2};
+        i = comb_eights(both, coef, in, sum, i, end);
+        c0 = both[0], c1 = both[1], c2 = both[2];
+      }
+#endif
       for (; i + 4 <= end; i += 4) {
         const __m128 x = _mm_loadu_ps(in + i);
         const __m128 r0 = c0.reads();
@@ -218,10 +310,16 @@ static void all_pass_block(_SND_REVHI_DELAYLINE* dl, f32 g, const f32* in, f32* 
   int i = 0;
 #if defined(__SSE2__)
   if (a.four_at_once()) {
+#if defined(REVERB_EIGHT)
+    const bool eights = eight_wide() && eight_at_once(a);
+#endif
     const __m128 gv = _mm_set1_ps(g);
     while (i < 160) {
       const s32 run = a.until_wrap() < 160 - i ? a.until_wrap() : 160 - i;
       const int end = i + run;
+#if defined(REVERB_EIGHT)
+      if (eights) i = all_pass_eights(a, g, in, out, i, end);
+#endif
       for (; i + 4 <= end; i += 4) {
         const __m128 r = a.reads();
         const __m128 o = LineCursor::previous(r, a.last);

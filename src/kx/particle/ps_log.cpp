@@ -16,11 +16,16 @@ unsigned g_first = 0, g_last = 0;
 
 extern "C" {
 
-BOOL psLogActivePC(u32* frame) {
+BOOL psLogRangeSetPC(void) {
   if (g_read == 0) {
     const char* v = getenv("VASK_PTCL_LOG");
     g_read = (v != nullptr && sscanf(v, "%u-%u", &g_first, &g_last) == 2) ? 1 : -1;
   }
+  return g_read == 1 ? TRUE : FALSE;
+}
+
+BOOL psLogActivePC(u32* frame) {
+  psLogRangeSetPC();
   const u32 now = pc_vi_heartbeat;
   if (frame != nullptr) *frame = now;
   return g_read == 1 && now >= g_first && now <= g_last ? TRUE : FALSE;

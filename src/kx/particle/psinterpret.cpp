@@ -3,7 +3,12 @@
 #include "particle/ps_interpret.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "doredo/byte_order.hpp"
 #include "particle/particle.h"
@@ -27,7 +32,29 @@ void freeze8(u8& start, u8 target, u16 count, u16 remain) {
 // colour written a byte at a time and then read whole stalls the read).
 inline void freeze_col(GXColor8& start, const GXColor8& target, u16 count, u16 remain) {
   if (count == 0) return;
-  const s32 f = s32((u32(remain) * 65536u) / count);
+  const u32 share = (u32(remain) * 65536u) / count;
+#if defined(__SSE2__)
+  // A change not yet begun leaves the colour where it started. Inside the change the four
+  // channels take their step side by side: the unsigned high product of the share and
+  // the difference, less the share where the difference is negative, is the signed
+  // product's floor. The result lies between the two colours, so the pack keeps it whole.
+  if (share == 65536) return;
+  if (share < 65536) {
+    u32 sBits, tBits;
+    memcpy(&sBits, &start, 4);
+    memcpy(&tBits, &target, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i from = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(sBits)), zero);
+    const __m128i to = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(tBits)), zero);
+    const __m128i d = _mm_sub_epi16(from, to);
+    const __m128i f = _mm_set1_epi16(s16(u16(share)));
+    const __m128i q = _mm_sub_epi16(_mm_mulhi_epu16(d, f), _mm_and_si128(_mm_srai_epi16(d, 15), f));
+    const u32 bits = u32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(to, q), zero)));
+    memcpy(&start, &bits, 4);
+    return;
+  }
+#endif
+  const s32 f = s32(share);
   const GXColor8 s = start, t = target;
   auto one = [f](u8 from, u8 to) { return u8(s32(to) + ((f * (s32(from) - s32(to))) >> 16)); };
   start = GXColor8{one(s.r, t.r), one(s.g, t.g), one(s.b, t.b), one(s.a, t.a)};
@@ -228,38 +255,59 @@ bool has_image(const KPL_Particle* pp, u32 pose) {
 }
 
 // Reads operands inside the file: a program that runs past the end of its file stops.
+// The bytes left before the end are counted down as the reads take them, so that a read's
+// check is one compare; a program of no known file has no end.
 struct Reader {
+  Reader(const u8* at, const u8* fileEnd) : end(fileEnd) { jump(at); }
   const u8* p;
   const u8* end;
+  size_t left;
   bool bad = false;
+  void jump(const u8* to) {
+    p = to;
+    left = end == nullptr ? SIZE_MAX : p <= end ? size_t(end - p) : 0;
+  }
+  // A shortfall marks the reader and leaves it no bytes, so that every later read fails
+  // on the count alone (n is never 0).
   bool need(size_t n) {
-    if (!fits(n)) bad = true;
-    return !bad;
+    if (__builtin_expect(left >= n, 1)) return true;
+    bad = true;
+    left = 0;
+    return false;
   }
   // The same question without marking the reader: a shortfall is left to need().
-  bool fits(size_t n) const { return !bad && (end == nullptr || (p <= end && size_t(end - p) >= n)); }
+  bool fits(size_t n) const { return left >= n; }
+  // Bytes fits() has vouched for.
+  void skip(size_t n) { p += n, left -= n; }
+  u8 take() {
+    --left;
+    return *p++;
+  }
   u8 byte() {
     if (!need(1)) return 0;
-    return *p++;
+    return take();
   }
   s8 sbyte() { return s8(byte()); }
   u16 id() {
     if (!need(2)) return 0;
     const u16 v = doredo::load_be16(p);
-    p += 2;
+    p += 2, left -= 2;
     return v;
   }
   f32 flt() {
     if (!need(4)) return 0;
     f32 v;
     p = getFloat(p, &v);
+    left -= 4;
     return v;
   }
   u16 time() {
     if (!need(1)) return 0;
-    if ((*p & 0x80) && !need(2)) return 0;
+    const size_t width = (*p & 0x80) ? 2 : 1;
+    if (width == 2 && !need(2)) return 0;
     u16 v;
     p = getTime(p, &v);
+    left -= width;
     return v;
   }
 };
@@ -271,9 +319,48 @@ void end_runaway(KPL_Particle* pp, const char* why) {
   pp->cmdWait = 0;
 }
 
+// A colour command names its channels in its low four bits (red first) and gives a byte
+// for each named one, in order: how many bytes it takes, and where each channel of the
+// new target comes from (a named channel from its byte, the others from the colour as it
+// stands, at 4 + the channel).
+struct NamedChannels {
+  u8 count[16];
+  u8 from[16][4];
+};
+constexpr NamedChannels named_channels() {
+  NamedChannels t{};
+  for (u32 m = 0; m < 16; ++m) {
+    u8 k = 0;
+    for (u32 c = 0; c < 4; ++c) t.from[m][c] = (m & (1u << c)) ? k++ : u8(4 + c);
+    t.count[m] = k;
+  }
+  return t;
+}
+constexpr NamedChannels kNamed = named_channels();
+constexpr const u8 (&kNamedCount)[16] = kNamed.count;
+constexpr const u8 (&kNamedFrom)[16][4] = kNamed.from;
+
+// While psInterpretParticles runs its lists, the banks and the log's range stay as they
+// are: whether the log names a range is asked once, and the end of the file of the last
+// program asked for is kept, since the particles of one list mostly share their program.
+struct StepMemo {
+  bool valid = false;
+  bool logRange = false;
+  u32 bank = 0;
+  const u8* program = nullptr;
+  const u8* end = nullptr;
+} g_step;
+
+const u8* program_end(const KPL_Particle* pp) {
+  if (g_step.valid && pp->bank == g_step.bank && pp->cmdList == g_step.program) return g_step.end;
+  const u8* end = static_cast<const u8*>(psGetProgramEndPC(pp->bank, pp->cmdList));
+  if (g_step.valid) g_step.bank = pp->bank, g_step.program = pp->cmdList, g_step.end = end;
+  return end;
+}
+
 // Runs commands until a wait above 0 or an end; returns the wait (0 after an end).
 void run_program(KPL_Particle* pp) {
-  Reader r{pp->cmdList + pp->cmdPtr, static_cast<const u8*>(psGetProgramEndPC(pp->bank, pp->cmdList))};
+  Reader r{pp->cmdList + pp->cmdPtr, program_end(pp)};
   KPL_Generator* gen = pp->gen;
   u32 commands = 0;
   for (;;) {
@@ -335,24 +422,22 @@ void run_program(KPL_Particle* pp) {
       GXColor8& target = env ? pp->envColTarget : pp->primColTarget;
       u16& count = env ? pp->envColCount : pp->primColCount;
       u16& remain = env ? pp->envColRemain : pp->primColRemain;
-      u8 bytes[4] = {};
-      const u32 wanted = u32((op & 1) + ((op >> 1) & 1) + ((op >> 2) & 1) + ((op >> 3) & 1));
-      if (r.fits(wanted)) {
-        // All channels lie inside the file: one bound check for them.
-        for (int c = 0; c < 4; ++c)
-          if (op & (1 << c)) bytes[c] = *r.p++;
+      // The channels the command names, in order, then the colour as it stands.
+      const u32 named = op & 0xF;
+      const u32 wanted = kNamedCount[named];
+      u8 packed[8] = {};
+      if (r.end != nullptr && r.fits(4)) {
+        // Four bytes lie inside the file: one load, the bytes past the named ones unused.
+        memcpy(packed, r.p, 4);
+        r.skip(wanted);
       } else {
-        for (int c = 0; c < 4; ++c)
-          if (op & (1 << c)) bytes[c] = r.byte();
+        for (u32 i = 0; i < wanted; ++i) packed[i] = r.byte();
       }
       if (r.bad) break;
       freeze_col(main, target, count, remain);
-      GXColor8 t = main;
-      if (op & 1) t.r = bytes[0];
-      if (op & 2) t.g = bytes[1];
-      if (op & 4) t.b = bytes[2];
-      if (op & 8) t.a = bytes[3];
-      target = t;
+      memcpy(packed + 4, &main, 4);
+      const u8* from = kNamedFrom[named];
+      target = GXColor8{packed[from[0]], packed[from[1]], packed[from[2]], packed[from[3]]};
       if (n != 0) {
         count = remain = n;
       } else {
@@ -740,10 +825,10 @@ void run_program(KPL_Particle* pp) {
         break;
       }
       case 0xFB:
-        if (--pp->loopCount != 0) r.p = pp->cmdList + pp->cmdLoopPtr;
+        if (--pp->loopCount != 0) r.jump(pp->cmdList + pp->cmdLoopPtr);
         break;
       case 0xFC: pp->cmdMarkPtr = u16(r.p - pp->cmdList); break;
-      case 0xFD: r.p = pp->cmdList + pp->cmdMarkPtr; break;
+      case 0xFD: r.jump(pp->cmdList + pp->cmdMarkPtr); break;
       case 0xFE: case 0xFF:
         pp->cmdPtr = u16(r.p - pp->cmdList);
         pp->life = 1;
@@ -752,7 +837,7 @@ void run_program(KPL_Particle* pp) {
       default: break;  // one-byte no-ops
     }
     if (r.bad) {
-      r.p = start;
+      r.jump(start);
       break;
     }
   }
@@ -786,18 +871,50 @@ void step_changes(KPL_Particle* pp) {
   }
 }
 
-// The orbit's point from the sine and cosine of its angle (s, c).
-void orbit_point(const KPL_Generator* G, f32 s, f32 c, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
-                 Vec* out) {
-  const f32 h = height;
-  const f32 rad = (fabsf(G->radius) + tan_of(g_cone, fabsf(G->angle)) * h) * radiusFactor;
-  f32 sa, ca, sb, cb;
-  sin_cos(g_tilt_a, tiltA, sa, ca);
-  sin_cos(g_tilt_b, tiltB, sb, cb);
+// The orbit's point from the sine and cosine of its angle (s, c) and the cone's tangent
+// and the tilts' sines and cosines.
+inline void orbit_place(const KPL_Generator* G, f32 s, f32 c, f32 h, f32 radiusFactor, f32 cone, f32 sa, f32 ca,
+                        f32 sb, f32 cb, Vec* out) {
+  const f32 rad = (fabsf(G->radius) + cone * h) * radiusFactor;
   c *= rad, s *= rad;
   out->x = c * cb + h * sb + G->pos.x;
   out->y = -c * sa * sb + s * ca + h * sa * cb + G->pos.y;
   out->z = -c * ca * sb - s * sa + h * ca * cb + G->pos.z;
+}
+
+// The same where a memo must compute first: kept out of line, so that the usual path
+// holds no call and keeps its values in registers.
+__attribute__((noinline)) void orbit_point_computing(const KPL_Generator* G, f32 s, f32 c, f32 height,
+                                                     f32 radiusFactor, f32 tiltA, f32 tiltB, Vec* out) {
+  const f32 cone = tan_of(g_cone, fabsf(G->angle));
+  f32 sa, ca, sb, cb;
+  sin_cos(g_tilt_a, tiltA, sa, ca);
+  sin_cos(g_tilt_b, tiltB, sb, cb);
+  orbit_place(G, s, c, height, radiusFactor, cone, sa, ca, sb, cb, out);
+}
+
+bool memo_holds(const Trig& m, f32 x) {
+  u32 bits;
+  memcpy(&bits, &x, 4);
+  return bits == m.key;
+}
+
+// The orbit's point from the sine and cosine of its angle (s, c).
+inline void orbit_point(const KPL_Generator* G, f32 s, f32 c, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
+                        Vec* out) {
+  if (__builtin_expect(memo_holds(g_cone, fabsf(G->angle)) && memo_holds(g_tilt_a, tiltA) &&
+                           memo_holds(g_tilt_b, tiltB),
+                       1)) {
+    orbit_place(G, s, c, height, radiusFactor, g_cone.a, g_tilt_a.a, g_tilt_a.b, g_tilt_b.a, g_tilt_b.b, out);
+    return;
+  }
+  orbit_point_computing(G, s, c, height, radiusFactor, tiltA, tiltB, out);
+}
+
+// A particle's orbit angle changed: its sine and cosine, out of line as above.
+__attribute__((noinline)) void orbit_turn(KPL_Particle* pp, u32 angle) {
+  sin_cos(g_theta, pp->vel.x, pp->orbitSin, pp->orbitCos);
+  pp->orbitAngle = angle;
 }
 
 void move(KPL_Particle* pp) {
@@ -812,10 +929,7 @@ void move(KPL_Particle* pp) {
   pp->vel.x += G->grav;
   u32 angle;
   memcpy(&angle, &pp->vel.x, 4);
-  if (pp->orbitAngle != angle) {
-    sin_cos(g_theta, pp->vel.x, pp->orbitSin, pp->orbitCos);
-    pp->orbitAngle = angle;
-  }
+  if (pp->orbitAngle != angle) orbit_turn(pp, angle);
   orbit_point(G, pp->orbitSin, pp->orbitCos, pp->vel.z, pp->vel.y, pp->grav, pp->fric, &pp->pos);
 }
 
@@ -879,24 +993,33 @@ KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev) {
   move(pp);
   if (pp->kind & PS_KIND_DRIVES_POINT) drive_point(pp);
   u32 frame;
-  if (psLogActivePC(&frame) && psLogTakePC(&g_pos_budget, frame, pp->bank, 4)) log_position(pp, frame);
+  const bool logRange = g_step.valid ? g_step.logRange : psLogRangeSetPC() != 0;
+  if (logRange && psLogActivePC(&frame) && psLogTakePC(&g_pos_budget, frame, pp->bank, 4)) log_position(pp, frame);
   return pp->next;
 }
 
 void psInterpretParticles(u32 mask) {
   g_birth_depth = 0;
   g_birth_depth_reported = false;
+  g_step = StepMemo{};
+  g_step.logRange = psLogRangeSetPC() != 0;
+  g_step.valid = true;
   for (s32 i = 0; i < PS_NUM_LINK; ++i) {
     if (mask & (1u << (16 + i))) continue;
     KPL_Particle* prev = nullptr;
     KPL_Particle* p = _psListGetFirst(i);
     while (p != nullptr) {
       KPL_Particle* following = p->next;
-      // The list is a chain through memory: the next record is fetched while this one runs.
+      // The list is a chain through memory in draw order, not in address order. The next
+      // record was asked for one step ago and has mostly arrived: its link names the one
+      // after, whose lines are asked for now, two records ahead of the work.
       if (following != nullptr) {
-        __builtin_prefetch(reinterpret_cast<const char*>(following));
-        __builtin_prefetch(reinterpret_cast<const char*>(following) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(following) + sizeof(KPL_Particle) - 1);
+        const KPL_Particle* after = following->next;
+        if (after != nullptr) {
+          __builtin_prefetch(reinterpret_cast<const char*>(after));
+          __builtin_prefetch(reinterpret_cast<const char*>(after) + 64);
+          __builtin_prefetch(reinterpret_cast<const char*>(after) + sizeof(KPL_Particle) - 1);
+        }
       }
       psInterpretParticle0(p, prev);
       // Children the step inserted are skipped: the walk resumes at the old follower.
@@ -908,6 +1031,7 @@ void psInterpretParticles(u32 mask) {
       p = following;
     }
   }
+  g_step.valid = false;
 }
 
 void psApplyOffsetLocalRotation(KPL_Particle* pp, Vec* v) {

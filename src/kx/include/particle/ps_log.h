@@ -12,6 +12,8 @@ extern "C" {
 
 // Whether lines are wanted now; the frame goes to `frame` (0 when the port counts none).
 BOOL psLogActivePC(u32* frame);
+// Whether VASK_PTCL_LOG names a range at all: a loop over many particles asks once.
+BOOL psLogRangeSetPC(void);
 // A line budget of `limit` per bank and frame: whether one more line of `bank` may be
 // written. Each kind of line keeps its own counters; they restart when the frame changes.
 typedef struct PsLogBudget {

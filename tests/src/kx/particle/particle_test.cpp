@@ -283,6 +283,46 @@ TEST_F(Particles, ProgramsStopAtTheEndOfTheirFile) {
   EXPECT_FALSE(alive(p));
 }
 
+// A colour command among the file's last bytes reads only the channels it names, however
+// few bytes follow them, and one whose channels would run past the end is refused.
+TEST_F(Particles, AColourCommandAmongTheFilesLastBytesTakesOnlyItsChannels) {
+  FileSpec spec = default_spec();
+  spec.refs.clear();
+  const Bytes file = particle_file(spec);
+  FieldParticleBank* bank = load(file);
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+  uint8_t* end = const_cast<uint8_t*>(
+      static_cast<const uint8_t*>(psGetProgramEndPC(b, reinterpret_cast<const uint8_t*>(bank->file))));
+  ASSERT_NE(end, nullptr);
+  const Vec zero = {0, 0, 0};
+  const auto run = [&](const std::vector<uint8_t>& tail) {
+    memcpy(end - tail.size(), tail.data(), tail.size());
+    return psGenerateParticle(0, b, 0, 0, end - tail.size(), 100, 0, &zero, &zero, 1, 0, 1, nullptr);
+  };
+  KPL_Particle* plain = run({0x01});
+  ASSERT_TRUE(alive(plain));
+  const GXColor8 before = plain->primCol;
+  const struct {
+    std::vector<uint8_t> tail;
+    GXColor8 want;
+  } cases[] = {
+      {{0xC1, 0x00, 0x33, 0x01}, {0x33, before.g, before.b, before.a}},  // one byte, then the wait
+      {{0xCA, 0x00, 0x44, 0x55, 0x01}, {before.r, 0x44, before.b, 0x55}},  // two of four
+      {{0xCE, 0x00, 0x66, 0x77, 0x88, 0x01}, {before.r, 0x66, 0x77, 0x88}},
+      {{0xCF, 0x00, 1, 2, 3, 4, 0x01}, {1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.tail));
+    KPL_Particle* p = run(c.tail);
+    ASSERT_TRUE(alive(p));
+    EXPECT_EQ(memcmp(&p->primCol, &c.want, 4), 0);
+    EXPECT_EQ(memcmp(&p->primColTarget, &c.want, 4), 0);
+  }
+  // Three channels named, two bytes left: the particle ends there.
+  EXPECT_FALSE(alive(run({0xCB, 0x00, 0x44, 0x55})));
+}
+
 TEST_F(Particles, SortPutsFirstPassFirstAndModeOneStopsAtTheFirstWithout) {
   FieldParticleBank* bank = load(particle_file(default_spec()));
   ASSERT_NE(bank, nullptr);

@@ -15,6 +15,7 @@
 
 namespace {
 
+using kaisyn_pc::add_into;
 using kaisyn_pc::build_polyphase_table;
 using kaisyn_pc::filter_run;
 using kaisyn_pc::filter_sample;
@@ -763,21 +764,19 @@ void studio_steps(u32 s, s32* const dest[kChannels]) {
       handler(SND_AUX_REASON_BUFFERUPDATE, &info, bus == 0 ? st.auxAUser : st.auxBUser);
       for (int c = 0; c < 3; ++c) {
         if (rate == 32000 && frames == 160) {
-          for (u32 k = 0; k < frames; ++k) dest[c][k] += auxScratch[c][k];
+          add_into(dest[c], auxScratch[c], frames);
         } else {
           salPCConvertCycle(convertScratch[c], frames, rate, cycleTick, auxScratch[c], 160, 32000, cycleTick,
                             effectHistory[s][bus][1][c]);
-          for (u32 k = 0; k < frames; ++k) dest[c][k] += convertScratch[c][k];
+          add_into(dest[c], convertScratch[c], frames);
         }
       }
     }
   }
   if (!st.isMaster) return;
   const u32 channels = salPCChannels();
-  for (u32 k = 0; k < frames; ++k) {
-    mixBufferL[k] += dest[0][k];
-    mixBufferR[k] += dest[1][k];
-  }
+  add_into(mixBufferL, dest[0], frames);
+  add_into(mixBufferR, dest[1], frames);
   bool surround = st.type != SND_STUDIO_TYPE_DPL2 || channels > 2;
   if (channels == 2 && no_surround_fold()) surround = false;
   if (surround) {

@@ -252,6 +252,17 @@ void narrow16(s16* to, const s32* from, u32 n) {
   for (; k < n; ++k) to[k] = static_cast<s16>(from[k]);
 }
 
+void add_into(s32* to, const s32* from, u32 n) {
+  u32 k = 0;
+#if defined(__SSE2__)
+  for (; k + 4 <= n; k += 4) {
+    __m128i* t = reinterpret_cast<__m128i*>(to + k);
+    _mm_storeu_si128(t, _mm_add_epi32(_mm_loadu_si128(t), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k))));
+  }
+#endif
+  for (; k < n; ++k) to[k] = static_cast<s32>(static_cast<u32>(to[k]) + static_cast<u32>(from[k]));
+}
+
 void build_polyphase_table() {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
   haveAvx2 = __builtin_cpu_supports("avx2");

@@ -32,6 +32,9 @@ void pitch_steps(u32 phase0, u32 pitch, u32 n, u32* whole, u32* phase);
 // The low 16 bits of each value, as static_cast<s16> takes them.
 void narrow16(s16* to, const s32* from, u32 n);
 
+// to[k] += from[k] for n values, wrapping as the plain sums do.
+void add_into(s32* to, const s32* from, u32 n);
+
 }  // namespace kaisyn_pc
 
 #endif  // KAISYN_HW_PC_KERNELS_H
