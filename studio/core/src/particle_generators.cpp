@@ -299,9 +299,17 @@ void VaskParticleSystem::interpret_all() {
   }
 }
 
-void VaskParticleSystem::unlink_gen(Gen* g) {
+void VaskParticleSystem::unlink_gen(Gen* g, Gen* before) {
+  // A walk over the list that ends its generators knows the one before each: searching
+  // from the head instead made a step over many generators quadratic (a bank can keep
+  // thousands alive).
   Gen* prev = nullptr;
-  for (Gen* p = activeGen; p != nullptr; prev = p, p = p->next) {
+  Gen* p = activeGen;
+  if (before != nullptr && before->next == g) {
+    prev = before;
+    p = g;
+  }
+  for (; p != nullptr; prev = p, p = p->next) {
     if (p != g) continue;
     if (prev != nullptr)
       prev->next = g->next;
@@ -334,32 +342,32 @@ void VaskParticleSystem::kill_gen_child(Gen* g) {
   }
 }
 
-bool VaskParticleSystem::delete_gen(Gen* g) {
+bool VaskParticleSystem::delete_gen(Gen* g, Gen* before) {
   if (g->type & 0x3800) {
     if (!g->app || g->app->gp != g) {
-      unlink_gen(g);
+      unlink_gen(g, before);
       return true;
     }
     if (g->app.use_count() == 1) {
       g->app->gp = nullptr;
-      unlink_gen(g);
+      unlink_gen(g, before);
       return true;
     }
     return false;
   }
   if (g->app && g->app->gp == g) g->app->gp = nullptr;
-  unlink_gen(g);
+  unlink_gen(g, before);
   return true;
 }
 
-bool VaskParticleSystem::kill_gen(Gen* g) {
+bool VaskParticleSystem::kill_gen(Gen* g, Gen* before) {
   if (g->type & 0x0080) kill_gen_child(g);
   if (g->numChild != 0) {
     g->random = 0;
     g->genLife = 1;
     return false;
   }
-  return delete_gen(g);
+  return delete_gen(g, before);
 }
 
 void VaskParticleSystem::exec_generators() {
@@ -383,10 +391,9 @@ void VaskParticleSystem::exec_generators() {
       if (g->x17)
         g->kind |= 0x800;
       else
-        removed = kill_gen(g);
+        removed = kill_gen(g, prev);
     }
     if (!removed) prev = lastGP = g;
-    (void)prev;
     g = next;
   }
 }

@@ -222,12 +222,13 @@ struct VaskParticleSystem {
   void exec_generators();
   void interpret_all();
   void kill_gen_child(Gen* g);
-  // Ends a generator (children, lingering, removal); true when it was removed.
-  bool kill_gen(Gen* g);
-  bool delete_gen(Gen* g);
+  // Ends a generator (children, lingering, removal); true when it was removed. `before`,
+  // when given, is the listed generator just before it, for a caller walking the list.
+  bool kill_gen(Gen* g, Gen* before = nullptr);
+  bool delete_gen(Gen* g, Gen* before = nullptr);
   void kill_gen_id(uint16_t idnum);
   void kill_family(Gen* g);
-  void unlink_gen(Gen* g);
+  void unlink_gen(Gen* g, Gen* before = nullptr);
   bool gen_listed(const Gen* g) const;
   vask::ps::Family family(const Gen* g) const;
   // Whether a node is kept: the test of reclaim and of aliveness.
