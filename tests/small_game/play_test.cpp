@@ -44,6 +44,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   ASSERT_FALSE(root.path().empty());
   const std::string script = root.path() + "/play.pad";
   std::ofstream(script) << smallgame::play_script();
+  game_picture_window(root.path());
   const std::string report = text_of(VASK_SMALL_GAME_REPORT);
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
 
@@ -98,6 +99,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[battle] end: result kind ", "[KXlog] [battle] finalise encounter 1",
                             "[pad_script] player appeared in room 0x3A0", "[card] write on slot A", saved,
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});
+  EXPECT_NE(run.log.find(kDrawingAtThePictureSize), std::string::npos) << run.log;
   // The title never went to the room it goes to when left alone.
   EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos);
   EXPECT_GT(asked, 0);

@@ -131,8 +131,8 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
   const vask_test::TempFolder root("vask_small_game_frames");
   ASSERT_FALSE(root.path().empty());
   const std::string first = root.path() + "/first", second = root.path() + "/second";
-  std::filesystem::create_directories(first);
-  std::filesystem::create_directories(second);
+  game_picture_window(first);
+  game_picture_window(second);
   char last_line[64];
   snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", kLastDumped);
   const std::string title_script = "[script] start 0x0B530001";
@@ -186,6 +186,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
     EXPECT_EQ(crash_lines(run->log), "") << run->log;
     EXPECT_EQ(run->log.find("no readback result"), std::string::npos) << run->log;
+    EXPECT_NE(run->log.find(kDrawingAtThePictureSize), std::string::npos) << run->log;
   }
   EXPECT_TRUE(drawn.load()) << "the window was never drawn\n" << a.log;
   EXPECT_GE(window.width(), 320) << window.x0 << "," << window.y0 << " - " << window.x1 << "," << window.y1;
@@ -228,6 +229,7 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
   // Thirty frames after the first room is entered the warp is asked for; the room entry
   // and the hero's appearance are the script's anchors.
   std::ofstream(script) << "@0x399+30:!warp 0x3A0 0\n";
+  game_picture_window(root.path());
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
 
@@ -256,6 +258,7 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
                             "[people] open group 928 index 45 object 0x03A50400 -> ok", appeared,
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});
   EXPECT_GT(asked, 0);
+  EXPECT_NE(run.log.find(kDrawingAtThePictureSize), std::string::npos) << run.log;
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   for (const char* never : {"is not an allocated cell", "[debug] ignored"})

@@ -2,6 +2,7 @@
 // the program's log, shared by the tests of the title, the field and the battle.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,6 +38,17 @@ inline std::string crash_lines(const std::string& log) {
   }
   return faults;
 }
+
+// A run's window the size of the game's own picture (640 x 480), in the settings of the run's
+// folder. On the display's only Vulkan device, the CPU driver, a frame costs its pixels, and
+// the default window (1280 x 960) draws each of the game's pixels four times over: a play
+// from the title to a save took three times as long. The runs check the game, not its scaling.
+inline void game_picture_window(const std::string& root) {
+  const std::filesystem::path user = std::filesystem::path(root) / "user";
+  std::filesystem::create_directories(user);
+  std::ofstream(user / "settings.ini") << "window_w = 640\nwindow_h = 480\n";
+}
+inline constexpr const char* kDrawingAtThePictureSize = "[graphics] drawing at 640x480 (window 640x480 px";
 
 // Each line in order, the next searched from where the previous one was found.
 inline void expect_in_order(const std::string& log, const std::vector<std::string>& lines) {
