@@ -16,6 +16,10 @@ function(vask_product_unity)
   endif()
   foreach(target ${ARGN})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VASK_PRODUCT_UNITY_BATCH})
+    # gcc folds functions of identical code into one; in a batch that would join functions
+    # of different sources, which a backtrace and the unreached check would then name by
+    # the wrong one. Folding stays within a source, as without batches.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf>)
     # A stand-in stays an object of its own: the stand-ins check knows one by its folder.
     get_target_property(sources ${target} SOURCES)
     foreach(source ${sources})

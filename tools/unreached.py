@@ -562,9 +562,16 @@ def main():
         callee = one_structor(key[1])
         for f in holders.get(key, ()):
             near = sources_sharing(f, key[0])
+            defined = by_batch.get(batches[f], {}) if product.get(f) is BATCH else None
             for caller, callees in calls.get(object_of(f)[1], {}).items():
                 if not any(names_function(c, callee) for c in callees):
                     continue
+                # In a batch a function is also inlined into the library's instances and
+                # the lambdas of its neighbours (a std::function's invoker, say), which
+                # this check cannot follow to a program: it runs where they run.
+                if defined is not None and (caller not in defined or caller.startswith("=operator")
+                                            or product_source(defined[caller]) is None):
+                    return True
                 for src in near:
                     if (src, caller) in kept or (caller.startswith("=") and any(
                             names_function(caller, fn) for fn in kept_in.get(src, ()))):
