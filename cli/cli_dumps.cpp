@@ -10,6 +10,7 @@
 
 namespace cli {
 
+namespace cli_dumps_local {
 namespace {
 
 const char* const kType[18] = {"Normal", "Fighting", "Flying", "Poison",   "Ground",  "Rock",
@@ -124,6 +125,7 @@ void move_line(VaskDisc* disc, const char* label, unsigned move_id, uint32_t mod
 }
 
 }  // namespace
+}  // namespace cli_dumps_local
 
 int cmd_info(Run& run) {
   char sha[41] = {};
@@ -134,6 +136,7 @@ int cmd_info(Run& run) {
 }
 
 int cmd_dump_species(Run& run) {
+  using namespace cli_dumps_local;
   if (run.words[0] == "all") {
     const int n = vask_species_count(run.disc);
     for (int i = 0; i < n; ++i) species_line(run.disc, i);
@@ -196,6 +199,7 @@ int cmd_dump_typechart(Run& run) {
 }
 
 int cmd_learnset(Run& run) {
+  using namespace cli_dumps_local;
   long long index;
   if (!number(run.words[0], &index)) return kUsage;
   VaskSpecies s{};
@@ -241,6 +245,7 @@ int cmd_forms(Run& run) {
 }
 
 int cmd_evolutions(Run& run) {
+  using namespace cli_dumps_local;
   int counts[9] = {};
   std::map<std::string, int> used, held;
   const int n = vask_species_count(run.disc);
@@ -279,6 +284,7 @@ int cmd_evolutions(Run& run) {
 }
 
 int cmd_inventory(Run& run) {
+  using namespace cli_dumps_local;
   if (run.words[0] != "moves") {
     print_usage(stderr);
     return kUsage;

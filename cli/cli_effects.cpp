@@ -14,6 +14,7 @@
 
 namespace cli {
 
+namespace cli_effects_local {
 namespace {
 
 struct Script {
@@ -113,8 +114,10 @@ VaskWzx* own_script(Run& run, long long move, long long part) {
 }
 
 }  // namespace
+}  // namespace cli_effects_local
 
 int cmd_wzx(Run& run) {
+  using namespace cli_effects_local;
   long long move = 0, species, part = 1;
   const bool by_number = quiet_number(run.words[0], &move);
   if (!number(run.words[1], &species)) return kUsage;
@@ -161,6 +164,7 @@ int cmd_wzx(Run& run) {
 }
 
 int cmd_slots(Run& run) {
+  using namespace cli_effects_local;
   const bool all = run.words[0] == "all";
   long long one = 0;
   if (!all && !number(run.words[0], &one)) return kUsage;
@@ -223,6 +227,7 @@ int cmd_dump_effects(Run& run) {
 }
 
 int cmd_wzxmodels(Run& run) {
+  using namespace cli_effects_local;
   long long move, part;
   if (!number(run.words[0], &move) || !number(run.words[1], &part)) return kUsage;
   const Script script(own_script(run, move, part));
@@ -276,6 +281,7 @@ int cmd_wzxmodels(Run& run) {
 }
 
 int cmd_wzxjoints(Run& run) {
+  using namespace cli_effects_local;
   long long move, part, index;
   double frame;
   if (!number(run.words[0], &move) || !number(run.words[1], &part) || !number(run.words[2], &index) ||
@@ -303,6 +309,7 @@ int cmd_wzxjoints(Run& run) {
 }
 
 int cmd_wzxtex(Run& run) {
+  using namespace cli_effects_local;
   long long move, part;
   if (!number(run.words[0], &move) || !number(run.words[1], &part)) return kUsage;
   const Script script(own_script(run, move, part));
@@ -343,6 +350,7 @@ int cmd_wzxtex(Run& run) {
 }
 
 int cmd_wzxbolt(Run& run) {
+  using namespace cli_effects_local;
   long long move, part;
   if (!number(run.words[0], &move) || !number(run.words[1], &part)) return kUsage;
   const Script script(own_script(run, move, part));
@@ -369,6 +377,7 @@ int cmd_wzxbolt(Run& run) {
 }
 
 int cmd_leaves(Run& run) {
+  using namespace cli_effects_local;
   long long move, part, index;
   double scale;
   if (!number(run.words[0], &move) || !number(run.words[1], &part) || !number(run.words[2], &index) ||

@@ -13,6 +13,7 @@
 
 namespace cli {
 
+namespace cli_models_local {
 namespace {
 
 // The animation word "idle", until the model says which animation that is.
@@ -74,10 +75,12 @@ uint32_t fnv1a(const VaskModel& m, int texture) {
 }
 
 }  // namespace
+}  // namespace cli_models_local
 
 // ---- Dumps of one species' model ----
 
 int cmd_dump_model(Run& run) {
+  using namespace cli_models_local;
   long long index;
   if (!number(run.words[0], &index)) return kUsage;
   const int shiny = shiny_arg(run.words[1]) ? 1 : 0;
@@ -131,6 +134,7 @@ int cmd_dump_model(Run& run) {
 }
 
 int cmd_bindcheck(Run& run) {
+  using namespace cli_models_local;
   long long index;
   if (!number(run.words[0], &index)) return kUsage;
   Model model;
@@ -153,6 +157,7 @@ int cmd_bindcheck(Run& run) {
 // ---- Checks over every species ----
 
 int cmd_survey(Run& run) {
+  using namespace cli_models_local;
   printf("species\tform\tname\tmeshes\txlu\tpe\tadd\tcoord1\tcoord2\tcoord3\tcoord4\tcoord5\tcoord6\tspec\tamb\tshad\t"
          "tev\tbillboard\tptcl_joints\tcolour_anim\trender_anim\thidden\tgpt1\tdropped\tmaxset\tbump\tbumpmesh\n");
   const int count = vask_species_count(run.disc);
@@ -201,6 +206,7 @@ int cmd_survey(Run& run) {
 }
 
 int cmd_normallen(Run& run) {
+  using namespace cli_models_local;
   const int count = vask_species_count(run.disc);
   for (int sp = 1; sp < count; ++sp) {
     Model model;
@@ -227,6 +233,7 @@ int cmd_normallen(Run& run) {
 }
 
 int cmd_normalcheck(Run& run) {
+  using namespace cli_models_local;
   const int count = vask_species_count(run.disc);
   int models = 0, parts = 0;
   for (int sp = 1; sp < count; ++sp) {
@@ -257,6 +264,7 @@ int cmd_normalcheck(Run& run) {
 }
 
 int cmd_framing(Run& run) {
+  using namespace cli_models_local;
   const int count = vask_species_count(run.disc);
   for (int sp = 1; sp < count; ++sp) {
     Model model;
@@ -295,6 +303,7 @@ int cmd_framing(Run& run) {
 // ---- One species' plain model ----
 
 int cmd_meshes(Run& run) {
+  using namespace cli_models_local;
   long long index;
   if (!number(run.words[0], &index)) return kUsage;
   Model model;
@@ -312,6 +321,7 @@ int cmd_meshes(Run& run) {
 }
 
 int cmd_posebox(Run& run) {
+  using namespace cli_models_local;
   long long index;
   double frame;
   if (!number(run.words[0], &index) || !fraction(run.words[1], &frame)) return kUsage;
@@ -329,6 +339,7 @@ int cmd_posebox(Run& run) {
 }
 
 int cmd_jointworld(Run& run) {
+  using namespace cli_models_local;
   long long index, anim;
   double frame;
   const bool filtered = run.words.size() >= 4;
@@ -356,6 +367,7 @@ int cmd_jointworld(Run& run) {
 }
 
 int cmd_jointpos(Run& run) {
+  using namespace cli_models_local;
   long long index, anim, joint;
   double frame;
   if (!number(run.words[0], &index) || !number(run.words[1], &anim) || !fraction(run.words[2], &frame) ||
@@ -374,6 +386,7 @@ int cmd_jointpos(Run& run) {
 }
 
 int cmd_texlog(Run& run) {
+  using namespace cli_models_local;
   long long index;
   if (!number(run.words[0], &index)) return kUsage;
   const int shiny = run.words.size() >= 2 && shiny_arg(run.words[1]) ? 1 : 0;
@@ -435,6 +448,7 @@ int cmd_texlog(Run& run) {
 }
 
 int cmd_fsysmodel(Run& run) {
+  using namespace cli_models_local;
   long long entry;
   if (!number(run.words[1], &entry)) return kUsage;
   Model model;
@@ -465,6 +479,7 @@ int cmd_fsysmodel(Run& run) {
 }
 
 int cmd_dump_joints(Run& run) {
+  using namespace cli_models_local;
   long long index, anim;
   std::vector<double> frames;
   if (!number(run.words[0], &index) || !animation_word(run.words[1], &anim) || !fraction_list(run.words[2], &frames))
@@ -492,6 +507,7 @@ int cmd_dump_joints(Run& run) {
 }
 
 int cmd_dump_textures(Run& run) {
+  using namespace cli_models_local;
   long long index;
   if (!number(run.words[0], &index)) return kUsage;
   Model model;
@@ -513,6 +529,7 @@ int cmd_dump_textures(Run& run) {
 }
 
 int cmd_dump_texanim(Run& run) {
+  using namespace cli_models_local;
   long long index;
   std::vector<double> frames;
   if (!number(run.words[0], &index) || !fraction_list(run.words[1], &frames)) return kUsage;

@@ -16,6 +16,7 @@
 
 namespace cli {
 
+namespace cli_particles_local {
 namespace {
 
 struct Model {
@@ -122,8 +123,10 @@ struct BankSlots {
 };
 
 }  // namespace
+}  // namespace cli_particles_local
 
 int cmd_ptclsim(Run& run) {
+  using namespace cli_particles_local;
   long long species, frames, seed = 1, anim = -1;
   if (!number(run.words[0], &species) || !number(run.words[1], &frames)) return kUsage;
   if (run.words.size() > 2 && !number(run.words[2], &seed, true)) return kUsage;
@@ -170,6 +173,7 @@ int cmd_ptclsim(Run& run) {
 }
 
 int cmd_ptclkeys(Run& run) {
+  using namespace cli_particles_local;
   long long species;
   if (!number(run.words[0], &species)) return kUsage;
   Model model;
@@ -203,6 +207,7 @@ int cmd_ptclkeys(Run& run) {
 }
 
 int cmd_emitterpath(Run& run) {
+  using namespace cli_particles_local;
   long long move, part, entry, frames;
   if (!number(run.words[0], &move) || !number(run.words[1], &part) || !number(run.words[2], &entry) ||
       !number(run.words[3], &frames))
@@ -277,6 +282,7 @@ int cmd_emitterpath(Run& run) {
 }
 
 int cmd_dump_particles(Run& run) {
+  using namespace cli_particles_local;
   long long species;
   if (!number(run.words[0], &species)) return kUsage;
   Model model;
@@ -330,6 +336,7 @@ int cmd_dump_particles(Run& run) {
 }
 
 int cmd_wzxlen(Run& run) {
+  using namespace cli_particles_local;
   long long move, species, part;
   if (!number(run.words[0], &move) || !number(run.words[1], &species) || !number(run.words[2], &part)) return kUsage;
   VaskSpecies sp{};
@@ -355,6 +362,7 @@ int cmd_wzxlen(Run& run) {
 }
 
 int cmd_wzxkinds(Run& run) {
+  using namespace cli_particles_local;
   long long move, part, frames;
   if (!number(run.words[0], &move) || !number(run.words[1], &part) || !number(run.words[2], &frames)) return kUsage;
   const Script script(vask_move_wzx(run.disc, int(move), kNoSpecies, int(part)));
@@ -388,6 +396,7 @@ int cmd_wzxkinds(Run& run) {
 }
 
 int cmd_wzxscan(Run& run) {
+  using namespace cli_particles_local;
   int files = 0, entries = 0, started = 0, srt = 0, basis = 0, started_srt = 0, started_plain = 0, peak = 0;
   int by_type[8] = {};
   for (int move = 1; move <= 359; ++move) {

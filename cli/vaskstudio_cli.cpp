@@ -15,6 +15,7 @@
 
 namespace cli {
 
+namespace vaskstudio_cli_local {
 namespace {
 
 struct Row {
@@ -55,9 +56,11 @@ const Row kDumps[] = {
 };
 
 }  // namespace
+}  // namespace vaskstudio_cli_local
 
 // -1 when no row runs: the usage text ends the run.
 int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& args) {
+  using namespace vaskstudio_cli_local;
   const std::string& word = args[0];
   const size_t after = args.size() - 1;
   for (const Row& row : kCommands) {

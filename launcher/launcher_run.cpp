@@ -13,6 +13,7 @@
 
 namespace launcher {
 
+namespace launcher_run_local {
 namespace {
 
 // Processes whose exit code may become the launcher's, the started one included.
@@ -66,8 +67,10 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
+}  // namespace launcher_run_local
 
 int run(const Target& target, int argc, char** argv, char** envp) {
+  using namespace launcher_run_local;
   try {
     const std::string root = pc_programs_folder_of(pc_programs_own_path());
     if (root.empty()) {

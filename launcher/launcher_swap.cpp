@@ -26,6 +26,7 @@
 
 namespace launcher {
 
+namespace launcher_swap_local {
 namespace {
 
 namespace fs = std::filesystem;
@@ -209,6 +210,7 @@ Swap update(const Folders& f, const SwapWatch* watch) {
 }
 
 }  // namespace
+}  // namespace launcher_swap_local
 
 Places places_of(const std::string& root) {
   // The launcher lies beside app/: the game's portable layout, whose places it shares.
@@ -225,12 +227,14 @@ Places places_of(const std::string& root) {
 }
 
 std::string first_line(std::string_view bytes) {
+  using namespace launcher_swap_local;
   bytes = bytes.substr(0, kLineBytes);
   const size_t end = bytes.find_first_of("\r\n");
   return std::string(bytes.substr(0, end));
 }
 
 std::string read_line(const std::string& path) {
+  using namespace launcher_swap_local;
   // Not blocking, and only a plain file: a pipe or a device in its place reads as empty.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
@@ -250,6 +254,7 @@ std::string read_line(const std::string& path) {
 }
 
 bool write_line(const std::string& path, const std::string& text) {
+  using namespace launcher_swap_local;
   std::string line = text.substr(0, kLineBytes);
   // Never half a character.
   if (text.size() > kLineBytes) {
@@ -268,6 +273,7 @@ bool write_line(const std::string& path, const std::string& text) {
 }
 
 void remove_tree(const std::string& path) {
+  using namespace launcher_swap_local;
   std::error_code ec;
   fs::remove_all(path, ec);  // what cannot be removed stays; the swap goes on without it
 }
@@ -277,6 +283,7 @@ bool app_in_use(const std::string& root) {
 }
 
 Swap try_swap(const std::string& root, const SwapWatch* watch) {
+  using namespace launcher_swap_local;
   const Folders f = folders_of(root);
   // Only while no program of the folder runs: its update client may be writing a request.
   if (!app_in_use(root)) remove_unfinished_lines(f);

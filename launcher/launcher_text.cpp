@@ -8,6 +8,7 @@
 
 namespace launcher {
 
+namespace launcher_text_local {
 namespace {
 
 // The launchers have no language files: a message must show even when the folder the
@@ -83,8 +84,10 @@ std::string cut_utf8(std::string text, size_t n) {
 }
 
 }  // namespace
+}  // namespace launcher_text_local
 
 const Text& text_for(std::string_view code) {
+  using namespace launcher_text_local;
   for (const Text& row : kLauncherText) {
     if (code == row.code) return row;
   }
@@ -92,6 +95,7 @@ const Text& text_for(std::string_view code) {
 }
 
 std::optional<std::string> language_setting(std::string_view settings) {
+  using namespace launcher_text_local;
   std::optional<std::string> found;
   size_t at = 0;
   while (at < settings.size()) {
@@ -124,6 +128,7 @@ std::optional<std::string> language_setting(std::string_view settings) {
 }
 
 const Text& pick_text(const std::string& root) {
+  using namespace launcher_text_local;
   if (!root.empty()) {
     const std::optional<std::string> value =
         language_setting(read_start(places_of(root).settings, kSettingsLimit));
@@ -133,6 +138,7 @@ const Text& pick_text(const std::string& root) {
 }
 
 std::string fill(const char* message, const char* display, const std::string& file, unsigned long code) {
+  using namespace launcher_text_local;
   // Room for the message, the file twice over and a few numbers; the rest is dropped.
   const size_t room = strlen(message) + 2 * file.size() + 64 - 1;
   std::string out;

@@ -51,6 +51,8 @@ READELF_SECTION = re.compile(r"^\s*\[\s*\d+\]\s+(\.text\.\S+)\s+PROGBITS\s+\S+\s
 # the libraries'.
 LIBRARY_PREFIXES = ("_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa", "_ZN4absl", "_ZNK4absl")
 TEXT_PREFIXES = ("unlikely.", "hot.", "startup.", "exit.", "split.")
+# The mark of an object compiled from a batch of sources, whose functions' sources differ.
+BATCH = object()
 
 
 def function_of(section):
@@ -190,9 +192,10 @@ def one_structor(name):
     return STRUCTOR.sub(r"\1x", name)
 
 
-def inlined_calls(build, obj):
-    """What each function of an object inlines, from its debug information:
-    {caller: {callee, ...}} by symbol names, constructors taken as one."""
+def read_dies(build, obj):
+    """An object's debug information entries by offset: tag, parent, linkage name ("name"),
+    plain name ("plain"), the file it is declared in ("file", an index of the line table's
+    file names), references, and whether it has code of its own."""
     text = subprocess.run(["readelf", "--debug-dump=info", obj], cwd=build, capture_output=True,
                           text=True, errors="replace").stdout
     dies = {}
@@ -227,21 +230,37 @@ def inlined_calls(build, obj):
                 current[attr] = int(r.group(1), 16)
         elif attr in ("DW_AT_low_pc", "DW_AT_ranges"):
             current["code"] = True
+        elif attr == "DW_AT_decl_file":
+            try:
+                current["file"] = int(value.split()[-1])
+            except ValueError:
+                pass
+    return dies
+
+
+def die_name(dies, offset, depth=0):
+    """A function's symbol name from its entry, or "=" and its plain name for a C function
+    and a C++ one of an anonymous namespace, which carry no linkage name."""
+    die = dies.get(offset)
+    if die is None or depth > 8:
+        return None
+    if "name" in die:
+        return die["name"]
+    for attr in ("DW_AT_specification", "DW_AT_abstract_origin"):
+        if attr in die:
+            found = die_name(dies, die[attr], depth + 1)
+            if found:
+                return found
+    return "=" + die["plain"] if "plain" in die else None
+
+
+def inlined_calls(build, obj):
+    """What each function of an object inlines, from its debug information:
+    {caller: {callee, ...}} by symbol names, constructors taken as one."""
+    dies = read_dies(build, obj)
 
     def name_of(offset, depth=0):
-        die = dies.get(offset)
-        if die is None or depth > 8:
-            return None
-        if "name" in die:
-            return die["name"]
-        for attr in ("DW_AT_specification", "DW_AT_abstract_origin"):
-            if attr in die:
-                found = name_of(die[attr], depth + 1)
-                if found:
-                    return found
-        # A C function, and a C++ one of an anonymous namespace, carries no linkage name:
-        # it is known by its plain name, marked "=".
-        return "=" + die["plain"] if "plain" in die else None
+        return die_name(dies, offset, depth)
 
     calls = {}
     for die in dies.values():
@@ -257,6 +276,65 @@ def inlined_calls(build, obj):
         if callee and caller and callee != caller:
             calls.setdefault(one_structor(caller), set()).add(one_structor(callee))
     return calls
+
+
+LINE_DIR = re.compile(r"^\s*(\d+)\s+(?:\(indirect line string, offset: 0x[0-9a-f]+\): )?(\S.*)$")
+LINE_FILE = re.compile(r"^\s*(\d+)\s+(\d+)\s+(?:\(indirect line string, offset: 0x[0-9a-f]+\): )?(\S.*)$")
+
+
+def line_table_files(build, obj):
+    """The file names of an object's line table by index, as full paths."""
+    text = subprocess.run(["readelf", "--debug-dump=rawline", obj], cwd=build, capture_output=True,
+                          text=True, errors="replace").stdout
+    dirs, files, table = {}, {}, None
+    for line in text.splitlines():
+        if line.startswith(" The Directory Table"):
+            table = "dirs"
+            continue
+        if line.startswith(" The File Name Table"):
+            table = "files"
+            continue
+        if not line.strip() or line.lstrip().startswith("Entry") or table is None:
+            if not line.strip() and table == "files":
+                table = None
+            continue
+        if table == "dirs":
+            m = LINE_DIR.match(line)
+            if m:
+                dirs[int(m.group(1))] = m.group(2).strip()
+        else:
+            m = LINE_FILE.match(line)
+            if m:
+                files[int(m.group(1))] = os.path.join(dirs.get(int(m.group(2)), ""), m.group(3).strip())
+    return files
+
+
+def batch_sources(build, obj):
+    """The source each function of an object compiled from a batch of sources (a unity
+    build's translation unit) is defined in: {symbol or "=" plain name: source path}, from
+    the file its defining debug entry names."""
+    dies = read_dies(build, obj)
+    files = line_table_files(build, obj)
+    found = {}
+    for offset, die in dies.items():
+        if die["tag"] != "DW_TAG_subprogram" or not die.get("code"):
+            continue
+        # The definition names its file where it differs from the declaration's.
+        at, depth = offset, 0
+        while at is not None and "file" not in dies.get(at, {}) and depth < 8:
+            d = dies.get(at, {})
+            at = d.get("DW_AT_specification", d.get("DW_AT_abstract_origin"))
+            depth += 1
+        index = dies.get(at, {}).get("file") if at is not None else None
+        name = die_name(dies, offset)
+        if name and index in files:
+            found.setdefault(one_structor(name), os.path.normpath(files[index]))
+    return found
+
+
+def is_batch(source):
+    """Whether a compiled file is a batch of sources that CMake wrote (a unity build)."""
+    return os.sep + "Unity" + os.sep in source and os.path.basename(source).startswith("unity_")
 
 
 def names_function(name, fn):
@@ -359,14 +437,24 @@ def main():
         obj = os.path.normpath(input_file)
         return by_object.get(obj), obj
 
-    def source_of(input_file):
-        src = object_of(input_file)[0]
-        if src is None:
-            return None
+    def product_source(src):
         rel = os.path.relpath(src, source)
         if rel.startswith("..") or not rel.startswith(PRODUCT_FOLDERS):
             return None
         return rel
+
+    # An object compiled from a batch of sources holds the functions of each: each is
+    # judged as its own source's, as an object of its own would have it.
+    batches = {}
+
+    def source_of(input_file):
+        src, obj = object_of(input_file)
+        if src is None:
+            return None
+        if is_batch(src):
+            batches[input_file] = obj
+            return BATCH
+        return product_source(src)
 
     # Every product input file a program loaded, and the text sections each holds.
     containers = set()
@@ -380,6 +468,28 @@ def main():
         for f, secs in text_sections(build, c).items():
             sections[f] = secs
     product = {f: source_of(f) for f in sections}
+    batch_objects = sorted(set(batches.values()))
+    with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        by_batch = dict(zip(batch_objects, pool.map(batch_sources, [build] * len(batch_objects), batch_objects)))
+    unplaced = set()
+
+    def source_in_batch(f, fn):
+        """The product source of a function of a batch, or None for one of no product source."""
+        defined = by_batch.get(batches[f], {})
+        src = defined.get(one_structor(fn))
+        if src is None:
+            for name, where in defined.items():
+                # A template's instance of an anonymous namespace is named with its
+                # arguments ("=f<true>"); its symbol holds the bare name.
+                if name.startswith("=") and names_function(name.split("<", 1)[0], fn):
+                    src = where
+                    break
+        if src is None:
+            # A function the debug information does not place is still judged: under the
+            # batch itself, which no allow line names.
+            unplaced.add((batches[f], fn))
+            return os.path.relpath(batches[f], build)
+        return product_source(src)
 
     # A shared copy (an inline function or a template instance, kept once by the linker)
     # belongs to the header that defines it, whichever object holds it: only functions
@@ -388,6 +498,9 @@ def main():
         fn = function_of(section)
         if fn is None or group or fn.startswith(LIBRARY_PREFIXES):
             return None
+        if product[f] is BATCH:
+            src = source_in_batch(f, fn)
+            return (src, fn) if src is not None else None
         return (product[f], fn)
 
     reached = set()
@@ -435,15 +548,34 @@ def main():
     with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         calls = dict(zip(objects, pool.map(inlined_calls, [build] * len(objects), objects, chunksize=8)))
 
+    batch_members = {obj: {product_source(where) for where in defined.values()} - {None}
+                     for obj, defined in by_batch.items()}
+
+    def sources_sharing(f, src):
+        """The sources whose functions an object's code can inline into each other: its own,
+        or every source of its batch."""
+        if product.get(f) is BATCH:
+            return batch_members.get(batches[f], set())
+        return {src}
+
     def inlined_into_kept(key, kept, kept_in):
         callee = one_structor(key[1])
         for f in holders.get(key, ()):
+            near = sources_sharing(f, key[0])
+            defined = by_batch.get(batches[f], {}) if product.get(f) is BATCH else None
             for caller, callees in calls.get(object_of(f)[1], {}).items():
                 if not any(names_function(c, callee) for c in callees):
                     continue
-                if (key[0], caller) in kept or (caller.startswith("=") and any(
-                        names_function(caller, fn) for fn in kept_in.get(key[0], ()))):
+                # In a batch a function is also inlined into the library's instances and
+                # the lambdas of its neighbours (a std::function's invoker, say), which
+                # this check cannot follow to a program: it runs where they run.
+                if defined is not None and (caller not in defined or caller.startswith("=operator")
+                                            or product_source(defined[caller]) is None):
                     return True
+                for src in near:
+                    if (src, caller) in kept or (caller.startswith("=") and any(
+                            names_function(caller, fn) for fn in kept_in.get(src, ()))):
+                        return True
         return False
 
     per_program = []
@@ -469,6 +601,12 @@ def main():
 
     for label, count in per_program:
         print("unreached: %-34s %5d product functions dropped by its link" % (label, count))
+    if unplaced:
+        print("unreached: %d functions of batches of sources that their debug information does not place:"
+              " judged under their batch" % len(unplaced))
+        if os.environ.get("UNREACHED_DEBUG"):
+            for obj, fn in sorted(unplaced):
+                print("  %s %s" % (obj, fn))
     allowed = sum(1 for _, r in report if r is not None)
     missing = [t for t, r in report if r is None]
     print("unreached: %d product functions no program reaches: %d allowed (%d lines in %s), %d not"

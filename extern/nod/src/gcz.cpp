@@ -7,6 +7,7 @@
 
 namespace nod {
 
+namespace gcz_local {
 namespace {
 
 constexpr uint64_t kHeaderSize = 32;
@@ -100,9 +101,10 @@ private:
 };
 
 }  // namespace
+}  // namespace gcz_local
 
 std::unique_ptr<Container> open_gcz(std::unique_ptr<Stream> stream) {
-  return std::make_unique<GczContainer>(std::move(stream));
+  return std::make_unique<gcz_local::GczContainer>(std::move(stream));
 }
 
 }  // namespace nod

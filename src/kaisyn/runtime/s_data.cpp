@@ -153,11 +153,11 @@ static void insert_list(void* prj, u32 off, void* pool, u32 dataType) {
   }
 }
 
-static void note_push(u16 gid, int ok) {
+static void group_note_push(u16 gid, int ok) {
   if (salNotes.push != nullptr) salNotes.push(gid, ok, dataGroupStackNum, pc_kaisyn_fx_group_count());
 }
 
-static GROUP_DATA* find_group(void* prj, u16 gid) {
+static GROUP_DATA* find_data_group(void* prj, u16 gid) {
   u32 off = 0;
   for (u32 guard = 0; guard < 0x10000; ++guard) {
     GROUP_DATA* g = (GROUP_DATA*)((u8*)prj + off);
@@ -172,15 +172,15 @@ BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, vo
   u32 prjBytes = 0;
   if (!salHw->decodeGroup(&prj_data, &pool, &sdir, samples, &prjBytes)) {
     // The decoder has said why; the push line still has to show the group as failed.
-    note_push(gid, 0);
+    group_note_push(gid, 0);
     return 0;
   }
   GROUP_DATA* g = nullptr;
   if (sndActive && dataGroupStackNum < 128 && prj_data != nullptr) {
-    g = find_group(prj_data, gid);
+    g = find_data_group(prj_data, gid);
   }
   if (g == nullptr) {
-    note_push(gid, 0);
+    group_note_push(gid, 0);
     return 0;
   }
   GSTACK* st = &dataGroupStack[dataGroupStackNum];
@@ -201,7 +201,7 @@ BOOL sndPushGroup(void* prj_data, SND_GROUPID gid, void* samples, void* sdir, vo
   }
   salHw->syncSampleMem();
   ++dataGroupStackNum;
-  note_push(gid, 1);
+  group_note_push(gid, 1);
   return 1;
 }
 

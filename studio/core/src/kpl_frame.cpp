@@ -71,10 +71,9 @@ std::vector<uint8_t> joint_hidden(const ModelInternal& mi, const Animation* an, 
 
 }  // namespace vask
 
-using namespace vask;
-
 extern "C" int vask_model_texture_frame2(const VaskModel* m, int a, float frame, int32_t* texture, float* blend,
                                          float* xform) {
+  using namespace vask;
   const ModelInternal* mi = internal_of(m);
   if (mi == nullptr || texture == nullptr || blend == nullptr) return 0;
   for (int32_t i = 0; i < m->mesh_count; ++i) {
@@ -151,10 +150,12 @@ extern "C" int vask_model_texture_frame2(const VaskModel* m, int a, float frame,
 }
 
 extern "C" int vask_model_texture_frame(const VaskModel* m, int a, float frame, int32_t* texture, float* blend) {
+  using namespace vask;
   return vask_model_texture_frame2(m, a, frame, texture, blend, nullptr);
 }
 
 extern "C" int vask_model_material_frame(const VaskModel* m, int a, float frame, float* out) {
+  using namespace vask;
   const ModelInternal* mi = internal_of(m);
   if (mi == nullptr || out == nullptr) return 0;
   for (int32_t i = 0; i < m->mesh_count; ++i) {
@@ -204,6 +205,7 @@ extern "C" int vask_model_material_frame(const VaskModel* m, int a, float frame,
 }
 
 extern "C" int vask_model_visibility(const VaskModel* m, int a, float frame, uint8_t* shown) {
+  using namespace vask;
   const ModelInternal* mi = internal_of(m);
   if (mi == nullptr || shown == nullptr) return 0;
   return guarded(0, [&] {
@@ -218,6 +220,7 @@ extern "C" int vask_model_visibility(const VaskModel* m, int a, float frame, uin
 }
 
 extern "C" int vask_model_joint_values(const VaskModel* m, int a, float frame, float* out) {
+  using namespace vask;
   const ModelInternal* mi = internal_of(m);
   if (mi == nullptr || out == nullptr) return 0;
   const Animation* an = animation_of(*mi, a);
@@ -234,6 +237,7 @@ extern "C" int vask_model_joint_values(const VaskModel* m, int a, float frame, f
 }
 
 extern "C" int vask_model_part_chain(const VaskModel* m, int a, float frame, int joint, float* rot, float* scl) {
+  using namespace vask;
   const ModelInternal* mi = internal_of(m);
   if (mi == nullptr || rot == nullptr || scl == nullptr || joint < 0 || size_t(joint) >= mi->joints.size()) return 0;
   const Animation* an = animation_of(*mi, a);
@@ -256,6 +260,7 @@ extern "C" int vask_model_part_chain(const VaskModel* m, int a, float frame, int
 }
 
 extern "C" int vask_model_particle_keys(const VaskModel* m, int a, VaskParticleKey* out, int max) {
+  using namespace vask;
   const ModelInternal* mi = internal_of(m);
   if (mi == nullptr) return 0;
   const Animation* an = animation_of(*mi, a);

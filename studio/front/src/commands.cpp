@@ -22,6 +22,7 @@
 #include "studio/layout.h"
 #include "studio/list_view.h"
 #include "studio/log.h"
+#include "studio/looks_sound.h"
 #include "studio/menus.h"
 #include "studio/perf_timer.h"
 #include "studio/place.h"

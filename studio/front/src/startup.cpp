@@ -35,6 +35,7 @@
 #include "studio/log.h"
 #include "studio/prefs.h"
 #include "studio/disc_load.h"
+#include "studio/looks_sound.h"
 #include "studio/start_fonts.h"
 #include "studio/start_options.h"
 #include "studio/perf_timer.h"

@@ -19,6 +19,7 @@
 #include "studio/watch.h"
 
 namespace studio {
+namespace log_local {
 namespace {
 
 const char* const names[4] = {"ERROR", "warn", "info", "detail"};
@@ -112,6 +113,7 @@ void write_line(Level level, const char* area, const char* text, size_t n) {
 }
 
 }  // namespace
+}  // namespace log_local
 
 namespace log_detail {
 
@@ -175,13 +177,16 @@ bool ended_cleanly(const std::filesystem::path& path) {
 
 }  // namespace log_detail
 
-void set_probes(const Probes* probes) { g_probes = probes; }
+void set_probes(const Probes* probes) { log_local::g_probes = probes; }
 
-uint32_t log_ticks_ms() { return g_probes && g_probes->ticks_ms ? g_probes->ticks_ms() : sys::tick_ms(); }
+uint32_t log_ticks_ms() {
+  using namespace log_local;
+  return g_probes && g_probes->ticks_ms ? g_probes->ticks_ms() : sys::tick_ms();
+}
 
-uint32_t log_start_ticks() { return state().start; }
+uint32_t log_start_ticks() { return log_local::state().start; }
 
-std::filesystem::path log_stem() { return state().stem; }
+std::filesystem::path log_stem() { return log_local::state().stem; }
 
 std::string clock_text(bool date) {
   const sys::LocalTime t = sys::local_time();
@@ -194,6 +199,7 @@ std::string clock_text(bool date) {
 }
 
 Usage usage_now() {
+  using namespace log_local;
   if (g_probes && g_probes->usage) return g_probes->usage();
   Usage u;
   if (!sys::memory_usage(u)) u.working_mb = u.private_mb = u.peak_mb = 0;
@@ -202,6 +208,7 @@ Usage usage_now() {
 }
 
 void log_open(const std::filesystem::path& folder, bool detail) {
+  using namespace log_local;
   State& s = state();
   {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -269,6 +276,7 @@ void log_open(const std::filesystem::path& folder, bool detail) {
 }
 
 void logf(Level level, const char* area, const char* format, ...) {
+  using namespace log_local;
   State& s = state();
   if (level == Level::Detail && !s.detail) return;
   char small[512];
@@ -288,17 +296,19 @@ void logf(Level level, const char* area, const char* format, ...) {
   write_line(level, area, big.data(), size_t(n));
 }
 
-std::filesystem::path previous_run_unclean() { return state().prev_unclean; }
+std::filesystem::path previous_run_unclean() { return log_local::state().prev_unclean; }
 
-void log_set_window(int window) { state().window = window; }
+void log_set_window(int window) { log_local::state().window = window; }
 
 void log_note_open(int windows, int tabs) {
+  using namespace log_local;
   State& s = state();
   s.most_windows = std::max(s.most_windows, windows);
   s.most_tabs = std::max(s.most_tabs, tabs);
 }
 
 void log_note_step(const char* step, double ms) {
+  using namespace log_local;
   State& s = state();
   if (ms > s.slowest_ms) {
     s.slowest_ms = ms;
@@ -323,6 +333,7 @@ void log_trail_line(const char* line) {
 }
 
 void log_flush() {
+  using namespace log_local;
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.log) fflush(s.log);
@@ -330,6 +341,7 @@ void log_flush() {
 }
 
 void log_exit(int windows, size_t tabs) {
+  using namespace log_local;
   State& s = state();
   const Usage u = usage_now();
   log_note_open(windows, int(tabs));
@@ -341,6 +353,7 @@ void log_exit(int windows, size_t tabs) {
 }
 
 std::filesystem::path log_file_path() {
+  using namespace log_local;
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.log) return {};

@@ -13,6 +13,7 @@
 #include "services_sys.h"
 
 namespace studio {
+namespace trail_local {
 namespace {
 
 constexpr int kKeep = 64;
@@ -85,14 +86,17 @@ void copy_cut(char* dst, size_t cap, const char* src) {
 }
 
 }  // namespace
+}  // namespace trail_local
 
 void trail_set_sink(TrailSink sink) {
+  using namespace trail_local;
   s_sink.store(sink);
   double unset = -1.0;
   s_t0.compare_exchange_strong(unset, sys::uptime_seconds());
 }
 
 void trail_note(const char* category, const char* text) {
+  using namespace trail_local;
   const int k = s_count.load(std::memory_order_relaxed);
   const double now = sys::uptime_seconds();
   double unset = -1.0;
@@ -117,6 +121,7 @@ void trail_note(const char* category, const char* text) {
 }
 
 int trail_last(int n, char* out, size_t size) {
+  using namespace trail_local;
   if (!out || size == 0) return 0;
   out[0] = 0;
   const int total = s_count.load(std::memory_order_acquire);

@@ -15,6 +15,7 @@
 #include "vask_core.h"
 
 namespace studio {
+namespace compose_local {
 namespace {
 
 using doredo::webgpu::Api;
@@ -60,11 +61,16 @@ void on_lost(const char* message) {
   logf(Level::Warn, "draw", "graphics device lost: %s; recreating", message ? message : "");
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: the composer's state, a class its header names, holds two.
 struct Layer {
   wgpu::Texture texture;
   wgpu::TextureView view;
   int w = 0, h = 0;
 };
+
+namespace {
 
 bool make_layer(Layer& l, int w, int h) {
   if (l.texture && l.w == w && l.h == h) return true;
@@ -100,8 +106,10 @@ void upload(Layer& l, const LayerPixels& px, int x, int y, int w, int h) {
 }
 
 }  // namespace
+}  // namespace compose_local
 
 bool gpu_open() {
+  using namespace compose_local;
   Gpu& g = gpu();
   if (g.opened && !g.lost && doredo::webgpu::device()) return true;
   if (g.lost) gpu_drop();
@@ -124,6 +132,7 @@ bool gpu_open() {
 }
 
 std::shared_ptr<WGPUTextureImpl> make_frame_texture(int width, int height) {
+  using namespace compose_local;
   if (width <= 0 || height <= 0 || !doredo::webgpu::device()) return nullptr;
   WGPUTextureDescriptor d{};
   d.label = string_view("Studio shared 3D frame");
@@ -138,10 +147,11 @@ std::shared_ptr<WGPUTextureImpl> make_frame_texture(int width, int height) {
   return std::shared_ptr<WGPUTextureImpl>(t, [](WGPUTexture x) { api().wgpuTextureRelease(x); });
 }
 
-bool gpu_lost() { return gpu().lost; }
-uint32_t gpu_generation() { return gpu().generation; }
+bool gpu_lost() { return compose_local::gpu().lost; }
+uint32_t gpu_generation() { return compose_local::gpu().generation; }
 
 void gpu_drop() {
+  using namespace compose_local;
   doredo::webgpu::shutdown();
   gpu().opened = false;
   gpu().lost = false;
@@ -157,7 +167,7 @@ struct Composer::Impl {
   wgpu::BindGroupLayout group_layout;
   wgpu::Sampler nearest, linear;
   wgpu::Buffer uniforms;
-  Layer base, top;
+  compose_local::Layer base, top;
   int stretched = 0;
   bool format_refused = false;
 
@@ -171,6 +181,7 @@ struct Composer::Impl {
 };
 
 bool Composer::Impl::ready() {
+  using namespace compose_local;
   if (!gpu_open()) return false;
   if (generation == gpu().generation && opaque) return true;
   // A new device: everything of the old one goes.
@@ -213,6 +224,7 @@ bool Composer::Impl::ready() {
 }
 
 wgpu::RenderPipeline Composer::Impl::make_pipeline(WGPUShaderModule module, WGPUPipelineLayout layout, bool blend) {
+  using namespace compose_local;
   const WGPUBlendComponent over{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
   const WGPUBlendState state{over, over};
   WGPUColorTargetState target{};
@@ -238,6 +250,7 @@ wgpu::RenderPipeline Composer::Impl::make_pipeline(WGPUShaderModule module, WGPU
 }
 
 wgpu::Sampler Composer::Impl::make_sampler(bool nearest_filter) {
+  using namespace compose_local;
   WGPUSamplerDescriptor d = doredo::webgpu::linear_sampler_descriptor(nearest_filter ? "Studio nearest" : "Studio linear");
   if (nearest_filter) {
     d.magFilter = WGPUFilterMode_Nearest;
@@ -248,6 +261,7 @@ wgpu::Sampler Composer::Impl::make_sampler(bool nearest_filter) {
 }
 
 wgpu::BindGroup Composer::Impl::group(WGPUTextureView view, bool nearest_filter, int quad) {
+  using namespace compose_local;
   WGPUBindGroupEntry e[3]{};
   e[0].binding = 0;
   e[0].sampler = nearest_filter ? nearest.Get() : linear.Get();
@@ -267,6 +281,7 @@ wgpu::BindGroup Composer::Impl::group(WGPUTextureView view, bool nearest_filter,
 
 void Composer::Impl::encode(const Composition& c, WGPUTextureView target, int width, int height,
                             WGPUCommandEncoder encoder) {
+  using namespace compose_local;
   const Api& a = api();
   const float s = c.scale > 0 ? c.scale : 1;
   // The quads in clip space from pixel rectangles, and their texture rectangles.
@@ -348,6 +363,7 @@ void Composer::Impl::encode(const Composition& c, WGPUTextureView target, int wi
 }
 
 void Composer::Impl::upload_layers(const Composition& c) {
+  using namespace compose_local;
   const float sc = c.scale > 0 ? c.scale : 1;
   if (c.base.data && c.base.width > 0 && c.base.height > 0) {
     const bool remade = !base.texture || base.w != c.base.width || base.h != c.base.height;
@@ -365,6 +381,7 @@ void Composer::Impl::upload_layers(const Composition& c) {
 }
 
 bool Composer::Impl::configure(int width, int height) {
+  using namespace compose_local;
   if (!surface) return false;
   if (surface_w == width && surface_h == height && surface_format != WGPUTextureFormat_Undefined) return true;
   const Api& a = api();
@@ -397,6 +414,7 @@ Composer::~Composer() = default;
 int Composer::stretched() const { return impl_->stretched; }
 
 bool Composer::present(const Composition& c, int width, int height) {
+  using namespace compose_local;
   Impl& m = *impl_;
   if (width <= 0 || height <= 0 || !m.ready() || !m.configure(width, height)) return false;
   const Api& a = api();
@@ -421,6 +439,7 @@ bool Composer::present(const Composition& c, int width, int height) {
 }
 
 bool Composer::read_back(const Composition& c, int width, int height, std::vector<uint8_t>& rgba) {
+  using namespace compose_local;
   Impl& m = *impl_;
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || !m.ready()) return false;
   const Api& a = api();

@@ -8,6 +8,7 @@
 
 namespace studio {
 
+namespace view_battle_camera_local {
 namespace {
 
 constexpr float kQuarterTurn = 1.57079632679f;
@@ -30,8 +31,10 @@ void box_aim(const MoveSet& mv, const Sides& sides, int f, float out[3]) {
 }
 
 }  // namespace
+}  // namespace view_battle_camera_local
 
 void user_cam_aim(const MoveSet& mv, const VaskModel& user, int f, float user_x, JointScratch& js, float out[3]) {
+  using namespace view_battle_camera_local;
   const int slot = std::clamp(mv.seq.slot, 0, 16);
   const int joint = user.slot_points[slot][target_aim_index(mv.seq.wzx)];
   int anim = -1, whole = 0;
@@ -50,6 +53,7 @@ void user_cam_aim(const MoveSet& mv, const VaskModel& user, int f, float user_x,
 }
 
 void target_cam_aim(const MoveSet& mv, const Sides& sides, int f, JointScratch& js, float out[3]) {
+  using namespace view_battle_camera_local;
   if (sides.target != nullptr) {
     target_aim(mv, sides.user, *sides.target, f, sides.phase, sides.target_x, js, out);
     return;
@@ -58,6 +62,7 @@ void target_cam_aim(const MoveSet& mv, const Sides& sides, int f, JointScratch& 
 }
 
 void user_cam_owner(const MoveSet& mv, const VaskModel& user, float user_x, JointScratch& js, VaskCamOwner& out) {
+  using namespace view_battle_camera_local;
   memset(&out, 0, sizeof out);
   out.pos[0] = user_x;
   out.rot_y = kQuarterTurn;
@@ -75,6 +80,7 @@ void user_cam_owner(const MoveSet& mv, const VaskModel& user, float user_x, Join
 }
 
 void target_cam_owner(const MoveSet& mv, const Sides& sides, int f, JointScratch& js, VaskCamOwner& out) {
+  using namespace view_battle_camera_local;
   memset(&out, 0, sizeof out);
   out.pos[0] = sides.target_x;
   out.rot_y = -kQuarterTurn;
@@ -108,6 +114,7 @@ bool cam_follows(const MoveSet& mv, int once) {
 
 bool cam_step(VaskBattleCamera* cam, const MoveSet& mv, const Sides& sides, uint32_t seed, int f, int& cam_frame,
               JointScratch& js) {
+  using namespace view_battle_camera_local;
   if (cam == nullptr || sides.user == nullptr || mv.seq.wzx == nullptr || !mv.seq.running) return false;
   f = std::clamp(f, 0, kCamLastFrame);
   if (f < cam_frame || cam_frame < 0) {

@@ -12,6 +12,7 @@
 
 namespace studio {
 
+namespace view_fx_models_local {
 namespace {
 
 constexpr float kQuarterTurn = 1.57079632679f;
@@ -19,6 +20,7 @@ constexpr float kQuarterTurn = 1.57079632679f;
 bool valid_anim(const VaskModel& m, int a) { return a >= 0 && a < m.animation_count; }
 
 }  // namespace
+}  // namespace view_fx_models_local
 
 FxEnv fx_env_from_process() {
   FxEnv e;
@@ -34,6 +36,7 @@ bool mode_has_scale(int mode) { return mode == 3 || mode == 5 || mode == 6 || mo
 
 void fx_model_setup(const MoveSeq& s, const VaskWzxEntry& e, const VaskModel& fxm, const VaskModel* owner, int f,
                     const FxEnv& env, float user_x, float target_x, int user_delay, bool user_seq, FxModel& out) {
+  using namespace view_fx_models_local;
   out = FxModel{};
   out.box = s.box;
   out.start = f;
@@ -170,6 +173,7 @@ bool root_inverse(const FxModel& fm, const float J[12], bool keep_root, float in
 
 namespace studio {
 
+namespace view_fx_models_local {
 namespace {
 
 // The carried joint's world matrix (3x4 by rows) in its carrier at f; false when the carrier
@@ -192,6 +196,7 @@ void mul3(const float a[9], const float b[9], float out[9]) {
 }
 
 }  // namespace
+}  // namespace view_fx_models_local
 
 bool carry_frame(const FxModel& fm, int f, float& frame) {
   if (f < fm.start) return false;
@@ -207,6 +212,7 @@ bool carry_frame(const FxModel& fm, int f, float& frame) {
 }
 
 bool carry_offset(const FxList& list, bool playing, bool box, int f, float d[3]) {
+  using namespace view_fx_models_local;
   d[0] = d[1] = d[2] = 0;
   if (!playing) return false;
   for (size_t i = 0; i < list.count; ++i) {
@@ -222,6 +228,7 @@ bool carry_offset(const FxList& list, bool playing, bool box, int f, float d[3])
 }
 
 bool carry_user_xf(const FxList& list, bool playing, int f, float M[12]) {
+  using namespace view_fx_models_local;
   static const float kId[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   memcpy(M, kId, sizeof kId);
   if (!playing) return false;

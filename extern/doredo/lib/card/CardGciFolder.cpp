@@ -18,6 +18,8 @@
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 
+#include "card_internal.hpp"
+
 extern "C" {
 void (*doredo_card_before_write)(const char* path) = nullptr;
 
@@ -46,8 +48,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Module Log("doredo::card");
-
 constexpr uint32_t kFolderBlocks = 2043;
 constexpr const char* kDeletedFolder = "_deleted";
 // The folder's own card serial: 16 hexadecimal digits and a line end.
@@ -59,14 +59,6 @@ std::string lower_ascii(std::string_view text) {
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
-}
-
-std::string text_of(const fs::path& path) {
-  try {
-    return io::fs_path_to_string(path);
-  } catch (const std::exception&) {
-    return path.string();
-  }
 }
 
 // A folder entry's path from a UTF-8 name; none when the name is not UTF-8.

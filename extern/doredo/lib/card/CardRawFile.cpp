@@ -16,12 +16,12 @@
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 
+#include "card_internal.hpp"
+
 namespace doredo::card {
 namespace fs = std::filesystem;
 
 namespace {
-
-const Module Log("doredo::card");
 
 // Byte offsets of the card header's fields.
 constexpr size_t kHeaderSerial = 0;
@@ -91,14 +91,6 @@ bool newer_or_same(uint16_t a, uint16_t b) { return static_cast<int16_t>(static_
 
 bool code_matches(const uint8_t* entryCode, const char* current, size_t length) {
   return std::strlen(current) != length || std::memcmp(entryCode, current, length) == 0;
-}
-
-std::string text_of(const fs::path& path) {
-  try {
-    return io::fs_path_to_string(path);
-  } catch (const std::exception&) {
-    return path.string();
-  }
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 
 #include "doredo/log.hpp"
 
+#include "card_internal.hpp"
+
 namespace doredo::card {
 namespace fs = std::filesystem;
 
 namespace {
-
-const Module Log("doredo::card");
 
 constexpr const char* kEmulatorFolder = "pelorin-emu";
 

@@ -22,7 +22,7 @@ namespace doredo::gfx {
 
 namespace {
 
-constexpr Module Log("doredo::gfx::pipeline_cache");
+constexpr Module PipelineCacheLog("doredo::gfx::pipeline_cache");
 
 constexpr const char* kSchemaScript =
     "DROP TABLE IF EXISTS pipeline_cache;"
@@ -121,7 +121,7 @@ void merge_seed() {
   if (sqlite3_open_v2(seed_uri(path).c_str(), &seed, SQLITE_OPEN_READONLY | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK) {
     sqlite3_close(seed);
-    Log.info("No bundled initial pipeline cache found at '{}'", path);
+    PipelineCacheLog.info("No bundled initial pipeline cache found at '{}'", path);
     return;
   }
   struct SeedCloser {
@@ -131,16 +131,16 @@ void merge_seed() {
 
   bool matches = false;
   if (!schema_matches(seed, matches)) {
-    Log.warn("Failed to read bundled pipeline cache schema from '{}': {}", path, errmsg(seed));
+    PipelineCacheLog.warn("Failed to read bundled pipeline cache schema from '{}': {}", path, errmsg(seed));
     return;
   }
   if (!matches) {
-    Log.warn("Bundled pipeline cache '{}' does not use schema version {}", path, PipelineCacheSchema);
+    PipelineCacheLog.warn("Bundled pipeline cache '{}' does not use schema version {}", path, PipelineCacheSchema);
     return;
   }
   sqlite3_stmt* rows = nullptr;
   if (sqlite3_prepare_v2(seed, kSeedSql, -1, &rows, nullptr) != SQLITE_OK) {
-    Log.warn("Failed to read bundled pipeline cache rows from '{}': {}", path, errmsg(seed));
+    PipelineCacheLog.warn("Failed to read bundled pipeline cache rows from '{}': {}", path, errmsg(seed));
     return;
   }
   struct StmtCloser {
@@ -150,9 +150,9 @@ void merge_seed() {
 
   bool failed = false;
   {
-    sqlite::Transaction transaction(g_pipelineCacheDb, Log);
+    sqlite::Transaction transaction(g_pipelineCacheDb, PipelineCacheLog);
     if (!transaction) {
-      Log.error("Failed to begin pipeline cache seed transaction");
+      PipelineCacheLog.error("Failed to begin pipeline cache seed transaction");
       failed = true;
     } else {
       uint64_t merged = 0;
@@ -186,9 +186,9 @@ void merge_seed() {
       }
       if (!failed) {
         if (rc != SQLITE_DONE) {
-          Log.warn("Failed while reading bundled pipeline cache rows from '{}': {}", path, errmsg(seed));
+          PipelineCacheLog.warn("Failed while reading bundled pipeline cache rows from '{}': {}", path, errmsg(seed));
         } else if (transaction.commit()) {
-          Log.info("Seeded pipeline cache from '{}' ({} rows merged, {} rows skipped)", path, merged, skipped);
+          PipelineCacheLog.info("Seeded pipeline cache from '{}' ({} rows merged, {} rows skipped)", path, merged, skipped);
         }
       }
       transaction.rollback();
@@ -217,9 +217,9 @@ void pipeline_cache_writer() {
       }
       batch.swap(g_pipelineCacheWriteQueue);
     }
-    sqlite::Transaction transaction(g_pipelineCacheDb, Log);
+    sqlite::Transaction transaction(g_pipelineCacheDb, PipelineCacheLog);
     if (!transaction) {
-      Log.error("Failed to begin pipeline cache write transaction");
+      PipelineCacheLog.error("Failed to begin pipeline cache write transaction");
       give_up_with(nullptr);
       return;
     }
@@ -271,7 +271,7 @@ bool prepare_pipeline_cache_db() {
   const std::string path = io::fs_path_to_string(io::fs_path_from_string(folder) / "pipeline_cache.db");
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    Log.error("Failed to open pipeline cache database: {}", errmsg(db));
+    PipelineCacheLog.error("Failed to open pipeline cache database: {}", errmsg(db));
     sqlite3_close(db);
     pipeline_cache_abort();
     return false;
@@ -282,30 +282,30 @@ bool prepare_pipeline_cache_db() {
   }
   std::string error;
   if (!sqlite::exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &error)) {
-    Log.error("Failed to set pipeline cache pragmas: {}", error);
+    PipelineCacheLog.error("Failed to set pipeline cache pragmas: {}", error);
     pipeline_cache_abort();
     return false;
   }
   {
-    sqlite::Transaction transaction(db, Log);
+    sqlite::Transaction transaction(db, PipelineCacheLog);
     if (!transaction) {
-      Log.error("Failed to begin pipeline cache schema transaction");
+      PipelineCacheLog.error("Failed to begin pipeline cache schema transaction");
       pipeline_cache_abort();
       return false;
     }
     if (!sqlite::exec(db, "CREATE TABLE IF NOT EXISTS doredo_schema(value INTEGER);", &error)) {
-      Log.error("Failed to create pipeline cache schema table: {}", error);
+      PipelineCacheLog.error("Failed to create pipeline cache schema table: {}", error);
       give_up_with(&transaction);
       return false;
     }
     bool matches = false;
     if (!schema_matches(db, matches)) {
-      Log.error("Failed to read pipeline cache schema version: {}", errmsg(db));
+      PipelineCacheLog.error("Failed to read pipeline cache schema version: {}", errmsg(db));
       give_up_with(&transaction);
       return false;
     }
     if (!matches && !sqlite::exec(db, kSchemaScript, &error)) {
-      Log.error("Failed to initialize pipeline cache schema: {}", error);
+      PipelineCacheLog.error("Failed to initialize pipeline cache schema: {}", error);
       give_up_with(&transaction);
       return false;
     }
@@ -314,13 +314,13 @@ bool prepare_pipeline_cache_db() {
   }
   if (sqlite3_prepare_v3(db, kLoadSql, -1, SQLITE_PREPARE_PERSISTENT, &g_pipelineCacheLoadStmt, nullptr) !=
       SQLITE_OK) {
-    Log.error("Failed to prepare pipeline cache load statement: {}", errmsg(db));
+    PipelineCacheLog.error("Failed to prepare pipeline cache load statement: {}", errmsg(db));
     pipeline_cache_abort();
     return false;
   }
   if (sqlite3_prepare_v3(db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &g_pipelineCacheUpsertStmt, nullptr) !=
       SQLITE_OK) {
-    Log.error("Failed to prepare pipeline cache upsert statement: {}", errmsg(db));
+    PipelineCacheLog.error("Failed to prepare pipeline cache upsert statement: {}", errmsg(db));
     pipeline_cache_abort();
     return false;
   }
@@ -344,7 +344,7 @@ void prune_old_pipeline_cache_versions() {
   };
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(g_pipelineCacheDb, kPruneSql, -1, &stmt, nullptr) != SQLITE_OK) {
-    Log.error(fmt::runtime(kPrunes[0].failure), errmsg(g_pipelineCacheDb));
+    PipelineCacheLog.error(fmt::runtime(kPrunes[0].failure), errmsg(g_pipelineCacheDb));
     pipeline_cache_abort();
     return;
   }
@@ -355,7 +355,7 @@ void prune_old_pipeline_cache_versions() {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) {
-      Log.error(fmt::runtime(prune.failure), errmsg(g_pipelineCacheDb));
+      PipelineCacheLog.error(fmt::runtime(prune.failure), errmsg(g_pipelineCacheDb));
       sqlite3_finalize(stmt);
       pipeline_cache_abort();
       return;
@@ -370,12 +370,12 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
   }
   sqlite3_stmt* stmt = g_pipelineCacheLoadStmt;
   if (sqlite3_bind_int(stmt, 1, static_cast<int>(type)) != SQLITE_OK) {
-    Log.error("Failed to bind pipeline cache load type: {}", errmsg(g_pipelineCacheDb));
+    PipelineCacheLog.error("Failed to bind pipeline cache load type: {}", errmsg(g_pipelineCacheDb));
     pipeline_cache_abort();
     return 0;
   }
   if (sqlite3_bind_int64(stmt, 2, configVersion) != SQLITE_OK) {
-    Log.error("Failed to bind pipeline cache load config version: {}", errmsg(g_pipelineCacheDb));
+    PipelineCacheLog.error("Failed to bind pipeline cache load config version: {}", errmsg(g_pipelineCacheDb));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     pipeline_cache_abort();
@@ -390,7 +390,7 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
     const std::span<const uint8_t> config(blob, blob != nullptr ? bytes : 0);
     const std::string problem = check_pipeline_config(type, config);
     if (!problem.empty()) {
-      Log.warn("Dropping damaged pipeline cache row {} of type {}: {}", sqlite3_column_int64(stmt, 2),
+      PipelineCacheLog.warn("Dropping damaged pipeline cache row {} of type {}: {}", sqlite3_column_int64(stmt, 2),
                static_cast<uint32_t>(type), problem);
       damaged.push_back(sqlite3_column_int64(stmt, 2));
       continue;
@@ -401,7 +401,7 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
   }
   const bool failed = rc != SQLITE_DONE;
   if (failed) {
-    Log.error("Failed to read pipeline cache rows: {}", errmsg(g_pipelineCacheDb));
+    PipelineCacheLog.error("Failed to read pipeline cache rows: {}", errmsg(g_pipelineCacheDb));
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
@@ -415,12 +415,12 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
       for (sqlite3_int64 rowid : damaged) {
         sqlite3_bind_int64(remove, 1, rowid);
         if (sqlite3_step(remove) != SQLITE_DONE) {
-          Log.warn("Failed to delete damaged pipeline cache row: {}", errmsg(g_pipelineCacheDb));
+          PipelineCacheLog.warn("Failed to delete damaged pipeline cache row: {}", errmsg(g_pipelineCacheDb));
         }
         sqlite3_reset(remove);
       }
     } else {
-      Log.warn("Failed to delete damaged pipeline cache row: {}", errmsg(g_pipelineCacheDb));
+      PipelineCacheLog.warn("Failed to delete damaged pipeline cache row: {}", errmsg(g_pipelineCacheDb));
     }
     sqlite3_finalize(remove);
   }
@@ -448,7 +448,7 @@ bool write_pipeline_cache_record(const PipelineCacheWrite& write) {
     failure = "Failed to upsert pipeline cache row: {}";
   }
   if (failure != nullptr) {
-    Log.error(fmt::runtime(failure), errmsg(g_pipelineCacheDb));
+    PipelineCacheLog.error(fmt::runtime(failure), errmsg(g_pipelineCacheDb));
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);

@@ -15,13 +15,13 @@
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "pelorin/gx_enum.h"
+#include "gfx_log.hpp"
 
 namespace doredo::gfx {
 namespace {
 
 using webgpu::api;
 
-constexpr Module Log("doredo::gfx");
 // WebGPU's default 2D limit, the size a texture may have when no device says otherwise.
 constexpr uint32_t kDefaultMaxTextureSide = 8192;
 

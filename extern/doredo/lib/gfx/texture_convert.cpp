@@ -11,13 +11,12 @@
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "pelorin/gx_enum.h"
+#include "gfx_log.hpp"
 
 namespace doredo::gfx {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "texels are packed as little-endian words");
-
-constexpr Module Log("doredo::gfx");
 
 // One RGBA8 texel as the word that holds its four bytes in memory order R, G, B, A.
 constexpr uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }

@@ -5,11 +5,10 @@
 
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
+#include "gfx_log.hpp"
 
 namespace doredo::gfx {
 namespace {
-
-constexpr Module Log("doredo::gfx");
 
 }  // namespace
 

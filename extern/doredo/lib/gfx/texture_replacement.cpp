@@ -17,8 +17,6 @@ namespace doredo::texture {
 namespace detail {
 namespace {
 
-constexpr Module Log("doredo::texture");
-
 std::mutex s_hooksMutex;
 gfx::texture_replacement::CacheHooks s_hooks;
 

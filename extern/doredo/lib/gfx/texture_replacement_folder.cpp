@@ -12,8 +12,6 @@
 namespace doredo::texture {
 namespace {
 
-constexpr Module Log("doredo::texture");
-
 // A file that may be registered, and where its sort key lies in the keys' arena.
 struct ReplacementCandidate {
   std::filesystem::path path;

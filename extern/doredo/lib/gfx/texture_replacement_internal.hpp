@@ -19,6 +19,12 @@
 #include "doredo/gfx/texture_convert.hpp"
 #include "doredo/gfx/texture_replacement.hpp"
 #include "doredo/gfx/texture_replacement_loading.hpp"
+#include "doredo/log.hpp"
+
+namespace doredo::texture {
+// The replacement textures' sources log under one module.
+inline constexpr Module Log("doredo::texture");
+}  // namespace doredo::texture
 
 namespace doredo::texture::detail {
 

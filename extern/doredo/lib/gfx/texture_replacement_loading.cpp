@@ -10,11 +10,10 @@
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "texture_replacement_internal.hpp"
 
 namespace doredo::texture {
 namespace {
-
-constexpr Module Log("doredo::texture");
 
 bool ends_with_folded(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;

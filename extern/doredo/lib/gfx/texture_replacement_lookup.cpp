@@ -12,7 +12,6 @@
 namespace doredo::texture::detail {
 namespace {
 
-constexpr Module Log("doredo::texture");
 constexpr uint32_t kCandidateLines = 8;
 
 using gfx::texture_replacement::ReplacementResult;

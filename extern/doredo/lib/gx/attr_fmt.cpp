@@ -4,11 +4,10 @@
 #include <string>
 
 #include "doredo/log.hpp"
+#include "gx_log.hpp"
 
 namespace doredo::gx {
 namespace {
-
-constexpr Module Log{"doredo::gx"};
 
 constexpr const char* kAttrNames[kAttrCount] = {
     "GX_VA_PNMTXIDX",   "GX_VA_TEX0MTXIDX", "GX_VA_TEX1MTXIDX", "GX_VA_TEX2MTXIDX", "GX_VA_TEX3MTXIDX",

@@ -16,11 +16,10 @@
 #include "doredo/gx/regs.hpp"
 #include "doredo/log.hpp"
 #include "pelorin/gx_enum.h"
+#include "gx_log.hpp"
 
 namespace doredo::gx::fifo {
 namespace {
-
-constexpr Module Log{"doredo::gx::fifo"};
 
 std::atomic<CommandHandler*> sHandler{nullptr};
 

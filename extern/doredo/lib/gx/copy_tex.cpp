@@ -11,19 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "gx_log.hpp"
 
 namespace doredo::gx {
 
 namespace {
 
-constexpr Module Log("doredo::gx");
 constexpr double kMaxDepth = 16777215.0;
 // A copy at least this wide is most likely the whole picture; those are the ones the log
 // shows unless it is asked for every copy.
 constexpr int32_t kWideCopy = 600;
 
 CopyBackend sBuiltInBackend;
-CopyBackend* sBackend = &sBuiltInBackend;
+CopyBackend* sCopyBackend = &sBuiltInBackend;
 
 uint32_t scaled(uint32_t size, uint32_t renderSize, uint32_t logicalSize) {
   const long value = std::lround(static_cast<double>(size) * renderSize / logicalSize);
@@ -36,8 +36,8 @@ void CopyBackend::resolve_pass_into(const gfx::TextureHandle&, const gfx::ClipRe
                                     float, GXTexFmt, GXPixelFmt) {}
 
 CopyBackend* set_copy_backend(CopyBackend* backend) {
-  CopyBackend* previous = sBackend == &sBuiltInBackend ? nullptr : sBackend;
-  sBackend = backend != nullptr ? backend : &sBuiltInBackend;
+  CopyBackend* previous = sCopyBackend == &sBuiltInBackend ? nullptr : sCopyBackend;
+  sCopyBackend = backend != nullptr ? backend : &sBuiltInBackend;
   return previous;
 }
 
@@ -105,7 +105,7 @@ void copy_tex(const void* dest, GXBool clear) {
   record.height = g.texCopyDstHeight;
   record.pixelFormat = g.pixelFmt;
 
-  sBackend->resolve_pass_into(ref.handle, plan.rect, plan.clearColor, plan.clearAlpha, plan.clearDepth, g.clearColor,
+  sCopyBackend->resolve_pass_into(ref.handle, plan.rect, plan.clearColor, plan.clearAlpha, plan.clearDepth, g.clearColor,
                               plan.clearDepthValue, static_cast<GXTexFmt>(g.texCopyFmt),
                               static_cast<GXPixelFmt>(g.pixelFmt));
 }

@@ -12,6 +12,7 @@
 #include "doredo/thread.hpp"
 #include "doredo/webgpu/render_worker_hooks.hpp"
 #include "gx_internal.hpp"
+#include "gx_log.hpp"
 
 namespace doredo::gx::fifo {
 namespace detail {
@@ -33,8 +34,6 @@ bool smoothing_keeps_steps() { return draw_backend().keep_steps(); }
 using namespace detail;
 
 namespace {
-
-constexpr Module Log{"doredo::gx::fifo"};
 
 bool sFrameActive = false;
 uint32_t sPendingDraws = 0;

@@ -16,11 +16,11 @@
 #include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "pelorin/gx_enum.h"
+#include "gx_log.hpp"
 
 namespace doredo::gx {
 namespace {
 
-constexpr Module Log("doredo::gx");
 constexpr Module UberLog("doredo::gx::uber");
 
 struct SharedObjects {

@@ -9,11 +9,10 @@
 #include "doredo/gx/gx.hpp"
 #include "doredo/log.hpp"
 #include "pelorin/gx_enum.h"
+#include "gx_log.hpp"
 
 namespace doredo::gx {
 namespace {
-
-constexpr Module Log{"doredo::gx::fifo"};
 
 GXState& g = g_gxState;
 
@@ -206,7 +205,7 @@ void bp_clear_depth(uint8_t, uint32_t v) { g.clearDepth = v & 0xFFFFFF; }
 
 void bp_efb_copy(uint8_t, uint32_t v) {
   if (bit(v, 14)) {
-    Log.warn("STUB: display copy is not implemented");
+    fifo::Log.warn("STUB: display copy is not implemented");
     return;
   }
   copy_tex(g.texCopyDest, static_cast<GXBool>(bit(v, 11)));
@@ -453,7 +452,7 @@ void cp_vat_c(uint8_t reg, uint32_t v) {
 }
 
 void cp_arraybase_unsupported(uint8_t, uint32_t) {
-  Log.error("CP_REG_ARRAYBASE_ID is not supported. Use GX_DOREDO_LOAD_ARRAYBASE instead.");
+  fifo::Log.error("CP_REG_ARRAYBASE_ID is not supported. Use GX_DOREDO_LOAD_ARRAYBASE instead.");
 }
 
 void cp_array_stride(uint8_t reg, uint32_t v) { g.arrays[reg - 0xA7].stride = v & 0xFF; }
@@ -740,14 +739,14 @@ uint32_t decode_pixel_fmt(uint32_t peCtrl, uint32_t cmode1) {
       case 1: return GX_PF_U8;
       case 2: return GX_PF_V8;
       default:
-        Log.warn("command_processor: unsupported cmode1 pixel subtype {}", sub);
+        fifo::Log.warn("command_processor: unsupported cmode1 pixel subtype {}", sub);
         return GX_PF_Y8;
     }
   }
   if (f == 5) {
     return GX_PF_YUV420;
   }
-  Log.warn("command_processor: unsupported PE pixel format {}", f);
+  fifo::Log.warn("command_processor: unsupported PE pixel format {}", f);
   return GX_PF_RGB8_Z24;
 }
 

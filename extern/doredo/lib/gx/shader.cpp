@@ -16,16 +16,6 @@
 #include "shader_text.hpp"
 
 namespace doredo::gx {
-namespace {
-
-constexpr Module Log("doredo::gfx::gx");
-
-using namespace shader_gen;
-using shader_text::add;
-using namespace shader_text::literals;
-using shader_text::Text;
-
-}  // namespace
 
 bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, uint32_t normalAttachment) {
   // One rule for both stages: a lit draw needs its normal in the attachment as much as an
@@ -34,6 +24,9 @@ bool emits_normal_varying(const ShaderConfig& config, const ShaderInfo& info, ui
 }
 
 std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlphaMode, uint32_t normalAttachment) {
+  using namespace shader_gen;
+  using shader_text::add;
+  using namespace shader_text::literals;
   // The parts and every text made on the way live until the module is joined.
   const shader_text::Arena::Scope scope;
   Gen g{config, build_shader_info(config), dstAlphaMode, normalAttachment, {}, 0, {}, {}};
@@ -45,7 +38,7 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
                                                                          4096, 1024, 256,  256,  1024, 512};
   for (size_t i = 0; i < g.slot.size(); ++i) g.slot[i].reserve(kRoom[i]);
   if (!g.info.uber && config.tevStageCount == 0) {
-    Log.fatal("shader config without TEV stages");
+    shader_gen::Log.fatal("shader config without TEV stages");
   }
   if (g.info.uber) g.slot[8] += uber_helper_source();
 

@@ -14,8 +14,6 @@
 namespace doredo::gx::shader_gen {
 namespace {
 
-constexpr Module Log("doredo::gfx::gx");
-
 using shader_text::add;
 using namespace shader_text::literals;
 using shader_text::format;

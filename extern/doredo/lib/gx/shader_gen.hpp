@@ -9,17 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "doredo/gx/attr_fmt.hpp"
 #include "doredo/gx/shader.hpp"
+#include "doredo/log.hpp"
 #include "shader_text.hpp"
 
 namespace doredo::gx::shader_gen {
 
-using shader_text::Text;
+inline constexpr Module Log("doredo::gfx::gx");
 
-inline constexpr uint32_t kAttrPnMtxIdx = 0;
-inline constexpr uint32_t kAttrClr0 = 11;
-inline constexpr uint32_t kAttrTex0 = 13;
-inline constexpr uint32_t kAttrTex7 = 20;
+using shader_text::Text;
 
 struct Gen {
   const ShaderConfig& config;

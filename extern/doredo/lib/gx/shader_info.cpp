@@ -12,11 +12,10 @@
 
 #include "doredo/gx/gx.hpp"
 #include "doredo/log.hpp"
+#include "gx_log.hpp"
 
 namespace doredo::gx {
 namespace {
-
-constexpr Module Log("doredo::gx");
 
 uint32_t sUniformAlignment = 256;
 

@@ -15,8 +15,6 @@
 namespace doredo::gx::shader_gen {
 namespace {
 
-constexpr Module Log("doredo::gfx::gx");
-
 using shader_text::add;
 using namespace shader_text::literals;
 using namespace std::string_view_literals;

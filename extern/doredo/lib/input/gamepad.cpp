@@ -10,11 +10,10 @@
 
 #include "doredo/input/device.hpp"
 #include "doredo/log.hpp"
+#include "input_log.hpp"
 
 namespace doredo::gamepad {
 namespace {
-
-const Module Log("doredo::gamepad");
 
 // Iteration order is the registry order; it holds while nothing is added or removed.
 absl::flat_hash_map<uint32_t, GameController> g_GameControllers;

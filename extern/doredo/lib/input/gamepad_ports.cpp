@@ -11,11 +11,10 @@
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "input_files.hpp"
+#include "input_log.hpp"
 
 namespace doredo::gamepad {
 namespace {
-
-const Module Log("doredo::gamepad");
 
 enum class PortPreferenceState : uint8_t { Unset = 0, None = 1, Controller = 2 };
 

@@ -9,11 +9,10 @@
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "input_files.hpp"
+#include "input_log.hpp"
 
 namespace doredo::pad::detail {
 namespace {
-
-const Module Log("doredo::pad");
 
 constexpr uint32_t kMappingsMagic = 0x4C525443;  // "CTRL"
 constexpr uint32_t k_minMappingsFileVersion = 3;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr doredo::Module Log("doredo::ar");
+constexpr doredo::Module ArLog("doredo::ar");
 constexpr u32 kFirstFree = 0x4000;
 constexpr u64 kConsoleSpace = 0x100000000ull;
 
@@ -52,14 +52,14 @@ BOOL AR_init_flag = FALSE;
 
 u32 ARInit(u32* stack_index_addr, u32 num_entries) {
   if (doredo::g_config.mem2Size == 0) {
-    Log.warn("ARInit called but no mem2Size specified in DoredoConfig. ARAM will not be available!");
+    ArLog.warn("ARInit called but no mem2Size specified in DoredoConfig. ARAM will not be available!");
     return 0;
   }
   if (AR_init_flag) return kFirstFree;
   sAramBuffer = static_cast<u8*>(calloc(doredo::g_config.mem2Size, 1));
-  if (sAramBuffer == nullptr) Log.fatal("Failed to allocate ARAM!");
+  if (sAramBuffer == nullptr) ArLog.fatal("Failed to allocate ARAM!");
   sAramSize = doredo::g_config.mem2Size;
-  Log.debug("Initialized 0x{:X} bytes of ARAM!", sAramSize);
+  ArLog.debug("Initialized 0x{:X} bytes of ARAM!", sAramSize);
   AR_StackPointer = kFirstFree;
   AR_FreeBlocks = num_entries;
   AR_BlockLength = stack_index_addr;

@@ -28,7 +28,7 @@ using doredo::card::FileHandle;
 using doredo::card::ICard;
 using doredo::card::SeekOrigin;
 
-const doredo::Module Log("doredo::card");
+const doredo::Module CardLog("doredo::card");
 
 constexpr u16 CARD_SECTOR_SIZE = 8192;
 
@@ -153,7 +153,7 @@ ICard* usable(s32 chan, s32& failure) {
 }
 
 s32 stubbed(const char* name) {
-  Log.debug("{} is stubbed.", name);
+  CardLog.debug("{} is stubbed.", name);
   return result(ECardResult::READY);
 }
 
@@ -224,7 +224,7 @@ void CARDSetLoadType(CARDFileType type) {
 
 void CARDSetFolderPath(const char* path, s32 chan) {
   if (Initialized) {
-    Log.fatal("CARDSetFolderPath() called after CARDInit()!");
+    CardLog.fatal("CARDSetFolderPath() called after CARDInit()!");
   }
   if (path != nullptr && valid_channel(chan)) {
     cardPaths[chan] = path_of(path);
@@ -233,7 +233,7 @@ void CARDSetFolderPath(const char* path, s32 chan) {
 
 void CARDSetBasePath(const char* path, s32 chan) {
   if (Initialized) {
-    Log.fatal("CARDSetBasePath() called after CARDInit()!");
+    CardLog.fatal("CARDSetBasePath() called after CARDInit()!");
   }
   if (path == nullptr) {
     return;
@@ -242,7 +242,7 @@ void CARDSetBasePath(const char* path, s32 chan) {
   std::error_code ec;
   if (!fs::is_directory(base, ec) && base.has_filename()) {
     base = base.parent_path();
-    Log.warn("Path supplied a filename, discarding. New Path: {}", text_of(base));
+    CardLog.warn("Path supplied a filename, discarding. New Path: {}", text_of(base));
   }
   const std::string game = game_code_of_disc();
   for (s32 slot = 0; slot < 2; ++slot) {
@@ -254,7 +254,7 @@ void CARDSetBasePath(const char* path, s32 chan) {
 
 void CARDDetectPelorin(s32 chan) {
   if (Initialized) {
-    Log.fatal("CARDDetectPelorin() called after CARDInit()!");
+    CardLog.fatal("CARDDetectPelorin() called after CARDInit()!");
   }
   const bool gci = SelectedFileType == CARD_GCIFOLDER;
   const char* region = region_of(game_code_of_disc());
@@ -262,7 +262,7 @@ void CARDDetectPelorin(s32 chan) {
     const std::string found = doredo::card::ResolvePelorinCardPath(static_cast<ECardSlot>(chan), region, gci);
     cardPaths[chan] = path_of(found.c_str());
     if (!found.empty()) {
-      Log.info("Detected Pelorin Card at: {}", found);
+      CardLog.info("Detected Pelorin Card at: {}", found);
       return;
     }
   } else {
@@ -271,11 +271,11 @@ void CARDDetectPelorin(s32 chan) {
     cardPaths[0] = path_of(a.c_str());
     cardPaths[1] = path_of(b.c_str());
     if (!a.empty() || !b.empty()) {
-      Log.info("Detected Pelorin Card at: {} and {}", a, b);
+      CardLog.info("Detected Pelorin Card at: {} and {}", a, b);
       return;
     }
   }
-  Log.error("Failed to detect Pelorin Card!");
+  CardLog.error("Failed to detect Pelorin Card!");
 }
 
 void CARDInit(const char* game, const char* maker) {
@@ -283,7 +283,7 @@ void CARDInit(const char* game, const char* maker) {
     return;
   }
   Initialized = true;
-  Log.info("CARD API Initialized BUILT <{} {}>", __DATE__, __TIME__);
+  CardLog.info("CARD API Initialized BUILT <{} {}>", __DATE__, __TIME__);
 
   for (auto& channel : CardChannels) {
     channel = make_back_end();
@@ -301,14 +301,14 @@ void CARDInit(const char* game, const char* maker) {
     std::error_code ec;
     const fs::file_status status = fs::status(cardPaths[slot], ec);
     if (status.type() == fs::file_type::none) {
-      Log.warn("Failed to inspect TS Card path '{}': {}", text_of(cardPaths[slot]), ec.message());
+      CardLog.warn("Failed to inspect TS Card path '{}': {}", text_of(cardPaths[slot]), ec.message());
     } else if (status.type() == fs::file_type::not_found) {
       slotAMissing = slotAMissing || slot == 0;
     } else if (CardChannels[slot]->open(cardPaths[slot])) {
-      Log.info("Loaded TS Card Image: {}", text_of(cardPaths[slot]));
+      CardLog.info("Loaded TS Card Image: {}", text_of(cardPaths[slot]));
       loaded = true;
     } else {
-      Log.warn("Failed to load TS Card Image: {}", text_of(cardPaths[slot]));
+      CardLog.warn("Failed to load TS Card Image: {}", text_of(cardPaths[slot]));
     }
   }
 
@@ -542,7 +542,7 @@ s32 CARDCreate(s32 chan, const char* fileName, u32 size, CARDFileInfo* fileInfo)
   FileHandle handle;
   const ECardResult created = card->createFile(fileName, size, handle);
   if (created != ECardResult::READY) {
-    Log.error("Failed to create file: {}", or_null(fileName));
+    CardLog.error("Failed to create file: {}", or_null(fileName));
     return result(created);
   }
   if (fileInfo != nullptr) {
@@ -566,7 +566,7 @@ s32 CARDOpen(s32 chan, const char* fileName, CARDFileInfo* fileInfo) {
   FileHandle handle;
   const ECardResult opened = card->openFile(fileName, handle);
   if (opened != ECardResult::READY) {
-    Log.error("Failed to open file: {}", or_null(fileName));
+    CardLog.error("Failed to open file: {}", or_null(fileName));
     return result(opened);
   }
   if (fileInfo != nullptr) {
@@ -586,7 +586,7 @@ s32 CARDFastOpen(s32 chan, s32 fileNo, CARDFileInfo* fileInfo) {
   FileHandle handle;
   const ECardResult opened = card->openFile(static_cast<uint32_t>(fileNo), handle);
   if (opened != ECardResult::READY) {
-    Log.error("Failed to open file at idx: {}", fileNo);
+    CardLog.error("Failed to open file at idx: {}", fileNo);
     return result(opened);
   }
   if (fileInfo != nullptr) {
@@ -609,7 +609,7 @@ s32 CARDClose(CARDFileInfo* fileInfo) {
   FileHandle handle(static_cast<uint32_t>(fileInfo->fileNo), fileInfo->offset);
   const ECardResult closed = card->closeFile(handle);
   if (closed != ECardResult::READY) {
-    Log.error("Failed to close file at idx: {}", fileInfo->fileNo);
+    CardLog.error("Failed to close file at idx: {}", fileInfo->fileNo);
   }
   return result(closed);
 }
@@ -631,7 +631,7 @@ s32 CARDRead(CARDFileInfo* fileInfo, void* addr, s32 length, s32 offset) {
     read = card->fileRead(handle, addr, static_cast<size_t>(length));
   }
   if (read != ECardResult::READY) {
-    Log.error("Failed to read {} bytes from card", length);
+    CardLog.error("Failed to read {} bytes from card", length);
   }
   return result(read);
 }
@@ -665,7 +665,7 @@ s32 CARDWrite(CARDFileInfo* fileInfo, const void* addr, s32 length, s32 offset) 
     written = card->fileWrite(handle, addr, static_cast<size_t>(length));
   }
   if (written != ECardResult::READY) {
-    Log.error("Failed to write {} bytes to card", length);
+    CardLog.error("Failed to write {} bytes to card", length);
     return result(written);
   }
   return result(card->commit());
@@ -692,7 +692,7 @@ s32 CARDDelete(s32 chan, const char* fileName) {
   }
   const ECardResult deleted = card->deleteFile(fileName);
   if (deleted != ECardResult::READY) {
-    Log.error("Failed to delete file: {}", or_null(fileName));
+    CardLog.error("Failed to delete file: {}", or_null(fileName));
     return result(deleted);
   }
   return result(card->commit());
@@ -710,7 +710,7 @@ s32 CARDFastDelete(s32 chan, s32 fileNo) {
   }
   const ECardResult deleted = card->deleteFile(static_cast<uint32_t>(fileNo));
   if (deleted != ECardResult::READY) {
-    Log.error("Failed to delete file at idx: {}", fileNo);
+    CardLog.error("Failed to delete file at idx: {}", fileNo);
     return result(deleted);
   }
   return result(card->commit());
@@ -746,7 +746,7 @@ s32 CARDGetStatus(s32 chan, s32 fileNo, CARDStat* stat) {
   CardStat status{};
   const ECardResult got = card->getStatus(static_cast<uint32_t>(fileNo), status);
   if (got != ECardResult::READY) {
-    Log.error("Failed to get status of file at idx: {}", fileNo);
+    CardLog.error("Failed to get status of file at idx: {}", fileNo);
     return result(got);
   }
   if (stat != nullptr) {
@@ -768,7 +768,7 @@ s32 CARDSetStatus(s32 chan, s32 fileNo, const CARDStat* stat) {
   to_card_stat(*stat, status);
   const ECardResult set = card->setStatus(static_cast<uint32_t>(fileNo), status);
   if (set != ECardResult::READY) {
-    Log.error("Failed to set status of file at idx: {}", fileNo);
+    CardLog.error("Failed to set status of file at idx: {}", fileNo);
     return result(set);
   }
   return result(card->commit());
@@ -868,7 +868,7 @@ bool doredo_card_switch_folder(const char* path, s32 channel) {
   card.close();
   const bool opened = card.open(cardPaths[channel]);
   if (!opened) {
-    Log.warn("Could not open TS card folder '{}': back to '{}'", path, text_of(previous));
+    CardLog.warn("Could not open TS card folder '{}': back to '{}'", path, text_of(previous));
     cardPaths[channel] = previous;
     card.open(previous);
   }

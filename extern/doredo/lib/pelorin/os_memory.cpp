@@ -21,7 +21,7 @@ BOOL AlreadyInitialized = FALSE;
 
 namespace {
 
-constexpr doredo::Module Log{"doredo::os"};
+constexpr doredo::Module OsLog{"doredo::os"};
 
 constexpr uintptr_t kConsoleMainBase = 0x80000000u;
 constexpr uint32_t kDefaultArenaLoOffset = 0x4000;
@@ -75,7 +75,7 @@ void OSInit(void) {
   u8* start = static_cast<u8*>(config.mem1Base);
   if (start == nullptr) {
     start = static_cast<u8*>(calloc(1, config.mem1Size));
-    if (start == nullptr) Log.fatal("cannot allocate 0x{:X} bytes of MEM1", config.mem1Size);
+    if (start == nullptr) OsLog.fatal("cannot allocate 0x{:X} bytes of MEM1", config.mem1Size);
   }
   MEM1Start = start;
   MEM1End = start + config.mem1Size;
@@ -88,7 +88,7 @@ void OSInit(void) {
   const uint64_t lo_offset = config.arenaLoOffset != 0 ? config.arenaLoOffset : kDefaultArenaLoOffset;
   const uint64_t hi_offset = config.arenaHiOffset != 0 ? config.arenaHiOffset : config.mem1Size;
   if (lo_offset >= hi_offset || hi_offset > config.mem1Size) {
-    Log.fatal("arena bounds 0x{:X}-0x{:X} do not fit MEM1", lo_offset, hi_offset);
+    OsLog.fatal("arena bounds 0x{:X}-0x{:X} do not fit MEM1", lo_offset, hi_offset);
   }
   OSSetArenaLo(start + lo_offset);
   OSSetArenaHi(start + hi_offset);

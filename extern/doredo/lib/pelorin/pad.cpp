@@ -159,7 +159,10 @@ void reset() {
 
 }  // namespace doredo::pad::impl
 
-using namespace doredo;
+namespace device = doredo::device;
+namespace gamepad = doredo::gamepad;
+namespace input = doredo::input;
+namespace pad = doredo::pad;
 using doredo::pad::impl::kLog;
 
 extern "C" {

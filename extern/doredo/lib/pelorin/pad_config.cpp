@@ -13,7 +13,10 @@
 #include "doredo/input/router.hpp"
 #include "pad_impl.hpp"
 
-using namespace doredo;
+namespace device = doredo::device;
+namespace gamepad = doredo::gamepad;
+namespace input = doredo::input;
+namespace pad = doredo::pad;
 using doredo::gamepad::GameController;
 
 namespace {

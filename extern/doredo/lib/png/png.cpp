@@ -26,14 +26,14 @@ void no_flush(png_structp) {}
 
 // libpng's failures come back through longjmp to the encoder; its warnings say nothing
 // the caller could act on.
-void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void on_warning(png_structp, png_const_charp) {}
+void on_write_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_write_warning(png_structp, png_const_charp) {}
 
 // Kept free of C++ objects with destructors between setjmp and the last libpng call, as
 // longjmp requires.
 bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, int level, png_bytep* rows,
                  std::vector<uint8_t>* out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_write_error, on_write_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

@@ -9,7 +9,7 @@
 namespace doredo::rmlui {
 namespace {
 
-constexpr Module Log{"doredo::rmlui::FileInterface"};
+constexpr Module FileLog{"doredo::rmlui::FileInterface"};
 
 SDL_IOStream* stream(FileHandle file) { return reinterpret_cast<SDL_IOStream*>(file); }
 
@@ -32,7 +32,7 @@ FileHandle FileInterface_SDL::Open(const std::string& path) {
   const std::string tried = resolve_ui_path(path);
   SDL_IOStream* io = SDL_IOFromFile(tried.c_str(), "rb");
   if (io == nullptr) {
-    Log.error("Failed to open file '{}': {}", tried, SDL_GetError());
+    FileLog.error("Failed to open file '{}': {}", tried, SDL_GetError());
     return 0;
   }
   return reinterpret_cast<FileHandle>(io);
@@ -44,12 +44,12 @@ void FileInterface_SDL::Close(FileHandle file) {
 
 size_t FileInterface_SDL::Read(void* buffer, size_t size, FileHandle file) {
   if (file == 0) {
-    Log.warn("Attempted to read with null file handle");
+    FileLog.warn("Attempted to read with null file handle");
     return 0;
   }
   if (size == 0) return 0;
   if (buffer == nullptr) {
-    Log.warn("Attempted to read {} bytes into null buffer", size);
+    FileLog.warn("Attempted to read {} bytes into null buffer", size);
     return 0;
   }
   size_t total = 0;
@@ -59,19 +59,19 @@ size_t FileInterface_SDL::Read(void* buffer, size_t size, FileHandle file) {
     total += got;
   }
   if (total < size && SDL_GetIOStatus(stream(file)) != SDL_IO_STATUS_EOF) {
-    Log.error("Failed to read {} bytes after {} bytes: {}", size, total, SDL_GetError());
+    FileLog.error("Failed to read {} bytes after {} bytes: {}", size, total, SDL_GetError());
   }
   return total;
 }
 
 bool FileInterface_SDL::Seek(FileHandle file, long offset, int origin) {
   if (file == 0) {
-    Log.warn("Attempted to seek null file handle");
+    FileLog.warn("Attempted to seek null file handle");
     return false;
   }
   const SDL_IOWhence whence = origin == 1 ? SDL_IO_SEEK_CUR : origin == 2 ? SDL_IO_SEEK_END : SDL_IO_SEEK_SET;
   if (SDL_SeekIO(stream(file), offset, whence) < 0) {
-    Log.warn("Failed to seek to offset {} from origin {}: {}", offset, origin, SDL_GetError());
+    FileLog.warn("Failed to seek to offset {} from origin {}: {}", offset, origin, SDL_GetError());
     return false;
   }
   return true;
@@ -79,12 +79,12 @@ bool FileInterface_SDL::Seek(FileHandle file, long offset, int origin) {
 
 size_t FileInterface_SDL::Tell(FileHandle file) {
   if (file == 0) {
-    Log.warn("Attempted to tell with null file handle");
+    FileLog.warn("Attempted to tell with null file handle");
     return 0;
   }
   const Sint64 at = SDL_TellIO(stream(file));
   if (at < 0) {
-    Log.warn("Failed to tell file position: {}", SDL_GetError());
+    FileLog.warn("Failed to tell file position: {}", SDL_GetError());
     return 0;
   }
   return static_cast<size_t>(at);
@@ -92,12 +92,12 @@ size_t FileInterface_SDL::Tell(FileHandle file) {
 
 size_t FileInterface_SDL::Length(FileHandle file) {
   if (file == 0) {
-    Log.warn("Attempted to get length with null file handle");
+    FileLog.warn("Attempted to get length with null file handle");
     return 0;
   }
   const Sint64 size = SDL_GetIOSize(stream(file));
   if (size < 0) {
-    Log.warn("Failed to get file length: {}", SDL_GetError());
+    FileLog.warn("Failed to get file length: {}", SDL_GetError());
     return 0;
   }
   return static_cast<size_t>(size);

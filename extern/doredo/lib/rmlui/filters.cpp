@@ -9,11 +9,11 @@
 #include "doredo/log.hpp"
 #include "doredo/rmlui/render_interface.hpp"
 #include "doredo/webgpu/api.hpp"
+#include "rmlui_log.hpp"
 
 namespace doredo::rmlui {
 namespace {
 
-constexpr Module Log("doredo::rmlui::RenderInterface");
 constexpr float BlurReduction = 0.6666667f;
 constexpr int MaxBlurHalvings = 10;
 const float NoBlend[4] = {0, 0, 0, 0};
@@ -376,12 +376,12 @@ void RenderInterface::ReleaseFilter(FilterHandle filter) { delete reinterpret_ca
 
 FilterHandle RenderInterface::SaveLayerAsMaskImage() {
   if (!m_frameActive) {
-    Log.warn("RmlUi requested SaveLayerAsMaskImage outside a frame");
+    RenderLog.warn("RmlUi requested SaveLayerAsMaskImage outside a frame");
     return 0;
   }
   const LayerHandle layer = m_layerStack.empty() ? m_activeLayer : m_layerStack.back();
   if (!valid_layer(layer)) {
-    Log.warn("RmlUi requested SaveLayerAsMaskImage with invalid layer handle {}", layer);
+    RenderLog.warn("RmlUi requested SaveLayerAsMaskImage with invalid layer handle {}", layer);
     return 0;
   }
   EnsureFrameRenderingStarted();
@@ -560,7 +560,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
 void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destination, CompositeMode mode,
                                       std::span<const FilterHandle> filters) {
   if (std::max(source, destination) >= m_layers.size()) {
-    Log.warn("RmlUi requested composite with invalid layer handles: {} -> {}", source, destination);
+    RenderLog.warn("RmlUi requested composite with invalid layer handles: {} -> {}", source, destination);
     return;
   }
   EnsureFrameRenderingStarted();

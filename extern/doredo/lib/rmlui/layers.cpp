@@ -16,11 +16,10 @@
 #include "doredo/log.hpp"
 #include "doredo/rmlui/render_interface.hpp"
 #include "doredo/webgpu/api.hpp"
+#include "rmlui_log.hpp"
 
 namespace doredo::rmlui {
 namespace {
-
-constexpr Module Log("doredo::rmlui::RenderInterface");
 
 WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
 
@@ -482,7 +481,7 @@ LayerHandle RenderInterface::PushLayer() {
 
 void RenderInterface::PopLayer() {
   if (m_layerStack.size() < 2) {
-    Log.warn("RmlUi requested PopLayer with no pushed layer");
+    RenderLog.warn("RmlUi requested PopLayer with no pushed layer");
     return;
   }
   m_layerStack.pop_back();
@@ -492,18 +491,18 @@ void RenderInterface::PopLayer() {
 
 TextureHandle RenderInterface::SaveLayerAsTexture() {
   if (!m_frameActive) {
-    Log.warn("RmlUi requested SaveLayerAsTexture outside a frame");
+    RenderLog.warn("RmlUi requested SaveLayerAsTexture outside a frame");
     return 0;
   }
   const Rectangle& r = m_scissorRegion;
   if (r.right < r.left || r.bottom < r.top) {
-    Log.warn("RmlUi requested SaveLayerAsTexture without a valid scissor region");
+    RenderLog.warn("RmlUi requested SaveLayerAsTexture without a valid scissor region");
     return 0;
   }
   EnsureFrameRenderingStarted();
   const LayerHandle layer = m_layerStack.empty() ? m_activeLayer : m_layerStack.back();
   if (layer >= m_layers.size() || !m_layers[layer].texture) {
-    Log.warn("RmlUi requested SaveLayerAsTexture with invalid layer handle {}", layer);
+    RenderLog.warn("RmlUi requested SaveLayerAsTexture with invalid layer handle {}", layer);
     return 0;
   }
   const int fw = static_cast<int>(m_frameSize.width), fh = static_cast<int>(m_frameSize.height);
@@ -579,7 +578,7 @@ void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHand
   }
   case ClipMaskOperation::Intersect:
     if (m_stencilRef >= 255) {
-      Log.warn("RmlUi clip mask nesting exceeded stencil capacity; further nested clipping may be incorrect");
+      RenderLog.warn("RmlUi clip mask nesting exceeded stencil capacity; further nested clipping may be incorrect");
       break;
     }
     DrawGeometry(geometry, translation, 0,

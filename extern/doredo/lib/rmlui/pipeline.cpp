@@ -34,11 +34,9 @@ SharedObjects& shared() {
   return objects;
 }
 
-WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
-
 wgpu::BindGroupLayout make_layout(const WGPUBindGroupLayoutEntry* entries, size_t count, const char* name) {
   WGPUBindGroupLayoutDescriptor desc{};
-  desc.label = label(name);
+  desc.label = webgpu::string_view(name);
   desc.entryCount = count;
   desc.entries = entries;
   return wgpu::BindGroupLayout::Acquire(api().wgpuDeviceCreateBindGroupLayout(webgpu::device().Get(), &desc));
@@ -114,7 +112,7 @@ void make_shared_objects(SharedObjects& s) {
   const WGPUBindGroupLayoutEntry uniform = uniform_entry(0);
   s.uniform = make_layout(&uniform, 1, "RmlUi Uniform Bind Group Layout");
   WGPUSamplerDescriptor sampler{};
-  sampler.label = label("RmlUi Sampler");
+  sampler.label = webgpu::string_view("RmlUi Sampler");
   sampler.addressModeU = sampler.addressModeV = sampler.addressModeW = WGPUAddressMode_ClampToEdge;
   sampler.magFilter = sampler.minFilter = WGPUFilterMode_Linear;
   sampler.mipmapFilter = WGPUMipmapFilterMode_Linear;
@@ -218,7 +216,7 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
   default: break;
   }
   WGPUPipelineLayoutDescriptor layoutDesc{};
-  layoutDesc.label = label("RmlUi Pipeline Layout");
+  layoutDesc.label = webgpu::string_view("RmlUi Pipeline Layout");
   layoutDesc.bindGroupLayoutCount = groupCount;
   layoutDesc.bindGroupLayouts = groups;
   const wgpu::PipelineLayout layout =
@@ -232,7 +230,7 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
   target.writeMask = config.colorWriteMask;
   WGPUFragmentState fragmentState{};
   fragmentState.module = fragment.Get();
-  fragmentState.entryPoint = label("main");
+  fragmentState.entryPoint = webgpu::string_view("main");
   fragmentState.targetCount = 1;
   fragmentState.targets = &target;
 
@@ -274,7 +272,7 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
   desc.label = {name.data(), name.size()};
   desc.layout = layout.Get();
   desc.vertex.module = vertex.Get();
-  desc.vertex.entryPoint = label("main");
+  desc.vertex.entryPoint = webgpu::string_view("main");
   if (config.vertexLayout == static_cast<uint32_t>(VertexLayoutKind::Geometry)) {
     desc.vertex.bufferCount = 1;
     desc.vertex.buffers = &vertexBuffer;

@@ -14,11 +14,10 @@
 #include "doredo/png.hpp"
 #include "doredo/rmlui/render_interface.hpp"
 #include "doredo/webgpu/api.hpp"
+#include "rmlui_log.hpp"
 
 namespace doredo::rmlui {
 namespace {
-
-constexpr Module Log("doredo::rmlui::RenderInterface");
 
 struct ProviderRegistry {
   std::mutex mutex;
@@ -33,8 +32,6 @@ std::string_view scheme_part(std::string_view scheme) {
   const size_t at = scheme.find("://");
   return at == std::string_view::npos ? scheme : scheme.substr(0, at);
 }
-
-WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
 
 }  // namespace
 
@@ -269,7 +266,7 @@ TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string&
   if (runtime && (runtime->width == 0 || runtime->height == 0 ||
                   runtime->rgba8.size() < uint64_t{runtime->width} * runtime->height * 4)) {
     // The source may still name a picture file: it is tried as one below.
-    Log.error("Runtime texture provider returned invalid texture! Path: {}", source);
+    RenderLog.error("Runtime texture provider returned invalid texture! Path: {}", source);
     runtime.reset();
   }
   if (runtime) {
@@ -281,7 +278,7 @@ TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string&
                          static_cast<int>(std::min<uint32_t>(runtime->height, INT32_MAX))};
     const TextureHandle handle = GenerateTexture(pixels, size, levels);
     if (handle == 0) {
-      Log.error("Runtime texture provider returned invalid texture! Path: {}", source);
+      RenderLog.error("Runtime texture provider returned invalid texture! Path: {}", source);
       return 0;
     }
     dimensions[0] = size[0], dimensions[1] = size[1];
@@ -290,15 +287,15 @@ TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string&
   png::Image image;
   std::string reason;
   if (png::read_rgba(source, image, reason) != png::DecodeStatus::Ok) {
-    Log.warn("Failed to load image '{}': {}", source, reason);
-    Log.error("Failed to load texture! Path: {}", source);
+    RenderLog.warn("Failed to load image '{}': {}", source, reason);
+    RenderLog.error("Failed to load texture! Path: {}", source);
     return 0;
   }
   premultiply(image.rgba);
   const int size[2] = {static_cast<int>(image.width), static_cast<int>(image.height)};
   const TextureHandle handle = GenerateTexture(image.rgba, size);
   if (handle == 0) {
-    Log.error("Failed to load texture! Path: {}", source);
+    RenderLog.error("Failed to load texture! Path: {}", source);
     return 0;
   }
   dimensions[0] = size[0], dimensions[1] = size[1];
@@ -314,12 +311,12 @@ TextureHandle RenderInterface::GenerateTexture(std::span<const uint8_t> rgba, co
                              : 8192u;
   const int64_t w = dimensions[0], h = dimensions[1];
   if (w <= 0 || h <= 0 || w > limit || h > limit || mipLevels == 0 || mipLevels > 32) {
-    Log.error("Failed to generate texture of {}x{}: beyond the device's limit of {}", w, h, limit);
+    RenderLog.error("Failed to generate texture of {}x{}: beyond the device's limit of {}", w, h, limit);
     return 0;
   }
   auto* data = new TextureData;
   WGPUTextureDescriptor desc{};
-  desc.label = label("RmlUi Texture");
+  desc.label = webgpu::string_view("RmlUi Texture");
   desc.dimension = WGPUTextureDimension_2D;
   desc.size = {static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1};
   desc.format = WGPUTextureFormat_RGBA8Unorm;

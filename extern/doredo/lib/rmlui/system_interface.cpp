@@ -8,11 +8,10 @@
 
 #include "doredo/log.hpp"
 #include "doredo/window.hpp"
+#include "rmlui_log.hpp"
 
 namespace doredo::rmlui {
 namespace {
-
-constexpr Module Log("doredo::rmlui");
 
 }  // namespace
 

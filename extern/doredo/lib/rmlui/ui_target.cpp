@@ -15,11 +15,10 @@
 #include "doredo/log.hpp"
 #include "doredo/window.hpp"
 #include "imgui_internal.h"
+#include "rmlui_log.hpp"
 
 namespace doredo::rmlui {
 namespace {
-
-constexpr Module Log("doredo::rmlui");
 
 struct TargetState {
   std::unique_ptr<RenderInterface> renderer;

@@ -51,7 +51,6 @@ bool texture_component_swizzle_supported() { return g_textureComponentSwizzleSup
 
 namespace {
 
-constexpr Module Log{"doredo::gpu"};
 constexpr uint64_t kRequestTimeoutNs = 5'000'000'000ull;
 
 // ---- Logging callbacks ----------------------------------------------------------------------

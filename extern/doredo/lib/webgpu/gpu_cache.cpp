@@ -24,7 +24,7 @@ namespace doredo::webgpu {
 
 namespace {
 
-constexpr Module Log("doredo::gpu::cache");
+constexpr Module CacheLog("doredo::gpu::cache");
 
 constexpr int CACHE_SCHEMA = 2;
 constexpr uint64_t VacuumPrunePercentThreshold = 25;
@@ -61,7 +61,7 @@ KeyHash hash_key(const void* key, size_t keySize) {
 // Bind and reset failures do not stop the operation; they are only reported.
 void check(int rc) {
   if (rc != SQLITE_OK) {
-    Log.error("SQLite operation failed: {}", db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    CacheLog.error("SQLite operation failed: {}", db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   }
 }
 
@@ -76,7 +76,7 @@ void close_database() {
   }
   if (db != nullptr) {
     if (sqlite3_close(db) != SQLITE_OK) {
-      Log.error("SQLite operation failed: {}", sqlite3_errmsg(db));
+      CacheLog.error("SQLite operation failed: {}", sqlite3_errmsg(db));
     }
     db = nullptr;
   }
@@ -84,14 +84,14 @@ void close_database() {
 
 // True when the schema is current or has just been made current.
 bool ensure_schema_up_to_date() {
-  sqlite::Transaction transaction(db, Log);
+  sqlite::Transaction transaction(db, CacheLog);
   if (!transaction) {
-    Log.error("Failed to open schema check transaction");
+    CacheLog.error("Failed to open schema check transaction");
     return false;
   }
   std::string error;
   if (!sqlite::exec(db, "CREATE TABLE IF NOT EXISTS doredo_schema(value INTEGER);", &error)) {
-    Log.error("Failed to create schema table: {}", error);
+    CacheLog.error("Failed to create schema table: {}", error);
     return false;
   }
   sqlite3_stmt* check_stmt = nullptr;
@@ -101,7 +101,7 @@ bool ensure_schema_up_to_date() {
   }
   int step = rc == SQLITE_OK ? sqlite3_step(check_stmt) : rc;
   if (step != SQLITE_ROW && step != SQLITE_DONE) {
-    Log.error("Failed to check schema table: {}", sqlite3_errmsg(db));
+    CacheLog.error("Failed to check schema table: {}", sqlite3_errmsg(db));
     sqlite3_finalize(check_stmt);
     return false;
   }
@@ -111,7 +111,7 @@ bool ensure_schema_up_to_date() {
     return true;
   }
   if (!sqlite::exec(db, kSchemaScript, &error)) {
-    Log.error("Failed to update schema: {}", error);
+    CacheLog.error("Failed to update schema: {}", error);
     return false;
   }
   // A failed commit is logged and rolled back; the statements prepared next decide.
@@ -126,34 +126,34 @@ bool cache_init() {
   if (db != nullptr) {
     return true;
   }
-  Log.debug("SQLite version {}", sqlite3_libversion());
+  CacheLog.debug("SQLite version {}", sqlite3_libversion());
   const char* folder = g_config.cachePath != nullptr ? g_config.cachePath : "";
   const std::string path = io::fs_path_to_string(io::fs_path_from_string(folder) / "dawn_cache.db");
-  Log.debug("Using dawn cache at {}", path);
+  CacheLog.debug("Using dawn cache at {}", path);
 
   bool ok = false;
   std::string error;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-    Log.error("Failed to open database: {}", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+    CacheLog.error("Failed to open database: {}", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
   } else if (!sqlite::exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &error)) {
-    Log.error("Failed to set pragmas: {}", error);
+    CacheLog.error("Failed to set pragmas: {}", error);
   } else if (!ensure_schema_up_to_date()) {
-    Log.error("Failed to validate schema");
+    CacheLog.error("Failed to validate schema");
   } else if (sqlite3_prepare_v3(db, "SELECT value, size, compressed FROM cache WHERE key = ?", -1,
                                 SQLITE_PREPARE_PERSISTENT, &load_stmt, nullptr) != SQLITE_OK ||
              sqlite3_prepare_v3(db, "REPLACE INTO cache (key, value, size, compressed) VALUES (?, ?, ?, ?)",
                                 -1, SQLITE_PREPARE_PERSISTENT, &store_stmt, nullptr) != SQLITE_OK) {
-    Log.error("Failed to prepare statement: {}", sqlite3_errmsg(db));
+    CacheLog.error("Failed to prepare statement: {}", sqlite3_errmsg(db));
   } else {
     ok = true;
   }
   if (!ok) {
-    Log.error("SQLite DB init failed");
+    CacheLog.error("SQLite DB init failed");
     cache_broken = true;
     close_database();
     return false;
   }
-  Log.debug("SQLite cache init succeeded");
+  CacheLog.debug("SQLite cache init succeeded");
   return true;
 }
 
@@ -164,7 +164,7 @@ size_t read_loaded_row(void* value, size_t valueSize, bool& used) {
   const bool compressed = sqlite3_column_int(load_stmt, 2) != 0;
   // The file is outside input: a size that cannot be a blob's is a damaged row.
   if (storedSize < 0 || static_cast<uint64_t>(storedSize) > SIZE_MAX) {
-    Log.error("Cache entry has an invalid size {}", storedSize);
+    CacheLog.error("Cache entry has an invalid size {}", storedSize);
     return 0;
   }
   const size_t size = static_cast<size_t>(storedSize);
@@ -176,20 +176,20 @@ size_t read_loaded_row(void* value, size_t valueSize, bool& used) {
   if (compressed) {
     const size_t result = ZSTD_decompress(value, valueSize, stored, storedBytes);
     if (ZSTD_isError(result)) {
-      Log.error("zstd decompression error: {}", ZSTD_getErrorName(result));
+      CacheLog.error("zstd decompression error: {}", ZSTD_getErrorName(result));
       return 0;
     }
     if (result != size) {
-      Log.error("zstd decompression size mismatch: expected {}, got {}", size, result);
+      CacheLog.error("zstd decompression size mismatch: expected {}, got {}", size, result);
       return 0;
     }
   } else if (size != 0) {
     if (stored == nullptr) {
-      Log.error("Cache entry is missing raw value data");
+      CacheLog.error("Cache entry is missing raw value data");
       return 0;
     }
     if (storedBytes != size) {
-      Log.error("Cache entry raw value has {} bytes, expected {}", storedBytes, size);
+      CacheLog.error("Cache entry raw value has {} bytes, expected {}", storedBytes, size);
       return 0;
     }
     std::memcpy(value, stored, size);
@@ -205,9 +205,9 @@ size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valu
   if (!cache_init()) {
     return 0;
   }
-  sqlite::Transaction transaction(db, Log, "BEGIN");
+  sqlite::Transaction transaction(db, CacheLog, "BEGIN");
   if (!transaction) {
-    Log.error("Failed to open load transaction");
+    CacheLog.error("Failed to open load transaction");
     return 0;
   }
   const KeyHash hash = hash_key(key, keySize);
@@ -221,7 +221,7 @@ size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valu
       cache_keys_used.push_back(hash);
     }
   } else if (step != SQLITE_DONE) {
-    Log.error("Looking up cache key failed: {}", sqlite3_errmsg(db));
+    CacheLog.error("Looking up cache key failed: {}", sqlite3_errmsg(db));
   }
   check(sqlite3_reset(load_stmt));
   check(sqlite3_clear_bindings(load_stmt));
@@ -233,14 +233,14 @@ void store_to_cache(const void* key, size_t keySize, const void* value, size_t v
   if (!cache_init()) {
     return;
   }
-  sqlite::Transaction transaction(db, Log);
+  sqlite::Transaction transaction(db, CacheLog);
   if (!transaction) {
-    Log.error("Failed to open store transaction");
+    CacheLog.error("Failed to open store transaction");
     return;
   }
   const size_t bound = ZSTD_compressBound(valueSize);
   if (ZSTD_isError(bound)) {
-    Log.error("Failed to calculate ZSTD_compressBound: {}", ZSTD_getErrorName(bound));
+    CacheLog.error("Failed to calculate ZSTD_compressBound: {}", ZSTD_getErrorName(bound));
     return;
   }
   if (compress_buffer.size() < bound) {
@@ -248,7 +248,7 @@ void store_to_cache(const void* key, size_t keySize, const void* value, size_t v
   }
   const size_t compressedSize = ZSTD_compress(compress_buffer.data(), bound, value, valueSize, 0);
   if (ZSTD_isError(compressedSize)) {
-    Log.error("ZSTD compression error: {}", ZSTD_getErrorName(compressedSize));
+    CacheLog.error("ZSTD compression error: {}", ZSTD_getErrorName(compressedSize));
     return;
   }
   const bool compressed = compressedSize < valueSize;
@@ -264,7 +264,7 @@ void store_to_cache(const void* key, size_t keySize, const void* value, size_t v
   check(sqlite3_bind_int(store_stmt, 4, compressed ? 1 : 0));
   const int step = sqlite3_step(store_stmt);
   if (step != SQLITE_DONE) {
-    Log.error("Failed to insert row: {}", sqlite3_errmsg(db));
+    CacheLog.error("Failed to insert row: {}", sqlite3_errmsg(db));
   }
   sqlite3_reset(store_stmt);
   check(sqlite3_bind_null(store_stmt, 2));
@@ -282,15 +282,15 @@ void cache_prune() {
     return;
   }
   if (cache_keys_used.empty()) {
-    Log.warn("Skipping Dawn cache prune because no cache keys were used");
+    CacheLog.warn("Skipping Dawn cache prune because no cache keys were used");
     return;
   }
   sqlite3_int64 count = 0;
   sqlite3_int64 deleted = 0;
   {
-    sqlite::Transaction transaction(db, Log);
+    sqlite::Transaction transaction(db, CacheLog);
     if (!transaction) {
-      Log.error("Failed to open dawn cache prune transaction");
+      CacheLog.error("Failed to open dawn cache prune transaction");
       return;
     }
     std::string error;
@@ -298,23 +298,23 @@ void cache_prune() {
                       "CREATE TEMP TABLE IF NOT EXISTS cache_keys_used (key BLOB PRIMARY KEY NOT NULL);"
                       "DELETE FROM cache_keys_used;",
                       &error)) {
-      Log.error("Failed to prepare dawn cache prune key table: {}", error);
+      CacheLog.error("Failed to prepare dawn cache prune key table: {}", error);
       return;
     }
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO cache_keys_used (key) VALUES (?)", -1, &insert,
                            nullptr) != SQLITE_OK) {
-      Log.error("Failed to prepare dawn cache prune key insert: {}", sqlite3_errmsg(db));
+      CacheLog.error("Failed to prepare dawn cache prune key insert: {}", sqlite3_errmsg(db));
       return;
     }
     for (const KeyHash& hash : cache_keys_used) {
       if (sqlite3_bind_blob(insert, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC) != SQLITE_OK) {
-        Log.error("Failed to bind dawn cache prune key: {}", sqlite3_errmsg(db));
+        CacheLog.error("Failed to bind dawn cache prune key: {}", sqlite3_errmsg(db));
         sqlite3_finalize(insert);
         return;
       }
       if (sqlite3_step(insert) != SQLITE_DONE) {
-        Log.error("Failed to insert dawn cache prune key: {}", sqlite3_errmsg(db));
+        CacheLog.error("Failed to insert dawn cache prune key: {}", sqlite3_errmsg(db));
         sqlite3_finalize(insert);
         return;
       }
@@ -325,11 +325,11 @@ void cache_prune() {
 
     sqlite3_stmt* countStmt = nullptr;
     if (sqlite3_prepare_v2(db, kCountSql, -1, &countStmt, nullptr) != SQLITE_OK) {
-      Log.error("Failed to prepare statement '{}': {}", kCountSql, sqlite3_errmsg(db));
+      CacheLog.error("Failed to prepare statement '{}': {}", kCountSql, sqlite3_errmsg(db));
       return;
     }
     if (sqlite3_step(countStmt) != SQLITE_ROW) {
-      Log.error("Failed to execute statement '{}': {}", kCountSql, sqlite3_errmsg(db));
+      CacheLog.error("Failed to execute statement '{}': {}", kCountSql, sqlite3_errmsg(db));
       sqlite3_finalize(countStmt);
       return;
     }
@@ -340,7 +340,7 @@ void cache_prune() {
                       "DELETE FROM cache WHERE NOT EXISTS (  SELECT 1 FROM cache_keys_used WHERE "
                       "cache_keys_used.key = cache.key)",
                       &error)) {
-      Log.error("Failed to prune dawn cache rows: {}", error);
+      CacheLog.error("Failed to prune dawn cache rows: {}", error);
       return;
     }
     deleted = sqlite3_changes64(db);
@@ -349,19 +349,19 @@ void cache_prune() {
     }
   }
   if (deleted == 0) {
-    Log.debug("Dawn cache prune completed; no stale entries found");
+    CacheLog.debug("Dawn cache prune completed; no stale entries found");
     return;
   }
-  Log.info("Pruned {} stale Dawn cache entries", deleted);
+  CacheLog.info("Pruned {} stale Dawn cache entries", deleted);
   std::string error;
   if (count != 0 && static_cast<uint64_t>(deleted) * 100 >= static_cast<uint64_t>(count) * VacuumPrunePercentThreshold) {
     if (!sqlite::exec(db, "VACUUM;", &error)) {
-      Log.warn("Failed to vacuum dawn cache after pruning: {}", error);
+      CacheLog.warn("Failed to vacuum dawn cache after pruning: {}", error);
       return;
     }
   }
   if (!sqlite::exec(db, "PRAGMA wal_checkpoint(TRUNCATE);", &error)) {
-    Log.warn("Failed to checkpoint dawn cache WAL: {}", error);
+    CacheLog.warn("Failed to checkpoint dawn cache WAL: {}", error);
   }
 }
 

@@ -6,9 +6,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "doredo/log.hpp"
 #include "doredo/webgpu/gpu.hpp"
 
 namespace doredo::webgpu {
+
+// The device start-up and the swap chain log under one module.
+inline constexpr Module Log{"doredo::gpu"};
 
 // ---- Device state (alive from initialize to shutdown) ----------------------------------
 

@@ -41,7 +41,6 @@ const wgpu::RenderPipeline& copy_premultiplied_pipeline() { return g_CopyPremult
 
 namespace {
 
-constexpr Module Log{"doredo::gpu"};
 // The presenter's acquire handling logs as the platform shell does.
 constexpr Module PresenterLog{"doredo"};
 constexpr uint64_t kGpuIdleTimeoutNs = 2'000'000'000ull;
@@ -288,6 +287,13 @@ void on_work_done(WGPUQueueWorkDoneStatus status, WGPUStringView, void* userdata
   (*holder)->done = status == WGPUQueueWorkDoneStatus_Success;
 }
 
+// The full-screen triangle's vertex stage ahead of a fragment stage.
+std::string full_screen_shader(const char* fragment) {
+  std::string source(kFullScreenTriangle);
+  source.append(fragment);
+  return source;
+}
+
 }  // namespace
 
 // ---- Surface ---------------------------------------------------------------------------------
@@ -428,7 +434,7 @@ wgpu::BindGroup create_copy_bind_group(const TextureWithSampler& source) {
 
 void create_copy_pipeline() {
   const wgpu::ShaderModule module =
-      create_shader_module("XFB Copy Module", std::string(kFullScreenTriangle) + kCopyShader);
+      create_shader_module("XFB Copy Module", full_screen_shader(kCopyShader));
   const WGPUBindGroupLayoutEntry entries[2] = {sampler_entry(0), texture_entry(1)};
   g_CopyBindGroupLayout = create_bind_group_layout("XFB Copy Bind Group Layout", entries, 2);
   const wgpu::PipelineLayout layout =
@@ -445,7 +451,7 @@ void create_copy_pipeline() {
 
 void create_resample_pipeline() {
   const wgpu::ShaderModule module =
-      create_shader_module("Present Resample Module", std::string(kFullScreenTriangle) + kResampleShader);
+      create_shader_module("Present Resample Module", full_screen_shader(kResampleShader));
   WGPUBindGroupLayoutEntry entries[3] = {{}, sampler_entry(1), texture_entry(2)};
   entries[0].binding = 0;
   entries[0].visibility = WGPUShaderStage_Fragment;

@@ -15,9 +15,6 @@
 
 namespace studio {
 
-// The look of species 124 that --style chooses.
-inline constexpr int kStyleVellik = 124;
-
 struct StartOptions {
   std::filesystem::path disc;       // --disc; empty when absent or given no value
   std::filesystem::path velmaris;   // --velmaris

@@ -13,12 +13,12 @@
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "frame_log.hpp"
 
 namespace doredo::gfx {
 namespace {
 
 using namespace webgpu;
-constexpr Module Log("doredo::gfx");
 
 // The pipeline last set on the pass being encoded; render worker only.
 WGPURenderPipeline g_currentPipeline = nullptr;

@@ -29,12 +29,12 @@
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "frame_log.hpp"
 
 namespace doredo::gfx {
 namespace {
 
 using namespace webgpu;
-constexpr Module Log("doredo::gfx");
 
 static_assert(staging_size(0) == 0x3F00000 && staging_size(MaxStagingShift) % 256 == 0);
 

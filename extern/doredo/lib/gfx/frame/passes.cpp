@@ -16,13 +16,13 @@
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "recording_internal.hpp"
+#include "frame_log.hpp"
 
 namespace doredo::gfx {
 namespace {
 
 using webgpu::api;
 using webgpu::TextureWithSampler;
-constexpr Module Log("doredo::gfx");
 constexpr size_t kContinuationCommands = 2048;
 
 struct OffscreenCacheKey {

@@ -19,11 +19,11 @@
 #include "doredo/log.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "frame_log.hpp"
 
 namespace doredo::gfx {
 namespace {
 
-constexpr Module Log("doredo::gfx");
 constexpr uint32_t NoPass = detail::NoPass;
 constexpr uint32_t TextureUploadLimit = 0x1800000;
 constexpr uint32_t FinishUniformPadding = 8192;

@@ -18,8 +18,6 @@ namespace gx = doredo::gx;
 
 namespace {
 
-constexpr doredo::Module Log{"doredo::gx"};
-
 void GXWriteString(const char* label) {
   size_t n = std::strlen(label);
   if (n > 0xFFFF) {

@@ -6,8 +6,6 @@ using namespace doredo::gx::api;
 
 namespace {
 
-const GXTexObj_* view(const GXTexObj* obj) { return reinterpret_cast<const GXTexObj_*>(obj); }
-
 u32 texobj_width(const GXTexObj_* t) {
   if (t->mWidth != 0) return t->mWidth;
   if (t->image0 == 0xFFFFFFFFu) return 0;

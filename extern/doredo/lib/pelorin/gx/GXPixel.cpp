@@ -20,8 +20,6 @@ u32 vask_gx_zlog_frame = 0;
 
 namespace {
 
-constexpr doredo::Module Log{"doredo::gx"};
-
 int s_state = -1;
 unsigned s_first = 0;
 unsigned s_last = 0;

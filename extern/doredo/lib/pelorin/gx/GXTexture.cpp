@@ -13,18 +13,11 @@
 
 namespace {
 
-constexpr doredo::Module Log{"doredo::gx"};
-
 using namespace doredo::gx::api;
 
 // Identities are never reused, so a wrapped counter would alias live objects in the cache.
 u32 sNextTexObjId = 1;
 u32 sNextTlutObjId = 1;
-
-GXTexObj_* view(GXTexObj* obj) { return reinterpret_cast<GXTexObj_*>(obj); }
-const GXTexObj_* view(const GXTexObj* obj) { return reinterpret_cast<const GXTexObj_*>(obj); }
-GXTlutObj_* view(GXTlutObj* obj) { return reinterpret_cast<GXTlutObj_*>(obj); }
-const GXTlutObj_* view(const GXTlutObj* obj) { return reinterpret_cast<const GXTlutObj_*>(obj); }
 
 constexpr u32 kUnsetImage0 = 0xFFFFFFFF;
 constexpr u32 kUnsetFormat = 0xFFFFFFFF;

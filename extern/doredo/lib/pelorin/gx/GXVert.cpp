@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr doredo::Module Log{"doredo::gx"};
-
 namespace fifo = doredo::gx::fifo;
+using doredo::gx::api::Log;
 
 // The open primitive; game thread only.
 bool sInBegin = false;

@@ -1,5 +1,6 @@
 // Register loads and port commands as the GX interface writes them into the command
-// stream (or into the display list being recorded).
+// stream (or into the display list being recorded), and what the interface's sources share
+// besides: the module they log under and the views of the objects the game holds.
 #pragma once
 
 #include <bit>
@@ -7,11 +8,21 @@
 
 #include "doredo/gx/command_stream.hpp"
 #include "doredo/gx/fifo.hpp"
+#include "doredo/log.hpp"
 #include "pelorin/gx_data.h"
+#include "pelorin/gx_struct.h"
 
 namespace doredo::gx::api {
 
 namespace fifo = doredo::gx::fifo;
+
+inline constexpr doredo::Module Log{"doredo::gx"};
+
+// The game's opaque texture and palette objects hold the interface's own records.
+inline GXTexObj_* view(GXTexObj* obj) { return reinterpret_cast<GXTexObj_*>(obj); }
+inline const GXTexObj_* view(const GXTexObj* obj) { return reinterpret_cast<const GXTexObj_*>(obj); }
+inline GXTlutObj_* view(GXTlutObj* obj) { return reinterpret_cast<GXTlutObj_*>(obj); }
+inline const GXTlutObj_* view(const GXTlutObj* obj) { return reinterpret_cast<const GXTlutObj_*>(obj); }
 
 // Each load goes into the stream as one piece where it has room; into a display list
 // (or a stream that must grow) its parts go one by one, as the console writes them.

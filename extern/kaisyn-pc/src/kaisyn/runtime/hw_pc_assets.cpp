@@ -15,8 +15,6 @@ SND_PC_FREE g_free = nullptr;
 
 constexpr u32 kSamplesPerFrame = 14;
 
-bool is_adpcm(u8 comp) { return comp == 0 || comp == 1 || comp == 4 || comp == 5; }
-
 const DSPADPCMplusInfo* metadata(const SAMPLE_INFO* sample) {
   return static_cast<const DSPADPCMplusInfo*>(sample->extraData);
 }

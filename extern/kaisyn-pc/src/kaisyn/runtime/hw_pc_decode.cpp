@@ -334,8 +334,6 @@ u64 payload_bytes(u8 comp, u32 n) {
   }
 }
 
-bool is_adpcm(u8 comp) { return comp == 0 || comp == 1 || comp == 4 || comp == 5; }
-
 u64 metadata_bytes(u8 comp, u32 n) { return comp == 1 ? 40 + u64{(n + 13) / 14} * 6 : 40; }
 
 struct DirEntry {

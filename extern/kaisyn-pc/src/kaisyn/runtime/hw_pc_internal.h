@@ -285,6 +285,9 @@ bool salPCSoundLog(void);
 
 #ifdef __cplusplus
 }  // extern "C"
+
+// Compression types 0, 1, 4 and 5 hold ADPCM frames.
+static inline bool is_adpcm(u8 comp) { return comp == 0 || comp == 1 || comp == 4 || comp == 5; }
 #endif
 
 #endif  // KAISYN_HW_PC_INTERNAL_H

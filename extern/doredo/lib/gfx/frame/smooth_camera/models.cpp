@@ -36,13 +36,6 @@ double axis_cosine(const float* a, const float* b) {
   return worst;
 }
 
-bool moved_beyond(const float* from, const float* to) {
-  for (int e = 0; e < 12; ++e) {
-    if (std::fabs(from[e] - to[e]) > (std::fabs(to[e]) + 1.0f) * 1e-5f) return true;
-  }
-  return false;
-}
-
 struct DepthSample {
   uint64_t root;
   int32_t pass;

@@ -90,6 +90,13 @@ inline float load_f(const uint8_t* p) {
   return f;
 }
 inline bool same_bits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+// Whether an entry of a 3x4 matrix moved by more than 1e-5 of its new size (plus one).
+inline bool moved_beyond(const float* from, const float* to) {
+  for (int e = 0; e < 12; ++e) {
+    if (std::fabs(from[e] - to[e]) > (std::fabs(to[e]) + 1.0f) * 1e-5f) return true;
+  }
+  return false;
+}
 
 // ---- Records of the plan -----------------------------------------------------------------
 

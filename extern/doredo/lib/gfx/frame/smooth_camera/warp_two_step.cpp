@@ -23,13 +23,6 @@ bool all_finite(const float* v, int n) {
   return true;
 }
 
-bool moved_beyond(const float* from, const float* to) {
-  for (int e = 0; e < 12; ++e) {
-    if (std::fabs(from[e] - to[e]) > (std::fabs(to[e]) + 1.0f) * 1e-5f) return true;
-  }
-  return false;
-}
-
 // Slot s of `from` (of an older step) carried into camera `to` of the new step.
 bool carried(const VaskSmoothBlock& from, const std::vector<VaskSmoothCamera>& fromCams,
              const std::vector<uint8_t>& fromBytes, const VaskSmoothCamera& to, int s, Mtx12& pos, Mtx12& nrm) {
