@@ -16,6 +16,7 @@ function(vask_product_unity)
   endif()
   foreach(target ${ARGN})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VASK_PRODUCT_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY VASK_PRODUCT_UNITY_TARGETS ${target})
     # gcc folds functions of identical code into one; in a batch that would join functions
     # of different sources, which a backtrace and the unreached check would then name by
     # the wrong one. Folding stays within a source, as without batches.
@@ -27,5 +28,18 @@ function(vask_product_unity)
         set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# vask_product_unity_leave_out(<source>...): sources that a program compiles itself beside the
+# library that holds them (a fuzz target builds the reader it drives with its sanitizers)
+# stay objects of their own in that library, so that the program's link takes each once.
+function(vask_product_unity_leave_out)
+  get_property(targets GLOBAL PROPERTY VASK_PRODUCT_UNITY_TARGETS)
+  if(NOT targets)
+    return()
+  endif()
+  foreach(source ${ARGN})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${targets} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()

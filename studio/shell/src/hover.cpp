@@ -73,7 +73,7 @@ constexpr Range kRanges[] = {
 
 constexpr const char* kTabs[6] = {"studio.tab.overview", "studio.tab.moves",      "studio.tab.styles",
                                   "studio.tab.sound",    "studio.tab.animations", "studio.tab.status"};
-constexpr const char* kRow[8] = {"studio.train.exp_group", "studio.train.catch_rate", "studio.train.gender",
+constexpr const char* kTrainRowKeys[8] = {"studio.train.exp_group", "studio.train.catch_rate", "studio.train.gender",
                                  "studio.train.friendship", "studio.train.exp_given", "studio.train.effort",
                                  "studio.train.held",       "studio.train.eggs"};
 constexpr const char* kTitle[9] = {"studio.moves.edit",      "studio.moves.test",      "studio.moves.rate_title",
@@ -154,7 +154,7 @@ void species_card(int id, const Entry& e, std::u16string& title, std::u16string&
     title = title_case(game_text(name));
     body = game_text(desc) + u"\n" + tx("studio.help.ability_open");
   } else if (in(id, 320, 327)) {
-    title = tx(kRow[id - 320]);
+    title = tx(kTrainRowKeys[id - 320]);
     body = tx_index("studio.help.train.%d", id - 320);
   } else if (in(id, 340, 359)) {
     if (id <= 346) {
