@@ -703,6 +703,12 @@ TEST_F(Cli, NumberWordsAreWholeNumbersEverywhere) {
       {{"posebox", "1", "1e999"}, "vaskstudio-cli: not a number: 1e999\n"},
       {{"ptclsim", "1", "10", "0xZZ"}, "vaskstudio-cli: not a number: 0xZZ\n"},
       {{"jointpos", "1", "0", "0", "2 "}, "vaskstudio-cli: not a number: 2 \n"},
+      // Wider than the command keeps it: 4294967297 would wrap to species 1, 2147483648 to a
+      // negative one.
+      {{"dump", "species", "4294967297"}, "vaskstudio-cli: not a number: 4294967297\n"},
+      {{"learnset", "2147483648"}, "vaskstudio-cli: not a number: 2147483648\n"},
+      {{"dump", "species", "-2147483649"}, "vaskstudio-cli: not a number: -2147483649\n"},
+      {{"dump", "text", "0x100000010"}, "vaskstudio-cli: not a number: 0x100000010\n"},
   };
   for (const Case& c : cases) {
     const Result r = cli(c.words);
@@ -719,6 +725,13 @@ TEST_F(Cli, NumberWordsAreWholeNumbersEverywhere) {
   EXPECT_EQ(r.code, 0) << r.err;
   r = cli({"ptclsim", "1", "0", "0x10"});
   EXPECT_EQ(r.code, 0) << r.err;
+  // The ends of each range still read: the highest 32-bit id, the lowest int.
+  r = cli({"dump", "effects", "4294967295"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, cli({"dump", "effects", "none"}).out);
+  r = cli({"learnset", "-2147483648"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: no species -2147483648\n");
 }
 
 TEST_F(Cli, APictureThatCantBeWrittenSaysSo) {
