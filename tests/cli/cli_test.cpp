@@ -412,6 +412,9 @@ struct CamLog {
   std::string kind = "proc";
   int motion_shift = 0;     // added to the logged motion
   int eye_frame = -1;       // a frame whose logged eye is altered
+  // The start record in the game program's own words: flags with their "0x", "none" for
+  // the slot of an owner without a motion record, and words the replay does not read.
+  bool game_words = false;
   std::string write() const {
     VaskBattleCamera* c = vask_bcam_create(1);
     VaskCamOwner o{};
@@ -431,13 +434,15 @@ struct CamLog {
     }
     memcpy(o.aim, aim, sizeof aim);
     char flag_text[16];
-    snprintf(flag_text, sizeof flag_text, "%x", flags);
+    snprintf(flag_text, sizeof flag_text, game_words ? "0x%08x" : "%x", flags);
     char seed_text[16];
     snprintf(seed_text, sizeof seed_text, "%x", seed);
     std::string log = "noise line\n[bcam] start shot=0 posh=" + bits(pos, 3) + " roth=" + bits(rot, 2) +
                       " bminh=" + bits(bmin, 3) + " bmaxh=" + bits(bmax, 3) +
-                      " size_class=1 facing=0 is_vexlorn=1 slot=0 tp_count=3 model_id=0 tp=" + tp +
-                      " seq=move flags=" + flag_text + " last_motion=-1 seed=" + seed_text + " room=12\n";
+                      " size_class=1 facing=0 is_vexlorn=1 " + (game_words ? "slot=none" : "slot=0") +
+                      " tp_count=3 model_id=0 tp=" + tp + " seq=move flags=" + flag_text +
+                      " last_motion=-1 seed=" + seed_text + " room=12" +
+                      (game_words ? " owner18=0x00 res=0x1:0x2 posted=none rng_hook=0" : "") + "\n";
     log += "[bcam] aim partners=- aimh=" + bits(aim, 3) + "\n";
     vask_bcam_reset(c, seed);
     vask_bcam_set_last_motion(c, -1);
@@ -481,6 +486,7 @@ TEST_F(Cli, BattleCameraTest) {
   const Case cases[] = {
       {"exact", CamLog{}, exact3},
       {"twenty time points", with([](CamLog& l) { l.tp_values = 20; }), exact3},
+      {"the game's words", with([](CamLog& l) { l.game_words = true; }), exact3},
       {"motion and a later eye", with([](CamLog& l) { l.motion_shift = 1, l.eye_frame = 1; }),
        "shot 0: motion ours 1 game 2\n"
        "computed shots: 0 of 1 exact; frames: 2 of 3 exact; authored shots skipped: 0\n"},
