@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "support/disc_image_fixture.h"
+#include "support/fsys_test_writer.h"
 #include "support/game_disc_writer.h"
+#include "support/studio_model_writer.h"
+#include "support/wzx_writer.h"
 #include "support/temp_folder.h"
 #include "vask_core.h"
 
@@ -790,6 +793,46 @@ TEST_F(Cli, BattleCameraTestRefusesFoldersUnreadableFilesAndDamagedRecords) {
   r = cli({"bcamtest", tmp_.write("damaged_start.log", Bytes(text.begin(), text.end()))});
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.err.find(": posh=g"), std::string::npos) << r.err;
+}
+
+// A modder's effect model may claim any length for its animation: the material samples
+// stop at a bound of the tool's own, where a float time stepping by 5 would stop growing
+// and never pass the claimed length.
+TEST(CliOwnDisc, AnEffectModelsAnimationOfAnyClaimedLengthEndsItsSamples) {
+  modeltest::Builder b;
+  const int root = b.joint(-1, kpltest::Joint{});
+  const uint32_t pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}), nrm = b.floats({0, 0, 1, 0, 0, 1, 0, 0, 1});
+  kpltest::DisplayList dl;
+  dl.prim(modeltest::kTriangles, 3);
+  for (uint16_t i = 0; i < 3; ++i) dl.u16(i).u16(i);
+  b.dobj(root, 0, {b.pobj({modeltest::pos_index16(pos), modeltest::nrm_index16(nrm)}, dl)});
+  kpltest::Curve turn;
+  turn.type = 2;
+  turn.keys = kpltest::encode_keys(0, 0, kpltest::keys_of(kpltest::kOpLinear, {0, 0.5f}, 20));
+  b.anims.push_back(b.joint_anim(1e30f, {{root, {turn}}}));
+  wzxw::Entry model;
+  model.type = 2;
+  model.length_index = 1;
+  model.payload = wzxw::model(0, b.finish());
+  wzxw::File script;
+  script.entries = {model};
+  // Move 1's script is entry 0x77 of archive 0x1000.
+  gamedisc::GameDisc disc = gamedisc::game_disc();
+  for (auto& file : disc.options.files)
+    if (file.first == "pda_menu.fsys")
+      file.second = fsys_test::build_archive(0x1000, {fsys_test::Entry{0x77, 0x1E, wzxw::write(script), false, "wzx_a", ""}});
+  vask_test::TempFolder tmp;
+  const std::string path = tmp.write("game.iso", nodtest::build_image(disc.options).flat());
+  const Result r = run(tmp, {"--disc", path, "wzxmodels", "1", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("entry 0: archive ", 0), 0u) << r.out.substr(0, 300);
+  EXPECT_NE(r.out.find("-> read, 1 meshes"), std::string::npos) << r.out.substr(0, 300);
+  EXPECT_NE(r.out.find("  animation 0, 1000000015047466219876688855040 frames; material alpha per mesh: 0:1.00 5:1.00"),
+            std::string::npos)
+      << r.out.substr(0, 400);
+  EXPECT_NE(r.out.find(" 11995:1.00 12000:1.00\n"), std::string::npos) << r.out.substr(r.out.size() - 200);
+  EXPECT_EQ(r.out.find(" 12005:"), std::string::npos);
+  EXPECT_EQ(r.err, "vaskstudio-cli: entry 0: its animation claims 1e+30 frames; the samples end at frame 12000\n");
 }
 
 }  // namespace
