@@ -165,6 +165,7 @@ int cmd_wzx(Run& run) {
 
 int cmd_slots(Run& run) {
   using namespace cli_effects_local;
+  constexpr int kMostFrames = 12000;
   const bool all = run.words[0] == "all";
   long long one = 0;
   if (!all && !number(run.words[0], &one)) return kUsage;
@@ -180,7 +181,16 @@ int cmd_slots(Run& run) {
     if (a8 >= 0 && a8 == a9) {
       outcome = "same animation";
     } else if (a8 >= 0 && a9 >= 0 && vask_model_animation_length(m, a8) == vask_model_animation_length(m, a9)) {
-      const int frames = vask::wzx::length_frames(vask_model_animation_length(m, a8));
+      const float length = vask_model_animation_length(m, a8);
+      int frames = vask::wzx::length_frames(length);
+      // A damaged or modded model may claim any length: the poses are compared as far as
+      // any animation the game plays runs.
+      if (frames > kMostFrames) {
+        fflush(stdout);
+        fprintf(stderr, "vaskstudio-cli: species %d: slots 8 and 9 claim %g frames; compared up to frame %d\n", sp,
+                double(length), kMostFrames);
+        frames = kMostFrames;
+      }
       const size_t n = size_t(m->joint_count) * 9;
       std::vector<float> v8(n), v9(n);
       bool alike = true;

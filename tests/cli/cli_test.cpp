@@ -795,10 +795,9 @@ TEST_F(Cli, BattleCameraTestRefusesFoldersUnreadableFilesAndDamagedRecords) {
   EXPECT_NE(r.err.find(": posh=g"), std::string::npos) << r.err;
 }
 
-// A modder's effect model may claim any length for its animation: the material samples
-// stop at a bound of the tool's own, where a float time stepping by 5 would stop growing
-// and never pass the claimed length.
-TEST(CliOwnDisc, AnEffectModelsAnimationOfAnyClaimedLengthEndsItsSamples) {
+// A one-triangle model whose `animations` animations each claim `length` frames, all with
+// the same turn of the root.
+Bytes long_model(float length, int animations) {
   modeltest::Builder b;
   const int root = b.joint(-1, kpltest::Joint{});
   const uint32_t pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}), nrm = b.floats({0, 0, 1, 0, 0, 1, 0, 0, 1});
@@ -809,20 +808,33 @@ TEST(CliOwnDisc, AnEffectModelsAnimationOfAnyClaimedLengthEndsItsSamples) {
   kpltest::Curve turn;
   turn.type = 2;
   turn.keys = kpltest::encode_keys(0, 0, kpltest::keys_of(kpltest::kOpLinear, {0, 0.5f}, 20));
-  b.anims.push_back(b.joint_anim(1e30f, {{root, {turn}}}));
+  for (int k = 0; k < animations; ++k) b.anims.push_back(b.joint_anim(length, {{root, {turn}}}));
+  return b.finish();
+}
+
+// The game disc with one of its archives replaced, written into `tmp`.
+std::string disc_with(const vask_test::TempFolder& tmp, const std::string& archive, const Bytes& bytes) {
+  gamedisc::GameDisc disc = gamedisc::game_disc();
+  for (auto& file : disc.options.files)
+    if (file.first == archive) file.second = bytes;
+  return tmp.write("game.iso", nodtest::build_image(disc.options).flat());
+}
+
+// A modder's effect model may claim any length for its animation: the material samples
+// stop at a bound of the tool's own, where a float time stepping by 5 would stop growing
+// and never pass the claimed length.
+TEST(CliOwnDisc, AnEffectModelsAnimationOfAnyClaimedLengthEndsItsSamples) {
   wzxw::Entry model;
   model.type = 2;
   model.length_index = 1;
-  model.payload = wzxw::model(0, b.finish());
+  model.payload = wzxw::model(0, long_model(1e30f, 1));
   wzxw::File script;
   script.entries = {model};
   // Move 1's script is entry 0x77 of archive 0x1000.
-  gamedisc::GameDisc disc = gamedisc::game_disc();
-  for (auto& file : disc.options.files)
-    if (file.first == "pda_menu.fsys")
-      file.second = fsys_test::build_archive(0x1000, {fsys_test::Entry{0x77, 0x1E, wzxw::write(script), false, "wzx_a", ""}});
   vask_test::TempFolder tmp;
-  const std::string path = tmp.write("game.iso", nodtest::build_image(disc.options).flat());
+  const std::string path = disc_with(
+      tmp, "pda_menu.fsys",
+      fsys_test::build_archive(0x1000, {fsys_test::Entry{0x77, 0x1E, wzxw::write(script), false, "wzx_a", ""}}));
   const Result r = run(tmp, {"--disc", path, "wzxmodels", "1", "1"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("entry 0: archive ", 0), 0u) << r.out.substr(0, 300);
@@ -833,6 +845,30 @@ TEST(CliOwnDisc, AnEffectModelsAnimationOfAnyClaimedLengthEndsItsSamples) {
   EXPECT_NE(r.out.find(" 11995:1.00 12000:1.00\n"), std::string::npos) << r.out.substr(r.out.size() - 200);
   EXPECT_EQ(r.out.find(" 12005:"), std::string::npos);
   EXPECT_EQ(r.err, "vaskstudio-cli: entry 0: its animation claims 1e+30 frames; the samples end at frame 12000\n");
+}
+
+// A species whose slots 8 and 9 play two animations of the same endless claimed length and
+// the same poses: `slots` compares them up to a bound of its own and `wzxlen` counts the
+// ticks of the saturated frame count without overflowing.
+TEST(CliOwnDisc, SlotsAndLengthsOfAnAnimationOfAnyClaimedLength) {
+  modeltest::SpeciesFile f;
+  f.model = long_model(1e30f, 2);
+  f.slots.resize(10);
+  for (modeltest::Slot& slot : f.slots) slot.pairs = {{0, 0}};
+  f.slots[9].pairs = {{0, 1}};
+  // Species 1's model is entry 1 of archive 0x2100.
+  vask_test::TempFolder tmp;
+  const std::string path = disc_with(
+      tmp, "pkx_bulba.fsys",
+      fsys_test::build_archive(0x2100, {fsys_test::Entry{1, 4, modeltest::species_file(f), true, "model", ""}}));
+  Result r = run(tmp, {"--disc", path, "slots", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("  slot  9: animation  1 (1e+30 frames)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("slots 8 / 9: same poses\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "vaskstudio-cli: species 1: slots 8 and 9 claim 1e+30 frames; compared up to frame 12000\n");
+  r = run(tmp, {"--disc", path, "wzxlen", "1", "1", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("animation 2147483647 frames (4294967294 ticks)"), std::string::npos) << r.out;
 }
 
 }  // namespace
