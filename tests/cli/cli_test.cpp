@@ -795,12 +795,12 @@ TEST_F(Cli, BattleCameraTestRefusesFoldersUnreadableFilesAndDamagedRecords) {
   EXPECT_NE(r.err.find(": posh=g"), std::string::npos) << r.err;
 }
 
-// A one-triangle model whose `animations` animations each claim `length` frames, all with
-// the same turn of the root.
-Bytes long_model(float length, int animations) {
+// A one-triangle model (corners 0, (size, 0, size) and (0, size, size)) whose `animations`
+// animations each claim `length` frames, all with the same turn of the root.
+Bytes long_model(float length, int animations, float size = 1) {
   modeltest::Builder b;
   const int root = b.joint(-1, kpltest::Joint{});
-  const uint32_t pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}), nrm = b.floats({0, 0, 1, 0, 0, 1, 0, 0, 1});
+  const uint32_t pos = b.floats({0, 0, 0, size, 0, size, 0, size, size}), nrm = b.floats({0, 0, 1, 0, 0, 1, 0, 0, 1});
   kpltest::DisplayList dl;
   dl.prim(modeltest::kTriangles, 3);
   for (uint16_t i = 0; i < 3; ++i) dl.u16(i).u16(i);
@@ -869,6 +869,24 @@ TEST(CliOwnDisc, SlotsAndLengthsOfAnAnimationOfAnyClaimedLength) {
   r = run(tmp, {"--disc", path, "wzxlen", "1", "1", "1"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("animation 2147483647 frames (4294967294 ticks)"), std::string::npos) << r.out;
+}
+
+// Coordinates of any size are printed whole in the boxes of `posebox`.
+TEST(CliOwnDisc, PoseBoxesOfHugeCoordinatesArePrintedWhole) {
+  modeltest::SpeciesFile f;
+  f.model = long_model(20, 1, -3e38f);
+  f.slots.resize(1);
+  f.slots[0].pairs = {{0, 0}};
+  vask_test::TempFolder tmp;
+  const std::string path = disc_with(
+      tmp, "pkx_bulba.fsys",
+      fsys_test::build_archive(0x2100, {fsys_test::Entry{1, 4, modeltest::species_file(f), true, "model", ""}}));
+  const Result r = run(tmp, {"--disc", path, "posebox", "1", "0"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  char big[64];
+  snprintf(big, sizeof big, "%.2f", double(-3e38f));
+  const std::string box = std::string("x ") + big + "..  0.00 y " + big + "..  0.00 z " + big + "..  0.00";
+  EXPECT_EQ(r.out, "mesh  0 bind  " + box + "\n        posed " + box + "\n");
 }
 
 }  // namespace
