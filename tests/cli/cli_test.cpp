@@ -820,6 +820,17 @@ std::string disc_with(const vask_test::TempFolder& tmp, const std::string& archi
   return tmp.write("game.iso", nodtest::build_image(disc.options).flat());
 }
 
+// The game disc with move 1's script (entry 0x77 of archive 0x1000) or species 1's model
+// file (entry 1 of archive 0x2100) replaced.
+std::string disc_with_move_one(const vask_test::TempFolder& tmp, const wzxw::File& script) {
+  const fsys_test::Entry entry{0x77, 0x1E, wzxw::write(script), false, "wzx_a", ""};
+  return disc_with(tmp, "pda_menu.fsys", fsys_test::build_archive(0x1000, {entry}));
+}
+std::string disc_with_species_one(const vask_test::TempFolder& tmp, const modeltest::SpeciesFile& f) {
+  const fsys_test::Entry entry{1, 4, modeltest::species_file(f), true, "model", ""};
+  return disc_with(tmp, "pkx_bulba.fsys", fsys_test::build_archive(0x2100, {entry}));
+}
+
 // A modder's effect model may claim any length for its animation: the material samples
 // stop at a bound of the tool's own, where a float time stepping by 5 would stop growing
 // and never pass the claimed length.
@@ -830,11 +841,8 @@ TEST(CliOwnDisc, AnEffectModelsAnimationOfAnyClaimedLengthEndsItsSamples) {
   model.payload = wzxw::model(0, long_model(1e30f, 1));
   wzxw::File script;
   script.entries = {model};
-  // Move 1's script is entry 0x77 of archive 0x1000.
   vask_test::TempFolder tmp;
-  const std::string path = disc_with(
-      tmp, "pda_menu.fsys",
-      fsys_test::build_archive(0x1000, {fsys_test::Entry{0x77, 0x1E, wzxw::write(script), false, "wzx_a", ""}}));
+  const std::string path = disc_with_move_one(tmp, script);
   const Result r = run(tmp, {"--disc", path, "wzxmodels", "1", "1"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("entry 0: archive ", 0), 0u) << r.out.substr(0, 300);
@@ -856,11 +864,8 @@ TEST(CliOwnDisc, SlotsAndLengthsOfAnAnimationOfAnyClaimedLength) {
   f.slots.resize(10);
   for (modeltest::Slot& slot : f.slots) slot.pairs = {{0, 0}};
   f.slots[9].pairs = {{0, 1}};
-  // Species 1's model is entry 1 of archive 0x2100.
   vask_test::TempFolder tmp;
-  const std::string path = disc_with(
-      tmp, "pkx_bulba.fsys",
-      fsys_test::build_archive(0x2100, {fsys_test::Entry{1, 4, modeltest::species_file(f), true, "model", ""}}));
+  const std::string path = disc_with_species_one(tmp, f);
   Result r = run(tmp, {"--disc", path, "slots", "1"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("  slot  9: animation  1 (1e+30 frames)\n"), std::string::npos) << r.out;
@@ -878,9 +883,7 @@ TEST(CliOwnDisc, PoseBoxesOfHugeCoordinatesArePrintedWhole) {
   f.slots.resize(1);
   f.slots[0].pairs = {{0, 0}};
   vask_test::TempFolder tmp;
-  const std::string path = disc_with(
-      tmp, "pkx_bulba.fsys",
-      fsys_test::build_archive(0x2100, {fsys_test::Entry{1, 4, modeltest::species_file(f), true, "model", ""}}));
+  const std::string path = disc_with_species_one(tmp, f);
   const Result r = run(tmp, {"--disc", path, "posebox", "1", "0"});
   EXPECT_EQ(r.code, 0) << r.err;
   char big[64];
