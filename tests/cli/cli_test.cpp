@@ -1,6 +1,7 @@
 // vaskstudio-cli run as a program on the game disc of the studio's tests, in each of the
 // five containers: its output against goldens, its files, its messages and exit codes.
 // VASK_UPDATE_GOLDENS=1 rewrites the goldens from the plain image's run.
+#include <errno.h>
 #include <fcntl.h>
 #include <png.h>
 #include <string.h>
@@ -39,9 +40,11 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs the tool with these arguments; `disc_env` (when not null) becomes VASK_DISC.
-Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& args, const char* disc_env = nullptr) {
-  const std::string out = tmp.file("stdout"), err = tmp.file("stderr");
+// Runs the tool with these arguments; `disc_env` (when not null) becomes VASK_DISC, and
+// `out_path` (when not null) takes the standard output in place of the test's own file.
+Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& args, const char* disc_env = nullptr,
+           const char* out_path = nullptr) {
+  const std::string out = out_path != nullptr ? out_path : tmp.file("stdout"), err = tmp.file("stderr");
   const pid_t pid = fork();
   if (pid == 0) {
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -63,7 +66,7 @@ Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& arg
   waitpid(pid, &status, 0);
   Result r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = slurp(out);
+  if (out_path == nullptr) r.out = slurp(out);
   r.err = slurp(err);
   return r;
 }
@@ -741,6 +744,20 @@ TEST_F(Cli, NumberWordsAreWholeNumbersEverywhere) {
   r = cli({"learnset", "-2147483648"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "vaskstudio-cli: no species -2147483648\n");
+}
+
+// Output that never reached its file (a full disk) is a failure, not a run that worked.
+TEST_F(Cli, OutputThatCantBeWrittenSaysSo) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--disc", disc_, "dump", "species", "all"}, {"--disc", disc_, "info"}, {"--help"}}) {
+    const Result r = run(tmp_, words, nullptr, "/dev/full");
+    EXPECT_EQ(r.code, 1) << words.back();
+    EXPECT_EQ(r.err, "vaskstudio-cli: can't write the output: " + std::string(strerror(ENOSPC)) + "\n")
+        << words.back();
+  }
+  // A usage error writes nothing there and keeps its own code.
+  EXPECT_EQ(run(tmp_, {"--disc", disc_, "INFO"}, nullptr, "/dev/full").code, 2);
 }
 
 TEST_F(Cli, APictureThatCantBeWrittenSaysSo) {
