@@ -35,8 +35,9 @@ void print_usage(FILE* stream);
 // the usage text.
 int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& args);
 // A number word, whole: decimal, or with `any_base` also "0x" hexadecimal and leading-zero
-// octal; no space before it. A word that is not one prints "vaskstudio-cli: not a number:
-// %s" and gives false; quiet_number gives false without a word.
+// octal; no space before it; within an int (with `any_base`, from the lowest int to the
+// highest 32-bit unsigned value). A word that is not one prints "vaskstudio-cli: not a
+// number: %s" and gives false; quiet_number gives false without a word.
 bool number(const std::string& word, long long* out, bool any_base = false);
 bool quiet_number(const std::string& word, long long* out, bool any_base = false);
 // A decimal fraction word, whole and finite (digits, a point, an exponent); otherwise as

@@ -57,8 +57,11 @@ struct Record {
 
 enum class Form { Number, Hex, Bits, Numbers };
 
+// Up to eight hexadecimal digits; the game writes flags with a leading "0x".
 bool hex_word(const std::string& t) {
-  return !t.empty() && t.size() <= 8 && t.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  const size_t at = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X') ? 2 : 0;
+  return t.size() > at && t.size() - at <= 8 &&
+         t.find_first_not_of("0123456789abcdefABCDEF", at) == std::string::npos;
 }
 
 bool decimal_word(const std::string& t) {
@@ -135,7 +138,12 @@ bool parse(const std::string& line, Record& r) {
     while (end < rec.size() && rec[end] != ' ' && rec[end] != '\t') ++end;
     const std::string token = rec.substr(pos, end - pos);
     const size_t eq = token.find('=');
-    if (eq != std::string::npos) r.fields[token.substr(0, eq)] = token.substr(eq + 1);
+    // "none" is the game's word for a value it does not have (the slot of an owner without
+    // a motion record): the key reads as missing.
+    if (eq != std::string::npos && token.compare(eq + 1, std::string::npos, "none") == 0)
+      r.fields.erase(token.substr(0, eq));
+    else if (eq != std::string::npos)
+      r.fields[token.substr(0, eq)] = token.substr(eq + 1);
     pos = end;
   }
   return true;

@@ -165,6 +165,7 @@ int cmd_wzx(Run& run) {
 
 int cmd_slots(Run& run) {
   using namespace cli_effects_local;
+  constexpr int kMostFrames = 12000;
   const bool all = run.words[0] == "all";
   long long one = 0;
   if (!all && !number(run.words[0], &one)) return kUsage;
@@ -180,7 +181,16 @@ int cmd_slots(Run& run) {
     if (a8 >= 0 && a8 == a9) {
       outcome = "same animation";
     } else if (a8 >= 0 && a9 >= 0 && vask_model_animation_length(m, a8) == vask_model_animation_length(m, a9)) {
-      const int frames = vask::wzx::length_frames(vask_model_animation_length(m, a8));
+      const float length = vask_model_animation_length(m, a8);
+      int frames = vask::wzx::length_frames(length);
+      // A damaged or modded model may claim any length: the poses are compared as far as
+      // any animation the game plays runs.
+      if (frames > kMostFrames) {
+        fflush(stdout);
+        fprintf(stderr, "vaskstudio-cli: species %d: slots 8 and 9 claim %g frames; compared up to frame %d\n", sp,
+                double(length), kMostFrames);
+        frames = kMostFrames;
+      }
       const size_t n = size_t(m->joint_count) * 9;
       std::vector<float> v8(n), v9(n);
       bool alike = true;
@@ -228,6 +238,9 @@ int cmd_dump_effects(Run& run) {
 
 int cmd_wzxmodels(Run& run) {
   using namespace cli_effects_local;
+  // A damaged or modded model may claim any length; no animation the game plays comes near
+  // 12,000 frames (under seven minutes).
+  constexpr int kMostSamples = 2400;
   long long move, part;
   if (!number(run.words[0], &move) || !number(run.words[1], &part)) return kUsage;
   const Script script(own_script(run, move, part));
@@ -270,7 +283,14 @@ int cmd_wzxmodels(Run& run) {
     printf("  animation %d, %.0f frames; material alpha per mesh:", a, double(length));
     // The material frame writes 104 values per mesh.
     std::vector<float> values(size_t(m.mesh_count) * 104);
-    for (float t = 0; !(t > length + 0.01f); t += 5) {
+    int samples = 0;
+    for (float t = 0; !(t > length + 0.01f); t = 5.0f * float(++samples)) {
+      if (samples > kMostSamples) {
+        fflush(stdout);
+        fprintf(stderr, "vaskstudio-cli: entry %d: its animation claims %g frames; the samples end at frame %d\n", i,
+                double(length), 5 * kMostSamples);
+        break;
+      }
       vask_model_material_frame(&m, a, t, values.data());
       printf(" %.0f:", double(t));
       for (int k = 0; k < m.mesh_count; ++k) printf("%s%.2f", k > 0 ? "/" : "", double(values[104 * size_t(k) + 3]));

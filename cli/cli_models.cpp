@@ -46,7 +46,8 @@ std::string box_text(const VaskVertex* v, int n) {
       if (v[i].pos[c] < lo[c]) lo[c] = v[i].pos[c];
       if (v[i].pos[c] > hi[c]) hi[c] = v[i].pos[c];
     }
-  char buf[160];
+  // Room for six of the widest floats (over 40 digits each), so a box is never cut.
+  char buf[400];
   snprintf(buf, sizeof buf, "x %6.2f..%6.2f y %6.2f..%6.2f z %6.2f..%6.2f", double(lo[0]), double(hi[0]),
            double(lo[1]), double(hi[1]), double(lo[2]), double(hi[2]));
   return buf;

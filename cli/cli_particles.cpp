@@ -356,8 +356,8 @@ int cmd_wzxlen(Run& run) {
   const int frames = a >= 0 ? vask::wzx::length_frames(vask_model_animation_length(m, a)) : 0;
   const int lead = vask_wzx_lead_in(script.w, m->slot_times[s]);
   const int ticks = vask_wzx_run_ticks(script.w, m->slot_times[s], 1200);
-  printf("move %lld part %lld slot %d: effects %d ticks; animation %d frames (%d ticks); lead-in %d ticks\n", move, part,
-         s, ticks, frames, 2 * frames, lead);
+  printf("move %lld part %lld slot %d: effects %d ticks; animation %d frames (%lld ticks); lead-in %d ticks\n", move,
+         part, s, ticks, frames, 2LL * frames, lead);
   return kOk;
 }
 

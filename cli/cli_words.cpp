@@ -2,6 +2,8 @@
 // a number as a whole or it is refused with a line, so that a mistyped number never
 // quietly picks another item.
 #include <errno.h>
+#include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -47,6 +49,11 @@ bool quiet_number(const std::string& word, long long* out, bool any_base) {
   errno = 0;
   const long long v = strtoll(s, &end, any_base ? 0 : 10);
   if (end == s || *end != 0 || errno == ERANGE) return false;
+  // The commands keep a decimal word in an int (an index, a frame count) and a word of any
+  // base in 32 bits (a seed, a message or model id): a wider number would wrap to another
+  // item, 4294967297 to species 1.
+  const long long highest = any_base ? (long long)UINT32_MAX : (long long)INT_MAX;
+  if (v < (long long)INT_MIN || v > highest) return false;
   *out = v;
   return true;
 }

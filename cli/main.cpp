@@ -1,5 +1,6 @@
 // vaskstudio-cli's entry: the disc from --disc (or VASK_DISC), the folder from --files,
 // then one command through the dispatch tables of vaskstudio_cli.cpp.
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -8,6 +9,19 @@
 #include <vector>
 
 #include "cli.h"
+
+namespace {
+
+// What the command printed must have reached its file: a full disk or a closed pipe ends
+// the run as a failure, not as one that worked.
+int with_output_written(int code) {
+  if (fflush(stdout) == 0 && ferror(stdout) == 0) return code;
+  const int error = errno;
+  fprintf(stderr, "vaskstudio-cli: can't write the output: %s\n", strerror(error != 0 ? error : EIO));
+  return cli::kFailed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const char* image = getenv("VASK_DISC");
@@ -31,11 +45,11 @@ int main(int argc, char** argv) {
   // Asked for by name, the usage and the build are answers, not errors, and need no disc.
   if (strcmp(argv[at], "--help") == 0 || strcmp(argv[at], "-h") == 0) {
     cli::print_usage(stdout);
-    return cli::kOk;
+    return with_output_written(cli::kOk);
   }
   if (strcmp(argv[at], "--version") == 0) {
     printf("%s\n", cli::kBuildStamp);
-    return cli::kOk;
+    return with_output_written(cli::kOk);
   }
   char err[512] = {};
   VaskDisc* disc = vask_disc_open(image, err, sizeof err);
@@ -49,7 +63,7 @@ int main(int argc, char** argv) {
     cli::print_usage(stderr);
     code = cli::kUsage;
   }
-  fflush(stdout);
+  code = with_output_written(code);
   vask_disc_close(disc);
   return code;
 }

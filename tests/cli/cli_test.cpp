@@ -1,6 +1,7 @@
 // vaskstudio-cli run as a program on the game disc of the studio's tests, in each of the
 // five containers: its output against goldens, its files, its messages and exit codes.
 // VASK_UPDATE_GOLDENS=1 rewrites the goldens from the plain image's run.
+#include <errno.h>
 #include <fcntl.h>
 #include <png.h>
 #include <string.h>
@@ -16,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "support/disc_image_fixture.h"
+#include "support/fsys_test_writer.h"
 #include "support/game_disc_writer.h"
+#include "support/studio_model_writer.h"
+#include "support/wzx_writer.h"
 #include "support/temp_folder.h"
 #include "vask_core.h"
 
@@ -36,9 +40,11 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs the tool with these arguments; `disc_env` (when not null) becomes VASK_DISC.
-Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& args, const char* disc_env = nullptr) {
-  const std::string out = tmp.file("stdout"), err = tmp.file("stderr");
+// Runs the tool with these arguments; `disc_env` (when not null) becomes VASK_DISC, and
+// `out_path` (when not null) takes the standard output in place of the test's own file.
+Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& args, const char* disc_env = nullptr,
+           const char* out_path = nullptr) {
+  const std::string out = out_path != nullptr ? out_path : tmp.file("stdout"), err = tmp.file("stderr");
   const pid_t pid = fork();
   if (pid == 0) {
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -60,7 +66,7 @@ Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& arg
   waitpid(pid, &status, 0);
   Result r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = slurp(out);
+  if (out_path == nullptr) r.out = slurp(out);
   r.err = slurp(err);
   return r;
 }
@@ -412,6 +418,9 @@ struct CamLog {
   std::string kind = "proc";
   int motion_shift = 0;     // added to the logged motion
   int eye_frame = -1;       // a frame whose logged eye is altered
+  // The start record in the game program's own words: flags with their "0x", "none" for
+  // the slot of an owner without a motion record, and words the replay does not read.
+  bool game_words = false;
   std::string write() const {
     VaskBattleCamera* c = vask_bcam_create(1);
     VaskCamOwner o{};
@@ -431,13 +440,15 @@ struct CamLog {
     }
     memcpy(o.aim, aim, sizeof aim);
     char flag_text[16];
-    snprintf(flag_text, sizeof flag_text, "%x", flags);
+    snprintf(flag_text, sizeof flag_text, game_words ? "0x%08x" : "%x", flags);
     char seed_text[16];
     snprintf(seed_text, sizeof seed_text, "%x", seed);
     std::string log = "noise line\n[bcam] start shot=0 posh=" + bits(pos, 3) + " roth=" + bits(rot, 2) +
                       " bminh=" + bits(bmin, 3) + " bmaxh=" + bits(bmax, 3) +
-                      " size_class=1 facing=0 is_vexlorn=1 slot=0 tp_count=3 model_id=0 tp=" + tp +
-                      " seq=move flags=" + flag_text + " last_motion=-1 seed=" + seed_text + " room=12\n";
+                      " size_class=1 facing=0 is_vexlorn=1 " + (game_words ? "slot=none" : "slot=0") +
+                      " tp_count=3 model_id=0 tp=" + tp + " seq=move flags=" + flag_text +
+                      " last_motion=-1 seed=" + seed_text + " room=12" +
+                      (game_words ? " owner18=0x00 res=0x1:0x2 posted=none rng_hook=0" : "") + "\n";
     log += "[bcam] aim partners=- aimh=" + bits(aim, 3) + "\n";
     vask_bcam_reset(c, seed);
     vask_bcam_set_last_motion(c, -1);
@@ -481,6 +492,7 @@ TEST_F(Cli, BattleCameraTest) {
   const Case cases[] = {
       {"exact", CamLog{}, exact3},
       {"twenty time points", with([](CamLog& l) { l.tp_values = 20; }), exact3},
+      {"the game's words", with([](CamLog& l) { l.game_words = true; }), exact3},
       {"motion and a later eye", with([](CamLog& l) { l.motion_shift = 1, l.eye_frame = 1; }),
        "shot 0: motion ours 1 game 2\n"
        "computed shots: 0 of 1 exact; frames: 2 of 3 exact; authored shots skipped: 0\n"},
@@ -703,6 +715,12 @@ TEST_F(Cli, NumberWordsAreWholeNumbersEverywhere) {
       {{"posebox", "1", "1e999"}, "vaskstudio-cli: not a number: 1e999\n"},
       {{"ptclsim", "1", "10", "0xZZ"}, "vaskstudio-cli: not a number: 0xZZ\n"},
       {{"jointpos", "1", "0", "0", "2 "}, "vaskstudio-cli: not a number: 2 \n"},
+      // Wider than the command keeps it: 4294967297 would wrap to species 1, 2147483648 to a
+      // negative one.
+      {{"dump", "species", "4294967297"}, "vaskstudio-cli: not a number: 4294967297\n"},
+      {{"learnset", "2147483648"}, "vaskstudio-cli: not a number: 2147483648\n"},
+      {{"dump", "species", "-2147483649"}, "vaskstudio-cli: not a number: -2147483649\n"},
+      {{"dump", "text", "0x100000010"}, "vaskstudio-cli: not a number: 0x100000010\n"},
   };
   for (const Case& c : cases) {
     const Result r = cli(c.words);
@@ -719,6 +737,27 @@ TEST_F(Cli, NumberWordsAreWholeNumbersEverywhere) {
   EXPECT_EQ(r.code, 0) << r.err;
   r = cli({"ptclsim", "1", "0", "0x10"});
   EXPECT_EQ(r.code, 0) << r.err;
+  // The ends of each range still read: the highest 32-bit id, the lowest int.
+  r = cli({"dump", "effects", "4294967295"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, cli({"dump", "effects", "none"}).out);
+  r = cli({"learnset", "-2147483648"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vaskstudio-cli: no species -2147483648\n");
+}
+
+// Output that never reached its file (a full disk) is a failure, not a run that worked.
+TEST_F(Cli, OutputThatCantBeWrittenSaysSo) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--disc", disc_, "dump", "species", "all"}, {"--disc", disc_, "info"}, {"--help"}}) {
+    const Result r = run(tmp_, words, nullptr, "/dev/full");
+    EXPECT_EQ(r.code, 1) << words.back();
+    EXPECT_EQ(r.err, "vaskstudio-cli: can't write the output: " + std::string(strerror(ENOSPC)) + "\n")
+        << words.back();
+  }
+  // A usage error writes nothing there and keeps its own code.
+  EXPECT_EQ(run(tmp_, {"--disc", disc_, "INFO"}, nullptr, "/dev/full").code, 2);
 }
 
 TEST_F(Cli, APictureThatCantBeWrittenSaysSo) {
@@ -771,6 +810,103 @@ TEST_F(Cli, BattleCameraTestRefusesFoldersUnreadableFilesAndDamagedRecords) {
   r = cli({"bcamtest", tmp_.write("damaged_start.log", Bytes(text.begin(), text.end()))});
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.err.find(": posh=g"), std::string::npos) << r.err;
+}
+
+// A one-triangle model (corners 0, (size, 0, size) and (0, size, size)) whose `animations`
+// animations each claim `length` frames, all with the same turn of the root.
+Bytes long_model(float length, int animations, float size = 1) {
+  modeltest::Builder b;
+  const int root = b.joint(-1, kpltest::Joint{});
+  const uint32_t pos = b.floats({0, 0, 0, size, 0, size, 0, size, size}), nrm = b.floats({0, 0, 1, 0, 0, 1, 0, 0, 1});
+  kpltest::DisplayList dl;
+  dl.prim(modeltest::kTriangles, 3);
+  for (uint16_t i = 0; i < 3; ++i) dl.u16(i).u16(i);
+  b.dobj(root, 0, {b.pobj({modeltest::pos_index16(pos), modeltest::nrm_index16(nrm)}, dl)});
+  kpltest::Curve turn;
+  turn.type = 2;
+  turn.keys = kpltest::encode_keys(0, 0, kpltest::keys_of(kpltest::kOpLinear, {0, 0.5f}, 20));
+  for (int k = 0; k < animations; ++k) b.anims.push_back(b.joint_anim(length, {{root, {turn}}}));
+  return b.finish();
+}
+
+// The game disc with one of its archives replaced, written into `tmp`.
+std::string disc_with(const vask_test::TempFolder& tmp, const std::string& archive, const Bytes& bytes) {
+  gamedisc::GameDisc disc = gamedisc::game_disc();
+  for (auto& file : disc.options.files)
+    if (file.first == archive) file.second = bytes;
+  return tmp.write("game.iso", nodtest::build_image(disc.options).flat());
+}
+
+// The game disc with move 1's script (entry 0x77 of archive 0x1000) or species 1's model
+// file (entry 1 of archive 0x2100) replaced.
+std::string disc_with_move_one(const vask_test::TempFolder& tmp, const wzxw::File& script) {
+  const fsys_test::Entry entry{0x77, 0x1E, wzxw::write(script), false, "wzx_a", ""};
+  return disc_with(tmp, "pda_menu.fsys", fsys_test::build_archive(0x1000, {entry}));
+}
+std::string disc_with_species_one(const vask_test::TempFolder& tmp, const modeltest::SpeciesFile& f) {
+  const fsys_test::Entry entry{1, 4, modeltest::species_file(f), true, "model", ""};
+  return disc_with(tmp, "pkx_bulba.fsys", fsys_test::build_archive(0x2100, {entry}));
+}
+
+// A modder's effect model may claim any length for its animation: the material samples
+// stop at a bound of the tool's own, where a float time stepping by 5 would stop growing
+// and never pass the claimed length.
+TEST(CliOwnDisc, AnEffectModelsAnimationOfAnyClaimedLengthEndsItsSamples) {
+  wzxw::Entry model;
+  model.type = 2;
+  model.length_index = 1;
+  model.payload = wzxw::model(0, long_model(1e30f, 1));
+  wzxw::File script;
+  script.entries = {model};
+  vask_test::TempFolder tmp;
+  const std::string path = disc_with_move_one(tmp, script);
+  const Result r = run(tmp, {"--disc", path, "wzxmodels", "1", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("entry 0: archive ", 0), 0u) << r.out.substr(0, 300);
+  EXPECT_NE(r.out.find("-> read, 1 meshes"), std::string::npos) << r.out.substr(0, 300);
+  EXPECT_NE(r.out.find("  animation 0, 1000000015047466219876688855040 frames; material alpha per mesh: 0:1.00 5:1.00"),
+            std::string::npos)
+      << r.out.substr(0, 400);
+  EXPECT_NE(r.out.find(" 11995:1.00 12000:1.00\n"), std::string::npos) << r.out.substr(r.out.size() - 200);
+  EXPECT_EQ(r.out.find(" 12005:"), std::string::npos);
+  EXPECT_EQ(r.err, "vaskstudio-cli: entry 0: its animation claims 1e+30 frames; the samples end at frame 12000\n");
+}
+
+// A species whose slots 8 and 9 play two animations of the same endless claimed length and
+// the same poses: `slots` compares them up to a bound of its own and `wzxlen` counts the
+// ticks of the saturated frame count without overflowing.
+TEST(CliOwnDisc, SlotsAndLengthsOfAnAnimationOfAnyClaimedLength) {
+  modeltest::SpeciesFile f;
+  f.model = long_model(1e30f, 2);
+  f.slots.resize(10);
+  for (modeltest::Slot& slot : f.slots) slot.pairs = {{0, 0}};
+  f.slots[9].pairs = {{0, 1}};
+  vask_test::TempFolder tmp;
+  const std::string path = disc_with_species_one(tmp, f);
+  Result r = run(tmp, {"--disc", path, "slots", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("  slot  9: animation  1 (1e+30 frames)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("slots 8 / 9: same poses\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "vaskstudio-cli: species 1: slots 8 and 9 claim 1e+30 frames; compared up to frame 12000\n");
+  r = run(tmp, {"--disc", path, "wzxlen", "1", "1", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("animation 2147483647 frames (4294967294 ticks)"), std::string::npos) << r.out;
+}
+
+// Coordinates of any size are printed whole in the boxes of `posebox`.
+TEST(CliOwnDisc, PoseBoxesOfHugeCoordinatesArePrintedWhole) {
+  modeltest::SpeciesFile f;
+  f.model = long_model(20, 1, -3e38f);
+  f.slots.resize(1);
+  f.slots[0].pairs = {{0, 0}};
+  vask_test::TempFolder tmp;
+  const std::string path = disc_with_species_one(tmp, f);
+  const Result r = run(tmp, {"--disc", path, "posebox", "1", "0"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  char big[64];
+  snprintf(big, sizeof big, "%.2f", double(-3e38f));
+  const std::string box = std::string("x ") + big + "..  0.00 y " + big + "..  0.00 z " + big + "..  0.00";
+  EXPECT_EQ(r.out, "mesh  0 bind  " + box + "\n        posed " + box + "\n");
 }
 
 }  // namespace
