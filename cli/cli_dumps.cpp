@@ -327,9 +327,9 @@ int cmd_inventory(Run& run) {
     for (const Row& r : kinds[k]) {
       const std::string power = r.move.power < 2 ? "\xE2\x80\x94" : std::to_string(r.move.power);
       const std::string acc = r.move.accuracy == 0 ? "\xE2\x80\x94" : std::to_string(r.move.accuracy);
-      snprintf(line, sizeof line, "| %s | %s | %d | %s | %s | %d |\n", r.move.type < 18 ? kType[r.move.type] : "?",
-               r.name.c_str(), r.id, power.c_str(), acc.c_str(), int(r.move.pp));
-      md += line;
+      // The name is the disc's own text, of any length: the row is put together whole.
+      md += std::string("| ") + (r.move.type < 18 ? kType[r.move.type] : "?") + " | " + r.name + " | " +
+            std::to_string(r.id) + " | " + power + " | " + acc + " | " + std::to_string(int(r.move.pp)) + " |\n";
     }
   }
   if (!write_out(path, std::vector<uint8_t>(md.begin(), md.end()))) return kFailed;
