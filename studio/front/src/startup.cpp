@@ -569,7 +569,7 @@ int run(const std::vector<std::string>& args) {
         const double ms = list ? list->ms : 0;
         take_loading_message(code, std::move(record));
         if (g.disc) startup_mark("Vexlorn list read");
-        list_arrived(stay, count, ms, o.select_at_start);
+        const bool restored = list_arrived(stay, count, ms, o.select_at_start);
         if (g.disc && !stay && !o.list_query.empty()) put_box_text(Box::List, widen(o.list_query));
         if (g.disc && !stay) {
           open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
@@ -578,6 +578,10 @@ int run(const std::vector<std::string>& args) {
             paint();
             click(id);
           }
+          // A session that comes back on Home, Settings or an editor has no model to wait
+          // for: its page is whole now.
+          if (restored && (g.cur_tab < 0 || size_t(g.cur_tab) >= g.page_tabs.size() || cur_page() < 0))
+            reveal("a page without a Vexlorn");
           // The form asked for at start (or kept by the session), when the shown species has
           // it and it can be shown.
           const int form = g.form_at_start;

@@ -230,6 +230,28 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
   }
 }
 
+// A session that comes back on a page without a species has no model to wait for: the
+// window shows when the list has brought the session back, not at the one-second limit.
+TEST(StudioProgram, ASessionBackOnSettingsShowsTheWindowAtTheList) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  std::ofstream(root / "data" / "settings" / "studio-session.ini") << "window = 10,20,1010,720\ntab0 = 1|1|0\n"
+                                                                     "tab1 = -2|-2|0\ncurrent_tab = 1\n";
+  const pid_t pid = start_studio(exe, {"--disc", disc});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for(pid, root, "[startup] ready "), -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[session] restored: 2 tabs, the shown one 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("[app] window shown after "), std::string::npos) << log;
+  EXPECT_NE(log.find(" ms (a page without a Vexlorn)"), std::string::npos) << log;
+}
+
 // The session's window rectangle places the first window; --size wins over it.
 TEST(StudioProgram, TheSessionPlacesTheFirstWindowUnlessASizeIsGiven) {
   vask_test::TempFolder tmp("studio_program");
