@@ -63,8 +63,6 @@ namespace {
 constexpr const char* kVersion = "0.1.1";
 // The one-second limit on a hidden first window.
 constexpr int kRevealTimer = 4;
-// The one-second performance timer belongs to no window.
-constexpr int kPerfTimer = 1;
 
 // When the program's state was set up: the origin of "window shown after".
 const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
@@ -491,7 +489,7 @@ int run(const std::vector<std::string>& args) {
     arm_shot();
   }
 
-  window_timers().set(0, kPerfTimer, 1000, SDL_GetTicks());
+  window_timers().set(0, kPerfTimerId, 1000, SDL_GetTicks());
   std::set<uint32_t> dirty;  // windows with a paint asked for
   // Every window's events on the one UI thread until the last window has closed.
   for (;;) {
@@ -512,7 +510,7 @@ int run(const std::vector<std::string>& args) {
     // Timers run between events too, so a busy queue never starves them.
     for (const TimerTable::Fired& t : window_timers().due(SDL_GetTicks())) {
       if (t.window == 0) {
-        if (t.id == kPerfTimer) perf_timer();
+        if (t.id == kPerfTimerId) perf_timer();
         continue;
       }
       if (!activate(t.window)) continue;
