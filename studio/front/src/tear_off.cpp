@@ -154,28 +154,30 @@ uint32_t studio_window_at(SDL_Point pt) {
   return 0;
 }
 
-void chip_input_to_source(SDL_Event& e) {
-  if (!g_drag.preview || !g_drag.pressed) return;
-  const SDL_WindowID chip = SDL_GetWindowID(g_drag.preview);
+void drag_input_to_source(SDL_Event& e) {
+  if (!g_drag.pressed) return;
   SDL_Window* src = SDL_GetWindowFromID(g_drag.src);
   if (!src) return;
-  int cx = 0, cy = 0, sx = 0, sy = 0;
-  SDL_GetWindowPosition(g_drag.preview, &cx, &cy);
-  SDL_GetWindowPosition(src, &sx, &sy);
-  const float dx = float(cx - sx), dy = float(cy - sy);
+  const SDL_WindowID chip = g_drag.preview ? SDL_GetWindowID(g_drag.preview) : 0;
+  // The pointer's event of another window, in the source's own points.
+  const auto to_source = [&](SDL_WindowID& window, float& x, float& y) {
+    SDL_Window* on = SDL_GetWindowFromID(window);
+    if (window == g_drag.src || !on) return;
+    int ox = 0, oy = 0, sx = 0, sy = 0;
+    SDL_GetWindowPosition(on, &ox, &oy);
+    SDL_GetWindowPosition(src, &sx, &sy);
+    window = g_drag.src, x += float(ox - sx), y += float(oy - sy);
+  };
   switch (e.type) {
     case SDL_EVENT_MOUSE_MOTION:
-      if (e.motion.windowID != chip) return;
-      e.motion.windowID = g_drag.src, e.motion.x += dx, e.motion.y += dy;
+      to_source(e.motion.windowID, e.motion.x, e.motion.y);
       return;
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
-      if (e.button.windowID != chip) return;
-      e.button.windowID = g_drag.src, e.button.x += dx, e.button.y += dy;
+      if (e.button.button == SDL_BUTTON_LEFT) to_source(e.button.windowID, e.button.x, e.button.y);
       return;
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_KEY_UP:
-      if (e.key.windowID == chip) e.key.windowID = g_drag.src;
+      if (chip && e.key.windowID == chip) e.key.windowID = g_drag.src;
       return;
     default:
       return;
