@@ -358,6 +358,8 @@ int run(const std::vector<std::string>& args) {
   trail_set_sink(log_trail_line);
   pc_crash_report_hook = crash_trail;
   perf_set_hang_test(o.hang_test);
+  // The disc dialog's scripted answers, used in order before it is shown.
+  for (const std::filesystem::path& pick : o.picks) pick_disc_queue(pick);
   // The performance rows count the 3D view's and the pages' frames, which live above the
   // services that write the rows.
   set_frame_stats_sources(viewer_frame_stats, page_frame_stats);

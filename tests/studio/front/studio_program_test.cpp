@@ -626,6 +626,24 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
 // Without a disc no model arrives, so a screenshot run's scripted clicks run on the first
 // painted page: a pause, then the rail's species editor, which says a disc is needed; the
 // picture is taken after them.
+// The disc dialog's scripted answer: Home's Add button takes it in place of the dialog, and
+// the Settings page's disc folders offer to copy that image in.
+TEST(StudioProgram, APickedDiscAnswersHomesAddButton) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--pick-disc", disc, "--click-after-model", "8313", "--screenshot", shot.string()});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for(pid, root, ""), 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[do] click   Home's Add disc"), std::string::npos) << log;
+  EXPECT_NE(log.find("[disc] Add (US row): game.iso is "), std::string::npos) << log;
+}
+
 TEST(StudioProgram, AScreenshotRunWithoutADiscRunsItsScriptedClicks) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
