@@ -50,6 +50,12 @@ std::vector<int> perf_page_frames(const fs::path& root) {
   return frames;
 }
 
+// The small game disc as an ISO image in the test's folder; its path.
+std::string game_disc_in(vask_test::TempFolder& tmp) {
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  return tmp.write("game.iso", gamedisc::container(image, "iso"));
+}
+
 TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
@@ -237,8 +243,7 @@ TEST(StudioProgram, ASessionBackOnSettingsShowsTheWindowAtTheList) {
   ASSERT_FALSE(tmp.path().empty());
   const fs::path root = tmp.path();
   const std::string exe = studio_in(root);
-  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
-  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const std::string disc = game_disc_in(tmp);
   std::ofstream(root / "data" / "settings" / "studio-session.ini") << "window = 10,20,1010,720\ntab0 = 1|1|0\n"
                                                                      "tab1 = -2|-2|0\ncurrent_tab = 1\n";
   const pid_t pid = start_studio(exe, {"--disc", disc});
@@ -633,8 +638,7 @@ TEST(StudioProgram, APickedDiscAnswersHomesAddButton) {
   ASSERT_FALSE(tmp.path().empty());
   const fs::path root = tmp.path();
   const std::string exe = studio_in(root);
-  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
-  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const std::string disc = game_disc_in(tmp);
   const fs::path shot = root / "shot.png";
   const pid_t pid = start_studio(exe, {"--pick-disc", disc, "--click-after-model", "8313", "--screenshot", shot.string()});
   ASSERT_GT(pid, 0);
