@@ -63,8 +63,6 @@ namespace {
 constexpr const char* kVersion = "0.1.1";
 // The one-second limit on a hidden first window.
 constexpr int kRevealTimer = 4;
-// The one-second performance timer belongs to no window.
-constexpr int kPerfTimer = 1;
 
 // When the program's state was set up: the origin of "window shown after".
 const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
@@ -360,6 +358,8 @@ int run(const std::vector<std::string>& args) {
   trail_set_sink(log_trail_line);
   pc_crash_report_hook = crash_trail;
   perf_set_hang_test(o.hang_test);
+  // The disc dialog's scripted answers, used in order before it is shown.
+  for (const std::filesystem::path& pick : o.picks) pick_disc_queue(pick);
   // The performance rows count the 3D view's and the pages' frames, which live above the
   // services that write the rows.
   set_frame_stats_sources(viewer_frame_stats, page_frame_stats);
@@ -491,7 +491,7 @@ int run(const std::vector<std::string>& args) {
     arm_shot();
   }
 
-  window_timers().set(0, kPerfTimer, 1000, SDL_GetTicks());
+  window_timers().set(0, kPerfTimerId, 1000, SDL_GetTicks());
   std::set<uint32_t> dirty;  // windows with a paint asked for
   // Every window's events on the one UI thread until the last window has closed.
   for (;;) {
@@ -512,7 +512,7 @@ int run(const std::vector<std::string>& args) {
     // Timers run between events too, so a busy queue never starves them.
     for (const TimerTable::Fired& t : window_timers().due(SDL_GetTicks())) {
       if (t.window == 0) {
-        if (t.id == kPerfTimer) perf_timer();
+        if (t.id == kPerfTimerId) perf_timer();
         continue;
       }
       if (!activate(t.window)) continue;
@@ -569,7 +569,7 @@ int run(const std::vector<std::string>& args) {
         const double ms = list ? list->ms : 0;
         take_loading_message(code, std::move(record));
         if (g.disc) startup_mark("Vexlorn list read");
-        list_arrived(stay, count, ms, o.select_at_start);
+        const bool restored = list_arrived(stay, count, ms, o.select_at_start);
         if (g.disc && !stay && !o.list_query.empty()) put_box_text(Box::List, widen(o.list_query));
         if (g.disc && !stay) {
           open_start_tabs(o.test_tabs, o.test_tab_select, o.test_tab_move);
@@ -578,6 +578,10 @@ int run(const std::vector<std::string>& args) {
             paint();
             click(id);
           }
+          // A session that comes back on Home, Settings or an editor has no model to wait
+          // for: its page is whole now.
+          if (restored && (g.cur_tab < 0 || size_t(g.cur_tab) >= g.page_tabs.size() || cur_page() < 0))
+            reveal("a page without a Vexlorn");
           // The form asked for at start (or kept by the session), when the shown species has
           // it and it can be shown.
           const int form = g.form_at_start;
@@ -630,10 +634,13 @@ int run(const std::vector<std::string>& args) {
       if (!activate(e.window.windowID)) continue;
       if (e.type == SDL_EVENT_WINDOW_EXPOSED) dirty.insert(e.window.windowID);
       if (!window_event(e)) input_event(e);
-    } else if (const uint32_t on = input_window(e); on != 0 && activate(on)) {
-      // Keys, the side buttons and a middle press on a tab go to the shortcuts; the rest
-      // of the pointer's input to the window procedure, each event once.
-      if (!window_event(e)) input_event(e);
+    } else {
+      drag_input_to_source(e);
+      if (const uint32_t on = input_window(e); on != 0 && activate(on)) {
+        // Keys, the side buttons and a middle press on a tab go to the shortcuts; the rest
+        // of the pointer's input to the window procedure, each event once.
+        if (!window_event(e)) input_event(e);
+      }
     }
   }
   if (perf_update_on()) pc_update_shutdown();

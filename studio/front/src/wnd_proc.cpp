@@ -256,7 +256,8 @@ bool input_event(const SDL_Event& e) {
 void capture_lost() {
   g.scrubbing = false;
   g_view_held = false;
-  if (g_drag.pressed && g_drag.src == g.window && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+  if (g_drag.pressed && g_drag.src == g.window && !chip_has_keyboard() &&
+      (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
     SDL_CaptureMouse(false);
     drag_end();
     invalidate_window(g.window);
@@ -313,13 +314,15 @@ bool view_message(const SDL_Event& e) {
   }
 }
 
-void list_arrived(bool stay, size_t count, double ms, int select_at_start) {
+bool list_arrived(bool stay, size_t count, double ms, int select_at_start) {
+  bool restored = false;
   if (g.disc) {
     logf(Level::Info, "load", "%zu Vexlorn with mug shots in %.0f ms", count, ms);
     log_note_step("reading the Vexlorn list", ms);
     // The first list of the run brings the last session's tabs back; only without them
     // does the start species open.
-    if (!stay && g.page_tabs.empty() && !restore_session() && !g.all.empty()) {
+    if (!stay && g.page_tabs.empty()) restored = restore_session();
+    if (!stay && g.page_tabs.empty() && !restored && !g.all.empty()) {
       const auto it = g.by_index.find(select_at_start);
       open_page(it == g.by_index.end() ? 0 : it->second, false);
     }
@@ -336,6 +339,7 @@ void list_arrived(bool stay, size_t count, double ms, int select_at_start) {
     }
   }
   activate(self);
+  return restored;
 }
 
 int model_arrived(std::unique_ptr<AppRecord> record) {

@@ -8,6 +8,7 @@
 #include <SDL3/SDL.h>
 
 #include "studio/linux/page_window.h"
+#include "studio/perf_timer.h"
 #include "studio/window.h"
 
 namespace studio {
@@ -129,7 +130,14 @@ int popup_menu(SDL_Window* parent, float x, float y, const std::vector<MenuItem>
     }
     while (!done) {
       SDL_Event e;
-      if (!SDL_WaitEvent(&e)) break;
+      // The thread's own timer (the one-second watch) keeps its rhythm while the menu is
+      // open, as under a desktop menu: the watch sees a thread that answers, not a hang.
+      // The windows' timers wait for the menu to close.
+      const int wait = window_timers().wait_ms_of(0, SDL_GetTicks());
+      const bool got = SDL_WaitEventTimeout(&e, wait < 0 ? 1000 : wait);
+      for (const TimerTable::Fired& t : window_timers().due_of(0, SDL_GetTicks()))
+        if (t.id == kPerfTimerId) perf_timer();
+      if (!got) continue;
       switch (e.type) {
         case SDL_EVENT_KEY_DOWN:
           if (e.key.key == SDLK_ESCAPE) {

@@ -120,24 +120,30 @@ void TimerTable::kill_all(SDL_WindowID window) {
   std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
 }
 
-int TimerTable::wait_ms(uint64_t now) const {
-  if (timers_.empty()) return -1;
+int TimerTable::wait_until(uint64_t now, const SDL_WindowID* only) const {
   uint64_t next = UINT64_MAX;
-  for (const Timer& t : timers_) next = std::min(next, t.next);
+  for (const Timer& t : timers_)
+    if (!only || t.window == *only) next = std::min(next, t.next);
+  if (next == UINT64_MAX) return -1;
   if (next <= now) return 0;
   return int(std::min<uint64_t>(next - now, 0x7FFFFFFF));
 }
 
-std::vector<TimerTable::Fired> TimerTable::due(uint64_t now) {
+std::vector<TimerTable::Fired> TimerTable::take_due(uint64_t now, const SDL_WindowID* only) {
   std::vector<Fired> out;
   for (Timer& t : timers_) {
-    if (t.next > now) continue;
+    if (t.next > now || (only && t.window != *only)) continue;
     out.push_back(Fired{t.window, t.id});
     // A late tick fires once; the next one keeps the timer's rhythm from now.
     t.next = now + (t.ms ? t.ms : 1);
   }
   return out;
 }
+
+int TimerTable::wait_ms(uint64_t now) const { return wait_until(now, nullptr); }
+std::vector<TimerTable::Fired> TimerTable::due(uint64_t now) { return take_due(now, nullptr); }
+int TimerTable::wait_ms_of(SDL_WindowID window, uint64_t now) const { return wait_until(now, &window); }
+std::vector<TimerTable::Fired> TimerTable::due_of(SDL_WindowID window, uint64_t now) { return take_due(now, &window); }
 
 WorkerThreadScope::~WorkerThreadScope() { SDL_CleanupTLS(); }
 

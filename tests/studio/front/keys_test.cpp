@@ -5,14 +5,17 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "studio/commands.h"
 #include "studio/hit.h"
 #include "studio/keys.h"
+#include "studio/lang.h"
 #include "studio/log.h"
 #include "studio/services/services_test_support.h"
+#include "studio/start_options.h"
 #include "studio/tabs.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
@@ -156,6 +159,30 @@ TEST_F(StudioKeys, CtrlCommaFindsTheSettingsTabOrOpensOne) {
   EXPECT_TRUE(key(SDLK_COMMA, SDL_KMOD_LCTRL));
   EXPECT_EQ(g.page_tabs, (std::vector<int>{0, 1, kSettings}));
   EXPECT_EQ(g.cur_tab, 2);
+}
+
+// The key hints Home shows beside its Settings and Report buttons, in the program's own
+// words: pressing what a hint names does what its button does.
+TEST_F(StudioKeys, TheKeysHomeNamesBesideItsButtonsDoWhatTheButtonsDo) {
+  StartFolders folders;
+  folders.exe_dir = std::filesystem::path(VASK_STUDIO_PATH).parent_path();
+  lang_load(program_files(folders, {}).lang_dir, "en");
+  const auto press = [](const char* hint_key) {
+    std::string hint = narrow(tx(hint_key));
+    int mods = SDL_KMOD_NONE;
+    for (const auto& [word, mod] : {std::pair<std::string, int>{"Ctrl+", SDL_KMOD_LCTRL}, {"Shift+", SDL_KMOD_LSHIFT}}) {
+      if (hint.rfind(word, 0) == 0) hint.erase(0, word.size()), mods |= mod;
+    }
+    const SDL_Keycode k = SDL_GetKeyFromName(hint.c_str());
+    EXPECT_NE(k, SDLK_UNKNOWN) << hint_key << ": " << narrow(tx(hint_key));
+    return key(k, SDL_Keymod(mods));
+  };
+  tabs_of({kHome}, 0);
+  EXPECT_TRUE(press("studio.settings.keys"));
+  EXPECT_EQ(cur_page(), kSettings);
+  EXPECT_FALSE(g.report_open);
+  EXPECT_TRUE(press("studio.report.keys"));
+  EXPECT_TRUE(g.report_open);
 }
 
 TEST_F(StudioKeys, AltArrowsAndTheMouseButtonsStepTheHistory) {

@@ -76,11 +76,12 @@ TEST(StudioProgramTexts, EveryKeyHasAnEnglishTextWithThePagesPlaceholders) {
   EXPECT_GT(seen.size(), 400u);
 }
 
-// Every key written out in the studio's code (a `tx("…")` call), not only those the pages
-// list: the tab menu, toasts and messages of the front and the shell too.
+// Every key written out in the studio's code (a `tx("…")` call, or a "studio.…" text such
+// as either key of a choice handed to `tx`), not only those the pages list: the tab menu,
+// toasts and messages of the front and the shell too.
 TEST(StudioProgramTexts, EveryKeyTheCodeNamesHasAText) {
   load_program_texts();
-  const std::regex call("tx\\(\"([a-z_]+\\.[a-z0-9_.]*[a-z0-9_])\"");
+  const std::regex call("tx\\(\"([a-z_]+\\.[a-z0-9_.]*[a-z0-9_])\"|\"(studio\\.[a-z_]+\\.[a-z0-9_.]*[a-z0-9_])\"");
   size_t keys = 0;
   for (const auto& e : fs::recursive_directory_iterator(fs::path(VASK_SOURCE_DIR) / "studio")) {
     if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h")) continue;
@@ -90,7 +91,8 @@ TEST(StudioProgramTexts, EveryKeyTheCodeNamesHasAText) {
     const std::string code = ss.str();
     for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
       ++keys;
-      EXPECT_TRUE(has_text((*it)[1].str().c_str())) << (*it)[1].str() << " (" << e.path().filename().string() << ")";
+      const std::string key = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+      EXPECT_TRUE(has_text(key.c_str())) << key << " (" << e.path().filename().string() << ")";
     }
   }
   EXPECT_GT(keys, 300u);

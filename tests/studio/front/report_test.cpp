@@ -117,8 +117,7 @@ TEST_F(StudioReport, BothTicksGiveTheMembersInOrderWithAPictureOfEveryWindow) {
   const std::string home = getenv("HOME") ? getenv("HOME") : "";
   g.report_note->set_text(widen("the list froze in " + home + "/games"));
   g.disc_lines = {"main disc: in " + home + "/discs/game.iso"};
-  click(HIT_REP_TICK);
-  click(HIT_REP_TICK + 1);
+  // Both options start ticked.
   click(HIT_REP_SAVE);
   ASSERT_EQ(g.report_stage, 1) << log();
   EXPECT_TRUE(g.report_error.empty());
@@ -158,6 +157,8 @@ TEST_F(StudioReport, BothTicksGiveTheMembersInOrderWithAPictureOfEveryWindow) {
 TEST_F(StudioReport, WithoutTicksOnlyTheNoteTheSummaryTheLogsAndTheSettings) {
   window_added(9);
   open_report();
+  click(HIT_REP_TICK);
+  click(HIT_REP_TICK + 1);
   ASSERT_TRUE(save_report());
   const std::string zip = studio_test::read_all((reports_dir() / g.report_file).string());
   const std::vector<std::string> names = member_names(zip);

@@ -394,3 +394,42 @@ TEST_F(StudioScreen, WithoutTheViewTheWindowShowsItsPageAtOnceAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tab dragged out of the strip by the mouse: the chip with the tab's picture follows the
+// pointer (the chip takes the keyboard on this desktop, which must not end the drag), and
+// the release opens the tab in a window of its own.
+TEST_F(StudioScreen, ATabDraggedOutOfTheStripOpensInAWindowOfItsOwn) {
+  start({"--no-3d", "--tabs", std::to_string(kMover)});
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(wait_for(pid_, root_, "[startup] ready "), -1) << logs_of(root_);
+  // The second tab of the strip (two tabs of the widest step, 182 DIPs, from 292).
+  const int x0 = wx_ + 292 + 182 + 60, y0 = wy_ + 18;
+  XTestFakeMotionEvent(d_, -1, x0, y0, 0);
+  XTestFakeButtonEvent(d_, 1, True, 0);
+  XFlush(d_);
+  // Out of the strip's band, over the page's plain lower right, in small steps.
+  const int x1 = wx_ + kW - 200, y1 = wy_ + kH - 120;
+  for (int k = 1; k <= 20; ++k) {
+    XTestFakeMotionEvent(d_, -1, x0 + (x1 - x0) * k / 20, y0 + (y1 - y0) * k / 20, 0);
+    XFlush(d_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  // The chip, at the pointer's height and left of it, shows the tab's picture.
+  const auto chip = [&] {
+    Shot s = grab(d_, x1 - 220, y1 - 20, 260, 40);
+    return vivid_in(s, Rect{0, 0, 260, 40});
+  };
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (chip() < 0.01 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  EXPECT_GE(chip(), 0.01) << "the chip shows no picture of the tab";
+  XTestFakeButtonEvent(d_, 1, False, 0);
+  XFlush(d_);
+  EXPECT_EQ(wait_for(pid_, root_, "[window] new window (2 open), 1 tabs"), -1) << logs_of(root_);
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(wait_for(pid_, root_, ""), 0) << logs_of(root_);
+  pid_ = -1;
+}
+
+}  // namespace

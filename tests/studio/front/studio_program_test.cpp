@@ -50,6 +50,12 @@ std::vector<int> perf_page_frames(const fs::path& root) {
   return frames;
 }
 
+// The small game disc as an ISO image in the test's folder; its path.
+std::string game_disc_in(vask_test::TempFolder& tmp) {
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  return tmp.write("game.iso", gamedisc::container(image, "iso"));
+}
+
 TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
@@ -228,6 +234,27 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
     session << in.rdbuf();
     EXPECT_NE(session.str().find("window = "), std::string::npos) << session.str();
   }
+}
+
+// A session that comes back on a page without a species has no model to wait for: the
+// window shows when the list has brought the session back, not at the one-second limit.
+TEST(StudioProgram, ASessionBackOnSettingsShowsTheWindowAtTheList) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const std::string disc = game_disc_in(tmp);
+  std::ofstream(root / "data" / "settings" / "studio-session.ini") << "window = 10,20,1010,720\ntab0 = 1|1|0\n"
+                                                                     "tab1 = -2|-2|0\ncurrent_tab = 1\n";
+  const pid_t pid = start_studio(exe, {"--disc", disc});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for(pid, root, "[startup] ready "), -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[session] restored: 2 tabs, the shown one 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("[app] window shown after "), std::string::npos) << log;
+  EXPECT_NE(log.find(" ms (a page without a Vexlorn)"), std::string::npos) << log;
 }
 
 // The session's window rectangle places the first window; --size wins over it.
@@ -604,6 +631,23 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
 // Without a disc no model arrives, so a screenshot run's scripted clicks run on the first
 // painted page: a pause, then the rail's species editor, which says a disc is needed; the
 // picture is taken after them.
+// The disc dialog's scripted answer: Home's Add button takes it in place of the dialog, and
+// the Settings page's disc folders offer to copy that image in.
+TEST(StudioProgram, APickedDiscAnswersHomesAddButton) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const std::string disc = game_disc_in(tmp);
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--pick-disc", disc, "--click-after-model", "8313", "--screenshot", shot.string()});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for(pid, root, ""), 0) << logs_of(root);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[do] click   Home's Add disc"), std::string::npos) << log;
+  EXPECT_NE(log.find("[disc] Add (US row): game.iso is "), std::string::npos) << log;
+}
+
 TEST(StudioProgram, AScreenshotRunWithoutADiscRunsItsScriptedClicks) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());

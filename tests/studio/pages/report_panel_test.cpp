@@ -55,7 +55,7 @@ TEST_F(StudioReportPanel, OnASmallWindowThePanelFitsAndKeepsItsTop) {
   EXPECT_EQ(report_rect(1600, 1000).w, 580);
   EXPECT_EQ(report_rect(1600, 1000).y, 560.0f / 3);
   g.report_open = true;
-  g.report_tick[0] = true;
+  g.report_tick[1] = false;
   look.hover = HIT_REP_TICK + 1;
   draw_report(canvas, look, 400, 300);
   EXPECT_EQ(with("round_fill 40 176 320 112 r8 ").size(), 1u);  // the note's frame
@@ -71,6 +71,14 @@ TEST_F(StudioReportPanel, OnASmallWindowThePanelFitsAndKeepsItsTop) {
   canvas.calls.clear();
   draw_report(canvas, look, 400, 300);
   EXPECT_TRUE(canvas.calls.empty());
+}
+
+// A window's first report offers the screenshots and what is open, both ticked.
+TEST_F(StudioReportPanel, BothOptionsStartTicked) {
+  g.report_open = true;
+  draw_report(canvas, look, 1200, 800);
+  EXPECT_EQ(with("'\xE2\x9C\x93'").size(), 2u);
+  EXPECT_EQ(with("'" + narrow(tx("studio.report.tick_open")) + "'").size(), 1u);
 }
 
 TEST_F(StudioReportPanel, ASavedArchiveAboveNineAndAHalfMegabytesIsFlagged) {

@@ -71,7 +71,8 @@ bool view_message(const SDL_Event& e);
 // reload that keeps the pages, `count` rows read in `ms`): the count is logged; unless
 // staying, a window without tabs takes back the last session's tabs, or else opens the
 // species numbered `select_at_start` (else the first); every window is placed and repainted.
-void list_arrived(bool stay, size_t count, double ms, int select_at_start);
+// True when the session's tabs came back.
+bool list_arrived(bool stay, size_t count, double ms, int select_at_start);
 // A model read for the current window: a current one goes to the view (its size logged), a
 // superseded one is dropped. 1 a model arrived, -1 the species has none, 0 stale or not a
 // model's record.

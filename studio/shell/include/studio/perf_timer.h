@@ -43,6 +43,8 @@ void perf_note_game_running();
 
 // One tick.
 void perf_timer();
+// Its id among the window thread's timers, which hold it under window 0 (no window).
+inline constexpr int kPerfTimerId = 1;
 // The place word of the performance row for the current window.
 std::string perf_place_word();
 // The heartbeat the watchdog reads.

@@ -199,7 +199,7 @@ struct WinState {
   // The problem report panel: 0 composing, 1 saved; its two options (screenshots, what's
   // open); the note; the saved archive's name, or why the last save failed.
   int report_stage = 0;
-  bool report_tick[2] = {false, false};
+  bool report_tick[2] = {true, true};
   std::unique_ptr<TextField> report_note;
   std::string report_file;
   std::u16string report_error;

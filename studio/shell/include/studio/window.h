@@ -44,6 +44,9 @@ class TimerTable {
   int wait_ms(uint64_t now) const;
   // The timers due at `now`, each moved to its next time (a late tick fires once).
   std::vector<Fired> due(uint64_t now);
+  // The same for one window's timers only (0: the thread's own), the others left due.
+  int wait_ms_of(SDL_WindowID window, uint64_t now) const;
+  std::vector<Fired> due_of(SDL_WindowID window, uint64_t now);
   size_t size() const { return timers_.size(); }
 
  private:
@@ -53,6 +56,8 @@ class TimerTable {
     uint32_t ms;
     uint64_t next;
   };
+  int wait_until(uint64_t now, const SDL_WindowID* only) const;
+  std::vector<Fired> take_due(uint64_t now, const SDL_WindowID* only);
   std::vector<Timer> timers_;
 };
 
