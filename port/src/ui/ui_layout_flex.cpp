@@ -33,6 +33,7 @@ struct Item {
   size_t f0 = 0, f1 = 0, d0 = 0, d1 = 0;
   bool laid = false;
   float laid_main = -1, laid_cross = -1;
+  float scroll = 0;  // the item's scroll offset when the pass began
   float x = 0, y = 0;  // margin box, as laid out
 };
 
@@ -128,6 +129,11 @@ float DocumentLayout::Pass::flex(RmlElement& e, const ComputedStyle& s, float cx
     it.f0 = fragment_count(), it.d0 = deferred_count();
     float outer_h = 0;
     if (it.e != nullptr) {
+      // A scrolling item measured at its contents' height first would clamp its offset to
+      // nothing; each layout starts from the offset it had, and the one at its final size
+      // keeps it within its contents.
+      if (!it.laid) it.scroll = it.e->scroll_top();
+      it.e->set_scroll_top(it.scroll);
       outer_h = block(*it.e, *it.s, x, y, avail, row ? ch : -1, forced, forced.width < 0);
     } else {
       outer_h = lines(e, s, it.nodes, x, y, forced.width >= 0 ? forced.width : avail);

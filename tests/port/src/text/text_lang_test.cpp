@@ -98,14 +98,18 @@ std::set<std::string> source_keys() {
   std::set<std::string> keys;
   std::set<std::string> families;
   std::vector<std::string> texts;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(VASK_SOURCE_DIR "/port/src")) {
-    const std::string ext = entry.path().extension().string();
-    if (ext != ".cpp" && ext != ".h") continue;
-    if (entry.path().string().find("/standins/") != std::string::npos) continue;
-    std::ifstream in(entry.path());
-    std::stringstream s;
-    s << in.rdbuf();
-    texts.push_back(s.str());
+  // The update client keeps apart from the port's sources; the failures it stores are keys
+  // that the hub and the Settings window show.
+  for (const char* folder : {VASK_SOURCE_DIR "/port/src", VASK_SOURCE_DIR "/port/update"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      if (entry.path().string().find("/standins/") != std::string::npos) continue;
+      std::ifstream in(entry.path());
+      std::stringstream s;
+      s << in.rdbuf();
+      texts.push_back(s.str());
+    }
   }
   for (const std::string& text : texts) {
     for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
@@ -117,8 +121,9 @@ std::set<std::string> source_keys() {
       }
     }
   }
-  // A file the hub reads ("hub.rml", "opening.bnr") shares a family's first word.
-  const std::regex file(R"re(\.(rml|bnr|svg|iso|part|ini|txt)$)re");
+  // A file the hub or the update client reads ("hub.rml", "opening.bnr", "update.sig")
+  // shares a family's first word.
+  const std::regex file(R"re(\.(rml|bnr|svg|iso|part|ini|txt|sig)$)re");
   for (const std::string& text : texts) {
     for (std::sregex_iterator l(text.begin(), text.end(), literal), end; l != end; ++l) {
       const std::string key = (*l)[1];
@@ -140,6 +145,7 @@ TEST(TextEnglishFile, HoldsEveryKeyOfTheSources) {
   const std::set<std::string> keys = source_keys();
   EXPECT_GT(keys.size(), 30u);
   EXPECT_TRUE(keys.count("disc.name.RQ4P") != 0);
+  EXPECT_TRUE(keys.count("update.failed.unpack") != 0) << "the update client's failures";
   for (const std::string& key : keys) EXPECT_TRUE(en.count(key) != 0) << key << " is not in ui/lang/en.txt";
   for (const char* key : {"time.24", "time.12", "time.am", "time.pm", "date.time", "date.time.long", "month.12",
                           "month.long.12", "plural", "language.name"}) {

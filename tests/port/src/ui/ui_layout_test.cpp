@@ -151,6 +151,23 @@ TEST(UiLayout, AColumnGivesItsListTheRoomLeftAndTheListScrollsItsRowIntoView) {
   EXPECT_EQ(l.layout.hit(10, 85), &l.el("foot")) << "a row scrolled past the list's end takes no clicks there";
 }
 
+// The controls screen's side panel: a scrolling item of a row, as tall as the row because
+// it is stretched to it, with its contents wrapped in lines. Its first layout, at its
+// contents' height, once took the offset back to nothing, so that the row below never came.
+TEST(UiLayout, AStretchedPanelOfARowScrollsItsRowIntoView) {
+  Laid l("#frame { display: flex; flex-direction: column; height: 100px; } #top { height: 20px; }"
+         "#main { display: flex; flex: 1 1 0; min-height: 0; } #stage { flex: 1 1 0; }"
+         "#side { flex: 0 0 200px; overflow-y: auto; display: flex; flex-wrap: wrap; } .h { flex: 0 0 100%; height: 30px; }",
+         "<div id='frame'><div id='top'></div><div id='main'><div id='stage'></div><div id='side'><div class='h' id='r0'>"
+         "</div><div class='h' id='r1'></div><div class='h' id='r2'></div><div class='h' id='r3'></div></div></div></div>");
+  expect_rect(l.box("side"), 200, 20, 200, 80, "the panel: as tall as the row");
+  EXPECT_FLOAT_EQ(l.box("r3").top, 110) << "below the panel's end";
+  l.el("r3").scroll_into_view();
+  l.run();
+  EXPECT_FLOAT_EQ(l.el("side").scroll_top(), 40);
+  EXPECT_FLOAT_EQ(l.box("r3").top + l.box("r3").height, 100) << "its bottom at the panel's";
+}
+
 // A scrolled column keeps each of its rows as tall as its text: the rows overflow the
 // list, which scrolls, rather than shrinking under their words.
 TEST(UiLayout, AScrolledColumnsRowsKeepTheirTextsHeight) {
