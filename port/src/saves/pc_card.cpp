@@ -141,10 +141,11 @@ void pc_card_open(void) {
       s_launch_done = false;
       s_launch_name.clear();
       std::vector<uint8_t>().swap(s_launch_gci);
-      for (const std::string& name : folder_names(folder)) {
-        if (!ends_with(name, ".gci")) continue;
-        if (read_file(s_launch_slot + name, kGciMaxBytes, &s_launch_gci)) s_launch_name = name;
-        break;
+      // The game's own save, not whichever GCI file sorts first: another game's save or a
+      // stray file beside it must not stand in for it in the launch copy.
+      const std::string save = save_file_of(s_launch_slot);
+      if (!save.empty() && read_file(save, kGciMaxBytes, &s_launch_gci)) {
+        s_launch_name = save.substr(s_launch_slot.size());
       }
       if (!s_task_start_wrapped) {
         s_previous_task_start = VaskHook_CardTaskStart;

@@ -51,6 +51,8 @@ char s_cache[1100];
 char s_gpu[32];
 // The default window was made to fit a small display (for the log's "[window] at" line).
 bool s_default_fitted = false;
+// The x the window was configured with: -1 when the system chose the place.
+int32_t s_configured_x = -1;
 // The window the platform layer makes when no size is given.
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 960;
@@ -263,6 +265,7 @@ int start_graphics(int argc, char** argv) {
   int32_t wx, wy;
   uint32_t ww, wh;
   pc_platform_window_place(&wx, &wy, &ww, &wh);
+  s_configured_x = wx;
 
   const int automated = pc_platform_automated_run();
   DoredoConfig config;
@@ -299,9 +302,7 @@ void apply_window_policy(int automated) {
     if (SDL_GetWindowPosition(window, &x, &y) && SDL_GetWindowSize(window, &w, &h)) {
       printf("[window] at %d,%d, %dx%d%s (%s)\n", x, y, w, h,
              (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) ? ", fullscreen" : "",
-             pc_settings_int("window_x", INT32_MIN) >= 0 ? "settings.ini"
-             : s_default_fitted                           ? "default place, fitted to the display"
-                                                          : "default place");
+             pc_platform_place_source(s_configured_x, s_default_fitted ? 1 : 0));
     }
   }
   if (automated) {
@@ -470,6 +471,13 @@ void pc_platform_default_place(int* x, int* y, int* w, int* h, int ux, int uy, i
   *x = ux + (uw - fw) / 2;
   *y = uy + (uh - fh) / 2;
   if (*x == -1 && *y == -1) *x = 0;  // a real place must not read as the default one
+}
+
+const char* pc_platform_place_source(int32_t configured_x, int default_fitted) {
+  // A fitted default place has a real x of its own; a saved place that no display holds
+  // any more was given up for the default one, whatever settings.ini still says.
+  if (default_fitted) return "default place, fitted to the display";
+  return configured_x >= 0 ? "settings.ini" : "default place";
 }
 
 void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {

@@ -39,6 +39,9 @@ void pc_platform_default_place(int* x, int* y, int* width, int* height, int ux, 
 // The window's place at start from settings.ini: x = y = -1 for the system's default place
 // (and a size of 0 for the default size) when that fits the main display.
 void pc_platform_window_place(int32_t* x, int32_t* y, uint32_t* width, uint32_t* height);
+// Where the window's place came from, for the start's log line: the x it was configured
+// with (-1: the system's default place) and whether the default window was fitted.
+const char* pc_platform_place_source(int32_t configured_x, int default_fitted);
 // The title shown for `title` (the automated runs' warning title in their place).
 void pc_platform_title_for(const char* title, char* out, size_t size);
 

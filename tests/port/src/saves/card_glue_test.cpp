@@ -226,6 +226,23 @@ TEST_F(CardGlue, TheSaveAsLaunchedIsKeptAtTheFirstCardTask) {
   VaskHook_CardTaskStart = nullptr;
 }
 
+// Another game's save that sorts before the game's own in the slot folder, and a folder
+// named like a save, do not stand in for it: the launch copy holds the game's save.
+TEST_F(CardGlue, TheLaunchCopyIsTheGamesSaveWhateverSortsFirstInTheFolder) {
+  const std::vector<uint8_t> gci = save_in(1);
+  put(slot(1) + "00-GXXE-vexlorn_brekkaton.gci", cardsavew::gci(std::vector<uint8_t>(8192, 0x5A), "GXXE"));
+  fs::create_directories(slot(1) + "000.gci");
+  open_card();
+  testing::internal::CaptureStdout();
+  VaskHook_CardTaskStart(3);
+  testing::internal::GetCapturedStdout();
+  const std::string kept = pc_card_launch_backup();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(bytes(kept + cardsavew::gci_name()), gci);
+  pc_saves_reset();
+  VaskHook_CardTaskStart = nullptr;
+}
+
 TEST_F(CardGlue, TheTaskLogSaysEachChangeOfTheTaskRecord) {
   int32_t record[64] = {};
   record[0] = 4;   // kind

@@ -198,6 +198,35 @@ TEST_F(ShellFixture, TheDefaultWindowStaysInsideTheMainDisplay) {
   EXPECT_TRUE(has(r.out, "is smaller than the default 1280x960 window")) << r.out;
 }
 
+// The start's line tells where the window's place came from: a saved place that no display
+// holds any more gives way to the default place, and the line says so, not "settings.ini".
+TEST_F(ShellFixture, TheWindowLineNamesTheDefaultPlaceWhenTheSavedOneIsOffEveryDisplay) {
+  struct Case {
+    const char* ini;
+    const char* source;
+  } cases[] = {
+      {"window_x = 999999\nwindow_y = 12\nwindow_w = 320\nwindow_h = 240\n", "default place"},
+      {"window_x = 10\nwindow_y = 10\nwindow_w = 320\nwindow_h = 240\n", "settings.ini"},
+  };
+  for (const Case& c : cases) {
+    settings(c.ini);
+    const std::string expected = c.source;
+    const vask_test::ChildResult r = vask_test::run_child(
+        [&] {
+          SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+          int32_t x, y;
+          uint32_t w, h;
+          pc_platform_window_place(&x, &y, &w, &h);
+          const char* source = pc_platform_place_source(x, 0);
+          fprintf(stderr, "window at %d,%d: %s\n", x, y, source);
+          return expected == source ? 0 : 1;
+        },
+        vask_test::Capture::BothStreams);
+    EXPECT_TRUE(r.exited(0)) << c.ini << r.out;
+  }
+  EXPECT_STREQ(pc_platform_place_source(0, 1), "default place, fitted to the display");
+}
+
 TEST(WindowSizeRecord, RenderScaleAndTheFourThreeFit) {
   // Render scale 2 on a 640 x 480 console and a 1920 x 1080 window.
   DoredoWindowSize s = doredo::window::compute_window_size(1920, 1080, 1920, 1080, 1.f, 2.f, false, 640, 480);
