@@ -1,4 +1,5 @@
-# The build stamp: product, program, build kind, source revision and build time. The time
+# The build stamp: product, program, build kind, source revision and build time; the revision
+# follows " - ", where screenshot names and reports look for the build's identity. The time
 # is taken anew only when the revision or the working tree's changes differ from the last
 # configure, so that configuring an unchanged tree again (tools/build.sh does it on every
 # call) rewrites nothing and relinks nothing. Every program of one configure shares the
@@ -22,7 +23,7 @@ function(vask_build_stamp out_var)
     set(VASK_BUILD_STAMP_KEY "${key}" CACHE INTERNAL "What the build stamp was made from" FORCE)
     set(VASK_BUILD_STAMP_TIME "${now}" CACHE INTERNAL "When the build stamp was made" FORCE)
   endif()
-  set(${out_var} "Velmaris ${program} (${CMAKE_BUILD_TYPE}) ${revision}, built ${VASK_BUILD_STAMP_TIME} UTC"
+  set(${out_var} "Velmaris ${program} (${CMAKE_BUILD_TYPE}) - ${revision}, built ${VASK_BUILD_STAMP_TIME} UTC"
       PARENT_SCOPE)
 endfunction()
 

@@ -693,7 +693,7 @@ TEST_F(Cli, VersionPrintsTheBuild) {
   const Result r = run(tmp_, {"--version"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("Velmaris vaskstudio-cli \\(.*\\) [0-9a-z]+, built .* UTC\n")))
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("Velmaris vaskstudio-cli \\(.*\\) - [0-9a-z]+, built .* UTC\n")))
       << r.out;
 }
 

@@ -28,7 +28,7 @@ function(configure out)
 endfunction()
 
 configure(first)
-if(NOT first MATCHES "^Velmaris vaskbrek \\(.*\\) [0-9a-f]+, built [0-9-]+ [0-9:]+ UTC$")
+if(NOT first MATCHES "^Velmaris vaskbrek \\(.*\\) - [0-9a-f]+, built [0-9-]+ [0-9:]+ UTC$")
   message(FATAL_ERROR "unexpected stamp: ${first}")
 endif()
 # Mark the kept time so that keeping it is seen even within the same second.

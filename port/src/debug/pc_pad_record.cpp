@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "pc_debug.h"
@@ -19,8 +20,12 @@ namespace {
 
 const char kMagic[8] = {'V', 'A', 'S', 'K', 'P', 'A', 'D', '2'};
 
+// The lock lets the program's end (on the stop watcher's thread, for a stop signal) finish
+// the file while the game thread may still be recording.
 struct State {
+  std::mutex lock;
   FILE* file = nullptr;
+  bool reported = false;  // the end line has been written
   std::string path;
   std::string rolls;
   uint32_t reads = 0;
@@ -135,7 +140,9 @@ int open_recording(const std::string& path, const char* stamp, int64_t epoch) {
   fwrite(head, 1, sizeof head, file);
   fwrite(text.c_str(), 1, text.size() + 1, file);
   fflush(file);
+  const std::lock_guard<std::mutex> hold(s.lock);
   s.file = file;
+  s.reported = false;
   s.path = path;
   s.rolls = roll_variables_set() ? std::string() : rolls_path_of(path);
   s.reads = s.records = s.since_flush = 0;
@@ -146,6 +153,7 @@ int open_recording(const std::string& path, const char* stamp, int64_t epoch) {
 
 void record_read(const PADStatus* status, uint32_t retrace, uint32_t frame) {
   State& s = state();
+  const std::lock_guard<std::mutex> hold(s.lock);
   if (s.file == nullptr || status == nullptr) return;
   uint8_t ports[kPorts * kPortBytes];
   pack_ports(status, ports);
@@ -166,12 +174,22 @@ void record_read(const PADStatus* status, uint32_t retrace, uint32_t frame) {
   }
 }
 
-void close_recording(void) {
+void end_of_sitting(void) {
   State& s = state();
+  const std::lock_guard<std::mutex> hold(s.lock);
+  if (s.file == nullptr || s.reported) return;
+  fflush(s.file);
+  s.reported = true;
+  printf("[pad_record] %u reads, %u records: %s\n", s.reads, s.records, s.path.c_str());
+}
+
+void close_recording(void) {
+  end_of_sitting();
+  State& s = state();
+  const std::lock_guard<std::mutex> hold(s.lock);
   if (s.file == nullptr) return;
   fclose(s.file);
   s.file = nullptr;
-  printf("[pad_record] %u reads, %u records: %s\n", s.reads, s.records, s.path.c_str());
   s.path.clear();
   s.rolls.clear();
 }

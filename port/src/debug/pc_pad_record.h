@@ -55,7 +55,11 @@ int open_recording(const std::string& path, const char* stamp, int64_t epoch);
 void record_read(const PADStatus* status, uint32_t retrace, uint32_t frame);
 // The read hook: record_read with the video interface's counts.
 void on_read(const PADStatus* status);
-// Closes the file with its summary line; nothing when none is open.
+// Writes out what is buffered and the summary line, once, leaving the file open: the
+// program's orderly ends run it (pc_log_at_clean_exit) and then end without exit handlers.
+void end_of_sitting(void);
+// Closes the file with its summary line (unless end_of_sitting wrote it); nothing when none
+// is open.
 void close_recording(void);
 
 // Checks the header sizes and the whole length before taking any record; 1 when read.

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "pc_debug.h"
+#include "pc_log.h"
 #include "pc_pad_record.h"
 #include "pc_paths.h"
 #include "pc_settings.h"
@@ -54,7 +55,10 @@ void pc_pad_record_start(const char* stamp) {
   if (!open_recording(path, stamp, pc_vi_clock_epoch())) return;
   PADSetReadHook(on_read);
   static std::once_flag registered;
-  std::call_once(registered, [] { atexit(at_exit_close); });
+  std::call_once(registered, [] {
+    pc_log_at_clean_exit(end_of_sitting);
+    atexit(at_exit_close);
+  });
 }
 
 }  // extern "C"

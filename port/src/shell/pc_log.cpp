@@ -33,6 +33,7 @@ std::atomic<int64_t> s_start_ns{0};
 char s_prev_unclean[1024];
 std::atomic<bool> s_load_line_done{false};
 std::atomic<bool> s_reader_running{false};
+std::atomic<void (*)(void)> s_clean_exit[8] = {};
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -237,7 +238,18 @@ void pc_log_drain(void) {
   }
 }
 
+void pc_log_at_clean_exit(void (*fn)(void)) {
+  if (fn == nullptr) return;
+  for (std::atomic<void (*)(void)>& slot : s_clean_exit) {
+    void (*expected)(void) = nullptr;
+    if (slot.compare_exchange_strong(expected, fn) || expected == fn) return;
+  }
+}
+
 void pc_log_exit_clean(const char* reason) {
+  for (std::atomic<void (*)(void)>& slot : s_clean_exit) {
+    if (void (*fn)(void) = slot.load()) fn();
+  }
   std::printf("[exit] clean: %s\n", reason != nullptr ? reason : "closed");
   if (s_file != nullptr) pc_log_drain();
 }

@@ -22,6 +22,10 @@ void pc_log_drain(void);
 // Prints "[exit] clean: <reason>" ("closed" when null) and drains. Every orderly end of
 // the process calls it last.
 void pc_log_exit_clean(const char* reason);
+// A function pc_log_exit_clean runs before its line (at most 8, each once however often it
+// is given). The orderly ends leave the process without exit handlers, so a module whose
+// file must be complete at the end (the input recording) finishes it here.
+void pc_log_at_clean_exit(void (*fn)(void));
 
 // Prints the milliseconds since the log started and `what`; the first call also prints
 // how long the process took to load before main.

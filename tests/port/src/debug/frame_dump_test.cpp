@@ -14,6 +14,7 @@
 
 #include "doredo/png.hpp"
 #include "pc_frame_dump.h"
+#include "pc_main.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -171,6 +172,16 @@ TEST(FrameDump, BuildIdentityInNames) {
       {nullptr, "unknown"},
   };
   for (const Case& c : cases) EXPECT_EQ(pc_frame_dump::build_identity(c.stamp), c.want) << (c.stamp ? c.stamp : "null");
+}
+
+// The program's own stamp names its build in screenshots: the revision it was built from,
+// not "unknown" (unless the build had no revision to give).
+TEST(FrameDump, TheProgramsStampGivesScreenshotsItsRevision) {
+  const std::string stamp = pc_build_stamp;
+  const std::string id = pc_frame_dump::build_identity(pc_build_stamp);
+  if (stamp.find(" - unknown,") != std::string::npos) GTEST_SKIP() << "built without a revision: " << stamp;
+  EXPECT_NE(id, "unknown") << stamp;
+  EXPECT_NE(stamp.find(" - " + id), std::string::npos) << stamp;
 }
 
 TEST(FrameDump, ScreenshotsInOneSecondTakeTheNextSuffix) {

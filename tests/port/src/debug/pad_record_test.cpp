@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_debug.h"
+#include "pc_log.h"
 #include "pc_pad_record.h"
 #include "pelorin/pad.h"
 #include "support/scoped_env.h"
@@ -95,6 +96,37 @@ TEST(PadRecord, AutomatedRunsRecordNothingUnlessNamed) {
   pc_pad_record_start("stamp");
   EXPECT_STREQ(pc_pad_record_path(), named.c_str());
   pc_pad_record::close_recording();
+  PADSetReadHook(nullptr);
+}
+
+// The program's orderly ends (a closed window, a stop signal) leave without exit handlers:
+// the clean-exit line first writes out the reads buffered since the last flush and the
+// summary line, so the recording holds the sitting's last input.
+TEST(PadRecord, TheCleanExitLineFinishesTheRecording) {
+  vask_test::TempFolder folder("vask_pad_record");
+  vasktest::ScopedEnv env;
+  const std::string named = folder.path() + "/run.vaskpad";
+  env.set("VASK_PAD_RECORD", named.c_str());
+  env.set("VASK_ROLL_RECORD", "0");
+  pc_pad_record_start("stamp");
+  ASSERT_STREQ(pc_pad_record_path(), named.c_str());
+  PADStatus pads[4] = {};
+  pc_pad_record::on_read(pads);
+  pads[0].button = 0x0200;
+  pc_pad_record::on_read(pads);
+  const size_t header = 24 + strlen("stamp") + 1;
+  ASSERT_EQ(PadRecordBytes(named).size(), header) << "two reads are not flushed yet";
+  testing::internal::CaptureStdout();
+  pc_log_exit_clean("test");
+  pc_log_exit_clean("test again");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(PadRecordBytes(named).size(), header + 2 * 60);
+  const std::string line = "[pad_record] 2 reads, 2 records: " + named + "\n";
+  EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+  EXPECT_LT(out.find(line), out.find("[exit] clean: test\n")) << out;
+  testing::internal::CaptureStdout();
+  pc_pad_record::close_recording();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the summary is written once";
   PADSetReadHook(nullptr);
 }
 
