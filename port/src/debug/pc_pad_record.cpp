@@ -93,6 +93,8 @@ int prune_sittings(const std::string& folder, int keep) {
     const std::filesystem::path file = std::filesystem::path(folder) / names[i];
     std::filesystem::remove(file, error);
     std::filesystem::remove(rolls_path_of(file.string()), error);
+    // The note of the cheats used in the sitting describes its recording alone.
+    std::filesystem::remove(file.string() + ".cheats.txt", error);
   }
   printf("[pad_record] kept the newest %d sittings: %d older removed (settings.ini recordings_keep)\n", keep,
          static_cast<int>(drop));

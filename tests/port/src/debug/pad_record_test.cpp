@@ -137,17 +137,19 @@ TEST(PadRecord, TwentyKeptOfTwentyFiveSittings) {
     snprintf(name, sizeof name, "sitting_202601%02d_000000", i + 1);
     std::ofstream(folder.path() + "/" + name + ".vaskpad") << "x";
     std::ofstream(folder.path() + "/" + name + ".rolls") << "x";
+    std::ofstream(folder.path() + "/" + name + ".vaskpad.cheats.txt") << "x";
   }
   std::ofstream(folder.path() + "/other.vaskpad") << "x";
   EXPECT_EQ(pc_pad_record::prune_sittings(folder.path(), 20), 6);
-  int pads = 0, rolls = 0;
+  int pads = 0, rolls = 0, notes = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
     const std::string n = e.path().filename().string();
     if (n.rfind("sitting_", 0) != 0) continue;
-    (e.path().extension() == ".vaskpad" ? pads : rolls)++;
+    (e.path().extension() == ".vaskpad" ? pads : e.path().extension() == ".rolls" ? rolls : notes)++;
   }
   EXPECT_EQ(pads, 19);  // the new sitting makes the twentieth
   EXPECT_EQ(rolls, 19);
+  EXPECT_EQ(notes, 19) << "a removed sitting's cheats note goes with it";
   EXPECT_FALSE(std::filesystem::exists(folder.path() + "/sitting_20260106_000000.vaskpad"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() + "/sitting_20260107_000000.vaskpad"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() + "/other.vaskpad"));
