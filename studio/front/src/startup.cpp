@@ -634,13 +634,10 @@ int run(const std::vector<std::string>& args) {
       if (!activate(e.window.windowID)) continue;
       if (e.type == SDL_EVENT_WINDOW_EXPOSED) dirty.insert(e.window.windowID);
       if (!window_event(e)) input_event(e);
-    } else {
-      drag_input_to_source(e);
-      if (const uint32_t on = input_window(e); on != 0 && activate(on)) {
-        // Keys, the side buttons and a middle press on a tab go to the shortcuts; the rest
-        // of the pointer's input to the window procedure, each event once.
-        if (!window_event(e)) input_event(e);
-      }
+    } else if (const uint32_t on = input_window(e); on != 0 && activate(on)) {
+      // Keys, the side buttons and a middle press on a tab go to the shortcuts; the rest
+      // of the pointer's input to the window procedure, each event once.
+      if (!window_event(e)) input_event(e);
     }
   }
   if (perf_update_on()) pc_update_shutdown();

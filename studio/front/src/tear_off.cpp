@@ -115,12 +115,7 @@ void show_chip(SDL_Point scr) {
   const int gx = int(std::lround(std::clamp(d.grab_dx, 8.0f, chip_width() - 10) * s));
   if (d.dock) SDL_SetWindowPosition(d.preview, scr.x, scr.y + int(std::lround(16 * s)) - m);
   else SDL_SetWindowPosition(d.preview, scr.x - gx - m, scr.y - h / 2 - m);
-  if (SDL_GetWindowFlags(d.preview) & SDL_WINDOW_HIDDEN) {
-    SDL_ShowWindow(d.preview);
-    // What a hidden window was given may never reach the screen (X drops it): the chip's
-    // picture is put up again once it shows.
-    SDL_UpdateWindowSurface(d.preview);
-  }
+  SDL_ShowWindow(d.preview);
 }
 
 }  // namespace
@@ -153,38 +148,6 @@ uint32_t studio_window_at(SDL_Point pt) {
   }
   return 0;
 }
-
-void drag_input_to_source(SDL_Event& e) {
-  if (!g_drag.pressed) return;
-  SDL_Window* src = SDL_GetWindowFromID(g_drag.src);
-  if (!src) return;
-  const SDL_WindowID chip = g_drag.preview ? SDL_GetWindowID(g_drag.preview) : 0;
-  // The pointer's event of another window, in the source's own points.
-  const auto to_source = [&](SDL_WindowID& window, float& x, float& y) {
-    SDL_Window* on = SDL_GetWindowFromID(window);
-    if (window == g_drag.src || !on) return;
-    int ox = 0, oy = 0, sx = 0, sy = 0;
-    SDL_GetWindowPosition(on, &ox, &oy);
-    SDL_GetWindowPosition(src, &sx, &sy);
-    window = g_drag.src, x += float(ox - sx), y += float(oy - sy);
-  };
-  switch (e.type) {
-    case SDL_EVENT_MOUSE_MOTION:
-      to_source(e.motion.windowID, e.motion.x, e.motion.y);
-      return;
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-      if (e.button.button == SDL_BUTTON_LEFT) to_source(e.button.windowID, e.button.x, e.button.y);
-      return;
-    case SDL_EVENT_KEY_DOWN:
-    case SDL_EVENT_KEY_UP:
-      if (chip && e.key.windowID == chip) e.key.windowID = g_drag.src;
-      return;
-    default:
-      return;
-  }
-}
-
-bool chip_has_keyboard() { return g_drag.preview && SDL_GetKeyboardFocus() == g_drag.preview; }
 
 float chip_width() { return std::max(180.0f, step_of(g) - 2); }
 

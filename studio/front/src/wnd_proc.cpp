@@ -256,8 +256,7 @@ bool input_event(const SDL_Event& e) {
 void capture_lost() {
   g.scrubbing = false;
   g_view_held = false;
-  if (g_drag.pressed && g_drag.src == g.window && !chip_has_keyboard() &&
-      (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+  if (g_drag.pressed && g_drag.src == g.window && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
     SDL_CaptureMouse(false);
     drag_end();
     invalidate_window(g.window);

@@ -207,49 +207,6 @@ TEST_F(StudioTearOff, TabsDockIntoAnotherWindowsStripUnlessItIsFull) {
             std::string::npos);
 }
 
-// While a tab is pressed its window holds the pointer: the moves and the left release that
-// another window (the one under the pointer, or the chip that took the keyboard) gets go
-// to the source, in its own points; once the press ends, each window keeps its own.
-TEST_F(StudioTearOff, WhileATabIsPressedThePointerGoesToItsWindow) {
-  const uint32_t first = window_at(100, {kHome, kSettings});
-  const uint32_t second = window_at(1300, {-12});
-  if (!first || !second) GTEST_SKIP() << "no placed offscreen windows";
-  ASSERT_TRUE(activate(first));
-  press(1, 150);
-  SDL_Event up{};
-  up.type = SDL_EVENT_MOUSE_BUTTON_UP;
-  up.button.button = SDL_BUTTON_LEFT;
-  up.button.windowID = second;
-  up.button.x = 30, up.button.y = 20;
-  SDL_Event right = up;
-  right.button.button = SDL_BUTTON_RIGHT;
-  SDL_Event moved{};
-  moved.type = SDL_EVENT_MOUSE_MOTION;
-  moved.motion.windowID = second;
-  moved.motion.x = 5, moved.motion.y = 6;
-  SDL_Event typed{};
-  typed.type = SDL_EVENT_KEY_DOWN;
-  typed.key.windowID = second;
-  SDL_Event e = up;
-  drag_input_to_source(e);
-  EXPECT_EQ(e.button.windowID, first);
-  EXPECT_EQ(e.button.x, 1230);
-  EXPECT_EQ(e.button.y, 20);
-  e = moved;
-  drag_input_to_source(e);
-  EXPECT_EQ(e.motion.windowID, first);
-  EXPECT_EQ(e.motion.x, 1205);
-  for (const SDL_Event& kept : {right, typed}) {
-    e = kept;
-    drag_input_to_source(e);
-    EXPECT_EQ(e.common.type == SDL_EVENT_KEY_DOWN ? e.key.windowID : e.button.windowID, second);
-  }
-  drag_drop(screen(first, 150, 18));
-  e = up;
-  drag_input_to_source(e);
-  EXPECT_EQ(e.button.windowID, second);
-}
-
 TEST_F(StudioTearOff, OnlyTheStudiosOwnShownWindowsAreFound) {
   const uint32_t first = window_at(100, {kHome});
   const uint32_t second = window_at(1300, {kHome});

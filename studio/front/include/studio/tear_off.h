@@ -12,7 +12,6 @@
 
 #include <stdint.h>
 
-#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
 
 #include <functional>
@@ -35,14 +34,6 @@ void drag_move(SDL_Point scr, float cx, float cy);
 // The left button's release at `pt` (desktop pixels): a click, a reorder, a dock, a new
 // window or the window's move. Ends the press in every case.
 void drag_drop(SDL_Point pt);
-// While a tab is pressed the source window holds the pointer, as a capture would; but a
-// desktop may hand the shown chip window the keyboard, and the capture with it. So the
-// pointer's moves and the left release that reach another window (the chip, or the one
-// under the pointer) are rewritten to the source, in its own points, and so are the keys
-// the chip gets. Other events stay.
-void drag_input_to_source(SDL_Event& e);
-// Whether the keyboard went to the drag's chip window (the source's drag goes on).
-bool chip_has_keyboard();
 // The chip's width for the current window's strip.
 float chip_width();
 // Draws the chip of the dragged tabs at the canvas's origin (its window's content).
