@@ -113,6 +113,17 @@ TEST_F(InstalledProduct, TheLauncherStartsTheInstalledGameProgramWithItsArgument
   EXPECT_FALSE(fs::exists(root / "data")) << "answering a question makes no data folder";
 }
 
+// The studio's launcher hands a question to the studio, which answers it alone.
+TEST_F(InstalledProduct, TheStudioLauncherAnswersItsUsageAndBuildWithoutAWindow) {
+  const vask_test::ChildResult usage = run(root / "Velmaris Studio", {"--help"});
+  EXPECT_TRUE(usage.exited(0)) << usage.out;
+  EXPECT_TRUE(has(usage.out, "usage: vaskstudio [options]")) << usage.out;
+  const vask_test::ChildResult version = run(root / "Velmaris Studio", {"--version"});
+  EXPECT_TRUE(version.exited(0)) << version.out;
+  EXPECT_TRUE(has(version.out, "Velmaris Studio ")) << version.out;
+  EXPECT_FALSE(fs::exists(root / "data")) << "answering a question makes no data folder";
+}
+
 TEST_F(InstalledProduct, TheInstalledGameProgramReadsItsFilesBesideItselfAndKeepsItsDataBesideApp) {
   const vask_test::ChildResult r = run(root / "app" / "vaskbrek", {});
   EXPECT_TRUE(r.exited(1)) << "no disc in the folder yet: the start-up ends\n" << r.out;

@@ -258,27 +258,62 @@ std::filesystem::path portable_root(const std::filesystem::path& exe_dir) {
   return s.substr(0, sep);
 }
 
-StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOptions& opts) {
+StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOptions& opts, const char* env_root) {
   StartFolders f;
   f.exe_dir = exe_dir;
   f.root_dir = portable_root(exe_dir);
+  const bool moved = env_root != nullptr && *env_root != '\0';
+  const std::filesystem::path data = moved ? std::filesystem::path(env_root) : f.root_dir;
   if (!f.root_dir.empty()) {
-    f.settings_dir = f.root_dir / "data" / "settings";
-    f.logs_dir = f.root_dir / "data" / "system" / "logs";
+    f.settings_dir = data / "data" / "settings";
+    f.logs_dir = data / "data" / "system" / "logs";
   } else {
-    f.settings_dir = exe_dir / "user";
-    f.logs_dir = exe_dir / "logs";
+    const std::filesystem::path& beside = moved ? data : exe_dir;
+    f.settings_dir = beside / "user";
+    f.logs_dir = beside / "logs";
   }
   if (!opts.velmaris.empty()) f.velmaris_dir = opts.velmaris;
-  else if (!f.root_dir.empty()) f.velmaris_dir = f.root_dir;
+  else if (moved || !f.root_dir.empty()) f.velmaris_dir = data;
   else {
     f.velmaris_dir = (exe_dir / "..").lexically_normal();
     if (!f.velmaris_dir.has_filename() && f.velmaris_dir.has_relative_path()) f.velmaris_dir = f.velmaris_dir.parent_path();
   }
-  if (!f.root_dir.empty()) f.velmaris_root = f.root_dir;
+  if (!f.root_dir.empty()) f.velmaris_root = data;
   else if (path_exists(f.velmaris_dir / "app") || path_exists(f.velmaris_dir / "data" / "settings" / "settings.ini"))
     f.velmaris_root = f.velmaris_dir;
   return f;
+}
+
+std::optional<std::string> answer_alone(const std::vector<std::string>& args, const char* stamp) {
+  const auto& table = option_table();
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h")
+      return std::string(
+          "usage: vaskstudio [options]\n"
+          "  --disc PATH         the game's disc image (iso, gcm, ciso, rvz, gcz or wia); without it\n"
+          "                      the studio opens the one in its ROM folder or the last one it had\n"
+          "  --velmaris FOLDER   the Velmaris folder whose settings and ROM folders it uses\n"
+          "  --region-disc PATH  the Japanese release's disc image, for its looks\n"
+          "  --fonts FOLDER      where its fonts are\n"
+          "  --theme light|dark  its colours\n"
+          "  --lang CODE         the language of its texts (en, de, fr, ...)\n"
+          "  --select N          opens species N once the list has loaded\n"
+          "  --no-session        starts without the windows and tabs of the last time\n"
+          "  --size WxH          the first window's size\n"
+          "  --no-3d             no 3D view\n"
+          "  --log-detail        the log keeps its detail lines too\n"
+          "  --screenshot PATH   writes a picture of the window to PATH and ends\n"
+          "  --help              this text\n"
+          "  --version           the build\n");
+    if (args[i] == "--version") return std::string(stamp != nullptr ? stamp : "") + "\n";
+    auto it = std::find_if(table.begin(), table.end(), [&](const Option& op) { return args[i] == op.name; });
+    if (it == table.end()) continue;
+    // Applied to a record of its own only to step over the value the option takes.
+    StartOptions unused;
+    Taker next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
+    it->apply(unused, next);
+  }
+  return std::nullopt;
 }
 
 ProgramFiles program_files(const StartFolders& f, const std::filesystem::path& fonts_option) {

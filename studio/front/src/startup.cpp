@@ -300,9 +300,14 @@ bool close_window(uint32_t id) {
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
+  // Asked from a terminal, the usage and the build need no window, log or folder.
+  if (const std::optional<std::string> said = answer_alone(args, diag_build_stamp())) {
+    fputs(said->c_str(), stdout);
+    return 0;
+  }
   pc_crash_install();
   const StartOptions o = read_start_options(args);
-  const StartFolders f = start_folders(exe_folder(), o);
+  const StartFolders f = start_folders(exe_folder(), o, getenv("VASK_ROOT"));
   g.root_dir = f.root_dir;
   g.settings_dir = f.settings_dir;
   g.screenshot = o.screenshot;
@@ -383,6 +388,11 @@ int run(const std::vector<std::string>& args) {
   const DiscChoice disc = choose_disc(o, getenv("VASK_DISC"), f, g.prefs.disc_pref);
   g.disc_path = disc.path;
   g.disc_forced = disc.forced;
+  // The disc folders are read once now: without a disc named, the ROM folder's accepted
+  // image is the one to open, and the folder watch then acts only on what changes after.
+  g_discs.sig = discs_signature();
+  discs_scan(false);
+  if (g.disc_path.empty()) g.disc_path = g_discs.path[0];
   set_discs_place_children(place_children);
   logf(Level::Info, "app", "Velmaris's folder: %s",
        f.velmaris_root.empty() ? "the older layout (user/settings.ini, Brekkaton/ROM)"
@@ -416,6 +426,9 @@ int run(const std::vector<std::string>& args) {
     // looking at nothing: the reason goes to standard error too.
     fprintf(stderr, "vaskstudio: no video: %s\n", video_error.c_str());
     if (perf_update_on()) pc_update_shutdown();
+    // The run ended by its own decision, not by a crash: the next start must not offer a
+    // crash report for it.
+    log_exit(0, 0);
     return 1;
   }
   set_window_made_hook(&further_window_made);

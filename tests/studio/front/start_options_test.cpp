@@ -189,6 +189,51 @@ TEST(StudioStartFolders, LayoutsAndTheProductRoot) {
   EXPECT_EQ(start_folders(base / "V" / "app", named).velmaris_dir, base / "elsewhere");
 }
 
+// A run's own folder (VASK_ROOT) takes the user's data in both layouts, as the game
+// program's does; the program's own files stay beside it.
+TEST(StudioStartFolders, ARunsOwnFolderTakesTheUsersData) {
+  vask_test::TempFolder tmp("studio_front");
+  ASSERT_FALSE(tmp.path().empty());
+  const std::filesystem::path base = tmp.path(), run = base / "run";
+  std::filesystem::create_directories(base / "build" / "studio");
+  const StartFolders dev = start_folders(base / "build" / "studio", {}, run.c_str());
+  EXPECT_EQ(dev.settings_dir, run / "user");
+  EXPECT_EQ(dev.logs_dir, run / "logs");
+  EXPECT_EQ(dev.velmaris_dir, run);
+  EXPECT_EQ(dev.exe_dir, base / "build" / "studio");
+  const StartFolders portable = start_folders(base / "V" / "app", {}, run.c_str());
+  EXPECT_EQ(portable.settings_dir, run / "data" / "settings");
+  EXPECT_EQ(portable.logs_dir, run / "data" / "system" / "logs");
+  EXPECT_EQ(portable.velmaris_root, run);
+  EXPECT_EQ(portable.root_dir, base / "V");
+  // An empty value is no folder.
+  EXPECT_EQ(start_folders(base / "V" / "app", {}, "").settings_dir, base / "V" / "data" / "settings");
+}
+
+TEST(StudioStartOptions, HelpAndVersionAreAnsweredAloneAndNeverTakenAsAValue) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* starts;  // nullptr: the studio starts
+  } cases[] = {
+      {{"vaskstudio", "--help"}, "usage: vaskstudio [options]\n"},
+      {{"vaskstudio", "--no-3d", "-h"}, "usage: vaskstudio [options]\n"},
+      {{"vaskstudio", "--version"}, "stamp\n"},
+      {{"vaskstudio", "--disc", "--help"}, nullptr},
+      {{"vaskstudio", "--screenshot", "--version", "--no-3d"}, nullptr},
+      {{"vaskstudio"}, nullptr},
+      {{"vaskstudio", "help"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> said = answer_alone(c.args, "stamp");
+    ASSERT_EQ(said.has_value(), c.starts != nullptr) << c.args.back();
+    if (said) EXPECT_EQ(said->rfind(c.starts, 0), 0u) << *said;
+  }
+  // The usage names every option a person would give.
+  const std::string usage = *answer_alone({"vaskstudio", "--help"}, "stamp");
+  for (const char* option : {"--disc", "--velmaris", "--lang", "--theme", "--no-session", "--screenshot", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
 TEST(StudioStartDisc, CommandLineThenEnvironmentThenStudioIni) {
   vask_test::TempFolder tmp("studio_front");
   ASSERT_FALSE(tmp.path().empty());

@@ -43,9 +43,11 @@ inline std::string studio_in(const fs::path& root) {
 }
 
 // `more_env` entries ("NAME=value") are put in the program's environment, in place of the
-// test's own of that name. With `err_file` its standard error goes into that file.
+// test's own of that name. With `err_file` its standard error goes into that file, with
+// `out_file` its standard output.
 inline pid_t start_studio(const std::string& exe, std::vector<std::string> args, const char* driver = "offscreen",
-                          const std::vector<std::string>& more_env = {}, const std::string& err_file = {}) {
+                          const std::vector<std::string>& more_env = {}, const std::string& err_file = {},
+                          const std::string& out_file = {}) {
   args.insert(args.begin(), exe);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -70,6 +72,7 @@ inline pid_t start_studio(const std::string& exe, std::vector<std::string> args,
   const std::string folder = std::filesystem::path(exe).parent_path().parent_path().string();
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (!err_file.empty()) posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!out_file.empty()) posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -97,22 +97,87 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   EXPECT_EQ(clean, 2u);
 }
 
-// Without video the studio cannot run: the Error line, exit code 1, no clean-exit line.
-TEST(StudioProgram, NoVideoEndsWithOne) {
+// Without video the studio cannot run: the Error line and exit code 1. It ended by its own
+// decision, so the run's log has its clean-exit line and the next start offers no crash
+// report for it.
+TEST(StudioProgram, NoVideoEndsWithOneAndCleanly) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
   const fs::path root = tmp.path();
   const fs::path err = root / "stderr.txt";
-  const pid_t pid = start_studio(studio_in(root), {}, "no_such_driver", {}, err.string());
+  const std::string exe = studio_in(root);
+  const pid_t pid = start_studio(exe, {}, "no_such_driver", {}, err.string());
   ASSERT_GT(pid, 0);
   EXPECT_EQ(wait_for(pid, root, ""), 1);
   const std::string log = logs_of(root);
   EXPECT_NE(log.find("[app] no video: "), std::string::npos) << log;
-  EXPECT_EQ(log.find("[exit] clean at "), std::string::npos);
+  EXPECT_NE(log.find("[exit] clean at "), std::string::npos) << log;
   // A person who started it from a terminal is told why too.
   std::ifstream in(err);
   const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(said.find("vaskstudio: no video: "), std::string::npos) << said;
+  const pid_t next = start_studio(exe, {}, "no_such_driver");
+  ASSERT_GT(next, 0);
+  EXPECT_EQ(wait_for(next, root, ""), 1);
+  EXPECT_EQ(logs_of(root).find("the previous run did not end cleanly"), std::string::npos) << logs_of(root);
+}
+
+// Asked for its usage or its build from a terminal, the studio answers on standard output
+// and ends with 0, before any window, log or folder; the same word as an option's value
+// starts the studio as usual.
+TEST(StudioProgram, HelpAndVersionAnswerWithoutStarting) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"--help"}, "usage: vaskstudio [options]\n"},
+      {{"-h"}, "usage: vaskstudio [options]\n"},
+      {{"--no-3d", "--version"}, "Velmaris"},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = root / "stdout.txt";
+    const pid_t pid = start_studio(exe, c.args, "no_such_driver", {}, {}, out.string());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_for(pid, root, ""), 0) << c.args.back();
+    std::ifstream in(out);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+    EXPECT_FALSE(fs::exists(root / "data" / "system" / "logs")) << c.args.back();
+  }
+  // "--help" as the disc's path is a path: the studio starts (and here ends for want of video).
+  const pid_t pid = start_studio(exe, {"--disc", "--help"}, "no_such_driver");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait_for(pid, root, ""), 1);
+  EXPECT_NE(logs_of(root).find("[app] no video: "), std::string::npos);
+}
+
+// Without --disc, the accepted image in the product's ROM folder is the one the studio
+// opens at start, and with it the last session comes back.
+TEST(StudioProgram, TheDiscInTheRomFolderOpensAtStart) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  fs::create_directories(root / "Vexlorn Brekkaton" / "ROM");
+  {
+    std::ofstream out(root / "Vexlorn Brekkaton" / "ROM" / "game.iso", std::ios::binary);
+    const std::vector<uint8_t> bytes = gamedisc::container(image, "iso");
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  const pid_t pid = start_studio(exe, {"--no-3d"});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for(pid, root, "[startup] ready "), -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[app] disc: game.iso; fonts: "), std::string::npos) << log;
+  EXPECT_NE(log.find("Vexlorn list read at "), std::string::npos) << log;
+  EXPECT_EQ(log.find("ROM folder: the US disc is now"), std::string::npos) << log;
 }
 
 // The development layout (the program in a folder of its own, no product root): on its

@@ -96,11 +96,20 @@ std::optional<TabMove> read_tab_move(std::string_view text);
 // empty.
 std::filesystem::path portable_root(const std::filesystem::path& exe_dir);
 
-// The studio's folders from where the program lies and the command line.
+// The studio's folders from where the program lies and the command line. `env_root` (the
+// VASK_ROOT value, null when unset) is a run's own folder for the user's data, as it is for
+// the game program: the settings, the logs and the product folder move there, the layout
+// and the program's own files stay.
 struct StartFolders {
   std::filesystem::path exe_dir, root_dir, settings_dir, logs_dir, velmaris_dir, velmaris_root;
 };
-StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOptions& opts);
+StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOptions& opts,
+                           const char* env_root = nullptr);
+
+// What the studio answers without starting, for a person at a terminal: its usage for
+// "--help" (or "-h") and its build (`stamp`) for "--version"; nothing for any other command
+// line. An option's value ("--disc --help") is never taken for one of them.
+std::optional<std::string> answer_alone(const std::vector<std::string>& args, const char* stamp);
 
 // The files the studio finds beside itself, as the build and the product folder lay them
 // out: the UI folder (its icons and symbols), the studio's own language files, the texts it
