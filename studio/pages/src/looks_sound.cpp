@@ -46,9 +46,11 @@ float section(Canvas& c, const PageLook& look, const char* title, std::vector<Pi
       const float left = roundf((tx0 + (96 - pw) / 2) * scale) / scale, top = roundf((ty + (96 - ph) / 2) * scale) / scale;
       c.draw_bitmap(*bmp, Rect{left, top, pw, ph}, Rect{0, 0, float(p.w), float(p.h)}, 1, true);
     }
-    c.text(p.label, Rect{tx0 - 10, ty + 100, 116, 20}, 12, P.mute, Weight::Normal, Align::Centre, false);
+    // The texts stay inside the tile's share of the row, centred under its picture, so that
+    // a long label ends in its ellipsis before it reaches the next tile's.
+    c.text(p.label, Rect{tx0 - 5, ty + 100, 106, 20}, 12, P.mute, Weight::Normal, Align::Centre, false);
     c.text(tx("studio.looks.size", {{"w", widen(std::to_string(p.w))}, {"h", widen(std::to_string(p.h))}}),
-           Rect{tx0 - 10, ty + 118, 116, 16}, 10.5f, P.faint, Weight::Normal, Align::Centre, false);
+           Rect{tx0 - 5, ty + 118, 106, 16}, 10.5f, P.faint, Weight::Normal, Align::Centre, false);
   }
   return h;
 }

@@ -91,6 +91,27 @@ TEST_F(StudioLooksSound, PictureSectionsStackBelow640AndKeepWholePixels) {
   }
 }
 
+// Neighbouring tiles' labels and sizes keep apart however long their texts are: each text's
+// box lies inside its tile's 110-DIP share of the row, centred under the picture.
+TEST_F(StudioLooksSound, LongLabelsOfNeighbouringTilesNeverMeet) {
+  for (int k = 0; k < 4; ++k) {
+    Pic p;
+    p.label = u"facing the other way, shiny, a long label of many words";
+    g.mugs.push_back(p);
+  }
+  draw_looks(canvas, look, Rect{0, 0, 900, 600}, 0);
+  std::vector<std::pair<float, float>> spans;  // left and right of each label's box
+  for (const std::string& call : with("'facing the other way")) {
+    float x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(sscanf(call.c_str() + call.rfind('\'') + 1, " %f %f %f %f", &x, &y, &w, &h), 4) << call;
+    EXPECT_GT(w, 90.0f) << call;
+    spans.push_back({x, x + w});
+  }
+  ASSERT_GE(spans.size(), 3u);
+  for (size_t k = 1; k < spans.size(); ++k)
+    if (spans[k].first > spans[k - 1].first) EXPECT_LE(spans[k - 1].second, spans[k].first) << k;
+}
+
 TEST_F(StudioLooksSound, TheLookRowShowsTheFormsFirstMugShotFromItsPixels) {
   Pic p;
   p.w = p.h = 42;
