@@ -1,4 +1,5 @@
 // Command dispatch.
+#include "studio/disc_pick.h"
 #include "studio/commands.h"
 
 #include <SDL3/SDL_clipboard.h>
@@ -552,6 +553,8 @@ void click(int id) {
     return;
   } else if (id == HIT_CRY || id == HIT_CRY_FAINT) {
     play_cry(id == HIT_CRY_FAINT);
+  } else if (id >= HIT_PICK_BG && id <= HIT_PICK_ROW_END && disc_pick_click(id)) {
+    return;
   } else if (id == HIT_CHOOSE_DISC || id == HIT_HOME_ADD_DISC) {
     // The dialog answers later; a cancelled one changes nothing and repaints nothing.
     pick_disc_file(0, show_disc_pane);

@@ -1,4 +1,5 @@
 // Keyboard shortcuts and the navigation buttons.
+#include "studio/disc_pick.h"
 #include "studio/keys.h"
 
 #include <SDL3/SDL_keyboard.h>
@@ -118,7 +119,7 @@ bool page_keys(SDL_Keycode k, bool ctrl) {
 
 bool key(SDL_Keycode k, SDL_Keymod mods) {
   const bool ctrl = (mods & SDL_KMOD_CTRL) != 0, shift = (mods & SDL_KMOD_SHIFT) != 0;
-  const bool held = g.report_open || g.goback_open;
+  const bool held = g.report_open || g.goback_open || g.pick_open;
   if (is_modifier(k)) {
     if (held) return true;
   } else if (is_logged(k, ctrl)) {
@@ -128,7 +129,8 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
       return true;
     }
     if (held) {
-      if (k == SDLK_ESCAPE && g.report_open) close_report();
+      if (k == SDLK_ESCAPE && g.pick_open) close_disc_pick();
+      else if (k == SDLK_ESCAPE && g.report_open) close_report();
       else if (k == SDLK_ESCAPE) click(HIT_UPD_GOBACK_NO);
       return true;
     }
@@ -181,6 +183,8 @@ bool key_event(const SDL_Event& e) {
   if (e.type == SDL_EVENT_KEY_DOWN) {
     // The report's note keeps what is typed into it; only Escape leaves it (and closes the
     // panel).
+    // The disc dialog's field takes what is typed while the dialog is open.
+    if (disc_pick_event(e, dips_per_point())) return true;
     if (report_note_event(e, dips_per_point())) return true;
     if (g.report_open && g.report_note && g.report_note->focused()) return key(e.key.key, e.key.mod);
     if (search_box_event(e)) return true;
@@ -191,12 +195,15 @@ bool key_event(const SDL_Event& e) {
     }
     return key(e.key.key, e.key.mod);
   }
-  if (e.type == SDL_EVENT_TEXT_INPUT) return report_note_event(e, dips_per_point()) || search_box_event(e);
+  if (e.type == SDL_EVENT_TEXT_INPUT)
+    return disc_pick_event(e, dips_per_point()) || report_note_event(e, dips_per_point()) || search_box_event(e);
   if (e.type == SDL_EVENT_MOUSE_MOTION || e.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+    disc_pick_event(e, dips_per_point());
     report_note_event(e, dips_per_point());
     return search_box_event(e);
   }
   if (e.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
+    if (disc_pick_event(e, dips_per_point())) return true;
     if (report_note_event(e, dips_per_point())) return true;
     if (search_box_event(e)) return true;
     if (e.button.button == SDL_BUTTON_X1 || e.button.button == SDL_BUTTON_X2) {

@@ -227,7 +227,7 @@ Layout layout() {
 }
 
 Rect visible_stage(const Layout& L) {
-  if (!g.viewer.has_impl() || g.palette_open || g.report_open || g.goback_open) return Rect{};
+  if (!g.viewer.has_impl() || g.palette_open || g.report_open || g.goback_open || g.pick_open) return Rect{};
   if (g.editor != 0 || on_app_page() || g.selected < 0 || !g.disc) return Rect{};
   if (g.tab != 0 && !preview_tab(g.tab)) return Rect{};
   const float x0 = std::max(L.page.x, L.stage.x), x1 = std::min(L.page.x + L.page.w, L.stage.x + L.stage.w);

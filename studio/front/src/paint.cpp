@@ -25,6 +25,8 @@
 #include "studio/looks_sound.h"
 #include "studio/model_card.h"
 #include "studio/overview_cards.h"
+#include "studio/disc_pick.h"
+#include "studio/disc_pick_panel.h"
 #include "studio/report.h"
 #include "studio/report_panel.h"
 #include "studio/search.h"
@@ -190,7 +192,7 @@ void draw_palette(Canvas& c, const PageLook& look, const Layout& L) {
 }
 
 void draw_hover_card(Canvas& c, const Layout& L, Rect& bounds) {
-  if (g.palette_open || g.report_open || g.goback_open) return;
+  if (g.palette_open || g.report_open || g.goback_open || g.pick_open) return;
   std::u16string title, body;
   hover_card_text(g.hover, title, body);
   if (title.empty() || g.mouse_x < 0 || g_drag.active) return;
@@ -332,6 +334,11 @@ Rect paint_top(Canvas& c, const Layout& L) {
     draw_goback(c, look, L.w, L.h);
     draw_report(c, look, L.w, L.h);
     draw_report_note(c, L.w, L.h);
+    bounds = Rect{0, 0, L.w, L.h};
+  }
+  if (g.pick_open) {
+    draw_disc_pick(c, look, L.w, L.h);
+    draw_disc_pick_field(c, L.w, L.h);
     bounds = Rect{0, 0, L.w, L.h};
   }
   return bounds;

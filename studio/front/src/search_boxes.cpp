@@ -25,15 +25,6 @@ namespace studio {
 
 namespace {
 
-// Typing needs text measured only for the cursor's moves; before the window's first paint
-// there is no page canvas, so a canvas of our own measures.
-Canvas& box_measure() {
-  if (Canvas* c = measure_canvas()) return *c;
-  static std::unique_ptr<CairoCanvas> own;
-  if (!own) own = std::make_unique<CairoCanvas>(Fonts::current());
-  return *own;
-}
-
 std::unique_ptr<TextField>& slot(Box which) {
   switch (which) {
     case Box::List: return g.search;
@@ -79,7 +70,7 @@ bool box_press(const SDL_Event& e) {
     const bool shown = b == Box::Palette ? g.palette_open : b == Box::Global ? g.disc != nullptr : list_shown;
     if (!shown || (g.palette_open && b != Box::Palette) || !inside(f->box(), x, y)) continue;
     if (!f->focused()) focus_box(b, false);
-    f->handle(e, box_measure(), k > 0 ? 1 / k : 1);
+    f->handle(e, field_measure(), k > 0 ? 1 / k : 1);
     invalidate_window(g.window);
     return true;
   }
@@ -93,6 +84,13 @@ bool box_press(const SDL_Event& e) {
 }
 
 }  // namespace
+
+Canvas& field_measure() {
+  if (Canvas* c = measure_canvas()) return *c;
+  static std::unique_ptr<CairoCanvas> own;
+  if (!own) own = std::make_unique<CairoCanvas>(Fonts::current());
+  return *own;
+}
 
 TextField& search_box(Box which) {
   std::unique_ptr<TextField>& f = slot(which);
@@ -132,7 +130,7 @@ void focus_box(Box which, bool select_all) {
     e.key.key = SDLK_A;
     e.key.mod = SDL_KMOD_LCTRL;
     e.key.down = true;
-    f.handle(e, box_measure());
+    f.handle(e, field_measure());
   }
   // The global field shows its results again when it comes back holding text.
   if (which == Box::Global && !f.text().empty()) {
@@ -200,7 +198,7 @@ bool search_box_event(const SDL_Event& e) {
     Box which = Box::List;
     if (focused_box(which)) {
       const float k = dips_per_point();
-      if (search_box(which).handle(e, box_measure(), k > 0 ? 1 / k : 1)) invalidate_window(g.window);
+      if (search_box(which).handle(e, field_measure(), k > 0 ? 1 / k : 1)) invalidate_window(g.window);
     }
     return false;
   }
@@ -240,7 +238,7 @@ bool search_box_event(const SDL_Event& e) {
     }
   }
   const std::u16string was = f.text();
-  if (f.handle(e, box_measure())) invalidate_window(g.window);
+  if (f.handle(e, field_measure())) invalidate_window(g.window);
   if (f.text() != was) text_changed(which);
   // What the box does not edit (Tab, function keys) stays with the box rather than
   // reaching the page's single-key shortcuts.

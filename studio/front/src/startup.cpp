@@ -28,6 +28,7 @@
 #include "studio/compose.h"
 #include "studio/diag.h"
 #include "studio/disc_folders.h"
+#include "studio/disc_pick.h"
 #include "studio/hit.h"
 #include "studio/self_tests.h"
 #include "studio/ini.h"
@@ -394,6 +395,7 @@ int run(const std::vector<std::string>& args) {
   discs_scan(false);
   if (g.disc_path.empty()) g.disc_path = g_discs.path[0];
   set_discs_place_children(place_children);
+  set_disc_pick_fallback(open_disc_pick);
   logf(Level::Info, "app", "Velmaris's folder: %s",
        f.velmaris_root.empty() ? "the older layout (user/settings.ini, Brekkaton/ROM)"
                                : "portable (data/settings/settings.ini, Vexlorn Brekkaton/ROM)");

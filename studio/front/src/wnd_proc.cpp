@@ -1,3 +1,4 @@
+#include "studio/disc_pick.h"
 #include "studio/wnd_proc.h"
 
 #include <SDL3/SDL_keyboard.h>
@@ -198,6 +199,10 @@ void wheel(const SDL_Event& e) {
     invalidate_window(g.window);
   }
   if (notches == 0) return;
+  if (g.pick_open) {
+    disc_pick_scroll(notches > 0 ? -3 : 3);
+    return;
+  }
   if (view_mouse(e, x, y)) return;
   const Layout L = layout();
   if (y < kTabBar && x >= L.page.x) {

@@ -14,7 +14,7 @@
 namespace studio {
 namespace {
 
-float w125(Canvas& c, std::u16string_view s) { return c.text_width(s, 12.5f, Weight::Normal); }
+float label_w125(Canvas& c, std::u16string_view s) { return c.text_width(s, 12.5f, Weight::Normal); }
 
 std::vector<SegOption> idle_options() {
   return {{tx("studio.viewer.motion_idle"), HIT_IDLE}, {tx("studio.viewer.motion_standing"), HIT_STANDING}};
@@ -61,7 +61,7 @@ void reset_icon(Canvas& c, float cx, float cy, Colour colour) {
 float segmented_width(Canvas& c, const std::vector<SegOption>& options) {
   float w = 4;
   for (const SegOption& o : options) {
-    const float lw = w125(c, o.first);
+    const float lw = label_w125(c, o.first);
     w += (lw > 0 ? lw : 20) + 18 + 2;
   }
   return w;
@@ -74,7 +74,7 @@ void segmented(Canvas& c, const PageLook& look, float x_right, float y, const st
   c.round_line(Rect{x0, y, w, 30}, 8, P.line2, 1);
   float x = x0 + 3;
   for (const SegOption& o : options) {
-    const float lw = w125(c, o.first);
+    const float lw = label_w125(c, o.first);
     const Rect seg{x, y + 3, (lw > 0 ? lw : 20) + 18, 24};
     const bool on = o.second == active;
     if (on) {
@@ -91,7 +91,7 @@ void segmented(Canvas& c, const PageLook& look, float x_right, float y, const st
 
 float rate_button_width(Canvas& c) {
   float w = 0;
-  for (int hz : kRates) w = std::max(w, w125(c, rate_label(hz) + u"  \u25BE"));
+  for (int hz : kRates) w = std::max(w, label_w125(c, rate_label(hz) + u"  \u25BE"));
   return w + 24;
 }
 
@@ -107,7 +107,7 @@ void rate_button(Canvas& c, const PageLook& look, float x, float y) {
 }
 
 float reset_button_width(Canvas& c, bool with_word) {
-  return with_word ? w125(c, tx("studio.view.reset_short")) + 40 : 30;
+  return with_word ? label_w125(c, tx("studio.view.reset_short")) + 40 : 30;
 }
 
 void reset_button(Canvas& c, const PageLook& look, float x, float y, bool with_word) {
@@ -122,11 +122,11 @@ void reset_button(Canvas& c, const PageLook& look, float x, float y, bool with_w
   if (look.hits) hit(*look.hits, r, HIT_RESET);
 }
 
-float toggle_width(Canvas& c, const char* key) { return w125(c, tx(key)) + 46; }
+float toggle_width(Canvas& c, const char* key) { return label_w125(c, tx(key)) + 46; }
 
 void toggle_switch(Canvas& c, const PageLook& look, float x_right, float y, std::u16string_view label, bool on, int id) {
   const Palette& P = *look.pal;
-  const float w = w125(c, label) + 46, x = x_right - w;
+  const float w = label_w125(c, label) + 46, x = x_right - w;
   const bool hovered = look.hover == id;
   c.round_fill(Rect{x + 4, y + 7, 30, 16}, 8, on ? P.accent : hovered ? P.line2 : alpha(P.line2, 0.8f));
   const float kx = on ? x + 26 : x + 12;
@@ -137,7 +137,7 @@ void toggle_switch(Canvas& c, const PageLook& look, float x_right, float y, std:
 
 float faded_button(Canvas& c, const PageLook& look, std::u16string_view label, float x, float y, int id) {
   const Palette& P = *look.pal;
-  const float w = w125(c, label) + 24;
+  const float w = label_w125(c, label) + 24;
   c.round_line(Rect{x, y, w, 30}, 7, alpha(P.line2, 0.6f), 1);
   c.text(label, Rect{x, y, w, 30}, 12.5f, P.faint, Weight::Normal, Align::Centre, false);
   if (look.hits) hit(*look.hits, Rect{x, y, w, 30}, id);
@@ -150,7 +150,7 @@ ModelBands model_bands(Canvas& c, Rect m, bool ok) {
   b.rate = BandItem{rate_button_width(c), 0, 0, ok};
   b.shiny = BandItem{segmented_width(c, shiny_options()), 0, 0, true};
   float stage_w = 0;
-  for (int k = 0; k < 3; ++k) stage_w = std::max(stage_w, w125(c, stage_label(k)));
+  for (int k = 0; k < 3; ++k) stage_w = std::max(stage_w, label_w125(c, stage_label(k)));
   b.stage = BandItem{stage_w + 24, 0, 0, ok};
   b.particles = BandItem{toggle_width(c, "studio.moves.particles"), 0, 0, ok};
   b.lighting = BandItem{toggle_width(c, "studio.view.lighting"), 0, 0, ok};

@@ -33,6 +33,7 @@ bool g_discs_reading = false;
 std::map<std::string, std::pair<uint64_t, int64_t>> s_seen;
 bool s_seen_valid = false;
 std::deque<std::filesystem::path> s_picks;
+void (*s_pick_fallback)(int row, void (*chosen)()) = nullptr;
 void (*s_place_all)() = nullptr;
 
 bool ends_with_part(const std::string& name) {
@@ -478,6 +479,13 @@ bool take_discs_message(int32_t code, std::unique_ptr<AppRecord> record) {
     discs_check(static_cast<DiscCheckResult*>(p)->row, static_cast<DiscCheckResult*>(p)->file);
     return true;
   }
+  if (code == kDiscPickOwn && dynamic_cast<DiscCheckResult*>(p)) {
+    const DiscCheckResult& r = *static_cast<DiscCheckResult*>(p);
+    logf(Level::Info, "disc", "the desktop shows no file dialog (%s): Studio shows its own",
+         r.error.empty() ? "no reason given" : r.error.c_str());
+    if (s_pick_fallback) s_pick_fallback(r.row, r.chosen);
+    return true;
+  }
   if (code == kDiscChecked && dynamic_cast<DiscCheckResult*>(p)) {
     record.release();
     discs_checked(std::unique_ptr<DiscCheckResult>(static_cast<DiscCheckResult*>(p)));
@@ -499,7 +507,17 @@ struct PickContext {
 void SDLCALL picked(void* userdata, const char* const* files, int) {
   std::unique_ptr<PickContext> ctx(static_cast<PickContext*>(userdata));
   set_modal(nullptr);
-  if (files == nullptr || files[0] == nullptr) return;
+  if (files == nullptr) {
+    // No dialog could be shown at all (a cancelled one gives an empty list): the window
+    // opens the studio's own, with the reason SDL gave on this thread.
+    auto r = std::make_unique<DiscCheckResult>();
+    r->row = ctx->row;
+    r->chosen = ctx->chosen;
+    r->error = SDL_GetError();
+    post_app_message(ctx->window, kDiscPickOwn, std::move(r));
+    return;
+  }
+  if (files[0] == nullptr) return;
   // The dialog may answer on another thread: the check starts from the window's queue.
   auto r = std::make_unique<DiscCheckResult>();
   r->row = ctx->row;
@@ -523,6 +541,8 @@ void pick_disc_file(int row, void (*chosen)()) {
   set_modal("the disc dialog open");
   SDL_ShowOpenFileDialog(picked, new PickContext{row, g.window, chosen}, SDL_GetWindowFromID(g.window), filters, 2, nullptr, false);
 }
+
+void set_disc_pick_fallback(void (*open)(int row, void (*chosen)())) { s_pick_fallback = open; }
 
 std::filesystem::path find_folder(const std::vector<std::filesystem::path>& candidates, const std::string& probe) {
   for (const std::filesystem::path& c : candidates) {

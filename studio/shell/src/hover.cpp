@@ -54,8 +54,10 @@ constexpr Named kNamed[] = {
     {8307, "update: Go back"}, {8308, "update: Go back (confirmed)"}, {8309, "update: Go back cancelled"},
     {8312, "outside the Go back pop-up"}, {8310, "Home: Open Velmaris / Velmaris is opened"},
     {8311, "update: Close Velmaris"},
+    {8320, "outside the disc dialog"}, {8321, "disc dialog: Up"}, {8322, "disc dialog: Open"},
+    {8323, "disc dialog: Cancel"},
 };
-static_assert(std::size(kNamed) == 88);
+static_assert(std::size(kNamed) == 92);
 
 struct Range {
   int first, last;
@@ -68,7 +70,7 @@ constexpr Range kRanges[] = {
     {6200, 6299, "evolution method"}, {7000, 7099, "page tab"}, {7100, 7199, "close page tab"},
     {7310, 7319, "settings pane"}, {7320, 7329, "theme option"}, {7400, 7499, "search result"},
     {7500, 7509, "learnset group"}, {7520, 7559, "later button"}, {7600, 7799, "learnset row"},
-    {8000, 8299, "used by move"},
+    {8000, 8299, "used by move"}, {8330, 8369, "disc dialog row"},
 };
 
 constexpr const char* kTabs[6] = {"studio.tab.overview", "studio.tab.moves",      "studio.tab.styles",

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -23,6 +26,7 @@
 #include "front_test_support.h"
 #include "studio/hit.h"
 #include "studio/lang.h"
+#include "studio/disc_pick_panel.h"
 #include "studio/layout.h"
 #include "studio/linux/cairo_canvas.h"
 #include "studio/linux/fonts.h"
@@ -391,6 +395,109 @@ TEST_F(StudioScreen, WithoutTheViewTheWindowShowsItsPageAtOnceAndSaysWhy) {
   // The stage shows the reason in words: more than its backdrop's few colours.
   EXPECT_GE(colours_in(page, L.stage), 8);
   EXPECT_NE(logs_of(root_).find("[viewer] 3D view unavailable: turned off (--no-3d)"), std::string::npos);
+}
+
+// A desktop with no file dialog at all (no portal, no zenity; SDL's dialog driver named as
+// one that does not exist, so that any machine is such a desktop): Home's "Add a disc"
+// opens the studio's own dialog, where the person types the folder that holds the image,
+// presses Enter, clicks the image's row, and the disc folders check it.
+TEST_F(StudioScreen, WithoutAFileDialogTheStudiosOwnAddsADisc) {
+  ASSERT_FALSE(tmp_.path().empty());
+  root_ = tmp_.path();
+  exe_ = studio_in(root_);
+  static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  fs::create_directories(root_ / "mine");
+  tmp_.write("mine/game.iso", gamedisc::container(image, "iso"));
+  pid_ = start_studio(exe_, {"--size", std::to_string(kW) + "x" + std::to_string(kH)}, "x11",
+                      {"DISPLAY=" + display_, "SDL_FILE_DIALOG_DRIVER=no-such-dialog"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_EQ(wait_for(pid_, root_, "[window] place (opened): "), -1) << logs_of(root_);
+  const std::string log = logs_of(root_);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, std::regex("place \\(opened\\): (\\d+) x (\\d+) at (-?\\d+),(-?\\d+)"))) << log;
+  wx_ = std::stoi(m[3]), wy_ = std::stoi(m[4]);
+
+  // Where Home puts its button without a disc, and where the dialog puts its field and rows,
+  // from the studio's own layout with the texts and fonts the program found beside itself.
+  studio::win_state_reset();
+  studio::StartFolders folders;
+  folders.exe_dir = fs::path(exe_).parent_path();
+  const studio::ProgramFiles files = studio::program_files(folders, {});
+  studio::lang_load(files.lang_dir, "en");
+  studio::lang_load_shared(files.shared_lang_dir, "en");
+  studio::CairoCanvas canvas(studio::Fonts::load(files.fonts_dir, (root_ / "fonts-cache").string()));
+  studio::g.pal = studio::make_palette(1);
+  studio::g.scale = 1;
+  studio::g.window = 1;
+  studio::set_measure_canvas(&canvas);
+  studio_test::show_page(studio::kHome, 0);
+  const studio::Layout L = studio::layout_of(kW, kH);
+  studio::paint_base(canvas, L);
+  Rect add{};
+  for (const studio::HitArea& a : studio::g.hits)
+    if (a.id == studio::HIT_HOME_ADD_DISC) add = a.r;
+  studio::set_measure_canvas(nullptr);
+  studio::win_state_reset();
+  ASSERT_GT(add.w, 0) << "Home draws no Add a disc button";
+  const Rect card = studio::pick_rect(kW, kH);
+  const Rect first_row{card.x + 28, card.y + 150, card.w - 56, 30};
+
+  park_pointer();
+  const Shot home = until([&](const Shot& s) { return colours_in(s, add) >= 4; }, "Home with its Add a disc button");
+  click(add);
+  park_pointer();
+  const Shot dialog = until([&](const Shot& s) { return changed_in(home, s, card) > int(card.w * card.h / 4); },
+                            "the studio's own disc dialog");
+  save(dialog, "own-disc-dialog.png");
+  EXPECT_NE(logs_of(root_).find("[disc] the desktop shows no file dialog ("), std::string::npos);
+
+  // The field has the keyboard: the folder's path over what it shows, then Enter.
+  const auto press = [&](KeySym sym, bool shift) {
+    const KeyCode shift_code = XKeysymToKeycode(d_, XK_Shift_L), code = XKeysymToKeycode(d_, sym);
+    if (shift) XTestFakeKeyEvent(d_, shift_code, True, 0);
+    XTestFakeKeyEvent(d_, code, True, 0);
+    XTestFakeKeyEvent(d_, code, False, 0);
+    if (shift) XTestFakeKeyEvent(d_, shift_code, False, 0);
+    XFlush(d_);
+  };
+  {
+    const KeyCode ctrl = XKeysymToKeycode(d_, XK_Control_L), a = XKeysymToKeycode(d_, XK_a);
+    XTestFakeKeyEvent(d_, ctrl, True, 0);
+    XTestFakeKeyEvent(d_, a, True, 0);
+    XTestFakeKeyEvent(d_, a, False, 0);
+    XTestFakeKeyEvent(d_, ctrl, False, 0);
+    XFlush(d_);
+  }
+  for (const char ch : (root_ / "mine").string()) {
+    KeySym sym = NoSymbol;
+    bool shift = false;
+    if (ch == '/') sym = XK_slash;
+    else if (ch == '_') sym = XK_underscore, shift = true;
+    else if (ch == '-') sym = XK_minus;
+    else if (ch == '.') sym = XK_period;
+    else if (std::isalnum(static_cast<unsigned char>(ch))) {
+      const char lower[2] = {char(std::tolower(static_cast<unsigned char>(ch))), 0};
+      sym = XStringToKeysym(lower);
+      shift = std::isupper(static_cast<unsigned char>(ch)) != 0;
+    }
+    ASSERT_NE(sym, NoSymbol) << "no key for " << ch;
+    press(sym, shift);
+  }
+  press(XK_Return, false);
+  const Shot listed = until([&](const Shot& s) { return changed_in(dialog, s, first_row) > 40; },
+                            "the typed folder's disc image in the first row");
+  save(listed, "own-disc-dialog-listed.png");
+
+  click(first_row);
+  park_pointer();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (logs_of(root_).find("[disc] Add (US row): game.iso is RQ4E01") == std::string::npos &&
+         std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(logs_of(root_).find("Studio's own disc dialog: game.iso chosen"), std::string::npos) << logs_of(root_);
+  EXPECT_NE(logs_of(root_).find("[disc] Add (US row): game.iso is RQ4E01"), std::string::npos) << logs_of(root_);
+  // The dialog has gone: the card's place shows the page again.
+  until([&](const Shot& s) { return changed_in(listed, s, card) > int(card.w * card.h / 4); }, "the dialog closed");
 }
 
 }  // namespace

@@ -33,5 +33,9 @@ void blur_boxes();
 // the box (or the shortcut it handed the key to) took it. A press elsewhere takes the focus
 // from the boxes and is left to the window.
 bool search_box_event(const SDL_Event& e);
+// The canvas the text fields measure their text with: the window's, or before its first
+// paint (and in a test without one) a canvas of their own, since typing moves the cursor
+// by the text's widths.
+Canvas& field_measure();
 
 }  // namespace studio

@@ -29,6 +29,7 @@ inline constexpr int32_t kDiscOpDone = 40;
 inline constexpr int32_t kDiscsRead = 41;
 inline constexpr int32_t kDiscChecked = 42;
 inline constexpr int32_t kDiscPicked = 43;
+inline constexpr int32_t kDiscPickOwn = 44;
 
 // While a copy or move runs, the window that started it repaints its progress on this timer.
 inline constexpr int TIMER_DISC_PROGRESS = 21;
@@ -127,6 +128,10 @@ void pick_disc_queue(const std::filesystem::path& file);
 // `chosen` (when given) has run in the window that asked. Nothing happens when the dialog
 // is cancelled.
 void pick_disc_file(int row, void (*chosen)() = nullptr);
+// What opens where the desktop shows no file dialog at all (no portal, no zenity): the
+// front registers the studio's own dialog, which ends in the same check (none: the press
+// is logged and does nothing).
+void set_disc_pick_fallback(void (*open)(int row, void (*chosen)()));
 std::filesystem::path find_folder(const std::vector<std::filesystem::path>& candidates, const std::string& probe);
 std::filesystem::path reports_dir();
 // Shows the folder in the file manager (the file selected when given) and notes it.

@@ -83,6 +83,13 @@ struct Pic {
 // One search result: a species (kind 0, idx its position in `all`) or an editor (kind 1,
 // idx the editor); smaller tiers first, larger scores first within one; `via` the shown
 // line it was found through, `marks` the folded words to light up in its title.
+// One row of the studio's own disc dialog: a folder, or a file whose name ends in a disc
+// image's extension.
+struct PickEntry {
+  std::u16string name;
+  bool folder = false;
+};
+
 struct SRes {
   int kind = 0;
   int idx = 0;
@@ -205,6 +212,17 @@ struct WinState {
   std::u16string report_error;
   bool report_copied = false;
   double report_mb = 0;
+  // The studio's own disc dialog, open where the desktop shows none: the folder it lists and
+  // its rows (folders first), the first row shown, the path field, the disc row the choice
+  // goes to and what runs first when one is made, and why the last Open did nothing.
+  bool pick_open = false;
+  std::filesystem::path pick_dir;
+  std::vector<PickEntry> pick_entries;
+  int pick_top = 0;
+  std::unique_ptr<TextField> pick_field;
+  int pick_row = 0;
+  void (*pick_chosen)() = nullptr;
+  std::u16string pick_error;
   // The species' mug shots as this window's canvas made them, by position in `all`, for the
   // list loaded under `entry_mugs_serial`; made when a row first shows them.
   std::vector<std::shared_ptr<Bitmap>> entry_mugs;
