@@ -259,6 +259,9 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
                             "[vi] the window was closed", "[exit] clean: the game's window was closed"});
   EXPECT_GT(asked, 0);
   EXPECT_NE(run.log.find(kDrawingAtThePictureSize), std::string::npos) << run.log;
+  // The start-up's marks reach the game's first picture.
+  expect_in_order(run.log, {"[startup] ", "disc checked, save slots registered", "[startup] ",
+                            "ms: game: first frame shown", "[slice] entered 0x399 "});
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   for (const char* never : {"is not an allocated cell", "[debug] ignored"})

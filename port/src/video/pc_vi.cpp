@@ -277,7 +277,8 @@ void end_frame(int reason) {
   pc_vi_end_frame_steps(reason, s.retraces);
   pc_vi_platform_end_frame();
   pc_smooth_after_end_frame();
-  ++s.presented;
+  // The start-up's marks end at the game's first picture, the one a player waits for.
+  if (++s.presented == 1) pc_startup_mark("game: first frame shown");
   s.in_frame = false;
 }
 
