@@ -3,6 +3,9 @@
 // and with 4-bit ADPCM ones (what the game's sound data holds). The counter is seconds of
 // audio mixed per second of work (a multiple of real time; goal: 100).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -17,7 +20,7 @@ namespace {
 
 // Low memory, or where it cannot be reserved (under valgrind, whose own code lies there) a
 // static area of this low-linked program, so that callgrind can count the mixer's work.
-alignas(32) u8 g_area[8 << 20];
+alignas(32) u8 g_area[24 << 20];
 size_t g_used = 0;
 bool g_inArea = false;
 
@@ -37,12 +40,19 @@ void bench_free(void* p) {
 }
 
 SND_HOOKS g_hooks{bench_alloc, bench_free};
-// Every voice plays a sample of its own, each larger than the processor's first-level data
-// cache (32 KiB), as the game's voices play different sounds from main memory: 2 s of
-// ADPCM (36 KiB) or 1 s of 16-bit PCM (62.5 KiB).
+// Every voice plays a sample of its own, each at least twice the size of the processor's
+// first-level data cache (read at run time), as the game's voices play different sounds
+// from main memory: at least 2 s of ADPCM or 1 s of 16-bit PCM.
 constexpr u32 kVoices = 64;
-constexpr u32 kAdpcmSamples = 64000;
-constexpr u32 kPcmSamples = 32000;
+
+size_t l1_data_bytes() {
+  const long n = sysconf(_SC_LEVEL1_DCACHE_SIZE);
+  return n > 0 ? size_t(n) : size_t{32} << 10;  // where the system does not say
+}
+
+// ADPCM keeps 14 samples in 8 bytes, PCM one in 2.
+const u32 kAdpcmSamples = std::max<u32>(64000, static_cast<u32>((2 * l1_data_bytes() / 8 + 1) * 14));
+const u32 kPcmSamples = std::max<u32>(32000, static_cast<u32>(l1_data_bytes() + 1));
 
 // A looping sample, in low memory as the game's samples are.
 struct BenchSample {
@@ -190,6 +200,9 @@ void run_mixer(benchmark::State& state, u8 comp) {
     sndPCRender(out.data(), 160);
     benchmark::DoNotOptimize(out.data());
   }
+  state.counters["l1_kib"] = static_cast<double>(l1_data_bytes()) / 1024;
+  state.counters["sample_kib"] =
+      static_cast<double>(comp == KAISYN_SMP_PCM16 ? kPcmSamples * 2 : (kAdpcmSamples + 13) / 14 * 8) / 1024;
   state.counters["audio_s_per_s"] =
       benchmark::Counter(0.005 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   sndActive = 0;
