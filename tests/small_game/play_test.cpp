@@ -51,17 +51,21 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
   const std::string saved = "[names] card task 9 ended: ";
+  const std::string checked = "[savecheck] slot 1's new save reads back: room 0x3A0, ";
   int asked = 0;
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
       {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
        {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
        {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"VASK_SFX_LOG", "1"},
-       {"VASK_CARD_LOG", "1"}, {"VASK_BATTLE_LOG", "1"}, {"DISPLAY", server.display()}},
+       {"VASK_CARD_LOG", "1"}, {"VASK_BATTLE_LOG", "1"}, {"VASK_SAVECHECK", "1"}, {"VASK_SAVECHECK_EVERY", "1"},
+       {"DISPLAY", server.display()}},
       [&](const std::string& log) {
-        // Once the field's save is written the player closes the window, again while the
-        // program has not ended; the run is never ended from outside.
-        if (vask_test::has(log, saved) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
+        // Once the field's save is written and the save check has read it back the player
+        // closes the window, again while the program has not ended; the run is never ended
+        // from outside.
+        if (vask_test::has(log, saved) && vask_test::has(log, checked) && asked < 50)
+          asked += screen.close_windows() > 0 ? 1 : 0;
         return false;
       });
 
@@ -78,6 +82,11 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   // when the hero's creature has used the move picked in the command menus, winning it;
   // the field room comes back and its script writes the card; the window
   // is closed and the program ends cleanly.
+  // The feature starts of the platform's start, the save windows and the save check of
+  // this automated run among them, in their order.
+  expect_in_order(run.log, {"[autosave] ready (", "[save_windows] ready (",
+                            "[savecheck] on: the current slot's save is looked at every 1 room pass(es)\n"});
+  expect_in_order(run.log, {saved, checked});
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
                             "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 5 rooms\n",

@@ -269,4 +269,48 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
   EXPECT_FALSE(run.dump);
 }
 
+// With smoothing on, the draw log follows the game's steps: each line names the step it
+// comes after, and a range of VASK_SMOOTH_DRAWLOG picks the steps it names and no others.
+TEST(SmallGameProgram, WithSmoothingOnTheDrawLogNamesTheStepsOfItsRange) {
+  const vask_test::Deadline deadline("SmallGameProgram.WithSmoothingOnTheDrawLogNamesTheStepsOfItsRange");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_drawlog");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/field.pad";
+  std::ofstream(script) << "@0x399+30:!warp 0x3A0 0\n";
+  game_picture_window(root.path());
+  const vask_test::x11::Screen screen(server.display());
+  ASSERT_TRUE(screen.usable());
+  const std::string last = "[drawlog] after 305 ";
+  int asked = 0;
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_TEST_SMOOTH", "2"},
+       {"VASK_SMOOTH_DRAWLOG", "300-305"}, {"DISPLAY", server.display()}},
+      [&](const std::string& log) {
+        // Once the last step of the range has drawn the player closes the window.
+        if (vask_test::has(log, last) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
+        return false;
+      });
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log.substr(0, 4000);
+  const std::string tag = "[drawlog] after ";
+  std::vector<uint32_t> steps;
+  for (size_t at = run.log.find(tag); at != std::string::npos; at = run.log.find(tag, at + 1))
+    steps.push_back(uint32_t(strtoul(run.log.c_str() + at + tag.size(), nullptr, 10)));
+  ASSERT_FALSE(steps.empty());
+  std::set<uint32_t> distinct(steps.begin(), steps.end());
+  EXPECT_EQ(distinct, (std::set<uint32_t>{300, 301, 302, 303, 304, 305}));
+  std::string runs;
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (i == 0 || steps[i] != steps[i - 1]) runs += " " + std::to_string(steps[i]);
+  // Each step's lines come together, in the steps' order (the run's log may repeat the
+  // program's lines after them).
+  EXPECT_EQ(runs.rfind(" 300 301 302 303 304 305", 0), 0u) << runs;
+  EXPECT_EQ(crash_lines(run.log), "");
+}
+
 }  // namespace

@@ -30,7 +30,8 @@ void pc_region_text_start(void);
 void pc_options_lang_start(void);
 // The word pictures' start (installs nothing yet).
 void pc_word_pictures_start(void);
-// Installs a language disc's overlay files and cache hooks once one is applied (none is).
+// The archive cache's hooks: the room of a cached piece (the size asked, as no language
+// disc's files stand in for the game's yet) and the short blocks of the copy layer.
 void pc_lang_files_apply(void);
 // Waits for the language-disc reader to end when one was started.
 void pc_region_text_finish(void);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "doredo/byte_order.hpp"
+#include "pc_arq.h"
 #include "pc_lang.h"
 #include "pc_lowmem.h"
 #include "pc_region_data.h"
@@ -179,8 +180,15 @@ void pc_options_lang_start(void) {}
 
 void pc_word_pictures_start(void) {}
 
-// Overlay files of a language disc are not built: the game reads its own disc's files.
-void pc_lang_files_apply(void) {}
+// The archive cache asks the room of each piece it keeps. No language disc's files are put
+// in place of the game's own yet, so no piece has a size of its own and the room asked
+// stands; the hooks are in place so that the cache asks here and not its own rule.
+static u32 cache_room(u32 size, u32, u32, u32) { return size; }
+
+void pc_lang_files_apply(void) {
+  VaskHook_FsysCacheRoom = cache_room;
+  VaskHook_FsysCacheReserved = pc_arq_short_block;
+}
 
 int pc_lang_files_disc_timing(void*, uint32_t*, uint32_t*) { return 0; }
 
@@ -290,6 +298,8 @@ void pc_region_text_reset(void) {
   std::lock_guard<std::mutex> hold(s_lock);
   if (s_started && VaskHook_MessageText == translated) VaskHook_MessageText = s_previous_text;
   s_previous_text = nullptr;
+  if (VaskHook_FsysCacheRoom == cache_room) VaskHook_FsysCacheRoom = nullptr;
+  if (VaskHook_FsysCacheReserved == pc_arq_short_block) VaskHook_FsysCacheReserved = nullptr;
   s_started = false;
   s_chosen.clear();
   for (bool& g : s_given) g = false;

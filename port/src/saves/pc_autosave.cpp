@@ -394,9 +394,4 @@ void pc_autosave_reset(void) {
   new (&s) State();
 }
 
-// The save windows and the save check are not built: their start calls set no hook.
-void pc_save_windows_start(void) {}
-
-void pc_savecheck_start(void) {}
-
 }  // extern "C"

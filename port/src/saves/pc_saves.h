@@ -207,8 +207,20 @@ void pc_autosave_reset(void);
 // VASK_AUTOSAVE_TIMER and chains VaskHook_RoomLeave, VaskHook_CardTaskEnd,
 // VaskHook_CardTaskStart and VaskHook_ContinueSpot.
 void pc_autosave_start(void);
+// The save windows set VaskHook_PcSaveStep and VaskHook_HeroEventScript and chain
+// VaskHook_ContinueSpot, VaskHook_CardTaskEnd and VaskHook_RoomLeave: a card write that has
+// not ended after 30 s of game frames takes the way back to the main menu.
 void pc_save_windows_start(void);
+// The clock the hang watch counts retraces by (null: the console's retrace count), and the
+// state of a fresh process with the hooks given back (tests).
+void pc_save_windows_set_clock(uint32_t (*retraces)(void));
+void pc_save_windows_reset(void);
+// Only in automated runs with VASK_SAVECHECK=1: chains VaskHook_RoomLeave twice and
+// VaskHook_ContinueSpot; each new save of the current slot is read back and its facts
+// logged, and for a slot with long names the console copy's question is logged with the
+// names the copy would lose.
 void pc_savecheck_start(void);
+void pc_savecheck_reset(void);
 
 // Back to a fresh process's state: no store, no clock or reader, no card glue (tests).
 void pc_saves_reset(void);

@@ -33,6 +33,7 @@
 #include "studio/self_tests.h"
 #include "studio/ini.h"
 #include "studio/lang.h"
+#include "studio/layout.h"
 #include "studio/log.h"
 #include "studio/prefs.h"
 #include "studio/disc_load.h"
@@ -118,6 +119,9 @@ void take_shot(int hover) {
   window_timers().kill(g.window, kShotTimer);
   if (hover >= 0) g.hover = hover;
   paint();
+  // A held blur needs the frames before the hold drawn first, or the picture shows it cold.
+  g.viewer.walk_into_hold(30);
+  if (page_mode() && g.viewer.shared_frames() > 0) compose_view();
   capture_window(g.screenshot);
 }
 

@@ -81,6 +81,10 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   void set_battle_camera(bool on) override { view_.set_battle_camera(on); }
   void set_rate(int hz) override { view_.set_rate(hz); }
   void hold_frame(int frame) override { view_.hold_frame(frame); }
+  void walk_into_hold(int frames) override {
+    view_.walk_into_hold(frames);
+    view_.render();
+  }
   void set_particle_warmup(int frames) override { view_.set_particle_warmup(frames); }
   void set_yaw(float yaw) override { view_.set_yaw(yaw); }
   void set_game_camera(const float* v, float fov, float aspect, const float* pos, const float* rot) override {

@@ -522,6 +522,7 @@ void doredo_smooth_hold(bool held) {
 void doredo_smooth_step(uint32_t retrace, uint32_t flags, uint64_t anchorNs) {
   std::lock_guard<std::mutex> lock(g_stampLock);
   g_stamp.retrace = retrace;
+  if (g_hooks.draw_log_stamp) g_hooks.draw_log_stamp(retrace);
   g_stamp.flags = flags;
   g_stamp.anchorNs = anchorNs;
   g_stamp.arrivalNs = static_cast<uint64_t>(now_ns());

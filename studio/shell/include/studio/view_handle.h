@@ -90,6 +90,9 @@ class ViewHandleImpl {
   // The start options' camera and pose: a held frame (with the particles' warm-up before
   // it), the model's turn, and the fixed cameras of a screenshot run.
   virtual void hold_frame(int) {}
+  // A screenshot's picture of the hold frame: the frames its screen blur blends (at most
+  // `frames` before it), then the hold frame itself once.
+  virtual void walk_into_hold(int) {}
   virtual void set_particle_warmup(int) {}
   virtual void set_yaw(float) {}
   virtual void set_game_camera(const float*, float, float, const float*, const float*) {}
@@ -180,6 +183,7 @@ class ViewHandle {
   void set_battle_camera(bool on) { if (impl_) impl_->set_battle_camera(on); }
   void set_rate(int hz) { if (impl_) impl_->set_rate(hz); }
   void hold_frame(int frame) { if (impl_) impl_->hold_frame(frame); }
+  void walk_into_hold(int frames) { if (impl_) impl_->walk_into_hold(frames); }
   void set_particle_warmup(int frames) { if (impl_) impl_->set_particle_warmup(frames); }
   void set_yaw(float yaw) { if (impl_) impl_->set_yaw(yaw); }
   void set_game_camera(const float* view, float fov, float aspect, const float* pos, const float* rot) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "doredo/byte_order.hpp"
+#include "pc_arq.h"
 #include "pc_lang.h"
 #include "pc_text_standin.h"
 #include "vask/bridge/hooks.h"
@@ -40,6 +41,19 @@ class OwnTexts : public ::testing::Test {
     VaskHook_MessageExtra = nullptr;
   }
 };
+
+// The texts' start also gives the archive cache its two hooks: the room of a piece is the
+// size asked while no language disc's files stand in for the game's, and a piece placed in
+// less room than its size is the copy layer's short block.
+TEST_F(OwnTexts, TheStartGivesTheArchiveCacheItsRoomAndShortBlockHooks) {
+  ASSERT_NE(VaskHook_FsysCacheRoom, nullptr);
+  for (const u32 size : {0u, 31u, 0x4000u, 0xFFFFFFFFu}) EXPECT_EQ(VaskHook_FsysCacheRoom(size, 7, 1, 2), size);
+  EXPECT_EQ(VaskHook_FsysCacheRoom(0x1234, 7, 0xFFFFFFFFu, 0xFFFFFFFFu), 0x1234u) << "an archive's whole size";
+  EXPECT_EQ(VaskHook_FsysCacheReserved, &pc_arq_short_block);
+  pc_game_text_reset();
+  EXPECT_EQ(VaskHook_FsysCacheRoom, nullptr);
+  EXPECT_EQ(VaskHook_FsysCacheReserved, nullptr);
+}
 
 TEST_F(OwnTexts, ATextIsBigEndianLettersInLowMemoryWithItsFontsGroup) {
   ASSERT_EQ(pc_game_text_set_own(0xFFF00002u, "\xC3\x9Cn\xC3\xAF \xF0\x9F\x98\x80", 0xF0000003u), 1);

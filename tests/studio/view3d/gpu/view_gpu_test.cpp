@@ -697,6 +697,33 @@ TEST_F(StudioViewClock, WalkingIntoAHeldBlurDrawsTheFramesBeforeIt) {
   }
 }
 
+// The shell's handle, which a screenshot asks: the frames a held blur blends, then the hold
+// frame itself, so that the picture taken next shows it whole.
+TEST_F(StudioViewClock, TheHandlesWalkIntoTheHoldDrawsTheHoldFrameAfterTheBlursFrames) {
+  for (bool blur : {false, true}) {
+    std::unique_ptr<ViewHandleImpl> handle = make_view_handle_impl(host_.window + 1);
+    ASSERT_NE(handle, nullptr);
+    handle->set_cut(false);
+    handle->move(0, 0, kW, kH);
+    wgpu::Texture texture = make_share(kW, kH);
+    ASSERT_TRUE(handle->share_into(texture.Get(), kW, kH));
+    VaskModel m{};
+    ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+    m.eye_texanim[2] = -1;
+    handle->set_model(&m);
+    handle->set_move_effect(move_script(blur), nullptr, 7, 1, 1);
+    ASSERT_TRUE(handle->play_once(1));
+    handle->hold_frame(10);
+    const int before = handle->shared_frames();
+    const size_t held_before = log_count("once 1 tl 10 |");
+    handle->walk_into_hold(30);
+    EXPECT_EQ(handle->shared_frames() - before, (blur ? 10 : 0) + 1) << blur;
+    EXPECT_EQ(log_count("once 1 tl 9 |") > 0, blur) << blur;
+    EXPECT_GT(log_count("once 1 tl 10 |"), held_before) << blur;
+    handle->share_into(nullptr, 0, 0);
+  }
+}
+
 // ---- A move's effect models in the view ----
 
 namespace {

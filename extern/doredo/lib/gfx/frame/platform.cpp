@@ -389,6 +389,7 @@ uint64_t presented_frames() { return g_presented.load(); }
 void register_smoothing_hooks() {
   smooth::Hooks hooks;
   hooks.keep_steps = [](bool keep) { gfx::set_keep_steps(keep); };
+  hooks.draw_log_stamp = [](uint32_t retrace) { gfx::vask_draw_log_stamp(retrace); };
   hooks.idle_hook = [](bool on) { gfx::render_worker::set_idle_hook(on ? &smoothing_idle_tick : nullptr); };
   hooks.plan_kept_step = [](bool history, uint32_t retrace) { gfx::plan_kept_step(history, retrace); };
   hooks.encode_blended = [](float fraction, bool always) { return encode_in_between(fraction, always); };

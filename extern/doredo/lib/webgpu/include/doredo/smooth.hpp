@@ -106,6 +106,7 @@ struct Hooks {
   std::function<int64_t()> now;                 // monotonic nanoseconds
   std::function<void(int64_t)> sleep_ns;        // the idle tick's short waits
   std::function<void(bool)> keep_steps;         // frame core keeps the last step
+  std::function<void(uint32_t)> draw_log_stamp; // the draw log's lines name this retrace
   std::function<void(bool)> idle_hook;          // live mode: install the idle tick
   std::function<void(bool history, uint32_t retrace)> plan_kept_step;
   std::function<Blend(float fraction, bool always)> encode_blended;

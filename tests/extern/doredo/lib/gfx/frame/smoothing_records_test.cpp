@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "doredo/gfx/platform.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/smoothing.hpp"
 #include "doredo/gx/gx.hpp"
+#include "doredo/smooth.hpp"
 
 namespace {
 
@@ -192,6 +194,27 @@ TEST_F(SmoothingRecords, TheDrawLogNamesItsRetracesAndStopsAt4000LinesAFrame) {
   EXPECT_EQ(g_drawLog.back(), "[drawlog] after 110 draw 1 pass 0 cam -1 2d 0/0 pobj 0 particle 0: y\n");
   gfx::detail::shutdown_recording();
   EXPECT_FALSE(gfx::vask_draw_log_on()) << "no frame records";
+}
+
+// Each game step the smoothing is told of names the draw log's retrace, so that a range of
+// the setting picks the frames it names and every line says which step it follows.
+TEST_F(SmoothingRecords, EachSmoothingStepMovesTheDrawLogsRetrace) {
+  doredo::present::register_smoothing_hooks();
+  gfx::detail::set_draw_log_ranges(gfx::detail::parse_draw_log_ranges("5-6"));
+  doredo_smooth_step(5, 0, 0);
+  EXPECT_TRUE(gfx::vask_draw_log_on());
+  gfx::vask_draw_log("a");
+  doredo_smooth_step(9, 0, 0);
+  EXPECT_FALSE(gfx::vask_draw_log_on());
+  doredo_smooth_step(6, DOREDO_SMOOTH_STEP_PAUSE, 0);
+  begin(1);
+  EXPECT_TRUE(gfx::vask_draw_log_on());
+  gfx::vask_draw_log("b");
+  ASSERT_EQ(g_drawLog.size(), 2u);
+  EXPECT_EQ(g_drawLog[0].rfind("[drawlog] after 5 draw 1 ", 0), 0u) << g_drawLog[0];
+  EXPECT_EQ(g_drawLog[1].rfind("[drawlog] after 6 draw 1 ", 0), 0u) << g_drawLog[1];
+  doredo::smooth::take_stamp();
+  doredo::smooth::set_hooks({});
 }
 
 }  // namespace
