@@ -663,6 +663,9 @@ TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
   for (uint32_t id : {4287u, 4288u}) EXPECT_EQ(item(id), closure_fn32(&exDiscCouponSourceSprite)) << id;
   for (uint32_t id = 4290; id <= 4293; ++id) EXPECT_EQ(item(id), closure_fn32(&exDiscCouponRankSprite)) << id;
   EXPECT_EQ(item(3388), closure_fn32(&exShrineModelDraw));
+  for (uint32_t id : {1980u, 2030u, 2031u, 2032u, 2033u, 2051u, 2052u, 2053u})
+    EXPECT_EQ(item(id), closure_fn32(&mirtoRankSpriteDisp)) << id;
+  EXPECT_EQ(item(1996), closure_fn32(&mirtoTopSpriteDisp));
   // The item between the two badge runs names none of them.
   EXPECT_NE(item(4289), closure_fn32(&exDiscCouponRankSprite));
   EXPECT_NE(item(4289), closure_fn32(&exDiscCouponSourceSprite));
@@ -671,6 +674,12 @@ TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
   // the partner tactics' status moves in host order.
   const uint32_t pairs = closure().located.at("tbxLinkCharacterTable");
   EXPECT_EQ(0, memcmp(tbxLinkCharacterTable, disc + (pairs - lo), sizeof tbxLinkCharacterTable));
+  // The card room's rank thresholds and top menu values in host order, from where their
+  // callbacks form them.
+  const uint32_t ranks = closure().located.at("mirtoRankThresholds");
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(mirtoRankThresholds[k], closure_be32(disc + (ranks - lo) + 4 * k)) << k;
+  const uint32_t values = closure().located.at("mirtoTopMenuValues");
+  EXPECT_EQ(mirtoTopMenuValues[7], closure_be32(disc + (values - lo) + 28));
   EXPECT_EQ(lbl_8047E628[1], uint16_t(disc[0x8047E628u - lo + 2] << 8 | disc[0x8047E628u - lo + 3]));
   EXPECT_EQ(lbl_8047E62C[0], uint16_t(disc[0x8047E62Cu - lo] << 8 | disc[0x8047E62Cu - lo + 1]));
 }
