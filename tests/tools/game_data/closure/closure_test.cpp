@@ -674,6 +674,14 @@ TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
   // the partner tactics' status moves in host order.
   const uint32_t pairs = closure().located.at("tbxLinkCharacterTable");
   EXPECT_EQ(0, memcmp(tbxLinkCharacterTable, disc + (pairs - lo), sizeof tbxLinkCharacterTable));
+  // Without a card save the linked game's id is the value of the first pair keyed 0 (or of
+  // the first pair), as the disc's pairs give it.
+  if (mirtoSaveArea(nullptr) == nullptr) {
+    uint8_t expected = disc[pairs - lo];
+    for (int k = 15; k >= 0; --k)
+      if (disc[pairs - lo + 2 * k + 1] == 0) expected = disc[pairs - lo + 2 * k];
+    EXPECT_EQ(std213_tbxGetLinkedGameId(), expected);
+  }
   // The card room's rank thresholds and top menu values in host order, from where their
   // callbacks form them.
   const uint32_t ranks = closure().located.at("mirtoRankThresholds");
