@@ -32,8 +32,8 @@ extern "C" {
 u16 lbl_8027A408[11];
 s16 lbl_8027A434[14];
 u16 lbl_8027A420[10];
-u16 lbl_8047E628[2] = {92, 261};
-u16 lbl_8047E62C[2] = {77, 139};
+u16 lbl_8047E628[2];
+u16 lbl_8047E62C[2];
 }
 
 namespace trainer_ai {
@@ -751,3 +751,6 @@ void fightTrainerAiSelectFightAction(FightTrainer* t, u32 fightType) {
 VASK_DATA_SWAPPED(lbl_8027A408, 0x8027A408, 22, 2);
 VASK_DATA_SWAPPED(lbl_8027A420, 0x8027A420, 20, 2);
 VASK_DATA_SWAPPED(lbl_8027A434, 0x8027A434, 28, 2);
+// The status moves the partner tactics look for, two to a word of the small data.
+VASK_DATA_SWAPPED(lbl_8047E628, 0x8047E628, 4, 2);
+VASK_DATA_SWAPPED(lbl_8047E62C, 0x8047E62C, 4, 2);

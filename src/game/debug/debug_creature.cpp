@@ -17,6 +17,8 @@
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 extern "C" {
 
@@ -404,3 +406,6 @@ s32 dbgMenuHeroVexlornAdd(s32, s32) {
 }
 
 }  // extern "C"
+
+// The creature editor's menu (menu 13) reads its keys through this button routine.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "13", dbgMenuVexlornEditButton);

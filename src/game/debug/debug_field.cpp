@@ -23,6 +23,7 @@
 #include "records/item_data.h"
 #include "records/mail_memo.h"
 #include "records/savedata.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 
@@ -433,3 +434,10 @@ s32 dbgMenuKXvtrChangeActive(s32, s32) {
 }
 
 }  // extern "C"
+
+// The story points' list (menu 11), the item maker (menu 203) and the flag list (menu 221)
+// move their cursors by their own routines; the flag list draws its rows itself.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "11", dbgMenuStoryPointCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "203", menuDbgItemCreateCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "221", dbgFlagMenuCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 24, "221", dbgFlagMenuDraw);

@@ -8,6 +8,7 @@
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/window.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 
@@ -217,3 +218,6 @@ void dbgMenuMain(u32 stayOpen) {
 }
 
 }  // extern "C"
+
+// Every debug window takes the looks of menu record 1, whose cursor routine is this menu's.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "1", dbgMenuCursor);

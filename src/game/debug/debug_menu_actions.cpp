@@ -20,6 +20,8 @@
 #include "debug/debug_edit.h"
 #include "field/hero_move.h"
 #include "records/mail_memo.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 extern "C" {
 
@@ -318,3 +320,6 @@ s32 dbgMenuMovieTest(s32, s32) {
 }
 
 }  // extern "C"
+
+// The engine log's window (menu 187) draws its lines itself.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 24, "187", dbgMenuLogDraw);

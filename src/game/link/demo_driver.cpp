@@ -20,6 +20,38 @@ u32 lbl_802EEC70[31];
 // The demo scenes' functions, big-endian program addresses.
 VASK_DATA_PLAIN(lbl_802EEC70, 0x802EEC70, 124);
 VASK_DATA_SLOTS(lbl_802EEC70, 4, 4, "0:fn");
+// Entry k plays scene k.
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "0", demoScene00);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "1", demoScene01);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "2", demoScene02);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "3", demoScene03);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "4", demoScene04);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "5", demoScene05);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "6", demoScene06);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "7", demoScene07);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "8", demoScene08);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "9", demoScene09);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "10", demoScene10);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "11", demoScene11);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "12", demoScene12);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "13", demoScene13);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "14", demoScene14);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "15", demoScene15);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "16", demoScene16);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "17", demoScene17);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "18", demoScene18);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "19", demoScene19);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "20", demoScene20);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "21", demoScene21);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "22", demoScene22);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "23", demoScene23);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "24", demoScene24);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "25", demoScene25);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "26", demoScene26);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "27", demoScene27);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "28", demoScene28);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "29", demoScene29);
+VASK_DATA_BIND(lbl_802EEC70, 4, 0, "30", demoScene30);
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "menu/window.h"
 #include "msg/kx_msg_engine.h"
 #include "pelorin/os_thread.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 namespace {
 
@@ -52,3 +54,7 @@ void fn_8007C23C(OSAlarm* alarm, OSContext*) {
 }
 
 }  // extern "C"
+
+// The coupon exchange's source and rank badges: each item shows or hides itself.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4287-4288", exDiscCouponSourceSprite);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4290-4293", exDiscCouponRankSprite);

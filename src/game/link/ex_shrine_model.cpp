@@ -18,6 +18,8 @@
 #include "moves/move_scripts.h"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 extern "C" {
 
@@ -125,3 +127,6 @@ void exShrineModelDraw(WindowWork*, WinSprite* item) {
 u8 exShrineModelAlpha(void) { return work().alpha; }
 
 }  // extern "C"
+
+// The shrine's model is drawn by its item of menu 216.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3388", exShrineModelDraw);

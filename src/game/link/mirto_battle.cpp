@@ -13,6 +13,7 @@
 #include "field/camera.h"
 #include "field/field_natives.h"
 #include "field/floor_read.h"
+#include "kx/data_decl.h"
 #include "kx/kx_log.h"
 #include "kx/kx_math.h"
 #include "kx/kx_sound.h"
@@ -32,6 +33,10 @@ static_assert(sizeof(SysvarsOpponentSnapshot) == MIRTO_HISTORY_ENTRY_BYTES, "his
 
 MirtoData mirtoCardData;
 u8 tbxLinkCharacterTable[16][2];
+
+// The character table's pairs as stored (bytes), where the linked game's id reads them.
+VASK_DATA_PLAIN(tbxLinkCharacterTable, 0, 32);
+VASK_DATA_AT_CODE(tbxLinkCharacterTable, std213_tbxGetLinkedGameId, "address", 0);
 
 namespace {
 

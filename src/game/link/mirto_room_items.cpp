@@ -8,6 +8,8 @@
 #include "msg/kx_msg_engine.h"
 #include "msg/kx_msg_print.h"
 #include "records/savedata.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 extern "C" {
 
@@ -96,3 +98,12 @@ void mirtoSetPlaceValue(WindowWork*, WinSprite*) {
 }
 
 }  // extern "C"
+
+// The card room's rank badges and its top menu's sprite show or hide themselves; the rank
+// thresholds and the top menu's values lie where those callbacks form their addresses.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1980 2030-2033 2051-2053", mirtoRankSpriteDisp);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1996", mirtoTopSpriteDisp);
+VASK_DATA_SWAPPED(mirtoRankThresholds, 0, 16, 4);
+VASK_DATA_AT_CODE(mirtoRankThresholds, mirtoRankSpriteDisp, "address", 0);
+VASK_DATA_SWAPPED(mirtoTopMenuValues, 0, 32, 4);
+VASK_DATA_AT_CODE(mirtoTopMenuValues, mirtoTopSpriteDisp, "address", 0);

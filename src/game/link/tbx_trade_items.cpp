@@ -21,6 +21,8 @@
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "records/item_data.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 extern "C" {
 
@@ -228,3 +230,7 @@ void tbxTradeDrawTitle(WindowWork* window, WinSprite* item) {
 }
 
 }  // extern "C"
+
+// The chosen creatures' model items and the title pairs naming the handheld player.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4300-4303", tbxTradeDrawModel);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3946-3947 4028-4029 4298-4299", tbxTradeDrawTitle);

@@ -41,6 +41,7 @@
 #include "moves/fight_move_lists.h"
 #include "moves/ws_machine.h"
 #include "moves/ws_power.h"
+#include "ai/trainer_ai.h"
 #include "ai/trainer_ai_handlers.h"
 #include "battle/fight_presentation.h"
 #include "field/evolution.h"
@@ -52,7 +53,14 @@
 #include "sequence/waza_sequence.h"
 #include "battle/fight_vexlorn.h"
 #include "game/kx_gamedata.h"
+#include "debug/debug_creature.h"
+#include "debug/debug_field.h"
+#include "debug/debug_menu.h"
+#include "field/demo_scene.h"
 #include "link/demo_driver.h"
+#include "link/ex_disc.h"
+#include "link/link.h"
+#include "link/mirto_battle.h"
 #include "link/mirto_matrix.h"
 #include "link/mirto_transfer.h"
 #include "menu/bag_draw.h"
@@ -432,7 +440,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
-  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20), 0u);
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // a row no line binds
   EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
   EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
   EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
@@ -615,6 +623,73 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
   EXPECT_EQ(lbl_80478E08, closure_low32(image + 0x280));
   EXPECT_TRUE(OSUnlink(image));
   pc_rel_set_resolver(nullptr);
+}
+
+// The scene table, the debug menus' and the link rooms' items name their functions by
+// position: each slot holds the one its row names, big-endian as the table is stored, and
+// the small tables the code reads are filled from where the disc keeps them.
+TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
+  testing::internal::CaptureStderr();
+  closure_relocate();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, HasSubstr(" resolver rows, 0 unplaced\n")) << log;
+  const uint8_t* disc = closure().data.data();
+  const uint32_t lo = closure().data_lo;
+
+  using Scene = void (*)(u32);
+  const Scene scenes[31] = {demoScene00, demoScene01, demoScene02, demoScene03, demoScene04, demoScene05, demoScene06,
+                            demoScene07, demoScene08, demoScene09, demoScene10, demoScene11, demoScene12, demoScene13,
+                            demoScene14, demoScene15, demoScene16, demoScene17, demoScene18, demoScene19, demoScene20,
+                            demoScene21, demoScene22, demoScene23, demoScene24, demoScene25, demoScene26, demoScene27,
+                            demoScene28, demoScene29, demoScene30};
+  for (int k = 0; k < 31; ++k)
+    EXPECT_EQ(closure_be32(reinterpret_cast<const uint8_t*>(&lbl_802EEC70[k])), closure_fn32(scenes[k])) << k;
+
+  // Menu records: cursor at +12, button at +16, draw at +24.
+  const auto menu = [](uint32_t id, uint32_t at) { return closure_be32(kx_gamedata_menu_data + 28 * id + at); };
+  EXPECT_EQ(menu(1, 12), closure_fn32(&dbgMenuCursor));
+  EXPECT_EQ(menu(11, 12), closure_fn32(&dbgMenuStoryPointCursor));
+  EXPECT_EQ(menu(13, 16), closure_fn32(&dbgMenuVexlornEditButton));
+  EXPECT_EQ(menu(187, 24), closure_fn32(&dbgMenuLogDraw));
+  EXPECT_EQ(menu(203, 12), closure_fn32(&menuDbgItemCreateCursor));
+  EXPECT_EQ(menu(221, 12), closure_fn32(&dbgFlagMenuCursor));
+  EXPECT_EQ(menu(221, 24), closure_fn32(&dbgFlagMenuDraw));
+
+  // Item records: the draw callback at +20.
+  const auto item = [](uint32_t id) { return closure_be32(kx_gamedata_menu_item + 28 * id + 20); };
+  for (uint32_t id : {4300u, 4301u, 4302u, 4303u}) EXPECT_EQ(item(id), closure_fn32(&tbxTradeDrawModel)) << id;
+  for (uint32_t id : {3946u, 3947u, 4028u, 4029u, 4298u, 4299u})
+    EXPECT_EQ(item(id), closure_fn32(&tbxTradeDrawTitle)) << id;
+  for (uint32_t id : {4287u, 4288u}) EXPECT_EQ(item(id), closure_fn32(&exDiscCouponSourceSprite)) << id;
+  for (uint32_t id = 4290; id <= 4293; ++id) EXPECT_EQ(item(id), closure_fn32(&exDiscCouponRankSprite)) << id;
+  EXPECT_EQ(item(3388), closure_fn32(&exShrineModelDraw));
+  for (uint32_t id : {1980u, 2030u, 2031u, 2032u, 2033u, 2051u, 2052u, 2053u})
+    EXPECT_EQ(item(id), closure_fn32(&mirtoRankSpriteDisp)) << id;
+  EXPECT_EQ(item(1996), closure_fn32(&mirtoTopSpriteDisp));
+  // The item between the two badge runs names none of them.
+  EXPECT_NE(item(4289), closure_fn32(&exDiscCouponRankSprite));
+  EXPECT_NE(item(4289), closure_fn32(&exDiscCouponSourceSprite));
+
+  // The linked game's character pairs as stored, from where the linked game's id forms them;
+  // the partner tactics' status moves in host order.
+  const uint32_t pairs = closure().located.at("tbxLinkCharacterTable");
+  EXPECT_EQ(0, memcmp(tbxLinkCharacterTable, disc + (pairs - lo), sizeof tbxLinkCharacterTable));
+  // Without a card save the linked game's id is the value of the first pair keyed 0 (or of
+  // the first pair), as the disc's pairs give it.
+  if (mirtoSaveArea(nullptr) == nullptr) {
+    uint8_t expected = disc[pairs - lo];
+    for (int k = 15; k >= 0; --k)
+      if (disc[pairs - lo + 2 * k + 1] == 0) expected = disc[pairs - lo + 2 * k];
+    EXPECT_EQ(std213_tbxGetLinkedGameId(), expected);
+  }
+  // The card room's rank thresholds and top menu values in host order, from where their
+  // callbacks form them.
+  const uint32_t ranks = closure().located.at("mirtoRankThresholds");
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(mirtoRankThresholds[k], closure_be32(disc + (ranks - lo) + 4 * k)) << k;
+  const uint32_t values = closure().located.at("mirtoTopMenuValues");
+  EXPECT_EQ(mirtoTopMenuValues[7], closure_be32(disc + (values - lo) + 28));
+  EXPECT_EQ(lbl_8047E628[1], uint16_t(disc[0x8047E628u - lo + 2] << 8 | disc[0x8047E628u - lo + 3]));
+  EXPECT_EQ(lbl_8047E62C[0], uint16_t(disc[0x8047E62Cu - lo] << 8 | disc[0x8047E62Cu - lo + 1]));
 }
 
 // The game program built from the closure's disc, as a player's build is built from theirs:
