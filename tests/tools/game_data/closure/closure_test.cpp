@@ -32,7 +32,14 @@
 #include "field/floor.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
+#include "menu/menu_fight_command.h"
+#include "menu/name_entry.h"
+#include "menu/name_entry_draw.h"
+#include "menu/party_menu.h"
+#include "menu/pc_menu.h"
+#include "menu/shop_menu.h"
 #include "menu/title_menu.h"
+#include "menu/win_msg.h"
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "moves/fight_accuracy.h"
@@ -179,7 +186,7 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
       {"\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x", closure().named.at("menuDataBiosGetPtr")},
       {"\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
        closure().named.at("menuSpriteBiosGetPtr")},
-      {"\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
+      {"\n  kx_gamedata_menu_data at 0x%08X, 7532 bytes, 269 records: lis/addi at 0x",
        closure().located.at("kx_gamedata_menu_data")},
       // Two tables found through the word their reader loads, one reader two calls from
       // a known function.
@@ -414,7 +421,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // window procedures of menus 166 and 228 in their records' tick and draw fields.
   const uint32_t menus = closure().located.at("kx_gamedata_menu_data");
   EXPECT_EQ(_menu_data, closure_low32(kx_gamedata_menu_data));
-  EXPECT_EQ(_menu_data_number, 229u);
+  EXPECT_EQ(_menu_data_number, 269u);
   EXPECT_EQ(_menu_item, closure_low32(kx_gamedata_menu_item));
   EXPECT_EQ(_menu_item_number, closure().rows.at("kx_gamedata_menu_item"));
   EXPECT_EQ(_menu_seq, closure_low32(kx_gamedata_menu_seq));
@@ -433,6 +440,29 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20), 0u);
+  // The message menus, the name entry's backdrop and preset list, the party window, the
+  // shop list, the item storage and the battle menus take the handlers their rows name.
+  for (uint32_t m : {15u, 16u, 64u, 80u, 230u, 232u, 233u, 268u}) {
+    EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * m + 20), closure_fn32(&winMsgCtrl)) << m;
+    EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * m + 16), closure_fn32(&winMsgButton)) << m;
+  }
+  for (uint32_t i : {102u, 103u, 116u, 129u})
+    EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * i + 20), closure_fn32(&winMsgDraw)) << i;
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 111 + 20), closure_fn32(&menuNameEntryBackCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 112 + 16), closure_fn32(&menuNameEntrySelectButton));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 112 + 20), closure_fn32(&menuNameEntrySelectCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 99 + 20), closure_fn32(&menuVexlornCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 96 + 20), closure_fn32(&menuShopCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 37 + 12), closure_fn32(&itemStorageListKey));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 251 + 16), closure_fn32(&menuFightButtonSecretKousan));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 2318 + 20), closure_fn32(&titleDrawContinueInfo));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 886 + 20), closure_fn32(&itemStorageMenuCB));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4699 + 20), closure_fn32(&menuFightDrawTargetCursor));
+  // The name entry's tables where the title's drawing and the X label form them: every
+  // record's fourth word turned to host order.
+  EXPECT_EQ(nameEntryKinds[1].presetCount, 922);
+  EXPECT_EQ(nameEntryKinds[1].presets, 0u);  // nothing behind it here
+  EXPECT_EQ(nameEntryLetterSets[1].rows[1], 922u);
   EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
   EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
   EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
