@@ -2,6 +2,8 @@
 // entry and the yes/no question the transfer asks. The list shows the valid slots of the PC
 // item box in slot order, with an exit row after the last item.
 #include <string.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "fsys/fsys_slot.h"
 #include "msg/kx_msg_engine.h"
@@ -359,3 +361,7 @@ void itemStorageQuantityTick(WindowWork* window) {
 }
 
 }  // extern "C"
+
+// The storage list's buttons and slide come from its menu record.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "37", itemStorageListButtonCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "37", itemStorageListSeq);

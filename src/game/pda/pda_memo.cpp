@@ -2,6 +2,8 @@
 // the details pages back to the PDA, its own pad reader with auto-repeat, the fades and
 // easings every callback runs, and the list cursor with its fast scroll.
 #include <math.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -558,3 +560,6 @@ void pdaStrategyMemoRun(void) {
 }
 
 }  // extern "C"
+
+// The memo's top menu runs its fades and its choice in its button function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "58", pdaUpdateFadeAndSelect);

@@ -33,6 +33,10 @@
 #include "field/field_script.h"
 #include "field/hero_move.h"
 #include "menu/menu_fight_command.h"
+#include "menu/menu_fight_info.h"
+#include "menu/menu_fight_secret.h"
+#include "menu/menu_sub.h"
+#include "pda/pda.h"
 #include "menu/name_entry.h"
 #include "menu/name_entry_draw.h"
 #include "menu/party_menu.h"
@@ -434,7 +438,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
-  EXPECT_EQ(_menu_item_number, 4782u);
+  EXPECT_EQ(_menu_item_number, 4799u);
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
@@ -458,6 +462,11 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 2318 + 20), closure_fn32(&titleDrawContinueInfo));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 886 + 20), closure_fn32(&itemStorageMenuCB));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4699 + 20), closure_fn32(&menuFightDrawTargetCursor));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 246 + 16), closure_fn32(&menuFightButtonSecretMain));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 267 + 20), closure_fn32(&menuFightCtrlTimer));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4798 + 20), closure_fn32(&menuFightDrawTargetSecret));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 119 + 12), closure_fn32(&pdaMailAttachKey));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 2 + 12), closure_fn32(&menuPanelCursorDecimalInput));
   // The name entry's tables where the title's drawing and the X label form them: every
   // record's fourth word turned to host order.
   EXPECT_EQ(nameEntryKinds[1].presetCount, 922);
