@@ -365,3 +365,13 @@ void itemStorageQuantityTick(WindowWork* window) {
 // The storage list's buttons and slide come from its menu record.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "37", itemStorageListButtonCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "37", itemStorageListSeq);
+
+// The storage's top menu moves its cursor, its cursor piece and the question's answer
+// pieces follow the choice, and the quantity entry steps its digits, through the
+// functions their records name.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "36", itemStorageTopCursorCB);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "881", itemStorageTopCursorPieceCB);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "922-925", itemStorageAnswerPieceCB);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "917-919", itemStorageDigitCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "38", itemStorageQuantityCursorCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "38", itemStorageQuantityTick);

@@ -24,6 +24,8 @@
 
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
+#include "battle_mode/bz_rule_screens.h"
+#include "battle_mode/bz_windows.h"
 #include "battle/fight_main.h"
 #include "effect/effect_aura.h"
 #include "effect/effect_visual.h"
@@ -40,6 +42,7 @@
 #include "menu/name_entry.h"
 #include "menu/name_entry_draw.h"
 #include "menu/party_menu.h"
+#include "menu/pc_terminal.h"
 #include "menu/pc_menu.h"
 #include "menu/shop_menu.h"
 #include "menu/title_menu.h"
@@ -467,6 +470,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4798 + 20), closure_fn32(&menuFightDrawTargetSecret));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 119 + 12), closure_fn32(&pdaMailAttachKey));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 2 + 12), closure_fn32(&menuPanelCursorDecimalInput));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 29 + 12), closure_fn32(&pcMenuCursorCB));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 180 + 20), closure_fn32(&menuRuleItemListCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3813 + 20), closure_fn32(&menuTaisenDrawTrainerCard));
   // The name entry's tables where the title's drawing and the X label form them: every
   // record's fourth word turned to host order.
   EXPECT_EQ(nameEntryKinds[1].presetCount, 922);
