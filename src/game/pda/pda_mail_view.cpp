@@ -358,3 +358,8 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "116", pdaMailViewCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "119", pdaMailAttachKey);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "119", pdaMailAttachButtonCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "119", pdaMailAttachCtrl);
+// The tone picker plays the tone under its cursor and names its tones through its record's
+// functions.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "118", pdaMailPickerKey);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "118", pdaMailPickerCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1253-1263", pdaMailPickerDrawItem);
