@@ -311,3 +311,6 @@ void fn_800205C8(WindowWork*, WinSprite* sprite) {
 // The top menu's items name the function that follows its cursor, shows or hides the
 // window's choice sprites and draws the continue picture.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "717 721-722 2318 2322-2327", titleDrawContinueInfo);
+// The help lines of the title's help index lie where their one drawing forms their address.
+VASK_DATA_SWAPPED(titleHelpLines, 0, 16, 4);
+VASK_DATA_AT_CODE(titleHelpLines, fn_800205C8, "address", 0);

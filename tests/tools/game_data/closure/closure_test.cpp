@@ -200,6 +200,11 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
       {"\n  menuPlaySe at 0x%08X: fn_80096FA0's call 3 at 0x", closure().named.at("menuPlaySe")},
       {"\n  kx_gamedata_menu_se at 0x%08X, 30 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_menu_se")},
       {"\n  kx_gamedata_taste at 0x%08X, 96 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_taste")},
+      // The title's help lines and its show-others byte where their drawings form or load
+      // them, and the name entry's kinds where the title's drawing forms them.
+      {"\n  titleHelpLines at 0x%08X, 16 bytes: lis/addi at 0x", closure().located.at("titleHelpLines")},
+      {"\n  titleShowOthers at 0x%08X, 1 bytes: load ", closure().located.at("titleShowOthers")},
+      {"\n  nameEntryKinds at 0x%08X, 64 bytes, 4 records: lis/addi at 0x", closure().located.at("nameEntryKinds")},
   };
   for (const auto& l : learned) {
     snprintf(line, sizeof line, l.format, l.at);
