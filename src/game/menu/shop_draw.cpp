@@ -331,3 +331,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "687-690", fn_8002A3D4);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "691-694", fn_8002A5B0);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "695", menuShopNumDrawPriceText);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "696-697", menuShopNumDrawBuyNum);
+// The quantity window's two digits, each its item and its two markers, lie where the
+// markers' drawing forms their address.
+VASK_DATA_RECORDS(shopQuantityDigits, 0, 12, 12, 2, "0:4 4:4 8:4");
+VASK_DATA_AT_CODE(shopQuantityDigits, fn_8002A5B0, "address", 0);
