@@ -582,6 +582,8 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "110", menuNameEntryCtrl);
 // The preset list (menu 112) ends on its buttons and slides through its per-frame one.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "112", menuNameEntrySelectButton);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "112", menuNameEntrySelectCtrl);
+// Its three preset rows show the presets' names.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1065-1067", menuNameEntrySelectItem);
 // The run takes the default names of the hero and the partner, then the model behind each
 // kind, from the first and second tables it forms the address of.
 VASK_DATA_SWAPPED(nameEntryDefaultNames, 0, 8, 4);
