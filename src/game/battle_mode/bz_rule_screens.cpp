@@ -1,5 +1,7 @@
 // The rule pages' keys and the regulation list.
 #include "battle_mode/bz_rule_screens.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "battle_mode/bz_rules.h"
 #include "doredo/byte_order.hpp"
@@ -237,3 +239,8 @@ void menuRuleItemListButtonCB(WindowWork* w) {
 }
 
 }  // extern "C"
+
+// The item rule list takes its rows, keys and buttons from its menu record.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "180", menuRuleItemListCursorCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "180", menuRuleItemListButtonCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "180", menuRuleItemListCtrl);

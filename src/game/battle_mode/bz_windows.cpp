@@ -2,6 +2,7 @@
 // rule marks and log lines, the face list, the party list, the trainer cards and the
 // versus mode's ready screen.
 #include "battle_mode/bz_windows.h"
+#include "kx/data_decl.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -571,3 +572,7 @@ void fn_8006E258(WindowWork* w) {
 }
 
 }  // extern "C"
+
+// The versus cards' and the ready screen's player items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3778-3813", menuTaisenDrawTrainerCard);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2639-2642 2671-2678", menuTaisenDrawPlayerCard);

@@ -1,6 +1,7 @@
 // The battle-mode windows that explain: the rule information, the course selection's
 // buttons, frame 190's title, hint, header and help lines, and the small windows.
 #include "battle_mode/bz_windows.h"
+#include "kx/data_decl.h"
 
 #include "battle_mode/bz_draw.h"
 #include "battle_mode/bz_rules.h"
@@ -327,3 +328,8 @@ void fn_8006C5D8(WindowWork*, WinSprite* item) {
 }
 
 }  // extern "C"
+
+// The course selection follows its cursor and refuses a locked course through its record's
+// functions.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "174", menuBattleModeCourseSelectButtonCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "174", menuBattleModeCourseSelectCtrl);

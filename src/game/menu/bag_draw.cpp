@@ -3,6 +3,7 @@
 // ball, the arrows, the tinted parts and tabs, the title, the money of the selling mode and
 // the description box. They read the screen's state and write their own sprite.
 #include <math.h>
+#include "kx/data_decl.h"
 
 #include "kx/kx_sprite.h"
 #include "menu/bag_draw.h"
@@ -322,3 +323,7 @@ void fn_80015050(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The bag's running lights and its money name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "509", menuPocketDrawMarqueeFrame);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "535", menuPocket2PrintMoney);

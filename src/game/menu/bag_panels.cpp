@@ -1,6 +1,7 @@
 // The quantity menus' digit rules, the action menu's cursor over greyed rows, their slide
 // phases, and the party menu opened and closed around an item use.
 #include "menu/bag_panels.h"
+#include "menu/menu_data.h"
 #include "kx/data_decl.h"
 
 #include "kx/kx_sound.h"
@@ -179,3 +180,6 @@ s32 fn_80013744(void) { return 1; }
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047A2C0, 0x8047A2C0);
 VASK_DATA_ZERO(lbl_8047A2F4, 0x8047A2F4);
+
+// The four quantity menus step through one per-frame function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "91-94", menuPocket2NumCtrl);

@@ -2,6 +2,8 @@
 // total, the action menu's rows and its layout that shrinks with fewer actions, and the
 // level-up stat panel. They read the window's argument record and write their own sprite.
 #include "menu/bag_panels.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 #include "menu/bag_screen.h"
 #include "menu/menu_draw.h"
 #include "menu/window.h"
@@ -183,3 +185,6 @@ void fn_8001329C(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The level-up panels of the battle and the field slide through one per-frame function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "81 263", menuPanelCtrlLvUp);

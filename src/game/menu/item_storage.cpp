@@ -2,6 +2,8 @@
 // entry and the yes/no question the transfer asks. The list shows the valid slots of the PC
 // item box in slot order, with an exit row after the last item.
 #include <string.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "fsys/fsys_slot.h"
 #include "msg/kx_msg_engine.h"
@@ -359,3 +361,17 @@ void itemStorageQuantityTick(WindowWork* window) {
 }
 
 }  // extern "C"
+
+// The storage list's buttons and slide come from its menu record.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "37", itemStorageListButtonCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "37", itemStorageListSeq);
+
+// The storage's top menu moves its cursor, its cursor piece and the question's answer
+// pieces follow the choice, and the quantity entry steps its digits, through the
+// functions their records name.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "36", itemStorageTopCursorCB);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "881", itemStorageTopCursorPieceCB);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "922-925", itemStorageAnswerPieceCB);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "917-919", itemStorageDigitCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "38", itemStorageQuantityCursorCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "38", itemStorageQuantityTick);

@@ -2,6 +2,8 @@
 // and reordering) and the two transfers out of the box. A withdrawal takes out of the box
 // exactly what the bag accepted, so items neither vanish nor multiply on the way.
 #include <string.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
@@ -234,3 +236,9 @@ void itemStorageMenuCB(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The storage's top menu slides through its per-frame function and its rows name their
+// drawing; the list takes its keys through its cursor function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "36", fn_80039128);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "37", itemStorageListKey);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "877-880 883-886", itemStorageMenuCB);

@@ -408,3 +408,11 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "76", menuFightWazaCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "180 193 4568", menuFightDrawCmdMsg);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "194", menuFightDrawPP);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "195", menuFightDrawType);
+
+// The move menu's buttons, its move rows, the give-up question's buttons and the target
+// menu with its cursor items name their handlers.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "76", menuFightWazaButton);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "196-199", menuFightDrawWaza);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "251", menuFightButtonSecretKousan);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "255", menuFightCtrlTarget);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4696-4699", menuFightDrawTargetCursor);

@@ -255,3 +255,9 @@ VASK_DATA_CALLED(menuDataBiosGetType, fn_80012B94, 3);
 
 // The timer's item names its handler.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4781", menuFightDrawTimer);
+// The ball rows and the two time windows step through their per-frame functions; their
+// items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "241-244", menuFightCtrlBall);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4522-4545", menuFightDrawBall);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "266-267", menuFightCtrlTimer);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4780 4782-4783", menuFightDrawTimer);

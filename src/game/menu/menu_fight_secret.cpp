@@ -1,6 +1,8 @@
 // The secret layout's button handlers. Done, cancelled and the result are the window's
 // close, back and value fields.
 #include "menu/menu_fight_secret.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include <string.h>
 
@@ -280,3 +282,16 @@ void menuFightDrawSecretSelect(WindowWork* w, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The secret layout's top commands, move choice, party choice and target choice take
+// their buttons and per-frame steps from their menu records; its hint and target items
+// name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "246", menuFightButtonSecretMain);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "246", menuFightCtrlSecretMain);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "247", menuFightButtonSecretWazaTop);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "247", menuFightCtrlSecretWazaTop);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "248", menuFightButtonSecretVexlornTop);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "248", menuFightCtrlSecretVexlornTop);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "260", menuFightButtonTargetSecret);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4558-4567", menuFightDrawSecretSelect);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4700-4702 4798", menuFightDrawTargetSecret);

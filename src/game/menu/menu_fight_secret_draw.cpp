@@ -3,6 +3,8 @@
 // move overlays read the move choice's own copy of its record; the party overlays read the
 // trainer's battle creatures. An item without its record, trainer or creature draws nothing.
 #include <string.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
@@ -238,3 +240,9 @@ void menuFightDrawSecretVexlornStatus(WindowWork* w, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The move and party overviews and their detail windows name their items' drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4569-4589", menuFightDrawSecretWazaSelect);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4596-4607", menuFightDrawSecretWazaDoc);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4629-4652", menuFightDrawSecretVexlorn);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4661-4686", menuFightDrawSecretVexlornStatus);

@@ -1,6 +1,8 @@
 // The small dialogs (yes/no, choice list, number input, plain choice) and the shared
 // services of the windows.
 #include "menu/menu_sub.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -219,3 +221,6 @@ void fn_8001DFA8(WindowWork*, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The number input takes its digits through its cursor function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "2", menuPanelCursorDecimalInput);

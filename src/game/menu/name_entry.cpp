@@ -16,6 +16,7 @@
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/name_entry_draw.h"
 #include "menu/menu_draw.h"
 #include "menu/menu_model.h"
 #include "menu/menu_sub.h"
@@ -475,10 +476,11 @@ u16* menuNameEntry(void) {
   if (presets == 0) {
     inputName(typed, defaults, g.kind, g.index, 1);
   } else {
-    const u32* ids = kx_ptr<const u32>(k.presets);
+    // The list lies in the disc's data as stored: big-endian message ids.
+    const u8* ids = kx_ptr<const u8>(k.presets);
     for (s32 i = 0; i < presets; ++i) {
       u16 t[kTextUnits];
-      text_of(ids[i], t, kTextUnits);
+      text_of(doredo::load_be32(ids + 4 * i), t, kTextUnits);
       copy_name(g.presetText[i], t);
     }
     const s32 canLeave = VaskHook_NameEntryListBack != nullptr
@@ -577,3 +579,23 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3386", menuNameEntryBackDrawVexlo
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "110", menuNameEntryCursor);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "110", menuNameEntryButton);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "110", menuNameEntryCtrl);
+// The preset list (menu 112) ends on its buttons and slides through its per-frame one.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "112", menuNameEntrySelectButton);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "112", menuNameEntrySelectCtrl);
+// Its three preset rows show the presets' names.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1065-1067", menuNameEntrySelectItem);
+// The run takes the default names of the hero and the partner, then the model behind each
+// kind, from the first and second tables it forms the address of.
+VASK_DATA_SWAPPED(nameEntryDefaultNames, 0, 8, 4);
+VASK_DATA_AT_CODE(nameEntryDefaultNames, menuNameEntry, "address", 1);
+VASK_DATA_SWAPPED(nameEntryModelIds, 0, 16, 4);
+VASK_DATA_AT_CODE(nameEntryModelIds, menuNameEntry, "address", 2);
+// The kinds of name, each its title, its most letters, the address of its preset list and
+// the preset count, lie where the title's drawing forms their address.
+VASK_DATA_RECORDS(nameEntryKinds, 0, 16, 16, 4, "0:4 4:4 12:4");
+VASK_DATA_SLOTS(nameEntryKinds, 16, 16, "8:data");
+VASK_DATA_AT_CODE(nameEntryKinds, menuNameEntryDrawTitle, "address", 0);
+// The two letter sets, each its colour, the label of the other set and its four rows, lie
+// where the X button's label forms their address.
+VASK_DATA_RECORDS(nameEntryLetterSets, 0, 24, 24, 2, "0:1 1:1 2:1 3:1 4:4 8:4 12:4 16:4 20:4");
+VASK_DATA_AT_CODE(nameEntryLetterSets, menuNameEntryDrawXButtonText, "address", 0);

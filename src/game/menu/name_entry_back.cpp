@@ -108,3 +108,5 @@ void menuNameEntryBackDrawBall(WindowWork* window, WinSprite*) {
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1006", menuNameEntryDrawTitle);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3387", menuNameEntryBackDrawBall);
 VASK_DATA_CALLED(menuSpriteBiosGetPtr, menuNameEntryBackDrawBall, 1);
+// The backdrop's per-frame function keeps its balls moving.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "111", menuNameEntryBackCtrl);

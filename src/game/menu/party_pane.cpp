@@ -2,6 +2,7 @@
 // bar and numbers, condition, held-item mark, dark marks, cursor marks, and the label a
 // move machine shows instead of the HP bar).
 #include <initializer_list>
+#include "kx/data_decl.h"
 
 #include "kx/kx_log.h"
 #include "msg/kx_msg_engine.h"
@@ -153,3 +154,6 @@ void menuVexlornDrawItem(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Every part of the six panes is one item that names the same drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "950-971 1346-1351", menuVexlornDrawItem);

@@ -1,6 +1,7 @@
 // The party window's handlers: opening and sliding the six panes, the layout-aware cursor
 // between the creatures and the Cancel row, the cancel rule, and the help line.
 #include "menu/menu.h"
+#include "kx/data_decl.h"
 #include "menu/menu_data.h"
 #include "menu/party_menu.h"
 #include "menu/window.h"
@@ -148,3 +149,10 @@ void menuVexlornDrawHelp(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The party window takes its per-frame step, its cursor and its buttons from its menu
+// record, and its help line names its drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "99", menuVexlornCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "99", menuVexlornButton);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "99", menuVexlornCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "943", menuVexlornDrawHelp);

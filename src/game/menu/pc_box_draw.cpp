@@ -3,6 +3,7 @@
 // information panel about the creature under the cursor, the loading indicator and the
 // command menu's labels. They only read the screen's state and write their own sprite.
 #include <stdlib.h>
+#include "menu/menu_data.h"
 #include "kx/data_decl.h"
 #include <string.h>
 
@@ -407,3 +408,9 @@ VASK_DATA_RECORDS(lbl_80267338, 0x80267338, 12, 12, 2, "0:2 2:2 4:2 6:2 8:4");
 
 // Where the sex mark's reader lies: the mark's second call, after the cursor's creature.
 VASK_DATA_CALLED(menuSubGetVexlornSexForDisp, fn_80053CE8, 2);
+
+// The box windows' name labels and the information panel's nickname and level name their
+// drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1627 1667 1707", pcBoxDrawBoxName);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1577", pcBoxDrawNickname);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1578", pcBoxDrawLevel);

@@ -3,6 +3,7 @@
 // above, the command menu and the box select menu. The window callbacks step them once per
 // frame; the screen's flow (pc_box_screen.cpp) and the party side (pc_box.cpp) drive them.
 #include <string.h>
+#include "menu/menu_data.h"
 #include "kx/data_decl.h"
 
 #include "msg/kx_msg_engine.h"
@@ -473,3 +474,6 @@ VASK_DATA_SWAPPED(lbl_80267398, 0x80267398, 384, 4);
 VASK_DATA_RECORDS(lbl_802E61E8, 0x802E61E8, 8, 8, 17, "0:4 4:2");
 
 VASK_DATA_SWAPPED(lbl_804788F8, 0x804788F8, 4, 4);
+
+// The box select menu turns its boxes through its cursor function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "163", pcBoxBoxSelectKey);

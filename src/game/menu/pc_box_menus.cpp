@@ -1,6 +1,8 @@
 // The storage box screen's message line, its small yes/no and choice menus, the box-mark
 // editor with its sprites, the tags that follow the cursor, and the menus' sound lookup.
 #include <string.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "battle_mode/battle_mode.h"
 #include "doredo/byte_order.hpp"
@@ -141,3 +143,6 @@ void fn_8005D5CC(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The battle mode's message window ends on any button.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "155", menuBrekkatonBattleMessageButtonCB);

@@ -2,6 +2,8 @@
 // decorations. The wheel turns at a fixed angular speed toward the selected row's angle;
 // the port's added rows take their angles and places from the hooks.
 #include <math.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "battle/fight_dark.h"
 #include "kx/kx_gfx.h"
@@ -253,3 +255,10 @@ void pcMenuSpinnerCounterCB(WindowWork*, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The PC menu's row choice moves its cursor, the wheel's and the rows' windows slide,
+// and the save window's picture and counts draw, through the functions their records name.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "29", pcMenuCursorCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "26", pcMenuWheelTick);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "27", pcMenuRowsTick);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "876", pcMenuDrawPurifiedCount);

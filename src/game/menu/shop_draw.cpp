@@ -3,6 +3,7 @@
 // balance, description, owned count and coupon rank. The quantity window: its colour, the
 // marks of the digit being edited, the two digits and the total price.
 #include <math.h>
+#include "kx/data_decl.h"
 
 #include "menu/menu_data.h"
 #include "menu/menu_draw.h"
@@ -309,3 +310,28 @@ void menuShopNumDrawBuyNum(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The list's and the quantity window's items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "642-644", fn_8002BCE8);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "645", menuShopDrawMarqueeFrame);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "646", menuShopDrawListText);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "647-652 660-667", fn_8002AB00);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "653", fn_8002B0BC);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "654", fn_8002B134);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "655", fn_8002B40C);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "656-657", fn_8002AE44);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "658", menuShopDrawMoneyText);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "668", fn_8002B088);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "670", fn_8002AE68);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "671-678", fn_8002AE9C);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "679", fn_8002AEF8);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "680", fn_8002B03C);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "681-684", fn_8002AB40);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "687-690", fn_8002A3D4);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "691-694", fn_8002A5B0);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "695", menuShopNumDrawPriceText);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "696-697", menuShopNumDrawBuyNum);
+// The quantity window's two digits, each its item and its two markers, lie where the
+// markers' drawing forms their address.
+VASK_DATA_RECORDS(shopQuantityDigits, 0, 12, 12, 2, "0:4 4:4 8:4");
+VASK_DATA_AT_CODE(shopQuantityDigits, fn_8002A5B0, "address", 0);

@@ -2,6 +2,8 @@
 // the slide-in and blink phases) and its quantity window (menu 97: two digits between a
 // minimum and a maximum).
 #include "kx/kx_sound.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 #include "menu/menu.h"
 #include "menu/shop_menu.h"
 #include "menu/win_sprite.h"
@@ -170,3 +172,11 @@ void menuShopNumCtrl(WindowWork* w) {
 }
 
 }  // extern "C"
+
+// The goods list and the quantity window take their keys and per-frame steps from their
+// menu records.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "96", fn_8002BE08);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "96", fn_8002C014);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "96", menuShopCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "97", fn_8002A618);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "97", menuShopNumCtrl);

@@ -2,6 +2,7 @@
 // the tab, move and ribbon cursors, the buttons by state, the ribbon grid and the original
 // trainer test.
 #include "menu/status_screen.h"
+#include "menu/menu_data.h"
 
 #include <string.h>
 
@@ -365,3 +366,8 @@ void fn_80096FA0(WindowWork* w) {
 // The status screen's key handler plays the tab sound at its third call: the console
 // address of the function that plays a menu's sound.
 VASK_DATA_CALLED(menuPlaySe, fn_80096FA0, 3);
+
+// The status screen's tab menu takes its buttons, and the ribbon page its per-frame step,
+// from their menu records.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "83", menuVexlornStatusButton);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "88", menuVexlornStatusCtrlRibbon);

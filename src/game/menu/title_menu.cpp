@@ -2,6 +2,7 @@
 // save's facts with the hero's model, and a question), the two battle-mode entries and the
 // options; the port's rows beyond the fifth go to VaskHook_TopMenuChoice.
 #include "menu/title_menu.h"
+#include "menu/menu_data.h"
 
 #include "battle/fight_dark.h"
 #include "battle_mode/battle_mode.h"
@@ -306,3 +307,10 @@ void fn_800205C8(WindowWork*, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The top menu's items name the function that follows its cursor, shows or hides the
+// window's choice sprites and draws the continue picture.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "717 721-722 2318 2322-2327", titleDrawContinueInfo);
+// The help lines of the title's help index lie where their one drawing forms their address.
+VASK_DATA_SWAPPED(titleHelpLines, 0, 16, 4);
+VASK_DATA_AT_CODE(titleHelpLines, fn_800205C8, "address", 0);

@@ -378,3 +378,7 @@ void fn_8001F304(WindowWork*, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Whether the title keeps its other items shown is the one byte its artwork drawing loads.
+VASK_DATA_PLAIN(titleShowOthers, 0, 1);
+VASK_DATA_AT_CODE(titleShowOthers, fn_8001F304, "byte", 0);

@@ -5,8 +5,10 @@
 #include <string.h>
 
 #include "msg/kx_msg_engine.h"
+#include "kx/data_decl.h"
 #include "kx/kx_sprite.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/menu_draw.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
@@ -167,3 +169,9 @@ void winMsgDraw(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Every message menu starts, reveals and slides its message through the same tick and
+// takes its keys through the same button function; their message items draw the box.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "15-16 64 80 230 232-233 268", winMsgCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "15-16 64 80 230 232-233 268", winMsgButton);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "102-103 116 129", winMsgDraw);

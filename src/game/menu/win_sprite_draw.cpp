@@ -2,6 +2,8 @@
 // modulated by the window's colour; menu sprite records drawn outside any list; and the
 // decoration items' callback.
 #include <math.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 #include <string.h>
 
 #include <initializer_list>
@@ -249,3 +251,6 @@ void fn_80105634(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The decoration items turn, stripe and tint through one drawing function.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "104-107 117-120 130-131", fn_80105634);

@@ -1,6 +1,7 @@
 // The PDA's mail application: the sorted list of received mails, the list screen with its
 // page-and-row cursor kept in saved cursor slot 10, and the sort menu.
 #include <stdlib.h>
+#include "menu/menu_data.h"
 #include "kx/data_decl.h"
 
 #include "field/cursor_bios.h"
@@ -319,3 +320,11 @@ void pdaMailSortDrawItem(WindowWork* window, WinSprite* sprite) {
 }  // extern "C"
 
 VASK_DATA_PLAIN(lbl_804788E0, 0x804788E0, 1);
+
+// The mail list and the sort menu take their keys and slides from their menu records and
+// their items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "115", pdaMailListKey);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "115", pdaMailListCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1091-1092 1122-1131 1137-1168 1173-1192 1195-1196 1199", pdaMailListDrawItem);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "117", pdaMailSortCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1234-1242 2343", pdaMailSortDrawItem);

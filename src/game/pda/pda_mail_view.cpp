@@ -2,6 +2,7 @@
 // marking mails read), the attachment view of a mail's pictures, and the tone picker that
 // previews the notification tones while the music pauses.
 #include <math.h>
+#include "menu/menu_data.h"
 #include "kx/data_decl.h"
 #include <string.h>
 
@@ -348,3 +349,17 @@ void pdaMailPickerDrawItem(WindowWork* window, WinSprite* sprite) {
 }  // extern "C"
 
 VASK_DATA_PLAIN(lbl_804788E8, 0x804788E8, 1);
+
+// The mail view and the attachment view take their keys, buttons and per-frame steps from
+// their menu records.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "116", pdaMailViewKey);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "116", pdaMailViewButtonCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "116", pdaMailViewCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "119", pdaMailAttachKey);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "119", pdaMailAttachButtonCB);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "119", pdaMailAttachCtrl);
+// The tone picker plays the tone under its cursor and names its tones through its record's
+// functions.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "118", pdaMailPickerKey);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "118", pdaMailPickerCtrl);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1253-1263", pdaMailPickerDrawItem);

@@ -2,6 +2,8 @@
 // the details pages back to the PDA, its own pad reader with auto-repeat, the fades and
 // easings every callback runs, and the list cursor with its fast scroll.
 #include <math.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -558,3 +560,11 @@ void pdaStrategyMemoRun(void) {
 }
 
 }  // extern "C"
+
+// The memo's top menu runs its fades and its choice in its button function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "58", pdaUpdateFadeAndSelect);
+// The memo's top, details and search menus read the pad and turn the model, or run the
+// search's keys, in their cursor functions; the search takes its choices in its buttons.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "58", pdaMemoTopCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "62 162", pdaMemoDetailsCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "206", pdaMemoSearchCursor);

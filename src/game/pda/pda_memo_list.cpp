@@ -2,6 +2,8 @@
 // letter-group, colour and type filters and ordered by name, weight or height with the
 // console's Shell sorts; and the search screen (menu 206) that sets those fields.
 #include <math.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 #include <string.h>
 
 #include "kx/kx_mem.h"
@@ -530,3 +532,6 @@ void pdaMemoSearchDraw(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The search screen takes its choices through its button function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "206", pdaMemoSearchButton);

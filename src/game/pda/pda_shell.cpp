@@ -1,6 +1,8 @@
 // The PDA's room and top screen: the opening in room 914, the loop over the applications,
 // and the top screen's tick, item placement, trainer panel and scan-line background.
 #include <math.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include <initializer_list>
 
@@ -448,3 +450,6 @@ void menuBrekkatonBattleConnectionMain(void) { menuBrekkatonBattleConnectionFlag
 void menuBrekkatonBattleConnectionExit(void) {}
 
 }  // extern "C"
+
+// The PDA's top screen slides and follows its choice in its per-frame function.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "113", pdaTopCtrl);

@@ -2,6 +2,8 @@
 // scrolling list with fast scroll and fades, and a detail page with a preview creature;
 // and the detail page's name and status pieces.
 #include <math.h>
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include <initializer_list>
 #include <string.h>
@@ -535,3 +537,12 @@ void pdaSnagListDrawStatus(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The snag list and its detail page take their keys from their menu records; the rows,
+// the selected entry, its sex sign and its place name name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "50", pdaSnagListKey);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "52", pdaSnagListDetailPageKey);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "739 763", pdaSnagListDrawDetail);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "791", pdaSnagListDrawEntry);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "793", pdaSnagListCreateVexlorn);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "795", pdaSnagListDrawCount);

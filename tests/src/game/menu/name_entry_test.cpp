@@ -162,3 +162,31 @@ TEST_F(NameEntry, ExchangeTurnsPairsBothWaysAndLeavesOthers) {
 }
 
 }  // namespace
+
+TEST_F(NameEntry, ThePresetListIsReadAsTheDiscStoresItAndAChosenPresetIsTheName) {
+  auto& t = screen_fakes().texts;
+  t[6000] = u"RUI";
+  t[6100] = u"ZED";
+  t[6101] = u"YAN";
+  t[6102] = u"XIA";
+  // The kind's preset list in the disc's data: big-endian message ids 6100 to 6102.
+  alignas(4) static uint8_t list[12] = {0, 0, 0x17, 0xD4, 0, 0, 0x17, 0xD5, 0, 0, 0x17, 0xD6};
+  nameEntryKinds[0] = {12013, 7, uint32_t(uintptr_t(list)), 3};
+  nameEntryDefaultNames[0] = 6000;
+  int result = -9;
+  start([&] { result = menuNameEntryCall(0, 0); });
+  ASSERT_TRUE(wait_ready(112));
+  press(kPadDown);  // row 0 types a name; rows 1 to 3 are the presets
+  press(kPadDown);
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(17));
+  press(kPadA);  // yes
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(result, 1);
+  u16 last[NAME_ENTRY_LETTERS];
+  menuNameEntryGetLastName(last);
+  EXPECT_EQ(from_game_text(last), u"YAN");
+  EXPECT_EQ(windowSearchID(112), nullptr);
+  nameEntryKinds[0] = {};
+  nameEntryDefaultNames[0] = 0;
+}

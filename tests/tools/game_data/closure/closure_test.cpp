@@ -24,6 +24,8 @@
 
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
+#include "battle_mode/bz_rule_screens.h"
+#include "battle_mode/bz_windows.h"
 #include "battle/fight_main.h"
 #include "effect/effect_aura.h"
 #include "effect/effect_visual.h"
@@ -32,7 +34,19 @@
 #include "field/floor.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
+#include "menu/menu_fight_command.h"
+#include "menu/menu_fight_info.h"
+#include "menu/menu_fight_secret.h"
+#include "menu/menu_sub.h"
+#include "pda/pda.h"
+#include "menu/name_entry.h"
+#include "menu/name_entry_draw.h"
+#include "menu/party_menu.h"
+#include "menu/pc_terminal.h"
+#include "menu/pc_menu.h"
+#include "menu/shop_menu.h"
 #include "menu/title_menu.h"
+#include "menu/win_msg.h"
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "moves/fight_accuracy.h"
@@ -187,13 +201,18 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
       {"\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x", closure().named.at("menuDataBiosGetPtr")},
       {"\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
        closure().named.at("menuSpriteBiosGetPtr")},
-      {"\n  kx_gamedata_menu_data at 0x%08X, 6412 bytes, 229 records: lis/addi at 0x",
+      {"\n  kx_gamedata_menu_data at 0x%08X, 7532 bytes, 269 records: lis/addi at 0x",
        closure().located.at("kx_gamedata_menu_data")},
       // Two tables found through the word their reader loads, one reader two calls from
       // a known function.
       {"\n  menuPlaySe at 0x%08X: fn_80096FA0's call 3 at 0x", closure().named.at("menuPlaySe")},
       {"\n  kx_gamedata_menu_se at 0x%08X, 30 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_menu_se")},
       {"\n  kx_gamedata_taste at 0x%08X, 96 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_taste")},
+      // The title's help lines and its show-others byte where their drawings form or load
+      // them, and the name entry's kinds where the title's drawing forms them.
+      {"\n  titleHelpLines at 0x%08X, 16 bytes: lis/addi at 0x", closure().located.at("titleHelpLines")},
+      {"\n  titleShowOthers at 0x%08X, 1 bytes: load ", closure().located.at("titleShowOthers")},
+      {"\n  nameEntryKinds at 0x%08X, 64 bytes, 4 records: lis/addi at 0x", closure().located.at("nameEntryKinds")},
   };
   for (const auto& l : learned) {
     snprintf(line, sizeof line, l.format, l.at);
@@ -422,7 +441,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // window procedures of menus 166 and 228 in their records' tick and draw fields.
   const uint32_t menus = closure().located.at("kx_gamedata_menu_data");
   EXPECT_EQ(_menu_data, closure_low32(kx_gamedata_menu_data));
-  EXPECT_EQ(_menu_data_number, 229u);
+  EXPECT_EQ(_menu_data_number, 269u);
   EXPECT_EQ(_menu_item, closure_low32(kx_gamedata_menu_item));
   EXPECT_EQ(_menu_item_number, closure().rows.at("kx_gamedata_menu_item"));
   EXPECT_EQ(_menu_seq, closure_low32(kx_gamedata_menu_seq));
@@ -435,12 +454,43 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
-  EXPECT_EQ(_menu_item_number, 4782u);
+  EXPECT_EQ(_menu_item_number, 4799u);
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // a row no line binds
+  // The message menus, the name entry's backdrop and preset list, the party window, the
+  // shop list, the item storage and the battle menus take the handlers their rows name.
+  for (uint32_t m : {15u, 16u, 64u, 80u, 230u, 232u, 233u, 268u}) {
+    EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * m + 20), closure_fn32(&winMsgCtrl)) << m;
+    EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * m + 16), closure_fn32(&winMsgButton)) << m;
+  }
+  for (uint32_t i : {102u, 103u, 116u, 129u})
+    EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * i + 20), closure_fn32(&winMsgDraw)) << i;
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 111 + 20), closure_fn32(&menuNameEntryBackCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 112 + 16), closure_fn32(&menuNameEntrySelectButton));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 112 + 20), closure_fn32(&menuNameEntrySelectCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 99 + 20), closure_fn32(&menuVexlornCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 96 + 20), closure_fn32(&menuShopCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 37 + 12), closure_fn32(&itemStorageListKey));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 251 + 16), closure_fn32(&menuFightButtonSecretKousan));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 2318 + 20), closure_fn32(&titleDrawContinueInfo));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 886 + 20), closure_fn32(&itemStorageMenuCB));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4699 + 20), closure_fn32(&menuFightDrawTargetCursor));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 246 + 16), closure_fn32(&menuFightButtonSecretMain));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 267 + 20), closure_fn32(&menuFightCtrlTimer));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4798 + 20), closure_fn32(&menuFightDrawTargetSecret));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 119 + 12), closure_fn32(&pdaMailAttachKey));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 2 + 12), closure_fn32(&menuPanelCursorDecimalInput));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 29 + 12), closure_fn32(&pcMenuCursorCB));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 180 + 20), closure_fn32(&menuRuleItemListCtrl));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3813 + 20), closure_fn32(&menuTaisenDrawTrainerCard));
+  // The name entry's tables where the title's drawing and the X label form them: every
+  // record's fourth word turned to host order.
+  EXPECT_EQ(nameEntryKinds[1].presetCount, 922);
+  EXPECT_EQ(nameEntryKinds[1].presets, 0u);  // nothing behind it here
+  EXPECT_EQ(nameEntryLetterSets[1].rows[1], 922u);
   EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
   EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
   EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
