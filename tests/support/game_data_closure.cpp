@@ -271,17 +271,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
   }
 
-  // Functions: every fn_ function of the program that a header declares, each slot given
-  // the next one, so that distinct slots name distinct functions.
-  std::vector<std::string> fns;
+  // The fn_ functions of the program lie at the console addresses their names give; the
+  // named handlers get addresses between them.
   std::set<uint32_t> fn_addresses;
   for (const std::string& f : d.functions)
-    if (f.rfind("fn_8", 0) == 0 && f.size() == 11) {
-      fn_addresses.insert(uint32_t(std::stoul(f.substr(3), nullptr, 16)));
-      if (d.headers.count(f) != 0) fns.push_back(f);
-    }
-  size_t next_fn = 0;
-  auto some_function = [&]() -> std::string { return fns.empty() ? std::string() : fns[next_fn++ % fns.size()]; };
+    if (f.rfind("fn_8", 0) == 0 && f.size() == 11) fn_addresses.insert(uint32_t(std::stoul(f.substr(3), nullptr, 16)));
   const gamedata::Object* some_object = nullptr;
   for (const gamedata::Object* o : objects)
     if (o->kind == gamedata::Kind::Plain && o->count_address == 0 && extent[o->name] >= 8) {
@@ -322,6 +316,15 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     return it->second;
   };
 
+  // A code address of its own for each unbound slot, which no function of the program has,
+  // as each slot of a disc's table names its own handler.
+  auto unknown_of = [&](const gamedata::Object& o, uint64_t off) {
+    char slot[300];
+    snprintf(slot, sizeof slot, "%s+0x%llX", o.name.c_str(), static_cast<unsigned long long>(off));
+    const auto [it, fresh] = c.unknown.emplace(slot, 0);
+    if (fresh) it->second = free_address(next_named);
+    return it->second;
+  };
   auto aim_slots = [&](const gamedata::Object& o, uint32_t address) {
     if (o.slots.empty()) return;
     const uint64_t n = extent[o.name];
@@ -347,9 +350,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           const auto b = bound.find({o.name, off});
           v = b != bound.end() ? console_of(b->second) : 0;
         } else if (sl.kind == gamedata::SlotKind::Function) {
+          // A slot no declaration binds holds what the disc's does: the address of a
+          // function of the console's code, here one the program has no function for.
           const auto b = bound.find({o.name, off});
-          const std::string f = b != bound.end() ? b->second : some_function();
-          v = f.empty() ? 0 : console_of(f);
+          v = b != bound.end() ? console_of(b->second) : unknown_of(o, off);
         } else if (sl.kind == gamedata::SlotKind::String) {
           const auto t = string_at.find({o.name, off});
           v = t != string_at.end() ? t->second : 0;
@@ -440,6 +444,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
   bodies[filler];
+  for (const auto& [slot, at] : c.unknown) bodies[at];  // the console's code is there; the program's is not
   for (const gamedata::TextPointer& t : d.texts) {
     bodies[console_of(t.locator.function)].texts[t.locator.nth == 0 ? 1 : t.locator.nth] = text_at[{t.record, t.offset}];
     c.texts[t.record + "+" + std::to_string(t.offset)] = text_at[{t.record, t.offset}];
