@@ -617,6 +617,57 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
   pc_rel_set_resolver(nullptr);
 }
 
+// A slot the disc aims at code the program has no function for holds the stand-in the
+// generator made: called as the game calls a handler, its first call reports the table,
+// row, slot and console address on standard error and in the working folder's log, and
+// returns 0; a second call says nothing. The game goes on: no signal, no console address.
+TEST(GameDataClosure, AHandlerTheProgramLacksReportsItsFirstCallAndReturnsZero) {
+  // The first unbound slot of a table of big-endian words whose native layout is the disc's.
+  std::string slot;
+  uint32_t console = 0;
+  const uint8_t* word = nullptr;
+  for (const auto& [at, address] : closure().unknown) {
+    const size_t plus = at.find("+0x");
+    const std::string table = at.substr(0, plus);
+    const uint32_t off = uint32_t(strtoul(at.c_str() + plus + 3, nullptr, 16));
+    if (table == "lbl_802EEC70" && off + 4 <= sizeof lbl_802EEC70)
+      word = reinterpret_cast<const uint8_t*>(lbl_802EEC70) + off;
+    else if (table == "lbl_80363CF8" && off + 4 <= sizeof lbl_80363CF8)
+      word = lbl_80363CF8 + off;
+    else
+      continue;
+    slot = at;
+    console = address;
+    break;
+  }
+  ASSERT_NE(word, nullptr) << "no unbound handler slot in the scene or item tables";
+  const uint32_t stride = slot.rfind("lbl_802EEC70", 0) == 0 ? 4 : 40;
+  const uint32_t off = uint32_t(strtoul(slot.c_str() + slot.find("+0x") + 3, nullptr, 16));
+  char line[160];
+  snprintf(line, sizeof line, ": %s row %u slot +0x%X at 0x%08X called from 0x", slot.substr(0, slot.find('+')).c_str(),
+           off / stride, off % stride, console);
+  const vask_test::TempFolder folder("vask_closure_missing");
+  ASSERT_FALSE(folder.path().empty());
+  const vask_test::ChildResult child = vask_test::run_child(
+      [&] {
+        if (chdir(folder.path().c_str()) != 0) return 2;
+        closure_relocate();
+        const uint32_t fn = closure_be32(word);
+        if (fn == 0 || fn == console) return 3;  // a console address would be jumped to
+        using Handler = uintptr_t (*)(void);
+        const uintptr_t first = reinterpret_cast<Handler>(uintptr_t(fn))();
+        const uintptr_t second = reinterpret_cast<Handler>(uintptr_t(fn))();
+        fputs("[test] the game goes on\n", stderr);
+        return first == 0 && second == 0 ? 0 : 4;
+      },
+      vask_test::Capture::StandardError);
+  EXPECT_TRUE(child.exited(0)) << child.status << "\n" << child.out;
+  EXPECT_THAT(child.out, HasSubstr(std::string("missing function #1") + line)) << child.out;
+  EXPECT_THAT(child.out, HasSubstr(" (unknown return type)\n[test] the game goes on\n")) << child.out;
+  EXPECT_THAT(child.out, Not(HasSubstr("missing function #2"))) << child.out;
+  EXPECT_THAT(closure_text(folder.file("missing_functions.log").c_str()), HasSubstr(std::string("missing function #1") + line));
+}
+
 // The game program built from the closure's disc, as a player's build is built from theirs:
 // it accepts the disc, fills and relocates the game's data with the tables the code placed,
 // starts the engine and the game thread, whose start-up list runs on the small game's
