@@ -340,11 +340,14 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         if (const auto ch = chain_at.find({o.name, sl.disc_offset}); ch != chain_at.end()) {
           v = ch->second.first;
         } else if (o.located) {
-          // A located table's pointers stay null (nothing behind them here) but for the
-          // handlers its bound rows name.
+          // A located table's data pointers stay null (nothing behind them here); its
+          // handlers are the ones its bound rows name, and in a function slot no row binds
+          // one the program lacks, as on a disc.
           const auto b = bound.find({o.name, off});
           const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
-          v = code && b != bound.end() ? console_of(b->second) : 0;
+          v = code && b != bound.end()                 ? console_of(b->second)
+              : sl.kind == gamedata::SlotKind::Function ? unknown_of(o, off)
+                                                        : 0;
         } else if (sl.kind == gamedata::SlotKind::Callback) {
           // A callback row that binds no handler holds nothing: its record's kind reads none.
           const auto b = bound.find({o.name, off});

@@ -217,12 +217,18 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
   EXPECT_EQ(kx_gamedata_room_count, 9u);
   // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
-  // generator followed, relocated; the rest of each record is as stored.
+  // generator followed, relocated; the handlers no row binds (0x3C, 0x40, 0x44) are the
+  // stand-ins of functions the program lacks; the rest of each record is as stored.
   for (uint32_t r = 1; r < 8; ++r) {
     const uint8_t* native = kx_gamedata_room_table + 76 * r;
     const uint8_t* stored = disc + (rooms - lo) + 76 * r;
     EXPECT_EQ(0, memcmp(native, stored, 0x14)) << r;
-    EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 76 - 0x1C)) << r;
+    EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 0x3C - 0x1C)) << r;
+    for (const uint32_t slot : {0x3Cu, 0x40u, 0x44u}) {
+      EXPECT_NE(closure_be32(native + slot), 0u) << r << " " << slot;
+      EXPECT_NE(closure_be32(native + slot), closure_be32(stored + slot)) << r << " " << slot;
+    }
+    EXPECT_EQ(0, memcmp(native + 0x48, stored + 0x48, 76 - 0x48)) << r;
   }
   for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
   // The texts no row holds, each read from where its pointer's reader finds it: the disc
@@ -423,7 +429,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 166 + 20), closure_fn32(&menuMirtoMatrixWindowProc));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 20), closure_fn32(&menuTbxStatusWindowProc));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 24), closure_fn32(&fn_80084034));
-  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);  // no handler behind it here
+  // No row binds menu 165's tick: the disc's console address became a stand-in.
+  EXPECT_NE(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);
+  EXPECT_NE(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), closure().unknown.at("kx_gamedata_menu_data+0x1220"));
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
@@ -432,7 +440,13 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
-  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20), 0u);
+  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20), 0u);  // a stand-in
+  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3388 + 20),
+            closure().unknown.at("kx_gamedata_menu_item+0x" + [] {
+              char b[16];
+              snprintf(b, sizeof b, "%X", 28 * 3388 + 20);
+              return std::string(b);
+            }()));
   EXPECT_EQ(_menu_sprite, closure_low32(kx_gamedata_menu_sprite));
   EXPECT_EQ(_menu_sprite_number, closure().rows.at("kx_gamedata_menu_sprite"));
   EXPECT_EQ(menuSpriteBiosGetPtr(1), kx_gamedata_menu_sprite + 24);
