@@ -351,7 +351,8 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
 // Every kind at once over the fixture's executable, one of them through a named function
 // whose console address only its bound slot gives, and one through the function that the
 // bound one calls.
-TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
+// The fixture's declarations with the functions they name, and `header` declaring some.
+gamedata::Declarations fixture_declarations(const std::string& header) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
   gamedata::parse_declarations(std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
@@ -360,10 +361,16 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                                            "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n") +
                                    gamedatafixture::kLocatedDeclarations,
                                "fixture.cpp", d, errors);
-  ASSERT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(errors.empty()) << errors.front();
   gamedata::parse_functions(
       "fn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\nnamed_one\nlearned_one\nformer_one\ntask_one\n", d);
-  gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
+  gamedata::parse_header(header, "f.h", d);
+  return d;
+}
+
+TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
+  const gamedata::Declarations d =
+      fixture_declarations("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n");
   const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   EXPECT_TRUE(r.ok) << r.report;
@@ -396,20 +403,9 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
 // imports bound ones: the resolver takes the learned function's and the registered task's
 // addresses to those functions, and code no function has to the missing-function stand-in.
 TEST(GameDataLocate, RoomModulesImportLearnedFunctionsAndCodeTheProgramLacks) {
-  gamedata::Declarations d;
-  std::vector<std::string> errors;
-  gamedata::parse_declarations(std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-                                           "VASK_DATA_PLAIN(lbl_80600140, 0x80600140, 24);\n"
-                                           "VASK_DATA_SLOTS(lbl_80600140, 8, 8, \"0:fn\");\n"
-                                           "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n") +
-                                   gamedatafixture::kLocatedDeclarations,
-                               "fixture.cpp", d, errors);
-  ASSERT_TRUE(errors.empty()) << errors.front();
-  gamedata::parse_functions(
-      "fn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\nnamed_one\nlearned_one\nformer_one\ntask_one\n", d);
-  gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n"
-                         "void learned_one(void);\nvoid task_one(void);\n",
-                         "f.h", d);
+  const gamedata::Declarations d = fixture_declarations(
+      "void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\nvoid learned_one(void);\n"
+      "void task_one(void);\n");
   const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
   const std::vector<uint8_t> learned = fsys_test::room_module(gamedatafixture::kLearned);
   const std::vector<uint8_t> task = fsys_test::room_module(gamedatafixture::kTask);
