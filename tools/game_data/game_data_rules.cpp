@@ -498,12 +498,30 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
                std::to_string(c.bytes) + " bytes)" + reader);
         return;
       }
-    const auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
-                                       [](uint32_t a, const Object* p) { return a < p->address; });
-    const Object* clash = nullptr;
-    if (next != placed.end() && uint64_t(copy.address) + extent[copy.name] > (*next)->address) clash = *next;
-    if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > copy.address)
-      clash = *(next - 1);
+    auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
+                                 [](uint32_t a, const Object* p) { return a < p->address; });
+    auto clash_at = [&](std::vector<const Object*>::iterator at) -> const Object* {
+      if (at != placed.begin() && uint64_t((*(at - 1))->address) + extent[(*(at - 1))->name] > copy.address)
+        return *(at - 1);
+      if (at != placed.end() && uint64_t(copy.address) + extent[copy.name] > (*at)->address) return *at;
+      return nullptr;
+    };
+    const Object* clash = clash_at(next);
+    // A table the code placed before, whose count runs its rows over where the code places
+    // this one, is the one at fault: it is refused, and this one is placed.
+    if (clash != nullptr && clash->located && clash->address < copy.address && counted(*clash) &&
+        rows_of.count(clash->name) != 0) {
+      refuse(clash->name + ": its " + std::to_string(rows_of[clash->name]) + " records (" +
+             std::to_string(extent[clash->name]) + " bytes from " + hex(clash->address) +
+             ") run past its end, where the code places " + o.name + " (" + hex(copy.address) + ")");
+      placed.erase(std::find(placed.begin(), placed.end(), clash));
+      placed_by_name.erase(clash->name);
+      list_entry.erase(clash->name);
+      --r.located;
+      next = std::upper_bound(placed.begin(), placed.end(), copy.address,
+                              [](uint32_t a, const Object* p) { return a < p->address; });
+      clash = clash_at(next);
+    }
     if (clash != nullptr) {
       refuse(o.name + ": the code's " + hex(copy.address) + " (" + std::to_string(extent[copy.name]) +
              " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +

@@ -631,6 +631,56 @@ TEST(GameDataClosure, TheRoomModuleBindsThroughTheResolverRows) {
   pc_rel_set_resolver(nullptr);
 }
 
+// The closure's disc changed where the room manager is handed its count: one room fewer
+// leaves the top-menu room's bound handlers without their row, and a count of 200 runs the
+// room table past what the disc holds for it; each refuses the room table by name, and the
+// build would stop on it.
+TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
+  std::vector<std::string> errors;
+  const gamedata::Declarations d =
+      gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
+  ASSERT_TRUE(errors.empty());
+  const std::vector<uint8_t>& dol = closure().dol;
+  const gamedata::Result as_made = gamedata::generate(d, dol.data(), dol.size());
+  ASSERT_TRUE(as_made.stops.empty()) << as_made.report;
+  // Where the count's li lies, as the report says, and its word in the file's first code section.
+  const size_t li = as_made.report.find("the count in r4 (li at 0x");
+  ASSERT_NE(li, std::string::npos) << as_made.report;
+  const uint32_t at = uint32_t(strtoul(as_made.report.c_str() + li + 25, nullptr, 16));
+  const uint32_t text_offset = closure_be32(dol.data()), text_address = closure_be32(dol.data() + 0x48);
+  ASSERT_GE(at, text_address);
+  const size_t word = text_offset + (at - text_address);
+  ASSERT_LE(word + 4, dol.size());
+  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 9u);  // li r4, 9
+  auto with_count = [&](uint16_t count) {
+    std::vector<uint8_t> changed = dol;
+    changed[word + 2] = uint8_t(count >> 8);
+    changed[word + 3] = uint8_t(count);
+    return gamedata::generate(d, changed.data(), changed.size());
+  };
+  const gamedata::Result fewer = with_count(8);
+  ASSERT_FALSE(fewer.stops.empty()) << fewer.report;
+  for (const std::string& line : fewer.stops)
+    EXPECT_THAT(line, HasSubstr("kx_gamedata_room_table row of key 929 (")) << line;
+  EXPECT_THAT(fewer.stops.front(), HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc "
+                                             "holds 929 at +12"));
+  // 200 records of 76 bytes run over the menus' item records the code places behind the
+  // rooms: the room table is refused, the item records are placed.
+  const gamedata::Result many = with_count(200);
+  ASSERT_FALSE(many.stops.empty()) << many.report;
+  EXPECT_THAT(many.report, HasSubstr("\n  kx_gamedata_room_table: its 200 records (15200 bytes from 0x")) << many.report;
+  EXPECT_THAT(many.report, HasSubstr(") run past its end, where the code places kx_gamedata_menu_item (0x")) << many.report;
+  for (const std::string& line : many.stops) {
+    EXPECT_THAT(line, Not(::testing::StartsWith("kx_gamedata_menu"))) << line;
+    EXPECT_THAT(line, ::testing::AnyOf(::testing::StartsWith("kx_gamedata_room"), HasSubstr("the build could not place kx_gamedata_room_table")))
+        << line;
+  }
+  EXPECT_THAT(many.source, HasSubstr("vask_data_kx_gamedata_menu_item, 0x"));
+  EXPECT_THAT(many.source, Not(HasSubstr("vask_data_kx_gamedata_room_table, 0x")));
+  // Start-up needs the room table: the build stops there first.
+  EXPECT_THAT(many.startup_unplaced, ::testing::Contains(HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table")));
+}
+
 // A slot the disc aims at code the program has no function for holds the stand-in the
 // generator made: called as the game calls a handler, its first call reports the table,
 // row, slot and console address on standard error and in the working folder's log, and
