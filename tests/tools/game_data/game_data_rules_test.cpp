@@ -587,3 +587,44 @@ TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
 }
 
 }  // namespace
+
+namespace keyed_rows {
+
+// A disc holds every room its declarations bind by number: the closure's writer gives a
+// key its rows would not hold (below the rooms it numbers from 921, or not among a
+// test's own rows) a row of its own behind them, whose handler the generator binds.
+TEST(GameDataClosureWriter, EveryKeyABindingNamesHasItsRowOnTheDisc) {
+  gamedata::Declarations d = declare(
+      "VASK_DATA_PLAIN(lbl_80300000, 0x80300000, 16);\n"
+      "VASK_DATA_PLAIN_COUNTED(rooms, 0, 16, 0, 64);\n"
+      "VASK_DATA_SLOTS(rooms, 16, 16, \"4:fn\");\n"
+      "VASK_DATA_AT_CALL(rooms, fn_80010000, 3, 4);\n"
+      "VASK_DATA_BIND_KEYED(rooms, 16, 4, 12, \"921\", first_room);\n"
+      "VASK_DATA_BIND_KEYED(rooms, 16, 4, 12, \"800 930\", other_room);\n");
+  gamedata::parse_functions("fn_80010000\nfirst_room\nother_room\n", d);
+  gamedata::parse_header("void fn_80010000(void);\nvoid first_room(void);\nvoid other_room(void);\n", "rooms.h", d);
+  const gamedataclosure::Closure unfilled = gamedataclosure::make(d);
+  EXPECT_EQ(unfilled.rows.at("rooms"), 11u);  // 921 to 930, then 800
+  const gamedata::Result r = gamedata::generate(d, unfilled.dol.data(), unfilled.dol.size());
+  EXPECT_TRUE(r.stops.empty()) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&first_room"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&other_room"));
+
+  // A test's own rows: room 921 with its handler where the writer puts it, and room 5;
+  // 800 and 930 follow them.
+  gamedataclosure::Fill fill;
+  fill.rows = 2;
+  fill.bytes.assign(32, 0);
+  fsys_test::put32(fill.bytes, 4, unfilled.named.at("first_room"));
+  fsys_test::put32(fill.bytes, 12, 921);
+  fsys_test::put32(fill.bytes, 16 + 12, 5);
+  const gamedataclosure::Closure filled = gamedataclosure::make(d, {{"rooms", fill}});
+  EXPECT_EQ(filled.rows.at("rooms"), 4u);
+  const gamedata::Result f = gamedata::generate(d, filled.dol.data(), filled.dol.size());
+  EXPECT_TRUE(f.stops.empty()) << f.report;
+  EXPECT_THAT(f.report, HasSubstr("  rooms at 0x")) << f.report;
+  EXPECT_THAT(f.report, HasSubstr(", 64 bytes, 4 records: r3 at the call of fn_80010000")) << f.report;
+  EXPECT_THAT(f.source, HasSubstr("(uint64_t)(uintptr_t)&other_room"));
+}
+
+}  // namespace keyed_rows
