@@ -24,6 +24,7 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_SLOTS(lbl_80600000, 0, 0, \"4:data 8:text\");\n"
         "VASK_DATA_SWAPPED(lbl_80600040, 0x80600040, 8, 2);\n"
         "VASK_DATA_PLAIN(lbl_80600044, 0x80600044, 8);\n"
+        "VASK_DATA_OPTIONAL(lbl_80600044, \"the game does without it\");\n"
         "VASK_DATA_SWAPPED(lbl_80600060, 0x80600060, 16, 4);\n"
         "VASK_DATA_SLOTS(lbl_80600060, 4, 4, \"0:fn\");\n"
         "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"

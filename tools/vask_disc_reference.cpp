@@ -14,6 +14,7 @@
 
 #include "dol/dol_section.h"
 #include "doredo/sha1.hpp"
+#include "c_literal.h"
 #include "nod.h"
 
 namespace {
@@ -48,24 +49,6 @@ int fail(const char* what) {
   const char* why = nod_error_message();
   fprintf(stderr, "vask_disc_reference: %s%s%s\n", what, why ? ": " : "", why ? why : "");
   return 1;
-}
-
-// A C string literal; anything but plain printable ASCII goes in octal.
-std::string literal(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += char(c);
-    } else {
-      char esc[8];
-      snprintf(esc, sizeof esc, "\\%03o", c);
-      out += esc;
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -144,7 +127,7 @@ int main(int argc, char** argv) {
   fprintf(out, "const uint32_t pc_disc_file_count = %zu;\n", walk.files.size());
   fprintf(out, "const PcDiscFile pc_disc_files[%zu] = {\n", walk.files.empty() ? size_t(1) : walk.files.size());
   for (const File& f : walk.files) {
-    fprintf(out, "    {%s, %u, {", literal(f.path).c_str(), f.size);
+    fprintf(out, "    {%s, %u, {", vask_tools::c_literal(f.path).c_str(), f.size);
     for (size_t i = 0; i < f.sha1.size(); ++i) fprintf(out, "%s0x%02x", i ? "," : "", f.sha1[i]);
     fputs("}},\n", out);
   }

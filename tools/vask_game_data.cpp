@@ -209,7 +209,6 @@ int main(int argc, char** argv) {
   }
   for (const gamedata::ArchiveModule& m : disc_modules) modules.push_back({m.name, m.bytes.data(), m.bytes.size()});
   const gamedata::Result r = gamedata::generate(decl, dol.data(), dol.size(), modules, disc_refusals);
-  for (const std::string& f : r.refusals) fprintf(stderr, "vask_game_data: refused: %s\n", f.c_str());
   auto bytes_of = [](const std::string& s) {
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   };
@@ -219,6 +218,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   fputs(r.report.substr(0, r.report.find('\n') + 1).c_str(), stdout);
+  // The last line counts what was left out and the handlers bound to the stand-in.
+  const size_t last = r.report.rfind('\n', r.report.size() >= 2 ? r.report.size() - 2 : 0);
+  fputs(r.report.substr(last == std::string::npos ? 0 : last + 1).c_str(), stdout);
+  for (const std::string& line : r.stops) fprintf(stderr, "vask_game_data: left out: %s\n", line.c_str());
   // A program made from these tables would stop at start-up on a holder left at zero:
   // the build stops here instead, with the report's line.
   for (const std::string& u : r.startup_unplaced) fprintf(stderr, "vask_game_data: start-up needs %s\n", u.c_str());
@@ -226,6 +229,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vask_game_data: %zu table(s) that start-up needs could not be made from this disc (see %s)\n",
             r.startup_unplaced.size(), report_path.c_str());
     return 3;
+  }
+  // A program made from a disc that leaves out tables the game reads would run on zeroed
+  // data: the build stops with what is missing, unless the source says the game does
+  // without that table.
+  if (!r.stops.empty()) {
+    fprintf(stderr, "vask_game_data: %zu line(s): this disc leaves out data the game reads (see %s)\n",
+            r.stops.size(), report_path.c_str());
+    return 4;
   }
   return 0;
 }

@@ -4,12 +4,15 @@
 // wall's pass event, the battle fought through the command menus with the creature the
 // new game gave the hero, to its result, the field room again, whose script saves the game to
 // the card in the save slot's folder inside the test's own folder, and the window closed
-// by the player. The card's file is read back with the game's own reader.
+// by the player. The card's file is read back with the game's own reader. The handlers no
+// declaration binds hold, as on a disc, console addresses the program has no function for:
+// their stand-ins report and return 0, and the game plays on.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,13 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  // The disc's handlers the program has no function for (as the generator's report lists
+  // them) were called as stand-ins: each named once by its table, row, slot and console
+  // address, returning 0, and the game went on to the card's save and the window's close.
+  const std::regex missing("missing function #1: [A-Za-z_][A-Za-z0-9_]* row [0-9]+ slot \\+0x[0-9A-F]+ at "
+                           "0x[0-9A-F]{8} called from 0x[0-9a-f]+ \\(unknown return type\\)\n");
+  EXPECT_TRUE(std::regex_search(run.log, missing)) << run.log;
+  EXPECT_LT(run.log.find("missing function #1: "), run.log.find(saved)) << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",

@@ -29,7 +29,8 @@
 namespace {
 
 // The tables the field and the battle read from the executable, each found where the
-// declarations say: the writer's report names none of them as unplaced.
+// declarations say: the writer's report names none of them as unplaced, and the
+// generator's report, made from the disc alone, refuses none.
 TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   const std::string report = text_of(VASK_SMALL_GAME_REPORT);
   ASSERT_EQ(report.rfind("small game: ", 0), 0u) << report;
@@ -46,6 +47,16 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   EXPECT_EQ(report.find("lies past the end of kx_gamedata_phases"), std::string::npos) << report;
   // The room's entry positions and characters are reached through the room table's slots.
   EXPECT_EQ(report.find("piece 'room 928"), std::string::npos) << report;
+
+  // What the build's generator made of the disc, as a player's build makes it: every table
+  // placed, nothing refused, the room's lists followed from the big-endian words the disc
+  // stores, and the handlers the program lacks counted apart on the last line.
+  const std::string tables = text_of(VASK_SMALL_GAME_DATA_REPORT);
+  ASSERT_EQ(tables.rfind("game data: ", 0), 0u) << tables;
+  EXPECT_NE(tables.find("\nnot placed: none\n"), std::string::npos) << tables;
+  EXPECT_NE(tables.find("\ndata left out: 0; handlers missing from the program: "), std::string::npos) << tables;
+  for (const char* reached : {"  kx_gamedata_room_table_x14_entries at 0x", "  kx_gamedata_room_table_x18_entries at 0x"})
+    EXPECT_NE(tables.find(reached), std::string::npos) << reached << "\n" << tables;
 }
 
 // Frames of the field room's play, once the pad script's warp has brought the hero there

@@ -153,13 +153,18 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // as many as the rows filled into them or their bound rows need.
   // A keyed binding of a located table names a row by the room number the rows below get
   // (921 and on, in their fourth word); a filled table's rows are the test's own.
+  // A key those rows would not hold gets a row of its own behind them (extra_row), as a
+  // disc holds every room its declarations bind.
+  std::map<std::pair<std::string, uint32_t>, uint32_t> extra_row;  // (object, key): its row
   auto row_of = [&](const gamedata::Binding& b) -> int64_t {
     if (!b.keyed) return b.row;
+    if (const auto x = extra_row.find({b.object, b.key}); x != extra_row.end()) return x->second;
     if (b.key_offset != 12 || b.key < 921) return -1;
     for (const gamedata::Object& o : d.objects)
       if (o.name == b.object && (!o.located || fills.count(o.name) != 0)) return -1;
     return int64_t(b.key) - 921;
   };
+  std::map<std::string, std::vector<std::pair<uint32_t, uint32_t>>> extra_keys;  // (key, key offset), in row order
   std::map<std::string, uint32_t> bound_rows;
   for (const gamedata::Binding& b : d.bindings)
     if (row_of(b) >= 0) bound_rows[b.object] = std::max(bound_rows[b.object], uint32_t(row_of(b)) + 1);
@@ -168,7 +173,26 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     const uint32_t wanted = fill_of(*o) != nullptr ? fill_of(*o)->rows : 3;
     // A table of a fixed count of records holds them all.
     const bool fixed = o->kind == gamedata::Kind::Records && o->count != 0;
-    const uint32_t rows = fixed ? o->count : std::min<uint32_t>(most, std::max<uint32_t>(wanted, bound_rows[o->name]));
+    uint32_t rows = fixed ? o->count : std::min<uint32_t>(most, std::max<uint32_t>(wanted, bound_rows[o->name]));
+    // The keys the rows hold: the test's, or 921 and on in the fourth word.
+    const Fill* f = fill_of(*o);
+    auto held = [&](uint32_t key, uint32_t key_offset) {
+      if (f == nullptr) return key_offset == 12 && key >= 921 && key - 921 < rows;
+      for (uint64_t r = 0; r < f->rows && (r + 1) * o->disc_record <= f->bytes.size(); ++r)
+        if (uint64_t(key_offset) + 4 <= o->disc_record &&
+            (uint32_t(f->bytes[r * o->disc_record + key_offset]) << 24 |
+             uint32_t(f->bytes[r * o->disc_record + key_offset + 1]) << 16 |
+             uint32_t(f->bytes[r * o->disc_record + key_offset + 2]) << 8 | f->bytes[r * o->disc_record + key_offset + 3]) == key)
+          return true;
+      return false;
+    };
+    if (!fixed && o->disc_record != 0)
+      for (const gamedata::Binding& b : d.bindings)
+        if (b.keyed && b.object == o->name && rows < most && !held(b.key, b.key_offset) &&
+            extra_row.count({o->name, b.key}) == 0) {
+          extra_row[{o->name, b.key}] = rows++;
+          extra_keys[o->name].push_back({b.key, b.key_offset});
+        }
     c.rows[o->name] = rows;
     extent[o->name] = o->disc_record == 0 ? o->bytes : uint64_t(o->disc_record) * rows;
   }
@@ -268,20 +292,28 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     // Records stay empty but for a distinct id in the fourth word (a room's own number).
     if (o->disc_record < 16 || fill_of(*o) != nullptr) continue;
     for (uint64_t k = 0; k < extent[o->name]; ++k) data[located_at[o->name] - lo + k] = 0;
-    for (uint32_t r = 0; r < c.rows[o->name]; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
+    const uint32_t keyed_at = c.rows[o->name] - uint32_t(extra_keys[o->name].size());
+    for (uint32_t r = 0; r < keyed_at; ++r) put(located_at[o->name] + r * o->disc_record + 12, 921 + r);
   }
+  // The rows of the keys the others do not hold: empty but for the key.
+  auto put_extra_keys = [&](const gamedata::Object& o, uint32_t address) {
+    const auto x = extra_keys.find(o.name);
+    if (x == extra_keys.end()) return;
+    const uint32_t first = c.rows[o.name] - uint32_t(x->second.size());
+    for (size_t k = 0; k < x->second.size(); ++k) {
+      const uint32_t row = address + uint32_t(first + k) * o.disc_record;
+      std::fill(data.begin() + long(row - lo), data.begin() + long(row - lo + o.disc_record), uint8_t(0));
+      put(row + x->second[k].second, x->second[k].first);
+    }
+  };
+  for (const gamedata::Object* o : located)
+    if (fill_of(*o) == nullptr) put_extra_keys(*o, located_at[o->name]);
 
-  // Functions: every fn_ function of the program that a header declares, each slot given
-  // the next one, so that distinct slots name distinct functions.
-  std::vector<std::string> fns;
+  // The fn_ functions of the program lie at the console addresses their names give; the
+  // named handlers get addresses between them.
   std::set<uint32_t> fn_addresses;
   for (const std::string& f : d.functions)
-    if (f.rfind("fn_8", 0) == 0 && f.size() == 11) {
-      fn_addresses.insert(uint32_t(std::stoul(f.substr(3), nullptr, 16)));
-      if (d.headers.count(f) != 0) fns.push_back(f);
-    }
-  size_t next_fn = 0;
-  auto some_function = [&]() -> std::string { return fns.empty() ? std::string() : fns[next_fn++ % fns.size()]; };
+    if (f.rfind("fn_8", 0) == 0 && f.size() == 11) fn_addresses.insert(uint32_t(std::stoul(f.substr(3), nullptr, 16)));
   const gamedata::Object* some_object = nullptr;
   for (const gamedata::Object* o : objects)
     if (o->kind == gamedata::Kind::Plain && o->count_address == 0 && extent[o->name] >= 8) {
@@ -322,6 +354,15 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     return it->second;
   };
 
+  // A code address of its own for each unbound slot, which no function of the program has,
+  // as each slot of a disc's table names its own handler.
+  auto unknown_of = [&](const gamedata::Object& o, uint64_t off) {
+    char slot[300];
+    snprintf(slot, sizeof slot, "%s+0x%llX", o.name.c_str(), static_cast<unsigned long long>(off));
+    const auto [it, fresh] = c.unknown.emplace(slot, 0);
+    if (fresh) it->second = free_address(next_named);
+    return it->second;
+  };
   auto aim_slots = [&](const gamedata::Object& o, uint32_t address) {
     if (o.slots.empty()) return;
     const uint64_t n = extent[o.name];
@@ -337,19 +378,23 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         if (const auto ch = chain_at.find({o.name, sl.disc_offset}); ch != chain_at.end()) {
           v = ch->second.first;
         } else if (o.located) {
-          // A located table's pointers stay null (nothing behind them here) but for the
-          // handlers its bound rows name.
+          // A located table's data pointers stay null (nothing behind them here); its
+          // handlers are the ones its bound rows name, and in a function slot no row binds
+          // one the program lacks, as on a disc.
           const auto b = bound.find({o.name, off});
           const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
-          v = code && b != bound.end() ? console_of(b->second) : 0;
+          v = code && b != bound.end()                 ? console_of(b->second)
+              : sl.kind == gamedata::SlotKind::Function ? unknown_of(o, off)
+                                                        : 0;
         } else if (sl.kind == gamedata::SlotKind::Callback) {
           // A callback row that binds no handler holds nothing: its record's kind reads none.
           const auto b = bound.find({o.name, off});
           v = b != bound.end() ? console_of(b->second) : 0;
         } else if (sl.kind == gamedata::SlotKind::Function) {
+          // A slot no declaration binds holds what the disc's does: the address of a
+          // function of the console's code, here one the program has no function for.
           const auto b = bound.find({o.name, off});
-          const std::string f = b != bound.end() ? b->second : some_function();
-          v = f.empty() ? 0 : console_of(f);
+          v = b != bound.end() ? console_of(b->second) : unknown_of(o, off);
         } else if (sl.kind == gamedata::SlotKind::String) {
           const auto t = string_at.find({o.name, off});
           v = t != string_at.end() ? t->second : 0;
@@ -385,6 +430,15 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   };
   for (const gamedata::Object* o : objects) write_fill(*o, o->address);
   for (const gamedata::Object* o : located) write_fill(*o, located_at[o->name]);
+  // Behind a filled table's rows, those of the keys its fill does not hold, with their handlers.
+  for (const gamedata::Object* o : located) {
+    if (fill_of(*o) == nullptr) continue;
+    put_extra_keys(*o, located_at[o->name]);
+    for (const gamedata::Binding& b : d.bindings) {
+      const auto x = b.keyed && b.object == o->name ? extra_row.find({o->name, b.key}) : extra_row.end();
+      if (x != extra_row.end()) put(located_at[o->name] + x->second * o->disc_record + b.offset, console_of(b.function));
+    }
+  }
   for (const auto& [address, bytes] : at)
     if (address >= lo && address + uint64_t(bytes.size()) <= hi)
       std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
@@ -440,6 +494,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
   bodies[filler];
+  for (const auto& [slot, at] : c.unknown) bodies[at];  // the console's code is there; the program's is not
   for (const gamedata::TextPointer& t : d.texts) {
     bodies[console_of(t.locator.function)].texts[t.locator.nth == 0 ? 1 : t.locator.nth] = text_at[{t.record, t.offset}];
     c.texts[t.record + "+" + std::to_string(t.offset)] = text_at[{t.record, t.offset}];

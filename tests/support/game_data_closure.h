@@ -1,9 +1,11 @@
 // A synthetic main executable made from the game's own data declarations, for the tests
 // that close the loop from declarations to relocated data: a pattern in every declared
 // object, each count word as high as the object's room and its neighbour allow, every
-// function slot aimed at the function a binding names (at an invented console address) or
-// at a fn_ function of the program, every data slot at another declared object, every text
-// slot into a copied region, and a room module that imports an object of the main program.
+// function slot aimed at the function a binding names (at an invented console address) or,
+// where no declaration binds one, at a code address of its own that no function of the
+// program has, as a disc's handler the program lacks; every data slot at another declared
+// object, every text slot into a copied region, and a room module that imports an object
+// of the main program.
 // Built as the console's is: a code section whose start code sets the small-data bases and
 // whose callers hand the tables only the code places to the functions that take them (the
 // generator is never told where those lie), distinct functions behind distinct slots, and
@@ -36,6 +38,9 @@ struct Closure {
   std::vector<uint8_t> module;
   uint32_t imported = 0;                  // the main-program address the module imports
   std::map<std::string, uint32_t> named;  // the console address given each bound handler
+  // The code address, matching no function of the program, in each unbound function slot
+  // ("table+0xOFFSET").
+  std::map<std::string, uint32_t> unknown;
   std::map<std::string, uint32_t> rows;   // the row count each counted object got
   std::map<std::string, uint32_t> loose;  // where each loose piece of data was laid
   std::map<std::string, uint32_t> texts;  // where each text pointer's text was laid ("record+offset")

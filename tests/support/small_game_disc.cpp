@@ -119,10 +119,10 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     if (const auto l = placed.loose.find(target); l != placed.loose.end()) return l->second;
     return 0;
   };
-  // A piece's bytes with its pointers aimed; a slot the relocation leaves holds the
-  // machine's order (the copies are stored as the console memory holds them), but one the
-  // generator relocates is the disc's, as every word of the console's own data.
-  auto aimed = [&](const Piece& p, bool relocated = false) {
+  // A piece's bytes with its pointers aimed, every word big-endian as the console's own data
+  // holds it: a slot the relocation leaves in the machine's order is the generator's to
+  // turn, never the disc's.
+  auto aimed = [&](const Piece& p) {
     Bytes bytes = p.bytes;
     for (const Piece::Pointer& ptr : p.pointers) {
       if (ptr.function) {
@@ -140,17 +140,12 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
         out.missing.push_back("piece '" + p.name + "' points at '" + ptr.target + "', which has no place");
         continue;
       }
-      const uint32_t v = address + ptr.offset;
-      if (ptr.native_order && !relocated && ptr.at + 4 <= bytes.size()) {
-        for (int k = 0; k < 4; ++k) bytes[ptr.at + k] = uint8_t(v >> (8 * k));
-      } else {
-        fsys_test::put32(bytes, ptr.at, v);
-      }
+      fsys_test::put32(bytes, ptr.at, address + ptr.offset);
     }
     return bytes;
   };
   for (const auto& [name, p] : copied_piece) at[p->address] = aimed(*p);
-  for (auto& [name, bytes] : loose) bytes = aimed(*by_name[name], true);
+  for (auto& [name, bytes] : loose) bytes = aimed(*by_name[name]);
   // Objects pieces lie over keep what the first pass gave them.
   for (const Piece& p : out.game.pieces) {
     const auto o = object_of.find(p.name);

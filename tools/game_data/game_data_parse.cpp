@@ -399,6 +399,21 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       owner->located = true;
       owner->locator = std::move(l);
       continue;
+    } else if (macro == "OPTIONAL" && a.size() == 2) {
+      bool declared = false;
+      for (const Object& d : out.objects) declared = declared || (ok && d.name == a[0]);
+      const std::string_view reason = trim(a[1]);
+      if (!declared) {
+        bad("names no object declared before it");
+        continue;
+      }
+      if (reason.size() < 3 || reason.front() != '"' || reason.back() != '"') {
+        bad("the reason is a quoted text");
+        continue;
+      }
+      if (!out.optional.emplace(std::string(a[0]), std::string(reason.substr(1, reason.size() - 2))).second)
+        bad("the object is declared optional twice");
+      continue;
     } else if (macro == "BUILT" && a.size() == 1) {
       o.kind = Kind::Built;
     } else if ((macro == "HOLDER" || macro == "COUNT") && a.size() == 2) {

@@ -1,5 +1,6 @@
 #include "game_data_rules.h"
 
+#include <ctype.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "dol/dol_section.h"
 #include "game_data_text.h"
+#include "../c_literal.h"
 
 namespace gamedata {
 
@@ -166,6 +168,17 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const Object* o : candidates) {
     if (!placed.empty()) {
       const Object* a = placed.back();
+      // A count word that gives its table more rows than reach the next table's start is
+      // that table's fault: it is refused, and the table its rows would cover is placed.
+      if (uint64_t(a->address) + extent[a->name] > o->address && a->count_address != 0 && o->address > a->address) {
+        refuse(a->name + ": its count word at " + hex(a->count_address) + " says " + std::to_string(rows_of[a->name]) +
+               " records (" + std::to_string(extent[a->name]) + " bytes), past its end where " + o->name + " starts (" +
+               hex(o->address) + ")");
+        placed.pop_back();
+      }
+    }
+    if (!placed.empty()) {
+      const Object* a = placed.back();
       if (uint64_t(a->address) + extent[a->name] > o->address) {
         refuse(o->name + " (" + hex(o->address) + ", " + std::to_string(extent[o->name]) + " bytes) overlaps " +
                a->name + " (" + hex(a->address) + ", " + std::to_string(extent[a->name]) + " bytes)");
@@ -254,6 +267,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
 
   // Named handlers: a binding gives the function of one slot of one row, and the console
   // value the disc holds there names that function in every other slot that holds it.
+  const std::unique_ptr<Code> code = std::make_unique<Code>(dol, dol_size);
   std::map<std::string, const Object*> placed_by_name;
   for (const Object* o : placed) placed_by_name[o->name] = o;
   std::map<std::pair<std::string, uint32_t>, std::string> bound;  // (object, disc offset)
@@ -322,6 +336,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       unplaced.push_back(slot_name(o.name, off) + ": null on the disc where " + b.function + " is bound");
       return;
     }
+    if (!code->in_text(v)) {
+      unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " lies in no code section where " + b.function +
+                         " is bound");
+      return;
+    }
     if (functions.count(fn) != 0 && b.function != fn) {
       unplaced.push_back(slot_name(o.name, off) + ": " + hex(v) + " is " + fn + " of the program, not " + b.function);
       return;
@@ -348,7 +367,6 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const auto it = learned.find(f);
     return it == learned.end() ? 0 : it->second;
   };
-  const std::unique_ptr<Code> code = std::make_unique<Code>(dol, dol_size);
   // Functions the code's calls name: a caller whose address is known gives its callee's,
   // which may be the caller of the next line. One name gets one address, and two names
   // never share one.
@@ -473,12 +491,37 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
              hex(copy.address) + ", " + std::to_string(extent[copy.name]) + " bytes)" + reader);
       return;
     }
-    const auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
-                                       [](uint32_t a, const Object* p) { return a < p->address; });
-    const Object* clash = nullptr;
-    if (next != placed.end() && uint64_t(copy.address) + extent[copy.name] > (*next)->address) clash = *next;
-    if (next != placed.begin() && uint64_t((*(next - 1))->address) + extent[(*(next - 1))->name] > copy.address)
-      clash = *(next - 1);
+    for (const Copy& c : accepted)
+      if (copy.address < uint64_t(c.address) + c.bytes && c.address < uint64_t(copy.address) + extent[copy.name]) {
+        refuse(o.name + ": the code's " + hex(copy.address) + " (" + std::to_string(extent[copy.name]) +
+               " bytes) lies in the region copied into console memory at " + hex(c.address) + " (" +
+               std::to_string(c.bytes) + " bytes)" + reader);
+        return;
+      }
+    auto next = std::upper_bound(placed.begin(), placed.end(), copy.address,
+                                 [](uint32_t a, const Object* p) { return a < p->address; });
+    auto clash_at = [&](std::vector<const Object*>::iterator at) -> const Object* {
+      if (at != placed.begin() && uint64_t((*(at - 1))->address) + extent[(*(at - 1))->name] > copy.address)
+        return *(at - 1);
+      if (at != placed.end() && uint64_t(copy.address) + extent[copy.name] > (*at)->address) return *at;
+      return nullptr;
+    };
+    const Object* clash = clash_at(next);
+    // A table the code placed before, whose count runs its rows over where the code places
+    // this one, is the one at fault: it is refused, and this one is placed.
+    if (clash != nullptr && clash->located && clash->address < copy.address && counted(*clash) &&
+        rows_of.count(clash->name) != 0) {
+      refuse(clash->name + ": its " + std::to_string(rows_of[clash->name]) + " records (" +
+             std::to_string(extent[clash->name]) + " bytes from " + hex(clash->address) +
+             ") run past its end, where the code places " + o.name + " (" + hex(copy.address) + ")");
+      placed.erase(std::find(placed.begin(), placed.end(), clash));
+      placed_by_name.erase(clash->name);
+      list_entry.erase(clash->name);
+      --r.located;
+      next = std::upper_bound(placed.begin(), placed.end(), copy.address,
+                              [](uint32_t a, const Object* p) { return a < p->address; });
+      clash = clash_at(next);
+    }
     if (clash != nullptr) {
       refuse(o.name + ": the code's " + hex(copy.address) + " (" + std::to_string(extent[copy.name]) +
              " bytes) overlaps " + clash->name + " (" + hex(clash->address) + ", " +
@@ -866,6 +909,25 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     return z;
   };
 
+  // Console addresses that are no function of the program: each gets a stand-in that
+  // reports its first call through pc_missing, naming the first slot that holds it, and
+  // returns 0, so that the game goes on where it would have jumped to a console address.
+  std::map<uint32_t, std::string> stand_ins;
+  std::string stand_in_defs;
+  auto stand_in = [&](uint32_t v, const std::string& where) {
+    r.missing.push_back(where + ": " + hex(v));
+    const auto [it, fresh] = stand_ins.emplace(v, std::string());
+    if (fresh) {
+      char name[32];
+      snprintf(name, sizeof name, "vask_missing_%08X", v);
+      it->second = name;
+      stand_in_defs += "static uintptr_t " + it->second + "(void) {\n  static bool reported = false;\n  if (!reported) {\n"
+                       "    reported = true;\n    pc_missing(" + vask_tools::c_literal(where + " at " + hex(v)) +
+                       ", \"unknown return type\", __builtin_return_address(0));\n  }\n  return 0;\n}\n";
+    }
+    return it->second;
+  };
+
   // Fill rows, and the slots of each placed object.
   std::string rows, lists, room;
   for (const Object* op : placed) {
@@ -930,11 +992,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
           } else if (const auto lf = owner_of.find(v); lf != owner_of.end()) {
             function = lf->second;  // learned from the code's calls
           } else if (functions.count(fn) == 0) {
-            if (s.kind == SlotKind::Callback) continue;  // a script's address, read as stored
-            unplaced.push_back(std::string(name) + ": " + hex(v) + " is no function of the program");
-            continue;
+            // Outside the code a callback's word is a script's address, read as stored.
+            if (s.kind == SlotKind::Callback && !code->in_text(v)) continue;
+            function.clear();
           }
-          if (!declared(function, name)) continue;
+          if (function.empty() || !declared(function, name)) {
+            char row[300];
+            snprintf(row, sizeof row, "%s row %u slot +0x%X", o.name.c_str(), rep, s.disc_offset);
+            function = stand_in(v, row);
+          }
           value = "(uint64_t)(uintptr_t)&" + function;
         } else if (s.kind == SlotKind::String) {
           const auto t = texts_at.find(v);
@@ -1033,11 +1099,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       char fn[32];
       snprintf(fn, sizeof fn, "fn_%08X", v);
       const auto nm = named.find(v);
-      const std::string function = nm != named.end() ? nm->second : std::string(fn);
+      const auto lf = owner_of.find(v);
+      const std::string function =
+          nm != named.end() ? nm->second : lf != owner_of.end() ? lf->second : std::string(fn);
       const std::string what = "the room module " + m.name + ": its import of " + hex(v);
       uint64_t off;
-      if (nm != named.end() || functions.count(fn) != 0) {
+      if (nm != named.end() || lf != owner_of.end() || functions.count(fn) != 0) {
         resolver[v] = declared(function, what) ? "(const void*)&" + function : "";
+      } else if (code->in_text(v)) {
+        resolver[v] = "(const void*)&" + stand_in(v, "the room module " + m.name + " import");
       } else if (const Object* t = find_object(placed, extent, v); t != nullptr && native_offset_in(*t, v - t->address, off)) {
         views.insert(t->name);
         resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
@@ -1071,6 +1141,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const std::string& v : views)
     s += "extern unsigned char vask_data_" + v + "[];\nextern const uint32_t vask_data_size_" + v + ";\n";
   s += reached_defs;
+  s += stand_in_defs;
   s += lists;
   const auto count_of = [](const std::string& body) { return uint32_t(std::count(body.begin(), body.end(), '\n')); };
   auto emit = [&](const char* type, const char* name, const char* count_name, const std::string& body) {
@@ -1115,6 +1186,32 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     for (const std::string& f : r.refusals) p += "  " + f + "\n";
     for (const std::string& u : unplaced) p += "  " + u + "\n";
   }
+  // What an optional table lacks is reported with the rest; anything else stops the build.
+  // A line is the table's when it starts with the table's name.
+  auto optional_of = [&](const std::string& line) -> const std::string* {
+    size_t end = 0;
+    while (end < line.size() && (isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+    const auto o = decl.optional.find(line.substr(0, end));
+    return o == decl.optional.end() ? nullptr : &o->first;
+  };
+  std::string optional_lines;
+  for (const std::vector<std::string>* lines : {&r.refusals, &unplaced})
+    for (const std::string& line : *lines) {
+      if (const std::string* table = optional_of(line))
+        optional_lines += "  " + *table + " (" + decl.optional.at(*table) + "): " + line + "\n";
+      else
+        r.stops.push_back(line);
+    }
+  if (!optional_lines.empty()) p += "left out of optional tables:\n" + optional_lines;
+  if (!r.missing.empty()) {
+    p += "handler slots that hold no function of the program (table, row, slot: console address), each bound to "
+         "a stand-in that reports its first call:\n";
+    for (const std::string& m : r.missing) p += "  " + m + "\n";
+  }
+  r.missing_addresses = uint32_t(stand_ins.size());
+  snprintf(head, sizeof head, "data left out: %zu; handlers missing from the program: %zu slots, %u addresses\n",
+           r.stops.size(), r.missing.size(), r.missing_addresses);
+  p += head;
   r.ok = r.refusals.empty() && unplaced.empty();
   return r;
 }

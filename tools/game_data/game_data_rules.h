@@ -139,6 +139,9 @@ struct Declarations {
   std::vector<std::string> functions;  // the program's C functions (the function map)
   // The header that declares each function, as the generated source includes it.
   std::map<std::string, std::string> headers;
+  // Tables the game does without (VASK_DATA_OPTIONAL): what the disc leaves out of them is
+  // reported, but does not stop the build. The reason the source gives, by table.
+  std::map<std::string, std::string> optional;
 };
 
 // Reads the declaration lines of one source file into `out`; a malformed one is an error
@@ -195,6 +198,14 @@ struct Result {
   // Holders whose table could not be placed: start-up would stop on them, so the build
   // stops first.
   std::vector<std::string> startup_unplaced;
+  // What the disc leaves out of a table the code reads: every refusal and unplaced line
+  // but those of optional tables. The build stops on any.
+  std::vector<std::string> stops;
+  // Function slots (and module imports of code) whose console address is no function of
+  // the program: "table row R slot +0xO: 0xADDR", each bound to a stand-in that reports
+  // its first call and returns 0. They do not stop the build.
+  std::vector<std::string> missing;
+  uint32_t missing_addresses = 0;  // the stand-ins made, one a console address
 };
 
 // The whole generation over the main executable's bytes; `read_refusals` are what the

@@ -351,7 +351,8 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
 // Every kind at once over the fixture's executable, one of them through a named function
 // whose console address only its bound slot gives, and one through the function that the
 // bound one calls.
-TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
+// The fixture's declarations with the functions they name, and `header` declaring some.
+gamedata::Declarations fixture_declarations(const std::string& header) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
   gamedata::parse_declarations(std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
@@ -360,10 +361,16 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                                            "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n") +
                                    gamedatafixture::kLocatedDeclarations,
                                "fixture.cpp", d, errors);
-  ASSERT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(errors.empty()) << errors.front();
   gamedata::parse_functions(
       "fn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\nnamed_one\nlearned_one\nformer_one\ntask_one\n", d);
-  gamedata::parse_header("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n", "f.h", d);
+  gamedata::parse_header(header, "f.h", d);
+  return d;
+}
+
+TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
+  const gamedata::Declarations d =
+      fixture_declarations("void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\n");
   const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
   EXPECT_TRUE(r.ok) << r.report;
@@ -390,6 +397,30 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
                                   "(uint64_t)(uintptr_t)(vask_data_lbl_80600000 + 0), 1},"));
   EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_holder + 0), "
                                   "(uint64_t)(uintptr_t)(vask_data_located_table + 0), 0},"));
+}
+
+// A room module imports functions whose console addresses only the code gives, as it
+// imports bound ones: the resolver takes the learned function's and the registered task's
+// addresses to those functions, and code no function has to the missing-function stand-in.
+TEST(GameDataLocate, RoomModulesImportLearnedFunctionsAndCodeTheProgramLacks) {
+  const gamedata::Declarations d = fixture_declarations(
+      "void fn_80003800(void);\nvoid fn_80003900(void);\nvoid named_one(void);\nvoid learned_one(void);\n"
+      "void task_one(void);\n");
+  const std::vector<uint8_t> dol = gamedatafixture::main_executable_with_code();
+  const std::vector<uint8_t> learned = fsys_test::room_module(gamedatafixture::kLearned);
+  const std::vector<uint8_t> task = fsys_test::room_module(gamedatafixture::kTask);
+  const std::vector<uint8_t> lacking = fsys_test::room_module(gamedatafixture::kCode + 0x600);
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size(),
+                                                {{"learned.rel", learned.data(), learned.size()},
+                                                 {"task.rel", task.data(), task.size()},
+                                                 {"lacking.rel", lacking.data(), lacking.size()}});
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_TRUE(r.stops.empty()) << r.report;
+  EXPECT_EQ(r.resolver_rows, 3u);
+  EXPECT_THAT(r.source, HasSubstr("{0x80003B00u, (const void*)&learned_one},"));
+  EXPECT_THAT(r.source, HasSubstr("{0x80003F00u, (const void*)&task_one},"));
+  EXPECT_THAT(r.source, HasSubstr("{0x80003700u, (const void*)&vask_missing_80003700},"));
+  EXPECT_THAT(r.missing, ::testing::ElementsAre("the room module lacking.rel import: 0x80003700"));
 }
 
 // A chain of calls from a function at a known address (fn_80003A00) to the reader of a

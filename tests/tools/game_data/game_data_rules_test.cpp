@@ -70,7 +70,7 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
       "VASK_DATA_SLOTS(lbl_80600000, 0, 0, \"4:data 8:data\");\n"  // 8: 0x80600380, in no object
       "VASK_DATA_PLAIN(lbl_80600008, 0x80600008, 8);\n"            // starts inside the first
       "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
-      "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"  // 0x80003140 is no function here
+      "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"  // 0x80003140: code, but no function here
       "VASK_DATA_PLAIN(lbl_80700010, 0x80700010, 4);\n"
       "VASK_DATA_PLAIN(lbl_80900000, 0x80900000, 4);\n"
       "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 2, \"0:4 4:4\");\n"
@@ -90,7 +90,6 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
            "counted: 3 records on the disc, room for 2 in the native object",
            "lbl_80600000+0x4: 0x80600110 lies in no object",
            "lbl_80600000+0x8: 0x80600380 lies in no object",
-           "lbl_80600080+0x4: 0x80003140 is no function of the program",
            "holder: holds counted, which the build could not place",
            "built at run time: built_table",
            "the copy of 16 bytes at 0x80900000 is not in the main executable",
@@ -99,9 +98,21 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
        }) {
     EXPECT_THAT(r.report, HasSubstr(line));
   }
-  EXPECT_EQ(r.unplaced, 10u);
-  EXPECT_EQ(r.relocations, 1u);
+  EXPECT_EQ(r.unplaced, 9u);
+  // Every one of them stops the build: none of these tables is optional.
+  EXPECT_EQ(r.stops.size(), 9u);
+  // A code address that is no function of the program is no data left out: its slot gets
+  // the stand-in that reports its first call, listed apart and counted on the last line.
+  EXPECT_THAT(r.report, HasSubstr("console address), each bound to a stand-in that reports its first call:\n"
+                                  "  lbl_80600080 row 0 slot +0x4: 0x80003140\n"));
+  EXPECT_THAT(r.report, HasSubstr("\ndata left out: 9; handlers missing from the program: 1 slots, 1 addresses\n"));
+  EXPECT_EQ(r.report.substr(r.report.rfind('\n', r.report.size() - 2) + 1),
+            "data left out: 9; handlers missing from the program: 1 slots, 1 addresses\n");
+  EXPECT_EQ(r.relocations, 2u);
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&vask_missing_80003140"));
+  EXPECT_THAT(r.source, HasSubstr("pc_missing(\"lbl_80600080 row 0 slot +0x4 at 0x80003140\", \"unknown return type\", "
+                                  "__builtin_return_address(0))"));
   // The function comes with its own declaration, never one the generator makes up.
   EXPECT_THAT(r.source, HasSubstr("#include \"code/fixture.h\"\n"));
   EXPECT_THAT(r.source, Not(HasSubstr("void fn_80003100(void);")));
@@ -109,25 +120,37 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
 }
 
 // A callback slot holds a function for some records and a script's address for others:
-// the function becomes the program's, the other word is kept as stored and refused by no
-// line, where a function slot refuses it.
+// the function becomes the program's, a word outside the code is kept as stored and
+// refused by no line; a code address no function of the program has gets the stand-in, in
+// a callback slot as in a function slot.
 TEST(GameDataRules, CallbackSlotsTakeTheProgramsFunctionAndKeepOtherWords) {
   const std::vector<uint8_t> dol = gamedatafixture::main_executable();
-  auto run = [&](const char* kinds) {
-    gamedata::Declarations d = declare(std::string("VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
-                                                   "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"") +
-                                       kinds + "\");\n");
+  auto run = [&](const std::string& object, const char* kinds) {
+    gamedata::Declarations d = declare("VASK_DATA_PLAIN(" + object + ", 0x" + object.substr(4) +
+                                       ", 8);\nVASK_DATA_SLOTS(" + object + ", 8, 8, \"" + kinds + "\");\n");
     gamedata::parse_functions("fn_80003100\n", d);
     gamedata::parse_header("void fn_80003100(void);\n", "code/fixture.h", d);
     return gamedata::generate(d, dol.data(), dol.size());
   };
-  const gamedata::Result callback = run("0:callback 4:callback");
+  // lbl_80600080 holds fn_80003100 and 0x80003140, a code address no function has.
+  const gamedata::Result callback = run("lbl_80600080", "0:callback 4:callback");
   EXPECT_TRUE(callback.ok) << callback.report;
   EXPECT_EQ(callback.unplaced, 0u) << callback.report;
-  EXPECT_EQ(callback.relocations, 1u);
+  EXPECT_TRUE(callback.stops.empty());
+  EXPECT_EQ(callback.relocations, 2u);
   EXPECT_THAT(callback.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
-  const gamedata::Result function = run("0:fn 4:fn");
-  EXPECT_THAT(function.report, HasSubstr("lbl_80600080+0x4: 0x80003140 is no function of the program"));
+  EXPECT_THAT(callback.missing, ::testing::ElementsAre("lbl_80600080 row 0 slot +0x4: 0x80003140"));
+  // lbl_80600000 holds two data addresses at 4 and 8: a script's, kept as stored.
+  const gamedata::Result script = run("lbl_80600000", "4:callback");
+  EXPECT_TRUE(script.ok) << script.report;
+  EXPECT_EQ(script.relocations, 0u) << script.report;
+  EXPECT_TRUE(script.missing.empty());
+  // A function slot's data address is no function either: it never runs as one.
+  const gamedata::Result data = run("lbl_80600000", "4:fn");
+  EXPECT_THAT(data.missing, ::testing::ElementsAre("lbl_80600000 row 0 slot +0x4: 0x80600110"));
+  const gamedata::Result function = run("lbl_80600080", "0:fn 4:fn");
+  EXPECT_THAT(function.missing, ::testing::ElementsAre("lbl_80600080 row 0 slot +0x4: 0x80003140"));
+  EXPECT_TRUE(function.stops.empty());
   std::vector<std::string> errors;
   declare("VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_SLOTS(a, 0, 0, \"4:call\");\n", &errors);
   EXPECT_EQ(errors.size(), 1u);
@@ -564,3 +587,44 @@ TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
 }
 
 }  // namespace
+
+namespace keyed_rows {
+
+// A disc holds every room its declarations bind by number: the closure's writer gives a
+// key its rows would not hold (below the rooms it numbers from 921, or not among a
+// test's own rows) a row of its own behind them, whose handler the generator binds.
+TEST(GameDataClosureWriter, EveryKeyABindingNamesHasItsRowOnTheDisc) {
+  gamedata::Declarations d = declare(
+      "VASK_DATA_PLAIN(lbl_80300000, 0x80300000, 16);\n"
+      "VASK_DATA_PLAIN_COUNTED(rooms, 0, 16, 0, 64);\n"
+      "VASK_DATA_SLOTS(rooms, 16, 16, \"4:fn\");\n"
+      "VASK_DATA_AT_CALL(rooms, fn_80010000, 3, 4);\n"
+      "VASK_DATA_BIND_KEYED(rooms, 16, 4, 12, \"921\", first_room);\n"
+      "VASK_DATA_BIND_KEYED(rooms, 16, 4, 12, \"800 930\", other_room);\n");
+  gamedata::parse_functions("fn_80010000\nfirst_room\nother_room\n", d);
+  gamedata::parse_header("void fn_80010000(void);\nvoid first_room(void);\nvoid other_room(void);\n", "rooms.h", d);
+  const gamedataclosure::Closure unfilled = gamedataclosure::make(d);
+  EXPECT_EQ(unfilled.rows.at("rooms"), 11u);  // 921 to 930, then 800
+  const gamedata::Result r = gamedata::generate(d, unfilled.dol.data(), unfilled.dol.size());
+  EXPECT_TRUE(r.stops.empty()) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&first_room"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)&other_room"));
+
+  // A test's own rows: room 921 with its handler where the writer puts it, and room 5;
+  // 800 and 930 follow them.
+  gamedataclosure::Fill fill;
+  fill.rows = 2;
+  fill.bytes.assign(32, 0);
+  fsys_test::put32(fill.bytes, 4, unfilled.named.at("first_room"));
+  fsys_test::put32(fill.bytes, 12, 921);
+  fsys_test::put32(fill.bytes, 16 + 12, 5);
+  const gamedataclosure::Closure filled = gamedataclosure::make(d, {{"rooms", fill}});
+  EXPECT_EQ(filled.rows.at("rooms"), 4u);
+  const gamedata::Result f = gamedata::generate(d, filled.dol.data(), filled.dol.size());
+  EXPECT_TRUE(f.stops.empty()) << f.report;
+  EXPECT_THAT(f.report, HasSubstr("  rooms at 0x")) << f.report;
+  EXPECT_THAT(f.report, HasSubstr(", 64 bytes, 4 records: r3 at the call of fn_80010000")) << f.report;
+  EXPECT_THAT(f.source, HasSubstr("(uint64_t)(uintptr_t)&other_room"));
+}
+
+}  // namespace keyed_rows

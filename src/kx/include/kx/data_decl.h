@@ -77,6 +77,10 @@
 //                           that `function` forms (lis/addi, or from a small-data base): a
 //                           NUL-terminated text of the disc's data, placed on its own
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
+//   VASK_DATA_OPTIONAL(name, "reason")         after the object's line: the game does
+//                           without it, for the reason given (no commas or parentheses):
+//                           what this disc leaves out of it is reported, but does not stop
+//                           the build, where any other table the disc leaves out does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
 //                                              (or a 32-bit word, where the game keeps it as
 //                                              the console did: the program lies below 4 GB)
@@ -98,7 +102,10 @@
 //
 // A function slot holds what the program's function map gives for its console value
 // (fn_XXXXXXXX), or the handler a binding names; a console value that a binding has named
-// resolves to the same handler in every other slot.
+// resolves to the same handler in every other slot. A console value that is no function of
+// the program gets a stand-in instead, which reports its first call (with the table, row,
+// slot and console address) and returns 0, so that no slot ever runs a console address; a
+// callback slot's value outside the code is a script's address and is kept as stored.
 // "fields": "disc[>native]:size ..." with size 1, 2 or 4, turned from big-endian; bytes
 // no field covers stay zero. "slots": "disc[>native]:fn|data|text|string ...", four-byte
 // console pointers in every stride; a native offset other than the disc's is the low half
@@ -231,6 +238,7 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_REACH(name, offset, steps, entry)                                                \
   static_assert((offset) + 4 <= sizeof(name) && (entry) > 0, #name ": the reaching slot lies outside it")
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
+#define VASK_DATA_OPTIONAL(name, reason) static_assert(sizeof(name) > 0 && sizeof(reason) > 1, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
 #define VASK_DATA_WORDS(name)                                                                      \
   static_assert(sizeof((name)[0]) == 4, #name ": a table of 32-bit words");                         \

@@ -244,12 +244,18 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
   EXPECT_EQ(kx_gamedata_room_count, 9u);
   // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
-  // generator followed, relocated; the rest of each record is as stored.
+  // generator followed, relocated; the handlers no row binds (0x3C, 0x40, 0x44) are the
+  // stand-ins of functions the program lacks; the rest of each record is as stored.
   for (uint32_t r = 1; r < 8; ++r) {
     const uint8_t* native = kx_gamedata_room_table + 76 * r;
     const uint8_t* stored = disc + (rooms - lo) + 76 * r;
     EXPECT_EQ(0, memcmp(native, stored, 0x14)) << r;
-    EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 76 - 0x1C)) << r;
+    EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 0x3C - 0x1C)) << r;
+    for (const uint32_t slot : {0x3Cu, 0x40u, 0x44u}) {
+      EXPECT_NE(closure_be32(native + slot), 0u) << r << " " << slot;
+      EXPECT_NE(closure_be32(native + slot), closure_be32(stored + slot)) << r << " " << slot;
+    }
+    EXPECT_EQ(0, memcmp(native + 0x48, stored + 0x48, 76 - 0x48)) << r;
   }
   for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
   // The texts no row holds, each read from where its pointer's reader finds it: the disc
@@ -450,7 +456,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 166 + 20), closure_fn32(&menuMirtoMatrixWindowProc));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 20), closure_fn32(&menuTbxStatusWindowProc));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 24), closure_fn32(&fn_80084034));
-  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);  // no handler behind it here
+  // No row binds menu 165's tick: the disc's console address became a stand-in.
+  EXPECT_NE(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);
+  EXPECT_NE(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), closure().unknown.at("kx_gamedata_menu_data+0x1220"));
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
@@ -459,7 +467,13 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
-  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // a row no line binds
+  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // a stand-in
+  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20),
+            closure().unknown.at("kx_gamedata_menu_item+0x" + [] {
+              char b[16];
+              snprintf(b, sizeof b, "%X", 28 * 3389 + 20);
+              return std::string(b);
+            }()));
   // The message menus, the name entry's backdrop and preset list, the party window, the
   // shop list, the item storage and the battle menus take the handlers their rows name.
   for (uint32_t m : {15u, 16u, 64u, 80u, 230u, 232u, 233u, 268u}) {
@@ -740,6 +754,107 @@ TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
   EXPECT_EQ(mirtoTopMenuValues[7], closure_be32(disc + (values - lo) + 28));
   EXPECT_EQ(lbl_8047E628[1], uint16_t(disc[0x8047E628u - lo + 2] << 8 | disc[0x8047E628u - lo + 3]));
   EXPECT_EQ(lbl_8047E62C[0], uint16_t(disc[0x8047E62Cu - lo] << 8 | disc[0x8047E62Cu - lo + 1]));
+}
+
+// The closure's disc changed where the room manager is handed its count: one room fewer
+// leaves the top-menu room's bound handlers without their row, and a count of 200 runs the
+// room table past what the disc holds for it; each refuses the room table by name, and the
+// build would stop on it.
+TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
+  std::vector<std::string> errors;
+  const gamedata::Declarations d =
+      gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
+  ASSERT_TRUE(errors.empty());
+  const std::vector<uint8_t>& dol = closure().dol;
+  const gamedata::Result as_made = gamedata::generate(d, dol.data(), dol.size());
+  ASSERT_TRUE(as_made.stops.empty()) << as_made.report;
+  // Where the count's li lies, as the report says, and its word in the file's first code section.
+  const size_t li = as_made.report.find("the count in r4 (li at 0x");
+  ASSERT_NE(li, std::string::npos) << as_made.report;
+  const uint32_t at = uint32_t(strtoul(as_made.report.c_str() + li + 25, nullptr, 16));
+  const uint32_t text_offset = closure_be32(dol.data()), text_address = closure_be32(dol.data() + 0x48);
+  ASSERT_GE(at, text_address);
+  const size_t word = text_offset + (at - text_address);
+  ASSERT_LE(word + 4, dol.size());
+  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 9u);  // li r4, 9
+  auto with_count = [&](uint16_t count) {
+    std::vector<uint8_t> changed = dol;
+    changed[word + 2] = uint8_t(count >> 8);
+    changed[word + 3] = uint8_t(count);
+    return gamedata::generate(d, changed.data(), changed.size());
+  };
+  const gamedata::Result fewer = with_count(8);
+  ASSERT_FALSE(fewer.stops.empty()) << fewer.report;
+  for (const std::string& line : fewer.stops)
+    EXPECT_THAT(line, HasSubstr("kx_gamedata_room_table row of key 929 (")) << line;
+  EXPECT_THAT(fewer.stops.front(), HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc "
+                                             "holds 929 at +12"));
+  // 200 records of 76 bytes run over the menus' item records the code places behind the
+  // rooms: the room table is refused, the item records are placed.
+  const gamedata::Result many = with_count(200);
+  ASSERT_FALSE(many.stops.empty()) << many.report;
+  EXPECT_THAT(many.report, HasSubstr("\n  kx_gamedata_room_table: its 200 records (15200 bytes from 0x")) << many.report;
+  EXPECT_THAT(many.report, HasSubstr(") run past its end, where the code places kx_gamedata_menu_item (0x")) << many.report;
+  for (const std::string& line : many.stops) {
+    EXPECT_THAT(line, Not(::testing::StartsWith("kx_gamedata_menu"))) << line;
+    EXPECT_THAT(line, ::testing::AnyOf(::testing::StartsWith("kx_gamedata_room"), HasSubstr("the build could not place kx_gamedata_room_table")))
+        << line;
+  }
+  EXPECT_THAT(many.source, HasSubstr("vask_data_kx_gamedata_menu_item, 0x"));
+  EXPECT_THAT(many.source, Not(HasSubstr("vask_data_kx_gamedata_room_table, 0x")));
+  // Start-up needs the room table: the build stops there first.
+  EXPECT_THAT(many.startup_unplaced, ::testing::Contains(HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table")));
+}
+
+// A slot the disc aims at code the program has no function for holds the stand-in the
+// generator made: called as the game calls a handler, its first call reports the table,
+// row, slot and console address on standard error and in the working folder's log, and
+// returns 0; a second call says nothing. The game goes on: no signal, no console address.
+TEST(GameDataClosure, AHandlerTheProgramLacksReportsItsFirstCallAndReturnsZero) {
+  // The first unbound slot of a table of big-endian words whose native layout is the disc's.
+  std::string slot;
+  uint32_t console = 0;
+  const uint8_t* word = nullptr;
+  for (const auto& [at, address] : closure().unknown) {
+    const size_t plus = at.find("+0x");
+    const std::string table = at.substr(0, plus);
+    const uint32_t off = uint32_t(strtoul(at.c_str() + plus + 3, nullptr, 16));
+    if (table == "lbl_802EEC70" && off + 4 <= sizeof lbl_802EEC70)
+      word = reinterpret_cast<const uint8_t*>(lbl_802EEC70) + off;
+    else if (table == "lbl_80363CF8" && off + 4 <= sizeof lbl_80363CF8)
+      word = lbl_80363CF8 + off;
+    else
+      continue;
+    slot = at;
+    console = address;
+    break;
+  }
+  ASSERT_NE(word, nullptr) << "no unbound handler slot in the scene or item tables";
+  const uint32_t stride = slot.rfind("lbl_802EEC70", 0) == 0 ? 4 : 40;
+  const uint32_t off = uint32_t(strtoul(slot.c_str() + slot.find("+0x") + 3, nullptr, 16));
+  char line[160];
+  snprintf(line, sizeof line, ": %s row %u slot +0x%X at 0x%08X called from 0x", slot.substr(0, slot.find('+')).c_str(),
+           off / stride, off % stride, console);
+  const vask_test::TempFolder folder("vask_closure_missing");
+  ASSERT_FALSE(folder.path().empty());
+  const vask_test::ChildResult child = vask_test::run_child(
+      [&] {
+        if (chdir(folder.path().c_str()) != 0) return 2;
+        closure_relocate();
+        const uint32_t fn = closure_be32(word);
+        if (fn == 0 || fn == console) return 3;  // a console address would be jumped to
+        using Handler = uintptr_t (*)(void);
+        const uintptr_t first = reinterpret_cast<Handler>(uintptr_t(fn))();
+        const uintptr_t second = reinterpret_cast<Handler>(uintptr_t(fn))();
+        fputs("[test] the game goes on\n", stderr);
+        return first == 0 && second == 0 ? 0 : 4;
+      },
+      vask_test::Capture::StandardError);
+  EXPECT_TRUE(child.exited(0)) << child.status << "\n" << child.out;
+  EXPECT_THAT(child.out, HasSubstr(std::string("missing function #1") + line)) << child.out;
+  EXPECT_THAT(child.out, HasSubstr(" (unknown return type)\n[test] the game goes on\n")) << child.out;
+  EXPECT_THAT(child.out, Not(HasSubstr("missing function #2"))) << child.out;
+  EXPECT_THAT(closure_text(folder.file("missing_functions.log").c_str()), HasSubstr(std::string("missing function #1") + line));
 }
 
 // The game program built from the closure's disc, as a player's build is built from theirs:
