@@ -314,8 +314,8 @@ enum : uint32_t {
   kNameGridMenu = 110,
   kNameBackMenu = 111,
   kYesItem = 720,
-  kNoItem = 721,
-  kNameBackItem = 722,
+  kNoItem = 723,
+  kNameBackItem = 724,
   kNameGridTextItem = 1039,
   kNameGridCursorItem = 1022,
 };

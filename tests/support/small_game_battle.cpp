@@ -163,7 +163,12 @@ void add_battle_menus(Game& g) {
   for (const auto& [id, items] : menus) {
     menu(g, id, kDecideCloses, items[0], 0, kResultValue);
     g.pieces.back().pointers.push_back({20, id == kBattleTopMenu ? "menuFightMainCtrl" : "menuFightWazaCtrl", 0, false, true});
-    for (size_t i = 0; i < 4; ++i) item(g, items[i], kSelectable, 0, i < 3 ? items[i + 1] : 0);
+    if (id == kBattleMoveMenu) g.pieces.back().pointers.push_back({16, "menuFightWazaButton", 0, false, true});
+    for (size_t i = 0; i < 4; ++i) {
+      item(g, items[i], kSelectable, 0, i < 3 ? items[i + 1] : 0);
+      // The move rows draw their moves, as the game's rows do.
+      if (id == kBattleMoveMenu) g.pieces.back().pointers.push_back({20, "menuFightDrawWaza", 0, false, true});
+    }
   }
 }
 

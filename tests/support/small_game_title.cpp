@@ -95,6 +95,7 @@ void add_name_entry_menus(Game& g) {
   item(g, kNoItem, kSelectable, 0, 0);
   be16(g.pieces.back().bytes, 4, 24);  // the second row under the first
   menu(g, kNameBackMenu, kNoInput, kNameBackItem, 0);
+  g.pieces.back().pointers.push_back({20, "menuNameEntryBackCtrl", 0, false, true});
   item(g, kNameBackItem, 0, 0, 0);
   menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridTextItem, 0);
   for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{12, "menuNameEntryCursor"},

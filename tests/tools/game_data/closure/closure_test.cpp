@@ -789,12 +789,12 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
     EXPECT_THAT(line, HasSubstr("kx_gamedata_room_table row of key 929 (")) << line;
   EXPECT_THAT(fewer.stops.front(), HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc "
                                              "holds 929 at +12"));
-  // 200 records of 76 bytes run over the menus' item records the code places behind the
-  // rooms: the room table is refused, the item records are placed.
+  // 200 records of 76 bytes run over the tables the code places behind the rooms: the room
+  // table is refused, the tables behind it (the menus' item records among them) are placed.
   const gamedata::Result many = with_count(200);
   ASSERT_FALSE(many.stops.empty()) << many.report;
   EXPECT_THAT(many.report, HasSubstr("\n  kx_gamedata_room_table: its 200 records (15200 bytes from 0x")) << many.report;
-  EXPECT_THAT(many.report, HasSubstr(") run past its end, where the code places kx_gamedata_menu_item (0x")) << many.report;
+  EXPECT_THAT(many.report, HasSubstr(") run past its end, where the code places ")) << many.report;
   for (const std::string& line : many.stops) {
     EXPECT_THAT(line, Not(::testing::StartsWith("kx_gamedata_menu"))) << line;
     EXPECT_THAT(line, ::testing::AnyOf(::testing::StartsWith("kx_gamedata_room"), HasSubstr("the build could not place kx_gamedata_room_table")))
