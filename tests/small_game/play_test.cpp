@@ -92,7 +92,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   expect_in_order(run.log, {saved, checked});
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
-                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 5 rooms\n",
+                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 10 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
                             "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",

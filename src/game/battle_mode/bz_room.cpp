@@ -13,6 +13,9 @@
 #include "menu/menu_stack.h"
 #include "effect/fade.h"
 #include "records/flags.h"
+#include "kx/data_decl.h"
+#include "game/kx_gamedata.h"
+#include "battle_mode/bz_flow.h"
 
 namespace {
 
@@ -92,3 +95,8 @@ void menuBrekkatonBattleExit(void) {
 }
 
 }  // extern "C"
+
+// The battle modes' room record names its start, main and leave functions.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "917", menuBrekkatonBattleInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "917", menuBrekkatonBattleMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "917", menuBrekkatonBattleExit);

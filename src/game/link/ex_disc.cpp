@@ -32,6 +32,7 @@
 #include "effect/fade.h"
 #include "link/link.h"
 #include "battle/fight_dark.h"
+#include "game/kx_gamedata.h"
 
 u32 lbl_8047A5D0 = 0;
 u32 exDiscRankThresholds[8];
@@ -767,3 +768,12 @@ void exDiscRuleText(u8 kind) {
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047A5D0, 0x8047A5D0);
+
+// The extra disc's title room (800, which its top room goes back to) and its top room (801,
+// which the title leads to) name their callbacks in their records.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "800", exDiscTitleInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "800", exDiscTitleMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "800", exDiscTitleExit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "801", exDiscTopInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "801", exDiscCheckStorySave);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "801", exDiscTopExit);

@@ -29,6 +29,8 @@
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
 #include "battle/fight_data.h"
+#include "kx/data_decl.h"
+#include "game/kx_gamedata.h"
 
 namespace {
 
@@ -648,3 +650,8 @@ void fn_800347E8(s32) { soundStartSE(38); }
 void fn_8003480C(s32) { soundStartSE(38); }
 
 }  // extern "C"
+
+// The card room's record names its start, run and end callbacks.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "915", mirtoMenuInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "915", mirtoBattleRun);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "915", mirtoMenuExit);

@@ -30,6 +30,8 @@
 #include "records/mail_memo.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
+#include "kx/data_decl.h"
+#include "game/kx_gamedata.h"
 
 extern "C" {
 
@@ -317,3 +319,8 @@ void tbxTradeExit(void) {
 }
 
 }  // extern "C"
+
+// The trade screen's room record names its start, run and end hooks.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "916", tbxTradeInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "916", tbxTradeRun);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "916", tbxTradeExit);

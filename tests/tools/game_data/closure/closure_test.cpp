@@ -153,8 +153,9 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   // The room module and the small game's common module.
   EXPECT_THAT(report, HasSubstr("\nroom modules: 2\n"));
   char line[160];
+  // Rooms 921 to 929 and one row for each other room a binding names by its number.
   snprintf(line, sizeof line,
-           "\n  kx_gamedata_room_table at 0x%08X, 684 bytes, 9 records: r3 at the call of fn_800FF81C at 0x",
+           "\n  kx_gamedata_room_table at 0x%08X, 1064 bytes, 14 records: r3 at the call of fn_800FF81C at 0x",
            closure().located.at("kx_gamedata_room_table"));
   EXPECT_THAT(report, HasSubstr(line));
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
@@ -239,10 +240,11 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
 
   // The room table from where the code hands it over, big-endian as stored, its holders
   // published: the table's native address and its records, as many as reach the top-menu
-  // room (929), whose functions, like the title room's (921), its record names by its number.
+  // room (929), whose functions, like the title room's (921), its record names by its number,
+  // and a row for each other room a binding names (800, 801, 915, 916, 917).
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
-  EXPECT_EQ(kx_gamedata_room_count, 9u);
+  EXPECT_EQ(kx_gamedata_room_count, 14u);
   // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
   // generator followed, relocated; the handlers no row binds (0x3C, 0x40, 0x44) are the
   // stand-ins of functions the program lacks; the rest of each record is as stored.
@@ -776,19 +778,24 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
   ASSERT_GE(at, text_address);
   const size_t word = text_offset + (at - text_address);
   ASSERT_LE(word + 4, dol.size());
-  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 9u);  // li r4, 9
+  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 14u);  // li r4, 14
   auto with_count = [&](uint16_t count) {
     std::vector<uint8_t> changed = dol;
     changed[word + 2] = uint8_t(count >> 8);
     changed[word + 3] = uint8_t(count);
     return gamedata::generate(d, changed.data(), changed.size());
   };
+  // Eight rooms end at 928: the top-menu room and the rooms behind it lose their rows.
   const gamedata::Result fewer = with_count(8);
   ASSERT_FALSE(fewer.stops.empty()) << fewer.report;
-  for (const std::string& line : fewer.stops)
-    EXPECT_THAT(line, HasSubstr("kx_gamedata_room_table row of key 929 (")) << line;
-  EXPECT_THAT(fewer.stops.front(), HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc "
-                                             "holds 929 at +12"));
+  std::string stops;
+  for (const std::string& line : fewer.stops) {
+    EXPECT_THAT(line, HasSubstr("kx_gamedata_room_table row of key ")) << line;
+    EXPECT_THAT(line, Not(HasSubstr("row of key 921 ("))) << line;
+    stops += line + "\n";
+  }
+  EXPECT_THAT(stops, HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc holds 929 at +12"));
+  EXPECT_THAT(stops, HasSubstr(": binds tbxTradeInit, but no row of kx_gamedata_room_table on this disc holds 916 at +12"));
   // 200 records of 76 bytes run over the tables the code places behind the rooms: the room
   // table is refused, the tables behind it (the menus' item records among them) are placed.
   const gamedata::Result many = with_count(200);
@@ -894,13 +901,13 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
   // The room table holds rooms up to the top-menu room (929), which the game's data binds by
-  // its number.
+  // its number, and the other rooms the game's data binds by theirs.
   size_t at = 0;
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
         // The graphics start-up's completion line, in the words the disc's data gives it.
         std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 9 rooms\n"),
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 14 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
