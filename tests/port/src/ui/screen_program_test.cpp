@@ -658,6 +658,13 @@ TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   r = click(r, kHub, "b-label");
   r = wait([](const UiReport& now) { return now.body_has(kHub, "labels") && now.click("l-add") != nullptr; },
            "the disc-label page");
+  // No file browser either: the folder's buttons say where the folder and the template are.
+  r = click(r, kHub, "l-folder");
+  r = wait([](const UiReport& now) { return now.has_text("No file browser could show the folder"); },
+           "the line naming the labels folder");
+  r = click(r, kHub, "l-template");
+  r = wait([](const UiReport& now) { return now.has_text("The template is saved as"); }, "the line naming the template");
+  check(r, "hub-labels-no-browser");
   r = click(r, kHub, "l-add");
   r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
            "the chooser for a picture");
