@@ -41,6 +41,7 @@ Pick s_what = Pick::Disc;
 std::string s_folder;   // the folder listed, without a final separator (except the root)
 std::string s_last;     // the folder the chooser was left in, for its next opening
 std::vector<Row> s_rows;
+int s_focus = -1;       // the row the keys and the pad are on; -1 none yet
 // The system's dialog said it could not open: set on the thread that answered.
 std::mutex s_mutex;
 bool s_failed[2] = {false, false};
@@ -109,7 +110,8 @@ void show_rows() {
   const size_t shown = std::min(s_rows.size(), kMaxRows);
   for (size_t i = 0; i < shown; ++i) {
     const Row& r = s_rows[i];
-    rml += std::string("<div class=\"pkrow") + (r.folder ? " pkdir" : "") + "\" id=\"pk-" + std::to_string(i) +
+    rml += std::string("<div class=\"pkrow") + (r.folder ? " pkdir" : "") + (int(i) == s_focus ? " kfocus" : "") +
+           "\" id=\"pk-" + std::to_string(i) +
            "\"><span class=\"pkicon\">" + (r.folder ? "&#9654;" : "&#8226;") + "</span><span class=\"pkname\">" +
            vask::ui::rml_escape(r.name) + "</span></div>";
   }
@@ -149,6 +151,7 @@ bool list(const std::string& folder) {
   });
   s_folder = folder;
   s_rows = std::move(rows);
+  s_focus = -1;
   if (vask::ui::UiElement* field = element("pickpath")) field->set_value(s_folder);
   why("");
   show_rows();
@@ -195,6 +198,31 @@ void go(std::string path) {
     why(tx("hub.pick.not_found", {{"path", text}}));
     printf("[hub] chooser: nothing at %s\n", text.c_str());
   }
+}
+
+void up_one() {
+  const fs::path parent = to_path(s_folder).parent_path();
+  list(parent.empty() ? std::string("/") : to_text(parent));
+}
+
+void activate(size_t index) {
+  if (index >= s_rows.size() || index >= kMaxRows) return;
+  const Row row = s_rows[index];
+  if (row.folder) {
+    list(joined(s_folder, row.name));
+  } else {
+    choose(joined(s_folder, row.name));
+  }
+}
+
+// The keys' and the pad's focus moved by `step` rows, kept in view.
+void move_focus(int step) {
+  const int shown = int(std::min(s_rows.size(), kMaxRows));
+  if (shown == 0) return;
+  s_focus = s_focus < 0 ? 0 : std::clamp(s_focus + step, 0, shown - 1);
+  show_rows();
+  const std::string id = "pk-" + std::to_string(s_focus);
+  if (vask::ui::UiElement* row = element(id.c_str())) row->scroll_into_view();
 }
 
 }  // namespace
@@ -268,21 +296,13 @@ bool pick_click(vask::ui::UiElement* target) {
       return true;
     }
     if (id == "pk-up") {
-      const fs::path parent = to_path(s_folder).parent_path();
-      list(parent.empty() ? std::string("/") : to_text(parent));
+      up_one();
       return true;
     }
     if (id.rfind("pk-", 0) == 0) {
       const std::string digits = id.substr(3);
       if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return true;
-      const size_t index = size_t(std::stoul(digits));
-      if (index >= s_rows.size() || index >= kMaxRows) return true;
-      const Row row = s_rows[index];
-      if (row.folder) {
-        list(joined(s_folder, row.name));
-      } else {
-        choose(joined(s_folder, row.name));
-      }
+      activate(size_t(std::stoul(digits)));
       return true;
     }
   }
@@ -291,21 +311,45 @@ bool pick_click(vask::ui::UiElement* target) {
 
 doredo::input::EventResult pick_event(const doredo::input::InputEvent& event) {
   using doredo::input::KeyChanged;
+  vask::ui::UiElement* field = element("pickpath");
+  const bool typing = field != nullptr && field->focused();
   if (const KeyChanged* k = event.payload.get_if<KeyChanged>(); k != nullptr && k->pressed) {
     if (k->keycode == SDLK_ESCAPE) {
       pick_close("Esc");
       return doredo::input::EventResult::Consume;
     }
     if (k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER) {
-      vask::ui::UiElement* field = element("pickpath");
-      go(field != nullptr ? field->value() : s_folder);
+      if (!typing && s_focus >= 0) {
+        activate(size_t(s_focus));
+      } else {
+        go(field != nullptr ? field->value() : s_folder);
+      }
+      return doredo::input::EventResult::Consume;
+    }
+    // Without the field's caret to move, the arrows walk the listing.
+    if (!typing && (k->keycode == SDLK_DOWN || k->keycode == SDLK_UP)) {
+      move_focus(k->keycode == SDLK_DOWN ? 1 : -1);
+      return doredo::input::EventResult::Consume;
+    }
+    if (!typing && (k->keycode == SDLK_LEFT || k->keycode == SDLK_BACKSPACE)) {
+      up_one();
       return doredo::input::EventResult::Consume;
     }
   }
   if (const auto* b = event.payload.get_if<doredo::input::ButtonChanged>(); b != nullptr && b->pressed) {
-    if (b->button == SDL_GAMEPAD_BUTTON_EAST) pick_close("B");
+    switch (b->button) {
+      case SDL_GAMEPAD_BUTTON_EAST: pick_close("B"); break;
+      case SDL_GAMEPAD_BUTTON_DPAD_DOWN: move_focus(1); break;
+      case SDL_GAMEPAD_BUTTON_DPAD_UP: move_focus(-1); break;
+      case SDL_GAMEPAD_BUTTON_DPAD_LEFT: up_one(); break;
+      case SDL_GAMEPAD_BUTTON_SOUTH:
+        if (s_focus >= 0) activate(size_t(s_focus));
+        break;
+      default: break;
+    }
     return doredo::input::EventResult::Consume;
   }
+  if (event.payload.get_if<doredo::input::AxisChanged>() != nullptr) return doredo::input::EventResult::Consume;
   vask::ui::window_input(event);
   return doredo::input::EventResult::Consume;
 }
@@ -315,6 +359,7 @@ void pick_reset() {
   s_folder.clear();
   s_last.clear();
   s_rows.clear();
+  s_focus = -1;
   std::lock_guard lock(s_mutex);
   s_failed[0] = s_failed[1] = false;
   s_failed_why.clear();

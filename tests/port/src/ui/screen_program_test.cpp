@@ -639,7 +639,9 @@ TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   r = wait([](const UiReport& now) { return now.body_has(kHub, "pickwhy") && now.has_text("cannot be opened"); },
            "the line saying why the folder does not open");
   check(r, "hub-chooser-gone");
-  r = click(r, kHub, row(r, "discs"));
+  // The keys walk the listing too: Down to its first row, the folder, and Enter opens it.
+  key(0xff54);
+  key(0xff0d);
   r = wait([&](const UiReport& now) { return !row(now, "game.iso").empty(); }, "the discs folder listed");
   EXPECT_TRUE(row(r, "sunset.png").empty()) << "a picture is no disc image";
   check(r, "hub-chooser-discs", true);
