@@ -542,6 +542,8 @@ TEST_F(Screens, TheControlsRowsShowWholeNamesAndTheListsHangUnderTheirChoosers) 
   for (const vask_test::ReportText& t : idle.report.texts) {
     if (!t.shown || t.doc != kControls) continue;
     EXPECT_EQ(t.text.find("Dead z\xE2\x80\xA6"), std::string::npos) << t.owner << " is cut: " << t.text;
+    // Nothing of the idle screen is cut short (a key's name as little as any).
+    EXPECT_NE(t.text, "\xE2\x80\xA6") << t.owner << " is cut short";
     if (t.text == "Dead zone") {
       ++dead;
       // Its ink, read from the picture, ends inside its own box: nothing of it is cut away.
