@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "support/png_test_writer.h"
+#include "support/product_install.h"
 #include "support/screen_program.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using vask_test::ReportBox;
@@ -681,6 +683,48 @@ TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   check(r, "hub-chooser-picture");
   EXPECT_NE(program->log().find("[hub] disc art draft: " + (home / "discs" / "sunset.png").string()), std::string::npos)
       << program->log();
+}
+
+// The product as the install step lays it out, started through its launcher without
+// arguments on a computer with no portal, no zenity and no xdg-open: Browse... opens the
+// hub's own chooser, and the disc chosen there is looked at.
+TEST_F(Screens, TheInstalledGameStartedBareAddsADiscThroughTheHubsOwnChooser) {
+  vask_test::TempFolder product("vask_installed_screens");
+  std::string log;
+  ASSERT_TRUE(vask_test::install_product(product.path(), nullptr, &log)) << log;
+  const fs::path home = root / "home", nobin = root / "nobin";
+  fs::create_directories(home / "discs");
+  fs::create_directories(nobin);
+  fs::copy_file(VASK_FIXTURE_DISC, home / "discs" / "game.iso");
+  const auto row = [](const UiReport& now, const std::string& name) -> std::string {
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.text == name && t.owner.rfind("#pk-", 0) == 0) return t.owner.substr(1, t.owner.find('>') - 1);
+    }
+    return {};
+  };
+  program = std::make_unique<ScreenProgram>(
+      std::vector<std::string>{(fs::path(product.path()) / "Velmaris").string()}, root,
+      std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.name()},
+                                                       {"HOME", home.string()},
+                                                       {"PATH", nobin.string()},
+                                                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}});
+  ASSERT_TRUE(program->start());
+  UiReport r = wait([&](const UiReport& now) {
+    window = screen->find("Velmaris");
+    return window != 0 && now.body_has(kHub, "nodisc") && now.click("b-browse") != nullptr;
+  }, "the installed program's waiting hub");
+  ASSERT_NE(window, 0u);
+  r = click(r, kHub, "b-browse");
+  r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
+           "the hub's own chooser");
+  check(r, "installed-chooser", true);
+  r = click(r, kHub, row(r, "discs"));
+  r = wait([&](const UiReport& now) { return !row(now, "game.iso").empty(); }, "the discs folder listed");
+  r = click(r, kHub, row(r, "game.iso"));
+  r = wait([](const UiReport& now) {
+    return !now.body_has(kHub, "picking") && (now.body_has(kHub, "offer") || now.has_text("TSTEZZ"));
+  }, "the chosen disc looked at");
+  check(r, "installed-chooser-chosen");
 }
 
 }  // namespace
