@@ -231,6 +231,31 @@ void place(const char* id, float px, float py, float half) {
   e->set_property("top", v);
 }
 
+namespace {
+
+// An open list hangs under the chooser it came from, wherever the chooser's text put it,
+// and stays inside the frame.
+void hang_under(const char* list_id, const char* button_id) {
+  vask::ui::UiElement* list = el(list_id);
+  vask::ui::UiElement* button = el(button_id);
+  vask::ui::UiElement* frame = el("frame");
+  vask::ui::UiContext* ui = vask::ui::window_context();
+  if (list == nullptr || button == nullptr || frame == nullptr || ui == nullptr || !(ui->dp_ratio() > 0)) return;
+  const float ratio = ui->dp_ratio();
+  const vask::ui::UiRect b = button->box(vask::ui::UiBox::Border);
+  const vask::ui::UiRect f = frame->box(vask::ui::UiBox::Padding);
+  const float width = list->offset_width() > 0 ? list->offset_width() : 340 * ratio;
+  const float left = std::clamp(b.left - f.left, 0.0f, std::max(0.0f, f.width - width));
+  const float top = b.top + b.height - f.top + 6 * ratio;
+  char v[48];
+  std::snprintf(v, sizeof v, "%.2fdp", left / ratio);
+  list->set_property("left", v);
+  std::snprintf(v, sizeof v, "%.2fdp", top / ratio);
+  list->set_property("top", v);
+}
+
+}  // namespace
+
 std::optional<Box> box_of(int i) {
   vask::ui::UiElement* e = el(elem_id(i).c_str());
   if (e == nullptr) return std::nullopt;
@@ -267,6 +292,11 @@ void refresh() {
   set_inner("bot", hint_bar(kind, p.kb));
   set_inner("list", device_list_rml());
   set_inner("plist", profile_list_rml());
+  if (s.listing || s.plisting) {
+    s.doc->layout_now();
+    if (s.listing) hang_under("list", "dev");
+    if (s.plisting) hang_under("plist", "prof");
+  }
   if (vask::ui::UiElement* prompt = el("prompt")) {
     std::string key;
     const std::string rml = prompt_rml(key);

@@ -150,7 +150,9 @@ std::string normal_path(std::string path) {
 }
 
 void SDLCALL picked(void*, const char* const* list, int) {
-  if (list == nullptr || list[0] == nullptr) return;
+  // No list at all: the system has no dialog to show (a cancelled one gives an empty list).
+  if (list == nullptr) return pick_system_failed(Pick::Disc, SDL_GetError());
+  if (list[0] == nullptr) return;
   std::lock_guard<std::mutex> lock(s_pick_mutex);
   s_picked = list[0];
 }

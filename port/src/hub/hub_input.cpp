@@ -220,6 +220,7 @@ bool captures(const doredo::input::InputSource&) { return !pc_settings_overlay_i
 EventResult on_event(const InputEvent& event) {
   if (s_play) return EventResult::Consume;
   if (pc_settings_overlay_is_open()) return EventResult::Pass;
+  if (pick_is_open()) return pick_event(event);
   if (hub_saves_is_open() && !s_report) return hub_saves_event(event);
   if (s_labels && !s_report) return labels::labels_event(event);
   if (hub_lang_look_is_open() && !s_report) return hub_lang_look_event(event);
@@ -317,6 +318,7 @@ void on_press(const vask::ui::UiEvent& event) {
 }
 
 void on_click(vask::ui::UiElement* target) {
+  if (pick_click(target)) return;
   if (inside(target, "gear")) {
     if (s_labels) return labels::guarded(labels::back_to_settings);
     pc_settings_overlay_open_in_hub();

@@ -291,6 +291,22 @@ void turn_drag_end();
 void turn_update();
 void turn_reset();
 
+// ---- The hub's own file chooser ---------------------------------------------------------
+// Where the system's file dialog does not open, the hub lists folders itself: a disc image
+// it offers as a dropped one is, a picture goes to the label page.
+enum class Pick { Disc, Picture };
+void pick_open(Pick what);
+void pick_close(const char* reason);
+bool pick_is_open();
+// The system's dialog answered without a list (any thread): the chooser opens at the next
+// frame. `why` is the system's reason, for the log.
+void pick_system_failed(Pick what, const char* why);
+void pick_frame();
+// A click while the chooser is open: true, it takes every click.
+bool pick_click(vask::ui::UiElement* target);
+doredo::input::EventResult pick_event(const doredo::input::InputEvent& event);
+void pick_reset();
+
 // ---- Input ----------------------------------------------------------------------------
 enum Nav { kNavGear = -1, kNavPlay = 0, kNavCard = 1, kNavLinks = 2, kNavPencil = 3 };
 extern doredo::input::LayerId s_layer;  // the hub's layer with the input router

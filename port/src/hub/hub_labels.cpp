@@ -44,7 +44,9 @@ std::string s_filter_pictures, s_filter_all;
 SDL_DialogFileFilter s_filters[2];
 
 void picked(void*, const char* const* files, int) {
-  if (files == nullptr || files[0] == nullptr) return;
+  // No list at all: the system has no dialog to show (a cancelled one gives an empty list).
+  if (files == nullptr) return pick_system_failed(Pick::Picture, SDL_GetError());
+  if (files[0] == nullptr) return;
   std::lock_guard lock(s_pick_mutex);
   s_label_picked = files[0];
 }
@@ -432,7 +434,8 @@ void label_click(vask::ui::UiElement* target) {
     if (id == "l-folder") {
       const std::string folder = disc_label::folder();
       SDL_CreateDirectory(folder.c_str());
-      pc_desktop_open_folder(folder.c_str());
+      // Without a file browser to show it, the line says where the folder is.
+      if (!pc_desktop_open_folder(folder.c_str())) label_note(tx("label.note.folder_failed", {{"folder", folder}}));
       return;
     }
     if (id == "ldone") return guarded(close_labels);
@@ -457,7 +460,9 @@ void remove_worn() {
 void get_template() {
   std::string path, why;
   if (disc_label::save_template(path, why)) {
-    pc_desktop_open_folder(disc_label::folder().c_str());
+    if (!pc_desktop_open_folder(disc_label::folder().c_str())) {
+      label_note(tx("label.note.template_saved", {{"path", path}}));
+    }
   } else {
     label_note(tx("label.note.template_failed", {{"error", why}}));
   }

@@ -242,6 +242,7 @@ void frame() {
   hub_saves_frame();
   if (!s_no_disc) hub_lang_frame();
   labels::labels_frame();
+  pick_frame();
   if (!pc_controls_ui_is_open()) fit();
   turn_update();
   pc_settings_overlay_hub_frame();
@@ -309,6 +310,7 @@ void reset() {
   s_labels = s_report = false;
   s_unclean = false;
   report_reset();
+  pick_reset();
   turn_reset();
   pictures_reset();
   small_reset();

@@ -38,9 +38,13 @@ void fit_names(const std::string& slot_name, bool autosave) {
   vask::ui::UiElement* playa = element("playa");
   vask::ui::UiElement* playslot = element("playslot");
   if (play != nullptr && playslot != nullptr) {
+    // The name's own box takes what PLAY's word leaves (it grows from nothing, whatever it
+    // holds): that is its room, where half the button left a long name cut with room to spare.
     const float ratio = s_ui != nullptr ? s_ui->dp_ratio() : 1.0f;
-    const float room =
-        std::trunc(play->client_width() / 2 - (playa != nullptr ? playa->offset_width() : 0) - 20 * ratio);
+    const float own = playslot->client_width();
+    const float room = std::trunc(own > 0 ? own - 2 * ratio
+                                          : play->client_width() / 2 - (playa != nullptr ? playa->offset_width() : 0) -
+                                                20 * ratio);
     if (room > 0) {
       playslot->set_inner_rml(hub_fit_name_px(playslot, slot_name, room, [autosave](const std::string& n) {
         return autosave ? tx("hub.save.play_autosave", {{"name", n}}) : n;

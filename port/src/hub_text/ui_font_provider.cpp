@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace vask::ui_text {
@@ -104,6 +105,12 @@ FontProvider::~FontProvider() {
 bool FontProvider::load_font_face(const std::string& file, int face_index, bool fallback, int weight) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  // A fallback face for a script this machine has no font package for is simply not
+  // there: the caller says which one, and its letters come from the other faces.
+  if (!in && fallback) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return false;
+  }
   if (!in || size <= 0 || size > kMaxFontFile) {
     printf("Failed to load font face from %s, could not open file.\n", file.c_str());
     return false;

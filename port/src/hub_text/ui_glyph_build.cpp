@@ -32,13 +32,16 @@ bool set_font_size(FT_Face face, int size, float* factor) {
 
 bool build_glyph(FT_Face face, uint32_t index, char32_t character, GlyphMap& glyphs, float factor) {
   if (index == 0) return false;
-  if (const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_COLOR); e != 0) {
+  // Hinted only up and down: the shaped advances place each glyph by its design, so its
+  // picture keeps the design's width and side bearings. Full hinting moved stems sideways
+  // (an "h" a pixel wider on its left), and small text read "stand s still w hile".
+  if (const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_COLOR | FT_LOAD_TARGET_LIGHT); e != 0) {
     printf("Unable to load glyph at index '%u' in font face '%s %s'; FreeType error 0x%x.\n", index, family_of(face),
            style_of(face), unsigned(e));
     return false;
   }
   FT_GlyphSlot slot = face->glyph;
-  if (const FT_Error e = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL); e != 0) {
+  if (const FT_Error e = FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT); e != 0) {
     printf("Unable to render glyph at index '%u' in font face '%s %s'; FreeType error 0x%x.\n", index, family_of(face),
            style_of(face), unsigned(e));
     return false;

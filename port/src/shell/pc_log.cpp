@@ -3,6 +3,7 @@
 #include "pc_host_clock.h"
 #include "pc_log_sys.h"
 #include "pc_paths.h"
+#include "pc_single_instance.h"
 
 #include <algorithm>
 #include <atomic>
@@ -152,8 +153,11 @@ int pc_log_start(const char* first_line) {
   const std::string folder = folder_sep;
 
   remove_oldest_logs(folder);
+  // The newest log of a folder another copy holds is that copy's, still being written.
   const char* handover = std::getenv("VASK_HANDOVER");
-  if (handover == nullptr || handover[0] != '1') find_unclean_previous(folder);
+  if ((handover == nullptr || handover[0] != '1') && !pc_single_instance_held_elsewhere()) {
+    find_unclean_previous(folder);
+  }
 
   // All fields stay zero when the clock cannot be read.
   PcHostLocalTime local{};
@@ -252,6 +256,16 @@ void pc_log_exit_clean(const char* reason) {
   }
   std::printf("[exit] clean: %s\n", reason != nullptr ? reason : "closed");
   if (s_file != nullptr) pc_log_drain();
+}
+
+void pc_log_exit_second_copy(const char* reason) {
+  pc_log_exit_clean(reason);
+  s_prev_unclean[0] = '\0';
+  if (s_file == nullptr || s_path[0] == '\0') return;
+  std::lock_guard<std::mutex> lock(s_write_lock);
+  std::error_code ec;
+  std::filesystem::remove(s_path, ec);
+  if (ec) std::fprintf(stderr, "[log] cannot remove %s: %s\n", s_path, ec.message().c_str());
 }
 
 void pc_startup_mark(const char* what) {

@@ -22,6 +22,10 @@ void pc_log_drain(void);
 // Prints "[exit] clean: <reason>" ("closed" when null) and drains. Every orderly end of
 // the process calls it last.
 void pc_log_exit_clean(const char* reason);
+// Ends the log of a copy that found another copy open from its folder: prints the
+// clean-exit line to the console and removes this run's file, so that the open copy's log
+// stays the newest and a later crash of that copy is still the one the next start finds.
+void pc_log_exit_second_copy(const char* reason);
 // A function pc_log_exit_clean runs before its line (at most 8, each once however often it
 // is given). The orderly ends leave the process without exit handlers, so a module whose
 // file must be complete at the end (the input recording) finishes it here.

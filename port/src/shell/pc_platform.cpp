@@ -56,6 +56,8 @@ int32_t s_configured_x = -1;
 // The window the platform layer makes when no size is given.
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 960;
+// A side no display reaches (the largest picture a graphics device is sure to make).
+constexpr int kLargestWindow = 16384;
 // Why the last start ended early: the disc's steps unless another step says otherwise.
 const char* s_start_failure = "the no-disc hub was closed, or the disc was refused";
 
@@ -485,26 +487,41 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
   int y = pc_settings_int("window_y", INT32_MIN);
   int w = pc_settings_int("window_w", 0);
   int h = pc_settings_int("window_h", 0);
+  // No display is this large; a size beyond it (a hand-edited settings.ini) would ask the
+  // graphics device for a picture it cannot make.
+  if (w > kLargestWindow || h > kLargestWindow) {
+    printf("[window] the saved size %dx%d is larger than any display: fitted to the display\n", w, h);
+    w = std::min(w, kLargestWindow);
+    h = std::min(h, kLargestWindow);
+  }
   *px = -1;
   *py = -1;
   *pw = w > 0 ? static_cast<uint32_t>(w) : 0;
   *ph = h > 0 ? static_cast<uint32_t>(h) : 0;
-  if (x == INT32_MIN || y == INT32_MIN) {
-    fit_default_window(px, py, pw, ph);
-    return;
-  }
   if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return;
-  const SDL_DisplayID display = display_at(x + (w > 0 ? w / 2 : 640), y + 16);
-  if (display == 0) {
-    printf("[window] the saved place is on no monitor now (one unplugged?): centred on the main one\n");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_DisplayID display = 0;
+  if (x != INT32_MIN && y != INT32_MIN) {
+    display = display_at(x + (w > 0 ? w / 2 : 640), y + 16);
+    if (display == 0) printf("[window] the saved place is on no monitor now (one unplugged?): centred on the main one\n");
+  }
+  const bool placed = display != 0;
+  if (!placed) display = SDL_GetPrimaryDisplay();
+  SDL_Rect usable;
+  const bool known = display != 0 && SDL_GetDisplayUsableBounds(display, &usable) && usable.w > 0 && usable.h > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!placed) {
+    // The system's place (centred), with a saved size that fits the display it opens on.
+    if (known && w > 0 && h > 0) {
+      w = std::min(w, usable.w);
+      h = std::min(h, usable.h);
+      *pw = static_cast<uint32_t>(w);
+      *ph = static_cast<uint32_t>(h);
+      return;
+    }
+    if (x == INT32_MIN || y == INT32_MIN || w <= 0 || h <= 0) fit_default_window(px, py, pw, ph);
     return;
   }
-  SDL_Rect usable;
-  if (w > 0 && h > 0 && SDL_GetDisplayUsableBounds(display, &usable)) {
-    pc_platform_fit_place(&x, &y, &w, &h, usable.x, usable.y, usable.w, usable.h);
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (w > 0 && h > 0 && known) pc_platform_fit_place(&x, &y, &w, &h, usable.x, usable.y, usable.w, usable.h);
   *px = x;
   *py = y;
   *pw = w > 0 ? static_cast<uint32_t>(w) : 0;

@@ -118,6 +118,11 @@ int pc_single_instance_claim(void) {
   return 0;
 }
 
+int pc_single_instance_held_elsewhere(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return pc_single_instance_sys_held(instance_name().c_str()) ? 1 : 0;
+}
+
 int pc_apps_claim(PcApp self, const char* root) {
   std::lock_guard<std::mutex> lock(s_mutex);
   if (!is_valid(self) || s_claimed[self]) return 1;

@@ -23,6 +23,9 @@ uint64_t pc_single_instance_hash(const char* root);
 uint64_t pc_apps_hash(const char* root);
 
 int pc_single_instance_claim(void);
+// Whether another copy holds this root folder now (asked before the claim, so that the
+// log does not judge the running copy's open log as a run that ended unexpectedly).
+int pc_single_instance_held_elsewhere(void);
 
 int pc_apps_claim(PcApp self, const char* root);
 // `window` is the SDL window id of the program's main window.

@@ -165,7 +165,7 @@ int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* th
   }
 
   if (pc_single_instance_claim() == 0) {
-    pc_log_exit_clean("another Velmaris is open from this folder: it was brought forward");
+    pc_log_exit_second_copy("another Velmaris is open from this folder: it was brought forward");
     return 0;
   }
 

@@ -288,6 +288,11 @@ void UiCanvas::field_input(const doredo::input::InputEvent& event) {
   }
 }
 
+bool UiCanvas::field_typing() const {
+  Current current(m_context);
+  return !GImGui->InputEventsQueue.empty();
+}
+
 void UiCanvas::edit_field(RmlElement* field) {
   if (m_list == nullptr) return;
   if (field == nullptr) {
@@ -390,6 +395,7 @@ void connect(UiPresenter& presenter, UiCanvas& canvas) {
   canvas.set_clipboard([] { return doredo::rmlui::clipboard_text(); },
                        [](std::string_view text) { doredo::rmlui::set_clipboard_text(text); });
   presenter.set_field_input([&canvas](const doredo::input::InputEvent& event) { canvas.field_input(event); });
+  presenter.set_field_typing([&canvas] { return canvas.field_typing(); });
   presenter.set_after_paint([&canvas](RmlDocument& document) {
     const RmlElement* focused = document.focused_element();
     if (focused != nullptr && focused->visible()) canvas.draw_focus_ring(focused->box(UiBox::Border));
@@ -400,6 +406,9 @@ const ImDrawData* draw_frame(UiPresenter& presenter, UiCanvas& canvas, const dor
                              doredo::rmlui::RenderInterface* renderer) {
   presenter.set_dimensions(metrics.width, metrics.height);
   presenter.set_dp_ratio(metrics.dpRatio);
+  // What the last frame's field took lets a click held behind it through, before this
+  // frame lays the page out.
+  presenter.release_held_input();
   canvas.begin(metrics.width, metrics.height, renderer);
   presenter.frame();
   RmlElement* field = nullptr;

@@ -104,6 +104,8 @@ class UiCanvas final : public TextMeasure {
   // Keys and typed text for the focused field's Dear ImGui field; they take effect in the
   // next frame's edit_field.
   void field_input(const doredo::input::InputEvent& event);
+  // Whether keys given to field_input still wait for a frame to take them.
+  bool field_typing() const;
   // Runs Dear ImGui's text field over the focused `field`'s content box (null: none is
   // focused): the document's value goes in while it is unfocused or changed from outside,
   // each edit goes back out valid UTF-8 within the field's maxlength in letters.

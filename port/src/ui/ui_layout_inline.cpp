@@ -401,7 +401,29 @@ float DocumentLayout::Pass::lines(RmlElement& container, const ComputedStyle& cs
     // tokens that fit stay, the first that does not gives the letters that still fit.
     size_t cut_at = last;
     float cut_room = 0;
-    if (ellipsis && width > cw + 0.5f) {
+    // Measured as the box's own width was (each element's run of text as one), the line
+    // may fit where its words measured one by one do not: "T F G H" in a box as wide as it
+    // lost its last letter to an ellipsis.
+    const auto as_runs = [&] {
+      LineWidth runs(*this);
+      const Token* space = nullptr;
+      bool any = false;
+      for (size_t i = line.first; i < last; ++i) {
+        const Token& t = placed[i];
+        if (t.kind == Kind::Space) {
+          if (any) space = &t;
+        } else if (t.kind == Kind::Word) {
+          runs.add(space, t.owner, *t.style, run.text(t));
+          space = nullptr, any = true;
+        } else if (t.kind == Kind::Atom) {
+          if (space != nullptr) runs.add(nullptr, space->owner, *space->style, " ");
+          runs.add_box(t.width);
+          space = nullptr, any = true;
+        }
+      }
+      return runs.total();
+    };
+    if (ellipsis && width > cw + 0.5f && as_runs() > cw + 0.5f) {
       float used = 0;
       for (size_t i = line.first; i < last; ++i) {
         const Token& t = placed[i];

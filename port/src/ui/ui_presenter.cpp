@@ -364,6 +364,36 @@ int UiPresenter::active_fingers() const {
 }
 
 UiInputResult UiPresenter::process_input(const doredo::input::InputEvent& event, const DoredoWindowSize& window) {
+  // Typed letters reach the field a frame or more after they came; a click or a wheel that
+  // follows them waits for them, and so does whatever comes after it for the field, so
+  // that everything keeps the order the player gave it.
+  const bool pointer = event.payload.get_if<doredo::input::PointerChanged>() != nullptr ||
+                       event.payload.get_if<doredo::input::Scroll>() != nullptr;
+  const bool for_field = (event.payload.get_if<doredo::input::KeyChanged>() != nullptr ||
+                          event.payload.get_if<doredo::input::TextInput>() != nullptr) &&
+                         focused_field(shown_documents()) != nullptr;
+  const bool typing = m_fieldTyping && m_fieldTyping();
+  if (m_held.size() < kMaxHeld && ((pointer && (typing || !m_held.empty())) || (for_field && !m_held.empty()))) {
+    m_held.push_back({event, window});
+    return {true, nullptr};
+  }
+  release_held_input();
+  return take_input(event, window);
+}
+
+void UiPresenter::release_held_input() {
+  while (!m_held.empty()) {
+    const Held& next = m_held.front();
+    const bool pointer = next.event.payload.get_if<doredo::input::PointerChanged>() != nullptr ||
+                         next.event.payload.get_if<doredo::input::Scroll>() != nullptr;
+    if (pointer && m_held.size() < kMaxHeld && m_fieldTyping && m_fieldTyping()) return;
+    const Held held = next;
+    m_held.pop_front();
+    take_input(held.event, held.window);
+  }
+}
+
+UiInputResult UiPresenter::take_input(const doredo::input::InputEvent& event, const DoredoWindowSize& window) {
   using doredo::input::InputSource;
   using doredo::input::PointerChanged;
   const auto map = [&](SDL_FPoint p) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,9 @@ class UiPresenter final : public UiContext {
   void set_font_loader(std::function<bool(std::string_view, bool, int, int)> loader) { m_fonts = std::move(loader); }
   // Where a focused field's keys and typed text go: the field that edits it (the canvas's).
   void set_field_input(std::function<void(const doredo::input::InputEvent&)> input) { m_fieldInput = std::move(input); }
+  // Whether keys given to the field are still on their way in (typed faster than frames
+  // pass): a click meanwhile waits for them, so it never acts on a half-typed value.
+  void set_field_typing(std::function<bool()> typing) { m_fieldTyping = std::move(typing); }
   // Runs after each shown document's paint step, before the next one's (the focus ring).
   void set_after_paint(std::function<void(RmlDocument&)> step) { m_afterPaint = std::move(step); }
   // The fonts and pictures the layout measures with (the canvas's); null for the estimate.
@@ -93,6 +97,9 @@ class UiPresenter final : public UiContext {
 
   // A router event, mapped through the present viewport of `window`.
   UiInputResult process_input(const doredo::input::InputEvent& event, const DoredoWindowSize& window);
+  // The input held back behind typed keys, handed on in its order once the field has
+  // taken them (each frame, before it is painted).
+  void release_held_input();
   bool captured() const { return m_buttons != 0; }
   int active_fingers() const;
 
@@ -122,6 +129,14 @@ class UiPresenter final : public UiContext {
   std::function<bool(std::string_view, bool, int, int)> m_fonts;
   std::function<void(RmlDocument&)> m_afterPaint;
   std::function<void(const doredo::input::InputEvent&)> m_fieldInput;
+  std::function<bool()> m_fieldTyping;
+  struct Held {
+    doredo::input::InputEvent event;
+    DoredoWindowSize window;
+  };
+  static constexpr size_t kMaxHeld = 512;
+  std::deque<Held> m_held;
+  UiInputResult take_input(const doredo::input::InputEvent& event, const DoredoWindowSize& window);
   std::function<void(bool)> m_cursor;
   bool m_pointerCursor = false;
   // Where the pointer was last seen, so that hover follows what comes under it.

@@ -70,6 +70,23 @@ const void* clipboard_data(void* userdata, const char* mime_type, size_t* size) 
 
 void clipboard_cleanup(void* userdata) { delete static_cast<ClipboardFile*>(userdata); }
 
+// Whether a program of that name lies in one of PATH's folders, as the shell would find it.
+bool on_path(const char* program) {
+  const char* path = getenv("PATH");
+  if (path == nullptr) return false;
+  std::string folder;
+  for (const char* p = path;; ++p) {
+    if (*p != ':' && *p != '\0') {
+      folder += *p;
+      continue;
+    }
+    const std::string file = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    if (access(file.c_str(), X_OK) == 0) return true;
+    folder.clear();
+    if (*p == '\0') return false;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -106,6 +123,9 @@ int pc_desktop_sys_clipboard_file(const char* path) {
 // "#" or "%" would otherwise be read as something else.
 int pc_desktop_sys_open_folder(const char* path) {
   try {
+    // SDL hands the folder to xdg-open in a process of its own and reports success before
+    // that runs: without xdg-open the folder never shows, and the caller must hear so.
+    if (!on_path("xdg-open")) return 0;
     return SDL_OpenURL(file_uri(path).c_str()) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return 0;

@@ -83,6 +83,14 @@ TEST(FontProvider, FallbacksKeptOnceInLoadOrderAndUsedByHandles) {
   EXPECT_TRUE(again->fallback_cluster_lookup().empty());
 }
 
+// A fallback face whose file this machine lacks (a script no installed package covers) is
+// left out without the error line a file that is there but unreadable gets.
+TEST(FontProvider, AFallbackFileTheMachineLacksIsLeftOutQuietly) {
+  FontProvider p;
+  const std::string log = fp_quiet([&] { EXPECT_FALSE(p.load_font_face("/nonexistent/NotoSansX.ttf", 0, true, 400)); });
+  EXPECT_EQ(log.find("Failed to load font face"), std::string::npos) << log;
+}
+
 TEST(FontProvider, FailedLoadsSayWhy) {
   FontProvider p;
   std::string log = fp_quiet([&] { EXPECT_FALSE(p.load_font_face("/nonexistent/x.ttf", 0, false, 0)); });

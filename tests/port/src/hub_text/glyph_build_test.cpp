@@ -168,4 +168,29 @@ TEST(GlyphStrike, AreaAveragedDownscale) {
   EXPECT_GE(out[4], 254);
 }
 
+// Each letter's picture keeps the place and width its design gives it across the line (as
+// an unhinted rendering has them): the shaped advances put the letters side by side by
+// that design, so a picture moved or widened by hinting leaves uneven gaps between them.
+TEST_F(GlyphBuild, LettersKeepTheirDesignsWidthAndSideBearings) {
+  int tried = 0;
+  for (const std::string& file : {std::string("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"), kLatinFile}) {
+    if (!open(file)) continue;
+    for (int size = 11; size <= 16; ++size) {
+      for (char32_t c : std::u32string(U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        GlyphMap glyphs;
+        const uint32_t index = vask::ui_text::glyph_index(face_, c);
+        ASSERT_NE(index, 0u);
+        ASSERT_TRUE(vask::ui_text::append_glyph(face_, size, index, c, glyphs));
+        const vask::ui_text::Glyph& g = glyphs.at(index).bitmap;
+        ASSERT_EQ(FT_Load_Glyph(face_, index, FT_LOAD_NO_HINTING), 0);
+        ASSERT_EQ(FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL), 0);
+        EXPECT_EQ(g.bearing.x, face_->glyph->bitmap_left) << file << " " << size << " px, letter " << char(c);
+        EXPECT_EQ(g.dimensions.x, int(face_->glyph->bitmap.width)) << file << " " << size << " px, letter " << char(c);
+        ++tried;
+      }
+    }
+  }
+  if (tried == 0) GTEST_SKIP() << "neither Inter nor Noto Sans is installed (tools/deps.sh installs them)";
+}
+
 }  // namespace vask_glyph_build_test

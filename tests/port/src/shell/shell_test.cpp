@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,57 @@ TEST_F(ShellFixture, SecondCopyBringsTheFirstForwardAndEnds) {
   pc_single_instance_reset();
   r = vask_test::run_child([] { return pc_single_instance_claim() == 1 ? 0 : 1; }, vask_test::Capture::BothStreams);
   EXPECT_TRUE(r.exited(0)) << r.out;
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("VASK_ROOT");
+  pc_paths_reset();
+}
+
+// The running copy's log is open and has no exit line yet: a second copy started from the
+// same folder neither takes it for a run that ended unexpectedly nor leaves a clean log of
+// its own after it, which would hide a later crash of the first copy from the next start.
+TEST_F(ShellFixture, ASecondCopyLeavesTheFirstCopysLogTheNewestAndUnjudged) {
+  const fs::path runtime = dir / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  setenv("VASK_ROOT", dir.c_str(), 1);
+  pc_paths_reset();
+  pc_single_instance_reset();
+  ASSERT_EQ(pc_single_instance_claim(), 1);
+  pc_single_instance_set_has_window(1);
+  char logs_text[1200];
+  pc_paths_dir(PC_PLACE_LOGS, logs_text, sizeof logs_text);
+  const fs::path logs = logs_text;
+  fs::create_directories(logs);
+  // Named for a time long after now: whatever the clock says, it is the newest log.
+  const fs::path first = logs / "velmaris_29991231_235959.log";
+  std::ofstream(first) << "Velmaris test build\n[log] exit line: on\n[hub] showing the hub\n";
+
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        unsetenv("VASK_HANDOVER");
+        setenv("VASK_WINDOW", "minimized", 1);
+        execl(VASK_VASKBREK_PATH, VASK_VASKBREK_PATH, static_cast<char*>(nullptr));
+        return 127;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(r.exited(0)) << r.out;
+  EXPECT_TRUE(has(r.out, "this launch exits")) << r.out;
+  EXPECT_FALSE(has(r.out, "the previous run ended unexpectedly")) << r.out;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(logs)) names.push_back(e.path().filename().string());
+  ASSERT_EQ(names.size(), 1u) << "only the first copy's log is left";
+  EXPECT_EQ(names[0], first.filename().string());
+
+  // Once the first copy is gone without its exit line, the next start finds its log.
+  pc_single_instance_reset();
+  const vask_test::ChildResult next = vask_test::run_child(
+      [&] {
+        pc_paths_reset();
+        return pc_single_instance_held_elsewhere() == 0 ? 0 : 1;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(next.exited(0)) << next.out;
   unsetenv("XDG_RUNTIME_DIR");
   unsetenv("VASK_ROOT");
   pc_paths_reset();

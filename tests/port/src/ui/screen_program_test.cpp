@@ -7,16 +7,22 @@
 // the build folder), or where VASK_SCREEN_SHOTS says.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/png_test_writer.h"
+#include "support/product_install.h"
 #include "support/screen_program.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using vask_test::ReportBox;
@@ -29,6 +35,39 @@ namespace {
 constexpr const char* kHub = "hub.rml";
 constexpr const char* kSettings = "settings.rml";
 constexpr const char* kControls = "controls.rml";
+
+// The box of what is drawn inside `box`: the pixels whose colour differs from the one most
+// common along the box's edge (the ground the element stands on). Empty when none does.
+ReportBox ink_in(const WindowPicture& picture, const ReportBox& box, int tolerance = 40) {
+  const int x0 = std::max(0, int(box.x)), y0 = std::max(0, int(box.y));
+  const int x1 = std::min(picture.width, int(box.x + box.w)) - 1, y1 = std::min(picture.height, int(box.y + box.h)) - 1;
+  if (x1 < x0 || y1 < y0) return {};
+  std::map<uint32_t, int> edge;
+  const auto colour = [&](int x, int y) {
+    const uint8_t* p = picture.at(x, y);
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  };
+  for (int x = x0; x <= x1; ++x) ++edge[colour(x, y0)], ++edge[colour(x, y1)];
+  for (int y = y0; y <= y1; ++y) ++edge[colour(x0, y)], ++edge[colour(x1, y)];
+  uint32_t ground = 0;
+  int most = -1;
+  for (const auto& [c, n] : edge) {
+    if (n > most) most = n, ground = c;
+  }
+  int ix0 = x1 + 1, iy0 = y1 + 1, ix1 = -1, iy1 = -1;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const uint32_t c = colour(x, y);
+      const int d = std::max({std::abs(int(c >> 16) - int(ground >> 16)), std::abs(int((c >> 8) & 255) - int((ground >> 8) & 255)),
+                              std::abs(int(c & 255) - int(ground & 255))});
+      if (d <= tolerance) continue;
+      ix0 = std::min(ix0, x), iy0 = std::min(iy0, y), ix1 = std::max(ix1, x), iy1 = std::max(iy1, y);
+    }
+  }
+  if (ix1 < 0) return {};
+  return {float(ix0), float(iy0), float(ix1 - ix0 + 1), float(iy1 - iy0 + 1)};
+}
+
 
 struct Screens : ::testing::Test {
   fs::path root;
@@ -113,6 +152,23 @@ struct Screens : ::testing::Test {
   void key(vask_test::XKey sym) {
     screen->key(sym, true);
     screen->key(sym, false);
+  }
+  // Lower-case letters and spaces, each pressed and let go, as fast as the server takes them.
+  void type(const std::string& text) {
+    for (const char c : text) key(vask_test::XKey(static_cast<unsigned char>(c)));
+  }
+  // Where the real pointer at (x, y) of the window lands: the report's hovered ids then.
+  std::string hover_at(float x, float y) {
+    screen->move(window, x, y);
+    std::string seen;
+    program->wait([&](const UiReport& now) {
+      seen = now.hover;
+      return true;
+    }, 5);
+    // The report of a frame after the move: the one it waited for may have come before it.
+    const std::optional<UiReport> now = program->report();
+    const std::optional<UiReport> later = now ? program->settle(*now, 3) : std::nullopt;
+    return later ? later->hover : seen;
   }
 
   // What a player sees of the state `now`: its picture is kept as `name`, and the page is
@@ -372,6 +428,303 @@ TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
   screen->button(false);
   for (int i = 0; i < 3000 && screen->find("This build has no game data") != 0; ++i) usleep(20000);
   EXPECT_EQ(screen->find("This build has no game data"), 0u) << "OK closes the box";
+}
+
+// The disc-label page's tiles take the pointer where they are drawn, and nowhere below
+// them: a click on the empty shelf under a tile changes nothing.
+TEST_F(Screens, TheLabelTilesTakeClicksOnlyWhereTheyAreDrawn) {
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("b-label") != nullptr; }, "the full hub");
+  r = click(r, kHub, "b-label");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "labels") && now.click("l-add") != nullptr; },
+           "the disc-label page");
+  const Seen seen = check(r, "hub-labels-tiles");
+  int tiles = 0;
+  for (const vask_test::ReportClick& c : seen.report.clicks) {
+    if (c.id != "#l-add" && c.id.rfind("#lk-", 0) != 0) continue;
+    ++tiles;
+    // The tiles' circles lie only a shade off the panel: a small difference is ink here.
+    const ReportBox ink = ink_in(seen.picture, c.box, 5);
+    ASSERT_GT(ink.w, 0) << c.id << " draws nothing";
+    EXPECT_LE(c.box.h, ink.h + 12) << c.id << " takes clicks " << c.box.h << " high where it draws " << ink.h;
+    EXPECT_LE(c.box.w, ink.w + 24) << c.id << " takes clicks " << c.box.w << " wide where it draws " << ink.w;
+    // Below the ink, inside the shelf, the pointer is over no tile.
+    const std::string id = c.id.substr(1);
+    const float below = ink.y + ink.h + 20;
+    if (below < seen.picture.height - 100) {
+      const std::string over = hover_at(ink.x + ink.w / 2, below);
+      EXPECT_EQ((" " + over + " ").find(" " + c.id + " "), std::string::npos)
+          << "the pointer 20 px under " << c.id << "'s ink is over it";
+    }
+  }
+  EXPECT_GT(tiles, 0) << "no tile on the shelf";
+}
+
+// PLAY shows as much of a long save name as its room holds: the name ends near the
+// button's right end, not at its middle.
+TEST_F(Screens, PlaysSaveNameUsesTheButtonsRoom) {
+  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
+  fs::create_directories(slot);
+  std::ofstream(slot / "slot.ini") << "name = A very long name for the save slot that holds the whole journey so far\n"
+                                    << "tessaron_accurate = 0\n";
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("play") != nullptr && now.has_text("A very long"); },
+           "the hub with the long name on PLAY");
+  const Seen seen = check(r, "hub-play-long-name");
+  const vask_test::ReportClick* play = seen.report.click("play");
+  ASSERT_NE(play, nullptr);
+  const vask_test::ReportText* name = nullptr;
+  for (const vask_test::ReportText& t : seen.report.texts) {
+    if (t.shown && t.owner.find("#playslot") != std::string::npos) name = &t;
+  }
+  ASSERT_NE(name, nullptr) << "no name on PLAY";
+  EXPECT_NE(name->text.find("\xE2\x80\xA6"), std::string::npos) << "the name is cut with an ellipsis: " << name->text;
+  // The name's ink, read from the picture over its line in the button.
+  const ReportBox line{name->box.x, name->box.y, play->box.x + play->box.w - name->box.x, name->box.h};
+  const ReportBox ink = ink_in(seen.picture, line);
+  ASSERT_GT(ink.w, 0);
+  const float free_right = play->box.x + play->box.w - (ink.x + ink.w);
+  EXPECT_LT(free_right, 64) << "\"" << name->text << "\" ends " << free_right << " px before PLAY's right end";
+}
+
+// Letters typed faster than the frames come, and a click on Save right after the last: the
+// report holds every letter.
+TEST_F(Screens, TextTypedJustBeforeAClickIsAllKept) {
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("b-report") != nullptr; }, "the full hub");
+  r = click(r, kHub, "b-report");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "reporting") && now.click("rsave") != nullptr; },
+           "the report window");
+  // The note field has the focus two frames after the window opened.
+  r = *program->settle(r, 6);
+  const vask_test::ReportClick* save = r.click("rsave");
+  ASSERT_NE(save, nullptr);
+  screen->move(window, save->box.cx(), save->box.cy());
+  const std::string sentence = "the quick brown fox jumps over the lazy dog";
+  type(sentence);
+  screen->button(true);
+  screen->button(false);
+  ASSERT_TRUE(program->wait([](const UiReport& now) { return now.body_has(kHub, "reportsaved"); }).has_value())
+      << "the report was not saved";
+  std::string zip;
+  for (int i = 0; i < 500 && zip.empty(); ++i) {
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
+      if (e.path().extension() == ".zip") zip = e.path().string();
+    }
+  }
+  ASSERT_FALSE(zip.empty()) << "no report file under " << root;
+  std::ifstream in(zip, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("(the tester's note):\n" + sentence + "\n"), std::string::npos)
+      << "the note as saved: "
+      << bytes.substr(bytes.find("(the tester's note):") == std::string::npos ? 0 : bytes.find("(the tester's note):"), 90);
+}
+
+// The controls screen names its rows whole ("Dead zone", not "Dead z..."), and its device
+// and profile lists open right under the choosers they come from.
+TEST_F(Screens, TheControlsRowsShowWholeNamesAndTheListsHangUnderTheirChoosers) {
+  settings("ui_animations = 0\n");
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
+  r = click(r, kHub, "gear");
+  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-4") != nullptr; }, "Settings");
+  r = click(r, kSettings, "tab-4");
+  std::string row;
+  r = wait([&](const UiReport& now) {
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.text == "Controls" && t.owner.rfind("#item-", 0) == 0) row = t.owner.substr(1, t.owner.find('>') - 1);
+    }
+    return !row.empty() && now.click(row) != nullptr;
+  }, "the Controls tab's rows");
+  r = click(r, kSettings, row);
+  r = wait([](const UiReport& now) { return now.shows(kControls) && now.click("prof") != nullptr; }, "the controls screen");
+  const Seen idle = check(r, "controls-rows");
+  int dead = 0;
+  for (const vask_test::ReportText& t : idle.report.texts) {
+    if (!t.shown || t.doc != kControls) continue;
+    EXPECT_EQ(t.text.find("Dead z\xE2\x80\xA6"), std::string::npos) << t.owner << " is cut: " << t.text;
+    // Nothing of the idle screen is cut short (a key's name as little as any).
+    EXPECT_NE(t.text, "\xE2\x80\xA6") << t.owner << " is cut short";
+    if (t.text == "Dead zone") {
+      ++dead;
+      // Its ink, read from the picture, ends inside its own box: nothing of it is cut away.
+      const ReportBox ink = ink_in(idle.picture, t.room);
+      EXPECT_GT(ink.w, 0);
+      EXPECT_LE(ink.x + ink.w, t.room.x + t.room.w + 1);
+    }
+  }
+  EXPECT_EQ(dead, 2) << "both sticks' dead-zone rows show their name whole";
+  for (const auto& [chooser, list, cls] : {std::tuple{"dev", "list", "listing"}, std::tuple{"prof", "plist", "plisting"}}) {
+    r = click(r, kControls, chooser);
+    const std::string want = cls;
+    r = wait([&](const UiReport& now) { return now.body_has(kControls, want); }, cls);
+    const Seen open = check(r, std::string("controls-") + list);
+    const vask_test::ReportClick* button = open.report.click(chooser);
+    ASSERT_NE(button, nullptr);
+    // The list's first entry lies right under the chooser, starting where it starts.
+    const vask_test::ReportClick* first = nullptr;
+    for (const vask_test::ReportClick& c : open.report.clicks) {
+      if (first == nullptr && c.doc == kControls && (c.id.rfind("#opt-", 0) == 0 || c.id.rfind("#popt-", 0) == 0)) first = &c;
+    }
+    ASSERT_NE(first, nullptr) << list << " has no entry";
+    EXPECT_GE(first->box.y, button->box.y + button->box.h) << list << " opens over its chooser";
+    EXPECT_LT(first->box.y, button->box.y + button->box.h + 40) << list << " opens far below its chooser";
+    EXPECT_LT(std::abs(first->box.x - button->box.x), 24) << list << " opens at " << first->box.x << ", its chooser at "
+                                                          << button->box.x;
+    key(0xff1b);  // Escape closes the list
+    r = wait([&](const UiReport& now) { return !now.body_has(kControls, want); }, "the list closed");
+  }
+}
+
+// A saved place on a monitor that is gone and a size no screen has: the window opens on
+// the screen, whole, and draws.
+TEST_F(Screens, AWindowSavedOffEveryScreenOrTooLargeOpensOnTheScreen) {
+  for (const char* ini : {"window_x = 2560\nwindow_y = 0\nwindow_w = 2560\nwindow_h = 1440\n",
+                          "window_w = 99999999999\nwindow_h = 99999999999\n"}) {
+    SCOPED_TRACE(ini);
+    settings(ini);
+    UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+    r = wait([](const UiReport& now) { return now.click("play") != nullptr; }, "the full hub");
+    const Seen seen = check(r, ini[7] == 'x' ? "window-off-screen" : "window-too-large");
+    int x = 0, y = 0, w = 0, h = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(screen->place(window, x, y, w, h));
+    screen->screen_size(sw, sh);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, sw) << "the window is " << w << " wide at " << x;
+    EXPECT_LE(y + h, sh) << "the window is " << h << " high at " << y;
+    const vask_test::ReportClick* play = seen.report.click("play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(seen.picture.varies(play->box, 24)) << "PLAY is not drawn";
+    const std::string log = program->log();
+    EXPECT_EQ(log.find("exceeded"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to load font face"), std::string::npos) << "a font the machine lacks is tried loudly";
+    program->stop();
+    program.reset();
+  }
+}
+
+// A computer with neither a desktop portal nor zenity: "Browse..." and "Add a picture"
+// open the hub's own chooser, a path field over the folder's listing; a folder that
+// cannot be opened says why, and a disc and a picture chosen there are taken.
+TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
+  const fs::path home = root / "home", nobin = root / "nobin";
+  fs::create_directories(home / "discs");
+  fs::create_directories(nobin);
+  fs::create_directories(root / "roms");
+  fs::copy_file(VASK_FIXTURE_DISC, home / "discs" / "game.iso");
+  const std::vector<uint8_t> png = vask_test::write_rgba_png(512, 512, std::vector<uint8_t>(512 * 512 * 4, 200));
+  std::ofstream(home / "discs" / "sunset.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  // A folder listed and then taken away (a drive unplugged meanwhile) cannot be opened.
+  fs::create_directories(home / "unplugged");
+  const std::vector<std::pair<std::string, std::string>> no_dialog = {
+      {"HOME", home.string()}, {"PATH", nobin.string()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}};
+  // The row of the chooser whose name is `name`.
+  const auto row = [](const UiReport& now, const std::string& name) -> std::string {
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.text == name && t.owner.rfind("#pk-", 0) == 0) return t.owner.substr(1, t.owner.find('>') - 1);
+    }
+    return {};
+  };
+
+  UiReport r = start({}, no_dialog);
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "nodisc") && now.click("b-browse") != nullptr; },
+           "the waiting hub");
+  r = click(r, kHub, "b-browse");
+  r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
+           "the hub's own chooser at home");
+  check(r, "hub-chooser-home", true);
+  EXPECT_TRUE(r.has_text("No file dialog opens on this computer"));
+  ASSERT_FALSE(row(r, "unplugged").empty());
+  fs::remove(home / "unplugged");
+  r = click(r, kHub, row(r, "unplugged"));
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "pickwhy") && now.has_text("cannot be opened"); },
+           "the line saying why the folder does not open");
+  check(r, "hub-chooser-gone");
+  // The keys walk the listing too: Down to its first row, the folder, and Enter opens it.
+  key(0xff54);
+  key(0xff0d);
+  r = wait([&](const UiReport& now) { return !row(now, "game.iso").empty(); }, "the discs folder listed");
+  EXPECT_TRUE(row(r, "sunset.png").empty()) << "a picture is no disc image";
+  check(r, "hub-chooser-discs", true);
+  r = click(r, kHub, row(r, "game.iso"));
+  // The chosen file is looked at as a dropped one is: this synthetic image is another game.
+  r = wait([](const UiReport& now) {
+    return !now.body_has(kHub, "picking") && (now.body_has(kHub, "offer") || now.has_text("TSTEZZ"));
+  }, "the chosen disc looked at");
+  check(r, "hub-chooser-offer");
+  EXPECT_NE(program->log().find("[hub] chooser: " + (home / "discs" / "game.iso").string() + " chosen"), std::string::npos);
+  program->stop();
+
+  // With the disc: the label page's "Add a picture" opens the chooser too.
+  r = start({"--disc", VASK_FIXTURE_DISC}, no_dialog);
+  r = wait([](const UiReport& now) { return now.click("b-label") != nullptr; }, "the full hub");
+  r = click(r, kHub, "b-label");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "labels") && now.click("l-add") != nullptr; },
+           "the disc-label page");
+  // No file browser either: the folder's buttons say where the folder and the template are.
+  r = click(r, kHub, "l-folder");
+  r = wait([](const UiReport& now) { return now.has_text("No file browser could show the folder"); },
+           "the line naming the labels folder");
+  r = click(r, kHub, "l-template");
+  r = wait([](const UiReport& now) { return now.has_text("The template is saved as"); }, "the line naming the template");
+  check(r, "hub-labels-no-browser");
+  r = click(r, kHub, "l-add");
+  r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
+           "the chooser for a picture");
+  r = click(r, kHub, row(r, "discs"));
+  r = wait([&](const UiReport& now) { return !row(now, "sunset.png").empty(); }, "the pictures listed");
+  EXPECT_TRUE(row(r, "game.iso").empty()) << "a disc image is no picture";
+  r = click(r, kHub, row(r, "sunset.png"));
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "picking") && now.body_has(kHub, "lpic"); },
+           "the picture on the label page");
+  check(r, "hub-chooser-picture");
+  EXPECT_NE(program->log().find("[hub] disc art draft: " + (home / "discs" / "sunset.png").string()), std::string::npos)
+      << program->log();
+}
+
+// The product as the install step lays it out, started through its launcher without
+// arguments on a computer with no portal, no zenity and no xdg-open: Browse... opens the
+// hub's own chooser, and the disc chosen there is looked at.
+TEST_F(Screens, TheInstalledGameStartedBareAddsADiscThroughTheHubsOwnChooser) {
+  vask_test::TempFolder product("vask_installed_screens");
+  std::string log;
+  ASSERT_TRUE(vask_test::install_product(product.path(), nullptr, &log)) << log;
+  const fs::path home = root / "home", nobin = root / "nobin";
+  fs::create_directories(home / "discs");
+  fs::create_directories(nobin);
+  fs::copy_file(VASK_FIXTURE_DISC, home / "discs" / "game.iso");
+  const auto row = [](const UiReport& now, const std::string& name) -> std::string {
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.text == name && t.owner.rfind("#pk-", 0) == 0) return t.owner.substr(1, t.owner.find('>') - 1);
+    }
+    return {};
+  };
+  program = std::make_unique<ScreenProgram>(
+      std::vector<std::string>{(fs::path(product.path()) / "Velmaris").string()}, root,
+      std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.name()},
+                                                       {"HOME", home.string()},
+                                                       {"PATH", nobin.string()},
+                                                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}});
+  ASSERT_TRUE(program->start());
+  UiReport r = wait([&](const UiReport& now) {
+    window = screen->find("Velmaris");
+    return window != 0 && now.body_has(kHub, "nodisc") && now.click("b-browse") != nullptr;
+  }, "the installed program's waiting hub");
+  ASSERT_NE(window, 0u);
+  r = click(r, kHub, "b-browse");
+  r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
+           "the hub's own chooser");
+  check(r, "installed-chooser", true);
+  r = click(r, kHub, row(r, "discs"));
+  r = wait([&](const UiReport& now) { return !row(now, "game.iso").empty(); }, "the discs folder listed");
+  r = click(r, kHub, row(r, "game.iso"));
+  r = wait([](const UiReport& now) {
+    return !now.body_has(kHub, "picking") && (now.body_has(kHub, "offer") || now.has_text("TSTEZZ"));
+  }, "the chosen disc looked at");
+  check(r, "installed-chooser-chosen");
 }
 
 }  // namespace
