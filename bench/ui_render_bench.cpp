@@ -124,7 +124,7 @@ bool build_filtered_elements() {
   } elements[] = {{10, 10, "drop-shadow(2px 2px 4px #000000a0)"}, {40, 40, "blur(6px)"}};
   for (const auto& e : elements) {
     const vask::ui::UiRect box{e.x, e.y, 20, 20};
-    const std::vector<rml::FilterDesc> filters = vask::ui::parse_filters(e.filter, 1, box, radii);
+    const std::vector<rml::FilterDesc> filters = vask::ui::parse_filters(e.filter, {1}, box, radii);
     if (filters.empty()) return false;
     const float ink = vask::ui::filter_ink(filters);
     rml::UiCommand push;

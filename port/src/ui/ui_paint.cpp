@@ -109,6 +109,15 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     list->PopClipRect();
     open.pop_back();
   };
+  // What the filters' lengths count from: the root's font size and box (the window).
+  FilterLengths lengths;
+  lengths.dp = dp;
+  if (!layout.paint_order().empty()) {
+    const RmlElement& root = *layout.paint_order().front();
+    if (const ComputedStyle* rs = layout.style_of(root)) lengths.rem = rs->font_size;
+    const UiRect r = root.box(UiBox::Border);
+    lengths.vw = r.width, lengths.vh = r.height;
+  }
   for (RmlElement* e : layout.paint_order()) {
     while (!open.empty() && !open.back().element->contains(e)) close_layer();
     const ComputedStyle* s = layout.style_of(*e);
@@ -118,11 +127,12 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     UiRect clip = layout.clip_of(*e);
     if ((s->filter != 0 || s->backdrop_filter != 0) && s->visible && alpha > 0) {
       // The filters read and write the element's box grown by how far they ink.
+      lengths.em = s->font_size;
       const std::vector<rml::FilterDesc> back =
-          s->backdrop_filter != 0 ? parse_filters(style.text(s->backdrop_filter), dp, box, s->radius)
+          s->backdrop_filter != 0 ? parse_filters(style.text(s->backdrop_filter), lengths, box, s->radius)
                                   : std::vector<rml::FilterDesc>{};
       const std::vector<rml::FilterDesc> front =
-          s->filter != 0 ? parse_filters(style.text(s->filter), dp, box, s->radius) : std::vector<rml::FilterDesc>{};
+          s->filter != 0 ? parse_filters(style.text(s->filter), lengths, box, s->radius) : std::vector<rml::FilterDesc>{};
       const float ink = std::max(filter_ink(back), filter_ink(front));
       UiRect area{box.left - ink, box.top - ink, box.width + 2 * ink, box.height + 2 * ink};
       const float l = std::max(area.left, clip.left), t = std::max(area.top, clip.top);
