@@ -178,6 +178,43 @@ bool read_glass(const std::vector<std::string_view>& values, const FilterLengths
   }
   return true;
 }
+
+// The arguments of a call split at its own commas (not those of a colour inside).
+std::vector<std::string_view> comma_parts(std::string_view s, size_t max) {
+  std::vector<std::string_view> out;
+  size_t from = 0;
+  int depth = 0;
+  for (size_t i = 0; i <= s.size() && out.size() < max; ++i) {
+    if (i < s.size() && s[i] == '(') ++depth;
+    if (i < s.size() && s[i] == ')' && depth > 0) --depth;
+    if (i == s.size() || (s[i] == ',' && depth == 0)) {
+      out.push_back(trim(s.substr(from, i - from)));
+      from = i + 1;
+    }
+  }
+  return out;
+}
+
+// A gradient's direction: an angle in degrees (0 up, 90 to the right) or "to" a side.
+bool gradient_angle(std::string_view w, float& degrees) {
+  static constexpr struct {
+    const char* side;
+    float degrees;
+  } kSides[] = {{"to top", 0}, {"to right", 90}, {"to bottom", 180}, {"to left", 270}};
+  for (const auto& k : kSides) {
+    if (w == k.side) {
+      degrees = k.degrees;
+      return true;
+    }
+  }
+  if (w.size() > 3 && w.substr(w.size() - 3) == "deg") {
+    Length l;
+    if (!parse_length(w.substr(0, w.size() - 3), l) || l.unit != Unit::Number) return false;
+    degrees = l.value;
+    return std::isfinite(degrees);
+  }
+  return false;
+}
 }  // namespace
 
 ImU32 draw_colour(StyleColour c, float alpha) {
@@ -208,6 +245,67 @@ std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator) {
       else if (v == "padding-box" || v == "content-box") p.padding_box = true;
     }
     out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<rml::UiCommand> decorator_gradients(std::string_view decorator, const UiRect& box, float alpha) {
+  std::vector<rml::UiCommand> out;
+  if (!(box.width > 0) || !(box.height > 0)) return out;
+  for (const Call& c : calls(decorator, kMaxDecoratorPictures)) {
+    if (c.name != "linear-gradient") continue;
+    std::vector<std::string_view> parts = comma_parts(c.args, rml::MaxCommandStops + 1);
+    float degrees = 180;
+    if (!parts.empty() && gradient_angle(parts.front(), degrees)) parts.erase(parts.begin());
+    if (parts.size() < 2 || parts.size() > rml::MaxCommandStops) continue;
+    // The gradient line runs through the centre, long enough that the corners meet its ends.
+    const float a = degrees * 3.14159265f / 180;
+    const float dx = std::sin(a), dy = -std::cos(a);
+    const float half = (std::fabs(box.width * dx) + std::fabs(box.height * dy)) / 2;
+    if (!(half > 0)) continue;
+    rml::UiCommand g;
+    g.kind = rml::UiCommandKind::Gradient;
+    g.gradient = 0;
+    const float cx = box.left + box.width / 2, cy = box.top + box.height / 2;
+    g.a[0] = cx - dx * half, g.a[1] = cy - dy * half;
+    g.b[0] = cx + dx * half, g.b[1] = cy + dy * half;
+    g.rect[0] = box.left, g.rect[1] = box.top, g.rect[2] = box.left + box.width, g.rect[3] = box.top + box.height;
+    bool ok = true;
+    std::vector<float> at(parts.size(), -1);
+    for (size_t i = 0; i < parts.size() && ok; ++i) {
+      const std::vector<std::string_view> w = words(parts[i]);
+      StyleColour colour;
+      if (w.empty() || w.size() > 2 || !parse_colour(w[0], colour)) {
+        ok = false;
+        break;
+      }
+      if (w.size() == 2) {
+        Length l;
+        if (!parse_length(w[1], l)) ok = false;
+        else if (l.unit == Unit::Percent) at[i] = l.value / 100;
+        else if (l.unit == Unit::Px || (l.unit == Unit::Number && l.value == 0)) at[i] = l.value / (2 * half);
+        else ok = false;
+      }
+      // Premultiplied, faded with the element.
+      const float o = std::clamp(alpha, 0.0f, 1.0f) * float(colour.a) / 255;
+      g.stops[i].colour = rml::Colour{uint8_t(colour.r * o), uint8_t(colour.g * o), uint8_t(colour.b * o),
+                                      uint8_t(std::lround(o * 255))};
+    }
+    if (!ok) continue;
+    // Stops without a place share the room between their neighbours; places never go back.
+    if (at.front() < 0) at.front() = 0;
+    if (at.back() < 0) at.back() = 1;
+    for (size_t i = 1; i < at.size(); ++i) {
+      if (at[i] < 0) {
+        size_t j = i;
+        while (at[j] < 0) ++j;
+        for (size_t k = i; k < j; ++k) at[k] = at[i - 1] + (at[j] - at[i - 1]) * float(k - i + 1) / float(j - i + 1);
+      }
+      at[i] = std::max(at[i], at[i - 1]);
+    }
+    g.stopCount = uint32_t(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) g.stops[i].position = at[i];
+    out.push_back(g);
   }
   return out;
 }
@@ -265,17 +363,19 @@ std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLe
 }
 
 float filter_ink(const std::vector<rml::FilterDesc>& filters) {
+  // Each filter draws further out from what the one before it drew: the reaches add up, as
+  // the renderer counts them when it places a glass inside the area.
   float ink = 0;
   for (const rml::FilterDesc& f : filters) {
     if (const auto* g = std::get_if<rml::GlassFilterParams>(&f)) {
       // The record's rule, for a refraction already in pixels.
       rml::GlassRecord r;
       r.refraction = {g->refraction, false};
-      ink = std::max(ink, rml::glass_ink_extension(r, 1));
+      ink += rml::glass_ink_extension(r, 1);
     }
-    if (const auto* b = std::get_if<rml::BlurFilter>(&f)) ink = std::max(ink, b->sigma * 3);
+    if (const auto* b = std::get_if<rml::BlurFilter>(&f)) ink += 3 * std::max(1.0f, b->sigma);
     if (const auto* d = std::get_if<rml::DropShadowFilter>(&f)) {
-      ink = std::max(ink, d->sigma * 3 + std::max(std::fabs(d->offset[0]), std::fabs(d->offset[1])));
+      ink += d->sigma * 3 + std::max(std::fabs(d->offset[0]), std::fabs(d->offset[1]));
     }
   }
   return ink;

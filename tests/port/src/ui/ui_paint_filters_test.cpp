@@ -94,10 +94,13 @@ TEST(PaintFilters, AVoidGlassLeavesTheWholeTextAndTheOthersStand) {
   EXPECT_EQ(parse_filters("blur(4%) opacity(0.5)", kLengths, kBox, kRadii).size(), 1u);
 }
 
-TEST(PaintFilters, TheGlassInksAsFarAsItRefractsAndAPixel) {
+TEST(PaintFilters, TheFiltersInkAsFarAsTheyReachTogether) {
   // 35dp at a ratio of 2: 71 pixels on every side; a refraction of 0 still one.
   EXPECT_FLOAT_EQ(vask::ui::filter_ink(parse_filters("glass()", kLengths, kBox, kRadii)), 71);
   EXPECT_FLOAT_EQ(vask::ui::filter_ink(parse_filters("glass(4px 0px)", kLengths, kBox, kRadii)), 1);
+  // A blur before it widens the area by its own reach first: the renderer places the glass
+  // inside the area by the sum.
+  EXPECT_FLOAT_EQ(vask::ui::filter_ink(parse_filters("blur(4px) glass(4px 10px)", kLengths, kBox, kRadii)), 12 + 11);
 }
 
 }  // namespace
