@@ -5,7 +5,9 @@
 // 100 us) and replaying it as the UI layer. A frame is timed whole, from the frame core's
 // begin to the GPU's end of its work: the wall time, and as counters every thread's
 // processor time (cpu_us: the recording, the render worker's encoding, the driver's
-// drawing) and the recording thread's alone (recording_us).
+// drawing) and the recording thread's alone (recording_us). A hub page drawn plain and as
+// the documents dress it (ui_frame_page: glass, gradient in a clip mask, faded picture)
+// gives what those passes cost.
 //
 // Where a frame goes on the CPU Vulkan driver (one core, 640x480): a frame with no pass
 // 0.4 ms; one 4-sample pass with one draw (ui_frame_one_draw) about 5 ms, of which the
@@ -230,11 +232,13 @@ BENCHMARK(ui_frame_one_draw)->UseManualTime()->Iterations(300)->Unit(benchmark::
 
 // A hub page as the documents draw it, over a backdrop of 200 quads: a panel, a column and
 // a picture. Plain (argument 0): the panel opaque, the column flat, the picture as it is,
-// as the screens drew them before. Dressed (1): the panel's glass over its blurred backdrop
-// (the layer filled from the one beneath, drawn on and laid back), the column's gradient
-// inside its rounded corners through the clip mask, and the picture faded and greyed
-// through the image-effects shader.
-bool build_page(bool dressed, rml::TextureHandle picture) {
+// as the screens drew them before. The argument's bits dress them: 1 the panel's glass over
+// its blurred backdrop (the layer filled from the one beneath, drawn on and laid back,
+// and the base layer a copy of the scene), 2 the column's gradient inside its rounded
+// corners through the clip mask, 4 the picture faded and greyed through the image-effects
+// shader; 7 all three, as the screens draw them now.
+bool build_page(int dress, rml::TextureHandle picture) {
+  const bool glassy = (dress & 1) != 0, graded = (dress & 2) != 0, faded = (dress & 4) != 0;
   ImDrawList* list = new_imgui_frame();
   for (int i = 0; i < 200; ++i) {
     const float x = float(i % 20) * 32, y = float(i / 20) * 48;
@@ -242,7 +246,7 @@ bool build_page(bool dressed, rml::TextureHandle picture) {
   }
   const vask::ui::UiRect panel{80, 60, 480, 360}, column{100, 80, 140, 320};
   const float radii[4] = {18, 18, 18, 18};
-  if (dressed) {
+  if (glassy) {
     const std::vector<rml::FilterDesc> glass =
         vask::ui::parse_filters("blur(10dp) glass(18dp 24dp 0.35)", {1}, panel, radii);
     if (glass.size() != 2) return false;
@@ -258,8 +262,8 @@ bool build_page(bool dressed, rml::TextureHandle picture) {
     list->PopClipRect();
   }
   list->AddRectFilled(ImVec2(panel.left, panel.top), ImVec2(panel.left + panel.width, panel.top + panel.height),
-                      dressed ? IM_COL32(37, 45, 38, 204) : IM_COL32(37, 45, 38, 255), 18);
-  if (dressed) {
+                      glassy ? IM_COL32(37, 45, 38, 204) : IM_COL32(37, 45, 38, 255), 18);
+  if (graded) {
     const std::vector<rml::UiCommand> gradients =
         vask::ui::decorator_gradients("linear-gradient(180deg, #2A322E, #1C211F)", column);
     if (gradients.size() != 1) return false;
@@ -285,7 +289,7 @@ bool build_page(bool dressed, rml::TextureHandle picture) {
   image.kind = rml::UiCommandKind::Image;
   image.rect[0] = 280, image.rect[1] = 100, image.rect[2] = 376, image.rect[3] = 196;
   image.texture = picture;
-  if (dressed) image.fadeStart = 0.6f, image.fadeEnd = 1, image.desaturation = 0.6f;
+  if (faded) image.fadeStart = 0.6f, image.fadeEnd = 1, image.desaturation = 0.6f;
   list->PushClipRect(ImVec2(0, 0), ImVec2(kWidth, kHeight), false);
   rml::add_command(*list, image);
   list->PopClipRect();
@@ -308,8 +312,9 @@ void ui_frame_page(benchmark::State& state) {
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
   const int size[2] = {96, 96};
   const rml::TextureHandle picture = r.GenerateTexture(pixels, size);
-  const bool dressed = state.range(0) != 0;
-  if (!build_page(dressed, picture)) {
+  const int dress = int(state.range(0));
+  const bool dressed = (dress & 1) != 0;
+  if (!build_page(dress, picture)) {
     state.SkipWithError("the page's filter or gradient texts were not read");
     doredo::imgui::shutdown();
     return;
@@ -336,7 +341,7 @@ void ui_frame_page(benchmark::State& state) {
   r.ReleaseTexture(picture);
   doredo::imgui::shutdown();
 }
-BENCHMARK(ui_frame_page)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ui_frame_page)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(7)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // A Dear ImGui frame of 5,000 rectangles (20,000 vertices).
 void build_panel_frame() {
