@@ -48,7 +48,8 @@ void draw_box(ImDrawList& list, const ComputedStyle& s, const UiRect& b, float a
 }
 
 FontSpec font_of(const DocumentLayout& layout, const ComputedStyle& s) {
-  return FontSpec{layout.style().text(s.family), s.font_weight, s.italic, s.font_size};
+  return FontSpec{layout.style().text(s.family), s.font_weight, s.italic, s.font_size, layout.style().text(s.font_effect),
+                  layout.dp_ratio()};
 }
 
 // A text field's value, or its placeholder dimmed, on one line of its content box.

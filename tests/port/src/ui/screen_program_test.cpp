@@ -404,16 +404,42 @@ Spread spread(const WindowPicture& p, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-// What only the renderer's layers, filters, masks and shaders draw, read back from the X
-// server: the hub's report window is glass over the hub blurred behind it; the Settings
+// What only the renderer's layers, filters, masks and shaders and the glyphs' effect layers
+// draw, read back from the X server: the Saves page's heading casts a shadow; the hub's
+// report window is glass over the hub blurred behind it; the Settings
 // column runs from a lighter top to a darker foot, its rounded corner cut by the clip mask;
 // the label shelf fades the pictures not worn towards their foot. The program's counts of
 // those calls are above 0.
-TEST_F(Screens, TheGlassBlurredBackdropGradientMaskedCornerAndFadedPicture) {
+TEST_F(Screens, TheGlassBlurredBackdropGradientMaskedCornerFadedPictureAndHeadingShadow) {
   UiReport r = start({"--disc", VASK_FIXTURE_DISC});
   r = wait([](const UiReport& now) { return now.has_text("Ready") && now.click("b-report") != nullptr; }, "the full hub");
   const Seen hub = check(r, "effects-hub");
-  r = click(hub.report, kHub, "b-report");
+  // The Saves page's heading casts its shadow: under the letters' lowest bright pixels the
+  // page is darker than around them.
+  r = click(hub.report, kHub, "cur");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "saves") && now.click("sclose") != nullptr; },
+           "the Saves page");
+  const Seen saves = check(r, "effects-saves");
+  {
+    const vask_test::ReportText* heading = saves.report.find("Saves");
+    ASSERT_NE(heading, nullptr);
+    const WindowPicture& p = saves.picture;
+    const uint8_t* ground = p.at(int(heading->box.x) - 8, int(heading->box.cy()));
+    int shaded = 0;
+    for (int x = int(heading->box.x); x < int(heading->box.x + heading->box.w); ++x) {
+      int lowest = -1;
+      for (int y = int(heading->box.y); y < int(heading->box.y + heading->box.h); ++y) {
+        if (luma(p.at(x, y)) > luma(ground) + 100) lowest = y;
+      }
+      if (lowest < 0 || lowest + 2 >= p.height) continue;
+      if (luma(p.at(x, lowest + 2)) + 6 < luma(ground)) ++shaded;
+    }
+    EXPECT_GE(shaded, 8) << "the heading has no shadow under its letters";
+  }
+  r = click(saves.report, kHub, "sclose");
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "saves") && now.click("b-report") != nullptr; },
+           "the hub again");
+  r = click(r, kHub, "b-report");
   r = wait([](const UiReport& now) { return now.body_has(kHub, "reporting") && now.click("rsave") != nullptr; },
            "the report window");
   const Seen report = check(r, "effects-report");
