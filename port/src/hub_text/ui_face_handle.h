@@ -103,7 +103,6 @@ class FaceHandle {
   bool generate_layer_texture(std::vector<uint8_t>& data, Vec2i& dimensions, int texture_id, int handle_version,
                               const FontEffect* effect = nullptr);
   const GlyphLayer& base_layer() const { return m_base_layer; }
-  size_t layer_count() const { return 1 + m_effect_layers.size(); }
 
   bool layers_dirty() const { return m_layers_dirty; }
   // Regenerates once when glyphs were added since the last time; raises the version.

@@ -81,7 +81,6 @@ class GlyphLayer {
                          Vec2f pen, Colour colour) const;
   const std::unordered_map<uint64_t, TextureBox>& boxes() const { return m_boxes; }
   const FontEffect* effect() const { return m_effect.get(); }
-  const std::shared_ptr<const FontEffect>& shared_effect() const { return m_effect; }
   // The effect's colour at an opacity (0..1), straight; opaque white for the base layer.
   Colour colour(float opacity) const;
 

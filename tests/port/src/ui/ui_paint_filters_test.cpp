@@ -104,3 +104,73 @@ TEST(PaintFilters, TheFiltersInkAsFarAsTheyReachTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaintGradients, ALinearGradientRunsThroughTheBoxAsItsDirectionSays) {
+  const UiRect box{10, 20, 200, 100};
+  struct Case {
+    const char* text;
+    float a[2], b[2];
+  } cases[] = {
+      // Downwards by default and "to bottom": from the top edge's middle to the foot's.
+      {"linear-gradient(#000, #fff)", {110, 20}, {110, 120}},
+      {"linear-gradient(to bottom, #000, #fff)", {110, 20}, {110, 120}},
+      {"linear-gradient(180deg, #000, #fff)", {110, 20}, {110, 120}},
+      {"linear-gradient(to right, #000, #fff)", {10, 70}, {210, 70}},
+      {"linear-gradient(0deg, #000, #fff)", {110, 120}, {110, 20}},
+      // Diagonal: long enough that the corners meet its ends (|w sin| + |h cos|).
+      {"linear-gradient(90deg, #000, #fff)", {10, 70}, {210, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<rml::UiCommand> g = vask::ui::decorator_gradients(c.text, box);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].kind, rml::UiCommandKind::Gradient);
+    EXPECT_NEAR(g[0].a[0], c.a[0], 1e-3);
+    EXPECT_NEAR(g[0].a[1], c.a[1], 1e-3);
+    EXPECT_NEAR(g[0].b[0], c.b[0], 1e-3);
+    EXPECT_NEAR(g[0].b[1], c.b[1], 1e-3);
+    EXPECT_FLOAT_EQ(g[0].rect[0], 10);
+    EXPECT_FLOAT_EQ(g[0].rect[3], 120);
+  }
+  const std::vector<rml::UiCommand> d = vask::ui::decorator_gradients("linear-gradient(45deg, #000, #fff)", box);
+  ASSERT_EQ(d.size(), 1u);
+  const float half = (200 + 100) * std::sqrt(0.5f) / 2;
+  EXPECT_NEAR(d[0].b[0] - d[0].a[0], 2 * half * std::sqrt(0.5f), 1e-3);
+}
+
+TEST(PaintGradients, StopsArePremultipliedAndPlacedInOrder) {
+  const UiRect box{0, 0, 100, 100};
+  const std::vector<rml::UiCommand> g = vask::ui::decorator_gradients(
+      "linear-gradient(to bottom, rgba(255, 0, 0, 0.5), #00FF00 30%, #0000FF, #FFFFFF 20%)", box, 0.5f);
+  ASSERT_EQ(g.size(), 1u);
+  ASSERT_EQ(g[0].stopCount, 4u);
+  // Half red at half the element's opacity: a quarter.
+  EXPECT_EQ(g[0].stops[0].colour.a, 64);
+  EXPECT_EQ(g[0].stops[0].colour.r, 64);
+  EXPECT_FLOAT_EQ(g[0].stops[0].position, 0);
+  EXPECT_FLOAT_EQ(g[0].stops[1].position, 0.3f);
+  // A stop without a place lies between its neighbours; a place before the last one's
+  // stays at it.
+  EXPECT_FLOAT_EQ(g[0].stops[2].position, 0.3f);
+  EXPECT_FLOAT_EQ(g[0].stops[3].position, 0.3f);
+  EXPECT_FLOAT_EQ(vask::ui::decorator_gradients("linear-gradient(#000, #111, #222)", box)[0].stops[1].position, 0.5f);
+}
+
+TEST(PaintGradients, WhatCanNotBeReadIsLeftOut) {
+  const UiRect box{0, 0, 100, 100};
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(sideways, #000, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000 10em, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000, #fff)", UiRect{0, 0, 0, 10}).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("image(a://b contain)", box).empty());
+  // More stops than the renderer takes.
+  std::string many = "linear-gradient(#000";
+  for (int i = 0; i < 20; ++i) many += ", #fff";
+  EXPECT_TRUE(vask::ui::decorator_gradients(many + ")", box).empty());
+  // A picture beside it is not its business; the gradient still comes.
+  EXPECT_EQ(vask::ui::decorator_gradients("image(a://b), linear-gradient(#000, #fff)", box).size(), 1u);
+}
+
+}  // namespace
