@@ -5,7 +5,9 @@
 // 100 us) and replaying it as the UI layer. A frame is timed whole, from the frame core's
 // begin to the GPU's end of its work: the wall time, and as counters every thread's
 // processor time (cpu_us: the recording, the render worker's encoding, the driver's
-// drawing) and the recording thread's alone (recording_us).
+// drawing) and the recording thread's alone (recording_us). A hub page drawn plain and as
+// the documents dress it (ui_frame_page: glass, gradient in a clip mask, faded picture)
+// gives what those passes cost.
 //
 // Where a frame goes on the CPU Vulkan driver (one core, 640x480): a frame with no pass
 // 0.4 ms; one 4-sample pass with one draw (ui_frame_one_draw) about 5 ms, of which the
@@ -124,7 +126,7 @@ bool build_filtered_elements() {
   } elements[] = {{10, 10, "drop-shadow(2px 2px 4px #000000a0)"}, {40, 40, "blur(6px)"}};
   for (const auto& e : elements) {
     const vask::ui::UiRect box{e.x, e.y, 20, 20};
-    const std::vector<rml::FilterDesc> filters = vask::ui::parse_filters(e.filter, 1, box, radii);
+    const std::vector<rml::FilterDesc> filters = vask::ui::parse_filters(e.filter, {1}, box, radii);
     if (filters.empty()) return false;
     const float ink = vask::ui::filter_ink(filters);
     rml::UiCommand push;
@@ -227,6 +229,119 @@ void ui_frame_one_draw(benchmark::State& state) {
   clock.report(state);
 }
 BENCHMARK(ui_frame_one_draw)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// A hub page as the documents draw it, over a backdrop of 200 quads: a panel, a column and
+// a picture. Plain (argument 0): the panel opaque, the column flat, the picture as it is,
+// as the screens drew them before. The argument's bits dress them: 1 the panel's glass over
+// its blurred backdrop (the layer filled from the one beneath, drawn on and laid back,
+// and the base layer a copy of the scene), 2 the column's gradient inside its rounded
+// corners through the clip mask, 4 the picture faded and greyed through the image-effects
+// shader; 7 all three, as the screens draw them now.
+bool build_page(int dress, rml::TextureHandle picture) {
+  const bool glassy = (dress & 1) != 0, graded = (dress & 2) != 0, faded = (dress & 4) != 0;
+  ImDrawList* list = new_imgui_frame();
+  for (int i = 0; i < 200; ++i) {
+    const float x = float(i % 20) * 32, y = float(i / 20) * 48;
+    list->AddRectFilled(ImVec2(x, y), ImVec2(x + 28, y + 40), IM_COL32(40 + i % 200, 90, 160, 255));
+  }
+  const vask::ui::UiRect panel{80, 60, 480, 360}, column{100, 80, 140, 320};
+  const float radii[4] = {18, 18, 18, 18};
+  if (glassy) {
+    const std::vector<rml::FilterDesc> glass =
+        vask::ui::parse_filters("blur(10dp) glass(18dp 24dp 0.35)", {1}, panel, radii);
+    if (glass.size() != 2) return false;
+    const float ink = vask::ui::filter_ink(glass);
+    rml::UiCommand back;
+    back.kind = rml::UiCommandKind::Composite;
+    back.backdrop = true;
+    back.filterCount = 2;
+    back.filters[0] = glass[0], back.filters[1] = glass[1];
+    list->PushClipRect(ImVec2(panel.left - ink, panel.top - ink),
+                       ImVec2(panel.left + panel.width + ink, panel.top + panel.height + ink), false);
+    rml::add_command(*list, back);
+    list->PopClipRect();
+  }
+  list->AddRectFilled(ImVec2(panel.left, panel.top), ImVec2(panel.left + panel.width, panel.top + panel.height),
+                      glassy ? IM_COL32(37, 45, 38, 204) : IM_COL32(37, 45, 38, 255), 18);
+  if (graded) {
+    const std::vector<rml::UiCommand> gradients =
+        vask::ui::decorator_gradients("linear-gradient(180deg, #2A322E, #1C211F)", column);
+    if (gradients.size() != 1) return false;
+    rml::UiCommand on;
+    on.kind = rml::UiCommandKind::EnableClipMask;
+    on.enable = true;
+    rml::add_command(*list, on);
+    rml::UiCommand mask;
+    mask.kind = rml::UiCommandKind::ClipMask;
+    mask.rect[0] = column.left, mask.rect[1] = column.top;
+    mask.rect[2] = column.left + column.width, mask.rect[3] = column.top + column.height;
+    mask.radii[0] = mask.radii[3] = 14;
+    rml::add_command(*list, mask);
+    rml::add_command(*list, gradients[0]);
+    rml::UiCommand off = on;
+    off.enable = false;
+    rml::add_command(*list, off);
+  } else {
+    list->AddRectFilled(ImVec2(column.left, column.top), ImVec2(column.left + column.width, column.top + column.height),
+                        IM_COL32(34, 40, 37, 255), 14, ImDrawFlags_RoundCornersLeft);
+  }
+  rml::UiCommand image;
+  image.kind = rml::UiCommandKind::Image;
+  image.rect[0] = 280, image.rect[1] = 100, image.rect[2] = 376, image.rect[3] = 196;
+  image.texture = picture;
+  if (faded) image.fadeStart = 0.6f, image.fadeEnd = 1, image.desaturation = 0.6f;
+  list->PushClipRect(ImVec2(0, 0), ImVec2(kWidth, kHeight), false);
+  rml::add_command(*list, image);
+  list->PopClipRect();
+  return true;
+}
+
+void ui_frame_page(benchmark::State& state) {
+  if (!start()) {
+    state.SkipWithError("no WebGPU adapter");
+    return;
+  }
+  doredo::imgui::create_context();
+  doredo::imgui::initialize();
+  rml::RenderInterface r;
+  r.SetRenderTargetFormat(WGPUTextureFormat_RGBA8Unorm);
+  r.CreateDeviceObjects();
+  r.SetWindowSize(kWidth, kHeight);
+  std::vector<uint8_t> pixels(96 * 96 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7);
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  const int size[2] = {96, 96};
+  const rml::TextureHandle picture = r.GenerateTexture(pixels, size);
+  const int dress = int(state.range(0));
+  const bool dressed = (dress & 1) != 0;
+  if (!build_page(dress, picture)) {
+    state.SkipWithError("the page's filter or gradient texts were not read");
+    doredo::imgui::shutdown();
+    return;
+  }
+  const doredo::imgui::DrawData page = doredo::imgui::freeze();
+  const TextureWithSampler target = make_target(), scene = make_target();
+  FrameClock clock;
+  for (auto _ : state) {
+    clock.begin();
+    gfx::begin_frame();
+    r.BeginFrame(target, scene, dressed ? rml::BaseLayerContent::Scene : rml::BaseLayerContent::Transparent);
+    rml::replay(r, *page.draw_data());
+    r.EndFrame();
+    clock.recorded();
+    gfx::finish();
+    gfx::end_frame(submit);
+    gfx::synchronize();
+    gfx::gpu_synchronize();
+    state.SetIterationTime(clock.end());
+  }
+  clock.report(state);
+  const rml::RenderInterface::CallCounts& c = r.call_counts();
+  state.counters["layers"] = double(c.pushLayer) / double(std::max<int64_t>(state.iterations(), 1));
+  r.ReleaseTexture(picture);
+  doredo::imgui::shutdown();
+}
+BENCHMARK(ui_frame_page)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(7)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // A Dear ImGui frame of 5,000 rectangles (20,000 vertices).
 void build_panel_frame() {

@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sheet.add(text, report);
   (void)vask::ui::decorator_pictures(text);
   const float radii[4] = {1, 2, 3, 4};
-  (void)vask::ui::parse_filters(text, 1.5f, {0, 0, 100, 50}, radii);
+  (void)vask::ui::parse_filters(text, {1.5f, 15, 16, 640, 480}, {0, 0, 100, 50}, radii);
+  (void)vask::ui::decorator_gradients(text, {0, 0, 100, 50}, 0.5f);
   return 0;
 }

@@ -316,7 +316,7 @@ vask_fuzz_replay(ui_style_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_di
 # The canvas's texts go through the UI font engine when it is installed, so its sources come too.
 set(vask_ui_text_sources ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_engine.cpp
     ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_provider.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_family.cpp
-    ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_face_handle.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layer.cpp
+    ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_face_handle.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layer.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_effect.cpp
     ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layout.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_build.cpp
     ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp)
 set(vask_ui_text_includes ${PROJECT_SOURCE_DIR}/port/src/hub_text ${PROJECT_SOURCE_DIR}/port/src/text)
@@ -355,7 +355,7 @@ vask_fuzz_replay(ui_font_face_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_build.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layout.cpp
-                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layer.cpp
+                         ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_glyph_layer.cpp ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_effect.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_face_handle.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_family.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_provider.cpp

@@ -64,6 +64,9 @@ struct UiReport {
   std::vector<ReportIcon> icons;
   std::vector<ReportClick> clicks;
   std::string hover;  // the hovered element and its ancestors' ids, innermost first
+  // How often the UI renderer ran each of its layer, filter, mask and shader operations so
+  // far ("PushLayer" -> count), from the frame's line.
+  std::map<std::string, uint64_t> calls;
   std::string text;   // the report as the program wrote it
 
   bool body_has(const std::string& doc, const std::string& cls) const {
@@ -123,6 +126,10 @@ inline std::optional<UiReport> parse_report(const std::string& text) {
     in >> kind;
     if (kind == "frame") {
       in >> r.frame;
+      std::string word, name;
+      if (in >> word && word == "calls") {
+        for (uint64_t n = 0; in >> name >> n;) r.calls[name] = n;
+      }
     } else if (kind == "window") {
       in >> r.width >> r.height;
     } else if (kind == "doc") {

@@ -24,6 +24,7 @@ bool FaceHandle::initialize(FT_Face face, int font_size, bool load_default_glyph
   if (!initialise_face_handle(face, font_size, m_glyphs, m_metrics, load_default_glyphs)) return false;
   m_initialised = true;
   m_base_layer.generate(*this);
+  m_configurations.assign(1, {&m_base_layer});
   return true;
 }
 
@@ -124,11 +125,63 @@ bool FaceHandle::update_layers_on_dirty() {
   m_layers_dirty = false;
   ++m_version;
   m_base_layer.generate(*this);
+  for (const std::unique_ptr<GlyphLayer>& layer : m_effect_layers) generate_layer(*layer);
   return true;
 }
 
+bool FaceHandle::generate_layer(GlyphLayer& layer) {
+  const FontEffect* effect = layer.effect();
+  if (effect == nullptr) return layer.generate(*this);
+  if (!effect->has_unique_texture()) return layer.generate(*this, &m_base_layer, false);
+  // An earlier layer of the same pictures lends them; the first makes its own.
+  for (const auto& [fingerprint, cached] : m_layer_cache) {
+    if (fingerprint == effect->fingerprint() && cached != &layer) return layer.generate(*this, cached, true);
+  }
+  const bool made = layer.generate(*this);
+  bool known = false;
+  for (const auto& entry : m_layer_cache) known |= entry.second == &layer;
+  if (!known) m_layer_cache.emplace_back(effect->fingerprint(), &layer);
+  return made;
+}
+
+GlyphLayer* FaceHandle::layer_for(const std::shared_ptr<const FontEffect>& effect) {
+  for (const std::unique_ptr<GlyphLayer>& layer : m_effect_layers) {
+    if (layer->effect() == effect.get()) return layer.get();
+  }
+  m_effect_layers.push_back(std::make_unique<GlyphLayer>(effect));
+  generate_layer(*m_effect_layers.back());
+  return m_effect_layers.back().get();
+}
+
+int FaceHandle::generate_layer_configuration(const FontEffects& effects) {
+  if (!m_initialised || m_configurations.empty()) return 0;
+  if (effects.empty()) return 0;
+  for (size_t i = 1; i < m_configurations.size(); ++i) {
+    const std::vector<const GlyphLayer*>& c = m_configurations[i];
+    if (c.size() != effects.size() + 1) continue;
+    size_t at = 0;
+    bool same = true;
+    for (const GlyphLayer* layer : c) {
+      if (layer->effect() == nullptr) continue;
+      if (at >= effects.size() || layer->effect() != effects[at].get()) same = false;
+      ++at;
+    }
+    if (same && at == effects.size()) return int(i);
+  }
+  std::vector<const GlyphLayer*> c;
+  bool base = false;
+  for (const std::shared_ptr<const FontEffect>& effect : effects) {
+    if (!effect) continue;
+    if (!base && effect->place() == EffectPlace::Front) c.push_back(&m_base_layer), base = true;
+    c.push_back(layer_for(effect));
+  }
+  if (!base) c.push_back(&m_base_layer);
+  m_configurations.push_back(std::move(c));
+  return int(m_configurations.size() - 1);
+}
+
 int FaceHandle::generate_string(std::vector<TextMesh>& meshes, std::string_view text, Vec2f position, Colour colour,
-                                const ShapingContext& ctx) {
+                                const ShapingContext& ctx, int configuration) {
   if (!m_initialised) return 0;
   const std::vector<LineGlyph> line = shape(text, ctx);
   // Registers every glyph first, so that added ones reach the layer before the quads.
@@ -155,30 +208,50 @@ int FaceHandle::generate_string(std::vector<TextMesh>& meshes, std::string_view 
     resolved.push_back(r);
   }
   update_layers_on_dirty();
-  int n = m_base_layer.texture_count();
-  meshes.assign(size_t(n), TextMesh{});
+  const std::vector<const GlyphLayer*>& layers =
+      m_configurations[configuration > 0 && size_t(configuration) < m_configurations.size() ? size_t(configuration) : 0];
+  size_t n = 0;
+  for (const GlyphLayer* layer : layers) n += size_t(layer->texture_count());
+  meshes.assign(n, TextMesh{});
   if (n == 0) return 0;
-  for (int t = 0; t < n; ++t) meshes[size_t(t)].texture = m_base_layer.texture(t);
-  meshes[0].quads.reserve(line.size());
   float width = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const Resolved& r = resolved[i];
-    if (r.drawn) {
-      Colour c = colour;
-      if (r.format == ColorFormat::RGBA8) c = Colour{255, 255, 255, colour.a};
-      m_base_layer.generate_geometry(meshes, r.index, r.character, r.is_cluster,
-                                     Vec2f{position.x + width + line[i].x_off, position.y + line[i].y_off}, c);
+  size_t first = 0;
+  const float opacity = float(colour.a) / 255.0f;
+  for (const GlyphLayer* layer : layers) {
+    const int count = layer->texture_count();
+    if (count == 0) continue;
+    for (int t = 0; t < count; ++t) meshes[first + size_t(t)].texture = layer->texture(t);
+    // The layer's meshes, from its first on.
+    std::vector<TextMesh> own(meshes.begin() + std::ptrdiff_t(first), meshes.begin() + std::ptrdiff_t(first) + count);
+    own[0].quads.reserve(line.size());
+    const bool base = layer->effect() == nullptr;
+    const Colour tint = base ? colour : layer->colour(opacity);
+    width = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const Resolved& r = resolved[i];
+      if (r.drawn) {
+        Colour c = tint;
+        if (base && r.format == ColorFormat::RGBA8) c = Colour{255, 255, 255, colour.a};
+        layer->generate_geometry(own, r.index, r.character, r.is_cluster,
+                                 Vec2f{position.x + width + line[i].x_off, position.y + line[i].y_off}, c);
+      }
+      width += line[i].x_adv + ctx.letter_spacing;
     }
-    width += line[i].x_adv + ctx.letter_spacing;
+    std::move(own.begin(), own.end(), meshes.begin() + std::ptrdiff_t(first));
+    first += size_t(count);
   }
   long w = lroundf(width);
   return w < 0 ? 0 : int(w);
 }
 
 bool FaceHandle::generate_layer_texture(std::vector<uint8_t>& data, Vec2i& dimensions, int texture_id,
-                                        int handle_version) {
+                                        int handle_version, const FontEffect* effect) {
   if (handle_version != m_version) return false;
-  return m_base_layer.generate_texture(*this, texture_id, data, dimensions);
+  if (effect == nullptr) return m_base_layer.generate_texture(*this, texture_id, data, dimensions);
+  for (const std::unique_ptr<GlyphLayer>& layer : m_effect_layers) {
+    if (layer->effect() == effect) return layer->generate_texture(*this, texture_id, data, dimensions);
+  }
+  return false;
 }
 
 }  // namespace vask::ui_text

@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,14 +87,21 @@ class FaceHandle {
   // when `look_in_fallback_fonts` is set. Null: nothing to draw.
   const Glyph* get_or_append_glyph(uint32_t index, char32_t& character, bool look_in_fallback_fonts);
 
-  // Adds the line's quads, one mesh per texture of the base layer, with its origin on the
-  // baseline at `position`; colour glyphs keep their own colours at the text's alpha. The
-  // line's width.
+  // Adds the line's quads, one mesh per texture of each layer of layer configuration
+  // `configuration` in its drawing order, with its origin on the baseline at `position`;
+  // colour glyphs keep their own colours at the text's alpha, an effect's layer draws in
+  // the effect's colour at the text's opacity. The line's width.
   int generate_string(std::vector<TextMesh>& meshes, std::string_view text, Vec2f position, Colour colour,
-                      const ShapingContext& ctx);
-  // The pixels of base layer texture `texture_id`; false when `handle_version` is no longer
-  // the handle's (the texture was laid out before glyphs were added).
-  bool generate_layer_texture(std::vector<uint8_t>& data, Vec2i& dimensions, int texture_id, int handle_version);
+                      const ShapingContext& ctx, int configuration = 0);
+  // The layer configuration that draws these effects with the glyphs, made the first time:
+  // the effects that go behind in their order, the glyphs, the rest. 0 is the glyphs alone.
+  // The effects are known by address: the caller keeps them as long as the handle.
+  int generate_layer_configuration(const FontEffects& effects);
+  // The pixels of texture `texture_id` of the layer of `effect` (null: the base layer);
+  // false when `handle_version` is no longer the handle's (the texture was laid out before
+  // glyphs were added) or no layer draws that effect.
+  bool generate_layer_texture(std::vector<uint8_t>& data, Vec2i& dimensions, int texture_id, int handle_version,
+                              const FontEffect* effect = nullptr);
   const GlyphLayer& base_layer() const { return m_base_layer; }
 
   bool layers_dirty() const { return m_layers_dirty; }
@@ -117,6 +125,14 @@ class FaceHandle {
   bool m_layers_dirty = false;
   int m_version = 0;
   GlyphLayer m_base_layer;
+  // The effects' layers in the order they were made; those that made their own pictures by
+  // the effect's fingerprint, for later effects of the same pictures to draw from.
+  std::vector<std::unique_ptr<GlyphLayer>> m_effect_layers;
+  std::vector<std::pair<size_t, const GlyphLayer*>> m_layer_cache;
+  // Each configuration's layers in drawing order; entry 0 is the base layer alone.
+  std::vector<std::vector<const GlyphLayer*>> m_configurations;
+  GlyphLayer* layer_for(const std::shared_ptr<const FontEffect>& effect);
+  bool generate_layer(GlyphLayer& layer);
   FontMetrics m_metrics;
   FT_Face m_face = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,7 @@
 
 namespace vask::ui_text {
 class FaceHandle;
+class FontEffect;
 class FontEngine;
 struct LayerTexture;
 }  // namespace vask::ui_text
@@ -142,7 +144,9 @@ class UiCanvas final : public TextMeasure {
   // The handle of a face of the documents; `slant` tells that an italic must be slanted.
   ui_text::FaceHandle* shaped_handle(const FontSpec& font, bool& slant) const;
   void draw_shaped(ImDrawList& list, ui_text::FaceHandle& face, float x, float y, ImU32 colour, std::string_view text,
-                   bool slant);
+                   bool slant, int configuration = 0);
+  // The handle's layer configuration for a style's letter effects (0: the letters alone).
+  int effect_configuration(ui_text::FaceHandle& handle, const FontSpec& font);
   // The renderer's texture of a handle's glyph texture, made again when its version moved.
   doredo::rmlui::TextureHandle glyph_texture(ui_text::FaceHandle& handle, const ui_text::LayerTexture& texture);
   // Glyph textures given up while frames may still draw from them go at the next begin.
@@ -156,7 +160,11 @@ class UiCanvas final : public TextMeasure {
   ui_text::FontEngine* m_engine = nullptr;
   std::string m_family;  // the main face's, lower-cased; empty until one is loaded
   uint64_t m_generation = 0;
-  std::map<std::pair<const ui_text::FaceHandle*, int>, GlyphTexture> m_glyphTextures;
+  std::map<std::pair<std::pair<const ui_text::FaceHandle*, const ui_text::FontEffect*>, int>, GlyphTexture>
+      m_glyphTextures;
+  // The letter effects of each effect text at its dp ratio, kept for the run: the handles'
+  // layers know them by address. A few dozen at most; past that, texts draw plain.
+  std::map<std::pair<std::string, float>, std::vector<std::shared_ptr<const ui_text::FontEffect>>> m_effects;
   std::vector<doredo::rmlui::TextureHandle> m_retired;
   ImGuiContext* m_context = nullptr;
   ImGuiContext* m_before = nullptr;
@@ -181,6 +189,11 @@ class UiCanvas final : public TextMeasure {
   std::unordered_map<std::string, Picture> m_textures;
   uint64_t m_faces = 0;  // faces loaded: the layout's kept widths go with each
 };
+
+// The letters' effects of a font-effect text ("shadow(2dp 2dp #00000080), outline(1dp #000)":
+// a shadow by its offset and colour, an outline by its width and colour), lengths at the dp
+// ratio; one it can't read is left out. At most four.
+std::vector<std::shared_ptr<const ui_text::FontEffect>> parse_font_effects(std::string_view text, float dp_ratio);
 
 // The canvas takes the presenter's pictures and faces, the system's clipboard serves its
 // fields' copy and paste, and the canvas rings the focused element of

@@ -1,9 +1,12 @@
 // The canvas's texts: shaped lines from the UI font engine's glyph layers, or Dear ImGui's.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "ui_canvas.h"
+#include "ui_font_effect.h"
 #include "ui_font_engine.h"
+#include "ui_style.h"
 
 namespace vask::ui {
 namespace {
@@ -24,7 +27,69 @@ int whole_size(float size) {
 // How far an italic without an italic face leans: a fifth of the height above the baseline.
 constexpr float kSlant = 0.2f;
 
+// A length of an effect in pixels: px, dp at the ratio, or a bare 0.
+bool effect_length(std::string_view w, float dp, float& out) {
+  Length l;
+  if (!parse_length(w, l)) return false;
+  if (l.unit == Unit::Px) out = l.value;
+  else if (l.unit == Unit::Dp) out = l.value * dp;
+  else if (l.unit == Unit::Number && l.value == 0) out = 0;
+  else return false;
+  return std::isfinite(out) && std::fabs(out) <= 64;
+}
+
 }  // namespace
+
+std::vector<std::shared_ptr<const ui_text::FontEffect>> parse_font_effects(std::string_view text, float dp) {
+  constexpr size_t kMaxEffects = 4;
+  std::vector<std::shared_ptr<const ui_text::FontEffect>> out;
+  size_t i = 0;
+  for (size_t calls = 0; i < text.size() && calls < kMaxEffects; ++calls) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t' || text[i] == '\n')) ++i;
+    const size_t open = text.find('(', i);
+    if (open == std::string_view::npos) break;
+    size_t close = open + 1;
+    for (int depth = 1; close < text.size(); ++close) {
+      if (text[close] == '(') ++depth;
+      if (text[close] == ')' && --depth == 0) break;
+    }
+    if (close >= text.size()) break;
+    std::string_view name = text.substr(i, open - i);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    const std::string_view args = text.substr(open + 1, close - open - 1);
+    i = close + 1;
+    // The values: words apart at spaces outside a colour's parentheses.
+    float lengths[2] = {0, 0};
+    int n = 0;
+    StyleColour colour{0, 0, 0, 255};
+    bool ok = true;
+    for (size_t k = 0, words = 0; k < args.size() && ok && words < 8; ++words) {
+      while (k < args.size() && args[k] == ' ') ++k;
+      size_t end = k;
+      for (int depth = 0; end < args.size() && (depth > 0 || args[end] != ' '); ++end) {
+        if (args[end] == '(') ++depth;
+        if (args[end] == ')' && depth > 0) --depth;
+      }
+      if (end == k) break;
+      const std::string_view word = args.substr(k, end - k);
+      k = end;
+      StyleColour c;
+      float f = 0;
+      if (parse_colour(word, c)) colour = c;
+      else if (n < 2 && effect_length(word, dp, f)) lengths[n++] = f;
+      else ok = false;
+    }
+    if (!ok) continue;
+    const ui_text::Colour tint{colour.r, colour.g, colour.b, colour.a};
+    if (name == "shadow" && n == 2) {
+      out.push_back(std::make_shared<ui_text::ShadowEffect>(
+          ui_text::Vec2i{int(std::lround(lengths[0])), int(std::lround(lengths[1]))}, tint));
+    } else if (name == "outline" && n == 1 && lengths[0] >= 0.5f) {
+      out.push_back(std::make_shared<ui_text::OutlineEffect>(int(std::lround(lengths[0])), tint));
+    }
+  }
+  return out;
+}
 
 ui_text::FaceHandle* UiCanvas::shaped_handle(float size) const {
   if (m_engine == nullptr || m_family.empty() || !(size > 0)) return nullptr;
@@ -80,7 +145,18 @@ void UiCanvas::draw_text(ImDrawList& list, const FontSpec& font, float x, float 
     list.AddText(this->font(), font.size, ImVec2(x, y), colour, text.data(), text.data() + text.size());
     return;
   }
-  draw_shaped(list, *handle, x, y, colour, text, slant);
+  draw_shaped(list, *handle, x, y, colour, text, slant, font.effects.empty() ? 0 : effect_configuration(*handle, font));
+}
+
+int UiCanvas::effect_configuration(ui_text::FaceHandle& handle, const FontSpec& font) {
+  constexpr size_t kMaxEffectTexts = 48;
+  auto it = m_effects.find({std::string(font.effects), font.dp});
+  if (it == m_effects.end()) {
+    if (m_effects.size() >= kMaxEffectTexts) return 0;
+    it = m_effects.emplace(std::make_pair(std::string(font.effects), font.dp), parse_font_effects(font.effects, font.dp))
+             .first;
+  }
+  return it->second.empty() ? 0 : handle.generate_layer_configuration(it->second);
 }
 
 
@@ -100,12 +176,12 @@ void UiCanvas::draw_text(ImDrawList& list, float size, float x, float y, ImU32 c
 }
 
 void UiCanvas::draw_shaped(ImDrawList& list, ui_text::FaceHandle& face, float x, float y, ImU32 colour,
-                           std::string_view text, bool slant) {
+                           std::string_view text, bool slant, int configuration) {
   ui_text::FaceHandle* handle = &face;
   std::vector<ui_text::TextMesh> meshes;
   // The engine's pen sits on the baseline; Dear ImGui's position is the line's top.
   handle->generate_string(meshes, text, ui_text::Vec2f{x, y + handle->metrics().ascent}, straight_colour(colour),
-                          ui_text::ShapingContext{});
+                          ui_text::ShapingContext{}, configuration);
   if (m_renderer == nullptr) return;
   for (const ui_text::TextMesh& mesh : meshes) {
     if (mesh.quads.empty()) continue;
@@ -143,14 +219,14 @@ doredo::rmlui::TextureHandle UiCanvas::glyph_texture(ui_text::FaceHandle& handle
     release_glyph_textures();
     m_generation = m_engine->generation();
   }
-  GlyphTexture& kept = m_glyphTextures[{&handle, layer.index}];
+  GlyphTexture& kept = m_glyphTextures[{{&handle, layer.effect}, layer.index}];
   if (kept.texture != 0 && kept.version == layer.version && m_renderer->OwnsTexture(kept.texture)) return kept.texture;
   if (kept.texture != 0) m_retired.push_back(kept.texture);
   kept.texture = 0;
   std::vector<uint8_t> pixels;
   ui_text::Vec2i dimensions;
   // A texture asked for with an old version gives nothing: its glyph boxes moved since.
-  if (!handle.generate_layer_texture(pixels, dimensions, layer.index, layer.version) || dimensions.x <= 0 ||
+  if (!handle.generate_layer_texture(pixels, dimensions, layer.index, layer.version, layer.effect) || dimensions.x <= 0 ||
       dimensions.y <= 0 || pixels.size() < size_t(dimensions.x) * size_t(dimensions.y) * 4) {
     return 0;
   }

@@ -28,6 +28,10 @@ struct FontSpec {
   uint16_t weight = 400;
   bool italic = false;
   float size = 16;  // pixels
+  // The letters' effects as the style writes them, their lengths at the dp ratio; the
+  // measures never depend on them.
+  std::string_view effects;
+  float dp = 1;
 };
 
 struct FontLine {

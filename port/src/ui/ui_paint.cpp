@@ -48,7 +48,8 @@ void draw_box(ImDrawList& list, const ComputedStyle& s, const UiRect& b, float a
 }
 
 FontSpec font_of(const DocumentLayout& layout, const ComputedStyle& s) {
-  return FontSpec{layout.style().text(s.family), s.font_weight, s.italic, s.font_size};
+  return FontSpec{layout.style().text(s.family), s.font_weight, s.italic, s.font_size, layout.style().text(s.font_effect),
+                  layout.dp_ratio()};
 }
 
 // A text field's value, or its placeholder dimmed, on one line of its content box.
@@ -99,16 +100,47 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     const RmlElement* element;
     rml::UiCommand close;
     UiRect clip;
+    // A backdrop goes back only inside the element's box, its rounded corners cut by the
+    // clip mask: the filters read around the box, but what they made there is not the
+    // element's.
+    bool masked = false;
+    float radii[4] = {0, 0, 0, 0};
   };
   std::vector<Open> open;
+  const auto mask_command = [&](bool enable) {
+    rml::UiCommand c;
+    c.kind = rml::UiCommandKind::EnableClipMask;
+    c.enable = enable;
+    rml::add_command(*list, c);
+  };
   const auto close_layer = [&] {
     const Open& o = open.back();
+    const bool round = o.masked && (o.radii[0] > 0 || o.radii[1] > 0 || o.radii[2] > 0 || o.radii[3] > 0);
+    if (round) {
+      mask_command(true);
+      rml::UiCommand mask;
+      mask.kind = rml::UiCommandKind::ClipMask;
+      mask.rect[0] = o.clip.left, mask.rect[1] = o.clip.top;
+      mask.rect[2] = o.clip.left + o.clip.width, mask.rect[3] = o.clip.top + o.clip.height;
+      for (int i = 0; i < 4; ++i) mask.radii[i] = o.radii[i];
+      rml::add_command(*list, mask);
+    }
     list->PushClipRect(ImVec2(o.clip.left, o.clip.top), ImVec2(o.clip.left + o.clip.width, o.clip.top + o.clip.height),
                        false);
     rml::add_command(*list, o.close);
     list->PopClipRect();
+    if (round) mask_command(false);
     open.pop_back();
   };
+  // What the filters' lengths count from: the root's font size and box (the window).
+  FilterLengths lengths;
+  lengths.dp = dp;
+  if (!layout.paint_order().empty()) {
+    const RmlElement& root = *layout.paint_order().front();
+    if (const ComputedStyle* rs = layout.style_of(root)) lengths.rem = rs->font_size;
+    const UiRect r = root.box(UiBox::Border);
+    lengths.vw = r.width, lengths.vh = r.height;
+  }
   for (RmlElement* e : layout.paint_order()) {
     while (!open.empty() && !open.back().element->contains(e)) close_layer();
     const ComputedStyle* s = layout.style_of(*e);
@@ -118,11 +150,12 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     UiRect clip = layout.clip_of(*e);
     if ((s->filter != 0 || s->backdrop_filter != 0) && s->visible && alpha > 0) {
       // The filters read and write the element's box grown by how far they ink.
+      lengths.em = s->font_size;
       const std::vector<rml::FilterDesc> back =
-          s->backdrop_filter != 0 ? parse_filters(style.text(s->backdrop_filter), dp, box, s->radius)
+          s->backdrop_filter != 0 ? parse_filters(style.text(s->backdrop_filter), lengths, box, s->radius)
                                   : std::vector<rml::FilterDesc>{};
       const std::vector<rml::FilterDesc> front =
-          s->filter != 0 ? parse_filters(style.text(s->filter), dp, box, s->radius) : std::vector<rml::FilterDesc>{};
+          s->filter != 0 ? parse_filters(style.text(s->filter), lengths, box, s->radius) : std::vector<rml::FilterDesc>{};
       const float ink = std::max(filter_ink(back), filter_ink(front));
       UiRect area{box.left - ink, box.top - ink, box.width + 2 * ink, box.height + 2 * ink};
       const float l = std::max(area.left, clip.left), t = std::max(area.top, clip.top);
@@ -139,7 +172,16 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
         list->PopClipRect();
         rml::UiCommand lay_back;
         lay_back.kind = rml::UiCommandKind::Composite;
-        open.push_back({e, lay_back, area});
+        // The box as far as the element shows; a box cut by what clips it keeps square
+        // corners there.
+        const float bl = std::max(box.left, clip.left), bt = std::max(box.top, clip.top);
+        const UiRect shown{bl, bt, std::max(0.0f, std::min(box.left + box.width, clip.left + clip.width) - bl),
+                           std::max(0.0f, std::min(box.top + box.height, clip.top + clip.height) - bt)};
+        Open o{e, lay_back, shown};
+        o.masked = shown.left == box.left && shown.top == box.top && shown.width == box.width &&
+                   shown.height == box.height;
+        for (int i = 0; i < 4; ++i) o.radii[i] = s->radius[i];
+        open.push_back(o);
       }
       if (!front.empty()) {
         rml::UiCommand push;
@@ -157,15 +199,41 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     const unsigned own = hooks.before ? hooks.before(*e, *s, alpha) : 0;
     if (!(own & kPaintBox)) draw_box(*list, *s, box, alpha);
     if (!(own & kPaintDecorator) && s->decorator != 0) {
-      for (const DecoratorPicture& p : decorator_pictures(style.text(s->decorator))) {
+      const std::string& decorator = style.text(s->decorator);
+      const std::vector<rml::UiCommand> gradients = decorator_gradients(decorator, box, alpha);
+      if (!gradients.empty()) {
+        // A rounded box keeps its gradient inside its corners through the clip mask.
+        const bool round = s->radius[0] > 0 || s->radius[1] > 0 || s->radius[2] > 0 || s->radius[3] > 0;
+        if (round) {
+          rml::UiCommand on;
+          on.kind = rml::UiCommandKind::EnableClipMask;
+          on.enable = true;
+          rml::add_command(*list, on);
+          rml::UiCommand mask;
+          mask.kind = rml::UiCommandKind::ClipMask;
+          mask.clip = rml::ClipMaskOperation::Set;
+          mask.rect[0] = box.left, mask.rect[1] = box.top;
+          mask.rect[2] = box.left + box.width, mask.rect[3] = box.top + box.height;
+          for (int i = 0; i < 4; ++i) mask.radii[i] = s->radius[i];
+          rml::add_command(*list, mask);
+        }
+        for (const rml::UiCommand& g : gradients) rml::add_command(*list, g);
+        if (round) {
+          rml::UiCommand off;
+          off.kind = rml::UiCommandKind::EnableClipMask;
+          off.enable = false;
+          rml::add_command(*list, off);
+        }
+      }
+      for (const DecoratorPicture& p : decorator_pictures(decorator)) {
         UiCanvas::ImageLook look;
         look.fit = p.fit;
         look.opacity = alpha;
         look.colour = s->image_colour;
-        if (p.effects) {
-          look.fade_start = s->image_fade_start, look.fade_end = s->image_fade_end;
-          look.desaturation = s->image_desaturation;
-        }
+        // Every picture takes the element's fade and desaturation; by default they change
+        // nothing.
+        look.fade_start = s->image_fade_start, look.fade_end = s->image_fade_end;
+        look.desaturation = s->image_desaturation;
         canvas.draw_image(p.source, e->box(p.padding_box ? UiBox::Padding : UiBox::Border), look);
       }
     }
@@ -175,6 +243,7 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
           UiCanvas::ImageLook look;
           look.opacity = alpha;
           look.colour = s->image_colour;
+          look.fade_start = s->image_fade_start, look.fade_end = s->image_fade_end;
           look.desaturation = s->image_desaturation;
           canvas.draw_image(*src, e->box(UiBox::Content), look);
         }

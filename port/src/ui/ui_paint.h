@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_target.hpp"
 #include "doredo/rmlui/ui_effects.hpp"
 #include "imgui.h"
 #include "ui_canvas.h"
@@ -55,13 +56,35 @@ struct DecoratorPicture {
 };
 std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator);
 
+// The gradients of a decorator ("linear-gradient(180deg, #2A312D, #1E2421 80%)", the
+// direction an angle or "to" a side, then two or more colours, each with its place along
+// the line as a share or a length), as the renderer's commands over an element's box, the
+// colours at an opacity. Others of the decorator's pictures are not among them; a
+// gradient it can't read is left out.
+std::vector<doredo::rmlui::UiCommand> decorator_gradients(std::string_view decorator, const UiRect& box,
+                                                          float alpha = 1);
+
+// What a filter's lengths are resolved against: the dp ratio, the element's and the root's
+// font sizes in pixels, and the window's width and height in pixels (for vw and vh).
+struct FilterLengths {
+  float dp = 1;
+  float em = 16;
+  float rem = 16;
+  float vw = 0;
+  float vh = 0;
+};
+
 // The filters of a filter or backdrop-filter text ("blur(4dp) glass(20dp 30dp)"), for an
-// element's border box and radii at the dp ratio; what is not read is left out. At most
+// element's border box and radii; a blur, shadow or colour filter it can't read is left out.
+// A glass it can't read (its values, in the order bezel, refraction, specular, tint,
+// saturation, profile, dome, edges, each taken by the first of these from where the last
+// went that reads it, with a bezel and a refraction in a unit of length) voids the whole
+// text: the element draws without filters, as when the declaration were not there. At most
 // the renderer's command size, `doredo::rmlui::MaxCommandFilters`.
-std::vector<doredo::rmlui::FilterDesc> parse_filters(std::string_view text, float dp_ratio, const UiRect& box,
-                                                     const float radii[4]);
+std::vector<doredo::rmlui::FilterDesc> parse_filters(std::string_view text, const FilterLengths& lengths,
+                                                     const UiRect& box, const float radii[4]);
 // How far the filters draw outside the element's box (the glass's refraction, a blur, a
-// shadow), in pixels.
+// shadow, each adding to the reach of those before it), in pixels.
 float filter_ink(const std::vector<doredo::rmlui::FilterDesc>& filters);
 
 }  // namespace vask::ui

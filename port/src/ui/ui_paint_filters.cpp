@@ -32,8 +32,13 @@ std::vector<Call> calls(std::string_view text, size_t max) {
     while (i < text.size() && (is_space(text[i]) || text[i] == ',')) ++i;
     const size_t open = text.find('(', i);
     if (open == std::string_view::npos) break;
-    const size_t close = text.find(')', open);
-    if (close == std::string_view::npos) break;
+    // The parenthesis that closes this one: a colour inside may have its own.
+    size_t close = open + 1;
+    for (int depth = 1; close < text.size(); ++close) {
+      if (text[close] == '(') ++depth;
+      if (text[close] == ')' && --depth == 0) break;
+    }
+    if (close >= text.size()) break;
     Call c{trim(text.substr(i, open - i)), trim(text.substr(open + 1, close - open - 1)), {}};
     i = close + 1;
     const size_t tail_start = i;
@@ -78,14 +83,6 @@ bool length_px(std::string_view w, float dp, float& out, bool unit_needed) {
   return std::isfinite(out);
 }
 
-// A length with a unit of its own (px or dp).
-bool unit_length(std::string_view w, float dp, float& out) {
-  Length l;
-  if (!parse_length(w, l) || (l.unit != Unit::Px && l.unit != Unit::Dp)) return false;
-  out = l.unit == Unit::Dp ? l.value * dp : l.value;
-  return std::isfinite(out);
-}
-
 bool plain_number(std::string_view w, float& out) {
   Length l;
   if (!parse_length(w, l)) return false;
@@ -100,6 +97,124 @@ bool plain_number(std::string_view w, float& out) {
 
 rml::Colour colour_of(const StyleColour& c) { return rml::Colour{c.r, c.g, c.b, c.a}; }
 
+
+// A length the glass takes: a number with a unit of length, or a bare 0; in pixels, dp
+// kept as dp so that the record resolves it.
+bool glass_length(std::string_view w, const FilterLengths& b, rml::Length& out) {
+  static constexpr struct {
+    const char* unit;
+    int kind;  // 0 px, 1 dp, 2 em, 3 rem, 4 vw, 5 vh, 6 a share of an inch
+    float per;
+  } kUnits[] = {{"px", 0, 1},  {"dp", 1, 1},  {"em", 2, 1},    {"rem", 3, 1},     {"vw", 4, 1},    {"vh", 5, 1},
+                {"in", 6, 1}, {"cm", 6, 2.54f}, {"mm", 6, 25.4f}, {"pt", 6, 72}, {"pc", 6, 6}};
+  size_t n = 0;
+  while (n < w.size() && (w[n] == '-' || w[n] == '+' || w[n] == '.' || (w[n] >= '0' && w[n] <= '9'))) ++n;
+  Length number;
+  if (n == 0 || !parse_length(w.substr(0, n), number) || number.unit != Unit::Number) return false;
+  const std::string_view unit = w.substr(n);
+  const float x = number.value;
+  if (unit.empty()) {
+    if (x != 0) return false;
+    out = {0, false};
+    return true;
+  }
+  for (const auto& u : kUnits) {
+    if (unit != u.unit) continue;
+    float px = 0;
+    switch (u.kind) {
+    case 0: px = x; break;
+    case 1: out = {x, true}; return std::isfinite(x);
+    case 2: px = x * b.em; break;
+    case 3: px = x * b.rem; break;
+    case 4: px = x * b.vw / 100; break;
+    case 5: px = x * b.vh / 100; break;
+    default: px = x * 96 * b.dp / u.per; break;
+    }
+    out = {px, false};
+    return std::isfinite(px);
+  }
+  return false;
+}
+
+// A plain number, no unit and no percentage.
+bool glass_number(std::string_view w, float& out) {
+  Length l;
+  if (!parse_length(w, l) || l.unit != Unit::Number) return false;
+  out = l.value;
+  return true;
+}
+
+// The glass's values, each given to the first property from the last one taken on that
+// reads it; a value none reads, or a bezel or refraction without a unit of length, voids it.
+bool read_glass(const std::vector<std::string_view>& values, const FilterLengths& lengths, rml::GlassRecord& g) {
+  enum { Bezel, Refraction, Specular, Tint, Saturation, Profile, Dome, Edges, Count };
+  g = rml::GlassRecord{};
+  int next = Bezel;
+  for (const std::string_view word : values) {
+    bool taken = false;
+    for (; next < Count && !taken; ++next) {
+      StyleColour colour;
+      switch (next) {
+      case Bezel: taken = glass_length(word, lengths, g.bezel); break;
+      case Refraction: taken = glass_length(word, lengths, g.refraction); break;
+      case Specular: taken = glass_number(word, g.specular); break;
+      case Tint:
+        taken = parse_colour(word, colour);
+        if (taken) g.tint = colour_of(colour);
+        break;
+      case Saturation: taken = glass_number(word, g.saturation); break;
+      case Profile:
+        if (word == "convex" || word == "lip") g.profile = word == "lip" ? 1 : 0, taken = true;
+        else taken = glass_number(word, g.profile);
+        break;
+      case Dome: taken = glass_number(word, g.dome); break;
+      case Edges:
+        if (word == "auto" || word == "all") g.edges = word == "all" ? 15 : -1, taken = true;
+        else taken = glass_number(word, g.edges);
+        break;
+      }
+    }
+    if (!taken) return false;
+  }
+  return true;
+}
+
+// The arguments of a call split at its own commas (not those of a colour inside).
+std::vector<std::string_view> comma_parts(std::string_view s, size_t max) {
+  std::vector<std::string_view> out;
+  size_t from = 0;
+  int depth = 0;
+  for (size_t i = 0; i <= s.size() && out.size() < max; ++i) {
+    if (i < s.size() && s[i] == '(') ++depth;
+    if (i < s.size() && s[i] == ')' && depth > 0) --depth;
+    if (i == s.size() || (s[i] == ',' && depth == 0)) {
+      out.push_back(trim(s.substr(from, i - from)));
+      from = i + 1;
+    }
+  }
+  return out;
+}
+
+// A gradient's direction: an angle in degrees (0 up, 90 to the right) or "to" a side.
+bool gradient_angle(std::string_view w, float& degrees) {
+  static constexpr struct {
+    const char* side;
+    float degrees;
+  } kSides[] = {{"to top", 0}, {"to right", 90}, {"to bottom", 180}, {"to left", 270}};
+  for (const auto& k : kSides) {
+    if (w == k.side) {
+      degrees = k.degrees;
+      return true;
+    }
+  }
+  if (w.size() > 3 && w.substr(w.size() - 3) == "deg") {
+    Length l;
+    if (!parse_length(w.substr(0, w.size() - 3), l) || l.unit != Unit::Number) return false;
+    degrees = l.value;
+    return std::isfinite(degrees);
+  }
+  return false;
+}
 }  // namespace
 
 ImU32 draw_colour(StyleColour c, float alpha) {
@@ -134,47 +249,80 @@ std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator) {
   return out;
 }
 
-std::vector<rml::FilterDesc> parse_filters(std::string_view text, float dp, const UiRect& box, const float radii[4]) {
+std::vector<rml::UiCommand> decorator_gradients(std::string_view decorator, const UiRect& box, float alpha) {
+  std::vector<rml::UiCommand> out;
+  if (!(box.width > 0) || !(box.height > 0)) return out;
+  for (const Call& c : calls(decorator, kMaxDecoratorPictures)) {
+    if (c.name != "linear-gradient") continue;
+    std::vector<std::string_view> parts = comma_parts(c.args, rml::MaxCommandStops + 1);
+    float degrees = 180;
+    if (!parts.empty() && gradient_angle(parts.front(), degrees)) parts.erase(parts.begin());
+    if (parts.size() < 2 || parts.size() > rml::MaxCommandStops) continue;
+    // The gradient line runs through the centre, long enough that the corners meet its ends.
+    const float a = degrees * 3.14159265f / 180;
+    const float dx = std::sin(a), dy = -std::cos(a);
+    const float half = (std::fabs(box.width * dx) + std::fabs(box.height * dy)) / 2;
+    if (!(half > 0)) continue;
+    rml::UiCommand g;
+    g.kind = rml::UiCommandKind::Gradient;
+    g.gradient = 0;
+    const float cx = box.left + box.width / 2, cy = box.top + box.height / 2;
+    g.a[0] = cx - dx * half, g.a[1] = cy - dy * half;
+    g.b[0] = cx + dx * half, g.b[1] = cy + dy * half;
+    g.rect[0] = box.left, g.rect[1] = box.top, g.rect[2] = box.left + box.width, g.rect[3] = box.top + box.height;
+    bool ok = true;
+    std::vector<float> at(parts.size(), -1);
+    for (size_t i = 0; i < parts.size() && ok; ++i) {
+      const std::vector<std::string_view> w = words(parts[i]);
+      StyleColour colour;
+      if (w.empty() || w.size() > 2 || !parse_colour(w[0], colour)) {
+        ok = false;
+        break;
+      }
+      if (w.size() == 2) {
+        Length l;
+        if (!parse_length(w[1], l)) ok = false;
+        else if (l.unit == Unit::Percent) at[i] = l.value / 100;
+        else if (l.unit == Unit::Px || (l.unit == Unit::Number && l.value == 0)) at[i] = l.value / (2 * half);
+        else ok = false;
+      }
+      // Premultiplied, faded with the element.
+      const float o = std::clamp(alpha, 0.0f, 1.0f) * float(colour.a) / 255;
+      g.stops[i].colour = rml::Colour{uint8_t(colour.r * o), uint8_t(colour.g * o), uint8_t(colour.b * o),
+                                      uint8_t(std::lround(o * 255))};
+    }
+    if (!ok) continue;
+    // Stops without a place share the room between their neighbours; places never go back.
+    if (at.front() < 0) at.front() = 0;
+    if (at.back() < 0) at.back() = 1;
+    for (size_t i = 1; i < at.size(); ++i) {
+      if (at[i] < 0) {
+        size_t j = i;
+        while (at[j] < 0) ++j;
+        for (size_t k = i; k < j; ++k) at[k] = at[i - 1] + (at[j] - at[i - 1]) * float(k - i + 1) / float(j - i + 1);
+      }
+      at[i] = std::max(at[i], at[i - 1]);
+    }
+    g.stopCount = uint32_t(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) g.stops[i].position = at[i];
+    out.push_back(g);
+  }
+  return out;
+}
+
+std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLengths& lengths, const UiRect& box,
+                                          const float radii[4]) {
   std::vector<rml::FilterDesc> out;
+  const float dp = lengths.dp;
   for (const Call& c : calls(text, rml::MaxCommandFilters)) {
     const std::string_view name = c.name;
     const std::vector<std::string_view> w = words(c.args);
     float v = 1;
     if (name == "glass") {
-      // The values fall through to the first property, in order, that reads them.
       rml::GlassRecord g;
-      float lengths[2] = {g.bezel.pixels(dp), g.refraction.pixels(dp)};
-      int length_at = 0, number_at = 0;
-      float numbers[5] = {g.specular, 1, 0, 0, -1};  // specular, saturation, profile, dome, edges
-      bool ok = true;
-      StyleColour tint{0, 0, 0, 0};
-      for (const std::string_view word : w) {
-        float f = 0;
-        StyleColour c;
-        if (length_at < 2 && unit_length(word, dp, f)) {
-          lengths[length_at++] = f;
-        } else if (parse_colour(word, c)) {
-          tint = c;
-          number_at = std::max(number_at, 1);
-        } else if (word == "convex" || word == "lip") {
-          numbers[2] = word == "lip" ? 1 : 0, number_at = std::max(number_at, 3);
-        } else if (word == "auto" || word == "all") {
-          numbers[4] = word == "all" ? 15 : -1, number_at = 5;
-        } else if (number_at < 5 && plain_number(word, f)) {
-          numbers[number_at++] = f;
-        } else {
-          ok = false;
-        }
-      }
-      if (!ok) continue;
-      rml::GlassFilterParams p;
-      p.tint = colour_of(tint);
-      p.bezel = lengths[0], p.refraction = lengths[1];
-      p.specular = numbers[0], p.saturation = numbers[1], p.profile = numbers[2], p.dome = numbers[3];
-      p.edges = numbers[4];
-      p.rectSize[0] = box.width, p.rectSize[1] = box.height;
-      for (int i = 0; i < 4; ++i) p.radii[i] = radii[i];
-      out.push_back(p);
+      if (!read_glass(w, lengths, g)) return {};
+      const float size[2] = {box.width, box.height};
+      out.push_back(rml::resolve_glass(g, dp, size, radii));
     } else if (name == "blur") {
       float sigma = 0;
       if (w.size() == 1 && length_px(w[0], dp, sigma, true)) out.push_back(rml::BlurFilter{std::max(0.0f, sigma)});
@@ -215,12 +363,19 @@ std::vector<rml::FilterDesc> parse_filters(std::string_view text, float dp, cons
 }
 
 float filter_ink(const std::vector<rml::FilterDesc>& filters) {
+  // Each filter draws further out from what the one before it drew: the reaches add up, as
+  // the renderer counts them when it places a glass inside the area.
   float ink = 0;
   for (const rml::FilterDesc& f : filters) {
-    if (const auto* g = std::get_if<rml::GlassFilterParams>(&f)) ink = std::max(ink, g->refraction + 1);
-    if (const auto* b = std::get_if<rml::BlurFilter>(&f)) ink = std::max(ink, b->sigma * 3);
+    if (const auto* g = std::get_if<rml::GlassFilterParams>(&f)) {
+      // The record's rule, for a refraction already in pixels.
+      rml::GlassRecord r;
+      r.refraction = {g->refraction, false};
+      ink += rml::glass_ink_extension(r, 1);
+    }
+    if (const auto* b = std::get_if<rml::BlurFilter>(&f)) ink += 3 * std::max(1.0f, b->sigma);
     if (const auto* d = std::get_if<rml::DropShadowFilter>(&f)) {
-      ink = std::max(ink, d->sigma * 3 + std::max(std::fabs(d->offset[0]), std::fabs(d->offset[1])));
+      ink += d->sigma * 3 + std::max(std::fabs(d->offset[0]), std::fabs(d->offset[1]));
     }
   }
   return ink;

@@ -66,7 +66,7 @@ bool start_window_ui(std::string_view hub_page, std::string_view settings_page) 
                      vp.height / float(metrics.height) * to_y};
         }
       }
-      if (!write_ui_report(path, s_window->presenter, s_window->canvas, mapping)) {
+      if (!write_ui_report(path, s_window->presenter, s_window->canvas, mapping, &renderer)) {
         Log.warn("The UI report could not be written to {}", path);
       }
       return data;

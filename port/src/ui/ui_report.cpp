@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "doredo/io.hpp"
 #include "rml_tree.h"
+#include "ui_paint.h"
 #include "ui_paint.h"
 
 namespace vask::ui {
@@ -97,6 +99,20 @@ float opacity_chain(const RmlElement& e, const DocumentLayout& layout) {
   return a;
 }
 
+// A box that blurs what lies behind it by a few pixels or more leaves nothing there to
+// read, whatever its own background lets through.
+bool blurs_behind(const ComputedStyle& s, const DocumentLayout& layout) {
+  if (s.backdrop_filter == 0) return false;
+  FilterLengths lengths;
+  lengths.dp = layout.dp_ratio();
+  lengths.em = s.font_size;
+  const float radii[4] = {0, 0, 0, 0};
+  for (const doredo::rmlui::FilterDesc& f : parse_filters(layout.style().text(s.backdrop_filter), lengths, {}, radii)) {
+    if (const auto* b = std::get_if<doredo::rmlui::BlurFilter>(&f); b != nullptr && b->sigma >= 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ui_report(UiPresenter& presenter, UiCanvas& canvas, const ReportMapping& m, uint64_t frame) {
@@ -115,7 +131,7 @@ std::string ui_report(UiPresenter& presenter, UiCanvas& canvas, const ReportMapp
       const float opacity = opacity_chain(*order[i], *layout);
       if (opacity <= 0.01f) continue;
       covers.push_back({d, i, order[i], meet(order[i]->box(UiBox::Border), layout->clip_of(*order[i])),
-                        float(s->background.a) / 255.0f * opacity >= kHidingCover});
+                        float(s->background.a) / 255.0f * opacity >= kHidingCover || blurs_behind(*s, *layout)});
     }
   }
   line(out, "window %d %d\n", presenter.width(), presenter.height());
@@ -214,13 +230,27 @@ std::string ui_report(UiPresenter& presenter, UiCanvas& canvas, const ReportMapp
   return head + out;
 }
 
-bool write_ui_report(const std::string& path, UiPresenter& presenter, UiCanvas& canvas, const ReportMapping& m) {
+bool write_ui_report(const std::string& path, UiPresenter& presenter, UiCanvas& canvas, const ReportMapping& m,
+                     const doredo::rmlui::RenderInterface* renderer) {
   static uint64_t frame = 0;
   static uint64_t written_at = 0;
   static std::string last;
   ++frame;
   std::string text = ui_report(presenter, canvas, m, frame);
-  const size_t body = text.find('\n');
+  size_t body = text.find('\n');
+  if (renderer != nullptr && body != std::string::npos) {
+    // On the frame's own line, which is not compared: the counts grow with every frame.
+    const doredo::rmlui::RenderInterface::CallCounts& c = renderer->call_counts();
+    char calls[320];
+    std::snprintf(calls, sizeof calls,
+                  " calls PushLayer %" PRIu64 " CompositeLayers %" PRIu64 " CompileFilter %" PRIu64
+                  " CompileShader %" PRIu64 " RenderShader %" PRIu64 " EnableClipMask %" PRIu64
+                  " RenderToClipMask %" PRIu64,
+                  c.pushLayer, c.compositeLayers, c.compileFilter, c.compileShader, c.renderShader, c.enableClipMask,
+                  c.renderToClipMask);
+    text.insert(body, calls);
+    body = text.find('\n');
+  }
   const std::string_view content = std::string_view(text).substr(body == std::string::npos ? 0 : body);
   if (content == last && frame - written_at < kRewriteFrames) return true;
   last = std::string(content);

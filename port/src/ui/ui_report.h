@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "doredo/rmlui/render_interface.hpp"
 #include "ui_canvas.h"
 #include "ui_presenter.h"
 
@@ -26,7 +27,10 @@ struct ReportMapping {
 // The report of one frame as text.
 std::string ui_report(UiPresenter& presenter, UiCanvas& canvas, const ReportMapping& mapping, uint64_t frame);
 // Writes the frame's report to `path` when its contents changed or every few frames, so
-// that a reader sees frames pass; false when the file could not be written.
-bool write_ui_report(const std::string& path, UiPresenter& presenter, UiCanvas& canvas, const ReportMapping& mapping);
+// that a reader sees frames pass; false when the file could not be written. With the UI
+// renderer, the frame's line also says how often its layer, filter, mask and shader
+// operations ran so far ("frame 9 calls PushLayer 4 CompositeLayers 4 ...").
+bool write_ui_report(const std::string& path, UiPresenter& presenter, UiCanvas& canvas, const ReportMapping& mapping,
+                     const doredo::rmlui::RenderInterface* renderer = nullptr);
 
 }  // namespace vask::ui

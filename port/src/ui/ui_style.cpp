@@ -38,7 +38,7 @@ enum Property : uint16_t {
   P_TEXT_OVERFLOW, P_TEXT_TRANSFORM, P_VERTICAL_ALIGN, P_CURSOR, P_POINTER_EVENTS,
   P_DECORATOR, P_FILTER, P_BACKDROP_FILTER,
   P_IMAGE_COLOR, P_IMAGE_DESATURATION, P_IMAGE_FADE_START, P_IMAGE_FADE_END,
-  P_TRANSFORM, P_FOCUS, P_TAB_INDEX,
+  P_TRANSFORM, P_FOCUS, P_TAB_INDEX, P_FONT_EFFECT,
   P_COUNT
 };
 
@@ -59,7 +59,7 @@ constexpr const char* kNames[P_COUNT] = {
     "text-overflow", "text-transform", "vertical-align", "cursor", "pointer-events",
     "decorator", "filter", "backdrop-filter",
     "image-color", "image-desaturation", "image-fade-start", "image-fade-end",
-    "transform", "focus", "tab-index",
+    "transform", "focus", "tab-index", "font-effect",
 };
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -547,6 +547,7 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
     case P_DECORATOR: s.decorator = same(value, "none") ? 0 : texts.intern(value); return true;
     case P_FILTER: s.filter = same(value, "none") ? 0 : texts.intern(value); return true;
     case P_BACKDROP_FILTER: s.backdrop_filter = same(value, "none") ? 0 : texts.intern(value); return true;
+    case P_FONT_EFFECT: s.font_effect = same(value, "none") ? 0 : texts.intern(value); return true;
     case P_IMAGE_COLOR: return parse_colour(value, s.image_colour);
     case P_IMAGE_DESATURATION:
     case P_IMAGE_FADE_START:
@@ -629,6 +630,7 @@ void start_style(ComputedStyle& s, const RmlElement& e, const ComputedStyle* par
     s.white_space = parent->white_space;
     s.text_transform = parent->text_transform;
     s.image_desaturation = parent->image_desaturation;
+    s.font_effect = parent->font_effect;
   }
   const std::string& tag = e.tag();
   if (tag == "div" || tag == "body" || tag == "rml" || tag == "p" || tag == "#root") {

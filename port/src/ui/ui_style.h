@@ -102,6 +102,7 @@ struct ComputedStyle {
   WhiteSpace white_space = WhiteSpace::Normal;
   TextTransform text_transform = TextTransform::None;
   float image_desaturation = 0;
+  uint16_t font_effect = 0;  // the style's text of the letters' effects ("shadow(2dp 2dp #000)"); 0 for none
   // Not inherited.
   TextOverflow text_overflow = TextOverflow::Clip;
   VerticalAlign vertical_align = VerticalAlign::Baseline;

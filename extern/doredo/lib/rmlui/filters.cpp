@@ -369,6 +369,7 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
 // ---- Filters ----
 
 FilterHandle RenderInterface::CompileFilter(const FilterDesc& desc) {
+  ++m_calls.compileFilter;
   return reinterpret_cast<FilterHandle>(new CompiledFilter(compile_filter_record(desc)));
 }
 
@@ -559,6 +560,7 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
 
 void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destination, CompositeMode mode,
                                       std::span<const FilterHandle> filters) {
+  ++m_calls.compositeLayers;
   if (std::max(source, destination) >= m_layers.size()) {
     RenderLog.warn("RmlUi requested composite with invalid layer handles: {} -> {}", source, destination);
     return;
@@ -635,6 +637,7 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
 // ---- Shaders ----
 
 ShaderHandle RenderInterface::CompileShader(const ShaderDesc& desc) {
+  ++m_calls.compileShader;
   std::optional<CompiledShader> record = compile_shader_record(desc);
   if (!record) return 0;
   return reinterpret_cast<ShaderHandle>(new CompiledShader(*record));
@@ -644,6 +647,7 @@ void RenderInterface::ReleaseShader(ShaderHandle shader) { delete reinterpret_ca
 
 void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry, const float translation[2],
                                    TextureHandle texture) {
+  ++m_calls.renderShader;
   const auto* record = reinterpret_cast<const CompiledShader*>(shader);
   auto* geo = reinterpret_cast<GeometryData*>(geometry);
   if (record == nullptr || geo == nullptr) return;

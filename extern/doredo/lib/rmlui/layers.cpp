@@ -468,6 +468,7 @@ void RenderInterface::DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::Pi
 }
 
 LayerHandle RenderInterface::PushLayer() {
+  ++m_calls.pushLayer;
   EnsureFrameRenderingStarted();
   if (!m_frameActive) return 0;
   const LayerHandle layer = m_nextLayer++;
@@ -534,6 +535,7 @@ TextureHandle RenderInterface::SaveLayerAsTexture() {
 }
 
 void RenderInterface::EnableClipMask(bool enable) {
+  ++m_calls.enableClipMask;
   if (enable) StopSuspending();
   m_clipMaskEnabled = enable;
   if (!enable) m_stencilRef = 0;
@@ -554,6 +556,7 @@ void RenderInterface::EnsureClipResetGeometry() {
 }
 
 void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHandle geometry, const float translation[2]) {
+  ++m_calls.renderToClipMask;
   StopSuspending();
   m_stencilDirty = true;
   EnsureActiveLayerPass("RmlUi resumed clip mask layer pass");

@@ -68,6 +68,42 @@ GeometryHandle rect_geometry(RenderInterface& renderer, const float rect[4], boo
   return renderer.CompileGeometry(v, indices);
 }
 
+// A rectangle with rounded corners as a fan from its centre, each corner an arc of a few
+// steps; radii are cut to half the side they lie on.
+GeometryHandle rounded_geometry(RenderInterface& renderer, const float rect[4], const float radii[4]) {
+  constexpr int kSteps = 8;
+  const float w = rect[2] - rect[0], h = rect[3] - rect[1];
+  if (!(w > 0) || !(h > 0)) return rect_geometry(renderer, rect, false);
+  const float limit = std::min(w, h) / 2;
+  // Corner centres and the angle each arc starts at (y down): top-left, top-right,
+  // bottom-right, bottom-left.
+  const float start[4] = {3.14159265f, 4.71238898f, 0.0f, 1.57079633f};
+  std::vector<Vertex> v;
+  v.reserve(2 + 4 * (kSteps + 1));
+  Vertex centre;
+  centre.position[0] = rect[0] + w / 2, centre.position[1] = rect[1] + h / 2;
+  v.push_back(centre);
+  for (int c = 0; c < 4; ++c) {
+    const float r = std::clamp(radii[c], 0.0f, limit);
+    const float cx = c == 0 || c == 3 ? rect[0] + r : rect[2] - r;
+    const float cy = c < 2 ? rect[1] + r : rect[3] - r;
+    const int steps = r > 0 ? kSteps : 0;
+    for (int i = 0; i <= steps; ++i) {
+      const float a = start[c] + 1.57079633f * float(i) / float(std::max(steps, 1));
+      Vertex p;
+      p.position[0] = cx + r * std::cos(a), p.position[1] = cy + r * std::sin(a);
+      v.push_back(p);
+    }
+  }
+  std::vector<int> indices;
+  const int rim = int(v.size()) - 1;
+  indices.reserve(size_t(rim) * 3);
+  for (int i = 0; i < rim; ++i) {
+    indices.push_back(0), indices.push_back(1 + i), indices.push_back(1 + (i + 1) % rim);
+  }
+  return renderer.CompileGeometry(v, indices);
+}
+
 void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle>& layers) {
   const float zero[2] = {0, 0};
   switch (c.kind) {
@@ -95,7 +131,8 @@ void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle
   }
   case UiCommandKind::EnableClipMask: r.EnableClipMask(c.enable); break;
   case UiCommandKind::ClipMask: {
-    const GeometryHandle g = rect_geometry(r, c.rect, false);
+    const bool round = c.radii[0] > 0 || c.radii[1] > 0 || c.radii[2] > 0 || c.radii[3] > 0;
+    const GeometryHandle g = round ? rounded_geometry(r, c.rect, c.radii) : rect_geometry(r, c.rect, false);
     r.RenderToClipMask(c.clip, g, zero);
     r.ReleaseGeometry(g);
     break;
@@ -209,6 +246,9 @@ void replay(RenderInterface& r, const ImDrawData& data) {
         // area its element may ink.
         if (c.kind == UiCommandKind::Image || c.kind == UiCommandKind::Gradient || c.kind == UiCommandKind::Composite) {
           clip_to(cmd);
+        } else if (c.kind == UiCommandKind::ClipMask) {
+          // A mask is set over the whole frame: what lies outside the shape is cleared too.
+          r.EnableScissorRegion(false);
         }
         run_command(r, c, layers);
         continue;

@@ -4,7 +4,9 @@
 // takes a real pointer's clicks and typed text through the presenter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "doredo/rmlui/render_interface.hpp"
 #include "doredo/rmlui/ui_target.hpp"
@@ -205,6 +207,60 @@ TEST_F(SettingsLookGpu, TheQuitFadeLiesOverEverythingAtItsOpacity) {
   fade->set_property("opacity", "0.000000");
   px = frame();
   EXPECT_NE(look_rgb(px, x, y), 0x000000u) << "the panel shows through a clear fade";
+}
+
+// Over the game the side panel is glass: the game picture (the UI's base layer then) shows
+// through the panel blurred, and beside it through the veil as sharp as it is.
+TEST_F(SettingsLookGpu, OverTheGameTheSidePanelShowsTheGamePictureBlurred) {
+  ASSERT_GE(open_on_a_switch(), 0);
+  ASSERT_FALSE(so::s_win.in_hub);
+  // A game picture of wide bands, dark and light, one above the other.
+  std::vector<uint8_t> bands(size_t(kLookW) * kLookH * 4);
+  for (int y = 0; y < kLookH; ++y) {
+    const uint8_t v = (y / 32) % 2 != 0 ? 230 : 20;
+    for (int x = 0; x < kLookW; ++x) {
+      uint8_t* p = &bands[(size_t(y) * kLookW + size_t(x)) * 4];
+      p[0] = p[1] = p[2] = v, p[3] = 255;
+    }
+  }
+  const auto scene = ui_gpu::make_target(kLookW, kLookH);
+  ui_gpu::fill(scene, bands);
+  ui_gpu::Pixels px;
+  for (int i = 0; i < 2; ++i) {
+    pc_settings_overlay_frame();
+    const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, {kLookW, kLookH, 1}, &renderer);
+    ASSERT_NE(data, nullptr);
+    const bool backdrop = rml::has_backdrop(*data);
+    EXPECT_TRUE(backdrop) << "the side panel asks for no backdrop";
+    ui_gpu::begin(renderer, target, backdrop ? rml::BaseLayerContent::Scene : rml::BaseLayerContent::Transparent,
+                  &scene);
+    rml::replay(renderer, *data);
+    ui_gpu::end(renderer);
+    px = ui_gpu::read(target);
+  }
+  ASSERT_FALSE(px.rgba.empty());
+  const UiRect panel = box_of(so::s_win.doc->element_by_id("panel"));
+  ASSERT_GT(panel.width, 100.0f);
+  ASSERT_LT(panel.left + panel.width + 60, float(kLookW));
+  // Down a column: the brightness's range and its steepest step from one row to the next.
+  const auto down = [&](int x, int& range, int& step) {
+    int lo = 255, hi = 0, prev = -1;
+    step = 0;
+    for (int y = int(panel.top) + 30; y < int(panel.top + panel.height) - 30; ++y) {
+      const int v = px.at(uint32_t(x), uint32_t(y))[1];
+      lo = std::min(lo, v), hi = std::max(hi, v);
+      if (prev >= 0) step = std::max(step, std::abs(v - prev));
+      prev = v;
+    }
+    range = hi - lo;
+  };
+  int in_range = 0, in_step = 0, out_range = 0, out_step = 0;
+  // In the panel's left padding, where no row covers it.
+  down(int(panel.left) + 8, in_range, in_step);
+  down(int(panel.left + panel.width) + 40, out_range, out_step);
+  EXPECT_GE(out_step, 60) << "the game picture beside the panel is not the game picture";
+  EXPECT_GE(in_range, 8) << "the panel hides the game picture: no backdrop";
+  EXPECT_LE(in_step * 8, out_step) << "what shows through the panel is not blurred";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -728,3 +729,160 @@ TEST_F(Screens, TheInstalledGameStartedBareAddsADiscThroughTheHubsOwnChooser) {
 }
 
 }  // namespace
+
+namespace {
+
+int luma(const uint8_t* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10; }
+int distance(const uint8_t* a, const uint8_t* b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// The largest and the steepest change of brightness along the rows of a box.
+struct Spread {
+  int range = 0;
+  int step = 0;
+};
+Spread spread(const WindowPicture& p, int x0, int y0, int x1, int y1) {
+  int lo = 255, hi = 0, step = 0;
+  for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) {
+      const int l = luma(p.at(x, y));
+      lo = std::min(lo, l), hi = std::max(hi, l);
+      if (x > x0) step = std::max(step, std::abs(l - luma(p.at(x - 1, y))));
+    }
+  }
+  return {hi - lo, step};
+}
+
+}  // namespace
+
+// What only the renderer's layers, filters, masks and shaders and the glyphs' effect layers
+// draw, read back from the X server: the Saves page's heading casts a shadow; the hub's
+// report window is glass over the hub blurred behind it; the Settings
+// column runs from a lighter top to a darker foot, its rounded corner cut by the clip mask;
+// the label shelf fades the pictures not worn towards their foot. The program's counts of
+// those calls are above 0.
+TEST_F(Screens, TheGlassBlurredBackdropGradientMaskedCornerFadedPictureAndHeadingShadow) {
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.has_text("Ready") && now.click("b-report") != nullptr; }, "the full hub");
+  const Seen hub = check(r, "effects-hub");
+  // The Saves page's heading casts its shadow: under the letters' lowest bright pixels the
+  // page is darker than around them.
+  r = click(hub.report, kHub, "cur");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "saves") && now.click("sclose") != nullptr; },
+           "the Saves page");
+  const Seen saves = check(r, "effects-saves");
+  {
+    const vask_test::ReportText* heading = saves.report.find("Saves");
+    ASSERT_NE(heading, nullptr);
+    const WindowPicture& p = saves.picture;
+    const uint8_t* ground = p.at(int(heading->box.x) - 8, int(heading->box.cy()));
+    int shaded = 0;
+    for (int x = int(heading->box.x); x < int(heading->box.x + heading->box.w); ++x) {
+      int lowest = -1;
+      for (int y = int(heading->box.y); y < int(heading->box.y + heading->box.h); ++y) {
+        if (luma(p.at(x, y)) > luma(ground) + 100) lowest = y;
+      }
+      if (lowest < 0 || lowest + 2 >= p.height) continue;
+      if (luma(p.at(x, lowest + 2)) + 6 < luma(ground)) ++shaded;
+    }
+    EXPECT_GE(shaded, 8) << "the heading has no shadow under its letters";
+  }
+  r = click(saves.report, kHub, "sclose");
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "saves") && now.click("b-report") != nullptr; },
+           "the hub again");
+  r = click(r, kHub, "b-report");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "reporting") && now.click("rsave") != nullptr; },
+           "the report window");
+  const Seen report = check(r, "effects-report");
+  {
+    // The strip of the panel between the note and its buttons, where the disc lies behind.
+    const vask_test::ReportClick* save = report.report.click("rsave");
+    const vask_test::ReportClick* cancel = report.report.click("rcancel");
+    ASSERT_TRUE(save != nullptr && cancel != nullptr);
+    const int x0 = int(save->box.x) + 4, x1 = int(cancel->box.x + cancel->box.w) - 4;
+    const int y0 = int(save->box.y) - 40, y1 = int(save->box.y) - 20;
+    const Spread before = spread(hub.picture, x0, y0, x1, y1), after = spread(report.picture, x0, y0, x1, y1);
+    // The hub has sharp edges there; through the glass they show, softened.
+    ASSERT_GT(before.range, 40) << "nothing lies behind the strip to see through the glass";
+    EXPECT_GE(after.range, 6) << "the panel hides what lies behind it: no backdrop";
+    EXPECT_LT(after.step * 4, before.step) << "what shows through the panel is not blurred";
+  }
+  r = click(report.report, kHub, "rcancel");
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "reporting"); }, "the hub again");
+
+  r = click(r, kHub, "b-label");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "labels") && now.click("lk-1") != nullptr; },
+           "the disc-label page");
+  // The pointer away from the shelf, where a tile under it would show in colour.
+  screen->move(window, 20, 20);
+  const Seen labels = check(r, "effects-labels");
+  {
+    const vask_test::ReportIcon* tile = nullptr;
+    for (const vask_test::ReportIcon& i : labels.report.icons) {
+      if (i.owner == "#lk-1>img") tile = &i;
+    }
+    ASSERT_NE(tile, nullptr) << "the shelf's second picture";
+    const int cx = int(tile->box.cx());
+    const ReportBox box = tile->box;
+    // Under the pointer the same picture shows whole and in colour.
+    screen->move(window, cx, int(box.cy()));
+    const UiReport over = wait([](const UiReport& now) { return hovers(now, "lk-1"); }, "the pointer over the tile");
+    const std::optional<UiReport> settled = program->settle(over);
+    ASSERT_TRUE(settled.has_value());
+    const WindowPicture whole = screen->grab(window);
+    ASSERT_GT(whole.width, 0);
+    EXPECT_TRUE(whole.save(shots() / "effects-labels-hover.png"));
+    const uint8_t* ground = labels.picture.at(cx, int(box.y + box.h + 24));
+    // How far the picture's foot stands out from the page around it.
+    const auto foot = [&](const WindowPicture& p) {
+      int most = 0;
+      for (int y = int(box.y + box.h * 0.8f); y < int(box.y + box.h * 0.9f); ++y) {
+        for (int dx = -6; dx <= 6; ++dx) most = std::max(most, distance(p.at(cx + dx, y), ground));
+      }
+      return most;
+    };
+    EXPECT_GT(foot(whole), 20) << "the picture's foot is not drawn";
+    EXPECT_LT(foot(labels.picture) * 2, foot(whole)) << "the picture not worn does not fade towards its foot";
+    r = *settled;
+  }
+
+  r = click(r, kHub, "ldone");
+  r = wait([](const UiReport& now) { return now.click("gear") != nullptr && !now.body_has(kHub, "labels"); },
+           "the hub again");
+  r = click(r, kHub, "gear");
+  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-6") != nullptr; }, "Settings");
+  screen->move(window, 20, 20);
+  const Seen settings = check(r, "effects-settings");
+  {
+    const vask_test::ReportClick* first = settings.report.click("tab-0");
+    const vask_test::ReportClick* last = settings.report.click("tab-6");
+    ASSERT_TRUE(first != nullptr && last != nullptr);
+    const WindowPicture& p = settings.picture;
+    // Left of the tabs, inside the column's padding.
+    const int x = int(first->box.x) - 4;
+    const uint8_t* column = p.at(x, int(first->box.cy()));
+    // The column's edges: where its colour ends, going up and going left.
+    int top = int(first->box.cy()), left = x;
+    while (top > 0 && distance(p.at(x, top - 1), p.at(x, top)) < 6) --top;
+    while (left > 0 && distance(p.at(left - 1, int(first->box.cy())), column) < 6) --left;
+    ASSERT_GT(top, 0);
+    ASSERT_GT(left, 0);
+    const uint8_t* high = p.at(x, top + 2);
+    const uint8_t* low = p.at(x, int(last->box.y + last->box.h) + 80);
+    EXPECT_GT(luma(high), luma(low) + 4) << "the column has no gradient from its top to its foot";
+    // Its top-left corner is cut round: the pixel in the corner is not the column's.
+    const uint8_t* corner = p.at(left + 1, top + 1);
+    const uint8_t* edge = p.at(left + 40, top + 1);
+    EXPECT_GT(distance(corner, edge), 6) << "the column's corner is not masked";
+  }
+  const std::map<std::string, uint64_t>& calls = settings.report.calls;
+  for (const char* name : {"PushLayer", "CompileFilter", "CompositeLayers", "CompileShader", "RenderShader",
+                           "EnableClipMask", "RenderToClipMask"}) {
+    const auto it = calls.find(name);
+    EXPECT_TRUE(it != calls.end() && it->second > 0) << name << " never ran";
+  }
+  std::printf("renderer calls:");
+  for (const auto& [name, n] : calls) std::printf(" %s %llu", name.c_str(), static_cast<unsigned long long>(n));
+  std::printf("\n");
+}

@@ -261,6 +261,13 @@ public:
     uint32_t draws = 0;
   };
   const FrameTrace& trace() const { return m_trace; }
+  // How often the layer, filter, mask and shader operations were called since the interface
+  // was made: what a program run drew of them.
+  struct CallCounts {
+    uint64_t pushLayer = 0, compositeLayers = 0, compileFilter = 0, compileShader = 0, renderShader = 0;
+    uint64_t enableClipMask = 0, renderToClipMask = 0;
+  };
+  const CallCounts& call_counts() const { return m_calls; }
   LayerHandle active_layer() const { return m_activeLayer; }
   uint32_t stencil_ref() const { return m_stencilRef; }
   size_t layer_target_count() const { return m_layers.size(); }
@@ -405,6 +412,7 @@ private:
   // By clip mask off/on, then textured/plain.
   gfx::PipelineRef m_geometryPipelines[2][2] = {{0, 0}, {0, 0}};
   FrameTrace m_trace;
+  CallCounts m_calls;
 };
 
 }  // namespace doredo::rmlui

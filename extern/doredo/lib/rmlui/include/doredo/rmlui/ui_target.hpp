@@ -81,6 +81,9 @@ struct UiCommand {
   // ClipMask, Gradient, Image: a rectangle in UI pixels (left, top, right, bottom)
   ClipMaskOperation clip = ClipMaskOperation::Set;
   float rect[4] = {0, 0, 0, 0};
+  // ClipMask: the rectangle's corner radii in pixels (top-left, top-right, bottom-right,
+  // bottom-left): a rounded box masks what its corners cut off.
+  float radii[4] = {0, 0, 0, 0};
   // Gradient: 0 linear (p0, p1), 1 radial (centre, radius), 2 conic (centre, angle)
   uint32_t gradient = 0;
   float a[2] = {0, 0}, b[2] = {0, 0};

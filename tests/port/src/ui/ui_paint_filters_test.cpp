@@ -1,0 +1,176 @@
+// The filters the painter reads from a style's filter and backdrop-filter texts, through the
+// function the draw path calls: the glass's values fall through its properties in order,
+// a bezel and a refraction need a unit of length, and a glass that can't be read leaves
+// the element without filters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ui_paint.h"
+
+namespace {
+
+namespace rml = doredo::rmlui;
+using vask::ui::FilterLengths;
+using vask::ui::parse_filters;
+using vask::ui::UiRect;
+
+const float kRadii[4] = {1, 2, 3, 4};
+const UiRect kBox{10, 20, 300, 120};
+
+struct GlassCase {
+  const char* text;
+  bool valid;
+  float bezel, refraction, specular, saturation, profile, dome, edges;
+  rml::Colour tint;
+};
+
+// At a dp ratio of 2, a font of 15 px, a root font of 16 px, a window of 1000 x 800.
+const FilterLengths kLengths{2, 15, 16, 1000, 800};
+
+TEST(PaintFilters, GlassValuesFallThroughTheirPropertiesInOrder) {
+  const rml::Colour none{0, 0, 0, 0};
+  const GlassCase cases[] = {
+      // Only the name: every default, lengths in dp.
+      {"glass()", true, 60, 70, 0.3f, 1, 0, 0, -1, none},
+      {"glass(30dp 35dp)", true, 60, 70, 0.3f, 1, 0, 0, -1, none},
+      // Two em lengths: the element's font size.
+      {"glass(1em 2em)", true, 15, 30, 0.3f, 1, 0, 0, -1, none},
+      {"glass(1rem 1vw)", true, 16, 10, 0.3f, 1, 0, 0, -1, none},
+      {"glass(10px 0)", true, 10, 0, 0.3f, 1, 0, 0, -1, none},
+      {"glass(1in 12pt)", true, 192, 32, 0.3f, 1, 0, 0, -1, none},
+      // A number after one length is the specular, not the refraction.
+      {"glass(10px 0.5)", true, 10, 70, 0.5f, 1, 0, 0, -1, none},
+      // A colour and the keywords find their own properties, the rest keep their defaults.
+      {"glass(8px 12px 0.2 #FF000080 1.4 lip 0.25 all)", true, 8, 12, 0.2f, 1.4f, 1, 0.25f, 15, {255, 0, 0, 128}},
+      {"glass(8px 12px rgba(0, 0, 255, 64) convex)", true, 8, 12, 0.3f, 1, 0, 0, -1, {0, 0, 255, 64}},
+      {"glass(8px 12px 0.4 0.5 0.6 0.7 5)", true, 8, 12, 0.4f, 0.5f, 0.6f, 0.7f, 5, none},
+      {"glass(4dp 6dp auto)", true, 8, 12, 0.3f, 1, 0, 0, -1, none},
+      // A percentage is read by no property: the glass is void.
+      {"glass(30dp 10%)", false, 0, 0, 0, 0, 0, 0, 0, none},
+      {"glass(10% 30dp)", false, 0, 0, 0, 0, 0, 0, 0, none},
+      // A bare number is no length, and a value after edges has no property left.
+      {"glass(12 30dp)", false, 0, 0, 0, 0, 0, 0, 0, none},
+      {"glass(8px 12px auto 3)", false, 0, 0, 0, 0, 0, 0, 0, none},
+      {"glass(8px 12px 0.2 lip #000000)", false, 0, 0, 0, 0, 0, 0, 0, none},
+      {"glass(wobbly)", false, 0, 0, 0, 0, 0, 0, 0, none},
+  };
+  for (const GlassCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<rml::FilterDesc> out = parse_filters(c.text, kLengths, kBox, kRadii);
+    if (!c.valid) {
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    const auto* g = std::get_if<rml::GlassFilterParams>(&out[0]);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FLOAT_EQ(g->bezel, c.bezel);
+    EXPECT_FLOAT_EQ(g->refraction, c.refraction);
+    EXPECT_FLOAT_EQ(g->specular, c.specular);
+    EXPECT_FLOAT_EQ(g->saturation, c.saturation);
+    EXPECT_FLOAT_EQ(g->profile, c.profile);
+    EXPECT_FLOAT_EQ(g->dome, c.dome);
+    EXPECT_FLOAT_EQ(g->edges, c.edges);
+    EXPECT_EQ(g->tint, c.tint);
+    // The element's box and radii go with it.
+    EXPECT_FLOAT_EQ(g->rectSize[0], 300);
+    EXPECT_FLOAT_EQ(g->rectSize[1], 120);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(g->radii[i], kRadii[i]);
+  }
+}
+
+TEST(PaintFilters, AVoidGlassLeavesTheWholeTextAndTheOthersStand) {
+  EXPECT_TRUE(parse_filters("blur(4px) glass(30dp 10%)", kLengths, kBox, kRadii).empty());
+  const std::vector<rml::FilterDesc> both = parse_filters("blur(4px) glass(20dp 30dp)", kLengths, kBox, kRadii);
+  ASSERT_EQ(both.size(), 2u);
+  ASSERT_TRUE(std::holds_alternative<rml::BlurFilter>(both[0]));
+  EXPECT_FLOAT_EQ(std::get<rml::BlurFilter>(both[0]).sigma, 4);
+  ASSERT_TRUE(std::holds_alternative<rml::GlassFilterParams>(both[1]));
+  // A blur it can't read is only left out.
+  EXPECT_EQ(parse_filters("blur(4%) opacity(0.5)", kLengths, kBox, kRadii).size(), 1u);
+}
+
+TEST(PaintFilters, TheFiltersInkAsFarAsTheyReachTogether) {
+  // 35dp at a ratio of 2: 71 pixels on every side; a refraction of 0 still one.
+  EXPECT_FLOAT_EQ(vask::ui::filter_ink(parse_filters("glass()", kLengths, kBox, kRadii)), 71);
+  EXPECT_FLOAT_EQ(vask::ui::filter_ink(parse_filters("glass(4px 0px)", kLengths, kBox, kRadii)), 1);
+  // A blur before it widens the area by its own reach first: the renderer places the glass
+  // inside the area by the sum.
+  EXPECT_FLOAT_EQ(vask::ui::filter_ink(parse_filters("blur(4px) glass(4px 10px)", kLengths, kBox, kRadii)), 12 + 11);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintGradients, ALinearGradientRunsThroughTheBoxAsItsDirectionSays) {
+  const UiRect box{10, 20, 200, 100};
+  struct Case {
+    const char* text;
+    float a[2], b[2];
+  } cases[] = {
+      // Downwards by default and "to bottom": from the top edge's middle to the foot's.
+      {"linear-gradient(#000, #fff)", {110, 20}, {110, 120}},
+      {"linear-gradient(to bottom, #000, #fff)", {110, 20}, {110, 120}},
+      {"linear-gradient(180deg, #000, #fff)", {110, 20}, {110, 120}},
+      {"linear-gradient(to right, #000, #fff)", {10, 70}, {210, 70}},
+      {"linear-gradient(0deg, #000, #fff)", {110, 120}, {110, 20}},
+      // Diagonal: long enough that the corners meet its ends (|w sin| + |h cos|).
+      {"linear-gradient(90deg, #000, #fff)", {10, 70}, {210, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<rml::UiCommand> g = vask::ui::decorator_gradients(c.text, box);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].kind, rml::UiCommandKind::Gradient);
+    EXPECT_NEAR(g[0].a[0], c.a[0], 1e-3);
+    EXPECT_NEAR(g[0].a[1], c.a[1], 1e-3);
+    EXPECT_NEAR(g[0].b[0], c.b[0], 1e-3);
+    EXPECT_NEAR(g[0].b[1], c.b[1], 1e-3);
+    EXPECT_FLOAT_EQ(g[0].rect[0], 10);
+    EXPECT_FLOAT_EQ(g[0].rect[3], 120);
+  }
+  const std::vector<rml::UiCommand> d = vask::ui::decorator_gradients("linear-gradient(45deg, #000, #fff)", box);
+  ASSERT_EQ(d.size(), 1u);
+  const float half = (200 + 100) * std::sqrt(0.5f) / 2;
+  EXPECT_NEAR(d[0].b[0] - d[0].a[0], 2 * half * std::sqrt(0.5f), 1e-3);
+}
+
+TEST(PaintGradients, StopsArePremultipliedAndPlacedInOrder) {
+  const UiRect box{0, 0, 100, 100};
+  const std::vector<rml::UiCommand> g = vask::ui::decorator_gradients(
+      "linear-gradient(to bottom, rgba(255, 0, 0, 0.5), #00FF00 30%, #0000FF, #FFFFFF 20%)", box, 0.5f);
+  ASSERT_EQ(g.size(), 1u);
+  ASSERT_EQ(g[0].stopCount, 4u);
+  // Half red at half the element's opacity: a quarter.
+  EXPECT_EQ(g[0].stops[0].colour.a, 64);
+  EXPECT_EQ(g[0].stops[0].colour.r, 64);
+  EXPECT_FLOAT_EQ(g[0].stops[0].position, 0);
+  EXPECT_FLOAT_EQ(g[0].stops[1].position, 0.3f);
+  // A stop without a place lies between its neighbours; a place before the last one's
+  // stays at it.
+  EXPECT_FLOAT_EQ(g[0].stops[2].position, 0.3f);
+  EXPECT_FLOAT_EQ(g[0].stops[3].position, 0.3f);
+  EXPECT_FLOAT_EQ(vask::ui::decorator_gradients("linear-gradient(#000, #111, #222)", box)[0].stops[1].position, 0.5f);
+}
+
+TEST(PaintGradients, WhatCanNotBeReadIsLeftOut) {
+  const UiRect box{0, 0, 100, 100};
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(sideways, #000, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000 10em, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000, #fff)", UiRect{0, 0, 0, 10}).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("image(a://b contain)", box).empty());
+  // More stops than the renderer takes.
+  std::string many = "linear-gradient(#000";
+  for (int i = 0; i < 20; ++i) many += ", #fff";
+  EXPECT_TRUE(vask::ui::decorator_gradients(many + ")", box).empty());
+  // A picture beside it is not its business; the gradient still comes.
+  EXPECT_EQ(vask::ui::decorator_gradients("image(a://b), linear-gradient(#000, #fff)", box).size(), 1u);
+}
+
+}  // namespace
