@@ -70,7 +70,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   for (const char* unplaced : {"fills fsysTocPath", "fills fsysGroupTable", "fills kx_gamedata_snd", "'room 928 ",
                                "titleInit"})
     EXPECT_EQ(report.find(unplaced), std::string::npos) << unplaced << "\n" << report;
-  // Start-up through the boot sequence, the room table, the table resources and the room
+  // Start-up through the executable's three fonts, the boot sequence, the room table, the table resources and the room
   // system into the title room, whose script plays the title's song and opens the prompt;
   // the card check, which asks to make the game's file on the empty card, and the top
   // menu, whose new game asks its question and opens the name entry. The field room is
@@ -79,7 +79,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   // the field room comes back and its script writes the card; the window
   // is closed and the program ends cleanly.
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
+                            "[KXlog] [font] open id 0 (cell 8 x 12)", "[KXlog] [font] open id 2 (cell 8 x 12)",
+                            "[KXlog] [font] open id 3 (cell 8 x 12)", "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
                             "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 5 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
@@ -109,7 +110,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
                             "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
-                            "sound: cannot"})
+                            "sound: cannot", "[font] font at"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);

@@ -148,6 +148,10 @@ enum : uint32_t { kScriptFieldMain = 3, kScriptFadeIn = 8, kScriptFadeOut = 9, k
 enum : uint32_t { kResFont = 1, kResMessages = 4, kResScript = 7, kTableResources = 8 };
 // Font ids: the common module's font; the message bank's texts are drawn in it.
 enum : uint16_t { kFontId = 1 };
+// The fonts the game's start-up opens from the main executable's data, by the object each
+// fills and the id its file gives it.
+inline constexpr std::pair<const char*, uint16_t> kStartupFonts[] = {
+    {"lbl_8027A500", 0}, {"lbl_802BD260", 2}, {"lbl_802C0CB0", 3}};
 // The bank of the game's own texts: a message key is the bank id above its low 20 bits.
 enum : uint16_t { kBankId = 0 };
 
@@ -258,7 +262,8 @@ Game make(const AddressOf& address_of = address_in_name);
 Game make_start(const AddressOf& address_of = address_in_name);
 
 // Pieces, for the tests of each.
-Bytes font();
+// A font file of the small game's letters (U+0020-U+007E in an 8 x 12 cell) under that id.
+Bytes font(uint16_t id = kFontId);
 Bytes message_bank();
 Bytes common_script();
 std::vector<ModuleTable> species_and_moves();
