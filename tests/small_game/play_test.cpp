@@ -70,8 +70,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   for (const char* unplaced : {"fills fsysTocPath", "fills fsysGroupTable", "fills kx_gamedata_snd", "'room 928 ",
                                "titleInit"})
     EXPECT_EQ(report.find(unplaced), std::string::npos) << unplaced << "\n" << report;
-  // Start-up through the executable's three fonts, the boot sequence, the room table, the table resources and the room
-  // system into the title room, whose script plays the title's song and opens the prompt;
+  // Start-up through the executable's three fonts, the boot sequence, the room table, the
+  // table resources and the room system into the title room, whose script plays the title's song and opens the prompt;
   // the card check, which asks to make the game's file on the empty card, and the top
   // menu, whose new game asks its question and opens the name entry. The field room is
   // entered, the hero walks into the pass event, the battle room is pushed, the battle ends
