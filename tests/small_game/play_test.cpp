@@ -110,7 +110,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
                             "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
-                            "sound: cannot", "[font] font at"})
+                            "sound: cannot", "[font] font at",
+                            "the texture couldn't be made"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);

@@ -302,6 +302,11 @@ enum : uint32_t {
   kOpeningModelRes = 0x0B540000,
   kTopMenuModelRes = 0x0FFE0000,
 };
+// The menu sprite table's rows: the window frame (a decorated frame the size of its
+// window) and the row the port's own pictures (the name keyboard's words and key caps)
+// take as their template.
+enum : uint32_t { kFrameSprite = 1, kTemplateSprite = 192, kMenuSprites = 256 };
+void add_menu_sprites(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);

@@ -64,6 +64,24 @@ void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next) {
   g.pieces.push_back({"menu item " + std::to_string(id), "kx_gamedata_menu_item", r, {}, 0, true, id * 28});
 }
 
+// The menu sprite table: empty rows but for the window frame and the template row the
+// port's own pictures copy (a textured record whose picture and rectangle each copy
+// replaces), as many rows as reach past the highest.
+void add_menu_sprites(Game& g) {
+  Bytes rows(size_t(kMenuSprites) * 24, 0);
+  auto record = [&](uint32_t id, uint16_t head, uint16_t crop_w, uint16_t crop_h, uint32_t image) {
+    const size_t at = size_t(id) * 24;
+    be16(rows, at, head);
+    rows[at + 7] = 0xFF;
+    be16(rows, at + 12, crop_w), be16(rows, at + 14, crop_h);
+    be32(rows, at + 16, image);
+  };
+  constexpr uint16_t kWholeWindow = 0x4000, kTexture = 1u << 12, kPrimitive = 2u << 12;
+  record(kFrameSprite, kWholeWindow | kPrimitive, 0, 0, 0x10004);  // the decorated frame
+  record(kTemplateSprite, kTexture, 16, 16, 0);
+  g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
+}
+
 // The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
 // and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
 // the decide key).
@@ -107,6 +125,7 @@ void add_name_entry_menus(Game& g) {
 }
 
 void add_title(Game& g) {
+  add_menu_sprites(g);
   add_title_menus(g);
   add_top_menu_menus(g);
   add_name_entry_menus(g);
