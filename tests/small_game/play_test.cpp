@@ -111,7 +111,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
                             "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
                             "sound: cannot", "[font] font at",
-                            "the texture couldn't be made"})
+                            "the texture couldn't be made", "sprites in use"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);

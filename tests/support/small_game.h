@@ -307,6 +307,19 @@ enum : uint32_t {
 // take as their template.
 enum : uint32_t { kFrameSprite = 1, kTemplateSprite = 192, kMenuSprites = 256 };
 void add_menu_sprites(Game& g);
+// The windows the game opens by their own numbers (the boot sequence's, the top menu's
+// backdrop, the question's message window and the battle's), each a framed item.
+enum : uint32_t {
+  kBootMenu = 133,
+  kTopBackMenu = 127,
+  kQuestionWindow = 16,
+  kBattleMessageWindow = 80,
+  kBootItem = 730,
+  kTopBackItem = 731,
+  kQuestionItem = 732,
+  kBattleMessageItem = 733,
+};
+void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);

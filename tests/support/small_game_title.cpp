@@ -124,8 +124,29 @@ void add_name_entry_menus(Game& g) {
   g.pieces.back().pointers.push_back({20, "menuNameEntryDraw50Cursor", 0, false, true});
 }
 
+// The windows the game opens on its own along the path, each framed: the boot sequence's,
+// the top menu's backdrop, and the message windows of a question and of the battle. The
+// message windows' waits end once they are up (their button routine, which waits for the
+// text, is the game's message-window code's).
+void add_framed_windows(Game& g) {
+  constexpr uint8_t kWaitEndsWhenUp = 0, kNoInput = 2u << 2;
+  const struct {
+    uint32_t menu, item;
+    uint8_t control;
+  } windows[] = {{kBootMenu, kBootItem, kNoInput},
+                 {kTopBackMenu, kTopBackItem, kNoInput},
+                 {kQuestionWindow, kQuestionItem, kWaitEndsWhenUp},
+                 {kBattleMessageWindow, kBattleMessageItem, kWaitEndsWhenUp}};
+  for (const auto& w : windows) {
+    menu(g, w.menu, w.control, uint16_t(w.item), 0);
+    item(g, w.item, 0, 0, 0);
+    be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+  }
+}
+
 void add_title(Game& g) {
   add_menu_sprites(g);
+  add_framed_windows(g);
   add_title_menus(g);
   add_top_menu_menus(g);
   add_name_entry_menus(g);
