@@ -308,7 +308,8 @@ enum : uint32_t {
 enum : uint32_t { kFrameSprite = 1, kTemplateSprite = 192, kMenuSprites = 256 };
 void add_menu_sprites(Game& g);
 // The windows the game opens by their own numbers (the boot sequence's, the top menu's
-// backdrop, the question's message window and the battle's), each a framed item.
+// backdrop, the question's message window and the battle's), each a framed item, and
+// record 1, which every window past the table reads (the debug menu's levels).
 enum : uint32_t {
   kBootMenu = 133,
   kTopBackMenu = 127,
@@ -318,6 +319,8 @@ enum : uint32_t {
   kTopBackItem = 731,
   kQuestionItem = 732,
   kBattleMessageItem = 733,
+  kPastTheTableMenu = 1,
+  kPastTheTableItem = 734,
 };
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
@@ -346,6 +349,9 @@ void add_name_entry_menus(Game& g);
 // The pad script of a player's run on the small disc (the program's VASK_PAD_SCRIPT): the
 // title, a new game with the hero named MOSS, the field room, the battle, the field's save.
 std::string play_script();
+// That run with START held at the battle's start (the debug tools' menu, with VASK_DEBUG=1)
+// and B to leave the menu again.
+std::string debug_menu_script();
 void add_title(Game& g);
 // The sound: the game's sound table, its wave table and its sound groups in the main
 // executable, the groups' pieces in the common archive, and the title's song, an

@@ -142,6 +142,12 @@ void add_framed_windows(Game& g) {
     item(g, w.item, 0, 0, 0);
     be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
   }
+  // Menu record 1 is the looks of every window past the table, the debug menu's levels:
+  // its rows are chosen by A (the cursor's place its result) and B leaves them.
+  constexpr uint8_t kCursorNormal = 1u << 5, kDecideCloses = 1u << 2, kResultCursor = 1;
+  menu(g, kPastTheTableMenu, kCursorNormal | kDecideCloses, uint16_t(kPastTheTableItem), 0, kResultCursor);
+  item(g, kPastTheTableItem, 0x80, 0, 0);
+  be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
 }
 
 void add_title(Game& g) {
@@ -218,6 +224,18 @@ void add_flags(Game& g) {
 // so X (shift) comes before each of the others. START ends the name and A answers the
 // question that follows. Once the field room has faded in the stick is pushed up until
 // the battle room is entered, where A is mashed until the field room shows the hero again.
+// The same run with the debug tools on: START is held from the battle's start through the
+// frames at which the battle looks for it, so the debug menu opens before the first turn;
+// once it has been let go, B leaves the menu and the battle goes on as before.
+std::string debug_menu_script() {
+  std::string s = play_script();
+  const std::string battle = "@0x1F4+1:-\n";
+  const size_t at = s.find(battle);
+  if (at == std::string::npos) return s;
+  s.replace(at, battle.size(), "@0x1F4+1:START\n+200:-\n+4:B\n+4:-\n");
+  return s;
+}
+
 std::string play_script() {
   std::string s = "@0x20013+4:A\n+4:-\n@0x20011+4:A\n+4:-\n@0x200AA+4:A\n+4:-\n";
   s += "@0x20011+2:UP\n+2:-\n+4:A\n+4:-\n";
