@@ -140,4 +140,61 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   EXPECT_LE(facts.play_seconds, last / 60 + 1) << last;
 }
 
+// With the debug tools on, START held at the battle's start opens the debug menu (its root
+// window, past every menu the disc writes) before the first turn; B leaves it, the battle
+// goes on to the command menu and its result, and the run ends as the player's does.
+TEST(SmallGamePlay, WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeavesIt) {
+  const vask_test::Deadline deadline("SmallGamePlay.WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeavesIt");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_debug_menu");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/play.pad";
+  std::ofstream(script) << smallgame::debug_menu_script();
+  game_picture_window(root.path());
+  const vask_test::x11::Screen screen(server.display());
+  ASSERT_TRUE(screen.usable());
+  const std::string saved = "[names] card task 9 ended: ";
+  int asked = 0;
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DEBUG", "1"}, {"VASK_BATTLE_LOG", "1"},
+       {"DISPLAY", server.display()}},
+      [&](const std::string& log) {
+        if (vask_test::has(log, saved) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
+        return false;
+      });
+
+  const size_t battle = run.log.find("[KXlog] [battle] initialise encounter 1");
+  ASSERT_NE(battle, std::string::npos) << run.log;
+  const size_t command = run.log.find("[pad_script] window 0x4B ready", battle);
+  ASSERT_NE(command, std::string::npos) << run.log;
+  // The windows that come up between the battle's start and its command menu: the debug
+  // menu's root is the one past every menu the disc writes.
+  uint32_t debug_window = 0;
+  size_t opened = std::string::npos;
+  const std::string ready = "[pad_script] window 0x";
+  for (size_t at = run.log.find(ready, battle); at != std::string::npos && at < command;
+       at = run.log.find(ready, at + 1)) {
+    const uint32_t id = uint32_t(strtoul(run.log.c_str() + at + ready.size(), nullptr, 16));
+    if (id > kBattleMoveMenu && id > kTopMenu && id > kNameBackMenu && debug_window == 0) {
+      debug_window = id;
+      opened = at;
+    }
+  }
+  ASSERT_NE(debug_window, 0u) << run.log;
+  // B is pressed while it is up and only then does the first turn's command menu come.
+  const size_t b = run.log.find(" buttons 0x0200", opened);
+  EXPECT_LT(b, command) << run.log;
+  EXPECT_EQ(run.log.find("takes no input"), std::string::npos) << run.log;
+  expect_in_order(run.log.substr(command), {"[battle] result 2", "[card] write on slot A", saved,
+                                            "[exit] clean: the game's window was closed"});
+  EXPECT_EQ(run.log.find("hang watch: no frame"), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
+}
+
 }  // namespace
