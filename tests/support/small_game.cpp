@@ -111,7 +111,13 @@ Bytes message_bank() {
                                  {kMsgMoveTackle, units_of("TACKLE")},
                                  {kMsgMoveEmber, units_of("EMBER")},
                                  {kMsgHello, units_of("Hello from the small game.")},
-                                 {kMsgWild, units_of("WILD")}},
+                                 {kMsgWild, units_of("WILD")},
+                                 {kMsgTitleLogo, units_of(kTitleLogoText)},
+                                 {kMsgPressA, units_of(kPressAText)},
+                                 {kMsgNewGame, units_of(kNewGameText)},
+                                 {kMsgYourName, units_of(kYourNameText)},
+                                 {kMsgYes, units_of("YES")},
+                                 {kMsgNo, units_of("NO")}},
                                 kBankId, uint8_t(kFontId));
 }
 

@@ -175,7 +175,30 @@ enum : uint32_t {
   kMsgMoveEmber = 3002,
   kMsgHello = 5000,
   kMsgWild = 5001,
+  kMsgTitleLogo = 5002,
+  kMsgPressA = 5003,
+  kMsgNewGame = 5004,
+  kMsgYourName = 5005,
+  kMsgYes = 5006,
+  kMsgNo = 5007,
 };
+// The texts of the title's logo and prompt, the top menu's row, the name entry's heading
+// and the question's rows, as the message bank holds them.
+inline constexpr const char* kTitleLogoText = "THE SMALL GAME";
+inline constexpr const char* kPressAText = "PRESS A";
+inline constexpr const char* kNewGameText = "NEW GAME";
+inline constexpr const char* kYourNameText = "YOUR NAME?";
+// Where the items that print them stand (relative to their windows, which stand at the
+// screen's corner), x, y, width, height in the game's 640 x 480.
+struct TextBox {
+  int16_t x, y, w, h;
+};
+inline constexpr TextBox kTitleLogoBox{256, 96, 128, 24};
+inline constexpr TextBox kPressABox{288, 352, 64, 16};
+inline constexpr TextBox kNewGameBox{272, 224, 96, 16};
+inline constexpr TextBox kYourNameBox{64, 24, 96, 16};
+inline constexpr TextBox kYesBox{288, 288, 64, 16};
+inline constexpr TextBox kNoBox{288, 312, 64, 16};
 
 // Natives the common script image calls, with the kinds of their arguments as the
 // natives table's row gives them (1 a number, 2 a float).

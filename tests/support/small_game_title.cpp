@@ -82,13 +82,26 @@ void add_menu_sprites(Game& g) {
   g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
 }
 
+namespace {
+
+// An item's box and the message it prints there (a key of the game's own bank).
+void print_in(Piece& item, const TextBox& box, uint32_t message) {
+  be16(item.bytes, 2, uint16_t(box.x)), be16(item.bytes, 4, uint16_t(box.y));
+  be16(item.bytes, 6, uint16_t(box.w)), be16(item.bytes, 8, uint16_t(box.h));
+  be32(item.bytes, 16, uint32_t(kBankId) << 20 | message);
+}
+
+}  // namespace
+
 // The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
 // and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
 // the decide key).
 void add_title_menus(Game& g) {
   menu(g, kPromptMenu, 0, kPromptLogoItem, 0x8001EF78);
   item(g, kPromptLogoItem, 0, 0x8001F304, kPromptItem);
+  print_in(g.pieces.back(), kTitleLogoBox, kMsgTitleLogo);
   item(g, kPromptItem, 0, 0x8001F304, 0);
+  print_in(g.pieces.back(), kPressABox, kMsgPressA);
   menu(g, kDecideMenu, 1u << 2, kDecideItem, 0);
   item(g, kDecideItem, 0x80, 0, 0);
 }
@@ -97,6 +110,7 @@ void add_title_menus(Game& g) {
 void add_top_menu_menus(Game& g) {
   menu(g, kTopMenu, 1u << 2, kTopMenuItem, 0);
   item(g, kTopMenuItem, 0x80, 0, 0);
+  print_in(g.pieces.back(), kNewGameBox, kMsgNewGame);
 }
 
 // The new game's question and the hero's name entry. The yes/no menu (17) is decided by A
@@ -110,10 +124,12 @@ void add_name_entry_menus(Game& g) {
   constexpr uint8_t kSelectable = 0x80, kResultCursor = 1;
   menu(g, kYesNoMenu, kCursorNormal | kDecideCloses, kYesItem, 0, kResultCursor);
   item(g, kYesItem, kSelectable, 0, kNoItem);
+  print_in(g.pieces.back(), kYesBox, kMsgYes);
   item(g, kNoItem, kSelectable, 0, 0);
-  be16(g.pieces.back().bytes, 4, 24);  // the second row under the first
+  print_in(g.pieces.back(), kNoBox, kMsgNo);  // the second row under the first
   menu(g, kNameBackMenu, kNoInput, kNameBackItem, 0);
   item(g, kNameBackItem, 0, 0, 0);
+  print_in(g.pieces.back(), kYourNameBox, kMsgYourName);
   menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridTextItem, 0);
   for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{12, "menuNameEntryCursor"},
                                     {16, "menuNameEntryButton"}, {20, "menuNameEntryCtrl"}})
