@@ -1,0 +1,139 @@
+// What the player sees at each step of the small game's start, read from the frames the
+// game draws: the title's logo and prompt, the top menu's new game row and the name entry's
+// heading, each printed by its window in the disc's font at the place its item gives, and
+// each only at its own step. The run is the player's run under the replay clock, so every
+// run draws the same frames; a step whose text is not on its frame fails with that frame
+// and the log kept in a folder of their own.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "doredo/png.hpp"
+#include "small_game/harness/program_log.h"
+#include "support/child_process.h"
+#include "support/deadline.h"
+#include "support/small_game.h"
+#include "support/temp_folder.h"
+#include "support/x11_screen.h"
+
+namespace {
+namespace screens {
+
+using namespace smallgame;
+
+// The frames dumped: every frame from the title's prompt to past the name entry's grid.
+constexpr uint32_t kFirstDumped = 400, kLastDumped = 720;
+
+// The frame at which the pad script saw a window ready, 0 when it never was.
+uint32_t ready_frame(const std::string& log, uint32_t window) {
+  char line[64];
+  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
+  const size_t at = log.find(line);
+  return at == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10));
+}
+
+struct Frame {
+  std::vector<uint8_t> png;
+  doredo::png::Image image;
+  bool decoded = false;
+};
+
+Frame frame_of(const std::string& root, uint32_t number) {
+  Frame f;
+  char name[40];
+  snprintf(name, sizeof name, "/frames/frame_%06u.png", number);
+  f.png = vask_test::read_bytes(root + name);
+  std::string error;
+  f.decoded = !f.png.empty() && doredo::png::decode_rgba(f.png, f.image, error) == doredo::png::DecodeStatus::Ok;
+  return f;
+}
+
+// The pixels of the box (in the game's 640 x 480, as the frames are) in the letters' white.
+size_t letter_pixels(const Frame& f, const TextBox& box) {
+  if (!f.decoded) return 0;
+  size_t n = 0;
+  for (int y = box.y; y < box.y + box.h && y < int(f.image.height); ++y)
+    for (int x = box.x; x < box.x + box.w && x < int(f.image.width); ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      n += (p[0] == 255 && p[1] == 255 && p[2] == 255) ? 1 : 0;
+    }
+  return n;
+}
+
+// A folder that outlives the test, for the frame of a step that failed and the run's log.
+std::string keep_for_failure(const std::string& step, const Frame& f, const std::string& log) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vask_small_game_screens_failed-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return "(no folder could be made)";
+  std::ofstream(pattern + "/log.txt") << log;
+  std::ofstream(pattern + "/" + step + ".png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.png.data()), std::streamsize(f.png.size()));
+  return pattern;
+}
+
+TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtTheirPlace) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtTheirPlace");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_screens");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/play.pad";
+  std::ofstream(script) << smallgame::play_script();
+  game_picture_window(root.path());
+  char dumps[32];
+  snprintf(dumps, sizeof dumps, "%u-%u", kFirstDumped, kLastDumped);
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", kLastDumped);
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
+       {"DISPLAY", server.display()}},
+      [&](const std::string& log) { return vask_test::has(log, last_line); });
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+
+  // Each step's frame: two frames after its window is ready, before the pad answers it.
+  struct Step {
+    const char* name;
+    uint32_t window;
+    std::vector<std::pair<const char*, TextBox>> shown, not_shown;
+  };
+  const Step steps[] = {
+      {"title", kDecideMenu, {{kTitleLogoText, kTitleLogoBox}, {kPressAText, kPressABox}},
+       {{kNewGameText, kNewGameBox}, {kYourNameText, kYourNameBox}}},
+      {"top_menu", 0xAA, {{kNewGameText, kNewGameBox}}, {{kPressAText, kPressABox}, {kYourNameText, kYourNameBox}}},
+      {"name_entry", 0x6E, {{kYourNameText, kYourNameBox}}, {{kPressAText, kPressABox}, {kNewGameText, kNewGameBox}}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const uint32_t ready = ready_frame(run.log, s.window);
+    ASSERT_GT(ready, kFirstDumped) << run.log;
+    ASSERT_LT(ready + 2, kLastDumped) << run.log;
+    const Frame f = frame_of(root.path(), ready + 2);
+    ASSERT_TRUE(f.decoded) << ready + 2;
+    bool failed = false;
+    // A text's letters cover a good part of the cells its box holds; another step's box
+    // holds none of the letters' white.
+    for (const auto& [text, box] : s.shown) {
+      const size_t lit = letter_pixels(f, box);
+      EXPECT_GE(lit, strlen(text) * 8) << text;
+      failed = failed || lit < strlen(text) * 8;
+    }
+    for (const auto& [text, box] : s.not_shown) {
+      const size_t lit = letter_pixels(f, box);
+      EXPECT_EQ(lit, 0u) << text;
+      failed = failed || lit != 0;
+    }
+    if (failed) ADD_FAILURE() << "frame " << ready + 2 << " kept in " << keep_for_failure(s.name, f, run.log);
+  }
+}
+
+}  // namespace screens
+}  // namespace
