@@ -1,14 +1,16 @@
 // What the player sees at each step of the small game's start, read from the frames the
 // game draws: the title's logo and prompt, the top menu's new game row and the name entry's
 // heading, each printed by its window in the disc's font at the place its item gives, and
-// each only at its own step. The run is the player's run under the replay clock, so every
-// run draws the same frames; a step whose text is not on its frame fails with that frame
+// each only at its own step. The player's run is played twice under the replay clock, which
+// draws the same frames every run: the first tells at which frames the steps' windows are
+// up, the second dumps those; a step whose text is not on its frame fails with that frame
 // and the log kept in a folder of their own.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,6 @@ namespace {
 namespace screens {
 
 using namespace smallgame;
-
-// The frames dumped: every frame from the title's prompt to past the name entry's grid.
-constexpr uint32_t kFirstDumped = 400, kLastDumped = 720;
 
 // The frame at which the pad script saw a window ready, 0 when it never was.
 uint32_t ready_frame(const std::string& log, uint32_t window) {
@@ -76,28 +75,31 @@ std::string keep_for_failure(const std::string& step, const Frame& f, const std:
   return pattern;
 }
 
+// One run of the player's pad script under the replay clock in `root`, its frames in `dumps`
+// (none when empty) dumped into frames/ there, ended once `last_line` is logged.
+vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
+                        const std::string& last_line) {
+  const std::string script = root + "/play.pad";
+  std::ofstream(script) << smallgame::play_script();
+  game_picture_window(root);
+  return vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root,
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
+       {"DISPLAY", display}},
+      [&](const std::string& log) { return vask_test::has(log, last_line); });
+}
+
 TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtTheirPlace) {
   const vask_test::Deadline deadline("SmallGameScreens.TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtTheirPlace");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_screens");
   ASSERT_FALSE(root.path().empty());
-  const std::string script = root.path() + "/play.pad";
-  std::ofstream(script) << smallgame::play_script();
-  game_picture_window(root.path());
-  char dumps[32];
-  snprintf(dumps, sizeof dumps, "%u-%u", kFirstDumped, kLastDumped);
-  char last_line[64];
-  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", kLastDumped);
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
-       {"DISPLAY", server.display()}},
-      [&](const std::string& log) { return vask_test::has(log, last_line); });
-  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
-  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
 
   // Each step's frame: two frames after its window is ready, before the pad answers it.
   struct Step {
@@ -111,13 +113,30 @@ TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtThei
       {"top_menu", 0xAA, {{kNewGameText, kNewGameBox}}, {{kPressAText, kPressABox}, {kYourNameText, kYourNameBox}}},
       {"name_entry", 0x6E, {{kYourNameText, kYourNameBox}}, {{kPressAText, kPressABox}, {kNewGameText, kNewGameBox}}},
   };
+  // The first run tells at which frames the steps' windows are up; the second, the same
+  // under the replay clock, dumps those frames.
+  const std::string grid_ready = "[pad_script] window 0x6E ready";
+  const vask_test::GameRun learn = play(first, server.display(), "", grid_ready);
+  std::string dumps;
+  std::vector<uint32_t> frames;
   for (const Step& s : steps) {
+    const uint32_t ready = ready_frame(learn.log, s.window);
+    ASSERT_GT(ready, 0u) << s.name << "\n" << learn.log;
+    frames.push_back(ready + 2);
+    dumps += (dumps.empty() ? "" : ",") + std::to_string(ready + 2);
+  }
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", frames.back());
+  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
     SCOPED_TRACE(s.name);
-    const uint32_t ready = ready_frame(run.log, s.window);
-    ASSERT_GT(ready, kFirstDumped) << run.log;
-    ASSERT_LT(ready + 2, kLastDumped) << run.log;
-    const Frame f = frame_of(root.path(), ready + 2);
-    ASSERT_TRUE(f.decoded) << ready + 2;
+    EXPECT_EQ(ready_frame(run.log, s.window) + 2, frames[i]) << "the replay clock's frames differ between runs";
+    const Frame f = frame_of(second, frames[i]);
+    ASSERT_TRUE(f.decoded) << frames[i];
     bool failed = false;
     // A text's letters cover a good part of the cells its box holds; another step's box
     // holds none of the letters' white.
@@ -131,7 +150,7 @@ TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtThei
       EXPECT_EQ(lit, 0u) << text;
       failed = failed || lit != 0;
     }
-    if (failed) ADD_FAILURE() << "frame " << ready + 2 << " kept in " << keep_for_failure(s.name, f, run.log);
+    if (failed) ADD_FAILURE() << "frame " << frames[i] << " kept in " << keep_for_failure(s.name, f, run.log);
   }
 }
 
