@@ -65,6 +65,33 @@ size_t letter_pixels(const Frame& f, const TextBox& box) {
   return n;
 }
 
+// The pixels the disc's font lights for a text: each letter's glyph pixels of intensity 8
+// or more, read from the font file as the game reads it (big-endian records, the glyph
+// table sorted by code); 0 for a code the font lacks.
+size_t font_pixels(const std::vector<uint8_t>& font, const std::string& text) {
+  auto be16 = [&](size_t at) { return at + 2 <= font.size() ? uint32_t(font[at] << 8 | font[at + 1]) : 0u; };
+  auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
+  const size_t bank = 8;
+  const uint32_t count = be16(bank), data = be32(bank + 4);
+  size_t lit = 0;
+  for (const char c : text)
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t g = bank + 16 + 8 * size_t(i);
+      if (be16(g) != uint8_t(c) || g + 8 > font.size()) continue;
+      const uint32_t w = font[g + 2], h = font[g + 3], row = (w + 1) / 2;
+      const size_t pixels = bank + data + (be32(g + 4) & 0xFFFFFF);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          const size_t at = pixels + y * row + x / 2;
+          if (at >= font.size()) continue;
+          const uint32_t v = (x & 1) ? (font[at] & 0x0F) : (font[at] >> 4);
+          lit += v >= 8 ? 1 : 0;
+        }
+      break;
+    }
+  return lit;
+}
+
 // A folder that outlives the test, for the frame of a step that failed and the run's log.
 std::string keep_for_failure(const std::string& step, const Frame& f, const std::string& log) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vask_small_game_screens_failed-XXXXXX").string();
@@ -131,6 +158,7 @@ TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtThei
   ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
 
+  const std::vector<uint8_t> font = smallgame::font();
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Step& s = steps[i];
     SCOPED_TRACE(s.name);
@@ -138,12 +166,15 @@ TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtThei
     const Frame f = frame_of(second, frames[i]);
     ASSERT_TRUE(f.decoded) << frames[i];
     bool failed = false;
-    // A text's letters cover a good part of the cells its box holds; another step's box
-    // holds none of the letters' white.
+    // A text's box lights the pixels its letters' glyphs light in the disc's font (a
+    // missing font's blank cells or flat boxes light far more); another step's box holds
+    // none of the letters' white.
     for (const auto& [text, box] : s.shown) {
       const size_t lit = letter_pixels(f, box);
-      EXPECT_GE(lit, strlen(text) * 8) << text;
-      failed = failed || lit < strlen(text) * 8;
+      const size_t want = font_pixels(font, text);
+      ASSERT_GT(want, 0u) << text;
+      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << text;
+      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11;
     }
     for (const auto& [text, box] : s.not_shown) {
       const size_t lit = letter_pixels(f, box);
