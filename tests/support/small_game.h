@@ -197,8 +197,9 @@ inline constexpr TextBox kTitleLogoBox{256, 96, 128, 24};
 inline constexpr TextBox kPressABox{288, 352, 64, 16};
 inline constexpr TextBox kNewGameBox{272, 224, 96, 16};
 inline constexpr TextBox kYourNameBox{64, 24, 96, 16};
-inline constexpr TextBox kYesBox{288, 288, 64, 16};
-inline constexpr TextBox kNoBox{288, 312, 64, 16};
+// The question's rows, one under the other, in the yes/no window wherever its caller puts it.
+inline constexpr TextBox kYesBox{16, 0, 48, 16};
+inline constexpr TextBox kNoBox{16, 24, 48, 16};
 
 // Natives the common script image calls, with the kinds of their arguments as the
 // natives table's row gives them (1 a number, 2 a float).
