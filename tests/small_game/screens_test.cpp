@@ -1,5 +1,5 @@
 // What the player sees at each step of the small game's start, read from the frames the
-// game draws: the title's logo and prompt, the top menu's new game row and the name entry's
+// game draws: the card's question and its two rows, the title's logo and prompt, the top menu's new game row and the name entry's
 // heading, each printed by its window in the disc's font at the place its item gives, and
 // each only at its own step. The player's run is played twice under the replay clock, which
 // draws the same frames every run: the first tells at which frames the steps' windows are
@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,6 +94,21 @@ size_t font_pixels(const std::vector<uint8_t>& font, const std::string& text) {
   return lit;
 }
 
+// The letters' white pixels of the whole frame: their count and the rows they span.
+size_t frame_letter_pixels(const Frame& f, int* top, int* bottom) {
+  *top = INT32_MAX, *bottom = -1;
+  size_t n = 0;
+  for (uint32_t y = 0; f.decoded && y < f.image.height; ++y)
+    for (uint32_t x = 0; x < f.image.width; ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + x) * 4];
+      if (p[0] != 255 || p[1] != 255 || p[2] != 255) continue;
+      ++n;
+      *top = std::min(*top, int(y));
+      *bottom = std::max(*bottom, int(y));
+    }
+  return n;
+}
+
 // A folder that outlives the test, for the frame of a step that failed and the run's log.
 std::string keep_for_failure(const std::string& step, const Frame& f, const std::string& log) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vask_small_game_screens_failed-XXXXXX").string();
@@ -118,8 +135,8 @@ vask_test::GameRun play(const std::string& root, const std::string& display, con
       [&](const std::string& log) { return vask_test::has(log, last_line); });
 }
 
-TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtTheirPlace) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtTheirPlace");
+TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirTextAtTheirPlace) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirTextAtTheirPlace");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_screens");
@@ -137,6 +154,7 @@ TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtThei
   const Step steps[] = {
       {"title", kDecideMenu, {{kTitleLogoText, kTitleLogoBox}, {kPressAText, kPressABox}},
        {{kNewGameText, kNewGameBox}, {kYourNameText, kYourNameBox}}},
+      {"card_question", kYesNoMenu, {}, {{kTitleLogoText, kTitleLogoBox}, {kNewGameText, kNewGameBox}}},
       {"top_menu", 0xAA, {{kNewGameText, kNewGameBox}}, {{kPressAText, kPressABox}, {kYourNameText, kYourNameBox}}},
       {"name_entry", 0x6E, {{kYourNameText, kYourNameBox}}, {{kPressAText, kPressABox}, {kNewGameText, kNewGameBox}}},
   };
@@ -180,6 +198,16 @@ TEST(SmallGameScreens, TheTitleTheTopMenuAndTheNameEntryEachPrintTheirTextAtThei
       const size_t lit = letter_pixels(f, box);
       EXPECT_EQ(lit, 0u) << text;
       failed = failed || lit != 0;
+    }
+    // The card's question shows its two rows wherever its caller put the window: every
+    // white pixel of the frame is one of YES and NO, the second row under the first.
+    if (s.window == kYesNoMenu) {
+      int top = 0, bottom = 0;
+      const size_t lit = frame_letter_pixels(f, &top, &bottom);
+      const size_t want = font_pixels(font, "YES") + font_pixels(font, "NO");
+      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1);
+      EXPECT_GE(bottom - top, kNoBox.y - kYesBox.y) << top << " to " << bottom;
+      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y;
     }
     if (failed) ADD_FAILURE() << "frame " << frames[i] << " kept in " << keep_for_failure(s.name, f, run.log);
   }
