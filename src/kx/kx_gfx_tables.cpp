@@ -1,10 +1,14 @@
 // The graphics layer's translation tables in the console graphics library's own numbering:
-// every engine code means the GX value of the same number (compare functions, blend types
-// and factors, logic and alpha operations, cull and wrap modes, texture-coordinate
+// every engine code means the GX value of the same number (compare functions, blend types,
+// logic and alpha operations, cull and wrap modes, texture-coordinate
 // sources, palette slots, the integer component formats, of which the message letters use
 // signed 16-bit), and the vertex codes whose meaning the engine fixes hold the GX values of
-// those meanings. The uses the engine makes of each code match GX's numbering, so
-// the program needs nothing of these tables from the disc.
+// those meanings. The blend factors are the engine's own list, whose codes 4 and 5
+// are the destination's colour and its inverse and 6 and 7 the source's alpha and its
+// inverse: the sprites, letters and pictures that fade by their alpha blend with 6 and 7,
+// the multiplying sprites with 4 over 0, the adding ones with 6 over 1. The uses the
+// engine makes of each code match these, so the program needs nothing of these tables from
+// the disc.
 #include "kx/kx_gfx_tables.h"
 #include "pelorin/gx.h"
 
@@ -15,8 +19,8 @@ KXgfxTables kx_gamedata_gfx_tables = {
                   GX_QUADS},
     .compare = {GX_NEVER, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS},
     .blendType = {GX_BM_NONE, GX_BM_BLEND, GX_BM_LOGIC, GX_BM_SUBTRACT},
-    .blendFactor = {GX_BL_ZERO, GX_BL_ONE, GX_BL_SRCCLR, GX_BL_INVSRCCLR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA,
-                    GX_BL_DSTALPHA, GX_BL_INVDSTALPHA},
+    .blendFactor = {GX_BL_ZERO, GX_BL_ONE, GX_BL_SRCCLR, GX_BL_INVSRCCLR, GX_BL_DSTCLR, GX_BL_INVDSTCLR,
+                    GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
     .logicOp = {GX_LO_CLEAR, GX_LO_AND, GX_LO_REVAND, GX_LO_COPY, GX_LO_INVAND, GX_LO_NOOP, GX_LO_XOR, GX_LO_OR,
                 GX_LO_NOR, GX_LO_EQUIV, GX_LO_INV, GX_LO_REVOR, GX_LO_INVCOPY, GX_LO_INVOR, GX_LO_NAND, GX_LO_SET},
     .alphaOp = {GX_AOP_AND, GX_AOP_OR, GX_AOP_XOR, GX_AOP_XNOR},

@@ -77,8 +77,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   for (const char* unplaced : {"fills fsysTocPath", "fills fsysGroupTable", "fills kx_gamedata_snd", "'room 928 ",
                                "titleInit"})
     EXPECT_EQ(report.find(unplaced), std::string::npos) << unplaced << "\n" << report;
-  // Start-up through the boot sequence, the room table, the table resources and the room
-  // system into the title room, whose script plays the title's song and opens the prompt;
+  // Start-up through the executable's three fonts, the boot sequence, the room table, the
+  // table resources and the room system into the title room, whose script plays the title's song and opens the prompt;
   // the card check, which asks to make the game's file on the empty card, and the top
   // menu, whose new game asks its question and opens the name entry. The field room is
   // entered, the hero walks into the pass event, the battle room is pushed, the battle ends
@@ -91,7 +91,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[savecheck] on: the current slot's save is looked at every 1 room pass(es)\n"});
   expect_in_order(run.log, {saved, checked});
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
+                            "[KXlog] [font] open id 0 (cell 8 x 12)", "[KXlog] [font] open id 2 (cell 8 x 12)",
+                            "[KXlog] [font] open id 3 (cell 8 x 12)", "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
                             "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 10 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
@@ -128,7 +129,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
                             "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
-                            "sound: cannot"})
+                            "sound: cannot", "[font] font at",
+                            "the texture couldn't be made", "sprites in use"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);
@@ -155,6 +157,63 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   EXPECT_GT(facts.play_seconds, 0u);
   EXPECT_GE(facts.play_seconds + 1, (appeared.back() - appeared.front()) / 60) << appeared.front() << " " << appeared.back();
   EXPECT_LE(facts.play_seconds, last / 60 + 1) << last;
+}
+
+// With the debug tools on, START held at the battle's start opens the debug menu (its root
+// window, past every menu the disc writes) before the first turn; B leaves it, the battle
+// goes on to the command menu and its result, and the run ends as the player's does.
+TEST(SmallGamePlay, WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeavesIt) {
+  const vask_test::Deadline deadline("SmallGamePlay.WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeavesIt");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_debug_menu");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/play.pad";
+  std::ofstream(script) << smallgame::debug_menu_script();
+  game_picture_window(root.path());
+  const vask_test::x11::Screen screen(server.display());
+  ASSERT_TRUE(screen.usable());
+  const std::string saved = "[names] card task 9 ended: ";
+  int asked = 0;
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DEBUG", "1"}, {"VASK_BATTLE_LOG", "1"},
+       {"DISPLAY", server.display()}},
+      [&](const std::string& log) {
+        if (vask_test::has(log, saved) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
+        return false;
+      });
+
+  const size_t battle = run.log.find("[KXlog] [battle] initialise encounter 1");
+  ASSERT_NE(battle, std::string::npos) << run.log;
+  const size_t command = run.log.find("[pad_script] window 0x4B ready", battle);
+  ASSERT_NE(command, std::string::npos) << run.log;
+  // The windows that come up between the battle's start and its command menu: the debug
+  // menu's root is the one past every menu the disc writes.
+  uint32_t debug_window = 0;
+  size_t opened = std::string::npos;
+  const std::string ready = "[pad_script] window 0x";
+  for (size_t at = run.log.find(ready, battle); at != std::string::npos && at < command;
+       at = run.log.find(ready, at + 1)) {
+    const uint32_t id = uint32_t(strtoul(run.log.c_str() + at + ready.size(), nullptr, 16));
+    if (id > kBattleMoveMenu && id > kTopMenu && id > kNameBackMenu && debug_window == 0) {
+      debug_window = id;
+      opened = at;
+    }
+  }
+  ASSERT_NE(debug_window, 0u) << run.log;
+  // B is pressed while it is up and only then does the first turn's command menu come.
+  const size_t b = run.log.find(" buttons 0x0200", opened);
+  EXPECT_LT(b, command) << run.log;
+  EXPECT_EQ(run.log.find("takes no input"), std::string::npos) << run.log;
+  expect_in_order(run.log.substr(command), {"[battle] result 2", "[card] write on slot A", saved,
+                                            "[exit] clean: the game's window was closed"});
+  EXPECT_EQ(run.log.find("hang watch: no frame"), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ Bytes one_native_script(uint16_t image, uint32_t native, std::initializer_list<u
   return im.build();
 }
 
-Bytes font() {
+Bytes font(uint16_t id) {
   gamedisc::FontRecord r;
-  r.id = kFontId;
+  r.id = id;
   r.cellWidth = 8;
   r.cellHeight = 12;
   for (uint16_t c = 0x20; c < 0x7F; ++c) r.glyphs.push_back(glyph(c));
@@ -111,7 +111,13 @@ Bytes message_bank() {
                                  {kMsgMoveTackle, units_of("TACKLE")},
                                  {kMsgMoveEmber, units_of("EMBER")},
                                  {kMsgHello, units_of("Hello from the small game.")},
-                                 {kMsgWild, units_of("WILD")}},
+                                 {kMsgWild, units_of("WILD")},
+                                 {kMsgTitleLogo, units_of(kTitleLogoText)},
+                                 {kMsgPressA, units_of(kPressAText)},
+                                 {kMsgNewGame, units_of(kNewGameText)},
+                                 {kMsgYourName, units_of(kYourNameText)},
+                                 {kMsgYes, units_of("YES")},
+                                 {kMsgNo, units_of("NO")}},
                                 kBankId, uint8_t(kFontId));
 }
 
@@ -259,6 +265,10 @@ void add_common(Game& g, const AddressOf& address_of) {
     g.pieces.push_back({"entry group " + std::to_string(row) + "'s file type", "fsysGroupTable", code, {}, 0, true,
                         row * 16 + 4});
   }
+  // The fonts the start-up opens from the executable's data, each a font file of its own
+  // that fills its object from the start.
+  for (const auto& [object, id] : kStartupFonts)
+    g.pieces.push_back({"start-up font " + std::to_string(id), object, font(id), {}, 0});
   // The ranges the clearing task clears: the first word of each exception vector.
   Bytes ranges(128, 0);
   for (uint32_t i = 0; i < 16; ++i) {

@@ -148,6 +148,10 @@ enum : uint32_t { kScriptFieldMain = 3, kScriptFadeIn = 8, kScriptFadeOut = 9, k
 enum : uint32_t { kResFont = 1, kResMessages = 4, kResScript = 7, kTableResources = 8 };
 // Font ids: the common module's font; the message bank's texts are drawn in it.
 enum : uint16_t { kFontId = 1 };
+// The fonts the game's start-up opens from the main executable's data, by the object each
+// fills and the id its file gives it.
+inline constexpr std::pair<const char*, uint16_t> kStartupFonts[] = {
+    {"lbl_8027A500", 0}, {"lbl_802BD260", 2}, {"lbl_802C0CB0", 3}};
 // The bank of the game's own texts: a message key is the bank id above its low 20 bits.
 enum : uint16_t { kBankId = 0 };
 
@@ -171,7 +175,31 @@ enum : uint32_t {
   kMsgMoveEmber = 3002,
   kMsgHello = 5000,
   kMsgWild = 5001,
+  kMsgTitleLogo = 5002,
+  kMsgPressA = 5003,
+  kMsgNewGame = 5004,
+  kMsgYourName = 5005,
+  kMsgYes = 5006,
+  kMsgNo = 5007,
 };
+// The texts of the title's logo and prompt, the top menu's row, the name entry's heading
+// and the question's rows, as the message bank holds them.
+inline constexpr const char* kTitleLogoText = "THE SMALL GAME";
+inline constexpr const char* kPressAText = "PRESS A";
+inline constexpr const char* kNewGameText = "NEW GAME";
+inline constexpr const char* kYourNameText = "YOUR NAME?";
+// Where the items that print them stand (relative to their windows, which stand at the
+// screen's corner), x, y, width, height in the game's 640 x 480.
+struct TextBox {
+  int16_t x, y, w, h;
+};
+inline constexpr TextBox kTitleLogoBox{256, 96, 128, 24};
+inline constexpr TextBox kPressABox{288, 352, 64, 16};
+inline constexpr TextBox kNewGameBox{272, 224, 96, 16};
+inline constexpr TextBox kYourNameBox{64, 24, 96, 16};
+// The question's rows, one under the other, in the yes/no window wherever its caller puts it.
+inline constexpr TextBox kYesBox{16, 0, 48, 16};
+inline constexpr TextBox kNoBox{16, 24, 48, 16};
 
 // Natives the common script image calls, with the kinds of their arguments as the
 // natives table's row gives them (1 a number, 2 a float).
@@ -258,7 +286,8 @@ Game make(const AddressOf& address_of = address_in_name);
 Game make_start(const AddressOf& address_of = address_in_name);
 
 // Pieces, for the tests of each.
-Bytes font();
+// A font file of the small game's letters (U+0020-U+007E in an 8 x 12 cell) under that id.
+Bytes font(uint16_t id = kFontId);
 Bytes message_bank();
 Bytes common_script();
 std::vector<ModuleTable> species_and_moves();
@@ -297,6 +326,27 @@ enum : uint32_t {
   kOpeningModelRes = 0x0B540000,
   kTopMenuModelRes = 0x0FFE0000,
 };
+// The menu sprite table's rows: the window frame (a decorated frame the size of its
+// window) and the row the port's own pictures (the name keyboard's words and key caps)
+// take as their template.
+enum : uint32_t { kFrameSprite = 1, kTemplateSprite = 192, kMenuSprites = 256 };
+void add_menu_sprites(Game& g);
+// The windows the game opens by their own numbers (the boot sequence's, the top menu's
+// backdrop, the question's message window and the battle's), each a framed item, and
+// record 1, which every window past the table reads (the debug menu's levels).
+enum : uint32_t {
+  kBootMenu = 133,
+  kTopBackMenu = 127,
+  kQuestionWindow = 16,
+  kBattleMessageWindow = 80,
+  kBootItem = 730,
+  kTopBackItem = 731,
+  kQuestionItem = 732,
+  kBattleMessageItem = 733,
+  kPastTheTableMenu = 1,
+  kPastTheTableItem = 734,
+};
+void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);
@@ -323,6 +373,9 @@ void add_name_entry_menus(Game& g);
 // The pad script of a player's run on the small disc (the program's VASK_PAD_SCRIPT): the
 // title, a new game with the hero named MOSS, the field room, the battle, the field's save.
 std::string play_script();
+// That run with START held at the battle's start (the debug tools' menu, with VASK_DEBUG=1)
+// and B to leave the menu again.
+std::string debug_menu_script();
 void add_title(Game& g);
 // The sound: the game's sound table, its wave table and its sound groups in the main
 // executable, the groups' pieces in the common archive, and the title's song, an

@@ -64,13 +64,44 @@ void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next) {
   g.pieces.push_back({"menu item " + std::to_string(id), "kx_gamedata_menu_item", r, {}, 0, true, id * 28});
 }
 
+// The menu sprite table: empty rows but for the window frame and the template row the
+// port's own pictures copy (a textured record whose picture and rectangle each copy
+// replaces), as many rows as reach past the highest.
+void add_menu_sprites(Game& g) {
+  Bytes rows(size_t(kMenuSprites) * 24, 0);
+  auto record = [&](uint32_t id, uint16_t head, uint16_t crop_w, uint16_t crop_h, uint32_t image) {
+    const size_t at = size_t(id) * 24;
+    be16(rows, at, head);
+    rows[at + 7] = 0xFF;
+    be16(rows, at + 12, crop_w), be16(rows, at + 14, crop_h);
+    be32(rows, at + 16, image);
+  };
+  constexpr uint16_t kWholeWindow = 0x4000, kTexture = 1u << 12, kPrimitive = 2u << 12;
+  record(kFrameSprite, kWholeWindow | kPrimitive, 0, 0, 0x10004);  // the decorated frame
+  record(kTemplateSprite, kTexture, 16, 16, 0);
+  g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
+}
+
+namespace {
+
+// An item's box and the message it prints there (a key of the game's own bank).
+void print_in(Piece& item, const TextBox& box, uint32_t message) {
+  be16(item.bytes, 2, uint16_t(box.x)), be16(item.bytes, 4, uint16_t(box.y));
+  be16(item.bytes, 6, uint16_t(box.w)), be16(item.bytes, 8, uint16_t(box.h));
+  be32(item.bytes, 16, uint32_t(kBankId) << 20 | message);
+}
+
+}  // namespace
+
 // The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
 // and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
 // the decide key).
 void add_title_menus(Game& g) {
   menu(g, kPromptMenu, 0, kPromptLogoItem, 0x8001EF78);
   item(g, kPromptLogoItem, 0, 0x8001F304, kPromptItem);
+  print_in(g.pieces.back(), kTitleLogoBox, kMsgTitleLogo);
   item(g, kPromptItem, 0, 0x8001F304, 0);
+  print_in(g.pieces.back(), kPressABox, kMsgPressA);
   menu(g, kDecideMenu, 1u << 2, kDecideItem, 0);
   item(g, kDecideItem, 0x80, 0, 0);
 }
@@ -79,6 +110,7 @@ void add_title_menus(Game& g) {
 void add_top_menu_menus(Game& g) {
   menu(g, kTopMenu, 1u << 2, kTopMenuItem, 0);
   item(g, kTopMenuItem, 0x80, 0, 0);
+  print_in(g.pieces.back(), kNewGameBox, kMsgNewGame);
 }
 
 // The new game's question and the hero's name entry. The yes/no menu (17) is decided by A
@@ -92,11 +124,13 @@ void add_name_entry_menus(Game& g) {
   constexpr uint8_t kSelectable = 0x80, kResultCursor = 1;
   menu(g, kYesNoMenu, kCursorNormal | kDecideCloses, kYesItem, 0, kResultCursor);
   item(g, kYesItem, kSelectable, 0, kNoItem);
+  print_in(g.pieces.back(), kYesBox, kMsgYes);
   item(g, kNoItem, kSelectable, 0, 0);
-  be16(g.pieces.back().bytes, 4, 24);  // the second row under the first
+  print_in(g.pieces.back(), kNoBox, kMsgNo);  // the second row under the first
   menu(g, kNameBackMenu, kNoInput, kNameBackItem, 0);
   g.pieces.back().pointers.push_back({20, "menuNameEntryBackCtrl", 0, false, true});
   item(g, kNameBackItem, 0, 0, 0);
+  print_in(g.pieces.back(), kYourNameBox, kMsgYourName);
   menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridTextItem, 0);
   for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{12, "menuNameEntryCursor"},
                                     {16, "menuNameEntryButton"}, {20, "menuNameEntryCtrl"}})
@@ -107,7 +141,35 @@ void add_name_entry_menus(Game& g) {
   g.pieces.back().pointers.push_back({20, "menuNameEntryDraw50Cursor", 0, false, true});
 }
 
+// The windows the game opens on its own along the path, each framed: the boot sequence's,
+// the top menu's backdrop, and the message windows of a question and of the battle. The
+// message windows' waits end once they are up (their button routine, which waits for the
+// text, is the game's message-window code's).
+void add_framed_windows(Game& g) {
+  constexpr uint8_t kWaitEndsWhenUp = 0, kNoInput = 2u << 2;
+  const struct {
+    uint32_t menu, item;
+    uint8_t control;
+  } windows[] = {{kBootMenu, kBootItem, kNoInput},
+                 {kTopBackMenu, kTopBackItem, kNoInput},
+                 {kQuestionWindow, kQuestionItem, kWaitEndsWhenUp},
+                 {kBattleMessageWindow, kBattleMessageItem, kWaitEndsWhenUp}};
+  for (const auto& w : windows) {
+    menu(g, w.menu, w.control, uint16_t(w.item), 0);
+    item(g, w.item, 0, 0, 0);
+    be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+  }
+  // Menu record 1 is the looks of every window past the table, the debug menu's levels:
+  // its rows are chosen by A (the cursor's place its result) and B leaves them.
+  constexpr uint8_t kCursorNormal = 1u << 5, kDecideCloses = 1u << 2, kResultCursor = 1;
+  menu(g, kPastTheTableMenu, kCursorNormal | kDecideCloses, uint16_t(kPastTheTableItem), 0, kResultCursor);
+  item(g, kPastTheTableItem, 0x80, 0, 0);
+  be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+}
+
 void add_title(Game& g) {
+  add_menu_sprites(g);
+  add_framed_windows(g);
   add_title_menus(g);
   add_top_menu_menus(g);
   add_name_entry_menus(g);
@@ -179,6 +241,18 @@ void add_flags(Game& g) {
 // so X (shift) comes before each of the others. START ends the name and A answers the
 // question that follows. Once the field room has faded in the stick is pushed up until
 // the battle room is entered, where A is mashed until the field room shows the hero again.
+// The same run with the debug tools on: START is held from the battle's start through the
+// frames at which the battle looks for it, so the debug menu opens before the first turn;
+// once it has been let go, B leaves the menu and the battle goes on as before.
+std::string debug_menu_script() {
+  std::string s = play_script();
+  const std::string battle = "@0x1F4+1:-\n";
+  const size_t at = s.find(battle);
+  if (at == std::string::npos) return s;
+  s.replace(at, battle.size(), "@0x1F4+1:START\n+200:-\n+4:B\n+4:-\n");
+  return s;
+}
+
 std::string play_script() {
   std::string s = "@0x20013+4:A\n+4:-\n@0x20011+4:A\n+4:-\n@0x200AA+4:A\n+4:-\n";
   s += "@0x20011+2:UP\n+2:-\n+4:A\n+4:-\n";

@@ -1,6 +1,7 @@
 // The debug editors' window, yes/no and number inputs through the menu system.
 #include "debug/debug_edit.h"
 
+#include "kx/kx_log.h"
 #include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_sub.h"
@@ -10,6 +11,13 @@
 extern "C" {
 
 s32 dbgEditWindow(u32 menuId, u32 param) {
+  // A window that takes no input answers no item at once: its editor loop would open it
+  // again without a frame, so it is left as with B.
+  if (!menuTakesInput(menuId)) {
+    KXlogWrite("[debug] the editor's window %d takes no input (its menu record has no action): left as with B\n",
+               s32(menuId));
+    return -1;
+  }
   return s32(menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, 1, 1, param));
 }
 

@@ -234,7 +234,7 @@ s32 dbgMenuFieldCameraChangeDisp(s32, s32) {
     gSelected_row = gSelected_column = gSelectedMenu_column = 0;
   }
   gSaveResult = 0;
-  menuOpenCustom(kFieldCameraMenu, u32(winSysWork.activeID), nullptr, 0, 0, 0);
+  menuOpenCustom(kFieldCameraMenu, u32(winSysWork.activeID), nullptr, 0, 1, 0);
   menuSetPosition(kFieldCameraMenu, 12, 10);
   return 0;
 }

@@ -179,6 +179,13 @@ s32 _dbgMenuSub(s32 depth) {
   }
   const u32 id = root_id() + u32(depth);
   const u32 parentId = id - 1;
+  // A level's window that takes no input answers its first row at once: the tree would run
+  // that row's action at every level, and with the menu kept open for ever, without a frame.
+  if (!menuTakesInput(id)) {
+    KXlogWrite("[debug] the debug menu's window %d takes no input (its menu record has no action): left as cancelled\n",
+               s32(id));
+    return depth == 0 ? -1 : 0;
+  }
   for (;;) {
     s32* slot = nullptr;
     if (dbgMenuCursorMemory != 0) slot = kx_ptr<s32>(dbgMenuCursorMemory) + _dbgMenuGetMenuNo(s32(parentId));

@@ -273,6 +273,11 @@ void menuDaemon(void) {
 
 u32 menuIsCheck(u32 menuId) { return windowSearchID(s32(menuId)) != nullptr ? 1 : 0; }
 
+u32 menuTakesInput(u32 menuId) {
+  const u8* r = menuDataBiosGetPtr(s32(menuId));
+  return r != nullptr && action_kind(r) != 0 ? 1 : 0;
+}
+
 u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u32 argCount, ...) {
   // Every argument is one 32-bit word (a number or a console address), as the menus'
   // handlers read them back from the window's parameters. Reading a wider type here would

@@ -96,6 +96,10 @@ void winSpriteDrawTexture(WindowWork* window, WinSprite* sprite) {
   if (tex != nullptr) {
     range(sprite->cropX, sprite->cropWidth, aw, tex->width, &u0, &u1);
     range(sprite->cropY, sprite->cropHeight, ah, tex->height, &v0, &v1);
+    // Texture coordinate 0 and vertex colours on, lighting off, whatever was drawn before
+    // (a fade's quad leaves texturing off, and the quad would show as a flat box).
+    gfxSetFlags(3);
+    gfxClearFlags(4);
     gfxSetTevStage(0, 0, 0, 0, 0);  // texture x vertex colour
     gfxLoadTexture(0, tex);
   } else {

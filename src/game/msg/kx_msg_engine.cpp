@@ -38,6 +38,7 @@ const u16 kTalkSounds[6] = {0, 87, 88, 89, 1175, 1176};
 KXVtxDesc* s_letterDesc;
 bool s_letterDescRefusalLogged;
 bool s_letterDescSelected;  // from the letters' begin to their end
+bool s_letterStageOn;       // the letters set their own stage at their begin
 
 KXVtxDesc* letter_desc() {
   if (s_letterDesc != nullptr) return s_letterDesc;
@@ -195,6 +196,12 @@ void msg_begin_letters(bool setTevStage) {
   }
   KXtextureHandle* atlas = kx_ptr<KXtextureHandle>(_pMw->textures[_pMw->textureIndex & 1]);
   if (setTevStage) {
+    // The letters' own stage takes texture 0 and the vertex colours, unlit, whatever the
+    // screen drew before them (a fade's quad leaves texturing off): without these the atlas
+    // is never sampled and every letter is a solid cell.
+    gfxSetFlags(0x80000003u);
+    gfxClearFlags(4);
+    s_letterStageOn = true;
     gfxSetTevStage(0, 4, 0, 0, 0);
     fn_800DBEB4(0, GXColor{255, 255, 255, 255});
     fn_800DBF78(0, 12);
@@ -214,6 +221,9 @@ void msg_end_letters(void) {
   KXtextureHandle* atlas = kx_ptr<KXtextureHandle>(_pMw->textures[_pMw->textureIndex & 1]);
   if (atlas != nullptr && _pMw->image != 0) KXtextureUnlockImage(atlas);
   _pMw->image = 0;
+  // The stage is the letters' alone: what is drawn next builds its own from the flags.
+  if (s_letterStageOn) gfxClearFlags(0x80000000u);
+  s_letterStageOn = false;
   // What is drawn next finds the default description, not the letters' 16-bit one.
   if (s_letterDescSelected) gfxSetVtxDesc(nullptr);
   s_letterDescSelected = false;

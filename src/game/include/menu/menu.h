@@ -52,6 +52,10 @@ u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u
 s32 menuOpen(u32 menuId, u8 wait);
 // 1 while the window exists (without wait); with wait yields until it has gone, then 0.
 s32 menuCloseSync(u32 menuId, u8 wait);
+// 1 when the menu's record gives its windows an action kind (decide and cancel keys or a
+// button routine); a window without one answers as soon as it is up, so a loop that opens
+// it again and again for a choice would never let a frame pass.
+u32 menuTakesInput(u32 menuId);
 // Closes every window but those that stay open when a room's menus close.
 void fn_801024E8(void);
 

@@ -36,6 +36,14 @@ u32 __wrap_menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 
                                args[4], args[5], args[6], args[7]);
 }
 
+// A scripted window takes the input its script answers with.
+u32 __real_menuTakesInput(u32 menuId);
+u32 __wrap_menuTakesInput(u32 menuId) {
+  const DebugMenuFakes& f = debug_menu_fakes();
+  if (!f.windows.empty() && f.windows.front().first == menuId) return 1;
+  return __real_menuTakesInput(menuId);
+}
+
 void __real_menuCloseCustom(u32 menuId, u32 closeMode, u32 wait);
 void __wrap_menuCloseCustom(u32 menuId, u32 closeMode, u32 wait) {
   DebugMenuFakes& f = debug_menu_fakes();

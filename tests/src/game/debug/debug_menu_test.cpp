@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "debug/debug_edit.h"
 #include "debug/debug_field.h"
 #include "debug/debug_field_tests.h"
 #include "debug_menu_fakes.h"
@@ -43,6 +44,11 @@ int32_t note(const char* what, int32_t index, int32_t row, int32_t result) {
 int32_t act_again(int32_t i, int32_t r) { return note("again", i, r, 1); }
 int32_t act_leaf(int32_t i, int32_t r) { return note("leaf", i, r, 0); }
 int32_t act_stay(int32_t i, int32_t r) { return note("stay", i, r, -1); }
+// A leaf that lets a frame pass, so that a tree which runs it again and again still yields.
+int32_t act_leaf_yielding(int32_t i, int32_t r) {
+  _threadSwitch();
+  return note("leaf", i, r, 0);
+}
 
 // The table: 0 and 1 end menus of their own; the root (2-6) has five entries: a heading of
 // the sub-menu 7-8, an entry shown again after its action (link 1), an action that stays on
@@ -261,6 +267,72 @@ TEST_F(DebugMenu, ALeafClosesTheWholeTreeAndWithStayOpenTheRootComesBackUntilClo
   EXPECT_EQ(dbgMenuStayOpen, 0);
   EXPECT_TRUE(finish());
   EXPECT_EQ(dbgMenuIsOpen(), 0u);
+}
+
+// The debug windows' record without an action kind: windows of it take no keys and answer
+// as soon as they are up.
+void take_no_input() { kx_ptr<uint8_t>(_menu_data)[MENU_DATA_SIZE + 1] = uint8_t(4 << 5); }
+
+TEST_F(DebugMenu, ALevelWhoseWindowTakesNoInputIsLeftAsCancelledWithoutRunningItsFirstRow) {
+  take_no_input();
+  EXPECT_EQ(menuTakesInput(_menu_data_number), 0u);
+  const EffectUtilEntry kept = g_table[7];
+  g_table[7].callback = act_leaf_yielding;
+  start(1);
+  const bool ended = finish();
+  g_table[7] = kept;
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(g_calls, std::vector<std::string>{});
+  EXPECT_EQ(dbgMenuIsOpen(), 0u);
+}
+
+TEST_F(DebugMenu, AnEditorWhoseWindowTakesNoInputEndsAsWithBAndPutsItsBytesBack) {
+  take_no_input();
+  static uint8_t bytes[2] = {1, 2};
+  static int acted = 0;
+  static int32_t result = 0;
+  acted = 0;
+  g_body = [] {
+    const DbgEditCopy copy(bytes, sizeof bytes);
+    bytes[0] = 9;
+    result = dbgEditLoop(14, 0, copy, [](int32_t) {
+      ++acted;
+      _threadSwitch();
+    });
+  };
+  g_done = false;
+  ASSERT_NE(KXthreadCreate(10, 5, 0x10000, 1, 1, reinterpret_cast<void*>(thread_entry)), nullptr);
+  EXPECT_TRUE(finish());
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(acted, 0);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(windowSearchID(14), nullptr);
+}
+
+TEST_F(DebugMenu, TheFieldCameraWindowRunsItsCursorLoopUntilAChoiceAndStandsAtItsPlace) {
+  const KXFieldWorldResourceState kept = lbl_804083D0;
+  static KXFieldCameraWork work;
+  lbl_804083D0.work = &work;
+  lbl_804083D0.floorId = std092_getCurrentRoomID();
+  g_body = [] { dbgMenuFieldCameraChangeDisp(0, 0); };
+  g_done = false;
+  ASSERT_NE(KXthreadCreate(10, 5, 0x10000, 1, 1, reinterpret_cast<void*>(thread_entry)), nullptr);
+  WindowWork* w = nullptr;
+  for (int i = 0; i < 30 && w == nullptr; ++i) {
+    step(0);
+    WindowWork* open = windowSearchID(202);
+    if (open != nullptr && open->phase == 2 && open->close == 0) w = open;
+  }
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < 5; ++i) step(0);
+  EXPECT_FALSE(g_done);  // waiting for the player
+  press(kPadA);
+  EXPECT_TRUE(finish());
+  EXPECT_EQ(w->x, 12);
+  EXPECT_EQ(w->y, 10);
+  menuCloseCustom(202, 0, 0);
+  for (int i = 0; i < 30 && windowSearchID(202) != nullptr; ++i) step(0);
+  lbl_804083D0 = kept;
 }
 
 TEST_F(DebugMenu, WithoutAProviderAnEmptyTableOrTheEnableFlagTheTreeStaysClosed) {

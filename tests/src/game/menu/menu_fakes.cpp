@@ -64,6 +64,7 @@ void __wrap_gfxBegin(u16 vertices) {
   p.primitive = g_prim;
   p.begun = vertices;
   p.texture = menu_fakes().boundTexture;
+  p.flags = menu_fakes().flags;
   menu_fakes().prims.push_back(p);
   menu_fakes().events.push_back("prim");
   g_open = true;

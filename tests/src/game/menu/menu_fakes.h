@@ -18,6 +18,7 @@ struct DrawnPrim {
   uint8_t rgba[4];        // of the first vertex
   void* texture;
   uint16_t begun;         // the vertex count gfxBegin declared
+  uint32_t flags;         // the drawing flags set at its begin
 };
 
 // A tag for the frame-smoothing 2D pass.
@@ -39,6 +40,7 @@ struct MenuFakes {
   uint32_t msgRect = 0;      // KXmsgGetRect's answer
   uint32_t msgRunning = 1;   // KXmsgIsCheck's answer
   void* boundTexture = nullptr;
+  uint32_t flags = 0;  // what gfxSetFlags and gfxClearFlags leave
   void clear() {
     prims.clear();
     events.clear();

@@ -25,8 +25,8 @@ u8 __wrap_KXgfxBeginBackFBCapture(KXtextureHandle*, KXbackFBCallback callback, v
   ++g_captures;
   return 1;
 }
-void __wrap_gfxSetFlags(u32) {}
-void __wrap_gfxClearFlags(u32) {}
+void __wrap_gfxSetFlags(u32 bits) { menu_fakes().flags |= bits; }
+void __wrap_gfxClearFlags(u32 bits) { menu_fakes().flags &= ~bits; }
 void __wrap_gfxSetOrtho(f32, f32, f32, f32) {}
 void __wrap_gfxSetUpdates(u8, u8, u8) {}
 void __wrap_gfxSetZMode(u8, u8, u8) {}

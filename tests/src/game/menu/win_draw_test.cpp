@@ -148,6 +148,24 @@ TEST_F(WinDraw, SpritesDrawMirroredModulatedAndNothingAtAlphaZero) {
   EXPECT_EQ(g_pieces[0].x, 100);
 }
 
+// A textured sprite turns texture coordinate 0 and vertex colours on and lighting off for
+// its quad, whatever the screen drew before it: a fade's quad leaves texturing off.
+TEST_F(WinDraw, ATexturedSpriteDrawsItsTextureWhateverWasDrawnBefore) {
+  alignas(32) static KXtextureHandle tex;
+  memset(&tex, 0, sizeof tex);
+  tex.width = 64;
+  tex.height = 64;
+  pc_win_sprite_stand_in = &tex;
+  windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  menu_fakes().clear();
+  menu_fakes().flags = 0x4;
+  frame();
+  ASSERT_FALSE(menu_fakes().prims.empty());
+  const DrawnPrim& quad = menu_fakes().prims[0];
+  EXPECT_EQ(quad.texture, &tex);
+  EXPECT_EQ(quad.flags & 0x7u, 0x3u) << std::hex << quad.flags;
+}
+
 TEST_F(WinDraw, WindowsOfPriority80AndAboveDrawOverTheFade) {
   frame();
   EXPECT_EQ(menu_fakes().count("fade"), 1) << "with no window the fade is drawn once";

@@ -210,6 +210,23 @@ TEST_F(Messages, LettersDrawUnderADescriptionOfTheirSixteenBitCorners) {
   EXPECT_EQ(msg_fakes().selectedDesc, nullptr);
 }
 
+// Whatever the screen drew before (a fade leaves texturing and lighting off), a message's
+// letters draw with the atlas as texture 0, vertex colours and their own stage (constant
+// colour times the vertex's, the atlas's intensity times its alpha); the stage is the
+// letters' alone, so it is switched off again after them.
+TEST_F(Messages, LettersDrawTexturedInTheirOwnStageWhateverWasDrawnBefore) {
+  open({{1, text("BA")}});
+  ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
+  msg_fakes().flags = 0x4;  // lighting on, no texture: what a fade's quad and a lit model leave
+  ASSERT_EQ(frame(key(1)), 2u);
+  ASSERT_EQ(msg_fakes().rects.size(), 2u);
+  for (const DrawnRect& r : msg_fakes().rects) {
+    EXPECT_EQ(r.flags & 0x80000003u, 0x80000003u) << std::hex << r.flags;
+    EXPECT_EQ(r.flags & 0x4u, 0u) << std::hex << r.flags;
+  }
+  EXPECT_EQ(msg_fakes().flags & 0x80000000u, 0u);
+}
+
 TEST_F(Messages, ThePortSeesBothAtlasesOnceAndEveryFontBankOpened) {
   ASSERT_EQ(msg_fakes().atlasInits.size(), 1u) << "at init, before any letter";
   EXPECT_EQ(msg_fakes().atlasInits[0].first, fake_atlas(0));

@@ -20,6 +20,8 @@ void __wrap_gfxLoadTexture(u32, void*);
 void __wrap_gfxSetPrimitive(u8 kind);
 void __wrap_gfxBegin(u16);
 void __wrap_gfxEnd(void);
+void __wrap_gfxSetFlags(u32 bits);
+void __wrap_gfxClearFlags(u32 bits);
 void __wrap_gfxVtxPos2s16(s16 x, s16 y);
 void __wrap_gfxVtxColor4u8(u8, u8 r, u8 g, u8 b, u8 a);
 void __wrap_gfxVtxTexCoord(u8, f32 s, f32 t);
@@ -84,8 +86,11 @@ void __wrap_gfxBegin(u16) {
   g_open = DrawnRect{};
   g_open.primitive = g_primitive;
   g_open.desc = msg_fakes().selectedDesc;
+  g_open.flags = msg_fakes().flags;
   g_vertex = 0;
 }
+void __wrap_gfxSetFlags(u32 bits) { msg_fakes().flags |= bits; }
+void __wrap_gfxClearFlags(u32 bits) { msg_fakes().flags &= ~bits; }
 void __wrap_gfxEnd(void) { msg_fakes().rects.push_back(g_open); }
 void __wrap_gfxVtxPos2s16(s16 x, s16 y) {
   if (g_vertex == 0) {

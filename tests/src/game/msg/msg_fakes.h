@@ -21,6 +21,7 @@ struct DrawnRect {
   uint8_t rgba[4];
   bool textured;
   float s0, t0, s1, t1;
+  uint32_t flags;  // the drawing flags set at its begin
 };
 
 // A letter handed to the port's sharp atlas, and a font bank handed to its font lab.
@@ -48,6 +49,7 @@ struct MsgFakes {
   std::vector<SharpGlyph> sharpGlyphs;
   std::vector<FontLabCall> fontLab;
   const KXVtxDesc* selectedDesc = nullptr;  // what gfxSetVtxDesc chose last
+  uint32_t flags = 0;                       // the drawing flags gfxSetFlags and gfxClearFlags leave
 };
 MsgFakes& msg_fakes();
 

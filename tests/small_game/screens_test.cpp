@@ -1,0 +1,217 @@
+// What the player sees at each step of the small game's start, read from the frames the
+// game draws: the card's question and its two rows, the title's logo and prompt, the top menu's new game row and the name entry's
+// heading, each printed by its window in the disc's font at the place its item gives, and
+// each only at its own step. The player's run is played twice under the replay clock, which
+// draws the same frames every run: the first tells at which frames the steps' windows are
+// up, the second dumps those; a step whose text is not on its frame fails with that frame
+// and the log kept in a folder of their own.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "doredo/png.hpp"
+#include "small_game/harness/program_log.h"
+#include "support/child_process.h"
+#include "support/deadline.h"
+#include "support/small_game.h"
+#include "support/temp_folder.h"
+#include "support/x11_screen.h"
+
+namespace {
+namespace screens {
+
+using namespace smallgame;
+
+// The frame at which the pad script saw a window ready, 0 when it never was.
+uint32_t ready_frame(const std::string& log, uint32_t window) {
+  char line[64];
+  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
+  const size_t at = log.find(line);
+  return at == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10));
+}
+
+struct Frame {
+  std::vector<uint8_t> png;
+  doredo::png::Image image;
+  bool decoded = false;
+};
+
+Frame frame_of(const std::string& root, uint32_t number) {
+  Frame f;
+  char name[40];
+  snprintf(name, sizeof name, "/frames/frame_%06u.png", number);
+  f.png = vask_test::read_bytes(root + name);
+  std::string error;
+  f.decoded = !f.png.empty() && doredo::png::decode_rgba(f.png, f.image, error) == doredo::png::DecodeStatus::Ok;
+  return f;
+}
+
+// The pixels of the box (in the game's 640 x 480, as the frames are) in the letters' white.
+size_t letter_pixels(const Frame& f, const TextBox& box) {
+  if (!f.decoded) return 0;
+  size_t n = 0;
+  for (int y = box.y; y < box.y + box.h && y < int(f.image.height); ++y)
+    for (int x = box.x; x < box.x + box.w && x < int(f.image.width); ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      n += (p[0] == 255 && p[1] == 255 && p[2] == 255) ? 1 : 0;
+    }
+  return n;
+}
+
+// The pixels the disc's font lights for a text: each letter's glyph pixels of intensity 8
+// or more, read from the font file as the game reads it (big-endian records, the glyph
+// table sorted by code); 0 for a code the font lacks.
+size_t font_pixels(const std::vector<uint8_t>& font, const std::string& text) {
+  auto be16 = [&](size_t at) { return at + 2 <= font.size() ? uint32_t(font[at] << 8 | font[at + 1]) : 0u; };
+  auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
+  const size_t bank = 8;
+  const uint32_t count = be16(bank), data = be32(bank + 4);
+  size_t lit = 0;
+  for (const char c : text)
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t g = bank + 16 + 8 * size_t(i);
+      if (be16(g) != uint8_t(c) || g + 8 > font.size()) continue;
+      const uint32_t w = font[g + 2], h = font[g + 3], row = (w + 1) / 2;
+      const size_t pixels = bank + data + (be32(g + 4) & 0xFFFFFF);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          const size_t at = pixels + y * row + x / 2;
+          if (at >= font.size()) continue;
+          const uint32_t v = (x & 1) ? (font[at] & 0x0F) : (font[at] >> 4);
+          lit += v >= 8 ? 1 : 0;
+        }
+      break;
+    }
+  return lit;
+}
+
+// The letters' white pixels of the whole frame: their count and the rows they span.
+size_t frame_letter_pixels(const Frame& f, int* top, int* bottom) {
+  *top = INT32_MAX, *bottom = -1;
+  size_t n = 0;
+  for (uint32_t y = 0; f.decoded && y < f.image.height; ++y)
+    for (uint32_t x = 0; x < f.image.width; ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + x) * 4];
+      if (p[0] != 255 || p[1] != 255 || p[2] != 255) continue;
+      ++n;
+      *top = std::min(*top, int(y));
+      *bottom = std::max(*bottom, int(y));
+    }
+  return n;
+}
+
+// A folder that outlives the test, for the frame of a step that failed and the run's log.
+std::string keep_for_failure(const std::string& step, const Frame& f, const std::string& log) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vask_small_game_screens_failed-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return "(no folder could be made)";
+  std::ofstream(pattern + "/log.txt") << log;
+  std::ofstream(pattern + "/" + step + ".png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.png.data()), std::streamsize(f.png.size()));
+  return pattern;
+}
+
+// One run of the player's pad script under the replay clock in `root`, its frames in `dumps`
+// (none when empty) dumped into frames/ there, ended once `last_line` is logged.
+vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
+                        const std::string& last_line) {
+  const std::string script = root + "/play.pad";
+  std::ofstream(script) << smallgame::play_script();
+  game_picture_window(root);
+  return vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root,
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
+       {"DISPLAY", display}},
+      [&](const std::string& log) { return vask_test::has(log, last_line); });
+}
+
+TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirTextAtTheirPlace) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirTextAtTheirPlace");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_screens");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  // Each step's frame: two frames after its window is ready, before the pad answers it.
+  struct Step {
+    const char* name;
+    uint32_t window;
+    std::vector<std::pair<const char*, TextBox>> shown, not_shown;
+  };
+  const Step steps[] = {
+      {"title", kDecideMenu, {{kTitleLogoText, kTitleLogoBox}, {kPressAText, kPressABox}},
+       {{kNewGameText, kNewGameBox}, {kYourNameText, kYourNameBox}}},
+      {"card_question", kYesNoMenu, {}, {{kTitleLogoText, kTitleLogoBox}, {kNewGameText, kNewGameBox}}},
+      {"top_menu", 0xAA, {{kNewGameText, kNewGameBox}}, {{kPressAText, kPressABox}, {kYourNameText, kYourNameBox}}},
+      {"name_entry", 0x6E, {{kYourNameText, kYourNameBox}}, {{kPressAText, kPressABox}, {kNewGameText, kNewGameBox}}},
+  };
+  // The first run tells at which frames the steps' windows are up; the second, the same
+  // under the replay clock, dumps those frames.
+  const std::string grid_ready = "[pad_script] window 0x6E ready";
+  const vask_test::GameRun learn = play(first, server.display(), "", grid_ready);
+  std::string dumps;
+  std::vector<uint32_t> frames;
+  for (const Step& s : steps) {
+    const uint32_t ready = ready_frame(learn.log, s.window);
+    ASSERT_GT(ready, 0u) << s.name << "\n" << learn.log;
+    frames.push_back(ready + 2);
+    dumps += (dumps.empty() ? "" : ",") + std::to_string(ready + 2);
+  }
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", frames.back());
+  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+
+  const std::vector<uint8_t> font = smallgame::font();
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(ready_frame(run.log, s.window) + 2, frames[i]) << "the replay clock's frames differ between runs";
+    const Frame f = frame_of(second, frames[i]);
+    ASSERT_TRUE(f.decoded) << frames[i];
+    bool failed = false;
+    // A text's box lights the pixels its letters' glyphs light in the disc's font (a
+    // missing font's blank cells or flat boxes light far more); another step's box holds
+    // none of the letters' white.
+    for (const auto& [text, box] : s.shown) {
+      const size_t lit = letter_pixels(f, box);
+      const size_t want = font_pixels(font, text);
+      ASSERT_GT(want, 0u) << text;
+      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << text;
+      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11;
+    }
+    for (const auto& [text, box] : s.not_shown) {
+      const size_t lit = letter_pixels(f, box);
+      EXPECT_EQ(lit, 0u) << text;
+      failed = failed || lit != 0;
+    }
+    // The card's question shows its two rows wherever its caller put the window: every
+    // white pixel of the frame is one of YES and NO, the second row under the first.
+    if (s.window == kYesNoMenu) {
+      int top = 0, bottom = 0;
+      const size_t lit = frame_letter_pixels(f, &top, &bottom);
+      const size_t want = font_pixels(font, "YES") + font_pixels(font, "NO");
+      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1);
+      EXPECT_GE(bottom - top, kNoBox.y - kYesBox.y) << top << " to " << bottom;
+      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y;
+    }
+    if (failed) ADD_FAILURE() << "frame " << frames[i] << " kept in " << keep_for_failure(s.name, f, run.log);
+  }
+}
+
+}  // namespace screens
+}  // namespace
