@@ -142,9 +142,8 @@ void add_name_entry_menus(Game& g) {
 }
 
 // The windows the game opens on its own along the path, each framed: the boot sequence's,
-// the top menu's backdrop, and the message windows of a question and of the battle. The
-// message windows' waits end once they are up (their button routine, which waits for the
-// text, is the game's message-window code's).
+// the top menu's backdrop, and the message windows of a question and of the battle, whose
+// button and per-frame routines are the game's message-window code's.
 void add_framed_windows(Game& g) {
   constexpr uint8_t kWaitEndsWhenUp = 0, kNoInput = 2u << 2;
   const struct {
@@ -156,6 +155,10 @@ void add_framed_windows(Game& g) {
                  {kBattleMessageWindow, kBattleMessageItem, kWaitEndsWhenUp}};
   for (const auto& w : windows) {
     menu(g, w.menu, w.control, uint16_t(w.item), 0);
+    // The message windows run the game's message-window routines, as their rows name them.
+    if (w.menu == kQuestionWindow || w.menu == kBattleMessageWindow)
+      for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{16, "winMsgButton"}, {20, "winMsgCtrl"}})
+        g.pieces.back().pointers.push_back({at, handler, 0, false, true});
     item(g, w.item, 0, 0, 0);
     be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
   }
@@ -163,6 +166,7 @@ void add_framed_windows(Game& g) {
   // its rows are chosen by A (the cursor's place its result) and B leaves them.
   constexpr uint8_t kCursorNormal = 1u << 5, kDecideCloses = 1u << 2, kResultCursor = 1;
   menu(g, kPastTheTableMenu, kCursorNormal | kDecideCloses, uint16_t(kPastTheTableItem), 0, kResultCursor);
+  g.pieces.back().pointers.push_back({12, "dbgMenuCursor", 0, false, true});
   item(g, kPastTheTableItem, 0x80, 0, 0);
   be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
 }
