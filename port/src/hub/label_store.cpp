@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -34,6 +35,8 @@ constexpr const char* kHead =
     "# Written by Velmaris; pictures put in this folder join the shelf by themselves.\n";
 constexpr const char* kPicturePrefix = "picture:";
 constexpr int kTemplateSize = 1024;
+// A line a picture or a game, a few dozen bytes each: far more than any shelf holds.
+constexpr uint64_t kMaxLabelsFileBytes = uint64_t(8) << 20;
 
 bool exists(const std::string& path) {
   SDL_PathInfo info;
@@ -153,7 +156,14 @@ void load() {
   s_wear.clear();
   s_used = 0;
   const std::string dir = folder();
-  if (auto text = doredo::io::read_file(doredo::io::fs_path_from_string(dir + "labels.txt"))) {
+  const std::filesystem::path labels = doredo::io::fs_path_from_string(dir + "labels.txt");
+  std::error_code missing;
+  if (std::filesystem::file_size(labels, missing) > kMaxLabelsFileBytes && !missing) {
+    printf("[hub] labels.txt is %llu bytes, more than a labels file takes (at most %llu): left unread\n",
+           static_cast<unsigned long long>(std::filesystem::file_size(labels, missing)),
+           static_cast<unsigned long long>(kMaxLabelsFileBytes));
+  }
+  if (auto text = doredo::io::read_file(labels, kMaxLabelsFileBytes)) {
     const std::string all(text->begin(), text->end());
     size_t at = 0;
     // Bounded by the file: every turn takes at least one byte.
