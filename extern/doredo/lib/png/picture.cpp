@@ -165,6 +165,10 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   return DecodeStatus::Ok;
 }
 
+std::string too_short(uint64_t w, uint64_t h) {
+  return "the file is too short for " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+}
+
 int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
 // A BMP's size from its info header (the old 12-byte core header keeps 16-bit sides).
@@ -210,9 +214,8 @@ DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image&
   }
   if (bmp_least_end(bytes, w, h) > bytes.size()) {
     // Stored rows show a cut file on the header; a packed picture's claim is judged there.
-    const bool packed = le32(bytes.data() + 14) != 12 && bytes.size() >= 34 && (le32(bytes.data() + 30) == 1 || le32(bytes.data() + 30) == 2);
-    error = packed ? "the file is too short for " + std::to_string(w) + "x" + std::to_string(h) + " pixels"
-                   : "the file ends early";
+    const uint32_t compression = bytes.size() >= 34 && le32(bytes.data() + 14) != 12 ? uint32_t(le32(bytes.data() + 30)) : 0;
+    error = compression == 1 || compression == 2 ? too_short(w, h) : "the file ends early";
     return DecodeStatus::Damaged;
   }
   SDL_ClearError();
@@ -265,10 +268,6 @@ int gif_read(GifFileType* gif, GifByteType* out, int length) {
 uint64_t gif_most_pixels(uint64_t bytes) {
   const uint64_t codes = bytes * 8, ramp = std::min<uint64_t>(codes, 4096);
   return ramp * (ramp + 1) / 2 + (codes - ramp) * 4096;
-}
-
-std::string too_short(uint64_t w, uint64_t h) {
-  return "the file is too short for " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
 }
 
 // The first frame over a clear canvas of the logical screen's size. The canvas is what the
