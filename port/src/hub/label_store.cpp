@@ -29,6 +29,7 @@ std::vector<Entry> s_entries;
 std::map<std::string, std::string> s_wear;
 uint64_t s_used = 0;
 bool s_loaded = false;
+bool s_left_unread = false;  // labels.txt was too large to read: it is not written over
 
 constexpr const char* kHead =
     "# Velmaris's disc labels: which label each game wears, and where each picture sits on the disc.\n"
@@ -158,7 +159,8 @@ void load() {
   const std::string dir = folder();
   const std::filesystem::path labels = doredo::io::fs_path_from_string(dir + "labels.txt");
   std::error_code missing;
-  if (std::filesystem::file_size(labels, missing) > kMaxLabelsFileBytes && !missing) {
+  s_left_unread = std::filesystem::file_size(labels, missing) > kMaxLabelsFileBytes && !missing;
+  if (s_left_unread) {
     printf("[hub] labels.txt is %llu bytes, more than a labels file takes (at most %llu): left unread\n",
            static_cast<unsigned long long>(std::filesystem::file_size(labels, missing)),
            static_cast<unsigned long long>(kMaxLabelsFileBytes));
@@ -225,6 +227,11 @@ std::string labels_text() {
 }
 
 bool save() {
+  if (s_left_unread) {
+    // What it holds was never read: writing the shelf over it would lose it.
+    printf("[hub] labels.txt was left unread: not written over\n");
+    return false;
+  }
   const std::string dir = folder();
   const std::string text = labels_text();
   const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());

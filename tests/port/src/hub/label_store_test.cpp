@@ -275,6 +275,17 @@ TEST_F(LabelStore, AnOversizedLabelsFileIsLeftUnread) {
   EXPECT_NE(log.find("[hub] labels.txt is 9437184 bytes, more than a labels file takes (at most 8388608): left unread"),
             std::string::npos)
       << log;
+  // What it holds was never read, so the shelf is not written over it.
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(disc_label::save());
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("labels.txt was left unread: not written over"),
+            std::string::npos);
+  EXPECT_EQ(fs::file_size(labels()), uint64_t(9) << 20);
+  // Once the file is within bounds again, it is read and written as before.
+  fs::resize_file(labels(), 31);
+  disc_label::load();
+  EXPECT_EQ(disc_label::wearing("brekkaton"), "picture:Sky.png");
+  EXPECT_TRUE(disc_label::save());
 }
 
 TEST_F(LabelStore, AFailedSaveSaysSoAndKeepsTheOldFile) {
