@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -179,10 +180,16 @@ constexpr uint64_t kMaxUiFileBytes = uint64_t(4) << 20;
 
 bool read_ui_file(const char* file, std::string& text) {
   const std::string path = pc_paths_str(PC_PLACE_UI, file);
-  const auto data = doredo::io::read_file(doredo::io::fs_path_from_string(path), kMaxUiFileBytes);
+  std::filesystem::path where;
+  try {
+    where = doredo::io::fs_path_from_string(path);
+  } catch (const std::exception&) {
+    return false;  // no file of ours has such a name
+  }
+  const auto data = doredo::io::read_file(where, kMaxUiFileBytes);
   if (!data) {
     std::error_code missing;
-    const uintmax_t size = std::filesystem::file_size(doredo::io::fs_path_from_string(path), missing);
+    const uintmax_t size = std::filesystem::file_size(where, missing);
     if (!missing && size > kMaxUiFileBytes) {
       printf("[hub] %s is %llu bytes, more than a picture of the program's takes: left unread\n", path.c_str(),
              static_cast<unsigned long long>(size));

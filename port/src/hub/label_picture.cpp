@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -183,8 +185,15 @@ bool decode(const std::string& path, Rgba& out, std::string& why) {
   if (!ok) return false;
   // Read as the kind needs it, never past a picture file's budget: a PNG followed by a hole
   // (or any large file named like a picture) costs its picture, not its size.
+  std::filesystem::path where;
+  try {
+    where = doredo::io::fs_path_from_string(path);
+  } catch (const std::exception& e) {
+    why = tx("label.error.open", {{"error", e.what()}});
+    return false;
+  }
   doredo::png::Image img;
-  const auto read = doredo::png::read_picture(doredo::io::fs_path_from_string(path), img, error, uint32_t(kMaxSide));
+  const auto read = doredo::png::read_picture(where, img, error, uint32_t(kMaxSide));
   if (read == doredo::png::DecodeStatus::NoFile) {
     why = tx("label.error.open", {{"error", error}});
     return false;

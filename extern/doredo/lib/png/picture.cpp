@@ -566,7 +566,7 @@ DecodeStatus read_picture(const std::filesystem::path& path, Image& out, std::st
   if (kind == PictureKind::WebP) need = std::min<uint64_t>(need, 8 + (uint64_t(head[4]) | uint64_t(head[5]) << 8 |
                                                                    uint64_t(head[6]) << 16 | uint64_t(head[7]) << 24));
   if (need > maxFileBytes) {
-    error = io::fs_path_to_string(path.filename()) + " is " + std::to_string(need) +
+    error = path.filename().string() + " is " + std::to_string(need) +
             " bytes, more than a picture file takes (at most " + std::to_string(maxFileBytes) + ")";
     return DecodeStatus::FileTooLarge;
   }

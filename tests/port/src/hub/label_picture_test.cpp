@@ -163,6 +163,11 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
   }
   EXPECT_FALSE(disc_label::decode((dir / "none.png").string(), out, why));
   EXPECT_NE(why.find("could not be opened"), std::string::npos) << why;
+  // A name that is no UTF-8 (a folder may hold one) is a file that cannot be opened.
+  why.clear();
+  lp_write(dir / "bad\xFF.png", lp_png(9, 9));
+  EXPECT_FALSE(disc_label::decode((dir / "bad\xFF.png").string(), out, why));
+  EXPECT_NE(why.find("could not be opened"), std::string::npos) << why;
 }
 
 TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
