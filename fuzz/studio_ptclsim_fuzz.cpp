@@ -1,6 +1,7 @@
 // Particle programs: the input is cut into nine programs and settings, written as one
 // bank of nine emitters (one of each emission shape, each able to name the others as
-// children), and each emitter is started and stepped 240 frames with reclaim and quads.
+// children), and each emitter is started and stepped 60 frames with reclaim and quads: a
+// step's work is bounded, and 60 of the heaviest steps are what one input may cost.
 #include <string.h>
 
 #include <vector>
@@ -15,14 +16,14 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 
 // The first 64 bytes of a part, when it has them, are the emitter's settings word for
-// word; the rest is its program. Lives are kept short so that a run stays quick.
+// word; the rest is its program. Lives are kept short so that an effect ends within the run.
 std::vector<uint8_t> record(uint16_t shape, const std::vector<uint8_t>& part) {
   std::vector<uint8_t> r(60, 0);
   const size_t head = part.size() < 60 ? part.size() : 60;
   if (head != 0) memcpy(r.data(), part.data(), head);
   r[0] = 0, r[1] = uint8_t(shape);
-  r[4] = 0, r[5] = uint8_t(r[5] % 64);   // generator life
-  r[6] = 0, r[7] = uint8_t(r[7] % 128);  // particle life
+  r[4] = 0, r[5] = uint8_t(r[5] % 24);   // generator life
+  r[6] = 0, r[7] = uint8_t(r[7] % 32);   // particle life
   float rate;
   uint32_t bits = uint32_t(r[40]) << 24 | uint32_t(r[41]) << 16 | uint32_t(r[42]) << 8 | r[43];
   memcpy(&rate, &bits, 4);
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vask_particles_node_link(s, h, 7, 0, 0, 1);
   }
   vask_particles_set_point(s, 1, p);
-  for (int frame = 0; frame < 240; ++frame) {
+  for (int frame = 0; frame < 60; ++frame) {
     vask_particles_reclaim(s);
     for (int32_t h = 1; h <= 9; ++h)
       if (vask_particles_node_due(s, h)) vask_particles_node_follow(s, h, p, r, sc);

@@ -984,6 +984,39 @@ int main(int argc, char** argv) {
     save(root / "label_decode", "jpeg_progressive", named(1, jpeg));
     save(root / "label_decode", "jpeg_progressive_cut", named(1, cut(jpeg)));
     save(root / "label_decode", "bmp_cut", named(5, cut(vask_test::bmp_solid(24, 16, 1, 2, 3))));
+    // Arithmetic-coded JPEGs, whole and without their end marker; WebPs of both kinds; claims
+    // the files cannot hold: a 35-byte GIF of an 8192 x 8192 screen with one pixel drawn, a
+    // WebP header of 4000 x 4000 over a small picture's data, and a packed BMP whose header
+    // claims 4096 x 4096 and whose data ends at once.
+    const Bytes arith = vask_test::jpeg_from_rgba(24, 16, px, 90, false, true);
+    save(root / "label_decode", "jpeg_arithmetic", named(1, arith));
+    save(root / "label_decode", "jpeg_arithmetic_no_end", named(1, Bytes(arith.begin(), arith.end() - 2)));
+    save(root / "label_decode", "jpeg_arithmetic_progressive", named(1, vask_test::jpeg_from_rgba(24, 16, px, 90, true, true)));
+    const Bytes lossless = vask_test::webp_from_rgba(24, 16, px), lossy = vask_test::webp_lossy_from_rgba(24, 16, px);
+    save(root / "label_decode", "webp_lossless", named(2, lossless));
+    save(root / "label_decode", "webp_lossy", named(2, lossy));
+    save(root / "label_decode", "gif_screen_claim",
+         named(3, {'G', 'I', 'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0, 0, 0, 250, 10, 10, 0x2C, 0, 0, 0, 0, 1,
+                   0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B}));
+    Bytes bigLossless = lossless;
+    const uint32_t claim = (bigLossless[24] & 0xF0u) << 24 | 3999u | 3999u << 14;
+    for (int i = 0; i < 4; ++i) bigLossless[21 + size_t(i)] = uint8_t(claim >> (8 * i));
+    save(root / "label_decode", "webp_lossless_claim", named(2, bigLossless));
+    Bytes bigLossy = lossy;
+    bigLossy[26] = 0xA0, bigLossy[27] = 0x0F, bigLossy[28] = 0xA0, bigLossy[29] = 0x0F;
+    save(root / "label_decode", "webp_lossy_claim", named(2, bigLossy));
+    Bytes rle(54 + 8, 0);
+    const uint8_t head[] = {'B', 'M', 64, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 0, 0x10, 0, 0, 0, 0x10, 0, 0, 1, 0,
+                            8, 0, 1, 0, 0, 0};
+    std::copy(std::begin(head), std::end(head), rle.begin());
+    rle[46] = 2, rle[54 + 4] = 10, rle[54 + 5] = 10, rle[54 + 6] = 250;
+    Bytes rleSmall = rle;
+    rleSmall[19] = 0, rleSmall[18] = 16, rleSmall[23] = 0, rleSmall[22] = 16;  // 16 x 16, every row a run of colour 1
+    for (int row = 0; row < 16; ++row) rleSmall.insert(rleSmall.end(), {16, 1, 0, 0});
+    rleSmall.insert(rleSmall.end(), {0, 1});
+    rle.insert(rle.end(), {0, 1});
+    save(root / "label_decode", "bmp_packed", named(5, rleSmall));
+    save(root / "label_decode", "bmp_packed_claim", named(5, rle));
   }
   // Texture packs: DDS files of each kind of format with and without chains, pack names of
   // every shape, and full loads of a base with its sidecars.

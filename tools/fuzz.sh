@@ -8,8 +8,9 @@
 # to its core. No TARGET runs every target. What a run finds (crash-*, leak-*, timeout-*,
 # oom-*) and its log stay in build-fuzz/fuzz-runs/<target>/; the new inputs it made stay in
 # its corpus/ there, never beside the seeds. The last lines are one a target:
-#   <target>  runs N  cov N  ft N  peak N MB  ok | crash | leak | timeout | oom | failed
-# and the exit is non-zero when any target found something or could not run.
+#   <target>  runs N  cov N  ft N  peak N MB  ok | crash | leak | timeout | oom | slow | failed
+# then, for a slow target (one unit took a second or more, seeds included), the path of its
+# slowest unit; the exit is non-zero when any target found something, was slow or could not run.
 # VASK_JOBS limits the build's parallel jobs.
 set -euo pipefail
 
@@ -117,7 +118,7 @@ run_one() {
   fi
   # Each target runs in its folder, so that what it writes beside itself stays there.
   (cd "$dir" && exec taskset -c "$core" "${target_exe[$t]}" -max_total_time="$seconds" -timeout=60 \
-     -rss_limit_mb=4096 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$dir/" "${options[@]}" \
+     -report_slow_units=1 -rss_limit_mb=4096 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$dir/" "${options[@]}" \
      "$dir/corpus" "${present[@]}" >"$dir/log" 2>&1)
   echo $? >"$dir/rc"
 }
@@ -132,6 +133,7 @@ summary() {
   elif compgen -G "$dir/timeout-*" >/dev/null; then verdict=timeout
   elif compgen -G "$dir/oom-*" >/dev/null; then verdict=oom
   elif [ "$rc" != 0 ]; then verdict=failed
+  elif compgen -G "$dir/slow-unit-*" >/dev/null; then verdict=slow
   fi
   line=$(grep -E '^#[0-9]+.*cov: ' "$dir/log" | tail -1 || true)
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$line")
@@ -140,6 +142,13 @@ summary() {
   peak=$(sed -nE 's/^stat::peak_rss_mb: *([0-9]+).*/\1/p' "$dir/log" | tail -1)
   printf '%-32s runs %-10s cov %-6s ft %-7s peak %-5s MB  %s\n' "$t" "${units:-?}" "${cov:-?}" "${ft:-?}" \
     "${peak:-?}" "$verdict"
+  # libFuzzer writes each new slowest unit; the last one written is the slowest.
+  if [ "$verdict" = slow ]; then
+    local slowest seconds_taken
+    slowest=$(ls -t "$dir"/slow-unit-* | head -1)
+    seconds_taken=$(sed -nE 's/^Slowest unit: ([0-9]+) s:.*/\1/p' "$dir/log" | tail -1)
+    printf '  slowest unit (%s s): %s\n' "${seconds_taken:-?}" "$slowest"
+  fi
   [ "$verdict" = ok ]
 }
 

@@ -12,7 +12,8 @@
 
 namespace vask_test {
 
-std::vector<uint8_t> jpeg_from_rgba(int w, int h, const std::vector<uint8_t>& rgba, int quality, bool progressive) {
+std::vector<uint8_t> jpeg_from_rgba(int w, int h, const std::vector<uint8_t>& rgba, int quality, bool progressive,
+                                    bool arithmetic) {
   jpeg_compress_struct info{};
   jpeg_error_mgr err{};
   info.err = jpeg_std_error(&err);
@@ -27,6 +28,7 @@ std::vector<uint8_t> jpeg_from_rgba(int w, int h, const std::vector<uint8_t>& rg
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
+  info.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(rgba.data()) + size_t(info.next_scanline) * size_t(w) * 4;
@@ -74,6 +76,16 @@ std::vector<uint8_t> webp_from_rgba(int w, int h, const std::vector<uint8_t>& rg
   out.assign(data.bytes, data.bytes + data.size);
   WebPDataClear(&data);
   WebPAnimEncoderDelete(enc);
+  return out;
+}
+
+std::vector<uint8_t> webp_lossy_from_rgba(int w, int h, const std::vector<uint8_t>& rgba, int quality) {
+  std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+  for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) rgb[o] = rgba[i], rgb[o + 1] = rgba[i + 1], rgb[o + 2] = rgba[i + 2];
+  uint8_t* data = nullptr;
+  const size_t size = WebPEncodeRGB(rgb.data(), w, h, w * 3, float(quality), &data);
+  std::vector<uint8_t> out(data, data + size);
+  WebPFree(data);
   return out;
 }
 

@@ -9,12 +9,15 @@
 
 namespace vask_test {
 
-// A baseline (or progressive) JPEG of w x h RGBA pixels (alpha dropped).
+// A baseline (or progressive) JPEG of w x h RGBA pixels (alpha dropped), Huffman or
+// arithmetic coded.
 std::vector<uint8_t> jpeg_from_rgba(int w, int h, const std::vector<uint8_t>& rgba, int quality = 90,
-                                    bool progressive = false);
+                                    bool progressive = false, bool arithmetic = false);
 // A still lossless WebP of the pixels, or, with `frames` above 1, an animation of that many
 // copies of it.
 std::vector<uint8_t> webp_from_rgba(int w, int h, const std::vector<uint8_t>& rgba, int frames = 1);
+// A still lossy WebP of the pixels' colours (alpha dropped): a plain VP8 chunk.
+std::vector<uint8_t> webp_lossy_from_rgba(int w, int h, const std::vector<uint8_t>& rgba, int quality = 80);
 
 // A GIF of `frames` frames of w x h pixels, frame i all of colour colours[i] (0xRRGGBB),
 // with a clear pixel at (0, 0) in the first.

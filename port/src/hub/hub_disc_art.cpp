@@ -3,16 +3,20 @@
 // turned disc's edge off its texture's border, and the spinning disc's smear, its rows
 // shared out among threads, or made from any label by averaging its rings.
 #include <math.h>
+#include <stdio.h>
 #include <stdint.h>
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <SDL3/SDL.h>
 
+#include "doredo/io.hpp"
 #include "hub_internal.h"
 #include "hub_text.h"
 #include "pc_icon_draw.h"
@@ -171,13 +175,28 @@ const std::vector<std::string>& page_printing() {
   return printing;
 }
 
+// The program's own pictures are a few kilobytes each; a file far larger is no picture of ours.
+constexpr uint64_t kMaxUiFileBytes = uint64_t(4) << 20;
+
 bool read_ui_file(const char* file, std::string& text) {
   const std::string path = pc_paths_str(PC_PLACE_UI, file);
-  size_t size = 0;
-  void* data = SDL_LoadFile(path.c_str(), &size);
-  if (data == nullptr) return false;
-  text.assign(static_cast<const char*>(data), size);
-  SDL_free(data);
+  std::filesystem::path where;
+  try {
+    where = doredo::io::fs_path_from_string(path);
+  } catch (const std::exception&) {
+    return false;  // no file of ours has such a name
+  }
+  const auto data = doredo::io::read_file(where, kMaxUiFileBytes);
+  if (!data) {
+    std::error_code missing;
+    const uintmax_t size = std::filesystem::file_size(where, missing);
+    if (!missing && size > kMaxUiFileBytes) {
+      printf("[hub] %s is %llu bytes, more than a picture of the program's takes: left unread\n", path.c_str(),
+             static_cast<unsigned long long>(size));
+    }
+    return false;
+  }
+  text.assign(data->begin(), data->end());
   return true;
 }
 

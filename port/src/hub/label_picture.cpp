@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "disc_label.h"
+#include "doredo/io.hpp"
 #include "doredo/png.hpp"
 #include "pc_text.h"
 
@@ -21,8 +24,6 @@ namespace {
 constexpr int kMinSide = 8;
 constexpr int kMaxSide = 16384;
 constexpr int kDecodedSide = 4096;
-// The most of a file the decoders are offered.
-constexpr int64_t kMaxFileBytes = 0x7FFFFFFF;
 constexpr double kPi = 3.1415927;
 
 bool size_within(int w, int h, int max_side, std::string& why) {
@@ -82,16 +83,15 @@ std::string refusal(doredo::png::PictureKind kind, doredo::png::DecodeStatus sta
   using doredo::png::DecodeStatus;
   if (status == DecodeStatus::Moving) return tx("label.error.webp_moving");
   if (status == DecodeStatus::TooLarge) return tx("label.error.size");
+  if (status == DecodeStatus::FileTooLarge) return tx("label.error.read_why", {{"error", error}});
   if (kind == doredo::png::PictureKind::WebP) return tx("label.error.webp");
   return tx("label.error.read_why", {{"error", error}});
 }
 
-bool decode_within(const uint8_t* data, size_t size, int max_side, Rgba& out, std::string& why) {
-  const std::span<const uint8_t> bytes(data, size);
-  doredo::png::Image img;
-  std::string error;
-  const auto kind = doredo::png::picture_kind(bytes);
-  const auto status = doredo::png::decode_picture(bytes, img, error, uint32_t(max_side));
+// A decoded picture (or the decoder's refusal) as a label picture: within the side limits and
+// cut down to the decoded side at once.
+bool take_decoded(doredo::png::PictureKind kind, doredo::png::DecodeStatus status, const std::string& error,
+                  doredo::png::Image img, int max_side, Rgba& out, std::string& why) {
   if (status != doredo::png::DecodeStatus::Ok) {
     why = refusal(kind, status, error);
     return false;
@@ -105,6 +105,15 @@ bool decode_within(const uint8_t* data, size_t size, int max_side, Rgba& out, st
     shrink_px(img.rgba.data(), int(img.width), int(img.height), kDecodedSide, out);
   }
   return true;
+}
+
+bool decode_within(const uint8_t* data, size_t size, int max_side, Rgba& out, std::string& why) {
+  const std::span<const uint8_t> bytes(data, size);
+  doredo::png::Image img;
+  std::string error;
+  const auto kind = doredo::png::picture_kind(bytes);
+  const auto status = doredo::png::decode_picture(bytes, img, error, uint32_t(max_side));
+  return take_decoded(kind, status, error, std::move(img), max_side, out, why);
 }
 
 }  // namespace
@@ -172,27 +181,24 @@ bool decode(const std::string& path, Rgba& out, std::string& why) {
     why = refusal(doredo::png::picture_kind(first), status, error);
     ok = false;
   }
-  std::vector<uint8_t> bytes;
-  if (ok) {
-    const int64_t size = SDL_GetIOSize(file);
-    if (size < 0) {
-      why = tx("label.error.open", {{"error", SDL_GetError()}});
-      ok = false;
-    } else {
-      bytes.resize(size_t(std::min(size, kMaxFileBytes)));
-      std::copy(head, head + std::min(got, bytes.size()), bytes.begin());
-      size_t at = std::min(got, bytes.size());
-      while (at < bytes.size()) {
-        const size_t n = SDL_ReadIO(file, bytes.data() + at, bytes.size() - at);
-        if (n == 0) break;
-        at += n;
-      }
-      bytes.resize(at);
-    }
-  }
   SDL_CloseIO(file);
   if (!ok) return false;
-  return decode_within(bytes.data(), bytes.size(), kMaxSide, out, why);
+  // Read as the kind needs it, never past a picture file's budget: a PNG followed by a hole
+  // (or any large file named like a picture) costs its picture, not its size.
+  std::filesystem::path where;
+  try {
+    where = doredo::io::fs_path_from_string(path);
+  } catch (const std::exception& e) {
+    why = tx("label.error.open", {{"error", e.what()}});
+    return false;
+  }
+  doredo::png::Image img;
+  const auto read = doredo::png::read_picture(where, img, error, uint32_t(kMaxSide));
+  if (read == doredo::png::DecodeStatus::NoFile) {
+    why = tx("label.error.open", {{"error", error}});
+    return false;
+  }
+  return take_decoded(doredo::png::picture_kind(first), read, error, std::move(img), kMaxSide, out, why);
 }
 
 void shrink(const Rgba& in, int max_side, Rgba& out) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -28,12 +29,15 @@ std::vector<Entry> s_entries;
 std::map<std::string, std::string> s_wear;
 uint64_t s_used = 0;
 bool s_loaded = false;
+bool s_left_unread = false;  // labels.txt was too large to read: it is not written over
 
 constexpr const char* kHead =
     "# Velmaris's disc labels: which label each game wears, and where each picture sits on the disc.\n"
     "# Written by Velmaris; pictures put in this folder join the shelf by themselves.\n";
 constexpr const char* kPicturePrefix = "picture:";
 constexpr int kTemplateSize = 1024;
+// A line a picture or a game, a few dozen bytes each: far more than any shelf holds.
+constexpr uint64_t kMaxLabelsFileBytes = uint64_t(8) << 20;
 
 bool exists(const std::string& path) {
   SDL_PathInfo info;
@@ -153,7 +157,15 @@ void load() {
   s_wear.clear();
   s_used = 0;
   const std::string dir = folder();
-  if (auto text = doredo::io::read_file(doredo::io::fs_path_from_string(dir + "labels.txt"))) {
+  const std::filesystem::path labels = doredo::io::fs_path_from_string(dir + "labels.txt");
+  std::error_code missing;
+  s_left_unread = std::filesystem::file_size(labels, missing) > kMaxLabelsFileBytes && !missing;
+  if (s_left_unread) {
+    printf("[hub] labels.txt is %llu bytes, more than a labels file takes (at most %llu): left unread\n",
+           static_cast<unsigned long long>(std::filesystem::file_size(labels, missing)),
+           static_cast<unsigned long long>(kMaxLabelsFileBytes));
+  }
+  if (auto text = doredo::io::read_file(labels, kMaxLabelsFileBytes)) {
     const std::string all(text->begin(), text->end());
     size_t at = 0;
     // Bounded by the file: every turn takes at least one byte.
@@ -215,6 +227,11 @@ std::string labels_text() {
 }
 
 bool save() {
+  if (s_left_unread) {
+    // What it holds was never read: writing the shelf over it would lose it.
+    printf("[hub] labels.txt was left unread: not written over\n");
+    return false;
+  }
   const std::string dir = folder();
   const std::string text = labels_text();
   const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());

@@ -137,6 +137,12 @@ bool VaskParticleSystem::run_program(Part* pp) {
   };
   for (uint32_t n = 0; n < vask::ps::kMaxCommands; ++n) {
     if (c.at >= c.size) return true;
+    if (!spend()) {
+      // The step's work is spent: the program goes on from this command next step.
+      pp->cmdWait = 1;
+      pp->cmdPtr = c.at;
+      return false;
+    }
     const uint8_t op = c.u8();
     if (op < 0x80) {
       uint16_t time = op & 0x1F;

@@ -379,12 +379,16 @@ void VaskParticleSystem::exec_generators() {
       g = g->next;
       continue;
     }
-    gen_pos_update(g);
-    if (g->random < 0)
-      g->count -= g->random;
-    else
-      g->count = fmaf(g->random, randf(), g->count);
-    if (g->count >= 1) g->count = spawn(g);
+    // Past the step's work a generator keeps its place and its count for the next step, and
+    // only ages.
+    if (spend(vask::ps::kTurnWork)) {
+      gen_pos_update(g);
+      if (g->random < 0)
+        g->count -= g->random;
+      else
+        g->count = fmaf(g->random, randf(), g->count);
+      if (g->count >= 1) g->count = spawn(g);
+    }
     Gen* next = g->next;
     bool removed = false;
     if (g->genLife > 0 && --g->genLife == 0) {
@@ -535,6 +539,7 @@ extern "C" void vask_particles_step(VaskParticleSystem* s) {
   if (s == nullptr) return;
   vask::guarded_void([&] {
     s->children_made = 0;
+    s->work = 0;
     s->interpret_all();
     s->exec_generators();
   });

@@ -177,7 +177,7 @@ void VaskParticleSystem::angle_radius_scale(Gen* g, V3 s, bool motion) {
 Part* VaskParticleSystem::generate(Part* parent, uint32_t link, uint32_t slot, uint32_t kind, uint32_t texGroup,
                                    const uint8_t* program, uint32_t program_size, uint16_t life, V3 pos, V3 vel,
                                    float size, float grav, float fric, Gen* g, bool run) {
-  if (live >= vask::ps::kMaxLive || link > 15) return nullptr;
+  if (live >= vask::ps::kMaxLive || link > 15 || !spend(vask::ps::kMakeWork)) return nullptr;
   Part* pp = freePart;
   if (pp != nullptr) {
     freePart = pp->next;
@@ -253,6 +253,7 @@ void VaskParticleSystem::child_part(Part* pp, int32_t id, bool copy) {
 }
 
 void VaskParticleSystem::child_gen(Part* pp, int32_t id, int group) {
+  if (!spend(vask::ps::kMakeWork)) return;
   Gen* g = create_gen(pp->linkNo, pp->bank, id);
   if (g == nullptr) return;
   g->idnum = pp->idnum;

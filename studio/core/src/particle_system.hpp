@@ -41,6 +41,15 @@ constexpr int kMaxRunDepth = 32;
 constexpr int32_t kMaxChildrenPerStep = 4096;
 constexpr uint32_t kMaxCommands = 65536;
 constexpr size_t kMaxNodes = 128;
+// The work of one step, in all, counted in commands run: making a particle or a generator
+// costs as much as kMakeWork commands, a generator's turn to emit (its placement and draws)
+// kTurnWork. Thousands of generators or of programs that loop within their frame would
+// otherwise hold a step for seconds; past the bound, programs pause where they are until the
+// next step, generators wait their turn and nothing more is made. The bound is a millisecond
+// or two of work, many times an effect's heaviest frame.
+constexpr int32_t kMaxWorkPerStep = 1 << 18;
+constexpr int32_t kMakeWork = 16;
+constexpr int32_t kTurnWork = 32;
 
 inline V3 add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -190,6 +199,14 @@ struct VaskParticleSystem {
   int32_t live = 0, live_gens = 0;
   int run_depth = 0;  // particles run at once inside another's run
   int32_t children_made = 0;  // in this step, against kMaxChildrenPerStep
+  int32_t work = 0;           // in this step, against kMaxWorkPerStep
+
+  // `units` of the step's work; false when the step has not that much left.
+  bool spend(int32_t units = 1) {
+    if (units > vask::ps::kMaxWorkPerStep - work) return false;
+    work += units;
+    return true;
+  }
 
   VaskParticleSystem() { nodes.reserve(vask::ps::kMaxNodes); }
 

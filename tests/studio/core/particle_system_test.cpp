@@ -242,6 +242,37 @@ TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
   EXPECT_EQ(vask_particles_count(grow.s.get()), vask::ps::kMaxChildrenPerStep + 1);
 }
 
+// A step does a bounded work in all (commands, particles and generators made, generators'
+// turns): a program whose children loop within their frame pauses where the step's work ran
+// out and goes on from there next step, so that the effect is the same, one step later.
+TEST(StudioParticleSystem, AStepsWorkIsBoundedAndAPausedProgramGoesOnNextStep) {
+  const Bytes parent = ptcl::Program().loop(250).child(1).loop_end().raw({0xAD}).wait(20);
+  const Bytes child = ptcl::Program().loop(250).raw({0xA1, 0xA1, 0xA1, 0xA1}).loop_end().wait(20);
+  Sim sim({with_program(parent), with_program(child)});
+  vask::ps::Part* p = sim.part(0, false);
+  vask_particles_step(sim.s.get());
+  EXPECT_GT(sim.s->work, vask::ps::kMaxWorkPerStep - 1300);
+  const int32_t first = vask_particles_count(sim.s.get());
+  EXPECT_GT(first, 150);
+  EXPECT_LT(first, 251) << "the step stopped making children when its work ran out";
+  EXPECT_EQ(p->kind & 0x80, 0u) << "the parent's program paused before its last command";
+  vask_particles_step(sim.s.get());
+  EXPECT_EQ(vask_particles_count(sim.s.get()), 251);
+  EXPECT_NE(p->kind & 0x80, 0u) << "and went on from where it paused";
+  EXPECT_LT(sim.s->work, vask::ps::kMaxWorkPerStep);
+  // Generators that make generators: however many live, a step's work stays within its bound.
+  const Bytes maker = ptcl::Program().loop(255).child_gen(1).loop_end().wait(20);
+  ptcl::Emitter gen;
+  gen.gen_life = 0;
+  Sim many({with_program(maker), gen});
+  for (int i = 0; i < 80; ++i) many.part(0, false);
+  for (int frame = 0; frame < 3; ++frame) {
+    vask_particles_step(many.s.get());
+    EXPECT_LE(many.s->work, vask::ps::kMaxWorkPerStep);
+  }
+  EXPECT_EQ(many.s->live_gens, vask::ps::kMaxLiveGens);
+}
+
 TEST(StudioParticleSystem, RatesAndStarts) {
   struct Case {
     float random;

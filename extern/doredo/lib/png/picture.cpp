@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "doredo/io.hpp"
 #include "doredo/png.hpp"
 #include "stb_picture.hpp"
 
@@ -45,14 +47,22 @@ void jpeg_fail(j_common_ptr info) {
 
 // libjpeg fills a picture cut short with grey and says so only in warnings: a Huffman scan
 // that needed bits past the end refuses the picture. Running out alone is noted: a Huffman
-// decoder reads ahead, so a file that lacks only its end marker runs out too; an arithmetic
-// one has no other sign.
+// decoder reads ahead, so a file that lacks only its end marker runs out too. An arithmetic
+// decoder gives no other sign, and it too reads a little ahead at the end of its scan: running
+// out there, in the last row of blocks of a scan that holds every component (or a progressive
+// one, whose missing scans show afterwards), is a file without its end marker; anywhere else
+// the file is cut.
+bool jpeg_arith_at_end(j_decompress_ptr d) {
+  return d->input_iMCU_row + 1 >= d->total_iMCU_rows && (d->progressive_mode || d->comps_in_scan == d->num_components);
+}
+
 void jpeg_note(j_common_ptr info, int level) {
   if (level >= 0) return;
   const int code = info->err->msg_code;
   auto* err = reinterpret_cast<JpegError*>(info->err);
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
   if (code == JWRN_JPEG_EOF) err->ranOut = true;
-  if (code == JWRN_HIT_MARKER || (code == JWRN_JPEG_EOF && reinterpret_cast<j_decompress_ptr>(info)->arith_code)) {
+  if (code == JWRN_HIT_MARKER || (code == JWRN_JPEG_EOF && d->arith_code && !jpeg_arith_at_end(d))) {
     std::snprintf(err->message, sizeof err->message, "the file ends early");
     std::longjmp(err->jump, 1);
   }
@@ -155,6 +165,10 @@ DecodeStatus jpeg_decode(const uint8_t* data, size_t size, uint32_t maxSide, Ima
   return DecodeStatus::Ok;
 }
 
+std::string too_short(uint64_t w, uint64_t h) {
+  return "the file is too short for " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+}
+
 int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
 // A BMP's size from its info header (the old 12-byte core header keeps 16-bit sides).
@@ -171,15 +185,21 @@ bool bmp_size(std::span<const uint8_t> head, uint64_t& w, uint64_t& h) {
   return true;
 }
 
-// The bytes an uncompressed BMP's rows take after their offset (rows padded to 4 bytes); 0
-// for a packed one, whose size only its decoding tells.
-uint64_t bmp_stored_end(std::span<const uint8_t> head, uint64_t w, uint64_t h) {
+// The fewest bytes a BMP of this header takes up to the end of its pixels: its rows stored
+// (padded to 4 bytes) after their offset, or for a run-length packed one (8 or 4 bits a pixel)
+// a two-byte run for every 255 pixels of each row at the least. Real encoders end every row
+// with a run or its end mark, so a header that claims rows its bytes cannot reach is a claim
+// the file cannot hold, though the escapes that skip to the end could spell it. 0 for a
+// compression SDL refuses of itself.
+uint64_t bmp_least_end(std::span<const uint8_t> head, uint64_t w, uint64_t h) {
   const bool core = le32(head.data() + 14) == 12;
   if (head.size() < (core ? 26u : 34u)) return 0;
   const uint64_t bits = core ? uint64_t(head[24]) | uint64_t(head[25]) << 8 : uint64_t(head[28]) | uint64_t(head[29]) << 8;
   const uint32_t compression = core ? 0 : uint32_t(le32(head.data() + 30));
+  const uint64_t offset = uint64_t(uint32_t(le32(head.data() + 10)));
+  if (compression == 1 || compression == 2) return offset + (w + 254) / 255 * 2 * h;
   if (compression != 0 && compression != 3 && compression != 6) return 0;
-  return uint64_t(uint32_t(le32(head.data() + 10))) + (w * bits + 31) / 32 * 4 * h;
+  return offset + (w * bits + 31) / 32 * 4 * h;
 }
 
 DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
@@ -192,8 +212,10 @@ DecodeStatus bmp_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image&
     error = "the picture is too large";
     return DecodeStatus::TooLarge;
   }
-  if (bmp_stored_end(bytes, w, h) > bytes.size()) {
-    error = "the file ends early";
+  if (bmp_least_end(bytes, w, h) > bytes.size()) {
+    // Stored rows show a cut file on the header; a packed picture's claim is judged there.
+    const uint32_t compression = bytes.size() >= 34 && le32(bytes.data() + 14) != 12 ? uint32_t(le32(bytes.data() + 30)) : 0;
+    error = compression == 1 || compression == 2 ? too_short(w, h) : "the file ends early";
     return DecodeStatus::Damaged;
   }
   SDL_ClearError();
@@ -240,13 +262,34 @@ int gif_read(GifFileType* gif, GifByteType* out, int length) {
   return int(n);
 }
 
-// The first frame over a clear canvas of the logical screen's size.
+// The most pixels LZW codes in `bytes` bytes can spell: a code takes a bit at the least and
+// spells at most one pixel more than the code before it, up to the longest string of the
+// dictionary's 4,096 entries.
+uint64_t gif_most_pixels(uint64_t bytes) {
+  const uint64_t codes = bytes * 8, ramp = std::min<uint64_t>(codes, 4096);
+  return ramp * (ramp + 1) / 2 + (codes - ramp) * 4096;
+}
+
+// The first frame over a clear canvas of the logical screen's size. The canvas is what the
+// frames can paint: a screen (or a frame) larger than the file's codes can spell is refused
+// before its memory exists.
 DecodeStatus gif_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
   GifSource src{bytes.data(), bytes.size(), 0};
   int code = 0;
   GifFileType* gif = DGifOpen(&src, gif_read, &code);
   if (gif == nullptr) {
     error = GifErrorString(code) ? GifErrorString(code) : "the GIF cannot be opened";
+    return DecodeStatus::Damaged;
+  }
+  const uint64_t sw = uint64_t(std::max(gif->SWidth, 0)), sh = uint64_t(std::max(gif->SHeight, 0));
+  if (!within(sw, sh, maxSide)) {
+    DGifCloseFile(gif, &code);
+    error = "the picture is too large";
+    return DecodeStatus::TooLarge;
+  }
+  if (sw * sh > gif_most_pixels(bytes.size())) {
+    DGifCloseFile(gif, &code);
+    error = too_short(sw, sh);
     return DecodeStatus::Damaged;
   }
   DecodeStatus status = DecodeStatus::Damaged;
@@ -273,10 +316,13 @@ DecodeStatus gif_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image&
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif) == GIF_ERROR) break;
       const GifImageDesc& d = gif->Image;
-      const uint64_t sw = uint64_t(gif->SWidth), sh = uint64_t(gif->SHeight);
-      if (!within(sw, sh, maxSide) || !within(uint64_t(d.Width), uint64_t(d.Height), maxSide)) {
+      if (!within(uint64_t(d.Width), uint64_t(d.Height), maxSide)) {
         error = "the picture is too large";
         status = DecodeStatus::TooLarge;
+        break;
+      }
+      if (uint64_t(d.Width) * uint64_t(d.Height) > gif_most_pixels(src.size - src.at)) {
+        error = too_short(uint64_t(d.Width), uint64_t(d.Height));
         break;
       }
       const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
@@ -324,6 +370,25 @@ DecodeStatus gif_decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image&
     out = std::move(img);
   }
   return status;
+}
+
+// libwebp decodes into memory of the whole picture, and neither kind's size can be judged
+// against the file: a lossless stream spells a plain picture of any size in a few bytes, a
+// lossy one codes a skipped block in less than a bit. The stream is first read through into
+// its last row alone (both kinds decode every row before it to get there), so that one that
+// breaks or ends early is refused before the picture's memory exists.
+bool webp_reads_through(std::span<const uint8_t> bytes, int w, int h) {
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return false;
+  config.options.use_cropping = 1;
+  config.options.crop_left = 0;
+  config.options.crop_top = h - 1;
+  config.options.crop_width = w;
+  config.options.crop_height = 1;
+  config.output.colorspace = MODE_RGBA;
+  const VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+  WebPFreeDecBuffer(&config.output);
+  return status == VP8_STATUS_OK;
 }
 
 }  // namespace
@@ -429,6 +494,10 @@ DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::str
         error = "the picture is too large";
         return DecodeStatus::TooLarge;
       }
+      if (!webp_reads_through(bytes, features.width, features.height)) {
+        error = "the WebP pixels cannot be read";
+        return DecodeStatus::Damaged;
+      }
       Image img;
       img.width = uint32_t(features.width);
       img.height = uint32_t(features.height);
@@ -465,6 +534,57 @@ DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::str
   }
   error = "unknown image type";
   return DecodeStatus::NotPng;
+}
+
+DecodeStatus read_picture(const std::filesystem::path& path, Image& out, std::string& error, uint32_t maxSide,
+                          uint64_t maxFileBytes) {
+  io::Stream stream;
+  try {
+    stream = io::open_file(path, "rb");
+  } catch (const std::exception& e) {
+    error = e.what();
+    return DecodeStatus::NoFile;
+  }
+  const int64_t size = stream ? SDL_GetIOSize(stream.get()) : -1;
+  if (size < 0) {
+    error = SDL_GetError();
+    return DecodeStatus::NoFile;
+  }
+  uint8_t head[64];
+  const size_t got = size_t(std::min<int64_t>(size, int64_t(sizeof head)));
+  if (!io::read_exact(stream.get(), head, got)) {
+    error = SDL_GetError();
+    return DecodeStatus::NoFile;
+  }
+  const PictureKind kind = picture_kind(std::span<const uint8_t>(head, got));
+  if (kind == PictureKind::Png) {
+    stream.reset();
+    return read_rgba(path, out, error, maxSide);
+  }
+  uint64_t need = uint64_t(size);
+  // A RIFF chunk's length counts the bytes after its first eight.
+  if (kind == PictureKind::WebP) need = std::min<uint64_t>(need, 8 + (uint64_t(head[4]) | uint64_t(head[5]) << 8 |
+                                                                   uint64_t(head[6]) << 16 | uint64_t(head[7]) << 24));
+  if (need > maxFileBytes) {
+    error = path.filename().string() + " is " + std::to_string(need) +
+            " bytes, more than a picture file takes (at most " + std::to_string(maxFileBytes) + ")";
+    return DecodeStatus::FileTooLarge;
+  }
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(size_t(need));
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+    return DecodeStatus::Damaged;
+  }
+  const size_t first = std::min<size_t>(got, bytes.size());
+  std::memcpy(bytes.data(), head, first);
+  if (!io::read_exact(stream.get(), bytes.data() + first, bytes.size() - first)) {
+    error = SDL_GetError();
+    return DecodeStatus::NoFile;
+  }
+  stream.reset();
+  return decode_picture(bytes, out, error, maxSide);
 }
 
 }  // namespace doredo::png

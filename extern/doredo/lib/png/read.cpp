@@ -220,10 +220,10 @@ DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, 
   return decode(state, width, height, error);
 }
 
-DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error) {
+DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error, uint32_t maxSide) {
   std::vector<uint8_t> pixels;
   uint32_t width = 0, height = 0;
-  const DecodeStatus status = read_png(path, PixelSink{&pixels, into_vector}, width, height, error);
+  const DecodeStatus status = read_png(path, PixelSink{&pixels, into_vector}, width, height, error, maxSide);
   if (status != DecodeStatus::Ok) return status;
   out.width = width;
   out.height = height;

@@ -150,7 +150,8 @@ void load_settings() {
              g_imguiSettings, size);
     return;
   }
-  const std::optional<std::vector<uint8_t>> text = io::read_file(g_imguiSettings);
+  // Held to the cap on the read itself too: the file may grow between the two looks.
+  const std::optional<std::vector<uint8_t>> text = io::read_file(g_imguiSettings, kMaxSettingsBytes);
   if (!text.has_value() || text->size() > kMaxSettingsBytes) return;
   ImGui::LoadIniSettingsFromMemory(reinterpret_cast<const char*>(text->data()), text->size());
 }

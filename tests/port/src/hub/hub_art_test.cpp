@@ -4,8 +4,11 @@
 // thread and the page's fit to the window.
 #include <cmath>
 
+#include "doredo/png.hpp"
 #include "doredo/rmlui/ui_target.hpp"
 #include "hub_page_fixture.h"
+#include "hub_text.h"
+#include "support/picture_writer.h"
 
 namespace hub_art_test {
 namespace {
@@ -335,6 +338,58 @@ TEST_F(HubPage, TheLabelThreadDecodesEachFileOnceAndAnswersAFailureWithAnEmptyPi
   hub::request_small("a.png");  // asked before: no thread starts again
   hub::stop_small_worker();
   EXPECT_TRUE(hub::take_small_done().empty());
+}
+
+// The thread reads a label picture only as far as its picture: a PNG followed by a hole of a
+// gigabyte decodes, a JPEG as large is refused with a line naming it.
+TEST_F(HubPage, TheLabelThreadReadsAPictureOnlyAsFarAsItNeeds) {
+  const fs::path folder = disc_label::folder();
+  fs::create_directories(folder);
+  std::vector<uint8_t> px(16 * 16 * 4, 200);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(doredo::png::encode_rgba(px.data(), 16, 16, png));
+  const uint64_t hole = uint64_t(1) << 30;
+  for (const char* name : {"hole.png", "hole.jpg"}) {
+    const std::vector<uint8_t> bytes = std::string(name) == "hole.png" ? png : vask_test::jpeg_from_rgba(16, 16, px);
+    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    fs::resize_file(folder / name, bytes.size() + hole);
+  }
+  ::testing::internal::CaptureStdout();
+  hub::request_small("hole.png");
+  hub::request_small("hole.jpg");
+  std::vector<std::pair<std::string, disc_label::Rgba>> done;
+  vask_test::wait_until(
+      [&] {
+        for (auto& d : hub::take_small_done()) done.push_back(std::move(d));
+        return done.size() >= 2;
+      },
+      "two small pictures");
+  hub::stop_small_worker();
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].second.w, 16);
+  EXPECT_TRUE(done[1].second.px.empty());
+  EXPECT_NE(log.find("[hub] disc label hole.jpg: label.error.read_why"), std::string::npos) << log;
+  EXPECT_EQ(log.find("disc label hole.png"), std::string::npos) << log;
+}
+
+// A file of the program's own pictures far larger than any of them is left unread, and says so.
+TEST_F(HubPage, AnOversizedPictureOfTheProgramsIsLeftUnread) {
+  const fs::path ui = pc_paths_str(PC_PLACE_UI, "");
+  std::ofstream(ui / "big.svg", std::ios::binary) << "<svg xmlns='http://www.w3.org/2000/svg'/>";
+  std::string text;
+  ASSERT_TRUE(hub::read_ui_file("big.svg", text));
+  EXPECT_EQ(text.substr(0, 4), "<svg");
+  fs::resize_file(ui / "big.svg", uint64_t(64) << 20);
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub::read_ui_file("big.svg", text));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("big.svg is 67108864 bytes, more than a picture of the program's takes: left unread"),
+            std::string::npos)
+      << log;
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub::read_ui_file("none.svg", text));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "a missing file is no news";
 }
 
 TEST_F(HubPage, ThePageScalesToTheWindowAndMovesItsSidePagesOnlyWhenTheExtraHeightChanges) {

@@ -163,6 +163,11 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
   }
   EXPECT_FALSE(disc_label::decode((dir / "none.png").string(), out, why));
   EXPECT_NE(why.find("could not be opened"), std::string::npos) << why;
+  // A name that is no UTF-8 (a folder may hold one) is a file that cannot be opened.
+  why.clear();
+  lp_write(dir / "bad\xFF.png", lp_png(9, 9));
+  EXPECT_FALSE(disc_label::decode((dir / "bad\xFF.png").string(), out, why));
+  EXPECT_NE(why.find("could not be opened"), std::string::npos) << why;
 }
 
 TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
@@ -187,6 +192,31 @@ TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
   EXPECT_FALSE(disc_label::decode_bytes("m.png", png.data(), png.size(), out, why, 32));
   EXPECT_EQ(why, tx("label.error.size"));
   EXPECT_TRUE(disc_label::decode_bytes("m.png", png.data(), png.size(), out, why, 64));
+}
+
+// A picture followed by a hole costs its picture: a PNG is read only as far as its end; a kind
+// that keeps no length of its own is refused from its size, with the file's name.
+TEST_F(LabelPicture, AFileLargerThanItsPictureIsReadOnlyAsFarAsItNeeds) {
+  disc_label::Rgba out;
+  std::string why;
+  const std::vector<uint8_t> png = lp_png(16, 16);
+  lp_write(dir / "hole.png", png);
+  const uint64_t hole = uint64_t(1) << 30;
+  fs::resize_file(dir / "hole.png", png.size() + hole);
+  ASSERT_TRUE(disc_label::decode((dir / "hole.png").string(), out, why)) << why;
+  EXPECT_EQ(out.w, 16);
+  EXPECT_EQ(out.px[0], 250);
+  const std::vector<uint8_t> jpeg = vask_test::jpeg_from_rgba(16, 16, lp_pixels(16, 16));
+  lp_write(dir / "hole.jpg", jpeg);
+  fs::resize_file(dir / "hole.jpg", jpeg.size() + hole);
+  disc_label::Rgba kept;
+  kept.w = 3;
+  EXPECT_FALSE(disc_label::decode((dir / "hole.jpg").string(), kept, why));
+  EXPECT_EQ(kept.w, 3);
+  EXPECT_EQ(why, tx("label.error.read_why",
+                    {{"error", "hole.jpg is " + std::to_string(jpeg.size() + hole) +
+                                   " bytes, more than a picture file takes (at most " +
+                                   std::to_string(doredo::png::MaxPictureFileBytes) + ")"}}));
 }
 
 TEST_F(LabelPicture, ALargePictureComesOutAtMost4096ASide) {

@@ -261,6 +261,33 @@ TEST_F(LabelStore, TheTemplateDrawsItsRingsAndGuides) {
   EXPECT_TRUE(disc_label::entries().empty());
 }
 
+// A labels file far larger than any shelf's is left unread, with a line saying so.
+TEST_F(LabelStore, AnOversizedLabelsFileIsLeftUnread) {
+  ls_write(dir / "Sky.png", ls_png(8, 8, 1));
+  ls_write(labels(), "wear brekkaton picture:Sky.png\n");
+  disc_label::load();
+  EXPECT_EQ(disc_label::wearing("brekkaton"), "picture:Sky.png");
+  fs::resize_file(labels(), uint64_t(9) << 20);
+  ::testing::internal::CaptureStdout();
+  disc_label::load();
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(disc_label::wearing("brekkaton"), "velmaris");
+  EXPECT_NE(log.find("[hub] labels.txt is 9437184 bytes, more than a labels file takes (at most 8388608): left unread"),
+            std::string::npos)
+      << log;
+  // What it holds was never read, so the shelf is not written over it.
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(disc_label::save());
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("labels.txt was left unread: not written over"),
+            std::string::npos);
+  EXPECT_EQ(fs::file_size(labels()), uint64_t(9) << 20);
+  // Once the file is within bounds again, it is read and written as before.
+  fs::resize_file(labels(), 31);
+  disc_label::load();
+  EXPECT_EQ(disc_label::wearing("brekkaton"), "picture:Sky.png");
+  EXPECT_TRUE(disc_label::save());
+}
+
 TEST_F(LabelStore, AFailedSaveSaysSoAndKeepsTheOldFile) {
   ASSERT_TRUE(disc_label::save());
   const std::string old = ls_read(labels());

@@ -1,6 +1,7 @@
 // The document tree and its parser, through the recording fake the screens' tests use.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -135,6 +136,26 @@ TEST(RmlParse, RepeatedNamesKeepTheirFirstValueInTagsOfAnyLength) {
   EXPECT_EQ(e->attribute("data-7"), "7");
   EXPECT_EQ(e->attribute("data-19999"), "19999");
   EXPECT_TRUE(e->has_class("c14999"));
+
+  // And a long tag costs its length: 80,000 attributes in one tag take no more processor time
+  // than 20 times that of as many small tags (a name compared with every other took a
+  // thousand times as long). Processor time, and against work of the same machine at the same
+  // moment, so that a loaded machine slows both alike.
+  std::string longTag = "<body><div id='long'", manyTags = "<body>";
+  for (int i = 0; i < 80000; ++i) {
+    longTag += " data-" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    manyTags += "<p data-" + std::to_string(i) + "='" + std::to_string(i) + "'/>";
+  }
+  longTag += "/></body>";
+  manyTags += "</body>";
+  const auto cpu = [](const std::string& text) {
+    const std::clock_t start = std::clock();
+    RmlDocument doc(text, "timed");
+    EXPECT_NE(doc.root(), nullptr);
+    return double(std::clock() - start);
+  };
+  const double baseline = cpu(manyTags), one = cpu(longTag);
+  EXPECT_LT(one, 20 * baseline + 0.05 * CLOCKS_PER_SEC) << "one tag " << one << ", many tags " << baseline;
 }
 
 TEST(RmlParse, NestingBeyondTheBoundBecomesText) {

@@ -3,12 +3,17 @@
 // refused in every kind, never filled in and taken for whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "doredo/png.hpp"
 #include "support/picture_writer.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -35,6 +40,81 @@ std::vector<uint8_t> quarters(int w, int h) {
 std::vector<uint8_t> cut(std::vector<uint8_t> bytes, double keep) {
   bytes.resize(size_t(double(bytes.size()) * keep));
   return bytes;
+}
+
+void put_le(std::vector<uint8_t>& b, size_t at, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A GIF of a w x h screen holding one frame of fw x fh pixels, all of colour 1 of a two-colour
+// table, written by hand so that the screen can claim what the frame does not fill.
+std::vector<uint8_t> gif_claim(uint32_t w, uint32_t h, uint32_t fw, uint32_t fh) {
+  std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 250, 10, 10};
+  put_le(b, 6, w, 2);
+  put_le(b, 8, h, 2);
+  std::vector<uint8_t> desc = {0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+  put_le(desc, 5, fw, 2);
+  put_le(desc, 7, fh, 2);
+  b.insert(b.end(), desc.begin(), desc.end());
+  // Three-bit codes, least bit first: a clear, then one code (colour 1) a pixel, then the end.
+  std::vector<uint8_t> data;
+  uint32_t acc = 0;
+  int bits = 0;
+  auto code = [&](uint32_t c) {
+    acc |= c << bits;
+    bits += 3;
+    while (bits >= 8) data.push_back(uint8_t(acc)), acc >>= 8, bits -= 8;
+  };
+  for (uint64_t i = 0; i < uint64_t(fw) * fh; ++i) {
+    if (i % 2 == 0) code(4);  // a clear now and then keeps the codes three bits wide
+    code(1);
+  }
+  code(5);
+  if (bits > 0) data.push_back(uint8_t(acc));
+  for (size_t at = 0; at < data.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, data.size() - at);
+    b.push_back(uint8_t(n));
+    b.insert(b.end(), data.begin() + ptrdiff_t(at), data.begin() + ptrdiff_t(at + n));
+  }
+  b.push_back(0);
+  b.push_back(0x3B);
+  return b;
+}
+
+// An 8-bit run-length packed BMP of w x h pixels claimed, the rows given as (count, index)
+// runs and each row's end mark, then the picture's end; a palette of `colours` entries.
+std::vector<uint8_t> bmp_rle8(uint32_t w, uint32_t h, uint32_t colours, const std::vector<std::vector<uint8_t>>& rows) {
+  std::vector<uint8_t> b(54 + 4 * size_t(colours), 0);
+  b[0] = 'B', b[1] = 'M';
+  put_le(b, 10, uint32_t(b.size()), 4);
+  put_le(b, 14, 40, 4);
+  put_le(b, 18, w, 4);
+  put_le(b, 22, h, 4);
+  put_le(b, 26, 1, 2);
+  put_le(b, 28, 8, 2);
+  put_le(b, 30, 1, 4);  // run-length packed, 8 bits
+  put_le(b, 46, colours, 4);
+  if (colours > 1) b[54 + 4 + 2] = 250, b[54 + 4 + 1] = 10, b[54 + 4] = 10;  // colour 1, stored B, G, R
+  for (const auto& row : rows) {
+    b.insert(b.end(), row.begin(), row.end());
+    b.push_back(0), b.push_back(0);
+  }
+  b.push_back(0), b.push_back(1);
+  put_le(b, 2, uint32_t(b.size()), 4);
+  return b;
+}
+
+// A WebP whose header says w x h over the data of a smaller picture.
+std::vector<uint8_t> webp_claim(std::vector<uint8_t> file, uint32_t w, uint32_t h) {
+  if (std::memcmp(file.data() + 12, "VP8L", 4) == 0) {
+    uint32_t v = uint32_t(file[21]) | uint32_t(file[22]) << 8 | uint32_t(file[23]) << 16 | uint32_t(file[24]) << 24;
+    v = (v & 0xF0000000u) | (w - 1) | (h - 1) << 14;
+    put_le(file, 21, v, 4);
+  } else {
+    put_le(file, 26, w, 2);
+    put_le(file, 28, h, 2);
+  }
+  return file;
 }
 
 TEST(PictureRead, TgaAndPsdDecodeInEachLayout) {
@@ -155,6 +235,155 @@ TEST(PictureRead, AClaimTheFileCannotHoldIsRefusedOnTheHeader) {
   // Past the reader's own limits, the size refuses first.
   psd[16] = 0x40, psd[17] = 0x01;
   EXPECT_EQ(doredo::png::decode_picture(psd, image, error), DecodeStatus::TooLarge);
+}
+
+// GIF, WebP and BMP as they come: every kind decodes to its size and colours.
+TEST(PictureRead, GifWebPAndPackedBmpDecode) {
+  const int w = 24, h = 10;
+  const std::vector<uint8_t> px = quarters(w, h);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    PictureKind kind;
+    uint32_t w, h;
+    std::vector<uint8_t> first;  // the top left pixel
+  };
+  const Case cases[] = {
+      {"GIF of two frames", vask_test::gif_frames(w, h, {0xFA0A0A, 0x0000FF}), PictureKind::Gif, 24, 10, {0, 0, 0, 0}},
+      {"GIF screen its frame fills", gif_claim(30, 20, 30, 20), PictureKind::Gif, 30, 20, {250, 10, 10, 255}},
+      {"lossless WebP", vask_test::webp_from_rgba(w, h, px), PictureKind::WebP, 24, 10, {250, 10, 10, 255}},
+      {"lossy WebP", vask_test::webp_lossy_from_rgba(w, h, px, 95), PictureKind::WebP, 24, 10, {250, 10, 10, 255}},
+      {"stored BMP", vask_test::bmp_solid(w, h, 250, 10, 10), PictureKind::Bmp, 24, 10, {250, 10, 10, 255}},
+      {"packed BMP", bmp_rle8(300, 2, 2, {{255, 1, 45, 1}, {255, 1, 45, 1}}), PictureKind::Bmp, 300, 2, {250, 10, 10, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(doredo::png::picture_kind(c.file), c.kind);
+    Image image;
+    std::string error;
+    ASSERT_EQ(doredo::png::decode_picture(c.file, image, error), DecodeStatus::Ok) << error;
+    EXPECT_EQ(image.width, c.w);
+    EXPECT_EQ(image.height, c.h);
+    ASSERT_EQ(image.rgba.size(), size_t(c.w) * c.h * 4);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(image.rgba[k], c.first[k], 12) << k;
+  }
+}
+
+// A GIF's screen or frame, a WebP's header of either kind, a packed BMP's rows: a size the
+// file's bytes cannot spell (or a stream that breaks before its last row) is refused before
+// the picture's memory exists, each with its reason; past the limits, the size refuses first.
+TEST(PictureRead, GifWebPAndBmpClaimsAreJudgedBeforeTheirMemory) {
+  const std::vector<uint8_t> px = quarters(16, 16);
+  const std::vector<uint8_t> tiny = gif_claim(8192, 8192, 1, 1);
+  ASSERT_EQ(tiny.size(), 35u);
+  std::vector<uint8_t> wideFrame = gif_claim(2, 2, 2, 2);
+  put_le(wideFrame, 19 + 5, 4000, 2);  // the frame too claims 4000 x 4000
+  put_le(wideFrame, 19 + 7, 4000, 2);
+  const std::vector<uint8_t> rle = bmp_rle8(8192, 8192, 256, {});
+  ASSERT_EQ(rle.size(), 1080u);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    DecodeStatus status;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"GIF screen of 8192 x 8192, one pixel drawn", tiny, DecodeStatus::Damaged,
+       "the file is too short for 8192x8192 pixels"},
+      {"GIF frame of 4000 x 4000", wideFrame, DecodeStatus::Damaged, "the file is too short for 4000x4000 pixels"},
+      {"GIF screen past the side limit", gif_claim(16385, 8, 1, 1), DecodeStatus::TooLarge, "the picture is too large"},
+      {"lossless WebP claiming 8191 x 8191", webp_claim(vask_test::webp_from_rgba(16, 16, px), 8191, 8191),
+       DecodeStatus::Damaged, "the WebP pixels cannot be read"},
+      {"lossy WebP claiming 8000 x 8000", webp_claim(vask_test::webp_lossy_from_rgba(16, 16, px), 8000, 8000),
+       DecodeStatus::Damaged, "the WebP pixels cannot be read"},
+      {"lossless WebP past the budget", webp_claim(vask_test::webp_from_rgba(16, 16, px), 16383, 16383),
+       DecodeStatus::TooLarge, "the picture is too large"},
+      {"packed BMP claiming 8192 x 8192 in 1,080 bytes", rle, DecodeStatus::Damaged,
+       "the file is too short for 8192x8192 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    image.width = 3;
+    std::string error;
+    EXPECT_EQ(doredo::png::decode_picture(c.file, image, error), c.status);
+    EXPECT_EQ(error, c.why);
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_TRUE(image.rgba.empty());
+  }
+}
+
+// An arithmetic-coded JPEG is whole without its end marker, as a Huffman one is, and refused
+// when it is cut before its last row of blocks.
+TEST(PictureRead, AnArithmeticJpegWithoutItsEndMarkerDecodes) {
+  const int w = 64, h = 48;
+  std::vector<uint8_t> noise = quarters(w, h);
+  uint32_t seed = 11;
+  for (size_t i = 0; i < noise.size(); i += 4) {
+    for (int k = 0; k < 3; ++k) noise[i + size_t(k)] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+  }
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "sequential");
+    const std::vector<uint8_t> whole = vask_test::jpeg_from_rgba(w, h, noise, 90, progressive, true);
+    Image image, huffman;
+    std::string error;
+    ASSERT_EQ(doredo::png::decode_picture(whole, image, error), DecodeStatus::Ok) << error;
+    ASSERT_EQ(doredo::png::decode_picture(vask_test::jpeg_from_rgba(w, h, noise, 90, progressive), huffman, error),
+              DecodeStatus::Ok);
+    EXPECT_EQ(image.width, uint32_t(w));
+    std::vector<uint8_t> noEnd = whole;
+    noEnd.resize(noEnd.size() - 2);
+    Image cutImage;
+    EXPECT_EQ(doredo::png::decode_picture(noEnd, cutImage, error), DecodeStatus::Ok) << error;
+    EXPECT_EQ(cutImage.rgba, image.rgba);
+    cutImage = Image{};
+    EXPECT_EQ(doredo::png::decode_picture(cut(whole, 0.6), cutImage, error), DecodeStatus::Damaged);
+    EXPECT_EQ(error, "the file ends early");
+    EXPECT_TRUE(cutImage.rgba.empty());
+  }
+}
+
+// A picture file is read as its kind needs it: a PNG or a WebP followed by a hole is its picture
+// alone, any other kind larger than the budget is refused from its size with its name.
+TEST(PictureRead, AFileIsReadOnlyAsFarAsItsPictureNeeds) {
+  vask_test::TempFolder temp{"vask_picture_read"};
+  const std::vector<uint8_t> px = quarters(16, 16);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(doredo::png::encode_rgba(px.data(), 16, 16, png));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    DecodeStatus status;
+  };
+  const Case cases[] = {
+      {"a.png", png, DecodeStatus::Ok},
+      {"b.webp", vask_test::webp_from_rgba(16, 16, px), DecodeStatus::Ok},
+      {"c.jpg", vask_test::jpeg_from_rgba(16, 16, px), DecodeStatus::FileTooLarge},
+      {"d.gif", vask_test::gif_frames(16, 16, {0xFA0A0A}), DecodeStatus::FileTooLarge},
+  };
+  const uint64_t budget = 4096, hole = uint64_t(1) << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = std::filesystem::path(temp.path()) / c.name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+    Image whole;
+    std::string error;
+    ASSERT_EQ(doredo::png::read_picture(path, whole, error, doredo::png::MaxDecodeSide, budget), DecodeStatus::Ok) << error;
+    EXPECT_EQ(whole.width, 16u);
+    std::filesystem::resize_file(path, c.file.size() + hole);
+    Image image;
+    EXPECT_EQ(doredo::png::read_picture(path, image, error, doredo::png::MaxDecodeSide, budget), c.status);
+    if (c.status == DecodeStatus::Ok) {
+      EXPECT_EQ(image.rgba, whole.rgba);
+    } else {
+      EXPECT_EQ(error, std::string(c.name) + " is " + std::to_string(c.file.size() + hole) +
+                           " bytes, more than a picture file takes (at most 4096)");
+      EXPECT_TRUE(image.rgba.empty());
+    }
+  }
+  Image none;
+  std::string error;
+  EXPECT_EQ(doredo::png::read_picture(std::filesystem::path(temp.path()) / "none.png", none, error), DecodeStatus::NoFile);
 }
 
 }  // namespace

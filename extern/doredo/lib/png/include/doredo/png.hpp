@@ -47,6 +47,7 @@ enum class DecodeStatus : uint8_t {
                  // a file too short for the size its header claims, a file that ends early)
   Moving = 4,    // an animated WebP, which has no one picture
   NoFile = 5,    // the file cannot be opened or read
+  FileTooLarge = 6,  // the file is larger than a picture's file takes; nothing of it was read
 };
 
 // Decodes a whole PNG file held in memory. 16-bit channels are cut to 8, palettes, grey
@@ -87,8 +88,19 @@ DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32
 DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error,
                             uint32_t maxSide = MaxDecodeSide);
 
+// A picture file of any of the seven kinds, read as its kind needs it: a PNG as its decoder
+// asks for its bytes, a WebP to the end of its RIFF chunk, what follows never read; the other
+// kinds, which keep no length of their own, whole, unless the file is larger than
+// `maxFileBytes` (a picture's RGBA at the limit and its headers), which is FileTooLarge from
+// its size, before anything more is read, with a reason that names the file. NoFile when it cannot be
+// opened or read.
+inline constexpr uint64_t MaxPictureFileBytes = MaxDecodeBytes + (uint64_t{1} << 20);
+DecodeStatus read_picture(const std::filesystem::path& path, Image& out, std::string& error,
+                          uint32_t maxSide = MaxDecodeSide, uint64_t maxFileBytes = MaxPictureFileBytes);
+
 // Reads and decodes a PNG file as read_png does; a file that cannot be opened is NoFile
 // with the file layer's reason.
-DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error);
+DecodeStatus read_rgba(const std::filesystem::path& path, Image& out, std::string& error,
+                       uint32_t maxSide = MaxDecodeSide);
 
 }  // namespace doredo::png
