@@ -54,6 +54,22 @@ void note_bytes(const uint8_t* p, const uint8_t* end, Xxh64ByteBounds& b) {
   }
 }
 
+// The bounds gathered in the 64 byte lanes of the vector registers, into `b`.
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void gather_lanes(__m512i bmin, __m512i bmax, __m512i nmin,
+                                                                                __m512i nmax, Xxh64ByteBounds& b) {
+  alignas(64) uint8_t lanes[4][64];
+  _mm512_store_si512(lanes[0], bmin);
+  _mm512_store_si512(lanes[1], bmax);
+  _mm512_store_si512(lanes[2], nmin);
+  _mm512_store_si512(lanes[3], nmax);
+  for (int k = 0; k < 64; ++k) {
+    b.byteMin = std::min(b.byteMin, lanes[0][k]);
+    b.byteMax = std::max(b.byteMax, lanes[1][k]);
+    b.nibbleMin = std::min(b.nibbleMin, lanes[2][k]);
+    b.nibbleMax = std::max(b.nibbleMax, lanes[3][k]);
+  }
+}
+
 // Each lane's rounds form one chain of add, rotate and multiply that no engine can
 // shorten, so the stripes cost that chain's latency at best, which libxxhash's loop already
 // pays. The 64-bit vector multiplies have a longer latency than the scalar one, so the
@@ -94,17 +110,7 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) uint64_t hash_vect
       }
     }
     if constexpr (kBounds) {
-      alignas(64) uint8_t lanes[4][64];
-      _mm512_store_si512(lanes[0], bmin);
-      _mm512_store_si512(lanes[1], bmax);
-      _mm512_store_si512(lanes[2], nmin);
-      _mm512_store_si512(lanes[3], nmax);
-      for (int k = 0; k < 64; ++k) {
-        bounds->byteMin = std::min(bounds->byteMin, lanes[0][k]);
-        bounds->byteMax = std::max(bounds->byteMax, lanes[1][k]);
-        bounds->nibbleMin = std::min(bounds->nibbleMin, lanes[2][k]);
-        bounds->nibbleMax = std::max(bounds->nibbleMax, lanes[3][k]);
-      }
+      if (size >= 256) gather_lanes(bmin, bmax, nmin, nmax, *bounds);
       // The stripes and bytes past the last whole block.
       note_bytes(p, end, *bounds);
     }
