@@ -3,13 +3,13 @@
 // from the art the program ships), and the smear alone in eight row bands against one.
 // Goals, on 2 cores (run with `taskset -c 0,1 hub_bench`): the seven jobs below 300 ms;
 // the smear's eight bands at least 1.7 times as fast as one. Beside the smear, the same
-// run splits plain arithmetic of about the smear's length into one job and eight through
-// the same job runner: what the two cores give short jobs at the machine's present load,
-// the reference for the smear's ratio.
+// run writes the same picture's memory in the same row jobs through the same job runner,
+// one job and eight: the reference for the smear's ratio.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -56,25 +56,39 @@ void BM_Smear(benchmark::State& state) {
 }
 BENCHMARK(BM_Smear)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// A dependent chain of multiply-adds that stays in registers: no memory, no library call.
-double arithmetic(uint64_t steps) {
-  double x = 1.0;
-  for (uint64_t i = 0; i < steps; ++i) x = x * 0.9999999 + 1e-9;
-  return x;
+// The smear's reference: the same picture's buffer written the same way (every byte of
+// every row, each row taken by the next free job from one shared counter, the jobs run
+// together by the same runner), each pixel made by a short dependent chain of float
+// multiply-adds from its place, about the smear's work in all. What its eight jobs gain over
+// one is what the two cores give this memory shape at the machine's present load.
+void reference_rows(int size, int y, uint8_t* px) {
+  constexpr int kSteps = 106;  // about the smear's single-band time at a size of 512
+  for (int x = 0; x < size; ++x) {
+    float v = float(x) * 0.001f + float(y) * 0.002f;
+    for (int k = 0; k < kSteps; ++k) v = v * 0.999f + 0.0005f;
+    uint8_t* p = px + (size_t(y) * size_t(size) + size_t(x)) * 4;
+    const auto b = uint8_t(int(v * 255.0f) & 0xFF);
+    p[0] = b, p[1] = uint8_t(b + 1), p[2] = uint8_t(b + 2), p[3] = 255;
+  }
 }
 
 void BM_SmearReference(benchmark::State& state) {
   const int bands = int(state.range(0));
-  // About the smear's single-band time.
-  constexpr uint64_t kSteps = 4u << 20;
-  std::vector<double> sums(size_t(bands), 0.0);
+  constexpr int kSize = 512;
+  hub::Picture out;
+  out.w = out.h = kSize;
+  out.px.resize(size_t(kSize) * kSize * 4);
+  std::atomic<int> next_row{0};
   std::vector<std::function<void()>> jobs;
   for (int j = 0; j < bands; ++j) {
-    jobs.emplace_back([&sums, j, bands] { sums[size_t(j)] = arithmetic(kSteps / uint64_t(bands)); });
+    jobs.emplace_back([&next_row, &out] {
+      for (int y; (y = next_row.fetch_add(1, std::memory_order_relaxed)) < kSize;) reference_rows(kSize, y, out.px.data());
+    });
   }
   for (auto _ : state) {
+    next_row.store(0, std::memory_order_relaxed);
     pc_run_together(jobs);
-    benchmark::DoNotOptimize(sums.data());
+    benchmark::DoNotOptimize(out.px.data());
   }
 }
 BENCHMARK(BM_SmearReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -1,12 +1,15 @@
 // The WGSL generator: time to build one pipeline's shader text from its config. The
 // generator runs on the pipeline worker between pipeline creations, which leave none of
 // its code or data in the processor's caches; so the figure that matters is the cold one,
-// with the caches filled with other data before each shader. Warm (shader after shader)
-// and the process's first shader (which also builds the fixed text shared by all, made
-// afresh in every repetition) are reported beside it. Configurations: the shader corpus tests' random ones (1 to 16 TEV
+// with the caches filled with other data before each shader (goal: at most 10 us a shader,
+// judged on the cold row; the cold rows carry `warm_us`, the same shaders made one after
+// another in the same run). Warm (shader after shader) and the process's first shader
+// (which also builds the fixed text shared by all, made afresh in every repetition) are
+// reported beside it. Configurations: the shader corpus tests' random ones (1 to 16 TEV
 // stages with texgens, lighting, indirect stages and fog) and the one-stage base.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -73,6 +76,17 @@ void BM_FirstShader(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstShader)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The same shaders warm, timed as a whole, in microseconds a shader.
+double warm_us(const std::vector<gx::PipelineConfig>& set) {
+  double best = 1e30;
+  for (int round = 0; round < 5; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const gx::PipelineConfig& config : set) generate(config);
+    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best / double(set.size());
+}
+
 void BM_ShaderCold(benchmark::State& state, bool random) {
   const auto& set = configs(random);
   std::vector<uint8_t> other(64u << 20);
@@ -87,9 +101,12 @@ void BM_ShaderCold(benchmark::State& state, bool random) {
     i = i + 1 == set.size() ? 0 : i + 1;
   }
   report(state, bytes);
+  state.counters["warm_us"] = warm_us(set);
 }
-BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Unit(benchmark::kMicrosecond);
+// Each shader waits for 64 MB of other data to be written first: a fixed count of shaders,
+// ten passes over the random ones, keeps a repetition to seconds.
+BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderWarm(benchmark::State& state, bool random) {
   const auto& set = configs(random);

@@ -4,6 +4,8 @@
 #include <png.h>
 #include <xxhash.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <filesystem>
 #include <fstream>
@@ -61,13 +63,38 @@ void BM_CachedSourceLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedSourceLookup)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
 
+// The fastest of a few rounds of `calls` calls, in nanoseconds per call.
+template <typename F>
+double fastest_call(F&& f, int calls) {
+  double best = 1e30;
+  for (int round = 0; round < 15; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(f());
+    best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best / calls;
+}
+
+// The key of a texture as the upload path takes it (goal: at least libxxhash's XXH64 speed
+// on the same texels). Beside the row, `vs_xxh64` is XXH64's time over the key's, the two
+// timed by turns in the same run, so that a slow host moves both alike.
 void BM_SourceKey(benchmark::State& state, uint32_t side, uint32_t format, uint32_t bytesPerTexel) {
   std::vector<uint8_t> texels(size_t{side} * side * bytesPerTexel);
   for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 131 + (i >> 9));
   std::vector<uint8_t> palette(512, 3);
   const GXTexObj_ obj = object(texels.data(), side, side, format);
+  if (texture_base_level_size(obj) != texels.size()) {
+    state.SkipWithError("the key does not hash the texels the reference does");
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(build_source_key_with_tlut(obj, palette));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(texels.size()));
+  double key = 0, xxh = 0;
+  for (int turn = 0; turn < 3; ++turn) {
+    key += fastest_call([&] { return build_source_key_with_tlut(obj, palette).textureHash; }, 40);
+    xxh += fastest_call([&] { return XXH64(texels.data(), texels.size(), 0); }, 40);
+  }
+  state.counters["vs_xxh64"] = xxh / key;
 }
 BENCHMARK_CAPTURE(BM_SourceKey, rgba8_256, 256, 6, 4);
 BENCHMARK_CAPTURE(BM_SourceKey, c8_512, 512, 9, 1);

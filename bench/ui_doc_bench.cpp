@@ -12,6 +12,7 @@
 #include "rml_tree.h"
 #include "ui_canvas.h"
 #include "ui_font_engine.h"
+#include "ui_paint.h"
 #include "ui_bench_device.h"
 #include "ui_presenter.h"
 
@@ -95,21 +96,27 @@ void use_hub_pictures() {
   hub::register_picture_providers();
 }
 
-// The text of an element's first text node.
-const std::string& text_of(const vask::ui::RmlElement& e) {
-  static const std::string none;
-  for (const auto& node : e.nodes()) {
-    if (node->is_text()) return node->text();
-  }
-  return none;
-}
+// The 50 rows' look: a list that scrolls, rows of a name, a value and a picture side by
+// side, the odd rows darker.
+const char kListStyle[] =
+    "#list { position: absolute; left: 100px; top: 60px; width: 600px; height: 600px; overflow-y: auto; }"
+    ".row { display: flex; flex-direction: row; height: 24px; padding-left: 8px; background-color: #28283a; }"
+    ".row.odd { background-color: #1e1e28; }"
+    ".row.hot { background-color: #3a3a52; }"
+    ".name { width: 240px; margin-right: 8px; color: #e6e6e6; font-size: 16px; }"
+    ".value { margin-right: 8px; color: #e6e6e6; font-size: 16px; }"
+    "img { width: 24px; height: 24px; }";
 
-// A frame of the 50-row list through the presenter: every row and its parts laid out, then
-// painted as a box, two texts and a picture into the canvas's draw data, with the UI
-// renderer on the device making the glyph and picture textures as the program's UI target
-// does (the replay on the renderer is ui_render_bench's). Argument 1: the texts shaped by
-// the UI font engine over Noto Sans, each letter a quad of its glyph texture; 0: Dear
-// ImGui's letters. The pictures are the hub's own icons from the art the program ships.
+// A frame of the 50-row list as the program draws it: the presenter lays the document out
+// from its style sheet and the styled painter draws it through paint_document (each row's
+// box, its two texts and its picture into the canvas's draw data), with the UI renderer on
+// the device making the glyph and picture textures as the program's UI target does (the
+// replay on the renderer is ui_render_bench's). Argument 0: 1, the texts shaped by the UI
+// font engine over Noto Sans, each letter a quad of its glyph texture; 0, Dear ImGui's
+// letters. Argument 1: 1, a row's class changes every frame, so every frame styles and lays
+// the document out again (the goal's frame); 0, nothing changes and the presenter keeps the
+// layout (the steady frame). Goal: the frame laid out again, with its glyph quads, within
+// 500 us. The pictures are the hub's own icons from the art the program ships.
 void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
   using vask::ui::RmlDocument;
   using vask::ui::RmlElement;
@@ -129,57 +136,27 @@ void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
     state.SkipWithError("Noto Sans is not installed (tools/deps.sh installs it)");
     return;
   }
-  RmlElement* list = nullptr;
-  const auto lay_out = [&](RmlDocument& d) {
-    d.root()->set_layout({0, 0, 0, 0}, {}, {}, {});
-    static_cast<RmlElement*>(d.body()->parent())->set_layout({0, 0, 0, 0}, {}, {}, {});
-    static_cast<RmlElement*>(d.body())->set_layout({0, 0, 1280, 720}, {}, {}, {});
-    list->set_layout({100, 60, 600, 600}, {}, {}, {});
-    float y = 60 - list->scroll_top();
-    for (const auto& row : list->nodes()) {
-      if (row->is_text()) continue;
-      row->set_layout({100, y, 600, 24}, {}, {}, {});
-      float x = 108;
-      for (const auto& part : row->nodes()) {
-        if (part->is_text()) continue;
-        const float w = part->tag() == "img" ? 24 : 240;
-        part->set_layout({x, y, w, 24}, {}, {}, {});
-        x += w + 8;
-      }
-      y += 24;
-    }
-  };
-  const auto paint = [&](RmlDocument&) {
-    ImDrawList& out = *canvas.draw_list();
-    const vask::ui::UiRect l = list->box(vask::ui::UiBox::Border);
-    out.PushClipRect(ImVec2(l.left, l.top), ImVec2(l.left + l.width, l.top + l.height));
-    for (const auto& row : list->nodes()) {
-      if (row->is_text()) continue;
-      const vask::ui::UiRect r = row->box(vask::ui::UiBox::Border);
-      out.AddRectFilled(ImVec2(r.left, r.top), ImVec2(r.left + r.width, r.top + r.height),
-                        row->has_class("odd") ? IM_COL32(30, 30, 40, 255) : IM_COL32(40, 40, 52, 255));
-      for (const auto& part : row->nodes()) {
-        if (part->is_text()) continue;
-        const vask::ui::UiRect p = part->box(vask::ui::UiBox::Border);
-        if (part->tag() == "img") {
-          canvas.draw_image(*part->attribute("src"), p, {});
-        } else {
-          canvas.draw_text(p.left, p.top + 4, IM_COL32(230, 230, 230, 255), text_of(*part));
-        }
-      }
-    }
-    out.PopClipRect();
-  };
-  ui.set_painter("list", {lay_out, paint, {}});
-  auto* doc = static_cast<RmlDocument*>(
-      ui.load_document_from_memory("<body><div id='list' style='overflow-y: auto'>" + fifty_rows() + "</div></body>", "list"));
-  list = static_cast<RmlElement*>(doc->element_by_id("list"));
+  ui.set_painter("list", vask::ui::styled_painter(ui, canvas));
+  auto* doc = static_cast<RmlDocument*>(ui.load_document_from_memory(
+      std::string("<rml><head><style>") + kListStyle + "</style></head><body><div id='list'>" + fifty_rows() +
+          "</div></body></rml>",
+      "list"));
   doc->show();
+  vask::ui::UiElement* row = doc->element_by_id("row3");
+  const bool change = state.range(1) != 0;
+  bool hot = false;
   int vertices = 0;
   for (auto _ : state) {
+    if (change) row->set_class("hot", hot = !hot);
     const ImDrawData* data = vask::ui::draw_frame(ui, canvas, {1280, 720, 1}, &renderer);
     vertices = data->TotalVtxCount;
     benchmark::DoNotOptimize(vertices);
+  }
+  // A frame that drew less than the rows' boxes, texts and pictures did not measure them.
+  const auto* list = static_cast<const RmlElement*>(doc->element_by_id("list"));
+  const vask::ui::UiRect last = doc->element_by_id("row24")->box(vask::ui::UiBox::Border);
+  if (list->box(vask::ui::UiBox::Border).width != 600 || last.height != 24 || last.top != 60 + 24 * 24) {
+    state.SkipWithError("the rows were not laid out by their style");
   }
   state.counters["vertices"] = vertices;
   state.counters["glyph_textures"] = double(canvas.glyph_texture_count());
@@ -187,7 +164,9 @@ void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
   // The canvas's textures go back to the renderer before it goes.
   for (int i = 0; i < 50; ++i) canvas.release_texture("hubicon://state/" + std::to_string(i));
 }
-BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -54,35 +54,83 @@ void note_bytes(const uint8_t* p, const uint8_t* end, Xxh64ByteBounds& b) {
   }
 }
 
-// The four lanes of one register: a stripe's four words go through the round together,
-// so a stripe costs one chain of add, rotate and multiply instead of four.
-__attribute__((target("avx512f,avx512vl,avx512dq"))) uint64_t hash_vector(const uint8_t* p, size_t size, uint64_t seed) {
+// The bounds gathered in the 64 byte lanes of the vector registers, into `b`.
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void gather_lanes(__m512i bmin, __m512i bmax, __m512i nmin,
+                                                                                __m512i nmax, Xxh64ByteBounds& b) {
+  alignas(64) uint8_t lanes[4][64];
+  _mm512_store_si512(lanes[0], bmin);
+  _mm512_store_si512(lanes[1], bmax);
+  _mm512_store_si512(lanes[2], nmin);
+  _mm512_store_si512(lanes[3], nmax);
+  for (int k = 0; k < 64; ++k) {
+    b.byteMin = std::min(b.byteMin, lanes[0][k]);
+    b.byteMax = std::max(b.byteMax, lanes[1][k]);
+    b.nibbleMin = std::min(b.nibbleMin, lanes[2][k]);
+    b.nibbleMax = std::max(b.nibbleMax, lanes[3][k]);
+  }
+}
+
+// Each lane's rounds form one chain of add, rotate and multiply that no engine can
+// shorten, so the stripes cost that chain's latency at best, which libxxhash's loop already
+// pays. The 64-bit vector multiplies have a longer latency than the scalar one, so the
+// chains stay scalar: the vector units take what lies off them, the inputs' products with
+// the second prime for eight stripes at a time (read back by the chains from a small
+// buffer) and, with kBounds, the bytes' bounds, so that the scalar side does the chains'
+// three operations and nothing else.
+template <bool kBounds>
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) uint64_t hash_vector(const uint8_t* p, size_t size,
+                                                                                  uint64_t seed,
+                                                                                  Xxh64ByteBounds* bounds) {
   const uint8_t* const end = p + size;
   uint64_t h;
   if (size >= 32) {
-    __m256i acc = _mm256_set_epi64x(int64_t(seed - kP1), int64_t(seed), int64_t(seed + kP2),
-                                    int64_t(seed + kP1 + kP2));
-    const __m256i p1 = _mm256_set1_epi64x(int64_t(kP1));
-    const __m256i p2 = _mm256_set1_epi64x(int64_t(kP2));
-    const uint8_t* const last = end - 32;
-    do {
-      const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-      acc = _mm256_add_epi64(acc, _mm256_mullo_epi64(in, p2));
-      acc = _mm256_mullo_epi64(_mm256_rol_epi64(acc, 31), p1);
-      p += 32;
-    } while (p <= last);
-    alignas(32) uint64_t v[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(v), acc);
-    h = rotl(v[0], 1) + rotl(v[1], 7) + rotl(v[2], 12) + rotl(v[3], 18);
-    for (uint64_t lane : v) h = merge(h, lane);
+    uint64_t v1 = seed + kP1 + kP2, v2 = seed + kP2, v3 = seed, v4 = seed - kP1;
+    const __m512i p2 = _mm512_set1_epi64(int64_t(kP2));
+    const __m512i low = _mm512_set1_epi8(15);
+    __m512i bmin = _mm512_set1_epi8(char(0xFF)), bmax = _mm512_setzero_si512();
+    __m512i nmin = bmin, nmax = bmax;
+    alignas(64) uint64_t products[32];
+    for (; end - p >= 256; p += 256) {
+      for (int k = 0; k < 4; ++k) {
+        const __m512i in = _mm512_loadu_si512(p + 64 * k);
+        _mm512_store_si512(products + 8 * k, _mm512_mullo_epi64(in, p2));
+        if constexpr (kBounds) {
+          bmin = _mm512_min_epu8(bmin, in);
+          bmax = _mm512_max_epu8(bmax, in);
+          const __m512i n = _mm512_and_si512(in, low);
+          nmin = _mm512_min_epu8(nmin, n);
+          nmax = _mm512_max_epu8(nmax, n);
+        }
+      }
+      for (int s = 0; s < 32; s += 4) {
+        v1 = rotl(v1 + products[s], 31) * kP1;
+        v2 = rotl(v2 + products[s + 1], 31) * kP1;
+        v3 = rotl(v3 + products[s + 2], 31) * kP1;
+        v4 = rotl(v4 + products[s + 3], 31) * kP1;
+      }
+    }
+    if constexpr (kBounds) {
+      if (size >= 256) gather_lanes(bmin, bmax, nmin, nmax, *bounds);
+      // The stripes and bytes past the last whole block.
+      note_bytes(p, end, *bounds);
+    }
+    for (; end - p >= 32; p += 32) {
+      v1 = round_of(v1, read64(p));
+      v2 = round_of(v2, read64(p + 8));
+      v3 = round_of(v3, read64(p + 16));
+      v4 = round_of(v4, read64(p + 24));
+    }
+    h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+    for (uint64_t lane : {v1, v2, v3, v4}) h = merge(h, lane);
   } else {
+    if constexpr (kBounds) note_bytes(p, end, *bounds);
     h = seed + kP5;
   }
   return finish(h, p, end, size);
 }
 
-// The four lanes as four scalar chains, which this processor's multiplier keeps busier than
-// libxxhash's loop does; with kBounds, the vector units gather the bytes' bounds beside them.
+// Without the 512-bit instructions: the four lanes as four scalar chains; with kBounds, the
+// 128-bit vector units gather the bytes' bounds beside them.
 template <bool kBounds>
 uint64_t hash_scalar(const uint8_t* p, size_t size, uint64_t seed, Xxh64ByteBounds* bounds) {
   const uint8_t* const end = p + size;
@@ -134,7 +182,7 @@ uint64_t hash_scalar(const uint8_t* p, size_t size, uint64_t seed, Xxh64ByteBoun
 bool vector_engine() {
   // libgcc's answer also asks the system whether it saves the 512-bit state.
   static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                                __builtin_cpu_supports("avx512dq");
+                                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
   return available;
 }
 
@@ -143,16 +191,19 @@ bool vector_engine() {
 uint64_t xxh64(const void* data, size_t size, uint64_t seed, Xxh64Engine engine) {
   if (engine == Xxh64Engine::best && data != nullptr) {
     const auto* p = static_cast<const uint8_t*>(data);
-    return vector_engine() ? hash_vector(p, size, seed) : hash_scalar<false>(p, size, seed, nullptr);
+    return vector_engine() ? hash_vector<false>(p, size, seed, nullptr) : hash_scalar<false>(p, size, seed, nullptr);
   }
   return XXH64(data, size, seed);
 }
 
 bool xxh64_vector_engine_available() { return vector_engine(); }
 
-uint64_t xxh64_with_bounds(const void* data, size_t size, uint64_t seed, Xxh64ByteBounds& bounds) {
+uint64_t xxh64_with_bounds(const void* data, size_t size, uint64_t seed, Xxh64ByteBounds& bounds,
+                           Xxh64Engine engine) {
   if (data == nullptr) return XXH64(nullptr, 0, seed);
-  return hash_scalar<true>(static_cast<const uint8_t*>(data), size, seed, &bounds);
+  const auto* p = static_cast<const uint8_t*>(data);
+  if (engine == Xxh64Engine::best && vector_engine()) return hash_vector<true>(p, size, seed, &bounds);
+  return hash_scalar<true>(p, size, seed, &bounds);
 }
 
 }  // namespace doredo

@@ -43,8 +43,9 @@ TEST(Xxh64, BothEnginesGiveLibxxhashsValueForEveryLengthAlignmentAndSeed) {
 
 TEST(Xxh64, WithBoundsGivesTheSameValueAndTheBytesAndLowNibblesExtremes) {
   const std::vector<uint8_t> bytes = pattern(1200);
+  // Past 512 bytes: two of the vector engine's 256-byte blocks and what follows them.
   for (size_t offset = 0; offset < 4; ++offset) {
-    for (size_t size = 0; size + offset <= 300; ++size) {
+    for (size_t size = 0; size + offset <= 600; ++size) {
       const uint8_t* p = bytes.data() + offset;
       doredo::Xxh64ByteBounds want;
       for (size_t i = 0; i < size; ++i) {
@@ -53,12 +54,14 @@ TEST(Xxh64, WithBoundsGivesTheSameValueAndTheBytesAndLowNibblesExtremes) {
         want.nibbleMin = std::min(want.nibbleMin, uint8_t(p[i] & 15));
         want.nibbleMax = std::max(want.nibbleMax, uint8_t(p[i] & 15));
       }
-      doredo::Xxh64ByteBounds got;
-      ASSERT_EQ(doredo::xxh64_with_bounds(p, size, 7, got), XXH64(p, size, 7)) << "size " << size;
-      ASSERT_EQ(got.byteMin, want.byteMin) << size;
-      ASSERT_EQ(got.byteMax, want.byteMax) << size;
-      ASSERT_EQ(got.nibbleMin, want.nibbleMin) << size;
-      ASSERT_EQ(got.nibbleMax, want.nibbleMax) << size;
+      for (doredo::Xxh64Engine engine : {doredo::Xxh64Engine::best, doredo::Xxh64Engine::portable}) {
+        doredo::Xxh64ByteBounds got;
+        ASSERT_EQ(doredo::xxh64_with_bounds(p, size, 7, got, engine), XXH64(p, size, 7)) << "size " << size;
+        ASSERT_EQ(got.byteMin, want.byteMin) << size;
+        ASSERT_EQ(got.byteMax, want.byteMax) << size;
+        ASSERT_EQ(got.nibbleMin, want.nibbleMin) << size;
+        ASSERT_EQ(got.nibbleMax, want.nibbleMax) << size;
+      }
     }
   }
   // An extreme in the last stripe's lanes and one in the tail are both seen.
@@ -71,6 +74,17 @@ TEST(Xxh64, WithBoundsGivesTheSameValueAndTheBytesAndLowNibblesExtremes) {
   EXPECT_EQ(b.byteMax, 0xF9);
   EXPECT_EQ(b.nibbleMin, 0x03);
   EXPECT_EQ(b.nibbleMax, 0x09);
+  // The same in a large texture: one extreme inside a whole block, one in the stripes after
+  // the last block.
+  std::vector<uint8_t> large(4096 + 96, 0x77);
+  large[1000] = 0x02;
+  large[4096 + 40] = 0xFE;
+  doredo::Xxh64ByteBounds l;
+  EXPECT_EQ(doredo::xxh64_with_bounds(large.data(), large.size(), 0, l), XXH64(large.data(), large.size(), 0));
+  EXPECT_EQ(l.byteMin, 0x02);
+  EXPECT_EQ(l.byteMax, 0xFE);
+  EXPECT_EQ(l.nibbleMin, 0x02);
+  EXPECT_EQ(l.nibbleMax, 0x0E);
 }
 
 TEST(Xxh64, ALargePictureAndNoBytesAtAll) {

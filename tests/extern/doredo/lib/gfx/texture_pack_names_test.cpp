@@ -159,4 +159,58 @@ TEST(TexturePackNames, SourceKeysHashTheBaseLevelAndTheUsedPalette) {
   EXPECT_TRUE(build_source_key(slot25).hasTlut);
 }
 
+// Packs name their files by these keys, so a faster hash must give the very values the
+// earlier one gave: a table of textures of every kind of format, large and small sides, odd
+// widths and partial tiles, with the key each had before.
+struct KeyCase {
+  uint32_t format, width, height;
+  uint8_t mask, base;  // the texels' bytes: (pattern & mask) + base, so palettes are used in part
+  uint64_t textureHash, tlutHash;
+};
+
+TEST(TexturePackNames, KeysKeepTheirValuesOnATableOfTextures) {
+  const KeyCase cases[] = {
+      {6, 256, 256, 0xFF, 0, 0x9d609bb9520aada4ull, 0ull},
+      {6, 4, 4, 0xFF, 0, 0x596ee9ac13157509ull, 0ull},
+      {6, 5, 3, 0xFF, 0, 0xa0bdd86c59d462a8ull, 0ull},
+      {6, 33, 17, 0xFF, 0, 0x9a226384e1885413ull, 0ull},
+      {9, 512, 512, 0xFF, 0, 0x47f6a2ce0a4ec2d2ull, 0x56740c319f2c83ull},
+      {9, 512, 512, 0x3F, 0x20, 0x7ea13ac61afcb5b7ull, 0xcd15603c4f928060ull},
+      {9, 8, 4, 0x07, 0x02, 0xc917bb02a69ef1dull, 0xcd423c2b59762050ull},
+      {9, 9, 5, 0x7F, 0x01, 0x6f4323657adedd39ull, 0xa0d421aacd856d98ull},
+      {9, 7, 3, 0x0F, 0xF0, 0xa4bdf86ea5ec9996ull, 0x1b66250b66df0440ull},
+      {9, 100, 1, 0xFF, 0, 0x27b2eb077f692857ull, 0xe70de0dba05cb4b5ull},
+      {8, 8, 8, 0x77, 0x11, 0x77ff4925ed07ab28ull, 0x3175f8ebe5ec1140ull},
+      {8, 13, 11, 0xFF, 0, 0x60e63f853252806full, 0xcc6b8aaada790b2dull},
+      {8, 64, 64, 0x3C, 0x41, 0xe835f3bebae51d33ull, 0x4ce8075ee3ddfe52ull},
+      {10, 4, 4, 0xFF, 0, 0x36ba0f792324ac3ull, 0ull},
+      {10, 5, 7, 0x01, 0x00, 0x221407a8b6d1c3ccull, 0xe7a422825749823ull},
+      {1, 17, 9, 0xFF, 0, 0x12e687839ebeccc7ull, 0ull},
+      {4, 17, 9, 0xFF, 0, 0xf79b7b5a2fdcafb8ull, 0ull},
+      {0x41, 3, 3, 0xFF, 0, 0xf847ef8509ad1eaaull, 0ull},
+      {0x46, 7, 5, 0xFF, 0, 0xd0d2cfe9a96666abull, 0ull},
+      {0x4E, 6, 6, 0xFF, 0, 0x39d9e0a212f61a25ull, 0ull},
+  };
+  // 512 entries: the C14X2 indices of bytes 0 and 1 reach 0x101.
+  std::vector<uint8_t> palette(1024);
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 37 + 11);
+  for (const KeyCase& c : cases) {
+    std::vector<uint8_t> texels(size_t{c.width + 8} * (c.height + 8) * 4 + 64);
+    uint64_t x = 0x243F6A8885A308D3ull ^ (uint64_t{c.format} << 40 | uint64_t{c.width} << 20 | c.height);
+    for (uint8_t& b : texels) {
+      x = x * 6364136223846793005ull + 1442695040888963407ull;
+      b = uint8_t((uint8_t(x >> 56) & c.mask) + c.base);
+    }
+    const GXTexObj_ obj = object(texels.data(), c.width, c.height, c.format);
+    ASSERT_LE(texture_base_level_size(obj), texels.size());
+    const TextureSourceKey k = build_source_key_with_tlut(obj, palette);
+    EXPECT_EQ(k.textureHash, c.textureHash)
+        << "format " << c.format << " " << c.width << "x" << c.height << std::hex << " got 0x" << k.textureHash;
+    EXPECT_EQ(k.tlutHash, c.tlutHash) << "format " << c.format << " " << c.width << "x" << c.height << std::hex
+                                      << " got 0x" << k.tlutHash;
+    // The key of an indexed texture without a palette hashes its texels alike.
+    if (k.hasTlut) EXPECT_EQ(build_source_key_with_tlut(obj, {}).textureHash, c.textureHash);
+  }
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 // XXH64, the 64-bit hash the texture packs' source keys are made of: a pack names its
 // pictures by it, so its value is fixed forever. The source key of every texture the game
-// uploads is hashed on the render path, where libxxhash's scalar loop runs short of the
-// frame's budget for large pictures; the processor's 512-bit integer instructions
-// (256-bit lanes, 64-bit multiplies) take the same four accumulators in one register, and
-// without them four scalar chains of our own keep the multiplier busier than libxxhash does.
+// uploads is hashed on the render path. The four lanes' chains of rounds bound every
+// engine alike; with the processor's 512-bit integer instructions the vector units take the
+// work that lies off the chains (the inputs' first multiply, the bytes' bounds), so the
+// scalar side runs the chains alone; without them four scalar chains of our own do it all.
 // Both engines give the same value; the portable one is libxxhash itself.
 #pragma once
 
@@ -33,7 +33,9 @@ struct Xxh64ByteBounds {
 
 // XXH64 (the same value as xxh64) with the bytes' bounds gathered in the same pass: an
 // indexed texture's key needs both, and one read of a large texture is cheaper than two.
-// The scalar stripe loop leaves the vector units idle, and the bounds take them.
-uint64_t xxh64_with_bounds(const void* data, size_t size, uint64_t seed, Xxh64ByteBounds& bounds);
+// The scalar chains leave the vector units idle, and the bounds take them; `portable` takes
+// the four scalar chains with 128-bit bounds, which every processor that runs this has.
+uint64_t xxh64_with_bounds(const void* data, size_t size, uint64_t seed, Xxh64ByteBounds& bounds,
+                           Xxh64Engine engine = Xxh64Engine::best);
 
 }  // namespace doredo
