@@ -166,6 +166,11 @@ function(vask_fuzz_replay target)
       endif()
     endforeach()
     list(REMOVE_DUPLICATES arg_LIBS)
+  elseif(own_sources)
+    # The replay's own instrumented copies stand beside the libraries it links: those keep
+    # the sources objects of their own, out of their batches, so that a batch pulled in for
+    # another of its members brings no second definition.
+    vask_product_unity_leave_out(${own_sources})
   endif()
   add_executable(${exe} ${arg_FILE} ${own_sources})
   target_include_directories(${exe} PRIVATE ${vask_fuzz_dir} ${arg_INCLUDES})
