@@ -314,7 +314,8 @@ vask_fuzz_replay(rml_parse_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_d
                  INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base)
 set(vask_ui_layout_sources ${vask_ui_dir}/ui_style.cpp ${vask_ui_dir}/ui_style_sheet.cpp ${vask_ui_dir}/ui_layout.cpp
     ${vask_ui_dir}/ui_layout_inline.cpp ${vask_ui_dir}/ui_layout_flex.cpp)
-vask_fuzz_replay(ui_style_fuzz SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp ${vask_ui_layout_sources}
+# NO_PIE: the UI renderer's library brings the frame core, built for console binaries.
+vask_fuzz_replay(ui_style_fuzz NO_PIE SOURCES ${vask_ui_dir}/rml_parse.cpp ${vask_ui_dir}/rml_tree.cpp ${vask_ui_layout_sources}
                  ${vask_ui_dir}/ui_paint_filters.cpp
                  INCLUDES ${vask_ui_dir} LIBS doredo_rmlui doredo_base
                  INPUTS ${PROJECT_SOURCE_DIR}/ui/hub.rml ${PROJECT_SOURCE_DIR}/ui/settings.rml ${PROJECT_SOURCE_DIR}/ui/controls.rml)
