@@ -13,7 +13,9 @@ namespace studio {
 
 namespace {
 
-std::string format(const char* f, double v) {
+// A number in its printf form; named apart from the other sources' formatters, which a batch
+// of sources would otherwise offer side by side, the closer match winning.
+std::string number_text(const char* f, double v) {
   char buf[64];
   snprintf(buf, sizeof buf, f, v);
   return buf;
@@ -61,7 +63,7 @@ std::string session_text() {
   out += "current_tab = " + std::to_string(g.cur_tab) + "\n";
   out += std::string("page = ") + sub_page_name(g.tab) + "\n";
   out += "form = " + std::to_string(g.form) + "\n";
-  out += "page_scroll = " + format("%.0f", double(g.pscroll)) + "\n";
+  out += "page_scroll = " + number_text("%.0f", double(g.pscroll)) + "\n";
   out += "learn_group = " + std::to_string(g.learn_group) + "\n";
   out += "learn_move = " + std::to_string(g.learn_move) + "\n";
   out += "turn = " + std::to_string(g.turn) + "\n";
@@ -82,7 +84,7 @@ std::string session_text() {
     const WinState::Place& p = g.places[e];
     if (p.page == INT_MIN) continue;
     out += std::string("place_") + kEditors[e] + " = " + std::to_string(page_number(p.page)) + "," +
-           format("%.0f", double(p.scroll)) + "\n";
+           number_text("%.0f", double(p.scroll)) + "\n";
   }
   return out;
 }
