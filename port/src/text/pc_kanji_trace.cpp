@@ -227,16 +227,24 @@ std::vector<uint8_t> shape(const Glyph& g, const Img& field, float blurPx, float
   return bin;
 }
 
-void box_line(const float* in, float* out, int n, int stride, float r) {
+// One box pass over a line of n values `stride` apart, the line's ends repeated beyond it.
+// The line is copied with those ends into `line` first, so that the running sum reads
+// plain memory in order; the sums are the same, in the same order, as reading the ends in
+// place would give.
+void box_line(const float* in, float* out, int n, int stride, float r, std::vector<float>& line) {
   const int ri = static_cast<int>(r);
   const float f = r - static_cast<float>(ri);
   const float div = 2.0f * r + 1.0f;
-  const auto at = [&](int i) { return in[static_cast<ptrdiff_t>(std::clamp(i, 0, n - 1)) * stride]; };
+  const int pad = std::abs(ri) + 1;
+  line.resize(static_cast<size_t>(n) + 2 * static_cast<size_t>(pad));
+  for (int i = -pad; i < n + pad; ++i)
+    line[static_cast<size_t>(i + pad)] = in[static_cast<ptrdiff_t>(std::clamp(i, 0, n - 1)) * stride];
+  const float* at = line.data() + pad;
   float sum = 0.0f;
-  for (int i = -ri; i <= ri; ++i) sum += at(i);
+  for (int i = -ri; i <= ri; ++i) sum += at[i];
   for (int x = 0; x < n; ++x) {
-    out[static_cast<ptrdiff_t>(x) * stride] = (sum + (at(x - ri - 1) + at(x + ri + 1)) * f) / div;
-    sum += at(x + ri + 1) - at(x - ri);
+    out[static_cast<ptrdiff_t>(x) * stride] = (sum + (at[x - ri - 1] + at[x + ri + 1]) * f) / div;
+    sum += at[x + ri + 1] - at[x - ri];
   }
 }
 
@@ -467,19 +475,20 @@ Img pil_blur(const Img& s, float sigma) {
   const float l = std::floor((std::sqrt(12.0f * s2 + 1.0f) - 1.0f) / 2.0f);
   const float r = l + (2.0f * l + 1.0f) * (l * (l + 1.0f) - 3.0f * s2) / (6.0f * (s2 - (l + 1.0f) * (l + 1.0f)));
   Img a = s, b = s;
+  std::vector<float> line;
   for (int y = 0; y < s.h; ++y) {
     float* ra = &a.v[ix(0, y, s.w)];
     float* rb = &b.v[ix(0, y, s.w)];
-    box_line(ra, rb, s.w, 1, r);
-    box_line(rb, ra, s.w, 1, r);
-    box_line(ra, rb, s.w, 1, r);
+    box_line(ra, rb, s.w, 1, r, line);
+    box_line(rb, ra, s.w, 1, r, line);
+    box_line(ra, rb, s.w, 1, r, line);
   }
   for (int x = 0; x < s.w; ++x) {
     float* cb = &b.v[static_cast<size_t>(x)];
     float* ca = &a.v[static_cast<size_t>(x)];
-    box_line(cb, ca, s.h, s.w, r);
-    box_line(ca, cb, s.h, s.w, r);
-    box_line(cb, ca, s.h, s.w, r);
+    box_line(cb, ca, s.h, s.w, r, line);
+    box_line(ca, cb, s.h, s.w, r, line);
+    box_line(cb, ca, s.h, s.w, r, line);
   }
   return a;
 }

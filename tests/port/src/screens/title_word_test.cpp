@@ -1,5 +1,6 @@
 // The title menu's LOAD word and its image toolkit: the 16-bit sheet decoder, the ink test,
-// masks, resampling, blurs, growing and tracing, then whole words from synthetic sheets.
+// masks, resampling, blurs (their line ends), growing and tracing, then whole words from
+// synthetic sheets.
 #include <math.h>
 
 #include <string>
@@ -165,6 +166,37 @@ TEST(TitleInk, ResamplingAndBlurs) {
   float sum = 0;
   for (float v : ink::gauss(point, 1.0f).p) sum += v;
   EXPECT_NEAR(sum, 255.0f, 2.0f);
+}
+
+// A Gaussian pass reads the line's end values beyond it, for a kernel wider than the
+// picture too; each value is its taps summed from the left, as a plain walk sums them.
+TEST(TitleInk, GaussRepeatsTheLineEnds) {
+  Img img = ink::make(9, 4, 1);
+  for (size_t i = 0; i < img.p.size(); ++i) img.p[i] = float(i * 37 % 256);
+  for (const float sigma : {0.7f, 2.2f, 7.2f}) {
+    const int r = int(ceilf(3.0f * sigma));
+    std::vector<float> wt(size_t(2 * r + 1));
+    float sum = 0.0f;
+    for (int j = -r; j <= r; ++j) sum += wt[size_t(j + r)] = expf(-float(j * j) / (2.0f * sigma * sigma));
+    for (float& v : wt) v /= sum;
+    const auto clamped = [](int i, int n) { return i < 0 ? 0 : i >= n ? n - 1 : i; };
+    Img rows = ink::make(img.w, img.h, 1), want = ink::make(img.w, img.h, 1);
+    for (int y = 0; y < img.h; ++y) {
+      for (int x = 0; x < img.w; ++x) {
+        float acc = 0.0f;
+        for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * img.get(clamped(x + j, img.w), y, 0);
+        rows.at(x, y, 0) = acc;
+      }
+    }
+    for (int y = 0; y < img.h; ++y) {
+      for (int x = 0; x < img.w; ++x) {
+        float acc = 0.0f;
+        for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * rows.get(x, clamped(y + j, img.h), 0);
+        want.at(x, y, 0) = acc;
+      }
+    }
+    EXPECT_EQ(ink::gauss(img, sigma).p, want.p) << "sigma " << sigma;
+  }
 }
 
 TEST(TitleInk, GrowingEndsForEveryRadius) {
