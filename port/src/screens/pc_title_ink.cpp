@@ -38,16 +38,19 @@ Img pass(const Img& src, bool horizontal, int pad, int reach, Pick pick) {
   Img out = make(src.w, src.h, 1);
   const int len = horizontal ? src.w : src.h;
   const int lines = horizontal ? src.h : src.w;
-  if (len <= 0) return out;
+  if (len <= 0 || src.c <= 0) return out;
   const size_t padded = size_t(len) + 2 * size_t(pad);
   std::vector<float> line(padded);
   std::vector<int> runEnd(padded);  // the last place of the run each place is in
   const float* at = line.data() + pad;
+  // The distance between a line's places in the source and in the result (one channel).
+  const size_t srcStep = horizontal ? size_t(src.c) : size_t(src.w) * size_t(src.c);
+  const size_t outStep = horizontal ? 1 : size_t(src.w);
   for (int l = 0; l < lines; ++l) {
-    for (int i = -pad; i < len + pad; ++i) {
-      const int k = std::clamp(i, 0, len - 1);
-      line[size_t(i + pad)] = horizontal ? src.get(k, l, 0) : src.get(l, k, 0);
-    }
+    // Channel 0 of the line's first place.
+    const float* from = src.p.data() + (horizontal ? size_t(l) * size_t(src.w) * size_t(src.c) : size_t(l) * size_t(src.c));
+    float* to = out.p.data() + (horizontal ? size_t(l) * size_t(src.w) : size_t(l));
+    for (int i = -pad; i < len + pad; ++i) line[size_t(i + pad)] = from[size_t(std::clamp(i, 0, len - 1)) * srcStep];
     runEnd[padded - 1] = int(padded) - 1;
     for (size_t k = padded - 1; k-- > 0;) runEnd[k] = line[k] == line[k + 1] ? runEnd[k + 1] : int(k);
     bool kept = false;
@@ -61,11 +64,7 @@ Img pass(const Img& src, bool horizontal, int pad, int reach, Pick pick) {
         v = pick(at, len, i);
         if (runEnd[size_t(lo)] >= hi) kept = true, keptOf = line[size_t(lo)], keptValue = v;
       }
-      if (horizontal) {
-        out.at(i, l, 0) = v;
-      } else {
-        out.at(l, i, 0) = v;
-      }
+      to[size_t(i) * outStep] = v;
     }
   }
   return out;
