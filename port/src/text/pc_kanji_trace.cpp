@@ -156,9 +156,9 @@ void capsule(std::vector<uint8_t>& m, int mw, int mh, float ax, float ay, float 
     }
 }
 
-std::vector<uint8_t> shape(const Glyph& g, const Img& field, float blurPx, float postPx, bool betweenOnly) {
+// `smooth` is the letter's field blurred for the step (see smoothed).
+std::vector<uint8_t> shape(const Glyph& g, const Img& smooth, float postPx, bool betweenOnly) {
   const int mw = KU * g.W, mh = KU * g.H;
-  const Img smooth = blurPx > 0.0f ? pil_blur(field, KU * blurPx) : field;
   std::vector<uint8_t> inkMask(static_cast<size_t>(mw) * static_cast<size_t>(mh), 0), gapMask(inkMask.size(), 0);
   const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
   for (int y = 0; y < g.H; ++y)
@@ -505,10 +505,21 @@ Shape16 trace16(int w, int h, const std::vector<uint8_t>& px4) {
   for (size_t i = 0; i < g.lvl.size(); ++i) src.v[i] = static_cast<float>(g.lvl[i] * 17);
   const Img field = upsample(src, KU);
   const int mw = KU * g.W, mh = KU * g.H;
+  // The steps share two blurs of the field, in both rounds: each is made once, when a step
+  // first needs it.
+  std::vector<std::pair<float, Img>> blurs;
+  const auto smoothed = [&](float blurPx) -> const Img& {
+    if (blurPx <= 0.0f) return field;
+    for (const auto& b : blurs)
+      if (b.first == blurPx) return b.second;
+    blurs.emplace_back(blurPx, pil_blur(field, KU * blurPx));
+    return blurs.back().second;
+  };
+  blurs.reserve(sizeof kSteps / sizeof kSteps[0]);
   std::vector<uint8_t> bin;
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 5; ++i) {
-      bin = shape(g, field, kSteps[i].blur, kSteps[i].post, kSteps[i].betweenOnly);
+      bin = shape(g, smoothed(kSteps[i].blur), kSteps[i].post, kSteps[i].betweenOnly);
       int w4 = 0, h4 = 0;
       const std::vector<float> cov4 = shrink(bin, mw, mh, 4, w4, h4);
       std::vector<uint8_t> ink4(cov4.size());
