@@ -9,6 +9,7 @@
 // uses: the file search over the directory, the slot header check, the verification and
 // the merges read nothing outside the card's data. One property must hold throughout: a
 // save reported as made is the one the next load brings back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -144,13 +145,16 @@ s32 run(s32 kind) {
 
 // The bytes of a body that a save sets itself: the slot checksum, the reserved word and the
 // battle mode's registered-trainer marks, which a first save clears on the card only.
+// Compared a stretch at a time: a byte-by-byte walk of the body took much of a run's time.
 bool same_save(const u8* a, const u8* b) {
   constexpr size_t kBattle = 58344;
-  for (size_t i = 0; i < CARD_SAVE_BODY_SIZE; ++i) {
-    if ((i >= 4 && i < 8) || (i >= 24 && i < 28) || i == kBattle + 51592 || i == kBattle + 51595) continue;
-    if (a[i] != b[i]) return false;
+  constexpr size_t kSkipped[][2] = {{4, 8}, {24, 28}, {kBattle + 51592, kBattle + 51593}, {kBattle + 51595, kBattle + 51596}};
+  size_t from = 0;
+  for (const auto& skip : kSkipped) {
+    if (memcmp(a + from, b + from, skip[0] - from) != 0) return false;
+    from = skip[1];
   }
-  return true;
+  return memcmp(a + from, b + from, CARD_SAVE_BODY_SIZE - from) == 0;
 }
 
 // Runs kChoices tasks, their kinds chosen by `choice`, from a fresh task record and a live
@@ -190,8 +194,15 @@ constexpr size_t kHead = 2 * kEntry + 3 * 32 + kChoices;
 void one_pass(const u8* head, const std::vector<u8>& filler, int pass) {
   std::vector<u8> entry(head, head + kEntry);
   const u8* other = head + kEntry;
+  // The filler repeated over the file, by doubling what is already laid down.
   std::vector<u8> file(CARD_SAVE_FILE_SIZE);
-  for (size_t i = 0; i < file.size(); ++i) file[i] = filler[i % filler.size()];
+  size_t laid = std::min(filler.size(), file.size());
+  memcpy(file.data(), filler.data(), laid);
+  while (laid < file.size()) {
+    const size_t n = std::min(laid, file.size() - laid);
+    memcpy(file.data() + laid, file.data(), n);
+    laid += n;
+  }
   for (int i = 0; i < CARD_SAVE_SLOT_COUNT; ++i) {
     memcpy(&file[CARD_SAVE_HEADER_REGION + i * CARD_SAVE_SLOT_SIZE], head + 2 * kEntry + i * 32, 32);
   }

@@ -1,6 +1,7 @@
 // Fuzz target: the kanji tracer on pictures from a disc's font. The first two bytes give a
-// letter of up to 32 × 32 pixels and the third its scale (2 to 8); the rest are its 4-bit
-// pixels, zero where short. The traced shape and its reductions have their sizes, the
+// letter of up to 24 × 24 pixels (the game's kanji cells are 18 and 22; a larger letter
+// only makes each trace slower, up to a second at 32 × 32) and the third its scale (2 to
+// 8); the rest are its 4-bit pixels, zero where short. The traced shape and its reductions have their sizes, the
 // scores stay in their range, and fitting the shape into the letter's own box keeps the
 // letter's grid.
 #include <cstddef>
@@ -9,9 +10,13 @@
 
 #include "pc_kanji_trace.h"
 
+namespace {
+constexpr int kSide = 24;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  const int w = data[0] % 32 + 1, h = data[1] % 32 + 1, S = data[2] % 7 + 2;
+  const int w = data[0] % kSide + 1, h = data[1] % kSide + 1, S = data[2] % 7 + 2;
   const size_t bytes = static_cast<size_t>(h) * static_cast<size_t>((w + 1) / 2);
   std::vector<uint8_t> px(bytes, 0);
   for (size_t i = 0; i < bytes && i + 3 < size; ++i) px[i] = data[i + 3];

@@ -27,22 +27,44 @@ Img channel0(const Img& img) {
 }
 
 // One pass of a separable filter over channel 0 along an axis; `pick` makes a value of
-// the line and the position.
+// the line (`at`, its first value, with the line's end values repeated `pad` places
+// beyond each end) and the position, from the values at most `reach` places away that lie
+// on that line. The masks these filters run over are mostly long runs of one value, and
+// a window inside one run gives what any window of that value gave (the filters sum or
+// compare the same values in the same order), so such a window takes the value kept from
+// the last one of its value instead of being walked again.
 template <typename Pick>
-Img pass(const Img& src, bool horizontal, Pick pick) {
+Img pass(const Img& src, bool horizontal, int pad, int reach, Pick pick) {
   Img out = make(src.w, src.h, 1);
   const int len = horizontal ? src.w : src.h;
   const int lines = horizontal ? src.h : src.w;
-  std::vector<float> line(size_t(std::max(len, 0)));
+  if (len <= 0 || src.c <= 0) return out;
+  const size_t padded = size_t(len) + 2 * size_t(pad);
+  std::vector<float> line(padded);
+  std::vector<int> runEnd(padded);  // the last place of the run each place is in
+  const float* at = line.data() + pad;
+  // The distance between a line's places in the source and in the result (one channel).
+  const size_t srcStep = horizontal ? size_t(src.c) : size_t(src.w) * size_t(src.c);
+  const size_t outStep = horizontal ? 1 : size_t(src.w);
   for (int l = 0; l < lines; ++l) {
-    for (int i = 0; i < len; ++i) line[size_t(i)] = horizontal ? src.get(i, l, 0) : src.get(l, i, 0);
+    // Channel 0 of the line's first place.
+    const float* from = src.p.data() + (horizontal ? size_t(l) * size_t(src.w) * size_t(src.c) : size_t(l) * size_t(src.c));
+    float* to = out.p.data() + (horizontal ? size_t(l) * size_t(src.w) : size_t(l));
+    for (int i = -pad; i < len + pad; ++i) line[size_t(i + pad)] = from[size_t(std::clamp(i, 0, len - 1)) * srcStep];
+    runEnd[padded - 1] = int(padded) - 1;
+    for (size_t k = padded - 1; k-- > 0;) runEnd[k] = line[k] == line[k + 1] ? runEnd[k + 1] : int(k);
+    bool kept = false;
+    float keptOf = 0.0f, keptValue = 0.0f;
     for (int i = 0; i < len; ++i) {
-      const float v = pick(line, len, i);
-      if (horizontal) {
-        out.at(i, l, 0) = v;
+      const int lo = std::max(-pad, i - reach) + pad, hi = std::min(len - 1 + pad, i + reach) + pad;
+      float v;
+      if (runEnd[size_t(lo)] >= hi && kept && line[size_t(lo)] == keptOf) {
+        v = keptValue;
       } else {
-        out.at(l, i, 0) = v;
+        v = pick(at, len, i);
+        if (runEnd[size_t(lo)] >= hi) kept = true, keptOf = line[size_t(lo)], keptValue = v;
       }
+      to[size_t(i) * outStep] = v;
     }
   }
   return out;
@@ -259,21 +281,22 @@ Img gauss(const Img& img, float sigma) {
   float sum = 0.0f;
   for (int j = -r; j <= r; ++j) sum += wt[size_t(j + r)] = expf(-float(j * j) / (2.0f * sigma * sigma));
   for (float& v : wt) v /= sum;
-  auto blur = [&](const std::vector<float>& line, int len, int i) {
+  // The line's ends reach as far as the kernel, so no tap is clamped on its own.
+  auto blur = [&](const float* line, int, int i) {
     float acc = 0.0f;
-    for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * line[size_t(std::clamp(i + j, 0, len - 1))];
+    for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * line[i + j];
     return acc;
   };
-  return pass(pass(img, true, blur), false, blur);
+  return pass(pass(img, true, r, r, blur), false, r, r, blur);
 }
 
 Img max_filter(const Img& img, int r) {
-  auto widest = [r](const std::vector<float>& line, int len, int i) {
+  auto widest = [r](const float* line, int len, int i) {
     float m = 0.0f;
-    for (int j = std::max(0, i - r); j <= std::min(len - 1, i + r); ++j) m = std::max(m, line[size_t(j)]);
+    for (int j = std::max(0, i - r); j <= std::min(len - 1, i + r); ++j) m = std::max(m, line[j]);
     return m;
   };
-  return pass(pass(img, true, widest), false, widest);
+  return pass(pass(img, true, 0, r, widest), false, 0, r, widest);
 }
 
 Img trace(const Img& shape, float* blur) {

@@ -156,9 +156,9 @@ void capsule(std::vector<uint8_t>& m, int mw, int mh, float ax, float ay, float 
     }
 }
 
-std::vector<uint8_t> shape(const Glyph& g, const Img& field, float blurPx, float postPx, bool betweenOnly) {
+// `smooth` is the letter's field blurred for the step (see smoothed).
+std::vector<uint8_t> shape(const Glyph& g, const Img& smooth, float postPx, bool betweenOnly) {
   const int mw = KU * g.W, mh = KU * g.H;
-  const Img smooth = blurPx > 0.0f ? pil_blur(field, KU * blurPx) : field;
   std::vector<uint8_t> inkMask(static_cast<size_t>(mw) * static_cast<size_t>(mh), 0), gapMask(inkMask.size(), 0);
   const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
   for (int y = 0; y < g.H; ++y)
@@ -227,16 +227,24 @@ std::vector<uint8_t> shape(const Glyph& g, const Img& field, float blurPx, float
   return bin;
 }
 
-void box_line(const float* in, float* out, int n, int stride, float r) {
+// One box pass over a line of n values `stride` apart, the line's ends repeated beyond it.
+// The line is copied with those ends into `line` first, so that the running sum reads
+// plain memory in order; the sums are the same, in the same order, as reading the ends in
+// place would give.
+void box_line(const float* in, float* out, int n, int stride, float r, std::vector<float>& line) {
   const int ri = static_cast<int>(r);
   const float f = r - static_cast<float>(ri);
   const float div = 2.0f * r + 1.0f;
-  const auto at = [&](int i) { return in[static_cast<ptrdiff_t>(std::clamp(i, 0, n - 1)) * stride]; };
+  const int pad = std::abs(ri) + 1;
+  line.resize(static_cast<size_t>(n) + 2 * static_cast<size_t>(pad));
+  for (int i = -pad; i < n + pad; ++i)
+    line[static_cast<size_t>(i + pad)] = in[static_cast<ptrdiff_t>(std::clamp(i, 0, n - 1)) * stride];
+  const float* at = line.data() + pad;
   float sum = 0.0f;
-  for (int i = -ri; i <= ri; ++i) sum += at(i);
+  for (int i = -ri; i <= ri; ++i) sum += at[i];
   for (int x = 0; x < n; ++x) {
-    out[static_cast<ptrdiff_t>(x) * stride] = (sum + (at(x - ri - 1) + at(x + ri + 1)) * f) / div;
-    sum += at(x + ri + 1) - at(x - ri);
+    out[static_cast<ptrdiff_t>(x) * stride] = (sum + (at[x - ri - 1] + at[x + ri + 1]) * f) / div;
+    sum += at[x + ri + 1] - at[x - ri];
   }
 }
 
@@ -467,19 +475,20 @@ Img pil_blur(const Img& s, float sigma) {
   const float l = std::floor((std::sqrt(12.0f * s2 + 1.0f) - 1.0f) / 2.0f);
   const float r = l + (2.0f * l + 1.0f) * (l * (l + 1.0f) - 3.0f * s2) / (6.0f * (s2 - (l + 1.0f) * (l + 1.0f)));
   Img a = s, b = s;
+  std::vector<float> line;
   for (int y = 0; y < s.h; ++y) {
     float* ra = &a.v[ix(0, y, s.w)];
     float* rb = &b.v[ix(0, y, s.w)];
-    box_line(ra, rb, s.w, 1, r);
-    box_line(rb, ra, s.w, 1, r);
-    box_line(ra, rb, s.w, 1, r);
+    box_line(ra, rb, s.w, 1, r, line);
+    box_line(rb, ra, s.w, 1, r, line);
+    box_line(ra, rb, s.w, 1, r, line);
   }
   for (int x = 0; x < s.w; ++x) {
     float* cb = &b.v[static_cast<size_t>(x)];
     float* ca = &a.v[static_cast<size_t>(x)];
-    box_line(cb, ca, s.h, s.w, r);
-    box_line(ca, cb, s.h, s.w, r);
-    box_line(cb, ca, s.h, s.w, r);
+    box_line(cb, ca, s.h, s.w, r, line);
+    box_line(ca, cb, s.h, s.w, r, line);
+    box_line(cb, ca, s.h, s.w, r, line);
   }
   return a;
 }
@@ -496,10 +505,21 @@ Shape16 trace16(int w, int h, const std::vector<uint8_t>& px4) {
   for (size_t i = 0; i < g.lvl.size(); ++i) src.v[i] = static_cast<float>(g.lvl[i] * 17);
   const Img field = upsample(src, KU);
   const int mw = KU * g.W, mh = KU * g.H;
+  // The steps share two blurs of the field, in both rounds: each is made once, when a step
+  // first needs it.
+  std::vector<std::pair<float, Img>> blurs;
+  const auto smoothed = [&](float blurPx) -> const Img& {
+    if (blurPx <= 0.0f) return field;
+    for (const auto& b : blurs)
+      if (b.first == blurPx) return b.second;
+    blurs.emplace_back(blurPx, pil_blur(field, KU * blurPx));
+    return blurs.back().second;
+  };
+  blurs.reserve(sizeof kSteps / sizeof kSteps[0]);
   std::vector<uint8_t> bin;
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 5; ++i) {
-      bin = shape(g, field, kSteps[i].blur, kSteps[i].post, kSteps[i].betweenOnly);
+      bin = shape(g, smoothed(kSteps[i].blur), kSteps[i].post, kSteps[i].betweenOnly);
       int w4 = 0, h4 = 0;
       const std::vector<float> cov4 = shrink(bin, mw, mh, 4, w4, h4);
       std::vector<uint8_t> ink4(cov4.size());

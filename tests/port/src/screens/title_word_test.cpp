@@ -1,7 +1,9 @@
 // The title menu's LOAD word and its image toolkit: the 16-bit sheet decoder, the ink test,
-// masks, resampling, blurs, growing and tracing, then whole words from synthetic sheets.
+// masks, resampling, blurs (their line ends), growing and tracing, then whole words from
+// synthetic sheets.
 #include <math.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,6 +167,66 @@ TEST(TitleInk, ResamplingAndBlurs) {
   float sum = 0;
   for (float v : ink::gauss(point, 1.0f).p) sum += v;
   EXPECT_NEAR(sum, 255.0f, 2.0f);
+}
+
+// A Gaussian pass reads the line's end values beyond it, for a kernel wider than the
+// picture too; each value is its taps summed from the left, as a plain walk sums them,
+// on a picture of long runs too. The widest-value filter gives what a plain walk gives.
+TEST(TitleInk, GaussAndWideningGiveWhatAPlainWalkGives) {
+  // Values all different, then a mask of long runs of two values with a lone pixel and a
+  // third value, as the word's masks are.
+  Img img = ink::make(9, 4, 1), mask = ink::make(40, 30, 1);
+  for (size_t i = 0; i < img.p.size(); ++i) img.p[i] = float(i * 37 % 256);
+  for (int y = 5; y < 22; ++y) {
+    for (int x = 8; x < 31; ++x) mask.at(x, y, 0) = 255.0f;
+  }
+  mask.at(2, 2, 0) = 255.0f;
+  mask.at(20, 12, 0) = 0.0f;
+  mask.at(36, 27, 0) = 90.0f;
+  for (const auto& [pic, sigma] : std::vector<std::pair<Img, float>>{
+           {img, 0.7f}, {img, 2.2f}, {img, 7.2f}, {mask, 0.7f}, {mask, 2.1f}, {mask, 7.2f}}) {
+    const int r = int(ceilf(3.0f * sigma));
+    std::vector<float> wt(size_t(2 * r + 1));
+    float sum = 0.0f;
+    for (int j = -r; j <= r; ++j) sum += wt[size_t(j + r)] = expf(-float(j * j) / (2.0f * sigma * sigma));
+    for (float& v : wt) v /= sum;
+    const auto clamped = [](int i, int n) { return i < 0 ? 0 : i >= n ? n - 1 : i; };
+    Img rows = ink::make(pic.w, pic.h, 1), want = ink::make(pic.w, pic.h, 1);
+    for (int y = 0; y < pic.h; ++y) {
+      for (int x = 0; x < pic.w; ++x) {
+        float acc = 0.0f;
+        for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * pic.get(clamped(x + j, pic.w), y, 0);
+        rows.at(x, y, 0) = acc;
+      }
+    }
+    for (int y = 0; y < pic.h; ++y) {
+      for (int x = 0; x < pic.w; ++x) {
+        float acc = 0.0f;
+        for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * rows.get(x, clamped(y + j, pic.h), 0);
+        want.at(x, y, 0) = acc;
+      }
+    }
+    EXPECT_EQ(ink::gauss(pic, sigma).p, want.p) << "sigma " << sigma;
+  }
+  // The widest value within r places along the rows, then the columns, never below 0.
+  for (const int r : {1, 2, 6}) {
+    Img rows = ink::make(mask.w, mask.h, 1), want = ink::make(mask.w, mask.h, 1);
+    for (int y = 0; y < mask.h; ++y) {
+      for (int x = 0; x < mask.w; ++x) {
+        for (int j = std::max(0, x - r); j <= std::min(mask.w - 1, x + r); ++j) {
+          rows.at(x, y, 0) = std::max(rows.get(x, y, 0), mask.get(j, y, 0));
+        }
+      }
+    }
+    for (int y = 0; y < mask.h; ++y) {
+      for (int x = 0; x < mask.w; ++x) {
+        for (int j = std::max(0, y - r); j <= std::min(mask.h - 1, y + r); ++j) {
+          want.at(x, y, 0) = std::max(want.get(x, y, 0), rows.get(x, j, 0));
+        }
+      }
+    }
+    EXPECT_EQ(ink::max_filter(mask, r).p, want.p) << "radius " << r;
+  }
 }
 
 TEST(TitleInk, GrowingEndsForEveryRadius) {

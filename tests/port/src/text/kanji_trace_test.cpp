@@ -1,9 +1,13 @@
 // The kanji tracer: an empty letter, a thin diagonal stroke whose paper diagonal is cut,
 // light valleys kept open as gaps (one and two pixels wide, and a lone light pixel that
 // stays ink), the fitting of a larger font's shape, codes outside the kanji left
-// unreviewed, and a rare kanji drawn from Noto Sans CJK with the game's ink mass.
+// unreviewed, a rare kanji drawn from Noto Sans CJK with the game's ink mass, and the blur
+// the shapes are smoothed with, its line ends repeated beyond the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -169,6 +173,51 @@ TEST(KanjiTrace, RareKanjiDrawnFromNoto) {
   cjk::Shape16 none;
   EXPECT_FALSE(cjk::noto_shape(0x4E00, std::vector<uint8_t>(px.size(), 0), w, h, none));
   pc_paths_reset();
+}
+
+// Three box passes along the rows, then three down the columns, each reading the line's
+// end values beyond it, summed in the order the blur sums them.
+void box_passes(std::vector<float>& v, int w, int h, float r) {
+  const int ri = static_cast<int>(r);
+  const float f = r - static_cast<float>(ri);
+  const auto pass = [&](int n, const auto& get, const auto& put) {
+    std::vector<float> in(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) in[static_cast<size_t>(i)] = get(i);
+    const auto at = [&](int i) { return in[static_cast<size_t>(std::clamp(i, 0, n - 1))]; };
+    float sum = 0.0f;
+    for (int i = -ri; i <= ri; ++i) sum += at(i);
+    for (int x = 0; x < n; ++x) {
+      put(x, (sum + (at(x - ri - 1) + at(x + ri + 1)) * f) / (2.0f * r + 1.0f));
+      sum += at(x + ri + 1) - at(x - ri);
+    }
+  };
+  for (int y = 0; y < h; ++y)
+    for (int k = 0; k < 3; ++k)
+      pass(w, [&](int i) { return v[static_cast<size_t>(y * w + i)]; },
+           [&](int i, float x) { v[static_cast<size_t>(y * w + i)] = x; });
+  for (int x = 0; x < w; ++x)
+    for (int k = 0; k < 3; ++k)
+      pass(h, [&](int i) { return v[static_cast<size_t>(i * w + x)]; },
+           [&](int i, float val) { v[static_cast<size_t>(i * w + x)] = val; });
+}
+
+TEST(KanjiTrace, BlurRepeatsTheLineEnds) {
+  Img s;
+  s.w = 37;
+  s.h = 9;  // shorter than the box is wide at the larger sigma
+  s.v.resize(static_cast<size_t>(s.w * s.h));
+  for (size_t i = 0; i < s.v.size(); ++i) s.v[i] = static_cast<float>((i * 7919) % 256);
+  for (const float sigma : {2.4f, 4.8f, 40.0f}) {
+    const Img out = cjk::pil_blur(s, sigma);
+    const float s2 = sigma * sigma / 3.0f;
+    const float l = std::floor((std::sqrt(12.0f * s2 + 1.0f) - 1.0f) / 2.0f);
+    const float r = l + (2.0f * l + 1.0f) * (l * (l + 1.0f) - 3.0f * s2) / (6.0f * (s2 - (l + 1.0f) * (l + 1.0f)));
+    std::vector<float> want = s.v;
+    box_passes(want, s.w, s.h, r);
+    ASSERT_EQ(out.w, s.w);
+    ASSERT_EQ(out.h, s.h);
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(out.v[i], want[i]) << "sigma " << sigma << " at " << i;
+  }
 }
 
 }  // namespace
