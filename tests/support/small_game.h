@@ -181,7 +181,17 @@ enum : uint32_t {
   kMsgYourName = 5005,
   kMsgYes = 5006,
   kMsgNo = 5007,
+  // The battle's own: a move's announcement (the attacker's name and the move's, from the
+  // values the battle sets before it opens the line).
+  kMsgMoveUsed = 30349,
+  // A wild creature's appearance and the hero's send-out (the creature's name from value 20).
+  kMsgWildAppeared = 30323,
+  kMsgHeroSendsOut = 30328,
 };
+// The announcement of the wild creature's first move, as the battle window prints it.
+inline constexpr const char* kWildTackleText = "SPARKIT used TACKLE!";
+// The battle's first line, as the battle window prints it.
+inline constexpr const char* kWildAppearedText = "A wild SPARKIT appeared!";
 // The texts of the title's logo and prompt, the top menu's row, the name entry's heading
 // and the question's rows, as the message bank holds them.
 inline constexpr const char* kTitleLogoText = "THE SMALL GAME";
@@ -342,10 +352,13 @@ enum : uint32_t {
   kBootItem = 730,
   kTopBackItem = 731,
   kQuestionItem = 732,
-  kBattleMessageItem = 733,
+  kBattleMessageItem = 116,
   kPastTheTableMenu = 1,
   kPastTheTableItem = 734,
 };
+// The battle's message window's item, one of the game's message items (whose draw is the
+// message window's): the box along the screen's foot, its text growing up from the bottom.
+inline constexpr TextBox kBattleMessageBox{32, 368, 576, 96};
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };

@@ -143,7 +143,9 @@ void add_name_entry_menus(Game& g) {
 
 // The windows the game opens on its own along the path, each framed: the boot sequence's,
 // the top menu's backdrop, and the message windows of a question and of the battle, whose
-// button and per-frame routines are the game's message-window code's.
+// button and per-frame routines are the game's message-window code's. The battle's window
+// takes no input of its own: it stays up until its line has ended (its routine closes it
+// then), so that the battle, which waits for it, goes on only once the line was read.
 void add_framed_windows(Game& g) {
   constexpr uint8_t kWaitEndsWhenUp = 0, kNoInput = 2u << 2;
   const struct {
@@ -152,7 +154,7 @@ void add_framed_windows(Game& g) {
   } windows[] = {{kBootMenu, kBootItem, kNoInput},
                  {kTopBackMenu, kTopBackItem, kNoInput},
                  {kQuestionWindow, kQuestionItem, kWaitEndsWhenUp},
-                 {kBattleMessageWindow, kBattleMessageItem, kWaitEndsWhenUp}};
+                 {kBattleMessageWindow, kBattleMessageItem, kNoInput}};
   for (const auto& w : windows) {
     menu(g, w.menu, w.control, uint16_t(w.item), 0);
     // The message windows run the game's message-window routines, as their rows name them.
@@ -161,6 +163,12 @@ void add_framed_windows(Game& g) {
         g.pieces.back().pointers.push_back({at, handler, 0, false, true});
     item(g, w.item, 0, 0, 0);
     be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+    if (w.menu == kBattleMessageWindow) {
+      Bytes& r = g.pieces.back().bytes;
+      be16(r, 2, uint16_t(kBattleMessageBox.x)), be16(r, 4, uint16_t(kBattleMessageBox.y));
+      be16(r, 6, uint16_t(kBattleMessageBox.w)), be16(r, 8, uint16_t(kBattleMessageBox.h));
+      g.pieces.back().pointers.push_back({20, "winMsgDraw", 0, false, true});
+    }
   }
   // Menu record 1 is the looks of every window past the table, the debug menu's levels:
   // its rows are chosen by A (the cursor's place its result) and B leaves them.
