@@ -181,6 +181,10 @@ enum : uint32_t {
   kMsgYourName = 5005,
   kMsgYes = 5006,
   kMsgNo = 5007,
+  // The top battle menu's rows (four ids from kMsgFight).
+  kMsgFight = 5010,
+  // The line a move row prints: the move's name the row hands it.
+  kMsgMoveRow = 231,
   // The battle's own: a move's announcement (the attacker's name and the move's, from the
   // values the battle sets before it opens the line).
   kMsgMoveUsed = 30349,
@@ -321,6 +325,10 @@ void add_battle(Game& g);
 enum : uint32_t { kBattleTopMenu = 75, kBattleMoveMenu = 76 };
 inline constexpr uint16_t kTopMenuItems[4] = {181, 182, 183, 184};
 inline constexpr uint16_t kMoveMenuItems[4] = {196, 197, 198, 199};
+// The top menu's rows' texts and where its rows and the move menu's stand.
+inline constexpr const char* kTopMenuTexts[4] = {"FIGHT", "BAG", "PARTY", "RUN"};
+inline constexpr TextBox top_menu_row(int i) { return TextBox{480, int16_t(176 + 24 * i), 96, 16}; }
+inline constexpr TextBox move_row(int i) { return TextBox{96, int16_t(176 + 24 * i), 128, 16}; }
 void add_battle_menus(Game& g);
 // The title room (the first room of a new game) and the top-menu room, with their
 // archives and script, in the room table (after the field's rooms).
@@ -368,6 +376,10 @@ void add_title_menus(Game& g);
 // function and next item, 0 the last).
 void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t tick, uint8_t result = 0);
 void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next);
+// An item's box (x, y, width, height at offsets 2 to 8) and the message it prints there (a
+// key of the game's own bank), or its box alone.
+void print_in(Piece& item, const TextBox& box, uint32_t message);
+void place_in(Piece& item, const TextBox& box);
 enum : uint32_t { kTopMenu = 170, kTopMenuItem = 710 };
 void add_top_menu_menus(Game& g);
 // The new game's yes/no question and the name entry's backdrop and letter grid, with their

@@ -82,16 +82,15 @@ void add_menu_sprites(Game& g) {
   g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
 }
 
-namespace {
-
-// An item's box and the message it prints there (a key of the game's own bank).
 void print_in(Piece& item, const TextBox& box, uint32_t message) {
-  be16(item.bytes, 2, uint16_t(box.x)), be16(item.bytes, 4, uint16_t(box.y));
-  be16(item.bytes, 6, uint16_t(box.w)), be16(item.bytes, 8, uint16_t(box.h));
+  place_in(item, box);
   be32(item.bytes, 16, uint32_t(kBankId) << 20 | message);
 }
 
-}  // namespace
+void place_in(Piece& item, const TextBox& box) {
+  be16(item.bytes, 2, uint16_t(box.x)), be16(item.bytes, 4, uint16_t(box.y));
+  be16(item.bytes, 6, uint16_t(box.w)), be16(item.bytes, 8, uint16_t(box.h));
+}
 
 // The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
 // and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
@@ -164,9 +163,7 @@ void add_framed_windows(Game& g) {
     item(g, w.item, 0, 0, 0);
     be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
     if (w.menu == kBattleMessageWindow) {
-      Bytes& r = g.pieces.back().bytes;
-      be16(r, 2, uint16_t(kBattleMessageBox.x)), be16(r, 4, uint16_t(kBattleMessageBox.y));
-      be16(r, 6, uint16_t(kBattleMessageBox.w)), be16(r, 8, uint16_t(kBattleMessageBox.h));
+      place_in(g.pieces.back(), kBattleMessageBox);
       g.pieces.back().pointers.push_back({20, "winMsgDraw", 0, false, true});
     }
   }
