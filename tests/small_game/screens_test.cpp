@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ uint32_t ready_frame(const std::string& log, uint32_t window) {
   snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
   const size_t at = log.find(line);
   return at == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10));
+}
+
+// The frame at which the battle's message window measured a line, 0 when it never did.
+uint32_t line_frame(const std::string& log, const std::string& text) {
+  const std::string line = "[btext] " + text + "   (message 0x";
+  const size_t at = log.find(line);
+  if (at == std::string::npos) return 0;
+  const size_t frame = log.find(", frame ", at);
+  return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
 }
 
 struct Frame {
@@ -210,6 +220,88 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
       failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y;
     }
     if (failed) ADD_FAILURE() << "frame " << frames[i] << " kept in " << keep_for_failure(s.name, f, run.log);
+  }
+}
+
+// The battle's screens, each printed in the disc's font. Its lines in the battle's message
+// window while it stands: the wild creature's appearance first, then its move's
+// announcement with the names the battle hands the line; the frames of the first run tell
+// when each line was measured, the second dumps the frames after it, and the one that
+// shows the most of the line (it stands a few frames under the player's hammered A) lights
+// the glyphs' pixels. The hero's command menu shows its four commands, each in its row, and
+// the move menu each of the creature's moves (all TACKLE) in its row, two frames after
+// each is up.
+TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheBattlePrintsItsLinesCommandsAndMoves");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_battle_screens");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  const char* lines[] = {kWildAppearedText, kWildTackleText};
+  const std::string last = std::string("[btext] ") + kWildTackleText;
+  const vask_test::GameRun learn = play(first, server.display(), "", last);
+  constexpr uint32_t kFramesALine = 12;
+  std::set<uint32_t> dumped;
+  std::vector<uint32_t> starts;
+  for (const char* text : lines) {
+    const uint32_t at = line_frame(learn.log, text);
+    ASSERT_GT(at, 0u) << text << "\n" << learn.log;
+    starts.push_back(at);
+    for (uint32_t f = at; f < at + kFramesALine; ++f) dumped.insert(f);
+  }
+  const uint32_t top = ready_frame(learn.log, kBattleTopMenu), moves = ready_frame(learn.log, kBattleMoveMenu);
+  ASSERT_GT(top, 0u) << learn.log;
+  ASSERT_GT(moves, 0u) << learn.log;
+  dumped.insert(top + 2);
+  dumped.insert(moves + 2);
+  std::string dumps;
+  for (const uint32_t f : dumped) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", *dumped.rbegin());
+  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+
+  const std::vector<uint8_t> font = smallgame::font();
+  auto near = [](size_t lit, size_t want) { return lit * 10 >= want * 9 && lit * 10 <= want * 11; };
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_EQ(line_frame(run.log, lines[i]), starts[i]) << "the replay clock's frames differ between runs";
+    size_t most = 0;
+    uint32_t shown = starts[i];
+    for (uint32_t f = starts[i]; f < starts[i] + kFramesALine; ++f) {
+      const size_t lit = letter_pixels(frame_of(second, f), kBattleMessageBox);
+      if (lit > most) most = lit, shown = f;
+    }
+    const size_t want = font_pixels(font, lines[i]);
+    ASSERT_GT(want, 0u);
+    EXPECT_NEAR(double(most), double(want), double(want) * 0.1) << "frame " << shown;
+    if (!near(most, want))
+      ADD_FAILURE() << "frame " << shown << " kept in " << keep_for_failure("battle_line", frame_of(second, shown), run.log);
+  }
+
+  struct Menu {
+    const char* name;
+    uint32_t window, frame;
+  };
+  for (const Menu& m : {Menu{"command_menu", kBattleTopMenu, top}, Menu{"move_menu", kBattleMoveMenu, moves}}) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(ready_frame(run.log, m.window), m.frame) << "the replay clock's frames differ between runs";
+    const Frame f = frame_of(second, m.frame + 2);
+    ASSERT_TRUE(f.decoded) << m.frame + 2;
+    bool failed = false;
+    for (int row = 0; row < 4; ++row) {
+      const char* text = m.window == kBattleTopMenu ? kTopMenuTexts[row] : "TACKLE";
+      const size_t lit = letter_pixels(f, m.window == kBattleTopMenu ? top_menu_row(row) : move_row(row));
+      const size_t want = font_pixels(font, text);
+      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << text << " in row " << row;
+      failed = failed || !near(lit, want);
+    }
+    if (failed) ADD_FAILURE() << "frame " << m.frame + 2 << " kept in " << keep_for_failure(m.name, f, run.log);
   }
 }
 

@@ -90,6 +90,16 @@ std::vector<uint16_t> units_of(const std::string& s) {
   return u;
 }
 
+Bytes text_bytes(const std::vector<TextPart>& parts) {
+  Bytes b;
+  for (const TextPart& p : parts) {
+    if (p.code >= 0) b.push_back(0xFF), b.push_back(0xFF), b.push_back(uint8_t(p.code));
+    b.insert(b.end(), p.operands.begin(), p.operands.end());
+    for (uint16_t u : units_of(p.letters)) b.push_back(uint8_t(u >> 8)), b.push_back(uint8_t(u));
+  }
+  return b;
+}
+
 Bytes message_bank(const std::vector<Message>& messages, uint16_t id, uint8_t font) {
   Bytes b(16 + 8 * messages.size(), 0);
   be16(b, 0, id);
@@ -102,6 +112,7 @@ Bytes message_bank(const std::vector<Message>& messages, uint16_t id, uint8_t fo
       b.push_back(uint8_t(u >> 8));
       b.push_back(uint8_t(u));
     }
+    b.insert(b.end(), messages[i].bytes.begin(), messages[i].bytes.end());
     b.push_back(0);
     b.push_back(0);
   }

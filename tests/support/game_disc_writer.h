@@ -25,7 +25,18 @@ void be32(Bytes& b, size_t at, uint32_t v);
 struct Message {
   uint32_t id;
   std::vector<uint16_t> units;  // without the closing 0
+  // The text as bytes instead, when it holds a control code: the code's byte after its
+  // 0xFFFF leaves the letters after it at odd offsets, which units cannot say.
+  Bytes bytes = {};
 };
+// A text's bytes: letters as 16-bit units, each code as 0xFFFF, its byte and its operands'
+// bytes, before the letters of its part.
+struct TextPart {
+  std::string letters;
+  int code = -1;
+  Bytes operands = {};
+};
+Bytes text_bytes(const std::vector<TextPart>& parts);
 std::vector<uint16_t> units_of(const std::string& ascii_or_utf8);
 Bytes message_bank(const std::vector<Message>& messages, uint16_t id = 0, uint8_t font = 0);
 

@@ -104,9 +104,25 @@ Bytes font(uint16_t id) {
   return gamedisc::font_file({r});
 }
 
+// The control codes the battle's lines insert: the attacker's name, a move's name and the
+// creature named first.
+constexpr int kCodeAttacker = 0x0F, kCodeMoveName = 0x28, kCodeFirstNamed = 0x14;
+// The code a menu's line inserts the text its menu hands it with.
+constexpr int kCodeMenuText = 0x37;
+// A battle line stands a while once shown, then waits for a key, as the game's lines do.
+constexpr int kCodeKeyEnd = 0x02, kCodeWait = 0x09;
+constexpr uint8_t kLineFrames = 40;
+
+Bytes battle_line(std::vector<gamedisc::TextPart> parts) {
+  parts.push_back({"", kCodeWait, {kLineFrames}});
+  parts.push_back({"", kCodeKeyEnd});
+  return gamedisc::text_bytes(parts);
+}
+
 Bytes message_bank() {
   using gamedisc::units_of;
-  return gamedisc::message_bank({{kMsgSpeciesLeaf, units_of("LEAFLET")},
+  return gamedisc::message_bank({{kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+                                 {kMsgSpeciesLeaf, units_of("LEAFLET")},
                                  {kMsgSpeciesSpark, units_of("SPARKIT")},
                                  {kMsgMoveTackle, units_of("TACKLE")},
                                  {kMsgMoveEmber, units_of("EMBER")},
@@ -117,7 +133,14 @@ Bytes message_bank() {
                                  {kMsgNewGame, units_of(kNewGameText)},
                                  {kMsgYourName, units_of(kYourNameText)},
                                  {kMsgYes, units_of("YES")},
-                                 {kMsgNo, units_of("NO")}},
+                                 {kMsgNo, units_of("NO")},
+                                 {kMsgFight, units_of(kTopMenuTexts[0])},
+                                 {kMsgFight + 1, units_of(kTopMenuTexts[1])},
+                                 {kMsgFight + 2, units_of(kTopMenuTexts[2])},
+                                 {kMsgFight + 3, units_of(kTopMenuTexts[3])},
+                                 {kMsgWildAppeared, {}, battle_line({{"A wild "}, {" appeared!", kCodeFirstNamed}})},
+                                 {kMsgHeroSendsOut, {}, battle_line({{"Go! "}, {"!", kCodeFirstNamed}})},
+                                 {kMsgMoveUsed, {}, battle_line({{"", kCodeAttacker}, {" used "}, {"!", kCodeMoveName}})}},
                                 kBankId, uint8_t(kFontId));
 }
 

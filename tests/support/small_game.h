@@ -181,7 +181,21 @@ enum : uint32_t {
   kMsgYourName = 5005,
   kMsgYes = 5006,
   kMsgNo = 5007,
+  // The top battle menu's rows (four ids from kMsgFight).
+  kMsgFight = 5010,
+  // The line a move row prints: the move's name the row hands it.
+  kMsgMoveRow = 231,
+  // The battle's own: a move's announcement (the attacker's name and the move's, from the
+  // values the battle sets before it opens the line).
+  kMsgMoveUsed = 30349,
+  // A wild creature's appearance and the hero's send-out (the creature's name from value 20).
+  kMsgWildAppeared = 30323,
+  kMsgHeroSendsOut = 30328,
 };
+// The announcement of the wild creature's first move, as the battle window prints it.
+inline constexpr const char* kWildTackleText = "SPARKIT used TACKLE!";
+// The battle's first line, as the battle window prints it.
+inline constexpr const char* kWildAppearedText = "A wild SPARKIT appeared!";
 // The texts of the title's logo and prompt, the top menu's row, the name entry's heading
 // and the question's rows, as the message bank holds them.
 inline constexpr const char* kTitleLogoText = "THE SMALL GAME";
@@ -311,6 +325,10 @@ void add_battle(Game& g);
 enum : uint32_t { kBattleTopMenu = 75, kBattleMoveMenu = 76 };
 inline constexpr uint16_t kTopMenuItems[4] = {181, 182, 183, 184};
 inline constexpr uint16_t kMoveMenuItems[4] = {196, 197, 198, 199};
+// The top menu's rows' texts and where its rows and the move menu's stand.
+inline constexpr const char* kTopMenuTexts[4] = {"FIGHT", "BAG", "PARTY", "RUN"};
+inline constexpr TextBox top_menu_row(int i) { return TextBox{480, int16_t(176 + 24 * i), 96, 16}; }
+inline constexpr TextBox move_row(int i) { return TextBox{96, int16_t(176 + 24 * i), 128, 16}; }
 void add_battle_menus(Game& g);
 // The title room (the first room of a new game) and the top-menu room, with their
 // archives and script, in the room table (after the field's rooms).
@@ -342,10 +360,13 @@ enum : uint32_t {
   kBootItem = 730,
   kTopBackItem = 731,
   kQuestionItem = 732,
-  kBattleMessageItem = 733,
+  kBattleMessageItem = 116,
   kPastTheTableMenu = 1,
   kPastTheTableItem = 734,
 };
+// The battle's message window's item, one of the game's message items (whose draw is the
+// message window's): the box along the screen's foot, its text growing up from the bottom.
+inline constexpr TextBox kBattleMessageBox{32, 368, 576, 96};
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
@@ -355,6 +376,10 @@ void add_title_menus(Game& g);
 // function and next item, 0 the last).
 void menu(Game& g, uint32_t id, uint8_t control, uint16_t first_item, uint32_t tick, uint8_t result = 0);
 void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next);
+// An item's box (x, y, width, height at offsets 2 to 8) and the message it prints there (a
+// key of the game's own bank), or its box alone.
+void print_in(Piece& item, const TextBox& box, uint32_t message);
+void place_in(Piece& item, const TextBox& box);
 enum : uint32_t { kTopMenu = 170, kTopMenuItem = 710 };
 void add_top_menu_menus(Game& g);
 // The new game's yes/no question and the name entry's backdrop and letter grid, with their

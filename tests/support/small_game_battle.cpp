@@ -166,8 +166,13 @@ void add_battle_menus(Game& g) {
     if (id == kBattleMoveMenu) g.pieces.back().pointers.push_back({16, "menuFightWazaButton", 0, false, true});
     for (size_t i = 0; i < 4; ++i) {
       item(g, items[i], kSelectable, 0, i < 3 ? items[i + 1] : 0);
-      // The move rows draw their moves, as the game's rows do.
-      if (id == kBattleMoveMenu) g.pieces.back().pointers.push_back({20, "menuFightDrawWaza", 0, false, true});
+      // The top menu's rows print their commands; the move rows draw their moves, as the
+      // game's rows do.
+      if (id == kBattleTopMenu) print_in(g.pieces.back(), top_menu_row(int(i)), kMsgFight + uint32_t(i));
+      if (id == kBattleMoveMenu) {
+        place_in(g.pieces.back(), move_row(int(i)));
+        g.pieces.back().pointers.push_back({20, "menuFightDrawWaza", 0, false, true});
+      }
     }
   }
 }

@@ -82,16 +82,15 @@ void add_menu_sprites(Game& g) {
   g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
 }
 
-namespace {
-
-// An item's box and the message it prints there (a key of the game's own bank).
 void print_in(Piece& item, const TextBox& box, uint32_t message) {
-  be16(item.bytes, 2, uint16_t(box.x)), be16(item.bytes, 4, uint16_t(box.y));
-  be16(item.bytes, 6, uint16_t(box.w)), be16(item.bytes, 8, uint16_t(box.h));
+  place_in(item, box);
   be32(item.bytes, 16, uint32_t(kBankId) << 20 | message);
 }
 
-}  // namespace
+void place_in(Piece& item, const TextBox& box) {
+  be16(item.bytes, 2, uint16_t(box.x)), be16(item.bytes, 4, uint16_t(box.y));
+  be16(item.bytes, 6, uint16_t(box.w)), be16(item.bytes, 8, uint16_t(box.h));
+}
 
 // The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
 // and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
@@ -143,7 +142,9 @@ void add_name_entry_menus(Game& g) {
 
 // The windows the game opens on its own along the path, each framed: the boot sequence's,
 // the top menu's backdrop, and the message windows of a question and of the battle, whose
-// button and per-frame routines are the game's message-window code's.
+// button and per-frame routines are the game's message-window code's. The battle's window
+// takes no input of its own: it stays up until its line has ended (its routine closes it
+// then), so that the battle, which waits for it, goes on only once the line was read.
 void add_framed_windows(Game& g) {
   constexpr uint8_t kWaitEndsWhenUp = 0, kNoInput = 2u << 2;
   const struct {
@@ -152,7 +153,7 @@ void add_framed_windows(Game& g) {
   } windows[] = {{kBootMenu, kBootItem, kNoInput},
                  {kTopBackMenu, kTopBackItem, kNoInput},
                  {kQuestionWindow, kQuestionItem, kWaitEndsWhenUp},
-                 {kBattleMessageWindow, kBattleMessageItem, kWaitEndsWhenUp}};
+                 {kBattleMessageWindow, kBattleMessageItem, kNoInput}};
   for (const auto& w : windows) {
     menu(g, w.menu, w.control, uint16_t(w.item), 0);
     // The message windows run the game's message-window routines, as their rows name them.
@@ -161,6 +162,10 @@ void add_framed_windows(Game& g) {
         g.pieces.back().pointers.push_back({at, handler, 0, false, true});
     item(g, w.item, 0, 0, 0);
     be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+    if (w.menu == kBattleMessageWindow) {
+      place_in(g.pieces.back(), kBattleMessageBox);
+      g.pieces.back().pointers.push_back({20, "winMsgDraw", 0, false, true});
+    }
   }
   // Menu record 1 is the looks of every window past the table, the debug menu's levels:
   // its rows are chosen by A (the cursor's place its result) and B leaves them.

@@ -128,6 +128,9 @@ void use_battle_menus(const std::vector<smallgame::Piece>& pieces) {
                 : piece.object == "kx_gamedata_menu_item" ? kx_gamedata_menu_item
                                                           : nullptr;
     if (table == nullptr || !piece.over) continue;
+    // The battle's message window stays up until its line has been drawn to its end, and
+    // nothing draws here: without its record the window closes as soon as it opens.
+    if (piece.name == "menu " + std::to_string(smallgame::kBattleMessageWindow)) continue;
     memcpy(table + piece.offset, piece.bytes.data(), piece.bytes.size());
     for (const smallgame::Piece::Pointer& ptr : piece.pointers)
       for (const auto& [name, handler] : handlers)
