@@ -21,6 +21,7 @@
 
 #include "doredo/io.hpp"
 #include "doredo/png.hpp"
+#include "file_head.hpp"
 #include "stb_picture.hpp"
 
 namespace doredo::png {
@@ -538,24 +539,14 @@ DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::str
 
 DecodeStatus read_picture(const std::filesystem::path& path, Image& out, std::string& error, uint32_t maxSide,
                           uint64_t maxFileBytes) {
-  io::Stream stream;
-  try {
-    stream = io::open_file(path, "rb");
-  } catch (const std::exception& e) {
-    error = e.what();
-    return DecodeStatus::NoFile;
-  }
-  const int64_t size = stream ? SDL_GetIOSize(stream.get()) : -1;
-  if (size < 0) {
-    error = SDL_GetError();
-    return DecodeStatus::NoFile;
-  }
   uint8_t head[64];
-  const size_t got = size_t(std::min<int64_t>(size, int64_t(sizeof head)));
-  if (!io::read_exact(stream.get(), head, got)) {
-    error = SDL_GetError();
-    return DecodeStatus::NoFile;
-  }
+  detail::FileHead file;
+  if (const DecodeStatus opened = detail::open_with_head(path, head, sizeof head, file, error);
+      opened != DecodeStatus::Ok)
+    return opened;
+  io::Stream& stream = file.stream;
+  const int64_t size = int64_t(file.size);
+  const size_t got = file.got;
   const PictureKind kind = picture_kind(std::span<const uint8_t>(head, got));
   if (kind == PictureKind::Png) {
     stream.reset();

@@ -10,6 +10,7 @@
 
 #include "doredo/io.hpp"
 #include "doredo/png.hpp"
+#include "file_head.hpp"
 
 namespace doredo::png {
 
@@ -194,28 +195,41 @@ DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string
   return DecodeStatus::Ok;
 }
 
-DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, uint32_t& width, uint32_t& height,
-                      std::string& error, uint32_t maxSide) {
-  io::Stream stream;
+namespace detail {
+
+DecodeStatus open_with_head(const std::filesystem::path& path, uint8_t* head, size_t room, FileHead& out,
+                            std::string& error) {
   try {
-    stream = io::open_file(path, "rb");
+    out.stream = io::open_file(path, "rb");
   } catch (const std::exception& e) {
     error = e.what();
     return DecodeStatus::NoFile;
   }
-  const int64_t size = stream ? SDL_GetIOSize(stream.get()) : -1;
+  const int64_t size = out.stream ? SDL_GetIOSize(out.stream.get()) : -1;
   if (size < 0) {
     error = SDL_GetError();
     return DecodeStatus::NoFile;
   }
-  // The signature and the header chunk, read ahead to be judged as in memory.
-  uint8_t head[33];
-  const size_t got = size_t(std::min<int64_t>(size, int64_t(sizeof head)));
-  if (!io::read_exact(stream.get(), head, got)) {
+  out.size = uint64_t(size);
+  out.got = size_t(std::min<uint64_t>(out.size, room));
+  if (!io::read_exact(out.stream.get(), head, out.got)) {
     error = SDL_GetError();
     return DecodeStatus::NoFile;
   }
-  ReadState state{head, got, stream.get(), uint64_t(size), 0, DecodeStatus::Ok, std::min(maxSide, MaxDecodeSide),
+  return DecodeStatus::Ok;
+}
+
+}  // namespace detail
+
+DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, uint32_t& width, uint32_t& height,
+                      std::string& error, uint32_t maxSide) {
+  // The signature and the header chunk, read ahead to be judged as in memory.
+  uint8_t head[33];
+  detail::FileHead file;
+  if (const DecodeStatus opened = detail::open_with_head(path, head, sizeof head, file, error);
+      opened != DecodeStatus::Ok)
+    return opened;
+  ReadState state{head, file.got, file.stream.get(), file.size, 0, DecodeStatus::Ok, std::min(maxSide, MaxDecodeSide),
                   sink, {}};
   return decode(state, width, height, error);
 }
