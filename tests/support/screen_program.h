@@ -355,11 +355,24 @@ class ScreenProgram {
     return true;
   }
   // Waits until the report says what `want` asks; the report then, or none when the
-  // program ended or never got there.
+  // program ended or never got there. A program that still draws is given its time: on a
+  // loaded machine the CPU driver's frames come slowly, so `seconds` is how long it may go
+  // without a new frame, and eight times that is the most any step may take.
   std::optional<UiReport> wait(const std::function<bool(const UiReport&)>& want, int seconds = 90) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end && running()) {
-      if (std::optional<UiReport> r = report(); r && want(*r)) return r;
+    const auto start = std::chrono::steady_clock::now();
+    const auto cap = start + std::chrono::seconds(8 * seconds);
+    auto stall = start + std::chrono::seconds(seconds);
+    uint64_t seen = 0;
+    while (running()) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= cap || now >= stall) break;
+      if (std::optional<UiReport> r = report()) {
+        if (want(*r)) return r;
+        if (r->frame != seen) {
+          seen = r->frame;
+          stall = now + std::chrono::seconds(seconds);
+        }
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
