@@ -669,5 +669,17 @@ void menuBZEntryBackgroundDraw(WindowWork* window, WinSprite* item) {
 
 }  // extern "C"
 
+// The entry screen's menus and items name these callbacks in their records: the button of
+// menus 197 to 199, the controllers' repeat of menu 198, the markers' slide of the entry
+// and battle-start menus, and each panel, status page and background item's drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "197-199", menuBZEntryButton);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "198", menuBZEntryCursor);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "183 196 198-199", menuBZEntryTick);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2875-2888 2890-2902 2904-2916 2918-2968 2975-2999 3006-3030 3037-3056",
+               menuBZEntryDraw);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2846-2849 2855-2874 3634 4247-4261", menuBZEntryStatusDraw);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2696 2718 3592 3604-3607 3620-3623 4387 4708 4719-4720",
+               menuBZEntryBackgroundDraw);
+
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);

@@ -768,5 +768,13 @@ void menuBZBattleStartDraw(WindowWork* window, WinSprite* item) {
 
 }  // extern "C"
 
+// The battle-start screen's menus name its tick (menus 186, 209 and 210) and button
+// (menu 186), and menu 186's items its drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "186 209-210", menuBZBattleStartTick);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "186", menuBZBattleStartButton);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20,
+               "2214 3057-3078 3085-3116 3123-3154 3161-3192 3199-3224 3503 3507-3591 4140-4141 4246",
+               menuBZBattleStartDraw);
+
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);

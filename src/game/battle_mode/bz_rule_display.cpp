@@ -4,6 +4,7 @@
 #include "battle_mode/bz_rule_screens.h"
 #include "battle_mode/bz_rules.h"
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_uses.h"
 #include "menu/menu.h"
@@ -228,3 +229,11 @@ void fn_8006FBFC(WindowWork* w) {
 }
 
 }  // extern "C"
+
+// The rule pages (menus 192 and 193) and the rule choice (menu 191) show themselves through
+// their records' tick, and the digit cells and the course selection's level labels through
+// their items'.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "192", fn_8006F720);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "193", fn_8006F284);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "191", fn_8006FBFC);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2404-2409 2574-2575 3469-3477 3488-3489", fn_8006E9A4);

@@ -244,3 +244,8 @@ void menuRuleItemListButtonCB(WindowWork* w) {
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "180", menuRuleItemListCursorCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "180", menuRuleItemListButtonCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "180", menuRuleItemListCtrl);
+// The two rule pages take their keys and buttons from theirs.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "192", fn_8006C164);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "192", fn_8006C0DC);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "193", fn_8006BB34);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "193", fn_8006C018);

@@ -576,3 +576,5 @@ void fn_8006E258(WindowWork* w) {
 // The versus cards' and the ready screen's player items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3778-3813", menuTaisenDrawTrainerCard);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2639-2642 2671-2678", menuTaisenDrawPlayerCard);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3676-3681 3700-3713 3715-3717 3884-3889 3908-3919 4041-4043 4796",
+               menuTaisenDrawPartyList);

@@ -333,3 +333,11 @@ void fn_8006C5D8(WindowWork*, WinSprite* item) {
 // functions.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "174", menuBattleModeCourseSelectButtonCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "174", menuBattleModeCourseSelectCtrl);
+// Frame 190's help line and the small windows' text rows are items that name their
+// drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2365", fn_800704AC);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2589-2599", fn_80070428);
+// Frame 190 sets its header lines, and the yes/no dialog 214 its place and texts, each
+// frame through their records' tick.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "190", fn_80070A9C);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "214", fn_8006DAE4);

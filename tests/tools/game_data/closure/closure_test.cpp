@@ -758,6 +758,45 @@ TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
   EXPECT_EQ(lbl_8047E62C[0], uint16_t(disc[0x8047E62Cu - lo] << 8 | disc[0x8047E62Cu - lo + 1]));
 }
 
+// The battle modes' entry screen, battle-start screen, rule pages and frame lines run the
+// handlers their menu and item rows name; the rows between the entry panels name none of
+// them.
+TEST(GameDataClosure, TheBattleModesScreensNameTheirHandlersInTheirRows) {
+  closure_relocate();
+  const auto menu = [](uint32_t id, uint32_t at) { return closure_be32(kx_gamedata_menu_data + 28 * id + at); };
+  const auto item = [](uint32_t id) { return closure_be32(kx_gamedata_menu_item + 28 * id + 20); };
+  for (uint32_t m : {197u, 198u, 199u}) EXPECT_EQ(menu(m, 16), closure_fn32(&menuBZEntryButton)) << m;
+  EXPECT_EQ(menu(198, 12), closure_fn32(&menuBZEntryCursor));
+  for (uint32_t m : {183u, 196u, 198u, 199u}) EXPECT_EQ(menu(m, 20), closure_fn32(&menuBZEntryTick)) << m;
+  for (uint32_t m : {186u, 209u, 210u}) EXPECT_EQ(menu(m, 20), closure_fn32(&menuBZBattleStartTick)) << m;
+  EXPECT_EQ(menu(186, 16), closure_fn32(&menuBZBattleStartButton));
+  EXPECT_EQ(menu(192, 20), closure_fn32(&fn_8006F720));
+  EXPECT_EQ(menu(192, 12), closure_fn32(&fn_8006C164));
+  EXPECT_EQ(menu(192, 16), closure_fn32(&fn_8006C0DC));
+  EXPECT_EQ(menu(193, 20), closure_fn32(&fn_8006F284));
+  EXPECT_EQ(menu(193, 12), closure_fn32(&fn_8006BB34));
+  EXPECT_EQ(menu(193, 16), closure_fn32(&fn_8006C018));
+  EXPECT_EQ(menu(191, 20), closure_fn32(&fn_8006FBFC));
+  EXPECT_EQ(menu(190, 20), closure_fn32(&fn_80070A9C));
+  EXPECT_EQ(menu(214, 20), closure_fn32(&fn_8006DAE4));
+
+  for (uint32_t id : {2875u, 2876u, 2888u, 2931u, 2968u, 2975u, 3030u, 3056u})
+    EXPECT_EQ(item(id), closure_fn32(&menuBZEntryDraw)) << id;
+  for (uint32_t id : {2889u, 2969u, 3005u, 3036u}) EXPECT_NE(item(id), closure_fn32(&menuBZEntryDraw)) << id;
+  for (uint32_t id : {2846u, 2874u, 3634u, 4247u, 4261u}) EXPECT_EQ(item(id), closure_fn32(&menuBZEntryStatusDraw)) << id;
+  for (uint32_t id : {2696u, 2718u, 3592u, 3607u, 3620u, 4387u, 4708u, 4720u})
+    EXPECT_EQ(item(id), closure_fn32(&menuBZEntryBackgroundDraw)) << id;
+  for (uint32_t id : {2214u, 3057u, 3073u, 3110u, 3224u, 3503u, 3507u, 3591u, 4140u, 4246u})
+    EXPECT_EQ(item(id), closure_fn32(&menuBZBattleStartDraw)) << id;
+  for (uint32_t id : {3079u, 3504u}) EXPECT_NE(item(id), closure_fn32(&menuBZBattleStartDraw)) << id;
+  for (uint32_t id : {2404u, 2409u, 2574u, 3469u, 3477u, 3489u}) EXPECT_EQ(item(id), closure_fn32(&fn_8006E9A4)) << id;
+  for (uint32_t id : {3676u, 3713u, 3715u, 3919u, 4043u, 4796u})
+    EXPECT_EQ(item(id), closure_fn32(&menuTaisenDrawPartyList)) << id;
+  EXPECT_NE(item(3714), closure_fn32(&menuTaisenDrawPartyList));
+  EXPECT_EQ(item(2365), closure_fn32(&fn_800704AC));
+  for (uint32_t id : {2589u, 2599u}) EXPECT_EQ(item(id), closure_fn32(&fn_80070428)) << id;
+}
+
 // The closure's disc changed where the room manager is handed its count: one room fewer
 // leaves the top-menu room's bound handlers without their row, and a count of 200 runs the
 // room table past what the disc holds for it; each refuses the room table by name, and the
