@@ -34,6 +34,7 @@
 #include "field/floor.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
+#include "field/world_map.h"
 #include "menu/menu_fight_command.h"
 #include "menu/menu_fight_info.h"
 #include "menu/menu_fight_secret.h"
@@ -720,6 +721,9 @@ TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
   EXPECT_EQ(menu(203, 12), closure_fn32(&menuDbgItemCreateCursor));
   EXPECT_EQ(menu(221, 12), closure_fn32(&dbgFlagMenuCursor));
   EXPECT_EQ(menu(221, 24), closure_fn32(&dbgFlagMenuDraw));
+  // The world map's menu moves its own cursor and takes its own keys.
+  EXPECT_EQ(menu(189, 12), closure_fn32(&wmapMenuUpdate));
+  EXPECT_EQ(menu(189, 16), closure_fn32(&wmapMenuInput));
 
   // Item records: the draw callback at +20.
   const auto item = [](uint32_t id) { return closure_be32(kx_gamedata_menu_item + 28 * id + 20); };
