@@ -11,6 +11,7 @@
 #include "field/field_map_objects.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_model.h"
@@ -566,3 +567,8 @@ s32 itemFieldUseNotNow(u16, s32*) {
 void std018_nop18(void) {}
 
 }  // extern "C"
+
+// The world map's menu moves its own cursor between the places and takes its own keys: its
+// record names both callbacks.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "189", wmapMenuUpdate);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "189", wmapMenuInput);

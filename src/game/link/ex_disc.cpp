@@ -777,3 +777,12 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "800", exDiscTitleExit)
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "801", exDiscTopInit);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "801", exDiscCheckStorySave);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "801", exDiscTopExit);
+// The top room leads straight to 802 and to 803 only once the story save is loaded: the
+// coupon exchange loads that save itself when asked to, the shrine reads and writes the
+// save's flags from its first step.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "802", exDiscCouponInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "802", exDiscCouponMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "802", exDiscCouponExit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "803", exDiscShrineInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "803", exDiscShrineMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "803", exDiscShrineExit);

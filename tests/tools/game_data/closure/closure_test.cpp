@@ -34,6 +34,7 @@
 #include "field/floor.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
+#include "field/world_map.h"
 #include "menu/menu_fight_command.h"
 #include "menu/menu_fight_info.h"
 #include "menu/menu_fight_secret.h"
@@ -155,7 +156,7 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   char line[160];
   // Rooms 921 to 929 and one row for each other room a binding names by its number.
   snprintf(line, sizeof line,
-           "\n  kx_gamedata_room_table at 0x%08X, 1064 bytes, 14 records: r3 at the call of fn_800FF81C at 0x",
+           "\n  kx_gamedata_room_table at 0x%08X, 1216 bytes, 16 records: r3 at the call of fn_800FF81C at 0x",
            closure().located.at("kx_gamedata_room_table"));
   EXPECT_THAT(report, HasSubstr(line));
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
@@ -241,10 +242,10 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // The room table from where the code hands it over, big-endian as stored, its holders
   // published: the table's native address and its records, as many as reach the top-menu
   // room (929), whose functions, like the title room's (921), its record names by its number,
-  // and a row for each other room a binding names (800, 801, 915, 916, 917).
+  // and a row for each other room a binding names (800 to 803, 915, 916, 917).
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
-  EXPECT_EQ(kx_gamedata_room_count, 14u);
+  EXPECT_EQ(kx_gamedata_room_count, 16u);
   // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
   // generator followed, relocated; the handlers no row binds (0x3C, 0x40, 0x44) are the
   // stand-ins of functions the program lacks; the rest of each record is as stored.
@@ -282,6 +283,21 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(floorDataBiosGetPreFunc(top_menu), u32(uintptr_t(&titleIntroStart)));
   EXPECT_EQ(floorDataBiosGetMainFunc(top_menu), u32(uintptr_t(&titleTopMenuMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(top_menu), u32(uintptr_t(&titleTopMenuExit)));
+  // The extra disc's coupon exchange (802) and shrine (803), found by their numbers.
+  const auto room = [](uint32_t key) -> const FloorData* {
+    for (uint32_t r = 0; r < kx_gamedata_room_count; ++r)
+      if (closure_be32(kx_gamedata_room_table + 76 * r + 12) == key)
+        return reinterpret_cast<const FloorData*>(kx_gamedata_room_table + 76 * r);
+    return nullptr;
+  };
+  ASSERT_NE(room(802), nullptr);
+  ASSERT_NE(room(803), nullptr);
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(802)), u32(uintptr_t(&exDiscCouponInit)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(802)), u32(uintptr_t(&exDiscCouponMain)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(802)), u32(uintptr_t(&exDiscCouponExit)));
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(803)), u32(uintptr_t(&exDiscShrineInit)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(803)), u32(uintptr_t(&exDiscShrineMain)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(803)), u32(uintptr_t(&exDiscShrineExit)));
 
   // The listener's three floats in host order, from where fn_8000609C forms their address.
   const uint32_t listener = closure().located.at("kx_gamedata_listener_position");
@@ -720,6 +736,9 @@ TEST(GameDataClosure, TheScenesDebugMenusAndLinkItemsNameTheirFunctions) {
   EXPECT_EQ(menu(203, 12), closure_fn32(&menuDbgItemCreateCursor));
   EXPECT_EQ(menu(221, 12), closure_fn32(&dbgFlagMenuCursor));
   EXPECT_EQ(menu(221, 24), closure_fn32(&dbgFlagMenuDraw));
+  // The world map's menu moves its own cursor and takes its own keys.
+  EXPECT_EQ(menu(189, 12), closure_fn32(&wmapMenuUpdate));
+  EXPECT_EQ(menu(189, 16), closure_fn32(&wmapMenuInput));
 
   // Item records: the draw callback at +20.
   const auto item = [](uint32_t id) { return closure_be32(kx_gamedata_menu_item + 28 * id + 20); };
@@ -817,7 +836,7 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
   ASSERT_GE(at, text_address);
   const size_t word = text_offset + (at - text_address);
   ASSERT_LE(word + 4, dol.size());
-  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 14u);  // li r4, 14
+  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 16u);  // li r4, 16
   auto with_count = [&](uint16_t count) {
     std::vector<uint8_t> changed = dol;
     changed[word + 2] = uint8_t(count >> 8);
@@ -946,7 +965,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
         // The graphics start-up's completion line, in the words the disc's data gives it.
         std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 14 rooms\n"),
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 16 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
