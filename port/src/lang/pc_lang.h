@@ -3,8 +3,9 @@
 // game's message functions print like its own), and the texts, word pictures and fonts
 // taken from language discs. The game's text language is chosen once a run; the kept
 // discs are read on a thread of their own, and each language is there for the lookups
-// once its disc is read whole. The in-game word picture swap, the Options screen's
-// language row and a language disc's overlay files are not built.
+// once its disc is read whole. When the chosen language is a kept disc's, that disc's
+// archives of the language stand in for the supported disc's (pc_lang_files.h). The
+// in-game word picture swap and the Options screen's language row are not built.
 #pragma once
 
 #include <stddef.h>
@@ -30,8 +31,10 @@ void pc_region_text_start(void);
 void pc_options_lang_start(void);
 // The word pictures' start (installs nothing yet).
 void pc_word_pictures_start(void);
-// The archive cache's hooks: the room of a cached piece (the size asked, as no language
-// disc's files stand in for the game's yet) and the short blocks of the copy layer.
+// The archive cache's hooks (the room of a cached piece: the supported disc's size of it
+// where a language disc's archive stands in, else the size asked; the short blocks of the
+// copy layer) and, when the chosen language is a kept disc's, that disc's archives of the
+// language as overlay files of the disc open, each in place of the archive of its path.
 void pc_lang_files_apply(void);
 // Waits for the language-disc reader to end when one was started.
 void pc_region_text_finish(void);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "doredo/byte_order.hpp"
-#include "pc_arq.h"
 #include "pc_lang.h"
+#include "pc_lang_files.h"
 #include "pc_lowmem.h"
 #include "pc_region_data.h"
 #include "pc_settings.h"
@@ -57,8 +57,7 @@ void note_discs(std::vector<std::string>* paths) {
   for (int i = 0; i < n && i < 8; ++i) {
     if (paths != nullptr) paths->push_back(discs[i].path);
     for (int l = 0; l < kLanguages; ++l) {
-      const bool japanese = strcmp(pc_region::kCodes[l], "ja") == 0;
-      if (discs[i].region == (japanese ? 1 : 3)) s_given[l] = true;
+      if (pc_region::disc_gives(discs[i].region, l)) s_given[l] = true;
     }
   }
 }
@@ -180,18 +179,6 @@ void pc_options_lang_start(void) {}
 
 void pc_word_pictures_start(void) {}
 
-// The archive cache asks the room of each piece it keeps. No language disc's files are put
-// in place of the game's own yet, so no piece has a size of its own and the room asked
-// stands; the hooks are in place so that the cache asks here and not its own rule.
-static u32 cache_room(u32 size, u32, u32, u32) { return size; }
-
-void pc_lang_files_apply(void) {
-  VaskHook_FsysCacheRoom = cache_room;
-  VaskHook_FsysCacheReserved = pc_arq_short_block;
-}
-
-int pc_lang_files_disc_timing(void*, uint32_t*, uint32_t*) { return 0; }
-
 const char* pc_game_text_language(void) {
   std::lock_guard<std::mutex> hold(s_lock);
   return choose_locked();
@@ -295,11 +282,10 @@ void* pc_word_pictures_piece(const char* code, int sprite, uint16_t rect[4], siz
 
 void pc_region_text_reset(void) {
   pc_region_text_finish();
+  pc_lang_files::reset();
   std::lock_guard<std::mutex> hold(s_lock);
   if (s_started && VaskHook_MessageText == translated) VaskHook_MessageText = s_previous_text;
   s_previous_text = nullptr;
-  if (VaskHook_FsysCacheRoom == cache_room) VaskHook_FsysCacheRoom = nullptr;
-  if (VaskHook_FsysCacheReserved == pc_arq_short_block) VaskHook_FsysCacheReserved = nullptr;
   s_started = false;
   s_chosen.clear();
   for (bool& g : s_given) g = false;
