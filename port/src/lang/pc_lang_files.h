@@ -1,7 +1,7 @@
 // A language disc's archives put in place of the supported disc's: when the game's text
-// language is one a kept disc gives, each archive of that language ("common_de.fsys" of a
-// European disc, "common.fsys" of a Japanese one) stands in, as an overlay file of the
-// disc layer, for the supported disc's archive of the same path and id. The game then
+// language is one a kept disc gives, each archive of that language (a European disc's
+// common_de.fsys, a Japanese disc's archive of the game's own name) stands in, as an
+// overlay file of the disc layer, for the supported disc's archive of the same path and id. The game then
 // reads the language's data where it read its own, while its reads are timed and its
 // archive cache is laid out as with the supported disc's files: each piece of the
 // language's archive keeps the place and size of the same piece of the supported one.
