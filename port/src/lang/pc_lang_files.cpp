@@ -219,10 +219,17 @@ uint32_t room(const File& file, uint32_t size, uint32_t key1, uint32_t key2) {
 }
 
 void reset() {
+  // The disc layer opens a stream under its table's lock and the stream takes this one: the
+  // overlay set is changed without it.
+  bool overlaid = false;
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    overlaid = s_overlaid;
+    s_overlaid = false;
+    s_by_archive.clear();
+  }
+  if (overlaid) doredo_dvd_overlay_files(nullptr, 0, nullptr);
   std::lock_guard<std::mutex> hold(s_lock);
-  if (s_overlaid) doredo_dvd_overlay_files(nullptr, 0, nullptr);
-  s_overlaid = false;
-  s_by_archive.clear();
   s_files.clear();
   if (VaskHook_FsysCacheRoom == cache_room) VaskHook_FsysCacheRoom = nullptr;
   if (VaskHook_FsysCacheReserved == pc_arq_short_block) VaskHook_FsysCacheReserved = nullptr;
@@ -251,24 +258,23 @@ void pc_lang_files_apply(void) {
   std::vector<DoredoOverlayFile> overlay;
   for (const auto& f : files) overlay.push_back(DoredoOverlayFile{f->path.c_str(), f.get(), f->size});
   std::vector<s32> numbers(overlay.size(), -1);
-  {
-    std::lock_guard<std::mutex> hold(s_lock);
-    static const DoredoOverlayCallbacks callbacks = {open_stream, close_stream, read_stream, seek_stream};
-    doredo_dvd_overlay_callbacks(&callbacks);
-    s_by_archive.clear();
-    doredo_dvd_overlay_files(overlay.data(), overlay.size(), numbers.data());
-    s_overlaid = true;
-    size_t placed = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-      if (numbers[i] < 0) continue;
-      ++placed;
-      s_by_archive.emplace(files[i]->archive, files[i].get());
-    }
-    // The files stay while the disc layer may open them: an earlier set goes only now.
-    s_files = std::move(files);
-    printf("[lang_files] %zu archive%s of %s stand%s in for the US disc's (%s)\n", placed, placed == 1 ? "" : "s",
-           disc->name, placed == 1 ? "s" : "", code);
+  static const DoredoOverlayCallbacks callbacks = {open_stream, close_stream, read_stream, seek_stream};
+  doredo_dvd_overlay_callbacks(&callbacks);
+  // Without this module's lock: the disc layer opens a stream under its table's lock.
+  doredo_dvd_overlay_files(overlay.data(), overlay.size(), numbers.data());
+  std::lock_guard<std::mutex> hold(s_lock);
+  s_overlaid = true;
+  s_by_archive.clear();
+  size_t placed = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (numbers[i] < 0) continue;
+    ++placed;
+    s_by_archive.emplace(files[i]->archive, files[i].get());
   }
+  // The files stay while the disc layer may open them: an earlier set goes only now.
+  s_files = std::move(files);
+  printf("[lang_files] %zu archive%s of %s stand%s in for the US disc's (%s)\n", placed, placed == 1 ? "" : "s",
+         disc->name, placed == 1 ? "s" : "", code);
 }
 
 int pc_lang_files_disc_timing(void* overlay_handle, uint32_t* offset, uint32_t* length) {
