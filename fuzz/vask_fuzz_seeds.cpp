@@ -678,6 +678,28 @@ int main(int argc, char** argv) {
   }
 
   {
+    // A language's archive and the US disc's of the same id: the length of the first, then
+    // both; one with an entry of its own, one with the entries in another order, one whose
+    // US archive has another id.
+    auto pair = [](const Bytes& own, const Bytes& us) {
+      Bytes seed = {uint8_t(own.size() >> 8), uint8_t(own.size())};
+      seed.insert(seed.end(), own.begin(), own.end());
+      seed.insert(seed.end(), us.begin(), us.end());
+      return seed;
+    };
+    const uint32_t picture = langdisc::entry_id(langdisc::kTexture, 2), bank_id = langdisc::entry_id(langdisc::kBank, 1);
+    const Bytes us = fsys_test::build_archive(10, {{bank_id, 7, Bytes(48, 1)}, {picture, 7, Bytes(200, 2)}});
+    save(root / "lang_files", "longer_pieces.bin",
+         pair(fsys_test::build_archive(10, {{bank_id, 7, Bytes(96, 3)}, {picture, 7, Bytes(330, 4)}}), us));
+    save(root / "lang_files", "own_entry_reordered.bin",
+         pair(fsys_test::build_archive(10, {{langdisc::entry_id(langdisc::kTexture, 3), 7, Bytes(40, 5)},
+                                            {picture, 7, Bytes(120, 6), true},
+                                            {bank_id, 7, Bytes(48, 7)}}),
+              us));
+    save(root / "lang_files", "other_archive.bin", pair(fsys_test::build_archive(11, {{picture, 7, Bytes(64, 8)}}), us));
+  }
+
+  {
     // A slot's autosave.ini as the autosave writes it, one with a place in two scripts and a
     // negative facing, and one with a path for its file.
     const std::string digest(40, 'a');

@@ -564,6 +564,8 @@ vask_fuzz_replay(autosave_ini_fuzz NO_PIE SOURCES ${vask_saves_dir}/pc_autosave_
                  SEEDS vask_fuzz_seeds/autosave_ini)
 vask_fuzz_replay(region_text_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/port/src/lang/pc_region_read.cpp LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/region_text)
+vask_fuzz_replay(lang_files_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/port/src/lang/pc_lang_files.cpp LIBS vask_port_internal
+                 SEEDS vask_fuzz_seeds/lang_files)
 vask_fuzz_replay(msg_rewrap_fuzz NO_PIE SOURCES ${vask_screens_dir}/pc_msg_rewrap.cpp ${vask_names_replay_sources}
                  LIBS vask_port_internal SEEDS vask_fuzz_seeds/msg_rewrap)
 file(GLOB vask_saves_replay_sources CONFIGURE_DEPENDS ${vask_saves_dir}/*.cpp)

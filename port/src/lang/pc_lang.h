@@ -3,8 +3,10 @@
 // game's message functions print like its own), and the texts, word pictures and fonts
 // taken from language discs. The game's text language is chosen once a run; the kept
 // discs are read on a thread of their own, and each language is there for the lookups
-// once its disc is read whole. The in-game word picture swap, the Options screen's
-// language row and a language disc's overlay files are not built.
+// once its disc is read whole. When the chosen language is a kept disc's, that disc's
+// archives of the language stand in for the supported disc's (pc_lang_files.h), and a
+// menu sprite whose texture that disc holds too shows the disc's texture (the word
+// pictures). The Options screen's language row is not built.
 #pragma once
 
 #include <stddef.h>
@@ -28,10 +30,16 @@ void pc_game_text_start(void);
 void pc_region_text_start(void);
 // The Language row of the game's Options screen (installs nothing yet).
 void pc_options_lang_start(void);
-// The word pictures' start (installs nothing yet).
+// The word pictures' start: VaskHook_MenuSprite gives a sprite whose texture the chosen
+// language's disc holds a copy of its record naming that texture, loaded on the first
+// question under an id of its own, which VaskHook_ResourceMissing answers (both chained:
+// other sprites and ids go to the handlers set before). The sprite keeps the game's place
+// and size of its piece, which the regions share. Once.
 void pc_word_pictures_start(void);
-// The archive cache's hooks: the room of a cached piece (the size asked, as no language
-// disc's files stand in for the game's yet) and the short blocks of the copy layer.
+// The archive cache's hooks (the room of a cached piece: the supported disc's size of it
+// where a language disc's archive stands in, else the size asked; the short blocks of the
+// copy layer) and, when the chosen language is a kept disc's, that disc's archives of the
+// language as overlay files of the disc open, each in place of the archive of its path.
 void pc_lang_files_apply(void);
 // Waits for the language-disc reader to end when one was started.
 void pc_region_text_finish(void);

@@ -20,6 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fsys/fsys_format.h"
+
+struct NodHandle;  // the image reader's (nod.h)
+
 namespace pc_region {
 
 // The languages a language disc can give, in the order the species names take them.
@@ -30,9 +34,13 @@ int language_index(const char* code);
 
 // Budgets of one disc: what a reader takes before it stops reading more.
 inline constexpr size_t kArchivesMax = 4096;           // archives of a disc looked at
+inline constexpr size_t kHeadMax = 1u << 20;           // bytes of an archive's head: it lists every entry
 inline constexpr size_t kEntryMax = 16u << 20;         // bytes of one entry, unpacked
 inline constexpr size_t kKeptMax = 96u << 20;          // low memory kept for one language
 inline constexpr size_t kTextsMax = 400000;            // texts of one language
+// How the layer reads a language disc's archives: records of 40 bytes, the magic required,
+// a damaged position costing only itself.
+inline constexpr FsysReadOptions kArchiveRead = {40, 0, 1, 1, 0, 1};
 inline constexpr uint32_t kMessageBankType = 5;        // the archive entry kinds read
 inline constexpr uint32_t kFontType = 6;
 inline constexpr uint32_t kTextureType = 9;
@@ -99,6 +107,55 @@ bool list_archive(const uint8_t* head, size_t head_size, uint64_t file_size, uin
 // An entry's stored bytes unpacked (or as they are), within kEntryMax; false when they
 // do not unpack to the size the entry claims.
 bool unpack_entry(const Entry& e, const uint8_t* stored, size_t size, std::vector<uint8_t>& out);
+
+// The ".fsys" files of a disc's table (at most kArchivesMax), each with its full path
+// ("/" and the folders before its name).
+struct DiscFile {
+  uint32_t index = 0;  // its file-table index
+  std::string path, name;
+  uint32_t size = 0;
+};
+
+// A disc image opened for its data partition; every read is bounded by the file's size.
+class DiscImage {
+ public:
+  DiscImage() = default;
+  DiscImage(const DiscImage&) = delete;
+  DiscImage& operator=(const DiscImage&) = delete;
+  ~DiscImage();
+  // False (nothing logged) when the path is no readable disc image.
+  bool open(const std::string& path);
+  const char* id() const { return id_; }
+  std::vector<DiscFile> archives() const;
+  // `size` bytes at `offset` of a file; false when the file holds fewer.
+  bool read(uint32_t file, uint64_t offset, uint8_t* out, size_t size) const;
+
+ private:
+  friend class DiscStream;
+  ::NodHandle* disc_ = nullptr;
+  ::NodHandle* part_ = nullptr;
+  char id_[7] = {};
+};
+
+// One file of a disc image read from any place, as the disc layer reads an overlay file:
+// its own handles, so that each stream may be read on a thread of its own.
+class DiscStream {
+ public:
+  DiscStream() = default;
+  DiscStream(const DiscStream&) = delete;
+  DiscStream& operator=(const DiscStream&) = delete;
+  ~DiscStream();
+  bool open(const std::string& path, uint32_t file);
+  int64_t read(uint8_t* out, size_t size);  // 0 at the end, negative on error
+  int64_t seek(uint64_t offset);           // the new place, negative on error
+
+ private:
+  DiscImage image_;
+  ::NodHandle* file_ = nullptr;
+};
+
+// Whether a kept disc of `region` (1 Japan, 3 Europe) gives the language of that index.
+bool disc_gives(int region, int language);
 
 // Reads a whole language disc into the languages it holds (those not given yet); a
 // refusal logs its reason. 1 when the disc could be read at all.

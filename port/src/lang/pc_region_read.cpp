@@ -18,13 +18,9 @@ namespace pc_region {
 
 namespace {
 
-// What the reader looks at of an archive first: the head lists every entry.
-constexpr size_t kHeadMax = 1u << 20;
 constexpr uint32_t kFontRecordsMax = 64;
 constexpr size_t kZerosBehind = 16;  // behind a copied bank: every walk of a text ends there
 constexpr const char kBattleMenu[] = "brekkatonbattle_menu";
-// Records of 40 bytes, the magic required, a damaged position costing only itself.
-constexpr FsysReadOptions kLangRead = {40, 0, 1, 1, 0, 1};
 
 bool ends_with(const std::string& s, const char* tail) {
   const size_t n = strlen(tail);
@@ -77,18 +73,22 @@ void list_one(void* user, uint32_t, const FsysEntryInfo* e) {
   }
 }
 
-// The archive files of the disc's file table, by index, name and size.
-struct FileRow {
-  uint32_t index;
-  std::string name;
-  uint32_t size;
+// The archive files of the disc's file table, with the folders they lie in.
+struct Walk {
+  std::vector<DiscFile> files;
+  std::vector<std::pair<std::string, uint32_t>> folders;  // path, index past its last entry
 };
 
 uint32_t on_fst(uint32_t index, NodNodeKind kind, const char* name, uint32_t size, void* user) {
-  auto* rows = static_cast<std::vector<FileRow>*>(user);
-  if (kind == NOD_NODE_KIND_FILE && name != nullptr && rows->size() < kArchivesMax) {
-    const std::string n(name, strnlen(name, 256));
-    if (ends_with(n, ".fsys")) rows->push_back(FileRow{index, n, size});
+  auto* w = static_cast<Walk*>(user);
+  while (!w->folders.empty() && index >= w->folders.back().second) w->folders.pop_back();
+  const std::string n = name != nullptr ? std::string(name, strnlen(name, 256)) : std::string();
+  const std::string folder = w->folders.empty() ? std::string() : w->folders.back().first;
+  // A folder that claims to end before itself holds nothing.
+  if (kind == NOD_NODE_KIND_DIRECTORY && size > index && w->folders.size() < 64) {
+    w->folders.emplace_back(folder + "/" + n, size);
+  } else if (kind == NOD_NODE_KIND_FILE && !n.empty() && w->files.size() < kArchivesMax && ends_with(n, ".fsys")) {
+    w->files.push_back(DiscFile{index, folder + "/" + n, n, size});
   }
   return index + 1;
 }
@@ -105,33 +105,57 @@ bool read_at(NodHandle* file, uint64_t offset, uint8_t* out, size_t size) {
   return true;
 }
 
-struct Disc {
-  NodHandle* disc = nullptr;
-  NodHandle* part = nullptr;
-  char id[7] = {};
-  bool open(const std::string& path) {
-    if (nod_disc_open(path.c_str(), nullptr, &disc) != NOD_RESULT_OK || disc == nullptr) return false;
-    NodDiscHeader header;
-    if (nod_disc_header(disc, &header) != NOD_RESULT_OK) return false;
-    memcpy(id, header.game_id, 6);
-    return nod_disc_open_partition_kind(disc, NOD_PARTITION_KIND_DATA, nullptr, &part) == NOD_RESULT_OK;
-  }
-  ~Disc() {
-    nod_free(part);
-    nod_free(disc);
-  }
-};
-
-bool read_stored(NodHandle* part, const Entry& e, std::vector<uint8_t>& stored) {
-  NodHandle* file = nullptr;
-  if (nod_partition_open_file(part, e.file, &file) != NOD_RESULT_OK) return false;
+bool read_stored(const DiscImage& d, const Entry& e, std::vector<uint8_t>& stored) {
   stored.resize(e.stored);
-  const bool ok = read_at(file, e.offset, stored.data(), stored.size());
+  return d.read(e.file, e.offset, stored.data(), stored.size());
+}
+
+}  // namespace
+
+DiscImage::~DiscImage() {
+  nod_free(part_);
+  nod_free(disc_);
+}
+
+bool DiscImage::open(const std::string& path) {
+  if (disc_ != nullptr) return false;
+  if (nod_disc_open(path.c_str(), nullptr, &disc_) != NOD_RESULT_OK || disc_ == nullptr) return false;
+  NodDiscHeader header;
+  if (nod_disc_header(disc_, &header) != NOD_RESULT_OK) return false;
+  memcpy(id_, header.game_id, 6);
+  return nod_disc_open_partition_kind(disc_, NOD_PARTITION_KIND_DATA, nullptr, &part_) == NOD_RESULT_OK;
+}
+
+std::vector<DiscFile> DiscImage::archives() const {
+  Walk w;
+  if (part_ != nullptr) nod_partition_iterate_fst(part_, on_fst, &w);
+  return std::move(w.files);
+}
+
+bool DiscImage::read(uint32_t index, uint64_t offset, uint8_t* out, size_t size) const {
+  NodHandle* file = nullptr;
+  if (part_ == nullptr || nod_partition_open_file(part_, index, &file) != NOD_RESULT_OK) return false;
+  const bool ok = read_at(file, offset, out, size);
   nod_free(file);
   return ok;
 }
 
-}  // namespace
+DiscStream::~DiscStream() { nod_free(file_); }
+
+bool DiscStream::open(const std::string& path, uint32_t index) {
+  return file_ == nullptr && image_.open(path) &&
+         nod_partition_open_file(image_.part_, index, &file_) == NOD_RESULT_OK && file_ != nullptr;
+}
+
+int64_t DiscStream::read(uint8_t* out, size_t size) { return file_ != nullptr ? nod_read(file_, out, size) : -1; }
+
+int64_t DiscStream::seek(uint64_t offset) {
+  return file_ != nullptr && offset <= uint64_t(INT64_MAX) ? nod_seek(file_, int64_t(offset), 0) : -1;
+}
+
+bool disc_gives(int region, int language) {
+  return language >= 0 && region == (language == language_index("ja") ? 1 : 3);
+}
 
 int language_index(const char* code) {
   for (int i = 0; code != nullptr && i < kLanguages; ++i) {
@@ -223,7 +247,7 @@ bool list_archive(const uint8_t* head, size_t head_size, uint64_t file_size, uin
                   bool fonts, Language& into, std::vector<Entry>& now) {
   if (head == nullptr || head_size < FSYS_HEADER_SIZE || memcmp(head, "FSYS", 4) != 0) return false;
   Listing l{head, head_size, file_size, file, battle_menu, fonts, &into, &now};
-  return fsys_archive_list(head, head_size, &kLangRead, list_one, &l) > 0;
+  return fsys_archive_list(head, head_size, &kArchiveRead, list_one, &l) > 0;
 }
 
 bool unpack_entry(const Entry& e, const uint8_t* stored, size_t size, std::vector<uint8_t>& out) {
@@ -238,38 +262,34 @@ bool unpack_entry(const Entry& e, const uint8_t* stored, size_t size, std::vecto
 }
 
 bool read_disc(const std::string& path, Languages& out, LowAlloc alloc) {
-  Disc d;
+  DiscImage d;
   if (!d.open(path)) {
     fprintf(stderr, "[lang] %s could not be read as a language disc: %s\n", path.c_str(),
             nod_error_message() != nullptr ? nod_error_message() : "no data partition");
     return false;
   }
-  std::vector<FileRow> rows;
-  nod_partition_iterate_fst(d.part, on_fst, &rows);
-  const bool japanese = d.id[3] == 'J';
+  const std::vector<DiscFile> rows = d.archives();
+  const bool japanese = d.id()[3] == 'J';
   std::vector<uint8_t> head, stored, unpacked;
-  for (const FileRow& row : rows) {
+  for (const DiscFile& row : rows) {
     std::string stem;
-    const int language = archive_language(d.id, row.name, &stem);
+    const int language = archive_language(d.id(), row.name, &stem);
     if (language < 0 || (out[size_t(language)] != nullptr && out[size_t(language)]->disc != path)) continue;
     if (out[size_t(language)] == nullptr) {
       out[size_t(language)] = std::make_unique<Language>();
       out[size_t(language)]->disc = path;
-      out[size_t(language)]->disc_id = d.id;
+      out[size_t(language)]->disc_id = d.id();
     }
     Language& into = *out[size_t(language)];
-    NodHandle* file = nullptr;
-    if (nod_partition_open_file(d.part, row.index, &file) != NOD_RESULT_OK) continue;
     head.resize(std::min<size_t>(row.size, kHeadMax));
-    const bool read = read_at(file, 0, head.data(), head.size());
-    nod_free(file);
+    const bool read = d.read(row.index, 0, head.data(), head.size());
     std::vector<Entry> now;
     const bool battle_menu = strcasecmp(stem.c_str(), kBattleMenu) == 0;
     if (!read || !list_archive(head.data(), head.size(), row.size, row.index, battle_menu, japanese, into, now)) {
       continue;
     }
     for (const Entry& e : now) {
-      if (!read_stored(d.part, e, stored) || !unpack_entry(e, stored.data(), stored.size(), unpacked)) {
+      if (!read_stored(d, e, stored) || !unpack_entry(e, stored.data(), stored.size(), unpacked)) {
         fprintf(stderr, "[lang] %s: entry 0x%08X of %s does not unpack: left out\n", path.c_str(), unsigned(e.id),
                 row.name.c_str());
         continue;
@@ -286,9 +306,9 @@ bool read_disc(const std::string& path, Languages& out, LowAlloc alloc) {
 }
 
 bool read_entry(const std::string& path, const Entry& e, std::vector<uint8_t>& out) {
-  Disc d;
+  DiscImage d;
   std::vector<uint8_t> stored;
-  return d.open(path) && read_stored(d.part, e, stored) && unpack_entry(e, stored.data(), stored.size(), out);
+  return d.open(path) && read_stored(d, e, stored) && unpack_entry(e, stored.data(), stored.size(), out);
 }
 
 }  // namespace pc_region

@@ -12,12 +12,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "doredo/byte_order.hpp"
-#include "pc_arq.h"
 #include "pc_lang.h"
+#include "pc_lang_files.h"
 #include "pc_lowmem.h"
 #include "pc_region_data.h"
 #include "pc_settings.h"
@@ -49,6 +50,92 @@ const Language* published(const char* code) {
 
 void* low_alloc(size_t size) { return pc_lowmem_alloc(size); }
 
+// The word pictures: a menu sprite whose texture the chosen language's disc holds too is
+// shown with that disc's texture. The game finds a sprite's texture by its id; the
+// language's textures get ids of their own, which no table of the game uses, and the
+// sprite a copy of its record naming that id.
+constexpr u32 kOwnTextureFirst = 0xFFA00000u;
+constexpr size_t kOwnTexturesMax = 4096;
+constexpr size_t kSpriteRecord = 24;
+// Recursive: a texture's load runs the game's code, which may ask for a resource again.
+std::recursive_mutex s_pictures_lock;
+const Language* s_pictures_of = nullptr;  // the language the maps below are of
+std::unordered_map<u32, const pc_region::Entry*> s_texture_entries;  // by the game's texture id
+std::unordered_map<u32, u32> s_own_texture;                          // the game's id -> ours (0: none)
+std::unordered_map<u32, void*> s_textures;                           // ours -> the loaded texture
+std::unordered_map<u32, u8*> s_sprites;                              // by sprite id (null: the game's)
+void* (*s_previous_sprite)(u32, void*) = nullptr;
+void* (*s_previous_missing)(u32) = nullptr;
+bool s_pictures_started = false;
+
+// The texture id of ours standing for the game's texture, made on the first question: 0
+// when the language's disc has no such texture or it does not load.
+u32 own_texture_locked(const Language& lang, u32 texture) {
+  if (const auto known = s_own_texture.find(texture); known != s_own_texture.end()) return known->second;
+  u32 own = 0;
+  const auto entry = s_texture_entries.find(texture);
+  const PcGameUi& ui = pc_game_ui;
+  if (entry != s_texture_entries.end() && ui.ready == 1 && ui.texture_load != nullptr &&
+      s_textures.size() < kOwnTexturesMax) {
+    std::vector<uint8_t> bytes;
+    u8* copy = nullptr;
+    void* loaded = nullptr;
+    if (pc_region::read_entry(lang.disc, *entry->second, bytes) && !bytes.empty() &&
+        (copy = static_cast<u8*>(pc_lowmem_alloc(bytes.size()))) != nullptr) {
+      memcpy(copy, bytes.data(), bytes.size());
+      loaded = ui.texture_load(copy, u32(bytes.size()));
+    }
+    if (loaded != nullptr) {
+      own = kOwnTextureFirst + u32(s_textures.size());
+      s_textures.emplace(own, loaded);
+      printf("[lang] word pictures: the texture 0x%08X from %s\n", unsigned(texture), lang.disc.c_str());
+    } else {
+      fprintf(stderr, "[lang] word pictures: the texture 0x%08X of %s does not load: the game's own stays\n",
+              unsigned(texture), lang.disc.c_str());
+    }
+  }
+  s_own_texture.emplace(texture, own);
+  return own;
+}
+
+u8* swapped_sprite(u32 id, const u8* record) {
+  if (record == nullptr || ((doredo::load_be16(record) >> 12) & 3) != 1) return nullptr;  // no texture
+  const Language* lang = published(pc_game_text_language());
+  if (lang == nullptr) return nullptr;
+  std::lock_guard<std::recursive_mutex> hold(s_pictures_lock);
+  if (s_pictures_of != lang) {
+    s_pictures_of = lang;
+    s_texture_entries.clear();
+    s_own_texture.clear();
+    s_sprites.clear();
+    for (const pc_region::Entry& e : lang->entries) {
+      if (e.type == pc_region::kTextureType) s_texture_entries.emplace(e.id, &e);
+    }
+  }
+  if (const auto known = s_sprites.find(id); known != s_sprites.end()) return known->second;
+  const u32 own = own_texture_locked(*lang, doredo::load_be32(record + 16));
+  u8* copy = own != 0 ? static_cast<u8*>(pc_lowmem_alloc(kSpriteRecord)) : nullptr;
+  if (copy != nullptr) {
+    memcpy(copy, record, kSpriteRecord);
+    doredo::store_be32(copy + 16, own);
+  }
+  s_sprites.emplace(id, copy);
+  return copy;
+}
+
+void* menu_sprite(u32 id, void* record) {
+  if (u8* mine = swapped_sprite(id, static_cast<const u8*>(record))) return mine;
+  return s_previous_sprite != nullptr ? s_previous_sprite(id, record) : nullptr;
+}
+
+void* resource_missing(u32 id) {
+  {
+    std::lock_guard<std::recursive_mutex> hold(s_pictures_lock);
+    if (const auto it = s_textures.find(id); it != s_textures.end()) return it->second;
+  }
+  return s_previous_missing != nullptr ? s_previous_missing(id) : nullptr;
+}
+
 // The languages the kept discs give: a Japanese disc Japanese, a European one the four
 // languages it keeps beside English.
 void note_discs(std::vector<std::string>* paths) {
@@ -57,8 +144,7 @@ void note_discs(std::vector<std::string>* paths) {
   for (int i = 0; i < n && i < 8; ++i) {
     if (paths != nullptr) paths->push_back(discs[i].path);
     for (int l = 0; l < kLanguages; ++l) {
-      const bool japanese = strcmp(pc_region::kCodes[l], "ja") == 0;
-      if (discs[i].region == (japanese ? 1 : 3)) s_given[l] = true;
+      if (pc_region::disc_gives(discs[i].region, l)) s_given[l] = true;
     }
   }
 }
@@ -174,23 +260,19 @@ void pc_region_text_finish(void) {
   if (reader.joinable()) reader.join();
 }
 
-// The Options screen's language row and the in-game word picture swap are not built: they
-// install nothing, and the language stays the one chosen at start.
+// The Options screen's language row is not built: it installs nothing, and the language
+// stays the one chosen at start.
 void pc_options_lang_start(void) {}
 
-void pc_word_pictures_start(void) {}
-
-// The archive cache asks the room of each piece it keeps. No language disc's files are put
-// in place of the game's own yet, so no piece has a size of its own and the room asked
-// stands; the hooks are in place so that the cache asks here and not its own rule.
-static u32 cache_room(u32 size, u32, u32, u32) { return size; }
-
-void pc_lang_files_apply(void) {
-  VaskHook_FsysCacheRoom = cache_room;
-  VaskHook_FsysCacheReserved = pc_arq_short_block;
+void pc_word_pictures_start(void) {
+  std::lock_guard<std::recursive_mutex> hold(s_pictures_lock);
+  if (s_pictures_started) return;
+  s_pictures_started = true;
+  s_previous_sprite = VaskHook_MenuSprite;
+  VaskHook_MenuSprite = menu_sprite;
+  s_previous_missing = VaskHook_ResourceMissing;
+  VaskHook_ResourceMissing = resource_missing;
 }
-
-int pc_lang_files_disc_timing(void*, uint32_t*, uint32_t*) { return 0; }
 
 const char* pc_game_text_language(void) {
   std::lock_guard<std::mutex> hold(s_lock);
@@ -295,11 +377,24 @@ void* pc_word_pictures_piece(const char* code, int sprite, uint16_t rect[4], siz
 
 void pc_region_text_reset(void) {
   pc_region_text_finish();
+  pc_lang_files::reset();
+  {
+    // The loaded textures stay with the game; the swap forgets them.
+    std::lock_guard<std::recursive_mutex> pictures(s_pictures_lock);
+    if (s_pictures_started && VaskHook_MenuSprite == menu_sprite) VaskHook_MenuSprite = s_previous_sprite;
+    if (s_pictures_started && VaskHook_ResourceMissing == resource_missing) VaskHook_ResourceMissing = s_previous_missing;
+    s_pictures_started = false;
+    s_previous_sprite = nullptr;
+    s_previous_missing = nullptr;
+    s_pictures_of = nullptr;
+    s_texture_entries.clear();
+    s_own_texture.clear();
+    s_textures.clear();
+    s_sprites.clear();
+  }
   std::lock_guard<std::mutex> hold(s_lock);
   if (s_started && VaskHook_MessageText == translated) VaskHook_MessageText = s_previous_text;
   s_previous_text = nullptr;
-  if (VaskHook_FsysCacheRoom == cache_room) VaskHook_FsysCacheRoom = nullptr;
-  if (VaskHook_FsysCacheReserved == pc_arq_short_block) VaskHook_FsysCacheReserved = nullptr;
   s_started = false;
   s_chosen.clear();
   for (bool& g : s_given) g = false;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "doredo/byte_order.hpp"
+#include "kx/kx_res.h"
 #include "pc_lang.h"
 #include "pc_lowmem.h"
 #include "pc_names_internal.h"
@@ -241,6 +242,72 @@ TEST_F(RegionText, TheJapaneseDiscsFontsWordSheetAndTitlePictureAreThere) {
   EXPECT_EQ(rect[2], 143);
   EXPECT_EQ(rect[3], 50);
   EXPECT_EQ(pc_word_pictures_piece("ja", 613, rect, &size), nullptr);
+}
+
+// The word pictures: with German chosen, a menu sprite whose texture the German disc holds
+// too shows that disc's texture, which the game's own resource lookup finds under the id
+// the swapped record names; in English, for a texture the disc lacks, for a sprite drawn
+// without a texture and for a texture that does not load, the game's own record stays.
+TEST_F(RegionText, AMenuSpriteShowsTheChosenLanguagesTextureAndTheGamesOwnInEnglish) {
+  constexpr uint32_t kTitleTexture = 0x0C5D1200, kOtherTexture = 0x0C5D1300, kBrokenTexture = 0x0C5D1280;
+  const langdisc::Bytes german = gamedisc::texture_file(64, 32, 0x45, langdisc::Bytes(64 * 32 * 4, 0x5A));
+  langdisc::Disc d = europe();
+  d.archive("title_de.fsys", {{kTitleTexture, 0, german, true, "title_tex"}, {kBrokenTexture, 0, {1, 2, 3, 4}}});
+  keep("europe.iso", d);
+  static std::vector<langdisc::Bytes> loaded;
+  loaded.clear();
+  pc_game_ui.texture_load = [](u8* data, u32 bytes) -> void* {
+    if (bytes < 64) return nullptr;  // as the game's check refuses a header without its texels
+    loaded.emplace_back(data, data + bytes);
+    return data;
+  };
+  u8* title = pc_game_ui.menu_sprite(7);
+  u8* other = pc_game_ui.menu_sprite(8);
+  u8* drawn = pc_game_ui.menu_sprite(9);
+  u8* broken = pc_game_ui.menu_sprite(10);
+  for (u8* row : {title, other, broken}) doredo::store_be16(row, 0x1000);
+  doredo::store_be16(drawn, 0x2000);
+  doredo::store_be32(title + 16, kTitleTexture);
+  doredo::store_be32(other + 16, kOtherTexture);
+  doredo::store_be32(drawn + 16, kTitleTexture);
+  doredo::store_be32(broken + 16, kBrokenTexture);
+
+  pc_settings_set_string("game_language", "en");
+  std::string log = start();
+  ASSERT_NE(VaskHook_MenuSprite, nullptr) << log;
+  EXPECT_EQ(VaskHook_MenuSprite(7, title), nullptr) << "English: the game's own picture";
+  EXPECT_TRUE(loaded.empty());
+  pc_game_text_reset();
+  EXPECT_EQ(VaskHook_MenuSprite, nullptr) << "the hook goes with the reset";
+
+  pc_settings_set_string("game_language", "de");
+  log = start();
+  ASSERT_STREQ(pc_game_text_language(), "de") << log;
+  const u8* swapped = static_cast<const u8*>(VaskHook_MenuSprite(7, title));
+  ASSERT_NE(swapped, nullptr) << log;
+  EXPECT_EQ(std::vector<uint8_t>(swapped, swapped + 16), std::vector<uint8_t>(title, title + 16))
+      << "the game's place and size of the piece";
+  const uint32_t own = doredo::load_be32(swapped + 16);
+  EXPECT_NE(own, kTitleTexture);
+  EXPECT_LT(uintptr_t(swapped), uintptr_t(1) << 32) << "the game reads the record where it reads its own";
+  const void* texture = KXresFindById(own);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0], german);
+  const auto* bytes = static_cast<const uint8_t*>(texture);  // the stand-in's texture is its file
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + german.size()), german);
+  EXPECT_EQ(VaskHook_MenuSprite(7, title), swapped) << "made once";
+  EXPECT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(VaskHook_MenuSprite(8, other), nullptr) << "the disc has no such texture";
+  EXPECT_EQ(VaskHook_MenuSprite(9, drawn), nullptr) << "drawn without a texture";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(VaskHook_MenuSprite(10, broken), nullptr);
+  const std::string refused = testing::internal::GetCapturedStderr();
+  EXPECT_NE(refused.find("[lang] word pictures: the texture 0x0C5D1280 of "), std::string::npos) << refused;
+  EXPECT_NE(refused.find("does not load: the game's own stays"), std::string::npos) << refused;
+  EXPECT_EQ(KXresFindById(0x0C5D1500), nullptr);
+  pc_game_text_reset();
+  EXPECT_EQ(KXresFindById(own), nullptr) << "the swap's ids go with it";
 }
 
 TEST_F(RegionText, DamagedPiecesOfADiscAreLeftOutAndTheRestIsRead) {
