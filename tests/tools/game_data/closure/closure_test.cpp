@@ -523,6 +523,12 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 231 + 24), closure_fn32(&fn_80012B94));
   for (uint32_t m : {53u, 58u, 62u, 206u})
     EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * m + 20), closure_fn32(&fn_8003D1FC)) << m;
+  // The PDA's items: the memo list and search, the mail view, the snag list and the top screen.
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4507 + 20), closure_fn32(&pdaMemoListDraw));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3467 + 20), closure_fn32(&pdaMemoSearchDraw));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1221 + 20), closure_fn32(&pdaMailViewDrawItem));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3480 + 20), closure_fn32(&pdaSnagListDrawStatus));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1911 + 20), closure_fn32(&pdaTrainerDataDraw));
   // The name entry's tables where the title's drawing and the X label form them: every
   // record's fourth word turned to host order.
   EXPECT_EQ(nameEntryKinds[1].presetCount, 922);
