@@ -358,7 +358,7 @@ enum : uint32_t {
   kQuestionWindow = 16,
   kBattleMessageWindow = 80,
   kBootItem = 730,
-  kTopBackItem = 731,
+  kTopBackItem = 736,
   kQuestionItem = 732,
   kBattleMessageItem = 116,
   kPastTheTableMenu = 1,

@@ -1,5 +1,7 @@
 // The debug editors' window, yes/no and number inputs through the menu system.
 #include "debug/debug_edit.h"
+#include "kx/data_decl.h"
+#include "menu/menu_data.h"
 
 #include "kx/kx_log.h"
 #include "kx/kx_uses.h"
@@ -73,3 +75,6 @@ void menuFightButtonNormal(WindowWork* window) {
 }
 
 }  // extern "C"
+
+// The battle editors' windows take their decisions through one button routine.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "14 134-142 205", menuFightButtonNormal);

@@ -327,3 +327,15 @@ void fn_80015050(WindowWork* window, WinSprite* sprite) {
 // The bag's running lights and its money name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "509", menuPocketDrawMarqueeFrame);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "535", menuPocket2PrintMoney);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "506-508", fn_80016F14);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "510", fn_800161B0);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "511-514 521-522 537-542 544-545", fn_8001793C);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "515-520", fn_80017790);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "523-528", fn_80017990);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "529", fn_800164D0);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "530", fn_80016618);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "531", fn_800166BC);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "532", fn_80016348);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "533", fn_800178EC);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "534", fn_80017914);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "543", fn_80015050);

@@ -183,3 +183,8 @@ VASK_DATA_ZERO(lbl_8047A2F4, 0x8047A2F4);
 
 // The four quantity menus step through one per-frame function.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "91-94", menuPocket2NumCtrl);
+
+// The quantity menus and the action menu name their cursors, the action menu its tick.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "91-94", fn_80014574);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "90", fn_80014E50);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "90", fn_80014F48);

@@ -188,3 +188,6 @@ void fn_8001329C(WindowWork* window, WinSprite* sprite) {
 
 // The level-up panels of the battle and the field slide through one per-frame function.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "81 263", menuPanelCtrlLvUp);
+
+// The level-up panel's background and stat items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "146-152", fn_8001329C);

@@ -3,6 +3,8 @@
 // each scent's count and its pocket's limit, and the cursor row's frame and blinking
 // highlight.
 #include "menu/bag_menu.h"
+#include "menu/menu_data.h"
+#include "kx/data_decl.h"
 
 #include "msg/kx_msg_engine.h"
 #include "menu/bag_screen.h"
@@ -194,3 +196,12 @@ void fn_80019118(WindowWork* w, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The scent list (menu 95) and its items name their handlers.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "95", fn_800195E0);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "95", fn_80019680);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "620 624-628", fn_800194E4);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "621-623", fn_800194D0);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "629-632", fn_800192A8);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "633 635 637 639", fn_80019204);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "634 636 638 640", fn_80019118);

@@ -2,6 +2,7 @@
 // switching, reordering, the description line, the slide and blink phases), the option
 // list of a chosen item and the move of an item into the PC item box.
 #include "menu/bag_screen.h"
+#include "menu/menu_data.h"
 
 #include "field/cursor_bios.h"
 #include "msg/kx_msg_engine.h"
@@ -365,3 +366,8 @@ VASK_DATA_ZERO(lbl_8047A2DC, 0x8047A2DC);
 VASK_DATA_ZERO(lbl_8047A2E0, 0x8047A2E0);
 VASK_DATA_ZERO(lbl_8047A2F8, 0x8047A2F8);
 VASK_DATA_ZERO(lbl_8047A2FC, 0x8047A2FC);
+
+// The bag window (menu 89) names its cursor, button and tick.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "89", fn_80017028);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "89", fn_80017764);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "89", fn_80017A0C);

@@ -2,6 +2,7 @@
 // ducks, and the menu runs on a thread of its own while the hero's thread (in the room's
 // blocked group) waits; then the choice opens the party, the PDA, the bag or a port row.
 #include "menu/field_menu.h"
+#include "menu/menu_data.h"
 #include "kx/data_decl.h"
 
 #include <math.h>
@@ -297,3 +298,8 @@ VASK_DATA_ZERO(lbl_8047A2B0, 0x8047A2B0);
 VASK_DATA_CALLED(menuItemBiosGetPtr, fn_8000D298, 1);
 
 VASK_DATA_SWAPPED(lbl_80478940, 0x80478940, 4, 4);
+
+// Both forms of the pause menu tick through one function; the story form's rows draw
+// through another.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "65 265", fn_8000D3AC);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "101 3504-3506", fn_8000D298);

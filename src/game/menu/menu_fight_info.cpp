@@ -261,3 +261,8 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "241-244", menuFightCtrlBall);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4522-4545", menuFightDrawBall);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "266-267", menuFightCtrlTimer);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4780 4782-4783", menuFightDrawTimer);
+
+// The status panels' tick, their gated sprites and the choice list's drawing.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "69-74", fn_800129A8);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "153 164 1332 1334 1340 1342", fn_80012858);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 24, "231", fn_80012B94);

@@ -2,6 +2,8 @@
 // belong to dark creatures only, some to others only, and the opponent's panels hide the
 // exact numbers.
 #include "menu/menu_fight_panel.h"
+#include "menu/menu_data.h"
+#include "kx/data_decl.h"
 
 #include "menu/menu_draw.h"
 
@@ -178,3 +180,7 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Every item of the panel menus draws through the panel's one callback, but for the six
+// whose sprites the panels' gate shows and hides instead.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "154-163 165-174 1330-1331 1333 1335-1339 1341 1343", fn_80011EA4);

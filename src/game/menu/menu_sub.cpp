@@ -224,3 +224,7 @@ void fn_8001DFA8(WindowWork*, WinSprite* sprite) {
 
 // The number input takes its digits through its cursor function.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "2", menuPanelCursorDecimalInput);
+
+// The choice list (menu 231) names its tick and its cursor.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "231", fn_80012D20);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "231", fn_80012E18);

@@ -2,6 +2,7 @@
 // player picks one for an item that works on a single move. Rows without a move cannot be
 // chosen.
 #include <string.h>
+#include "kx/data_decl.h"
 
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_uses.h"
@@ -68,3 +69,8 @@ void fn_80019938(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The move light panel (menu 66) ticks through one function, its four rows draw through
+// another.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "66", fn_800199F4);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3731-3734", fn_80019938);

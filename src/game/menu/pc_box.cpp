@@ -3,6 +3,7 @@
 // A party always keeps one creature able to fight: the commands that would take the last
 // one away refuse with message 7056.
 #include <string.h>
+#include "menu/menu_data.h"
 #include "kx/data_decl.h"
 
 #include "fsys/fsys_slot.h"
@@ -507,3 +508,8 @@ s32 fn_80059034(s32 slot) {
 VASK_DATA_ZERO(lbl_8047A590, 0x8047A590);
 // The form-letter species' menu pictures.
 VASK_DATA_SWAPPED(lbl_802676F0, 0x802676F0, 224, 4);
+
+// The party list (menu 148) names its tick, its cursor and its buttons.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "148", fn_80058DCC);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "148", fn_80058880);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "148", fn_80058AB0);

@@ -477,3 +477,6 @@ VASK_DATA_SWAPPED(lbl_804788F8, 0x804788F8, 4, 4);
 
 // The box select menu turns its boxes through its cursor function.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "163", pcBoxBoxSelectKey);
+
+// The party panel (menu 143) names its tick.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "143", fn_800544A8);

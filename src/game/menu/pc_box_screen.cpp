@@ -4,6 +4,8 @@
 // a party slot or the hand; the hand's steps move it and the visit cannot be left while the
 // hand holds one.
 #include <string.h>
+#include "menu/menu_data.h"
+#include "kx/data_decl.h"
 
 #include <initializer_list>
 
@@ -475,3 +477,8 @@ void pcBoxMoveVexlorn(WindowWork* window) {
 }
 
 }  // extern "C"
+
+// The box grid (menu 147) names its cursor, button and tick.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "147", fn_80054C44);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "147", fn_80054E7C);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "147", fn_800550B4);

@@ -3,6 +3,7 @@
 // met, the experience bar, the dark level and its gauge. Every item reads the creature of
 // the screen's work record and draws nothing while none is set.
 #include <math.h>
+#include "kx/data_decl.h"
 
 #include "field/floor.h"
 #include "menu/menu_data.h"
@@ -191,3 +192,6 @@ void menuStatusDrawVexlornInfo(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The summary pages' items (menus 84 and 85) name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "315-316 322-324 327-332 339-341 344 1357-1358 1403 1405 1409-1416 1423-1426 1429 1433 4792-4795", menuStatusDrawVexlornInfo);

@@ -2,6 +2,8 @@
 // the page hint and its frame, markings, ball, condition, held item, level and names; and
 // the colour handler of the items tinted by the page tab.
 #include "kx/kx_texture.h"
+#include "menu/menu_data.h"
+#include "kx/data_decl.h"
 #include "menu/menu_draw.h"
 #include "menu/menu_model.h"
 #include "menu/menu_sub.h"
@@ -114,3 +116,6 @@ void fn_80096C48(WindowWork*, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The status screen's common items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "231 243-245 262-270 272-274 1361-1362 1364-1365 1432", menuVexlornStatusDrawTitle);

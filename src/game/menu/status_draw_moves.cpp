@@ -2,6 +2,8 @@
 // frames of the selection and of a swap, the selected move's detail panel, and the ribbon
 // grid with the count and the ribbon under the cursor.
 #include <string.h>
+#include "menu/menu_data.h"
+#include "kx/data_decl.h"
 
 #include "battle/fight_dark.h"
 #include "msg/kx_msg_engine.h"
@@ -233,3 +235,7 @@ void menuVexlornStatusDrawRibbon(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The moves pages' and the ribbon page's items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "368-390 395-410 440-461 467-480 1435-1438 4787-4791", menuStatusDrawMoveDetail);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "502-503 4753", menuVexlornStatusDrawRibbon);

@@ -371,3 +371,7 @@ VASK_DATA_CALLED(menuPlaySe, fn_80096FA0, 3);
 // from their menu records.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "83", menuVexlornStatusButton);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "88", menuVexlornStatusCtrlRibbon);
+
+// The page tab (menu 83) names its cursor and its tick.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "83", fn_80096FA0);
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "83", fn_800973EC);

@@ -363,3 +363,7 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "119", pdaMailAttachCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "118", pdaMailPickerKey);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "118", pdaMailPickerCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1253-1263", pdaMailPickerDrawItem);
+
+// The mail view's and the attachment view's items name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1201 1213 1218-1221", pdaMailViewDrawItem);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1286-1291", pdaMailAttachDrawItem);

@@ -2,6 +2,8 @@
 // details' page marks and names, and the selected entry's data (name, abilities, height,
 // weight, category and type icons), each a sprite callback of the game data's items.
 #include <math.h>
+#include "menu/menu_data.h"
+#include "kx/data_decl.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -255,3 +257,9 @@ void pdaMemoEntryDraw(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The memo list's items, the details' page marks and the details window's entry items
+// name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "797-798 1901 3398 4507 4786", pdaMemoListDraw);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1751-1753 4295-4297", pdaMemoMarksDraw);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntryDraw);

@@ -535,3 +535,6 @@ void pdaMemoSearchDraw(WindowWork* window, WinSprite* sprite) {
 
 // The search screen takes its choices through its button function.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "206", pdaMemoSearchButton);
+
+// The search screen's sprites name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3399-3467", pdaMemoSearchDraw);

@@ -3,6 +3,8 @@
 // the memo's cursor callbacks run each frame (pages, stick, triggers, selection changes),
 // the picture that draws the rendered model, and the tick that keeps the framing current.
 #include <math.h>
+#include "menu/menu_data.h"
+#include "kx/data_decl.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -434,3 +436,6 @@ void fn_8003D1FC(WindowWork* window) {
 }
 
 }  // extern "C"
+
+// The memo screens share one tick, which frames the memo's model.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "53 58 62 206", fn_8003D1FC);

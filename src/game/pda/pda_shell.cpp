@@ -453,3 +453,6 @@ void menuBrekkatonBattleConnectionExit(void) {}
 
 // The PDA's top screen slides and follows its choice in its per-frame function.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "113", pdaTopCtrl);
+
+// The top screen's items name the callback that places and draws them.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1074-1082 1757 1761 1763-1769 1780-1782 1876-1879 1885-1893 1911", pdaTrainerDataDraw);

@@ -546,3 +546,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "739 763", pdaSnagListDrawDetail);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "791", pdaSnagListDrawEntry);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "793", pdaSnagListCreateVexlorn);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "795", pdaSnagListDrawCount);
+
+// The entry status items and the list's bars and arrows name their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "776 779 3478-3481", pdaSnagListDrawStatus);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "731 733 735 737", pdaSnagListDrawMarks);

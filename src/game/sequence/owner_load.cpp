@@ -159,14 +159,6 @@ void release_spots(WazaEffect* o) {
   o->spotTexture = 0;
 }
 
-s32 motion_key(WazaEffect* o, s32 slot, s32 index) {
-  const u8* r = wazaSequenceOwnerMotionRecord(o, slot);
-  if (r == nullptr || index < 0 || index >= 16) return 0;
-  s32 v;
-  memcpy(&v, r + 12 + 4 * index, 4);
-  return v;
-}
-
 s32 attach_joint(WazaEffect* o, s32 index) {
   const u8* r = o != nullptr ? wazaSequenceOwnerMotionRecord(o, o->motionPhase) : nullptr;
   if (r == nullptr || index < 0 || index >= 16) return -1;

@@ -48,8 +48,6 @@ void release_group_if_unused(u32 group, bool owners);
 // Frees one sequence record, its entries and resources (wazaSequenceFree).
 void free_sequence(WazaSequence* s);
 
-// The key time `index` of the owner's motion record of `slot`, 0 outside the record.
-s32 motion_key(WazaEffect* o, s32 slot, s32 index);
 // Word `index` of the attach-part block of the owner's current motion record, -1 without one.
 s32 attach_joint(WazaEffect* o, s32 index);
 

@@ -35,17 +35,23 @@
 #include "field/field_script.h"
 #include "field/hero_move.h"
 #include "field/world_map.h"
+#include "menu/bag_draw.h"
+#include "menu/bag_screen.h"
 #include "menu/menu_fight_command.h"
 #include "menu/menu_fight_info.h"
+#include "menu/menu_fight_panel.h"
 #include "menu/menu_fight_secret.h"
 #include "menu/menu_sub.h"
 #include "pda/pda.h"
+#include "pda/pda_memo.h"
 #include "menu/name_entry.h"
 #include "menu/name_entry_draw.h"
 #include "menu/party_menu.h"
+#include "menu/pc_box_screen.h"
 #include "menu/pc_terminal.h"
 #include "menu/pc_menu.h"
 #include "menu/shop_menu.h"
+#include "menu/status_screen.h"
 #include "menu/title_menu.h"
 #include "menu/win_msg.h"
 #include "moves/fight_added_effects.h"
@@ -480,7 +486,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
-  EXPECT_EQ(_menu_item_number, 4799u);
+  EXPECT_EQ(_menu_item_number, 4818u);  // as many as reach the name entry's last piece, 4817
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
@@ -518,6 +524,27 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 29 + 12), closure_fn32(&pcMenuCursorCB));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 180 + 20), closure_fn32(&menuRuleItemListCtrl));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3813 + 20), closure_fn32(&menuTaisenDrawTrainerCard));
+  // The name entry's pieces, the bag's and the box's items, the status screen's pages and
+  // the menus whose cursor, button and tick the menu data names take the rows' functions.
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1036 + 20), closure_fn32(&fn_80026FEC));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4799 + 20), closure_fn32(&fn_800265C0));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4817 + 20), closure_fn32(&fn_80026D98));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 545 + 20), closure_fn32(&fn_8001793C));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 2176 + 20), closure_fn32(&fn_80056084));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1433 + 20), closure_fn32(&menuStatusDrawVexlornInfo));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1343 + 20), closure_fn32(&fn_80011EA4));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1342 + 20), closure_fn32(&fn_80012858));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 89 + 12), closure_fn32(&fn_80017028));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 147 + 16), closure_fn32(&fn_80054E7C));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 231 + 24), closure_fn32(&fn_80012B94));
+  for (uint32_t m : {53u, 58u, 62u, 206u})
+    EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * m + 20), closure_fn32(&fn_8003D1FC)) << m;
+  // The PDA's items: the memo list and search, the mail view, the snag list and the top screen.
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4507 + 20), closure_fn32(&pdaMemoListDraw));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3467 + 20), closure_fn32(&pdaMemoSearchDraw));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1221 + 20), closure_fn32(&pdaMailViewDrawItem));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3480 + 20), closure_fn32(&pdaSnagListDrawStatus));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 1911 + 20), closure_fn32(&pdaTrainerDataDraw));
   // The name entry's tables where the title's drawing and the X label form them: every
   // record's fourth word turned to host order.
   EXPECT_EQ(nameEntryKinds[1].presetCount, 922);
