@@ -24,6 +24,9 @@
 //   `VASK_BATTLE_LOG=1 taskset -c 3 small_game_bench --benchmark_filter=Double >log`.
 #include <time.h>
 
+#include <utility>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "battle/battle.h"
@@ -188,6 +191,34 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
   state.counters["pp_per_turn"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DoubleBattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The calibration printed beside the turns, which have no reference of their own: a fixed
+// walk of 65,536 dependent steps through a 1 MiB ring in a shuffled order (the battle's
+// state spread over console memory is read the same way, a record at a time) with a little
+// arithmetic at each step. A slower host shows here first.
+void BM_Calibration(benchmark::State& state) {
+  constexpr uint32_t kSlots = (1u << 20) / sizeof(uint32_t);
+  static const std::vector<uint32_t> ring = [] {
+    std::vector<uint32_t> order(kSlots), next(kSlots);
+    for (uint32_t i = 0; i < kSlots; ++i) order[i] = i;
+    uint32_t x = 2463534242u;
+    for (uint32_t i = kSlots - 1; i > 0; --i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      std::swap(order[i], order[x % (i + 1)]);
+    }
+    for (uint32_t i = 0; i < kSlots; ++i) next[order[i]] = order[(i + 1) % kSlots];
+    return next;
+  }();
+  uint32_t at = 0, sum = 0;
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < 65536; ++i) {
+      at = ring[at];
+      sum = sum * 31u + at;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_Calibration)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
