@@ -4,16 +4,24 @@
 // take, measured per turn in wall time and in the CPU time of every thread of the process
 // (goal: 167 us, 1 % of a frame). The program's default settings hold: the event log is on
 // (settings.ini's default), so the battle log runs through it and its lines go to the run's
-// log (standard output) until the event log's cap stops them. The battle runs on
-// the move-script tests' synthetic tables (moves, types, conditions, AI data) with a
-// standard hit script for every move, and on their presentation fakes: no disc here has
-// the move effects, windows and models. HP is put back after every turn so that the
-// battle never ends by itself. The battle's thread is made once, as the battle makes its
-// main thread, and runs a turn each time it is asked.
+// log (standard output) until the event log's cap stops them; VASK_BATTLE_LOG=1 writes
+// every line (what each battle writes up to its cap), VASK_EVENT_LOG=0 none. The moves run
+// the small game's disc's own move scripts (its script table, fixed scripts and move rule
+// tables, placed as its start-up places them): the hit, its critical hits and misses, the
+// paralysing move and the two-turn move; the rest (moves, types, conditions, AI data) are
+// the move-script tests' synthetic tables with their presentation fakes. The same turn with
+// the disc's whole battle (its windows, lines and models) is small_game_bench's double
+// battle turn. HP is put back after every turn so that the battle never ends by itself. The
+// battle's thread is made once, as the battle makes its main thread, and runs a turn each
+// time it is asked.
 #include <benchmark/benchmark.h>
 
 #include "menu/window.h"
+#include "moves/fight_accuracy.h"
+#include "moves/fight_added_effects.h"
+#include "moves/ws_damage_apply.h"
 #include "src/game/ai/ai_fixture.h"
+#include "support/small_game.h"
 
 namespace {
 
@@ -47,25 +55,36 @@ struct TurnBattle : aitest::AiBattle {
     for (FightOutVexlorn* fo : {out(1), out(1, 1)}) give_moves(fo, {10, 11, 12, 13});
     for (FightOutVexlorn* fo : {out(0), out(0, 1)}) give_moves(fo, {20, 21, 22, 23});
     place_scripts();
+    // The battle's kind lets critical hits land (its critical hit flag).
+    reinterpret_cast<u8*>(uintptr_t(fight_kind_data))[13] = 1;
     heal();
     // The battle's windows (the messages, the status windows) open as in the game.
     windowInit(kWindows);
   }
   static constexpr u16 kWindows = 64;
 
-  // Every fixed script returns at once; sequence 1, which every move names, is a standard
-  // hit: accuracy, announcement, PP, critical hit, damage, type, variance, animation, HP,
-  // the critical-hit message and the faint check.
+  // The disc's move scripts and the tables they read, and each side's four moves given the
+  // disc's sequences: the hit, the keen hit (critical hits), the paralysing move and the
+  // two-turn move.
   static void place_scripts() {
-    const uint8_t ret = wstest::opcode("WS_SEQRET");
-    memset(reinterpret_cast<void*>(uintptr_t(0x80378000u)), ret, WS_SCRIPT_TABLE - 0x80378000u);
-    constexpr uint32_t kHit = 0x80379F60u;
-    wstest::Asm a(kHit);
-    a.op("WS_HITCHECK").op("wsCmd02").op("wsCmd03").op("WS_CRITICAL_CHECK").op("wsCmd05").op("WS_TYPE_CHECK");
-    a.op("WS_DAMAGE_LOSS").op("wsCmd09").op("wsCmd0A").u8(1).op("wsCmd0B").u8(18).op("wsCmd0C").u8(18);
-    a.op("wsCmd0D").op("wsCmd19").u8(18).u8(0).u32(0).op("WS_WAZAEND");
-    a.place();
-    for (uint32_t id = 0; id < WS_SCRIPT_TABLE_COUNT; ++id) wstest::set_script(id, kHit);
+    for (const smallgame::Piece& p : smallgame::make().pieces) {
+      if (p.address != 0) memcpy(reinterpret_cast<void*>(uintptr_t(p.address)), p.bytes.data(), p.bytes.size());
+      const uint8_t* b = p.bytes.data();
+      if (p.name == "effect conditions")
+        for (uint32_t k = 0; k < p.rows; ++k) lbl_80279EF4[k] = doredo::load_be16(b + 2 * k);
+      if (p.name == "effect scripts")
+        for (uint32_t k = 0; k < p.rows; ++k) lbl_80399F58[k] = doredo::load_be32(b + 4 * k);
+      if (p.name == "result lines")
+        for (uint32_t k = 0; k < p.rows; ++k) lbl_80279D18[k] = doredo::load_be32(b + 4 * k);
+      if (p.name == "accuracy ratios") {
+        memcpy(fight_waza_hit_kakuritu_data, b, p.bytes.size());
+        fight_waza_hit_kakuritu_data_number = p.rows;
+      }
+    }
+    const uint16_t sequences[4] = {smallgame::kHitSequence, smallgame::kKeenHitSequence, smallgame::kParalyseSequence,
+                                   smallgame::kChargeSequence};
+    for (uint16_t first : {10, 20})
+      for (uint16_t i = 0; i < 4; ++i) wazaDataBiosSetSeqId(wazaDataBiosGetPtr(first + i), sequences[i]);
   }
 
   static void heal() {
@@ -117,7 +136,8 @@ struct TurnBattle : aitest::AiBattle {
   }
   KXThread* thread_ = nullptr;
   static inline bool turn_asked = false;
-  // The moves the four creatures made this turn: the PP they spent (one a move).
+  // The moves the four creatures made this turn: the PP they spent (one a move; a
+  // paralysed creature that cannot move and the two-turn move's strike spend none).
   static uint64_t moves_made() {
     uint64_t n = 0;
     for (FightOutVexlorn* fo : {out(0), out(0, 1), out(1), out(1, 1)}) {
@@ -157,7 +177,7 @@ void BM_BattleTurn(benchmark::State& state) {
   }
   state.counters["frames_per_turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
   state.counters["moves_per_turn"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
-  if (moves != 4 * uint64_t(state.iterations())) state.SkipWithError("the turns did not make four moves each");
+  if (moves < 2 * uint64_t(state.iterations())) state.SkipWithError("the turns did not make two moves each at least");
 }
 BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 

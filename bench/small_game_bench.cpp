@@ -11,7 +11,21 @@
 //   scripts and damage rules, and the turn end, over the frames the turn takes (goal:
 //   167 us). Both creatures' HP and PP are put back after every turn so that the battle
 //   goes on, and the turn counter, which stops at 255, is taken back before it gets there.
+// - A double battle turn of encounter 3 (two computer trainers, a LEAFLET and a SPARKIT out
+//   a side, all four chosen by the real AI): the four moves through the small game's own
+//   move scripts (the hit and its critical hits and misses, the paralysing move with the
+//   paralysed creature that cannot move, the two-turn move's charge and strike) and the
+//   turn end, with the battle's presentation (windows, lines, models and sequences) as the
+//   disc gives it (goal: 167 us). HP (a thousand, so that no creature faints), PP and the
+//   turn counter are put back after every turn; the conditions stay, as in a long battle.
+//   The event log is the settings' default (on) and its lines go to standard output: run it
+//   with VASK_BATTLE_LOG=1 for every battle line written (the most a battle writes before
+//   its cap), and with VASK_EVENT_LOG=0 for none, e.g.
+//   `VASK_BATTLE_LOG=1 taskset -c 3 small_game_bench --benchmark_filter=Double >log`.
 #include <time.h>
+
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -68,25 +82,45 @@ void BM_FieldFrame48(benchmark::State& state) {
 BENCHMARK(BM_FieldFrame48)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct BattleRoom : FieldRoom {
+  explicit BattleRoom(u32 id = smallgame::kAiEncounter, u32 sides = 1) : sides_(sides) { encounter_id = id; }
+  static inline u32 encounter_id = smallgame::kAiEncounter;
   static u32 encounter(u32, u32, u32, u32, u32, u32, u32, u32) {
-    fieldStartEncount(smallgame::kAiEncounter, 1, 0);
+    fieldStartEncount(encounter_id, 1, 0);
     for (;;) _threadSwitch();
   }
   static FightOutVexlorn* out(u32 slot) {
     return reinterpret_cast<FightOutVexlorn*>(uintptr_t(fightFloorBiosGetFightFloorPtr()->outAry[slot]));
   }
+  u32 sides_;
   bool start_battle() {
     if (!start()) return false;
     install_battle();
     if (KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(encounter)) == nullptr)
       return false;
-    return frames_until([] { return out(0) != nullptr && out(1) != nullptr; }, "both creatures out", logic_frame);
+    const u32 creatures = 2 * sides_;
+    return frames_until([creatures] { return creatures_out() == creatures; }, "every creature out", logic_frame);
   }
-  static void heal() {
-    for (u32 slot = 0; slot < 2; ++slot) {
+  static u32 creatures_out() {
+    u32 n = 0;
+    for (u32 slot = 0; slot < 8; ++slot) n += out(slot) != nullptr ? 1 : 0;
+    return n;
+  }
+  // The PP left in every slot of the creatures out, in all.
+  static u32 pp_left() {
+    u32 n = 0;
+    for (u32 slot = 0; slot < 8; ++slot)
+      if (FightOutVexlorn* fo = out(slot); fo != nullptr)
+        for (u32 m = 0; m < 4; ++m) n += vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 128, m) & 0xFF;
+    return n;
+  }
+  static constexpr u32 kPp = 30;
+  void heal() const {
+    for (u32 slot = 0; slot < 8; ++slot) {
+      if (out(slot) == nullptr) continue;
       Vexlorn* v = fightOutVexlornGetVexlornPtr(out(slot));
+      if (sides_ == 2) v->status[VEXLORN_STAT_MAXHP] = 999;
       v->hp = v->status[VEXLORN_STAT_MAXHP];
-      for (u32 m = 0; m < 4; ++m) vexlornSetStatus(v, 0, 128, m, 30);
+      for (u32 m = 0; m < 4; ++m) vexlornSetStatus(v, 0, 128, m, kPp);
     }
     // The game's turn counter stops at 255; the benchmark's turns go on past it.
     FightFloor* f = fightFloorBiosGetFightFloorPtr();
@@ -114,7 +148,7 @@ void BM_BattleTurn(benchmark::State& state) {
       ++frames;
     }
     state.PauseTiming();
-    BattleRoom::heal();
+    battle.heal();
     state.ResumeTiming();
   }
   state.counters["process_cpu_us"] =
@@ -122,6 +156,69 @@ void BM_BattleTurn(benchmark::State& state) {
   state.counters["frames_per_turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DoubleBattleTurn(benchmark::State& state) {
+  static BattleRoom battle(smallgame::kDoubleEncounter, 2);
+  static bool started = battle.start_battle();
+  if (!started) {
+    state.SkipWithError("the double battle did not open");
+    return;
+  }
+  battle.heal();
+  const double cpu0 = process_cpu_seconds();
+  uint64_t frames = 0, moves = 0;
+  u32 pp = BattleRoom::pp_left();
+  for (auto _ : state) {
+    const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
+    for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
+      if (f == 100000 || std103_battleGetResult() != 0) {
+        state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
+        return;
+      }
+      BattleRoom::frame();
+      ++frames;
+    }
+    state.PauseTiming();
+    // The moves made: the PP they spent (the two-turn move's strike pays none).
+    moves += pp - BattleRoom::pp_left();
+    battle.heal();
+    pp = BattleRoom::pp_left();
+    state.ResumeTiming();
+  }
+  state.counters["process_cpu_us"] =
+      benchmark::Counter((process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["frames_per_turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
+  state.counters["pp_per_turn"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DoubleBattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The calibration printed beside the turns, which have no reference of their own: a fixed
+// walk of 65,536 dependent steps through a 1 MiB ring in a shuffled order (the battle's
+// state spread over console memory is read the same way, a record at a time) with a little
+// arithmetic at each step. A slower host shows here first.
+void BM_Calibration(benchmark::State& state) {
+  constexpr uint32_t kSlots = (1u << 20) / sizeof(uint32_t);
+  static const std::vector<uint32_t> ring = [] {
+    std::vector<uint32_t> order(kSlots), next(kSlots);
+    for (uint32_t i = 0; i < kSlots; ++i) order[i] = i;
+    uint32_t x = 2463534242u;
+    for (uint32_t i = kSlots - 1; i > 0; --i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      std::swap(order[i], order[x % (i + 1)]);
+    }
+    for (uint32_t i = 0; i < kSlots; ++i) next[order[i]] = order[(i + 1) % kSlots];
+    return next;
+  }();
+  uint32_t at = 0, sum = 0;
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < 65536; ++i) {
+      at = ring[at];
+      sum = sum * 31u + at;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_Calibration)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

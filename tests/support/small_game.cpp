@@ -126,6 +126,10 @@ Bytes message_bank() {
                                  {kMsgSpeciesSpark, units_of("SPARKIT")},
                                  {kMsgMoveTackle, units_of("TACKLE")},
                                  {kMsgMoveEmber, units_of("EMBER")},
+                                 {kMsgMoveSlash, units_of("SLASH")},
+                                 {kMsgMoveMudToss, units_of("MUD TOSS")},
+                                 {kMsgMoveStunWave, units_of("STUN WAVE")},
+                                 {kMsgMoveSkyDive, units_of("SKY DIVE")},
                                  {kMsgHello, units_of("Hello from the small game.")},
                                  {kMsgWild, units_of("WILD")},
                                  {kMsgTitleLogo, units_of(kTitleLogoText)},
@@ -140,7 +144,13 @@ Bytes message_bank() {
                                  {kMsgFight + 3, units_of(kTopMenuTexts[3])},
                                  {kMsgWildAppeared, {}, battle_line({{"A wild "}, {" appeared!", kCodeFirstNamed}})},
                                  {kMsgHeroSendsOut, {}, battle_line({{"Go! "}, {"!", kCodeFirstNamed}})},
-                                 {kMsgMoveUsed, {}, battle_line({{"", kCodeAttacker}, {" used "}, {"!", kCodeMoveName}})}},
+                                 {kMsgMoveUsed, {}, battle_line({{"", kCodeAttacker}, {" used "}, {"!", kCodeMoveName}})},
+                                 {kMsgCriticalHit, {}, battle_line({{"A critical hit!"}})},
+                                 {kMsgMissed, {}, battle_line({{"The attack missed!"}})},
+                                 {kMsgCharging, {}, battle_line({{"", kCodeAttacker}, {" flew up high!"}})},
+                                 {kMsgParalysed, {}, battle_line({{"It is paralysed! It may not move!"}})},
+                                 {kMsgFullyParalysed, {}, battle_line({{"", kCodeAttacker}, {" cannot move!"}})},
+                                 {kMsgFailed, {}, battle_line({{"But it failed!"}})}},
                                 kBankId, uint8_t(kFontId));
 }
 
@@ -215,6 +225,11 @@ std::vector<ModuleTable> species_and_moves() {
     const size_t id = moves.size() / gamerec::kMoveBytes;
     bool given = false;
     for (uint16_t m : kGiftMoves) given = given || m == id;
+    const Bytes battle_row = battle_move_row(uint16_t(id));
+    if (!battle_row.empty()) {
+      moves.insert(moves.end(), battle_row.begin(), battle_row.end());
+      continue;
+    }
     gamerec::move(moves, given ? tackle : gamerec::Move{});
   }
   return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount}, {"waza_data_number", "waza_data", moves, kMoveCount}};

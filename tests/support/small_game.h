@@ -53,6 +53,10 @@ enum : uint32_t {
 enum : uint32_t {
   kWildEncounter = 1,
   kAiEncounter = 2,
+  // Encounter 3 is a double battle between two computer trainers, two creatures out a side,
+  // whose creatures know the small game's whole set of moves (the double battle benchmark's).
+  kDoubleEncounter = 3,
+  kDoubleLevel = 30,
   kEncounterEvent = 77,
   kBattleRoom = 500,
   kBattleRoomArchive = 0x01F4,
@@ -60,14 +64,20 @@ enum : uint32_t {
   kWildLevel = 5,
 };
 // The move scripts: the table of the scripts of the 214 sequence ids and the fixed scripts
-// before it, at their console addresses; every move of the small game runs sequence 1, a
-// standard hit at kHitScript.
+// before it, at their console addresses, and the small game's own move scripts from
+// kHitScript on: the standard hit (sequence 1, and 43, a hit that lands critical hits more
+// often), the paralysing move (kParalyseSequence) and the two-turn move that charges first
+// (kChargeSequence, one of the game's two-turn sequence ids). Every other sequence id runs
+// the hit.
 enum : uint32_t {
   kFixedScripts = 0x80378000,
   kMoveScriptTable = 0x80379BFF,
   kMoveScriptIds = 214,
   kHitScript = 0x80379F60,
   kHitSequence = 1,
+  kKeenHitSequence = 43,
+  kParalyseSequence = 67,
+  kChargeSequence = 39,
 };
 // The fixed scripts the game runs at their console addresses: the announcements of a
 // fainted attacker, defender or fainting creature (15 bytes each), the faint run for each
@@ -79,7 +89,13 @@ enum : uint32_t {
   kFaintFaintingScript = 0x80378712,
   kFaintScript = 0x80378721,
   kEndOfActionScript = 0x80378798,
+  // A paralysed attacker that cannot move this turn.
+  kFullyParalysedScript = 0x803792DF,
 };
+// The added-effect kinds the small game's moves use: paralysis on the target and the
+// charge of a two-turn move on its user (the move-keep condition).
+enum : uint8_t { kEffectParalysis = 5, kEffectCharge = 12 };
+enum : uint16_t { kConditionParalysis = 5, kConditionMoveKeep = 34 };
 
 // The battle's models: their archive, the trainers' model table rows (1 the hero, 2 the
 // wild creature's trainer) and the creatures' (by species), each a species model file.
@@ -160,6 +176,9 @@ enum : uint16_t { kBankId = 0 };
 // reach that far, with empty rows between.
 enum : uint16_t { kSpeciesCount = 198, kSpeciesLeaf = 1, kSpeciesSpark = 2, kSpeciesGiftFirst = 196 };
 enum : uint16_t { kMoveCount = 291, kMoveTackle = 1, kMoveEmber = 2 };
+// The battle's further moves (battle_moves()): a hit that lands critical hits more often, a
+// hit that often misses, a move that paralyses and a two-turn move.
+enum : uint16_t { kMoveSlash = 3, kMoveMudToss = 4, kMoveStunWave = 5, kMoveSkyDive = 6 };
 inline constexpr uint16_t kGiftMoves[] = {44, 290, 269, 289, 93, 216, 115, 270};
 // The hero's save on the small game's card: the hero's name, play time, and the level of
 // the LEAFLET in the party.
@@ -173,6 +192,10 @@ enum : uint32_t {
   kMsgSpeciesSpark = 1002,
   kMsgMoveTackle = 3001,
   kMsgMoveEmber = 3002,
+  kMsgMoveSlash = 3003,
+  kMsgMoveMudToss = 3004,
+  kMsgMoveStunWave = 3005,
+  kMsgMoveSkyDive = 3006,
   kMsgHello = 5000,
   kMsgWild = 5001,
   kMsgTitleLogo = 5002,
@@ -191,6 +214,15 @@ enum : uint32_t {
   // A wild creature's appearance and the hero's send-out (the creature's name from value 20).
   kMsgWildAppeared = 30323,
   kMsgHeroSendsOut = 30328,
+  // The move scripts' lines: a critical hit (the game's own id), a miss (the result message
+  // table's first row), a two-turn move's charge, paralysis taking hold, a paralysed
+  // creature that cannot move and a move that fails.
+  kMsgCriticalHit = 30257,
+  kMsgMissed = 30264,
+  kMsgCharging = 30402,
+  kMsgParalysed = 30410,
+  kMsgFullyParalysed = 30411,
+  kMsgFailed = 30419,
 };
 // The announcement of the wild creature's first move, as the battle window prints it.
 inline constexpr const char* kWildTackleText = "SPARKIT used TACKLE!";
@@ -318,7 +350,11 @@ void add_field(Game& g);
 // The battle: its tables, the battle room and its archive (after the field's rooms).
 Bytes arena_archive();
 std::vector<ModuleTable> battle_module_tables();
-Bytes hit_script();
+// The small game's own move scripts, from kHitScript on.
+Bytes move_scripts();
+// The row of the move table of a move of the battle's further set (kMoveSlash to
+// kMoveSkyDive); empty for any other move.
+Bytes battle_move_row(uint16_t id);
 void add_battle(Game& g);
 // The hero's battle command menus and their items (the top menu's fight, bag, switch and
 // run; the move menu's four rows), their functions bound by the game's declarations.

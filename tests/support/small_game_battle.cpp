@@ -11,6 +11,8 @@
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
 
+#include <map>
+
 namespace smallgame {
 
 namespace {
@@ -58,16 +60,71 @@ Bytes arena_archive() {
   return a.finish();
 }
 
-// A standard hit: accuracy, the announcement, PP, the critical hit, damage, type,
-// variance, the animation, HP, the critical hit's message and the faint check, then the
-// move's end.
-Bytes hit_script() {
+namespace {
+
+// How long a script's own line stands before the script closes it (its text then waits for
+// the key as every battle line does).
+constexpr uint16_t kLineWait = 30;
+constexpr uint8_t kAttacker = 17, kDefender = 18;
+// The pending added effect the scripts write before they apply it.
+constexpr uint32_t kPendingEffect = 0x80478D7B;
+constexpr uint8_t kOnUser = 0x40;
+
+}  // namespace
+
+// The small game's move scripts, one block at kHitScript.
+// - The hit: the start checks, accuracy (a miss goes to the miss below), the announcement,
+//   PP, the critical hit, damage, type, variance, the animation, HP, the critical hit's
+//   line, the result line, the faint check and the move's end. Sequence 43 runs it too:
+//   the critical roll reads the sequence id.
+// - The miss: the announcement, PP and the result line (the miss), then the move's end.
+// - The paralysing move: after accuracy, a target already under a major status gets the
+//   failure line; otherwise paralysis is written as the move's own effect, and the line of
+//   its taking hold comes from the effect's announcement script (the last one here).
+// - The two-turn move: on its first turn the user flies up (the charge, which keeps the
+//   move for the next turn) and the action ends; on the second the charge is lifted and the
+//   move strikes as the hit does, without paying PP again.
+namespace {
+
+wstest::Asm script_block() {
   wstest::Asm a(kHitScript);
-  a.op("WS_HITCHECK").op("wsCmd02").op("wsCmd03").op("WS_CRITICAL_CHECK").op("wsCmd05").op("WS_TYPE_CHECK");
-  a.op("WS_DAMAGE_LOSS").op("wsCmd09").op("wsCmd0A").u8(1).op("wsCmd0B").u8(18).op("wsCmd0C").u8(18);
-  a.op("wsCmd0D").op("wsCmd19").u8(18).u8(0).u32(0).op("WS_WAZAEND");
-  return a.finish();
+  a.label("hit").op("WS_HITCHECK").op("fightCheckAccuracy").to("miss").u16(0);
+  a.op("wsCmd02").op("wsCmd03");
+  a.label("damage").op("WS_CRITICAL_CHECK").op("wsCmd05").op("WS_TYPE_CHECK").op("WS_DAMAGE_LOSS");
+  a.op("wsCmd09").op("wsCmd0A").u8(1).op("wsCmd0B").u8(kDefender).op("wsCmd0C").u8(kDefender);
+  a.op("wsCmd0D").op("wsCmd12").u16(kLineWait).op("wsCmd0F").op("wsCmd12").u16(kLineWait);
+  a.op("wsCmd19").u8(kDefender).u8(0).u32(0).op("WS_WAZAEND");
+  a.label("miss").op("wsCmd02").op("wsCmd03");
+  a.label("missed").op("wsCmd0F").op("wsCmd12").u16(kLineWait).op("WS_WAZAEND");
+
+  a.label("paralyse").op("WS_HITCHECK").op("fightCheckAccuracy").to("miss").u16(0);
+  a.op("wsCmd02").op("wsCmd03");
+  a.op("WS_CONDITION_CHECK").u8(kDefender).u32(1).to("failed");
+  a.op("wsCmd2E").u32(kPendingEffect).u8(kEffectParalysis).op("WS_TSUIKA_DIRECT_ACT").op("WS_WAZAEND");
+  a.label("failed").op("wsCmd10").u32(kMsgFailed).op("wsCmd12").u16(kLineWait).op("WS_WAZAEND");
+
+  a.label("charge").op("WS_CONDITION_CHECK").u8(kAttacker).u32(kConditionMoveKeep).to("strike");
+  a.op("WS_HITCHECK").op("wsCmd02").op("wsCmd03");
+  a.op("wsCmd2E").u32(kPendingEffect).u8(kOnUser | kEffectCharge).op("WS_TSUIKA_DIRECT_ACT");
+  a.op("wsCmd10").u32(kMsgCharging).op("wsCmd12").u16(kLineWait).op("WS_SEQEND");
+  a.label("strike").op("WS_HITCHECK");
+  a.op("wsCmd2E").u32(kPendingEffect).u8(kEffectCharge).op("wsCmd18").u8(kAttacker);
+  a.op("fightCheckAccuracy").to("struck_out").u16(0).op("wsCmd02").op("wsCmd28").to("damage");
+  a.label("struck_out").op("wsCmd02").op("wsCmd28").to("missed");
+
+  a.label("paralysed").op("wsCmd10").u32(kMsgParalysed).op("wsCmd12").u16(kLineWait).op("WS_SEQRET");
+  return a;
 }
+
+// Where a script of the block lies.
+uint32_t script_at(const std::string& label) {
+  static const wstest::Asm block = script_block();
+  return block.at(label);
+}
+
+}  // namespace
+
+Bytes move_scripts() { return script_block().finish(); }
 
 namespace {
 
@@ -89,10 +146,74 @@ Bytes fixed_scripts() {
   wstest::Asm end(kEndOfActionScript);
   end.op("wsCmd24").u32(1).op("WS_SEQRET");
   put(kEndOfActionScript, end);
+  wstest::Asm paralysed(kFullyParalysedScript);
+  paralysed.op("wsCmd10").u32(kMsgFullyParalysed).op("wsCmd12").u16(kLineWait).op("WS_SEQEND");
+  put(kFullyParalysedScript, paralysed);
   return out;
 }
 
+// The tables the move rules read: the condition each added-effect kind writes (the major
+// statuses, and the charge's move-keep), the script announcing each kind that took hold,
+// the result lines by index (the miss first), the accuracy ratio of each stage (the
+// neutral stage 6 a ratio of 1) and the critical hit's odds by stage.
+Bytes effect_conditions() {
+  Bytes b;
+  const std::map<uint8_t, uint16_t> kinds = {{1, 8}, {2, 3}, {3, 6}, {4, 7}, {kEffectParalysis, kConditionParalysis},
+                                             {6, 4}, {kEffectCharge, kConditionMoveKeep}};
+  for (uint8_t k = 0; k < 60; ++k) u16(b, kinds.count(k) != 0 ? kinds.at(k) : 0);
+  return b;
+}
+
+Bytes effect_scripts() {
+  Bytes b;
+  for (uint32_t k = 0; k < 39; ++k) u32(b, k == kEffectParalysis ? script_at("paralysed") : 0);
+  return b;
+}
+
+Bytes result_lines() {
+  Bytes b;
+  for (uint32_t i = 0; i < 6; ++i) u32(b, i == 0 || i == 2 ? uint32_t(kMsgMissed) : 0);
+  return b;
+}
+
+Bytes accuracy_ratios() {
+  const uint8_t ratios[13][2] = {{33, 100}, {36, 100}, {43, 100}, {50, 100}, {60, 100}, {75, 100}, {1, 1},
+                                 {133, 100}, {166, 100}, {2, 1}, {233, 100}, {133, 50}, {3, 1}};
+  Bytes b;
+  for (const auto& r : ratios) b.push_back(r[0]), b.push_back(r[1]);
+  return b;
+}
+
+Bytes critical_odds() { return Bytes{16, 8, 4, 3, 2, 0, 0, 0}; }
+
+gamerec::Move battle_move(uint16_t id) {
+  gamerec::Move m;
+  m.pp = 20, m.power = 50, m.accuracy = 100, m.seq = kHitSequence;
+  switch (id) {
+    case kMoveSlash:
+      m.power = 70, m.seq = kKeenHitSequence, m.name = kMsgMoveSlash, m.dageki = 1;
+      break;
+    case kMoveMudToss:
+      m.type = 4, m.accuracy = 50, m.name = kMsgMoveMudToss;
+      break;
+    case kMoveStunWave:
+      m.type = 13, m.power = 0, m.accuracy = 90, m.seq = kParalyseSequence, m.name = kMsgMoveStunWave;
+      break;
+    case kMoveSkyDive:
+      m.type = 2, m.power = 90, m.accuracy = 95, m.seq = kChargeSequence, m.name = kMsgMoveSkyDive, m.dageki = 1;
+      break;
+  }
+  return m;
+}
+
 }  // namespace
+
+Bytes battle_move_row(uint16_t id) {
+  if (id < kMoveSlash || id > kMoveSkyDive) return {};
+  Bytes b;
+  gamerec::move(b, battle_move(id));
+  return b;
+}
 
 // A model that a move sequence's owner shows: a box in a species model file of one idle slot.
 Bytes owner_file(float height, uint32_t top, uint32_t side) {
@@ -131,6 +252,13 @@ std::vector<ModuleTable> battle_module_tables() {
   computer.firstCreature = 3;
   computer.model = kHeroTrainerModel;
   gamerec::trainer(trainers, computer);
+  // The double battle's two computer trainers, each with the pair of creatures from trainer
+  // creature 5.
+  gamerec::Trainer pair = computer;
+  pair.firstCreature = 5;
+  gamerec::trainer(trainers, pair);
+  pair.model = kWildTrainerModel;
+  gamerec::trainer(trainers, pair);
   // Trainer creatures: none, the wild SPARKIT, and the end of its party.
   Bytes creatures;
   gamerec::TrainerCreature end;
@@ -148,9 +276,20 @@ std::vector<ModuleTable> battle_module_tables() {
   leaf.moves[1] = -1;
   gamerec::trainer_creature(creatures, leaf);
   gamerec::trainer_creature(creatures, end);
+  // The double battle's pair: a LEAFLET and a SPARKIT that know every kind of move the
+  // small game's scripts have between them.
+  gamerec::TrainerCreature keen = leaf;
+  keen.level = kDoubleLevel;
+  keen.moves[0] = kMoveSlash, keen.moves[1] = kMoveStunWave, keen.moves[2] = kMoveSkyDive, keen.moves[3] = kMoveTackle;
+  gamerec::trainer_creature(creatures, keen);
+  gamerec::TrainerCreature wide = spark;
+  wide.level = kDoubleLevel;
+  wide.moves[0] = kMoveMudToss, wide.moves[1] = kMoveEmber, wide.moves[2] = kMoveSlash, wide.moves[3] = kMoveSkyDive;
+  gamerec::trainer_creature(creatures, wide);
+  gamerec::trainer_creature(creatures, end);
   Bytes ai(2 * gamerec::kAiDataBytes, 0);
-  return {{"lbl_80478F20", "lbl_80478F24", trainers, 4},
-          {"lbl_80478F10", "lbl_80478F14", creatures, 5},
+  return {{"lbl_80478F20", "lbl_80478F24", trainers, 6},
+          {"lbl_80478F10", "lbl_80478F14", creatures, 8},
           {"lbl_80478F30", "lbl_80478F34", ai, 2}};
 }
 
@@ -193,12 +332,19 @@ void add_battle(Game& g) {
   ai.trainers[0] = 3;
   ai.devices[0] = 0;
   gamerec::encounter(encounters, ai);
-  g.pieces.push_back(plain("encounters", "fight_encount_data", encounters, 3));
+  gamerec::Encounter doubles = ai;
+  doubles.kind = 3;
+  doubles.type = 2;
+  doubles.trainers[0] = 4;
+  doubles.trainers[1] = 5;
+  gamerec::encounter(encounters, doubles);
+  g.pieces.push_back(plain("encounters", "fight_encount_data", encounters, 4));
 
   Bytes types;
   gamerec::fight_type(types, 0, 0, 0);
   gamerec::fight_type(types, 1, 1, 1);
-  g.pieces.push_back(plain("fight types", "fight_type_data", types, 2));
+  gamerec::fight_type(types, 1, 2, 2);  // two creatures out a side
+  g.pieces.push_back(plain("fight types", "fight_type_data", types, 3));
   Bytes kinds;
   const uint8_t none[25] = {};
   gamerec::fight_kind(kinds, none);
@@ -207,7 +353,10 @@ void add_battle(Game& g) {
   gamerec::fight_kind(kinds, flags);
   const uint8_t watched[25] = {};  // no rewards: a battle to watch
   gamerec::fight_kind(kinds, watched);
-  g.pieces.push_back(plain("fight kinds", "fight_kind_data", kinds, 3));
+  uint8_t keen[25] = {};  // a battle to watch, with critical hits
+  keen[13] = 1;
+  gamerec::fight_kind(kinds, keen);
+  g.pieces.push_back(plain("fight kinds", "fight_kind_data", kinds, 4));
 
   Bytes floors(24, 0);
   gamerec::BattleFloor arena;
@@ -262,15 +411,23 @@ void add_battle(Game& g) {
                      fsys_test::build_archive(kBattleRoomArchive,
                                               {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""}})});
 
-  // The move scripts: every sequence id runs the hit; the fixed scripts return at once but
-  // for the faint's: the announcement plays the appointed creature's faint and hands out its
-  // experience, the faint run clears the fainted creature, and the end of every action
-  // decides the battle and lets the trainers send in replacements.
+  // The move scripts: the paralysing and the two-turn sequence ids run their own, every
+  // other the hit. The fixed scripts return at once but for the faint's (the announcement
+  // plays the appointed creature's faint and hands out its experience, the faint run clears
+  // the fainted creature, and the end of every action decides the battle and lets the
+  // trainers send in replacements) and the paralysed creature's that cannot move.
   g.pieces.push_back({"fixed move scripts", "", fixed_scripts(), {}, 0, false, 0, kFixedScripts});
   Bytes table;
-  for (uint32_t id = 0; id < kMoveScriptIds; ++id) u32(table, kHitScript);
+  for (uint32_t id = 0; id < kMoveScriptIds; ++id)
+    u32(table, id == kParalyseSequence ? script_at("paralyse") : id == kChargeSequence ? script_at("charge") : kHitScript);
   g.pieces.push_back({"move script table", "", table, {}, 0, false, 0, kMoveScriptTable});
-  g.pieces.push_back({"hit script", "", hit_script(), {}, 0, false, 0, kHitScript});
+  g.pieces.push_back({"move scripts", "", move_scripts(), {}, 0, false, 0, kHitScript});
+  g.pieces.push_back(plain("effect conditions", "lbl_80279EF4", effect_conditions(), 60));
+  g.pieces.push_back(plain("effect scripts", "lbl_80399F58", effect_scripts(), 39));
+  g.pieces.push_back(plain("result lines", "lbl_80279D18", result_lines(), 6));
+  g.pieces.push_back(plain("accuracy ratios", "fight_waza_hit_kakuritu_data", accuracy_ratios(), 13));
+  g.pieces.push_back(plain("critical odds", "fight_waza_critical_data", critical_odds(), 5));
+  g.pieces.push_back(plain("critical stages", "fight_waza_critical_data_number", word(5)));
 
   // The models the battle's sequence owners show: the trainers' table, the creatures' table
   // by species (with the fallback row the owners use for a species without one), and their

@@ -15,6 +15,10 @@
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
 #include "menu/menu.h"
+#include "moves/fight_accuracy.h"
+#include "moves/fight_added_effects.h"
+#include "moves/fight_damage.h"
+#include "moves/ws_damage_apply.h"
 #include "msg/kx_font.h"
 #include "msg/kx_msg_engine.h"
 #include "pc_cms_natives.h"
@@ -118,6 +122,17 @@ void SmallGameRoom::install_battle() {
     }
     *count = rows;
   }
+  // The move rules' tables, their words turned to host order.
+  const u8* kinds = placed_["effect conditions"];
+  for (u32 k = 0; k < placed_.rows.at("effect conditions"); ++k) lbl_80279EF4[k] = doredo::load_be16(kinds + 2 * k);
+  const u8* scripts = placed_["effect scripts"];
+  for (u32 k = 0; k < placed_.rows.at("effect scripts"); ++k) lbl_80399F58[k] = doredo::load_be32(scripts + 4 * k);
+  const u8* lines = placed_["result lines"];
+  for (u32 k = 0; k < placed_.rows.at("result lines"); ++k) lbl_80279D18[k] = doredo::load_be32(lines + 4 * k);
+  fight_waza_hit_kakuritu_data_number = placed_.rows.at("accuracy ratios");
+  memcpy(fight_waza_hit_kakuritu_data, placed_["accuracy ratios"], 2 * fight_waza_hit_kakuritu_data_number);
+  fight_waza_critical_data_number = placed_.rows.at("critical odds");
+  memcpy(fight_waza_critical_data, placed_["critical odds"], fight_waza_critical_data_number);
   lbl_80478D68 = 16;
   fight_action_kind_data_number = 20;
   fight_encount_wipe_data_number = 11;

@@ -128,6 +128,18 @@ TEST(UbershaderTest, ModeFromTheEnvironmentValue) {
   }
 }
 
+// On a CPU adapter the ubershader is off unless the variable asks for it.
+TEST(UbershaderTest, ACpuAdapterLeavesItOffUnlessAsked) {
+  struct Case {
+    const char* value;
+    gx::UberMode mode;
+  };
+  for (const Case& c : {Case{nullptr, gx::UberMode::Off}, Case{"", gx::UberMode::Off}, Case{"2", gx::UberMode::Hybrid},
+                        Case{"0", gx::UberMode::Off}, Case{"1", gx::UberMode::On}, Case{"yes", gx::UberMode::Hybrid}}) {
+    EXPECT_EQ(gx::parse_uber_mode(c.value, true), c.mode) << (c.value ? c.value : "unset");
+  }
+}
+
 gx::ShaderConfig simple_config() {
   gx::ShaderConfig s;
   gx::reset_shader_config(s);
