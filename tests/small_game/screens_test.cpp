@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,48 @@ size_t frame_letter_pixels(const Frame& f, int* top, int* bottom) {
   return n;
 }
 
+// The pixels of a box in a colour, each channel within `near` of it; the box clipped to the frame.
+size_t pixels_in(const Frame& f, const TextBox& box, const smallgame::Rgb& c, int near) {
+  size_t n = 0;
+  for (int y = std::max(0, int(box.y)); f.decoded && y < box.y + box.h && y < int(f.image.height); ++y)
+    for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      n += std::abs(p[0] - c.r) <= near && std::abs(p[1] - c.g) <= near && std::abs(p[2] - c.b) <= near ? 1 : 0;
+    }
+  return n;
+}
+
+// The pixels of the logo's box that show the logo's texel of their place.
+size_t logo_pixels(const Frame& f) {
+  const TextBox& box = kTitleLogoPictureBox;
+  size_t n = 0;
+  for (int y = 0; y < box.h; ++y)
+    for (int x = 0; x < box.w; ++x)
+      n += pixels_in(f, TextBox{int16_t(box.x + x), int16_t(box.y + y), 1, 1}, title_logo_texel(x, y), 8);
+  return n;
+}
+
+// Where the cursor of a row whose item stands at (x, y) is drawn.
+TextBox cursor_box(int x, int y) {
+  return TextBox{int16_t(x + kCursorOffsetX), int16_t(y + kCursorOffsetY), int16_t(kCursorWidth), int16_t(kCursorHeight)};
+}
+
+// The first column and the first row of the frame holding a pixel in the letters' white
+// (the first letter's glyph lights its cell from (1, 1)), -1 for none.
+int letters_left(const Frame& f) {
+  for (uint32_t x = 0; f.decoded && x < f.image.width; ++x)
+    for (uint32_t y = 0; y < f.image.height; ++y) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + x) * 4];
+      if (p[0] == 255 && p[1] == 255 && p[2] == 255) return int(x);
+    }
+  return -1;
+}
+int letters_top(const Frame& f) {
+  int top = 0, bottom = 0;
+  frame_letter_pixels(f, &top, &bottom);
+  return bottom < 0 ? -1 : top;
+}
+
 // A folder that outlives the test, for the frame of a step that failed and the run's log.
 std::string keep_for_failure(const std::string& step, const Frame& f, const std::string& log) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vask_small_game_screens_failed-XXXXXX").string();
@@ -219,6 +262,35 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
       EXPECT_GE(bottom - top, kNoBox.y - kYesBox.y) << top << " to " << bottom;
       failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y;
     }
+    // The logo's picture shows texel for texel round its text on the title only.
+    const size_t logo = logo_pixels(f);
+    const size_t logo_area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
+    const size_t text_area = size_t(kTitleLogoBox.w) * size_t(kTitleLogoBox.h);
+    if (s.window == kDecideMenu) {
+      EXPECT_GE(logo, logo_area - text_area) << "the logo's picture";
+      failed = failed || logo < logo_area - text_area;
+    } else {
+      EXPECT_LT(logo, logo_area / 100) << "the logo's picture";
+      failed = failed || logo >= logo_area / 100;
+    }
+    // The menus' cursor stands on the chosen row, the first, and nowhere else: left of the
+    // top menu's row, and left of the question's YES, whose place its first letter tells.
+    const TextBox screen{0, 0, 640, 480};
+    const size_t cyan = pixels_in(f, screen, kCursorColour, 24);
+    TextBox cursor{0, 0, 0, 0};
+    if (s.window == 0xAA) cursor = cursor_box(kNewGameBox.x, kNewGameBox.y);
+    if (s.window == kYesNoMenu) {
+      const int left = letters_left(f), top = letters_top(f);
+      cursor = cursor_box(left - 1, top - 1);
+    }
+    const size_t on_row = cursor.w != 0 ? pixels_in(f, cursor, kCursorColour, 24) : 0;
+    constexpr size_t kCursorPixels = size_t(kCursorWidth) * kCursorHeight / 2;
+    if (cursor.w != 0) {
+      EXPECT_GE(on_row * 10, kCursorPixels * 7) << "the cursor at " << cursor.x << "," << cursor.y;
+      failed = failed || on_row * 10 < kCursorPixels * 7;
+    }
+    EXPECT_EQ(cyan, on_row) << "the cursor's colour off its row";
+    failed = failed || cyan != on_row;
     if (failed) ADD_FAILURE() << "frame " << frames[i] << " kept in " << keep_for_failure(s.name, f, run.log);
   }
 }
