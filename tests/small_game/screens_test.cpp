@@ -377,5 +377,104 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   }
 }
 
+// The frame at which the pad script first pressed `buttons` (as it logs them) after `from`
+// in the log, 0 when it never did.
+uint32_t press_frame(const std::string& log, const char* buttons, size_t from) {
+  const std::string tail = std::string(" buttons ") + buttons + " stick";
+  for (size_t at = log.find("[pad_script] frame ", from); at != std::string::npos;
+       at = log.find("[pad_script] frame ", at + 1)) {
+    const size_t end = log.find('\n', at);
+    if (log.substr(at, end - at).find(tail) != std::string::npos)
+      return uint32_t(strtoul(log.c_str() + at + strlen("[pad_script] frame "), nullptr, 10));
+  }
+  return 0;
+}
+
+// The frame at which the pad script saw the fade into a room finish, 0 when it never did.
+uint32_t faded_in_frame(const std::string& log, uint32_t room) {
+  char line[64];
+  snprintf(line, sizeof line, "[pad_script] fade-in finished in room 0x%X at frame ", room);
+  const size_t at = log.find(line);
+  return at == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10));
+}
+
+// The name entry and the field, each read from its frame: the letter grid's keys in the
+// disc's font with the grid's cursor box on the key the keyboard starts on, and no name
+// yet; the typed name MOSS in the name field the frame before START ends it; and the field
+// room faded in, its green floor and the hero's red, which no other step shows.
+TEST(SmallGameScreens, TheNameEntryShowsItsGridCursorAndTypedNameAndTheFieldItsFloorAndHero) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheNameEntryShowsItsGridCursorAndTypedNameAndTheFieldItsFloorAndHero");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_name_field_screens");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  char field_line[80];
+  snprintf(field_line, sizeof field_line, "[pad_script] fade-in finished in room 0x%X", kFieldRoom);
+  const vask_test::GameRun learn = play(first, server.display(), "", field_line);
+  const uint32_t grid = ready_frame(learn.log, 0x6E);
+  ASSERT_GT(grid, 0u) << learn.log;
+  const uint32_t start = press_frame(learn.log, "0x1000", learn.log.find("[pad_script] window 0x6E ready"));
+  ASSERT_GT(start, grid) << learn.log;
+  const uint32_t field = faded_in_frame(learn.log, kFieldRoom);
+  ASSERT_GT(field, start) << learn.log;
+  struct Step {
+    const char* name;
+    uint32_t frame;
+  };
+  const Step steps[] = {{"name_entry", grid + 2}, {"typed_name", start - 1}, {"field", field + 2}};
+  std::string dumps;
+  for (const Step& s : steps) dumps += (dumps.empty() ? "" : ",") + std::to_string(s.frame);
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", steps[2].frame);
+  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_EQ(ready_frame(run.log, 0x6E), grid) << "the replay clock's frames differ between runs";
+
+  const std::vector<uint8_t> font = smallgame::font();
+  const TextBox screen{0, 0, 640, 480};
+  const TextBox name_line{kNameFieldBox.x, kNameFieldBox.y, kNameFieldBox.w, 16};
+  // The grid's first key of its second line, where the keyboard starts: its cell (the box
+  // grows by up to a quarter as it pulses) and the pixels of its fill.
+  const TextBox start_key{int16_t(kNameGridCursorBox.x + 16), int16_t(kNameGridCursorBox.y + 35 - 4), 40, 26};
+  constexpr size_t kKeyPixels = size_t(kNameGridCursorBox.w) * kNameGridCursorBox.h;
+  // The hero's red top (no character's colour comes near it) and the field's floor.
+  const Rgb hero{224, 48, 48}, floor{80, 160, 80};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const Frame f = frame_of(second, s.frame);
+    ASSERT_TRUE(f.decoded) << s.frame;
+    bool failed = false;
+    auto check = [&](bool ok) { failed = failed || !ok; return ok; };
+    const size_t keys = letter_pixels(f, kNameGridBox), name = letter_pixels(f, name_line);
+    const size_t cursor = pixels_in(f, start_key, kGridCursorColour, 24);
+    const size_t cursor_anywhere = pixels_in(f, screen, kGridCursorColour, 24);
+    const size_t red = pixels_in(f, screen, hero, 24), green = pixels_in(f, screen, floor, 16);
+    if (s.frame == steps[0].frame) {
+      // Each of the grid's 36 keys lights at least its glyph's frame (28 pixels).
+      EXPECT_TRUE(check(keys >= 36 * 28)) << keys << " of the keys' pixels";
+      EXPECT_TRUE(check(name == 0)) << name << " pixels in the name field before a letter is typed";
+      EXPECT_TRUE(check(cursor * 10 >= kKeyPixels * 8)) << cursor << " of the cursor's pixels on its key";
+      EXPECT_TRUE(check(cursor_anywhere == cursor)) << "the cursor's colour off its key";
+    }
+    if (s.frame == steps[1].frame) {
+      const size_t want = font_pixels(font, "MOSS");
+      EXPECT_TRUE(check(name * 10 >= want * 9 && name * 10 <= want * 11)) << name << " against " << want;
+    }
+    if (s.frame == steps[2].frame) {
+      EXPECT_TRUE(check(red >= 40)) << red << " pixels of the hero's red";
+      EXPECT_TRUE(check(green >= size_t(640 * 480 / 8))) << green << " pixels of the floor";
+      EXPECT_TRUE(check(keys == 0 && cursor_anywhere == 0)) << "the name entry's grid on the field";
+    } else {
+      EXPECT_TRUE(check(red == 0)) << red << " pixels of the hero's red off the field";
+    }
+    if (failed) ADD_FAILURE() << "frame " << s.frame << " kept in " << keep_for_failure(s.name, f, run.log);
+  }
+}
+
 }  // namespace screens
 }  // namespace

@@ -130,7 +130,8 @@ Bytes title_logo_text() {
 
 Bytes message_bank() {
   using gamedisc::units_of;
-  return gamedisc::message_bank({{kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+  return gamedisc::message_bank({{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+                                 {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgSpeciesLeaf, units_of("LEAFLET")},
                                  {kMsgSpeciesSpark, units_of("SPARKIT")},
                                  {kMsgMoveTackle, units_of("TACKLE")},

@@ -185,6 +185,8 @@ enum : uint32_t {
   kMsgFight = 5010,
   // The line a move row prints: the move's name the row hands it.
   kMsgMoveRow = 231,
+  // The line that prints a text of value 55, the name entry's keys and typed letters.
+  kMsgValueText = 206,
   // The battle's own: a move's announcement (the attacker's name and the move's, from the
   // values the battle sets before it opens the line).
   kMsgMoveUsed = 30349,

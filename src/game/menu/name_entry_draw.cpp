@@ -271,3 +271,4 @@ void fn_80026370(WindowWork*, WinSprite* sprite) {
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1039", menuNameEntryDraw50Text);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1022", menuNameEntryDraw50Cursor);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1041", menuNameEntryDrawXButtonText);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4817", fn_80026D98);
