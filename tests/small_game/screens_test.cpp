@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,48 @@ size_t frame_letter_pixels(const Frame& f, int* top, int* bottom) {
   return n;
 }
 
+// The pixels of a box in a colour, each channel within `near` of it; the box clipped to the frame.
+size_t pixels_in(const Frame& f, const TextBox& box, const smallgame::Rgb& c, int near) {
+  size_t n = 0;
+  for (int y = std::max(0, int(box.y)); f.decoded && y < box.y + box.h && y < int(f.image.height); ++y)
+    for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      n += std::abs(p[0] - c.r) <= near && std::abs(p[1] - c.g) <= near && std::abs(p[2] - c.b) <= near ? 1 : 0;
+    }
+  return n;
+}
+
+// The pixels of the logo's box that show the logo's texel of their place.
+size_t logo_pixels(const Frame& f) {
+  const TextBox& box = kTitleLogoPictureBox;
+  size_t n = 0;
+  for (int y = 0; y < box.h; ++y)
+    for (int x = 0; x < box.w; ++x)
+      n += pixels_in(f, TextBox{int16_t(box.x + x), int16_t(box.y + y), 1, 1}, title_logo_texel(x, y), 8);
+  return n;
+}
+
+// Where the cursor of a row whose item stands at (x, y) is drawn.
+TextBox cursor_box(int x, int y) {
+  return TextBox{int16_t(x + kCursorOffsetX), int16_t(y + kCursorOffsetY), int16_t(kCursorWidth), int16_t(kCursorHeight)};
+}
+
+// The first column and the first row of the frame holding a pixel in the letters' white
+// (the first letter's glyph lights its cell from (1, 1)), -1 for none.
+int letters_left(const Frame& f) {
+  for (uint32_t x = 0; f.decoded && x < f.image.width; ++x)
+    for (uint32_t y = 0; y < f.image.height; ++y) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + x) * 4];
+      if (p[0] == 255 && p[1] == 255 && p[2] == 255) return int(x);
+    }
+  return -1;
+}
+int letters_top(const Frame& f) {
+  int top = 0, bottom = 0;
+  frame_letter_pixels(f, &top, &bottom);
+  return bottom < 0 ? -1 : top;
+}
+
 // A folder that outlives the test, for the frame of a step that failed and the run's log.
 std::string keep_for_failure(const std::string& step, const Frame& f, const std::string& log) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vask_small_game_screens_failed-XXXXXX").string();
@@ -219,6 +262,35 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
       EXPECT_GE(bottom - top, kNoBox.y - kYesBox.y) << top << " to " << bottom;
       failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y;
     }
+    // The logo's picture shows texel for texel round its text on the title only.
+    const size_t logo = logo_pixels(f);
+    const size_t logo_area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
+    const size_t text_area = size_t(kTitleLogoBox.w) * size_t(kTitleLogoBox.h);
+    if (s.window == kDecideMenu) {
+      EXPECT_GE(logo, logo_area - text_area) << "the logo's picture";
+      failed = failed || logo < logo_area - text_area;
+    } else {
+      EXPECT_LT(logo, logo_area / 100) << "the logo's picture";
+      failed = failed || logo >= logo_area / 100;
+    }
+    // The menus' cursor stands on the chosen row, the first, and nowhere else: left of the
+    // top menu's row, and left of the question's YES, whose place its first letter tells.
+    const TextBox screen{0, 0, 640, 480};
+    const size_t cyan = pixels_in(f, screen, kCursorColour, 24);
+    TextBox cursor{0, 0, 0, 0};
+    if (s.window == 0xAA) cursor = cursor_box(kNewGameBox.x, kNewGameBox.y);
+    if (s.window == kYesNoMenu) {
+      const int left = letters_left(f), top = letters_top(f);
+      cursor = cursor_box(left - 1, top - 1);
+    }
+    const size_t on_row = cursor.w != 0 ? pixels_in(f, cursor, kCursorColour, 24) : 0;
+    constexpr size_t kCursorPixels = size_t(kCursorWidth) * kCursorHeight / 2;
+    if (cursor.w != 0) {
+      EXPECT_GE(on_row * 10, kCursorPixels * 7) << "the cursor at " << cursor.x << "," << cursor.y;
+      failed = failed || on_row * 10 < kCursorPixels * 7;
+    }
+    EXPECT_EQ(cyan, on_row) << "the cursor's colour off its row";
+    failed = failed || cyan != on_row;
     if (failed) ADD_FAILURE() << "frame " << frames[i] << " kept in " << keep_for_failure(s.name, f, run.log);
   }
 }
@@ -302,6 +374,105 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
       failed = failed || !near(lit, want);
     }
     if (failed) ADD_FAILURE() << "frame " << m.frame + 2 << " kept in " << keep_for_failure(m.name, f, run.log);
+  }
+}
+
+// The frame at which the pad script first pressed `buttons` (as it logs them) after `from`
+// in the log, 0 when it never did.
+uint32_t press_frame(const std::string& log, const char* buttons, size_t from) {
+  const std::string tail = std::string(" buttons ") + buttons + " stick";
+  for (size_t at = log.find("[pad_script] frame ", from); at != std::string::npos;
+       at = log.find("[pad_script] frame ", at + 1)) {
+    const size_t end = log.find('\n', at);
+    if (log.substr(at, end - at).find(tail) != std::string::npos)
+      return uint32_t(strtoul(log.c_str() + at + strlen("[pad_script] frame "), nullptr, 10));
+  }
+  return 0;
+}
+
+// The frame at which the pad script saw the fade into a room finish, 0 when it never did.
+uint32_t faded_in_frame(const std::string& log, uint32_t room) {
+  char line[64];
+  snprintf(line, sizeof line, "[pad_script] fade-in finished in room 0x%X at frame ", room);
+  const size_t at = log.find(line);
+  return at == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10));
+}
+
+// The name entry and the field, each read from its frame: the letter grid's keys in the
+// disc's font with the grid's cursor box on the key the keyboard starts on, and no name
+// yet; the typed name MOSS in the name field the frame before START ends it; and the field
+// room faded in, its green floor and the hero's red, which no other step shows.
+TEST(SmallGameScreens, TheNameEntryShowsItsGridCursorAndTypedNameAndTheFieldItsFloorAndHero) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheNameEntryShowsItsGridCursorAndTypedNameAndTheFieldItsFloorAndHero");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_name_field_screens");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  char field_line[80];
+  snprintf(field_line, sizeof field_line, "[pad_script] fade-in finished in room 0x%X", kFieldRoom);
+  const vask_test::GameRun learn = play(first, server.display(), "", field_line);
+  const uint32_t grid = ready_frame(learn.log, 0x6E);
+  ASSERT_GT(grid, 0u) << learn.log;
+  const uint32_t start = press_frame(learn.log, "0x1000", learn.log.find("[pad_script] window 0x6E ready"));
+  ASSERT_GT(start, grid) << learn.log;
+  const uint32_t field = faded_in_frame(learn.log, kFieldRoom);
+  ASSERT_GT(field, start) << learn.log;
+  struct Step {
+    const char* name;
+    uint32_t frame;
+  };
+  const Step steps[] = {{"name_entry", grid + 2}, {"typed_name", start - 1}, {"field", field + 2}};
+  std::string dumps;
+  for (const Step& s : steps) dumps += (dumps.empty() ? "" : ",") + std::to_string(s.frame);
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", steps[2].frame);
+  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_EQ(ready_frame(run.log, 0x6E), grid) << "the replay clock's frames differ between runs";
+
+  const std::vector<uint8_t> font = smallgame::font();
+  const TextBox screen{0, 0, 640, 480};
+  const TextBox name_line{kNameFieldBox.x, kNameFieldBox.y, kNameFieldBox.w, 16};
+  // The grid's first key of its second line, where the keyboard starts: its cell (the box
+  // grows by up to a quarter as it pulses) and the pixels of its fill.
+  const TextBox start_key{int16_t(kNameGridCursorBox.x + 16), int16_t(kNameGridCursorBox.y + 35 - 4), 40, 26};
+  constexpr size_t kKeyPixels = size_t(kNameGridCursorBox.w) * kNameGridCursorBox.h;
+  // The hero's red top (no character's colour comes near it) and the field's floor.
+  const Rgb hero{224, 48, 48}, floor{80, 160, 80};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const Frame f = frame_of(second, s.frame);
+    ASSERT_TRUE(f.decoded) << s.frame;
+    bool failed = false;
+    auto check = [&](bool ok) { failed = failed || !ok; return ok; };
+    const size_t keys = letter_pixels(f, kNameGridBox), name = letter_pixels(f, name_line);
+    const size_t cursor = pixels_in(f, start_key, kGridCursorColour, 24);
+    const size_t cursor_anywhere = pixels_in(f, screen, kGridCursorColour, 24);
+    const size_t red = pixels_in(f, screen, hero, 24), green = pixels_in(f, screen, floor, 16);
+    if (s.frame == steps[0].frame) {
+      // Each of the grid's 36 keys lights at least its glyph's frame (28 pixels).
+      EXPECT_TRUE(check(keys >= 36 * 28)) << keys << " of the keys' pixels";
+      EXPECT_TRUE(check(name == 0)) << name << " pixels in the name field before a letter is typed";
+      EXPECT_TRUE(check(cursor * 10 >= kKeyPixels * 8)) << cursor << " of the cursor's pixels on its key";
+      EXPECT_TRUE(check(cursor_anywhere == cursor)) << "the cursor's colour off its key";
+    }
+    if (s.frame == steps[1].frame) {
+      const size_t want = font_pixels(font, "MOSS");
+      EXPECT_TRUE(check(name * 10 >= want * 9 && name * 10 <= want * 11)) << name << " against " << want;
+    }
+    if (s.frame == steps[2].frame) {
+      EXPECT_TRUE(check(red >= 40)) << red << " pixels of the hero's red";
+      EXPECT_TRUE(check(green >= size_t(640 * 480 / 8))) << green << " pixels of the floor";
+      EXPECT_TRUE(check(keys == 0 && cursor_anywhere == 0)) << "the name entry's grid on the field";
+    } else {
+      EXPECT_TRUE(check(red == 0)) << red << " pixels of the hero's red off the field";
+    }
+    if (failed) ADD_FAILURE() << "frame " << s.frame << " kept in " << keep_for_failure(s.name, f, run.log);
   }
 }
 

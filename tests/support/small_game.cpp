@@ -119,9 +119,19 @@ Bytes battle_line(std::vector<gamedisc::TextPart> parts) {
   return gamedisc::text_bytes(parts);
 }
 
+// The logo's text, in the middle of its picture: centred in the item's width and lowered
+// by the codes that align it and bias its letters' line.
+constexpr int kCodeAlign = 0x53, kCodeBaselineBias = 0x5C;
+Bytes title_logo_text() {
+  const int lowered = kTitleLogoBox.y - kTitleLogoPictureBox.y;
+  return gamedisc::text_bytes(
+      {{"", kCodeAlign, {1}}, {"", kCodeBaselineBias, {uint8_t(lowered)}}, {kTitleLogoText}});
+}
+
 Bytes message_bank() {
   using gamedisc::units_of;
-  return gamedisc::message_bank({{kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+  return gamedisc::message_bank({{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+                                 {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgSpeciesLeaf, units_of("LEAFLET")},
                                  {kMsgSpeciesSpark, units_of("SPARKIT")},
                                  {kMsgMoveTackle, units_of("TACKLE")},
@@ -132,7 +142,7 @@ Bytes message_bank() {
                                  {kMsgMoveSkyDive, units_of("SKY DIVE")},
                                  {kMsgHello, units_of("Hello from the small game.")},
                                  {kMsgWild, units_of("WILD")},
-                                 {kMsgTitleLogo, units_of(kTitleLogoText)},
+                                 {kMsgTitleLogo, {}, title_logo_text()},
                                  {kMsgPressA, units_of(kPressAText)},
                                  {kMsgNewGame, units_of(kNewGameText)},
                                  {kMsgYourName, units_of(kYourNameText)},

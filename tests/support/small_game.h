@@ -208,6 +208,8 @@ enum : uint32_t {
   kMsgFight = 5010,
   // The line a move row prints: the move's name the row hands it.
   kMsgMoveRow = 231,
+  // The line that prints a text of value 55, the name entry's keys and typed letters.
+  kMsgValueText = 206,
   // The battle's own: a move's announcement (the attacker's name and the move's, from the
   // values the battle sets before it opens the line).
   kMsgMoveUsed = 30349,
@@ -239,7 +241,10 @@ inline constexpr const char* kYourNameText = "YOUR NAME?";
 struct TextBox {
   int16_t x, y, w, h;
 };
-inline constexpr TextBox kTitleLogoBox{256, 96, 128, 24};
+inline constexpr TextBox kTitleLogoBox{264, 96, 112, 16};
+// The title's logo picture, a texture of the title room's archive drawn texel for texel by
+// its item (the box the texture's size): a plaque the logo's text stands in the middle of.
+inline constexpr TextBox kTitleLogoPictureBox{200, 80, 240, 44};
 inline constexpr TextBox kPressABox{288, 352, 64, 16};
 inline constexpr TextBox kNewGameBox{272, 224, 96, 16};
 inline constexpr TextBox kYourNameBox{64, 24, 96, 16};
@@ -378,12 +383,34 @@ enum : uint32_t {
   kTitleScriptId = 0x0B53,
   kTitleScriptSequence = 1,
   kOpeningModelRes = 0x0B540000,
+  kTitleLogoRes = 0x0B560000,
   kTopMenuModelRes = 0x0FFE0000,
 };
 // The menu sprite table's rows: the window frame (a decorated frame the size of its
 // window) and the row the port's own pictures (the name keyboard's words and key caps)
 // take as their template.
-enum : uint32_t { kFrameSprite = 1, kTemplateSprite = 192, kMenuSprites = 256 };
+enum : uint32_t {
+  kFrameSprite = 1,
+  kLogoSprite = 2,
+  kCursorSprite = 3,
+  kGridCursorSprite = 4,
+  kTemplateSprite = 192,
+  kMenuSprites = 256
+};
+// The menus' cursor, on the row the cursor stands on: a triangle left of the row's item,
+// its tip at the row's middle, in a cyan nothing else on those screens has; its sequence gives the colour.
+enum : uint32_t { kCursorSequence = 1 };
+inline constexpr int kCursorOffsetX = -14, kCursorOffsetY = 1, kCursorWidth = 10, kCursorHeight = 12;
+// The logo's texel at (x, y) of its picture, as the screen shows it (red, green, blue, each
+// 0-255, from the texture's five bits a channel): a gold plaque with a brown rim, never white.
+struct Rgb {
+  uint8_t r, g, b;
+};
+Rgb title_logo_texel(int x, int y);
+inline constexpr Rgb kCursorColour{48, 216, 232};
+// The name grid's cursor box, a blue the grid's letters stand on.
+inline constexpr Rgb kGridCursorColour{40, 90, 200};
+Bytes title_logo_texture();
 void add_menu_sprites(Game& g);
 // The windows the game opens by their own numbers (the boot sequence's, the top menu's
 // backdrop, the question's message window and the battle's), each a framed item, and
@@ -405,7 +432,13 @@ enum : uint32_t {
 inline constexpr TextBox kBattleMessageBox{32, 368, 576, 96};
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
-enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
+enum : uint32_t {
+  kDecideMenu = 19,
+  kPromptMenu = 21,
+  kPromptLogoItem = 708,
+  kPromptItem = 3834,
+  kDecideItem = 709
+};
 void add_title_menus(Game& g);
 // A menu's row (its control byte, first item, per-frame function and result kind: 1 the
 // cursor's place, 2 the value its function sets) and an item's row (its flags, draw
@@ -429,7 +462,13 @@ enum : uint32_t {
   kNameBackItem = 724,
   kNameGridTextItem = 1039,
   kNameGridCursorItem = 1022,
+  kNameFieldItem = 4817,  // the typed name of a ten-letter name's layout
 };
+// The letter grid's keys (four lines 35 apart from the grid's top left), its cursor's box
+// (a key's cell, at the key the cursor stands on) and the typed name's field.
+inline constexpr TextBox kNameGridBox{36, 100, 480, 140};
+inline constexpr TextBox kNameGridCursorBox{36, 100, 28, 16};
+inline constexpr TextBox kNameFieldBox{200, 56, 256, 32};
 void add_name_entry_menus(Game& g);
 // The pad script of a player's run on the small disc (the program's VASK_PAD_SCRIPT): the
 // title, a new game with the hero named MOSS, the field room, the battle, the field's save.

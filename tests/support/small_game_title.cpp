@@ -4,6 +4,7 @@
 #include "support/fsys_test_writer.h"
 #include "support/game_records_writer.h"
 #include "support/kpl_archive_writer.h"
+#include "support/kx_texture_writer.h"
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
 
@@ -40,7 +41,41 @@ std::string taps(const std::vector<const char*>& buttons) {
   return s;
 }
 
+// The logo's texel in the texture's five bits a channel: a brown rim three texels wide
+// round a gold plaque of diagonal stripes, two shades apart.
+Rgb logo_texel5(int x, int y) {
+  const int w = kTitleLogoPictureBox.w, h = kTitleLogoPictureBox.h;
+  if (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) return {12, 6, 2};
+  return ((x + y) / 8) % 2 == 0 ? Rgb{30, 22, 4} : Rgb{26, 17, 2};
+}
+
+uint8_t expand5(uint8_t v) { return uint8_t(v << 3 | v >> 2); }
+
 }  // namespace
+
+Rgb title_logo_texel(int x, int y) {
+  const Rgb c = logo_texel5(x, y);
+  return {expand5(c.r), expand5(c.g), expand5(c.b)};
+}
+
+// The logo's texture in the engine's texture file: RGB5A3 (each texel opaque, its top bit
+// set), in the console's tiles of 4 x 4 texels, row by row.
+Bytes title_logo_texture() {
+  kxtexw::Texture t;
+  t.width = uint16_t(kTitleLogoPictureBox.w), t.height = uint16_t(kTitleLogoPictureBox.h);
+  t.format = 144;
+  t.fill = 0;
+  Bytes b = kxtexw::texture(t);
+  size_t at = kxtexw::layout_of(t).levels[0];
+  for (int ty = 0; ty < t.height; ty += 4)
+    for (int tx = 0; tx < t.width; tx += 4)
+      for (int y = ty; y < ty + 4; ++y)
+        for (int x = tx; x < tx + 4; ++x, at += 2) {
+          const Rgb c = logo_texel5(x, y);
+          kxtexw::put16(b, at, uint16_t(0x8000 | c.r << 10 | c.g << 5 | c.b));
+        }
+  return b;
+}
 
 // A menu record laid over its row of the game's menu table, which keeps what the
 // executable holds in the rows around it.
@@ -78,8 +113,27 @@ void add_menu_sprites(Game& g) {
   };
   constexpr uint16_t kWholeWindow = 0x4000, kTexture = 1u << 12, kPrimitive = 2u << 12;
   record(kFrameSprite, kWholeWindow | kPrimitive, 0, 0, 0x10004);  // the decorated frame
+  record(kLogoSprite, kTexture, uint16_t(kTitleLogoPictureBox.w), uint16_t(kTitleLogoPictureBox.h), kTitleLogoRes);
+  // The name grid's cursor: a box filled in its colour (the crop's three first words).
+  record(kGridCursorSprite, kPrimitive, kGridCursorColour.b, 0, 0x10002);
+  be16(rows, size_t(kGridCursorSprite) * 24 + 8, kGridCursorColour.r);
+  be16(rows, size_t(kGridCursorSprite) * 24 + 10, kGridCursorColour.g);
+  // The menus' cursor: a triangle pointing at its row from the left (its second point and
+  // its size are the record's crop), the last of its chain, coloured by its sequence.
+  // Its corners go round clockwise on the screen, as the game's quads do: the top left, the
+  // tip (the crop's first two words), the bottom left (its size).
+  record(kCursorSprite, uint16_t(0x8000 | kPrimitive | kCursorSequence), 0, uint16_t(kCursorHeight), 0x10000);
+  const size_t at = size_t(kCursorSprite) * 24;
+  rows[at + 5] = uint8_t(int8_t(kCursorOffsetX)), rows[at + 6] = uint8_t(int8_t(kCursorOffsetY));
+  be16(rows, at + 8, uint16_t(kCursorWidth)), be16(rows, at + 10, uint16_t(kCursorHeight / 2));
   record(kTemplateSprite, kTexture, 16, 16, 0);
   g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
+  // The sequences, one command a row: the cursor's turns it the cursor's colour at once.
+  Bytes seq(size_t(kCursorSequence + 2) * 12, 0);
+  const size_t c = size_t(kCursorSequence) * 12;
+  seq[c + 1] = 7;  // colour, over no frames
+  be32(seq, c + 4, uint32_t(kCursorColour.r) << 24 | uint32_t(kCursorColour.g) << 16 | uint32_t(kCursorColour.b) << 8 | 0xFF);
+  g.pieces.push_back({"menu sequences", "kx_gamedata_menu_seq", seq, {}, kCursorSequence + 2});
 }
 
 void print_in(Piece& item, const TextBox& box, uint32_t message) {
@@ -94,11 +148,13 @@ void place_in(Piece& item, const TextBox& box) {
 
 // The title's menus: the prompt (menu 21, the title's per-frame update, the title artwork
 // and the blinking prompt as its items) and the prompt's decide menu (menu 19, closed by
-// the decide key).
+// the decide key). The logo is an artwork item, shown with the prompt: its picture, and its
+// text drawn over it in the middle (the text's own codes place it).
 void add_title_menus(Game& g) {
   menu(g, kPromptMenu, 0, kPromptLogoItem, 0x8001EF78);
   item(g, kPromptLogoItem, 0, 0x8001F304, kPromptItem);
-  print_in(g.pieces.back(), kTitleLogoBox, kMsgTitleLogo);
+  print_in(g.pieces.back(), kTitleLogoPictureBox, kMsgTitleLogo);
+  be16(g.pieces.back().bytes, 10, uint16_t(kLogoSprite));
   item(g, kPromptItem, 0, 0x8001F304, 0);
   print_in(g.pieces.back(), kPressABox, kMsgPressA);
   menu(g, kDecideMenu, 1u << 2, kDecideItem, 0);
@@ -110,6 +166,7 @@ void add_top_menu_menus(Game& g) {
   menu(g, kTopMenu, 1u << 2, kTopMenuItem, 0);
   item(g, kTopMenuItem, 0x80, 0, 0);
   print_in(g.pieces.back(), kNewGameBox, kMsgNewGame);
+  be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
 }
 
 // The new game's question and the hero's name entry. The yes/no menu (17) is decided by A
@@ -124,20 +181,29 @@ void add_name_entry_menus(Game& g) {
   menu(g, kYesNoMenu, kCursorNormal | kDecideCloses, kYesItem, 0, kResultCursor);
   item(g, kYesItem, kSelectable, 0, kNoItem);
   print_in(g.pieces.back(), kYesBox, kMsgYes);
+  be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
   item(g, kNoItem, kSelectable, 0, 0);
   print_in(g.pieces.back(), kNoBox, kMsgNo);  // the second row under the first
+  be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
   menu(g, kNameBackMenu, kNoInput, kNameBackItem, 0);
   g.pieces.back().pointers.push_back({20, "menuNameEntryBackCtrl", 0, false, true});
   item(g, kNameBackItem, 0, 0, 0);
   print_in(g.pieces.back(), kYourNameBox, kMsgYourName);
-  menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridTextItem, 0);
+  // The grid's cursor box comes first, under the letter it stands on; the letters' item
+  // and the grid cursor's stand where the grid's window puts its keys, the name field above.
+  menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridCursorItem, 0);
   for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{12, "menuNameEntryCursor"},
                                     {16, "menuNameEntryButton"}, {20, "menuNameEntryCtrl"}})
     g.pieces.back().pointers.push_back({at, handler, 0, false, true});
-  item(g, kNameGridTextItem, 0, 0, kNameGridCursorItem);
-  g.pieces.back().pointers.push_back({20, "menuNameEntryDraw50Text", 0, false, true});
-  item(g, kNameGridCursorItem, kSelectable, 0, 0);
+  item(g, kNameGridCursorItem, kSelectable, 0, kNameGridTextItem);
+  place_in(g.pieces.back(), kNameGridCursorBox);
+  be16(g.pieces.back().bytes, 10, uint16_t(kGridCursorSprite));
   g.pieces.back().pointers.push_back({20, "menuNameEntryDraw50Cursor", 0, false, true});
+  item(g, kNameGridTextItem, 0, 0, kNameFieldItem);
+  place_in(g.pieces.back(), kNameGridBox);
+  g.pieces.back().pointers.push_back({20, "menuNameEntryDraw50Text", 0, false, true});
+  item(g, kNameFieldItem, 0, 0x80026D98, 0);  // the ten-letter layout's name
+  place_in(g.pieces.back(), kNameFieldBox);
 }
 
 // The windows the game opens on its own along the path, each framed: the boot sequence's,
@@ -216,6 +282,7 @@ void add_title(Game& g) {
        fsys_test::build_archive(kTitleRoomArchive,
                                 {Entry{kOpeningModelRes, code_of(kTypeMap), title_model(0xF0F0F0FF, 0x4060C0FF, 60),
                                        true, "opening", ""},
+                                 Entry{kTitleLogoRes, code_of(kTypeTexture), title_logo_texture(), false, "logo", ""},
                                  Entry{kTitleScriptRes, code_of(kTypeScript), title_script(), false, "script", ""}})});
   g.files.push_back({"rooms/unattended_room.fsys", fsys_test::build_archive(kUnattendedRoomArchive, {})});
   g.files.push_back(

@@ -82,7 +82,10 @@ void menuDrawBuildVtxDesc(void) {
   gfxVtxDescClear(menuVtxDesc);
   gfxVtxDescSetAttr(menuVtxDesc, 1, 0, 0, 4, 0, nullptr, 0);  // x, y as floats
   gfxVtxDescSetAttr(menuVtxDesc, 4, 0, 6, 10, 0, nullptr, 0);  // RGBA8
-  for (u32 slot = 6; slot < 9; ++slot) gfxVtxDescSetAttr(menuVtxDesc, slot, 0, 8, 4, 0, nullptr, 0);
+  // One texture coordinate, the one every menu stage samples: a vertex that carries three
+  // while the stage reads one is drawn by no device here, so every window frame, sprite
+  // picture and cursor stayed off the screen. The drawers' other two coordinates are dropped.
+  gfxVtxDescSetAttr(menuVtxDesc, 6, 0, 8, 4, 0, nullptr, 0);
 }
 
 void menuDrawRectOutline(s32 x, s32 y, s32 w, s32 h, const u8* rgba) {

@@ -107,7 +107,9 @@ int __wrap_pc_vi_frame_times_active(void) { return menu_fakes().frameTimes; }
 void __wrap_fn_800D9E4C(u8) {}
 KXVtxDesc* __wrap_gfxVtxDescAlloc(void) { return reinterpret_cast<KXVtxDesc*>(g_desc); }
 void __wrap_gfxVtxDescClear(KXVtxDesc*) {}
-void __wrap_gfxVtxDescSetAttr(KXVtxDesc*, u32, u32, u32, u32, u8, void*, u8) {}
+void __wrap_gfxVtxDescSetAttr(KXVtxDesc*, u32 slot, u32, u32 count, u32, u8, void*, u8) {
+  menu_fakes().descAttrs.emplace_back(slot, count);
+}
 u32 __wrap_soundStartSE(u32 id) {
   menu_fakes().events.push_back("sound " + std::to_string(id));
   return 1;

@@ -41,6 +41,7 @@ struct MenuFakes {
   uint32_t msgRunning = 1;   // KXmsgIsCheck's answer
   void* boundTexture = nullptr;
   uint32_t flags = 0;  // what gfxSetFlags and gfxClearFlags leave
+  std::vector<std::pair<uint32_t, uint32_t>> descAttrs;  // gfxVtxDescSetAttr's slot and count, in order
   void clear() {
     prims.clear();
     events.clear();

@@ -287,6 +287,18 @@ TEST_F(WinDraw, TheDecoratedFrameAndTheGlintWithoutTextures) {
 // The draw layer sizes a primitive's room on the device from gfxBegin: more vertices than
 // begun write past it. A two-corner rectangle (kind 7) begins its corners, which the layer
 // turns into four vertices each pair.
+// The menus' vertices carry a position, a colour and the one texture coordinate their
+// stages sample: a second and third coordinate that no stage reads leave the device
+// drawing nothing of the windows' frames, pictures and cursors.
+TEST_F(WinDraw, TheMenusVerticesCarryOneTextureCoordinate) {
+  menuVtxDesc = nullptr;
+  menu_fakes().descAttrs.clear();
+  menuDrawBuildVtxDesc();
+  ASSERT_NE(menuVtxDesc, nullptr);
+  using Attr = std::pair<uint32_t, uint32_t>;
+  EXPECT_EQ(menu_fakes().descAttrs, (std::vector<Attr>{{1, 0}, {4, 6}, {6, 8}}));  // x, y; RGBA; s, t
+}
+
 TEST_F(WinDraw, TheFilledRectangleBeginsTheTwoCornersItSends) {
   const uint8_t rgba[4] = {10, 20, 30, 40};
   menu_fakes().prims.clear();

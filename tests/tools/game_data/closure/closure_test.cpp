@@ -486,7 +486,8 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
-  EXPECT_EQ(_menu_item_number, 4818u);  // as many as reach the name entry's last piece, 4817
+  EXPECT_EQ(_menu_item_number, 4818u);  // past the ten-letter name field's item, the highest bound
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4817 + 20), closure_fn32(&fn_80026D98));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
