@@ -424,6 +424,7 @@ void psInitParticle(s32 count) {
   numActiveParticles = numPeakParticles = 0;
   for (u32 b = 0; b < PS_NUM_BANK; ++b) clear_slot(b);
   for (auto& j : psPointJObj) j = nullptr;
+  psInterpretStartPC();
 }
 
 KPL_Particle* psGenerateParticle0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 kind, u32 texGroup,

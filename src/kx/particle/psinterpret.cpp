@@ -358,12 +358,30 @@ const u8* program_end(const KPL_Particle* pp) {
   return end;
 }
 
+// The commands the step's programs ran so far, and whether the step reached their bound
+// (said once for a run of steps that reach it).
+u32 g_step_commands = 0;
+bool g_step_budget_spent = false, g_step_budget_reported = false;
+
 // Runs commands until a wait above 0 or an end; returns the wait (0 after an end).
 void run_program(KPL_Particle* pp) {
   Reader r{pp->cmdList + pp->cmdPtr, program_end(pp)};
   KPL_Generator* gen = pp->gen;
   u32 commands = 0;
   for (;;) {
+    if (g_step_commands >= PS_MAX_COMMANDS_PER_STEP_ALL) {
+      pp->cmdPtr = u16(r.p - pp->cmdList);
+      pp->cmdWait = 1;
+      g_step_budget_spent = true;
+      if (!g_step_budget_reported) {
+        g_step_budget_reported = true;
+        OSReport("[ptcl] the step's %u commands are spent: bank %u particle %u and the programs after it go on at "
+                 "the next step\n",
+                 unsigned(PS_MAX_COMMANDS_PER_STEP_ALL), unsigned(pp->bank), unsigned(pp->idnum));
+      }
+      return;
+    }
+    ++g_step_commands;
     if (++commands > PS_MAX_COMMANDS_PER_STEP) {
       pp->cmdPtr = u16(r.p - pp->cmdList);
       end_runaway(pp, "no wait within the command limit");
@@ -998,9 +1016,18 @@ KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev) {
   return pp->next;
 }
 
+void psInterpretStartPC(void) {
+  g_step_commands = 0;
+  g_step_budget_spent = g_step_budget_reported = false;
+}
+
 void psInterpretParticles(u32 mask) {
   g_birth_depth = 0;
   g_birth_depth_reported = false;
+  // A step within the bound ends the run of spent steps: the next one to spend it says so.
+  if (!g_step_budget_spent) g_step_budget_reported = false;
+  g_step_budget_spent = false;
+  g_step_commands = 0;
   g_step = StepMemo{};
   g_step.logRange = psLogRangeSetPC() != 0;
   g_step.valid = true;

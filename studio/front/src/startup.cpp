@@ -353,6 +353,11 @@ int run(const std::vector<std::string>& args) {
   if (const std::filesystem::path prev = previous_run_unclean(); !prev.empty())
     logf(Level::Warn, "app", "the previous run did not end cleanly (%s)", prev.filename().string().c_str());
   g.crash_bar = crash_bar_wanted(o, !previous_run_unclean().empty(), getenv("STUDIO_TEST_CRASH_BAR") != nullptr);
+  // A press that comes within moments of its window taking the keyboard is the press's own,
+  // not only the focus's: X hands the keyboard to each window shown where no window manager
+  // runs (the drag's chip, a torn-off tab's window), and on a busy machine the press waiting
+  // behind that news would otherwise be dropped.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Video comes up before the system facts so that they name the displays; without it the
   // run ends where the drawing device is asked for.
   const bool video = SDL_Init(SDL_INIT_VIDEO);
@@ -541,6 +546,8 @@ int run(const std::vector<std::string>& args) {
         window_move_ended();
       } else if (t.id == kDragTestTimer) {
         drag_test_step(t.window);
+      } else if (t.id == kDragWatchTimer) {
+        drag_watch();
       } else if (t.id == kFlashTimer || t.id == kFlashStartTimer) {
         flash_test_step(t.id, o.flash_test, o.flash_watch);
       } else if (t.id == kMenuTestTimer) {
@@ -635,8 +642,9 @@ int run(const std::vector<std::string>& args) {
       continue;
     }
     if (e.type == SDL_EVENT_QUIT) {
-      // The desktop asked the studio to end (a signal, the session ending): the windows go
-      // as if each was closed.
+      // The desktop asked the studio to end (a signal, the session ending): a tab drag ends
+      // where it is, and the windows go as if each was closed.
+      drag_end();
       while (!g_windows.empty() && close_window(g_windows.back().window)) {
       }
       break;
@@ -649,6 +657,9 @@ int run(const std::vector<std::string>& args) {
       apply_theme_all();
       continue;
     }
+    // While a tab is pressed, the pointer's input of the chip and of the other windows is
+    // the drag's.
+    if (drag_pointer_event(e)) continue;
     if (e.type >= SDL_EVENT_WINDOW_FIRST && e.type <= SDL_EVENT_WINDOW_LAST) {
       if (!activate(e.window.windowID)) continue;
       if (e.type == SDL_EVENT_WINDOW_EXPOSED) dirty.insert(e.window.windowID);

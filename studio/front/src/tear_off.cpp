@@ -3,6 +3,8 @@
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
+#include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_video.h>
 
 #include <algorithm>
@@ -70,15 +72,17 @@ void pause_views() {
   }
 }
 
-void start_drag(float cx) {
+void start_drag() {
   TabDrag& d = g_drag;
   d.active = true;
   pause_views();
   const std::vector<int> sel = sel_list();
   d.tabs = std::find(sel.begin(), sel.end(), d.press_tab) != sel.end() ? sel : std::vector<int>{d.press_tab};
-  d.grab_dx = cx - (g.strip_x0 + float(d.press_tab) * step_of(g));
   SDL_Point client{}, frame{};
   window_corners(g.window, client, frame);
+  // The tab is held where it was pressed, not where the pointer has gone by the drag's start.
+  const float s = g.scale > 0 ? g.scale : 1.0f;
+  d.grab_dx = float(d.press_x - client.x) / s - (g.strip_x0 + float(d.press_tab) * step_of(g));
   d.win_off_x = d.press_x - frame.x, d.win_off_y = d.press_y - frame.y;
   if (d.tabs.size() == g.page_tabs.size()) {
     d.new_off_x = d.win_off_x, d.new_off_y = d.win_off_y;
@@ -115,7 +119,47 @@ void show_chip(SDL_Point scr) {
   const int gx = int(std::lround(std::clamp(d.grab_dx, 8.0f, chip_width() - 10) * s));
   if (d.dock) SDL_SetWindowPosition(d.preview, scr.x, scr.y + int(std::lround(16 * s)) - m);
   else SDL_SetWindowPosition(d.preview, scr.x - gx - m, scr.y - h / 2 - m);
-  SDL_ShowWindow(d.preview);
+  if (SDL_GetWindowFlags(d.preview) & SDL_WINDOW_HIDDEN) {
+    SDL_ShowWindow(d.preview);
+    // What was put in a window before it was mapped never reaches the screen on X: the
+    // chip's picture goes up again now that it shows (and on each exposure).
+    SDL_UpdateWindowSurface(d.preview);
+  }
+}
+
+// The desktop's pointer now, and whether its left button is down. The chip's own events
+// are placed by it: the chip moves behind the pointer, and where it stood when X placed an
+// event is no longer known.
+SDL_Point desktop_pointer(bool* left = nullptr) {
+  float x = 0, y = 0;
+  const SDL_MouseButtonFlags buttons = SDL_GetGlobalMouseState(&x, &y);
+  if (left) *left = (buttons & SDL_BUTTON_LMASK) != 0;
+  return SDL_Point{int(std::lround(x)), int(std::lround(y))};
+}
+
+// The desktop point the drag last acted on.
+SDL_Point g_drag_at{0, 0};
+
+// A move of the pressed drag to the desktop point, in the source's client DIPs.
+void follow(SDL_Point scr) {
+  if (!activate(g_drag.src)) {
+    drag_end();
+    return;
+  }
+  SDL_Point client{}, frame{};
+  window_corners(g.window, client, frame);
+  const float s = g.scale > 0 ? g.scale : 1.0f;
+  drag_move(scr, float(scr.x - client.x) / s, float(scr.y - client.y) / s);
+}
+
+// The left release of the pressed drag at the desktop point.
+void release(SDL_Point scr) {
+  if (!activate(g_drag.src)) {
+    drag_end();
+    return;
+  }
+  window_timers().kill(g_drag.src, kDragWatchTimer);
+  drag_drop(scr);
 }
 
 }  // namespace
@@ -149,16 +193,67 @@ uint32_t studio_window_at(SDL_Point pt) {
   return 0;
 }
 
+SDL_Point event_point(SDL_WindowID window, float x, float y) {
+  int wx = 0, wy = 0;
+  if (SDL_Window* w = SDL_GetWindowFromID(window)) SDL_GetWindowPosition(w, &wx, &wy);
+  return SDL_Point{wx + int(std::lround(x)), wy + int(std::lround(y))};
+}
+
+bool drag_pointer_event(SDL_Event& e) {
+  if (!g_drag.pressed) return false;
+  const SDL_WindowID chip = g_drag.preview ? SDL_GetWindowID(g_drag.preview) : 0;
+  switch (e.type) {
+    case SDL_EVENT_WINDOW_EXPOSED:
+      if (chip == 0 || e.window.windowID != chip) return false;
+      SDL_UpdateWindowSurface(g_drag.preview);
+      return true;
+    case SDL_EVENT_MOUSE_MOTION:
+      if (e.motion.windowID == g_drag.src) return false;
+      follow(e.motion.windowID == chip ? desktop_pointer() : event_point(e.motion.windowID, e.motion.x, e.motion.y));
+      return true;
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.windowID == g_drag.src) return false;
+      release(e.button.windowID == chip ? desktop_pointer() : event_point(e.button.windowID, e.button.x, e.button.y));
+      return true;
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP:
+      if (chip != 0 && e.key.windowID == chip) e.key.windowID = g_drag.src;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void drag_watch() {
+  if (!g_drag.pressed || g_drag.src != g.window) {
+    window_timers().kill(g.window, kDragWatchTimer);
+    return;
+  }
+  // Input still on its way tells where the pointer went and whether the button came up;
+  // only with none waiting is the desktop's own pointer the news.
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP)) return;
+  bool left = false;
+  const SDL_Point at = desktop_pointer(&left);
+  if (!left) {
+    logf(Level::Info, "tabs", "the tab's release reached no window: dropped at %d,%d", at.x, at.y);
+    release(at);
+  } else if (g_drag.active && (at.x != g_drag_at.x || at.y != g_drag_at.y)) {
+    follow(at);
+  }
+}
+
 float chip_width() { return std::max(180.0f, step_of(g) - 2); }
 
 void drag_move(SDL_Point scr, float cx, float cy) {
   TabDrag& d = g_drag;
+  g_drag_at = scr;
   const float s = g.scale > 0 ? g.scale : 1.0f;
   if (!d.active) {
     const long dx = scr.x - d.press_x, dy = scr.y - d.press_y;
     if (dx * dx + dy * dy < std::lround(36 * s * s)) return;
     if (d.press_tab < 0 || size_t(d.press_tab) >= g.page_tabs.size()) return;
-    start_drag(cx);
+    start_drag();
   }
   const uint32_t old = d.dock;
   d.mouse_x = cx;

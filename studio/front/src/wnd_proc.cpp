@@ -77,12 +77,6 @@ void trail(const char* category, const std::string& text) {
   trail_note(category, text.c_str());
 }
 
-SDL_Point screen_pointer() {
-  float x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
-  return SDL_Point{int(std::lround(x)), int(std::lround(y))};
-}
-
 void set_cursor(bool hand) {
   if (!g_hand) g_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_POINTER);
   if (!g_arrow) g_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_DEFAULT);
@@ -112,7 +106,8 @@ void pointer_moved(const SDL_Event& e) {
   const float k = dips_per_point();
   g.mouse_x = e.motion.x * k, g.mouse_y = e.motion.y * k;
   if (g_drag.pressed && g_drag.src == g.window) {
-    drag_move(screen_pointer(), g.mouse_x, g.mouse_y);
+    // The event's own place: under load the desktop's pointer has moved on since.
+    drag_move(event_point(e.motion.windowID, e.motion.x, e.motion.y), g.mouse_x, g.mouse_y);
     return;
   }
   if (g.scrubbing) {
@@ -150,12 +145,14 @@ void button_down(const SDL_Event& e) {
     g_drag.src = g.window;
     g_drag.press_tab = id - HIT_PTAB;
     g_drag.pressed = true;
-    const SDL_Point p = screen_pointer();
+    const SDL_Point p = event_point(e.button.windowID, e.button.x, e.button.y);
     g_drag.press_x = p.x, g_drag.press_y = p.y;
     trail("click", hit_words(id));
     const SDL_Keymod mod = SDL_GetModState();
     tab_press(id - HIT_PTAB, (mod & SDL_KMOD_CTRL) != 0, (mod & SDL_KMOD_SHIFT) != 0);
-    SDL_CaptureMouse(true);
+    // No mouse capture: on X it held the pointer past the drop, and the next press reached
+    // no window. The press's own hold on the pointer and its watch keep the drag.
+    window_timers().set(g.window, kDragWatchTimer, kDragWatchMs, SDL_GetTicks());
   } else if (id == HIT_TIMELINE) {
     trail("drag", "timeline pressed");
     g.scrubbing = true;
@@ -181,8 +178,8 @@ void button_up(const SDL_Event& e) {
     trail("drag", "timeline released at frame " + std::to_string(g.viewer.once_frame()));
     SDL_CaptureMouse(false);
   } else if (g_drag.pressed && g_drag.src == g.window) {
-    SDL_CaptureMouse(false);
-    drag_drop(screen_pointer());
+    window_timers().kill(g.window, kDragWatchTimer);
+    drag_drop(event_point(e.button.windowID, e.button.x, e.button.y));
   } else if (g_view_held) {
     g_view_held = false;
     g.viewer.proc(e);
@@ -261,8 +258,11 @@ bool input_event(const SDL_Event& e) {
 void capture_lost() {
   g.scrubbing = false;
   g_view_held = false;
-  if (g_drag.pressed && g_drag.src == g.window && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
-    SDL_CaptureMouse(false);
+  // The keyboard that went to the drag's chip or another studio window (a desktop without a
+  // window manager gives it to each window shown) leaves the drag going; the press's watch
+  // ends it at the release.
+  if (g_drag.pressed && g_drag.src == g.window && SDL_GetKeyboardFocus() == nullptr &&
+      (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
     drag_end();
     invalidate_window(g.window);
   }

@@ -501,3 +501,140 @@ TEST_F(StudioScreen, WithoutAFileDialogTheStudiosOwnAddsADisc) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tabs dragged by the pointer through the X server as a person drags them. The X server's
+// own button state is read back, so a release is known to have happened before the test
+// waits for what it does.
+class StudioTabDrag : public StudioScreen {
+ protected:
+  // The pointer to the point and, with `left`, the button pressed or let go there; each
+  // step reaches the server before the next.
+  void pointer(int x, int y) {
+    XTestFakeMotionEvent(d_, -1, x, y, 0);
+    XSync(d_, False);
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(d_, 1, down ? True : False, 0);
+    XSync(d_, False);
+  }
+  // From where the pointer is to the point, in small steps as a hand moves.
+  void glide(int x0, int y0, int x1, int y1) {
+    for (int k = 1; k <= 24; ++k) pointer(x0 + (x1 - x0) * k / 24, y0 + (y1 - y0) * k / 24);
+  }
+  // The share of strong colour in the band where the chip shows when the pointer is at
+  // (x, y): the chip holds the dragged tab's picture left of the pointer, at its height.
+  double chip_at(int x, int y) {
+    const Shot s = grab(d_, x - 90, y - 20, 140, 40);
+    return s.rgba.empty() ? 0 : vivid_in(s, Rect{0, 0, 140, 40});
+  }
+  // Waits until `ok` holds, the studio ends or the bound passes (a fault: said so).
+  bool until_true(const std::function<bool()>& ok, const std::string& what) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (ok()) return true;
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        ADD_FAILURE() << "the studio ended before " << what << "\n" << logs_of(root_);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    const Shot s = grab(d_, 0, 0, 1280, 1024);
+    if (!s.rgba.empty()) save(s, ("drag-not-" + std::to_string(++misses_) + ".png").c_str());
+    ADD_FAILURE() << "never " << what << "\n" << logs_of(root_);
+    return false;
+  }
+  bool log_has(const std::string& line) { return logs_of(root_).find(line) != std::string::npos; }
+  // SIGTERM and the studio's clean end (its exit code 0 and its exit line); past the bound
+  // it is killed, and the failure says so.
+  void end_by_sigterm() {
+    ASSERT_GT(pid_, 0);
+    kill(pid_, SIGTERM);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) != pid_) {
+      if (std::chrono::steady_clock::now() > limit) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        FAIL() << "the studio did not end within 60 s of SIGTERM and was killed\n" << logs_of(root_);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << logs_of(root_);
+  }
+  // The second tab of the strip (two tabs of the widest step, 182 DIPs, from 292), 60 px in.
+  int tab_x() const { return wx_ + 292 + 182 + 60; }
+  int tab_y() const { return wy_ + 18; }
+};
+
+// The chip with the tab's picture follows the pointer out of the strip with fresh pixels at
+// each place, the release opens the tab in a window of its own there, that window's tab
+// dragged onto the first window's strip docks there, and SIGTERM then ends the studio.
+TEST_F(StudioTabDrag, ATornOffTabOpensWhereItIsLetGoAndDocksOnTheStripItIsDroppedOn) {
+  start({"--no-3d", "--tabs", std::to_string(kMover)});
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(wait_for(pid_, root_, "[startup] ready "), -1) << logs_of(root_);
+  const int x0 = tab_x(), y0 = tab_y();
+  pointer(x0, y0);
+  button(true);
+  // Out of the strip's band, over the page's plain lower right.
+  const int x1 = wx_ + kW - 200, y1 = wy_ + kH - 120;
+  glide(x0, y0, x1, y1);
+  ASSERT_TRUE(until_true([&] { return chip_at(x1, y1) > 0.02; }, "the chip showed the tab's picture at the pointer"));
+  // Further on: the chip is there with its picture, and gone from the old place.
+  const int x2 = x1 - 400, y2 = y1 - 300;
+  glide(x1, y1, x2, y2);
+  ASSERT_TRUE(until_true([&] { return chip_at(x2, y2) > 0.02 && chip_at(x1, y1) < 0.005; },
+                         "the chip followed the pointer with the tab's picture"));
+  button(false);
+  ASSERT_TRUE(until_true([&] { return log_has("[window] new window (2 open), 1 tabs"); },
+                         "the release opened the tab in a new window"));
+  // The new window stands where its tab is under the point of the release.
+  int nx = 0, ny = 0;
+  {
+    const std::string log = logs_of(root_);
+    const std::regex place("place \\(opened\\): \\d+ x \\d+ at (-?\\d+),(-?\\d+)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), place); it != std::sregex_iterator(); ++it)
+      nx = std::stoi((*it)[1]), ny = std::stoi((*it)[2]);
+  }
+  EXPECT_EQ(nx, x2 - (tab_x() - wx_ - 182)) << logs_of(root_);
+  EXPECT_EQ(ny, y2 - 18) << logs_of(root_);
+  // Once painted, its strip's left part (arrows and search box) is the first window's.
+  ASSERT_TRUE(until_true(
+      [&] {
+        const Shot mine = grab(d_, nx, ny, 290, 40), first = grab(d_, wx_, wy_, 290, 40);
+        return !mine.rgba.empty() && !first.rgba.empty() && changed_in(mine, first, Rect{0, 0, 290, 40}) < 20;
+      },
+      "the new window painted its strip"));
+  // Its tab dragged from there onto the first window's strip, right of its one tab, docks.
+  button(true);
+  const int x3 = wx_ + 292 + 182 + 40, y3 = wy_ + 20;
+  glide(x2, y2, x3, y3);
+  button(false);
+  ASSERT_TRUE(until_true([&] { return log_has("1 tab(s) moved to another window"); },
+                         "the tab docked into the first window's strip"));
+  end_by_sigterm();
+  EXPECT_TRUE(log_has("[app] closed")) << logs_of(root_);
+}
+
+// SIGTERM while a tab is dragged (the chip shown, the button held) ends the studio cleanly.
+TEST_F(StudioTabDrag, SigtermDuringADragEndsTheStudio) {
+  start({"--no-3d", "--tabs", std::to_string(kMover)});
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(wait_for(pid_, root_, "[startup] ready "), -1) << logs_of(root_);
+  pointer(tab_x(), tab_y());
+  button(true);
+  const int x1 = wx_ + kW - 200, y1 = wy_ + kH - 120;
+  glide(tab_x(), tab_y(), x1, y1);
+  const bool shown = until_true([&] { return chip_at(x1, y1) > 0.02; }, "the chip showed at the pointer");
+  end_by_sigterm();
+  button(false);
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace

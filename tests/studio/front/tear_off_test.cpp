@@ -97,7 +97,7 @@ TEST_F(StudioTearOff, AWobbleStaysAClickAndAReleaseClearsAPressedGroup) {
 TEST_F(StudioTearOff, ADragInTheBandReordersTheTabs) {
   if (!window_at(100, {kHome, kSettings, -11, -12})) GTEST_SKIP() << "no placed offscreen windows";
   press(1, 150);
-  move(157, 20);  // the start: the pointer holds the tab 57 DIPs from its left edge
+  move(157, 20);  // the start: the tab is held where it was pressed, 50 DIPs from its left edge
   ASSERT_TRUE(g_drag.active);
   EXPECT_FALSE(g_drag.torn);
   EXPECT_EQ(g_drag.insert, 1);
@@ -137,6 +137,67 @@ TEST_F(StudioTearOff, ATornTabOpensANewWindowWithItsHistory) {
   EXPECT_EQ(g.page_tabs, (std::vector<int>{kHome, kSettings}));
   EXPECT_FALSE(g_drag.pressed);
   EXPECT_EQ(g_drag.preview, nullptr);
+}
+
+// While a tab is pressed, another window's pointer input is the drag's, at the event's own
+// place: a move there tears the tab off, the left release there opens it in a window of its
+// own, and the keys the chip gets go to the source. Once the press ends, each window keeps
+// its own input.
+TEST_F(StudioTearOff, WhileATabIsPressedAnotherWindowsPointerInputIsTheDrags) {
+  const uint32_t first = window_at(100, {kHome, kSettings, -11});
+  const uint32_t second = window_at(1300, {-12});
+  if (!first || !second) GTEST_SKIP() << "no placed offscreen windows";
+  ASSERT_TRUE(activate(first));
+  press(2, 250);
+  SDL_Event moved{};
+  moved.type = SDL_EVENT_MOUSE_MOTION;
+  moved.motion.windowID = second;
+  moved.motion.x = 30, moved.motion.y = 300;
+  EXPECT_TRUE(drag_pointer_event(moved));
+  EXPECT_TRUE(g_drag.active);
+  EXPECT_TRUE(g_drag.torn);
+  if (g_drag.preview) {
+    SDL_Event typed{};
+    typed.type = SDL_EVENT_KEY_DOWN;
+    typed.key.windowID = SDL_GetWindowID(g_drag.preview);
+    EXPECT_FALSE(drag_pointer_event(typed));
+    EXPECT_EQ(typed.key.windowID, first);
+  }
+  SDL_Event right{};
+  right.type = SDL_EVENT_MOUSE_BUTTON_UP;
+  right.button.button = SDL_BUTTON_RIGHT;
+  right.button.windowID = second;
+  EXPECT_FALSE(drag_pointer_event(right));
+  EXPECT_TRUE(g_drag.pressed);
+  SDL_Event up = right;
+  up.button.button = SDL_BUTTON_LEFT;
+  up.button.x = 30, up.button.y = 300;
+  EXPECT_TRUE(drag_pointer_event(up));
+  EXPECT_FALSE(g_drag.pressed);
+  ASSERT_EQ(g_windows.size(), 3u);
+  windows_.push_back(SDL_GetWindowFromID(g.window));
+  EXPECT_EQ(g.page_tabs, std::vector<int>{-11});
+  EXPECT_FALSE(drag_pointer_event(up));
+  EXPECT_FALSE(drag_pointer_event(moved));
+}
+
+// A release that reached no window (the desktop's button is up and no input waits): the
+// press's watch drops the tabs where the pointer is, and says so.
+TEST_F(StudioTearOff, AReleaseThatReachedNoWindowStillDrops) {
+  const uint32_t first = window_at(100, {kHome, kSettings, -11});
+  if (!first) GTEST_SKIP() << "no placed offscreen windows";
+  press(2, 250);
+  move(250, 300);
+  ASSERT_TRUE(g_drag.torn);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP);
+  drag_watch();
+  EXPECT_FALSE(g_drag.pressed);
+  EXPECT_EQ(g_drag.preview, nullptr);
+  ASSERT_EQ(g_windows.size(), 2u);
+  windows_.push_back(SDL_GetWindowFromID(g.window));
+  EXPECT_EQ(g.page_tabs, std::vector<int>{-11});
+  EXPECT_NE(log().find("the tab's release reached no window: dropped at "), std::string::npos);
 }
 
 TEST_F(StudioTearOff, AllTheTabsMoveTheirWindow) {

@@ -10,11 +10,18 @@ extern "C" {
 
 // Commands one particle may run in one step before it is ended as a runaway program.
 #define PS_MAX_COMMANDS_PER_STEP 4096
+// Commands all particles together may run in one step (the births inside it included), far
+// above what the game's effects spend in a frame. Past it a due program waits one step and
+// goes on from the command it reached, so thousands of busy particles cost a step no more
+// than this.
+#define PS_MAX_COMMANDS_PER_STEP_ALL 65536
 // Children born inside the birth of another (each runs its first commands at once) that
 // may nest before a program spawning from its own list is refused further children.
 #define PS_MAX_BIRTH_DEPTH 32
 
 void psInterpretParticles(u32 mask);
+// A new start of the particle system: no command of a step is spent yet.
+void psInterpretStartPC(void);
 KPL_Particle* psInterpretParticle0(KPL_Particle* pp, KPL_Particle* prev);
 const u8* getFloat(const u8* p, f32* out);
 const u8* getTime(const u8* p, u16* out);

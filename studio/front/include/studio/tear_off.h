@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_rect.h>
 
 #include <functional>
@@ -34,6 +35,21 @@ void drag_move(SDL_Point scr, float cx, float cy);
 // The left button's release at `pt` (desktop pixels): a click, a reorder, a dock, a new
 // window or the window's move. Ends the press in every case.
 void drag_drop(SDL_Point pt);
+// The desktop pixel of a point (x, y) of a window's event, in the window's own points: the
+// place the event happened, where the desktop's pointer may have moved on since.
+SDL_Point event_point(SDL_WindowID window, float x, float y);
+// While a tab is pressed, the pointer's input that reaches another window than the source
+// (the chip under the pointer, another studio window, one the studio does not know) acts on
+// the drag at the event's own place: a move moves it, the left release drops it. The chip's
+// exposures put its picture up again, and keys given to the chip go to the source. True when
+// the event was the drag's; false leaves it to its own window.
+bool drag_pointer_event(SDL_Event& e);
+// The press's watch, on a timer of the source window while a tab is pressed: a release
+// that reached no window (the desktop's button is up and no input waits) drops the tabs
+// where the pointer is, and the chip follows a pointer that moved with no event.
+inline constexpr int kDragWatchTimer = 14;
+inline constexpr unsigned kDragWatchMs = 40;
+void drag_watch();
 // The chip's width for the current window's strip.
 float chip_width();
 // Draws the chip of the dragged tabs at the canvas's origin (its window's content).

@@ -243,6 +243,43 @@ TEST_F(Particles, RunawayProgramsAndBadReferencesEndQuietly) {
   }
 }
 
+// The step's commands have a bound for all particles together: past it a due program waits
+// one step and goes on where it stood, with one line for a run of steps that reach it.
+TEST_F(Particles, AStepRunsNoMoreThanItsBoundOfCommandsAndTheRestGoOnAtTheNext) {
+  FieldParticleBank* bank = load(particle_file(default_spec()));
+  ASSERT_NE(bank, nullptr);
+  const u32 b = slot(bank);
+  // Each program: a loop of 256 without a wait (258 commands), then red 16 and a long wait.
+  const Bytes busy = {0xFA, 0x00, 0xFB, 0xC1, 0x00, 0x10, 0x3F, 0xFF};
+  constexpr int kCount = 2 * PS_MAX_COMMANDS_PER_STEP_ALL / 258 + 40;
+  std::vector<KPL_Particle*> ps;
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < kCount; ++i) ps.push_back(particle(b, busy));
+  psInterpretParticles(0);
+  const auto done = [&] {
+    int n = 0;
+    for (KPL_Particle* p : ps) n += p->cmdWait > 1000;
+    return n;
+  };
+  std::vector<int> after;
+  for (int step = 0; step < 4; ++step) {
+    after.push_back(done());
+    psInterpretParticles(0);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  // Every particle lives, and each step finished at most its bound's worth of programs.
+  for (KPL_Particle* p : ps) EXPECT_TRUE(alive(p));
+  EXPECT_LT(after[0], kCount);
+  for (size_t k = 1; k < after.size(); ++k) EXPECT_LE(after[k] - after[k - 1], PS_MAX_COMMANDS_PER_STEP_ALL / 258 + 1);
+  EXPECT_EQ(after.back(), kCount);
+  for (KPL_Particle* p : ps) EXPECT_EQ(p->primCol.r, 16);
+  size_t lines = 0;
+  for (size_t at = out.find("commands are spent"); at != std::string::npos; at = out.find("commands are spent", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << out;
+  EXPECT_NE(out.find("[ptcl] the step's 65536 commands are spent: bank "), std::string::npos) << out;
+}
+
 TEST_F(Particles, AProgramSpawningFromItsOwnListStopsNestingBirths) {
   // Id 10 spawns a child from id 10 as its first command: every child would do so inside
   // its own birth.
