@@ -9,12 +9,14 @@
 #include "battle_mode/bz_launch.h"
 #include "battle_mode/bz_save.h"
 #include "battle/fight_dark.h"
+#include "kx/data_decl.h"
 #include "kx/kx_input.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
 #include "link/link.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/menu_sub.h"
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
@@ -338,3 +340,6 @@ s32 menuTaisenRun(MenuBZBattle* s) {
 void menuTaisenTickNone(WindowWork*) {}
 
 }  // extern "C"
+
+// Four of the battle modes' windows keep still, yet their records name a tick.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "184 212-213 262", menuTaisenTickNone);

@@ -24,6 +24,7 @@
 
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
+#include "battle_mode/bz_results.h"
 #include "battle_mode/bz_rule_screens.h"
 #include "battle_mode/bz_windows.h"
 #include "battle/fight_main.h"
@@ -826,6 +827,7 @@ TEST(GameDataClosure, TheBattleModesScreensNameTheirHandlersInTheirRows) {
   EXPECT_EQ(menu(191, 20), closure_fn32(&fn_8006FBFC));
   EXPECT_EQ(menu(190, 20), closure_fn32(&fn_80070A9C));
   EXPECT_EQ(menu(214, 20), closure_fn32(&fn_8006DAE4));
+  for (uint32_t m : {184u, 212u, 213u, 262u}) EXPECT_EQ(menu(m, 20), closure_fn32(&menuTaisenTickNone)) << m;
 
   for (uint32_t id : {2875u, 2876u, 2888u, 2931u, 2968u, 2975u, 3030u, 3056u})
     EXPECT_EQ(item(id), closure_fn32(&menuBZEntryDraw)) << id;
