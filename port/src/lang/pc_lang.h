@@ -6,7 +6,7 @@
 // once its disc is read whole. When the chosen language is a kept disc's, that disc's
 // archives of the language stand in for the supported disc's (pc_lang_files.h), and a
 // menu sprite whose texture that disc holds too shows the disc's texture (the word
-// pictures). The Options screen's language row is not built.
+// pictures). The game's Options screen gains a Language row that changes the language.
 #pragma once
 
 #include <stddef.h>
@@ -28,7 +28,11 @@ void pc_game_text_start(void);
 // VaskHook_MessageText in that language where a language disc has them (chained), and
 // starts the reader of the kept language discs. Once.
 void pc_region_text_start(void);
-// The Language row of the game's Options screen (installs nothing yet).
+// The Language row of the game's Options screen, under the game's rows (VaskHook_MenuExtra
+// chained, VaskHook_OptionsScreen, VaskHook_OptionsKeys, VaskHook_OptionsCancelKeeps): its
+// label and the language's own name, stepped by left and right through English and the
+// languages the kept discs give; the choice is saved as "game_language" when the screen
+// closes. Once.
 void pc_options_lang_start(void);
 // The word pictures' start: VaskHook_MenuSprite gives a sprite whose texture the chosen
 // language's disc holds a copy of its record naming that texture, loaded on the first
