@@ -372,9 +372,13 @@ TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt)
     }
     if (failed) ADD_FAILURE() << "frame " << s.frame << " kept in " << keep_for_failure(s.name, f, run.log);
   }
-  // The choice is in the run's settings: a small file, read whole.
-  const std::vector<uint8_t> ini = vask_test::read_bytes(roots[1] + "/user/settings.ini");
-  ASSERT_LT(ini.size(), size_t(1) << 20);
+  // The choice is in the run's settings: a small file, read whole once its size is known.
+  const std::string settings = roots[1] + "/user/settings.ini";
+  std::error_code size_error;
+  const uintmax_t size = std::filesystem::file_size(settings, size_error);
+  ASSERT_FALSE(size_error) << settings;
+  ASSERT_LT(size, uintmax_t(1) << 20);
+  const std::vector<uint8_t> ini = vask_test::read_bytes(settings);
   const std::string text(ini.begin(), ini.end());
   EXPECT_NE(text.find("game_language = de"), std::string::npos) << text;
 }

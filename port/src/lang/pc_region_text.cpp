@@ -237,7 +237,7 @@ void* malloc_copy(const std::vector<uint8_t>& bytes, size_t* size) {
 // screen closes; a cancel keeps it, as the screen already shows it.
 constexpr u32 kOptionsFrame = 128;
 constexpr u32 kKeyLabel = 0xFFF00001u, kKeyValue = 0xFFF00002u;
-constexpr u32 kLabelItem = 0x7080, kValueItem = 0x7081;
+constexpr u32 kLabelItem = 0x70A0, kValueItem = 0x70A1;
 constexpr s32 kLastGameRow = 2, kLanguageRow = 3;
 constexpr size_t kItemRecord = 28;
 constexpr int kChainMax = 256;  // the frame's items: a chain of the game data, bounded
