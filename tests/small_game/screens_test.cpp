@@ -24,6 +24,7 @@
 #include "small_game/harness/program_log.h"
 #include "support/child_process.h"
 #include "support/deadline.h"
+#include "support/language_disc_writer.h"
 #include "support/small_game.h"
 #include "support/temp_folder.h"
 #include "support/x11_screen.h"
@@ -172,12 +173,13 @@ std::string keep_for_failure(const std::string& step, const Frame& f, const std:
   return pattern;
 }
 
-// One run of the player's pad script under the replay clock in `root`, its frames in `dumps`
-// (none when empty) dumped into frames/ there, ended once `last_line` is logged.
+// One run of the player's pad script (`pad`, the run to the card when empty) under the
+// replay clock in `root`, its frames in `dumps` (none when empty) dumped into frames/
+// there, ended once `last_line` is logged.
 vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
-                        const std::string& last_line) {
+                        const std::string& last_line, const std::string& pad = "") {
   const std::string script = root + "/play.pad";
-  std::ofstream(script) << smallgame::play_script();
+  std::ofstream(script) << (pad.empty() ? smallgame::play_script() : pad);
   game_picture_window(root);
   return vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root,
@@ -474,6 +476,82 @@ TEST(SmallGameScreens, TheNameEntryShowsItsGridCursorAndTypedNameAndTheFieldItsF
     }
     if (failed) ADD_FAILURE() << "frame " << s.frame << " kept in " << keep_for_failure(s.name, f, run.log);
   }
+}
+
+// The Options screen from the top menu, with a European disc of the game kept for other
+// regions: under the game's three rows the Language row shows its label and English;
+// down past DONE and right, it shows German (marked), and leaving the screen saves the
+// choice in the settings. Played twice under the replay clock as above: the first run
+// tells when the screen is up, the second dumps the frames before and after the change.
+TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_options");
+  ASSERT_FALSE(root.path().empty());
+  langdisc::Disc europe;
+  europe.id = "RQ4P01";
+  const langdisc::Bytes image = europe.image();
+  std::vector<std::string> roots;
+  for (const char* run : {"/first", "/second"}) {
+    roots.push_back(root.path() + run);
+    const std::filesystem::path other = std::filesystem::path(roots.back()) / "Brekkaton" / "ROM Other Regions";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "europe.iso", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  }
+  // The title, the card's question, then OPTIONS, the top menu's fifth row. On the Options
+  // screen: down to VIBRATION, to DONE and past it to the Language row, then right; then B.
+  std::string pad = "@0x20013+4:A\n+4:-\n@0x20011+4:A\n+4:-\n@0x200AA+4:-\n";
+  for (const char* b : {"DOWN", "DOWN", "DOWN", "DOWN", "A"}) pad += std::string("+4:") + b + "\n+4:-\n";
+  pad += "@0x2007B+10:-\n";
+  for (const char* b : {"DOWN", "DOWN", "DOWN", "RIGHT"}) pad += std::string("+4:") + b + "\n+4:-\n";
+  pad += "+40:-\n+4:B\n+4:-\n";
+  const std::string saved = "[lang] options: the game's texts are now de";
+  const vask_test::GameRun learn = play(roots[0], server.display(), "", saved, pad);
+  const uint32_t ready = ready_frame(learn.log, kOptionsKeysMenu);
+  ASSERT_GT(ready, 0u) << learn.log;
+  const uint32_t before = ready + 6, after = ready + 60;
+  const vask_test::GameRun run =
+      play(roots[1], server.display(), std::to_string(before) + "," + std::to_string(after), saved, pad);
+  expect_in_order(run.log, {"[lang] the game's texts: en (1 language disc kept)",
+                            "[lang] options: the Language row shows en", "[lang] options: Language de", saved});
+  EXPECT_EQ(ready_frame(run.log, kOptionsKeysMenu), ready) << "the replay clock's frames differ between runs";
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+
+  const std::vector<uint8_t> font = smallgame::font();
+  const struct {
+    const char* name;
+    uint32_t frame;
+    std::vector<std::pair<std::string, TextBox>> shown;
+  } steps[] = {
+      {"options", before,
+       {{kOptionRowTexts[0], kOptionRowBoxes[0]}, {kOptionRowTexts[2], kOptionRowBoxes[2]},
+        {"Language", kLanguageLabelBox}, {"English", kLanguageValueBox}}},
+      {"options_german", after, {{"Language", kLanguageLabelBox}, {"< Deutsch >", kLanguageValueBox}}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    const Frame f = frame_of(roots[1], s.frame);
+    ASSERT_TRUE(f.decoded) << s.frame;
+    bool failed = false;
+    for (const auto& [text, box] : s.shown) {
+      const size_t lit = letter_pixels(f, box), want = font_pixels(font, text);
+      ASSERT_GT(want, 0u) << text;
+      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << text;
+      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11;
+    }
+    if (failed) ADD_FAILURE() << "frame " << s.frame << " kept in " << keep_for_failure(s.name, f, run.log);
+  }
+  // The choice is in the run's settings: a small file, read whole once its size is known.
+  const std::string settings = roots[1] + "/user/settings.ini";
+  std::error_code size_error;
+  const uintmax_t size = std::filesystem::file_size(settings, size_error);
+  ASSERT_FALSE(size_error) << settings;
+  ASSERT_LT(size, uintmax_t(1) << 20);
+  const std::vector<uint8_t> ini = vask_test::read_bytes(settings);
+  const std::string text(ini.begin(), ini.end());
+  EXPECT_NE(text.find("game_language = de"), std::string::npos) << text;
 }
 
 }  // namespace screens

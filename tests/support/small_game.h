@@ -206,6 +206,10 @@ enum : uint32_t {
   kMsgNo = 5007,
   // The top battle menu's rows (four ids from kMsgFight).
   kMsgFight = 5010,
+  // The top menu's rows after NEW GAME and the Options screen's three rows (five and three
+  // ids from these).
+  kMsgTopRows = 5020,
+  kMsgOptionRows = 5030,
   // The line a move row prints: the move's name the row hands it.
   kMsgMoveRow = 231,
   // The line that prints a text of value 55, the name entry's keys and typed letters.
@@ -451,6 +455,18 @@ void print_in(Piece& item, const TextBox& box, uint32_t message);
 void place_in(Piece& item, const TextBox& box);
 enum : uint32_t { kTopMenu = 170, kTopMenuItem = 710 };
 void add_top_menu_menus(Game& g);
+// The top menu's rows under NEW GAME (CONTINUE, two battle modes, OPTIONS: the cursor's
+// place is the choice, OPTIONS the fifth), and the Options screen's menus: its frame (128)
+// with the rows SOUND, VIBRATION and DONE, three panels under it (124-126) and the menu
+// that takes the keys (123).
+inline constexpr const char* kTopRowTexts[4] = {"CONTINUE", "BATTLE", "VERSUS", "OPTIONS"};
+inline constexpr const char* kOptionRowTexts[3] = {"SOUND", "VIBRATION", "DONE"};
+inline constexpr TextBox kOptionRowBoxes[3] = {{224, 160, 96, 16}, {224, 184, 96, 16}, {224, 208, 96, 16}};
+// Where the port's Language row comes: under the last row, its value beside its label.
+inline constexpr TextBox kLanguageLabelBox{224, 232, 96, 16};
+inline constexpr TextBox kLanguageValueBox{336, 232, 96, 16};
+enum : uint32_t { kOptionsKeysMenu = 123, kOptionsFrameMenu = 128 };
+void add_options_menus(Game& g);
 // The new game's yes/no question and the name entry's backdrop and letter grid, with their
 // items (the grid's functions bound by the game's declarations).
 enum : uint32_t {

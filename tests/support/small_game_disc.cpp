@@ -126,6 +126,13 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     Bytes bytes = p.bytes;
     for (const Piece::Pointer& ptr : p.pointers) {
       if (ptr.function) {
+        // A handler named by its console address has that address; the others get theirs
+        // from the executable.
+        const bool by_address = ptr.target.rfind("fn_8", 0) == 0 && ptr.target.size() == 11;
+        if (by_address) {
+          fsys_test::put32(bytes, ptr.at, uint32_t(std::stoul(ptr.target.substr(3), nullptr, 16)));
+          continue;
+        }
         const auto f = placed.named.find(ptr.target);
         if (f == placed.named.end()) {
           out.missing.push_back("piece '" + p.name + "' names " + ptr.target +

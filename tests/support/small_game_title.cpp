@@ -161,12 +161,45 @@ void add_title_menus(Game& g) {
   item(g, kDecideItem, 0x80, 0, 0);
 }
 
-// The top menu (menu 170), closed by the decide key on its first row, a new game.
+// The top menu (menu 170), closed by the decide key, the cursor's place its result: a new
+// game on its first row, the options on its fifth. Its last item copies the cursor into
+// the top menu's choice, through the game's top-menu item routine.
 void add_top_menu_menus(Game& g) {
-  menu(g, kTopMenu, 1u << 2, kTopMenuItem, 0);
-  item(g, kTopMenuItem, 0x80, 0, 0);
+  constexpr uint8_t kCursorNormal = 1u << 5, kDecideCloses = 1u << 2, kSelectable = 0x80, kResultCursor = 1;
+  constexpr uint16_t kRows[4] = {711, 712, 713, 714};
+  constexpr uint16_t kChoiceCopy = 2318;
+  menu(g, kTopMenu, kCursorNormal | kDecideCloses, kTopMenuItem, 0, kResultCursor);
+  item(g, kTopMenuItem, kSelectable, 0, kRows[0]);
   print_in(g.pieces.back(), kNewGameBox, kMsgNewGame);
   be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
+  for (int i = 0; i < 4; ++i) {
+    item(g, kRows[i], kSelectable, 0, i < 3 ? kRows[i + 1] : kChoiceCopy);
+    const TextBox below{kNewGameBox.x, kNewGameBox.y + 24 * (i + 1), kNewGameBox.w, kNewGameBox.h};
+    print_in(g.pieces.back(), below, kMsgTopRows + uint32_t(i));
+    be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
+  }
+  item(g, kChoiceCopy, 0, 0, 0);
+  g.pieces.back().pointers.push_back({20, "titleDrawContinueInfo", 0, false, true});
+}
+
+// The Options screen: the frame's three rows, the panels the screen opens under it, and
+// the menu it opens again and again, whose per-frame routine (the game's options keys)
+// moves between the rows and changes the settings; A closes it, B cancels it.
+void add_options_menus(Game& g) {
+  constexpr uint8_t kNoInput = 2u << 2, kDecideCloses = 1u << 2, kSelectable = 0x80;
+  constexpr uint16_t kRowItems[3] = {740, 741, 742};
+  menu(g, kOptionsFrameMenu, kNoInput, kRowItems[0], 0);
+  for (int i = 0; i < 3; ++i) {
+    item(g, kRowItems[i], 0, 0, i < 2 ? kRowItems[i + 1] : 0);
+    print_in(g.pieces.back(), kOptionRowBoxes[i], kMsgOptionRows + uint32_t(i));
+  }
+  for (uint32_t panel = 124; panel <= 126; ++panel) {
+    menu(g, panel, kNoInput, uint16_t(743 + panel - 124), 0);
+    item(g, 743 + panel - 124, 0, 0, 0);
+  }
+  menu(g, kOptionsKeysMenu, kDecideCloses, 746, 0);
+  g.pieces.back().pointers.push_back({20, "fn_80020618", 0, false, true});
+  item(g, 746, kSelectable, 0, 0);
 }
 
 // The new game's question and the hero's name entry. The yes/no menu (17) is decided by A
@@ -247,6 +280,7 @@ void add_title(Game& g) {
   add_framed_windows(g);
   add_title_menus(g);
   add_top_menu_menus(g);
+  add_options_menus(g);
   add_name_entry_menus(g);
   for (Piece& p : g.pieces) {
     if (p.name != "rooms") continue;

@@ -1,12 +1,12 @@
 // Language discs and regional text: the other regions' disc images the player keeps in
 // "ROM Other Regions/", the port's own message texts (keys from 0xFFF00000, which the
 // game's message functions print like its own), and the texts, word pictures and fonts
-// taken from language discs. The game's text language is chosen once a run; the kept
+// taken from language discs. The game's text language is chosen at the start; the kept
 // discs are read on a thread of their own, and each language is there for the lookups
 // once its disc is read whole. When the chosen language is a kept disc's, that disc's
 // archives of the language stand in for the supported disc's (pc_lang_files.h), and a
 // menu sprite whose texture that disc holds too shows the disc's texture (the word
-// pictures). The Options screen's language row is not built.
+// pictures). The game's Options screen gains a Language row that changes the language.
 #pragma once
 
 #include <stddef.h>
@@ -28,7 +28,11 @@ void pc_game_text_start(void);
 // VaskHook_MessageText in that language where a language disc has them (chained), and
 // starts the reader of the kept language discs. Once.
 void pc_region_text_start(void);
-// The Language row of the game's Options screen (installs nothing yet).
+// The Language row of the game's Options screen, under the game's rows (VaskHook_MenuExtra
+// chained, VaskHook_OptionsScreen, VaskHook_OptionsKeys, VaskHook_OptionsCancelKeeps): its
+// label and the language's own name, stepped by left and right through English and the
+// languages the kept discs give; the choice is saved as "game_language" when the screen
+// closes. Once.
 void pc_options_lang_start(void);
 // The word pictures' start: VaskHook_MenuSprite gives a sprite whose texture the chosen
 // language's disc holds a copy of its record naming that texture, loaded on the first
@@ -95,9 +99,9 @@ void pc_game_text_set_group_finder(MessageGroup* (*finder)(u32 key));
 
 // ---- Regional texts, word pictures and fonts ------------------------------------------
 
-// The language code of the game's texts for this run: the setting "game_language" ("en"
-// when not set; "auto": the UI's language) when it is "en", "pseudo" or a language a kept
-// disc gives, else "en".
+// The language code of the game's texts: chosen at the start from the setting
+// "game_language" ("en" when not set; "auto": the UI's language) when it is "en", "pseudo"
+// or a language a kept disc gives, else "en"; the Options screen's Language row changes it.
 const char* pc_game_text_language(void);
 // The chosen language's text of a message key, or null when there is none.
 const uint8_t* pc_game_text_translate(uint32_t key, const uint8_t* text);

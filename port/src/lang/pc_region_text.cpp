@@ -20,6 +20,7 @@
 #include "pc_lang.h"
 #include "pc_lang_files.h"
 #include "pc_lowmem.h"
+#include "pc_names.h"
 #include "pc_region_data.h"
 #include "pc_settings.h"
 #include "pc_text.h"
@@ -227,6 +228,159 @@ void* malloc_copy(const std::vector<uint8_t>& bytes, size_t* size) {
   return out;
 }
 
+// The Options screen's Language row: under the game's rows, its label and the chosen
+// language's own name; up and down reach it from the game's last row, left and right step
+// through English and the languages the kept discs give. The game's texts and word
+// pictures follow the choice at once (both ask the language at each use); the archives a
+// language disc puts in place of the supported disc's follow from the next start, as the
+// game holds archives of the language it started with. The choice is saved when the
+// screen closes; a cancel keeps it, as the screen already shows it.
+constexpr u32 kOptionsFrame = 128;
+constexpr u32 kKeyLabel = 0xFFF00001u, kKeyValue = 0xFFF00002u;
+constexpr u32 kLabelItem = 0x70A0, kValueItem = 0x70A1;
+constexpr s32 kLastGameRow = 2, kLanguageRow = 3;
+constexpr size_t kItemRecord = 28;
+constexpr int kChainMax = 256;  // the frame's items: a chain of the game data, bounded
+constexpr u32 kKeyUp = 0x01, kKeyDown = 0x02, kKeyLeft = 0x04, kKeyRight = 0x08;
+// Each language's name in itself, in the order of pc_region::kCodes.
+const char* const kOwnNames[kLanguages] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "Deutsch", "Fran\xC3\xA7" "ais",
+                                          "Italiano", "Espa\xC3\xB1ol"};
+
+u8* s_row_items = nullptr;        // the label's and the value's records, in low memory
+u8* s_row_tail = nullptr;         // the game's item the row is chained behind
+u8 s_tail_before[kItemRecord] = {};
+std::string s_on_open;            // the language when the screen opened
+u32 s_font_reference = 0;         // the message of the row above: the row prints in its font
+bool s_options_started = false;
+void* (*s_previous_extra)(s32, u32) = nullptr;
+
+// The languages the row offers, English first, in the discs' order of languages.
+std::vector<std::string> offered() {
+  std::vector<std::string> out{"en"};
+  std::lock_guard<std::mutex> hold(s_lock);
+  for (int l = 0; l < kLanguages; ++l) {
+    if (s_given[l]) out.push_back(pc_region::kCodes[l]);
+  }
+  return out;
+}
+
+void set_row_texts(bool marked) {
+  const char* code = pc_game_text_language();
+  const int i = pc_region::language_index(code);
+  const char* name = i >= 0 ? kOwnNames[i] : strcmp(code, "en") == 0 ? "English" : code;
+  const char* label = pc_text_lang(code, "game.options.language");
+  pc_game_text_set_own(kKeyLabel, label != nullptr ? label : "Language", s_font_reference);
+  const std::string value = marked ? std::string("< ") + name + " >" : std::string(name);
+  pc_game_text_set_own(kKeyValue, value.c_str(), s_font_reference);
+}
+
+// The row's records follow the frame's last item: the label one row step below it at its
+// place and size, the value beside the label.
+bool chain_row() {
+  const PcGameUi& ui = pc_game_ui;
+  if (ui.ready != 1 || ui.menu_data == nullptr || ui.menu_item == nullptr) return false;
+  const u8* frame = ui.menu_data(s32(kOptionsFrame));
+  if (frame == nullptr) return false;
+  u8* last = ui.menu_item(s32(doredo::load_be16(frame + 4)));
+  for (int n = 0; last != nullptr && (last[0] & 0x40) == 0 && n < kChainMax; ++n) {
+    last = ui.menu_item(s32(doredo::load_be16(last + 24)));
+  }
+  if (last == nullptr || (last[0] & 0x40) == 0 || last == s_row_items || last == s_row_items + kItemRecord) return false;
+  if (s_row_items == nullptr) s_row_items = static_cast<u8*>(pc_lowmem_alloc(2 * kItemRecord));
+  if (s_row_items == nullptr) return false;
+  u8* label = s_row_items;
+  u8* value = s_row_items + kItemRecord;
+  const s16 x = s16(doredo::load_be16(last + 2)), y = s16(doredo::load_be16(last + 4));
+  const s16 w = s16(doredo::load_be16(last + 6)), h = s16(doredo::load_be16(last + 8));
+  for (u8* r : {label, value}) {
+    memset(r, 0, kItemRecord);
+    r[1] = 0xFF;
+    doredo::store_be16(r + 4, u16(y + h + 8));
+    doredo::store_be16(r + 8, u16(h));
+  }
+  doredo::store_be16(label + 2, u16(x));
+  doredo::store_be16(label + 6, u16(w));
+  doredo::store_be32(label + 16, kKeyLabel);
+  doredo::store_be16(label + 24, u16(kValueItem));
+  doredo::store_be16(value + 2, u16(x + w + 16));
+  doredo::store_be16(value + 6, 96);  // the value's fitted width
+  doredo::store_be32(value + 16, kKeyValue);
+  value[0] = 0x40;
+  s_font_reference = doredo::load_be32(last + 16);
+  memcpy(s_tail_before, last, kItemRecord);
+  s_row_tail = last;
+  s_row_tail[0] = u8(s_row_tail[0] & ~0x40);
+  doredo::store_be16(s_row_tail + 24, u16(kLabelItem));
+  return true;
+}
+
+void unchain_row() {
+  if (s_row_tail != nullptr) memcpy(s_row_tail, s_tail_before, kItemRecord);
+  s_row_tail = nullptr;
+}
+
+void* options_extra(s32 kind, u32 id) {
+  if (kind == 0 && s_row_items != nullptr && (id == kLabelItem || id == kValueItem)) {
+    return s_row_items + (id == kLabelItem ? 0 : kItemRecord);
+  }
+  return s_previous_extra != nullptr ? s_previous_extra(kind, id) : nullptr;
+}
+
+void options_screen(s32 phase) {
+  if (phase == 0) {
+    pc_names_options_screen(1);
+    s_on_open = pc_game_text_language();
+    if (!chain_row()) {
+      fprintf(stderr, "[lang] options: the Language row couldn't be added: the screen is the game's own\n");
+      return;
+    }
+    set_row_texts(false);
+    printf("[lang] options: the Language row shows %s\n", s_on_open.c_str());
+    return;
+  }
+  if (phase != 2) return;
+  unchain_row();
+  pc_names_options_screen(0);
+  const std::string now = pc_game_text_language();
+  if (now == s_on_open) return;
+  pc_settings_set_string("game_language", now.c_str());
+  pc_settings_save();
+  printf("[lang] options: the game's texts are now %s (saved; its archives follow from the next start)\n", now.c_str());
+}
+
+s32 options_keys(void* work, u32 keys) {
+  if (work == nullptr || s_row_tail == nullptr) return 0;
+  s32& row = *static_cast<s32*>(work);
+  if (row == kLastGameRow && (keys & kKeyDown) != 0) {
+    row = kLanguageRow;
+    set_row_texts(true);
+    return 1;
+  }
+  if (row != kLanguageRow) return 0;
+  if ((keys & kKeyUp) != 0) {
+    row = kLastGameRow;
+    set_row_texts(false);
+    return 1;
+  }
+  const int step = (keys & kKeyRight) != 0 ? 1 : (keys & kKeyLeft) != 0 ? -1 : 0;
+  if (step == 0) return 1;
+  const std::vector<std::string> langs = offered();
+  const std::string now = pc_game_text_language();
+  size_t at = 0;
+  while (at < langs.size() && langs[at] != now) ++at;
+  const int n = int(langs.size());
+  const std::string next = langs[size_t(((at < langs.size() ? int(at) : 0) + step + n) % n)];
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    s_chosen = next;
+  }
+  set_row_texts(true);
+  printf("[lang] options: Language %s\n", next.c_str());
+  return 1;
+}
+
+s32 options_cancel_keeps(void) { return pc_game_text_language() != s_on_open ? 1 : 0; }
+
 }  // namespace
 
 extern "C" {
@@ -260,9 +414,16 @@ void pc_region_text_finish(void) {
   if (reader.joinable()) reader.join();
 }
 
-// The Options screen's language row is not built: it installs nothing, and the language
-// stays the one chosen at start.
-void pc_options_lang_start(void) {}
+void pc_options_lang_start(void) {
+  if (s_options_started) return;
+  s_options_started = true;
+  pc_names_add_fit_own(kKeyValue, 96, 1, 0, 0);
+  s_previous_extra = VaskHook_MenuExtra;
+  VaskHook_MenuExtra = options_extra;
+  VaskHook_OptionsScreen = options_screen;
+  VaskHook_OptionsCancelKeeps = options_cancel_keeps;
+  VaskHook_OptionsKeys = options_keys;
+}
 
 void pc_word_pictures_start(void) {
   std::lock_guard<std::recursive_mutex> hold(s_pictures_lock);
@@ -378,6 +539,16 @@ void* pc_word_pictures_piece(const char* code, int sprite, uint16_t rect[4], siz
 void pc_region_text_reset(void) {
   pc_region_text_finish();
   pc_lang_files::reset();
+  if (s_options_started) {
+    unchain_row();
+    if (VaskHook_MenuExtra == options_extra) VaskHook_MenuExtra = s_previous_extra;
+    if (VaskHook_OptionsScreen == options_screen) VaskHook_OptionsScreen = nullptr;
+    if (VaskHook_OptionsCancelKeeps == options_cancel_keeps) VaskHook_OptionsCancelKeeps = nullptr;
+    if (VaskHook_OptionsKeys == options_keys) VaskHook_OptionsKeys = nullptr;
+    s_options_started = false;
+    s_previous_extra = nullptr;
+    s_on_open.clear();
+  }
   {
     // The loaded textures stay with the game; the swap forgets them.
     std::lock_guard<std::recursive_mutex> pictures(s_pictures_lock);

@@ -72,10 +72,10 @@ void set_row(Row& r, std::string_view key, std::string_view value) {
 struct Span {
   uint32_t first, last;
 };
-constexpr Span kOtherItems[] = {{0x7010, 0x7011}, {0x7020, 0x7034}, {0x7060, 0x7061}};
+constexpr Span kOtherItems[] = {{0x7010, 0x7011}, {0x7020, 0x7034}, {0x7060, 0x7061}, {0x70A0, 0x70A1}};
 constexpr Span kOtherSprites[] = {{0x7010, 0x7012}, {0x7020, 0x703F}, {0x7040, 0x7041}, {0x7044, 0x7046},
                                   {0x7050, 0x706F}};
-constexpr Span kOtherKeys[] = {{0xFFF00002, 0xFFF00002}, {0xFFF00010, 0xFFF00016}, {0xFFF00030, 0xFFF00030},
+constexpr Span kOtherKeys[] = {{0xFFF00001, 0xFFF00002}, {0xFFF00010, 0xFFF00016}, {0xFFF00030, 0xFFF00030},
                                {0xFFF00040, 0xFFF00044}, {0xFFF000E0, 0xFFF000E1}, {0xFFF000F0, 0xFFF000F0},
                                {0xFFF00100, 0xFFF002FF}};
 constexpr uint32_t kOtherTextures[] = {0x564B4C53, 0x564B4247, 0x564B5447, 0x564B5441,   // VKLS VKBG VKTG VKTA

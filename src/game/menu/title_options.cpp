@@ -3,11 +3,13 @@
 // setting offers to save when a card has been used in this run.
 #include <math.h>
 
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/menu_sub.h"
 #include "menu/title_menu.h"
 #include "menu/win_msg.h"
@@ -132,6 +134,8 @@ void fn_80020618(WindowWork*) {
     }
   }
 }
+
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "123", fn_80020618);
 
 void fn_80020A4C(WindowWork*, WinSprite* sprite) { pulse_row(sprite, 0); }
 void fn_800209BC(WindowWork*, WinSprite* sprite) { pulse_row(sprite, 1); }

@@ -63,6 +63,7 @@ constexpr u32 kValueSlot = 55;
 u32 text_addr(const void* text, int line) { return kx_addr32(text, "src/game/pc_game_ui", line); }
 
 u8* menu_item(s32 id) { return menuItemBiosGetPtr(id); }
+u8* menu_data(s32 id) { return menuDataBiosGetPtr(id); }
 void menu_item_set_xy(s32 id, s16 x, s16 y) { menuItemBiosSetXY(id, x, y); }
 void* texture_create(s32 w, s32 h, s32 format) { return KXtextureCreate(w, h, format, 0, 0); }
 void* texture_lock(void* t) { return KXtextureLockImage(static_cast<KXtextureHandle*>(t), 0); }
@@ -393,6 +394,7 @@ void pc_game_ui_register(void) {
   pc_game_ui_sound_diagnostics();
   PcGameUi& t = pc_game_ui;
   t.menu_item = menu_item;
+  t.menu_data = menu_data;
   t.menu_item_set_xy = menu_item_set_xy;
   t.texture_create = texture_create;
   t.texture_lock = texture_lock;

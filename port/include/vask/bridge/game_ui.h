@@ -165,6 +165,8 @@ typedef struct PcGameUi {
   s32 (*person_look)(u32 group, u32 index, s32 look);
   s32 (*fsys_hurry)(s32 budget);
   s32 (*pda_model_page)(void);
+  /* A menu's row of the game's menu table (big-endian, as the disc gives it); null past it. */
+  u8* (*menu_data)(s32 id);
 } PcGameUi;
 
 /* The one record: zero before the game's constructor has filled it. */

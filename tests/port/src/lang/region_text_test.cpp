@@ -6,6 +6,7 @@
 // made) are there, and damaged pieces of a disc are left out while the rest is read.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "pc_region_data.h"
 #include "pc_settings.h"
 #include "pc_species.h"
+#include "pc_text.h"
 #include "pc_title_word.h"
 #include "support/game_ui_fake.h"
 #include "support/language_disc_writer.h"
@@ -308,6 +310,99 @@ TEST_F(RegionText, AMenuSpriteShowsTheChosenLanguagesTextureAndTheGamesOwnInEngl
   EXPECT_EQ(KXresFindById(0x0C5D1500), nullptr);
   pc_game_text_reset();
   EXPECT_EQ(KXresFindById(own), nullptr) << "the swap's ids go with it";
+}
+
+// The Options screen's Language row, with a European disc kept: it follows the frame's last
+// row, shows the language's own name, is reached by down from the game's last row and
+// steps with left and right through English and the four languages the disc gives; a
+// cancel keeps a changed language, and the close puts the frame's row back and saves it.
+TEST_F(RegionText, TheOptionsScreensLanguageRowStepsThroughTheKeptDiscsLanguagesAndSavesTheChoice) {
+  keep("europe.iso", europe());
+  pc_settings_set_string("game_language", "en");
+  const std::string log = start();
+  pc_options_lang_start();
+  ASSERT_NE(VaskHook_OptionsScreen, nullptr) << log;
+  ASSERT_NE(VaskHook_OptionsKeys, nullptr);
+  ASSERT_NE(VaskHook_OptionsCancelKeeps, nullptr);
+  ASSERT_NE(VaskHook_MenuExtra, nullptr);
+  // The frame (menu 128): three rows from item 0, the last one's flag ending the chain.
+  for (int i = 0; i < 3; ++i) {
+    u8* r = static_cast<u8*>(pc_lowmem_alloc(28));
+    memset(r, 0, 28);
+    doredo::store_be16(r + 2, 100), doredo::store_be16(r + 4, uint16_t(50 + 24 * i));
+    doredo::store_be16(r + 6, 80), doredo::store_be16(r + 8, 16);
+    doredo::store_be32(r + 16, 0x00500001u + uint32_t(i));
+    doredo::store_be16(r + 24, uint16_t(i < 2 ? i + 1 : 0));
+    r[0] = i < 2 ? 0 : 0x40;
+    game_.menu_items.push_back(r);
+  }
+  game_.menu_items_counted = 3;
+  static u8 frame[28];
+  memset(frame, 0, sizeof frame);
+  pc_game_ui.menu_data = [](s32 id) -> u8* { return id == 128 ? frame : nullptr; };
+  u8* last = game_.menu_items[2];
+  const std::vector<uint8_t> before(last, last + 28);
+
+  testing::internal::CaptureStdout();
+  VaskHook_OptionsScreen(0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("[lang] options: the Language row shows en"), std::string::npos);
+  EXPECT_EQ(last[0] & 0x40, 0);
+  const uint16_t label_id = doredo::load_be16(last + 24);
+  const u8* label = static_cast<const u8*>(VaskHook_MenuExtra(0, label_id));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(doredo::load_be16(label + 2), 100);
+  EXPECT_EQ(doredo::load_be16(label + 4), 50 + 48 + 16 + 8) << "a row step below the last row";
+  const u8* value = static_cast<const u8*>(VaskHook_MenuExtra(0, doredo::load_be16(label + 24)));
+  ASSERT_NE(value, nullptr);
+  EXPECT_NE(value[0] & 0x40, 0) << "the chain's end";
+  const uint32_t key = doredo::load_be32(value + 16);
+  EXPECT_EQ(key, 0xFFF00002u);
+  auto shown = [&] { return read(pc_game_text_own(key, nullptr)); };
+  EXPECT_EQ(shown(), u"English");
+  const std::string word = pc_text_lang("en", "game.options.language");  // the UI's word, its key without the files
+  EXPECT_EQ(read(pc_game_text_own(doredo::load_be32(label + 16), nullptr)), std::u16string(word.begin(), word.end()));
+
+  s32 work[9] = {0};
+  EXPECT_EQ(VaskHook_OptionsKeys(work, 0x02), 0) << "the game's rows are the game's";
+  work[0] = 2;
+  EXPECT_EQ(VaskHook_OptionsKeys(work, 0x02), 1);
+  EXPECT_EQ(work[0], 3);
+  EXPECT_EQ(shown(), u"< English >") << "marked";
+  EXPECT_EQ(VaskHook_OptionsCancelKeeps(), 0) << "nothing changed: the game restores its own";
+  testing::internal::CaptureStdout();
+  for (const char* want : {"de", "fr", "it", "es", "en"}) {
+    EXPECT_EQ(VaskHook_OptionsKeys(work, 0x08), 1);
+    EXPECT_STREQ(pc_game_text_language(), want);
+  }
+  EXPECT_EQ(VaskHook_OptionsKeys(work, 0x04), 1);
+  EXPECT_STREQ(pc_game_text_language(), "es") << "left from English wraps to the last";
+  for (int i = 0; i < 3; ++i) VaskHook_OptionsKeys(work, 0x04);
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(pc_game_text_language(), "de");
+  EXPECT_EQ(shown(), u"< Deutsch >");
+  EXPECT_EQ(VaskHook_OptionsKeys(work, 0x01), 1);
+  EXPECT_EQ(work[0], 2);
+  EXPECT_EQ(shown(), u"Deutsch");
+  EXPECT_EQ(VaskHook_OptionsCancelKeeps(), 1) << "a cancel keeps the language the screen shows";
+
+  testing::internal::CaptureStdout();
+  VaskHook_OptionsScreen(2);
+  const std::string closed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(closed.find("[lang] options: the game's texts are now de"), std::string::npos) << closed;
+  EXPECT_EQ(std::vector<uint8_t>(last, last + 28), before) << "the frame's row as the game had it";
+  EXPECT_STREQ(pc_settings_string("game_language", ""), "de");
+  EXPECT_EQ(VaskHook_OptionsKeys(work, 0x08), 0) << "closed: no row";
+
+  // A frame the game data does not have: no row, the screen the game's own.
+  pc_game_ui.menu_data = [](s32) -> u8* { return nullptr; };
+  testing::internal::CaptureStderr();
+  VaskHook_OptionsScreen(0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the Language row couldn't be added"), std::string::npos);
+  work[0] = 2;
+  EXPECT_EQ(VaskHook_OptionsKeys(work, 0x02), 0);
+  VaskHook_OptionsScreen(2);
+  pc_game_text_reset();
+  EXPECT_EQ(VaskHook_OptionsKeys, nullptr) << "the hooks go with the reset";
 }
 
 TEST_F(RegionText, DamagedPiecesOfADiscAreLeftOutAndTheRestIsRead) {
