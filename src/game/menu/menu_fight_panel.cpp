@@ -3,6 +3,7 @@
 // exact numbers.
 #include "menu/menu_fight_panel.h"
 
+#include "kx/data_decl.h"
 #include "menu/menu_draw.h"
 
 #include <string.h>
@@ -12,6 +13,7 @@
 #include "battle/fight_records.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_uses.h"
+#include "menu/menu_data.h"
 #include "menu/menu_fight_info.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -129,7 +131,7 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
     case 1331:
     case 1339: {
       const f32 max = f32(maxHp);
-      if (a.duration != 0) {
+          if (a.duration != 0) {
         // While the bar moves, the HP it started from stays behind it in its own colour.
         const f32 start = f32(a.start);
         const u32 colour = start <= 0.0f                   ? 0u
@@ -178,3 +180,6 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Every item of the creature panels names this callback.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "153-174 1330-1343", fn_80011EA4);
