@@ -121,11 +121,16 @@ Bytes battle_line(std::vector<gamedisc::TextPart> parts) {
 
 Bytes message_bank() {
   using gamedisc::units_of;
-  return gamedisc::message_bank({{kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+  // In the order of their ids, as the game looks them up.
+  return gamedisc::message_bank({{kMsgPanelAfterName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+                                 {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+                                 {kMsgPanelName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgSpeciesLeaf, units_of("LEAFLET")},
                                  {kMsgSpeciesSpark, units_of("SPARKIT")},
                                  {kMsgMoveTackle, units_of("TACKLE")},
                                  {kMsgMoveEmber, units_of("EMBER")},
+                                 {kMsgSexMale, units_of(" ")},
+                                 {kMsgSexFemale, units_of(" ")},
                                  {kMsgHello, units_of("Hello from the small game.")},
                                  {kMsgWild, units_of("WILD")},
                                  {kMsgTitleLogo, units_of(kTitleLogoText)},
@@ -183,6 +188,7 @@ std::vector<ModuleTable> species_and_moves() {
   leaf.basis[0] = 45, leaf.basis[1] = 49, leaf.basis[2] = 49, leaf.basis[3] = 45, leaf.basis[4] = 65,
   leaf.basis[5] = 65;
   leaf.learn[0] = {1, kMoveTackle};
+  leaf.model = kSpeciesLeaf;  // each creature's battle model by its species' row
   gamerec::species(species, leaf);
   gamerec::Species spark;
   spark.name = kMsgSpeciesSpark;
@@ -191,6 +197,7 @@ std::vector<ModuleTable> species_and_moves() {
   spark.basis[5] = 50;
   spark.learn[0] = {1, kMoveTackle};
   spark.learn[1] = {1, kMoveEmber};
+  spark.model = kSpeciesSpark;
   gamerec::species(species, spark);
   // The given creatures are leaf creatures whose fixed moves all hit as TACKLE does, so a
   // new game's hero fights with what the new game gives it.
@@ -316,6 +323,7 @@ Game make(const AddressOf& address_of) {
   add_field(g);
   add_battle(g);
   add_title(g);
+  add_panel_sprites(g);
   add_flags(g);
   add_sound(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
@@ -327,7 +335,8 @@ Game make(const AddressOf& address_of) {
                                                      {kUnattendedRoomArchive, "rooms/unattended_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
-                                                     {kBattleModels, "battle/models"}})});
+                                                     {kBattleModels, "battle/models"},
+                                                     {kSceneSequences, "effect/scene_sequences"}})});
   return g;
 }
 
