@@ -159,6 +159,11 @@ u32 hp_of(u32 slot) {
 // standing, and the battle room gives the field room back.
 TEST_F(SmallGameRoom, TheWatchedBattleRunsToItsResultAndTheFieldComesBack) {
   install_battle();
+  // The creatures' panels count their bars' animations down, which the battle waits for.
+  use_battle_menus(game_.pieces);
+  struct Cleared {
+    ~Cleared() { clear_battle_menus(); }
+  } cleared;
   fn_801128A0();
   ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
   watched_result = 0xFFFF;

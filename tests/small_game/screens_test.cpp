@@ -554,5 +554,165 @@ TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt)
   EXPECT_NE(text.find("game_language = de"), std::string::npos) << text;
 }
 
+// The frames at which the pad script saw a window ready, in the order of the log.
+std::vector<uint32_t> ready_frames(const std::string& log, uint32_t window) {
+  char line[64];
+  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
+  std::vector<uint32_t> frames;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+    frames.push_back(uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10)));
+  return frames;
+}
+
+bool near_colour(const uint8_t* p, const Rgb& c) {
+  auto close = [](int a, int b) { return a - b <= 8 && b - a <= 8; };
+  return close(p[0], c.r) && close(p[1], c.g) && close(p[2], c.b);
+}
+
+// An HP bar's width: the pixels along the middle of its box in one of the bar's three
+// colours, and which colour the most of them have (0 low, 1 half, 2 full; -1 none).
+int bar_width(const Frame& f, const TextBox& bar, int* colour) {
+  *colour = -1;
+  if (!f.decoded) return 0;
+  const int y = bar.y + bar.h / 2;
+  int counts[3] = {};
+  for (int x = bar.x; x < bar.x + bar.w && x < int(f.image.width) && y < int(f.image.height); ++x) {
+    const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+    for (int c = 0; c < 3; ++c) counts[c] += near_colour(p, (const Rgb[]){kBarLow, kBarHalf, kBarFull}[c]) ? 1 : 0;
+  }
+  const int most = int(std::max_element(counts, counts + 3) - counts);
+  if (counts[most] > 0) *colour = most;
+  return counts[0] + counts[1] + counts[2];
+}
+
+// The pixels of each creature's model above the message window and outside the panels, in
+// the left and the right half of the screen: the leaf creature's greens and the fire
+// creature's oranges, lit or in shade.
+struct ModelPixels {
+  size_t leaf[2] = {}, fire[2] = {};
+};
+ModelPixels model_pixels(const Frame& f) {
+  ModelPixels m;
+  auto inside = [](int x, int y, const TextBox& b) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; };
+  for (int y = 0; f.decoded && y < kBattleMessageBox.y && y < int(f.image.height); ++y)
+    for (int x = 0; x < int(f.image.width); ++x) {
+      if (inside(x, y, kHeroBar) || inside(x, y, kWildBar)) continue;
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      const int r = p[0], g = p[1], b = p[2];
+      const int half = x < int(f.image.width) / 2 ? 0 : 1;
+      m.leaf[half] += g > r + 40 && g > b + 40 ? 1 : 0;
+      m.fire[half] += r > g + 40 && g > b + 20 ? 1 : 0;
+    }
+  return m;
+}
+
+// The frame at which the pad script last saw a window ready before a line of the log, 0
+// when it never was.
+uint32_t last_ready_before(const std::string& log, uint32_t window, const std::string& line) {
+  const size_t end = log.find(line);
+  uint32_t frame = 0;
+  for (const uint32_t f : ready_frames(log.substr(0, end), window)) frame = f;
+  return frame;
+}
+
+// The battle's creatures and their panels, each shown as the battle's camera frames it: at
+// the wild creature's appearance its fire model stands on the screen above the message
+// window and its panel shows its name over a full HP bar; at the hero's first command menu
+// the hero's leaf creature stands there, and both panels show their names over full bars.
+// At the next turn's command menu both have been hit once, and each bar is shorter than it
+// was, but not empty. At the battle's result (its last message window) the wild creature's
+// bar is empty and the hero's still shows.
+TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensTheBar) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensTheBar");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_battle_panels");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  const std::string result = "[battle] result 2";
+  const vask_test::GameRun learn = play(first, server.display(), "", result);
+  const std::vector<uint32_t> menus = ready_frames(learn.log, kBattleTopMenu);
+  ASSERT_GE(menus.size(), 2u) << learn.log;
+  const uint32_t appeared = line_frame(learn.log, kWildAppearedText) + 9;
+  const uint32_t before = menus[0] + 2, after = menus[1] + 2;
+  const uint32_t end = last_ready_before(learn.log, kBattleMessageWindow, result) + 2;
+  ASSERT_GT(appeared, 9u) << learn.log;
+  ASSERT_GT(end, after) << learn.log;
+  char line[64];
+  snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", end);
+  const std::string dumps =
+      std::to_string(appeared) + "," + std::to_string(before) + "," + std::to_string(after) + "," + std::to_string(end);
+  const vask_test::GameRun run = play(second, server.display(), dumps, line);
+  ASSERT_NE(run.log.find(line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_EQ(ready_frames(run.log, kBattleTopMenu).at(1) + 2, after) << "the replay clock's frames differ between runs";
+
+  const std::vector<uint8_t> font = smallgame::font();
+  auto near = [](size_t lit, size_t want) { return lit * 10 >= want * 9 && lit * 10 <= want * 11; };
+  // A panel's name in its box and its bar, full or not.
+  auto name_shown = [&](const Frame& f, const char* name, const TextBox& box) {
+    const size_t lit = letter_pixels(f, box), want = font_pixels(font, name);
+    EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << name;
+    return near(lit, want);
+  };
+  auto bar_full = [](const Frame& f, const TextBox& bar) {
+    int colour = 0;
+    const int width = bar_width(f, bar, &colour);
+    EXPECT_EQ(width, bar.w) << "a full bar at " << bar.x << ", " << bar.y;
+    EXPECT_EQ(colour, 2);
+    return width == bar.w && colour == 2;
+  };
+  auto bar_shorter = [](const Frame& f, const TextBox& bar) {
+    int colour = 0;
+    const int width = bar_width(f, bar, &colour);
+    EXPECT_GT(width, 0) << bar.x << ", " << bar.y;
+    EXPECT_LT(width, bar.w) << bar.x << ", " << bar.y;
+    return width > 0 && width < bar.w;
+  };
+  const Frame wild = frame_of(second, appeared), shown = frame_of(second, before), hit = frame_of(second, after),
+              ended = frame_of(second, end);
+  ASSERT_TRUE(wild.decoded && shown.decoded && hit.decoded && ended.decoded);
+  {
+    SCOPED_TRACE("the wild creature");
+    const ModelPixels m = model_pixels(wild);
+    EXPECT_GT(m.fire[0] + m.fire[1], 500u);
+    EXPECT_EQ(m.leaf[0] + m.leaf[1], 0u);
+    bool ok = m.fire[0] + m.fire[1] > 500 && m.leaf[0] + m.leaf[1] == 0;
+    ok = name_shown(wild, "SPARKIT", kWildPanelName) && ok;
+    ok = bar_full(wild, kWildBar) && ok;
+    if (!ok) ADD_FAILURE() << "frame " << appeared << " kept in " << keep_for_failure("wild_creature", wild, run.log);
+  }
+  {
+    SCOPED_TRACE("the hero's creature and both panels");
+    const ModelPixels m = model_pixels(shown);
+    EXPECT_GT(m.leaf[0] + m.leaf[1], 500u);
+    EXPECT_EQ(m.fire[0] + m.fire[1], 0u);
+    bool ok = m.leaf[0] + m.leaf[1] > 500 && m.fire[0] + m.fire[1] == 0;
+    ok = name_shown(shown, "LEAFLET", kHeroPanelName) && ok;
+    ok = name_shown(shown, "SPARKIT", kWildPanelName) && ok;
+    ok = bar_full(shown, kHeroBar) && ok;
+    ok = bar_full(shown, kWildBar) && ok;
+    if (!ok) ADD_FAILURE() << "frame " << before << " kept in " << keep_for_failure("creatures_and_panels", shown, run.log);
+  }
+  {
+    SCOPED_TRACE("a hit");
+    bool ok = bar_shorter(hit, kHeroBar);
+    ok = bar_shorter(hit, kWildBar) && ok;
+    if (!ok) ADD_FAILURE() << "frame " << after << " kept in " << keep_for_failure("hit", hit, run.log);
+  }
+  {
+    SCOPED_TRACE("the result");
+    int colour = 0;
+    const int wild_width = bar_width(ended, kWildBar, &colour);
+    EXPECT_EQ(wild_width, 0) << "the fainted creature's bar";
+    bool ok = wild_width == 0;
+    ok = bar_shorter(ended, kHeroBar) && ok;
+    if (!ok) ADD_FAILURE() << "frame " << end << " kept in " << keep_for_failure("result", ended, run.log);
+  }
+}
+
 }  // namespace screens
 }  // namespace

@@ -41,6 +41,9 @@ struct Species {
     uint16_t move;
   } learn[20] = {};
   uint8_t faceColor[2] = {0, 0};
+  // The battle model's row of the creature models' table (0 for none: the creature shows no
+  // model in a battle).
+  uint32_t model = 0;
 };
 
 inline void species(Bytes& b, const Species& s) {
@@ -48,7 +51,8 @@ inline void species(Bytes& b, const Species& s) {
   u16(b, 64), u16(b, s.initFriend), u16(b, 10), u16(b, 20), u16(b, 7), u16(b, 0), u16(b, 1), u16(b, 2);
   u16(b, 0x2223);
   u32(b, s.name);
-  for (int i = 0; i < 5; ++i) u32(b, 0);
+  for (int i = 0; i < 4; ++i) u32(b, 0);
+  u32(b, s.model);
   u8(b, s.types[0]), u8(b, s.types[1]), u8(b, s.abilities[0]), u8(b, s.abilities[1]);
   for (uint8_t m : s.machines) u8(b, m);
   u8(b, 0), u8(b, 0);
@@ -208,15 +212,26 @@ inline void battle_floor(Bytes& b, const BattleFloor& f) {
   u16(b, f.sides[0]), u16(b, f.sides[1]);
 }
 
-// A side's data (20 bytes) and a target (8 bytes: kind, flag, none).
-inline void fight_side(Bytes& b, uint16_t first) { u16(b, first), u16(b, 0), u32(b, 0), u32(b, 0), u32(b, 0), u32(b, 0); }
-inline void fight_target(Bytes& b, uint8_t kind, uint8_t flag) { u8(b, kind), u8(b, flag), u8(b, 0), u8(b, 0), u32(b, 0xFFFFFFFFu); }
+// A side's data (20 bytes: its facing, the status windows of its two trainer slots and of
+// its two creatures on the field, 0 for none) and a target (8 bytes: kind, flag, none, its
+// parameter: the slot of its side whose status window it shows, or none).
+inline void fight_side(Bytes& b, uint16_t first, const uint32_t (&trainer_windows)[2] = {0, 0},
+                       const uint32_t (&creature_windows)[2] = {0, 0}) {
+  u16(b, first), u16(b, 0), u32(b, trainer_windows[0]), u32(b, trainer_windows[1]);
+  u32(b, creature_windows[0]), u32(b, creature_windows[1]);
+}
+inline void fight_target(Bytes& b, uint8_t kind, uint8_t flag, uint32_t parameter = 0xFFFFFFFFu) {
+  u8(b, kind), u8(b, flag), u8(b, 0), u8(b, 0), u32(b, parameter);
+}
 // The target table the battle reads its target ids through: 30 ids of the kinds the move
-// scripts name (1 the floor, 2 to 5 sides, 6 to 11 trainers, the rest creatures).
+// scripts name (1 the floor, 2 to 5 sides, 6 to 11 trainers, the rest creatures). The
+// creatures on the field by their place (12 and 13 the host side's, 15 and 16 the other's)
+// name their slot, whose status window their side's data gives.
 inline void fight_targets(Bytes& b) {
   for (uint32_t id = 0; id < 30; ++id) {
     const uint8_t kind = id == 1 ? 7 : (id >= 2 && id <= 5) ? 8 : (id >= 6 && id <= 11) ? 9 : 5;
-    fight_target(b, kind, id >= 2 && id <= 16 ? 1 : 0);
+    const uint32_t slot = id == 12 || id == 15 ? 0 : id == 13 || id == 16 ? 1 : 0xFFFFFFFFu;
+    fight_target(b, kind, id >= 2 && id <= 16 ? 1 : 0, slot);
   }
 }
 // A trainer kind (12 bytes): prize multiplier, class title, music.

@@ -130,8 +130,11 @@ Bytes title_logo_text() {
 
 Bytes message_bank() {
   using gamedisc::units_of;
+  // In the order of their ids, as the game looks them up.
   return gamedisc::message_bank({{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+                                 {kMsgPanelAfterName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+                                 {kMsgPanelName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgSpeciesLeaf, units_of("LEAFLET")},
                                  {kMsgSpeciesSpark, units_of("SPARKIT")},
                                  {kMsgMoveTackle, units_of("TACKLE")},
@@ -140,6 +143,8 @@ Bytes message_bank() {
                                  {kMsgMoveMudToss, units_of("MUD TOSS")},
                                  {kMsgMoveStunWave, units_of("STUN WAVE")},
                                  {kMsgMoveSkyDive, units_of("SKY DIVE")},
+                                 {kMsgSexMale, units_of(" ")},
+                                 {kMsgSexFemale, units_of(" ")},
                                  {kMsgHello, units_of("Hello from the small game.")},
                                  {kMsgWild, units_of("WILD")},
                                  {kMsgTitleLogo, {}, title_logo_text()},
@@ -210,6 +215,7 @@ std::vector<ModuleTable> species_and_moves() {
   leaf.basis[0] = 45, leaf.basis[1] = 49, leaf.basis[2] = 49, leaf.basis[3] = 45, leaf.basis[4] = 65,
   leaf.basis[5] = 65;
   leaf.learn[0] = {1, kMoveTackle};
+  leaf.model = kSpeciesLeaf;  // each creature's battle model by its species' row
   gamerec::species(species, leaf);
   gamerec::Species spark;
   spark.name = kMsgSpeciesSpark;
@@ -218,6 +224,7 @@ std::vector<ModuleTable> species_and_moves() {
   spark.basis[5] = 50;
   spark.learn[0] = {1, kMoveTackle};
   spark.learn[1] = {1, kMoveEmber};
+  spark.model = kSpeciesSpark;
   gamerec::species(species, spark);
   // The given creatures are leaf creatures whose fixed moves all hit as TACKLE does, so a
   // new game's hero fights with what the new game gives it.
@@ -348,6 +355,7 @@ Game make(const AddressOf& address_of) {
   add_field(g);
   add_battle(g);
   add_title(g);
+  add_panel_sprites(g);
   add_flags(g);
   add_sound(g);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"},
@@ -359,7 +367,8 @@ Game make(const AddressOf& address_of) {
                                                      {kUnattendedRoomArchive, "rooms/unattended_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
-                                                     {kBattleModels, "battle/models"}})});
+                                                     {kBattleModels, "battle/models"},
+                                                     {kSceneSequences, "effect/scene_sequences"}})});
   return g;
 }
 

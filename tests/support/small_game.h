@@ -109,6 +109,11 @@ enum : uint32_t {
   kSparkFile = 0x05210400,
   kFallbackCreatureModel = 282,
 };
+// The send-out's scene: the sequence the ball a creature came in names for its opening
+// (the wild creature's ball 0 and the gift creatures' ball 4), which shows the creature's
+// model, in an archive of its own.
+enum : uint32_t { kSceneSequences = 0x0602, kSendOutScene = 1, kSendOutFile = 0x06020100 };
+inline constexpr uint8_t kSendOutBalls[2] = {0, 4};
 
 // The field room script's functions: 1 starts the encounter and, back in the field, makes
 // the field room the one a save comes back to and saves to the card as the field's save
@@ -375,6 +380,28 @@ inline constexpr const char* kTopMenuTexts[4] = {"FIGHT", "BAG", "PARTY", "RUN"}
 inline constexpr TextBox top_menu_row(int i) { return TextBox{480, int16_t(176 + 24 * i), 96, 16}; }
 inline constexpr TextBox move_row(int i) { return TextBox{96, int16_t(176 + 24 * i), 128, 16}; }
 void add_battle_menus(Game& g);
+// The battle's status panels: the hero's creature's (window 69, its side's first creature
+// window) and the wild creature's (71), each its creature's name over its HP bar, both
+// drawn by the game's panel callback. The bar is one of three sprites by how full it is,
+// each a flat colour; the sprite rows lie past the table the title's windows need, so the
+// table grows to them once the title has laid it.
+enum : uint32_t { kHeroPanel = 69, kWildPanel = 71 };
+inline constexpr uint16_t kHeroPanelItems[2] = {163, 1331};
+inline constexpr uint16_t kWildPanelItems[2] = {174, 1339};
+enum : uint32_t { kBarLowSprite = 429, kBarHalfSprite = 432, kBarFullSprite = 433, kPanelSprites = 434 };
+struct Rgb {
+  uint8_t r, g, b;
+};
+inline constexpr Rgb kBarLow{232, 40, 40}, kBarHalf{240, 216, 48}, kBarFull{32, 192, 224};
+inline constexpr TextBox kHeroPanelName{400, 296, 160, 16};
+inline constexpr TextBox kHeroBar{400, 316, 160, 8};
+inline constexpr TextBox kWildPanelName{64, 48, 160, 16};
+inline constexpr TextBox kWildBar{64, 68, 160, 8};
+// The panels' message ids: the name (the text the panel hands it), the text after it and
+// the two sex marks.
+enum : uint32_t { kMsgPanelName = 233, kMsgPanelAfterName = 208, kMsgSexMale = 3431, kMsgSexFemale = 3432 };
+void add_battle_panels(Game& g);
+void add_panel_sprites(Game& g);
 // The title room (the first room of a new game) and the top-menu room, with their
 // archives and script, in the room table (after the field's rooms).
 enum : uint32_t {
@@ -428,6 +455,7 @@ enum : uint32_t {
   kTopBackItem = 736,
   kQuestionItem = 732,
   kBattleMessageItem = 116,
+  kBattleMessageFrameItem = 733,
   kPastTheTableMenu = 1,
   kPastTheTableItem = 734,
 };

@@ -10,6 +10,7 @@
 #include "support/move_script_writer.h"
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
+#include "support/wzx_writer.h"
 
 #include <map>
 
@@ -127,6 +128,21 @@ uint32_t script_at(const std::string& label) {
 Bytes move_scripts() { return script_block().finish(); }
 
 namespace {
+
+// The send-out's scene: it stands ten frames and shows its owner's model.
+Bytes send_out_scene() {
+  wzxw::File f;
+  wzxw::Entry length;
+  length.type = 1;
+  length.key = 1;
+  length.payload = wzxw::value(0, 10);
+  wzxw::Entry show;
+  show.type = 6;
+  show.key = 2;
+  show.payload = wzxw::control(3);
+  f.entries = {length, show};
+  return wzxw::write(f);
+}
 
 Bytes fixed_scripts() {
   Bytes out(kMoveScriptTable - kFixedScripts, wstest::opcode("WS_SEQRET"));
@@ -316,8 +332,52 @@ void add_battle_menus(Game& g) {
   }
 }
 
+// The two status panels: each window's per-frame function (bound by the game's
+// declarations) keeps the record it was opened with and counts its bar's animation, and its
+// two items, the name over the bar, are drawn by the panels' callback.
+void add_battle_panels(Game& g) {
+  const struct {
+    uint32_t menu;
+    const uint16_t* items;
+    TextBox name, bar;
+  } panels[] = {{kHeroPanel, kHeroPanelItems, kHeroPanelName, kHeroBar},
+                {kWildPanel, kWildPanelItems, kWildPanelName, kWildBar}};
+  constexpr uint8_t kNoInput = 2u << 2;
+  for (const auto& p : panels) {
+    menu(g, p.menu, kNoInput, p.items[0], 0);
+    g.pieces.back().pointers.push_back({20, "fn_800129A8", 0, false, true});
+    for (size_t i = 0; i < 2; ++i) {
+      item(g, p.items[i], 0, 0, i == 0 ? p.items[1] : 0);
+      place_in(g.pieces.back(), i == 0 ? p.name : p.bar);
+      g.pieces.back().pointers.push_back({20, "fn_80011EA4", 0, false, true});
+    }
+  }
+}
+
+// The HP bar's three sprites, each a flat box of its colour (the primitive that tints the
+// window's colour by its record's three crop words), in rows past the title's table, which
+// grows to hold them.
+void add_panel_sprites(Game& g) {
+  for (Piece& p : g.pieces) {
+    if (p.object != "kx_gamedata_menu_sprite") continue;
+    if (p.rows < kPanelSprites) {
+      p.bytes.resize(size_t(kPanelSprites) * 24, 0);
+      p.rows = kPanelSprites;
+    }
+    constexpr uint16_t kPrimitive = 2u << 12;
+    constexpr uint32_t kTintedBox = 0x10002;
+    for (const auto& [id, c] : {std::pair<uint32_t, Rgb>{kBarLowSprite, kBarLow}, {kBarHalfSprite, kBarHalf},
+                                {kBarFullSprite, kBarFull}}) {
+      Bytes r;
+      u16(r, kPrimitive), u16(r, 0), u16(r, 0), u16(r, 0x00FF), u16(r, c.r), u16(r, c.g), u16(r, c.b), u16(r, 0), u32(r, kTintedBox);
+      std::copy(r.begin(), r.end(), p.bytes.begin() + size_t(id) * 24);
+    }
+  }
+}
+
 void add_battle(Game& g) {
   add_battle_menus(g);
+  add_battle_panels(g);
   Bytes encounters(56, 0);  // encounter 0: none
   gamerec::Encounter wild;
   wild.kind = 1;
@@ -364,8 +424,9 @@ void add_battle(Game& g) {
   gamerec::battle_floor(floors, arena);
   g.pieces.push_back(plain("battle floors", "fight_floor_data", floors, 2));
   Bytes sides(20, 0);
-  gamerec::fight_side(sides, 0);
-  gamerec::fight_side(sides, 1);
+  // The host side's first creature shows in the hero's panel, the other side's in the wild one's.
+  gamerec::fight_side(sides, 0, {0, 0}, {kHeroPanel, 0});
+  gamerec::fight_side(sides, 1, {0, 0}, {kWildPanel, 0});
   g.pieces.push_back(plain("battle sides", "fight_side_data", sides, 3));
   Bytes targets;
   gamerec::fight_targets(targets);
@@ -456,6 +517,28 @@ void add_battle(Game& g) {
             Entry{kLeafFile, code_of(kTypeCreatureModel), owner_file(4, 0x60E060FF, 0x309030FF), true, "leaflet", ""},
             Entry{kSparkFile, code_of(kTypeCreatureModel), owner_file(4, 0xF0A020FF, 0xC05010FF), true, "sparkit",
                   ""}})});
+
+  // The tables that name the files of the move and scene sequences played on the
+  // creatures: none but their empty first rows, and no creature's own sequences, so that the
+  // send-out, the moves and the faint play on the models without sequences of their own.
+  g.pieces.push_back(plain("sequence kinds", "lbl_8036E150", Bytes(28, 0), 1));
+  g.pieces.push_back(plain("sequence variants", "lbl_80373210", Bytes(32, 0), 1));
+  Bytes scenes(12, 0);
+  u32(scenes, kSceneSequences), u32(scenes, kSendOutFile), u32(scenes, 0);
+  g.pieces.push_back(plain("scene sequences", "lbl_803727C8", scenes, 2));
+  g.pieces.push_back(plain("creatures' own sequences", "lbl_80373750", Bytes(367 * 16, 0)));
+  // The balls' scenes: the opening of a send-out is the scene that shows the model; no
+  // recall, faint or capture scenes.
+  Bytes balls(13 * 48, 0);
+  for (const uint8_t ball : kSendOutBalls) {
+    Bytes open;
+    u32(open, kSendOutScene);
+    std::copy(open.begin(), open.end(), balls.begin() + size_t(ball) * 48 + 8);
+  }
+  g.pieces.push_back(plain("ball scenes", "lbl_80367AF0", balls));
+  g.files.push_back({"effect/scene_sequences.fsys",
+                     fsys_test::build_archive(kSceneSequences, {Entry{kSendOutFile, code_of(kTypeSequence),
+                                                                      send_out_scene(), true, "send_out", ""}})});
 
   // The move sequences' particle group: two banks of one emitter each.
   const Bytes bank = gamedisc::particle_file(64, 0, {gamedisc::emitter_record(1, 0, {})}, {});

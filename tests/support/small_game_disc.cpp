@@ -1,5 +1,7 @@
 #include "support/small_game_disc.h"
 
+#include <stdlib.h>
+
 #include <map>
 #include <set>
 
@@ -24,6 +26,14 @@ const gamedata::Object* filled_object(const gamedata::Declarations& d, const std
   if (o == nullptr) return nullptr;
   const bool fillable = o->kind == Kind::Plain || o->kind == Kind::Swapped || o->kind == Kind::Records;
   return fillable ? o : nullptr;
+}
+
+// The console address of a handler named by it (fn_8XXXXXXX); 0 for other names.
+uint32_t address_of_handler(const std::string& name) {
+  if (name.size() != 11 || name.compare(0, 4, "fn_8") != 0) return 0;
+  char* end = nullptr;
+  const unsigned long v = strtoul(name.c_str() + 3, &end, 16);
+  return end != nullptr && *end == '\0' ? uint32_t(v) : 0;
 }
 
 }  // namespace
@@ -134,6 +144,12 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
           continue;
         }
         const auto f = placed.named.find(ptr.target);
+        // A handler known by its console address alone lies at the address its name gives.
+        const uint32_t console = address_of_handler(ptr.target);
+        if (f == placed.named.end() && console != 0) {
+          fsys_test::put32(bytes, ptr.at, console);
+          continue;
+        }
         if (f == placed.named.end()) {
           out.missing.push_back("piece '" + p.name + "' names " + ptr.target +
                                 ", which no declaration binds where the executable could give it an address");

@@ -254,13 +254,21 @@ void add_framed_windows(Game& g) {
                  {kQuestionWindow, kQuestionItem, kWaitEndsWhenUp},
                  {kBattleMessageWindow, kBattleMessageItem, kNoInput}};
   for (const auto& w : windows) {
-    menu(g, w.menu, w.control, uint16_t(w.item), 0);
+    // The battle's message window draws its frame under its text: the frame is an item of
+    // its own, before the message's.
+    const bool framed_apart = w.menu == kBattleMessageWindow;
+    menu(g, w.menu, w.control, uint16_t(framed_apart ? kBattleMessageFrameItem : w.item), 0);
     // The message windows run the game's message-window routines, as their rows name them.
     if (w.menu == kQuestionWindow || w.menu == kBattleMessageWindow)
       for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{16, "winMsgButton"}, {20, "winMsgCtrl"}})
         g.pieces.back().pointers.push_back({at, handler, 0, false, true});
+    if (framed_apart) {
+      item(g, kBattleMessageFrameItem, 0, 0, uint16_t(w.item));
+      place_in(g.pieces.back(), kBattleMessageBox);
+      be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+    }
     item(g, w.item, 0, 0, 0);
-    be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+    if (!framed_apart) be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
     if (w.menu == kBattleMessageWindow) {
       place_in(g.pieces.back(), kBattleMessageBox);
       g.pieces.back().pointers.push_back({20, "winMsgDraw", 0, false, true});

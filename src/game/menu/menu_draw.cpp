@@ -22,6 +22,9 @@ void vertex(f32 x, f32 y, u8 r, u8 g, u8 b, u8 a) {
 
 void untextured() {
   gfxSetVtxDesc(menuVtxDesc);
+  // Vertex colours on, texturing and lighting off, whatever the screen drew before.
+  gfxSetFlags(1);
+  gfxClearFlags(6);
   gfxSetTevStage(0, 0, 0, 0, 4);  // the vertex colour alone
 }
 

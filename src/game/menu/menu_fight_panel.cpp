@@ -3,8 +3,8 @@
 // exact numbers.
 #include "menu/menu_fight_panel.h"
 #include "menu/menu_data.h"
-#include "kx/data_decl.h"
 
+#include "kx/data_decl.h"
 #include "menu/menu_draw.h"
 
 #include <string.h>
@@ -14,6 +14,7 @@
 #include "battle/fight_records.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_uses.h"
+#include "menu/menu_data.h"
 #include "menu/menu_fight_info.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -131,7 +132,7 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
     case 1331:
     case 1339: {
       const f32 max = f32(maxHp);
-      if (a.duration != 0) {
+          if (a.duration != 0) {
         // While the bar moves, the HP it started from stays behind it in its own colour.
         const f32 start = f32(a.start);
         const u32 colour = start <= 0.0f                   ? 0u

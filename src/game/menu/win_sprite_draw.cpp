@@ -57,6 +57,10 @@ void vertex(f32 x, f32 y, const Rgba& c, f32 u, f32 v) {
 
 void solid(const Rgba& c, u8 primitive, std::initializer_list<std::pair<f32, f32>> points) {
   gfxSetVtxDesc(menuVtxDesc);
+  // Vertex colours on, texturing and lighting off, whatever the screen drew before: a lit
+  // model leaves the colour to its lights, and a box with no colour channel draws nothing.
+  gfxSetFlags(1);
+  gfxClearFlags(6);
   gfxSetTevStage(0, 0, 0, 0, 4);
   gfxSetPrimitive(primitive);
   gfxBegin(u16(points.size()));
@@ -127,9 +131,15 @@ void winSpriteDraw(WindowWork* window, WinSprite* sprite) {
   if (window == nullptr || sprite == nullptr) return;
   set_blend(sprite->kind);
   if ((sprite->drawFlags & 0x08) && sprite->drawCallback != 0) {
+    // What the callback draws (its boxes and sprites as much as its texts, which set the
+    // view for themselves) stands at its item's place: the view follows the origin there
+    // and back, else a bar drawn after a text stands where the text's item is.
     fn_800FE6D0(s16(window->x + sprite->x), s16(window->y + sprite->y));
+    spriteSetEnv();
+    set_blend(sprite->kind);
     reinterpret_cast<SpriteFn>(uintptr_t(sprite->drawCallback))(window, sprite);
     fn_800FE6D0(window->x, window->y);
+    spriteSetEnv();
     set_blend(sprite->kind);
   }
   if ((sprite->flags & 0x02) == 0) return;

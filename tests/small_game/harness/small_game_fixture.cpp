@@ -14,6 +14,8 @@
 #include "kx/kx_vm.h"
 #include "menu/menu_data.h"
 #include "menu/menu_fight_command.h"
+#include "menu/menu_fight_info.h"
+#include "menu/menu_fight_panel.h"
 #include "records/game_tables.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
@@ -121,8 +123,11 @@ void clear_fight_tables() {
 
 void use_battle_menus(const std::vector<smallgame::Piece>& pieces) {
   // The handlers the battle's menu rows name, as the executable's relocation gives them.
-  const std::pair<const char*, void (*)(WindowWork*)> handlers[] = {{"menuFightMainCtrl", menuFightMainCtrl},
-                                                                   {"menuFightWazaCtrl", menuFightWazaCtrl}};
+  const std::pair<const char*, const void*> handlers[] = {
+      {"menuFightMainCtrl", reinterpret_cast<const void*>(&menuFightMainCtrl)},
+      {"menuFightWazaCtrl", reinterpret_cast<const void*>(&menuFightWazaCtrl)},
+      {"fn_800129A8", reinterpret_cast<const void*>(&fn_800129A8)},
+      {"fn_80011EA4", reinterpret_cast<const void*>(&fn_80011EA4)}};
   for (const smallgame::Piece& piece : pieces) {
     u8* table = piece.object == "kx_gamedata_menu_data"   ? kx_gamedata_menu_data
                 : piece.object == "kx_gamedata_menu_item" ? kx_gamedata_menu_item

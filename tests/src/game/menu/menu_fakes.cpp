@@ -2,8 +2,11 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
+#include "kx/kx_sprite.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 
@@ -97,7 +100,11 @@ void __wrap_gfxSetBlendMode(u8, u8, u8) {}
 void __wrap_gfxSetAlphaCompare(u8, u8, u8, u8, u8, u8) {}
 void __wrap_gfxSetLineWidth(f32) {}
 void __wrap_gfxSetScissor(u16 l, u16 t, u16 r, u16 b) { menu_fakes().scissors.push_back({l, t, r, b}); }
-void __wrap_spriteSetEnv(void) {}
+void __wrap_spriteSetEnv(void) {
+  s16 x = 0, y = 0;
+  fn_800FE6AC(&x, &y);
+  menu_fakes().events.push_back("env " + std::to_string(x) + "," + std::to_string(y));
+}
 void __wrap_fn_800D9ED8(u8) {}
 void __wrap_pc_vask_2d_tag(int32_t kind, uint32_t variant, uint32_t id, float value) {
   menu_fakes().tags.push_back({kind, variant, id, value, menu_fakes().prims.size()});

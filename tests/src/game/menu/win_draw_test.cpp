@@ -1,5 +1,8 @@
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "kx/kx_input.h"
@@ -19,6 +22,9 @@ namespace {
 
 std::vector<VaskUi2DPiece> g_pieces;
 
+// An item's draw callback that draws a flat box at its item's corner.
+void draw_box(WindowWork* w, WinSprite*) { windowDrawSprite2(0, 0, 40, 10, 0xFFFFFFFFu, w, 2, 0); }
+
 // Menu 10: item 20 (a mirrored texture of half alpha, with a two-record cursor), item 21
 // (a coloured rectangle of alpha 0), item 22 (a panel the size of the window, with a
 // message). Menu 11: topmost, one texture. Menus 64, 80 and 268: message windows.
@@ -31,6 +37,7 @@ Tables sprite_tables() {
   t.items[21] = {0x80, 0, 40, 0, 20, 10, 2, 0, 0, 0, 22};
   t.items[22] = {0x40, 255, 0, 20, 60, 8, 5, 0, 153, 0, 0};
   t.items[23] = {0xC0, 255, 0, 0, 16, 16, 1, 0, 0, 0, 0};
+  t.items[24] = {0x40, 255, 30, 20, 40, 10, 0, 0, 0, fn_addr(reinterpret_cast<const void*>(&draw_box)), 0};
   t.items[30] = {0x40, 255, 20, 300, 600, 100, 0, 0, 0, fn_addr(reinterpret_cast<const void*>(&winMsgDraw)), 0};
   t.sprites[1] = {0x1000, 0, 0, 128, 0, 0, 32, 16, 0x1234, 0};
   t.sprites[2] = {0x2000, 0, 0, 255, 255, 0, 128, 0, 0x10002, 0};
@@ -38,6 +45,7 @@ Tables sprite_tables() {
   t.sprites[4] = {0x9000, 10, 0, 255, 40, 0, 8, 8, 0x1234, 0};
   t.sprites[5] = {0x6000, 0, 0, 255, 0, 0, 0, 0, 0x10001, 0};
   t.menus[10] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 20, 100, 50, 0, 0, 0, 0};
+  t.menus[12] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 24, 100, 50, 0, 0, 0, 0};
   t.menus[11] = {0x10, uint8_t(1 << 5 | 1 << 2), 0, 0, 23, 0, 0, 0, 0, 0, 0};
   const uint32_t tick = fn_addr(reinterpret_cast<const void*>(&winMsgCtrl));
   const uint32_t button = fn_addr(reinterpret_cast<const void*>(&winMsgButton));
@@ -164,6 +172,44 @@ TEST_F(WinDraw, ATexturedSpriteDrawsItsTextureWhateverWasDrawnBefore) {
   const DrawnPrim& quad = menu_fakes().prims[0];
   EXPECT_EQ(quad.texture, &tex);
   EXPECT_EQ(quad.flags & 0x7u, 0x3u) << std::hex << quad.flags;
+}
+
+// A flat box (the tinted primitive) turns vertex colours on and texturing and lighting off,
+// whatever the screen drew before it: after a lit model the box had no colour channel and
+// drew nothing (the battle's HP bars).
+TEST_F(WinDraw, AFlatBoxDrawsItsColourAfterALitModel) {
+  windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  WindowWork* w = windowSearchID(10);
+  ASSERT_NE(w, nullptr);
+  menu_fakes().clear();
+  menu_fakes().flags = 0x6;
+  windowDrawSprite2(0, 0, 40, 10, 0xFFFFFFFFu, w, 2, 0);
+  ASSERT_EQ(menu_fakes().prims.size(), 1u);
+  const DrawnPrim& box = menu_fakes().prims[0];
+  EXPECT_EQ(box.primitive, 7);
+  EXPECT_EQ(box.flags & 0x7u, 0x1u) << std::hex << box.flags;
+  EXPECT_EQ(box.rgba[0], 255);
+  EXPECT_EQ(box.rgba[1], 0);
+  EXPECT_EQ(box.rgba[2], 128);
+}
+
+// What an item's draw callback draws stands at the item's place: the view is set at the
+// item's corner for the callback and back at the window's after it.
+TEST_F(WinDraw, AnItemsCallbackDrawsAtItsItemsPlace) {
+  windowOpen(nullptr, 12, -1, 0, 0, nullptr);
+  frame();
+  menu_fakes().clear();
+  frame();
+  const auto& e = menu_fakes().events;
+  const auto box = std::find(e.begin(), e.end(), "prim");
+  ASSERT_NE(box, e.end());
+  std::string before, after;
+  for (auto it = e.begin(); it != box; ++it)
+    if (it->rfind("env ", 0) == 0) before = *it;
+  for (auto it = box; it != e.end() && after.empty(); ++it)
+    if (it->rfind("env ", 0) == 0) after = *it;
+  EXPECT_EQ(before, "env 130,70");
+  EXPECT_EQ(after, "env 100,50");
 }
 
 TEST_F(WinDraw, WindowsOfPriority80AndAboveDrawOverTheFade) {
