@@ -255,8 +255,6 @@ VASK_DATA_CALLED(menuDataBiosGetType, fn_80012B94, 3);
 
 // The timer's item names its handler.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4781", menuFightDrawTimer);
-// The creature panels step their bars' animations through their per-frame function.
-VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "69-74", fn_800129A8);
 // The ball rows and the two time windows step through their per-frame functions; their
 // items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "241-244", menuFightCtrlBall);
