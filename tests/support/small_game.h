@@ -434,9 +434,6 @@ enum : uint32_t { kCursorSequence = 1 };
 inline constexpr int kCursorOffsetX = -14, kCursorOffsetY = 1, kCursorWidth = 10, kCursorHeight = 12;
 // The logo's texel at (x, y) of its picture, as the screen shows it (red, green, blue, each
 // 0-255, from the texture's five bits a channel): a gold plaque with a brown rim, never white.
-struct Rgb {
-  uint8_t r, g, b;
-};
 Rgb title_logo_texel(int x, int y);
 inline constexpr Rgb kCursorColour{48, 216, 232};
 // The name grid's cursor box, a blue the grid's letters stand on.
@@ -455,7 +452,7 @@ enum : uint32_t {
   kTopBackItem = 736,
   kQuestionItem = 732,
   kBattleMessageItem = 116,
-  kBattleMessageFrameItem = 733,
+  kBattleMessageFrameItem = 738,
   kPastTheTableMenu = 1,
   kPastTheTableItem = 734,
 };
