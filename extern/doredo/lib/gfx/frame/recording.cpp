@@ -590,6 +590,11 @@ void begin_color_pass(const ColorPassDescriptor& desc) {
   color.storeOp = desc.colorStoreOp;
   color.clear = desc.colorLoadOp == WGPULoadOp_Clear;
   pass.colorAttachmentCount = 1;
+  std::vector<detail::CommandList>& spare = sRecorder.packet->spareCommandLists;
+  if (!spare.empty()) {
+    pass.commands = std::move(spare.back());
+    spare.pop_back();
+  }
   pass.commands.reserve(128);
   sRecorder.packet->renderPasses.push_back(std::move(pass));
   sRecorder.currentRenderPass = static_cast<uint32_t>(sRecorder.packet->renderPasses.size() - 1);
