@@ -46,6 +46,11 @@ namespace detail {
 void FramePacket::reset() {
   static_cast<FramePacketState&>(*this) = FramePacketState{};
   for (RenderPass& pass : renderPasses) {
+    // A label the string holds in itself costs nothing to make again.
+    if (pass.label.capacity() > std::string().capacity()) {
+      pass.label.clear();
+      spareLabels.push_back(std::move(pass.label));
+    }
     if (pass.commands.capacity() == 0) continue;
     pass.commands.clear();
     spareCommandLists.push_back(std::move(pass.commands));

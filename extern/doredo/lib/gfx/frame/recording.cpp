@@ -565,6 +565,11 @@ ReadbackCapture readback_capture() {
 void begin_color_pass(const ColorPassDescriptor& desc) {
   hand_over_current_pass();
   detail::RenderPass pass;
+  std::vector<std::string>& spareLabels = sRecorder.packet->spareLabels;
+  if (!spareLabels.empty()) {
+    pass.label = std::move(spareLabels.back());
+    spareLabels.pop_back();
+  }
   pass.label = desc.label != nullptr ? desc.label : "";
   pass.depthStencilView = desc.depthStencilView;
   pass.depthStencilFormat = desc.depthStencilFormat;

@@ -153,6 +153,9 @@ TEST(FramePacket, ResetIsANewPacketThatKeepsThePassesCommandLists) {
   ASSERT_EQ(packet.spareCommandLists.size(), 1u);
   EXPECT_TRUE(packet.spareCommandLists[0].empty());
   EXPECT_EQ(packet.spareCommandLists[0].data(), storage);
+  ASSERT_EQ(packet.spareLabels.size(), 1u);
+  EXPECT_TRUE(packet.spareLabels[0].empty());
+  EXPECT_GT(packet.spareLabels[0].capacity(), std::string().capacity());
 }
 
 TEST(RenderPass, MovingTakesTheLabelAndCommands) {

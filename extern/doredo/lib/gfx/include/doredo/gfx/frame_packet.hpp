@@ -447,8 +447,10 @@ struct FramePacket : FramePacketState {
   std::deque<ReadbackTask> readbackTasks;
   std::deque<FrameOp> ops;
   std::deque<TextureUpload> textureUploads;
-  // The command lists of the passes of frames before, emptied, for the next passes to take.
+  // The command lists and long labels of the passes of frames before, emptied, for the
+  // next passes to take.
   std::vector<CommandList> spareCommandLists;
+  std::vector<std::string> spareLabels;
 
   // As a new packet, but the queues keep the storage they hold: making a new packet (and
   // assigning it) allocates every queue's first block again, each frame.
