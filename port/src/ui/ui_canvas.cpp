@@ -205,9 +205,9 @@ void UiCanvas::draw_text(float x, float y, ImU32 colour, std::string_view text) 
 }
 
 doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
-  const std::string key(source);
-  if (const auto it = m_textures.find(key); it != m_textures.end()) return it->second.handle;
+  if (const auto it = m_textures.find(source); it != m_textures.end()) return it->second.handle;
   if (m_renderer == nullptr) return 0;
+  const std::string key(source);
   // A picture of a scheme nobody serves yet is no file either: asking the renderer would
   // only log its failure again every frame.
   const std::string_view scheme = doredo::rmlui::source_scheme(key);
@@ -220,7 +220,7 @@ doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
 }
 
 bool UiCanvas::image_size(std::string_view source, float& width, float& height) {
-  const auto it = m_textures.find(std::string(source));
+  const auto it = m_textures.find(source);
   if (it == m_textures.end() || it->second.width <= 0 || it->second.height <= 0) return false;
   width = float(it->second.width), height = float(it->second.height);
   return true;

@@ -186,7 +186,12 @@ class UiCanvas final : public TextMeasure {
     doredo::rmlui::TextureHandle handle = 0;
     int width = 0, height = 0;
   };
-  std::unordered_map<std::string, Picture> m_textures;
+  // Looked up by the source's view: a picture drawn each frame costs no key string.
+  struct SourceHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Picture, SourceHash, std::equal_to<>> m_textures;
   uint64_t m_faces = 0;  // faces loaded: the layout's kept widths go with each
 };
 

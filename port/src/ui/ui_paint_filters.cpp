@@ -1,5 +1,6 @@
 // Decorator and filter texts of the documents' styles, read into what the painter draws.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ui_paint.h"
@@ -19,14 +20,33 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A few pieces of a style text, held inline: the painter reads these texts every frame,
+// and a list on the heap each time would be an allocation per element and frame. Pieces
+// beyond the room are dropped.
+template <class T, size_t N>
+struct Pieces {
+  std::array<T, N> items{};
+  size_t count = 0;
+  void push_back(const T& t) {
+    if (count < N) items[count++] = t;
+  }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const T& operator[](size_t i) const { return items[i]; }
+  const T* begin() const { return items.data(); }
+  const T* end() const { return items.data() + count; }
+};
+
 // "name(args) tail" pieces of a text, at most `max`; the tail holds the plain words after
 // the parenthesis (a decorator's box).
 struct Call {
   std::string_view name, args, tail;
 };
+using Calls = Pieces<Call, std::max<size_t>(kMaxDecoratorPictures, rml::MaxCommandFilters)>;
 
-std::vector<Call> calls(std::string_view text, size_t max) {
-  std::vector<Call> out;
+Calls calls(std::string_view text, size_t max) {
+  Calls out;
+  max = std::min(max, Calls{}.items.size());
   size_t i = 0;
   while (i < text.size() && out.size() < max) {
     while (i < text.size() && (is_space(text[i]) || text[i] == ',')) ++i;
@@ -55,8 +75,11 @@ std::vector<Call> calls(std::string_view text, size_t max) {
   return out;
 }
 
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
+// Sixteen words of a text, and room for as many more appended.
+using Words = Pieces<std::string_view, 32>;
+
+Words words(std::string_view s) {
+  Words out;
   for (size_t i = 0; i < s.size() && out.size() < 16;) {
     while (i < s.size() && (is_space(s[i]) || s[i] == ',')) ++i;
     size_t end = i;
@@ -146,7 +169,7 @@ bool glass_number(std::string_view w, float& out) {
 
 // The glass's values, each given to the first property from the last one taken on that
 // reads it; a value none reads, or a bezel or refraction without a unit of length, voids it.
-bool read_glass(const std::vector<std::string_view>& values, const FilterLengths& lengths, rml::GlassRecord& g) {
+bool read_glass(const Words& values, const FilterLengths& lengths, rml::GlassRecord& g) {
   enum { Bezel, Refraction, Specular, Tint, Saturation, Profile, Dome, Edges, Count };
   g = rml::GlassRecord{};
   int next = Bezel;
@@ -231,7 +254,7 @@ std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator) {
     const bool effects = c.name == "image-effects";
     if (c.name != "image" && !effects) continue;
     // The source runs to the first space; a fit may follow it, the box after the call.
-    std::vector<std::string_view> w = words(c.args);
+    Words w = words(c.args);
     for (const std::string_view t : words(c.tail)) w.push_back(t);
     if (w.empty()) continue;
     DecoratorPicture p;
@@ -273,7 +296,7 @@ std::vector<rml::UiCommand> decorator_gradients(std::string_view decorator, cons
     bool ok = true;
     std::vector<float> at(parts.size(), -1);
     for (size_t i = 0; i < parts.size() && ok; ++i) {
-      const std::vector<std::string_view> w = words(parts[i]);
+      const Words w = words(parts[i]);
       StyleColour colour;
       if (w.empty() || w.size() > 2 || !parse_colour(w[0], colour)) {
         ok = false;
@@ -316,7 +339,7 @@ std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLe
   const float dp = lengths.dp;
   for (const Call& c : calls(text, rml::MaxCommandFilters)) {
     const std::string_view name = c.name;
-    const std::vector<std::string_view> w = words(c.args);
+    const Words w = words(c.args);
     float v = 1;
     if (name == "glass") {
       rml::GlassRecord g;

@@ -43,6 +43,26 @@ uint32_t staging_shift_for(const std::array<uint64_t, StagingRegionCount>& deman
 
 namespace detail {
 
+void FramePacket::reset() {
+  static_cast<FramePacketState&>(*this) = FramePacketState{};
+  for (RenderPass& pass : renderPasses) {
+    // A label the string holds in itself costs nothing to make again.
+    if (pass.label.capacity() > std::string().capacity()) {
+      pass.label.clear();
+      spareLabels.push_back(std::move(pass.label));
+    }
+    if (pass.commands.capacity() == 0) continue;
+    pass.commands.clear();
+    spareCommandLists.push_back(std::move(pass.commands));
+  }
+  renderPasses.clear();
+  textureCopies.clear();
+  encoderTasks.clear();
+  readbackTasks.clear();
+  ops.clear();
+  textureUploads.clear();
+}
+
 void FramePacket::borrow_staging(uint8_t* mapped, uint32_t shift) {
   shift = std::min(shift, MaxStagingShift);
   stagingShift = shift;

@@ -30,6 +30,8 @@ struct TargetState {
   // Reused buffers of the replay.
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
+  std::vector<LayerHandle> layers;
+  std::vector<FilterHandle> filters;
 };
 TargetState& state() {
   static auto* s = new TargetState;
@@ -104,7 +106,8 @@ GeometryHandle rounded_geometry(RenderInterface& renderer, const float rect[4], 
   return renderer.CompileGeometry(v, indices);
 }
 
-void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle>& layers) {
+void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle>& layers,
+                 std::vector<FilterHandle>& handles) {
   const float zero[2] = {0, 0};
   switch (c.kind) {
   case UiCommandKind::PushLayer: layers.push_back(r.PushLayer()); break;
@@ -113,7 +116,7 @@ void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle
     r.PopLayer();
     break;
   case UiCommandKind::Composite: {
-    std::vector<FilterHandle> handles;
+    handles.clear();
     for (uint32_t i = 0; i < std::min(c.filterCount, MaxCommandFilters); ++i) handles.push_back(r.CompileFilter(c.filters[i]));
     const LayerHandle below = layers.size() >= 2 ? layers[layers.size() - 2] : 0;
     const LayerHandle top = layers.empty() ? 0 : layers.back();
@@ -228,7 +231,8 @@ bool has_backdrop(const ImDrawData& data) {
 void replay(RenderInterface& r, const ImDrawData& data) {
   TargetState& s = state();
   take_texture_requests(r, data);
-  std::vector<LayerHandle> layers{0};
+  std::vector<LayerHandle>& layers = s.layers;
+  layers.assign(1, 0);
   const float origin[2] = {0, 0};
   const auto clip_to = [&](const ImDrawCmd& cmd) {
     const float x = data.DisplayPos.x, y = data.DisplayPos.y;
@@ -250,7 +254,7 @@ void replay(RenderInterface& r, const ImDrawData& data) {
           // A mask is set over the whole frame: what lies outside the shape is cleared too.
           r.EnableScissorRegion(false);
         }
-        run_command(r, c, layers);
+        run_command(r, c, layers, s.filters);
         continue;
       }
       if (cmd.ElemCount == 0) continue;

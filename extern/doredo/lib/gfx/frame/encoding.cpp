@@ -187,9 +187,12 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
     }
     depth.stencilClearValue = p.stencilClearValue;
   }
-  const std::string label = p.label.empty() ? fmt::format("Render pass {}", index) : fmt::format("{} {}", p.label, index);
+  // Made on the stack: a label per pass per frame would otherwise be an allocation each.
+  char label[160];
+  const auto written = p.label.empty() ? fmt::format_to_n(label, sizeof label, "Render pass {}", index)
+                                       : fmt::format_to_n(label, sizeof label, "{} {}", p.label, index);
   WGPURenderPassDescriptor desc{};
-  desc.label = {label.data(), label.size()};
+  desc.label = {label, std::min(size_t(written.size), sizeof label)};
   desc.colorAttachmentCount = p.colorAttachmentCount;
   desc.colorAttachments = colors;
   desc.depthStencilAttachment = hasDepthView ? &depth : nullptr;

@@ -408,7 +408,7 @@ bool begin_frame() {
   }
 
   detail::FramePacket& packet = g_framePackets[*frameSlot];
-  packet = detail::FramePacket{};
+  packet.reset();
   if (keep_steps()) detail::adopt_spare_records(packet);
   packet.frameId = g_nextFrameId++;
   packet.frameIndex = g_frameIndex.load();
@@ -455,7 +455,7 @@ void end_frame(EndFrameCallback callback) {
     // A kept step takes its overflow buffers along: its replays read them.
     std::array<detail::SpillRegion, detail::SpillKindCount> spill;
     if (!detail::kept_steps_frame_end(packet)) spill = std::move(packet.spill);
-    packet = detail::FramePacket{};
+    packet.reset();
     DoredoStats& out = g_resources.stats;
     out.drawCallCount = stats.drawCallCount;
     out.mergedDrawCallCount = stats.mergedDrawCallCount;

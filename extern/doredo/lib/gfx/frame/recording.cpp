@@ -565,6 +565,11 @@ ReadbackCapture readback_capture() {
 void begin_color_pass(const ColorPassDescriptor& desc) {
   hand_over_current_pass();
   detail::RenderPass pass;
+  std::vector<std::string>& spareLabels = sRecorder.packet->spareLabels;
+  if (!spareLabels.empty()) {
+    pass.label = std::move(spareLabels.back());
+    spareLabels.pop_back();
+  }
   pass.label = desc.label != nullptr ? desc.label : "";
   pass.depthStencilView = desc.depthStencilView;
   pass.depthStencilFormat = desc.depthStencilFormat;
@@ -590,6 +595,11 @@ void begin_color_pass(const ColorPassDescriptor& desc) {
   color.storeOp = desc.colorStoreOp;
   color.clear = desc.colorLoadOp == WGPULoadOp_Clear;
   pass.colorAttachmentCount = 1;
+  std::vector<detail::CommandList>& spare = sRecorder.packet->spareCommandLists;
+  if (!spare.empty()) {
+    pass.commands = std::move(spare.back());
+    spare.pop_back();
+  }
   pass.commands.reserve(128);
   sRecorder.packet->renderPasses.push_back(std::move(pass));
   sRecorder.currentRenderPass = static_cast<uint32_t>(sRecorder.packet->renderPasses.size() - 1);

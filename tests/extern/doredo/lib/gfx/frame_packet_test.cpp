@@ -125,6 +125,39 @@ TEST(FramePacket, OpsCarryHighWaterMarksAndEveryUploadSoFar) {
   EXPECT_EQ(outOfRange.renderPass, nullptr);
 }
 
+// A reset packet starts its frame as a new one, but what its passes' command lists grew to
+// stays for the next passes: a steady frame allocates none.
+TEST(FramePacket, ResetIsANewPacketThatKeepsThePassesCommandLists) {
+  std::vector<uint8_t> mapped(StagingBufferSize);
+  FramePacket packet;
+  packet.borrow_staging(mapped.data());
+  packet.frameId = 7;
+  packet.vaskCurrentCamera = 3;
+  packet.stats.drawCallCount = 5;
+  packet.renderPasses.emplace_back();
+  packet.renderPasses.back().commands.resize(3);
+  packet.renderPasses.back().label = "a label longer than the short-string buffer of the library";
+  packet.renderPasses.emplace_back();  // never drew: nothing to keep
+  packet.ops.emplace_back();
+  packet.textureUploads.emplace_back();
+  const Command* storage = packet.renderPasses.front().commands.data();
+  packet.reset();
+  EXPECT_EQ(packet.frameId, 0u);
+  EXPECT_EQ(packet.vaskCurrentCamera, -1);
+  EXPECT_EQ(packet.stats.drawCallCount, 0u);
+  EXPECT_TRUE(packet.verts.owned());
+  EXPECT_EQ(packet.verts.data(), nullptr);
+  EXPECT_TRUE(packet.renderPasses.empty());
+  EXPECT_TRUE(packet.ops.empty());
+  EXPECT_TRUE(packet.textureUploads.empty());
+  ASSERT_EQ(packet.spareCommandLists.size(), 1u);
+  EXPECT_TRUE(packet.spareCommandLists[0].empty());
+  EXPECT_EQ(packet.spareCommandLists[0].data(), storage);
+  ASSERT_EQ(packet.spareLabels.size(), 1u);
+  EXPECT_TRUE(packet.spareLabels[0].empty());
+  EXPECT_GT(packet.spareLabels[0].capacity(), std::string().capacity());
+}
+
 TEST(RenderPass, MovingTakesTheLabelAndCommands) {
   RenderPass pass;
   pass.label = "a label longer than the short-string buffer of the library";

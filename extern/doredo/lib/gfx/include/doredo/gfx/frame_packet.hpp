@@ -362,23 +362,14 @@ struct VaskSmooth2DChunk {
   VaskSmooth2DLayout layout;
 };
 
-// One recorded frame. Written only by its recorder until the frame's EndFrame item is
-// placed, then only by the render worker. The queues are double-ended so that the
-// pointers kept in `ops` stay valid while later items are appended.
-struct FramePacket {
-  FramePacket() = default;
-  FramePacket(FramePacket&&) noexcept = default;
-  // Replaces the whole contents; resetting a packet is an assignment from a new one.
-  FramePacket& operator=(FramePacket&&) noexcept = default;
-  FramePacket(const FramePacket&) = delete;
-  FramePacket& operator=(const FramePacket&) = delete;
+// Everything of a recorded frame but its queues (FramePacket).
+struct FramePacketState {
+  FramePacketState() = default;
+  FramePacketState(FramePacketState&&) noexcept = default;
+  FramePacketState& operator=(FramePacketState&&) noexcept = default;
+  FramePacketState(const FramePacketState&) = delete;
+  FramePacketState& operator=(const FramePacketState&) = delete;
 
-  RenderPassList renderPasses;
-  std::deque<TextureCopy> textureCopies;
-  std::deque<EncoderTask> encoderTasks;
-  std::deque<ReadbackTask> readbackTasks;
-  std::deque<FrameOp> ops;
-  std::deque<TextureUpload> textureUploads;
   ByteBuffer verts;
   ByteBuffer uniforms;
   ByteBuffer indices;
@@ -437,7 +428,33 @@ struct FramePacket {
   uint32_t vask2dBlockOrdinal = 0;
   std::vector<VaskSmooth2DChunk> vask2dChunks;
   std::vector<uint8_t> vask2dChunkBytes;
+};
 
+// One recorded frame. Written only by its recorder until the frame's EndFrame item is
+// placed, then only by the render worker. The queues are double-ended so that the
+// pointers kept in `ops` stay valid while later items are appended.
+struct FramePacket : FramePacketState {
+  FramePacket() = default;
+  FramePacket(FramePacket&&) noexcept = default;
+  // Replaces the whole contents.
+  FramePacket& operator=(FramePacket&&) noexcept = default;
+  FramePacket(const FramePacket&) = delete;
+  FramePacket& operator=(const FramePacket&) = delete;
+
+  RenderPassList renderPasses;
+  std::deque<TextureCopy> textureCopies;
+  std::deque<EncoderTask> encoderTasks;
+  std::deque<ReadbackTask> readbackTasks;
+  std::deque<FrameOp> ops;
+  std::deque<TextureUpload> textureUploads;
+  // The command lists and long labels of the passes of frames before, emptied, for the
+  // next passes to take.
+  std::vector<CommandList> spareCommandLists;
+  std::vector<std::string> spareLabels;
+
+  // As a new packet, but the queues keep the storage they hold: making a new packet (and
+  // assigning it) allocates every queue's first block again, each frame.
+  void reset();
   // Points the five byte buffers at their ranges of a mapped staging buffer laid out at
   // `shift`: length 0, capacity the range's size, not owned.
   void borrow_staging(uint8_t* mapped, uint32_t shift = 0);

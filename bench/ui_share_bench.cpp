@@ -1,0 +1,295 @@
+// Our share of a UI frame, apart from the driver's: the hub's page and the Settings window
+// (its side panel over the hub) as the program ships them, each laid out by the presenter,
+// painted by its own painter into the canvas and replayed on the UI renderer and the frame
+// core on the device (the CPU Vulkan driver), a frame as the UI target records it. Per
+// frame, as counters:
+// - recording_us: the recording thread's processor time, from the frame core's begin to its
+//   hand-over to the render worker (layout, paint, replay, the frame's recording);
+// - worker_us: the render worker's processor time for the frame, its queue submission left
+//   out (submit_us: where the device's back end and the driver record and take the frame);
+// - share_us: the two together, the goal's figure (goal: 0.25 ms);
+// - cpu_us: every thread's processor time, the driver's rasteriser included;
+// - allocs: the heap allocations our code made in a frame (goal: 0 in the steady state),
+//   and device_allocs the device library's own, told apart by who called operator new.
+// The wall time is the whole frame, to the GPU's end of its work.
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "doredo/gfx/frame.hpp"
+#include "doredo/gfx/render_worker.hpp"
+#include "doredo/rmlui/render_interface.hpp"
+#include "doredo/rmlui/ui_target.hpp"
+#include "doredo/webgpu/api.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "hub_internal.h"
+#include "paint_hub.h"
+#include "paint_settings.h"
+#include "pc_paths.h"
+#include "pc_ui_look.h"
+#include "ui_bench_device.h"
+#include "ui_canvas.h"
+#include "ui_presenter.h"
+#include "ui_window.h"
+
+// ---- The allocation counter: every operator new of the process, counted while a frame is
+// timed, by whether the device library (Dawn) called it.
+namespace {
+
+struct Range {
+  uintptr_t lo = 0, hi = 0;
+};
+constexpr int kMaxRanges = 64;
+Range g_deviceRanges[kMaxRanges];
+std::atomic<int> g_deviceRangeCount{0};
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_ourAllocs{0}, g_deviceAllocs{0};
+
+bool from_device(const void* caller) {
+  const auto a = reinterpret_cast<uintptr_t>(caller);
+  const int n = g_deviceRangeCount.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i) {
+    if (a >= g_deviceRanges[i].lo && a < g_deviceRanges[i].hi) return true;
+  }
+  return false;
+}
+
+// The executable segments of the loaded device library, found once it is loaded.
+int note_device_library(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "webgpu") == nullptr) return 0;
+  int n = g_deviceRangeCount.load();
+  for (int i = 0; i < info->dlpi_phnum && n < kMaxRanges; ++i) {
+    const ElfW(Phdr)& p = info->dlpi_phdr[i];
+    if (p.p_type != PT_LOAD || (p.p_flags & PF_X) == 0) continue;
+    g_deviceRanges[n].lo = info->dlpi_addr + p.p_vaddr;
+    g_deviceRanges[n].hi = g_deviceRanges[n].lo + p.p_memsz;
+    ++n;
+  }
+  g_deviceRangeCount.store(n, std::memory_order_release);
+  return 0;
+}
+
+inline void count(const void* caller) {
+  if (!g_counting.load(std::memory_order_relaxed)) return;
+  (from_device(caller) ? g_deviceAllocs : g_ourAllocs).fetch_add(1, std::memory_order_relaxed);
+}
+
+void* allocate(size_t size, const void* caller) {
+  count(caller);
+  void* p = malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void* allocate_aligned(size_t size, std::align_val_t align, const void* caller) {
+  count(caller);
+  const size_t a = std::max(size_t(align), sizeof(void*));
+  void* p = aligned_alloc(a, (std::max<size_t>(size, 1) + a - 1) / a * a);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return allocate(size, __builtin_return_address(0)); }
+void* operator new[](size_t size) { return allocate(size, __builtin_return_address(0)); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  count(__builtin_return_address(0));
+  return malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  count(__builtin_return_address(0));
+  return malloc(size == 0 ? 1 : size);
+}
+void* operator new(size_t size, std::align_val_t align) {
+  return allocate_aligned(size, align, __builtin_return_address(0));
+}
+void* operator new[](size_t size, std::align_val_t align) {
+  return allocate_aligned(size, align, __builtin_return_address(0));
+}
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+void operator delete[](void* p, size_t) noexcept { free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { free(p); }
+
+namespace {
+
+namespace gfx = doredo::gfx;
+namespace rml = doredo::rmlui;
+using namespace doredo::webgpu;
+
+double clock_seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The program's window at its usual size; the page at the hub's fit of 1,600 x 960 dp.
+constexpr int kWidth = 1280, kHeight = 768;
+constexpr float kRatio = 0.8f;
+
+// The render worker's processor clock, read from the benchmark's thread; and what the
+// worker spent in the queue submission of the frames so far.
+clockid_t g_workerClock{};
+double g_submitSeconds = 0;
+
+bool find_worker_clock() {
+  bool ok = false;
+  gfx::render_worker::enqueue_work([&ok] { ok = pthread_getcpuclockid(pthread_self(), &g_workerClock) == 0; });
+  gfx::synchronize();
+  return ok;
+}
+
+void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
+  wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  WGPUCommandBuffer handle = commands.Get();
+  const double s0 = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
+  api().wgpuQueueSubmit(queue().Get(), 1, &handle);
+  g_submitSeconds += clock_seconds(CLOCK_THREAD_CPUTIME_ID) - s0;
+  gfx::after_present();
+  for (auto& work : afterSubmit) work();
+}
+
+TextureWithSampler make_target() {
+  TextureWithSampler t;
+  WGPUTextureDescriptor desc{};
+  desc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopySrc |
+               WGPUTextureUsage_CopyDst;
+  desc.dimension = WGPUTextureDimension_2D;
+  desc.size = {uint32_t(kWidth), uint32_t(kHeight), 1};
+  desc.format = WGPUTextureFormat_RGBA8Unorm;
+  desc.mipLevelCount = 1;
+  desc.sampleCount = 1;
+  t.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
+  t.view = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(t.texture.Get(), nullptr));
+  t.size = desc.size;
+  t.format = desc.format;
+  return t;
+}
+
+// The program's folders over the source tree's ui/, the hub's pictures and their
+// providers, as the program makes them at start-up.
+void use_program_folders() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "vask_ui_share_bench";
+  std::filesystem::create_directories(root);
+  setenv("VASK_ROOT", root.c_str(), 1);
+  pc_paths_setup(VASK_SOURCE_DIR "/");
+  hub::draw_pictures(kRatio);
+  hub::register_picture_providers();
+}
+
+// Argument 0: the hub's page; 1: the Settings window's side panel over it.
+void ui_frame_share(benchmark::State& state) {
+  if (!ui_bench::start_device(uint32_t(kWidth), uint32_t(kHeight))) {
+    state.SkipWithError("no WebGPU adapter");
+    return;
+  }
+  if (g_deviceRangeCount.load() == 0) dl_iterate_phdr(note_device_library, nullptr);
+  if (!find_worker_clock()) {
+    state.SkipWithError("the render worker's clock could not be read");
+    return;
+  }
+  use_program_folders();
+  const bool settings = state.range(0) != 0;
+  {
+    rml::RenderInterface renderer;
+    renderer.SetRenderTargetFormat(WGPUTextureFormat_RGBA8Unorm);
+    renderer.CreateDeviceObjects();
+    vask::ui::UiCanvas canvas;
+    vask::ui::UiPresenter presenter(kWidth, kHeight);
+    vask::ui::connect(presenter, canvas);
+    vask::ui::set_window_context(&presenter);
+    pc_ui_load_fonts();
+    char hub_page[1400], settings_page[1400];
+    pc_paths_get(PC_PLACE_UI, "hub.rml", hub_page, sizeof hub_page);
+    pc_paths_get(PC_PLACE_UI, "settings.rml", settings_page, sizeof settings_page);
+    presenter.set_painter(hub_page, vask::ui::hub_painter(presenter, canvas));
+    presenter.set_painter(settings_page, vask::ui::settings_painter(presenter, canvas));
+    vask::ui::UiDocument* hub = presenter.load_document(hub_page);
+    vask::ui::UiDocument* window = settings ? presenter.load_document(settings_page) : nullptr;
+    if (hub == nullptr || (settings && window == nullptr)) {
+      vask::ui::set_window_context(nullptr);
+      state.SkipWithError("the program's pages were not found under ui/");
+      return;
+    }
+    hub->show();
+    if (window != nullptr) {
+      // The side panel the window opens with over the hub, in the dark look.
+      if (vask::ui::UiElement* body = window->element_by_id("body")) {
+        for (const char* c : {"dark", "inhub", "panel", "lvl0"}) body->set_class(c, true);
+      }
+      window->show();
+    }
+    const TextureWithSampler target = make_target(), scene = make_target();
+    const rml::Metrics metrics{kWidth, kHeight, kRatio};
+    double recording = 0, worker = 0, cpu = 0, submitted = 0;
+    uint64_t ours = 0, devices = 0;
+    // A frame as the UI target records it; its clocks and counts when `timed`.
+    const auto frame = [&](bool timed) {
+      const double submit0 = g_submitSeconds;
+      const double w0 = clock_seconds(g_workerClock), c0 = clock_seconds(CLOCK_PROCESS_CPUTIME_ID);
+      const double r0 = clock_seconds(CLOCK_THREAD_CPUTIME_ID), wall0 = clock_seconds(CLOCK_MONOTONIC);
+      const uint64_t ours0 = g_ourAllocs.load(), devices0 = g_deviceAllocs.load();
+      g_counting.store(timed);
+      gfx::begin_frame();
+      const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, metrics, &renderer);
+      const rml::BaseLayerContent base =
+          data != nullptr && rml::has_backdrop(*data) ? rml::BaseLayerContent::Scene : rml::BaseLayerContent::Transparent;
+      renderer.SetWindowSize(kWidth, kHeight);
+      renderer.BeginFrame(target, scene, base);
+      if (data != nullptr) rml::replay(renderer, *data);
+      renderer.EndFrame();
+      gfx::finish();
+      gfx::end_frame(submit);
+      const double r1 = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
+      gfx::synchronize();
+      gfx::gpu_synchronize();
+      g_counting.store(false);
+      const double wall = clock_seconds(CLOCK_MONOTONIC) - wall0;
+      if (!timed) return wall;
+      recording += r1 - r0;
+      submitted += g_submitSeconds - submit0;
+      worker += clock_seconds(g_workerClock) - w0 - (g_submitSeconds - submit0);
+      cpu += clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+      ours += g_ourAllocs.load() - ours0;
+      devices += g_deviceAllocs.load() - devices0;
+      return wall;
+    };
+    // The first frames make the glyphs, pictures, pipelines and buffers a page needs once.
+    for (int i = 0; i < 20; ++i) frame(false);
+    for (auto _ : state) state.SetIterationTime(frame(true));
+    const double n = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["recording_us"] = recording * 1e6 / n;
+    state.counters["worker_us"] = worker * 1e6 / n;
+    state.counters["share_us"] = (recording + worker) * 1e6 / n;
+    state.counters["submit_us"] = submitted * 1e6 / n;
+    state.counters["cpu_us"] = cpu * 1e6 / n;
+    state.counters["allocs"] = double(ours) / n;
+    state.counters["device_allocs"] = double(devices) / n;
+    vask::ui::set_window_context(nullptr);
+  }
+}
+BENCHMARK(ui_frame_share)->Arg(0)->Arg(1)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return ui_bench::run_benchmarks(argc, argv); }
