@@ -714,5 +714,87 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   }
 }
 
+// The box the leaf creature's pixels fill on a frame (above the message box, outside the
+// bars); empty when none shows.
+struct PixelBox {
+  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+  size_t pixels = 0;
+};
+PixelBox leaf_box(const Frame& f) {
+  PixelBox box;
+  auto inside = [](int x, int y, const TextBox& b) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; };
+  for (int y = 0; f.decoded && y < kBattleMessageBox.y && y < int(f.image.height); ++y)
+    for (int x = 0; x < int(f.image.width); ++x) {
+      if (inside(x, y, kHeroBar) || inside(x, y, kWildBar)) continue;
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      if (!(p[1] > p[0] + 40 && p[1] > p[2] + 40)) continue;
+      ++box.pixels;
+      box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    }
+  return box;
+}
+
+// The hero's creature at the command menu plays its idle loop: its box, one joint animation
+// of the model's, lifts and sets it down over 30 frames at the battle's half rate. Frames
+// ten apart under the replay clock: the box keeps its size and its sides (the camera holds
+// still; the same model without animations stands at the lowest place on all of them),
+// its top climbs and falls by some pixels, and a whole loop later it is back where it was.
+TEST(SmallGameScreens, TheHerosCreatureRisesAndSettlesThroughItsIdleLoop) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheHerosCreatureRisesAndSettlesThroughItsIdleLoop");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_battle_idle");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  const vask_test::GameRun learn = play(first, server.display(), "", "[battle] result 2");
+  const std::vector<uint32_t> menus = ready_frames(learn.log, kBattleTopMenu);
+  ASSERT_GE(menus.size(), 1u) << learn.log;
+  const uint32_t loop = 60;  // 30 frames at rate 0.5, one step a frame
+  std::vector<uint32_t> frames;
+  for (uint32_t k = 0; k <= loop; k += 10) frames.push_back(menus[0] + 2 + k);
+  std::string dumps;
+  for (const uint32_t f : frames) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
+  char line[64];
+  snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", frames.back());
+  const vask_test::GameRun run = play(second, server.display(), dumps, line);
+  ASSERT_NE(run.log.find(line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+
+  std::vector<Frame> shots;
+  std::vector<PixelBox> boxes;
+  for (const uint32_t f : frames) {
+    shots.push_back(frame_of(second, f));
+    ASSERT_TRUE(shots.back().decoded) << f;
+    boxes.push_back(leaf_box(shots.back()));
+  }
+  const PixelBox& start = boxes.front();
+  int highest = start.top, lowest = start.top;
+  bool ok = true;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const PixelBox& b = boxes[i];
+    SCOPED_TRACE("frame " + std::to_string(frames[i]));
+    EXPECT_GT(b.pixels, 500u);
+    EXPECT_EQ(b.left, start.left);
+    EXPECT_EQ(b.right, start.right);
+    EXPECT_NEAR(b.bottom - b.top, start.bottom - start.top, 1);
+    ok = ok && b.pixels > 500 && b.left == start.left && b.right == start.right &&
+         std::abs((b.bottom - b.top) - (start.bottom - start.top)) <= 1;
+    highest = std::min(highest, b.top), lowest = std::max(lowest, b.top);
+  }
+  EXPECT_GE(lowest - highest, 3) << "the box's top stays between rows " << highest << " and " << lowest;
+  EXPECT_NEAR(boxes.back().top, start.top, 1) << "a loop later";
+  ok = ok && lowest - highest >= 3 && std::abs(boxes.back().top - start.top) <= 1;
+  if (!ok) {
+    size_t at = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (boxes[i].top == highest) at = i;
+    ADD_FAILURE() << "frame " << frames[at] << " kept in " << keep_for_failure("idle_loop", shots[at], run.log);
+  }
+}
+
 }  // namespace screens
 }  // namespace

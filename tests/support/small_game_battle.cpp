@@ -231,7 +231,9 @@ Bytes battle_move_row(uint16_t id) {
   return b;
 }
 
-// A model that a move sequence's owner shows: a box in a species model file of one idle slot.
+// A model that a move sequence's owner shows: a box in a species model file whose 17 motion
+// records (the idle 0, the entry 10, the alternate idle 16 among them, as many as a real
+// disc's files bring) all play the box's first animation, a lift and a set-down, in a loop.
 Bytes owner_file(float height, uint32_t top, uint32_t side) {
   kpltest::Archive a;
   modeltest::Box b;
@@ -243,8 +245,8 @@ Bytes owner_file(float height, uint32_t top, uint32_t side) {
   modeltest::SpeciesFile f;
   f.model = a.finish();
   f.size_class = 2;
-  f.slots.resize(1);
-  f.slots[0].pairs = {{0, 0}};
+  f.slots.resize(17);
+  for (modeltest::Slot& slot : f.slots) slot.pairs = {{0, 0}};
   return modeltest::species_file(f);
 }
 

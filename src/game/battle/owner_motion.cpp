@@ -19,8 +19,11 @@ void* model_of(const WazaEffect* o) { return o->model != 0 ? at<u8>(o->model) : 
 bool stopped(const WazaEffect* o) { return (o->flags & WAZA_EFFECT_STOP) != 0; }
 bool looping_phase(u32 phase) { return phase < 32 && ((kLoopingPhases >> phase) & 1) != 0; }
 
+// Null past the records the owner's file brought: a species file may hold fewer than the
+// entry motion's or the alternate idle's, and the phase comes from a sequence's kind.
 const u8* motion_record(const WazaEffect* o, u32 phase) {
-  return o->motionTable != 0 ? at<u8>(o->motionTable) + size_t(phase) * MOTION_RECORD_SIZE : nullptr;
+  if (o->motionTable == 0 || phase >= o->level) return nullptr;
+  return at<u8>(o->motionTable) + size_t(phase) * MOTION_RECORD_SIZE;
 }
 s32 word(const u8* record, u32 offset) {
   s32 v;

@@ -128,6 +128,7 @@ class OwnerMotion : public BattleFixture {
     owner_->eyeOpenAnim = 3;
     table_ = base + 1024;
     owner_->motionTable = addr32(table_);
+    owner_->level = 17;  // the records the table has room for
   }
 
   // Record `phase`: its steps as (key, animation) pairs.
@@ -288,6 +289,30 @@ TEST_F(OwnerMotion, MultiStepMotionsAdvanceOnJointEndsAndFallBackToTheIdle) {
   const u32 starts = model_->starts;
   wazaSequenceOwnerPlayIdle(owner_, 1, 1);
   joint_end();
+  EXPECT_EQ(model_->starts, starts);
+}
+
+// A species file of one record (its idle) leaves the entry motion, the alternate idle and
+// a sequence's phase past its table: what lies there belongs to something else.
+TEST_F(OwnerMotion, AnOwnerOfOneRecordReadsNoMotionPastIt) {
+  motion(0, {{0, 1}});
+  motion(10, {{0, 12}});
+  motion(16, {{0, 6}});
+  motion(5, {{0, 0}, {0, 9}});
+  owner_->level = 1;
+  owner_->flags = WAZA_EFFECT_NULL;
+  EXPECT_EQ(wazaSequenceOwnerFindAnim(owner_), 1);
+  owner_->flags = 0;
+
+  wazaSequenceOwnerStartMotion(owner_);
+  EXPECT_EQ(model_->anim, 0) << "no entry motion: the first animation, not record 10's";
+  EXPECT_EQ(model_->type, 1u);
+
+  owner_->motionPhase = 5;
+  owner_->motionStep = 0;
+  const u32 starts = model_->starts;
+  joint_end();
+  EXPECT_EQ(owner_->motionStep, 0u) << "no record of phase 5 to step through";
   EXPECT_EQ(model_->starts, starts);
 }
 
