@@ -714,5 +714,36 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   }
 }
 
+// The frame at which a window of the field or the menus measured a line, 0 when it never did.
+uint32_t text_frame(const std::string& log, const std::string& text) {
+  const std::string line = "[text] " + text + "   (message 0x";
+  const size_t at = log.find(line);
+  if (at == std::string::npos) return 0;
+  const size_t frame = log.find(", frame ", at);
+  return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
+}
+
+// The save to the card, back in the field room after the battle: the question window takes
+// the card's line of the save being written, then the one of the save written, each found
+// in the disc's bank and measured in that window (box 0x10), the second the frame after the
+// first. (The window closes with the save's end before its opening slide has shown the text.)
+TEST(SmallGameScreens, TheSaveOpensItsTwoLinesInTheQuestionWindow) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheSaveOpensItsTwoLinesInTheQuestionWindow");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_save_screens");
+  ASSERT_FALSE(root.path().empty());
+  const vask_test::GameRun run = play(root.path(), server.display(), "", std::string("[text] ") + kSavedText);
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  char saving[96], saved[96];
+  snprintf(saving, sizeof saving, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavingText, kMsgSaving, kQuestionWindow);
+  snprintf(saved, sizeof saved, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavedText, kMsgSaved, kQuestionWindow);
+  expect_in_order(run.log, {"[battle] result 2", "[card] write on slot A", saving, "[names] card task 9 ended: 4", saved});
+  const uint32_t first = text_frame(run.log, kSavingText), second = text_frame(run.log, kSavedText);
+  EXPECT_GT(first, 0u) << run.log;
+  EXPECT_EQ(second, first + 1) << run.log;
+  EXPECT_EQ(run.log.find("[msg] message 00003c0"), std::string::npos) << run.log;
+}
+
 }  // namespace screens
 }  // namespace
