@@ -297,6 +297,16 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
   }
 }
 
+// The frames at which the pad script saw a window ready, in the order of the log.
+std::vector<uint32_t> ready_frames(const std::string& log, uint32_t window) {
+  char line[64];
+  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
+  std::vector<uint32_t> frames;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+    frames.push_back(uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10)));
+  return frames;
+}
+
 // The battle's screens, each printed in the disc's font. Its lines in the battle's message
 // window while it stands: the wild creature's appearance first, then its move's
 // announcement with the names the battle hands the line; the frames of the first run tell
@@ -304,7 +314,7 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
 // shows the most of the line (it stands a few frames under the player's hammered A) lights
 // the glyphs' pixels. The hero's command menu shows its four commands, each in its row, and
 // the move menu each of the creature's moves (all TACKLE) in its row, two frames after
-// each is up.
+// each is up; the next turn's command menu shows the same four, BAG among them.
 TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   const vask_test::Deadline deadline("SmallGameScreens.TheBattlePrintsItsLinesCommandsAndMoves");
   const vask_test::x11::OwnServer server;
@@ -316,8 +326,7 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   std::filesystem::create_directories(second);
 
   const char* lines[] = {kWildAppearedText, kWildTackleText};
-  const std::string last = std::string("[btext] ") + kWildTackleText;
-  const vask_test::GameRun learn = play(first, server.display(), "", last);
+  const vask_test::GameRun learn = play(first, server.display(), "", "[battle] result 2");
   constexpr uint32_t kFramesALine = 12;
   std::set<uint32_t> dumped;
   std::vector<uint32_t> starts;
@@ -330,8 +339,13 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   const uint32_t top = ready_frame(learn.log, kBattleTopMenu), moves = ready_frame(learn.log, kBattleMoveMenu);
   ASSERT_GT(top, 0u) << learn.log;
   ASSERT_GT(moves, 0u) << learn.log;
+  // The next turn's command menu, after both creatures were hit once.
+  const std::vector<uint32_t> tops = ready_frames(learn.log, kBattleTopMenu);
+  ASSERT_GE(tops.size(), 2u) << learn.log;
+  const uint32_t next_top = tops[1];
   dumped.insert(top + 2);
   dumped.insert(moves + 2);
+  dumped.insert(next_top + 2);
   std::string dumps;
   for (const uint32_t f : dumped) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
   char last_line[64];
@@ -362,9 +376,11 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
     const char* name;
     uint32_t window, frame;
   };
-  for (const Menu& m : {Menu{"command_menu", kBattleTopMenu, top}, Menu{"move_menu", kBattleMoveMenu, moves}}) {
+  EXPECT_EQ(ready_frames(run.log, kBattleTopMenu).at(1), next_top) << "the replay clock's frames differ between runs";
+  for (const Menu& m : {Menu{"command_menu", kBattleTopMenu, top}, Menu{"move_menu", kBattleMoveMenu, moves},
+                        Menu{"next_command_menu", kBattleTopMenu, next_top}}) {
     SCOPED_TRACE(m.name);
-    EXPECT_EQ(ready_frame(run.log, m.window), m.frame) << "the replay clock's frames differ between runs";
+    if (m.frame != next_top) EXPECT_EQ(ready_frame(run.log, m.window), m.frame) << "the replay clock's frames differ between runs";
     const Frame f = frame_of(second, m.frame + 2);
     ASSERT_TRUE(f.decoded) << m.frame + 2;
     bool failed = false;
@@ -552,16 +568,6 @@ TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt)
   const std::vector<uint8_t> ini = vask_test::read_bytes(settings);
   const std::string text(ini.begin(), ini.end());
   EXPECT_NE(text.find("game_language = de"), std::string::npos) << text;
-}
-
-// The frames at which the pad script saw a window ready, in the order of the log.
-std::vector<uint32_t> ready_frames(const std::string& log, uint32_t window) {
-  char line[64];
-  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
-  std::vector<uint32_t> frames;
-  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-    frames.push_back(uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10)));
-  return frames;
 }
 
 bool near_colour(const uint8_t* p, const Rgb& c) {

@@ -392,6 +392,9 @@ enum : uint32_t { kHeroPanel = 69, kWildPanel = 71 };
 inline constexpr uint16_t kHeroPanelItems[2] = {163, 1331};
 inline constexpr uint16_t kWildPanelItems[2] = {174, 1339};
 enum : uint32_t { kBarLowSprite = 429, kBarHalfSprite = 432, kBarFullSprite = 433, kPanelSprites = 434 };
+// The sprite rows the command menu's per-frame function gives its BAG and RUN items: BAG's
+// with four commands, the row in BAG's place without them, and RUN's.
+inline constexpr uint32_t kCommandRowSprites[] = {317, 319, 320};
 struct Rgb {
   uint8_t r, g, b;
 };
