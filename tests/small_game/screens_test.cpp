@@ -729,26 +729,67 @@ uint32_t text_frame(const std::string& log, const std::string& text) {
   return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
 }
 
+// The pixels of a box in one grey of at least `least` (red, green and blue equal).
+size_t grey_pixels(const Frame& f, const TextBox& box, int least) {
+  size_t n = 0;
+  for (int y = std::max(0, int(box.y)); f.decoded && y < box.y + box.h && y < int(f.image.height); ++y)
+    for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      n += p[0] == p[1] && p[1] == p[2] && p[0] >= least ? 1 : 0;
+    }
+  return n;
+}
+
 // The save to the card, back in the field room after the battle: the question window takes
 // the card's line of the save being written, then the one of the save written, each found
 // in the disc's bank and measured in that window (box 0x10), the second the frame after the
-// first. (The window closes with the save's end before its opening slide has shown the text.)
-TEST(SmallGameScreens, TheSaveOpensItsTwoLinesInTheQuestionWindow) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheSaveOpensItsTwoLinesInTheQuestionWindow");
+// first. The field has faded to nearly black, and the window is drawn under the fade: the
+// frame after the second line was measured shows its letters in the window's message box,
+// each glyph's pixels in one dim grey; the next, the save's end has closed the window.
+TEST(SmallGameScreens, TheSaveShowsItsLineInTheQuestionWindowUnderTheFade) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheSaveShowsItsLineInTheQuestionWindowUnderTheFade");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_save_screens");
   ASSERT_FALSE(root.path().empty());
-  const vask_test::GameRun run = play(root.path(), server.display(), "", std::string("[text] ") + kSavedText);
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[text] ") + kSavedText);
+  const uint32_t saved_at = text_frame(learn.log, kSavedText);
+  ASSERT_GT(saved_at, 0u) << learn.log;
+  const uint32_t shown = saved_at + 1, closed = saved_at + 2;
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", closed);
+  const vask_test::GameRun run =
+      play(second, server.display(), std::to_string(shown) + "," + std::to_string(closed), last_line);
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   char saving[96], saved[96];
   snprintf(saving, sizeof saving, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavingText, kMsgSaving, kQuestionWindow);
   snprintf(saved, sizeof saved, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavedText, kMsgSaved, kQuestionWindow);
   expect_in_order(run.log, {"[battle] result 2", "[card] write on slot A", saving, "[names] card task 9 ended: 4", saved});
-  const uint32_t first = text_frame(run.log, kSavingText), second = text_frame(run.log, kSavedText);
-  EXPECT_GT(first, 0u) << run.log;
-  EXPECT_EQ(second, first + 1) << run.log;
+  EXPECT_EQ(text_frame(run.log, kSavedText), saved_at) << "the replay clock's frames differ between runs";
+  EXPECT_EQ(text_frame(run.log, kSavingText) + 1, saved_at) << run.log;
   EXPECT_EQ(run.log.find("[msg] message 00003c0"), std::string::npos) << run.log;
+
+  // The letters' grey under the fade is above the field's faded colours there; the
+  // message window starts its text a little over its box's top.
+  constexpr int kLetterGrey = 20;
+  const TextBox box{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y - 8), kQuestionMessageBox.w,
+                    int16_t(kQuestionMessageBox.h + 8)};
+  const std::vector<uint8_t> font = smallgame::font();
+  const size_t want = font_pixels(font, kSavedText);
+  ASSERT_GT(want, 0u);
+  const Frame on = frame_of(second, shown), off = frame_of(second, closed);
+  ASSERT_TRUE(on.decoded && off.decoded);
+  const size_t lit = grey_pixels(on, box, kLetterGrey);
+  const size_t screen = grey_pixels(on, TextBox{0, 0, 640, 480}, kLetterGrey);
+  EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << "frame " << shown;
+  EXPECT_EQ(screen, lit) << "grey off the message box, frame " << shown;
+  EXPECT_EQ(grey_pixels(off, box, kLetterGrey), 0u) << "frame " << closed;
+  if (lit * 10 < want * 9 || lit * 10 > want * 11 || screen != lit)
+    ADD_FAILURE() << "frame " << shown << " kept in " << keep_for_failure("save", on, run.log);
 }
 
 }  // namespace screens
