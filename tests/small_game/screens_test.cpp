@@ -297,6 +297,16 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
   }
 }
 
+// The frames at which the pad script saw a window ready, in the order of the log.
+std::vector<uint32_t> ready_frames(const std::string& log, uint32_t window) {
+  char line[64];
+  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
+  std::vector<uint32_t> frames;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+    frames.push_back(uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10)));
+  return frames;
+}
+
 // The battle's screens, each printed in the disc's font. Its lines in the battle's message
 // window while it stands: the wild creature's appearance first, then its move's
 // announcement with the names the battle hands the line; the frames of the first run tell
@@ -304,7 +314,7 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
 // shows the most of the line (it stands a few frames under the player's hammered A) lights
 // the glyphs' pixels. The hero's command menu shows its four commands, each in its row, and
 // the move menu each of the creature's moves (all TACKLE) in its row, two frames after
-// each is up.
+// each is up; the next turn's command menu shows the same four, BAG among them.
 TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   const vask_test::Deadline deadline("SmallGameScreens.TheBattlePrintsItsLinesCommandsAndMoves");
   const vask_test::x11::OwnServer server;
@@ -316,8 +326,7 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   std::filesystem::create_directories(second);
 
   const char* lines[] = {kWildAppearedText, kWildTackleText};
-  const std::string last = std::string("[btext] ") + kWildTackleText;
-  const vask_test::GameRun learn = play(first, server.display(), "", last);
+  const vask_test::GameRun learn = play(first, server.display(), "", "[battle] result 2");
   constexpr uint32_t kFramesALine = 12;
   std::set<uint32_t> dumped;
   std::vector<uint32_t> starts;
@@ -330,8 +339,13 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   const uint32_t top = ready_frame(learn.log, kBattleTopMenu), moves = ready_frame(learn.log, kBattleMoveMenu);
   ASSERT_GT(top, 0u) << learn.log;
   ASSERT_GT(moves, 0u) << learn.log;
+  // The next turn's command menu, after both creatures were hit once.
+  const std::vector<uint32_t> tops = ready_frames(learn.log, kBattleTopMenu);
+  ASSERT_GE(tops.size(), 2u) << learn.log;
+  const uint32_t next_top = tops[1];
   dumped.insert(top + 2);
   dumped.insert(moves + 2);
+  dumped.insert(next_top + 2);
   std::string dumps;
   for (const uint32_t f : dumped) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
   char last_line[64];
@@ -362,9 +376,11 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
     const char* name;
     uint32_t window, frame;
   };
-  for (const Menu& m : {Menu{"command_menu", kBattleTopMenu, top}, Menu{"move_menu", kBattleMoveMenu, moves}}) {
+  EXPECT_EQ(ready_frames(run.log, kBattleTopMenu).at(1), next_top) << "the replay clock's frames differ between runs";
+  for (const Menu& m : {Menu{"command_menu", kBattleTopMenu, top}, Menu{"move_menu", kBattleMoveMenu, moves},
+                        Menu{"next_command_menu", kBattleTopMenu, next_top}}) {
     SCOPED_TRACE(m.name);
-    EXPECT_EQ(ready_frame(run.log, m.window), m.frame) << "the replay clock's frames differ between runs";
+    if (m.frame != next_top) EXPECT_EQ(ready_frame(run.log, m.window), m.frame) << "the replay clock's frames differ between runs";
     const Frame f = frame_of(second, m.frame + 2);
     ASSERT_TRUE(f.decoded) << m.frame + 2;
     bool failed = false;
@@ -554,16 +570,6 @@ TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt)
   EXPECT_NE(text.find("game_language = de"), std::string::npos) << text;
 }
 
-// The frames at which the pad script saw a window ready, in the order of the log.
-std::vector<uint32_t> ready_frames(const std::string& log, uint32_t window) {
-  char line[64];
-  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
-  std::vector<uint32_t> frames;
-  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-    frames.push_back(uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10)));
-  return frames;
-}
-
 bool near_colour(const uint8_t* p, const Rgb& c) {
   auto close = [](int a, int b) { return a - b <= 8 && b - a <= 8; };
   return close(p[0], c.r) && close(p[1], c.g) && close(p[2], c.b);
@@ -712,6 +718,78 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     ok = bar_shorter(ended, kHeroBar) && ok;
     if (!ok) ADD_FAILURE() << "frame " << end << " kept in " << keep_for_failure("result", ended, run.log);
   }
+}
+
+// The frame at which a window of the field or the menus measured a line, 0 when it never did.
+uint32_t text_frame(const std::string& log, const std::string& text) {
+  const std::string line = "[text] " + text + "   (message 0x";
+  const size_t at = log.find(line);
+  if (at == std::string::npos) return 0;
+  const size_t frame = log.find(", frame ", at);
+  return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
+}
+
+// The pixels of a box in one grey of at least `least` (red, green and blue equal).
+size_t grey_pixels(const Frame& f, const TextBox& box, int least) {
+  size_t n = 0;
+  for (int y = std::max(0, int(box.y)); f.decoded && y < box.y + box.h && y < int(f.image.height); ++y)
+    for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      n += p[0] == p[1] && p[1] == p[2] && p[0] >= least ? 1 : 0;
+    }
+  return n;
+}
+
+// The save to the card, back in the field room after the battle: the question window takes
+// the card's line of the save being written, then the one of the save written, each found
+// in the disc's bank and measured in that window (box 0x10), the second the frame after the
+// first. The field has faded to nearly black, and the window is drawn under the fade: the
+// frame after the second line was measured shows its letters in the window's message box,
+// each glyph's pixels in one dim grey; the next, the save's end has closed the window.
+TEST(SmallGameScreens, TheSaveShowsItsLineInTheQuestionWindowUnderTheFade) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheSaveShowsItsLineInTheQuestionWindowUnderTheFade");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_save_screens");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[text] ") + kSavedText);
+  const uint32_t saved_at = text_frame(learn.log, kSavedText);
+  ASSERT_GT(saved_at, 0u) << learn.log;
+  const uint32_t shown = saved_at + 1, closed = saved_at + 2;
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", closed);
+  const vask_test::GameRun run =
+      play(second, server.display(), std::to_string(shown) + "," + std::to_string(closed), last_line);
+  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  char saving[96], saved[96];
+  snprintf(saving, sizeof saving, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavingText, kMsgSaving, kQuestionWindow);
+  snprintf(saved, sizeof saved, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavedText, kMsgSaved, kQuestionWindow);
+  expect_in_order(run.log, {"[battle] result 2", "[card] write on slot A", saving, "[names] card task 9 ended: 4", saved});
+  EXPECT_EQ(text_frame(run.log, kSavedText), saved_at) << "the replay clock's frames differ between runs";
+  EXPECT_EQ(text_frame(run.log, kSavingText) + 1, saved_at) << run.log;
+  EXPECT_EQ(run.log.find("[msg] message 00003c0"), std::string::npos) << run.log;
+
+  // The letters' grey under the fade is above the field's faded colours there; the
+  // message window starts its text a little over its box's top.
+  constexpr int kLetterGrey = 20;
+  const TextBox box{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y - 8), kQuestionMessageBox.w,
+                    int16_t(kQuestionMessageBox.h + 8)};
+  const std::vector<uint8_t> font = smallgame::font();
+  const size_t want = font_pixels(font, kSavedText);
+  ASSERT_GT(want, 0u);
+  const Frame on = frame_of(second, shown), off = frame_of(second, closed);
+  ASSERT_TRUE(on.decoded && off.decoded);
+  const size_t lit = grey_pixels(on, box, kLetterGrey);
+  const size_t screen = grey_pixels(on, TextBox{0, 0, 640, 480}, kLetterGrey);
+  EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << "frame " << shown;
+  EXPECT_EQ(screen, lit) << "grey off the message box, frame " << shown;
+  EXPECT_EQ(grey_pixels(off, box, kLetterGrey), 0u) << "frame " << closed;
+  if (lit * 10 < want * 9 || lit * 10 > want * 11 || screen != lit)
+    ADD_FAILURE() << "frame " << shown << " kept in " << keep_for_failure("save", on, run.log);
 }
 
 // The box the leaf creature's pixels fill on a frame (above the message box, outside the

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include <stdexcept>
@@ -100,7 +101,10 @@ Bytes text_bytes(const std::vector<TextPart>& parts) {
   return b;
 }
 
-Bytes message_bank(const std::vector<Message>& messages, uint16_t id, uint8_t font) {
+Bytes message_bank(const std::vector<Message>& unsorted, uint16_t id, uint8_t font) {
+  // A bank's table is in the order of its message ids, which the game's lookup halves.
+  std::vector<Message> messages = unsorted;
+  std::stable_sort(messages.begin(), messages.end(), [](const Message& a, const Message& b) { return a.id < b.id; });
   Bytes b(16 + 8 * messages.size(), 0);
   be16(b, 0, id);
   b[3] = font;

@@ -38,6 +38,7 @@ struct TextPart {
 };
 Bytes text_bytes(const std::vector<TextPart>& parts);
 std::vector<uint16_t> units_of(const std::string& ascii_or_utf8);
+// The bank's table comes out in the order of the message ids, whatever the order given.
 Bytes message_bank(const std::vector<Message>& messages, uint16_t id = 0, uint8_t font = 0);
 
 // A font file: records in order (id, cell size, the offset of the next record, then a bank

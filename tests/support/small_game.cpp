@@ -155,6 +155,8 @@ Bytes message_bank() {
                                  {kMsgYourName, units_of(kYourNameText)},
                                  {kMsgYes, units_of("YES")},
                                  {kMsgNo, units_of("NO")},
+                                 {kMsgSaving, units_of(kSavingText)},
+                                 {kMsgSaved, units_of(kSavedText)},
                                  {kMsgFight, units_of(kTopMenuTexts[0])},
                                  {kMsgFight + 1, units_of(kTopMenuTexts[1])},
                                  {kMsgFight + 2, units_of(kTopMenuTexts[2])},

@@ -234,6 +234,9 @@ enum : uint32_t {
   kMsgParalysed = 30410,
   kMsgFullyParalysed = 30411,
   kMsgFailed = 30419,
+  // The card's lines of the save, while it writes and once it is written.
+  kMsgSaving = 15364,
+  kMsgSaved = 15366,
 };
 // The announcement of the wild creature's first move, as the battle window prints it.
 inline constexpr const char* kWildTackleText = "SPARKIT used TACKLE!";
@@ -389,6 +392,9 @@ enum : uint32_t { kHeroPanel = 69, kWildPanel = 71 };
 inline constexpr uint16_t kHeroPanelItems[2] = {163, 1331};
 inline constexpr uint16_t kWildPanelItems[2] = {174, 1339};
 enum : uint32_t { kBarLowSprite = 429, kBarHalfSprite = 432, kBarFullSprite = 433, kPanelSprites = 434 };
+// The sprite rows the command menu's per-frame function gives its BAG and RUN items: BAG's
+// with four commands, the row in BAG's place without them, and RUN's.
+inline constexpr uint32_t kCommandRowSprites[] = {317, 319, 320};
 struct Rgb {
   uint8_t r, g, b;
 };
@@ -451,6 +457,9 @@ enum : uint32_t {
   kBootItem = 730,
   kTopBackItem = 736,
   kQuestionItem = 732,
+  // The question window's message item, one of the game's message items: the card's
+  // lines print there.
+  kQuestionMessageItem = 103,
   kBattleMessageItem = 116,
   kBattleMessageFrameItem = 738,
   kPastTheTableMenu = 1,
@@ -459,6 +468,12 @@ enum : uint32_t {
 // The battle's message window's item, one of the game's message items (whose draw is the
 // message window's): the box along the screen's foot, its text growing up from the bottom.
 inline constexpr TextBox kBattleMessageBox{32, 368, 576, 96};
+// The question window's message box, where the card's lines (the save's two) print, their
+// text growing up from its bottom.
+inline constexpr TextBox kQuestionMessageBox{32, 368, 576, 96};
+// The card's save lines, in the question window while the save writes and once it is written.
+inline constexpr const char* kSavingText = "SAVING...";
+inline constexpr const char* kSavedText = "THE GAME WAS SAVED.";
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t {

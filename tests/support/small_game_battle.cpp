@@ -374,6 +374,9 @@ void add_panel_sprites(Game& g) {
       u16(r, kPrimitive), u16(r, 0), u16(r, 0), u16(r, 0x00FF), u16(r, c.r), u16(r, c.g), u16(r, c.b), u16(r, 0), u32(r, kTintedBox);
       std::copy(r.begin(), r.end(), p.bytes.begin() + size_t(id) * 24);
     }
+    // The command menu's rows the game gives its bag and run items by the battle's commands:
+    // each shows its item whole (no picture, full alpha), as the row's own text prints it.
+    for (const uint32_t id : kCommandRowSprites) p.bytes[size_t(id) * 24 + 7] = 0xFF;
   }
 }
 

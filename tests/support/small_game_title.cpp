@@ -267,8 +267,16 @@ void add_framed_windows(Game& g) {
       place_in(g.pieces.back(), kBattleMessageBox);
       be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
     }
-    item(g, w.item, 0, 0, 0);
+    // The question window's frame comes before its message item, where the card's lines print.
+    const bool question = w.menu == kQuestionWindow;
+    item(g, w.item, 0, 0, question ? uint16_t(kQuestionMessageItem) : 0);
     if (!framed_apart) be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+    if (question) place_in(g.pieces.back(), kQuestionMessageBox);
+    if (question) {
+      item(g, kQuestionMessageItem, 0, 0, 0);
+      place_in(g.pieces.back(), kQuestionMessageBox);
+      g.pieces.back().pointers.push_back({20, "winMsgDraw", 0, false, true});
+    }
     if (w.menu == kBattleMessageWindow) {
       place_in(g.pieces.back(), kBattleMessageBox);
       g.pieces.back().pointers.push_back({20, "winMsgDraw", 0, false, true});
