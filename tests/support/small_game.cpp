@@ -3,8 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
-
 #include "support/fsys_test_writer.h"
 #include "support/game_disc_writer.h"
 #include "support/game_records_writer.h"
@@ -132,8 +130,7 @@ Bytes title_logo_text() {
 
 Bytes message_bank() {
   using gamedisc::units_of;
-  // The bank lists them in the order of their ids, as the game looks them up.
-  std::vector<gamedisc::Message> messages{{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+  return gamedisc::message_bank({{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgPanelAfterName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgPanelName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
@@ -176,10 +173,8 @@ Bytes message_bank() {
                                  {kMsgCharging, {}, battle_line({{"", kCodeAttacker}, {" flew up high!"}})},
                                  {kMsgParalysed, {}, battle_line({{"It is paralysed! It may not move!"}})},
                                  {kMsgFullyParalysed, {}, battle_line({{"", kCodeAttacker}, {" cannot move!"}})},
-                                 {kMsgFailed, {}, battle_line({{"But it failed!"}})}};
-  std::sort(messages.begin(), messages.end(),
-            [](const gamedisc::Message& a, const gamedisc::Message& b) { return a.id < b.id; });
-  return gamedisc::message_bank(messages, kBankId, uint8_t(kFontId));
+                                 {kMsgFailed, {}, battle_line({{"But it failed!"}})}},
+                                kBankId, uint8_t(kFontId));
 }
 
 // The common script image: function 3, the field room's main script when the room has
