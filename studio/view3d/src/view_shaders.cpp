@@ -274,7 +274,11 @@ fn base_alpha(vc: vec4f) -> f32 {
   tv[5] = textureSample(t5, s5, stage_uv(5, f, n));
   tv[6] = textureSample(t6, s6, stage_uv(6, f, n));
   tv[7] = textureSample(t7, s7, stage_uv(7, f, n));
-  for (var i = 0; i < 8; i++) { tv[i] = tev_apply(i, swz(tv[i])); }
+  // The stage loops run to the mesh's count rather than to 8: stages past it are never
+  // combined, and a software driver would unroll a loop of constant length into eight
+  // copies of its body, which takes it most of a second to compile at the first draw.
+  let ns = clamp(i32(m.mode.w), 0, 8);
+  for (var i = 0; i < ns; i++) { tv[i] = tev_apply(i, swz(tv[i])); }
   let vc = swz(f.c);
   let dsrc = i32(m.mode.x);
   var col: vec3f;
@@ -282,25 +286,25 @@ fn base_alpha(vc: vec4f) -> f32 {
   if (u.eye.w > 0.5 && m.mode.z > 0.5) {
     col = m.diffuse.rgb;
     if (dsrc == 2) { col = vec3f(1.0); }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       if (stage_used(i) && (i32(m.op[i].y) & 5) != 0) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }
     col = col * f.c0.rgb;
     if (m.spec.w > 0.0) {
       var sc = m.spec.rgb;
-      for (var i = 0; i < 8; i++) {
+      for (var i = 0; i < ns; i++) {
         if (stage_used(i) && (i32(m.op[i].y) & 2) != 0) { sc = colour_op(sc, tv[i], i); }
       }
       col = clamp(col + sc * f.c1.rgb, vec3f(0.0), vec3f(1.0));
     }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       let ch = i32(m.op[i].y);
       if (stage_used(i) && ((ch & 8) != 0 || ch == 0)) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }
   } else {
     col = m.diffuse.rgb;
     if (dsrc == 2) { col = vc.rgb; } else if (dsrc == 3) { col = m.diffuse.rgb * vc.rgb; }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       if (stage_used(i) && (i32(m.op[i].y) & 1) != 0) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }
     if (m.mode.z > 0.5) {
@@ -313,7 +317,7 @@ fn base_alpha(vc: vec4f) -> f32 {
         col = col + m.spec.rgb * pow(max(dot(n, H), 0.0), m.spec.w);
       }
     }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       let ch = i32(m.op[i].y);
       if (stage_used(i) && ((ch & 8) != 0 || ch == 0)) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }

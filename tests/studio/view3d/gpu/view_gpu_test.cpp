@@ -190,6 +190,57 @@ TEST_F(StudioView, AnImageWithoutPixelsGetsWhiteAndKeepsTheIndicesAligned) {
   near(at(read(), kW / 2, kH / 2), {0, 0, 255}, 2);
 }
 
+// Three texture stages, the second with its own colour and alpha combiner, under the
+// studio's light and the game's: stages past the mesh's count never combine, whatever
+// their picture, and the colours are those the model program has always drawn.
+TEST_F(StudioView, StagesCombineInOrderUpToTheMeshsCountUnderEitherLight) {
+  view_.set_colours({0, 0, 0, 1}, {0, 0, 0, 1});
+  const auto model = [] {
+    VaskModel m = blank_model(1);
+    const uint8_t colours[4][4] = {{200, 100, 50, 255}, {40, 80, 120, 128}, {10, 250, 90, 64}, {255, 255, 255, 255}};
+    m.texture_count = 4;
+    m.textures = static_cast<VaskImage*>(calloc(4, sizeof(VaskImage)));
+    for (int i = 0; i < 4; ++i) {
+      m.textures[i].width = m.textures[i].height = 1;
+      m.textures[i].rgba = static_cast<uint8_t*>(malloc(4));
+      memcpy(m.textures[i].rgba, colours[i], 4);
+    }
+    VaskMesh& mesh = m.meshes[0];
+    square(mesh, -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+    colour(mesh, 230, 210, 190);
+    mesh.render_mode = 4;  // lit
+    mesh.stage_count = 3;
+    // Modulate, then add, then blend by the stage's factor; the fourth stage would replace
+    // everything with white if it were combined.
+    const uint32_t ops[4][2] = {{4, 3}, {7, 6}, {3, 2}, {5, 4}};
+    for (int s = 0; s < 4; ++s) {
+      VaskTexStage& st = mesh.stages[s];
+      st.texture = s;
+      st.flags = (1u << 4) | (ops[s][0] << 16) | (ops[s][1] << 20);
+      st.su = st.sv = 1;
+      st.blending = 0.25f;
+    }
+    // The second stage's combiner: colour = d + (a + (b - a) * c), d the picture, a its
+    // alpha, b the constant, c one half, scaled by 2 and clamped; alpha = the picture's
+    // alpha minus the constant's red.
+    VaskTexStage& tev = mesh.stages[1];
+    tev.has_tev = 1;
+    uint8_t* t = tev.tev;
+    t[0] = 0, t[2] = 0, t[4] = 1, t[6] = 1, t[7] = 1;
+    t[8] = 9, t[9] = 128, t[10] = 13, t[11] = 8;
+    t[1] = 1, t[3] = 0, t[5] = 0;
+    t[12] = 64, t[13] = 0, t[14] = 0, t[15] = 4;
+    t[16] = 30, t[17] = 60, t[18] = 90, t[19] = 50;
+    t[28] = 0x40 | 0x80;
+    return m;
+  };
+  show(model());
+  near(at(read(), kW / 2, kH / 2), {143, 187, 158}, 1);
+  view_.set_game_lighting(true);
+  show(model());
+  near(at(read(), kW / 2, kH / 2), {93, 124, 105}, 1);
+}
+
 TEST_F(StudioView, DragsTurnTheModelAndTheReverseDragBringsItBack) {
   VaskModel m = blank_model(1);
   square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
