@@ -180,24 +180,26 @@ fn tev_scale(c: i32) -> f32 {
 fn tev_apply(i: i32, t: vec4f) -> vec4f {
   var o = t;
   let f = i32(m.tp[i].w);
+  // The four inputs of each combiner come through one call of each input function in a
+  // loop the driver does not unroll (its length is read from the material: always 4 where
+  // a stage is combined), so that the program holds one copy of those switches, not eight.
+  let inputs = 4 + min(i32(m.mode.w), 0);
+  var ci: array<vec3f, 4>;
+  var ai: array<f32, 4>;
+  for (var k = 0; k < inputs; k++) {
+    ci[k] = tev_c(i32(m.tc[i][k]), t, i);
+    ai[k] = tev_a(i32(m.ta[i][k]), t, i);
+  }
   if ((f & 1) != 0) {
-    let a = tev_c(i32(m.tc[i].x), t, i);
-    let b = tev_c(i32(m.tc[i].y), t, i);
-    let c = tev_c(i32(m.tc[i].z), t, i);
-    let d = tev_c(i32(m.tc[i].w), t, i);
-    var v = a + (b - a) * c;
-    if (i32(m.tp[i].x) == 1) { v = d - v; } else { v = d + v; }
+    var v = ci[0] + (ci[1] - ci[0]) * ci[2];
+    if (i32(m.tp[i].x) == 1) { v = ci[3] - v; } else { v = ci[3] + v; }
     v = (v + vec3f(tev_bias(i32(m.tp[i].y)))) * tev_scale(i32(m.tp[i].z));
     if ((f & 4) != 0) { v = clamp(v, vec3f(0.0), vec3f(1.0)); }
     o = vec4f(v, o.a);
   }
   if ((f & 2) != 0) {
-    let a = tev_a(i32(m.ta[i].x), t, i);
-    let b = tev_a(i32(m.ta[i].y), t, i);
-    let c = tev_a(i32(m.ta[i].z), t, i);
-    let d = tev_a(i32(m.ta[i].w), t, i);
-    var v = a + (b - a) * c;
-    if (i32(m.tq[i].x) == 1) { v = d - v; } else { v = d + v; }
+    var v = ai[0] + (ai[1] - ai[0]) * ai[2];
+    if (i32(m.tq[i].x) == 1) { v = ai[3] - v; } else { v = ai[3] + v; }
     v = (v + tev_bias(i32(m.tq[i].y))) * tev_scale(i32(m.tq[i].z));
     if ((f & 8) != 0) { v = clamp(v, 0.0, 1.0); }
     o.a = v;
