@@ -180,24 +180,26 @@ fn tev_scale(c: i32) -> f32 {
 fn tev_apply(i: i32, t: vec4f) -> vec4f {
   var o = t;
   let f = i32(m.tp[i].w);
+  // The four inputs of each combiner come through one call of each input function in a
+  // loop the driver does not unroll (its length is read from the material: always 4 where
+  // a stage is combined), so that the program holds one copy of those switches, not eight.
+  let inputs = 4 + min(i32(m.mode.w), 0);
+  var ci: array<vec3f, 4>;
+  var ai: array<f32, 4>;
+  for (var k = 0; k < inputs; k++) {
+    ci[k] = tev_c(i32(m.tc[i][k]), t, i);
+    ai[k] = tev_a(i32(m.ta[i][k]), t, i);
+  }
   if ((f & 1) != 0) {
-    let a = tev_c(i32(m.tc[i].x), t, i);
-    let b = tev_c(i32(m.tc[i].y), t, i);
-    let c = tev_c(i32(m.tc[i].z), t, i);
-    let d = tev_c(i32(m.tc[i].w), t, i);
-    var v = a + (b - a) * c;
-    if (i32(m.tp[i].x) == 1) { v = d - v; } else { v = d + v; }
+    var v = ci[0] + (ci[1] - ci[0]) * ci[2];
+    if (i32(m.tp[i].x) == 1) { v = ci[3] - v; } else { v = ci[3] + v; }
     v = (v + vec3f(tev_bias(i32(m.tp[i].y)))) * tev_scale(i32(m.tp[i].z));
     if ((f & 4) != 0) { v = clamp(v, vec3f(0.0), vec3f(1.0)); }
     o = vec4f(v, o.a);
   }
   if ((f & 2) != 0) {
-    let a = tev_a(i32(m.ta[i].x), t, i);
-    let b = tev_a(i32(m.ta[i].y), t, i);
-    let c = tev_a(i32(m.ta[i].z), t, i);
-    let d = tev_a(i32(m.ta[i].w), t, i);
-    var v = a + (b - a) * c;
-    if (i32(m.tq[i].x) == 1) { v = d - v; } else { v = d + v; }
+    var v = ai[0] + (ai[1] - ai[0]) * ai[2];
+    if (i32(m.tq[i].x) == 1) { v = ai[3] - v; } else { v = ai[3] + v; }
     v = (v + tev_bias(i32(m.tq[i].y))) * tev_scale(i32(m.tq[i].z));
     if ((f & 8) != 0) { v = clamp(v, 0.0, 1.0); }
     o.a = v;
@@ -274,7 +276,11 @@ fn base_alpha(vc: vec4f) -> f32 {
   tv[5] = textureSample(t5, s5, stage_uv(5, f, n));
   tv[6] = textureSample(t6, s6, stage_uv(6, f, n));
   tv[7] = textureSample(t7, s7, stage_uv(7, f, n));
-  for (var i = 0; i < 8; i++) { tv[i] = tev_apply(i, swz(tv[i])); }
+  // The stage loops run to the mesh's count rather than to 8: stages past it are never
+  // combined, and a software driver would unroll a loop of constant length into eight
+  // copies of its body, which takes it most of a second to compile at the first draw.
+  let ns = clamp(i32(m.mode.w), 0, 8);
+  for (var i = 0; i < ns; i++) { tv[i] = tev_apply(i, swz(tv[i])); }
   let vc = swz(f.c);
   let dsrc = i32(m.mode.x);
   var col: vec3f;
@@ -282,25 +288,25 @@ fn base_alpha(vc: vec4f) -> f32 {
   if (u.eye.w > 0.5 && m.mode.z > 0.5) {
     col = m.diffuse.rgb;
     if (dsrc == 2) { col = vec3f(1.0); }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       if (stage_used(i) && (i32(m.op[i].y) & 5) != 0) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }
     col = col * f.c0.rgb;
     if (m.spec.w > 0.0) {
       var sc = m.spec.rgb;
-      for (var i = 0; i < 8; i++) {
+      for (var i = 0; i < ns; i++) {
         if (stage_used(i) && (i32(m.op[i].y) & 2) != 0) { sc = colour_op(sc, tv[i], i); }
       }
       col = clamp(col + sc * f.c1.rgb, vec3f(0.0), vec3f(1.0));
     }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       let ch = i32(m.op[i].y);
       if (stage_used(i) && ((ch & 8) != 0 || ch == 0)) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }
   } else {
     col = m.diffuse.rgb;
     if (dsrc == 2) { col = vc.rgb; } else if (dsrc == 3) { col = m.diffuse.rgb * vc.rgb; }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       if (stage_used(i) && (i32(m.op[i].y) & 1) != 0) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }
     if (m.mode.z > 0.5) {
@@ -313,7 +319,7 @@ fn base_alpha(vc: vec4f) -> f32 {
         col = col + m.spec.rgb * pow(max(dot(n, H), 0.0), m.spec.w);
       }
     }
-    for (var i = 0; i < 8; i++) {
+    for (var i = 0; i < ns; i++) {
       let ch = i32(m.op[i].y);
       if (stage_used(i) && ((ch & 8) != 0 || ch == 0)) { col = colour_op(col, tv[i], i); alpha = alpha_op(alpha, tv[i], i); }
     }
@@ -664,6 +670,38 @@ wgpu::RenderPipeline Viewer::Impl::pipeline(const DrawStateW& s) {
   wgpu::RenderPipeline p = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(device.Get(), &d));
   pipelines[key] = p;
   return p;
+}
+
+bool Viewer::Impl::may_draw_with(WGPURenderPipeline p) {
+  if (!pace_first_draws || pipes_drawn.count(p) != 0) return true;
+  if (first_draws_left > 0) {
+    --first_draws_left;
+    pipes_drawn.insert(p);
+    first_draw_made = true;
+    return true;
+  }
+  parts_waiting = true;
+  return false;
+}
+
+void Viewer::Impl::begin_first_draws() {
+  if (first_draw_busy) {
+    WGPUFutureWaitInfo wait{first_draw_done, 0};
+    // A wait that fails (a lost device) counts as done: the parts then draw as they can.
+    if (api().wgpuInstanceWaitAny(instance.Get(), 1, &wait, 0) != WGPUWaitStatus_TimedOut) first_draw_busy = false;
+  }
+  first_draws_left = first_draw_busy ? 0 : 1;
+  first_draw_made = parts_waiting = false;
+}
+
+void Viewer::Impl::watch_first_draw() {
+  if (!first_draw_made) return;
+  WGPUQueueWorkDoneCallbackInfo info{};
+  info.mode = WGPUCallbackMode_WaitAnyOnly;
+  // Only the future is looked at: whatever the status, the device is done with the frame.
+  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void*, void*) {};
+  first_draw_done = api().wgpuQueueOnSubmittedWorkDone(queue.Get(), info);
+  first_draw_busy = true;
 }
 
 void Viewer::Impl::warp_pipeline() {

@@ -107,6 +107,51 @@ TEST_F(StudioView, TheAlphaTestDiscardsAndBlendedPartsDrawOverOpaqueOnes) {
   near(at(px, 4, kH / 2), {0, 0, 0}, 1);
 }
 
+// On a software device a frame draws with at most one model pipeline that no frame drew
+// with before, and the next such pipeline waits until the device has done that frame: the
+// first frame shows the opaque red square alone, the timer keeps the view drawing, and
+// once every pipeline has drawn the picture is byte for byte the one drawn without pacing.
+TEST_F(StudioView, FirstDrawsComeOnePipelineAFrameAndEndOnThePictureDrawnWithout) {
+  view_.set_colours({0, 0, 0, 1}, {0, 0, 0, 1});
+  const auto model = [] {
+    VaskModel m = blank_model(2);
+    square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0.1f, kWhite);
+    colour(m.meshes[0], 255, 255, 255);
+    m.meshes[0].alpha = 0.5f;
+    m.meshes[0].render_mode = 1u << 30;
+    square(m.meshes[1], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+    colour(m.meshes[1], 255, 0, 0);
+    return m;
+  };
+  show(model());
+  const std::vector<uint8_t> whole = read();
+  near(at(whole, kW / 2, kH / 2), {255, 128, 128}, 3);
+  Viewer::Impl& m = *view_.impl();
+  ASSERT_EQ(m.pipelines.size(), 2u);
+  EXPECT_FALSE(m.parts_waiting);
+
+  m.pace_first_draws = true;
+  m.pipes_drawn.clear();
+  host_.calls.clear();
+  show(model());
+  EXPECT_TRUE(m.parts_waiting);
+  EXPECT_EQ(m.pipes_drawn.size(), 1u);
+  near(at(read(), kW / 2, kH / 2), {255, 0, 0}, 1);
+  ASSERT_FALSE(host_.calls.empty());
+  EXPECT_EQ(host_.calls.back().rfind("timer ", 0), 0u) << host_.calls.back();
+  // A frame while the device may still be busy with the last first draw draws none; one
+  // after it has finished (the read waited for it) draws the next pipeline.
+  for (int frame = 0; frame < 8 && m.parts_waiting; ++frame) {
+    (void)read();
+    view_.render();
+  }
+  EXPECT_FALSE(m.parts_waiting);
+  EXPECT_EQ(m.pipes_drawn.size(), 2u);
+  EXPECT_EQ(read(), whole);
+  // Nothing moves: with no part waiting the timer goes.
+  EXPECT_EQ(host_.calls.back(), "kill");
+}
+
 TEST_F(StudioView, PartsPutOpaqueFirstAndSkipEmptyOrDoublyCulledMeshes) {
   VaskModel m = blank_model(6);
   for (int i = 0; i < 4; ++i) square(m.meshes[i], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
@@ -188,6 +233,57 @@ TEST_F(StudioView, AnImageWithoutPixelsGetsWhiteAndKeepsTheIndicesAligned) {
   show(m);
   EXPECT_EQ(view_.impl()->textures.size(), 2u);
   near(at(read(), kW / 2, kH / 2), {0, 0, 255}, 2);
+}
+
+// Three texture stages, the second with its own colour and alpha combiner, under the
+// studio's light and the game's: stages past the mesh's count never combine, whatever
+// their picture, and the colours are those the model program has always drawn.
+TEST_F(StudioView, StagesCombineInOrderUpToTheMeshsCountUnderEitherLight) {
+  view_.set_colours({0, 0, 0, 1}, {0, 0, 0, 1});
+  const auto model = [] {
+    VaskModel m = blank_model(1);
+    const uint8_t colours[4][4] = {{200, 100, 50, 255}, {40, 80, 120, 128}, {10, 250, 90, 64}, {255, 255, 255, 255}};
+    m.texture_count = 4;
+    m.textures = static_cast<VaskImage*>(calloc(4, sizeof(VaskImage)));
+    for (int i = 0; i < 4; ++i) {
+      m.textures[i].width = m.textures[i].height = 1;
+      m.textures[i].rgba = static_cast<uint8_t*>(malloc(4));
+      memcpy(m.textures[i].rgba, colours[i], 4);
+    }
+    VaskMesh& mesh = m.meshes[0];
+    square(mesh, -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+    colour(mesh, 230, 210, 190);
+    mesh.render_mode = 4;  // lit
+    mesh.stage_count = 3;
+    // Modulate, then add, then blend by the stage's factor; the fourth stage would replace
+    // everything with white if it were combined.
+    const uint32_t ops[4][2] = {{4, 3}, {7, 6}, {3, 2}, {5, 4}};
+    for (int s = 0; s < 4; ++s) {
+      VaskTexStage& st = mesh.stages[s];
+      st.texture = s;
+      st.flags = (1u << 4) | (ops[s][0] << 16) | (ops[s][1] << 20);
+      st.su = st.sv = 1;
+      st.blending = 0.25f;
+    }
+    // The second stage's combiner: colour = d + (a + (b - a) * c), d the picture, a its
+    // alpha, b the constant, c one half, scaled by 2 and clamped; alpha = the picture's
+    // alpha minus the constant's red.
+    VaskTexStage& tev = mesh.stages[1];
+    tev.has_tev = 1;
+    uint8_t* t = tev.tev;
+    t[0] = 0, t[2] = 0, t[4] = 1, t[6] = 1, t[7] = 1;
+    t[8] = 9, t[9] = 128, t[10] = 13, t[11] = 8;
+    t[1] = 1, t[3] = 0, t[5] = 0;
+    t[12] = 64, t[13] = 0, t[14] = 0, t[15] = 4;
+    t[16] = 30, t[17] = 60, t[18] = 90, t[19] = 50;
+    t[28] = 0x40 | 0x80;
+    return m;
+  };
+  show(model());
+  near(at(read(), kW / 2, kH / 2), {143, 187, 158}, 1);
+  view_.set_game_lighting(true);
+  show(model());
+  near(at(read(), kW / 2, kH / 2), {93, 124, 105}, 1);
 }
 
 TEST_F(StudioView, DragsTurnTheModelAndTheReverseDragBringsItBack) {
