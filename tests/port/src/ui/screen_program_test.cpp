@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -373,8 +374,19 @@ TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
   r = click(r, kControls, "lab-A");
   r = wait([](const UiReport& now) { return now.has_text("Press\xE2\x80\xA6"); }, "the controls screen listening");
   check(r, "controls-listening");
-  key(0xff1b);  // Escape: listening ends, the binding kept
+  // Escape ends the listening, the binding kept. Listening also ends by itself after five
+  // seconds, and an Escape after that closes the whole screen: on a machine slow enough
+  // that less than two seconds are left, the test lets it run out instead.
+  int left = 0;
+  if (const std::optional<UiReport> now = program->report()) {
+    for (const vask_test::ReportText& t : now->texts) {
+      const size_t at = t.text.find("Press\xE2\x80\xA6 ");
+      if (t.shown && at != std::string::npos) left = atoi(t.text.c_str() + at + strlen("Press\xE2\x80\xA6 "));
+    }
+  }
+  if (left >= 3) key(0xff1b);
   r = wait([](const UiReport& now) { return !now.has_text("Press\xE2\x80\xA6"); }, "listening over");
+  EXPECT_TRUE(r.shows(kControls)) << "the controls screen closed with its listening";
   // The profile list opens over the side panel: each of its rows takes the pointer.
   r = click(r, kControls, "prof");
   r = wait([](const UiReport& now) { return now.body_has(kControls, "plisting"); }, "the profile list");
