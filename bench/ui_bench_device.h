@@ -4,6 +4,7 @@
 // would be reported as fatal).
 #pragma once
 
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -75,6 +76,31 @@ inline int run_benchmarks(int argc, char** argv) {
   benchmark::Shutdown();
   stop_device();
   return 0;
+}
+
+// A clock's reading in seconds (the thread's or the process's processor time, or the wall).
+inline double clock_seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// An RGBA8 target of the frame's size for the UI passes to draw into.
+inline doredo::webgpu::TextureWithSampler make_target(uint32_t width, uint32_t height, WGPUTextureUsage extra = 0) {
+  using namespace doredo::webgpu;
+  TextureWithSampler t;
+  WGPUTextureDescriptor desc{};
+  desc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding | extra;
+  desc.dimension = WGPUTextureDimension_2D;
+  desc.size = {width, height, 1};
+  desc.format = WGPUTextureFormat_RGBA8Unorm;
+  desc.mipLevelCount = 1;
+  desc.sampleCount = 1;
+  t.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
+  t.view = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(t.texture.Get(), nullptr));
+  t.size = desc.size;
+  t.format = desc.format;
+  return t;
 }
 
 }  // namespace ui_bench

@@ -47,11 +47,7 @@ namespace gfx = doredo::gfx;
 namespace rml = doredo::rmlui;
 using namespace doredo::webgpu;
 
-double clock_seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using ui_bench::clock_seconds;
 double thread_seconds() { return clock_seconds(CLOCK_THREAD_CPUTIME_ID); }
 double process_seconds() { return clock_seconds(CLOCK_PROCESS_CPUTIME_ID); }
 double wall_seconds() { return clock_seconds(CLOCK_MONOTONIC); }
@@ -88,21 +84,7 @@ void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> af
   for (auto& work : afterSubmit) work();
 }
 
-TextureWithSampler make_target() {
-  TextureWithSampler t;
-  WGPUTextureDescriptor desc{};
-  desc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding;
-  desc.dimension = WGPUTextureDimension_2D;
-  desc.size = {kWidth, kHeight, 1};
-  desc.format = WGPUTextureFormat_RGBA8Unorm;
-  desc.mipLevelCount = 1;
-  desc.sampleCount = 1;
-  t.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
-  t.view = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(t.texture.Get(), nullptr));
-  t.size = desc.size;
-  t.format = desc.format;
-  return t;
-}
+TextureWithSampler make_target() { return ui_bench::make_target(uint32_t(kWidth), uint32_t(kHeight)); }
 
 // A Dear ImGui frame of the benchmark's size, and the list its UI is drawn into.
 ImDrawList* new_imgui_frame() {

@@ -134,11 +134,7 @@ namespace gfx = doredo::gfx;
 namespace rml = doredo::rmlui;
 using namespace doredo::webgpu;
 
-double clock_seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using ui_bench::clock_seconds;
 
 // The program's window at its usual size; the page at the hub's fit of 1,600 x 960 dp.
 constexpr int kWidth = 1280, kHeight = 768;
@@ -167,20 +163,7 @@ void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> af
 }
 
 TextureWithSampler make_target() {
-  TextureWithSampler t;
-  WGPUTextureDescriptor desc{};
-  desc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopySrc |
-               WGPUTextureUsage_CopyDst;
-  desc.dimension = WGPUTextureDimension_2D;
-  desc.size = {uint32_t(kWidth), uint32_t(kHeight), 1};
-  desc.format = WGPUTextureFormat_RGBA8Unorm;
-  desc.mipLevelCount = 1;
-  desc.sampleCount = 1;
-  t.texture = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
-  t.view = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(t.texture.Get(), nullptr));
-  t.size = desc.size;
-  t.format = desc.format;
-  return t;
+  return ui_bench::make_target(uint32_t(kWidth), uint32_t(kHeight), WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst);
 }
 
 // The program's folders over the source tree's ui/, the hub's pictures and their
