@@ -128,6 +128,21 @@ struct BattleRoom : FieldRoom {
   }
 };
 
+// The frames of one turn, counted into `frames`; false (the state told why) when the turn
+// does not end within 100,000 frames or the battle ends first.
+bool play_one_turn(benchmark::State& state, uint64_t& frames) {
+  const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
+  for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
+    if (f == 100000 || std103_battleGetResult() != 0) {
+      state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
+      return false;
+    }
+    BattleRoom::frame();
+    ++frames;
+  }
+  return true;
+}
+
 void BM_BattleTurn(benchmark::State& state) {
   static BattleRoom battle;
   static bool started = battle.start_battle();
@@ -138,15 +153,7 @@ void BM_BattleTurn(benchmark::State& state) {
   const double cpu0 = process_cpu_seconds();
   uint64_t frames = 0;
   for (auto _ : state) {
-    const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
-    for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
-      if (f == 100000 || std103_battleGetResult() != 0) {
-        state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
-        return;
-      }
-      BattleRoom::frame();
-      ++frames;
-    }
+    if (!play_one_turn(state, frames)) return;
     state.PauseTiming();
     battle.heal();
     state.ResumeTiming();
@@ -169,15 +176,7 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
   uint64_t frames = 0, moves = 0;
   u32 pp = BattleRoom::pp_left();
   for (auto _ : state) {
-    const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
-    for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
-      if (f == 100000 || std103_battleGetResult() != 0) {
-        state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
-        return;
-      }
-      BattleRoom::frame();
-      ++frames;
-    }
+    if (!play_one_turn(state, frames)) return;
     state.PauseTiming();
     // The moves made: the PP they spent (the two-turn move's strike pays none).
     moves += pp - BattleRoom::pp_left();
