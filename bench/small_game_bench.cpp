@@ -95,6 +95,8 @@ struct BattleRoom : FieldRoom {
   bool start_battle() {
     if (!start()) return false;
     install_battle();
+    // The creatures' panels count their bars' animations down, which the battle waits for.
+    smallgametest::use_battle_menus(game_.pieces);
     if (KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(encounter)) == nullptr)
       return false;
     const u32 creatures = 2 * sides_;
