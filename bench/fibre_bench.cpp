@@ -15,7 +15,8 @@ void bounce(void*) {
   for (;;) pc_fibre_switch(g_home);
 }
 
-// Each iteration switches there and back: two switches.
+// Each iteration switches there and back: two switches. The goal (at most 10 ns) is for
+// one switch, printed as `switch_time`; the time column is the round trip.
 void BM_FibreSwitch(benchmark::State& state) {
   g_home = pc_fibre_init_main();
   PcFibre* other = pc_fibre_create(PC_FIBRE_STACK_SIZE, bounce, nullptr);
@@ -25,6 +26,8 @@ void BM_FibreSwitch(benchmark::State& state) {
   }
   for (auto _ : state) pc_fibre_switch(other);
   state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["switch_time"] = benchmark::Counter(double(state.iterations()) * 2,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   pc_fibre_destroy(other);
 }
 BENCHMARK(BM_FibreSwitch);

@@ -33,17 +33,16 @@ pc_fibre_switch_ctx:
         .cfi_adjust_cfa_offset 8
         stmxcsr (%rsp)
         fnstcw  4(%rsp)
-        // Loading the two control words costs more than the rest of the switch, and nearly
-        // every fibre computes with the same ones: they are loaded only when the target's
-        // control bits differ (MXCSR's status flags are not kept across a call anyway).
-        movl    (%rsp), %eax
+        // MXCSR is loaded on every switch: reading back what stmxcsr stored, to compare it
+        // with the target's, waits for that store and costs more than the load (7 ns a
+        // switch against 4.6 here). The x87 control word reads back at once, so it is still
+        // compared and loaded only when the target's differs, which keeps fldcw (slow on
+        // some processors) off the common path.
         movzwl  4(%rsp), %ecx
         // PcFibre.sp is the record's first field.
         movq    %rsp, (%rdi)
         movq    %rsi, %rsp
-        xorl    (%rsp), %eax
-        testl   $0xFFC0, %eax
-        jnz     1f
+        ldmxcsr (%rsp)
         cmpw    4(%rsp), %cx
         jnz     1f
 2:
@@ -69,7 +68,6 @@ pc_fibre_switch_ctx:
         jmpq    *%rcx
         .cfi_adjust_cfa_offset 64
 1:
-        ldmxcsr (%rsp)
         fldcw   4(%rsp)
         jmp     2b
         .cfi_endproc

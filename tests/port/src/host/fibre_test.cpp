@@ -139,6 +139,7 @@ struct FpSeen {
   uint32_t mxcsr_first = 0;
   uint16_t cw_first = 0;
   uint32_t mxcsr_later = 0;
+  uint16_t cw_later = 0;
 };
 
 void fp_entry(void* arg) {
@@ -147,8 +148,10 @@ void fp_entry(void* arg) {
   seen->cw_first = get_x87_cw();
   // The fibre's own change stays with the fibre.
   set_mxcsr((seen->mxcsr_first & ~0x6000u) | 0x2000u);  // round down
+  set_x87_cw(static_cast<uint16_t>(seen->cw_first & ~0x0300u));  // single precision
   pc_fibre_switch(g_home);
   seen->mxcsr_later = get_mxcsr();
+  seen->cw_later = get_x87_cw();
   for (;;) pc_fibre_switch(g_home);
 }
 
@@ -178,7 +181,9 @@ TEST(Fibre, NewFibreInheritsTheCreatorsControlWordsAndEachFibreKeepsItsOwn) {
 
   pc_fibre_switch(f);
   EXPECT_EQ(seen.mxcsr_later & 0x6000u, 0x2000u);
+  EXPECT_EQ(seen.cw_later & 0x0300u, 0u);
   EXPECT_EQ(get_mxcsr() & 0xFFC0u, saved_mxcsr & 0xFFC0u);
+  EXPECT_EQ(get_x87_cw(), saved_cw);
   pc_fibre_destroy(f);
 }
 
