@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# One sitting of the benchmarks with goals: every row pinned to one core (the hub's smear
+# to two), three repetitions, median and spread, with the calibration walk run just
+# before each benchmark so that a slower host shows beside the row it slowed. The load
+# is written at the start and the end.
+#   bench/sitting.sh [build folder] [output folder] [core] [second core]
+# e.g. `bench/sitting.sh build /tmp/sitting-1 13 14`. Each benchmark's table is its own
+# file in the output folder; summary.txt has them all in order.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)/bench
+out=${2:-$(mktemp -d /tmp/vask-sitting.XXXXXX)}
+core=${3:-13}
+pair=${4:-$((core + 1))}
+mkdir -p "$out"
+summary="$out/summary.txt"
+: >"$summary"
+reps=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
+
+note() { echo "$*" | tee -a "$summary"; }
+
+# run NAME CORES [VAR=VALUE...] BINARY [ARGS...]: the calibration, then the benchmark; the
+# benchmark's own standard output (a battle log with VASK_BATTLE_LOG) is thrown away, its
+# table kept.
+run() {
+  local name=$1 cores=$2
+  shift 2
+  local vars=()
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do vars+=("$1"); shift; done
+  local binary=$1
+  shift
+  note "== $name ($(date +%H:%M:%S), cores $cores)"
+  taskset -c "$core" "$build/small_game_bench" --benchmark_filter='^BM_Calibration' "${reps[@]}" \
+    --benchmark_out="$out/$name.calibration.txt" --benchmark_out_format=console >/dev/null 2>&1
+  grep -E '_(median|cv) ' "$out/$name.calibration.txt" | sed 's/^/  calibration: /' | tee -a "$summary"
+  env "${vars[@]}" taskset -c "$cores" "$build/$binary" "${reps[@]}" "$@" \
+    --benchmark_out="$out/$name.txt" --benchmark_out_format=console >/dev/null 2>"$out/$name.stderr"
+  local rc=$?
+  [ $rc -eq 0 ] || note "  exit $rc (see $name.stderr)"
+  grep -E '_(median|cv|stddev) |ERROR|SKIP' "$out/$name.txt" | tee -a "$summary"
+}
+
+note "sitting from $build, $(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git -C "$root" rev-parse --short HEAD)"
+note "load at the start: $(uptime)"
+
+run small_game "$core" small_game_bench --benchmark_filter='FieldFrame48|BattleTurn'
+run small_game_log "$core" VASK_BATTLE_LOG=1 small_game_bench --benchmark_filter='BattleTurn'
+run battle_turn "$core" battle_turn_bench
+run battle_turn_log "$core" VASK_BATTLE_LOG=1 battle_turn_bench
+run gx_vertex "$core" gx_vertex_bench --benchmark_filter='Position|CursorInMemory'
+run mixer "$core" mixer_bench
+run lzss "$core" lzss_bench --benchmark_filter='archive_mix'
+run fibre "$core" fibre_bench --benchmark_filter='FibreSwitch'
+run shader_gen "$core" shader_gen_bench
+run field_collision "$core" field_collision_bench --benchmark_filter='FrameOf48Commits'
+run particle_field "$core" particle_field_bench
+run texture_pack "$core" texture_pack_bench
+run hub "$core-$pair" hub_bench
+run ui_doc "$core" ui_doc_bench --benchmark_filter='SetInnerRml|FrameOf50Rows'
+run ui_render "$core" ui_render_bench --benchmark_filter='^ui_frame/|imgui_freeze'
+run ui_share "$core" ui_share_bench
+
+note "load at the end: $(uptime)"
