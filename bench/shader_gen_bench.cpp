@@ -93,11 +93,15 @@ void BM_ShaderCold(benchmark::State& state, bool random) {
   uint8_t salt = 0;
   size_t i = 0, bytes = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     std::memset(other.data(), ++salt, other.size());
     benchmark::ClobberMemory();
-    state.ResumeTiming();
+    // Timed by hand around the shader alone: pausing and resuming the benchmark's timer
+    // reads the process's CPU clock through two system calls, themselves cold after the
+    // fill, which added 2.4 us to every shader here (an iteration with no shader at all
+    // took that long).
+    const auto start = std::chrono::steady_clock::now();
     bytes += generate(set[i]);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     i = i + 1 == set.size() ? 0 : i + 1;
   }
   report(state, bytes);
@@ -105,8 +109,8 @@ void BM_ShaderCold(benchmark::State& state, bool random) {
 }
 // Each shader waits for 64 MB of other data to be written first: a fixed count of shaders,
 // ten passes over the random ones, keeps a repetition to seconds.
-BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderWarm(benchmark::State& state, bool random) {
   const auto& set = configs(random);
