@@ -280,6 +280,39 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
   EXPECT_FALSE(run.dump);
 }
 
+// The room the title leads to when it is left alone (924) plays the attract demo: warped
+// there, the room's record runs the demo's start, play and exit, which find no movie on
+// this disc, start the demo's song and go back to the title; the player ends the session
+// then, and the game ends cleanly.
+TEST(SmallGameProgram, TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTheTitle) {
+  const vask_test::Deadline deadline("SmallGameProgram.TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTheTitle");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_attract");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/attract.pad";
+  std::ofstream(script) << "@0x399+30:!warp 0x39C 0\n";
+  game_picture_window(root.path());
+
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"},
+       {"DISPLAY", server.display()}},
+      "[room] request 0x384");
+
+  expect_in_order(run.log, {"[slice] entered 0x399 ", "[debug] warp 0x39C entry 0: ok", "[slice] entered 0x39C ",
+                            "[fade] set type 0x2 duration 0/100",
+                            "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/autodemo01.thp",
+                            "[sound] bgm request 1172 ", "[room] request 0x384"});
+  EXPECT_TRUE(run.ended) << run.log;
+  // No slot of the room's record is left to a stand-in.
+  EXPECT_EQ(run.log.find(": kx_gamedata_room_table row "), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_FALSE(run.dump);
+}
+
 // With smoothing on, the draw log follows the game's steps: each line names the step it
 // comes after, and a range of VASK_SMOOTH_DRAWLOG picks the steps it names and no others.
 TEST(SmallGameProgram, WithSmoothingOnTheDrawLogNamesTheStepsOfItsRange) {

@@ -301,7 +301,8 @@ void add_title(Game& g) {
   for (Piece& p : g.pieces) {
     if (p.name != "rooms") continue;
     // Rooms that only update: the title room's functions and script run the title, the
-    // top-menu room's its menu; the title left alone goes to an empty room.
+    // top-menu room's its menu; the title left alone goes to the attract demo's room, whose
+    // movie this disc does not hold.
     const struct {
       uint32_t id, group, script;
       const char *start, *main, *leave;
@@ -309,7 +310,7 @@ void add_title(Game& g) {
         {kFirstRoom, kTitleRoomArchive, kTitleScriptId << 16 | kTitleScriptSequence, "titleInit", "titleMain",
          "titleExit"},
         {kTopMenuRoom, kTopMenuRoomArchive, 0, "titleIntroStart", "titleTopMenuMain", "titleTopMenuExit"},
-        {kUnattendedRoom, kUnattendedRoomArchive, 0, nullptr, nullptr, nullptr},
+        {kUnattendedRoom, kUnattendedRoomArchive, 0, "movieStartAttract", "moviePlayAttract", "movieExitAttract"},
     };
     for (const auto& r : rooms) {
       gamerec::Room room;

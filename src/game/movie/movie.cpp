@@ -7,6 +7,7 @@
 
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
+#include "game/kx_gamedata.h"
 #include "game/main.h"
 #include "kx/data_decl.h"
 #include "kx/kx_gapp.h"
@@ -317,6 +318,12 @@ void movieYltWait(const FloorData*, u32) {
 
 void movieYltExit(const FloorData*, u32) { fade_out_now(); }
 
+// The second logo's room is the one the first logo's room leads to (922): the logo rooms
+// run in turn, the second one leading to the title.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "922", movieKxLogoStart);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "922", movieKxLogoWait);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "922", movieKxLogoExit);
+
 void movieKxLogoStart(const FloorData*, u32) {
   movieDoneFlag = 0;
   movieLoadSoundArchives(5, 4, 6, 0, 1);
@@ -337,6 +344,12 @@ void movieKxLogoExit(const FloorData*, u32) {
   fade_out_now();
   movieLoadSoundArchives(3, 7, 0, 0, 1);
 }
+
+// The attract demo's room is the one the title leads to when its music ends with no key
+// pressed (924); the demo leads back to the title.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "924", movieStartAttract);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "924", moviePlayAttract);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "924", movieExitAttract);
 
 void movieStartAttract(const FloorData*, u32) {
   fade_in_now();

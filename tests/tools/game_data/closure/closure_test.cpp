@@ -55,6 +55,7 @@
 #include "menu/status_screen.h"
 #include "menu/title_menu.h"
 #include "menu/win_msg.h"
+#include "movie/movie.h"
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "moves/fight_accuracy.h"
@@ -248,8 +249,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
 
   // The room table from where the code hands it over, big-endian as stored, its holders
   // published: the table's native address and its records, as many as reach the top-menu
-  // room (929), whose functions, like the title room's (921), its record names by its number,
-  // and a row for each other room a binding names (800 to 803, 915, 916, 917).
+  // room (929), whose functions, like the title room's (921), the second logo's (922) and the
+  // attract demo's (924), its record names by its number, and a row for each other room a
+  // binding names (800 to 803, 915, 916, 917).
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
   EXPECT_EQ(kx_gamedata_room_count, 16u);
@@ -305,6 +307,16 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(floorDataBiosGetPreFunc(room(803)), u32(uintptr_t(&exDiscShrineInit)));
   EXPECT_EQ(floorDataBiosGetMainFunc(room(803)), u32(uintptr_t(&exDiscShrineMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(room(803)), u32(uintptr_t(&exDiscShrineExit)));
+  // The second logo (922), which the first leads to, and the attract demo (924), which the
+  // title leads to when its music ends unattended.
+  ASSERT_NE(room(922), nullptr);
+  ASSERT_NE(room(924), nullptr);
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(922)), u32(uintptr_t(&movieKxLogoStart)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(922)), u32(uintptr_t(&movieKxLogoWait)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(922)), u32(uintptr_t(&movieKxLogoExit)));
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(924)), u32(uintptr_t(&movieStartAttract)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(924)), u32(uintptr_t(&moviePlayAttract)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(924)), u32(uintptr_t(&movieExitAttract)));
 
   // The listener's three floats in host order, from where fn_8000609C forms their address.
   const uint32_t listener = closure().located.at("kx_gamedata_listener_position");
