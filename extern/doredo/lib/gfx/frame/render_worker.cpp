@@ -186,7 +186,14 @@ void synchronize() {
   if (is_worker_thread()) {
     return;
   }
-  auto sync = std::make_shared<SyncState>();
+  // One record per waiting thread, used again: the wait ends only once the record is
+  // complete, after which the worker does no more with it than wake its (now absent)
+  // waiters and drop its copy, neither of which a new wait minds.
+  thread_local const std::shared_ptr<SyncState> sync = std::make_shared<SyncState>();
+  {
+    std::lock_guard<std::mutex> lock(sync->mutex);
+    sync->complete = false;
+  }
   enqueue(QueueItem(ItemType::Sync, 0, 0, {}, sync));
   sync->wait();
 }
