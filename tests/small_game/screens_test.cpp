@@ -339,6 +339,51 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
   }
 }
 
+// The same steps up to the top menu, played from the small disc with its fonts' letters
+// taken out, and from one with its window sprites taken out: every step's checks fail,
+// those of the letters without the letters, those of the logo and the cursor without the
+// sprites. So the checks see nothing but what those draw.
+TEST(SmallGameScreens, WithoutTheFontsLettersOrTheWindowSpritesEveryStartStepsChecksFail) {
+  const vask_test::Deadline deadline("SmallGameScreens.WithoutTheFontsLettersOrTheWindowSpritesEveryStartStepsChecksFail");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_taken_out");
+  ASSERT_FALSE(root.path().empty());
+  const size_t top_menu = 2;
+  ASSERT_STREQ(start_steps()[top_menu].name, "top_menu");
+  const struct {
+    const char* part;
+    const char* program;
+    const char* disc;
+    // What each step's faults must be about, by step.
+    std::vector<std::vector<const char*>> about;
+  } variants[] = {
+      {"font", VASK_SMALL_WITHOUT_FONT_PATH, VASK_SMALL_WITHOUT_FONT_DISC, {{"text"}, {"rows"}, {"text"}}},
+      {"window_sprites", VASK_SMALL_WITHOUT_WINDOW_SPRITES_PATH, VASK_SMALL_WITHOUT_WINDOW_SPRITES_DISC,
+       {{"logo"}, {"cursor"}, {"cursor"}}},
+  };
+  const std::vector<uint8_t> font = smallgame::font();
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.part);
+    const StartFrames got =
+        start_frames(root.path() + "/" + v.part, server.display(), top_menu, v.program, v.disc);
+    ASSERT_EQ(got.frames.size(), top_menu + 1);
+    for (size_t i = 0; i <= top_menu; ++i) {
+      const StartStep& s = start_steps()[i];
+      SCOPED_TRACE(s.name);
+      const Frame f = frame_of(got.folder, got.frames[i]);
+      ASSERT_TRUE(f.decoded) << got.frames[i];
+      const std::vector<std::string> faults = start_step_faults(s, f, font);
+      for (const char* about : v.about[i]) {
+        bool found = false;
+        for (const std::string& line : faults) found = found || line.rfind(about, 0) == 0;
+        EXPECT_TRUE(found) << "no fault about the " << about << " among:\n" << lines_of(faults);
+        if (!found) ADD_FAILURE() << "frame " << got.frames[i] << " kept in " << keep_for_failure(s.name, f, got.run.log);
+      }
+    }
+  }
+}
+
 // The frames at which the pad script saw a window ready, in the order of the log.
 std::vector<uint32_t> ready_frames(const std::string& log, uint32_t window) {
   char line[64];
