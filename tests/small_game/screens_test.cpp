@@ -1037,6 +1037,31 @@ TEST(SmallGameScreens, TheSavesSecondLineStandsItsWaitInTheQuestionWindowOnceThe
   }
 }
 
+// With Fast loading off the card takes as long as the console's: the card's notice then
+// stands in the question window for as long as the task reads and writes the card, at least
+// the retraces the save's write takes, before the line of the save written replaces it.
+TEST(SmallGameScreens, WithFastLoadingOffTheSavesNoticeStandsWhileTheCardIsWritten) {
+  const vask_test::Deadline deadline("SmallGameScreens.WithFastLoadingOffTheSavesNoticeStandsWhileTheCardIsWritten");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_save_timed");
+  ASSERT_FALSE(root.path().empty());
+  const vask_test::GameRun run = play(root.path(), server.display(), "", std::string("[text] ") + kSavedText, "",
+                                      {{"VASK_CARD_LOG", "1"}, {"VASK_FAST_LOADING", "0"}});
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  const uint32_t saving_at = text_frame(run.log, kSavingText), saved_at = text_frame(run.log, kSavedText);
+  const uint32_t notice = card_state_frame(run.log, "kind 9 state 48 resume 29");
+  const uint32_t written = card_state_frame(run.log, "kind 9 state 48 resume 45");
+  ASSERT_GT(saving_at, 0u) << run.log;
+  ASSERT_GT(notice, 0u) << run.log;
+  EXPECT_NE(run.log.find("[card] write on slot A (122880 bytes): busy until retrace "), std::string::npos) << run.log;
+  // The slot's write alone takes its bytes / 1600 + 2 retraces.
+  constexpr uint32_t kWriteRetraces = 122880 / 1600 + 2;
+  EXPECT_LE(notice, saving_at);
+  EXPECT_GE(written, saving_at + kWriteRetraces) << "the notice stands while the card is written";
+  EXPECT_GE(saved_at, written);
+}
+
 // The box the leaf creature's pixels fill on a frame (above the message box, outside the
 // bars); empty when none shows.
 struct PixelBox {
