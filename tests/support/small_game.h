@@ -343,6 +343,15 @@ struct Game {
 // The small game's files. The globals the common module publishes into are placed with
 // `address_of` (by default the address in their name).
 Game make(const AddressOf& address_of = address_in_name);
+// The same game with a part taken out, for the runs that show that the screen tests see
+// only what that part draws: the fonts' letters (each font keeps its cell but has no
+// glyphs), or the window sprites (the rows of the menu sprite table that the windows of the
+// title and the menus draw: the frame, the logo, the cursors, all empty).
+struct TakenOut {
+  bool font = false;
+  bool window_sprites = false;
+};
+Game make_without(const TakenOut& out, const AddressOf& address_of = address_in_name);
 // What the game thread's start-up list reads before the room system enters a room: the
 // common archive, a table of archives that names it alone, and the executable's pieces
 // for them (no field, no battle).
@@ -350,7 +359,7 @@ Game make_start(const AddressOf& address_of = address_in_name);
 
 // Pieces, for the tests of each.
 // A font file of the small game's letters (U+0020-U+007E in an 8 x 12 cell) under that id.
-Bytes font(uint16_t id = kFontId);
+Bytes font(uint16_t id = kFontId, bool letters = true);
 Bytes message_bank();
 Bytes common_script();
 std::vector<ModuleTable> species_and_moves();
@@ -420,7 +429,7 @@ enum : uint32_t {
   kTitleScriptId = 0x0B53,
   kTitleScriptSequence = 1,
   kOpeningModelRes = 0x0B540000,
-  kTitleLogoRes = 0x0B560000,
+  kTitleLogoRes = 0x0B561200,  // a texture, as its kind bits say
   kTopMenuModelRes = 0x0FFE0000,
 };
 // The menu sprite table's rows: the window frame (a decorated frame the size of its
@@ -441,11 +450,17 @@ inline constexpr int kCursorOffsetX = -14, kCursorOffsetY = 1, kCursorWidth = 10
 // The logo's texel at (x, y) of its picture, as the screen shows it (red, green, blue, each
 // 0-255, from the texture's five bits a channel): a gold plaque with a brown rim, never white.
 Rgb title_logo_texel(int x, int y);
+// The same picture as a German disc of the game gives it, a texture of that disc's title
+// room archive under the logo's id: a pale rim round a blue plaque, in the same size and
+// format, never white either.
+Rgb german_logo_texel(int x, int y);
+Bytes german_logo_texture();
 inline constexpr Rgb kCursorColour{48, 216, 232};
 // The name grid's cursor box, a blue the grid's letters stand on.
 inline constexpr Rgb kGridCursorColour{40, 90, 200};
 Bytes title_logo_texture();
-void add_menu_sprites(Game& g);
+// `filled` false leaves every row empty (the disc without its window sprites).
+void add_menu_sprites(Game& g, bool filled = true);
 // The windows the game opens by their own numbers (the boot sequence's, the top menu's
 // backdrop, the question's message window and the battle's), each a framed item, and
 // record 1, which every window past the table reads (the debug menu's levels).
@@ -474,6 +489,8 @@ inline constexpr TextBox kQuestionMessageBox{32, 368, 576, 96};
 // The card's save lines, in the question window while the save writes and once it is written.
 inline constexpr const char* kSavingText = "SAVING...";
 inline constexpr const char* kSavedText = "THE GAME WAS SAVED.";
+// The reveal steps the second line holds for once shown (its text's timed wait).
+inline constexpr uint32_t kSavedLineFrames = 120;
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t {
@@ -532,7 +549,7 @@ std::string play_script();
 // That run with START held at the battle's start (the debug tools' menu, with VASK_DEBUG=1)
 // and B to leave the menu again.
 std::string debug_menu_script();
-void add_title(Game& g);
+void add_title(Game& g, bool window_sprites = true);
 // The sound: the game's sound table, its wave table and its sound groups in the main
 // executable, the groups' pieces in the common archive, and the title's song, an
 // arrangement that loops until the title is left, in a file of its own.
