@@ -477,6 +477,11 @@ uint32_t box(kpltest::Archive& a, const Box& b) {
     const uint32_t curve = kpltest::curves(a, {linear(6, {0, up, 0}, uint32_t(b.frames / 2))});
     set.anims.push_back(kpltest::anim_joint(a, 0, 0, kpltest::aobj(a, 0, b.frames, curve)));
   }
+  for (const Sway& s : b.sways) {
+    // Back at 0 a quarter before the end, so that the last frames sampled leave it there.
+    const uint32_t curve = kpltest::curves(a, {linear(s.track, {0, s.amount, 0, 0}, uint32_t(s.frames / 4))});
+    set.anims.push_back(kpltest::anim_joint(a, 0, 0, kpltest::aobj(a, 0, s.frames, curve)));
+  }
   return kpltest::model_set(a, set);
 }
 
