@@ -272,7 +272,8 @@ Bytes owner_file(float height, uint32_t top, uint32_t side) {
   b.motions = 2;
   b.lift = height * 0.5f;
   // The motions play at the battle's half rate: a sway of half the motion's frames.
-  b.sways = {{7, -height * 2.5f, kMotionFrames / 2.0f}, {7, height * 1.2f, kMotionFrames / 2.0f}};
+  b.sways = {{7, height * 2.5f, kMotionFrames / 2.0f}, {7, -height * 0.8f, kMotionFrames / 2.0f}};
+  b.under_root = true;
   kpltest::scene(a, {modeltest::box(a, b)});
   modeltest::SpeciesFile f;
   f.model = a.finish();
