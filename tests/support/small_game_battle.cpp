@@ -84,6 +84,24 @@ Bytes overview_camera(float scale) {
   return a.finish();
 }
 
+// The move camera's patterns for a shot of an owner (a random cut, a send-out, a move
+// without a camera of its own): each row equally likely, its field of view held through
+// the shot, framed from the middle of its band; the rows the close, middle and far shots
+// take by their flags frame tight, middling and wide.
+Bytes camera_patterns(uint32_t rows, uint32_t close_row) {
+  Bytes b;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint32_t mix = r == close_row ? 1 : r == close_row + 2 ? 4 : 2;
+    gamerec::f32(b, 1.0f / float(rows));
+    for (int segment = 0; segment < 2; ++segment) {
+      u32(b, 0), u32(b, 1);  // the view held, over 12 ticks when it moves
+      for (int t = 0; t < 3; ++t) gamerec::f32(b, 0.5f);
+      u32(b, 0), u32(b, segment == 0 ? mix : 0), u32(b, 0), u32(b, 0);
+    }
+  }
+  return b;
+}
+
 // How long a script's own line stands before the script closes it (its text then waits for
 // the key as every battle line does).
 constexpr uint16_t kLineWait = 30;
@@ -539,6 +557,8 @@ void add_battle(Game& g) {
   // The battle's camera: its shot (below, in the battle room's archive) placed and turned
   // by the fixed offset the executable holds, none here.
   g.pieces.push_back(plain("battle camera offset", "lbl_802757F0", Bytes(12, 0)));
+  g.pieces.push_back(plain("short camera patterns", "lbl_80371F60", camera_patterns(8, 4)));
+  g.pieces.push_back(plain("long camera patterns", "lbl_803721C0", camera_patterns(13, 9)));
   using fsys_test::Entry;
   g.files.push_back({"rooms/battle_room.fsys",
                      fsys_test::build_archive(kBattleRoomArchive,
