@@ -783,7 +783,8 @@ uint32_t last_ready_before(const std::string& log, uint32_t window, const std::s
 // The battle's creatures and their panels, each shown as the battle's camera frames it: at
 // the wild creature's appearance its fire model stands on the screen above the message
 // window and its panel shows its name over a full HP bar; at the hero's first command menu
-// the hero's leaf creature stands there, and both panels show their names over full bars.
+// the battle's own shot takes in both creatures, the wild one in the left half and the
+// hero's leaf creature in the right, and both panels show their names over full bars.
 // At the next turn's command menu both have been hit once, and each bar is shorter than it
 // was, but not empty. At the battle's result (its last message window) the wild creature's
 // bar is empty and the hero's still shows.
@@ -855,11 +856,13 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     if (!ok) ADD_FAILURE() << "frame " << appeared << " kept in " << keep_for_failure("wild_creature", wild, run.log);
   }
   {
-    SCOPED_TRACE("the hero's creature and both panels");
+    SCOPED_TRACE("both creatures and both panels");
     const ModelPixels m = model_pixels(shown);
-    EXPECT_GT(m.leaf[0] + m.leaf[1], 500u);
-    EXPECT_EQ(m.fire[0] + m.fire[1], 0u);
-    bool ok = m.leaf[0] + m.leaf[1] > 500 && m.fire[0] + m.fire[1] == 0;
+    EXPECT_GT(m.leaf[1], 500u);
+    EXPECT_EQ(m.leaf[0], 0u);
+    EXPECT_GT(m.fire[0], 500u);
+    EXPECT_EQ(m.fire[1], 0u);
+    bool ok = m.leaf[1] > 500 && m.leaf[0] == 0 && m.fire[0] > 500 && m.fire[1] == 0;
     ok = name_shown(shown, "LEAFLET", kHeroPanelName) && ok;
     ok = name_shown(shown, "SPARKIT", kWildPanelName) && ok;
     ok = bar_full(shown, kHeroBar) && ok;
@@ -1062,20 +1065,21 @@ TEST(SmallGameScreens, WithFastLoadingOffTheSavesNoticeStandsWhileTheCardIsWritt
   EXPECT_GE(saved_at, written);
 }
 
-// The box the leaf creature's pixels fill on a frame (above the message box, outside the
-// bars); empty when none shows.
+// The box of a creature's pixels on a frame (the leaf creature's greens or the fire
+// creature's oranges, above the message box, outside the bars); empty when none shows.
 struct PixelBox {
   int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
   size_t pixels = 0;
 };
-PixelBox leaf_box(const Frame& f) {
+PixelBox creature_box(const Frame& f, bool leaf) {
   PixelBox box;
   auto inside = [](int x, int y, const TextBox& b) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; };
   for (int y = 0; f.decoded && y < kBattleMessageBox.y && y < int(f.image.height); ++y)
     for (int x = 0; x < int(f.image.width); ++x) {
       if (inside(x, y, kHeroBar) || inside(x, y, kWildBar)) continue;
       const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
-      if (!(p[1] > p[0] + 40 && p[1] > p[2] + 40)) continue;
+      const int r = p[0], g = p[1], b = p[2];
+      if (leaf ? !(g > r + 40 && g > b + 40) : !(r > g + 40 && g > b + 20)) continue;
       ++box.pixels;
       box.left = std::min(box.left, x), box.right = std::max(box.right, x);
       box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
@@ -1083,13 +1087,15 @@ PixelBox leaf_box(const Frame& f) {
   return box;
 }
 
-// The hero's creature at the command menu plays its idle loop: its box, one joint animation
-// of the model's, lifts and sets it down over 30 frames at the battle's half rate. Frames
-// ten apart under the replay clock: the box keeps its size and its sides (the camera holds
-// still; the same model without animations stands at the lowest place on all of them),
-// its top climbs and falls by some pixels, and a whole loop later it is back where it was.
-TEST(SmallGameScreens, TheHerosCreatureRisesAndSettlesThroughItsIdleLoop) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheHerosCreatureRisesAndSettlesThroughItsIdleLoop");
+// The wild creature at the hero's command menu plays its idle loop, while the battle's shot
+// holds and through the hero's lunge, until the hit makes it flinch: its box, one joint
+// animation of the model's, lifts and sets it down over 30 frames at the battle's half
+// rate. Frames ten apart under the replay clock: the box keeps its size and its sides (the
+// camera holds still; the same model without animations stands at the lowest place on all
+// of them), its top climbs and falls by some pixels, and a whole loop later it is back where
+// it was. (The hero's creature starts the same loop there, but its lunge comes within it.)
+TEST(SmallGameScreens, TheWildCreatureRisesAndSettlesThroughItsIdleLoop) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheWildCreatureRisesAndSettlesThroughItsIdleLoop");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_battle_idle");
@@ -1117,7 +1123,7 @@ TEST(SmallGameScreens, TheHerosCreatureRisesAndSettlesThroughItsIdleLoop) {
   for (const uint32_t f : frames) {
     shots.push_back(frame_of(second, f));
     ASSERT_TRUE(shots.back().decoded) << f;
-    boxes.push_back(leaf_box(shots.back()));
+    boxes.push_back(creature_box(shots.back(), false));
   }
   const PixelBox& start = boxes.front();
   int highest = start.top, lowest = start.top;
@@ -1142,6 +1148,73 @@ TEST(SmallGameScreens, TheHerosCreatureRisesAndSettlesThroughItsIdleLoop) {
       if (boxes[i].top == highest) at = i;
     ADD_FAILURE() << "frame " << frames[at] << " kept in " << keep_for_failure("idle_loop", shots[at], run.log);
   }
+}
+
+// A hit as the battle plays it under its own shot: after LEAFLET's announcement its model
+// lunges at the wild creature (its box leaves the columns it idles in, towards the middle),
+// then, once the lunge is over, the wild creature's model flinches back from the hit (its
+// box leaves its own columns, away from the middle), before SPARKIT's own announcement.
+// The frame after the announcement shows both at home; frames two apart up to the next
+// announcement tell the rest. The idle loop only lifts a model, so a box that moves
+// sideways is a move's motion.
+TEST(SmallGameScreens, AHitPlaysTheAttackersLungeAndThenTheTargetsFlinch) {
+  const vask_test::Deadline deadline("SmallGameScreens.AHitPlaysTheAttackersLungeAndThenTheTargetsFlinch");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_battle_hit");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  const std::string hero_tackle = "LEAFLET used TACKLE!";
+  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[btext] ") + kWildTackleText);
+  const uint32_t announced = line_frame(learn.log, hero_tackle), next = line_frame(learn.log, kWildTackleText);
+  ASSERT_GT(announced, 0u) << learn.log;
+  ASSERT_GT(next, announced + 4) << learn.log;
+  std::vector<uint32_t> frames;
+  for (uint32_t f = announced + 1; f < next; f += 2) frames.push_back(f);
+  std::string dumps;
+  for (const uint32_t f : frames) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
+  char line[64];
+  snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", frames.back());
+  const vask_test::GameRun run = play(second, server.display(), dumps, line);
+  ASSERT_NE(run.log.find(line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_EQ(line_frame(run.log, hero_tackle), announced) << "the replay clock's frames differ between runs";
+
+  // How far a box's sides stand from where they were, towards the middle of the screen
+  // (positive) or away from it; the hero's creature stands right of it, the wild one left.
+  constexpr int kMoved = 6;
+  const Frame home = frame_of(second, frames.front());
+  ASSERT_TRUE(home.decoded);
+  const PixelBox leaf_home = creature_box(home, true), fire_home = creature_box(home, false);
+  EXPECT_GT(leaf_home.pixels, 500u);
+  EXPECT_GT(fire_home.pixels, 500u);
+  EXPECT_GT(leaf_home.left, int(home.image.width) / 2);
+  EXPECT_LT(fire_home.right, int(home.image.width) / 2);
+  size_t lunge = 0, flinch = 0;
+  int lunge_by = 0, flinch_by = 0;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const Frame f = frame_of(second, frames[i]);
+    ASSERT_TRUE(f.decoded) << frames[i];
+    const PixelBox leaf = creature_box(f, true), fire = creature_box(f, false);
+    const int leaf_in = leaf_home.left - leaf.left, fire_out = fire_home.left - fire.left;
+    if (leaf.pixels > 0 && leaf_in > lunge_by) lunge_by = leaf_in, lunge = i;
+    if (fire.pixels > 0 && fire_out > flinch_by) flinch_by = fire_out, flinch = i;
+  }
+  EXPECT_GE(lunge_by, kMoved) << "the attacker's lunge";
+  EXPECT_GE(flinch_by, kMoved) << "the target's flinch";
+  EXPECT_LT(lunge, flinch) << "the flinch follows the lunge";
+  if (lunge_by < kMoved || flinch_by < kMoved || lunge >= flinch) {
+    const size_t at = flinch != 0 ? flinch : frames.size() - 1;
+    ADD_FAILURE() << "frame " << frames[at] << " kept in "
+                  << keep_for_failure("hit_motion", frame_of(second, frames[at]), run.log);
+    return;
+  }
+  // At the flinch's height the attacker's lunge is over.
+  const PixelBox leaf_then = creature_box(frame_of(second, frames[flinch]), true);
+  EXPECT_GT(leaf_then.left, leaf_home.left - kMoved) << "frame " << frames[flinch];
 }
 
 }  // namespace screens

@@ -245,10 +245,12 @@ std::vector<ModuleTable> species_and_moves() {
   gamerec::Move tackle;
   tackle.pp = 35, tackle.power = 40, tackle.accuracy = 100, tackle.dageki = 1, tackle.name = kMsgMoveTackle;
   tackle.seq = kHitSequence;
+  tackle.funcRow = kPresentUserThenTarget, tackle.effect = kHitEffect;
   gamerec::move(moves, tackle);
   gamerec::Move ember;
   ember.pp = 25, ember.power = 40, ember.type = 10, ember.name = kMsgMoveEmber;
   ember.seq = kHitSequence;
+  ember.funcRow = kPresentUserThenTarget, ember.effect = kHitEffect;
   gamerec::move(moves, ember);
   while (moves.size() < size_t(kMoveCount) * gamerec::kMoveBytes) {
     const size_t id = moves.size() / gamerec::kMoveBytes;
@@ -375,7 +377,8 @@ Game make_without(const TakenOut& out, const AddressOf& address_of) {
                                                      {kBattleRoomArchive, "rooms/battle_room"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
                                                      {kBattleModels, "battle/models"},
-                                                     {kSceneSequences, "effect/scene_sequences"}})});
+                                                     {kSceneSequences, "effect/scene_sequences"},
+                                                     {kMoveSequences, "effect/move_sequences"}})});
   return g;
 }
 

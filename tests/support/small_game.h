@@ -114,6 +114,20 @@ enum : uint32_t {
 // model, in an archive of its own.
 enum : uint32_t { kSceneSequences = 0x0602, kSendOutScene = 1, kSendOutFile = 0x06020100 };
 inline constexpr uint8_t kSendOutBalls[2] = {0, 4};
+// The hit's presentation: the effect (its row of the sequence kinds) that TACKLE, EMBER and
+// the given creatures' moves name, with the pair of presentation functions that plays the
+// user's part and then the target's, and the two sequence files in an archive of their
+// own: the user's lunge (its attack motion) and the target's flinch (its hit motion).
+enum : uint32_t {
+  kHitEffect = 1,
+  kPresentUserThenTarget = 1,
+  kMoveSequences = 0x0603,
+  kHitUserFile = 0x06030100,
+  kHitTargetFile = 0x06030200,
+};
+// The battle's own camera: the shot the battle plays while a command is chosen, a camera
+// archive of the battle room's group under the id the battle asks for.
+enum : uint32_t { kBattleCamera = 0x007B1800 };
 
 // The field room script's functions: 1 starts the encounter and, back in the field, makes
 // the field room the one a save comes back to and saves to the card as the field's save
