@@ -363,10 +363,13 @@ Game make(const AddressOf& address_of) {
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},
                                                      {kFieldRoomArchive, "rooms/field_room"},
+                                                     {kFirstLogoRoomArchive, "rooms/first_logo_room"},
+                                                     {kSecondLogoRoomArchive, "rooms/second_logo_room"},
                                                      {kTitleRoomArchive, "rooms/title_room"},
                                                      {kTopMenuRoomArchive, "rooms/top_menu_room"},
                                                      {kUnattendedRoomArchive, "rooms/unattended_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
+                                                     {kSongArchive, "sound/songs"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
                                                      {kBattleModels, "battle/models"},
                                                      {kSceneSequences, "effect/scene_sequences"}})});
