@@ -34,8 +34,8 @@ enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, 
 // stopped move shows and the aura's.
 enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
 
-// The field room: its id (the room a new game links to), the first room's (the title
-// room, where the game starts), its map, collision and script
+// The field room: its id (the room a new game links to), the first room's (the first
+// company logo's, where the game starts), its map, collision and script
 // entries (the map's models, lights and camera take resource ids from its high bits).
 enum : uint32_t {
   kFieldRoom = 928,
@@ -431,9 +431,14 @@ inline constexpr TextBox kWildBar{64, 68, 160, 8};
 enum : uint32_t { kMsgPanelName = 233, kMsgPanelAfterName = 208, kMsgSexMale = 3431, kMsgSexFemale = 3432 };
 void add_battle_panels(Game& g);
 void add_panel_sprites(Game& g);
-// The title room (the first room of a new game) and the top-menu room, with their
-// archives and script, in the room table (after the field's rooms).
+// The two company logos' rooms the game starts in, the title room they lead to and the
+// top-menu room, with their archives and script, in the room table (after the field's
+// rooms).
 enum : uint32_t {
+  kSecondLogoRoom = 922,
+  kFirstLogoRoomArchive = 0x0399,
+  kSecondLogoRoomArchive = 0x039A,
+  kTitleRoom = 900,
   kTopMenuRoom = 929,
   kUnattendedRoom = 924,
   kUnattendedRoomArchive = 0x039C,
@@ -565,9 +570,11 @@ std::string play_script();
 std::string debug_menu_script();
 void add_title(Game& g, bool window_sprites = true);
 // The sound: the game's sound table, its wave table and its sound groups in the main
-// executable, the groups' pieces in the common archive, and the title's song, an
-// arrangement that loops until the title is left, in a file of its own.
+// executable, the groups' pieces in the common archive, the title's song, an arrangement
+// that loops until the title is left, in a file of its own, and the song archive the first
+// logo's room loads before its movie, which holds nothing on this disc.
 enum : uint32_t {
+  kSongArchive = 153,
   kSongProjectEntry = 0x0201,
   kSongPoolEntry = 0x0202,
   kSongDirectoryEntry = 0x0203,

@@ -1,4 +1,5 @@
-// The small game's title: the title room, where a new game starts (its opening model, and
+// The small game's title: the two logo rooms the game starts in (their movies are not on
+// this disc), the title room they lead to, where a new game starts (its opening model, and
 // the script that runs the title sequence), the top-menu room (its model), and the story
 // flags the flag layout reads at start-up and the field's scripts and natives test.
 #include "support/fsys_test_writer.h"
@@ -320,14 +321,17 @@ void add_title(Game& g, bool window_sprites) {
   add_name_entry_menus(g);
   for (Piece& p : g.pieces) {
     if (p.name != "rooms") continue;
-    // Rooms that only update: the title room's functions and script run the title, the
-    // top-menu room's its menu; the title left alone goes to the attract demo's room, whose
-    // movie this disc does not hold.
+    // Rooms that only update: the logos' functions play their movies (not on this disc) and
+    // go on to the title, the title room's functions and script run the title, the top-menu
+    // room's its menu; the title left alone goes to the attract demo's room, whose movie
+    // this disc does not hold either.
     const struct {
       uint32_t id, group, script;
       const char *start, *main, *leave;
     } rooms[] = {
-        {kFirstRoom, kTitleRoomArchive, kTitleScriptId << 16 | kTitleScriptSequence, "titleInit", "titleMain",
+        {kFirstRoom, kFirstLogoRoomArchive, 0, "movieYltStart", "movieYltWait", "movieYltExit"},
+        {kSecondLogoRoom, kSecondLogoRoomArchive, 0, "movieKxLogoStart", "movieKxLogoWait", "movieKxLogoExit"},
+        {kTitleRoom, kTitleRoomArchive, kTitleScriptId << 16 | kTitleScriptSequence, "titleInit", "titleMain",
          "titleExit"},
         {kTopMenuRoom, kTopMenuRoomArchive, 0, "titleIntroStart", "titleTopMenuMain", "titleTopMenuExit"},
         {kUnattendedRoom, kUnattendedRoomArchive, 0, "movieStartAttract", "moviePlayAttract", "movieExitAttract"},
@@ -355,6 +359,8 @@ void add_title(Game& g, bool window_sprites) {
                                        true, "opening", ""},
                                  Entry{kTitleLogoRes, code_of(kTypeTexture), title_logo_texture(), false, "logo", ""},
                                  Entry{kTitleScriptRes, code_of(kTypeScript), title_script(), false, "script", ""}})});
+  g.files.push_back({"rooms/first_logo_room.fsys", fsys_test::build_archive(kFirstLogoRoomArchive, {})});
+  g.files.push_back({"rooms/second_logo_room.fsys", fsys_test::build_archive(kSecondLogoRoomArchive, {})});
   g.files.push_back({"rooms/unattended_room.fsys", fsys_test::build_archive(kUnattendedRoomArchive, {})});
   g.files.push_back(
       {"rooms/top_menu_room.fsys",

@@ -301,6 +301,12 @@ void movieStaffrollSaveOffer(void) {
   memcardFreeBuffer(backup);
 }
 
+// The first logo's room is the game's first room (921, the one the room system starts in
+// on this engine version); it leads to the second logo's.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "921", movieYltStart);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "921", movieYltWait);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "921", movieYltExit);
+
 void movieYltStart(const FloorData*, u32) {
   movieDoneFlag = 0;
   fade_in_now();
