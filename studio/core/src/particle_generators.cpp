@@ -3,6 +3,7 @@
 // public operations that start, reclaim, reset and free.
 #include <float.h>
 #include <math.h>
+#include <stdio.h>
 
 #include <algorithm>
 
@@ -513,6 +514,8 @@ extern "C" void vask_particles_reset(VaskParticleSystem* s, uint32_t seed) {
   for (bool& p : s->point_set) p = false;
   s->rng = seed;
   s->idNum = 0;
+  s->children_made = s->work = 0;
+  s->work_spent = s->work_reported = false;
 }
 
 extern "C" int32_t vask_particles_start_link(VaskParticleSystem* s, int32_t slot, int32_t emitter_id, int32_t link) {
@@ -540,8 +543,18 @@ extern "C" void vask_particles_step(VaskParticleSystem* s) {
   vask::guarded_void([&] {
     s->children_made = 0;
     s->work = 0;
+    s->work_spent = false;
     s->interpret_all();
     s->exec_generators();
+    if (!s->work_spent) {
+      s->work_reported = false;
+    } else if (!s->work_reported) {
+      s->work_reported = true;
+      fprintf(stderr,
+              "[ps] the step's %d units of work are spent: the programs and generators past them go on at the next "
+              "step\n",
+              int(vask::ps::kMaxWorkPerStep));
+    }
   });
 }
 

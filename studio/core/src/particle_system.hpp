@@ -45,9 +45,10 @@ constexpr size_t kMaxNodes = 128;
 // costs as much as kMakeWork commands, a generator's turn to emit (its placement and draws)
 // kTurnWork. Thousands of generators or of programs that loop within their frame would
 // otherwise hold a step for seconds; past the bound, programs pause where they are until the
-// next step, generators wait their turn and nothing more is made. The bound is a millisecond
-// or two of work, many times an effect's heaviest frame.
-constexpr int32_t kMaxWorkPerStep = 1 << 18;
+// next step, generators wait their turn and nothing more is made, and the step says so once
+// for a run of steps that reach it. The bound is the game's own for the commands of a step
+// (its effects spend a small part of it), well under a millisecond of work.
+constexpr int32_t kMaxWorkPerStep = 1 << 16;
 constexpr int32_t kMakeWork = 16;
 constexpr int32_t kTurnWork = 32;
 
@@ -200,10 +201,16 @@ struct VaskParticleSystem {
   int run_depth = 0;  // particles run at once inside another's run
   int32_t children_made = 0;  // in this step, against kMaxChildrenPerStep
   int32_t work = 0;           // in this step, against kMaxWorkPerStep
+  // Whether this step's work ran out, and whether that was said for the run of steps it
+  // has run out in.
+  bool work_spent = false, work_reported = false;
 
   // `units` of the step's work; false when the step has not that much left.
   bool spend(int32_t units = 1) {
-    if (units > vask::ps::kMaxWorkPerStep - work) return false;
+    if (units > vask::ps::kMaxWorkPerStep - work) {
+      work_spent = true;
+      return false;
+    }
     work += units;
     return true;
   }
