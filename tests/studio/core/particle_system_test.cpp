@@ -235,7 +235,7 @@ TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
   for (int step = 0; step < 5; ++step) {
     vask_particles_step(sim.s.get());
     EXPECT_LE(sim.s->children_made, vask::ps::kMaxChildrenPerStep);
-    EXPECT_GT(sim.s->children_made, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + 32));
+    EXPECT_GT(sim.s->children_made, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + vask::ps::kFrameWork + 32));
     EXPECT_LE(sim.s->work, vask::ps::kMaxWorkPerStep);
     EXPECT_TRUE(sim.s->work_spent);
     EXPECT_LE(vask_particles_count(sim.s.get()), (step + 1) * (vask::ps::kMaxRunDepth + 1));
@@ -254,7 +254,7 @@ TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
   EXPECT_GT(grow.s->work, vask::ps::kMaxWorkPerStep - vask::ps::kMakeWork - 4);
   const int32_t kept = vask_particles_count(grow.s.get());
   EXPECT_LE(kept, vask::ps::kMaxChildrenPerStep + 1);
-  EXPECT_GT(kept, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + 5));
+  EXPECT_GT(kept, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + vask::ps::kFrameWork + 5));
   EXPECT_LE(kept, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + 1) + 1);
 }
 
@@ -304,6 +304,38 @@ TEST(StudioParticleSystem, AStepsWorkIsBoundedAndAPausedProgramGoesOnNextStep) {
   EXPECT_LE(frames, vask::ps::kMaxLiveGens / (vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + 2)) + 1);
 }
 
+// A particle's frame is work of the step too: past the step's bound the rest of the live
+// particles keep their frame (their age) for the next step, where they go first, so that
+// however many live, a step does no more than its bound and none waits two steps running.
+TEST(StudioParticleSystem, ParticlesPastTheStepsWorkKeepTheirFrameForTheNext) {
+  Sim sim({with_program(ptcl::Program().wait(31).wait(31), 1000)});
+  const int32_t most = vask::ps::kMaxWorkPerStep / vask::ps::kFrameWork;
+  const int32_t live = most + 2000;
+  uint16_t born = 0;  // the life after the birth frame, which runs the program to its wait
+  for (int i = 0; i < live; ++i) {
+    if (i % 2000 == 0) sim.s->work = 0;  // made in batches, as steps would make them
+    vask::ps::Part* p = sim.part(0);
+    ASSERT_NE(p, nullptr);
+    born = p->life;
+  }
+  const auto aged = [&] {
+    int32_t n = 0;
+    for (const vask::ps::Part* head : sim.s->active)
+      for (const vask::ps::Part* p = head; p != nullptr; p = p->next) n += p->life < born;
+    return n;
+  };
+  ASSERT_EQ(aged(), 0);
+  testing::internal::CaptureStderr();
+  sim.s->work = 0;
+  vask_particles_step(sim.s.get());
+  EXPECT_EQ(sim.s->work, most * vask::ps::kFrameWork);
+  EXPECT_EQ(aged(), most) << "only the particles the step's work reached aged";
+  vask_particles_step(sim.s.get());
+  EXPECT_EQ(aged(), live) << "the rest aged in the next step";
+  EXPECT_EQ(sim.s->work, most * vask::ps::kFrameWork);
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
 // Steps that run out of work say so with one line for the run of them; a step within its
 // work ends the run, and the next that runs out says so again.
 TEST(StudioParticleSystem, StepsThatRunOutOfWorkSaySoOncePerRun) {
@@ -338,8 +370,8 @@ TEST(StudioParticleSystem, StepsThatRunOutOfWorkSaySoOncePerRun) {
 }
 
 // An effect of the game's kind at its heaviest, ten thousand live particles of ramps, loops
-// and children emitted from one generator, spends a small part of a step's work: nothing of
-// it waits for a next step, and nothing is said.
+// and children emitted from one generator, spends less than half of a step's work: nothing
+// of it waits for a next step, and nothing is said.
 TEST(StudioParticleSystem, AHeavyEffectStaysWellWithinAStepsWork) {
   ptcl::Emitter emitted;
   emitted.type = 0;
@@ -373,7 +405,7 @@ TEST(StudioParticleSystem, AHeavyEffectStaysWellWithinAStepsWork) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_GT(live, 9000);
-  EXPECT_LT(most, vask::ps::kMaxWorkPerStep / 4) << "live " << live;
+  EXPECT_LT(most, vask::ps::kMaxWorkPerStep / 2) << "live " << live;
 }
 
 TEST(StudioParticleSystem, RatesAndStarts) {
