@@ -31,8 +31,9 @@ constexpr float kFltEpsilon = 1.1920929e-7f;
 constexpr float kFltMin = 1.1754944e-38f;
 constexpr double kPi = 3.14159265358979323846;
 // Nothing a bank holds may grow a system beyond these: a program that makes children of
-// itself on every run would otherwise grow without end in one frame.
-constexpr int32_t kMaxLive = 65536;
+// itself on every run would otherwise grow without end in one frame. The heaviest effects
+// keep a few thousand particles alive; every step walks each of them, and draws them.
+constexpr int32_t kMaxLive = 16384;
 constexpr int32_t kMaxLiveGens = 16384;
 constexpr int kMaxRunDepth = 32;
 // Child particles made in one step, in all: a program whose children each make several

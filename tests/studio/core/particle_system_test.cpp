@@ -306,33 +306,47 @@ TEST(StudioParticleSystem, AStepsWorkIsBoundedAndAPausedProgramGoesOnNextStep) {
 
 // A particle's frame is work of the step too: past the step's bound the rest of the live
 // particles keep their frame (their age) for the next step, where they go first, so that
-// however many live, a step does no more than its bound and none waits two steps running.
+// however busy the programs before them, a step does no more than its bound and no particle
+// waits two steps running.
 TEST(StudioParticleSystem, ParticlesPastTheStepsWorkKeepTheirFrameForTheNext) {
-  Sim sim({with_program(ptcl::Program().wait(31).wait(31), 1000)});
-  const int32_t most = vask::ps::kMaxWorkPerStep / vask::ps::kFrameWork;
-  const int32_t live = most + 2000;
-  uint16_t born = 0;  // the life after the birth frame, which runs the program to its wait
-  for (int i = 0; i < live; ++i) {
+  // Waiting particles, and busy ones before them in their list (the newest stand first),
+  // each running 1,277 commands a frame.
+  const Bytes busy = ptcl::Program().raw({0xFC}).loop(255).raw({0xA1, 0xA1, 0xA1, 0xA1}).loop_end().wait(1).raw({0xFD});
+  Sim sim({with_program(ptcl::Program().wait(31).wait(31), 1000), with_program(busy, 1000)});
+  const int32_t waiting = vask::ps::kMaxLive - 40;
+  for (int i = 0; i < waiting; ++i) {
     if (i % 2000 == 0) sim.s->work = 0;  // made in batches, as steps would make them
-    vask::ps::Part* p = sim.part(0);
-    ASSERT_NE(p, nullptr);
-    born = p->life;
+    ASSERT_NE(sim.part(0), nullptr);
   }
-  const auto aged = [&] {
-    int32_t n = 0;
-    for (const vask::ps::Part* head : sim.s->active)
-      for (const vask::ps::Part* p = head; p != nullptr; p = p->next) n += p->life < born;
-    return n;
-  };
-  ASSERT_EQ(aged(), 0);
-  testing::internal::CaptureStderr();
   sim.s->work = 0;
-  vask_particles_step(sim.s.get());
-  EXPECT_EQ(sim.s->work, most * vask::ps::kFrameWork);
-  EXPECT_EQ(aged(), most) << "only the particles the step's work reached aged";
-  vask_particles_step(sim.s.get());
-  EXPECT_EQ(aged(), live) << "the rest aged in the next step";
-  EXPECT_EQ(sim.s->work, most * vask::ps::kFrameWork);
+  for (int i = 0; i < 40; ++i) ASSERT_NE(sim.part(1), nullptr);
+  ASSERT_EQ(vask_particles_count(sim.s.get()), vask::ps::kMaxLive);
+  std::vector<const vask::ps::Part*> slow;
+  for (const vask::ps::Part* p = sim.s->active[0]; p != nullptr; p = p->next)
+    if (p->cmdList != sim.s->emitter(0, 1)->cmd) slow.push_back(p);
+  ASSERT_EQ(slow.size(), size_t(waiting));
+  const auto lives = [&] {
+    std::vector<uint16_t> l;
+    for (const vask::ps::Part* p : slow) l.push_back(p->life);
+    return l;
+  };
+  testing::internal::CaptureStderr();
+  std::vector<std::vector<uint16_t>> seen = {lives()};
+  for (int step = 1; step <= 6; ++step) {
+    vask_particles_step(sim.s.get());
+    EXPECT_LE(sim.s->work, vask::ps::kMaxWorkPerStep);
+    seen.push_back(lives());
+    int32_t aged = 0, aged_in_two = 0;
+    for (size_t i = 0; i < slow.size(); ++i) {
+      aged += seen[size_t(step)][i] < seen[size_t(step) - 1][i];
+      if (step >= 2) aged_in_two += seen[size_t(step)][i] < seen[size_t(step) - 2][i];
+    }
+    EXPECT_GT(aged, 0) << "step " << step;
+    EXPECT_LT(aged, waiting) << "the busy programs left step " << step << " no work for some";
+    if (step >= 2) {
+      EXPECT_EQ(aged_in_two, waiting) << "each had a frame in steps " << step - 1 << " and " << step;
+    }
+  }
   EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 }
 
