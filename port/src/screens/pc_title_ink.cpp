@@ -1,5 +1,5 @@
 // The title word's image toolkit: separable passes worked a row at a time, each call making
-// its result (a growing reuses its own pictures from step to step).
+// its result (a growing reuses its blurs' pictures from step to step).
 #include "pc_title_ink.h"
 
 #include <math.h>
@@ -493,13 +493,13 @@ Img grow(const Img& mask, int r, int* steps) {
   // A third of the radius, but never a step of nothing: below 3 that would never end.
   const int step = std::max(1, r / 3);
   Img cur = channel0(mask);
-  // The steps work in the same three pictures, the mask ending each step in `cur`.
-  Img part, wide;
+  // The blurs of the steps work in the same two pictures, the mask ending each step in `cur`.
+  Img part;
   std::vector<float> line;
   int taken = 0;
   for (int done = 0; done < r; ++taken) {
     const int s = std::min(step, r - done);
-    widest(cur, s, part, wide, line);
+    const Img wide = max_filter(cur, s);
     int reach = 0;
     const std::vector<float> wt = gauss_weights(0.35f * float(s), &reach);
     gauss_rows(wide, wt, reach, part, line);
