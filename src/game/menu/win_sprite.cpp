@@ -353,12 +353,16 @@ s32 _windowCreateItemSprite(WindowWork* window) {
   s16 ww = 0, wh = 0;
   _winCalcWindowSize(menuItemBiosGetPtr(first_item(r)), &ww, &wh);
   bool ranOut = false;
+  // The list was emptied above: each node goes after the last one added, so appending does
+  // not walk the whole list again for every item.
+  u32* tail = &window->itemSprites;
   for_each_item(first_item(r), [&](s32 id, u8* item) {
-    WinSprite* node = winSpriteAdd(&window->itemSprites);
+    WinSprite* node = winSpriteAdd(tail);
     if (node == nullptr) {
       ranOut = true;
       return false;
     }
+    tail = &node->next;
     node->itemId = s16(id);
     node->x = item_x(item);
     node->y = item_y(item);
@@ -409,14 +413,16 @@ void windowCreateCursorSprite(WindowWork* window) {
   s16 cx = item_x(item), cy = item_y(item);
   if (VaskHook_CursorSpriteAt != nullptr) VaskHook_CursorSpriteAt(item, &cx, &cy);
   // A chain that loops or names a missing record ends there.
+  u32* tail = &window->cursorSprites;
   for (int n = 0; n < kMaxChain; ++n) {
     const u8* sr = menuSpriteBiosGetPtr(spriteId);
     if (sr == nullptr) break;
-    WinSprite* node = winSpriteAdd(&window->cursorSprites);
+    WinSprite* node = winSpriteAdd(tail);
     if (node == nullptr) {
       winSpriteRelease(&window->cursorSprites);
       return;
     }
+    tail = &node->next;
     apply_record(node, sr);
     node->itemId = first_item(r);
     node->x = s16(cx + s8(sr[5]));
