@@ -18,6 +18,10 @@
 namespace {
 
 WinSprite* pool = nullptr;
+// No node below this index is free: a battle's message window takes its sprites after the
+// panels' many, and the search for a free node starts here instead of at the pool's start.
+// Only the release frees nodes, and it moves the mark back.
+int first_free = 0;
 
 // A body without a wait inside a loop would otherwise run for ever within one tick.
 constexpr int kCommandsPerTick = 256;
@@ -532,6 +536,7 @@ s32 fn_80107E78(WindowWork* window, s16 itemId, u16 sequenceId) {
 
 void winSpriteInit(void) {
   pool = nullptr;
+  first_free = 0;
   const u32 bytes = WIN_SPRITE_POOL_SIZE * sizeof(WinSprite);
   const u16 handle = _toolentryAlloc(bytes);
   if (handle == 0) {
@@ -545,13 +550,15 @@ void winSpriteInit(void) {
 WinSprite* winSpriteAdd(u32* head) {
   if (head == nullptr || pool == nullptr) return nullptr;
   WinSprite* node = nullptr;
-  for (int i = 0; i < WIN_SPRITE_POOL_SIZE; ++i) {
+  for (int i = first_free; i < WIN_SPRITE_POOL_SIZE; ++i) {
     if ((pool[i].flags & 0x01) == 0) {
       node = &pool[i];
+      first_free = i + 1;
       break;
     }
   }
   if (node == nullptr) {
+    first_free = WIN_SPRITE_POOL_SIZE;
     KXlogWrite("[window] winSpriteAdd: all %d sprites in use\n", WIN_SPRITE_POOL_SIZE);
     return nullptr;
   }
@@ -573,6 +580,8 @@ void winSpriteRelease(u32* head) {
     a = s->next;
     s->flags = 0;
     s->next = 0;
+    if (pool != nullptr && s >= pool && s < pool + WIN_SPRITE_POOL_SIZE && s - pool < first_free)
+      first_free = int(s - pool);
   }
   *head = 0;
 }
