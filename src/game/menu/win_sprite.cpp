@@ -22,6 +22,10 @@ WinSprite* pool = nullptr;
 // panels' many, and the search for a free node starts here instead of at the pool's start.
 // Only the release frees nodes, and it moves the mark back.
 int first_free = 0;
+// The nodes taken, so that a window whose items cannot all have one is known before any is.
+int in_use = 0;
+
+void pool_full() { KXlogWrite("[window] winSpriteAdd: all %d sprites in use\n", WIN_SPRITE_POOL_SIZE); }
 
 // A body without a wait inside a loop would otherwise run for ever within one tick.
 constexpr int kCommandsPerTick = 256;
@@ -356,6 +360,15 @@ s32 _windowCreateItemSprite(WindowWork* window) {
   if (r == nullptr) return 0;
   s16 ww = 0, wh = 0;
   _winCalcWindowSize(menuItemBiosGetPtr(first_item(r)), &ww, &wh);
+  // A window with more items than the pool has free nodes ends with none, as when the pool
+  // runs out on its way through them; a chain that loops through an empty row to its bound
+  // (a menu whose record is missing) would take and give back the whole pool every time.
+  s32 items = 0;
+  for_each_item(first_item(r), [&](s32, u8*) { return ++items <= WIN_SPRITE_POOL_SIZE - in_use; });
+  if (pool != nullptr && items > WIN_SPRITE_POOL_SIZE - in_use) {
+    pool_full();
+    return 1;
+  }
   bool ranOut = false;
   // The list was emptied above: each node goes after the last one added, so appending does
   // not walk the whole list again for every item.
@@ -537,6 +550,7 @@ s32 fn_80107E78(WindowWork* window, s16 itemId, u16 sequenceId) {
 void winSpriteInit(void) {
   pool = nullptr;
   first_free = 0;
+  in_use = 0;
   const u32 bytes = WIN_SPRITE_POOL_SIZE * sizeof(WinSprite);
   const u16 handle = _toolentryAlloc(bytes);
   if (handle == 0) {
@@ -559,9 +573,10 @@ WinSprite* winSpriteAdd(u32* head) {
   }
   if (node == nullptr) {
     first_free = WIN_SPRITE_POOL_SIZE;
-    KXlogWrite("[window] winSpriteAdd: all %d sprites in use\n", WIN_SPRITE_POOL_SIZE);
+    pool_full();
     return nullptr;
   }
+  ++in_use;
   memset(node, 0, sizeof(*node));
   node->flags = 0x07;
   memset(node->color, 255, 4);
@@ -578,10 +593,11 @@ void winSpriteRelease(u32* head) {
   for (u32 a = *head; a != 0;) {
     WinSprite* s = kx_ptr<WinSprite>(a);
     a = s->next;
+    const bool pooled = pool != nullptr && s >= pool && s < pool + WIN_SPRITE_POOL_SIZE;
+    if (pooled && (s->flags & 0x01) != 0) --in_use;
     s->flags = 0;
     s->next = 0;
-    if (pool != nullptr && s >= pool && s < pool + WIN_SPRITE_POOL_SIZE && s - pool < first_free)
-      first_free = int(s - pool);
+    if (pooled && s - pool < first_free) first_free = int(s - pool);
   }
   *head = 0;
 }
