@@ -182,13 +182,14 @@ u32 s_reports = 0;
 
 u32 OSReportCountPC(void) { return s_reports; }
 
+// The battle writes hundreds of lines a turn: they wait in standard output's buffer, which
+// the retrace empties every frame, as do the exit and the crash report.
 void OSReport(const char* fmt, ...) {
   ++s_reports;
   va_list ap;
   va_start(ap, fmt);
   vprintf(fmt, ap);
   va_end(ap);
-  fflush(stdout);
 }
 
 // ---- Reset and shutdown -----------------------------------------------------------------

@@ -71,7 +71,8 @@ void PPCHalt(void);
 
 // ---- Log output -------------------------------------------------------------------------
 
-// printf to standard output, flushed.
+// printf to standard output, left in its buffer: the port's retrace flushes it every frame,
+// and the exit and the crash report flush what is left.
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // How many lines OSReport has been asked for: work that is kept and given again (instead
 // of being done again) must have reported none.
