@@ -346,7 +346,10 @@ void _winCalcWindowSize(const u8* firstItem, s16* width, s16* height) {
       if (y + item_h(item) > bottom) bottom = y + item_h(item);
       if (y + mh > bottom) bottom = y + mh;
       if (item_last(item)) break;
-      item = menuItemBiosGetPtr(item_next(item));
+      const u8* next = menuItemBiosGetPtr(item_next(item));
+      // An item that is its own next adds nothing more to the box.
+      if (next == item) break;
+      item = next;
     }
   }
   if (width != nullptr) *width = s16(right - left);
@@ -364,7 +367,11 @@ s32 _windowCreateItemSprite(WindowWork* window) {
   // runs out on its way through them; a chain that loops through an empty row to its bound
   // (a menu whose record is missing) would take and give back the whole pool every time.
   s32 items = 0;
-  for_each_item(first_item(r), [&](s32, u8*) { return ++items <= WIN_SPRITE_POOL_SIZE - in_use; });
+  for_each_item(first_item(r), [&](s32 id, u8* item) {
+    // An item that is its own next is visited to the chain's bound.
+    if (item_loops(id, item)) items = kMaxChain;
+    return ++items <= WIN_SPRITE_POOL_SIZE - in_use;
+  });
   if (pool != nullptr && items > WIN_SPRITE_POOL_SIZE - in_use) {
     pool_full();
     return 1;

@@ -49,6 +49,9 @@ Tables sprite_tables() {
   t.menus[11] = {0x10, uint8_t(1 << 5 | 1 << 2), 0, 0, 23, 0, 0, 0, 0, 0, 0};
   // Menu 13 names item 0, an empty row whose next is itself: its chain runs to its bound.
   t.menus[13] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // Menu 14's one item is selectable and its own next.
+  t.items[25] = {0x80, 255, 0, 0, 8, 8, 0, 0, 0, 0, 25};
+  t.menus[14] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 25, 0, 0, 0, 0, 0, 0};
   const uint32_t tick = fn_addr(reinterpret_cast<const void*>(&winMsgCtrl));
   const uint32_t button = fn_addr(reinterpret_cast<const void*>(&winMsgButton));
   for (int id : {64, 80, 268}) t.menus[id] = {0, uint8_t(4 << 2), 0, 0, 30, 0, 0, 0, button, tick, 0};
@@ -130,13 +133,21 @@ TEST_F(WinDraw, AWindowWithMoreItemsThanFreeNodesHasNoneAndLeavesThePoolAsItWas)
   WindowWork* looped = windowOpen(nullptr, 13, -1, 0, 0, nullptr);
   ASSERT_NE(looped, nullptr);
   EXPECT_EQ(looped->itemSprites, 0u);
+  EXPECT_EQ(looped->cursorSprites, 0u);
+  EXPECT_EQ(looped->itemCount, 0);
+  // A selectable item that is its own next counts at every visit, to the chain's bound.
+  WindowWork* selectable = windowOpen(nullptr, 14, -1, 0, 0, nullptr);
+  ASSERT_NE(selectable, nullptr);
+  EXPECT_EQ(selectable->itemCount, 255);
+  EXPECT_EQ(selectable->itemSprites, 0u);
+  windowCloseMain(selectable);
   auto pool_lines = [] {
     const auto lines = kxtest::log_lines();
     return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
       return l.find("[window] winSpriteAdd: all 360 sprites in use") != std::string::npos;
     });
   };
-  EXPECT_EQ(pool_lines(), 1);
+  EXPECT_EQ(pool_lines(), 2);
   uint32_t probe = 0;
   WinSprite* first = winSpriteAdd(&probe);
   winSpriteRelease(&probe);
@@ -155,7 +166,7 @@ TEST_F(WinDraw, AWindowWithMoreItemsThanFreeNodesHasNoneAndLeavesThePoolAsItWas)
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(list(again->itemSprites).size(), 3u);
   EXPECT_EQ(again->cursorSprites, 0u);
-  EXPECT_EQ(pool_lines(), 2) << "the cursor's first sprite found the pool spent";
+  EXPECT_EQ(pool_lines(), 3) << "the cursor's first sprite found the pool spent";
 }
 
 TEST_F(WinDraw, SpritesDrawMirroredModulatedAndNothingAtAlphaZero) {
