@@ -12,9 +12,13 @@
 // - allocs: the heap allocations our code made in a frame (goal: 0 in the steady state),
 //   and device_allocs the device library's own, told apart by who called operator new.
 // The wall time is the whole frame, to the GPU's end of its work.
+// With VASK_ALLOC_STACKS=N in the environment the benchmark prints, after each run, the N
+// call stacks that made the most of our allocations in the timed frames (addr2line names
+// their lines), so that what is left of the churn can be found.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <link.h>
 #include <pthread.h>
 #include <stdlib.h>
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -81,9 +86,87 @@ int note_device_library(dl_phdr_info* info, size_t, void*) {
   return 0;
 }
 
+// ---- The allocating stacks, when asked for: a fixed table, so that noting a stack
+// allocates nothing itself.
+constexpr int kStackDepth = 20, kMaxStacks = 1024;
+struct Stack {
+  uint64_t hash = 0;
+  int depth = 0;
+  void* frames[kStackDepth] = {};
+  uint64_t count = 0;
+};
+Stack g_stacks[kMaxStacks];
+int g_stackCount = 0;
+std::atomic_flag g_stackLock = ATOMIC_FLAG_INIT;
+int g_stackReport = 0;  // how many stacks to print; 0: none are noted
+thread_local bool t_inBacktrace = false;
+
+void note_stack() {
+  if (t_inBacktrace) return;
+  t_inBacktrace = true;
+  void* frames[kStackDepth + 3];
+  const int depth = backtrace(frames, kStackDepth + 3);
+  // The counter's own frames (count, allocate, operator new) are left out.
+  const int skip = std::min(depth, 3), kept = std::min(depth - skip, kStackDepth);
+  uint64_t hash = 1469598103934665603ull;
+  for (int i = 0; i < kept; ++i) hash = (hash ^ reinterpret_cast<uintptr_t>(frames[skip + i])) * 1099511628211ull;
+  while (g_stackLock.test_and_set(std::memory_order_acquire)) {
+  }
+  int at = 0;
+  while (at < g_stackCount && g_stacks[at].hash != hash) ++at;
+  if (at == g_stackCount && g_stackCount < kMaxStacks) {
+    Stack& s = g_stacks[g_stackCount++];
+    s.hash = hash;
+    s.depth = kept;
+    std::copy(frames + skip, frames + skip + kept, s.frames);
+  }
+  if (at < g_stackCount) ++g_stacks[at].count;
+  g_stackLock.clear(std::memory_order_release);
+  t_inBacktrace = false;
+}
+
+// Prints the most frequent stacks, their frames named by addr2line where it is installed.
+void print_stacks(const char* name, double frames) {
+  std::vector<Stack*> order;
+  for (int i = 0; i < g_stackCount; ++i) order.push_back(&g_stacks[i]);
+  std::sort(order.begin(), order.end(), [](const Stack* a, const Stack* b) { return a->count > b->count; });
+  std::fprintf(stderr, "%s: %d allocating stacks\n", name, g_stackCount);
+  for (int i = 0; i < std::min<int>(g_stackReport, int(order.size())); ++i) {
+    const Stack& s = *order[size_t(i)];
+    std::fprintf(stderr, "-- %.2f per frame\n", double(s.count) / frames);
+    for (int f = 0; f < s.depth; ++f) {
+      Dl_info info{};
+      link_map* module = nullptr;
+      const auto address = reinterpret_cast<uintptr_t>(s.frames[f]);
+      if (dladdr1(s.frames[f], &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0 ||
+          info.dli_fname == nullptr || module == nullptr) {
+        std::fprintf(stderr, "   %#lx\n", static_cast<unsigned long>(address));
+        continue;
+      }
+      // The address in the file's own terms (a fixed-address program has no load bias); a
+      // return address less one lies in the call.
+      const auto offset = static_cast<unsigned long>(address - module->l_addr - 1);
+      char hex[24];
+      std::snprintf(hex, sizeof hex, "%#lx", offset);
+      const std::string command = "addr2line -C -f -i -p -e '" + std::string(info.dli_fname) + "' " + hex + " 2>/dev/null";
+      std::string line;
+      if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) line += buffer;
+        pclose(pipe);
+      }
+      if (line.empty() || line.starts_with("??")) line = std::string(info.dli_fname) + "+" + hex + "\n";
+      std::fprintf(stderr, "   %s", line.c_str());
+    }
+  }
+  g_stackCount = 0;
+}
+
 inline void count(const void* caller) {
   if (!g_counting.load(std::memory_order_relaxed)) return;
-  (from_device(caller) ? g_deviceAllocs : g_ourAllocs).fetch_add(1, std::memory_order_relaxed);
+  const bool device = from_device(caller);
+  (device ? g_deviceAllocs : g_ourAllocs).fetch_add(1, std::memory_order_relaxed);
+  if (g_stackReport > 0 && !device) note_stack();
 }
 
 void* allocate(size_t size, const void* caller) {
@@ -192,6 +275,12 @@ void ui_frame_share(benchmark::State& state) {
     return;
   }
   use_program_folders();
+  if (const char* stacks = getenv("VASK_ALLOC_STACKS")) {
+    g_stackReport = std::max(atoi(stacks), 0);
+    // The unwinder loads itself at its first call, which allocates: not in a timed frame.
+    void* frames[4];
+    backtrace(frames, 4);
+  }
   const bool settings = state.range(0) != 0;
   {
     rml::RenderInterface renderer;
@@ -268,6 +357,7 @@ void ui_frame_share(benchmark::State& state) {
     state.counters["cpu_us"] = cpu * 1e6 / n;
     state.counters["allocs"] = double(ours) / n;
     state.counters["device_allocs"] = double(devices) / n;
+    if (g_stackReport > 0) print_stacks(settings ? "settings" : "hub", n);
     vask::ui::set_window_context(nullptr);
   }
 }

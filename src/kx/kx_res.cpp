@@ -24,8 +24,25 @@ static_assert(sizeof(KXresEntry) == 32, "resource entry");
 
 u16 s_tableHandle = 0;
 
+// Every entry in use lies below this mark (an entry is taken lowest first and the mark
+// only moves up): the searches, which the camera makes several times a frame, stop there
+// instead of at the table's end. The mark belongs to the table it was kept for; any other
+// table put in its place is searched whole.
+const KXresEntry* s_markedTable = nullptr;
+u32 s_markedCount = 0;
+u32 s_usedEnd = 0;
+
+bool marked() { return _resTable == s_markedTable && _resCount == s_markedCount; }
+u32 search_end() { return marked() ? s_usedEnd : _resCount; }
+void mark_used(const KXresEntry* e) {
+  if (!marked()) return;
+  const u32 end = u32(e - _resTable) + 1;
+  if (end > s_usedEnd) s_usedEnd = end;
+}
+
 KXresEntry* find(u32 group, u32 id) {
-  for (u32 i = 0; i < _resCount; ++i) {
+  const u32 end = search_end();
+  for (u32 i = 0; i < end; ++i) {
     KXresEntry& e = _resTable[i];
     if (e.data != nullptr && e.group == group && e.id == id) return &e;
   }
@@ -51,6 +68,7 @@ void* allocate(u16 handle, KXresEntry* e, u32 group, u32 id, KXresReleaseFunc re
   e->group = group;
   e->id = id;
   e->release = release;
+  mark_used(e);
   return data;
 }
 
@@ -89,6 +107,9 @@ void KXresInit(u32 count) {
   if (_resTable == nullptr) return;
   _resCount = count;
   for (u32 i = 0; i < count; ++i) _resTable[i] = KXresEntry{0, nullptr, 0, 0, nullptr};
+  s_markedTable = _resTable;
+  s_markedCount = _resCount;
+  s_usedEnd = 0;
 }
 
 void* KXresAllocResource(u32 size, u32 group, u32 id, KXresReleaseFunc release) {
@@ -110,6 +131,7 @@ void KXresRegisterResource(void* data, u32 group, u32 id, KXresReleaseFunc relea
   KXresEntry* e = first_free();
   if (e == nullptr) return;
   *e = KXresEntry{0, data, group, id, release};
+  mark_used(e);
 }
 
 void* KXresGetResource(u32 group, u32 id) {
@@ -118,7 +140,8 @@ void* KXresGetResource(u32 group, u32 id) {
 }
 
 void* KXresFindById(u32 id) {
-  for (u32 i = 0; i < _resCount; ++i) {
+  const u32 end = search_end();
+  for (u32 i = 0; i < end; ++i) {
     if (_resTable[i].data != nullptr && _resTable[i].id == id) return _resTable[i].data;
   }
   return VaskHook_ResourceMissing != nullptr ? VaskHook_ResourceMissing(id) : nullptr;
@@ -130,7 +153,8 @@ void fn_800F9210(u32 group, u32 id) {
 }
 
 void fn_800F915C(u32 group) {
-  for (u32 i = 0; i < _resCount; ++i) {
+  // A release function may register another resource, past the mark as it stood.
+  for (u32 i = 0; i < search_end(); ++i) {
     KXresEntry& e = _resTable[i];
     if (e.data != nullptr && e.group == group) release(&e);
   }

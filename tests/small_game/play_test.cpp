@@ -73,12 +73,13 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
       });
 
   // The writer places what the title reads: the table of archives, the entry groups, the
-  // sound table, the room table's lists, the title room's functions.
+  // sound table, the room table's lists, the logos' and the title room's functions.
   for (const char* unplaced : {"fills fsysTocPath", "fills fsysGroupTable", "fills kx_gamedata_snd", "'room 928 ",
-                               "titleInit"})
+                               "titleInit", "movieYltStart", "movieKxLogoStart"})
     EXPECT_EQ(report.find(unplaced), std::string::npos) << unplaced << "\n" << report;
   // Start-up through the executable's three fonts, the boot sequence, the room table, the
-  // table resources and the room system into the title room, whose script plays the title's song and opens the prompt;
+  // table resources and the room system into the two logos' rooms and on to the title room, whose script plays the
+  // title's song and opens the prompt;
   // the card check, which asks to make the game's file on the empty card, and the top
   // menu, whose new game asks its question and opens the name entry. The field room is
   // entered, the hero walks into the pass event, the battle room is pushed, the battle ends
@@ -93,11 +94,12 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[KXlog] [font] open id 0 (cell 8 x 12)", "[KXlog] [font] open id 2 (cell 8 x 12)",
                             "[KXlog] [font] open id 3 (cell 8 x 12)", "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
-                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 12 rooms\n",
+                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 14 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
                             "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
-                            "[game] start-up: done\n", "[script] register 0x0B53 ", "[script] start 0x0B530001",
+                            "[game] start-up: done\n", "[slice] entered 0x39A ", "[slice] entered 0x384 ",
+                            "[script] register 0x0B53 ", "[script] start 0x0B530001",
                             "[sound] bgm request 1130", ",1130,\n", "[pad_script] window 0x13 ready",
                             "step 1 buttons 0x0100", "[pad_script] window 0x11 ready", "step 3 buttons 0x0100",
                             "[names] card task 1 ended", "[room] request 0x3A1", "[slice] entered 0x3A1 ",

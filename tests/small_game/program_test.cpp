@@ -61,8 +61,8 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
 
 // Frames of the field room's play, once the pad script's warp has brought the hero there
 // from the title and the room has faded in.
-constexpr uint32_t kFirstDumped = 340, kLastDumped = 343;
-constexpr const char* kDumpList = "340-343";
+constexpr uint32_t kFirstDumped = 465, kLastDumped = 468;
+constexpr const char* kDumpList = "465-468";
 
 // The game's run under the replay clock with its frames dumped, on the display given, stepped
 // by the pad script given (the debug tools' warp needs the debug tools on).
@@ -149,7 +149,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
   const std::string title_script = "[script] start 0x0B530001";
   // Thirty frames after the title room is entered the warp to the field room is asked for.
   const std::string pad_script = root.path() + "/field.pad";
-  std::ofstream(pad_script) << "@0x399+30:!warp 0x3A0 0\n";
+  std::ofstream(pad_script) << "@0x384+30:!warp 0x3A0 0\n";
 
   // The screen is looked at while the first run plays: bare before the window opens, then
   // the window's part of it each time it holds a picture (not black, not one colour); the
@@ -191,7 +191,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
       [&](const std::string& log) { return vask_test::has(log, last_line); });
 
   for (const vask_test::GameRun* run : {&a, &b}) {
-    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x399 ", title_script,
+    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x384 ", title_script,
                                "[debug] warp 0x3A0 entry 0: ok", "[slice] entered 0x3A0 ", last_line,
                                "[exit] clean: ended by SIGTERM"});
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
@@ -228,7 +228,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
 namespace {
 
 // A tester's run: the pad script steps the game through the debug tools' warp from the
-// first room into the field room, and once the hero stands there the player closes the
+// title into the field room, and once the hero stands there the player closes the
 // game's window, which ends the program cleanly.
 TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsTheGame) {
   const vask_test::Deadline deadline("SmallGameProgram.APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsTheGame");
@@ -237,9 +237,9 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
   const vask_test::TempFolder root("vask_small_game_warp");
   ASSERT_FALSE(root.path().empty());
   const std::string script = root.path() + "/field.pad";
-  // Thirty frames after the first room is entered the warp is asked for; the room entry
+  // Thirty frames after the title room is entered the warp is asked for; the room entry
   // and the hero's appearance are the script's anchors.
-  std::ofstream(script) << "@0x399+30:!warp 0x3A0 0\n";
+  std::ofstream(script) << "@0x384+30:!warp 0x3A0 0\n";
   game_picture_window(root.path());
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
@@ -259,7 +259,7 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
         return false;
       });
 
-  expect_in_order(run.log, {"[pad_script] 1 steps from ", "[slice] entered 0x399 ",
+  expect_in_order(run.log, {"[pad_script] 1 steps from ", "[slice] entered 0x384 ",
                             "[pad_script] frame ", "step 1 debug command 'warp 0x3A0 0'",
                             "[debug] warp 0x3A0 entry 0: ok",
                             "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180",
@@ -280,6 +280,87 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
   EXPECT_FALSE(run.dump);
 }
 
+// A player's start: the game's first room is the first company logo's (921), whose record
+// runs its start, wait and exit; its movie is not on this disc, so it ends at once and the
+// second logo's room (922) follows, which asks for its sound archives (this disc's sound
+// table holds none of them: each is refused with its line), finds no movie either, starts
+// its song and asks for the title (900). The title's record and script run the title up
+// to its prompt, with no slot of a room's record left to a stand-in and no crash.
+TEST(SmallGameProgram, TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitlesPrompt) {
+  const vask_test::Deadline deadline("SmallGameProgram.TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitlesPrompt");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_logos");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/prompt.pad";
+  // Nothing is pressed: the script only marks when the title's prompt (window 0x13) is up.
+  std::ofstream(script) << "@0x20013+1:-\n";
+  game_picture_window(root.path());
+  const std::string prompt = "[pad_script] window 0x13 ready";
+
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
+       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}, {"VASK_VIRTUAL_CLOCK", "1"},
+       {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"DISPLAY", server.display()}},
+      prompt);
+
+  expect_in_order(run.log, {"[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
+                            "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/ylt.thp",
+                            "[room] request 0x39A", "[slice] entered 0x39A ", "[KXlog] sound: wave archive 5 of 3\n",
+                            "[KXlog] sound: wave archive 4 of 3\n", "[KXlog] sound: wave archive 6 of 3\n",
+                            "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/kx_logo.thp",
+                            "[sound] bgm request 1233 ", "[room] request 0x384",
+                            "[KXlog] sound: wave archive 3 of 3\n", "[KXlog] sound: wave archive 7 of 3\n",
+                            "[slice] entered 0x384 ", "[script] register 0x0B53 ", "[script] start 0x0B530001",
+                            "[sound] bgm request 1130", prompt});
+  EXPECT_TRUE(run.ended) << run.log;
+  // The title is not left for the attract demo on the way.
+  EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos) << run.log;
+  // No slot of the rooms' records is left to a stand-in.
+  EXPECT_EQ(run.log.find(": kx_gamedata_room_table row "), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_FALSE(run.dump);
+}
+
+// The room the title leads to when it is left alone (924) plays the attract demo: warped
+// there, the room's record runs the demo's start, play and exit, which find no movie on
+// this disc, start the demo's song and go back to the title; the player ends the session
+// then, and the game ends cleanly.
+TEST(SmallGameProgram, TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTheTitle) {
+  const vask_test::Deadline deadline("SmallGameProgram.TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTheTitle");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_attract");
+  ASSERT_FALSE(root.path().empty());
+  const std::string script = root.path() + "/attract.pad";
+  std::ofstream(script) << "@0x384+30:!warp 0x39C 0\n";
+  game_picture_window(root.path());
+
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"},
+       {"DISPLAY", server.display()}},
+      [](const std::string& log) {
+        // The title is asked for once on the way in from the logos: the demo's request is
+        // the one after its room was entered.
+        const size_t demo = log.find("[slice] entered 0x39C ");
+        return demo != std::string::npos && log.find("[room] request 0x384", demo) != std::string::npos;
+      });
+
+  expect_in_order(run.log, {"[slice] entered 0x384 ", "[debug] warp 0x39C entry 0: ok", "[slice] entered 0x39C ",
+                            "[fade] set type 0x2 duration 0/100",
+                            "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/autodemo01.thp",
+                            "[sound] bgm request 1172 ", "[room] request 0x384"});
+  EXPECT_TRUE(run.ended) << run.log;
+  // No slot of the room's record is left to a stand-in.
+  EXPECT_EQ(run.log.find(": kx_gamedata_room_table row "), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_FALSE(run.dump);
+}
+
 // With smoothing on, the draw log follows the game's steps: each line names the step it
 // comes after, and a range of VASK_SMOOTH_DRAWLOG picks the steps it names and no others.
 TEST(SmallGameProgram, WithSmoothingOnTheDrawLogNamesTheStepsOfItsRange) {
@@ -289,7 +370,7 @@ TEST(SmallGameProgram, WithSmoothingOnTheDrawLogNamesTheStepsOfItsRange) {
   const vask_test::TempFolder root("vask_small_game_drawlog");
   ASSERT_FALSE(root.path().empty());
   const std::string script = root.path() + "/field.pad";
-  std::ofstream(script) << "@0x399+30:!warp 0x3A0 0\n";
+  std::ofstream(script) << "@0x384+30:!warp 0x3A0 0\n";
   game_picture_window(root.path());
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());

@@ -132,13 +132,14 @@ size_t pixels_in(const Frame& f, const TextBox& box, const smallgame::Rgb& c, in
   return n;
 }
 
-// The pixels of the logo's box that show the logo's texel of their place.
-size_t logo_pixels(const Frame& f) {
+// The pixels of the logo's box that show the logo's texel of their place (the game's own
+// picture's, or another's).
+size_t logo_pixels(const Frame& f, Rgb (*texel)(int, int) = title_logo_texel) {
   const TextBox& box = kTitleLogoPictureBox;
   size_t n = 0;
   for (int y = 0; y < box.h; ++y)
     for (int x = 0; x < box.w; ++x)
-      n += pixels_in(f, TextBox{int16_t(box.x + x), int16_t(box.y + y), 1, 1}, title_logo_texel(x, y), 8);
+      n += pixels_in(f, TextBox{int16_t(box.x + x), int16_t(box.y + y), 1, 1}, texel(x, y), 8);
   return n;
 }
 
@@ -177,17 +178,140 @@ std::string keep_for_failure(const std::string& step, const Frame& f, const std:
 // replay clock in `root`, its frames in `dumps` (none when empty) dumped into frames/
 // there, ended once `last_line` is logged.
 vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
-                        const std::string& last_line, const std::string& pad = "") {
+                        const std::string& last_line, const std::string& pad = "",
+                        const std::vector<std::pair<std::string, std::string>>& more = {},
+                        const std::string& program = VASK_VASKBREK_SMALL_PATH,
+                        const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
   const std::string script = root + "/play.pad";
   std::ofstream(script) << (pad.empty() ? smallgame::play_script() : pad);
   game_picture_window(root);
-  return vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root,
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
-       {"DISPLAY", display}},
-      [&](const std::string& log) { return vask_test::has(log, last_line); });
+  if (!settings.empty()) std::ofstream(root + "/user/settings.ini", std::ios::app) << settings;
+  std::vector<std::pair<std::string, std::string>> env = {
+      {"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
+      {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
+      {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
+      {"DISPLAY", display}};
+  env.insert(env.end(), more.begin(), more.end());
+  return vask_test::run_game(program, disc, root, env,
+                             [&](const std::string& log) { return vask_test::has(log, last_line); });
+}
+
+// A step of the player's start: the window whose readiness tells it is up, the texts it
+// shows in their boxes and those of other steps it must not show.
+struct StartStep {
+  const char* name;
+  uint32_t window;
+  std::vector<std::pair<const char*, TextBox>> shown, not_shown;
+};
+const std::vector<StartStep>& start_steps() {
+  static const std::vector<StartStep> steps = {
+      {"title", kDecideMenu, {{kTitleLogoText, kTitleLogoBox}, {kPressAText, kPressABox}},
+       {{kNewGameText, kNewGameBox}, {kYourNameText, kYourNameBox}}},
+      {"card_question", kYesNoMenu, {}, {{kTitleLogoText, kTitleLogoBox}, {kNewGameText, kNewGameBox}}},
+      {"top_menu", 0xAA, {{kNewGameText, kNewGameBox}}, {{kPressAText, kPressABox}, {kYourNameText, kYourNameBox}}},
+      {"name_entry", 0x6E, {{kYourNameText, kYourNameBox}}, {{kPressAText, kPressABox}, {kNewGameText, kNewGameBox}}},
+  };
+  return steps;
+}
+
+// What a start step's frame does not show of what it must, one line each, each beginning
+// with what it is about ("text", "rows", "logo" or "cursor"); none when it shows it all.
+std::vector<std::string> start_step_faults(const StartStep& s, const Frame& f, const std::vector<uint8_t>& font) {
+  std::vector<std::string> faults;
+  auto fault = [&](bool bad, const std::string& what) {
+    if (bad) faults.push_back(what);
+  };
+  // A text's box lights the pixels its letters' glyphs light in the disc's font (a
+  // missing font's blank cells or flat boxes light far more); another step's box holds
+  // none of the letters' white.
+  for (const auto& [text, box] : s.shown) {
+    const size_t lit = letter_pixels(f, box), want = font_pixels(font, text);
+    fault(want == 0 || lit * 10 < want * 9 || lit * 10 > want * 11,
+          std::string("text ") + text + ": " + std::to_string(lit) + " pixels lit of " + std::to_string(want));
+  }
+  for (const auto& [text, box] : s.not_shown) {
+    const size_t lit = letter_pixels(f, box);
+    fault(lit != 0, std::string("text ") + text + " of another step: " + std::to_string(lit) + " pixels lit");
+  }
+  // The card's question shows its two rows wherever its caller put the window: every
+  // white pixel of the frame is one of YES and NO, the second row under the first.
+  if (s.window == kYesNoMenu) {
+    int top = 0, bottom = 0;
+    const size_t lit = frame_letter_pixels(f, &top, &bottom);
+    const size_t want = font_pixels(font, "YES") + font_pixels(font, "NO");
+    fault(lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y,
+          "rows YES and NO: " + std::to_string(lit) + " pixels lit of " + std::to_string(want) + ", rows " +
+              std::to_string(top) + " to " + std::to_string(bottom));
+  }
+  // The logo's picture shows texel for texel round its text on the title only.
+  const size_t logo = logo_pixels(f);
+  const size_t logo_area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
+  const size_t text_area = size_t(kTitleLogoBox.w) * size_t(kTitleLogoBox.h);
+  if (s.window == kDecideMenu) {
+    fault(logo < logo_area - text_area, "logo: " + std::to_string(logo) + " of its picture's texels");
+  } else {
+    fault(logo >= logo_area / 100, "logo off the title: " + std::to_string(logo) + " of its picture's texels");
+  }
+  // The menus' cursor stands on the chosen row, the first, and nowhere else: left of the
+  // top menu's row, and left of the question's YES, whose place its first letter tells.
+  const TextBox screen{0, 0, 640, 480};
+  const size_t cyan = pixels_in(f, screen, kCursorColour, 24);
+  TextBox cursor{0, 0, 0, 0};
+  if (s.window == 0xAA) cursor = cursor_box(kNewGameBox.x, kNewGameBox.y);
+  if (s.window == kYesNoMenu) {
+    const int left = letters_left(f), top = letters_top(f);
+    cursor = cursor_box(left - 1, top - 1);
+  }
+  const size_t on_row = cursor.w != 0 ? pixels_in(f, cursor, kCursorColour, 24) : 0;
+  constexpr size_t kCursorPixels = size_t(kCursorWidth) * kCursorHeight / 2;
+  if (cursor.w != 0) {
+    fault(on_row * 10 < kCursorPixels * 7, "cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) +
+                                               ": " + std::to_string(on_row) + " of its pixels");
+  }
+  fault(cyan != on_row, "cursor's colour off its row: " + std::to_string(cyan - on_row) + " pixels");
+  return faults;
+}
+
+std::string lines_of(const std::vector<std::string>& faults) {
+  std::string s;
+  for (const std::string& f : faults) s += f + "\n";
+  return s;
+}
+
+// The frames of the start steps up to `last` (the steps' windows ready two frames before),
+// learnt from a first run and dumped by a second one of the same program and disc.
+struct StartFrames {
+  std::vector<uint32_t> frames;
+  vask_test::GameRun run;
+  std::string folder;
+};
+StartFrames start_frames(const std::string& root, const std::string& display, size_t last,
+                         const std::string& program, const std::string& disc) {
+  StartFrames out;
+  const std::string first = root + "/first", second = root + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  char ready_line[64];
+  snprintf(ready_line, sizeof ready_line, "[pad_script] window 0x%X ready", start_steps()[last].window);
+  const vask_test::GameRun learn = play(first, display, "", ready_line, "", {}, program, disc);
+  std::string dumps;
+  for (size_t i = 0; i <= last; ++i) {
+    const uint32_t ready = ready_frame(learn.log, start_steps()[i].window);
+    EXPECT_GT(ready, 0u) << start_steps()[i].name << "\n" << learn.log;
+    if (ready == 0) return out;
+    out.frames.push_back(ready + 2);
+    dumps += (dumps.empty() ? "" : ",") + std::to_string(ready + 2);
+  }
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", out.frames.back());
+  out.run = play(second, display, dumps, last_line, "", {}, program, disc);
+  out.folder = second;
+  EXPECT_NE(out.run.log.find(last_line), std::string::npos) << out.run.log;
+  EXPECT_EQ(crash_lines(out.run.log), "") << out.run.log;
+  for (size_t i = 0; i <= last; ++i)
+    EXPECT_EQ(ready_frame(out.run.log, start_steps()[i].window) + 2, out.frames[i])
+        << "the replay clock's frames differ between runs";
+  return out;
 }
 
 TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirTextAtTheirPlace) {
@@ -196,104 +320,67 @@ TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirText
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_screens");
   ASSERT_FALSE(root.path().empty());
-  const std::string first = root.path() + "/first", second = root.path() + "/second";
-  std::filesystem::create_directories(first);
-  std::filesystem::create_directories(second);
-
   // Each step's frame: two frames after its window is ready, before the pad answers it.
-  struct Step {
-    const char* name;
-    uint32_t window;
-    std::vector<std::pair<const char*, TextBox>> shown, not_shown;
-  };
-  const Step steps[] = {
-      {"title", kDecideMenu, {{kTitleLogoText, kTitleLogoBox}, {kPressAText, kPressABox}},
-       {{kNewGameText, kNewGameBox}, {kYourNameText, kYourNameBox}}},
-      {"card_question", kYesNoMenu, {}, {{kTitleLogoText, kTitleLogoBox}, {kNewGameText, kNewGameBox}}},
-      {"top_menu", 0xAA, {{kNewGameText, kNewGameBox}}, {{kPressAText, kPressABox}, {kYourNameText, kYourNameBox}}},
-      {"name_entry", 0x6E, {{kYourNameText, kYourNameBox}}, {{kPressAText, kPressABox}, {kNewGameText, kNewGameBox}}},
-  };
   // The first run tells at which frames the steps' windows are up; the second, the same
   // under the replay clock, dumps those frames.
-  const std::string grid_ready = "[pad_script] window 0x6E ready";
-  const vask_test::GameRun learn = play(first, server.display(), "", grid_ready);
-  std::string dumps;
-  std::vector<uint32_t> frames;
-  for (const Step& s : steps) {
-    const uint32_t ready = ready_frame(learn.log, s.window);
-    ASSERT_GT(ready, 0u) << s.name << "\n" << learn.log;
-    frames.push_back(ready + 2);
-    dumps += (dumps.empty() ? "" : ",") + std::to_string(ready + 2);
-  }
-  char last_line[64];
-  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", frames.back());
-  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
-  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
-  EXPECT_EQ(crash_lines(run.log), "") << run.log;
-
+  const StartFrames got = start_frames(root.path(), server.display(), start_steps().size() - 1,
+                                       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC);
+  ASSERT_EQ(got.frames.size(), start_steps().size());
   const std::vector<uint8_t> font = smallgame::font();
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    const Step& s = steps[i];
+  for (size_t i = 0; i < start_steps().size(); ++i) {
+    const StartStep& s = start_steps()[i];
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(ready_frame(run.log, s.window) + 2, frames[i]) << "the replay clock's frames differ between runs";
-    const Frame f = frame_of(second, frames[i]);
-    ASSERT_TRUE(f.decoded) << frames[i];
-    bool failed = false;
-    // A text's box lights the pixels its letters' glyphs light in the disc's font (a
-    // missing font's blank cells or flat boxes light far more); another step's box holds
-    // none of the letters' white.
-    for (const auto& [text, box] : s.shown) {
-      const size_t lit = letter_pixels(f, box);
-      const size_t want = font_pixels(font, text);
-      ASSERT_GT(want, 0u) << text;
-      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << text;
-      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11;
+    const Frame f = frame_of(got.folder, got.frames[i]);
+    ASSERT_TRUE(f.decoded) << got.frames[i];
+    const std::vector<std::string> faults = start_step_faults(s, f, font);
+    EXPECT_TRUE(faults.empty()) << lines_of(faults);
+    if (!faults.empty())
+      ADD_FAILURE() << "frame " << got.frames[i] << " kept in " << keep_for_failure(s.name, f, got.run.log);
+  }
+}
+
+// The same steps up to the top menu, played from the small disc with its fonts' letters
+// taken out, and from one with its window sprites taken out: every step's checks fail,
+// those of the letters without the letters, those of the logo and the cursor without the
+// sprites. So the checks see nothing but what those draw.
+TEST(SmallGameScreens, WithoutTheFontsLettersOrTheWindowSpritesEveryStartStepsChecksFail) {
+  const vask_test::Deadline deadline("SmallGameScreens.WithoutTheFontsLettersOrTheWindowSpritesEveryStartStepsChecksFail");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_taken_out");
+  ASSERT_FALSE(root.path().empty());
+  const size_t top_menu = 2;
+  ASSERT_STREQ(start_steps()[top_menu].name, "top_menu");
+  const struct {
+    const char* part;
+    const char* program;
+    const char* disc;
+    // What each step's faults must be about, by step.
+    std::vector<std::vector<const char*>> about;
+  } variants[] = {
+      {"font", VASK_SMALL_WITHOUT_FONT_PATH, VASK_SMALL_WITHOUT_FONT_DISC, {{"text"}, {"rows"}, {"text"}}},
+      {"window_sprites", VASK_SMALL_WITHOUT_WINDOW_SPRITES_PATH, VASK_SMALL_WITHOUT_WINDOW_SPRITES_DISC,
+       {{"logo"}, {"cursor"}, {"cursor"}}},
+  };
+  const std::vector<uint8_t> font = smallgame::font();
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.part);
+    const StartFrames got =
+        start_frames(root.path() + "/" + v.part, server.display(), top_menu, v.program, v.disc);
+    ASSERT_EQ(got.frames.size(), top_menu + 1);
+    for (size_t i = 0; i <= top_menu; ++i) {
+      const StartStep& s = start_steps()[i];
+      SCOPED_TRACE(s.name);
+      const Frame f = frame_of(got.folder, got.frames[i]);
+      ASSERT_TRUE(f.decoded) << got.frames[i];
+      const std::vector<std::string> faults = start_step_faults(s, f, font);
+      for (const char* about : v.about[i]) {
+        bool found = false;
+        for (const std::string& line : faults) found = found || line.rfind(about, 0) == 0;
+        EXPECT_TRUE(found) << "no fault about the " << about << " among:\n" << lines_of(faults);
+        if (!found) ADD_FAILURE() << "frame " << got.frames[i] << " kept in " << keep_for_failure(s.name, f, got.run.log);
+      }
     }
-    for (const auto& [text, box] : s.not_shown) {
-      const size_t lit = letter_pixels(f, box);
-      EXPECT_EQ(lit, 0u) << text;
-      failed = failed || lit != 0;
-    }
-    // The card's question shows its two rows wherever its caller put the window: every
-    // white pixel of the frame is one of YES and NO, the second row under the first.
-    if (s.window == kYesNoMenu) {
-      int top = 0, bottom = 0;
-      const size_t lit = frame_letter_pixels(f, &top, &bottom);
-      const size_t want = font_pixels(font, "YES") + font_pixels(font, "NO");
-      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1);
-      EXPECT_GE(bottom - top, kNoBox.y - kYesBox.y) << top << " to " << bottom;
-      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y;
-    }
-    // The logo's picture shows texel for texel round its text on the title only.
-    const size_t logo = logo_pixels(f);
-    const size_t logo_area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
-    const size_t text_area = size_t(kTitleLogoBox.w) * size_t(kTitleLogoBox.h);
-    if (s.window == kDecideMenu) {
-      EXPECT_GE(logo, logo_area - text_area) << "the logo's picture";
-      failed = failed || logo < logo_area - text_area;
-    } else {
-      EXPECT_LT(logo, logo_area / 100) << "the logo's picture";
-      failed = failed || logo >= logo_area / 100;
-    }
-    // The menus' cursor stands on the chosen row, the first, and nowhere else: left of the
-    // top menu's row, and left of the question's YES, whose place its first letter tells.
-    const TextBox screen{0, 0, 640, 480};
-    const size_t cyan = pixels_in(f, screen, kCursorColour, 24);
-    TextBox cursor{0, 0, 0, 0};
-    if (s.window == 0xAA) cursor = cursor_box(kNewGameBox.x, kNewGameBox.y);
-    if (s.window == kYesNoMenu) {
-      const int left = letters_left(f), top = letters_top(f);
-      cursor = cursor_box(left - 1, top - 1);
-    }
-    const size_t on_row = cursor.w != 0 ? pixels_in(f, cursor, kCursorColour, 24) : 0;
-    constexpr size_t kCursorPixels = size_t(kCursorWidth) * kCursorHeight / 2;
-    if (cursor.w != 0) {
-      EXPECT_GE(on_row * 10, kCursorPixels * 7) << "the cursor at " << cursor.x << "," << cursor.y;
-      failed = failed || on_row * 10 < kCursorPixels * 7;
-    }
-    EXPECT_EQ(cyan, on_row) << "the cursor's colour off its row";
-    failed = failed || cyan != on_row;
-    if (failed) ADD_FAILURE() << "frame " << frames[i] << " kept in " << keep_for_failure(s.name, f, run.log);
   }
 }
 
@@ -570,6 +657,78 @@ TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt)
   EXPECT_NE(text.find("game_language = de"), std::string::npos) << text;
 }
 
+// The word pictures: a European disc of the game kept for other regions carries its own
+// picture of the title's logo (a texture of its German title archive under the logo's id).
+// A player who chose Deutsch (the Options screen's Language row keeps the choice in the
+// settings) sees that disc's picture, texel for texel, where English shows the game's own.
+// Both runs to the title under the replay clock, the frame two after the prompt is up.
+TEST(SmallGameScreens, WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEnglishShowsTheGamesOwn) {
+  const vask_test::Deadline deadline("SmallGameScreens.WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEnglishShowsTheGamesOwn");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_word_pictures");
+  ASSERT_FALSE(root.path().empty());
+  langdisc::Disc europe;
+  europe.id = "RQ4P01";
+  europe.archive("title_room_de.fsys",
+                 {fsys_test::Entry{kTitleLogoRes, code_of(kTypeTexture), german_logo_texture(), true, "logo", ""}});
+  const langdisc::Bytes image = europe.image();
+  const char* runs[] = {"/learn", "/en", "/de"};
+  for (const char* run : runs) {
+    const std::filesystem::path other = std::filesystem::path(root.path() + run) / "Brekkaton" / "ROM Other Regions";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "europe.iso", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  }
+  char ready_line[64];
+  snprintf(ready_line, sizeof ready_line, "[pad_script] window 0x%X ready", kDecideMenu);
+  const vask_test::GameRun learn = play(root.path() + runs[0], server.display(), "", ready_line);
+  const uint32_t shown = ready_frame(learn.log, kDecideMenu) + 2;
+  ASSERT_GT(shown, 2u) << learn.log;
+  char last_line[64];
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", shown);
+  const std::string dumps = std::to_string(shown);
+  const vask_test::GameRun en = play(root.path() + runs[1], server.display(), dumps, last_line);
+  const vask_test::GameRun de = play(root.path() + runs[2], server.display(), dumps, last_line, "", {},
+                                     VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, "game_language = de\n");
+  for (const vask_test::GameRun* r : {&en, &de}) {
+    ASSERT_NE(r->log.find(last_line), std::string::npos) << r->log;
+    EXPECT_EQ(crash_lines(r->log), "") << r->log;
+    EXPECT_EQ(ready_frame(r->log, kDecideMenu) + 2, shown) << "the replay clock's frames differ between runs";
+  }
+  char swapped[80];
+  snprintf(swapped, sizeof swapped, "[lang] word pictures: the texture 0x%08X from ", unsigned(kTitleLogoRes));
+  expect_in_order(en.log, {"[lang] the game's texts: en (1 language disc kept)"});
+  EXPECT_EQ(en.log.find("[lang] word pictures: the texture"), std::string::npos) << en.log;
+  // The German disc is read before the title's window opens, and the logo's picture is
+  // swapped as the window takes its sprites.
+  expect_in_order(de.log, {"[lang] the game's texts: de (1 language disc kept)", "[lang] language disc ", swapped, ready_line});
+
+  const size_t area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
+  const size_t text_area = size_t(kTitleLogoBox.w) * size_t(kTitleLogoBox.h);
+  const struct {
+    const char* name;
+    const vask_test::GameRun* run;
+    std::string folder;
+    Rgb (*shows)(int, int);
+    Rgb (*not_shown)(int, int);
+  } steps[] = {{"title", &en, root.path() + runs[1], title_logo_texel, german_logo_texel},
+               {"title_german", &de, root.path() + runs[2], german_logo_texel, title_logo_texel}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    const Frame f = frame_of(s.folder, shown);
+    ASSERT_TRUE(f.decoded) << shown;
+    const size_t own = logo_pixels(f, s.shows), other = logo_pixels(f, s.not_shown);
+    EXPECT_GE(own, area - text_area) << "the picture's texels";
+    EXPECT_LT(other, area / 100) << "the other picture's texels";
+    // The logo's text stands over either picture.
+    const size_t lit = letter_pixels(f, kTitleLogoBox), want = font_pixels(smallgame::font(), kTitleLogoText);
+    EXPECT_NEAR(double(lit), double(want), double(want) * 0.1);
+    if (own < area - text_area || other >= area / 100 || lit * 10 < want * 9 || lit * 10 > want * 11)
+      ADD_FAILURE() << "frame " << shown << " kept in " << keep_for_failure(s.name, f, s.run->log);
+  }
+}
+
 bool near_colour(const uint8_t* p, const Rgb& c) {
   auto close = [](int a, int b) { return a - b <= 8 && b - a <= 8; };
   return close(p[0], c.r) && close(p[1], c.g) && close(p[2], c.b);
@@ -624,7 +783,8 @@ uint32_t last_ready_before(const std::string& log, uint32_t window, const std::s
 // The battle's creatures and their panels, each shown as the battle's camera frames it: at
 // the wild creature's appearance its fire model stands on the screen above the message
 // window and its panel shows its name over a full HP bar; at the hero's first command menu
-// the hero's leaf creature stands there, and both panels show their names over full bars.
+// the battle's own shot takes in both creatures, the wild one in the left half and the
+// hero's leaf creature in the right, and both panels show their names over full bars.
 // At the next turn's command menu both have been hit once, and each bar is shorter than it
 // was, but not empty. At the battle's result (its last message window) the wild creature's
 // bar is empty and the hero's still shows.
@@ -642,10 +802,14 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   const vask_test::GameRun learn = play(first, server.display(), "", result);
   const std::vector<uint32_t> menus = ready_frames(learn.log, kBattleTopMenu);
   ASSERT_GE(menus.size(), 2u) << learn.log;
-  const uint32_t appeared = line_frame(learn.log, kWildAppearedText) + 9;
+  // The wild creature stands framed by the battle's camera while its line stands, until
+  // the hero's creature is sent out with the next line.
+  const uint32_t wild_line = line_frame(learn.log, kWildAppearedText), sent_out = line_frame(learn.log, "Go! LEAFLET!");
+  const uint32_t appeared = sent_out - 2;
   const uint32_t before = menus[0] + 2, after = menus[1] + 2;
   const uint32_t end = last_ready_before(learn.log, kBattleMessageWindow, result) + 2;
-  ASSERT_GT(appeared, 9u) << learn.log;
+  ASSERT_GT(wild_line, 0u) << learn.log;
+  ASSERT_GT(appeared, wild_line) << learn.log;
   ASSERT_GT(end, after) << learn.log;
   char line[64];
   snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", end);
@@ -692,11 +856,13 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     if (!ok) ADD_FAILURE() << "frame " << appeared << " kept in " << keep_for_failure("wild_creature", wild, run.log);
   }
   {
-    SCOPED_TRACE("the hero's creature and both panels");
+    SCOPED_TRACE("both creatures and both panels");
     const ModelPixels m = model_pixels(shown);
-    EXPECT_GT(m.leaf[0] + m.leaf[1], 500u);
-    EXPECT_EQ(m.fire[0] + m.fire[1], 0u);
-    bool ok = m.leaf[0] + m.leaf[1] > 500 && m.fire[0] + m.fire[1] == 0;
+    EXPECT_GT(m.leaf[1], 500u);
+    EXPECT_EQ(m.leaf[0], 0u);
+    EXPECT_GT(m.fire[0], 500u);
+    EXPECT_EQ(m.fire[1], 0u);
+    bool ok = m.leaf[1] > 500 && m.leaf[0] == 0 && m.fire[0] > 500 && m.fire[1] == 0;
     ok = name_shown(shown, "LEAFLET", kHeroPanelName) && ok;
     ok = name_shown(shown, "SPARKIT", kWildPanelName) && ok;
     ok = bar_full(shown, kHeroBar) && ok;
@@ -729,25 +895,65 @@ uint32_t text_frame(const std::string& log, const std::string& text) {
   return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
 }
 
-// The pixels of a box in one grey of at least `least` (red, green and blue equal).
-size_t grey_pixels(const Frame& f, const TextBox& box, int least) {
+// The pixels of a box in a grey of at least `least` short of white, its channels within 3
+// of each other: letters under a fade.
+size_t dim_grey_pixels(const Frame& f, const TextBox& box, int least) {
   size_t n = 0;
   for (int y = std::max(0, int(box.y)); f.decoded && y < box.y + box.h && y < int(f.image.height); ++y)
     for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x) {
       const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
-      n += p[0] == p[1] && p[1] == p[2] && p[0] >= least ? 1 : 0;
+      const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+      n += low >= least && high < 255 && high - low <= 3 ? 1 : 0;
     }
   return n;
 }
 
-// The save to the card, back in the field room after the battle: the question window takes
-// the card's line of the save being written, then the one of the save written, each found
-// in the disc's bank and measured in that window (box 0x10), the second the frame after the
-// first. The field has faded to nearly black, and the window is drawn under the fade: the
-// frame after the second line was measured shows its letters in the window's message box,
-// each glyph's pixels in one dim grey; the next, the save's end has closed the window.
-TEST(SmallGameScreens, TheSaveShowsItsLineInTheQuestionWindowUnderTheFade) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheSaveShowsItsLineInTheQuestionWindowUnderTheFade");
+// The frame at which the card's task logged a state (under VASK_CARD_LOG), 0 when it never did.
+uint32_t card_state_frame(const std::string& log, const std::string& state) {
+  const std::string tail = ": " + state + " ";
+  for (size_t at = log.find("[card] task frame "); at != std::string::npos; at = log.find("[card] task frame ", at + 1)) {
+    const size_t end = log.find('\n', at);
+    if (log.substr(at, end - at).find(tail) != std::string::npos)
+      return uint32_t(strtoul(log.c_str() + at + strlen("[card] task frame "), nullptr, 10));
+  }
+  return 0;
+}
+
+// How strongly a window's frame shows in a box: its stripes, one row in four lit, against
+// the rows between them (the mean of red, green and blue summed, over the box's columns).
+// The frame drawn at full strength over the field gives some 130; the field alone none.
+int frame_stripes(const Frame& f, const TextBox& box) {
+  if (!f.decoded) return 0;
+  std::vector<double> rows;
+  for (int y = std::max(0, int(box.y)); y < box.y + box.h && y < int(f.image.height); ++y) {
+    double sum = 0;
+    int n = 0;
+    for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x, ++n) {
+      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+      sum += p[0] + p[1] + p[2];
+    }
+    rows.push_back(n > 0 ? sum / n : 0);
+  }
+  double best = 0;
+  for (size_t phase = 0; phase < 4; ++phase) {
+    double lit = 0, dark = 0;
+    int lit_n = 0, dark_n = 0;
+    for (size_t i = 0; i < rows.size(); ++i) (i % 4 == phase ? (lit += rows[i], ++lit_n) : (dark += rows[i], ++dark_n));
+    if (lit_n > 0 && dark_n > 0) best = std::max(best, lit / lit_n - dark / dark_n);
+  }
+  return int(best);
+}
+
+// The save to the card, back in the field room after the battle, whose encounter fades the
+// field in as the save starts. The question window opens under the fade (it has no parent
+// and no priority of its own) and shows the card's notice that the save is being written
+// before the task reads the card's slots; with the card written at once, the task then
+// shows its line of the save written in the same window, which stands its own wait and is
+// read through before the task ends and closes the window. So the line first shows in a dim
+// grey under the fade, then, once the field has faded in, in the letters' white in the
+// window's frame at full strength until its wait has run out; after that neither shows.
+TEST(SmallGameScreens, TheSavesSecondLineStandsItsWaitInTheQuestionWindowOnceTheFieldHasFadedIn) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheSavesSecondLineStandsItsWaitInTheQuestionWindowOnceTheFieldHasFadedIn");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_save_screens");
@@ -755,57 +961,125 @@ TEST(SmallGameScreens, TheSaveShowsItsLineInTheQuestionWindowUnderTheFade) {
   const std::string first = root.path() + "/first", second = root.path() + "/second";
   std::filesystem::create_directories(first);
   std::filesystem::create_directories(second);
-  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[text] ") + kSavedText);
-  const uint32_t saved_at = text_frame(learn.log, kSavedText);
-  ASSERT_GT(saved_at, 0u) << learn.log;
-  const uint32_t shown = saved_at + 1, closed = saved_at + 2;
+  const std::vector<std::pair<std::string, std::string>> card_log = {{"VASK_CARD_LOG", "1"}};
+  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[text] ") + kSavedText, "", card_log);
+  const uint32_t saving_at = text_frame(learn.log, kSavingText), saved_at = text_frame(learn.log, kSavedText);
+  ASSERT_GT(saving_at, 0u) << learn.log;
+  ASSERT_GT(saved_at, saving_at) << learn.log;
+  // The field's fade-in that the encounter starts as the save begins.
+  char faded_line[64];
+  snprintf(faded_line, sizeof faded_line, "[pad_script] fade-in finished in room 0x%X at frame ", kFieldRoom);
+  uint32_t faded = 0;
+  for (size_t at = learn.log.find(faded_line); at != std::string::npos && faded <= saving_at;
+       at = learn.log.find(faded_line, at + 1))
+    faded = uint32_t(strtoul(learn.log.c_str() + at + strlen(faded_line), nullptr, 10));
+  ASSERT_GT(faded, saved_at) << learn.log;
+  ASSERT_LT(faded + 2, saved_at + kSavedLineFrames - 4) << learn.log;
+  const uint32_t dim = saved_at + 1, bright = faded + 2, last = saved_at + kSavedLineFrames - 4,
+                 gone = saved_at + kSavedLineFrames + 12;
   char last_line[64];
-  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", closed);
-  const vask_test::GameRun run =
-      play(second, server.display(), std::to_string(shown) + "," + std::to_string(closed), last_line);
+  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", gone);
+  const std::string dumps =
+      std::to_string(dim) + "," + std::to_string(bright) + "," + std::to_string(last) + "," + std::to_string(gone);
+  const vask_test::GameRun run = play(second, server.display(), dumps, last_line, "", card_log);
   ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
-  char saving[96], saved[96];
-  snprintf(saving, sizeof saving, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavingText, kMsgSaving, kQuestionWindow);
-  snprintf(saved, sizeof saved, "[text] %s   (message 0x%X, box 0x%X, frame ", kSavedText, kMsgSaved, kQuestionWindow);
-  expect_in_order(run.log, {"[battle] result 2", "[card] write on slot A", saving, "[names] card task 9 ended: 4", saved});
   EXPECT_EQ(text_frame(run.log, kSavedText), saved_at) << "the replay clock's frames differ between runs";
-  EXPECT_EQ(text_frame(run.log, kSavingText) + 1, saved_at) << run.log;
   EXPECT_EQ(run.log.find("[msg] message 00003c0"), std::string::npos) << run.log;
+  // The notice waits for its line before the slots are read (the task's state 29 after
+  // it), the second line is the task's last message (state 45 after it), and the task
+  // ends once that line has stood its wait.
+  const uint32_t notice = card_state_frame(run.log, "kind 9 state 48 resume 29");
+  const uint32_t written = card_state_frame(run.log, "kind 9 state 48 resume 45");
+  const uint32_t done = card_state_frame(run.log, "kind 9 state 50");
+  EXPECT_GT(notice, 0u) << run.log;
+  EXPECT_LE(notice, saving_at);
+  EXPECT_GT(written, saving_at) << "the notice read through before the slots";
+  EXPECT_LE(written, saved_at);
+  EXPECT_GE(done, saved_at + kSavedLineFrames) << "the task ends once the line has stood its wait";
 
   // The letters' grey under the fade is above the field's faded colours there; the
   // message window starts its text a little over its box's top.
-  constexpr int kLetterGrey = 20;
+  constexpr int kLetterGrey = 20, kFrameAtFullStrength = 100;
   const TextBox box{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y - 8), kQuestionMessageBox.w,
                     int16_t(kQuestionMessageBox.h + 8)};
+  const TextBox frame_box{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y + 16), kQuestionMessageBox.w,
+                          int16_t(kQuestionMessageBox.h - 24)};
   const std::vector<uint8_t> font = smallgame::font();
   const size_t want = font_pixels(font, kSavedText);
   ASSERT_GT(want, 0u);
-  const Frame on = frame_of(second, shown), off = frame_of(second, closed);
-  ASSERT_TRUE(on.decoded && off.decoded);
-  const size_t lit = grey_pixels(on, box, kLetterGrey);
-  const size_t screen = grey_pixels(on, TextBox{0, 0, 640, 480}, kLetterGrey);
-  EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << "frame " << shown;
-  EXPECT_EQ(screen, lit) << "grey off the message box, frame " << shown;
-  EXPECT_EQ(grey_pixels(off, box, kLetterGrey), 0u) << "frame " << closed;
-  if (lit * 10 < want * 9 || lit * 10 > want * 11 || screen != lit)
-    ADD_FAILURE() << "frame " << shown << " kept in " << keep_for_failure("save", on, run.log);
+  auto near = [&](size_t lit) { return lit * 10 >= want * 9 && lit * 10 <= want * 11; };
+  const struct {
+    const char* name;
+    uint32_t frame;
+  } shots[] = {{"save_under_the_fade", dim}, {"save", bright}, {"save_last", last}, {"save_closed", gone}};
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(shot.name);
+    const Frame f = frame_of(second, shot.frame);
+    ASSERT_TRUE(f.decoded) << shot.frame;
+    const size_t white = letter_pixels(f, box), grey = dim_grey_pixels(f, box, kLetterGrey);
+    const int stripes = frame_stripes(f, frame_box);
+    bool ok = true;
+    auto check = [&](bool good, const std::string& what) {
+      EXPECT_TRUE(good) << what << ", frame " << shot.frame;
+      ok = ok && good;
+    };
+    if (shot.frame == dim) {
+      check(white == 0, std::to_string(white) + " white pixels under the fade");
+      check(near(grey), std::to_string(grey) + " grey pixels of the line's " + std::to_string(want));
+      check(stripes < kFrameAtFullStrength, "the frame at " + std::to_string(stripes) + " under the fade");
+    } else if (shot.frame == gone) {
+      check(white == 0 && grey == 0, "the line after its wait");
+      check(stripes < 10, "the frame at " + std::to_string(stripes) + " after the window closed");
+    } else {
+      check(near(white), std::to_string(white) + " white pixels of the line's " + std::to_string(want));
+      check(white == letter_pixels(f, TextBox{0, 0, 640, 480}), "white off the message box");
+      check(stripes >= kFrameAtFullStrength, "the frame at " + std::to_string(stripes));
+    }
+    if (!ok) ADD_FAILURE() << "frame " << shot.frame << " kept in " << keep_for_failure(shot.name, f, run.log);
+  }
 }
 
-// The box the leaf creature's pixels fill on a frame (above the message box, outside the
-// bars); empty when none shows.
+// With Fast loading off the card takes as long as the console's: the card's notice then
+// stands in the question window for as long as the task reads and writes the card, at least
+// the retraces the save's write takes, before the line of the save written replaces it.
+TEST(SmallGameScreens, WithFastLoadingOffTheSavesNoticeStandsWhileTheCardIsWritten) {
+  const vask_test::Deadline deadline("SmallGameScreens.WithFastLoadingOffTheSavesNoticeStandsWhileTheCardIsWritten");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_save_timed");
+  ASSERT_FALSE(root.path().empty());
+  const vask_test::GameRun run = play(root.path(), server.display(), "", std::string("[text] ") + kSavedText, "",
+                                      {{"VASK_CARD_LOG", "1"}, {"VASK_FAST_LOADING", "0"}});
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  const uint32_t saving_at = text_frame(run.log, kSavingText), saved_at = text_frame(run.log, kSavedText);
+  const uint32_t notice = card_state_frame(run.log, "kind 9 state 48 resume 29");
+  const uint32_t written = card_state_frame(run.log, "kind 9 state 48 resume 45");
+  ASSERT_GT(saving_at, 0u) << run.log;
+  ASSERT_GT(notice, 0u) << run.log;
+  EXPECT_NE(run.log.find("[card] write on slot A (122880 bytes): busy until retrace "), std::string::npos) << run.log;
+  // The slot's write alone takes its bytes / 1600 + 2 retraces.
+  constexpr uint32_t kWriteRetraces = 122880 / 1600 + 2;
+  EXPECT_LE(notice, saving_at);
+  EXPECT_GE(written, saving_at + kWriteRetraces) << "the notice stands while the card is written";
+  EXPECT_GE(saved_at, written);
+}
+
+// The box of a creature's pixels on a frame (the leaf creature's greens or the fire
+// creature's oranges, above the message box, outside the bars); empty when none shows.
 struct PixelBox {
   int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
   size_t pixels = 0;
 };
-PixelBox leaf_box(const Frame& f) {
+PixelBox creature_box(const Frame& f, bool leaf) {
   PixelBox box;
   auto inside = [](int x, int y, const TextBox& b) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; };
   for (int y = 0; f.decoded && y < kBattleMessageBox.y && y < int(f.image.height); ++y)
     for (int x = 0; x < int(f.image.width); ++x) {
       if (inside(x, y, kHeroBar) || inside(x, y, kWildBar)) continue;
       const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
-      if (!(p[1] > p[0] + 40 && p[1] > p[2] + 40)) continue;
+      const int r = p[0], g = p[1], b = p[2];
+      if (leaf ? !(g > r + 40 && g > b + 40) : !(r > g + 40 && g > b + 20)) continue;
       ++box.pixels;
       box.left = std::min(box.left, x), box.right = std::max(box.right, x);
       box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
@@ -813,13 +1087,15 @@ PixelBox leaf_box(const Frame& f) {
   return box;
 }
 
-// The hero's creature at the command menu plays its idle loop: its box, one joint animation
-// of the model's, lifts and sets it down over 30 frames at the battle's half rate. Frames
-// ten apart under the replay clock: the box keeps its size and its sides (the camera holds
-// still; the same model without animations stands at the lowest place on all of them),
-// its top climbs and falls by some pixels, and a whole loop later it is back where it was.
-TEST(SmallGameScreens, TheHerosCreatureRisesAndSettlesThroughItsIdleLoop) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheHerosCreatureRisesAndSettlesThroughItsIdleLoop");
+// The wild creature at the hero's command menu plays its idle loop, while the battle's shot
+// holds and through the hero's lunge, until the hit makes it flinch: its box, one joint
+// animation of the model's, lifts and sets it down over 30 frames at the battle's half
+// rate. Frames ten apart under the replay clock: the box keeps its size and its sides (the
+// camera holds still; the same model without animations stands at the lowest place on all
+// of them), its top climbs and falls by some pixels, and a whole loop later it is back where
+// it was. (The hero's creature starts the same loop there, but its lunge comes within it.)
+TEST(SmallGameScreens, TheWildCreatureRisesAndSettlesThroughItsIdleLoop) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheWildCreatureRisesAndSettlesThroughItsIdleLoop");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_battle_idle");
@@ -847,7 +1123,7 @@ TEST(SmallGameScreens, TheHerosCreatureRisesAndSettlesThroughItsIdleLoop) {
   for (const uint32_t f : frames) {
     shots.push_back(frame_of(second, f));
     ASSERT_TRUE(shots.back().decoded) << f;
-    boxes.push_back(leaf_box(shots.back()));
+    boxes.push_back(creature_box(shots.back(), false));
   }
   const PixelBox& start = boxes.front();
   int highest = start.top, lowest = start.top;
@@ -872,6 +1148,73 @@ TEST(SmallGameScreens, TheHerosCreatureRisesAndSettlesThroughItsIdleLoop) {
       if (boxes[i].top == highest) at = i;
     ADD_FAILURE() << "frame " << frames[at] << " kept in " << keep_for_failure("idle_loop", shots[at], run.log);
   }
+}
+
+// A hit as the battle plays it under its own shot: after LEAFLET's announcement its model
+// lunges at the wild creature (its box leaves the columns it idles in, towards the middle),
+// then, once the lunge is over, the wild creature's model flinches back from the hit (its
+// box leaves its own columns, away from the middle), before SPARKIT's own announcement.
+// The frame after the announcement shows both at home; frames two apart up to the next
+// announcement tell the rest. The idle loop only lifts a model, so a box that moves
+// sideways is a move's motion.
+TEST(SmallGameScreens, AHitPlaysTheAttackersLungeAndThenTheTargetsFlinch) {
+  const vask_test::Deadline deadline("SmallGameScreens.AHitPlaysTheAttackersLungeAndThenTheTargetsFlinch");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_battle_hit");
+  ASSERT_FALSE(root.path().empty());
+  const std::string first = root.path() + "/first", second = root.path() + "/second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+
+  const std::string hero_tackle = "LEAFLET used TACKLE!";
+  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[btext] ") + kWildTackleText);
+  const uint32_t announced = line_frame(learn.log, hero_tackle), next = line_frame(learn.log, kWildTackleText);
+  ASSERT_GT(announced, 0u) << learn.log;
+  ASSERT_GT(next, announced + 4) << learn.log;
+  std::vector<uint32_t> frames;
+  for (uint32_t f = announced + 1; f < next; f += 2) frames.push_back(f);
+  std::string dumps;
+  for (const uint32_t f : frames) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
+  char line[64];
+  snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", frames.back());
+  const vask_test::GameRun run = play(second, server.display(), dumps, line);
+  ASSERT_NE(run.log.find(line), std::string::npos) << run.log;
+  EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_EQ(line_frame(run.log, hero_tackle), announced) << "the replay clock's frames differ between runs";
+
+  // How far a box's sides stand from where they were, towards the middle of the screen
+  // (positive) or away from it; the hero's creature stands right of it, the wild one left.
+  constexpr int kMoved = 6;
+  const Frame home = frame_of(second, frames.front());
+  ASSERT_TRUE(home.decoded);
+  const PixelBox leaf_home = creature_box(home, true), fire_home = creature_box(home, false);
+  EXPECT_GT(leaf_home.pixels, 500u);
+  EXPECT_GT(fire_home.pixels, 500u);
+  EXPECT_GT(leaf_home.left, int(home.image.width) / 2);
+  EXPECT_LT(fire_home.right, int(home.image.width) / 2);
+  size_t lunge = 0, flinch = 0;
+  int lunge_by = 0, flinch_by = 0;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const Frame f = frame_of(second, frames[i]);
+    ASSERT_TRUE(f.decoded) << frames[i];
+    const PixelBox leaf = creature_box(f, true), fire = creature_box(f, false);
+    const int leaf_in = leaf_home.left - leaf.left, fire_out = fire_home.left - fire.left;
+    if (leaf.pixels > 0 && leaf_in > lunge_by) lunge_by = leaf_in, lunge = i;
+    if (fire.pixels > 0 && fire_out > flinch_by) flinch_by = fire_out, flinch = i;
+  }
+  EXPECT_GE(lunge_by, kMoved) << "the attacker's lunge";
+  EXPECT_GE(flinch_by, kMoved) << "the target's flinch";
+  EXPECT_LT(lunge, flinch) << "the flinch follows the lunge";
+  if (lunge_by < kMoved || flinch_by < kMoved || lunge >= flinch) {
+    const size_t at = flinch != 0 ? flinch : frames.size() - 1;
+    ADD_FAILURE() << "frame " << frames[at] << " kept in "
+                  << keep_for_failure("hit_motion", frame_of(second, frames[at]), run.log);
+    return;
+  }
+  // At the flinch's height the attacker's lunge is over.
+  const PixelBox leaf_then = creature_box(frame_of(second, frames[flinch]), true);
+  EXPECT_GT(leaf_then.left, leaf_home.left - kMoved) << "frame " << frames[flinch];
 }
 
 }  // namespace screens

@@ -83,13 +83,14 @@ struct Move {
   uint8_t dageki = 0;  // touches the target
   uint8_t kinds[3] = {0, 0, 0};
   uint8_t hidden = 0;  // may not be forgotten
+  uint32_t effect = 0;  // the move's effect sequences, by their row of the sequence kinds
 };
 
 inline void move(Bytes& b, const Move& m) {
   u8(b, uint8_t(m.pri)), u8(b, m.pp), u8(b, m.type), u8(b, m.range), u8(b, m.accuracy), u8(b, 0);
   for (int i = 6; i < 22; ++i) u8(b, i == 18 ? m.hidden : i == 6 ? m.dageki : 0);
   u16(b, uint16_t(m.power)), u16(b, 0), u16(b, m.seq), u16(b, m.funcRow), u16(b, 0);
-  u32(b, m.name), u32(b, 0), u32(b, m.attackMsg), u32(b, 0), u32(b, 0);
+  u32(b, m.name), u32(b, 0), u32(b, m.attackMsg), u32(b, 0), u32(b, m.effect);
   u8(b, m.kinds[0]), u8(b, m.kinds[1]), u8(b, m.kinds[2]), u8(b, 0);
 }
 constexpr uint32_t kMoveBytes = 56;

@@ -95,12 +95,12 @@ Bytes one_native_script(uint16_t image, uint32_t native, std::initializer_list<u
   return im.build();
 }
 
-Bytes font(uint16_t id) {
+Bytes font(uint16_t id, bool letters) {
   gamedisc::FontRecord r;
   r.id = id;
   r.cellWidth = 8;
   r.cellHeight = 12;
-  for (uint16_t c = 0x20; c < 0x7F; ++c) r.glyphs.push_back(glyph(c));
+  for (uint16_t c = 0x20; c < 0x7F && letters; ++c) r.glyphs.push_back(glyph(c));
   return gamedisc::font_file({r});
 }
 
@@ -112,6 +112,10 @@ constexpr int kCodeMenuText = 0x37;
 // A battle line stands a while once shown, then waits for a key, as the game's lines do.
 constexpr int kCodeKeyEnd = 0x02, kCodeWait = 0x09;
 constexpr uint8_t kLineFrames = 40;
+
+// The card's line of the save written stands its while on its own, as the game's notices
+// do: the card task closes its window once the line has been read through.
+Bytes saved_line() { return gamedisc::text_bytes({{kSavedText}, {"", kCodeWait, {uint8_t(kSavedLineFrames)}}}); }
 
 Bytes battle_line(std::vector<gamedisc::TextPart> parts) {
   parts.push_back({"", kCodeWait, {kLineFrames}});
@@ -153,7 +157,7 @@ Bytes message_bank() {
                                  {kMsgYes, units_of("YES")},
                                  {kMsgNo, units_of("NO")},
                                  {kMsgSaving, units_of(kSavingText)},
-                                 {kMsgSaved, units_of(kSavedText)},
+                                 {kMsgSaved, {}, saved_line()},
                                  {kMsgFight, units_of(kTopMenuTexts[0])},
                                  {kMsgFight + 1, units_of(kTopMenuTexts[1])},
                                  {kMsgFight + 2, units_of(kTopMenuTexts[2])},
@@ -241,10 +245,12 @@ std::vector<ModuleTable> species_and_moves() {
   gamerec::Move tackle;
   tackle.pp = 35, tackle.power = 40, tackle.accuracy = 100, tackle.dageki = 1, tackle.name = kMsgMoveTackle;
   tackle.seq = kHitSequence;
+  tackle.funcRow = kPresentUserThenTarget, tackle.effect = kHitEffect;
   gamerec::move(moves, tackle);
   gamerec::Move ember;
   ember.pp = 25, ember.power = 40, ember.type = 10, ember.name = kMsgMoveEmber;
   ember.seq = kHitSequence;
+  ember.funcRow = kPresentUserThenTarget, ember.effect = kHitEffect;
   gamerec::move(moves, ember);
   while (moves.size() < size_t(kMoveCount) * gamerec::kMoveBytes) {
     const size_t id = moves.size() / gamerec::kMoveBytes;
@@ -263,7 +269,7 @@ std::vector<ModuleTable> species_and_moves() {
 namespace {
 
 // The common archive with its module and what the executable holds for it.
-void add_common(Game& g, const AddressOf& address_of) {
+void add_common(Game& g, const AddressOf& address_of, bool letters) {
   relw::Module m(kCommonModuleId);
   const uint32_t data = m.data({});
 
@@ -275,7 +281,7 @@ void add_common(Game& g, const AddressOf& address_of) {
     const uint32_t at = m.append(data, bytes, 32);
     m.pointer(data, table_at + 4 + 4 * index, data, at);
   };
-  resource(kResFont, font());
+  resource(kResFont, font(kFontId, letters));
   resource(kResMessages, message_bank());
   resource(kResScript, common_script());
 
@@ -331,7 +337,7 @@ void add_common(Game& g, const AddressOf& address_of) {
   // The fonts the start-up opens from the executable's data, each a font file of its own
   // that fills its object from the start.
   for (const auto& [object, id] : kStartupFonts)
-    g.pieces.push_back({"start-up font " + std::to_string(id), object, font(id), {}, 0});
+    g.pieces.push_back({"start-up font " + std::to_string(id), object, font(id, letters), {}, 0});
   // The ranges the clearing task clears: the first word of each exception vector.
   Bytes ranges(128, 0);
   for (uint32_t i = 0; i < 16; ++i) {
@@ -345,17 +351,19 @@ void add_common(Game& g, const AddressOf& address_of) {
 
 Game make_start(const AddressOf& address_of) {
   Game g;
-  add_common(g, address_of);
+  add_common(g, address_of, true);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"}})});
   return g;
 }
 
-Game make(const AddressOf& address_of) {
+Game make(const AddressOf& address_of) { return make_without({}, address_of); }
+
+Game make_without(const TakenOut& out, const AddressOf& address_of) {
   Game g;
-  add_common(g, address_of);
+  add_common(g, address_of, !out.font);
   add_field(g);
   add_battle(g);
-  add_title(g);
+  add_title(g, !out.window_sprites);
   add_panel_sprites(g);
   add_flags(g);
   add_sound(g);
@@ -363,13 +371,17 @@ Game make(const AddressOf& address_of) {
                                                      {kFieldArchive, "field"},
                                                      {kBattleArchive, "battle"},
                                                      {kFieldRoomArchive, "rooms/field_room"},
+                                                     {kFirstLogoRoomArchive, "rooms/first_logo_room"},
+                                                     {kSecondLogoRoomArchive, "rooms/second_logo_room"},
                                                      {kTitleRoomArchive, "rooms/title_room"},
                                                      {kTopMenuRoomArchive, "rooms/top_menu_room"},
                                                      {kUnattendedRoomArchive, "rooms/unattended_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
+                                                     {kSongArchive, "sound/songs"},
                                                      {kSequenceParticles, "effect/sequence_particles"},
                                                      {kBattleModels, "battle/models"},
-                                                     {kSceneSequences, "effect/scene_sequences"}})});
+                                                     {kSceneSequences, "effect/scene_sequences"},
+                                                     {kMoveSequences, "effect/move_sequences"}})});
   return g;
 }
 

@@ -34,8 +34,8 @@ enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, 
 // stopped move shows and the aura's.
 enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
 
-// The field room: its id (the room a new game links to), the first room's (the title
-// room, where the game starts), its map, collision and script
+// The field room: its id (the room a new game links to), the first room's (the first
+// company logo's, where the game starts), its map, collision and script
 // entries (the map's models, lights and camera take resource ids from its high bits).
 enum : uint32_t {
   kFieldRoom = 928,
@@ -114,6 +114,20 @@ enum : uint32_t {
 // model, in an archive of its own.
 enum : uint32_t { kSceneSequences = 0x0602, kSendOutScene = 1, kSendOutFile = 0x06020100 };
 inline constexpr uint8_t kSendOutBalls[2] = {0, 4};
+// The hit's presentation: the effect (its row of the sequence kinds) that TACKLE, EMBER and
+// the given creatures' moves name, with the pair of presentation functions that plays the
+// user's part and then the target's, and the two sequence files in an archive of their
+// own: the user's lunge (its attack motion) and the target's flinch (its hit motion).
+enum : uint32_t {
+  kHitEffect = 1,
+  kPresentUserThenTarget = 1,
+  kMoveSequences = 0x0603,
+  kHitUserFile = 0x06030100,
+  kHitTargetFile = 0x06030200,
+};
+// The battle's own camera: the shot the battle plays while a command is chosen, a camera
+// archive of the battle room's group under the id the battle asks for.
+enum : uint32_t { kBattleCamera = 0x007B1800 };
 
 // The field room script's functions: 1 starts the encounter and, back in the field, makes
 // the field room the one a save comes back to and saves to the card as the field's save
@@ -343,6 +357,15 @@ struct Game {
 // The small game's files. The globals the common module publishes into are placed with
 // `address_of` (by default the address in their name).
 Game make(const AddressOf& address_of = address_in_name);
+// The same game with a part taken out, for the runs that show that the screen tests see
+// only what that part draws: the fonts' letters (each font keeps its cell but has no
+// glyphs), or the window sprites (the rows of the menu sprite table that the windows of the
+// title and the menus draw: the frame, the logo, the cursors, all empty).
+struct TakenOut {
+  bool font = false;
+  bool window_sprites = false;
+};
+Game make_without(const TakenOut& out, const AddressOf& address_of = address_in_name);
 // What the game thread's start-up list reads before the room system enters a room: the
 // common archive, a table of archives that names it alone, and the executable's pieces
 // for them (no field, no battle).
@@ -350,7 +373,7 @@ Game make_start(const AddressOf& address_of = address_in_name);
 
 // Pieces, for the tests of each.
 // A font file of the small game's letters (U+0020-U+007E in an 8 x 12 cell) under that id.
-Bytes font(uint16_t id = kFontId);
+Bytes font(uint16_t id = kFontId, bool letters = true);
 Bytes message_bank();
 Bytes common_script();
 std::vector<ModuleTable> species_and_moves();
@@ -408,9 +431,14 @@ inline constexpr TextBox kWildBar{64, 68, 160, 8};
 enum : uint32_t { kMsgPanelName = 233, kMsgPanelAfterName = 208, kMsgSexMale = 3431, kMsgSexFemale = 3432 };
 void add_battle_panels(Game& g);
 void add_panel_sprites(Game& g);
-// The title room (the first room of a new game) and the top-menu room, with their
-// archives and script, in the room table (after the field's rooms).
+// The two company logos' rooms the game starts in, the title room they lead to and the
+// top-menu room, with their archives and script, in the room table (after the field's
+// rooms).
 enum : uint32_t {
+  kSecondLogoRoom = 922,
+  kFirstLogoRoomArchive = 0x0399,
+  kSecondLogoRoomArchive = 0x039A,
+  kTitleRoom = 900,
   kTopMenuRoom = 929,
   kUnattendedRoom = 924,
   kUnattendedRoomArchive = 0x039C,
@@ -420,7 +448,7 @@ enum : uint32_t {
   kTitleScriptId = 0x0B53,
   kTitleScriptSequence = 1,
   kOpeningModelRes = 0x0B540000,
-  kTitleLogoRes = 0x0B560000,
+  kTitleLogoRes = 0x0B561200,  // a texture, as its kind bits say
   kTopMenuModelRes = 0x0FFE0000,
 };
 // The menu sprite table's rows: the window frame (a decorated frame the size of its
@@ -441,11 +469,17 @@ inline constexpr int kCursorOffsetX = -14, kCursorOffsetY = 1, kCursorWidth = 10
 // The logo's texel at (x, y) of its picture, as the screen shows it (red, green, blue, each
 // 0-255, from the texture's five bits a channel): a gold plaque with a brown rim, never white.
 Rgb title_logo_texel(int x, int y);
+// The same picture as a German disc of the game gives it, a texture of that disc's title
+// room archive under the logo's id: a pale rim round a blue plaque, in the same size and
+// format, never white either.
+Rgb german_logo_texel(int x, int y);
+Bytes german_logo_texture();
 inline constexpr Rgb kCursorColour{48, 216, 232};
 // The name grid's cursor box, a blue the grid's letters stand on.
 inline constexpr Rgb kGridCursorColour{40, 90, 200};
 Bytes title_logo_texture();
-void add_menu_sprites(Game& g);
+// `filled` false leaves every row empty (the disc without its window sprites).
+void add_menu_sprites(Game& g, bool filled = true);
 // The windows the game opens by their own numbers (the boot sequence's, the top menu's
 // backdrop, the question's message window and the battle's), each a framed item, and
 // record 1, which every window past the table reads (the debug menu's levels).
@@ -474,6 +508,8 @@ inline constexpr TextBox kQuestionMessageBox{32, 368, 576, 96};
 // The card's save lines, in the question window while the save writes and once it is written.
 inline constexpr const char* kSavingText = "SAVING...";
 inline constexpr const char* kSavedText = "THE GAME WAS SAVED.";
+// The reveal steps the second line holds for once shown (its text's timed wait).
+inline constexpr uint32_t kSavedLineFrames = 120;
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
 enum : uint32_t {
@@ -532,11 +568,13 @@ std::string play_script();
 // That run with START held at the battle's start (the debug tools' menu, with VASK_DEBUG=1)
 // and B to leave the menu again.
 std::string debug_menu_script();
-void add_title(Game& g);
+void add_title(Game& g, bool window_sprites = true);
 // The sound: the game's sound table, its wave table and its sound groups in the main
-// executable, the groups' pieces in the common archive, and the title's song, an
-// arrangement that loops until the title is left, in a file of its own.
+// executable, the groups' pieces in the common archive, the title's song, an arrangement
+// that loops until the title is left, in a file of its own, and the song archive the first
+// logo's room loads before its movie, which holds nothing on this disc.
 enum : uint32_t {
+  kSongArchive = 153,
   kSongProjectEntry = 0x0201,
   kSongPoolEntry = 0x0202,
   kSongDirectoryEntry = 0x0203,

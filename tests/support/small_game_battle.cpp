@@ -43,10 +43,12 @@ Bytes phase_list(std::initializer_list<std::pair<uint16_t, uint32_t>> entries, b
 
 }  // namespace
 
+// The arena's floor reaches past where the grid stands the creatures and their trainers
+// (the creatures' size class spreads them to 72 either side of the middle).
 Bytes arena_archive() {
   kpltest::Archive a;
   modeltest::Box floor;
-  floor.size[0] = floor.size[2] = 80;
+  floor.size[0] = floor.size[2] = 240;
   floor.size[1] = 0.5f;
   for (uint32_t& c : floor.colours) c = 0x8A7A5AFF;
   floor.colours[2] = 0xC8B888FF;
@@ -62,6 +64,43 @@ Bytes arena_archive() {
 }
 
 namespace {
+
+// The battle's overview: from in front of the floor, a little above, the two creatures in
+// one shot, each in its half (the host side's at +x on the right). The battle scales its
+// camera by the floor scale of the creatures' size class (1.2) as it plays it; a move's
+// sequence plays its own camera unscaled, so each is written for the scale it gets and
+// both show the same shot.
+constexpr float kFloorScale = 1.2f;
+
+Bytes overview_camera(float scale) {
+  kpltest::Archive a;
+  kpltest::Camera c;
+  c.eye = kpltest::wobj(a, 0, 48 / scale, 200 / scale);
+  c.interest = kpltest::wobj(a, 0, 7 / scale, 0);
+  c.near_plane = 1;
+  c.far_plane = 1000;
+  c.params[0] = 35;
+  kpltest::scene(a, {}, kpltest::camera_set(a, kpltest::camera(a, c)));
+  return a.finish();
+}
+
+// The move camera's patterns for a shot of an owner (a random cut, a send-out, a move
+// without a camera of its own): each row equally likely, its field of view held through
+// the shot, framed from the middle of its band; the rows the close, middle and far shots
+// take by their flags frame tight, middling and wide.
+Bytes camera_patterns(uint32_t rows, uint32_t close_row) {
+  Bytes b;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint32_t mix = r == close_row ? 1 : r == close_row + 2 ? 4 : 2;
+    gamerec::f32(b, 1.0f / float(rows));
+    for (int segment = 0; segment < 2; ++segment) {
+      u32(b, 0), u32(b, 1);  // the view held, over 12 ticks when it moves
+      for (int t = 0; t < 3; ++t) gamerec::f32(b, 0.5f);
+      u32(b, 0), u32(b, segment == 0 ? mix : 0), u32(b, 0), u32(b, 0);
+    }
+  }
+  return b;
+}
 
 // How long a script's own line stands before the script closes it (its text then waits for
 // the key as every battle line does).
@@ -231,9 +270,17 @@ Bytes battle_move_row(uint16_t id) {
   return b;
 }
 
+// The motions of a battle model: the two lifts, the lunge at the other side (the model
+// faces it along +z) and the flinch back from it; and the motion records a move's
+// sequences play: the attack (slot 1) and the hit (slot 8), with their key times in
+// frames: the attack's contact (its third) and end (its fourth), the hit's point (its
+// second) and end (its third).
+enum : int32_t { kLunge = 2, kFlinch = 3, kAttackSlot = 1, kHitSlot = 8, kMotionFrames = 40 };
+
 // A model that a move sequence's owner shows: a box in a species model file whose 17 motion
 // records (the idle 0, the entry 10, the alternate idle 16 among them, as many as a real
-// disc's files bring) all play the box's first animation, a lift and a set-down, in a loop.
+// disc's files bring) play the box's first animation, a lift and a set-down, in a loop,
+// but for the attack's, which lunges, and the hit's, which flinches.
 Bytes owner_file(float height, uint32_t top, uint32_t side) {
   kpltest::Archive a;
   modeltest::Box b;
@@ -241,14 +288,49 @@ Bytes owner_file(float height, uint32_t top, uint32_t side) {
   b.size[1] = height;
   for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : side;
   b.motions = 2;
+  b.lift = height * 0.5f;
+  // The motions play at the battle's half rate: a sway of half the motion's frames.
+  b.sways = {{7, height * 2.5f, kMotionFrames / 2.0f}, {7, -height * 0.8f, kMotionFrames / 2.0f}};
+  b.under_root = true;
   kpltest::scene(a, {modeltest::box(a, b)});
   modeltest::SpeciesFile f;
   f.model = a.finish();
   f.size_class = 2;
   f.slots.resize(17);
   for (modeltest::Slot& slot : f.slots) slot.pairs = {{0, 0}};
+  modeltest::Slot& attack = f.slots[kAttackSlot];
+  attack.pairs = {{0, kLunge}};
+  attack.times = 4;
+  const int32_t attack_times[4] = {0, kMotionFrames / 4, kMotionFrames / 2, kMotionFrames};
+  std::copy(attack_times, attack_times + 4, attack.time);
+  modeltest::Slot& hit = f.slots[kHitSlot];
+  hit.pairs = {{0, kFlinch}};
+  hit.times = 3;
+  const int32_t hit_times[3] = {0, kMotionFrames / 4, kMotionFrames};
+  std::copy(hit_times, hit_times + 3, hit.time);
   return modeltest::species_file(f);
 }
+
+namespace {
+
+// A part of the hit's presentation: the owner's motion of its slot, for as long as that
+// motion lasts, under the battle's overview (the sequence's camera, placed in the world and
+// not turned round for an owner of the far side).
+Bytes hit_part(int32_t slot) {
+  wzxw::File f;
+  f.slot = slot;
+  f.mode = 4;
+  f.flags = 0x4 | 0x80;
+  f.camera = overview_camera(1.0f);
+  wzxw::Entry length;
+  length.type = 1;
+  length.key = 1;
+  length.payload = wzxw::value(0, kMotionFrames);
+  f.entries = {length};
+  return wzxw::write(f);
+}
+
+}  // namespace
 
 std::vector<ModuleTable> battle_module_tables() {
   // Trainers: none, the hero (the console pad's, with the save's own party) and the wild
@@ -472,10 +554,17 @@ void add_battle(Game& g) {
       gamerec::room(p.bytes, battle);
       ++p.rows;
     }
+  // The battle's camera: its shot (below, in the battle room's archive) placed and turned
+  // by the fixed offset the executable holds, none here.
+  g.pieces.push_back(plain("battle camera offset", "lbl_802757F0", Bytes(12, 0)));
+  g.pieces.push_back(plain("short camera patterns", "lbl_80371F60", camera_patterns(8, 4)));
+  g.pieces.push_back(plain("long camera patterns", "lbl_803721C0", camera_patterns(13, 9)));
   using fsys_test::Entry;
   g.files.push_back({"rooms/battle_room.fsys",
                      fsys_test::build_archive(kBattleRoomArchive,
-                                              {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""}})});
+                                              {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""},
+                                               Entry{kBattleCamera, code_of(kTypeCamera), overview_camera(kFloorScale), true,
+                                                     "camera", ""}})});
 
   // The move scripts: the paralysing and the two-turn sequence ids run their own, every
   // other the hit. The fixed scripts return at once but for the faint's (the announcement
@@ -519,14 +608,24 @@ void add_battle(Game& g) {
            kBattleModels,
            {Entry{kHeroTrainerFile, code_of(kTypeCreatureModel), owner_file(9, 0xE03030FF, 0x3030A0FF), true, "hero", ""},
             Entry{kWildTrainerFile, code_of(kTypeCreatureModel), owner_file(1, 0x00000000, 0x00000000), true, "wild", ""},
-            Entry{kLeafFile, code_of(kTypeCreatureModel), owner_file(4, 0x60E060FF, 0x309030FF), true, "leaflet", ""},
-            Entry{kSparkFile, code_of(kTypeCreatureModel), owner_file(4, 0xF0A020FF, 0xC05010FF), true, "sparkit",
+            Entry{kLeafFile, code_of(kTypeCreatureModel), owner_file(10, 0x60E060FF, 0x309030FF), true, "leaflet", ""},
+            Entry{kSparkFile, code_of(kTypeCreatureModel), owner_file(10, 0xF0A020FF, 0xC05010FF), true, "sparkit",
                   ""}})});
 
   // The tables that name the files of the move and scene sequences played on the
-  // creatures: none but their empty first rows, and no creature's own sequences, so that the
-  // send-out, the moves and the faint play on the models without sequences of their own.
-  g.pieces.push_back(plain("sequence kinds", "lbl_8036E150", Bytes(28, 0), 1));
+  // creatures: the hit's two parts (the user's and the target's) by its effect, and no
+  // creature's own sequences, so that the send-out, the moves and the faint play the
+  // sequences every creature shares.
+  Bytes sequence_kinds(28 * (kHitEffect + 1), 0);
+  {
+    Bytes row;
+    u32(row, kHitEffect);
+    u32(row, kMoveSequences), u32(row, kHitUserFile);
+    u32(row, kMoveSequences), u32(row, kHitTargetFile);
+    u32(row, 0), u32(row, 0);
+    std::copy(row.begin(), row.end(), sequence_kinds.begin() + 28 * kHitEffect);
+  }
+  g.pieces.push_back(plain("sequence kinds", "lbl_8036E150", sequence_kinds, kHitEffect + 1));
   g.pieces.push_back(plain("sequence variants", "lbl_80373210", Bytes(32, 0), 1));
   Bytes scenes(12, 0);
   u32(scenes, kSceneSequences), u32(scenes, kSendOutFile), u32(scenes, 0);
@@ -541,6 +640,11 @@ void add_battle(Game& g) {
     std::copy(open.begin(), open.end(), balls.begin() + size_t(ball) * 48 + 8);
   }
   g.pieces.push_back(plain("ball scenes", "lbl_80367AF0", balls));
+  g.files.push_back({"effect/move_sequences.fsys",
+                     fsys_test::build_archive(
+                         kMoveSequences, {Entry{kHitUserFile, code_of(kTypeSequence), hit_part(kAttackSlot), true, "lunge", ""},
+                                          Entry{kHitTargetFile, code_of(kTypeSequence), hit_part(kHitSlot), true, "flinch",
+                                                ""}})});
   g.files.push_back({"effect/scene_sequences.fsys",
                      fsys_test::build_archive(kSceneSequences, {Entry{kSendOutFile, code_of(kTypeSequence),
                                                                       send_out_scene(), true, "send_out", ""}})});

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "kaisyn_fuzz_data.h"
+#include "support/fsys_test_writer.h"
 #include "support/small_game.h"
 
 namespace smallgame {
@@ -88,6 +89,9 @@ void add_sound(Game& g) {
             kEffectDirectoryEntry);
   g.pieces.push_back({"sound groups", "kx_gamedata_snd_archives", groups, {}, kGroupRows});
   g.files.push_back({kTitleSongPath, title_song()});
+  // The song archive a disc's wave rows name their data in: this disc's one song is read
+  // from its file, so the archive is empty, but the first logo's room still loads it whole.
+  g.files.push_back({"sound/songs.fsys", fsys_test::build_archive(kSongArchive, {})});
 }
 
 }  // namespace smallgame

@@ -1,4 +1,5 @@
-// The small game's title: the title room, where a new game starts (its opening model, and
+// The small game's title: the two logo rooms the game starts in (their movies are not on
+// this disc), the title room they lead to, where a new game starts (its opening model, and
 // the script that runs the title sequence), the top-menu room (its model), and the story
 // flags the flag layout reads at start-up and the field's scripts and natives test.
 #include "support/fsys_test_writer.h"
@@ -49,18 +50,18 @@ Rgb logo_texel5(int x, int y) {
   return ((x + y) / 8) % 2 == 0 ? Rgb{30, 22, 4} : Rgb{26, 17, 2};
 }
 
-uint8_t expand5(uint8_t v) { return uint8_t(v << 3 | v >> 2); }
-
-}  // namespace
-
-Rgb title_logo_texel(int x, int y) {
-  const Rgb c = logo_texel5(x, y);
-  return {expand5(c.r), expand5(c.g), expand5(c.b)};
+// The German disc's logo texel: a pale rim round a blue plaque of stripes the other way.
+Rgb german_logo_texel5(int x, int y) {
+  const int w = kTitleLogoPictureBox.w, h = kTitleLogoPictureBox.h;
+  if (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) return {24, 26, 28};
+  return ((x + h - y) / 8) % 2 == 0 ? Rgb{4, 10, 26} : Rgb{2, 6, 20};
 }
 
-// The logo's texture in the engine's texture file: RGB5A3 (each texel opaque, its top bit
+uint8_t expand5(uint8_t v) { return uint8_t(v << 3 | v >> 2); }
+
+// A logo's texture in the engine's texture file: RGB5A3 (each texel opaque, its top bit
 // set), in the console's tiles of 4 x 4 texels, row by row.
-Bytes title_logo_texture() {
+Bytes logo_texture(Rgb (*texel5)(int, int)) {
   kxtexw::Texture t;
   t.width = uint16_t(kTitleLogoPictureBox.w), t.height = uint16_t(kTitleLogoPictureBox.h);
   t.format = 144;
@@ -71,11 +72,27 @@ Bytes title_logo_texture() {
     for (int tx = 0; tx < t.width; tx += 4)
       for (int y = ty; y < ty + 4; ++y)
         for (int x = tx; x < tx + 4; ++x, at += 2) {
-          const Rgb c = logo_texel5(x, y);
+          const Rgb c = texel5(x, y);
           kxtexw::put16(b, at, uint16_t(0x8000 | c.r << 10 | c.g << 5 | c.b));
         }
   return b;
 }
+
+}  // namespace
+
+Rgb title_logo_texel(int x, int y) {
+  const Rgb c = logo_texel5(x, y);
+  return {expand5(c.r), expand5(c.g), expand5(c.b)};
+}
+
+Bytes title_logo_texture() { return logo_texture(logo_texel5); }
+
+Rgb german_logo_texel(int x, int y) {
+  const Rgb c = german_logo_texel5(x, y);
+  return {expand5(c.r), expand5(c.g), expand5(c.b)};
+}
+
+Bytes german_logo_texture() { return logo_texture(german_logo_texel5); }
 
 // A menu record laid over its row of the game's menu table, which keeps what the
 // executable holds in the rows around it.
@@ -102,10 +119,11 @@ void item(Game& g, uint32_t id, uint8_t flags, uint32_t draw, uint16_t next) {
 // The menu sprite table: empty rows but for the window frame and the template row the
 // port's own pictures copy (a textured record whose picture and rectangle each copy
 // replaces), as many rows as reach past the highest.
-void add_menu_sprites(Game& g) {
+void add_menu_sprites(Game& g, bool filled) {
   Bytes rows(size_t(kMenuSprites) * 24, 0);
   auto record = [&](uint32_t id, uint16_t head, uint16_t crop_w, uint16_t crop_h, uint32_t image) {
     const size_t at = size_t(id) * 24;
+    if (!filled) return;
     be16(rows, at, head);
     rows[at + 7] = 0xFF;
     be16(rows, at + 12, crop_w), be16(rows, at + 14, crop_h);
@@ -116,16 +134,18 @@ void add_menu_sprites(Game& g) {
   record(kLogoSprite, kTexture, uint16_t(kTitleLogoPictureBox.w), uint16_t(kTitleLogoPictureBox.h), kTitleLogoRes);
   // The name grid's cursor: a box filled in its colour (the crop's three first words).
   record(kGridCursorSprite, kPrimitive, kGridCursorColour.b, 0, 0x10002);
-  be16(rows, size_t(kGridCursorSprite) * 24 + 8, kGridCursorColour.r);
-  be16(rows, size_t(kGridCursorSprite) * 24 + 10, kGridCursorColour.g);
+  if (filled) be16(rows, size_t(kGridCursorSprite) * 24 + 8, kGridCursorColour.r);
+  if (filled) be16(rows, size_t(kGridCursorSprite) * 24 + 10, kGridCursorColour.g);
   // The menus' cursor: a triangle pointing at its row from the left (its second point and
   // its size are the record's crop), the last of its chain, coloured by its sequence.
   // Its corners go round clockwise on the screen, as the game's quads do: the top left, the
   // tip (the crop's first two words), the bottom left (its size).
   record(kCursorSprite, uint16_t(0x8000 | kPrimitive | kCursorSequence), 0, uint16_t(kCursorHeight), 0x10000);
   const size_t at = size_t(kCursorSprite) * 24;
-  rows[at + 5] = uint8_t(int8_t(kCursorOffsetX)), rows[at + 6] = uint8_t(int8_t(kCursorOffsetY));
-  be16(rows, at + 8, uint16_t(kCursorWidth)), be16(rows, at + 10, uint16_t(kCursorHeight / 2));
+  if (filled) {
+    rows[at + 5] = uint8_t(int8_t(kCursorOffsetX)), rows[at + 6] = uint8_t(int8_t(kCursorOffsetY));
+    be16(rows, at + 8, uint16_t(kCursorWidth)), be16(rows, at + 10, uint16_t(kCursorHeight / 2));
+  }
   record(kTemplateSprite, kTexture, 16, 16, 0);
   g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
   // The sequences, one command a row: the cursor's turns it the cursor's colour at once.
@@ -241,18 +261,19 @@ void add_name_entry_menus(Game& g) {
 
 // The windows the game opens on its own along the path, each framed: the boot sequence's,
 // the top menu's backdrop, and the message windows of a question and of the battle, whose
-// button and per-frame routines are the game's message-window code's. The battle's window
-// takes no input of its own: it stays up until its line has ended (its routine closes it
-// then), so that the battle, which waits for it, goes on only once the line was read.
+// button and per-frame routines are the game's message-window code's. A message window's
+// input is its button routine's, which hands the frame's keys to its line's key waits: it
+// stays up until its line has ended (its per-frame routine finishes it then), so that a
+// caller that waits for it (the battle, the card's task) goes on only once the line was read.
 void add_framed_windows(Game& g) {
-  constexpr uint8_t kWaitEndsWhenUp = 0, kNoInput = 2u << 2;
+  constexpr uint8_t kNoInput = 2u << 2, kOwnButtons = 4u << 2;
   const struct {
     uint32_t menu, item;
     uint8_t control;
   } windows[] = {{kBootMenu, kBootItem, kNoInput},
                  {kTopBackMenu, kTopBackItem, kNoInput},
-                 {kQuestionWindow, kQuestionItem, kWaitEndsWhenUp},
-                 {kBattleMessageWindow, kBattleMessageItem, kNoInput}};
+                 {kQuestionWindow, kQuestionItem, kOwnButtons},
+                 {kBattleMessageWindow, kBattleMessageItem, kOwnButtons}};
   for (const auto& w : windows) {
     // The battle's message window draws its frame under its text: the frame is an item of
     // its own, before the message's.
@@ -291,8 +312,8 @@ void add_framed_windows(Game& g) {
   be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
 }
 
-void add_title(Game& g) {
-  add_menu_sprites(g);
+void add_title(Game& g, bool window_sprites) {
+  add_menu_sprites(g, window_sprites);
   add_framed_windows(g);
   add_title_menus(g);
   add_top_menu_menus(g);
@@ -300,16 +321,20 @@ void add_title(Game& g) {
   add_name_entry_menus(g);
   for (Piece& p : g.pieces) {
     if (p.name != "rooms") continue;
-    // Rooms that only update: the title room's functions and script run the title, the
-    // top-menu room's its menu; the title left alone goes to an empty room.
+    // Rooms that only update: the logos' functions play their movies (not on this disc) and
+    // go on to the title, the title room's functions and script run the title, the top-menu
+    // room's its menu; the title left alone goes to the attract demo's room, whose movie
+    // this disc does not hold either.
     const struct {
       uint32_t id, group, script;
       const char *start, *main, *leave;
     } rooms[] = {
-        {kFirstRoom, kTitleRoomArchive, kTitleScriptId << 16 | kTitleScriptSequence, "titleInit", "titleMain",
+        {kFirstRoom, kFirstLogoRoomArchive, 0, "movieYltStart", "movieYltWait", "movieYltExit"},
+        {kSecondLogoRoom, kSecondLogoRoomArchive, 0, "movieKxLogoStart", "movieKxLogoWait", "movieKxLogoExit"},
+        {kTitleRoom, kTitleRoomArchive, kTitleScriptId << 16 | kTitleScriptSequence, "titleInit", "titleMain",
          "titleExit"},
         {kTopMenuRoom, kTopMenuRoomArchive, 0, "titleIntroStart", "titleTopMenuMain", "titleTopMenuExit"},
-        {kUnattendedRoom, kUnattendedRoomArchive, 0, nullptr, nullptr, nullptr},
+        {kUnattendedRoom, kUnattendedRoomArchive, 0, "movieStartAttract", "moviePlayAttract", "movieExitAttract"},
     };
     for (const auto& r : rooms) {
       gamerec::Room room;
@@ -334,6 +359,8 @@ void add_title(Game& g) {
                                        true, "opening", ""},
                                  Entry{kTitleLogoRes, code_of(kTypeTexture), title_logo_texture(), false, "logo", ""},
                                  Entry{kTitleScriptRes, code_of(kTypeScript), title_script(), false, "script", ""}})});
+  g.files.push_back({"rooms/first_logo_room.fsys", fsys_test::build_archive(kFirstLogoRoomArchive, {})});
+  g.files.push_back({"rooms/second_logo_room.fsys", fsys_test::build_archive(kSecondLogoRoomArchive, {})});
   g.files.push_back({"rooms/unattended_room.fsys", fsys_test::build_archive(kUnattendedRoomArchive, {})});
   g.files.push_back(
       {"rooms/top_menu_room.fsys",

@@ -472,10 +472,24 @@ uint32_t box(kpltest::Archive& a, const Box& b) {
   j.u = kpltest::dobj(a, 0, kpltest::mobj(a, mo), kpltest::pobj(a, po));
   kpltest::ModelSet set;
   set.joint = kpltest::joint(a, j);
+  if (b.under_root) {
+    kpltest::Joint root;
+    root.child = set.joint;
+    set.joint = kpltest::joint(a, root);
+  }
+  // An animation tree shaped like the joints: the box's track, under an unanimated root.
+  auto anim = [&](float frames, uint32_t curve) {
+    const uint32_t box_anim = kpltest::anim_joint(a, 0, 0, kpltest::aobj(a, 0, frames, curve));
+    return b.under_root ? kpltest::anim_joint(a, box_anim, 0, 0) : box_anim;
+  };
   for (int m = 0; m < b.motions; ++m) {
     const float up = b.lift * float(m + 1) / float(b.motions);
-    const uint32_t curve = kpltest::curves(a, {linear(6, {0, up, 0}, uint32_t(b.frames / 2))});
-    set.anims.push_back(kpltest::anim_joint(a, 0, 0, kpltest::aobj(a, 0, b.frames, curve)));
+    set.anims.push_back(anim(b.frames, kpltest::curves(a, {linear(6, {0, up, 0}, uint32_t(b.frames / 2))})));
+  }
+  for (const Sway& s : b.sways) {
+    // Back at 0 a third before the end, so that the last frames sampled leave it there.
+    set.anims.push_back(
+        anim(s.frames, kpltest::curves(a, {linear(s.track, {0, s.amount, 0, 0}, uint32_t(s.frames / 3))})));
   }
   return kpltest::model_set(a, set);
 }

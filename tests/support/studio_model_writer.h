@@ -129,12 +129,24 @@ Bytes creature_file(int variant, bool shiny_block, const Bytes& particles = {});
 // A box of one joint, unlit, each of its six faces in one RGBA colour (+x, -x, +y, -y,
 // +z, -z): the rooms, characters and creatures of the small game. It stands on y = 0 at
 // the joint; `motions` joint animations of `frames` frames each lift it and set it down.
+// Each sway adds one more animation after those, of its own length, that moves the box
+// along one translation track (5 x, 6 y, 7 z) by its amount and back, where it stays for
+// the last third.
+struct Sway {
+  uint8_t track = 7;
+  float amount = 0;
+  float frames = 30;
+};
 struct Box {
   float size[3] = {1, 1, 1};
   uint32_t colours[6] = {0xC04040FF, 0x803030FF, 0xE0E0E0FF, 0x404040FF, 0x4040C0FF, 0x303080FF};
   int motions = 0;
   float frames = 30;
   float lift = 0.5f;
+  std::vector<Sway> sways;
+  // The box hangs under a root joint of its own, which keeps where the model is placed and
+  // how it is turned, so that its animations move it from there in the model's own axes.
+  bool under_root = false;
 };
 // Writes it into `a`; returns its model set.
 uint32_t box(kpltest::Archive& a, const Box& b);

@@ -57,6 +57,7 @@ struct File {
   int32_t value = 0;
   int32_t mode = 3;
   int32_t camera_size = 0;  // a camera archive of this many bytes (zeros) follows the header
+  Bytes camera;             // or this camera archive, its size the header's word
   std::vector<Entry> entries;
   size_t min_size = 136;  // the file is padded with zeros to at least this
 };
@@ -101,9 +102,12 @@ inline Bytes write(const File& file, std::vector<size_t>* entry_at = nullptr) {
   } else if (file.mode == 2) {
     b.resize(h + 20);
   } else {
-    put32(b, h + 20, uint32_t(file.camera_size));
+    put32(b, h + 20, file.camera.empty() ? uint32_t(file.camera_size) : uint32_t(file.camera.size()));
     align_to_32(b);
-    if (file.camera_size > 0) {
+    if (!file.camera.empty()) {
+      b.insert(b.end(), file.camera.begin(), file.camera.end());
+      align_to_32(b);
+    } else if (file.camera_size > 0) {
       b.resize(b.size() + size_t(file.camera_size));
       align_to_32(b);
     }

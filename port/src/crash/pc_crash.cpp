@@ -360,6 +360,7 @@ PcCrashThread s_thread_list[kMaxOtherThreads + 2];
 void hang_report(unsigned stalled, uint32_t beat) {
   uintptr_t frames[kMaxFrames];
   const int n = pc_crash_sys_sample(s_dog.game_thread, frames, kMaxFrames, 1000);
+  pc_crash_sys_flush_output();
   emitf("\n[pc_crash] hang watch: no frame for %u s (heartbeat %u; a held window or an open message box does this "
         "too); main thread:\n",
         stalled, beat);
@@ -436,6 +437,8 @@ int pc_crash_fault(const PcCrashFault* fault) {
   }
   if (!pc_crash_sys_regs(fault->context, &regs)) memset(&regs, 0, sizeof regs);
   const uint64_t ip = regs.ip, sp = regs.gpr[PC_CRASH_REG_RSP];
+  // The lines printed before the fault come before its report.
+  pc_crash_sys_flush_output();
   first_chance_line(fault->code, ip, sp);
 
   if (!s_printed.exchange(true)) {

@@ -71,6 +71,10 @@ int pc_crash_sys_module(uintptr_t address, const char** name, uintptr_t* base);
 // Writes straight to the process's standard error, past any buffer. In a handler.
 void pc_crash_sys_write_error(const char* text, size_t size);
 
+// Writes out what standard output still holds in its buffer (the log's lines wait there
+// until the frame's end), unless another thread holds the stream. In a handler.
+void pc_crash_sys_flush_output(void);
+
 // Creates or empties the file at `path` and writes `size` bytes into it. In a handler.
 int pc_crash_sys_write_file(const char* path, const void* data, size_t size);
 

@@ -1,7 +1,10 @@
-// The title word's image toolkit: plain separable passes, each call making its result.
+// The title word's image toolkit: separable passes worked a row at a time, each call making
+// its result (a growing reuses its blurs' pictures from step to step).
 #include "pc_title_ink.h"
 
 #include <math.h>
+#include <stdint.h>
+#include <string.h>
 
 #include <algorithm>
 #include <utility>
@@ -20,54 +23,212 @@ constexpr float kPi = 3.1415927f;
 // Channel 0 as a one-channel image.
 Img channel0(const Img& img) {
   Img out = make(img.w, img.h, 1);
-  for (int y = 0; y < img.h; ++y) {
-    for (int x = 0; x < img.w; ++x) out.at(x, y, 0) = img.get(x, y, 0);
-  }
+  if (img.c <= 0) return out;
+  for (size_t i = 0; i < out.p.size(); ++i) out.p[i] = img.p[i * size_t(img.c)];
   return out;
 }
 
-// One pass of a separable filter over channel 0 along an axis; `pick` makes a value of
-// the line (`at`, its first value, with the line's end values repeated `pad` places
-// beyond each end) and the position, from the values at most `reach` places away that lie
-// on that line. The masks these filters run over are mostly long runs of one value, and
-// a window inside one run gives what any window of that value gave (the filters sum or
-// compare the same values in the same order), so such a window takes the value kept from
-// the last one of its value instead of being walked again.
-template <typename Pick>
-Img pass(const Img& src, bool horizontal, int pad, int reach, Pick pick) {
-  Img out = make(src.w, src.h, 1);
-  const int len = horizontal ? src.w : src.h;
-  const int lines = horizontal ? src.h : src.w;
-  if (len <= 0 || src.c <= 0) return out;
-  const size_t padded = size_t(len) + 2 * size_t(pad);
-  std::vector<float> line(padded);
-  std::vector<int> runEnd(padded);  // the last place of the run each place is in
-  const float* at = line.data() + pad;
-  // The distance between a line's places in the source and in the result (one channel).
-  const size_t srcStep = horizontal ? size_t(src.c) : size_t(src.w) * size_t(src.c);
-  const size_t outStep = horizontal ? 1 : size_t(src.w);
-  for (int l = 0; l < lines; ++l) {
-    // Channel 0 of the line's first place.
-    const float* from = src.p.data() + (horizontal ? size_t(l) * size_t(src.w) * size_t(src.c) : size_t(l) * size_t(src.c));
-    float* to = out.p.data() + (horizontal ? size_t(l) * size_t(src.w) : size_t(l));
-    for (int i = -pad; i < len + pad; ++i) line[size_t(i + pad)] = from[size_t(std::clamp(i, 0, len - 1)) * srcStep];
-    runEnd[padded - 1] = int(padded) - 1;
-    for (size_t k = padded - 1; k-- > 0;) runEnd[k] = line[k] == line[k + 1] ? runEnd[k + 1] : int(k);
-    bool kept = false;
-    float keptOf = 0.0f, keptValue = 0.0f;
-    for (int i = 0; i < len; ++i) {
-      const int lo = std::max(-pad, i - reach) + pad, hi = std::min(len - 1 + pad, i + reach) + pad;
-      float v;
-      if (runEnd[size_t(lo)] >= hi && kept && line[size_t(lo)] == keptOf) {
-        v = keptValue;
-      } else {
-        v = pick(at, len, i);
-        if (runEnd[size_t(lo)] >= hi) kept = true, keptOf = line[size_t(lo)], keptValue = v;
-      }
-      to[size_t(i) * outStep] = v;
+// The passes below take a line's taps in the outer loop and the line's places in the inner
+// one, so that a whole row is worked at once, four values at a time; each value still gets
+// its taps in the order a plain walk gives them (the first tap first), with the same float
+// operations, so the sums are the plain walk's to the bit. Where every tap of a window is
+// 0 the walk gives 0, and so do these passes, without walking: a row is worked only over
+// the places within reach of its ink (its values other than 0).
+typedef float Four __attribute__((vector_size(16)));
+typedef int32_t FourBits __attribute__((vector_size(16)));
+
+Four load4(const float* p) {
+  Four v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void store4(float* p, Four v) { memcpy(p, &v, sizeof v); }
+
+// to[x] += k * at[x] for the n places; the first tap (`first`) starts from 0 as a walk's
+// sum does.
+void add_scaled(float* to, const float* at, float k, size_t n, bool first) {
+  const Four kk = {k, k, k, k};
+  size_t x = 0;
+  if (first) {
+    const Four zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (; x + 4 <= n; x += 4) store4(to + x, zero + kk * load4(at + x));
+    for (; x < n; ++x) to[x] = 0.0f + k * at[x];
+    return;
+  }
+  for (; x + 4 <= n; x += 4) store4(to + x, load4(to + x) + kk * load4(at + x));
+  for (; x < n; ++x) to[x] += k * at[x];
+}
+
+// to[x] = std::max(to[x], at[x]) for the n places (at[x] where to[x] < at[x], else
+// to[x]), to[x] being 0 for the first tap (`first`).
+void widen(float* to, const float* at, size_t n, bool first) {
+  const Four zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  size_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const Four a = first ? zero : load4(to + x), b = load4(at + x);
+    const FourBits less = a < b;
+    FourBits ai, bi;
+    memcpy(&ai, &a, sizeof ai);
+    memcpy(&bi, &b, sizeof bi);
+    const FourBits pick = (bi & less) | (ai & ~less);
+    Four m;
+    memcpy(&m, &pick, sizeof m);
+    store4(to + x, m);
+  }
+  for (; x < n; ++x) to[x] = std::max(first ? 0.0f : to[x], at[x]);
+}
+
+// to[x] = to[x] / by for the n places.
+void divide(float* to, float by, size_t n) {
+  const Four bb = {by, by, by, by};
+  size_t x = 0;
+  for (; x + 4 <= n; x += 4) store4(to + x, load4(to + x) / bb);
+  for (; x < n; ++x) to[x] = to[x] / by;
+}
+
+// The places of a row from its first value other than 0 to its last; first > last when
+// the row is all 0.
+struct Span {
+  int first = 0, last = -1;
+};
+
+Span ink_span(const float* row, int n) {
+  Span s;
+  while (s.first < n && row[s.first] == 0.0f) ++s.first;
+  if (s.first == n) return {};
+  s.last = n - 1;
+  while (row[s.last] == 0.0f) --s.last;
+  return s;
+}
+
+// Row `row` of width w set to 0 outside places x0 to x1 (all of it when x1 < x0).
+void clear_outside(float* row, int w, int x0, int x1) {
+  if (x1 < x0) {
+    memset(row, 0, size_t(w) * sizeof(float));
+    return;
+  }
+  memset(row, 0, size_t(x0) * sizeof(float));
+  memset(row + x1 + 1, 0, size_t(w - 1 - x1) * sizeof(float));
+}
+
+// `img` as a w x h picture of one channel, its values left as they were: every pass writes
+// each of them. Pictures are reused this way across the steps of a growing.
+void reshape(Img& img, int w, int h) {
+  img.w = std::max(w, 0), img.h = std::max(h, 0), img.c = 1;
+  img.p.resize(size_t(img.w) * size_t(img.h));
+}
+
+// Each value 255 when above t, else 0, in place.
+void to_mask(Img& img, float t) {
+  for (float& v : img.p) v = v > t ? 255.0f : 0.0f;
+}
+
+// Channel 0 of row y of `src`, with `pad` places before and after it: the row's end values
+// repeated (`repeat`) or 0.
+void padded_row(const Img& src, int y, int pad, bool repeat, std::vector<float>& line) {
+  const int w = src.w;
+  line.resize(size_t(w) + 2 * size_t(pad));
+  const float* from = src.p.data() + size_t(y) * size_t(w) * size_t(src.c);
+  if (src.c == 1) {
+    memcpy(line.data() + pad, from, size_t(w) * sizeof(float));
+  } else {
+    for (int x = 0; x < w; ++x) line[size_t(pad + x)] = from[size_t(x) * size_t(src.c)];
+  }
+  const float first = repeat ? from[0] : 0.0f, last = repeat ? from[size_t(w - 1) * size_t(src.c)] : 0.0f;
+  for (int k = 0; k < pad; ++k) line[size_t(k)] = first, line[size_t(pad + w + k)] = last;
+}
+
+// The ink spans of the rows of a one-channel picture.
+std::vector<Span> row_spans(const Img& img) {
+  std::vector<Span> spans(size_t(img.h));
+  for (int y = 0; y < img.h; ++y) spans[size_t(y)] = ink_span(img.p.data() + size_t(y) * size_t(img.w), img.w);
+  return spans;
+}
+
+// The places of rows y0 to y1 (clamped to the picture) within reach of their ink.
+Span spans_union(const std::vector<Span>& spans, int y0, int y1) {
+  Span u{INT32_MAX, -1};
+  for (int y = y0; y <= y1; ++y) {
+    const Span& s = spans[size_t(std::clamp(y, 0, int(spans.size()) - 1))];
+    if (s.first <= s.last) u.first = std::min(u.first, s.first), u.last = std::max(u.last, s.last);
+  }
+  return u.last < 0 ? Span{} : u;
+}
+
+// The horizontal pass of a Gaussian over channel 0 of `src`, the line's end values taken
+// beyond its ends, into `out` (one channel).
+void gauss_rows(const Img& src, const std::vector<float>& wt, int r, Img& out, std::vector<float>& line) {
+  reshape(out, src.w, src.h);
+  if (src.c <= 0) std::fill(out.p.begin(), out.p.end(), 0.0f);
+  if (src.w <= 0 || src.h <= 0 || src.c <= 0) return;
+  const int w = src.w;
+  for (int y = 0; y < src.h; ++y) {
+    padded_row(src, y, r, true, line);
+    float* to = out.p.data() + size_t(y) * size_t(w);
+    const Span s = ink_span(line.data() + r, w);
+    const int x0 = std::max(0, s.first - r), x1 = s.first <= s.last ? std::min(w - 1, s.last + r) : -1;
+    clear_outside(to, w, x0, x1);
+    for (int j = 0; j <= 2 * r && x0 <= x1; ++j) {
+      add_scaled(to + x0, line.data() + x0 + j, wt[size_t(j)], size_t(x1 - x0 + 1), j == 0);
     }
   }
-  return out;
+}
+
+// The vertical pass over a one-channel picture, the first and last rows taken beyond them.
+void gauss_columns(const Img& src, const std::vector<float>& wt, int r, Img& out) {
+  reshape(out, src.w, src.h);
+  if (src.w <= 0 || src.h <= 0) return;
+  const int w = src.w;
+  const std::vector<Span> spans = row_spans(src);
+  for (int y = 0; y < src.h; ++y) {
+    float* to = out.p.data() + size_t(y) * size_t(w);
+    const Span s = spans_union(spans, y - r, y + r);
+    clear_outside(to, w, s.first, s.last);
+    for (int j = -r; j <= r && s.first <= s.last; ++j) {
+      const float* at = src.p.data() + size_t(std::clamp(y + j, 0, src.h - 1)) * size_t(w);
+      add_scaled(to + s.first, at + s.first, wt[size_t(j + r)], size_t(s.last - s.first + 1), j == -r);
+    }
+  }
+}
+
+// The Gaussian's weights for sigma (above 0), and its reach r.
+std::vector<float> gauss_weights(float sigma, int* r) {
+  *r = int(ceilf(3.0f * sigma));
+  std::vector<float> wt(size_t(2 * *r + 1));
+  float sum = 0.0f;
+  for (int j = -*r; j <= *r; ++j) sum += wt[size_t(j + *r)] = expf(-float(j * j) / (2.0f * sigma * sigma));
+  for (float& v : wt) v /= sum;
+  return wt;
+}
+
+// The widest value within r places along the rows (never below 0: the line is taken as 0
+// beyond its ends), then the columns, from channel 0 of `src` into `out`; `across` holds
+// the rows' result.
+void widest(const Img& src, int r, Img& across, Img& out, std::vector<float>& line) {
+  reshape(across, src.w, src.h);
+  reshape(out, src.w, src.h);
+  if (src.c <= 0) std::fill(out.p.begin(), out.p.end(), 0.0f);
+  if (src.w <= 0 || src.h <= 0 || src.c <= 0) return;
+  const int w = src.w, h = src.h;
+  for (int y = 0; y < h; ++y) {
+    padded_row(src, y, r, false, line);
+    float* to = across.p.data() + size_t(y) * size_t(w);
+    const Span s = ink_span(line.data() + r, w);
+    const int x0 = std::max(0, s.first - r), x1 = s.first <= s.last ? std::min(w - 1, s.last + r) : -1;
+    clear_outside(to, w, x0, x1);
+    for (int j = 0; j <= 2 * r && x0 <= x1; ++j) widen(to + x0, line.data() + x0 + j, size_t(x1 - x0 + 1), j == 0);
+  }
+  const std::vector<Span> spans = row_spans(across);
+  for (int y = 0; y < h; ++y) {
+    float* to = out.p.data() + size_t(y) * size_t(w);
+    const int y0 = std::max(0, y - r), y1 = std::min(h - 1, y + r);
+    const Span s = spans_union(spans, y0, y1);
+    clear_outside(to, w, s.first, s.last);
+    for (int j = y0; j <= y1 && s.first <= s.last; ++j) {
+      widen(to + s.first, across.p.data() + size_t(j) * size_t(w) + s.first, size_t(s.last - s.first + 1), j == y0);
+    }
+  }
 }
 
 }  // namespace
@@ -120,10 +281,8 @@ bool decode_rgb5a3_texture(const uint8_t* t, size_t n, Img& out) {
             b = float((v & 15) * 17);
             a = float(((v >> 12) & 7) * 255 / 7);
           }
-          img.at(x, y, 0) = r;
-          img.at(x, y, 1) = g;
-          img.at(x, y, 2) = b;
-          img.at(x, y, 3) = a;
+          float* to = &img.at(x, y, 0);
+          to[0] = r, to[1] = g, to[2] = b, to[3] = a;
         }
       }
     }
@@ -239,13 +398,35 @@ Img resample_1d(const Img& src, int n, bool horizontal, Kernel kernel, float sup
       sum += weights.back();
     }
     if (sum == 0.0f) sum = 1.0f;
+    if (to <= from) continue;  // no taps: the result stays 0
+    // Each value gets its taps in order from the first, as a plain walk gives them.
+    const size_t c = size_t(src.c), taps = size_t(to - from);
+    if (!horizontal) {
+      // Result row j is the weighted source rows, all lines and channels at once.
+      const size_t len = size_t(src.w) * c;
+      float* row = out.p.data() + size_t(j) * len;
+      for (size_t t = 0; t < taps; ++t) add_scaled(row, src.p.data() + (size_t(from) + t) * len, weights[t], len, t == 0);
+      divide(row, sum, len);
+      continue;
+    }
     for (int l = 0; l < lines; ++l) {
-      for (int k = 0; k < src.c; ++k) {
-        float acc = 0.0f;
-        for (int i = from; i < to; ++i) {
-          acc += weights[size_t(i - from)] * (horizontal ? src.get(i, l, k) : src.get(l, i, k));
+      const float* at = src.p.data() + (size_t(l) * size_t(m) + size_t(from)) * c;
+      float* value = out.p.data() + (size_t(l) * size_t(n) + size_t(j)) * c;
+      if (c == 4) {  // the four channels of a place at once
+        Four acc = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (size_t t = 0; t < taps; ++t) {
+          const float wt = weights[t];
+          const Four ww = {wt, wt, wt, wt};
+          acc += ww * load4(at + 4 * t);
         }
-        (horizontal ? out.at(j, l, k) : out.at(l, j, k)) = to > from ? acc / sum : 0.0f;
+        const Four by = {sum, sum, sum, sum};
+        store4(value, acc / by);
+        continue;
+      }
+      for (size_t k = 0; k < c; ++k) {
+        float acc = 0.0f;
+        for (size_t t = 0; t < taps; ++t) acc += weights[t] * at[t * c + k];
+        value[k] = acc / sum;
       }
     }
   }
@@ -265,9 +446,10 @@ Img box_shrink(const Img& img, int k) {
       for (int ch = 0; ch < img.c; ++ch) {
         float sum = 0.0f;
         for (int dy = 0; dy < k; ++dy) {
-          for (int dx = 0; dx < k; ++dx) sum += img.get(x * k + dx, y * k + dy, ch);
+          const float* at = img.p.data() + ((size_t(y) * size_t(k) + size_t(dy)) * size_t(img.w) + size_t(x) * size_t(k)) * size_t(img.c) + size_t(ch);
+          for (int dx = 0; dx < k; ++dx) sum += at[size_t(dx) * size_t(img.c)];
         }
-        out.at(x, y, ch) = sum * inv;
+        out.p[(size_t(y) * size_t(out.w) + size_t(x)) * size_t(out.c) + size_t(ch)] = sum * inv;
       }
     }
   }
@@ -276,27 +458,21 @@ Img box_shrink(const Img& img, int k) {
 
 Img gauss(const Img& img, float sigma) {
   if (sigma <= 0.0f) return img;
-  const int r = int(ceilf(3.0f * sigma));
-  std::vector<float> wt(size_t(2 * r + 1));
-  float sum = 0.0f;
-  for (int j = -r; j <= r; ++j) sum += wt[size_t(j + r)] = expf(-float(j * j) / (2.0f * sigma * sigma));
-  for (float& v : wt) v /= sum;
-  // The line's ends reach as far as the kernel, so no tap is clamped on its own.
-  auto blur = [&](const float* line, int, int i) {
-    float acc = 0.0f;
-    for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * line[i + j];
-    return acc;
-  };
-  return pass(pass(img, true, r, r, blur), false, r, r, blur);
+  int r = 0;
+  const std::vector<float> wt = gauss_weights(sigma, &r);
+  Img rows, out;
+  std::vector<float> line;
+  gauss_rows(img, wt, r, rows, line);
+  gauss_columns(rows, wt, r, out);
+  return out;
 }
 
 Img max_filter(const Img& img, int r) {
-  auto widest = [r](const float* line, int len, int i) {
-    float m = 0.0f;
-    for (int j = std::max(0, i - r); j <= std::min(len - 1, i + r); ++j) m = std::max(m, line[j]);
-    return m;
-  };
-  return pass(pass(img, true, 0, r, widest), false, 0, r, widest);
+  if (r < 0) return make(img.w, img.h, 1);  // an empty window: nothing above 0
+  Img across, out;
+  std::vector<float> line;
+  widest(img, r, across, out, line);
+  return out;
 }
 
 Img trace(const Img& shape, float* blur) {
@@ -317,10 +493,18 @@ Img grow(const Img& mask, int r, int* steps) {
   // A third of the radius, but never a step of nothing: below 3 that would never end.
   const int step = std::max(1, r / 3);
   Img cur = channel0(mask);
+  // The blurs of the steps work in the same two pictures, the mask ending each step in `cur`.
+  Img part;
+  std::vector<float> line;
   int taken = 0;
   for (int done = 0; done < r; ++taken) {
     const int s = std::min(step, r - done);
-    cur = threshold(gauss(max_filter(cur, s), 0.35f * float(s)), 100.0f);
+    const Img wide = max_filter(cur, s);
+    int reach = 0;
+    const std::vector<float> wt = gauss_weights(0.35f * float(s), &reach);
+    gauss_rows(wide, wt, reach, part, line);
+    gauss_columns(part, wt, reach, cur);
+    to_mask(cur, 100.0f);
     done += s;
   }
   if (steps != nullptr) *steps = taken;
@@ -330,20 +514,35 @@ Img grow(const Img& mask, int r, int* steps) {
 std::vector<uint8_t> outside_of(const Img& mask) {
   const int w = mask.w, h = mask.h;
   std::vector<uint8_t> mark(size_t(w) * size_t(h), 0);
+  if (w <= 0 || h <= 0 || mask.c <= 0) return mark;
+  // The places reached are those of any order of the walk, so it goes a run of a row at a
+  // time: a place taken from the stack marks the background run it lies in, and the start
+  // of each unmarked background run beside that run, above and below, goes on the stack.
+  const float* v = mask.p.data();
+  const size_t c = size_t(mask.c);
+  uint8_t* m = mark.data();
   std::vector<std::pair<int, int>> stack;
   for (int x = 0; x < w; ++x) stack.push_back({x, 0}), stack.push_back({x, h - 1});
   for (int y = 0; y < h; ++y) stack.push_back({0, y}), stack.push_back({w - 1, y});
   while (!stack.empty()) {
     const auto [x, y] = stack.back();
     stack.pop_back();
-    if (x < 0 || y < 0 || x >= w || y >= h) continue;
-    uint8_t& m = mark[size_t(y) * size_t(w) + size_t(x)];
-    if (m != 0 || mask.get(x, y, 0) > 0) continue;
-    m = 1;
-    stack.push_back({x + 1, y});
-    stack.push_back({x - 1, y});
-    stack.push_back({x, y + 1});
-    stack.push_back({x, y - 1});
+    const size_t row = size_t(y) * size_t(w);
+    if (m[row + size_t(x)] != 0 || v[(row + size_t(x)) * c] > 0) continue;
+    int a = x, b = x;
+    while (a > 0 && m[row + size_t(a - 1)] == 0 && !(v[(row + size_t(a - 1)) * c] > 0)) --a;
+    while (b + 1 < w && m[row + size_t(b + 1)] == 0 && !(v[(row + size_t(b + 1)) * c] > 0)) ++b;
+    for (int i = a; i <= b; ++i) m[row + size_t(i)] = 1;
+    for (const int ny : {y - 1, y + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      const size_t next = size_t(ny) * size_t(w);
+      bool before = false;  // the place before was open background
+      for (int i = a; i <= b; ++i) {
+        const bool open = m[next + size_t(i)] == 0 && !(v[(next + size_t(i)) * c] > 0);
+        if (open && !before) stack.push_back({i, ny});
+        before = open;
+      }
+    }
   }
   return mark;
 }

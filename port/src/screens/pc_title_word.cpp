@@ -186,10 +186,11 @@ void make_symmetric(Img& img) {
   }
 }
 
-void lay(Img& out, int x, int y, const float rgb[3], float a) {
+// A colour laid at coverage a over the four channels of a pixel.
+void lay(float* px, const float rgb[3], float a) {
   if (a <= 0.0f) return;
-  for (int k = 0; k < 3; ++k) out.at(x, y, k) = rgb[k] * a + out.get(x, y, k) * (1.0f - a);
-  out.at(x, y, 3) = a + (1.0f - a) * out.get(x, y, 3);
+  for (int k = 0; k < 3; ++k) px[k] = rgb[k] * a + px[k] * (1.0f - a);
+  px[3] = a + (1.0f - a) * px[3];
 }
 
 // The language's row, or the first (English) for an unknown code or none.
@@ -315,27 +316,37 @@ bool word_from_sheet(const char* lang, const uint8_t* sheetBytes, size_t size, i
     if (!p.isO) continue;
     for (int c = p.x - bx0 + kPad; c < p.x - bx0 + kPad + p.img->w; ++c) {
       for (int r = 0; r < m.h; ++r) {
-        if (m.get(c, r, 0) > 0 || outside[size_t(r) * size_t(m.w) + size_t(c)] != 0) continue;
+        const size_t at = size_t(r) * size_t(m.w) + size_t(c);
+        if (m.p[at] > 0 || outside[at] != 0) continue;
         holeX += c, holeY += r, ++holeN;
       }
     }
   }
 
+  // The layers and the picture are walked a row at a time (all have m's size, one channel
+  // but the picture's four).
   Img out = ink::make(m.w, m.h, 4);
+  const size_t mw = size_t(m.w);
   for (int y = 0; y < m.h; ++y) {
-    for (int x2 = 0; x2 < m.w; ++x2) {
-      if (x2 - kShadowDx >= 0 && y - kShadowDy >= 0) {
-        lay(out, x2, y, kShadow, shadow.get(x2 - kShadowDx, y - kShadowDy, 0) / 255.0f * kShadowOpacity);
+    float* px = out.p.data() + size_t(y) * mw * 4;
+    const float* edgeRow = edge.p.data() + size_t(y) * mw;
+    const float* whiteRow = white.p.data() + size_t(y) * mw;
+    const float* fillRow = m.p.data() + size_t(y) * mw;
+    const float* shadowRow = y - kShadowDy >= 0 ? shadow.p.data() + size_t(y - kShadowDy) * mw : nullptr;
+    for (int x2 = 0; x2 < m.w; ++x2, px += 4) {
+      if (shadowRow != nullptr && x2 - kShadowDx >= 0) {
+        lay(px, kShadow, shadowRow[x2 - kShadowDx] / 255.0f * kShadowOpacity);
       }
-      lay(out, x2, y, kEdgeRgb, edge.get(x2, y, 0) / 255.0f);
-      lay(out, x2, y, kWhite, white.get(x2, y, 0) / 255.0f);
-      lay(out, x2, y, kFill, m.get(x2, y, 0) / 255.0f);
+      lay(px, kEdgeRgb, edgeRow[x2] / 255.0f);
+      lay(px, kWhite, whiteRow[x2] / 255.0f);
+      lay(px, kFill, fillRow[x2] / 255.0f);
     }
   }
   int ix0 = out.w, iy0 = out.h, ix1 = -1, iy1 = -1;
   for (int y = 0; y < out.h; ++y) {
+    const float* alpha = out.p.data() + size_t(y) * mw * 4 + 3;
     for (int x2 = 0; x2 < out.w; ++x2) {
-      if (out.get(x2, y, 3) <= 0) continue;
+      if (alpha[size_t(x2) * 4] <= 0) continue;
       ix0 = std::min(ix0, x2), ix1 = std::max(ix1, x2), iy0 = std::min(iy0, y), iy1 = std::max(iy1, y);
     }
   }
@@ -369,9 +380,8 @@ bool word_from_sheet(const char* lang, const uint8_t* sheetBytes, size_t size, i
 
   Img cut = ink::make(boxW, boxH, 4);
   for (int y = 0; y < boxH; ++y) {
-    for (int x2 = 0; x2 < boxW; ++x2) {
-      for (int k = 0; k < 4; ++k) cut.at(x2, y, k) = out.get(ix0 + x2, iy0 + y, k);
-    }
+    memcpy(cut.p.data() + size_t(y) * size_t(boxW) * 4, out.p.data() + (size_t(iy0 + y) * mw + size_t(ix0)) * 4,
+           size_t(boxW) * 4 * sizeof(float));
   }
   const int nat = int(lround(boxW * 25.0 / boxH));
   const int width = maxW > 0 && maxW < nat ? maxW : nat;

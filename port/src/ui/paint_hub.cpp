@@ -39,9 +39,18 @@ float transform_value(std::string_view transform, std::string_view name, float f
   if (at == std::string_view::npos || at + name.size() >= transform.size() || transform[at + name.size()] != '(') {
     return fallback;
   }
-  const std::string rest(transform.substr(at + name.size() + 1, 32));
+  const std::string_view rest = transform.substr(at + name.size() + 1, 32);
+  char text[33];
+  rest.copy(text, rest.size());
+  text[rest.size()] = 0;
   float v = 0;
-  return std::sscanf(rest.c_str(), "%f", &v) == 1 && std::isfinite(v) ? v : fallback;
+  return std::sscanf(text, "%f", &v) == 1 && std::isfinite(v) ? v : fallback;
+}
+
+// An inline property of an element as it stands, "" for none.
+std::string_view property_of(const RmlElement& e, std::string_view name) {
+  const std::string* value = e.find_property(name);
+  return value != nullptr ? std::string_view(*value) : std::string_view();
 }
 
 uint64_t clock_ms() {
@@ -97,17 +106,17 @@ void HubLook::paint_disc(RmlDocument& d, ImDrawList& list) {
   // The sway: drawn from the clock unless the hub holds a pose ("animation: none"), and
   // written back so that holding it reads the pose that was on screen.
   float bob = 0, tilt = 0;
-  const bool held = floating->property("animation").value_or("") == "none";
+  const bool held = property_of(*floating, "animation") == "none";
   if (held) {
-    bob = transform_value(floating->property("transform").value_or(""), "translateY", 0);
-    tilt = transform_value(disc->property("transform").value_or(""), "rotate", 0);
+    bob = transform_value(property_of(*floating, "transform"), "translateY", 0);
+    tilt = transform_value(property_of(*disc, "transform"), "rotate", 0);
   } else {
     if (!still) hub_sway(now, bob, tilt);
     char t[64];
     std::snprintf(t, sizeof t, "translateY(%.2fdp)", bob);
-    if (floating->property("transform").value_or("") != t) floating->set_property("transform", t);
+    if (property_of(*floating, "transform") != t) floating->set_property("transform", t);
     std::snprintf(t, sizeof t, "rotate(%.3fdeg)", tilt);
-    if (disc->property("transform").value_or("") != t) disc->set_property("transform", t);
+    if (property_of(*disc, "transform") != t) disc->set_property("transform", t);
   }
   // The lift: a held PLAY raises the disc a little, an accepted one all the way.
   const bool playing = body->has_class("playing");
@@ -123,7 +132,7 @@ void HubLook::paint_disc(RmlDocument& d, ImDrawList& list) {
     grow = 0.04f * eased;
   }
   RmlElement* drag = el(d, "discdrag");
-  const float turn = drag != nullptr ? transform_value(drag->property("transform").value_or(""), "rotate", 0) : 0;
+  const float turn = drag != nullptr ? transform_value(property_of(*drag, "transform"), "rotate", 0) : 0;
   const UiRect box = disc->box(UiBox::Border);
   const bool nodisc = body->has_class("nodisc");
   const doredo::rmlui::TextureHandle texture = canvas.texture(nodisc ? "disc://blank" : "disc://label");

@@ -182,10 +182,15 @@ void RmlElement::drop_inner_source() {
   for (RmlElement* at = this; at && at->m_source; at = at->m_parent) at->m_source.reset();
 }
 
-std::optional<std::string> RmlElement::property(std::string_view name) const {
+const std::string* RmlElement::find_property(std::string_view name) const {
   for (const auto& [key, value] : m_properties) {
-    if (key == name) return value;
+    if (key == name) return &value;
   }
+  return nullptr;
+}
+
+std::optional<std::string> RmlElement::property(std::string_view name) const {
+  if (const std::string* value = find_property(name)) return *value;
   return std::nullopt;
 }
 
@@ -194,7 +199,7 @@ void RmlElement::set_property(std::string_view name, std::string_view value) {
   if (name.empty()) return;
   bool found = false;
   for (auto& [key, old] : m_properties) {
-    if (key == name) old = std::string(value), found = true;
+    if (key == name) old.assign(value), found = true;
   }
   if (!found) m_properties.emplace_back(std::string(name), std::string(value));
   write_style();
@@ -210,10 +215,15 @@ void RmlElement::remove_property(std::string_view name) {
   if (m_document) m_document->changed(this, "remove_property", name);
 }
 
-std::optional<std::string> RmlElement::attribute(std::string_view name) const {
+const std::string* RmlElement::find_attribute(std::string_view name) const {
   for (const auto& [key, value] : m_attributes) {
-    if (key == name) return value;
+    if (key == name) return &value;
   }
+  return nullptr;
+}
+
+std::optional<std::string> RmlElement::attribute(std::string_view name) const {
+  if (const std::string* value = find_attribute(name)) return *value;
   return std::nullopt;
 }
 
@@ -221,7 +231,7 @@ void RmlElement::put_attribute(std::string_view name, std::string_view value) {
   if (m_parent) m_parent->drop_inner_source();
   for (auto& [key, old] : m_attributes) {
     if (key == name) {
-      old = std::string(value);
+      old.assign(value);
       return;
     }
   }
@@ -324,12 +334,22 @@ void RmlElement::parse_style() {
 }
 
 void RmlElement::write_style() {
-  std::string style;
-  for (const auto& [key, value] : m_properties) {
-    if (!style.empty()) style += ' ';
-    style += key + ": " + value + ";";
+  // Written over the attribute's own text: a style a painter changes each frame keeps its
+  // storage.
+  if (m_parent) m_parent->drop_inner_source();
+  std::string* style = nullptr;
+  for (auto& [key, value] : m_attributes) {
+    if (key == "style") {
+      style = &value;
+      break;
+    }
   }
-  put_attribute("style", style);
+  if (style == nullptr) style = &m_attributes.emplace_back("style", std::string()).second;
+  style->clear();
+  for (const auto& [key, value] : m_properties) {
+    if (!style->empty()) *style += ' ';
+    style->append(key).append(": ").append(value) += ';';
+  }
 }
 
 void RmlElement::focus() {

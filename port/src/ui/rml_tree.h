@@ -97,6 +97,10 @@ class RmlElement final : public UiElement {
   void adopt_attributes(std::vector<std::pair<std::string, std::string>>& list);
   const std::vector<std::pair<std::string, std::string>>& attributes() const { return m_attributes; }
   const std::vector<std::pair<std::string, std::string>>& properties() const { return m_properties; }
+  // The value of an attribute or inline property in place (null for none): what a painter
+  // reads each frame costs no copy.
+  const std::string* find_attribute(std::string_view name) const;
+  const std::string* find_property(std::string_view name) const;
   const std::vector<std::string>& classes() const { return m_classes; }
 
   // The painter's layout step writes these; `laid_out` is cleared for every element

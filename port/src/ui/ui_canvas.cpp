@@ -207,11 +207,11 @@ void UiCanvas::draw_text(float x, float y, ImU32 colour, std::string_view text) 
 doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
   if (const auto it = m_textures.find(source); it != m_textures.end()) return it->second.handle;
   if (m_renderer == nullptr) return 0;
-  const std::string key(source);
   // A picture of a scheme nobody serves yet is no file either: asking the renderer would
   // only log its failure again every frame.
-  const std::string_view scheme = doredo::rmlui::source_scheme(key);
+  const std::string_view scheme = doredo::rmlui::source_scheme(source);
   if (!scheme.empty() && !doredo::rmlui::has_texture_provider(scheme)) return 0;
+  const std::string key(source);
   int dimensions[2] = {0, 0};
   const doredo::rmlui::TextureHandle handle = m_renderer->LoadTexture(dimensions, key);
   // A source that gives nothing is asked again next frame: its provider may have it by then.
@@ -412,7 +412,7 @@ const ImDrawData* draw_frame(UiPresenter& presenter, UiCanvas& canvas, const dor
   canvas.begin(metrics.width, metrics.height, renderer);
   presenter.frame();
   RmlElement* field = nullptr;
-  for (RmlDocument* document : presenter.shown_documents()) {
+  for (RmlDocument* document : presenter.shown_now()) {
     RmlElement* focused = document->focused_element();
     if (focused != nullptr && focused->tag() == "input" && focused->visible()) field = focused;
   }

@@ -28,15 +28,9 @@ bool scrolls(const ComputedStyle& s) { return s.overflow_y == Overflow::Auto || 
 bool out_of_flow(const ComputedStyle& s) { return s.position == Position::Absolute || s.position == Position::Fixed; }
 
 // The translateX and translateY of a transform, in pixels (percentages of the box's own size).
-void translation(std::string_view transform, float w, float h, float dp, float& x, float& y) {
+void translation(const ComputedStyle& s, float w, float h, float dp, float& x, float& y) {
   x = y = 0;
-  for (const auto& [name, out, size] : {std::tuple{"translateX(", &x, w}, std::tuple{"translateY(", &y, h}}) {
-    const size_t at = transform.find(name);
-    if (at == std::string_view::npos) continue;
-    const size_t open = at + std::strlen(name), close = transform.find(')', open);
-    if (close == std::string_view::npos) continue;
-    Length l;
-    if (!parse_length(transform.substr(open, close - open), l)) continue;
+  for (const auto& [l, out, size] : {std::tuple{s.translate_x, &x, w}, std::tuple{s.translate_y, &y, h}}) {
     if (l.unit == Unit::Percent) *out = l.value / 100 * size;
     else if (l.unit == Unit::Px || (l.unit == Unit::Number && l.value == 0)) *out = l.value;
     else if (l.unit == Unit::Dp) *out = l.value * dp;
@@ -405,7 +399,7 @@ void DocumentLayout::Pass::lay_deferred(size_t from, const UiRect& cb) {
     // A box placed by its sides may move by its own size: translateX(-50%) centres it on its
     // left (the speed badge). Other transforms are the painters'.
     float tx = 0, ty = 0;
-    translation(m_owner.m_style->text(s->transform), b.width, b.height, m_dp, tx, ty);
+    translation(*s, b.width, b.height, m_dp, tx, ty);
     shift(e, x + tx - b.left, y + ty - b.top);
     shift_fragments(f0, fragment_count(), x + tx - b.left, y + ty - b.top);
   }

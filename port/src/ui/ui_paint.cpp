@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "doredo/rmlui/ui_target.hpp"
 #include "rml_tree.h"
@@ -73,6 +75,66 @@ void draw_field(ImDrawList& list, UiCanvas& canvas, const DocumentLayout& layout
   list.PopClipRect();
 }
 
+// Layers opened for filters, closed when the painting leaves the element's subtree.
+struct Open {
+  const RmlElement* element;
+  rml::UiCommand close;
+  UiRect clip;
+  // A backdrop goes back only inside the element's box, its rounded corners cut by the
+  // clip mask: the filters read around the box, but what they made there is not the
+  // element's.
+  bool masked = false;
+  float radii[4] = {0, 0, 0, 0};
+};
+
+// What a paint keeps from frame to frame so that painting an unchanged page allocates
+// nothing: its working lists, and what the decorators' texts were read into, by the text
+// (and, for gradients, the box and opacity they were laid into). Painting runs on the UI's
+// thread; a paint started inside another's hook works on lists of its own.
+struct PaintMemory {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Texts kept; past it they are read again. Forgotten only between paints, so what a
+  // paint holds stays where it is.
+  static constexpr size_t kMaxKept = 256;
+  bool busy = false;
+  std::vector<float> alphas;
+  std::vector<Open> open;
+  std::string key;
+  std::unordered_map<std::string, std::vector<DecoratorPicture>, Hash, std::equal_to<>> pictures;
+  std::unordered_map<std::string, std::vector<rml::UiCommand>, Hash, std::equal_to<>> gradients;
+  std::unordered_map<std::string, std::vector<rml::FilterDesc>, Hash, std::equal_to<>> filters;
+  const std::vector<rml::FilterDesc> none;
+
+  const std::vector<DecoratorPicture>& pictures_of(std::string_view decorator) {
+    if (const auto it = pictures.find(decorator); it != pictures.end()) return it->second;
+    return pictures.emplace(std::string(decorator), decorator_pictures(decorator)).first->second;
+  }
+  const std::vector<rml::UiCommand>& gradients_of(std::string_view decorator, const UiRect& box, float alpha) {
+    key.assign(decorator);
+    const float place[5] = {box.left, box.top, box.width, box.height, alpha};
+    key.append(reinterpret_cast<const char*>(place), sizeof place);
+    if (const auto it = gradients.find(key); it != gradients.end()) return it->second;
+    return gradients.emplace(key, decorator_gradients(decorator, box, alpha)).first->second;
+  }
+  const std::vector<rml::FilterDesc>& filters_of(std::string_view text, const FilterLengths& lengths, const UiRect& box,
+                                                 const float radii[4]) {
+    key.assign(text);
+    const float place[13] = {lengths.dp, lengths.em, lengths.rem, lengths.vw, lengths.vh, box.left, box.top,
+                             box.width,  box.height, radii[0],   radii[1],   radii[2],  radii[3]};
+    key.append(reinterpret_cast<const char*>(place), sizeof place);
+    if (const auto it = filters.find(key); it != filters.end()) return it->second;
+    return filters.emplace(key, parse_filters(text, lengths, box, radii)).first->second;
+  }
+};
+
+PaintMemory& paint_memory() {
+  static thread_local PaintMemory memory;
+  return memory;
+}
+
 }  // namespace
 
 void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas, const PaintHooks& hooks) {
@@ -80,7 +142,19 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
   if (list == nullptr) return;
   const DocumentStyle& style = layout.style();
   const float dp = layout.dp_ratio();
-  std::vector<float> alphas(style.computed() + 1, -1.0f);
+  PaintMemory& kept = paint_memory();
+  PaintMemory own;
+  PaintMemory& memory = kept.busy ? own : kept;
+  memory.busy = true;
+  if (memory.pictures.size() > PaintMemory::kMaxKept) memory.pictures.clear();
+  if (memory.gradients.size() > PaintMemory::kMaxKept) memory.gradients.clear();
+  if (memory.filters.size() > PaintMemory::kMaxKept) memory.filters.clear();
+  struct Release {
+    PaintMemory& memory;
+    ~Release() { memory.busy = false; }
+  } release{memory};
+  std::vector<float>& alphas = memory.alphas;
+  alphas.assign(style.computed() + 1, -1.0f);
   const auto alpha_of = [&](const RmlElement& e, const ComputedStyle& s) {
     float a = s.opacity;
     // The ancestors' opacity multiplies in; they come first in the order or lie above it.
@@ -95,18 +169,8 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     if (e.look_slot() < alphas.size()) alphas[e.look_slot()] = a;
     return a;
   };
-  // Layers opened for filters, closed when the painting leaves the element's subtree.
-  struct Open {
-    const RmlElement* element;
-    rml::UiCommand close;
-    UiRect clip;
-    // A backdrop goes back only inside the element's box, its rounded corners cut by the
-    // clip mask: the filters read around the box, but what they made there is not the
-    // element's.
-    bool masked = false;
-    float radii[4] = {0, 0, 0, 0};
-  };
-  std::vector<Open> open;
+  std::vector<Open>& open = memory.open;
+  open.clear();
   const auto mask_command = [&](bool enable) {
     rml::UiCommand c;
     c.kind = rml::UiCommandKind::EnableClipMask;
@@ -151,11 +215,10 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     if ((s->filter != 0 || s->backdrop_filter != 0) && s->visible && alpha > 0) {
       // The filters read and write the element's box grown by how far they ink.
       lengths.em = s->font_size;
-      const std::vector<rml::FilterDesc> back =
-          s->backdrop_filter != 0 ? parse_filters(style.text(s->backdrop_filter), lengths, box, s->radius)
-                                  : std::vector<rml::FilterDesc>{};
-      const std::vector<rml::FilterDesc> front =
-          s->filter != 0 ? parse_filters(style.text(s->filter), lengths, box, s->radius) : std::vector<rml::FilterDesc>{};
+      const std::vector<rml::FilterDesc>& back =
+          s->backdrop_filter != 0 ? memory.filters_of(style.text(s->backdrop_filter), lengths, box, s->radius) : memory.none;
+      const std::vector<rml::FilterDesc>& front =
+          s->filter != 0 ? memory.filters_of(style.text(s->filter), lengths, box, s->radius) : memory.none;
       const float ink = std::max(filter_ink(back), filter_ink(front));
       UiRect area{box.left - ink, box.top - ink, box.width + 2 * ink, box.height + 2 * ink};
       const float l = std::max(area.left, clip.left), t = std::max(area.top, clip.top);
@@ -200,7 +263,7 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     if (!(own & kPaintBox)) draw_box(*list, *s, box, alpha);
     if (!(own & kPaintDecorator) && s->decorator != 0) {
       const std::string& decorator = style.text(s->decorator);
-      const std::vector<rml::UiCommand> gradients = decorator_gradients(decorator, box, alpha);
+      const std::vector<rml::UiCommand>& gradients = memory.gradients_of(decorator, box, alpha);
       if (!gradients.empty()) {
         // A rounded box keeps its gradient inside its corners through the clip mask.
         const bool round = s->radius[0] > 0 || s->radius[1] > 0 || s->radius[2] > 0 || s->radius[3] > 0;
@@ -225,7 +288,7 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
           rml::add_command(*list, off);
         }
       }
-      for (const DecoratorPicture& p : decorator_pictures(decorator)) {
+      for (const DecoratorPicture& p : memory.pictures_of(decorator)) {
         UiCanvas::ImageLook look;
         look.fit = p.fit;
         look.opacity = alpha;
@@ -239,7 +302,7 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     }
     if (!(own & kPaintImage)) {
       if (e->tag() == "img") {
-        if (const std::optional<std::string> src = e->attribute("src")) {
+        if (const std::string* src = e->find_attribute("src")) {
           UiCanvas::ImageLook look;
           look.opacity = alpha;
           look.colour = s->image_colour;

@@ -194,7 +194,12 @@ void UiPresenter::frame() {
   }
   // What now lies under a pointer that stayed put is hovered, as the pages change under it.
   if (m_pointerKnown && m_buttons == 0) set_hover(hit(m_pointerX, m_pointerY));
-  for (RmlDocument* doc : shown_documents()) {
+  // Taken before the painters run, which may show, hide or reorder documents.
+  m_painting.clear();
+  for (RmlDocument* doc : m_order) {
+    if (doc->shown() && !doc->closed()) m_painting.push_back(doc);
+  }
+  for (RmlDocument* doc : m_painting) {
     doc->layout_now();
     for (auto& [name, p] : m_painters) {
       if (name == doc->name() && p.paint) p.paint(*doc);
@@ -209,6 +214,14 @@ std::vector<RmlDocument*> UiPresenter::shown_documents() const {
     if (doc->shown() && !doc->closed()) out.push_back(doc);
   }
   return out;
+}
+
+const std::vector<RmlDocument*>& UiPresenter::shown_now() {
+  m_shown.clear();
+  for (RmlDocument* doc : m_order) {
+    if (doc->shown() && !doc->closed()) m_shown.push_back(doc);
+  }
+  return m_shown;
 }
 
 void UiPresenter::drive_pointer(Pointer step, float x, float y) {

@@ -82,6 +82,9 @@ class UiPresenter final : public UiContext {
   void frame();
   // Shown documents, back to front.
   std::vector<RmlDocument*> shown_documents() const;
+  // The same in a list the presenter keeps, so that a frame's walk allocates nothing; valid
+  // until the next call.
+  const std::vector<RmlDocument*>& shown_now();
 
   // ---- Input in content pixels ----
   UiInputResult pointer_move(float x, float y);
@@ -124,6 +127,8 @@ class UiPresenter final : public UiContext {
   float m_ratio = 1.0f;
   std::vector<Owned> m_documents;
   std::vector<RmlDocument*> m_order;  // z-order, back to front
+  std::vector<RmlDocument*> m_painting;  // the documents frame() paints, in its order
+  std::vector<RmlDocument*> m_shown;     // shown_now()'s
   std::vector<std::pair<std::string, UiPainter>> m_painters;
   std::function<void(std::string_view)> m_release;
   std::function<bool(std::string_view, bool, int, int)> m_fonts;

@@ -560,7 +560,17 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
                                         : s.image_fade_end) = v;
       return true;
     }
-    case P_TRANSFORM: s.transform = same(value, "none") ? 0 : texts.intern(value); return true;
+    case P_TRANSFORM:
+      s.translate_x = s.translate_y = Length::none();
+      for (const auto& [name, out] : {std::pair{std::string_view("translateX("), &s.translate_x},
+                                      std::pair{std::string_view("translateY("), &s.translate_y}}) {
+        const size_t at = value.find(name);
+        if (at == std::string_view::npos) continue;
+        const size_t open = at + name.size(), close = value.find(')', open);
+        Length l;
+        if (close != std::string_view::npos && parse_length(value.substr(open, close - open), l)) *out = l;
+      }
+      return true;
     case P_FOCUS: case P_TAB_INDEX:
       // Read by the screens from the element itself.
       return true;
@@ -596,13 +606,13 @@ const std::string& DocumentStyle::text(uint16_t index) const {
 }
 
 uint16_t DocumentStyle::intern(std::string_view text) {
-  const std::string key(text);
-  if (const auto it = m_textIndex.find(key); it != m_textIndex.end()) return it->second;
+  // Found by the view: a text met again (each restyle meets them all) makes no key.
+  if (const auto it = m_textIndex.find(text); it != m_textIndex.end()) return it->second;
   // Inline styles that change every frame would otherwise grow the table without end.
   if (m_texts.size() >= kMaxTexts) return 0;
-  m_texts.push_back(key);
+  m_texts.emplace_back(text);
   const uint16_t index = uint16_t(m_texts.size() - 1);
-  m_textIndex.emplace(key, index);
+  m_textIndex.emplace(std::string(text), index);
   return index;
 }
 

@@ -113,7 +113,9 @@ struct ComputedStyle {
   uint16_t decorator = 0;
   uint16_t filter = 0;
   uint16_t backdrop_filter = 0;
-  uint16_t transform = 0;
+  // The transform's translateX and translateY as declared (none when it has none): kept as
+  // text, a transform a painter turns each frame would fill the string table.
+  Length translate_x = Length::none(), translate_y = Length::none();
 };
 
 // ---- Style sheets ----
@@ -212,7 +214,11 @@ class DocumentStyle {
   StyleReport m_report;
   std::vector<ComputedStyle> m_styles;
   std::vector<std::string> m_texts{std::string()};
-  std::unordered_map<std::string, uint16_t> m_textIndex;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, uint16_t, TextHash, std::equal_to<>> m_textIndex;
   std::vector<const StyleRule*> m_scratch;
 };
 

@@ -34,6 +34,9 @@ inline u32 item_draw(const u8* i) { return doredo::load_be32(i + 20); }
 inline s16 item_next(const u8* i) { return s16(doredo::load_be16(i + 24)); }
 inline bool item_selectable(const u8* i) { return (i[0] & 0x80) != 0; }
 inline bool item_last(const u8* i) { return (i[0] & 0x40) != 0; }
+// An item whose next is itself: the rest of a walk of its chain visits it again and again,
+// up to the bound (a menu whose record is missing names the empty item 0, which does so).
+inline bool item_loops(s32 id, const u8* i) { return !item_last(i) && item_next(i) == id; }
 
 // Calls `fn(id, record)` for each item of the chain from `first` up to the last item (or a
 // missing record); stops early when fn gives false.
@@ -55,7 +58,7 @@ inline u8* selectable_at(const u8* menuRecord, s32 index, s32* idOut) {
   if (menuRecord == nullptr || index < 0) return nullptr;
   s32 n = 0;
   for_each_item(first_item(menuRecord), [&](s32 id, u8* item) {
-    if (!item_selectable(item)) return true;
+    if (!item_selectable(item)) return !item_loops(id, item);
     if (n++ == index) {
       found = item;
       if (idOut != nullptr) *idOut = id;

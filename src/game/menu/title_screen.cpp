@@ -25,10 +25,12 @@
 #include "records/savedata.h"
 #include "title_internal.h"
 
-// The title room's record names its start, thread and leave functions.
-VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "921", titleInit);
-VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "921", titleMain);
-VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "921", titleExit);
+// The title room's record names its start, thread and leave functions. The title is room
+// 900: the room the second logo and the attract demo go back to and the top menu's cancel
+// asks for; the game's first room (921) is the first company logo's.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "900", titleInit);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "900", titleMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "900", titleExit);
 
 extern "C" {
 

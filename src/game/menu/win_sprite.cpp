@@ -18,6 +18,14 @@
 namespace {
 
 WinSprite* pool = nullptr;
+// No node below this index is free: a battle's message window takes its sprites after the
+// panels' many, and the search for a free node starts here instead of at the pool's start.
+// Only the release frees nodes, and it moves the mark back.
+int first_free = 0;
+// The nodes taken, so that a window whose items cannot all have one is known before any is.
+int in_use = 0;
+
+void pool_full() { KXlogWrite("[window] winSpriteAdd: all %d sprites in use\n", WIN_SPRITE_POOL_SIZE); }
 
 // A body without a wait inside a loop would otherwise run for ever within one tick.
 constexpr int kCommandsPerTick = 256;
@@ -338,7 +346,10 @@ void _winCalcWindowSize(const u8* firstItem, s16* width, s16* height) {
       if (y + item_h(item) > bottom) bottom = y + item_h(item);
       if (y + mh > bottom) bottom = y + mh;
       if (item_last(item)) break;
-      item = menuItemBiosGetPtr(item_next(item));
+      const u8* next = menuItemBiosGetPtr(item_next(item));
+      // An item that is its own next adds nothing more to the box.
+      if (next == item) break;
+      item = next;
     }
   }
   if (width != nullptr) *width = s16(right - left);
@@ -352,13 +363,30 @@ s32 _windowCreateItemSprite(WindowWork* window) {
   if (r == nullptr) return 0;
   s16 ww = 0, wh = 0;
   _winCalcWindowSize(menuItemBiosGetPtr(first_item(r)), &ww, &wh);
-  bool ranOut = false;
+  // A window with more items than the pool has free nodes ends with none, as when the pool
+  // runs out on its way through them; a chain that loops through an empty row to its bound
+  // (a menu whose record is missing) would take and give back the whole pool every time.
+  s32 items = 0;
   for_each_item(first_item(r), [&](s32 id, u8* item) {
-    WinSprite* node = winSpriteAdd(&window->itemSprites);
+    // An item that is its own next is visited to the chain's bound.
+    if (item_loops(id, item)) items = kMaxChain;
+    return ++items <= WIN_SPRITE_POOL_SIZE - in_use;
+  });
+  if (pool != nullptr && items > WIN_SPRITE_POOL_SIZE - in_use) {
+    pool_full();
+    return 1;
+  }
+  bool ranOut = false;
+  // The list was emptied above: each node goes after the last one added, so appending does
+  // not walk the whole list again for every item.
+  u32* tail = &window->itemSprites;
+  for_each_item(first_item(r), [&](s32 id, u8* item) {
+    WinSprite* node = winSpriteAdd(tail);
     if (node == nullptr) {
       ranOut = true;
       return false;
     }
+    tail = &node->next;
     node->itemId = s16(id);
     node->x = item_x(item);
     node->y = item_y(item);
@@ -409,14 +437,16 @@ void windowCreateCursorSprite(WindowWork* window) {
   s16 cx = item_x(item), cy = item_y(item);
   if (VaskHook_CursorSpriteAt != nullptr) VaskHook_CursorSpriteAt(item, &cx, &cy);
   // A chain that loops or names a missing record ends there.
+  u32* tail = &window->cursorSprites;
   for (int n = 0; n < kMaxChain; ++n) {
     const u8* sr = menuSpriteBiosGetPtr(spriteId);
     if (sr == nullptr) break;
-    WinSprite* node = winSpriteAdd(&window->cursorSprites);
+    WinSprite* node = winSpriteAdd(tail);
     if (node == nullptr) {
       winSpriteRelease(&window->cursorSprites);
       return;
     }
+    tail = &node->next;
     apply_record(node, sr);
     node->itemId = first_item(r);
     node->x = s16(cx + s8(sr[5]));
@@ -526,6 +556,8 @@ s32 fn_80107E78(WindowWork* window, s16 itemId, u16 sequenceId) {
 
 void winSpriteInit(void) {
   pool = nullptr;
+  first_free = 0;
+  in_use = 0;
   const u32 bytes = WIN_SPRITE_POOL_SIZE * sizeof(WinSprite);
   const u16 handle = _toolentryAlloc(bytes);
   if (handle == 0) {
@@ -539,16 +571,19 @@ void winSpriteInit(void) {
 WinSprite* winSpriteAdd(u32* head) {
   if (head == nullptr || pool == nullptr) return nullptr;
   WinSprite* node = nullptr;
-  for (int i = 0; i < WIN_SPRITE_POOL_SIZE; ++i) {
+  for (int i = first_free; i < WIN_SPRITE_POOL_SIZE; ++i) {
     if ((pool[i].flags & 0x01) == 0) {
       node = &pool[i];
+      first_free = i + 1;
       break;
     }
   }
   if (node == nullptr) {
-    KXlogWrite("[window] winSpriteAdd: all %d sprites in use\n", WIN_SPRITE_POOL_SIZE);
+    first_free = WIN_SPRITE_POOL_SIZE;
+    pool_full();
     return nullptr;
   }
+  ++in_use;
   memset(node, 0, sizeof(*node));
   node->flags = 0x07;
   memset(node->color, 255, 4);
@@ -565,8 +600,11 @@ void winSpriteRelease(u32* head) {
   for (u32 a = *head; a != 0;) {
     WinSprite* s = kx_ptr<WinSprite>(a);
     a = s->next;
+    const bool pooled = pool != nullptr && s >= pool && s < pool + WIN_SPRITE_POOL_SIZE;
+    if (pooled && (s->flags & 0x01) != 0) --in_use;
     s->flags = 0;
     s->next = 0;
+    if (pooled && s - pool < first_free) first_free = int(s - pool);
   }
   *head = 0;
 }

@@ -74,9 +74,9 @@ void choose_active() {
 u8 count_selectable(const u8* r) {
   u32 n = 0;
   if (r != nullptr) {
-    for_each_item(first_item(r), [&](s32, u8* item) {
+    for_each_item(first_item(r), [&](s32 id, u8* item) {
       if (item_selectable(item)) ++n;
-      return true;
+      return item_selectable(item) || !item_loops(id, item);
     });
   }
   return u8(n > 255 ? 255 : n);

@@ -7,6 +7,7 @@
 
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
+#include "game/kx_gamedata.h"
 #include "game/main.h"
 #include "kx/data_decl.h"
 #include "kx/kx_gapp.h"
@@ -300,6 +301,12 @@ void movieStaffrollSaveOffer(void) {
   memcardFreeBuffer(backup);
 }
 
+// The first logo's room is the game's first room (921, the one the room system starts in
+// on this engine version); it leads to the second logo's.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "921", movieYltStart);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "921", movieYltWait);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "921", movieYltExit);
+
 void movieYltStart(const FloorData*, u32) {
   movieDoneFlag = 0;
   fade_in_now();
@@ -316,6 +323,12 @@ void movieYltWait(const FloorData*, u32) {
 }
 
 void movieYltExit(const FloorData*, u32) { fade_out_now(); }
+
+// The second logo's room is the one the first logo's room leads to (922): the logo rooms
+// run in turn, the second one leading to the title.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "922", movieKxLogoStart);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "922", movieKxLogoWait);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "922", movieKxLogoExit);
 
 void movieKxLogoStart(const FloorData*, u32) {
   movieDoneFlag = 0;
@@ -337,6 +350,12 @@ void movieKxLogoExit(const FloorData*, u32) {
   fade_out_now();
   movieLoadSoundArchives(3, 7, 0, 0, 1);
 }
+
+// The attract demo's room is the one the title leads to when its music ends with no key
+// pressed (924); the demo leads back to the title.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "924", movieStartAttract);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "924", moviePlayAttract);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "924", movieExitAttract);
 
 void movieStartAttract(const FloorData*, u32) {
   fade_in_now();

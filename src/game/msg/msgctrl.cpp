@@ -151,13 +151,19 @@ u32 msgctrlColor(MessageTask* t) {
   return 0;
 }
 
-// Holds for the operand + 1 reveal steps.
+// Holds for the operand + 1 reveal steps. A held step goes back over the operand it read
+// as well, to the code's escape: the next step reads the code again, not its operand as a
+// letter (which would end the wait after one step and show a letter that is none).
 u32 msgctrlWait(MessageTask* t) {
+  const u32 at = t->textCursor;
   const u8 frames = operand(t);
   if (t->layoutPass) return 0;
   if (t->waitCounter == 0) t->waitCounter = s16(frames + 1);
   --t->waitCounter;
-  if (t->waitCounter > 0) return hold(t);
+  if (t->waitCounter > 0) {
+    t->textCursor = at;
+    return hold(t);
+  }
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // public operations that start, reclaim, reset and free.
 #include <float.h>
 #include <math.h>
+#include <stdio.h>
 
 #include <algorithm>
 
@@ -284,17 +285,28 @@ float VaskParticleSystem::spawn(Gen* g) {
 }
 
 void VaskParticleSystem::interpret_all() {
-  for (int list = 0; list < 16; ++list) {
-    Part* prev = nullptr;
-    Part* cur = active[list];
-    while (cur != nullptr) {
-      Part* next = cur->next;
-      bool died = false;
-      Part* r = interpret_one(cur, prev, &died);
-      Part* last = died ? prev : cur;
-      for (Part* p = r; p != nullptr && p != next; p = p->next) last = p;
-      prev = last;
-      cur = next;
+  // The particles the last step's work did not reach have their frame first, then every
+  // particle without a frame in this step (those born in it had theirs at birth).
+  const bool late_first = any_late;
+  any_late = false;
+  for (int round = late_first ? 0 : 1; round < 2; ++round) {
+    for (int list = 0; list < 16; ++list) {
+      Part* prev = nullptr;
+      Part* cur = active[list];
+      while (cur != nullptr) {
+        Part* next = cur->next;
+        if (round == 0 ? !cur->late : cur->stepped == step_no) {
+          prev = cur;
+          cur = next;
+          continue;
+        }
+        bool died = false;
+        Part* r = interpret_one(cur, prev, &died);
+        Part* last = died ? prev : cur;
+        for (Part* p = r; p != nullptr && p != next; p = p->next) last = p;
+        prev = last;
+        cur = next;
+      }
     }
   }
 }
@@ -513,6 +525,8 @@ extern "C" void vask_particles_reset(VaskParticleSystem* s, uint32_t seed) {
   for (bool& p : s->point_set) p = false;
   s->rng = seed;
   s->idNum = 0;
+  s->children_made = s->work = 0;
+  s->work_spent = s->work_reported = s->any_late = false;
 }
 
 extern "C" int32_t vask_particles_start_link(VaskParticleSystem* s, int32_t slot, int32_t emitter_id, int32_t link) {
@@ -540,8 +554,19 @@ extern "C" void vask_particles_step(VaskParticleSystem* s) {
   vask::guarded_void([&] {
     s->children_made = 0;
     s->work = 0;
+    s->work_spent = false;
+    ++s->step_no;
     s->interpret_all();
     s->exec_generators();
+    if (!s->work_spent) {
+      s->work_reported = false;
+    } else if (!s->work_reported) {
+      s->work_reported = true;
+      fprintf(stderr,
+              "[ps] the step's %d units of work are spent: the programs and generators past them go on at the next "
+              "step\n",
+              int(vask::ps::kMaxWorkPerStep));
+    }
   });
 }
 

@@ -285,37 +285,53 @@ void fill(const Camera& cam, const Part& pp, bool sprite, float point_half, floa
   }
 }
 
+// Whether a particle makes a quad this frame: not for a size of nothing or a hidden one, nor
+// for a point sprite behind the eye, held to a placement or too small to show; a sprite's
+// half size and its size in pixels go to `half` and `px`.
+bool makes_quad(const Camera& cam, const Part& p, bool* sprite, float* half, float* px) {
+  const uint32_t kind = p.kind;
+  *half = *px = 0;
+  if (p.size < FLT_EPSILON || (kind & 0x20000000)) return false;
+  *sprite = (kind & 0x40000000) != 0;
+  if (!*sprite) return true;
+  const float d = cam.depth(p.pos);
+  if (p.app || ((kind & 0x100000) && (kind & 4)) || d >= 0) return false;
+  *half = p.size > 42.5f ? 42.5f : floorf(p.size * 6) / 6;
+  if (!(*half > 0)) return false;
+  *px = *half / 480.0f * -d / cam.pyy_safe;
+  return true;
+}
+
+// The pass (0 for the particles of bit 0x8) and group a particle is drawn in, as one index.
+int draw_slot(const Part& p) { return ((p.kind & 0x8) ? 0 : 8) + int((p.kind >> 25) & 7); }
+
 }  // namespace
 
 extern "C" int32_t vask_particles_quads(const VaskParticleSystem* s, const float* view, const float* proj,
                                         VaskParticleQuad* out, int32_t max) {
   if (s == nullptr || view == nullptr) return 0;
   const Camera cam = camera(view, proj);
-  // Which pass and group each list holds, so that a list is walked again only for those.
-  uint16_t held[16] = {};
+  // The quads each list holds for each pass and group, counted in one walk: the count needs
+  // no order, and the walks in draw order below go only where quads are, and no further than
+  // the last of them or the caller's room.
+  int32_t held[16][16] = {};
+  int32_t n = 0;
+  bool sprite = false;
+  float half = 0, px = 0;
   for (int list = 0; list < 16; ++list)
     for (const Part* p = s->active[list]; p != nullptr; p = p->next)
-      held[list] |= uint16_t(1u << ((p->kind & 0x8 ? 0 : 8) + ((p->kind >> 25) & 7)));
-  int32_t n = 0;
+      if (makes_quad(cam, *p, &sprite, &half, &px)) ++held[list][draw_slot(*p)], ++n;
+  if (out == nullptr || max <= 0) return n;
+  int32_t filled = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int list = 0; list < 16; ++list) {
-      for (uint32_t group = 0; group < 8; ++group) {
-        if (!(held[list] & (1u << (pass * 8 + group)))) continue;
-        for (const Part* p = s->active[list]; p != nullptr; p = p->next) {
-          const uint32_t kind = p->kind;
-          if (((kind & 0x8) != 0) != (pass == 0) || ((kind >> 25) & 7) != group) continue;
-          if (p->size < FLT_EPSILON || (kind & 0x20000000)) continue;
-          const bool sprite = (kind & 0x40000000) != 0;
-          float point_half = 0, point_px = 0;
-          if (sprite) {
-            const float d = cam.depth(p->pos);
-            if (p->app || ((kind & 0x100000) && (kind & 4)) || d >= 0) continue;
-            point_half = p->size > 42.5f ? 42.5f : floorf(p->size * 6) / 6;
-            if (!(point_half > 0)) continue;
-            point_px = point_half / 480.0f * -d / cam.pyy_safe;
-          }
-          ++n;
-          if (out != nullptr && n - 1 < max) fill(cam, *p, sprite, point_half, point_px, out[n - 1]);
+      for (int slot = pass * 8; slot < pass * 8 + 8; ++slot) {  // group by group
+        int32_t left = held[list][slot];
+        for (const Part* p = s->active[list]; p != nullptr && left > 0; p = p->next) {
+          if (draw_slot(*p) != slot || !makes_quad(cam, *p, &sprite, &half, &px)) continue;
+          --left;
+          fill(cam, *p, sprite, half, px, out[filled]);
+          if (++filled == max) return n;
         }
       }
     }

@@ -301,6 +301,13 @@ void VaskParticleSystem::kill_part(Part* pp, Part* prev) {
 Part* VaskParticleSystem::interpret_one(Part* pp, Part* prev, bool* died) {
   if (died != nullptr) *died = false;
   if (pp->kind & 0x800) return pp->next;
+  // Past the step's work the particle keeps its frame for the next step, where it goes first.
+  if (!spend(vask::ps::kFrameWork)) {
+    pp->late = any_late = true;
+    return pp->next;
+  }
+  pp->late = false;
+  pp->stepped = step_no;
 
   // Ramps.
   if (pp->sizeCount > 0) {

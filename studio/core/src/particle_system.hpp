@@ -31,25 +31,32 @@ constexpr float kFltEpsilon = 1.1920929e-7f;
 constexpr float kFltMin = 1.1754944e-38f;
 constexpr double kPi = 3.14159265358979323846;
 // Nothing a bank holds may grow a system beyond these: a program that makes children of
-// itself on every run would otherwise grow without end in one frame.
-constexpr int32_t kMaxLive = 65536;
+// itself on every run would otherwise grow without end in one frame. The heaviest effects
+// keep a few thousand particles alive; every step walks each of them, and draws them.
+constexpr int32_t kMaxLive = 16384;
 constexpr int32_t kMaxLiveGens = 16384;
 constexpr int kMaxRunDepth = 32;
 // Child particles made in one step, in all: a program whose children each make several
 // more and die at once keeps the live count and the depth low while the tree below it grows
 // to the depth's power.
 constexpr int32_t kMaxChildrenPerStep = 4096;
-constexpr uint32_t kMaxCommands = 65536;
+// Commands one program may run in one frame before it is ended as a runaway, as the game's
+// interpreter ends one: well inside the step's work, so that a runaway ends rather than
+// pausing step after step.
+constexpr uint32_t kMaxCommands = 4096;
 constexpr size_t kMaxNodes = 128;
 // The work of one step, in all, counted in commands run: making a particle or a generator
 // costs as much as kMakeWork commands, a generator's turn to emit (its placement and draws)
-// kTurnWork. Thousands of generators or of programs that loop within their frame would
+// kTurnWork, a particle's frame (its ramps, motion and age) kFrameWork. Thousands of
+// generators, of programs that loop within their frame or of particles kept alive would
 // otherwise hold a step for seconds; past the bound, programs pause where they are until the
-// next step, generators wait their turn and nothing more is made. The bound is a millisecond
-// or two of work, many times an effect's heaviest frame.
-constexpr int32_t kMaxWorkPerStep = 1 << 18;
+// next step, particles and generators wait their turn and nothing more is made, and the step
+// says so once for a run of steps that reach it. The bound is the game's own for the
+// commands of a step (its effects spend a small part of it), well under a millisecond of work.
+constexpr int32_t kMaxWorkPerStep = 1 << 16;
 constexpr int32_t kMakeWork = 16;
 constexpr int32_t kTurnWork = 32;
+constexpr int32_t kFrameWork = 2;
 
 inline V3 add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -157,6 +164,9 @@ struct Part {
   float trail = 1.0f;
   Gen* gen = nullptr;
   std::shared_ptr<AppSRT> app;
+  // The step it last had its frame in, and whether the last step's work ran out before it.
+  uint32_t stepped = 0;
+  bool late = false;
 };
 
 struct Node {
@@ -200,10 +210,19 @@ struct VaskParticleSystem {
   int run_depth = 0;  // particles run at once inside another's run
   int32_t children_made = 0;  // in this step, against kMaxChildrenPerStep
   int32_t work = 0;           // in this step, against kMaxWorkPerStep
+  // Whether this step's work ran out, and whether that was said for the run of steps it
+  // has run out in.
+  bool work_spent = false, work_reported = false;
+  // Steps taken, and whether particles were left without their frame by the last one.
+  uint32_t step_no = 0;
+  bool any_late = false;
 
   // `units` of the step's work; false when the step has not that much left.
   bool spend(int32_t units = 1) {
-    if (units > vask::ps::kMaxWorkPerStep - work) return false;
+    if (units > vask::ps::kMaxWorkPerStep - work) {
+      work_spent = true;
+      return false;
+    }
     work += units;
     return true;
   }

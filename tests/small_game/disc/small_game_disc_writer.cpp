@@ -1,12 +1,13 @@
 // Writes the small game's disc image from the game's own declarations:
-// small_game_disc_writer <source folder> <function map> <disc image> <report> <pad script>;
+// small_game_disc_writer <source folder> <function map> <disc image> <report> <pad script> [font|window_sprites];
 // the report names, one line each, what the declarations do not place of the small game
 // (nothing when every piece found its object), and the pad script plays the disc's game
-// from its title to the card.
+// from its title to the card. A last argument takes that part out of the disc.
 #include <stdio.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "support/disc_image_fixture.h"
 #include "support/game_data_closure.h"
@@ -14,8 +15,12 @@
 #include "support/small_game_disc.h"
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT PAD_SCRIPT\n");
+  smallgame::TakenOut out;
+  const std::string part = argc == 7 ? argv[6] : "";
+  out.font = part == "font";
+  out.window_sprites = part == "window_sprites";
+  if ((argc != 6 && argc != 7) || (argc == 7 && !out.font && !out.window_sprites)) {
+    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT PAD_SCRIPT [font|window_sprites]\n");
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);
@@ -24,7 +29,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> errors;
   const gamedata::Declarations d = gamedataclosure::real_declarations(argv[1], functions.str(), errors);
   for (const std::string& e : errors) fprintf(stderr, "small_game_disc_writer: %s\n", e.c_str());
-  const smallgame::Disc disc = smallgame::disc(d);
+  const smallgame::Disc disc =
+      smallgame::disc(d, [&](const smallgame::AddressOf& a) { return smallgame::make_without(out, a); });
   if (!errors.empty() || disc.closure.dol.empty()) return 1;
   const nodtest::Bytes image = nodtest::build_image(disc.options).flat();
   FILE* f = fopen(argv[3], "wb");

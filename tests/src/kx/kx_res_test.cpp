@@ -63,6 +63,52 @@ TEST_F(KxRes, FindByIdTakesTheFirstEntryThenAsksTheHook) {
   VaskHook_ResourceMissing = nullptr;
 }
 
+// The searches stop past the last entry ever taken: whatever was released below it or
+// taken at the table's end, every entry in use is found, and a table put in the table's
+// place is searched to its own end.
+TEST_F(KxRes, EveryEntryInUseIsFoundWhereverItLies) {
+  int v[8] = {};
+  for (uint32_t i = 0; i < 3; ++i) KXresRegisterResource(&v[i], 1, i, nullptr);
+  fn_800F9210(1, 1);
+  EXPECT_EQ(KXresGetResource(1, 2), &v[2]);
+  KXresRegisterResource(&v[3], 2, 7, nullptr);  // takes the hole
+  EXPECT_EQ(KXresFindById(7), &v[3]);
+  for (uint32_t i = 3; i < 8; ++i) KXresRegisterResource(&v[i], 3, 10 + i, nullptr);
+  EXPECT_EQ(KXresGetResource(3, 17), &v[7]) << "the table's last entry";
+  EXPECT_EQ(KXresFindById(17), &v[7]);
+  fn_800F915C(3);
+  EXPECT_EQ(KXresFindById(17), nullptr);
+  EXPECT_EQ(KXresGetResource(1, 2), &v[2]);
+
+  KXresEntry* const own = _resTable;
+  const uint32_t own_count = _resCount;
+  KXresEntry other[4] = {};
+  other[3] = KXresEntry{0, &v[5], 6, 40, nullptr};
+  _resTable = other;
+  _resCount = 4;
+  EXPECT_EQ(KXresGetResource(6, 40), &v[5]);
+  EXPECT_EQ(KXresFindById(40), &v[5]);
+  _resTable = own;
+  _resCount = own_count;
+  EXPECT_EQ(KXresFindById(40), nullptr);
+  EXPECT_EQ(KXresGetResource(2, 7), &v[3]);
+}
+
+// A release function that registers another resource of the group: the group's release
+// reaches it too, as it reaches every entry to the table's end.
+TEST_F(KxRes, AResourceRegisteredWhileAGroupIsReleasedIsReleasedToo) {
+  g_released.clear();
+  static int later = 0;
+  KXresRegisterResource(&later, 9, 1, [](void*, uint32_t group, uint32_t id) -> uint8_t {
+    g_released.emplace_back(group, id);
+    if (id == 1) KXresRegisterResource(&later, 9, 2, allow_release);
+    return 1;
+  });
+  fn_800F915C(9);
+  EXPECT_EQ(g_released, (std::vector<std::pair<uint32_t, uint32_t>>{{9, 1}, {9, 2}}));
+  EXPECT_EQ(KXresGetResource(9, 2), nullptr);
+}
+
 TEST_F(KxRes, ReleasingAGroupSkipsWhatRefuses) {
   g_released.clear();
   const uint32_t allocs = _kxmemActiveAllocs;

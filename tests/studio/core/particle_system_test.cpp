@@ -5,9 +5,11 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "particle_system.hpp"
 #include "support/game_disc_writer.h"
@@ -219,7 +221,9 @@ TEST(StudioParticleSystem, MotionAndChildren) {
 
 // A program of thirty-one children of itself that ends at once (94 bytes) keeps the live
 // count at a few and the depth at its bound, while the tree below grows to 31 to the power
-// of that depth: the children made in one step are bounded as well, so a step ends.
+// of that depth: the children made in one step are bounded as well, and so is the step's
+// work, which such a tree spends first; the rest of the tree goes on step by step, each
+// step leaving no more than the chain it paused in alive.
 TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
   Bytes program;
   for (int i = 0; i < 31; ++i) program.insert(program.end(), {0xA4, 0x00, 0x00});
@@ -227,10 +231,18 @@ TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
   ASSERT_EQ(program.size(), 94u);
   Sim sim({with_program(program)});
   sim.part(0, false);
-  vask_particles_step(sim.s.get());
-  EXPECT_EQ(sim.s->children_made, vask::ps::kMaxChildrenPerStep);
-  EXPECT_EQ(vask_particles_count(sim.s.get()), 0) << "every particle of the tree ended in its step";
-  // A wide tree that stays alive keeps what the bound let it make.
+  testing::internal::CaptureStderr();
+  for (int step = 0; step < 5; ++step) {
+    vask_particles_step(sim.s.get());
+    EXPECT_LE(sim.s->children_made, vask::ps::kMaxChildrenPerStep);
+    EXPECT_GT(sim.s->children_made, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + vask::ps::kFrameWork + 32));
+    EXPECT_LE(sim.s->work, vask::ps::kMaxWorkPerStep);
+    EXPECT_TRUE(sim.s->work_spent);
+    EXPECT_LE(vask_particles_count(sim.s.get()), (step + 1) * (vask::ps::kMaxRunDepth + 1));
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  // A wide tree that stays alive keeps what the bounds let it make: its children, each
+  // costing more than making one, spend the step's work before they reach their number.
   Bytes wide;
   for (int i = 0; i < 3; ++i) wide.insert(wide.end(), {0xA4, 0x00, 0x00});
   Bytes waits = ptcl::Program().wait(50);
@@ -238,14 +250,19 @@ TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
   Sim grow({with_program(wide)});
   grow.part(0, false);
   vask_particles_step(grow.s.get());
-  EXPECT_EQ(grow.s->children_made, vask::ps::kMaxChildrenPerStep);
-  EXPECT_EQ(vask_particles_count(grow.s.get()), vask::ps::kMaxChildrenPerStep + 1);
+  EXPECT_LE(grow.s->children_made, vask::ps::kMaxChildrenPerStep);
+  EXPECT_GT(grow.s->work, vask::ps::kMaxWorkPerStep - vask::ps::kMakeWork - 4);
+  const int32_t kept = vask_particles_count(grow.s.get());
+  EXPECT_LE(kept, vask::ps::kMaxChildrenPerStep + 1);
+  EXPECT_GT(kept, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + vask::ps::kFrameWork + 5));
+  EXPECT_LE(kept, vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + 1) + 1);
 }
 
 // A step does a bounded work in all (commands, particles and generators made, generators'
 // turns): a program whose children loop within their frame pauses where the step's work ran
-// out and goes on from there next step, so that the effect is the same, one step later.
+// out and goes on from there next step, so that the effect is the same, some steps later.
 TEST(StudioParticleSystem, AStepsWorkIsBoundedAndAPausedProgramGoesOnNextStep) {
+  // Each child runs 1,252 commands in its birth, and costs a few more to make and start.
   const Bytes parent = ptcl::Program().loop(250).child(1).loop_end().raw({0xAD}).wait(20);
   const Bytes child = ptcl::Program().loop(250).raw({0xA1, 0xA1, 0xA1, 0xA1}).loop_end().wait(20);
   Sim sim({with_program(parent), with_program(child)});
@@ -253,24 +270,156 @@ TEST(StudioParticleSystem, AStepsWorkIsBoundedAndAPausedProgramGoesOnNextStep) {
   vask_particles_step(sim.s.get());
   EXPECT_GT(sim.s->work, vask::ps::kMaxWorkPerStep - 1300);
   const int32_t first = vask_particles_count(sim.s.get());
-  EXPECT_GT(first, 150);
+  EXPECT_GE(first - 1, vask::ps::kMaxWorkPerStep / 1300);
+  EXPECT_LE(first - 1, vask::ps::kMaxWorkPerStep / 1252);
   EXPECT_LT(first, 251) << "the step stopped making children when its work ran out";
   EXPECT_EQ(p->kind & 0x80, 0u) << "the parent's program paused before its last command";
-  vask_particles_step(sim.s.get());
+  // Each step makes as many again, until the parent's program goes on to its end.
+  int steps = 1;
+  int32_t before = first;
+  while ((p->kind & 0x80) == 0 && steps < 20) {
+    vask_particles_step(sim.s.get());
+    ++steps;
+    EXPECT_LE(sim.s->work, vask::ps::kMaxWorkPerStep);
+    EXPECT_GE(vask_particles_count(sim.s.get()), std::min<int32_t>(before + (first - 1) - 1, 251));
+    before = vask_particles_count(sim.s.get());
+  }
   EXPECT_EQ(vask_particles_count(sim.s.get()), 251);
   EXPECT_NE(p->kind & 0x80, 0u) << "and went on from where it paused";
+  EXPECT_LE(steps, 250 / (first - 1) + 2);
   EXPECT_LT(sim.s->work, vask::ps::kMaxWorkPerStep);
-  // Generators that make generators: however many live, a step's work stays within its bound.
+  // Generators that make generators: however many live, a step's work stays within its bound,
+  // and the bound lets each step make its share of them until the system holds all it may.
   const Bytes maker = ptcl::Program().loop(255).child_gen(1).loop_end().wait(20);
   ptcl::Emitter gen;
   gen.gen_life = 0;
   Sim many({with_program(maker), gen});
   for (int i = 0; i < 80; ++i) many.part(0, false);
-  for (int frame = 0; frame < 3; ++frame) {
+  int frames = 0;
+  for (; frames < 40 && many.s->live_gens < vask::ps::kMaxLiveGens; ++frames) {
     vask_particles_step(many.s.get());
     EXPECT_LE(many.s->work, vask::ps::kMaxWorkPerStep);
   }
   EXPECT_EQ(many.s->live_gens, vask::ps::kMaxLiveGens);
+  EXPECT_LE(frames, vask::ps::kMaxLiveGens / (vask::ps::kMaxWorkPerStep / (vask::ps::kMakeWork + 2)) + 1);
+}
+
+// A particle's frame is work of the step too: past the step's bound the rest of the live
+// particles keep their frame (their age) for the next step, where they go first, so that
+// however busy the programs before them, a step does no more than its bound and no particle
+// waits two steps running.
+TEST(StudioParticleSystem, ParticlesPastTheStepsWorkKeepTheirFrameForTheNext) {
+  // Waiting particles, and busy ones before them in their list (the newest stand first),
+  // each running 1,277 commands a frame.
+  const Bytes busy = ptcl::Program().raw({0xFC}).loop(255).raw({0xA1, 0xA1, 0xA1, 0xA1}).loop_end().wait(1).raw({0xFD});
+  Sim sim({with_program(ptcl::Program().wait(31).wait(31), 1000), with_program(busy, 1000)});
+  const int32_t waiting = vask::ps::kMaxLive - 40;
+  for (int i = 0; i < waiting; ++i) {
+    if (i % 2000 == 0) sim.s->work = 0;  // made in batches, as steps would make them
+    ASSERT_NE(sim.part(0), nullptr);
+  }
+  sim.s->work = 0;
+  for (int i = 0; i < 40; ++i) ASSERT_NE(sim.part(1), nullptr);
+  ASSERT_EQ(vask_particles_count(sim.s.get()), vask::ps::kMaxLive);
+  std::vector<const vask::ps::Part*> slow;
+  for (const vask::ps::Part* p = sim.s->active[0]; p != nullptr; p = p->next)
+    if (p->cmdList != sim.s->emitter(0, 1)->cmd) slow.push_back(p);
+  ASSERT_EQ(slow.size(), size_t(waiting));
+  const auto lives = [&] {
+    std::vector<uint16_t> l;
+    for (const vask::ps::Part* p : slow) l.push_back(p->life);
+    return l;
+  };
+  testing::internal::CaptureStderr();
+  std::vector<std::vector<uint16_t>> seen = {lives()};
+  for (int step = 1; step <= 6; ++step) {
+    vask_particles_step(sim.s.get());
+    EXPECT_LE(sim.s->work, vask::ps::kMaxWorkPerStep);
+    seen.push_back(lives());
+    int32_t aged = 0, aged_in_two = 0;
+    for (size_t i = 0; i < slow.size(); ++i) {
+      aged += seen[size_t(step)][i] < seen[size_t(step) - 1][i];
+      if (step >= 2) aged_in_two += seen[size_t(step)][i] < seen[size_t(step) - 2][i];
+    }
+    EXPECT_GT(aged, 0) << "step " << step;
+    EXPECT_LT(aged, waiting) << "the busy programs left step " << step << " no work for some";
+    if (step >= 2) {
+      EXPECT_EQ(aged_in_two, waiting) << "each had a frame in steps " << step - 1 << " and " << step;
+    }
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
+// Steps that run out of work say so with one line for the run of them; a step within its
+// work ends the run, and the next that runs out says so again.
+TEST(StudioParticleSystem, StepsThatRunOutOfWorkSaySoOncePerRun) {
+  const Bytes parent = ptcl::Program().loop(250).child(1).loop_end().raw({0xAD}).wait(20);
+  const Bytes child = ptcl::Program().loop(250).raw({0xA1, 0xA1, 0xA1, 0xA1}).loop_end().wait(20);
+  Sim sim({with_program(parent), with_program(child)});
+  const auto busy_run = [&] {
+    vask::ps::Part* p = sim.part(0, false);
+    int steps = 0;
+    do {
+      vask_particles_step(sim.s.get());
+    } while ((p->kind & 0x80) == 0 && ++steps < 20);
+    vask_particles_step(sim.s.get());  // nothing left to make: within its work
+    return steps;
+  };
+  const std::string line = "[ps] the step's " + std::to_string(vask::ps::kMaxWorkPerStep) +
+                           " units of work are spent: the programs and generators past them go on at the next step\n";
+  testing::internal::CaptureStderr();
+  EXPECT_GE(busy_run(), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+  testing::internal::CaptureStderr();
+  busy_run();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+  // A reset starts a new run.
+  testing::internal::CaptureStderr();
+  sim.part(0, false);
+  vask_particles_step(sim.s.get());
+  vask_particles_reset(sim.s.get(), 1);
+  ASSERT_NE(sim.part(0, false), nullptr) << "a reset gives the next step all its work";
+  vask_particles_step(sim.s.get());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
+}
+
+// An effect of the game's kind at its heaviest, ten thousand live particles of ramps, loops
+// and children emitted from one generator, spends less than half of a step's work: nothing
+// of it waits for a next step, and nothing is said.
+TEST(StudioParticleSystem, AHeavyEffectStaysWellWithinAStepsWork) {
+  ptcl::Emitter emitted;
+  emitted.type = 0;
+  emitted.gen_life = 0;
+  emitted.life = 60;
+  emitted.random = -125;  // 125 a frame
+  emitted.radius = 5;
+  emitted.angle = 0.5f;
+  emitted.vel[1] = 0.5f;
+  emitted.program = ptcl::Program()
+                        .prim(30, 255, 64, 0, 200)
+                        .gravity(0.01f)
+                        .friction(0.98f)
+                        .loop(3)
+                        .size(4, 2)
+                        .wait(4)
+                        .loop_end()
+                        .child(1)
+                        .raw({0x3F, 0xFF});
+  ptcl::Emitter child;
+  child.life = 20;
+  child.program = ptcl::Program().raw({0xDF}).time(10).raw({0, 0, 255, 0}).raw({0x98 | 2}).f(0.2f).raw({0x3F, 0xFF});
+  Sim sim({emitted, child});
+  ASSERT_NE(vask_particles_start(sim.s.get(), 0, 0), 0);
+  int32_t most = 0, live = 0;
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 240; ++frame) {
+    vask_particles_step(sim.s.get());
+    most = std::max(most, sim.s->work);
+    live = std::max(live, vask_particles_count(sim.s.get()));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(live, 9000);
+  EXPECT_LT(most, vask::ps::kMaxWorkPerStep / 2) << "live " << live;
 }
 
 TEST(StudioParticleSystem, RatesAndStarts) {

@@ -1,5 +1,6 @@
 #include "doredo/gfx/bounded_queue.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace doredo::gfx::render_worker {
@@ -17,11 +18,11 @@ void SyncState::wait() {
   cv.wait(lock, [this] { return complete; });
 }
 
-BoundedQueue::BoundedQueue(size_t capacity) : m_capacity(capacity) {}
+BoundedQueue::BoundedQueue(size_t capacity) : m_capacity(capacity), m_ring(std::max<size_t>(capacity, 1)) {}
 
 bool BoundedQueue::push(QueueItem&& item) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  while (!m_closed && m_items.size() >= m_capacity) {
+  while (!m_closed && m_count >= m_capacity) {
     ++m_waitingProducers;
     m_notFull.wait(lock);
     --m_waitingProducers;
@@ -34,15 +35,18 @@ bool BoundedQueue::push(QueueItem&& item) {
     }
     return false;
   }
-  m_items.push_back(std::move(item));
+  m_ring[(m_head + m_count) % m_ring.size()] = std::move(item);
+  ++m_count;
   lock.unlock();
   m_notEmpty.notify_one();
   return true;
 }
 
 QueueItem BoundedQueue::take_front_locked() {
-  QueueItem item = std::move(m_items.front());
-  m_items.pop_front();
+  QueueItem item = std::move(m_ring[m_head]);
+  m_ring[m_head] = QueueItem();
+  m_head = (m_head + 1) % m_ring.size();
+  --m_count;
   return item;
 }
 
@@ -51,21 +55,21 @@ std::optional<QueueItem> BoundedQueue::pop_for(int64_t timeoutNs, bool& closed) 
   std::unique_lock<std::mutex> lock(m_mutex);
   const Clock::time_point deadline = Clock::now() + std::chrono::nanoseconds(timeoutNs);
   if (m_closed) {
-    closed = m_items.empty();
+    closed = m_count == 0;
   } else {
     closed = false;
-    while (m_items.empty()) {
+    while (m_count == 0) {
       m_notEmpty.wait_until(lock, deadline);
       if (m_closed) {
-        closed = m_items.empty();
+        closed = m_count == 0;
         break;
       }
-      if (m_items.empty() && Clock::now() >= deadline) {
+      if (m_count == 0 && Clock::now() >= deadline) {
         break;
       }
     }
   }
-  if (m_items.empty()) {
+  if (m_count == 0) {
     return std::nullopt;
   }
   QueueItem item = take_front_locked();
@@ -76,8 +80,8 @@ std::optional<QueueItem> BoundedQueue::pop_for(int64_t timeoutNs, bool& closed) 
 
 std::optional<QueueItem> BoundedQueue::try_pop(bool& closed) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  closed = m_items.empty() && m_closed;
-  if (m_items.empty()) {
+  closed = m_count == 0 && m_closed;
+  if (m_count == 0) {
     return std::nullopt;
   }
   QueueItem item = take_front_locked();
@@ -96,10 +100,12 @@ void BoundedQueue::close() {
 }
 
 void BoundedQueue::reset() {
-  std::deque<QueueItem> dropped;
+  std::vector<QueueItem> dropped;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    dropped.swap(m_items);
+    dropped.reserve(m_count);
+    while (m_count > 0) dropped.push_back(take_front_locked());
+    m_head = 0;
     m_closed = false;
   }
   m_notFull.notify_all();
@@ -108,7 +114,7 @@ void BoundedQueue::reset() {
 
 size_t BoundedQueue::size() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_items.size();
+  return m_count;
 }
 
 size_t BoundedQueue::waiting_producers() const {

@@ -5,6 +5,7 @@
 
 #include <math.h>
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -178,17 +179,184 @@ void PPCHalt(void) {
 
 namespace {
 u32 s_reports = 0;
+
+struct LineOut {
+  char* at;
+  char* end;
+  bool put(char c) {
+    if (at == end) return false;
+    *at++ = c;
+    return true;
+  }
+  bool put(char c, int count) {
+    for (; count > 0; --count)
+      if (!put(c)) return false;
+    return true;
+  }
+  bool put(const char* s, size_t n) {
+    if (size_t(end - at) < n) return false;
+    memcpy(at, s, n);
+    at += n;
+    return true;
+  }
+};
+
+struct Spec {
+  bool left = false, plus = false, space = false, zero = false;
+  int width = 0;
+  int precision = -1;
+  int length = 0;  // -2 hh, -1 h, 0 none, 1 l, 2 ll, 3 z
+};
+
+bool put_integer(LineOut& out, const Spec& spec, char conversion, unsigned long long magnitude, bool negative) {
+  char digits[24];
+  int n = 0;
+  if (conversion == 'x' || conversion == 'X') {
+    const char* alphabet = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    for (unsigned long long v = magnitude; v != 0; v >>= 4) digits[n++] = alphabet[v & 15];
+  } else if (magnitude <= 0xFFFFFFFFull) {
+    // Most of the lines' numbers fit 32 bits, whose division by ten is the cheaper.
+    for (uint32_t v = uint32_t(magnitude); v != 0; v /= 10) digits[n++] = char('0' + v % 10);
+  } else {
+    for (unsigned long long v = magnitude; v != 0; v /= 10) digits[n++] = char('0' + v % 10);
+  }
+  const int wanted = spec.precision < 0 ? 1 : spec.precision;
+  const int zeros = n < wanted ? wanted - n : 0;
+  const bool is_signed = conversion == 'd' || conversion == 'i';
+  const char sign = negative ? '-' : is_signed && spec.plus ? '+' : is_signed && spec.space ? ' ' : 0;
+  const int body = n + zeros + (sign != 0 ? 1 : 0);
+  const int pad = spec.width > body ? spec.width - body : 0;
+  const bool zero_pad = spec.zero && !spec.left && spec.precision < 0;
+  if (!spec.left && !zero_pad && !out.put(' ', pad)) return false;
+  if (sign != 0 && !out.put(sign)) return false;
+  if (zero_pad && !out.put('0', pad)) return false;
+  if (!out.put('0', zeros)) return false;
+  for (int i = n - 1; i >= 0; --i)
+    if (!out.put(digits[i])) return false;
+  return !spec.left || out.put(' ', pad);
+}
+
 }  // namespace
+
+int OSReportFormatPC(char* out, size_t cap, const char* fmt, va_list ap) {
+  if (out == nullptr || cap == 0 || fmt == nullptr) return -1;
+  LineOut o{out, out + cap - 1};
+  for (const char* p = fmt; *p != 0;) {
+    if (*p != '%') {
+      if (!o.put(*p++)) return -1;
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      if (!o.put('%')) return -1;
+      ++p;
+      continue;
+    }
+    Spec spec;
+    for (;; ++p) {
+      if (*p == '-') spec.left = true;
+      else if (*p == '+') spec.plus = true;
+      else if (*p == ' ') spec.space = true;
+      else if (*p == '0') spec.zero = true;
+      else break;
+    }
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      if (spec.width > 4096) return -1;
+      spec.width = spec.width * 10 + (*p - '0');
+    }
+    if (*p == '.') {
+      ++p;
+      spec.precision = 0;
+      for (; *p >= '0' && *p <= '9'; ++p) {
+        if (spec.precision > 4096) return -1;
+        spec.precision = spec.precision * 10 + (*p - '0');
+      }
+    }
+    if (p[0] == 'h' && p[1] == 'h') spec.length = -2, p += 2;
+    else if (p[0] == 'h') spec.length = -1, p += 1;
+    else if (p[0] == 'l' && p[1] == 'l') spec.length = 2, p += 2;
+    else if (p[0] == 'l') spec.length = 1, p += 1;
+    else if (p[0] == 'z') spec.length = 3, p += 1;
+    if (*p == 0) return -1;
+    const char c = *p++;
+    switch (c) {
+      case 'd':
+      case 'i': {
+        long long v;
+        switch (spec.length) {
+          case -2: v = static_cast<signed char>(va_arg(ap, int)); break;
+          case -1: v = static_cast<short>(va_arg(ap, int)); break;
+          case 1: v = va_arg(ap, long); break;
+          case 2: v = va_arg(ap, long long); break;
+          case 3: v = va_arg(ap, ptrdiff_t); break;
+          default: v = va_arg(ap, int); break;
+        }
+        const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        if (!put_integer(o, spec, c, magnitude, v < 0)) return -1;
+        break;
+      }
+      case 'u':
+      case 'x':
+      case 'X': {
+        unsigned long long v;
+        switch (spec.length) {
+          case -2: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
+          case -1: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
+          case 1: v = va_arg(ap, unsigned long); break;
+          case 2: v = va_arg(ap, unsigned long long); break;
+          case 3: v = va_arg(ap, size_t); break;
+          default: v = va_arg(ap, unsigned); break;
+        }
+        if (!put_integer(o, spec, c, v, false)) return -1;
+        break;
+      }
+      case 's': {
+        if (spec.zero || spec.length != 0) return -1;
+        const char* s = va_arg(ap, const char*);
+        if (s == nullptr) return -1;
+        const size_t n = spec.precision < 0 ? strlen(s) : strnlen(s, size_t(spec.precision));
+        const int pad = spec.width > int(n) ? spec.width - int(n) : 0;
+        if (!spec.left && !o.put(' ', pad)) return -1;
+        if (!o.put(s, n)) return -1;
+        if (spec.left && !o.put(' ', pad)) return -1;
+        break;
+      }
+      case 'c': {
+        if (spec.zero || spec.length != 0 || spec.precision >= 0) return -1;
+        const char ch = static_cast<char>(va_arg(ap, int));
+        const int pad = spec.width > 1 ? spec.width - 1 : 0;
+        if (!spec.left && !o.put(' ', pad)) return -1;
+        if (!o.put(ch)) return -1;
+        if (spec.left && !o.put(' ', pad)) return -1;
+        break;
+      }
+      default: return -1;  // '#', '*', floating point, pointers and the rest
+    }
+  }
+  *o.at = 0;
+  return int(o.at - out);
+}
 
 u32 OSReportCountPC(void) { return s_reports; }
 
+// The battle writes hundreds of lines a turn: they wait in standard output's buffer, which
+// the retrace empties every frame, as do the exit and the crash report. The lines' integers
+// and texts are formatted here, in one piece, rather than through the C library's printf.
 void OSReport(const char* fmt, ...) {
   ++s_reports;
+  char line[1024];
   va_list ap;
   va_start(ap, fmt);
-  vprintf(fmt, ap);
+  va_list copy;
+  va_copy(copy, ap);
+  const int n = OSReportFormatPC(line, sizeof line, fmt, copy);
+  va_end(copy);
+  if (n >= 0) {
+    fwrite(line, 1, size_t(n), stdout);
+  } else {
+    vprintf(fmt, ap);
+  }
   va_end(ap);
-  fflush(stdout);
 }
 
 // ---- Reset and shutdown -----------------------------------------------------------------

@@ -370,10 +370,21 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
 
 FilterHandle RenderInterface::CompileFilter(const FilterDesc& desc) {
   ++m_calls.compileFilter;
-  return reinterpret_cast<FilterHandle>(new CompiledFilter(compile_filter_record(desc)));
+  if (m_spareFilters.empty()) return reinterpret_cast<FilterHandle>(new CompiledFilter(compile_filter_record(desc)));
+  CompiledFilter* record = m_spareFilters.back().release();
+  m_spareFilters.pop_back();
+  *record = compile_filter_record(desc);
+  return reinterpret_cast<FilterHandle>(record);
 }
 
-void RenderInterface::ReleaseFilter(FilterHandle filter) { delete reinterpret_cast<CompiledFilter*>(filter); }
+void RenderInterface::ReleaseFilter(FilterHandle filter) {
+  std::unique_ptr<CompiledFilter> record(reinterpret_cast<CompiledFilter*>(filter));
+  if (record == nullptr || m_spareFilters.size() >= KeptRecords) return;
+  // A mask image's snapshot is let go now, as deleting the record did, so that its pool may
+  // hand it out again.
+  record->mask.reset();
+  m_spareFilters.push_back(std::move(record));
+}
 
 FilterHandle RenderInterface::SaveLayerAsMaskImage() {
   if (!m_frameActive) {
@@ -569,7 +580,9 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   if (!m_frameActive || !valid_layer(source) || !valid_layer(destination)) return;
   FlushLayer(source);
   const LayerHandle top = m_layerStack.empty() ? 0 : m_layerStack.back();
-  std::vector<const CompiledFilter*> active;
+  // The list of the composite before, with its room.
+  std::vector<const CompiledFilter*>& active = m_activeFilters;
+  active.clear();
   for (const FilterHandle handle : filters) {
     const auto* f = reinterpret_cast<const CompiledFilter*>(handle);
     if (f != nullptr && filter_is_active(*f)) active.push_back(f);
@@ -640,10 +653,17 @@ ShaderHandle RenderInterface::CompileShader(const ShaderDesc& desc) {
   ++m_calls.compileShader;
   std::optional<CompiledShader> record = compile_shader_record(desc);
   if (!record) return 0;
-  return reinterpret_cast<ShaderHandle>(new CompiledShader(*record));
+  if (m_spareShaders.empty()) return reinterpret_cast<ShaderHandle>(new CompiledShader(*record));
+  CompiledShader* kept = m_spareShaders.back().release();
+  m_spareShaders.pop_back();
+  *kept = *record;
+  return reinterpret_cast<ShaderHandle>(kept);
 }
 
-void RenderInterface::ReleaseShader(ShaderHandle shader) { delete reinterpret_cast<CompiledShader*>(shader); }
+void RenderInterface::ReleaseShader(ShaderHandle shader) {
+  std::unique_ptr<CompiledShader> record(reinterpret_cast<CompiledShader*>(shader));
+  if (record != nullptr && m_spareShaders.size() < KeptRecords) m_spareShaders.push_back(std::move(record));
+}
 
 void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry, const float translation[2],
                                    TextureHandle texture) {

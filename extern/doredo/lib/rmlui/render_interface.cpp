@@ -20,8 +20,13 @@ namespace doredo::rmlui {
 namespace {
 
 struct ProviderRegistry {
+  // Looked up by the scheme's view: asking each frame for a scheme makes no key.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::mutex mutex;
-  std::unordered_map<std::string, TextureProvider> providers;
+  std::unordered_map<std::string, TextureProvider, Hash, std::equal_to<>> providers;
 };
 ProviderRegistry& registry() {
   static auto* r = new ProviderRegistry;
@@ -57,7 +62,7 @@ void unregister_texture_provider(std::string_view scheme) {
   if (scheme.empty()) return;
   ProviderRegistry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.providers.erase(std::string(scheme));
+  if (const auto it = r.providers.find(scheme); it != r.providers.end()) r.providers.erase(it);
 }
 
 bool has_texture_provider(std::string_view scheme) {
@@ -65,7 +70,7 @@ bool has_texture_provider(std::string_view scheme) {
   if (scheme.empty()) return false;
   ProviderRegistry& r = registry();
   std::lock_guard lock(r.mutex);
-  return r.providers.find(std::string(scheme)) != r.providers.end();
+  return r.providers.find(scheme) != r.providers.end();
 }
 
 std::optional<RuntimeTexture> load_runtime_texture(std::string_view source) {
@@ -75,7 +80,7 @@ std::optional<RuntimeTexture> load_runtime_texture(std::string_view source) {
   {
     ProviderRegistry& r = registry();
     std::lock_guard lock(r.mutex);
-    const auto it = r.providers.find(std::string(scheme));
+    const auto it = r.providers.find(scheme);
     if (it == r.providers.end()) return std::nullopt;
     provider = it->second;
   }
@@ -154,14 +159,23 @@ StencilMode RenderInterface::clip_stencil() const {
 }
 
 GeometryHandle RenderInterface::CompileGeometry(std::span<const Vertex> vertices, std::span<const int> indices) {
-  auto* data = new GeometryData;
+  std::unique_ptr<GeometryData> data;
+  if (!m_spareGeometry.empty()) {
+    data = std::move(m_spareGeometry.back());
+    m_spareGeometry.pop_back();
+  } else {
+    data = std::make_unique<GeometryData>();
+  }
   data->vertices.assign(vertices.begin(), vertices.end());
-  data->indices.reserve(indices.size());
-  for (const int index : indices) data->indices.push_back(static_cast<uint32_t>(index));
-  return reinterpret_cast<GeometryHandle>(data);
+  data->indices.resize(indices.size());
+  std::transform(indices.begin(), indices.end(), data->indices.begin(), [](int index) { return static_cast<uint32_t>(index); });
+  return reinterpret_cast<GeometryHandle>(data.release());
 }
 
-void RenderInterface::ReleaseGeometry(GeometryHandle geometry) { delete reinterpret_cast<GeometryData*>(geometry); }
+void RenderInterface::ReleaseGeometry(GeometryHandle geometry) {
+  std::unique_ptr<GeometryData> data(reinterpret_cast<GeometryData*>(geometry));
+  if (data != nullptr && m_spareGeometry.size() < KeptRecords) m_spareGeometry.push_back(std::move(data));
+}
 
 void RenderInterface::RenderGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture) {
   const auto* geo = reinterpret_cast<const GeometryData*>(geometry);

@@ -32,6 +32,9 @@ struct TargetState {
   std::vector<uint32_t> indices;
   std::vector<LayerHandle> layers;
   std::vector<FilterHandle> filters;
+  std::vector<Vertex> shapeVertices;
+  std::vector<int> shapeIndices;
+  ShaderDesc gradient;
 };
 TargetState& state() {
   static auto* s = new TargetState;
@@ -80,7 +83,8 @@ GeometryHandle rounded_geometry(RenderInterface& renderer, const float rect[4], 
   // Corner centres and the angle each arc starts at (y down): top-left, top-right,
   // bottom-right, bottom-left.
   const float start[4] = {3.14159265f, 4.71238898f, 0.0f, 1.57079633f};
-  std::vector<Vertex> v;
+  std::vector<Vertex>& v = state().shapeVertices;
+  v.clear();
   v.reserve(2 + 4 * (kSteps + 1));
   Vertex centre;
   centre.position[0] = rect[0] + w / 2, centre.position[1] = rect[1] + h / 2;
@@ -97,7 +101,8 @@ GeometryHandle rounded_geometry(RenderInterface& renderer, const float rect[4], 
       v.push_back(p);
     }
   }
-  std::vector<int> indices;
+  std::vector<int>& indices = state().shapeIndices;
+  indices.clear();
   const int rim = int(v.size()) - 1;
   indices.reserve(size_t(rim) * 3);
   for (int i = 0; i < rim; ++i) {
@@ -141,14 +146,27 @@ void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle
     break;
   }
   case UiCommandKind::Gradient: {
-    std::vector<ColourStop> stops(c.stops, c.stops + std::min(c.stopCount, MaxCommandStops));
-    ShaderDesc desc;
+    // Written over the last gradient's record of the same kind, whose stops keep their room.
+    ShaderDesc& desc = state().gradient;
+    const auto fill = [&c](auto& g) {
+      g.repeating = c.repeating;
+      g.stops.assign(c.stops, c.stops + std::min(c.stopCount, MaxCommandStops));
+    };
     if (c.gradient == 1) {
-      desc = RadialGradient{{c.a[0], c.a[1]}, {c.b[0], c.b[1]}, c.repeating, stops};
+      if (!std::holds_alternative<RadialGradient>(desc)) desc.emplace<RadialGradient>();
+      auto& g = std::get<RadialGradient>(desc);
+      g.center[0] = c.a[0], g.center[1] = c.a[1], g.radius[0] = c.b[0], g.radius[1] = c.b[1];
+      fill(g);
     } else if (c.gradient == 2) {
-      desc = ConicGradient{{c.a[0], c.a[1]}, c.angle, c.repeating, stops};
+      if (!std::holds_alternative<ConicGradient>(desc)) desc.emplace<ConicGradient>();
+      auto& g = std::get<ConicGradient>(desc);
+      g.center[0] = c.a[0], g.center[1] = c.a[1], g.angle = c.angle;
+      fill(g);
     } else {
-      desc = LinearGradient{{c.a[0], c.a[1]}, {c.b[0], c.b[1]}, c.repeating, stops};
+      if (!std::holds_alternative<LinearGradient>(desc)) desc.emplace<LinearGradient>();
+      auto& g = std::get<LinearGradient>(desc);
+      g.p0[0] = c.a[0], g.p0[1] = c.a[1], g.p1[0] = c.b[0], g.p1[1] = c.b[1];
+      fill(g);
     }
     const ShaderHandle shader = r.CompileShader(desc);
     const GeometryHandle g = rect_geometry(r, c.rect, true);

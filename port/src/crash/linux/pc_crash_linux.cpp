@@ -254,6 +254,15 @@ void pc_crash_sys_write_error(const char* text, size_t size) {
   }
 }
 
+void pc_crash_sys_flush_output(void) {
+  // A thread that stopped inside a write holds the stream and cannot give it back: its
+  // lines are left, rather than the report waiting for it for ever. The faulting thread
+  // itself may take it again.
+  if (ftrylockfile(stdout) != 0) return;
+  fflush_unlocked(stdout);
+  funlockfile(stdout);
+}
+
 int pc_crash_sys_write_file(const char* path, const void* data, size_t size) {
   const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return PC_CRASH_FILE_NOT_CREATED;

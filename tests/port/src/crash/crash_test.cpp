@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "pc_crash.h"
+#include "pelorin/os_stubs.h"
 
 namespace {
 
@@ -229,6 +230,26 @@ TEST(CrashReport, StackReportFileAndHook) {
   EXPECT_FALSE(has(text, "first chance")) << text;
   EXPECT_FALSE(has(text, "hook called")) << text;
   remove(dump.c_str());
+}
+
+// The report layer leaves its lines in standard output's buffer until the frame ends: a
+// line reported just before a crash still reaches the log, ahead of the crash's report.
+TEST(CrashReport, ALineReportedJustBeforeTheCrashComesBeforeTheReport) {
+  const ChildResult child = vask_test::run_child(
+      [] {
+        pc_crash_install();
+        OSReport("[battle] hp %u %u -> %u\n", 1u, 20u, 12u);
+        volatile int* volatile target = nullptr;
+        *target = 1;
+        return 0;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(child.killed_by(SIGSEGV)) << child.status << child.out;
+  const size_t line = child.out.find("[battle] hp 1 20 -> 12\n");
+  ASSERT_NE(line, std::string::npos) << child.out;
+  const size_t report = child.out.find("[pc_crash] first chance");
+  ASSERT_NE(report, std::string::npos) << child.out;
+  EXPECT_LT(line, report) << child.out;
 }
 
 TEST(CrashReport, AbortWithAnUnwritableReportFile) {

@@ -268,6 +268,181 @@ TEST(TitleInk, TracingKeepsTheLettersHoles) {
   EXPECT_LT(blur, 2.2f);
 }
 
+// Plain walks of the toolkit's passes, value by value as they are described: the word's
+// pictures are checked against them below.
+float plain_clamped(const Img& img, int x, int y) {
+  return img.get(std::clamp(x, 0, img.w - 1), std::clamp(y, 0, img.h - 1), 0);
+}
+
+Img plain_gauss(const Img& pic, float sigma) {
+  const int r = int(ceilf(3.0f * sigma));
+  std::vector<float> wt(size_t(2 * r + 1));
+  float sum = 0.0f;
+  for (int j = -r; j <= r; ++j) sum += wt[size_t(j + r)] = expf(-float(j * j) / (2.0f * sigma * sigma));
+  for (float& v : wt) v /= sum;
+  Img rows = ink::make(pic.w, pic.h, 1), out = ink::make(pic.w, pic.h, 1);
+  for (int y = 0; y < pic.h; ++y) {
+    for (int x = 0; x < pic.w; ++x) {
+      float acc = 0.0f;
+      for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * plain_clamped(pic, x + j, y);
+      rows.at(x, y, 0) = acc;
+    }
+  }
+  for (int y = 0; y < pic.h; ++y) {
+    for (int x = 0; x < pic.w; ++x) {
+      float acc = 0.0f;
+      for (int j = -r; j <= r; ++j) acc += wt[size_t(j + r)] * plain_clamped(rows, x, y + j);
+      out.at(x, y, 0) = acc;
+    }
+  }
+  return out;
+}
+
+Img plain_widest(const Img& pic, int r) {
+  Img rows = ink::make(pic.w, pic.h, 1), out = ink::make(pic.w, pic.h, 1);
+  for (int y = 0; y < pic.h; ++y) {
+    for (int x = 0; x < pic.w; ++x) {
+      float m = 0.0f;
+      for (int j = std::max(0, x - r); j <= std::min(pic.w - 1, x + r); ++j) m = std::max(m, pic.get(j, y, 0));
+      rows.at(x, y, 0) = m;
+    }
+  }
+  for (int y = 0; y < pic.h; ++y) {
+    for (int x = 0; x < pic.w; ++x) {
+      float m = 0.0f;
+      for (int j = std::max(0, y - r); j <= std::min(pic.h - 1, y + r); ++j) m = std::max(m, rows.get(x, j, 0));
+      out.at(x, y, 0) = m;
+    }
+  }
+  return out;
+}
+
+Img plain_grow(const Img& mask, int r) {
+  const int step = std::max(1, r / 3);
+  Img cur = mask;
+  for (int done = 0; done < r;) {
+    const int s = std::min(step, r - done);
+    cur = ink::threshold(plain_gauss(plain_widest(cur, s), 0.35f * float(s)), 100.0f);
+    done += s;
+  }
+  return cur;
+}
+
+// From every place of the border, a stack of places, each marked when taken off it.
+std::vector<uint8_t> plain_outside(const Img& mask) {
+  const int w = mask.w, h = mask.h;
+  std::vector<uint8_t> mark(size_t(w) * size_t(h), 0);
+  std::vector<std::pair<int, int>> stack;
+  for (int x = 0; x < w; ++x) stack.push_back({x, 0}), stack.push_back({x, h - 1});
+  for (int y = 0; y < h; ++y) stack.push_back({0, y}), stack.push_back({w - 1, y});
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+    uint8_t& m = mark[size_t(y) * size_t(w) + size_t(x)];
+    if (m != 0 || mask.get(x, y, 0) > 0) continue;
+    m = 1;
+    stack.push_back({x + 1, y});
+    stack.push_back({x - 1, y});
+    stack.push_back({x, y + 1});
+    stack.push_back({x, y - 1});
+  }
+  return mark;
+}
+
+Img plain_resample(const Img& src, int n, bool horizontal, ink::Kernel kernel, float support) {
+  const int m = horizontal ? src.w : src.h;
+  Img out = ink::make(horizontal ? n : src.w, horizontal ? src.h : n, src.c);
+  const float scale = float(m) / float(n), widen = std::max(scale, 1.0f), reach = support * widen;
+  for (int j = 0; j < n; ++j) {
+    const float centre = (float(j) + 0.5f) * scale;
+    const int from = std::max(0, int(floorf(centre - reach))), to = std::min(m, int(ceilf(centre + reach)));
+    std::vector<float> wt;
+    float sum = 0.0f;
+    for (int i = from; i < to; ++i) sum += wt.emplace_back(kernel((float(i) + 0.5f - centre) / widen));
+    if (sum == 0.0f) sum = 1.0f;
+    for (int l = 0; l < (horizontal ? src.h : src.w); ++l) {
+      for (int k = 0; k < src.c; ++k) {
+        float acc = 0.0f;
+        for (int i = from; i < to; ++i) acc += wt[size_t(i - from)] * (horizontal ? src.get(i, l, k) : src.get(l, i, k));
+        (horizontal ? out.at(j, l, k) : out.at(l, j, k)) = to > from ? acc / sum : 0.0f;
+      }
+    }
+  }
+  return out;
+}
+
+// A word as the title word lays it out before its outline: letters traced at eight times
+// their size, side by side a few units apart, framed by 50 empty places.
+Img word_mask(const std::vector<std::vector<std::string>>& letters, int lift) {
+  std::vector<Img> traced;
+  int w = 0, h = 0;
+  for (const auto& rows : letters) {
+    int top = 0;
+    traced.push_back(ink::crop_ink(ink::trace(tw_mask(rows)), &top));
+    w += traced.back().w + 16;
+    h = std::max(h, traced.back().h + lift);
+  }
+  Img m = ink::make(w + 100, h + 100, 1);
+  int x = 50;
+  for (size_t i = 0; i < traced.size(); ++i) {
+    const Img& t = traced[i];
+    const int y0 = 50 + (i % 2 == 1 ? lift : 0);
+    for (int y = 0; y < t.h; ++y) {
+      for (int c = 0; c < t.w; ++c) m.at(x + c, y0 + y, 0) = t.get(c, y, 0);
+    }
+    x += t.w + 16;
+  }
+  return m;
+}
+
+// The word's pictures, made row by row and over the ink's reach only, are what the plain
+// walks make, to the bit: the outline grown from the letters, its edge, the enclosed gaps
+// found from the border, the shadow's blur and the scaling down of the coloured word.
+TEST(TitleInk, TheWordsPicturesAreWhatThePlainWalksMake) {
+  const std::vector<std::string> ell = {".......", ".##....", ".##....", ".##....", ".##....", ".#####.", "......."};
+  const std::vector<std::string> ring = {".......", ".#####.", ".#...#.", ".#...#.", ".#...#.", ".#####.", "......."};
+  const std::vector<std::string> bar = {".....", ".###.", ".....", ".###.", "....."};
+  const std::vector<std::string> dot = {"...", ".#.", "..."};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> letters;
+    int lift;
+  } cases[] = {
+      {"a bar and a ring", {ell, ring}, 0},
+      {"four letters, every other lifted", {ell, ring, bar, ring}, 6},
+      {"a lone dot", {dot}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Img m = word_mask(c.letters, c.lift);
+    for (const int r : {2, 6}) EXPECT_EQ(ink::max_filter(m, r).p, plain_widest(m, r).p) << r;
+    const Img white = ink::grow(m, 20);
+    ASSERT_EQ(white.p, plain_grow(m, 20).p);
+    const Img edge = ink::grow(white, 6);
+    ASSERT_EQ(edge.p, plain_grow(white, 6).p);
+    EXPECT_EQ(ink::outside_of(m), plain_outside(m));
+    EXPECT_EQ(ink::outside_of(edge), plain_outside(edge));
+    EXPECT_EQ(ink::gauss(edge, 7.2f).p, plain_gauss(edge, 7.2f).p);
+    // Four channels of different values, scaled down to 25 rows as the word is.
+    Img colour = ink::make(white.w, white.h, 4);
+    for (size_t i = 0; i < colour.p.size(); ++i) colour.p[i] = white.p[i / 4] * float(1 + i % 4) / 4.0f;
+    const int n = int(lround(white.w * 25.0 / white.h));
+    const Img across = ink::resample_1d(colour, n, true, ink::lanczos, 3.0f);
+    EXPECT_EQ(across.p, plain_resample(colour, n, true, ink::lanczos, 3.0f).p);
+    EXPECT_EQ(ink::resample_1d(across, 25, false, ink::lanczos, 3.0f).p,
+              plain_resample(across, 25, false, ink::lanczos, 3.0f).p);
+  }
+  // An empty picture and a full one: no ink to reach, and ink to every border.
+  Img empty = ink::make(30, 20, 1), full = ink::make(30, 20, 1);
+  for (float& v : full.p) v = 255.0f;
+  for (const Img* pic : {&empty, &full}) {
+    EXPECT_EQ(ink::grow(*pic, 6).p, plain_grow(*pic, 6).p);
+    EXPECT_EQ(ink::gauss(*pic, 2.1f).p, plain_gauss(*pic, 2.1f).p);
+    EXPECT_EQ(ink::outside_of(*pic), plain_outside(*pic));
+  }
+}
+
 class TitleWord : public testing::Test {
  protected:
   std::string make(const char* lang, const wordsheet::Sheet& sheet, int maxW, bool* ok = nullptr) {

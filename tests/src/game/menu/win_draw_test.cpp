@@ -47,6 +47,11 @@ Tables sprite_tables() {
   t.menus[10] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 20, 100, 50, 0, 0, 0, 0};
   t.menus[12] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 24, 100, 50, 0, 0, 0, 0};
   t.menus[11] = {0x10, uint8_t(1 << 5 | 1 << 2), 0, 0, 23, 0, 0, 0, 0, 0, 0};
+  // Menu 13 names item 0, an empty row whose next is itself: its chain runs to its bound.
+  t.menus[13] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // Menu 14's one item is selectable and its own next.
+  t.items[25] = {0x80, 255, 0, 0, 8, 8, 0, 0, 0, 0, 25};
+  t.menus[14] = {0, uint8_t(1 << 5 | 1 << 2), 0, 0, 25, 0, 0, 0, 0, 0, 0};
   const uint32_t tick = fn_addr(reinterpret_cast<const void*>(&winMsgCtrl));
   const uint32_t button = fn_addr(reinterpret_cast<const void*>(&winMsgButton));
   for (int id : {64, 80, 268}) t.menus[id] = {0, uint8_t(4 << 2), 0, 0, 30, 0, 0, 0, button, tick, 0};
@@ -120,6 +125,48 @@ TEST_F(WinDraw, ItemAndCursorSpritesComeFromTheRecords) {
   EXPECT_EQ(_windowCreateItemSprite(bare), 1);
   EXPECT_TRUE(kxtest::logged("[window] winSpriteAdd"));
   EXPECT_EQ(list(w->itemSprites).size(), 3u) << "the other window keeps its own";
+}
+
+// A window with more items than free nodes opens without item sprites and says the pool
+// ran out, once, and the pool is as it was; a window whose items just fit has them all.
+TEST_F(WinDraw, AWindowWithMoreItemsThanFreeNodesHasNoneAndLeavesThePoolAsItWas) {
+  WindowWork* looped = windowOpen(nullptr, 13, -1, 0, 0, nullptr);
+  ASSERT_NE(looped, nullptr);
+  EXPECT_EQ(looped->itemSprites, 0u);
+  EXPECT_EQ(looped->cursorSprites, 0u);
+  EXPECT_EQ(looped->itemCount, 0);
+  // A selectable item that is its own next counts at every visit, to the chain's bound.
+  WindowWork* selectable = windowOpen(nullptr, 14, -1, 0, 0, nullptr);
+  ASSERT_NE(selectable, nullptr);
+  EXPECT_EQ(selectable->itemCount, 255);
+  EXPECT_EQ(selectable->itemSprites, 0u);
+  windowCloseMain(selectable);
+  auto pool_lines = [] {
+    const auto lines = kxtest::log_lines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("[window] winSpriteAdd: all 360 sprites in use") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(pool_lines(), 2);
+  uint32_t probe = 0;
+  WinSprite* first = winSpriteAdd(&probe);
+  winSpriteRelease(&probe);
+  WindowWork* w = windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  ASSERT_NE(w, nullptr);
+  const auto items = list(w->itemSprites);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], first) << "the looped window gave back every node it took";
+  EXPECT_EQ(items[1], first + 1);
+
+  // Three nodes left: menu 10's three items just fit, its cursor's two do not.
+  windowCloseMain(w);
+  uint32_t hog = 0;
+  for (int i = 0; i < WIN_SPRITE_POOL_SIZE - 3; ++i) ASSERT_NE(winSpriteAdd(&hog), nullptr) << i;
+  WindowWork* again = windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(list(again->itemSprites).size(), 3u);
+  EXPECT_EQ(again->cursorSprites, 0u);
+  EXPECT_EQ(pool_lines(), 3) << "the cursor's first sprite found the pool spent";
 }
 
 TEST_F(WinDraw, SpritesDrawMirroredModulatedAndNothingAtAlphaZero) {

@@ -1,5 +1,7 @@
 #include <string.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "src/kx/kx_test_support.h"
@@ -179,6 +181,35 @@ TEST_F(WinSequences, ThePoolHands360NodesOutAndTakesAListBack) {
   EXPECT_TRUE(again == first || again == second) << "a released node is reused";
   ASSERT_NE(winSpriteAdd(&b), nullptr);
   EXPECT_EQ(winSpriteAdd(&b), nullptr);
+}
+
+// Whatever was released, and in whatever order, a new node is the free one nearest the
+// pool's start, so the windows' sprites sit where they always did.
+TEST_F(WinSequences, ANewNodeIsTheFreeOneNearestThePoolsStart) {
+  winSpriteInit();
+  uint32_t a = 0, b = 0, c = 0, d = 0;
+  std::vector<WinSprite*> made;
+  for (uint32_t* list : {&a, &a, &a, &b, &b, &b, &c, &c, &c, &c}) made.push_back(winSpriteAdd(list));
+  for (size_t i = 1; i < made.size(); ++i) ASSERT_EQ(made[i], made[0] + i) << i;
+  winSpriteRelease(&b);
+  EXPECT_EQ(winSpriteAdd(&d), made[3]);
+  winSpriteRelease(&a);
+  for (int i : {0, 1, 2, 4, 5}) EXPECT_EQ(winSpriteAdd(&d), made[0] + i) << i;
+  EXPECT_EQ(winSpriteAdd(&d), made[0] + 10);
+  winSpriteRelease(&c);
+  EXPECT_EQ(winSpriteAdd(&a), made[6]);
+  // The list keeps the order the nodes were added in.
+  const int order[] = {3, 0, 1, 2, 4, 5, 10};
+  uint32_t at = d;
+  for (int i : order) {
+    ASSERT_EQ(at, kxtest::addr32(made[0] + i)) << i;
+    at = (made[0] + i)->next;
+  }
+  EXPECT_EQ(at, 0u);
+  // Taking the whole pool back starts again at its first node.
+  winSpriteRelease(&a);
+  winSpriteRelease(&d);
+  EXPECT_EQ(winSpriteAdd(&b), made[0]);
 }
 
 }  // namespace

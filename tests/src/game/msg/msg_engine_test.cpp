@@ -110,6 +110,26 @@ TEST_F(Messages, APageWaitHoldsUntilAKeyAndTheTalkSoundFollowsTheReveal) {
   EXPECT_EQ(msg_fakes().sounds, (std::vector<std::string>{"start 87", "stop 87", "start 36", "start 87", "stop 87"}));
 }
 
+// A timed wait holds its operand + 1 reveal steps, shown at once or letter by letter, and
+// the text goes on after it with its own letters only: the held code is read again each
+// step, never its operand as a letter.
+TEST_F(Messages, ATimedWaitHoldsItsFramesAndTheTextGoesOnAfterIt) {
+  open({{1, text("AB", code(0x09).u8(3).u16('C'))}});
+  for (const uint8_t mode : {0, 1}) {
+    SCOPED_TRACE(int(mode));
+    ASSERT_EQ(KXmsgExec(key(1), s8(mode), 0), 0);
+    // After B the wait takes four steps (three held, the fourth passes it), then C shows.
+    const std::vector<size_t> shown = mode == 0 ? std::vector<size_t>{1, 2, 2, 2, 2, 2, 3, 3}
+                                                : std::vector<size_t>{2, 2, 2, 2, 3, 3};
+    for (size_t f = 0; f < shown.size(); ++f) {
+      EXPECT_EQ(frame(key(1)), shown[f]) << "frame " << f;
+      if (f + 2 < shown.size()) EXPECT_EQ(KXmsgIsCheck(key(1)), 1u) << "frame " << f;
+    }
+    EXPECT_EQ(KXmsgIsCheck(key(1)), 0u);
+    KXmsgFree(key(1));
+  }
+}
+
 TEST_F(Messages, AFourthInsertionIsRefusedAndTheTextGoesOn) {
   // Message 1 inserts itself through the message-key slot: three levels, then refused.
   open({{1, text("A", code(0x31))}});

@@ -55,6 +55,7 @@
 #include "menu/status_screen.h"
 #include "menu/title_menu.h"
 #include "menu/win_msg.h"
+#include "movie/movie.h"
 #include "moves/fight_added_effects.h"
 #include "moves/fight_capture.h"
 #include "moves/fight_accuracy.h"
@@ -163,7 +164,7 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   char line[160];
   // Rooms 921 to 929 and one row for each other room a binding names by its number.
   snprintf(line, sizeof line,
-           "\n  kx_gamedata_room_table at 0x%08X, 1216 bytes, 16 records: r3 at the call of fn_800FF81C at 0x",
+           "\n  kx_gamedata_room_table at 0x%08X, 1292 bytes, 17 records: r3 at the call of fn_800FF81C at 0x",
            closure().located.at("kx_gamedata_room_table"));
   EXPECT_THAT(report, HasSubstr(line));
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
@@ -248,11 +249,12 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
 
   // The room table from where the code hands it over, big-endian as stored, its holders
   // published: the table's native address and its records, as many as reach the top-menu
-  // room (929), whose functions, like the title room's (921), its record names by its number,
-  // and a row for each other room a binding names (800 to 803, 915, 916, 917).
+  // room (929), whose functions, like the first logo's (921), the second logo's (922) and the
+  // attract demo's (924), its record names by its number, and a row for each other room a
+  // binding names (800 to 803, 900 the title's, 915, 916, 917).
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
-  EXPECT_EQ(kx_gamedata_room_count, 16u);
+  EXPECT_EQ(kx_gamedata_room_count, 17u);
   // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
   // generator followed, relocated; the handlers no row binds (0x3C, 0x40, 0x44) are the
   // stand-ins of functions the program lacks; the rest of each record is as stored.
@@ -280,13 +282,13 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(kx_gamedata_gfx_texts.initDone) >> 32, 0u);  // the high half stays zero
   EXPECT_EQ(kx_gamedata_gfx_texts.stackOverflow, nullptr);
   EXPECT_EQ(kx_gamedata_model_texts.partChainLong, nullptr);
-  const auto* title = reinterpret_cast<const FloorData*>(kx_gamedata_room_table);
+  const auto* first_logo = reinterpret_cast<const FloorData*>(kx_gamedata_room_table);
   const auto* top_menu = reinterpret_cast<const FloorData*>(kx_gamedata_room_table + 76 * 8);
   EXPECT_EQ(floorDataBiosGetCharNum(top_menu), 1u);
   EXPECT_NE(floorDataBiosGetCharInfo(top_menu, 0), nullptr);
-  EXPECT_EQ(floorDataBiosGetPreFunc(title), u32(uintptr_t(&titleInit)));
-  EXPECT_EQ(floorDataBiosGetMainFunc(title), u32(uintptr_t(&titleMain)));
-  EXPECT_EQ(floorDataBiosGetPostFunc(title), u32(uintptr_t(&titleExit)));
+  EXPECT_EQ(floorDataBiosGetPreFunc(first_logo), u32(uintptr_t(&movieYltStart)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(first_logo), u32(uintptr_t(&movieYltWait)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(first_logo), u32(uintptr_t(&movieYltExit)));
   EXPECT_EQ(floorDataBiosGetPreFunc(top_menu), u32(uintptr_t(&titleIntroStart)));
   EXPECT_EQ(floorDataBiosGetMainFunc(top_menu), u32(uintptr_t(&titleTopMenuMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(top_menu), u32(uintptr_t(&titleTopMenuExit)));
@@ -305,6 +307,21 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(floorDataBiosGetPreFunc(room(803)), u32(uintptr_t(&exDiscShrineInit)));
   EXPECT_EQ(floorDataBiosGetMainFunc(room(803)), u32(uintptr_t(&exDiscShrineMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(room(803)), u32(uintptr_t(&exDiscShrineExit)));
+  // The second logo (922), which the first leads to, the title (900), which the second
+  // leads to, and the attract demo (924), which the title leads to when its music ends
+  // unattended.
+  ASSERT_NE(room(922), nullptr);
+  ASSERT_NE(room(900), nullptr);
+  ASSERT_NE(room(924), nullptr);
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(900)), u32(uintptr_t(&titleInit)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(900)), u32(uintptr_t(&titleMain)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(900)), u32(uintptr_t(&titleExit)));
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(922)), u32(uintptr_t(&movieKxLogoStart)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(922)), u32(uintptr_t(&movieKxLogoWait)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(922)), u32(uintptr_t(&movieKxLogoExit)));
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(924)), u32(uintptr_t(&movieStartAttract)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(924)), u32(uintptr_t(&moviePlayAttract)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(924)), u32(uintptr_t(&movieExitAttract)));
 
   // The listener's three floats in host order, from where fn_8000609C forms their address.
   const uint32_t listener = closure().located.at("kx_gamedata_listener_position");
@@ -866,7 +883,7 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
   ASSERT_GE(at, text_address);
   const size_t word = text_offset + (at - text_address);
   ASSERT_LE(word + 4, dol.size());
-  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 16u);  // li r4, 16
+  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 17u);  // li r4, 17
   auto with_count = [&](uint16_t count) {
     std::vector<uint8_t> changed = dol;
     changed[word + 2] = uint8_t(count >> 8);
@@ -884,6 +901,7 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
   }
   EXPECT_THAT(stops, HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc holds 929 at +12"));
   EXPECT_THAT(stops, HasSubstr(": binds tbxTradeInit, but no row of kx_gamedata_room_table on this disc holds 916 at +12"));
+  EXPECT_THAT(stops, HasSubstr(": binds titleInit, but no row of kx_gamedata_room_table on this disc holds 900 at +12"));
   // 200 records of 76 bytes run over the tables the code places behind the rooms: the room
   // table is refused, the tables behind it (the menus' item records among them) are placed.
   const gamedata::Result many = with_count(200);
@@ -995,7 +1013,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
         // The graphics start-up's completion line, in the words the disc's data gives it.
         std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 16 rooms\n"),
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 17 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),

@@ -42,6 +42,9 @@ enum class BufferMapState : uint8_t { Unmapped = 0, Mapping = 1, Mapped = 2 };
 
 detail::Resources g_resources;
 std::array<detail::FramePacket, FrameSlotCount> g_framePackets;
+// Each slot's end-of-frame callback, for its EndFrame item: the item's own work then holds
+// no more than fits in it without an allocation.
+std::array<EndFrameCallback, FrameSlotCount> g_endFrameCallbacks;
 render_worker::FrameSlotPool g_frameSlots{FrameSlotCount};
 std::array<wgpu::Buffer, StagingBufferCount> g_stagingBuffers;
 render_worker::FrameSlotPool g_stagingSlots{StagingBufferCount};
@@ -141,9 +144,10 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
   }
   WGPUBufferMapCallbackInfo info{};
   info.mode = WGPUCallbackMode_AllowSpontaneous;
-  info.callback = [](WGPUMapAsyncStatus status, WGPUStringView message, void* userdata, void*) {
-    const MapRequest request = *static_cast<MapRequest*>(userdata);
-    delete static_cast<MapRequest*>(userdata);
+  // The request rides in the callback's two words: a map each frame allocates nothing.
+  info.callback = [](WGPUMapAsyncStatus status, WGPUStringView message, void* userdata1, void* userdata2) {
+    const auto word = reinterpret_cast<uintptr_t>(userdata1);
+    const MapRequest request{word >> 1, (word & 1) != 0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(userdata2))};
     if (request.generation != g_stagingGeneration.load()) {
       return;
     }
@@ -164,7 +168,8 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
     std::lock_guard lock(g_mapWaitMutex);
     g_mapWaitCv.notify_all();
   };
-  info.userdata1 = new MapRequest{slot, releaseSlotOnCompletion, g_stagingGeneration.load()};
+  info.userdata1 = reinterpret_cast<void*>((uintptr_t{slot} << 1) | (releaseSlotOnCompletion ? 1 : 0));
+  info.userdata2 = reinterpret_cast<void*>(uintptr_t{g_stagingGeneration.load()});
   g_mapOrder[slot].store(g_nextMapOrder.fetch_add(1));
   const WGPUFuture future =
       api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, staging_size(g_stagingShifts[slot]),
@@ -436,7 +441,10 @@ void end_frame(EndFrameCallback callback) {
   }
   const size_t frameSlot = frame.frameSlot;
   const size_t staging = frame.packet->stagingBuffer;
-  render_worker::enqueue_end_frame(frame.packet->frameId, [frameSlot, staging, cb = std::move(callback)]() mutable {
+  g_endFrameCallbacks[frameSlot] = std::move(callback);
+  render_worker::enqueue_end_frame(frame.packet->frameId, [frameSlot, staging] {
+    const EndFrameCallback cb = std::move(g_endFrameCallbacks[frameSlot]);
+    g_endFrameCallbacks[frameSlot] = nullptr;
     // The overflow buffers take the region bytes straight from the mapping.
     detail::write_spilled_data(g_framePackets[frameSlot]);
     api().wgpuBufferUnmap(g_stagingBuffers[staging].Get());

@@ -201,11 +201,13 @@ void enqueue_op(detail::FramePacket& packet, size_t opIndex) {
     return;
   }
   detail::FramePacket* target = &packet;
-  render_worker::enqueue_encode_pass(packet.frameId, static_cast<uint32_t>(opIndex), [target, opIndex] {
-    const detail::FrameOp op = target->ops[opIndex];
-    if (op.renderPass != nullptr || op.textureCopy != nullptr || op.encoderTask != nullptr ||
-        op.readbackTask != nullptr) {
-      detail::encode_op(target->encoder, *target, op);
+  // The op by its address, which stays put while later ones are appended: the worker never
+  // reads the list the recorder grows.
+  const detail::FrameOp* op = &packet.ops[opIndex];
+  render_worker::enqueue_encode_pass(packet.frameId, static_cast<uint32_t>(opIndex), [target, op] {
+    if (op->renderPass != nullptr || op->textureCopy != nullptr || op->encoderTask != nullptr ||
+        op->readbackTask != nullptr) {
+      detail::encode_op(target->encoder, *target, *op);
     }
   });
 }
@@ -219,6 +221,11 @@ void append_efb_pass(detail::FramePacket& packet) {
   detail::RenderPass pass;
   pass.label = "EFB";
   detail::set_efb_targets(pass);
+  // The command list of a pass of the frames before, with its room.
+  if (!packet.spareCommandLists.empty()) {
+    pass.commands = std::move(packet.spareCommandLists.back());
+    packet.spareCommandLists.pop_back();
+  }
   packet.renderPasses.push_back(std::move(pass));
 }
 
@@ -622,7 +629,14 @@ SuspendedColorPass suspend_color_pass() {
     hand_over_current_pass();
     return out;
   }
-  out.pass = std::make_unique<detail::RenderPass>(std::move(packet->renderPasses.back()));
+  std::vector<std::unique_ptr<detail::RenderPass>>& spare = sRecorder.spareSuspendedPasses;
+  if (!spare.empty()) {
+    out.pass = std::move(spare.back());
+    spare.pop_back();
+    *out.pass = std::move(packet->renderPasses.back());
+  } else {
+    out.pass = std::make_unique<detail::RenderPass>(std::move(packet->renderPasses.back()));
+  }
   packet->renderPasses.pop_back();
   out.viewport = sRecorder.cachedViewport;
   out.scissor = sRecorder.cachedScissor;
@@ -634,6 +648,12 @@ void resume_color_pass(SuspendedColorPass pass) {
   hand_over_current_pass();
   if (!pass || sRecorder.packet == nullptr) return;
   sRecorder.packet->renderPasses.push_back(std::move(*pass.pass));
+  // A few kept: a frame sets aside about one pass for each layer it draws on.
+  constexpr size_t KeptSuspendedPasses = 16;
+  if (sRecorder.spareSuspendedPasses.size() < KeptSuspendedPasses) {
+    *pass.pass = detail::RenderPass();
+    sRecorder.spareSuspendedPasses.push_back(std::move(pass.pass));
+  }
   sRecorder.currentRenderPass = static_cast<uint32_t>(sRecorder.packet->renderPasses.size() - 1);
   sRecorder.cachedViewport = pass.viewport;
   sRecorder.cachedScissor = pass.scissor;

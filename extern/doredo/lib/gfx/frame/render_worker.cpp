@@ -115,7 +115,7 @@ void worker_main(std::stop_token stop) {
     if (again > 0 && again < 2'000'000) {
       item = g_queue.try_pop(closed);
     } else {
-      item = g_queue.pop_for(IdlePumpIntervalNs, closed);
+      item = g_queue.pop_for(hook != nullptr ? IdlePumpIntervalNs : IdleSleepSliceNs, closed);
     }
     if (item) {
       run_item(*item);
@@ -186,7 +186,14 @@ void synchronize() {
   if (is_worker_thread()) {
     return;
   }
-  auto sync = std::make_shared<SyncState>();
+  // One record per waiting thread, used again: the wait ends only once the record is
+  // complete, after which the worker does no more with it than wake its (now absent)
+  // waiters and drop its copy, neither of which a new wait minds.
+  thread_local const std::shared_ptr<SyncState> sync = std::make_shared<SyncState>();
+  {
+    std::lock_guard<std::mutex> lock(sync->mutex);
+    sync->complete = false;
+  }
   enqueue(QueueItem(ItemType::Sync, 0, 0, {}, sync));
   sync->wait();
 }
@@ -198,7 +205,11 @@ bool is_worker_thread() {
 
 bool is_idle() { return g_pendingItems.load(std::memory_order_acquire) == 0; }
 
-void set_idle_hook(IdleHook hook) { g_idleHook.store(hook, std::memory_order_release); }
+void set_idle_hook(IdleHook hook) {
+  g_idleHook.store(hook, std::memory_order_release);
+  // A worker asleep without a hook wakes for the new one now, not at the end of its slice.
+  if (hook != nullptr) enqueue_work({});
+}
 
 bool pause_idle_hook() {
   if (pausing_disabled()) {

@@ -180,6 +180,70 @@ TEST(OsStubsMisc, StoredModesAndFixedAnswers) {
   OSSetCurrentContext(before);
 }
 
+// OSReport's own formatting against the C library's, over the conversions the game's
+// lines use; what it does not take is left to the C library (-1).
+std::string ours(const char* fmt, ...) {
+  char out[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = OSReportFormatPC(out, sizeof out, fmt, ap);
+  va_end(ap);
+  return n < 0 ? std::string("<left>") : std::string(out, size_t(n));
+}
+std::string theirs(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string theirs(const char* fmt, ...) {
+  char out[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vsnprintf(out, sizeof out, fmt, ap);
+  va_end(ap);
+  return std::string(out, size_t(n));
+}
+
+#define SAME_AS_PRINTF(...) EXPECT_EQ(ours(__VA_ARGS__), theirs(__VA_ARGS__)) << #__VA_ARGS__
+
+TEST(OsStubsMisc, TheReportFormatsItsLinesAsPrintfDoes) {
+  SAME_AS_PRINTF("[battle] speed: %u %u vs %u %u (pri %d %d, usePri %u, badge %u, weather %d, rnd %u)\n", 12u, 30u,
+                 4294967295u, 0u, -1, 127, 1u, 0u, -2147483647 - 1, 0xDEADBEEFu);
+  SAME_AS_PRINTF("%d %i %d %d", 0, -0, 2147483647, -2147483647 - 1);
+  SAME_AS_PRINTF("%5d|%-5d|%05d|%+d|% d|%+5d|%-+6d|%0+6d|% 06d", 42, 42, -42, 42, 42, -3, 7, 9, 11);
+  SAME_AS_PRINTF("%.0d|%.0u|%.0x|%.3d|%.3d|%8.3d|%-8.3d|%08.3d|%.d", 0, 0u, 0u, 7, -7, 5, -5, 5, 0);
+  SAME_AS_PRINTF("%x %X %08X %04x %-6x| %+x % X", 0xABCDEFu, 0xABCDEFu, 0x1Fu, 0u, 0x3u, 5u, 6u);
+  SAME_AS_PRINTF("%hhu %hhd %hu %hd %hhx", 300, 200, 70000, 40000, 511);
+  SAME_AS_PRINTF("%lu %ld %llu %lld %llx %zu %zd %lX", 18446744073709551615ul, -9223372036854775807l - 1,
+                 18446744073709551615ull, -5ll, 0x123456789ABCDEFull, size_t(77), ptrdiff_t(-77), 0xFFul);
+  SAME_AS_PRINTF("%s|%8s|%-8s|%.2s|%6.2s|%-6.3s|%.0s|%s", "tackle", "leaf", "leaf", "sparkit", "sparkit", "sparkit",
+                 "gone", "");
+  SAME_AS_PRINTF("%c%c|%3c|%-3c|", 'A', ' ', 'b', 'c');
+  SAME_AS_PRINTF("100%% %d%%%s", 5, "!");
+  SAME_AS_PRINTF("no conversion at all\n");
+  SAME_AS_PRINTF("%%");
+  // Left to the C library.
+  for (const std::string& left : {ours("%f", 1.5), ours("%p", static_cast<void*>(nullptr)), ours("%#x", 1u),
+                                  ours("%*d", 3, 1), ours("%.*s", 2, "ab"), ours("%o", 8u), ours("%s", static_cast<const char*>(nullptr)),
+                                  ours("%05s", "x"), ours("%jd", intmax_t(1)), ours("%e", 1.0), ours("%")}) {
+    EXPECT_EQ(left, "<left>");
+  }
+  // A line longer than the buffer is left whole.
+  const std::string wide(1100, 'w');
+  EXPECT_EQ(ours("%s", wide.c_str()), "<left>");
+}
+
+// Long lines, the ones the report leaves to the C library and the ones it formats itself,
+// reach the output alike and in their order.
+TEST(OsStubsMisc, ReportedLinesReachTheOutputInTheirOrder) {
+  const ChildResult child = run_child([] {
+    const std::string wide(1500, 'w');
+    OSReport("one %d\n", 1);
+    OSReport("two %.1f\n", 2.5);
+    OSReport("%s\n", wide.c_str());
+    OSReport("three %s%c\n", "3", '!');
+    return 0;
+  });
+  EXPECT_TRUE(child.exited(0)) << child.out;
+  EXPECT_TRUE(has(child.out, "one 1\ntwo 2.5\n" + std::string(1500, 'w') + "\nthree 3!\n")) << child.out;
+}
+
 TEST(OsStubsMisc, ReportAndSdkOnlyLines) {
   const ChildResult child = run_child([] {
     OSReport("heap %d at %s\n", 3, "arena");

@@ -5,6 +5,9 @@
 #ifndef PELORIN_OS_STUBS_H
 #define PELORIN_OS_STUBS_H
 
+#include <stdarg.h>
+#include <stddef.h>
+
 #include "pelorin/os_context.h"
 #include "pelorin/types.h"
 
@@ -71,8 +74,14 @@ void PPCHalt(void);
 
 // ---- Log output -------------------------------------------------------------------------
 
-// printf to standard output, flushed.
+// printf to standard output, left in its buffer: the port's retrace flushes it every frame,
+// and the exit and the crash report flush what is left.
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The line OSReport writes, into `out` (at most cap - 1 bytes and a zero) exactly as
+// vsnprintf would make it: its length, or -1 when the line does not fit or its format asks
+// for more than flags, width and precision on d, i, u, x, X, c and s (hh, h, l, ll and z
+// lengths) and %%, which OSReport then leaves to the C library.
+int OSReportFormatPC(char* out, size_t cap, const char* fmt, va_list ap);
 // How many lines OSReport has been asked for: work that is kept and given again (instead
 // of being done again) must have reported none.
 u32 OSReportCountPC(void);

@@ -89,7 +89,10 @@ private:
   mutable std::mutex m_mutex;
   std::condition_variable m_notEmpty;
   std::condition_variable m_notFull;
-  std::deque<QueueItem> m_items;
+  // A ring of `m_capacity` items made once: passing items allocates nothing.
+  std::vector<QueueItem> m_ring;
+  size_t m_head = 0;
+  size_t m_count = 0;
   bool m_closed = false;
   size_t m_waitingProducers = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,6 +103,92 @@ struct Job;
 }  // namespace readback
 
 namespace detail {
+
+// A list whose items keep their addresses while more are appended, like a double-ended
+// queue's, but whose storage outlives clear(): a queue cleared each frame would otherwise
+// free its blocks and allocate them again in the next. A removed item is assigned a new
+// one, so that what it held (texture views, callbacks) goes at once.
+template <typename T, size_t BlockSize = 16>
+class StableList {
+ public:
+  template <typename List, typename Item>
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Item*;
+    using reference = Item&;
+    Iterator(List* list, size_t at) : m_list(list), m_at(at) {}
+    Item& operator*() const { return (*m_list)[m_at]; }
+    Item* operator->() const { return &(*m_list)[m_at]; }
+    Iterator& operator++() { return ++m_at, *this; }
+    bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+
+   private:
+    List* m_list;
+    size_t m_at;
+  };
+  using iterator = Iterator<StableList, T>;
+  using const_iterator = Iterator<const StableList, const T>;
+
+  StableList() = default;
+  // A list moved from is empty.
+  StableList(StableList&& other) noexcept : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0)) {
+    other.m_blocks.clear();
+  }
+  StableList& operator=(StableList&& other) noexcept {
+    if (this != &other) {
+      m_blocks = std::move(other.m_blocks);
+      m_size = std::exchange(other.m_size, 0);
+      other.m_blocks.clear();
+    }
+    return *this;
+  }
+  StableList(const StableList&) = delete;
+  StableList& operator=(const StableList&) = delete;
+
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  T& operator[](size_t i) { return m_blocks[i / BlockSize][i % BlockSize]; }
+  const T& operator[](size_t i) const { return m_blocks[i / BlockSize][i % BlockSize]; }
+  T& front() { return (*this)[0]; }
+  const T& front() const { return (*this)[0]; }
+  T& back() { return (*this)[m_size - 1]; }
+  const T& back() const { return (*this)[m_size - 1]; }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, m_size}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, m_size}; }
+
+  T& push_back(T&& item) { return next() = std::move(item); }
+  T& push_back(const T& item) { return next() = item; }
+  template <typename... Args>
+  T& emplace_back(Args&&... args) {
+    return next() = T(std::forward<Args>(args)...);
+  }
+  void pop_back() {
+    if (m_size > 0) (*this)[--m_size] = T();
+  }
+  void clear() {
+    for (size_t i = 0; i < m_size; ++i) (*this)[i] = T();
+    m_size = 0;
+  }
+
+ private:
+  T& next() {
+    if (m_size == m_blocks.size() * BlockSize) {
+      // The block table is read by the render worker while the recorder appends: it is
+      // made with room for many blocks so that it is seldom moved.
+      if (m_blocks.empty()) m_blocks.reserve(64);
+      m_blocks.push_back(std::make_unique<T[]>(BlockSize));
+    }
+    return (*this)[m_size++];
+  }
+
+  std::vector<std::unique_ptr<T[]>> m_blocks;
+  size_t m_size = 0;
+};
 
 inline constexpr size_t InlineDrawPayloadSize = 128;
 
@@ -207,7 +294,7 @@ struct RenderPass {
   std::vector<tex_palette_conv::ConvRequest> paletteConvs;
 };
 
-using RenderPassList = std::deque<RenderPass>;
+using RenderPassList = StableList<RenderPass>;
 
 struct TextureCopy {
   TexelCopyTexture src;
@@ -431,7 +518,7 @@ struct FramePacketState {
 };
 
 // One recorded frame. Written only by its recorder until the frame's EndFrame item is
-// placed, then only by the render worker. The queues are double-ended so that the
+// placed, then only by the render worker. The queues are stable lists so that the
 // pointers kept in `ops` stay valid while later items are appended.
 struct FramePacket : FramePacketState {
   FramePacket() = default;
@@ -442,11 +529,11 @@ struct FramePacket : FramePacketState {
   FramePacket& operator=(const FramePacket&) = delete;
 
   RenderPassList renderPasses;
-  std::deque<TextureCopy> textureCopies;
-  std::deque<EncoderTask> encoderTasks;
-  std::deque<ReadbackTask> readbackTasks;
-  std::deque<FrameOp> ops;
-  std::deque<TextureUpload> textureUploads;
+  StableList<TextureCopy> textureCopies;
+  StableList<EncoderTask> encoderTasks;
+  StableList<ReadbackTask> readbackTasks;
+  StableList<FrameOp, 64> ops;
+  StableList<TextureUpload> textureUploads;
   // The command lists and long labels of the passes of frames before, emptied, for the
   // next passes to take.
   std::vector<CommandList> spareCommandLists;

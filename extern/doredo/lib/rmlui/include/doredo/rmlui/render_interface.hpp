@@ -295,6 +295,14 @@ private:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
   };
+  // Released records kept for the next compile, their room with them: what a frame compiles
+  // and releases again (a picture's quad, a clip mask's shape, a gradient) allocates
+  // nothing once the first frames made them.
+  static constexpr size_t KeptRecords = 64;
+  std::vector<std::unique_ptr<GeometryData>> m_spareGeometry;
+  std::vector<std::unique_ptr<CompiledShader>> m_spareShaders;
+  std::vector<std::unique_ptr<CompiledFilter>> m_spareFilters;
+  std::vector<const CompiledFilter*> m_activeFilters;  // a composite's filters that change anything
   struct TextureData {
     wgpu::Texture texture;
     wgpu::TextureView view;

@@ -10,6 +10,10 @@ namespace doredo::gfx::render_worker {
 
 // Longest the worker blocks waiting for an item, so that the idle hook keeps running.
 inline constexpr int64_t IdlePumpIntervalNs = 1'000'000;
+// Longest it blocks with no hook to run: it wakes only to see a stop asked for without a
+// shutdown. Waking each millisecond for nothing cost the worker more processor time than
+// the UI's frames (a software driver's frame lasts tens of milliseconds).
+inline constexpr int64_t IdleSleepSliceNs = 50'000'000;
 
 // Returns how many nanoseconds until the hook wants to run again.
 using IdleHook = int64_t (*)() noexcept;
