@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -176,12 +177,12 @@ std::string keep_for_failure(const std::string& step, const Frame& f, const std:
 
 // One run of the player's pad script (`pad`, the run to the card when empty) under the
 // replay clock in `root`, its frames in `dumps` (none when empty) dumped into frames/
-// there, ended once `last_line` is logged.
-vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
-                        const std::string& last_line, const std::string& pad = "",
-                        const std::vector<std::pair<std::string, std::string>>& more = {},
-                        const std::string& program = VASK_VASKBREK_SMALL_PATH,
-                        const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
+// there, ended once `done` answers true for the log so far.
+vask_test::GameRun play_until(const std::string& root, const std::string& display, const std::string& dumps,
+                              const std::function<bool(const std::string&)>& done, const std::string& pad = "",
+                              const std::vector<std::pair<std::string, std::string>>& more = {},
+                              const std::string& program = VASK_VASKBREK_SMALL_PATH,
+                              const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
   const std::string script = root + "/play.pad";
   std::ofstream(script) << (pad.empty() ? smallgame::play_script() : pad);
   game_picture_window(root);
@@ -192,8 +193,18 @@ vask_test::GameRun play(const std::string& root, const std::string& display, con
       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
       {"DISPLAY", display}};
   env.insert(env.end(), more.begin(), more.end());
-  return vask_test::run_game(program, disc, root, env,
-                             [&](const std::string& log) { return vask_test::has(log, last_line); });
+  return vask_test::run_game(program, disc, root, env, done);
+}
+
+// The same run, ended once `last_line` is logged.
+vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
+                        const std::string& last_line, const std::string& pad = "",
+                        const std::vector<std::pair<std::string, std::string>>& more = {},
+                        const std::string& program = VASK_VASKBREK_SMALL_PATH,
+                        const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
+  return play_until(
+      root, display, dumps, [&](const std::string& log) { return vask_test::has(log, last_line); }, pad, more,
+      program, disc, settings);
 }
 
 // A step of the player's start: the window whose readiness tells it is up, the texts it
@@ -413,7 +424,13 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   std::filesystem::create_directories(second);
 
   const char* lines[] = {kWildAppearedText, kWildTackleText};
-  const vask_test::GameRun learn = play(first, server.display(), "", "[battle] result 2");
+  // The learn run ends with the next turn's command menu, the last frame this test dumps.
+  char menu_up[64];
+  snprintf(menu_up, sizeof menu_up, "(anchor 0x%X)", 0x20000u + kBattleTopMenu);
+  const vask_test::GameRun learn = play_until(first, server.display(), "", [&](const std::string& log) {
+    const size_t at = log.find(menu_up);
+    return at != std::string::npos && log.find(menu_up, at + 1) != std::string::npos;
+  });
   constexpr uint32_t kFramesALine = 12;
   std::set<uint32_t> dumped;
   std::vector<uint32_t> starts;
