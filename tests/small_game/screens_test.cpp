@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -176,12 +177,12 @@ std::string keep_for_failure(const std::string& step, const Frame& f, const std:
 
 // One run of the player's pad script (`pad`, the run to the card when empty) under the
 // replay clock in `root`, its frames in `dumps` (none when empty) dumped into frames/
-// there, ended once `last_line` is logged.
-vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
-                        const std::string& last_line, const std::string& pad = "",
-                        const std::vector<std::pair<std::string, std::string>>& more = {},
-                        const std::string& program = VASK_VASKBREK_SMALL_PATH,
-                        const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
+// there, ended once `done` answers true for the log so far.
+vask_test::GameRun play_until(const std::string& root, const std::string& display, const std::string& dumps,
+                              const std::function<bool(const std::string&)>& done, const std::string& pad = "",
+                              const std::vector<std::pair<std::string, std::string>>& more = {},
+                              const std::string& program = VASK_VASKBREK_SMALL_PATH,
+                              const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
   const std::string script = root + "/play.pad";
   std::ofstream(script) << (pad.empty() ? smallgame::play_script() : pad);
   game_picture_window(root);
@@ -192,8 +193,18 @@ vask_test::GameRun play(const std::string& root, const std::string& display, con
       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
       {"DISPLAY", display}};
   env.insert(env.end(), more.begin(), more.end());
-  return vask_test::run_game(program, disc, root, env,
-                             [&](const std::string& log) { return vask_test::has(log, last_line); });
+  return vask_test::run_game(program, disc, root, env, done);
+}
+
+// The same run, ended once `last_line` is logged.
+vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
+                        const std::string& last_line, const std::string& pad = "",
+                        const std::vector<std::pair<std::string, std::string>>& more = {},
+                        const std::string& program = VASK_VASKBREK_SMALL_PATH,
+                        const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
+  return play_until(
+      root, display, dumps, [&](const std::string& log) { return vask_test::has(log, last_line); }, pad, more,
+      program, disc, settings);
 }
 
 // A step of the player's start: the window whose readiness tells it is up, the texts it
@@ -413,7 +424,13 @@ TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
   std::filesystem::create_directories(second);
 
   const char* lines[] = {kWildAppearedText, kWildTackleText};
-  const vask_test::GameRun learn = play(first, server.display(), "", "[battle] result 2");
+  // The learn run ends with the next turn's command menu, the last frame this test dumps.
+  char menu_up[64];
+  snprintf(menu_up, sizeof menu_up, "(anchor 0x%X)", 0x20000u + kBattleTopMenu);
+  const vask_test::GameRun learn = play_until(first, server.display(), "", [&](const std::string& log) {
+    const size_t at = log.find(menu_up);
+    return at != std::string::npos && log.find(menu_up, at + 1) != std::string::npos;
+  });
   constexpr uint32_t kFramesALine = 12;
   std::set<uint32_t> dumped;
   std::vector<uint32_t> starts;
@@ -1087,13 +1104,13 @@ PixelBox creature_box(const Frame& f, bool leaf) {
   return box;
 }
 
-// The wild creature at the hero's command menu plays its idle loop, while the battle's shot
-// holds and through the hero's lunge, until the hit makes it flinch: its box, one joint
-// animation of the model's, lifts and sets it down over 30 frames at the battle's half
-// rate. Frames ten apart under the replay clock: the box keeps its size and its sides (the
-// camera holds still; the same model without animations stands at the lowest place on all
-// of them), its top climbs and falls by some pixels, and a whole loop later it is back where
-// it was. (The hero's creature starts the same loop there, but its lunge comes within it.)
+// The wild creature at the hero's command menu plays its idle loop while the battle's shot
+// holds and the player has not picked a move yet: its box, one joint animation of the
+// model's, lifts and sets it down over 30 frames at the battle's half rate. Frames ten apart
+// under the replay clock: the box keeps its size and its sides (the camera holds still; the
+// same model without animations stands at the lowest place on all of them), its top climbs
+// and falls by some pixels, and a whole loop later it is back where it was. The player
+// waits at the menu past the last of them, so the hero's lunge comes after.
 TEST(SmallGameScreens, TheWildCreatureRisesAndSettlesThroughItsIdleLoop) {
   const vask_test::Deadline deadline("SmallGameScreens.TheWildCreatureRisesAndSettlesThroughItsIdleLoop");
   const vask_test::x11::OwnServer server;
@@ -1104,19 +1121,34 @@ TEST(SmallGameScreens, TheWildCreatureRisesAndSettlesThroughItsIdleLoop) {
   std::filesystem::create_directories(first);
   std::filesystem::create_directories(second);
 
-  const vask_test::GameRun learn = play(first, server.display(), "", "[battle] result 2");
+  // The player stops hammering A once the command menu is up and picks FIGHT only after
+  // more than a loop, so no move's motion falls among the sampled frames.
+  const uint32_t loop = 60;  // 30 frames at rate 0.5, one step a frame
+  std::string pad = smallgame::play_script();
+  const std::string mash = "+10:MASH\n";
+  const size_t at = pad.find(mash);
+  ASSERT_NE(at, std::string::npos) << pad;
+  char wait[64];
+  snprintf(wait, sizeof wait, "@0x%X+0:-\n+%u:MASH\n", 0x20000u + kBattleTopMenu, loop + 20);
+  pad.insert(at + mash.size(), wait);
+  // The end of the menu's ready line, so its frame number is whole when the run stops.
+  char ready[64];
+  snprintf(ready, sizeof ready, "(anchor 0x%X)", 0x20000u + kBattleTopMenu);
+  const vask_test::GameRun learn = play(first, server.display(), "", ready, pad);
   const std::vector<uint32_t> menus = ready_frames(learn.log, kBattleTopMenu);
   ASSERT_GE(menus.size(), 1u) << learn.log;
-  const uint32_t loop = 60;  // 30 frames at rate 0.5, one step a frame
   std::vector<uint32_t> frames;
   for (uint32_t k = 0; k <= loop; k += 10) frames.push_back(menus[0] + 2 + k);
   std::string dumps;
   for (const uint32_t f : frames) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
   char line[64];
   snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", frames.back());
-  const vask_test::GameRun run = play(second, server.display(), dumps, line);
+  const std::string hero_tackle = "[btext] LEAFLET used TACKLE!";
+  const vask_test::GameRun run = play(second, server.display(), dumps, hero_tackle, pad);
   ASSERT_NE(run.log.find(line), std::string::npos) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
+  EXPECT_EQ(ready_frames(run.log, kBattleTopMenu).at(0), menus[0]) << "the replay clock's frames differ between runs";
+  ASSERT_GT(line_frame(run.log, "LEAFLET used TACKLE!"), frames.back()) << run.log;
 
   std::vector<Frame> shots;
   std::vector<PixelBox> boxes;
