@@ -106,7 +106,7 @@ struct PaintMemory {
   std::unordered_map<std::string, std::vector<DecoratorPicture>, Hash, std::equal_to<>> pictures;
   std::unordered_map<std::string, std::vector<rml::UiCommand>, Hash, std::equal_to<>> gradients;
   std::unordered_map<std::string, std::vector<rml::FilterDesc>, Hash, std::equal_to<>> filters;
-  const std::vector<rml::FilterDesc> none;
+  const std::vector<rml::FilterDesc> none{};
 
   const std::vector<DecoratorPicture>& pictures_of(std::string_view decorator) {
     if (const auto it = pictures.find(decorator); it != pictures.end()) return it->second;
