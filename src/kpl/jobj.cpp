@@ -49,6 +49,17 @@ void add_trsp(KPL_JObj* parent, u32 bits) {
   }
 }
 
+// Puts `child` after `last` among `jobj`'s children (first when `last` is null).
+void link_child(KPL_JObj* jobj, KPL_JObj* last, KPL_JObj* child) {
+  if (last != nullptr) {
+    last->next = child;
+  } else {
+    jobj->child = child;
+  }
+  child->parent = jobj;
+  add_trsp(jobj, trsp_bits(child->flags));
+}
+
 // The summary of a joint whose children changed, recomputed up the tree while it changes.
 void recalc_trsp(KPL_JObj* parent) {
   for (KPL_JObj* p = parent; p != nullptr; p = p->parent) {
@@ -271,6 +282,9 @@ s32 jobj_load(KPL_JObj* j, const KPL_Joint* desc, KPL_JObj*) {
   }
   ++s_load_depth;
   const u8* c = joint_desc_at(kpl::be32(d + 8));
+  // The children come in their order: each goes after the one loaded before it, so a long
+  // chain of siblings is not walked again for every one of them.
+  KPL_JObj* last = nullptr;
   for (u32 n = 0; c != nullptr; ++n) {
     if (n == kpl::kMaxChain) {
       kpl::fault("joint chain");
@@ -280,7 +294,12 @@ s32 jobj_load(KPL_JObj* j, const KPL_Joint* desc, KPL_JObj*) {
     auto* child = static_cast<KPL_JObj*>(kplNew(info != nullptr ? info : default_class()));
     KPL_ASSERT_LINE(kJObjFile, __LINE__, child != nullptr, "jobj");
     info_of(child)->load(child, reinterpret_cast<const KPL_Joint*>(c), j);
-    KPL_JObjAddChild(j, child);
+    if (last == nullptr) {
+      KPL_JObjAddChild(j, child);
+    } else {
+      link_child(j, last, child);
+    }
+    last = child;
     c = joint_desc_at(kpl::be32(c + 12));
   }
   --s_load_depth;
@@ -384,12 +403,10 @@ void KPL_JObjAddChild(KPL_JObj* jobj, KPL_JObj* child) {
       if (last->next == nullptr) break;
       last = last->next;
     }
-    last->next = child;
+    link_child(jobj, last, child);
   } else {
-    jobj->child = child;
+    link_child(jobj, nullptr, child);
   }
-  child->parent = jobj;
-  add_trsp(jobj, trsp_bits(child->flags));
 }
 
 void KPL_JObjAddNext(KPL_JObj* jobj, KPL_JObj* next) {
