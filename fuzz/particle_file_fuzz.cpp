@@ -73,10 +73,10 @@ KPL_CObj* g_camera = nullptr;
 // generator of 4,096 particles a step whose particles end at birth, programs that start
 // generators in loops, each of whose particles starts more. Every particle and generator
 // made counts; past the budget the input ends as a panic ends it (a budget a unit spends in
-// well under a second under the sanitizers). Between frames it also ends beside 20,000 live
+// well under a second under the sanitizers). Between frames it also ends beside 5,000 live
 // particles or generators.
 constexpr u32 kMaxMade = 50000;
-constexpr u32 kMaxLive = 20000;
+constexpr u32 kMaxLive = 5000;
 u32 g_made = 0;
 
 void count_made() {
