@@ -435,7 +435,8 @@ void fightApplyDamageVariance(u8 allowEffect101, u8 vary) {
   if (vary == 1) {
     const u32 r = KXrand();
     if (w->damage != 0) {
-      s32 d = s32(w->damage) * s32(100 - (r & 15)) / 100;
+      // The product wraps as the console's 32-bit multiply does; only then is it divided.
+      s32 d = s32(u32(w->damage) * u32(100 - (r & 15))) / 100;
       if (d < 1) d = 1;
       w->damage = u32(d);
     }
