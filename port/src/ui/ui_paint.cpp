@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "doredo/rmlui/ui_target.hpp"
@@ -143,8 +144,9 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
   const DocumentStyle& style = layout.style();
   const float dp = layout.dp_ratio();
   PaintMemory& kept = paint_memory();
-  PaintMemory own;
-  PaintMemory& memory = kept.busy ? own : kept;
+  // Lists of its own only for a paint started inside another's hook.
+  std::optional<PaintMemory> own;
+  PaintMemory& memory = kept.busy ? own.emplace() : kept;
   memory.busy = true;
   if (memory.pictures.size() > PaintMemory::kMaxKept) memory.pictures.clear();
   if (memory.gradients.size() > PaintMemory::kMaxKept) memory.gradients.clear();
