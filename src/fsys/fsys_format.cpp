@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Whether [offset, offset + length) lies inside `size` bytes; computed in 64 bits so that
@@ -126,6 +129,17 @@ FsysArchiveStatus fsys_archive_check(const uint8_t* region, size_t size, FsysArc
         overlap(record, FSYS_ENTRY_RECORD_SIZE, info.tableOffset, 12)) {
       return FSYS_ARCHIVE_BAD_RECORD;
     }
+  }
+  // Nor on another entry's record: the state one entry's load writes would land on the
+  // other's fields or on its buffer address, which its decode then writes through. Two
+  // positions naming one record share its run-time words just the same.
+  std::vector<uint32_t> records(info.numEntries);
+  for (uint32_t i = 0; i < info.numEntries; ++i) {
+    records[i] = doredo::load_be32(region + info.entryOffsets + size_t(i) * 4);
+  }
+  std::sort(records.begin(), records.end());
+  for (size_t i = 1; i < records.size(); ++i) {
+    if (records[i] - records[i - 1] < FSYS_ENTRY_RECORD_SIZE) return FSYS_ARCHIVE_BAD_RECORD;
   }
   if (out != nullptr) *out = info;
   return FSYS_ARCHIVE_OK;

@@ -140,7 +140,7 @@ typedef enum FsysArchiveStatus {
   FSYS_ARCHIVE_BAD_TABLE,      // the table list lies outside the region
   FSYS_ARCHIVE_BAD_OFFSETS,    // the entry offset array lies outside the region
   FSYS_ARCHIVE_BAD_RECORD,     // an entry record lies outside the region, or over the table
-                               // list or the entry offset array
+                               // list, the entry offset array or another entry's record
 } FsysArchiveStatus;
 
 typedef struct FsysArchiveInfo {
@@ -168,8 +168,8 @@ typedef struct FsysEntryInfo {
 
 // Checks an archive's table-of-contents region (its first `dataOffset` bytes; more may
 // follow): the header, the table list, the entry offset array and every entry record
-// must lie inside the region. Once this answers FSYS_ARCHIVE_OK the records may be
-// followed in place.
+// must lie inside the region, and no two records may share a byte. Once this answers
+// FSYS_ARCHIVE_OK the records may be followed in place.
 FsysArchiveStatus fsys_archive_check(const uint8_t* region, size_t size, FsysArchiveInfo* out);
 
 // Offset of entry `index`'s record in a checked region, checked again on its own (a

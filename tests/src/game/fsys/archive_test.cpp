@@ -146,6 +146,12 @@ TEST(FsysArchive, HostileArchivesAreRefusedBeforeAnythingIsFollowed) {
       // The loader writes a record's run-time words: they must not land on the lists.
       {"a record over the entry offsets", l.offsets + 4, uint32_t(l.offsets) - 0x30, FSYS_ARCHIVE_BAD_RECORD},
       {"a record over the table list", l.offsets, uint32_t(l.table) + 8, FSYS_ARCHIVE_BAD_RECORD},
+      // Nor on another record, whose fields or buffer address they would overwrite.
+      {"a record four bytes into another", l.offsets + 4, uint32_t(l.records[0]) + 4, FSYS_ARCHIVE_BAD_RECORD},
+      {"a record whose run-time words lie on another's fields", l.offsets, uint32_t(l.records[1]) - 0x0C,
+       FSYS_ARCHIVE_BAD_RECORD},
+      {"two positions naming one record", l.offsets + 16, uint32_t(l.records[2]), FSYS_ARCHIVE_BAD_RECORD},
+      {"a record moved to just behind the last", l.offsets, uint32_t(l.records.back()) + 0x34, FSYS_ARCHIVE_OK},
   };
   for (const Case& c : cases) {
     Bytes b = good;

@@ -602,6 +602,42 @@ TEST_F(Slots, AnEntryRecordOffTheWordRefusesTheTableOfContents) {
   EXPECT_TRUE(g_delivered.empty());
 }
 
+// Entry records that share bytes share run-time words: the state one entry's load writes
+// lands on the other's buffer address, which its decode job then writes through. Such a
+// table of contents is damaged, and no entry loads; the next archive loads as before.
+TEST_F(Slots, EntryRecordsSharingBytesRefuseTheTableOfContents) {
+  fsys_test::Layout layout;
+  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, text(), true, "a", ""},
+                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+                                     false, &layout);
+  // The second record begins one word into the first: its state is the first's buffer.
+  put32(b, layout.offsets + 4, u32(layout.records[0] + 4));
+  File damaged{std::string(b.begin(), b.end())};
+  const Bytes g = fsys_test::build_archive(0x777, {{kTextId, kTextGroup, text(), true, "a", ""}});
+  File good{std::string(g.begin(), g.end())};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &damaged, damaged.bytes.size()},
+                                     {"/other.fsys", &good, good.bytes.size()}};
+  doredo_dvd_overlay_files(files, 3, nullptr);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("its table of contents is damaged; no entries loaded"));
+  EXPECT_EQ(slot->status, 1000);
+  EXPECT_EQ(fsysSlotEntryCount(slot), 0u);
+  EXPECT_TRUE(g_delivered.empty());
+
+  // The same entries in records of their own load and decode.
+  ASSERT_EQ(fn_8017B3E4(0x777), 1);
+  FSYSSlot* other = slot_of(0x777);
+  ASSERT_NE(other, nullptr);
+  frames_until([&] { return other->status == 1000; }, "the other archive's load");
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].data, text());
+}
+
 // A header whose table of contents is larger than its file keeps only the header: that
 // is all the check reads, and it says once why no entry loads.
 TEST_F(Slots, ATableOfContentsLargerThanItsFileIsNotReadPastTheHeader) {
