@@ -242,6 +242,10 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
   sub->buffer = buffer;
   const u32 cached = fn_8017F794(archive_group(slot), entry_group(e), entry_id(e));
   if (cached != 0) {
+    // The copy back from the cache never passes the read completion that closes an
+    // external file, and the file gave all it is needed for (its length): it is closed
+    // here, or its disc handle would stay open once the slot finishes.
+    close_external(slot);
     slot->status = 161;
     fn_80180584(buffer, cached, stored, fsysARQCallback, FSYS_A(slot));
     return;

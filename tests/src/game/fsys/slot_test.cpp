@@ -706,6 +706,35 @@ TEST_F(Slots, AnExternalPathNamingAFolderIsNotOpened) {
   EXPECT_EQ(g_delivered[0].data, Bytes(64, 7));
 }
 
+// An external entry that the cache already holds is copied back from it: its file is
+// opened only for its length and is closed again, so a finished slot keeps no disc handle.
+TEST_F(Slots, AnExternalEntryFromTheCacheLeavesItsFileClosed) {
+  const Bytes b =
+      fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"}}, true);
+  File archive{std::string(b.begin(), b.end())};
+  File ext{std::string(48, '\x09')};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive, archive.bytes.size()},
+                                     {"/field/ext.bin", &ext, ext.bytes.size()}};
+  doredo_dvd_overlay_files(files, 3, nullptr);
+  ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  frames_until([&] { return slot->status == 1000; }, "the preload");
+  ASSERT_NE(fn_8017F794(kArchive, kTextGroup, kTextId), 0u) << "the preload cached the external file";
+  KXresReleaseById(kArchive);
+  ASSERT_EQ(slot_of(kArchive), nullptr);
+
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  frames_until([&] { return slot->status == 1000; }, "the load from the cache");
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].data, Bytes(48, 9));
+  EXPECT_EQ(slot->tocBuffer, 0u) << "the external file is closed";
+  EXPECT_EQ(slot->fileInfo0, 0u);
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
