@@ -462,6 +462,39 @@ TEST(StudioParticleSystem, RatesAndStarts) {
   EXPECT_EQ(vask_particles_start(nullptr, 0, 0), 0);
 }
 
+TEST(StudioParticleSystem, AShapeThatEmitsNothingUsesAnyRateUpInOneTurn) {
+  // Counted down one at a time, the rates of millions held a step for a while and the
+  // largest floats for ever (taking 1 off them changes nothing).
+  struct Case {
+    float random;
+    float left;  // the accumulator after the first step
+  } cases[] = {
+      {-2.5f, 0.5f},
+      {-4000000.25f, 0.25f},
+      {-2.5e38f, 0.0f},
+      {-INFINITY, 0.0f},
+  };
+  for (uint16_t shape : {9, 15}) {
+    for (const Case& c : cases) {
+      ptcl::Emitter e;
+      e.type = shape;
+      e.gen_life = 0;
+      e.random = c.random;
+      Sim sim({e});
+      ASSERT_NE(vask_particles_start(sim.s.get(), 0, 0), 0);
+      const vask::ps::Gen* g = sim.s->activeGen;
+      ASSERT_NE(g, nullptr);
+      vask_particles_step(sim.s.get());
+      EXPECT_EQ(g->count, c.left) << shape << " at " << c.random;
+      for (int i = 0; i < 3; ++i) {
+        vask_particles_step(sim.s.get());
+        EXPECT_LT(g->count, 1.0f) << shape << " at " << c.random;
+      }
+      EXPECT_EQ(vask_particles_count(sim.s.get()), 0);
+    }
+  }
+}
+
 TEST(StudioParticleSystem, NodesLiveAndAreReclaimed) {
   ptcl::Emitter finite;
   finite.gen_life = 2;
