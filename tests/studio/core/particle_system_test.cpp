@@ -655,6 +655,22 @@ TEST(StudioParticleSystem, QuadSizesAndColours) {
   EXPECT_EQ(q[2].uv[2][0], 2.0f);
   EXPECT_EQ(q[2].uv[0][1], 3.0f);
   EXPECT_EQ(q[2].uv[1][1], 1.0f);
+
+  // A factor beyond the int range keeps the low 8 bits of the saturated whole number.
+  struct Tail {
+    float factor;
+    int alpha;
+  } tails[] = {{1e30f, 255}, {INFINITY, 255}, {-1e30f, 0}, {NAN, 0}, {-0.5f, 156}};
+  for (const Tail& c : tails) {
+    QuadCase far;
+    vask::ps::Part* f = far.add(0, 0x100000, 1);
+    f->primCol.a = 200;
+    f->trail = c.factor;
+    const std::vector<VaskParticleQuad> fq = far.quads();
+    ASSERT_EQ(fq.size(), 1u) << c.factor;
+    EXPECT_EQ(fq[0].colour[0][3], c.alpha) << c.factor;
+    EXPECT_EQ(fq[0].colour[1][3], 200) << c.factor;
+  }
 }
 
 TEST(StudioParticleSystem, EveryShapeEmitsAndReplays) {
