@@ -152,10 +152,16 @@ float VaskParticleSystem::spawn(Gen* g) {
       step = float(2 * vask::ps::kPi / n);
     }
   }
+  // A shape that emits nothing still uses its accumulator up, all at once: counted down one
+  // by one, a rate of millions a frame held a step for seconds, and one past 2^25 (where
+  // taking 1 off a float leaves it as it was) for ever.
+  if (shape > 8) {
+    g->count = isfinite(g->count) ? g->count - floorf(g->count) : 0.0f;
+    return g->count;
+  }
   const uint32_t kind = g->kind | (shape == 2 ? 4u : 0u);
   while (g->count >= 1) {
     V3 e, d;
-    bool emit = true;
     if (cone) {
       float k = 1, dist;
       if (g->radius < 0) {
@@ -252,7 +258,7 @@ float VaskParticleSystem::spawn(Gen* g) {
       e = vask::ps::add(vask::ps::add(vask::ps::mul(X, u.x), vask::ps::mul(Y, u.y)), vask::ps::mul(Z, u.z));
       const float zl = vask::ps::length(Z);
       d = zl > 0 ? vask::ps::mul(Z, v / zl) : V3{};  // a flat box has no direction to emit along
-    } else if (shape == 8) {
+    } else {  // 8: the sphere
       const float u1 = randf();
       const float lat = g->sphere.latRange != 0 ? g->sphere.latRange * u1 : u1 * float(vask::ps::kPi);
       const float lon = float(double(randf()) * vask::ps::kPi * 2);
@@ -267,16 +273,12 @@ float VaskParticleSystem::spawn(Gen* g) {
         break;
       g->count -= 1;
       continue;
-    } else {
-      emit = false;
     }
-    if (emit) {
-      const V3 p = vask::ps::add(vask::ps::mtx_apply(m, e), g->pos);
-      const V3 w = vask::ps::mulv(vask::ps::mtx_apply(m, d), g->scale);
-      if (generate(nullptr, g->linkNo, g->bank, kind, g->texGroup, g->cmdList, g->cmdSize, g->life, p, w, g->size,
-                   g->grav, g->fric, g, true) == nullptr)
-        break;
-    }
+    const V3 p = vask::ps::add(vask::ps::mtx_apply(m, e), g->pos);
+    const V3 w = vask::ps::mulv(vask::ps::mtx_apply(m, d), g->scale);
+    if (generate(nullptr, g->linkNo, g->bank, kind, g->texGroup, g->cmdList, g->cmdSize, g->life, p, w, g->size,
+                 g->grav, g->fric, g, true) == nullptr)
+      break;
     g->count -= 1;
   }
   // A full system drops what is left of the accumulator's whole part.

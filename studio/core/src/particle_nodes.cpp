@@ -134,6 +134,16 @@ constexpr uint8_t kQuadUV[4][4][2] = {{{0, 1}, {0, 0}, {1, 0}, {1, 1}},
                                       {{0, 0}, {0, 1}, {1, 1}, {1, 0}},
                                       {{1, 0}, {1, 1}, {0, 1}, {0, 0}}};
 
+// A trail's tail alpha in 8 bits of the console's whole-number conversion, which saturates:
+// a program may set any factor, and a plain conversion of one beyond the int range is
+// undefined.
+uint8_t tail_alpha(uint8_t a, float factor) {
+  const float t = float(a) * factor;
+  if (!(t == t) || t <= -2147483648.0f) return 0;
+  if (t >= 2147483648.0f) return 0xFF;
+  return uint8_t(int32_t(t));
+}
+
 struct Camera {
   V3 row[3];
   float w[3];
@@ -260,7 +270,7 @@ void fill(const Camera& cam, const Part& pp, bool sprite, float point_half, floa
     q.colour[k][0] = ras.r, q.colour[k][1] = ras.g, q.colour[k][2] = ras.b;
     q.colour[k][3] = ras.a;
   }
-  if (trail) q.colour[0][3] = q.colour[3][3] = uint8_t(int32_t(float(ras.a) * pp.trail));
+  if (trail) q.colour[0][3] = q.colour[3][3] = tail_alpha(ras.a, pp.trail);
   q.prim[0] = prim.r, q.prim[1] = prim.g, q.prim[2] = prim.b, q.prim[3] = prim.a;
   if (primenv) q.env[0] = env.r, q.env[1] = env.g, q.env[2] = env.b, q.env[3] = env.a;
   uint8_t mrgb = pp.matRGB, ma = pp.matA;

@@ -462,6 +462,39 @@ TEST(StudioParticleSystem, RatesAndStarts) {
   EXPECT_EQ(vask_particles_start(nullptr, 0, 0), 0);
 }
 
+TEST(StudioParticleSystem, AShapeThatEmitsNothingUsesAnyRateUpInOneTurn) {
+  // Counted down one at a time, the rates of millions held a step for a while and the
+  // largest floats for ever (taking 1 off them changes nothing).
+  struct Case {
+    float random;
+    float left;  // the accumulator after the first step
+  } cases[] = {
+      {-2.5f, 0.5f},
+      {-4000000.25f, 0.25f},
+      {-2.5e38f, 0.0f},
+      {-INFINITY, 0.0f},
+  };
+  for (uint16_t shape : {9, 15}) {
+    for (const Case& c : cases) {
+      ptcl::Emitter e;
+      e.type = shape;
+      e.gen_life = 0;
+      e.random = c.random;
+      Sim sim({e});
+      ASSERT_NE(vask_particles_start(sim.s.get(), 0, 0), 0);
+      const vask::ps::Gen* g = sim.s->activeGen;
+      ASSERT_NE(g, nullptr);
+      vask_particles_step(sim.s.get());
+      EXPECT_EQ(g->count, c.left) << shape << " at " << c.random;
+      for (int i = 0; i < 3; ++i) {
+        vask_particles_step(sim.s.get());
+        EXPECT_LT(g->count, 1.0f) << shape << " at " << c.random;
+      }
+      EXPECT_EQ(vask_particles_count(sim.s.get()), 0);
+    }
+  }
+}
+
 TEST(StudioParticleSystem, NodesLiveAndAreReclaimed) {
   ptcl::Emitter finite;
   finite.gen_life = 2;
@@ -622,6 +655,22 @@ TEST(StudioParticleSystem, QuadSizesAndColours) {
   EXPECT_EQ(q[2].uv[2][0], 2.0f);
   EXPECT_EQ(q[2].uv[0][1], 3.0f);
   EXPECT_EQ(q[2].uv[1][1], 1.0f);
+
+  // A factor beyond the int range keeps the low 8 bits of the saturated whole number.
+  struct Tail {
+    float factor;
+    int alpha;
+  } tails[] = {{1e30f, 255}, {INFINITY, 255}, {-1e30f, 0}, {NAN, 0}, {-0.5f, 156}};
+  for (const Tail& c : tails) {
+    QuadCase far;
+    vask::ps::Part* f = far.add(0, 0x100000, 1);
+    f->primCol.a = 200;
+    f->trail = c.factor;
+    const std::vector<VaskParticleQuad> fq = far.quads();
+    ASSERT_EQ(fq.size(), 1u) << c.factor;
+    EXPECT_EQ(fq[0].colour[0][3], c.alpha) << c.factor;
+    EXPECT_EQ(fq[0].colour[1][3], 200) << c.factor;
+  }
 }
 
 TEST(StudioParticleSystem, EveryShapeEmitsAndReplays) {

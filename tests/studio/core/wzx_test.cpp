@@ -10,6 +10,7 @@
 
 #include "studio/core/model_test_support.h"
 #include "support/game_disc_writer.h"
+#include "support/particle_emitter_writer.h"
 #include "support/scoped_env.h"
 #include "support/wzx_writer.h"
 
@@ -615,6 +616,30 @@ TEST(StudioWzxTiming, RunTicksFollowsParticles) {
   const WzxPtr endless = read(wzxw::write(f));
   ASSERT_TRUE(endless);
   EXPECT_EQ(vask_wzx_run_ticks(endless.get(), nullptr, 240), 240);
+}
+
+TEST(StudioWzxTiming, AHugeRateOfAShapeThatEmitsNothingRunsAsAnyOther) {
+  // A bank from a damaged script: an emitter of shape 15 that lives 10 frames at a rate of
+  // the largest floats a frame. Its run ends as the same emitter's at one a frame does.
+  auto script = [](float random) {
+    ptcl::Emitter e;
+    e.type = 15;
+    e.gen_life = 10;
+    e.random = random;
+    const Bytes bank = gamedisc::particle_file(0, 0, {ptcl::record(e)}, {});
+    wzxw::File f;
+    f.entries = {entry(3, wzxw::particles(0, 0, bank))};
+    return read(wzxw::write(f));
+  };
+  const WzxPtr one_a_frame = script(-1.0f);
+  ASSERT_TRUE(one_a_frame);
+  const int ticks = vask_wzx_run_ticks(one_a_frame.get(), nullptr, 240);
+  EXPECT_LT(ticks, 240);
+  for (float random : {-2.5e38f, -INFINITY}) {
+    const WzxPtr w = script(random);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(vask_wzx_run_ticks(w.get(), nullptr, 240), ticks) << random;
+  }
 }
 
 }  // namespace wzx_test
