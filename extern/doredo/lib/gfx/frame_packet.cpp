@@ -111,6 +111,8 @@ FrameOp& FramePacket::capture_op(FrameOpType type, uint32_t index) {
     break;
   }
   op.highWater = high_water();
+  if (type == FrameOpType::EncoderTask || type == FrameOpType::Readback) ++deviceTasks;
+  op.deviceTasks = deviceTasks;
   op.textureUploads.reserve(textureUploads.size());
   for (TextureUpload& upload : textureUploads) {
     op.textureUploads.push_back(&upload);

@@ -324,7 +324,10 @@ void RenderInterface::EnsureFrameRenderingStarted() {
                                                StencilMode::AlwaysKeep, BlendMode::None)),
                           uniform_bind_group_ref(), range, true, none, false);
   }
-  BeginLayerPass(0, WGPULoadOp_Load, "RmlUi base layer pass", false);
+  // The UI's draws go on in the seed's pass: nothing reads the base layer in between, and
+  // its resolve at the end covers the seed's pixels too (its ink is the whole frame).
+  ApplyViewport();
+  ApplyScissorRegion();
 }
 
 void RenderInterface::EnsureActiveLayerPass(const char* name) {

@@ -40,12 +40,23 @@ constexpr RegionCopy kRegions[] = {
     {&detail::StagingHighWater::storage, StorageStagingOffset, &detail::Resources::storageBuffer},
 };
 
+// The copies run on the device only once the frame is submitted, when every byte the
+// recorder wrote is in the staging buffer: so an op's copies take, at no more cost, the
+// bytes of the ops handed over behind it, whose own copies are then none. Not past an
+// encoder task or a readback, whose commands may use the shared buffers themselves.
+const detail::StagingHighWater& copy_reach(const detail::FramePacket& packet, const detail::FrameOp& op) {
+  if (op.type != detail::FrameOpType::RenderPass && op.type != detail::FrameOpType::TextureCopy) return op.highWater;
+  const detail::FrameOp* newest = packet.handedOver.op.load(std::memory_order_acquire);
+  return newest != nullptr && newest->deviceTasks == op.deviceTasks ? newest->highWater : op.highWater;
+}
+
 void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& packet, const detail::FrameOp& op) {
   const detail::Resources& res = detail::resources();
   const wgpu::Buffer& staging = detail::staging_buffer(packet.stagingBuffer);
+  const detail::StagingHighWater& reach = copy_reach(packet, op);
   for (const RegionCopy& region : kRegions) {
     uint32_t& copied = packet.copied.*region.mark;
-    const uint32_t high = op.highWater.*region.mark;
+    const uint32_t high = std::max(op.highWater.*region.mark, reach.*region.mark);
     if (copied >= high) continue;
     const uint32_t start = copied / 4 * 4;
     const uint32_t end = (high + 3) / 4 * 4;

@@ -177,8 +177,11 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
   g_mapFutures[slot].store(future.id);
 }
 
-// Long enough that a waiting frame costs no CPU, short enough that a stop is noticed.
-constexpr uint64_t MapWaitSliceNs = 100'000'000;
+// Each wait costs the worker tens of microseconds of its own, however short: a slice
+// longer than any frame a device takes (a software driver's take hundreds of
+// milliseconds) waits for a map once, not once per slice; and work other threads queue
+// behind a hung device's wait still runs within a second.
+constexpr uint64_t MapWaitSliceNs = 1'000'000'000;
 
 // Runs on the render worker, after the frames queued before it: the map that was asked
 // for first completes first, and waiting on its future delivers its callback.

@@ -204,6 +204,7 @@ void enqueue_op(detail::FramePacket& packet, size_t opIndex) {
   // The op by its address, which stays put while later ones are appended: the worker never
   // reads the list the recorder grows.
   const detail::FrameOp* op = &packet.ops[opIndex];
+  packet.handedOver.op.store(op, std::memory_order_release);
   render_worker::enqueue_encode_pass(packet.frameId, static_cast<uint32_t>(opIndex), [target, op] {
     if (op->renderPass != nullptr || op->textureCopy != nullptr || op->encoderTask != nullptr ||
         op->readbackTask != nullptr) {

@@ -262,6 +262,74 @@ TEST_F(FrameCoreTest, PassesAreEncodedInOrderWhileTheFrameIsRecorded) {
   end_frame_and_wait();
 }
 
+// The worker held while the recorder hands over two passes: the first one's copies take
+// the second one's bytes along (they reach the device only at the submission), and a
+// probe queued between the two sees them copied.
+TEST_F(FrameCoreTest, APassHandedOverBehindAnotherHasItsBytesCopiedWithTheFirst) {
+  ASSERT_TRUE(gfx::begin_frame());
+  gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+  std::atomic<bool> release{false};
+  struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag = true; }
+  } guard{release};
+  rw::enqueue_work([&] {
+    while (!release.load()) std::this_thread::yield();
+  });
+  const uint8_t bytes[100] = {};
+  gfx::push_verts(bytes, 100, 4);
+  gfx::end_color_pass();
+  uint32_t seen = 0;
+  rw::enqueue_work([&] { seen = packet->copied.verts; });
+  gfx::push_verts(bytes, 60, 4);
+  gfx::ColorPassDescriptor desc;
+  desc.label = "UI";
+  desc.colorView = frame_buffer().view;
+  desc.colorFormat = frame_buffer().format;
+  desc.targetSize = frame_buffer().size;
+  desc.colorLoadOp = WGPULoadOp_Load;
+  gfx::begin_color_pass(desc);
+  gfx::end_color_pass();
+  release = true;
+  gfx::synchronize();
+  EXPECT_EQ(seen, 160u);
+  EXPECT_EQ(packet->copied.verts, 160u);
+  end_frame_and_wait();
+}
+
+// An encoder task's commands may use the shared buffers on the device: the copies of the
+// pass before it stop at that pass's own bytes.
+TEST_F(FrameCoreTest, APassCopiesNoBytesOfPassesPastAnEncoderTask) {
+  gfx::EncoderTaskDescriptor task;
+  task.label = "nothing";
+  task.callback = [](const gfx::EncoderTaskContext&, WGPUCommandEncoder, const void*, size_t, void*) {};
+  const gfx::EncoderTaskId id = gfx::register_encoder_task_type(task);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(gfx::begin_frame());
+  gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
+  std::atomic<bool> release{false};
+  struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag = true; }
+  } guard{release};
+  rw::enqueue_work([&] {
+    while (!release.load()) std::this_thread::yield();
+  });
+  const uint8_t bytes[100] = {};
+  gfx::push_verts(bytes, 100, 4);
+  ASSERT_TRUE(gfx::push_encoder_task(id, nullptr, 0));
+  uint32_t seen = 0;
+  rw::enqueue_work([&] { seen = packet->copied.verts; });
+  gfx::push_verts(bytes, 60, 4);
+  gfx::end_color_pass();
+  release = true;
+  gfx::synchronize();
+  EXPECT_EQ(seen, 100u);
+  EXPECT_EQ(packet->copied.verts, 160u);
+  end_frame_and_wait();
+  gfx::unregister_encoder_task_type(id);
+}
+
 TEST_F(FrameCoreTest, RecordingRulesOutsideAndInsideAPass) {
   // Outside a frame pushes are refused.
   EXPECT_EQ(gfx::push_uniform(nullptr, 16), gfx::Range{});

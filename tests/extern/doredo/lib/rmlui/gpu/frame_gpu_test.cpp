@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -558,6 +559,66 @@ TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
       }
     }
   }
+}
+
+// The game picture and the UI's draws over it go into the base layer in one pass: the seed
+// has no pass of its own, and both are in the frame.
+TEST_F(UiGpuTest, TheSeedAndTheDrawsOverItShareOnePass) {
+  const auto scene = ui_gpu::make_target(16, 16);
+  std::vector<uint8_t> red(16 * 16 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  ui_gpu::fill(scene, red);
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  ui_gpu::begin(r, target, BaseLayerContent::Scene, &scene);
+  r.EnableScissorRegion(true);
+  r.SetScissorRegion({0, 0, 8, 16});
+  const GeometryHandle g = ui_gpu::quad(r, 0, 0, 16, 16, {0, 255, 0, 255});
+  r.RenderGeometry(g, kOrigin, 0);
+  r.ReleaseGeometry(g);
+  r.EnableScissorRegion(false);
+  ASSERT_TRUE(ui_gpu::end(r));
+  EXPECT_EQ(r.trace().passes, (std::vector<const char*>{"RmlUi base layer seed pass"}));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{7u, 15u}}) {
+    EXPECT_EQ(px.at(x, y)[0], 0) << x << "," << y;
+    EXPECT_EQ(px.at(x, y)[1], 255) << "the draw, with its scissor, over the seed: " << x << "," << y;
+  }
+  for (const auto& [x, y] : {std::pair{8u, 0u}, std::pair{15u, 15u}}) {
+    EXPECT_EQ(px.at(x, y)[0], 255) << "the seed past the scissor: " << x << "," << y;
+    EXPECT_EQ(px.at(x, y)[1], 0) << x << "," << y;
+    EXPECT_EQ(px.at(x, y)[3], 255) << x << "," << y;
+  }
+}
+
+// A filter that reads the seeded base layer ends its shared pass first: it sees the seed
+// and the draws over it.
+TEST_F(UiGpuTest, AFilterReadingTheSeededBaseSeesTheSeedAndItsDraws) {
+  const auto scene = ui_gpu::make_target(16, 16);
+  std::vector<uint8_t> red(16 * 16 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  ui_gpu::fill(scene, red);
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  const FilterHandle greyed = r.CompileFilter(ColorMatrixFilter{ColorMatrixKind::Grayscale, 1});
+  ui_gpu::begin(r, target, BaseLayerContent::Scene, &scene);
+  const GeometryHandle g = ui_gpu::quad(r, 0, 0, 8, 16, {0, 255, 0, 255});
+  r.RenderGeometry(g, kOrigin, 0);
+  r.ReleaseGeometry(g);
+  const LayerHandle layer = r.PushLayer();
+  r.CompositeLayers(0, layer, CompositeMode::Replace, std::vector<FilterHandle>{greyed});
+  r.CompositeLayers(layer, 0, CompositeMode::Replace, {});
+  r.PopLayer();
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  // Green and red greyed: 0.7152 and 0.2126 of full.
+  for (const auto& [x, y, grey] : {std::tuple{2u, 5u, 182}, std::tuple{12u, 5u, 54}}) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(px.at(x, y)[c], grey, 2) << x << "," << y << " channel " << c;
+    EXPECT_EQ(px.at(x, y)[3], 255) << x << "," << y;
+  }
+  r.ReleaseFilter(greyed);
 }
 
 // A window of another size between frames: the next frame makes its layers, work targets

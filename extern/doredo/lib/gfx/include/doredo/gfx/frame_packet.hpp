@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -343,6 +344,19 @@ struct FrameOp {
   ReadbackTask* readbackTask = nullptr;
   StagingHighWater highWater;
   std::vector<TextureUpload*> textureUploads;
+  // The encoder tasks and readbacks of the frame up to this op, itself included.
+  uint32_t deviceTasks = 0;
+};
+
+// The newest op the recorder has handed to the render worker, set by the recorder only.
+struct HandedOverOp {
+  std::atomic<const FrameOp*> op{nullptr};
+  HandedOverOp() = default;
+  HandedOverOp(HandedOverOp&& other) noexcept : op(other.op.load(std::memory_order_relaxed)) {}
+  HandedOverOp& operator=(HandedOverOp&& other) noexcept {
+    op.store(other.op.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+  }
 };
 
 // The four kinds of per-frame byte data that can spill out of their staging region.
@@ -472,6 +486,8 @@ struct FramePacketState {
   uint32_t stagingShift = 0;
   std::array<uint64_t, StagingRegionCount> stagingDemand{};
   StagingHighWater copied;
+  HandedOverOp handedOver;
+  uint32_t deviceTasks = 0;
   std::array<SpillRegion, SpillKindCount> spill;
   // Entry 0 is "nothing spilled"; a new entry each time an overflow buffer is made.
   std::array<SpillState, MaxSpillStates> spillStates{};
