@@ -75,6 +75,8 @@ class RmlElement final : public UiElement {
   bool active() const override;
 
   std::string value() const override;
+  // A text field's value where it is kept, for what reads it every frame without a copy.
+  const std::string& field_value() const { return m_value; }
   void set_value(std::string_view value) override;
   void select_all() override;
   float text_width(std::string_view text) const override;

@@ -445,8 +445,14 @@ void DocumentLayout::changed(const RmlElement* element, std::string_view call, s
   }
   const ComputedStyle* style = element != nullptr ? m_style->of(*element) : nullptr;
   const bool placed = style != nullptr && (style->position == Position::Absolute || style->position == Position::Fixed);
+  // A transform moves only a box placed by its sides; any other is the painters' (the hub's
+  // disc sways through one every frame), so its style has nothing to read again. A change
+  // that places the box restyles the whole document, which reads the transform then.
+  if ((call == "set_property" || call == "remove_property") && argument == "transform" && style != nullptr && !placed) {
+    return;
+  }
   if ((call == "set_property" || call == "remove_property") && element != nullptr &&
-      ((argument == "transform" && !placed) || argument == "decorator" || argument == "opacity" ||
+      (argument == "decorator" || argument == "opacity" ||
        argument == "animation" || argument.substr(0, 6) == "image-")) {
     // The element's own style is read again; its box stays.
     m_restyleOne.push_back(const_cast<RmlElement*>(element));

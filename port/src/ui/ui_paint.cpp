@@ -60,10 +60,13 @@ void draw_field(ImDrawList& list, UiCanvas& canvas, const DocumentLayout& layout
                 const ComputedStyle& s, float alpha) {
   // The focused field is Dear ImGui's own, drawn by the canvas.
   if (e.focused()) return;
-  std::string text = e.value();
+  // Read where they are kept: a long note left in a field would otherwise be copied at
+  // every frame it shows.
+  std::string_view text = e.field_value();
   float shade = 1;
   if (text.empty()) {
-    text = e.attribute("placeholder").value_or("");
+    const std::string* placeholder = e.find_attribute("placeholder");
+    text = placeholder != nullptr ? std::string_view(*placeholder) : std::string_view();
     shade = 0.55f;
   }
   if (text.empty()) return;

@@ -234,7 +234,24 @@ UiElement* UiPresenter::hovered_element() const { return m_hoverDoc ? m_hoverDoc
 
 RmlElement* UiPresenter::hit(float x, float y) {
   if (std::isnan(x) || std::isnan(y)) return nullptr;
-  const std::vector<RmlDocument*> shown = shown_documents();
+  // The documents as they stand when the test starts, in a list kept from one test to the
+  // next: hover follows a still pointer every frame, which then allocates nothing. A test
+  // started while one runs (from a layout step) takes a list of its own.
+  std::vector<RmlDocument*> own;
+  std::vector<RmlDocument*>& shown = m_hitting ? own : m_hitList;
+  const bool outer = !m_hitting;
+  m_hitting = true;
+  struct Done {
+    bool& hitting;
+    bool outer;
+    ~Done() {
+      if (outer) hitting = false;
+    }
+  } done{m_hitting, outer};
+  shown.clear();
+  for (RmlDocument* doc : m_order) {
+    if (doc->shown() && !doc->closed()) shown.push_back(doc);
+  }
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     // The boxes of the document as it stands: a listener may have changed it since the frame.
     (*it)->layout_now();

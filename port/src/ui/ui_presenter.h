@@ -129,6 +129,8 @@ class UiPresenter final : public UiContext {
   std::vector<RmlDocument*> m_order;  // z-order, back to front
   std::vector<RmlDocument*> m_painting;  // the documents frame() paints, in its order
   std::vector<RmlDocument*> m_shown;     // shown_now()'s
+  std::vector<RmlDocument*> m_hitList;   // hit()'s, while m_hitting
+  bool m_hitting = false;
   std::vector<std::pair<std::string, UiPainter>> m_painters;
   std::function<void(std::string_view)> m_release;
   std::function<bool(std::string_view, bool, int, int)> m_fonts;

@@ -2,9 +2,14 @@
 // font, faces that cannot be read, the focus ring and text input following the focused field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "imgui.h"
 #include "support/temp_folder.h"
 #include "ui_canvas.h"
+#include "ui_paint.h"
 #include "ui_presenter.h"
 
 namespace ui_canvas_test {
@@ -98,6 +103,45 @@ TEST(UiCanvas, FocusedFieldGetsTheRingAndTextInput) {
   EXPECT_FALSE(canvas.text_input()) << "only a text field takes text";
   doc->hide();
   EXPECT_EQ(vertices(vask::ui::draw_frame(ui, canvas, {320, 200, 1}, nullptr)), 0);
+}
+
+// An unfocused field shows its value, or its placeholder dimmed while it holds none; what it
+// shows follows the value from the next frame on.
+TEST(UiCanvas, AnUnfocusedFieldShowsItsValueOrItsPlaceholderDimmed) {
+  UiCanvas canvas;
+  UiPresenter ui{320, 200};
+  vask::ui::connect(ui, canvas);
+  ui.set_painter("doc", vask::ui::styled_painter(ui, canvas));
+  auto* doc = static_cast<RmlDocument*>(ui.load_document_from_memory(
+      "<rml><head><style>body { color: #ffffff; } #note { display: block; width: 300px; height: 20px; }</style></head>"
+      "<body><input type='text' id='note' placeholder='a note for the report, if any'/></body></rml>",
+      "doc"));
+  doc->show();
+  // The letters' vertices and the most opaque of their colours.
+  const auto drawn = [&] {
+    const ImDrawData* data = vask::ui::draw_frame(ui, canvas, {320, 200, 1}, nullptr);
+    int count = 0, alpha = 0;
+    for (int l = 0; data != nullptr && l < data->CmdListsCount; ++l) {
+      for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+        ++count;
+        alpha = std::max(alpha, int(v.col >> IM_COL32_A_SHIFT) & 0xFF);
+      }
+    }
+    return std::pair{count, alpha};
+  };
+  const auto [hint, hint_alpha] = drawn();
+  EXPECT_GT(hint, 0) << "the placeholder";
+  EXPECT_EQ(drawn(), std::pair(hint, hint_alpha)) << "the same again when nothing changed";
+  vask::ui::UiElement* note = doc->element_by_id("note");
+  note->set_value("ok");
+  const auto [value, value_alpha] = drawn();
+  EXPECT_GT(value, 0);
+  EXPECT_LT(value, hint) << "two letters, not the placeholder's";
+  EXPECT_GT(value_alpha, hint_alpha) << "the value in full, the placeholder dimmed";
+  note->set_value(std::string(400, 'x'));
+  EXPECT_GT(drawn().first, hint) << "a long value, cut by its box";
+  note->set_value("");
+  EXPECT_EQ(drawn(), std::pair(hint, hint_alpha));
 }
 
 }  // namespace

@@ -202,6 +202,29 @@ TEST(UiLayout, AbsoluteBoxesTakeTheirSidesAndAutoMarginsCentreThem) {
   expect_rect(l.box("pc"), 160, 50, 20, 16, "a piece placed by percentages");
 }
 
+// A transform the painters turn each frame lays nothing out again, yet a box placed by its
+// sides moves by it, and one placed later takes the transform it was given while it flowed.
+TEST(UiLayout, ATransformMovesOnlyAPlacedBoxAndLaysOutOnlyWhenItDoes) {
+  Laid l(".placed { position: absolute; left: 50px; top: 10px; }"
+         "#a, #b { width: 20px; height: 10px; }",
+         "<div id='a'></div><div id='b' class='placed'></div>");
+  const uint64_t before = l.layout.layouts();
+  l.el("a").set_property("transform", "rotate(3deg) translateX(7px)");
+  l.run();
+  EXPECT_EQ(l.layout.layouts(), before) << "a flowing box's transform is the painters'";
+  expect_rect(l.box("a"), 0, 0, 20, 10, "the flowing box stays");
+  l.el("b").set_property("transform", "translateX(-50%)");
+  l.run();
+  EXPECT_EQ(l.layout.layouts(), before + 1);
+  expect_rect(l.box("b"), 40, 10, 20, 10, "the placed box moves by half its width");
+  l.el("a").set_class("placed", true);
+  l.run();
+  expect_rect(l.box("a"), 57, 10, 20, 10, "placed now, it takes its transform");
+  l.el("a").remove_property("transform");
+  l.run();
+  expect_rect(l.box("a"), 50, 10, 20, 10, "and lets it go");
+}
+
 TEST(UiLayout, AHiddenElementTakesNoRoomAndNoClicksAndTheTopmostTakesThePointer) {
   Laid l(".off { display: none; } .ghost { visibility: hidden; } #a, #b, #c, #g { height: 10px; }"
          "#cover { position: absolute; left: 0; top: 0; width: 50px; height: 50px; }"

@@ -304,5 +304,36 @@ TEST_F(PresenterTest, ZOrderAndClosing) {
   EXPECT_EQ(ui.shown_documents().size(), 1u);
 }
 
+// Hover follows a still pointer every frame through the same hit test; a layout step that
+// tests a point itself, while that test runs, gets its own answer and leaves the outer one
+// whole.
+TEST_F(PresenterTest, AHitTestFromALayoutStepLeavesTheOuterTestWhole) {
+  auto* front = static_cast<RmlDocument*>(ui.load_document_from_memory(
+      "<body style='height: 0'><div id='cover' style='position: absolute; left: 0; top: 0; width: 120px; height: "
+      "400px'>c</div></body>",
+      "cover"));
+  front->show();
+  std::vector<std::string> inner;
+  bool testing = false;
+  vask::ui::UiPainter painter;
+  painter.layout = [&](RmlDocument&) {
+    if (testing) return;
+    testing = true;
+    RmlElement* at = ui.hit(150, 125);
+    inner.push_back(at != nullptr ? at->id() : "");
+    testing = false;
+  };
+  ui.set_painter("cover", painter);
+  EXPECT_EQ(ui.hit(150, 125)->id(), "row1") << "beside the cover, the page below";
+  ASSERT_FALSE(inner.empty());
+  EXPECT_EQ(inner.front(), "row1");
+  ui.pointer_move(100, 125);
+  for (int i = 0; i < 3; ++i) ui.frame();
+  EXPECT_EQ(ui.hovered_element()->id(), "cover");
+  ui.pointer_move(150, 125);
+  ui.frame();
+  EXPECT_EQ(ui.hovered_element()->id(), "row1");
+}
+
 }  // namespace
 }  // namespace ui_presenter_test
