@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One sitting of the benchmarks with goals: every row pinned to one core (the hub's smear
-# to two), three repetitions, median and spread, with the calibration walk run just
-# before each benchmark so that a slower host shows beside the row it slowed. The load
-# is written at the start and the end.
+# to two, and our share of the UI frame to two: our threads on one, the driver's on the
+# other), three repetitions, median and spread, with the calibration walk run just before
+# each benchmark so that a slower host shows beside the row it slowed. The load is
+# written at the start and the end.
 #   bench/sitting.sh [build folder] [output folder] [core] [second core]
 # e.g. `bench/sitting.sh build /tmp/sitting-1 13 14`. Each benchmark's table is its own
 # file in the output folder; summary.txt has them all in order.
@@ -59,6 +60,6 @@ run texture_pack "$core" texture_pack_bench
 run hub "$core-$pair" hub_bench
 run ui_doc "$core" ui_doc_bench --benchmark_filter='SetInnerRml|FrameOf50Rows'
 run ui_render "$core" ui_render_bench --benchmark_filter='^ui_frame/|imgui_freeze'
-run ui_share "$core" ui_share_bench
+run ui_share "$core-$pair" ui_share_bench
 
 note "load at the end: $(uptime)"

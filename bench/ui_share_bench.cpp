@@ -1,8 +1,20 @@
 // Our share of a UI frame, apart from the driver's: the hub's page and the Settings window
 // (its side panel over the hub) as the program ships them, each laid out by the presenter,
 // painted by its own painter into the canvas and replayed on the UI renderer and the frame
-// core on the device (the CPU Vulkan driver), a frame as the UI target records it. Per
-// frame, as counters:
+// core on the device (the CPU Vulkan driver), a frame as the UI target records it.
+// Rows `ui_frame_share/<page>/<apart>`, page 0 the hub and 1 the Settings panel over it:
+// - apart 1, the goal's rows: our two threads (the recording thread, the benchmark's own,
+//   and the render worker) on the first core the benchmark was given, and every other
+//   thread of the process (the driver's rasteriser and queue, the device library's and the
+//   window layer's) on the second, placed through /proc/self/task once the device is up and
+//   again after the warm-up frames, which start threads of their own. On a graphics card
+//   the rasteriser is no thread of this process; sharing our core, it runs between our
+//   frames and empties the caches our next frame needs, so that our threads' time would
+//   count the cache misses the driver causes, which a graphics card's driver does not.
+// - apart 0: every thread on that first core, as a run pinned to one core has it: our
+//   threads' time with those misses in it, kept to be quoted beside the other.
+// Given one core only, both rows run as apart 0 and say so in `apart`.
+// Per frame, as counters:
 // - recording_us: the recording thread's processor time, from the frame core's begin to its
 //   hand-over to the render worker (layout, paint, replay, the frame's recording);
 // - worker_us: the render worker's processor time for the frame, its queue submission left
@@ -10,7 +22,9 @@
 // - share_us: the two together, the goal's figure (goal: 0.25 ms);
 // - cpu_us: every thread's processor time, the driver's rasteriser included;
 // - allocs: the heap allocations our code made in a frame (goal: 0 in the steady state),
-//   and device_allocs the device library's own, told apart by who called operator new.
+//   and device_allocs the device library's own, told apart by who called operator new;
+// - apart: 1 when the other threads ran on a core of their own, 0 when on ours; cores: how
+//   many cores the benchmark was given; others: how many other threads were placed.
 // The wall time is the whole frame, to the GPU's end of its work.
 // With VASK_ALLOC_STACKS=N in the environment the benchmark prints, after each run, the N
 // call stacks that made the most of our allocations in the timed frames (addr2line names
@@ -21,8 +35,10 @@
 #include <execinfo.h>
 #include <link.h>
 #include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -223,16 +239,62 @@ using ui_bench::clock_seconds;
 constexpr int kWidth = 1280, kHeight = 768;
 constexpr float kRatio = 0.8f;
 
-// The render worker's processor clock, read from the benchmark's thread; and what the
-// worker spent in the queue submission of the frames so far.
+// The render worker's processor clock and thread, read from the benchmark's thread; and
+// what the worker spent in the queue submission of the frames so far.
 clockid_t g_workerClock{};
+pid_t g_workerThread = 0;
 double g_submitSeconds = 0;
 
 bool find_worker_clock() {
   bool ok = false;
-  gfx::render_worker::enqueue_work([&ok] { ok = pthread_getcpuclockid(pthread_self(), &g_workerClock) == 0; });
+  gfx::render_worker::enqueue_work([&ok] {
+    ok = pthread_getcpuclockid(pthread_self(), &g_workerClock) == 0;
+    g_workerThread = gettid();
+  });
   gfx::synchronize();
   return ok;
+}
+
+// The cores the benchmark was given (its affinity at start, before any thread of the
+// device inherits it), and the first two of them: ours and the others'.
+cpu_set_t g_given;
+int g_ourCore = -1, g_otherCore = -1;
+
+void read_given_cores() {
+  CPU_ZERO(&g_given);
+  if (sched_getaffinity(0, sizeof g_given, &g_given) != 0) return;
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (!CPU_ISSET(c, &g_given)) continue;
+    if (g_ourCore < 0) {
+      g_ourCore = c;
+    } else {
+      g_otherCore = c;
+      break;
+    }
+  }
+}
+
+// Places every thread of the process: ours (the recording thread and the render worker) on
+// our core, the others on theirs when `apart` and there is a second core, else on ours.
+// The number of other threads placed.
+int place_threads(bool apart) {
+  if (g_ourCore < 0) return 0;
+  cpu_set_t ours, others;
+  CPU_ZERO(&ours);
+  CPU_ZERO(&others);
+  CPU_SET(g_ourCore, &ours);
+  CPU_SET(apart && g_otherCore >= 0 ? g_otherCore : g_ourCore, &others);
+  const pid_t recording = gettid();
+  int placed = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    const pid_t thread = pid_t(atoi(entry.path().filename().c_str()));
+    if (thread <= 0) continue;
+    const bool own = thread == recording || thread == g_workerThread;
+    // A thread that ended since the folder was read is no longer ours to place.
+    if (sched_setaffinity(thread, sizeof(cpu_set_t), own ? &ours : &others) == 0 && !own) ++placed;
+  }
+  return placed;
 }
 
 void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
@@ -263,7 +325,8 @@ void use_program_folders() {
   hub::register_picture_providers();
 }
 
-// Argument 0: the hub's page; 1: the Settings window's side panel over it.
+// Arguments: the page (0: the hub's page; 1: the Settings window's side panel over it), and
+// whether the other threads run apart from ours (see the head comment).
 void ui_frame_share(benchmark::State& state) {
   if (!ui_bench::start_device(uint32_t(kWidth), uint32_t(kHeight))) {
     state.SkipWithError("no WebGPU adapter");
@@ -282,6 +345,8 @@ void ui_frame_share(benchmark::State& state) {
     backtrace(frames, 4);
   }
   const bool settings = state.range(0) != 0;
+  const bool apart = state.range(1) != 0 && g_otherCore >= 0;
+  place_threads(apart);
   {
     rml::RenderInterface renderer;
     renderer.SetRenderTargetFormat(WGPUTextureFormat_RGBA8Unorm);
@@ -348,6 +413,7 @@ void ui_frame_share(benchmark::State& state) {
     };
     // The first frames make the glyphs, pictures, pipelines and buffers a page needs once.
     for (int i = 0; i < 20; ++i) frame(false);
+    const int others = place_threads(apart);
     for (auto _ : state) state.SetIterationTime(frame(true));
     const double n = double(std::max<int64_t>(state.iterations(), 1));
     state.counters["recording_us"] = recording * 1e6 / n;
@@ -357,12 +423,20 @@ void ui_frame_share(benchmark::State& state) {
     state.counters["cpu_us"] = cpu * 1e6 / n;
     state.counters["allocs"] = double(ours) / n;
     state.counters["device_allocs"] = double(devices) / n;
+    state.counters["apart"] = apart ? 1 : 0;
+    state.counters["cores"] = double(CPU_COUNT(&g_given));
+    state.counters["others"] = others;
     if (g_stackReport > 0) print_stacks(settings ? "settings" : "hub", n);
     vask::ui::set_window_context(nullptr);
   }
 }
-BENCHMARK(ui_frame_share)->Arg(0)->Arg(1)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ui_frame_share)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return ui_bench::run_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  read_given_cores();
+  return ui_bench::run_benchmarks(argc, argv);
+}
