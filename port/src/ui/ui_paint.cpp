@@ -93,44 +93,59 @@ struct Open {
 
 // What a paint keeps from frame to frame so that painting an unchanged page allocates
 // nothing: its working lists, and what the decorators' texts were read into, by the text
-// (and, for gradients, the box and opacity they were laid into). Painting runs on the UI's
-// thread; a paint started inside another's hook works on lists of its own.
+// (and, for gradients and filters, the box, opacity and lengths they were laid into).
+// Painting runs on the UI's thread; a paint started inside another's hook works on lists
+// of its own.
 struct PaintMemory {
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // A text is known by its style's serial and its index in the style, the numbers it was
+  // laid out with by their bits: a key made of the text itself would copy and hash it for
+  // every decorated element at every frame.
+  template <size_t N>
+  struct Key {
+    uint32_t words[3 + N];
+    Key(const DocumentStyle& style, uint16_t text, const float (&place)[N]) {
+      words[0] = uint32_t(style.serial()), words[1] = uint32_t(style.serial() >> 32), words[2] = text;
+      std::memcpy(words + 3, place, sizeof place);
+    }
+    bool operator==(const Key& other) const { return std::memcmp(words, other.words, sizeof words) == 0; }
   };
+  struct KeyHash {
+    template <size_t N>
+    size_t operator()(const Key<N>& k) const {
+      return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(k.words), sizeof k.words));
+    }
+  };
+  // A style's text, for what is read from the text alone.
+  static uint64_t text_key(const DocumentStyle& style, uint16_t text) { return style.serial() << 16 | text; }
   // Texts kept; past it they are read again. Forgotten only between paints, so what a
   // paint holds stays where it is.
   static constexpr size_t kMaxKept = 256;
   bool busy = false;
   std::vector<float> alphas;
   std::vector<Open> open;
-  std::string key;
-  std::unordered_map<std::string, std::vector<DecoratorPicture>, Hash, std::equal_to<>> pictures;
-  std::unordered_map<std::string, std::vector<rml::UiCommand>, Hash, std::equal_to<>> gradients;
-  std::unordered_map<std::string, std::vector<rml::FilterDesc>, Hash, std::equal_to<>> filters;
+  std::unordered_map<uint64_t, std::vector<DecoratorPicture>> pictures;
+  std::unordered_map<Key<5>, std::vector<rml::UiCommand>, KeyHash> gradients;
+  std::unordered_map<Key<13>, std::vector<rml::FilterDesc>, KeyHash> filters;
   const std::vector<rml::FilterDesc> none{};
 
-  const std::vector<DecoratorPicture>& pictures_of(std::string_view decorator) {
-    if (const auto it = pictures.find(decorator); it != pictures.end()) return it->second;
-    return pictures.emplace(std::string(decorator), decorator_pictures(decorator)).first->second;
+  const std::vector<DecoratorPicture>& pictures_of(const DocumentStyle& style, uint16_t decorator) {
+    const uint64_t key = text_key(style, decorator);
+    if (const auto it = pictures.find(key); it != pictures.end()) return it->second;
+    return pictures.emplace(key, decorator_pictures(style.text(decorator))).first->second;
   }
-  const std::vector<rml::UiCommand>& gradients_of(std::string_view decorator, const UiRect& box, float alpha) {
-    key.assign(decorator);
-    const float place[5] = {box.left, box.top, box.width, box.height, alpha};
-    key.append(reinterpret_cast<const char*>(place), sizeof place);
+  const std::vector<rml::UiCommand>& gradients_of(const DocumentStyle& style, uint16_t decorator, const UiRect& box,
+                                                  float alpha) {
+    const Key<5> key(style, decorator, {box.left, box.top, box.width, box.height, alpha});
     if (const auto it = gradients.find(key); it != gradients.end()) return it->second;
-    return gradients.emplace(key, decorator_gradients(decorator, box, alpha)).first->second;
+    return gradients.emplace(key, decorator_gradients(style.text(decorator), box, alpha)).first->second;
   }
-  const std::vector<rml::FilterDesc>& filters_of(std::string_view text, const FilterLengths& lengths, const UiRect& box,
-                                                 const float radii[4]) {
-    key.assign(text);
-    const float place[13] = {lengths.dp, lengths.em, lengths.rem, lengths.vw, lengths.vh, box.left, box.top,
-                             box.width,  box.height, radii[0],   radii[1],   radii[2],  radii[3]};
-    key.append(reinterpret_cast<const char*>(place), sizeof place);
+  const std::vector<rml::FilterDesc>& filters_of(const DocumentStyle& style, uint16_t text, const FilterLengths& lengths,
+                                                 const UiRect& box, const float radii[4]) {
+    const Key<13> key(style, text,
+                      {lengths.dp, lengths.em, lengths.rem, lengths.vw, lengths.vh, box.left, box.top, box.width,
+                       box.height, radii[0], radii[1], radii[2], radii[3]});
     if (const auto it = filters.find(key); it != filters.end()) return it->second;
-    return filters.emplace(key, parse_filters(text, lengths, box, radii)).first->second;
+    return filters.emplace(key, parse_filters(style.text(text), lengths, box, radii)).first->second;
   }
 };
 
@@ -221,9 +236,9 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
       // The filters read and write the element's box grown by how far they ink.
       lengths.em = s->font_size;
       const std::vector<rml::FilterDesc>& back =
-          s->backdrop_filter != 0 ? memory.filters_of(style.text(s->backdrop_filter), lengths, box, s->radius) : memory.none;
+          s->backdrop_filter != 0 ? memory.filters_of(style, s->backdrop_filter, lengths, box, s->radius) : memory.none;
       const std::vector<rml::FilterDesc>& front =
-          s->filter != 0 ? memory.filters_of(style.text(s->filter), lengths, box, s->radius) : memory.none;
+          s->filter != 0 ? memory.filters_of(style, s->filter, lengths, box, s->radius) : memory.none;
       const float ink = std::max(filter_ink(back), filter_ink(front));
       UiRect area{box.left - ink, box.top - ink, box.width + 2 * ink, box.height + 2 * ink};
       const float l = std::max(area.left, clip.left), t = std::max(area.top, clip.top);
@@ -267,8 +282,7 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
     const unsigned own = hooks.before ? hooks.before(*e, *s, alpha) : 0;
     if (!(own & kPaintBox)) draw_box(*list, *s, box, alpha);
     if (!(own & kPaintDecorator) && s->decorator != 0) {
-      const std::string& decorator = style.text(s->decorator);
-      const std::vector<rml::UiCommand>& gradients = memory.gradients_of(decorator, box, alpha);
+      const std::vector<rml::UiCommand>& gradients = memory.gradients_of(style, s->decorator, box, alpha);
       if (!gradients.empty()) {
         // A rounded box keeps its gradient inside its corners through the clip mask.
         const bool round = s->radius[0] > 0 || s->radius[1] > 0 || s->radius[2] > 0 || s->radius[3] > 0;
@@ -293,7 +307,7 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
           rml::add_command(*list, off);
         }
       }
-      for (const DecoratorPicture& p : memory.pictures_of(decorator)) {
+      for (const DecoratorPicture& p : memory.pictures_of(style, s->decorator)) {
         UiCanvas::ImageLook look;
         look.fit = p.fit;
         look.opacity = alpha;

@@ -2,6 +2,7 @@
 #include "ui_style.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -581,6 +582,8 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
 // ---- The cascade ----
 
 DocumentStyle::DocumentStyle(const RmlDocument& document) {
+  static std::atomic<uint64_t> made{0};
+  m_serial = ++made;
   // Every <style> block of the document, in order.
   std::vector<const RmlElement*> work{document.root()};
   for (size_t i = 0; i < work.size() && i < 100000; ++i) {

@@ -194,6 +194,8 @@ class DocumentStyle {
   // The sheet of the document's <style> blocks is read the first time; one warning is
   // logged when it held anything unreadable.
   explicit DocumentStyle(const RmlDocument& document);
+  DocumentStyle(const DocumentStyle&) = delete;
+  DocumentStyle& operator=(const DocumentStyle&) = delete;
   const StyleSheet& sheet() const { return m_sheet; }
   const StyleReport& report() const { return m_report; }
 
@@ -205,11 +207,16 @@ class DocumentStyle {
   // A text of the style table (decorators, filters, family names); "" for 0.
   const std::string& text(uint16_t index) const;
   uint16_t intern(std::string_view text);
+  // Which of the process's styles this is, never one made before: with a text's index it
+  // names the text for good (a style's texts never change), so what is read from a text
+  // can be kept under the two numbers instead of under the text.
+  uint64_t serial() const { return m_serial; }
   size_t computed() const { return m_styles.size(); }
 
  private:
   ComputedStyle cascade(const RmlElement& e, const ComputedStyle* parent, float dp_ratio);
   void compute_one(RmlElement& e, const ComputedStyle* parent, float dp_ratio, int depth);
+  uint64_t m_serial;
   StyleSheet m_sheet;
   StyleReport m_report;
   std::vector<ComputedStyle> m_styles;

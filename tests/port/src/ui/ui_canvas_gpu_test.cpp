@@ -9,6 +9,7 @@
 #include "doredo/rmlui/ui_target.hpp"
 #include "ui_canvas.h"
 #include "ui_gpu_support.hpp"
+#include "ui_paint.h"
 #include "ui_presenter.h"
 
 namespace {
@@ -191,6 +192,39 @@ TEST_F(CanvasGpuTest, TextDrawsTheLettersOfTheAtlas) {
   }
   EXPECT_GT(lit, 10);
   EXPECT_LT(lit, width * 16 / 2) << "strokes, not filled boxes";
+}
+
+// What a paint keeps of a decorator's gradients is told apart by the document's style: two
+// documents whose styles hold different gradients as the same entry of their tables, over
+// the same box, each draw their own.
+TEST_F(CanvasGpuTest, TwoDocumentsGradientsAtTheSameEntryOfTheirStylesDrawEachItsOwn) {
+  UiCanvas own;
+  UiPresenter pages{kW, kH};
+  vask::ui::connect(pages, own);
+  const auto page = [&](const char* name, const char* colour) {
+    pages.set_painter(name, vask::ui::styled_painter(pages, own));
+    const std::string rml = std::string("<rml><head><style>#g { display: block; width: 40px; height: 40px; decorator: ") +
+                            "linear-gradient(" + colour + ", " + colour + "); }</style></head><body><div id='g'/></body></rml>";
+    return pages.load_document_from_memory(rml, name);
+  };
+  vask::ui::UiDocument* red = page("red", "#FF0000");
+  vask::ui::UiDocument* blue = page("blue", "#0000FF");
+  const auto drawn = [&] {
+    ui_gpu::begin(renderer, target);
+    const ImDrawData* data = vask::ui::draw_frame(pages, own, {kW, kH, 1}, &renderer);
+    EXPECT_NE(data, nullptr);
+    if (data != nullptr) rml::replay(renderer, *data);
+    ui_gpu::end(renderer);
+    return rgba(ui_gpu::read(target), 20, 20);
+  };
+  red->show();
+  EXPECT_EQ(drawn(), (std::vector<int>{255, 0, 0, 255}));
+  red->hide();
+  blue->show();
+  EXPECT_EQ(drawn(), (std::vector<int>{0, 0, 255, 255}));
+  blue->hide();
+  red->show();
+  EXPECT_EQ(drawn(), (std::vector<int>{255, 0, 0, 255})) << "the first one's kept gradient again";
 }
 
 }  // namespace
