@@ -5,6 +5,7 @@
 #include "paint_hub.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,21 @@ float transform_value(std::string_view transform, std::string_view name, float f
 std::string_view property_of(const RmlElement& e, std::string_view name) {
   const std::string* value = e.find_property(name);
   return value != nullptr ? std::string_view(*value) : std::string_view();
+}
+
+// "name(VALUEunit)" in `out`, the value with `digits` decimals as printf's "%.*f" writes
+// it (to_chars promises its digits): the sway writes two of them at every frame, where
+// printf's float formatting would be most of the disc's paint.
+std::string_view transform_text(char (&out)[64], std::string_view name, float value, int digits,
+                                std::string_view unit) {
+  char* at = std::copy(name.begin(), name.end(), out);
+  *at++ = '(';
+  // 40 places hold any value the sway writes; a value past them is left out.
+  const std::to_chars_result written = std::to_chars(at, at + 40, value, std::chars_format::fixed, digits);
+  if (written.ec == std::errc{}) at = written.ptr;
+  at = std::copy(unit.begin(), unit.end(), at);
+  *at++ = ')';
+  return std::string_view(out, size_t(at - out));
 }
 
 uint64_t clock_ms() {
@@ -113,10 +129,10 @@ void HubLook::paint_disc(RmlDocument& d, ImDrawList& list) {
   } else {
     if (!still) hub_sway(now, bob, tilt);
     char t[64];
-    std::snprintf(t, sizeof t, "translateY(%.2fdp)", bob);
-    if (property_of(*floating, "transform") != t) floating->set_property("transform", t);
-    std::snprintf(t, sizeof t, "rotate(%.3fdeg)", tilt);
-    if (property_of(*disc, "transform") != t) disc->set_property("transform", t);
+    const std::string_view bob_text = transform_text(t, "translateY", bob, 2, "dp");
+    if (property_of(*floating, "transform") != bob_text) floating->set_property("transform", bob_text);
+    const std::string_view tilt_text = transform_text(t, "rotate", tilt, 3, "deg");
+    if (property_of(*disc, "transform") != tilt_text) disc->set_property("transform", tilt_text);
   }
   // The lift: a held PLAY raises the disc a little, an accepted one all the way.
   const bool playing = body->has_class("playing");
