@@ -76,6 +76,12 @@ void* pc_os_image_base(void);
 // Calls `visit` with the start and size of each loaded segment of the program itself.
 void pc_os_image_segments(void (*visit)(uintptr_t start, size_t bytes, void* arg), void* arg);
 
+// Sets up the heap once, at the program's start, before its threads: a small block freed
+// is merged with its free neighbours at once, rather than kept aside until the next large
+// request sweeps all kept blocks together (which the render worker's command blocks
+// otherwise set off every frame). Calls after the first do nothing.
+void pc_os_heap_setup(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

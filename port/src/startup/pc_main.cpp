@@ -16,6 +16,7 @@
 #include "pc_data_relocate.h"
 #include "pc_debug.h"
 #include "pc_game_globals.h"
+#include "pc_host_memory.h"
 #include "pc_hub.h"
 #include "pc_lang.h"
 #include "pc_log.h"
@@ -152,6 +153,8 @@ int old_cry_index_on(void) { return 1; }
 int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* thunks, unsigned thunk_count) {
   // A question about the program is answered without starting any of it.
   if (pc_main_answer_alone(argc, argv, stdout)) return 0;
+  // Before any thread of the program's starts allocating.
+  pc_os_heap_setup();
   // Before anything starts SDL, which would take Ctrl-C and SIGTERM for itself.
   pc_stop_install();
   // The console SDK runs on the port from its first call.

@@ -223,4 +223,9 @@ void internal::set_current(const Options& options, const std::filesystem::path& 
 
 void set_current(const Options& options) { internal::set_current(options, internal::kCpuRoot); }
 
+size_t allowed_processor_count() {
+  const std::optional<std::vector<uint32_t>> allowed = current_allowed();
+  return allowed ? allowed->size() : 0;
+}
+
 }  // namespace doredo::thread

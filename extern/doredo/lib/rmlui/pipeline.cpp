@@ -371,6 +371,12 @@ struct PassState {
   uint64_t vertexOffset = 0, vertexSize = 0;
   WGPUBuffer indices = nullptr;
   uint64_t indexOffset = 0, indexSize = 0;
+  // The group each slot's reference last named.
+  gfx::BindGroupRef refs[3] = {0, 0, 0};
+  WGPUBindGroup found[3] = {nullptr, nullptr, nullptr};
+  // The common group's reference over the uniform buffer it was made for.
+  WGPUBuffer commonOver = nullptr;
+  gfx::BindGroupRef commonRef = 0;
 };
 PassState g_passState;
 
@@ -382,6 +388,16 @@ PassState& pass_state(WGPURenderPassEncoder pass) {
     g_passState.pass = pass;
   }
   return g_passState;
+}
+
+// A slot's group by its reference, looked up once a pass while the reference stays: the
+// cache keeps its groups to the frame's end, and the pass holds those set on it.
+WGPUBindGroup group_by_ref(PassState& state, uint32_t index, gfx::BindGroupRef ref) {
+  if (state.found[index] != nullptr && state.refs[index] == ref) return state.found[index];
+  const wgpu::BindGroup group = gfx::find_bind_group(ref);
+  state.refs[index] = ref;
+  state.found[index] = group.Get();
+  return group.Get();
 }
 
 void set_group(PassState& state, WGPURenderPassEncoder pass, uint32_t index, WGPUBindGroup group, bool dynamic,
@@ -412,15 +428,19 @@ void render(const DrawData& data, WGPURenderPassEncoder pass) {
   PassState& state = pass_state(pass);
   // Draws recorded after a region spilled read every range from the overflow buffers.
   const bool shared = uniforms == res.uniformBuffer.Get();
-  const wgpu::BindGroup common = gfx::find_bind_group(shared ? common_bind_group_ref() : common_group_over(uniforms));
-  if (!common) return;
-  set_group(state, pass, 0, common.Get(), true, data.uniformRange.offset);
+  if (state.commonRef == 0 || state.commonOver != uniforms) {
+    state.commonRef = shared ? common_bind_group_ref() : common_group_over(uniforms);
+    state.commonOver = uniforms;
+  }
+  const WGPUBindGroup common = group_by_ref(state, 0, state.commonRef);
+  if (common == nullptr) return;
+  set_group(state, pass, 0, common, true, data.uniformRange.offset);
   const auto extra_group = [&](uint32_t index, gfx::BindGroupRef ref, uint32_t offset, uint32_t bit) {
     if (ref == 0) return;
     if ((data.dynamicBindGroupMask & bit) != 0 && !shared) ref = uniform_group_over(uniforms);
-    const wgpu::BindGroup group = gfx::find_bind_group(ref);
-    if (!group) return;
-    set_group(state, pass, index, group.Get(), (data.dynamicBindGroupMask & bit) != 0, offset);
+    const WGPUBindGroup group = group_by_ref(state, index, ref);
+    if (group == nullptr) return;
+    set_group(state, pass, index, group, (data.dynamicBindGroupMask & bit) != 0, offset);
   };
   extra_group(1, data.bindGroup1, data.bindGroup1DynamicOffset, DynamicGroup1);
   extra_group(2, data.bindGroup2, data.bindGroup2DynamicOffset, DynamicGroup2);

@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <link.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -324,6 +325,15 @@ void pc_os_image_segments(void (*visit)(uintptr_t start, size_t bytes, void* arg
         return 1;  // the program itself is always the first object
       },
       &v);
+}
+
+void pc_os_heap_setup(void) {
+  static std::atomic<bool> done{false};
+  if (done.exchange(true)) return;
+  // glibc's fast lists off: the thread caches still keep the hot sizes, and what they
+  // cannot hold is merged as it is freed, so a large request no longer pays for every small
+  // block freed since the last one.
+  mallopt(M_MXFAST, 0);
 }
 
 }  // extern "C"

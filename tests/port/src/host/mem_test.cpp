@@ -3,6 +3,8 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <errno.h>
+#include <malloc.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -218,6 +220,28 @@ TEST(HostMemory, FixedReservationIsExactOrNothing) {
   ASSERT_EQ(pc_os_query(kSpot, &r), 1);
   EXPECT_EQ(r.state, static_cast<unsigned long>(PC_OS_STATE_FREE));
   EXPECT_EQ(r.allocation_base, 0u);
+}
+
+// Small blocks the thread cache cannot hold: how many of them the heap then keeps aside
+// unmerged, once all are freed.
+size_t small_blocks_kept_after_freeing() {
+  void* blocks[200];
+  for (void*& b : blocks) b = malloc(48);
+  for (void* b : blocks) free(b);
+  return mallinfo2().smblks;
+}
+
+// In a child of its own: the setting is the whole process's.
+TEST(HostMemoryDeathTest, HeapSetupMergesSmallBlocksAsTheyAreFreed) {
+  EXPECT_EXIT(
+      {
+        // Without it the heap keeps them, so the count below tells the setting apart.
+        if (small_blocks_kept_after_freeing() == 0) _exit(2);
+        pc_os_heap_setup();
+        pc_os_heap_setup();
+        _exit(small_blocks_kept_after_freeing() == 0 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

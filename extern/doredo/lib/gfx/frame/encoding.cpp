@@ -22,6 +22,11 @@ using namespace webgpu;
 
 // The pipeline last set on the pass being encoded; render worker only.
 WGPURenderPipeline g_currentPipeline = nullptr;
+// The reference the pipeline last looked up by one was bound under, and that pipeline: a
+// run of draws by one reference looks it up once. The pass holds the pipeline set on it;
+// render worker only.
+PipelineRef g_currentRef = 0;
+WGPURenderPipeline g_currentRefPipeline = nullptr;
 // Raised whenever the pass being encoded may hold state no draw encoder set; render
 // worker only.
 uint64_t g_passStateSerial = 1;
@@ -355,12 +360,15 @@ void bind_pipeline(const wgpu::RenderPipeline& pipeline, WGPURenderPassEncoder p
 }
 
 bool bind_pipeline(PipelineRef ref, WGPURenderPassEncoder pass) {
+  if (g_currentPipeline != nullptr && g_currentPipeline == g_currentRefPipeline && ref == g_currentRef) return true;
   CompiledPipeline compiled;
   if (!get_pipeline(ref, compiled) || !compiled.main) return false;
   if (compiled.prepass) {
     Log.fatal("Prepass pipelines require individual binding");
   }
   bind_pipeline(compiled.main, pass);
+  g_currentRef = ref;
+  g_currentRefPipeline = compiled.main.Get();
   return true;
 }
 

@@ -66,10 +66,22 @@ void run_work(const QueueItem& item) {
   }
 }
 
+// True when the program may run on one processor only: the worker then cannot encode a
+// pass beside the recording of the next, and waking it for each pass only switches the
+// processor between the two threads twice a pass. It is woken for the frame's end (or a
+// wait) instead, and encodes the frame's passes in one turn.
+std::atomic<bool> g_onOneProcessor{false};
+
+bool wakes_worker(ItemType type) {
+  return !g_onOneProcessor.load(std::memory_order_relaxed) ||
+         (type != ItemType::BeginFrame && type != ItemType::EncodePass);
+}
+
 void enqueue(QueueItem&& item) {
   if (!is_worker_thread() && g_running.load(std::memory_order_acquire)) {
     g_pendingItems.fetch_add(1, std::memory_order_acq_rel);
-    if (!g_queue.push(std::move(item))) {
+    const bool wake = wakes_worker(item.type);
+    if (!g_queue.push(std::move(item), wake)) {
       g_pendingItems.fetch_sub(1, std::memory_order_acq_rel);
     }
     return;
@@ -151,6 +163,7 @@ void initialize() {
   webgpu::render_worker::set_hooks({&synchronize, &is_worker_thread, &pause_idle_hook, &resume_idle_hook});
   g_queue.reset();
   g_pendingItems.store(0, std::memory_order_release);
+  g_onOneProcessor.store(thread::allowed_processor_count() == 1, std::memory_order_relaxed);
   g_thread = std::jthread(worker_main);
 }
 

@@ -3,6 +3,7 @@
 // processors that share the largest cache with the one it runs on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -44,6 +45,9 @@ struct CacheDomain {
 // part fails silently. The cache domain is searched for once per process, by the first
 // thread that asks; every later thread is given that thread's result.
 void set_current(const Options& options);
+
+// How many processors the calling thread may run on; 0 when that cannot be read.
+size_t allowed_processor_count();
 
 namespace internal {
 
