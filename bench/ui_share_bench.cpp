@@ -58,6 +58,7 @@
 #include "hub_internal.h"
 #include "paint_hub.h"
 #include "paint_settings.h"
+#include "pc_host_memory.h"
 #include "pc_paths.h"
 #include "pc_ui_look.h"
 #include "ui_bench_device.h"
@@ -437,6 +438,8 @@ BENCHMARK(ui_frame_share)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as the game sets it up before its threads start.
+  pc_os_heap_setup();
   read_given_cores();
   return ui_bench::run_benchmarks(argc, argv);
 }
