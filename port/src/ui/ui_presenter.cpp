@@ -208,19 +208,21 @@ void UiPresenter::frame() {
   }
 }
 
-std::vector<RmlDocument*> UiPresenter::shown_documents() const {
-  std::vector<RmlDocument*> out;
+void UiPresenter::collect_shown(std::vector<RmlDocument*>& out) const {
+  out.clear();
   for (RmlDocument* doc : m_order) {
     if (doc->shown() && !doc->closed()) out.push_back(doc);
   }
+}
+
+std::vector<RmlDocument*> UiPresenter::shown_documents() const {
+  std::vector<RmlDocument*> out;
+  collect_shown(out);
   return out;
 }
 
 const std::vector<RmlDocument*>& UiPresenter::shown_now() {
-  m_shown.clear();
-  for (RmlDocument* doc : m_order) {
-    if (doc->shown() && !doc->closed()) m_shown.push_back(doc);
-  }
+  collect_shown(m_shown);
   return m_shown;
 }
 
@@ -248,10 +250,7 @@ RmlElement* UiPresenter::hit(float x, float y) {
       if (outer) hitting = false;
     }
   } done{m_hitting, outer};
-  shown.clear();
-  for (RmlDocument* doc : m_order) {
-    if (doc->shown() && !doc->closed()) shown.push_back(doc);
-  }
+  collect_shown(shown);
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     // The boxes of the document as it stands: a listener may have changed it since the frame.
     (*it)->layout_now();

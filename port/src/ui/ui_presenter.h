@@ -107,6 +107,8 @@ class UiPresenter final : public UiContext {
   int active_fingers() const;
 
  private:
+  // The shown documents, back to front, into `out` (cleared first).
+  void collect_shown(std::vector<RmlDocument*>& out) const;
   struct Finger {
     doredo::input::PointerId id = 0;
     bool active = false;
