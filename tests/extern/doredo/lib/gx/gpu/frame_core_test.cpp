@@ -110,6 +110,24 @@ std::vector<uint8_t> read_frame_buffer() {
   return out;
 }
 
+// The render worker held on an item of its own until released (at the latest when the
+// test's scope ends, so that a failed assertion never leaves it held).
+class HeldWorker {
+public:
+  HeldWorker() {
+    rw::enqueue_work([this] {
+      while (!m_released.load()) std::this_thread::yield();
+    });
+  }
+  ~HeldWorker() { release(); }
+  HeldWorker(const HeldWorker&) = delete;
+  HeldWorker& operator=(const HeldWorker&) = delete;
+  void release() { m_released = true; }
+
+private:
+  std::atomic<bool> m_released{false};
+};
+
 // The frame core started on the shared device for each test, and stopped again, so that
 // no test sees another's frames, slots or registrations.
 class FrameCoreTest : public gx_gpu::GpuTest {
@@ -200,14 +218,7 @@ TEST_F(FrameCoreTest, TwoFramesInFlightUseBothSlots) {
   ASSERT_TRUE(pump_until([] { return gfx::detail::mapped_staging_buffers() == gfx::StagingBufferCount; },
                          "the staging buffers' maps"));
   // Hold the worker so that the first frame cannot be handed over yet.
-  std::atomic<bool> release{false};
-  struct Release {
-    std::atomic<bool>& flag;
-    ~Release() { flag = true; }
-  } guard{release};
-  rw::enqueue_work([&] {
-    while (!release.load()) std::this_thread::yield();
-  });
+  HeldWorker held;
   ASSERT_TRUE(gfx::begin_frame());
   gfx::detail::FramePacket* first = gfx::detail::recording_packet();
   gfx::finish();
@@ -215,7 +226,7 @@ TEST_F(FrameCoreTest, TwoFramesInFlightUseBothSlots) {
   ASSERT_TRUE(gfx::begin_frame());
   EXPECT_EQ(gfx::detail::free_frame_slots(), 0u);
   EXPECT_NE(gfx::detail::recording_packet(), first);
-  release = true;
+  held.release();
   end_frame_and_wait();
   EXPECT_EQ(gfx::detail::free_frame_slots(), 2u);
   EXPECT_EQ(gfx::current_frame(), 2u);
@@ -268,14 +279,7 @@ TEST_F(FrameCoreTest, PassesAreEncodedInOrderWhileTheFrameIsRecorded) {
 TEST_F(FrameCoreTest, APassHandedOverBehindAnotherHasItsBytesCopiedWithTheFirst) {
   ASSERT_TRUE(gfx::begin_frame());
   gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
-  std::atomic<bool> release{false};
-  struct Release {
-    std::atomic<bool>& flag;
-    ~Release() { flag = true; }
-  } guard{release};
-  rw::enqueue_work([&] {
-    while (!release.load()) std::this_thread::yield();
-  });
+  HeldWorker held;
   const uint8_t bytes[100] = {};
   gfx::push_verts(bytes, 100, 4);
   gfx::end_color_pass();
@@ -290,7 +294,7 @@ TEST_F(FrameCoreTest, APassHandedOverBehindAnotherHasItsBytesCopiedWithTheFirst)
   desc.colorLoadOp = WGPULoadOp_Load;
   gfx::begin_color_pass(desc);
   gfx::end_color_pass();
-  release = true;
+  held.release();
   gfx::synchronize();
   EXPECT_EQ(seen, 160u);
   EXPECT_EQ(packet->copied.verts, 160u);
@@ -307,14 +311,7 @@ TEST_F(FrameCoreTest, APassCopiesNoBytesOfPassesPastAnEncoderTask) {
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(gfx::begin_frame());
   gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
-  std::atomic<bool> release{false};
-  struct Release {
-    std::atomic<bool>& flag;
-    ~Release() { flag = true; }
-  } guard{release};
-  rw::enqueue_work([&] {
-    while (!release.load()) std::this_thread::yield();
-  });
+  HeldWorker held;
   const uint8_t bytes[100] = {};
   gfx::push_verts(bytes, 100, 4);
   ASSERT_TRUE(gfx::push_encoder_task(id, nullptr, 0));
@@ -322,7 +319,7 @@ TEST_F(FrameCoreTest, APassCopiesNoBytesOfPassesPastAnEncoderTask) {
   rw::enqueue_work([&] { seen = packet->copied.verts; });
   gfx::push_verts(bytes, 60, 4);
   gfx::end_color_pass();
-  release = true;
+  held.release();
   gfx::synchronize();
   EXPECT_EQ(seen, 100u);
   EXPECT_EQ(packet->copied.verts, 160u);
