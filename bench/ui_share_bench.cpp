@@ -29,6 +29,9 @@
 // With VASK_ALLOC_STACKS=N in the environment the benchmark prints, after each run, the N
 // call stacks that made the most of our allocations in the timed frames (addr2line names
 // their lines), so that what is left of the churn can be found.
+// With VASK_PERF_CONTROL=<fifo> the benchmark writes "enable" to that fifo before its timed
+// frames and "disable" after them, so that a `perf record -D -1 --control fifo:<fifo>`
+// beside it samples those frames only, not the setting up around them.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -61,6 +64,7 @@
 #include "pc_host_memory.h"
 #include "pc_paths.h"
 #include "pc_ui_look.h"
+#include "support/studio_view_bench_host.h"
 #include "ui_bench_device.h"
 #include "ui_canvas.h"
 #include "ui_presenter.h"
@@ -326,6 +330,16 @@ void use_program_folders() {
   hub::register_picture_providers();
 }
 
+// Tells a waiting profiler to start or stop sampling, when one was named.
+void perf_control(const char* command) {
+  const char* fifo = getenv("VASK_PERF_CONTROL");
+  if (fifo == nullptr || *fifo == 0) return;
+  if (FILE* control = std::fopen(fifo, "w")) {
+    std::fprintf(control, "%s\n", command);
+    std::fclose(control);
+  }
+}
+
 // Arguments: the page (0: the hub's page; 1: the Settings window's side panel over it), and
 // whether the other threads run apart from ours (see the head comment).
 void ui_frame_share(benchmark::State& state) {
@@ -400,8 +414,12 @@ void ui_frame_share(benchmark::State& state) {
       gfx::end_frame(submit);
       const double r1 = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
       gfx::synchronize();
-      gfx::gpu_synchronize();
       g_counting.store(false);
+      // The device's end of the frame, waited for here: left to the next frame, the frame
+      // core would wait for it in its staging map on the render worker, a wait of the
+      // device library's that costs the worker tens of microseconds a frame and that a
+      // device which keeps up with the frames never asks for.
+      vask_test::gpu_idle();
       const double wall = clock_seconds(CLOCK_MONOTONIC) - wall0;
       if (!timed) return wall;
       recording += r1 - r0;
@@ -415,7 +433,9 @@ void ui_frame_share(benchmark::State& state) {
     // The first frames make the glyphs, pictures, pipelines and buffers a page needs once.
     for (int i = 0; i < 20; ++i) frame(false);
     const int others = place_threads(apart);
+    perf_control("enable");
     for (auto _ : state) state.SetIterationTime(frame(true));
+    perf_control("disable");
     const double n = double(std::max<int64_t>(state.iterations(), 1));
     state.counters["recording_us"] = recording * 1e6 / n;
     state.counters["worker_us"] = worker * 1e6 / n;
