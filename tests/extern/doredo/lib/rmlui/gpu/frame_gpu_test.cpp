@@ -28,6 +28,15 @@ using ui_gpu::UiGpuTest;
 
 const float kOrigin[2] = {0, 0};
 
+// A 16 x 16 game picture of opaque red, to seed the base layer with.
+auto red_scene() {
+  auto scene = ui_gpu::make_target(16, 16);
+  std::vector<uint8_t> red(16 * 16 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  ui_gpu::fill(scene, red);
+  return scene;
+}
+
 TEST_F(UiGpuTest, NothingDrawnRecordsNoPass) {
   RenderInterface r;
   const auto target = ui_gpu::make_target(8, 8);
@@ -532,10 +541,7 @@ TEST_F(UiGpuTest, ImageQuadFollowsItsTexturesSizeAndFadesOnlyRecompile) {
 // cut to whole pixels: the column and row past the cut size stay transparent although the
 // fractional viewport reaches over them.
 TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
-  const auto scene = ui_gpu::make_target(16, 16);
-  std::vector<uint8_t> red(16 * 16 * 4, 0);
-  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
-  ui_gpu::fill(scene, red);
+  const auto scene = red_scene();
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
   r.SetSceneViewport({2.7f, 3.2f, 8.9f, 6.5f, 0, 1});
@@ -564,10 +570,7 @@ TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
 // The game picture and the UI's draws over it go into the base layer in one pass: the seed
 // has no pass of its own, and both are in the frame.
 TEST_F(UiGpuTest, TheSeedAndTheDrawsOverItShareOnePass) {
-  const auto scene = ui_gpu::make_target(16, 16);
-  std::vector<uint8_t> red(16 * 16 * 4, 0);
-  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
-  ui_gpu::fill(scene, red);
+  const auto scene = red_scene();
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
   ui_gpu::begin(r, target, BaseLayerContent::Scene, &scene);
@@ -595,10 +598,7 @@ TEST_F(UiGpuTest, TheSeedAndTheDrawsOverItShareOnePass) {
 // A filter that reads the seeded base layer ends its shared pass first: it sees the seed
 // and the draws over it.
 TEST_F(UiGpuTest, AFilterReadingTheSeededBaseSeesTheSeedAndItsDraws) {
-  const auto scene = ui_gpu::make_target(16, 16);
-  std::vector<uint8_t> red(16 * 16 * 4, 0);
-  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
-  ui_gpu::fill(scene, red);
+  const auto scene = red_scene();
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
   const FilterHandle greyed = r.CompileFilter(ColorMatrixFilter{ColorMatrixKind::Grayscale, 1});
