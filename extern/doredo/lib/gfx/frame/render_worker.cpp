@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "doredo/log.hpp"
@@ -116,6 +117,9 @@ void run_item(QueueItem& item) {
 void worker_main(std::stop_token stop) {
   thread::set_current({"Doredo render worker", thread::Priority::Normal, thread::Affinity::SharedCache});
   g_workerThreadId.store(std::this_thread::get_id(), std::memory_order_release);
+  // The thread's own stop (its owner gone without a shutdown) wakes it from any wait; what
+  // is queued still runs first.
+  const std::stop_callback onStop(stop, [] { g_queue.close(); });
   for (;;) {
     bool closed = false;
     std::optional<QueueItem> item;
