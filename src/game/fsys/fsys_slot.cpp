@@ -334,6 +334,11 @@ void finish_slot(FSYSSlot* slot) {  // fn_8017D960
     }
     slot->loadMode = 2;
   }
+  // An external file is closed by the completion of a read. A preload cut short by a
+  // request in the middle of such a file's stream can finish without another read (the
+  // header and table from the cache, the entry asked for not in the archive) and still
+  // holds the file here: a finished slot keeps none of the 64 disc handles.
+  close_external(slot);
   if (slot->fileInfo0 != 0) {
     KXdvdClose(archive_file(slot));
     slot->fileInfo0 = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -733,6 +734,98 @@ TEST_F(Slots, AnExternalEntryFromTheCacheLeavesItsFileClosed) {
   EXPECT_EQ(g_delivered[0].data, Bytes(48, 9));
   EXPECT_EQ(slot->tocBuffer, 0u) << "the external file is closed";
   EXPECT_EQ(slot->fileInfo0, 0u);
+}
+
+// The disc handles in use: the disc layer's work records that hold an open file.
+int open_disc_files() {
+  int n = 0;
+  for (s32 i = 0; i < _maxDvdWork; ++i) n += _dvdWork[i].active == 1 ? 1 : 0;
+  return n;
+}
+
+// Every way an external entry's file is opened gives its disc handle back by the time the
+// slot has finished: loads one after another leave as many handles open as before them.
+// A preload cut short by a request for the same archive is restarted in the middle of an
+// external file's stream; when the request then needs no disc read (the header and table
+// from the cache, the entry not in the archive), no read's completion closes that file.
+TEST_F(Slots, LoadsOfExternalEntriesGiveBackEveryDiscHandleTheyOpen) {
+  constexpr u32 kPlainId = 0x1003;
+  constexpr u32 kOther = 0x777;
+  // Both archives begin with an entry of their own file, which a preload caches before it
+  // streams the external ones; the other archive's first external file is shorter than its
+  // record says.
+  auto archive_of = [&](u32 id, const char* first_path) {
+    const Bytes b = fsys_test::build_archive(id, {{kPlainId, kTextGroup, text(), true, "p", ""},
+                                                  {kTextId, kTextGroup, Bytes(64, 7), false, "a", first_path},
+                                                  {0x1002, kTextGroup, Bytes(64, 8), false, "b", "/field/e2.bin"}},
+                                             true);
+    return File{std::string(b.begin(), b.end())};
+  };
+  File archive = archive_of(kArchive, "/field/e1.bin");
+  File other = archive_of(kOther, "/field/e3.bin");
+  int failures = 0;
+  File e1{std::string(64, '\x01')}, e2{std::string(64, '\x02'), &failures}, e3{std::string(20, '\x03')};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive, archive.bytes.size()},
+                                     {"/other.fsys", &other, other.bytes.size()},
+                                     {"/field/e1.bin", &e1, e1.bytes.size()},
+                                     {"/field/e2.bin", &e2, e2.bytes.size()},
+                                     {"/field/e3.bin", &e3, e3.bytes.size()}};
+  doredo_dvd_overlay_files(files, 6, nullptr);
+
+  auto finish = [&](u32 id) {
+    FSYSSlot* slot = slot_of(id);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->status == 1000; }, "the load");
+  };
+  // A preload that is still streaming an external file when a request for the same
+  // archive arrives.
+  auto cut_short = [&](u32 id, u32 requested) {
+    ASSERT_EQ(fsysPreloadArchive(id), 1);
+    FSYSSlot* slot = slot_of(id);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->tocBuffer != 0 || slot->status == 1000; }, "the external file's stream");
+    ASSERT_NE(slot->tocBuffer, 0u) << "the preload streams an external file";
+    ASSERT_EQ(fsysRequestEntry(id, requested), 1);
+    finish(id);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(u32 archive)> load;
+  };
+  const Case cases[] = {
+      {"a preload: external entries streamed back to back", [&](u32 id) { fsysPreloadArchive(id), finish(id); }},
+      {"a whole load", [&](u32 id) { fn_8017B3E4(id), finish(id); }},
+      {"a whole load of entries the cache holds",
+       [&](u32 id) {
+         fsysPreloadArchive(id), finish(id);
+         KXresReleaseById(id);
+         fn_8017B3E4(id), finish(id);
+       }},
+      {"a request", [&](u32 id) { fsysRequestEntry(id, kTextId), finish(id); }},
+      {"a preload whose external file fails twice before it reads",
+       [&](u32 id) {
+         failures = 2;
+         fsysPreloadArchive(id), finish(id);
+       }},
+      {"a preload cut short by a request the cache serves", [&](u32 id) { cut_short(id, kPlainId); }},
+      {"a preload cut short by a request for an entry it lacks", [&](u32 id) { cut_short(id, 0x9999); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = open_disc_files();
+    // Archives one after another, each in the slot the one before it gave up.
+    for (const u32 id : {kArchive, kOther, kArchive}) {
+      testing::internal::CaptureStderr();
+      c.load(id);
+      testing::internal::GetCapturedStderr();
+      for (const u32 entry : {kPlainId, kTextId, 0x1002u}) fn_800F9210(id, entry);
+      KXresReleaseById(id);
+      ASSERT_EQ(slot_of(id), nullptr);
+      fn_8017F800(id);
+      EXPECT_EQ(open_disc_files(), before) << std::hex << id;
+    }
+  }
 }
 
 // ---- The cache on its own -------------------------------------------------------------
