@@ -214,6 +214,14 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
   if (path != nullptr && external_file_exists(path)) {
     close_external(slot);
     KXDVDWork* ext = KXdvdOpen(path);
+    if (ext == nullptr) {
+      // All 64 disc handles are taken: the file has no length to read, and no read of it
+      // would ever complete.
+      fprintf(stderr, "[fsys] archive 0x%08X entry 0x%08X: no disc handle is free for its file %s; not loaded\n",
+              archive_id(slot), entry_id(e), path);
+      fail_entry(slot, e);
+      return;
+    }
     slot->tocBuffer = FSYS_A(ext);
     doredo::store_be32(e + 0x14, KXdvdGetLength(ext));
     sub->ready = 1;

@@ -828,6 +828,41 @@ TEST_F(Slots, LoadsOfExternalEntriesGiveBackEveryDiscHandleTheyOpen) {
   }
 }
 
+// With every disc handle taken but the archive's own, an external entry's file cannot be
+// opened: that entry fails with a line naming it, the others load, and the handles held
+// before are all that stay open.
+TEST_F(Slots, AnExternalEntryWithNoDiscHandleFreeFailsAndTheOthersLoad) {
+  const Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
+                                                      {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+                                           true);
+  File archive{std::string(b.begin(), b.end())};
+  File ext{std::string(48, '\x09')};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive, archive.bytes.size()},
+                                     {"/field/ext.bin", &ext, ext.bytes.size()}};
+  doredo_dvd_overlay_files(files, 3, nullptr);
+  std::vector<KXDVDWork*> held;
+  while (open_disc_files() < _maxDvdWork - 1) {
+    KXDVDWork* w = KXdvdOpen("/toc.bin");
+    ASSERT_NE(w, nullptr);
+    held.push_back(w);
+  }
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  frames_until([&] { return slot->status == 1000; }, "the archive's load");
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("[fsys] archive 0x00010203 entry 0x00001001: no disc handle is free for its file "
+                        "/field/ext.bin; not loaded"));
+  EXPECT_EQ(sub_of(slot, kTextId)->state, 7u);
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].id, 0x1002u);
+  EXPECT_EQ(g_delivered[0].data, Bytes(64, 8));
+  EXPECT_EQ(open_disc_files(), int(held.size()));
+  for (KXDVDWork* w : held) KXdvdClose(w);
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
