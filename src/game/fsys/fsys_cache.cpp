@@ -567,7 +567,8 @@ void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 call
     return;
   }
   fsysCacheMakeRoom(slot, 0, 1);
-  const u32 node = fn_8017F928(round32(entry_stored(entry)), archive, entry_group(entry), entry_id(entry));
+  const u32 stored = round32(entry_stored(entry));
+  const u32 node = entry_keys_taken(entry) ? 0 : fn_8017F928(stored, archive, entry_group(entry), entry_id(entry));
   fsysCacheMakeRoom(slot, 0, 1);
 
   auto chunk_of = [](u32 n) { return n < FSYS_STREAM_CHUNK ? round32(n) : FSYS_STREAM_CHUNK; };

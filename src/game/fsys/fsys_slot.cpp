@@ -248,7 +248,7 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
     return;
   }
   sub->buffer = buffer;
-  const u32 cached = fn_8017F794(archive_group(slot), entry_group(e), entry_id(e));
+  const u32 cached = entry_keys_taken(e) ? 0 : fn_8017F794(archive_group(slot), entry_group(e), entry_id(e));
   if (cached != 0) {
     // The copy back from the cache never passes the read completion that closes an
     // external file, and the file gave all it is needed for (its length): it is closed
@@ -290,7 +290,7 @@ void fsysLoadEntryCompressed(FSYSSlot* slot, u32 index) {
 }
 
 bool cached_entry(FSYSSlot* slot, const u8* e) {
-  return fn_8017F794(archive_group(slot), entry_group(e), entry_id(e)) != 0;
+  return !entry_keys_taken(e) && fn_8017F794(archive_group(slot), entry_group(e), entry_id(e)) != 0;
 }
 
 // ---- Completions --------------------------------------------------------------------------
@@ -551,7 +551,7 @@ s32 status103(FSYSSlot* slot) {  // fsysAllocLZSSJob
 s32 status150(FSYSSlot* slot) {
   u8* e = fsysSlotEntry(slot, slot->entryIndex);
   slot->status = 152;
-  if (e == nullptr || cached_entry(slot, e)) return 1;
+  if (e == nullptr || entry_keys_taken(e) || cached_entry(slot, e)) return 1;
   const u32 stored = entry_stored(e);
   const u32 node = fn_8017F928(stored, archive_group(slot), entry_group(e), entry_id(e));
   if (node == 0) return 1;
@@ -643,7 +643,7 @@ s32 fsysLoadEntrySync(FSYSSlot* slot) {
   }
   if (e == nullptr) return 0;
   const u32 archive = archive_group(slot);
-  const u32 cached = fn_8017F794(archive, entry_group(e), entry_id(e));
+  const u32 cached = entry_keys_taken(e) ? 0 : fn_8017F794(archive, entry_group(e), entry_id(e));
   if (cached == 0) return 0;
   FSYSSubEntry* sub = entry_sub(e);
   const u32 stored = entry_stored(e);

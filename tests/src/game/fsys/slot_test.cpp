@@ -863,6 +863,59 @@ TEST_F(Slots, AnExternalEntryWithNoDiscHandleFreeFailsAndTheOthersLoad) {
   for (KXDVDWork* w : held) KXdvdClose(w);
 }
 
+// The cache keeps an archive's header under the keys (0, 0) and its table of contents
+// under (0, 1), the keys an entry of group 0 with id 0 or 1 has too. Such an entry gets
+// its own bytes however it is loaded, from the disc or after a first load or a preload,
+// and the header and table stay whole for the loads after it.
+TEST_F(Slots, EntriesOfGroupZeroWithTheKeysOfTheHeaderAndTableKeepTheirOwnBytes) {
+  fsysGroupTable[2] = {0, 0, 0, addr(reinterpret_cast<const void*>(&text_done))};
+  fsysGroupCount = 3;
+  struct Row {
+    u32 group, id;
+    bool packed;
+  };
+  const Row rows[] = {{0, 0, false}, {0, 1, false}, {0, 0, true}, {0, 1, true}, {0, 2, false}, {kTextGroup, 0, false}};
+  for (const Row& r : rows) {
+    for (const bool preload : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "group " << r.group << ", id " << r.id << (r.packed ? ", packed" : "")
+                                      << (preload ? ", after a preload" : ""));
+      const Bytes data = fsys_test::text_like(400, 3 + r.id);
+      const Bytes b = fsys_test::build_archive(
+          kArchive, {{r.id, r.group, data, r.packed, "a", ""}, {kTextId, kTextGroup, Bytes(96, 5), false, "b", ""}});
+      File archive{std::string(b.begin(), b.end())};
+      const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                         {"/field/room.fsys", &archive, archive.bytes.size()}};
+      doredo_dvd_overlay_files(files, 2, nullptr);
+      if (preload) {
+        ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
+        FSYSSlot* slot = slot_of(kArchive);
+        ASSERT_NE(slot, nullptr);
+        frames_until([&] { return slot->status == 1000; }, "the preload");
+        KXresReleaseById(kArchive);
+      }
+      for (int load = 0; load < 2; ++load) {
+        g_delivered.clear();
+        ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+        FSYSSlot* slot = slot_of(kArchive);
+        ASSERT_NE(slot, nullptr);
+        frames_until([&] { return slot->status == 1000; }, "the archive's load");
+        EXPECT_EQ(fn_8017B448(kArchive), 2) << "load " << load << ": the table of contents lists both entries";
+        std::sort(g_delivered.begin(), g_delivered.end(),
+                  [](const Delivery& x, const Delivery& y) { return x.id == kTextId && y.id != kTextId; });
+        ASSERT_EQ(g_delivered.size(), 2u) << "load " << load;
+        EXPECT_EQ(g_delivered[0].data, Bytes(96, 5)) << "load " << load;
+        EXPECT_EQ(g_delivered[1].id, r.id);
+        EXPECT_EQ(g_delivered[1].data, data) << "load " << load;
+        fn_800F9210(kArchive, r.id);
+        fn_800F9210(kArchive, kTextId);
+        KXresReleaseById(kArchive);
+        ASSERT_EQ(slot_of(kArchive), nullptr);
+      }
+      fn_8017F800(kArchive);
+    }
+  }
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
