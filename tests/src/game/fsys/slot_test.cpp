@@ -916,6 +916,47 @@ TEST_F(Slots, EntriesOfGroupZeroWithTheKeysOfTheHeaderAndTableKeepTheirOwnBytes)
   }
 }
 
+// An external file gives its entry's size, whatever the record says: a preload caches the
+// whole file, in room of its own size, and the cache's other blocks (the header, the table
+// of contents, the other entries) stay as they were.
+TEST_F(Slots, APreloadedExternalFileLongerThanItsRecordIsCachedWholeInRoomOfItsOwn) {
+  for (const size_t length : {size_t(20), size_t(64), size_t(300), size_t(0x20000 + 100)}) {
+    SCOPED_TRACE(length);
+    const Bytes b = fsys_test::build_archive(
+        kArchive, {{0x1002, kTextGroup, Bytes(96, 8), false, "b", ""},
+                   {kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
+                   {0x1003, kTextGroup, text(), true, "c", ""}},
+        true);
+    File archive{std::string(b.begin(), b.end())};
+    const Bytes data = fsys_test::text_like(length, 11);
+    File ext{std::string(data.begin(), data.end())};
+    const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                       {"/field/room.fsys", &archive, archive.bytes.size()},
+                                       {"/field/ext.bin", &ext, ext.bytes.size()}};
+    doredo_dvd_overlay_files(files, 3, nullptr);
+    ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
+    FSYSSlot* slot = slot_of(kArchive);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->status == 1000; }, "the preload");
+    KXresReleaseById(kArchive);
+    g_delivered.clear();
+    ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+    slot = slot_of(kArchive);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->status == 1000; }, "the load from the cache");
+    EXPECT_EQ(fn_8017B448(kArchive), 3) << "the table of contents lists every entry";
+    ASSERT_EQ(g_delivered.size(), 3u);
+    for (const Delivery& d : g_delivered) {
+      if (d.id == kTextId) EXPECT_EQ(d.data, data);
+      if (d.id == 0x1002) EXPECT_EQ(d.data, Bytes(96, 8));
+      if (d.id == 0x1003) EXPECT_EQ(d.data, text());
+    }
+    for (const u32 id : {kTextId, 0x1002u, 0x1003u}) fn_800F9210(kArchive, id);
+    KXresReleaseById(kArchive);
+    fn_8017F800(kArchive);
+  }
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
