@@ -566,8 +566,24 @@ void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 call
     slot->status = 100;
     return;
   }
+  // An external file gives its entry's size, which can be larger than the record says:
+  // it is opened before the cache's room is reserved, so that the room is the file's and
+  // its stream does not run on into the blocks after it (the header, the table, other
+  // entries).
+  KXDVDWork* ext = external ? KXdvdOpen(externalPath) : nullptr;
+  if (ext != nullptr) {
+    slot->tocBuffer = FSYS_A(ext);
+    doredo::store_be32(entry + 0x14, KXdvdGetLength(ext));
+    entry_sub(entry)->ready = 1;
+    // The archive's room follows the sizes the external files give its entries.
+    u8* region = P<u8>(slot->archiveData);
+    u32 total = doredo::load_be32(region + doredo::load_be32(region + 0x18) + 8);
+    for (u32 i = 0, count = fsysSlotEntryCount(slot); i < count; ++i) total += entry_stored(fsysSlotEntry(slot, i));
+    doredo::store_be32(reinterpret_cast<u8*>(&slot->header) + 0x20, total);
+  }
   fsysCacheMakeRoom(slot, 0, 1);
-  const u32 node = fn_8017F928(round32(entry_stored(entry)), archive, entry_group(entry), entry_id(entry));
+  const u32 stored = round32(entry_stored(entry));
+  const u32 node = entry_keys_taken(entry) ? 0 : fn_8017F928(stored, archive, entry_group(entry), entry_id(entry));
   fsysCacheMakeRoom(slot, 0, 1);
 
   auto chunk_of = [](u32 n) { return n < FSYS_STREAM_CHUNK ? round32(n) : FSYS_STREAM_CHUNK; };
@@ -584,23 +600,12 @@ void fsysInitTOC(FSYSSlot* slot, u32 offset, u32 length, u32 callbackA, u32 call
   fsysManager.currentSlot = slot;
 
   KXDVDWork* from = P<KXDVDWork>(slot->fileInfo0);
-  if (external) {
-    KXDVDWork* ext = KXdvdOpen(externalPath);
-    if (ext != nullptr) {
-      slot->tocBuffer = FSYS_A(ext);
-      const u32 n = KXdvdGetLength(ext);
-      doredo::store_be32(entry + 0x14, n);
-      entry_sub(entry)->ready = 1;
-      // The archive's room follows the sizes the external files give its entries.
-      u8* region = P<u8>(slot->archiveData);
-      u32 total = doredo::load_be32(region + doredo::load_be32(region + 0x18) + 8);
-      for (u32 i = 0, count = fsysSlotEntryCount(slot); i < count; ++i) total += entry_stored(fsysSlotEntry(slot, i));
-      doredo::store_be32(reinterpret_cast<u8*>(&slot->header) + 0x20, total);
-      slot->dmaChunkSize = chunk_of(n);
-      slot->dmaBytesRemaining = s32(n);
-      slot->dmaDstOffset = 0;
-      from = ext;
-    }
+  if (ext != nullptr) {
+    const u32 n = entry_stored(entry);
+    slot->dmaChunkSize = chunk_of(n);
+    slot->dmaBytesRemaining = s32(n);
+    slot->dmaDstOffset = 0;
+    from = ext;
   }
   slot_read(slot, from, fsysStreamBuffers[fsysManager.field_24], slot->dmaChunkSize, slot->dmaDstOffset,
             [](s32 result, KXDVDWork* work) {

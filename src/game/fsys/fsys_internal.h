@@ -26,6 +26,11 @@ inline u32 entry_stored(const u8* e) { return doredo::load_be32(e + 0x14); }
 inline u32 entry_path_offset(const u8* e) { return doredo::load_be32(e + 0x1C); }
 inline u32 entry_group(const u8* e) { return doredo::load_be32(e + 0x20); }
 inline u32 entry_size(const u8* e) { return entry_packed(e) ? entry_unpacked(e) : entry_stored(e); }
+// The cache keeps an archive's header under the keys (0, 0) and its table of contents
+// under (0, 1), the keys an entry of group 0 with id 0 or 1 has as well. Such an entry is
+// never cached, or it would be served the header's or the table's bytes, or stand in
+// their place: it is read from the disc each time it is loaded.
+inline bool entry_keys_taken(const u8* e) { return entry_group(e) == 0 && entry_id(e) <= 1; }
 inline FSYSSubEntry* entry_sub(u8* e) { return reinterpret_cast<FSYSSubEntry*>(e + FSYS_SUB_ENTRY_OFFSET); }
 
 inline u32 header_word(const FSYSSlot* s, u32 offset) {

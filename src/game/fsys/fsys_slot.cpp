@@ -214,6 +214,14 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
   if (path != nullptr && external_file_exists(path)) {
     close_external(slot);
     KXDVDWork* ext = KXdvdOpen(path);
+    if (ext == nullptr) {
+      // All 64 disc handles are taken: the file has no length to read, and no read of it
+      // would ever complete.
+      fprintf(stderr, "[fsys] archive 0x%08X entry 0x%08X: no disc handle is free for its file %s; not loaded\n",
+              archive_id(slot), entry_id(e), path);
+      fail_entry(slot, e);
+      return;
+    }
     slot->tocBuffer = FSYS_A(ext);
     doredo::store_be32(e + 0x14, KXdvdGetLength(ext));
     sub->ready = 1;
@@ -240,7 +248,7 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
     return;
   }
   sub->buffer = buffer;
-  const u32 cached = fn_8017F794(archive_group(slot), entry_group(e), entry_id(e));
+  const u32 cached = entry_keys_taken(e) ? 0 : fn_8017F794(archive_group(slot), entry_group(e), entry_id(e));
   if (cached != 0) {
     // The copy back from the cache never passes the read completion that closes an
     // external file, and the file gave all it is needed for (its length): it is closed
@@ -282,7 +290,7 @@ void fsysLoadEntryCompressed(FSYSSlot* slot, u32 index) {
 }
 
 bool cached_entry(FSYSSlot* slot, const u8* e) {
-  return fn_8017F794(archive_group(slot), entry_group(e), entry_id(e)) != 0;
+  return !entry_keys_taken(e) && fn_8017F794(archive_group(slot), entry_group(e), entry_id(e)) != 0;
 }
 
 // ---- Completions --------------------------------------------------------------------------
@@ -334,6 +342,11 @@ void finish_slot(FSYSSlot* slot) {  // fn_8017D960
     }
     slot->loadMode = 2;
   }
+  // An external file is closed by the completion of a read. A preload cut short by a
+  // request in the middle of such a file's stream can finish without another read (the
+  // header and table from the cache, the entry asked for not in the archive) and still
+  // holds the file here: a finished slot keeps none of the 64 disc handles.
+  close_external(slot);
   if (slot->fileInfo0 != 0) {
     KXdvdClose(archive_file(slot));
     slot->fileInfo0 = 0;
@@ -538,7 +551,7 @@ s32 status103(FSYSSlot* slot) {  // fsysAllocLZSSJob
 s32 status150(FSYSSlot* slot) {
   u8* e = fsysSlotEntry(slot, slot->entryIndex);
   slot->status = 152;
-  if (e == nullptr || cached_entry(slot, e)) return 1;
+  if (e == nullptr || entry_keys_taken(e) || cached_entry(slot, e)) return 1;
   const u32 stored = entry_stored(e);
   const u32 node = fn_8017F928(stored, archive_group(slot), entry_group(e), entry_id(e));
   if (node == 0) return 1;
@@ -630,7 +643,7 @@ s32 fsysLoadEntrySync(FSYSSlot* slot) {
   }
   if (e == nullptr) return 0;
   const u32 archive = archive_group(slot);
-  const u32 cached = fn_8017F794(archive, entry_group(e), entry_id(e));
+  const u32 cached = entry_keys_taken(e) ? 0 : fn_8017F794(archive, entry_group(e), entry_id(e));
   if (cached == 0) return 0;
   FSYSSubEntry* sub = entry_sub(e);
   const u32 stored = entry_stored(e);

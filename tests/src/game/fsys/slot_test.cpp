@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -733,6 +734,227 @@ TEST_F(Slots, AnExternalEntryFromTheCacheLeavesItsFileClosed) {
   EXPECT_EQ(g_delivered[0].data, Bytes(48, 9));
   EXPECT_EQ(slot->tocBuffer, 0u) << "the external file is closed";
   EXPECT_EQ(slot->fileInfo0, 0u);
+}
+
+// The disc handles in use: the disc layer's work records that hold an open file.
+int open_disc_files() {
+  int n = 0;
+  for (s32 i = 0; i < _maxDvdWork; ++i) n += _dvdWork[i].active == 1 ? 1 : 0;
+  return n;
+}
+
+// Every way an external entry's file is opened gives its disc handle back by the time the
+// slot has finished: loads one after another leave as many handles open as before them.
+// A preload cut short by a request for the same archive is restarted in the middle of an
+// external file's stream; when the request then needs no disc read (the header and table
+// from the cache, the entry not in the archive), no read's completion closes that file.
+TEST_F(Slots, LoadsOfExternalEntriesGiveBackEveryDiscHandleTheyOpen) {
+  constexpr u32 kPlainId = 0x1003;
+  constexpr u32 kOther = 0x777;
+  // Both archives begin with an entry of their own file, which a preload caches before it
+  // streams the external ones; the other archive's first external file is shorter than its
+  // record says.
+  auto archive_of = [&](u32 id, const char* first_path) {
+    const Bytes b = fsys_test::build_archive(id, {{kPlainId, kTextGroup, text(), true, "p", ""},
+                                                  {kTextId, kTextGroup, Bytes(64, 7), false, "a", first_path},
+                                                  {0x1002, kTextGroup, Bytes(64, 8), false, "b", "/field/e2.bin"}},
+                                             true);
+    return File{std::string(b.begin(), b.end())};
+  };
+  File archive = archive_of(kArchive, "/field/e1.bin");
+  File other = archive_of(kOther, "/field/e3.bin");
+  int failures = 0;
+  File e1{std::string(64, '\x01')}, e2{std::string(64, '\x02'), &failures}, e3{std::string(20, '\x03')};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive, archive.bytes.size()},
+                                     {"/other.fsys", &other, other.bytes.size()},
+                                     {"/field/e1.bin", &e1, e1.bytes.size()},
+                                     {"/field/e2.bin", &e2, e2.bytes.size()},
+                                     {"/field/e3.bin", &e3, e3.bytes.size()}};
+  doredo_dvd_overlay_files(files, 6, nullptr);
+
+  auto finish = [&](u32 id) {
+    FSYSSlot* slot = slot_of(id);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->status == 1000; }, "the load");
+  };
+  // A preload that is still streaming an external file when a request for the same
+  // archive arrives.
+  auto cut_short = [&](u32 id, u32 requested) {
+    ASSERT_EQ(fsysPreloadArchive(id), 1);
+    FSYSSlot* slot = slot_of(id);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->tocBuffer != 0 || slot->status == 1000; }, "the external file's stream");
+    ASSERT_NE(slot->tocBuffer, 0u) << "the preload streams an external file";
+    ASSERT_EQ(fsysRequestEntry(id, requested), 1);
+    finish(id);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(u32 archive)> load;
+  };
+  const Case cases[] = {
+      {"a preload: external entries streamed back to back", [&](u32 id) { fsysPreloadArchive(id), finish(id); }},
+      {"a whole load", [&](u32 id) { fn_8017B3E4(id), finish(id); }},
+      {"a whole load of entries the cache holds",
+       [&](u32 id) {
+         fsysPreloadArchive(id), finish(id);
+         KXresReleaseById(id);
+         fn_8017B3E4(id), finish(id);
+       }},
+      {"a request", [&](u32 id) { fsysRequestEntry(id, kTextId), finish(id); }},
+      {"a preload whose external file fails twice before it reads",
+       [&](u32 id) {
+         failures = 2;
+         fsysPreloadArchive(id), finish(id);
+       }},
+      {"a preload cut short by a request the cache serves", [&](u32 id) { cut_short(id, kPlainId); }},
+      {"a preload cut short by a request for an entry it lacks", [&](u32 id) { cut_short(id, 0x9999); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = open_disc_files();
+    // Archives one after another, each in the slot the one before it gave up.
+    for (const u32 id : {kArchive, kOther, kArchive}) {
+      testing::internal::CaptureStderr();
+      c.load(id);
+      testing::internal::GetCapturedStderr();
+      for (const u32 entry : {kPlainId, kTextId, 0x1002u}) fn_800F9210(id, entry);
+      KXresReleaseById(id);
+      ASSERT_EQ(slot_of(id), nullptr);
+      fn_8017F800(id);
+      EXPECT_EQ(open_disc_files(), before) << std::hex << id;
+    }
+  }
+}
+
+// With every disc handle taken but the archive's own, an external entry's file cannot be
+// opened: that entry fails with a line naming it, the others load, and the handles held
+// before are all that stay open.
+TEST_F(Slots, AnExternalEntryWithNoDiscHandleFreeFailsAndTheOthersLoad) {
+  const Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
+                                                      {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+                                           true);
+  File archive{std::string(b.begin(), b.end())};
+  File ext{std::string(48, '\x09')};
+  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                     {"/field/room.fsys", &archive, archive.bytes.size()},
+                                     {"/field/ext.bin", &ext, ext.bytes.size()}};
+  doredo_dvd_overlay_files(files, 3, nullptr);
+  std::vector<KXDVDWork*> held;
+  while (open_disc_files() < _maxDvdWork - 1) {
+    KXDVDWork* w = KXdvdOpen("/toc.bin");
+    ASSERT_NE(w, nullptr);
+    held.push_back(w);
+  }
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+  FSYSSlot* slot = slot_of(kArchive);
+  ASSERT_NE(slot, nullptr);
+  frames_until([&] { return slot->status == 1000; }, "the archive's load");
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("[fsys] archive 0x00010203 entry 0x00001001: no disc handle is free for its file "
+                        "/field/ext.bin; not loaded"));
+  EXPECT_EQ(sub_of(slot, kTextId)->state, 7u);
+  ASSERT_EQ(g_delivered.size(), 1u);
+  EXPECT_EQ(g_delivered[0].id, 0x1002u);
+  EXPECT_EQ(g_delivered[0].data, Bytes(64, 8));
+  EXPECT_EQ(open_disc_files(), int(held.size()));
+  for (KXDVDWork* w : held) KXdvdClose(w);
+}
+
+// The cache keeps an archive's header under the keys (0, 0) and its table of contents
+// under (0, 1), the keys an entry of group 0 with id 0 or 1 has too. Such an entry gets
+// its own bytes however it is loaded, from the disc or after a first load or a preload,
+// and the header and table stay whole for the loads after it.
+TEST_F(Slots, EntriesOfGroupZeroWithTheKeysOfTheHeaderAndTableKeepTheirOwnBytes) {
+  fsysGroupTable[2] = {0, 0, 0, addr(reinterpret_cast<const void*>(&text_done))};
+  fsysGroupCount = 3;
+  struct Row {
+    u32 group, id;
+    bool packed;
+  };
+  const Row rows[] = {{0, 0, false}, {0, 1, false}, {0, 0, true}, {0, 1, true}, {0, 2, false}, {kTextGroup, 0, false}};
+  for (const Row& r : rows) {
+    for (const bool preload : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "group " << r.group << ", id " << r.id << (r.packed ? ", packed" : "")
+                                      << (preload ? ", after a preload" : ""));
+      const Bytes data = fsys_test::text_like(400, 3 + r.id);
+      const Bytes b = fsys_test::build_archive(
+          kArchive, {{r.id, r.group, data, r.packed, "a", ""}, {kTextId, kTextGroup, Bytes(96, 5), false, "b", ""}});
+      File archive{std::string(b.begin(), b.end())};
+      const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                         {"/field/room.fsys", &archive, archive.bytes.size()}};
+      doredo_dvd_overlay_files(files, 2, nullptr);
+      if (preload) {
+        ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
+        FSYSSlot* slot = slot_of(kArchive);
+        ASSERT_NE(slot, nullptr);
+        frames_until([&] { return slot->status == 1000; }, "the preload");
+        KXresReleaseById(kArchive);
+      }
+      for (int load = 0; load < 2; ++load) {
+        g_delivered.clear();
+        ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+        FSYSSlot* slot = slot_of(kArchive);
+        ASSERT_NE(slot, nullptr);
+        frames_until([&] { return slot->status == 1000; }, "the archive's load");
+        EXPECT_EQ(fn_8017B448(kArchive), 2) << "load " << load << ": the table of contents lists both entries";
+        std::sort(g_delivered.begin(), g_delivered.end(),
+                  [](const Delivery& x, const Delivery& y) { return x.id == kTextId && y.id != kTextId; });
+        ASSERT_EQ(g_delivered.size(), 2u) << "load " << load;
+        EXPECT_EQ(g_delivered[0].data, Bytes(96, 5)) << "load " << load;
+        EXPECT_EQ(g_delivered[1].id, r.id);
+        EXPECT_EQ(g_delivered[1].data, data) << "load " << load;
+        fn_800F9210(kArchive, r.id);
+        fn_800F9210(kArchive, kTextId);
+        KXresReleaseById(kArchive);
+        ASSERT_EQ(slot_of(kArchive), nullptr);
+      }
+      fn_8017F800(kArchive);
+    }
+  }
+}
+
+// An external file gives its entry's size, whatever the record says: a preload caches the
+// whole file, in room of its own size, and the cache's other blocks (the header, the table
+// of contents, the other entries) stay as they were.
+TEST_F(Slots, APreloadedExternalFileLongerThanItsRecordIsCachedWholeInRoomOfItsOwn) {
+  for (const size_t length : {size_t(20), size_t(64), size_t(300), size_t(0x20000 + 100)}) {
+    SCOPED_TRACE(length);
+    const Bytes b = fsys_test::build_archive(
+        kArchive, {{0x1002, kTextGroup, Bytes(96, 8), false, "b", ""},
+                   {kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
+                   {0x1003, kTextGroup, text(), true, "c", ""}},
+        true);
+    File archive{std::string(b.begin(), b.end())};
+    const Bytes data = fsys_test::text_like(length, 11);
+    File ext{std::string(data.begin(), data.end())};
+    const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                       {"/field/room.fsys", &archive, archive.bytes.size()},
+                                       {"/field/ext.bin", &ext, ext.bytes.size()}};
+    doredo_dvd_overlay_files(files, 3, nullptr);
+    ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
+    FSYSSlot* slot = slot_of(kArchive);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->status == 1000; }, "the preload");
+    KXresReleaseById(kArchive);
+    g_delivered.clear();
+    ASSERT_EQ(fn_8017B3E4(kArchive), 1);
+    slot = slot_of(kArchive);
+    ASSERT_NE(slot, nullptr);
+    frames_until([&] { return slot->status == 1000; }, "the load from the cache");
+    EXPECT_EQ(fn_8017B448(kArchive), 3) << "the table of contents lists every entry";
+    ASSERT_EQ(g_delivered.size(), 3u);
+    for (const Delivery& d : g_delivered) {
+      if (d.id == kTextId) EXPECT_EQ(d.data, data);
+      if (d.id == 0x1002) EXPECT_EQ(d.data, Bytes(96, 8));
+      if (d.id == 0x1003) EXPECT_EQ(d.data, text());
+    }
+    for (const u32 id : {kTextId, 0x1002u, 0x1003u}) fn_800F9210(kArchive, id);
+    KXresReleaseById(kArchive);
+    fn_8017F800(kArchive);
+  }
 }
 
 // ---- The cache on its own -------------------------------------------------------------
