@@ -234,6 +234,13 @@ class Slots : public testing::Test {
   static void frames_until(Done done, const char* what) {
     frames_until(done, what, frame);
   }
+  // The disc of the table of contents, the archive and the external file of its entry.
+  void use_files(File& archive, File& ext) {
+    const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
+                                       {"/field/room.fsys", &archive, archive.bytes.size()},
+                                       {"/field/ext.bin", &ext, ext.bytes.size()}};
+    doredo_dvd_overlay_files(files, 3, nullptr);
+  }
   static FSYSSlot* slot_of(u32 archive) {
     for (u32 i = 0; i < fsysManager.maxSlots; ++i) {
       if (fsysSlots[i].status != 0 && fsysSlots[i].fileHandle == archive) return &fsysSlots[i];
@@ -714,10 +721,7 @@ TEST_F(Slots, AnExternalEntryFromTheCacheLeavesItsFileClosed) {
       fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"}}, true);
   File archive{std::string(b.begin(), b.end())};
   File ext{std::string(48, '\x09')};
-  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
-                                     {"/field/room.fsys", &archive, archive.bytes.size()},
-                                     {"/field/ext.bin", &ext, ext.bytes.size()}};
-  doredo_dvd_overlay_files(files, 3, nullptr);
+  use_files(archive, ext);
   ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
   FSYSSlot* slot = slot_of(kArchive);
   ASSERT_NE(slot, nullptr);
@@ -837,10 +841,7 @@ TEST_F(Slots, AnExternalEntryWithNoDiscHandleFreeFailsAndTheOthersLoad) {
                                            true);
   File archive{std::string(b.begin(), b.end())};
   File ext{std::string(48, '\x09')};
-  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
-                                     {"/field/room.fsys", &archive, archive.bytes.size()},
-                                     {"/field/ext.bin", &ext, ext.bytes.size()}};
-  doredo_dvd_overlay_files(files, 3, nullptr);
+  use_files(archive, ext);
   std::vector<KXDVDWork*> held;
   while (open_disc_files() < _maxDvdWork - 1) {
     KXDVDWork* w = KXdvdOpen("/toc.bin");
@@ -930,10 +931,7 @@ TEST_F(Slots, APreloadedExternalFileLongerThanItsRecordIsCachedWholeInRoomOfItsO
     File archive{std::string(b.begin(), b.end())};
     const Bytes data = fsys_test::text_like(length, 11);
     File ext{std::string(data.begin(), data.end())};
-    const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
-                                       {"/field/room.fsys", &archive, archive.bytes.size()},
-                                       {"/field/ext.bin", &ext, ext.bytes.size()}};
-    doredo_dvd_overlay_files(files, 3, nullptr);
+    use_files(archive, ext);
     ASSERT_EQ(fsysPreloadArchive(kArchive), 1);
     FSYSSlot* slot = slot_of(kArchive);
     ASSERT_NE(slot, nullptr);
