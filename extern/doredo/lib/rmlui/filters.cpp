@@ -397,6 +397,7 @@ FilterHandle RenderInterface::SaveLayerAsMaskImage() {
     return 0;
   }
   EnsureFrameRenderingStarted();
+  FlushLayer(layer);
   // A snapshot taken again may be one a set-aside pass still reads.
   FlushSuspendedPasses();
   std::erase_if(m_maskSnapshots, [&](const std::shared_ptr<MaskSnapshot>& s) {

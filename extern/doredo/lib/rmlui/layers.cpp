@@ -7,7 +7,9 @@
 // than the draws of a screen. For the same reason every layer resolves its samples with a
 // draw over only the pixels its draws touched (and what an earlier resolve wrote), rather
 // than the driver's whole-target resolve, which on that driver also costs more than the
-// same average drawn over the whole frame.
+// same average drawn over the whole frame. That resolve waits until something reads the
+// layer's texture: a pass that had to end (once a clip mask is used, passes keep their
+// order) leaves its samples to the next pass on the layer, and only the read resolves them.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -62,8 +64,10 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_stencilRef = 0;
   m_trace.passes.clear();
   m_trace.draws = 0;
+  m_trace.resolves = 0;
   ++m_frameNumber;
   m_suspendedPasses.clear();
+  m_unresolved.assign(m_unresolved.size(), false);
   m_activePassIsLayer = false;
   m_clipMaskUsedInFrame = false;
   m_postprocessSetsUsed = 0;
@@ -89,6 +93,8 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
 bool RenderInterface::EndFrame() {
   const bool rendered = m_frameRenderingStarted;
   FlushSuspendedPasses();
+  // The base layer is the frame's picture; a pushed layer nobody read is dropped unresolved.
+  ResolvePending(0);
   m_layerStack.clear();
   if (!m_layers.empty()) {
     m_layers[0].texture = {};
@@ -240,7 +246,7 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
     // Cleared again: what it drew still goes first.
     gfx::resume_color_pass(std::move(pass));
     gfx::end_color_pass();
-    ResolveLayer(layer);
+    MarkUnresolved(layer);
   }
   // A pushed layer's samples hold only what its draws touched since its last clear, which is
   // all a clear must make transparent again.
@@ -341,7 +347,18 @@ void RenderInterface::EndActivePass() {
   if (!m_passActive) return;
   gfx::end_color_pass();
   m_passActive = false;
-  if (m_activePassIsLayer) ResolveLayer(m_activeLayer);
+  if (m_activePassIsLayer) MarkUnresolved(m_activeLayer);
+}
+
+void RenderInterface::MarkUnresolved(LayerHandle layer) {
+  if (m_unresolved.size() <= layer) m_unresolved.resize(layer + 1, false);
+  m_unresolved[layer] = true;
+}
+
+void RenderInterface::ResolvePending(LayerHandle layer) {
+  if (layer >= m_unresolved.size() || !m_unresolved[layer]) return;
+  m_unresolved[layer] = false;
+  ResolveLayer(layer);
 }
 
 void RenderInterface::AddInk(Rectangle area) {
@@ -376,6 +393,7 @@ void RenderInterface::ResolveLayer(LayerHandle layer) {
   if (ink.right <= ink.left || ink.bottom <= ink.top) return;
   gfx::ColorPassDescriptor desc;
   desc.label = "RmlUi layer resolve pass";
+  ++m_trace.resolves;
   desc.colorView = target.view;
   desc.colorFormat = m_renderTargetFormat;
   desc.targetSize = m_frameSize;
@@ -412,20 +430,24 @@ void RenderInterface::SuspendActivePass() {
   if (m_suspendedPasses.size() < m_layers.size()) m_suspendedPasses.resize(m_layers.size());
   m_suspendedPasses[m_activeLayer] = gfx::suspend_color_pass();
   m_passActive = false;
-  if (!m_suspendedPasses[m_activeLayer]) ResolveLayer(m_activeLayer);
+  if (!m_suspendedPasses[m_activeLayer]) MarkUnresolved(m_activeLayer);
 }
 
 // Makes the layer's texture hold everything drawn on it so far.
 void RenderInterface::FlushLayer(LayerHandle layer) {
   if (m_passActive && m_activePassIsLayer && m_activeLayer == layer) {
     EndActivePass();
-    return;
+  } else if (layer < m_suspendedPasses.size() && m_suspendedPasses[layer]) {
+    EndActivePass();
+    gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
+    gfx::end_color_pass();
+    MarkUnresolved(layer);
   }
-  if (layer >= m_suspendedPasses.size() || !m_suspendedPasses[layer]) return;
-  EndActivePass();
-  gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
-  gfx::end_color_pass();
-  ResolveLayer(layer);
+  if (layer < m_unresolved.size() && m_unresolved[layer]) {
+    // The resolve is a pass of its own: whatever is active ends first.
+    EndActivePass();
+    ResolvePending(layer);
+  }
 }
 
 void RenderInterface::FlushSuspendedPasses() {
@@ -434,7 +456,7 @@ void RenderInterface::FlushSuspendedPasses() {
     if (!m_suspendedPasses[layer]) continue;
     gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
     gfx::end_color_pass();
-    ResolveLayer(static_cast<LayerHandle>(layer));
+    MarkUnresolved(static_cast<LayerHandle>(layer));
   }
 }
 

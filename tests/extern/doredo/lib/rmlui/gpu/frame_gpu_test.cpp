@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -619,6 +620,46 @@ TEST_F(UiGpuTest, AFilterReadingTheSeededBaseSeesTheSeedAndItsDraws) {
     EXPECT_EQ(px.at(x, y)[3], 255) << x << "," << y;
   }
   r.ReleaseFilter(greyed);
+}
+
+// Under a clip mask a layer's pass cannot be set aside, so it ends whenever another layer
+// draws; its samples are resolved only when its texture is read (here the base layer's at
+// the frame's end, the pushed layer's by its composite), and what each pass drew is there.
+TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  const GeometryHandle all = ui_gpu::quad(r, 0, 0, 16, 16, {0, 0, 0, 0});
+  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
+  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
+  const GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  ui_gpu::begin(r, target);
+  r.EnableClipMask(true);
+  r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
+  r.RenderGeometry(left, kOrigin, 0);
+  for (const GeometryHandle g : {corner, square}) {
+    // The base layer's pass ends here and begins again for the composite.
+    const LayerHandle layer = r.PushLayer();
+    r.RenderGeometry(g, kOrigin, 0);
+    r.PopLayer();
+    r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
+  }
+  r.EnableClipMask(false);
+  ASSERT_TRUE(ui_gpu::end(r));
+  // The two pushed layers, each read once, and the base layer once at the end.
+  EXPECT_EQ(r.trace().resolves, 3u);
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  const struct {
+    uint32_t x, y;
+    uint8_t r, g, b, a;
+  } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 255, 0, 255}, {4, 12, 255, 0, 0, 255},
+              {9, 12, 0, 0, 0, 0}};
+  for (const auto& s : seen) {
+    const uint8_t* p = px.at(s.x, s.y);
+    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{s.r, s.g, s.b, s.a}))
+        << s.x << "," << s.y;
+  }
+  for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
 }
 
 // A window of another size between frames: the next frame makes its layers, work targets

@@ -259,6 +259,7 @@ public:
   struct FrameTrace {
     std::vector<const char*> passes;  // labels of the drawing passes begun, in order (not resolves)
     uint32_t draws = 0;
+    uint32_t resolves = 0;  // the layers' resolve passes
   };
   const FrameTrace& trace() const { return m_trace; }
   // How often the layer, filter, mask and shader operations were called since the interface
@@ -346,6 +347,10 @@ private:
   void FlushSuspendedPasses();
   void StopSuspending();
   void ResolveLayer(LayerHandle layer);
+  // A layer's samples are resolved into its texture only when something reads the texture
+  // (or, for the base layer, at the frame's end), however often its passes end before.
+  void MarkUnresolved(LayerHandle layer);
+  void ResolvePending(LayerHandle layer);
   void AddInk(Rectangle area);
   void AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]);
   std::array<RenderTarget, 3>& UsePostprocessSet();
@@ -389,6 +394,8 @@ private:
   wgpu::TextureView m_transparentView;
   // What each layer's draws touched this frame, in pixels (empty: right <= left).
   std::vector<Rectangle> m_layerInk;
+  // The layers whose samples hold draws their texture does not yet.
+  std::vector<bool> m_unresolved;
   // The texture the base layer resolved into last frame, compared only.
   WGPUTexture m_lastBaseTexture = nullptr;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
