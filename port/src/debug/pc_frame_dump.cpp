@@ -250,16 +250,22 @@ void Dumper::start_screenshot(uint32_t frame) {
 
 void Dumper::frame_dumps(uint32_t frame) {
   if (frames_.empty()) return;
-  for (int i = 0; i < kSlots; ++i) {
-    Slot& slot = slots_[i];
-    if (!slot.busy) continue;
-    if (host_.fetch != nullptr && host_.fetch(slot.stream, slot.frame, s_copy, kCopyBytes)) {
-      write_png(frame_path(root_, "frames/frame_%06u.png", slot.frame), s_copy);
-      slot.busy = false;
-    } else if (frame - slot.frame > kWaitFrames) {
-      fprintf(stderr, "[frame_dump] frame %u: no readback result (readback unavailable?)\n", slot.frame);
-      slot.busy = false;
+  // Written oldest first: a later frame's readback can arrive before an earlier one's, and
+  // whoever watches the log (a script ending the run at the last frame's line) takes that
+  // line to mean every frame before it is on disk or given up.
+  for (;;) {
+    Slot* oldest = nullptr;
+    for (Slot& slot : slots_)
+      if (slot.busy && (oldest == nullptr || slot.frame < oldest->frame)) oldest = &slot;
+    if (oldest == nullptr) break;
+    if (host_.fetch != nullptr && host_.fetch(oldest->stream, oldest->frame, s_copy, kCopyBytes)) {
+      write_png(frame_path(root_, "frames/frame_%06u.png", oldest->frame), s_copy);
+    } else if (frame - oldest->frame > kWaitFrames) {
+      fprintf(stderr, "[frame_dump] frame %u: no readback result (readback unavailable?)\n", oldest->frame);
+    } else {
+      break;
     }
+    oldest->busy = false;
   }
   if (next_frame_ >= frames_.size() || frames_[next_frame_] > frame) return;
   while (next_frame_ < frames_.size() && frames_[next_frame_] <= frame) ++next_frame_;

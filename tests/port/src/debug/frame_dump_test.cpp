@@ -22,7 +22,7 @@ namespace {
 using pc_frame_dump::Dumper;
 
 // The fake GPU: each capture's readback arrives `delay` frames later (never when negative),
-// a copy whose every texel is `texel`.
+// the one of frame `late` `late_delay` frames later, a copy whose every texel is `texel`.
 struct FdCapture {
   uint64_t stream;
   uint64_t key;
@@ -31,6 +31,8 @@ struct FdCapture {
 };
 struct FdGpu {
   int delay = 2;
+  uint32_t late = UINT32_MAX;
+  int late_delay = 0;
   bool refuse = false;
   uint16_t texel = 0xF800;  // red
   uint32_t frame = 0;
@@ -49,7 +51,8 @@ bool fd_capture(uint64_t stream, const void* address, uint64_t key) {
 bool fd_fetch(uint64_t stream, uint64_t key, void* dest, uint32_t size) {
   if (g_fd.delay < 0) return false;
   for (const FdCapture& c : g_fd.captures) {
-    if (c.stream != stream || c.key != key || g_fd.frame < c.frame + static_cast<uint32_t>(g_fd.delay)) continue;
+    const int delay = c.frame == g_fd.late ? g_fd.late_delay : g_fd.delay;
+    if (c.stream != stream || c.key != key || g_fd.frame < c.frame + static_cast<uint32_t>(delay)) continue;
     auto* out = static_cast<uint8_t*>(dest);
     for (uint32_t i = 0; i + 1 < size; i += 2) {
       out[i] = static_cast<uint8_t>(g_fd.texel >> 8);
@@ -120,6 +123,29 @@ TEST(FrameDump, ListedFramesAndRangesWriteSixDigitNames) {
   EXPECT_EQ(g_fd.captures[0].key, 100u);
   EXPECT_EQ(g_fd.captures[3].key, 200u);
   EXPECT_NE(g_fd.captures[0].address, g_fd.captures[1].address);
+}
+
+// A frame whose readback comes late holds back the frames after it, so the log names the
+// frames in order and the last frame's line means all of them are written.
+TEST(FrameDump, AFrameReadBackLateIsStillWrittenBeforeTheFramesAfterIt) {
+  vask_test::TempFolder folder("vask_frame_dump");
+  Dumper dumper(FdHost(), folder.path());
+  dumper.set_lists("10-13", nullptr);
+  g_fd.delay = 1;
+  g_fd.late = 11;
+  g_fd.late_delay = 4;
+  testing::internal::CaptureStderr();
+  FdRun(dumper, 1, 14);
+  const std::string early = testing::internal::GetCapturedStderr();
+  // 12's and 13's results are in, 11's is not yet: only 10 is written.
+  EXPECT_EQ(early, "[frame_dump] -> " + folder.path() + "/frames/frame_000010.png\n");
+  testing::internal::CaptureStderr();
+  FdRun(dumper, 15, 20);
+  const std::string log = testing::internal::GetCapturedStderr();
+  std::string want;
+  for (const char* frame : {"11", "12", "13"}) want += "[frame_dump] -> " + folder.path() + "/frames/frame_0000" + frame + ".png\n";
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(FdFiles(folder.path() + "/frames").size(), 4u);
 }
 
 TEST(FrameDump, ListsKeepWhatIsReadable) {
