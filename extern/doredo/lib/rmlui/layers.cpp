@@ -65,9 +65,11 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_trace.passes.clear();
   m_trace.draws = 0;
   m_trace.resolves = 0;
+  m_trace.reopened = 0;
   ++m_frameNumber;
   m_suspendedPasses.clear();
   m_unresolved.assign(m_unresolved.size(), false);
+  m_lingeringToken = 0;
   m_activePassIsLayer = false;
   m_clipMaskUsedInFrame = false;
   m_postprocessSetsUsed = 0;
@@ -93,6 +95,7 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
 bool RenderInterface::EndFrame() {
   const bool rendered = m_frameRenderingStarted;
   FlushSuspendedPasses();
+  EndLingeringPass();
   // The base layer is the frame's picture; a pushed layer nobody read is dropped unresolved.
   ResolvePending(0);
   m_layerStack.clear();
@@ -230,6 +233,7 @@ void RenderInterface::BeginRenderTargetPass(RenderTarget& target, WGPULoadOp loa
 }
 
 void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* name, bool clearStencil) {
+  if (load == WGPULoadOp_Load && ReopenLingeringPass(layer, name)) return;
   EndActivePass();
   m_activeLayer = layer;
   if (layer < m_suspendedPasses.size() && m_suspendedPasses[layer]) {
@@ -350,6 +354,42 @@ void RenderInterface::EndActivePass() {
   if (m_activePassIsLayer) MarkUnresolved(m_activeLayer);
 }
 
+// Once a clip mask is used a layer's pass cannot be set aside, and a composite onto a layer
+// that is not the top one, or a pop, would end it only for the next draws on that layer to
+// begin a pass of their own: each pass costs the device library's encoding and a software
+// driver a load and store of every sample of the frame.
+void RenderInterface::LingerActivePass() {
+  if (!m_passActive) return;
+  if (!m_activePassIsLayer) {
+    EndActivePass();
+    return;
+  }
+  m_lingeringLayer = m_activeLayer;
+  m_lingeringToken = gfx::current_pass_token();
+  m_passActive = false;
+  // Whatever records next ends the pass, so its samples may be read from then on.
+  MarkUnresolved(m_activeLayer);
+}
+
+bool RenderInterface::ReopenLingeringPass(LayerHandle layer, const char* name) {
+  if (m_lingeringToken == 0 || m_lingeringLayer != layer || gfx::current_pass_token() != m_lingeringToken) return false;
+  m_lingeringToken = 0;
+  m_activeLayer = layer;
+  m_passActive = true;
+  m_activePassIsLayer = true;
+  m_activeTarget = nullptr;
+  m_trace.passes.push_back(name);
+  ++m_trace.reopened;
+  ApplyViewport();
+  ApplyScissorRegion();
+  return true;
+}
+
+void RenderInterface::EndLingeringPass() {
+  if (m_lingeringToken != 0 && gfx::current_pass_token() == m_lingeringToken) gfx::end_color_pass();
+  m_lingeringToken = 0;
+}
+
 void RenderInterface::MarkUnresolved(LayerHandle layer) {
   if (m_unresolved.size() <= layer) m_unresolved.resize(layer + 1, false);
   m_unresolved[layer] = true;
@@ -424,7 +464,7 @@ void RenderInterface::ResolveLayer(LayerHandle layer) {
 void RenderInterface::SuspendActivePass() {
   if (!m_passActive) return;
   if (!m_activePassIsLayer || m_clipMaskUsedInFrame || m_clipMaskEnabled) {
-    EndActivePass();
+    LingerActivePass();
     return;
   }
   if (m_suspendedPasses.size() < m_layers.size()) m_suspendedPasses.resize(m_layers.size());
@@ -452,12 +492,23 @@ void RenderInterface::FlushLayer(LayerHandle layer) {
 
 void RenderInterface::FlushSuspendedPasses() {
   EndActivePass();
-  for (size_t layer = 0; layer < m_suspendedPasses.size(); ++layer) {
+  // The active layer's goes last and is left open, for its next draws to go on in it.
+  const LayerHandle active = m_activeLayer;
+  const size_t count = m_suspendedPasses.size();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t layer = (m_activeLayer + 1 + i) % count;
     if (!m_suspendedPasses[layer]) continue;
     gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
-    gfx::end_color_pass();
-    MarkUnresolved(static_cast<LayerHandle>(layer));
+    m_passActive = true;
+    m_activePassIsLayer = true;
+    m_activeLayer = static_cast<LayerHandle>(layer);
+    if (i + 1 < count) {
+      EndActivePass();
+    } else {
+      LingerActivePass();
+    }
   }
+  m_activeLayer = active;
 }
 
 void RenderInterface::StopSuspending() {

@@ -621,6 +621,13 @@ void begin_color_pass(const ColorPassDescriptor& desc) {
 
 void end_color_pass() { hand_over_current_pass(); }
 
+uint64_t current_pass_token() {
+  // A pass once handed over never becomes current again, and only the last pass can leave
+  // the list, so the index and the list's length together name one pass of the frame.
+  if (sRecorder.packet == nullptr || sRecorder.currentRenderPass == NoPass) return 0;
+  return (uint64_t{sRecorder.packet->renderPasses.size()} << 32 | sRecorder.currentRenderPass) + 1;
+}
+
 SuspendedColorPass suspend_color_pass() {
   SuspendedColorPass out;
   detail::FramePacket* packet = sRecorder.packet;

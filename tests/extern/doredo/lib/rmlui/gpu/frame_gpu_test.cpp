@@ -662,6 +662,51 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
 }
 
+// A composite onto the layer below the top one leaves that layer's pass; when the next draws
+// on it come before anything else is recorded, they go on in the same pass, whether the pass
+// was set aside (a clip mask then stops setting passes aside) or, under a clip mask, ended.
+TEST_F(UiGpuTest, DrawsBackOnALayerRightAfterItsCompositeGoOnInItsPass) {
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  const GeometryHandle all = ui_gpu::quad(r, 0, 0, 16, 16, {0, 0, 0, 0});
+  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
+  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
+  const GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  for (const bool maskFirst : {false, true}) {
+    SCOPED_TRACE(maskFirst ? "under a clip mask from the start" : "a clip mask after the composite");
+    ui_gpu::begin(r, target);
+    if (maskFirst) {
+      r.EnableClipMask(true);
+      r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
+    }
+    r.RenderGeometry(left, kOrigin, 0);
+    const LayerHandle layer = r.PushLayer();
+    r.RenderGeometry(corner, kOrigin, 0);
+    r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
+    r.PopLayer();
+    if (!maskFirst) {
+      r.EnableClipMask(true);
+      r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
+    }
+    r.RenderGeometry(square, kOrigin, 0);
+    r.EnableClipMask(false);
+    ASSERT_TRUE(ui_gpu::end(r));
+    EXPECT_EQ(r.trace().reopened, 1u);
+    const ui_gpu::Pixels px = ui_gpu::read(target);
+    ASSERT_FALSE(px.rgba.empty());
+    const struct {
+      uint32_t x, y;
+      uint8_t r, g, b, a;
+    } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 255, 0, 255}, {9, 12, 0, 0, 0, 0}};
+    for (const auto& s : seen) {
+      const uint8_t* p = px.at(s.x, s.y);
+      EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{s.r, s.g, s.b, s.a}))
+          << s.x << "," << s.y;
+    }
+  }
+  for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
+}
+
 // A window of another size between frames: the next frame makes its layers, work targets
 // and stencil at the new size, and a filtered layer covers the whole of the larger target.
 TEST_F(UiGpuTest, AFrameOfAnotherSizeMakesItsTargetsAnew) {

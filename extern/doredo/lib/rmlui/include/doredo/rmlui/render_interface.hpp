@@ -260,6 +260,7 @@ public:
     std::vector<const char*> passes;  // labels of the drawing passes begun, in order (not resolves)
     uint32_t draws = 0;
     uint32_t resolves = 0;  // the layers' resolve passes
+    uint32_t reopened = 0;  // passes among `passes` that went on in a pass left open
   };
   const FrameTrace& trace() const { return m_trace; }
   // How often the layer, filter, mask and shader operations were called since the interface
@@ -343,6 +344,12 @@ private:
   // Sets the active layer pass aside instead of ending it, so that a layer only ends (and
   // resolves its samples) when something reads it: see layers.cpp.
   void SuspendActivePass();
+  // Leaves the active layer pass open in the frame core without drawing on it: the next
+  // pass, copy or resolve recorded ends it, and a pass begun again on the same layer before
+  // that goes on in it (ReopenLingeringPass). Nothing is set aside, so the order is kept.
+  void LingerActivePass();
+  bool ReopenLingeringPass(LayerHandle layer, const char* name);
+  void EndLingeringPass();
   void FlushLayer(LayerHandle layer);
   void FlushSuspendedPasses();
   void StopSuspending();
@@ -396,6 +403,9 @@ private:
   std::vector<Rectangle> m_layerInk;
   // The layers whose samples hold draws their texture does not yet.
   std::vector<bool> m_unresolved;
+  // The layer whose pass was left open and the frame core's token for it (0: none).
+  LayerHandle m_lingeringLayer = 0;
+  uint64_t m_lingeringToken = 0;
   // The texture the base layer resolved into last frame, compared only.
   WGPUTexture m_lastBaseTexture = nullptr;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes

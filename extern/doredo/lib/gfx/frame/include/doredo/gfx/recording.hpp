@@ -77,6 +77,9 @@ ReadbackCapture readback_capture();
 // ---- Passes and queued operations ----
 void begin_color_pass(const ColorPassDescriptor& desc);
 void end_color_pass();
+// Names the pass being recorded (0: none): two equal tokens mean no pass began, ended or was
+// set aside in between, so the pass is still the one drawn on last.
+uint64_t current_pass_token();
 // A color pass set aside before it is handed over, with the viewport and scissor it
 // recorded last; passes recorded meanwhile are encoded before it, so they must neither read
 // what it draws nor write what it reads.
