@@ -496,7 +496,7 @@ void RenderInterface::FlushSuspendedPasses() {
   const LayerHandle active = m_activeLayer;
   const size_t count = m_suspendedPasses.size();
   for (size_t i = 0; i < count; ++i) {
-    const size_t layer = (m_activeLayer + 1 + i) % count;
+    const size_t layer = (active + 1 + i) % count;
     if (!m_suspendedPasses[layer]) continue;
     gfx::resume_color_pass(std::move(m_suspendedPasses[layer]));
     m_passActive = true;

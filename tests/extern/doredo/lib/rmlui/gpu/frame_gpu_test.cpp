@@ -662,6 +662,28 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
 }
 
+// Every pass set aside is encoded at the frame's end, whichever layer is active then: here
+// the base's, set aside behind a pushed layer that is popped without being composited.
+TEST_F(UiGpuTest, EveryPassSetAsideIsEncodedAtTheFramesEnd) {
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
+  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
+  ui_gpu::begin(r, target);
+  r.RenderGeometry(left, kOrigin, 0);
+  r.PushLayer();
+  r.RenderGeometry(corner, kOrigin, 0);
+  r.PopLayer();
+  ASSERT_TRUE(ui_gpu::end(r));
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ((std::array<int, 4>{px.at(2, 2)[0], px.at(2, 2)[1], px.at(2, 2)[2], px.at(2, 2)[3]}),
+            (std::array<int, 4>{255, 0, 0, 255}));
+  // The layer nobody composited shows nowhere.
+  EXPECT_EQ(px.at(12, 2)[3], 0);
+  for (const GeometryHandle g : {left, corner}) r.ReleaseGeometry(g);
+}
+
 // A composite onto the layer below the top one leaves that layer's pass; when the next draws
 // on it come before anything else is recorded, they go on in the same pass, whether the pass
 // was set aside (a clip mask then stops setting passes aside) or, under a clip mask, ended.
