@@ -579,7 +579,6 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   }
   EnsureFrameRenderingStarted();
   if (!m_frameActive || !valid_layer(source) || !valid_layer(destination)) return;
-  FlushLayer(source);
   const LayerHandle top = m_layerStack.empty() ? 0 : m_layerStack.back();
   // The list of the composite before, with its room.
   std::vector<const CompiledFilter*>& active = m_activeFilters;
@@ -587,6 +586,16 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   for (const FilterHandle handle : filters) {
     const auto* f = reinterpret_cast<const CompiledFilter*>(handle);
     if (f != nullptr && filter_is_active(*f)) active.push_back(f);
+  }
+  // A pushed layer composited as it is is read from its samples, averaged as its resolve
+  // would, so it needs no resolve pass of its own. The base layer is always resolved: it
+  // is drawn on again while the pass that read it may still be set aside.
+  const bool fromSamples = source != destination && source != 0 && active.empty() &&
+                           m_layers[source].multisampleView && m_layers[destination].multisampleView;
+  if (fromSamples) {
+    EndLayerPasses(source);
+  } else {
+    FlushLayer(source);
   }
   const BlendMode blend = mode == CompositeMode::Blend ? BlendMode::Premultiplied : BlendMode::None;
   const auto composite = [&](PipelineKind kind) {
@@ -596,7 +605,12 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   const bool simple = !active.empty() && std::all_of(active.begin(), active.end(), [](const CompiledFilter* f) {
     return f->type == FilterType::Opacity || f->type == FilterType::ColorMatrix;
   });
-  if (source != destination && active.empty()) {
+  if (fromSamples) {
+    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer direct composite pass", false);
+    DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[source].multisampleView), composite(PipelineKind::Resolve),
+                          0, {}, false, NoBlend, false);
+    ReadSamplesOf(source);
+  } else if (source != destination && active.empty()) {
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer direct composite pass", false);
     DrawFullscreenTexture(sourceGroup, composite(PipelineKind::Blit), 0, {}, false, NoBlend, false);
   } else if (source != destination && active.size() == 1 && active[0]->type == FilterType::MaskImage && active[0]->mask) {

@@ -9,7 +9,10 @@
 // than the driver's whole-target resolve, which on that driver also costs more than the
 // same average drawn over the whole frame. That resolve waits until something reads the
 // layer's texture: a pass that had to end (once a clip mask is used, passes keep their
-// order) leaves its samples to the next pass on the layer, and only the read resolves them.
+// order) leaves its samples to the next pass on the layer, and only the read resolves them;
+// such a pass is even left open until something else is recorded, so that draws back on
+// its layer go on in it. A pushed layer composited without filters is read from its
+// samples, averaged in the composite's own draw, and is never resolved at all.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -70,6 +73,7 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_suspendedPasses.clear();
   m_unresolved.assign(m_unresolved.size(), false);
   m_lingeringToken = 0;
+  m_samplesRead.assign(m_samplesRead.size(), false);
   m_activePassIsLayer = false;
   m_clipMaskUsedInFrame = false;
   m_postprocessSetsUsed = 0;
@@ -233,6 +237,11 @@ void RenderInterface::BeginRenderTargetPass(RenderTarget& target, WGPULoadOp loa
 }
 
 void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* name, bool clearStencil) {
+  if (layer < m_samplesRead.size() && m_samplesRead[layer]) {
+    // A pass set aside may read this layer's samples: it is encoded before they change.
+    FlushSuspendedPasses();
+    m_samplesRead.assign(m_samplesRead.size(), false);
+  }
   if (load == WGPULoadOp_Load && ReopenLingeringPass(layer, name)) return;
   EndActivePass();
   m_activeLayer = layer;
@@ -473,8 +482,9 @@ void RenderInterface::SuspendActivePass() {
   if (!m_suspendedPasses[m_activeLayer]) MarkUnresolved(m_activeLayer);
 }
 
-// Makes the layer's texture hold everything drawn on it so far.
-void RenderInterface::FlushLayer(LayerHandle layer) {
+// Makes the layer's samples hold everything drawn on it so far: a pass left open ends
+// before the next pass begins, which is all a read of the samples needs.
+void RenderInterface::EndLayerPasses(LayerHandle layer) {
   if (m_passActive && m_activePassIsLayer && m_activeLayer == layer) {
     EndActivePass();
   } else if (layer < m_suspendedPasses.size() && m_suspendedPasses[layer]) {
@@ -483,6 +493,16 @@ void RenderInterface::FlushLayer(LayerHandle layer) {
     gfx::end_color_pass();
     MarkUnresolved(layer);
   }
+}
+
+void RenderInterface::ReadSamplesOf(LayerHandle layer) {
+  if (m_samplesRead.size() <= layer) m_samplesRead.resize(layer + 1, false);
+  m_samplesRead[layer] = true;
+}
+
+// Makes the layer's texture hold everything drawn on it so far.
+void RenderInterface::FlushLayer(LayerHandle layer) {
+  EndLayerPasses(layer);
   if (layer < m_unresolved.size() && m_unresolved[layer]) {
     // The resolve is a pass of its own: whatever is active ends first.
     EndActivePass();

@@ -624,7 +624,8 @@ TEST_F(UiGpuTest, AFilterReadingTheSeededBaseSeesTheSeedAndItsDraws) {
 
 // Under a clip mask a layer's pass cannot be set aside, so it ends whenever another layer
 // draws; its samples are resolved only when its texture is read (here the base layer's at
-// the frame's end, the pushed layer's by its composite), and what each pass drew is there.
+// the frame's end, and the filtered layer's by its composite: a layer composited as it is
+// is read from its samples), and what each pass drew is there.
 TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
@@ -632,6 +633,7 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
   const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
   const GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  const FilterHandle greyed = r.CompileFilter(ColorMatrixFilter{ColorMatrixKind::Grayscale, 1});
   ui_gpu::begin(r, target);
   r.EnableClipMask(true);
   r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
@@ -641,24 +643,26 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
     const LayerHandle layer = r.PushLayer();
     r.RenderGeometry(g, kOrigin, 0);
     r.PopLayer();
-    r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
+    r.CompositeLayers(layer, 0, CompositeMode::Blend,
+                      g == square ? std::vector<FilterHandle>{greyed} : std::vector<FilterHandle>{});
   }
   r.EnableClipMask(false);
   ASSERT_TRUE(ui_gpu::end(r));
-  // The two pushed layers, each read once, and the base layer once at the end.
-  EXPECT_EQ(r.trace().resolves, 3u);
+  // The greyed layer, read once, and the base layer once at the end.
+  EXPECT_EQ(r.trace().resolves, 2u);
   const ui_gpu::Pixels px = ui_gpu::read(target);
   ASSERT_FALSE(px.rgba.empty());
   const struct {
     uint32_t x, y;
     uint8_t r, g, b, a;
-  } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 255, 0, 255}, {4, 12, 255, 0, 0, 255},
+  } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 182, 182, 182, 255}, {4, 12, 255, 0, 0, 255},
               {9, 12, 0, 0, 0, 0}};
   for (const auto& s : seen) {
     const uint8_t* p = px.at(s.x, s.y);
-    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{s.r, s.g, s.b, s.a}))
-        << s.x << "," << s.y;
+    const int want[4] = {s.r, s.g, s.b, s.a};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(p[c], want[c], 2) << s.x << "," << s.y << " channel " << c;
   }
+  r.ReleaseFilter(greyed);
   for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
 }
 
@@ -682,6 +686,39 @@ TEST_F(UiGpuTest, EveryPassSetAsideIsEncodedAtTheFramesEnd) {
   // The layer nobody composited shows nowhere.
   EXPECT_EQ(px.at(12, 2)[3], 0);
   for (const GeometryHandle g : {left, corner}) r.ReleaseGeometry(g);
+}
+
+// A layer composited as it is is read from its samples, by a pass that may be set aside:
+// drawing on that layer again afterwards must not reach the composite, which shows the
+// layer as it was.
+TEST_F(UiGpuTest, ALayerDrawnOnAfterItsCompositeShowsOnlyWhatWasDrawnBefore) {
+  const auto target = ui_gpu::make_target(16, 16);
+  RenderInterface r;
+  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
+  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
+  const GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  ui_gpu::begin(r, target);
+  r.RenderGeometry(left, kOrigin, 0);
+  const LayerHandle layer = r.PushLayer();
+  r.RenderGeometry(corner, kOrigin, 0);
+  // Still the top layer: the base's composite pass is set aside behind it.
+  r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
+  r.RenderGeometry(square, kOrigin, 0);
+  r.PopLayer();
+  ASSERT_TRUE(ui_gpu::end(r));
+  EXPECT_EQ(r.trace().resolves, 1u);
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  ASSERT_FALSE(px.rgba.empty());
+  const struct {
+    uint32_t x, y;
+    uint8_t r, g, b, a;
+  } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 0, 0, 0}};
+  for (const auto& s : seen) {
+    const uint8_t* p = px.at(s.x, s.y);
+    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{s.r, s.g, s.b, s.a}))
+        << s.x << "," << s.y;
+  }
+  for (const GeometryHandle g : {left, corner, square}) r.ReleaseGeometry(g);
 }
 
 // A composite onto the layer below the top one leaves that layer's pass; when the next draws

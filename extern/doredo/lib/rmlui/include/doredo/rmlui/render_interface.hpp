@@ -350,6 +350,9 @@ private:
   void LingerActivePass();
   bool ReopenLingeringPass(LayerHandle layer, const char* name);
   void EndLingeringPass();
+  void EndLayerPasses(LayerHandle layer);
+  // Notes that a recorded pass reads the layer's samples, not its texture.
+  void ReadSamplesOf(LayerHandle layer);
   void FlushLayer(LayerHandle layer);
   void FlushSuspendedPasses();
   void StopSuspending();
@@ -406,6 +409,8 @@ private:
   // The layer whose pass was left open and the frame core's token for it (0: none).
   LayerHandle m_lingeringLayer = 0;
   uint64_t m_lingeringToken = 0;
+  // The layers whose samples a recorded pass reads, which may still be set aside.
+  std::vector<bool> m_samplesRead;
   // The texture the base layer resolved into last frame, compared only.
   WGPUTexture m_lastBaseTexture = nullptr;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
