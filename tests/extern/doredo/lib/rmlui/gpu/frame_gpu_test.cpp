@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -622,6 +623,35 @@ TEST_F(UiGpuTest, AFilterReadingTheSeededBaseSeesTheSeedAndItsDraws) {
   r.ReleaseFilter(greyed);
 }
 
+// Four shapes on a 16 x 16 frame: all of it (transparent, for clip masks), its left half
+// in red, its top right quarter in blue and a small square below that in green.
+struct Shapes {
+  RenderInterface& r;
+  GeometryHandle all = ui_gpu::quad(r, 0, 0, 16, 16, {0, 0, 0, 0});
+  GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
+  GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
+  GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  explicit Shapes(RenderInterface& renderer) : r(renderer) {}
+  ~Shapes() {
+    for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
+  }
+};
+
+struct PixelAt {
+  uint32_t x, y;
+  int r, g, b, a;
+};
+
+// The picture has each colour at its place, every channel within `tolerance`.
+void expect_pixels(const ui_gpu::Pixels& px, std::initializer_list<PixelAt> seen, int tolerance = 0) {
+  ASSERT_FALSE(px.rgba.empty());
+  for (const PixelAt& s : seen) {
+    const uint8_t* p = px.at(s.x, s.y);
+    const int want[4] = {s.r, s.g, s.b, s.a};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(p[c], want[c], tolerance) << s.x << "," << s.y << " channel " << c;
+  }
+}
+
 // Under a clip mask a layer's pass cannot be set aside, so it ends whenever another layer
 // draws; its samples are resolved only when its texture is read (here the base layer's at
 // the frame's end, and the filtered layer's by its composite: a layer composited as it is
@@ -629,41 +659,29 @@ TEST_F(UiGpuTest, AFilterReadingTheSeededBaseSeesTheSeedAndItsDraws) {
 TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
-  const GeometryHandle all = ui_gpu::quad(r, 0, 0, 16, 16, {0, 0, 0, 0});
-  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
-  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
-  const GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  const Shapes shapes(r);
   const FilterHandle greyed = r.CompileFilter(ColorMatrixFilter{ColorMatrixKind::Grayscale, 1});
   ui_gpu::begin(r, target);
   r.EnableClipMask(true);
-  r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
-  r.RenderGeometry(left, kOrigin, 0);
-  for (const GeometryHandle g : {corner, square}) {
+  r.RenderToClipMask(ClipMaskOperation::Set, shapes.all, kOrigin);
+  r.RenderGeometry(shapes.left, kOrigin, 0);
+  for (const GeometryHandle g : {shapes.corner, shapes.square}) {
     // The base layer's pass ends here and begins again for the composite.
     const LayerHandle layer = r.PushLayer();
     r.RenderGeometry(g, kOrigin, 0);
     r.PopLayer();
     r.CompositeLayers(layer, 0, CompositeMode::Blend,
-                      g == square ? std::vector<FilterHandle>{greyed} : std::vector<FilterHandle>{});
+                      g == shapes.square ? std::vector<FilterHandle>{greyed} : std::vector<FilterHandle>{});
   }
   r.EnableClipMask(false);
   ASSERT_TRUE(ui_gpu::end(r));
   // The greyed layer, read once, and the base layer once at the end.
   EXPECT_EQ(r.trace().resolves, 2u);
-  const ui_gpu::Pixels px = ui_gpu::read(target);
-  ASSERT_FALSE(px.rgba.empty());
-  const struct {
-    uint32_t x, y;
-    uint8_t r, g, b, a;
-  } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 182, 182, 182, 255}, {4, 12, 255, 0, 0, 255},
-              {9, 12, 0, 0, 0, 0}};
-  for (const auto& s : seen) {
-    const uint8_t* p = px.at(s.x, s.y);
-    const int want[4] = {s.r, s.g, s.b, s.a};
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(p[c], want[c], 2) << s.x << "," << s.y << " channel " << c;
-  }
+  expect_pixels(ui_gpu::read(target),
+                {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 182, 182, 182, 255},
+                 {4, 12, 255, 0, 0, 255}, {9, 12, 0, 0, 0, 0}},
+                2);
   r.ReleaseFilter(greyed);
-  for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
 }
 
 // Every pass set aside is encoded at the frame's end, whichever layer is active then: here
@@ -671,21 +689,15 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
 TEST_F(UiGpuTest, EveryPassSetAsideIsEncodedAtTheFramesEnd) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
-  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
-  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
+  const Shapes shapes(r);
   ui_gpu::begin(r, target);
-  r.RenderGeometry(left, kOrigin, 0);
+  r.RenderGeometry(shapes.left, kOrigin, 0);
   r.PushLayer();
-  r.RenderGeometry(corner, kOrigin, 0);
+  r.RenderGeometry(shapes.corner, kOrigin, 0);
   r.PopLayer();
   ASSERT_TRUE(ui_gpu::end(r));
-  const ui_gpu::Pixels px = ui_gpu::read(target);
-  ASSERT_FALSE(px.rgba.empty());
-  EXPECT_EQ((std::array<int, 4>{px.at(2, 2)[0], px.at(2, 2)[1], px.at(2, 2)[2], px.at(2, 2)[3]}),
-            (std::array<int, 4>{255, 0, 0, 255}));
   // The layer nobody composited shows nowhere.
-  EXPECT_EQ(px.at(12, 2)[3], 0);
-  for (const GeometryHandle g : {left, corner}) r.ReleaseGeometry(g);
+  expect_pixels(ui_gpu::read(target), {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 0, 0}});
 }
 
 // A layer composited as it is is read from its samples, by a pass that may be set aside:
@@ -694,31 +706,18 @@ TEST_F(UiGpuTest, EveryPassSetAsideIsEncodedAtTheFramesEnd) {
 TEST_F(UiGpuTest, ALayerDrawnOnAfterItsCompositeShowsOnlyWhatWasDrawnBefore) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
-  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
-  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
-  const GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  const Shapes shapes(r);
   ui_gpu::begin(r, target);
-  r.RenderGeometry(left, kOrigin, 0);
+  r.RenderGeometry(shapes.left, kOrigin, 0);
   const LayerHandle layer = r.PushLayer();
-  r.RenderGeometry(corner, kOrigin, 0);
+  r.RenderGeometry(shapes.corner, kOrigin, 0);
   // Still the top layer: the base's composite pass is set aside behind it.
   r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
-  r.RenderGeometry(square, kOrigin, 0);
+  r.RenderGeometry(shapes.square, kOrigin, 0);
   r.PopLayer();
   ASSERT_TRUE(ui_gpu::end(r));
   EXPECT_EQ(r.trace().resolves, 1u);
-  const ui_gpu::Pixels px = ui_gpu::read(target);
-  ASSERT_FALSE(px.rgba.empty());
-  const struct {
-    uint32_t x, y;
-    uint8_t r, g, b, a;
-  } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 0, 0, 0}};
-  for (const auto& s : seen) {
-    const uint8_t* p = px.at(s.x, s.y);
-    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{s.r, s.g, s.b, s.a}))
-        << s.x << "," << s.y;
-  }
-  for (const GeometryHandle g : {left, corner, square}) r.ReleaseGeometry(g);
+  expect_pixels(ui_gpu::read(target), {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 0, 0, 0}});
 }
 
 // A composite onto the layer below the top one leaves that layer's pass; when the next draws
@@ -727,43 +726,30 @@ TEST_F(UiGpuTest, ALayerDrawnOnAfterItsCompositeShowsOnlyWhatWasDrawnBefore) {
 TEST_F(UiGpuTest, DrawsBackOnALayerRightAfterItsCompositeGoOnInItsPass) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
-  const GeometryHandle all = ui_gpu::quad(r, 0, 0, 16, 16, {0, 0, 0, 0});
-  const GeometryHandle left = ui_gpu::quad(r, 0, 0, 8, 16, {255, 0, 0, 255});
-  const GeometryHandle corner = ui_gpu::quad(r, 8, 0, 16, 8, {0, 0, 255, 255});
-  const GeometryHandle square = ui_gpu::quad(r, 10, 10, 14, 14, {0, 255, 0, 255});
+  const Shapes shapes(r);
   for (const bool maskFirst : {false, true}) {
     SCOPED_TRACE(maskFirst ? "under a clip mask from the start" : "a clip mask after the composite");
     ui_gpu::begin(r, target);
     if (maskFirst) {
       r.EnableClipMask(true);
-      r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
+      r.RenderToClipMask(ClipMaskOperation::Set, shapes.all, kOrigin);
     }
-    r.RenderGeometry(left, kOrigin, 0);
+    r.RenderGeometry(shapes.left, kOrigin, 0);
     const LayerHandle layer = r.PushLayer();
-    r.RenderGeometry(corner, kOrigin, 0);
+    r.RenderGeometry(shapes.corner, kOrigin, 0);
     r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
     r.PopLayer();
     if (!maskFirst) {
       r.EnableClipMask(true);
-      r.RenderToClipMask(ClipMaskOperation::Set, all, kOrigin);
+      r.RenderToClipMask(ClipMaskOperation::Set, shapes.all, kOrigin);
     }
-    r.RenderGeometry(square, kOrigin, 0);
+    r.RenderGeometry(shapes.square, kOrigin, 0);
     r.EnableClipMask(false);
     ASSERT_TRUE(ui_gpu::end(r));
     EXPECT_EQ(r.trace().reopened, 1u);
-    const ui_gpu::Pixels px = ui_gpu::read(target);
-    ASSERT_FALSE(px.rgba.empty());
-    const struct {
-      uint32_t x, y;
-      uint8_t r, g, b, a;
-    } seen[] = {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 255, 0, 255}, {9, 12, 0, 0, 0, 0}};
-    for (const auto& s : seen) {
-      const uint8_t* p = px.at(s.x, s.y);
-      EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{s.r, s.g, s.b, s.a}))
-          << s.x << "," << s.y;
-    }
+    expect_pixels(ui_gpu::read(target),
+                  {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 255, 0, 255}, {9, 12, 0, 0, 0, 0}});
   }
-  for (const GeometryHandle g : {all, left, corner, square}) r.ReleaseGeometry(g);
 }
 
 // A window of another size between frames: the next frame makes its layers, work targets
