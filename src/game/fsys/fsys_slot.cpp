@@ -200,6 +200,12 @@ void fail_entry(FSYSSlot* slot, u8* e) {
   slot->status = 100;
 }
 
+// The cache's node of the entry's bytes, 0 when it holds none (never for the keys an
+// archive's header and table take).
+u32 cached_node(FSYSSlot* slot, const u8* e) {
+  return entry_keys_taken(e) ? 0 : fn_8017F794(archive_group(slot), entry_group(e), entry_id(e));
+}
+
 // Disc read or cache copy-back of one entry into its buffer.
 void fsysLoadEntry(FSYSSlot* slot, u32 index) {
   u8* e = fsysSlotEntry(slot, index);
@@ -248,7 +254,7 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
     return;
   }
   sub->buffer = buffer;
-  const u32 cached = entry_keys_taken(e) ? 0 : fn_8017F794(archive_group(slot), entry_group(e), entry_id(e));
+  const u32 cached = cached_node(slot, e);
   if (cached != 0) {
     // The copy back from the cache never passes the read completion that closes an
     // external file, and the file gave all it is needed for (its length): it is closed
@@ -289,9 +295,7 @@ void fsysLoadEntryCompressed(FSYSSlot* slot, u32 index) {
   fn_80180584(buffer, cached, size < round32(stored) ? size : round32(stored), copy_back_done, FSYS_A(slot));
 }
 
-bool cached_entry(FSYSSlot* slot, const u8* e) {
-  return !entry_keys_taken(e) && fn_8017F794(archive_group(slot), entry_group(e), entry_id(e)) != 0;
-}
+bool cached_entry(FSYSSlot* slot, const u8* e) { return cached_node(slot, e) != 0; }
 
 // ---- Completions --------------------------------------------------------------------------
 
@@ -642,8 +646,7 @@ s32 fsysLoadEntrySync(FSYSSlot* slot) {
     if (entry_id(fsysSlotEntry(slot, i)) == slot->requestID) e = fsysSlotEntry(slot, i);
   }
   if (e == nullptr) return 0;
-  const u32 archive = archive_group(slot);
-  const u32 cached = entry_keys_taken(e) ? 0 : fn_8017F794(archive, entry_group(e), entry_id(e));
+  const u32 cached = cached_node(slot, e);
   if (cached == 0) return 0;
   FSYSSubEntry* sub = entry_sub(e);
   const u32 stored = entry_stored(e);
