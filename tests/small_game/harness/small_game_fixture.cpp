@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
+#include "doredo/gx/fifo.hpp"
 
 #include "battle/fight_data.h"
 #include "kx/kx_camera.h"
@@ -256,6 +257,10 @@ void SmallGameDisc::TearDown() {
 }
 
 void SmallGameDisc::frame() {
+  // Nothing here draws the frames, so the command stream the last frame wrote is thrown
+  // away as the program's frame end would hand it over: kept, it grew by a hundred
+  // megabytes a second over a long battle, and every frame paid for fresh pages.
+  doredo::gx::fifo::clear_buffer();
   fsysUpdateTask();
   KXgappUpdate();
   pc_vi_request_retrace();
