@@ -521,6 +521,9 @@ struct Pending {
   std::atomic<int> done;
 };
 Pending s_pending[MODEL_PENDING];
+// How many entries hold a read, changed under the lock: the game thread's interrupt points
+// look at it without the lock, so that with no read in flight they skip the scan.
+std::atomic<int> s_pending_count{0};
 u32 s_seq = 0;
 std::atomic_flag s_pending_lock = ATOMIC_FLAG_INIT;
 
@@ -543,6 +546,7 @@ Pending* find_pending(const DVDCommandBlock* block) {
 }
 
 void free_pending(Pending& p) {
+  if (p.block != nullptr) s_pending_count.fetch_sub(1, std::memory_order_relaxed);
   p.block = nullptr;
   p.callback = nullptr;
   p.done.store(0);
@@ -562,6 +566,7 @@ void remember(DVDFileInfo* fi, u32 due, double due_frac, bool has_callback) {
       }
     }
     if (p != nullptr) {
+      if (p->block == nullptr) s_pending_count.fetch_add(1, std::memory_order_relaxed);
       p->due = due;
       p->block = block;
       p->due_frac = due_frac;
@@ -648,6 +653,7 @@ s32 status_hook(DVDCommandBlock* block, s32 state) {
 // Under the replay clock, at the game thread's interrupt points: completions whose
 // retrace has come, in issue order.
 void hand_over() {
+  if (s_pending_count.load(std::memory_order_relaxed) == 0) return;
   const u32 R = VIGetRetraceCount();
   for (;;) {
     Pending* pick = nullptr;

@@ -27,6 +27,9 @@ struct ShortBlock {
 };
 
 PendingCopy s_pending[PC_ARQ_MAX_PENDING];
+// How many of them wait: the delivery runs at every interrupt point of the game thread,
+// which with none in flight has nothing to scan.
+int s_in_flight = 0;
 u32 s_seq = 0;
 ShortBlock s_short[PC_ARQ_MAX_SHORT_BLOCKS];
 bool s_env_read = false;
@@ -61,7 +64,7 @@ void call(ARQCallback callback, ARQRequest* request) {
 
 // The due completions, oldest first.
 void deliver() {
-  for (;;) {
+  while (s_in_flight > 0) {
     const u32 now = pc_vi_retrace_count();
     PendingCopy* next = nullptr;
     for (PendingCopy& p : s_pending) {
@@ -71,6 +74,7 @@ void deliver() {
     if (next == nullptr) return;
     const PendingCopy done = *next;
     *next = PendingCopy{};
+    --s_in_flight;
     if (log_on_delivery()) {
       fprintf(stderr, "[arq] handed over at retrace %u, game frame %u\n", now, pc_vi_heartbeat);
     }
@@ -165,6 +169,7 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
   for (PendingCopy& p : s_pending) {
     if (p.callback != nullptr) continue;
     p = PendingCopy{callback, request, pc_vi_retrace_count() + static_cast<u32>(s_latency), s_seq++};
+    ++s_in_flight;
     return;
   }
   fprintf(stderr, "[arq] more than %d copies in flight: one completes at once\n", PC_ARQ_MAX_PENDING);
@@ -190,14 +195,11 @@ void pc_arq_short_block(u32 aram, u32 room, u32 size) {
   *slot = ShortBlock{aram, room, (size + 31u) & ~31u, nullptr, SHORT_EMPTY};
 }
 
-int pc_arq_pending(void) {
-  int n = 0;
-  for (const PendingCopy& p : s_pending) n += p.callback != nullptr;
-  return n;
-}
+int pc_arq_pending(void) { return s_in_flight; }
 
 void pc_arq_reset(void) {
   for (PendingCopy& p : s_pending) p = PendingCopy{};
+  s_in_flight = 0;
   for (ShortBlock& b : s_short) drop(b);
   s_seq = 0;
   s_env_read = false;

@@ -154,6 +154,7 @@ TEST_F(Arq, UnderTheReplayClockCompletionsComeOneRetraceLaterInPostingOrder) {
   write(2, 0x6000, 0x100, 0);  // synchronous: at once
   EXPECT_THAT(g_done, ElementsAre(addr(&g_requests[2])));
   EXPECT_EQ(memcmp(ARGetStorageAddress() + 0x4000, g_main, 0x100), 0);  // the copy itself is done
+  EXPECT_EQ(pc_arq_pending(), 2);
   OSRestoreInterrupts(OSDisableInterrupts());  // no retrace yet
   EXPECT_EQ(g_done.size(), 1u);
   retrace();
