@@ -193,6 +193,37 @@ void fsysStartPendingLoad() {
   }
 }
 
+// ---- Completions --------------------------------------------------------------------------
+
+void apply_completion(FSYSSlot* slot) {
+  switch (slot->status) {
+    case 1: slot->status = 2; break;
+    case 3: slot->status = 4; break;
+    case 101: slot->status = 150; break;
+    case 200: slot->status = 201; break;
+    case 303: slot->status = 304; break;
+    case 400: slot->status = 401; break;
+    case 2:
+    case 4:
+    case 100:
+    case 201:
+    case 301: break;
+    default:
+      slot->status = 1000;
+      slot->archiveHandle = 1;
+      break;
+  }
+  close_external(slot);
+}
+
+void copy_back_done(u32, u32 arg) {
+  FSYSSlot* slot = arg != 0 ? P<FSYSSlot>(arg) : fsysManager.activeSlot;
+  if (slot == nullptr) return;
+  const BOOL level = OSDisableInterrupts();
+  apply_completion(slot);
+  OSRestoreInterrupts(level);
+}
+
 // ---- Entries ------------------------------------------------------------------------------
 
 void fail_entry(FSYSSlot* slot, u8* e) {
@@ -267,8 +298,6 @@ void fsysLoadEntry(FSYSSlot* slot, u32 index) {
   slot_read(slot, from, buffer, round32(stored), at, fsysDVDReadCallback);
 }
 
-void copy_back_done(u32, u32 arg);
-
 void fsysLoadEntryCompressed(FSYSSlot* slot, u32 index) {
   u8* e = fsysSlotEntry(slot, index);
   FSYSSubEntry* sub = entry_sub(e);
@@ -296,37 +325,6 @@ void fsysLoadEntryCompressed(FSYSSlot* slot, u32 index) {
 }
 
 bool cached_entry(FSYSSlot* slot, const u8* e) { return cached_node(slot, e) != 0; }
-
-// ---- Completions --------------------------------------------------------------------------
-
-void apply_completion(FSYSSlot* slot) {
-  switch (slot->status) {
-    case 1: slot->status = 2; break;
-    case 3: slot->status = 4; break;
-    case 101: slot->status = 150; break;
-    case 200: slot->status = 201; break;
-    case 303: slot->status = 304; break;
-    case 400: slot->status = 401; break;
-    case 2:
-    case 4:
-    case 100:
-    case 201:
-    case 301: break;
-    default:
-      slot->status = 1000;
-      slot->archiveHandle = 1;
-      break;
-  }
-  close_external(slot);
-}
-
-void copy_back_done(u32, u32 arg) {
-  FSYSSlot* slot = arg != 0 ? P<FSYSSlot>(arg) : fsysManager.activeSlot;
-  if (slot == nullptr) return;
-  const BOOL level = OSDisableInterrupts();
-  apply_completion(slot);
-  OSRestoreInterrupts(level);
-}
 
 // ---- The states -----------------------------------------------------------------------------
 
