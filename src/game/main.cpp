@@ -103,8 +103,7 @@ bool has_current_game_data() {
   return savedataBiosGetNowSavedataPtr() != nullptr && savedataBiosGetGamedataPtr() != nullptr;
 }
 
-size_t append(size_t at, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-size_t append(size_t at, const char* fmt, ...) {
+__attribute__((format(printf, 2, 3))) size_t append(size_t at, const char* fmt, ...) {
   if (at >= sizeof mainReportBuffer) return at;
   va_list args;
   va_start(args, fmt);

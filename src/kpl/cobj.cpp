@@ -30,13 +30,6 @@ KPL_CObjViewportFunc s_viewport_func = fn_80196C54;
 s32 s_screen_width = 640;
 s32 s_screen_height = 480;
 
-void cobj_info_init();
-s32 cobj_init(KPL_Class* obj);
-void cobj_release(KPL_Class* obj);
-void cobj_amnesia(KPL_ClassInfo* info);
-s32 cobj_load(KPL_CObj* cobj, const KPL_CObjDesc* desc);
-void cobj_update(void* obj, u32 track, KPL_ObjData* value);
-
 KPL_CObjInfo* info_of(KPL_CObj* c) { return reinterpret_cast<KPL_CObjInfo*>(c->parent.parent.class_info); }
 KPL_ClassInfo* default_class() { return s_default_class != nullptr ? s_default_class : &kplCObj.parent; }
 
@@ -48,16 +41,6 @@ bool negligible(const Vec& v) {
 Vec normalised(const Vec& v) {
   const f32 l = KPL_Sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
   return l > 0.0f ? Vec{v.x / l, v.y / l, v.z / l} : v;
-}
-
-void cobj_info_init() {
-  kplInitClassInfo(&kplCObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_cobj", sizeof(KPL_CObjInfo),
-                   sizeof(KPL_CObj));
-  kplCObj.parent.init = cobj_init;
-  kplCObj.parent.release = cobj_release;
-  kplCObj.parent.amnesia = cobj_amnesia;
-  kplCObj.load = cobj_load;
-  kplCObj.update = cobj_update;
 }
 
 s32 cobj_init(KPL_Class* obj) {
@@ -256,6 +239,16 @@ bool setup_pass(KPL_CObj* c, s32 pass) {
       return true;
     default: KPL_Panic(kCObjFile, 683, "unkown type of render pass.\n"); return false;
   }
+}
+
+void cobj_info_init() {
+  kplInitClassInfo(&kplCObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_cobj", sizeof(KPL_CObjInfo),
+                   sizeof(KPL_CObj));
+  kplCObj.parent.init = cobj_init;
+  kplCObj.parent.release = cobj_release;
+  kplCObj.parent.amnesia = cobj_amnesia;
+  kplCObj.load = cobj_load;
+  kplCObj.update = cobj_update;
 }
 
 }  // namespace

@@ -71,16 +71,6 @@ Vec facing(const KPL_JObj* j, const Mtx m) {
   return mul(t, -1.0f / (len(t) + kpl::kSmall));
 }
 
-void disp_tree(KPL_JObj* j, const Mtx vmtx, u32 mask, u32 rendermode, u32 depth);
-
-void disp_children(KPL_JObj* j, const Mtx vmtx, u32 mask, u32 rendermode, u32 depth) {
-  if (depth >= kpl::kMaxDepth) return;
-  u32 n = 0;
-  for (KPL_JObj* c = j->child; c != nullptr && n < kpl::kMaxChain; c = c->next, ++n) {
-    disp_tree(c, vmtx, mask, rendermode, depth + 1);
-  }
-}
-
 void disp_tree(KPL_JObj* j, const Mtx vmtx, u32 mask, u32 rendermode, u32 depth) {
   if (j == nullptr) return;
   if (j->flags & JOBJ_INSTANCE) {
@@ -96,7 +86,11 @@ void disp_tree(KPL_JObj* j, const Mtx vmtx, u32 mask, u32 rendermode, u32 depth)
     return;
   }
   if (mask & (j->flags >> 18)) KPL_JObjDisp(j, vmtx, mask, rendermode);
-  if (mask & (j->flags >> 28)) disp_children(j, vmtx, mask, rendermode, depth);
+  if (!(mask & (j->flags >> 28)) || depth >= kpl::kMaxDepth) return;
+  u32 n = 0;
+  for (KPL_JObj* c = j->child; c != nullptr && n < kpl::kMaxChain; c = c->next, ++n) {
+    disp_tree(c, vmtx, mask, rendermode, depth + 1);
+  }
 }
 
 void zlist_empty() {

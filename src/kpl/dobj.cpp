@@ -16,27 +16,12 @@ constexpr u32 kDObjDescBytes = 16;
 KPL_ClassInfo* s_default_class = nullptr;
 KPL_DObj* s_current = nullptr;
 
-void dobj_info_init();
-void dobj_release(KPL_Class* obj);
-void dobj_amnesia(KPL_ClassInfo* info);
-s32 dobj_load(KPL_DObj* dobj, const KPL_DObjDesc* desc);
-
 KPL_ClassInfo* default_class() { return s_default_class != nullptr ? s_default_class : &kplDObj.parent; }
 KPL_DObjInfo* info_of(KPL_DObj* d) { return reinterpret_cast<KPL_DObjInfo*>(d->parent.class_info); }
 KPL_MObjInfo* minfo_of(KPL_MObj* m) { return reinterpret_cast<KPL_MObjInfo*>(m->parent.parent.class_info); }
 KPL_PObjInfo* pinfo_of(KPL_PObj* p) { return reinterpret_cast<KPL_PObjInfo*>(p->parent.class_info); }
 
 const u8* dobj_desc(u32 address) { return kpl::desc(address, kDObjDescBytes, "display-object description"); }
-
-void dobj_info_init() {
-  kplInitClassInfo(&kplDObj.parent, &kplClass, KPL_CLASS_LIBRARY_NAME, "kpl_dobj", sizeof(KPL_DObjInfo),
-                   sizeof(KPL_DObj));
-  kplDObj.parent.release = dobj_release;
-  kplDObj.parent.amnesia = dobj_amnesia;
-  kplDObj.disp = KPL_DObjDisp;
-  kplDObj.load = dobj_load;
-  kplDObj.update = nullptr;
-}
 
 void dobj_release(KPL_Class* obj) {
   auto* d = reinterpret_cast<KPL_DObj*>(obj);
@@ -104,6 +89,16 @@ s32 dobj_load(KPL_DObj* d, const KPL_DObjDesc* desc) {
     cd = nd;
   }
   return 0;
+}
+
+void dobj_info_init() {
+  kplInitClassInfo(&kplDObj.parent, &kplClass, KPL_CLASS_LIBRARY_NAME, "kpl_dobj", sizeof(KPL_DObjInfo),
+                   sizeof(KPL_DObj));
+  kplDObj.parent.release = dobj_release;
+  kplDObj.parent.amnesia = dobj_amnesia;
+  kplDObj.disp = KPL_DObjDisp;
+  kplDObj.load = dobj_load;
+  kplDObj.update = nullptr;
 }
 
 }  // namespace

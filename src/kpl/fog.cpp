@@ -17,25 +17,9 @@ namespace {
 
 constexpr const char* kFogFile = "src/kpl/fog";
 
-void fog_info_init();
-void fogadj_info_init();
-void fog_release(KPL_Class* obj);
-void fog_update(void* obj, u32 track, KPL_ObjData* value);
-
 u8 color_level(f32 v) {
   const f32 c = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
   return static_cast<u8>(c * 255.0f);
-}
-
-void fog_info_init() {
-  kplInitClassInfo(&kplFog.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_fog", sizeof(KPL_FogInfo), sizeof(KPL_Fog));
-  kplFog.parent.release = fog_release;
-  kplFog.update = fog_update;
-}
-
-void fogadj_info_init() {
-  kplInitClassInfo(&kplFogAdj, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_fogadj", sizeof(KPL_ClassInfo),
-                   sizeof(KPL_FogAdj));
 }
 
 void fog_release(KPL_Class* obj) {
@@ -72,6 +56,17 @@ void fog_update(void* obj, u32 track, KPL_ObjData* value) {
       break;
     default: break;
   }
+}
+
+void fog_info_init() {
+  kplInitClassInfo(&kplFog.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_fog", sizeof(KPL_FogInfo), sizeof(KPL_Fog));
+  kplFog.parent.release = fog_release;
+  kplFog.update = fog_update;
+}
+
+void fogadj_info_init() {
+  kplInitClassInfo(&kplFogAdj, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_fogadj", sizeof(KPL_ClassInfo),
+                   sizeof(KPL_FogAdj));
 }
 
 }  // namespace

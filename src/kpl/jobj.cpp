@@ -25,13 +25,6 @@ KPL_JObjTargetCallback s_ptcltgt_callback = nullptr;
 KPL_JObjSoundCallback s_jsound_callback = nullptr;
 u32 s_load_depth = 0;
 
-void jobj_info_init();
-s32 jobj_init(KPL_Class* obj);
-void jobj_release(KPL_Class* obj);
-void jobj_amnesia(KPL_ClassInfo* info);
-s32 jobj_load(KPL_JObj* jobj, const KPL_Joint* desc, KPL_JObj* parent);
-void jobj_release_child(KPL_JObj* jobj);
-
 KPL_ClassInfo* default_class() { return s_default_class != nullptr ? s_default_class : &kplJObj.parent; }
 KPL_JObjInfo* info_of(KPL_JObj* j) { return reinterpret_cast<KPL_JObjInfo*>(j->object.parent.class_info); }
 bool out_of_date(const KPL_JObj* j) { return (j->flags & (JOBJ_USER_DEF_MTX | JOBJ_MTX_DIRTY)) == JOBJ_MTX_DIRTY; }
@@ -184,20 +177,6 @@ void add_anim_tree(KPL_JObj* j, const u8* an, const u8* mn, const u8* sn, u32 de
   }
 }
 
-void jobj_info_init() {
-  kplInitClassInfo(&kplJObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_jobj", sizeof(KPL_JObjInfo),
-                   sizeof(KPL_JObj));
-  kplJObj.parent.init = jobj_init;
-  kplJObj.parent.release = jobj_release;
-  kplJObj.parent.amnesia = jobj_amnesia;
-  kplJObj.load = jobj_load;
-  kplJObj.make_mtx = KPL_JObjMakeMatrix;
-  kplJObj.make_pmtx = KPL_JObjMakePositionMtx;
-  kplJObj.disp = KPL_JObjDispDObj;
-  kplJObj.release_child = jobj_release_child;
-  kplJObj.update = KPL_JObjAnimCallback;
-}
-
 s32 jobj_init(KPL_Class* obj) {
   if (kplObj.init(obj) < 0) return -1;
   auto* j = reinterpret_cast<KPL_JObj*>(obj);
@@ -304,6 +283,20 @@ s32 jobj_load(KPL_JObj* j, const KPL_Joint* desc, KPL_JObj*) {
   }
   --s_load_depth;
   return 0;
+}
+
+void jobj_info_init() {
+  kplInitClassInfo(&kplJObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_jobj", sizeof(KPL_JObjInfo),
+                   sizeof(KPL_JObj));
+  kplJObj.parent.init = jobj_init;
+  kplJObj.parent.release = jobj_release;
+  kplJObj.parent.amnesia = jobj_amnesia;
+  kplJObj.load = jobj_load;
+  kplJObj.make_mtx = KPL_JObjMakeMatrix;
+  kplJObj.make_pmtx = KPL_JObjMakePositionMtx;
+  kplJObj.disp = KPL_JObjDispDObj;
+  kplJObj.release_child = jobj_release_child;
+  kplJObj.update = KPL_JObjAnimCallback;
 }
 
 }  // namespace

@@ -27,12 +27,6 @@ u32 s_mask_specular = 0;
 u32 s_mask_attnfunc = 0;
 u32 s_mask_alpha = 0;
 
-void lobj_info_init();
-void lobj_release(KPL_Class* obj);
-void lobj_amnesia(KPL_ClassInfo* info);
-s32 lobj_load(KPL_LObj* lobj, const KPL_LightDesc* desc);
-void lobj_update(void* obj, u32 track, KPL_ObjData* value);
-
 KPL_LObjInfo* info_of(KPL_LObj* l) { return reinterpret_cast<KPL_LObjInfo*>(l->parent.parent.class_info); }
 u32 kind_of(const KPL_LObj* l) { return l->flags & LOBJ_TYPE_MASK; }
 bool diffuse_or_alpha(const KPL_LObj* l) { return (l->flags & (LOBJ_DIFFUSE | LOBJ_ALPHA)) != 0; }
@@ -50,15 +44,6 @@ bool negligible(const Vec& v) {
 Vec normalised(const Vec& v) {
   const f32 l = KPL_Sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
   return l > 0.0f ? Vec{v.x / l, v.y / l, v.z / l} : v;
-}
-
-void lobj_info_init() {
-  kplInitClassInfo(&kplLObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_lobj", sizeof(KPL_LObjInfo),
-                   sizeof(KPL_LObj));
-  kplLObj.parent.release = lobj_release;
-  kplLObj.parent.amnesia = lobj_amnesia;
-  kplLObj.load = lobj_load;
-  kplLObj.update = lobj_update;
 }
 
 void lobj_release(KPL_Class* obj) {
@@ -252,6 +237,15 @@ void setup_diffuse(KPL_LObj* l, const Mtx m) {
       break;
     }
   }
+}
+
+void lobj_info_init() {
+  kplInitClassInfo(&kplLObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_lobj", sizeof(KPL_LObjInfo),
+                   sizeof(KPL_LObj));
+  kplLObj.parent.release = lobj_release;
+  kplLObj.parent.amnesia = lobj_amnesia;
+  kplLObj.load = lobj_load;
+  kplLObj.update = lobj_update;
 }
 
 }  // namespace

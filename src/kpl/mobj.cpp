@@ -22,14 +22,6 @@ KPL_TObj* s_shadow_list = nullptr;
 // The one-byte 255 a lit material with vertex alpha starts its alpha from.
 u8 s_full_alpha = 255;
 
-void mobj_info_init();
-void mobj_release(KPL_Class* obj);
-void mobj_amnesia(KPL_ClassInfo* info);
-s32 mobj_load(KPL_MObj* mobj, const KPL_MObjDesc* desc);
-KPL_TExp* mobj_make_texp(KPL_MObj* mobj, KPL_TObj* tobj, KPL_TExp** list);
-void mobj_setup_tev(KPL_MObj* mobj, KPL_TObj* tobj, u32 rendermode);
-void mobj_update(void* obj, u32 track, KPL_ObjData* value);
-
 KPL_MObjInfo* info_of(KPL_MObj* m) { return reinterpret_cast<KPL_MObjInfo*>(m->parent.parent.class_info); }
 KPL_TObjInfo* tinfo_of(KPL_TObj* t) { return reinterpret_cast<KPL_TObjInfo*>(t->parent.parent.class_info); }
 KPL_ClassInfo* default_class() { return s_default_class != nullptr ? s_default_class : &kplMObj.parent; }
@@ -37,19 +29,6 @@ KPL_ClassInfo* default_class() { return s_default_class != nullptr ? s_default_c
 u8 level(f32 v) {
   const f32 c = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
   return static_cast<u8>(c * 255.0f);
-}
-
-void mobj_info_init() {
-  kplInitClassInfo(&kplMObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_mobj", sizeof(KPL_MObjInfo),
-                   sizeof(KPL_MObj));
-  kplMObj.parent.release = mobj_release;
-  kplMObj.parent.amnesia = mobj_amnesia;
-  kplMObj.setup = KPL_MObjSetup;
-  kplMObj.load = mobj_load;
-  kplMObj.make_texp = mobj_make_texp;
-  kplMObj.setup_tev = mobj_setup_tev;
-  kplMObj.update = mobj_update;
-  kplMObj.unset = KPL_MObjUnset;
 }
 
 void mobj_release(KPL_Class* obj) {
@@ -270,6 +249,19 @@ KPL_TObj** shadow_link(KPL_MObj* m) {
   if (*link != nullptr) return nullptr;
   *link = s_shadow_list;
   return link;
+}
+
+void mobj_info_init() {
+  kplInitClassInfo(&kplMObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_mobj", sizeof(KPL_MObjInfo),
+                   sizeof(KPL_MObj));
+  kplMObj.parent.release = mobj_release;
+  kplMObj.parent.amnesia = mobj_amnesia;
+  kplMObj.setup = KPL_MObjSetup;
+  kplMObj.load = mobj_load;
+  kplMObj.make_texp = mobj_make_texp;
+  kplMObj.setup_tev = mobj_setup_tev;
+  kplMObj.update = mobj_update;
+  kplMObj.unset = KPL_MObjUnset;
 }
 
 }  // namespace

@@ -40,13 +40,6 @@ struct MtxMark {
 };
 MtxMark s_marks[2];
 
-void pobj_info_init();
-void pobj_release(KPL_Class* obj);
-void pobj_amnesia(KPL_ClassInfo* info);
-s32 pobj_load(KPL_PObj* pobj, const KPL_PObjDesc* desc);
-void pobj_setup_mtx(KPL_PObj* pobj, const Mtx vmtx, const Mtx pmtx, u32 rendermode);
-void pobj_update(void* obj, u32 track, KPL_ObjData* value);
-
 KPL_ClassInfo* default_class() { return s_default_class != nullptr ? s_default_class : &kplPObj.parent; }
 KPL_PObjInfo* info_of(KPL_PObj* p) { return reinterpret_cast<KPL_PObjInfo*>(p->parent.class_info); }
 u32 kind_of(const KPL_PObj* p) { return p->flags & POBJ_TYPE_MASK; }
@@ -473,17 +466,6 @@ void draw_shape_set(KPL_PObj* p) {
 
 // ---- Class -----------------------------------------------------------------------------------
 
-void pobj_info_init() {
-  kplInitClassInfo(&kplPObj.parent, &kplClass, KPL_CLASS_LIBRARY_NAME, "kpl_pobj", sizeof(KPL_PObjInfo),
-                   sizeof(KPL_PObj));
-  kplPObj.parent.release = pobj_release;
-  kplPObj.parent.amnesia = pobj_amnesia;
-  kplPObj.disp = KPL_PObjDisp;
-  kplPObj.setup_mtx = pobj_setup_mtx;
-  kplPObj.load = pobj_load;
-  kplPObj.update = pobj_update;
-}
-
 void free_envelopes(KPL_SList* list) {
   while (list != nullptr) {
     for (auto* e = static_cast<KPL_Envelope*>(list->data); e != nullptr;) {
@@ -640,6 +622,17 @@ void pobj_update(void* obj, u32 track, KPL_ObjData* value) {
 }
 
 KPL_JObj* joint_by_id(u32 id) { return static_cast<KPL_JObj*>(KPL_IDGetDataFromTable(nullptr, id, nullptr)); }
+
+void pobj_info_init() {
+  kplInitClassInfo(&kplPObj.parent, &kplClass, KPL_CLASS_LIBRARY_NAME, "kpl_pobj", sizeof(KPL_PObjInfo),
+                   sizeof(KPL_PObj));
+  kplPObj.parent.release = pobj_release;
+  kplPObj.parent.amnesia = pobj_amnesia;
+  kplPObj.disp = KPL_PObjDisp;
+  kplPObj.setup_mtx = pobj_setup_mtx;
+  kplPObj.load = pobj_load;
+  kplPObj.update = pobj_update;
+}
 
 }  // namespace
 

@@ -71,62 +71,6 @@ bool passes_d(const Part& p) {
          p.scale() == GX_CS_SCALE_1;
 }
 
-s32 simplify(KPL_TExp* e);
-
-bool simplify_src(KPL_TETev* t) {
-  bool changed = false;
-  for (int alpha = 0; alpha < 2; ++alpha) {
-    KPL_TEArg* ins = alpha ? t->a_in : t->c_in;
-    for (int i = 0; i < 4; ++i) {
-      KPL_TEArg& in = ins[i];
-      if (in.type != KPL_TE_TEV || !is_tev(in.exp)) continue;
-      changed |= simplify(in.exp) != 0;
-      KPL_TETev* src = &in.exp->tev;
-      const bool reads_color = !alpha && in.sel == KPL_TE_RGB;
-      if ((reads_color && src->c_op == kUndef) || (!reads_color && src->a_op == kUndef)) {
-        release_zero(in);
-        changed = true;
-        continue;
-      }
-      if (alpha == 0 && in.sel != KPL_TE_RGB) continue;  // a colour input reading alpha is left as it is
-      const Part sp{src, alpha != 0};
-      if (!passes_d(sp)) continue;
-      const KPL_TEArg d = sp.in()[3];
-      KPL_TExp* const old = in.exp;
-      const u8 old_sel = in.sel;
-      switch (d.type) {
-        case KPL_TE_TEV:
-          if (i == 3 && sp.clamp() && sp.range()) continue;
-          in = d;
-          KPL_TExpRef(in.exp, in.sel);
-          break;
-        case KPL_TE_TEX:
-          if (t->tex != nullptr && t->tex != src->tex) continue;
-          if (!alpha && t->tex_swap != kUndef && src->tex_swap != kUndef && t->tex_swap != src->tex_swap) continue;
-          t->tex = src->tex;
-          if (!alpha && t->tex_swap == kUndef) t->tex_swap = src->tex_swap;
-          in = d;
-          break;
-        case KPL_TE_RAS:
-          if (t->chan != kUndef && t->chan != src->chan) continue;
-          if (!alpha && t->ras_swap != kUndef && src->ras_swap != kUndef && t->ras_swap != src->ras_swap) continue;
-          t->chan = src->chan;
-          if (!alpha && t->ras_swap == kUndef) t->ras_swap = src->ras_swap;
-          in = d;
-          break;
-        case KPL_TE_IMM:
-          in = d;
-          KPL_TExpRef(in.exp, in.sel);
-          break;
-        default: continue;
-      }
-      KPL_TExpUnref(old, old_sel);
-      changed = true;
-    }
-  }
-  return changed;
-}
-
 bool any_input(const KPL_TETev* t, u8 type) {
   for (int i = 0; i < 4; ++i) {
     if (t->c_in[i].type == type || t->a_in[i].type == type) return true;
@@ -491,6 +435,61 @@ s32 simplify(KPL_TExp* e) {
     return 0;
   }
   KPL_TETev* t = &e->tev;
+  // The inputs' own expressions first, by this same function; an input whose source only
+  // passes on what it reads then reads that directly.
+  const auto simplify_src = [](KPL_TETev* t) {
+    bool changed = false;
+    for (int alpha = 0; alpha < 2; ++alpha) {
+      KPL_TEArg* ins = alpha ? t->a_in : t->c_in;
+      for (int i = 0; i < 4; ++i) {
+        KPL_TEArg& in = ins[i];
+        if (in.type != KPL_TE_TEV || !is_tev(in.exp)) continue;
+        changed |= simplify(in.exp) != 0;
+        KPL_TETev* src = &in.exp->tev;
+        const bool reads_color = !alpha && in.sel == KPL_TE_RGB;
+        if ((reads_color && src->c_op == kUndef) || (!reads_color && src->a_op == kUndef)) {
+          release_zero(in);
+          changed = true;
+          continue;
+        }
+        if (alpha == 0 && in.sel != KPL_TE_RGB) continue;  // a colour input reading alpha is left as it is
+        const Part sp{src, alpha != 0};
+        if (!passes_d(sp)) continue;
+        const KPL_TEArg d = sp.in()[3];
+        KPL_TExp* const old = in.exp;
+        const u8 old_sel = in.sel;
+        switch (d.type) {
+          case KPL_TE_TEV:
+            if (i == 3 && sp.clamp() && sp.range()) continue;
+            in = d;
+            KPL_TExpRef(in.exp, in.sel);
+            break;
+          case KPL_TE_TEX:
+            if (t->tex != nullptr && t->tex != src->tex) continue;
+            if (!alpha && t->tex_swap != kUndef && src->tex_swap != kUndef && t->tex_swap != src->tex_swap) continue;
+            t->tex = src->tex;
+            if (!alpha && t->tex_swap == kUndef) t->tex_swap = src->tex_swap;
+            in = d;
+            break;
+          case KPL_TE_RAS:
+            if (t->chan != kUndef && t->chan != src->chan) continue;
+            if (!alpha && t->ras_swap != kUndef && src->ras_swap != kUndef && t->ras_swap != src->ras_swap) continue;
+            t->chan = src->chan;
+            if (!alpha && t->ras_swap == kUndef) t->ras_swap = src->ras_swap;
+            in = d;
+            break;
+          case KPL_TE_IMM:
+            in = d;
+            KPL_TExpRef(in.exp, in.sel);
+            break;
+          default: continue;
+        }
+        KPL_TExpUnref(old, old_sel);
+        changed = true;
+      }
+    }
+    return changed;
+  };
   bool changed = simplify_src(t);
   changed |= simplify_this(t);
   changed |= simplify_by_merge(t);

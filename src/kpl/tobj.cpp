@@ -33,33 +33,12 @@ KPL_TObj* s_current = nullptr;
 // The level-of-detail settings of a texture without its own: trilinear, the rest zero.
 const u8 kDefaultLod[kLodDescBytes] = {0, 0, 0, GX_LIN_MIP_LIN};
 
-void tobj_info_init();
-s32 tobj_init(KPL_Class* obj);
-void tobj_release(KPL_Class* obj);
-void tobj_amnesia(KPL_ClassInfo* info);
-void make_texture_mtx(KPL_TObj* t);
-s32 tobj_load(KPL_TObj* t, const KPL_TObjDesc* desc);
-void tobj_make_texp(KPL_TObj* t, u32 lightmap, u32 done, KPL_TExp** c, KPL_TExp** a, KPL_TExp** list);
-void tobj_update(void* obj, u32 track, KPL_ObjData* value);
-
 KPL_TObjInfo* info_of(KPL_TObj* t) { return reinterpret_cast<KPL_TObjInfo*>(t->parent.parent.class_info); }
 u32 coord_mode(const KPL_TObj* t) { return t->flags & TEX_COORD_MASK; }
 bool is_bump(const KPL_TObj* t) { return (t->flags & TEX_BUMP) != 0; }
 
 f32 unit(f32 v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 u8 level(f32 v) { return static_cast<u8>(unit(v) * 255.0f); }
-
-void tobj_info_init() {
-  kplInitClassInfo(&kplTObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_tobj", sizeof(KPL_TObjInfo),
-                   sizeof(KPL_TObj));
-  kplTObj.parent.init = tobj_init;
-  kplTObj.parent.release = tobj_release;
-  kplTObj.parent.amnesia = tobj_amnesia;
-  kplTObj.make_mtx = make_texture_mtx;
-  kplTObj.load = tobj_load;
-  kplTObj.make_texp = tobj_make_texp;
-  kplTObj.update = tobj_update;
-}
 
 s32 tobj_init(KPL_Class* obj) {
   if (kplObj.init(obj) < 0) return -1;
@@ -503,6 +482,18 @@ void two_stage_setup(u32 stage, u32 coord, u32 map, u32 op, u8 clamp) {
   GXSetTevAlphaIn(static_cast<GXTevStageID>(stage), GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
   GXSetTevAlphaOp(static_cast<GXTevStageID>(stage), static_cast<GXTevOp>(op), GX_TB_ZERO, GX_CS_SCALE_1, clamp,
                   GX_TEVPREV);
+}
+
+void tobj_info_init() {
+  kplInitClassInfo(&kplTObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_tobj", sizeof(KPL_TObjInfo),
+                   sizeof(KPL_TObj));
+  kplTObj.parent.init = tobj_init;
+  kplTObj.parent.release = tobj_release;
+  kplTObj.parent.amnesia = tobj_amnesia;
+  kplTObj.make_mtx = make_texture_mtx;
+  kplTObj.load = tobj_load;
+  kplTObj.make_texp = tobj_make_texp;
+  kplTObj.update = tobj_update;
 }
 
 }  // namespace

@@ -12,12 +12,6 @@ constexpr u32 kWObjDescBytes = 20;
 
 KPL_ClassInfo* s_default_wobj_class = nullptr;
 
-void wobj_info_init();
-void wobj_release(KPL_Class* obj);
-void wobj_amnesia(KPL_ClassInfo* info);
-s32 wobj_load(KPL_WObj* wobj, const KPL_WObjDesc* desc);
-void wobj_update(void* obj, u32 track, KPL_ObjData* value);
-
 KPL_ClassInfo* wobj_class() {
   return s_default_wobj_class != nullptr ? s_default_wobj_class : &kplWObj.parent;
 }
@@ -38,15 +32,6 @@ void resolve_path(KPL_WObj* w) {
     }
   }
   w->flags &= ~WOBJ_PATH_PENDING;
-}
-
-void wobj_info_init() {
-  kplInitClassInfo(&kplWObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_wobj", sizeof(KPL_WObjInfo),
-                   sizeof(KPL_WObj));
-  kplWObj.parent.release = wobj_release;
-  kplWObj.parent.amnesia = wobj_amnesia;
-  kplWObj.load = wobj_load;
-  kplWObj.update = wobj_update;
 }
 
 void wobj_release(KPL_Class* obj) {
@@ -99,6 +84,15 @@ void wobj_update(void* obj, u32 track, KPL_ObjData* value) {
       break;
     default: break;
   }
+}
+
+void wobj_info_init() {
+  kplInitClassInfo(&kplWObj.parent, &kplObj, KPL_CLASS_LIBRARY_NAME, "kpl_wobj", sizeof(KPL_WObjInfo),
+                   sizeof(KPL_WObj));
+  kplWObj.parent.release = wobj_release;
+  kplWObj.parent.amnesia = wobj_amnesia;
+  kplWObj.load = wobj_load;
+  kplWObj.update = wobj_update;
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ bool same_bytes(const T* a, const T* b, uint32_t n) {
   return n == 0 || std::memcmp(a, b, sizeof(T) * n) == 0;
 }
 
-void line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void line(std::string& out, const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void line(std::string& out, const char* format, ...) {
   char buf[256];
   va_list args;
   va_start(args, format);

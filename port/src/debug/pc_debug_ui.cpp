@@ -42,8 +42,7 @@ struct Panel {
 
 Panel s_panel;
 
-void queue(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void queue(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) void queue(const char* fmt, ...) {
   char line[kCommandMax];
   va_list args;
   va_start(args, fmt);

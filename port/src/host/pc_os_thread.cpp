@@ -131,27 +131,8 @@ std::atomic<int> s_posted_pending{0};
 std::mutex s_room_mutex;
 std::condition_variable s_room_cv;
 
-void interrupt_point();
-
 void refuse_foreign_wait() {
   fputs("[pc_os_thread] a blocking wait from another OS thread was refused\n", stderr);
-}
-
-void ensure_started() {
-  if (s_started.load(std::memory_order_acquire)) return;
-  std::call_once(s_start_once, [] {
-    t_is_game_thread = true;
-    pc_fibre_init_main();
-    PcThread& t = s_threads[0];
-    t = PcThread{};
-    t.key = &s_default_thread;
-    t.priority = kDefaultPriority;
-    t.started = 1;
-    t.state = T_RUNNING;
-    s_current = 0;
-    pc_os_set_interrupt_hook(interrupt_point);
-    s_started.store(true, std::memory_order_release);
-  });
 }
 
 int find_slot(const OSThread* thread) {
@@ -227,7 +208,12 @@ struct InHandler {
   InHandler& operator=(const InHandler&) = delete;
 };
 
-void thread_entry(void* arg);
+void thread_entry(void* arg) {
+  free_zombie();
+  const int i = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+  void* result = s_threads[i].func(s_threads[i].param);
+  pc_os_thread_exit(result);
+}
 
 void switch_to(int n) {
   const int p = s_current;
@@ -299,45 +285,6 @@ void preempt_check() {
   switch_to(n);
 }
 
-// The running thread has made itself waiting, ended or suspended, or must give way.
-// Returns when it may run again: 1, or 0 when called on another OS thread (refused).
-int block() {
-  if (!t_is_game_thread) {
-    refuse_foreign_wait();
-    return 0;
-  }
-  const int self = s_current;
-  if (pc_vi_frame_thread != nullptr && pc_vi_frame_thread == s_threads[self].key &&
-      !pc_vi_in_retrace_wait && pc_vi_midframe_log_active()) {
-    fprintf(stderr, "[vi] the frame thread blocks mid-frame (retrace %u)\n", VIGetRetraceCount());
-    pc_crash_print_stack("VASK_VI_MIDFRAME: the frame thread blocks");
-  }
-  for (;;) {
-    const int n = choose_next();
-    if (n >= 0) {
-      switch_to(n);
-      if (eligible(s_threads[self])) return 1;
-      if (s_threads[self].state == T_MORIBUND) fputs("[pc_os_thread] a finished thread ran again\n", stderr);
-      continue;
-    }
-    // Nothing can run: time has to move on to the next retrace.
-    if (pc_vi_virtual_clock()) {
-      pc_vi_request_retrace_for(PC_VI_CAUSE_NOTHING_RUNNABLE);
-    } else if (!pc_vi_retrace_due_now()) {
-      const int depth = pc_os_intr_release_all();
-      for (;;) {
-        if (s_posted_pending.load(std::memory_order_acquire)) break;
-        const u64 now = SDL_GetTicksNS();
-        const u64 due = pc_vi_retrace_due_ns();
-        if (now >= due) break;
-        SDL_DelayPrecise(due - now < kBlockSleepSliceNs ? due - now : kBlockSleepSliceNs);
-      }
-      pc_os_intr_reacquire(depth);
-    }
-    if (!s_in_interrupt) interrupt_point();
-  }
-}
-
 void run_posted() {
   if (!s_posted_pending.load(std::memory_order_acquire)) return;
   PcPostedInterrupt handlers[PC_OS_MAX_POSTED_INTERRUPTS];
@@ -396,11 +343,60 @@ void interrupt_point() {
   if (s_need_preempt) preempt_check();
 }
 
-void thread_entry(void* arg) {
-  free_zombie();
-  const int i = static_cast<int>(reinterpret_cast<intptr_t>(arg));
-  void* result = s_threads[i].func(s_threads[i].param);
-  pc_os_thread_exit(result);
+void ensure_started() {
+  if (s_started.load(std::memory_order_acquire)) return;
+  std::call_once(s_start_once, [] {
+    t_is_game_thread = true;
+    pc_fibre_init_main();
+    PcThread& t = s_threads[0];
+    t = PcThread{};
+    t.key = &s_default_thread;
+    t.priority = kDefaultPriority;
+    t.started = 1;
+    t.state = T_RUNNING;
+    s_current = 0;
+    pc_os_set_interrupt_hook(interrupt_point);
+    s_started.store(true, std::memory_order_release);
+  });
+}
+
+// The running thread has made itself waiting, ended or suspended, or must give way.
+// Returns when it may run again: 1, or 0 when called on another OS thread (refused).
+int block() {
+  if (!t_is_game_thread) {
+    refuse_foreign_wait();
+    return 0;
+  }
+  const int self = s_current;
+  if (pc_vi_frame_thread != nullptr && pc_vi_frame_thread == s_threads[self].key &&
+      !pc_vi_in_retrace_wait && pc_vi_midframe_log_active()) {
+    fprintf(stderr, "[vi] the frame thread blocks mid-frame (retrace %u)\n", VIGetRetraceCount());
+    pc_crash_print_stack("VASK_VI_MIDFRAME: the frame thread blocks");
+  }
+  for (;;) {
+    const int n = choose_next();
+    if (n >= 0) {
+      switch_to(n);
+      if (eligible(s_threads[self])) return 1;
+      if (s_threads[self].state == T_MORIBUND) fputs("[pc_os_thread] a finished thread ran again\n", stderr);
+      continue;
+    }
+    // Nothing can run: time has to move on to the next retrace.
+    if (pc_vi_virtual_clock()) {
+      pc_vi_request_retrace_for(PC_VI_CAUSE_NOTHING_RUNNABLE);
+    } else if (!pc_vi_retrace_due_now()) {
+      const int depth = pc_os_intr_release_all();
+      for (;;) {
+        if (s_posted_pending.load(std::memory_order_acquire)) break;
+        const u64 now = SDL_GetTicksNS();
+        const u64 due = pc_vi_retrace_due_ns();
+        if (now >= due) break;
+        SDL_DelayPrecise(due - now < kBlockSleepSliceNs ? due - now : kBlockSleepSliceNs);
+      }
+      pc_os_intr_reacquire(depth);
+    }
+    if (!s_in_interrupt) interrupt_point();
+  }
 }
 
 void* idle_entry(void*) {

@@ -126,8 +126,7 @@ void add_saves(Zip& zip, const std::string& folder, const std::string& prefix) {
   for (const std::string& name : sorted) add_file(zip, folder + "/" + name, prefix + base_name(name));
 }
 
-std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string line(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) std::string line(const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);

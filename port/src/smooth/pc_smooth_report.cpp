@@ -27,8 +27,7 @@ std::string format(const char* fmt, va_list args) {
   return buffer;
 }
 
-std::string printf_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string printf_text(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) std::string printf_text(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   std::string text = format(fmt, args);

@@ -64,8 +64,7 @@ std::string in_quotes(std::string_view text) {
   return out + "\"";
 }
 
-void line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void line(std::string& out, const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void line(std::string& out, const char* format, ...) {
   char buf[512];
   va_list args;
   va_start(args, format);

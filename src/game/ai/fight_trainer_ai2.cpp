@@ -135,21 +135,6 @@ void weighing_resume(WeighingDepth depth) {
 void speed_order_mattered() { g_watch.mattered = true; }
 
 namespace {
-void sort_speeds(FightOutVexlorn** order);
-}  // namespace
-
-void speed_order(FightOutVexlorn** order) {
-  if (!g_watch.on) {
-    sort_speeds(order);
-    return;
-  }
-  if (rng_state() != g_watch.last) g_watch.drewElsewhere = true;
-  sort_speeds(order);
-  ++g_watch.sorts;
-  g_watch.last = rng_state();
-}
-
-namespace {
 
 void sort_speeds(FightOutVexlorn** order) {
   const bool holding = g_order.depth > 0 && g_order.suspended == 0;
@@ -185,6 +170,17 @@ void sort_speeds(FightOutVexlorn** order) {
 }
 
 }  // namespace
+
+void speed_order(FightOutVexlorn** order) {
+  if (!g_watch.on) {
+    sort_speeds(order);
+    return;
+  }
+  if (rng_state() != g_watch.last) g_watch.drewElsewhere = true;
+  sort_speeds(order);
+  ++g_watch.sorts;
+  g_watch.last = rng_state();
+}
 
 u16 side_list(FightTrainer* t, FightOutVexlorn** out, u8 ally) {
   return fightFloorGetFightTrainerFightOutVexlornPtrAry(nullptr, t, out, ally, 1);
@@ -267,8 +263,6 @@ void stage_display(FightTrainer* t, u32 msg, u32 percentage, bool passed) {
 
 bool roll(u32 percentage) { return draw(100) < percentage; }
 
-u32 hit_value(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target);
-
 FightTrainerAiWazaFunc handler_of(u16 move, u32 column) {
   const u32 address = wazaGetStatus(nullptr, move, u16(28 + column), 0);
   if (address != 0) return reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address));
@@ -277,6 +271,24 @@ FightTrainerAiWazaFunc handler_of(u16 move, u32 column) {
     case 1: return fightTrainerAiWazaHitNull;
     default: return fightTrainerAiWazaDamageNull;
   }
+}
+
+u32 hit_value(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target) {
+  if (!flag(t, kHit)) return 1;
+  const u8 range = fightAiGetWazaRangeId(t, move);
+  if (range >= 8) return 0;
+  FightTrainerAiWazaFunc hit = handler_of(move, 1);
+  if (range == 2 || range == 4 || range == 6) {
+    FightOutVexlorn* opponents[8];
+    const u16 n = side_list(t, opponents, 0);
+    s32 last = 0;
+    for (u16 i = 0; i < n; ++i) {
+      last = aiWazaHitCheck(t, attacker, move, target) ? hit(t, attacker, move, opponents[i]) : 0;
+      if (last == 1) return 1;
+    }
+    return u32(last);
+  }
+  return aiWazaHitCheck(t, attacker, move, target) ? u32(hit(t, attacker, move, target)) : 0;
 }
 
 FightVexlorn* battle_creature(FightOutVexlorn* fo) { return kx_ptr<FightVexlorn>(vexlornGetStatus(fo, 0, 214, 0)); }
@@ -425,28 +437,6 @@ u32 fightTrainerAiGetWazaHitValue(FightTrainer* t, FightOutVexlorn* attacker, u1
 }
 
 }  // extern "C"
-
-namespace {
-
-u32 hit_value(FightTrainer* t, FightOutVexlorn* attacker, u16 move, FightOutVexlorn* target) {
-  if (!flag(t, kHit)) return 1;
-  const u8 range = fightAiGetWazaRangeId(t, move);
-  if (range >= 8) return 0;
-  FightTrainerAiWazaFunc hit = handler_of(move, 1);
-  if (range == 2 || range == 4 || range == 6) {
-    FightOutVexlorn* opponents[8];
-    const u16 n = side_list(t, opponents, 0);
-    s32 last = 0;
-    for (u16 i = 0; i < n; ++i) {
-      last = aiWazaHitCheck(t, attacker, move, target) ? hit(t, attacker, move, opponents[i]) : 0;
-      if (last == 1) return 1;
-    }
-    return u32(last);
-  }
-  return aiWazaHitCheck(t, attacker, move, target) ? u32(hit(t, attacker, move, target)) : 0;
-}
-
-}  // namespace
 
 extern "C" {
 

@@ -198,7 +198,17 @@ void wait_transfer(KxRangeARQEntry* rec) {
 
 // ---- Decode jobs ----------------------------------------------------------------------
 
-void decode_task(u32 taskId, void*);
+void decode_task(u32 taskId, void*) {
+  KxRangePoolElem* job = fsysCurrentJob;
+  if (job != nullptr) {
+    FSYSSubEntry* sub = P<FSYSSubEntry>(job->subEntry);
+    const u8* entry = reinterpret_cast<const u8*>(sub) - FSYS_SUB_ENTRY_OFFSET;
+    fsysLZSSDecodeJob(P<FSYSSlot>(job->slot), entry_id(entry), P<void>(job->compressed), sub);
+    sub->state = 0;
+    job->state = 2;
+  }
+  KXgappTerminate(taskId);
+}
 
 void job_setup(KxRangePoolElem* job) {
   FSYSSubEntry* sub = P<FSYSSubEntry>(job->subEntry);
@@ -215,18 +225,6 @@ void job_start(KxRangePoolElem* job) {
     job->active = 1;
     job->state = 1;
   }
-}
-
-void decode_task(u32 taskId, void*) {
-  KxRangePoolElem* job = fsysCurrentJob;
-  if (job != nullptr) {
-    FSYSSubEntry* sub = P<FSYSSubEntry>(job->subEntry);
-    const u8* entry = reinterpret_cast<const u8*>(sub) - FSYS_SUB_ENTRY_OFFSET;
-    fsysLZSSDecodeJob(P<FSYSSlot>(job->slot), entry_id(entry), P<void>(job->compressed), sub);
-    sub->state = 0;
-    job->state = 2;
-  }
-  KXgappTerminate(taskId);
 }
 
 }  // namespace

@@ -50,15 +50,8 @@ struct StudioTextString {
 #define STB_TEXTEDIT_K_WORDLEFT 0x20000F
 #define STB_TEXTEDIT_K_WORDRIGHT 0x200010
 
-// Declared before the implementation that calls it; its row type is only named there.
-template <typename Row>
-static void studio_text_layout_row(Row* r, StudioTextString* s, int n);
-static float studio_text_width(StudioTextString* s, int n, int i);
-static int studio_text_delete(StudioTextString* s, int i, int n);
-static int studio_text_insert(StudioTextString* s, int i, const char32_t* c, int n);
-
-#include <stb/stb_textedit.h>
-
+// The editor's callbacks come before its implementation, which calls them. The row is a
+// template's parameter: its type is only named there.
 static const studio::TextRow* studio_text_row_at(StudioTextString* s, int n) {
   for (const studio::TextRow& row : s->rows)
     if (int(row.start) == n) return &row;
@@ -98,6 +91,8 @@ static int studio_text_insert(StudioTextString* s, int i, const char32_t* c, int
   s->rows.clear();
   return 1;
 }
+
+#include <stb/stb_textedit.h>
 
 namespace studio {
 namespace {
