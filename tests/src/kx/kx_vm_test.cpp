@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "src/game/fsys/guarded_bytes.h"
+#include "kx/kx_gfx.h"
 #include "kx/kx_thread.h"
 #include "kx_test_support.h"
 #include "pc_cms_natives.h"
 #include "pc_data_fill.h"
 
-extern "C" u32 KXgetFrameStep(void);
 extern u32 g_kxtest_frame_step;
 
 namespace kx_vm_test {

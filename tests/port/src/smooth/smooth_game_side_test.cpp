@@ -39,8 +39,7 @@ double g_screen = 60.0, g_fields = 59.94, g_clock = 0.0;
 uint64_t g_due = 0;
 uint32_t g_frame = 0;
 
-std::string text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string text(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) std::string text(const char* fmt, ...) {
   char buffer[256];
   va_list args;
   va_start(args, fmt);

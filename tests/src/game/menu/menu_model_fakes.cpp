@@ -29,8 +29,7 @@ bool g_ownerUsed[kPool], g_modelUsed[kPool];
 KXbound g_bound;
 uint8_t g_part[16];
 
-void rec(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void rec(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) void rec(const char* fmt, ...) {
   char line[160];
   va_list ap;
   va_start(ap, fmt);

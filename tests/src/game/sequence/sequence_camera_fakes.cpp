@@ -12,8 +12,7 @@ namespace {
 
 using namespace seqtest;
 
-void cam(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void cam(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) void cam(const char* fmt, ...) {
   char buf[256];
   va_list ap;
   va_start(ap, fmt);

@@ -42,8 +42,7 @@ using namespace seqtest;
 
 namespace {
 
-std::string s(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string s(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) std::string s(const char* fmt, ...) {
   char buf[256];
   va_list ap;
   va_start(ap, fmt);

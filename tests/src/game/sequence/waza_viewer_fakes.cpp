@@ -13,8 +13,7 @@ using namespace seqtest;
 
 namespace {
 
-void put(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void put(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) void put(const char* fmt, ...) {
   char buf[256];
   va_list ap;
   va_start(ap, fmt);

@@ -190,8 +190,7 @@ std::string ours(const char* fmt, ...) {
   va_end(ap);
   return n < 0 ? std::string("<left>") : std::string(out, size_t(n));
 }
-std::string theirs(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string theirs(const char* fmt, ...) {
+__attribute__((format(printf, 1, 2))) std::string theirs(const char* fmt, ...) {
   char out[1024];
   va_list ap;
   va_start(ap, fmt);
