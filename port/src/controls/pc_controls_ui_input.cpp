@@ -44,6 +44,15 @@ void typed_name_confirm() {
   refresh();
 }
 
+// Enter or the pad's confirm: the name with every letter typed before it, once the field has
+// them all.
+void typed_name_confirm_after_typing() {
+  vask::ui::after_typing([] {
+    const ScreenState& s = screen();
+    if (s.open && (s.dialog == D_NAME_NEW || s.dialog == D_NAME_RENAME)) typed_name_confirm();
+  });
+}
+
 bool key_is(const KeyChanged& k, SDL_Keycode code) { return k.keycode == code; }
 
 void open_key(const KeyChanged& k) {
@@ -197,14 +206,14 @@ bool on_event(const doredo::input::InputEvent& event) {
   if (s.dialog == D_NAME_NEW || s.dialog == D_NAME_RENAME) {
     if (key != nullptr && key->pressed && !key->repeat &&
         (key_is(*key, SDLK_RETURN) || key_is(*key, SDLK_KP_ENTER) || key_is(*key, SDLK_ESCAPE))) {
-      key_is(*key, SDLK_ESCAPE) ? back() : typed_name_confirm();
+      key_is(*key, SDLK_ESCAPE) ? back() : typed_name_confirm_after_typing();
       return true;
     }
     if (button != nullptr) {
       if (!button->pressed) return true;
       const int back_button = p1_kind() == vask_controls::KIND_TESSARON ? 2 : 1;
       if (button->button == 0) {
-        typed_name_confirm();
+        typed_name_confirm_after_typing();
       } else if (int(button->button) == back_button) {
         back();
       }

@@ -84,13 +84,22 @@ bool ctrl_held(const KeyChanged& k) { return (k.modifiers & SDL_KMOD_CTRL) != 0;
 bool shift_held(const KeyChanged& k) { return (k.modifiers & SDL_KMOD_SHIFT) != 0; }
 bool unsaved() { return s_wear == kDraft || s_page.dirty; }
 
+bool naming_now() { return s_page.ask == ASK_NAME_NEW || s_page.ask == ASK_RENAME; }
+
+// The name box's confirm, with every letter typed before it once the box has them all.
+void name_confirmed_after_typing() {
+  vask::ui::after_typing([] {
+    if (naming_now()) name_confirmed();
+  });
+}
+
 // The question boxes' share of the keys and buttons.
 void ask_event(const InputEvent& event) {
-  const bool naming = s_page.ask == ASK_NAME_NEW || s_page.ask == ASK_RENAME;
+  const bool naming = naming_now();
   if (const KeyChanged* k = event.payload.get_if<KeyChanged>()) {
     const bool enter = k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER;
     if (k->pressed && !k->repeat && enter) {
-      naming ? name_confirmed() : save_pressed();
+      naming ? name_confirmed_after_typing() : save_pressed();
       return;
     }
     if (k->pressed && !k->repeat && k->keycode == SDLK_ESCAPE) {
@@ -102,7 +111,7 @@ void ask_event(const InputEvent& event) {
   }
   if (const ButtonChanged* b = event.payload.get_if<ButtonChanged>()) {
     if (!b->pressed) return;
-    if (b->button == SDL_GAMEPAD_BUTTON_SOUTH) naming ? name_confirmed() : save_pressed();
+    if (b->button == SDL_GAMEPAD_BUTTON_SOUTH) naming ? name_confirmed_after_typing() : save_pressed();
     if (b->button == SDL_GAMEPAD_BUTTON_EAST) {
       if (naming) {
         name_cancelled();

@@ -322,7 +322,12 @@ doredo::input::EventResult pick_event(const doredo::input::InputEvent& event) {
       if (!typing && s_focus >= 0) {
         activate(size_t(s_focus));
       } else {
-        go(field != nullptr ? field->value() : s_folder);
+        // The path with every letter typed before Enter, once the field has them all.
+        vask::ui::after_typing([] {
+          if (!s_open) return;
+          vask::ui::UiElement* now = element("pickpath");
+          go(now != nullptr ? now->value() : s_folder);
+        });
       }
       return doredo::input::EventResult::Consume;
     }

@@ -289,7 +289,10 @@ EventResult hub_saves_event(const InputEvent& event) {
     if (typing) {
       // The field keeps its keys; Enter stores the name and Esc leaves the field.
       if (k->pressed && (k->keycode == SDLK_RETURN || k->keycode == SDLK_KP_ENTER)) {
-        rename_focused();
+        // The name with every letter typed before Enter, once the field has them all.
+        vask::ui::after_typing([] {
+          if (s_open) rename_focused();
+        });
         return EventResult::Consume;
       }
       if (k->pressed && k->keycode == SDLK_ESCAPE) {

@@ -144,6 +144,9 @@ class UiContext {
   // there: the program's automated runs drive a screen with it.
   enum class Pointer { Move, Down, Up };
   virtual void drive_pointer(Pointer step, float x, float y) = 0;
+  // Runs `action` once the focused field has taken every letter typed before it: a screen's
+  // Enter that reads the field waits for them, as a click does. Without such a field, now.
+  virtual void after_typing(std::function<void()> action) { action(); }
 };
 
 }  // namespace vask::ui

@@ -410,15 +410,28 @@ UiInputResult UiPresenter::process_input(const doredo::input::InputEvent& event,
   return take_input(event, window);
 }
 
+void UiPresenter::after_typing(std::function<void()> action) {
+  if (m_held.size() < kMaxHeld && (!m_held.empty() || (m_fieldTyping && m_fieldTyping()))) {
+    m_held.push_back({{}, {}, std::move(action)});
+    return;
+  }
+  release_held_input();
+  action();
+}
+
 void UiPresenter::release_held_input() {
   while (!m_held.empty()) {
     const Held& next = m_held.front();
-    const bool pointer = next.event.payload.get_if<doredo::input::PointerChanged>() != nullptr ||
-                         next.event.payload.get_if<doredo::input::Scroll>() != nullptr;
-    if (pointer && m_held.size() < kMaxHeld && m_fieldTyping && m_fieldTyping()) return;
+    const bool waits = next.action || next.event.payload.get_if<doredo::input::PointerChanged>() != nullptr ||
+                       next.event.payload.get_if<doredo::input::Scroll>() != nullptr;
+    if (waits && m_held.size() < kMaxHeld && m_fieldTyping && m_fieldTyping()) return;
     const Held held = next;
     m_held.pop_front();
-    take_input(held.event, held.window);
+    if (held.action) {
+      held.action();
+    } else {
+      take_input(held.event, held.window);
+    }
   }
 }
 

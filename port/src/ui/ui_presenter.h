@@ -56,6 +56,7 @@ class UiPresenter final : public UiContext {
   void release_texture(std::string_view source) override;
   bool load_font_face(std::string_view path, bool fallback, int face, int weight) override;
   void drive_pointer(Pointer step, float x, float y) override;
+  void after_typing(std::function<void()> action) override;
 
   void set_dimensions(int width, int height) { m_width = width, m_height = height; }
   void set_dp_ratio(float ratio) { m_ratio = ratio; }
@@ -139,9 +140,11 @@ class UiPresenter final : public UiContext {
   std::function<void(RmlDocument&)> m_afterPaint;
   std::function<void(const doredo::input::InputEvent&)> m_fieldInput;
   std::function<bool()> m_fieldTyping;
+  // An input event, or a screen's step that waits for the typed letters (`action`).
   struct Held {
     doredo::input::InputEvent event;
     DoredoWindowSize window;
+    std::function<void()> action;
   };
   static constexpr size_t kMaxHeld = 512;
   std::deque<Held> m_held;

@@ -14,4 +14,12 @@ void set_window_input(std::function<bool(const doredo::input::InputEvent&)> inpu
 
 bool window_input(const doredo::input::InputEvent& event) { return s_input ? s_input(event) : false; }
 
+void after_typing(std::function<void()> action) {
+  if (s_context != nullptr) {
+    s_context->after_typing(std::move(action));
+  } else {
+    action();
+  }
+}
+
 }  // namespace vask::ui

@@ -20,5 +20,8 @@ UiContext* window_context();
 // presenter's own mapping, set with the context. True when the context used it.
 void set_window_input(std::function<bool(const doredo::input::InputEvent&)> input);
 bool window_input(const doredo::input::InputEvent& event);
+// A screen's step that reads its focused field (Enter's confirm), run once the field has
+// taken the letters typed before it: the context's `after_typing`, or now without one.
+void after_typing(std::function<void()> action);
 
 }  // namespace vask::ui

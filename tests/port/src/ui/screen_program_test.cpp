@@ -155,6 +155,21 @@ struct Screens : ::testing::Test {
     screen->key(sym, true);
     screen->key(sym, false);
   }
+  // Settings' Controls tab, then its row that opens the controls screen, by the row's name.
+  UiReport open_controls(UiReport r) {
+    r = click(r, kSettings, "tab-4");
+    std::string row;
+    r = wait([&](const UiReport& now) {
+      for (const vask_test::ReportText& t : now.texts) {
+        if (t.shown && t.text == "Controls" && t.owner.rfind("#item-", 0) == 0) row = t.owner.substr(1, t.owner.find('>') - 1);
+      }
+      return !row.empty() && now.click(row) != nullptr;
+    }, "the Controls tab's rows");
+    r = click(r, kSettings, row);
+    return wait([](const UiReport& now) {
+      return now.shows(kControls) && now.click("lab-A") != nullptr && now.click("prof") != nullptr;
+    }, "the controls screen");
+  }
   // Lower-case letters and spaces, each pressed and let go, as fast as the server takes them.
   void type(const std::string& text) {
     for (const char c : text) key(vask_test::XKey(static_cast<unsigned char>(c)));
@@ -358,18 +373,7 @@ TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
   key(0xff08);  // Backspace (Back) closes it; Escape would close the whole window
   r = wait([](const UiReport& now) { return !now.body_has(kSettings, "whatoff"); }, "the dialog closed");
 
-  r = click(r, kSettings, "tab-4");
-  // The row that opens the controls screen, by its name.
-  std::string row;
-  r = wait([&](const UiReport& now) {
-    for (const vask_test::ReportText& t : now.texts) {
-      if (t.shown && t.text == "Controls" && t.owner.rfind("#item-", 0) == 0) row = t.owner.substr(1, t.owner.find('>') - 1);
-    }
-    return !row.empty() && now.click(row) != nullptr;
-  }, "the Controls tab's rows");
-  r = click(r, kSettings, row);
-  r = wait([](const UiReport& now) { return now.shows(kControls) && now.click("lab-A") != nullptr; },
-           "the controls screen");
+  r = open_controls(r);
   check(r, "controls", true);
   r = click(r, kControls, "lab-A");
   r = wait([](const UiReport& now) { return now.has_text("Press\xE2\x80\xA6"); }, "the controls screen listening");
@@ -534,6 +538,36 @@ TEST_F(Screens, TextTypedJustBeforeAClickIsAllKept) {
       << bytes.substr(bytes.find("(the tester's note):") == std::string::npos ? 0 : bytes.find("(the tester's note):"), 90);
 }
 
+// A new profile's name typed faster than the frames come and Enter right after the last
+// letter: the profile takes the whole name.
+TEST_F(Screens, ANameTypedJustBeforeEnterIsAllKept) {
+  settings("ui_animations = 0\n");
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
+  r = click(r, kHub, "gear");
+  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-4") != nullptr; }, "Settings");
+  r = open_controls(r);
+  r = click(r, kControls, "prof");
+  std::string fresh;
+  r = wait([&](const UiReport& now) {
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.text.find("New profile") != std::string::npos && t.owner.rfind("#popt-", 0) == 0) {
+        fresh = t.owner.substr(1, t.owner.find('>') - 1);
+      }
+    }
+    return !fresh.empty() && now.click(fresh) != nullptr;
+  }, "the profile list's New profile");
+  r = click(r, kControls, fresh);
+  r = wait([](const UiReport& now) { return now.body_has(kControls, "asking") && now.click("ask-1") != nullptr; },
+           "the name box");
+  // The box has the focus, its proposed name all selected, a few frames after it opened.
+  r = *program->settle(r, 6);
+  type("mine");
+  key(0xff0d);  // Return
+  r = wait([](const UiReport& now) { return !now.body_has(kControls, "asking"); }, "the name box closed");
+  EXPECT_NE(program->log().find("[controls_ui] profile \"mine\" written"), std::string::npos) << program->log();
+}
+
 // The controls screen names its rows whole ("Dead zone", not "Dead z..."), and its device
 // and profile lists open right under the choosers they come from.
 TEST_F(Screens, TheControlsRowsShowWholeNamesAndTheListsHangUnderTheirChoosers) {
@@ -542,16 +576,7 @@ TEST_F(Screens, TheControlsRowsShowWholeNamesAndTheListsHangUnderTheirChoosers) 
   r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
   r = click(r, kHub, "gear");
   r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-4") != nullptr; }, "Settings");
-  r = click(r, kSettings, "tab-4");
-  std::string row;
-  r = wait([&](const UiReport& now) {
-    for (const vask_test::ReportText& t : now.texts) {
-      if (t.shown && t.text == "Controls" && t.owner.rfind("#item-", 0) == 0) row = t.owner.substr(1, t.owner.find('>') - 1);
-    }
-    return !row.empty() && now.click(row) != nullptr;
-  }, "the Controls tab's rows");
-  r = click(r, kSettings, row);
-  r = wait([](const UiReport& now) { return now.shows(kControls) && now.click("prof") != nullptr; }, "the controls screen");
+  r = open_controls(r);
   const Seen idle = check(r, "controls-rows");
   int dead = 0;
   for (const vask_test::ReportText& t : idle.report.texts) {

@@ -213,6 +213,34 @@ TEST_F(FieldTest, TypingIntoTheFocusedField) {
   EXPECT_FALSE(doc->element_by_id("note")->focused());
 }
 
+// A screen's Enter that reads the field, behind letters typed faster than the frames come:
+// the step runs once the field has them all, and what is typed after it waits for it.
+TEST_F(FieldTest, AStepAfterTheLettersWaitsUntilTheFieldHasThemAll) {
+  click_note();
+  for (const char* letter : {"M", "i", "n", "e"}) {
+    const SDL_Keycode k = SDL_Keycode(letter[0] | 0x20);
+    ui.process_input(key(k, true), plain);
+    ui.process_input(typed(letter), plain);
+    ui.process_input(key(k, false), plain);
+  }
+  std::string read;
+  int runs = 0;
+  ui.after_typing([&] {
+    read = value();
+    ++runs;
+  });
+  EXPECT_EQ(runs, 0) << "the letters are still on their way";
+  ui.process_input(typed("x"), plain);
+  for (int i = 0; i < 30 && runs == 0; ++i) frames(1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(read, "Mine");
+  frames();
+  EXPECT_EQ(value(), "Minex") << "the letter typed after the step reaches the field after it";
+  // With nothing on its way, the step runs at once.
+  ui.after_typing([&] { ++runs; });
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(FieldTest, ValueFromTheDocumentAndTheCaretArea) {
   doc->element_by_id("note")->set_value("abc");
   frames();
