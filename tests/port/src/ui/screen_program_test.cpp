@@ -170,6 +170,16 @@ struct Screens : ::testing::Test {
       return now.shows(kControls) && now.click("lab-A") != nullptr && now.click("prof") != nullptr;
     }, "the controls screen");
   }
+  // The program with the small disc, without animations, from the hub's gear to the
+  // controls screen.
+  UiReport start_in_controls() {
+    settings("ui_animations = 0\n");
+    UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+    r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
+    r = click(r, kHub, "gear");
+    r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-4") != nullptr; }, "Settings");
+    return open_controls(r);
+  }
   // Lower-case letters and spaces, each pressed and let go, as fast as the server takes them.
   void type(const std::string& text) {
     for (const char c : text) key(vask_test::XKey(static_cast<unsigned char>(c)));
@@ -541,12 +551,7 @@ TEST_F(Screens, TextTypedJustBeforeAClickIsAllKept) {
 // A new profile's name typed faster than the frames come and Enter right after the last
 // letter: the profile takes the whole name.
 TEST_F(Screens, ANameTypedJustBeforeEnterIsAllKept) {
-  settings("ui_animations = 0\n");
-  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
-  r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
-  r = click(r, kHub, "gear");
-  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-4") != nullptr; }, "Settings");
-  r = open_controls(r);
+  UiReport r = start_in_controls();
   r = click(r, kControls, "prof");
   std::string fresh;
   r = wait([&](const UiReport& now) {
@@ -571,12 +576,7 @@ TEST_F(Screens, ANameTypedJustBeforeEnterIsAllKept) {
 // The controls screen names its rows whole ("Dead zone", not "Dead z..."), and its device
 // and profile lists open right under the choosers they come from.
 TEST_F(Screens, TheControlsRowsShowWholeNamesAndTheListsHangUnderTheirChoosers) {
-  settings("ui_animations = 0\n");
-  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
-  r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
-  r = click(r, kHub, "gear");
-  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-4") != nullptr; }, "Settings");
-  r = open_controls(r);
+  UiReport r = start_in_controls();
   const Seen idle = check(r, "controls-rows");
   int dead = 0;
   for (const vask_test::ReportText& t : idle.report.texts) {
