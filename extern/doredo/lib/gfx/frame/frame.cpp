@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 
 #include "doredo/gfx/encoding.hpp"
@@ -67,9 +66,8 @@ std::atomic<uint64_t> g_nextMapOrder{1};
 std::mutex g_mapWaitMutex;
 std::condition_variable g_mapWaitCv;
 std::mutex g_presentStatsMutex;
-std::deque<std::chrono::steady_clock::time_point> g_presentTimes;
+detail::PresentWindow g_presentTimes;
 std::atomic<int64_t> g_lastPresentNs{0};
-constexpr auto PresentFpsWindow = std::chrono::seconds(1);
 
 struct RuntimeDrawType {
   std::string label;
@@ -242,11 +240,6 @@ WGPUBindGroupEntry buffer_entry(uint32_t binding, const wgpu::Buffer& buffer, ui
   return e;
 }
 
-void prune_present_times(std::chrono::steady_clock::time_point now) {
-  while (!g_presentTimes.empty() && now - g_presentTimes.front() > PresentFpsWindow) {
-    g_presentTimes.pop_front();
-  }
-}
 
 template <typename Slot>
 bool valid_id(const std::vector<Slot>& slots, uint64_t id) {
@@ -494,18 +487,43 @@ void after_present() {
   const auto now = std::chrono::steady_clock::now();
   g_lastPresentNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
   std::lock_guard lock(g_presentStatsMutex);
-  g_presentTimes.push_back(now);
-  prune_present_times(now);
+  g_presentTimes.add(now);
 }
 
 float calculate_fps() {
   std::lock_guard lock(g_presentStatsMutex);
-  prune_present_times(std::chrono::steady_clock::now());
-  if (g_presentTimes.size() < 2) return 0.0f;
-  const double span = std::chrono::duration<double>(g_presentTimes.back() - g_presentTimes.front()).count();
-  if (span <= 0.0) return 0.0f;
-  return static_cast<float>((g_presentTimes.size() - 1) / span);
+  return g_presentTimes.rate(std::chrono::steady_clock::now());
 }
+
+namespace detail {
+
+void PresentWindow::drop_before(Clock::time_point now) {
+  while (m_count > 0 && now - m_times[m_first] > Span) {
+    m_first = (m_first + 1) % Room;
+    --m_count;
+  }
+}
+
+void PresentWindow::add(Clock::time_point at) {
+  drop_before(at);
+  if (m_count == Room) {
+    m_first = (m_first + 1) % Room;
+    --m_count;
+  }
+  m_times[(m_first + m_count) % Room] = at;
+  ++m_count;
+}
+
+float PresentWindow::rate(Clock::time_point now) {
+  drop_before(now);
+  if (m_count < 2) return 0.0f;
+  const Clock::time_point last = m_times[(m_first + m_count - 1) % Room];
+  const double span = std::chrono::duration<double>(last - m_times[m_first]).count();
+  if (span <= 0.0) return 0.0f;
+  return static_cast<float>(double(m_count - 1) / span);
+}
+
+}  // namespace detail
 
 void synchronize() { render_worker::synchronize(); }
 void gpu_synchronize() { render_worker::synchronize(); }

@@ -4,6 +4,8 @@
 // present-rate statistics.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -112,6 +114,29 @@ struct RegisteredEncoderTaskType {
 };
 std::optional<RegisteredDrawType> find_runtime_draw_type(DrawTypeId id);
 std::optional<RegisteredEncoderTaskType> find_runtime_encoder_task_type(EncoderTaskId id);
+
+// The presents of the last second, for the frame rate. A present is noted every frame, so
+// the times lie in a ring of fixed room and noting one allocates nothing; at a rate past
+// the room, the oldest go first and the rate is read over the ones kept.
+class PresentWindow {
+public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr size_t Room = 1024;
+  static constexpr Clock::duration Span = std::chrono::seconds(1);
+
+  void add(Clock::time_point at);
+  // Presents a second over the ones of the second before `now`; 0 for fewer than two.
+  float rate(Clock::time_point now);
+  void clear() { m_count = 0; }
+  size_t size() const { return m_count; }
+
+private:
+  void drop_before(Clock::time_point now);
+
+  std::array<Clock::time_point, Room> m_times{};
+  size_t m_first = 0;
+  size_t m_count = 0;
+};
 
 // Free slots of the two pools (for tests and diagnostics).
 size_t free_frame_slots();
