@@ -12,6 +12,7 @@
 #include "rml_tree.h"
 #include "ui_canvas.h"
 #include "ui_presenter.h"
+#include "ui_style.h"
 
 namespace {
 
@@ -102,6 +103,43 @@ TEST_F(HubLayout, TextsAreMeasuredAtTheirElementsSizes) {
   presenter.set_dp_ratio(2);
   doc->layout_now();
   EXPECT_NEAR(doc->element_by_id("cursub")->text_width("Mmmmmmmmmmm"), 2 * line, 1) << "in pixels at the ratio";
+}
+
+// A built-in label has no place, name or file to change: the editor's buttons and zoom
+// knob show that they rest, in either theme, and come back with the player's own picture;
+// a draft, not named yet, has no name to change.
+TEST_F(HubLayout, TheLabelEditorsControlsRestWhileABuiltInLabelIsWorn) {
+  vask::ui::DocumentStyle style(*doc);
+  vask::ui::RmlElement* body = doc->body_element();
+  const auto rml = [&](const char* id) -> const vask::ui::RmlElement& {
+    return *static_cast<const vask::ui::RmlElement*>(doc->element_by_id(id));
+  };
+  const auto look = [&](bool light, bool own, bool draft = false) {
+    body->set_class("labels", true);
+    body->set_class("light", light);
+    body->set_class("lpic", own);
+    body->set_class("ldraft", draft);
+    style.compute(*doc, 1.0f);
+    const vask::ui::ComputedStyle* rename = style.of(rml("l-rename"));
+    const vask::ui::ComputedStyle* turn = style.of(rml("l-turnl"));
+    const vask::ui::ComputedStyle* knob = style.of(rml("lzoomknob"));
+    const vask::ui::ComputedStyle* page = style.of(*body);
+    EXPECT_TRUE(rename != nullptr && turn != nullptr && knob != nullptr && page != nullptr);
+    return std::tuple{rename->colour, turn->colour, knob->background, page->colour};
+  };
+  for (const bool light : {false, true}) {
+    const auto [rename, turn, knob, text] = look(light, false);
+    const auto [own_rename, own_turn, own_knob, own_text] = look(light, true);
+    EXPECT_NE(rename, text) << "light " << light;
+    EXPECT_EQ(turn, rename) << "light " << light;
+    EXPECT_EQ(own_rename, own_text) << "light " << light;
+    EXPECT_EQ(own_turn, own_text) << "light " << light;
+    EXPECT_NE(knob, own_knob) << "light " << light;
+    const auto [draft_rename, draft_turn, draft_knob, draft_text] = look(light, true, true);
+    EXPECT_EQ(draft_rename, rename) << "light " << light;
+    EXPECT_EQ(draft_turn, draft_text) << "light " << light;
+    EXPECT_EQ(draft_knob, own_knob) << "light " << light;
+  }
 }
 
 }  // namespace
