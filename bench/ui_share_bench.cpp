@@ -25,7 +25,19 @@
 //   and device_allocs the device library's own, told apart by who called operator new;
 // - apart: 1 when the other threads ran on a core of their own, 0 when on ours; cores: how
 //   many cores the benchmark was given; others: how many other threads were placed.
-// The wall time is the whole frame, to the GPU's end of its work.
+// Each of those frames begins after the device's end of the one before: on the CPU driver,
+// 30-200 ms in which its rasteriser streamed the frame's pixels through the cache that all
+// cores share, so that our code and data come from memory again, apart or not. A graphics
+// card's rasteriser leaves that cache alone. So each timed frame is followed by another,
+// begun as soon as the worker has taken the first (before the device's end of it, as frames
+// follow each other where the device keeps up), whose share is counted apart:
+// - share_next_us: on even iterations, begun straight away, the caches as the frame before
+//   left them;
+// - share_swept_us: on odd iterations, begun after the recording thread swept a buffer of
+//   twice the core's L2 cache, so that the core's own caches hold none of our frame, as a
+//   core that slept between two frames has them (a deep sleep state empties them).
+// The wall time is a frame's, to the GPU's end of its work: each iteration's two frames
+// over two.
 // With VASK_ALLOC_STACKS=N in the environment the benchmark prints, after each run, the N
 // call stacks that made the most of our allocations in the timed frames (addr2line names
 // their lines), so that what is left of the churn can be found.
@@ -302,6 +314,19 @@ int place_threads(bool apart) {
   return placed;
 }
 
+// Writes a byte in every line of a buffer of twice the core's L2 cache (as the system tells
+// it at run time; 4 MiB when it does not), so that the core's own caches hold that buffer
+// and nothing of the frame before.
+void sweep_caches() {
+  static std::vector<uint8_t> buffer = [] {
+    const long l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    return std::vector<uint8_t>(l2 > 0 ? size_t(l2) * 2 : size_t(4) << 20);
+  }();
+  for (size_t i = 0; i < buffer.size(); i += 64) buffer[i] = uint8_t(buffer[i] + 1);
+  benchmark::DoNotOptimize(buffer.data());
+  benchmark::ClobberMemory();
+}
+
 void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
   wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
   WGPUCommandBuffer handle = commands.Get();
@@ -393,15 +418,24 @@ void ui_frame_share(benchmark::State& state) {
     }
     const TextureWithSampler target = make_target(), scene = make_target();
     const rml::Metrics metrics{kWidth, kHeight, kRatio};
-    double recording = 0, worker = 0, cpu = 0, submitted = 0;
+    double recording = 0, worker = 0, cpu = 0, submitted = 0, next = 0, swept = 0;
     uint64_t ours = 0, devices = 0;
-    // A frame as the UI target records it; its clocks and counts when `timed`.
-    const auto frame = [&](bool timed) {
+    // A frame as the UI target records it, and its clocks. Left to the next frame, the
+    // device's end of it would be waited for by the frame core in its staging map on the
+    // render worker, a wait of the device library's that costs the worker tens of
+    // microseconds a frame and that a device which keeps up with the frames never asks
+    // for; so a frame `waited` ends with the device idle.
+    struct Clocks {
+      double recording = 0, worker = 0, cpu = 0, submitted = 0;
+      uint64_t ours = 0, devices = 0;
+    };
+    const auto frame = [&](bool counted, bool waited) {
+      Clocks c;
       const double submit0 = g_submitSeconds;
       const double w0 = clock_seconds(g_workerClock), c0 = clock_seconds(CLOCK_PROCESS_CPUTIME_ID);
-      const double r0 = clock_seconds(CLOCK_THREAD_CPUTIME_ID), wall0 = clock_seconds(CLOCK_MONOTONIC);
+      const double r0 = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
       const uint64_t ours0 = g_ourAllocs.load(), devices0 = g_deviceAllocs.load();
-      g_counting.store(timed);
+      g_counting.store(counted);
       gfx::begin_frame();
       const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, metrics, &renderer);
       const rml::BaseLayerContent base =
@@ -415,31 +449,43 @@ void ui_frame_share(benchmark::State& state) {
       const double r1 = clock_seconds(CLOCK_THREAD_CPUTIME_ID);
       gfx::synchronize();
       g_counting.store(false);
-      // The device's end of the frame, waited for here: left to the next frame, the frame
-      // core would wait for it in its staging map on the render worker, a wait of the
-      // device library's that costs the worker tens of microseconds a frame and that a
-      // device which keeps up with the frames never asks for.
-      vask_test::gpu_idle();
-      const double wall = clock_seconds(CLOCK_MONOTONIC) - wall0;
-      if (!timed) return wall;
-      recording += r1 - r0;
-      submitted += g_submitSeconds - submit0;
-      worker += clock_seconds(g_workerClock) - w0 - (g_submitSeconds - submit0);
-      cpu += clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
-      ours += g_ourAllocs.load() - ours0;
-      devices += g_deviceAllocs.load() - devices0;
-      return wall;
+      if (waited) vask_test::gpu_idle();
+      c.recording = r1 - r0;
+      c.submitted = g_submitSeconds - submit0;
+      c.worker = clock_seconds(g_workerClock) - w0 - c.submitted;
+      c.cpu = clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+      c.ours = g_ourAllocs.load() - ours0;
+      c.devices = g_deviceAllocs.load() - devices0;
+      return c;
     };
     // The first frames make the glyphs, pictures, pipelines and buffers a page needs once.
-    for (int i = 0; i < 20; ++i) frame(false);
+    for (int i = 0; i < 20; ++i) frame(false, true);
     const int others = place_threads(apart);
+    sweep_caches();
     perf_control("enable");
-    for (auto _ : state) state.SetIterationTime(frame(true));
+    int64_t iteration = 0;
+    for (auto _ : state) {
+      const double wall0 = clock_seconds(CLOCK_MONOTONIC);
+      const Clocks first = frame(true, false);
+      recording += first.recording, worker += first.worker, submitted += first.submitted;
+      ours += first.ours, devices += first.devices;
+      const bool sweep = (iteration++ & 1) != 0;
+      if (sweep) sweep_caches();
+      const Clocks second = frame(false, true);
+      // The device's work of both frames ran during the second's wait: its processor time
+      // is the pair's, over two.
+      cpu += (first.cpu + second.cpu) / 2;
+      (sweep ? swept : next) += second.recording + second.worker;
+      state.SetIterationTime((clock_seconds(CLOCK_MONOTONIC) - wall0) / 2);
+    }
     perf_control("disable");
     const double n = double(std::max<int64_t>(state.iterations(), 1));
+    const double halves[2] = {double((state.iterations() + 1) / 2), double(std::max<int64_t>(state.iterations() / 2, 1))};
     state.counters["recording_us"] = recording * 1e6 / n;
     state.counters["worker_us"] = worker * 1e6 / n;
     state.counters["share_us"] = (recording + worker) * 1e6 / n;
+    state.counters["share_next_us"] = next * 1e6 / halves[0];
+    state.counters["share_swept_us"] = swept * 1e6 / halves[1];
     state.counters["submit_us"] = submitted * 1e6 / n;
     state.counters["cpu_us"] = cpu * 1e6 / n;
     state.counters["allocs"] = double(ours) / n;
