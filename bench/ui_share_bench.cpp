@@ -418,7 +418,7 @@ void ui_frame_share(benchmark::State& state) {
     }
     const TextureWithSampler target = make_target(), scene = make_target();
     const rml::Metrics metrics{kWidth, kHeight, kRatio};
-    double recording = 0, worker = 0, cpu = 0, submitted = 0, next = 0, swept = 0;
+    double recording = 0, worker = 0, cpu = 0, submitted = 0;
     uint64_t ours = 0, devices = 0;
     // A frame as the UI target records it, and its clocks. Left to the next frame, the
     // device's end of it would be waited for by the frame core in its staging map on the
@@ -463,29 +463,31 @@ void ui_frame_share(benchmark::State& state) {
     const int others = place_threads(apart);
     sweep_caches();
     perf_control("enable");
-    int64_t iteration = 0;
+    // The second frames' share and count: [0] begun straight away, [1] after the sweep.
+    double following[2] = {0, 0};
+    int64_t followed[2] = {0, 0};
     for (auto _ : state) {
       const double wall0 = clock_seconds(CLOCK_MONOTONIC);
       const Clocks first = frame(true, false);
       recording += first.recording, worker += first.worker, submitted += first.submitted;
       ours += first.ours, devices += first.devices;
-      const bool sweep = (iteration++ & 1) != 0;
+      const bool sweep = (followed[0] + followed[1]) % 2 != 0;
       if (sweep) sweep_caches();
       const Clocks second = frame(false, true);
       // The device's work of both frames ran during the second's wait: its processor time
       // is the pair's, over two.
       cpu += (first.cpu + second.cpu) / 2;
-      (sweep ? swept : next) += second.recording + second.worker;
+      following[sweep] += second.recording + second.worker;
+      ++followed[sweep];
       state.SetIterationTime((clock_seconds(CLOCK_MONOTONIC) - wall0) / 2);
     }
     perf_control("disable");
     const double n = double(std::max<int64_t>(state.iterations(), 1));
-    const double halves[2] = {double((state.iterations() + 1) / 2), double(std::max<int64_t>(state.iterations() / 2, 1))};
     state.counters["recording_us"] = recording * 1e6 / n;
     state.counters["worker_us"] = worker * 1e6 / n;
     state.counters["share_us"] = (recording + worker) * 1e6 / n;
-    state.counters["share_next_us"] = next * 1e6 / halves[0];
-    state.counters["share_swept_us"] = swept * 1e6 / halves[1];
+    state.counters["share_next_us"] = following[0] * 1e6 / double(std::max<int64_t>(followed[0], 1));
+    state.counters["share_swept_us"] = following[1] * 1e6 / double(std::max<int64_t>(followed[1], 1));
     state.counters["submit_us"] = submitted * 1e6 / n;
     state.counters["cpu_us"] = cpu * 1e6 / n;
     state.counters["allocs"] = double(ours) / n;
