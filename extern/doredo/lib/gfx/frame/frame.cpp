@@ -240,7 +240,6 @@ WGPUBindGroupEntry buffer_entry(uint32_t binding, const wgpu::Buffer& buffer, ui
   return e;
 }
 
-
 template <typename Slot>
 bool valid_id(const std::vector<Slot>& slots, uint64_t id) {
   const uint32_t index = static_cast<uint32_t>(id);
