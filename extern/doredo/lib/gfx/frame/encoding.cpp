@@ -1,6 +1,8 @@
 #include "doredo/gfx/encoding.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 
 #include "doredo/gfx/frame.hpp"
@@ -32,6 +34,117 @@ WGPURenderPipeline g_currentRefPipeline = nullptr;
 uint64_t g_passStateSerial = 1;
 // The packet whose op is being encoded; render worker only.
 detail::FramePacket* g_encodingPacket = nullptr;
+
+// What the frame buffer holds when the frames submitted so far left only their first pass's
+// clear in it. A frame that shows the UI layer alone is one: without this it would begin a
+// pass that fills every pixel of the frame buffer (on a CPU driver, all of them one by one)
+// for a picture nobody reads. Render worker only; the views are held, so that targets made
+// anew never come back at a held one's address.
+struct HeldClear {
+  bool valid = false;
+  uint32_t colorCount = 0;
+  std::array<wgpu::TextureView, MaxColorAttachments> color;
+  std::array<wgpu::TextureView, MaxColorAttachments> resolve;
+  std::array<std::array<float, 4>, MaxColorAttachments> clearValue{};
+  wgpu::TextureView depth;
+  float depthValue = 0.0f;
+  // g_frameBufferWrites when the frame that left it ended.
+  uint64_t writes = 0;
+};
+HeldClear g_heldClear;
+// Raised by every write into the frame buffer outside the frames' ops.
+std::atomic<uint64_t> g_frameBufferWrites{0};
+// g_frameBufferWrites when the recorded frame's first pass was encoded or skipped.
+uint64_t g_writesAtFirstPass = 0;
+std::atomic<uint64_t> g_skippedFirstPasses{0};
+
+WGPULoadOp color_load_op(const detail::RenderPass::ColorAttachment& a) {
+  return a.loadOp != WGPULoadOp_Undefined ? a.loadOp : a.clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+}
+
+WGPULoadOp depth_load_op(const detail::RenderPass& p) {
+  return p.depthLoadOp != WGPULoadOp_Undefined ? p.depthLoadOp : p.clearDepth ? WGPULoadOp_Clear : WGPULoadOp_Load;
+}
+
+// A pass that clears every target it has, keeps the result, and does nothing else.
+bool only_clears(const detail::RenderPass& p) {
+  if (!p.sealed || p.hasDraws || p.resolveTarget || p.snapshotColorDst || p.snapshotDepthDst ||
+      p.snapshotNormalDst || !p.paletteConvs.empty() || p.hasStencil) {
+    return false;
+  }
+  if (p.colorAttachmentCount == 0 || p.colorAttachmentCount > MaxColorAttachments) return false;
+  for (uint32_t i = 0; i < p.colorAttachmentCount; ++i) {
+    const auto& a = p.colorAttachments[i];
+    if (!a.view || color_load_op(a) != WGPULoadOp_Clear || a.storeOp != WGPUStoreOp_Store) return false;
+  }
+  if (p.depthStencilView &&
+      (!p.hasDepth || depth_load_op(p) != WGPULoadOp_Clear || p.depthStoreOp != WGPUStoreOp_Store)) {
+    return false;
+  }
+  for (const detail::Command& command : p.commands) {
+    if (command.type != detail::CommandType::SetViewport && command.type != detail::CommandType::SetScissor &&
+        command.type != detail::CommandType::DebugMarker) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first pass would leave the frame buffer as it already is.
+bool clear_held(const detail::RenderPass& p) {
+  const HeldClear& h = g_heldClear;
+  if (!h.valid || h.writes != g_frameBufferWrites.load() || !only_clears(p)) return false;
+  if (h.colorCount != p.colorAttachmentCount || h.depth.Get() != p.depthStencilView.Get()) return false;
+  if (p.depthStencilView && h.depthValue != p.clearDepthValue) return false;
+  for (uint32_t i = 0; i < p.colorAttachmentCount; ++i) {
+    const auto& a = p.colorAttachments[i];
+    if (h.color[i].Get() != a.view.Get() || h.resolve[i].Get() != a.resolveView.Get() ||
+        h.clearValue[i] != a.clearValue) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether a pass of the frame writes into one of the first pass's targets.
+bool writes_into(const detail::RenderPass& p, const detail::RenderPass& first) {
+  const auto held = [&](WGPUTextureView view) {
+    if (view == nullptr) return false;
+    if (view == first.depthStencilView.Get()) return true;
+    for (uint32_t i = 0; i < first.colorAttachmentCount; ++i) {
+      if (view == first.colorAttachments[i].view.Get() || view == first.colorAttachments[i].resolveView.Get()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (held(p.depthStencilView.Get())) return true;
+  if (p.copySourceTexture && p.copySourceTexture.Get() == first.copySourceTexture.Get()) return true;
+  for (uint32_t i = 0; i < p.colorAttachmentCount && i < MaxColorAttachments; ++i) {
+    if (held(p.colorAttachments[i].view.Get()) || held(p.colorAttachments[i].resolveView.Get())) return true;
+  }
+  return false;
+}
+
+// The frame left in the frame buffer only its first pass's clear: that pass only clears, and
+// every other op is a pass into other targets (a texture copy, an encoder task or a
+// readback may write anywhere).
+bool leaves_only_clear(const detail::FramePacket& packet) {
+  if (packet.renderPasses.empty()) return false;
+  const detail::RenderPass& first = packet.renderPasses[0];
+  if (!only_clears(first)) return false;
+  bool firstEncoded = false;
+  for (const detail::FrameOp& op : packet.ops) {
+    if (op.type != detail::FrameOpType::RenderPass || op.renderPass == nullptr) return false;
+    if (op.renderPass == &first) {
+      firstEncoded = true;
+      continue;
+    }
+    const detail::RenderPass& p = *op.renderPass;
+    if (p.sealed && !p.discardable && writes_into(p, first)) return false;
+  }
+  return firstEncoded;
+}
 
 struct RegionCopy {
   uint32_t detail::StagingHighWater::*mark;
@@ -182,7 +295,7 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
     const auto& a = p.colorAttachments[i];
     colors[i] = color_attachment(a.view.Get());
     colors[i].resolveTarget = a.resolveView.Get();
-    colors[i].loadOp = a.loadOp != WGPULoadOp_Undefined ? a.loadOp : a.clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    colors[i].loadOp = color_load_op(a);
     colors[i].storeOp = a.storeOp;
     colors[i].clearValue = {a.clearValue[0], a.clearValue[1], a.clearValue[2], a.clearValue[3]};
   }
@@ -191,9 +304,7 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
   if (hasDepthView) {
     depth.view = p.depthStencilView.Get();
     if (p.hasDepth) {
-      depth.depthLoadOp = p.depthLoadOp != WGPULoadOp_Undefined ? p.depthLoadOp
-                          : p.clearDepth                        ? WGPULoadOp_Clear
-                                                                : WGPULoadOp_Load;
+      depth.depthLoadOp = depth_load_op(p);
       depth.depthStoreOp = p.depthStoreOp;
     }
     depth.depthClearValue = p.clearDepthValue;
@@ -300,7 +411,15 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
   g_encodingPacket = &packet;
   switch (op.type) {
   case FrameOpType::RenderPass:
-    if (op.renderPass != nullptr) encode_pass(encoder, *op.renderPass, op.index, false);
+    if (op.renderPass == nullptr) break;
+    if (op.index == 0 && op.renderPass == &packet.renderPasses[0]) {
+      g_writesAtFirstPass = g_frameBufferWrites.load();
+      if (clear_held(*op.renderPass)) {
+        g_skippedFirstPasses.fetch_add(1, std::memory_order_relaxed);
+        break;
+      }
+    }
+    encode_pass(encoder, *op.renderPass, op.index, false);
     break;
   case FrameOpType::TextureCopy:
     if (op.textureCopy != nullptr) {
@@ -325,6 +444,7 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
 uint32_t encode_replay(const wgpu::CommandEncoder& encoderRef, FramePacket& packet) {
   WGPUCommandEncoder encoder = encoderRef.Get();
   if (encoder == nullptr) return 0;
+  forget_frame_buffer_contents();
   // No staging copies: the shared buffers still hold the packet's bytes, and its overflow
   // buffers stay with it.
   FramePacket* const outer = g_encodingPacket;
@@ -347,6 +467,31 @@ uint32_t encode_replay(const wgpu::CommandEncoder& encoderRef, FramePacket& pack
   g_encodingPacket = outer;
   return draws;
 }
+
+void note_frame_end(const FramePacket& packet, bool submitted) {
+  HeldClear held;
+  // A write outside the ops since the first pass may have come after the clear.
+  if (submitted && g_writesAtFirstPass == g_frameBufferWrites.load() && leaves_only_clear(packet)) {
+    const RenderPass& first = packet.renderPasses[0];
+    held.valid = true;
+    held.colorCount = first.colorAttachmentCount;
+    for (uint32_t i = 0; i < first.colorAttachmentCount; ++i) {
+      held.color[i] = first.colorAttachments[i].view;
+      held.resolve[i] = first.colorAttachments[i].resolveView;
+      held.clearValue[i] = first.colorAttachments[i].clearValue;
+    }
+    held.depth = first.depthStencilView;
+    held.depthValue = first.clearDepthValue;
+    held.writes = g_writesAtFirstPass;
+  }
+  g_heldClear = std::move(held);
+}
+
+void forget_frame_buffer_contents() { g_frameBufferWrites.fetch_add(1); }
+
+void drop_held_clear() { g_heldClear = {}; }
+
+uint64_t skipped_first_passes() { return g_skippedFirstPasses.load(std::memory_order_relaxed); }
 
 FramePacket* encoding_packet() { return g_encodingPacket; }
 uint64_t pass_state_serial() { return g_passStateSerial; }

@@ -322,6 +322,7 @@ void initialize() {
 void shutdown() {
   render_worker::synchronize();
   render_worker::shutdown();
+  detail::drop_held_clear();
   smooth_camera::shutdown();
   detail::drop_kept_steps();
   shutdown_pipeline_cache();
@@ -445,6 +446,8 @@ void end_frame(EndFrameCallback callback) {
     api().wgpuBufferUnmap(g_stagingBuffers[staging].Get());
     g_mappingStates[staging].store(BufferMapState::Unmapped);
     detail::FramePacket& packet = g_framePackets[frameSlot];
+    // Every present step submits the encoder it is given; without one, nothing is.
+    detail::note_frame_end(packet, cb && packet.encoder);
     wgpu::CommandEncoder encoder = std::move(packet.encoder);
     std::vector<std::function<void()>> afterSubmit = std::move(packet.afterSubmitCallbacks);
     const DoredoStats stats = packet.stats;

@@ -708,5 +708,132 @@ TEST_F(FrameCoreTest, AStateNotCompiledYetDrawsThroughTheUbershaderThenItsOwnPip
   EXPECT_EQ(again.uberTaken, drawn.uberTaken);
 }
 
+// A frame whose first pass only clears the frame buffer skips that pass when the frames
+// submitted before it left the frame buffer holding that very clear: the frame that shows
+// the UI layer alone, one after another. Anything else that reaches the frame buffer
+// between them makes the next one clear it again.
+class EmptyFramesTest : public FrameCoreTest {
+protected:
+  void SetUp() override {
+    FrameCoreTest::SetUp();
+    if (IsSkipped()) return;
+    saved_ = doredo::gx::g_gxState.clearColor;
+    savedDepth_ = doredo::gx::g_gxState.clearDepth;
+    WGPUTextureDescriptor desc{};
+    desc.usage = WGPUTextureUsage_RenderAttachment;
+    desc.dimension = WGPUTextureDimension_2D;
+    desc.size = {16, 16, 1};
+    desc.format = WGPUTextureFormat_RGBA8Unorm;
+    desc.mipLevelCount = 1;
+    desc.sampleCount = 1;
+    other_ = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
+    otherView_ = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(other_.Get(), nullptr));
+  }
+  void TearDown() override {
+    if (started_) {
+      doredo::gx::g_gxState.clearColor = saved_;
+      doredo::gx::g_gxState.clearDepth = savedDepth_;
+    }
+    otherView_ = {};
+    other_ = {};
+    FrameCoreTest::TearDown();
+  }
+
+  enum class Also { Nothing, OtherTarget, FrameBufferCleared, NotSubmitted };
+
+  // One frame with nothing drawn into the frame buffer, cleared to `rgb`; true when its first
+  // pass was skipped.
+  bool empty_frame(float r, float g, float b, Also also = Also::Nothing) {
+    doredo::gx::g_gxState.clearColor = {r, g, b, 1.0f};
+    const uint64_t before = gfx::detail::skipped_first_passes();
+    if (!gfx::begin_frame()) {
+      ADD_FAILURE() << "no frame begun";
+      return false;
+    }
+    gfx::end_color_pass();
+    if (also == Also::OtherTarget || also == Also::FrameBufferCleared) {
+      gfx::ColorPassDescriptor desc;
+      desc.label = "UI";
+      const bool into = also == Also::FrameBufferCleared;
+      desc.colorView = into ? frame_buffer().view : otherView_;
+      desc.colorFormat = into ? frame_buffer().format : WGPUTextureFormat_RGBA8Unorm;
+      desc.targetSize = into ? frame_buffer().size : WGPUExtent3D{16, 16, 1};
+      desc.colorLoadOp = WGPULoadOp_Clear;
+      desc.clearColor = {1.0, 1.0, 1.0, 1.0};
+      gfx::begin_color_pass(desc);
+      gfx::end_color_pass();
+    }
+    gfx::end_frame(also == Also::NotSubmitted ? gfx::EndFrameCallback{} : gfx::EndFrameCallback{submit});
+    gfx::synchronize();
+    return gfx::detail::skipped_first_passes() != before;
+  }
+
+  // The frame buffer's pixel at the middle and at a corner.
+  std::vector<std::array<uint8_t, 3>> pixels() {
+    const std::vector<uint8_t> px = read_frame_buffer();
+    const uint32_t w = frame_buffer().size.width, h = frame_buffer().size.height;
+    std::vector<std::array<uint8_t, 3>> out;
+    if (px.size() != size_t{w} * h * 4) return out;
+    for (size_t at : {(size_t{h / 2} * w + w / 2) * 4, size_t{0}, (size_t{h - 1} * w + w - 1) * 4}) {
+      out.push_back({px[at], px[at + 1], px[at + 2]});
+    }
+    return out;
+  }
+
+  doredo::gx::Vec4 saved_{};
+  uint32_t savedDepth_ = 0;
+  wgpu::Texture other_;
+  wgpu::TextureView otherView_;
+};
+
+TEST_F(EmptyFramesTest, AClearTheFrameBufferHoldsIsNotMadeAgain) {
+  using Px = std::vector<std::array<uint8_t, 3>>;
+  const Px blue(3, {64, 128, 191}), green(3, {0, 255, 0}), white(3, {255, 255, 255});
+  // The first frame has nothing to go by; the second clears what the first left.
+  EXPECT_FALSE(empty_frame(0.25f, 0.5f, 0.75f));
+  EXPECT_TRUE(empty_frame(0.25f, 0.5f, 0.75f));
+  EXPECT_EQ(pixels(), blue);
+  // Another colour is cleared, and held from then on.
+  EXPECT_FALSE(empty_frame(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(pixels(), green);
+  // A pass into a target of its own leaves the frame buffer as it was.
+  EXPECT_TRUE(empty_frame(0.0f, 1.0f, 0.0f, Also::OtherTarget));
+  EXPECT_TRUE(empty_frame(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(pixels(), green);
+  // A later pass of the frame clears the frame buffer to white: this frame's first pass
+  // still had nothing to do, the next one has.
+  EXPECT_TRUE(empty_frame(0.0f, 1.0f, 0.0f, Also::FrameBufferCleared));
+  EXPECT_EQ(pixels(), white);
+  EXPECT_FALSE(empty_frame(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(pixels(), green);
+  // A frame not submitted, and a write outside the frames, leave nothing known.
+  EXPECT_TRUE(empty_frame(0.0f, 1.0f, 0.0f, Also::NotSubmitted));
+  EXPECT_FALSE(empty_frame(0.0f, 1.0f, 0.0f));
+  gfx::detail::forget_frame_buffer_contents();
+  EXPECT_FALSE(empty_frame(0.0f, 1.0f, 0.0f));
+  EXPECT_TRUE(empty_frame(0.0f, 1.0f, 0.0f));
+  // Keeping the frame buffer into the next frame loads it instead of clearing.
+  gfx::detail::keep_efb_next_frame();
+  EXPECT_FALSE(empty_frame(0.0f, 1.0f, 0.0f));
+  EXPECT_FALSE(empty_frame(0.0f, 1.0f, 0.0f));
+  EXPECT_TRUE(empty_frame(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(pixels(), green);
+}
+
+// A frame that draws into the frame buffer leaves more than its clear: the next empty frame
+// clears again, and the triangle is gone.
+TEST_F(EmptyFramesTest, AFrameThatDrawsIsClearedAfter) {
+  EXPECT_FALSE(empty_frame(0.25f, 0.5f, 0.75f));
+  EXPECT_TRUE(empty_frame(0.25f, 0.5f, 0.75f));
+  FrameCoreTest_draw_and_check([](gfx::detail::FramePacket&) {});
+  EXPECT_FALSE(empty_frame(0.25f, 0.5f, 0.75f));
+  const std::vector<uint8_t> px = read_frame_buffer();
+  ASSERT_FALSE(px.empty());
+  for (size_t at = 0; at < px.size(); at += 4) {
+    ASSERT_EQ((std::array<uint8_t, 3>{px[at], px[at + 1], px[at + 2]}), (std::array<uint8_t, 3>{64, 128, 191}))
+        << "pixel " << at / 4;
+  }
+}
+
 }  // namespace
 }  // namespace frame_core_test

@@ -23,6 +23,19 @@ FramePacket* encoding_packet();
 // Changes whenever a pass begins or ends or a custom draw may have changed its state: a
 // draw encoder that skips setting what it set before on the same number stays correct.
 uint64_t pass_state_serial();
+
+// The frame buffer's first pass of a frame only clears it when it draws nothing; once a
+// submitted frame has left the frame buffer holding nothing but that clear, a later one
+// whose first pass would clear the same targets to the same values again skips the pass.
+// Render worker: at the end of a frame, whether it was submitted with its encoder.
+void note_frame_end(const FramePacket& packet, bool submitted);
+// Any thread: the frame buffer was written outside the frames' own ops (a kept step drawn
+// again), so what it holds is no longer known.
+void forget_frame_buffer_contents();
+// Render worker: lets go of the held targets before the device goes.
+void drop_held_clear();
+// How many first passes were skipped so.
+uint64_t skipped_first_passes();
 }  // namespace detail
 
 // Sets the pipeline unless the pass being encoded already has it.
