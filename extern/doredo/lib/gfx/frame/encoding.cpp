@@ -66,9 +66,10 @@ WGPULoadOp depth_load_op(const detail::RenderPass& p) {
   return p.depthLoadOp != WGPULoadOp_Undefined ? p.depthLoadOp : p.clearDepth ? WGPULoadOp_Clear : WGPULoadOp_Load;
 }
 
-// A pass that clears every target it has, keeps the result, and does nothing else.
+// A pass that clears every target it has, keeps the result, and does nothing else (one
+// left out clears nothing: a pass after it took its clear along).
 bool only_clears(const detail::RenderPass& p) {
-  if (!p.sealed || p.hasDraws || p.resolveTarget || p.snapshotColorDst || p.snapshotDepthDst ||
+  if (!p.sealed || p.discardable || p.hasDraws || p.resolveTarget || p.snapshotColorDst || p.snapshotDepthDst ||
       p.snapshotNormalDst || !p.paletteConvs.empty() || p.hasStencil) {
     return false;
   }
