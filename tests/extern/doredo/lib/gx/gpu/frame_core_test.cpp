@@ -719,14 +719,7 @@ protected:
     if (IsSkipped()) return;
     saved_ = doredo::gx::g_gxState.clearColor;
     savedDepth_ = doredo::gx::g_gxState.clearDepth;
-    WGPUTextureDescriptor desc{};
-    desc.usage = WGPUTextureUsage_RenderAttachment;
-    desc.dimension = WGPUTextureDimension_2D;
-    desc.size = {16, 16, 1};
-    desc.format = WGPUTextureFormat_RGBA8Unorm;
-    desc.mipLevelCount = 1;
-    desc.sampleCount = 1;
-    other_ = wgpu::Texture::Acquire(api().wgpuDeviceCreateTexture(device().Get(), &desc));
+    other_ = gx_gpu::make_render_target(16, 16, WGPUTextureFormat_RGBA8Unorm);
     otherView_ = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(other_.Get(), nullptr));
   }
   void TearDown() override {

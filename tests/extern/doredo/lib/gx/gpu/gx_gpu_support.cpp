@@ -369,6 +369,10 @@ void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> af
   for (auto& work : afterSubmit) work();
 }
 
+wgpu::Texture make_render_target(uint32_t w, uint32_t h, WGPUTextureFormat format) {
+  return gx_gpu_support::make_target(w, h, format);
+}
+
 std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint32_t h, bool bgra) {
   using namespace gx_gpu_support;
   const uint32_t stride = (w * 4 + 255) / 256 * 256;

@@ -84,6 +84,8 @@ private:
 // Submits the encoder's commands (if any), lets the frame core see the present, then runs
 // the work that waits for the submission.
 void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit);
+// A w x h texture to draw into and copy from.
+wgpu::Texture make_render_target(uint32_t w, uint32_t h, WGPUTextureFormat format);
 // RGBA8 rows of a colour texture's level 0 (BGRA read as RGBA); empty, with a failure, when
 // the read-back buffer does not map.
 std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint32_t h, bool bgra);
