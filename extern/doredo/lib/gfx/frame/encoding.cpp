@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/readback.hpp"
@@ -54,8 +55,10 @@ struct HeldClear {
 HeldClear g_heldClear;
 // Raised by every write into the frame buffer outside the frames' ops.
 std::atomic<uint64_t> g_frameBufferWrites{0};
-// g_frameBufferWrites when the recorded frame's first pass was encoded or skipped.
+// g_frameBufferWrites when the recorded frame's first pass was encoded or skipped, and
+// whether that pass only clears; until the frame's end.
 uint64_t g_writesAtFirstPass = 0;
+bool g_firstPassOnlyClears = false;
 std::atomic<uint64_t> g_skippedFirstPasses{0};
 
 WGPULoadOp color_load_op(const detail::RenderPass::ColorAttachment& a) {
@@ -91,10 +94,10 @@ bool only_clears(const detail::RenderPass& p) {
   return true;
 }
 
-// The first pass would leave the frame buffer as it already is.
+// The first pass, which only clears, would leave the frame buffer as it already is.
 bool clear_held(const detail::RenderPass& p) {
   const HeldClear& h = g_heldClear;
-  if (!h.valid || h.writes != g_frameBufferWrites.load() || !only_clears(p)) return false;
+  if (!h.valid || h.writes != g_frameBufferWrites.load()) return false;
   if (h.colorCount != p.colorAttachmentCount || h.depth.Get() != p.depthStencilView.Get()) return false;
   if (p.depthStencilView && h.depthValue != p.clearDepthValue) return false;
   for (uint32_t i = 0; i < p.colorAttachmentCount; ++i) {
@@ -127,13 +130,12 @@ bool writes_into(const detail::RenderPass& p, const detail::RenderPass& first) {
   return false;
 }
 
-// The frame left in the frame buffer only its first pass's clear: that pass only clears, and
-// every other op is a pass into other targets (a texture copy, an encoder task or a
-// readback may write anywhere).
+// The frame, whose first pass only clears, left only that clear in the frame buffer: every
+// other op is a pass into other targets (a texture copy, an encoder task or a readback may
+// write anywhere).
 bool leaves_only_clear(const detail::FramePacket& packet) {
   if (packet.renderPasses.empty()) return false;
   const detail::RenderPass& first = packet.renderPasses[0];
-  if (!only_clears(first)) return false;
   bool firstEncoded = false;
   for (const detail::FrameOp& op : packet.ops) {
     if (op.type != detail::FrameOpType::RenderPass || op.renderPass == nullptr) return false;
@@ -415,7 +417,8 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
     if (op.renderPass == nullptr) break;
     if (op.index == 0 && op.renderPass == &packet.renderPasses[0]) {
       g_writesAtFirstPass = g_frameBufferWrites.load();
-      if (clear_held(*op.renderPass)) {
+      g_firstPassOnlyClears = only_clears(*op.renderPass);
+      if (g_firstPassOnlyClears && clear_held(*op.renderPass)) {
         g_skippedFirstPasses.fetch_add(1, std::memory_order_relaxed);
         break;
       }
@@ -472,7 +475,8 @@ uint32_t encode_replay(const wgpu::CommandEncoder& encoderRef, FramePacket& pack
 void note_frame_end(const FramePacket& packet, bool submitted) {
   HeldClear held;
   // A write outside the ops since the first pass may have come after the clear.
-  if (submitted && g_writesAtFirstPass == g_frameBufferWrites.load() && leaves_only_clear(packet)) {
+  const bool onlyClears = std::exchange(g_firstPassOnlyClears, false);
+  if (submitted && onlyClears && g_writesAtFirstPass == g_frameBufferWrites.load() && leaves_only_clear(packet)) {
     const RenderPass& first = packet.renderPasses[0];
     held.valid = true;
     held.colorCount = first.colorAttachmentCount;
