@@ -21,6 +21,7 @@ uint32_t sBufferSize = 0;
 uint32_t sBufferCapacity = 0;
 bool sInDisplayList = false;
 uint8_t sNotInPlace = 0;
+uint32_t sInPlaceCapacity = 0;
 uint8_t* sDlBuffer = nullptr;
 uint32_t sDlSize = 0;
 uint32_t sDlWritePos = 0;
@@ -34,6 +35,11 @@ bool smoothing_keeps_steps() { return draw_backend().keep_steps(); }
 using namespace detail;
 
 namespace {
+
+void set_not_in_place(uint8_t reasons) {
+  sNotInPlace = reasons;
+  sInPlaceCapacity = reasons == 0 ? sBufferCapacity : 0;
+}
 
 bool sFrameActive = false;
 uint32_t sPendingDraws = 0;
@@ -76,9 +82,11 @@ void worker_main(std::stop_token stop) {
       ProcessResult result;
       {
         std::lock_guard lock(sBufferMutex);
-        if (p < sStreamBase || buffered_end() < q) {
-          Log.fatal("FIFO processing range [{}, {}) is outside buffered range [{}, {})", p, q, sStreamBase,
-                    buffered_end());
+        // The game thread's size is not read here (it is written without the lock); what
+        // was handed over must lie within the buffer as it is now.
+        if (p < sStreamBase || q - sStreamBase > sBufferCapacity) {
+          Log.fatal("FIFO processing range [{}, {}) is outside the buffer [{}, {})", p, q, sStreamBase,
+                    sStreamBase + sBufferCapacity);
         }
         result = process(sBufferData + (p - sStreamBase), static_cast<uint32_t>(q - p));
       }
@@ -124,6 +132,7 @@ void detail::write_data_grow(const void* data, uint32_t length) {
     sBufferData = grown;
     sBufferCapacity = static_cast<uint32_t>(capacity);
   }
+  set_not_in_place(sNotInPlace);
   if (length != 0) {
     std::memcpy(sBufferData + size, data, length);
   }
@@ -144,12 +153,12 @@ void patch_u32(uint32_t offset, uint32_t value) {
 }
 
 void set_writes_in_place_for_tests(bool inPlace) {
-  sNotInPlace = inPlace ? uint8_t(sNotInPlace & ~kNotInPlaceForTests) : uint8_t(sNotInPlace | kNotInPlaceForTests);
+  set_not_in_place(inPlace ? uint8_t(sNotInPlace & ~kNotInPlaceForTests) : uint8_t(sNotInPlace | kNotInPlaceForTests));
 }
 
 void begin_display_list(void* buffer, uint32_t size) {
   sInDisplayList = true;
-  sNotInPlace |= kNotInPlaceDisplayList;
+  set_not_in_place(uint8_t(sNotInPlace | kNotInPlaceDisplayList));
   sDlBuffer = static_cast<uint8_t*>(buffer);
   sDlSize = buffer != nullptr ? size : 0;
   sDlWritePos = 0;
@@ -157,7 +166,7 @@ void begin_display_list(void* buffer, uint32_t size) {
 
 uint32_t end_display_list() {
   sInDisplayList = false;
-  sNotInPlace &= uint8_t(~kNotInPlaceDisplayList);
+  set_not_in_place(uint8_t(sNotInPlace & ~kNotInPlaceDisplayList));
   const uint32_t pos = sDlWritePos;
   const uint64_t rounded = (uint64_t{pos} + 31) & ~uint64_t{31};
   // Zero is the stream's no-operation; the padding stops at the buffer's end, and so
@@ -241,7 +250,7 @@ void init() {
   sBufferCapacity = kInitialCapacity;
   set_buffer_size(0);
   sInDisplayList = false;
-  sNotInPlace &= uint8_t(~kNotInPlaceDisplayList);
+  set_not_in_place(uint8_t(sNotInPlace & ~kNotInPlaceDisplayList));
   sDlBuffer = nullptr;
   sDlSize = 0;
   sDlWritePos = 0;

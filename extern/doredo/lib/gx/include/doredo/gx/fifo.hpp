@@ -21,23 +21,25 @@ inline constexpr uint32_t kInitialCapacity = 65536;
 using DrawDoneCallback = void (*)();
 
 namespace detail {
-// Written by the game thread only. The buffer size is read and written atomically
-// (buffer_size, set_buffer_size) because the processor checks it against the handed-over
-// range; the writer is its only modifier. It is a plain word with the compiler's atomic
-// built-ins rather than a std::atomic: this header reaches nearly every game source
-// through pelorin/gx.h, and <atomic> alone would be most of their compile.
+// Written and read by the game thread only: the processor checks a handed-over range
+// against the buffer's capacity, which changes under its lock, never against the size. So
+// the size is a plain word, and the inline writers' stores (typed, below) cannot alias it:
+// a loop of writers keeps it in a register instead of waiting, call after call, for its
+// own store of it to come back from memory.
 extern uint8_t* sBufferData;
 extern uint32_t sBufferSize;
-inline uint32_t buffer_size() { return __atomic_load_n(&sBufferSize, __ATOMIC_RELAXED); }
-inline void set_buffer_size(uint32_t size) { __atomic_store_n(&sBufferSize, size, __ATOMIC_RELAXED); }
+inline uint32_t buffer_size() { return sBufferSize; }
+inline void set_buffer_size(uint32_t size) { sBufferSize = size; }
 extern uint32_t sBufferCapacity;
 extern bool sInDisplayList;
 // Why values cannot be stored in place (0: they can): a display list records, or a test
-// that watches the writers' calls asked for every write to go through them. One byte, so
-// that the writers' fast path tests one thing before the room.
+// that watches the writers' calls asked for every write to go through them.
 inline constexpr uint8_t kNotInPlaceDisplayList = 1;
 inline constexpr uint8_t kNotInPlaceForTests = 2;
 extern uint8_t sNotInPlace;
+// How far the writers may fill the buffer in place: its capacity, or 0 while sNotInPlace
+// holds a reason. So that their fast path tests one thing, the room.
+extern uint32_t sInPlaceCapacity;
 extern uint8_t* sDlBuffer;
 extern uint32_t sDlSize;
 extern uint32_t sDlWritePos;
@@ -70,13 +72,27 @@ inline void append(const void* data, uint32_t length) {
 // Writing in place spares the small writers a copy through the stack, whose wide reload
 // of narrow stores the processor cannot forward.
 inline bool reserve_in_place(uint32_t length, uint8_t*& at) {
-  if (sNotInPlace != 0) return false;
   const uint32_t size = buffer_size();
-  if (sBufferCapacity - size < length) return false;
+  if (uint64_t{size} + length > sInPlaceCapacity) return false;
   set_buffer_size(size + length);
   at = sBufferData + size;
   return true;
 }
+
+template <typename U>
+struct Unaligned;
+template <>
+struct Unaligned<uint16_t> {
+  typedef uint16_t __attribute__((aligned(1))) type;
+};
+template <>
+struct Unaligned<uint32_t> {
+  typedef uint32_t __attribute__((aligned(1))) type;
+};
+template <>
+struct Unaligned<uint64_t> {
+  typedef uint64_t __attribute__((aligned(1))) type;
+};
 
 // One value big-endian at `at`; floats as their bits. Returns the byte after it.
 template <typename T>
@@ -84,8 +100,15 @@ inline uint8_t* store_be(uint8_t* at, T value) {
   if constexpr (std::is_same_v<T, float>) {
     return store_be(at, std::bit_cast<uint32_t>(value));
   } else {
-    const auto be = to_from_big_endian(static_cast<std::make_unsigned_t<T>>(value));
-    std::memcpy(at, &be, sizeof be);
+    using U = std::make_unsigned_t<T>;
+    const U be = to_from_big_endian(static_cast<U>(value));
+    if constexpr (sizeof(U) == 1) {
+      *at = be;
+    } else {
+      // Stored as its own type at any address: a copy of bytes could alias every word the
+      // writer reads, the stream's size among them.
+      *reinterpret_cast<typename Unaligned<U>::type*>(at) = be;
+    }
     return at + sizeof be;
   }
 }
