@@ -811,6 +811,7 @@ FSYSSlot* fsysFindSlotByHandle(u32 archive, s32 mode) {
   }
   for (u32 i = 0; i < fsysManager.maxSlots; ++i) {
     if (fsysSlots[i].status == 0) {
+      if (i >= fsysManager.slotsUsed) fsysManager.slotsUsed = i + 1;
       fsysSlots[i].refCount = 1;
       return &fsysSlots[i];
     }
@@ -936,7 +937,8 @@ void fsysUpdateTask(void) {
       return;
     default: break;
   }
-  for (u32 i = 0; i < fsysManager.maxSlots; ++i) {
+  const u32 used = fsysManager.slotsUsed < fsysManager.maxSlots ? fsysManager.slotsUsed : fsysManager.maxSlots;
+  for (u32 i = 0; i < used; ++i) {
     FSYSSlot* s = &fsysSlots[i];
     if (s->archiveData != 0 && s->fileInfo0 != 0) s->padding054 = u32(fn_80167E10(archive_file(s)));
     dispatch(s);

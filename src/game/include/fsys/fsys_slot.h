@@ -61,6 +61,9 @@ typedef struct FSYSManager {
   FSYSSlot* currentSlot;
   u32 field_24;  // streaming buffer taking the next chunk
   u32 field_28;  // task kind of decode jobs
+  // Slots from here on have never been handed out and are still all zero: the frame's
+  // update, which would find nothing to do in them, does not read them.
+  u32 slotsUsed;
 } FSYSManager;
 
 // Entry groups: `alloc` (archive, entry id, size) -> console address of the buffer;
