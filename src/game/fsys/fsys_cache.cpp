@@ -659,6 +659,7 @@ s32 fn_8017A624(FSYSSlot* slot) {
 
 void fn_80180B94(u32 count) {
   fsysJobPool.count = 0;
+  fsysJobPool.used = 0;
   fsysJobPool.jobs = P<KxRangePoolElem>(heap_alloc(count * u32(sizeof(KxRangePoolElem))));
   if (fsysJobPool.jobs != nullptr) {
     memset(fsysJobPool.jobs, 0, size_t(count) * sizeof(KxRangePoolElem));
@@ -672,6 +673,7 @@ s32 fn_80180C78(FSYSSlot* slot, FSYSSubEntry* sub, u32 mode) {
   KxRangePoolElem* job = nullptr;
   for (u32 i = 0; i < fsysJobPool.count; ++i) {
     if (fsysJobPool.jobs[i].active == 0) {
+      if (i >= fsysJobPool.used) fsysJobPool.used = i + 1;
       job = &fsysJobPool.jobs[i];
       break;
     }
@@ -704,7 +706,8 @@ s32 fn_80180C78(FSYSSlot* slot, FSYSSubEntry* sub, u32 mode) {
 }
 
 void fn_8018094C(void) {
-  for (u32 i = 0; i < fsysJobPool.count; ++i) {
+  const u32 used = fsysJobPool.used < fsysJobPool.count ? fsysJobPool.used : fsysJobPool.count;
+  for (u32 i = 0; i < used; ++i) {
     KxRangePoolElem* job = &fsysJobPool.jobs[i];
     if (job->active != 1 || job->app == 0) continue;
     if (job->state == 1) return;

@@ -188,6 +188,9 @@ typedef struct KxRangePoolElem {
 typedef struct KxRangePoolInfo {
   u32 count;
   KxRangePoolElem* jobs;
+  // Jobs from here on have never been handed out and are still all zero, so the frame's
+  // look for a finished job does not read them.
+  u32 used;
 } KxRangePoolInfo;
 
 #define FSYS_CACHE_NODES 1024
