@@ -14,13 +14,18 @@ T* from_console(uint32_t address) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
 }
 
+// The fibre last found in no slot: the scheduler's own, which asks at every thread it
+// runs. Forgotten whenever a slot takes a new fibre, which could come back at its address.
+PcFibre* s_outside = nullptr;
+
 // The slot whose fibre is running, or -1 on the scheduler's side.
 long current_slot() {
   PcFibre* const current = pc_fibre_current();
-  if (current == nullptr) return -1;
+  if (current == nullptr || current == s_outside) return -1;
   for (long i = 0; i < KX_HOST_THREAD_SLOTS; ++i) {
     if (s_threads[i].fibre == current) return i;
   }
+  s_outside = current;
   return -1;
 }
 
@@ -59,6 +64,7 @@ void threadExecute(void) {
     }
     host.thread = record;
     for (int i = 0; i < 8; ++i) host.args[i] = ctx->gpr[3 + i];
+    s_outside = nullptr;
     host.fibre = pc_fibre_create(KX_HOST_THREAD_STACK, kx_host_fibre_main, &host);
     if (host.fibre == nullptr) {
       fprintf(stderr, "[kx_thread_host] cannot create a fibre for KX thread slot %ld\n", slot);
