@@ -23,9 +23,8 @@ using DrawDoneCallback = void (*)();
 namespace detail {
 // Written and read by the game thread only: the processor checks a handed-over range
 // against the buffer's capacity, which changes under its lock, never against the size. So
-// the size is a plain word, and the inline writers' stores (typed, below) cannot alias it:
-// a loop of writers keeps it in a register instead of waiting, call after call, for its
-// own store of it to come back from memory.
+// the size is a plain word whose loads and stores the compiler schedules like any other,
+// and the inline writers' stores (typed, below) cannot alias it.
 extern uint8_t* sBufferData;
 extern uint32_t sBufferSize;
 inline uint32_t buffer_size() { return sBufferSize; }
