@@ -62,7 +62,9 @@ void step_port(MenuKeyInfo* info, u16 keys, u32 step) {
   const u16 oldHeld = info->heldKeys;
   const u16 pressed = u16(keys & ~old);
   u16 repeat = 0, held = 0;
-  for (int b = 0; b < 16; ++b) {
+  // Only a key that is down moves its timer: the keys down are visited, not all sixteen.
+  for (u32 down = keys; down != 0; down &= down - 1) {
+    const int b = __builtin_ctz(down);
     const u16 bit = u16(1u << b);
     if (pressed & bit) {
       info->repeatTimer[b] = 15;
