@@ -45,8 +45,6 @@ void fn_800FE38C(s32 x, s32 y, s32 w, s32 h) {
 }
 
 void spriteSetEnv(void) {
-  const f32 hw = (640.0f / s_scaleX) * 0.5f;
-  const f32 hh = (480.0f / s_scaleY) * 0.5f;
   // Every window sets the same view up, frame after frame; the look matrix depends on the
   // origin and the scale alone, so it is made again only when they change.
   static struct {
@@ -57,6 +55,8 @@ void spriteSetEnv(void) {
   } s_view;
   if (!s_view.made || s_view.x != s_originX || s_view.y != s_originY || s_view.sx != s_scaleX ||
       s_view.sy != s_scaleY) {
+    const f32 hw = (640.0f / s_scaleX) * 0.5f;
+    const f32 hh = (480.0f / s_scaleY) * 0.5f;
     const KXvec eye = {hw - f32(s_originX), hh - f32(s_originY), hh / 0.2679492f};
     const KXvec target = {hw - f32(s_originX), hh - f32(s_originY), 0.0f};
     const KXvec up = {0.0f, -1.0f, 0.0f};
@@ -67,10 +67,9 @@ void spriteSetEnv(void) {
     s_view.sx = s_scaleX;
     s_view.sy = s_scaleY;
   }
-  const Mtx& look = s_view.look;
   gfxSetPerspective(30.0f, -(640.0f / s_scaleX) / (480.0f / s_scaleY), 0.1f, 30000.0f);
   gfxLoadIdentity();
-  gfxMultMatrix(look);
+  gfxMultMatrix(s_view.look);
   gfxSetBlendMode(1, 6, 7);
   gfxClearFlags(0x80000000u);
   gfxSetUpdates(2, 2, 1);
