@@ -638,12 +638,16 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
     std::array<RenderTarget, 3>& targets = UsePostprocessSet();
     // Outside what it wrote the layer is transparent, as the copy is outside the region the
     // filters work in: when the layer wrote only inside it, the filters read the layer itself
-    // and the copy pass is saved.
+    // and the copy pass is saved. Only the first filter reads the layer, and a glass clamps
+    // every read to the region, so what the layer holds outside it cannot reach the result:
+    // a glass over a backdrop (a whole frame written) reads it in place too.
     const Rectangle region = GetActiveScissorRegion();
     const Rectangle& written = m_layers[source].written;
-    const bool inside = source != destination && (written.right <= written.left || written.bottom <= written.top ||
-                                                  (written.left >= region.left && written.top >= region.top &&
-                                                   written.right <= region.right && written.bottom <= region.bottom));
+    const bool readsOnlyInside = !active.empty() && active.front()->type == FilterType::Glass;
+    const bool inside = source != destination &&
+                        (readsOnlyInside || written.right <= written.left || written.bottom <= written.top ||
+                         (written.left >= region.left && written.top >= region.top && written.right <= region.right &&
+                          written.bottom <= region.bottom));
     if (!inside) {
       BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
       DrawFullscreenTexture(sourceGroup,

@@ -966,22 +966,30 @@ TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
 // The targets a frame's layers and filters use are kept for the next frames, which must see
 // nothing of what an earlier frame drew on them where they draw nothing.
 // A layer that wrote only inside the region its filters work in is read by them in place;
-// one that wrote outside it too is copied into the work target first. Both give the same
-// pixels for every chain (the outside shape lies past what the composite reaches).
+// one that wrote outside it too is copied into the work target first, unless its first
+// filter is a glass, whose reads stay inside the region. Both give the same pixels for
+// every chain (the outside shape lies past what the composite reaches).
 TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
   const auto target = ui_gpu::make_target(64, 32);
   RenderInterface r;
   const GeometryHandle backdrop = ui_gpu::quad(r, 0, 0, 64, 32, {0, 0, 80, 255});
   const std::vector<GeometryHandle> shapes = mixed_edges(r, 8, 8);
   const GeometryHandle outside = ui_gpu::quad(r, 52, 24, 60, 30, {250, 250, 250, 255});
+  GlassFilterParams glass;
+  glass.tint = {255, 255, 255, 40};
+  glass.bezel = 6, glass.refraction = 12;
+  glass.rectSize[0] = 36, glass.rectSize[1] = 24;
   const struct {
     const char* name;
     std::vector<FilterDesc> filters;
+    bool copies = true;
   } chains[] = {{"a small blur", {BlurFilter{1.5f}}},
                 {"a blur that halves twice", {BlurFilter{6.0f}}},
                 {"a drop shadow", {DropShadowFilter{2.0f, {2, 1}, {0, 0, 0, 200}}}},
                 {"an opacity then a blur", {OpacityFilter{0.5f}, BlurFilter{3.0f}}},
-                {"a blur then a drop shadow", {BlurFilter{1.0f}, DropShadowFilter{1.0f, {-1, 2}, {90, 0, 0, 255}}}}};
+                {"a blur then a drop shadow", {BlurFilter{1.0f}, DropShadowFilter{1.0f, {-1, 2}, {90, 0, 0, 255}}}},
+                {"a glass", {glass}, false},
+                {"a glass then a blur", {glass, BlurFilter{1.5f}}, false}};
   for (const auto& chain : chains) {
     SCOPED_TRACE(chain.name);
     std::vector<FilterHandle> filters;
@@ -1003,7 +1011,7 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
       const auto& passes = r.trace().passes;
       EXPECT_EQ(std::count_if(passes.begin(), passes.end(),
                               [](const char* p) { return std::string(p) == "RmlUi layer copy pass"; }),
-                copied);
+                chain.copies ? copied : 0);
     }
     ASSERT_FALSE(pictures[0].rgba.empty());
     EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
