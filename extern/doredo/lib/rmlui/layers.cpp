@@ -74,6 +74,7 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_unresolved.assign(m_unresolved.size(), false);
   m_lingeringToken = 0;
   m_samplesRead.assign(m_samplesRead.size(), false);
+  m_clearPending.assign(m_clearPending.size(), false);
   m_activePassIsLayer = false;
   m_clipMaskUsedInFrame = false;
   m_postprocessSetsUsed = 0;
@@ -237,6 +238,10 @@ void RenderInterface::BeginRenderTargetPass(RenderTarget& target, WGPULoadOp loa
 }
 
 void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* name, bool clearStencil) {
+  if (layer < m_clearPending.size() && m_clearPending[layer]) {
+    m_clearPending[layer] = false;
+    load = WGPULoadOp_Clear;
+  }
   if (layer < m_samplesRead.size() && m_samplesRead[layer]) {
     // A pass set aside may read this layer's samples: it is encoded before they change.
     FlushSuspendedPasses();
@@ -485,6 +490,14 @@ void RenderInterface::SuspendActivePass() {
 // Makes the layer's samples hold everything drawn on it so far: a pass left open ends
 // before the next pass begins, which is all a read of the samples needs.
 void RenderInterface::EndLayerPasses(LayerHandle layer) {
+  if (layer < m_clearPending.size() && m_clearPending[layer]) {
+    // Read before anything was drawn on it: its clear is made now, in a pass of its own.
+    const LayerHandle active = m_activeLayer;
+    BeginLayerPass(layer, WGPULoadOp_Clear, "RmlUi pushed layer pass", false);
+    EndActivePass();
+    m_activeLayer = active;
+    return;
+  }
   if (m_passActive && m_activePassIsLayer && m_activeLayer == layer) {
     EndActivePass();
   } else if (layer < m_suspendedPasses.size() && m_suspendedPasses[layer]) {
@@ -572,7 +585,13 @@ LayerHandle RenderInterface::PushLayer() {
   EnsureRenderTarget(m_layers[layer], "RmlUi Layer", m_frameSize, true);
   m_layerStack.push_back(layer);
   SuspendActivePass();
-  BeginLayerPass(layer, WGPULoadOp_Clear, "RmlUi pushed layer pass", false);
+  // The clear goes into the layer's first pass, which its first draw, or the composite of a
+  // backdrop into it, begins: a pass of its own would only clear, and each pass costs the
+  // device library's encoding and a software driver a load and store of every sample.
+  if (m_clearPending.size() <= layer) m_clearPending.resize(layer + 1, false);
+  m_clearPending[layer] = true;
+  m_activeLayer = layer;
+  m_passActive = false;
   return layer;
 }
 

@@ -127,8 +127,11 @@ TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RenderInterface r;
+    const GeometryHandle dot = ui_gpu::quad(r, 4, 4, 8, 8, {0, 100, 200, 255});
     ui_gpu::begin(r, target);
     const LayerHandle layer = r.PushLayer();
+    // The layer's own pass, which its first draw begins.
+    r.RenderGeometry(dot, kOrigin, 0);
     std::vector<FilterHandle> handles;
     for (const FilterDesc& f : c.filters) handles.push_back(r.CompileFilter(f));
     if (c.mask) handles.push_back(r.SaveLayerAsMaskImage());
@@ -154,6 +157,7 @@ TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
     EXPECT_EQ(r.active_layer(), layer) << "the top of the stack is active again";
     ui_gpu::end(r);
     for (const FilterHandle h : handles) r.ReleaseFilter(h);
+    r.ReleaseGeometry(dot);
   }
 }
 
@@ -1057,11 +1061,18 @@ TEST_F(UiGpuTest, TheBaseOfAFrameKeepsNothingOfWhatItsTargetHeldBefore) {
   r.ReleaseGeometry(small);
 }
 
+// A pushed layer is cleared in its first pass: its first draw's, the pass of a backdrop
+// composited into it, or, read with nothing drawn, a pass of its own before the read.
 TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
+  enum class Second { Draws, Backdrop, Nothing };
   const struct {
     const char* name;
     bool shadow;
-  } cases[] = {{"a plain layer", false}, {"a drop shadow", true}};
+    Second second;  // what the second frame does with the layer
+  } cases[] = {{"a plain layer", false, Second::Draws},
+               {"a drop shadow", true, Second::Draws},
+               {"a backdrop composited into the layer", false, Second::Backdrop},
+               {"a layer read with nothing drawn on it", false, Second::Nothing}};
   const auto target = ui_gpu::make_target(32, 16);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1072,10 +1083,17 @@ TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
     ui_gpu::Pixels frames[2];
     for (int frame = 0; frame < 2; ++frame) {
       ui_gpu::begin(r, target);
+      const bool backdrop = frame == 1 && c.second == Second::Backdrop;
+      if (backdrop) r.RenderGeometry(right, kOrigin, 0);
       const LayerHandle layer = r.PushLayer();
-      r.RenderGeometry(frame == 0 ? left : right, kOrigin, 0);
-      // The first frame's composite covers its element; the second's the whole frame.
+      if (frame == 0 || c.second == Second::Draws) r.RenderGeometry(frame == 0 ? left : right, kOrigin, 0);
       r.EnableScissorRegion(true);
+      if (backdrop) {
+        // Over the right half only: the left half of the layer stays as its clear left it.
+        r.SetScissorRegion({16, 0, 32, 16});
+        r.CompositeLayers(0, layer, CompositeMode::Replace, {});
+      }
+      // The first frame's composite covers its element; the second's the whole frame.
       r.SetScissorRegion(frame == 0 ? Rectangle{0, 0, 16, 16} : Rectangle{0, 0, 32, 16});
       r.CompositeLayers(layer, 0, CompositeMode::Blend,
                         c.shadow ? std::vector<FilterHandle>{shadow} : std::vector<FilterHandle>{});
@@ -1085,8 +1103,13 @@ TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
       frames[frame] = ui_gpu::read(target);
       ASSERT_FALSE(frames[frame].rgba.empty());
     }
+    const auto& passes = r.trace().passes;
+    EXPECT_EQ(std::count_if(passes.begin(), passes.end(),
+                            [](const char* p) { return std::string(p) == "RmlUi pushed layer pass"; }),
+              c.second == Second::Nothing ? 1 : 0)
+        << "a pass that only clears";
     EXPECT_GT(frames[0].at(8, 8)[3], 0) << "the first frame drew";
-    EXPECT_GT(frames[1].at(24, 8)[3], 0) << "the second frame drew";
+    if (c.second != Second::Nothing) EXPECT_GT(frames[1].at(24, 8)[3], 0) << "the second frame drew";
     for (uint32_t y = 0; y < 16; ++y) {
       for (uint32_t x = 0; x < 16; ++x) ASSERT_EQ(frames[1].at(x, y)[3], 0) << x << "," << y;
     }

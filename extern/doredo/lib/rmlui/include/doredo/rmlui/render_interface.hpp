@@ -411,6 +411,8 @@ private:
   uint64_t m_lingeringToken = 0;
   // The layers whose samples a recorded pass reads, which may still be set aside.
   std::vector<bool> m_samplesRead;
+  // The pushed layers whose clear waits for their first pass (see PushLayer).
+  std::vector<bool> m_clearPending;
   // The texture the base layer resolved into last frame, compared only.
   WGPUTexture m_lastBaseTexture = nullptr;
   // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
