@@ -31,6 +31,46 @@ f32 flip_sign(f32 v) {
   return v;
 }
 
+// The last few answers of a matrix maker, keyed on its arguments' bits: every window sets
+// the sprites' view and projection up again, and the cameras make theirs, frame after frame
+// from the same values, and these makers are pure (the same bits give the same matrix).
+template <typename Key, typename Matrix, int kSlots>
+struct Recent {
+  Key keys[kSlots];
+  Matrix matrices[kSlots];
+  int count = 0;
+  int next = 0;
+  // Copies the kept matrix for `key` into `out`; false when none is kept.
+  bool find(const Key& key, Matrix out) const {
+    for (int i = 0; i < count; ++i) {
+      if (memcmp(&keys[i], &key, sizeof key) == 0) {
+        memcpy(out, matrices[i], sizeof(Matrix));
+        return true;
+      }
+    }
+    return false;
+  }
+  void keep(const Key& key, const Matrix m) {
+    memcpy(&keys[next], &key, sizeof key);
+    memcpy(matrices[next], m, sizeof(Matrix));
+    if (count < kSlots) ++count;
+    next = (next + 1) % kSlots;
+  }
+};
+
+struct LookAtKey {
+  KXvec eye, up, target;
+};
+struct PerspectiveKey {
+  f32 fovY, aspect, n, f;
+};
+static_assert(sizeof(LookAtKey) == 9 * sizeof(f32) && sizeof(PerspectiveKey) == 4 * sizeof(f32),
+              "the keys have no padding, so their bytes compare as their values' bits");
+
+// Each thread keeps its own: the makers are called from more than the game's thread.
+thread_local Recent<LookAtKey, Mtx, 8> t_look_at;
+thread_local Recent<PerspectiveKey, Mtx44, 4> t_perspective;
+
 }  // namespace
 
 extern "C" {
@@ -88,7 +128,10 @@ void KXmtxConcat(Mtx dst, const Mtx a, const Mtx b) { PSMTXConcat(a, b, dst); }
 s32 KXmtxInverse(Mtx dst, const Mtx src) { return PSMTXInverse(src, dst) ? 1 : 0; }
 void KXmtxTranspose(Mtx dst, const Mtx src) { PSMTXTranspose(src, dst); }
 void KXmtxLookAt(Mtx m, const KXvec* eye, const KXvec* up, const KXvec* target) {
+  const LookAtKey key{*eye, *up, *target};
+  if (t_look_at.find(key, m)) return;
   C_MTXLookAt(m, V(eye), V(up), V(target));
+  t_look_at.keep(key, m);
 }
 void KXmtxMakeXRotation(Mtx m, f32 radians) { PSMTXRotRad(m, 'x', radians); }
 void KXmtxMakeYRotation(Mtx m, f32 radians) { PSMTXRotRad(m, 'y', radians); }
@@ -111,7 +154,12 @@ void fn_800E03B4(Mtx m, const KXvec* v) { PSMTXTransApply(m, m, v->x, v->y, v->z
 void fn_800E03E8(Mtx m, f32 x, f32 y, f32 z) { PSMTXTransApply(m, m, x, y, z); }
 void fn_800E02C4(Mtx m, f32 x, f32 y, f32 z) { PSMTXScaleApply(m, m, x, y, z); }
 void KXmtxFromQuat(Mtx m, const KXquat* q) { PSMTXQuat(m, Q(q)); }
-void KXmtx44Perspective(Mtx44 m, f32 fovY, f32 aspect, f32 n, f32 f) { C_MTXPerspective(m, fovY, aspect, n, f); }
+void KXmtx44Perspective(Mtx44 m, f32 fovY, f32 aspect, f32 n, f32 f) {
+  const PerspectiveKey key{fovY, aspect, n, f};
+  if (t_perspective.find(key, m)) return;
+  C_MTXPerspective(m, fovY, aspect, n, f);
+  t_perspective.keep(key, m);
+}
 void KXmtx44Ortho(Mtx44 m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 f) { C_MTXOrtho(m, t, b, l, r, n, f); }
 
 void KXquatMultiply(KXquat* dst, const KXquat* a, const KXquat* b) { C_QUATMultiply(Q(a), Q(b), Q(dst)); }

@@ -1,6 +1,7 @@
 #include "kx/kx_math.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <cmath>
 #include <string>
@@ -169,6 +170,39 @@ TEST_F(KxSpline, PointCountsDecideTheKind) {
     EXPECT_EQ(s->valueCount, 0);
     KXsplineFree(s);
   }
+}
+
+// The view and projection makers give again what they gave for the same arguments: after
+// any argument changes (even only its sign bit), and after more distinct views than they
+// keep, each answer is still the one the console library makes.
+TEST(KxMatrixMakers, RepeatedArgumentsGiveTheLibrarysMatrix) {
+  const auto same = [](const void* a, const void* b, size_t n) { return memcmp(a, b, n) == 0; };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 12; ++i) {
+      const KXvec eye = {f32(i) * 3.5f, 120.0f - f32(i), 400.0f + f32(round)};
+      const KXvec up = {i == 5 ? -0.0f : 0.0f, i % 2 == 0 ? 1.0f : -1.0f, 0.0f};
+      const KXvec target = {f32(i) * 3.5f, 14.0f, i == 7 ? -0.0f : 0.0f};
+      Mtx made, expected;
+      KXmtxLookAt(made, &eye, &up, &target);
+      C_MTXLookAt(expected, reinterpret_cast<const Point3d*>(&eye), reinterpret_cast<const Vec*>(&up),
+                  reinterpret_cast<const Point3d*>(&target));
+      EXPECT_TRUE(same(made, expected, sizeof(Mtx))) << "view " << i << " round " << round;
+
+      const f32 aspect = i == 3 ? -1.33333302f : 1.33333302f + f32(i % 4) * 0.25f;
+      Mtx44 projection, expectedProjection;
+      KXmtx44Perspective(projection, 30.0f + f32(i % 5), aspect, 0.1f, i % 2 == 0 ? 30000.0f : 2000.0f);
+      C_MTXPerspective(expectedProjection, 30.0f + f32(i % 5), aspect, 0.1f, i % 2 == 0 ? 30000.0f : 2000.0f);
+      EXPECT_TRUE(same(projection, expectedProjection, sizeof(Mtx44))) << "projection " << i << " round " << round;
+    }
+  }
+  // The same eye again right after a different one.
+  const KXvec eye = {1.0f, 2.0f, 3.0f}, up = {0.0f, 1.0f, 0.0f}, a = {0.0f, 0.0f, 0.0f}, b = {5.0f, 0.0f, 0.0f};
+  Mtx first, other, again;
+  KXmtxLookAt(first, &eye, &up, &a);
+  KXmtxLookAt(other, &eye, &up, &b);
+  KXmtxLookAt(again, &eye, &up, &a);
+  EXPECT_FALSE(same(first, other, sizeof(Mtx)));
+  EXPECT_TRUE(same(first, again, sizeof(Mtx)));
 }
 
 }  // namespace
