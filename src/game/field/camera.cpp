@@ -161,41 +161,84 @@ void pad_move(KXcamera* camera) {
   keep_perspective_set_fov(camera);
 }
 
-void offset_animation(KXcamera* k) {
-  KXcamera* a = animation_camera();
-  if (a == nullptr || a == k) return;
+// What the offset animation's pose is made from, and the pose made: the animation camera
+// often holds still for many frames, and the same inputs give the same pose, so the last
+// one is set again instead of being worked out again (the turns, the transforms and the
+// angles).
+struct OffsetInputs {
   f32 fov, aspect, nearZ, farZ;
-  KXcameraGetPerspective(a, &fov, &aspect, &nearZ, &farZ);
-  KXcameraSetPerspective(k, fov, aspect, nearZ, farZ);
-  KXvec up, interest, eye;
-  KXcameraGetLookAt(a, &up, &interest);
-  KXcameraGetPosition(a, &eye);
-  up = kUp;
-  fn_800E0108(&eye, &eye, &S().offsetScale);
-  fn_800E0108(&interest, &interest, &S().offsetScale);
+  KXvec interest, eye, scale, rotation, position, view;
+  u32 mirror;
+};
+struct OffsetPose {
+  KXvec eye, up, interest;
+  KXvec position;
+  f32 height, distance, yaw, pitch;
+};
+static_assert(sizeof(OffsetInputs) == 23 * 4, "no padding: the inputs compare as their bits");
+
+OffsetPose make_offset_pose(const OffsetInputs& in) {
+  OffsetPose p;
+  KXvec up = kUp, interest = in.interest, eye = in.eye;
+  fn_800E0108(&eye, &eye, &in.scale);
+  fn_800E0108(&interest, &interest, &in.scale);
   Mtx m, mt;
-  KXmtxMakeXRotation(m, S().offsetRotation.x);
-  KXmtxRotateY(m, S().offsetRotation.y);
-  KXmtxRotateZ(m, S().offsetRotation.z);
+  KXmtxMakeXRotation(m, in.rotation.x);
+  KXmtxRotateY(m, in.rotation.y);
+  KXmtxRotateZ(m, in.rotation.z);
   KXvecTransform(&eye, m, &eye);
   KXvecTransform(&interest, m, &interest);
   KXmtxTranspose(mt, m);
   KXvecTransform(&up, mt, &up);
-  const u8 mirror = S().flags[2];
-  if (mirror & 1) interest.x = -interest.x, up.x = -up.x, eye.x = -eye.x;
-  if (mirror & 2) interest.y = -interest.y, up.y = -up.y, eye.y = -eye.y;
-  if (mirror & 4) interest.z = -interest.z, up.z = -up.z, eye.z = -eye.z;
-  eye = add(eye, S().offsetPosition);
-  interest = add(interest, S().offsetPosition);
-  KXcameraSetPosition(k, &eye);
-  KXcameraLookAt(k, &up, &interest);
-  S().direction = eye;
-  S().position = sub(interest, S().view);
-  const KXvec d = sub(eye, S().position);
-  S().height = d.y;
-  S().distance = sqrtf(d.x * d.x + d.z * d.z);
-  S().rotation.y = atan2f(d.x, d.z);
-  S().rotation.x = -atan2f(S().height, S().distance);
+  if (in.mirror & 1) interest.x = -interest.x, up.x = -up.x, eye.x = -eye.x;
+  if (in.mirror & 2) interest.y = -interest.y, up.y = -up.y, eye.y = -eye.y;
+  if (in.mirror & 4) interest.z = -interest.z, up.z = -up.z, eye.z = -eye.z;
+  p.eye = add(eye, in.position);
+  p.interest = add(interest, in.position);
+  p.up = up;
+  p.position = sub(p.interest, in.view);
+  const KXvec d = sub(p.eye, p.position);
+  p.height = d.y;
+  p.distance = sqrtf(d.x * d.x + d.z * d.z);
+  p.yaw = atan2f(d.x, d.z);
+  p.pitch = -atan2f(p.height, p.distance);
+  return p;
+}
+
+void offset_animation(KXcamera* k) {
+  KXcamera* a = animation_camera();
+  if (a == nullptr || a == k) return;
+  OffsetInputs in;
+  memset(&in, 0, sizeof in);
+  KXcameraGetPerspective(a, &in.fov, &in.aspect, &in.nearZ, &in.farZ);
+  KXcameraSetPerspective(k, in.fov, in.aspect, in.nearZ, in.farZ);
+  KXvec up;
+  KXcameraGetLookAt(a, &up, &in.interest);
+  KXcameraGetPosition(a, &in.eye);
+  in.scale = S().offsetScale;
+  in.rotation = S().offsetRotation;
+  in.position = S().offsetPosition;
+  in.view = S().view;
+  in.mirror = S().flags[2];
+  static struct {
+    bool made = false;
+    OffsetInputs in;
+    OffsetPose pose;
+  } s_last;
+  if (!s_last.made || memcmp(&s_last.in, &in, sizeof in) != 0) {
+    s_last.pose = make_offset_pose(in);
+    s_last.in = in;
+    s_last.made = true;
+  }
+  const OffsetPose& p = s_last.pose;
+  KXcameraSetPosition(k, &p.eye);
+  KXcameraLookAt(k, &p.up, &p.interest);
+  S().direction = p.eye;
+  S().position = p.position;
+  S().height = p.height;
+  S().distance = p.distance;
+  S().rotation.y = p.yaw;
+  S().rotation.x = p.pitch;
 }
 
 KXcamera* camera_for_mode(u8 mode) {

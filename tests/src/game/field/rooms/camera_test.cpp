@@ -175,4 +175,60 @@ TEST_F(FieldCamera, AMissingAnimationCameraFallsBackToTheModeBefore) {
   EXPECT_EQ(KXscene_GetMode(), 4u);
 }
 
+// The offset animation poses the main camera from the animation camera, moved by the
+// offsets: each frame's pose follows what it is made from, also when the same inputs come
+// back after others, and when only an offset changes.
+TEST_F(FieldCamera, TheOffsetAnimationFollowsItsCameraAndItsOffsets) {
+  FakeCamera anim;
+  KXresRegisterResource(&anim, 5, 78, nullptr);
+  cameraPlayOffsetAnime(5, 78, 0, 1);
+  ASSERT_EQ(KXscene_GetMode(), 8u);
+  lbl_80452EC8.flags[0] = 0;
+  const auto pose_from = [&](const KXvec& eye, const KXvec& interest) {
+    anim.eye = eye;
+    anim.interest = interest;
+    cameraUpdate();
+    const KXvec at = {interest.x + lbl_80452EC8.offsetPosition.x, interest.y + lbl_80452EC8.offsetPosition.y,
+                      interest.z + lbl_80452EC8.offsetPosition.z};
+    const KXvec from = {eye.x + lbl_80452EC8.offsetPosition.x, eye.y + lbl_80452EC8.offsetPosition.y,
+                        eye.z + lbl_80452EC8.offsetPosition.z};
+    EXPECT_EQ(camera_->eye.x, from.x);
+    EXPECT_EQ(camera_->eye.y, from.y);
+    EXPECT_EQ(camera_->eye.z, from.z);
+    EXPECT_EQ(camera_->interest.x, at.x);
+    EXPECT_EQ(camera_->interest.z, at.z);
+    EXPECT_EQ(camera_->fov, anim.fov);
+    EXPECT_EQ(lbl_80452EC8.direction.y, from.y);
+    EXPECT_EQ(lbl_80452EC8.position.y, at.y - lbl_80452EC8.view.y);
+    const f32 dx = from.x - lbl_80452EC8.position.x, dz = from.z - lbl_80452EC8.position.z;
+    EXPECT_EQ(lbl_80452EC8.height, from.y - lbl_80452EC8.position.y);
+    EXPECT_EQ(lbl_80452EC8.distance, sqrtf(dx * dx + dz * dz));
+    EXPECT_EQ(lbl_80452EC8.rotation.y, atan2f(dx, dz));
+    EXPECT_EQ(lbl_80452EC8.rotation.x, -atan2f(lbl_80452EC8.height, lbl_80452EC8.distance));
+  };
+  pose_from({10.0f, 40.0f, 90.0f}, {0.0f, 12.0f, 0.0f});
+  pose_from({10.0f, 40.0f, 90.0f}, {0.0f, 12.0f, 0.0f});
+  pose_from({-30.0f, 25.0f, 60.0f}, {5.0f, 10.0f, -5.0f});
+  pose_from({10.0f, 40.0f, 90.0f}, {0.0f, 12.0f, 0.0f});
+  lbl_80452EC8.offsetPosition = KXvec{3.0f, -2.0f, 7.0f};
+  pose_from({10.0f, 40.0f, 90.0f}, {0.0f, 12.0f, 0.0f});
+  anim.fov = 50.0f;
+  pose_from({10.0f, 40.0f, 90.0f}, {0.0f, 12.0f, 0.0f});
+
+  // A quarter turn about y takes the eye's (x, z) to (z, -x); a mirror in x then flips x.
+  lbl_80452EC8.offsetPosition = KXvec{0.0f, 0.0f, 0.0f};
+  lbl_80452EC8.offsetRotation = KXvec{0.0f, 1.57079637f, 0.0f};
+  anim.eye = KXvec{10.0f, 40.0f, 90.0f};
+  cameraUpdate();
+  EXPECT_NEAR(camera_->eye.x, 90.0f, 1e-3f);
+  EXPECT_NEAR(camera_->eye.z, -10.0f, 1e-3f);
+  lbl_80452EC8.flags[2] = 1;
+  cameraUpdate();
+  EXPECT_NEAR(camera_->eye.x, -90.0f, 1e-3f);
+  EXPECT_NEAR(camera_->eye.z, -10.0f, 1e-3f);
+  lbl_80452EC8.flags[2] = 0;
+  lbl_80452EC8.offsetRotation = KXvec{0.0f, 0.0f, 0.0f};
+  pose_from({10.0f, 40.0f, 90.0f}, {0.0f, 12.0f, 0.0f});
+}
+
 }  // namespace
