@@ -326,11 +326,15 @@ u32 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(void* record, u32 fig
       }
     }
   }
+  // Past id 29 nothing is named, and the record is not null: the walk stops there. An id
+  // the walk above named is compared before its row is read, which most ids fail; a floor
+  // role is asked for only when its row is relative.
   const u32 count = *at<u32>(fight_target_data_number);
-  for (u32 id = 1; id < count; ++id) {
+  const u32 end = count < 30 ? count : 30;
+  for (u32 id = 1; id < end; ++id) {
+    if (id <= 16 && named[id] != record) continue;
     if (!fightTargetDataBiosGetRelativeFlag(fightTargetDataBiosGetPtr(u16(id)))) continue;
-    const void* p = id <= 16 ? named[id] : id <= 29 ? floor_role(id) : nullptr;
-    if (p == record) return id;
+    if (id <= 16 || floor_role(id) == record) return id;
   }
   return 0;
 }
