@@ -45,10 +45,21 @@ void animation_ended(void* model, const KXanimEnded* ended) {
 
 namespace seqsys {
 
-WazaEffect* pool_owner(u32 i) {
+namespace {
+
+// One past the last owner taken since the pool was made. The pool starts zeroed and only
+// the allocation makes an owner active, so no owner at or past it is active: the walks
+// over the owners (several a frame, and one per pass of the turn's end) stop there.
+u32 g_owners_used = 0;
+
+WazaEffect* pool_slot(u32 i) {
   if (lbl_80467CC0.entries == 0 || i >= lbl_80467CC0.count) return nullptr;
   return at<WazaEffect>(lbl_80467CC0.entries) + i;
 }
+
+}  // namespace
+
+WazaEffect* pool_owner(u32 i) { return i < g_owners_used ? pool_slot(i) : nullptr; }
 
 void free_block(u16 handle) {
   if (handle == 0) return;
@@ -58,6 +69,7 @@ void free_block(u16 handle) {
 
 void init_pool(u32 count, bool particles) {
   memset(&lbl_80467CC0, 0, sizeof lbl_80467CC0);
+  g_owners_used = 0;
   memset(wazaSequenceKeptGroups, 0, sizeof wazaSequenceKeptGroups);
   read_shadows();
   if (count == 0) return;
@@ -172,11 +184,12 @@ s32 attach_joint(WazaEffect* o, s32 index) {
 extern "C" {
 
 WazaEffect* wazaSequenceSysAllocOwner(void) {
-  for (u32 i = 0; WazaEffect* o = pool_owner(i); ++i) {
+  for (u32 i = 0; WazaEffect* o = seqsys::pool_slot(i); ++i) {
     if (o->active) continue;
     memset(o, 0, sizeof *o);
     o->eyeCloseAnim = o->blinkAnim = o->eyeOpenAnim = -1;
     o->active = 1;
+    if (i >= seqsys::g_owners_used) seqsys::g_owners_used = i + 1;
     return o;
   }
   return nullptr;

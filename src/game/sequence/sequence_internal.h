@@ -31,7 +31,8 @@ inline void* model_of(const WazaEffect* o) { return o != nullptr && o->model != 
 // particle banks are loaded too.
 void init_pool(u32 count, bool particles);
 
-// The owner records of the pool, in pool order.
+// The owner records of the pool that can be active, in pool order: null from one past the
+// last owner the pool has given out since it was made.
 WazaEffect* pool_owner(u32 i);
 
 // Unlocks and frees a heap block that the system keeps locked while it uses it.

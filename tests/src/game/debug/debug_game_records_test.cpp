@@ -402,11 +402,15 @@ TEST(DebugGameCommands, BlinkWordsGoToActiveOwnersWhoseGateByteIsClear) {
   ASSERT_EQ(dbgGameBlinkCommand, dbgGameBlink);
   static WazaEffect owners[3];
   memset(owners, 0, sizeof owners);
-  owners[0].active = owners[1].active = 1;
-  reinterpret_cast<u8*>(&owners[1])[25] = 1;  // the gate is set: this owner is left alone
   const WazaPoolHeader kept = lbl_80467CC0;
   lbl_80467CC0.entries = kx_addr32(owners, __FILE__, __LINE__);
   lbl_80467CC0.count = 3;
+  // The owners are taken as the sequences take them (the walks over them stop past the
+  // last one taken), then set as the cases need them.
+  for (int i = 0; i < 3; ++i) ASSERT_NE(wazaSequenceSysAllocOwner(), nullptr);
+  memset(owners, 0, sizeof owners);
+  owners[0].active = owners[1].active = 1;
+  reinterpret_cast<u8*>(&owners[1])[25] = 1;  // the gate is set: this owner is left alone
   auto word = [](const WazaEffect& o) {
     u16 w;
     memcpy(&w, reinterpret_cast<const u8*>(&o) + 32, sizeof w);

@@ -85,6 +85,43 @@ TEST_F(SequencePlay, ADamagedOwnerResourceFailsAndFreesItsRecord) {
   EXPECT_EQ(count, 4);
 }
 
+// The walks over the owners reach every owner given out: one freed below the last is taken
+// again first, the next one goes past the last, and a pool made again starts empty.
+TEST_F(SequencePlay, TheOwnersWalkedAreEveryOneGivenOut) {
+  s32 count = 0;
+  WazaEffect* a = creature(7);
+  WazaEffect* b = creature(8);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(pc_waza_owner(0, &count), a);
+  EXPECT_EQ(pc_waza_owner(1, &count), b);
+  EXPECT_EQ(pc_waza_owner(2, &count), nullptr);
+  wazaSequenceOwnerFree(a);
+  EXPECT_EQ(pc_waza_owner(0, &count), nullptr);
+  EXPECT_EQ(pc_waza_owner(1, &count), b);
+  WazaEffect* c = creature(9);
+  EXPECT_EQ(c, a) << "the freed record is taken again";
+  EXPECT_EQ(pc_waza_owner(0, &count), c);
+  WazaEffect* d = creature(10);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(pc_waza_owner(2, &count), d);
+  // Freeing every owner's sequences reaches the newest owner too.
+  place_sequence(5, {at_tick(1, value(0, 4), 0)});
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(d, 5, 4, 0), 1);
+  EXPECT_EQ(sequences_on(d), 1);
+  wazaSequenceSysFreeAll();
+  EXPECT_EQ(sequences_on(d), 0);
+  EXPECT_EQ(count, 4);
+
+  wazaSequenceSysRelease();
+  wazaSequenceSysInit(4);
+  EXPECT_EQ(pc_waza_owner(0, &count), nullptr);
+  WazaEffect* e = creature(7);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(pc_waza_owner(0, &count), e);
+  EXPECT_EQ(pc_waza_owner(1, &count), nullptr);
+}
+
 TEST_F(SequencePlay, ASequenceLoadsOnceAndBadFilesDoNot) {
   WazaEffect* o = creature(7);
   ASSERT_NE(o, nullptr);
