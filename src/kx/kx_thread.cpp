@@ -35,6 +35,10 @@ KXThread* s_lookAhead = nullptr;
 const char* s_lastOperation = "KXthread";
 bool s_badLinkReported = false;
 bool s_scanReported = false;
+// One past the last slot a thread has been made in since the table was made. A slot past it
+// has never been linked (a thread's links are set when it is made), so the link check after
+// every thread run looks at the slots below it only.
+s32 s_slotsUsed = 0;
 
 uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
@@ -122,6 +126,7 @@ s32 KXthread(u32 maxThreads) {
   _threadListTop = nullptr;
   s_lookAhead = nullptr;
   _rescan = 0;
+  s_slotsUsed = 0;
   if (_threadList == nullptr) return 0;
   for (u32 i = 0; i < maxThreads; ++i) _threadList[i].active = 0;
   KXlogWrite("KXthread: %d threads\n", maxThreads);
@@ -161,6 +166,7 @@ KXThread* KXthreadCreate(u32 affinity, u32 priority, u32 stackSize, u8 usesFPU, 
   t->affinity = u8(affinity);
   t->prev = t->next = nullptr;
   t->autoStart = u8(autoStart);
+  if (t - _threadList >= s_slotsUsed) s_slotsUsed = s32(t - _threadList) + 1;
 
   KXThreadCtx* c = lock_ctx(t);
   u8* s = lock_stack(t);
@@ -356,7 +362,8 @@ void pc_thread_scan(const KXThread* ran) {
     const uintptr_t a = addr(link);
     return a >= base && a < end && (a - base) % sizeof(KXThread) == 0;
   };
-  for (s32 i = 0; i < _maxThreads; ++i) {
+  const s32 slots = s_slotsUsed < _maxThreads ? s_slotsUsed : _maxThreads;
+  for (s32 i = 0; i < slots; ++i) {
     const KXThread& t = _threadList[i];
     const bool prev_ok = good(t.prev);
     if (prev_ok && good(t.next)) continue;
