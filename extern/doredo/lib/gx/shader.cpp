@@ -2,6 +2,7 @@
 // fixed texts between the slots are joined with them at the end.
 #include "doredo/gx/shader.hpp"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -49,13 +50,21 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
   // The parts and every text made on the way live until the module is joined.
   const shader_text::Arena::Scope scope;
   Gen g{config, build_shader_info(config), dstAlphaMode, normalAttachment, {}, 0, {}, {}};
-  // Room for what a large shader writes into each part, so that they seldom grow: a part
-  // that grows is copied, as only the text taken last grows where it lies. The vertex
-  // lines and the combiner's stages (4 to 7) are the long ones, up to 7 KB in a 16-stage
-  // shader; the others stay under 1 KB.
-  static constexpr size_t kRoom[std::tuple_size_v<decltype(g.slot)>] = {2048, 2048, 1024, 256,  4096, 8192, 6144,
-                                                                         4096, 1024, 256,  256,  1024, 512};
-  for (size_t i = 0; i < g.slot.size(); ++i) g.slot[i].reserve(kRoom[i]);
+  // Room for what the shader writes into each part, so that they seldom grow: a part that
+  // grows is copied, as only the text taken last grows where it lies. The vertex lines
+  // (4) follow the texture coordinates, the combiner's stages (5, 6) the TEV stages, up to
+  // 8 KB and 5 KB in a 16-stage shader; the others stay under 1 KB, the line and point
+  // expansion (7) under 2.2 KB. The room is sized to the config, not the largest shader:
+  // what a cold shader costs grows with the memory pages its parts are spread over.
+  const size_t stages = config.tevStageCount;
+  const size_t coords = size_t(std::popcount(g.info.sampledTexCoords));
+  const size_t room[std::tuple_size_v<decltype(g.slot)>] = {
+      1024, 1024, 512, 64, 3072 + 320 * coords, 640 + 576 * stages, 768 + 256 * stages + 64 * coords,
+      config.lineMode != 0 ? 2304u : 1024u, 256, 256, 256, 512, 256};
+  // An ubershader's parts carry its fixed programs.
+  static constexpr size_t kUberRoom[std::tuple_size_v<decltype(g.slot)>] = {2048, 2048, 1024, 256,  4096, 8192, 6144,
+                                                                             4096, 1024, 256,  256,  1024, 512};
+  for (size_t i = 0; i < g.slot.size(); ++i) g.slot[i].reserve(g.info.uber ? kUberRoom[i] : room[i]);
   if (!g.info.uber && config.tevStageCount == 0) {
     shader_gen::Log.fatal("shader config without TEV stages");
   }

@@ -278,7 +278,11 @@ Text gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool sampl
     coord = base.empty() ? offset : base;
   }
   if (g.info.usedIndStages != 0 && !coord.empty()) {
-    add(out, (st.indTexAddPrev ? "\n    t_TexCoord += {};"_f : "\n    t_TexCoord = {};"_f), coord);
+    if (st.indTexAddPrev) {
+      add(out, "\n    t_TexCoord += {};"_f, coord);
+    } else {
+      add(out, "\n    t_TexCoord = {};"_f, coord);
+    }
     if (samples) {
       if (!texelBase && !base.empty()) {
         add(out, "\n    var ind{0}_uv = t_TexCoord;"_f, s);
@@ -509,8 +513,11 @@ void gen_fragment(Gen& g) {
       add(body, "\n    // TEV stage {1}\n    {0} = vec4f(clamp("_f, colorReg, s);
       tev_op(body, st.colorOp.op, cbias, cscale, color(st.colorPass.a), color(st.colorPass.b), color(st.colorPass.c),
              cd, "vec3f(0.0)");
-      add(body, st.colorOp.clamp ? ", vec3f(0.0), vec3f(1.0)), {0}.a);"_f : ", vec3f(-4.0), vec3f(4.0)), {0}.a);"_f,
-          colorReg);
+      if (st.colorOp.clamp) {
+        add(body, ", vec3f(0.0), vec3f(1.0)), {0}.a);"_f, colorReg);
+      } else {
+        add(body, ", vec3f(-4.0), vec3f(4.0)), {0}.a);"_f, colorReg);
+      }
       g.colorClamped[st.colorOp.outReg] = st.colorOp.clamp;
       add(body, "\n    {0}.a = clamp("_f, kRegName[st.alphaOp.outReg]);
       if (cmpAlpha) {

@@ -506,9 +506,11 @@ std::string format(const Format& text, const Args&... args) {
   return out;
 }
 
-// The same as a generator text.
+// The same as a generator text. Inlined where it is used, like add, so that a constant
+// format folds there: a copy of its own for each list of argument types wrote every format
+// by the general walk, in some 4 KB of code each that a cold shader fetched anew.
 template <typename... Args>
-Text make(const Format& text, const Args&... args) {
+[[gnu::always_inline]] inline Text make(const Format& text, const Args&... args) {
   Text out;
   add(out, text, args...);
   return out;

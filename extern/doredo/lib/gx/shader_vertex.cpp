@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doredo/gx/gx.hpp"
@@ -69,11 +70,13 @@ AttrAddress attr_address(const pcfg::AttrConfig& attr, uint32_t a, const Text& i
   if (attr.attrType == 2 || attr.attrType == 3) {
     static constexpr char kLetters[] = {'x', 'y', 'z', 'w'};
     const Text base = make("imm.array_start{}.{}"_f, (a - 9) / 4, kLetters[(a - 9) % 4]);
-    const Format& tmpl = attr.attrType == 2
-                            ? "{} + raw_fetch_u8_1(&vbuf, imm.vtx_start + {} * {}u + {}u) * {}u + {}u"_f
-                            : "{} + raw_fetch_u16_1(&vbuf, imm.vtx_start + {} * {}u + {}u, false) * {}u + {}u"_f;
-    return {make(tmpl, base, idx, vtxStride, attr.offset + dlExtra, attr.stride, within),
-            "abuf", attr.le};
+    const uint32_t offset = attr.offset + dlExtra;
+    Text offs = attr.attrType == 2
+                    ? make("{} + raw_fetch_u8_1(&vbuf, imm.vtx_start + {} * {}u + {}u) * {}u + {}u"_f, base, idx,
+                           vtxStride, offset, attr.stride, within)
+                    : make("{} + raw_fetch_u16_1(&vbuf, imm.vtx_start + {} * {}u + {}u, false) * {}u + {}u"_f, base,
+                           idx, vtxStride, offset, attr.stride, within);
+    return {std::move(offs), "abuf", attr.le};
   }
   return {make("imm.vtx_start + {} * {}u + {}u"_f, idx, vtxStride, attr.offset + dlExtra + within), "vbuf",
           false};
@@ -241,8 +244,11 @@ void gen_texcoords(Gen& g) {
     if ((g.info.sampledTexCoords & (1u << i)) == 0) continue;
     const auto& tcg = config.tcgs[i];
     const bool mtx3 = tcg.type == 0;
-    add(g.slot[2], (mtx3 ? "\n    @location({}) tex{}_uvw: vec3f,"_f : "\n    @location({}) tex{}_uv: vec2f,"_f),
-                             g.location++, i);
+    if (mtx3) {
+      add(g.slot[2], "\n    @location({}) tex{}_uvw: vec3f,"_f, g.location++, i);
+    } else {
+      add(g.slot[2], "\n    @location({}) tex{}_uv: vec2f,"_f, g.location++, i);
+    }
     if (is_bump(tcg.type)) {
       // Emitted after all others: the emboss source may have a higher number.
       add(bumps, "\n    let bump_ldir{0} = normalize(ubuf.lights[{1}].pos - mv_pos);"
