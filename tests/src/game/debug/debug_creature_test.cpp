@@ -12,6 +12,7 @@
 #include "battle/fight_trainer_data.h"
 #include "battle/fight_types.h"
 #include "battle/fight_vexlorn.h"
+#include "battle/fight_vexlorn_services.h"
 #include "debug/debug_creature.h"
 #include "debug/debug_fight.h"
 #include "debug_menu_fakes.h"
@@ -475,9 +476,14 @@ TEST_F(DebugCreature, AnEditedCreatureOnTheFieldTakesItsSpeciesTypesAndAbilityAn
     EXPECT_EQ(out->tokusei, keep ? 5 : 99);
     EXPECT_EQ(vexlornGetStatus(bc, 0, 208, 0), keep ? 1u : 0u);
   }
-  // A transformed creature on the field is not edited.
-  out->current = kxtest::addr32(&out->hensin);
+  // A transformed creature on the field is not edited: transformed as the battle does it,
+  // its copy taken from its own record (a copy left empty would be no creature on the
+  // field, and the editor would open on it).
+  ASSERT_EQ(fightOutVexlornUseHensinBuff(out), 1);
+  f.windows = {{13, 16}, {13, -1}};
   EXPECT_EQ(menuFightVexlornSelectSub(bc), -1);
+  EXPECT_EQ(f.windows.size(), 2u) << "the editor did not open";
+  f.windows.clear();
   fightDbgSelectedTrainer = kept;
 }
 
