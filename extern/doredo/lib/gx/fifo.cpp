@@ -118,10 +118,10 @@ void stop_worker() {
 void detail::write_data_grow(const void* data, uint32_t length) {
   const uint32_t size = buffer_size();
   const uint64_t needed = uint64_t{size} + length;
-  if (needed > 0xFFFFFFFFull) {
+  if (needed > kMaxBufferSize) {
     Log.fatal("fifo::write_data: buffer size overflow");
   }
-  const uint64_t capacity = std::min<uint64_t>(std::max<uint64_t>(uint64_t{sBufferCapacity} * 2, needed), 0xFFFFFFFFull);
+  const uint64_t capacity = std::min<uint64_t>(std::max<uint64_t>(uint64_t{sBufferCapacity} * 2, needed), kMaxBufferSize);
   {
     // The processor reads the buffer only under this lock.
     std::lock_guard lock(sBufferMutex);

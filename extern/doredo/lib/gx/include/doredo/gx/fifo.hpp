@@ -17,6 +17,12 @@ inline constexpr ProcessingMode kProcessingMode = ProcessingMode::Thread;
 // Every finished draw is handed to the processor at once.
 inline constexpr uint32_t kDrawBatchSize = 1;
 inline constexpr uint32_t kInitialCapacity = 65536;
+// The most one writer stores in place, and the most the buffer may hold: so much short of
+// 4 GB that a size and one writer's bytes add up without wrapping.
+namespace detail {
+inline constexpr uint32_t kInPlaceMaxLength = 256;
+inline constexpr uint32_t kMaxBufferSize = 0xFFFFFFFFu - kInPlaceMaxLength;
+}  // namespace detail
 
 using DrawDoneCallback = void (*)();
 
@@ -65,19 +71,6 @@ inline void append(const void* data, uint32_t length) {
   write_data_grow(data, length);
 }
 
-// Room for `length` more bytes at the stream's end, counted as written, for a caller that
-// stores its bytes straight into `at`; false when the stream would have to grow or a
-// display list is being recorded, where the caller hands its bytes to append instead.
-// Writing in place spares the small writers a copy through the stack, whose wide reload
-// of narrow stores the processor cannot forward.
-inline bool reserve_in_place(uint32_t length, uint8_t*& at) {
-  const uint32_t size = buffer_size();
-  if (uint64_t{size} + length > sInPlaceCapacity) return false;
-  set_buffer_size(size + length);
-  at = sBufferData + size;
-  return true;
-}
-
 template <typename U>
 struct Unaligned;
 template <>
@@ -121,12 +114,20 @@ inline void append_be(T value) {
 
 // The values big-endian, back to back, stored straight into the stream; false, with
 // nothing written, where the stream must grow first or a display list records (the
-// caller then appends them its own way).
+// caller then appends them its own way). Writing in place spares the small writers a copy
+// through the stack, whose wide reload of narrow stores the processor cannot forward.
+// The room test adds in 32 bits: the buffer never grows past kMaxBufferSize, so a size and
+// one writer's few bytes cannot wrap. The size is stored after the values: stored before
+// them, it made the next writer's read of it, which each call waits on, slower.
 template <typename... T>
 inline bool write_in_place(T... values) {
-  uint8_t* at;
-  if (!detail::reserve_in_place((sizeof(T) + ... + 0), at)) return false;
+  static_assert((sizeof(T) + ... + 0) <= detail::kInPlaceMaxLength);
+  const uint32_t size = detail::buffer_size();
+  const uint32_t end = size + (sizeof(T) + ... + 0);
+  if (end > detail::sInPlaceCapacity) return false;
+  uint8_t* at = detail::sBufferData + size;
   ((at = detail::store_be(at, values)), ...);
+  detail::set_buffer_size(end);
   return true;
 }
 
