@@ -48,6 +48,14 @@ namespace {
 constexpr f32 kDegToRad = 0.017453292f;
 constexpr double kTwoPiD = 6.283185307179586;
 
+// One past the last entry that may be active. The pool starts zeroed and only peopleCreate
+// makes an entry active, so none at or past it is; a free of the last ones brings it back
+// down. The frame's two walks over the pool stop there: a battle's field characters are
+// all freed, and the walks would otherwise look at every one of the 48 each frame.
+s32 s_people_used = 0;
+
+s32 people_in_use() { return s_people_used < lbl_8047B1F8 ? s_people_used : lbl_8047B1F8; }
+
 // A script hands the output vector's address as a number: write only where the twelve
 // bytes lie in game-visible memory (console main memory or the port's low-memory area).
 bool script_output_ok(const KXvec* out, const char* who) {
@@ -167,6 +175,7 @@ PeopleEntry* peopleInit(u32 maxPeople) {
   lbl_8047B1FC = handle;
   lbl_8047B200 = base;
   lbl_8047B1F8 = base != nullptr ? s32(maxPeople) : 0;
+  s_people_used = 0;
   return base;
 }
 
@@ -193,6 +202,7 @@ PeopleEntry* peopleCreate(void) {
     if (e->active) continue;
     memset(e, 0, sizeof(*e));
     e->active = 1;
+    if (i >= s_people_used) s_people_used = i + 1;
     e->selfPtr = e;
     e->shadowId = -1;
     e->moveSpeed = 1.0f;
@@ -204,6 +214,8 @@ PeopleEntry* peopleCreate(void) {
 u32 peopleFree(PeopleEntry* entry) {
   entry->active = 0;
   entry->visible = 0;
+  if (s_people_used > lbl_8047B1F8) s_people_used = lbl_8047B1F8;
+  while (s_people_used > 0 && !lbl_8047B200[s_people_used - 1].active) --s_people_used;
   return 1;
 }
 
@@ -558,7 +570,7 @@ void peopleUpdateShadows(PeopleEntry* e) {
 void fn_8018F30C(void) {
   if (lbl_8047B1F8 <= 0) return;
   const PeopleEntry* chosen[2] = {nullptr, nullptr};
-  for (s32 i = 0; i < lbl_8047B1F8; ++i) {
+  for (s32 i = 0, n = people_in_use(); i < n; ++i) {
     const PeopleEntry* e = &lbl_8047B200[i];
     if (!e->active || !e->animId || e->modelHandle == nullptr) continue;
     const int slot = is_party(e) ? 0 : 1;
@@ -569,7 +581,7 @@ void fn_8018F30C(void) {
 
 void peopleMain(u32, void*) {
   const u32 step = KXgetFrameStep();
-  for (s32 i = lbl_8047B1F8 - 1; i >= 0; --i) {
+  for (s32 i = people_in_use() - 1; i >= 0; --i) {
     PeopleEntry* e = &lbl_8047B200[i];
     if (!e->active) continue;
     if (e->modelHandle != nullptr) {
