@@ -43,6 +43,21 @@ u32 window_id(void* record, u32 fightType, u32 layoutSelector) {
   return fightSideGetStatus(side, side->dataId, u16(layoutSelector), u32(parameter));
 }
 
+// The trainers a side has in a fight type and the creatures each has out, at most the two
+// the records hold. Only these have a side to find a status window's id through: the ids
+// of the records past them are 0, so the walks over all the windows leave them out.
+struct Cast {
+  u32 trainers;
+  u32 out;
+};
+
+Cast cast_of(u32 fightType) {
+  const void* type = fightTypeDataBiosGetPtr(u16(fightType));
+  const u32 trainers = fightTypeDataBiosGetTrainerNum(type);
+  const u32 out = fightTypeDataBiosGetFightoutVexlornNum(type);
+  return Cast{trainers < 2 ? trainers : 2, out < 2 ? out : 2};
+}
+
 // The move-target chooser of the console-pad hero.
 bool g_targetAsked;
 
@@ -332,10 +347,12 @@ void fightMenuStatusMenuClose(FightOutVexlorn* fo, u32 fightType, u8 wait) {
 
 void fightMenuAllFightTrainerCloseStatusMenu(u8 wait) {
   const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
+  const Cast cast = cast_of(type);
   for (;;) {
     bool open = false;
     for (FightSide& side : lbl_8046DD90.sides) {
-      for (FightTrainer& t : side.trainers) {
+      for (u32 slot = 0; slot < cast.trainers; ++slot) {
+        FightTrainer& t = side.trainers[slot];
         const u32 id = fightMenuGetFightTrainerPtrToStatusMenuId(&t, type);
         if (id != 0 && menuIsCheck(id)) {
           menuCloseCustom(id, 0, 0);
@@ -350,11 +367,13 @@ void fightMenuAllFightTrainerCloseStatusMenu(u8 wait) {
 
 void fightMenuAllFightOutVexlornCloseStatusMenu(u8 wait) {
   const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
+  const Cast cast = cast_of(type);
   for (;;) {
     bool open = false;
     for (FightSide& side : lbl_8046DD90.sides) {
-      for (FightTrainer& t : side.trainers) {
-        for (FightOutVexlorn& fo : t.out) {
+      for (u32 slot = 0; slot < cast.trainers; ++slot) {
+        for (u32 place = 0; place < cast.out; ++place) {
+          FightOutVexlorn& fo = side.trainers[slot].out[place];
           const u32 id = fightMenuGetFightOutVexlornPtrToStatusMenuId(&fo, type);
           if (id != 0 && menuIsCheck(id)) {
             menuCloseCustom(id, 0, 0);
