@@ -202,6 +202,23 @@ TEST_F(People, TheSpeedCurveAndItsInverse) {
   EXPECT_FLOAT_EQ(peopleFind(kGroup, 1)->talkRange, 0.0f);  // the move was before this frame
 }
 
+// The frame reaches every open character: after the last ones close the first still moves
+// with its model, and then so do one opened again in a freed entry and one past it.
+TEST_F(People, TheFrameReachesEveryOpenCharacterAfterTheLastOnesClose) {
+  for (u32 index : {1u, 2u, 3u}) open(kGroup, index);
+  ASSERT_EQ(peopleCloseByID(kGroup, 3), 1u);
+  ASSERT_EQ(peopleCloseByID(kGroup, 2), 1u);
+  model_of(kGroup, 1)->position.x = 7.0f;
+  peopleMain(0, nullptr);
+  EXPECT_EQ(peopleFind(kGroup, 1)->transform.x, 7.0f) << "the first one is open still";
+  open(kGroup, 4);
+  open(kGroup, 5);
+  for (u32 index : {1u, 4u, 5u}) place(kGroup, index, 0, 0, 0);
+  for (u32 index : {1u, 4u, 5u}) model_of(kGroup, index)->position.x = f32(index);
+  peopleMain(0, nullptr);
+  for (u32 index : {1u, 4u, 5u}) EXPECT_EQ(peopleFind(kGroup, index)->transform.x, f32(index)) << index;
+}
+
 TEST_F(People, WalkListsWalkEveryReservedPointAndEndOnTheLast) {
   open(kGroup, 1);
   place(kGroup, 1, 0, 0, 0);
