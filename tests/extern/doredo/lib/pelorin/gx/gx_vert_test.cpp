@@ -137,12 +137,24 @@ TEST_F(GXVert, WritersAppendBigEndianComponents) {
 }
 
 // The writers store into the stream in place; where the stream has to grow first, or a
-// display list records, they hand a packed block over instead. All three give the same
-// bytes, and a list without room for a value drops it whole.
+// display list records, they hand a packed block over instead. All give the same bytes: in
+// the stream's last bytes too, where there is less room than an in-place store takes. A
+// list without room for a value drops it whole.
 TEST_F(GXVert, WritersGiveTheSameBytesWhenTheStreamGrowsAndInADisplayList) {
   for (const WriterCase& c : writer_cases()) {
     fifo::init();  // back to the first capacity
     const uint32_t capacity = fifo::detail::sBufferCapacity;
+    for (uint32_t room = uint32_t(c.expected.size()); room < uint32_t(c.expected.size()) + 9; ++room) {
+      const Bytes filler(capacity - room, 0xAA);
+      fifo::write_data(filler.data(), uint32_t(filler.size()));
+      c.write();
+      EXPECT_EQ(fifo::detail::sBufferCapacity, capacity) << c.name << " with room " << room;
+      const Bytes full = take_bytes();
+      ASSERT_EQ(full.size(), filler.size() + c.expected.size()) << c.name << " with room " << room;
+      EXPECT_THAT(Bytes(full.begin() + filler.size(), full.end()), ElementsAreArray(c.expected))
+          << c.name << " with room " << room;
+    }
+
     const Bytes filler(capacity - uint32_t(c.expected.size()) + 1, 0xAA);
     fifo::write_data(filler.data(), uint32_t(filler.size()));
     c.write();

@@ -105,6 +105,17 @@ inline uint8_t* store_be(uint8_t* at, T value) {
   }
 }
 
+// A value's big-endian bytes as the low bytes of a little-endian word.
+template <typename T>
+inline uint64_t be_bits(T value) {
+  if constexpr (std::is_same_v<T, float>) {
+    return be_bits(std::bit_cast<uint32_t>(value));
+  } else {
+    using U = std::make_unsigned_t<T>;
+    return to_from_big_endian(static_cast<U>(value));
+  }
+}
+
 template <typename T>
 inline void append_be(T value) {
   value = to_from_big_endian(value);
@@ -116,17 +127,29 @@ inline void append_be(T value) {
 // nothing written, where the stream must grow first or a display list records (the
 // caller then appends them its own way). Writing in place spares the small writers a copy
 // through the stack, whose wide reload of narrow stores the processor cannot forward.
-// The room test adds in 32 bits: the buffer never grows past kMaxBufferSize, so a size and
-// one writer's few bytes cannot wrap. The size is stored after the values: stored before
-// them, it made the next writer's read of it, which each call waits on, slower.
+// Each call waits on the one before through the stream's size, so the path is kept short:
+// - the room test adds in 32 bits (the buffer never grows past kMaxBufferSize, so a size
+//   and one writer's few bytes cannot wrap);
+// - 2 to 8 bytes go out as one 8-byte store, which needs 8 bytes of room: narrow stores
+//   back to back made the next call's read of the size slower. What the store writes past
+//   the values lies beyond the size, where nothing is read before it is written again.
 template <typename... T>
 inline bool write_in_place(T... values) {
-  static_assert((sizeof(T) + ... + 0) <= detail::kInPlaceMaxLength);
+  constexpr uint32_t length = (sizeof(T) + ... + 0);
+  static_assert(length <= detail::kInPlaceMaxLength);
   const uint32_t size = detail::buffer_size();
-  const uint32_t end = size + (sizeof(T) + ... + 0);
-  if (end > detail::sInPlaceCapacity) return false;
+  const uint32_t end = size + length;
   uint8_t* at = detail::sBufferData + size;
-  ((at = detail::store_be(at, values)), ...);
+  if constexpr (length >= 2 && length <= 8 && std::endian::native == std::endian::little) {
+    if (size + 8 > detail::sInPlaceCapacity) return false;
+    uint64_t word = 0;
+    uint32_t shift = 0;
+    ((word |= detail::be_bits(values) << shift, shift += 8 * sizeof(T)), ...);
+    *reinterpret_cast<typename detail::Unaligned<uint64_t>::type*>(at) = word;
+  } else {
+    if (end > detail::sInPlaceCapacity) return false;
+    ((at = detail::store_be(at, values)), ...);
+  }
   detail::set_buffer_size(end);
   return true;
 }
