@@ -35,6 +35,7 @@ KXThread* s_lookAhead = nullptr;
 const char* s_lastOperation = "KXthread";
 bool s_badLinkReported = false;
 bool s_scanReported = false;
+bool s_loopReported = false;
 // One past the last slot a thread has been made in since the table was made. A slot past it
 // has never been linked (a thread's links are set when it is made), so the link check after
 // every thread run looks at the slots below it only.
@@ -47,11 +48,20 @@ u32 to32(const void* p, int line) {
   return u32(addr(p));
 }
 
-// A link that cannot be a thread ends the walk there; it is reported once per run.
+// Every thread is a slot of the table, so a link anywhere else (a damaged table, or one a bad
+// disc's code wrote over) is no thread: following it would read and write game memory that
+// belongs to something else.
+bool in_table(const KXThread* link) {
+  if (_threadList == nullptr || link == nullptr) return false;
+  const uintptr_t a = addr(link);
+  const uintptr_t base = addr(_threadList);
+  return a >= base && a - base < uintptr_t(_maxThreads) * sizeof(KXThread) && (a - base) % sizeof(KXThread) == 0;
+}
+
+// A link that cannot be a thread ends the walk there; it is reported once per table.
 KXThread* follow(KXThread* link, const KXThread* after) {
   if (link == nullptr) return nullptr;
-  const uintptr_t a = addr(link);
-  if (a >= 0x10000 && a <= UINT32_MAX && a % 4 == 0) return link;
+  if (in_table(link)) return link;
   if (!s_badLinkReported) {
     s_badLinkReported = true;
     OSReport("[thread] bad link %p after thread %p (entry %p, active %u, prio %u, stack %u, handles %u/%u)\n",
@@ -65,23 +75,62 @@ KXThread* follow(KXThread* link, const KXThread* after) {
   return nullptr;
 }
 
+// The list holds no more threads than the table has slots, so a walk that takes more links
+// than that goes round a loop of damaged links: it ends there, reported once per table.
+void report_loop(const KXThread* after) {
+  if (s_loopReported) return;
+  s_loopReported = true;
+  OSReport("[thread] the run list loops back after thread %p (slot %d, entry %p, prio %u)\n",
+           static_cast<const void*>(after), after != nullptr ? s32(after - _threadList) : -1,
+           after != nullptr ? reinterpret_cast<void*>(after->entryFunc) : nullptr,
+           after != nullptr ? unsigned(after->priority) : 0u);
+  pc_crash_print_stack("[thread] the scheduler's caller:");
+}
+
+KXThread* step(KXThread* link, const KXThread* after, s32& steps) {
+  if (link == nullptr) return nullptr;
+  if (++steps > _maxThreads) {
+    report_loop(after);
+    return nullptr;
+  }
+  return follow(link, after);
+}
+
+// Whether the list from t on runs round a loop.
+bool loops_from(KXThread* t) {
+  s32 steps = 0;
+  while (t != nullptr) {
+    if (steps >= _maxThreads) return true;
+    ++steps;
+    t = in_table(t->next) ? t->next : nullptr;
+  }
+  return false;
+}
+
 bool runnable(const KXThread* t, u32 group, bool only_group) {
   return t->active == 1 && t->suspended == 0 && t->sleeping == 0 && t->pad1 == 0 &&
          (!only_group || t->priority == group);
 }
 
 KXThread* first_runnable(KXThread* from, const KXThread* after, u32 group, bool only_group) {
-  for (KXThread* t = follow(from, after); t != nullptr; t = follow(t->next, t)) {
+  s32 steps = 0;
+  for (KXThread* t = step(from, after, steps); t != nullptr; t = step(t->next, t, steps)) {
+    // Back at the thread the walk set out from: the links go round a loop, and the thread
+    // after the running one would be the running one itself.
+    if (t == after) {
+      report_loop(after);
+      return nullptr;
+    }
     if (runnable(t, group, only_group)) return t;
   }
   return nullptr;
 }
 
 // Takes a thread out of the run list. Its own links stay as they are, so that a walk
-// standing on it can still go on.
+// standing on it can still go on. A neighbour link that is no slot is not written through.
 void unlink(KXThread* t) {
-  if (t->prev != nullptr) t->prev->next = t->next;
-  if (t->next != nullptr) t->next->prev = t->prev;
+  if (in_table(t->prev)) t->prev->next = t->next;
+  if (in_table(t->next)) t->next->prev = t->prev;
   if (_threadListTop == t) _threadListTop = t->next;
 }
 
@@ -104,6 +153,9 @@ void unlock_blocks(KXThread* t) {
 }
 
 void terminate(KXThread* t) {
+  // A slot out of use was removed already and gave its blocks back, which may be another
+  // thread's by now; a damaged link can lead a group's walk to it.
+  if (t->active == 0) return;
   if (to32(t, __LINE__) == _activeThread) {
     t->pad1 = 1;
   } else if (t == s_lookAhead) {
@@ -127,6 +179,10 @@ s32 KXthread(u32 maxThreads) {
   s_lookAhead = nullptr;
   _rescan = 0;
   s_slotsUsed = 0;
+  // A new table is a new run: its first damaged link is reported again.
+  s_badLinkReported = false;
+  s_scanReported = false;
+  s_loopReported = false;
   if (_threadList == nullptr) return 0;
   for (u32 i = 0; i < maxThreads; ++i) _threadList[i].active = 0;
   KXlogWrite("KXthread: %d threads\n", maxThreads);
@@ -180,16 +236,19 @@ KXThread* KXthreadCreate(u32 affinity, u32 priority, u32 stackSize, u8 usesFPU, 
   memcpy(s + stackSize - 8, &chain_end, 4);
   unlock_blocks(t);
 
-  KXThread* at = _threadListTop;
+  // The thread goes in before the walk's stop and after the thread the walk came from,
+  // which in a sound list is the stop's prev link, and in a damaged one a slot still.
+  s32 steps = 0;
+  KXThread* at = step(_threadListTop, nullptr, steps);
   KXThread* last = nullptr;
   while (at != nullptr && at->affinity < t->affinity) {
     last = at;
-    at = follow(at->next, at);
+    at = step(at->next, at, steps);
   }
   if (at != nullptr) {
     t->next = at;
-    t->prev = at->prev;
-    if (at->prev != nullptr) at->prev->next = t;
+    t->prev = last;
+    if (last != nullptr) last->next = t;
     else _threadListTop = t;
     at->prev = t;
   } else if (last != nullptr) {
@@ -213,7 +272,11 @@ void KXthreadSetArgs(void* thread, s32 count, ...) {
   va_list args;
   va_start(args, count);
   for (s32 i = 0; i < count && i < 8; ++i) c->gpr[3 + i] = va_arg(args, u32);
-  if (count > 8) {
+  // Each call lowers the stack pointer for the arguments past eight, so calls again and
+  // again would write below the stack: those that no longer fit are left out.
+  if (count > 8 && u64(count - 8) * 4 > c->gpr[1]) {
+    KXlogWrite("KXthreadSetArgs: no room on the stack for %d arguments\n", count - 8);
+  } else if (count > 8) {
     c->gpr[1] -= u32(count - 8) * 4;
     for (s32 i = 8; i < count; ++i) {
       const u32 value = va_arg(args, u32);
@@ -257,7 +320,8 @@ void KXthreadTerminate(u32 thread) {
 }
 
 void KXthreadTerminateGroup(u32 group) {
-  for (KXThread* t = follow(_threadListTop, nullptr); t != nullptr; t = follow(t->next, t)) {
+  s32 steps = 0;
+  for (KXThread* t = step(_threadListTop, nullptr, steps); t != nullptr; t = step(t->next, t, steps)) {
     if (t->priority == group) terminate(t);
   }
   s_lastOperation = "KXthreadTerminateGroup";
@@ -289,7 +353,19 @@ void fn_800F0A74(u32 group, u32 onlyGroup) {
   if (cur == nullptr) return;
   lock_ctx(cur);
   lock_stack(cur);
+  // A pass runs each thread once. More runs than the table has slots come from threads made
+  // behind the running one, or from damaged links that lead back to threads that ran
+  // already: then the pass ends there.
+  s32 runs = 0;
   while (cur != nullptr) {
+    if (++runs > _maxThreads) {
+      runs = 0;
+      if (loops_from(cur)) {
+        report_loop(cur);
+        unlock_blocks(cur);
+        break;
+      }
+    }
     KXThread* la = first_runnable(cur->next, cur, group, only);
     s_lookAhead = la;
     if (la != nullptr) lock_stack(la);

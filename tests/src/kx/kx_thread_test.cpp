@@ -1,6 +1,7 @@
 #include "kx/kx_thread.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <functional>
 #include <map>
@@ -195,6 +196,23 @@ TEST_F(KxThread, ArgumentsGoToTheEntryAndStopAtEightInRegisters) {
   EXPECT_EQ(ctx->gpr[3], 1u);
 }
 
+TEST_F(KxThread, ArgumentsPastEightThatNoLongerFitOnTheStackAreLeftOut) {
+  KXThread* t = KXthreadCreate(0, 1, 64, 0, 1, reinterpret_cast<void*>(args_entry));
+  ASSERT_NE(t, nullptr);
+  const KXThreadCtx* ctx = reinterpret_cast<const KXThreadCtx*>(KXmemGetEntry(t->ctxHandle)->data);
+  const uint32_t* stack = reinterpret_cast<const uint32_t*>(KXmemGetEntry(t->stackHandle)->data);
+  // Each call lowers the stack pointer by two words from 56: seven calls fit.
+  for (uint32_t call = 0; call < 10; ++call) {
+    KXthreadSetArgs(t, 10, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 100 + call, 200 + call);
+    EXPECT_EQ(ctx->gpr[1], call < 7 ? 56 - 8 * (call + 1) : 0u) << call;
+  }
+  EXPECT_EQ(stack[2], 106u);
+  EXPECT_EQ(stack[3], 206u);
+  EXPECT_EQ(ctx->gpr[10], 8u);
+  pass();
+  EXPECT_EQ(g_args, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST_F(KxThread, CreationFailsCleanly) {
   const uint32_t allocs = _kxmemActiveAllocs;
   EXPECT_EQ(KXthreadCreate(0, 1, 64u << 20, 1, 1, reinterpret_cast<void*>(thread_entry)), nullptr);
@@ -214,6 +232,96 @@ TEST_F(KxThread, ALinkOutsideTheTableIsReported) {
   t->next = saved;
   EXPECT_NE(out.find("[thread] slot 0 has a bad next link 0x40000004 (active 1, prio 7"), std::string::npos) << out;
   EXPECT_NE(out.find("[thread] found at the end of KXthreadCreate"), std::string::npos) << out;
+}
+
+// A slot-sized record outside the table, where a damaged link may point.
+KXThread* outside_record() {
+  auto* fake = static_cast<KXThread*>(pc_lowmem_alloc(sizeof(KXThread)));
+  memset(fake, 0, sizeof(KXThread));
+  return fake;
+}
+
+TEST_F(KxThread, ACreationStopsAtALinkOutsideTheTableAndWritesNothingThere) {
+  KXThread* first = make(1, 0, rounds(1));
+  KXThread* const fake = outside_record();
+  first->next = fake;
+  testing::internal::CaptureStdout();
+  KXThread* made = make(2, 9, rounds(1));
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(first->next, made);
+  EXPECT_EQ(made->prev, first);
+  EXPECT_EQ(made->next, nullptr);
+  EXPECT_EQ(fake->next, nullptr);
+  EXPECT_EQ(fake->prev, nullptr);
+  EXPECT_NE(out.find("[thread] bad link"), std::string::npos) << out;
+  EXPECT_EQ(pass(), (V{"1", "2"}));
+}
+
+TEST_F(KxThread, ARemovalWritesNothingThroughALinkOutsideTheTable) {
+  KXThread* first = make(1, 0, rounds(1));
+  KXThread* second = make(2, 1, rounds(1));
+  KXThread* third = make(3, 2, rounds(1));
+  KXThread* const fake = outside_record();
+  second->prev = fake;
+  testing::internal::CaptureStdout();
+  KXthreadTerminate(addr(second));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(second->active, 0);
+  EXPECT_EQ(fake->next, nullptr);
+  EXPECT_EQ(fake->prev, nullptr);
+  EXPECT_EQ(third->prev, fake);  // the damaged link moves on, and is reported where it is met
+  // The first thread still leads to the second, which leads on to the third.
+  EXPECT_EQ(first->next, second);
+  EXPECT_EQ(pass(), (V{"1", "3"}));
+}
+
+TEST_F(KxThread, ALoopOfLinksEndsThePassesAndTheWalksAndIsReported) {
+  KXThread* a = make(1, 0, rounds(1000));
+  KXThread* b = make(2, 1, rounds(1000));
+  b->next = a;  // a -> b -> a
+  testing::internal::CaptureStdout();
+  const V ran = pass();
+  EXPECT_LE(ran.size(), 20u);
+  EXPECT_GE(ran.size(), 2u);
+  EXPECT_NE(make(3, 5, rounds(1)), nullptr);
+  KXthreadTerminateGroup(7);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[thread] the run list loops back"), std::string::npos) << out;
+  EXPECT_EQ(a->active, 0);
+  EXPECT_EQ(b->active, 0);
+}
+
+TEST_F(KxThread, ALinkBackToTheRunningThreadGivesNoThreadAfterIt) {
+  const uint32_t before = _kxmemActiveAllocs;
+  const uint32_t locks = _kxmemActiveLocks;
+  KXThread* a = make(1, 0, [](uint32_t id) {
+    KXthreadTerminate(KXthreadGetCurrentThread());
+    g_ran.push_back("ended");
+    _threadSwitch();
+    return id;
+  });
+  a->next = a;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(pass(), V{"ended"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[thread] the run list loops back"), std::string::npos) << out;
+  EXPECT_EQ(a->active, 0);
+  EXPECT_EQ(_kxmemActiveAllocs, before);
+  EXPECT_EQ(_kxmemActiveLocks, locks);
+}
+
+TEST_F(KxThread, EachNewTableReportsItsFirstBadLinkAgain) {
+  for (int table = 0; table < 2; ++table) {
+    ASSERT_EQ(KXthread(20), 1);
+    KXThread* t = make(1, 0, rounds(1));
+    t->prev = reinterpret_cast<KXThread*>(uintptr_t(0x40000008));
+    testing::internal::CaptureStdout();
+    pc_thread_scan(nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    t->prev = nullptr;
+    EXPECT_NE(out.find("[thread] slot 0 has a bad prev link 0x40000008"), std::string::npos) << table << out;
+  }
 }
 
 }  // namespace
