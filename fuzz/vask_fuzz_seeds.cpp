@@ -555,6 +555,21 @@ void script_seeds(const fs::path& dir) {
   }
 }
 
+// Thread-table sequences: the table's size, then operations (0 create, 5 terminate, 6
+// terminate a group, 8 a pass of all threads, 9 a pass of a group, 10 a link written over,
+// 13 a close; see fuzz/kx_thread_fuzz.cpp), the threads reading theirs in between (7 a
+// yield, 8 a return, 9 its own termination).
+void thread_seeds(const fs::path& dir) {
+  save(dir, "passes.bin", {19, 0, 5, 1, 0x12, 0, 1, 2, 0x13, 0, 5, 3, 0x32, 8, 7, 7, 7, 8, 7, 8, 9, 8, 8, 8});
+  // Slot 0's next link set to an address outside the table, then a pass and a creation.
+  save(dir, "bad_link.bin", {19, 0, 1, 1, 0x12, 0, 2, 1, 0x12, 10, 0, 5, 0x40, 0, 0, 4, 8, 7, 7, 0, 3, 1, 0x12, 6, 1});
+  // Slot 0's next link set to slot 0 itself: a loop for the pass, the creation and the
+  // group's termination.
+  save(dir, "loop.bin", {19, 0, 1, 1, 0x12, 0, 2, 1, 0x12, 10, 0, 1, 0, 8, 7, 7, 7, 7, 0, 3, 1, 0x12, 6, 1, 8});
+  // Groups blocked and run, a thread that keeps its result closed, arguments past eight.
+  save(dir, "groups.bin", {9, 0, 1, 2, 0x00, 7, 0, 3, 0, 4, 2, 0x14, 9, 2, 8, 8, 3, 2, 9, 2, 4, 2, 8, 8, 13, 0, 5, 1, 6, 2, 12});
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -761,6 +776,7 @@ int main(int argc, char** argv) {
     }
   }
   script_seeds(root / "kx_vm_script_fuzz");
+  thread_seeds(root / "kx_thread_fuzz");
   // Message banks: plain texts, and texts with controls that take an operand byte (so that
   // the units after them stay on even bytes): the font, the colour and the wait.
   save(root / "msg_bank", "plain.msg",
