@@ -69,7 +69,8 @@ KXThread* live(uint8_t b) {
 
 uint32_t addr32(const void* p) { return vaskfuzz::LowMemory::address(p); }
 
-u32 fuzz_entry(u32, u32, u32, u32, u32, u32, u32, u32);
+// The body every thread runs (fuzz_entry below), which makes threads in its turn.
+void* g_entry = nullptr;
 
 void create() {
   const uint8_t affinity = g_in.u8();
@@ -77,7 +78,7 @@ void create() {
   const uint8_t shape = g_in.u8();
   const uint32_t stack = kStackSizes[shape % (sizeof kStackSizes / sizeof kStackSizes[0])];
   KXThread* t = KXthreadCreate(affinity, group, stack, (shape >> 4) & 1, (shape >> 5) & 1,
-                               reinterpret_cast<void*>(&fuzz_entry));
+                               g_entry);
   if (t == nullptr || g_madeCount == sizeof g_made / sizeof g_made[0]) return;
   g_made[g_madeCount++] = t;
   const int32_t slot = int32_t(t - _threadList);
@@ -174,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (heap == nullptr) return 0;
   KXlogInit(0, 0);
   KXmemInit(0, heap, heap + kHeap);
+  g_entry = reinterpret_cast<void*>(&fuzz_entry);
   g_in = Reader{data, size, 0};
   g_madeCount = 0;
   g_slotsUsed = 0;
