@@ -253,7 +253,8 @@ BlurPlan plan_blur(float sigma, Rectangle region) {
     r.bottom = std::max(r.bottom / 2, r.top);
   }
   plan.reduced = r;
-  plan.transfer = plan.levels % 2 == 0;
+  plan.downsamples = (plan.levels + MaxHalvingsPerPass - 1) / MaxHalvingsPerPass;
+  plan.transfer = plan.downsamples % 2 == 0;
   const Rectangle back{r.left << plan.levels, r.top << plan.levels, r.right << plan.levels, r.bottom << plan.levels};
   plan.powerOfTwoPass = !(back == region);
   return plan;
@@ -295,25 +296,48 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   const gfx::PipelineRef blit = pipeline(PipelineKind::Blit, VertexLayoutKind::Fullscreen);
   const gfx::PipelineRef blur = pipeline(PipelineKind::Blur, VertexLayoutKind::BlurFullscreen);
   const gfx::PipelineRef regionBlit = pipeline(PipelineKind::RegionBlit, VertexLayoutKind::Fullscreen);
+  // Up to three halvings a pass: each pass costs the device library's encoding, and the
+  // mean of a square of texels is what the halvings one by one make, but for the rounding
+  // to bytes between them. The last writes the scratch target the vertical pass reads;
+  // reading the image in place, without an input, the first must write it, and an even
+  // count ends on the wrong target, which the transfer below mends.
   Rectangle r = region;
-  for (int i = 0; i < plan.levels; ++i) {
-    const RenderTarget& from = i == 0 ? first : i % 2 == 0 ? sourceDestination : temp;
-    RenderTarget& to = i % 2 == 0 ? temp : sourceDestination;
-    r.left = (r.left + 1) / 2;
-    r.top = (r.top + 1) / 2;
-    r.right = std::max(r.right / 2, r.left);
-    r.bottom = std::max(r.bottom / 2, r.top);
+  const RenderTarget* from = &first;
+  bool toTemp = input != nullptr ? plan.downsamples % 2 == 1 : true;
+  for (int done = 0; done < plan.levels;) {
+    const int halvings = std::min(MaxHalvingsPerPass, plan.levels - done);
+    RenderTarget& to = toTemp ? temp : sourceDestination;
+    for (int i = 0; i < halvings; ++i) {
+      r.left = (r.left + 1) / 2;
+      r.top = (r.top + 1) / 2;
+      r.right = std::max(r.right / 2, r.left);
+      r.bottom = std::max(r.bottom / 2, r.top);
+    }
+    const float scale = 1.0f / static_cast<float>(1 << halvings);
     BeginRenderTargetPass(to, WGPULoadOp_Clear, "RmlUi blur downsample pass");
-    gfx::set_viewport({v.left, v.top, std::max(1.0f, v.width * 0.5f), std::max(1.0f, v.height * 0.5f), v.znear, v.zfar});
+    gfx::set_viewport({v.left, v.top, std::max(1.0f, v.width * scale), std::max(1.0f, v.height * scale), v.znear, v.zfar});
     ApplyScissorRegion(r);
-    DrawFullscreenTexture(texture_bind_group_ref(from.view), blit, 0, {}, false, NoBlend, false);
+    if (halvings == 1) {
+      DrawFullscreenTexture(texture_bind_group_ref(from->view), blit, 0, {}, false, NoBlend, false);
+    } else {
+      BlurUniformBlock block;
+      block.texelOffset[0] = 1.0f / std::max(1.0f, v.width);
+      block.texelOffset[1] = 1.0f / std::max(1.0f, v.height);
+      block.radius = static_cast<float>(1 << (halvings - 1));
+      const gfx::Range taps = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
+      DrawFullscreenTexture(texture_bind_group_ref(from->view),
+                            pipeline(PipelineKind::BoxDownsample, VertexLayoutKind::Fullscreen), uniform_bind_group_ref(),
+                            taps, true, NoBlend, false);
+    }
+    from = &to;
+    toTemp = !toTemp;
+    done += halvings;
   }
-  if (plan.transfer) {
+  if (from != &temp) {
     BeginRenderTargetPass(temp, WGPULoadOp_Clear, "RmlUi blur transfer pass");
     gfx::set_viewport(v);
     ApplyScissorRegion(r);
-    DrawFullscreenTexture(texture_bind_group_ref((plan.levels == 0 ? first : sourceDestination).view), blit, 0, {},
-                          false, NoBlend, false);
+    DrawFullscreenTexture(texture_bind_group_ref(from->view), blit, 0, {}, false, NoBlend, false);
   }
   RenderTarget& a = sourceDestination;
   RenderTarget& b = temp;

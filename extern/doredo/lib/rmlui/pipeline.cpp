@@ -140,6 +140,7 @@ uint32_t layout_groups(uint32_t kind) {
   case PipelineKind::SimpleFilter:
   case PipelineKind::Blur:
   case PipelineKind::RegionBlit:
+  case PipelineKind::BoxDownsample:
   case PipelineKind::DropShadow:
   case PipelineKind::Glass:
   case PipelineKind::ImageEffects: return 2;

@@ -257,6 +257,31 @@ fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
 }
 )";
 
+// The square's side over two taps on each axis (`radius`), each tap between four texels:
+// the same mean as halving that often with a blit each time, without the rounding to
+// bytes in between.
+constexpr const char* kBoxDownsampleFragmentSource = R"(
+struct BlurUniforms {
+  texel_offset: vec2f, radius: f32, padding: f32,
+  tex_coord_min: vec2f, tex_coord_max: vec2f, weights: vec4f,
+};
+@group(0) @binding(1) var s: sampler;
+@group(1) @binding(0) var t: texture_2d<f32>;
+@group(2) @binding(0) var<uniform> b: BlurUniforms;
+@fragment
+fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
+  let n = clamp(i32(b.radius), 1, 4);
+  var sum = vec4f(0.0);
+  for (var y = 0; y < n; y++) {
+    for (var x = 0; x < n; x++) {
+      let at = uv + vec2f(f32(2 * x - n + 1), f32(2 * y - n + 1)) * b.texel_offset;
+      sum += textureSampleLevel(t, s, at, 0.0);
+    }
+  }
+  return sum / f32(n * n);
+}
+)";
+
 constexpr const char* kDropShadowFragmentSource = R"(
 struct DropShadowUniforms { color: vec4f, uv_offset: vec2f, tex_coord_min: vec2f, tex_coord_max: vec2f };
 @group(0) @binding(1) var s: sampler;
@@ -380,6 +405,7 @@ const char* fragment_source(uint32_t kind) {
   case PipelineKind::SimpleFilter: return kSimpleFilterFragmentSource;
   case PipelineKind::Blur: return kBlurFragmentSource;
   case PipelineKind::RegionBlit: return kRegionBlitFragmentSource;
+  case PipelineKind::BoxDownsample: return kBoxDownsampleFragmentSource;
   case PipelineKind::DropShadow: return kDropShadowFragmentSource;
   case PipelineKind::MaskImage: return kMaskImageFragmentSource;
   case PipelineKind::Glass: return kGlassFragmentSource;

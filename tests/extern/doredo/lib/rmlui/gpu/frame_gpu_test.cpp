@@ -415,6 +415,54 @@ TEST_F(UiGpuTest, BlurredDotKeepsItsSumAndStaysInItsRegion) {
   r.ReleaseGeometry(frame);
 }
 
+// A blur halves its image up to three times a pass, whether it reads the layer in place or
+// a copy of it; the halvings' mean keeps a flat field's colour where the blur's taps stay
+// inside the region.
+TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
+  const struct {
+    float sigma;
+    bool copied;  // the layer wrote outside the region too
+    int downsamples;
+    int transfers;
+  } cases[] = {{3.0f, false, 1, 0},  {3.0f, true, 1, 0},  {6.0f, false, 1, 0},  {6.0f, true, 1, 0},
+               {12.0f, false, 1, 0}, {12.0f, true, 1, 0}, {24.0f, false, 2, 0}, {24.0f, true, 2, 1}};
+  const auto target = ui_gpu::make_target(256, 256);
+  RenderInterface r;
+  // A pixel in from the region's edge, so that what it touches stays inside.
+  const GeometryHandle inside = ui_gpu::quad(r, 1, 1, 191, 191, {40, 120, 200, 255});
+  const GeometryHandle whole = ui_gpu::quad(r, 0, 0, 256, 256, {40, 120, 200, 255});
+  const auto count = [&](const char* name) {
+    const auto& passes = r.trace().passes;
+    return std::count_if(passes.begin(), passes.end(), [&](const char* p) { return std::string(p) == name; });
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << (c.copied ? ", copied" : ", in place"));
+    const FilterHandle blur = r.CompileFilter(BlurFilter{c.sigma});
+    ui_gpu::begin(r, target);
+    const LayerHandle layer = r.PushLayer();
+    r.RenderGeometry(c.copied ? whole : inside, kOrigin, 0);
+    r.EnableScissorRegion(true);
+    r.SetScissorRegion({0, 0, 192, 192});
+    r.CompositeLayers(layer, 0, CompositeMode::Blend, std::vector<FilterHandle>{blur});
+    r.EnableScissorRegion(false);
+    r.PopLayer();
+    ASSERT_TRUE(ui_gpu::end(r));
+    EXPECT_EQ(count("RmlUi layer copy pass"), c.copied ? 1 : 0);
+    EXPECT_EQ(count("RmlUi blur downsample pass"), c.downsamples);
+    EXPECT_EQ(count("RmlUi blur transfer pass"), c.transfers);
+    const ui_gpu::Pixels px = ui_gpu::read(target);
+    ASSERT_FALSE(px.rgba.empty());
+    const uint8_t want[4] = {40, 120, 200, 255};
+    for (const auto& [x, y] : {std::pair{96u, 96u}, std::pair{80u, 80u}, std::pair{112u, 112u}}) {
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(px.at(x, y)[k], want[k], 2) << x << "," << y << " channel " << k;
+    }
+    for (uint32_t y = 0; y < 256; ++y) ASSERT_EQ(px.at(200, y)[3], 0) << "outside the region, row " << y;
+    r.ReleaseFilter(blur);
+  }
+  r.ReleaseGeometry(inside);
+  r.ReleaseGeometry(whole);
+}
+
 TEST_F(UiGpuTest, GlassLeavesTheBackdropAloneOutsideItsShape) {
   const uint32_t W = 64, H = 48;
   std::vector<uint8_t> board(size_t(W) * H * 4);
@@ -989,6 +1037,8 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
     bool copies = true;
   } chains[] = {{"a small blur", {BlurFilter{1.5f}}},
                 {"a blur that halves twice", {BlurFilter{6.0f}}},
+                {"a blur that halves three times", {BlurFilter{12.0f}}},
+                {"a blur that halves four times", {BlurFilter{24.0f}}},
                 {"a drop shadow", {DropShadowFilter{2.0f, {2, 1}, {0, 0, 0, 200}}}},
                 {"an opacity then a blur", {OpacityFilter{0.5f}, BlurFilter{3.0f}}},
                 {"a blur then a drop shadow", {BlurFilter{1.0f}, DropShadowFilter{1.0f, {-1, 2}, {90, 0, 0, 255}}}},

@@ -144,14 +144,16 @@ std::optional<CompiledShader> compile_shader_record(const ShaderDesc& desc);
 
 // ---- Blur planning ----
 inline constexpr int MaxBlurRadius = 3;
+inline constexpr int MaxHalvingsPerPass = 3;
 struct BlurPlan {
   bool draws = false;
   int levels = 0;  // halvings
+  int downsamples = 0;  // the passes that make them, up to MaxHalvingsPerPass each
   float sigma = 0;  // at the reduced size
   float radius = 0;
   std::array<float, 4> weights{};
   Rectangle reduced;      // the region at the reduced size
-  bool transfer = false;  // the image must be copied to the scratch target first
+  bool transfer = false;  // the image must be copied to the scratch target first (read in place)
   bool powerOfTwoPass = false;
 };
 BlurPlan plan_blur(float sigma, Rectangle region);
