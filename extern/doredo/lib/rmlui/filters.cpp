@@ -254,7 +254,9 @@ BlurPlan plan_blur(float sigma, Rectangle region) {
   }
   plan.reduced = r;
   plan.downsamples = (plan.levels + MaxHalvingsPerPass - 1) / MaxHalvingsPerPass;
-  plan.transfer = plan.downsamples % 2 == 0;
+  // However the halving passes end, the blur after them reads their result where they
+  // left it: only an image never halved is copied to the scratch target.
+  plan.transfer = plan.levels == 0;
   const Rectangle back{r.left << plan.levels, r.top << plan.levels, r.right << plan.levels, r.bottom << plan.levels};
   plan.powerOfTwoPass = !(back == region);
   return plan;
@@ -284,7 +286,7 @@ TexCoordLimits RenderInterface::GetPostprocessTexCoordLimits(Rectangle region) c
 }
 
 bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp,
-                                 const RenderTarget* input) {
+                                 const RenderTarget* input, RenderTarget* spare) {
   const Rectangle region = GetActiveScissorRegion();
   const BlurPlan plan = plan_blur(sigma, region);
   if (!plan.draws) return false;
@@ -294,16 +296,29 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     return find_pipeline(config(kind, 1, layout, StencilMode::None, BlendMode::None));
   };
   const gfx::PipelineRef blit = pipeline(PipelineKind::Blit, VertexLayoutKind::Fullscreen);
-  const gfx::PipelineRef blur = pipeline(PipelineKind::Blur, VertexLayoutKind::BlurFullscreen);
   const gfx::PipelineRef regionBlit = pipeline(PipelineKind::RegionBlit, VertexLayoutKind::Fullscreen);
   // Up to three halvings a pass: each pass costs the device library's encoding, and the
   // mean of a square of texels is what the halvings one by one make, but for the rounding
-  // to bytes between them. The last writes the scratch target the vertical pass reads;
-  // reading the image in place, without an input, the first must write it, and an even
-  // count ends on the wrong target, which the transfer below mends.
+  // to bytes between them. On the reduced image both directions of the blur are one pass
+  // too (at the full size its taps would cost the driver more than a pass), which writes
+  // neither the target it reads nor the one the way back writes. Reading the image in
+  // place, without an input, the first halving must write the scratch target, so an odd
+  // count ends there and the square blur needs the spare; without one the two directions
+  // go apart, the vertical pass reading the scratch target, as does an image never halved,
+  // which the transfer brings there.
+  const RenderTarget* reduced = &temp;
+  RenderTarget* squared = nullptr;
+  if (plan.levels > 0) {
+    if (input != nullptr || plan.downsamples % 2 == 0) {
+      reduced = &sourceDestination;
+      squared = &temp;
+    } else {
+      squared = spare;
+    }
+  }
   Rectangle r = region;
   const RenderTarget* from = &first;
-  bool toTemp = input != nullptr ? plan.downsamples % 2 == 1 : true;
+  bool toTemp = input != nullptr ? (plan.downsamples % 2 == 1) == (reduced == &temp) : true;
   for (int done = 0; done < plan.levels;) {
     const int halvings = std::min(MaxHalvingsPerPass, plan.levels - done);
     RenderTarget& to = toTemp ? temp : sourceDestination;
@@ -333,7 +348,7 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     toTemp = !toTemp;
     done += halvings;
   }
-  if (from != &temp) {
+  if (from != reduced) {
     BeginRenderTargetPass(temp, WGPULoadOp_Clear, "RmlUi blur transfer pass");
     gfx::set_viewport(v);
     ApplyScissorRegion(r);
@@ -351,15 +366,29 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     std::copy(plan.weights.begin(), plan.weights.end(), block.weights);
     return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
   };
-  const gfx::Range vertical = push_blur(0, 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
-  BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi vertical blur pass");
-  ApplyScissorRegion(r);
-  DrawFullscreenTexture(texture_bind_group_ref(b.view), blur, uniform_bind_group_ref(), vertical, true, NoBlend, false);
-  const gfx::Range horizontal = push_blur(1.0f / std::max(1.0f, v.width), 0, 3.0f, limits.min, limits.max);
-  BeginRenderTargetPass(b, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
-  ApplyScissorRegion(r);
-  DrawFullscreenTexture(texture_bind_group_ref(a.view), blur, uniform_bind_group_ref(), horizontal, true, NoBlend, false);
+  if (squared != nullptr) {
+    const gfx::Range both =
+        push_blur(1.0f / std::max(1.0f, v.width), 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
+    BeginRenderTargetPass(*squared, WGPULoadOp_Clear, "RmlUi square blur pass");
+    ApplyScissorRegion(r);
+    DrawFullscreenTexture(texture_bind_group_ref(reduced->view),
+                          pipeline(PipelineKind::SquareBlur, VertexLayoutKind::Fullscreen), uniform_bind_group_ref(),
+                          both, true, NoBlend, false);
+  } else {
+    const gfx::PipelineRef blur = pipeline(PipelineKind::Blur, VertexLayoutKind::BlurFullscreen);
+    const gfx::Range vertical = push_blur(0, 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
+    BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi vertical blur pass");
+    ApplyScissorRegion(r);
+    DrawFullscreenTexture(texture_bind_group_ref(b.view), blur, uniform_bind_group_ref(), vertical, true, NoBlend,
+                          false);
+    const gfx::Range horizontal = push_blur(1.0f / std::max(1.0f, v.width), 0, 3.0f, limits.min, limits.max);
+    BeginRenderTargetPass(b, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
+    ApplyScissorRegion(r);
+    DrawFullscreenTexture(texture_bind_group_ref(a.view), blur, uniform_bind_group_ref(), horizontal, true, NoBlend,
+                          false);
+  }
   // The way back: the reduced rectangle stretched over the region.
+  const RenderTarget& blurred = squared != nullptr ? *squared : b;
   const int maxW = m_windowSize[0] > 0 ? m_windowSize[0] : static_cast<int>(v.width);
   const int maxH = m_windowSize[1] > 0 ? m_windowSize[1] : static_cast<int>(v.height);
   Rectangle c;
@@ -375,7 +404,7 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   gfx::set_viewport({float(region.left), float(region.top), float(region.right - region.left),
                      float(region.bottom - region.top), 0, 1});
   ApplyScissorRegion(region);
-  DrawFullscreenTexture(texture_bind_group_ref(b.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend, false);
+  DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend, false);
   if (plan.powerOfTwoPass) {
     const int L = plan.levels;
     const Rectangle scaled{r.left << L, r.top << L, r.right << L, r.bottom << L};
@@ -384,7 +413,7 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
                        float(std::max(1, scaled.bottom - scaled.top)), 0, 1});
     ApplyScissorRegion({scaled.left, scaled.top, scaled.left + std::max(1, scaled.right - scaled.left),
                         scaled.top + std::max(1, scaled.bottom - scaled.top)});
-    DrawFullscreenTexture(texture_bind_group_ref(b.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
+    DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
                           false);
   }
   return true;
@@ -534,7 +563,8 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
       break;
     }
     case FilterType::Blur:
-      if (RenderBlur(f->sigma, targets[source], targets[2], input)) input = nullptr;
+      // The other of the pair is written again by the next filter before it is read.
+      if (RenderBlur(f->sigma, targets[source], targets[2], input, &targets[1 - source])) input = nullptr;
       break;
     case FilterType::DropShadow: {
       DropShadowUniformBlock block;

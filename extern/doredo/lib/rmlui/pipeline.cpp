@@ -141,6 +141,7 @@ uint32_t layout_groups(uint32_t kind) {
   case PipelineKind::Blur:
   case PipelineKind::RegionBlit:
   case PipelineKind::BoxDownsample:
+  case PipelineKind::SquareBlur:
   case PipelineKind::DropShadow:
   case PipelineKind::Glass:
   case PipelineKind::ImageEffects: return 2;

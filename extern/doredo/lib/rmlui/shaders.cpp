@@ -243,6 +243,34 @@ fn main(@location(0) uv0: vec2f, @location(1) uv1: vec2f, @location(2) uv2: vec2
 }
 )";
 
+// The vertical and the horizontal blur's taps multiplied, without the rounding to bytes
+// between the two directions.
+constexpr const char* kSquareBlurFragmentSource = R"(
+struct BlurUniforms {
+  texel_offset: vec2f, radius: f32, padding: f32,
+  tex_coord_min: vec2f, tex_coord_max: vec2f, weights: vec4f,
+};
+@group(0) @binding(1) var s: sampler;
+@group(1) @binding(0) var t: texture_2d<f32>;
+@group(2) @binding(0) var<uniform> b: BlurUniforms;
+@fragment
+fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
+  var sum = vec4f(0.0);
+  for (var j = -3; j <= 3; j++) {
+    let y = uv.y + f32(j) * b.texel_offset.y;
+    let wy = b.weights[abs(j)] * step(b.tex_coord_min.y, y) * step(y, b.tex_coord_max.y);
+    var row = vec4f(0.0);
+    for (var i = -3; i <= 3; i++) {
+      let x = uv.x + f32(i) * b.texel_offset.x;
+      let wx = b.weights[abs(i)] * step(b.tex_coord_min.x, x) * step(x, b.tex_coord_max.x);
+      row += textureSampleLevel(t, s, vec2f(x, y), 0.0) * wx;
+    }
+    sum += row * wy;
+  }
+  return sum;
+}
+)";
+
 constexpr const char* kRegionBlitFragmentSource = R"(
 struct BlurUniforms {
   texel_offset: vec2f, radius: f32, padding: f32,
@@ -406,6 +434,7 @@ const char* fragment_source(uint32_t kind) {
   case PipelineKind::Blur: return kBlurFragmentSource;
   case PipelineKind::RegionBlit: return kRegionBlitFragmentSource;
   case PipelineKind::BoxDownsample: return kBoxDownsampleFragmentSource;
+  case PipelineKind::SquareBlur: return kSquareBlurFragmentSource;
   case PipelineKind::DropShadow: return kDropShadowFragmentSource;
   case PipelineKind::MaskImage: return kMaskImageFragmentSource;
   case PipelineKind::Glass: return kGlassFragmentSource;

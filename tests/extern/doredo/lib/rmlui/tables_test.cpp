@@ -26,11 +26,11 @@ bool is_identity(const std::array<float, 16>& m) {
 }
 
 TEST(UiPipelineTables, GroupsPerKindAndKindsPastTheTableDrawAsBlits) {
-  const uint32_t want[15] = {0, 1, 0, 0, 2, 2, 2, 2, 2, 3, 2, 2, 4, 0, 2};
-  for (uint32_t kind = 0; kind < 15; ++kind) EXPECT_EQ(layout_groups(kind), want[kind]) << kind;
-  EXPECT_EQ(layout_groups(15), 0u);
+  const uint32_t want[16] = {0, 1, 0, 0, 2, 2, 2, 2, 2, 3, 2, 2, 4, 0, 2, 2};
+  for (uint32_t kind = 0; kind < 16; ++kind) EXPECT_EQ(layout_groups(kind), want[kind]) << kind;
+  EXPECT_EQ(layout_groups(16), 0u);
   EXPECT_EQ(layout_groups(99), 0u);
-  EXPECT_STREQ(fragment_source(15), fragment_source(static_cast<uint32_t>(PipelineKind::Blit)));
+  EXPECT_STREQ(fragment_source(16), fragment_source(static_cast<uint32_t>(PipelineKind::Blit)));
   EXPECT_STREQ(vertex_source(7), vertex_source(static_cast<uint32_t>(VertexLayoutKind::Fullscreen)));
   EXPECT_EQ(sizeof(PipelineConfig), 36u);
 }
@@ -88,8 +88,8 @@ TEST(UiBlurTables, LevelsPassesAndRegions) {
   const Case cases[] = {{0.4f, false, 0, 0, false, 0},    {0.5f, true, 0, 0.5f, true, 0},
                         {2.9f, true, 0, 2.9f, true, 0},    {3.0f, true, 1, 1.5f, false, 1},
                         {6.0f, true, 2, 1.5f, false, 1},   {12.0f, true, 3, 1.5f, false, 1},
-                        {24.0f, true, 4, 1.5f, true, 2},   {48.0f, true, 5, 1.5f, true, 2},
-                        {96.0f, true, 6, 1.5f, true, 2},   {192.0f, true, 7, 1.5f, false, 3}};
+                        {24.0f, true, 4, 1.5f, false, 2},  {48.0f, true, 5, 1.5f, false, 2},
+                        {96.0f, true, 6, 1.5f, false, 2},  {192.0f, true, 7, 1.5f, false, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sigma);
     const BlurPlan plan = plan_blur(c.sigma, frame);

@@ -415,17 +415,21 @@ TEST_F(UiGpuTest, BlurredDotKeepsItsSumAndStaysInItsRegion) {
   r.ReleaseGeometry(frame);
 }
 
-// A blur halves its image up to three times a pass, whether it reads the layer in place or
-// a copy of it; the halvings' mean keeps a flat field's colour where the blur's taps stay
-// inside the region.
+// A blur halves its image up to three times a pass and blurs the halved image in both
+// directions in one pass, whether it reads the layer in place or a copy of it; only a blur
+// that never halves takes the directions apart. The halvings' mean and the blur's weights
+// keep a flat field's colour where the blur's taps stay inside the region.
 TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
   const struct {
     float sigma;
     bool copied;  // the layer wrote outside the region too
     int downsamples;
     int transfers;
-  } cases[] = {{3.0f, false, 1, 0},  {3.0f, true, 1, 0},  {6.0f, false, 1, 0},  {6.0f, true, 1, 0},
-               {12.0f, false, 1, 0}, {12.0f, true, 1, 0}, {24.0f, false, 2, 0}, {24.0f, true, 2, 1}};
+    bool square;
+  } cases[] = {{2.0f, false, 0, 1, false}, {2.0f, true, 0, 1, false}, {3.0f, false, 1, 0, true},
+               {3.0f, true, 1, 0, true},   {6.0f, false, 1, 0, true},  {6.0f, true, 1, 0, true},
+               {12.0f, false, 1, 0, true}, {12.0f, true, 1, 0, true},  {24.0f, false, 2, 0, true},
+               {24.0f, true, 2, 0, true}};
   const auto target = ui_gpu::make_target(256, 256);
   RenderInterface r;
   // A pixel in from the region's edge, so that what it touches stays inside.
@@ -450,6 +454,9 @@ TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
     EXPECT_EQ(count("RmlUi layer copy pass"), c.copied ? 1 : 0);
     EXPECT_EQ(count("RmlUi blur downsample pass"), c.downsamples);
     EXPECT_EQ(count("RmlUi blur transfer pass"), c.transfers);
+    EXPECT_EQ(count("RmlUi square blur pass"), c.square ? 1 : 0);
+    EXPECT_EQ(count("RmlUi vertical blur pass"), c.square ? 0 : 1);
+    EXPECT_EQ(count("RmlUi horizontal blur pass"), c.square ? 0 : 1);
     const ui_gpu::Pixels px = ui_gpu::read(target);
     ASSERT_FALSE(px.rgba.empty());
     const uint8_t want[4] = {40, 120, 200, 255};
@@ -1040,6 +1047,7 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
                 {"a blur that halves three times", {BlurFilter{12.0f}}},
                 {"a blur that halves four times", {BlurFilter{24.0f}}},
                 {"a drop shadow", {DropShadowFilter{2.0f, {2, 1}, {0, 0, 0, 200}}}},
+                {"a drop shadow that halves", {DropShadowFilter{6.0f, {2, 1}, {0, 0, 0, 200}}}},
                 {"an opacity then a blur", {OpacityFilter{0.5f}, BlurFilter{3.0f}}},
                 {"a blur then a drop shadow", {BlurFilter{1.0f}, DropShadowFilter{1.0f, {-1, 2}, {90, 0, 0, 255}}}},
                 {"a glass", {glass}, false},

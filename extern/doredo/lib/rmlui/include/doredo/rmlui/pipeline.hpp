@@ -38,6 +38,8 @@ enum class PipelineKind : uint32_t {
   // Several halvings of a blur's downsampling in one pass: the mean of a square of texels,
   // two to eight on a side, from bilinear taps that each average four.
   BoxDownsample = 14,
+  // A blur's two directions in one pass, over seven by seven texels.
+  SquareBlur = 15,
 };
 enum class VertexLayoutKind : uint32_t { Geometry = 0, Fullscreen = 1, BlurFullscreen = 2 };
 enum class StencilMode : uint32_t { None = 0, AlwaysKeep = 1, EqualKeep = 2, ClipReplace = 3, ClipIntersect = 4 };

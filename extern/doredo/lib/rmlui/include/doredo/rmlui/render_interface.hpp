@@ -375,9 +375,11 @@ private:
   // The input is `input` when given (read, never written), else work target A.
   size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets,
                        const RenderTarget* input = nullptr);
-  // The first pass reads `input` when given instead of sourceDestination; false when
+  // The first pass reads `input` when given instead of sourceDestination; `spare`, when
+  // given, is a work target nothing reads after the blur, which it may use. False when
   // nothing was drawn.
-  bool RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp, const RenderTarget* input = nullptr);
+  bool RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp, const RenderTarget* input = nullptr,
+                  RenderTarget* spare = nullptr);
   gfx::Range push_glass_block(const CompiledFilter& glass, std::span<const CompiledFilter* const> filters);
 
   wgpu::TextureView m_frameSeedView;
