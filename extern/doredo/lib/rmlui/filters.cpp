@@ -286,7 +286,7 @@ TexCoordLimits RenderInterface::GetPostprocessTexCoordLimits(Rectangle region) c
 }
 
 bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp,
-                                 const RenderTarget* input, RenderTarget* spare) {
+                                 const RenderTarget* input, RenderTarget* spare, BlurWayBack* wayBack) {
   const Rectangle region = GetActiveScissorRegion();
   const BlurPlan plan = plan_blur(sigma, region);
   if (!plan.draws) return false;
@@ -400,6 +400,12 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   const float lo[2] = {(c.left - v.left) / vw, (c.top - v.top) / vh};
   const float hi[2] = {(c.right - v.left) / vw, (c.bottom - v.top) / vh};
   const gfx::Range back = push_blur(0, 0, 0, lo, hi);
+  if (wayBack != nullptr && !plan.powerOfTwoPass) {
+    // The reader stretches the reduced image itself: a pass of its own would write every
+    // pixel of the region only for the reader to copy them.
+    *wayBack = {&blurred, back, region};
+    return true;
+  }
   BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi blur upscale pass");
   gfx::set_viewport({float(region.left), float(region.top), float(region.right - region.left),
                      float(region.bottom - region.top), 0, 1});
@@ -536,13 +542,16 @@ gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass, std::s
 }
 
 size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters,
-                                      std::array<RenderTarget, 3>& targets, const RenderTarget* input) {
+                                      std::array<RenderTarget, 3>& targets, const RenderTarget* input,
+                                      BlurWayBack* wayBack) {
   size_t source = 0;
   const auto pipeline = [&](PipelineKind kind, BlendMode blend = BlendMode::None) {
     return find_pipeline(config(kind, 1, VertexLayoutKind::Fullscreen, StencilMode::None, blend));
   };
-  for (const CompiledFilter* f : filters) {
+  for (size_t i = 0; i < filters.size(); ++i) {
+    const CompiledFilter* f = filters[i];
     if (f == nullptr) continue;
+    const bool last = i + 1 == filters.size();
     const size_t destination = 1 - source;
     const RenderTarget& src = input != nullptr ? *input : targets[source];
     RenderTarget& dst = targets[destination];
@@ -564,7 +573,9 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
     }
     case FilterType::Blur:
       // The other of the pair is written again by the next filter before it is read.
-      if (RenderBlur(f->sigma, targets[source], targets[2], input, &targets[1 - source])) input = nullptr;
+      if (RenderBlur(f->sigma, targets[source], targets[2], input, &targets[1 - source], last ? wayBack : nullptr)) {
+        input = nullptr;
+      }
       break;
     case FilterType::DropShadow: {
       DropShadowUniformBlock block;
@@ -709,10 +720,19 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
                                                  BlendMode::None)),
                             0, {}, false, NoBlend, false);
     }
-    const size_t result = RenderFilters(active, targets, inside ? &m_layers[source] : nullptr);
+    BlurWayBack wayBack;
+    const size_t result = RenderFilters(active, targets, inside ? &m_layers[source] : nullptr, &wayBack);
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer composite pass", false);
-    DrawFullscreenTexture(texture_bind_group_ref(targets[result].view), composite(PipelineKind::Blit), 0,
-                          {}, false, NoBlend, false);
+    if (wayBack.from != nullptr) {
+      const Rectangle& w = wayBack.region;
+      gfx::set_viewport({float(w.left), float(w.top), float(w.right - w.left), float(w.bottom - w.top), 0, 1});
+      DrawFullscreenTexture(texture_bind_group_ref(wayBack.from->view), composite(PipelineKind::RegionBlit),
+                            uniform_bind_group_ref(), wayBack.uniform, true, NoBlend, false);
+      ApplyViewport();
+    } else {
+      DrawFullscreenTexture(texture_bind_group_ref(targets[result].view), composite(PipelineKind::Blit), 0, {}, false,
+                            NoBlend, false);
+    }
   }
   if (top != destination) {
     SuspendActivePass();

@@ -418,7 +418,9 @@ TEST_F(UiGpuTest, BlurredDotKeepsItsSumAndStaysInItsRegion) {
 // A blur halves its image up to three times a pass and blurs the halved image in both
 // directions in one pass, whether it reads the layer in place or a copy of it; only a blur
 // that never halves takes the directions apart. The halvings' mean and the blur's weights
-// keep a flat field's colour where the blur's taps stay inside the region.
+// keep a flat field's colour where the blur's taps stay inside the region. A blur that ends
+// the list leaves its way back, the reduced image stretched over the region, to the
+// composite's own draw.
 TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
   const struct {
     float sigma;
@@ -457,6 +459,7 @@ TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
     EXPECT_EQ(count("RmlUi square blur pass"), c.square ? 1 : 0);
     EXPECT_EQ(count("RmlUi vertical blur pass"), c.square ? 0 : 1);
     EXPECT_EQ(count("RmlUi horizontal blur pass"), c.square ? 0 : 1);
+    EXPECT_EQ(count("RmlUi blur upscale pass"), 0) << "the composite stretches the blur's result itself";
     const ui_gpu::Pixels px = ui_gpu::read(target);
     ASSERT_FALSE(px.rgba.empty());
     const uint8_t want[4] = {40, 120, 200, 255};
@@ -468,6 +471,48 @@ TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
   }
   r.ReleaseGeometry(inside);
   r.ReleaseGeometry(whole);
+}
+
+// The composite stretches a blur's reduced image itself only when the blur ends the list
+// and one stretch covers the region; otherwise the blur's own passes bring it back.
+TEST_F(UiGpuTest, ABlurLeavesItsWayBackToTheCompositeOnlyWhenOneDrawMakesIt) {
+  const struct {
+    const char* name;
+    std::vector<FilterDesc> filters;
+    int upscales;
+    int powerOfTwo;
+  } cases[] = {{"a blur alone, its region a multiple of its reduction", {BlurFilter{6.0f}}, 0, 0},
+               {"a blur alone, its region not a multiple", {BlurFilter{12.0f}}, 1, 1},
+               {"a blur before another filter", {BlurFilter{6.0f}, OpacityFilter{0.5f}}, 1, 0}};
+  const auto target = ui_gpu::make_target(64, 32);
+  RenderInterface r;
+  const GeometryHandle shape = ui_gpu::quad(r, 8, 8, 30, 24, {200, 100, 0, 255});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FilterHandle> filters;
+    for (const FilterDesc& f : c.filters) filters.push_back(r.CompileFilter(f));
+    ui_gpu::begin(r, target);
+    const LayerHandle layer = r.PushLayer();
+    r.RenderGeometry(shape, kOrigin, 0);
+    r.EnableScissorRegion(true);
+    r.SetScissorRegion({0, 0, 44, 32});
+    r.CompositeLayers(layer, 0, CompositeMode::Blend, filters);
+    r.EnableScissorRegion(false);
+    r.PopLayer();
+    ASSERT_TRUE(ui_gpu::end(r));
+    const auto& passes = r.trace().passes;
+    const auto count = [&](const char* name) {
+      return std::count_if(passes.begin(), passes.end(), [&](const char* p) { return std::string(p) == name; });
+    };
+    EXPECT_EQ(count("RmlUi blur upscale pass"), c.upscales);
+    EXPECT_EQ(count("RmlUi blur power-of-two upscale pass"), c.powerOfTwo);
+    const ui_gpu::Pixels px = ui_gpu::read(target);
+    ASSERT_FALSE(px.rgba.empty());
+    EXPECT_GT(px.at(19, 16)[3], 30) << "the blurred shape is there";
+    EXPECT_EQ(px.at(50, 16)[3], 0) << "nothing outside the region";
+    for (const FilterHandle f : filters) r.ReleaseFilter(f);
+  }
+  r.ReleaseGeometry(shape);
 }
 
 TEST_F(UiGpuTest, GlassLeavesTheBackdropAloneOutsideItsShape) {

@@ -372,14 +372,23 @@ private:
   bool valid_layer(LayerHandle layer) const;
 
   // Filters, blur, compositing.
-  // The input is `input` when given (read, never written), else work target A.
+  // A blur's way back from its reduced image, left to the draw that reads the blur: the
+  // reduced image stretched over the region (from null: none left).
+  struct BlurWayBack {
+    const RenderTarget* from = nullptr;
+    gfx::Range uniform;
+    Rectangle region;
+  };
+  // The input is `input` when given (read, never written), else work target A. With
+  // `wayBack`, a blur that ends the list may leave its way back there instead of drawing it,
+  // and then the result is not in the work target returned.
   size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets,
-                       const RenderTarget* input = nullptr);
+                       const RenderTarget* input = nullptr, BlurWayBack* wayBack = nullptr);
   // The first pass reads `input` when given instead of sourceDestination; `spare`, when
-  // given, is a work target nothing reads after the blur, which it may use. False when
-  // nothing was drawn.
+  // given, is a work target nothing reads after the blur, which it may use. With `wayBack`
+  // the way back is left there when one draw can make it. False when nothing was drawn.
   bool RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp, const RenderTarget* input = nullptr,
-                  RenderTarget* spare = nullptr);
+                  RenderTarget* spare = nullptr, BlurWayBack* wayBack = nullptr);
   gfx::Range push_glass_block(const CompiledFilter& glass, std::span<const CompiledFilter* const> filters);
 
   wgpu::TextureView m_frameSeedView;
