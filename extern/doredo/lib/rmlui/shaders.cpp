@@ -2,6 +2,8 @@
 // its sampler `s` and its texture `t`.
 #include "doredo/rmlui/pipeline.hpp"
 
+#include <string>
+
 namespace doredo::rmlui {
 namespace {
 
@@ -223,7 +225,8 @@ fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
 }
 )";
 
-constexpr const char* kBlurFragmentSource = R"(
+// The blur's uniform block and bindings, which the shaders that take a BlurUniformBlock share.
+constexpr const char* kBlurBindings = R"(
 struct BlurUniforms {
   texel_offset: vec2f, radius: f32, padding: f32,
   tex_coord_min: vec2f, tex_coord_max: vec2f, weights: vec4f,
@@ -231,6 +234,9 @@ struct BlurUniforms {
 @group(0) @binding(1) var s: sampler;
 @group(1) @binding(0) var t: texture_2d<f32>;
 @group(2) @binding(0) var<uniform> b: BlurUniforms;
+)";
+
+constexpr const char* kBlurFragmentBody = R"(
 fn tap(c: vec2f, w: f32) -> vec4f {
   let inside = step(b.tex_coord_min, c) * step(c, b.tex_coord_max);
   return textureSample(t, s, c) * (w * inside.x * inside.y);
@@ -245,14 +251,7 @@ fn main(@location(0) uv0: vec2f, @location(1) uv1: vec2f, @location(2) uv2: vec2
 
 // The vertical and the horizontal blur's taps multiplied, without the rounding to bytes
 // between the two directions.
-constexpr const char* kSquareBlurFragmentSource = R"(
-struct BlurUniforms {
-  texel_offset: vec2f, radius: f32, padding: f32,
-  tex_coord_min: vec2f, tex_coord_max: vec2f, weights: vec4f,
-};
-@group(0) @binding(1) var s: sampler;
-@group(1) @binding(0) var t: texture_2d<f32>;
-@group(2) @binding(0) var<uniform> b: BlurUniforms;
+constexpr const char* kSquareBlurFragmentBody = R"(
 @fragment
 fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
   var sum = vec4f(0.0);
@@ -271,14 +270,7 @@ fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
 }
 )";
 
-constexpr const char* kRegionBlitFragmentSource = R"(
-struct BlurUniforms {
-  texel_offset: vec2f, radius: f32, padding: f32,
-  tex_coord_min: vec2f, tex_coord_max: vec2f, weights: vec4f,
-};
-@group(0) @binding(1) var s: sampler;
-@group(1) @binding(0) var t: texture_2d<f32>;
-@group(2) @binding(0) var<uniform> b: BlurUniforms;
+constexpr const char* kRegionBlitFragmentBody = R"(
 @fragment
 fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
   return textureSample(t, s, mix(b.tex_coord_min, b.tex_coord_max, uv));
@@ -288,14 +280,7 @@ fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
 // The square's side over two taps on each axis (`radius`), each tap between four texels:
 // the same mean as halving that often with a blit each time, without the rounding to
 // bytes in between.
-constexpr const char* kBoxDownsampleFragmentSource = R"(
-struct BlurUniforms {
-  texel_offset: vec2f, radius: f32, padding: f32,
-  tex_coord_min: vec2f, tex_coord_max: vec2f, weights: vec4f,
-};
-@group(0) @binding(1) var s: sampler;
-@group(1) @binding(0) var t: texture_2d<f32>;
-@group(2) @binding(0) var<uniform> b: BlurUniforms;
+constexpr const char* kBoxDownsampleFragmentBody = R"(
 @fragment
 fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
   let n = clamp(i32(b.radius), 1, 4);
@@ -309,6 +294,13 @@ fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
   return sum / f32(n * n);
 }
 )";
+
+// A shader of the blur's family: its bindings, then its body; made once, kept for the run.
+template <const char* const& Body>
+const char* with_blur_bindings() {
+  static const std::string source = std::string(kBlurBindings) + Body;
+  return source.c_str();
+}
 
 constexpr const char* kDropShadowFragmentSource = R"(
 struct DropShadowUniforms { color: vec4f, uv_offset: vec2f, tex_coord_min: vec2f, tex_coord_max: vec2f };
@@ -431,10 +423,10 @@ const char* fragment_source(uint32_t kind) {
   case PipelineKind::OpaqueBlit: return kOpaqueBlitFragmentSource;
   case PipelineKind::SeedResample: return kSeedResampleFragmentSource;
   case PipelineKind::SimpleFilter: return kSimpleFilterFragmentSource;
-  case PipelineKind::Blur: return kBlurFragmentSource;
-  case PipelineKind::RegionBlit: return kRegionBlitFragmentSource;
-  case PipelineKind::BoxDownsample: return kBoxDownsampleFragmentSource;
-  case PipelineKind::SquareBlur: return kSquareBlurFragmentSource;
+  case PipelineKind::Blur: return with_blur_bindings<kBlurFragmentBody>();
+  case PipelineKind::RegionBlit: return with_blur_bindings<kRegionBlitFragmentBody>();
+  case PipelineKind::BoxDownsample: return with_blur_bindings<kBoxDownsampleFragmentBody>();
+  case PipelineKind::SquareBlur: return with_blur_bindings<kSquareBlurFragmentBody>();
   case PipelineKind::DropShadow: return kDropShadowFragmentSource;
   case PipelineKind::MaskImage: return kMaskImageFragmentSource;
   case PipelineKind::Glass: return kGlassFragmentSource;
