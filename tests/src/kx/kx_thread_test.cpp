@@ -87,6 +87,32 @@ TEST_F(KxThread, AThreadThatReturnsIsRemovedAndItsMemoryFreed) {
   EXPECT_EQ(_kxmemActiveLocks, locks);
 }
 
+// A thread that ended gave its blocks back, and another owner may hold them by now: ending
+// it again, through a handle kept from before, takes nothing from that owner.
+TEST_F(KxThread, TerminatingAThreadThatEndedFreesNothingAgain) {
+  const uint32_t before = _kxmemActiveAllocs;
+  KXThread* t = make(1, 0, rounds(1));
+  pass();
+  pass();
+  ASSERT_EQ(t->active, 0);
+  ASSERT_EQ(_kxmemActiveAllocs, before);
+  const u16 stackHandle = t->stackHandle, ctxHandle = t->ctxHandle;
+  // The next owners take the blocks' handles back (or others, as the heap gives them).
+  const u16 first = KXmemAlloc(0x2000, 32);
+  const u16 second = KXmemAlloc(0x100, 32);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  EXPECT_TRUE(first == stackHandle || first == ctxHandle || second == stackHandle || second == ctxHandle)
+      << "the test means the ended thread's handles to be given out again";
+  KXthreadTerminate(addr(t));
+  KXthreadTerminateGroup(7);
+  EXPECT_EQ(_kxmemActiveAllocs, before + 2);
+  EXPECT_EQ(KXmemGetEntry(first)->handle, first) << "the first block was freed";
+  EXPECT_EQ(KXmemGetEntry(second)->handle, second) << "the second block was freed";
+  KXmemFree(second);
+  KXmemFree(first);
+}
+
 TEST_F(KxThread, SelfTerminationTakesEffectAtTheYield) {
   const uint32_t before = _kxmemActiveAllocs;
   make(1, 0, [](uint32_t id) {
