@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -27,6 +28,12 @@ namespace {
 
 using namespace doredo::rmlui;
 using ui_gpu::UiGpuTest;
+
+// How many passes of the last frame bear the label.
+long passes_named(const RenderInterface& r, std::string_view label) {
+  const auto& passes = r.trace().passes;
+  return std::count_if(passes.begin(), passes.end(), [&](const char* p) { return label == p; });
+}
 
 const float kOrigin[2] = {0, 0};
 
@@ -437,10 +444,7 @@ TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
   // A pixel in from the region's edge, so that what it touches stays inside.
   const GeometryHandle inside = ui_gpu::quad(r, 1, 1, 191, 191, {40, 120, 200, 255});
   const GeometryHandle whole = ui_gpu::quad(r, 0, 0, 256, 256, {40, 120, 200, 255});
-  const auto count = [&](const char* name) {
-    const auto& passes = r.trace().passes;
-    return std::count_if(passes.begin(), passes.end(), [&](const char* p) { return std::string(p) == name; });
-  };
+  const auto count = [&](const char* name) { return passes_named(r, name); };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << (c.copied ? ", copied" : ", in place"));
     const FilterHandle blur = r.CompileFilter(BlurFilter{c.sigma});
@@ -500,10 +504,7 @@ TEST_F(UiGpuTest, ABlurLeavesItsWayBackToTheCompositeOnlyWhenOneDrawMakesIt) {
     r.EnableScissorRegion(false);
     r.PopLayer();
     ASSERT_TRUE(ui_gpu::end(r));
-    const auto& passes = r.trace().passes;
-    const auto count = [&](const char* name) {
-      return std::count_if(passes.begin(), passes.end(), [&](const char* p) { return std::string(p) == name; });
-    };
+    const auto count = [&](const char* name) { return passes_named(r, name); };
     EXPECT_EQ(count("RmlUi blur upscale pass"), c.upscales);
     EXPECT_EQ(count("RmlUi blur power-of-two upscale pass"), c.powerOfTwo);
     const ui_gpu::Pixels px = ui_gpu::read(target);
@@ -1115,10 +1116,7 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
       r.PopLayer();
       ASSERT_TRUE(ui_gpu::end(r));
       pictures[copied] = ui_gpu::read(target);
-      const auto& passes = r.trace().passes;
-      EXPECT_EQ(std::count_if(passes.begin(), passes.end(),
-                              [](const char* p) { return std::string(p) == "RmlUi layer copy pass"; }),
-                chain.copies ? copied : 0);
+      EXPECT_EQ(passes_named(r, "RmlUi layer copy pass"), chain.copies ? copied : 0);
     }
     ASSERT_FALSE(pictures[0].rgba.empty());
     EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
@@ -1206,10 +1204,7 @@ TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
       frames[frame] = ui_gpu::read(target);
       ASSERT_FALSE(frames[frame].rgba.empty());
     }
-    const auto& passes = r.trace().passes;
-    EXPECT_EQ(std::count_if(passes.begin(), passes.end(),
-                            [](const char* p) { return std::string(p) == "RmlUi pushed layer pass"; }),
-              c.second == Second::Nothing ? 1 : 0)
+    EXPECT_EQ(passes_named(r, "RmlUi pushed layer pass"), c.second == Second::Nothing ? 1 : 0)
         << "a pass that only clears";
     EXPECT_GT(frames[0].at(8, 8)[3], 0) << "the first frame drew";
     if (c.second != Second::Nothing) EXPECT_GT(frames[1].at(24, 8)[3], 0) << "the second frame drew";
