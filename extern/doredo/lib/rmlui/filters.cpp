@@ -348,7 +348,7 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     toTemp = !toTemp;
     done += halvings;
   }
-  if (from != reduced) {
+  if (plan.transfer) {
     BeginRenderTargetPass(temp, WGPULoadOp_Clear, "RmlUi blur transfer pass");
     gfx::set_viewport(v);
     ApplyScissorRegion(r);
