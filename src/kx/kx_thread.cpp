@@ -431,13 +431,7 @@ void fn_800F0F4C(u32 result) {
 
 void pc_thread_scan(const KXThread* ran) {
   if (s_scanReported || _threadList == nullptr) return;
-  const uintptr_t base = addr(_threadList);
-  const uintptr_t end = base + uintptr_t(_maxThreads) * sizeof(KXThread);
-  auto good = [&](const KXThread* link) {
-    if (link == nullptr) return true;
-    const uintptr_t a = addr(link);
-    return a >= base && a < end && (a - base) % sizeof(KXThread) == 0;
-  };
+  auto good = [](const KXThread* link) { return link == nullptr || in_table(link); };
   const s32 slots = s_slotsUsed < _maxThreads ? s_slotsUsed : _maxThreads;
   for (s32 i = 0; i < slots; ++i) {
     const KXThread& t = _threadList[i];
