@@ -570,6 +570,55 @@ void thread_seeds(const fs::path& dir) {
   save(dir, "groups.bin", {9, 0, 1, 2, 0x00, 7, 0, 3, 0, 4, 2, 0x14, 9, 2, 8, 8, 3, 2, 9, 2, 4, 2, 8, 8, 13, 0, 5, 1, 6, 2, 12});
 }
 
+// Room-character sequences (see fuzz/people_fuzz.cpp): the pool's size, a model table of
+// two records (object ids 0x2000 and 0x2100, animations of ten frames), then operations:
+// 2 an open, 3 a close, 1 a free, 6 a push, 8 a restore, 9 frames, 10 a walk list, 11 a
+// move, 12 a look. A group byte 0 is group 0, 2 group 9; an index byte 0 is 100, 3 is 1
+// and 4 is 2; an object byte 0 is the first record, 4 the second; a float byte 4 takes the
+// next byte as a whole number.
+void people_seeds(const fs::path& dir) {
+  Bytes head = {7, 2};
+  for (uint32_t id : {0x2000u, 0x2100u}) {
+    Bytes r = {0x04, 0, 1, 2, 3, 0xFF, 0xFF, 4, 5, 5, 0, 0};
+    for (int i = 0; i < 4; ++i) r.push_back(uint8_t(id >> (24 - 8 * i)));
+    for (float f : {10.0f, 30.0f, 3.0f, -60.0f, 60.0f, 0.0f, 0.0f}) {
+      uint32_t bits;
+      std::memcpy(&bits, &f, 4);
+      for (int i = 0; i < 4; ++i) r.push_back(uint8_t(bits >> (24 - 8 * i)));
+    }
+    head.insert(head.end(), r.begin(), r.end());
+  }
+  head.push_back(8 | 1);
+  head.push_back(8 | 1);
+  auto seed = [&](const Bytes& ops) {
+    Bytes b = head;
+    b.insert(b.end(), ops.begin(), ops.end());
+    return b;
+  };
+  // The hero and two characters, one on a looping walk list, one wandering and looking at
+  // the hero; frames, the push, the restore after the room's close, frames again.
+  const Bytes room = {2, 0, 0, 0,  2, 2, 3, 0,  2, 2, 4, 4,  10, 2, 3, 0, 4,  10, 2, 3, 1, 4, 0, 4, 0, 4, 5,
+                      10, 2, 3, 1, 4, 5, 4, 0, 4, 5,  10, 2, 3, 6,  11, 2, 4, 0, 4, 15,  12, 2, 4, 0, 0, 0,
+                      9, 0x19,  6, 0,  8, 0x10,  9, 0x19};
+  save(dir, "room_push.bin", seed(room));
+  // The same push restored without the close before it, and a short buffer.
+  Bytes again = room;
+  again.insert(again.end(), {6, 1, 8, 0, 9, 0x0A, 6, 3, 8, 0x02, 0});
+  save(dir, "push_sizes.bin", seed(again));
+  // Creations and frees in any order, one entry freed twice, then opens and closes.
+  save(dir, "free_twice.bin", seed({0, 0, 0, 1, 1, 1, 1, 1, 0, 2, 2, 3, 0, 3, 1, 1, 4, 2, 3, 13, 0, 2, 2, 5, 4, 9, 8}));
+  // A restore of two records from the bytes themselves: zeros but for their indices.
+  Bytes raw = {8, 1 | 2, 2};
+  for (uint8_t index : {1, 2}) {
+    Bytes r(356, 0);
+    r[12] = index;  // the index word, in the host order the push writes it
+    r[16 + 0] = 0x00, r[16 + 1] = 0x20;
+    raw.insert(raw.end(), r.begin(), r.end());
+  }
+  raw.insert(raw.end(), {9, 0x19});
+  save(dir, "raw_restore.bin", seed(raw));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -777,6 +826,7 @@ int main(int argc, char** argv) {
   }
   script_seeds(root / "kx_vm_script_fuzz");
   thread_seeds(root / "kx_thread_fuzz");
+  people_seeds(root / "people");
   // Message banks: plain texts, and texts with controls that take an operand byte (so that
   // the units after them stay on even bytes): the font, the colour and the wait.
   save(root / "msg_bank", "plain.msg",

@@ -456,6 +456,23 @@ vask_fuzz_replay(floor_read_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/f
                  LINK_OPTIONS "LINKER:--wrap=KXmodelLoad" "LINKER:--wrap=KXlightLoad"
                               "LINKER:--wrap=KXcameraCreateFromDesc" "LINKER:--wrap=gfxSetFog"
                  SEEDS vask_fuzz_seeds/floor_read)
+# The room characters' pool, on the characters' tests' model fakes.
+set(vask_people_dir ${PROJECT_SOURCE_DIR}/src/game/people)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/rooms/camera_wraps.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/game/model_wraps.cmake)
+set(vask_people_replay_wraps "")
+foreach(call ${vask_people_fake_calls} ${vask_model_room_fake_calls} ${vask_model_follow_fake_calls}
+             ${vask_model_anim_fake_calls} ${vask_model_battle_fake_calls})
+  list(APPEND vask_people_replay_wraps "LINKER:--wrap=${call}")
+endforeach()
+vask_fuzz_replay(people_fuzz NO_PIE
+                 SOURCES ${vask_people_dir}/people.cpp ${vask_people_dir}/people_motion.cpp
+                         ${vask_people_dir}/people_talk.cpp ${vask_people_dir}/people_actions.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/rooms/floor_read_fakes.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/rooms/camera_fakes.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/src/game/people/people_fakes.cpp
+                 INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/rooms LIBS vask_game
+                 LINK_OPTIONS ${vask_people_replay_wraps} SEEDS vask_fuzz_seeds/people)
 vask_fuzz_replay(particle_file_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/src/kx/particle/particle.cpp ${PROJECT_SOURCE_DIR}/src/kx/particle/psinterpret.cpp
                          ${PROJECT_SOURCE_DIR}/src/kx/particle/ps_generator.cpp ${PROJECT_SOURCE_DIR}/src/kx/kx_particle.cpp
