@@ -29,6 +29,8 @@ constexpr f32 kPi = 3.1415927f;
 constexpr f32 kDegToRad = 0.017453292f;
 constexpr double kTwoPiD = 6.283185307179586;
 constexpr double kPiD = 3.141592653589793;
+// The farthest yaw a turn starts from or goes to: a thousand turns of the circle.
+constexpr f32 kTurnYawLimit = 1000.0f * kTwoPi;
 
 f32 current_yaw(const PeopleEntry* e) { return KXmodelGetRotationPtr(e->modelHandle)->y; }
 KXvec* position(const PeopleEntry* e) { return KXmodelGetPositionPtr(e->modelHandle); }
@@ -317,6 +319,15 @@ void peopleTurnUpdate(PeopleEntry* e) {
     }
   } else {
     f32 tgt = e->targetYaw;
+    // The turn brings both angles into one turn of the circle a 2π at a time, as the
+    // recordings expect of them; an angle that is no number, infinite or more than a
+    // thousand turns away (a damaged restored room) would keep these loops going for good.
+    if (!(fabsf(cur) <= kTurnYawLimit) || !(fabsf(tgt) <= kTurnYawLimit)) {
+      KXlogWrite("[%s] people[%d,%d]: its yaw or its target is no angle to turn by; the turn ends\n",
+                 "peopleTurnUpdate", s32(e->groupId), s32(e->index));
+      e->turning = 0;
+      return;
+    }
     while (cur < 0.0f) cur += kTwoPi;
     while (cur >= kTwoPi) cur -= kTwoPi;
     while (tgt < 0.0f) tgt += kTwoPi;

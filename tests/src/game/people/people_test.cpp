@@ -1,6 +1,7 @@
 #include "people/people.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 #include <vector>
@@ -172,6 +173,38 @@ TEST_F(People, TurnsGoTheShortWayAndEndExactlyOnTarget) {
   // Unwrapped targets stay in the turn of the circle of the current yaw.
   EXPECT_FLOAT_EQ(peopleUnwrapYaw(7.0f, 0.5f), kTwoPi + 0.5f);
   EXPECT_FLOAT_EQ(peopleUnwrapYaw(-7.0f, 0.5f), -kTwoPi + 0.5f);
+}
+
+// A yaw or turn target that is no angle (a damaged restored room) ends the turn where the
+// character stands; one far round the circle still turns to its target.
+TEST_F(People, ATurnByNoAngleEndsWhereTheCharacterStands) {
+  open(kGroup, 1);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  FakeRoomModel* m = model_of(kGroup, 1);
+  struct Case {
+    float yaw, target;
+  };
+  for (const Case& c : {Case{0.5f, NAN}, Case{0.5f, INFINITY}, Case{-INFINITY, 0.5f}, Case{1e30f, 0.5f},
+                        Case{0.5f, -2e4f * kTwoPi}}) {
+    m->rotation.y = c.yaw;
+    e->turning = 1;
+    e->targetYaw = c.target;
+    e->turnSpeed = 1.0f;
+    peopleTurnUpdate(e);
+    ASSERT_EQ(e->turning, 0) << c.yaw << " -> " << c.target;
+    EXPECT_EQ(m->rotation.y, c.yaw) << c.yaw << " -> " << c.target;
+  }
+  EXPECT_TRUE(logged("[peopleTurnUpdate] people[9,1]: its yaw or its target is no angle to turn by; the turn ends"));
+  m->rotation.y = 20.0f * kTwoPi + 0.1f;
+  e->turning = 1;
+  e->targetYaw = 0.2f;
+  int frames = 0;
+  while (e->turning && frames < 10) {
+    peopleTurnUpdate(e);
+    ++frames;
+  }
+  EXPECT_EQ(e->turning, 0);
+  EXPECT_EQ(m->rotation.y, 0.2f);
 }
 
 TEST_F(People, TheSpeedCurveAndItsInverse) {
