@@ -3,6 +3,7 @@
 // operation looks its entry up again instead of keeping a pointer, so nothing is held
 // across a script's yield.
 #include <math.h>
+#include <stdint.h>
 #include "kx/data_decl.h"
 #include <stdlib.h>
 #include <string.h>
@@ -79,6 +80,15 @@ f32 be_f32(const u8* p) {
 }
 
 u8* saved_bytes(PeopleEntry* e) { return &e->visible; }
+
+// A restored look-at point's coordinate as the whole number the look takes, saturated as
+// the console's conversion is (no number reads as the lowest): a saved room may hold any
+// float there, and one past the integers has no conversion of its own.
+s32 look_coordinate(f32 v) {
+  if (!(v > -2147483648.0f)) return INT32_MIN;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  return s32(v);
+}
 
 // The handle of (group, index): a match of both first, else the first of that index in any
 // group with a warning.
@@ -730,7 +740,8 @@ void peopleBiosPopData(void* buffer, u32 size) {
         std181_characterTurnHeadTowardsCharacter(e->groupId, e->index, e->walkPathId, e->walkPathParam);
         break;
       case 2:
-        std066_characterLookAtPosition(e->groupId, e->index, s32(e->targetX), s32(e->targetY), s32(e->targetZ));
+        std066_characterLookAtPosition(e->groupId, e->index, look_coordinate(e->targetX), look_coordinate(e->targetY),
+                                       look_coordinate(e->targetZ));
         break;
       default:
         std067_characterStopLookAt(e->groupId, e->index);

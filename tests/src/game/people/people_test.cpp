@@ -132,6 +132,26 @@ TEST_F(People, APushedRoomComesBackWithFlagsStatesAndLooks) {
   EXPECT_EQ(peopleBiosGetPushDataSize(), 0u);
 }
 
+// A restored look at a point takes the saved coordinates as whole numbers, saturated:
+// a coordinate past the integers or no number at all is no fault.
+TEST_F(People, ARestoredLookAtAPointPastTheIntegersSaturates) {
+  open(kGroup, 2);
+  std066_characterLookAtPosition(kGroup, 2, 20, 0, 50);
+  std::vector<uint8_t> saved(PEOPLE_SAVE_RECORD_BYTES);
+  peopleBiosPushData(saved.data(), u32(saved.size()));
+  const size_t x = offsetof(PeopleEntry, targetX) - offsetof(PeopleEntry, visible);
+  const float coordinates[3] = {1e30f, NAN, -INFINITY};
+  memcpy(saved.data() + x, coordinates, sizeof coordinates);
+  fn_8018DB04(0);
+  peopleBiosPopData(saved.data(), u32(saved.size()));
+  PeopleEntry* e = peopleFind(kGroup, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->moveType, 2);
+  EXPECT_EQ(e->targetX, 2147483648.0f);
+  EXPECT_EQ(e->targetY, -2147483648.0f);
+  EXPECT_EQ(e->targetZ, -2147483648.0f);
+}
+
 TEST_F(People, APopOfMoreRecordsThanThePoolStopsAtThePool) {
   open(kGroup, 0);
   std::vector<uint8_t> one(PEOPLE_SAVE_RECORD_BYTES);
