@@ -127,6 +127,25 @@ void light_follow(KXlight* light, const PeopleEntry* e) {
   KXlightSetPosition(light, &position);
 }
 
+// A room push keeps the walk lists locked in the engine heap, and the record names its own
+// by handle and address: it comes back only as that block, locked, large enough for its
+// points, the cursor within them, and no other restored character's or the pool's. A
+// record without a list names no handle either, as the close frees the handle it names.
+bool walk_list_kept(const PeopleEntry* e, PeopleEntry* const* restored, u32 made) {
+  if (e->walkList == 0 && e->walkListHandle == 0) return true;
+  void* list = kx_ptr<void>(e->walkList);
+  const KXmemEntry* block = KXmemGetEntry(e->walkListHandle);
+  if (block == nullptr || block->lockCount == 0 || e->walkListHandle == lbl_8047B1FC) return false;
+  if (KXmemGetHandleByPtr(list) != e->walkListHandle) return false;
+  const uint64_t room = KXmemPcBlockExtent(list);
+  if (room == UINT64_MAX || room < u64(e->walkListCapacity) * sizeof(KXvec)) return false;
+  if (e->walkListCount > e->walkListCapacity) return false;
+  for (u32 k = 0; k < made; ++k) {
+    if (restored[k]->walkListHandle == e->walkListHandle) return false;
+  }
+  return true;
+}
+
 bool pause_log_on() {
   static const bool on = getenv("VASK_PAUSE_LOG") != nullptr;
   return on;
@@ -704,6 +723,17 @@ void peopleBiosPopData(void* buffer, u32 size) {
     memcpy(saved_bytes(e), r, PEOPLE_SAVED_BYTES);
     memcpy(&e->syncMotion, r + 192, 4);
     memcpy(&e->walkAnimRate, r + 196, 4);
+    if (!walk_list_kept(e, restored, made)) {
+      KXlogWrite("peopleBiosPopData: people[%d,%d] walk list at 0x%08X (handle %d, %d of %d points) is not the one "
+                 "the room kept; it is dropped\n",
+                 s32(group), s32(index), e->walkList, s32(e->walkListHandle), s32(e->walkListCount),
+                 s32(e->walkListCapacity));
+      e->walkList = 0;
+      e->walkListHandle = 0;
+      e->walkListCapacity = 0;
+      e->walkListCount = 0;
+      if (e->state == 2 || e->state == 3) e->state = e->subState = 0;
+    }
     if (pause_log_on()) {
       KXlogWritef("[pause] restored frame %d group %d index %d moveType %d subState %d left %.4f\n",
                   s32(pc_vi_heartbeat), s32(group), s32(index), s32(e->moveType), s32(e->subState),

@@ -152,6 +152,56 @@ TEST_F(People, ARestoredLookAtAPointPastTheIntegersSaturates) {
   EXPECT_EQ(e->targetZ, -2147483648.0f);
 }
 
+// A restored walk list comes back only as the locked block its record names, whole; one
+// whose address, handle or counts were damaged is dropped with its walk, and the
+// character stands.
+TEST_F(People, ARestoredWalkListThatIsNoneTheRoomKeptIsDropped) {
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 0);
+  ASSERT_EQ(peopleReserveWalkList(kGroup, 1, 2), 1u);
+  peopleAddWalkList(kGroup, 1, 0, 0, 5);
+  peopleAddWalkList(kGroup, 1, 5, 0, 5);
+  ASSERT_EQ(peopleStartWalkList(kGroup, 1, 1), 1u);
+  const PeopleEntry before = *peopleFind(kGroup, 1);
+  std::vector<uint8_t> saved(PEOPLE_SAVE_RECORD_BYTES);
+  peopleBiosPushData(saved.data(), u32(saved.size()));
+  fn_8018DB04(0);  // the room's close keeps the walk lists
+
+  auto field = [](size_t at) { return at - offsetof(PeopleEntry, visible); };
+  peopleBiosPopData(saved.data(), u32(saved.size()));
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->walkList, before.walkList) << "an undamaged record keeps its list";
+  EXPECT_EQ(e->state, 3);
+  fn_8018DB04(0);
+
+  struct Damage {
+    const char* what;
+    size_t at;
+    u32 value, bytes;
+  };
+  for (const Damage& d : {Damage{"address", offsetof(PeopleEntry, walkList), before.walkList + 12, 4},
+                          Damage{"no address", offsetof(PeopleEntry, walkList), 0, 4},
+                          Damage{"address", offsetof(PeopleEntry, walkList), 0x41414141u, 4},
+                          Damage{"handle", offsetof(PeopleEntry, walkListHandle), u32(before.walkListHandle + 1), 2},
+                          Damage{"handle", offsetof(PeopleEntry, walkListHandle), lbl_8047B1FC, 2},
+                          Damage{"capacity", offsetof(PeopleEntry, walkListCapacity), 400, 2},
+                          Damage{"count", offsetof(PeopleEntry, walkListCount), 3, 2}}) {
+    std::vector<uint8_t> damaged = saved;
+    memcpy(damaged.data() + field(d.at), &d.value, d.bytes);
+    peopleBiosPopData(damaged.data(), u32(damaged.size()));
+    e = peopleFind(kGroup, 1);
+    ASSERT_NE(e, nullptr) << d.what;
+    EXPECT_EQ(e->walkList, 0u) << d.what;
+    EXPECT_EQ(e->walkListHandle, 0) << d.what;
+    EXPECT_EQ(e->walkListCapacity, 0) << d.what;
+    EXPECT_EQ(e->state, 0) << d.what;
+    peopleMain(0, nullptr);
+    fn_8018DB04(0);
+  }
+  EXPECT_TRUE(logged("peopleBiosPopData: people[9,1] walk list at 0x41414141"));
+}
+
 TEST_F(People, APopOfMoreRecordsThanThePoolStopsAtThePool) {
   open(kGroup, 0);
   std::vector<uint8_t> one(PEOPLE_SAVE_RECORD_BYTES);
