@@ -550,6 +550,14 @@ void peopleMoveToTarget(PeopleEntry* e) {
 u32 peopleReserveWalkList(u32 group, u32 index, u32 count) {
   PeopleEntry* e = peopleFind(group, index);
   if (e == nullptr) return 0;
+  // The entry keeps the capacity in 16 bits: a larger count would leave it smaller than
+  // the block (or the block, its size wrapped, smaller than it), and the points added
+  // would run past the block.
+  if (count > 0xFFFFu) {
+    KXlogWrite("peopleReserveWalkList: people[%d,%d] %d points are more than a walk list holds\n", s32(group),
+               s32(index), s32(count));
+    return 0;
+  }
   free_walk_list(e);
   const u16 h = _toolentryAlloc(count * 12u);
   void* p = h != 0 ? KXmemLock(h) : nullptr;

@@ -355,6 +355,18 @@ TEST_F(People, WalkListsWalkEveryReservedPointAndEndOnTheLast) {
   EXPECT_EQ(e->walkListHandle, 0);
 }
 
+// A count the entry's 16-bit capacity cannot hold reserves nothing: the points added would
+// run past the block.
+TEST_F(People, AWalkListPastTheCapacityFieldIsRefused) {
+  open(kGroup, 1);
+  for (u32 count : {0x10000u, 0x15555556u}) {
+    EXPECT_EQ(peopleReserveWalkList(kGroup, 1, count), 0u) << count;
+    EXPECT_EQ(peopleFind(kGroup, 1)->walkListHandle, 0) << count;
+    EXPECT_EQ(peopleAddWalkList(kGroup, 1, 1, 2, 3), 0u) << count;
+  }
+  EXPECT_TRUE(logged("peopleReserveWalkList: people[9,1] 65536 points are more than a walk list holds"));
+}
+
 TEST_F(People, AMoveThatMakesNoProgressIsPlacedOnItsTargetAfter61Frames) {
   set_models({Model{0x2000, 0, 0}});  // no walking pace: it never moves
   open(kGroup, 1);
