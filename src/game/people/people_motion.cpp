@@ -605,6 +605,8 @@ u32 std075_characterAllocPathAlt(u32 group, u32 index) {
 void peopleMoveWalkList(PeopleEntry* e, u32) {
   if (e->modelHandle == nullptr || e->walkList == 0 || e->walkListCapacity == 0) return;
   if (e->subState == 1) {
+    // A point added after the start moves the cursor, up to one past the last point.
+    if (e->walkListCount >= e->walkListCapacity) e->walkListCount = 0;
     e->moveTarget = *walk_point(e, e->walkListCount);
     start_turn(e, wrap_pi(yaw_to(*position(e), e->moveTarget)), 1.0f);
     e->subState = 2;

@@ -367,6 +367,24 @@ TEST_F(People, AWalkListPastTheCapacityFieldIsRefused) {
   EXPECT_TRUE(logged("peopleReserveWalkList: people[9,1] 65536 points are more than a walk list holds"));
 }
 
+// Points added after the start move the cursor, up to one past the last point: the walk
+// then starts from the first point, never past the list.
+TEST_F(People, AWalkListFilledAfterItsStartBeginsAtItsFirstPoint) {
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 0);
+  ASSERT_EQ(peopleReserveWalkList(kGroup, 1, 2), 1u);
+  ASSERT_EQ(peopleStartWalkList(kGroup, 1, 0), 1u);
+  peopleAddWalkList(kGroup, 1, 3, 0, 4);
+  peopleAddWalkList(kGroup, 1, 6, 0, 8);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  ASSERT_EQ(e->walkListCount, 2);
+  peopleMain(0, nullptr);
+  EXPECT_EQ(e->state, 2);
+  EXPECT_EQ(e->moveTarget.x, 3.0f);
+  EXPECT_EQ(e->moveTarget.z, 4.0f);
+  EXPECT_EQ(e->walkListCount, 0);
+}
+
 TEST_F(People, AMoveThatMakesNoProgressIsPlacedOnItsTargetAfter61Frames) {
   set_models({Model{0x2000, 0, 0}});  // no walking pace: it never moves
   open(kGroup, 1);
