@@ -615,7 +615,14 @@ void peopleMoveWalkList(PeopleEntry* e, u32) {
   if (!peopleSetSpeedFromAmount(e->groupId, e->index, e->moveSpeed)) return;
   f32 travelled = distance(*position(e), e->transform);
   f32 seg = distance(e->moveTarget, e->transform);
-  while (travelled > seg) {
+  // At most one lap of the list a frame: a looping list whose points lie on one another
+  // (or a step of no finite length) would never use the step up. What is left of the step
+  // after the lap is not walked.
+  for (u32 passed = 0; travelled > seg; ++passed) {
+    if (passed == e->walkListCapacity) {
+      travelled = seg;
+      break;
+    }
     e->transform = e->moveTarget;
     if (++e->walkListCount >= e->walkListCapacity) {
       if (e->state == 3) {

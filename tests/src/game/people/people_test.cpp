@@ -367,6 +367,33 @@ TEST_F(People, AWalkListPastTheCapacityFieldIsRefused) {
   EXPECT_TRUE(logged("peopleReserveWalkList: people[9,1] 65536 points are more than a walk list holds"));
 }
 
+// A looping walk list is walked at most one lap a frame: a step of nine units over a lap of
+// two stops where the lap ends, and a lap of no length ends the frame.
+TEST_F(People, ALoopingWalkListWalksAtMostOneLapAFrame) {
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 5);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  ASSERT_EQ(peopleReserveWalkList(kGroup, 1, 2), 1u);
+  peopleAddWalkList(kGroup, 1, 0, 0, 5);
+  peopleAddWalkList(kGroup, 1, 0, 0, 6);
+  ASSERT_EQ(peopleStartWalkList(kGroup, 1, 1), 1u);
+  g_kxtest_frame_step = 9;
+  peopleMain(0, nullptr);
+  ASSERT_EQ(e->state, 3);
+  EXPECT_EQ(e->walkListCount, 0);
+  EXPECT_EQ(e->moveTarget.z, 5.0f);
+  ASSERT_EQ(model_of(kGroup, 1)->position.z, 5.0f);
+
+  ASSERT_EQ(peopleReserveWalkList(kGroup, 1, 2), 1u);
+  peopleAddWalkList(kGroup, 1, 0, 0, 5);
+  peopleAddWalkList(kGroup, 1, 0, 0, 5);
+  ASSERT_EQ(peopleStartWalkList(kGroup, 1, 1), 1u);
+  g_kxtest_frame_step = 1;
+  for (int frame = 0; frame < 3; ++frame) peopleMain(0, nullptr);
+  EXPECT_EQ(e->state, 3);
+  EXPECT_EQ(model_of(kGroup, 1)->position.z, 5.0f);
+}
+
 // Points added after the start move the cursor, up to one past the last point: the walk
 // then starts from the first point, never past the list.
 TEST_F(People, AWalkListFilledAfterItsStartBeginsAtItsFirstPoint) {
