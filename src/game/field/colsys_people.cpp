@@ -16,6 +16,9 @@
 
 namespace {
 
+// The most steps a character's path through the others is tested in.
+constexpr f32 kHumanSweepSteps = 1024.0f;
+
 // The other characters' positions as the cylinder test reads them. A lookup reads the
 // characters' pool (who is in it, under which group and id, with which handle and model)
 // and the slot's group and id; while none of that changes it gives what it gave before,
@@ -207,7 +210,11 @@ u32 human_collision(u32 slot, const Vec* start, const Vec* end, Vec* result, boo
   if ((own->flags & 1) == 0) return 4;
   const Vec d = {end->x - start->x, end->y - start->y, end->z - start->z};
   const f32 len = sqrtf(colsys_dot(d, d));
-  const f32 s = len > 0.0f ? std::min(1.0f, own->radius / len) : 0.0f;
+  f32 s = len > 0.0f ? std::min(1.0f, own->radius / len) : 0.0f;
+  // The path is tested a radius at a time: a radius tiny beside the path (the model
+  // table's, or a path of no sensible length) would take more steps than any frame has,
+  // or never end once the step is lost in the sum. Such a path takes this many steps.
+  if (s > 0.0f && s < 1.0f / kHumanSweepSteps) s = 1.0f / kHumanSweepSteps;
   f32 u = 0.0f;
   OthersSeen seen = nullptr;
   if (keep) {

@@ -277,6 +277,19 @@ TEST_F(People, ATurnByNoAngleEndsWhereTheCharacterStands) {
   EXPECT_EQ(m->rotation.y, 0.2f);
 }
 
+// A model's collision radius tiny beside its step (the table's number): the step through
+// the other characters is tested in a bounded number of parts, and it ends.
+TEST_F(People, AStepWithATinyCollisionRadiusEnds) {
+  set_models({Model{0x2000, 10, 30, 1e-30f}});
+  open(kGroup, 1);
+  place(kGroup, 1, 0, 0, 0);
+  ASSERT_EQ(peopleRegisterHumanCollision(kGroup, 1), 1u);
+  ASSERT_GE(peopleFind(kGroup, 1)->shadowId, 0);
+  peopleMain(0, nullptr);
+  ASSERT_EQ(peopleSetSpeedFromAmount(kGroup, 1, 1.0f), 1u);
+  EXPECT_FLOAT_EQ(model_of(kGroup, 1)->position.z, 1.0f);
+}
+
 TEST_F(People, TheSpeedCurveAndItsInverse) {
   struct Case {
     float amount, perRetrace;
