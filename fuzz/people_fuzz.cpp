@@ -173,7 +173,8 @@ void damage() {
     }
     case 1: {
       const uint16_t v = (how & 0x80) ? g_in.u16() : uint16_t(g_in.u8());
-      static constexpr size_t kFields[] = {offsetof(PeopleEntry, walkListCapacity), offsetof(PeopleEntry, walkListCount),
+      static constexpr size_t kFields[] = {offsetof(PeopleEntry, walkListCapacity),
+                                           offsetof(PeopleEntry, walkListCount),
                                            offsetof(PeopleEntry, walkListHandle), offsetof(PeopleEntry, flagId)};
       memcpy(r + saved(kFields[(how >> 3) % 4]), &v, 2);
       break;
