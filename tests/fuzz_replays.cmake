@@ -472,7 +472,7 @@ vask_fuzz_replay(people_fuzz NO_PIE
                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/rooms/camera_fakes.cpp
                          ${CMAKE_CURRENT_SOURCE_DIR}/src/game/people/people_fakes.cpp
                  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/src/game/field/rooms LIBS vask_game
-                 LINK_OPTIONS ${vask_people_replay_wraps} SEEDS vask_fuzz_seeds/people)
+                 LINK_OPTIONS ${vask_people_replay_wraps} SEEDS vask_fuzz_seeds/people MUTATIONS 5000)
 vask_fuzz_replay(particle_file_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/src/kx/particle/particle.cpp ${PROJECT_SOURCE_DIR}/src/kx/particle/psinterpret.cpp
                          ${PROJECT_SOURCE_DIR}/src/kx/particle/ps_generator.cpp ${PROJECT_SOURCE_DIR}/src/kx/kx_particle.cpp
