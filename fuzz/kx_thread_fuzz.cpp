@@ -17,6 +17,7 @@
 #include <string.h>
 
 #include "fuzz_low_memory.h"
+#include "fuzz_reader.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_thread.h"
@@ -30,21 +31,9 @@ vaskfuzz::LowMemory& memory() {
   return m;
 }
 
+using vaskfuzz::Reader;
+
 // The input, read once by the operations at the top and by the running threads alike.
-struct Reader {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  size_t at = 0;
-
-  bool done() const { return at >= size; }
-  uint8_t u8() { return at < size ? data[at++] : 0; }
-  uint32_t u32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | u8();
-    return v;
-  }
-};
-
 Reader g_in;
 // Every thread a creation returned in this input; at most one per operation read.
 KXThread* g_made[1u << 12];

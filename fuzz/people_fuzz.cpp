@@ -21,6 +21,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/field.h"
 #include "fuzz_low_memory.h"
+#include "fuzz_reader.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_res.h"
@@ -34,24 +35,7 @@ vaskfuzz::LowMemory& memory() {
   return m;
 }
 
-struct Reader {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  size_t at = 0;
-
-  bool done() const { return at >= size; }
-  uint8_t u8() { return at < size ? data[at++] : 0; }
-  uint16_t u16() { return uint16_t(u8() << 8 | u8()); }
-  uint32_t u32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | u8();
-    return v;
-  }
-  // Up to `n` bytes into `out`, the rest zero.
-  void bytes(uint8_t* out, size_t n) {
-    for (size_t i = 0; i < n; ++i) out[i] = u8();
-  }
-};
+using vaskfuzz::Reader;
 
 Reader g_in;
 uint32_t g_pool = 0;
