@@ -2,7 +2,7 @@
 // (its side panel over the hub) as the program ships them, each laid out by the presenter,
 // painted by its own painter into the canvas and replayed on the UI renderer and the frame
 // core on the device (the CPU Vulkan driver), a frame as the UI target records it.
-// Rows `ui_frame_share/<page>/<apart>`, page 0 the hub and 1 the Settings panel over it:
+// Rows `ui_frame_share/<page>/<apart>/0`, page 0 the hub and 1 the Settings panel over it:
 // - apart 1, the goal's rows: our two threads (the recording thread, the benchmark's own,
 //   and the render worker) on the first core the benchmark was given, and every other
 //   thread of the process (the driver's rasteriser and queue, the device library's and the
@@ -36,6 +36,13 @@
 // - share_swept_us: on odd iterations, begun after the recording thread swept a buffer of
 //   twice the core's L2 cache, so that the core's own caches hold none of our frame, as a
 //   core that slept between two frames has them (a deep sleep state empties them).
+// The row `ui_frame_share/1/1/1` (a third argument of 1; the others have 0) begins every
+// second frame after the recording thread read a buffer of twice the last-level cache,
+// which the cores share, instead: every cache empty of our frame, as the timed frame finds
+// them after the CPU driver's rasteriser. Its share_emptied_us beside the goal's row's
+// share_us and share_swept_us shows what of share_us is that emptied cache. It is a row of
+// its own because the sweep, among the others' frames, slowed them too; its own share_us
+// is no goal's figure for the same reason.
 // The wall time is a frame's, to the GPU's end of its work: each iteration's two frames
 // over two.
 // With VASK_ALLOC_STACKS=N in the environment the benchmark prints, after each run, the N
@@ -327,6 +334,19 @@ void sweep_caches() {
   benchmark::ClobberMemory();
 }
 
+// Reads every line of a buffer of twice the last-level cache (64 MiB when the system does
+// not tell its size), so that no cache holds anything of the frame before. Read, not
+// written: written lines would still be going back to memory in the frames after.
+void empty_shared_cache() {
+  static std::vector<uint8_t> buffer = [] {
+    const long l3 = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    return std::vector<uint8_t>(l3 > 0 ? size_t(l3) * 2 : size_t(64) << 20, 1);
+  }();
+  uint8_t sum = 0;
+  for (size_t i = 0; i < buffer.size(); i += 64) sum = uint8_t(sum + buffer[i]);
+  benchmark::DoNotOptimize(sum);
+}
+
 void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
   wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
   WGPUCommandBuffer handle = commands.Get();
@@ -386,6 +406,7 @@ void ui_frame_share(benchmark::State& state) {
   }
   const bool settings = state.range(0) != 0;
   const bool apart = state.range(1) != 0 && g_otherCore >= 0;
+  const bool emptied = state.range(2) != 0;
   place_threads(apart);
   {
     rml::RenderInterface renderer;
@@ -466,13 +487,18 @@ void ui_frame_share(benchmark::State& state) {
     // The second frames' share and count: [0] begun straight away, [1] after the sweep.
     double following[2] = {0, 0};
     int64_t followed[2] = {0, 0};
+    if (emptied) empty_shared_cache();
     for (auto _ : state) {
       const double wall0 = clock_seconds(CLOCK_MONOTONIC);
       const Clocks first = frame(true, false);
       recording += first.recording, worker += first.worker, submitted += first.submitted;
       ours += first.ours, devices += first.devices;
-      const bool sweep = (followed[0] + followed[1]) % 2 != 0;
-      if (sweep) sweep_caches();
+      const bool sweep = !emptied && (followed[0] + followed[1]) % 2 != 0;
+      if (emptied) {
+        empty_shared_cache();
+      } else if (sweep) {
+        sweep_caches();
+      }
       const Clocks second = frame(false, true);
       // The device's work of both frames ran during the second's wait: its processor time
       // is the pair's, over two.
@@ -486,8 +512,12 @@ void ui_frame_share(benchmark::State& state) {
     state.counters["recording_us"] = recording * 1e6 / n;
     state.counters["worker_us"] = worker * 1e6 / n;
     state.counters["share_us"] = (recording + worker) * 1e6 / n;
-    state.counters["share_next_us"] = following[0] * 1e6 / double(std::max<int64_t>(followed[0], 1));
-    state.counters["share_swept_us"] = following[1] * 1e6 / double(std::max<int64_t>(followed[1], 1));
+    if (emptied) {
+      state.counters["share_emptied_us"] = following[0] * 1e6 / double(std::max<int64_t>(followed[0], 1));
+    } else {
+      state.counters["share_next_us"] = following[0] * 1e6 / double(std::max<int64_t>(followed[0], 1));
+      state.counters["share_swept_us"] = following[1] * 1e6 / double(std::max<int64_t>(followed[1], 1));
+    }
     state.counters["submit_us"] = submitted * 1e6 / n;
     state.counters["cpu_us"] = cpu * 1e6 / n;
     state.counters["allocs"] = double(ours) / n;
@@ -500,7 +530,8 @@ void ui_frame_share(benchmark::State& state) {
   }
 }
 BENCHMARK(ui_frame_share)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0}})
+    ->Args({1, 1, 1})
     ->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
