@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # One sitting of the benchmarks with goals: every row pinned to one core (the hub's smear
 # to two, and our share of the UI frame to two: our threads on one, the driver's on the
-# other), three repetitions, median and spread, with the calibration walk run just before
-# each benchmark so that a slower host shows beside the row it slowed. The load is
-# written at the start and the end.
+# other), three repetitions, median and spread, with the calibration walks run just before
+# each benchmark so that a slower host shows beside the row it slowed: one within the
+# caches, one through memory (for the rows that start from it). The load is written at the
+# start and the end.
 #   bench/sitting.sh [build folder] [output folder] [core] [second core]
 # e.g. `bench/sitting.sh build /tmp/sitting-1 13 14`. Each benchmark's table is its own
 # file in the output folder; summary.txt has them all in order.

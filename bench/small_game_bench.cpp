@@ -221,6 +221,36 @@ void BM_Calibration(benchmark::State& state) {
 }
 BENCHMARK(BM_Calibration)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The calibration of the rows that start from memory (the cold shader, our share of a UI
+// frame begun after the driver's rasteriser, a frame after every cache was emptied): 65,536
+// dependent reads, a cache line each, through a 256 MiB ring in a shuffled order, far past
+// the last-level cache and its page translations, so that each read waits on memory as a
+// cold frame's misses do. The walk above stays within the caches and cannot show a host
+// whose memory alone became slower.
+void BM_CalibrationMemory(benchmark::State& state) {
+  constexpr uint32_t kLines = (256u << 20) / 64, kWords = 64 / sizeof(uint32_t);
+  static const std::vector<uint32_t> ring = [] {
+    std::vector<uint32_t> order(kLines);
+    for (uint32_t i = 0; i < kLines; ++i) order[i] = i;
+    uint32_t x = 2463534242u;
+    for (uint32_t i = kLines - 1; i > 0; --i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      std::swap(order[i], order[x % (i + 1)]);
+    }
+    std::vector<uint32_t> next(size_t(kLines) * kWords);
+    for (uint32_t i = 0; i < kLines; ++i) next[size_t(order[i]) * kWords] = order[(i + 1) % kLines] * kWords;
+    return next;
+  }();
+  uint32_t at = 0;
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < 65536; ++i) at = ring[at];
+    benchmark::DoNotOptimize(at);
+  }
+  state.counters["ns_per_read"] =
+      benchmark::Counter(65536e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CalibrationMemory)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
