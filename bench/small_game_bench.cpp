@@ -193,23 +193,28 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_DoubleBattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A ring of `slots` places `stride` words apart, each holding the index of the next in one
+// fixed shuffled order: a walk through it reads every place once a lap, each read waiting
+// on the one before.
+std::vector<uint32_t> shuffled_ring(uint32_t slots, uint32_t stride) {
+  std::vector<uint32_t> order(slots);
+  for (uint32_t i = 0; i < slots; ++i) order[i] = i;
+  uint32_t x = 2463534242u;
+  for (uint32_t i = slots - 1; i > 0; --i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    std::swap(order[i], order[x % (i + 1)]);
+  }
+  std::vector<uint32_t> next(size_t(slots) * stride);
+  for (uint32_t i = 0; i < slots; ++i) next[size_t(order[i]) * stride] = order[(i + 1) % slots] * stride;
+  return next;
+}
+
 // The calibration printed beside the turns, which have no reference of their own: a fixed
 // walk of 65,536 dependent steps through a 1 MiB ring in a shuffled order (the battle's
 // state spread over console memory is read the same way, a record at a time) with a little
 // arithmetic at each step. A slower host shows here first.
 void BM_Calibration(benchmark::State& state) {
-  constexpr uint32_t kSlots = (1u << 20) / sizeof(uint32_t);
-  static const std::vector<uint32_t> ring = [] {
-    std::vector<uint32_t> order(kSlots), next(kSlots);
-    for (uint32_t i = 0; i < kSlots; ++i) order[i] = i;
-    uint32_t x = 2463534242u;
-    for (uint32_t i = kSlots - 1; i > 0; --i) {
-      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-      std::swap(order[i], order[x % (i + 1)]);
-    }
-    for (uint32_t i = 0; i < kSlots; ++i) next[order[i]] = order[(i + 1) % kSlots];
-    return next;
-  }();
+  static const std::vector<uint32_t> ring = shuffled_ring((1u << 20) / sizeof(uint32_t), 1);
   uint32_t at = 0, sum = 0;
   for (auto _ : state) {
     for (uint32_t i = 0; i < 65536; ++i) {
@@ -228,19 +233,7 @@ BENCHMARK(BM_Calibration)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // cold frame's misses do. The walk above stays within the caches and cannot show a host
 // whose memory alone became slower.
 void BM_CalibrationMemory(benchmark::State& state) {
-  constexpr uint32_t kLines = (256u << 20) / 64, kWords = 64 / sizeof(uint32_t);
-  static const std::vector<uint32_t> ring = [] {
-    std::vector<uint32_t> order(kLines);
-    for (uint32_t i = 0; i < kLines; ++i) order[i] = i;
-    uint32_t x = 2463534242u;
-    for (uint32_t i = kLines - 1; i > 0; --i) {
-      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-      std::swap(order[i], order[x % (i + 1)]);
-    }
-    std::vector<uint32_t> next(size_t(kLines) * kWords);
-    for (uint32_t i = 0; i < kLines; ++i) next[size_t(order[i]) * kWords] = order[(i + 1) % kLines] * kWords;
-    return next;
-  }();
+  static const std::vector<uint32_t> ring = shuffled_ring((256u << 20) / 64, 64 / sizeof(uint32_t));
   uint32_t at = 0;
   for (auto _ : state) {
     for (uint32_t i = 0; i < 65536; ++i) at = ring[at];
