@@ -484,7 +484,8 @@ void ui_frame_share(benchmark::State& state) {
     const int others = place_threads(apart);
     sweep_caches();
     perf_control("enable");
-    // The second frames' share and count: [0] begun straight away, [1] after the sweep.
+    // The second frames' share and count: [0] begun straight away (in the emptied row,
+    // after every cache was emptied), [1] after the sweep of our core's caches.
     double following[2] = {0, 0};
     int64_t followed[2] = {0, 0};
     if (emptied) empty_shared_cache();
@@ -494,11 +495,8 @@ void ui_frame_share(benchmark::State& state) {
       recording += first.recording, worker += first.worker, submitted += first.submitted;
       ours += first.ours, devices += first.devices;
       const bool sweep = !emptied && (followed[0] + followed[1]) % 2 != 0;
-      if (emptied) {
-        empty_shared_cache();
-      } else if (sweep) {
-        sweep_caches();
-      }
+      if (emptied) empty_shared_cache();
+      if (sweep) sweep_caches();
       const Clocks second = frame(false, true);
       // The device's work of both frames ran during the second's wait: its processor time
       // is the pair's, over two.
