@@ -61,11 +61,23 @@ bool delete_last(Name& name) {
   return true;
 }
 
-Typed type_text(Name& name, const char* utf8, int32_t len, uint16_t space, bool (*drawable)(uint32_t)) {
+Typed type_text(Name& name, const char* utf8, int32_t len, uint16_t space, bool (*drawable)(uint32_t), bool shaped) {
   Typed t;
   const uint8_t* s = reinterpret_cast<const uint8_t*>(utf8);
+  bool joined = false;  // a joiner was dropped: the letter it joins goes too
   for (int32_t pos = 0; s != nullptr && pos < len && s[pos] != 0;) {
     const uint32_t c = decode_next(s, len, &pos);
+    if (!shaped) {
+      if (c == 0x200D) {
+        joined = true;
+        continue;
+      }
+      if (pc_text_is_modifier(c) != 0) continue;
+      if (joined) {
+        joined = false;
+        continue;
+      }
+    }
     uint16_t unit = 0;
     if (c == 0x20 || c == 0x3000) {
       unit = space;

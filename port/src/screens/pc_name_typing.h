@@ -30,7 +30,9 @@ struct Typed {
 };
 
 // Types UTF-8 text of at most len bytes: spaces become the game's space letter, code points
-// drawable refuses are skipped, those above U+FFFF become their private-use codes.
-Typed type_text(Name& name, const char* utf8, int32_t len, uint16_t space, bool (*drawable)(uint32_t));
+// drawable refuses are skipped, those above U+FFFF become their private-use codes. Without
+// shaping (`shaped` false) nothing can join letters: marks are dropped, and a joiner is
+// dropped with the letter it would join, so a joined sequence keeps its first part.
+Typed type_text(Name& name, const char* utf8, int32_t len, uint16_t space, bool (*drawable)(uint32_t), bool shaped);
 
 }  // namespace pc_name_typing
