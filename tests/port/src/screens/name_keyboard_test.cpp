@@ -334,6 +334,32 @@ TEST_F(NameKeyboard, TheScriptPlaysComposeChoicesAndCommit) {
   EXPECT_TRUE(kb::state().ime.comp.empty());
 }
 
+// OK with the input method's list still open: the name is done and nothing of the input
+// method stays behind to be drawn while the window closes.
+TEST_F(NameKeyboard, FinishingTheNameClearsTheInputMethodsCompositionAndCandidates) {
+  using pc_name_input::Cmd;
+  setenv("VASK_IME_TEST", "1|compose|\xE3\x81\x8B|1;2|choices|1|1 \xE5\x8F\xAF|2 \xE7\xA7\x91", 1);
+  frame();
+  frame();
+  unsetenv("VASK_IME_TEST");
+  ASSERT_EQ(kb::state().ime.cands.size(), 2u);
+  ASSERT_EQ(kb::state().ime.comp.size(), 1u);
+  pointer(Cmd::Click, 550, 400, 1);  // OK
+  ASSERT_EQ(entry_->window[152], 1);
+  const kb::ImeState& ime = kb::state().ime;
+  EXPECT_TRUE(ime.comp.empty());
+  EXPECT_EQ(ime.caret, -1);
+  EXPECT_TRUE(ime.cands.empty());
+  EXPECT_TRUE(ime.labels.empty());
+  EXPECT_EQ(ime.selected, -1);
+  EXPECT_EQ(ime.page_size, 0);
+  EXPECT_EQ(ime.flash_at, 0u);
+  EXPECT_TRUE(ime.flash_full);
+  game_.fills.clear();
+  VaskHook_NameEntryDrawLabel(1, entry_->window, nullptr);
+  EXPECT_TRUE(game_.fills.empty()) << "no candidate box";
+}
+
 TEST_F(NameKeyboard, OnLoadTheScriptCountsTheMenuItemsCursorSprites) {
   // Sprite 0x20 on three items, 0x300 (no such sprite) on two, twelve more on one each, and
   // one item without a cursor; an id past the records answers none.
