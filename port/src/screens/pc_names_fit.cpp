@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "pc_crash_sys.h"
 #include "pc_names.h"
 #include "pc_names_internal.h"
 #include "pc_options.h"
@@ -80,7 +81,8 @@ float fit_scale(const Fit& f, uint32_t key) {
   return 1.0f;
 }
 
-void fit_log(uint32_t key, const MessageTask* task) {
+// Not inlined, so that the two frames the level-2 line leaves out are this one and its hook's.
+[[gnu::noinline]] void fit_log(uint32_t key, const MessageTask* task) {
   static int level = -1;
   if (level < 0) {
     const char* v = getenv("VASK_FIT_LOG");
@@ -98,8 +100,18 @@ void fit_log(uint32_t key, const MessageTask* task) {
   if (level == 1) {
     fprintf(stderr, "[fit] print key 0x%X width %d%s\n", key, int(w), fitted);
   } else {
-    fprintf(stderr, "[fit] print key 0x%X width %d at %.0f,%.0f%s\n", key, int(w), double(task->startX),
-            double(task->startY), fitted);
+    // Who printed it: the game's callers above the message hook.
+    uintptr_t frames[4];
+    const int n = pc_crash_sys_capture_here(frames, 4, 2);
+    char callers[4 * 20 + 1] = "";
+    size_t at = 0;
+    for (int i = 0; i < n && at < sizeof callers; ++i) {
+      const int wrote = snprintf(callers + at, sizeof callers - at, " %p", reinterpret_cast<void*>(frames[i]));
+      if (wrote <= 0) break;
+      at += size_t(wrote);
+    }
+    fprintf(stderr, "[fit] print key 0x%X width %d at %.0f,%.0f%s%s\n", key, int(w), double(task->startX),
+            double(task->startY), fitted, callers);
   }
 }
 

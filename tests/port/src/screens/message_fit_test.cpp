@@ -1,6 +1,9 @@
 // The message fitting rules through the message engine's two hooks, over the recording
 // fake's fixed measurements: narrowed letters and moved starts at print, narrowed sizes at
 // measure, centred labels moved left, the print place's rule and the console preset.
+#include <stdio.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "pc_names.h"
@@ -86,6 +89,25 @@ TEST(MessageFit, TheConsolePresetKeepsOnlyThePortsOwnAndTheOptionsRows) {
   pc_names::message_fit(0x1903, &options);
   EXPECT_FLOAT_EQ(options.startX, 100.0f - 29.0f);
   pc_names_options_screen(0);
+}
+
+// The fit log at level 2 names where each message is printed and who printed it: the game's
+// callers above the message hook. The level is read once a run, so the line is looked at in
+// a run of its own.
+TEST(MessageFit, TheLevelTwoLogNamesThePlaceAndTheCallers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GameUiFake game;
+  vasktest::ScopedEnv env;
+  env.set("VASK_FIT_LOG", "2");
+  game.widths[0x1793] = 170;
+  EXPECT_EXIT(
+      {
+        MessageTask t = task_at(100, 50, 20);
+        pc_names::message_fit(0x1793, &t);
+        fflush(stderr);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "\\[fit\\] print key 0x1793 width 170 at 100,50 \\(fitted\\)( 0x[0-9a-f]+)+\n");
 }
 
 }  // namespace
