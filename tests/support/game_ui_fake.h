@@ -120,6 +120,11 @@ class GameUiFake {
       return tex.pixels;
     };
     t.texture_lock = [](void* texture) -> void* { return texture; };
+    t.texture_sampling = [](void* texture, const u32 words[5]) {
+      for (Texture& tex : self().textures) {
+        if (tex.pixels == texture) memcpy(tex.sampling, words, sizeof tex.sampling);
+      }
+    };
     t.texture_unlock = [](void*) {};
     t.resource_register = [](u8* data, u32 group, u32 id) {
       for (Texture& tex : self().textures) {
@@ -265,6 +270,7 @@ class GameUiFake {
     s32 w = 0, h = 0;
     u8* pixels = nullptr;
     u32 group = 0, id = 0;
+    u32 sampling[5] = {};  // wrap S and T, filters min, mag and mip, as texture_sampling set them
   };
 
   // A 28-byte menu item record in low memory showing the cursor sprite (0 for none); an

@@ -84,8 +84,8 @@ void load_bag_pieces() {
     u8* dst = static_cast<u8*>(ui.texture_lock(tex));
     if (dst != nullptr) memcpy(dst, texels, size_t(kBagBytes));
     if (ui.texture_unlock != nullptr) ui.texture_unlock(tex);
-    // The services table has no way to set a texture's sampling: the game's own defaults
-    // (clamped, linear) suit the bag's pieces, and the sheet's words are logged.
+    // Sampled as the bag screen samples its own sheet, so a stretched piece looks the same.
+    if (ui.texture_sampling != nullptr) ui.texture_sampling(tex, sampling);
     ui.resource_register(static_cast<u8*>(tex), kResGroup, kTexBag);
     en().bagReady = dst != nullptr;
     fprintf(stderr, "[load_save] the bag's pictures are ready for the save list (%d x %d; wrap %u/%u, filter %u/%u/%u)\n",

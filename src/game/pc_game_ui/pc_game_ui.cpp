@@ -42,6 +42,7 @@
 #include "records/vexlorn.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
+#include "vask/bridge/debug.h"
 
 namespace {
 
@@ -68,6 +69,12 @@ void menu_item_set_xy(s32 id, s16 x, s16 y) { menuItemBiosSetXY(id, x, y); }
 void* texture_create(s32 w, s32 h, s32 format) { return KXtextureCreate(w, h, format, 0, 0); }
 void* texture_lock(void* t) { return KXtextureLockImage(static_cast<KXtextureHandle*>(t), 0); }
 void texture_unlock(void* t) { KXtextureUnlockImage(static_cast<KXtextureHandle*>(t)); }
+void texture_sampling(void* t, const u32 words[5]) {
+  if (t == nullptr || words == nullptr) return;
+  KXtextureHandle* h = static_cast<KXtextureHandle*>(t);
+  KXtextureSetWrap(h, words[0], words[1]);
+  KXtextureSetFilter(h, words[2], words[3], words[4]);
+}
 u8* resource_find(u32 id) { return static_cast<u8*>(KXresFindById(id)); }
 void resource_register(u8* data, u32 group, u32 id) { KXresRegisterResource(data, group, id, nullptr); }
 void draw_sprite(s16 x, s16 y, u8* window, u32 sprite) {
@@ -117,16 +124,8 @@ void place_text(u32 room, char* out, size_t cap) {
   out[0] = 0;
   const u32 key = room != 0 ? floorGetPlaceName(room) : 0;
   if (key == 0) return;
-  // Game letters are ASCII where a place name is; anything else is left out rather than
-  // guessed, and the text always ends inside cap.
-  const u16* text = KXmsgGetKXchar(key);
-  size_t n = 0;
-  for (u32 i = 0; text != nullptr && n + 1 < cap && i < 256; ++i) {
-    const u16 c = doredo::load_be16(text + i);
-    if (c == 0) break;
-    if (c >= 0x20 && c < 0x7F) out[n++] = char(c);
-  }
-  out[n] = 0;
+  // The place in every letter the game's text holds, accents and all, cut inside cap.
+  pc_msg_text_utf8(key, out, cap < 0xFFFFFFFFu ? u32(cap) : 0xFFFFFFFFu);
 }
 
 // The flag definition's bit, or -1 when the id does not name a level-3 style flag.
@@ -399,6 +398,7 @@ void pc_game_ui_register(void) {
   t.texture_create = texture_create;
   t.texture_lock = texture_lock;
   t.texture_unlock = texture_unlock;
+  t.texture_sampling = texture_sampling;
   t.resource_find = resource_find;
   t.resource_register = resource_register;
   t.draw_sprite = draw_sprite;

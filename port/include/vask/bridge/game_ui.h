@@ -167,6 +167,9 @@ typedef struct PcGameUi {
   s32 (*pda_model_page)(void);
   /* A menu's row of the game's menu table (big-endian, as the disc gives it); null past it. */
   u8* (*menu_data)(s32 id);
+  /* Gives a texture the wrap (S, T) and filter (min, mag, mip) words that a texture file's
+   * header holds at 16 to 32. */
+  void (*texture_sampling)(void* texture, const u32 words[5]);
 } PcGameUi;
 
 /* The one record: zero before the game's constructor has filled it. */

@@ -4,6 +4,7 @@
 // their row, and the help box's lines.
 #include <string.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -718,7 +719,13 @@ TEST_F(LoadSave, TheBagPicturesAreTakenFromTheDiscOnlyAtTheirSizeAndFormat) {
     const u8* bag = pc_game_ui.resource_find(kLsBagTex);
     const bool good = std::string(c.line).find("ready") != std::string::npos;
     ASSERT_EQ(bag != nullptr, good);
-    if (good) { EXPECT_EQ(memcmp(bag, tex.data() + 128, 466560), 0); }
+    if (good) {
+      EXPECT_EQ(memcmp(bag, tex.data() + 128, 466560), 0);
+      const auto made = std::find_if(fake_->textures.begin(), fake_->textures.end(),
+                                     [&](const vask_test::GameUiFake::Texture& t) { return t.pixels == bag; });
+      ASSERT_NE(made, fake_->textures.end());
+      for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(made->sampling[k], 0x100 + k) << "the sheet's sampling word " << k;
+    }
   }
   doredo_dvd_close();
   pc_title_disc_done();

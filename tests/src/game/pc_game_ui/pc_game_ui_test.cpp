@@ -14,6 +14,7 @@
 
 #include "battle/fight_dark.h"
 #include "battle/fight_floor.h"
+#include "debug/event_log_text.h"
 #include "doredo/byte_order.hpp"
 #include "field/camera_list.h"
 #include "field/floor.h"
@@ -69,6 +70,9 @@ ItemBiosData g_pocket[6];
 u16 g_pocket_count = 0;
 std::vector<u32> g_forgotten;
 PeopleEntry g_people[3];
+// Room 0x20 is named by message 0x7777, whose text the test sets (big-endian game text).
+constexpr u32 kPlaceRoom = 0x20, kPlaceKey = 0x7777;
+alignas(2) u16 g_place_text[32];
 f32 g_people_at[3] = {1.0f, 2.0f, 3.0f};
 
 }  // namespace
@@ -105,6 +109,9 @@ void __wrap_heroSetStatus(void* hero, u32 id, u32 value);
 u32 __wrap_heroMoveIsMember(u32 member);
 void __wrap_fn_8011418C(u32* room, u32* second, u32* index);
 void __wrap_gamedatasaveSetStatus(void* record, u32 id, u32 value);
+u32 __wrap_floorGetPlaceName(u32 room);
+const u16* __real_KXmsgGetKXchar(u32 key);
+const u16* __wrap_KXmsgGetKXchar(u32 key);
 
 s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel) {
   ++g_task_calls;
@@ -116,6 +123,8 @@ s32 __wrap_memcardExecTask(s32 kind, s32 window_kind, s32 channel) {
   return g_task_result;
 }
 void __wrap_savedataCreate(void*, const u16*) { ++g_creates; }
+u32 __wrap_floorGetPlaceName(u32 room) { return room == kPlaceRoom ? kPlaceKey : 0; }
+const u16* __wrap_KXmsgGetKXchar(u32 key) { return key == kPlaceKey ? g_place_text : __real_KXmsgGetKXchar(key); }
 u32 __wrap_gamedatasaveGetStatus(void*, u32 id) { return id == 4 ? g_save_count : 0; }
 void __wrap_fn_800216E0(s32 value) { g_remembered.push_back(value); }
 u32 __wrap_std092_getCurrentRoomID(void) { return g_room; }
@@ -234,6 +243,44 @@ TEST(PcGameUiTable, LookupsOutsideTheirRangeGiveTheNeutralValue) {
   char place[8] = "x";
   pc_game_ui.place_text(0, place, sizeof place);
   EXPECT_STREQ(place, "");
+}
+
+// A room's place comes out in UTF-8 as its text has it: accented letters stay, cut between
+// letters inside the room given, and a room without a name gives nothing.
+TEST(PcGameUiTable, APlaceNameKeepsItsAccentsInUtf8) {
+  pc_event_log_game_register();
+  const std::u16string name = u"Pyrit\u00E9 \u00C9glise";
+  for (size_t i = 0; i <= name.size(); ++i) doredo::store_be16(g_place_text + i, i < name.size() ? name[i] : 0);
+  struct Case {
+    u32 room;
+    size_t cap;
+    const char* want;
+  } cases[] = {
+      {kPlaceRoom, 64, "Pyrit\xC3\xA9 \xC3\x89glise"},
+      {kPlaceRoom, 7, "Pyrit"},  // "é" takes two bytes: it does not fit with the ending zero
+      {kPlaceRoom, 8, "Pyrit\xC3\xA9"},
+      {0x21, 64, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    char place[64];
+    memset(place, 'x', sizeof place);
+    pc_game_ui.place_text(c.room, place, c.cap);
+    EXPECT_STREQ(place, c.want);
+  }
+}
+
+// A texture made for the port takes the wrap and filter words of the file it copies.
+TEST(PcGameUiTable, ATextureTakesTheSamplingWordsItIsGiven) {
+  KXtextureHandle h{};
+  const u32 words[5] = {1, 2, 0, 1, 2};
+  pc_game_ui.texture_sampling(&h, words);
+  EXPECT_EQ(h.wrapS, 1u);
+  EXPECT_EQ(h.wrapT, 2u);
+  EXPECT_EQ(h.minFilter, 0u);
+  EXPECT_EQ(h.magFilter, 1u);
+  EXPECT_EQ(h.mipFilter, 2u);
+  EXPECT_EQ(h.dirty, 1) << "the GX object is made again with them";
 }
 
 struct CardCase {
