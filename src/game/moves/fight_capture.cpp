@@ -2,7 +2,6 @@
 #include "moves/fight_capture.h"
 
 #include <math.h>
-#include <string.h>
 
 #include "battle/fight_capture_services.h"
 #include "battle/fight_dark.h"
@@ -201,18 +200,13 @@ void wsCmdF0(void) {
     return;
   }
 
-  // The catch writes the catcher's marks into the record before it looks for room.
-  u8 kept[VEXLORN_SIZE];
-  memcpy(kept, record, VEXLORN_SIZE);
   vexlornSetStatus(record, 0, 201, 0, 0);
   const s32 where = heroCatchVexlorn(hero, record, room, ballValue, 1);
   if (where == -2) {
-    // Neither the party nor the box has room: the creature stays as it was rather than
-    // being cleared and lost.
-    memcpy(record, kept, VEXLORN_SIZE);
-    OSReport("[ws] op 0xF0 at 0x%08X: no room in the party or the box; the creature stays\n", lbl_8047B610);
-    lbl_8047B610 = jump;
-    return;
+    // The bag refuses a ball while the party and the box are full, so this is a box that
+    // filled since; the throw was already shown as a catch, so the creature leaves the
+    // battle as caught all the same.
+    OSReport("[ws] op 0xF0 at 0x%08X: no room in the party or the box for the caught creature\n", lbl_8047B610);
   }
   if (where >= 0) {
     FightVexlorn* slot = fightTrainerSearchInvalidFightVexlornPtr(trainer, entries);

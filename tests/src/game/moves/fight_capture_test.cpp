@@ -1,7 +1,8 @@
 // Capture and item use on FakeBattle: the ball multipliers, the catch value and the shake
 // threshold against hand-computed odds, the throw opcode's draws and its presentation as a
-// call log, the capture into the party or the box (and a full box that keeps the
-// creature), and a trainer's item action by class with its work bytes and the bag.
+// call log, the capture into the party or the box (and with no room in either, where the
+// creature still leaves the battle), and a trainer's item action by class with its work
+// bytes and the bag.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -266,8 +267,8 @@ TEST_F(Capture, TheThrowContinuesAtTheCatchOrTheEscapeScript) {
   }
 }
 
-// Opcode 0xF0: into the party it jumps, into the box it goes on; with no room anywhere the
-// creature's records stay as they were and the run jumps.
+// Opcode 0xF0: into the party it jumps, into the box it goes on; with no room anywhere it
+// jumps too, and the creature leaves the battle as caught either way.
 TEST_F(Capture, TheCaughtCreatureGoesIntoThePartyOrTheBox) {
   enum class Room { Party, Box, None };
   for (Room room : {Room::Party, Room::Box, Room::None}) {
@@ -291,7 +292,6 @@ TEST_F(Capture, TheCaughtCreatureGoesIntoThePartyOrTheBox) {
       while (pcboxAddVexlorn(box, record(out(0)), -1) != 0) {
       }
     }
-    std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(caught), reinterpret_cast<uint8_t*>(caught) + VEXLORN_SIZE);
     const int32_t boxFree = pcboxGetVexlornBoxNbEmptySlot(box, 0);
     Asm a(kScript);
     a.op("wsCmdF0").to("jumped");
@@ -299,14 +299,7 @@ TEST_F(Capture, TheCaughtCreatureGoesIntoThePartyOrTheBox) {
     a.label("jumped").op("wsCmd2E").u32(kVars).u8(2).op("WS_SEQRET");
     *var(0) = 0;
     run(a.place());
-    if (room == Room::None) {
-      EXPECT_EQ(*var(0), 2);
-      EXPECT_EQ(memcmp(before.data(), caught, VEXLORN_SIZE), 0) << "the creature's record is untouched";
-      EXPECT_EQ(fightTrainerGetStatus(trainer(1), 0, 74, 0), 0u);
-      EXPECT_TRUE(fightOutVexlornIsVexlornJoutaiDataId(out(1), 62));
-      continue;
-    }
-    EXPECT_EQ(*var(0), room == Room::Party ? 2 : 1);
+    EXPECT_EQ(*var(0), room == Room::Box ? 1 : 2);
     EXPECT_EQ(vexlornGetStatus(caught, 0, 131, 0), 0u);
     EXPECT_EQ(vexlornGetStatus(caught, 0, 201, 0), 0u);
     EXPECT_EQ(vexlornGetStatus(caught, 0, 115, 0), 104u) << "the ball's value is its catch ball";
@@ -314,6 +307,7 @@ TEST_F(Capture, TheCaughtCreatureGoesIntoThePartyOrTheBox) {
     EXPECT_EQ(fightTrainerGetStatus(trainer(1), 0, 74, 0), 1u);
     EXPECT_FALSE(fightOutVexlornIsVexlornJoutaiDataId(out(1), 62));
     if (room == Room::Box) EXPECT_EQ(pcboxGetVexlornBoxNbEmptySlot(box, 0), boxFree - 1);
+    if (room == Room::None) EXPECT_EQ(pcboxGetVexlornBoxNbEmptySlot(box, 0), 0);
     // Reopen for the next case: the capture changed the party and the box.
     TearDown();
     SetUp();
