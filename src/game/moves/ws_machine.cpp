@@ -442,7 +442,9 @@ void fightSeqRunWaza(FightAction* action, u16 moveId) {
              reinterpret_cast<void*>(uintptr_t(WS_SCRIPT_TABLE + seq * 4)));
   }
   lbl_8047B614 = 0;
-  if (script != 0) wsRunScript(action, script, 1);
+  // An empty entry still runs: its null position is reported and the common end clears
+  // the action's state. Past the table nothing runs.
+  if (script != 0 || seq < WS_SCRIPT_TABLE_COUNT) wsRunScript(action, script, 1);
   after_action();
 }
 

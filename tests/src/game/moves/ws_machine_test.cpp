@@ -301,11 +301,18 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
     const uint16_t move = c.sequence == 214 ? 2 : 1;
     if (c.sequence == 214) wazaDataBiosSetSeqId(wazaDataBiosGetPtr(2), 214);
     out(0)->waza.damage = 5;
-    EXPECT_EQ(run_move(move), c.line) << c.name;
+    const std::string log = run_move(move);
+    if (c.script.empty()) {
+      // The empty entry still runs: after its own line the run reports its null position.
+      EXPECT_EQ(log.substr(0, strlen(c.line)), c.line) << c.name;
+      EXPECT_NE(log.find("[ws] script position NULL after op"), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(log, c.line) << c.name;
+    }
     EXPECT_TRUE(freed_and_closed()) << c.name;
     // Whatever ran, the action's state is cleared and the frame is the caller's.
     EXPECT_EQ(lbl_8047B614, 0) << c.name;
-    if (!c.script.empty() && c.sequence != 214) EXPECT_EQ(out(0)->waza.damage, 0u) << c.name;
+    if (c.sequence != 214) EXPECT_EQ(out(0)->waza.damage, 0u) << c.name;
   }
   // The battle goes on: the next move runs.
   Asm a(kScript);
