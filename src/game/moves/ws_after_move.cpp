@@ -211,15 +211,17 @@ bool second_target(const Snapshot& s) {
     return false;
   }
   fightFloorSetStatus(floor_now(), 0, 67, 0, a32(partner));
-  if (s.r != nullptr) fightWazaInitJoutai(s.r);
+  // The second target starts as a new target: no result marks, critical or multiplier of
+  // the first, and no result message index.
+  if (s.r != nullptr) fightWazaInitLoop(s.r);
   wsSetWorkByte(WS_PENDING_EFFECT, 0);
-  wsSetWorkByte(WS_WORK_7C, 0);
+  wsSetWorkByte(WS_WORK_7E, 0);
   clear_flags(0x40u | 0x4000u);
   set_flags(kSecondDone);
   set_counter(0);
   run(0x80379BF4u);
-  const u8* entry = kx_ptr<u8>(WS_SCRIPT_TABLE + s.sequence * 4);
-  lbl_8047B610 = ws::be32(entry);
+  // A sequence id past the table names no script: the run then ends at its null position.
+  lbl_8047B610 = ws::move_script(s.chosen == 0xFFFF ? 0 : s.chosen);
   return true;
 }
 

@@ -175,8 +175,10 @@ TEST_F(AfterMoveDouble, TheSecondTargetRunsTheScriptOnceMore) {
   reset(Creature{}, Creature{});
   wsSetServerStatusFlag(0x2000000u | 0x40u | 0x4000u);
   wsSetWorkByte(WS_PENDING_EFFECT, 5);
-  wsSetWorkByte(WS_WORK_7C, 2);
+  wsSetWorkByte(WS_WORK_7E, 2);
   fightWazaWriteJoutaiDataId(&out(0)->waza, 65, 0);
+  out(0)->waza.critical = 2;
+  out(0)->waza.damageValue = 3;
   run(0, 0, 16);
   EXPECT_EQ(var(2), 1) << "the fixed script between the targets";
   EXPECT_EQ(var(3), 1) << "the move's script again";
@@ -185,14 +187,31 @@ TEST_F(AfterMoveDouble, TheSecondTargetRunsTheScriptOnceMore) {
   EXPECT_EQ(counter(), 0);
   EXPECT_EQ(wsGetServerStatusFlag(), 0x2000000u | 0x200u);
   EXPECT_EQ(wsGetWorkByte(WS_PENDING_EFFECT), 0);
-  EXPECT_EQ(wsGetWorkByte(WS_WORK_7C), 0);
+  EXPECT_EQ(wsGetWorkByte(WS_WORK_7E), 0) << "the result message index";
   EXPECT_FALSE(fightWazaIsJoutaiDataId(&out(0)->waza, 65));
+  EXPECT_EQ(out(0)->waza.critical, 1) << "the first target's critical hit is not carried over";
+  EXPECT_EQ(out(0)->waza.damageValue, 1);
 
   // Only once: with bit 0x200 set the steps end and the opcode moves on.
   run(0, 0, 16);
   EXPECT_EQ(var(3), 1);
   EXPECT_EQ(var(0), 1);
   EXPECT_EQ(counter(), 17);
+}
+
+// A move whose sequence id lies past the script table has no script to run again: the
+// run says so and ends instead of reading past the table.
+TEST_F(AfterMoveDouble, ASequenceIdPastTheTableEndsTheRun) {
+  reset(Creature{}, Creature{});
+  wazaDataBiosSetSeqId(wazaDataBiosGetPtr(2), 214);
+  wsSetServerStatusFlag(0x2000000u);
+  testing::internal::CaptureStdout();
+  run(0, 0, 16);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("[ws] move 2: sequence id 214 is past the script table's 214 entries"), std::string::npos)
+      << log;
+  EXPECT_EQ(var(2), 1) << "the fixed script between the targets ran";
+  EXPECT_EQ(var(0), 0) << "the run ended rather than going past the opcode";
 }
 
 TEST_F(AfterMoveDouble, NoSecondTargetWithoutAPartnerOrAfterAnEarlyEnd) {
