@@ -13,6 +13,7 @@
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_uses.h"
+#include "moves/fight_field_callbacks.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
 #include "records/savedata.h"
@@ -256,22 +257,7 @@ void wsCmd51(void) {
 
 void wsCmdE1(void) {
   if (take(5) == nullptr) return;
-  FightFloor* f = floor_now();
-  FightOutVexlorn* p = role(25);
-  if (p != nullptr) {
-    FightTrainer* own = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(f, p);
-    const u32 fightType = fightFloorGetStatus(f, 0, 20, 0);
-    FightOutVexlorn* all[8] = {};
-    const u32 n = fightFloorGetFightOutVexlornPtrAry(f, 1, 0, nullptr, all);
-    for (u32 i = 0; i < n && i < 8; ++i) {
-      FightOutVexlorn* c = all[i];
-      if (c == nullptr || fightOutVexlornCheckFightOut(c) == 0) continue;
-      if (own != nullptr && fightTrainerIsAllyFightTargetPtr(own, c, fightType) != 0) continue;
-      fightFloorSetStatus(f, 0, 66, 0, a32(c));
-      msgctrlSetValue(13, vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(fightOutVexlornGetTokuseiDataId(p))));
-      wsRunScript(context(), WS_ANNOUNCE_ABILITY_SCRIPT, 0);
-    }
-  }
+  if (FightOutVexlorn* p = role(25)) fightFloorLoopValidFightOutVexlorn(floor_now(), _wsAnnounceEnemyTokuseiSub, p, 0);
   ws::advance(5);
 }
 

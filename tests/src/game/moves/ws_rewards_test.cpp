@@ -11,6 +11,7 @@
 #include "battle/fight_menu.h"
 #include "battle/fight_vexlorn_services.h"
 #include "moves/move_scripts.h"
+#include "moves/fight_field_callbacks.h"
 #include "moves/ws_rewards.h"
 #include "moves_fixture.h"
 #include "msg/msgctrl.h"
@@ -247,7 +248,7 @@ TEST_F(WsRewards, TheLevelUpWindowShowsTheIncreasesThenTheValues) {
 }
 
 TEST_F(WsRewards, TheAbilityIsAnnouncedToEachOpponent) {
-  Asm s(WS_ANNOUNCE_ABILITY_SCRIPT);
+  Asm s(FIGHT_ANNOUNCE_ABILITY_SCRIPT);
   s.op("wsCmd2F").u32(kVars + 1).u8(1).op("WS_SEQRET");
   s.place();
   fightFloorSetStatus(nullptr, 0, 75, 0, kxtest::addr32(out(0)));
