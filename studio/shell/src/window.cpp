@@ -1,10 +1,11 @@
 // SDL windows, window timers and application messages.
 #include "studio/window.h"
 
-#include <algorithm>
-
 #include <math.h>
 
+#include <algorithm>
+
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_properties.h>
 
 #include "doredo/webgpu/gpu.hpp"
@@ -58,6 +59,42 @@ void invalidate_window(uint32_t window) {
 }
 
 void register_diag_sources() { diag_set_sources(webgpu_adapters, sdl_displays); }
+
+SDL_Rect fit_into(SDL_Rect want, const SDL_Rect& work) {
+  if (work.w <= 0 || work.h <= 0) return want;
+  want.w = std::clamp(want.w, 1, work.w);
+  want.h = std::clamp(want.h, 1, work.h);
+  // 64-bit sums: a saved corner may be any int the session file held.
+  const long long right = static_cast<long long>(work.x) + work.w - want.w;
+  const long long bottom = static_cast<long long>(work.y) + work.h - want.h;
+  want.x = int(std::clamp<long long>(want.x, work.x, right));
+  want.y = int(std::clamp<long long>(want.y, work.y, bottom));
+  return want;
+}
+
+SDL_Rect fit_on_screen(const SDL_Rect& want) {
+  int count = 0;
+  SDL_DisplayID* displays = SDL_GetDisplays(&count);
+  SDL_DisplayID best = 0;
+  long long best_area = 0;
+  for (int i = 0; displays && i < count; ++i) {
+    SDL_Rect b{}, common{};
+    if (!SDL_GetDisplayBounds(displays[i], &b) || !SDL_GetRectIntersection(&want, &b, &common)) continue;
+    const long long area = static_cast<long long>(common.w) * common.h;
+    if (area > best_area) best_area = area, best = displays[i];
+  }
+  SDL_free(displays);
+  if (!best) {
+    float mx = 0, my = 0;
+    SDL_GetGlobalMouseState(&mx, &my);
+    const SDL_Point p{int(mx), int(my)};
+    best = SDL_GetDisplayForPoint(&p);
+  }
+  if (!best) best = SDL_GetPrimaryDisplay();
+  SDL_Rect work{};
+  if (!best || !SDL_GetDisplayUsableBounds(best, &work)) return want;
+  return fit_into(want, work);
+}
 
 SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at) {
   // The corner is given at creation: a hidden window moved later may be placed anew when shown.

@@ -61,6 +61,13 @@ uint32_t open_window(const NewWindowTabs& init) {
     placed = true;
   }
   if (init.has_at) x = init.at_x, y = init.at_y, placed = true;
+  // A tab dropped near a screen's edge, or a window as large as the screen, would open
+  // partly off it: the new window lies wholly on the screen it is dropped on. A screenshot
+  // run's windows keep their place (they stand off the desktop on purpose).
+  if (placed && g.screenshot.empty()) {
+    const SDL_Rect fitted = fit_on_screen(SDL_Rect{x, y, w, h});
+    x = fitted.x, y = fitted.y, w = fitted.w, h = fitted.h;
+  }
   g_new_window = &init;
   const SDL_Point at{x, y};
   SDL_Window* made = create_window(narrow(tx("studio.app.title")).c_str(), w, h, placed ? &at : nullptr);
