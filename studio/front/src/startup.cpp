@@ -171,9 +171,9 @@ bool updates_start(const StartOptions& o, const StartFolders& f, const Prefs& pr
   return on;
 }
 
-// The first window's size in DIPs and its top-left corner in desktop pixels: centred in the
-// usable bounds of the display under the pointer.
-SDL_Point first_place(int w_dip, int h_dip) {
+// The first window's place in desktop pixels: w_dip x h_dip at the scale of the display
+// under the pointer, centred in that display's usable bounds; none when SDL knows no display.
+std::optional<SDL_Rect> first_place(int w_dip, int h_dip) {
   float mx = 0, my = 0;
   SDL_GetGlobalMouseState(&mx, &my);
   const SDL_Point p{int(mx), int(my)};
@@ -182,9 +182,9 @@ SDL_Point first_place(int w_dip, int h_dip) {
   float scale = display ? SDL_GetDisplayContentScale(display) : 1.0f;
   if (!(scale > 0)) scale = 1.0f;
   SDL_Rect work{0, 0, 0, 0};
-  if (!display || !SDL_GetDisplayUsableBounds(display, &work)) return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
+  if (!display || !SDL_GetDisplayUsableBounds(display, &work)) return std::nullopt;
   const int w = int(std::lround(w_dip * scale)), h = int(std::lround(h_dip * scale));
-  return {work.x + (work.w - w) / 2, work.y + (work.h - h) / 2};
+  return SDL_Rect{work.x + (work.w - w) / 2, work.y + (work.h - h) / 2, w, h};
 }
 
 // The session's rectangle when it touches a display. The corner is given to the window's
@@ -333,10 +333,22 @@ int run(const std::vector<std::string>& args) {
   g.arena = o.arena;
   g.ov_stage = o.ov_stage;
   g.shiny = o.shiny;
-  if (!f.root_dir.empty()) {
+  // The logs folder's parent lies under the data root, which VASK_ROOT may have moved to a
+  // folder that is still empty: it is made whole so that the first start has its log too.
+  if (!f.logs_dir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(f.root_dir / "data" / "system", ec);
+    std::filesystem::create_directories(f.logs_dir.parent_path(), ec);
   }
+  // The product folder that names this copy to the other programs of the folder.
+  std::string apps_root;
+  if (!f.velmaris_root.empty()) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(f.velmaris_root, ec);
+    apps_root = (ec ? f.velmaris_root : full).string();
+  }
+  // A copy that will hand over to the one running from this folder: that copy's log is
+  // still being written, so it is no crash to report.
+  const bool other_copy = !apps_root.empty() && !o.test_run() && pc_apps_running(PC_APP_STUDIO, apps_root.c_str());
   // The settings folder holds the device's cache as well as studio.ini: on a first start it
   // must exist before the device opens.
   if (!f.settings_dir.empty()) {
@@ -344,6 +356,7 @@ int run(const std::vector<std::string>& args) {
     std::filesystem::create_directories(f.settings_dir, ec);
   }
   log_open(f.logs_dir, o.detail);
+  if (other_copy) log_forget_previous();
   startup_mark("log open");
   {
     const std::filesystem::path log = log_file_path();
@@ -414,18 +427,19 @@ int run(const std::vector<std::string>& args) {
   prefs_log(g.prefs, PrefsPlace{f.settings_dir, f.root_dir, g.disc_path, shared_settings_file()}, true);
   startup_mark("settings read");
 
-  std::string apps_root;
   if (!f.velmaris_root.empty()) {
     perf_set_update_on(updates_start(o, f, g.prefs));
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(f.velmaris_root, ec);
-    apps_root = (ec ? f.velmaris_root : full).string();
     perf_set_apps_root(apps_root);
     if (!o.test_run() && !pc_apps_claim(PC_APP_STUDIO, apps_root.c_str())) {
-      logf(Level::Info, "apps", "Studio is already open from this Velmaris folder: brought it forward, this copy ends");
+      const char* said = "Studio is already open from this Velmaris folder: brought it forward, this copy ends";
+      logf(Level::Info, "apps", "%s", said);
+      // Started from a terminal, the person learns why no window came.
+      fprintf(stderr, "vaskstudio: %s\n", said);
       pc_apps_show(PC_APP_STUDIO, apps_root.c_str());
       if (perf_update_on()) pc_update_shutdown();
-      log_exit(0, 0);
+      // The running copy's log stays the newest, so that a crash of it is still offered
+      // at the next start.
+      log_discard();
       SDL_Quit();
       return 0;
     }
@@ -469,13 +483,18 @@ int run(const std::vector<std::string>& args) {
   startup_mark("fonts loaded");
   int w = kFirstW, h = kFirstH;
   if (auto size = parse_size(o.size_arg)) w = std::max(1, size->first), h = std::max(1, size->second);
-  SDL_Point at = first_place(w, h);
+  std::optional<SDL_Rect> place = first_place(w, h);
   SessionRect restored{};
   bool has_restored = false;
   if (o.size_arg.empty()) {
     if (const std::optional<SessionRect> r = session_place()) restored = *r, has_restored = true;
   }
-  if (has_restored) at = {restored.left, restored.top};
+  if (has_restored) place = SDL_Rect{restored.left, restored.top, restored.right - restored.left, restored.bottom - restored.top};
+  // Every window a person meets lies wholly on a screen, whatever size was asked for or kept
+  // from a larger screen; a screenshot run's picture keeps the size it asked for.
+  const std::optional<SDL_Rect> wanted = place;
+  if (place && o.screenshot.empty()) place = fit_on_screen(*place);
+  SDL_Point at = place ? SDL_Point{place->x, place->y} : SDL_Point{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
   const std::string title = narrow(tx("studio.app.title"));
   SDL_Window* window = create_window(title.c_str(), w, h, &at);
   if (!window) {
@@ -490,10 +509,8 @@ int run(const std::vector<std::string>& args) {
     g_announce_root = apps_root;
   }
   g_first_window = id;
-  if (has_restored) {
-    SDL_SetWindowSize(window, restored.right - restored.left, restored.bottom - restored.top);
-    if (restored.maximized) SDL_MaximizeWindow(window);
-  }
+  if (place && (has_restored || place->w != wanted->w || place->h != wanted->h)) SDL_SetWindowSize(window, place->w, place->h);
+  if (has_restored && restored.maximized) SDL_MaximizeWindow(window);
   window_made(window, o.no_3d);
   startup_mark("window and 3D view made");
   if (!o.screenshot.empty()) SDL_SetHint(SDL_HINT_WINDOW_ACTIVATE_WHEN_SHOWN, "0");

@@ -352,6 +352,24 @@ void log_exit(int windows, size_t tabs) {
        s.most_tabs, s.slowest.empty() ? "none timed" : s.slowest.c_str(), s.slowest_ms);
 }
 
+void log_forget_previous() {
+  using namespace log_local;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.prev_unclean.clear();
+}
+
+void log_discard() {
+  using namespace log_local;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.log) return;
+  fclose(s.log);
+  s.log = nullptr;
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(s.stem.string() + ".log"), ec);
+}
+
 std::filesystem::path log_file_path() {
   using namespace log_local;
   State& s = state();

@@ -76,11 +76,22 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   ASSERT_FALSE(perf_page_frames(root).empty());
   EXPECT_GT(perf_page_frames(root)[0], 0);
 
-  const pid_t second = start_studio(exe, {});
+  const fs::path err = root / "second-stderr.txt";
+  const pid_t second = start_studio(exe, {}, "offscreen", {}, err.string());
   ASSERT_GT(second, 0);
   EXPECT_EQ(wait_for(second, root, ""), 0);
   // The first copy takes the request and comes forward.
   EXPECT_EQ(wait_for(first, root, "this window comes forward"), -1) << logs_of(root);
+  // The second copy says why it ended to whoever started it, and leaves no log of its own:
+  // the running copy's log stays the newest, and nothing calls that copy a crash.
+  {
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("vaskstudio: Studio is already open from this Velmaris folder: brought it forward, this copy ends"),
+              std::string::npos)
+        << said;
+  }
+  EXPECT_EQ(log_files(root).size(), 1u) << logs_of(root);
 
   kill(first, SIGTERM);
   EXPECT_EQ(wait_for(first, root, ""), 0);
@@ -88,13 +99,65 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   for (const char* want : {"[system] cpu: ", "[system] display ", "[app] Velmaris Studio starting (portable layout)",
                            "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: found; language: ",
                            "[settings] studio.ini at start: ",
-                           "[apps] Studio is already open from this Velmaris folder: brought it forward, this copy ends",
                            "[app] closed", ": 1 window(s), 0 tab(s);", "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
-  // Both runs ended cleanly: the one that handed over and the one the desktop ended.
+  EXPECT_EQ(log.find("did not end cleanly"), std::string::npos) << log;
+  // The one run the desktop ended has its clean line.
   size_t clean = 0;
   for (size_t at = log.find("[exit] clean at "); at != std::string::npos; at = log.find("[exit] clean at ", at + 1)) ++clean;
-  EXPECT_EQ(clean, 2u);
+  EXPECT_EQ(clean, 1u);
+}
+
+// A second start hands over to the running copy; when that copy then crashes (here it is
+// killed), the next start names its log as the run that did not end cleanly and offers the
+// report.
+TEST(StudioProgram, ACrashOfTheFirstCopyAfterASecondStartIsStillOffered) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const pid_t first = start_studio(exe, {});
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(wait_for(first, root, "place (opened)"), -1) << logs_of(root);
+  const std::vector<fs::path> first_log = log_files(root);
+  ASSERT_EQ(first_log.size(), 1u);
+  const pid_t second = start_studio(exe, {});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(wait_for(second, root, ""), 0);
+  kill(first, SIGKILL);
+  EXPECT_EQ(wait_for(first, root, ""), 128 + SIGKILL);
+  const pid_t third = start_studio(exe, {});
+  ASSERT_GT(third, 0);
+  const std::string named = "the previous run did not end cleanly (" + first_log[0].filename().string() + ")";
+  EXPECT_EQ(wait_for(third, root, named), -1) << logs_of(root);
+  EXPECT_EQ(wait_for(third, root, "place (opened)"), -1) << logs_of(root);
+  kill(third, SIGTERM);
+  EXPECT_EQ(wait_for(third, root, ""), 0);
+}
+
+// VASK_ROOT names a folder that holds nothing yet (a player's fresh data folder, a test's
+// own): the first start writes its log there, and a crash in that run is offered as the
+// previous run that did not end cleanly at the next start.
+TEST(StudioProgram, AFreshDataRootGetsTheFirstStartsLogAndItsCrashIsOffered) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path product = fs::path(tmp.path()) / "product";
+  const fs::path data = fs::path(tmp.path()) / "fresh" / "root";
+  const std::string exe = studio_in(product);
+  const std::vector<std::string> env = {"VASK_ROOT=" + data.string()};
+  const pid_t crashing = start_studio(exe, {"--crash-test"}, "offscreen", env);
+  ASSERT_GT(crashing, 0);
+  EXPECT_GT(wait_for(crashing, data, ""), 128) << "the crash test ends the run by its fault";
+  ASSERT_EQ(log_files(data).size(), 1u) << "no log in " << data;
+  EXPECT_NE(logs_of(data).find("[test] crash test: reading a null pointer now"), std::string::npos) << logs_of(data);
+  EXPECT_FALSE(fs::exists(product / "data" / "system" / "logs")) << "the log goes with the data, not the program";
+  const pid_t next = start_studio(exe, {}, "offscreen", env);
+  ASSERT_GT(next, 0);
+  const std::string named = "the previous run did not end cleanly (" + log_files(data)[0].filename().string() + ")";
+  EXPECT_EQ(wait_for(next, data, named), -1) << logs_of(data);
+  EXPECT_EQ(wait_for(next, data, "place (opened)"), -1) << logs_of(data);
+  kill(next, SIGTERM);
+  EXPECT_EQ(wait_for(next, data, ""), 0);
 }
 
 // Without video the studio cannot run: the Error line and exit code 1. It ended by its own

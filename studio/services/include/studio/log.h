@@ -45,6 +45,12 @@ void log_note_step(const char* step, double ms);
 void log_trail_line(const char* line);
 void log_flush();
 void log_exit(int windows, size_t tabs);
+// A second copy that hands over to the copy already running from its folder: its log is
+// removed, so that the running copy's log stays the newest one and is judged at the next
+// start (a clean line of the second copy's would hide a crash of the first). Nothing is
+// judged about the running copy's log meanwhile. Lines after this are dropped.
+void log_forget_previous();
+void log_discard();
 // The open log's path, else empty.
 std::filesystem::path log_file_path();
 Usage usage_now();
