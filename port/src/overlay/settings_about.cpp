@@ -96,8 +96,8 @@ void about_action(Live live) {
     case LIVE_LOGS: {
       char path[1300];
       pc_paths_dir(PC_PLACE_LOGS, path, sizeof path);
-      pc_desktop_open_folder(path);
       printf("[settings_overlay] About: Open the logs folder\n");
+      open_folder_or_say(path);
       return;
     }
     default: return;

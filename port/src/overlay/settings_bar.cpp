@@ -6,7 +6,9 @@
 
 #include "hub_pages.h"
 #include "pc_controls.h"
+#include "doredo/input/clock.hpp"
 #include "pc_debug.h"
+#include "pc_desktop.h"
 #include "pc_paths.h"
 #include "pc_platform.h"
 #include "pc_single_instance.h"
@@ -234,6 +236,21 @@ void toast_rml(bool dark) {
       !s_win.toast_msg.empty() ? s_win.toast_msg : press + "<span id='tsub'>" + tx("settings.toast.sub") + "</span>";
   e->set_inner_rml(std::string("<img id='tlogo' src='menuicon://o-") + (dark ? "dark" : "light") +
                    "'/><span id='ttext'>" + text + "</span>");
+}
+
+void open_folder_or_say(const char* folder) {
+  if (folder == nullptr || folder[0] == '\0') return;
+  if (!pc_platform_automated_run() && pc_desktop_open_folder(folder)) return;
+  if (pc_platform_automated_run()) printf("[settings_overlay] the folder %s was not opened (an automated run)\n", folder);
+  const std::string said = vask::ui::rml_escape(tx("settings.note.folder_failed", {{"folder", folder}}));
+  if (s_win.open) {
+    s_win.note = s_win.note_err = said;
+  } else {
+    s_win.toast_msg = "<b>" + said + "</b>";
+    // Long enough to read a path by.
+    s_win.toast_until = doredo::input::now_ms() + 10000;
+  }
+  rebuild();
 }
 
 void note_rml() {

@@ -93,7 +93,7 @@ bool pointer_pressed_outside_report(const InputEvent& event) {
 void show_archive() {
   if (s_win.report_zip.empty()) return;
   printf("[settings_overlay] report: Open folder\n");
-  if (!pc_platform_automated_run()) pc_report_show_in_folder(s_win.report_zip.c_str());
+  open_folder_or_say(pc_report_folder(s_win.report_zip).c_str());
 }
 
 // Everything while the report panel is up: its own buttons, and the rest to its text box.
@@ -567,7 +567,8 @@ void bar_action(const std::string& id) {
   } else if (id == "mi-folder") {
     char path[1100];
     pc_platform_data_path("", path, sizeof path);
-    pc_desktop_open_folder(path);
+    printf("[settings_overlay] menu bar: Open the Velmaris folder\n");
+    open_folder_or_say(path);
   } else if (id == "mi-settings") {
     bar_show(false);
     set_open(true, "the menu bar");

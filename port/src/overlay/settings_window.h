@@ -120,6 +120,10 @@ std::string bar_item(const std::string& id, const std::string& text, const std::
 void dialogs_rml();
 void toast_rml(bool dark);
 void note_rml();
+// Shows the folder in the desktop's file browser; when none can (or the run is automated,
+// which leaves the desktop alone), the person is told so with the folder's path: in the note
+// line while the window is open, else in the toast.
+void open_folder_or_say(const char* folder);
 // Forgets what the rebuild keeps between calls: the title bar's style, the menu bar's
 // measured places and whether the list dialog is written (tests).
 void reset_document();

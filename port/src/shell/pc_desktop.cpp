@@ -175,7 +175,10 @@ extern "C" int pc_clipboard_set_file(const char* utf8_path) {
 
 extern "C" int pc_desktop_open_folder(const char* utf8_path) {
   if (utf8_path == nullptr || utf8_path[0] == '\0') return 0;
-  return pc_desktop_sys_open_folder(utf8_path);
+  char why[300] = "";
+  if (pc_desktop_sys_open_folder(utf8_path, why, sizeof why)) return 1;
+  printf("[desktop] the folder %s was not opened: %s\n", utf8_path, why[0] != '\0' ? why : "the system refused it");
+  return 0;
 }
 
 // ---- Controller adapter ---------------------------------------------------------------

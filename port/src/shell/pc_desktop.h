@@ -19,7 +19,9 @@ void pc_scrub_free(char* text);
 // holds it, 0 otherwise (no path, no clipboard).
 int pc_clipboard_set_file(const char* utf8_path);
 
-// Shows the folder in the system's file browser: 1 when the system took the request.
+// Shows the folder in the system's file browser: 1 when the system took the request. On 0
+// the reason is logged ("[desktop] ... not opened: ..."), and the caller shows the person the
+// folder's path instead, so that they can go there themselves.
 int pc_desktop_open_folder(const char* utf8_path);
 
 // The console controller USB adapter (vendor 0x057E, product 0x0337): 1 when one is

@@ -34,8 +34,9 @@ void pc_desktop_sys_user(PcDesktopUser* out);
 // the clipboard now holds it.
 int pc_desktop_sys_clipboard_file(const char* path);
 
-// Asks the system to show the folder at `path` (not empty): 1 when it took the request.
-int pc_desktop_sys_open_folder(const char* path);
+// Asks the system to show the folder at `path` (not empty): 1 when it took the request;
+// otherwise 0 with the reason in `why` (always terminated).
+int pc_desktop_sys_open_folder(const char* path, char* why, size_t why_size);
 
 // Starts `program` with `args` (null-terminated) as this user; the program asks for any
 // rights it needs itself. On PC_DESKTOP_STARTED the process is stored through `out`;

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <SDL3/SDL_misc.h>
+#include <SDL3/SDL_error.h>
 #include <gio/gio.h>
+
+#include "pc_desktop.h"
 
 #include "doredo/io.hpp"
 #include "studio/lang.h"
@@ -121,11 +123,8 @@ bool trash(const std::filesystem::path& file, std::string& error) {
   return ok;
 }
 
-void show_in_file_manager(const std::filesystem::path& dir, const std::filesystem::path& select) {
-  if (s_probes && s_probes->show) {
-    s_probes->show(dir, select);
-    return;
-  }
+bool show_in_file_manager(const std::filesystem::path& dir, const std::filesystem::path& select) {
+  if (s_probes && s_probes->show) return s_probes->show(dir, select);
   if (!select.empty()) {
     GError* e = nullptr;
     if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e)) {
@@ -138,14 +137,14 @@ void show_in_file_manager(const std::filesystem::path& dir, const std::filesyste
       g_object_unref(bus);
       if (reply) {
         g_variant_unref(reply);
-        return;
+        return true;
       }
     }
     if (e) g_error_free(e);
   }
-  gchar* uri = g_filename_to_uri(dir.c_str(), nullptr, nullptr);
-  if (uri) SDL_OpenURL(uri);
-  g_free(uri);
+  // The folder alone goes the way the game program's folder buttons go, which finds out
+  // whether the desktop has a file browser to hand it to.
+  return pc_desktop_open_folder(dir.string().c_str()) != 0;
 }
 
 }  // namespace studio::sys

@@ -11,6 +11,7 @@
 
 #include "pc_paths.h"
 #include "studio/disc_load.h"
+#include "studio/hover.h"
 #include "studio/lang.h"
 #include "studio/linux/files.h"
 #include "studio/log.h"
@@ -558,10 +559,15 @@ std::filesystem::path reports_dir() {
   return dir;
 }
 
-void open_folder(const std::filesystem::path& dir, const std::filesystem::path& select_file) {
+bool open_folder(const std::filesystem::path& dir, const std::filesystem::path& select_file) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  sys::show_in_file_manager(dir, select_file);
+  if (!sys::show_in_file_manager(dir, select_file)) {
+    logf(Level::Warn, "folder", "no file browser showed %s: its path is shown instead", dir.string().c_str());
+    show_toast(tx("studio.folder.not_shown", {{"folder", widen(dir.string())}}));
+    trail_note("folder", "folder not shown: no file browser");
+    return false;
+  }
   log_place();
   char logs[4096];
   pc_paths_dir(PC_PLACE_LOGS, logs, sizeof logs);
@@ -572,6 +578,7 @@ void open_folder(const std::filesystem::path& dir, const std::filesystem::path& 
     note = select_file.empty() ? "reports folder opened" : "reports folder opened on the report";
   }
   trail_note("folder", note);
+  return true;
 }
 
 std::u16string gb_text(uint64_t bytes) {

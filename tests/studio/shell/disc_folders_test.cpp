@@ -575,11 +575,20 @@ TEST(StudioDiscFolderHelpers, SizesFoldersAndTheFileManager) {
   EXPECT_EQ(find_folder({dir.path() + "/a"}, "icons"), fs::path());
   static std::vector<std::pair<fs::path, fs::path>> shown;
   sys::FileProbes probes;
-  probes.show = [](const fs::path& d, const fs::path& s) { shown.emplace_back(d, s); };
+  static bool browser = true;
+  probes.show = [](const fs::path& d, const fs::path& s) {
+    shown.emplace_back(d, s);
+    return browser;
+  };
   sys::set_file_probes(&probes);
-  open_folder(dir.path() + "/made", "x.iso");
+  EXPECT_TRUE(open_folder(dir.path() + "/made", "x.iso"));
+  EXPECT_TRUE(g.toast.empty());
+  // A desktop without a file browser: the person is shown where the folder is.
+  browser = false;
+  EXPECT_FALSE(open_folder(dir.path() + "/made", {}));
+  EXPECT_EQ(g.toast, tx("studio.folder.not_shown", {{"folder", widen(dir.path() + "/made")}}));
   sys::set_file_probes(nullptr);
-  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].first, fs::path(dir.path() + "/made"));
   EXPECT_EQ(shown[0].second, fs::path("x.iso"));
   EXPECT_TRUE(fs::is_directory(dir.path() + "/made"));

@@ -121,13 +121,19 @@ int pc_desktop_sys_clipboard_file(const char* path) {
 
 // A folder reaches the file browser as a file URI, never as a raw path: a name with blanks,
 // "#" or "%" would otherwise be read as something else.
-int pc_desktop_sys_open_folder(const char* path) {
+int pc_desktop_sys_open_folder(const char* path, char* why, size_t why_size) {
   try {
     // SDL hands the folder to xdg-open in a process of its own and reports success before
     // that runs: without xdg-open the folder never shows, and the caller must hear so.
-    if (!on_path("xdg-open")) return 0;
-    return SDL_OpenURL(file_uri(path).c_str()) ? 1 : 0;
+    if (!on_path("xdg-open")) {
+      snprintf(why, why_size, "this desktop has no xdg-open to hand it to a file browser");
+      return 0;
+    }
+    if (SDL_OpenURL(file_uri(path).c_str())) return 1;
+    snprintf(why, why_size, "the desktop refused it (%s)", SDL_GetError());
+    return 0;
   } catch (const std::bad_alloc&) {
+    snprintf(why, why_size, "out of memory");
     return 0;
   }
 }

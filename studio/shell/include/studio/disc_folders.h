@@ -135,7 +135,9 @@ void set_disc_pick_fallback(void (*open)(int row, void (*chosen)()));
 std::filesystem::path find_folder(const std::vector<std::filesystem::path>& candidates, const std::string& probe);
 std::filesystem::path reports_dir();
 // Shows the folder in the file manager (the file selected when given) and notes it.
-void open_folder(const std::filesystem::path& dir, const std::filesystem::path& select_file);
+// Shows the folder (made first) in the desktop's file browser; when none can, the person is
+// told so with the folder's path in a toast, and the log says why. False then.
+bool open_folder(const std::filesystem::path& dir, const std::filesystem::path& select_file);
 std::u16string gb_text(uint64_t bytes);
 // Back to a fresh run (tests).
 void discs_reset();

@@ -33,13 +33,14 @@ uint64_t free_bytes(const std::filesystem::path& folder);
 void touch_now(const std::filesystem::path& file);
 // Moves the file to the desktop's trash; false with the reason.
 bool trash(const std::filesystem::path& file, std::string& error);
-// Shows the folder in the desktop's file manager, the file selected when one is given.
-void show_in_file_manager(const std::filesystem::path& dir, const std::filesystem::path& select);
+// Shows the folder in the desktop's file manager, the file selected when one is given:
+// true when the desktop took it (a false says why in the log).
+bool show_in_file_manager(const std::filesystem::path& dir, const std::filesystem::path& select);
 
 // The replaceable parts (null: the system's).
 struct FileProbes {
   uint64_t (*free_bytes)(const std::filesystem::path& folder) = nullptr;
-  void (*show)(const std::filesystem::path& dir, const std::filesystem::path& select) = nullptr;
+  bool (*show)(const std::filesystem::path& dir, const std::filesystem::path& select) = nullptr;
   bool (*rename)(const std::filesystem::path& from, const std::filesystem::path& to) = nullptr;
 };
 void set_file_probes(const FileProbes* probes);
