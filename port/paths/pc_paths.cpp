@@ -174,6 +174,17 @@ const char* pc_paths_dir(PcPlace place, char* out, size_t size) {
   return out;
 }
 
+const char* pc_paths_product_dir(char* out, size_t size) {
+  if (out == nullptr || size == 0) return "";
+  ensure();
+  size_t n = std::strlen(s_program);
+  if (s_portable && n > 4) n -= 4;  // ".../app/" less "app/"
+  const size_t keep = n < size - 1 ? n : size - 1;
+  std::memcpy(out, s_program, keep);
+  out[keep] = '\0';
+  return out;
+}
+
 int pc_paths_is_portable(void) {
   ensure();
   return s_portable ? 1 : 0;

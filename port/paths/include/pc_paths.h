@@ -46,6 +46,11 @@ const char* pc_paths_get(PcPlace place, const char* name, char* out, size_t size
 // The folder of `place` without its final separator (a lone separator stays).
 const char* pc_paths_dir(PcPlace place, char* out, size_t size);
 
+// The product's own folder, where the launchers lie: the program folder's parent in the
+// portable layout, the program folder in the flat one; never moved by VASK_ROOT. With its
+// final separator, cut like pc_paths_get.
+const char* pc_paths_product_dir(char* out, size_t size);
+
 int pc_paths_is_portable(void);
 const char* pc_paths_layout_name(void);  // "portable" or "flat"
 

@@ -167,7 +167,13 @@ int pc_apps_show(PcApp app, const char* root) {
 
 int pc_apps_start(PcApp app, const char* root) {
   if (!is_valid(app) || root == nullptr || root[0] == '\0') return 0;
-  std::string folder = root;
+  // The launchers lie with the programs, in the product's folder, which VASK_ROOT (a test's
+  // or a player's data folder elsewhere) does not move; the program started inherits the
+  // same VASK_ROOT, so both programs meet under `root`.
+  char product[1300];
+  pc_paths_product_dir(product, sizeof product);
+  std::string folder = product;
+  if (folder.empty()) folder = root;
   if (folder.back() != '/') folder += '/';
   const std::string launcher = folder + kLauncher[app];
   return pc_single_instance_sys_start(launcher.c_str(), folder.c_str());

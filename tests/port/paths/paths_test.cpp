@@ -108,6 +108,14 @@ TEST_F(PathsTest, VaskRootMovesOnlyTheUsersData) {
   EXPECT_EQ(Get(PC_PLACE_LOGS), "C:/test/run1/data/system/logs/");
   EXPECT_EQ(Get(PC_PLACE_UI), "/opt/v/app/ui/");
 
+  // The product's own folder, where the launchers lie, stays where the programs are.
+  char product[64];
+  EXPECT_STREQ(pc_paths_product_dir(product, sizeof product), "/opt/v/");
+  pc_paths_setup("/opt/v/");
+  EXPECT_STREQ(pc_paths_product_dir(product, sizeof product), "/opt/v/");
+  EXPECT_STREQ(pc_paths_product_dir(product, 4), "/op");
+  EXPECT_STREQ(pc_paths_product_dir(nullptr, 0), "");
+
   setenv("VASK_ROOT", "/already/ends/", 1);
   pc_paths_setup("/opt/v/");
   EXPECT_EQ(Get(PC_PLACE_ROOT), "/already/ends/");
