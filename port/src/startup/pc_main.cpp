@@ -64,7 +64,8 @@ const char* pc_main_disc_argument(int argc, char** argv) {
   return disc;
 }
 
-int pc_main_answer_alone(int argc, char** argv, FILE* out) {
+int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err) {
+  const char* unknown = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a == nullptr) continue;
@@ -85,8 +86,13 @@ int pc_main_answer_alone(int argc, char** argv, FILE* out) {
       fprintf(out, "%s\n", pc_build_stamp);
       return 1;
     }
+    // A mistyped option ("--disk") would otherwise start the program as if it were not
+    // there; the question asked later on the same line still gets its answer.
+    if (a[0] == '-' && unknown == nullptr) unknown = a;
   }
-  return 0;
+  if (unknown == nullptr) return 0;
+  fprintf(err, "vaskbrek: unknown option %s\nusage: vaskbrek [--disc PATH] (--help tells more)\n", unknown);
+  return 2;
 }
 
 int pc_main_dump_path(const char* log_path, char* out, size_t size) {
@@ -152,7 +158,7 @@ int old_cry_index_on(void) { return 1; }
 
 int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* thunks, unsigned thunk_count) {
   // A question about the program is answered without starting any of it.
-  if (pc_main_answer_alone(argc, argv, stdout)) return 0;
+  if (const int answered = pc_main_answer_alone(argc, argv, stdout, stderr)) return answered == 1 ? 0 : 1;
   // Before any thread of the program's starts allocating.
   pc_os_heap_setup();
   // Before anything starts SDL, which would take Ctrl-C and SIGTERM for itself.

@@ -34,9 +34,12 @@ const char* pc_main_disc_argument(int argc, char** argv);
 
 // When the command line asks only for the usage ("--help", "-h") or the build
 // ("--version"), writes that answer to `out` and returns 1: the program then ends with 0
-// before it opens a log, claims its folder or looks for a disc. The argument after
-// "--disc" is a path, never a question. 0 when nothing was asked.
-int pc_main_answer_alone(int argc, char** argv, FILE* out);
+// before it opens a log, claims its folder or looks for a disc. An option the program does
+// not know (an argument that begins with "-") is refused: "vaskbrek: unknown option ..."
+// and the usage line go to `err` and the result is 2, which ends the program with 1 as
+// early. The argument after "--disc" is a path, never a question or an option. 0 when the
+// command line is the program's to run.
+int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err);
 
 // The crash dump path for a log path: "x.log" -> "x.dmp" when the log path is longer
 // than 4 and at most 1,499 characters; returns 0 (and writes nothing) otherwise.

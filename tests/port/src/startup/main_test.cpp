@@ -311,5 +311,22 @@ TEST_F(ProgramExit, HelpAndVersionAnswerAndEndWithoutStartingAnything) {
   }
   // A disc named like the question is a path, not the question.
   std::vector<char*> argv = {const_cast<char*>("vaskbrek"), const_cast<char*>("--disc"), const_cast<char*>("--help")};
-  EXPECT_EQ(pc_main_answer_alone(int(argv.size()), argv.data(), stdout), 0);
+  EXPECT_EQ(pc_main_answer_alone(int(argv.size()), argv.data(), stdout, stderr), 0);
+}
+
+// An option the program does not know is refused with the usage line before anything
+// starts, and the program ends with 1; a disc path that begins with "-" is still a path.
+TEST_F(ProgramExit, AnUnknownOptionIsRefusedWithTheUsageLine) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"--disk", "a.iso"}, {"--disc", "a.iso", "-x"}}) {
+    SCOPED_TRACE(args[0]);
+    ProgramRun r = run_program(root, args);
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string said = "vaskbrek: unknown option " + (args[0] == "--disc" ? args[2] : args[0]) + "\n" +
+                             "usage: vaskbrek [--disc PATH]";
+    EXPECT_NE(r.output.find(said), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_empty(root)) << "no log, settings or claim were made";
+  }
+  std::vector<char*> argv = {const_cast<char*>("vaskbrek"), const_cast<char*>("--disc"), const_cast<char*>("-odd.iso")};
+  EXPECT_EQ(pc_main_answer_alone(int(argv.size()), argv.data(), stdout, stderr), 0);
 }
