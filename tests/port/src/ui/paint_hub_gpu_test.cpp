@@ -182,6 +182,27 @@ TEST_F(HubLookGpu, WithTextsAndTheCrashBarUpPlaysFaceAndRingAreStillDrawn) {
   EXPECT_GT(bar.width, 0.0f) << "the crash bar is laid out";
 }
 
+// The crash bar stands between the wordmark and the gear: both are still drawn where they
+// are, and the bar's own colour lies between them.
+TEST_F(HubLookGpu, TheCrashBarLeavesTheWordmarkAndTheGearSeen) {
+  static std::vector<uint8_t> rust(4 * 1 * 4);
+  for (size_t i = 0; i < 16; i += 4) rust[i] = 0xB0, rust[i + 1] = 0x4A, rust[i + 2] = 0x2A, rust[i + 3] = 255;
+  rml::register_texture_provider("brand", [](std::string_view) -> std::optional<rml::RuntimeTexture> {
+    return rml::RuntimeTexture{4, 1, rust, false, false};
+  });
+  hub::crash_bar_show(true);
+  frame();
+  const ui_gpu::Pixels px = frame();
+  const UiRect mark = box("wordmark"), gear = box("gear"), bar = box("crashbar");
+  EXPECT_EQ(rgb(px, mark.left + mark.width / 2, mark.top + mark.height / 2), 0xB04A2Au) << "the wordmark is drawn";
+  EXPECT_LE(mark.left + mark.width, bar.left);
+  EXPECT_LE(bar.left + bar.width, gear.left);
+  EXPECT_EQ(rgb(px, bar.left + 8, bar.top + bar.height / 2), 0x8A3A2Au) << "the bar is drawn beside them";
+  // The gear's corner is the page's, not the bar's.
+  EXPECT_NE(rgb(px, gear.left + 2, gear.top + 2), 0x8A3A2Au);
+  rml::unregister_texture_provider("brand");
+}
+
 TEST_F(HubLookGpu, TheWordmarkFollowsTheTheme) {
   static std::vector<uint8_t> rust(4 * 1 * 4), cream(4 * 1 * 4);
   for (size_t i = 0; i < 16; i += 4) {
