@@ -1,6 +1,8 @@
-# Makes the fonts place's links: every line of LIST that names a file under its Debian
-# package ("name-in-Fonts  /path/of/the/installed/file  package") becomes DEST/name, a link
-# to the installed file when that exists.
+# Makes the fonts place: every line of LIST that names a file under its Debian package
+# ("name-in-Fonts  /path/of/the/installed/file  package") becomes DEST/name when that file
+# exists. The build makes links to the installed files; with COPY set (the install step)
+# DEST/name is a copy of the font itself, so that the product folder carries its fonts
+# to another folder or machine.
 file(MAKE_DIRECTORY ${DEST})
 file(STRINGS ${LIST} lines)
 foreach(line IN LISTS lines)
@@ -13,7 +15,16 @@ foreach(line IN LISTS lines)
   # Files unpacked by tools/deps.sh lie in the deps folder.
   string(REGEX REPLACE "^@deps/" "${DEPS}/" source "${source}")
   if(EXISTS ${source})
-    file(CREATE_LINK ${source} ${DEST}/${name} SYMBOLIC)
+    if(COPY)
+      # A link left by an earlier install would be written through, into the system's font.
+      if(IS_SYMLINK ${DEST}/${name})
+        file(REMOVE ${DEST}/${name})
+      endif()
+      get_filename_component(real ${source} REALPATH)
+      file(COPY_FILE ${real} ${DEST}/${name} ONLY_IF_DIFFERENT)
+    else()
+      file(CREATE_LINK ${source} ${DEST}/${name} SYMBOLIC)
+    endif()
   elseif(EXISTS ${DEST}/${name} OR IS_SYMLINK ${DEST}/${name})
     file(REMOVE ${DEST}/${name})
   endif()

@@ -92,15 +92,25 @@ TEST_F(InstalledProduct, TheLaunchersLieBesideAppWhichHoldsTheProgramsAndTheirFi
   }
   EXPECT_GT(ui_files, 10u);
   EXPECT_EQ(slurp(app / "lang" / "en.txt"), slurp(VASK_SOURCE_DIR "/studio/lang/en.txt"));
-  // The fonts place: each name of the fonts list whose font is installed, as a link to it.
+  // The fonts place: each name of the fonts list whose font is installed, as a copy of that
+  // font (never a link into the system's folders, which another machine may not have).
+  std::ifstream list(VASK_SOURCE_DIR "/tools/fonts.list");
   size_t fonts = 0;
-  for (const auto& e : fs::directory_iterator(app / "Fonts")) {
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream fields(line);
+    std::string name, source;
+    if (!(fields >> name >> source) || name[0] == '#' || name == "-") continue;
+    if (source.rfind("@deps/", 0) == 0) source = std::string(VASK_DEPS_DIR) + "/" + source.substr(6);
+    if (!fs::exists(source)) continue;
     ++fonts;
-    EXPECT_TRUE(fs::is_symlink(e.path())) << e.path();
-    EXPECT_TRUE(fs::exists(e.path())) << e.path() << " leads to no font";
+    const fs::path copy = app / "Fonts" / name;
+    EXPECT_FALSE(fs::is_symlink(copy)) << copy;
+    EXPECT_TRUE(fs::is_regular_file(copy)) << copy;
+    EXPECT_EQ(slurp(copy), slurp(source)) << copy;
   }
-  EXPECT_GT(fonts, 0u);
-  EXPECT_TRUE(fs::exists(app / "Fonts" / "Inter-Variable.ttf"));
+  EXPECT_GT(fonts, 70u);
+  for (const auto& e : fs::directory_iterator(app / "Fonts")) EXPECT_FALSE(fs::is_symlink(e.path())) << e.path();
+  EXPECT_TRUE(fs::is_regular_file(app / "Fonts" / "Inter-Variable.ttf"));
 }
 
 TEST_F(InstalledProduct, TheLauncherStartsTheInstalledGameProgramWithItsArguments) {
@@ -172,6 +182,39 @@ TEST_F(InstalledProduct, TheInstalledStudioFindsItsPicturesTextsAndFontsBesideIt
   EXPECT_FALSE(has(log, "beside the program")) << "no ui/ or ui/lang missing beside it\n" << log;
   fs::remove_all(root / "data");
   fs::remove(shot);
+}
+
+// The product folder copied somewhere else (another machine's disk) runs from there with its
+// own fonts, and with VASK_ROOT naming a data folder that does not exist yet the studio's
+// first start writes its log there.
+TEST_F(InstalledProduct, ACopyOfTheFolderRunsWithItsOwnFontsAndAFreshDataRoot) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+  vask_test::TempFolder elsewhere("vask_install_copy");
+  const fs::path copy = fs::path(elsewhere.path()) / "Velmaris";
+  fs::copy(root, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  for (const auto& e : fs::recursive_directory_iterator(copy)) EXPECT_FALSE(fs::is_symlink(e.path())) << e.path();
+  const fs::path data = fs::path(elsewhere.path()) / "fresh" / "data root";
+  const fs::path shot = fs::path(elsewhere.path()) / "studio.png";
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        unsetenv("VASK_PAD_SCRIPT");
+        setenv("VASK_ROOT", data.c_str(), 1);
+        if (const char* lsan = getenv("LSAN_OPTIONS"); lsan != nullptr) {
+          setenv("LSAN_OPTIONS", (std::string(lsan) + ":detect_leaks=0").c_str(), 1);
+        }
+        if (chdir("/") != 0) return 97;
+        const std::string program = (copy / "app" / "vaskstudio").string();
+        execl(program.c_str(), program.c_str(), "--no-3d", "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+        return 98;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(r.exited(0)) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(shot)) << r.out;
+  std::string log;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(data / "data" / "system" / "logs", ec)) log += slurp(e.path());
+  EXPECT_TRUE(has(log, "fonts: found")) << "the first start's log is in the fresh data root\n" << log;
+  EXPECT_FALSE(fs::exists(copy / "data")) << "the data went to VASK_ROOT";
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ FT_Face fallback_face(int row, uint32_t cp) {
     f.face[slot] = shipped_font(f.font->file, collection ? slot : f.font->index);
     static const char* const kRegion[5] = {" JP", " KR", " SC", " TC", " HK"};
     printf("[font_render] part D's last resort: %s%s %s\n", f.font->what, collection ? kRegion[slot] : "",
-           f.face[slot] != nullptr ? "opened" : "not found (Fonts/ next to the exe: run port/tools/firstlink)");
+           f.face[slot] != nullptr ? "opened" : "not in the fonts folder beside the program");
   }
   return f.face[slot];
 }

@@ -203,8 +203,9 @@ TEST_F(UiLook, AMissingMainFaceOrFallbackIsLogged) {
   char dir[1024];
   const std::string folder = pc_font_dir(dir, sizeof dir);
   EXPECT_EQ(ui.calls[1].find("Saira"), std::string::npos);  // Inter failed: Saira isn't tried
-  EXPECT_NE(out.find("[ui] fallback font Noto Sans CJK not found in " + folder + " (run port/tools/firstlink.py)\n"),
-            std::string::npos);
+  EXPECT_NE(out.find("[ui] no file in " + folder + " for the fallback fonts Noto Sans, Noto Sans CJK, "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(", Noto Color Emoji: letters only they hold are not drawn\n"), std::string::npos) << out;
   EXPECT_NE(out.find("[ui] 0 of 81 Noto fallback fonts loaded"), std::string::npos);
   EXPECT_EQ(pc_ui_load_fonts(), 0);
 }
