@@ -4,17 +4,22 @@
 // starts app/vaskbrek with its own arguments, the game program, in the portable layout,
 // reads its texts from app/ui and makes its data beside app/, and the studio finds its
 // ui/, its shared texts and its fonts there.
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -215,6 +220,69 @@ TEST_F(InstalledProduct, ACopyOfTheFolderRunsWithItsOwnFontsAndAFreshDataRoot) {
   for (const auto& e : fs::directory_iterator(data / "data" / "system" / "logs", ec)) log += slurp(e.path());
   EXPECT_TRUE(has(log, "fonts: found")) << "the first start's log is in the fresh data root\n" << log;
   EXPECT_FALSE(fs::exists(copy / "data")) << "the data went to VASK_ROOT";
+}
+
+// The processes of `program` (its full path), for a test that must end what a program it
+// started started in turn.
+std::vector<pid_t> processes_of(const fs::path& program) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code link_ec;
+    if (fs::read_symlink(e.path() / "exe", link_ec) == program) out.push_back(pid_t(atoi(name.c_str())));
+  }
+  return out;
+}
+
+// With VASK_ROOT naming a data folder elsewhere, the hub's "Velmaris Studio" button starts
+// the studio through the launcher beside app/ (VASK_ROOT moves the data, not the programs),
+// and the studio keeps its log under that data folder.
+TEST_F(InstalledProduct, TheHubsStudioButtonStartsTheInstalledStudioWhenTheDataLiesElsewhere) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+  vask_test::TempFolder elsewhere("vask_install_data");
+  const fs::path data = fs::path(elsewhere.path()) / "data root";
+  fs::create_directories(data / "data" / "settings");
+  std::ofstream(data / "data" / "settings" / "settings.ini") << "update_check = 0\ngpu = software\n";
+  const fs::path out = fs::path(elsewhere.path()) / "hub.txt";
+  const pid_t hub = fork();
+  if (hub == 0) {
+    for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_TEST_RUN", "SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER"}) unsetenv(v);
+    setenv("VASK_ROOT", data.c_str(), 1);
+    setenv("VASK_HUB_TEST_STUDIO", "1", 1);
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (chdir("/") != 0) _exit(97);
+    const std::string program = (root / "app" / "vaskbrek").string();
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  ASSERT_GT(hub, 0);
+  const fs::path studio = fs::canonical(root / "app" / "vaskstudio");
+  std::string said, log;
+  bool studio_up = false;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (std::chrono::steady_clock::now() < limit && !studio_up) {
+    said = slurp(out);
+    log.clear();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data / "data" / "system" / "logs", ec))
+      if (e.path().filename().string().rfind("studio-", 0) == 0) log += slurp(e.path());
+    studio_up = has(log, "[window] place (opened)");
+    int status = 0;
+    if (waitpid(hub, &status, WNOHANG) == hub) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (const pid_t p : processes_of(studio)) kill(p, SIGTERM);
+  kill(hub, SIGTERM);
+  waitpid(hub, nullptr, 0);
+  for (int i = 0; i < 200 && !processes_of(studio).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(has(said, "[hub] Open Studio: started")) << said;
+  EXPECT_FALSE(has(said, "no launcher here")) << said;
+  EXPECT_TRUE(studio_up) << "the studio's log under the data root shows its window\n" << log << "\n" << said;
+  EXPECT_FALSE(fs::exists(root / "data")) << "the data went to VASK_ROOT";
 }
 
 }  // namespace

@@ -172,14 +172,15 @@ bool updates_start(const StartOptions& o, const StartFolders& f, const Prefs& pr
 }
 
 // The first window's place in desktop pixels: w_dip x h_dip at the scale of the display
-// under the pointer, centred in that display's usable bounds; none when SDL knows no display.
-std::optional<SDL_Rect> first_place(int w_dip, int h_dip) {
+// under the pointer (into `scale`), centred in that display's usable bounds; none when SDL
+// knows no display.
+std::optional<SDL_Rect> first_place(int w_dip, int h_dip, float& scale) {
   float mx = 0, my = 0;
   SDL_GetGlobalMouseState(&mx, &my);
   const SDL_Point p{int(mx), int(my)};
   SDL_DisplayID display = SDL_GetDisplayForPoint(&p);
   if (!display) display = SDL_GetPrimaryDisplay();
-  float scale = display ? SDL_GetDisplayContentScale(display) : 1.0f;
+  scale = display ? SDL_GetDisplayContentScale(display) : 1.0f;
   if (!(scale > 0)) scale = 1.0f;
   SDL_Rect work{0, 0, 0, 0};
   if (!display || !SDL_GetDisplayUsableBounds(display, &work)) return std::nullopt;
@@ -483,7 +484,8 @@ int run(const std::vector<std::string>& args) {
   startup_mark("fonts loaded");
   int w = kFirstW, h = kFirstH;
   if (auto size = parse_size(o.size_arg)) w = std::max(1, size->first), h = std::max(1, size->second);
-  std::optional<SDL_Rect> place = first_place(w, h);
+  float scale = 1.0f;
+  std::optional<SDL_Rect> place = first_place(w, h, scale);
   SessionRect restored{};
   bool has_restored = false;
   if (o.size_arg.empty()) {
@@ -494,6 +496,12 @@ int run(const std::vector<std::string>& args) {
   // from a larger screen; a screenshot run's picture keeps the size it asked for.
   const std::optional<SDL_Rect> wanted = place;
   if (place && o.screenshot.empty()) place = fit_on_screen(*place);
+  // The window is made at its fitted size: one resized while still hidden was seen to draw
+  // its first page only a second later.
+  if (place && !has_restored && (place->w != wanted->w || place->h != wanted->h)) {
+    w = std::max(1, int(float(place->w) / scale));
+    h = std::max(1, int(float(place->h) / scale));
+  }
   SDL_Point at = place ? SDL_Point{place->x, place->y} : SDL_Point{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
   const std::string title = narrow(tx("studio.app.title"));
   SDL_Window* window = create_window(title.c_str(), w, h, &at);
@@ -509,7 +517,7 @@ int run(const std::vector<std::string>& args) {
     g_announce_root = apps_root;
   }
   g_first_window = id;
-  if (place && (has_restored || place->w != wanted->w || place->h != wanted->h)) SDL_SetWindowSize(window, place->w, place->h);
+  if (has_restored) SDL_SetWindowSize(window, place->w, place->h);
   if (has_restored && restored.maximized) SDL_MaximizeWindow(window);
   window_made(window, o.no_3d);
   startup_mark("window and 3D view made");

@@ -564,7 +564,8 @@ bool open_folder(const std::filesystem::path& dir, const std::filesystem::path& 
   std::filesystem::create_directories(dir, ec);
   if (!sys::show_in_file_manager(dir, select_file)) {
     logf(Level::Warn, "folder", "no file browser showed %s: its path is shown instead", dir.string().c_str());
-    show_toast(tx("studio.folder.not_shown", {{"folder", widen(dir.string())}}));
+    // Long enough to read a path by.
+    show_toast(tx("studio.folder.not_shown", {{"folder", widen(dir.string())}}), 8000);
     trail_note("folder", "folder not shown: no file browser");
     return false;
   }

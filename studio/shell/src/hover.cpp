@@ -291,11 +291,11 @@ bool does_something(int id) {
 
 void set_toast_sources(const ToastSources* sources) { g_toast_sources = sources ? *sources : ToastSources{}; }
 
-void show_toast(std::u16string_view s) {
+void show_toast(std::u16string_view s, uint32_t ms) {
   const ToastSources& src = g_toast_sources;
   g.toast.assign(s);
   TimerTable& timers = src.timers ? *src.timers : window_timers();
-  timers.set(g.window, TIMER_TOAST, kToastMs, (src.now_ms ? src.now_ms : sdl_ms)());
+  timers.set(g.window, TIMER_TOAST, ms, (src.now_ms ? src.now_ms : sdl_ms)());
   (src.invalidate ? src.invalidate : invalidate_window)(g.window);
 }
 

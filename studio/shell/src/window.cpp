@@ -72,7 +72,16 @@ SDL_Rect fit_into(SDL_Rect want, const SDL_Rect& work) {
   return want;
 }
 
-SDL_Rect fit_on_screen(const SDL_Rect& want) {
+SDL_Rect fit_at_corner(SDL_Rect want, const SDL_Rect& work, int min_w, int min_h) {
+  if (work.w <= 0 || work.h <= 0) return want;
+  const long long room_w = static_cast<long long>(work.x) + work.w - want.x;
+  const long long room_h = static_cast<long long>(work.y) + work.h - want.y;
+  if (room_w < want.w) want.w = int(std::max<long long>(room_w, std::min(want.w, min_w)));
+  if (room_h < want.h) want.h = int(std::max<long long>(room_h, std::min(want.h, min_h)));
+  return fit_into(want, work);
+}
+
+bool work_area_of(const SDL_Rect& want, SDL_Rect& work) {
   int count = 0;
   SDL_DisplayID* displays = SDL_GetDisplays(&count);
   SDL_DisplayID best = 0;
@@ -91,9 +100,12 @@ SDL_Rect fit_on_screen(const SDL_Rect& want) {
     best = SDL_GetDisplayForPoint(&p);
   }
   if (!best) best = SDL_GetPrimaryDisplay();
+  return best && SDL_GetDisplayUsableBounds(best, &work);
+}
+
+SDL_Rect fit_on_screen(const SDL_Rect& want) {
   SDL_Rect work{};
-  if (!best || !SDL_GetDisplayUsableBounds(best, &work)) return want;
-  return fit_into(want, work);
+  return work_area_of(want, work) ? fit_into(want, work) : want;
 }
 
 SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at) {

@@ -62,10 +62,16 @@ uint32_t open_window(const NewWindowTabs& init) {
   }
   if (init.has_at) x = init.at_x, y = init.at_y, placed = true;
   // A tab dropped near a screen's edge, or a window as large as the screen, would open
-  // partly off it: the new window lies wholly on the screen it is dropped on. A screenshot
-  // run's windows keep their place (they stand off the desktop on purpose).
-  if (placed && g.screenshot.empty()) {
-    const SDL_Rect fitted = fit_on_screen(SDL_Rect{x, y, w, h});
+  // partly off it: the new window lies wholly on the screen it is dropped on, its corner
+  // where the tab was dropped while it can stay there (smaller, so that it does not hide
+  // the window it came from). A screenshot run's windows keep their place (they stand off
+  // the desktop on purpose).
+  SDL_Rect work{};
+  if (placed && g.screenshot.empty() && work_area_of(SDL_Rect{x, y, w, h}, work)) {
+    const int min_w = int(std::lround(kWindowMinW * double(g.scale)));
+    const int min_h = int(std::lround(kWindowMinH * double(g.scale)));
+    const SDL_Rect fitted = init.has_at ? fit_at_corner(SDL_Rect{x, y, w, h}, work, min_w, min_h)
+                                        : fit_into(SDL_Rect{x, y, w, h}, work);
     x = fitted.x, y = fitted.y, w = fitted.w, h = fitted.h;
   }
   g_new_window = &init;

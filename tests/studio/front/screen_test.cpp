@@ -638,3 +638,124 @@ TEST_F(StudioTabDrag, SigtermDuringADragEndsTheStudio) {
 }
 
 }  // namespace
+
+namespace {
+
+// The studio as a player starts it on a 1280 x 1024 screen, without --size: its window at
+// the default size, at a size kept from a larger screen, and a tab torn off into a window
+// of its own each lie wholly on the screen, and the screen shows the window's edges drawn
+// (the icon bar at the left, the page to the right) where the place line says they are.
+class StudioOnTheScreen : public StudioScreen {
+ protected:
+  struct Place {
+    int w = 0, h = 0, x = 0, y = 0;
+  };
+  // The n-th (from 1) "place (opened)" line of the log, waited for.
+  Place opened(int n) {
+    const std::regex line("place \\(opened\\): (\\d+) x (\\d+) at (-?\\d+),(-?\\d+)");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < limit) {
+      const std::string log = logs_of(root_);
+      int seen = 0;
+      for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        if (++seen == n) return {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+      }
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "no window opened\n" << logs_of(root_);
+    return {};
+  }
+  // The place lies on the screen, and the screen shows the window drawn to both its edges
+  // (`shown`: asserted; else only pictured, for a window whose life the program times).
+  void on_screen(const Place& p, const char* picture, bool shown = true) {
+    const int sw = DisplayWidth(d_, DefaultScreen(d_)), sh = DisplayHeight(d_, DefaultScreen(d_));
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x + p.w, sw);
+    EXPECT_LE(p.y + p.h, sh);
+    EXPECT_GE(p.w, 640);
+    EXPECT_GE(p.h, 480);
+    const Rect left{float(p.x + 2), float(p.y + 60), 40, float(p.h - 120)};
+    const Rect right{float(p.x + p.w - 60), float(p.y + 60), 56, float(p.h - 120)};
+    const Shot s = [&] {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      Shot shot;
+      while (std::chrono::steady_clock::now() < limit) {
+        shot = grab(d_, 0, 0, sw, sh);
+        // The page is light: a window still black (or off the screen) has neither edge lit.
+        if (!shot.rgba.empty() && lit(shot, left) && lit(shot, right) && colours_in(shot, left) >= 3) return shot;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+      return shot;
+    }();
+    save(s, picture);
+    if (!shown) return;
+    EXPECT_TRUE(lit(s, left)) << "the window's left edge (the icon bar) is not drawn on the screen";
+    EXPECT_TRUE(lit(s, right)) << "the window's right edge is not drawn on the screen";
+    EXPECT_GE(colours_in(s, left), 3) << "the icon bar shows its symbols";
+  }
+  static bool lit(const Shot& s, Rect r) {
+    int light = 0, all = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); y += 4)
+      for (int x = int(r.x); x < int(r.x + r.w); x += 4, ++all) light += s.at(x, y)[0] > 160;
+    return all > 0 && light * 2 > all;
+  }
+  void launch(const std::vector<std::string>& args) {
+    pid_ = start_studio(exe_, args, "x11", {"DISPLAY=" + display_});
+    ASSERT_GT(pid_, 0);
+  }
+  std::string disc() {
+    static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+    return tmp_.write("game.iso", gamedisc::container(image, "iso"));
+  }
+};
+
+TEST_F(StudioOnTheScreen, TheDefaultWindowFitsTheScreen) {
+  root_ = tmp_.path();
+  exe_ = studio_in(root_);
+  launch({});
+  const Place p = opened(1);
+  on_screen(p, "fit-default.png");
+}
+
+TEST_F(StudioOnTheScreen, AWindowKeptFromALargerScreenFitsThisOne) {
+  root_ = tmp_.path();
+  exe_ = studio_in(root_);
+  const std::string image = disc();
+  for (const char* kept : {"0,0,2560,1440", "0,0,60000,60000", "-3000,200,-1640,1040"}) {
+    SCOPED_TRACE(kept);
+    std::error_code ec;
+    fs::remove_all(root_ / "data" / "system" / "logs", ec);
+    std::ofstream(root_ / "data" / "settings" / "studio-session.ini") << "window = " << kept << "\ntab0 = 1\n";
+    launch({"--no-3d", "--disc", image});
+    const Place p = opened(1);
+    on_screen(p, (std::string("fit-session-") + kept + ".png").c_str());
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(wait_for(pid_, root_, ""), 0);
+    pid_ = -1;
+    // What is kept for the next start is the window as it was on this screen.
+    std::ifstream in(root_ / "data" / "settings" / "studio-session.ini");
+    const std::string session((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(session.find("60000"), std::string::npos) << session;
+    EXPECT_EQ(session.find("2560"), std::string::npos) << session;
+  }
+}
+
+TEST_F(StudioOnTheScreen, ATornOffTabsWindowFitsTheScreen) {
+  root_ = tmp_.path();
+  exe_ = studio_in(root_);
+  launch({"--no-3d", "--disc", disc(), "--tabs", "0,25", "--drag-test", "1"});
+  opened(1);
+  const Place torn = opened(2);
+  // The drop lies low on the screen, beside the first window: the new window comes up to
+  // fit rather than hang off the screen's edge. The scripted drag docks it back 900 ms
+  // later, so the screen is pictured, not judged.
+  on_screen(torn, "fit-torn-off.png", false);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "studio/hit.h"
 #include "studio_program_support.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
@@ -130,7 +131,16 @@ TEST(StudioProgram, ACrashOfTheFirstCopyAfterASecondStartIsStillOffered) {
   ASSERT_GT(third, 0);
   const std::string named = "the previous run did not end cleanly (" + first_log[0].filename().string() + ")";
   EXPECT_EQ(wait_for(third, root, named), -1) << logs_of(root);
-  EXPECT_EQ(wait_for(third, root, "place (opened)"), -1) << logs_of(root);
+  // Its own window (the killed copy's log has a place line too).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (std::chrono::steady_clock::now() < limit) {
+    const std::string log = logs_of(root);
+    const size_t first_at = log.find("place (opened)");
+    if (first_at != std::string::npos && log.find("place (opened)", first_at + 1) != std::string::npos) break;
+    int status = 0;
+    ASSERT_NE(waitpid(third, &status, WNOHANG), third) << logs_of(root);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   kill(third, SIGTERM);
   EXPECT_EQ(wait_for(third, root, ""), 0);
 }
@@ -158,6 +168,39 @@ TEST(StudioProgram, AFreshDataRootGetsTheFirstStartsLogAndItsCrashIsOffered) {
   EXPECT_EQ(wait_for(next, data, "place (opened)"), -1) << logs_of(data);
   kill(next, SIGTERM);
   EXPECT_EQ(wait_for(next, data, ""), 0);
+}
+
+// On a desktop with no program to hand a folder to (no xdg-open on the PATH), the Settings
+// page's "Open folder" buttons say so and show the folder's path instead of claiming it
+// was opened.
+TEST(StudioProgram, AFolderButtonWithoutAFileBrowserShowsThePath) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
+  fs::create_directories(root / "empty-path");
+  const fs::path out = root / "stdout.txt";
+  const pid_t pid = start_studio(exe,
+                                 {"--no-3d", "--disc", disc, "--click",
+                                  std::to_string(studio::HIT_SET_LOGS_DIR) + "," + std::to_string(studio::HIT_SET_REPORTS_DIR)},
+                                 "offscreen", {"PATH=" + (root / "empty-path").string()}, {}, out.string());
+  ASSERT_GT(pid, 0);
+  const std::string logs = fs::canonical(root).string() + "/data/system/logs";
+  ASSERT_EQ(wait_for(pid, root, "[folder] no file browser showed " + logs + ": its path is shown instead"), -1)
+      << logs_of(root);
+  const std::string reports = "[folder] no file browser showed " + fs::canonical(root).string() + "/Vexlorn Brekkaton/Reports";
+  EXPECT_EQ(wait_for(pid, root, reports), -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  EXPECT_EQ(log.find("folder opened"), std::string::npos) << log;
+  std::ifstream in(out);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("[desktop] the folder " + logs + " was not opened: this desktop has no xdg-open to hand it to a "
+                      "file browser"),
+            std::string::npos)
+      << said;
 }
 
 // Without video the studio cannot run: the Error line and exit code 1. It ended by its own

@@ -17,6 +17,43 @@
 
 using namespace studio;
 
+// A window's place on a 1280 x 1024 work area: moved and shrunk as little as it takes to
+// lie wholly inside it; a dropped tab's window keeps its corner while it can, down to the
+// smallest size, and is moved after that.
+TEST(StudioWindowFit, AWindowLiesWhollyInsideItsWorkArea) {
+  const SDL_Rect work{0, 0, 1280, 1024};
+  struct Case {
+    SDL_Rect want, fitted;
+  } cases[] = {
+      {{-40, 92, 1360, 840}, {0, 92, 1280, 840}},        // the default size centred on a smaller screen
+      {{0, 0, 2560, 1440}, {0, 0, 1280, 1024}},          // kept from a larger screen
+      {{0, 0, 60000, 60000}, {0, 0, 1280, 1024}},
+      {{360, 594, 1360, 840}, {0, 184, 1280, 840}},
+      {{-3000, -3000, 800, 600}, {0, 0, 800, 600}},      // off every edge
+      {{2000000000, 2000000000, 800, 600}, {480, 424, 800, 600}},
+      {{100, 100, 800, 600}, {100, 100, 800, 600}},      // already inside
+  };
+  for (const Case& c : cases) {
+    const SDL_Rect got = studio::fit_into(c.want, work);
+    EXPECT_TRUE(got.x == c.fitted.x && got.y == c.fitted.y && got.w == c.fitted.w && got.h == c.fitted.h)
+        << c.want.x << "," << c.want.y << " " << c.want.w << "x" << c.want.h << " -> " << got.x << "," << got.y << " "
+        << got.w << "x" << got.h;
+  }
+  const Case corner[] = {
+      {{360, 594, 1360, 840}, {360, 424, 920, 600}},     // narrower at the drop; the height stops at 600
+      {{100, 100, 800, 600}, {100, 100, 800, 600}},
+      {{1200, 900, 1360, 840}, {380, 424, 900, 600}},    // no room at all: the smallest size, moved in
+  };
+  for (const Case& c : corner) {
+    const SDL_Rect got = studio::fit_at_corner(c.want, work, 900, 600);
+    EXPECT_TRUE(got.x == c.fitted.x && got.y == c.fitted.y && got.w == c.fitted.w && got.h == c.fitted.h)
+        << c.want.x << "," << c.want.y << " -> " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+  }
+  // Without a work area nothing is changed.
+  const SDL_Rect none = studio::fit_into({5, 6, 70000, 80000}, SDL_Rect{0, 0, 0, 0});
+  EXPECT_EQ(none.w, 70000);
+}
+
 TEST(StudioTimers, DueTimesAndTheWait) {
   TimerTable t;
   EXPECT_EQ(t.wait_ms(0), -1);

@@ -19,7 +19,7 @@
 namespace studio {
 
 // The window's smallest size in DIPs.
-inline constexpr int kMinTrackW = 900, kMinTrackH = 600;
+inline constexpr int kMinTrackW = kWindowMinW, kMinTrackH = kWindowMinH;
 // After the last move event of a drag the move counts as ended (SDL has no end of the
 // move loop).
 inline constexpr int kMoveEndTimer = 30;

@@ -35,9 +35,9 @@ struct ToastSources {
   void (*invalidate)(uint32_t window) = nullptr;
 };
 void set_toast_sources(const ToastSources* sources);
-// Shows `s` over the current window for 1.8 s; a second toast replaces the first and
-// starts the time again.
-void show_toast(std::u16string_view s);
+// Shows `s` over the current window for `ms` (1.8 s by default); a second toast replaces
+// the first and starts the time again.
+void show_toast(std::u16string_view s, uint32_t ms = kToastMs);
 // The window's answer to TIMER_TOAST: the timer stops and the toast goes.
 void toast_timer();
 

@@ -18,12 +18,20 @@ namespace studio {
 // A resizable hidden window of w x h DIPs at its display's scale, its top-left corner at
 // `at` when given (else the desktop's choice); null (logged) when SDL has none.
 SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at = nullptr);
+// The smallest a studio window may be made, in DIPs: the page's layout needs this much.
+inline constexpr int kWindowMinW = 900, kWindowMinH = 600;
+
 // `want` moved and shrunk as little as it takes to lie wholly inside `work`: a window
 // larger than the work area takes the work area's size, one off it comes back to its edge.
 SDL_Rect fit_into(SDL_Rect want, const SDL_Rect& work);
-// `want` (desktop coordinates) fitted into the usable bounds of the display it covers most,
-// or of the display under the pointer when it covers none; unchanged when SDL knows no
-// display. A window is never made where the person can't see or reach all of it.
+// A window that opens where the person put it (a dropped tab): its corner stays at that
+// point and it is made smaller rather than moved, down to min_w x min_h; then fitted.
+SDL_Rect fit_at_corner(SDL_Rect want, const SDL_Rect& work, int min_w, int min_h);
+// The usable bounds of the display `want` (desktop coordinates) covers most, or of the
+// display under the pointer when it covers none; false when SDL knows no display.
+bool work_area_of(const SDL_Rect& want, SDL_Rect& work);
+// `want` fitted into its work area (unchanged without one). A window is never made where
+// the person can't see or reach all of it.
 SDL_Rect fit_on_screen(const SDL_Rect& want);
 // Device pixels per DIP: the display's scale (1 when SDL does not know it).
 float window_scale(SDL_Window* window);

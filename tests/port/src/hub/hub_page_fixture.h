@@ -43,7 +43,7 @@ inline constexpr const char* kTexts[] = {
     "hub.status.ready", "hub.save.none", "hub.save.line file date", "hub.save.slot n",
     "hub.save.play_autosave name", "saves.row trainer time date", "update.size mb", "update.both",
     "update.available version", "update.ready version", "update.restart", "update.note.ready",
-    "report.saved_body", "report.saved_not_copied", "report.size size", "report.too_big size",
+    "report.saved_body", "report.saved_not_copied", "report.size size", "report.too_big size", "report.folder_failed folder",
     "hub.note.report_failed", "report.crash_bar program", "hub.link.studio", "hub.link.studio_open",
     "hub.note.studio"};
 

@@ -75,6 +75,8 @@ TEST_F(HubReport, TheNoteIsWrittenOnceWithItsClosingSentenceAndItsNameAndSizeSho
   EXPECT_EQ(element("rbig").inner_rml(), "");
   // Saved: Y shows the folder, A closes with "Done"; the next opening empties the note.
   EXPECT_EQ(hub::on_event(button(SDL_GAMEPAD_BUTTON_NORTH, true)), EventResult::Consume);
+  EXPECT_EQ(element("rbig").inner_rml(),
+            vask::ui::rml_escape(text_of("report.folder_failed", "folder=" + reports.string())));
   EXPECT_EQ(hub::on_event(button(SDL_GAMEPAD_BUTTON_SOUTH, true)), EventResult::Consume);
   EXPECT_FALSE(hub::s_report);
   EXPECT_FALSE(body("reporting") || body("reportsaved"));
@@ -89,7 +91,10 @@ TEST_F(HubReport, TheNoteIsWrittenOnceWithItsClosingSentenceAndItsNameAndSizeSho
   EXPECT_TRUE(has(log, "[hub] Report a problem opened\n"));
   EXPECT_TRUE(has(log, "[hub] report not copied (a test run, or no clipboard)\n"));
   EXPECT_TRUE(has(log, "[hub] report saved: 0.0 MB, not copied\n"));
-  EXPECT_TRUE(has(log, "[hub] report: Open folder\n[hub] Report a problem closed (Done)\n"));
+  // A test run leaves the desktop alone: the folder is not opened, and the panel shows its path.
+  EXPECT_TRUE(has(log, "[hub] report: Open folder\n[hub] report: the folder " + reports.string() +
+                           " was not opened (a test run leaves the desktop alone)\n[hub] Report a problem closed (Done)\n"))
+      << log;
   EXPECT_TRUE(has(log, "[hub] Report a problem closed (B)\n"));
   bool alone = false;
   for (const fs::path& f : written()) alone = alone || read(f) == kBefore;
@@ -100,6 +105,25 @@ TEST_F(HubReport, TheNoteIsWrittenOnceWithItsClosingSentenceAndItsNameAndSizeSho
   hub::s_play = true;
   hub::report();
   EXPECT_FALSE(hub::s_report);
+}
+
+// A desktop with no program to hand a folder to (no xdg-open on the PATH): "Open folder"
+// says so in the log, and the panel's note line shows where the report's folder is.
+TEST_F(HubReport, OpenFolderWithoutAFileBrowserShowsTheFoldersPath) {
+  vask_test::TempFolder empty("hub_no_browser");
+  env.set("VASK_TEST_RUN", nullptr);
+  env.set("PATH", empty.path().c_str());
+  hub::report();
+  hub::save_report();
+  ASSERT_TRUE(hub::s_report_saved);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(ui.click("ropen"));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(has(log, "[desktop] the folder " + reports.string() +
+                           " was not opened: this desktop has no xdg-open to hand it to a file browser\n"))
+      << log;
+  EXPECT_EQ(element("rbig").inner_rml(),
+            vask::ui::rml_escape(text_of("report.folder_failed", "folder=" + reports.string())));
 }
 
 TEST_F(HubReport, NineAndAHalfMebibytesIsTheLastSizeThatIsNotBig) {

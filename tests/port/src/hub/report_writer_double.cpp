@@ -31,6 +31,5 @@ int pc_report_write(const char* note, const char*, char* out, size_t size) {
   return 1;
 }
 
-void pc_report_show_in_folder(const char*) {}
 
 }  // extern "C"
