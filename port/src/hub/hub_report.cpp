@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include <SDL3/SDL.h>
@@ -122,8 +123,9 @@ void close_report(const char* reason) {
 void report_open_folder() {
   if (!s_report_saved || s_report_zip.empty()) return;
   printf("[hub] report: Open folder\n");
-  if (!quiet_run() && pc_report_show_in_folder(s_report_zip.c_str())) return;
-  const std::string folder = pc_report_folder(s_report_zip);
+  // The folder goes to the file browser as a file URI, never through a command line.
+  const std::string folder = std::filesystem::path(s_report_zip).parent_path().string();
+  if (!quiet_run() && pc_desktop_open_folder(folder.c_str())) return;
   if (quiet_run()) printf("[hub] report: the folder %s was not opened (a test run leaves the desktop alone)\n", folder.c_str());
   // The line under the file's name: the person goes to the folder from its path.
   set_text("rbig", vask::ui::rml_escape(tx("report.folder_failed", {{"folder", folder}})));

@@ -336,18 +336,3 @@ int pc_report_write(const char* note, const char* screenshot, char* out, size_t 
 }
 
 }  // extern "C"
-
-std::string pc_report_folder(const std::string& path) {
-  const size_t at = path.find_last_of("/\\");
-  return at == std::string::npos ? std::string(".") : path.substr(0, at);
-}
-
-extern "C" {
-
-int pc_report_show_in_folder(const char* path) {
-  if (path == nullptr) return 0;
-  // The folder goes to the file browser as a file URI, never through a command line.
-  return pc_desktop_open_folder(pc_report_folder(path).c_str());
-}
-
-}  // extern "C"

@@ -11,8 +11,6 @@ extern "C" {
 // Writes a problem-report archive with the note (and the screenshot, when not null) into
 // the reports place: nonzero on success with the archive's path in `out`.
 int pc_report_write(const char* note, const char* screenshot_path, char* out, size_t size);
-// Opens the archive's folder in the system's file browser: 1 when the system took it.
-int pc_report_show_in_folder(const char* path);
 
 #ifdef __cplusplus
 }
@@ -29,6 +27,4 @@ std::string pc_report_moment(void);
 // The time the writer reads instead of the clock (0: the clock), so tests can make many
 // reports in one second.
 void pc_report_set_time(time_t when);
-// The folder that holds the archive at `path` ("." for a bare name).
-std::string pc_report_folder(const std::string& path);
 #endif

@@ -4,6 +4,7 @@
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <filesystem>
 #include <string.h>
 
 #include <atomic>
@@ -93,7 +94,7 @@ bool pointer_pressed_outside_report(const InputEvent& event) {
 void show_archive() {
   if (s_win.report_zip.empty()) return;
   printf("[settings_overlay] report: Open folder\n");
-  open_folder_or_say(pc_report_folder(s_win.report_zip).c_str());
+  open_folder_or_say(std::filesystem::path(s_win.report_zip).parent_path().string().c_str());
 }
 
 // Everything while the report panel is up: its own buttons, and the rest to its text box.
