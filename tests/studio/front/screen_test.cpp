@@ -594,16 +594,20 @@ TEST_F(StudioTabDrag, ATornOffTabOpensWhereItIsLetGoAndDocksOnTheStripItIsDroppe
   button(false);
   ASSERT_TRUE(until_true([&] { return log_has("[window] new window (2 open), 1 tabs"); },
                          "the release opened the tab in a new window"));
-  // The new window stands where its tab is under the point of the release.
-  int nx = 0, ny = 0;
+  // The new window stands where its tab is under the point of the release, as far as the
+  // screen lets it: one that would hang off the screen's bottom comes up to lie on it.
+  int nx = 0, ny = 0, nw = 0, nh = 0;
   {
     const std::string log = logs_of(root_);
-    const std::regex place("place \\(opened\\): \\d+ x \\d+ at (-?\\d+),(-?\\d+)");
+    const std::regex place("place \\(opened\\): (\\d+) x (\\d+) at (-?\\d+),(-?\\d+)");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), place); it != std::sregex_iterator(); ++it)
-      nx = std::stoi((*it)[1]), ny = std::stoi((*it)[2]);
+      nw = std::stoi((*it)[1]), nh = std::stoi((*it)[2]), nx = std::stoi((*it)[3]), ny = std::stoi((*it)[4]);
   }
+  const int sw = DisplayWidth(d_, DefaultScreen(d_)), sh = DisplayHeight(d_, DefaultScreen(d_));
   EXPECT_EQ(nx, x2 - (tab_x() - wx_ - 182)) << logs_of(root_);
-  EXPECT_EQ(ny, y2 - 18) << logs_of(root_);
+  EXPECT_EQ(ny, std::min(y2 - 18, sh - nh)) << logs_of(root_);
+  EXPECT_LE(nx + nw, sw) << logs_of(root_);
+  EXPECT_LE(ny + nh, sh) << logs_of(root_);
   // Once painted, its strip's left part (arrows and search box) is the first window's.
   ASSERT_TRUE(until_true(
       [&] {
@@ -612,9 +616,11 @@ TEST_F(StudioTabDrag, ATornOffTabOpensWhereItIsLetGoAndDocksOnTheStripItIsDroppe
       },
       "the new window painted its strip"));
   // Its tab dragged from there onto the first window's strip, right of its one tab, docks.
+  const int tx = nx + (tab_x() - wx_ - 182), ty = ny + 18;
+  pointer(tx, ty);
   button(true);
   const int x3 = wx_ + 292 + 182 + 40, y3 = wy_ + 20;
-  glide(x2, y2, x3, y3);
+  glide(tx, ty, x3, y3);
   button(false);
   ASSERT_TRUE(until_true([&] { return log_has("1 tab(s) moved to another window"); },
                          "the tab docked into the first window's strip"));
