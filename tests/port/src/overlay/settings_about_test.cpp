@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "pc_platform.h"
 #include "pc_single_instance.h"
 #include "pc_update.h"
 #include "settings_window_fixture.h"
@@ -101,6 +102,38 @@ TEST_F(SettingsWindow, TheVersionButtonActsOnTheUpdateClientsState) {
     EXPECT_EQ(so::s_win.note, c.note);
     EXPECT_EQ(so::s_win.note_err, c.failure ? c.note : "");
   }
+}
+
+// On a desktop with no program to hand a folder to (no xdg-open on the PATH), About's
+// "Logs" button says why in the log and shows the folder's path in the window's note line;
+// the menu bar's folder item, with the window closed, shows it in the toast.
+TEST_F(SettingsWindow, AFolderButtonWithoutAFileBrowserShowsThePath) {
+  vask_test::TempFolder empty("settings_no_browser");
+  env_.set("PATH", empty.path().c_str());
+  env_.set("VASK_WINDOW", nullptr);
+  env_.set("VASK_PAD_SCRIPT", nullptr);
+  set_up();
+  so::set_open(true, "F2");
+  char logs[1300];
+  pc_paths_dir(PC_PLACE_LOGS, logs, sizeof logs);
+  testing::internal::CaptureStdout();
+  so::about_action(so::LIVE_LOGS);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(std::string("[desktop] the folder ") + logs +
+                     " was not opened: this desktop has no xdg-open to hand it to a file browser\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(so::s_win.note, vask::ui::rml_escape(tx("settings.note.folder_failed", {{"folder", logs}})));
+  EXPECT_EQ(so::s_win.note_err, so::s_win.note);
+  so::set_open(false, "Esc");
+  testing::internal::CaptureStdout();
+  so::bar_action("mi-folder");
+  out = testing::internal::GetCapturedStdout();
+  char data[1300];
+  pc_platform_data_path("", data, sizeof data);
+  EXPECT_NE(out.find(std::string("[desktop] the folder ") + data + " was not opened: "), std::string::npos) << out;
+  EXPECT_NE(so::s_win.toast_until, 0u);
+  EXPECT_EQ(so::s_win.toast_msg, "<b>" + vask::ui::rml_escape(tx("settings.note.folder_failed", {{"folder", data}})) + "</b>");
 }
 
 TEST_F(SettingsWindow, GoingBackAsksThenRollsBackOrCancels) {
