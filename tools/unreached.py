@@ -15,6 +15,13 @@ the reason it may stay) is not reported. The exit status is 1 when a function is
 unreached and not allowed, or when an allow line matches nothing (what it judged is
 reached or gone, and the line goes too).
 
+Beside its own figure it gives the rooted one: the game program relinked once more with
+every function the game's data declarations name (the handlers their bindings put into
+table slots, the functions their locators read and learn) and every function known by its
+console address (fn_XXXXXXXX) kept as a root, as a player's disc may reach any of them;
+what still stays unreached under the game, the engine, the scene graph and the console
+SDK is counted by folder. It is a figure, not a check.
+
 Run through tools/unreached.sh, which builds the programs first.
 """
 
@@ -68,6 +75,47 @@ def function_of(section):
     return name or None
 
 
+# The game program a player's build makes may reach what its disc's tables name: the
+# functions the data declarations bind to slots or read the disc's code from, and every
+# function known only by its console address.
+ROOTED_PROGRAM = "vaskbrek_closure"
+DECLARATION_FOLDERS = ("src/game", "src/kx", "port/src/startup")
+ROOTED_AREAS = ((("src/game/",), "the game"), (("src/kx/",), "the engine"), (("src/kpl/",), "the scene graph"),
+                (("extern/doredo/lib/pelorin/", "src/pelorin/"), "the console SDK"))
+DECLARATION = re.compile(r"^\s*VASK_DATA_(BIND|BIND_KEYED|BIND_LIST|AT_CALL|AT_CODE|AT_CODE_COUNTED|CALLED|"
+                         r"CALLED_AFTER|CALLER|FORMED|TEXT)\(([^)]*)\)", re.M)
+IDENTIFIER = re.compile(r"^[A-Za-z_]\w*$")
+CONSOLE_NAME = re.compile(r"^fn_[0-9A-F]{8}$")
+
+
+def declared_roots(source):
+    """The functions the game's data declarations name, as the generator reads them."""
+    roots = set()
+    for folder in DECLARATION_FOLDERS:
+        for base, _, files in os.walk(os.path.join(source, folder)):
+            for name in files:
+                if not name.endswith(".cpp"):
+                    continue
+                with open(os.path.join(base, name), errors="replace") as f:
+                    text = f.read()
+                for m in DECLARATION.finditer(text):
+                    macro, args = m.group(1), [a.strip() for a in m.group(2).split(",")]
+                    if macro in ("BIND", "BIND_KEYED"):
+                        named = args[-1:]
+                    elif macro == "BIND_LIST" and len(args) == 6:
+                        # Every function of each MACRO(...) line of the file.
+                        lines = re.finditer(r"^\s*%s\(([^)]*)\)" % re.escape(args[5]), text, re.M)
+                        named = [a.strip() for line in lines for a in line.group(1).split(",")]
+                    elif macro.startswith("AT_"):
+                        named = args[1:2]
+                    elif macro == "TEXT":
+                        named = args[3:4]
+                    else:
+                        named = args[:3]
+                    roots.update(a for a in named if IDENTIFIER.match(a) and a != "nullptr")
+    return roots
+
+
 def ninja(build, *args):
     return subprocess.run(["ninja", "-C", build, *args], check=True, capture_output=True, text=True).stdout
 
@@ -96,13 +144,18 @@ def link_command(build, output):
     raise SystemExit("unreached: no link command for %s" % output)
 
 
-def relink(build, target, label, folder):
+def relink(build, target, label, folder, roots=()):
     output = program_output(build, target)
     words = link_command(build, output)
-    out = os.path.join(folder, target)
+    out = os.path.join(folder, target + (".rooted" if roots else ""))
     words[words.index("-o") + 1] = out
     map_file = out + ".map"
     words += ["-Wl,--gc-sections", "-Wl,--print-gc-sections", "-Wl,-Map," + map_file]
+    if roots:
+        # Thousands of names: through a file of the compiler driver's options.
+        with open(out + ".roots", "w") as f:
+            f.write("".join("-Wl,--undefined=%s\n" % name for name in sorted(roots)))
+        words.append("@" + out + ".roots")
     done = subprocess.run(words, cwd=build, capture_output=True, text=True)
     if done.returncode != 0:
         sys.stderr.write(done.stderr[-4000:])
@@ -117,6 +170,8 @@ def relink(build, target, label, folder):
     loaded = {"%s(%s)" % (a, m) if a else o for a, m, o in set(MAP_INPUT.findall(text))}
     os.remove(map_file)
     os.remove(out)
+    if roots:
+        os.remove(out + ".roots")
     return label, removed, loaded
 
 
@@ -418,12 +473,14 @@ def main():
     ap.add_argument("--allow", required=True)
     ap.add_argument("--all", action="store_true", help="list allowed functions too")
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--scratch", help="the folder the programs are relinked in (default: the build's)")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     source = os.path.abspath(args.source)
     rules = read_allow(args.allow)
 
-    with tempfile.TemporaryDirectory(prefix="unreached-", dir=build) as folder:
+    scratch = os.path.abspath(args.scratch) if args.scratch else build
+    with tempfile.TemporaryDirectory(prefix="unreached-", dir=scratch) as folder:
         with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             runs = list(pool.map(lambda p: relink(build, p[0], p[1], folder), PROGRAMS))
 
@@ -468,6 +525,21 @@ def main():
         for f, secs in text_sections(build, c).items():
             sections[f] = secs
     product = {f: source_of(f) for f in sections}
+
+    # The rooted game program: the declarations' functions and every product function of
+    # a console address kept as roots.
+    roots = declared_roots(source) | {function_of(section) for f, secs in sections.items() if product[f] is not None
+                                      for section, _ in secs if CONSOLE_NAME.match(function_of(section) or "")}
+    label = dict(PROGRAMS)[ROOTED_PROGRAM] + ", rooted"
+    with tempfile.TemporaryDirectory(prefix="unreached-", dir=scratch) as folder:
+        rooted_run = relink(build, ROOTED_PROGRAM, label, folder, roots)
+    for f in rooted_run[2]:
+        c = re.sub(r"\(.*\)$", "", f)
+        if c not in containers and not c.startswith("/") and (c.endswith(".a") or c.endswith(".o")):
+            containers.add(c)
+            for member, secs in text_sections(build, c).items():
+                sections[member] = secs
+                product[member] = source_of(member)
     batch_objects = sorted(set(batches.values()))
     with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         by_batch = dict(zip(batch_objects, pool.map(batch_sources, [build] * len(batch_objects), batch_objects)))
@@ -503,34 +575,8 @@ def main():
             return (src, fn) if src is not None else None
         return (product[f], fn)
 
-    reached = set()
-    dropped = []
     everything = {}
     holders = {}
-    for label, removed, loaded in runs:
-        gone = {}
-        for f, section in removed:
-            if f in product and product[f] is not None:
-                gone.setdefault(f, set()).add(section)
-        kept_here = set()
-        dropped_here = set()
-        for f in loaded:
-            src = product.get(f)
-            if src is None:
-                continue
-            for section, group in sections.get(f, []):
-                key = identity(f, section, group)
-                if key is None:
-                    continue
-                everything.setdefault(key, src)
-                holders.setdefault(key, set()).add(f)
-                if section in gone.get(f, ()):
-                    dropped_here.add(key)
-                else:
-                    kept_here.add(key)
-        reached |= kept_here
-        dropped.append((label, dropped_here - kept_here, kept_here))
-
     # Functions of product archives that no program loaded at all are unreached too.
     for f, secs in sections.items():
         src = product.get(f)
@@ -540,13 +586,6 @@ def main():
             key = identity(f, section, group)
             if key is not None:
                 everything.setdefault(key, src)
-
-    # A dropped function that the compiler inlined into a function the program keeps runs
-    # there. Without link-time optimisation it can only be inlined within its own object.
-    objects = sorted({object_of(f)[1] for _, gone_here, _ in dropped for k in gone_here
-                      for f in holders.get(k, ())} - {None})
-    with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        calls = dict(zip(objects, pool.map(inlined_calls, [build] * len(objects), objects, chunksize=8)))
 
     batch_members = {obj: {product_source(where) for where in defined.values()} - {None}
                      for obj, defined in by_batch.items()}
@@ -558,7 +597,7 @@ def main():
             return batch_members.get(batches[f], set())
         return {src}
 
-    def inlined_into_kept(key, kept, kept_in):
+    def inlined_into_kept(key, kept, kept_in, calls):
         callee = one_structor(key[1])
         for f in holders.get(key, ()):
             near = sources_sharing(f, key[0])
@@ -578,16 +617,68 @@ def main():
                         return True
         return False
 
-    per_program = []
-    for label, gone_here, kept_here in dropped:
-        kept = {(src, one_structor(fn)) for src, fn in kept_here}
-        kept_in = {}
-        for src, fn in kept:
-            kept_in.setdefault(src, []).append(fn)
-        inlined = {k for k in gone_here if inlined_into_kept(k, kept, kept_in)}
-        reached |= inlined
-        per_program.append((label, len(gone_here - inlined)))
+    def unreached_in(program_runs, analysed):
+        """The product functions no program of the runs keeps, with each program's count."""
+        reached = set()
+        dropped = []
+        for label, removed, loaded in program_runs:
+            gone = {}
+            for f, section in removed:
+                if f in product and product[f] is not None:
+                    gone.setdefault(f, set()).add(section)
+            kept_here = set()
+            dropped_here = set()
+            for f in loaded:
+                src = product.get(f)
+                if src is None:
+                    continue
+                for section, group in sections.get(f, []):
+                    key = identity(f, section, group)
+                    if key is None:
+                        continue
+                    everything.setdefault(key, src)
+                    holders.setdefault(key, set()).add(f)
+                    if section in gone.get(f, ()):
+                        dropped_here.add(key)
+                    else:
+                        kept_here.add(key)
+            reached |= kept_here
+            dropped.append((label, dropped_here - kept_here, kept_here))
 
+        # A dropped function that the compiler inlined into a function the program keeps
+        # runs there. Without link-time optimisation it can only be inlined within its own
+        # object.
+        objects = sorted({object_of(f)[1] for _, gone_here, _ in dropped for k in gone_here
+                          for f in holders.get(k, ())} - {None} - set(analysed))
+        with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            analysed.update(zip(objects, pool.map(inlined_calls, [build] * len(objects), objects, chunksize=8)))
+
+        per_program = []
+        for label, gone_here, kept_here in dropped:
+            kept = {(src, one_structor(fn)) for src, fn in kept_here}
+            kept_in = {}
+            for src, fn in kept:
+                kept_in.setdefault(src, []).append(fn)
+            inlined = {k for k in gone_here if inlined_into_kept(k, kept, kept_in, analysed)}
+            reached |= inlined
+            per_program.append((label, len(gone_here - inlined)))
+        return reached, per_program
+
+    analysed = {}
+    reached, per_program = unreached_in(runs, analysed)
+    rooted_reached, _ = unreached_in([rooted_run] + [r for r in runs if r[0] != dict(PROGRAMS)[ROOTED_PROGRAM]],
+                                     analysed)
+    def by_area(kept):
+        counts = {}
+        for key in everything:
+            if key in kept or "{lambda" in key[1]:
+                continue
+            for prefixes, area in ROOTED_AREAS:
+                if key[0].startswith(prefixes):
+                    counts[area] = counts.get(area, 0) + 1
+        return counts
+
+    rooted, unrooted = by_area(rooted_reached), by_area(reached)
     unreached = sorted(k for k in everything if k not in reached)
     names = demangle(sorted({k[1] for k in unreached}))
     report = []
@@ -611,6 +702,11 @@ def main():
     missing = [t for t, r in report if r is None]
     print("unreached: %d product functions no program reaches: %d allowed (%d lines in %s), %d not"
           % (len(report), allowed, len(rules), os.path.relpath(args.allow, source), len(missing)))
+    for name, counts in (("unrooted", unrooted), ("rooted (%d roots: every binding, locator and fn_ function)"
+                                                  % len(roots), rooted)):
+        print("unreached: %s: %d functions of %s stay unreached (%s)"
+              % (name, sum(counts.values()), ", ".join(a for _, a in ROOTED_AREAS),
+                 " / ".join("%d" % counts.get(a, 0) for _, a in ROOTED_AREAS)))
     if args.all:
         for text, rule in report:
             print("  %s%s" % (text, "  [%s]" % rule[0] if rule else ""))
