@@ -1,7 +1,8 @@
-# Lists the C functions the game's and the engine's archives define, one a line, sorted:
-# the map the game-data generator resolves function slots with, by console address
-# (fn_80XXXXXX) or through the named handlers the declarations bind.
-#   cmake -DNM=nm -DARCHIVES=libvask_game.a,libvask_kx.a -DOUT=game_functions.txt -P VaskFunctionMap.cmake
+# Lists the C functions the given archives define (the game's, the engine's, the scene
+# graph's and the console SDK's: every library a disc's tables or room modules may name),
+# one a line, sorted: the map the game-data generator resolves function slots with, by
+# console address (fn_80XXXXXX) or through the named handlers the declarations bind.
+#   cmake -DNM=nm -DARCHIVES=libvask_game.a,libvask_kx.a,... -DOUT=game_functions.txt -P VaskFunctionMap.cmake
 string(REPLACE "," ";" archives "${ARCHIVES}")
 execute_process(COMMAND ${NM} -g --defined-only ${archives} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
