@@ -105,7 +105,8 @@ gamedata::Declarations real_declarations(const std::string& source_dir, const st
   for (const char* area : {"src/game", "src/kx", "port/src/startup"})
     for (const auto& p : files_under(root / area, ".cpp", ".cpp"))
       gamedata::parse_declarations(read_text(p), p.string(), d, errors);
-  for (const char* area : {"src/game/include", "src/kx/include"}) {
+  for (const char* area : {"src/game/include", "src/kx/include", "src/kpl/include", "extern/doredo/lib/pelorin/include",
+                           "src/pelorin/thp/include"}) {
     const std::filesystem::path include = root / area;
     for (const auto& p : files_under(include, ".h", ".hpp"))
       gamedata::parse_header(read_text(p), std::filesystem::relative(p, include).generic_string(), d);
@@ -375,26 +376,26 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       for (const gamedata::Slot& sl : o.slots) {
         const uint64_t off = rep * stride + sl.disc_offset;
         uint32_t v = 0;
+        // A slot the game's data leaves empty holds 0, as the disc's does.
+        const auto b = bound.find({o.name, off});
+        const auto handler = [&] { return b->second.empty() ? 0u : console_of(b->second); };
         if (const auto ch = chain_at.find({o.name, sl.disc_offset}); ch != chain_at.end()) {
           v = ch->second.first;
         } else if (o.located) {
           // A located table's data pointers stay null (nothing behind them here); its
           // handlers are the ones its bound rows name, and in a function slot no row binds
           // one the program lacks, as on a disc.
-          const auto b = bound.find({o.name, off});
           const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
-          v = code && b != bound.end()                 ? console_of(b->second)
+          v = code && b != bound.end()                 ? handler()
               : sl.kind == gamedata::SlotKind::Function ? unknown_of(o, off)
                                                         : 0;
         } else if (sl.kind == gamedata::SlotKind::Callback) {
           // A callback row that binds no handler holds nothing: its record's kind reads none.
-          const auto b = bound.find({o.name, off});
-          v = b != bound.end() ? console_of(b->second) : 0;
+          v = b != bound.end() ? handler() : 0;
         } else if (sl.kind == gamedata::SlotKind::Function) {
           // A slot no declaration binds holds what the disc's does: the address of a
           // function of the console's code, here one the program has no function for.
-          const auto b = bound.find({o.name, off});
-          v = b != bound.end() ? console_of(b->second) : unknown_of(o, off);
+          v = b != bound.end() ? handler() : unknown_of(o, off);
         } else if (sl.kind == gamedata::SlotKind::String) {
           const auto t = string_at.find({o.name, off});
           v = t != string_at.end() ? t->second : 0;
@@ -404,6 +405,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           v = some_text;
         }
         if (write) put(uint32_t(address + off), v);
+        // A bound callback's record has the kind that calls it.
+        if (write && sl.kind == gamedata::SlotKind::Callback && v != 0)
+          for (const gamedata::CallbackKind& k : o.callback_kinds)
+            if (k.slot == sl.disc_offset && k.byte < stride) {
+              uint8_t& byte = data[size_t(address + rep * stride + k.byte - lo)];
+              byte = uint8_t((byte & ~(k.mask << k.shift)) | (k.function << k.shift));
+            }
       }
   };
   for (const auto& [key, chain] : chain_at) {
@@ -548,10 +556,23 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       code.bl(filler);
     }
     const std::set<const gamedata::Object*> counts = count_objects(body);
+    // The data addresses the body has formed and the data words it has loaded or stored so
+    // far: where a declaration takes a later one than the body's own objects give, words of
+    // the small data stand for the console code's other accesses before it.
+    uint32_t formed = uint32_t(body.texts.size()), accessed = 0;
+    auto stand_for_others = [&](const gamedata::Locator& l) {
+      if (l.pointer || l.indexed || l.byte || l.count_nth != 0) return;
+      for (uint32_t& n = l.load ? accessed : formed; n + 1 < l.nth; ++n) {
+        const int16_t off = word_for(0);
+        if (l.load) code.lwz(0, off, 13);
+        else code.load_address(11, uint32_t(int32_t(c.r13) + off));
+      }
+    };
     for (const gamedata::Object* o : body.readers) {
       const gamedata::Locator& l = o->locator;
       const uint32_t table = located_at[o->name];
       if (counts.count(o) != 0) continue;  // its word is the one its table's count is read through
+      stand_for_others(l);
       if (l.count_pointer) {
         // The count where the second word points: the count object the body also reads,
         // or a word of its own.
@@ -563,6 +584,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         if (l.count_nth == 1) code.lwz(4, word_for(count_at), 13);
         code.lwz(3, word_for(table), 13);
         if (l.count_nth > 1) code.lwz(4, word_for(count_at), 13);
+        accessed += 2;
         continue;
       }
       // A list reached through its pointer word: the word loaded, then an element of the
@@ -580,6 +602,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           code.slwi(4, 5, 1);
           code.lhzx(0, 3, 4);
         }
+        ++accessed;
         continue;
       }
       // Its count word first when the declaration takes the count from the first load.
@@ -595,6 +618,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         code.load_address(3, table);
       }
       if (l.count_nth > 1) code.lwz(4, word_for(c.rows[o->name]), 13);
+      if (l.pointer || l.load) ++accessed;
+      else ++formed;
+      if (l.count_nth != 0) ++accessed;
     }
     if (const gamedata::Object* o = body.hands) {
       const gamedata::Locator& l = o->locator;

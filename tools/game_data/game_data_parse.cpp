@@ -414,6 +414,14 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       if (!out.optional.emplace(std::string(a[0]), std::string(reason.substr(1, reason.size() - 2))).second)
         bad("the object is declared optional twice");
       continue;
+    } else if (macro == "NOT_PLACED" && a.size() == 2) {
+      const std::string_view reason = trim(a[1]);
+      if (reason.size() < 3 || reason.front() != '"' || reason.back() != '"') {
+        bad("the reason is a quoted text");
+        continue;
+      }
+      o.kind = Kind::NotPlaced;
+      o.reason = std::string(reason.substr(1, reason.size() - 2));
     } else if (macro == "BUILT" && a.size() == 1) {
       o.kind = Kind::Built;
     } else if ((macro == "HOLDER" || macro == "COUNT") && a.size() == 2) {
@@ -480,6 +488,51 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       b.object = std::string(a[0]);
       b.function = std::string(a[4]);
+      for (const auto& [first, last] : rows)
+        for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
+          b.row = uint32_t(r);
+          out.bindings.push_back(b);
+        }
+      continue;
+    } else if (macro == "CALLBACK_KIND" && a.size() == 7) {
+      Object* owner = nullptr;
+      for (Object& d : out.objects)
+        if (d.name == a[0]) owner = &d;
+      if (!ok || owner == nullptr) {
+        bad("names no object declared before it");
+        continue;
+      }
+      CallbackKind k;
+      k.where = where;
+      if (!number(a[1], k.slot) || !number(a[2], k.byte) || !number(a[3], k.shift) || !number(a[4], k.mask) ||
+          !number(a[5], k.function) || !number(a[6], k.script) || k.shift > 7 || k.mask == 0 || k.mask > 0xFF ||
+          k.function > k.mask || k.script > k.mask || k.function == k.script) {
+        bad("malformed");
+        continue;
+      }
+      bool callback = false, twice = false;
+      for (const Slot& sl : owner->slots) callback = callback || (sl.disc_offset == k.slot && sl.kind == SlotKind::Callback);
+      for (const CallbackKind& other : owner->callback_kinds) twice = twice || other.slot == k.slot;
+      if (!callback) {
+        bad("the offset is no callback slot of the object");
+        continue;
+      }
+      if (twice || (owner->slot_stride != 0 && k.byte >= owner->slot_stride)) {
+        bad(twice ? "the slot's kind is given twice" : "the kind's byte lies outside the record");
+        continue;
+      }
+      owner->callback_kinds.push_back(std::move(k));
+      continue;
+    } else if (macro == "BIND_NONE" && a.size() == 4) {
+      Binding b;
+      b.where = where;
+      std::vector<std::pair<uint32_t, uint32_t>> rows;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !row_list(a[3], rows) || b.stride == 0 ||
+          uint64_t(b.offset) + 4 > b.stride) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
       for (const auto& [first, last] : rows)
         for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
           b.row = uint32_t(r);

@@ -251,6 +251,17 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     snprintf(name, sizeof name, "%s+0x%llX", object.c_str(), static_cast<unsigned long long>(off));
     return std::string(name);
   };
+  // The kind a record holds for one of its callback slots, by its CallbackKind line.
+  auto kind_of = [](const Object& o, const Slot& sl) -> const CallbackKind* {
+    if (sl.kind != SlotKind::Callback) return nullptr;
+    for (const CallbackKind& k : o.callback_kinds)
+      if (k.slot == sl.disc_offset) return &k;
+    return nullptr;
+  };
+  auto record_kind = [&](const Object& o, const CallbackKind& k, uint32_t rep) -> uint32_t {
+    const uint8_t* b = at(o.address + rep * slot_stride(o) + k.byte, 1);
+    return b == nullptr ? 0xFFFFFFFFu : (uint32_t(*b) >> k.shift) & k.mask;
+  };
   // A function is taken by address from the header that declares it, never declared anew
   // here, so that a signature the generator cannot know is the compiler's to check.
   std::set<std::string> headers_used;
@@ -283,6 +294,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     Binding b = keyed_or_not;
     const std::string row = b.object + (b.keyed ? " row of key " + std::to_string(b.key) : " row " + std::to_string(b.row)) +
                             " (" + b.where + ")";
+    if (b.function.empty()) b.function = "no handler";
     const auto po = placed_by_name.find(b.object);
     if (po == placed_by_name.end()) {
       unplaced.push_back(row + ": binds " + b.function + ", but the build could not place " + b.object);
@@ -323,6 +335,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (off + 4 > extent[o.name]) {
       unplaced.push_back(row + ": binds " + b.function + " past the object's " + std::to_string(extent[o.name]) +
                          " bytes on this disc");
+      return;
+    }
+    // A slot the game's data leaves empty: nothing to bind, whatever the disc holds there
+    // is resolved as any unbound slot's word is.
+    if (b.function == "no handler") return;
+    // A handler bound where the record starts a script would be started as one.
+    if (const CallbackKind* k = kind_of(o, *slot); k != nullptr && record_kind(o, *k, b.row) == k->script) {
+      unplaced.push_back(row + ": binds " + b.function + ", but the record's kind there (" + std::to_string(k->script) +
+                         ") starts a script (" + k->where + ")");
       return;
     }
     if (functions.count(b.function) == 0) {
@@ -980,6 +1001,36 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (v == 0) continue;  // a null pointer stays null
         const std::string slot = view(o.name, uint64_t(rep) * nstride + s.native_offset);
         std::string value;
+        // A callback slot is called, started as a script or not read, by its record's kind.
+        enum class Use { Call, Script, Unread } use = Use::Call;
+        if (s.kind == SlotKind::Callback) {
+          const CallbackKind* k = kind_of(o, s);
+          if (k == nullptr || k->byte >= stride) {
+            unplaced.push_back(std::string(name) + ": a callback slot whose record's kind no line reads" +
+                               (k == nullptr ? "" : " inside the record (" + k->where + ")"));
+            continue;
+          }
+          const uint32_t kind = (uint32_t(bytes[uint64_t(rep) * stride + k->byte]) >> k->shift) & k->mask;
+          use = kind == k->function ? Use::Call : kind == k->script ? Use::Script : Use::Unread;
+          char row[300];
+          snprintf(row, sizeof row, "%s row %u slot +0x%X: %s", o.name.c_str(), rep, s.disc_offset, hex(v).c_str());
+          if (use == Use::Script && code->in_text(v)) {
+            // The game would start the code as a script: it starts none.
+            r.not_run.push_back(std::string(row) + ", code where the record's kind " + std::to_string(kind) +
+                                " starts a script (" + k->where + ")");
+            relocs += "  {" + view(o.name, uint64_t(rep) * nstride + s.native_offset) + ", 0u, " +
+                      (big_endian ? "1" : "0") + "},\n";
+            ++r.relocations;
+            continue;
+          }
+          // A script's address, or a word the game does not read, stays as stored.
+          if (use == Use::Script || (use == Use::Unread && !code->in_text(v))) continue;
+          if (use == Use::Call && !code->in_text(v)) {
+            refuse(std::string(row) + ", which lies in no code section, where the record's kind " +
+                   std::to_string(kind) + " calls it as a function (" + k->where + ")");
+            continue;
+          }
+        }
         if (s.kind == SlotKind::Function || s.kind == SlotKind::Callback) {
           char fn[32];
           snprintf(fn, sizeof fn, "fn_%08X", v);
@@ -992,8 +1043,6 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
           } else if (const auto lf = owner_of.find(v); lf != owner_of.end()) {
             function = lf->second;  // learned from the code's calls
           } else if (functions.count(fn) == 0) {
-            // Outside the code a callback's word is a script's address, read as stored.
-            if (s.kind == SlotKind::Callback && !code->in_text(v)) continue;
             function.clear();
           }
           if (function.empty() || !declared(function, name)) {
@@ -1170,10 +1219,16 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   p += head;
   snprintf(head, sizeof head, "room modules: %zu\nzero-initialised globals: %u\n", modules.size(), r.zero);
   p += head;
-  std::string built;
-  for (const Object& o : decl.objects)
+  std::string built, not_placed;
+  for (const Object& o : decl.objects) {
     if (o.kind == Kind::Built) built += " " + o.name;
+    if (o.kind == Kind::NotPlaced) {
+      not_placed += "  " + o.name + " (" + o.where + "): " + o.reason + "\n";
+      ++r.not_placed;
+    }
+  }
   if (!built.empty()) p += "built at run time:" + built + "\n";
+  if (!not_placed.empty()) p += "read by the code, placed by no declaration (left at zero):\n" + not_placed;
   if (!learned_lines.empty()) p += "functions learned from the disc's code:\n" + learned_lines;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
   if (!reached_lines.empty()) p += "reached through a placed object's slots:\n" + reached_lines;
@@ -1208,10 +1263,17 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
          "a stand-in that reports its first call:\n";
     for (const std::string& m : r.missing) p += "  " + m + "\n";
   }
+  if (!r.not_run.empty()) {
+    p += "script slots that name code, cleared so that the game starts no script there (table, row, slot: console "
+         "address):\n";
+    for (const std::string& m : r.not_run) p += "  " + m + "\n";
+  }
   r.missing_addresses = uint32_t(stand_ins.size());
-  snprintf(head, sizeof head, "data left out: %zu; handlers missing from the program: %zu slots, %u addresses\n",
+  snprintf(head, sizeof head, "data left out: %zu; handlers missing from the program: %zu slots, %u addresses",
            r.stops.size(), r.missing.size(), r.missing_addresses);
   p += head;
+  if (r.not_placed != 0) p += "; tables the code reads left at zero: " + std::to_string(r.not_placed);
+  p += "\n";
   r.ok = r.refusals.empty() && unplaced.empty();
   return r;
 }

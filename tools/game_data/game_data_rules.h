@@ -17,11 +17,19 @@
 
 namespace gamedata {
 
-enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address, Zero, Words, Texts };
+// NotPlaced: a table the code reads that no declaration places yet; the build says so.
+enum class Kind { Plain, Swapped, Records, Built, Holder, Count, Address, Zero, Words, Texts, NotPlaced };
 // Text: into a placed object or a copied region; String: a NUL-terminated text that no row
-// holds, placed on its own. Callback: a function of the program or, for records whose kind
-// says so, a script's address: a function is resolved, anything else is kept as stored.
+// holds, placed on its own. Callback: by the kind its record holds (a CallbackKind line), a
+// function the code calls, the address of a script it starts, or a word it does not read.
 enum class SlotKind { Function, Data, Text, String, Callback };
+
+// Which kinds of a record call its callback slot and which start it as a script
+// (VASK_DATA_CALLBACK_KIND): the kind is (record byte `byte` >> `shift`) & `mask`.
+struct CallbackKind {
+  uint32_t slot = 0, byte = 0, shift = 0, mask = 0, function = 0, script = 0;
+  std::string where;
+};
 
 struct Field {
   uint32_t disc_offset;
@@ -50,9 +58,11 @@ struct Object {
   uint32_t slot_stride = 0;  // disc bytes between repeats of the slots (0: once)
   uint32_t native_stride = 0;
   std::vector<Slot> slots;
+  std::vector<CallbackKind> callback_kinds;
   std::string target;  // holder, count: the object whose address or row count it holds
   uint32_t holds = 0;  // address: the console address it holds
   std::string where;   // file:line of the declaration, for messages
+  std::string reason;  // not placed: why no declaration places it
   // Placed where the disc's code says (VASK_DATA_AT_CALL, VASK_DATA_AT_CODE), not at a
   // console address of its own.
   bool located = false;
@@ -70,7 +80,8 @@ struct Clear {
   uint32_t first, last;
 };
 
-// A named handler that the game's tables hold in one function slot of one row.
+// A named handler that the game's tables hold in one function slot of one row; with no
+// function (VASK_DATA_BIND_NONE), the slot holds none on the disc.
 struct Binding {
   std::string object;
   uint32_t stride = 0, offset = 0, row = 0;
@@ -195,6 +206,7 @@ struct Result {
   uint32_t zero = 0;     // zero-initialised globals at their console addresses
   uint32_t reached = 0;  // objects placed through another object's slots
   uint32_t texts = 0;    // texts placed on their own, behind string slots and text pointers
+  uint32_t not_placed = 0;  // tables the code reads that no declaration places: left at zero
   // Holders whose table could not be placed: start-up would stop on them, so the build
   // stops first.
   std::vector<std::string> startup_unplaced;
@@ -206,6 +218,9 @@ struct Result {
   // its first call and returns 0. They do not stop the build.
   std::vector<std::string> missing;
   uint32_t missing_addresses = 0;  // the stand-ins made, one a console address
+  // Script slots (callbacks whose record starts a script) that hold a code address: each
+  // is cleared, so that the game starts no script there. They do not stop the build.
+  std::vector<std::string> not_run;
 };
 
 // The whole generation over the main executable's bytes; `read_refusals` are what the

@@ -421,6 +421,8 @@ VASK_DATA_BIND(fsysGroupTable, 16, 8, "18", floorReadNotLinkedParticlePreFunc);
 VASK_DATA_BIND(fsysGroupTable, 16, 12, "18", floorReadNotLinkedParticlePostFunc);
 VASK_DATA_BIND(fsysGroupTable, 16, 8, "19", floorReadRelModulePreFunc);
 VASK_DATA_BIND(fsysGroupTable, 16, 12, "19", floorReadRelModulePostFunc);
+VASK_DATA_BIND_NONE(fsysGroupTable, 16, 8, "8 11 13");
+VASK_DATA_BIND_NONE(fsysGroupTable, 16, 12, "0 8 11 13 15 16");
 
 void pc_floor_read_table_fill(const u32 fileTypes[FLOOR_READ_ROWS]) {
   using Pre = u32 (*)(u32, u32, u32);

@@ -27,8 +27,9 @@ u8 kx_gamedata_menu_se[MENU_SE_MAX * MENU_SE_SIZE];
 // at known addresses give those readers' own addresses (the lines beside the callers). The
 // records stay big-endian and their callbacks become the program's functions. The cursor
 // and button fields hold a function for cursor mode and action kind 4, which becomes the
-// program's, and a script's address for kind 3, which is kept as stored. Item callbacks are
-// bound beside their handlers.
+// program's, and a script's address for kind 3, which is kept as stored; the cursor mode
+// is bits 7-5 of the control byte, the action kind bits 4-2. Item callbacks are bound
+// beside their handlers.
 VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_item, 0, 28, 0, 8192);
 VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_item, menuItemBiosGetPtr, "address", 0, 1);
 VASK_DATA_SLOTS(kx_gamedata_menu_item, 28, 28, "20:fn");
@@ -39,6 +40,8 @@ VASK_DATA_CALLED(menuDataBiosGetPtr, menuDataBiosGetType, 1);
 VASK_DATA_PLAIN_COUNTED(kx_gamedata_menu_data, 0, 28, 0, 512);
 VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_data, menuDataBiosGetPtr, "address", 0, 1);
 VASK_DATA_SLOTS(kx_gamedata_menu_data, 28, 28, "12:callback 16:callback 20:fn 24:fn");
+VASK_DATA_CALLBACK_KIND(kx_gamedata_menu_data, 12, 1, 5, 7, 4, 3);
+VASK_DATA_CALLBACK_KIND(kx_gamedata_menu_data, 16, 1, 2, 7, 4, 3);
 VASK_DATA_HOLDER(_menu_data, kx_gamedata_menu_data);
 VASK_DATA_COUNT(_menu_data_number, kx_gamedata_menu_data);
 

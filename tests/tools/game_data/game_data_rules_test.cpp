@@ -119,11 +119,91 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
   EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600008")));
 }
 
-// A callback slot holds a function for some records and a script's address for others:
-// the function becomes the program's, a word outside the code is kept as stored and
-// refused by no line; a code address no function of the program has gets the stand-in, in
-// a callback slot as in a function slot.
-TEST(GameDataRules, CallbackSlotsTakeTheProgramsFunctionAndKeepOtherWords) {
+// A callback slot is read by its record's kind: where the record calls it, the function
+// becomes the program's (a code address no function has gets the stand-in), and a word
+// outside the code stops the build with its table, row and slot; where the record starts a
+// script, a script's address is kept as stored and a code address is cleared and reported,
+// so that no code is started as a script; a kind that reads it not keeps what it holds.
+TEST(GameDataRules, ACallbackSlotIsReadByItsRecordsKind) {
+  // Eight-byte records: the kind in the low three bits of byte 0, the callback at 4.
+  struct Row {
+    uint8_t kind;
+    uint32_t word;
+  };
+  auto executable = [](const std::vector<Row>& rows) {
+    dol_test::Executable e;
+    e.text.push_back({0x80003100, std::vector<uint8_t>(0x100, 0)});
+    std::vector<uint8_t> data(0x200, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      data[i * 8] = rows[i].kind;
+      dol_test::put32(data, i * 8 + 4, rows[i].word);
+    }
+    e.data.push_back({0x80600000, data});
+    e.bss = 0x80700000, e.bss_size = 0x100;
+    return dol_test::write(e);
+  };
+  auto run = [&](const std::vector<Row>& rows, const std::string& more) {
+    gamedata::Declarations d = declare(
+        "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, " + std::to_string(rows.size() * 8) +
+        ");\nVASK_DATA_SLOTS(lbl_80600000, 8, 8, \"4:callback\");\n" + more);
+    gamedata::parse_functions("fn_80003100\nbound_one\n", d);
+    gamedata::parse_header("void fn_80003100(void);\nvoid bound_one(void);\n", "code/fixture.h", d);
+    const std::vector<uint8_t> dol = executable(rows);
+    return gamedata::generate(d, dol.data(), dol.size());
+  };
+  const std::string kinds = "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 0, 7, 4, 3);\n";
+  const gamedata::Result r = run({{4, 0x80003100},   // called: the program's function
+                                  {4, 0x80003140},   // called: code no function has
+                                  {3, 0x05960008},   // a script's address
+                                  {3, 0x80003180},   // code where a script starts
+                                  {0, 0x80600100},   // not read
+                                  {4, 0}},           // none
+                                 kinds);
+  EXPECT_TRUE(r.stops.empty()) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("(vask_data_lbl_80600000 + 4), (uint64_t)(uintptr_t)&fn_80003100, 1}"));
+  EXPECT_THAT(r.missing, ::testing::ElementsAre("lbl_80600000 row 1 slot +0x4: 0x80003140"));
+  EXPECT_THAT(r.not_run, ::testing::ElementsAre("lbl_80600000 row 3 slot +0x4: 0x80003180, code where the record's "
+                                                "kind 3 starts a script (objects.cpp:3)"));
+  EXPECT_THAT(r.source, HasSubstr("(vask_data_lbl_80600000 + 28), 0u, 1}"));
+  EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600000 + 20)")));  // the script's address, as stored
+  EXPECT_THAT(r.source, Not(HasSubstr("vask_data_lbl_80600000 + 36)")));  // a word nothing reads
+  EXPECT_THAT(r.report, HasSubstr("script slots that name code, cleared so that the game starts no script there"));
+
+  // A word outside the code where the record calls it: the build stops on that slot.
+  const gamedata::Result outside = run({{4, 0x80003100}, {4, 0x80300000}, {4, 0x90000000}}, kinds);
+  EXPECT_THAT(outside.stops,
+              ::testing::ElementsAre("lbl_80600000 row 1 slot +0x4: 0x80300000, which lies in no code section, where "
+                                     "the record's kind 4 calls it as a function (objects.cpp:3)",
+                                     "lbl_80600000 row 2 slot +0x4: 0x90000000, which lies in no code section, where "
+                                     "the record's kind 4 calls it as a function (objects.cpp:3)"));
+  EXPECT_THAT(outside.source, Not(HasSubstr("vask_data_lbl_80600000 + 12)")));
+
+  // A handler bound where the record starts a script is no handler of it; a callback slot
+  // no line reads the kind of is refused.
+  const gamedata::Result bound = run({{3, 0x80003100}, {4, 0x80003140}},
+                                     kinds + "VASK_DATA_BIND(lbl_80600000, 8, 4, \"0\", bound_one);\n");
+  EXPECT_THAT(bound.report, HasSubstr("lbl_80600000 row 0 (objects.cpp:4): binds bound_one, but the record's kind "
+                                      "there (3) starts a script (objects.cpp:3)"));
+  const gamedata::Result unread = run({{4, 0x80003100}}, "");
+  EXPECT_THAT(unread.stops, ::testing::ElementsAre("lbl_80600000+0x4: a callback slot whose record's kind no line reads"));
+
+  std::vector<std::string> errors;
+  for (const char* bad : {"VASK_DATA_CALLBACK_KIND(lbl_80600000, 0, 0, 0, 7, 4, 3);\n",   // no callback slot there
+                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 8, 7, 4, 3);\n",   // a shift past the byte
+                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 0, 3, 4, 3);\n",   // a kind past the mask
+                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 8, 0, 7, 4, 3);\n"}) { // past the record
+    declare(std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 8);\n"
+                        "VASK_DATA_SLOTS(lbl_80600000, 8, 8, \"4:callback\");\n") + bad,
+            &errors);
+    EXPECT_EQ(errors.size(), 1u) << bad;
+  }
+  declare("VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_SLOTS(a, 0, 0, \"4:call\");\n", &errors);
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+// A function slot's data address is no function: it never runs as one, and a code address
+// no function of the program has gets the stand-in.
+TEST(GameDataRules, AFunctionSlotsWordThatIsNoFunctionGetsTheStandIn) {
   const std::vector<uint8_t> dol = gamedatafixture::main_executable();
   auto run = [&](const std::string& object, const char* kinds) {
     gamedata::Declarations d = declare("VASK_DATA_PLAIN(" + object + ", 0x" + object.substr(4) +
@@ -132,28 +212,11 @@ TEST(GameDataRules, CallbackSlotsTakeTheProgramsFunctionAndKeepOtherWords) {
     gamedata::parse_header("void fn_80003100(void);\n", "code/fixture.h", d);
     return gamedata::generate(d, dol.data(), dol.size());
   };
-  // lbl_80600080 holds fn_80003100 and 0x80003140, a code address no function has.
-  const gamedata::Result callback = run("lbl_80600080", "0:callback 4:callback");
-  EXPECT_TRUE(callback.ok) << callback.report;
-  EXPECT_EQ(callback.unplaced, 0u) << callback.report;
-  EXPECT_TRUE(callback.stops.empty());
-  EXPECT_EQ(callback.relocations, 2u);
-  EXPECT_THAT(callback.source, HasSubstr("(uint64_t)(uintptr_t)&fn_80003100"));
-  EXPECT_THAT(callback.missing, ::testing::ElementsAre("lbl_80600080 row 0 slot +0x4: 0x80003140"));
-  // lbl_80600000 holds two data addresses at 4 and 8: a script's, kept as stored.
-  const gamedata::Result script = run("lbl_80600000", "4:callback");
-  EXPECT_TRUE(script.ok) << script.report;
-  EXPECT_EQ(script.relocations, 0u) << script.report;
-  EXPECT_TRUE(script.missing.empty());
-  // A function slot's data address is no function either: it never runs as one.
   const gamedata::Result data = run("lbl_80600000", "4:fn");
   EXPECT_THAT(data.missing, ::testing::ElementsAre("lbl_80600000 row 0 slot +0x4: 0x80600110"));
   const gamedata::Result function = run("lbl_80600080", "0:fn 4:fn");
   EXPECT_THAT(function.missing, ::testing::ElementsAre("lbl_80600080 row 0 slot +0x4: 0x80003140"));
   EXPECT_TRUE(function.stops.empty());
-  std::vector<std::string> errors;
-  declare("VASK_DATA_PLAIN(a, 0x80000000, 8);\nVASK_DATA_SLOTS(a, 0, 0, \"4:call\");\n", &errors);
-  EXPECT_EQ(errors.size(), 1u);
 }
 
 // Which header declares a function: declarations count, mentions in comments, macros,

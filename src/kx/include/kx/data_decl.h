@@ -77,6 +77,9 @@
 //                           that `function` forms (lis/addi, or from a small-data base): a
 //                           NUL-terminated text of the disc's data, placed on its own
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
+//   VASK_DATA_NOT_PLACED(name, "reason")       a table the code reads that no declaration
+//                           places yet, for the reason given (no commas or parentheses):
+//                           it stays zero, and the build's report names it and counts it
 //   VASK_DATA_OPTIONAL(name, "reason")         after the object's line: the game does
 //                           without it, for the reason given (no commas or parentheses):
 //                           what this disc leaves out of it is reported, but does not stop
@@ -92,6 +95,14 @@
 //   VASK_DATA_BIND(name, stride, offset, "rows", function)
 //                           the function slot at `offset` of each listed row (of `stride`
 //                           disc bytes) holds `function`: "1-12 40 44-46"
+//   VASK_DATA_BIND_NONE(name, stride, offset, "rows")
+//                           the slot at `offset` of each listed row holds no handler: the
+//                           game's data leaves it empty
+//   VASK_DATA_CALLBACK_KIND(name, offset, byte, shift, mask, function, script)
+//                           after the object's SLOTS line: the callback slot at `offset` of
+//                           a record is called as a function when (record byte `byte` >>
+//                           `shift`) & `mask` is `function`, started as a script when it is
+//                           `script`, and not read for any other kind
 //   VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, "keys", function)
 //                           as BIND, in the row whose big-endian word at `key_offset` holds
 //                           one of the keys on the disc (a room's own number): "921 929"
@@ -104,8 +115,10 @@
 // (fn_XXXXXXXX), or the handler a binding names; a console value that a binding has named
 // resolves to the same handler in every other slot. A console value that is no function of
 // the program gets a stand-in instead, which reports its first call (with the table, row,
-// slot and console address) and returns 0, so that no slot ever runs a console address; a
-// callback slot's value outside the code is a script's address and is kept as stored.
+// slot and console address) and returns 0, so that no slot ever runs a console address. A
+// callback slot whose record calls it must hold code (the build stops on one that does
+// not); one whose record starts a script keeps its script's address as stored, and one
+// that names code there is cleared and reported, so that no code is started as a script.
 // "fields": "disc[>native]:size ..." with size 1, 2 or 4, turned from big-endian; bytes
 // no field covers stay zero. "slots": "disc[>native]:fn|data|text|string ...", four-byte
 // console pointers in every stride; a native offset other than the disc's is the low half
@@ -238,6 +251,7 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_REACH(name, offset, steps, entry)                                                \
   static_assert((offset) + 4 <= sizeof(name) && (entry) > 0, #name ": the reaching slot lies outside it")
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
+#define VASK_DATA_NOT_PLACED(name, reason) static_assert(sizeof(name) > 0 && sizeof(reason) > 1, #name)
 #define VASK_DATA_OPTIONAL(name, reason) static_assert(sizeof(name) > 0 && sizeof(reason) > 1, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
 #define VASK_DATA_WORDS(name)                                                                      \
@@ -259,6 +273,13 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)),                     \
                 #name ": a bound row lies outside the object");                                     \
   static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_BIND_NONE(name, stride, offset, rows)                                            \
+  static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)),                     \
+                #name ": a row left empty lies outside the object")
+#define VASK_DATA_CALLBACK_KIND(name, offset, byte, shift, mask, function, script)                 \
+  static_assert((offset) + 4 <= sizeof(name) && (shift) < 8 && (mask) > 0 && (mask) < 256 &&         \
+                    (function) <= (mask) && (script) <= (mask) && (function) != (script),             \
+                #name ": a callback's kind is a field of one byte")
 #define VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, keys, function)                    \
   static_assert((offset) + 4 <= (stride) && (key_offset) + 4 <= (stride) && sizeof(name) >= (stride), \
                 #name ": a keyed binding's slot or key lies outside its row");                      \
