@@ -100,6 +100,10 @@ struct Matrix {
 };
 
 Matrix* g_matrix = nullptr;
+// Card collection switches the player's paging and the read hint from its own thread, and
+// may do so before the window's first frame has made the context: the context takes them
+// when it is made.
+bool g_input = false, g_read_hint = false;
 
 WinSprite* item(WindowWork* w, s16 id) { return w != nullptr ? windowSearchItemID(w, id) : nullptr; }
 
@@ -501,6 +505,8 @@ Matrix* create(WindowWork* window, const u16* title) {
   m->handle = handle;
   m->index = m->previousIndex = -1;
   m->number = m->previousNumber = -1;
+  m->input = g_input;
+  m->readHint = g_read_hint;
   if (title != nullptr) {
     for (u32 i = 0; i + 1 < MIRTO_MATRIX_TITLE_CHARS && title[i] != 0; ++i) m->title[i] = title[i];
   }
@@ -715,11 +721,13 @@ void menuMirtoMatrixSeriesName(WindowWork*, WinSprite* sprite) {
 }
 
 void menuMirtoMatrixSetInput(BOOL on) {
-  if (g_matrix != nullptr) g_matrix->input = on != 0;
+  g_input = on != 0;
+  if (g_matrix != nullptr) g_matrix->input = g_input;
 }
 
 void menuMirtoMatrixSetReadHint(BOOL on) {
-  if (g_matrix != nullptr) g_matrix->readHint = on != 0;
+  g_read_hint = on != 0;
+  if (g_matrix != nullptr) g_matrix->readHint = g_read_hint;
 }
 
 void menuMirtoMatrixSetTitle(const u16* text) {
@@ -733,3 +741,11 @@ void menuMirtoMatrixSetTitle(const u16* text) {
 
 // The matrix's menu record names its procedure.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "166", menuMirtoMatrixWindowProc);
+// The items that show a cell, a level's name, the series's name and the EX trainer line
+// name their callbacks: the cells' items are the three groups of both views (pictures,
+// numbers and names, in the tables above), the level tabs and the name and EX lines those
+// of the views' own items.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1952-1955 4142-4245 4391-4498", menuMirtoMatrixCellText);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1939 1942 1943 4499-4501", menuMirtoMatrixLevelName);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1937 4389", menuMirtoMatrixSeriesName);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1941 4390", menuMirtoMatrixExTrainer);

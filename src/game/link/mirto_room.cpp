@@ -562,7 +562,12 @@ void mirtoMenuExit(void) {}
 
 s32 _sysvarsProcessData(void) {
   MirtoRoom& r = room();
-  if (menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 1, 1, u32(r.byScript)) != 0) return 1;
+  // While the matrix waits for the player's choice, the player pages through the
+  // collection; reading a card and its battles take no paging.
+  menuMirtoMatrixSetInput(TRUE);
+  const u32 left = menuOpenCustom(kMatrixMenu, 0, nullptr, 0, 1, 1, u32(r.byScript));
+  menuMirtoMatrixSetInput(FALSE);
+  if (left != 0) return 1;
   if (r.byScript != 0) return 2;
   for (;;) {
     const s32 read = mirtoReadCard();

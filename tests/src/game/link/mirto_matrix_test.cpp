@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "link/mirto.h"
+#include "link/mirto_battle.h"
 #include "link/mirto_matrix.h"
 #include "link/sjis.h"
 #include "kx/kx_mem.h"
@@ -63,6 +64,8 @@ class MirtoMatrix : public LinkTest {
   void TearDown() override {
     mirtoroomfake::disarm();
     close();
+    menuMirtoMatrixSetInput(FALSE);
+    menuMirtoMatrixSetReadHint(FALSE);
     winSpriteRelease(&window_.itemSprites);
     winSysWork.activeID = savedActive_;
     savedataBiosSetNowSavedataPtr(previous_);
@@ -182,6 +185,34 @@ TEST_F(MirtoMatrix, MoreSeriesPacksComeFirstAndPagingPlaysItsSoundsAndTurnsThePa
 
   // Without input nothing pages.
   menuMirtoMatrixSetInput(FALSE);
+  fakes().sounds.clear();
+  frame(MENU_KEY_UP);
+  frames(16);
+  EXPECT_TRUE(fakes().sounds.empty());
+  EXPECT_EQ(shown_series(), 5);
+}
+
+// Card collection opens the matrix and waits for the player's choice: meanwhile the player
+// pages through the collection; once the choice is made (here: leaving it), the matrix
+// takes no paging while cards are read.
+TEST_F(MirtoMatrix, WhileCollectionWaitsForTheChoiceThePlayerPages) {
+  series(5, 1, 2, 1, {{0, 0, 0}});
+  series(9, 2, 6, 5, {{0, 0, 0}});
+  frame();  // the window's first frame makes the context
+  EXPECT_EQ(shown_series(), 9);
+  int during = -1;
+  fakes().onMenu = [&](uint32_t menu) {
+    if (menu != kMatrixMenu) return;
+    frame(MENU_KEY_DOWN);
+    frame();
+    frames(16);
+    during = shown_series();
+  };
+  fakes().menuAnswers = {1};  // the player leaves the matrix
+  EXPECT_EQ(_sysvarsProcessData(), 1);
+  EXPECT_EQ(during, 5);
+  EXPECT_EQ(count(965), 1);
+  fakes().onMenu = nullptr;
   fakes().sounds.clear();
   frame(MENU_KEY_UP);
   frames(16);

@@ -37,6 +37,7 @@ void __wrap_winMsgClose(u8 wait) {
 }
 static s32 next_answer(u32 menu) {
   fakes().menus.push_back(menu);
+  if (fakes().onMenu) fakes().onMenu(menu);
   if (fakes().menuAnswers.empty()) return 0;
   const s32 a = fakes().menuAnswers.front();
   fakes().menuAnswers.pop_front();

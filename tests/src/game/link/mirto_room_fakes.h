@@ -19,6 +19,7 @@ struct Fakes {
   std::vector<uint32_t> fanfares;
   std::vector<uint32_t> menus;
   std::deque<int32_t> menuAnswers;  // then 0
+  std::function<void(uint32_t)> onMenu;  // while a menu waits for its answer
   std::vector<uint32_t> encounters;
   std::deque<uint32_t> battleResults;  // then 1 (lost)
   std::function<void(uint32_t)> onBattle;
