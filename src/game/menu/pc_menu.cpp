@@ -22,6 +22,7 @@
 #include "menu/menu_model.h"
 #include "menu/menu_sub.h"
 #include "menu/pc_box_screen.h"
+#include "kx/data_decl.h"
 #include "menu/win_msg.h"
 #include "menu_internal.h"
 #include "pelorin/os_stubs.h"
@@ -39,6 +40,17 @@ f32 pcWheelStartAngle;
 MenuModel pcMenuModel;
 
 }  // extern "C"
+
+// The screen's reset (the PC menu's second call, after the sound's duck) copies the rows'
+// slide records back from their initial values, the second address it forms after the
+// working records', and sets the wheel to its start angle, the fourth word it reads or
+// writes after the help message and the two rows; all of them floats the code reads in
+// its own order.
+VASK_DATA_CALLED(pcMenuResetScreen, std024_dialogDisplayPCBoxMenu, 2);
+VASK_DATA_SWAPPED(pcRowAnimsInitial, 0, 192, 4);
+VASK_DATA_AT_CODE(pcRowAnimsInitial, pcMenuResetScreen, "address", 2);
+VASK_DATA_SWAPPED(pcWheelStartAngle, 0, 4, 4);
+VASK_DATA_AT_CODE(pcWheelStartAngle, pcMenuResetScreen, "load", 4);
 
 namespace {
 
