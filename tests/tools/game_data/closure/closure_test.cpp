@@ -85,6 +85,15 @@
 #include "link/link.h"
 #include "link/mirto_battle.h"
 #include "link/mirto_matrix.h"
+#include "link/mirto.h"
+#include "menu/menu.h"
+#include "menu/win_sprite.h"
+#include "menu/window.h"
+#include "msg/msgctrl.h"
+#include "kx/kx_uses.h"
+#include "kx/kx_mem.h"
+#include "records/savedata.h"
+#include "pc_lowmem.h"
 #include "link/mirto_transfer.h"
 #include "menu/bag_draw.h"
 #include "menu/bag_screen.h"
@@ -968,6 +977,189 @@ TEST(GameDataClosure, AHandlerTheProgramLacksReportsItsFirstCallAndReturnsZero) 
   EXPECT_THAT(child.out, HasSubstr(" (unknown return type)\n[test] the game goes on\n")) << child.out;
   EXPECT_THAT(child.out, Not(HasSubstr("missing function #2"))) << child.out;
   EXPECT_THAT(closure_text(folder.file("missing_functions.log").c_str()), HasSubstr(std::string("missing function #1") + line));
+}
+
+// The card matrix as the disc binds it: its cells', level tabs', series names' and EX lines'
+// items name its callbacks; called through those items' slots as the window's sprites are
+// drawn, a present card's cell shows its picture, number and name, and the player, with the
+// matrix taking input as card collection gives it, pages to the next series.
+TEST(GameDataClosure, TheCardMatrixTakesItsCallbacksFromItsItemsFillsItsCellsAndPages) {
+  closure_relocate();
+  const auto item = [](uint32_t id) { return closure_be32(kx_gamedata_menu_item + 28 * id + 20); };
+  for (int v = 0; v < 2; ++v)
+    for (int c = 0; c < MIRTO_MATRIX_CELLS; ++c)
+      for (const auto* ids : {sMirtoMatrixIds0, sMirtoMatrixIds1, sMirtoMatrixIds2})
+        EXPECT_EQ(item(uint32_t(ids[v][c])), closure_fn32(&menuMirtoMatrixCellText)) << ids[v][c];
+  for (uint32_t id : {1939u, 1942u, 1943u, 4499u, 4500u, 4501u}) EXPECT_EQ(item(id), closure_fn32(&menuMirtoMatrixLevelName)) << id;
+  for (uint32_t id : {1937u, 4389u}) EXPECT_EQ(item(id), closure_fn32(&menuMirtoMatrixSeriesName)) << id;
+  for (uint32_t id : {1941u, 4390u}) EXPECT_EQ(item(id), closure_fn32(&menuMirtoMatrixExTrainer)) << id;
+
+  // A save with two series, the second of one pack with card 0 present.
+  static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
+  ASSERT_NE(heap, nullptr);
+  KXmemInit(0, heap, heap + (4u << 20));
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 hero[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, hero);
+  ASSERT_NE(mirtoSaveArea(nullptr), nullptr);
+  mirtoSaveClear(mirtoSaveArea(nullptr));
+  for (const auto& [number, packs] : {std::pair<int, int>{4, 2}, std::pair<int, int>{7, 1}}) {
+    MirtoData d{};
+    d.series_number = u8(number);
+    d.level_max = 1;
+    d.pack_max = u8(packs);
+    d.trainer_card_max = 2;
+    d.series_name[0] = u16(0x4100 + number);
+    MirtoGridEntry* e = mirtoSaveFindSeries(mirtoSaveArea(nullptr), &d, TRUE);
+    ASSERT_NE(e, nullptr);
+    MirtoGridMatrixCell* cell = mirtoSaveGetCard(e, 0, 0, 0);
+    ASSERT_NE(cell, nullptr);
+    cell->valid = 1;
+    cell->card_number = u16(40 + number);
+    cell->name[0] = 0x4300;
+  }
+  winSpriteInit();
+  WindowWork window{};
+  window.id = 166;
+  window.phase = 2;
+  winSysWork.activeID = 166;
+  for (int16_t id : {sMirtoMatrixIds0[1][0], sMirtoMatrixIds1[1][0], sMirtoMatrixIds2[1][0], int16_t(4389)}) {
+    WinSprite* s = winSpriteAdd(&window.itemSprites);
+    ASSERT_NE(s, nullptr);
+    s->itemId = id;
+  }
+  menuMirtoMatrixWindowProc(&window);  // its first frame makes the screen's context
+  using ItemDraw = void (*)(WindowWork*, WinSprite*);
+  auto draw = [&](int16_t id) {
+    WinSprite* s = windowSearchItemID(&window, id);
+    reinterpret_cast<ItemDraw>(uintptr_t(item(uint32_t(id))))(&window, s);
+    return s;
+  };
+  // More packs first: series 4 shows; its card 0's cell has a picture, a number and a name.
+  EXPECT_EQ(draw(sMirtoMatrixIds0[1][0])->textureId, closure_be32(kx_gamedata_menu_sprite + 24 * 522 + 16));
+  EXPECT_EQ(draw(sMirtoMatrixIds1[1][0])->drawArg, 229u);
+  EXPECT_EQ(draw(sMirtoMatrixIds2[1][0])->drawArg, 229u);
+  auto shown_series = [&] {
+    if (draw(4389)->drawArg != 227) return -1;
+    return int(kx_ptr<const u16>(msgctrlGetValue(55))[0]) - 0x4100;
+  };
+  EXPECT_EQ(shown_series(), 4);
+  menuMirtoMatrixSetInput(TRUE);
+  winSysWork.portKeyInfo[0].pressedKeys = MENU_KEY_DOWN;
+  menuMirtoMatrixWindowProc(&window);
+  winSysWork.portKeyInfo[0].pressedKeys = 0;
+  for (int i = 0; i < 17; ++i) menuMirtoMatrixWindowProc(&window);
+  EXPECT_EQ(shown_series(), 7);
+  menuMirtoMatrixSetInput(FALSE);
+  window.phase = 5;
+  menuMirtoMatrixWindowProc(&window);
+  winSpriteRelease(&window.itemSprites);
+}
+
+// The PC screen's reset takes the rows' slide records and the wheel's start angle from where
+// the reset's own code reads them on the disc, turned into the machine's order.
+TEST(GameDataClosure, ThePcScreensResetTakesItsRowSlidesAndStartAngleFromTheDisc) {
+  closure_relocate();
+  const uint8_t* disc = closure().data.data();
+  const uint32_t lo = closure().data_lo;
+  const uint32_t rows = closure().located.at("pcRowAnimsInitial"), angle = closure().located.at("pcWheelStartAngle");
+  uint32_t words[sizeof pcRowAnimsInitial / 4];
+  memcpy(words, pcRowAnimsInitial, sizeof words);
+  for (size_t k = 0; k < sizeof words / 4; ++k) EXPECT_EQ(words[k], closure_be32(disc + (rows - lo) + 4 * k)) << k;
+  pcRowAnims[1][3].offset = 99.0f;
+  pcMenuResetScreen();
+  uint32_t start = 0;
+  memcpy(&start, &pcWheelAngle, 4);
+  EXPECT_EQ(start, closure_be32(disc + (angle - lo)));
+  EXPECT_EQ(memcmp(pcRowAnims, pcRowAnimsInitial, sizeof pcRowAnims), 0);
+}
+
+// The closure's main executable with one menu record changed: its control byte's cursor
+// mode or action kind and the callback word that kind reads.
+std::vector<uint8_t> with_menu_record(uint32_t row, uint8_t control, uint32_t offset, uint32_t word) {
+  std::vector<uint8_t> dol = closure().dol;
+  const uint32_t at = closure().located.at("kx_gamedata_menu_data") + row * 28;
+  for (uint32_t s = 0; s < 18; ++s) {
+    const uint32_t file = closure_be32(dol.data() + 4 * s), address = closure_be32(dol.data() + 0x48 + 4 * s),
+                   size = closure_be32(dol.data() + 0x90 + 4 * s);
+    if (size == 0 || at < address || at + 28 > uint64_t(address) + size) continue;
+    uint8_t* r = dol.data() + file + (at - address);
+    r[1] = control;
+    r[offset] = uint8_t(word >> 24), r[offset + 1] = uint8_t(word >> 16), r[offset + 2] = uint8_t(word >> 8);
+    r[offset + 3] = uint8_t(word);
+    return dol;
+  }
+  ADD_FAILURE() << "no section holds menu record " << row;
+  return dol;
+}
+
+// A menu record whose action kind calls its button slot (4), on a disc where that slot holds
+// a word outside the code sections: the generator program, run as the build runs it, stops
+// with the slot's table, row and slot on standard error, so no program is made that would
+// jump there.
+TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
+  const vask_test::TempFolder folder("vask_closure_call");
+  ASSERT_FALSE(folder.path().empty());
+  std::vector<std::string> args = {VASK_GAME_DATA_PATH, "--out", folder.file("pc_game_data.cpp"), "--report",
+                                   folder.file("report.txt"), "--dol", folder.file("main.dol"), "--functions",
+                                   VASK_CLOSURE_FUNCTIONS};
+  for (const char* root : {"src/game/include", "src/kx/include", "src/kpl/include", "extern/doredo/lib/pelorin/include",
+                           "src/pelorin/thp/include"}) {
+    args.push_back("--headers");
+    args.push_back(std::string(VASK_SOURCE_DIR) + "/" + root);
+  }
+  for (const char* area : {"src/game", "src/kx", "port/src/startup"})
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(VASK_SOURCE_DIR) + "/" + area))
+      if (e.path().extension() == ".cpp") args.push_back(e.path().string());
+  for (const uint32_t word : {0x80300000u, 0x90000000u}) {
+    SCOPED_TRACE(word);
+    const std::vector<uint8_t> dol = with_menu_record(133, 4 << 2, 16, word);
+    std::ofstream(folder.file("main.dol"), std::ios::binary).write(reinterpret_cast<const char*>(dol.data()),
+                                                                     std::streamsize(dol.size()));
+    const vask_test::ChildResult child = vask_test::run_child(
+        [&] {
+          std::vector<char*> argv;
+          for (std::string& a : args) argv.push_back(a.data());
+          argv.push_back(nullptr);
+          execv(argv[0], argv.data());
+          return 127;
+        },
+        vask_test::Capture::BothStreams);
+    EXPECT_TRUE(child.exited(4)) << child.status << "\n" << child.out;
+    char line[200];
+    snprintf(line, sizeof line,
+             "vask_game_data: left out: kx_gamedata_menu_data row 133 slot +0x10: 0x%08X, which lies in no code "
+             "section, where the record's kind 4 calls it as a function (",
+             word);
+    EXPECT_THAT(child.out, HasSubstr(line));
+  }
+}
+
+// The same record starting a script (action kind 3) whose slot names code: the slot is
+// cleared, so the script machine starts nothing there, and the report says which slot; a
+// script's own address in it stays as the disc holds it.
+TEST(GameDataClosure, AScriptSlotThatNamesCodeIsClearedAndReported) {
+  std::vector<std::string> errors;
+  const gamedata::Declarations d =
+      gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
+  ASSERT_TRUE(errors.empty());
+  const uint32_t code = closure().named.at("menuMirtoMatrixCellText");
+  const std::vector<uint8_t> named = with_menu_record(133, 3 << 2, 16, code);
+  const gamedata::Result r = gamedata::generate(d, named.data(), named.size());
+  EXPECT_TRUE(r.stops.empty()) << r.report;
+  char line[200];
+  snprintf(line, sizeof line, "kx_gamedata_menu_data row 133 slot +0x10: 0x%08X, code where the record's kind 3 starts a script (",
+           code);
+  EXPECT_THAT(r.not_run, ::testing::ElementsAre(::testing::StartsWith(line))) << r.report;
+  EXPECT_THAT(r.report, HasSubstr(std::string("  ") + line));
+  EXPECT_THAT(r.source, HasSubstr("(vask_data_kx_gamedata_menu_data + " + std::to_string(133 * 28 + 16) + "), 0u, 1}"));
+  const std::vector<uint8_t> script = with_menu_record(133, 3 << 2, 16, 0x05960008);
+  const gamedata::Result kept = gamedata::generate(d, script.data(), script.size());
+  EXPECT_TRUE(kept.stops.empty()) << kept.report;
+  EXPECT_TRUE(kept.not_run.empty());
+  EXPECT_THAT(kept.source, Not(HasSubstr("(vask_data_kx_gamedata_menu_data + " + std::to_string(133 * 28 + 16) + ")")));
 }
 
 // The game program built from the closure's disc, as a player's build is built from theirs:
