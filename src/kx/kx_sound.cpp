@@ -842,3 +842,7 @@ void pc_kxsnd_set_stream(KXDVDWork* file, u32 base, void* chunk) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(_sndReverbPresets, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

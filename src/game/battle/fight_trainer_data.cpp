@@ -2,6 +2,7 @@
 // creature parts, the AI settings and the AI's named value adjustments, and the trainer
 // router's selectors 1-65 that reach each field by number.
 #include "battle/fight_data.h"
+#include "kx/data_decl.h"
 #include "battle/fight_trainer_data.h"
 #include "battle_internal.h"
 
@@ -327,3 +328,8 @@ void fightTrainerDataSetStatus(u16 dataId, u16 sel, u32 i, u32 v) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(fight_trainer_vexlorn_part_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(fight_trainer_vexlorn_part_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

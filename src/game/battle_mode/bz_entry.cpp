@@ -683,3 +683,10 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2696 2718 3592 3604-3607 3620-362
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_entry_position_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_entry_position_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -3,6 +3,7 @@
 // (raised to the player's level there), the random teams of the computer mode, and the
 // trainers in battle order.
 #include "battle_mode/bz_fight.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -265,3 +266,8 @@ u16 menuBZBattleReturnToMenuRoom(void) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_bz_trainer_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_trainer_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -778,3 +778,9 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20,
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_bz_start_bar_inset_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_start_marker_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_start_title_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -237,3 +237,11 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "192", fn_8006F720);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "193", fn_8006F284);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "191", fn_8006FBFC);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2404-2409 2574-2575 3469-3477 3488-3489", fn_8006E9A4);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_bz_rule_label_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_rule_label_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_rule_list_items, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_rule_page1_highlights, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_rule_page2_highlights, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -1,6 +1,7 @@
 // Battle rules: where the rule in force comes from, its options, and the creature, item
 // and party checks with the messages that explain a refusal.
 #include "battle_mode/bz_rules.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -333,3 +334,8 @@ BOOL menuRuleCheckPartyAndRule(void* hero) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_rule_regulation_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_rule_regulation_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

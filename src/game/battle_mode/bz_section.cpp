@@ -1,6 +1,7 @@
 // The battle modes' save section: defaults, accessors, the trainer records and the check
 // of a section read from a card.
 #include "battle_mode/bz_section.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -301,3 +302,7 @@ BOOL menuBZBattleMendSection(MenuBZBattle* s) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_bz_port_controller, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -578,3 +578,11 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3778-3813", menuTaisenDrawTrainer
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2639-2642 2671-2678", menuTaisenDrawPlayerCard);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3676-3681 3700-3713 3715-3717 3884-3889 3908-3919 4041-4043 4796",
                menuTaisenDrawPartyList);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_bz_ready_all_mark, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_sequence_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_sequence_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_sequence_items, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -341,3 +341,11 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2589-2599", fn_80070428);
 // frame through their records' tick.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "190", fn_80070A9C);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "214", fn_8006DAE4);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_bz_background_colours, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_help_fixed, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_help_lines, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_rule_mark_items, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menu_bz_side_window_labels, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

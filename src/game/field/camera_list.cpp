@@ -405,3 +405,8 @@ VASK_DATA_ZERO(lbl_8047AD7C, 0x8047AD7C);
 VASK_DATA_ZERO(lbl_8047AD84, 0x8047AD84);
 
 VASK_DATA_SWAPPED(lbl_80478B40, 0x80478B40, 4, 4);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(lbl_80478E70, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(lbl_80478E74, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -109,3 +109,8 @@ VASK_DATA_SWAPPED(lbl_80266DC0, 0x80266DC0, 12, 4);
 VASK_DATA_SWAPPED(lbl_80266DCC, 0x80266DCC, 12, 4);
 VASK_DATA_SWAPPED(lbl_80266DD8, 0x80266DD8, 64, 4);
 VASK_DATA_SLOTS(lbl_80266DD8, 16, 16, "8:data");
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(char_name, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(char_name_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

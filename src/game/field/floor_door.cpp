@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "field/field_events.h"
 #include "field/field.h"
 #include "field/field_map_objects.h"
@@ -229,3 +230,8 @@ s32 fn_801C9C9C(void) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(floor_door_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(floor_door_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

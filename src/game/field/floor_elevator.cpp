@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "field/field.h"
 #include "field/field_events.h"
 #include "field/floor_read.h"
@@ -250,3 +251,7 @@ s32 floorEventElevatorMain(u32 roomId, u32 index, u32 command, u32 direction) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(floor_elevator_constants, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 #include "field/field_events.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
@@ -265,3 +266,8 @@ void fn_80030370(u32, u32* model) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(floor_tresure_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(floor_tresure_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -572,3 +572,14 @@ void std018_nop18(void) {}
 // record names both callbacks.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "189", wmapMenuUpdate);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "189", wmapMenuInput);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(wmap_dest_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(wmap_dest_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(wmap_info_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(wmap_info_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(wmap_info_slots, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(wmap_nav_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(wmap_nav_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(wmap_ride_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

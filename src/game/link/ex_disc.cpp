@@ -786,3 +786,8 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "802", exDiscCouponExit
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "803", exDiscShrineInit);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "803", exDiscShrineMain);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "803", exDiscShrineExit);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(exDiscRankCount, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(exDiscRankThresholds, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -130,3 +130,7 @@ u8 exShrineModelAlpha(void) { return work().alpha; }
 
 // The shrine's model is drawn by its item of menu 216.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3388", exShrineModelDraw);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(exShrineModelIds, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -1,6 +1,7 @@
 // The card reader's link: the upload image, the boot thread's exchange and the per-frame
 // step that turns its results into the caller's steps.
 #include "link/tbx_boot.h"
+#include "kx/data_decl.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -411,3 +412,8 @@ const u8* tbxBootReply(void) { return s_card; }
 s32 tbxBootPhase(void) { return s_work.phase; }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(tbxBootTitle, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(tbxBootVariant, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -234,3 +234,8 @@ void tbxTradeDrawTitle(WindowWork* window, WinSprite* item) {
 // The chosen creatures' model items and the title pairs naming the handheld player.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4300-4303", tbxTradeDrawModel);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3946-3947 4028-4029 4298-4299", tbxTradeDrawTitle);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(tbxTradeChosenItems, "read only by the trade screen's item callbacks; only the item ids these tables hold could bind them");
+VASK_DATA_NOT_PLACED(tbxTradeSlotItems, "read only by the trade screen's item callbacks; only the item ids these tables hold could bind them");

@@ -191,3 +191,9 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "81 263", menuPanelCtrlLvUp);
 
 // The level-up panel's background and stat items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "146-152", fn_8001329C);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menuActionGlowItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menuActionHighlightItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(menuActionLabelItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -533,3 +533,7 @@ VASK_DATA_BIND(lbl_80363CF8, 40, 28, "349-385 395", itemFieldUseCheckUsableList)
 VASK_DATA_BIND(lbl_80363CF8, 40, 28, "386", itemFieldUsePlayTimeFlute);
 VASK_DATA_BIND(lbl_80363CF8, 40, 28, "387-390 396", itemFieldUseReadEinFile);
 VASK_DATA_BIND(lbl_80363CF8, 40, 28, "392-394", menuUseItemCologn);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(itemUseSoundItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -1,5 +1,6 @@
 // The key-code grid's input loop on pad port 1.
 #include "menu/key_code_grid.h"
+#include "kx/data_decl.h"
 
 #include "battle_mode/key_code.h"
 #include "kx/kx_model.h"
@@ -129,3 +130,7 @@ s32 keyCodeGridInput(const u16* expected) {
 s32 fn_80087C64(TbxConvChannelState* record) { return keyCodeGridInput(record != nullptr ? record->ids : nullptr); }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(keyCodeGridCells, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

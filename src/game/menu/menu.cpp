@@ -465,3 +465,7 @@ void menuPlaySe(s32 menuId, s32 event) {
 // Playing a menu's sound reads its sound row: the second call gives the row reader's
 // console address.
 VASK_DATA_CALLED(menuSeBiosGetPtr, menuPlaySe, 2);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menu_builtin_textures, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

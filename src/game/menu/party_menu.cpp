@@ -2,6 +2,7 @@
 // held-item give and take. Items never vanish or multiply: a swap checks the bag's room
 // for the old item before it takes the new one.
 #include "menu/party_menu.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -446,3 +447,7 @@ void* fn_80019D5C(void* current, s32 direction, u32) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(menuVexlornStatusSprites, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -335,3 +335,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "696-697", menuShopNumDrawBuyNum);
 // markers' drawing forms their address.
 VASK_DATA_RECORDS(shopQuantityDigits, 0, 12, 12, 2, "0:4 4:4 8:4");
 VASK_DATA_AT_CODE(shopQuantityDigits, fn_8002A5B0, "address", 0);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(shopRankTable, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -2,6 +2,7 @@
 // counters with their purchases kept for a closing save or a handheld transfer. Money and
 // coupons pay only for what the bag or the box actually took.
 #include "menu/shop_menu.h"
+#include "kx/data_decl.h"
 
 #include <stdarg.h>
 #include <string.h>
@@ -617,3 +618,11 @@ s32 fn_800181C4(s32 page, u16 item, s32 row) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(shop_colors, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(shop_coupon_messages, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(shop_item_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(shop_map_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(shop_money_messages, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -119,3 +119,7 @@ void fn_80096C48(WindowWork*, WinSprite* sprite) {
 
 // The status screen's common items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "231 243-245 262-270 272-274 1361-1362 1364-1365 1432", menuVexlornStatusDrawTitle);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(statusBallSprites, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -314,3 +314,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "717 721-722 2318 2322-2327", titl
 // The help lines of the title's help index lie where their one drawing forms their address.
 VASK_DATA_SWAPPED(titleHelpLines, 0, 16, 4);
 VASK_DATA_AT_CODE(titleHelpLines, fn_800205C8, "address", 0);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(titleHelpKeys, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(titleOptionHelpKeys, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

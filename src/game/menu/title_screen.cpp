@@ -384,3 +384,7 @@ void fn_8001F304(WindowWork*, WinSprite* sprite) {
 // Whether the title keeps its other items shown is the one byte its artwork drawing loads.
 VASK_DATA_PLAIN(titleShowOthers, 0, 1);
 VASK_DATA_AT_CODE(titleShowOthers, fn_8001F304, "byte", 0);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(titleLayout, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -2,6 +2,7 @@
 // handler reads its operands at the record's text cursor in every pass it runs in; a code
 // that waits moves the cursor back to its escape ("holds") so that it runs again.
 #include "msg/msgctrl.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -501,3 +502,7 @@ u16* _msgctrlMakeDigit(u16* buffer, s32 length, u32 value, s32 mode) {
 namespace {
 const TableFill s_fill;
 }
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(msgctrl_palette_count, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -328,3 +328,7 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "115", pdaMailListCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1091-1092 1122-1131 1137-1168 1173-1192 1195-1196 1199", pdaMailListDrawItem);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "117", pdaMailSortCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1234-1242 2343", pdaMailSortDrawItem);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(pdaMailSortLabelData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

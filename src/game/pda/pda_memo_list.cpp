@@ -538,3 +538,8 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "206", pdaMemoSearchButton);
 
 // The search screen's sprites name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3399-3467", pdaMemoSearchDraw);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(pdaLetterGroupData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(pdaLetterGroupData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

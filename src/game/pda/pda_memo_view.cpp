@@ -439,3 +439,7 @@ void fn_8003D1FC(WindowWork* window) {
 
 // The memo screens share one tick, which frames the memo's model.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "53 58 62 206", fn_8003D1FC);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(pdaModelInterest, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

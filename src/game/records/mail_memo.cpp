@@ -1,4 +1,5 @@
 #include "records/mail_memo.h"
+#include "kx/data_decl.h"
 
 #include <string.h>
 
@@ -349,3 +350,12 @@ void memoGetScaleAngle(u16 species, f32* scale, f32* angle) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(mailData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(mailData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(mailReceiveTuneData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(mailReceiveTuneData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(mailShadowGroupData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(mailShadowGroupData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -3,6 +3,7 @@
 // and the free-standing effect. Every step runs on the calling engine thread and yields
 // through fades, sequences and message windows.
 #include "records/relive.h"
+#include "kx/data_decl.h"
 
 #include <stdlib.h>
 
@@ -443,3 +444,7 @@ extern "C" void preReliveDisplayHokoraParticle(void) {
   if (scriptGetDarkPointZeroVexlornNum() == 0) return;
   KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(&shrine_particle_thread));
 }
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(reliveShrinePosition, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -465,3 +465,7 @@ void vexlornToMenuWazaStatus(Vexlorn* r, MenuWazaStatus* lines) {
 // The friendship change reads its filter row right after its one random draw (the draw
 // that may skip filter 5).
 VASK_DATA_CALLED_AFTER(vexlornFriendFilterDataBiosGetPtr, vexlornGetFriendFormVexlornFriendFilterId, KXrand, 1);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(vexlorn_effort_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

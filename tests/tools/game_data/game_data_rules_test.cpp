@@ -1,6 +1,8 @@
 // The generator's rules over declarations written here and the synthetic main executable:
 // what it refuses and how it says so, and what it places.
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <cctype>
 #include <fstream>
@@ -565,88 +567,134 @@ TEST(GameDataRules, ZeroInitialisedGlobalsTakeImportsAndWordTablesNameThem) {
   EXPECT_THAT(r.report, HasSubstr("zero-initialised globals: 2\n"));
 }
 
-// The data objects the game's and the engine's sources define at file scope: every
-// `lbl_8XXXXXXX` whose address lies in the range the fill reads (0x802663A0 up to
-// 0x80478DB4, with the zero-initialised globals between its sections) and every table the
-// game reads by its own name. A file-scope
-// definition starts in the first column; a declaration says `extern`.
-std::map<std::string, std::string> defined_data_objects(const std::filesystem::path& root) {
-  static const std::set<std::string> named = {
-      "JitabataTbl", "KetaguriTbl", "YubihuriNGTbl", "_menu_data", "_menu_data_number", "_menu_seq",
-      "_menu_seq_number", "_menu_sprite", "_menu_sprite_number", "_scriptEventColID",
-      "_fight_kaisi_pre_trainer_intr_wzx_data_id_ary", "_fight_kaisi_pre_trainer_intr_wzx_data_id_num",
-      "_fight_vexlorn_status_menu_open_flag", "fight_action_kind_data_number", "fight_encount_wipe_data_number",
-      "fight_kouka_data", "fight_kouka_data_number", "fight_target_data", "fight_target_data_number",
-      "fight_waza_critical_data", "fight_waza_critical_data_number", "fight_waza_hit_kakuritu_data",
-      "fight_waza_hit_kakuritu_data_number", "gLastMotionType", "item_ball_data", "item_ball_data_number",
-      "item_param_data", "item_param_number", "item_soubi_data", "item_soubi_data_number", "item_waza_machine_no",
-      "item_waza_machine_no_number", "kaisuu_data", "kaisuu_data_number", "kouka_data", "kouka_data_number",
-      "kouka_link_data", "kouka_link_data_number", "vexlorn_friend_filter_data", "vexlorn_friend_filter_data_number",
-      "vexlorn_grow_data", "vexlorn_grow_data_number", "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number",
-      "vexlorn_tokusei_data", "vexlorn_tokusei_data_number", "sex_data", "taste_data", "taste_data_number",
-      "tenkou_data", "tenkou_data_number", "tikei_data", "tikei_data_number", "waza_func_data",
-      "waza_func_data_number", "waza_data", "waza_data_number"};
-  // A type, then one or more declarators; the name is followed by what ends a declarator.
-  static const std::regex definition(
-      R"(^(?:static\s+|alignas\([^)]*\)\s+|constinit\s+)*(?:const\s+|constexpr\s+|volatile\s+)*[A-Za-z_][\w:<>]*(?:\s*\*)*\s+(?:const\s+)?([^;=({]*))");
-  static const std::regex identifier(R"(\b([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)*(?:=|;|,|\{|$))");
-  std::map<std::string, std::string> out;
-  for (const char* area : {"src/game", "src/kx"}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / area)) {
-      if (entry.path().extension() != ".cpp") continue;
-      std::ifstream in(entry.path());
-      std::string line;
-      for (int n = 1; std::getline(in, line); ++n) {
-        if (line.empty() || !(std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '_')) continue;
-        if (line.rfind("extern", 0) == 0 || line.rfind("using", 0) == 0 || line.rfind("namespace", 0) == 0 ||
-            line.rfind("VASK_", 0) == 0 || line.rfind("return", 0) == 0)
-          continue;
-        std::smatch m;
-        if (!std::regex_search(line, m, definition)) continue;
-        const bool ends = line.find_first_of("=;{", size_t(m.position(1))) != std::string::npos;
-        const std::string declarators = m[1].str() + (ends ? ";" : "");
-        for (std::sregex_iterator it(declarators.begin(), declarators.end(), identifier), end; it != end; ++it) {
-          const std::string name = (*it)[1].str();
-          bool wanted = named.count(name) != 0;
-          if (!wanted && name.size() == 12 && name.rfind("lbl_8", 0) == 0) {
-            const uint32_t address = uint32_t(std::stoul(name.substr(4), nullptr, 16));
-            wanted = address >= 0x802663A0u && address < 0x80478DB4u;
-          }
-          if (wanted)
-            out.emplace(name, std::filesystem::relative(entry.path(), root).string() + ":" + std::to_string(n));
-        }
-      }
-    }
-  }
+// The output of a command, or empty when it cannot run.
+std::string output_of(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  pclose(p);
   return out;
 }
 
-// Every data object the code defines where the console keeps the game's data has a
-// declaration, so the build fills it from the player's disc or says why it does not. The
-// lists below name what is the program's own and what is still to be declared.
-TEST(GameDataRules, EveryDataObjectTheCodeDefinesInTheFilledRangeIsDeclared) {
-  std::vector<std::string> errors;
-  const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
-  ASSERT_TRUE(errors.empty()) << errors.front();
+// How one instruction that names a global uses it: reads it, writes it, or takes its
+// address (which may be written through).
+enum class Use { Read, Write, Address };
+Use use_of(const std::string& mnemonic, const std::string& operands, const std::string& relocation) {
+  if (mnemonic.rfind("lea", 0) == 0) return Use::Address;
+  // The operands, split at the commas outside parentheses.
+  std::vector<std::string> parts;
+  int depth = 0;
+  std::string part;
+  for (char c : operands.substr(0, operands.find('#'))) {
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) {
+      parts.push_back(part);
+      part.clear();
+    } else if (c != ' ') {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  // The memory operand the relocation fills: through the instruction pointer, or at an
+  // absolute address (with an index) in the program below 4 GB.
+  int memory = -1;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool rip = parts[i].find("(%rip)") != std::string::npos;
+    const bool absolute = parts[i].rfind("0x", 0) == 0 || parts[i].rfind("-0x", 0) == 0 || parts[i].rfind("(", 0) == 0;
+    if ((relocation == "PC32" && rip) || (relocation != "PC32" && absolute && parts[i].find('(') != std::string::npos) ||
+        (relocation != "PC32" && absolute && parts[i].find('$') == std::string::npos && parts[i].find('%') == std::string::npos))
+      memory = int(i);
+  }
+  if (memory < 0) return Use::Address;  // an immediate: the global's address into a register
+  static const char* const kReadOnly[] = {"cmp", "test", "ucomis", "comis", "bt", "push", "call", "jmp"};
+  for (const char* r : kReadOnly)
+    if (mnemonic.rfind(r, 0) == 0) return Use::Read;
+  if (parts.size() == 1) {
+    static const char* const kWritesOne[] = {"inc", "dec", "neg", "not", "set", "pop"};
+    for (const char* w : kWritesOne)
+      if (mnemonic.rfind(w, 0) == 0) return Use::Write;
+    return Use::Read;
+  }
+  return size_t(memory) == parts.size() - 1 ? Use::Write : Use::Read;
+}
+
+// The zero-initialised C globals of the game's and the engine's archives that their code
+// reads but never writes nor takes the address of: nothing of the program can give them
+// their content, so only the disc can. By name, with the use counts that show it.
+std::map<std::string, std::string> read_only_globals() {
+  const std::vector<std::string> archives = {VASK_GAME_ARCHIVE, VASK_KX_ARCHIVE};
+  std::set<std::string> zeroed;
+  for (const std::string& a : archives) {
+    std::istringstream lines(output_of("nm --defined-only '" + a + "'"));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream w(line);
+      std::string address, type, name;
+      if (w >> address >> type >> name && type == "B" && name.rfind("_Z", 0) != 0) zeroed.insert(name);
+    }
+  }
+  std::map<std::string, std::array<int, 3>> uses;
+  static const std::regex relocation(R"(^\s*[0-9a-f]+:\s+R_X86_64_(\w+)\s+([A-Za-z_][\w.]*))");
+  static const std::regex instruction(R"(^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$)");
+  for (const std::string& a : archives) {
+    std::istringstream lines(output_of("objdump -dr --no-show-raw-insn '" + a + "'"));
+    std::string mnemonic, operands;
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, relocation)) {
+        if (zeroed.count(m[2].str()) != 0 && !mnemonic.empty())
+          ++uses[m[2].str()][int(use_of(mnemonic, operands, m[1].str()))];
+      } else if (std::regex_search(line, m, instruction)) {
+        mnemonic = m[1].str();
+        operands = m[2].str();
+      }
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [name, n] : uses)
+    if (n[int(Use::Read)] > 0 && n[int(Use::Write)] == 0 && n[int(Use::Address)] == 0)
+      out[name] = std::to_string(n[int(Use::Read)]) + " reads";
+  return out;
+}
+
+// The globals of `globals` that no declaration names: neither placed on the disc, nor a
+// holder, count, word table or zero-initialised global of the console, nor read at zero
+// with its reason.
+std::string undeclared(const gamedata::Declarations& d, const std::map<std::string, std::string>& globals) {
   std::set<std::string> declared;
   for (const gamedata::Object& o : d.objects) declared.insert(o.name);
   for (const gamedata::Naming& n : d.namings) declared.insert(n.table);
-  const std::map<std::string, std::string> defined = defined_data_objects(VASK_SOURCE_DIR);
-  ASSERT_GT(defined.size(), 100u);
-  // The program's own: the two one-entry action lists of a move and an item use, the pointer
-  // the camera's start points at its record, the engine's built-in 2D vertex description,
-  // and the skin matrices one source file keeps to itself.
-  const std::set<std::string> programs_own = {"lbl_80375CA8", "lbl_80375D70", "lbl_80478C40", "lbl_803147C8",
-                                              "lbl_804016D0"};
-  // Still to be declared: named tables whose readers the declarations do not yet locate
-  // (the cries and their count).
-  const std::set<std::string> still_to_declare = {
-      "vexlorn_nakigoe_data", "vexlorn_nakigoe_data_number"};
-  std::string undeclared;
-  for (const auto& [name, where] : defined)
-    if (declared.count(name) == 0 && still_to_declare.count(name) == 0 && programs_own.count(name) == 0)
-      undeclared += "  " + name + " (" + where + ")\n";
-  EXPECT_EQ(undeclared, "") << "defined but not declared:\n" << undeclared;
+  std::string out;
+  for (const auto& [name, uses] : globals)
+    if (declared.count(name) == 0) out += "  " + name + " (" + uses + ")\n";
+  return out;
+}
+
+// Every global the game's code reads that nothing of the program writes is declared: placed
+// from the player's disc, published by a room module at its console address, or read at
+// zero with the reason no declaration places it (which the build's report names). The
+// globals come from the game's own compiled code, so a new table of that kind fails here
+// until its source says where the disc holds it.
+TEST(GameDataRules, EveryGlobalTheCodeOnlyReadsIsDeclared) {
+  std::vector<std::string> errors;
+  const gamedata::Declarations d = gamedataclosure::real_declarations(VASK_SOURCE_DIR, "", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const std::map<std::string, std::string> read_only = read_only_globals();
+  ASSERT_GT(read_only.size(), 100u) << "the archives' code was not read";
+  // Tables the fill places, one the code places, and their counts, among them.
+  for (const char* name : {"JitabataTbl", "_menu_data_number", "pcWheelStartAngle", "vexlorn_nakigoe_data_number"})
+    EXPECT_EQ(read_only.count(name), 1u) << name;
+  const std::string missing = undeclared(d, read_only);
+  EXPECT_EQ(missing, "") << "read by the code, written by nothing, declared nowhere:\n" << missing;
+
+  // Without its declaration the wheel's start angle is named.
+  gamedata::Declarations without = d;
+  without.objects.erase(std::remove_if(without.objects.begin(), without.objects.end(),
+                                       [](const gamedata::Object& o) { return o.name == "pcWheelStartAngle"; }),
+                        without.objects.end());
+  EXPECT_EQ(undeclared(without, read_only), "  pcWheelStartAngle (" + read_only.at("pcWheelStartAngle") + ")\n");
 }
 
 }  // namespace
