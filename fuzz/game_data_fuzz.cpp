@@ -29,6 +29,8 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_SLOTS(lbl_80600060, 4, 4, \"0:fn\");\n"
         "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
         "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:callback\");\n"
+        // The callback is called, started as a script or not read by the kind in byte 0.
+        "VASK_DATA_CALLBACK_KIND(lbl_80600080, 4, 0, 0, 7, 4, 3);\n"
         "VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n"
         "VASK_DATA_SLOTS(lbl_80600100, 12, 16, \"8:data\");\n"
         "VASK_DATA_RECORDS_COUNTED(counted, 0x80600200, 8, 8, 0x80600300, 64, \"0:4 4:4\");\n"
@@ -41,6 +43,8 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_PLAIN(lbl_80600140, 0x80600140, 24);\n"
         "VASK_DATA_SLOTS(lbl_80600140, 8, 8, \"0:fn\");\n"
         "VASK_DATA_BIND(lbl_80600140, 8, 0, \"1-2\", named_one);\n"
+        "VASK_DATA_BIND_NONE(lbl_80600140, 8, 0, \"0\");\n"
+        "VASK_DATA_NOT_PLACED(left_at_zero, \"no declaration yet says where the disc holds it\");\n"
         "VASK_DATA_RECORDS(lbl_80600160, 0x80600160, 8, 16, 2, \"0:4\");\n"
         "VASK_DATA_SLOTS(lbl_80600160, 8, 16, \"4>8:fn\");\n"
         "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n"

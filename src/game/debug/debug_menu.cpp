@@ -103,7 +103,7 @@ WindowWork* _dbgMenuGetWin(s32 depth) {
 s32 _dbgMenuGetItemNo(const WindowWork* window, s32 row) {
   const s32 depth = _dbgMenuGetIndex(window);
   if (depth < 0 || depth > kMaxDepth) return 0;
-  if (depth == 0) return row + kRootFirst;
+  if (depth == 0) return row + dbgMenuGetRootMenu();
   const WindowWork* parent = _dbgMenuGetWin(depth - 1);
   const s32 p = parent != nullptr ? _dbgMenuGetItemNo(parent, chosen_row(parent)) : kRootFirst;
   return row + s16(_dbgMenuGetLink(p));
