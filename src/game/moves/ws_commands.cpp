@@ -299,6 +299,7 @@ WsCommand lbl_8027A00C[256] = {};
 VASK_DATA_RECORDS(lbl_8027A00C, 0x8027A00C, 4, 8, 255, "");
 VASK_DATA_SLOTS(lbl_8027A00C, 4, 8, "0:fn");
 VASK_DATA_BIND_LIST(lbl_8027A00C, 4, 0, 0, kCommands, VASK_WS_COMMAND);
+VASK_DATA_BIND_NONE(lbl_8027A00C, 4, 0, "254");
 
 namespace {
 // Filled before main, for programs without the disc's data: the table is writable so that
