@@ -171,6 +171,14 @@ std::vector<ListLine> list_lines(std::string_view text, std::string_view macro) 
   return lines;
 }
 
+// The object a line after its declaration names, or null when none was declared before it.
+Object* declared_before(Declarations& out, std::string_view name) {
+  Object* owner = nullptr;
+  for (Object& d : out.objects)
+    if (d.name == name) owner = &d;
+  return owner;
+}
+
 }  // namespace
 
 bool parse_declarations(std::string_view text, std::string_view file, Declarations& out,
@@ -238,9 +246,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
            number(a[4], o.count_address) && number(a[5], o.max_count) && fields_of(a[6], o.fields) &&
            o.max_count != 0;  // a count address 0: the code's count word, once a locator says where
     } else if (macro == "SLOTS" && a.size() == 4) {
-      Object* owner = nullptr;
-      for (Object& d : out.objects)
-        if (d.name == a[0]) owner = &d;
+      Object* owner = ok ? declared_before(out, a[0]) : nullptr;
       std::vector<Slot> slots;
       if (!ok || owner == nullptr) {
         bad("names no object declared before it");
@@ -290,9 +296,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       if (out.calls.size() < kMaxDeclarations) out.calls.push_back(std::move(c));
       continue;
     } else if (macro == "REACH" && a.size() == 4) {
-      const Object* owner = nullptr;
-      for (const Object& d : out.objects)
-        if (d.name == a[0]) owner = &d;
+      const Object* owner = ok ? declared_before(out, a[0]) : nullptr;
       if (!ok || owner == nullptr) {
         bad("names no object declared before it");
         continue;
@@ -344,9 +348,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       continue;
     } else if ((macro == "AT_CALL" && a.size() == 4) || (macro == "AT_CODE" && a.size() == 4) ||
                (macro == "AT_CODE_COUNTED" && a.size() == 5)) {
-      Object* owner = nullptr;
-      for (Object& d : out.objects)
-        if (d.name == a[0]) owner = &d;
+      Object* owner = ok ? declared_before(out, a[0]) : nullptr;
       if (!ok || owner == nullptr) {
         bad("names no object declared before it");
         continue;
@@ -477,17 +479,19 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
     } else if (macro == "ADDRESS" && a.size() == 2) {
       o.kind = Kind::Address;
       ok = ok && number(a[1], o.holds);
-    } else if (macro == "BIND" && a.size() == 5) {
+    } else if ((macro == "BIND" && a.size() == 5) || (macro == "BIND_NONE" && a.size() == 4)) {
+      // BIND_NONE: the listed rows' slot holds no handler (a binding without a function).
       Binding b;
       b.where = where;
       std::vector<std::pair<uint32_t, uint32_t>> rows;
+      const bool none = macro == "BIND_NONE";
       if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !row_list(a[3], rows) ||
-          !identifier(a[4]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
+          (!none && !identifier(a[4])) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
         bad("malformed");
         continue;
       }
       b.object = std::string(a[0]);
-      b.function = std::string(a[4]);
+      if (!none) b.function = std::string(a[4]);
       for (const auto& [first, last] : rows)
         for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
           b.row = uint32_t(r);
@@ -495,10 +499,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         }
       continue;
     } else if (macro == "CALLBACK_KIND" && a.size() == 7) {
-      Object* owner = nullptr;
-      for (Object& d : out.objects)
-        if (d.name == a[0]) owner = &d;
-      if (!ok || owner == nullptr) {
+      Object* owner = ok ? declared_before(out, a[0]) : nullptr;
+      if (owner == nullptr) {
         bad("names no object declared before it");
         continue;
       }
@@ -522,22 +524,6 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         continue;
       }
       owner->callback_kinds.push_back(std::move(k));
-      continue;
-    } else if (macro == "BIND_NONE" && a.size() == 4) {
-      Binding b;
-      b.where = where;
-      std::vector<std::pair<uint32_t, uint32_t>> rows;
-      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !row_list(a[3], rows) || b.stride == 0 ||
-          uint64_t(b.offset) + 4 > b.stride) {
-        bad("malformed");
-        continue;
-      }
-      b.object = std::string(a[0]);
-      for (const auto& [first, last] : rows)
-        for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
-          b.row = uint32_t(r);
-          out.bindings.push_back(b);
-        }
       continue;
     } else if (macro == "BIND_KEYED" && a.size() == 6) {
       Binding b;
