@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -120,13 +119,10 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
-  // The disc's handlers the program has no function for (as the generator's report lists
-  // them) were called as stand-ins: each named once by its table, row, slot and console
-  // address, returning 0, and the game went on to the card's save and the window's close.
-  const std::regex missing("missing function #1: [A-Za-z_][A-Za-z0-9_]* row [0-9]+ slot \\+0x[0-9A-F]+ at "
-                           "0x[0-9A-F]{8} called from 0x[0-9a-f]+ \\(unknown return type\\)\n");
-  EXPECT_TRUE(std::regex_search(run.log, missing)) << run.log;
-  EXPECT_LT(run.log.find("missing function #1: "), run.log.find(saved)) << run.log;
+  // The play reaches no handler the program lacks: every slot it calls holds one of the
+  // program's functions or, where the game's data leaves it empty (the archive groups'
+  // rows without a post-read step), nothing.
+  EXPECT_EQ(run.log.find("missing function #"), std::string::npos) << run.log;
   for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
                             "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
                             "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
