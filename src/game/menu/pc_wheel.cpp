@@ -265,7 +265,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "876", pcMenuDrawPurifiedCount);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(pcWheelIconAngles, "read only by the icons of menu 26; the Parts give the menu but not its items' ids");
-VASK_DATA_NOT_PLACED(pcCursorPlaces, "read only by the cursor piece of menu 29; the Parts give the menu but not the piece's item id");
-VASK_DATA_NOT_PLACED(pcRowItemIds, "read only by the row pieces of menu 29; the Parts give the menu but not its items' ids");
-VASK_DATA_NOT_PLACED(pcWheelRowTargets, "read only where the icons of menu 26 turn the wheel; the Parts give the menu but not its items' ids");
+VASK_DATA_NOT_PLACED(pcWheelIconAngles, "read only by the icons of menu 26; the menu is known but not its items' ids");
+VASK_DATA_NOT_PLACED(pcCursorPlaces, "read only by the cursor piece of menu 29; the menu is known but not the piece's item id");
+VASK_DATA_NOT_PLACED(pcRowItemIds, "read only by the row pieces of menu 29; the menu is known but not its items' ids");
+VASK_DATA_NOT_PLACED(pcWheelRowTargets, "read only where the icons of menu 26 turn the wheel; the menu is known but not its items' ids");
