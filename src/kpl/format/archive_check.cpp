@@ -83,8 +83,7 @@ extern "C" int KPL_ArchiveCheck(const uint8_t* bytes, uint64_t size, KPL_Archive
     if (slots[i] - slots[i - 1] < 4) return fail(fault, "relocation slot overlap", uint32_t(i), slots[i], slots[i - 1]);
   }
 
-  if (check_table(bytes + public_at, nb_public, data_size, symbols, area, "public offset", "public name", fault) != 0) {
-    return -1;
-  }
-  return check_table(bytes + extern_at, nb_extern, data_size, symbols, area, "extern offset", "extern name", fault);
+  // The external table only has to fit: nothing resolves its entries, so what they hold
+  // cannot reach a read and an archive is not refused for it.
+  return check_table(bytes + public_at, nb_public, data_size, symbols, area, "public offset", "public name", fault);
 }

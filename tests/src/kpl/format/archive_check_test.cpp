@@ -83,6 +83,16 @@ TEST(ArchiveCheck, ArchiveWithoutSymbolAreaPasses) {
   EXPECT_EQ(KPL_ArchiveCheck(b.data(), b.size(), nullptr), 0);
 }
 
+// The external table is located and never resolved: what its entries hold refuses nothing.
+TEST(ArchiveCheck, ExternalEntriesAreNotRead) {
+  for (auto apply : {+[](Bytes& b) { put32(b, 60, 0x80000000u); }, +[](Bytes& b) { put32(b, 64, 0x7FFFFFFFu); },
+                     +[](Bytes& b) { b[75] = 'y'; }}) {
+    Bytes b = sound_image().build();
+    apply(b);
+    EXPECT_EQ(KPL_ArchiveCheck(b.data(), b.size(), nullptr), 0);
+  }
+}
+
 struct Damage {
   const char* name;
   void (*apply)(Bytes& b);
@@ -116,8 +126,10 @@ const Damage kDamages[] = {
     {"TargetOutsideData", [](Bytes& b) { put32(b, 36, 16); }, "relocation target"},
     {"PublicOutsideData", [](Bytes& b) { put32(b, 52, 16); }, "public offset"},
     {"PublicNameOutside", [](Bytes& b) { put32(b, 56, 8); }, "public name"},
-    {"ExternOutsideData", [](Bytes& b) { put32(b, 60, 0x80000000u); }, "extern offset"},
-    {"NameNotTerminated", [](Bytes& b) { b[75] = 'y'; }, "extern name"},
+    {"NameNotTerminated", [](Bytes& b) {
+       put32(b, 56, 6);  // the public now names "x", the last name
+       b[75] = 'y';
+     }, "public name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, ArchiveCheckDamage, testing::ValuesIn(kDamages),

@@ -1,7 +1,7 @@
 /* The soundness check of a scene-graph archive, a pure function of its bytes and size:
  * every section inside the file, every relocated slot and the offset it holds inside the
- * data block, public and external offsets inside the data block, and every name inside
- * the symbol area and terminated. The game's parser runs it before it changes a byte; it
+ * data block, public offsets inside the data block and their names inside the symbol
+ * area and terminated (the external table only has to fit: nothing reads it). The game's parser runs it before it changes a byte; it
  * sits in a library of its own, below the game and beside the archive readers, so that the
  * studio's reader of the same format can run the same check. */
 #ifndef KPL_ARCHIVE_CHECK_H
