@@ -122,15 +122,6 @@ void draw_background(const KPL_CObj* cam) {
   GXEnd();
 }
 
-bool log_frame(u32 frame) {
-  if (!s_log.read) {
-    s_log.read = true;
-    const char* v = getenv("VASK_SHADOW_LOG");
-    s_log.on = v != nullptr && sscanf(v, "%u-%u", &s_log.lo, &s_log.hi) == 2;
-  }
-  return s_log.on && s_log.lo <= frame && frame <= s_log.hi;
-}
-
 void unit(const Vec& v, Vec* out) {
   const f32 len = KPL_Sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
   if (len <= 0.0f) {
@@ -315,7 +306,7 @@ void KPL_ShadowEndRender(KPL_Shadow* s) {
   KPL_ASSERT_LINE(kShadowFile, __LINE__, s != nullptr, "shadow");
   if (image_of(s) == nullptr) KPL_ShadowSetSize(s, width_of(s), height_of(s));
   const u32 frame = pc_vi_heartbeat;
-  if (log_frame(frame)) {
+  if (KPL_ShadowLogFrame(frame)) {
     OSReport("[shadow] frame %u shadow %p image %p %ux%u casters %d\n", unsigned(frame), static_cast<void*>(s),
              image_of(s), unsigned(width_of(s)), unsigned(height_of(s)), s->objects != nullptr ? 1 : 0);
   }
@@ -423,6 +414,15 @@ void KPL_ViewingRectAddRect(KPL_ViewingRect* r, const Vec* position, f32 top, f3
 void shadow_stripped_a_assert(f32 a) { KPL_ASSERT_LINE(kShadowFile, __LINE__, a > 0.0f, "a > 0.0F"); }
 void shadow_stripped_radius_assert(f32 radius) {
   KPL_ASSERT_LINE(kShadowFile, __LINE__, radius > 0.0f, "radius > 0.0F");
+}
+
+BOOL KPL_ShadowLogFrame(u32 frame) {
+  if (!s_log.read) {
+    s_log.read = true;
+    const char* v = getenv("VASK_SHADOW_LOG");
+    s_log.on = v != nullptr && sscanf(v, "%u-%u", &s_log.lo, &s_log.hi) == 2;
+  }
+  return s_log.on && s_log.lo <= frame && frame <= s_log.hi ? TRUE : FALSE;
 }
 
 void _KPL_ShadowForgetLogSetting(void) { s_log = LogSetting{}; }

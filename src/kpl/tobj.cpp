@@ -10,11 +10,13 @@
 #include "kpl/lobj.h"
 #include "kpl/init.h"
 #include "kpl/mtx.h"
+#include "kpl/shadow.h"
 #include "kpl/state.h"
 #include "kpl/tobj.h"
 #include "kpl_internal.h"
 #include "pelorin/gx.h"
 #include "pelorin/os_stubs.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -318,6 +320,29 @@ const u8* image_of(const KPL_TObj* t) {
   return img;
 }
 
+// The shadow trace of one projected-shadow texture: a camera whose inverse no longer matches
+// its viewing matrix (stale) projects the shadow from where the camera was.
+void trace_shadow(const KPL_TObj* t, KPL_CObj* cam, const Mtx m) {
+  const u32 frame = pc_vi_heartbeat;
+  if (!KPL_ShadowLogFrame(frame)) return;
+  const MtxPtr v = KPL_CObjGetViewingMtxPtr(cam);
+  Mtx product;
+  C_MTXConcat(v, KPL_CObjGetInvViewingMtxPtrDirect(cam), product);
+  f32 stale = 0.0f;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const f32 d = fabsf(product[r][c] - (r == c ? 1.0f : 0.0f));
+      if (!(d <= stale)) stale = d;
+    }
+  }
+  OSReport("[shadowtex] frame %u cobj %p tobj %p id %u stale %.4g shadow %.4g %.4g %.4g %.4g / %.4g %.4g %.4g %.4g / "
+           "%.4g %.4g %.4g %.4g view-t %.4g %.4g %.4g\n",
+           unsigned(frame), static_cast<void*>(cam), static_cast<const void*>(t), unsigned(t->mtxid), double(stale),
+           double(m[0][0]), double(m[0][1]), double(m[0][2]), double(m[0][3]), double(m[1][0]), double(m[1][1]),
+           double(m[1][2]), double(m[1][3]), double(m[2][0]), double(m[2][1]), double(m[2][2]), double(m[2][3]),
+           double(v[0][3]), double(v[1][3]), double(v[2][3]));
+}
+
 void load_mtx(KPL_TObj* t) {
   if (t->flags & TEX_MTX_DIRTY) {
     info_of(t)->make_mtx(t);
@@ -369,6 +394,7 @@ void load_mtx(KPL_TObj* t) {
       KPL_ASSERT_LINE(kTObjFile, __LINE__, cam != nullptr, "cobj");
       C_MTXConcat(t->mtx, KPL_CObjGetInvViewingMtxPtrDirect(cam), m);
       GXLoadTexMtxImm(m, t->mtxid, GX_MTX3x4);
+      trace_shadow(t, cam, m);
       return;
     }
     case TEX_COORD_CAMERA: {

@@ -1,17 +1,22 @@
 // Textures: maps and coordinates per set-up (toon and bump textures take theirs last), the
 // mirrored t shift of the texture matrix, palettes matched by record rather than by size,
 // the filters palette and unmipmapped images load with, the blend modes that leave the result
-// alone, image animation keeping the image on an empty entry, and the matrix-index stop.
+// alone, image animation keeping the image on an empty entry, the projected-shadow trace, and
+// the matrix-index stop.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "kpl/cobj.h"
 #include "kpl/mobj.h"
+#include "kpl/shadow.h"
 #include "kpl/tobj.h"
 #include "kpl_scene_env.h"
 #include "pelorin/gx.h"
+#include "vask/bridge/video.h"
 
 std::vector<u32> g_tlut_loads;
 std::vector<u32> g_min_filters;
@@ -312,6 +317,41 @@ TEST_F(KplTexture, ImageTrackKeepsTheImageOnAnEmptyEntry) {
   v.fv = 2.0f;
   kplTObj.update(t, 1, &v);
   EXPECT_EQ(t->imagedesc, first);
+}
+
+// Each projected-shadow texture set up on a frame of the window prints its line, with the
+// texture's matrix slot and the camera its matrix was made from.
+TEST_F(KplTexture, TheShadowTraceShowsProjectedShadowTexturesOfItsFrames) {
+  Archive a;
+  kpltest::TObj d;
+  d.image = kpltest::image(a, 8, 8, GX_TF_I8, Bytes(64, 1));
+  d.flags = TEX_COORD_SHADOW;
+  KPL_TObj* t = load(a, {d});
+  ASSERT_NE(t, nullptr);
+  KPL_CObj* cam = KPL_CObjAlloc();
+  ASSERT_TRUE(KPL_CObjSetCurrent(cam));
+  setenv("VASK_SHADOW_LOG", "10-20", 1);
+  _KPL_ShadowForgetLogSetting();
+  std::string out;
+  for (u32 frame : {9u, 10u, 20u, 21u}) {
+    pc_vi_heartbeat = frame;
+    testing::internal::CaptureStdout();
+    KPL_TObjSetup(t);
+    out += testing::internal::GetCapturedStdout();
+  }
+  unsetenv("VASK_SHADOW_LOG");
+  _KPL_ShadowForgetLogSetting();
+  KPL_CObjEndCurrent();
+  KPL_ObjUnref(cam);
+  char head[96];
+  snprintf(head, sizeof head, "[shadowtex] frame 10 cobj %p tobj %p id 64 stale ", static_cast<void*>(cam),
+           static_cast<void*>(t));
+  EXPECT_NE(out.find(head), std::string::npos) << out;
+  EXPECT_NE(out.find("[shadowtex] frame 20 "), std::string::npos);
+  EXPECT_EQ(out.find("frame 9 "), std::string::npos);
+  EXPECT_EQ(out.find("frame 21 "), std::string::npos);
+  EXPECT_NE(out.find(" / "), std::string::npos);
+  EXPECT_NE(out.find(" view-t "), std::string::npos);
 }
 
 TEST_F(KplTexture, MatrixIndicesAndCoordinateSources) {

@@ -61,7 +61,10 @@ void KPL_ViewingRectAddRect(KPL_ViewingRect* rect, const Vec* position, f32 top,
 void shadow_stripped_a_assert(f32 a);
 void shadow_stripped_radius_assert(f32 radius);
 
-/* Tests: VASK_SHADOW_LOG is read again at the next render end. */
+/* Whether the shadow trace (VASK_SHADOW_LOG, "%u-%u", read once) covers the frame. */
+BOOL KPL_ShadowLogFrame(u32 frame);
+
+/* Tests: VASK_SHADOW_LOG is read again at its next use. */
 void _KPL_ShadowForgetLogSetting(void);
 
 #ifdef __cplusplus
