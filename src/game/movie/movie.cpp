@@ -214,15 +214,11 @@ void bootWaitLogo(void) {
     movieWait();
     winMsgClose(0);
   }
-  // Every frame retries the read: one line until it succeeds keeps the log readable.
-  bool reported = false;
+  // The read is retried every frame; each failed try says so.
   for (;;) {
     const s32 state = fn_8017B2CC(kBootArchive);
     if (state == 0) break;
-    if (state < 0 && !reported) {
-      KXlogWrite("読み出しエラー\n");
-      reported = true;
-    }
+    if (state < 0) KXlogWrite("読み出しエラー\n");
     _threadSwitch();
   }
   soundInit(2, 1, 32, 1, 16);

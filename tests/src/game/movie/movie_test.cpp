@@ -268,14 +268,15 @@ TEST_F(Movie, BootWithoutAComponentCableStartsTheArchivesAndSoundInOrder) {
   low[0] = 0x5A;                 // below the cleared range
   low[1] = 0x5A;                 // 0x80001801, cleared
   kx_ptr<u8>(0x80002FFFu)[0] = 7;  // last byte cleared
-  g.archiveStates = {-1, -1, 1, -1, 0};  // one line until the read succeeds
+  g.archiveStates = {-1, -1, 1, -1, 0};  // a line for each failed try
   movieBootStart();
   EXPECT_EQ(low[0], 0x5A);
   EXPECT_EQ(low[1], 0);
   EXPECT_EQ(kx_ptr<u8>(0x80002FFFu)[0], 0);
   const std::vector<std::string> want = {
       "menuOpen 133", "fadeSet 2 0.5", "thread 16", "fsysInitTOC 64", "gapp 1 20", "loadArchive 10",
-      "fadeCheck 1", "progressive 0", "log 読み出しエラー\n", "soundInit 2 1 32 1 16", "streamBuffers", "thread 16",
+      "fadeCheck 1", "progressive 0", "log 読み出しエラー\n", "log 読み出しエラー\n", "log 読み出しエラー\n",
+      "soundInit 2 1 32 1 16", "streamBuffers", "thread 16",
       "wave 1", "thread 16", "wave 2", "fadeSet 3 0.5", "fadeCheck 1", "menuClose 133",
   };
   EXPECT_EQ(g.calls, want);
