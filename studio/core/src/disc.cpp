@@ -12,8 +12,6 @@ namespace vask {
 
 namespace {
 
-constexpr int64_t kLargestFile = 0x1FFFFFFF;
-
 void fail(char* err, int err_len, const char* reason, bool asked_nod) {
   if (err == nullptr || err_len <= 0) return;
   // Only a step that called the disc library may carry its message: an older one from

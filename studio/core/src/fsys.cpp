@@ -87,16 +87,23 @@ bool fsys_entries_from_head(const Bytes& head, uint64_t file_size, std::vector<F
 
 size_t lzss_into(const uint8_t* src, size_t n, Bytes& buf) {
   if (src == nullptr || n <= FSYS_LZSS_HEADER_SIZE) return 0;
-  // The game allocates the unpacked size its header gives and no stream may write past
-  // it; no stream can unpack to more than fsys_lzss_max_output either, so a damaged
-  // header costs no more memory than the stream could fill.
-  size_t cap = fsys_lzss_unpacked_size(src, n);
-  const size_t most = fsys_lzss_max_output(n - FSYS_LZSS_HEADER_SIZE);
-  if (cap > most) cap = most;
-  // The decoder reads back only what it has written, so old bytes of a reused buffer
-  // need no clearing.
-  if (buf.size() < cap) buf.resize(cap);
-  return fsys_lzss_unpack_with(src, n, &FSYS_READ_STUDIO, buf.data(), cap, nullptr).written;
+  // The header's sizes are not read: a damaged or zeroed one must not cut the entry. What
+  // bounds the output is the stream itself (it cannot unpack to more than
+  // fsys_lzss_max_output) and the largest file the core reads.
+  size_t most = fsys_lzss_max_output(n - FSYS_LZSS_HEADER_SIZE);
+  if (most > size_t(kLargestFile)) most = size_t(kLargestFile);
+  // Room for three times the packed bytes first, or all of a reused buffer, and twice as
+  // much each time the stream wants more: most entries need one pass, none more than a few.
+  size_t room = 3 * n < most ? 3 * n : most;
+  if (buf.size() > room) room = buf.size() < most ? buf.size() : most;
+  for (;;) {
+    // The decoder reads back only what it has written, so old bytes of a reused buffer
+    // need no clearing.
+    if (buf.size() < room) buf.resize(room);
+    const FsysLzssResult r = fsys_lzss_unpack_with(src, n, &FSYS_READ_STUDIO, buf.data(), room, nullptr);
+    if (r.status != FSYS_LZSS_OVERFLOW || room == most) return r.written;
+    room = room > most / 2 ? most : 2 * room;
+  }
 }
 
 Bytes lzss(const uint8_t* src, size_t n) {

@@ -37,6 +37,10 @@ inline float bef32(const Bytes& b, uint64_t off) {
   return f;
 }
 
+// The largest file of the data partition the core reads, and so the most an archive entry
+// may unpack to: no stream can make more of the bytes a disc file holds than a disc file.
+constexpr int64_t kLargestFile = 0x1FFFFFFF;
+
 // ---- The handle's state -----------------------------------------------------------
 
 // Texts kept for a handle's life, NUL-terminated, in blocks that never move: the address

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doredo/byte_order.hpp"
 #include "studio/core/core_test_support.h"
 #include "vask/formats.hpp"
 
@@ -26,9 +27,25 @@ TEST(StudioFsys, LzssCases) {
   // A literal at 0xFEE, then a reference to 0xFEE that overlaps what it writes.
   const Bytes aaaa = packed(4, {0x01, 'A', 0xEE, 0xF0});
   EXPECT_EQ(vask::lzss(aaaa.data(), aaaa.size()), (Bytes{'A', 'A', 'A', 'A'}));
-  // The unpacked size of the header caps the output.
-  const Bytes capped = packed(2, {0x01, 'A', 0xEE, 0xF0});
-  EXPECT_EQ(vask::lzss(capped.data(), capped.size()), (Bytes{'A', 'A'}));
+  // The header's unpacked size is not read: a small or zero one cuts nothing.
+  for (uint32_t header : {0u, 2u}) {
+    const Bytes cut_header = packed(header, {0x01, 'A', 0xEE, 0xF0});
+    EXPECT_EQ(vask::lzss(cut_header.data(), cut_header.size()), (Bytes{'A', 'A', 'A', 'A'})) << header;
+  }
+  // A literal and seven 18-byte references: 127 bytes from 32, more than three times the
+  // packed size, whatever the header claims.
+  Bytes seven = {0x01, 'A'};
+  for (int i = 0; i < 7; ++i) seven.insert(seven.end(), {0xEE, 0xFF});
+  for (uint32_t header : {0u, 16u, 127u}) {
+    const Bytes long_run = packed(header, seven);
+    EXPECT_EQ(vask::lzss(long_run.data(), long_run.size()), Bytes(127, 'A')) << header;
+    Bytes reused(300, 'x');
+    EXPECT_EQ(vask::lzss_into(long_run.data(), long_run.size(), reused), 127u) << header;
+    EXPECT_EQ(Bytes(reused.begin(), reused.begin() + 127), Bytes(127, 'A')) << header;
+    Bytes small(5, 'x');
+    EXPECT_EQ(vask::lzss_into(long_run.data(), long_run.size(), small), 127u) << header;
+    EXPECT_EQ(Bytes(small.begin(), small.begin() + 127), Bytes(127, 'A')) << header;
+  }
   // A huge promised size costs only what the stream can fill.
   const Bytes huge = packed(0xFFFFFFFF, {0x00, 0x00, 0x0F});
   EXPECT_EQ(vask::lzss(huge.data(), huge.size()), Bytes(18, 0));  // unwritten window bytes are 0
@@ -138,6 +155,39 @@ TEST(StudioFsys, ArchiveTableTakesTheLastRowOfAnId) {
   EXPECT_EQ(m.at(0x10), "second");
   EXPECT_EQ(m.at(0x20), "b");
   EXPECT_TRUE(vask::parse_toc(Bytes(toc.begin(), toc.begin() + 11)).empty());
+}
+
+// The studio and the tool take an entry through vask_fsys_entry: a packed entry whose
+// header is damaged or zeroed still hands out everything its stream holds.
+TEST(StudioFsys, PackedEntriesUnpackWhateverTheirHeaderSays) {
+  vask_test::TempFolder tmp;
+  using fsys_test::Entry;
+  Bytes data(5000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t("a game's packed entry "[i % 22] + i / 700);
+  struct Case {
+    const char* what;
+    uint32_t header;
+  };
+  const Case cases[] = {{"the right size", uint32_t(data.size())},
+                        {"zero", 0},
+                        {"too small", 100},
+                        {"far too large", 0xFFFFFFF0}};
+  for (const Case& c : cases) {
+    fsys_test::Layout layout;
+    Bytes arc = fsys_test::build_archive(7, {Entry{1, 5, data, true, "packed", ""}}, false, &layout);
+    const uint32_t at = doredo::load_be32(arc.data() + layout.records[0] + 4);
+    gamedisc::be32(arc, at + 4, c.header);
+    nodtest::ImageOptions o;
+    o.files = {{"arc.fsys", arc}};
+    const std::string path = tmp.write(std::string("h") + std::to_string(c.header) + ".iso", nodtest::build_image(o).flat());
+    vask_test::DiscPtr d(vask_disc_open(path.c_str(), nullptr, 0));
+    ASSERT_TRUE(d) << c.what;
+    size_t size = 0;
+    void* block = vask_fsys_entry(d.get(), "arc", 0, &size);
+    ASSERT_NE(block, nullptr) << c.what;
+    EXPECT_EQ(Bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + size), data) << c.what;
+    vask_free(block);
+  }
 }
 
 TEST(StudioFsys, EntriesByIndexThroughTheDisc) {

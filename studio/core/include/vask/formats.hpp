@@ -52,10 +52,11 @@ std::vector<FsysEntry> fsys_entries(const Bytes& arc);
 // file can tell.
 bool fsys_entries_from_head(const Bytes& head, uint64_t file_size, std::vector<FsysEntry>& out);
 Bytes fsys_load(const Bytes& arc, const FsysEntry& e);
-// Unpacks an entry's stored bytes (16-byte header, then the stream), at most the
-// unpacked size its header gives. lzss_into unpacks into the front of a buffer of the
-// caller's, grown when too short and never shrunk (bytes past the result are left as
-// they were), and gives the unpacked length.
+// Unpacks an entry's stored bytes (16-byte header, then the stream): every byte the
+// stream makes, whatever the header says, up to the largest file the core reads.
+// lzss_into unpacks into the front of a buffer of the caller's, grown when too short and
+// never shrunk (bytes past the result are left as they were), and gives the unpacked
+// length.
 Bytes lzss(const uint8_t* src, size_t n);
 size_t lzss_into(const uint8_t* src, size_t n, Bytes& buf);
 // The archive table: archive id to archive name, of rows with one id the last.
@@ -116,6 +117,7 @@ bool decode_cry(const CryBank& bank, uint16_t fx, VaskSound* out);
 bool parse_kpl_model(const Bytes& dat, VaskModel* out);
 // A species model file (header, model, particle area, slot records, shiny block) into
 // `out`, set to zero first; `shiny` takes the shiny block's colours. Released as above.
+// A file too short for the model it names is refused with `out` untouched.
 bool parse_species_model(const Bytes& file, bool shiny, VaskModel* out);
 
 }  // namespace vask
