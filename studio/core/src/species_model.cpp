@@ -68,11 +68,9 @@ int form_model(Disc& od, Disc& fd, int species, int form, int shiny, VaskModel* 
 }  // namespace
 
 bool parse_species_model(const Bytes& file, bool shiny, VaskModel* out) {
+  // A file too short for its model fails before the parse: the record stays as it was.
   const uint64_t model_size = be32(file, 0);
-  if (file.size() < 64 || file.size() < 64 + model_size) {
-    *out = VaskModel{};
-    return false;
-  }
+  if (file.size() < 64 || file.size() < 64 + model_size) return false;
   const Bytes model(file.begin() + 64, file.begin() + 64 + std::ptrdiff_t(model_size));
   if (!parse_kpl_model(model, out)) return false;
 

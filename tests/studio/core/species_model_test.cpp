@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "doredo/byte_order.hpp"
 #include "studio/core/core_test_support.h"
 #include "studio/core/model_test_support.h"
 #include "support/deadline.h"
+#include "vask/formats.hpp"
 
 namespace {
 
@@ -109,6 +111,34 @@ TEST(StudioSpeciesModel, TwoHandlesInSwappedRolesFinish) {
   t2.join();
   EXPECT_EQ(ok[0], 40);
   EXPECT_EQ(ok[1], 40);
+}
+
+// A model file cut short of the model it names fails before anything is parsed, so the
+// caller's record keeps what it held.
+TEST(StudioSpeciesModel, AFileShortOfItsModelLeavesTheRecordAlone) {
+  const vask::Bytes whole = modeltest::creature_file(0, false);
+  ASSERT_GT(whole.size(), 80u);
+  struct Case {
+    const char* what;
+    size_t keep;
+  };
+  const Case cases[] = {{"no header", 40}, {"the header alone", 64}, {"the model cut", whole.size() / 2}};
+  for (const Case& c : cases) {
+    vask::Bytes file(whole.begin(), whole.begin() + std::ptrdiff_t(c.keep));
+    if (c.keep >= 64) {
+      // The header still claims the whole model.
+      const uint32_t model = doredo::load_be32(whole.data());
+      ASSERT_GT(64 + uint64_t(model), c.keep) << c.what;
+    }
+    VaskModel m{};
+    m.model_id = 77;
+    m.slot_count = 3;
+    m.size_class = 2;
+    EXPECT_FALSE(vask::parse_species_model(file, false, &m)) << c.what;
+    EXPECT_EQ(m.model_id, 77) << c.what;
+    EXPECT_EQ(m.slot_count, 3) << c.what;
+    EXPECT_EQ(m.size_class, 2) << c.what;
+  }
 }
 
 }  // namespace
