@@ -404,9 +404,10 @@ void Parser::pobj(uint32_t p, int32_t ji, PobjOut& out) {
     const uint8_t prim = op & 0xF8;
     const uint32_t n = a.u16(q + 1);
     uint64_t r = q + 3;
-    // Every attribute takes a byte or more of each vertex: a primitive that promises more
-    // vertices than the rest of its list holds ends the list.
-    if (uint64_t(n) * attrs.size() > end - r) {
+    // A primitive's vertices may run past its list's end, but not past the data: every
+    // attribute takes a byte or more of each vertex, so one that promises more vertices
+    // than the rest of the data holds ends the list.
+    if (uint64_t(n) * attrs.size() > a.data.size() - r) {
       if (env_set("VASK_DEBUG_SKIN"))
         fprintf(stderr, "truncated display list: joint %d, primitive 0x%02X of %d vertices at 0x%zX (list end 0x%zX)\n",
                 ji, prim, int(n), size_t(r), size_t(end));

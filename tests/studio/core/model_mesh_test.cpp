@@ -260,10 +260,9 @@ TEST(StudioModelMesh, SkippedPrimitiveKind) {
 // Three positions for lists of indices.
 uint32_t three_points(Builder& B) { return B.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}); }
 
-// A primitive that promises more vertices than the rest of its list holds (each vertex
-// takes its index's two bytes) ends the list: the triangle before it is kept, nothing
-// after the list is read as vertices.
-TEST(StudioModelMesh, APrimitivePromisingMoreVerticesThanItsListHoldsEndsTheList) {
+// A primitive that promises more vertices than the rest of the data holds (each vertex
+// takes its index's two bytes) ends the list: the triangle before it is kept.
+TEST(StudioModelMesh, APrimitivePromisingMoreVerticesThanTheDataHoldsEndsTheList) {
   Builder B;
   const int root = B.joint(-1, {});
   DisplayList dl;
@@ -274,6 +273,28 @@ TEST(StudioModelMesh, APrimitivePromisingMoreVerticesThanItsListHoldsEndsTheList
   ASSERT_TRUE(m.parse(B.finish()));
   ASSERT_EQ(m->mesh_count, 1);
   EXPECT_EQ(m->meshes[0].vertex_count, 3);
+}
+
+// The list's length bounds where primitives start, not where their vertices end: thirty
+// one-byte vertices behind a header at the list's start run past a list of 32 bytes into
+// the data after it, and are read from there.
+TEST(StudioModelMesh, APrimitiveMayRunPastItsListIntoTheData) {
+  Builder B;
+  const int root = B.joint(-1, {});
+  const kpltest::VtxAttr pos8{modeltest::kPos, modeltest::kIndex8, 1, modeltest::kF32, 0, 12, three_points(B)};
+  DisplayList dl;
+  dl.prim(modeltest::kTriangles, 30);
+  for (int i = 0; i < 30; ++i) dl.u8(uint8_t(i % 3));
+  ASSERT_EQ(dl.n32(), 2);
+  const uint32_t p = B.pobj({pos8}, dl);
+  B.a.u16(p + 14, 1);  // the list claims one 32-byte unit
+  B.dobj(root, 0, {p});
+  Model m;
+  ASSERT_TRUE(m.parse(B.finish()));
+  ASSERT_EQ(m->mesh_count, 1);
+  ASSERT_EQ(m->meshes[0].vertex_count, 30);
+  EXPECT_EQ(m->meshes[0].vertices[28].pos[0], 1.0f);
+  EXPECT_EQ(m->meshes[0].vertices[29].pos[1], 1.0f);
 }
 
 // A chain of display objects that links back to itself is read once, not 512 times.
