@@ -258,6 +258,8 @@ VaskWzx* read_script(const uint8_t* p, size_t n) {
     int bank_of = -1;
     int64_t next = 0;
     if (!vask::wzx::payload_end(s, b, next)) return nullptr;
+    // An effect whose size words lead its end back to the file's start has no end either.
+    if (b.type == vask::wzx::kEffect && next == 0) return nullptr;
     switch (b.type) {
       case vask::wzx::kValue:
         e.value_kind = s.s32(at);

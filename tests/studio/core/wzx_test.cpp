@@ -135,6 +135,14 @@ TEST(StudioWzx, RefusedEntries) {
   // An environment map and a blur of forms without an end.
   EXPECT_FALSE(read(wzxw::write(one(entry(4, wzxw::envmap(30, 0, 0, {}, 3))))));
   EXPECT_FALSE(read(wzxw::write(one(entry(4, wzxw::blur(30, 4, {}))))));
+  // An effect whose negative size word puts its end at the file's start, as against one
+  // that puts it anywhere else: the only entry's payload starts at 160 + 112 and its file
+  // at 320, so a size of -320 ends it at 0.
+  for (const auto& [size, reads] : {std::pair{-320, false}, std::pair{-288, true}}) {
+    wzxw::Payload trace = wzxw::effect(4, 20);
+    trace[7] = wzxw::wi(size);
+    EXPECT_EQ(bool(read(wzxw::write(one(entry(4, trace))))), reads) << size;
+  }
   // A particle bank that does not fit.
   Bytes bank = gamedisc::particle_file(0, 0, {gamedisc::emitter_record(1, 0, {})}, {});
   Bytes cut = wzxw::write(one(entry(3, wzxw::particles(0, 0, bank))));
