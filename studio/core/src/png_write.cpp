@@ -13,6 +13,7 @@ extern "C" int vask_png_write(const char* path, const VaskImage* img) {
     // The atomic writer would make missing folders; a picture export makes none.
     std::error_code ec;
     if (target.has_parent_path() && !std::filesystem::is_directory(target.parent_path(), ec)) return 0;
-    return doredo::png::write_rgba(target, img->rgba, uint32_t(img->width), uint32_t(img->height)) ? 1 : 0;
+    // Exports are not compressed: stored blocks carry the pixels as they are.
+    return doredo::png::write_rgba(target, img->rgba, uint32_t(img->width), uint32_t(img->height), 0) ? 1 : 0;
   });
 }

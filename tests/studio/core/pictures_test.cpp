@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doredo/byte_order.hpp"
 #include "doredo/png.hpp"
 #include "studio/core/core_test_support.h"
 #include "vask/formats.hpp"
@@ -116,6 +117,52 @@ bool read_png(const std::string& path, int* w, int* h, Bytes& rgba) {
   return ok;
 }
 
+// A picture export does not compress: one image data chunk of stored deflate blocks
+// holds each row as a filter byte 0 and the row's pixels as they are, with the stream's
+// own checksum.
+void expect_stored(const Bytes& file, const Bytes& pixels, int w, int h) {
+  Bytes raw;
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), pixels.begin() + std::ptrdiff_t(size_t(y) * w * 4), pixels.begin() + std::ptrdiff_t(size_t(y + 1) * w * 4));
+  }
+  // The chunks after the signature.
+  std::vector<std::string> types;
+  Bytes idat;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const uint32_t n = doredo::load_be32(file.data() + at);
+    ASSERT_LE(at + 12 + n, file.size());
+    types.emplace_back(reinterpret_cast<const char*>(file.data() + at + 4), 4);
+    if (types.back() == "IDAT") idat.assign(file.begin() + std::ptrdiff_t(at + 8), file.begin() + std::ptrdiff_t(at + 8 + n));
+    at += 12 + n;
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+  // The zlib stream: deflate, no preset dictionary, then stored blocks only.
+  ASSERT_GE(idat.size(), 6u);
+  EXPECT_EQ(idat[0] & 0x0F, 8);
+  EXPECT_EQ(idat[1] & 0x20, 0);
+  Bytes data;
+  size_t at = 2;
+  for (bool last = false; !last;) {
+    ASSERT_LE(at + 5, idat.size());
+    ASSERT_LE(idat[at], 1) << "a block that is not stored";
+    last = idat[at] == 1;
+    const uint16_t len = uint16_t(idat[at + 1] | idat[at + 2] << 8);
+    EXPECT_EQ(uint16_t(~len), uint16_t(idat[at + 3] | idat[at + 4] << 8));
+    ASSERT_LE(at + 5 + len, idat.size());
+    data.insert(data.end(), idat.begin() + std::ptrdiff_t(at + 5), idat.begin() + std::ptrdiff_t(at + 5 + len));
+    at += 5 + len;
+  }
+  EXPECT_EQ(data, raw);
+  ASSERT_EQ(at + 4, idat.size());
+  uint32_t s1 = 1, s2 = 0;
+  for (uint8_t b : raw) {
+    s1 = (s1 + b) % 65521;
+    s2 = (s2 + s1) % 65521;
+  }
+  EXPECT_EQ(doredo::load_be32(idat.data() + at), s2 << 16 | s1);
+}
+
 TEST(StudioPng, PicturesDecodeBackToTheirPixels) {
   vask_test::TempFolder tmp;
   struct Case {
@@ -135,6 +182,9 @@ TEST(StudioPng, PicturesDecodeBackToTheirPixels) {
     EXPECT_EQ(w, c.w);
     EXPECT_EQ(h, c.h);
     EXPECT_EQ(back, pixels);
+    const Bytes file = vask_test::read_bytes(path);
+    expect_stored(file, pixels, c.w, c.h);
+    if (c.w == 1) EXPECT_EQ(file.size(), 73u);  // signature 8, IHDR 25, IDAT 28, IEND 12
   }
   uint8_t one[4] = {1, 2, 3, 4};
   VaskImage zero{0, 1, one};

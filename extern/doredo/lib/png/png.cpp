@@ -48,8 +48,15 @@ bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, int level
   png_set_write_fn(png, out, append, no_flush);
   if (level >= 0) {
     png_set_compression_level(png, level > 9 ? 9 : level);
-    // Filters only help a compressor; stored blocks would just carry their bytes.
-    if (level == 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    if (level == 0) {
+      // Filters only help a compressor; stored blocks would just carry their bytes. The
+      // stream is the size of the rows and a few bytes a block, so one buffer of that size
+      // makes it one image data chunk.
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+      const uint64_t raw = uint64_t(height) * (1 + uint64_t(width) * 4);
+      const uint64_t stream = raw + raw / 32 + 1024;
+      png_set_compression_buffer_size(png, size_t(stream < kChunkLimit ? stream : kChunkLimit));
+    }
   }
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

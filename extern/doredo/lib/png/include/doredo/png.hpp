@@ -18,8 +18,10 @@ namespace doredo::png {
 // `out`. False, with `out` untouched, for a null picture, a size of 0, or a picture whose
 // raw image data (a filter byte and 4 bytes a pixel per row, counted in 64 bits) would not
 // fit in one image data chunk (2^31 - 1 bytes). `level` is zlib's compression level:
-// -1 its default, 0 stored blocks without filters, for pictures written every frame that
-// must cost one pass over their bytes (frame dumps, screenshots); others are clamped to 9.
+// -1 its default, 0 stored blocks without filters in one image data chunk, for pictures
+// written every frame that must cost one pass over their bytes (frame dumps, screenshots)
+// and for the studio's exports, which keep their bytes as they are; others are clamped to
+// 9.
 bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out, int level = -1);
 
 // Encodes as above and writes the file atomically; true when it is complete.
