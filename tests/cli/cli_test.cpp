@@ -909,4 +909,27 @@ TEST(CliOwnDisc, PoseBoxesOfHugeCoordinatesArePrintedWhole) {
   EXPECT_EQ(r.out, "mesh  0 bind  " + box + "\n        posed " + box + "\n");
 }
 
+// A modder's repack may leave the packed entry's header size word at 0: the tool reads the
+// model from the stream all the same, as from the entry with its header whole.
+TEST(CliOwnDisc, APackedModelWhoseHeaderSaysNothingReadsWhole) {
+  modeltest::SpeciesFile f;
+  f.model = modeltest::creature_model(0);
+  std::vector<std::string> outs;
+  for (bool zeroed : {false, true}) {
+    fsys_test::Layout layout;
+    Bytes arc = fsys_test::build_archive(0x2100, {fsys_test::Entry{1, 4, modeltest::species_file(f), true, "model", ""}},
+                                         false, &layout);
+    const size_t rec = layout.records[0];
+    const uint32_t stored = uint32_t(arc[rec + 4]) << 24 | uint32_t(arc[rec + 5]) << 16 | uint32_t(arc[rec + 6]) << 8 | arc[rec + 7];
+    if (zeroed) gamedisc::be32(arc, stored + 4, 0);
+    vask_test::TempFolder tmp;
+    const std::string path = disc_with(tmp, "pkx_bulba.fsys", arc);
+    const Result r = run(tmp, {"--disc", path, "meshes", "1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    outs.push_back(r.out);
+  }
+  EXPECT_NE(outs[0].find("mesh"), std::string::npos) << outs[0].substr(0, 300);
+  EXPECT_EQ(outs[1], outs[0]);
+}
+
 }  // namespace
