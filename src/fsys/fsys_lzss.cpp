@@ -235,7 +235,3 @@ FsysLzssResult fsys_lzss_unpack_with(const uint8_t* packed, size_t packed_size, 
   return fsys_lzss_decode(packed + FSYS_LZSS_HEADER_SIZE, packed_size - FSYS_LZSS_HEADER_SIZE, out, out_capacity,
                           window);
 }
-
-uint32_t fsys_lzss_unpacked_size(const uint8_t* packed, size_t packed_size) {
-  return packed != nullptr && packed_size >= FSYS_LZSS_HEADER_SIZE ? doredo::load_be32(packed + 4) : 0;
-}

@@ -243,9 +243,6 @@ FsysLzssResult fsys_lzss_unpack(const uint8_t* packed, size_t packed_size, uint8
 FsysLzssResult fsys_lzss_unpack_with(const uint8_t* packed, size_t packed_size, const FsysReadOptions* options,
                                      uint8_t* out, size_t out_capacity, uint8_t* window);
 
-// The unpacked size a packed entry's header gives (`decompSize`), 0 for fewer than 16 bytes.
-uint32_t fsys_lzss_unpacked_size(const uint8_t* packed, size_t packed_size);
-
 // The most a stream of `stream_size` bytes can unpack to: 18 bytes for every 2 bytes of
 // reference, so a decoder's output never needs more room than this.
 inline size_t fsys_lzss_max_output(size_t stream_size) { return stream_size / 2 * 18 + 18; }
