@@ -59,7 +59,9 @@ void fades_at(const MoveSet& mv, int box_frame, int once, FadesNow& out) {
   int64_t latest[4] = {-1, -1, -1, -1};
   const MoveSeq* seqs[3] = {&mv.seq, &mv.tseq, &mv.aseq};
   for (const MoveSeq* S : seqs) {
-    if (!active(*S)) continue;
+    // The target's part keeps running while another animation plays once: its looks
+    // belong to the move's animation only.
+    if (!active(*S) || S->anim != once || box_frame < S->first_frame) continue;
     const bool suppressed =
         S == &mv.seq && mv.tseq.wzx != nullptr && mv.box_on && box_frame >= mv.tseq.first_frame;
     const int64_t t = int64_t(box_frame) - S->first_frame;

@@ -235,7 +235,6 @@ void Viewer::Impl::leaves_at() {
   if (box_frame < 0 || once < 0) return;
   // A leaves entry is run from its start every frame; past this many frames it has ended.
   constexpr int64_t kMaxLeafFrames = 1 << 16;
-  Sides sides = sides_of(*this);
   int pool = kLeafPool;
   std::vector<float> poses(size_t(kLeavesPerEntry) * 12);
   for (MoveSeq* S : {&moves.seq, &moves.tseq, &moves.aseq}) {
@@ -250,8 +249,8 @@ void Viewer::Impl::leaves_at() {
       const int n = leaf_share(rec.count, pool);
       if (n <= 0) continue;
       rec.count = n;
-      float origin[3];
-      leaf_origin(moves, sides, *S, rec, int(sf), fx_js, origin);
+      float origin[3], d[3], M[12];
+      leaf_origin(moves, sides_at(int(sf), d, M), *S, rec, int(sf), fx_js, origin);
       const uint32_t seed = counter ^ cam_seed ^ (S->box ? 0x77u : 0u);
       VaskLeaves* leaves = vask_leaves_create(&rec, origin, S->scale, seed);
       if (leaves == nullptr) continue;
@@ -293,7 +292,6 @@ void Viewer::Impl::leaves_at() {
 void Viewer::Impl::warps_at() {
   warps_now.clear();
   if (once < 0 || box_frame < 0 || !can_copy) return;
-  Sides sides = sides_of(*this);
   for (MoveSeq* S : {&moves.seq, &moves.tseq, &moves.aseq}) {
     if (S->wzx == nullptr || !S->running || S->anim != once || box_frame < S->first_frame) continue;
     if (S == &moves.seq && moves.tseq.wzx != nullptr && moves.box_on && box_frame >= moves.tseq.first_frame) continue;
@@ -304,7 +302,9 @@ void Viewer::Impl::warps_at() {
         continue;
       const int64_t sf = (int64_t(S->start[e]) + 1) / 2 + S->first_frame;
       WarpNow w;
-      if (!warp_at(moves, sides, *S, rec, sf, box_frame, fx_js, w.at)) continue;
+      float d[3], M[12];
+      const int placed = rec.follow != 0 ? box_frame : int(std::clamp<int64_t>(sf, INT32_MIN, INT32_MAX));
+      if (!warp_at(moves, sides_at(placed, d, M), *S, rec, sf, box_frame, fx_js, w.at)) continue;
       wgpu::Texture& pic = warp_pics[{S->wzx, int(e)}];
       if (!pic) pic = make_texture(rec.tex_width, rec.tex_height, rec.tex_rgba);
       w.pic = pic;

@@ -311,10 +311,8 @@ void leaf_origin(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const 
   if (side == nullptr || rec.attach < 0 || rec.attach > 15) return;
   const int joint = side->slot_points[std::clamp(s.slot, 0, 16)][rec.attach];
   if (joint < 0 || joint >= side->joint_count) return;
-  Sides bare = sides;
-  bare.carry_d = bare.carry_m = nullptr;
   Placement p;
-  if (owner_joint(mv, bare, s.box, joint, sf, js, p)) out[0] = p.p[0], out[1] = p.p[1], out[2] = p.p[2];
+  if (owner_joint(mv, sides, s.box, joint, sf, js, p)) out[0] = p.p[0], out[1] = p.p[1], out[2] = p.p[2];
 }
 
 void pose_to_view(const float in[12], float user_x, float out[12]) {
@@ -346,10 +344,8 @@ bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const Vask
     static const float kUp[3] = {0, 7, 0};
     box_point(box_pose(mv, sides.user, nullptr, at), sides.target_x, kUp, p);
   } else {
-    Sides bare = sides;
-    bare.carry_d = bare.carry_m = nullptr;
     Placement q;
-    if (owner_joint(mv, bare, s.box, -2, at, js, q)) p[0] = q.p[0], p[1] = q.p[1], p[2] = q.p[2];
+    if (owner_joint(mv, sides, s.box, -2, at, js, q)) p[0] = q.p[0], p[1] = q.p[1], p[2] = q.p[2];
   }
   out.c[0] = -p[2], out.c[1] = p[1], out.c[2] = p[0] - sides.user_x;
   return true;

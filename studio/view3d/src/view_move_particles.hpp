@@ -129,7 +129,7 @@ void billboard_pose(const CameraAxes& c, float cam_near, float fov, float aspect
 
 // Where a leaves entry of sequence s starts at its first frame sf: the slot point its record
 // names on the side's model, else where the side stands (the box's point 7 above its base
-// on the target's side without a model).
+// on the target's side without a model); `sides` as at sf, with what carries them then.
 void leaf_origin(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxLeaves& rec, int sf,
                  JointScratch& js, float out[3]);
 // A battle-space pose (rows r0, r1, r2, then the translation) carried into the view's space
@@ -142,7 +142,9 @@ struct WarpAt {
   float half = 0, strength = 0;
 };
 // The warp of record `rec` of sequence s (its entry starting at frame sf) at box_frame: it
-// grows to its peak, then shrinks, weakening as it runs; false outside its time.
+// grows to its peak, then shrinks, weakening as it runs; false outside its time. `sides`
+// as at the frame it is placed at (box_frame when it follows, else sf), with what carries
+// them then.
 bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxWarp& rec, int64_t sf,
              int box_frame, JointScratch& js, WarpAt& out);
 

@@ -60,6 +60,35 @@ TEST(ViewMoveLayers, TheLaterFadeWinsAndAnEndedFadeClears) {
   EXPECT_FALSE(now.fade_on[0]);
 }
 
+TEST(ViewMoveLayers, AFadeShowsOnlyWhileItsSequencesAnimationPlays) {
+  const auto script = [](int target) {
+    wzxw::File f;
+    f.entries.push_back(effect(wzxw::fade(0, uint8_t(target), {hold(10, 20, 30, 400)})));
+    const wzxw::Bytes b = wzxw::write(f);
+    return vask_wzx_read(b.data(), b.size());
+  };
+  MoveSet mv;
+  // The user's part fades the screen, the target's part its box.
+  mv.set_move_effect(script(0), script(2), 5, 1, 0, nullptr, nullptr);
+  mv.seq.armed = true;
+  ASSERT_TRUE(mv.seq_begin(0, nullptr, nullptr));
+  const int f = mv.tseq.first_frame + 1;
+  FadesNow now;
+  fades_at(mv, f, 0, now);
+  EXPECT_TRUE(now.box_fade_on) << "the move's own animation";
+  // Another animation played once stops the user's part; the target's still runs for the
+  // move's animation, and its looks are not that animation's.
+  mv.seq.running = false;
+  ASSERT_TRUE(mv.tseq.running);
+  fades_at(mv, f, 3, now);
+  EXPECT_FALSE(now.box_fade_on);
+  EXPECT_FALSE(now.fade_on[0]);
+  // Nor before a sequence's first frame.
+  mv.seq.running = true;
+  fades_at(mv, mv.seq.first_frame - 1, 0, now);
+  EXPECT_FALSE(now.fade_on[0]);
+}
+
 TEST(ViewMoveLayers, AFadeAimedBelowTheScreenIsLeftOut) {
   VaskWzxFade f{};
   f.count = 1;

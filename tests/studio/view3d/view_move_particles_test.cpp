@@ -450,6 +450,45 @@ TEST(ViewMoveParticles, LeavesStartOnTheirSlotPointOrWhereTheirSideStands) {
   mp_expect3(at, 40, 7, 0, "the box's point 7 above its base");
 }
 
+// A warp sits on its owner's centre, and a model that carries the owner moves it with it:
+// the user by the carry's transform, the target by its offset.
+TEST(ViewMoveParticles, AWarpMovesWithTheCreatureAModelCarries) {
+  MoveSet mv;
+  VaskModel user{}, target{};
+  for (int k = 0; k < 3; ++k) {
+    user.bounds_min[k] = 0, user.bounds_max[k] = 2;   // centre (1, 1, 1)
+    target.bounds_min[k] = 0, target.bounds_max[k] = 4;  // centre (2, 2, 2)
+  }
+  user.mesh_count = target.mesh_count = 1;
+  JointScratch js;
+  VaskWzxWarp rec{};
+  rec.frames = 20;
+  rec.size = 1;
+  rec.peak = 0.5f;
+  const float lift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 3, 0};
+  const float push[3] = {1, 2, 3};
+  struct Case {
+    bool box, carried;
+    float want[3];
+  } cases[] = {
+      {false, false, {1, 1, 1}},
+      {false, true, {1, 4, 1}},  // the user's centre lifted by 3
+      {true, false, {-2, 2, 78}},
+      {true, true, {-5, 4, 79}},  // the target's centre pushed by (1, 2, 3) in battle space
+  };
+  for (const Case& c : cases) {
+    Sides sides;
+    sides.user = &user;
+    sides.target = &target;
+    if (c.carried) sides.carry_m = lift, sides.carry_d = push;
+    MoveSeq s;
+    s.box = c.box;
+    WarpAt w;
+    ASSERT_TRUE(warp_at(mv, sides, s, rec, 1, 3, js, w));
+    mp_expect3(w.c, c.want[0], c.want[1], c.want[2], std::string(c.box ? "target" : "user") + (c.carried ? " carried" : ""));
+  }
+}
+
 TEST(ViewMoveParticles, AWarpGrowsToItsPeakThenShrinksAndWeakens) {
   MoveSet mv;
   Sides sides;
