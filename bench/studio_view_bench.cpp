@@ -30,6 +30,7 @@ struct Host : ViewHost {
   void view_drag_started() override {}
   void view_set_timer(uint32_t) override {}
   void view_kill_timer() override {}
+  bool view_minimised() override { return false; }
 };
 
 // One view with the model, made once for the run.

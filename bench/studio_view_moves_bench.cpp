@@ -38,6 +38,7 @@ struct MovesHost : ViewHost {
   void view_drag_started() override {}
   void view_set_timer(uint32_t) override {}
   void view_kill_timer() override {}
+  bool view_minimised() override { return false; }
 };
 
 // A parent of life 60 emitted about 19 a frame, each making one child of life 20 after its

@@ -1,6 +1,7 @@
 // The shell's handle on a Viewer: the view's own operations, and the shell's window, timer
 // table and queue as the view's host.
 #include <SDL3/SDL_timer.h>
+#include <SDL3/SDL_video.h>
 
 #include "studio/log.h"
 #include "studio/viewer.h"
@@ -23,6 +24,10 @@ class ShellView final : public ViewHandleImpl, public ViewHost {
   void view_drag_started() override { view_.set_spin(false); }
   void view_set_timer(uint32_t ms) override { window_timers().set(window_, kViewTimer, ms, SDL_GetTicks()); }
   void view_kill_timer() override { window_timers().kill(window_, kViewTimer); }
+  bool view_minimised() override {
+    SDL_Window* const w = SDL_GetWindowFromID(window_);
+    return w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) != 0;
+  }
 
   // ViewHandleImpl: what the shell asks of the view.
   void set_model(VaskModel* m) override { view_.set_model(m); }

@@ -203,7 +203,8 @@ bool Viewer::proc(const SDL_Event& e) {
         m->pacer_pending = false;
         return true;
       }
-      if (m->pacer_pending.exchange(false) && m->rate > kTimerMaxRate && !m->cut) {
+      if (m->pacer_pending.exchange(false) && m->rate > kTimerMaxRate && !m->cut &&
+          !(host_ != nullptr && host_->view_minimised())) {
         advance_idle();
         if (spin_ && !m->dragging && !m->paused) m->yaw += 0.36f / float(m->rate);
         render();
@@ -216,7 +217,7 @@ bool Viewer::proc(const SDL_Event& e) {
 
 void Viewer::timer_tick() {
   Impl* m = impl_;
-  if (!m || m->cut) return;
+  if (!m || m->cut || (host_ != nullptr && host_->view_minimised())) return;
   const bool changed = advance_idle();
   if (spin_ && !m->dragging && !m->paused) {
     m->yaw += 0.006f;

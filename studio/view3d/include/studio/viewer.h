@@ -45,6 +45,8 @@ class ViewHost {
   // Timer 1 of the shell's timer table for the view: set to `ms`, or killed.
   virtual void view_set_timer(uint32_t ms) = 0;
   virtual void view_kill_timer() = 0;
+  // The shell's window is minimised: the view's ticks draw nothing then.
+  virtual bool view_minimised() = 0;
 };
 
 // A background colour, 0..1 each.

@@ -58,6 +58,8 @@ struct Host : ViewHost {
   }
   void view_set_timer(uint32_t ms) override { calls.push_back("timer " + std::to_string(ms)); }
   void view_kill_timer() override { calls.push_back("kill"); }
+  bool minimised = false;
+  bool view_minimised() override { return minimised; }
 };
 
 using Pixel = std::array<int, 3>;  // R, G, B

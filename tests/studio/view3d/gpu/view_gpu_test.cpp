@@ -482,6 +482,37 @@ TEST_F(StudioView, APacerTickGivesWayToWaitingInput) {
   EXPECT_FALSE(view_.impl()->pacer.joinable());
 }
 
+TEST_F(StudioView, AMinimisedWindowsTicksDrawNothing) {
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  view_.set_model(&m);
+  view_.render();
+  view_.set_spin(true);
+  SDL_Event tick{};
+  tick.user.type = app_event_type();
+  tick.user.code = kViewPacerTick;
+  struct Case {
+    bool paced, minimised;
+  } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+  for (const Case& c : cases) {
+    view_.set_rate(c.paced ? 120 : 0);
+    host_.minimised = c.minimised;
+    const int frames = view_.shared_frames();
+    const float yaw = view_.impl()->yaw;
+    if (c.paced) {
+      view_.impl()->pacer_pending = true;
+      EXPECT_TRUE(view_.proc(tick));
+    } else {
+      view_.timer_tick();
+    }
+    const int drawn = c.minimised ? 0 : 1;
+    EXPECT_EQ(view_.shared_frames(), frames + drawn) << c.paced << c.minimised;
+    EXPECT_NEAR(view_.impl()->yaw, yaw + (c.minimised ? 0 : c.paced ? 0.36f / 120 : 0.006f), 1e-6)
+        << c.paced << c.minimised;
+  }
+  view_.set_spin(false);
+}
+
 // ---- The clock over a writer-made model ----
 
 
