@@ -72,6 +72,18 @@ float blink_key(Viewer::Impl& m, int64_t a) {
 
 }  // namespace
 
+double Viewer::Impl::target_phase_at(int tl) const {
+  if (!has_target() || target->model.idle_animation < 0) return 0;
+  const VaskModel& tm = target->model;
+  const int tlen = std::max(1, int(floorf(vask_model_animation_length(&tm, tm.idle_animation))));
+  if (once < 0) {
+    const double elapsed = std::max(0.0, clock_frames(*this));
+    return fmod(double(int64_t(elapsed)) + tgt_phase, double(tlen));
+  }
+  const AnimAt at = target_anim_at(moves, user_side(), &tm, tl, tgt_phase);
+  return at.anim >= 0 && at.anim == tm.idle_animation ? at.frame : 0.0;
+}
+
 bool Viewer::advance_idle() {
   Impl* mp = impl_;
   if (!mp || mp->paused) return false;
@@ -80,6 +92,8 @@ bool Viewer::advance_idle() {
   const bool smooth = m.rate > 0;
   int anim = -1, whole = 0, timeline = 0;
   double t = 0, d = 0, pose_t = 0;
+  // The timeline clock the target's idle follows: fractional in smooth mode.
+  double clock = 0;
   float key = -1;
   if (m.once < 0) {
     if (!idle_ || !m.has_model || idle_len(model) <= 0) return false;
@@ -87,9 +101,11 @@ bool Viewer::advance_idle() {
     const double s = clock_frames(m);
     const double ft = fmod(s, double(L));
     timeline = int(floor(s));
+    clock = smooth ? s : floor(s);
     t = smooth ? ft : 0;
     if (hold_ >= 0) {
       timeline = hold_;
+      clock = hold_;
       t = 0;
       whole = hold_ % L;
     } else {
@@ -114,6 +130,7 @@ bool Viewer::advance_idle() {
       const double cf = clock_frames(m);
       timeline = int(floor(cf));
       if (timeline >= D) {
+        m.tgt_phase = m.target_phase_at(last);
         m.once = -1;
         m.anim_last = -2;
         m.anim_start = view_counter();
@@ -127,6 +144,7 @@ bool Viewer::advance_idle() {
       m.once_at = timeline;
     }
     d = timeline;
+    clock = timeline;
     const double tl_t = (!smooth || d > t) ? d : t;
     m.user_anim(m.once, timeline, anim, whole);
     const double cap = std::max({double(whole), 0.0, double(animation_frames(m.once) - 1)});
@@ -145,17 +163,20 @@ bool Viewer::advance_idle() {
   } else if (anim >= 0) {
     m.particle_clock(anim, tl_t, whole, hold_ >= 0);
   }
-  if (m.has_target() && m.target->model.idle_animation >= 0) {
+  if (m.has_target()) {
     Impl::Inst& tg = *m.target;
-    int ta = tg.model.idle_animation;
-    const int tlen = std::max(1, int(floorf(vask_model_animation_length(&tg.model, ta))));
-    const double clock = timeline < 0 ? d : double(timeline);
-    float tf = float(fmod(m.tgt_phase + clock, double(tlen)));
+    // Without an idle the target stands in its rest pose (and still plays its reaction).
+    int ta = tg.model.idle_animation >= 0 ? tg.model.idle_animation : -1;
+    float tf = 0;
+    if (ta >= 0) {
+      const int tlen = std::max(1, int(floorf(vask_model_animation_length(&tg.model, ta))));
+      tf = float(fmod(m.tgt_phase + (clock < 0 ? d : clock), double(tlen)));
+    }
     // While a move plays the target follows its part: idle through the lead-in, then the
     // reaction, then the idle again from where the reaction ends.
     if (m.once >= 0 && timeline >= 0) {
       const AnimAt at = target_anim_at(m.moves, m.user_side(), &tg.model, timeline, m.tgt_phase);
-      if (at.anim >= 0) ta = at.anim, tf = float(at.frame);
+      ta = at.anim, tf = float(at.frame);
     }
     const float d0 = m.kTargetX - m.kUserX;
     float placement[12] = {-1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, d0};
@@ -214,14 +235,7 @@ void Viewer::set_idle(bool on) {
   idle_ = on;
   Impl* m = impl_;
   if (m && m->once < 0) {
-    double phase = 0;
-    if (m->has_target() && m->target->model.idle_animation >= 0) {
-      const VaskModel& tm = m->target->model;
-      const int tlen = std::max(1, int(floorf(vask_model_animation_length(&tm, tm.idle_animation))));
-      const double elapsed = std::max(0.0, clock_frames(*m) / 30.0);
-      phase = fmod(double(int64_t(elapsed * 30.0)) + m->tgt_phase, double(tlen));
-    }
-    m->tgt_phase = phase;
+    m->tgt_phase = m->target_phase_at(0);
     m->anim_start = view_counter();
     if (m->paused) m->paused_at = m->anim_start;
     if (!on) show_standing();
@@ -238,6 +252,8 @@ bool Viewer::play_once(int a) {
   Impl* m = impl_;
   if (!m || !m->has_model || a < 0 || a >= m->model.animation_count) return false;
   if (vask_model_animation_length(&m->model, a) < 1) return false;
+  // The target's idle goes on where it stood; a hold frame of a screenshot starts it at 0.
+  m->tgt_phase = hold_ < 0 ? m->target_phase_at(m->once_at) : 0.0;
   MoveSet& mv = m->moves;
   if (mv.seq.wzx != nullptr && a == mv.seq.anim) {
     logf(Level::Info, "viewer", "play: animation %d with the move's effects (move %d)", a, mv.seq.move);
@@ -270,13 +286,17 @@ bool Viewer::play_once(int a) {
 void Viewer::stop_once() {
   Impl* m = impl_;
   if (!m || m->once < 0) return;
+  m->tgt_phase = m->target_phase_at(m->once_at);
   m->once = -1;
   m->held = false;
   m->once_at = 0;
   m->anim_last = -2;
   m->anim_start = view_counter();
+  if (m->paused) m->paused_at = m->anim_start;
+  if (!idle_ || !has_idle()) show_standing();
   update_timer();
   m->request_frame();
+  if (m->cut) render();
 }
 
 void Viewer::step(int a, int delta) {

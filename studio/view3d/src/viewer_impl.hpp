@@ -405,6 +405,9 @@ struct Viewer::Impl {
   const VaskModel* target_side() const;
   const VaskModel* user_side() const { return has_model ? &model : nullptr; }
   void set_grid(int size_class);
+  // The target's idle frame at timeline frame tl of the play (the clock's when nothing
+  // plays once); 0 without a target model that idles.
+  double target_phase_at(int tl) const;
   void user_anim(int anim, int f, int& out_anim, int& out_frame) const;
   void upload_posed();
 

@@ -548,6 +548,89 @@ TEST_F(StudioViewClock, TheRegisteredMakerGivesTheShellAWorkingView) {
   set_view_handle_maker(nullptr);
 }
 
+// The target's idle goes on across a play where it stood: into the play, out of it by
+// stop_once, and at the end of the timeline.
+TEST_F(StudioViewClock, TheTargetsIdleGoesOnFromWhereItStoodAcrossAPlay) {
+  load();
+  VaskModel t{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &t));
+  view_.set_target_model(&t);
+  ASSERT_TRUE(view_.impl()->has_target());
+  const VaskModel& tm = view_.impl()->target->model;
+  ASSERT_GE(tm.idle_animation, 0);
+  ASSERT_EQ(int(floorf(vask_model_animation_length(&tm, tm.idle_animation))), 20);
+  view_.render();
+  advance_seconds(0.2);  // six frames of the idle
+  view_.render();
+  ASSERT_TRUE(view_.play_once(1));
+  EXPECT_DOUBLE_EQ(view_.impl()->tgt_phase, 6);
+  advance_seconds(0.1);  // three frames into the play
+  view_.render();
+  ASSERT_EQ(view_.once_frame(), 3);
+  view_.stop_once();
+  EXPECT_DOUBLE_EQ(view_.impl()->tgt_phase, 9);
+  // A play that runs to its end hands over the target's frame at the timeline's last frame.
+  ASSERT_TRUE(view_.play_once(1));
+  EXPECT_DOUBLE_EQ(view_.impl()->tgt_phase, 9) << "no time went by since the stop";
+  const int last = view_.timeline_frames(1) - 1;
+  advance_seconds(double(last + 2) / 30);
+  view_.render();
+  EXPECT_EQ(view_.playing(), -1);
+  EXPECT_DOUBLE_EQ(view_.impl()->tgt_phase, fmod(9.0 + last, 20.0));
+  // A hold frame of a screenshot starts the target at its idle's frame 0.
+  view_.hold_frame(4);
+  ASSERT_TRUE(view_.play_once(1));
+  EXPECT_DOUBLE_EQ(view_.impl()->tgt_phase, 0);
+}
+
+TEST_F(StudioViewClock, StoppingAPlayWithoutTheIdleShowsTheStandingPoseAtOnce) {
+  load();
+  view_.set_idle(false);
+  ASSERT_TRUE(view_.play_once(1));
+  advance_seconds(0.1);
+  view_.render();
+  ASSERT_GE(view_.impl()->anim_frame, 0);
+  view_.set_paused(true);
+  advance_seconds(1);
+  view_.set_cut(true);
+  const int frames = view_.shared_frames();
+  view_.stop_once();
+  EXPECT_EQ(view_.impl()->anim_frame, -1) << "the standing pose";
+  EXPECT_EQ(view_.impl()->paused_at, view_.impl()->anim_start) << "the paused clock restarts at 0";
+  EXPECT_EQ(view_.shared_frames(), frames + 1) << "a cut view draws at once";
+}
+
+// A target without an idle animation stands in its rest pose, placed beside the user.
+TEST_F(StudioViewClock, ATargetWithoutAnIdleIsPosedAtRest) {
+  load();
+  VaskModel t{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &t));
+  t.idle_animation = -1;
+  view_.set_target_model(&t);
+  view_.render();
+  advance_seconds(0.1);
+  view_.render();
+  const Viewer::Impl::Inst& tg = *view_.impl()->target;
+  bool placed = false;
+  for (const auto& list : tg.posed)
+    for (const VaskVertex& v : list) placed = placed || v.pos[2] > 1;
+  EXPECT_TRUE(placed) << "the target's vertices stand kTargetX - kUserX along z";
+}
+
+// In smooth mode the target's idle follows the fractional clock, as the user's does.
+TEST_F(StudioViewClock, TheTargetsIdleIsSmoothInSmoothMode) {
+  load();
+  VaskModel t{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &t));
+  view_.set_target_model(&t);
+  view_.set_rate(60);
+  view_.set_idle(true);  // restarts the clock
+  advance_seconds(0.05);  // 1.5 frames
+  view_.render();
+  const std::string line = "target anim " + std::to_string(view_.impl()->target->model.idle_animation) + " frame 1.50";
+  EXPECT_EQ(log_count(line), 1u);
+}
+
 TEST_F(StudioViewClock, TimelinesClampsAndTheEndOfAPlay) {
   load();
   ASSERT_TRUE(view_.has_model());
