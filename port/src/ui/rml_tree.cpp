@@ -16,6 +16,17 @@ constexpr doredo::Module Log{"vask::ui"};
 // by comparing them; past it, through a set.
 constexpr size_t kNamesSearchedInPlace = 16;
 
+// A painter rewrites some inline values every frame (the hub's sway writes a transform's
+// number), their length moving by a character or two; a value and the style text it is
+// written into keep room for this many more, so that the rewrites keep their storage and a
+// steady frame allocates nothing.
+constexpr size_t kValueRoom = 16;
+
+void assign_with_room(std::string& to, std::string_view value) {
+  if (to.capacity() < value.size()) to.reserve(value.size() + kValueRoom);
+  to.assign(value);
+}
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::string_view trim(std::string_view s) {
@@ -199,9 +210,9 @@ void RmlElement::set_property(std::string_view name, std::string_view value) {
   if (name.empty()) return;
   bool found = false;
   for (auto& [key, old] : m_properties) {
-    if (key == name) old.assign(value), found = true;
+    if (key == name) assign_with_room(old, value), found = true;
   }
-  if (!found) m_properties.emplace_back(std::string(name), std::string(value));
+  if (!found) assign_with_room(m_properties.emplace_back(std::string(name), std::string()).second, value);
   write_style();
   if (m_document) m_document->changed(this, "set_property", name);
 }
@@ -345,6 +356,9 @@ void RmlElement::write_style() {
     }
   }
   if (style == nullptr) style = &m_attributes.emplace_back("style", std::string()).second;
+  size_t length = 0;
+  for (const auto& [key, value] : m_properties) length += key.size() + value.size() + 4;
+  if (style->capacity() < length) style->reserve(length + kValueRoom);
   style->clear();
   for (const auto& [key, value] : m_properties) {
     if (!style->empty()) *style += ' ';

@@ -184,6 +184,24 @@ TEST(RmlTree, InnerRmlReadsBackAsSetAndParsedContentsAsWritten) {
                                      "&lt;blink&gt;\xFF&lt;/blink&gt;&amp;bogus;</div>");
 }
 
+// A painter rewrites an inline value every frame (the hub's sway, a number a character
+// longer or shorter each time): the value and the style text keep their storage, so that
+// such a frame allocates nothing.
+TEST(RmlTree, AValueRewrittenEveryFrameKeepsItsStorage) {
+  RmlDocument doc("<body><div id='disc' style='width: 10px'/></body>", "sway");
+  auto* disc = static_cast<RmlElement*>(doc.element_by_id("disc"));
+  ASSERT_NE(disc, nullptr);
+  disc->set_property("transform", "rotate(0.000deg)");
+  const char* value = disc->find_property("transform")->data();
+  const char* style = disc->find_attribute("style")->data();
+  for (const char* t : {"rotate(-1.250deg)", "rotate(-12.500deg)", "rotate(3.000deg)", "rotate(-12.345deg)"}) {
+    disc->set_property("transform", t);
+    EXPECT_EQ(disc->find_property("transform")->data(), value) << t;
+    EXPECT_EQ(disc->find_attribute("style")->data(), style) << t;
+  }
+  EXPECT_EQ(disc->attribute("style"), "width: 10px; transform: rotate(-12.345deg);");
+}
+
 TEST(RmlTree, ClassesQueriesAndVisibilityThroughAncestors) {
   vask_test::FakeUiContext ui;
   ui.geometry["panel"] = {10, 20, 300, 200};
