@@ -141,13 +141,19 @@ std::atomic_flag g_stackLock = ATOMIC_FLAG_INIT;
 int g_stackReport = 0;  // how many stacks to print; 0: none are noted
 thread_local bool t_inBacktrace = false;
 
-void note_stack() {
+// `caller` is the return address operator new was given: the stack is noted from the
+// frame that holds it, the allocating function, whatever the counter's own frames above it
+// (the compiler inlines some and turns operator new's call into a jump).
+void note_stack(const void* caller) {
   if (t_inBacktrace) return;
   t_inBacktrace = true;
-  void* frames[kStackDepth + 3];
-  const int depth = backtrace(frames, kStackDepth + 3);
-  // The counter's own frames (count, allocate, operator new) are left out.
-  const int skip = std::min(depth, 3), kept = std::min(depth - skip, kStackDepth);
+  constexpr int kOwnFrames = 4;
+  void* frames[kStackDepth + kOwnFrames];
+  const int depth = backtrace(frames, kStackDepth + kOwnFrames);
+  int skip = 0;
+  while (skip < depth && frames[skip] != caller) ++skip;
+  if (skip == depth) skip = 0;  // not found (an unwinder that differs): every frame kept
+  const int kept = std::min(depth - skip, kStackDepth);
   uint64_t hash = 1469598103934665603ull;
   for (int i = 0; i < kept; ++i) hash = (hash ^ reinterpret_cast<uintptr_t>(frames[skip + i])) * 1099511628211ull;
   while (g_stackLock.test_and_set(std::memory_order_acquire)) {
@@ -206,7 +212,7 @@ inline void count(const void* caller) {
   if (!g_counting.load(std::memory_order_relaxed)) return;
   const bool device = from_device(caller);
   (device ? g_deviceAllocs : g_ourAllocs).fetch_add(1, std::memory_order_relaxed);
-  if (g_stackReport > 0 && !device) note_stack();
+  if (g_stackReport > 0 && !device) note_stack(caller);
 }
 
 void* allocate(size_t size, const void* caller) {
