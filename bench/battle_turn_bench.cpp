@@ -16,6 +16,7 @@
 // time it is asked.
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "menu/window.h"
 #include "moves/fight_accuracy.h"
 #include "moves/fight_added_effects.h"
@@ -183,4 +184,4 @@ BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureP
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

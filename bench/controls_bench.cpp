@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "pc_controls.h"
 #include "pc_controls_ui_screen.h"
 #include "pc_icon_draw.h"
@@ -125,4 +126,4 @@ BENCHMARK(BM_ControlsLiveFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

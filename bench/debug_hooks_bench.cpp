@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "doredo/png.hpp"
 #include "pc_frame_dump.h"
 #include "pc_frame_times.h"
@@ -135,7 +136,7 @@ void BM_FrameDumpWritten(benchmark::State& state) {
   for (auto _ : state) dumper.end_of_frame(frame++);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_FrameDumpWritten)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDumpWritten)->Iterations(vask_bench::iterations(30))->Unit(benchmark::kMillisecond);
 
 // A frame's worth of 64 sprite pieces of two windows, each drawn again and again once the
 // inventory has written its "new" line for it: the cost every 2D draw pays while the
@@ -171,4 +172,4 @@ BENCHMARK(BM_InventoryDraw)->Iterations(2000000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "pc_debug.h"
 #include "pc_heap.h"
 #include "pc_state_log.h"
@@ -106,4 +107,4 @@ BENCHMARK(BM_StateLogs_FlagComparison);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "nod.h"
 #include "support/disc_image_fixture.h"
 #include "support/fsys_test_writer.h"
@@ -33,8 +34,9 @@ namespace {
 
 using nodtest::Bytes;
 
-constexpr uint64_t kImageSize = 256ull << 20;
-constexpr uint64_t kFileBytes = 150ull << 20;  // the rest is padding
+// A brief run reads an image an eighth of the size.
+const uint64_t kImageSize = vask_bench::sized(256ull, 32ull) << 20;
+const uint64_t kFileBytes = vask_bench::sized(150ull, 19ull) << 20;  // the rest is padding
 constexpr size_t kPiece = 1u << 20;
 constexpr uint32_t kRvzChunk = 0x20000;
 constexpr uint32_t kWiaChunk = 0x200000;  // the smallest chunk WIA allows
@@ -296,4 +298,4 @@ BENCHMARK(BM_ZstdDecompress)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

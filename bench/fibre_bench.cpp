@@ -2,6 +2,7 @@
 // restored interrupts pair.
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "pc_fibre.h"
 #include "pc_os_thread.h"
 #include "pelorin/os_interrupt.h"
@@ -71,4 +72,4 @@ BENCHMARK(BM_InterruptPairWithInterruptPoint);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "colsys_file_writer.h"
 #include "field/colsys.h"
 #include "people/people.h"
@@ -202,4 +203,4 @@ BENCHMARK(BM_FrameOf48Commits)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

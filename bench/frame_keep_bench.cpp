@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_run.h"
 #include "doredo/gfx/kept_steps.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/gfx/smoothing.hpp"
@@ -67,4 +68,4 @@ BENCHMARK(record_frame)->ArgNames({"keep"})->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
+
 extern char** environ;
 
 namespace {
@@ -141,4 +143,4 @@ BENCHMARK(BM_GeneratorLargeImage)->UseManualTime()->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

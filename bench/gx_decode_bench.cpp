@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_run.h"
 #include "doredo/gfx/frame_packet.hpp"
 #include "doredo/gx/command_processor.hpp"
 #include "doredo/gx/command_stream.hpp"
@@ -215,4 +216,4 @@ BENCHMARK_CAPTURE(BM_DecodeSceneCold, first_frame, true)->Unit(benchmark::kMicro
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "doredo/gx/fifo.hpp"
 #include "pelorin/gx.h"
 
@@ -148,4 +149,4 @@ BENCHMARK(BM_IndexedVertex);
 BENCHMARK(BM_Vertex);
 BENCHMARK(BM_CursorInMemory);
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "hub_internal.h"
 #include "pc_icon_draw.h"
 #include "pc_paths.h"
@@ -95,4 +96,4 @@ BENCHMARK(BM_SmearReference)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Use
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

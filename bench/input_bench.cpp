@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/input/gamepad.hpp"
 #include "doredo/input/router.hpp"
@@ -97,4 +98,4 @@ BENCHMARK(BM_PADReadFourPorts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

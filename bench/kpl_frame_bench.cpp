@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench_run.h"
 #include "doredo/gx/fifo.hpp"
 #include "kpl/aobj.h"
 #include "kpl/archive.h"
@@ -194,4 +195,4 @@ BENCHMARK(BM_SkinnedModelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include "bench_run.h"
 #include "kpl/class.h"
 #include "kpl/mobj.h"
 #include "kpl/state.h"
@@ -114,4 +115,4 @@ BENCHMARK(BM_LargestMaterial)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gx/fifo.hpp"
 #include "kx/kx_gfx.h"
@@ -131,4 +132,4 @@ void BM_DirectFrame(benchmark::State& state) {
 BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

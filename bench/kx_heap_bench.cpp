@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench_run.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "pc_lowmem.h"
@@ -55,4 +56,4 @@ BENCHMARK(BM_FirstFitIntoFirstHole)->Arg(4096);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

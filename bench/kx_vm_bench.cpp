@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_vm.h"
@@ -111,4 +112,4 @@ BENCHMARK(BM_ScriptLoop)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench_run.h"
 #include "disc_label.h"
 
 namespace {
@@ -47,4 +48,4 @@ BENCHMARK(BM_LabelDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

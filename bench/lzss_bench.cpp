@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "fsys/fsys_format.h"
 #include "support/fsys_test_writer.h"
 #include "support/game_like_data.h"
@@ -23,8 +24,8 @@ namespace {
 using game_like::Kind;
 
 // Twice and more the last-level cache of the machines this runs on (32 MiB a core
-// complex), counting the packed bytes and the output blocks.
-constexpr size_t kCorpusBytes = 64u << 20;
+// complex), counting the packed bytes and the output blocks; an eighth in a brief run.
+const size_t kCorpusBytes = vask_bench::sized(size_t(64) << 20, size_t(8) << 20);
 constexpr size_t kWarmEntry = 64u << 10;
 
 struct Entry {
@@ -208,4 +209,4 @@ BENCHMARK(BM_MemcpyWarm);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_run.h"
 #include "hw_pc_internal.h"
 #include "kaisyn/synth.h"
 #include "pc_lowmem.h"
@@ -218,4 +219,4 @@ BENCHMARK(BM_MixerBlock64AdpcmVoices2Reverbs)->UseRealTime()->MeasureProcessCPUT
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

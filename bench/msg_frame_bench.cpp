@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "bench_run.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
@@ -265,4 +266,4 @@ void __wrap_gfxVtxDescSetAttr(KXVtxDesc*, u32, u32, u32, u32, u8, void*, u8) {}
 void __wrap_fadeDaemon(void) {}
 }
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

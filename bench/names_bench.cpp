@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "doredo/byte_order.hpp"
 #include "pc_lowmem.h"
 #include "pc_names.h"
@@ -137,4 +138,4 @@ BENCHMARK(BM_MessageFit);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

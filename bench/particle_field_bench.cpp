@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "doredo/gx/fifo.hpp"
 #include "kx/kx_log.h"
 #include "kx/kx_mem.h"
@@ -154,4 +155,4 @@ BENCHMARK(Draw)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPU
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gfx/frame_state.hpp"
 #include "doredo/gfx/pipeline_cache.hpp"
@@ -188,4 +189,4 @@ BENCHMARK(BM_StartPipelineDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

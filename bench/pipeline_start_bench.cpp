@@ -16,6 +16,7 @@
 
 #include <SDL3/SDL_hints.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gfx/frame_state.hpp"
 #include "doredo/gfx/gx_backend.hpp"
@@ -31,8 +32,9 @@ namespace {
 using namespace doredo::gfx;
 namespace gx = doredo::gx;
 
-// Configurations per start: of the order a room's first visit brings.
-constexpr int kConfigs = 120;
+// Configurations per start: of the order a room's first visit brings (a tenth in a brief
+// run).
+const int kConfigs = vask_bench::sized(120, 12);
 
 struct Folder {
   explicit Folder(const char* stem) {
@@ -123,19 +125,17 @@ void BM_StartAndBuildPipelines(benchmark::State& state) {
   state.counters["ms_per_pipeline"] = pipelines != 0 ? seconds * 1000.0 / static_cast<double>(pipelines) : 0.0;
   state.SetLabel(warm ? "warm: compiled by a previous start" : "cold: never compiled");
 }
-BENCHMARK(BM_StartAndBuildPipelines)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAndBuildPipelines)->Arg(0)->Arg(1)->Iterations(vask_bench::iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = vask_bench::run(argc, argv);
   if (doredo::gx::initialized()) {
     uninstall_gx_backend();
     gx::shutdown();
     doredo::webgpu::shutdown();
     doredo::window::shutdown();
   }
-  return 0;
+  return code;
 }

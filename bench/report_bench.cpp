@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "pc_debug.h"
 #include "pc_log.h"
 #include "pc_paths.h"
@@ -77,4 +78,4 @@ BENCHMARK(BM_ReportWrite)->Unit(benchmark::kMillisecond);
 
 extern "C" const char* pc_health_perf_path(void) { return g_bench_perf.c_str(); }
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

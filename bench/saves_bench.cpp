@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "pc_saves.h"
 #include "records/card_save.h"
 #include "support/card_save_writer.h"
@@ -86,4 +87,4 @@ BENCHMARK(BM_SavesListAgain64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "pc_paths.h"
 #include "pc_text.h"
 #include "rml_tree.h"
@@ -60,4 +61,4 @@ BENCHMARK(BM_SettingsRefresh)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "doredo/sha1.hpp"
 #include "records/card_save.h"
 
@@ -81,4 +82,4 @@ BENCHMARK(BM_SlotVerify)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "doredo/gx/shader.hpp"
 #include "support/child_process.h"
 #include "support/gx_configs.h"
@@ -109,8 +110,8 @@ void BM_ShaderCold(benchmark::State& state, bool random) {
 }
 // Each shader waits for 64 MB of other data to be written first: a fixed count of shaders,
 // ten passes over the random ones, keeps a repetition to seconds.
-BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Iterations(vask_bench::iterations(3000))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Iterations(vask_bench::iterations(3000))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderWarm(benchmark::State& state, bool random) {
   const auto& set = configs(random);
@@ -126,4 +127,4 @@ BENCHMARK_CAPTURE(BM_ShaderWarm, one_stage, false)->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -33,6 +33,7 @@
 #include "battle/fight_main.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
+#include "bench_run.h"
 #include "field/field_natives.h"
 #include "field/floor.h"
 #include "kx/kx_thread.h"
@@ -246,4 +247,4 @@ BENCHMARK(BM_CalibrationMemory)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -18,6 +18,7 @@
 
 #include <SDL3/SDL_hints.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/smooth_camera.hpp"
@@ -285,9 +286,7 @@ BENCHMARK(BM_OverrideLookups)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = vask_bench::run(argc, argv);
   if (doredo::gx::initialized()) {
     gfx::shutdown();
     doredo::webgpu::shutdown();
@@ -297,5 +296,5 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::remove_all(cache_folder(), error);
   }
-  return 0;
+  return code;
 }

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gx/fifo.hpp"
 #include "game/main.h"
@@ -229,4 +230,4 @@ BENCHMARK(BM_Game2DTagReplayed);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

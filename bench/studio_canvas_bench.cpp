@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench_run.h"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "studio/anim_cards.h"
@@ -176,4 +177,4 @@ BENCHMARK(BM_PagesPaint)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "studio/compose.h"
 #include "studio/disc_load.h"
@@ -197,4 +198,4 @@ BENCHMARK(BM_PaintMovesTab)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_run.h"
 #include "pc_paths.h"
 #include "studio/disc_folders.h"
 #include "studio/disc_load.h"
@@ -62,4 +63,4 @@ BENCHMARK(BM_WatchTickUnchanged20Files)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "support/studio_model_writer.h"
 #include "vask/formats.hpp"
 #include "vask_core.h"
@@ -91,4 +92,4 @@ BENCHMARK(PoseEnvelope)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PoseRigid)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(JointWorld)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

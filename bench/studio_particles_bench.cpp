@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "support/game_disc_writer.h"
 #include "support/particle_emitter_writer.h"
 #include "support/wzx_writer.h"
@@ -110,4 +111,4 @@ BENCHMARK(RunTicks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "studio/lang.h"
 #include "studio/search.h"
 #include "studio/win_state.h"
@@ -71,4 +72,4 @@ BENCHMARK(BM_BuildSearchDocs420)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

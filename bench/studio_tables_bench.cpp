@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "cli.h"
 #include "nod.h"
 #include "support/game_disc_writer.h"
@@ -129,9 +130,5 @@ BENCHMARK(NodReadArchives)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   fixture();  // the image is built before any timing starts
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return vask_bench::run(argc, argv);
 }

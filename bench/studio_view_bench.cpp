@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -107,7 +108,7 @@ void BM_FrameRecordAndSubmit(benchmark::State& state) {
 // A fixed count: the timed part is microseconds while each frame costs the software driver
 // milliseconds behind it, so letting the library grow the count to its minimum time would
 // draw millions of frames.
-BENCHMARK(BM_FrameRecordAndSubmit)->Unit(benchmark::kMicrosecond)->Iterations(512);
+BENCHMARK(BM_FrameRecordAndSubmit)->Unit(benchmark::kMicrosecond)->Iterations(vask_bench::iterations(512));
 
 }  // namespace
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

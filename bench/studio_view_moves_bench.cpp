@@ -13,6 +13,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/webgpu/gpu.hpp"
 #include "studio/compose.h"
@@ -148,7 +149,7 @@ void BM_HeldMoveStepBack90To89(benchmark::State& state) {
   // The frame the battle camera was replayed to (89 while it follows the move).
   state.counters["camera_frame"] = double(b.view.impl()->cam_live ? b.view.impl()->cam_frame : -1);
 }
-BENCHMARK(BM_HeldMoveStepBack90To89)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_HeldMoveStepBack90To89)->Unit(benchmark::kMillisecond)->Iterations(vask_bench::iterations(40));
 
 void BM_ParticleRuns(benchmark::State& state) {
   MovesBench& b = moves_bench();
@@ -196,4 +197,4 @@ void BM_ParticleLayers(benchmark::State& state) {
 BENCHMARK(BM_ParticleLayers);
 
 }  // namespace
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "pc_grapheme.h"
 #include "pc_kanji_trace.h"
 #include "pc_letter_trace.h"
@@ -169,4 +170,4 @@ BENCHMARK(BM_GenerateStringKnownGlyphs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

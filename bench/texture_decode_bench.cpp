@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_run.h"
 #include "doredo/gfx/texture.hpp"
 #include "doredo/gfx/texture_convert.hpp"
 #include "doredo/gx/gx.hpp"
@@ -208,4 +209,4 @@ BENCHMARK(BM_CmprMiss);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

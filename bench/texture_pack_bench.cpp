@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gfx/png_io.hpp"
 #include "doredo/gfx/texture_replacement.hpp"
@@ -198,4 +199,4 @@ BENCHMARK(BM_PlainLibpng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

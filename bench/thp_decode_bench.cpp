@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench_run.h"
 #include "pelorin/thp.h"
 #include "support/thp_writer.h"
 
@@ -37,4 +38,4 @@ BENCHMARK(BM_AudioFrameStereo);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

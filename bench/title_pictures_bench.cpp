@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench_run.h"
 #include "pc_party_ui.h"
 #include "pc_title_word.h"
 #include "support/fsys_test_writer.h"
@@ -61,4 +62,4 @@ void BM_PartyStandIns(benchmark::State& state) {
 BENCHMARK(BM_TitleWordEnglish)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleWordJapanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartyStandIns)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

@@ -4,6 +4,7 @@
 // the simulated damage is counted and timed alone so that its share of the turn shows.
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "src/game/ai/ai_fixture.h"
 
 extern "C" {
@@ -81,4 +82,4 @@ extern "C" u32 __wrap_fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 att
   return __real_fightSeqGetNromalWazaDamage(trainer, move, attacker, defender, rollCritical, vary, before, after);
 }
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

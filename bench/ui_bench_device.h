@@ -13,6 +13,7 @@
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/rmlui/pipeline.hpp"
@@ -70,12 +71,9 @@ inline void stop_device() {
 
 // The benchmarks' main: the device goes down after the last of them.
 inline int run_benchmarks(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = vask_bench::run(argc, argv);
   stop_device();
-  return 0;
+  return code;
 }
 
 // A clock's reading in seconds (the thread's or the process's processor time, or the wall).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_run.h"
 #include "hub_internal.h"
 #include "pc_paths.h"
 #include "rml_tree.h"

@@ -29,6 +29,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "bench_run.h"
 #include "doredo/config.h"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/recording.hpp"
@@ -178,7 +179,7 @@ void ui_frame(benchmark::State& state) {
   state.counters["ns_per_draw"] = drawSeconds * 1e9 / (double(state.iterations()) * 500);
   doredo::imgui::shutdown();
 }
-BENCHMARK(ui_frame)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ui_frame)->UseManualTime()->Iterations(vask_bench::iterations(300))->Unit(benchmark::kMicrosecond);
 
 // One draw: what a UI frame costs besides its draws (passes, pipelines, targets).
 void ui_frame_one_draw(benchmark::State& state) {
@@ -210,7 +211,7 @@ void ui_frame_one_draw(benchmark::State& state) {
   }
   clock.report(state);
 }
-BENCHMARK(ui_frame_one_draw)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ui_frame_one_draw)->UseManualTime()->Iterations(vask_bench::iterations(300))->Unit(benchmark::kMicrosecond);
 
 // A hub page as the documents draw it, over a backdrop of 200 quads: a panel, a column and
 // a picture. Plain (argument 0): the panel opaque, the column flat, the picture as it is,
@@ -323,7 +324,7 @@ void ui_frame_page(benchmark::State& state) {
   r.ReleaseTexture(picture);
   doredo::imgui::shutdown();
 }
-BENCHMARK(ui_frame_page)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(7)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ui_frame_page)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(7)->UseManualTime()->Iterations(vask_bench::iterations(200))->Unit(benchmark::kMicrosecond);
 
 // A Dear ImGui frame of 5,000 rectangles (20,000 vertices).
 void build_panel_frame() {
@@ -353,7 +354,7 @@ void imgui_freeze(benchmark::State& state) {
   state.counters["vertices"] = vertices;
   doredo::imgui::shutdown();
 }
-BENCHMARK(imgui_freeze)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(imgui_freeze)->Iterations(vask_bench::iterations(2000))->Unit(benchmark::kMicrosecond);
 
 void imgui_replay(benchmark::State& state) {
   if (!start()) {
@@ -387,7 +388,7 @@ void imgui_replay(benchmark::State& state) {
   state.counters["vertices"] = frozen.total_vertices();
   doredo::imgui::shutdown();
 }
-BENCHMARK(imgui_replay)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(imgui_replay)->UseManualTime()->Iterations(vask_bench::iterations(300))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -71,6 +71,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/rmlui/render_interface.hpp"
@@ -486,7 +487,7 @@ void ui_frame_share(benchmark::State& state) {
       return c;
     };
     // The first frames make the glyphs, pictures, pipelines and buffers a page needs once.
-    for (int i = 0; i < 20; ++i) frame(false, true);
+    for (int i = 0; i < vask_bench::sized(20, 2); ++i) frame(false, true);
     const int others = place_threads(apart);
     sweep_caches();
     perf_control("enable");
@@ -536,7 +537,7 @@ void ui_frame_share(benchmark::State& state) {
 BENCHMARK(ui_frame_share)
     ->ArgsProduct({{0, 1}, {0, 1}, {0}})
     ->Args({1, 1, 1})
-    ->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()->Iterations(vask_bench::iterations(100))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "pc_font_internal.h"
 #include "vask/bridge/hooks.h"
 #include "pc_paths.h"
@@ -86,8 +87,8 @@ void BM_MissingFirstDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(VaskHook_GlyphMissing(slot, code, 22, 18, 13, &bank));
   }
 }
-BENCHMARK(BM_MissingFirstDraw)->Iterations(200);
+BENCHMARK(BM_MissingFirstDraw)->Iterations(vask_bench::iterations(200));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()

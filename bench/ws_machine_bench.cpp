@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "moves/ws_machine.h"
 #include "pc_mem.h"
 #include "pelorin/ar.h"
@@ -55,4 +56,4 @@ BENCHMARK(BM_FlowCompareStoreLoop);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VASK_BENCH_MAIN()
