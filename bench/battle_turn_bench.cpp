@@ -26,6 +26,10 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_BattleTurn"}, .at_most = 167, .unit = "us"},
+});
+
 // The battle's turn steps (the turn list's kinds): selection, the actions, the turn end.
 constexpr u16 kTurnKinds[3] = {7, 11, 13};
 

@@ -10,6 +10,10 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_FibreSwitch", "switch_time"}, .at_most = 10, .unit = "ns", .scale = 1e9},
+});
+
 PcFibre* g_home = nullptr;
 
 void bounce(void*) {

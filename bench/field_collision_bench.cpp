@@ -23,6 +23,10 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_FrameOf48Commits"}, .at_most = 334, .unit = "us"},
+});
+
 constexpr int kCells = 64;
 constexpr float kCell = 2.0f;
 constexpr float kMin = -64.0f;

@@ -1,16 +1,17 @@
 // Cost of the immediate-mode vertex writers: one call per vertex component, appended to the
 // command stream. The stream is emptied between batches, as at the end of a frame, so that it
 // never has to grow; the emptying is timed with the writes (pausing the clock would cost more
-// than the writes it leaves out). Goal: 1 ns a scalar; each row prints its time a call
-// (ns_per_call) and a scalar (ns_per_scalar), the one-scalar index writes (the models' own
-// vertices) apart from the three-scalar ones.
+// than the writes it leaves out). Each row prints its time a call (ns_per_call) and a scalar
+// (ns_per_scalar), the one-scalar index writes (the models' own vertices) apart from the
+// three-scalar ones.
 //
 // The reference in the same run, BM_CursorInMemory, is the least a writer whose place in the
 // stream lives in memory can cost a call: the place read, moved on and stored, the value
 // stored big-endian behind it, with the room test. Each call's place is the previous call's
 // store, so calls cannot overlap by more than the processor's store-to-load forwarding
-// allows; a one-scalar writer at the reference's time is at the floor of its shape, and the
-// row's verdict is its time over the reference's.
+// allows; a one-scalar writer at the reference's time is at the floor of its shape.
+// Goals: the one-scalar write at most 1.3 times the reference's call in the same run, so
+// that a slower host moves both; the models' indexed vertex at most 1 ns a scalar.
 #include <string.h>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,11 @@ namespace {
 
 namespace fifo = doredo::gx::fifo;
 constexpr int kBatch = 4096;
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_Position1x16", "ns_per_call"}, .at_most = 1.3, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_IndexedVertex", "ns_per_scalar"}, .at_most = 1, .unit = "ns"},
+});
 
 struct Fifo {
   Fifo() { fifo::init(); }

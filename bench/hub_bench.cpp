@@ -22,6 +22,16 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_SetUpSevenJobs"}, .at_most = 300, .unit = "ms"},
+    // Eight bands at least 1.7 times as fast as one: their time at most 1 / 1.7 of one's.
+    {.figure = {"BM_Smear/8"},
+     .at_most = 1 / 1.7,
+     .of = {"BM_Smear/1"},
+     .unit = "ms",
+     .beside = {{"BM_SmearReference/8"}, {"BM_SmearReference/1"}}},
+});
+
 // The program's folder is the source tree, whose ui/ holds the art; the user's root is a
 // folder of the bench's own.
 void use_source_art() {

@@ -21,6 +21,14 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_LzssDecodeCold/archive_mix", "bytes_per_second"},
+     .at_least = 0.5,
+     .of = {"BM_Lz4DecodeCold/archive_mix", "bytes_per_second"},
+     .unit = "B/s",
+     .beside = {{"BM_MemcpyCold/archive_mix", "bytes_per_second"}}},
+});
+
 using game_like::Kind;
 
 // Twice and more the last-level cache of the machines this runs on (32 MiB a core

@@ -19,6 +19,11 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_MixerBlock64Voices2Reverbs", "audio_s_per_s"}, .at_least = 100, .unit = "x real time"},
+    {.figure = {"BM_MixerBlock64AdpcmVoices2Reverbs", "audio_s_per_s"}, .at_least = 100, .unit = "x real time"},
+});
+
 // Low memory, or where it cannot be reserved (under valgrind, whose own code lies there) a
 // static area of this low-linked program, so that callgrind can count the mixer's work.
 alignas(32) u8 g_area[24 << 20];

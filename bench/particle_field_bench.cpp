@@ -35,6 +35,11 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"Step", "ms_per_frame"}, .at_most = 0.5, .unit = "ms"},
+    {.figure = {"Draw", "ns_per_particle"}, .at_most = 200, .unit = "ns"},
+});
+
 namespace fifo = doredo::gx::fifo;
 
 constexpr u16 kPerFrame = 100;

@@ -23,6 +23,11 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_SourceKey/rgba8_256", "vs_xxh64"}, .at_least = 1, .unit = "x XXH64's speed"},
+    {.figure = {"BM_SourceKey/c8_512", "vs_xxh64"}, .at_least = 1, .unit = "x XXH64's speed"},
+});
+
 using namespace doredo::texture;
 namespace tr = doredo::gfx::texture_replacement;
 

@@ -19,6 +19,10 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_FrameOf50RowsLaidOutAndPainted/1/1"}, .at_most = 500, .unit = "us"},
+});
+
 // About 6 KB: fifty rows of a name, a value and a state picture.
 std::string fifty_rows() {
   std::string rml;

@@ -44,6 +44,12 @@
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"ui_frame", "ns_per_draw"}, .at_most = 1000, .unit = "ns"},
+    {.figure = {"ui_frame", "recording_us"}, .at_most = 500, .unit = "us"},
+    {.figure = {"imgui_freeze"}, .at_most = 100, .unit = "us"},
+});
+
 namespace gfx = doredo::gfx;
 namespace rml = doredo::rmlui;
 using namespace doredo::webgpu;

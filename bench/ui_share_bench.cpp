@@ -19,7 +19,7 @@
 //   hand-over to the render worker (layout, paint, replay, the frame's recording);
 // - worker_us: the render worker's processor time for the frame, its queue submission left
 //   out (submit_us: where the device's back end and the driver record and take the frame);
-// - share_us: the two together, the goal's figure (goal: 0.25 ms);
+// - share_us: the two together;
 // - cpu_us: every thread's processor time, the driver's rasteriser included;
 // - allocs: the heap allocations our code made in a frame (goal: 0 in the steady state),
 //   and device_allocs the device library's own, told apart by who called operator new;
@@ -43,6 +43,9 @@
 // share_us and share_swept_us shows what of share_us is that emptied cache. It is a row of
 // its own because the sweep, among the others' frames, slowed them too; its own share_us
 // is no goal's figure for the same reason.
+// The goal (goal's rows, apart 1): share_swept_us at most 0.25 ms, our share of a frame as a
+// graphics card leaves the caches to a core that slept, with share_us (after the driver's
+// frame) and the emptied row's share_emptied_us quoted beside it; and 0 allocations.
 // The wall time is a frame's, to the GPU's end of its work: each iteration's two frames
 // over two.
 // With VASK_ALLOC_STACKS=N in the environment the benchmark prints, after each run, the N
@@ -263,6 +266,22 @@ namespace {
 namespace gfx = doredo::gfx;
 namespace rml = doredo::rmlui;
 using namespace doredo::webgpu;
+
+// Our share with only our own core's caches emptied before the frame, on each page's
+// goal's row, with the share after the driver's frame and the frame after every cache was
+// emptied quoted beside it; and the steady frame's allocations.
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"ui_frame_share/0/1/0", "share_swept_us"},
+     .at_most = 250,
+     .unit = "us",
+     .beside = {{"ui_frame_share/0/1/0", "share_us"}}},
+    {.figure = {"ui_frame_share/1/1/0", "share_swept_us"},
+     .at_most = 250,
+     .unit = "us",
+     .beside = {{"ui_frame_share/1/1/0", "share_us"}, {"ui_frame_share/1/1/1", "share_emptied_us"}}},
+    {.figure = {"ui_frame_share/0/1/0", "allocs"}, .at_most = 0},
+    {.figure = {"ui_frame_share/1/1/0", "allocs"}, .at_most = 0},
+});
 
 using ui_bench::clock_seconds;
 
