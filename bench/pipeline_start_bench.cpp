@@ -2,9 +2,15 @@
 // and every pipeline is built on the worker thread, shader generation and the device's
 // pipeline creation included, until none is queued. Cold: configurations the device has
 // never compiled (a new set each start, so Dawn's blob cache cannot answer); warm: the
-// same set a previous start built, so Dawn's blob cache holds them. The device is the CPU
-// Vulkan driver, whose compiler is far slower than a graphics card's: the figures bound
-// what a machine without a graphics card meets, and the share of generation in them.
+// same set a previous start built, so Dawn's blob cache answers every pipeline's lookups
+// (`cached` counts its entries when the start begins; the row stops when it holds fewer
+// than the pipelines). The device is the CPU Vulkan driver, whose compiler is far slower
+// than a graphics card's: the figures bound what a machine without a graphics card meets,
+// and the share of generation in them. On this driver the warm start costs what the cold
+// one does: what Dawn's cache gives back (the translated shaders and the driver's pipeline
+// cache data) still leaves the driver compiling every pipeline's shaders to machine code,
+// which is nearly all of a pipeline's time, so the warm row measures a start whose device
+// cache answered and the driver compiled again, and says so in its label.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include <SDL3/SDL_hints.h>
+#include <sqlite3.h>
 
 #include "bench_run.h"
 #include "doredo/config.h"
@@ -88,6 +95,23 @@ void store(const Folder& folder, const std::vector<std::vector<uint8_t>>& record
   shutdown_pipeline_cache();
 }
 
+// The entries Dawn's blob cache holds in `folder` (-1 when it cannot be read).
+int64_t cached_entries(const Folder& folder) {
+  int64_t n = -1;
+  sqlite3* db = nullptr;
+  const std::string path = (folder.path / "dawn_cache.db").string();
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM cache", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW) {
+      n = sqlite3_column_int64(count, 0);
+    }
+    sqlite3_finalize(count);
+  }
+  sqlite3_close(db);
+  return n;
+}
+
 // Starts the cache over `folder` and waits until nothing is queued; the pipelines built.
 uint32_t start_and_build(const Folder& folder) {
   doredo::g_config.cachePath = folder.text.c_str();
@@ -107,12 +131,25 @@ void BM_StartAndBuildPipelines(benchmark::State& state) {
   }
   static uint32_t nextSet = 0;
   uint64_t pipelines = 0;
+  int64_t cached = 0;
   double seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
+    // Dawn's blob cache opens in the folder the start names: this start's, not the one an
+    // earlier start (or the device's own start-up) opened it in.
+    doredo::webgpu::cache_shutdown();
     Folder folder("velmaris-pstart-");
-    store(folder, config_set(nextSet++));
-    if (warm) start_and_build(folder);  // the previous run, which compiled them
+    const std::vector<std::vector<uint8_t>> set = config_set(nextSet++);
+    store(folder, set);
+    if (warm) {
+      start_and_build(folder);  // the previous run, which compiled them
+      const int64_t entries = cached_entries(folder);
+      if (entries < int64_t(set.size())) {
+        state.SkipWithError("Dawn's cache holds fewer entries than the set's pipelines: no warm start");
+        return;
+      }
+      cached += entries;
+    }
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     pipelines += start_and_build(folder);
@@ -123,7 +160,8 @@ void BM_StartAndBuildPipelines(benchmark::State& state) {
   }
   state.counters["pipelines"] = static_cast<double>(pipelines) / static_cast<double>(state.iterations());
   state.counters["ms_per_pipeline"] = pipelines != 0 ? seconds * 1000.0 / static_cast<double>(pipelines) : 0.0;
-  state.SetLabel(warm ? "warm: compiled by a previous start" : "cold: never compiled");
+  state.counters["cached"] = static_cast<double>(cached) / static_cast<double>(state.iterations());
+  state.SetLabel(warm ? "warm: Dawn's cache answers, the driver compiles again" : "cold: never compiled");
 }
 BENCHMARK(BM_StartAndBuildPipelines)->Arg(0)->Arg(1)->Iterations(vask_bench::iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
 
