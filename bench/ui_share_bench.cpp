@@ -75,6 +75,7 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "bench_threads.h"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/rmlui/render_interface.hpp"
@@ -305,46 +306,16 @@ bool find_worker_clock() {
   return ok;
 }
 
-// The cores the benchmark was given (its affinity at start, before any thread of the
-// device inherits it), and the first two of them: ours and the others'.
-cpu_set_t g_given;
-int g_ourCore = -1, g_otherCore = -1;
-
-void read_given_cores() {
-  CPU_ZERO(&g_given);
-  if (sched_getaffinity(0, sizeof g_given, &g_given) != 0) return;
-  for (int c = 0; c < CPU_SETSIZE; ++c) {
-    if (!CPU_ISSET(c, &g_given)) continue;
-    if (g_ourCore < 0) {
-      g_ourCore = c;
-    } else {
-      g_otherCore = c;
-      break;
-    }
-  }
-}
+// The cores the benchmark was given, read at its start.
+vask_bench::Cores g_cores;
 
 // Places every thread of the process: ours (the recording thread and the render worker) on
 // our core, the others on theirs when `apart` and there is a second core, else on ours.
 // The number of other threads placed.
 int place_threads(bool apart) {
-  if (g_ourCore < 0) return 0;
-  cpu_set_t ours, others;
-  CPU_ZERO(&ours);
-  CPU_ZERO(&others);
-  CPU_SET(g_ourCore, &ours);
-  CPU_SET(apart && g_otherCore >= 0 ? g_otherCore : g_ourCore, &others);
   const pid_t recording = gettid();
-  int placed = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    const pid_t thread = pid_t(atoi(entry.path().filename().c_str()));
-    if (thread <= 0) continue;
-    const bool own = thread == recording || thread == g_workerThread;
-    // A thread that ended since the folder was read is no longer ours to place.
-    if (sched_setaffinity(thread, sizeof(cpu_set_t), own ? &ours : &others) == 0 && !own) ++placed;
-  }
-  return placed;
+  return vask_bench::place_threads(g_cores, apart,
+                                   [recording](pid_t thread) { return thread == recording || thread == g_workerThread; });
 }
 
 // Writes a byte in every line of a buffer of twice the core's L2 cache (as the system tells
@@ -431,7 +402,7 @@ void ui_frame_share(benchmark::State& state) {
     backtrace(frames, 4);
   }
   const bool settings = state.range(0) != 0;
-  const bool apart = state.range(1) != 0 && g_otherCore >= 0;
+  const bool apart = state.range(1) != 0 && g_cores.others >= 0;
   const bool emptied = state.range(2) != 0;
   place_threads(apart);
   {
@@ -547,7 +518,7 @@ void ui_frame_share(benchmark::State& state) {
     state.counters["allocs"] = double(ours) / n;
     state.counters["device_allocs"] = double(devices) / n;
     state.counters["apart"] = apart ? 1 : 0;
-    state.counters["cores"] = double(CPU_COUNT(&g_given));
+    state.counters["cores"] = double(CPU_COUNT(&g_cores.given));
     state.counters["others"] = others;
     if (g_stackReport > 0) print_stacks(settings ? "settings" : "hub", n);
     vask::ui::set_window_context(nullptr);
@@ -563,6 +534,6 @@ BENCHMARK(ui_frame_share)
 int main(int argc, char** argv) {
   // The heap as the game sets it up before its threads start.
   pc_os_heap_setup();
-  read_given_cores();
+  g_cores = vask_bench::given_cores();
   return ui_bench::run_benchmarks(argc, argv);
 }
