@@ -1,32 +1,54 @@
 // The small game's frames through the game's own room system on the small game's disc, as
-// the room tests run it (small_game_room.h), over the default settings; the frames'
-// drawing is not part of either. Measured in wall time and in the CPU time of every thread
-// of the process. Run pinned, e.g. `taskset -c 3 small_game_bench --benchmark_repetitions=3`.
+// the room tests run it (small_game_room.h), over the default settings. Run pinned to two
+// cores, e.g. `taskset -c 3,4 small_game_bench --benchmark_repetitions=3`.
 // - A field frame: the room manager and its jobs, the common main script moving the hero,
 //   the 48 room characters (the hero, the partner and the room's 46) updated by peopleMain
-//   with their collision, and the menus' and messages' daemons (goal for the whole field
-//   frame: 1 ms).
+//   with their collision, and the menus' and messages' daemons, no frame drawn (goal for
+//   the whole field frame: 1 ms), in wall time and every thread's CPU time.
 // - A battle turn of encounter 2 (a computer trainer's LEAFLET against the wild SPARKIT,
 //   both chosen by the real AI): both choices, both moves through the small game's move
-//   scripts and damage rules, and the turn end, over the frames the turn takes (goal:
-//   167 us). Both creatures' HP and PP are put back after every turn so that the battle
-//   goes on, and the turn counter, which stops at 255, is taken back before it gets there.
-// - A double battle turn of encounter 3 (two computer trainers, a LEAFLET and a SPARKIT out
-//   a side, all four chosen by the real AI): the four moves through the small game's own
-//   move scripts (the hit and its critical hits and misses, the paralysing move with the
-//   paralysed creature that cannot move, the two-turn move's charge and strike) and the
-//   turn end, with the battle's presentation (windows, lines, models and sequences) as the
-//   disc gives it (goal: 167 us). HP (a thousand, so that no creature faints), PP and the
-//   turn counter are put back after every turn; the conditions stay, as in a long battle.
+//   scripts and damage rules, and the turn end, over the frames the turn takes, no frame
+//   drawn (goal: 167 us). Both creatures' HP and PP are put back after every turn so that
+//   the battle goes on, and the turn counter, which stops at 255, is taken back before it
+//   gets there.
+// - The double battle turn as played, of encounter 3 (two computer trainers, a LEAFLET and a
+//   SPARKIT out a side, all four chosen by the real AI): the four moves through the small
+//   game's own move scripts (the hit and its critical hits and misses, the paralysing move
+//   with the paralysed creature that cannot move, the two-turn move's charge and strike)
+//   and the turn end, with the battle's presentation as the disc gives it, its message
+//   window among it, whose lines wait until they have been drawn. Every frame is drawn: the
+//   game's own frame tasks run (its logic task, its retrace logic and its draw task with
+//   the 3D scene's), and each frame's command stream goes to the device (the CPU Vulkan
+//   driver, without a window) at the frame's end, as the program's frame end hands it
+//   over. A turn is timed as the processor time of our threads (the game's, the render
+//   worker's, the command stream's processor and the rest of our code's), the game
+//   thread's waits for the device left out; the driver's threads (its rasteriser) are
+//   counted apart (driver_us) and placed on the second core given, where a graphics
+//   card's work would not be ours at all (goal: 167 us a turn). Argument 0: one battle of
+//   as many turns as the run takes, HP (a thousand, so that no creature faints), PP and
+//   the turn counter put back after every turn, the conditions staying as in a long
+//   battle; argument 1, the defaults' row: battles as a player meets them, each played to
+//   its end with the disc's HP (the turn that ends it counted with the others) and the next
+//   opened (untimed), so that what a battle's start sets up (the event log among it, whose
+//   cap of lines is the run's) falls among its turns as it does in play.
+//   Per turn, as counters: game_us (the game thread, its device waits left out), of it
+//   game_draw_us (the game's draw task) and game_frame_end_us (the frames' ends, where the
+//   stream goes to the device); worker_us (the render worker), fifo_us (the command stream's
+//   processor); driver_us (every other thread: the driver's rasteriser and queue, the
+//   device library's); waited_us (the game thread's waits left out); wall_ms; and
+//   frames_per_turn, draws_per_frame (the device's draws), pp_per_turn, turns_per_battle.
 //   The event log is the settings' default (on) and its lines go to standard output: run it
-//   with VASK_BATTLE_LOG=1 for every battle line written (the most a battle writes before
-//   its cap), and with VASK_EVENT_LOG=0 for none, e.g.
-//   `VASK_BATTLE_LOG=1 taskset -c 3 small_game_bench --benchmark_filter=Double >log`.
+//   with VASK_BATTLE_LOG=1 for every battle line written, and with VASK_EVENT_LOG=0 for
+//   none, e.g. `VASK_BATTLE_LOG=1 taskset -c 3,4 small_game_bench --benchmark_filter=Double >log`.
 #include <time.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <SDL3/SDL_hints.h>
 #include <benchmark/benchmark.h>
 
 #include "battle/battle.h"
@@ -34,25 +56,62 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "bench_run.h"
+#include "bench_run.h"
+#include "bench_threads.h"
+#include "doredo/config.h"
+#include "doredo/doredo.h"
+#include "doredo/gfx/frame.hpp"
+#include "doredo/gx/fifo.hpp"
+#include "doredo/webgpu/gpu.hpp"
+#include "doredo/window.hpp"
 #include "field/field_natives.h"
+#include "game/main.h"
+#include "kx/kx_gapp.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_movie.h"
+#include "kx/kx_res.h"
 #include "field/floor.h"
 #include "kx/kx_thread.h"
 #include "records/vexlorn.h"
+#include "pc_lowmem.h"
+#include "pelorin/os.h"
+#include "pelorin/os_alloc.h"
 #include "people/people.h"
 #include "small_game/harness/small_game_room.h"
+#include "vask/bridge/hooks.h"
 
 namespace {
 
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_FieldFrame48"}, .at_most = 1000, .unit = "us"},
+    {.figure = {"BM_BattleTurn"}, .at_most = 167, .unit = "us"},
+    {.figure = {"BM_DoubleBattleTurn/0"}, .at_most = 167, .unit = "us", .beside = {{"BM_DoubleBattleTurn/0", "driver_us"}}},
+    {.figure = {"BM_DoubleBattleTurn/1"}, .at_most = 167, .unit = "us", .beside = {{"BM_DoubleBattleTurn/1", "driver_us"}}},
+});
+
 struct FieldRoom : smallgametest::SmallGameRoom {
   void TestBody() override {}
-  static void frame() { logic_frame(); }
+  // A frame of the room: the harness's logic frame, or, where the frames are drawn, the
+  // game's own frame tasks in the harness's frame.
+  static inline void (*step)() = logic_frame;
+  static void frame() { step(); }
+  static void game_frame() { SmallGameDisc::frame(); }
+  static void stop_drawing() { drawing = {}; }
   bool start() {
     SetUp();
-    if (HasFailure()) return false;
+    return !HasFailure() && enter_room();
+  }
+  bool enter_room() {
     fn_801128A0();
-    return frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame);
+    return frames_until([] { return pc_floor_step() == 4; }, "the field room running", step);
   }
 };
+
+double wall_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double process_cpu_seconds() {
   timespec t{};
@@ -82,8 +141,16 @@ void BM_FieldFrame48(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldFrame48)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The room the room manager runs is no battle's, and it runs.
+bool field_room_running() {
+  const u32 owner = floorGetCurrentContext();  // the room's id + 0x5001
+  return owner != 0 && pc_floor_step() == 4 && !floorCheckFightKind(owner - 0x5001);
+}
+
 struct BattleRoom : FieldRoom {
   explicit BattleRoom(u32 id = smallgame::kAiEncounter, u32 sides = 1) : sides_(sides) { encounter_id = id; }
+  // The battle's message window keeps its record (its lines wait until drawn).
+  bool message_window_ = false;
   static inline u32 encounter_id = smallgame::kAiEncounter;
   static u32 encounter(u32, u32, u32, u32, u32, u32, u32, u32) {
     fieldStartEncount(encounter_id, 1, 0);
@@ -93,15 +160,23 @@ struct BattleRoom : FieldRoom {
     return reinterpret_cast<FightOutVexlorn*>(uintptr_t(fightFloorBiosGetFightFloorPtr()->outAry[slot]));
   }
   u32 sides_;
-  bool start_battle() {
-    if (!start()) return false;
+  bool start_battle() { return start() && enter_battle(); }
+  bool enter_battle() {
     install_battle();
     // The creatures' panels count their bars' animations down, which the battle waits for.
-    smallgametest::use_battle_menus(game_.pieces);
+    smallgametest::use_battle_menus(game_.pieces, message_window_);
+    return open_battle();
+  }
+  // After a battle's end: the field room again, and the next battle opened.
+  bool next_battle() const {
+    return frames_until(field_room_running, "the field room after the battle", step) && open_battle();
+  }
+  // The encounter started from the field room, until every creature is out.
+  bool open_battle() const {
     if (KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(encounter)) == nullptr)
       return false;
     const u32 creatures = 2 * sides_;
-    return frames_until([creatures] { return creatures_out() == creatures; }, "every creature out", logic_frame);
+    return frames_until([creatures] { return creatures_out() == creatures; }, "every creature out", step);
   }
   static u32 creatures_out() {
     u32 n = 0;
@@ -167,32 +242,262 @@ void BM_BattleTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// ---- The frames drawn: the device, the game's graphics layer and the frame's end.
+
+// Where the benchmark's frames and their clocks stand.
+struct Drawn {
+  bool device = false;
+  std::string cache;
+  pid_t game = 0;                       // the game thread: the benchmark's own
+  double waited = 0;                    // the game thread's processor time in device waits
+  double drawing = 0, ending = 0;       // its time in the game's draw task and in frame ends
+  uint64_t frames = 0, draws = 0;       // frames ended, and the device's draws in them
+  vask_bench::Cores cores;
+};
+Drawn& drawn() {
+  static Drawn d;
+  return d;
+}
+
+// The device without a window (its frame buffers at the game's size), the frame core on
+// it and the command stream's processor, once a process; false when there is none.
+bool start_device() {
+  Drawn& d = drawn();
+  if (d.device) return true;
+  d.cache = (std::filesystem::temp_directory_path() / ("vask-small-game-bench-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(d.cache);
+  doredo::g_config.msaa = 1;
+  doredo::g_config.logLevel = LOG_WARNING;
+  doredo::g_config.windowWidth = 640;
+  doredo::g_config.windowHeight = 480;
+  doredo::g_config.cachePath = d.cache.c_str();
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  if (!doredo::window::initialize() || !doredo::window::create_window(BACKEND_VULKAN)) return false;
+  if (!doredo::webgpu::initialize(BACKEND_VULKAN, true)) return false;
+  doredo::gfx::initialize();
+  doredo::gx::fifo::init();
+  d.device = true;
+  return true;
+}
+
+// Taken down in order before the process ends (left to the static destructors, the
+// device's loss is reported as fatal); the frame begun last is ended first.
+void stop_device() {
+  Drawn& d = drawn();
+  if (d.device) {
+    FieldRoom::stop_drawing();
+    doredo_end_frame();
+    doredo::gfx::synchronize();
+    doredo::gx::fifo::shutdown();
+    doredo::gfx::shutdown();
+    doredo::webgpu::shutdown();
+    doredo::window::shutdown();
+    d.device = false;
+  }
+  std::error_code ignored;
+  if (!d.cache.empty()) std::filesystem::remove_all(d.cache, ignored);
+}
+
+// The game's graphics layer as its system start makes it: the OS arena and heap it takes
+// its frame buffers, command buffer and scene graph from (a block of low memory here, the
+// rest of console memory in the program), the scene graph's engine and the game's
+// services, and the graphics state, inside the first frame, as the program's platform has
+// begun one before the game starts.
+void start_graphics() {
+  constexpr u32 kArena = 16u << 20;
+  static u8* const arena = static_cast<u8*>(pc_lowmem_alloc(kArena));
+  OSSetArenaHi(arena + kArena);
+  OSSetArenaLo(OSInitAlloc(arena, arena + kArena, 1));
+  doredo::gfx::begin_frame();
+  doredo::gx::fifo::begin_frame();
+  mainRegisterSceneGraphEngine();
+  mainRegisterEngineServices();
+  KXscratchInit(0);
+  KXgfxInit(450000, 16, 8, 32, 1, 480);
+}
+
+// A frame's end, as the program's: its command stream handed to the device, which draws it
+// on the render worker and the driver. The game thread then waits until the device is
+// idle, so that the next frame finds a frame slot free; on a device that keeps up it
+// would not wait, so its processor time in the wait is left out of the turn's.
+void end_frame() {
+  Drawn& d = drawn();
+  const double e0 = vask_bench::thread_cpu_seconds(d.game);
+  doredo_end_frame();
+  ++d.frames;
+  d.draws += doredo_get_stats()->drawCallCount;
+  const double w0 = vask_bench::thread_cpu_seconds(d.game);
+  doredo::gfx::synchronize();
+  doredo::gfx::gpu_synchronize();
+  const double w1 = vask_bench::thread_cpu_seconds(d.game);
+  d.waited += w1 - w0;
+  doredo::gfx::begin_frame();
+  doredo::gx::fifo::begin_frame();
+  d.ending += vask_bench::thread_cpu_seconds(d.game) - e0 - (w1 - w0);
+}
+
+// The game's draw task, its game-thread time counted apart (its retrace wait sleeps).
+void draw_task(u32 id, void* param) {
+  Drawn& d = drawn();
+  const double t0 = vask_bench::thread_cpu_seconds(d.game);
+  mainRetraceDraw(id, param);
+  d.drawing += vask_bench::thread_cpu_seconds(d.game) - t0;
+}
+
+// Our threads: the game's (the benchmark's own) and those our code names; the rest are
+// the driver's and its libraries'.
+bool ours(pid_t thread) {
+  return thread == drawn().game || vask_bench::thread_name(thread).rfind("Doredo", 0) == 0;
+}
+
+// The processor time of our threads and of the others, now.
+struct ThreadTimes {
+  double game = 0, worker = 0, fifo = 0, ours = 0, others = 0;
+};
+ThreadTimes thread_times() {
+  ThreadTimes t;
+  for (const pid_t thread : vask_bench::process_threads()) {
+    const double seconds = vask_bench::thread_cpu_seconds(thread);
+    if (!ours(thread)) {
+      t.others += seconds;
+      continue;
+    }
+    t.ours += seconds;
+    const std::string name = vask_bench::thread_name(thread);
+    if (thread == drawn().game) t.game += seconds;
+    if (name.rfind("Doredo render", 0) == 0) t.worker += seconds;
+    if (name.rfind("Doredo FIFO", 0) == 0) t.fifo += seconds;
+  }
+  return t;
+}
+
+// The double battle with every frame drawn, its message window's record kept.
+struct DrawnBattleRoom : BattleRoom {
+  DrawnBattleRoom() : BattleRoom(smallgame::kDoubleEncounter, 2) { message_window_ = true; }
+  bool start_drawn() {
+    drawn().game = gettid();
+    if (!start_device()) return false;
+    drawing = {start_graphics, end_frame};
+    SetUp();
+    if (HasFailure()) return false;
+    // The game's frame tasks at the priorities its system start gives them; the harness's
+    // frame runs them in its engine update.
+    step = game_frame;
+    const u32 logic = KXgappCreate(KXGAPP_FRAME, 10, nullptr, mainLogicTask);
+    if (KXgappCreate(KXGAPP_FRAME, 255, nullptr, draw_task) == 0 || logic == 0 ||
+        KXgappCreate(KXGAPP_FRAME, 254, nullptr, mainRetraceLogic) == 0)
+      return false;
+    // The debug stepper's list of the tasks it holds (full in a process whose earlier rows
+    // opened rooms of their own, which the stepper would then not hold here).
+    KXvtrRegisterKXgapp(logic);
+    // The harness's retrace and the draw task's wait make two retraces a frame: every
+    // frame is one retrace long, as at 60 Hz.
+    VaskHook_FrameStep = [] { return 1; };
+    if (!enter_room() || !enter_battle()) return false;
+    for (u32 slot = 0; slot < 8; ++slot)
+      if (out(slot) != nullptr) disc_max_hp_[slot] = fightOutVexlornGetVexlornPtr(out(slot))->status[VEXLORN_STAT_MAXHP];
+    return true;
+  }
+  // The creatures' HP as the disc gives them, after a healed battle's thousand.
+  void unheal() const {
+    for (u32 slot = 0; slot < 8; ++slot) {
+      if (out(slot) == nullptr || disc_max_hp_[slot] == 0) continue;
+      Vexlorn* v = fightOutVexlornGetVexlornPtr(out(slot));
+      v->status[VEXLORN_STAT_MAXHP] = disc_max_hp_[slot];
+      v->hp = disc_max_hp_[slot];
+    }
+  }
+  u16 disc_max_hp_[8] = {};
+};
+
+// The frames drawn and our threads' processor time per turn; argument 0 one long battle
+// healed every turn, 1 battles played to their ends (see the head comment).
 void BM_DoubleBattleTurn(benchmark::State& state) {
-  static BattleRoom battle(smallgame::kDoubleEncounter, 2);
-  static bool started = battle.start_battle();
+  static DrawnBattleRoom battle;
+  static bool started = battle.start_drawn();
   if (!started) {
-    state.SkipWithError("the double battle did not open");
+    state.SkipWithError("the drawn double battle did not open (or there is no Vulkan device)");
     return;
   }
-  battle.heal();
-  const double cpu0 = process_cpu_seconds();
-  uint64_t frames = 0, moves = 0;
+  const bool played = state.range(0) != 0;
+  Drawn& d = drawn();
+  d.cores = vask_bench::given_cores();
+  const int others = vask_bench::place_threads(d.cores, true, ours);
+  if (played) {
+    battle.unheal();
+  } else {
+    battle.heal();
+  }
+  uint64_t frames = 0, moves = 0, battles = 0, turns = 0;
+  const uint64_t draws0 = d.draws, frames0 = d.frames;
+  ThreadTimes sum;
+  double waited = 0, wall = 0, drawing = 0, ending = 0;
   u32 pp = BattleRoom::pp_left();
   for (auto _ : state) {
-    if (!play_one_turn(state, frames)) return;
-    state.PauseTiming();
+    const ThreadTimes t0 = thread_times();
+    const double w0 = d.waited, wall0 = wall_seconds(), draw0 = d.drawing, end0 = d.ending;
+    const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
+    bool ended = false;
+    for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
+      if (std103_battleGetResult() != 0) {
+        ended = true;
+        break;
+      }
+      if (f == 100000) {
+        state.SkipWithError("a turn did not end within 100,000 frames");
+        return;
+      }
+      BattleRoom::frame();
+      ++frames;
+    }
+    const ThreadTimes t1 = thread_times();
+    const double turn_waited = d.waited - w0;
+    wall += wall_seconds() - wall0;
+    state.SetIterationTime(t1.ours - t0.ours - turn_waited);
+    sum.game += t1.game - t0.game, sum.worker += t1.worker - t0.worker, sum.fifo += t1.fifo - t0.fifo;
+    sum.others += t1.others - t0.others;
+    waited += turn_waited;
+    drawing += d.drawing - draw0, ending += d.ending - end0;
+    ++turns;
     // The moves made: the PP they spent (the two-turn move's strike pays none).
-    moves += pp - BattleRoom::pp_left();
-    battle.heal();
+    const u32 left = BattleRoom::pp_left();
+    moves += pp > left ? pp - left : 0;
+    if (!played && ended) {
+      state.SkipWithError("the healed battle ended");
+      return;
+    }
+    if (!played) {
+      battle.heal();
+    } else if (ended) {
+      // The battle's end, the field room again and the next battle opened: no turn's.
+      ++battles;
+      if (!battle.next_battle()) {
+        state.SkipWithError("the next battle did not open");
+        return;
+      }
+    }
     pp = BattleRoom::pp_left();
-    state.ResumeTiming();
   }
-  state.counters["process_cpu_us"] =
-      benchmark::Counter((process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
-  state.counters["frames_per_turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
-  state.counters["pp_per_turn"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
+  using C = benchmark::Counter;
+  const double n = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["game_us"] = (sum.game - waited) * 1e6 / n;
+  state.counters["game_draw_us"] = drawing * 1e6 / n;
+  state.counters["game_frame_end_us"] = ending * 1e6 / n;
+  state.counters["worker_us"] = sum.worker * 1e6 / n;
+  state.counters["fifo_us"] = sum.fifo * 1e6 / n;
+  state.counters["driver_us"] = sum.others * 1e6 / n;
+  state.counters["waited_us"] = waited * 1e6 / n;
+  state.counters["wall_ms"] = wall * 1e3 / n;
+  state.counters["frames_per_turn"] = C(double(frames), C::kAvgIterations);
+  state.counters["pp_per_turn"] = C(double(moves), C::kAvgIterations);
+  state.counters["draws_per_frame"] = double(d.draws - draws0) / double(std::max<uint64_t>(d.frames - frames0, 1));
+  state.counters["others"] = others;
+  if (played) state.counters["turns_per_battle"] = battles != 0 ? double(turns) / double(battles) : double(turns);
 }
-BENCHMARK(BM_DoubleBattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// A fixed count of turns: each takes tens of frames the device draws. The played battles'
+// row takes enough for several of the disc's battles, their starts among them.
+BENCHMARK(BM_DoubleBattleTurn)->Arg(0)->UseManualTime()->Iterations(vask_bench::iterations(40))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DoubleBattleTurn)->Arg(1)->UseManualTime()->Iterations(vask_bench::iterations(300))->Unit(benchmark::kMicrosecond);
 
 // A ring of `slots` places `stride` words apart, each holding the index of the next in one
 // fixed shuffled order: a walk through it reads every place once a lap, each read waiting
@@ -247,4 +552,8 @@ BENCHMARK(BM_CalibrationMemory)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-VASK_BENCH_MAIN()
+int main(int argc, char** argv) {
+  const int code = vask_bench::run(argc, argv);
+  stop_device();
+  return code;
+}

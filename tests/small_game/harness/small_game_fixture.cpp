@@ -17,6 +17,7 @@
 #include "menu/menu_fight_command.h"
 #include "menu/menu_fight_info.h"
 #include "menu/menu_fight_panel.h"
+#include "menu/win_msg.h"
 #include "records/game_tables.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
@@ -122,21 +123,24 @@ void clear_fight_tables() {
   fight_trainer_kind_data = fight_trainer_kind_data_number = 0;
 }
 
-void use_battle_menus(const std::vector<smallgame::Piece>& pieces) {
+void use_battle_menus(const std::vector<smallgame::Piece>& pieces, bool message_window) {
   // The handlers the battle's menu rows name, as the executable's relocation gives them.
   const std::pair<const char*, const void*> handlers[] = {
       {"menuFightMainCtrl", reinterpret_cast<const void*>(&menuFightMainCtrl)},
       {"menuFightWazaCtrl", reinterpret_cast<const void*>(&menuFightWazaCtrl)},
       {"fn_800129A8", reinterpret_cast<const void*>(&fn_800129A8)},
-      {"fn_80011EA4", reinterpret_cast<const void*>(&fn_80011EA4)}};
+      {"fn_80011EA4", reinterpret_cast<const void*>(&fn_80011EA4)},
+      {"winMsgButton", reinterpret_cast<const void*>(&winMsgButton)},
+      {"winMsgCtrl", reinterpret_cast<const void*>(&winMsgCtrl)},
+      {"winMsgDraw", reinterpret_cast<const void*>(&winMsgDraw)}};
   for (const smallgame::Piece& piece : pieces) {
     u8* table = piece.object == "kx_gamedata_menu_data"   ? kx_gamedata_menu_data
                 : piece.object == "kx_gamedata_menu_item" ? kx_gamedata_menu_item
                                                           : nullptr;
     if (table == nullptr || !piece.over) continue;
-    // The battle's message window stays up until its line has been drawn to its end, and
-    // nothing draws here: without its record the window closes as soon as it opens.
-    if (piece.name == "menu " + std::to_string(smallgame::kBattleMessageWindow)) continue;
+    // The battle's message window stays up until its line has been drawn to its end: where
+    // nothing draws, its record is left out, and the window closes as soon as it opens.
+    if (!message_window && piece.name == "menu " + std::to_string(smallgame::kBattleMessageWindow)) continue;
     memcpy(table + piece.offset, piece.bytes.data(), piece.bytes.size());
     for (const smallgame::Piece::Pointer& ptr : piece.pointers)
       for (const auto& [name, handler] : handlers)
@@ -196,6 +200,7 @@ void SmallGameDisc::SetUp() {
   KXmemInit(0, heap_, heap_ + kHeap);
   KXresInit(300);
   KXgappInit(16, 4);
+  if (drawing.start != nullptr) drawing.start();
   pc_rel_reset();
   pc_rel_set_resolver(resolve);
   clear_published();
@@ -221,7 +226,8 @@ void SmallGameDisc::SetUp() {
   ASSERT_EQ(_fsysInitTOC(64, nullptr, 0, 0), 1);
 
   // The engine's pools the room and battle loaders put models, cameras and scripts in.
-  kpltest::init_library();
+  // The graphics layer's start sets the scene graph's library up itself, over the OS heap.
+  if (drawing.start == nullptr) kpltest::init_library();
   KXtextureInit(16);
   KXmodelInit(64);
   KXpartInit(8);
@@ -257,10 +263,14 @@ void SmallGameDisc::TearDown() {
 }
 
 void SmallGameDisc::frame() {
-  // Nothing here draws the frames, so the command stream the last frame wrote is thrown
+  // Where nothing draws the frames, the command stream the last frame wrote is thrown
   // away as the program's frame end would hand it over: kept, it grew by a hundred
   // megabytes a second over a long battle, and every frame paid for fresh pages.
-  doredo::gx::fifo::clear_buffer();
+  if (drawing.end != nullptr) {
+    drawing.end();
+  } else {
+    doredo::gx::fifo::clear_buffer();
+  }
   fsysUpdateTask();
   KXgappUpdate();
   pc_vi_request_retrace();

@@ -82,8 +82,10 @@ void use_fight_tables(Placed& p);
 void clear_fight_tables();
 // The battle's command menus of the placed pieces laid over their rows of the game's menu
 // tables, their functions' slots given the handlers the game's declarations bind there,
-// and the tables put behind their holders (and taken away again).
-void use_battle_menus(const std::vector<smallgame::Piece>& pieces);
+// and the tables put behind their holders (and taken away again). The battle's message
+// window keeps its record only with `message_window`, for a program that draws the frames:
+// the window stays up until its line has been drawn to its end.
+void use_battle_menus(const std::vector<smallgame::Piece>& pieces, bool message_window = false);
 void clear_battle_menus();
 
 // The hero's save as the small game's card holds it, made by the game's own save code in
@@ -96,8 +98,19 @@ class SmallGameDisc : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // One game frame: the archive update, the engine's tasks, then the retrace.
+  // One game frame: the end of the frame before, the archive update, the engine's tasks,
+  // then the retrace.
   static void frame();
+  // A program that draws the frames sets both before SetUp: `start` runs where the game
+  // starts its graphics layer (before the engine's pools and the message and menu systems,
+  // which draw through it; the scene graph's library is then the graphics layer's), `end`
+  // where a frame ends, handing its command stream to the device. Unset, nothing is drawn
+  // and each frame's stream is thrown away.
+  struct Drawing {
+    void (*start)();
+    void (*end)();
+  };
+  static inline Drawing drawing{};
   // Runs frames until `done`, however slow the machine; a bound of ten minutes only keeps
   // a load that never ends from hanging the run.
   template <typename Done, typename Step>
