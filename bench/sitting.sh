@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # One sitting of the benchmarks with goals: every row pinned to one core (the hub's smear
-# to two, and our share of the UI frame to two: our threads on one, the driver's on the
-# other), three repetitions, median and spread, with the calibration walks run just before
-# each benchmark so that a slower host shows beside the row it slowed: one within the
-# caches, one through memory (for the rows that start from it). The load is written at the
-# start and the end.
+# to two, and the rows that drive the device to two: our threads on one, the driver's on
+# the other), three repetitions, median and spread, with the calibration walks run just
+# before each benchmark so that a slower host shows beside the row it slowed: one within
+# the caches, one through memory (for the rows that start from it). Each benchmark prints
+# its goals' verdicts ("goal met: ...", "goal missed: ...", "goal none: ROW" for a row no
+# goal reads), a ratio goal judged against its reference row of the same run; they follow
+# each table in the summary. The load is written at the start and the end.
 #   bench/sitting.sh [build folder] [output folder] [core] [second core]
 # e.g. `bench/sitting.sh build /tmp/sitting-1 13 14`. Each benchmark's table is its own
 # file in the output folder; summary.txt has them all in order.
@@ -41,16 +43,17 @@ run() {
   local rc=$?
   [ $rc -eq 0 ] || note "  exit $rc (see $name.stderr)"
   grep -E '_(median|cv|stddev) |ERROR|SKIP' "$out/$name.txt" | tee -a "$summary"
+  grep -E '^(goal |error: )' "$out/$name.stderr" | sed 's/^/  /' | tee -a "$summary"
 }
 
 note "sitting from $build, $(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git -C "$root" rev-parse --short HEAD)"
 note "load at the start: $(uptime)"
 
-run small_game "$core" small_game_bench --benchmark_filter='FieldFrame48|BattleTurn'
-run small_game_log "$core" VASK_BATTLE_LOG=1 small_game_bench --benchmark_filter='BattleTurn'
+run small_game "$core,$pair" small_game_bench --benchmark_filter='FieldFrame48|BattleTurn'
+run small_game_log "$core,$pair" VASK_BATTLE_LOG=1 small_game_bench --benchmark_filter='BattleTurn'
 run battle_turn "$core" battle_turn_bench
 run battle_turn_log "$core" VASK_BATTLE_LOG=1 battle_turn_bench
-run gx_vertex "$core" gx_vertex_bench --benchmark_filter='Position|CursorInMemory'
+run gx_vertex "$core" gx_vertex_bench --benchmark_filter='Position|IndexedVertex|CursorInMemory'
 run mixer "$core" mixer_bench
 run lzss "$core" lzss_bench --benchmark_filter='archive_mix'
 run fibre "$core" fibre_bench --benchmark_filter='FibreSwitch'
@@ -58,9 +61,10 @@ run shader_gen "$core" shader_gen_bench
 run field_collision "$core" field_collision_bench --benchmark_filter='FrameOf48Commits'
 run particle_field "$core" particle_field_bench
 run texture_pack "$core" texture_pack_bench
-run hub "$core-$pair" hub_bench
+run hub "$core,$pair" hub_bench
 run ui_doc "$core" ui_doc_bench --benchmark_filter='SetInnerRml|FrameOf50Rows'
 run ui_render "$core" ui_render_bench --benchmark_filter='^ui_frame/|imgui_freeze'
-run ui_share "$core-$pair" ui_share_bench
+run ui_share "$core,$pair" ui_share_bench
+run pipeline_start "$core,$pair" pipeline_start_bench
 
 note "load at the end: $(uptime)"
