@@ -24,19 +24,17 @@
 //   worker's, the command stream's processor and the rest of our code's), the game
 //   thread's waits for the device left out; the driver's threads (its rasteriser) are
 //   counted apart (driver_us) and placed on the second core given, where a graphics
-//   card's work would not be ours at all (goal: 167 us a turn). Argument 0: one battle of
-//   as many turns as the run takes, HP (a thousand, so that no creature faints), PP and
-//   the turn counter put back after every turn, the conditions staying as in a long
-//   battle; argument 1, the defaults' row: battles as a player meets them, each played to
-//   its end with the disc's HP (the turn that ends it counted with the others) and the next
-//   opened (untimed), so that what a battle's start sets up (the event log among it, whose
-//   cap of lines is the run's) falls among its turns as it does in play.
+//   card's work would not be ours at all (goal: 167 us a turn). One battle of as many turns
+//   as the run takes: HP (a thousand, so that no creature faints), PP and the turn counter
+//   are put back after every turn, the conditions staying as in a long battle. (The event
+//   log's cap of lines is the run's, not a battle's, so battles of a player's length would
+//   spend it no differently; and the harness does not open a second battle in one process.)
 //   Per turn, as counters: game_us (the game thread, its device waits left out), of it
 //   game_draw_us (the game's draw task) and game_frame_end_us (the frames' ends, where the
 //   stream goes to the device); worker_us (the render worker), fifo_us (the command stream's
 //   processor); driver_us (every other thread: the driver's rasteriser and queue, the
 //   device library's); waited_us (the game thread's waits left out); wall_ms; and
-//   frames_per_turn, draws_per_frame (the device's draws), pp_per_turn, turns_per_battle.
+//   frames_per_turn, draws_per_frame (the device's draws), pp_per_turn.
 //   The event log is the settings' default (on) and its lines go to standard output: run it
 //   with VASK_BATTLE_LOG=1 for every battle line written, and with VASK_EVENT_LOG=0 for
 //   none, e.g. `VASK_BATTLE_LOG=1 taskset -c 3,4 small_game_bench --benchmark_filter=Double >log`.
@@ -85,8 +83,7 @@ namespace {
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
     {.figure = {"BM_FieldFrame48"}, .at_most = 1000, .unit = "us"},
     {.figure = {"BM_BattleTurn"}, .at_most = 167, .unit = "us"},
-    {.figure = {"BM_DoubleBattleTurn/0"}, .at_most = 167, .unit = "us", .beside = {{"BM_DoubleBattleTurn/0", "driver_us"}}},
-    {.figure = {"BM_DoubleBattleTurn/1"}, .at_most = 167, .unit = "us", .beside = {{"BM_DoubleBattleTurn/1", "driver_us"}}},
+    {.figure = {"BM_DoubleBattleTurn"}, .at_most = 167, .unit = "us", .beside = {{"BM_DoubleBattleTurn", "driver_us"}}},
 });
 
 struct FieldRoom : smallgametest::SmallGameRoom {
@@ -141,12 +138,6 @@ void BM_FieldFrame48(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldFrame48)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The room the room manager runs is no battle's, and it runs.
-bool field_room_running() {
-  const u32 owner = floorGetCurrentContext();  // the room's id + 0x5001
-  return owner != 0 && pc_floor_step() == 4 && !floorCheckFightKind(owner - 0x5001);
-}
-
 struct BattleRoom : FieldRoom {
   explicit BattleRoom(u32 id = smallgame::kAiEncounter, u32 sides = 1) : sides_(sides) { encounter_id = id; }
   // The battle's message window keeps its record (its lines wait until drawn).
@@ -166,10 +157,6 @@ struct BattleRoom : FieldRoom {
     // The creatures' panels count their bars' animations down, which the battle waits for.
     smallgametest::use_battle_menus(game_.pieces, message_window_);
     return open_battle();
-  }
-  // After a battle's end: the field room again, and the next battle opened.
-  bool next_battle() const {
-    return frames_until(field_room_running, "the field room after the battle", step) && open_battle();
   }
   // The encounter started from the field room, until every creature is out.
   bool open_battle() const {
@@ -393,25 +380,11 @@ struct DrawnBattleRoom : BattleRoom {
     // The harness's retrace and the draw task's wait make two retraces a frame: every
     // frame is one retrace long, as at 60 Hz.
     VaskHook_FrameStep = [] { return 1; };
-    if (!enter_room() || !enter_battle()) return false;
-    for (u32 slot = 0; slot < 8; ++slot)
-      if (out(slot) != nullptr) disc_max_hp_[slot] = fightOutVexlornGetVexlornPtr(out(slot))->status[VEXLORN_STAT_MAXHP];
-    return true;
+    return enter_room() && enter_battle();
   }
-  // The creatures' HP as the disc gives them, after a healed battle's thousand.
-  void unheal() const {
-    for (u32 slot = 0; slot < 8; ++slot) {
-      if (out(slot) == nullptr || disc_max_hp_[slot] == 0) continue;
-      Vexlorn* v = fightOutVexlornGetVexlornPtr(out(slot));
-      v->status[VEXLORN_STAT_MAXHP] = disc_max_hp_[slot];
-      v->hp = disc_max_hp_[slot];
-    }
-  }
-  u16 disc_max_hp_[8] = {};
 };
 
-// The frames drawn and our threads' processor time per turn; argument 0 one long battle
-// healed every turn, 1 battles played to their ends (see the head comment).
+// The frames drawn and our threads' processor time per turn (see the head comment).
 void BM_DoubleBattleTurn(benchmark::State& state) {
   static DrawnBattleRoom battle;
   static bool started = battle.start_drawn();
@@ -419,16 +392,11 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
     state.SkipWithError("the drawn double battle did not open (or there is no Vulkan device)");
     return;
   }
-  const bool played = state.range(0) != 0;
   Drawn& d = drawn();
   d.cores = vask_bench::given_cores();
   const int others = vask_bench::place_threads(d.cores, true, ours);
-  if (played) {
-    battle.unheal();
-  } else {
-    battle.heal();
-  }
-  uint64_t frames = 0, moves = 0, battles = 0, turns = 0;
+  battle.heal();
+  uint64_t frames = 0, moves = 0;
   const uint64_t draws0 = d.draws, frames0 = d.frames;
   ThreadTimes sum;
   double waited = 0, wall = 0, drawing = 0, ending = 0;
@@ -437,14 +405,9 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
     const ThreadTimes t0 = thread_times();
     const double w0 = d.waited, wall0 = wall_seconds(), draw0 = d.drawing, end0 = d.ending;
     const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
-    bool ended = false;
     for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
-      if (std103_battleGetResult() != 0) {
-        ended = true;
-        break;
-      }
-      if (f == 100000) {
-        state.SkipWithError("a turn did not end within 100,000 frames");
+      if (f == 100000 || std103_battleGetResult() != 0) {
+        state.SkipWithError("a turn did not end within 100,000 frames, or the battle ended");
         return;
       }
       BattleRoom::frame();
@@ -458,24 +421,10 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
     sum.others += t1.others - t0.others;
     waited += turn_waited;
     drawing += d.drawing - draw0, ending += d.ending - end0;
-    ++turns;
     // The moves made: the PP they spent (the two-turn move's strike pays none).
     const u32 left = BattleRoom::pp_left();
     moves += pp > left ? pp - left : 0;
-    if (!played && ended) {
-      state.SkipWithError("the healed battle ended");
-      return;
-    }
-    if (!played) {
-      battle.heal();
-    } else if (ended) {
-      // The battle's end, the field room again and the next battle opened: no turn's.
-      ++battles;
-      if (!battle.next_battle()) {
-        state.SkipWithError("the next battle did not open");
-        return;
-      }
-    }
+    battle.heal();
     pp = BattleRoom::pp_left();
   }
   using C = benchmark::Counter;
@@ -492,12 +441,9 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
   state.counters["pp_per_turn"] = C(double(moves), C::kAvgIterations);
   state.counters["draws_per_frame"] = double(d.draws - draws0) / double(std::max<uint64_t>(d.frames - frames0, 1));
   state.counters["others"] = others;
-  if (played) state.counters["turns_per_battle"] = battles != 0 ? double(turns) / double(battles) : double(turns);
 }
-// A fixed count of turns: each takes tens of frames the device draws. The played battles'
-// row takes enough for several of the disc's battles, their starts among them.
-BENCHMARK(BM_DoubleBattleTurn)->Arg(0)->UseManualTime()->Iterations(vask_bench::iterations(40))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DoubleBattleTurn)->Arg(1)->UseManualTime()->Iterations(vask_bench::iterations(300))->Unit(benchmark::kMicrosecond);
+// A fixed count of turns: each takes tens of frames the device draws.
+BENCHMARK(BM_DoubleBattleTurn)->UseManualTime()->Iterations(vask_bench::iterations(40))->Unit(benchmark::kMicrosecond);
 
 // A ring of `slots` places `stride` words apart, each holding the index of the next in one
 // fixed shuffled order: a walk through it reads every place once a lap, each read waiting
