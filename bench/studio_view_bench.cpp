@@ -102,6 +102,9 @@ void BM_FrameRecordAndSubmit(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  // Nothing of the run is left for the driver to draw when the process takes the device
+  // down: a frame still drawing then could hang the exit.
+  vask_test::gpu_idle();
   state.counters["per_part_ns"] =
       benchmark::Counter(double(state.iterations()) * 40, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
