@@ -118,6 +118,7 @@ void listen_combo(const Slot& slot, const std::vector<PcShortcutMember>& held) {
     refresh();
     return;
   }
+  // Any reserved key refuses the whole shortcut, whichever member it is.
   for (const PcShortcutMember& c : s.combo) {
     if (c.type != PC_SC_KEY) continue;
     if (const char* why = reserved_key_reason(c.value)) {
@@ -125,7 +126,6 @@ void listen_combo(const Slot& slot, const std::vector<PcShortcutMember>& held) {
       refresh();
       return;
     }
-    break;
   }
   if (slot.kind == S_QUITSC) {
     PcShortcutMember menu[2] = {};

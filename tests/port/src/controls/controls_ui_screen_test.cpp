@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,47 @@ TEST_F(ControlsUiScreen, KeysTakenRefusedAndCancelled) {
   EXPECT_TRUE(on_event(screen_test_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)));
   EXPECT_EQ(pc_controls_ui_is_open(), 0);
   EXPECT_FALSE(on_event(screen_test_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE))) << "closed: events pass";
+}
+
+// A keyboard shortcut is collected from the held keys; the keys themselves cannot be held
+// here, so each case stands in for what the held keys would have collected.
+TEST_F(ControlsUiScreen, AReservedKeyAnywhereInAShortcutRefusesIt) {
+  pc_controls_ui_open();
+  ASSERT_TRUE(profile_state().kb);
+  const PcShortcutMember shift{PC_SC_KEY, SDL_SCANCODE_LSHIFT}, f8{PC_SC_KEY, SDL_SCANCODE_F8},
+      j{PC_SC_KEY, SDL_SCANCODE_J};
+  struct Case {
+    const char* what;
+    std::vector<PcShortcutMember> combo;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"F8 alone", {f8}, false},
+      {"F8 second", {shift, f8}, false},
+      {"F8 first", {f8, shift}, false},
+      {"no reserved key", {shift, j}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc_shortcut_set(1, nullptr, 0);
+    start_listen(slot_of(S_MENU));
+    frame();
+    ASSERT_TRUE(screen().listen_armed);
+    screen().combo = c.combo;
+    frame();
+    EXPECT_EQ(screen().listen, -1);
+    PcShortcutMember menu[2] = {};
+    const int n = pc_shortcut_get(1, menu);
+    if (c.stored) {
+      ASSERT_EQ(n, 2);
+      EXPECT_EQ(menu[0].value, SDL_SCANCODE_LSHIFT);
+      EXPECT_EQ(menu[1].value, SDL_SCANCODE_J);
+    } else {
+      EXPECT_EQ(note_text().rfind("controls.note.reserved", 0), 0u) << note_text();
+      ASSERT_EQ(n, 1) << "the default stays";
+      EXPECT_EQ(menu[0].value, SDL_SCANCODE_ESCAPE);
+    }
+  }
 }
 
 TEST_F(ControlsUiScreen, SwitchingProfilesWithChangesAsksAndATypedNameSurvives) {
