@@ -134,6 +134,17 @@ void buttons(std::string& p, std::initializer_list<const char*> names, int focus
 
 std::string shown(const std::string& name) { return vask::ui::rml_escape(profile_shown(name)); }
 
+// A value in a single-quoted attribute. A profile's name may come from a file that the
+// player named, so any quote or markup in it stays text.
+std::string attribute_text(const std::string& value) {
+  std::string out;
+  for (const char c : vask::ui::rml_escape(value)) {
+    if (c == '\'') out += "&#39;";
+    else out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string side_panel_rml(bool dark, Kind kind, bool accurate) {
@@ -290,7 +301,7 @@ std::string prompt_rml(std::string& key) {
     }
     start(tx(fresh ? "controls.name.new" : "controls.name.rename"),
           tx(fresh ? "controls.name.new.how" : "controls.name.rename.how"));
-    p += "</span><input type='text' id='pname' maxlength='24' value=\"" + vask::ui::rml_escape(value) + "\"/>";
+    p += "</span><input type='text' id='pname' maxlength='24' value='" + attribute_text(value) + "'/>";
     if (!pr.name_error.empty()) p += "<span class='perr'>" + pr.name_error + "</span>";
     buttons(p, {"common.cancel", fresh ? "controls.create" : "label.rename"}, s.dialog_focus, 1);
     key = "name|" + std::to_string(int(s.dialog)) + "|" + pr.name_error + "|" + std::to_string(s.dialog_focus);

@@ -524,7 +524,7 @@ TEST_F(ControlsUiScreen, SwitchingProfilesWithChangesAsksAndATypedNameSurvives) 
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->value(), "Trip's");
   // The markup carries the name escaped as the documents' own reader takes it back.
-  EXPECT_NE(inner("prompt").find("value=\"Trip's\""), std::string::npos) << inner("prompt");
+  EXPECT_NE(inner("prompt").find("value='Trip&#39;s'"), std::string::npos) << inner("prompt");
   const vask::ui::RmlDocument prompt("<rml><body>" + inner("prompt") + "</body></rml>", "prompt");
   ASSERT_NE(prompt.element_by_id("pname"), nullptr);
   EXPECT_EQ(prompt.element_by_id("pname")->attribute("value").value_or(""), "Trip's");
