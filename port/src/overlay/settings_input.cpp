@@ -208,6 +208,7 @@ void open_key(const KeyChanged& k) {
   if (!k.pressed) return;
   if (!k.repeat) {
     if (k.keycode == SDLK_F8 && f8_allowed()) {
+      bar_show(false);
       open_report(false);
       return;
     }

@@ -80,6 +80,25 @@ TEST_F(SettingsWindow, KeysOpenOnceStepBackAndEscapeCloses) {
   EXPECT_FALSE(so::captures(doredo::input::keyboard_source()));
 }
 
+// F8 puts the report panel up with the menu bar out of the way, over the closed window
+// (the panel alone) and over the open one alike.
+TEST_F(SettingsWindow, F8HidesTheMenuBarWhereverTheReportOpens) {
+  set_up();
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    if (open) so::set_open(true, "F2");
+    so::bar_show(true);
+    ASSERT_TRUE(so::s_win.bar);
+    EXPECT_TRUE(so::on_event(key(SDLK_F8)));
+    EXPECT_TRUE(so::s_win.open);
+    EXPECT_TRUE(so::s_win.report);
+    EXPECT_EQ(so::s_win.report_alone, !open);
+    EXPECT_FALSE(so::s_win.bar);
+    so::close_report("Esc");
+    so::set_open(false, "B");
+  }
+}
+
 TEST_F(SettingsWindow, SetUpLoadsTheDocumentTheBadgeAndTheFontsOnce) {
   testing::internal::CaptureStdout();
   set_up();
