@@ -49,7 +49,7 @@ void saved(const std::string& path) {
   set_text("rbig", big ? tx("report.too_big", {{"size", size}}) : std::string());
   if (vask::ui::UiElement* e = el("rfilesize")) e->set_class("big", big);
   printf("[settings_overlay] Report a problem saved: %s, %s%s\n", size,
-         copied ? "copied to the clipboard as a file" : "not copied to the clipboard", big ? " (too big to mail)" : "");
+         copied ? "copied to the clipboard as a file" : "not copied", big ? " (over 9.5 MB)" : "");
   rebuild();
 }
 

@@ -220,24 +220,36 @@ TEST_F(SettingsWindow, F8OpensTheReportAloneAndEscClosesItWithItsScreenshot) {
 
 TEST_F(SettingsWindow, TheReportSavesAtTheNextFrameAndShowsItsFileName) {
   set_up();
-  so::set_open(true, "F2");
-  so::s_win.focus = item_of(so::IT_REPORT);
-  so::on_event(key(SDLK_RETURN));
-  ASSERT_TRUE(so::s_win.report);
-  EXPECT_FALSE(so::s_win.report_alone);
-  so::s_win.doc->element_by_id("note")->set_value("the bridge flickers");
-  ASSERT_TRUE(ui_.click("savebtn"));
-  EXPECT_EQ(so::s_win.report_save, 1);
-  pc_settings_overlay_frame();
-  ASSERT_TRUE(so::s_win.report_done);
-  EXPECT_EQ(so::s_win.report_save, 0);
-  ASSERT_FALSE(so::s_win.report_zip.empty());
-  EXPECT_TRUE(std::filesystem::exists(so::s_win.report_zip));
-  const std::string name = std::filesystem::path(so::s_win.report_zip).filename().string();
-  EXPECT_EQ(so::s_win.doc->element_by_id("rfilename")->inner_rml(), name);
-  so::on_event(key(SDLK_RETURN));  // Done
-  EXPECT_FALSE(so::s_win.report);
-  EXPECT_FALSE(so::s_win.open);
+  // A small report, and one whose screenshot takes it over 9.5 MB.
+  for (const size_t shot_bytes : {size_t(0), size_t(10) << 20}) {
+    SCOPED_TRACE(shot_bytes);
+    so::set_open(true, "F2");
+    so::s_win.focus = item_of(so::IT_REPORT);
+    so::on_event(key(SDLK_RETURN));
+    ASSERT_TRUE(so::s_win.report);
+    EXPECT_FALSE(so::s_win.report_alone);
+    if (shot_bytes > 0) std::ofstream(so::s_win.shot_file, std::ios::binary) << std::string(shot_bytes, 'p');
+    so::s_win.doc->element_by_id("note")->set_value("the bridge flickers");
+    ASSERT_TRUE(ui_.click("savebtn"));
+    EXPECT_EQ(so::s_win.report_save, 1);
+    testing::internal::CaptureStdout();
+    pc_settings_overlay_frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(so::s_win.report_done);
+    EXPECT_EQ(so::s_win.report_save, 0);
+    ASSERT_FALSE(so::s_win.report_zip.empty());
+    EXPECT_TRUE(std::filesystem::exists(so::s_win.report_zip));
+    const std::string name = std::filesystem::path(so::s_win.report_zip).filename().string();
+    EXPECT_EQ(so::s_win.doc->element_by_id("rfilename")->inner_rml(), name);
+    // An automated run leaves the clipboard alone.
+    const char* line = shot_bytes > 0 ? "[settings_overlay] Report a problem saved: 10.0 MB, not copied (over 9.5 MB)\n"
+                                      : "[settings_overlay] Report a problem saved: 0.0 MB, not copied\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(so::s_win.doc->element_by_id("rfilesize")->has_class("big"), shot_bytes > 0);
+    so::on_event(key(SDLK_RETURN));  // Done
+    EXPECT_FALSE(so::s_win.report);
+    EXPECT_FALSE(so::s_win.open);
+  }
 }
 
 // Where the game's picture starts in a window 41 px taller than it: below the bar's strip
