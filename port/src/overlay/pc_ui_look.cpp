@@ -34,7 +34,6 @@ int pc_ui_load_fonts(void) {
   const char* lang = pc_text_language();
   const int cjk = pc_noto_cjk_default(lang);
   int count = 0;
-  std::string missing;
   for (int i = 0; i < pc_noto_count(); ++i) {
     const PcNotoFont* font = pc_noto_font(i);
     if (font == nullptr) continue;
@@ -45,17 +44,13 @@ int pc_ui_load_fonts(void) {
     if (ok) {
       ++count;
     } else {
-      missing += missing.empty() ? "" : ", ";
-      missing += font->what;
+      // Fonts of a few recent scripts are in no package this build installs from: the
+      // letters only they hold are not drawn.
+      printf("[ui] fallback font %s not found in %s\n", font->what, folder.c_str());
     }
   }
   printf("[ui] %d of %d Noto fallback fonts loaded for Velmaris's pages (CJK region face %d)\n", count,
          pc_noto_count(), cjk);
-  // Fonts of a few recent scripts are in no package this build installs from: their
-  // letters have no face, which the player may meet in a name typed in such a script.
-  if (!missing.empty())
-    printf("[ui] no file in %s for the fallback fonts %s: letters only they hold are not drawn\n", folder.c_str(),
-           missing.c_str());
   fflush(stdout);
   return s_loaded;
 }

@@ -203,9 +203,15 @@ TEST_F(UiLook, AMissingMainFaceOrFallbackIsLogged) {
   char dir[1024];
   const std::string folder = pc_font_dir(dir, sizeof dir);
   EXPECT_EQ(ui.calls[1].find("Saira"), std::string::npos);  // Inter failed: Saira isn't tried
-  EXPECT_NE(out.find("[ui] no file in " + folder + " for the fallback fonts Noto Sans, Noto Sans CJK, "), std::string::npos)
-      << out;
-  EXPECT_NE(out.find(", Noto Color Emoji: letters only they hold are not drawn\n"), std::string::npos) << out;
+  // One line for each face that is missing, naming the face and the folder.
+  size_t lines = 0;
+  for (size_t at = out.find("[ui] fallback font "); at != std::string::npos; at = out.find("[ui] fallback font ", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, size_t(pc_noto_count())) << out;
+  EXPECT_NE(out.find("[ui] fallback font Noto Sans not found in " + folder + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[ui] fallback font Noto Color Emoji not found in " + folder + "\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("firstlink"), std::string::npos) << "no tool of this product is named";
   EXPECT_NE(out.find("[ui] 0 of 81 Noto fallback fonts loaded"), std::string::npos);
   EXPECT_EQ(pc_ui_load_fonts(), 0);
 }
