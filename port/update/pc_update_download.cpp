@@ -60,9 +60,10 @@ bool to_file(void* user, const uint8_t* data, size_t size) {
 }
 
 // Whether an entry name is a safe relative path: no absolute start, drive letter,
-// backslash, ".." part or control character.
+// backslash, control character or two dots in a row anywhere (a release names nothing so).
 bool entry_name_ok(const std::string& name) {
   if (name.empty() || name.size() > 599 || name[0] == '/') return false;
+  if (name.find("..") != std::string::npos) return false;
   if (name.size() >= 2 && name[1] == ':') return false;
   for (unsigned char c : name) {
     if (c < 32 || c == '\\' || c == ':') return false;
@@ -71,9 +72,7 @@ bool entry_name_ok(const std::string& name) {
   while (at <= name.size()) {
     size_t end = name.find('/', at);
     if (end == std::string::npos) end = name.size();
-    const std::string part = name.substr(at, end - at);
-    if (part == "..") return false;
-    if (part.empty() && end != name.size()) return false;  // "a//b"
+    if (end == at && end != name.size()) return false;  // "a//b"
     at = end + 1;
   }
   return true;
@@ -160,8 +159,9 @@ bool pc_update_unzip_to(const std::string& archive, const std::string& dest) {
       std::filesystem::create_directory(dest + name.substr(0, slash), ec);
       if (ec) return false;
     }
-    if (name.back() == '/') continue;
+    // A folder entry's record must lie in the archive like any other.
     if (!pc_zip_entry_locate(&cursor, &entry)) return false;
+    if (name.back() == '/') continue;
     // The size an entry claims is believed only as far as its own bytes could give it and
     // the product's bounds allow; nothing is allocated for it.
     const uint64_t size = entry.method == 0 ? entry.packed_size : entry.unpacked_size;

@@ -1,6 +1,6 @@
 // A zip writer of the tests' own, which can also write what the product's writer never
-// would: deflated entries, unsafe names, sizes that differ from the data, and an end
-// record that claims more records than there are. The update tests and the fuzz seeds
+// would: deflated entries, unsafe names, sizes that differ from the data, a central record
+// that points outside the archive, and an end record that claims more records than there are. The update tests and the fuzz seeds
 // build their archives with it.
 #pragma once
 
@@ -18,6 +18,7 @@ struct Entry {
   std::string data;
   bool deflate = false;
   int64_t claim = -1;  // the unpacked size the records state, when not the data's own
+  int64_t at = -1;     // the local record's offset the central record states, when not its own
 };
 
 inline void put16(std::string& s, uint32_t v) { s += char(v & 255), s += char(v >> 8 & 255); }
@@ -53,7 +54,7 @@ inline std::string zip_of(const std::vector<Entry>& entries, int extra_count = 0
     put16(central, e.deflate ? 8 : 0), put32(central, 0), put32(central, crc), put32(central, uint32_t(body.size()));
     put32(central, unpacked), put16(central, uint32_t(e.name.size()));
     for (int i = 0; i < 4; ++i) put16(central, 0);
-    put32(central, 0), put32(central, offset);
+    put32(central, 0), put32(central, e.at >= 0 ? uint32_t(e.at) : offset);
     central += e.name;
   }
   const uint32_t cd = uint32_t(out.size());

@@ -272,6 +272,22 @@ TEST_F(Update, NothingPublishedIsUpToDate) {
   EXPECT_NE(r.out.find("latest= "), std::string::npos) << r.out;
 }
 
+// Only https:// travels the network and any other address is a file on disk: an http://
+// address is neither, and fails as a network failure instead of reading as "nothing
+// published" (which would say the program is up to date).
+TEST_F(Update, AnAddressThatIsNeitherHttpsNorAFileIsANetworkFailure) {
+  publish("1.2.4");
+  const std::string http = "http://127.0.0.1:" + std::to_string(s_port) + "/plain/" + case_name();
+  env_.set("VASK_UPDATE_URL", http.c_str());
+  const Run r = probe("now");
+  EXPECT_EQ(r.state, 7) << r.out;
+  EXPECT_EQ(r.error, "update.failed.network") << r.out;
+  // The same folder on disk, named without its trailing separator, is read as files.
+  const std::string folder = s_files->path() + "/www/" + case_name();
+  env_.set("VASK_UPDATE_URL", folder.c_str());
+  EXPECT_EQ(probe("now").state, 4);
+}
+
 TEST_F(Update, ChecksAreHeldBackForThreeHoursUnlessAskedNow) {
   publish("1.2.3");
   EXPECT_EQ(probe("check").state, 3);
@@ -393,6 +409,12 @@ const Refusal kRefusals[] = {
      "update.failed.unpack", false},
     {"entry_drive", "plain", "1.2.4", {{"app/version.txt", "1.2.4"}, {"C:x", "x"}}, 0, no_change,
      "update.failed.unpack", false},
+    // Two dots in a row anywhere in a name, not only as a whole part.
+    {"entry_two_dots", "plain", "1.2.4", {{"app/version.txt", "1.2.4"}, {"app/a..b", "x"}}, 0, no_change,
+     "update.failed.unpack", false},
+    // A folder entry whose local record lies past the archive's end.
+    {"folder_entry_outside", "plain", "1.2.4", {{"app/version.txt", "1.2.4"}, {"app/more/", "", false, -1, 0x7FFFFF00}},
+     0, no_change, "update.failed.unpack", false},
     {"central_past_end", "plain", "1.2.4", {{"app/version.txt", "1.2.4"}}, 1, no_change, "update.failed.unpack",
      false},
     {"more_than_size", "more", "1.2.4", {}, 0, no_change, "update.failed.signature", true},
