@@ -192,6 +192,23 @@ TEST_F(SettingsLookGpu, TheMenuBarsStripIsPaintedAcrossTheTop) {
   EXPECT_GE(panel.top, 41.0f);
 }
 
+// The menu bar shown over the open side panel (the pointer went to the top) is put away by
+// F8 with the rest: once the report panel is closed again, no strip is painted at the top.
+TEST_F(SettingsLookGpu, AfterF8AndItsReportTheMenuBarIsNotPaintedAgain) {
+  so::set_open(true, "F2");
+  so::bar_show(true);
+  frame();
+  ui_gpu::Pixels px = frame();
+  ASSERT_EQ(look_rgb(px, 20, 20), kDark.panel) << "the strip with the bar up";
+  EXPECT_TRUE(so::on_event(key(SDLK_F8)));
+  ASSERT_TRUE(so::s_win.report);
+  so::close_report("Esc");
+  ASSERT_TRUE(so::s_win.open);
+  frame();
+  px = frame();
+  EXPECT_NE(look_rgb(px, 20, 20), kDark.panel) << "the strip after the report";
+}
+
 TEST_F(SettingsLookGpu, TheQuitFadeLiesOverEverythingAtItsOpacity) {
   so::set_open(true, "F2");
   vask::ui::UiElement* body = so::s_win.doc->element_by_id("body");
