@@ -47,6 +47,7 @@
 #include "studio/session_restore.h"
 #include "studio/tabs.h"
 #include "studio/tear_off.h"
+#include "studio/test_pictures.h"
 #include "studio/viewer.h"
 #include "studio/win_state.h"
 #include "studio/window.h"
@@ -286,6 +287,8 @@ bool close_window(uint32_t id) {
   const bool last = g_windows.size() == 1;
   const size_t tabs = g.page_tabs.size();
   if (last) {
+    // A flash watch cut short by the close still says what it saw.
+    flash_test_finish();
     watch_check("closing");
     save_session();
     logf(Level::Info, "app", "closed");
@@ -503,8 +506,12 @@ int run(const std::vector<std::string>& args) {
     h = std::max(1, int(float(place->h) / scale));
   }
   SDL_Point at = place ? SDL_Point{place->x, place->y} : SDL_Point{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+  // A quiet screenshot run keeps its window off the desktop, out of the person's way: a tool
+  // window 64 pixels past the desktop's right edge.
+  const bool quiet = !o.screenshot.empty() && o.quiet_window;
+  if (int right = 0, top = 0; quiet && desktop_right_top(right, top)) at = SDL_Point{right + 64, top};
   const std::string title = narrow(tx("studio.app.title"));
-  SDL_Window* window = create_window(title.c_str(), w, h, &at);
+  SDL_Window* window = create_window(title.c_str(), w, h, &at, quiet);
   if (!window) {
     if (perf_update_on()) pc_update_shutdown();
     SDL_Quit();

@@ -103,19 +103,35 @@ bool work_area_of(const SDL_Rect& want, SDL_Rect& work) {
   return best && SDL_GetDisplayUsableBounds(best, &work);
 }
 
+bool desktop_right_top(int& right, int& top) {
+  int count = 0;
+  SDL_DisplayID* displays = SDL_GetDisplays(&count);
+  bool any = false;
+  for (int i = 0; displays && i < count; ++i) {
+    SDL_Rect b{};
+    if (!SDL_GetDisplayBounds(displays[i], &b)) continue;
+    right = any ? std::max(right, b.x + b.w) : b.x + b.w;
+    top = any ? std::min(top, b.y) : b.y;
+    any = true;
+  }
+  SDL_free(displays);
+  return any;
+}
+
 SDL_Rect fit_on_screen(const SDL_Rect& want) {
   SDL_Rect work{};
   return work_area_of(want, work) ? fit_into(want, work) : want;
 }
 
-SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at) {
+SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at, bool tool) {
   // The corner is given at creation: a hidden window moved later may be placed anew when shown.
   const SDL_PropertiesID props = SDL_CreateProperties();
   SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, title);
   SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, w);
   SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER, h);
   SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_FLAGS_NUMBER,
-                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN);
+                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN |
+                            (tool ? SDL_WINDOW_UTILITY : 0));
   if (at) {
     SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_X_NUMBER, at->x);
     SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_Y_NUMBER, at->y);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -712,6 +713,25 @@ TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
 }
 
 // Watching only judges the frames for its seconds, flips nothing and leaves the studio open.
+// A flash watch whose window closes before its seconds are up still writes what it read.
+TEST(StudioProgram, AFlashWatchCutShortByTheCloseStillSaysWhatItSaw) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-watch", "600"});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for(pid, root, "[flash] test: 1 flips, reading "), -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  const size_t result = log.find("[flash] result: ");
+  EXPECT_NE(result, std::string::npos) << log;
+  EXPECT_LT(result, log.find("[app] closed")) << log;
+}
+
 TEST(StudioProgram, TheFlashWatchJudgesForItsSecondsAndStaysOpen) {
   vask_test::TempFolder tmp("studio_program");
   ASSERT_FALSE(tmp.path().empty());
@@ -797,6 +817,35 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
     EXPECT_EQ(near(at(60, 56), label), c.home_label) << c.theme;
     EXPECT_NE(logs_of(root).find("[shot] "), std::string::npos);
   }
+}
+
+// A quiet screenshot run's window stands 64 pixels past the desktop's right edge, at its
+// top, out of the person's way, and still gives its picture.
+TEST(StudioProgram, AQuietScreenshotRunKeepsItsWindowOffTheDesktop) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const fs::path shot = root / "shot.png";
+  const pid_t pid = start_studio(exe, {"--no-3d", "--quiet-window", "--screenshot", shot.string()});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_for(pid, root, ""), 0) << logs_of(root);
+  EXPECT_TRUE(fs::exists(shot));
+  const std::string log = logs_of(root);
+  // The desktop as the log's system facts give it: every display's bounds.
+  int right = INT_MIN, top = INT_MAX;
+  for (size_t at = log.find("[system] display "); at != std::string::npos; at = log.find("[system] display ", at + 1)) {
+    int n = 0, w = 0, h = 0, scale = 0, x = 0, y = 0;
+    if (sscanf(log.c_str() + at, "[system] display %d: %dx%d, scaling %d%%, at %d,%d", &n, &w, &h, &scale, &x, &y) == 6)
+      right = std::max(right, x + w), top = std::min(top, y);
+  }
+  ASSERT_NE(right, INT_MIN) << log;
+  const size_t at = log.find("place (opened): ");
+  ASSERT_NE(at, std::string::npos) << log;
+  int w = 0, h = 0, x = 0, y = 0;
+  ASSERT_EQ(sscanf(log.c_str() + at, "place (opened): %d x %d at %d,%d", &w, &h, &x, &y), 4) << log.substr(at, 80);
+  EXPECT_EQ(x, right + 64) << log.substr(at, 80);
+  EXPECT_EQ(y, top) << log.substr(at, 80);
 }
 
 // Without a disc no model arrives, so a screenshot run's scripted clicks run on the first

@@ -17,7 +17,10 @@ namespace studio {
 
 // A resizable hidden window of w x h DIPs at its display's scale, its top-left corner at
 // `at` when given (else the desktop's choice); null (logged) when SDL has none.
-SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at = nullptr);
+SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at = nullptr, bool tool = false);
+// The right edge and the top of the whole desktop, every display together, in desktop
+// pixels; false when SDL knows no display.
+bool desktop_right_top(int& right, int& top);
 // The smallest a studio window may be made, in DIPs: the page's layout needs this much.
 inline constexpr int kWindowMinW = 900, kWindowMinH = 600;
 
