@@ -175,8 +175,10 @@ void startup_report() {
   startup_mark("first page shown");
   s_startup_done = true;
   std::string list;
-  const char* longest = s_startup.front().first;
-  double wait = -1, prev = 0;
+  // Only a wait of some length names a step: marks that all carry 0 ms (the process's times
+  // could not be read) name none.
+  const char* longest = "";
+  double wait = 0, prev = 0;
   for (size_t i = 0; i < s_startup.size(); ++i) {
     char piece[96];
     snprintf(piece, sizeof piece, "%s%s at %.0f ms", i ? ", " : "", s_startup[i].first, s_startup[i].second);

@@ -180,6 +180,20 @@ TEST_F(StudioPlace, TheStartUpLineNamesTheLongestWait) {
   EXPECT_EQ(text.find("[startup] ready", text.find("[startup] ready") + 1), std::string::npos);
 }
 
+TEST_F(StudioPlace, MarksWithoutAnyWaitNameNoStep) {
+  // The process's times could not be read: every mark carries 0 ms.
+  set_process_age_source(stepped_age);
+  g_age = 0;
+  startup_mark("log open");
+  startup_mark("settings read");
+  startup_report();
+  const std::string text = log();
+  EXPECT_NE(text.find("[startup] ready 0 ms after the program started: log open at 0 ms, settings read at 0 ms, "
+                      "first page shown at 0 ms; the longest wait was before \"\" (0 ms)"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(StudioPlace, PageFrameStatisticsAreHandedOutOnce) {
   page_frame_drawn(2);
   page_frame_drawn(6);
