@@ -40,6 +40,7 @@
 #include "studio/tab_bar.h"
 #include "studio/tabs.h"
 #include "studio/win_state.h"
+#include "studio/watch.h"
 #include "studio/window.h"
 
 namespace studio {
@@ -218,6 +219,21 @@ void draw_toast(Canvas& c, const Layout& L, Rect& bounds) {
   bounds = box;
 }
 
+// The developer view: the resource watch's figures and its warnings, over the page's
+// bottom right corner.
+void draw_dev_view(Canvas& c, const Layout& L, Rect& bounds) {
+  if (!g.dev_view) return;
+  const std::vector<std::u16string> lines = watch_lines();
+  const float bh = float(lines.size()) * 20 + 30;
+  const Rect box{L.w - 460 - 16, L.h - bh - 16, 460, bh};
+  c.round_fill(box, 10, alpha(g.pal.panel2, 0.97f));
+  c.round_line(box, 10, g.pal.accent, 1);
+  for (size_t i = 0; i < lines.size(); ++i)
+    c.text(lines[i], Rect{box.x + 14, box.y + 14 + 20 * float(i), 432, 20}, 12, g.pal.text, Weight::Normal,
+           Align::Leading, false);
+  bounds = box;
+}
+
 Rect unite(Rect a, Rect b) {
   if (a.w <= 0 || a.h <= 0) return b;
   if (b.w <= 0 || b.h <= 0) return a;
@@ -336,6 +352,9 @@ Rect paint_top(Canvas& c, const Layout& L) {
     draw_report_note(c, L.w, L.h);
     bounds = Rect{0, 0, L.w, L.h};
   }
+  part = Rect{};
+  draw_dev_view(c, L, part);
+  bounds = unite(bounds, part);
   if (g.pick_open) {
     draw_disc_pick(c, look, L.w, L.h);
     draw_disc_pick_field(c, L.w, L.h);
@@ -371,6 +390,13 @@ void paint() {
       [&](Canvas& c) { return paint_top(c, L); }, view_frame(L));
   page_frame_drawn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   note_stretch(*page);
+  if (shown) {
+    static bool first_paint = true, first_page = true;
+    if (first_paint) watch_check("first window paint");
+    if (first_page && g.selected >= 0) watch_check("first page drawn");
+    first_paint = false;
+    if (g.selected >= 0) first_page = false;
+  }
   // The device said it was lost (and logged why): everything made on it goes, and the
   // next paint opens a new one.
   if (!shown && gpu_lost()) {

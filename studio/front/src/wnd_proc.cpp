@@ -35,6 +35,8 @@
 #include "studio/trail.h"
 #include "studio/viewer.h"
 #include "studio/win_state.h"
+#include "studio/search_rows.h"
+#include "studio/watch.h"
 #include "studio/window.h"
 
 namespace studio {
@@ -92,6 +94,8 @@ bool view_mouse(const SDL_Event& e, float x, float y) {
   const Layout L = layout();
   const Rect vis = visible_stage(L);
   if (vis.w <= 0 || !inside(vis, x, y)) return false;
+  // The search drop-down is drawn over the stage: a press on its rows is the page's.
+  if (g.drop_open && inside(drop_rect(L.w, g.sres.size(), !g.snote.empty()), x, y)) return false;
   SDL_Event v = e;
   if (v.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
     v.button.x = (x - L.stage.x) * g.scale;
@@ -330,6 +334,8 @@ bool list_arrived(bool stay, size_t count, double ms, int select_at_start) {
       const auto it = g.by_index.find(select_at_start);
       open_page(it == g.by_index.end() ? 0 : it->second, false);
     }
+    // The memory after the first list is the level later growth is measured from.
+    watch_check("first load");
   }
   place_children();
   invalidate_window(g.window);
@@ -364,12 +370,14 @@ int model_arrived(std::unique_ptr<AppRecord> record) {
     g.model_info = tx("studio.model.info", {{"triangles", widen(std::to_string(triangles))},
                                             {"parts", widen(std::to_string(parts))},
                                             {"textures", widen(std::to_string(int(r->model.texture_count)))}});
+    log_note_step((name + "'s model").c_str(), r->ms);
     startup_mark("first model read");
   } else {
     const Entry* e = g.selected >= 0 && size_t(g.selected) < g.all.size() ? &g.all[size_t(g.selected)] : nullptr;
     logf(Level::Warn, "model", "no model for %s (species %d, form %d, model id 0x%X)", name.c_str(), e ? e->index : -1,
          g.form, e ? unsigned(e->s.model_id) : 0u);
   }
+  watch_check((name + "'s model").c_str());
   record.release();
   model_loaded(std::unique_ptr<ModelResult>(r));
   if (ok) {
@@ -398,6 +406,7 @@ void window_made(SDL_Window* window, bool no_view) {
   } else {
     g.viewer = make_view_handle(g.window);
   }
+  watch_check("3D view start");
   // The view starts as the settings and the command line say, like every later change of
   // them reaches it.
   const ViewStart& v = g_view_start;

@@ -14,6 +14,7 @@
 #include "studio/paint.h"
 #include "studio/search.h"
 #include "studio/search_rows.h"
+#include "studio/watch.h"
 #include "studio/win_state.h"
 
 namespace {
@@ -164,6 +165,29 @@ TEST_F(StudioPaint, TheDropDownAndThePaletteDrawTheResultsRows) {
     const float y0 = palette ? r.y + 58 : r.y + 6;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(hit_at(g.hits, r.x + 20, y0 + kSResRow * float(k) + 20), HIT_SRES + k);
     EXPECT_EQ(hit_at(g.hits, r.x + r.w + 10, r.y + r.h + 40), palette ? HIT_PAL_BG : -1);
+  }
+}
+
+// The developer view (Ctrl+Shift+D): a box of the resource watch's lines in the bottom
+// right corner, over the page.
+TEST_F(StudioPaint, TheDeveloperViewShowsTheWatchsLines) {
+  char want[96];
+  paint_top(canvas_, L_);
+  EXPECT_EQ(call("round_line " + std::to_string(int(L_.w - 476))), -1);  // not asked for
+  g.dev_view = true;
+  canvas_.calls.clear();
+  paint_top(canvas_, L_);
+  const std::vector<std::u16string> lines = watch_lines();
+  ASSERT_FALSE(lines.empty());
+  const float bh = float(lines.size()) * 20 + 30;
+  snprintf(want, sizeof want, "round_line %g %g 460 %g r10", L_.w - 476, L_.h - bh - 16, bh);
+  EXPECT_GE(call(want), 0) << want;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    snprintf(want, sizeof want, "' %g %g 432 20 s12", L_.w - 476 + 14, L_.h - bh - 16 + 14 + 20 * float(i));
+    bool found = false;
+    for (const std::string& c : canvas_.calls)
+      found = found || (c.rfind("text '" + narrow(lines[i]) + want, 0) == 0);
+    EXPECT_TRUE(found) << narrow(lines[i]);
   }
 }
 

@@ -397,6 +397,36 @@ TEST_F(StudioScreen, WithoutTheViewTheWindowShowsItsPageAtOnceAndSaysWhy) {
   EXPECT_NE(logs_of(root_).find("[viewer] 3D view unavailable: turned off (--no-3d)"), std::string::npos);
 }
 
+// Ctrl+Shift+D shows the developer view, the resource watch's box in the window's bottom
+// right corner, and hides it again.
+TEST_F(StudioScreen, CtrlShiftDShowsTheDeveloperViewInTheCorner) {
+  start({"--no-3d"});
+  if (HasFatalFailure()) return;
+  Places places;
+  ASSERT_TRUE(places.make(fs::path(exe_).parent_path(), (root_ / "fonts-cache").string()));
+  places.on(kSpecies, 0);
+  const studio::Layout L = places.layout();
+  const Rect mug{L.page.x + 28 + 10, L.hero_y + 10, 56, 56};
+  park_pointer();
+  const Shot page = until([&](const Shot& s) { return vivid_in(s, mug) > 0.5; }, "the first page");
+  // The box is 460 wide and stands 16 in from the corner; its lines start at its top.
+  const Rect corner{L.w - 460 - 16 + 8, L.h - 16 - 60, 440, 50};
+  const auto chord = [&](bool down) {
+    for (KeySym k : {XK_Control_L, XK_Shift_L}) XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, k), down, 0);
+  };
+  chord(true);
+  key(XK_d);
+  chord(false);
+  XFlush(d_);
+  const Shot shown = until([&](const Shot& s) { return changed_in(page, s, corner) > 2000; }, "the developer view's box");
+  save(shown, "dev_view.png");
+  chord(true);
+  key(XK_d);
+  chord(false);
+  XFlush(d_);
+  until([&](const Shot& s) { return changed_in(page, s, corner) < 50; }, "the page without the developer view");
+}
+
 // A desktop with no file dialog at all (no portal, no zenity; SDL's dialog driver named as
 // one that does not exist, so that any machine is such a desktop): Home's "Add a disc"
 // opens the studio's own dialog, where the person types the folder that holds the image,

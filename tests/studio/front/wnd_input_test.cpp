@@ -5,6 +5,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "studio/hover.h"
 #include "studio/log.h"
 #include "studio/services/services_test_support.h"
+#include "studio/search_rows.h"
+#include "studio/species_data.h"
+#include "studio/layout.h"
 #include "studio/tab_bar.h"
 #include "studio/tabs.h"
 #include "studio/win_state.h"
@@ -299,6 +303,11 @@ TEST_F(StudioWndInput, OnlyTheNewestModelArrivesAndAMissingOneIsSaid) {
   const std::string text = studio_test::read_all(log_file_path().string());
   EXPECT_NE(text.find("[model] no model for "), std::string::npos);
   EXPECT_NE(text.find(": 0 triangles, 0 parts, 0 textures, read in 4.0 ms"), std::string::npos);
+  // Both current results are measured by the resource watch; the overtaken one is not.
+  const std::string watched = "'s model: private ";
+  size_t watches = 0;
+  for (size_t at = text.find(watched); at != std::string::npos; at = text.find(watched, at + 1)) ++watches;
+  EXPECT_EQ(watches, 2u) << text;
 }
 
 }  // namespace
@@ -320,6 +329,8 @@ TEST_F(StudioWndInput, AReadListIsCountedAndEveryWindowTakesIt) {
   log_flush();
   const std::string text = studio_test::read_all(log_file_path().string());
   EXPECT_NE(text.find("[load] " + std::to_string(g.all.size()) + " Vexlorn with mug shots in 12 ms"), std::string::npos);
+  // The first list's memory is the watch's level for later growth.
+  EXPECT_NE(text.find("[watch] after first load:"), std::string::npos) << text;
   ASSERT_EQ(g_windows.size(), 2u);
   EXPECT_FLOAT_EQ(g_windows[1].parked.pscroll, 0);
 }
@@ -406,6 +417,25 @@ TEST_F(StudioWndInput, InputOverTheStageGoesToTheView) {
   g.palette_open = true;
   input_event(button(true, SDL_BUTTON_LEFT, sx, sy));
   EXPECT_EQ(seen.size(), 4u);
+  g.palette_open = false;
+  // The search drop-down open over the stage: a press on it is the page's, a press on the
+  // stage beside it still the view's.
+  // On a narrow Moves tab scrolled down, the preview's stage stands right under the global
+  // field.
+  g.tab = 1;
+  g.pscroll = 150;
+  g.sres.assign(kSResDropRows, SRes{});
+  g.drop_open = true;
+  const Layout M = layout();
+  const Rect d = drop_rect(M.w, g.sres.size(), false);
+  const Rect vis = visible_stage(M);
+  const float ox = std::max(d.x, vis.x) + 4, oy = std::max(d.y, vis.y) + 4;
+  ASSERT_TRUE(ox < std::min(d.x + d.w, vis.x + vis.w) && oy < std::min(d.y + d.h, vis.y + vis.h))
+      << "the drop-down lies over the stage: " << d.x << "," << d.y << " " << d.w << "x" << d.h << " stage " << vis.x << "," << vis.y << " " << vis.w << "x" << vis.h;
+  input_event(button(true, SDL_BUTTON_LEFT, ox, oy));
+  EXPECT_EQ(seen.size(), 4u);
+  input_event(button(true, SDL_BUTTON_LEFT, vis.x + vis.w - 4, vis.y + vis.h - 4));
+  EXPECT_EQ(seen.size(), 5u);
   g.viewer.destroy();
 }
 
