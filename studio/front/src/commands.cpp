@@ -8,6 +8,7 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
 #include <string>
 
 #include "pc_single_instance.h"
@@ -90,6 +91,11 @@ void evolution_click(int id, bool ctrl) {
   }
   const auto it = g.by_index.find(fam[i].index);
   if (it == g.by_index.end()) return;
+  // A member the list's filter hides would open with no row to show it: the filter goes.
+  if (std::find(g.shown.begin(), g.shown.end(), it->second) == g.shown.end()) {
+    search_box(Box::List).set_text(u"");
+    filter(u"");
+  }
   if (it->second >= 0) open_page(it->second, ctrl);
 }
 
@@ -427,6 +433,7 @@ void click(int id) {
   } else if (id >= HIT_TAB && id <= HIT_TAB + 5) {
     g.tab = id - HIT_TAB;
     sync_preview();
+    playhead_timer();
     place_children();
   } else if (id == HIT_ABILITY || id == HIT_ABILITY + 1) {
     open_editor(6, ctrl);
@@ -480,6 +487,8 @@ void click(int id) {
     g.settings_pane = id - HIT_SET_PANE;
   } else if (id == HIT_VIEW_STUDIO || id == HIT_VIEW_PLAIN || id == HIT_VIEW_ARENA) {
     stage_click(id);
+  } else if (id == HIT_TIMELINE) {
+    scrub_to(g.mouse_x);
   } else if (id == HIT_MOVE_EDITOR) {
     click(HIT_RAIL + 1);
     return;

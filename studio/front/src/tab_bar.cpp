@@ -321,16 +321,17 @@ void tab_menu(int t) {
       }
       break;
     }
+    // Each close goes through the close button's command, so the trail names every tab closed.
     case 3:
-      for (size_t k = group.size(); k-- > 0;) close_tab(group[k]);
+      for (size_t k = group.size(); k-- > 0;) click(HIT_PTAB_CLOSE + group[k]);
       break;
     case 4:
       for (int k = n - 1; k >= 0; --k) {
-        if (k != t) close_tab(k);
+        if (k != t) click(HIT_PTAB_CLOSE + k);
       }
       break;
     case 5:
-      for (int k = n - 1; k > t; --k) close_tab(k);
+      for (int k = n - 1; k > t; --k) click(HIT_PTAB_CLOSE + k);
       break;
     default:
       break;

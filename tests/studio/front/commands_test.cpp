@@ -24,6 +24,7 @@
 #include "studio/perf_timer.h"
 #include "studio/place.h"
 #include "studio/prefs.h"
+#include "studio/preview.h"
 #include "studio/services/services_test_support.h"
 #include "studio/startup.h"
 #include "studio/tabs.h"
@@ -41,7 +42,7 @@ using namespace studio;
 struct ViewCalls {
   bool spin = false, idle = true, held = false, particles = true;
   int resets = 0, playing = -1, stops = 0;
-  std::vector<int> played, steps;
+  std::vector<int> played, steps, seeks;
 };
 
 class CommandsView : public ViewHandleImpl {
@@ -70,7 +71,7 @@ class CommandsView : public ViewHandleImpl {
   int playing() const override { return r_.playing; }
   bool held() const override { return r_.held; }
   int once_frame() const override { return 0; }
-  void seek(int, int) override {}
+  void seek(int, int frame) override { r_.seeks.push_back(frame); }
   void stop_once() override { ++r_.stops, r_.playing = -1; }
   void set_play_tail(int, int) override {}
   bool idle() const override { return r_.idle; }
@@ -272,6 +273,18 @@ TEST_F(StudioCommands, TheViewsControlsAndTheAnimationRows) {
   const int stops = calls.stops;
   click(HIT_AROW + 3);
   EXPECT_EQ(calls.stops, stops);  // the same animation is not stopped first
+  // Another page tab while it plays: the playhead's timer follows the tab at once (the
+  // Overview has none), and a scripted press on the timeline scrubs like the pointer's.
+  window_timers().kill_all(g.window);
+  playhead_timer();
+  ASSERT_GE(window_timers().wait_ms(SDL_GetTicks()), 0) << "the Animations tab runs the playhead";
+  click(HIT_TAB + 0);
+  EXPECT_EQ(window_timers().wait_ms(SDL_GetTicks()), -1) << "the Overview has none";
+  g.tab = 4;
+  g.tl_x0 = 100, g.tl_x1 = 200, g.tl_frames = 30;
+  g.mouse_x = 150;
+  click(HIT_TIMELINE);
+  EXPECT_EQ(calls.seeks, std::vector<int>{15});
   const std::string text = log();
   EXPECT_NE(text.find("[viewer] motion: standing pose"), std::string::npos);
   EXPECT_NE(text.find("[viewer] motion: idle"), std::string::npos);
@@ -592,6 +605,17 @@ TEST_F(StudioCommands, GoBackOpensOnlyWhenAVersionIsKept) {
   g.goback_open = true;
   click(HIT_UPD_GOBACK_NO);
   EXPECT_FALSE(g.goback_open);
+}
+
+// An evolution member opens its species' page; one the list's filter hides clears the
+// filter first, so that its row is there to show it.
+TEST_F(StudioCommands, AnEvolutionMemberHiddenByTheFilterClearsIt) {
+  g.all[0].s.evolutions[0] = VaskEvolution{4, 16, 4};  // species 1 becomes species 4 at level 16
+  g.selected = 0;
+  g.shown = {0, 2};  // the filter hides species 4, at position 1
+  click(HIT_EVO + 1);
+  EXPECT_EQ(g.selected, 1);
+  EXPECT_EQ(g.shown, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(StudioCommands, IdsOfThingsThatAreGoneOnlyRepaint) {

@@ -12,6 +12,7 @@
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/tab_bar.h"
+#include "studio/trail.h"
 #include "studio/win_state.h"
 
 namespace {
@@ -298,6 +299,21 @@ TEST_F(StudioTabBar, TheTabMenusChoicesActOnTheTabs) {
       EXPECT_EQ(g.tab_pos.back(), 1);
     }
   }
+  // Each tab the menu closes is a close button's click in the action trail, highest first.
+  g.page_tabs = {kHome, kSettings, -11, -12};
+  g.tab_hist = {{kHome}, {kSettings}, {-11}, {-12}};
+  g.tab_pos = {0, 0, 0, 0};
+  g.tab_sel.clear();
+  g.cur_tab = 0;
+  g_pick = 5;
+  tab_menu(1);
+  char trail[512] = {};
+  trail_last(2, trail, sizeof trail);
+  const std::string lines = trail;
+  const size_t three = lines.find("close page tab 3"), two = lines.find("close page tab 2");
+  EXPECT_NE(three, std::string::npos) << lines;
+  EXPECT_NE(two, std::string::npos) << lines;
+  EXPECT_LT(three, two) << lines;
 }
 
 }  // namespace
