@@ -42,7 +42,10 @@ int flow_band(std::vector<BandItem*> items, float x_left, float x_right, float y
 }
 
 void reset_icon(Canvas& c, float cx, float cy, Colour colour) {
-  const float a0 = atan2f(4.6246f, -4.5676f), a1 = atan2f(-4.5787f, -4.6137f) - 2 * float(M_PI);
+  // The large arc, counter-clockwise on the screen (y grows downwards, so the angle falls):
+  // from the lower left round by the bottom, the right and the top to the upper left, the
+  // gap on the left.
+  const float a0 = atan2f(4.6246f, -4.5676f), a1 = atan2f(-4.5787f, -4.6137f);
   Point pts[33];
   for (int k = 0; k <= 32; ++k) {
     const float a = a0 + (a1 - a0) * float(k) / 32;

@@ -4,10 +4,15 @@
 // hint goes rather than being cut.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "studio/lang.h"
+#include "studio/linux/cairo_canvas.h"
+#include "studio/linux/fonts.h"
 #include "studio/model_card.h"
 #include "studio/win_state.h"
 #include "support/studio_recording_canvas.h"
@@ -83,6 +88,29 @@ TEST_F(StudioModelCard, ControlsKeepTheirWidthsAndLooks) {
   EXPECT_EQ(canvas.calls.at(0), "round_fill 101.75 17 30 16 r8 " + RecordingCanvas::hex(pal.accent));
   EXPECT_EQ(ids(), (std::vector<int>{HIT_PARTICLES}));
   EXPECT_EQ(faded_button(canvas, look, u"Later", 0, 0, 7520), 5 * 6.25f + 24);
+}
+
+// The reset icon is an open circular arrow: three quarters of a circle round by the bottom,
+// the right and the top, its gap on the left.
+TEST_F(StudioModelCard, TheResetIconLeavesItsGapOnTheLeft) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  CairoCanvas cairo(Fonts::current());
+  cairo.begin(s, 1);
+  reset_button(cairo, look, 0, 0, false);
+  cairo.end();
+  cairo_surface_flush(s);
+  const auto pixel = [&](int x, int y) {
+    uint32_t v;
+    memcpy(&v, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+    return v;
+  };
+  // The icon's circle has radius 6.5 about (15, 15); the card's fill is all around it.
+  const uint32_t fill = pixel(15, 15);
+  EXPECT_NE(pixel(21, 15), fill) << "right";
+  EXPECT_NE(pixel(15, 21), fill) << "bottom";
+  EXPECT_NE(pixel(15, 8), fill) << "top";
+  EXPECT_EQ(pixel(8, 15), fill) << "the gap on the left";
+  cairo_surface_destroy(s);
 }
 
 TEST_F(StudioModelCard, TheHintGoesRatherThanBeingCut) {
