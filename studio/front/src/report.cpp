@@ -31,9 +31,6 @@ namespace studio {
 
 namespace {
 
-// Set while the report's pictures are painted: the folder texts they show go scrubbed.
-bool g_shooting = false;
-
 std::tm local_now() {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
@@ -74,9 +71,6 @@ void add_pictures(std::vector<ReportFile>& files) {
 }
 
 }  // namespace
-
-ReportPictureScope::ReportPictureScope() { g_shooting = true; }
-ReportPictureScope::~ReportPictureScope() { g_shooting = false; }
 
 void open_report() {
   if (g.report_open) return;
@@ -201,18 +195,6 @@ bool save_report() {
   if (g.report_note) g.report_note->blur();
   invalidate_window(g.window);
   return true;
-}
-
-std::u16string shown_path(std::u16string_view text) {
-  std::u16string out(text);
-  if (!g_shooting) return out;
-  const std::string utf8 = narrow(text);
-  size_t n = 0;
-  if (char* clean = pc_scrub(utf8.data(), utf8.size(), &n)) {
-    out = widen(std::string_view(clean, n));
-    pc_scrub_free(clean);
-  }
-  return out;
 }
 
 }  // namespace studio

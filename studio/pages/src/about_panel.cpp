@@ -10,6 +10,7 @@
 #include "studio/lang.h"
 #include "studio/log.h"
 #include "studio/perf_timer.h"
+#include "studio/report_files.h"
 #include "studio/report_panel.h"
 #include "studio/win_state.h"
 
@@ -146,7 +147,7 @@ void draw_about(Canvas& c, const PageLook& look, float rx, float ly, float rw) {
   c.text(tx("settings.logs"), Rect{rx + 20, y + 14, fl - rx - 36, 22}, 14, P.text, Weight::Medium, Align::Leading, false);
   c.text(tx("settings.logs.sub"), Rect{rx + 20, y + 38, fl - rx - 36, 36}, 12, P.mute, Weight::Normal, Align::Leading, true);
   const TextStyle figures(true, 0);
-  c.text(short_path(widen(log_file_path().parent_path().string())), Rect{rx + 20, y + 72, fl - rx - 36, 18}, 11.5f, P.faint,
+  c.text(short_path(shown_path(widen(log_file_path().parent_path().string()))), Rect{rx + 20, y + 72, fl - rx - 36, 18}, 11.5f, P.faint,
          Weight::Normal, Align::Leading, false);
 }
 

@@ -12,6 +12,7 @@
 #include "studio/log.h"
 #include "studio/overview_cards.h"
 #include "studio/perf_timer.h"
+#include "studio/report_files.h"
 #include "studio/report_panel.h"
 #include "studio/species_header.h"
 #include "studio/win_state.h"
@@ -127,7 +128,7 @@ void draw_home(Canvas& c, const PageLook& look, Rect pg) {
     c.round_fill(Rect{sx, sy, sw, 64}, 12, P.card);
     c.round_line(Rect{sx, sy, sw, 64}, 12, P.accent_line, 1);
     const std::u16string msg = g.loading ? tx("studio.disc.reading")
-                               : !g.load_error.empty() ? tx("studio.disc.error", {{"reason", widen(g.load_error)}})
+                               : !g.load_error.empty() ? tx("studio.disc.error", {{"reason", shown_path(widen(g.load_error))}})
                                                        : tx("studio.home.no_disc");
     float mw = sw - 40;
     if (!g.loading) {
@@ -253,7 +254,7 @@ void draw_settings(Canvas& c, const PageLook& look, Rect pg,
     if (row) {
       const std::filesystem::path dir = row == 1 ? reports_dir() : log_file_path().parent_path();
       const TextStyle figures(true, 0);
-      c.text(short_path(widen(dir.string())), Rect{lx, ry + 64, tw, 20}, 11.5f, P.faint, Weight::Normal, Align::Leading,
+      c.text(short_path(shown_path(widen(dir.string()))), Rect{lx, ry + 64, tw, 20}, 11.5f, P.faint, Weight::Normal, Align::Leading,
              false);
     }
   }
@@ -272,7 +273,7 @@ void draw_editor_page(Canvas& c, const PageLook& look, float w, float h, int edi
 void draw_disc_waiting(Canvas& c, const PageLook& look, float w, float h) {
   if (g.loading) return draw_message_page(c, look, w, h, tx("studio.disc.reading"), u"", 0, false, u"");
   const std::u16string body =
-      g.load_error.empty() ? tx("studio.disc.none_body") : tx("studio.disc.error", {{"reason", widen(g.load_error)}});
+      g.load_error.empty() ? tx("studio.disc.none_body") : tx("studio.disc.error", {{"reason", shown_path(widen(g.load_error))}});
   draw_message_page(c, look, w, h, tx("studio.disc.none_title"), body, 0, true, u"");
 }
 

@@ -7,6 +7,7 @@
 #include "pc_zip.h"
 #include "studio/disc_folders.h"
 #include "studio/disc_load.h"
+#include "studio/lang.h"
 #include "studio/log.h"
 #include "studio/session.h"
 #include "studio/watch.h"
@@ -21,6 +22,9 @@ void add_file(std::vector<ReportFile>& out, const std::string& name, const std::
   if (path.empty() || !std::filesystem::exists(path, ec)) return;
   out.push_back({name, read_all(path)});
 }
+
+// Set while the report's pictures are painted: the folder texts they show go scrubbed.
+bool g_shooting = false;
 
 bool ends_with(const std::string& s, const char* tail) {
   const size_t n = strlen(tail);
@@ -71,6 +75,21 @@ bool write_report(const std::filesystem::path& zip, const std::vector<ReportFile
   std::vector<PcZipFile> entries;
   for (const ReportFile& f : files) entries.push_back({f.name.c_str(), f.data.data(), f.data.size()});
   return pc_zip_write(zip.c_str(), entries.data(), int(entries.size())) != 0;
+}
+
+ReportPictureScope::ReportPictureScope() { g_shooting = true; }
+ReportPictureScope::~ReportPictureScope() { g_shooting = false; }
+
+std::u16string shown_path(std::u16string_view text) {
+  std::u16string out(text);
+  if (!g_shooting) return out;
+  const std::string utf8 = narrow(text);
+  size_t n = 0;
+  if (char* clean = pc_scrub(utf8.data(), utf8.size(), &n)) {
+    out = widen(std::string_view(clean, n));
+    pc_scrub_free(clean);
+  }
+  return out;
 }
 
 }  // namespace studio

@@ -22,7 +22,10 @@
 #include "studio/paint.h"
 #include "studio/log.h"
 #include "studio/report.h"
+#include "studio/report_files.h"
 #include "studio/report_panel.h"
+#include "studio/app_pages.h"
+#include "support/studio_recording_canvas.h"
 #include "studio/text_field.h"
 #include "studio/wnd_proc.h"
 #include "studio/services/services_test_support.h"
@@ -195,6 +198,28 @@ TEST_F(StudioReport, FolderTextsArePaintedScrubbedOnlyForTheReportsPictures) {
     EXPECT_NE(narrow(shown_path(folder)).find("/Velmaris/logs"), std::string::npos);
   }
   EXPECT_EQ(shown_path(folder), folder);
+}
+
+// The help pane of the settings page, painted for a report's pictures, shows the logs
+// folder (which lies in this test's scratch folder) scrubbed; painted for the window, whole.
+TEST_F(StudioReport, TheSettingsFoldersArePaintedScrubbedInTheReportsPictures) {
+  const std::string scratch = std::filesystem::path(dir_.path()).filename().string();
+  g.settings_pane = 2;
+  vask_test::RecordingCanvas canvas;
+  HitList hits;
+  const PageLook look{&g.pal, "/nowhere", HIT_NONE, &hits};
+  const auto painted = [&] {
+    canvas.calls.clear();
+    draw_settings(canvas, look, Rect{0, 0, 1200, 800}, nullptr);
+    std::string all;
+    for (const std::string& c : canvas.calls) all += c + "\n";
+    return all;
+  };
+  EXPECT_NE(painted().find(scratch + "/logs"), std::string::npos);
+  const ReportPictureScope painting;
+  const std::string scrubbed = painted();
+  EXPECT_EQ(scrubbed.find(scratch), std::string::npos) << scrubbed;
+  EXPECT_NE(scrubbed.find("/logs'"), std::string::npos) << scrubbed;
 }
 
 TEST_F(StudioReport, TheCrashBarsButtons) {

@@ -29,17 +29,5 @@ std::string about_text();
 // Writes the archive from the current window's panel; true when it was written (stage 1),
 // false (an Error line, stage 0 with the note kept) when not.
 bool save_report();
-// While one lives, the windows paint for a report's pictures.
-class ReportPictureScope {
- public:
-  ReportPictureScope();
-  ~ReportPictureScope();
-  ReportPictureScope(const ReportPictureScope&) = delete;
-  ReportPictureScope& operator=(const ReportPictureScope&) = delete;
-};
-// A folder or error text as a page draws it: scrubbed of the user's folders and name while
-// a report's pictures are painted (a picture goes into the archive as it is, unscrubbed),
-// else as it is.
-std::u16string shown_path(std::u16string_view text);
 
 }  // namespace studio

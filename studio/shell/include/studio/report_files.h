@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace studio {
@@ -25,5 +26,18 @@ struct ReportAsk {
 std::vector<ReportFile> report_files(const ReportAsk& ask);
 // Writes the files as a zip (replacing an earlier one only when complete); false when not.
 bool write_report(const std::filesystem::path& zip, const std::vector<ReportFile>& files);
+
+// While one lives, the windows paint for a report's pictures.
+class ReportPictureScope {
+ public:
+  ReportPictureScope();
+  ~ReportPictureScope();
+  ReportPictureScope(const ReportPictureScope&) = delete;
+  ReportPictureScope& operator=(const ReportPictureScope&) = delete;
+};
+// A folder or error text as a page draws it: scrubbed of the user's folders and name while
+// a report's pictures are painted (a picture goes into the archive as it is, unscrubbed),
+// else as it is.
+std::u16string shown_path(std::u16string_view text);
 
 }  // namespace studio
