@@ -163,10 +163,15 @@ bool start_loading() {
 void list_loaded(std::unique_ptr<ListResult> r) {
   g.loading = false;
   g.load_stays = false;
-  if (!r->identity.empty()) g.disc_lines.push_back("main disc: " + r->identity);
   if (g.disc && !r->disc) {
     logf(Level::Warn, "disc", "the new US disc couldn't be read (%s): Studio keeps the one in use", r->error.c_str());
     return;
+  }
+  // Which disc the studio reads, and whether its program file is the release's, in the log
+  // and in a report's summary.
+  if (!r->identity.empty()) {
+    logf(Level::Info, "disc", "main disc: %s", r->identity.c_str());
+    g.disc_lines.push_back("main disc: " + r->identity);
   }
   if (!r->disc) logf(Level::Error, "load", "the disc couldn't be read: %s", r->error.c_str());
   // The disc that was open closes once the last thread that reads it lets go.

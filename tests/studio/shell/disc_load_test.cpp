@@ -97,6 +97,7 @@ TEST_F(StudioDiscLoad, TheListArrivesWhileTheWindowThreadGoesOn) {
   ASSERT_EQ(g.disc_lines.size(), 1u);
   EXPECT_EQ(g.disc_lines[0].rfind("main disc: RQ4E01, Vexlorn Brekkaton (US), main.dol ", 0), 0u) << g.disc_lines[0];
   EXPECT_NE(g.disc_lines[0].find("; Velmaris's disc check: not run yet"), std::string::npos);
+  EXPECT_NE(log().find("[disc] " + g.disc_lines[0] + "\n"), std::string::npos) << log();
 }
 
 TEST_F(StudioDiscLoad, ADiscOfAnotherRegionIsRefusedAndTheOpenOneKept) {
@@ -113,11 +114,15 @@ TEST_F(StudioDiscLoad, ADiscOfAnotherRegionIsRefusedAndTheOpenOneKept) {
   start_loading();
   take_next();
   ASSERT_TRUE(g.disc);
+  const size_t lines = g.disc_lines.size();
   g.disc_path = write_disc("japan.iso", "RQ4J01");
   start_loading();
   take_next();
   EXPECT_TRUE(g.disc);
   EXPECT_EQ(g.all.size(), 385u);
+  // The disc kept is still the main disc: the refused one is named by the warning alone.
+  EXPECT_EQ(g.disc_lines.size(), lines);
+  EXPECT_EQ(log().find("main disc: RQ4J01"), std::string::npos) << log();
   EXPECT_NE(log().find("[disc] the new US disc couldn't be read (not the US Vexlorn Brekkaton disc (RQ4E01)): Studio "
                        "keeps the one in use"),
             std::string::npos);
