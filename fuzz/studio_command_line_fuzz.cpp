@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "studio/start_options.h"
+#include "studio/text_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args(1, "vaskstudio");
@@ -32,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int id : o.clicks_model)
     if (id == 0) abort();
   (void)studio::parse_size(o.size_arg);
-  if (studio::read_number_run(o.test_tabs).size() > 1000) abort();
-  (void)studio::read_number_run(o.test_tab_select);
+  // No list holds more numbers than its text has characters.
+  if (studio::number_list(o.test_tabs).size() > o.test_tabs.size()) abort();
+  (void)studio::number_list(o.test_tab_select);
   (void)studio::read_tab_move(o.test_tab_move);
   if (auto cam = studio::parse_shot_camera(o.shot_camera)) {
     if (cam->size() != 7) abort();

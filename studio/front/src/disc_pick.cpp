@@ -15,6 +15,7 @@
 #include "studio/log.h"
 #include "studio/search_boxes.h"
 #include "studio/text_field.h"
+#include "studio/text_util.h"
 #include "studio/trail.h"
 #include "studio/window.h"
 #include "studio/wnd_proc.h"
@@ -64,7 +65,7 @@ void choose(const std::filesystem::path& file) {
   const int row = g.pick_row;
   void (*chosen)() = g.pick_chosen;
   g_last_dir = file.parent_path();
-  logf(Level::Info, "disc", "Studio's own disc dialog: %s chosen", file.filename().string().c_str());
+  logf(Level::Info, "disc", "Studio's own disc dialog: %s chosen", file_name(file.string()).c_str());
   close_disc_pick();
   if (chosen) chosen();
   discs_check(row, file);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "studio/log.h"
+#include "studio/session.h"
 #include "studio/tabs.h"
 #include "studio/win_state.h"
 
@@ -27,11 +28,6 @@ struct RestoredTab {
 const std::string* find(const IniMap& keys, const std::string& key) {
   const auto it = keys.find(key);
   return it == keys.end() ? nullptr : &it->second;
-}
-
-int number(const IniMap& keys, const char* key, int def) {
-  const std::string* v = find(keys, key);
-  return v ? read_decimal(*v).value_or(def) : def;
 }
 
 // One tab's "page|history|position"; none for a tab to drop: its page is no page here, or
@@ -150,13 +146,13 @@ bool restore_session() {
       if (*page == kNames[k]) g.tab = k;
     }
   }
-  g.learn_group = std::clamp(number(keys, "learn_group", 0), 0, 2);
-  g.anim_sel = number(keys, "anim_sel", -1);
+  g.learn_group = std::clamp(session_num(keys, "learn_group", 0), 0, 2);
+  g.anim_sel = session_num(keys, "anim_sel", -1);
   g.anim_for = -2;
-  g.an_stage = std::clamp(number(keys, "animations_stage", 0), 0, 2);
-  g.learn_move = number(keys, "learn_move", 0);
-  g.turn = number(keys, "turn", 2) == 1 ? 1 : 2;
-  g.parts = std::clamp(number(keys, "parts", 0), 0, 2);
+  g.an_stage = std::clamp(session_num(keys, "animations_stage", 0), 0, 2);
+  g.learn_move = session_num(keys, "learn_move", 0);
+  g.turn = session_num(keys, "turn", 2) == 1 ? 1 : 2;
+  g.parts = std::clamp(session_num(keys, "parts", 0), 0, 2);
   const std::string* stage = find(keys, "stage");
   g.arena = stage && *stage == "arena";
   g.plain = g.arena || (stage && *stage == "plain");
@@ -164,7 +160,7 @@ bool restore_session() {
   g.ov_stage = ov && *ov == "arena" ? 2 : ov && *ov == "plain" ? 1 : 0;
   const std::string* shiny = find(keys, "shiny");
   g.shiny = shiny && *shiny == "yes";
-  g.settings_pane = std::max(0, number(keys, "settings_pane", 0));
+  g.settings_pane = std::max(0, session_num(keys, "settings_pane", 0));
   if (const std::string* styles = find(keys, "styles")) read_styles(*styles);
 
   const size_t n = tabs.size();
@@ -176,13 +172,13 @@ bool restore_session() {
   }
   g.tab_sel.assign(n, 0);
   g.navigating = true;
-  g.cur_tab = std::clamp(number(keys, "current_tab", 0), 0, int(n) - 1);
+  g.cur_tab = std::clamp(session_num(keys, "current_tab", 0), 0, int(n) - 1);
   open_page(g.page_tabs[size_t(g.cur_tab)], false);
   g.navigating = false;
 
-  const int form = number(keys, "form", 0);
+  const int form = session_num(keys, "form", 0);
   if (form > 0 && size_t(form) < g.forms.size() && g.forms[size_t(form)].available) g.form_at_start = form;
-  g.pscroll = float(std::max(0, number(keys, "page_scroll", 0)));
+  g.pscroll = float(std::max(0, session_num(keys, "page_scroll", 0)));
   read_places(keys);
   logf(Level::Info, "session", "restored: %zu tabs, the shown one %d", n, g.cur_tab);
   return true;

@@ -1,6 +1,7 @@
 #include "studio/start_options.h"
 
 #include "studio/disc_folders.h"
+#include "studio/text_util.h"
 
 #include <algorithm>
 #include <cctype>
@@ -189,7 +190,7 @@ StartOptions read_start_options(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     auto it = std::find_if(table.begin(), table.end(), [&](const Option& op) { return args[i] == op.name; });
     if (it == table.end()) continue;
-    Taker next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
+    Taker next = [&]() { return next_arg(i, args); };
     it->apply(o, next);
   }
   return o;
@@ -222,29 +223,11 @@ std::optional<std::vector<float>> parse_shot_camera(std::string_view text) {
   return v;
 }
 
-std::vector<int> read_number_run(std::string_view text, size_t limit) {
-  std::vector<int> out;
-  size_t i = 0;
-  while (i < text.size() && out.size() < limit) {
-    const char c = text[i];
-    const bool sign = (c == '+' || c == '-') && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
-    if (!sign && !(c >= '0' && c <= '9')) {
-      ++i;
-      continue;
-    }
-    size_t end = 0;
-    const auto n = read_whole_prefix(text.substr(i), &end);
-    out.push_back(n.value_or(0));
-    i += std::max<size_t>(end, 1);
-  }
-  return out;
-}
-
 std::optional<TabMove> read_tab_move(std::string_view text) {
   const size_t gt = text.find('>');
   if (gt == std::string_view::npos) return std::nullopt;
   TabMove m;
-  m.tabs = read_number_run(text.substr(0, gt));
+  m.tabs = number_list(text.substr(0, gt));
   m.target = read_whole(text.substr(gt + 1));
   return m;
 }
@@ -310,7 +293,7 @@ std::optional<std::string> answer_alone(const std::vector<std::string>& args, co
     if (it == table.end()) continue;
     // Applied to a record of its own only to step over the value the option takes.
     StartOptions unused;
-    Taker next = [&]() -> std::string { return i + 1 < args.size() ? args[++i] : std::string(); };
+    Taker next = [&]() { return next_arg(i, args); };
     it->apply(unused, next);
   }
   return std::nullopt;

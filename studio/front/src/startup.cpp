@@ -54,6 +54,7 @@
 #include "studio/paint.h"
 #include "studio/preview.h"
 #include "studio/search_boxes.h"
+#include "studio/text_util.h"
 #include "studio/watch.h"
 #include "studio/wnd_proc.h"
 
@@ -368,7 +369,7 @@ int run(const std::vector<std::string>& args) {
     if (dump.size() > 4) pc_crash_set_dump_path((dump.substr(0, dump.size() - 4) + ".dmp").c_str());
   }
   if (const std::filesystem::path prev = previous_run_unclean(); !prev.empty())
-    logf(Level::Warn, "app", "the previous run did not end cleanly (%s)", prev.filename().string().c_str());
+    logf(Level::Warn, "app", "the previous run did not end cleanly (%s)", file_name(prev.string()).c_str());
   g.crash_bar = crash_bar_wanted(o, !previous_run_unclean().empty(), getenv("STUDIO_TEST_CRASH_BAR") != nullptr);
   // A press that comes within moments of its window taking the keyboard is the press's own,
   // not only the focus's: X hands the keyboard to each window shown where no window manager
@@ -426,7 +427,7 @@ int run(const std::vector<std::string>& args) {
        f.velmaris_root.empty() ? "the older layout (user/settings.ini, Brekkaton/ROM)"
                                : "portable (data/settings/settings.ini, Vexlorn Brekkaton/ROM)");
   logf(Level::Info, "app", "disc: %s; fonts: %s; language: %s",
-       g.disc_path.empty() ? "(none yet)" : g.disc_path.filename().string().c_str(),
+       g.disc_path.empty() ? "(none yet)" : file_name(g.disc_path.string()).c_str(),
        fonts_dir.empty() ? "not found" : "found", g.prefs.lang_code.c_str());
   prefs_log(g.prefs, PrefsPlace{f.settings_dir, f.root_dir, g.disc_path, shared_settings_file()}, true);
   startup_mark("settings read");

@@ -14,6 +14,7 @@
 #include "studio/preview.h"
 #include "studio/species_data.h"
 #include "studio/start_options.h"
+#include "studio/text_util.h"
 #include "studio/window.h"
 
 namespace studio {
@@ -324,8 +325,13 @@ uint32_t open_tabs_window(const NewWindowTabs& init) {
 }
 
 void open_start_tabs(std::string_view tabs, std::string_view select, std::string_view move) {
+  // A switch's list opens at most this many pages: past the strip's own limit each one only
+  // replaces the page in front, and a list of thousands would hold the start for nothing.
+  constexpr size_t kStartPagesRead = 1000;
   if (!tabs.empty()) {
-    for (int n : read_number_run(tabs)) {
+    const std::vector<int> pages = number_list(tabs);
+    for (size_t k = 0; k < pages.size() && k < kStartPagesRead; ++k) {
+      const int n = pages[k];
       if (n == 0) open_page(kHome, true);
       else if (n == kSettings || page_editor(n)) open_page(n, true);
       else if (n > 0 && g.by_index.count(n)) open_page(g.by_index.at(n), true);
@@ -333,7 +339,7 @@ void open_start_tabs(std::string_view tabs, std::string_view select, std::string
   }
   if (!select.empty()) {
     g.tab_sel.assign(tab_count(), 0);
-    for (int t : read_number_run(select)) {
+    for (int t : number_list(select)) {
       if (t >= 0 && size_t(t) < tab_count()) g.tab_sel[size_t(t)] = 1;
     }
   }

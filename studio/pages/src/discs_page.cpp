@@ -6,6 +6,7 @@
 
 #include "studio/disc_folders.h"
 #include "studio/lang.h"
+#include "studio/text_util.h"
 #include "studio/win_state.h"
 
 namespace studio {
@@ -29,7 +30,7 @@ float button(Canvas& c, const PageLook& look, float right, float y, float h, std
   return w;
 }
 
-std::u16string file_name_of(const std::filesystem::path& p) { return widen(p.filename().string()); }
+std::u16string file_name_of(const std::filesystem::path& p) { return widen(file_name(p.string())); }
 
 }  // namespace
 

@@ -10,28 +10,28 @@
 namespace studio {
 namespace {
 
-bool space(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-std::u16string file_name(std::u16string_view path) {
-  const size_t at = path.find_last_of(u"\\/");
-  return std::u16string(at == std::u16string_view::npos ? path : path.substr(at + 1));
+std::string file_name(std::string_view path) {
+  const size_t at = path.find_last_of("\\/");
+  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
-std::vector<int> number_list(std::u16string_view text) {
+std::vector<int> number_list(std::string_view text) {
   std::vector<int> out;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t p = pos;
     while (p < text.size() && space(text[p])) ++p;
     bool negative = false;
-    if (p < text.size() && (text[p] == u'+' || text[p] == u'-')) negative = text[p++] == u'-';
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
     size_t digits = 0;
     long long value = 0;
-    while (p < text.size() && text[p] >= u'0' && text[p] <= u'9') {
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
       // Clamped to the 32-bit range, as a 32-bit strtol clamps.
-      if (value <= 1LL << 32) value = value * 10 + (text[p] - u'0');
+      if (value <= 1LL << 32) value = value * 10 + (text[p] - '0');
       ++p;
       ++digits;
     }
@@ -46,11 +46,8 @@ std::vector<int> number_list(std::u16string_view text) {
   return out;
 }
 
-std::u16string next_arg(int& i, int argc, char** argv) {
-  if (i + 1 < argc) {
-    ++i;
-    return widen(argv[i] ? argv[i] : "");
-  }
+std::string next_arg(size_t& i, const std::vector<std::string>& args) {
+  if (i + 1 < args.size()) return args[++i];
   return {};
 }
 

@@ -190,7 +190,7 @@ void discs_apply(std::unique_ptr<DiscsRead> r) {
     // An unchanged refusal was logged when it first came.
     if (!r->bad[row].empty() && r->bad[row] != g_discs.bad[row]) {
       logf(Level::Warn, "disc", "%s folder: %s is a %s whose program file isn't the original release's: not used",
-           row == 0 ? "ROM" : "ROM Other Regions", r->bad[row].filename().string().c_str(), kDiscIds[row]);
+           row == 0 ? "ROM" : "ROM Other Regions", file_name(r->bad[row].string()).c_str(), kDiscIds[row]);
     }
     g_discs.path[row] = r->path[row];
     g_discs.bad[row] = r->bad[row];
@@ -206,7 +206,7 @@ void discs_apply(std::unique_ptr<DiscsRead> r) {
   } else {
     // Exactly this file: on Linux two names that differ in case are two files.
     if (!us.empty() && us != g.disc_path) {
-      logf(Level::Info, "disc", "ROM folder: the US disc is now %s; reading it", us.filename().string().c_str());
+      logf(Level::Info, "disc", "ROM folder: the US disc is now %s; reading it", file_name(us.string()).c_str());
       if (g.disc) {
         save_session();
       } else {
@@ -339,7 +339,7 @@ void discs_check(int row, const std::filesystem::path& file) {
 void discs_checked(std::unique_ptr<DiscCheckResult> r) {
   g_discs.checking = -1;
   const int row = r->row;
-  const std::string name = r->file.filename().string();
+  const std::string name = file_name(r->file.string());
   if (!r->opened) {
     logf(Level::Info, "disc", "Add: %s isn't a readable disc (%s)", name.c_str(), r->error.c_str());
     if (is_archive(r->file)) return discs_say(row, tx("disc.archive"), true);
@@ -381,7 +381,7 @@ DiscOpResult disc_copy(const std::filesystem::path& source, const std::filesyste
   DiscOpResult r;
   r.row = row;
   r.move = move;
-  r.file = source.filename().string();
+  r.file = file_name(source.string());
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::filesystem::path dest = folder / source.filename();
@@ -422,7 +422,7 @@ DiscOpResult disc_copy(const std::filesystem::path& source, const std::filesyste
   const std::filesystem::path to_trash = !aside.empty() ? aside : old;
   if (!to_trash.empty()) {
     std::string why;
-    if (!sys::trash(to_trash, why)) logf(Level::Warn, "disc", "%s couldn't go to the trash: %s", to_trash.filename().string().c_str(), why.c_str());
+    if (!sys::trash(to_trash, why)) logf(Level::Warn, "disc", "%s couldn't go to the trash: %s", file_name(to_trash.string()).c_str(), why.c_str());
   }
   r.ok = true;
   return r;
@@ -438,7 +438,7 @@ void discs_start(bool move) {
   g_discs.msg_row = -1;
   const std::filesystem::path old = !g_discs.path[row].empty() ? g_discs.path[row] : g_discs.bad[row];
   logf(Level::Info, "disc", "%s %s into the %s folder", move ? "moving" : "copying",
-       g_discs.pick_path.filename().string().c_str(), row == 0 ? "ROM" : "ROM Other Regions");
+       file_name(g_discs.pick_path.string()).c_str(), row == 0 ? "ROM" : "ROM Other Regions");
   window_timers().set(g.window, TIMER_DISC_PROGRESS, kDiscProgressMs, SDL_GetTicks());
   std::thread([source = g_discs.pick_path, folder = disc_folder(row), old, bytes = g_discs.pick_bytes, row, move,
                window = g.window] {

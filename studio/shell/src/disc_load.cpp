@@ -214,8 +214,8 @@ void japanese_disc_read(std::unique_ptr<JapaneseResult> r) {
     char folder[4096];
     pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
     logf(Level::Info, "disc", "%s folder: %d discs are %s; the newest is used (%s)",
-         std::filesystem::path(folder).filename().string().c_str(), r->found, kJapanId,
-         r->path.filename().string().c_str());
+         file_name(folder).c_str(), r->found, kJapanId,
+         file_name(r->path.string()).c_str());
   }
   if (r->path.empty()) {
     logf(Level::Info, "styles", "no Japanese disc linked: the Japanese release's styles aren't offered");

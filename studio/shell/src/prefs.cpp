@@ -9,6 +9,7 @@
 #include "doredo/io.hpp"
 #include "pc_paths.h"
 #include "studio/log.h"
+#include "studio/text_util.h"
 
 namespace studio {
 
@@ -27,13 +28,8 @@ const char* theme_word(int theme) {
   }
 }
 
-std::string base_name(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 Pairs current_pairs(const Prefs& p, const PrefsPlace& place) {
-  std::string disc = base_name(!place.disc_path.empty() ? place.disc_path.string() : p.disc_pref.string());
+  std::string disc = file_name(!place.disc_path.empty() ? place.disc_path.string() : p.disc_pref.string());
   if (disc.empty()) disc = "none";
   const char* theme = theme_word(p.studio_theme);
   return {

@@ -10,6 +10,7 @@
 #include "studio/lang.h"
 #include "studio/log.h"
 #include "studio/session.h"
+#include "studio/text_util.h"
 #include "studio/watch.h"
 #include "studio/win_state.h"
 
@@ -39,16 +40,16 @@ std::vector<ReportFile> report_files(const ReportAsk& ask) {
   out.push_back({"about.txt", ask.about});
   log_flush();
   const std::filesystem::path log = log_file_path();
-  if (!log.empty()) add_file(out, "log/" + log.filename().string(), log);
+  if (!log.empty()) add_file(out, "log/" + file_name(log.string()), log);
   const std::filesystem::path perf = perf_file_path();
-  if (!perf.empty()) add_file(out, "log/" + perf.filename().string(), perf);
+  if (!perf.empty()) add_file(out, "log/" + file_name(perf.string()), perf);
   if (ask.from_crash_bar) {
     const std::filesystem::path prev = previous_run_unclean();
     if (!prev.empty()) {
-      add_file(out, "log/previous/" + prev.filename().string(), prev);
+      add_file(out, "log/previous/" + file_name(prev.string()), prev);
       const std::string stem = prev.string();
       const std::filesystem::path prev_perf = stem.substr(0, stem.size() >= 4 ? stem.size() - 4 : 0) + "_perf.csv";
-      add_file(out, "log/previous/" + prev_perf.filename().string(), prev_perf);
+      add_file(out, "log/previous/" + file_name(prev_perf.string()), prev_perf);
     }
   }
   add_file(out, "settings/studio.ini", g.settings_dir / "studio.ini");

@@ -121,13 +121,6 @@ TEST(StudioStartOptions, SizeAndShotCamera) {
 }
 
 TEST(StudioStartOptions, TabListsAndMoves) {
-  struct Case {
-    const char* text;
-    std::vector<int> want;
-  } cases[] = {{"25,0,-2,-17", {25, 0, -2, -17}}, {"3 x4;-", {3, 4}}, {"", {}}, {"+7-8", {7, -8}},
-               {"a-b", {}},                       {"99999999999", {INT_MAX}}};
-  for (const Case& c : cases) EXPECT_EQ(read_number_run(c.text), c.want) << c.text;
-  EXPECT_EQ(read_number_run("1,2,3,4", 2), (std::vector<int>{1, 2}));
   auto m = read_tab_move("0,2>1");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->tabs, (std::vector<int>{0, 2}));

@@ -6,33 +6,34 @@
 using namespace studio;
 
 TEST(StudioText, FileNames) {
-  EXPECT_EQ(file_name(u""), u"");
-  EXPECT_EQ(file_name(u"dir\\"), u"");
-  EXPECT_EQ(file_name(u"a/b\\c"), u"c");
-  EXPECT_EQ(file_name(u"plain.iso"), u"plain.iso");
+  EXPECT_EQ(file_name(""), "");
+  EXPECT_EQ(file_name("dir\\"), "");
+  EXPECT_EQ(file_name("a/b\\c"), "c");
+  EXPECT_EQ(file_name("/home/p/logs/studio-20250101-120000.log"), "studio-20250101-120000.log");
+  EXPECT_EQ(file_name("plain.iso"), "plain.iso");
 }
 
 TEST(StudioText, NumberLists) {
   struct Case {
-    std::u16string in;
+    std::string in;
     std::vector<int> out;
   } cases[] = {
-      {u"", {}},           {u"no digits", {}},      {u"-7x8", {-7, 8}},
-      {u"12", {12}},       {u"3, 5;7", {3, 5, 7}},  {u"3 5 7", {3, 5, 7}},
-      {u"- 4", {4}},       {u"99999999999", {2147483647}}, {u"-99999999999", {-2147483647 - 1}},
-      {u"+2", {2}},
+      {"", {}},           {"no digits", {}},      {"-7x8", {-7, 8}},
+      {"12", {12}},       {"3, 5;7", {3, 5, 7}},  {"3 5 7", {3, 5, 7}},
+      {"- 4", {4}},       {"99999999999", {2147483647}}, {"-99999999999", {-2147483647 - 1}},
+      {"+2", {2}},        {"25,0,-2,-17", {25, 0, -2, -17}}, {"3 x4;-", {3, 4}},
+      {"+7-8", {7, -8}},  {"a-b", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(number_list(c.in), c.out);
 }
 
 TEST(StudioText, NextArgumentAtTheEndIsEmpty) {
-  char a0[] = "vaskstudio", a1[] = "--flash-test", a2[] = "--hang-test";
-  char* argv[] = {a0, a1, a2};
-  int i = 1;
-  EXPECT_EQ(next_arg(i, 3, argv), u"--hang-test");
-  EXPECT_EQ(i, 2);
-  EXPECT_EQ(next_arg(i, 3, argv), u"");
-  EXPECT_EQ(i, 2);
+  const std::vector<std::string> args = {"vaskstudio", "--flash-test", "--hang-test"};
+  size_t i = 1;
+  EXPECT_EQ(next_arg(i, args), "--hang-test");
+  EXPECT_EQ(i, 2u);
+  EXPECT_EQ(next_arg(i, args), "");
+  EXPECT_EQ(i, 2u);
 }
 
 TEST(StudioText, FontFamiliesInterThenNotoSansThenTheRest) {

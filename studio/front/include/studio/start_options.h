@@ -81,11 +81,8 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text);
 // --shot-camera's seven comma-separated finite numbers; else none (the shot is not used).
 std::optional<std::vector<float>> parse_shot_camera(std::string_view text);
 
-// The numbers of --tabs and --tab-select: decimal numbers with an optional sign, one after
-// the other; a character that starts no number is skipped. At most `limit` are kept.
-std::vector<int> read_number_run(std::string_view text, size_t limit = 1000);
-// --tab-move's "LIST>TARGET": the listed tab positions and the target (0 when none); none
-// without ">".
+// --tab-move's "LIST>TARGET": the listed tab positions (a number list, as --tabs and
+// --tab-select are read) and the target (0 when none); none without ">".
 struct TabMove {
   std::vector<int> tabs;
   int target = 0;

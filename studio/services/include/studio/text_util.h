@@ -9,10 +9,16 @@
 
 namespace studio {
 
-std::u16string file_name(std::u16string_view path);
-std::vector<int> number_list(std::u16string_view text);
+// The last component of a path: the text after its last "/" or "\\" (the whole text when
+// it has neither). Texts shown or stored by name, such as a report's entries and the disc
+// images' names in log lines, are named with it.
+std::string file_name(std::string_view path);
+// The whole numbers of a free-form text, read one after the other as strtol reads them
+// (leading white space and one sign; values beyond 32 bits clamped); a character that
+// starts no number is skipped.
+std::vector<int> number_list(std::string_view text);
 // The argument after index i, advancing i; empty (i unchanged) at the end.
-std::u16string next_arg(int& i, int argc, char** argv);
+std::string next_arg(size_t& i, const std::vector<std::string>& args);
 int family_rank(std::u16string_view family);
 // Sorts family names stably: "Inter", then "Noto Sans", then the others as given.
 void order_families(std::vector<std::u16string>& families);

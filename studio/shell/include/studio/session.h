@@ -24,8 +24,9 @@ std::string session_text();
 // (then not in a screenshot run or one with a species named on the command line). Nothing
 // without a disc, a species list or a window.
 void save_session(const std::filesystem::path& to = {});
-// One number of a read session: the key's value when it is a number in the int range,
-// else `def`.
+// One number of a read session, as the restore reads each: the key's value read as a
+// decimal number (0 when it starts with none); `def` when the key is missing or its number
+// does not fit an int.
 int session_num(const IniMap& session, const char* key, int def);
 
 }  // namespace studio
