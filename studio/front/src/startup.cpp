@@ -323,6 +323,8 @@ int run(const std::vector<std::string>& args) {
   g.screenshot = o.screenshot;
   set_test_clicks_model(o.clicks_model);
   if (o.form_at_start > 0) g.form_at_start = o.form_at_start;
+  g.game_camera = o.game_camera;
+  g.shot_model = o.shot_model;
   g_shot_query = widen(o.test_query);
   g_shot_palette = o.test_palette;
   g.select_given = o.select_given;

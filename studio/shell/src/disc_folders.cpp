@@ -58,10 +58,12 @@ int id_row(const std::string& id) {
   return -1;
 }
 
+// The panel's message, shown at once in every window that draws the panel.
 void discs_say(int row, std::u16string text, bool error) {
   g_discs.msg_row = row;
   g_discs.msg = std::move(text);
   g_discs.msg_err = error;
+  repaint_all();
 }
 
 std::u16string game_name(const std::string& id) {
@@ -285,10 +287,9 @@ void discs_remove(int row) {
     reason = "couldn't be moved to the trash";
     key = "discs.remove_failed";
   }
-  logf(ok ? Level::Info : Level::Warn, "disc", "Remove %s: %s", file.filename().string().c_str(), reason);
+  logf(ok ? Level::Info : Level::Warn, "disc", "Remove %s: %s", file_name(file.string()).c_str(), reason);
   if (!ok) logf(Level::Detail, "disc", "the trash said: %s", why.c_str());
   discs_say(row, tx(key, {{"disc", tx(kDiscNames[row])}}), !ok);
-  repaint_all();
   g_discs.sig = discs_signature();
   discs_scan(true);
 }
@@ -374,6 +375,8 @@ void discs_checked(std::unique_ptr<DiscCheckResult> r) {
   g_discs.pick_path = r->file;
   g_discs.pick_bytes = r->bytes;
   g_discs.msg_row = -1;
+  // The panel now offers Copy and Move for the row.
+  repaint_all();
 }
 
 DiscOpResult disc_copy(const std::filesystem::path& source, const std::filesystem::path& folder,
@@ -458,7 +461,6 @@ void disc_op_done(std::unique_ptr<DiscOpResult> r) {
     discs_say(r->row, tx(r->move ? "discs.move_failed" : "discs.copy_failed", {{"error", widen(r->error)}}), true);
     logf(Level::Warn, "disc", "%s %s failed: %s", r->move ? "moving" : "copying", r->file.c_str(), r->error.c_str());
   }
-  repaint_all();
   g_discs.sig = discs_signature();
   discs_scan(true);
 }

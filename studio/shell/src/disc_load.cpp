@@ -226,8 +226,10 @@ void japanese_disc_read(std::unique_ptr<JapaneseResult> r) {
     logf(Level::Warn, "styles", "the Japanese disc couldn't be read: %s", r->error.c_str());
     return;
   }
+  // The pages asked while the link was searched for and drew without its styles.
+  repaint_all();
   g.jp_disc = std::move(r->disc);
-  logf(Level::Info, "styles", "Japanese disc linked (%s): its styles are offered", g.jp_path.filename().string().c_str());
+  logf(Level::Info, "styles", "Japanese disc linked (%s): its styles are offered", file_name(g.jp_path.string()).c_str());
   const std::string line = "Japanese disc: " + r->identity;
   logf(Level::Info, "disc", "%s", line.c_str());
   g.disc_lines.push_back(line);

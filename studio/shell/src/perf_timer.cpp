@@ -59,7 +59,8 @@ void follow_update() {
     watch_forget_io();
   }
   g_upd = s;
-  // The windows repaint from g_upd on their next frame.
+  // The update lines and buttons are drawn from g_upd.
+  repaint_all();
 }
 
 void follow_apps() {
@@ -72,6 +73,8 @@ void follow_apps() {
   if (hub == g_hub_open && game == g_game_running) return;
   logf(Level::Info, "apps", "Velmaris %s%s", hub ? "is open" : "is closed", game ? ", its game running" : "");
   g_hub_open = hub, g_game_running = game;
+  // The update area's buttons depend on whether the game program is open.
+  repaint_all();
 }
 
 void count_windows() {

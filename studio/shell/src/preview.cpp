@@ -124,6 +124,8 @@ void show_form() {
     r->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     post_app_message(window, kModelLoaded, std::move(r));
   }).detach();
+  // The pictures are there now; the model follows.
+  invalidate_window(g.window);
 }
 
 const Bitmap* pic_bitmap(Canvas& c, Pic& pic) {
@@ -329,9 +331,10 @@ void sync_preview() {
     sync_move_effects();
     return;
   }
+  const bool game_camera = !g.game_camera.empty();
   g.viewer.stop_once();
-  g.viewer.set_plain_stage(g.ov_stage != 0);
-  g.viewer.set_stage_camera(true);
+  g.viewer.set_plain_stage(g.ov_stage != 0 || (g.plain && game_camera));
+  g.viewer.set_stage_camera(!game_camera);
   if (g.ov_stage == 2) ensure_arena_model();
   g.viewer.set_arena(g.ov_stage == 2);
   g.viewer.set_frame_animation(-1);
@@ -350,6 +353,7 @@ void set_target(int species, const PrefsPlace& place) {
     g.prefs.target_species = species;
     g.prefs.target_recent = recent;
     sync_preview();
+    invalidate_window(g.window);
   }
   activate(was);
   if (g_windows.empty()) g.prefs.target_species = species, g.prefs.target_recent = recent;

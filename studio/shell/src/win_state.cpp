@@ -195,6 +195,8 @@ void win_state_reset() {
   g.session.clear();
   g.crash_bar = g.disc_forced = false;
   g.form_at_start = 0;
+  g.game_camera.clear();
+  g.shot_model = false;
   g.report_prev = false;
 }
 

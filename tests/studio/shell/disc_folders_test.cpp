@@ -24,6 +24,7 @@
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +157,8 @@ TEST_F(StudioDiscFolders, ChosenImagesAreCheckedOnAWorker) {
     discs_check(c.row, src / c.file);
     EXPECT_EQ(g_discs.checking, c.row);  // the window goes on while the worker reads
     take_next();
+    // The answer, a message or the offer to copy, shows without waiting for the pointer.
+    EXPECT_GE(studio_test::repaints_asked(1), 1) << c.file << " on row " << c.row;
     EXPECT_EQ(g_discs.checking, -1);
     EXPECT_EQ(g_discs.pick, c.pick) << c.file << " on row " << c.row;
     EXPECT_EQ(g_discs.msg_row, c.msg_row) << c.file;

@@ -13,6 +13,7 @@
 #include "studio/disc_load.h"
 #include "studio/log.h"
 #include "studio/services/services_test_support.h"
+#include "studio/shell/shell_test_support.h"
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
@@ -119,6 +120,9 @@ TEST_F(StudioDiscLoad, ADiscOfAnotherRegionIsRefusedAndTheOpenOneKept) {
   start_loading();
   take_next();
   EXPECT_TRUE(g.disc);
+  // The refused image was never in use: the report's disc lines stay those of the discs read.
+  EXPECT_EQ(g.disc_lines.size(), lines);
+  EXPECT_EQ(g.disc_lines.back().rfind("main disc: RQ4E01, ", 0), 0u) << g.disc_lines.back();
   EXPECT_EQ(g.all.size(), 385u);
   // The disc kept is still the main disc: the refused one is named by the warning alone.
   EXPECT_EQ(g.disc_lines.size(), lines);
@@ -208,7 +212,10 @@ TEST_F(StudioDiscLoad, TheJapaneseDiscOpensOnAWorker) {
   }
   g.jp_tried = false;
   EXPECT_EQ(japanese_disc(), nullptr);
+  studio_test::repaints_asked(1);
   take_next();
+  // The pages drawn while the link was searched for are drawn again with its styles.
+  EXPECT_EQ(studio_test::repaints_asked(1), 1);
   ASSERT_NE(japanese_disc(), nullptr);
   const std::string text = log();
   size_t none = 0;

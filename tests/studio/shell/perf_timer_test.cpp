@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL_init.h>
 #include <gtest/gtest.h>
 
 #include "studio/log.h"
@@ -11,6 +12,7 @@
 #include "studio/place.h"
 #include "studio/services/services_test_support.h"
 #include "studio/win_state.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -49,6 +51,7 @@ PcUpdateStatus status(PcUpdateState state, const char* latest, const char* error
 class StudioPerfTimer : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS)) << SDL_GetError();
     win_state_reset();
     place_reset();
     perf_reset();
@@ -72,6 +75,7 @@ class StudioPerfTimer : public ::testing::Test {
     perf_reset();
     win_state_reset();
     place_reset();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   std::string log() {
     log_flush();
@@ -140,17 +144,25 @@ TEST_F(StudioPerfTimer, TheWindowSummaryEveryThirtyTicks) {
 TEST_F(StudioPerfTimer, UpdateAndGameProgramLines) {
   perf_set_update_on(true);
   perf_set_apps_root("/root/of/velmaris");
+  window_added(1);
   g_polls = {status(PC_UPDATE_AVAILABLE, "1.4.0", ""), status(PC_UPDATE_AVAILABLE, "1.4.0", ""),
              status(PC_UPDATE_FAILED, "", "update.failed.network")};
-  for (int i = 0; i < 3; ++i) perf_timer();
+  studio_test::repaints();
+  // Every poll that reports something is drawn at once, a repeated state too.
+  for (int i = 0; i < 3; ++i) {
+    perf_timer();
+    EXPECT_EQ(studio_test::repaints_asked(1), 1) << "poll " << i;
+  }
   EXPECT_EQ(count("[update] available: 1.4.0\n"), 1u) << log();  // a repeated state writes no line
   EXPECT_EQ(count("[update] failed (update.failed.network)"), 1u);
-  EXPECT_EQ(count(" warn       [update] failed"), 1u) << log();
+  EXPECT_EQ(count(" warn   w1  [update] failed"), 1u) << log();
   EXPECT_EQ(perf_update_status().state, PC_UPDATE_FAILED);
   perf_timer();  // a poll with no change keeps the status
   EXPECT_EQ(perf_update_status().state, PC_UPDATE_FAILED);
+  EXPECT_EQ(studio_test::repaints_asked(1), 0);
   g_hub = 1;
   perf_timer();
+  EXPECT_EQ(studio_test::repaints_asked(1), 1);  // the update area's buttons follow the game program
   g_game = 1;
   perf_timer();
   perf_timer();

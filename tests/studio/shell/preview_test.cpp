@@ -17,6 +17,7 @@
 #include "support/game_disc_writer.h"
 #include "support/scoped_env.h"
 #include "support/studio_recording_canvas.h"
+#include "studio/shell/shell_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -38,6 +39,7 @@ struct Record {
   int animations = 4, frames = 30;
   int playing = -1, frame = 0;
   bool held = false;
+  bool plain_stage = false, stage_camera = false;
 };
 
 class RecordingView : public ViewHandleImpl {
@@ -64,8 +66,8 @@ class RecordingView : public ViewHandleImpl {
   }
   void set_colours(const Colour&, const Colour&) override {}
   void set_paused(bool) override {}
-  void set_plain_stage(bool) override {}
-  void set_stage_camera(bool) override {}
+  void set_plain_stage(bool on) override { r_.plain_stage = on; }
+  void set_stage_camera(bool on) override { r_.stage_camera = on; }
   void set_arena(bool) override {}
   void set_frame_animation(int) override {}
   int animation_count() const override { return r_.animations; }
@@ -131,7 +133,9 @@ class StudioPreview : public ::testing::Test {
 
 TEST_F(StudioPreview, TheLaterChoiceWinsOverALoadUnderWay) {
   g.selected = g.by_index.at(1);
+  studio_test::repaints_asked(1);
   show_form();
+  EXPECT_EQ(studio_test::repaints_asked(1), 1);  // the pictures show while the model loads
   g.selected = g.by_index.at(201);
   show_form();
   EXPECT_TRUE(g.model_loading);
@@ -286,6 +290,38 @@ TEST_F(StudioPreview, ThePlayheadTimerRunsOnlyWhileAPlayMoves) {
   timers.kill_all(g.window);
 }
 
+// Outside the Moves and Animations pages the stage follows the Overview's choice; a game
+// camera file films the model itself, so the stage camera is off and --plain holds.
+TEST_F(StudioPreview, OutsideThePreviewPagesTheStageFollowsTheOverviewAndTheGameCamera) {
+  struct Case {
+    const char* camera;
+    bool plain;
+    int ov_stage;
+    bool plain_stage, stage_camera;
+  } cases[] = {
+      {"", false, 0, false, true},
+      {"", true, 0, false, true},
+      {"", false, 1, true, true},
+      {"cam.txt", false, 0, false, false},
+      {"cam.txt", true, 0, true, false},
+      {"cam.txt", false, 2, true, false},
+  };
+  g.selected = g.by_index.at(1);
+  g.page_tabs = {g.selected};
+  g.cur_tab = 0;
+  g.tab = 0;
+  for (const Case& c : cases) {
+    g.game_camera = c.camera;
+    g.plain = c.plain;
+    g.ov_stage = c.ov_stage;
+    rec_.plain_stage = !c.plain_stage;
+    rec_.stage_camera = !c.stage_camera;
+    sync_preview();
+    EXPECT_EQ(rec_.plain_stage, c.plain_stage) << c.camera << " plain " << c.plain << " stage " << c.ov_stage;
+    EXPECT_EQ(rec_.stage_camera, c.stage_camera) << c.camera << " plain " << c.plain << " stage " << c.ov_stage;
+  }
+}
+
 TEST_F(StudioPreview, PicturesGetTheirBitmapOnTheirFirstDraw) {
   g.selected = g.by_index.at(1);
   show_form();
@@ -310,6 +346,14 @@ TEST_F(StudioPreview, PicturesGetTheirBitmapOnTheirFirstDraw) {
 }
 
 TEST_F(StudioPreview, RecentTargetsFrontFirstAndAtMostFive) {
+  // Every window's Moves preview takes the target, and each window shows it.
+  window_added(2);
+  activate(1);
+  studio_test::repaints();
+  set_target(3, place_);
+  EXPECT_EQ(studio_test::repaints(), (std::map<uint32_t, int>{{1, 1}, {2, 1}}));
+  EXPECT_EQ(g.window, 1u);
+  g.prefs.target_recent.clear();
   for (int s : {4, 5, 6, 4, 7, 8, 9}) set_target(s, place_);
   EXPECT_EQ(g.prefs.target_recent, (std::vector<int>{9, 8, 7, 4, 6}));
   EXPECT_EQ(g.prefs.target_species, 9);

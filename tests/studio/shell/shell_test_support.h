@@ -1,6 +1,9 @@
 // Rows of the species list and form cards as the shell's tests make them.
 #pragma once
 
+#include <SDL3/SDL_events.h>
+
+#include <map>
 #include <string>
 #include <utility>
 
@@ -21,5 +24,16 @@ inline studio::FormCard card(std::u16string label, bool available) {
   c.available = available;
   return c;
 }
+
+// Takes every repaint asked for (the queued exposures): how many each window got.
+inline std::map<uint32_t, int> repaints() {
+  std::map<uint32_t, int> out;
+  SDL_Event e[64];
+  for (int got; (got = SDL_PeepEvents(e, 64, SDL_GETEVENT, SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_EXPOSED)) > 0;) {
+    for (int i = 0; i < got; ++i) ++out[e[i].window.windowID];
+  }
+  return out;
+}
+inline int repaints_asked(uint32_t window) { return repaints()[window]; }
 
 }  // namespace studio_test

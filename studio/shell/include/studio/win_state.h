@@ -265,6 +265,10 @@ struct App : WinState {
   IniMap session;
   bool crash_bar = false;    // the previous run ended uncleanly and the bar offers a report
   int form_at_start = 0;     // the form to show once the first species' model is there
+  // A test run's camera file of the game's (--game-camera): it films the model, so the
+  // studio's stage camera stays off outside the Moves and Animations pages.
+  std::filesystem::path game_camera;
+  bool shot_model = false;  // a screenshot run's picture holds only the 3D view (--shot-model)
   bool report_prev = false;  // the report to write is about the previous run (the crash bar)
 };
 
