@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -267,15 +268,6 @@ ViewFrame view_frame(const Layout& L) {
   return f;
 }
 
-int g_stretched_logged = 0;
-
-void note_stretch(PageWindow& page) {
-  const int stretched = page.composer().stretched();
-  if (stretched == 0 && g_stretched_logged > 0)
-    logf(Level::Detail, "page view", "after a resize: %d paints showed the last frame stretched", g_stretched_logged);
-  g_stretched_logged = stretched;
-}
-
 }  // namespace
 
 void paint_base(Canvas& c, const Layout& L) {
@@ -389,7 +381,6 @@ void paint() {
       },
       [&](Canvas& c) { return paint_top(c, L); }, view_frame(L));
   page_frame_drawn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  note_stretch(*page);
   if (shown) {
     static bool first_paint = true, first_page = true;
     if (first_paint) watch_check("first window paint");
@@ -420,7 +411,6 @@ void compose_view() {
   g.hits = g.base_hits;
   if (!it->second->compose([&](Canvas& c) { return paint_top(c, L); }, frame)) invalidate_window(g.window);
   page_frame_drawn(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  note_stretch(*it->second);
 }
 
 bool read_window_frame(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -435,6 +425,16 @@ bool capture_window(const std::string& path) {
   if (it == g_pages.end()) {
     logf(Level::Warn, "shot", "no picture of this window to write to %s", path.c_str());
     return false;
+  }
+  // A screenshot of the model alone keeps the 3D view's rectangle, where the page shows it.
+  if (g.shot_model && g.viewer.has_impl()) {
+    const Layout L = layout();
+    if (visible_stage(L).w > 0) {
+      const float s = g.scale > 0 ? g.scale : 1;
+      const PixelRect view{int(std::lround(L.stage.x * s)), int(std::lround(L.stage.y * s)),
+                           int(std::lround(L.stage.w * s)), int(std::lround(L.stage.h * s))};
+      return it->second->capture(path, &view);
+    }
   }
   return it->second->capture(path);
 }

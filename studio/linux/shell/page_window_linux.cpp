@@ -109,9 +109,9 @@ bool PageWindow::read_back(std::vector<uint8_t>& rgba) {
   return composer_.read_back(composition(last_view_, true), width_, height_, rgba);
 }
 
-bool PageWindow::capture(const std::string& path) {
+bool PageWindow::capture(const std::string& path, const PixelRect* view) {
   if (!have_base_) return false;
-  return studio::capture(composer_, composition(last_view_, true), width_, height_, path);
+  return studio::capture(composer_, composition(last_view_, true), width_, height_, path, view);
 }
 
 }  // namespace studio

@@ -501,15 +501,42 @@ bool Composer::read_back(const Composition& c, int width, int height, std::vecto
   return true;
 }
 
-bool capture(Composer& composer, const Composition& c, int width, int height, const std::string& path) {
+PixelRect shot_part(PixelRect view, int width, int height) {
+  PixelRect kept;
+  // 64-bit edges: a rectangle far off the client must not wrap into it.
+  const long long x1 = static_cast<long long>(view.x) + view.w, y1 = static_cast<long long>(view.y) + view.h;
+  kept.x = int(std::clamp<long long>(view.x, 0, width));
+  kept.y = int(std::clamp<long long>(view.y, 0, height));
+  kept.w = int(std::clamp<long long>(x1, kept.x, width)) - kept.x;
+  kept.h = int(std::clamp<long long>(y1, kept.y, height)) - kept.y;
+  return kept;
+}
+
+bool capture(Composer& composer, const Composition& c, int width, int height, const std::string& path,
+             const PixelRect* view) {
   std::vector<uint8_t> rgba;
   bool written = false;
   if (composer.read_back(c, width, height, rgba)) {
+    PixelRect keep{0, 0, width, height};
+    if (view) {
+      keep = shot_part(*view, width, height);
+      if (keep.w != view->w || keep.h != view->h) {
+        logf(Level::Warn, "screenshot", "the 3D view (%d x %d at %d, %d) is cut to %d x %d by the %d x %d client",
+             view->w, view->h, view->x, view->y, keep.w, keep.h, width, height);
+      }
+    }
+    if (keep.w != width || keep.h != height) {
+      std::vector<uint8_t> part(size_t(keep.w) * size_t(keep.h) * 4);
+      for (int y = 0; y < keep.h; ++y)
+        memcpy(part.data() + size_t(y) * size_t(keep.w) * 4,
+               rgba.data() + (size_t(keep.y + y) * size_t(width) + size_t(keep.x)) * 4, size_t(keep.w) * 4);
+      rgba = std::move(part);
+    }
     VaskImage image{};
-    image.width = width;
-    image.height = height;
+    image.width = keep.w;
+    image.height = keep.h;
     image.rgba = rgba.data();
-    written = vask_png_write(path.c_str(), &image) != 0;
+    written = keep.w > 0 && keep.h > 0 && vask_png_write(path.c_str(), &image) != 0;
   }
   logf(Level::Info, "shot", "%dx%d -> %s", width, height, written ? "written" : "FAILED");
   return written;

@@ -29,8 +29,9 @@ void paint();
 void compose_view();
 // The current window's picture as last presented, as RGBA; false when none was drawn.
 bool read_window_frame(std::vector<uint8_t>& rgba, int& width, int& height);
-// Writes the current window's last frame as a PNG file (logged under "shot"); false when
-// none was drawn or it could not be written.
+// Writes the current window's last frame as a PNG file (logged under "shot"), only its 3D
+// view's part in a run that pictures the model alone; false when none was drawn or it could
+// not be written.
 bool capture_window(const std::string& path);
 // Lets the current window's drawing go (it is closing).
 void paint_window_closed();

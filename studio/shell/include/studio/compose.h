@@ -75,8 +75,17 @@ class Composer {
   std::unique_ptr<Impl> impl_;
 };
 
-// Writes the composition as a PNG file; logs the outcome under "shot".
-bool capture(Composer& composer, const Composition& c, int width, int height, const std::string& path);
+// A rectangle of whole pixels in the window's client area.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// The part of the 3D view's rectangle that lies inside a width x height client.
+PixelRect shot_part(PixelRect view, int width, int height);
+// Writes the composition as a PNG file, or only the part of it that `view` (the 3D view's
+// rectangle) keeps inside the client, with a warning when the view reaches outside; logs
+// the outcome under "shot" with the client's size.
+bool capture(Composer& composer, const Composition& c, int width, int height, const std::string& path,
+             const PixelRect* view = nullptr);
 // The picture as JPEG bytes, at most 1920 pixels on its longer side; empty on failure.
 std::vector<uint8_t> shrink_to_jpeg(const uint8_t* rgba, int width, int height);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "doredo/config.h"
+#include "doredo/png.hpp"
 #include "studio/compose.h"
 #include "studio/layout.h"
 #include "studio/linux/fonts.h"
 #include "studio/log.h"
 #include "studio/paint.h"
+#include "studio/services/services_test_support.h"
 #include "studio/tabs.h"
 #include "studio/theme.h"
 #include "studio/win_state.h"
@@ -155,6 +158,7 @@ class PlacedView : public studio_test::QuietView {
   struct Seen {
     int moves = 0, w = 0, h = 0, shares = 0, share_w = 0, share_h = 0, page_on = 0;
     bool cut = false;
+    int frame_w = 0, frame_h = 0;  // the frame's own size when set, else the stage's
   };
   explicit PlacedView(Seen* seen) : seen_(seen) {}
   void move(int, int, int w, int h) override { ++seen_->moves, seen_->w = w, seen_->h = h; }
@@ -169,7 +173,9 @@ class PlacedView : public studio_test::QuietView {
   void set_page_mode(bool on) override { seen_->page_on += on ? 1 : 0; }
   // After its texture is shared the view has copied one frame the stage's size into it.
   int shared_frames() const override { return seen_->shares; }
-  void shared_frame_size(int& w, int& h) const override { w = seen_->w, h = seen_->h; }
+  void shared_frame_size(int& w, int& h) const override {
+    w = seen_->frame_w ? seen_->frame_w : seen_->w, h = seen_->frame_h ? seen_->frame_h : seen_->h;
+  }
 
  private:
   Seen* seen_;
@@ -226,6 +232,63 @@ TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
   g.page_tabs = {kHome};
   place_children();
   EXPECT_TRUE(seen.cut);
+  g.viewer.destroy();
+  g.share_tex.reset();
+}
+
+// After a resize the page shows the last frame stretched until the view catches up; one
+// Detail line then says how many paints that took. A picture of the model alone holds the
+// 3D view's rectangle of the window.
+TEST_F(StudioPaintGpu, AStretchedFrameIsToldOnceAndAModelPictureHoldsTheView) {
+  log_open(logs_.path(), true);
+  vask_test::TempFolder discs("studio_paint_disc");
+  static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  std::string error;
+  g.disc = open_shared_disc(discs.write("game.iso", gamedisc::container(image, "iso")), error);
+  ASSERT_TRUE(g.disc) << error;
+  g.all = species_list(g.disc.get());
+  ASSERT_FALSE(g.all.empty());
+  g.page_tabs = {0};
+  g.tab_hist = {{0}};
+  g.tab_pos = {0};
+  g.cur_tab = 0;
+  g.selected = 0;
+  g.tab = 0;
+  g.pal = make_palette(1);
+  PlacedView::Seen seen;
+  g.viewer = ViewHandle(std::make_unique<PlacedView>(&seen));
+  ASSERT_TRUE(frame());
+  const auto lines = [&](const std::string& what) {
+    log_flush();
+    const std::string text = studio_test::read_all(log_file_path().string());
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  seen.frame_w = seen.w - 40, seen.frame_h = seen.h - 30;  // the old size, after the window grew
+  ASSERT_TRUE(frame());
+  compose_view();
+  EXPECT_EQ(lines("after a resize:"), 0u);
+  seen.frame_w = seen.frame_h = 0;  // the view delivered a frame of the new size
+  ASSERT_TRUE(frame());
+  compose_view();
+  // One line, from the composition that drew the frame exactly again.
+  EXPECT_EQ(lines("[page view] after a resize: "), 1u) << studio_test::read_all(log_file_path().string());
+  EXPECT_EQ(lines("after a resize:"), 1u);
+
+  const Layout L = layout();
+  const std::string whole = logs_.file("whole.png"), model = logs_.file("model.png");
+  ASSERT_TRUE(capture_window(whole));
+  g.shot_model = true;
+  ASSERT_TRUE(capture_window(model));
+  doredo::png::Image a, b;
+  ASSERT_EQ(doredo::png::read_rgba(whole, a, error), doredo::png::DecodeStatus::Ok) << error;
+  ASSERT_EQ(doredo::png::read_rgba(model, b, error), doredo::png::DecodeStatus::Ok) << error;
+  EXPECT_EQ(a.width, uint32_t(w_));
+  EXPECT_EQ(b.width, uint32_t(px(L.stage.w)));
+  EXPECT_EQ(b.height, uint32_t(px(L.stage.h)));
+  const int sx = int(std::lround(L.stage.x * g.scale)), sy = int(std::lround(L.stage.y * g.scale));
+  EXPECT_EQ(0, memcmp(&b.rgba[0], &a.rgba[(size_t(sy) * a.width + size_t(sx)) * 4], 4));
   g.viewer.destroy();
   g.share_tex.reset();
 }

@@ -231,6 +231,44 @@ TEST_F(StudioCompose, CaptureWritesTheComposedFrame) {
   EXPECT_EQ(log_count("[shot] 640x360 -> written"), 1u);
 }
 
+// A picture of the model alone keeps the 3D view's rectangle inside the client; a view
+// that reaches outside is cut to what the client shows, and the log says so.
+TEST_F(StudioCompose, CaptureOfTheViewKeepsItsPartOfTheClient) {
+  const Palette pal = make_palette(1);
+  PageWindow page(nullptr, *fonts_);
+  std::vector<std::unique_ptr<Bitmap>> faces = vask_test::sample_faces(page.canvas());
+  ASSERT_TRUE(page.full_paint(640, 360, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, {}));
+  std::vector<uint8_t> composed;
+  ASSERT_TRUE(page.read_back(composed));
+  struct Case {
+    PixelRect view;
+    int x, y, w, h;
+    bool cut;
+  } cases[] = {
+      {{100, 50, 300, 200}, 100, 50, 300, 200, false},
+      {{500, -40, 300, 200}, 500, 0, 140, 160, true},  // scrolled partly out at the top right
+      {{-10, 300, 100, 100}, 0, 300, 90, 60, true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = logs_.file("view.png");
+    const size_t cut_before = log_count("[screenshot] the 3D view (");
+    ASSERT_TRUE(page.capture(path, &c.view));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> decoded(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+    ASSERT_EQ(int(image.width), c.w) << c.view.x;
+    ASSERT_EQ(int(image.height), c.h) << c.view.x;
+    for (const auto& [px, py] : std::vector<std::pair<int, int>>{{0, 0}, {c.w - 1, c.h - 1}, {c.w / 2, c.h / 3}})
+      EXPECT_EQ(at(decoded, c.w, px, py), at(composed, 640, c.x + px, c.y + py)) << c.view.x << ": " << px << "," << py;
+    EXPECT_EQ(log_count("[screenshot] the 3D view ("), cut_before + (c.cut ? 1 : 0)) << c.view.x;
+  }
+  EXPECT_EQ(log_count("[screenshot] the 3D view (300 x 200 at 500, -40) is cut to 140 x 160 by the 640 x 360 client"), 1u);
+  EXPECT_EQ(log_count("[shot] 640x360 -> written"), 3u);  // the client's size, whatever part is kept
+}
+
 TEST(StudioShot, JpegCopiesAreAtMost1920PixelsLong) {
   for (const auto& [w, h, jw, jh] : std::vector<std::array<int, 4>>{{3840, 1080, 1920, 540}, {1280, 720, 1280, 720}}) {
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 128);

@@ -45,7 +45,8 @@ class PageWindow {
   bool compose(const DrawTop& top, const ViewFrame& view);
   // The last composition as the screen shows it, as RGBA; false when it cannot be read.
   bool read_back(std::vector<uint8_t>& rgba);
-  bool capture(const std::string& path);
+  // The last composition as a PNG file; with `view`, only that part of it (the 3D view's).
+  bool capture(const std::string& path, const PixelRect* view = nullptr);
   int width() const { return width_; }
   int height() const { return height_; }
   CairoCanvas& canvas() { return canvas_; }
