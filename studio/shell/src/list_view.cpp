@@ -27,10 +27,11 @@ void ensure_visible() {
   const auto it = std::find(g.shown.begin(), g.shown.end(), g.selected);
   if (g.selected < 0 || it == g.shown.end()) return;
   const float y = float(it - g.shown.begin()) * kRow;
-  const float room = std::max(kRow, client_height() - kListTop);
-  if (y < g.scroll) g.scroll = y;
-  else if (y + kRow > g.scroll + room) g.scroll = y + kRow - room;
-  g.scroll = std::max(0.0f, g.scroll);
+  const float room = client_height() - kListTop;
+  // The row becomes the first visible one, then the last; in a view smaller than a row
+  // its bottom edge wins.
+  if (g.scroll > y) g.scroll = y;
+  if (y + kRow > g.scroll + room) g.scroll = y + kRow - room;
 }
 
 int list_page_rows() { return std::max(1, int((client_height() - kListTop) / kRow) - 1); }
