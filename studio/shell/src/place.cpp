@@ -12,6 +12,7 @@
 #include "studio/lang.h"
 #include "studio/linux/process.h"
 #include "studio/log.h"
+#include "studio/preview.h"
 #include "studio/species_data.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
@@ -71,16 +72,6 @@ int current_page() {
   return kHome;
 }
 
-// The learnset row chosen on the Moves page; the Animations page's row needs a model with
-// animations, which the 3D view gives.
-const LearnRow* chosen_learn_row() {
-  if (g.tab == 4) return nullptr;
-  for (const LearnRow& r : g.learn) {
-    if (r.group == g.learn_group && r.move == g.learn_move) return &r;
-  }
-  return nullptr;
-}
-
 void write_all(const char* text, size_t len) {
   while (len > 0) {
     const ssize_t n = write(STDERR_FILENO, text, len);
@@ -108,7 +99,7 @@ std::string trail_context() {
                  g.shiny ? ", shiny" : "");
     if ((g.tab == 1 || g.tab == 4) && n > 0 && n < int(sizeof buf)) {
       const char* stage = g.arena ? "Arena stage" : g.plain ? "Plain stage" : "Studio view";
-      const LearnRow* row = chosen_learn_row();
+      const LearnRow* row = chosen_row();
       const std::string row_name = row ? narrow(row->name) : (g.tab == 4 ? "no animation" : "no move");
       const size_t left = sizeof buf - size_t(n);
       if (g.tab == 4) {

@@ -4,18 +4,21 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "studio/lang.h"
 #include "studio/log.h"
 #include "studio/place.h"
 #include "studio/services/services_test_support.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
 #include "studio/shell/shell_test_support.h"
+#include "studio/shell/quiet_view.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -89,6 +92,20 @@ TEST_F(StudioPlace, TheTextOfEachKindOfPage) {
   g.arena = false;
   g.plain = true;
   EXPECT_EQ(trail_context(), "Kivvet, Moves tab, no move, turn 2, the move, Plain stage");
+  // On the Animations page the place names the animation chosen there.
+  struct Animated : studio_test::QuietView {
+    int animation_count() const override { return 3; }
+    int animation_frames(int a) const override { return a >= 0 && a < 3 ? 20 : 0; }
+    int slot_own(int slot) const override { return slot >= 0 && slot < 3 ? slot : -2; }
+    int slot_animation(int slot) const override { return slot >= 0 && slot < 3 ? slot : -1; }
+  };
+  g.viewer = ViewHandle(std::make_unique<Animated>());
+  g.tab = 4;
+  g.plain = false;
+  EXPECT_EQ(trail_context(), "Kivvet, Animations tab, " + narrow(tx("studio.anim.name.0")) + ", Studio view");
+  g.anim_sel = 2;
+  EXPECT_EQ(trail_context(), "Kivvet, Animations tab, " + narrow(tx("studio.anim.name.2")) + ", Studio view");
+  g.viewer.destroy();
   // A form's label joins the name when the species has more than one form.
   g.forms = {studio_test::card(u"", true), studio_test::card(u"Sandy", true)};
   g.form = 1;
