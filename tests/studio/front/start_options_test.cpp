@@ -108,6 +108,9 @@ TEST(StudioStartOptions, SwitchesAndTheirPairs) {
   EXPECT_FLOAT_EQ(o.yaw, 1.5f);
   EXPECT_FLOAT_EQ(start_with({"--yaw", "inf"}).yaw, 0.0f);
   EXPECT_EQ(start_with({"--game-lighting"}).game_light, true);
+  // A screenshot of the model alone is asked for by its switch only.
+  EXPECT_TRUE(start_with({"--screenshot", "a.png", "--shot-model"}).shot_model);
+  EXPECT_FALSE(start_with({"--screenshot", "a.png"}).shot_model);
 }
 
 TEST(StudioStartOptions, SizeAndShotCamera) {
