@@ -56,11 +56,6 @@ Gpu& gpu() {
   return g;
 }
 
-void on_lost(const char* message) {
-  gpu().lost = true;
-  logf(Level::Warn, "draw", "graphics device lost: %s; recreating", message ? message : "");
-}
-
 }  // namespace
 
 // Outside the anonymous namespace: the composer's state, a class its header names, holds two.
@@ -113,7 +108,7 @@ bool gpu_open() {
   Gpu& g = gpu();
   if (g.opened && !g.lost && doredo::webgpu::device()) return true;
   if (g.lost) gpu_drop();
-  doredo::webgpu::set_device_lost_handler(on_lost);
+  doredo::webgpu::set_device_lost_handler(gpu_device_lost);
   // The back end is named, as the game's own start names it: a request open to every back
   // end lets the GPU library try OpenGL ES too, and it unloads Mesa's EGL driver after each
   // such request while threads that driver just started may not have run yet; one that
@@ -145,6 +140,12 @@ std::shared_ptr<WGPUTextureImpl> make_frame_texture(int width, int height) {
   WGPUTexture t = api().wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &d);
   if (!t) return nullptr;
   return std::shared_ptr<WGPUTextureImpl>(t, [](WGPUTexture x) { api().wgpuTextureRelease(x); });
+}
+
+void gpu_device_lost(const char* reason, const char* message) {
+  compose_local::gpu().lost = true;
+  logf(Level::Warn, "draw", "graphics device lost: %s, the device's reason %s; recreating",
+       message && *message ? message : "no message", reason && *reason ? reason : "unknown");
 }
 
 bool gpu_lost() { return compose_local::gpu().lost; }

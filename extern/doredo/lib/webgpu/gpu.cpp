@@ -85,7 +85,8 @@ void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringVi
   // A device let go of on purpose, or with its instance, is not lost to its owner.
   if (g_lostHandler != nullptr) {
     if (reason != WGPUDeviceLostReason_Destroyed && reason != WGPUDeviceLostReason_CallbackCancelled) {
-      g_lostHandler(to_string(message).c_str());
+      g_lostHandler(reason == WGPUDeviceLostReason_FailedCreation ? "its creation failed" : "unknown",
+                    to_string(message).c_str());
     }
     return;
   }

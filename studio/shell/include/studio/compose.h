@@ -21,6 +21,9 @@ namespace studio {
 // Opens the instance and the device when there is none (or the last one was lost); true
 // when a device is ready. Logs a failure once per attempt.
 bool gpu_open();
+// The device's news that it was lost (a driver reset or removal): logged, and acted on at
+// the next paint, which lets every device object go.
+void gpu_device_lost(const char* reason, const char* message);
 // A loss reported by the device and not yet acted on.
 bool gpu_lost();
 // Raised each time a device is opened: objects of an older device are made anew.

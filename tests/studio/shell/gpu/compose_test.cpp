@@ -210,6 +210,20 @@ TEST_F(StudioCompose, TheTopLayerLiesOverTheBaseWithinItsBounds) {
   EXPECT_NE(at(rgba, 1360, 300 + 130, 400 + 100), bytes(pal.card2)) << "a composition without the card shows the base";
 }
 
+// A device the driver lost is told with its message and reason, and the next opening makes
+// a new one, whose objects are made afresh.
+TEST_F(StudioCompose, ALostDeviceIsToldAndMadeAnew) {
+  const uint32_t generation = gpu_generation();
+  gpu_device_lost("unknown", "the driver was reset");
+  EXPECT_TRUE(gpu_lost());
+  EXPECT_EQ(log_count("[draw] graphics device lost: the driver was reset, the device's reason unknown; recreating"), 1u);
+  ASSERT_TRUE(gpu_open());
+  EXPECT_FALSE(gpu_lost());
+  EXPECT_EQ(gpu_generation(), generation + 1);
+  gpu_device_lost("", nullptr);
+  EXPECT_EQ(log_count("[draw] graphics device lost: no message, the device's reason unknown; recreating"), 1u);
+}
+
 TEST_F(StudioCompose, CaptureWritesTheComposedFrame) {
   const Palette pal = make_palette(1);
   PageWindow page(nullptr, *fonts_);

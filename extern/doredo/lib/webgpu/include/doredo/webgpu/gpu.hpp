@@ -119,9 +119,10 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu);
 // then the adapter for the back end and the device with its queue.
 bool open_instance();
 bool open_device(WGPUBackendType backendType, bool allowCpu);
-// Who is told when the device is lost other than on purpose (a driver reset or removal);
+// Who is told when the device is lost other than on purpose (a driver reset or removal),
+// with the device's reason in words ("unknown", "its creation failed") and its message;
 // with none, a lost device after start-up stops the program.
-using DeviceLostHandler = void (*)(const char* message);
+using DeviceLostHandler = void (*)(const char* reason, const char* message);
 void set_device_lost_handler(DeviceLostHandler handler);
 // Releases everything, in a fixed order, and closes the blob cache.
 void shutdown();
