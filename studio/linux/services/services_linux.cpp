@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <string_view>
 #include <string>
 
 namespace studio::sys {
@@ -153,6 +155,65 @@ bool cpu_times(uint64_t& busy_100ns, uint64_t& wall_100ns, unsigned& processors)
   wall_100ns = uint64_t(ts.tv_sec) * 10000000u + uint64_t(ts.tv_nsec) / 100u;
   processors = logical_processors();
   return true;
+}
+
+bool gpu_memory_from_fdinfo(const std::vector<std::string>& fdinfo, double& mb) {
+  // A client's figures, the largest seen: a descriptor duplicated from another shows the
+  // same client and the same memory.
+  std::map<std::string, double> by_client;
+  for (size_t k = 0; k < fdinfo.size(); ++k) {
+    const std::string& text = fdinfo[k];
+    if (text.find("drm-driver:") == std::string::npos) continue;
+    std::string client = "#" + std::to_string(k);
+    double total = 0, memory = 0;
+    bool has_total = false, has_memory = false;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string_view line(text.data() + at, end - at);
+      at = end + 1;
+      const size_t colon = line.find(':');
+      if (colon == std::string_view::npos) continue;
+      const std::string_view key = line.substr(0, colon);
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      if (key == "drm-client-id") {
+        client = std::string(value);
+        continue;
+      }
+      const bool is_total = key.starts_with("drm-total-"), is_memory = key.starts_with("drm-memory-");
+      if (!is_total && !is_memory) continue;
+      uint64_t n = 0;
+      size_t i = 0;
+      while (i < value.size() && value[i] >= '0' && value[i] <= '9' && n < (uint64_t(1) << 52)) n = n * 10 + uint64_t(value[i++] - '0');
+      if (i == 0) continue;
+      while (i < value.size() && value[i] == ' ') ++i;
+      const std::string_view unit = value.substr(i);
+      const double bytes = double(n) * (unit.starts_with("GiB") ? 1073741824.0 : unit.starts_with("MiB") ? 1048576.0
+                                        : unit.starts_with("KiB") ? 1024.0 : 1.0);
+      (is_total ? total : memory) += bytes;
+      (is_total ? has_total : has_memory) = true;
+    }
+    // Newer drivers name each region's total; older ones only its memory, meaning the same.
+    if (!has_total && !has_memory) continue;
+    double& kept = by_client[client];
+    kept = std::max(kept, has_total ? total : memory);
+  }
+  if (by_client.empty()) return false;
+  double sum = 0;
+  for (const auto& [client, bytes] : by_client) sum += bytes;
+  mb = sum / 1048576.0;
+  return true;
+}
+
+bool gpu_memory_mb(double& mb) {
+  std::vector<std::string> texts;
+  std::error_code ec;
+  std::filesystem::directory_iterator it("/proc/self/fdinfo", ec), end;
+  // A process holds a few dozen files; the bound keeps a crowded one cheap.
+  for (size_t n = 0; !ec && it != end && n < 4096; it.increment(ec), ++n) texts.push_back(read_small_file(it->path().c_str()));
+  return gpu_memory_from_fdinfo(texts, mb);
 }
 
 FILE* create_exclusive(const std::filesystem::path& path, bool& existed) {

@@ -28,6 +28,12 @@ bool io_usage(double& read_mb, double& written_mb);
 // writes a truncation cancelled); false when the counters are missing.
 bool io_from_proc(const std::string& text, double& read_mb, double& written_mb);
 bool cpu_times(uint64_t& busy_100ns, uint64_t& wall_100ns, unsigned& processors);
+// The graphics memory this process holds on its GPUs, in MB; false when no driver reports it.
+bool gpu_memory_mb(double& mb);
+// The same from the texts of the process's open files' descriptions: the DRM drivers'
+// memory figures of each client of a GPU (all its regions, each client once); false when
+// none of them gives a figure.
+bool gpu_memory_from_fdinfo(const std::vector<std::string>& fdinfo, double& mb);
 
 // Creates the file, never replacing one (false when it exists or cannot be made).
 FILE* create_exclusive(const std::filesystem::path& path, bool& existed);

@@ -47,6 +47,7 @@ Perf& perf() {
 FrameStatsFn g_viewer_stats = nullptr;
 FrameStatsFn g_page_stats = nullptr;
 CpuTimesFn g_cpu_times = nullptr;
+GpuMemoryFn g_gpu_memory = nullptr;
 
 std::u16string num(double v) {
   char buf[48];
@@ -75,8 +76,12 @@ double cpu_pct_now() {
   return answer;
 }
 
-// Dawn reports no figure for one process's graphics memory.
-double gpu_mb_now() { return -1; }
+// The drivers' own figures of this process's graphics memory; -1 where none reports one.
+double gpu_mb_now() {
+  double mb = 0;
+  const bool ok = g_gpu_memory ? g_gpu_memory(mb) : sys::gpu_memory_mb(mb);
+  return ok ? mb : -1;
+}
 
 void perf_warn(int kind, const char* format, double a, double b) {
   Perf& p = perf();
@@ -104,6 +109,8 @@ void set_frame_stats_sources(FrameStatsFn viewer, FrameStatsFn page) {
 }
 
 void set_cpu_times_source(CpuTimesFn source) { g_cpu_times = source; }
+
+void set_gpu_memory_source(GpuMemoryFn source) { g_gpu_memory = source; }
 
 void watch_check(const char* place) { watch_line(place, nullptr); }
 

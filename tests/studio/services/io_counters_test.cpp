@@ -32,4 +32,35 @@ TEST(StudioIoCounters, OnlyWhatReachedStorageCounts) {
   }
 }
 
+// The graphics memory comes from the DRM drivers' own figures in the descriptions of the
+// process's open files: every region of a GPU client, each client once (a duplicated
+// descriptor shows the same client), the older "memory" keys where no "total" ones stand.
+TEST(StudioGpuMemory, TheDriversFiguresOfEachClientOnce) {
+  const std::string amd =
+      "pos:\t0\nflags:\t02100002\ndrm-driver:\tamdgpu\ndrm-client-id:\t7\ndrm-memory-vram:\t1024 KiB\n"
+      "drm-memory-gtt:\t2048 KiB\n";
+  const std::string intel =
+      "drm-driver:\ti915\ndrm-client-id:\t12\ndrm-total-system0:\t3 MiB\ndrm-total-stolen-system0:\t0\n"
+      "drm-resident-system0:\t1 MiB\n";
+  const std::string file = "pos:\t0\nflags:\t0100000\nmnt_id:\t22\nino:\t5\n";
+  const struct {
+    std::vector<std::string> texts;
+    bool ok;
+    double mb;
+  } cases[] = {
+      {{}, false, 0},
+      {{file, file}, false, 0},                       // no GPU among the files
+      {{"drm-driver:\tllvmpipe\n"}, false, 0},       // a driver without figures
+      {{amd}, true, 3},                               // its regions added up
+      {{amd, amd, file}, true, 3},                    // one client seen twice
+      {{amd, intel}, true, 6},                        // "total" keys: residency is no extra memory
+      {{"drm-driver:\tx\ndrm-total-vram0:\t1073741824\n"}, true, 1024},  // bytes without a unit
+  };
+  for (const auto& c : cases) {
+    double mb = -1;
+    EXPECT_EQ(studio::sys::gpu_memory_from_fdinfo(c.texts, mb), c.ok) << c.texts.size();
+    if (c.ok) EXPECT_DOUBLE_EQ(mb, c.mb) << c.texts.size();
+  }
+}
+
 }  // namespace

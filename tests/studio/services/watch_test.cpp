@@ -44,14 +44,24 @@ void viewer_stats(int& frames, double& mean, double& worst) {
 }
 void page_stats(int& frames, double& mean, double& worst) { frames = 3, mean = 1.5, worst = 2.25; }
 
+// The graphics memory the drivers report; below 0 none does.
+double g_gpu_mb = -1;
+bool stepped_gpu(double& mb) {
+  mb = g_gpu_mb;
+  return g_gpu_mb >= 0;
+}
+
 class StudioWatch : public ::testing::Test {
  protected:
   void SetUp() override {
     log_open(dir_.path(), false);
     set_cpu_times_source(stepped_cpu);
     set_frame_stats_sources(viewer_stats, page_stats);
+    g_gpu_mb = -1;
+    set_gpu_memory_source(stepped_gpu);
   }
   void TearDown() override {
+    set_gpu_memory_source(nullptr);
     set_cpu_times_source(nullptr);
     set_frame_stats_sources(nullptr, nullptr);
   }
@@ -193,4 +203,28 @@ TEST_F(StudioWatch, StallAndBusyWarningsCarryTheirNumbers) {
   const std::vector<std::string> lines = log_body();
   EXPECT_EQ(count_with(lines, "[perf] the 3D view stalled: a frame took 300 ms (2 frames this second)"), 1u);
   EXPECT_EQ(count_with(lines, "[perf] the processor stayed busy: 75% of the machine for 10 seconds (10)"), 1u);
+}
+
+// The graphics memory column is the drivers' figure, -1 without one; above 2048 MB it
+// warns, at most once a minute, its bracket always 0.
+TEST_F(StudioWatch, GraphicsMemoryRowsAndTheirWarning) {
+  g_frames = 0, g_mean = 0, g_worst = 0;
+  for (double mb : {-1.0, 512.25, 2048.0, 2100.0, 2600.0}) {
+    g_gpu_mb = mb;
+    g_ticks += 1000;
+    perf_tick("home");
+  }
+  const std::vector<std::string> csv = lines_of(read_all(perf_file_path().string()));
+  ASSERT_EQ(csv.size(), 7u);
+  const auto gpu_of = [](const std::string& row) {
+    size_t at = 0;
+    for (int k = 0; k < 8; ++k) at = row.find(',', at) + 1;
+    return row.substr(at, row.find(',', at) - at);
+  };
+  EXPECT_EQ(gpu_of(csv[2]), "-1.0");
+  EXPECT_EQ(gpu_of(csv[3]), "512.2");
+  EXPECT_EQ(gpu_of(csv[6]), "2600.0");
+  const std::vector<std::string> lines = log_body();
+  EXPECT_EQ(count_with(lines, "graphics memory above"), 1u) << "2048 is within the budget; at most once a minute";
+  EXPECT_EQ(count_with(lines, "[perf] graphics memory above the 2048 MB budget: 2100 MB (0)"), 1u);
 }

@@ -24,6 +24,8 @@ void set_frame_stats_sources(FrameStatsFn viewer, FrameStatsFn page);
 // The processor's busy and wall times in 100 ns units; tests register a stepped source.
 using CpuTimesFn = bool (*)(uint64_t& busy, uint64_t& wall, unsigned& processors);
 void set_cpu_times_source(CpuTimesFn source);
+using GpuMemoryFn = bool (*)(double& mb);
+void set_gpu_memory_source(GpuMemoryFn source);
 
 void perf_tick(const char* where);
 std::filesystem::path perf_file_path();
