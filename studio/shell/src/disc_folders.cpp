@@ -564,6 +564,8 @@ std::filesystem::path reports_dir() {
 bool open_folder(const std::filesystem::path& dir, const std::filesystem::path& select_file) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  // The place comes before the note of what was done there, whether the folder showed or not.
+  log_place();
   if (!sys::show_in_file_manager(dir, select_file)) {
     logf(Level::Warn, "folder", "no file browser showed %s: its path is shown instead", dir.string().c_str());
     // Long enough to read a path by.
@@ -571,7 +573,6 @@ bool open_folder(const std::filesystem::path& dir, const std::filesystem::path& 
     trail_note("folder", "folder not shown: no file browser");
     return false;
   }
-  log_place();
   char logs[4096];
   pc_paths_dir(PC_PLACE_LOGS, logs, sizeof logs);
   const char* note = "folder opened";

@@ -21,6 +21,7 @@
 #include "studio/perf_timer.h"
 #include "studio/services/services_test_support.h"
 #include "studio/text_util.h"
+#include "studio/trail.h"
 #include "studio/win_state.h"
 #include "support/disc_image_fixture.h"
 #include "support/game_disc_writer.h"
@@ -588,8 +589,17 @@ TEST(StudioDiscFolderHelpers, SizesFoldersAndTheFileManager) {
   EXPECT_TRUE(g.toast.empty());
   // A desktop without a file browser: the person is shown where the folder is.
   browser = false;
+  g.place_logged.clear();
   EXPECT_FALSE(open_folder(dir.path() + "/made", {}));
   EXPECT_EQ(g.toast, tx("studio.folder.not_shown", {{"folder", widen(dir.path() + "/made")}}));
+  // The trail says where the person was, then what came of the press.
+  char last[600];
+  ASSERT_EQ(trail_last(2, last, sizeof last), 2);
+  const std::string notes = last;
+  const size_t place = notes.find("now on  Home\n"), failed = notes.find("folder  folder not shown: no file browser\n");
+  ASSERT_NE(place, std::string::npos) << notes;
+  EXPECT_NE(failed, std::string::npos) << notes;
+  EXPECT_LT(place, failed) << notes;
   sys::set_file_probes(nullptr);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].first, fs::path(dir.path() + "/made"));
