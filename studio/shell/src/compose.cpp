@@ -412,7 +412,6 @@ bool Composer::Impl::configure(int width, int height) {
 
 Composer::Composer(SDL_Window* window) : impl_(std::make_unique<Impl>()) { impl_->window = window; }
 Composer::~Composer() = default;
-int Composer::stretched() const { return impl_->stretched; }
 
 bool Composer::present(const Composition& c, int width, int height) {
   using namespace compose_local;

@@ -70,8 +70,6 @@ class Composer {
   bool present(const Composition& c, int width, int height);
   // The same picture as RGBA bytes, rows from the top; false when it cannot be read.
   bool read_back(const Composition& c, int width, int height, std::vector<uint8_t>& rgba);
-  // Paints since the last exact one that showed the 3D frame stretched.
-  int stretched() const;
 
  private:
   struct Impl;

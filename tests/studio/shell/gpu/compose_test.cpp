@@ -186,13 +186,13 @@ TEST_F(StudioCompose, TheViewsFrameComposesExactlyThenStretched) {
   ASSERT_TRUE(page.compose(nullptr, frame));
   ASSERT_TRUE(page.read_back(rgba));
   ASSERT_TRUE(page.read_back(rgba));
-  EXPECT_EQ(page.composer().stretched(), 2);
   EXPECT_EQ(log_count("after a resize:"), 0u);
   frame.frame_w = 360, frame.frame_h = 240;
   ASSERT_TRUE(page.compose(nullptr, frame));
   ASSERT_TRUE(page.read_back(rgba));
-  EXPECT_EQ(page.composer().stretched(), 0);
   EXPECT_EQ(log_count("[page view] after a resize: 2 paints showed the last frame stretched"), 1u);
+  ASSERT_TRUE(page.read_back(rgba));
+  EXPECT_EQ(log_count("after a resize:"), 1u) << "an exact frame after an exact one says nothing";
   EXPECT_EQ(at(rgba, 500, 100 + 200, 50 + 100), view.expected(200, 100));
 }
 
