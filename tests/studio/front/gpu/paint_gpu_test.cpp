@@ -181,8 +181,8 @@ class PlacedView : public studio_test::QuietView {
   Seen* seen_;
 };
 
-TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
-  vask_test::TempFolder discs("studio_paint_disc");
+// The synthetic disc's species list open on its first species' page, in one tab.
+void open_first_species(vask_test::TempFolder& discs) {
   static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
   std::string error;
   g.disc = open_shared_disc(discs.write("game.iso", gamedisc::container(image, "iso")), error);
@@ -195,6 +195,11 @@ TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
   g.cur_tab = 0;
   g.selected = 0;
   g.tab = 0;
+}
+
+TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
+  vask_test::TempFolder discs("studio_paint_disc");
+  ASSERT_NO_FATAL_FAILURE(open_first_species(discs));
   PlacedView::Seen seen;
   g.viewer = ViewHandle(std::make_unique<PlacedView>(&seen));
   place_children();
@@ -242,18 +247,7 @@ TEST_F(StudioPaintGpu, TheViewIsPlacedOnTheStageAndSharesATextureInWholeSteps) {
 TEST_F(StudioPaintGpu, AStretchedFrameIsToldOnceAndAModelPictureHoldsTheView) {
   log_open(logs_.path(), true);
   vask_test::TempFolder discs("studio_paint_disc");
-  static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
-  std::string error;
-  g.disc = open_shared_disc(discs.write("game.iso", gamedisc::container(image, "iso")), error);
-  ASSERT_TRUE(g.disc) << error;
-  g.all = species_list(g.disc.get());
-  ASSERT_FALSE(g.all.empty());
-  g.page_tabs = {0};
-  g.tab_hist = {{0}};
-  g.tab_pos = {0};
-  g.cur_tab = 0;
-  g.selected = 0;
-  g.tab = 0;
+  ASSERT_NO_FATAL_FAILURE(open_first_species(discs));
   g.pal = make_palette(1);
   PlacedView::Seen seen;
   g.viewer = ViewHandle(std::make_unique<PlacedView>(&seen));
@@ -278,6 +272,7 @@ TEST_F(StudioPaintGpu, AStretchedFrameIsToldOnceAndAModelPictureHoldsTheView) {
 
   const Layout L = layout();
   const std::string whole = logs_.file("whole.png"), model = logs_.file("model.png");
+  std::string error;
   ASSERT_TRUE(capture_window(whole));
   g.shot_model = true;
   ASSERT_TRUE(capture_window(model));
