@@ -120,12 +120,10 @@ TEST_F(StudioDiscLoad, ADiscOfAnotherRegionIsRefusedAndTheOpenOneKept) {
   start_loading();
   take_next();
   EXPECT_TRUE(g.disc);
-  // The refused image was never in use: the report's disc lines stay those of the discs read.
-  EXPECT_EQ(g.disc_lines.size(), lines);
-  EXPECT_EQ(g.disc_lines.back().rfind("main disc: RQ4E01, ", 0), 0u) << g.disc_lines.back();
   EXPECT_EQ(g.all.size(), 385u);
   // The disc kept is still the main disc: the refused one is named by the warning alone.
   EXPECT_EQ(g.disc_lines.size(), lines);
+  EXPECT_EQ(g.disc_lines.back().rfind("main disc: RQ4E01, ", 0), 0u) << g.disc_lines.back();
   EXPECT_EQ(log().find("main disc: RQ4J01"), std::string::npos) << log();
   EXPECT_NE(log().find("[disc] the new US disc couldn't be read (not the US Vexlorn Brekkaton disc (RQ4E01)): Studio "
                        "keeps the one in use"),
