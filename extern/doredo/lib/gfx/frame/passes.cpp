@@ -10,6 +10,7 @@
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/lru_cache.hpp"
 #include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/smoothing.hpp"
 #include "doredo/gfx/tex_copy_conv.hpp"
 #include "doredo/gfx/texture_format.hpp"
 #include "doredo/gx/fifo.hpp"
@@ -330,6 +331,12 @@ void resolve_pass_into(TextureHandle texture, ClipRect rect, bool clearColor, bo
     return;
   }
   const uint32_t prevIndex = rec().currentRenderPass;
+  if (vask_draw_log_on()) {
+    vask_draw_log(fmt::format("EFB copy: ends pass {} into texture {}, {}x{} at ({} {}), clear colour {} depth {}",
+                              prevIndex, fmt::ptr(texture.get()), rect.width, rect.height, rect.x, rect.y,
+                              int{clearColor}, int{clearDepth})
+                      .c_str());
+  }
   const uint32_t W = current->colorAttachments[0].size.width;
   const uint32_t H = current->colorAttachments[0].size.height;
   {

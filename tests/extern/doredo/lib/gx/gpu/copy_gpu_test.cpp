@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/readback.hpp"
 #include "doredo/gfx/recording.hpp"
+#include "doredo/gfx/smoothing.hpp"
 #include "doredo/gfx/render_worker.hpp"
 #include "doredo/gfx/tex_copy_conv.hpp"
 #include "doredo/gx/fifo.hpp"
@@ -428,6 +431,41 @@ TEST_F(CopyGpuTest, AWholeTargetCopyClearsInThePassAndOnePixelLessDrawsAClear) {
     // Outside the cleared rectangle the picture stays.
     if (!whole) EXPECT_EQ(int{px.at(width_ - 1, 0)[0]}, 0);
   }
+}
+
+// The draw log of frame smoothing tells of every copy that ends a pass: which pass, the
+// copy texture, the rectangle and the clears.
+std::mutex g_drawLogMutex;
+std::vector<std::string> g_drawLog;
+void keep_draw_log_line(const char* line) {
+  std::lock_guard lock(g_drawLogMutex);
+  g_drawLog.emplace_back(line);
+}
+
+TEST_F(CopyGpuTest, TheDrawLogTellsOfACopyThatEndsAPass) {
+  gfx::detail::set_draw_log_sink(&keep_draw_log_line);
+  gfx::detail::set_draw_log_ranges({{0, 0}});
+  gfx::vask_draw_log_stamp(0);
+  begin();
+  draw_source();
+  copy(sDest[0], 3, 2, kW, kH, GX_TF_RGBA8, false);
+  end();
+  gfx::detail::set_draw_log_sink(nullptr);
+  gfx::detail::set_draw_log_ranges({});
+  const void* texture = doredo::gx::g_gxState.copyTextures.at(sDest[0]).handle.get();
+  ASSERT_NE(texture, nullptr);
+  const std::string expected = fmt::format(
+      "EFB copy: ends pass 0 into texture {}, {}x{} at (3 2), clear colour 0 depth 0\n", fmt::ptr(texture), kW, kH);
+  std::lock_guard lock(g_drawLogMutex);
+  const auto line = std::find_if(g_drawLog.begin(), g_drawLog.end(),
+                                 [](const std::string& l) { return l.find("EFB copy") != std::string::npos; });
+  ASSERT_NE(line, g_drawLog.end()) << g_drawLog.size() << " lines, none of a copy";
+  EXPECT_EQ(line->rfind("[drawlog] after 0 ", 0), 0u) << *line;
+  EXPECT_NE(line->find(": " + expected), std::string::npos) << *line;
+  EXPECT_EQ(std::count_if(g_drawLog.begin(), g_drawLog.end(),
+                          [](const std::string& l) { return l.find("EFB copy") != std::string::npos; }),
+            1);
+  g_drawLog.clear();
 }
 
 TEST_F(CopyGpuTest, TheFrameBufferIsKeptOverTwoFramesAndClearedAfterItIsMadeAnew) {
