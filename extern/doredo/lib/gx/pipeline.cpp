@@ -450,7 +450,18 @@ void initialize() {
   sShared.pipelineLayout = wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(webgpu::device().Get(), &plDesc));
 }
 
-void shutdown() { sShared = SharedObjects{}; }
+void shutdown() {
+  // The bindings hold textures of the device that goes next; the game loads its objects
+  // again into a renderer started anew.
+  GXState& g = g_gxState;
+  for (TextureBind& bind : g.textures) {
+    bind = TextureBind{};
+    bind.texObj = unloaded_tex_obj();
+  }
+  for (GXTexObj_& obj : g.loadedTextures) obj = unloaded_tex_obj();
+  for (GXTlutObj_& tlut : g.loadedTluts) tlut = GXTlutObj_{};
+  sShared = SharedObjects{};
+}
 
 bool initialized() { return static_cast<bool>(sShared.pipelineLayout); }
 const wgpu::BindGroupLayout& static_bind_group_layout() { return sShared.staticLayout; }

@@ -331,8 +331,10 @@ void shutdown() {
   tex_copy_conv::shutdown();
   // Clears every replacement (the GX cache forgets them) and stops the texture workers.
   texture_replacement::shutdown();
-  // The GX texture cache's textures go before the device does.
+  // The GX texture cache, the renderer's bindings and its shared objects go before the
+  // device does.
   gx::texture::shutdown();
+  gx::shutdown();
   set_texture_upload_queue(nullptr);
   uninstall_gx_backend();
   detail::shutdown_resource_cache();

@@ -27,6 +27,7 @@
 #include "doredo/gfx/tex_copy_conv.hpp"
 #include "doredo/gx/fifo.hpp"
 #include "doredo/gx/gx.hpp"
+#include "doredo/gx/pipeline.hpp"
 #include "doredo/gx/texture.hpp"
 #include "doredo/gx/texture_keys.hpp"
 #include "doredo/gx/viewport.hpp"
@@ -466,6 +467,36 @@ TEST_F(CopyGpuTest, TheDrawLogTellsOfACopyThatEndsAPass) {
                           [](const std::string& l) { return l.find("EFB copy") != std::string::npos; }),
             1);
   g_drawLog.clear();
+}
+
+// The frame core's shutdown lets go of what the GX state binds: no texture of the device
+// outlives it in a binding, and the renderer's shared objects are made anew at the next
+// start.
+TEST_F(CopyGpuTest, TheFrameCoresShutdownLetsGoOfTheTexturesTheGxStateBinds) {
+  begin();
+  draw_source();
+  end();
+  ASSERT_TRUE(doredo::gx::g_gxState.textures[0].ref);
+  const std::weak_ptr<gfx::TextureRef> bound = doredo::gx::g_gxState.textures[0].ref;
+  fifo::shutdown();
+  gfx::shutdown();
+  EXPECT_FALSE(doredo::gx::g_gxState.textures[0].ref);
+  EXPECT_EQ(doredo::gx::g_gxState.loadedTextures[0].texObjId, 0u);
+  EXPECT_EQ(doredo::gx::g_gxState.loadedTextures[0].mFormat, 0xFFFFFFFFu);
+  EXPECT_TRUE(bound.expired());
+  EXPECT_FALSE(doredo::gx::initialized());
+  gfx::initialize();
+  fifo::init();
+  EXPECT_TRUE(doredo::gx::initialized());
+  // A frame of the new start draws again.
+  GXInit(nullptr, 0);
+  DoredoSetDrawsBlocking(true);
+  fifo::drain();
+  begin();
+  draw_source();
+  const Picture px = end();
+  ASSERT_FALSE(px.rgba.empty());
+  EXPECT_EQ(int{px.at(0, 0)[0]}, 3);
 }
 
 TEST_F(CopyGpuTest, TheFrameBufferIsKeptOverTwoFramesAndClearedAfterItIsMadeAnew) {

@@ -215,6 +215,8 @@ WGPUBlendFactor to_blend_factor(uint32_t factor, bool isDst);
 // and array storage) and 1 (uniform block and per-draw immediates, both with dynamic
 // offsets) are made here too, so the frame resources build their groups on them.
 void initialize();
+// Drops the texture bindings and the loaded texture and TLUT objects of the GX state and
+// releases the shared objects; the frame core shuts the texture cache down beside it.
 void shutdown();
 bool initialized();
 const wgpu::BindGroupLayout& static_bind_group_layout();
