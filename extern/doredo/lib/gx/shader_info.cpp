@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "doredo/gfx/texture.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/log.hpp"
 #include "gx_log.hpp"
@@ -418,8 +419,19 @@ UniformOffsets fill_uniform(std::vector<uint8_t>& out, const ShaderInfo& info, c
       return static_cast<float>(((obj.image0 >> shift) & 0x3FF) + 1);
     };
     const auto lodField = static_cast<int8_t>((obj.mode0 >> 9) & 0xFF);
-    append_f(out, size_of(obj.mWidth, 0)), append_f(out, size_of(obj.mHeight, 10));
-    append_f(out, lodField / 32.0f), append_f(out, 0.0f);
+    const float width = size_of(obj.mWidth, 0);
+    float lodBias = lodField / 32.0f;
+    // Levels drawn by hand carry meaning at the distance the console picks them: at a
+    // larger render size, and from a larger picture, the same level is picked again.
+    if (const gfx::TextureRef* bound = g.textures[i].ref.get(); bound != nullptr && bound->hasArbitraryMips) {
+      const float screen =
+          std::min(g.renderViewport.height / std::max(1.0f, g.logicalViewport.height),
+                   g.renderViewport.width / std::max(1.0f, g.logicalViewport.width));
+      const float picture = std::max(0.001f, static_cast<float>(bound->size.width) / std::max(1.0f, width));
+      lodBias += std::log2(screen / picture);
+    }
+    append_f(out, width), append_f(out, size_of(obj.mHeight, 10));
+    append_f(out, lodBias), append_f(out, 0.0f);
   }
   if (info.uber) {
     for (uint32_t w = 0; w < 104; ++w) {

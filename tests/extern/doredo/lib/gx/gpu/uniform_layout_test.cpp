@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doredo/gfx/texture.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/shader.hpp"
 #include "doredo/gx/shader_info.hpp"
@@ -228,6 +229,63 @@ TEST(UniformLayoutTest, SizeIsRoundedToTheOffsetAlignment) {
   EXPECT_EQ(gx::build_shader_info(s).uniformSize, 1520u + 16u + 128u);
   gx::set_uniform_alignment(256);
   EXPECT_EQ(gx::build_shader_info(s).uniformSize, 1792u);
+}
+
+// A texture whose levels were drawn by hand (their mip chain is not the picture scaled down)
+// must show the level the console shows at that distance: its LOD bias makes up for the
+// render size over the console's and for the picture's size over the texture object's.
+TEST(UniformLayoutTest, ATextureWithLevelsOfItsOwnPicksTheConsolesLevel) {
+  gx::GXState saved = gx::g_gxState;
+  gx::ShaderConfig s;
+  gx::reset_shader_config(s);
+  s.attrs[9] = {1, 3, 4, 0, 0, 0, false, false};
+  s.attrs[13] = {1, 2, 4, 12, 0, 0, false, false};
+  s.vtxStride = 20;
+  s.tcgs[0] = {1, 4, 60, 125, false, 0, 0, 0};
+  s.tevStageCount = 1;
+  s.tevStages[0].colorPass = {15, 15, 15, 8};  // TEXC
+  s.tevStages[0].texMapId = 0;
+  s.tevStages[0].texCoordId = 0;
+  const gx::ShaderInfo info = gx::build_shader_info(s);
+  ASSERT_EQ(info.sampledTextures & 1u, 1u);
+  WgslLayout wgsl(gx::build_shader_source(s, gx::DstAlphaMode::None, gx::NoNormalAttachment));
+  const Member* member = find(wgsl.structure("Uniform"), "tex0_size_bias");
+  ASSERT_NE(member, nullptr);
+
+  struct Case {
+    const char* what;
+    bool ownLevels;
+    uint32_t pictureWidth;
+    float renderScale;
+    uint32_t biasField;  // mode 0 bits 9-16
+    float bias;
+  };
+  const Case cases[] = {
+      {"console levels, any size", false, 256, 2.0f, 0, 0.0f},
+      {"own levels at the console's size", true, 64, 1.0f, 0, 0.0f},
+      {"own levels, twice the render size", true, 64, 2.0f, 0, 1.0f},
+      {"own levels, a picture four times as wide at twice the size", true, 256, 2.0f, 0, -1.0f},
+      {"own levels with the object's bias of -1", true, 64, 2.0f, 0xE0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gx::GXState& g = gx::g_gxState;
+    g.logicalViewport = {0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f};
+    g.renderViewport = {0.0f, 0.0f, 640.0f * c.renderScale, 480.0f * c.renderScale, 0.0f, 1.0f};
+    auto picture = std::make_shared<doredo::gfx::TextureRef>();
+    picture->size = {c.pictureWidth, c.pictureWidth / 2, 1};
+    picture->hasArbitraryMips = c.ownLevels;
+    g.textures[0].ref = picture;
+    g.textures[0].texObj = gx::unloaded_tex_obj();
+    g.textures[0].texObj.mWidth = 64;
+    g.textures[0].texObj.mHeight = 32;
+    g.textures[0].texObj.mode0 = c.biasField << 9;
+    std::vector<uint8_t> bytes;
+    gx::fill_uniform(bytes, info, g, nullptr);
+    EXPECT_EQ(read_f32(bytes, member->offset), 64.0f);
+    EXPECT_FLOAT_EQ(read_f32(bytes, member->offset + 8), c.bias);
+  }
+  gx::g_gxState = saved;
 }
 
 }  // namespace
