@@ -247,6 +247,7 @@ void end_frame() {
 void shutdown() {
   clear_copy_texture_cache();
   CacheState& s = state();
+  s.copyCache.set_budget(gfx::RenderTextureCacheLimits.bytes);
   s.textureObjects.clear();
   s.tluts.clear();
   s.dynamicPalettes.clear();

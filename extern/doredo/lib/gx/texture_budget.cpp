@@ -34,8 +34,9 @@ void update_cache_stats() {
   c.values[ContentCacheBytes].store(s.contentCache.bytes() - s.contentCache.pinned_bytes(), std::memory_order_relaxed);
   c.values[ContentCacheEntries].store(s.contentCache.size() - s.contentCache.pinned_count(),
                                       std::memory_order_relaxed);
-  c.values[CopyCacheBytes].store(s.copyCache.bytes(), std::memory_order_relaxed);
-  c.values[CopyCacheEntries].store(s.copyCache.size(), std::memory_order_relaxed);
+  // The copy cache's own share: the copies no destination holds now, which its budget bounds.
+  c.values[CopyCacheBytes].store(s.copyCache.bytes() - s.copyCache.pinned_bytes(), std::memory_order_relaxed);
+  c.values[CopyCacheEntries].store(s.copyCache.size() - s.copyCache.pinned_count(), std::memory_order_relaxed);
   c.values[CurrentCopyBytes].store(s.copyCache.pinned_bytes(), std::memory_order_relaxed);
 }
 

@@ -439,6 +439,9 @@ TEST_F(TextureCacheTest, ACopyOfAnotherSizeUnpinsTheFirstAndAThirdOfTheFirstSize
   EXPECT_NE(large.handle, small.handle);
   EXPECT_EQ(tex::copy_cache_counts().entries, 2u);
   EXPECT_EQ(tex::copy_cache_counts().pinned, 1u);
+  // The statistics count the copy cache's own entries apart from those destinations hold.
+  EXPECT_EQ(texture_stats().copyCacheEntries, 1u);
+  EXPECT_EQ(tex::stats_summary().find("copy cache 1 entries") != std::string::npos, true) << tex::stats_summary();
   const CopyTextureRef third = tex::resolve_copy_texture({dest.data(), 16, 16, GX_TF_I8});
   EXPECT_EQ(third.handle, small.handle);
   EXPECT_EQ(third.revision, 2u);
