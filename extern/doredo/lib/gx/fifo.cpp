@@ -85,7 +85,7 @@ void worker_main(std::stop_token stop) {
         // The game thread's size is not read here (it is written without the lock); what
         // was handed over must lie within the buffer as it is now.
         if (p < sStreamBase || q - sStreamBase > sBufferCapacity) {
-          Log.fatal("FIFO processing range [{}, {}) is outside the buffer [{}, {})", p, q, sStreamBase,
+          Log.fatal("FIFO processing range [{}, {}) is outside buffered range [{}, {})", p, q, sStreamBase,
                     sStreamBase + sBufferCapacity);
         }
         result = process(sBufferData + (p - sStreamBase), static_cast<uint32_t>(q - p));
