@@ -34,11 +34,6 @@ KXlight* light_of(u32 id) {
   return light;
 }
 
-bool mapobj_log_on() {
-  static const bool on = getenv("VASK_MAPOBJ_LOG") != nullptr;
-  return on;
-}
-
 }  // namespace
 
 extern "C" {
@@ -80,10 +75,7 @@ void std115_mapObjectPlayAnimation(u32 id, s32 animation, s32 frame, u32 loop) {
   KXmodelSetTexAnimType(m, type);
   KXmodelStartAnimation(m);
   KXmodelStartTexAnimation(m);
-  if (mapobj_log_on()) {
-    OSReport("[mapobj] std115 id 0x%X anim %d frame %d loop %u ended %u\n", id, animation, frame, loop,
-             unsigned(KXmodelHasAnimationEnded(m)));
-  }
+  pc_mapobj_debug(id, m, u32(animation), "std115");
 }
 
 u32 std116_mapObjectStopAnimation(u32 id) {

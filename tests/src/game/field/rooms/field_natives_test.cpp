@@ -4,6 +4,7 @@
 #include "field/field_natives.h"
 
 #include "field/field_events.h"
+#include "field/field_map_objects.h"
 #include "field/field_script.h"
 #include "field/floor.h"
 
@@ -64,6 +65,22 @@ void __wrap_gfxVtxPos(f32 x, f32 y, f32 z) {
 void __wrap_gfxVtxColor4u8(u8 channel, u8 r, u8 g, u8 b, u8 a) {
   if (g_record_shapes && (r != 0 || g != 128 || b != 255 || a != 192)) g_shapes.push_back("another colour");
   __real_gfxVtxColor4u8(channel, r, g, b, a);
+}
+}  // extern "C"
+
+// The map objects' state log: recorded while a test asks for it, and not written here (the
+// state it walks is a real model's).
+namespace {
+bool g_record_mapobj = false;
+std::vector<std::string> g_mapobj;
+}  // namespace
+
+extern "C" {
+void __wrap_pc_mapobj_debug(u32 id, void* model, u32 anim, const char* reason) {
+  if (!g_record_mapobj) return;
+  char line[96];
+  snprintf(line, sizeof line, "%s %X anim %u model %s", reason, id, anim, model != nullptr ? "given" : "none");
+  g_mapobj.emplace_back(line);
 }
 }  // extern "C"
 
@@ -451,6 +468,19 @@ TEST_F(FieldNatives, TheDebugSwitchShowsTheBoxAndTheFenceEnds) {
             (std::vector<std::string>{"primitive 4", "begin 4", "0 -50 8", "0 50 8", "10 -50 8", "10 50 8"}));
   g_record_shapes = false;
   fn_800F9210(0, 2);
+}
+
+TEST_F(FieldNatives, AMapObjectsAnimationIsLoggedWithItsState) {
+  FakeRoomModel model;
+  KXresRegisterResource(&model, kGroup, 0x0C6A1000u, nullptr);
+  g_record_mapobj = true;
+  g_mapobj.clear();
+  std115_mapObjectPlayAnimation(0x0C6A1000u, 3, 0, 1);
+  g_record_mapobj = false;
+  EXPECT_EQ(model.anim, 3);
+  EXPECT_TRUE(model.started);
+  EXPECT_EQ(g_mapobj, std::vector<std::string>{"std115 C6A1000 anim 3 model given"});
+  fn_800F9210(kGroup, 0x0C6A1000u);
 }
 
 }  // namespace
