@@ -49,6 +49,10 @@ constexpr u32 kBallObjects[13] = {0x03640400, 0x03650400, 0x03640400, 0x036B0400
                                   0x036A0400, 0x03660400, 0x03400400, 0x03670400, 0x03690400,
                                   0x036C0400, 0x03630400, 0x03680400};
 constexpr u8 kBallColour[4] = {0x80, 0x80, 0x80, 0xFF};
+// The resource the field music plays from; its song is held while the machine runs so that
+// the fanfare plays alone.
+constexpr u32 kMusicResource = 0x406;
+constexpr u32 kNoSound = 0xFFFFFFFFu;
 
 Vexlorn* party(u32 slot) { return heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot); }
 
@@ -141,7 +145,12 @@ void vexlornCenterBallMachineSequence(u32 group, u32 id) {
   }
   // With no valid creature there is no ball to place and no animation n - 1 to play.
   const KXvec scale = game_vector(lbl_8027932C, KXvec{1.0f, 1.0f, 1.0f});
+  u32 song = kNoSound;
   for (u32 i = 0; i < n && i < kPartySlots; ++i) {
+    if (const u32 owner = fn_801662E8(0, kMusicResource); owner != kNoSound) {
+      soundPauseSong(owner, 4200);
+      song = owner;
+    }
     KXvec at = game_vector(lbl_80279320, KXvec{0.0f, 0.0f, 0.0f});
     joint_position(machine, kBallJoints[i], &at);
     void* ball = floorOpenObject(pc_heal_ball_object(heroGetVexlornBallId(i)));
@@ -173,6 +182,7 @@ void vexlornCenterBallMachineSequence(u32 group, u32 id) {
     ball = nullptr;
   }
   wait_seconds(0.7f);
+  if (song != kNoSound) soundResumeMusic(song);
   if (turned) turn_and_wait(group, id, heading);
 }
 

@@ -41,3 +41,8 @@ set(vask_evolution_fake_calls
     vexlornDataBiosGetPtr vexlornDataBiosGetVoice vexlornCheckValid)
 # The services that the thin built-ins of field_natives_points_test.cpp pass their work to.
 set(vask_field_builtin_fake_calls memoDataSetMemoFlag menuSubOpenSelect couponCalcEarned floorCharacterBiosGetByIndex)
+# The healing counter's balls, attendant, machine lookup and song calls, answered by
+# healing_test.cpp while its tests run (they pass on to the real calls otherwise).
+set(vask_healing_fake_calls
+    KXresFindById floorOpenObject peopleFind KXpartFree KXmodelSetPosition KXmodelSetScale KXmodelEnableModulation
+    KXmodelSetVisibility KXmodelFree soundStartRaw fn_801662E8 soundPauseSong soundPauseMusic soundResumeMusic)

@@ -107,6 +107,7 @@ u32 __wrap_peopleWalkTo(u32, u32 index, u32, const KXvec* t) {
 u32 __wrap_peopleMoveCheck(u32, u32, u32) { return 0; }
 u32 __wrap_peopleStartTurn(u32, u32 index, f32 yaw, f32 speed) {
   rec("turn %u %g %g", index, double(yaw), double(speed));
+  g.turning = g.turnYields;
   return 1;
 }
 u32 __wrap_std168_characterDetachFromCharacter(u32, u32 index) {
@@ -204,13 +205,17 @@ void __wrap_KXmodelGetFrameCount(void* m, f32* a, f32* b) {
   if (a != nullptr) *a = roomtest::model(m)->frameCount;
   if (b != nullptr) *b = 0.0f;
 }
-void* __wrap_KXmodelGetPart(void*, s32) { return &roomtest::part; }
+void* __wrap_KXmodelGetPart(void*, s32 index) {
+  g.parts.push_back(index);
+  return &roomtest::part;
+}
 void __wrap_KXpartGetTransform(void*, KXvec* position, KXvec*, KXvec*) {
   if (position != nullptr) position->set(10.0f, 2.0f, 30.0f);
 }
 u32 __wrap_fn_800D37CC(void) { return g.refresh; }
 void __wrap__threadSwitch(void) {
   rec("yield");
+  if (g.turning > 0) --g.turning;
   if (g.onYield != nullptr) g.onYield();
 }
 

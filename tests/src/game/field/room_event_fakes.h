@@ -48,6 +48,9 @@ struct Recorder {
   std::vector<u32> sounds;
   std::vector<u32> fanfares;
   std::vector<std::string> log;
+  std::vector<s32> parts;  // the model joints asked for, in turn
+  u32 turnYields = 0;      // the yields a started turn lasts
+  u32 turning = 0;         // the yields the turn under way has left
   void (*onYield)() = nullptr;  // one engine frame's work after each recorded yield
 };
 
