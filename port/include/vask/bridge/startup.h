@@ -124,9 +124,20 @@ struct Thunk<Fn> {
   }
 };
 
+// A native whose script result is always 0, although its function answers its C callers.
+template <auto Fn>
+struct NoResult {
+  static uint32_t call(const uint32_t* ints, const float* floats) {
+    (void)Thunk<Fn>::call(ints, floats);
+    return 0;
+  }
+};
+
 }  // namespace pc_cms
 
 #define PC_NATIVE_THUNK(fn) \
   PcNativeThunk { reinterpret_cast<const void*>(&fn), &pc_cms::Thunk<&fn>::call }
+#define PC_NATIVE_THUNK_NO_RESULT(fn) \
+  PcNativeThunk { reinterpret_cast<const void*>(&fn), &pc_cms::NoResult<&fn>::call }
 
 #endif  // __cplusplus
