@@ -33,6 +33,7 @@
 #include "battle_mode/battle_mode.h"
 #include "field/field.h"
 #include "records/savedata.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/hooks.h"
 
 extern "C" {
@@ -156,7 +157,7 @@ u32 update_chat(u32 m) {
   if (VaskHook_TalkTarget != nullptr) target = static_cast<PeopleEntry*>(VaskHook_TalkTarget());
   if (target == nullptr) target = peopleFindTalkTarget(0, kResId[m], 1.2f, 40.0f);
   if (target == nullptr) {
-    if (talk_log_on()) KXlogWrite("[talk] A pressed: talk target %X\n", 0u);
+    if (talk_log_on()) OSReport("[talk] A pressed: talk target %p\n", static_cast<void*>(nullptr));
     const u32 n = heroMoveCheckEvent(HeroMove.eventList[0]);
     HeroMove.eventValue[0] = s32(n);
     if (n == 0) return 0;
@@ -165,7 +166,7 @@ u32 update_chat(u32 m) {
   }
   const u32 group = target->groupId, id = target->index;
   if (VaskHook_TalkStarted != nullptr) VaskHook_TalkStarted(group, id);
-  if (talk_log_on()) KXlogWrite("[talk] A pressed: talk target group %d index %d\n", s32(group), s32(id));
+  if (talk_log_on()) OSReport("[talk] A pressed: talk target %p\n", static_cast<void*>(target));
   KXinputResetLeftSmoothing(1, 0, 0);
   KXinputResetRightSmoothing(1, 0, 0);
   heroMoveInitEvent();
@@ -179,8 +180,9 @@ u32 update_chat(u32 m) {
     const u32 script = peopleGetTalkScript(group, id);
     if (talk_log_on()) {
       const u8* info = floorCharacterGetInfo(group, id);
-      KXlogWrite("[talk] target group %d index %d char info %08X talk script %08X\n", s32(group), s32(id),
-                 info != nullptr ? floorCharacterBiosGetPeopleInfoIndex(info) : 0u, script);
+      OSReport("[talk] target group %u index %u room %u char info %08X talk script %08X\n", unsigned(group),
+               unsigned(id), unsigned(std092_getCurrentRoomID()),
+               unsigned(info != nullptr ? floorCharacterBiosGetPeopleInfoIndex(info) : 0u), unsigned(script));
     }
     if (script != 0) {
       peopleTalkPause(group, id, 1);
@@ -384,8 +386,8 @@ u32 heroMoveCheckEvent(HeroMoveEvent out[4]) {
   const KXvec end{start.x + 10.0f * sinf(yaw), start.y, start.z + 10.0f * cosf(yaw)};
   const u32 n = KXcolsys2CheckGetEventID(reinterpret_cast<const Vec*>(&start), reinterpret_cast<const Vec*>(&end), out);
   if (log) {
-    KXlogWritef("[talk] check event %d: from %f,%f,%f yaw %f to %f,%f,%f\n", s32(n), double(p.x), double(p.y),
-                double(p.z), double(yaw), double(end.x), double(end.y), double(end.z));
+    OSReport("[talk] check event %d: from %g,%g,%g yaw %g to %g,%g,%g\n", s32(n), double(p.x), double(p.y),
+             double(p.z), double(yaw), double(end.x), double(end.y), double(end.z));
   }
   return n;
 }

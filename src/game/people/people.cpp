@@ -735,9 +735,9 @@ void peopleBiosPopData(void* buffer, u32 size) {
       if (e->state == 2 || e->state == 3) e->state = e->subState = 0;
     }
     if (pause_log_on()) {
-      KXlogWritef("[pause] restored frame %d group %d index %d moveType %d subState %d left %.4f\n",
-                  s32(pc_vi_heartbeat), s32(group), s32(index), s32(e->moveType), s32(e->subState),
-                  double(e->animBlendFactor));
+      OSReport("[pause] restored frame %u group %d index %d moveType %u subState %u left %.4f\n",
+               unsigned(pc_vi_heartbeat), s32(group), s32(index), unsigned(e->moveType), unsigned(e->subState),
+               double(e->animBlendFactor));
     }
     restored[made++] = e;
   }
@@ -790,8 +790,8 @@ void pc_field_pos_log(const PeopleEntry* e, const char* kind) {
   }();
   if (!on || e->modelHandle == nullptr) return;
   const KXvec* p = KXmodelGetPositionPtr(e->modelHandle);
-  KXlogWritef("[fieldpos] frame %d group %d index %d %s %.2f %.2f %.2f\n", s32(pc_vi_heartbeat), s32(e->groupId),
-              s32(e->index), kind, double(p->x), double(p->y), double(p->z));
+  OSReport("[fieldpos] frame %u group %d index %d %s %.2f %.2f %.2f\n", unsigned(pc_vi_heartbeat), s32(e->groupId),
+           s32(e->index), kind, double(p->x), double(p->y), double(p->z));
 }
 
 }  // extern "C"

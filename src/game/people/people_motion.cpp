@@ -19,6 +19,7 @@
 #include "kx/kx_res.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_uses.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/debug.h"
 #include "vask/bridge/video.h"
 
@@ -684,17 +685,17 @@ void peopleMoveWander(PeopleEntry* e) {
   if (e->modelHandle == nullptr) return;
   static const PauseFrames entry_frames = pause_frames();
   if (e->subState != 0 && entry_frames.cover(pc_vi_heartbeat)) {
-    KXlogWritef("[pause] wander frame %d group %d index %d subState %d left %.4f\n", s32(pc_vi_heartbeat),
-                s32(e->groupId), s32(e->index), s32(e->subState), double(e->animBlendFactor));
+    OSReport("[pause] wander frame %u group %d index %d subState %u left %.4f\n", unsigned(pc_vi_heartbeat),
+             s32(e->groupId), s32(e->index), unsigned(e->subState), double(e->animBlendFactor));
   }
   if (e->subState == 0) {
     if (e->animBlendFactor > 0.0f) {
       e->animBlendFactor = count_down(e->animBlendFactor);
       static const PauseFrames step_frames = pause_frames();
       if (step_frames.cover(pc_vi_heartbeat)) {
-        KXlogWritef("[pause] frame %d group %d index %d step %d rate %.1f left %.4f\n", s32(pc_vi_heartbeat),
-                    s32(e->groupId), s32(e->index), s32(KXgetFrameStep()), double(fn_800D37CC()),
-                    double(e->animBlendFactor));
+        OSReport("[pause] frame %u group %d index %d step %u rate %.1f left %.4f\n", unsigned(pc_vi_heartbeat),
+                 s32(e->groupId), s32(e->index), unsigned(KXgetFrameStep()), double(fn_800D37CC()),
+                 double(e->animBlendFactor));
       }
       return;
     }

@@ -18,6 +18,7 @@
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
+#include "pelorin/os_stubs.h"
 #include "records/flags.h"
 #include "vask/bridge/hooks.h"
 
@@ -128,9 +129,9 @@ PeopleEntry* peopleFindTalkTarget(u32 group, u32 index, f32 range, f32 fov) {
     const f32 limit = rc + (range * 10.0f + rs);
     const f32 angle = signed_angle(atan2f(H.x - S.x, H.z - S.z) - talker->targetYaw);
     if (npc_log_on() && dist < 30.0f) {
-      KXlogWritef("[talk] %d/%d: dist %.2f (max %.2f), angle %.3f (max %.3f), head (%.2f %.2f %.2f)\n",
-                  s32(c->groupId), s32(c->index), double(dist), double(limit), double(angle),
-                  double(fov * kDegToRad), double(H.x), double(H.y), double(H.z));
+      OSReport("[talk] %u/%u: dist %.2f (max %.2f), angle %.3f (max %.3f), head (%.2f %.2f %.2f)\n",
+               unsigned(c->groupId), unsigned(c->index), double(dist), double(limit), double(angle),
+               double(fov * kDegToRad), double(H.x), double(H.y), double(H.z));
     }
     if (dist > limit) continue;
     if (fabsf(angle) > fov * kDegToRad) continue;
@@ -339,8 +340,8 @@ u32 peopleCanSee(u32 group, u32 index, f32 range, u32 tg, u32 ti, f32 fov) {
   const f32 yaw = KXmodelGetRotationPtr(v->modelHandle)->y;
   const f32 angle = signed_angle(atan2f(T.x - V.x, T.z - V.z) - yaw);
   if (npc_log_on() && dist <= 2.0f * reach) {
-    KXlogWritef("[sight] %d/%d sees %d/%d? dist %.2f of %.2f, yaw %.3f, angle %.3f\n", s32(group), s32(index), s32(tg),
-                s32(ti), double(dist), double(reach), double(yaw), double(angle));
+    OSReport("[sight] %u/%u sees %u/%u? dist %.2f of %.2f, yaw %.3f, angle %.3f\n", unsigned(group), unsigned(index),
+             unsigned(tg), unsigned(ti), double(dist), double(reach), double(yaw), double(angle));
   }
   if (dist > reach) return 0;
   if (fabsf(angle) > fov * kDegToRad * 0.5f) return 0;

@@ -3,11 +3,14 @@
 #include <math.h>
 #include <stddef.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "field/hero_move.h"
 #include "people_fixture.h"
 
 using kxtest::logged;
@@ -448,6 +451,44 @@ TEST_F(People, AMoveThatMakesNoProgressIsPlacedOnItsTargetAfter61Frames) {
   ASSERT_EQ(std177_characterMoveToCharacter(kGroup, 1, kGroup, 2, 2.0f, 1), 1u);
   EXPECT_EQ(e->state, 0);
   EXPECT_EQ(e->turning, 0);
+}
+
+// The characters' log switches print their lines to the program log as they stand. Each is
+// read once: the lines are made in a fresh copy of the program that sets them first.
+TEST_F(People, TheLogSwitchesWriteTheirLinesToTheProgramLog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using testing::HasSubstr;
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        setenv("VASK_FIELD_POS", "1", 1);
+        setenv("VASK_NPC_LOG", "1", 1);
+        setenv("VASK_PAUSE_LOG", "1", 1);
+        setenv("VASK_TALK_LOG", "1", 1);
+        open(0, 100);
+        place(0, 100, 0, 0, 0);
+        open(kGroup, 1);
+        place(kGroup, 1, 0, 0, 10);
+        peopleStartWander(kGroup, 1, 15.0f);
+        peopleMain(0, nullptr);
+        peopleMain(0, nullptr);
+        peopleCanSee(kGroup, 1, 3.0f, 0, 100, 360.0f);
+        peopleFindTalkTarget(0, 100, 1.2f, 40.0f);
+        HeroMoveEvent events[4];
+        heroMoveCheckEvent(events);
+        std::vector<uint8_t> saved(peopleBiosGetPushDataSize());
+        peopleBiosPushData(saved.data(), u32(saved.size()));
+        fn_8018DB04(0);
+        peopleBiosPopData(saved.data(), u32(saved.size()));
+        fflush(stdout);
+        exit(0);
+      },
+      testing::ExitedWithCode(0),
+      testing::AllOf(HasSubstr("\n[fieldpos] frame "), HasSubstr(" group 9 index 1 dir "),
+                     HasSubstr("\n[sight] 9/1 sees 0/100? dist 10.00 of 30.00"),
+                     HasSubstr("\n[talk] 9/1: dist 10.00 (max "),
+                     HasSubstr("\n[talk] check event 0: from 0,0,0 yaw 0 to 0,5,10\n"),
+                     HasSubstr("\n[pause] restored frame "), HasSubstr(" group 9 index 1 moveType 0 subState ")));
 }
 
 TEST_F(People, TheTalkSearchPicksTheBestScoreAndBreaksTiesToThePositiveAngle) {
