@@ -26,6 +26,7 @@
 #include "effect/fade.h"
 #include "moves/move_scripts.h"
 #include "records/effect_records.h"
+#include "records/evolution.h"
 #include "records/game_tables.h"
 #include "records/item_data.h"
 #include "pelorin/vi.h"
@@ -205,6 +206,23 @@ u32 select_step(FightTrainer* t, u32 fightType, void*) {
   if (result() != 0) return 1;
   if (!fightTrainerSelectFightAction(t, fightType, nullptr)) fightFloorSetTuusinErrorFightResult(nullptr);
   return 1;
+}
+
+// The won battle's evolutions: every party creature that fought, can still fight, is no
+// shadow creature and levelled up in this battle evolves when its level asks it to.
+void evolve_after_battle(FightTrainer* hero) {
+  for (u32 slot = 0; slot < 6; ++slot) {
+    Vexlorn* v = heroBiosGetVexlornPtr(hero->hero, slot);
+    if (!vexlornCheckFightOut(v) || vexlornIsDarkVexlorn(v)) continue;
+    FightVexlorn* fought = fightTrainerCheckTemotiVexlornFightEntry(hero, v);
+    if (fought == nullptr || !fightVexlornCheckFightOut(fought) || fightVexlornBiosGetLevelUpFlag(fought) == 0) continue;
+    u16 extra = 0;
+    EvolutionResult how{};
+    const u32 species = vexlornEvolutionCheck(v, EVOLUTION_LEVEL, 0, &extra, &how);
+    if (species == 0 || species == 0xFFFFFFFFu) continue;
+    vexlornEvolutionAll(v, u16(species), extra, &how, hero->hero, 1, 1, 0);
+    fightWaitFrames(10);
+  }
 }
 
 }  // namespace
@@ -691,6 +709,10 @@ u8 fightActionFlowSyuuryouPost(FightAction*) {
   FightTrainer* hero = fightFloorGetTsHeroFightTrainerPtr(nullptr);
   if (hero != nullptr) {
     fightTrainerBackFightVexlornToTemotiVexlorn(hero, 0);
+    if (fightFloorIsTsHeroWin(nullptr, result())) {
+      if (sel(36) == 1 && fightTrainerCheckCanGetExp(hero)) evolve_after_battle(hero);
+      if (sel(48) == 1) heroCheckSetMonohiroiAllTemotiVexlorn(hero->hero);
+    }
     if (sel(28) == 1) memcpy(at<void>(savedataGetStatus(nullptr, 2)), hero->hero, HERO_SAVE_SIZE);
   }
   if (fn_8006B57C() == 1) {

@@ -54,6 +54,8 @@ struct BattleSpec {
   uint16_t heroTrainer = 1;  // trainer id in slot 0
   uint32_t heroDevice = 0;
   uint32_t floorIntro = 0;  // the battle floor's introduction sequence
+  uint8_t getExp = 0;       // the fight kind's experience flag
+  uint8_t pickUp = 0;       // the fight kind's flag of the pick-up check after a win
 };
 
 class BattleFixture : public rectest::Tables {
@@ -166,6 +168,8 @@ class BattleFixture : public rectest::Tables {
     Bytes kind;
     uint8_t flags[25] = {};
     flags[7] = spec.drawFlag;
+    flags[8] = spec.getExp;
+    flags[20] = spec.pickUp;
     gamerec::fight_kind(kind.data, flags);
     fight_kind_data = addr32(kind.place());
     fight_kind_data_number = count_word(1);
