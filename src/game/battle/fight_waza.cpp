@@ -351,7 +351,10 @@ s32 fightJoukenGetValue(u16 rowId, u32 slot, void* target) {
 
 u8 fn_8020A8E0(u16 rowId, void* target) {
   bool result = compare(rowId, target);
-  for (u16 link = fightJoukenDataBiosGetLink(rowId); link != 0;) {
+  // The links come with the disc: a chain that comes back on itself ends after as many
+  // links as the table holds.
+  u32 followed = 0;
+  for (u16 link = fightJoukenDataBiosGetLink(rowId); link != 0 && followed < 8; ++followed) {
     if (link_row(link) == nullptr) break;
     const bool next = compare(fightJoukenLinkDataBiosGetJoukenDataId(link), target);
     const u8 joint = fightJoukenLinkDataBiosGetJoint(link);

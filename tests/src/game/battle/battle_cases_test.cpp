@@ -355,6 +355,9 @@ TEST_F(BattleCases, ConditionRowFieldsAndLinksJoinedLeftToRight) {
   EXPECT_EQ(fn_8020A8E0(1, nullptr), 1) << "(true or false) or false";
   link(1, 0, 3, 0);
   EXPECT_EQ(fn_8020A8E0(1, nullptr), 1) << "a joint of 0 changes nothing";
+  // A chain that comes back on itself: (true and false), then that link again and again.
+  link(1, 2, 3, 1);
+  EXPECT_EQ(fn_8020A8E0(1, nullptr), 0) << "a link that names itself ends";
   lbl_80478D28 = lbl_80478D38 = 0;
   EXPECT_EQ(fightJoukenDataBiosGetForm(1), 0u);
 }
