@@ -1,4 +1,4 @@
-// The field script's character natives through the game's own natives table, on the
+// The field script's character and camera natives through the game's own natives table, on the
 // small game's running field room: the natives that give the script nothing hand it 0,
 // though they act and their functions answer their C callers; the others keep their
 // result.
@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "field/camera.h"
 #include "field/floor.h"
 #include "kx/kx_model.h"
 #include "people/people.h"
@@ -61,12 +62,14 @@ TEST_F(SmallGameRoom, CharacterNativesWithoutAResultHandTheScriptZero) {
       {181, {0, 101, 0, 100}},
       {172, {0, 101, at}},
       {210, {0, 101, 0xFFFFFFFFu, at}},
+      {179, {0}, {0.5f}},  // the camera's return, its moves under way
   };
   for (const Case& c : cases) EXPECT_EQ(call(c.number, c.ints, c.floats), 0u) << "native " << c.number;
   EXPECT_FLOAT_EQ(out->x, 4.0f) << "the position still reaches the script's vector";
   EXPECT_FLOAT_EQ(out->z, 6.0f);
   EXPECT_FLOAT_EQ(peopleFind(0, 101)->moveSpeed, 1.5f) << "and the natives still act";
   EXPECT_EQ(peopleSetWalkSpeed(0, 101, 1.0f), 1u) << "the function still answers its C callers";
+  EXPECT_EQ(cameraMoveEndCheck(0), 1u) << "the camera's return moves it";
   // Natives with a result keep it.
   EXPECT_EQ(call(72, {0, 101, 2}), 1u);
   EXPECT_EQ(call(73, {0, 101}, {1, 0, 1}), 1u);
