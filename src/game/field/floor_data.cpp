@@ -49,8 +49,11 @@ u32 field32(const FloorData* record, u32 offset, const char* name) {
 
 // The sub-record behind a slot address field: the field holds the console address of a
 // native-order word that holds the sub-record's address.
-const u8* behind_slot(const FloorData* record, u32 offset) {
-  if (record == nullptr) return nullptr;
+const u8* behind_slot(const FloorData* record, u32 offset, const char* name) {
+  if (record == nullptr) {
+    KXlogWrite("%s: no room record\n", name);
+    return nullptr;
+  }
   const u32 slot = load_be32(record->raw + offset);
   if (slot == 0) return nullptr;
   u32 target;
@@ -131,7 +134,11 @@ u32 floorDataBiosGetGroupID(const FloorData* r) { return field32(r, 0x04, "floor
 u32 floorDataBiosGetFileGroupID(const FloorData* r) { return field32(r, 0x04, "floorDataBiosGetFileGroupID"); }
 u32 floorDataBiosGetMapResID(const FloorData* r) { return field32(r, 0x08, "floorDataBiosGetMapResID"); }
 void floorDataBiosSetMapResID(FloorData* r, u32 id) {
-  if (r != nullptr) store_be32(r->raw + 0x08, id);
+  if (r == nullptr) {
+    KXlogWrite("floorDataBiosSetMapResID: no room record\n");
+    return;
+  }
+  store_be32(r->raw + 0x08, id);
 }
 u32 floorDataBiosGetArea(const FloorData* r) {
   if (r == nullptr) {
@@ -146,32 +153,39 @@ u32 floorDataBiosGetModifySctID(const FloorData* r) { return field32(r, 0x2C, "f
 u32 floorDataBiosGetPreSctID(const FloorData* r) { return field32(r, 0x30, "floorDataBiosGetPreSctID"); }
 u32 floorDataBiosGetMainSctID(const FloorData* r) { return field32(r, 0x34, "floorDataBiosGetMainSctID"); }
 void floorDataBiosSetMainSctID(FloorData* r, u32 id) {
-  if (r != nullptr) store_be32(r->raw + 0x34, id);
+  if (r == nullptr) {
+    KXlogWrite("floorDataBiosSetMainSctID: no room record\n");
+    return;
+  }
+  store_be32(r->raw + 0x34, id);
 }
 u32 floorDataBiosGetPostSctID(const FloorData* r) { return field32(r, 0x38, "floorDataBiosGetPostSctID"); }
 u32 floorDataBiosGetPreFunc(const FloorData* r) { return field32(r, 0x3C, "floorDataBiosGetPreFunc"); }
 u32 floorDataBiosGetMainFunc(const FloorData* r) { return field32(r, 0x40, "floorDataBiosGetMainFunc"); }
 u32 floorDataBiosGetPostFunc(const FloorData* r) { return field32(r, 0x44, "floorDataBiosGetPostFunc"); }
 
-const u8* floorDataBiosGetPosListPtr(const FloorData* r) { return behind_slot(r, 0x18); }
-const u8* floorDataBiosGetFieldCameraListPtr(const FloorData* r) { return behind_slot(r, 0x1C); }
-const u8* floorDataBiosGetScreenPtr(const FloorData* r) { return behind_slot(r, 0x48); }
+const u8* floorDataBiosGetPosListPtr(const FloorData* r) { return behind_slot(r, 0x18, "floorDataBiosGetPosListPtr"); }
+const u8* floorDataBiosGetFieldCameraListPtr(const FloorData* r) {
+  return behind_slot(r, 0x1C, "floorDataBiosGetFieldCameraListPtr");
+}
+const u8* floorDataBiosGetScreenPtr(const FloorData* r) { return behind_slot(r, 0x48, "floorDataBiosGetScreenPtr"); }
 
 u32 floorDataBiosGetCharNum(const FloorData* r) {
-  const u8* list = behind_slot(r, 0x14);
+  const u8* list = behind_slot(r, 0x14, "floorDataBiosGetCharNum");
   if (list == nullptr || load_be32(list) == 0) return 0;
   return load_be32(at(load_be32(list)));
 }
 
 const u8* floorDataBiosGetCharInfo(const FloorData* r, u32 index) {
-  const u8* list = behind_slot(r, 0x14);
+  const u8* list = behind_slot(r, 0x14, "floorDataBiosGetCharInfo");
   if (list == nullptr || index >= floorDataBiosGetCharNum(r)) return nullptr;
   return at(load_be32(list + 4)) + 36 * index;
 }
 
 static const u8* shadow_record(const FloorData* r, const char* name) {
-  if (r == nullptr || load_be32(r->raw + 0x10) == 0) return nullptr;
-  const u8* shadow = behind_slot(r, 0x10);
+  if (r != nullptr && load_be32(r->raw + 0x10) == 0) return nullptr;
+  const u8* shadow = behind_slot(r, 0x10, name);
+  if (r == nullptr) return nullptr;
   if (shadow == nullptr) KXlogWrite("%s: empty shadow slot\n", name);
   return shadow;
 }

@@ -331,6 +331,28 @@ TEST_F(FloorManager, RecordsAnswerFromTheirBigEndianFields) {
   EXPECT_EQ(floorDataBiosGetPtr(99), nullptr);
   EXPECT_EQ(floorDataBiosGetGroupID(nullptr), 0u);
   EXPECT_FALSE(floorCheckFightKind(0xFFFFFFFFu));
+  // The accessors of a list or sub-record and the setters answer a null record with null (0)
+  // or leave it, and say so.
+  struct NullCase {
+    const char* name;
+    uintptr_t answer;
+  };
+  floorDataBiosSetMapResID(nullptr, 7);
+  floorDataBiosSetMainSctID(nullptr, 7);
+  const NullCase nulls[] = {
+      {"floorDataBiosSetMapResID", 0},
+      {"floorDataBiosSetMainSctID", 0},
+      {"floorDataBiosGetPosListPtr", uintptr_t(floorDataBiosGetPosListPtr(nullptr))},
+      {"floorDataBiosGetFieldCameraListPtr", uintptr_t(floorDataBiosGetFieldCameraListPtr(nullptr))},
+      {"floorDataBiosGetCharNum", floorDataBiosGetCharNum(nullptr)},
+      {"floorDataBiosGetCharInfo", uintptr_t(floorDataBiosGetCharInfo(nullptr, 0))},
+      {"floorDataBiosGetSunResID", floorDataBiosGetSunResID(nullptr)},
+      {"floorDataBiosGetShadowLightID", floorDataBiosGetShadowLightID(nullptr)},
+  };
+  for (const NullCase& c : nulls) {
+    EXPECT_EQ(c.answer, 0u) << c.name;
+    EXPECT_TRUE(kxtest::logged(std::string(c.name) + ": no room record")) << c.name;
+  }
 
   _floorChangeInfo.nextFloorId = 5;
   floorLink(0, 3);
