@@ -366,8 +366,10 @@ u16 fightStartEncount(u16 id) {
   if (fightKindDataBiosGetVexlornStatusMenuSubbarFlag(kind) == 1) {
     const u32 name = fightTrainerDataBiosGetNameMsgId(
         fightTrainerDataBiosGetPtr(fightEncountDataBiosGetFightTrainerDataId(encounter, 1)));
+    // The search answers 0 both for the first record and for a name no record holds: only
+    // a record that holds the name has its flag cleared.
     const s32 index = charNameBiosSearchIndex(name);
-    if (index >= 0) {
+    if (charNameBiosGetNameID(index) == name) {
       if (const u32 flag = charNameBiosGetHearFlag(index)) std079_flagSetTrue(flag);
     }
     msgctrlSetValue(89, name);

@@ -56,6 +56,7 @@ struct BattleSpec {
   uint32_t floorIntro = 0;  // the battle floor's introduction sequence
   uint8_t getExp = 0;       // the fight kind's experience flag
   uint8_t pickUp = 0;       // the fight kind's flag of the pick-up check after a win
+  uint8_t namedTrainer = 0; // the fight kind's flag of a battle against a named trainer
 };
 
 class BattleFixture : public rectest::Tables {
@@ -170,6 +171,7 @@ class BattleFixture : public rectest::Tables {
     flags[7] = spec.drawFlag;
     flags[8] = spec.getExp;
     flags[20] = spec.pickUp;
+    flags[23] = spec.namedTrainer;
     gamerec::fight_kind(kind.data, flags);
     fight_kind_data = addr32(kind.place());
     fight_kind_data_number = count_word(1);

@@ -13,6 +13,8 @@
 
 #include "battle_fixture.h"
 #include "field/field.h"
+#include "field/field_records.h"
+#include "records/vexlorn_dark.h"
 #include "vask/bridge/hooks.h"
 
 namespace battletest {
@@ -22,6 +24,9 @@ namespace {
 const bool kLogOn = (setenv("VASK_BATTLE_LOG", "1", 1), true);
 
 std::vector<uint32_t> g_kinds;
+// The story flags cleared while a test listens.
+std::vector<uint32_t> g_cleared;
+bool g_listen = false;
 FightActionCallback g_flows[20];
 
 u8 recording_flow(FightAction* a) {
@@ -215,5 +220,55 @@ TEST_F(HeadlessBattle, ALostWipeOutBattleTakesHalfTheMoney) {
   EXPECT_EQ(heroGetStatus(savedataBiosGetHeroPtr(nullptr), 12, 0), 501u);
 }
 
+// A battle against a named trainer clears the story flag of the character-name record that
+// holds the opponent's name, and no other record's: the name search answers 0 for a name
+// no record holds, as it does for the first record.
+TEST_F(HeadlessBattle, ANamedOpponentClearsTheFlagOfTheNameRecordThatHoldsItsName) {
+  const uint8_t names[] = {0x0B, 0xB9, 0, 0, 0, 0, 0x03, 0x84,   // flag 3001, name 900
+                           0x0B, 0xBA, 0, 0, 0, 0, 0x03, 0x85};  // flag 3002, name 901
+  struct Case {
+    const char* what;
+    uint32_t opponentName;
+    std::vector<uint32_t> cleared;
+  };
+  const Case cases[] = {
+      {"the second record's name", 901, {3002}},
+      {"a name no record holds", 902, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BattleSpec spec;
+    spec.namedTrainer = 1;
+    Trainer opponent{1, 2, 1, 1, c.opponentName, 12};
+    publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, opponent, Trainer{0, 1, 0, 0, 0, 13}},
+                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
+    if (&c == cases) give_hero(3);
+    vexlornAllKaihuku(heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0));
+    char_name = names;
+    char_name_number = 2;
+    fakes().damage = {1000};
+    g_cleared.clear();
+    g_listen = true;
+    testing::internal::CaptureStdout();
+    run_battle(1);
+    testing::internal::GetCapturedStdout();
+    g_listen = false;
+    char_name = nullptr;
+    char_name_number = 0;
+    std::vector<uint32_t> names_cleared;
+    for (uint32_t id : g_cleared) {
+      if (id == 3001 || id == 3002) names_cleared.push_back(id);
+    }
+    EXPECT_EQ(names_cleared, c.cleared);
+    EXPECT_EQ(fakes().values[89], c.opponentName) << "the name goes into the message value";
+  }
+}
+
 }  // namespace
 }  // namespace battletest
+
+extern "C" void __real_std079_flagSetTrue(u32 id);
+extern "C" void __wrap_std079_flagSetTrue(u32 id) {
+  if (battletest::g_listen) battletest::g_cleared.push_back(id);
+  __real_std079_flagSetTrue(id);
+}
