@@ -194,9 +194,11 @@ function(vask_add_test)
     vask_test_build(${T_NAME})
   endif()
   # Parameterised tests are named by their name generators; without NO_PRETTY_VALUES the
-  # printed parameter (often the raw bytes of a struct) would be added to every name.
+  # printed parameter (often the raw bytes of a struct) would be added to every name. A test
+  # that hangs fails by its name at the timeout instead of holding the run: the longest play
+  # takes a few minutes on a loaded machine.
   gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}"
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}" TIMEOUT 1500
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 

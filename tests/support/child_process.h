@@ -9,12 +9,16 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,6 +35,41 @@ struct ChildResult {
 };
 
 enum class Capture { StandardError, BothStreams };
+
+// Called in a child between fork and exec: the program dies with the test that started it
+// (a test that fails an assertion or crashes leaves no game or X server running on, holding
+// the machine's cores or a pipe that its runner reads), and has a process group of its own,
+// so that what it starts in turn is ended with it.
+inline void die_with_parent(pid_t parent) {
+  setpgid(0, 0);
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+  if (getppid() != parent) _exit(125);  // the test ended before the line above took hold
+}
+
+// Asks the process to end with `sig`, and ends it and its group outright when it has not
+// within `grace`; its status. A program that hangs in its shutdown fails its test instead of
+// holding the whole run.
+inline int end_process(pid_t pid, int sig, std::chrono::seconds grace = std::chrono::seconds(60)) {
+  int status = 0;
+  if (pid <= 0) return status;
+  kill(pid, sig);
+  const auto end = std::chrono::steady_clock::now() + grace;
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) break;
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(-pid, SIGKILL);  // whatever it started and left behind
+  return status;
+}
 
 // The child's result is body's return value as its exit code; it writes no core file.
 inline ChildResult run_child(const std::function<int()>& body, Capture capture) {
@@ -125,7 +164,8 @@ struct GameRun {
   std::string log;
   bool dump = false;
   bool box = false;
-  bool ended = false;  // asked to end once its log reached the end line
+  bool ended = false;    // asked to end once its log reached the end line
+  bool overran = false;  // asked to end because it went on far longer than any play takes
   bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
@@ -141,8 +181,10 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
   int out[2];
   if (pipe(out) != 0) return run;
   fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    die_with_parent(parent);
     dup2(out[1], 1);
     dup2(out[1], 2);
     close(out[0]);
@@ -162,13 +204,43 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     _exit(127);
   }
   close(out[1]);
+  // The bounds only end a run that hangs: the longest play takes a few minutes on a loaded
+  // machine. A game asked to end that has not within a minute, or one that ended while a
+  // process it started still holds its output, is ended with its group.
+  using clock = std::chrono::steady_clock;
+  const auto give_up = clock::now() + std::chrono::minutes(15);
+  std::optional<clock::time_point> asked;
+  bool reaped = false;
+  bool killed = false;
+  const auto ask_to_end = [&] {
+    kill(pid, SIGTERM);
+    asked = clock::now();
+  };
   char buf[4096];
   for (;;) {
+    if (waitpid(pid, &run.status, WNOHANG) == pid) {
+      reaped = true;
+      // What it wrote before it ended is read below; nothing it started keeps the run open.
+      kill(-pid, SIGKILL);
+    }
+    const auto now = clock::now();
+    if (!reaped && !asked && now >= give_up) {
+      run.log += "\n[test] the run went on past its fifteen minutes and was asked to end\n";
+      run.overran = true;
+      ask_to_end();
+    }
+    if (!reaped && !killed && asked && now >= *asked + std::chrono::minutes(1)) {
+      run.log += "\n[test] the game did not end within a minute of being asked and was ended outright\n";
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      killed = true;
+    }
     pollfd p{out[0], POLLIN, 0};
     if (poll(&p, 1, 100) == 0) {
-      if (end_when && !run.ended && end_when(run.log)) {
-        kill(pid, SIGTERM);
+      if (reaped) break;
+      if (end_when && !asked && end_when(run.log)) {
         run.ended = true;
+        ask_to_end();
       }
       if (run.box)
         for (const pid_t b : children_of(pid)) kill(b, SIGKILL);
@@ -178,14 +250,28 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     run.log.append(buf, size_t(n));
-    if (end_when && !run.ended && end_when(run.log)) {
-      kill(pid, SIGTERM);
+    if (end_when && !asked && end_when(run.log)) {
       run.ended = true;
+      ask_to_end();
     }
     run.box = run.box || has(run.log, "[dialog] The game can't start: open until the player answers");
   }
   close(out[0]);
-  waitpid(pid, &run.status, 0);
+  if (!reaped) {
+    // The output closed: the game is ending or has ended.
+    const auto end = clock::now() + std::chrono::minutes(1);
+    while (waitpid(pid, &run.status, WNOHANG) != pid) {
+      if (clock::now() >= end) {
+        run.log += "\n[test] the game closed its output but did not end within a minute and was ended outright\n";
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        waitpid(pid, &run.status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  kill(-pid, SIGKILL);
   std::error_code ec;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec)) {
     if (e.path().extension() == ".log") {

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "doredo/png.hpp"
 
 namespace vask_test {
@@ -207,8 +208,10 @@ class XServer {
   bool start(int width, int height, int seconds = 20) {
     int fds[2];
     if (pipe(fds) != 0) return false;
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
+      die_with_parent(parent);
       close(fds[0]);
       const int quiet = open("/dev/null", O_WRONLY);
       if (quiet >= 0) dup2(quiet, 1), dup2(quiet, 2);
@@ -244,9 +247,7 @@ class XServer {
   const std::string& name() const { return m_name; }
   void stop() {
     if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
+    end_process(m_pid, SIGTERM);
     m_pid = -1;
   }
 
@@ -302,8 +303,10 @@ class ScreenProgram {
     m_report = m_root / "ui_report.txt";
     std::filesystem::remove(m_report);
     m_log = m_root / "program.out";
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
+      die_with_parent(parent);
       for (const char* v : {"WAYLAND_DISPLAY", "VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_SKIP_HUB", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY",
                             "VASK_HANDOVER", "VASK_HUB_TEST_SAVES", "VASK_HUB_TEST_NAV", "VASK_HUB_TEST_MOUSE"}) {
         unsetenv(v);
@@ -390,10 +393,7 @@ class ScreenProgram {
   }
   void stop() {
     if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_status = status;
+    m_status = end_process(m_pid, SIGTERM);
     m_pid = -1;
   }
   int status() const { return m_status; }
