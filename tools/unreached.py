@@ -104,7 +104,8 @@ def declared_roots(source):
                         named = args[-1:]
                     elif macro == "BIND_LIST" and len(args) == 6:
                         # Every function of each MACRO(...) line of the file.
-                        lines = re.finditer(r"^\s*%s\(([^)]*)\)" % re.escape(args[5]), text, re.M)
+                        # A variant of the macro (MACRO_VARIANT) makes a row of the same list.
+                        lines = re.finditer(r"^\s*%s(?:_[A-Z0-9_]+)?\(([^)]*)\)" % re.escape(args[5]), text, re.M)
                         named = [a.strip() for line in lines for a in line.group(1).split(",")]
                     elif macro.startswith("AT_"):
                         named = args[1:2]

@@ -142,7 +142,9 @@ bool row_list(std::string_view arg, std::vector<std::pair<uint32_t, uint32_t>>& 
 
 // The lines "MACRO(function, ...)" of a file that begin with the macro, in file order: the
 // rows of a table that a list binding names, each with its functions (one a slot, null
-// where an argument names none) and where the line begins.
+// where an argument names none) and where the line begins. A row made with a variant of
+// the macro ("MACRO_VARIANT(...)") is a row of the same list: left out, every later row
+// would be bound one slot early.
 struct ListLine {
   std::vector<std::string> functions;
   size_t at = 0;
@@ -152,7 +154,11 @@ std::vector<ListLine> list_lines(std::string_view text, std::string_view macro) 
   size_t at = 0;
   while ((at = text.find(macro, at)) != std::string_view::npos && lines.size() < kMaxListItems * 16) {
     const size_t line_start = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
-    const size_t open = at + macro.size();
+    size_t open = at + macro.size();
+    if (open < text.size() && text[open] == '_')
+      while (open < text.size() && (text[open] == '_' || (text[open] >= 'A' && text[open] <= 'Z') ||
+                                    (text[open] >= '0' && text[open] <= '9')))
+        ++open;
     const bool starts_line = trim(text.substr(line_start, at - line_start)).empty();
     const size_t found = at;
     at = open;

@@ -290,6 +290,22 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
                            "#include \"code/handlers.h\"\n"})
     EXPECT_THAT(good.source, HasSubstr(line));
 
+  // A row made with a variant of the list's macro is still the list's row: the rows after
+  // it keep their numbers.
+  {
+    std::string variant = objects;
+    const std::string plain_row = "    NATIVE(native_one),\n";
+    variant.replace(variant.find(plain_row), plain_row.size(), "    NATIVE_QUIET(native_one),\n");
+    gamedata::Declarations d =
+        declare(variant + "VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n");
+    gamedata::parse_functions("fn_80003100\nfn_80003140\nhandler\nnative_one\nnative_two\n", d);
+    gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\n", "code/fns.h", d);
+    gamedata::parse_header(all, "code/handlers.h", d);
+    const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+    EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 8), (uint64_t)(uintptr_t)&native_one, 1}"));
+    EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 16), (uint64_t)(uintptr_t)&native_two, 1}"));
+  }
+
   struct Case {
     const char* bindings;
     const char* headers;
