@@ -102,6 +102,21 @@ inline std::vector<uint8_t> png_header_only(uint32_t width, uint32_t height, uin
   return out;
 }
 
+// A header claiming the size, then one chunk of `type` (four letters) that claims `claimed`
+// bytes and holds `data` and its checksum: when `data` is shorter than the claim, a chunk that
+// runs past the end of its file.
+inline std::vector<uint8_t> png_with_chunk(uint32_t width, uint32_t height, const char* type, uint32_t claimed,
+                                           const std::vector<uint8_t>& data) {
+  using namespace png_writer_detail;
+  std::vector<uint8_t> out = png_header_only(width, height);
+  std::vector<uint8_t> chunk(type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  put32(out, claimed);
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  put32(out, crc(chunk.data(), chunk.size()));
+  return out;
+}
+
 // A header claiming the size, one image data chunk holding `raw` in a stored zlib block
 // (at most 65,535 bytes, filter bytes included), and the end chunk: a file whose data runs
 // out long before a large claim does.

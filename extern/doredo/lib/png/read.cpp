@@ -21,6 +21,18 @@ constexpr size_t kSignatureSize = 8;
 // Deflate packs at most 1,032 bytes into one: a file of n bytes holds at most 1,032 n bytes
 // of image data, whatever its header claims.
 constexpr uint64_t kDeflateMost = 1032;
+// libpng reads a chunk other than the image data whole into one block before it looks at it
+// (a text, a profile): no such chunk of a picture comes near this.
+constexpr uint64_t kChunkMost = uint64_t{16} << 20;
+
+// The chunks as their bytes pass on to libpng, so that each chunk's length is judged against
+// the file and the chunk budget before libpng has seen its header: libpng itself only warns
+// of a length past its limit, and then reserves and clears the claimed bytes.
+struct ChunkWalk {
+  uint64_t at;      // the stream's position: the bytes handed to libpng so far
+  uint64_t next;    // where the next chunk's header begins
+  uint8_t head[8];  // that header as it arrives
+};
 
 // Everything the decoding frame shares with libpng's callbacks; plain data only, since
 // libpng's errors leave that frame through longjmp. The bytes come from memory, or from a
@@ -34,8 +46,53 @@ struct ReadState {
   DecodeStatus status;
   uint32_t maxSide;
   PixelSink sink;
+  ChunkWalk walk;
   char message[160];
 };
+
+uint32_t be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+
+// A chunk's type for a reason: its four letters, anything else as '?'.
+void chunk_name(const uint8_t* type, char* out) {
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t c = type[i];
+    out[i] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? char(c) : '?';
+  }
+  out[4] = 0;
+}
+
+// Follows the chunks over the bytes just handed on ([walk.at, walk.at + length) of the
+// stream, now in `bytes`), refusing a chunk whose claim the file or the budget cannot hold
+// as soon as its header is complete.
+void follow_chunks(png_structp png, ReadState* state, const uint8_t* bytes, size_t length) {
+  ChunkWalk& walk = state->walk;
+  const uint64_t end = walk.at + length;
+  // One header at most ends in each pass; every chunk takes 12 bytes at the least, so the
+  // passes are bounded by the bytes handed on.
+  while (walk.next < end && walk.next + 8 > walk.at) {
+    const uint64_t from = std::max(walk.at, walk.next), to = std::min(end, walk.next + 8);
+    std::memcpy(walk.head + (from - walk.next), bytes + (from - walk.at), size_t(to - from));
+    if (to < walk.next + 8) break;
+    const uint64_t claim = be32(walk.head);
+    const bool imageData = std::memcmp(walk.head + 4, "IDAT", 4) == 0;
+    char name[5];
+    chunk_name(walk.head + 4, name);
+    if (walk.next + 12 + claim > state->fileBytes) {
+      std::snprintf(state->message, sizeof state->message, "the %s chunk (%llu bytes) runs past the end of the file",
+                    name, static_cast<unsigned long long>(claim));
+      state->status = DecodeStatus::Damaged;
+      png_longjmp(png, 1);
+    }
+    if (!imageData && claim > kChunkMost) {
+      std::snprintf(state->message, sizeof state->message, "the %s chunk (%llu bytes) is larger than a picture's chunk takes",
+                    name, static_cast<unsigned long long>(claim));
+      state->status = DecodeStatus::Damaged;
+      png_longjmp(png, 1);
+    }
+    walk.next += 12 + claim;
+  }
+  walk.at = end;
+}
 
 // The bytes in memory first (a file's are its first ones), then the file's.
 void read_bytes(png_structp png, png_bytep out, png_size_t length) {
@@ -46,6 +103,7 @@ void read_bytes(png_structp png, png_bytep out, png_size_t length) {
   if (held < length && (state->stream == nullptr || !io::read_exact(state->stream, out + held, length - held))) {
     png_error(png, "the file ends early");
   }
+  follow_chunks(png, state, out, length);
 }
 
 void on_error(png_structp png, png_const_charp message) {
@@ -58,18 +116,18 @@ void on_error(png_structp png, png_const_charp message) {
 }
 void on_warning(png_structp, png_const_charp) {}
 
-uint32_t be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
-
 bool within_limits(const ReadState* state, uint64_t width, uint64_t height) {
   return width <= state->maxSide && height <= state->maxSide && width * height * 4 <= MaxDecodeBytes;
 }
 
 // The bits of the pixels a header claims (filter bytes and an interlaced picture's padding
-// left out, so that it is never more than a whole file holds) against what the file can hold.
+// left out, so that it is never more than a whole file holds) against what the file can hold,
+// and their RGBA against what the file's size pays for.
 bool file_holds(const ReadState* state, uint64_t width, uint64_t height, int depth, int colour) {
   const uint64_t channels = colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colour == PNG_COLOR_TYPE_RGB ? 3
                             : colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
-  return width * height * channels * uint64_t(depth) / 8 <= state->fileBytes * kDeflateMost;
+  return width * height * channels * uint64_t(depth) / 8 <= state->fileBytes * kDeflateMost &&
+         detail::budget_holds(width, height, state->fileBytes);
 }
 
 void too_large(ReadState* state, uint64_t width, uint64_t height) {
@@ -180,7 +238,7 @@ DecodeStatus decode(ReadState& state, uint32_t& width, uint32_t& height, std::st
 DecodeStatus decode_rgba(std::span<const uint8_t> bytes, const PixelSink& sink, uint32_t& width, uint32_t& height,
                          std::string& error, uint32_t maxSide) {
   ReadState state{bytes.data(), bytes.size(), nullptr, bytes.size(), 0, DecodeStatus::Ok,
-                  std::min(maxSide, MaxDecodeSide), sink, {}};
+                  std::min(maxSide, MaxDecodeSide), sink, {0, kSignatureSize, {}}, {}};
   return decode(state, width, height, error);
 }
 
@@ -230,7 +288,7 @@ DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, 
       opened != DecodeStatus::Ok)
     return opened;
   ReadState state{head, file.got, file.stream.get(), file.size, 0, DecodeStatus::Ok, std::min(maxSide, MaxDecodeSide),
-                  sink, {}};
+                  sink, {0, kSignatureSize, {}}, {}};
   return decode(state, width, height, error);
 }
 

@@ -191,9 +191,48 @@ struct CountingSink {
   }
 };
 
+// A chunk's length is judged as soon as its header arrives, before libpng (which would only
+// warn of a length past its limit, then reserve and clear it) sees it: one that runs past the
+// end of its file, or one other than the image data larger than any picture's (16 MiB), is
+// refused with its name. A text chunk of 373 bytes that claims 2 GiB is the first case.
+TEST(PngRead, AChunkPastItsFileOrPastTheChunkBudgetIsRefusedOnItsHeader) {
+  std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(373 - 33 - 12, 'x');
+  const std::vector<uint8_t> textPastEnd = vask_test::png_with_chunk(16, 16, "tEXt", 0x7FFFFF00u, text);
+  ASSERT_EQ(textPastEnd.size(), 373u);
+  const std::vector<uint8_t> profile(size_t(17) << 20, 0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a text chunk claiming 2 GiB", textPastEnd, "the tEXt chunk (2147483392 bytes) runs past the end of the file"},
+      {"a profile claiming 64 KiB", vask_test::png_with_chunk(16, 16, "iCCP", 65536, {'p', 0, 0}),
+       "the iCCP chunk (65536 bytes) runs past the end of the file"},
+      {"an unknown chunk claiming 1 GiB", vask_test::png_with_chunk(16, 16, "vaSk", 1u << 30, {}),
+       "the vaSk chunk (1073741824 bytes) runs past the end of the file"},
+      {"a damaged type", vask_test::png_with_chunk(16, 16, "t\x01Xt", 1u << 30, {}),
+       "the t?Xt chunk (1073741824 bytes) runs past the end of the file"},
+      {"a whole profile of 17 MiB", vask_test::png_with_chunk(16, 16, "iCCP", uint32_t(profile.size()), profile),
+       "the iCCP chunk (17825792 bytes) is larger than a picture's chunk takes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingSink counted;
+    uint32_t w = 0, h = 0;
+    std::string error;
+    EXPECT_EQ(doredo::png::decode_rgba(c.file, counted.sink(), w, h, error), DecodeStatus::Damaged);
+    EXPECT_EQ(error, c.why);
+    EXPECT_EQ(counted.asked, 0);
+  }
+}
+
 // A header's claim is judged against the file's size before any pixel memory exists:
 // deflate packs at most 1,032 bytes into one, so 69 bytes cannot hold 8192 x 8192 pixels,
-// while a picture packed as tightly as deflate allows still decodes.
+// while a picture packed as tightly as deflate allows still decodes. Past 16 MiB of RGBA a
+// picture takes a byte of its file for every 4,096 of them: four times the one-bit pixels
+// above, in as few bytes again, are refused.
 TEST(PngRead, AClaimTheFileCannotHoldIsRefusedBeforeAnyPixel) {
   const std::vector<uint8_t> tiny = vask_test::png_claiming(8192, 8192, std::vector<uint8_t>(1, 0));
   ASSERT_EQ(tiny.size(), 69u);
@@ -215,11 +254,19 @@ TEST(PngRead, AClaimTheFileCannotHoldIsRefusedBeforeAnyPixel) {
   EXPECT_EQ(counted.asked, 1);
   EXPECT_EQ(w, 2048u);
   EXPECT_EQ(counted.pixels[4 * 2047 + 3], 255);
+  spec.width = spec.height = 4096;
+  spec.rows.assign(4096, std::vector<uint8_t>(512, 0));
+  const std::vector<uint8_t> plainer = vask_test::write_png(spec);
+  ASSERT_LT(plainer.size(), uint64_t(4096) * 4096 * 4 / 4096);
+  counted.asked = 0;
+  EXPECT_EQ(doredo::png::decode_rgba(plainer, counted.sink(), w, h, error), DecodeStatus::Damaged);
+  EXPECT_EQ(error, "the file is too short for 4096x4096 pixels");
+  EXPECT_EQ(counted.asked, 0);
 }
 
 // A file is read as the decoder asks: the 64 MiB after a small picture's end are never read
-// (a hole in the file, so the test costs no disk), and a file cut inside its data fails as
-// one that ends early.
+// (a hole in the file, so the test costs no disk), and a file cut inside its data is refused
+// as soon as the header of the chunk that runs past its end arrives.
 TEST(PngRead, AFileIsReadOnlyAsFarAsItsPicture) {
   vask_test::TempFolder folder("velmaris-png-tail");
   const std::vector<uint8_t> good = vask_test::write_rgba_png(16, 16, std::vector<uint8_t>(16 * 16 * 4, 77));
@@ -240,7 +287,8 @@ TEST(PngRead, AFileIsReadOnlyAsFarAsItsPicture) {
   const std::filesystem::path cut = std::filesystem::path(folder.path()) / "cut.png";
   std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size() - 20));
   EXPECT_EQ(doredo::png::read_png(cut, counted.sink(), w, h, error), DecodeStatus::Damaged);
-  EXPECT_EQ(error, "the file ends early");
+  EXPECT_EQ(error.rfind("the IDAT chunk (", 0), 0u) << error;
+  EXPECT_NE(error.find(" bytes) runs past the end of the file"), std::string::npos) << error;
   EXPECT_EQ(doredo::png::read_png(std::filesystem::path(folder.path()) / "none.png", counted.sink(), w, h, error),
             DecodeStatus::NoFile);
 }

@@ -29,7 +29,10 @@ bool write_rgba(const std::filesystem::path& path, const uint8_t* rgba, uint32_t
                 int level = -1);
 
 // The reader's limits: a side of at most 16,384 pixels, and at most 256 MiB of decoded
-// RGBA.
+// RGBA. A file pays for its pixels besides: past 16 MiB of RGBA it needs a byte for every
+// 4,096 of them (every kind can pack a plain picture into next to nothing, and a plain
+// picture is what a hostile one is), so a file of a few kilobytes never costs more than a few
+// dozen megabytes; a larger claim is Damaged, "the file is too short for WxH pixels".
 inline constexpr uint32_t MaxDecodeSide = 16384;
 inline constexpr uint64_t MaxDecodeBytes = uint64_t{256} << 20;
 
@@ -46,10 +49,11 @@ enum class DecodeStatus : uint8_t {
   NotPng = 1,    // no PNG signature
   TooLarge = 2,  // the header's size is beyond the limits above; nothing was allocated
   Damaged = 3,   // the decoder refused the data (bad header, chunk, checksum or image data,
-                 // a file too short for the size its header claims, a file that ends early)
+                 // a chunk that runs past the file's end, a file too short for the size its
+                 // header claims, a file that ends early)
   Moving = 4,    // an animated WebP, which has no one picture
   NoFile = 5,    // the file cannot be opened or read
-  FileTooLarge = 6,  // the file is larger than a picture's file takes; nothing of it was read
+  FileTooLarge = 6,  // a WebP claims more than a picture's file takes; nothing more of it was read
 };
 
 // Decodes a whole PNG file held in memory. 16-bit channels are cut to 8, palettes, grey
@@ -57,8 +61,9 @@ enum class DecodeStatus : uint8_t {
 // failure `out` is left untouched and `error` says why in a few words. `maxSide` narrows
 // the side limit for a caller that can use no more (a device's largest texture): a larger
 // header is TooLarge before any pixel is decoded. A header claiming more pixels than the
-// file's bytes can hold (deflate packs at most 1,032 bytes into one) is Damaged before any
-// pixel memory exists.
+// file's bytes can hold (deflate packs at most 1,032 bytes into one) or pay for is Damaged
+// before any pixel memory exists, and so is a chunk whose length runs past the file's end
+// or, outside the image data, past 16 MiB, before libpng has seen its header.
 DecodeStatus decode_rgba(std::span<const uint8_t> bytes, Image& out, std::string& error,
                          uint32_t maxSide = MaxDecodeSide);
 
@@ -80,7 +85,8 @@ DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, 
 // The other pictures players hand us (disc labels): PNG, JPEG, WebP, BMP, GIF (its first
 // frame), TGA and PSD (stb_image's readers), told apart by the bytes, never by the name
 // (TGA, which has no signature, last, by its header's sense), each decoder held to the same
-// limits on its header and to the file's size, a cut file refused.
+// limits on its header and to the file's size, a cut file refused whatever its coding (an
+// arithmetic-coded JPEG with an end marker put after the cut among them).
 enum class PictureKind : uint8_t { Unknown, Png, Jpeg, WebP, Bmp, Gif, Tga, Psd };
 PictureKind picture_kind(std::span<const uint8_t> bytes);
 // The size from a file's first bytes (64 are enough for PNG, WebP, BMP, GIF, TGA and PSD) for
@@ -90,11 +96,11 @@ DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32
 DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::string& error,
                             uint32_t maxSide = MaxDecodeSide);
 
-// A picture file of any of the seven kinds, read as its kind needs it: a PNG as its decoder
-// asks for its bytes, a WebP to the end of its RIFF chunk, what follows never read; the other
-// kinds, which keep no length of their own, whole, unless the file is larger than
-// `maxFileBytes` (a picture's RGBA at the limit and its headers), which is FileTooLarge from
-// its size, before anything more is read, with a reason that names the file. NoFile when it cannot be
+// A picture file of any of the seven kinds, read as its kind needs it: a WebP (which libwebp
+// takes whole) to the end of its RIFF chunk, unless that claims more than `maxFileBytes` (a
+// picture's RGBA at the limit and its headers), which is FileTooLarge from the claim, before
+// anything more is read, with a reason that names the file; every other kind as its decoder
+// asks for its bytes. What follows a picture is never read. NoFile when the file cannot be
 // opened or read.
 inline constexpr uint64_t MaxPictureFileBytes = MaxDecodeBytes + (uint64_t{1} << 20);
 DecodeStatus read_picture(const std::filesystem::path& path, Image& out, std::string& error,
