@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "doredo/io.hpp"
+#include "file_head.hpp"
+
 namespace doredo::png::stb {
 namespace {
 
@@ -96,19 +99,21 @@ int offered(size_t size) { return int(std::min<size_t>(size, INT_MAX)); }
 
 // The fewest bytes a file of this header holds: its header and palette, then its pixels
 // stored, or packed at their tightest (a TGA packet repeats one pixel 128 times, a PSD
-// packet one byte 128 times).
-uint64_t least_bytes(std::span<const uint8_t> bytes, PictureKind kind, uint64_t w, uint64_t h) {
-  const uint8_t* b = bytes.data();
+// packet one byte 128 times). A PSD's sections are read at their places in the file.
+uint64_t least_bytes(SDL_IOStream* stream, uint64_t size, std::span<const uint8_t> head, PictureKind kind, uint64_t w,
+                     uint64_t h) {
+  const uint8_t* b = head.data();
   if (kind == PictureKind::Psd) {
     // The mode data, the resources and the layers, each after its length, then the
     // compression word; a section that runs past the end leaves no room for pixels.
     uint64_t at = kPsdHeader;
+    uint8_t word[4];
     for (int section = 0; section < 3; ++section) {
-      if (at + 4 > bytes.size()) return UINT64_MAX;
-      at += 4 + uint64_t(be32(b + at));
+      if (at + 4 > size || !io::read_at(stream, at, word, 4)) return UINT64_MAX;
+      at += 4 + uint64_t(be32(word));
     }
-    if (at + 2 > bytes.size()) return UINT64_MAX;
-    const bool packed = be16(b + at) == 1;
+    if (at + 2 > size || !io::read_at(stream, at, word, 2)) return UINT64_MAX;
+    const bool packed = be16(word) == 1;
     const uint64_t all = be16(b + 12), channels = std::min<uint64_t>(all, 4);
     const uint64_t depth = std::max<uint64_t>(be16(b + 22) / 8, 1);
     return at + 2 + (packed ? all * h * 2 + channels * 2 * ((w * h + 127) / 128) : channels * w * h * depth);
@@ -121,24 +126,26 @@ uint64_t least_bytes(std::span<const uint8_t> bytes, PictureKind kind, uint64_t 
 
 // stb_image's reads of the file, noting a read asked for at its end.
 struct Source {
-  const uint8_t* data;
-  size_t size;
-  size_t at;
+  SDL_IOStream* stream;
+  uint64_t size;
+  uint64_t at;
   bool pastEnd;
 };
 
 int source_read(void* user, char* out, int size) {
   auto* s = static_cast<Source*>(user);
-  const size_t n = std::min(size_t(std::max(size, 0)), s->size - s->at);
+  const size_t want = size_t(std::min<uint64_t>(uint64_t(std::max(size, 0)), s->size - s->at));
+  const size_t n = want == 0 ? 0 : SDL_ReadIO(s->stream, out, want);
   if (n == 0) s->pastEnd = true;
-  std::memcpy(out, s->data + s->at, n);
   s->at += n;
   return int(n);
 }
 
 void source_skip(void* user, int n) {
   auto* s = static_cast<Source*>(user);
-  s->at = n < 0 ? s->at - std::min(s->at, size_t(-int64_t(n))) : std::min(s->size, s->at + size_t(n));
+  const uint64_t to = n < 0 ? s->at - std::min<uint64_t>(s->at, uint64_t(-int64_t(n))) : std::min(s->size, s->at + uint64_t(n));
+  // A seek that fails leaves nothing more to read.
+  s->at = SDL_SeekIO(s->stream, Sint64(to), SDL_IO_SEEK_SET) == Sint64(to) ? to : s->size;
 }
 
 int source_eof(void* user) {
@@ -171,10 +178,11 @@ bool size(std::span<const uint8_t> head, PictureKind kind, uint32_t& width, uint
   return false;
 }
 
-DecodeStatus decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error) {
-  const PictureKind k = kind(bytes);
+DecodeStatus decode(SDL_IOStream* stream, uint64_t size, std::span<const uint8_t> head, uint32_t maxSide, Image& out,
+                    std::string& error) {
+  const PictureKind k = kind(head);
   uint32_t w = 0, h = 0;
-  if (k == PictureKind::Unknown || !size(bytes, k, w, h)) {
+  if (k == PictureKind::Unknown || !stb::size(head, k, w, h)) {
     error = "unknown image type";
     return DecodeStatus::NotPng;
   }
@@ -182,11 +190,15 @@ DecodeStatus decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out
     error = "the picture is too large";
     return DecodeStatus::TooLarge;
   }
-  if (least_bytes(bytes, k, w, h) > bytes.size()) {
+  if (!detail::budget_holds(w, h, size) || least_bytes(stream, size, head, k, w, h) > size) {
     error = "the file is too short for " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
     return DecodeStatus::Damaged;
   }
-  Source source{bytes.data(), size_t(offered(bytes.size())), 0, false};
+  if (SDL_SeekIO(stream, 0, SDL_IO_SEEK_SET) != 0) {
+    error = SDL_GetError();
+    return DecodeStatus::Damaged;
+  }
+  Source source{stream, size, 0, false};
   const stbi_io_callbacks io{source_read, source_skip, source_eof};
   int gotW = 0, gotH = 0, comp = 0;
   stbi_uc* pixels = stbi_load_from_callbacks(&io, &source, &gotW, &gotH, &comp, 4);

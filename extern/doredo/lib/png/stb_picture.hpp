@@ -3,6 +3,8 @@
 // nothing else, and its allocations can be held to a budget of their own.
 #pragma once
 
+#include <SDL3/SDL_iostream.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,8 +18,11 @@ namespace doredo::png::stb {
 PictureKind kind(std::span<const uint8_t> head);
 // The size from the header of a kind `kind` returned.
 bool size(std::span<const uint8_t> head, PictureKind kind, uint32_t& width, uint32_t& height);
-// Decodes to 8-bit RGBA: the header's size is judged against the limits and the file's size
-// before any pixel memory exists, and a file that ends before its pixels do is refused.
-DecodeStatus decode(std::span<const uint8_t> bytes, uint32_t maxSide, Image& out, std::string& error);
+// Decodes to 8-bit RGBA from `stream` (the file from its start; `size` its length, `head` its
+// first bytes): the header's size is judged against the limits and the file's size before any
+// pixel memory exists, the file is read only as far as the decoder asks, and a file that ends
+// before its pixels do is refused.
+DecodeStatus decode(SDL_IOStream* stream, uint64_t size, std::span<const uint8_t> head, uint32_t maxSide, Image& out,
+                    std::string& error);
 
 }  // namespace doredo::png::stb

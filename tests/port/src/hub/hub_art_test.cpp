@@ -340,8 +340,8 @@ TEST_F(HubPage, TheLabelThreadDecodesEachFileOnceAndAnswersAFailureWithAnEmptyPi
   EXPECT_TRUE(hub::take_small_done().empty());
 }
 
-// The thread reads a label picture only as far as its picture: a PNG followed by a hole of a
-// gigabyte decodes, a JPEG as large is refused with a line naming it.
+// The thread reads a label picture only as far as its picture: a PNG or a JPEG followed by a
+// hole of a gigabyte decodes, and nothing is said of either.
 TEST_F(HubPage, TheLabelThreadReadsAPictureOnlyAsFarAsItNeeds) {
   const fs::path folder = disc_label::folder();
   fs::create_directories(folder);
@@ -368,9 +368,8 @@ TEST_F(HubPage, TheLabelThreadReadsAPictureOnlyAsFarAsItNeeds) {
   const std::string log = ::testing::internal::GetCapturedStdout();
   ASSERT_EQ(done.size(), 2u);
   EXPECT_EQ(done[0].second.w, 16);
-  EXPECT_TRUE(done[1].second.px.empty());
-  EXPECT_NE(log.find("[hub] disc label hole.jpg: label.error.read_why"), std::string::npos) << log;
-  EXPECT_EQ(log.find("disc label hole.png"), std::string::npos) << log;
+  EXPECT_EQ(done[1].second.w, 16);
+  EXPECT_EQ(log.find("disc label hole."), std::string::npos) << log;
 }
 
 // A file of the program's own pictures far larger than any of them is left unread, and says so.

@@ -14,7 +14,9 @@
 #include "doredo/png.hpp"
 #include "pc_paths.h"
 #include "pc_text.h"
+#include "support/bytes_read.h"
 #include "support/picture_writer.h"
+#include "support/png_test_writer.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -187,36 +189,73 @@ TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
   const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0x01, 0x40, 8, 0, 0, 0, 0};
   EXPECT_FALSE(decode("huge.gif", gif, out, why));
   EXPECT_EQ(why, tx("label.error.size"));
-  // A lowered side limit bites the same way from memory.
-  const std::vector<uint8_t> png = lp_png(40, 20);
-  EXPECT_FALSE(disc_label::decode_bytes("m.png", png.data(), png.size(), out, why, 32));
-  EXPECT_EQ(why, tx("label.error.size"));
-  EXPECT_TRUE(disc_label::decode_bytes("m.png", png.data(), png.size(), out, why, 64));
 }
 
-// A picture followed by a hole costs its picture: a PNG is read only as far as its end; a kind
-// that keeps no length of its own is refused from its size, with the file's name.
+// A picture followed by a hole costs its picture, whatever its kind: the reader reads as far
+// as the picture needs and the hole is never read.
 TEST_F(LabelPicture, AFileLargerThanItsPictureIsReadOnlyAsFarAsItNeeds) {
+  const uint64_t hole = uint64_t(1) << 30;
+  for (const char* name : {"hole.png", "hole.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> file = std::string(name) == "hole.png" ? lp_png(16, 16)
+                                                                       : vask_test::jpeg_from_rgba(16, 16, lp_pixels(16, 16));
+    lp_write(dir / name, file);
+    fs::resize_file(dir / name, file.size() + hole);
+    disc_label::Rgba out;
+    std::string why;
+    const uint64_t before = vask_test::bytes_read_so_far();
+    ASSERT_TRUE(disc_label::decode((dir / name).string(), out, why)) << why;
+    EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
+    EXPECT_EQ(out.w, 16);
+    EXPECT_NEAR(out.px[0], 250, 8);
+  }
+}
+
+// The bad files a player's folder may hold cost what their size allows, and each refusal says
+// why: a PNG of 373 bytes whose text chunk claims 2 GiB, an arithmetic-coded JPEG cut short
+// with an end marker put after the cut, a JPEG of 2 KiB claiming 8192 x 8192 pixels. A GIF
+// of 40 x 40 pixels followed by 250 MB (a hole: no disc) is its picture, read without the rest.
+TEST_F(LabelPicture, BadFilesAreRefusedOnWhatTheyClaimAndAPictureWithATailIsItsPicture) {
+  std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(373 - 33 - 12, 'x');
+  const std::vector<uint8_t> chunk = vask_test::png_with_chunk(16, 16, "tEXt", 0x7FFFFF00u, text);
+  std::vector<uint8_t> cut = lp_cut(vask_test::jpeg_from_rgba(200, 149, lp_noise(200, 149), 90, false, true));
+  cut.push_back(0xFF);
+  cut.push_back(0xD9);
+  // A small arithmetic-coded picture whose frame header claims 8192 x 8192.
+  std::vector<uint8_t> huge = vask_test::jpeg_from_rgba(64, 64, lp_noise(64, 64), 90, false, true);
+  size_t frame = 0;
+  while (frame + 9 < huge.size() && !(huge[frame] == 0xFF && huge[frame + 1] == 0xC9)) ++frame;
+  ASSERT_LT(frame + 9, huge.size());
+  huge[frame + 5] = 0x20, huge[frame + 6] = 0, huge[frame + 7] = 0x20, huge[frame + 8] = 0;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"chunk.png", chunk, "the tEXt chunk (2147483392 bytes) runs past the end of the file"},
+      {"cut.jpg", cut, "the file ends early"},
+      {"huge.jpg", huge, "the file is too short for 8192x8192 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    disc_label::Rgba out;
+    std::string why;
+    EXPECT_FALSE(decode(c.name, c.file, out, why));
+    EXPECT_EQ(why, tx("label.error.read_why", {{"error", c.error}}));
+    EXPECT_TRUE(out.px.empty());
+  }
+  const std::vector<uint8_t> gif = vask_test::gif_frames(40, 40, {0xFA0A0A});
+  lp_write(dir / "tail.gif", gif);
+  fs::resize_file(dir / "tail.gif", gif.size() + 250000000);
   disc_label::Rgba out;
   std::string why;
-  const std::vector<uint8_t> png = lp_png(16, 16);
-  lp_write(dir / "hole.png", png);
-  const uint64_t hole = uint64_t(1) << 30;
-  fs::resize_file(dir / "hole.png", png.size() + hole);
-  ASSERT_TRUE(disc_label::decode((dir / "hole.png").string(), out, why)) << why;
-  EXPECT_EQ(out.w, 16);
-  EXPECT_EQ(out.px[0], 250);
-  const std::vector<uint8_t> jpeg = vask_test::jpeg_from_rgba(16, 16, lp_pixels(16, 16));
-  lp_write(dir / "hole.jpg", jpeg);
-  fs::resize_file(dir / "hole.jpg", jpeg.size() + hole);
-  disc_label::Rgba kept;
-  kept.w = 3;
-  EXPECT_FALSE(disc_label::decode((dir / "hole.jpg").string(), kept, why));
-  EXPECT_EQ(kept.w, 3);
-  EXPECT_EQ(why, tx("label.error.read_why",
-                    {{"error", "hole.jpg is " + std::to_string(jpeg.size() + hole) +
-                                   " bytes, more than a picture file takes (at most " +
-                                   std::to_string(doredo::png::MaxPictureFileBytes) + ")"}}));
+  const uint64_t before = vask_test::bytes_read_so_far();
+  ASSERT_TRUE(disc_label::decode((dir / "tail.gif").string(), out, why)) << why;
+  EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
+  EXPECT_EQ(out.w, 40);
+  EXPECT_EQ(lp_px(out, 41), (std::vector<uint8_t>{250, 10, 10, 255}));
 }
 
 TEST_F(LabelPicture, ALargePictureComesOutAtMost4096ASide) {

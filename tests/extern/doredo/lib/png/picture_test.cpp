@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doredo/png.hpp"
+#include "support/bytes_read.h"
 #include "support/picture_writer.h"
 #include "support/temp_folder.h"
 
@@ -293,9 +294,12 @@ TEST(PictureRead, GifWebPAndBmpClaimsAreJudgedBeforeTheirMemory) {
       {"GIF frame of 4000 x 4000", wideFrame, DecodeStatus::Damaged, "the file is too short for 4000x4000 pixels"},
       {"GIF screen past the side limit", gif_claim(16385, 8, 1, 1), DecodeStatus::TooLarge, "the picture is too large"},
       {"lossless WebP claiming 8191 x 8191", webp_claim(vask_test::webp_from_rgba(16, 16, px), 8191, 8191),
-       DecodeStatus::Damaged, "the WebP pixels cannot be read"},
+       DecodeStatus::Damaged, "the file is too short for 8191x8191 pixels"},
       {"lossy WebP claiming 8000 x 8000", webp_claim(vask_test::webp_lossy_from_rgba(16, 16, px), 8000, 8000),
-       DecodeStatus::Damaged, "the WebP pixels cannot be read"},
+       DecodeStatus::Damaged, "the file is too short for 8000x8000 pixels"},
+      {"lossless WebP claiming 2048 x 2048, within what any file pays for",
+       webp_claim(vask_test::webp_from_rgba(16, 16, px), 2048, 2048), DecodeStatus::Damaged,
+       "the WebP pixels cannot be read"},
       {"lossless WebP past the budget", webp_claim(vask_test::webp_from_rgba(16, 16, px), 16383, 16383),
        DecodeStatus::TooLarge, "the picture is too large"},
       {"packed BMP claiming 8192 x 8192 in 1,080 bytes", rle, DecodeStatus::Damaged,
@@ -343,8 +347,63 @@ TEST(PictureRead, AnArithmeticJpegWithoutItsEndMarkerDecodes) {
   }
 }
 
-// A picture file is read as its kind needs it: a PNG or a WebP followed by a hole is its picture
-// alone, any other kind larger than the budget is refused from its size with its name.
+// A JPEG cut short with an end marker put after the cut is refused whatever its coding: the
+// Huffman decoder finds the marker in the middle of its blocks, the arithmetic one, which
+// takes the marker for zeros to come, reads more of them than a whole file's ending could
+// need. A whole arithmetic file whose last part is plain (its coder leaves out the zero
+// bytes that part comes to) decodes, sequential or progressive.
+TEST(PictureRead, ACutJpegWithAnEndMarkerAfterTheCutIsRefusedWhateverItsCoding) {
+  const int w = 200, h = 149;
+  std::vector<uint8_t> noise(size_t(w) * h * 4, 255);
+  uint32_t seed = 7;
+  for (size_t i = 0; i < noise.size(); i += 4) {
+    for (int k = 0; k < 3; ++k) noise[i + size_t(k)] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+  }
+  for (bool arithmetic : {false, true}) {
+    for (bool progressive : {false, true}) {
+      const std::vector<uint8_t> whole = vask_test::jpeg_from_rgba(w, h, noise, 90, progressive, arithmetic);
+      for (double keep : {0.3, 0.42, 0.6, 0.9}) {
+        SCOPED_TRACE(std::string(arithmetic ? "arithmetic" : "Huffman") + (progressive ? " progressive" : " sequential") +
+                     ", kept " + std::to_string(keep));
+        std::vector<uint8_t> file = cut(whole, keep);
+        file.push_back(0xFF);
+        file.push_back(0xD9);
+        Image image;
+        std::string error;
+        EXPECT_EQ(doredo::png::decode_picture(file, image, error), DecodeStatus::Damaged);
+        EXPECT_EQ(error, "the file ends early");
+        EXPECT_TRUE(image.rgba.empty());
+      }
+    }
+  }
+  struct Plain {
+    const char* name;
+    int w, h;
+    int noisyRows;  // the rows of noise above one flat colour
+  };
+  const Plain plain[] = {{"all one colour", 1024, 1024, 0}, {"a flat lower half", 200, 149, 74},
+                         {"a flat lower seven eighths", 1024, 1024, 128}, {"a noisy first row", 640, 480, 8}};
+  for (const Plain& p : plain) {
+    std::vector<uint8_t> px(size_t(p.w) * p.h * 4, 90);
+    for (int y = 0; y < p.noisyRows; ++y) {
+      for (int x = 0; x < p.w * 4; ++x) px[size_t(y) * p.w * 4 + size_t(x)] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    }
+    for (bool progressive : {false, true}) {
+      SCOPED_TRACE(std::string(p.name) + (progressive ? ", progressive" : ", sequential"));
+      Image image;
+      std::string error;
+      EXPECT_EQ(doredo::png::decode_picture(vask_test::jpeg_from_rgba(p.w, p.h, px, 90, progressive, true), image, error),
+                DecodeStatus::Ok)
+          << error;
+      EXPECT_EQ(image.height, uint32_t(p.h));
+    }
+  }
+}
+
+// A picture file is read as its kind needs it: whatever its kind, a picture followed by a hole
+// (64 MiB of the file, but none of the disc) is its picture alone, read without the hole. A
+// WebP, which libwebp wants whole, is read to the end of its RIFF chunk; one claiming more
+// than the budget is refused from its claim, with its name.
 TEST(PictureRead, AFileIsReadOnlyAsFarAsItsPictureNeeds) {
   vask_test::TempFolder temp{"vask_picture_read"};
   const std::vector<uint8_t> px = quarters(16, 16);
@@ -353,36 +412,44 @@ TEST(PictureRead, AFileIsReadOnlyAsFarAsItsPictureNeeds) {
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
-    DecodeStatus status;
   };
   const Case cases[] = {
-      {"a.png", png, DecodeStatus::Ok},
-      {"b.webp", vask_test::webp_from_rgba(16, 16, px), DecodeStatus::Ok},
-      {"c.jpg", vask_test::jpeg_from_rgba(16, 16, px), DecodeStatus::FileTooLarge},
-      {"d.gif", vask_test::gif_frames(16, 16, {0xFA0A0A}), DecodeStatus::FileTooLarge},
+      {"a.png", png},
+      {"b.webp", vask_test::webp_from_rgba(16, 16, px)},
+      {"c.jpg", vask_test::jpeg_from_rgba(16, 16, px)},
+      {"c2.jpg", vask_test::jpeg_from_rgba(16, 16, px, 90, true, true)},
+      {"d.gif", vask_test::gif_frames(16, 16, {0xFA0A0A})},
+      {"e.bmp", vask_test::bmp_solid(16, 16, 250, 10, 10)},
+      {"f.tga", vask_test::tga_from_rgba(16, 16, px, {true, true, true})},
+      {"g.psd", vask_test::psd_from_rgba(16, 16, px, {true, 8, true})},
   };
-  const uint64_t budget = 4096, hole = uint64_t(1) << 20;
+  const uint64_t hole = uint64_t(64) << 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = std::filesystem::path(temp.path()) / c.name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
     Image whole;
     std::string error;
-    ASSERT_EQ(doredo::png::read_picture(path, whole, error, doredo::png::MaxDecodeSide, budget), DecodeStatus::Ok) << error;
+    ASSERT_EQ(doredo::png::read_picture(path, whole, error), DecodeStatus::Ok) << error;
     EXPECT_EQ(whole.width, 16u);
     std::filesystem::resize_file(path, c.file.size() + hole);
     Image image;
-    EXPECT_EQ(doredo::png::read_picture(path, image, error, doredo::png::MaxDecodeSide, budget), c.status);
-    if (c.status == DecodeStatus::Ok) {
-      EXPECT_EQ(image.rgba, whole.rgba);
-    } else {
-      EXPECT_EQ(error, std::string(c.name) + " is " + std::to_string(c.file.size() + hole) +
-                           " bytes, more than a picture file takes (at most 4096)");
-      EXPECT_TRUE(image.rgba.empty());
-    }
+    const uint64_t before = vask_test::bytes_read_so_far();
+    ASSERT_EQ(doredo::png::read_picture(path, image, error), DecodeStatus::Ok) << error;
+    EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
+    EXPECT_EQ(image.rgba, whole.rgba);
   }
-  Image none;
+  std::vector<uint8_t> claim = cases[1].file;
+  put_le(claim, 4, 1u << 21, 4);
+  const std::filesystem::path path = std::filesystem::path(temp.path()) / "claim.webp";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(claim.data()), std::streamsize(claim.size()));
+  std::filesystem::resize_file(path, uint64_t{4} << 20);
+  Image image;
   std::string error;
+  EXPECT_EQ(doredo::png::read_picture(path, image, error, doredo::png::MaxDecodeSide, 4096), DecodeStatus::FileTooLarge);
+  EXPECT_EQ(error, "claim.webp is " + std::to_string((1u << 21) + 8) + " bytes, more than a picture file takes (at most 4096)");
+  EXPECT_TRUE(image.rgba.empty());
+  Image none;
   EXPECT_EQ(doredo::png::read_picture(std::filesystem::path(temp.path()) / "none.png", none, error), DecodeStatus::NoFile);
 }
 
