@@ -9,6 +9,7 @@
 # oom-*) and its log stay in build-fuzz/fuzz-runs/<target>/; the new inputs it made stay in
 # its corpus/ there, never beside the seeds. The last lines are one a target:
 #   <target>  runs N  cov N  ft N  peak N MB  ok | crash | leak | timeout | oom | slow | failed
+# (oom: past 4 GiB in all, or one allocation past 300 MB, above the product's largest budget)
 # then, for a slow target (one unit took a second or more, seeds included), the path of its
 # slowest unit; the exit is non-zero when any target found something, was slow or could not run.
 # VASK_JOBS limits the build's parallel jobs.
@@ -94,6 +95,7 @@ for w in "${!writers_needed[@]}"; do
 done
 
 runs=$build/fuzz-runs
+malloc_limit_mb=300
 # One target on one core: its own folder, its own corpus first (libFuzzer adds what it
 # finds to the first folder only), then the seeds, which are read and never written.
 run_one() {
@@ -116,10 +118,12 @@ run_one() {
     joined=$(IFS=,; echo "${files[*]}")
     options+=("-seed_inputs=$joined")
   fi
-  # Each target runs in its folder, so that what it writes beside itself stays there.
+  # Each target runs in its folder, so that what it writes beside itself stays there. One
+  # block larger than the product's largest budget (256 MiB: a picture's RGBA, a texture, a
+  # disc image's chunk) is a claim nobody judged: an oom finding, however much memory is free.
   (cd "$dir" && exec taskset -c "$core" "${target_exe[$t]}" -max_total_time="$seconds" -timeout=60 \
-     -report_slow_units=1 -rss_limit_mb=4096 -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$dir/" "${options[@]}" \
-     "$dir/corpus" "${present[@]}" >"$dir/log" 2>&1)
+     -report_slow_units=1 -rss_limit_mb=4096 -malloc_limit_mb="$malloc_limit_mb" -close_fd_mask=3 -print_final_stats=1 \
+     -artifact_prefix="$dir/" "${options[@]}" "$dir/corpus" "${present[@]}" >"$dir/log" 2>&1)
   echo $? >"$dir/rc"
 }
 

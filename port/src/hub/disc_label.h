@@ -80,10 +80,6 @@ bool size_ok(int w, int h, std::string& why);
 // The picture file at `path` into `out` (at most 4096 pixels a side); false with the
 // reason in `why`. Any thread.
 bool decode(const std::string& path, Rgba& out, std::string& why);
-// The same for a file's bytes already in memory, under the name's check.
-// `max_side` lowers the side limit (the fuzzing runs use it).
-bool decode_bytes(const std::string& name, const uint8_t* data, size_t size, Rgba& out, std::string& why,
-                  int max_side = 16384);
 // `in` made at most `max_side` pixels on its longer side. Any thread.
 void shrink(const Rgba& in, int max_side, Rgba& out);
 float fill_scale(const Rgba& pic);

@@ -107,15 +107,6 @@ bool take_decoded(doredo::png::PictureKind kind, doredo::png::DecodeStatus statu
   return true;
 }
 
-bool decode_within(const uint8_t* data, size_t size, int max_side, Rgba& out, std::string& why) {
-  const std::span<const uint8_t> bytes(data, size);
-  doredo::png::Image img;
-  std::string error;
-  const auto kind = doredo::png::picture_kind(bytes);
-  const auto status = doredo::png::decode_picture(bytes, img, error, uint32_t(max_side));
-  return take_decoded(kind, status, error, std::move(img), max_side, out, why);
-}
-
 }  // namespace
 
 bool is_picture_name(const std::string& name) {
@@ -134,29 +125,6 @@ std::string formats_text() {
 }
 
 bool size_ok(int w, int h, std::string& why) { return size_within(w, h, kMaxSide, why); }
-
-bool decode_bytes(const std::string& name, const uint8_t* data, size_t size, Rgba& out, std::string& why,
-                  int max_side) {
-  if (!is_picture_name(name)) {
-    why = tx("label.error.format", {{"formats", formats_text()}});
-    return false;
-  }
-  max_side = std::clamp(max_side, kMinSide, kMaxSide);
-  // The size first, from the header, before the decoder reserves anything.
-  uint32_t w = 0, h = 0;
-  std::string error;
-  const std::span<const uint8_t> bytes(data, size);
-  const auto status = doredo::png::picture_size(bytes.first(std::min<size_t>(size, 64)), w, h, error);
-  if (status == doredo::png::DecodeStatus::Ok) {
-    if (!size_within(int(std::min<uint32_t>(w, 1u << 30)), int(std::min<uint32_t>(h, 1u << 30)), max_side, why)) {
-      return false;
-    }
-  } else if (status != doredo::png::DecodeStatus::NotPng) {
-    why = refusal(doredo::png::picture_kind(bytes), status, error);
-    return false;
-  }
-  return decode_within(data, size, max_side, out, why);
-}
 
 bool decode(const std::string& path, Rgba& out, std::string& why) {
   if (!is_picture_name(path)) {
