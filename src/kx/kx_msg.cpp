@@ -55,6 +55,17 @@ struct BankRange {
 std::vector<BankRange> s_banks;
 u32 s_lastCut = 0;
 
+// The faults told, by message and kind: a bounded list, since every text of a hostile bank
+// may have its own.
+struct Told {
+  u32 key;
+  u32 fault;
+};
+constexpr u32 kToldMost = 256;
+Told s_told[kToldMost];
+u32 s_toldCount = 0;
+bool s_toldFull = false;
+
 u32 addr_of(const void* p) { return kx_addr32(p, KXMSG_SOURCE, __LINE__); }
 
 s32 refuse(u16 id, const char* why, u32 a, u32 b) {
@@ -142,6 +153,26 @@ void pc_msg_text_cut(u32 key) {
   KXlogWrite("[msg] message %08x runs past the end of its bank: cut there\n", key);
 }
 
+void pc_msg_fault(u32 key, u32 fault, u32 code, u32 count) {
+  for (u32 i = 0; i < s_toldCount; ++i) {
+    if (s_told[i].key == key && s_told[i].fault == fault) return;
+  }
+  if (s_toldCount == kToldMost) {
+    if (!s_toldFull) KXlogWrite("[msg] faults of more messages than are told: the rest are not logged\n");
+    s_toldFull = true;
+    return;
+  }
+  s_told[s_toldCount++] = {key, fault};
+  if (fault == PC_MSG_FAULT_DEEP) {
+    KXlogWrite("[msg] message %08x: code 0x%02X inserts more than %d levels (%d times in one reading; told once)\n", key,
+               unsigned(code), int(kMaxInsertDepth), s32(count));
+  } else {
+    KXlogWrite("[msg] message %08x: its insertions come to more than %d units in one reading: it is read on without "
+               "them (told once)\n",
+               key, s32(count));
+  }
+}
+
 u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
   if (capacity <= 0 || destination == nullptr || key == 0) return nullptr;
   MessageGroup* bank = nullptr;
@@ -163,6 +194,13 @@ u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
   task.scaleY = 1.0f;
   const MessageControl* controls = kx_ptr<const MessageControl>(_pMw->controls);
 
+  // Insertions refused at the fourth level are told once, when the copy is done.
+  u32 tooDeep = 0;
+  u8 deepCode = 0;
+  const auto finish = [&]() {
+    if (tooDeep != 0) pc_msg_fault(key, PC_MSG_FAULT_DEEP, deepCode, tooDeep);
+    return out.finish();
+  };
   const u8* cursor = text;
   for (;;) {
     const bool room = pc_msg_text_fits(addr_of(cursor), 2) != 0;
@@ -173,18 +211,18 @@ u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
         cursor = kx_ptr<const u8>(task.textStack[--task.textDepth]);
         continue;
       }
-      return out.finish();
+      return finish();
     }
     cursor += 2;
     if (unit != 0xFFFF) {
-      if (!out.fits(2)) return out.finish();
+      if (!out.fits(2)) return finish();
       out.put(cursor - 2, 2);
       continue;
     }
     const u8* escape = cursor - 2;
     if (!pc_msg_text_fits(addr_of(cursor), 1)) {
       pc_msg_text_cut(key);
-      return out.finish();
+      return finish();
     }
 
     const u8 code = *cursor++;
@@ -216,14 +254,14 @@ u8* KXmsgGetText(u8* destination, s32 capacity, u32 key) {
           cursor = insert;
           inserted = true;
           own = 0;
-        } else {
-          KXlogWrite("KXmsgGetText: message %08x inserts more than %d levels\n", key, int(kMaxInsertDepth));
+        } else if (tooDeep++ == 0) {
+          deepCode = code;
         }
       }
     }
     // A control is copied whole or not at all: a copy cut inside one would make whoever
     // reads it take the terminator for an operand and read past the copy.
-    if (!out.fits(3 + own)) return out.finish();
+    if (!out.fits(3 + own)) return finish();
     out.put(escape, 2);
     out.put(&code, 1);
     if (!inserted) out.put(parameters, own);

@@ -18,6 +18,43 @@ namespace {
 
 constexpr s8 kMaxDepth = 3;
 
+// The readings in progress, one a record (the message tasks and the static work records of
+// measuring and printing); a record seen anew takes the oldest place, whose reading ends.
+struct Reading {
+  const MessageTask* task;
+  u32 key;
+  u32 units;    // read so far, at every depth
+  u32 tooDeep;  // insertions refused at the fourth level
+  u8 deepCode;  // the first code refused
+  bool cut;     // past kReadingUnits: no more insertions
+};
+constexpr u32 kReadingUnits = 16384;
+constexpr size_t kReadings = 16;
+Reading s_readings[kReadings];
+size_t s_readingNext;
+
+// The reading is over: its refusals are told, and the record's next reading starts afresh.
+void reading_end(Reading& r) {
+  if (r.task != nullptr && r.tooDeep != 0) pc_msg_fault(r.key, PC_MSG_FAULT_DEEP, r.deepCode, r.tooDeep);
+  r = Reading{r.task, r.key, 0, 0, 0, false};
+}
+
+Reading& reading_of(const MessageTask* t) {
+  for (Reading& r : s_readings) {
+    if (r.task != t) continue;
+    if (r.key != t->key) {
+      reading_end(r);
+      r.key = t->key;
+    }
+    return r;
+  }
+  Reading& r = s_readings[s_readingNext++ % kReadings];
+  reading_end(r);
+  r.task = t;
+  r.key = t->key;
+  return r;
+}
+
 MessageTask* tasks() { return kx_ptr<MessageTask>(_pMw->tasks); }
 
 u16 be16(u32 address) {
@@ -76,6 +113,7 @@ void layout(MessageTask* t) {
   t->textCursor = t->pageStart;
   t->textDepth = 0;
   t->rubyState = 0;
+  msg_reading_begin(t);
   bool bracket = false;
   while (!same_position(t, cursor, depth, stack)) {
     const MsgUnit u = msg_interpret(t);
@@ -127,8 +165,21 @@ MessageTask* task_of(u32 key) {
 
 }  // namespace
 
+void msg_reading_begin(const MessageTask* t) { reading_end(reading_of(t)); }
+
+bool msg_reading_cut(const MessageTask* t) { return reading_of(t).cut; }
+
 MsgUnit msg_interpret(MessageTask* t) {
+  Reading& r = reading_of(t);
   for (;;) {
+    if (!r.cut && ++r.units > kReadingUnits) {
+      r.cut = true;
+      pc_msg_fault(t->key, PC_MSG_FAULT_LONG, 0, kReadingUnits);
+      if (t->textDepth > 0) {
+        t->textCursor = t->textStack[0];
+        t->textDepth = 0;
+      }
+    }
     // A text cut by its bank's end ends there, as at its terminator.
     const bool room = pc_msg_text_fits(t->textCursor, 2) != 0;
     if (!room) pc_msg_text_cut(t->key);
@@ -138,6 +189,7 @@ MsgUnit msg_interpret(MessageTask* t) {
         t->textCursor = t->textStack[--t->textDepth];
         continue;
       }
+      reading_end(r);
       return {MSG_UNIT_END, 0, 0, 0};
     }
     t->textCursor += 2;
@@ -165,12 +217,12 @@ MsgUnit msg_interpret(MessageTask* t) {
     } else if (kind == 2) {
       insert = _msgLookup(value, nullptr);
     }
-    if (insert != nullptr) {
+    if (insert != nullptr && !r.cut) {
       if (t->textDepth < kMaxDepth) {
         t->textStack[t->textDepth++] = t->textCursor;
         t->textCursor = msg_addr(insert);
-      } else {
-        KXlogWrite("[msg] message %08x: code 0x%02X inserts more than %d levels\n", t->key, code, int(kMaxDepth));
+      } else if (r.tooDeep++ == 0) {
+        r.deepCode = code;
       }
     }
     return {MSG_UNIT_CODE, 0, code, row.flags};
@@ -185,6 +237,7 @@ void msg_record_start(MessageTask* t, u32 key, const u8* text, const MessageGrou
   t->text = t->pageStart = t->textCursor = msg_addr(text);
   t->fontId = group != nullptr ? group->fontId : 0;
   t->key = key;
+  msg_reading_begin(t);
   KXmsgSetFontInfo(t);
 }
 

@@ -123,6 +123,7 @@ s32 pc_msg_measure_units(const MessageTask* task, PcMsgUnit* units, s32 capacity
   t->color = 0xFFFFFFFFu;
   t->text = t->pageStart = t->textCursor = task->text;
   t->layoutPass = 1;
+  msg_reading_begin(t);
   KXmsgSetFontInfo(t);
   s32 count = 0;
   bool bracket = false;
@@ -185,18 +186,26 @@ s32 KXmsgPrintRect(s32 x, s32 y, s16 width, s16 height, s32 colour, u32 key) {
 s32 KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key) { return print(x, y, 0, 0, u32(colour), key); }
 s32 std001_messageFormatLookup(s32 x, s32 y, u32 key) { return print(x, y, 0, 0, 0xFFFFFFFFu, key); }
 
-s32 _msgGetSize(const void* text) {
+}  // extern "C"
+
+namespace {
+
+// The size of a text, read as the message `key` (0: a text of no message known here), so that
+// what its reading says names it.
+s32 size_of(const void* text, u32 key) {
   if (text == nullptr) {
     KXlogWrite("[msg] size of a null text\n");
     return 0;
   }
   MessageTask* t = &s_sizeWork;
   memset(t, 0, sizeof *t);
+  t->key = key;
   t->state = 1;
   t->scaleX = t->scaleY = 1.0f;
   t->color = 0xFFFFFFFFu;
   t->layoutPass = 1;
   t->text = t->pageStart = t->textCursor = msg_addr(text);
+  msg_reading_begin(t);
   while (msg_interpret(t).kind != MSG_UNIT_END) {
   }
   const u32 bytes = t->textCursor - t->text;
@@ -206,12 +215,18 @@ s32 _msgGetSize(const void* text) {
   return s32(bytes) + 2;
 }
 
+}  // namespace
+
+extern "C" {
+
+s32 _msgGetSize(const void* text) { return size_of(text, 0); }
+
 s32 _msgGetLength(const void* text) { return ((_msgGetSize(text) + 1) >> 1) - 1; }
 
 s32 KXmsgGetLength(u32 key) {
   if (key == 0) return 0;
   const u8* text = _msgLookup(key, nullptr);
-  return text != nullptr ? _msgGetLength(text) : -1;
+  return text != nullptr ? ((size_of(text, key) + 1) >> 1) - 1 : -1;
 }
 
 void* KXcharCpy(void* destination, const void* source) {
@@ -269,7 +284,9 @@ void KXmsgInitRuby(MessageTask* t) {
     const u32 before = t->textCursor;
     const s8 depthBefore = t->textDepth;
     const MsgUnit u = msg_interpret(t);
-    if (u.kind == MSG_UNIT_END) break;
+    // A reading past its units measures no further: each ruby group would scan the rest of
+    // the text again.
+    if (u.kind == MSG_UNIT_END || msg_reading_cut(t)) break;
     if (u.kind == MSG_UNIT_CODE) {
       if (u.code == 0x05) t->rubyText = t->textCursor;
       if (u.code == 0x06) break;

@@ -20,8 +20,20 @@ struct MsgUnit {
 // handler's result is inserted as its entry says (at most three deep).
 MsgUnit msg_interpret(MessageTask* task);
 
-// Clears a work record and points it at a text: running, scale 1, white.
+// Clears a work record and points it at a text: running, scale 1, white. A new reading
+// begins (msg_reading_begin).
 void msg_record_start(MessageTask* task, u32 key, const u8* text, const MessageGroup* group);
+
+// A reading is one walk of a record over its text, from the text's or its page's start. A
+// message that inserts itself could make a reading of a few hundred bytes endless: every
+// reading reads at most 16,384 units, inserted ones included. Past them it returns to its own
+// text after the insertion it is in and reads on without inserting, and says so once a message;
+// the insertions refused at the fourth level are counted and told once a message too, when
+// the reading ends. Each walk begins its reading; a record that reads another message begins
+// a new one of itself.
+void msg_reading_begin(const MessageTask* task);
+// Whether the record's reading went past its units and reads on without insertions.
+bool msg_reading_cut(const MessageTask* task);
 
 // The letter drawing state: 2-D sprites, the letters' own vertex description (16-bit
 // corners), atlas texture 0 times the vertex colour through stage 0 on channel 0; the

@@ -101,6 +101,12 @@ void pc_msg_bank_leave(MessageGroup* group);
 s32 pc_msg_text_fits(u32 cursor, u32 length);
 // The line for a text that a reader cut at its bank's end, once for each key in a row.
 void pc_msg_text_cut(u32 key);
+// Faults of one reading of a message that its text can repeat without end (a message that
+// inserts itself): each is logged once a message and kind, with the times that reading made
+// it (for PC_MSG_FAULT_DEEP, the first code refused), or the units it stopped at (for
+// PC_MSG_FAULT_LONG).
+enum { PC_MSG_FAULT_DEEP = 0, PC_MSG_FAULT_LONG = 1 };
+void pc_msg_fault(u32 key, u32 fault, u32 code, u32 count);
 u32 KXcharToTBX(void* outbuf, const u16* src, s32 mode);
 u32 KXcharFromTBX(void* outbuf, const u8* src, s32 count, s32 mode);
 

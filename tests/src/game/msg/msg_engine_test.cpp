@@ -146,6 +146,31 @@ TEST_F(Messages, AFourthInsertionIsRefusedAndTheTextGoesOn) {
   EXPECT_EQ(std::vector<uint8_t>(copy, copy + expected.size()), expected);
 }
 
+// A message of a hundred codes each inserting the message itself would be read a hundred
+// million times over three levels, each refusal a log line: a reading stops inserting after
+// its units, goes on in its own text, and each fault is told once a message, the refusals
+// with their count. A text that inserts a little still reads whole.
+TEST_F(Messages, AMessageThatInsertsItselfReadsWithinItsUnitsAndIsToldOnce) {
+  kxtest::Bytes tail;
+  for (int i = 0; i < 100; ++i) tail.data.insert(tail.data.end(), {0xFF, 0xFF, 0x31});
+  open({{1, text("A", tail)}});
+  msgctrlSetValue(0x31, key(1));
+  const uint32_t before = KXlogGetLineCount();
+  EXPECT_EQ(KXmsgGetLength(key(1)), (2 + 100 * 3 + 2 + 1) / 2 - 1);
+  EXPECT_EQ(KXmsgGetLength(key(1)), (2 + 100 * 3 + 2 + 1) / 2 - 1);
+  uint8_t copy[512];
+  ASSERT_NE(KXmsgGetText(copy, 256, key(1)), nullptr);
+  ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
+  for (int f = 0; f < 3; ++f) frame(key(1));
+  std::vector<std::string> told;
+  for (uint32_t i = before; i < KXlogGetLineCount(); ++i) told.emplace_back(KXlogGetLine(i));
+  ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
+  EXPECT_EQ(told[0], "[msg] message 01200001: its insertions come to more than 16384 units in one reading: it is read on "
+                     "without them (told once)\n");
+  EXPECT_NE(told[1].find("[msg] message 01200001: code 0x31 inserts more than 3 levels ("), std::string::npos) << told[1];
+  EXPECT_NE(told[1].find(" times in one reading; told once)"), std::string::npos) << told[1];
+}
+
 TEST_F(Messages, CodesPastTheTableAreSkipped) {
   open({{1, text("A", code(0x70).u16('B'))}});
   ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
