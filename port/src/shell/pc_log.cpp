@@ -8,16 +8,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,8 +31,31 @@ constexpr int kKeepLogs = 20;
 FILE* s_file = nullptr;
 char s_path[1024];
 std::mutex s_write_lock;
-std::atomic<uint64_t> s_drain_seen{0};
+// Drain marks: each drain takes a ticket and writes its mark under one lock, so that marks
+// reach the pipe in ticket order, and waits until the reader has seen that many marks, which
+// it counts once what came before them is in the file. A drain also runs in the crash report,
+// on a thread that may have stopped anywhere: it takes no lock it could wait on for ever and
+// waits by looking at counters.
+std::mutex s_mark_lock;
 std::atomic<uint64_t> s_drain_requests{0};
+std::atomic<uint64_t> s_drain_seen{0};
+// How long a drain waits for a reader that sees nothing (a file that no longer takes writes),
+// or a console that takes nothing: the program ends all the same.
+constexpr std::chrono::seconds kDrainMost{10};
+
+// The console's copy goes out on a thread of its own, so that a console slow to take it (a
+// parent that reads its child's output between other work) never holds up the file. What it
+// has not taken yet waits here, up to a bound; past it a piece is left out and the console is
+// told how much it missed.
+constexpr size_t kConsoleWaitingMost = size_t(8) << 20;
+std::mutex s_console_lock;
+std::condition_variable s_console_changed;
+std::deque<std::string> s_console_waiting;  // guarded by s_console_lock, as are the two below
+size_t s_console_waiting_bytes = 0;
+uint64_t s_console_missed = 0;             // bytes left out since the console was last told
+std::atomic<uint64_t> s_console_pieces{0};  // pieces handed to the console, left out ones included
+std::atomic<uint64_t> s_console_done{0};    // pieces it has taken (or that were left out)
+std::atomic<bool> s_console_running{false};
 std::atomic<int64_t> s_start_ns{0};
 char s_prev_unclean[1024];
 std::atomic<bool> s_load_line_done{false};
@@ -104,6 +130,51 @@ void find_unclean_previous(const std::string& folder) {
   if (promised && !ended) std::snprintf(s_prev_unclean, sizeof s_prev_unclean, "%s", path.c_str());
 }
 
+// The reader's piece for the console: queued for the console thread, or, without one (it
+// could not start), written here.
+void console_hand(const char* data, size_t size) {
+  {
+    std::lock_guard<std::mutex> lock(s_console_lock);
+    if (s_console_running.load()) {
+      s_console_pieces.fetch_add(1);
+      if (s_console_waiting_bytes + size > kConsoleWaitingMost) {
+        s_console_missed += size;
+        s_console_done.fetch_add(1);
+      } else {
+        s_console_waiting.emplace_back(data, size);
+        s_console_waiting_bytes += size;
+      }
+      s_console_changed.notify_all();
+      return;
+    }
+  }
+  pc_log_sys_console_write(data, size);
+}
+
+void console_main() {
+  pc_log_sys_reader_begin();
+  std::unique_lock<std::mutex> lock(s_console_lock);
+  for (;;) {
+    s_console_changed.wait(lock, [] { return !s_console_waiting.empty(); });
+    std::string piece = std::move(s_console_waiting.front());
+    s_console_waiting.pop_front();
+    s_console_waiting_bytes -= piece.size();
+    const uint64_t missed = std::exchange(s_console_missed, 0);
+    lock.unlock();
+    if (missed > 0) {
+      char line[160];
+      const int n = std::snprintf(line, sizeof line,
+                                  "[log] %llu bytes of output were not shown here while the console fell behind: "
+                                  "the log file has them\n",
+                                  static_cast<unsigned long long>(missed));
+      if (n > 0) pc_log_sys_console_write(line, size_t(n));
+    }
+    pc_log_sys_console_write(piece.data(), piece.size());
+    s_console_done.fetch_add(1);
+    lock.lock();
+  }
+}
+
 void reader_main() {
   pc_log_sys_reader_begin();
   char buf[4096];
@@ -124,7 +195,8 @@ void reader_main() {
       std::fwrite(buf, 1, kept, s_file);
       std::fflush(s_file);
     }
-    if (kept > 0) pc_log_sys_console_write(buf, kept);
+    if (kept > 0) console_hand(buf, kept);
+    // The marks count as soon as what came before them is in the file and with the console.
     if (marks > 0) s_drain_seen.fetch_add(marks);
   }
   s_reader_running.store(false);
@@ -199,6 +271,12 @@ int pc_log_start(const char* first_line) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
 
+  try {
+    std::thread(console_main).detach();
+    s_console_running.store(true);
+  } catch (const std::system_error&) {
+    // Without its thread the console's copy is written by the reader.
+  }
   s_reader_running.store(true);
   try {
     std::thread(reader_main).detach();
@@ -227,10 +305,22 @@ void pc_log_drain(void) {
   // Without a reader nothing printed reaches the file, and a mark would only land on
   // the console and be waited for in vain.
   if (s_reader_running.load()) {
+    // A crash inside a drain would leave the lock taken: the report's drain then goes on
+    // without it, as its marks could only come after that drain's.
+    bool locked = false;
+    for (int attempt = 0; attempt < 100 && !(locked = s_mark_lock.try_lock()); ++attempt) sleep_ms(1);
     const uint64_t ticket = s_drain_requests.fetch_add(1);
-    if (!pc_log_sys_mark(kDrainMark)) return;
+    const bool marked = pc_log_sys_mark(kDrainMark) != 0;
+    if (locked) s_mark_lock.unlock();
+    if (!marked) return;
     // The pipe keeps order: the mark is counted only after everything printed before it.
-    for (int step = 0; step < 200 && s_drain_seen.load() <= ticket; ++step) sleep_ms(10);
+    const auto until = std::chrono::steady_clock::now() + kDrainMost;
+    while (s_drain_seen.load() <= ticket && s_reader_running.load() && std::chrono::steady_clock::now() < until) {
+      sleep_ms(1);
+    }
+    // And the console has what the reader handed it so far.
+    const uint64_t handed = s_console_pieces.load();
+    while (s_console_done.load() < handed && std::chrono::steady_clock::now() < until) sleep_ms(1);
   }
   for (int attempt = 0; attempt < 50; ++attempt) {
     if (s_write_lock.try_lock()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -40,7 +42,7 @@ struct ChildRun {
   }
 };
 
-enum class Streams { Null, Closed, ErrorToFile };
+enum class Streams { Null, Closed, ErrorToFile, ErrorToSlowReader };
 
 class LogTest : public ::testing::Test {
 protected:
@@ -73,16 +75,21 @@ protected:
   }
 
   // Runs `body` in a child whose standard streams go to the null device, are closed, or
-  // (standard error) go to the file `console_` that plays the starting console.
+  // (standard error) go to the file `console_` that plays the starting console, or to a pipe
+  // that this process reads slowly (4 KiB a fifth of a second), as a parent busy with other
+  // work does, into `console_text_`.
   ChildRun InChild(const std::function<void(int report)>& body, Streams streams = Streams::Null) {
     ChildRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
+    int slow[2] = {-1, -1};
+    if (streams == Streams::ErrorToSlowReader && pipe(slow) != 0) return run;
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
+      if (slow[0] >= 0) close(slow[0]);
       if (streams == Streams::Closed) {
         close(1);
         close(2);
@@ -96,16 +103,33 @@ protected:
           dup2(console, 2);
           close(console);
         }
+        if (slow[1] >= 0) {
+          dup2(slow[1], 2);
+          close(slow[1]);
+        }
       }
       body(fds[1]);
       _exit(0);
     }
     close(fds[1]);
+    std::thread reader;
+    if (slow[0] >= 0) {
+      close(slow[1]);
+      reader = std::thread([this, fd = slow[0]] {
+        char piece[4096];
+        for (ssize_t n; (n = read(fd, piece, sizeof piece)) > 0;) {
+          console_text_.append(piece, static_cast<size_t>(n));
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        close(fd);
+      });
+    }
     char buf[512];
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) run.report.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (reader.joinable()) reader.join();
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
   }
@@ -135,6 +159,7 @@ protected:
 
   std::string temp_, logs_;
   std::string console_ = "";
+  std::string console_text_;
   std::optional<std::string> saved_root_, saved_handover_;
 };
 
@@ -207,6 +232,29 @@ TEST_F(LogTest, ExitCleanLineIsDrainedIntoTheFile) {
   ASSERT_EQ(run.exit_code, 0);
   const std::string text = Read(run.Value("path"));
   EXPECT_NE(text.find("[exit] clean: quit to hub\n[exit] clean: closed\n"), std::string::npos) << text;
+}
+
+// A run that ends at once after its exit line (a pad script's stop) has its last lines and
+// the exit line in the file, whole, even while the console takes its copy far more slowly
+// than the run prints: the file never waits for the console. The console gets its copy too.
+TEST_F(LogTest, AStopRightAfterTheExitLineHasItsLastLinesInTheFileWhateverTheConsole) {
+  const ChildRun run = InChild(
+      [](int report) {
+        pc_log_start("x");
+        Report(report, "path", pc_log_path());
+        for (int i = 0; i < 2500; ++i) std::printf("[pad_script] frame %04d: the run's middle part goes on\n", i);
+        std::fprintf(stderr, "[pad_script] frame 2500: the script stops the run\n");
+        pc_log_exit_clean("test run stopped (code 3)");
+        _exit(3);
+      },
+      Streams::ErrorToSlowReader);
+  ASSERT_EQ(run.exit_code, 3);
+  const std::string text = Read(run.Value("path"));
+  const std::string end = "[pad_script] frame 2500: the script stops the run\n[exit] clean: test run stopped (code 3)\n";
+  ASSERT_GE(text.size(), end.size());
+  EXPECT_EQ(text.substr(text.size() - end.size()), end) << text.substr(text.size() - std::min<size_t>(text.size(), 400));
+  EXPECT_NE(text.find("frame 2499: the run's middle part goes on\n"), std::string::npos);
+  EXPECT_NE(console_text_.find("frame 0000: the run's middle part goes on\n"), std::string::npos);
 }
 
 TEST_F(LogTest, PortableLayoutCreatesTheWholeLogsPath) {
