@@ -126,7 +126,7 @@ void scan_rom_folder() {
   if (pc_platform_disc_scan(message, sizeof message)) {
     s_disc_found = true;
     printf("[hub] disc found in the ROM folder\n");
-  } else if (pc_platform_disc_scan_saw_other()) {
+  } else if (!note_damaged_disc() && pc_platform_disc_scan_saw_other()) {
     set_note(tx("hub.add.not_brekkaton"));
   }
 }
@@ -222,6 +222,14 @@ void consider(const std::string& path) {
   } else if (getenv("VASK_HUB_TEST_ADD") != nullptr) {
     accept_offer(false);
   }
+}
+
+bool note_damaged_disc() {
+  char name[1100], why[400];
+  if (!pc_platform_disc_scan_damaged(name, sizeof name, why, sizeof why)) return false;
+  set_note(tx("hub.add.damaged", {{"file", name}, {"why", why}}));
+  printf("[hub] the ROM folder's %s could not be read: %s\n", name, why);
+  return true;
 }
 
 bool offer_pending() { return !s_offer_path.empty(); }

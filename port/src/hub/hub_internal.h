@@ -69,6 +69,9 @@ std::string rom_signature();
 void watch_open_disc();
 // The waiting form's start: the folder as it is now counts as scanned.
 void wait_disc_start();
+// After a scan that found no disc: the note names a damaged disc image in the ROM folder and
+// why it could not be read; false when the scan saw none.
+bool note_damaged_disc();
 // One pass of the waiting form over the disc: the dialog's pick, the test path, the copy
 // and the watcher, in that order.
 void wait_disc_pass(uint64_t since_start_ms);

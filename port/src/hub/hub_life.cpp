@@ -280,6 +280,8 @@ void wait_start() {
   set_text("sub", vask::ui::rml_escape(tx("hub.sub.no_disc")));
   wait_disc_start();
   printf("[hub] no disc yet: showing the blank disc (drop an image on the window, Browse..., or the ROM folder)\n");
+  // The scan before the hub found none: a damaged image there is why.
+  note_damaged_disc();
 }
 
 int wait_pass() {

@@ -75,6 +75,10 @@ typedef struct PcDiscSurvey {
   int us_count;       // images of the supported disc
   int best_original;  // the chosen image is the original
   char best[1100];    // the chosen image's file name, "" when none
+  // The first file named as a disc image (.iso, .gcm, .ciso, .rvz, .gcz, .wia) that the disc
+  // layer could not open, and the disc layer's reason; "" when none.
+  char damaged[1100];
+  char damaged_why[400];
 } PcDiscSurvey;
 // Hears each readable image of another disc (its six-letter id, "RQ4P01") while it is open.
 typedef void (*PcDiscSurveyOther)(const char* name, const char* id, void* context);
@@ -87,6 +91,9 @@ const char* pc_platform_rom_folder(char* out, size_t size);
 int pc_platform_disc_identify(const char* path, char* why, size_t size);
 int pc_platform_disc_scan(char* message, size_t size);
 int pc_platform_disc_scan_saw_other(void);
+// After a scan that found no disc: the file name of a disc image in the folder that could not
+// be read and the reason, for the waiting hub to say; 0 when the scan saw none.
+int pc_platform_disc_scan_damaged(char* name, size_t name_size, char* why, size_t why_size);
 int pc_platform_restart_to_hub(void);
 void pc_platform_handover_ready(void);
 

@@ -33,6 +33,8 @@ struct DiscOfRun {
 DiscOfRun s_disc;
 
 bool s_saw_other = false;
+// The damaged image the last scan saw, and why.
+std::string s_damaged, s_damaged_why;
 
 struct Known {
   const char* code;
@@ -57,6 +59,13 @@ bool ends_with_nocase(const std::string& s, const char* suffix) {
   return s.size() >= n && strncasecmp(s.c_str() + s.size() - n, suffix, n) == 0;
 }
 
+bool is_disc_name(const std::string& name) {
+  for (const char* ext : {".iso", ".gcm", ".ciso", ".rvz", ".gcz", ".wia"}) {
+    if (name.size() > strlen(ext) && ends_with_nocase(name, ext)) return true;
+  }
+  return false;
+}
+
 bool is_supported(const DVDDiskID* id) { return memcmp(id->gameName, "RQ4E", 4) == 0 && memcmp(id->company, "01", 2) == 0; }
 
 void append(char* out, size_t size, const char* text) {
@@ -72,6 +81,13 @@ const char* pc_platform_rom_folder(char* out, size_t size) { return pc_paths_get
 
 int pc_platform_disc_scan_saw_other(void) { return s_saw_other ? 1 : 0; }
 
+int pc_platform_disc_scan_damaged(char* name, size_t name_size, char* why, size_t why_size) {
+  if (s_damaged.empty()) return 0;
+  if (name != nullptr && name_size > 0) snprintf(name, name_size, "%s", s_damaged.c_str());
+  if (why != nullptr && why_size > 0) snprintf(why, why_size, "%s", s_damaged_why.c_str());
+  return 1;
+}
+
 const char* pc_platform_disc_image(void) { return s_disc.image; }
 
 void pc_platform_disc_set_argument(const char* path) {
@@ -80,7 +96,11 @@ void pc_platform_disc_set_argument(const char* path) {
 
 void pc_platform_search_disc(void) { s_disc.search = true; }
 
-void pc_platform_disc_reset(void) { s_disc = DiscOfRun{}; }
+void pc_platform_disc_reset(void) {
+  s_disc = DiscOfRun{};
+  s_damaged.clear();
+  s_damaged_why.clear();
+}
 
 int pc_platform_disc_open(int automated) {
   bool have_disc = false;
@@ -158,8 +178,18 @@ void pc_platform_disc_survey(const char* folder, PcDiscSurvey* out, PcDiscSurvey
     if (name.size() > 5 && ends_with_nocase(name, ".part")) continue;  // a download in progress
     const std::string path = std::string(folder) + name;
     SDL_PathInfo info;
-    if (!SDL_GetPathInfo(path.c_str(), &info) || info.type != SDL_PATHTYPE_FILE || !doredo_dvd_open(path.c_str())) {
+    if (!SDL_GetPathInfo(path.c_str(), &info) || info.type != SDL_PATHTYPE_FILE) {
       ++out->unreadable;
+      continue;
+    }
+    if (!doredo_dvd_open(path.c_str())) {
+      ++out->unreadable;
+      // A file named as a disc image that does not open is a damaged disc (cut short by a
+      // copy, a download that did not finish), the one thing here the player can mend.
+      if (out->damaged[0] == '\0' && is_disc_name(name) && name.size() < sizeof out->damaged) {
+        snprintf(out->damaged, sizeof out->damaged, "%s", name.c_str());
+        snprintf(out->damaged_why, sizeof out->damaged_why, "%s", doredo_dvd_open_error());
+      }
       continue;
     }
     const DVDDiskID* id = DVDGetCurrentDiskID();
@@ -232,6 +262,8 @@ int pc_platform_disc_scan(char* message, size_t size) {
       printf("[velmaris] disc: %s (RQ4E01)\n", path.c_str());
       snprintf(s_disc.image, sizeof s_disc.image, "%s", path.c_str());
       s_saw_other = !others.empty();
+      s_damaged.clear();
+      s_damaged_why.clear();
       return 1;
     }
   }
@@ -264,8 +296,20 @@ int pc_platform_disc_scan(char* message, size_t size) {
       append(message, size, "\n\n");
       append(message, size, piece);
     }
+    if (survey.damaged[0] != '\0') {
+      pc_text_format(piece, sizeof piece, "disc.missing.damaged", "file", survey.damaged, "why", survey.damaged_why,
+                     (const char*)nullptr);
+      append(message, size, "\n\n");
+      append(message, size, piece);
+    }
   }
   s_saw_other = !others.empty();
+  s_damaged = survey.damaged;
+  s_damaged_why = survey.damaged_why;
+  if (!s_damaged.empty()) {
+    fprintf(stderr, "[velmaris] the disc image %s%s could not be read: %s\n", folder, s_damaged.c_str(),
+            s_damaged_why.c_str());
+  }
   fprintf(stderr, "[velmaris] no RQ4E01 disc image in %s (%d file(s); other discs: %s)\n", folder, entries,
           others.empty() ? "none" : others.c_str());
   fprintf(stderr, "[velmaris] the window says:\n%s\n", message != nullptr ? message : "");

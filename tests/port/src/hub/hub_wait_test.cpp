@@ -144,6 +144,42 @@ TEST_F(HubWait, AChangingFolderIsScannedOnlyAtTheSecondLookAfterItStopsChanging)
   EXPECT_EQ(element("status").inner_rml(), "<span class=\"dot\"></span> &lt;&amp;&quot;&gt; hub.status.checking");
 }
 
+// A disc image in the ROM folder that cannot be read (cut short by a copy that never ended)
+// is named in the note with the disc layer's reason: by the waiting form when the scan before
+// it saw it, and by the watcher when it turns up. A readable disc found later takes its place.
+TEST_F(HubWait, ADamagedDiscInTheRomFolderIsNamedWithWhyItCannotBeRead) {
+  const nodtest::Bytes& b = disc("RQ4E");
+  put(rom / "cut.iso", nodtest::Bytes(b.begin(), b.begin() + b.size() / 2));
+  char message[3200];
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(pc_platform_disc_scan(message, sizeof message), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(has(message, "disc.missing.damaged file=cut.iso why=")) << message;
+  char name[256], why[400];
+  ASSERT_EQ(pc_platform_disc_scan_damaged(name, sizeof name, why, sizeof why), 1);
+  EXPECT_STREQ(name, "cut.iso");
+  EXPECT_TRUE(has(why, "lies past the end of the disc")) << why;
+  EXPECT_TRUE(has(err, "[velmaris] the disc image " + (rom / "cut.iso").string() + " could not be read: " + why)) << err;
+  start();
+  EXPECT_EQ(note(), "&lt;&amp;&quot;&gt; hub.add.damaged file=cut.iso why=" + std::string(why));
+  // It goes; another damaged one comes and settles.
+  fs::remove(rom / "cut.iso");
+  hub::set_note("");
+  put(rom / "half.gcm", nodtest::Bytes(b.begin(), b.begin() + 100));
+  for (int look = 0; look < 3; ++look) {
+    advance(1000);
+    EXPECT_EQ(hub::wait_pass(), -1);
+  }
+  EXPECT_TRUE(has(note(), "hub.add.damaged file=half.gcm why=")) << note();
+  put(rom / "game.iso", b);
+  advance(1000);
+  hub::wait_pass();
+  advance(1000);
+  hub::wait_pass();
+  EXPECT_TRUE(hub::s_disc_found);
+  EXPECT_EQ(pc_platform_disc_scan_damaged(name, sizeof name, why, sizeof why), 0);
+}
+
 // The whole call: the test path is offered 2.5 s into the waiting form, copied and found.
 // Every read of the test clock is 20 ms later; should the disc never turn up (a copy that
 // fails on a full disk), a hundred minutes of that clock count as the window closed.
