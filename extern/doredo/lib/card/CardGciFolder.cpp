@@ -199,6 +199,7 @@ bool is_gci_filename(std::string_view filename) {
 CardGciFolder::CardGciFolder(CardGciFolder&& other) noexcept
     : ICard(),
       m_files(std::move(other.m_files)),
+      m_damaged(std::move(other.m_damaged)),
       m_folderPath(std::move(other.m_folderPath)),
       m_error(std::exchange(other.m_error, ECardResult::NOCARD)),
       m_encoding(other.m_encoding),
@@ -207,12 +208,14 @@ CardGciFolder::CardGciFolder(CardGciFolder&& other) noexcept
   std::memcpy(m_game, other.m_game, sizeof(m_game));
   std::memcpy(m_maker, other.m_maker, sizeof(m_maker));
   other.m_files.clear();
+  other.m_damaged.clear();
   other.m_folderPath.clear();
 }
 
 CardGciFolder& CardGciFolder::operator=(CardGciFolder&& other) noexcept {
   if (this != &other) {
     m_files = std::move(other.m_files);
+    m_damaged = std::move(other.m_damaged);
     m_folderPath = std::move(other.m_folderPath);
     m_error = std::exchange(other.m_error, ECardResult::NOCARD);
     m_encoding = other.m_encoding;
@@ -221,6 +224,7 @@ CardGciFolder& CardGciFolder::operator=(CardGciFolder&& other) noexcept {
     std::memcpy(m_game, other.m_game, sizeof(m_game));
     std::memcpy(m_maker, other.m_maker, sizeof(m_maker));
     other.m_files.clear();
+    other.m_damaged.clear();
     other.m_folderPath.clear();
   }
   return *this;
@@ -253,6 +257,7 @@ fs::path CardGciFolder::savePath(const GciFile& save) const {
 
 bool CardGciFolder::open(const fs::path& filepath) {
   m_files.clear();
+  m_damaged.clear();
   m_error = ECardResult::NOCARD;
   m_folderPath = filepath;
 
@@ -294,9 +299,12 @@ bool CardGciFolder::open(const fs::path& filepath) {
   }
   std::sort(paths.begin(), paths.end());
 
-  // A file that cannot be read or is not a whole GCI file is skipped, never touched:
-  // one damaged or foreign file must not hide the other saves of the folder.
+  // A file that cannot be read or is not a whole GCI file is left out and never touched:
+  // one damaged or foreign file must not hide the other saves of the folder. A damaged one
+  // of the current game's is noted: the card then answers that it is broken (below).
   std::vector<GciFile> taken;
+  std::vector<std::pair<size_t, File>> damagedEntries;  // m_damaged's place, the entry read
+  const std::string ownPrefix = std::string(m_maker, strnlen(m_maker, 2)) + "-" + std::string(m_game, strnlen(m_game, 4)) + "-";
   for (const fs::path& path : paths) {
     const std::string pathText = text_of(path);
     std::string name;
@@ -314,9 +322,10 @@ bool CardGciFolder::open(const fs::path& filepath) {
     uint8_t header[sizeof(File)];
     const Sint64 size = SDL_GetIOSize(stream.get());
     if (size < 0 || !io::read_exact(stream.get(), header, sizeof(header))) {
-      // A file shorter than an entry cannot be read as one.
+      // A file shorter than an entry cannot be read as one; its name alone may say whose it is.
       if (size >= 0 && static_cast<uint64_t>(size) < sizeof(File)) {
         Log.warn("Invalid GCI file size: '{}'", pathText);
+        m_damaged.push_back({name, static_cast<uint64_t>(size), 0, ownPrefix.size() == 8 && name.rfind(ownPrefix, 0) == 0});
       } else {
         Log.warn("Failed to read GCI file '{}'", pathText);
       }
@@ -326,9 +335,12 @@ bool CardGciFolder::open(const fs::path& filepath) {
 
     File entry(header);
     entry.swapEndian();
-    if (entry.m_blockCount == 0 ||
-        static_cast<uint64_t>(size) != sizeof(File) + uint64_t{entry.m_blockCount} * BlockSize) {
+    const uint64_t claimed = sizeof(File) + uint64_t{entry.m_blockCount} * BlockSize;
+    if (entry.m_blockCount == 0 || static_cast<uint64_t>(size) != claimed) {
       Log.warn("Invalid GCI file size: '{}'", pathText);
+      const bool ours = std::memcmp(entry.m_game, m_game, 4) == 0 && std::memcmp(entry.m_maker, m_maker, 2) == 0;
+      damagedEntries.emplace_back(m_damaged.size(), entry);
+      m_damaged.push_back({name, static_cast<uint64_t>(size), claimed, ours});
       continue;
     }
     const auto twin = std::find_if(taken.begin(), taken.end(),
@@ -354,8 +366,43 @@ bool CardGciFolder::open(const fs::path& filepath) {
 
   m_files = std::move(taken);
   m_error = ECardResult::READY;
+  // A damaged save of the current game's is what a console card with a damaged file is: the
+  // card answers BROKEN, the game says so and offers to format it, and the format keeps the
+  // file (below). A whole copy of the same save read beside it is the save, and all is well.
+  for (const auto& found : damagedEntries) {
+    const File& entry = found.second;
+    if (std::any_of(m_files.begin(), m_files.end(), [&](const GciFile& f) { return same_save(f.file, entry); })) {
+      m_damaged[found.first].ours = false;
+    }
+  }
+  for (const DamagedFile& d : m_damaged) {
+    if (!d.ours) {
+      continue;
+    }
+    Log.warn("GCI folder '{}' holds a damaged save of the game, '{}' ({} bytes{}): the card answers that it is broken "
+             "until it is formatted, which keeps the file in '{}'",
+             text_of(filepath), d.filename, d.size,
+             d.claimed != 0 ? fmt::format(" where its entry takes {}", d.claimed) : std::string(), kDeletedFolder);
+    m_error = ECardResult::BROKEN;
+  }
   loadSerial();
   return true;
+}
+
+ECardResult CardGciFolder::moveAside(const std::string& filename) {
+  const fs::path deletedFolder = m_folderPath / kDeletedFolder;
+  if (!io::create_directories(deletedFolder)) {
+    return ECardResult::IOERROR;
+  }
+  const std::optional<fs::path> source = join(m_folderPath, filename);
+  const std::optional<fs::path> target = join(deletedFolder, filename);
+  if (!source || !target) {
+    return ECardResult::IOERROR;
+  }
+  if (!SDL_RenamePath(text_of(*source).c_str(), text_of(*target).c_str())) {
+    return ECardResult::IOERROR;
+  }
+  return ECardResult::READY;
 }
 
 void CardGciFolder::loadSerial() {
@@ -377,6 +424,7 @@ void CardGciFolder::loadSerial() {
 
 void CardGciFolder::close() {
   m_files.clear();
+  m_damaged.clear();
   m_folderPath.clear();
   m_error = ECardResult::NOCARD;
   m_serial = 0;
@@ -525,16 +573,8 @@ ECardResult CardGciFolder::deleteFile(uint32_t fileno) {
     return ECardResult::NOFILE;
   }
   GciFile& save = m_files[fileno];
-  const fs::path deletedFolder = m_folderPath / kDeletedFolder;
-  if (!io::create_directories(deletedFolder)) {
-    return ECardResult::IOERROR;
-  }
-  const std::optional<fs::path> target = join(deletedFolder, save.filename);
-  if (!target) {
-    return ECardResult::IOERROR;
-  }
-  if (!SDL_RenamePath(text_of(savePath(save)).c_str(), text_of(*target).c_str())) {
-    return ECardResult::IOERROR;
+  if (const ECardResult moved = moveAside(save.filename); moved != ECardResult::READY) {
+    return moved;
   }
   save.opened = false;
   save.dirty = false;
@@ -720,6 +760,22 @@ ECardResult CardGciFolder::format(ECardSlot, ECardSize, EEncoding encoding) {
   m_encoding = encoding;
   if (m_folderPath.empty() || !io::create_directories(m_folderPath)) {
     return ECardResult::IOERROR;
+  }
+  // The damage goes, the files stay: each damaged file is kept in "_deleted", and the whole
+  // saves stay where they are.
+  if (m_error == ECardResult::BROKEN) {
+    for (auto d = m_damaged.begin(); d != m_damaged.end();) {
+      if (!d->ours) {
+        ++d;
+        continue;
+      }
+      if (moveAside(d->filename) != ECardResult::READY) {
+        Log.warn("Damaged save file '{}' could not be put into '{}'", d->filename, kDeletedFolder);
+        return ECardResult::IOERROR;
+      }
+      Log.warn("Damaged save file '{}' is kept in '{}': the card was formatted", d->filename, kDeletedFolder);
+      d = m_damaged.erase(d);
+    }
   }
   m_error = ECardResult::READY;
   return ECardResult::READY;

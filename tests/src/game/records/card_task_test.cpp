@@ -432,6 +432,40 @@ TEST_F(CardTask, AFirstSaveOverADamagedFileMakesItAgainAndEnds) {
   EXPECT_EQ(memcmp(body_ + 28, played.data() + 28, 1000), 0);
 }
 
+// A save file cut to half its size (a copy that never ended) is a damaged file of the card:
+// the card answers that it is broken, and the load says so the game's way, by asking whether
+// to format the card; declined, the load asks whether to go on without saving, and nothing is
+// touched. Accepted, the format keeps the damaged file in "_deleted" (byte for byte), the
+// task finds no save and asks to create one, and the new file is made beside it.
+TEST_F(CardTask, ACutSaveFileIsToldByTheFormatQuestionAndKeptWhenANewOneIsMade) {
+  two_saves();
+  const fs::path path = dir_ / "card" / ("01-RQ4E-" + std::string(kFile) + ".gci");
+  std::vector<uint8_t> gci(fs::file_size(path));
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(gci.data()), std::streamsize(gci.size()));
+  const std::vector<uint8_t> cut(gci.begin(), gci.begin() + gci.size() / 2);
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(cut.data()),
+                                                                std::streamsize(cut.size()));
+  ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+  g_answers = {1, 1};
+  EXPECT_EQ(run(1), -1);
+  // Format? (no), go on without saving? (no).
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{15411, 15685}));
+  EXPECT_EQ(fs::file_size(path), cut.size());
+
+  g_messages.clear();
+  g_answers = {0, 0};
+  EXPECT_EQ(run(1), 2);
+  // Format? (yes), formatting, formatted, create? (yes), the re-creation notice, created.
+  EXPECT_EQ(g_messages, (std::vector<uint32_t>{15411, 15445, 15447, 15354, 15355, 15357}));
+  std::vector<uint8_t> kept(cut.size());
+  std::ifstream in(dir_ / "card" / "_deleted" / path.filename(), std::ios::binary);
+  ASSERT_TRUE(in.read(reinterpret_cast<char*>(kept.data()), std::streamsize(kept.size())));
+  EXPECT_EQ(kept, cut);
+  EXPECT_EQ(fs::file_size(path), gci.size());
+  fill_live(8, 0);
+  EXPECT_EQ(run(4), 4) << "a first save in the new file";
+}
+
 TEST_F(CardTask, AFailingWriteIsReportedAndTheEarlierSaveStillLoads) {
   two_saves();
   const std::vector<uint8_t> second(body_, body_ + SAVEDATA_SIZE);

@@ -45,11 +45,11 @@ protected:
     fs::create_directories(m_folder);
   }
 
-  CardGciFolder opened() {
+  CardGciFolder opened(ECardResult state = ECardResult::READY) {
     CardGciFolder card;
     card.InitCard("RQ4E", "01");
     EXPECT_TRUE(card.open(m_folder));
-    EXPECT_EQ(card.getError(), ECardResult::READY);
+    EXPECT_EQ(card.getError(), state);
     return card;
   }
 
@@ -178,39 +178,71 @@ TEST_F(GciFolder, CreateChecksInOrder) {
   EXPECT_EQ(files, 127);
 }
 
-TEST_F(GciFolder, InvalidFilesAreSkippedAndLeftAlone) {
+// A file whose entry names a save of the current game but whose size is not what the entry
+// claims (here cut to half its blocks), or a file too short for an entry under the game's own
+// name, is a damaged save: the card answers BROKEN, as a console card with a damaged file
+// does, and nothing of it is touched. A format (what the game offers for a broken card) puts
+// the damaged files into "_deleted", keeps the whole saves where they are, and the card is
+// ready, with room for a new save of that name. A damaged file of another game, or one beside
+// a whole copy of its save, is only left out; a file of no save at all is never touched.
+TEST_F(GciFolder, ADamagedSaveMakesTheCardBrokenAndAFormatKeepsItAside) {
   spit(m_folder / "01-RQ4E-good.gci", gci_bytes("RQ4E", "01", "good", 1, 3));
-  // An entry that claims 2 blocks in a file of one, a file shorter than an entry, and a
-  // file that is not a save at all.
-  std::vector<uint8_t> wrongSize = gci_bytes("RQ4E", "01", "save", 2, 4);
-  wrongSize.resize(8256);
-  spit(m_folder / "01-RQ4E-save.gci", wrongSize);
-  spit(m_folder / "short.gci", {1, 2, 3});
+  std::vector<uint8_t> cut = gci_bytes("RQ4E", "01", "save", 2, 4);
+  cut.resize(8256);
+  spit(m_folder / "01-RQ4E-save.gci", cut);
+  spit(m_folder / "01-RQ4E-tiny.gci", {1, 2, 3});
+  std::vector<uint8_t> other = gci_bytes("GXXE", "01", "other", 2, 5);
+  other.resize(100);
+  spit(m_folder / "01-GXXE-other.gci", other);
   spit(m_folder / "notes.txt", {'h', 'i'});
 
-  CardGciFolder card = opened();
+  CardGciFolder card = opened(ECardResult::BROKEN);
   ASSERT_EQ(card.files().size(), 1u);
   EXPECT_EQ(card.files()[0].filename, "01-RQ4E-good.gci");
+  ASSERT_EQ(card.damaged().size(), 3u);
+  EXPECT_EQ(card.damaged()[0].filename, "01-GXXE-other.gci");
+  EXPECT_FALSE(card.damaged()[0].ours);
+  EXPECT_EQ(card.damaged()[1].filename, "01-RQ4E-save.gci");
+  EXPECT_EQ(card.damaged()[1].size, 8256u);
+  EXPECT_EQ(card.damaged()[1].claimed, 64u + 2 * 8192);
+  EXPECT_TRUE(card.damaged()[1].ours);
+  EXPECT_EQ(card.damaged()[2].filename, "01-RQ4E-tiny.gci");
+  EXPECT_EQ(card.damaged()[2].claimed, 0u);
+  EXPECT_TRUE(card.damaged()[2].ours);
   EXPECT_TRUE(logged("Invalid GCI file size: '" + (m_folder / "01-RQ4E-save.gci").string() + "'"));
-  EXPECT_TRUE(logged("Invalid GCI file size: '" + (m_folder / "short.gci").string() + "'"));
-
+  EXPECT_TRUE(logged("Invalid GCI file size: '" + (m_folder / "01-RQ4E-tiny.gci").string() + "'"));
+  EXPECT_TRUE(logged("holds a damaged save of the game, '01-RQ4E-save.gci' (8256 bytes where its entry takes 16448): the "
+                     "card answers that it is broken until it is formatted, which keeps the file in '_deleted'"));
   FileHandle handle;
+  EXPECT_EQ(card.openFile("good", handle), ECardResult::BROKEN);
+  EXPECT_EQ(card.createFile("save", 8192, handle), ECardResult::BROKEN);
+  EXPECT_EQ(slurp(m_folder / "01-RQ4E-save.gci"), cut);
+
+  ASSERT_EQ(card.format(ECardSlot::SlotA), ECardResult::READY);
+  EXPECT_EQ(card.getError(), ECardResult::READY);
+  EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-save.gci"), cut);
+  EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-tiny.gci"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(logged("Damaged save file '01-RQ4E-save.gci' is kept in '_deleted': the card was formatted"));
+  EXPECT_EQ(slurp(m_folder / "01-GXXE-other.gci"), other);
+  EXPECT_EQ(slurp(m_folder / "notes.txt"), (std::vector<uint8_t>{'h', 'i'}));
+  ASSERT_EQ(card.files().size(), 1u);
   ASSERT_EQ(card.openFile("good", handle), ECardResult::READY);
   std::vector<uint8_t> back(8192);
   ASSERT_EQ(card.fileRead(handle, back.data(), back.size()), ECardResult::READY);
   EXPECT_EQ(back, pattern(8192, 3));
+  FileHandle made;
+  ASSERT_EQ(card.createFile("save", 8192, made), ECardResult::READY);
+  ASSERT_EQ(card.fileWrite(made, pattern(8192, 9).data(), 8192), ECardResult::READY);
 
-  // The damaged save's name is refused, not taken over, and the card stays usable.
-  FileHandle damaged;
-  EXPECT_EQ(card.openFile("save", damaged), ECardResult::IOERROR);
-  EXPECT_TRUE(logged("GCI path '01-RQ4E-save.gci' is occupied by a file that does not match its CARD identity"));
+  // A damaged copy beside a whole one of the same save breaks nothing: the whole one is it.
+  card.close();
+  spit(m_folder / "00-damaged-copy.gci", cut);
+  card = opened();
   EXPECT_EQ(card.getError(), ECardResult::READY);
-  EXPECT_EQ(card.createFile("save", 8192, damaged), ECardResult::EXIST);
-  EXPECT_EQ(card.format(ECardSlot::SlotA), ECardResult::READY);
-  EXPECT_EQ(card.files().size(), 1u);
-  ASSERT_EQ(card.fileRead(handle, back.data(), back.size()), ECardResult::READY);
-  EXPECT_EQ(slurp(m_folder / "01-RQ4E-save.gci"), wrongSize);
-  EXPECT_EQ(slurp(m_folder / "short.gci"), (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_EQ(card.openFile("save", made), ECardResult::READY);
+  ASSERT_EQ(card.fileRead(made, back.data(), back.size()), ECardResult::READY);
+  EXPECT_EQ(back, pattern(8192, 9));
+  EXPECT_EQ(slurp(m_folder / "00-damaged-copy.gci"), cut);
 }
 
 TEST_F(GciFolder, OneCopyPerSaveAndAtMost127Saves) {

@@ -3,7 +3,10 @@
 // at open, and afterwards only the files themselves are read and written. Each folder is
 // a card of its own: its serial, made the first time the game asks for it, is kept in
 // "card-serial.txt" beside the saves, so that the game tells two folders apart as it
-// tells two cards apart.
+// tells two cards apart. A damaged file of the current game's (a save cut short by a copy
+// or a crash) makes the card answer BROKEN, as a console card with a damaged file does, so
+// that the game says so and offers to format it; formatting keeps every whole save and puts
+// the damaged files into "_deleted", where they are kept.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +42,14 @@ bool is_gci_filename(std::string_view filename);
 
 class CardGciFolder final : public ICard {
 public:
+  // A ".gci" file of the folder that is no whole save, as the open found it.
+  struct DamagedFile {
+    std::string filename;   // within the folder
+    uint64_t size = 0;      // its length
+    uint64_t claimed = 0;   // 64 + the entry's blocks x 8192; 0 when no entry could be read
+    bool ours = false;      // a save of the current game and maker (by its entry, or its name) that no
+                            // whole copy in the folder stands for
+  };
   struct GciFile {
     File file;  // host order
     size_t fileSize = 0;
@@ -85,6 +96,8 @@ public:
 
   // The directory, for the port's save store and for tests.
   [[nodiscard]] const std::vector<GciFile>& files() const noexcept { return m_files; }
+  // The damaged files the open found, in name order.
+  [[nodiscard]] const std::vector<DamagedFile>& damaged() const noexcept { return m_damaged; }
   [[nodiscard]] const std::filesystem::path& folderPath() const noexcept { return m_folderPath; }
 
 protected:
@@ -99,7 +112,11 @@ private:
   // The serial kept in the folder, read at open; one is made on first use when none is.
   void loadSerial();
 
+  // Moves the folder's file `filename` into "_deleted" under its name.
+  ECardResult moveAside(const std::string& filename);
+
   std::vector<GciFile> m_files;
+  std::vector<DamagedFile> m_damaged;
   std::filesystem::path m_folderPath;
   ECardResult m_error = ECardResult::NOCARD;
   EEncoding m_encoding = EEncoding::ASCII;
