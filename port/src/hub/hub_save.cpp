@@ -154,7 +154,9 @@ void show_save() {
   set_body_class("vasksave", info.is_vasksave != 0);
   set_body_class("accsave", info.accurate != 0);
   std::string summary = vask::ui::rml_escape(tx("hub.save.none"));
-  if (info.has_save) {
+  if (info.damaged) {
+    summary = vask::ui::rml_escape(tx("saves.row.damaged", {{"file", file_name(info.file)}, {"why", info.damaged_why}}));
+  } else if (info.has_save) {
     const std::string trainer = hub_fit_name(element("cursub"), info.trainer);
     summary = hub_save_line_rml(info, trainer, play_time(info.play_seconds), save_date(info.saved_time), false,
                                 "curregion");

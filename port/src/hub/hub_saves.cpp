@@ -57,11 +57,14 @@ int row_of_slot(int slot) {
 std::string row_rml(const PcSaveInfo& info, int index) {
   const std::string n = std::to_string(info.slot);
   std::string line = esc(tx("hub.save.none"));
-  if (info.has_save) {
+  std::string classes = "srow";
+  if (info.damaged) {
+    line = esc(tx("saves.row.damaged", {{"file", hub::file_name(info.file)}, {"why", info.damaged_why}}));
+    classes += " sdamaged";
+  } else if (info.has_save) {
     line = hub_save_line_rml(info, info.trainer, hub::play_time(info.play_seconds), hub::save_date(info.saved_time),
                              true, ("sregion-" + n).c_str());
   }
-  std::string classes = "srow";
   if (index == s_focus) classes += " sfocus";
   if (info.slot == pc_saves_current()) classes += " scur";
   if (info.is_vasksave) classes += " svask";

@@ -20,6 +20,7 @@
 #include "doredo/byte_order.hpp"
 #include "doredo/io.hpp"
 #include "pc_saves_internal.h"
+#include "pc_text.h"
 #include "pc_text_standin.h"
 #include "pelorin/card.h"
 
@@ -246,6 +247,33 @@ std::string save_file_of(const std::string& folder) {
     }
   }
   return best;
+}
+
+std::string damaged_save_of(const std::string& folder, std::string* why) {
+  for (const std::string& name : folder_names(folder)) {
+    if (!ends_with(name, ".gci")) continue;
+    uint8_t head[64];
+    int64_t size = -1;
+    char text[PC_SAVES_WHY_MAX];
+    if (read_prefix(folder + name, head, sizeof head, &size)) {
+      GciEntry e;
+      if (!gci_entry_head(head, sizeof head, &e) || !is_game_save(e)) continue;
+      const int64_t claimed = 64 + int64_t(e.blocks) * 8192;
+      if (e.blocks != 0 && size == claimed) continue;
+      pc_text_format(text, sizeof text, "saves.damaged.size", "size", std::to_string(size).c_str(), "claimed",
+                     std::to_string(claimed).c_str(), (const char*)nullptr);
+      *why = text;
+      return folder + name;
+    }
+    // Too short for an entry: only the game's own name says whose it is.
+    if (size >= 0 && size < 64 && lower(name).rfind("01-rq4", 0) == 0) {
+      pc_text_format(text, sizeof text, "saves.damaged.short", "size", std::to_string(size).c_str(),
+                     (const char*)nullptr);
+      *why = text;
+      return folder + name;
+    }
+  }
+  return {};
 }
 
 bool bytes_facts(const std::vector<uint8_t>& gci, FileFacts* out) {

@@ -35,11 +35,11 @@ void copy_text(char* out, size_t size, const std::string& text) {
   out[n] = '\0';
 }
 
-void tell_damaged(int slot, const std::string& file) {
+void tell_damaged(int slot, const std::string& file, const char* why) {
   const std::string key = file + "@" + std::to_string(file_time(file));
   if (!s_told_damaged.insert(key).second) return;
-  fprintf(stderr, "[saves] slot %d: the save in %s does not verify (damaged); it is left as it is\n", slot,
-          file.c_str());
+  fprintf(stderr, "[saves] slot %d: the save in %s does not verify (damaged: %s); it is left as it is\n", slot,
+          file.c_str(), why);
 }
 
 // The hero's name as the player typed it, when the slot keeps one for this save: its short
@@ -69,14 +69,28 @@ bool fill(int slot, PcSaveInfo* out) {
   out->is_vasksave = is_file(folder + "extras.ini") ? 1 : 0;
   out->accurate = ini.accurate != 0 && out->is_vasksave == 0 ? 1 : 0;
   const std::string file = save_file_of(folder);
-  if (file.empty()) return true;
+  if (file.empty()) {
+    // A save file that is no whole one is still the slot's save: it is shown as damaged
+    // (and the game's card says so when it reads it), never taken for an empty slot.
+    std::string why;
+    const std::string damaged = damaged_save_of(folder, &why);
+    if (damaged.empty()) return true;
+    copy_text(out->file, sizeof out->file, damaged);
+    out->saved_time = file_time(damaged);
+    out->has_save = 1;
+    out->damaged = 1;
+    copy_text(out->damaged_why, sizeof out->damaged_why, why);
+    tell_damaged(slot, damaged, out->damaged_why);
+    return true;
+  }
   copy_text(out->file, sizeof out->file, file);
   out->saved_time = file_time(file);
   FileFacts facts;
   if (!file_facts(file, &facts)) {
     out->has_save = 1;
     out->damaged = 1;
-    tell_damaged(slot, file);
+    copy_text(out->damaged_why, sizeof out->damaged_why, pc_text("saves.damaged.unread"));
+    tell_damaged(slot, file, out->damaged_why);
     return true;
   }
   out->has_save = facts.facts.has_save;
@@ -87,7 +101,10 @@ bool fill(int slot, PcSaveInfo* out) {
     if (out->is_vasksave) long_trainer(slot, out->trainer, sizeof out->trainer);
     out->play_seconds = facts.facts.play_seconds;
   }
-  if (out->damaged) tell_damaged(slot, file);
+  if (out->damaged) {
+    copy_text(out->damaged_why, sizeof out->damaged_why, pc_text("saves.damaged.verify"));
+    tell_damaged(slot, file, out->damaged_why);
+  }
   return true;
 }
 

@@ -26,6 +26,7 @@ enum {
   PC_SAVES_PATH_MAX = 1100,
   PC_SAVES_VERSIONS_KEPT = 10,  // "before_save" versions per slot
   PC_SAVES_TRAINER_MAX = 529,   // a trainer's name as typed: 132 letters of UTF-8 and the 0 byte
+  PC_SAVES_WHY_MAX = 240,       // why a damaged save can't be loaded, in the UI's words
 };
 
 // ---- The card glue --------------------------------------------------------------------------
@@ -82,7 +83,8 @@ typedef struct PcSaveInfo {
   int is_new;
   int came_from;
   int order;
-  int damaged;
+  int damaged;   // the slot's save file (in `file`) is damaged: it can't be loaded, and it is kept
+  char damaged_why[PC_SAVES_WHY_MAX];  // what is wrong with it, in the UI's words; "" when not damaged
   int accurate;  // the slot plays in the Tessaron-accurate mode
   int region;    // 1 Japan, 2 USA, 3 Europe, 0 none known
   char language[8];

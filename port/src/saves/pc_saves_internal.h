@@ -78,6 +78,10 @@ std::string gci_file_name(const GciEntry& e);
 
 // The slot folder's save file of the game (the USA one first), or "".
 std::string save_file_of(const std::string& folder);
+// A file of the folder that is the game's save but no whole one (its entry claims another
+// size, or it is too short to hold an entry under the game's own name), with what is wrong
+// with it in the UI's words; "" when there is none.
+std::string damaged_save_of(const std::string& folder, std::string* why);
 
 struct FileFacts {
   GciEntry entry;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc_text.h"
+
 #include "saves_fixture.h"
 #include "support/child_process.h"
 
@@ -179,14 +181,28 @@ TEST_F(SaveSlots, AFlippedByteGivesDamagedAndOneLine) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(info.has_save, 1);
   EXPECT_EQ(info.damaged, 1);
-  const std::string line =
-      "[saves] slot 1: the save in " + slot(1) + cardsavew::gci_name() + " does not verify (damaged)";
+  EXPECT_EQ(std::string(info.damaged_why), pc_text("saves.damaged.verify"));
+  const std::string line = "[saves] slot 1: the save in " + slot(1) + cardsavew::gci_name() + " does not verify (damaged: " +
+                           pc_text("saves.damaged.verify") + "); it is left as it is";
   EXPECT_TRUE(has(err, line)) << err;
   EXPECT_EQ(err.find(line), err.rfind(line)) << "logged once: " << err;
   EXPECT_EQ(bytes(slot(1) + cardsavew::gci_name()), gci);  // left as it is
-  // A file whose size does not fit its own entry is no save file of the slot.
+  // A file whose size does not fit its own entry is the slot's save all the same, damaged,
+  // with what is wrong with it; it too is left as it is.
+  testing::internal::CaptureStderr();
   ASSERT_EQ(pc_saves_get(2, &info), 1);
-  EXPECT_EQ(info.has_save, 0);
+  const std::string cut_err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(info.has_save, 1);
+  EXPECT_EQ(info.damaged, 1);
+  EXPECT_EQ(std::string(info.file), slot(2) + cardsavew::gci_name());
+  char why[PC_SAVES_WHY_MAX];
+  pc_text_format(why, sizeof why, "saves.damaged.size", "size", std::to_string(64 + 8192).c_str(), "claimed",
+                 std::to_string(gci.size()).c_str(), (const char*)nullptr);
+  EXPECT_STREQ(info.damaged_why, why);
+  EXPECT_TRUE(has(cut_err, "[saves] slot 2: the save in " + slot(2) + cardsavew::gci_name() + " does not verify (damaged: " +
+                               why + "); it is left as it is"))
+      << cut_err;
+  EXPECT_EQ(bytes(slot(2) + cardsavew::gci_name()).size(), size_t(64 + 8192));
 }
 
 TEST_F(SaveSlots, TheSpotIsRewrittenOnlyWhenItChanges) {
