@@ -292,15 +292,46 @@ struct Screens : ::testing::Test {
   }
 };
 
+// The ink of the shown text that holds `part`, read from the picture over its box: empty when
+// no such text is shown or nothing of it is on the screen.
+ReportBox shown_ink(const UiReport& r, const WindowPicture& picture, const std::string& part) {
+  for (const vask_test::ReportText& t : r.texts) {
+    if (t.shown && t.text.find(part) != std::string::npos) return ink_in(picture, t.box);
+  }
+  return {};
+}
+
+// The game's save file (its entry claims 48 blocks) cut after half of its data.
+std::vector<char> cut_save() {
+  std::vector<char> gci(64 + 24 * 8192, 0);
+  std::memcpy(gci.data(), "RQ4E01", 6);
+  gci[7] = 2;
+  std::memcpy(gci.data() + 8, "vexlorn_brekkaton", 17);
+  gci[57] = 48;
+  return gci;
+}
+
+// Slot 2 holds a save cut short: no empty slot, the Saves page names its file, says what is
+// wrong with it and that it is kept, whole and on the screen.
 TEST_F(Screens, TheHubItsPagesAndTheReportWindow) {
+  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 2";
+  fs::create_directories(slot);
+  const std::vector<char> gci = cut_save();
+  std::ofstream(slot / "01-RQ4E-vexlorn_brekkaton.gci", std::ios::binary).write(gci.data(), std::streamsize(gci.size()));
+  const std::string file = "01-RQ4E-vexlorn_brekkaton.gci can't be loaded";
   UiReport r = start({"--disc", VASK_FIXTURE_DISC});
   r = wait([](const UiReport& now) { return now.has_text("Ready") && now.click("play") != nullptr; }, "the full hub");
   check(r, "hub", true);
   // PLAY's slot name fits inside PLAY.
   EXPECT_TRUE(r.has_text("Slot 1"));
   r = click(r, kHub, "cur");
-  r = wait([](const UiReport& now) { return now.body_has(kHub, "saves"); }, "the Saves page");
-  check(r, "hub-saves", true);
+  r = wait([&](const UiReport& now) { return now.body_has(kHub, "saves") && now.has_text(file); }, "the Saves page");
+  const Seen page = check(r, "hub-saves", true);
+  EXPECT_TRUE(page.report.has_text("it holds 196672 bytes where its save takes 393280")) << page.report.text;
+  EXPECT_TRUE(page.report.has_text("It is kept as it is.")) << page.report.text;
+  EXPECT_GT(shown_ink(page.report, page.picture, file).w, 0) << "the row's line is not on the screen";
+  EXPECT_EQ(fs::file_size(slot / "01-RQ4E-vexlorn_brekkaton.gci"), gci.size()) << "left as it is";
+  r = page.report;
   r = click(r, kHub, "sclose");
   r = wait([](const UiReport& now) { return !now.body_has(kHub, "saves"); }, "the hub again");
   r = click(r, kHub, "b-lang");
@@ -412,11 +443,26 @@ TEST_F(Screens, TheLightThemeAndTheControlsScreenIdleAndListening) {
 // game data fits the screen.
 TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
   fs::create_directories(root / "roms");
+  // A disc image in the ROM folder that cannot be read (a copy cut short) is named on the
+  // waiting hub's note with the disc layer's reason.
+  const fs::path rom = root / "Brekkaton" / "ROM";
+  fs::create_directories(rom);
+  {
+    std::ifstream in(VASK_FIXTURE_DISC, std::ios::binary);
+    const std::vector<char> disc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(rom / "cut.iso", std::ios::binary).write(disc.data(), std::streamsize(disc.size() / 2));
+  }
   UiReport r = start({});
-  r = wait([](const UiReport& now) { return now.body_has(kHub, "nodisc") && now.click("b-lang") != nullptr; },
-           "the waiting hub");
-  check(r, "hub-waiting", true);
+  r = wait([](const UiReport& now) {
+    return now.body_has(kHub, "nodisc") && now.click("b-lang") != nullptr &&
+           now.has_text("cut.iso in the ROM folder could not be read as a disc image");
+  }, "the waiting hub naming the damaged disc");
+  const Seen seen = check(r, "hub-waiting", true);
+  EXPECT_TRUE(seen.report.has_text("lies past the end of the disc")) << seen.report.text;
+  EXPECT_GT(shown_ink(seen.report, seen.picture, "cut.iso in the ROM folder").w, 0) << "the note is not on the screen";
+  r = seen.report;
   const std::string log = program->log();
+  EXPECT_NE(log.find("[hub] the ROM folder's cut.iso could not be read: "), std::string::npos);
   const size_t keys = log.find("[controls] keyboard for Player 1"), waits = log.find("[hub] no disc yet");
   EXPECT_NE(keys, std::string::npos) << "no keyboard for Player 1 while waiting";
   EXPECT_LT(keys, waits);
@@ -457,63 +503,6 @@ TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
   EXPECT_EQ(screen->find("This build has no game data"), 0u) << "OK closes the box";
 }
 
-// The ink of the shown text that holds `part`, read from the picture over its box: empty when
-// no such text is shown or nothing of it is on the screen.
-ReportBox shown_ink(const UiReport& r, const WindowPicture& picture, const std::string& part) {
-  for (const vask_test::ReportText& t : r.texts) {
-    if (t.shown && t.text.find(part) != std::string::npos) return ink_in(picture, t.box);
-  }
-  return {};
-}
-
-// A disc image in the ROM folder that cannot be read (a copy cut short) is named on the
-// waiting hub's note with the disc layer's reason, whole and on the screen.
-TEST_F(Screens, TheWaitingHubNamesADamagedDiscImageAndWhyItCannotBeRead) {
-  const fs::path rom = root / "Brekkaton" / "ROM";
-  fs::create_directories(rom);
-  {
-    std::ifstream in(VASK_FIXTURE_DISC, std::ios::binary);
-    const std::vector<char> disc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(rom / "cut.iso", std::ios::binary).write(disc.data(), std::streamsize(disc.size() / 2));
-  }
-  UiReport r = start({});
-  r = wait([](const UiReport& now) {
-    return now.body_has(kHub, "nodisc") && now.has_text("cut.iso in the ROM folder could not be read as a disc image");
-  }, "the waiting hub naming the damaged disc");
-  const Seen seen = check(r, "hub-waiting-damaged-disc");
-  EXPECT_TRUE(seen.report.has_text("lies past the end of the disc")) << seen.report.text;
-  EXPECT_GT(shown_ink(seen.report, seen.picture, "cut.iso in the ROM folder").w, 0) << "the note is not on the screen";
-  EXPECT_NE(program->log().find("[hub] the ROM folder's cut.iso could not be read: "), std::string::npos);
-}
-
-// A save cut short in the current slot is no empty slot: the hub's current save and its Saves
-// page name its file, say what is wrong with it and that it is kept, whole and on the screen.
-TEST_F(Screens, ADamagedSaveIsNamedOnTheHubAndItsSavesPageAsKept) {
-  const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
-  fs::create_directories(slot);
-  // The game's save entry (48 blocks), then half of its data.
-  std::vector<char> gci(64 + 24 * 8192, 0);
-  std::memcpy(gci.data(), "RQ4E01", 6);
-  gci[7] = 2;
-  std::memcpy(gci.data() + 8, "vexlorn_brekkaton", 17);
-  gci[57] = 48;
-  std::ofstream(slot / "01-RQ4E-vexlorn_brekkaton.gci", std::ios::binary).write(gci.data(), std::streamsize(gci.size()));
-  const std::string file = "01-RQ4E-vexlorn_brekkaton.gci can't be loaded";
-  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
-  r = wait([&](const UiReport& now) { return now.click("cur") != nullptr && now.has_text(file); },
-           "the hub naming the damaged save");
-  const Seen hub = check(r, "hub-damaged-save");
-  EXPECT_GT(shown_ink(hub.report, hub.picture, file).w, 0) << "the current save's line is not on the screen";
-  r = click(hub.report, kHub, "cur");
-  r = wait([&](const UiReport& now) { return now.body_has(kHub, "saves") && now.has_text(file); },
-           "the Saves page naming the damaged save");
-  const Seen page = check(r, "hub-saves-damaged-save");
-  EXPECT_TRUE(page.report.has_text("it holds 196672 bytes where its save takes 393280")) << page.report.text;
-  EXPECT_TRUE(page.report.has_text("It is kept as it is.")) << page.report.text;
-  EXPECT_GT(shown_ink(page.report, page.picture, file).w, 0) << "the row's line is not on the screen";
-  EXPECT_EQ(fs::file_size(slot / "01-RQ4E-vexlorn_brekkaton.gci"), gci.size()) << "left as it is";
-}
-
 // The disc-label page's tiles take the pointer where they are drawn, and nowhere below
 // them: a click on the empty shelf under a tile changes nothing.
 TEST_F(Screens, TheLabelTilesTakeClicksOnlyWhereTheyAreDrawn) {
@@ -545,16 +534,23 @@ TEST_F(Screens, TheLabelTilesTakeClicksOnlyWhereTheyAreDrawn) {
 }
 
 // PLAY shows as much of a long save name as its room holds: the name ends near the
-// button's right end, not at its middle.
+// button's right end, not at its middle. The slot's save is cut short: the hub's current save
+// names its file, what is wrong with it and that it is kept, on the screen.
 TEST_F(Screens, PlaysSaveNameUsesTheButtonsRoom) {
   const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
   fs::create_directories(slot);
   std::ofstream(slot / "slot.ini") << "name = A very long name for the save slot that holds the whole journey so far\n"
                                     << "tessaron_accurate = 0\n";
+  const std::vector<char> gci = cut_save();
+  std::ofstream(slot / "01-RQ4E-vexlorn_brekkaton.gci", std::ios::binary).write(gci.data(), std::streamsize(gci.size()));
+  const std::string file = "01-RQ4E-vexlorn_brekkaton.gci can't be loaded";
   UiReport r = start({"--disc", VASK_FIXTURE_DISC});
-  r = wait([](const UiReport& now) { return now.click("play") != nullptr && now.has_text("A very long"); },
-           "the hub with the long name on PLAY");
+  r = wait([&](const UiReport& now) {
+    return now.click("play") != nullptr && now.has_text("A very long") && now.has_text(file);
+  }, "the hub with the long name on PLAY");
   const Seen seen = check(r, "hub-play-long-name");
+  EXPECT_TRUE(seen.report.has_text("It is kept as it is.")) << seen.report.text;
+  EXPECT_GT(shown_ink(seen.report, seen.picture, file).w, 0) << "the current save's line is not on the screen";
   const vask_test::ReportClick* play = seen.report.click("play");
   ASSERT_NE(play, nullptr);
   const vask_test::ReportText* name = nullptr;
