@@ -756,7 +756,7 @@ DecodeStatus read_picture(const std::filesystem::path& path, Image& out, std::st
     return DecodeStatus::NoFile;
   }
   file.stream.reset();
-  return webp_decode(bytes, maxSide, out, error);
+  return decode_picture(bytes, out, error, maxSide);
 }
 
 }  // namespace doredo::png
