@@ -389,18 +389,40 @@ bool CardGciFolder::open(const fs::path& filepath) {
   return true;
 }
 
-ECardResult CardGciFolder::moveAside(const std::string& filename) {
+ECardResult CardGciFolder::moveAside(const std::string& filename, bool keepThere, std::string* keptAs) {
   const fs::path deletedFolder = m_folderPath / kDeletedFolder;
   if (!io::create_directories(deletedFolder)) {
     return ECardResult::IOERROR;
   }
   const std::optional<fs::path> source = join(m_folderPath, filename);
-  const std::optional<fs::path> target = join(deletedFolder, filename);
+  std::string name = filename;
+  std::optional<fs::path> target = join(deletedFolder, name);
   if (!source || !target) {
     return ECardResult::IOERROR;
   }
+  // A file already there may be the one whole copy of a save deleted before: it stays.
+  if (keepThere) {
+    const size_t dot = filename.rfind('.');
+    const std::string stem = filename.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : filename.substr(dot);
+    int n = 2;
+    SDL_PathInfo info{};
+    while (SDL_GetPathInfo(text_of(*target).c_str(), &info)) {
+      if (n > 99) {
+        return ECardResult::IOERROR;
+      }
+      name = stem + "-" + std::to_string(n++) + extension;
+      target = join(deletedFolder, name);
+      if (!target) {
+        return ECardResult::IOERROR;
+      }
+    }
+  }
   if (!SDL_RenamePath(text_of(*source).c_str(), text_of(*target).c_str())) {
     return ECardResult::IOERROR;
+  }
+  if (keptAs != nullptr) {
+    *keptAs = name;
   }
   return ECardResult::READY;
 }
@@ -769,11 +791,17 @@ ECardResult CardGciFolder::format(ECardSlot, ECardSize, EEncoding encoding) {
         ++d;
         continue;
       }
-      if (moveAside(d->filename) != ECardResult::READY) {
+      std::string keptAs;
+      if (moveAside(d->filename, true, &keptAs) != ECardResult::READY) {
         Log.warn("Damaged save file '{}' could not be put into '{}'", d->filename, kDeletedFolder);
         return ECardResult::IOERROR;
       }
-      Log.warn("Damaged save file '{}' is kept in '{}': the card was formatted", d->filename, kDeletedFolder);
+      if (keptAs == d->filename) {
+        Log.warn("Damaged save file '{}' is kept in '{}': the card was formatted", d->filename, kDeletedFolder);
+      } else {
+        Log.warn("Damaged save file '{}' is kept in '{}' as '{}': the card was formatted", d->filename, kDeletedFolder,
+                 keptAs);
+      }
       d = m_damaged.erase(d);
     }
   }

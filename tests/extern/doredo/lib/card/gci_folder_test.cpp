@@ -195,6 +195,10 @@ TEST_F(GciFolder, ADamagedSaveMakesTheCardBrokenAndAFormatKeepsItAside) {
   other.resize(100);
   spit(m_folder / "01-GXXE-other.gci", other);
   spit(m_folder / "notes.txt", {'h', 'i'});
+  // A save deleted before under the tiny file's name: the format leaves it as it is.
+  fs::create_directories(m_folder / "_deleted");
+  const std::vector<uint8_t> deletedBefore = gci_bytes("RQ4E", "01", "tiny", 1, 6);
+  spit(m_folder / "_deleted" / "01-RQ4E-tiny.gci", deletedBefore);
 
   CardGciFolder card = opened(ECardResult::BROKEN);
   ASSERT_EQ(card.files().size(), 1u);
@@ -221,8 +225,11 @@ TEST_F(GciFolder, ADamagedSaveMakesTheCardBrokenAndAFormatKeepsItAside) {
   ASSERT_EQ(card.format(ECardSlot::SlotA), ECardResult::READY);
   EXPECT_EQ(card.getError(), ECardResult::READY);
   EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-save.gci"), cut);
-  EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-tiny.gci"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-tiny.gci"), deletedBefore);
+  EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-tiny-2.gci"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_TRUE(logged("Damaged save file '01-RQ4E-save.gci' is kept in '_deleted': the card was formatted"));
+  EXPECT_TRUE(logged("Damaged save file '01-RQ4E-tiny.gci' is kept in '_deleted' as '01-RQ4E-tiny-2.gci': the card was "
+                     "formatted"));
   EXPECT_EQ(slurp(m_folder / "01-GXXE-other.gci"), other);
   EXPECT_EQ(slurp(m_folder / "notes.txt"), (std::vector<uint8_t>{'h', 'i'}));
   ASSERT_EQ(card.files().size(), 1u);

@@ -112,8 +112,10 @@ private:
   // The serial kept in the folder, read at open; one is made on first use when none is.
   void loadSerial();
 
-  // Moves the folder's file `filename` into "_deleted" under its name.
-  ECardResult moveAside(const std::string& filename);
+  // Moves the folder's file `filename` into "_deleted" under its name, replacing a file of
+  // that name there; with `keepThere` a file there stays and the moved one takes the first
+  // free name "<name>-N.gci" (N from 2 to 99), written to `keptAs`.
+  ECardResult moveAside(const std::string& filename, bool keepThere = false, std::string* keptAs = nullptr);
 
   std::vector<GciFile> m_files;
   std::vector<DamagedFile> m_damaged;
