@@ -76,8 +76,10 @@ u8* table_item(s32 id) {
 
 extern "C" {
 
+// A negative id is read as the table's first menu by the lookup below, so it never
+// reaches the hook that answers the port's own menus.
 const u8* vaskMenuData(s32 id) {
-  if (u32(id) < _menu_data_number || VaskHook_MenuDataExtra == nullptr) return nullptr;
+  if (id < 0 || u32(id) < _menu_data_number || VaskHook_MenuDataExtra == nullptr) return nullptr;
   return static_cast<const u8*>(VaskHook_MenuDataExtra(u32(id)));
 }
 
@@ -132,7 +134,10 @@ u8* menuItemBiosSetSelectFlag(s32 id, u8 flag) {
   return r;
 }
 
+// A negative sprite id is neither in the table nor beyond it: it names no sprite, and the
+// port's hooks, which answer ids past the table, are not asked about it.
 u8* menuSpriteBiosGetPtr(s32 id) {
+  if (id < 0) return nullptr;
   if (_menu_sprite == 0 || u32(id) >= _menu_sprite_number) {
     return VaskHook_MenuExtra != nullptr ? static_cast<u8*>(VaskHook_MenuExtra(1, u32(id))) : nullptr;
   }

@@ -1,4 +1,6 @@
 #include <string.h>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,8 @@ class MenuCore : public kxtest::EngineHeap {
     VaskHook_WindowReady = nullptr;
     VaskHook_WindowCloseNow = nullptr;
     VaskHook_MenuExtra = nullptr;
+    VaskHook_MenuDataExtra = nullptr;
+    VaskHook_MenuSprite = nullptr;
     VaskHook_Ui2DDraw = nullptr;
     pc_win_sprite_stand_in = nullptr;
     _menu_data = _menu_item = _menu_sprite = _menu_seq = menu_se = 0;
@@ -361,6 +365,48 @@ TEST_F(MenuCore, TableLookupsStayInsideTheirTables) {
   EXPECT_EQ(menuSeBiosGetPtr(2), nullptr);
   EXPECT_EQ(menuSpriteBiosGetPtr(3), nullptr) << "no sprite table";
   EXPECT_EQ(asked[0], 1u);
+}
+
+// The port's menu and sprite hooks answer ids past the tables; a negative id is never put
+// to them, even when a hook would answer any id.
+TEST_F(MenuCore, NegativeIdsNeverReachTheMenuOrSpriteHooks) {
+  tables.sprites.resize(4);
+  start();
+  static uint8_t extra[28];
+  static std::vector<std::pair<int32_t, uint32_t>> asked;
+  asked.clear();
+  VaskHook_MenuDataExtra = [](u32 id) -> void* {
+    asked.push_back({-1, id});
+    return extra;
+  };
+  VaskHook_MenuExtra = [](s32 kind, u32 id) -> void* {
+    asked.push_back({kind, id});
+    return extra;
+  };
+  VaskHook_MenuSprite = [](u32 id, void*) -> void* {
+    asked.push_back({2, id});
+    return nullptr;
+  };
+  const uint8_t* menus = reinterpret_cast<uint8_t*>(uintptr_t(_menu_data));
+  const uint8_t* sprites = reinterpret_cast<uint8_t*>(uintptr_t(_menu_sprite));
+  struct Case {
+    const char* what;
+    const uint8_t* got;
+    const uint8_t* want;
+  };
+  const Case negatives[] = {
+      {"menu -5", menuDataBiosGetPtr(-5), menus},
+      {"menu -1 from the port's own lookup", vaskMenuData(-1), nullptr},
+      {"sprite -1", menuSpriteBiosGetPtr(-1), nullptr},
+      {"sprite -32768", menuSpriteBiosGetPtr(-32768), nullptr},
+  };
+  for (const Case& c : negatives) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_TRUE(asked.empty()) << asked.size() << " negative ids reached a hook";
+  EXPECT_EQ(menuDataBiosGetPtr(32), extra) << "past the menus the hook answers";
+  EXPECT_EQ(menuSpriteBiosGetPtr(4), extra) << "past the sprites the hook answers";
+  EXPECT_EQ(menuSpriteBiosGetPtr(3), sprites + 3 * 24) << "a table sprite the hook keeps";
+  const std::vector<std::pair<int32_t, uint32_t>> want = {{-1, 32u}, {1, 4u}, {2, 3u}};
+  EXPECT_EQ(asked, want);
 }
 
 // A sequence that runs off the end of the table stops instead of reading past it.
