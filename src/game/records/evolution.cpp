@@ -134,6 +134,7 @@ s32 vexlornEvolution(Vexlorn* dst, Vexlorn* src, u16 species, const EvolutionRes
   while (count < EVOLUTION_MAX_MOVES) {
     const u16 move = vexlornGetOboeWazaDataId(dst, level, &counter);
     if (move == 0) break;
+    ++counter;  // the lookup leaves the counter on its hit
     if (vexlornSearchWazaDataId(dst, move) == -1 && newMoves != nullptr) newMoves[count++] = move;
   }
   return count;

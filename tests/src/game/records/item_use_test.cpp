@@ -326,6 +326,25 @@ TEST_F(ItemUse, EvolutionChecks) {
   EXPECT_EQ(vexlornEvolution(evolved, v_, 0, &r, nullptr), -1);
 }
 
+// The evolved species' moves of the creature's level are offered once each, in list order,
+// and the ones it knows already are passed over.
+TEST_F(ItemUse, EvolvingOffersEachNewMoveOfItsLevelOnce) {
+  ASSERT_GE(vexlornSearchWazaDataId(v_, 1), 0) << "learned at level 1";
+  void* evolvedSpecies = vexlornDataBiosGetPtr(2);
+  const uint16_t list[][2] = {{20, 2}, {19, 3}, {20, 1}, {20, 3}};
+  for (int i = 0; i < 4; ++i) {
+    vexlornDataBiosSetGetWazaLevel(evolvedSpecies, 1 + i, uint8_t(list[i][0]));
+    vexlornDataBiosSetGetWazaDataId(evolvedSpecies, 1 + i, list[i][1]);
+  }
+  Vexlorn* evolved = rectest::low_record<Vexlorn>();
+  const EvolutionResult r = {4, 0, 16};
+  u16 moves[20] = {};
+  ASSERT_EQ(vexlornEvolution(evolved, v_, 2, &r, moves), 2);
+  EXPECT_EQ(moves[0], 2);
+  EXPECT_EQ(moves[1], 3);
+  EXPECT_EQ(moves[2], 0);
+}
+
 TEST_F(ItemUse, TheTrialLeavesTheBattleAsItWas) {
   FightFloor* f = fightFloorGetNowPtr();
   memset(f, 0, sizeof *f);
