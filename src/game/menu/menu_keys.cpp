@@ -9,6 +9,7 @@
 #include "kx/kx_log.h"
 #include "menu/menu.h"
 #include "menu/window.h"
+#include "vask/bridge/video.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ void menuReadKeys(void) {
   const MenuKeyInfo& k = winSysWork.keyInfo;
   if (key_log_on() && (last.active != winSysWork.activeID || last.keys != k.keys ||
                        last.pressed != k.pressedKeys || k.repeatKeys != 0)) {
-    KXlogWrite("[menukey] %d,%d,%d,0x%X,0x%X,0x%X,0x%X,step %d,timers %d %d %d %d\n", fn_800D3094(), 0,
+    KXlogWrite("[menukey] %d,%d,%d,0x%X,0x%X,0x%X,0x%X,step %d,timers %d %d %d %d\n", fn_800D3094(), int(pc_vi_heartbeat),
                winSysWork.activeID, k.keys, k.pressedKeys, k.repeatKeys, k.heldKeys, step, k.repeatTimer[0],
                k.repeatTimer[1], k.repeatTimer[2], k.repeatTimer[3]);
   }

@@ -1,4 +1,7 @@
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "menu/window.h"
 #include "menu_fakes.h"
 #include "vask/bridge/hooks.h"
+#include "vask/bridge/video.h"
 
 using namespace menutest;
 
@@ -407,6 +411,23 @@ TEST_F(MenuCore, NegativeIdsNeverReachTheMenuOrSpriteHooks) {
   EXPECT_EQ(menuSpriteBiosGetPtr(3), sprites + 3 * 24) << "a table sprite the hook keeps";
   const std::vector<std::pair<int32_t, uint32_t>> want = {{-1, 32u}, {1, 4u}, {2, 3u}};
   EXPECT_EQ(asked, want);
+}
+
+// The key log's switch is read once per run, so the line is looked for in a run of its own.
+class MenuKeyLog : public kxtest::EngineHeap {};
+
+TEST_F(MenuKeyLog, TheLineCarriesTheGameFrame) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("VASK_MENUKEY_LOG", "1", 1);
+        pc_vi_heartbeat = 4242;
+        menuReadKeys();
+        fprintf(stderr, "%s\n", kxtest::logged("[menukey] ") && kxtest::logged(",4242,") ? "frame logged" : "no frame");
+        fflush(stderr);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "frame logged");
 }
 
 // A sequence that runs off the end of the table stops instead of reading past it.
