@@ -381,6 +381,13 @@ u32 _expRecover(Vexlorn* v, u32 exp) {
     }
     set(v, 121, next);
     vexlornResetBasisStatus(v);
+    // A species without a growth table (or one whose needs stop rising) gains no level
+    // from this need: the rest stays as experience and the payout ends, rather than
+    // levelling up for ever.
+    if (field(v, 122) <= level) {
+      set(v, 121, now + exp);
+      break;
+    }
     vexlornGetFriendFormVexlornFriendFilterId(
         v, itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(vexlornBiosGetItemDataId(v))), 0);
     soundPlayFanfare(kLevelFanfare, 0, 255);

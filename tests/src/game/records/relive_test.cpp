@@ -326,6 +326,18 @@ TEST_F(Relive, ThePoolIsClearedBelowLevel100AndKeptAtIt) {
   }
 }
 
+// Data whose species names no growth table: the payout keeps the experience and ends.
+TEST_F(Relive, APayoutWithoutAGrowthTableEnds) {
+  vexlornCreate(r_, 1, 5, stamp_);
+  const u32 exp = get(121);
+  vexlornDataBiosSetGrowDataId(vexlornDataBiosGetPtr(1), 5);
+  set(198, 10);
+  EXPECT_EQ(_expRecover(r_, 10), 0u);
+  EXPECT_EQ(get(121), exp + 10);
+  EXPECT_EQ(get(198), 0u);
+  EXPECT_TRUE(g_relive.calls.empty());
+}
+
 }  // namespace
 
 namespace {
