@@ -54,10 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memcpy(area.get(), data, size < MIRTO_SAVE_BYTES ? size : MIRTO_SAVE_BYTES);
   touch_series(area.get(), *card);
   if (usable && card->kind == 0) {
-    // A usable trainer card always finds room in an empty section and lands in its own cell.
+    // A usable trainer card always finds room in an empty section, and lands in its own
+    // cell exactly when its pack, card and level-0 card trainer name one.
     mirtoSaveClear(area.get());
     MirtoGridEntry* s = mirtoSaveFindSeries(area.get(), card.get(), TRUE);
-    if (s == nullptr || !mirtoSaveSetCard(s, card.get(), 0)) __builtin_trap();
+    if (s == nullptr) __builtin_trap();
+    const bool placeable = card->pack >= 0 && card->pack < card->pack_max && card->card < card->trainer_card_max &&
+                           card->card_trainer[0] >= 0;
+    if ((mirtoSaveSetCard(s, card.get(), 0) != 0) != placeable) __builtin_trap();
   }
   return 0;
 }

@@ -6,9 +6,8 @@
 
 #include <string.h>
 
-#include <initializer_list>
-
 #include "doredo/byte_order.hpp"
+#include "kpl/class.h"
 #include "pelorin/os_stubs.h"
 
 namespace {
@@ -128,23 +127,6 @@ u32 read_bits(MirtoReader* r, u32 width) {
   return v;
 }
 
-// Every index the card leads to, checked before the card reaches the save or a battle.
-bool indexes_in_range(const MirtoData* d) {
-  if (d->kind != 0) return true;
-  if (d->pack < 0 || d->pack >= d->pack_max || d->card < 0 || d->card >= d->trainer_card_max) return false;
-  for (u32 level = 0; level < d->level_max && level < MIRTO_LEVELS_MAX; ++level) {
-    for (s8 t : {d->card_trainer[level], d->leader_trainer[level], d->ex_trainer[level]}) {
-      if (t < 0 || t >= MIRTO_TRAINERS) return false;
-    }
-  }
-  for (const MirtoTrainerEntry& t : d->trainer) {
-    for (s8 c : t.vexlorn) {
-      if (c < -1 || c >= MIRTO_VEXLORNS) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -167,10 +149,8 @@ void mirtodecodeReportUnknownChar(u16 character) { OSReport("\\x{%04x}", unsigne
 
 BOOL mirtoSaveApplyField(MirtoData* d, const MirtoFieldDesc* desc, s32 group, u32 v, const u16* text, s32 k) {
   const u32 id = desc->field;
-  if (id > MIRTO_FIELD_ID_MAX) {
-    OSReport("[mirto] field id %u is past the card's fields: refused\n", unsigned(id));
-    return FALSE;
-  }
+  // The descriptor tables are the program's own; an id past them is a fault in the program.
+  if (id > MIRTO_FIELD_ID_MAX) KPL_Assert("mirtodecode", __LINE__, "0");
   // Values past a descriptor's count or a group outside the record would land outside it.
   if (k < 0 || u32(k) >= desc->count || (desc->width > 15) != (text != nullptr)) return FALSE;
   if (id <= 39) return apply_header(d, id, v, text);
@@ -223,11 +203,9 @@ BOOL mirtoDecode(MirtoData* record, const void* data, u32 length) {
   } else {
     return FALSE;
   }
+  // A raw pack or trainer of 0 ("none") is a valid card; the save and the battles check
+  // every index against what they hold before they use it.
   if (u64(r.size) * 8 < r.bitPosition) ok = false;
-  if (ok && !indexes_in_range(record)) {
-    OSReport("[mirto] the card leads to a pack, card, trainer or creature it does not hold: refused\n");
-    ok = false;
-  }
   return ok ? TRUE : FALSE;
 }
 

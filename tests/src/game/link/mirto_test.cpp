@@ -1,5 +1,5 @@
-// Scanned cards: the bit stream decoded from cards our own writer lays out, each value
-// check and the refusal of a card whose indexes lead outside it; the save section's series
+// Scanned cards: the bit stream decoded from cards our own writer lays out and each value
+// check; a valid card whose pack or trainers are "none" stored nowhere; the save section's series
 // walk, its damaged records, its end at the section's size, and the accessors that refuse
 // indexes the series does not hold.
 #include "link/mirto.h"
@@ -102,11 +102,16 @@ TEST(Mirto, EachCheckAcceptsOrRefusesItsValue) {
       {"place 36", [](RawCard& c) { c.place[2] = 36; }, true},
       {"class value 4 of 0", [](RawCard& c) { c.class_value[3] = 0; }, false},
       {"no levels", [](RawCard& c) { c.level_max = 0; }, false},
-      // Indexes the save and the battles would use: refused whole.
-      {"a raw pack of 0", [](RawCard& c) { c.pack = 0; }, false},
-      {"a pack past the series' packs", [](RawCard& c) { c.pack = 2; }, false},
-      {"no card trainer on a used level", [](RawCard& c) { c.card_trainer[0] = 0; }, false},
+      // Packs and trainers are checked by their own fields only; 0 means "none".
+      {"a raw pack of 0", [](RawCard& c) { c.pack = 0; }, true},
+      {"a raw pack of 6", [](RawCard& c) { c.pack = 6; }, false},
+      {"a pack past the series' packs", [](RawCard& c) { c.pack = 2; }, true},
+      {"no card trainer on a used level", [](RawCard& c) { c.card_trainer[0] = 0; }, true},
+      {"a card trainer of 10", [](RawCard& c) { c.card_trainer[0] = 10; }, false},
+      {"a leader of 10", [](RawCard& c) { c.leader[1] = 10; }, false},
+      {"an EX trainer of 10", [](RawCard& c) { c.ex[2] = 10; }, false},
       {"no EX trainer on an unused level", [](RawCard& c) { c.ex[2] = 0; }, true},
+      {"a creature of 37", [](RawCard& c) { c.trainer[1].vexlorn[2] = 37; }, false},
   };
   for (const Case& k : cases) {
     RawCard c;
@@ -121,12 +126,19 @@ TEST(Mirto, EachCheckAcceptsOrRefusesItsValue) {
   EXPECT_EQ(decode_raw(c).d.vexlorn[3].nature, 0xFF);
   EXPECT_EQ(decode_raw(c).d.vexlorn[3].part, 0);
 
-  // The pack field alone passes with 0 (stored as none); the card as a whole does not.
+  // Raw 0 is stored as none.
+  c = RawCard{};
+  c.pack = 0;
+  c.card_trainer[0] = 0;
+  const Decoded none = decode_raw(c);
+  EXPECT_TRUE(none.ok);
+  EXPECT_EQ(none.d.pack, -1);
+  EXPECT_EQ(none.d.card_trainer[0], -1);
+
+  // A field id past the card's fields is a fault of the program: it stops.
   MirtoData d{};
-  EXPECT_TRUE(mirtoSaveApplyField(&d, &sMirtoHeaderFields[7], -1, 0, nullptr, 0));
-  EXPECT_EQ(d.pack, -1);
   const MirtoFieldDesc unknown{75, 4, 1};
-  EXPECT_FALSE(mirtoSaveApplyField(&d, &unknown, -1, 0, nullptr, 0));
+  EXPECT_DEATH(mirtoSaveApplyField(&d, &unknown, -1, 0, nullptr, 0), "mirtodecode");
 }
 
 TEST(Mirto, KindsAndLengths) {
@@ -312,6 +324,50 @@ TEST_F(MirtoSave, CardsSummariesAndRemovalStayInTheirSeries) {
   EXPECT_TRUE(mirtoSaveRemoveCard(s, &c, 0));
   mirtoSaveDropEmptySeries(s);
   EXPECT_EQ(mirtoSaveCountSeries(area()), 0);
+}
+
+// A valid card whose pack or trainer is "none" reaches the save: each use of the missing
+// index is refused and writes nothing, the others go on.
+TEST_F(MirtoSave, AValidCardWithoutPackOrTrainerIsStoredOnlyWhereItCan) {
+  struct Case {
+    const char* what;
+    void (*change)(RawCard&);
+    bool card, summary, ex;
+  };
+  const Case cases[] = {
+      {"no pack", [](RawCard& c) { c.pack = 0; }, false, false, true},
+      {"a pack past the series' packs", [](RawCard& c) { c.pack = 2; }, false, false, true},
+      {"no card trainer", [](RawCard& c) { c.card_trainer[0] = 0; }, false, true, true},
+      {"no leader", [](RawCard& c) { c.leader[0] = 0; }, true, false, true},
+      {"no EX trainer", [](RawCard& c) { c.ex[0] = 0; }, true, true, false},
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    RawCard raw;
+    raw.trainer[0].name = u"CARD";
+    raw.trainer[1].name = u"LEAD";
+    raw.trainer[2].name = u"EXTR";
+    k.change(raw);
+    const Decoded r = decode_raw(raw);
+    ASSERT_TRUE(r.ok) << k.what;
+    MirtoGridEntry* s = mirtoSaveFindSeries(area(), &r.d, TRUE);
+    ASSERT_NE(s, nullptr) << k.what;
+    std::vector<u8> before = area_;
+    EXPECT_EQ(mirtoSaveSetCard(s, &r.d, 0) != 0, k.card) << k.what;
+    if (!k.card) {
+      EXPECT_EQ(area_, before) << k.what;
+    }
+    before = area_;
+    EXPECT_EQ(mirtoSaveSetSummary(s, &r.d, 0) != 0, k.summary) << k.what;
+    if (!k.summary) {
+      EXPECT_EQ(area_, before) << k.what;
+    }
+    before = area_;
+    EXPECT_EQ(mirtoGridSetShadowVexlorn(area(), &r.d, 0) != 0, k.ex) << k.what;
+    if (!k.ex) {
+      EXPECT_EQ(area_, before) << k.what;
+    }
+  }
 }
 
 TEST_F(MirtoSave, TheExTrainerAppearsAndItsBattleEnds) {
