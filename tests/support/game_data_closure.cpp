@@ -559,9 +559,16 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     // The data addresses the body has formed and the data words it has loaded or stored so
     // far: where a declaration takes a later one than the body's own objects give, words of
     // the small data stand for the console code's other accesses before it.
-    uint32_t formed = uint32_t(body.texts.size()), accessed = 0;
+    uint32_t formed = uint32_t(body.texts.size()), accessed = 0, pointed = 0;
     auto stand_for_others = [&](const gamedata::Locator& l) {
-      if (l.pointer || l.indexed || l.byte || l.count_nth != 0) return;
+      if (l.pointer) {
+        // Words that point into the data before the table's own (and its count's, when
+        // that is read through a word too): the console code's other tables.
+        const uint32_t first = l.count_pointer ? std::min(l.nth, l.count_nth) : l.nth;
+        for (; pointed + 1 < first; ++pointed, ++accessed) code.lwz(0, word_for(lo), 13);
+        return;
+      }
+      if (l.indexed || l.byte || l.count_nth != 0) return;
       for (uint32_t& n = l.load ? accessed : formed; n + 1 < l.nth; ++n) {
         const int16_t off = word_for(0);
         if (l.load) code.lwz(0, off, 13);
@@ -585,6 +592,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         code.lwz(3, word_for(table), 13);
         if (l.count_nth > 1) code.lwz(4, word_for(count_at), 13);
         accessed += 2;
+        pointed += 2;
         continue;
       }
       // A list reached through its pointer word: the word loaded, then an element of the
@@ -620,6 +628,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       if (l.count_nth > 1) code.lwz(4, word_for(c.rows[o->name]), 13);
       if (l.pointer || l.load) ++accessed;
       else ++formed;
+      if (l.pointer) ++pointed;
       if (l.count_nth != 0) ++accessed;
     }
     if (const gamedata::Object* o = body.hands) {
