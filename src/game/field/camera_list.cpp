@@ -11,6 +11,7 @@
 #include "doredo/byte_order.hpp"
 #include "field/camera.h"
 #include "field/floor_read.h"
+#include "fsys/fsys_slot.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
@@ -406,7 +407,9 @@ VASK_DATA_ZERO(lbl_8047AD84, 0x8047AD84);
 
 VASK_DATA_SWAPPED(lbl_80478B40, 0x80478B40, 4, 4);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(lbl_80478E70, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(lbl_80478E74, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The face table lives in the common module, which publishes the address of its count and
+// of its entries here; the count is read as a word of the machine, so count slot 7 turns
+// the module's big-endian one native, as it does the species'.
+VASK_DATA_ZERO(lbl_80478E70, 0x80478E70);
+VASK_DATA_NAMES(pc_common_rel_count_slots, 7, lbl_80478E70);
+VASK_DATA_ZERO(lbl_80478E74, 0x80478E74);
