@@ -192,8 +192,11 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "81 263", menuPanelCtrlLvUp);
 // The level-up panel's background and stat items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "146-152", fn_8001329C);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(menuActionGlowItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menuActionHighlightItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menuActionLabelItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The action menu's row items, one list of five item ids for each of its three row
+// callbacks: each lies where its callback forms its address, in the machine's order.
+VASK_DATA_SWAPPED(menuActionGlowItems, 0, 20, 4);
+VASK_DATA_AT_CODE(menuActionGlowItems, fn_80014AE4, "address", 0);
+VASK_DATA_SWAPPED(menuActionHighlightItems, 0, 20, 4);
+VASK_DATA_AT_CODE(menuActionHighlightItems, fn_80014BA0, "address", 0);
+VASK_DATA_SWAPPED(menuActionLabelItems, 0, 20, 4);
+VASK_DATA_AT_CODE(menuActionLabelItems, fn_80014C38, "address", 0);

@@ -534,6 +534,8 @@ VASK_DATA_BIND(lbl_80363CF8, 40, 28, "386", itemFieldUsePlayTimeFlute);
 VASK_DATA_BIND(lbl_80363CF8, 40, 28, "387-390 396", itemFieldUseReadEinFile);
 VASK_DATA_BIND(lbl_80363CF8, 40, 28, "392-394", menuUseItemCologn);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(itemUseSoundItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The items whose use plays the other sound: the recovery handler forms the list's address
+// first, after the creature took the item and before the message's text; five item ids
+// in the machine's order.
+VASK_DATA_SWAPPED(itemUseSoundItems, 0, 10, 2);
+VASK_DATA_AT_CODE(itemUseSoundItems, menuUseItemRecovery, "address", 1);

@@ -452,6 +452,9 @@ extern "C" void preReliveDisplayHokoraParticle(void) {
   KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(&shrine_particle_thread));
 }
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(reliveShrinePosition, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The shrine's particle stands where its thread forms the address of three floats of the
+// game data, turned into the machine's order; the native starts that thread, the one
+// function whose address it forms.
+VASK_DATA_FORMED(shrine_particle_thread, preReliveDisplayHokoraParticle, 1);
+VASK_DATA_SWAPPED(reliveShrinePosition, 0, 12, 4);
+VASK_DATA_AT_CODE(reliveShrinePosition, shrine_particle_thread, "address", 0);
