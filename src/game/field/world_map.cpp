@@ -35,6 +35,9 @@ u8* wmap_dest_list = nullptr;
 u32 wmap_dest_list_number = 0;
 u8* wmap_nav_list = nullptr;
 u32 wmap_nav_list_number = 0;
+// The destinations and the ways between them as the disc holds them, for the holders above.
+u8 kx_gamedata_wmap_dest[WMAP_DEST_MAX * WMAP_DEST_BYTES];
+u8 kx_gamedata_wmap_nav[WMAP_NAV_MAX * WMAP_NAV_BYTES];
 u8* wmap_info_list = nullptr;
 u32 wmap_info_list_number = 0;
 u8* wmap_info_slots = nullptr;
@@ -573,13 +576,24 @@ void std018_nop18(void) {}
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "189", wmapMenuUpdate);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "189", wmapMenuInput);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(wmap_dest_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(wmap_dest_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(wmap_info_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(wmap_info_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(wmap_info_slots, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(wmap_nav_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(wmap_nav_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(wmap_ride_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The destinations lie where the target's picture reads them: the console keeps the address
+// of their count and of their first record, and the picture's walk over the enabled ones
+// loads the count's word first. The ways lie where the cursor's move reads them (the menu
+// update's second call, after the item under the cursor), after the destinations' two
+// words, the ways' first record before their count.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_wmap_dest, 0, 16, 0, 32);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_wmap_dest, fn_80024A2C, "pointers", 2, 1);
+VASK_DATA_HOLDER(wmap_dest_list, kx_gamedata_wmap_dest);
+VASK_DATA_COUNT(wmap_dest_list_number, kx_gamedata_wmap_dest);
+VASK_DATA_CALLED(wmapCursorMove, wmapMenuUpdate, 2);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_wmap_nav, 0, 12, 0, 128);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_wmap_nav, wmapCursorMove, "pointers", 3, 4);
+VASK_DATA_HOLDER(wmap_nav_list, kx_gamedata_wmap_nav);
+VASK_DATA_COUNT(wmap_nav_list_number, kx_gamedata_wmap_nav);
+
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them.
+VASK_DATA_NOT_PLACED(wmap_info_list, "read only by the information text callback of menu 189 and its sprites: the callback is named but not its item and no known function calls it");
+VASK_DATA_NOT_PLACED(wmap_info_list_number, "the information records' count: read only by the information text callback of menu 189 whose item is not known");
+VASK_DATA_NOT_PLACED(wmap_info_slots, "the ten-byte table from destination index to message slot: read only by the information text callback of menu 189 whose item is not known");
+VASK_DATA_NOT_PLACED(wmap_ride_list, "the twenty ride records: read only by the vehicle ride that the world map's main function runs; that function is bound through its room module whose imports give no order of its calls");

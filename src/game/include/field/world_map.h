@@ -39,6 +39,11 @@ extern u8* wmap_info_list;
 extern u32 wmap_info_list_number;
 extern u8* wmap_info_slots;
 extern u8* wmap_ride_list;
+// The disc's destinations and ways, placed whole: room for more than the map's menu shows.
+#define WMAP_DEST_MAX 32
+#define WMAP_NAV_MAX 128
+extern u8 kx_gamedata_wmap_dest[WMAP_DEST_MAX * WMAP_DEST_BYTES];
+extern u8 kx_gamedata_wmap_nav[WMAP_NAV_MAX * WMAP_NAV_BYTES];
 
 // ---- The screen's state, reset on entry
 typedef struct WorldMapState {
