@@ -363,6 +363,9 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "119", pdaMailAttachCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "118", pdaMailPickerKey);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "118", pdaMailPickerCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1253-1263", pdaMailPickerDrawItem);
+// The tone list's name callback asks for a tune's name at its one call: the receive tunes
+// lie where that reader reads them.
+VASK_DATA_CALLED(mailGetEntryField4, pdaMailPickerDrawItem, 1);
 
 // The mail view's and the attachment view's items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1201 1213 1218-1221", pdaMailViewDrawItem);

@@ -134,6 +134,9 @@ u32 mailShadowGroupData;
 u32 mailShadowGroupData_number;
 u32 mailReceiveTuneData;
 u32 mailReceiveTuneData_number;
+u8 kx_gamedata_mail[MAILBOX_CAPACITY * MAIL_DATA_SIZE];
+u8 kx_gamedata_mail_groups[MAIL_GROUP_ENTRIES_MAX * 4];
+u8 kx_gamedata_mail_tunes[MAIL_TUNES_MAX * 8];
 
 u32 mailGetNbMailData(void) { return mailData_number; }
 u8 mailGetSendCondType(s32 m) { return mail_u8(m, 0, 0xFF); }
@@ -351,11 +354,20 @@ void memoGetScaleAngle(u16 species, f32* scale, f32* angle) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(mailData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(mailData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(mailReceiveTuneData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(mailReceiveTuneData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(mailShadowGroupData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(mailShadowGroupData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The mails and the dark-creature groups lie where the group size's reader reads them: the
+// mails' count and the word that points to the first mail, then the word that points to the
+// groups and the groups' count, each count a word of the disc. The receive tunes lie where
+// the tone list's name callback (its one call) reads a tune's name: the word that points to
+// them, then their count (that callback's line is with it, in the PDA's mail view).
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_mail, 0, 44, 0, 512);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_mail, fn_801D19A4, "pointer", 1, 1);
+VASK_DATA_HOLDER(mailData, kx_gamedata_mail);
+VASK_DATA_COUNT(mailData_number, kx_gamedata_mail);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_mail_groups, 0, 4, 0, 1024);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_mail_groups, fn_801D19A4, "pointer", 2, 4);
+VASK_DATA_HOLDER(mailShadowGroupData, kx_gamedata_mail_groups);
+VASK_DATA_COUNT(mailShadowGroupData_number, kx_gamedata_mail_groups);
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_mail_tunes, 0, 8, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_mail_tunes, mailGetEntryField4, "pointer", 1, 2);
+VASK_DATA_HOLDER(mailReceiveTuneData, kx_gamedata_mail_tunes);
+VASK_DATA_COUNT(mailReceiveTuneData_number, kx_gamedata_mail_tunes);

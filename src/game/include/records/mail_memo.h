@@ -28,6 +28,13 @@ extern u32 mailShadowGroupData;
 extern u32 mailShadowGroupData_number;
 extern u32 mailReceiveTuneData;
 extern u32 mailReceiveTuneData_number;
+// The mails, the dark-creature groups and the receive tunes as the disc holds them, for the
+// holders above: room for every mail id and for more groups and tunes than the game names.
+#define MAIL_GROUP_ENTRIES_MAX 1024
+#define MAIL_TUNES_MAX 64
+extern u8 kx_gamedata_mail[MAILBOX_CAPACITY * MAIL_DATA_SIZE];
+extern u8 kx_gamedata_mail_groups[MAIL_GROUP_ENTRIES_MAX * 4];
+extern u8 kx_gamedata_mail_tunes[MAIL_TUNES_MAX * 8];
 
 // The mail table; an id outside it gives 0xFF, 0xFFFF or 0xFFFFFFFF for the condition
 // fields and 0 for the texts and the attached group.
