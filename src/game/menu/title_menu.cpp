@@ -83,8 +83,8 @@ void remove_room_model() {
 }
 
 void open_hero_model() {
-  const s32 w = s16(doredo::load_be16(&titleLayout.model[0]));
-  const s32 h = s16(doredo::load_be16(&titleLayout.model[1]));
+  const s32 w = s16(doredo::load_be16(&titleModelPlace[0]));
+  const s32 h = s16(doredo::load_be16(&titleModelPlace[1]));
   s_heroModelUp = menuModelInit(&s_heroModel, w, h) != 0;
   if (!s_heroModelUp) return;
   menuVexlornModelRequestById(&s_heroModel, kHeroModel);

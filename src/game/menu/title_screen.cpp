@@ -45,7 +45,8 @@ f32 titleModelTime = 0.0f;
 void* titleModel = nullptr;
 u8 titleOpeningSkipped = 0;
 u8 titlePreloadDone = 0;
-TitleLayout titleLayout;
+u16 titleArtworkX[TITLE_ARTWORK_ITEMS];
+u16 titleModelPlace[2];
 u8 titleShowOthers = 0;
 
 }  // extern "C"
@@ -371,7 +372,7 @@ void fn_8001F304(WindowWork*, WinSprite* sprite) {
     const bool shown = v == titleVariant;
     winSpriteSetDisp(sprite, shown ? 1 : 0);
     if (shown) {
-      const s32 base = s16(doredo::load_be16(&titleLayout.artworkX[id - kFirstArtwork]));
+      const s32 base = s16(doredo::load_be16(&titleArtworkX[id - kFirstArtwork]));
       sprite->x = s16(base + s32(titleMenuWork.offset[variant.slide[id - variant.first]]));
     }
     return;
@@ -385,6 +386,10 @@ void fn_8001F304(WindowWork*, WinSprite* sprite) {
 VASK_DATA_PLAIN(titleShowOthers, 0, 1);
 VASK_DATA_AT_CODE(titleShowOthers, fn_8001F304, "byte", 0);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(titleLayout, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The artwork's base x values, big-endian as the drawing reads them, lie at the first data
+// address the artwork drawing forms: the layout's base x comes before the slide it adds.
+VASK_DATA_PLAIN(titleArtworkX, 0, 38);
+VASK_DATA_AT_CODE(titleArtworkX, fn_8001F304, "address", 1);
+// The continue screen's model place is read only by the top menu's continue step, a state
+// of its run whose other states form their own addresses in an order nothing gives.
+VASK_DATA_NOT_PLACED(titleModelPlace, "the two values of the title layout the continue step sets the hero model up with: read only in a state of the top menu's run whose place among its states' addresses is not known");

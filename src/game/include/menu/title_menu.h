@@ -20,12 +20,9 @@ typedef struct TitleMenuWork {
   f32 target[6];
 } TitleMenuWork;
 
-// Game data: the title layout, big-endian as on the disc: the base x of the artwork items
-// 3835-3853, then the two values the continue screen's hero model is set up with.
-typedef struct TitleLayout {
-  u16 artworkX[19];
-  u16 model[2];
-} TitleLayout;
+// Game data of the title layout, big-endian as on the disc: the base x of the artwork items
+// 3835-3853, and the two values the continue screen's hero model is set up with.
+#define TITLE_ARTWORK_ITEMS 19
 
 // The title sequence's state (1000 when it has ended; 40 when the music ended unattended)
 // and the artwork variant 0-3, which every entry to the title room advances.
@@ -46,7 +43,8 @@ extern u8 titleOpeningSkipped;
 // The battle archives' preload has finished.
 extern u8 titlePreloadDone;
 // Game data: the layout above, and whether artwork items of no variant stay shown.
-extern TitleLayout titleLayout;
+extern u16 titleArtworkX[TITLE_ARTWORK_ITEMS];
+extern u16 titleModelPlace[2];
 extern u8 titleShowOthers;
 
 // The options screen's animation record.

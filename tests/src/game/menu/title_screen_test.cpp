@@ -72,7 +72,7 @@ class TitleRoom : public Screen {
     titleSavedCursor = 0;
     titleHelpIndex = 0;
     titleShowOthers = 0;
-    titleLayout = TitleLayout{};
+    memset(titleArtworkX, 0, sizeof titleArtworkX);
     g_room = nullptr;
     g_roomDone = false;
   }
@@ -275,7 +275,7 @@ TEST_F(TitleRoom, AStoppedDriveHoldsTheAnimationsTheCameraAndTheMusicUntilItAnsw
 }
 
 TEST_F(TitleRoom, FourVisitsShowTheFourArtworkVariantsInTurnSlidingIn) {
-  for (int id = 0; id < 19; ++id) put_be16(&titleLayout.artworkX[id], uint16_t(100 + id));
+  for (int id = 0; id < 19; ++id) put_be16(&titleArtworkX[id], uint16_t(100 + id));
   const int firsts[4] = {3835, 3839, 3845, 3850}, counts[4] = {4, 6, 5, 4};
   for (int visit = 0; visit < 4; ++visit) {
     titleInit();
