@@ -31,12 +31,14 @@
 #include "effect/effect_aura.h"
 #include "effect/effect_visual.h"
 #include "effect/effect_water.h"
+#include "field/camera_list.h"
 #include "field/event_tool.h"
 #include "field/floor.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
 #include "field/world_map.h"
 #include "menu/bag_draw.h"
+#include "menu/bag_panels.h"
 #include "menu/bag_screen.h"
 #include "menu/menu_fight_command.h"
 #include "menu/menu_fight_info.h"
@@ -113,6 +115,8 @@
 #include "records/effect_records.h"
 #include "records/game_tables.h"
 #include "records/item_data.h"
+#include "records/mail_memo.h"
+#include "records/relive.h"
 #include "records/vexlorn_data.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
@@ -384,9 +388,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
 
   // The count slots name the holders of every count the common module keeps big-endian:
   // the table resources', the species', the moves', the shadow creatures', the trainers',
-  // the trainer creatures' and the AI data's.
-  const uint32_t* holders[] = {&lbl_80478E08, &lbl_80478F90, &waza_data_number, &lbl_80478F68,
-                               &lbl_80478F20, &lbl_80478F10, &lbl_80478F30};
+  // the trainer creatures', the AI data's and the faces'.
+  const void* holders[] = {&lbl_80478E08, &lbl_80478F90, &waza_data_number, &lbl_80478F68,
+                           &lbl_80478F20, &lbl_80478F10, &lbl_80478F30, &lbl_80478E70};
   for (size_t i = 0; i < std::size(holders); ++i)
     EXPECT_EQ(pc_common_rel_count_slots[i], closure_low32(holders[i])) << "count slot " << i;
 
@@ -1074,6 +1078,76 @@ TEST(GameDataClosure, ThePcScreensResetTakesItsRowSlidesAndStartAngleFromTheDisc
   memcpy(&start, &pcWheelAngle, 4);
   EXPECT_EQ(start, closure_be32(disc + (angle - lo)));
   EXPECT_EQ(memcmp(pcRowAnims, pcRowAnimsInitial, sizeof pcRowAnims), 0);
+}
+
+// Tables no console address places, each where its reader's code on the disc forms or loads
+// its address: the bytes the disc holds there reach the program's object, turned into the
+// machine's order where the game reads them so, and the holders and counts the game reads
+// them through name them.
+TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
+  closure_relocate();
+  const uint8_t* disc = closure().data.data();
+  const uint32_t lo = closure().data_lo;
+  auto at = [&](const char* name) { return disc + (closure().located.at(name) - lo); };
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+
+  // Lists of words or halves in the machine's order: the action menu's row items, the
+  // items of the other use sound, the shrine particle's place.
+  struct Swapped {
+    const char* table;
+    const void* native;
+    uint32_t bytes, element;
+  };
+  for (const Swapped& t : {Swapped{"menuActionGlowItems", menuActionGlowItems, 20, 4},
+                           Swapped{"menuActionHighlightItems", menuActionHighlightItems, 20, 4},
+                           Swapped{"menuActionLabelItems", menuActionLabelItems, 20, 4},
+                           Swapped{"itemUseSoundItems", itemUseSoundItems, 10, 2},
+                           Swapped{"reliveShrinePosition", reliveShrinePosition, 12, 4}}) {
+    SCOPED_TRACE(t.table);
+    const uint8_t* bytes = at(t.table);
+    const uint8_t* native = static_cast<const uint8_t*>(t.native);
+    for (uint32_t k = 0; k < t.bytes; k += t.element)
+      for (uint32_t b = 0; b < t.element; ++b) EXPECT_EQ(native[k + b], bytes[k + t.element - 1 - b]) << k;
+  }
+
+  // Kept as stored: the title artwork's base x values.
+  EXPECT_EQ(0, memcmp(titleArtworkX, at("titleArtworkX"), sizeof titleArtworkX));
+
+  // Counted records kept as stored, behind a holder of their address and one of their count
+  // (the disc's count word).
+  struct Counted {
+    const char* table;
+    const void* native;
+    uint32_t record;
+    uint64_t holder;
+    uint32_t count;
+  };
+  for (const Counted& t :
+       {Counted{"kx_gamedata_wmap_dest", kx_gamedata_wmap_dest, 16, reinterpret_cast<uintptr_t>(wmap_dest_list),
+                wmap_dest_list_number},
+        Counted{"kx_gamedata_wmap_nav", kx_gamedata_wmap_nav, 12, reinterpret_cast<uintptr_t>(wmap_nav_list),
+                wmap_nav_list_number},
+        Counted{"kx_gamedata_mail", kx_gamedata_mail, 44, mailData, mailData_number},
+        Counted{"kx_gamedata_mail_groups", kx_gamedata_mail_groups, 4, mailShadowGroupData, mailShadowGroupData_number},
+        Counted{"kx_gamedata_mail_tunes", kx_gamedata_mail_tunes, 8, mailReceiveTuneData, mailReceiveTuneData_number}}) {
+    SCOPED_TRACE(t.table);
+    EXPECT_EQ(t.holder, reinterpret_cast<uintptr_t>(t.native));
+    EXPECT_EQ(t.count, closure().rows.at(t.table));
+    ASSERT_GE(t.count, 3u);
+    EXPECT_EQ(0, memcmp(t.native, at(t.table), size_t(t.record) * t.count));
+  }
+  // The mail accessors read the disc's records: the sender of mail 1, the name of tune 2.
+  EXPECT_EQ(mailGetNbMailData(), closure().rows.at("kx_gamedata_mail"));
+  EXPECT_EQ(mailGetSenderName(1), closure_be32(at("kx_gamedata_mail") + 44 + 12));
+  EXPECT_EQ(mailGetSenderName(s32(mailGetNbMailData())), 0u);  // past the disc's count
+  EXPECT_EQ(mailGetMailCount(), closure().rows.at("kx_gamedata_mail_tunes"));
+  EXPECT_EQ(mailGetEntryField4(2), closure_be32(at("kx_gamedata_mail_tunes") + 16 + 4));
+
+  // Each reader found as the disc's code leads to it.
+  EXPECT_THAT(report, HasSubstr(": wmapMenuUpdate's call 2 at 0x"));
+  EXPECT_THAT(report, HasSubstr(": pdaMailPickerDrawItem's call 1 at 0x"));
+  EXPECT_THAT(report, HasSubstr(": preReliveDisplayHokoraParticle's function address 1 (lis/addi at 0x"));
+  EXPECT_THAT(report, HasSubstr(" in menuUseItemRecovery (at 0x"));
 }
 
 // The closure's main executable with one menu record changed: its control byte's cursor
