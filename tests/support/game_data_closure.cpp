@@ -1,5 +1,8 @@
 #include "support/game_data_closure.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -239,8 +242,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     located_at[o->name] = uint32_t(hi);
     hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
   }
+  // Room for the small-data words the readers' code loads, kept clear of the texts behind.
+  constexpr uint32_t kSmallRoom = 0x400;
   const uint32_t small = uint32_t(hi);
-  hi += 0x100;
+  hi += kSmallRoom;
   c.r13 = small;  // the small-data words above it, the located tables within reach below
   for (const auto& [name, bytes] : loose) {
     c.loose[name] = uint32_t(hi);
@@ -539,6 +544,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     for (const auto& [n, f] : body.forms) bodies[f];
   code.blr();
   auto word_for = [&](uint32_t value) {
+    if (small_word + 4 > small + kSmallRoom) {
+      fprintf(stderr, "closure disc: the small-data words outgrow their room of %u bytes\n", unsigned(kSmallRoom));
+      abort();
+    }
     put(small_word, value);
     const int16_t off = int16_t(int32_t(small_word) - int32_t(c.r13));
     small_word += 4;

@@ -22,6 +22,8 @@
 
 u8* floor_door_list = nullptr;
 u32 floor_door_list_number = 0;
+// The doors as the disc holds them, for the holders above.
+u8 kx_gamedata_floor_doors[FLOOR_DOOR_MAX * FLOOR_DOOR_BYTES];
 
 namespace {
 
@@ -231,7 +233,10 @@ s32 fn_801C9C9C(void) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(floor_door_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(floor_door_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The doors and elevators lie where the door built-in reads them: the console keeps the
+// address of their count and of their first record, and the built-in checks the index
+// against the count before it reads the record.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_floor_doors, 0, 24, 0, 512);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_floor_doors, floorEventCtrlDoor, "pointers", 2, 1);
+VASK_DATA_HOLDER(floor_door_list, kx_gamedata_floor_doors);
+VASK_DATA_COUNT(floor_door_list_number, kx_gamedata_floor_doors);

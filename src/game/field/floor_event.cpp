@@ -24,6 +24,8 @@
 
 u8* floor_tresure_list = nullptr;
 u32 floor_tresure_list_number = 0;
+// The room objects as the disc holds them, for the holders above.
+u8 kx_gamedata_floor_objects[FLOOR_TRESURE_MAX * FLOOR_TRESURE_BYTES];
 
 namespace {
 
@@ -267,7 +269,11 @@ void fn_80030370(u32, u32* model) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(floor_tresure_list, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(floor_tresure_list_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The room objects lie where the built-in that changes a table entry reads them: the
+// console keeps the address of their count and of their first record, and the built-in
+// checks the index against the count before it writes the record. They are kept as stored,
+// since that built-in writes a record's item and count back.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_floor_objects, 0, 28, 0, 2048);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_floor_objects, floorEventChangeTresure, "pointers", 2, 1);
+VASK_DATA_HOLDER(floor_tresure_list, kx_gamedata_floor_objects);
+VASK_DATA_COUNT(floor_tresure_list_number, kx_gamedata_floor_objects);

@@ -20,6 +20,11 @@ extern u8* floor_tresure_list;
 extern u32 floor_tresure_list_number;
 extern u8* floor_door_list;
 extern u32 floor_door_list_number;
+// The disc's objects and doors, placed whole: room for more than the game's rooms hold.
+#define FLOOR_TRESURE_MAX 2048
+#define FLOOR_DOOR_MAX 512
+extern u8 kx_gamedata_floor_objects[FLOOR_TRESURE_MAX * FLOOR_TRESURE_BYTES];
+extern u8 kx_gamedata_floor_doors[FLOOR_DOOR_MAX * FLOOR_DOOR_BYTES];
 
 // ---- Placed objects and treasure (floor_event.cpp)
 // The record of a placed object of the current room by its resource id (0x7FFF0000 | n),

@@ -33,6 +33,7 @@
 #include "effect/effect_water.h"
 #include "field/camera_list.h"
 #include "field/event_tool.h"
+#include "field/field_events.h"
 #include "field/floor.h"
 #include "field/field_script.h"
 #include "field/hero_move.h"
@@ -1129,7 +1130,11 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
                 wmap_nav_list_number},
         Counted{"kx_gamedata_mail", kx_gamedata_mail, 44, mailData, mailData_number},
         Counted{"kx_gamedata_mail_groups", kx_gamedata_mail_groups, 4, mailShadowGroupData, mailShadowGroupData_number},
-        Counted{"kx_gamedata_mail_tunes", kx_gamedata_mail_tunes, 8, mailReceiveTuneData, mailReceiveTuneData_number}}) {
+        Counted{"kx_gamedata_mail_tunes", kx_gamedata_mail_tunes, 8, mailReceiveTuneData, mailReceiveTuneData_number},
+        Counted{"kx_gamedata_floor_doors", kx_gamedata_floor_doors, 24, reinterpret_cast<uintptr_t>(floor_door_list),
+                floor_door_list_number},
+        Counted{"kx_gamedata_floor_objects", kx_gamedata_floor_objects, 28,
+                reinterpret_cast<uintptr_t>(floor_tresure_list), floor_tresure_list_number}}) {
     SCOPED_TRACE(t.table);
     EXPECT_EQ(t.holder, reinterpret_cast<uintptr_t>(t.native));
     EXPECT_EQ(t.count, closure().rows.at(t.table));
@@ -1148,6 +1153,8 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(": pdaMailPickerDrawItem's call 1 at 0x"));
   EXPECT_THAT(report, HasSubstr(": preReliveDisplayHokoraParticle's function address 1 (lis/addi at 0x"));
   EXPECT_THAT(report, HasSubstr(" in menuUseItemRecovery (at 0x"));
+  EXPECT_THAT(report, HasSubstr(" in floorEventCtrlDoor) points to it, its count the word at 0x"));
+  EXPECT_THAT(report, HasSubstr(" in floorEventChangeTresure) points to it, its count the word at 0x"));
 }
 
 // The closure's main executable with one menu record changed: its control byte's cursor
