@@ -336,6 +336,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "696-697", menuShopNumDrawBuyNum);
 VASK_DATA_RECORDS(shopQuantityDigits, 0, 12, 12, 2, "0:4 4:4 8:4");
 VASK_DATA_AT_CODE(shopQuantityDigits, fn_8002A5B0, "address", 0);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(shopRankTable, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The coupon rank's thresholds and icons lie where the rank icon's drawing forms their
+// address, the one table it reads: the count, eight thresholds and the four icon items,
+// words turned into the machine's order.
+VASK_DATA_SWAPPED(shopRankTable, 0, 52, 4);
+VASK_DATA_AT_CODE(shopRankTable, fn_8002AB40, "address", 0);

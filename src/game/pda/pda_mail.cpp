@@ -19,6 +19,8 @@ using namespace menu;
 extern "C" {
 u8 lbl_804788E0 = 1;
 u32 pdaMailSortLabelData;
+// The sort labels as the disc holds them, for the holder above.
+u8 kx_gamedata_mail_sort_labels[16];
 }
 
 namespace {
@@ -329,6 +331,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1091-1092 1122-1131 1137-1168 117
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "117", pdaMailSortCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1234-1242 2343", pdaMailSortDrawItem);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(pdaMailSortLabelData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The sort modes' label messages lie where the list's drawing forms their address, the one
+// table it reads: four message ids kept as stored, which the label reads big-endian.
+VASK_DATA_PLAIN(kx_gamedata_mail_sort_labels, 0, 16);
+VASK_DATA_AT_CODE(kx_gamedata_mail_sort_labels, pdaMailListDrawItem, "address", 0);
+VASK_DATA_HOLDER(pdaMailSortLabelData, kx_gamedata_mail_sort_labels);

@@ -86,6 +86,7 @@ typedef struct PdaMailListArgs {
 // sort labels (console address of big-endian message ids).
 extern u8 lbl_804788E0;
 extern u32 pdaMailSortLabelData;
+extern u8 kx_gamedata_mail_sort_labels[16];
 
 // The list (menu 115): the chosen mail index or -1; its callbacks.
 s32 pdaMailListRun(s32 index);

@@ -1103,7 +1103,8 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
                            Swapped{"menuActionHighlightItems", menuActionHighlightItems, 20, 4},
                            Swapped{"menuActionLabelItems", menuActionLabelItems, 20, 4},
                            Swapped{"itemUseSoundItems", itemUseSoundItems, 10, 2},
-                           Swapped{"reliveShrinePosition", reliveShrinePosition, 12, 4}}) {
+                           Swapped{"reliveShrinePosition", reliveShrinePosition, 12, 4},
+                           Swapped{"shopRankTable", &shopRankTable, 52, 4}}) {
     SCOPED_TRACE(t.table);
     const uint8_t* bytes = at(t.table);
     const uint8_t* native = static_cast<const uint8_t*>(t.native);
@@ -1111,8 +1112,11 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
       for (uint32_t b = 0; b < t.element; ++b) EXPECT_EQ(native[k + b], bytes[k + t.element - 1 - b]) << k;
   }
 
-  // Kept as stored: the title artwork's base x values.
+  // Kept as stored: the title artwork's base x values; the mail sort labels, behind the
+  // holder the list's label reads them through.
   EXPECT_EQ(0, memcmp(titleArtworkX, at("titleArtworkX"), sizeof titleArtworkX));
+  EXPECT_EQ(0, memcmp(kx_gamedata_mail_sort_labels, at("kx_gamedata_mail_sort_labels"), 16));
+  EXPECT_EQ(pdaMailSortLabelData, closure_low32(kx_gamedata_mail_sort_labels));
 
   // Counted records kept as stored, behind a holder of their address and one of their count
   // (the disc's count word).
@@ -1153,6 +1157,8 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(": pdaMailPickerDrawItem's call 1 at 0x"));
   EXPECT_THAT(report, HasSubstr(": preReliveDisplayHokoraParticle's function address 1 (lis/addi at 0x"));
   EXPECT_THAT(report, HasSubstr(" in menuUseItemRecovery (at 0x"));
+  EXPECT_THAT(report, HasSubstr(" in fn_8002AB40 (at 0x8002AB40, the console address a slot bound to it holds)"));
+  EXPECT_THAT(report, HasSubstr(" in pdaMailListDrawItem (at 0x"));
   EXPECT_THAT(report, HasSubstr(" in floorEventCtrlDoor) points to it, its count the word at 0x"));
   EXPECT_THAT(report, HasSubstr(" in floorEventChangeTresure) points to it, its count the word at 0x"));
 }
