@@ -344,8 +344,14 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "214", fn_8006DAE4);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_background_colours, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
 VASK_DATA_NOT_PLACED(menu_bz_help_fixed, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
 VASK_DATA_NOT_PLACED(menu_bz_help_lines, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
 VASK_DATA_NOT_PLACED(menu_bz_rule_mark_items, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_side_window_labels, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+
+// The backgrounds' two colours and the side window's five labels (item, text) lie where
+// their drawing and its tick form their address, the one table each reads: words turned
+// into the machine's order.
+VASK_DATA_SWAPPED(menu_bz_background_colours, 0, 8, 4);
+VASK_DATA_AT_CODE(menu_bz_background_colours, fn_8006C5D8, "address", 0);
+VASK_DATA_SWAPPED(menu_bz_side_window_labels, 0, 40, 4);
+VASK_DATA_AT_CODE(menu_bz_side_window_labels, fn_8006D98C, "address", 0);

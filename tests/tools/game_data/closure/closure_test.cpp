@@ -1104,7 +1104,9 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
                            Swapped{"menuActionLabelItems", menuActionLabelItems, 20, 4},
                            Swapped{"itemUseSoundItems", itemUseSoundItems, 10, 2},
                            Swapped{"reliveShrinePosition", reliveShrinePosition, 12, 4},
-                           Swapped{"shopRankTable", &shopRankTable, 52, 4}}) {
+                           Swapped{"shopRankTable", &shopRankTable, 52, 4},
+                           Swapped{"menu_bz_background_colours", menu_bz_background_colours, 8, 4},
+                           Swapped{"menu_bz_side_window_labels", menu_bz_side_window_labels, 40, 4}}) {
     SCOPED_TRACE(t.table);
     const uint8_t* bytes = at(t.table);
     const uint8_t* native = static_cast<const uint8_t*>(t.native);
@@ -1159,6 +1161,8 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(" in menuUseItemRecovery (at 0x"));
   EXPECT_THAT(report, HasSubstr(" in fn_8002AB40 (at 0x8002AB40, the console address a slot bound to it holds)"));
   EXPECT_THAT(report, HasSubstr(" in pdaMailListDrawItem (at 0x"));
+  EXPECT_THAT(report, HasSubstr("menu_bz_background_colours at 0x"));
+  EXPECT_THAT(report, HasSubstr(" in fn_8006D98C\n"));
   EXPECT_THAT(report, HasSubstr(" in floorEventCtrlDoor) points to it, its count the word at 0x"));
   EXPECT_THAT(report, HasSubstr(" in floorEventChangeTresure) points to it, its count the word at 0x"));
 }
