@@ -131,6 +131,9 @@ s32 fn_80087C64(TbxConvChannelState* record) { return keyCodeGridInput(record !=
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(keyCodeGridCells, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+// The key-code screen runs the grid, its one call; the grid's nine cells (model, pressed
+// and released animation) lie at the first data address the grid forms, before the shared
+// record whose panel ids the third press compares.
+VASK_DATA_CALLED(keyCodeGridInput, fn_80087C64, 1);
+VASK_DATA_RECORDS(keyCodeGridCells, 0, 8, 8, 9, "0:4 4:2 6:2");
+VASK_DATA_AT_CODE(keyCodeGridCells, keyCodeGridInput, "address", 1);

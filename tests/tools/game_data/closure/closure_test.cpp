@@ -39,6 +39,7 @@
 #include "field/hero_move.h"
 #include "field/world_map.h"
 #include "menu/bag_draw.h"
+#include "menu/key_code_grid.h"
 #include "menu/bag_panels.h"
 #include "menu/bag_screen.h"
 #include "menu/menu_fight_command.h"
@@ -1114,6 +1115,14 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
       for (uint32_t b = 0; b < t.element; ++b) EXPECT_EQ(native[k + b], bytes[k + t.element - 1 - b]) << k;
   }
 
+  // The key-code grid's cells, record by record: model, pressed and released animation.
+  for (uint32_t k = 0; k < 9; ++k) {
+    const uint8_t* cell = at("keyCodeGridCells") + 8 * k;
+    EXPECT_EQ(keyCodeGridCells[k].model, closure_be32(cell)) << k;
+    EXPECT_EQ(uint16_t(keyCodeGridCells[k].pressed), uint16_t(cell[4] << 8 | cell[5])) << k;
+    EXPECT_EQ(uint16_t(keyCodeGridCells[k].released), uint16_t(cell[6] << 8 | cell[7])) << k;
+  }
+
   // Kept as stored: the title artwork's base x values; the mail sort labels, behind the
   // holder the list's label reads them through.
   EXPECT_EQ(0, memcmp(titleArtworkX, at("titleArtworkX"), sizeof titleArtworkX));
@@ -1162,6 +1171,7 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(" in fn_8002AB40 (at 0x8002AB40, the console address a slot bound to it holds)"));
   EXPECT_THAT(report, HasSubstr(" in pdaMailListDrawItem (at 0x"));
   EXPECT_THAT(report, HasSubstr("menu_bz_background_colours at 0x"));
+  EXPECT_THAT(report, HasSubstr(" in keyCodeGridInput (at 0x"));
   EXPECT_THAT(report, HasSubstr(" in fn_8006D98C\n"));
   EXPECT_THAT(report, HasSubstr(" in floorEventCtrlDoor) points to it, its count the word at 0x"));
   EXPECT_THAT(report, HasSubstr(" in floorEventChangeTresure) points to it, its count the word at 0x"));
