@@ -152,7 +152,11 @@ void fn_801CFD08() {
   }
   if (lastFailure != 0 && lastFailure != CARD_RESULT_NOFILE) {
     fail(lastFailure);
-  } else if (s->task_kind == 1) {
+    return;
+  }
+  // One line for the whole look: a card without the game's file is a card not used yet.
+  OSReport("[card] the card in slot %c holds no save file of the game\n", s->card_channel == 0 ? 'A' : 'B');
+  if (s->task_kind == 1) {
     if (freeBytes < CARD_SAVE_FILE_SIZE) {
       fail(CARD_RESULT_INSSPACE);
     } else if (freeFiles < 1) {

@@ -586,7 +586,11 @@ s32 CARDFastOpen(s32 chan, s32 fileNo, CARDFileInfo* fileInfo) {
   FileHandle handle;
   const ECardResult opened = card->openFile(static_cast<uint32_t>(fileNo), handle);
   if (opened != ECardResult::READY) {
-    CardLog.error("Failed to open file at idx: {}", fileNo);
+    // An empty entry is an answer, not a failure: the game looks for its save through every
+    // number of the card's directory, and an empty card answers each of them so.
+    if (opened != ECardResult::NOFILE) {
+      CardLog.error("Failed to open file at idx: {}", fileNo);
+    }
     return result(opened);
   }
   if (fileInfo != nullptr) {
@@ -692,7 +696,11 @@ s32 CARDDelete(s32 chan, const char* fileName) {
   }
   const ECardResult deleted = card->deleteFile(fileName);
   if (deleted != ECardResult::READY) {
-    CardLog.error("Failed to delete file: {}", or_null(fileName));
+    // The game deletes its file before it makes it anew; on a card without it that is the
+    // answer it expects.
+    if (deleted != ECardResult::NOFILE) {
+      CardLog.error("Failed to delete file: {}", or_null(fileName));
+    }
     return result(deleted);
   }
   return result(card->commit());

@@ -200,6 +200,41 @@ TEST_F(CardInterface, FirstStartMakesAnEmptyFolderCardAndSavesRoundTrip) {
   EXPECT_TRUE(has(r.out, "CARDSetAttributes is stubbed.")) << r.out;
 }
 
+// An empty card answers the game's look for its save through every entry number, and its
+// deletion of a file not made yet, with "no file" and no error line; a deletion that fails
+// (the card's folder for deleted saves is a file) still reports it.
+TEST_F(CardInterface, AnEmptyCardAnswersNoFileWithoutErrorLinesAndAFailedDeleteStillReports) {
+  const ChildResult empty = child([&](Checks& c) {
+    CARDSetLoadType(CARD_GCIFOLDER);
+    CARDInit("RQ4E", "01");
+    CARDFileInfo info{};
+    for (s32 n = 0; n < 127; ++n) c.eq(CARDFastOpen(0, n, &info), -4, "empty entry");
+    c.eq(CARDDelete(0, "save"), -4, "delete of a file not made yet");
+  });
+  EXPECT_TRUE(empty.exited(0)) << empty.out;
+  EXPECT_FALSE(has(empty.out, "Failed to open file at idx")) << empty.out;
+  EXPECT_FALSE(has(empty.out, "Failed to delete file")) << empty.out;
+
+  // A save of one block, and a plain file where the deleted saves' folder would be.
+  std::vector<u8> save(64 + 8192, 0);
+  memcpy(save.data(), "RQ4E", 4);
+  memcpy(save.data() + 4, "01", 2);
+  strncpy(reinterpret_cast<char*>(save.data()) + 8, "save", 32);
+  save[57] = 1;
+  fs::create_directories(m_dir / "USA" / "Card A");
+  std::ofstream(m_dir / "USA" / "Card A" / "01-RQ4E-save.gci", std::ios::binary)
+      .write(reinterpret_cast<const char*>(save.data()), std::streamsize(save.size()));
+  std::ofstream(m_dir / "USA" / "Card A" / "_deleted") << "not a folder";
+  const ChildResult occupied = child([&](Checks& c) {
+    CARDSetLoadType(CARD_GCIFOLDER);
+    CARDInit("RQ4E", "01");
+    const s32 r = CARDDelete(0, "save");
+    c.ok(r != 0 && r != -4, "the deletion fails");
+  });
+  EXPECT_TRUE(occupied.exited(0)) << occupied.out;
+  EXPECT_TRUE(has(occupied.out, "Failed to delete file: save")) << occupied.out;
+}
+
 TEST_F(CardInterface, RawImageMustBeThere) {
   const ChildResult r = child([&](Checks& c) {
     CARDSetLoadType(CARD_RAWIMAGE);
