@@ -155,8 +155,11 @@ void winMsgDraw(WindowWork* window, WinSprite* sprite) {
   const s32 width = window->id == 80 ? m->width : sprite->width;
   const s32 height = window->id == 80 ? m->height : sprite->height;
   const s32 id = window->id;
-  // The box grows upward from the sprite's bottom edge.
+  // The box grows upward from the sprite's bottom edge. The view follows the origin only when
+  // it is set up again: without it the background would stand at the sprite's top while the
+  // text, whose drawing sets the view for itself, stands at the box.
   fn_800FE6D0(s16(window->x + sprite->x), s16(window->y + sprite->y + sprite->height - 4 - height));
+  spriteSetEnv();
   if (id == 64 || id == 80 || id == 81) {
     msgWinDrawBackground(0, 2, width, height, window->color[3], 1);
   } else if (id == kErrorMenu) {
