@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "support/fsys_test_writer.h"
 #include "support/game_disc_writer.h"
 #include "support/game_records_writer.h"
@@ -19,34 +22,6 @@ uint32_t float_bits(float f) {
   uint32_t v;
   memcpy(&v, &f, 4);
   return v;
-}
-
-// A glyph of the small game's letters: a frame of the cell with the code's bits as a
-// pattern inside, so that different letters look different on screen.
-gamedisc::FontGlyph glyph(uint16_t code) {
-  gamedisc::FontGlyph g;
-  g.code = code;
-  g.width = 8;
-  g.height = 12;
-  g.yOffset = 0;
-  const int stride = (g.width + 1) / 2;
-  g.pixels.assign(size_t(stride) * g.height, 0);
-  auto set = [&](int x, int y) {
-    uint8_t& b = g.pixels[size_t(y) * stride + x / 2];
-    b |= (x % 2 == 0) ? 0xF0 : 0x0F;
-  };
-  if (code == ' ') return g;
-  for (int y = 1; y < 11; ++y) {
-    set(1, y);
-    set(6, y);
-  }
-  for (int x = 1; x < 7; ++x) {
-    set(x, 1);
-    set(x, 10);
-  }
-  for (int bit = 0; bit < 8; ++bit)
-    if ((code >> bit) & 1) set(2 + bit % 4, 3 + (bit / 4) * 3);
-  return g;
 }
 
 // One native call: the result cell, the native's number, its arguments, the call, and
@@ -95,20 +70,25 @@ Bytes one_native_script(uint16_t image, uint32_t native, std::initializer_list<u
   return im.build();
 }
 
-Bytes font(uint16_t id, bool letters) {
+Bytes font(uint16_t id, bool with_letters) {
   gamedisc::FontRecord r;
   r.id = id;
-  r.cellWidth = 8;
-  r.cellHeight = 12;
-  for (uint16_t c = 0x20; c < 0x7F && letters; ++c) r.glyphs.push_back(glyph(c));
+  r.cellWidth = kCellWidth;
+  r.cellHeight = kCellHeight;
+  if (with_letters) r.glyphs = letters();
   return gamedisc::font_file({r});
 }
 
 // The control codes the battle's lines insert: the attacker's name, a move's name and the
 // creature named first.
 constexpr int kCodeAttacker = 0x0F, kCodeMoveName = 0x28, kCodeFirstNamed = 0x14;
-// The code a menu's line inserts the text its menu hands it with.
-constexpr int kCodeMenuText = 0x37;
+// The code a menu's line inserts the text its menu hands it with, and the one of a text the
+// game hands a line (the name the name entry asks about).
+constexpr int kCodeMenuText = 0x37, kCodeString = 0x4D;
+// The code of the experience line's creature name, as the battle sets it. The line leaves the
+// points out: the game's digit table is not among the data the start-up fills from the disc's
+// main executable, so a number would print as nothing.
+constexpr int kCodeNameText = 0x0D;
 // A battle line stands a while once shown, then waits for a key, as the game's lines do.
 constexpr int kCodeKeyEnd = 0x02, kCodeWait = 0x09;
 constexpr uint8_t kLineFrames = 40;
@@ -116,6 +96,9 @@ constexpr uint8_t kLineFrames = 40;
 // The card's line of the save written stands its while on its own, as the game's notices
 // do: the card task closes its window once the line has been read through.
 Bytes saved_line() { return gamedisc::text_bytes({{kSavedText}, {"", kCodeWait, {uint8_t(kSavedLineFrames)}}}); }
+Bytes created_line() {
+  return gamedisc::text_bytes({{kCreatedText}, {"", kCodeWait, {uint8_t(kCreatedLineFrames)}}});
+}
 
 Bytes battle_line(std::vector<gamedisc::TextPart> parts) {
   parts.push_back({"", kCodeWait, {kLineFrames}});
@@ -132,9 +115,9 @@ Bytes title_logo_text() {
       {{"", kCodeAlign, {1}}, {"", kCodeBaselineBias, {uint8_t(lowered)}}, {kTitleLogoText}});
 }
 
-Bytes message_bank() {
+Bytes message_bank(bool without_step_lines) {
   using gamedisc::units_of;
-  return gamedisc::message_bank({{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+  std::vector<gamedisc::Message> messages({{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgPanelAfterName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
                                  {kMsgPanelName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
@@ -158,6 +141,12 @@ Bytes message_bank() {
                                  {kMsgNo, units_of("NO")},
                                  {kMsgSaving, units_of(kSavingText)},
                                  {kMsgSaved, {}, saved_line()},
+                                 {kMsgNoSaveFile, units_of(kNoSaveFileText)},
+                                 {kMsgCreating, units_of(kCreatingText)},
+                                 {kMsgCreated, {}, created_line()},
+                                 {kMsgNewGameQuestion, units_of(kNewGameQuestionText)},
+                                 {kMsgNameQuestion, {}, gamedisc::text_bytes({{"Is your name "}, {"?", kCodeString}})},
+                                 {kMsgGainedExp, {}, battle_line({{"", kCodeNameText}, {" gained EXP. Points!"}})},
                                  {kMsgFight, units_of(kTopMenuTexts[0])},
                                  {kMsgFight + 1, units_of(kTopMenuTexts[1])},
                                  {kMsgFight + 2, units_of(kTopMenuTexts[2])},
@@ -169,6 +158,8 @@ Bytes message_bank() {
                                  {kMsgOptionRows, units_of(kOptionRowTexts[0])},
                                  {kMsgOptionRows + 1, units_of(kOptionRowTexts[1])},
                                  {kMsgOptionRows + 2, units_of(kOptionRowTexts[2])},
+                                 {kMsgStereo, units_of(kStereoText)},
+                                 {kMsgMono, units_of(kMonoText)},
                                  {kMsgWildAppeared, {}, battle_line({{"A wild "}, {" appeared!", kCodeFirstNamed}})},
                                  {kMsgHeroSendsOut, {}, battle_line({{"Go! "}, {"!", kCodeFirstNamed}})},
                                  {kMsgMoveUsed, {}, battle_line({{"", kCodeAttacker}, {" used "}, {"!", kCodeMoveName}})},
@@ -177,8 +168,12 @@ Bytes message_bank() {
                                  {kMsgCharging, {}, battle_line({{"", kCodeAttacker}, {" flew up high!"}})},
                                  {kMsgParalysed, {}, battle_line({{"It is paralysed! It may not move!"}})},
                                  {kMsgFullyParalysed, {}, battle_line({{"", kCodeAttacker}, {" cannot move!"}})},
-                                 {kMsgFailed, {}, battle_line({{"But it failed!"}})}},
-                                kBankId, uint8_t(kFontId));
+                                 {kMsgFailed, {}, battle_line({{"But it failed!"}})}});
+  if (without_step_lines)
+    std::erase_if(messages, [](const gamedisc::Message& m) {
+      return std::find(std::begin(kStepLines), std::end(kStepLines), m.id) != std::end(kStepLines);
+    });
+  return gamedisc::message_bank(messages, kBankId, uint8_t(kFontId));
 }
 
 // The common script image: function 3, the field room's main script when the room has
@@ -269,7 +264,7 @@ std::vector<ModuleTable> species_and_moves() {
 namespace {
 
 // The common archive with its module and what the executable holds for it.
-void add_common(Game& g, const AddressOf& address_of, bool letters) {
+void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_lines = true) {
   relw::Module m(kCommonModuleId);
   const uint32_t data = m.data({});
 
@@ -282,7 +277,7 @@ void add_common(Game& g, const AddressOf& address_of, bool letters) {
     m.pointer(data, table_at + 4 + 4 * index, data, at);
   };
   resource(kResFont, font(kFontId, letters));
-  resource(kResMessages, message_bank());
+  resource(kResMessages, message_bank(!step_lines));
   resource(kResScript, common_script());
 
   // Counted tables: the count word, then the rows, each published through its globals.
@@ -360,7 +355,7 @@ Game make(const AddressOf& address_of) { return make_without({}, address_of); }
 
 Game make_without(const TakenOut& out, const AddressOf& address_of) {
   Game g;
-  add_common(g, address_of, !out.font);
+  add_common(g, address_of, !out.font, !out.lines);
   add_field(g);
   add_battle(g);
   add_title(g, !out.window_sprites);

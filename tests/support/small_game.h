@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/game_disc_writer.h"
+
 namespace kpltest {
 class Archive;
 }
@@ -251,7 +253,28 @@ enum : uint32_t {
   // The card's lines of the save, while it writes and once it is written.
   kMsgSaving = 15364,
   kMsgSaved = 15366,
+  // The card's lines of the title's check of an empty card: its question whether to make the
+  // game's file, the line while it is made and the line once it is.
+  kMsgNoSaveFile = 15354,
+  kMsgCreating = 15355,
+  kMsgCreated = 15357,
+  // The top menu's question before a new game on a card without a save, the name entry's
+  // question whether the typed name is the one (the name from value 77), and the battle's
+  // line of the experience a creature gained (its name from value 13, the points from 47).
+  kMsgNewGameQuestion = 15418,
+  kMsgNameQuestion = 12022,
+  kMsgGainedExp = 30002,
 };
+// The line each step of a player's run shows (the title's prompt, the card's question and its
+// line of the file made, the top menu's first row, the new game's question, the name entry's
+// heading, the line that prints the name keyboard's letters, the name's question, the
+// battle's first line, its first command, the line a move row prints, a move's
+// announcement, its line of the experience, the save's line), which the disc without its steps' lines leaves out. (The
+// move's own name stays: a row without a move's name cannot be chosen.)
+inline constexpr uint32_t kStepLines[] = {kMsgPressA,       kMsgNoSaveFile, kMsgCreated,   kMsgNewGame,
+                                          kMsgNewGameQuestion, kMsgYourName, kMsgValueText, kMsgNameQuestion,
+                                          kMsgWildAppeared, kMsgFight,      kMsgMoveRow,   kMsgMoveUsed,
+                                          kMsgGainedExp,    kMsgSaved};
 // The announcement of the wild creature's first move, as the battle window prints it.
 inline constexpr const char* kWildTackleText = "SPARKIT used TACKLE!";
 // The battle's first line, as the battle window prints it.
@@ -274,9 +297,12 @@ inline constexpr TextBox kTitleLogoPictureBox{200, 80, 240, 44};
 inline constexpr TextBox kPressABox{288, 352, 64, 16};
 inline constexpr TextBox kNewGameBox{272, 224, 96, 16};
 inline constexpr TextBox kYourNameBox{64, 24, 96, 16};
-// The question's rows, one under the other, in the yes/no window wherever its caller puts it.
+// The question's rows, one under the other, in the yes/no window wherever its caller puts it,
+// and where the window's record puts it for a caller that leaves it there (the name's
+// question: at the right, clear of the name keyboard).
 inline constexpr TextBox kYesBox{16, 0, 48, 16};
 inline constexpr TextBox kNoBox{16, 24, 48, 16};
+inline constexpr TextBox kYesNoPlace{496, 256, 0, 0};
 
 // Natives the common script image calls, with the kinds of their arguments as the
 // natives table's row gives them (1 a number, 2 a float).
@@ -359,11 +385,13 @@ struct Game {
 Game make(const AddressOf& address_of = address_in_name);
 // The same game with a part taken out, for the runs that show that the screen tests see
 // only what that part draws: the fonts' letters (each font keeps its cell but has no
-// glyphs), or the window sprites (the rows of the menu sprite table that the windows of the
-// title and the menus draw: the frame, the logo, the cursors, all empty).
+// glyphs), the window sprites (the rows of the menu sprite table that the windows of the
+// title and the menus draw: the frame, the logo, the cursors, all empty), or the line each
+// step of a play shows (kStepLines, taken out of the message bank).
 struct TakenOut {
   bool font = false;
   bool window_sprites = false;
+  bool lines = false;
 };
 Game make_without(const TakenOut& out, const AddressOf& address_of = address_in_name);
 // What the game thread's start-up list reads before the room system enters a room: the
@@ -372,9 +400,14 @@ Game make_without(const TakenOut& out, const AddressOf& address_of = address_in_
 Game make_start(const AddressOf& address_of = address_in_name);
 
 // Pieces, for the tests of each.
-// A font file of the small game's letters (U+0020-U+007E in an 8 x 12 cell) under that id.
-Bytes font(uint16_t id = kFontId, bool letters = true);
-Bytes message_bank();
+// The small game's letters, U+0020-U+007E, drawn at the build from an open font (Roboto's
+// bold at 13 pixels, each pixel on or off) in cells of kCellWidth x kCellHeight, the
+// baseline kBaseline rows down: a glyph's width is its advance, a space advances half a cell.
+inline constexpr uint8_t kCellWidth = 8, kCellHeight = 16, kBaseline = 12;
+const std::vector<gamedisc::FontGlyph>& letters();
+// A font file of the small game's letters under that id.
+Bytes font(uint16_t id = kFontId, bool with_letters = true);
+Bytes message_bank(bool without_step_lines = false);
 Bytes common_script();
 std::vector<ModuleTable> species_and_moves();
 Bytes map_archive();
@@ -449,7 +482,16 @@ enum : uint32_t {
   kTitleScriptSequence = 1,
   kOpeningModelRes = 0x0B540000,
   kTitleLogoRes = 0x0B561200,  // a texture, as its kind bits say
-  kTopMenuModelRes = 0x0FFE0000,
+  // The top-menu room's map (a band under its camera), the figure the top menu shows (an
+  // object whose first model the room opens as 0x0FFE1000) and the hero's figure the name
+  // entry shows (the object the game data names for the hero's name).
+  kTopMenuMapRes = 0x0FF10000,
+  kTopMenuFigureRes = 0x0FFE0400,
+  kNameEntryFigureRes = 0x0FFC0400,
+  // The Options screen's pictures, textures of the top-menu room's archive: the rows' plate
+  // and the vibration's icon.
+  kOptionPlateRes = 0x0FF31200,
+  kVibrationIconRes = 0x0FF41200,
 };
 // The menu sprite table's rows: the window frame (a decorated frame the size of its
 // window) and the row the port's own pictures (the name keyboard's words and key caps)
@@ -459,6 +501,8 @@ enum : uint32_t {
   kLogoSprite = 2,
   kCursorSprite = 3,
   kGridCursorSprite = 4,
+  kOptionPlateSprite = 5,
+  kVibrationSprite = 6,
   kTemplateSprite = 192,
   kMenuSprites = 256
 };
@@ -508,6 +552,16 @@ inline constexpr TextBox kQuestionMessageBox{32, 368, 576, 96};
 // The card's save lines, in the question window while the save writes and once it is written.
 inline constexpr const char* kSavingText = "SAVING...";
 inline constexpr const char* kSavedText = "THE GAME WAS SAVED.";
+// The lines of the title's check of an empty card, the new game's and the name's questions
+// (with MOSS typed), and the battle's line of the experience the hero's creature gained.
+inline constexpr const char* kNoSaveFileText = "There is no save file on this memory card. Make one?";
+inline constexpr const char* kCreatingText = "Making the save file...";
+inline constexpr const char* kCreatedText = "The save file was made.";
+inline constexpr const char* kNewGameQuestionText = "Start a new game?";
+inline constexpr const char* kNameQuestionText = "Is your name MOSS?";
+inline constexpr const char* kGainedExpText = "LEAFLET gained EXP. Points!";
+// The reveal steps the made line holds for once shown.
+inline constexpr uint32_t kCreatedLineFrames = 60;
 // The reveal steps the second line holds for once shown (its text's timed wait).
 inline constexpr uint32_t kSavedLineFrames = 120;
 void add_framed_windows(Game& g);
@@ -533,18 +587,31 @@ enum : uint32_t { kTopMenu = 170, kTopMenuItem = 710 };
 void add_top_menu_menus(Game& g);
 // The top menu's rows under NEW GAME (CONTINUE, two battle modes, OPTIONS: the cursor's
 // place is the choice, OPTIONS the fifth), and the Options screen's menus: its frame (128)
-// with the rows SOUND, VIBRATION and DONE, three panels under it (124-126) and the menu
-// that takes the keys (123).
+// with the rows SOUND, VIBRATION and DONE, three panels under it (124 the sound's value, 125
+// the vibration's icon, 126 empty) and the menu that takes the keys (123).
 inline constexpr const char* kTopRowTexts[4] = {"CONTINUE", "BATTLE", "VERSUS", "OPTIONS"};
 inline constexpr const char* kOptionRowTexts[3] = {"SOUND", "VIBRATION", "DONE"};
 inline constexpr TextBox kOptionRowBoxes[3] = {{224, 160, 96, 16}, {224, 184, 96, 16}, {224, 208, 96, 16}};
+// Each row stands on a plate (a texture as large as its box) that pulses while its row is the
+// chosen one; the sound's value (STEREO or MONO, each shown while its mode is on) stands
+// beside its row, and the vibration's icon beside its own.
+Rgb option_plate_texel(int x, int y);
+Bytes option_plate_texture();
+Rgb vibration_icon_texel(int x, int y);
+Bytes vibration_icon_texture();
+inline constexpr const char* kStereoText = "STEREO";
+inline constexpr const char* kMonoText = "MONO";
+inline constexpr TextBox kSoundValueBox{336, 160, 96, 16};
+inline constexpr TextBox kVibrationIconBox{336, 184, 16, 16};
+enum : uint32_t { kStereoItem = 747, kMonoItem = 748, kVibrationItem = 749, kMsgStereo = 5040, kMsgMono = 5041 };
 // Where the port's Language row comes: under the last row, its value beside its label.
 inline constexpr TextBox kLanguageLabelBox{224, 232, 96, 16};
 inline constexpr TextBox kLanguageValueBox{336, 232, 96, 16};
 enum : uint32_t { kOptionsKeysMenu = 123, kOptionsFrameMenu = 128 };
 void add_options_menus(Game& g);
-// The new game's yes/no question and the name entry's backdrop and letter grid, with their
-// items (the grid's functions bound by the game's declarations).
+// The new game's yes/no question and the name entry's backdrop (its heading and the figure
+// of the hero rendered beside it) and letter grid, with their items (the grid's functions
+// bound by the game's declarations).
 enum : uint32_t {
   kYesNoMenu = 17,
   kNameGridMenu = 110,
@@ -555,7 +622,9 @@ enum : uint32_t {
   kNameGridTextItem = 1039,
   kNameGridCursorItem = 1022,
   kNameFieldItem = 4817,  // the typed name of a ten-letter name's layout
+  kNameFigureItem = 3385,
 };
+inline constexpr TextBox kNameFigureBox{488, 16, 128, 176};
 // The letter grid's keys (four lines 35 apart from the grid's top left), its cursor's box
 // (a key's cell, at the key the cursor stands on) and the typed name's field.
 inline constexpr TextBox kNameGridBox{36, 100, 480, 140};

@@ -397,14 +397,16 @@ std::vector<ModuleTable> battle_module_tables() {
 // four move rows), each decided by A and left by B, whose per-frame functions (bound by
 // the game's declarations) turn the item under the cursor into the menu's answer.
 void add_battle_menus(Game& g) {
-  constexpr uint8_t kDecideCloses = 1u << 2, kSelectable = 0x80, kResultValue = 2;
+  constexpr uint8_t kCursorNormal = 1u << 5, kDecideCloses = 1u << 2, kSelectable = 0x80, kResultValue = 2;
   const std::pair<uint32_t, const uint16_t*> menus[] = {{kBattleTopMenu, kTopMenuItems}, {kBattleMoveMenu, kMoveMenuItems}};
   for (const auto& [id, items] : menus) {
-    menu(g, id, kDecideCloses, items[0], 0, kResultValue);
+    menu(g, id, kCursorNormal | kDecideCloses, items[0], 0, kResultValue);
     g.pieces.back().pointers.push_back({20, id == kBattleTopMenu ? "menuFightMainCtrl" : "menuFightWazaCtrl", 0, false, true});
     if (id == kBattleMoveMenu) g.pieces.back().pointers.push_back({16, "menuFightWazaButton", 0, false, true});
     for (size_t i = 0; i < 4; ++i) {
       item(g, items[i], kSelectable, 0, i < 3 ? items[i + 1] : 0);
+      // Each row shows the menus' cursor while the cursor stands on it.
+      g.pieces.back().bytes[12] = uint8_t(kCursorSprite >> 8), g.pieces.back().bytes[13] = uint8_t(kCursorSprite);
       // The top menu's rows print their commands; the move rows draw their moves, as the
       // game's rows do.
       if (id == kBattleTopMenu) print_in(g.pieces.back(), top_menu_row(int(i)), kMsgFight + uint32_t(i));

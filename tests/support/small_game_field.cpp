@@ -112,15 +112,16 @@ Bytes collision() {
   return f.bytes();
 }
 
-// The room's script image: function 1 starts the wild encounter with a fade and, once the
-// field is back, saves the game to the card to come back to this room.
+// The room's script image: function 1 starts the wild encounter and, once the field is
+// back, saves the game to the card to come back to this room. The battle's end fades the
+// field in (the no-fade flag: the script fades nothing in itself after it).
 Bytes room_script() {
   scriptw::Image im;
   im.id = uint16_t(kRoomScriptId);
   scriptw::Code unused;
   unused.op(1);
   scriptw::Code encounter;
-  encounter.push(0).push(kNativeFieldStartEncount).push(kWildEncounter).push(1).push(0).call_with(37, 4).pop(1);
+  encounter.push(0).push(kNativeFieldStartEncount).push(kWildEncounter).push(0).push(1).call_with(37, 4).pop(1);
   encounter.push(0).push(kNativeSetReturnRoom).push(kFieldRoom).push(0).push(0).call_with(37, 4).pop(1);
   encounter.push(0).push(kNativeSaveFromField).call_with(37, 1).pop(1);
   encounter.op(1);

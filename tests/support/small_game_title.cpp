@@ -1,7 +1,8 @@
 // The small game's title: the two logo rooms the game starts in (their movies are not on
 // this disc), the title room they lead to, where a new game starts (its opening model, and
-// the script that runs the title sequence), the top-menu room (its model), and the story
-// flags the flag layout reads at start-up and the field's scripts and natives test.
+// the script that runs the title sequence), the top-menu room (its map, the figure its menu
+// shows, the name entry's figure and the Options screen's pictures), and the story flags the
+// flag layout reads at start-up and the field's scripts and natives test.
 #include "support/fsys_test_writer.h"
 #include "support/game_records_writer.h"
 #include "support/kpl_archive_writer.h"
@@ -59,11 +60,11 @@ Rgb german_logo_texel5(int x, int y) {
 
 uint8_t expand5(uint8_t v) { return uint8_t(v << 3 | v >> 2); }
 
-// A logo's texture in the engine's texture file: RGB5A3 (each texel opaque, its top bit
+// A picture's texture in the engine's texture file: RGB5A3 (each texel opaque, its top bit
 // set), in the console's tiles of 4 x 4 texels, row by row.
-Bytes logo_texture(Rgb (*texel5)(int, int)) {
+Bytes picture_texture(int w, int h, Rgb (*texel5)(int, int)) {
   kxtexw::Texture t;
-  t.width = uint16_t(kTitleLogoPictureBox.w), t.height = uint16_t(kTitleLogoPictureBox.h);
+  t.width = uint16_t(w), t.height = uint16_t(h);
   t.format = 144;
   t.fill = 0;
   Bytes b = kxtexw::texture(t);
@@ -76,6 +77,25 @@ Bytes logo_texture(Rgb (*texel5)(int, int)) {
           kxtexw::put16(b, at, uint16_t(0x8000 | c.r << 10 | c.g << 5 | c.b));
         }
   return b;
+}
+
+Bytes logo_texture(Rgb (*texel5)(int, int)) {
+  return picture_texture(kTitleLogoPictureBox.w, kTitleLogoPictureBox.h, texel5);
+}
+
+// The Options screen's row plate: a dark blue plate with a paler rim, behind each row's word.
+Rgb plate_texel5(int x, int y) {
+  const int w = kOptionRowBoxes[0].w, h = kOptionRowBoxes[0].h;
+  if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return {6, 11, 20};
+  return {2, 5, 11};
+}
+
+// The vibration's icon: a grey pad with two darker grips, which wobbles while the vibration is on.
+Rgb vibration_texel5(int x, int y) {
+  const int d = kVibrationIconBox.w;
+  if (x == 0 || y == 0 || x == d - 1 || y == d - 1) return {12, 12, 14};
+  if ((x < 5 || x >= d - 5) && y >= d / 2) return {16, 16, 18};
+  return {24, 24, 26};
 }
 
 }  // namespace
@@ -93,6 +113,17 @@ Rgb german_logo_texel(int x, int y) {
 }
 
 Bytes german_logo_texture() { return logo_texture(german_logo_texel5); }
+
+Rgb option_plate_texel(int x, int y) {
+  const Rgb c = plate_texel5(x, y);
+  return {expand5(c.r), expand5(c.g), expand5(c.b)};
+}
+Bytes option_plate_texture() { return picture_texture(kOptionRowBoxes[0].w, kOptionRowBoxes[0].h, plate_texel5); }
+Rgb vibration_icon_texel(int x, int y) {
+  const Rgb c = vibration_texel5(x, y);
+  return {expand5(c.r), expand5(c.g), expand5(c.b)};
+}
+Bytes vibration_icon_texture() { return picture_texture(kVibrationIconBox.w, kVibrationIconBox.h, vibration_texel5); }
 
 // A menu record laid over its row of the game's menu table, which keeps what the
 // executable holds in the rows around it.
@@ -147,6 +178,8 @@ void add_menu_sprites(Game& g, bool filled) {
     be16(rows, at + 8, uint16_t(kCursorWidth)), be16(rows, at + 10, uint16_t(kCursorHeight / 2));
   }
   record(kTemplateSprite, kTexture, 16, 16, 0);
+  record(kOptionPlateSprite, kTexture, uint16_t(kOptionRowBoxes[0].w), uint16_t(kOptionRowBoxes[0].h), kOptionPlateRes);
+  record(kVibrationSprite, kTexture, uint16_t(kVibrationIconBox.w), uint16_t(kVibrationIconBox.h), kVibrationIconRes);
   g.pieces.push_back({"menu sprites", "kx_gamedata_menu_sprite", rows, {}, kMenuSprites});
   // The sequences, one command a row: the cursor's turns it the cursor's colour at once.
   Bytes seq(size_t(kCursorSequence + 2) * 12, 0);
@@ -208,15 +241,30 @@ void add_top_menu_menus(Game& g) {
 void add_options_menus(Game& g) {
   constexpr uint8_t kNoInput = 2u << 2, kDecideCloses = 1u << 2, kSelectable = 0x80;
   constexpr uint16_t kRowItems[3] = {740, 741, 742};
+  // The game's functions of the rows (each pulses its row's plate while its row is chosen),
+  // of the sound's two values (each shown while its mode is on) and of the vibration's icon
+  // (it wobbles while the vibration is on).
+  constexpr uint32_t kRowPulse[3] = {0x80020A4C, 0x800209BC, 0x8002092C};
+  constexpr uint32_t kMonoShown = 0x80020ADC, kStereoShown = 0x80020B34, kIconWobble = 0x80020B8C;
   menu(g, kOptionsFrameMenu, kNoInput, kRowItems[0], 0);
   for (int i = 0; i < 3; ++i) {
-    item(g, kRowItems[i], 0, 0, i < 2 ? kRowItems[i + 1] : 0);
+    item(g, kRowItems[i], 0, kRowPulse[i], i < 2 ? kRowItems[i + 1] : 0);
     print_in(g.pieces.back(), kOptionRowBoxes[i], kMsgOptionRows + uint32_t(i));
+    be16(g.pieces.back().bytes, 10, uint16_t(kOptionPlateSprite));
   }
-  for (uint32_t panel = 124; panel <= 126; ++panel) {
-    menu(g, panel, kNoInput, uint16_t(743 + panel - 124), 0);
-    item(g, 743 + panel - 124, 0, 0, 0);
-  }
+  // The panels under the frame: the sound's value (124), the vibration's icon (125) and an
+  // empty one (126).
+  menu(g, 124, kNoInput, uint16_t(kStereoItem), 0);
+  item(g, kStereoItem, 0, kStereoShown, kMonoItem);
+  print_in(g.pieces.back(), kSoundValueBox, kMsgStereo);
+  item(g, kMonoItem, 0, kMonoShown, 0);
+  print_in(g.pieces.back(), kSoundValueBox, kMsgMono);
+  menu(g, 125, kNoInput, uint16_t(kVibrationItem), 0);
+  item(g, kVibrationItem, 0, kIconWobble, 0);
+  place_in(g.pieces.back(), kVibrationIconBox);
+  be16(g.pieces.back().bytes, 10, uint16_t(kVibrationSprite));
+  menu(g, 126, kNoInput, 745, 0);
+  item(g, 745, 0, 0, 0);
   menu(g, kOptionsKeysMenu, kDecideCloses, 746, 0);
   g.pieces.back().pointers.push_back({20, "fn_80020618", 0, false, true});
   item(g, 746, kSelectable, 0, 0);
@@ -232,6 +280,8 @@ void add_name_entry_menus(Game& g) {
   constexpr uint8_t kDecideCloses = 1u << 2, kNoInput = 2u << 2, kOwnButtons = 4u << 2;
   constexpr uint8_t kSelectable = 0x80, kResultCursor = 1;
   menu(g, kYesNoMenu, kCursorNormal | kDecideCloses, kYesItem, 0, kResultCursor);
+  // Where its record puts it, for the callers that leave it there (the name's question).
+  be16(g.pieces.back().bytes, 6, uint16_t(kYesNoPlace.x)), be16(g.pieces.back().bytes, 8, uint16_t(kYesNoPlace.y));
   item(g, kYesItem, kSelectable, 0, kNoItem);
   print_in(g.pieces.back(), kYesBox, kMsgYes);
   be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
@@ -240,8 +290,16 @@ void add_name_entry_menus(Game& g) {
   be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
   menu(g, kNameBackMenu, kNoInput, kNameBackItem, 0);
   g.pieces.back().pointers.push_back({20, "menuNameEntryBackCtrl", 0, false, true});
-  item(g, kNameBackItem, 0, 0, 0);
+  item(g, kNameBackItem, 0, 0, kNameFigureItem);
   print_in(g.pieces.back(), kYourNameBox, kMsgYourName);
+  item(g, kNameFigureItem, 0, 0, 0);
+  place_in(g.pieces.back(), kNameFigureBox);
+  g.pieces.back().pointers.push_back({20, "menuNameEntryBackDrawHumanModel", 0, false, true});
+  // The figure of each kind of name (the hero's, the partner's, a creature's, a box's): the
+  // hero's for all, the creature's kind taking the creature's own model instead.
+  Bytes figures;
+  for (int kind = 0; kind < 4; ++kind) gamerec::u32(figures, kNameEntryFigureRes);
+  g.pieces.push_back({"name entry figures", "nameEntryModelIds", figures, {}});
   // The grid's cursor box comes first, under the letter it stands on; the letters' item
   // and the grid cursor's stand where the grid's window puts its keys, the name field above.
   menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridCursorItem, 0);
@@ -364,8 +422,13 @@ void add_title(Game& g, bool window_sprites) {
   g.files.push_back({"rooms/unattended_room.fsys", fsys_test::build_archive(kUnattendedRoomArchive, {})});
   g.files.push_back(
       {"rooms/top_menu_room.fsys",
-       fsys_test::build_archive(kTopMenuRoomArchive, {Entry{kTopMenuModelRes, code_of(kTypeMap),
-                                                            title_model(0xC0C0C0FF, 0x306030FF, 30), true, "room", ""}})});
+       fsys_test::build_archive(
+           kTopMenuRoomArchive,
+           {Entry{kTopMenuMapRes, code_of(kTypeMap), title_model(0xC0C0C0FF, 0x306030FF, 30), true, "room", ""},
+            Entry{kTopMenuFigureRes, code_of(kTypeObject), object_archive(0xD0A030FF, 0x705018FF), true, "figure", ""},
+            Entry{kOptionPlateRes, code_of(kTypeTexture), option_plate_texture(), false, "plate", ""},
+            Entry{kVibrationIconRes, code_of(kTypeTexture), vibration_icon_texture(), false, "vibration", ""},
+            Entry{kNameEntryFigureRes, code_of(kTypeObject), object_archive(0xB060D0FF, 0x503070FF), true, "hero", ""}})});
 }
 
 // Every flag id the game knows, each one bit of the story level (the level no room change
@@ -388,11 +451,11 @@ void add_flags(Game& g) {
 // 0x13), the card check's question whether to make the game's file on the empty card (the
 // yes/no menu, window 0x11, on its first row) and the top menu's first row (window 0xAA)
 // are decided by A; the new game's question comes up on its second row, so the stick goes
-// up to the first before A. The name keyboard (the letter grid, window 0x6E) starts on the
+// up to the first before A, once the question's line has been read. The name keyboard (the letter grid, window 0x6E) starts on the
 // Q of its second line: M is down two lines and right six, O up two and right two, S down
 // one and left seven, pressed twice; the keyboard goes to small letters after the first,
 // so X (shift) comes before each of the others. START ends the name and A answers the
-// question that follows. Once the field room has faded in the stick is pushed up until
+// question that follows once its line has been read. Once the field room has faded in the stick is pushed up until
 // the battle room is entered, where A is mashed until the field room shows the hero again.
 // The same run with the debug tools on: START is held from the battle's start through the
 // frames at which the battle looks for it, so the debug menu opens before the first turn;
@@ -408,12 +471,12 @@ std::string debug_menu_script() {
 
 std::string play_script() {
   std::string s = "@0x20013+4:A\n+4:-\n@0x20011+4:A\n+4:-\n@0x200AA+4:A\n+4:-\n";
-  s += "@0x20011+2:UP\n+2:-\n+4:A\n+4:-\n";
+  s += "@0x20011+24:-\n+2:UP\n+2:-\n+4:A\n+4:-\n";
   s += "@0x2006E+2:-\n";
   s += taps({"DOWN", "DOWN", "RIGHT", "RIGHT", "RIGHT", "RIGHT", "RIGHT", "RIGHT", "A"});
   s += taps({"UP", "UP", "RIGHT", "RIGHT", "X", "A"});
   s += taps({"DOWN", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "X", "A", "X", "A", "START"});
-  s += "@0x20011+4:A\n+4:-\n";
+  s += "@0x20011+30:-\n+4:A\n+4:-\n";
   s += "@0x303A0+1:SY=255\n@0x1F4+1:-\n+10:MASH\n@0x103A0+1:-\n";
   return s;
 }

@@ -1,5 +1,5 @@
 // Writes the small game's disc image from the game's own declarations:
-// small_game_disc_writer <source folder> <function map> <disc image> <report> <pad script> [font|window_sprites];
+// small_game_disc_writer <source folder> <function map> <disc image> <report> <pad script> [font|window_sprites|lines];
 // the report names, one line each, what the declarations do not place of the small game
 // (nothing when every piece found its object), and the pad script plays the disc's game
 // from its title to the card. A last argument takes that part out of the disc.
@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   const std::string part = argc == 7 ? argv[6] : "";
   out.font = part == "font";
   out.window_sprites = part == "window_sprites";
-  if ((argc != 6 && argc != 7) || (argc == 7 && !out.font && !out.window_sprites)) {
-    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT PAD_SCRIPT [font|window_sprites]\n");
+  out.lines = part == "lines";
+  if ((argc != 6 && argc != 7) || (argc == 7 && !out.font && !out.window_sprites && !out.lines)) {
+    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT PAD_SCRIPT [font|window_sprites|lines]\n");
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);
