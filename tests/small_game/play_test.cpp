@@ -19,6 +19,7 @@
 
 #include "records/card_save.h"
 #include "small_game/harness/program_log.h"
+#include "small_game/screen_runs.h"
 #include "support/card_save_writer.h"
 #include "support/child_process.h"
 #include "support/deadline.h"
@@ -91,8 +92,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[savecheck] on: the current slot's save is looked at every 1 room pass(es)\n"});
   expect_in_order(run.log, {saved, checked});
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[KXlog] [font] open id 0 (cell 8 x 12)", "[KXlog] [font] open id 2 (cell 8 x 12)",
-                            "[KXlog] [font] open id 3 (cell 8 x 12)", "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
+                            "[KXlog] [font] open id 0 (cell 8 x 16)", "[KXlog] [font] open id 2 (cell 8 x 16)",
+                            "[KXlog] [font] open id 3 (cell 8 x 16)", "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
                             "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 14 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
@@ -159,7 +160,9 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
 
 // With the debug tools on, START held at the battle's start opens the debug menu (its root
 // window, past every menu the disc writes) before the first turn; B leaves it, the battle
-// goes on to the command menu and its result, and the run ends as the player's does.
+// goes on to the command menu and its result, and the run ends as the player's does. A
+// second run of the same script under the replay clock dumps the frames just before B and
+// some after it: the menu's framed window stands at the screen's corner, then is gone.
 TEST(SmallGamePlay, WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeavesIt) {
   const vask_test::Deadline deadline("SmallGamePlay.WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeavesIt");
   const vask_test::x11::OwnServer server;
@@ -212,6 +215,24 @@ TEST(SmallGamePlay, WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeaves
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
+
+  const uint32_t pressed = uint32_t(strtoul(run.log.c_str() + run.log.rfind("[pad_script] frame ", b) + 19, nullptr, 10));
+  ASSERT_GT(pressed, 4u) << run.log;
+  const uint32_t up = pressed - 4, gone = pressed + 20;
+  const vask_test::TempFolder again("vask_small_game_debug_menu_frames");
+  ASSERT_FALSE(again.path().empty());
+  const std::string dumped = screens::dumped_line(gone);
+  const vask_test::GameRun frames = screens::play(again.path(), server.display(), screens::dumps_of({up, gone}), dumped,
+                                                  smallgame::debug_menu_script(), {{"VASK_DEBUG", "1"}, {"VASK_BATTLE_LOG", "1"}});
+  ASSERT_TRUE(vask_test::has(frames.log, dumped)) << frames.log;
+  // The debug menu's window: record 1's framed item at the window's corner.
+  constexpr TextBox kDebugWindow{0, 0, 64, 16};
+  const screens::Frame open = screens::frame_of(again.path(), up), closed = screens::frame_of(again.path(), gone);
+  ASSERT_TRUE(open.decoded && closed.decoded);
+  EXPECT_GE(screens::frame_stripes(open, kDebugWindow), 100) << "the menu at frame " << up;
+  EXPECT_LT(screens::frame_stripes(closed, kDebugWindow), 10) << "the menu still there at frame " << gone;
+  if (screens::frame_stripes(open, kDebugWindow) < 100 || screens::frame_stripes(closed, kDebugWindow) >= 10)
+    ADD_FAILURE() << "kept in " << screens::keep_for_failure("debug_menu", closed, frames.log);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// What the player sees at each step of the small game's start, read from the frames the
-// game draws: the card's question and its two rows, the title's logo and prompt, the top menu's new game row and the name entry's
-// heading, each printed by its window in the disc's font at the place its item gives, and
-// each only at its own step. The player's run is played twice under the replay clock, which
-// draws the same frames every run: the first tells at which frames the steps' windows are
-// up, the second dumps those; a step whose text is not on its frame fails with that frame
-// and the log kept in a folder of their own.
+// The small game's screens beside the player's run: the Options screen and its Language row,
+// the word pictures of a language disc on the title, the battle's creatures and panels, the
+// save's lines in the question window, and the battle models' motions, each read from the
+// frames the game draws. Each run is played twice under the replay clock, which draws the
+// same frames every run: the first tells at which frames the steps are up, the second dumps
+// those; a step whose frame shows the wrong thing fails with that frame and the log kept in
+// a folder of their own.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -13,598 +13,56 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "doredo/png.hpp"
-#include "small_game/harness/program_log.h"
-#include "support/child_process.h"
+#include "small_game/screen_runs.h"
+#include "small_game/screen_words.h"
 #include "support/deadline.h"
 #include "support/language_disc_writer.h"
-#include "support/small_game.h"
 #include "support/temp_folder.h"
 #include "support/x11_screen.h"
 
 namespace {
 namespace screens {
 
-using namespace smallgame;
-
-// The frame at which the pad script saw a window ready, 0 when it never was.
-uint32_t ready_frame(const std::string& log, uint32_t window) {
-  char line[64];
-  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
-  const size_t at = log.find(line);
-  return at == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10));
+// Whether a frame shows a text with its first letter's leftmost ink in an area, letter for letter.
+bool shows(const Frame& f, const TextBox& area, const std::string& text, std::string* why = nullptr) {
+  const screenwords::Found found = screenwords::find(f.image, area, text);
+  if (!found.shown && why != nullptr) *why += screenwords::describe(found, text) + "\n";
+  return found.shown;
+}
+// The area of a text an item prints at (x, y): its first letter's ink starts a little right of and below.
+TextBox printed_at(const TextBox& item, int w = 24) {
+  return TextBox{int16_t(item.x - 2), int16_t(item.y - 2), int16_t(w), 20};
 }
 
-// The frame at which the battle's message window measured a line, 0 when it never did.
-uint32_t line_frame(const std::string& log, const std::string& text) {
-  const std::string line = "[btext] " + text + "   (message 0x";
-  const size_t at = log.find(line);
-  if (at == std::string::npos) return 0;
-  const size_t frame = log.find(", frame ", at);
-  return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
-}
-
-struct Frame {
-  std::vector<uint8_t> png;
-  doredo::png::Image image;
-  bool decoded = false;
-};
-
-Frame frame_of(const std::string& root, uint32_t number) {
-  Frame f;
-  char name[40];
-  snprintf(name, sizeof name, "/frames/frame_%06u.png", number);
-  f.png = vask_test::read_bytes(root + name);
-  std::string error;
-  f.decoded = !f.png.empty() && doredo::png::decode_rgba(f.png, f.image, error) == doredo::png::DecodeStatus::Ok;
-  return f;
-}
-
-// The pixels of the box (in the game's 640 x 480, as the frames are) in the letters' white.
-size_t letter_pixels(const Frame& f, const TextBox& box) {
-  if (!f.decoded) return 0;
-  size_t n = 0;
-  for (int y = box.y; y < box.y + box.h && y < int(f.image.height); ++y)
-    for (int x = box.x; x < box.x + box.w && x < int(f.image.width); ++x) {
-      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
-      n += (p[0] == 255 && p[1] == 255 && p[2] == 255) ? 1 : 0;
-    }
-  return n;
-}
-
-// The pixels the disc's font lights for a text: each letter's glyph pixels of intensity 8
-// or more, read from the font file as the game reads it (big-endian records, the glyph
-// table sorted by code); 0 for a code the font lacks.
-size_t font_pixels(const std::vector<uint8_t>& font, const std::string& text) {
-  auto be16 = [&](size_t at) { return at + 2 <= font.size() ? uint32_t(font[at] << 8 | font[at + 1]) : 0u; };
-  auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
-  const size_t bank = 8;
-  const uint32_t count = be16(bank), data = be32(bank + 4);
-  size_t lit = 0;
-  for (const char c : text)
-    for (uint32_t i = 0; i < count; ++i) {
-      const size_t g = bank + 16 + 8 * size_t(i);
-      if (be16(g) != uint8_t(c) || g + 8 > font.size()) continue;
-      const uint32_t w = font[g + 2], h = font[g + 3], row = (w + 1) / 2;
-      const size_t pixels = bank + data + (be32(g + 4) & 0xFFFFFF);
-      for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-          const size_t at = pixels + y * row + x / 2;
-          if (at >= font.size()) continue;
-          const uint32_t v = (x & 1) ? (font[at] & 0x0F) : (font[at] >> 4);
-          lit += v >= 8 ? 1 : 0;
-        }
-      break;
-    }
-  return lit;
-}
-
-// The letters' white pixels of the whole frame: their count and the rows they span.
-size_t frame_letter_pixels(const Frame& f, int* top, int* bottom) {
-  *top = INT32_MAX, *bottom = -1;
-  size_t n = 0;
-  for (uint32_t y = 0; f.decoded && y < f.image.height; ++y)
-    for (uint32_t x = 0; x < f.image.width; ++x) {
-      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + x) * 4];
-      if (p[0] != 255 || p[1] != 255 || p[2] != 255) continue;
-      ++n;
-      *top = std::min(*top, int(y));
-      *bottom = std::max(*bottom, int(y));
-    }
-  return n;
-}
-
-// The pixels of a box in a colour, each channel within `near` of it; the box clipped to the frame.
-size_t pixels_in(const Frame& f, const TextBox& box, const smallgame::Rgb& c, int near) {
+// The pixels of the Options rows' plate colour (a dark blue, lit or scaled) in a box.
+size_t plate_pixels(const Frame& f, const TextBox& box) {
   size_t n = 0;
   for (int y = std::max(0, int(box.y)); f.decoded && y < box.y + box.h && y < int(f.image.height); ++y)
     for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x) {
       const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
-      n += std::abs(p[0] - c.r) <= near && std::abs(p[1] - c.g) <= near && std::abs(p[2] - c.b) <= near ? 1 : 0;
+      n += p[2] > p[0] + 40 && p[2] > p[1] + 20 && p[2] < 200 ? 1 : 0;
     }
   return n;
-}
-
-// The pixels of the logo's box that show the logo's texel of their place (the game's own
-// picture's, or another's).
-size_t logo_pixels(const Frame& f, Rgb (*texel)(int, int) = title_logo_texel) {
-  const TextBox& box = kTitleLogoPictureBox;
-  size_t n = 0;
-  for (int y = 0; y < box.h; ++y)
-    for (int x = 0; x < box.w; ++x)
-      n += pixels_in(f, TextBox{int16_t(box.x + x), int16_t(box.y + y), 1, 1}, texel(x, y), 8);
-  return n;
-}
-
-// Where the cursor of a row whose item stands at (x, y) is drawn.
-TextBox cursor_box(int x, int y) {
-  return TextBox{int16_t(x + kCursorOffsetX), int16_t(y + kCursorOffsetY), int16_t(kCursorWidth), int16_t(kCursorHeight)};
-}
-
-// The first column and the first row of the frame holding a pixel in the letters' white
-// (the first letter's glyph lights its cell from (1, 1)), -1 for none.
-int letters_left(const Frame& f) {
-  for (uint32_t x = 0; f.decoded && x < f.image.width; ++x)
-    for (uint32_t y = 0; y < f.image.height; ++y) {
-      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + x) * 4];
-      if (p[0] == 255 && p[1] == 255 && p[2] == 255) return int(x);
-    }
-  return -1;
-}
-int letters_top(const Frame& f) {
-  int top = 0, bottom = 0;
-  frame_letter_pixels(f, &top, &bottom);
-  return bottom < 0 ? -1 : top;
-}
-
-// A folder that outlives the test, for the frame of a step that failed and the run's log.
-std::string keep_for_failure(const std::string& step, const Frame& f, const std::string& log) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vask_small_game_screens_failed-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return "(no folder could be made)";
-  std::ofstream(pattern + "/log.txt") << log;
-  std::ofstream(pattern + "/" + step + ".png", std::ios::binary)
-      .write(reinterpret_cast<const char*>(f.png.data()), std::streamsize(f.png.size()));
-  return pattern;
-}
-
-// One run of the player's pad script (`pad`, the run to the card when empty) under the
-// replay clock in `root`, its frames in `dumps` (none when empty) dumped into frames/
-// there, ended once `done` answers true for the log so far.
-vask_test::GameRun play_until(const std::string& root, const std::string& display, const std::string& dumps,
-                              const std::function<bool(const std::string&)>& done, const std::string& pad = "",
-                              const std::vector<std::pair<std::string, std::string>>& more = {},
-                              const std::string& program = VASK_VASKBREK_SMALL_PATH,
-                              const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
-  const std::string script = root + "/play.pad";
-  std::ofstream(script) << (pad.empty() ? smallgame::play_script() : pad);
-  game_picture_window(root);
-  if (!settings.empty()) std::ofstream(root + "/user/settings.ini", std::ios::app) << settings;
-  std::vector<std::pair<std::string, std::string>> env = {
-      {"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-      {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-      {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
-      {"DISPLAY", display}};
-  env.insert(env.end(), more.begin(), more.end());
-  return vask_test::run_game(program, disc, root, env, done);
-}
-
-// The same run, ended once `last_line` is logged.
-vask_test::GameRun play(const std::string& root, const std::string& display, const std::string& dumps,
-                        const std::string& last_line, const std::string& pad = "",
-                        const std::vector<std::pair<std::string, std::string>>& more = {},
-                        const std::string& program = VASK_VASKBREK_SMALL_PATH,
-                        const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
-  return play_until(
-      root, display, dumps, [&](const std::string& log) { return vask_test::has(log, last_line); }, pad, more,
-      program, disc, settings);
-}
-
-// A step of the player's start: the window whose readiness tells it is up, the texts it
-// shows in their boxes and those of other steps it must not show.
-struct StartStep {
-  const char* name;
-  uint32_t window;
-  std::vector<std::pair<const char*, TextBox>> shown, not_shown;
-};
-const std::vector<StartStep>& start_steps() {
-  static const std::vector<StartStep> steps = {
-      {"title", kDecideMenu, {{kTitleLogoText, kTitleLogoBox}, {kPressAText, kPressABox}},
-       {{kNewGameText, kNewGameBox}, {kYourNameText, kYourNameBox}}},
-      {"card_question", kYesNoMenu, {}, {{kTitleLogoText, kTitleLogoBox}, {kNewGameText, kNewGameBox}}},
-      {"top_menu", 0xAA, {{kNewGameText, kNewGameBox}}, {{kPressAText, kPressABox}, {kYourNameText, kYourNameBox}}},
-      {"name_entry", 0x6E, {{kYourNameText, kYourNameBox}}, {{kPressAText, kPressABox}, {kNewGameText, kNewGameBox}}},
-  };
-  return steps;
-}
-
-// What a start step's frame does not show of what it must, one line each, each beginning
-// with what it is about ("text", "rows", "logo" or "cursor"); none when it shows it all.
-std::vector<std::string> start_step_faults(const StartStep& s, const Frame& f, const std::vector<uint8_t>& font) {
-  std::vector<std::string> faults;
-  auto fault = [&](bool bad, const std::string& what) {
-    if (bad) faults.push_back(what);
-  };
-  // A text's box lights the pixels its letters' glyphs light in the disc's font (a
-  // missing font's blank cells or flat boxes light far more); another step's box holds
-  // none of the letters' white.
-  for (const auto& [text, box] : s.shown) {
-    const size_t lit = letter_pixels(f, box), want = font_pixels(font, text);
-    fault(want == 0 || lit * 10 < want * 9 || lit * 10 > want * 11,
-          std::string("text ") + text + ": " + std::to_string(lit) + " pixels lit of " + std::to_string(want));
-  }
-  for (const auto& [text, box] : s.not_shown) {
-    const size_t lit = letter_pixels(f, box);
-    fault(lit != 0, std::string("text ") + text + " of another step: " + std::to_string(lit) + " pixels lit");
-  }
-  // The card's question shows its two rows wherever its caller put the window: every
-  // white pixel of the frame is one of YES and NO, the second row under the first.
-  if (s.window == kYesNoMenu) {
-    int top = 0, bottom = 0;
-    const size_t lit = frame_letter_pixels(f, &top, &bottom);
-    const size_t want = font_pixels(font, "YES") + font_pixels(font, "NO");
-    fault(lit * 10 < want * 9 || lit * 10 > want * 11 || bottom - top < kNoBox.y - kYesBox.y,
-          "rows YES and NO: " + std::to_string(lit) + " pixels lit of " + std::to_string(want) + ", rows " +
-              std::to_string(top) + " to " + std::to_string(bottom));
-  }
-  // The logo's picture shows texel for texel round its text on the title only.
-  const size_t logo = logo_pixels(f);
-  const size_t logo_area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
-  const size_t text_area = size_t(kTitleLogoBox.w) * size_t(kTitleLogoBox.h);
-  if (s.window == kDecideMenu) {
-    fault(logo < logo_area - text_area, "logo: " + std::to_string(logo) + " of its picture's texels");
-  } else {
-    fault(logo >= logo_area / 100, "logo off the title: " + std::to_string(logo) + " of its picture's texels");
-  }
-  // The menus' cursor stands on the chosen row, the first, and nowhere else: left of the
-  // top menu's row, and left of the question's YES, whose place its first letter tells.
-  const TextBox screen{0, 0, 640, 480};
-  const size_t cyan = pixels_in(f, screen, kCursorColour, 24);
-  TextBox cursor{0, 0, 0, 0};
-  if (s.window == 0xAA) cursor = cursor_box(kNewGameBox.x, kNewGameBox.y);
-  if (s.window == kYesNoMenu) {
-    const int left = letters_left(f), top = letters_top(f);
-    cursor = cursor_box(left - 1, top - 1);
-  }
-  const size_t on_row = cursor.w != 0 ? pixels_in(f, cursor, kCursorColour, 24) : 0;
-  constexpr size_t kCursorPixels = size_t(kCursorWidth) * kCursorHeight / 2;
-  if (cursor.w != 0) {
-    fault(on_row * 10 < kCursorPixels * 7, "cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) +
-                                               ": " + std::to_string(on_row) + " of its pixels");
-  }
-  fault(cyan != on_row, "cursor's colour off its row: " + std::to_string(cyan - on_row) + " pixels");
-  return faults;
-}
-
-std::string lines_of(const std::vector<std::string>& faults) {
-  std::string s;
-  for (const std::string& f : faults) s += f + "\n";
-  return s;
-}
-
-// The frames of the start steps up to `last` (the steps' windows ready two frames before),
-// learnt from a first run and dumped by a second one of the same program and disc.
-struct StartFrames {
-  std::vector<uint32_t> frames;
-  vask_test::GameRun run;
-  std::string folder;
-};
-StartFrames start_frames(const std::string& root, const std::string& display, size_t last,
-                         const std::string& program, const std::string& disc) {
-  StartFrames out;
-  const std::string first = root + "/first", second = root + "/second";
-  std::filesystem::create_directories(first);
-  std::filesystem::create_directories(second);
-  char ready_line[64];
-  snprintf(ready_line, sizeof ready_line, "[pad_script] window 0x%X ready", start_steps()[last].window);
-  const vask_test::GameRun learn = play(first, display, "", ready_line, "", {}, program, disc);
-  std::string dumps;
-  for (size_t i = 0; i <= last; ++i) {
-    const uint32_t ready = ready_frame(learn.log, start_steps()[i].window);
-    EXPECT_GT(ready, 0u) << start_steps()[i].name << "\n" << learn.log;
-    if (ready == 0) return out;
-    out.frames.push_back(ready + 2);
-    dumps += (dumps.empty() ? "" : ",") + std::to_string(ready + 2);
-  }
-  char last_line[64];
-  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", out.frames.back());
-  out.run = play(second, display, dumps, last_line, "", {}, program, disc);
-  out.folder = second;
-  EXPECT_NE(out.run.log.find(last_line), std::string::npos) << out.run.log;
-  EXPECT_EQ(crash_lines(out.run.log), "") << out.run.log;
-  for (size_t i = 0; i <= last; ++i)
-    EXPECT_EQ(ready_frame(out.run.log, start_steps()[i].window) + 2, out.frames[i])
-        << "the replay clock's frames differ between runs";
-  return out;
-}
-
-TEST(SmallGameScreens, TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirTextAtTheirPlace) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheCardQuestionTitleTopMenuAndNameEntryEachPrintTheirTextAtTheirPlace");
-  const vask_test::x11::OwnServer server;
-  if (server.display().empty()) GTEST_SKIP() << server.why();
-  const vask_test::TempFolder root("vask_small_game_screens");
-  ASSERT_FALSE(root.path().empty());
-  // Each step's frame: two frames after its window is ready, before the pad answers it.
-  // The first run tells at which frames the steps' windows are up; the second, the same
-  // under the replay clock, dumps those frames.
-  const StartFrames got = start_frames(root.path(), server.display(), start_steps().size() - 1,
-                                       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC);
-  ASSERT_EQ(got.frames.size(), start_steps().size());
-  const std::vector<uint8_t> font = smallgame::font();
-  for (size_t i = 0; i < start_steps().size(); ++i) {
-    const StartStep& s = start_steps()[i];
-    SCOPED_TRACE(s.name);
-    const Frame f = frame_of(got.folder, got.frames[i]);
-    ASSERT_TRUE(f.decoded) << got.frames[i];
-    const std::vector<std::string> faults = start_step_faults(s, f, font);
-    EXPECT_TRUE(faults.empty()) << lines_of(faults);
-    if (!faults.empty())
-      ADD_FAILURE() << "frame " << got.frames[i] << " kept in " << keep_for_failure(s.name, f, got.run.log);
-  }
-}
-
-// The same steps up to the top menu, played from the small disc with its fonts' letters
-// taken out, and from one with its window sprites taken out: every step's checks fail,
-// those of the letters without the letters, those of the logo and the cursor without the
-// sprites. So the checks see nothing but what those draw.
-TEST(SmallGameScreens, WithoutTheFontsLettersOrTheWindowSpritesEveryStartStepsChecksFail) {
-  const vask_test::Deadline deadline("SmallGameScreens.WithoutTheFontsLettersOrTheWindowSpritesEveryStartStepsChecksFail");
-  const vask_test::x11::OwnServer server;
-  if (server.display().empty()) GTEST_SKIP() << server.why();
-  const vask_test::TempFolder root("vask_small_game_taken_out");
-  ASSERT_FALSE(root.path().empty());
-  const size_t top_menu = 2;
-  ASSERT_STREQ(start_steps()[top_menu].name, "top_menu");
-  const struct {
-    const char* part;
-    const char* program;
-    const char* disc;
-    // What each step's faults must be about, by step.
-    std::vector<std::vector<const char*>> about;
-  } variants[] = {
-      {"font", VASK_SMALL_WITHOUT_FONT_PATH, VASK_SMALL_WITHOUT_FONT_DISC, {{"text"}, {"rows"}, {"text"}}},
-      {"window_sprites", VASK_SMALL_WITHOUT_WINDOW_SPRITES_PATH, VASK_SMALL_WITHOUT_WINDOW_SPRITES_DISC,
-       {{"logo"}, {"cursor"}, {"cursor"}}},
-  };
-  const std::vector<uint8_t> font = smallgame::font();
-  for (const auto& v : variants) {
-    SCOPED_TRACE(v.part);
-    const StartFrames got =
-        start_frames(root.path() + "/" + v.part, server.display(), top_menu, v.program, v.disc);
-    ASSERT_EQ(got.frames.size(), top_menu + 1);
-    for (size_t i = 0; i <= top_menu; ++i) {
-      const StartStep& s = start_steps()[i];
-      SCOPED_TRACE(s.name);
-      const Frame f = frame_of(got.folder, got.frames[i]);
-      ASSERT_TRUE(f.decoded) << got.frames[i];
-      const std::vector<std::string> faults = start_step_faults(s, f, font);
-      for (const char* about : v.about[i]) {
-        bool found = false;
-        for (const std::string& line : faults) found = found || line.rfind(about, 0) == 0;
-        EXPECT_TRUE(found) << "no fault about the " << about << " among:\n" << lines_of(faults);
-        if (!found) ADD_FAILURE() << "frame " << got.frames[i] << " kept in " << keep_for_failure(s.name, f, got.run.log);
-      }
-    }
-  }
-}
-
-// The frames at which the pad script saw a window ready, in the order of the log.
-std::vector<uint32_t> ready_frames(const std::string& log, uint32_t window) {
-  char line[64];
-  snprintf(line, sizeof line, "[pad_script] window 0x%X ready at frame ", window);
-  std::vector<uint32_t> frames;
-  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-    frames.push_back(uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10)));
-  return frames;
-}
-
-// The battle's screens, each printed in the disc's font. Its lines in the battle's message
-// window while it stands: the wild creature's appearance first, then its move's
-// announcement with the names the battle hands the line; the frames of the first run tell
-// when each line was measured, the second dumps the frames after it, and the one that
-// shows the most of the line (it stands a few frames under the player's hammered A) lights
-// the glyphs' pixels. The hero's command menu shows its four commands, each in its row, and
-// the move menu each of the creature's moves (all TACKLE) in its row, two frames after
-// each is up; the next turn's command menu shows the same four, BAG among them.
-TEST(SmallGameScreens, TheBattlePrintsItsLinesCommandsAndMoves) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheBattlePrintsItsLinesCommandsAndMoves");
-  const vask_test::x11::OwnServer server;
-  if (server.display().empty()) GTEST_SKIP() << server.why();
-  const vask_test::TempFolder root("vask_small_game_battle_screens");
-  ASSERT_FALSE(root.path().empty());
-  const std::string first = root.path() + "/first", second = root.path() + "/second";
-  std::filesystem::create_directories(first);
-  std::filesystem::create_directories(second);
-
-  const char* lines[] = {kWildAppearedText, kWildTackleText};
-  // The learn run ends with the next turn's command menu, the last frame this test dumps.
-  char menu_up[64];
-  snprintf(menu_up, sizeof menu_up, "(anchor 0x%X)", 0x20000u + kBattleTopMenu);
-  const vask_test::GameRun learn = play_until(first, server.display(), "", [&](const std::string& log) {
-    const size_t at = log.find(menu_up);
-    return at != std::string::npos && log.find(menu_up, at + 1) != std::string::npos;
-  });
-  constexpr uint32_t kFramesALine = 12;
-  std::set<uint32_t> dumped;
-  std::vector<uint32_t> starts;
-  for (const char* text : lines) {
-    const uint32_t at = line_frame(learn.log, text);
-    ASSERT_GT(at, 0u) << text << "\n" << learn.log;
-    starts.push_back(at);
-    for (uint32_t f = at; f < at + kFramesALine; ++f) dumped.insert(f);
-  }
-  const uint32_t top = ready_frame(learn.log, kBattleTopMenu), moves = ready_frame(learn.log, kBattleMoveMenu);
-  ASSERT_GT(top, 0u) << learn.log;
-  ASSERT_GT(moves, 0u) << learn.log;
-  // The next turn's command menu, after both creatures were hit once.
-  const std::vector<uint32_t> tops = ready_frames(learn.log, kBattleTopMenu);
-  ASSERT_GE(tops.size(), 2u) << learn.log;
-  const uint32_t next_top = tops[1];
-  dumped.insert(top + 2);
-  dumped.insert(moves + 2);
-  dumped.insert(next_top + 2);
-  std::string dumps;
-  for (const uint32_t f : dumped) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
-  char last_line[64];
-  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", *dumped.rbegin());
-  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
-  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
-  EXPECT_EQ(crash_lines(run.log), "") << run.log;
-
-  const std::vector<uint8_t> font = smallgame::font();
-  auto near = [](size_t lit, size_t want) { return lit * 10 >= want * 9 && lit * 10 <= want * 11; };
-  for (size_t i = 0; i < std::size(lines); ++i) {
-    SCOPED_TRACE(lines[i]);
-    EXPECT_EQ(line_frame(run.log, lines[i]), starts[i]) << "the replay clock's frames differ between runs";
-    size_t most = 0;
-    uint32_t shown = starts[i];
-    for (uint32_t f = starts[i]; f < starts[i] + kFramesALine; ++f) {
-      const size_t lit = letter_pixels(frame_of(second, f), kBattleMessageBox);
-      if (lit > most) most = lit, shown = f;
-    }
-    const size_t want = font_pixels(font, lines[i]);
-    ASSERT_GT(want, 0u);
-    EXPECT_NEAR(double(most), double(want), double(want) * 0.1) << "frame " << shown;
-    if (!near(most, want))
-      ADD_FAILURE() << "frame " << shown << " kept in " << keep_for_failure("battle_line", frame_of(second, shown), run.log);
-  }
-
-  struct Menu {
-    const char* name;
-    uint32_t window, frame;
-  };
-  EXPECT_EQ(ready_frames(run.log, kBattleTopMenu).at(1), next_top) << "the replay clock's frames differ between runs";
-  for (const Menu& m : {Menu{"command_menu", kBattleTopMenu, top}, Menu{"move_menu", kBattleMoveMenu, moves},
-                        Menu{"next_command_menu", kBattleTopMenu, next_top}}) {
-    SCOPED_TRACE(m.name);
-    if (m.frame != next_top) EXPECT_EQ(ready_frame(run.log, m.window), m.frame) << "the replay clock's frames differ between runs";
-    const Frame f = frame_of(second, m.frame + 2);
-    ASSERT_TRUE(f.decoded) << m.frame + 2;
-    bool failed = false;
-    for (int row = 0; row < 4; ++row) {
-      const char* text = m.window == kBattleTopMenu ? kTopMenuTexts[row] : "TACKLE";
-      const size_t lit = letter_pixels(f, m.window == kBattleTopMenu ? top_menu_row(row) : move_row(row));
-      const size_t want = font_pixels(font, text);
-      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << text << " in row " << row;
-      failed = failed || !near(lit, want);
-    }
-    if (failed) ADD_FAILURE() << "frame " << m.frame + 2 << " kept in " << keep_for_failure(m.name, f, run.log);
-  }
-}
-
-// The frame at which the pad script first pressed `buttons` (as it logs them) after `from`
-// in the log, 0 when it never did.
-uint32_t press_frame(const std::string& log, const char* buttons, size_t from) {
-  const std::string tail = std::string(" buttons ") + buttons + " stick";
-  for (size_t at = log.find("[pad_script] frame ", from); at != std::string::npos;
-       at = log.find("[pad_script] frame ", at + 1)) {
-    const size_t end = log.find('\n', at);
-    if (log.substr(at, end - at).find(tail) != std::string::npos)
-      return uint32_t(strtoul(log.c_str() + at + strlen("[pad_script] frame "), nullptr, 10));
-  }
-  return 0;
-}
-
-// The frame at which the pad script saw the fade into a room finish, 0 when it never did.
-uint32_t faded_in_frame(const std::string& log, uint32_t room) {
-  char line[64];
-  snprintf(line, sizeof line, "[pad_script] fade-in finished in room 0x%X at frame ", room);
-  const size_t at = log.find(line);
-  return at == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + at + strlen(line), nullptr, 10));
-}
-
-// The name entry and the field, each read from its frame: the letter grid's keys in the
-// disc's font with the grid's cursor box on the key the keyboard starts on, and no name
-// yet; the typed name MOSS in the name field the frame before START ends it; and the field
-// room faded in, its green floor and the hero's red, which no other step shows.
-TEST(SmallGameScreens, TheNameEntryShowsItsGridCursorAndTypedNameAndTheFieldItsFloorAndHero) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheNameEntryShowsItsGridCursorAndTypedNameAndTheFieldItsFloorAndHero");
-  const vask_test::x11::OwnServer server;
-  if (server.display().empty()) GTEST_SKIP() << server.why();
-  const vask_test::TempFolder root("vask_small_game_name_field_screens");
-  ASSERT_FALSE(root.path().empty());
-  const std::string first = root.path() + "/first", second = root.path() + "/second";
-  std::filesystem::create_directories(first);
-  std::filesystem::create_directories(second);
-
-  char field_line[80];
-  snprintf(field_line, sizeof field_line, "[pad_script] fade-in finished in room 0x%X", kFieldRoom);
-  const vask_test::GameRun learn = play(first, server.display(), "", field_line);
-  const uint32_t grid = ready_frame(learn.log, 0x6E);
-  ASSERT_GT(grid, 0u) << learn.log;
-  const uint32_t start = press_frame(learn.log, "0x1000", learn.log.find("[pad_script] window 0x6E ready"));
-  ASSERT_GT(start, grid) << learn.log;
-  const uint32_t field = faded_in_frame(learn.log, kFieldRoom);
-  ASSERT_GT(field, start) << learn.log;
-  struct Step {
-    const char* name;
-    uint32_t frame;
-  };
-  const Step steps[] = {{"name_entry", grid + 2}, {"typed_name", start - 1}, {"field", field + 2}};
-  std::string dumps;
-  for (const Step& s : steps) dumps += (dumps.empty() ? "" : ",") + std::to_string(s.frame);
-  char last_line[64];
-  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", steps[2].frame);
-  const vask_test::GameRun run = play(second, server.display(), dumps, last_line);
-  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
-  EXPECT_EQ(crash_lines(run.log), "") << run.log;
-  EXPECT_EQ(ready_frame(run.log, 0x6E), grid) << "the replay clock's frames differ between runs";
-
-  const std::vector<uint8_t> font = smallgame::font();
-  const TextBox screen{0, 0, 640, 480};
-  const TextBox name_line{kNameFieldBox.x, kNameFieldBox.y, kNameFieldBox.w, 16};
-  // The grid's first key of its second line, where the keyboard starts: its cell (the box
-  // grows by up to a quarter as it pulses) and the pixels of its fill.
-  const TextBox start_key{int16_t(kNameGridCursorBox.x + 16), int16_t(kNameGridCursorBox.y + 35 - 4), 40, 26};
-  constexpr size_t kKeyPixels = size_t(kNameGridCursorBox.w) * kNameGridCursorBox.h;
-  // The hero's red top (no character's colour comes near it) and the field's floor.
-  const Rgb hero{224, 48, 48}, floor{80, 160, 80};
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.name);
-    const Frame f = frame_of(second, s.frame);
-    ASSERT_TRUE(f.decoded) << s.frame;
-    bool failed = false;
-    auto check = [&](bool ok) { failed = failed || !ok; return ok; };
-    const size_t keys = letter_pixels(f, kNameGridBox), name = letter_pixels(f, name_line);
-    const size_t cursor = pixels_in(f, start_key, kGridCursorColour, 24);
-    const size_t cursor_anywhere = pixels_in(f, screen, kGridCursorColour, 24);
-    const size_t red = pixels_in(f, screen, hero, 24), green = pixels_in(f, screen, floor, 16);
-    if (s.frame == steps[0].frame) {
-      // Each of the grid's 36 keys lights at least its glyph's frame (28 pixels).
-      EXPECT_TRUE(check(keys >= 36 * 28)) << keys << " of the keys' pixels";
-      EXPECT_TRUE(check(name == 0)) << name << " pixels in the name field before a letter is typed";
-      EXPECT_TRUE(check(cursor * 10 >= kKeyPixels * 8)) << cursor << " of the cursor's pixels on its key";
-      EXPECT_TRUE(check(cursor_anywhere == cursor)) << "the cursor's colour off its key";
-    }
-    if (s.frame == steps[1].frame) {
-      const size_t want = font_pixels(font, "MOSS");
-      EXPECT_TRUE(check(name * 10 >= want * 9 && name * 10 <= want * 11)) << name << " against " << want;
-    }
-    if (s.frame == steps[2].frame) {
-      EXPECT_TRUE(check(red >= 40)) << red << " pixels of the hero's red";
-      EXPECT_TRUE(check(green >= size_t(640 * 480 / 8))) << green << " pixels of the floor";
-      EXPECT_TRUE(check(keys == 0 && cursor_anywhere == 0)) << "the name entry's grid on the field";
-    } else {
-      EXPECT_TRUE(check(red == 0)) << red << " pixels of the hero's red off the field";
-    }
-    if (failed) ADD_FAILURE() << "frame " << s.frame << " kept in " << keep_for_failure(s.name, f, run.log);
-  }
 }
 
 // The Options screen from the top menu, with a European disc of the game kept for other
-// regions: under the game's three rows the Language row shows its label and English;
-// down past DONE and right, it shows German (marked), and leaving the screen saves the
-// choice in the settings. Played twice under the replay clock as above: the first run
-// tells when the screen is up, the second dumps the frames before and after the change.
-TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt");
+// regions: its rows SOUND, VIBRATION and DONE, each on its plate, the sound's value STEREO
+// beside its row and the vibration's icon beside its own; under them the Language row shows
+// its label and English. While SOUND is the chosen row its plate pulses past its box, once
+// a second, and no other row's does; the vibration's icon wobbles (the vibration is on).
+// Down past DONE and right, the Language row shows German (marked), and leaving the screen
+// saves the choice in the settings. Played twice under the replay clock as above: the first
+// run tells when the screen is up, the second dumps the frames while SOUND is chosen and
+// after the change.
+TEST(SmallGameScreens, TheOptionsScreenShowsItsRowsValuesAndChosenRowAndItsLanguageRowChangesTheLanguage) {
+  const vask_test::Deadline deadline(
+      "SmallGameScreens.TheOptionsScreenShowsItsRowsValuesAndChosenRowAndItsLanguageRowChangesTheLanguage");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_options");
@@ -621,48 +79,77 @@ TEST(SmallGameScreens, TheOptionsScreensLanguageRowShowsTheLanguageAndChangesIt)
         .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   }
   // The title, the card's question, then OPTIONS, the top menu's fifth row. On the Options
-  // screen: down to VIBRATION, to DONE and past it to the Language row, then right; then B.
+  // screen: a while on SOUND, then down to VIBRATION, to DONE and past it to the Language
+  // row, then right; then B.
+  constexpr uint32_t kOnSound = 40;
   std::string pad = "@0x20013+4:A\n+4:-\n@0x20011+4:A\n+4:-\n@0x200AA+4:-\n";
   for (const char* b : {"DOWN", "DOWN", "DOWN", "DOWN", "A"}) pad += std::string("+4:") + b + "\n+4:-\n";
-  pad += "@0x2007B+10:-\n";
+  pad += "@0x2007B+" + std::to_string(kOnSound) + ":-\n";
   for (const char* b : {"DOWN", "DOWN", "DOWN", "RIGHT"}) pad += std::string("+4:") + b + "\n+4:-\n";
   pad += "+40:-\n+4:B\n+4:-\n";
   const std::string saved = "[lang] options: the game's texts are now de";
   const vask_test::GameRun learn = play(roots[0], server.display(), "", saved, pad);
   const uint32_t ready = ready_frame(learn.log, kOptionsKeysMenu);
   ASSERT_GT(ready, 0u) << learn.log;
-  const uint32_t before = ready + 6, after = ready + 60;
-  const vask_test::GameRun run =
-      play(roots[1], server.display(), std::to_string(before) + "," + std::to_string(after), saved, pad);
+  std::vector<uint32_t> on_sound;
+  for (uint32_t k = 2; k < kOnSound; k += 4) on_sound.push_back(ready + k);
+  const uint32_t after = ready + kOnSound + 32 + 20;
+  std::vector<uint32_t> frames = on_sound;
+  frames.push_back(after);
+  const vask_test::GameRun run = play(roots[1], server.display(), dumps_of(frames), saved, pad);
   expect_in_order(run.log, {"[lang] the game's texts: en (1 language disc kept)",
                             "[lang] options: the Language row shows en", "[lang] options: Language de", saved});
   EXPECT_EQ(ready_frame(run.log, kOptionsKeysMenu), ready) << "the replay clock's frames differ between runs";
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
 
-  const std::vector<uint8_t> font = smallgame::font();
-  const struct {
-    const char* name;
-    uint32_t frame;
-    std::vector<std::pair<std::string, TextBox>> shown;
-  } steps[] = {
-      {"options", before,
-       {{kOptionRowTexts[0], kOptionRowBoxes[0]}, {kOptionRowTexts[2], kOptionRowBoxes[2]},
-        {"Language", kLanguageLabelBox}, {"English", kLanguageValueBox}}},
-      {"options_german", after, {{"Language", kLanguageLabelBox}, {"< Deutsch >", kLanguageValueBox}}},
-  };
-  for (const auto& s : steps) {
-    SCOPED_TRACE(s.name);
-    const Frame f = frame_of(roots[1], s.frame);
-    ASSERT_TRUE(f.decoded) << s.frame;
-    bool failed = false;
-    for (const auto& [text, box] : s.shown) {
-      const size_t lit = letter_pixels(f, box), want = font_pixels(font, text);
-      ASSERT_GT(want, 0u) << text;
-      EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << text;
-      failed = failed || lit * 10 < want * 9 || lit * 10 > want * 11;
+  // The rows, the values and the Language row, letter for letter.
+  const Frame options = frame_of(roots[1], on_sound[1]);
+  ASSERT_TRUE(options.decoded) << on_sound[1];
+  std::string why;
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) ok = shows(options, printed_at(kOptionRowBoxes[i]), kOptionRowTexts[i], &why) && ok;
+  ok = shows(options, printed_at(kSoundValueBox), kStereoText, &why) && ok;
+  ok = !shows(options, printed_at(kSoundValueBox), kMonoText) && ok;
+  ok = shows(options, printed_at(kLanguageLabelBox), "Language", &why) && ok;
+  ok = shows(options, printed_at(kLanguageValueBox), "English", &why) && ok;
+  EXPECT_TRUE(ok) << why;
+  keep_picture("options", options);
+  // The vibration's icon beside its row: its pad's grey over most of its box, turning a
+  // little from frame to frame.
+  const TextBox icon{int16_t(kVibrationIconBox.x - 4), int16_t(kVibrationIconBox.y - 4), int16_t(kVibrationIconBox.w + 8),
+                     int16_t(kVibrationIconBox.h + 8)};
+  const Rgb pad_grey = vibration_icon_texel(kVibrationIconBox.w / 2, 3);
+  const size_t area = size_t(kVibrationIconBox.w) * kVibrationIconBox.h;
+  std::vector<size_t> greys;
+  // The plates past their boxes: each row's box widened by a tenth of its width either side.
+  size_t sound_beyond = 0, others_beyond = 0;
+  for (const uint32_t at : on_sound) {
+    const Frame f = frame_of(roots[1], at);
+    ASSERT_TRUE(f.decoded) << at;
+    greys.push_back(pixels_in(f, icon, pad_grey, 8));
+    for (int i = 0; i < 3; ++i) {
+      const TextBox& b = kOptionRowBoxes[i];
+      const TextBox left{int16_t(b.x - b.w / 10), b.y, int16_t(b.w / 10), b.h};
+      const TextBox right{int16_t(b.x + b.w), b.y, int16_t(b.w / 10), b.h};
+      const size_t beyond = plate_pixels(f, left) + plate_pixels(f, right);
+      (i == 0 ? sound_beyond : others_beyond) += beyond;
     }
-    if (failed) ADD_FAILURE() << "frame " << s.frame << " kept in " << keep_for_failure(s.name, f, run.log);
   }
+  EXPECT_GT(sound_beyond, 0u) << "the chosen row's plate never pulsed past its box";
+  EXPECT_EQ(others_beyond, 0u) << "another row's plate pulsed";
+  EXPECT_GE(*std::max_element(greys.begin(), greys.end()) * 10, area * 3) << "the vibration's icon";
+  EXPECT_NE(*std::max_element(greys.begin(), greys.end()), *std::min_element(greys.begin(), greys.end()))
+      << "the vibration's icon stands still";
+  if (!ok || sound_beyond == 0 || others_beyond != 0)
+    ADD_FAILURE() << "frame " << on_sound[1] << " kept in " << keep_for_failure("options", options, run.log);
+
+  const Frame german = frame_of(roots[1], after);
+  ASSERT_TRUE(german.decoded) << after;
+  why.clear();
+  ok = shows(german, printed_at(kLanguageLabelBox), "Language", &why);
+  ok = shows(german, printed_at(kLanguageValueBox), "< Deutsch >", &why) && ok;
+  EXPECT_TRUE(ok) << why;
+  if (!ok) ADD_FAILURE() << "frame " << after << " kept in " << keep_for_failure("options_german", german, run.log);
   // The choice is in the run's settings: a small file, read whole once its size is known.
   const std::string settings = roots[1] + "/user/settings.ini";
   std::error_code size_error;
@@ -739,10 +226,12 @@ TEST(SmallGameScreens, WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEngli
     EXPECT_GE(own, area - text_area) << "the picture's texels";
     EXPECT_LT(other, area / 100) << "the other picture's texels";
     // The logo's text stands over either picture.
-    const size_t lit = letter_pixels(f, kTitleLogoBox), want = font_pixels(smallgame::font(), kTitleLogoText);
-    EXPECT_NEAR(double(lit), double(want), double(want) * 0.1);
-    if (own < area - text_area || other >= area / 100 || lit * 10 < want * 9 || lit * 10 > want * 11)
+    std::string why;
+    const bool text = shows(f, kTitleLogoPictureBox, kTitleLogoText, &why);
+    EXPECT_TRUE(text) << why;
+    if (own < area - text_area || other >= area / 100 || !text)
       ADD_FAILURE() << "frame " << shown << " kept in " << keep_for_failure(s.name, f, s.run->log);
+    if (s.run == &de) keep_picture(s.name, f);
   }
 }
 
@@ -788,15 +277,6 @@ ModelPixels model_pixels(const Frame& f) {
   return m;
 }
 
-// The frame at which the pad script last saw a window ready before a line of the log, 0
-// when it never was.
-uint32_t last_ready_before(const std::string& log, uint32_t window, const std::string& line) {
-  const size_t end = log.find(line);
-  uint32_t frame = 0;
-  for (const uint32_t f : ready_frames(log.substr(0, end), window)) frame = f;
-  return frame;
-}
-
 // The battle's creatures and their panels, each shown as the battle's camera frames it: at
 // the wild creature's appearance its fire model stands on the screen above the message
 // window and its panel shows its name over a full HP bar; at the hero's first command menu
@@ -837,13 +317,12 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   EXPECT_EQ(ready_frames(run.log, kBattleTopMenu).at(1) + 2, after) << "the replay clock's frames differ between runs";
 
-  const std::vector<uint8_t> font = smallgame::font();
-  auto near = [](size_t lit, size_t want) { return lit * 10 >= want * 9 && lit * 10 <= want * 11; };
-  // A panel's name in its box and its bar, full or not.
+  // A panel's name in its box, letter for letter, and its bar, full or not.
   auto name_shown = [&](const Frame& f, const char* name, const TextBox& box) {
-    const size_t lit = letter_pixels(f, box), want = font_pixels(font, name);
-    EXPECT_NEAR(double(lit), double(want), double(want) * 0.1) << name;
-    return near(lit, want);
+    std::string why;
+    const bool ok = shows(f, printed_at(box), name, &why);
+    EXPECT_TRUE(ok) << why;
+    return ok;
   };
   auto bar_full = [](const Frame& f, const TextBox& bar) {
     int colour = 0;
@@ -871,6 +350,7 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     ok = name_shown(wild, "SPARKIT", kWildPanelName) && ok;
     ok = bar_full(wild, kWildBar) && ok;
     if (!ok) ADD_FAILURE() << "frame " << appeared << " kept in " << keep_for_failure("wild_creature", wild, run.log);
+    keep_picture("wild_creature", wild);
   }
   {
     SCOPED_TRACE("both creatures and both panels");
@@ -885,12 +365,14 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     ok = bar_full(shown, kHeroBar) && ok;
     ok = bar_full(shown, kWildBar) && ok;
     if (!ok) ADD_FAILURE() << "frame " << before << " kept in " << keep_for_failure("creatures_and_panels", shown, run.log);
+    keep_picture("creatures_and_panels", shown);
   }
   {
     SCOPED_TRACE("a hit");
     bool ok = bar_shorter(hit, kHeroBar);
     ok = bar_shorter(hit, kWildBar) && ok;
     if (!ok) ADD_FAILURE() << "frame " << after << " kept in " << keep_for_failure("hit", hit, run.log);
+    keep_picture("hit", hit);
   }
   {
     SCOPED_TRACE("the result");
@@ -903,103 +385,48 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   }
 }
 
-// The frame at which a window of the field or the menus measured a line, 0 when it never did.
-uint32_t text_frame(const std::string& log, const std::string& text) {
-  const std::string line = "[text] " + text + "   (message 0x";
-  const size_t at = log.find(line);
-  if (at == std::string::npos) return 0;
-  const size_t frame = log.find(", frame ", at);
-  return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
-}
+// The pixels of the letters' white in a box.
+size_t white_pixels(const Frame& f, const TextBox& box) { return pixels_in(f, box, Rgb{255, 255, 255}, 0); }
 
-// The pixels of a box in a grey of at least `least` short of white, its channels within 3
-// of each other: letters under a fade.
-size_t dim_grey_pixels(const Frame& f, const TextBox& box, int least) {
-  size_t n = 0;
-  for (int y = std::max(0, int(box.y)); f.decoded && y < box.y + box.h && y < int(f.image.height); ++y)
-    for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x) {
-      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
-      const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
-      n += low >= least && high < 255 && high - low <= 3 ? 1 : 0;
-    }
-  return n;
-}
-
-// The frame at which the card's task logged a state (under VASK_CARD_LOG), 0 when it never did.
-uint32_t card_state_frame(const std::string& log, const std::string& state) {
-  const std::string tail = ": " + state + " ";
-  for (size_t at = log.find("[card] task frame "); at != std::string::npos; at = log.find("[card] task frame ", at + 1)) {
-    const size_t end = log.find('\n', at);
-    if (log.substr(at, end - at).find(tail) != std::string::npos)
-      return uint32_t(strtoul(log.c_str() + at + strlen("[card] task frame "), nullptr, 10));
-  }
-  return 0;
-}
-
-// How strongly a window's frame shows in a box: its stripes, one row in four lit, against
-// the rows between them (the mean of red, green and blue summed, over the box's columns).
-// The frame drawn at full strength over the field gives some 130; the field alone none.
-int frame_stripes(const Frame& f, const TextBox& box) {
-  if (!f.decoded) return 0;
-  std::vector<double> rows;
-  for (int y = std::max(0, int(box.y)); y < box.y + box.h && y < int(f.image.height); ++y) {
-    double sum = 0;
-    int n = 0;
-    for (int x = std::max(0, int(box.x)); x < box.x + box.w && x < int(f.image.width); ++x, ++n) {
-      const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
-      sum += p[0] + p[1] + p[2];
-    }
-    rows.push_back(n > 0 ? sum / n : 0);
-  }
-  double best = 0;
-  for (size_t phase = 0; phase < 4; ++phase) {
-    double lit = 0, dark = 0;
-    int lit_n = 0, dark_n = 0;
-    for (size_t i = 0; i < rows.size(); ++i) (i % 4 == phase ? (lit += rows[i], ++lit_n) : (dark += rows[i], ++dark_n));
-    if (lit_n > 0 && dark_n > 0) best = std::max(best, lit / lit_n - dark / dark_n);
-  }
-  return int(best);
-}
-
-// The save to the card, back in the field room after the battle, whose encounter fades the
-// field in as the save starts. The question window opens under the fade (it has no parent
-// and no priority of its own) and shows the card's notice that the save is being written
-// before the task reads the card's slots; with the card written at once, the task then
-// shows its line of the save written in the same window, which stands its own wait and is
-// read through before the task ends and closes the window. So the line first shows in a dim
-// grey under the fade, then, once the field has faded in, in the letters' white in the
-// window's frame at full strength until its wait has run out; after that neither shows.
-TEST(SmallGameScreens, TheSavesSecondLineStandsItsWaitInTheQuestionWindowOnceTheFieldHasFadedIn) {
-  const vask_test::Deadline deadline("SmallGameScreens.TheSavesSecondLineStandsItsWaitInTheQuestionWindowOnceTheFieldHasFadedIn");
+// The save to the card, back in the field room after the battle, once the field has faded
+// in (the battle's end fades it in once, and the room's script starts the save after it).
+// The question window shows the card's notice that the save is being written before the
+// task reads the card's slots; with the card written at once, the task then shows its line
+// of the save written in the same window, which stands its own wait and is read through
+// before the task ends and closes the window. So each line shows in the letters' white in
+// the window's frame at full strength, the notice first, the save's line until its wait has
+// run out; after that neither shows.
+TEST(SmallGameScreens, TheSavesLinesStandInTheQuestionWindowOnceTheFieldHasFadedIn) {
+  const vask_test::Deadline deadline("SmallGameScreens.TheSavesLinesStandInTheQuestionWindowOnceTheFieldHasFadedIn");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_save_screens");
   ASSERT_FALSE(root.path().empty());
   const std::string first = root.path() + "/first", second = root.path() + "/second";
-  std::filesystem::create_directories(first);
-  std::filesystem::create_directories(second);
   const std::vector<std::pair<std::string, std::string>> card_log = {{"VASK_CARD_LOG", "1"}};
   const vask_test::GameRun learn = play(first, server.display(), "", std::string("[text] ") + kSavedText, "", card_log);
   const uint32_t saving_at = text_frame(learn.log, kSavingText), saved_at = text_frame(learn.log, kSavedText);
   ASSERT_GT(saving_at, 0u) << learn.log;
   ASSERT_GT(saved_at, saving_at) << learn.log;
-  // The field's fade-in that the encounter starts as the save begins.
+  // The field's fade-in as the battle ends, the last before the save.
   char faded_line[64];
   snprintf(faded_line, sizeof faded_line, "[pad_script] fade-in finished in room 0x%X at frame ", kFieldRoom);
   uint32_t faded = 0;
-  for (size_t at = learn.log.find(faded_line); at != std::string::npos && faded <= saving_at;
-       at = learn.log.find(faded_line, at + 1))
-    faded = uint32_t(strtoul(learn.log.c_str() + at + strlen(faded_line), nullptr, 10));
-  ASSERT_GT(faded, saved_at) << learn.log;
-  ASSERT_LT(faded + 2, saved_at + kSavedLineFrames - 4) << learn.log;
-  const uint32_t dim = saved_at + 1, bright = faded + 2, last = saved_at + kSavedLineFrames - 4,
-                 gone = saved_at + kSavedLineFrames + 12;
-  char last_line[64];
-  snprintf(last_line, sizeof last_line, "[frame_dump] -> frames/frame_%06u.png", gone);
-  const std::string dumps =
-      std::to_string(dim) + "," + std::to_string(bright) + "," + std::to_string(last) + "," + std::to_string(gone);
-  const vask_test::GameRun run = play(second, server.display(), dumps, last_line, "", card_log);
-  ASSERT_NE(run.log.find(last_line), std::string::npos) << run.log;
+  for (size_t at = learn.log.find(faded_line); at != std::string::npos; at = learn.log.find(faded_line, at + 1)) {
+    const uint32_t f = uint32_t(strtoul(learn.log.c_str() + at + strlen(faded_line), nullptr, 10));
+    if (f <= saving_at) faded = f;
+  }
+  ASSERT_GT(faded, 0u) << learn.log;
+  // The notice stands from its window's first frames to the save's line (with the card
+  // written at once, a few frames): each of them is dumped, and one must show it.
+  std::vector<uint32_t> notice_frames;
+  for (uint32_t f = saving_at + 1; f < saved_at; ++f) notice_frames.push_back(f);
+  ASSERT_FALSE(notice_frames.empty()) << learn.log;
+  const uint32_t saved = saved_at + 2, last = saved_at + kSavedLineFrames - 4, gone = saved_at + kSavedLineFrames + 12;
+  std::vector<uint32_t> dumped = notice_frames;
+  for (const uint32_t f : {saved, last, gone}) dumped.push_back(f);
+  const vask_test::GameRun run = play(second, server.display(), dumps_of(dumped), dumped_line(gone), "", card_log);
+  ASSERT_TRUE(vask_test::has(run.log, dumped_line(gone))) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   EXPECT_EQ(text_frame(run.log, kSavedText), saved_at) << "the replay clock's frames differ between runs";
   EXPECT_EQ(run.log.find("[msg] message 00003c0"), std::string::npos) << run.log;
@@ -1009,48 +436,47 @@ TEST(SmallGameScreens, TheSavesSecondLineStandsItsWaitInTheQuestionWindowOnceThe
   const uint32_t notice = card_state_frame(run.log, "kind 9 state 48 resume 29");
   const uint32_t written = card_state_frame(run.log, "kind 9 state 48 resume 45");
   const uint32_t done = card_state_frame(run.log, "kind 9 state 50");
-  EXPECT_GT(notice, 0u) << run.log;
+  EXPECT_GT(notice, faded) << "the save begins once the field has faded in";
   EXPECT_LE(notice, saving_at);
   EXPECT_GT(written, saving_at) << "the notice read through before the slots";
   EXPECT_LE(written, saved_at);
   EXPECT_GE(done, saved_at + kSavedLineFrames) << "the task ends once the line has stood its wait";
 
-  // The letters' grey under the fade is above the field's faded colours there; the
-  // message window starts its text a little over its box's top.
-  constexpr int kLetterGrey = 20, kFrameAtFullStrength = 100;
+  constexpr int kFrameAtFullStrength = 100;
+  const TextBox line = printed_at(kQuestionMessageBox, 40);
   const TextBox box{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y - 8), kQuestionMessageBox.w,
                     int16_t(kQuestionMessageBox.h + 8)};
   const TextBox frame_box{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y + 16), kQuestionMessageBox.w,
                           int16_t(kQuestionMessageBox.h - 24)};
-  const std::vector<uint8_t> font = smallgame::font();
-  const size_t want = font_pixels(font, kSavedText);
-  ASSERT_GT(want, 0u);
-  auto near = [&](size_t lit) { return lit * 10 >= want * 9 && lit * 10 <= want * 11; };
+  uint32_t notice_shown = notice_frames.back();
+  for (const uint32_t f : notice_frames)
+    if (shows(frame_of(second, f), line, kSavingText)) {
+      notice_shown = f;
+      break;
+    }
   const struct {
     const char* name;
     uint32_t frame;
-  } shots[] = {{"save_under_the_fade", dim}, {"save", bright}, {"save_last", last}, {"save_closed", gone}};
+    const char* text;
+  } shots[] = {{"save_notice", notice_shown, kSavingText}, {"save", saved, kSavedText}, {"save_last", last, kSavedText},
+               {"save_closed", gone, nullptr}};
   for (const auto& shot : shots) {
     SCOPED_TRACE(shot.name);
     const Frame f = frame_of(second, shot.frame);
     ASSERT_TRUE(f.decoded) << shot.frame;
-    const size_t white = letter_pixels(f, box), grey = dim_grey_pixels(f, box, kLetterGrey);
     const int stripes = frame_stripes(f, frame_box);
     bool ok = true;
+    std::string why;
     auto check = [&](bool good, const std::string& what) {
       EXPECT_TRUE(good) << what << ", frame " << shot.frame;
       ok = ok && good;
     };
-    if (shot.frame == dim) {
-      check(white == 0, std::to_string(white) + " white pixels under the fade");
-      check(near(grey), std::to_string(grey) + " grey pixels of the line's " + std::to_string(want));
-      check(stripes < kFrameAtFullStrength, "the frame at " + std::to_string(stripes) + " under the fade");
-    } else if (shot.frame == gone) {
-      check(white == 0 && grey == 0, "the line after its wait");
+    if (shot.text == nullptr) {
+      check(white_pixels(f, box) == 0, "the line after its wait");
       check(stripes < 10, "the frame at " + std::to_string(stripes) + " after the window closed");
     } else {
-      check(near(white), std::to_string(white) + " white pixels of the line's " + std::to_string(want));
-      check(white == letter_pixels(f, TextBox{0, 0, 640, 480}), "white off the message box");
+      check(shows(f, line, shot.text, &why), why);
+      check(white_pixels(f, box) == white_pixels(f, TextBox{0, 0, 640, 480}), "white off the message box");
       check(stripes >= kFrameAtFullStrength, "the frame at " + std::to_string(stripes));
     }
     if (!ok) ADD_FAILURE() << "frame " << shot.frame << " kept in " << keep_for_failure(shot.name, f, run.log);
@@ -1249,6 +675,8 @@ TEST(SmallGameScreens, AHitPlaysTheAttackersLungeAndThenTheTargetsFlinch) {
   // At the flinch's height the attacker's lunge is over.
   const PixelBox leaf_then = creature_box(frame_of(second, frames[flinch]), true);
   EXPECT_GT(leaf_then.left, leaf_home.left - kMoved) << "frame " << frames[flinch];
+  keep_picture("lunge", frame_of(second, frames[lunge]));
+  keep_picture("flinch", frame_of(second, frames[flinch]));
 }
 
 }  // namespace screens

@@ -277,6 +277,31 @@ TEST_F(WinDraw, WindowsOfPriority80AndAboveDrawOverTheFade) {
   EXPECT_EQ(seq, expected);
 }
 
+// The battle's message box grows up from its item's bottom edge and its rounded background
+// is drawn there, under the view set at the box, where the message's text starts too: not at
+// the item's top, where the view stood for the item's callback.
+TEST_F(WinDraw, AMessageWindowsRoundedBoxStandsBehindItsText) {
+  winMsgOpenFight(291, 0, 0);
+  frame();
+  frame();
+  WindowWork* battle = windowSearchID(80);
+  ASSERT_NE(battle, nullptr);
+  ASSERT_EQ(battle->phase, 2);
+  menu_fakes().clear();
+  frame();
+  const auto& e = menu_fakes().events;
+  const auto box = std::find(e.begin(), e.end(), "prim");
+  const auto text = std::find(e.begin(), e.end(), "draw message 291");
+  ASSERT_NE(box, e.end());
+  ASSERT_NE(text, e.end());
+  EXPECT_LT(box, text) << "the box under the text";
+  std::string view;
+  for (auto it = e.begin(); it != box; ++it)
+    if (it->rfind("env ", 0) == 0) view = *it;
+  // The item's box at (20, 300), 100 high; the measured message 16 high.
+  EXPECT_EQ(view, "env 20,380");
+}
+
 TEST_F(WinDraw, MessageWindowsOfOneKindAtATimeBesideTheErrorWindow) {
   EXPECT_EQ(winMsgOpenField(100, 0, 0), 0u);
   WindowWork* field = windowSearchID(64);

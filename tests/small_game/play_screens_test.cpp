@@ -1,0 +1,506 @@
+// What a player reads at each step of a whole play of the small disc, from its frames: the
+// title's logo and prompt, the card's question over the empty card and its line of the file
+// made, the top menu, the new game's question, the name entry with its keyboard, the typed
+// name and the question about it, the field, the battle's lines, its command and move menus
+// and its line of the experience gained, and the save's line. Each step's words are read off
+// its frame letter for letter in the disc's font (a wrong, a missing or a cut word fails),
+// each menu shows the menus' cursor on its chosen row and nowhere else, each window its
+// frame, and the battle's message box stands behind its text. The same checks run on the
+// discs without the fonts' letters, without the window sprites and without the steps' own
+// lines, and fail at every step there: they see nothing but what those draw.
+#include <stdio.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "small_game/screen_runs.h"
+#include "small_game/screen_words.h"
+#include "support/deadline.h"
+#include "support/temp_folder.h"
+#include "support/x11_screen.h"
+
+namespace {
+namespace screens {
+
+// A text and where its first letter's leftmost ink may lie.
+struct Word {
+  std::string text;
+  TextBox area;
+};
+
+// A step of the player's run and what its frame must show.
+struct Step {
+  const char* name;  // also its picture's name among the small game's pictures
+  // The frames the step may be read on, from a first run's log; the step is read on the one
+  // that shows it best. Empty when the step never came.
+  std::function<std::vector<uint32_t>(const std::string& log)> frames;
+  std::vector<Word> words;
+  // Single letters found left to right, each after the one before, in one area.
+  std::vector<Word> letters;
+  std::vector<TextBox> blank;    // areas with none of the letters' white
+  std::vector<TextBox> cursors;  // where the menus' cursor stands, on each menu's chosen row
+  TextBox grid_cursor{};         // the area the name grid's cursor box lies whole in (w 0: none)
+  bool grid_shown = true;        // it shows whole there (else its pulse may have faded it)
+  bool logo = false;             // the title's logo picture, texel for texel
+  TextBox window_frame{};        // where a window's frame shows its stripes (w 0: none)
+  bool box_behind_text = false;  // the battle's rounded message box shares the rows of its line
+  // Colours the frame shows in a number of pixels between two counts (each channel within
+  // `near`).
+  struct Colour {
+    const char* what;
+    Rgb c;
+    int near;
+    size_t least, most;
+  };
+  std::vector<Colour> colours;
+  bool in_mutations = true;  // the discs with a part taken out fail it
+  // A part whose absence the step does not show (the typed name's only window sprite is the
+  // grid's cursor, which its pulse fades in and out).
+  const char* shows_no_lack_of = nullptr;
+};
+
+// The hero's red top (no character's colour comes near it) and the field's floor.
+constexpr Rgb kHeroRed{224, 48, 48}, kFloor{80, 160, 80};
+
+// The first letter of a text printed by an item at (x, y) has its leftmost ink a few pixels
+// right of and below the item's corner.
+TextBox at(int x, int y, int w = 24) { return TextBox{int16_t(x - 2), int16_t(y - 2), int16_t(w), 20}; }
+
+// The question window's line (its box grows up from the bottom of the item: the full box,
+// so the text starts at its top) and the battle window's (the box as high as the line).
+constexpr int kQuestionTextY = kQuestionMessageBox.y + kQuestionMessageBox.h - 4 - kQuestionMessageBox.h;
+constexpr int kBattleTextY = kBattleMessageBox.y + kBattleMessageBox.h - 4 - (kCellHeight + 1);
+const TextBox kQuestionLine = at(kQuestionMessageBox.x, kQuestionTextY, 40);
+const TextBox kBattleLine = at(kBattleMessageBox.x, kBattleTextY, 40);
+// The frames' stripes: the question window's below its line, the battle window's above the
+// rounded box and right of it.
+constexpr TextBox kQuestionFrameStripes{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y + 16), kQuestionMessageBox.w,
+                                        int16_t(kQuestionMessageBox.h - 24)};
+constexpr TextBox kBattleFrameStripes{320, int16_t(kBattleMessageBox.y + 4), 280, 40};
+
+// The yes/no window's rows where a caller put the window, and its cursor on a row.
+std::vector<Word> yes_no(int x, int y) {
+  return {{"YES", at(x + kYesBox.x, y + kYesBox.y)}, {"NO", at(x + kNoBox.x, y + kNoBox.y)}};
+}
+TextBox yes_no_cursor(int x, int y, int row) {
+  const TextBox& b = row == 0 ? kYesBox : kNoBox;
+  return cursor_box(x + b.x, y + b.y);
+}
+// Where the card's and the new game's questions put it.
+constexpr int kCardAskX = 60, kCardAskY = 170, kNewGameAskX = 60, kNewGameAskY = 166;
+
+std::vector<uint32_t> one(uint32_t frame) { return frame == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{frame}; }
+std::vector<uint32_t> from(uint32_t frame, uint32_t count) {
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; frame != 0 && i < count; ++i) out.push_back(frame + i);
+  return out;
+}
+uint32_t nth(const std::vector<uint32_t>& frames, size_t n) { return n < frames.size() ? frames[n] : 0; }
+uint32_t plus(uint32_t frame, uint32_t more) { return frame == 0 ? 0 : frame + more; }
+
+// The keyboard's keys (the name keyboard's letter grid, in capitals until the first letter
+// is typed), each found in the grid.
+std::vector<Word> keys() {
+  std::vector<Word> out;
+  for (const char c : std::string("1234567890QWERTYUIOPASDFGHJKLZXCVBNM")) out.push_back({std::string(1, c), kNameGridBox});
+  out.push_back({"Space", kNameGridBox});
+  return out;
+}
+
+// The grid's first key of its second line, where the keyboard starts: its cell (the box
+// grows by up to a quarter as it pulses).
+constexpr TextBox kStartKey{int16_t(kNameGridCursorBox.x + 16), int16_t(kNameGridCursorBox.y + 35 - 4), 40, 26};
+constexpr TextBox kNameLine{kNameFieldBox.x, kNameFieldBox.y, kNameFieldBox.w, 16};
+
+const std::vector<Step>& steps() {
+  static const std::vector<Step> all = [] {
+    std::vector<Step> s;
+    auto top_rows = [] {
+      std::vector<Word> w = {{kNewGameText, at(kNewGameBox.x, kNewGameBox.y)}};
+      for (int i = 0; i < 4; ++i) w.push_back({kTopRowTexts[i], at(kNewGameBox.x, kNewGameBox.y + 24 * (i + 1))});
+      return w;
+    };
+    auto commands = [] {
+      std::vector<Word> w;
+      for (int i = 0; i < 4; ++i) w.push_back({kTopMenuTexts[i], at(top_menu_row(i).x, top_menu_row(i).y)});
+      return w;
+    };
+    {
+      Step t{"title", [](const std::string& log) { return one(plus(ready_frame(log, kDecideMenu), 2)); }};
+      t.words = {{kTitleLogoText, kTitleLogoPictureBox}, {kPressAText, at(kPressABox.x, kPressABox.y)}};
+      t.blank = {TextBox{kNewGameBox.x, kNewGameBox.y, kNewGameBox.w, 24 * 5}};
+      t.logo = true;
+      s.push_back(t);
+    }
+    {
+      Step q{"card_question", [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 0), 2)); }};
+      q.words = {{kNoSaveFileText, kQuestionLine}};
+      for (const Word& w : yes_no(kCardAskX, kCardAskY)) q.words.push_back(w);
+      q.cursors = {yes_no_cursor(kCardAskX, kCardAskY, 0)};
+      q.window_frame = kQuestionFrameStripes;
+      s.push_back(q);
+    }
+    {
+      Step c{"card_created", [](const std::string& log) { return one(plus(nth(message_frames(log, kMsgCreated), 0), 10)); }};
+      c.words = {{kCreatedText, kQuestionLine}};
+      c.window_frame = kQuestionFrameStripes;
+      s.push_back(c);
+    }
+    {
+      Step m{"top_menu", [](const std::string& log) { return one(plus(ready_frame(log, kTopMenu), 2)); }};
+      m.words = top_rows();
+      m.cursors = {cursor_box(kNewGameBox.x, kNewGameBox.y)};
+      s.push_back(m);
+    }
+    {
+      // The question comes up on its second row; its line is revealed letter by letter.
+      Step n{"new_game_question", [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 1), 22)); }};
+      n.words = {{kNewGameQuestionText, kQuestionLine}};
+      for (const Word& w : yes_no(kNewGameAskX, kNewGameAskY)) n.words.push_back(w);
+      // The top menu stays up under it, its cursor on NEW GAME.
+      n.cursors = {yes_no_cursor(kNewGameAskX, kNewGameAskY, 1), cursor_box(kNewGameBox.x, kNewGameBox.y)};
+      n.window_frame = kQuestionFrameStripes;
+      s.push_back(n);
+    }
+    {
+      Step e{"name_entry", [](const std::string& log) { return one(plus(ready_frame(log, kNameGridMenu), 2)); }};
+      e.words = {{kYourNameText, at(kYourNameBox.x, kYourNameBox.y)}};
+      for (const Word& w : keys()) e.words.push_back(w);
+      e.blank = {kNameLine};
+      e.grid_cursor = kStartKey;
+      e.colours = {{"the hero's red", kHeroRed, 24, 0, 0}};
+      s.push_back(e);
+    }
+    {
+      // The frame before START ends the name.
+      Step t{"name_typed", [](const std::string& log) {
+               const size_t grid = log.find("[pad_script] window 0x6E ready");
+               const uint32_t start = grid == std::string::npos ? 0 : press_frame(log, "0x1000", grid);
+               return one(start == 0 ? 0 : start - 1);
+             }};
+      t.letters = {{"M", kNameLine}, {"O", kNameLine}, {"S", kNameLine}, {"S", kNameLine}};
+      t.grid_cursor = kNameGridBox;
+      t.grid_shown = false;
+      t.shows_no_lack_of = "window_sprites";
+      t.colours = {{"the hero's red", kHeroRed, 24, 0, 0}};
+      s.push_back(t);
+    }
+    {
+      Step n{"name_question", [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 2), 26)); }};
+      n.words = {{kNameQuestionText, kQuestionLine}};
+      for (const Word& w : yes_no(kYesNoPlace.x, kYesNoPlace.y)) n.words.push_back(w);
+      n.cursors = {yes_no_cursor(kYesNoPlace.x, kYesNoPlace.y, 0)};
+      n.grid_cursor = kNameGridBox;  // the keyboard stays up under the question
+      n.grid_shown = false;
+      n.window_frame = kQuestionFrameStripes;
+      s.push_back(n);
+    }
+    {
+      // The field has no words: its green floor and its hero, no window.
+      Step f{"field", [](const std::string& log) { return one(plus(faded_in_frame(log, kFieldRoom), 2)); }};
+      f.blank = {TextBox{0, 340, 640, 140}};
+      f.colours = {{"the hero's red", kHeroRed, 24, 40, SIZE_MAX}, {"the floor", kFloor, 16, 640 * 480 / 8, SIZE_MAX}};
+      f.in_mutations = false;
+      s.push_back(f);
+    }
+    // A line of the battle's message window over its rounded box; each stands a few frames
+    // under the player's hammered A.
+    auto battle_line = [](const char* name, std::function<std::vector<uint32_t>(const std::string&)> frames,
+                          const char* text) {
+      Step b{name, std::move(frames)};
+      b.words = {{text, kBattleLine}};
+      b.window_frame = kBattleFrameStripes;
+      b.box_behind_text = true;
+      return b;
+    };
+    s.push_back(battle_line(
+        "battle_line", [](const std::string& log) { return from(nth(ready_frames(log, kBattleMessageWindow), 0), 12); },
+        kWildAppearedText));
+    {
+      Step c{"command_menu", [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleTopMenu), 0), 2)); }};
+      c.words = commands();
+      c.cursors = {cursor_box(top_menu_row(0).x, top_menu_row(0).y)};
+      s.push_back(c);
+    }
+    {
+      // The command menu stays up under the move menu, its cursor on FIGHT.
+      Step m{"move_menu", [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleMoveMenu), 0), 2)); }};
+      for (int i = 0; i < 4; ++i) m.words.push_back({"TACKLE", at(move_row(i).x, move_row(i).y)});
+      m.cursors = {cursor_box(move_row(0).x, move_row(0).y), cursor_box(top_menu_row(0).x, top_menu_row(0).y)};
+      s.push_back(m);
+    }
+    // The wild creature's move, after the hero's: the battle window's fourth line.
+    s.push_back(battle_line(
+        "battle", [](const std::string& log) { return from(nth(ready_frames(log, kBattleMessageWindow), 3), 12); },
+        kWildTackleText));
+    {
+      // The next turn's command menu, BAG among its commands again.
+      Step c{"next_command_menu", [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleTopMenu), 1), 2)); }};
+      c.words = commands();
+      c.cursors = {cursor_box(top_menu_row(0).x, top_menu_row(0).y)};
+      s.push_back(c);
+    }
+    // The battle's last line, before its result.
+    s.push_back(battle_line(
+        "result",
+        [](const std::string& log) { return from(last_ready_before(log, kBattleMessageWindow, "[battle] result 2"), 12); },
+        kGainedExpText));
+    {
+      Step v{"save", [](const std::string& log) { return one(plus(nth(message_frames(log, kMsgSaved), 0), 10)); }};
+      v.words = {{kSavedText, kQuestionLine}};
+      v.window_frame = kQuestionFrameStripes;
+      s.push_back(v);
+    }
+    return s;
+  }();
+  return all;
+}
+
+bool inside(int x, int y, const TextBox& b) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
+
+// The rows of a column that the battle's rounded box darkens: darker than the same row in a
+// column of the window outside the box.
+std::vector<int> darkened_rows(const Frame& f, int column, int outside) {
+  std::vector<int> rows;
+  auto sum = [&](int x, int y) {
+    const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
+    return int(p[0]) + p[1] + p[2];
+  };
+  for (int y = kBattleMessageBox.y - 80; f.decoded && y < int(f.image.height); ++y)
+    if (column >= 0 && sum(column, y) + 60 < sum(outside, y)) rows.push_back(y);
+  return rows;
+}
+
+// What a step's frame does not show of what it must, one line each, each beginning with
+// what it is about ("words", "blank", "cursor", "grid", "logo", "frame" or "box"); none when
+// it shows it all.
+std::vector<std::string> step_faults(const Step& s, const Frame& f) {
+  std::vector<std::string> faults;
+  auto fault = [&](bool bad, const std::string& what) {
+    if (bad) faults.push_back(what);
+  };
+  if (!f.decoded) return {"frame: not dumped"};
+  int line_x = -1, line_top = -1;
+  for (const Word& w : s.words) {
+    const screenwords::Found found = screenwords::find(f.image, w.area, w.text);
+    fault(!found.shown, "words " + screenwords::describe(found, w.text));
+    if (line_x < 0 && found.shown) line_x = found.x, line_top = found.y;
+  }
+  TextBox area = s.letters.empty() ? TextBox{} : s.letters.front().area;
+  for (const Word& w : s.letters) {
+    const screenwords::Found found = screenwords::find(f.image, area, w.text);
+    fault(!found.shown, "words letter " + screenwords::describe(found, w.text));
+    if (found.shown) area = TextBox{int16_t(found.x + 1), area.y, int16_t(area.x + area.w - found.x - 1), area.h};
+  }
+  for (const TextBox& b : s.blank) {
+    const size_t white = pixels_in(f, b, Rgb{255, 255, 255}, 0);
+    fault(white != 0, "blank " + std::to_string(white) + " pixels of letters at " + std::to_string(b.x) + "," +
+                          std::to_string(b.y));
+  }
+  // The menus' cursor on each chosen row, and its colour nowhere else.
+  const TextBox screen{0, 0, 640, 480};
+  // Near enough for the cursor's flat colour, not for the HP bar's blue.
+  const size_t cyan = pixels_in(f, screen, kCursorColour, 12);
+  size_t on_rows = 0;
+  constexpr size_t kCursorPixels = size_t(kCursorWidth) * kCursorHeight / 2;
+  for (const TextBox& c : s.cursors) {
+    const size_t n = pixels_in(f, c, kCursorColour, 12);
+    on_rows += n;
+    fault(n * 10 < kCursorPixels * 7, "cursor at " + std::to_string(c.x) + "," + std::to_string(c.y) + ": " +
+                                          std::to_string(n) + " of its pixels");
+  }
+  fault(cyan != on_rows, "cursor's colour off its rows: " + std::to_string(cyan - on_rows) + " pixels");
+  const size_t grid = pixels_in(f, screen, kGridCursorColour, 24);
+  if (s.grid_cursor.w != 0) {
+    constexpr size_t kKeyPixels = size_t(kNameGridCursorBox.w) * kNameGridCursorBox.h;
+    const size_t in = pixels_in(f, s.grid_cursor, kGridCursorColour, 24);
+    fault(s.grid_shown && in * 10 < kKeyPixels * 8, "grid cursor: " + std::to_string(in) + " of its pixels");
+    fault(in != grid, "grid cursor's colour off its key: " + std::to_string(grid - in) + " pixels");
+  } else {
+    fault(grid != 0, "grid cursor off the name entry: " + std::to_string(grid) + " pixels");
+  }
+  const size_t logo = logo_pixels(f);
+  const size_t logo_area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
+  if (s.logo) {
+    // The logo's text covers some of its texels.
+    fault(logo < logo_area * 3 / 4, "logo: " + std::to_string(logo) + " of its picture's texels");
+  } else {
+    fault(logo >= logo_area / 100, "logo off the title: " + std::to_string(logo) + " of its picture's texels");
+  }
+  for (const Step::Colour& c : s.colours) {
+    const size_t n = pixels_in(f, screen, c.c, c.near);
+    fault(n < c.least || n > c.most, std::string("colour ") + c.what + ": " + std::to_string(n) + " pixels");
+  }
+  if (s.window_frame.w != 0) {
+    const int stripes = frame_stripes(f, s.window_frame);
+    fault(stripes < 100, "frame of the window at " + std::to_string(stripes));
+  }
+  if (s.box_behind_text && line_x >= 0) {
+    // A column left of the line's first letter, inside the box's fill, against one right of
+    // the window's box, inside the window.
+    const std::vector<int> rows = darkened_rows(f, line_x - 6, kBattleMessageBox.x + kBattleMessageBox.w - 4);
+    const int top = rows.empty() ? INT_MAX : rows.front(), bottom = rows.empty() ? -1 : rows.back();
+    const bool behind = top <= line_top && bottom >= line_top + kCellHeight && top >= line_top - 40;
+    fault(!behind, "box rows " + std::to_string(top) + " to " + std::to_string(bottom) + ", the line's from " +
+                       std::to_string(line_top) + " to " + std::to_string(line_top + kCellHeight));
+  }
+  return faults;
+}
+
+std::string lines_of(const std::vector<std::string>& faults) {
+  std::string s;
+  for (const std::string& f : faults) s += f + "\n";
+  return s;
+}
+
+// Each step's frames from a first run, all dumped by a second one of the same program and
+// disc, and the faults of the frame that shows each step best.
+struct Read {
+  std::vector<std::vector<uint32_t>> frames;  // by step
+  std::vector<uint32_t> best;                 // the frame each step was read on, 0 when it never came
+  std::vector<std::vector<std::string>> faults;
+  std::string folder;
+  vask_test::GameRun run;
+};
+
+Read read_steps(const std::string& root, const std::string& display, const std::string& program, const std::string& disc) {
+  Read r;
+  const std::string first = root + "/first", second = root + "/second";
+  // The run ends once the save's line has left its window (the log tells a line once it
+  // has been shown whole), whatever its text.
+  const vask_test::GameRun learn = play_until(
+      first, display, "", [](const std::string& log) { return !message_frames(log, kMsgSaved).empty(); }, "", {},
+      program, disc);
+  EXPECT_FALSE(message_frames(learn.log, kMsgSaved).empty()) << learn.log;
+  std::vector<uint32_t> all;
+  for (const Step& s : steps()) {
+    r.frames.push_back(s.frames(learn.log));
+    all.insert(all.end(), r.frames.back().begin(), r.frames.back().end());
+  }
+  if (all.empty()) return r;
+  const uint32_t last = *std::max_element(all.begin(), all.end());
+  r.run = play(second, display, dumps_of(all), dumped_line(last), "", {}, program, disc);
+  r.folder = second;
+  EXPECT_TRUE(vask_test::has(r.run.log, dumped_line(last))) << r.run.log;
+  EXPECT_EQ(crash_lines(r.run.log), "") << r.run.log;
+  for (size_t i = 0; i < steps().size(); ++i) {
+    const Step& s = steps()[i];
+    // The second run ends at its last frame: a step its log already tells must be the same.
+    const std::vector<uint32_t> again = s.frames(r.run.log);
+    if (!again.empty()) EXPECT_EQ(again, r.frames[i]) << s.name << ": the replay clock's frames differ between runs";
+    // The frame with the fewest faults, the later one of two alike (a line is revealed
+    // letter by letter); a step read on several frames tells the faults of each.
+    uint32_t best = 0;
+    std::vector<std::string> fewest = {"came never"};
+    std::string each;
+    for (const uint32_t f : r.frames[i]) {
+      std::vector<std::string> faults = step_faults(s, frame_of(second, f));
+      if (r.frames[i].size() > 1) each += "frame " + std::to_string(f) + ":\n" + lines_of(faults);
+      if (best == 0 || faults.size() <= fewest.size()) best = f, fewest = std::move(faults);
+    }
+    if (!fewest.empty() && !each.empty()) fewest.push_back("(each frame: " + each + ")");
+    r.best.push_back(best);
+    r.faults.push_back(fewest);
+  }
+  return r;
+}
+
+// A whole play of the small disc: every step shows its words, its cursor, its pictures and
+// its window; and nothing in the play's log says that a message, a model or a card's file
+// was wanting.
+TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
+  const vask_test::Deadline deadline("SmallGamePlayScreens.EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow");
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root("vask_small_game_play_screens");
+  ASSERT_FALSE(root.path().empty());
+  const Read r = read_steps(root.path(), server.display(), VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC);
+  ASSERT_EQ(r.faults.size(), steps().size());
+  for (size_t i = 0; i < steps().size(); ++i) {
+    SCOPED_TRACE(steps()[i].name);
+    ASSERT_NE(r.best[i], 0u) << "the step never came\n" << r.run.log;
+    const Frame f = frame_of(r.folder, r.best[i]);
+    EXPECT_TRUE(r.faults[i].empty()) << "frame " << r.best[i] << ":\n" << lines_of(r.faults[i]);
+    if (!r.faults[i].empty())
+      ADD_FAILURE() << "frame " << r.best[i] << " kept in " << keep_for_failure(steps()[i].name, f, r.run.log);
+    keep_picture(steps()[i].name, f);
+  }
+  // What a player's disc brings, this one does: no message, model or file a step wants
+  // is missing, and an empty card is told once, not as an error.
+  for (const char* never : {"[msg] message", "does not open", "couldn't load model", "[ERROR: doredo::card",
+                            "no resource for id", "-> FAILED", "[font] no glyph"})
+    EXPECT_FALSE(vask_test::has(r.run.log, never)) << never << "\n" << r.run.log;
+  // The empty card's line as often as a line the program writes once (a run's output holds
+  // the program's own lines as its terminal got them and as its log file has them).
+  auto count = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = r.run.log.find(line); at != std::string::npos; at = r.run.log.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_GT(count("[card] the card in slot A holds no save file of the game\n"), 0u) << r.run.log;
+  EXPECT_EQ(count("[card] the card in slot A holds no save file of the game\n"), count("[topmenu] setup: restored=0\n"))
+      << r.run.log;
+  // The field fades in once as the battle ends, and the save starts after it.
+  const size_t battle_end = r.run.log.find("[battle] result 2");
+  const size_t back = r.run.log.find("[pad_script] player appeared in room 0x3A0", battle_end);
+  const size_t save = r.run.log.find("[card] mount on slot A", back);
+  ASSERT_NE(save, std::string::npos) << r.run.log;
+  const std::string between = r.run.log.substr(back, save - back);
+  size_t fades = 0;
+  for (size_t at = between.find("[fade] set type 0x2 "); at != std::string::npos; at = between.find("[fade] set type 0x2 ", at + 1))
+    ++fades;
+  EXPECT_EQ(fades, 1u) << between;
+}
+
+// The same steps from the discs with a part taken out: each step's check fails, and about
+// what that part draws (the letters without the fonts' letters or without the steps' lines;
+// the cursor, the grid's cursor, the logo or the window's frame without the window sprites).
+struct Mutant {
+  const char* part;
+  const char* program;
+  const char* disc;
+  std::vector<const char*> about;  // a fault beginning with one of these at every step
+};
+
+void expect_every_step_fails(const Mutant& m) {
+  const vask_test::x11::OwnServer server;
+  if (server.display().empty()) GTEST_SKIP() << server.why();
+  const vask_test::TempFolder root(std::string("vask_small_game_without_") + m.part);
+  ASSERT_FALSE(root.path().empty());
+  const Read r = read_steps(root.path(), server.display(), m.program, m.disc);
+  ASSERT_EQ(r.faults.size(), steps().size());
+  for (size_t i = 0; i < steps().size(); ++i) {
+    const Step& s = steps()[i];
+    if (!s.in_mutations || (s.shows_no_lack_of != nullptr && strcmp(s.shows_no_lack_of, m.part) == 0)) continue;
+    SCOPED_TRACE(s.name);
+    ASSERT_NE(r.best[i], 0u) << "the step never came\n" << r.run.log;
+    bool found = false;
+    for (const std::string& line : r.faults[i])
+      for (const char* about : m.about) found = found || line.rfind(about, 0) == 0;
+    EXPECT_TRUE(found) << "no fault about the " << m.part << " among:\n" << lines_of(r.faults[i]);
+    if (!found)
+      ADD_FAILURE() << "frame " << r.best[i] << " kept in " << keep_for_failure(s.name, frame_of(r.folder, r.best[i]), r.run.log);
+  }
+}
+
+TEST(SmallGamePlayScreens, WithoutTheFontsLettersEveryStepsWordsFail) {
+  const vask_test::Deadline deadline("SmallGamePlayScreens.WithoutTheFontsLettersEveryStepsWordsFail");
+  expect_every_step_fails({"font", VASK_SMALL_WITHOUT_FONT_PATH, VASK_SMALL_WITHOUT_FONT_DISC, {"words"}});
+}
+
+TEST(SmallGamePlayScreens, WithoutTheWindowSpritesEveryStepsCursorLogoOrFrameFails) {
+  const vask_test::Deadline deadline("SmallGamePlayScreens.WithoutTheWindowSpritesEveryStepsCursorLogoOrFrameFails");
+  expect_every_step_fails({"window_sprites", VASK_SMALL_WITHOUT_WINDOW_SPRITES_PATH, VASK_SMALL_WITHOUT_WINDOW_SPRITES_DISC,
+                           {"cursor", "grid", "logo", "frame"}});
+}
+
+TEST(SmallGamePlayScreens, WithoutTheStepsLinesEveryStepsWordsFail) {
+  const vask_test::Deadline deadline("SmallGamePlayScreens.WithoutTheStepsLinesEveryStepsWordsFail");
+  expect_every_step_fails({"lines", VASK_SMALL_WITHOUT_LINES_PATH, VASK_SMALL_WITHOUT_LINES_DISC, {"words"}});
+}
+
+}  // namespace screens
+}  // namespace
