@@ -483,10 +483,12 @@ enum : uint32_t {
   kOpeningModelRes = 0x0B540000,
   kTitleLogoRes = 0x0B561200,  // a texture, as its kind bits say
   // The top-menu room's map (a band under its camera), the figure the top menu shows (an
-  // object whose first model the room opens as 0x0FFE1000) and the hero's figure the name
-  // entry shows (the object the game data names for the hero's name).
+  // object whose first model the room opens as 0x0FFE1000) and the camera it plays over it,
+  // and the hero's figure the name entry shows (the object the game data names for the
+  // hero's name).
   kTopMenuMapRes = 0x0FF10000,
   kTopMenuFigureRes = 0x0FFE0400,
+  kTopMenuCameraRes = 0x0FFF1800,
   kNameEntryFigureRes = 0x0FFC0400,
   // The Options screen's pictures, textures of the top-menu room's archive: the rows' plate
   // and the vibration's icon.

@@ -29,6 +29,23 @@ Bytes title_model(uint32_t top, uint32_t side, float frames) {
   return scene_with_camera(a, {modeltest::box(a, b)}, 10, 60);
 }
 
+// The top menu's figure: a small still box at the room's middle.
+Bytes still_figure(uint32_t top, uint32_t side) {
+  kpltest::Archive a;
+  modeltest::Box b;
+  b.size[0] = b.size[1] = b.size[2] = 2;
+  for (int f = 0; f < 6; ++f) b.colours[f] = f == 2 ? top : side;
+  kpltest::scene(a, {modeltest::box(a, b)});
+  return a.finish();
+}
+
+// The top menu's camera, which the menu plays over its room: the figure from in front and
+// above, as the room's map camera sees its band.
+Bytes menu_camera() {
+  kpltest::Archive a;
+  return scene_with_camera(a, {}, 10, 60);
+}
+
 // The title room's script image: function 1, the room's main script, runs the title
 // sequence to its end.
 Bytes title_script() { return one_native_script(uint16_t(kTitleScriptId), kNativeTitleSequence, {}); }
@@ -425,7 +442,8 @@ void add_title(Game& g, bool window_sprites) {
        fsys_test::build_archive(
            kTopMenuRoomArchive,
            {Entry{kTopMenuMapRes, code_of(kTypeMap), title_model(0xC0C0C0FF, 0x306030FF, 30), true, "room", ""},
-            Entry{kTopMenuFigureRes, code_of(kTypeObject), object_archive(0xD0A030FF, 0x705018FF), true, "figure", ""},
+            Entry{kTopMenuFigureRes, code_of(kTypeObject), still_figure(0xD0A030FF, 0x705018FF), true, "figure", ""},
+            Entry{kTopMenuCameraRes, code_of(kTypeCamera), menu_camera(), true, "camera", ""},
             Entry{kOptionPlateRes, code_of(kTypeTexture), option_plate_texture(), false, "plate", ""},
             Entry{kVibrationIconRes, code_of(kTypeTexture), vibration_icon_texture(), false, "vibration", ""},
             Entry{kNameEntryFigureRes, code_of(kTypeObject), object_archive(0xB060D0FF, 0x503070FF), true, "hero", ""}})});
