@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ TEST(SmallGameLetters, EveryLetterIsTheFontsOwnShapeInsideItsCell) {
   const std::vector<gamedisc::FontGlyph>& glyphs = letters();
   ASSERT_EQ(glyphs.size(), size_t(0x7F - 0x20));
   std::map<char, const gamedisc::FontGlyph*> by;
-  std::set<std::vector<uint8_t>> pictures;
+  // A letter's picture is its ink where it stands in its cell (a dash and an underscore may
+  // be the same bar at other rows).
+  std::set<std::tuple<int, int, std::vector<uint8_t>>> pictures;
   for (const gamedisc::FontGlyph& g : glyphs) {
     by[char(g.code)] = &g;
     if (g.code == ' ') continue;
@@ -51,7 +54,7 @@ TEST(SmallGameLetters, EveryLetterIsTheFontsOwnShapeInsideItsCell) {
     EXPECT_GE(g.yOffset, 0);
     EXPECT_LE(g.yOffset + g.height, int(kCellHeight));
     EXPECT_EQ(g.pixels.size(), size_t((g.width + 1) / 2) * g.height);
-    EXPECT_TRUE(pictures.insert(g.pixels).second) << "the same picture as another letter";
+    EXPECT_TRUE(pictures.insert({g.yOffset, g.width, g.pixels}).second) << "the same picture as another letter";
   }
   // A proportional face: narrow and wide letters.
   EXPECT_LT(by['i']->width + 2, by['W']->width);

@@ -7,8 +7,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
+#include <vector>
 
 #include "support/small_game.h"
 
@@ -63,6 +65,17 @@ std::vector<gamedisc::FontGlyph> draw_letters() {
     fprintf(stderr, "small game: the letters' font %s does not open (tools/deps.sh installs it)\n",
             VASK_SMALL_GAME_LETTERS);
     abort();
+  }
+  // A variable face is drawn at its bold weight (a face without axes as it is).
+  FT_MM_Var* axes = nullptr;
+  if (FT_HAS_MULTIPLE_MASTERS(face) && FT_Get_MM_Var(face, &axes) == 0) {
+    std::vector<FT_Fixed> at(axes->num_axis);
+    for (FT_UInt i = 0; i < axes->num_axis; ++i) {
+      const FT_Var_Axis& a = axes->axis[i];
+      at[i] = a.tag == FT_MAKE_TAG('w', 'g', 'h', 't') ? std::clamp<FT_Fixed>(700 << 16, a.minimum, a.maximum) : a.def;
+    }
+    FT_Set_Var_Design_Coordinates(face, axes->num_axis, at.data());
+    FT_Done_MM_Var(library, axes);
   }
   std::vector<gamedisc::FontGlyph> glyphs;
   for (uint16_t c = 0x20; c < 0x7F; ++c) glyphs.push_back(draw(face, c));
