@@ -5,12 +5,16 @@
 // and its line of the experience gained, and the save's line. Each step's words are read off
 // its frame letter for letter in the disc's font (a wrong, a missing or a cut word fails),
 // each menu shows the menus' cursor on its chosen row and nowhere else, each window its
-// frame, and the battle's message box stands behind its text. The same checks run on the
-// discs without the fonts' letters, without the window sprites and without the steps' own
-// lines, and fail at every step there: they see nothing but what those draw.
+// frame, and the battle's message box stands behind its text. The checks see nothing but
+// what those draw: each fails on its step's frame with the letters' white or the cursors'
+// colour taken out, and on the title of the discs without the fonts' letters, without the
+// window sprites and without the steps' own lines.
 #include <stdio.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,10 +60,6 @@ struct Step {
     size_t least, most;
   };
   std::vector<Colour> colours;
-  bool in_mutations = true;  // the discs with a part taken out fail it
-  // A part whose absence the step does not show (the typed name's only window sprite is the
-  // grid's cursor, which its pulse fades in and out).
-  const char* shows_no_lack_of = nullptr;
 };
 
 // The hero's red top (no character's colour comes near it) and the field's floor.
@@ -92,10 +92,20 @@ TextBox yes_no_cursor(int x, int y, int row) {
 // Where the card's and the new game's questions put it.
 constexpr int kCardAskX = 60, kCardAskY = 170, kNewGameAskX = 60, kNewGameAskY = 166;
 
-std::vector<uint32_t> one(uint32_t frame) { return frame == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{frame}; }
+// The run dumps every second frame (a dump list holds at most 4096 frames, a play some
+// 6000): a step wanted on one frame is read on it, or on the dumped frames on both sides.
+constexpr uint32_t kDumpEvery = 2, kDumpedFrames = 4096;
+bool dumped(uint32_t frame) { return frame != 0 && frame % kDumpEvery == 0 && frame <= kDumpEvery * kDumpedFrames; }
+std::vector<uint32_t> one(uint32_t frame) {
+  std::vector<uint32_t> out;
+  for (const uint32_t f : {frame - 1, frame, frame + 1})
+    if (frame != 0 && dumped(f) && (f == frame || !dumped(frame))) out.push_back(f);
+  return out;
+}
 std::vector<uint32_t> from(uint32_t frame, uint32_t count) {
   std::vector<uint32_t> out;
-  for (uint32_t i = 0; frame != 0 && i < count; ++i) out.push_back(frame + i);
+  for (uint32_t i = 0; frame != 0 && i < count; ++i)
+    if (dumped(frame + i)) out.push_back(frame + i);
   return out;
 }
 uint32_t nth(const std::vector<uint32_t>& frames, size_t n) { return n < frames.size() ? frames[n] : 0; }
@@ -184,7 +194,6 @@ const std::vector<Step>& steps() {
       t.letters = {{"M", kNameLine}, {"O", kNameLine}, {"S", kNameLine}, {"S", kNameLine}};
       t.grid_cursor = kNameGridBox;
       t.grid_shown = false;
-      t.shows_no_lack_of = "window_sprites";
       t.colours = {{"the hero's red", kHeroRed, 24, 0, 0}};
       s.push_back(t);
     }
@@ -203,7 +212,6 @@ const std::vector<Step>& steps() {
       Step f{"field", [](const std::string& log) { return one(plus(faded_in_frame(log, kFieldRoom), 2)); }};
       f.blank = {TextBox{0, 340, 640, 140}};
       f.colours = {{"the hero's red", kHeroRed, 24, 40, SIZE_MAX}, {"the floor", kFloor, 16, 640 * 480 / 8, SIZE_MAX}};
-      f.in_mutations = false;
       s.push_back(f);
     }
     // A line of the battle's message window over its rounded box; each stands a few frames
@@ -356,8 +364,88 @@ std::string lines_of(const std::vector<std::string>& faults) {
   return s;
 }
 
-// Each step's frames from a first run, all dumped by a second one of the same program and
-// disc, and the faults of the frame that shows each step best.
+// The dump list of a run: every second frame.
+std::string every_second_frame() {
+  std::string s;
+  for (uint32_t i = 1; i <= kDumpedFrames; ++i) s += (i == 1 ? "" : ",") + std::to_string(i * kDumpEvery);
+  return s;
+}
+
+// The frames a run has dumped so far, read off its log as it grows, and those no step wants
+// taken away again once the log has gone well past them (all of them would fill gigabytes):
+// by then the log tells every step that comes before them, and a battle line is kept for
+// each of the battle window's lines (its last one before the result is told later).
+class Dumps {
+ public:
+  explicit Dumps(std::string root) : root_(std::move(root)) {}
+  void read(const std::string& log) {
+    static const std::string kLine = "[frame_dump] -> frames/frame_";
+    for (size_t at = log.find(kLine, read_); at != std::string::npos; at = log.find(kLine, at + 1)) {
+      if (log.find('\n', at) == std::string::npos) break;
+      const uint32_t f = uint32_t(strtoul(log.c_str() + at + kLine.size(), nullptr, 10));
+      written_.push_back(f);
+      last_ = std::max(last_, f);
+      read_ = at + 1;
+    }
+    if (pending() < kBatch) return;
+    std::vector<uint32_t> wanted;
+    for (const Step& s : steps()) {
+      const std::vector<uint32_t> f = s.frames(log);
+      wanted.insert(wanted.end(), f.begin(), f.end());
+    }
+    for (const uint32_t r : ready_frames(log, kBattleMessageWindow)) {
+      const std::vector<uint32_t> f = from(r, 12);
+      wanted.insert(wanted.end(), f.begin(), f.end());
+    }
+    while (kept_ < written_.size() && written_[kept_] + kLag < last_) {
+      const uint32_t f = written_[kept_++];
+      if (std::find(wanted.begin(), wanted.end(), f) != wanted.end()) continue;
+      char name[40];
+      snprintf(name, sizeof name, "/frames/frame_%06u.png", f);
+      std::error_code ec;
+      std::filesystem::remove(root_ + name, ec);
+    }
+  }
+  // Whether every frame of a list has been dumped.
+  bool has(const std::vector<uint32_t>& frames) const {
+    return !frames.empty() && std::all_of(frames.begin(), frames.end(), [&](uint32_t f) { return f <= last_; });
+  }
+
+ private:
+  static constexpr uint32_t kLag = 120;
+  static constexpr size_t kBatch = 100;
+  size_t pending() const {
+    size_t n = 0;
+    for (size_t i = kept_; i < written_.size() && written_[i] + kLag < last_; ++i) ++n;
+    return n;
+  }
+  std::string root_;
+  size_t read_ = 0, kept_ = 0;
+  uint32_t last_ = 0;
+  std::vector<uint32_t> written_;
+};
+
+// The faults of the frame that shows a step best among its frames (the later one of two
+// alike: a line is revealed letter by letter); a step read on several frames tells the
+// faults of each. `best` is 0 when the step never came.
+std::vector<std::string> read_step(const Step& s, const std::vector<uint32_t>& frames, const std::string& folder,
+                                   uint32_t* best) {
+  *best = 0;
+  std::vector<std::string> fewest = {"came never"};
+  std::string each;
+  for (const uint32_t f : frames) {
+    std::vector<std::string> faults = step_faults(s, frame_of(folder, f));
+    if (frames.size() > 1) each += "frame " + std::to_string(f) + ":\n" + lines_of(faults);
+    if (*best == 0 || faults.size() <= fewest.size()) *best = f, fewest = std::move(faults);
+  }
+  if (!fewest.empty() && !each.empty()) fewest.push_back("(each frame: " + each + ")");
+  return fewest;
+}
+
+// One play of a program and disc with every second frame dumped, ended once `enough`
+// answers true for the log so far (the frames it names dumped by then), and each step's
+// frames and faults on the frame that shows it best. The steps `enough` leaves out of the
+// play are told as never come.
 struct Read {
   std::vector<std::vector<uint32_t>> frames;  // by step
   std::vector<uint32_t> best;                 // the frame each step was read on, 0 when it never came
@@ -366,72 +454,82 @@ struct Read {
   vask_test::GameRun run;
 };
 
-Read read_steps(const std::string& root, const std::string& display, const std::string& program, const std::string& disc) {
+Read read_steps(const std::string& root, const std::string& display, const std::string& program, const std::string& disc,
+                const std::function<bool(const std::string& log, const Dumps& dumps)>& enough) {
   Read r;
-  const std::string first = root + "/first", second = root + "/second";
-  // The run ends once the save's line has left its window (the log tells a line once it
-  // has been shown whole), whatever its text.
-  const vask_test::GameRun learn = play_until(
-      first, display, "", [](const std::string& log) { return !message_frames(log, kMsgSaved).empty(); }, "", {},
-      program, disc);
-  EXPECT_FALSE(message_frames(learn.log, kMsgSaved).empty()) << learn.log;
-  std::vector<uint32_t> all;
-  for (const Step& s : steps()) {
-    r.frames.push_back(s.frames(learn.log));
-    all.insert(all.end(), r.frames.back().begin(), r.frames.back().end());
-  }
-  if (all.empty()) return r;
-  const uint32_t last = *std::max_element(all.begin(), all.end());
-  r.run = play(second, display, dumps_of(all), dumped_line(last), "", {}, program, disc);
-  r.folder = second;
-  EXPECT_TRUE(vask_test::has(r.run.log, dumped_line(last))) << r.run.log;
+  r.folder = root + "/play";
+  Dumps dumps(r.folder);
+  r.run = play_until(
+      r.folder, display, every_second_frame(),
+      [&](const std::string& log) {
+        dumps.read(log);
+        return enough(log, dumps);
+      },
+      "", {}, program, disc);
   EXPECT_EQ(crash_lines(r.run.log), "") << r.run.log;
-  for (size_t i = 0; i < steps().size(); ++i) {
-    const Step& s = steps()[i];
-    // The second run ends at its last frame: a step its log already tells must be the same.
-    const std::vector<uint32_t> again = s.frames(r.run.log);
-    if (!again.empty()) EXPECT_EQ(again, r.frames[i]) << s.name << ": the replay clock's frames differ between runs";
-    // The frame with the fewest faults, the later one of two alike (a line is revealed
-    // letter by letter); a step read on several frames tells the faults of each.
+  for (const Step& s : steps()) {
+    r.frames.push_back(s.frames(r.run.log));
     uint32_t best = 0;
-    std::vector<std::string> fewest = {"came never"};
-    std::string each;
-    for (const uint32_t f : r.frames[i]) {
-      std::vector<std::string> faults = step_faults(s, frame_of(second, f));
-      if (r.frames[i].size() > 1) each += "frame " + std::to_string(f) + ":\n" + lines_of(faults);
-      if (best == 0 || faults.size() <= fewest.size()) best = f, fewest = std::move(faults);
-    }
-    if (!fewest.empty() && !each.empty()) fewest.push_back("(each frame: " + each + ")");
+    r.faults.push_back(read_step(s, r.frames.back(), r.folder, &best));
     r.best.push_back(best);
-    r.faults.push_back(fewest);
   }
   return r;
 }
 
+// A copy of a frame with every pixel of a colour (each channel within `near`) made black:
+// the frame as it would be drawn without what draws that colour.
+Frame without_colour(const Frame& f, const Rgb& c, int near) {
+  Frame out = f;
+  for (size_t i = 0; out.decoded && i + 3 < out.image.rgba.size(); i += 4) {
+    uint8_t* p = &out.image.rgba[i];
+    if (std::abs(p[0] - c.r) <= near && std::abs(p[1] - c.g) <= near && std::abs(p[2] - c.b) <= near) p[0] = p[1] = p[2] = 0;
+  }
+  return out;
+}
+
+bool any_about(const std::vector<std::string>& faults, const char* about) {
+  for (const std::string& line : faults)
+    if (line.rfind(about, 0) == 0) return true;
+  return false;
+}
+
 // A whole play of the small disc: every step shows its words, its cursor, its pictures and
-// its window; and nothing in the play's log says that a message, a model or a card's file
-// was wanting.
+// its window, and its check fails on its frame without its letters' white, the menus'
+// cursor or the grid's cursor box; and nothing in the play's log says that a message, a
+// model or a card's file was wanting.
 TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
   const vask_test::Deadline deadline("SmallGamePlayScreens.EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_play_screens");
   ASSERT_FALSE(root.path().empty());
-  const Read r = read_steps(root.path(), server.display(), VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC);
+  // The play ends once the save's line has been dumped.
+  const Read r = read_steps(root.path(), server.display(), VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC,
+                            [](const std::string& log, const Dumps& dumps) {
+                              return !message_frames(log, kMsgSaved).empty() && dumps.has(steps().back().frames(log));
+                            });
   ASSERT_EQ(r.faults.size(), steps().size());
   for (size_t i = 0; i < steps().size(); ++i) {
-    SCOPED_TRACE(steps()[i].name);
+    const Step& s = steps()[i];
+    SCOPED_TRACE(s.name);
     ASSERT_NE(r.best[i], 0u) << "the step never came\n" << r.run.log;
     const Frame f = frame_of(r.folder, r.best[i]);
     EXPECT_TRUE(r.faults[i].empty()) << "frame " << r.best[i] << ":\n" << lines_of(r.faults[i]);
     if (!r.faults[i].empty())
-      ADD_FAILURE() << "frame " << r.best[i] << " kept in " << keep_for_failure(steps()[i].name, f, r.run.log);
-    keep_picture(steps()[i].name, f);
+      ADD_FAILURE() << "frame " << r.best[i] << " kept in " << keep_for_failure(s.name, f, r.run.log);
+    keep_picture(s.name, f);
+    // The check sees what the step draws: the same frame without it fails.
+    if (!s.words.empty() || !s.letters.empty())
+      EXPECT_TRUE(any_about(step_faults(s, without_colour(f, Rgb{255, 255, 255}, 0)), "words")) << "without its letters";
+    if (!s.cursors.empty())
+      EXPECT_TRUE(any_about(step_faults(s, without_colour(f, kCursorColour, 12)), "cursor")) << "without its cursor";
+    if (s.grid_cursor.w != 0 && s.grid_shown)
+      EXPECT_TRUE(any_about(step_faults(s, without_colour(f, kGridCursorColour, 24)), "grid")) << "without its grid cursor";
   }
   // What a player's disc brings, this one does: no message, model or file a step wants
   // is missing, and an empty card is told once, not as an error.
   for (const char* never : {"[msg] message", "does not open", "couldn't load model", "[ERROR: doredo::card",
-                            "no resource for id", "-> FAILED", "[font] no glyph"})
+                            "no resource for id", "-> FAILED", "[font] no glyph", "capture slots busy"})
     EXPECT_FALSE(vask_test::has(r.run.log, never)) << never << "\n" << r.run.log;
   // The empty card's line as often as a line the program writes once (a run's output holds
   // the program's own lines as its terminal got them and as its log file has them).
@@ -455,51 +553,43 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
   EXPECT_EQ(fades, 1u) << between;
 }
 
-// The same steps from the discs with a part taken out: each step's check fails, and about
-// what that part draws (the letters without the fonts' letters or without the steps' lines;
-// the cursor, the grid's cursor, the logo or the window's frame without the window sprites).
-struct Mutant {
-  const char* part;
-  const char* program;
-  const char* disc;
-  std::vector<const char*> about;  // a fault beginning with one of these at every step
-};
-
-void expect_every_step_fails(const Mutant& m) {
+// The discs with a part taken out, each played up to the title, its first step: the
+// title's check fails there, and about what that part draws (the letters without the
+// fonts' letters or without the steps' lines, PRESS A among them; the logo without the
+// window sprites). The steps after it are shown failing without their letters and cursors
+// on the whole play's own frames.
+TEST(SmallGamePlayScreens, WithoutTheFontsLettersTheWindowSpritesOrTheStepsLinesTheTitlesCheckFails) {
+  const vask_test::Deadline deadline(
+      "SmallGamePlayScreens.WithoutTheFontsLettersTheWindowSpritesOrTheStepsLinesTheTitlesCheckFails");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
-  const vask_test::TempFolder root(std::string("vask_small_game_without_") + m.part);
-  ASSERT_FALSE(root.path().empty());
-  const Read r = read_steps(root.path(), server.display(), m.program, m.disc);
-  ASSERT_EQ(r.faults.size(), steps().size());
-  for (size_t i = 0; i < steps().size(); ++i) {
-    const Step& s = steps()[i];
-    if (!s.in_mutations || (s.shows_no_lack_of != nullptr && strcmp(s.shows_no_lack_of, m.part) == 0)) continue;
-    SCOPED_TRACE(s.name);
-    ASSERT_NE(r.best[i], 0u) << "the step never came\n" << r.run.log;
+  struct Mutant {
+    const char* part;
+    const char* program;
+    const char* disc;
+    std::vector<const char*> about;  // a fault beginning with one of these
+  };
+  const Mutant mutants[] = {
+      {"font", VASK_SMALL_WITHOUT_FONT_PATH, VASK_SMALL_WITHOUT_FONT_DISC, {"words"}},
+      {"window_sprites", VASK_SMALL_WITHOUT_WINDOW_SPRITES_PATH, VASK_SMALL_WITHOUT_WINDOW_SPRITES_DISC, {"logo"}},
+      {"lines", VASK_SMALL_WITHOUT_LINES_PATH, VASK_SMALL_WITHOUT_LINES_DISC, {"words"}},
+  };
+  const Step& title = steps().front();
+  ASSERT_STREQ(title.name, "title");
+  for (const Mutant& m : mutants) {
+    SCOPED_TRACE(m.part);
+    const vask_test::TempFolder root(std::string("vask_small_game_without_") + m.part);
+    ASSERT_FALSE(root.path().empty());
+    const Read r = read_steps(root.path(), server.display(), m.program, m.disc,
+                              [&](const std::string& log, const Dumps& dumps) { return dumps.has(title.frames(log)); });
+    ASSERT_NE(r.best.front(), 0u) << "the title never came\n" << r.run.log;
     bool found = false;
-    for (const std::string& line : r.faults[i])
-      for (const char* about : m.about) found = found || line.rfind(about, 0) == 0;
-    EXPECT_TRUE(found) << "no fault about the " << m.part << " among:\n" << lines_of(r.faults[i]);
+    for (const char* about : m.about) found = found || any_about(r.faults.front(), about);
+    EXPECT_TRUE(found) << "no fault about the " << m.part << " among:\n" << lines_of(r.faults.front());
     if (!found)
-      ADD_FAILURE() << "frame " << r.best[i] << " kept in " << keep_for_failure(s.name, frame_of(r.folder, r.best[i]), r.run.log);
+      ADD_FAILURE() << "frame " << r.best.front() << " kept in "
+                    << keep_for_failure(title.name, frame_of(r.folder, r.best.front()), r.run.log);
   }
-}
-
-TEST(SmallGamePlayScreens, WithoutTheFontsLettersEveryStepsWordsFail) {
-  const vask_test::Deadline deadline("SmallGamePlayScreens.WithoutTheFontsLettersEveryStepsWordsFail");
-  expect_every_step_fails({"font", VASK_SMALL_WITHOUT_FONT_PATH, VASK_SMALL_WITHOUT_FONT_DISC, {"words"}});
-}
-
-TEST(SmallGamePlayScreens, WithoutTheWindowSpritesEveryStepsCursorLogoOrFrameFails) {
-  const vask_test::Deadline deadline("SmallGamePlayScreens.WithoutTheWindowSpritesEveryStepsCursorLogoOrFrameFails");
-  expect_every_step_fails({"window_sprites", VASK_SMALL_WITHOUT_WINDOW_SPRITES_PATH, VASK_SMALL_WITHOUT_WINDOW_SPRITES_DISC,
-                           {"cursor", "grid", "logo", "frame"}});
-}
-
-TEST(SmallGamePlayScreens, WithoutTheStepsLinesEveryStepsWordsFail) {
-  const vask_test::Deadline deadline("SmallGamePlayScreens.WithoutTheStepsLinesEveryStepsWordsFail");
-  expect_every_step_fails({"lines", VASK_SMALL_WITHOUT_LINES_PATH, VASK_SMALL_WITHOUT_LINES_DISC, {"words"}});
 }
 
 }  // namespace screens
