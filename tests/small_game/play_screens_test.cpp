@@ -92,15 +92,16 @@ TextBox yes_no_cursor(int x, int y, int row) {
 // Where the card's and the new game's questions put it.
 constexpr int kCardAskX = 60, kCardAskY = 170, kNewGameAskX = 60, kNewGameAskY = 166;
 
-// The run dumps every second frame (a dump list holds at most 4096 frames, a play some
-// 6000): a step wanted on one frame is read on it, or on the dumped frames on both sides.
-constexpr uint32_t kDumpEvery = 2, kDumpedFrames = 4096;
+// The run dumps every third frame (a dump list holds at most 4096 frames, a play some 6000,
+// and each dump costs the run time): a step wanted on one frame is read on it or on the
+// dumped frame beside it.
+constexpr uint32_t kDumpEvery = 3, kDumpedFrames = 4096;
 bool dumped(uint32_t frame) { return frame != 0 && frame % kDumpEvery == 0 && frame <= kDumpEvery * kDumpedFrames; }
 std::vector<uint32_t> one(uint32_t frame) {
-  std::vector<uint32_t> out;
-  for (const uint32_t f : {frame - 1, frame, frame + 1})
-    if (frame != 0 && dumped(f) && (f == frame || !dumped(frame))) out.push_back(f);
-  return out;
+  if (frame == 0) return {};
+  for (const uint32_t f : {frame, frame - 1, frame + 1})
+    if (dumped(f)) return {f};
+  return {};
 }
 std::vector<uint32_t> from(uint32_t frame, uint32_t count) {
   std::vector<uint32_t> out;
@@ -364,8 +365,8 @@ std::string lines_of(const std::vector<std::string>& faults) {
   return s;
 }
 
-// The dump list of a run: every second frame.
-std::string every_second_frame() {
+// The dump list of a run.
+std::string dump_list() {
   std::string s;
   for (uint32_t i = 1; i <= kDumpedFrames; ++i) s += (i == 1 ? "" : ",") + std::to_string(i * kDumpEvery);
   return s;
@@ -442,7 +443,7 @@ std::vector<std::string> read_step(const Step& s, const std::vector<uint32_t>& f
   return fewest;
 }
 
-// One play of a program and disc with every second frame dumped, ended once `enough`
+// One play of a program and disc with every third frame dumped, ended once `enough`
 // answers true for the log so far (the frames it names dumped by then), and each step's
 // frames and faults on the frame that shows it best. The steps `enough` leaves out of the
 // play are told as never come.
@@ -460,7 +461,7 @@ Read read_steps(const std::string& root, const std::string& display, const std::
   r.folder = root + "/play";
   Dumps dumps(r.folder);
   r.run = play_until(
-      r.folder, display, every_second_frame(),
+      r.folder, display, dump_list(),
       [&](const std::string& log) {
         dumps.read(log);
         return enough(log, dumps);
@@ -503,10 +504,21 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_play_screens");
   ASSERT_FALSE(root.path().empty());
-  // The play ends once the save's line has been dumped.
+  // The play ends once the save's line has been dumped (the log is looked through for the
+  // line once, as it grows).
+  size_t looked = 0;
+  bool saved = false;
   const Read r = read_steps(root.path(), server.display(), VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC,
-                            [](const std::string& log, const Dumps& dumps) {
-                              return !message_frames(log, kMsgSaved).empty() && dumps.has(steps().back().frames(log));
+                            [&](const std::string& log, const Dumps& dumps) {
+                              const size_t end = log.rfind('\n');
+                              if (!saved && end != std::string::npos && end + 1 > looked) {
+                                saved = !message_frames(log.substr(looked, end + 1 - looked), kMsgSaved).empty();
+                                looked = end + 1;
+                              }
+                              if (!saved) return false;
+                              // A save's frame past the dump list ends the play too: the step never came.
+                              const std::vector<uint32_t> frames = steps().back().frames(log);
+                              return frames.empty() || dumps.has(frames);
                             });
   ASSERT_EQ(r.faults.size(), steps().size());
   for (size_t i = 0; i < steps().size(); ++i) {
