@@ -180,8 +180,8 @@ void in_between_dump() {
 
 void prepare_dumps(const char* prefix, uint32_t in_betweens) {
   g_w.ibLeft = 0;
+  // The step's own picture was dumped at its frame end; these are the pictures after it.
   if (prefix == nullptr || prefix[0] == '\0') return;
-  if (g_hooks.dump_picture) g_hooks.dump_picture((std::string(prefix) + "_step.ppm").c_str());
   g_w.ibPrefix = prefix;
   g_w.ibIndex = 0;
   g_w.ibLeft = in_betweens;

@@ -117,8 +117,8 @@ TEST_F(Smooth, ForcedModeBlendsBetweenStepsWithHistoryOnly) {
   step(13, a + 12 * kField, a + 12 * kField);
   EXPECT_EQ(plans, (std::vector<std::pair<bool, uint32_t>>{{false, 1}, {true, 2}, {false, 11}, {false, 12}, {true, 13}}));
   EXPECT_EQ(blends, (std::vector<float>{1, 1, 1, 0.25f, 0.5f, 0.75f, 1, 1, 1, 1, 1, 1, 0.25f, 0.5f, 0.75f}));
-  EXPECT_EQ(dumps, (std::vector<std::string>{"smooth/s2_step.ppm", "smooth/s2_ib1.ppm", "smooth/s2_ib2.ppm",
-                                             "smooth/s2_ib3.ppm"}));
+  // The step's own picture is the frame end's dump; the smoothing dumps those after it.
+  EXPECT_EQ(dumps, (std::vector<std::string>{"smooth/s2_ib1.ppm", "smooth/s2_ib2.ppm", "smooth/s2_ib3.ppm"}));
   const DoredoSmoothStats s = stats();
   EXPECT_EQ(s.steps, 5u);
   EXPECT_EQ(s.stepPictures, 5u);

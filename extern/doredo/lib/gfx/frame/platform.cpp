@@ -154,21 +154,37 @@ wgpu::CommandEncoder make_encoder(const char* text) {
   return wgpu::CommandEncoder::Acquire(webgpu::api().wgpuDeviceCreateCommandEncoder(webgpu::device().Get(), &desc));
 }
 
+// Finishes the encoder into a command buffer of that label and submits it on the queue.
+void submit_encoder(const wgpu::CommandEncoder& encoder, const char* text) {
+  WGPUCommandBufferDescriptor desc{};
+  desc.label = label(text);
+  const wgpu::CommandBuffer commands =
+      wgpu::CommandBuffer::Acquire(webgpu::api().wgpuCommandEncoderFinish(encoder.Get(), &desc));
+  WGPUCommandBuffer handle = commands.Get();
+  webgpu::api().wgpuQueueSubmit(webgpu::queue().Get(), 1, &handle);
+}
+
 // A picture between two steps: the kept step drawn again, blended by the planner.
 smooth::Blend encode_in_between(float fraction, bool always) {
   wgpu::CommandEncoder encoder = make_encoder("Smoothing in-between encoder");
   uint32_t reaimed = 0;
   bool drew = false;
   const uint32_t draws = gfx::encode_kept_step_blended(encoder, fraction, reaimed, always, drew);
-  if (drew) {
-    WGPUCommandBufferDescriptor desc{};
-    desc.label = label("Smoothing in-between");
-    const wgpu::CommandBuffer commands =
-        wgpu::CommandBuffer::Acquire(webgpu::api().wgpuCommandEncoderFinish(encoder.Get(), &desc));
-    WGPUCommandBuffer handle = commands.Get();
-    webgpu::api().wgpuQueueSubmit(webgpu::queue().Get(), 1, &handle);
-  }
+  if (drew) submit_encoder(encoder, "Smoothing in-between");
   return {draws, drew, reaimed != 0};
+}
+
+// A picture between two smoothing steps to a file, after its blend: the present source
+// copied in an encoder of its own, written once the GPU has mapped the copy.
+void dump_smoothing_picture(const char* path) {
+  if (path == nullptr || path[0] == '\0') return;
+  wgpu::CommandEncoder encoder = make_encoder("Smoothing dump encoder");
+  std::vector<std::function<void()>> afterSubmit;
+  dump::vask_dump_texture(encoder.Get(), webgpu::present_source().texture.Get(), path, afterSubmit);
+  submit_encoder(encoder, "Smoothing dump");
+  for (const auto& callback : afterSubmit) {
+    if (callback) callback();
+  }
 }
 
 smooth::KeptState kept_state() {
@@ -417,6 +433,7 @@ void register_smoothing_hooks() {
     stats->captureCopies = gfx::capture_copies();
     fill_planner_stats(*stats);
   };
+  hooks.dump_picture = [](const char* path) { dump_smoothing_picture(path); };
   hooks.present_timing = [](DoredoSmoothStats* stats) {
     const TimingMaxima maxima = timing_maxima(true);
     stats->worstAcquireNs = maxima.acquireNs;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
+#include "support/gpu_wait.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -298,6 +300,39 @@ TEST_F(HeadlessFrame, PresentTimingMaximaReachTheSmoothingStatistics) {
   doredo_smooth_get_stats(&stats);
   EXPECT_EQ(stats.worstSubmitNs, 0u);
   doredo::smooth::set_hooks({});
+}
+
+// A smoothing dump writes every picture made between steps, each once, through the dump the
+// start-up gives the smoothing (the step's own picture is the frame end's).
+TEST_F(HeadlessFrame, ASmoothingDumpWritesEachPictureBetweenSteps) {
+  namespace fs = std::filesystem;
+  vask_test::TempFolder folder("smooth_dumps");
+  const fs::path dir(folder.path());
+  doredo::present::register_smoothing_hooks();
+  doredo_smooth_configure(DOREDO_SMOOTH_FORCED, 60, 2);
+  const std::string prefix = (dir / "s").string();
+  doredo::gfx::render_worker::enqueue_work(
+      [&] { doredo::smooth::present_step(doredo::smooth::Stamp{}, prefix.c_str()); });
+  doredo::gfx::render_worker::synchronize();
+  const std::vector<fs::path> files{dir / "s_ib1.ppm", dir / "s_ib2.ppm"};
+  const auto& a = doredo::webgpu::api();
+  const auto all_there = [&] {
+    return std::all_of(files.begin(), files.end(), [](const fs::path& f) { return fs::exists(f); });
+  };
+  for (int round = 0; round < 8 && !all_there(); ++round) {
+    if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(),
+                                    "the smoothing dumps' copies")) {
+      break;
+    }
+    a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
+  }
+  for (const fs::path& f : files) EXPECT_TRUE(fs::exists(f)) << f;
+  size_t written = 0;
+  for (const auto& e : fs::directory_iterator(dir)) written += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(written, files.size());  // no picture twice, nothing else
+  doredo_smooth_configure(DOREDO_SMOOTH_OFF, 60, 0);
+  doredo::smooth::set_hooks({});
+  doredo::smooth::reset();
 }
 
 TEST_F(HeadlessFrame, EndFrameHandsTheFrameToTheWorkerAndFreesItsSlot) {
