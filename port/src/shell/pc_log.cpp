@@ -48,9 +48,18 @@ constexpr std::chrono::seconds kDrainMost{10};
 // has not taken yet waits here, up to a bound; past it a piece is left out and the console is
 // told how much it missed.
 constexpr size_t kConsoleWaitingMost = size_t(8) << 20;
-std::mutex s_console_lock;
-std::condition_variable s_console_changed;
-std::deque<std::string> s_console_waiting;  // guarded by s_console_lock, as are the two below
+// The console thread is never joined and may be waiting here when the program ends, so what
+// it waits on is never destroyed: destroying a condition variable a thread waits on holds the
+// program's exit for good.
+struct ConsoleQueue {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<std::string> waiting;  // guarded by lock, as are the two below
+};
+ConsoleQueue& console_queue() {
+  static ConsoleQueue* const queue = new ConsoleQueue;
+  return *queue;
+}
 size_t s_console_waiting_bytes = 0;
 uint64_t s_console_missed = 0;             // bytes left out since the console was last told
 std::atomic<uint64_t> s_console_pieces{0};  // pieces handed to the console, left out ones included
@@ -134,17 +143,17 @@ void find_unclean_previous(const std::string& folder) {
 // could not start), written here.
 void console_hand(const char* data, size_t size) {
   {
-    std::lock_guard<std::mutex> lock(s_console_lock);
+    std::lock_guard<std::mutex> lock(console_queue().lock);
     if (s_console_running.load()) {
       s_console_pieces.fetch_add(1);
       if (s_console_waiting_bytes + size > kConsoleWaitingMost) {
         s_console_missed += size;
         s_console_done.fetch_add(1);
       } else {
-        s_console_waiting.emplace_back(data, size);
+        console_queue().waiting.emplace_back(data, size);
         s_console_waiting_bytes += size;
       }
-      s_console_changed.notify_all();
+      console_queue().changed.notify_all();
       return;
     }
   }
@@ -153,11 +162,11 @@ void console_hand(const char* data, size_t size) {
 
 void console_main() {
   pc_log_sys_reader_begin();
-  std::unique_lock<std::mutex> lock(s_console_lock);
+  std::unique_lock<std::mutex> lock(console_queue().lock);
   for (;;) {
-    s_console_changed.wait(lock, [] { return !s_console_waiting.empty(); });
-    std::string piece = std::move(s_console_waiting.front());
-    s_console_waiting.pop_front();
+    console_queue().changed.wait(lock, [] { return !console_queue().waiting.empty(); });
+    std::string piece = std::move(console_queue().waiting.front());
+    console_queue().waiting.pop_front();
     s_console_waiting_bytes -= piece.size();
     const uint64_t missed = std::exchange(s_console_missed, 0);
     lock.unlock();
