@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
+#include "doredo/log.hpp"
 #include "ui_paint.h"
 
 namespace vask::ui {
@@ -10,7 +12,17 @@ namespace {
 
 namespace rml = doredo::rmlui;
 
+// A filter name the renderer can't compile is reported where the renderer reports its own
+// refusals, so one search of the log finds every filter a style asked for in vain.
+constexpr doredo::Module RenderLog("doredo::rmlui::RenderInterface");
+
 constexpr size_t kMaxDecoratorPictures = 8;
+
+bool known_filter(std::string_view name) {
+  constexpr std::string_view kNames[] = {"opacity", "blur",      "drop-shadow", "glass",    "brightness", "contrast",
+                                         "invert",  "grayscale", "sepia",       "saturate", "hue-rotate"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -339,6 +351,11 @@ std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLe
   const float dp = lengths.dp;
   for (const Call& c : calls(text, rml::MaxCommandFilters)) {
     const std::string_view name = c.name;
+    if (!known_filter(name)) {
+      // The element is drawn without it, as with any filter that can't be read.
+      RenderLog.warn("Unsupported RmlUi filter '{}'", name);
+      continue;
+    }
     const Words w = words(c.args);
     float v = 1;
     if (name == "glass") {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "doredo/config.h"
 #include "ui_paint.h"
 
 namespace {
@@ -92,6 +93,46 @@ TEST(PaintFilters, AVoidGlassLeavesTheWholeTextAndTheOthersStand) {
   ASSERT_TRUE(std::holds_alternative<rml::GlassFilterParams>(both[1]));
   // A blur it can't read is only left out.
   EXPECT_EQ(parse_filters("blur(4%) opacity(0.5)", kLengths, kBox, kRadii).size(), 1u);
+}
+
+struct Warning {
+  std::string module, message;
+};
+std::vector<Warning> g_warnings;
+
+void keep_warning(DoredoLogLevel level, const char* module, const char* message, uint32_t length) {
+  if (level == LOG_WARNING) g_warnings.push_back({module, std::string(message, length)});
+}
+
+TEST(PaintFilters, AFilterNameTheRendererDoesNotKnowIsReportedAndLeftOut) {
+  const DoredoConfig saved = doredo::g_config;
+  doredo::g_config.logCallback = &keep_warning;
+  doredo::g_config.logLevel = LOG_DEBUG;
+  struct Case {
+    const char* text;
+    const char* unsupported;  // the name the warning carries, or none
+    size_t kept;
+  } cases[] = {
+      {"frobnicate(3) blur(2px)", "frobnicate", 1},
+      {"opacity(0.5) Blur(2px)", "Blur", 1},
+      {"url(#mask)", "url", 0},
+      // Known names whose values can't be read are left out without that warning.
+      {"blur(4%) opacity(0.5)", nullptr, 1},
+      {"hue-rotate(90deg) invert(2)", nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    g_warnings.clear();
+    EXPECT_EQ(parse_filters(c.text, kLengths, kBox, kRadii).size(), c.kept);
+    if (c.unsupported == nullptr) {
+      EXPECT_TRUE(g_warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_EQ(g_warnings[0].module, "doredo::rmlui::RenderInterface");
+    EXPECT_EQ(g_warnings[0].message, std::string("Unsupported RmlUi filter '") + c.unsupported + "'");
+  }
+  doredo::g_config = saved;
 }
 
 TEST(PaintFilters, TheFiltersInkAsFarAsTheyReachTogether) {
