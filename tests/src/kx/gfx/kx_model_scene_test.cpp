@@ -472,6 +472,95 @@ TEST_F(ModelScene, TheBoundIsTheBoxOfTheTransformedPositions) {
   EXPECT_EQ(empty->bound.empty, 1);
 }
 
+// One triangle whose material puts it in the pass of `render_mode`, the next display object
+// `next` after it.
+uint32_t pass_dobj(Archive& a, uint32_t next, uint32_t render_mode, const std::vector<float>& corners) {
+  kpltest::VtxAttr pos;
+  pos.attr = GX_VA_POS;
+  pos.type = GX_DIRECT;
+  pos.cnt = GX_POS_XYZ;
+  pos.comp = GX_F32;
+  kpltest::DisplayList dl;
+  dl.prim(GX_TRIANGLES, 3);
+  for (float c : corners) dl.f32(c);
+  const auto [at, n] = kpltest::display_list(a, dl);
+  kpltest::PObj p;
+  p.verts = kpltest::vtx_descs(a, {pos});
+  p.n_display = n;
+  p.display = at;
+  kpltest::MObj m;
+  m.render_mode = render_mode;
+  m.mat = kpltest::material(a, {}, {200, 200, 200, 255}, {}, 0.5f, 1.0f);
+  return kpltest::dobj(a, next, kpltest::mobj(a, m), kpltest::pobj(a, p));
+}
+
+// What the walk handed over for one polygon: its first corner's x as the list holds it, the
+// position matrix's x shift, and the skin matrices.
+struct Visit {
+  float firstX, shiftX;
+  const Mtx* skin;
+  bool skinZeroIsPosition;
+};
+
+void record_visit(KPL_PObj* p, const Mtx, const Mtx pmtx, const Mtx* skin, void* arg) {
+  // The corner follows the primitive's opcode and vertex count.
+  const uint32_t bits = uint32_t(p->display[3]) << 24 | uint32_t(p->display[4]) << 16 |
+                        uint32_t(p->display[5]) << 8 | uint32_t(p->display[6]);
+  float x;
+  memcpy(&x, &bits, 4);
+  const bool same = skin != nullptr && memcmp(skin[0], pmtx, sizeof(Mtx)) == 0;
+  static_cast<std::vector<Visit>*>(arg)->push_back({x, pmtx[0][3], skin, same});
+}
+
+TEST_F(ModelScene, TheWalkMeetsThePolygonsPassByPassAndSkipsHiddenJoints) {
+  Archive a;
+  // A hidden joint far out, then a drawn one shifted 5 along x.
+  kpltest::Joint hidden;
+  hidden.flags = kDrawnJoint | JOBJ_HIDDEN;
+  hidden.position[0] = 100;
+  hidden.u = pass_dobj(a, 0, 0, {100, 0, 0, 101, 0, 0, 100, 50, 50});
+  const uint32_t h = kpltest::joint(a, hidden);
+  kpltest::Joint shifted;
+  shifted.flags = kDrawnJoint;
+  shifted.next = h;
+  shifted.position[0] = 5;
+  shifted.u = pass_dobj(a, 0, 0, {0, 0, -1, 1, 1, 0, 0, 0, 0});
+  const uint32_t s = kpltest::joint(a, shifted);
+  // The root's translucent polygon comes first in its list, its opaque one second.
+  kpltest::Joint root;
+  root.flags = kDrawnJoint | JOBJ_XLU;
+  root.child = s;
+  root.u = pass_dobj(a, pass_dobj(a, 0, 0, {1, 0, 0, 2, 0, 0, 1, 2, 0}), 0x60000000u, {3, 0, 0, 4, 0, 0, 3, 1, 0});
+  kpltest::ModelSet set;
+  set.joint = kpltest::joint(a, root);
+  const uint32_t res = kpltest::model_set(a, set);
+  uint8_t* data = kpltest::parse(a);
+  ASSERT_NE(data, nullptr);
+  KXmodel* m = static_cast<KXmodel*>(KXmodelLoad(data + res));
+  ASSERT_NE(m, nullptr);
+
+  for (const u8 visible : {u8(0), u8(1)}) {
+    SCOPED_TRACE(int(visible));
+    std::vector<Visit> visits;
+    KXmodelParse(m, visible, record_visit, &visits);
+    // The opaque pass before the translucent one, then the child; the hidden joint gives none.
+    ASSERT_EQ(visits.size(), 3u);
+    const float firstX[3] = {1, 3, 0}, shiftX[3] = {0, 0, 5};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(visits[i].firstX, firstX[i]);
+      EXPECT_NEAR(visits[i].shiftX, shiftX[i], 1e-5f);
+      // A rigid polygon of no other joint has the position matrix as its first skin matrix.
+      EXPECT_EQ(visits[i].skin != nullptr, visible != 0);
+      EXPECT_EQ(visits[i].skinZeroIsPosition, visible != 0);
+    }
+  }
+  // The bound holds the drawn corners only, the child's moved with it; the hidden joint's
+  // lie beyond x 100.
+  expect_vec(m->bound.centerStart, 1, 0, -1);
+  expect_vec(m->bound.centerEnd, 6, 2, 0);
+  expect_vec(m->bound.size, 5, 2, 1);
+}
+
 // A model of one drawn joint with one polygon of the given vertex descriptions and display
 // list. `array`, when given, is written into the first description's array word as it
 // stands (not relocated); `behind` goes right after the parsed data block, where the
