@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "doredo/log.hpp"
 #include "ui_paint.h"
@@ -17,6 +20,20 @@ namespace rml = doredo::rmlui;
 constexpr doredo::Module RenderLog("doredo::rmlui::RenderInterface");
 
 constexpr size_t kMaxDecoratorPictures = 8;
+
+// The painter reads a text again whenever its element's box changes, so a name is reported
+// the first time only; a few dozen names are remembered, then the log is spared the rest.
+void report_unsupported_filter(std::string_view name) {
+  static std::mutex mutex;
+  static std::vector<std::string> reported;
+  constexpr size_t kMaxReported = 32;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (reported.size() >= kMaxReported || std::find(reported.begin(), reported.end(), name) != reported.end()) return;
+    reported.emplace_back(name);
+  }
+  RenderLog.warn("Unsupported RmlUi filter '{}'", name);
+}
 
 bool known_filter(std::string_view name) {
   constexpr std::string_view kNames[] = {"opacity", "blur",      "drop-shadow", "glass",    "brightness", "contrast",
@@ -353,7 +370,7 @@ std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLe
     const std::string_view name = c.name;
     if (!known_filter(name)) {
       // The element is drawn without it, as with any filter that can't be read.
-      RenderLog.warn("Unsupported RmlUi filter '{}'", name);
+      report_unsupported_filter(name);
       continue;
     }
     const Words w = words(c.args);

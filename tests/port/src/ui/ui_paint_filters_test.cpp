@@ -119,6 +119,8 @@ TEST(PaintFilters, AFilterNameTheRendererDoesNotKnowIsReportedAndLeftOut) {
       // Known names whose values can't be read are left out without that warning.
       {"blur(4%) opacity(0.5)", nullptr, 1},
       {"hue-rotate(90deg) invert(2)", nullptr, 2},
+      // Read again for another box, a name already reported is not reported again.
+      {"frobnicate(4)", nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
