@@ -434,10 +434,18 @@ std::vector<std::string> read_step(const Step& s, const std::vector<uint32_t>& f
   *best = 0;
   std::vector<std::string> fewest = {"came never"};
   std::string each;
+  bool best_dumped = false;
   for (const uint32_t f : frames) {
-    std::vector<std::string> faults = step_faults(s, frame_of(folder, f));
+    const Frame frame = frame_of(folder, f);
+    std::vector<std::string> faults = step_faults(s, frame);
     if (frames.size() > 1) each += "frame " + std::to_string(f) + ":\n" + lines_of(faults);
-    if (*best == 0 || faults.size() <= fewest.size()) *best = f, fewest = std::move(faults);
+    // A frame the run ended before dumping tells nothing of the step: its one fault must not
+    // make it the best over a frame that was drawn.
+    if (best_dumped && !frame.decoded) continue;
+    if (*best == 0 || (frame.decoded && !best_dumped) || faults.size() <= fewest.size()) {
+      *best = f, fewest = std::move(faults);
+      best_dumped = frame.decoded;
+    }
   }
   if (!fewest.empty() && !each.empty()) fewest.push_back("(each frame: " + each + ")");
   return fewest;

@@ -169,11 +169,11 @@ struct GameRun {
   bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
 
-// `end_when`, when given, is asked with the log so far, as it grows and at least every tenth
-// of a second while the program is quiet; once it answers true the game is asked to end
-// (SIGTERM, what the desktop sends when the player ends the session), for a game that plays
-// on. The program runs in `root`, so that what it writes to its working folder (frame dumps)
-// stays in the test's folder.
+// `end_when`, when given, is asked with the log so far whenever it ends with a whole line, as
+// it grows and at least every tenth of a second while the program is quiet; once it answers
+// true the game is asked to end (SIGTERM, what the desktop sends when the player ends the
+// session), for a game that plays on. The program runs in `root`, so that what it writes to
+// its working folder (frame dumps) stays in the test's folder.
 inline GameRun run_game(const std::string& program, const std::string& disc, const std::string& root,
                         const std::vector<std::pair<std::string, std::string>>& env,
                         const std::function<bool(const std::string& log)>& end_when) {
@@ -212,6 +212,9 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
   std::optional<clock::time_point> asked;
   bool reaped = false;
   bool killed = false;
+  // `end_when` reads whole lines only: a line the pipe cut in two ("ready at frame 5" of
+  // "ready at frame 572") would be taken for another.
+  const auto whole_lines = [&] { return !run.log.empty() && run.log.back() == '\n'; };
   const auto ask_to_end = [&] {
     kill(pid, SIGTERM);
     asked = clock::now();
@@ -238,7 +241,7 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     pollfd p{out[0], POLLIN, 0};
     if (poll(&p, 1, 100) == 0) {
       if (reaped) break;
-      if (end_when && !asked && end_when(run.log)) {
+      if (end_when && !asked && whole_lines() && end_when(run.log)) {
         run.ended = true;
         ask_to_end();
       }
@@ -250,7 +253,7 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     run.log.append(buf, size_t(n));
-    if (end_when && !asked && end_when(run.log)) {
+    if (end_when && !asked && whole_lines() && end_when(run.log)) {
       run.ended = true;
       ask_to_end();
     }
