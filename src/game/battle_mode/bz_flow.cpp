@@ -312,6 +312,7 @@ void on_random_team(Step& step, MenuBZBattle* s) {
   party_list(s->trainers[0].rental, menuBZTrainerBios_GetHomePlace(&s->trainers[0]), savedataBattleGetRulePtr(), 0);
   const bool yes = yes_no(15689, 15687, 0, 0, -42);
   close_party_list();
+  wait_faces();
   step.next = yes ? BZ_MENU_FIGHT : -1;
 }
 

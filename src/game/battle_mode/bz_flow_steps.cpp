@@ -8,6 +8,7 @@
 #include "battle_mode/bz_fight.h"
 #include "battle_mode/bz_rules.h"
 #include "battle_mode/bz_save.h"
+#include "battle_mode/bz_windows.h"
 #include "field/hero_move.h"
 #include "kx/kx_input.h"
 #include "msg/kx_msg_engine.h"
@@ -88,6 +89,8 @@ void close_trainer_card() {
   menuCloseSync(BZ_MENU_TRAINER_CARD, 1);
 }
 
+void wait_faces() { menuWaitFaceSprites(); }
+
 void frame(u32 id) { menuOpenCustom(BZ_MENU_FRAME, 0, nullptr, 0x10, 0, 1, id); }
 
 void close_frame() {
@@ -116,6 +119,7 @@ void resume_run(Step& step) {
   trainer_card(t, s->resumeHeader);
   if (!yes_no(15753, 15793, 15792, 1, 0)) {
     close_trainer_card();
+    wait_faces();
     step.next = -1;
     return;
   }
@@ -128,6 +132,7 @@ void resume_run(Step& step) {
       if (was) section()->backupDirty = 1;
       close_message();
       close_trainer_card();
+      wait_faces();
       step.next = -1;
       return;
     }
@@ -159,6 +164,7 @@ void resume_run(Step& step) {
     step.next = BZ_MENU_FIGHT;
   }
   close_trainer_card();
+  wait_faces();
 }
 
 void start_run(Step& step) {
@@ -172,12 +178,14 @@ void start_run(Step& step) {
     message(refusal, 1);
     close_message();
     close_party_list();
+    wait_faces();
     _menuPop();
     pop_then(step, -1);
     return;
   }
   if (!yes_no(15689, 15687, 0, 0, -42)) {
     close_party_list();
+    wait_faces();
     step.next = -1;
     return;
   }
@@ -205,6 +213,7 @@ void start_run(Step& step) {
   if (card_in_use() && menuSaveLoadCommitA() < 0) {
     if (was) section()->backupDirty = 1;
     close_party_list();
+    wait_faces();
     step.next = -1;
     return;
   }
@@ -224,6 +233,7 @@ void start_run(Step& step) {
     step.next = BZ_MENU_FIGHT;
   }
   close_party_list();
+  wait_faces();
 }
 
 void register_trainer(Step& step) {
@@ -253,6 +263,7 @@ void register_trainer(Step& step) {
   if (!ok) {
     if (kind != 0) message(15701);
     close_party_list();
+    wait_faces();
     close_message();
     step.next = -1;
     return;
@@ -270,6 +281,7 @@ void register_trainer(Step& step) {
     message(kind != 0 ? 15684 : 15454);
   }
   close_party_list();
+  wait_faces();
   _menuPop();
   close_message();
   pop_then(step, -1);
@@ -479,6 +491,7 @@ void fn_8005CF2C(void* hero, s32 ok) {
   close_message();
   close_party_list();
   close_frame();
+  wait_faces();
 }
 
 }  // extern "C"

@@ -28,12 +28,15 @@ void message(u32 id, u8 kind = 2);
 void close_message();
 bool yes_no(u32 a, u32 b, u32 c, s32 cursor, s16 y);
 // The party list 218 of a hero with its kind and a rule, and its closing (which waits for
-// its pictures to go).
+// the window to go).
 void party_list(const void* hero, s32 kind, const MenuRuleCopy* rule, s16 y);
 void close_party_list();
 // The trainer card 200 of a registered trainer with a resume header.
 void trainer_card(MenuBZPlayer* trainer, const s32* header);
 void close_trainer_card();
+// Holds the flow until every creature the last party window asked a face for has it, so
+// that no face still loads into a list that the next window refills.
+void wait_faces();
 void frame(u32 id);
 void close_frame();
 // Holds the flow until controller 1 is connected (or a handheld is linked on channel 1).

@@ -258,6 +258,14 @@ void __wrap_menuFaceRequestVexlornFace(Vexlorn*, MenuFaceIterator callback, u32 
   for (int i = 0; i < 32 && callback(arg) != nullptr; ++i) {
   }
 }
+// A face reads as loading while the test says so, then as loaded.
+s8 __wrap_menuFaceIsReady(u16) {
+  if (fakes().facesLoading > 0) {
+    fakes().facesLoading -= 1;
+    return 0;
+  }
+  return 1;
+}
 
 // Drawing is recorded, not drawn.
 s32 __wrap_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key) {

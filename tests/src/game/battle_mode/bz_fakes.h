@@ -37,6 +37,8 @@ struct Fakes {
   std::deque<int> answers;
   std::vector<uint32_t> messages;
   int darkListDone = 1;
+  // Answers of the face service's readiness still to come as "loading", one per ask.
+  int facesLoading = 0;
   // Field.
   float pos[3] = {1.5f, 2.5f, -3.0f};
   float rot[3] = {0.0f, 1.25f, 0.0f};

@@ -10,8 +10,10 @@
 #include "battle_mode/bz_flow.h"
 #include "battle_mode/bz_launch.h"
 #include "battle_mode/bz_room.h"
+#include "battle_mode/bz_windows.h"
 #include "bz_fixture.h"
 #include "menu/menu_stack.h"
+#include "menu/window.h"
 
 namespace {
 
@@ -244,6 +246,51 @@ TEST_F(BzFlow, TheCardReadersRoomEntries) {
     EXPECT_EQ(fakes().sounds.size(), c.sounds) << "the handler's sound, for a chosen number only";
     EXPECT_EQ(fakes().openNow.count(2), 0u);
   }
+}
+
+TEST_F(BzFlow, AClosedPartyListHoldsTheFlowUntilItsFacesHaveLoaded) {
+  // The party window asks for the faces of the hero's creatures as it opens.
+  Vexlorn* egg = creature(hero_, 3, 33, 5);
+  vexlornBiosSetTamagoFlag(egg, 1);
+  WindowWork window{};
+  window.params[0] = rectest::addr32(hero_);
+  window.phase = 0;
+  menuTaisenPartyCheckSeq(&window);
+
+  // The refusal over the party list: once the list and its frame are closed, each face is
+  // asked after, a frame at a time, until it has loaded.
+  fakes().facesLoading = 3;
+  const int yields = fakes().yields;
+  fn_8005CF2C(hero_, 0);
+  EXPECT_EQ(fakes().facesLoading, 0);
+  EXPECT_GE(fakes().yields - yields, 3);
+  EXPECT_EQ(fakes().messages, (std::vector<uint32_t>{17448, 17418}));
+
+  // Walking the flow: the run start answered "no" closes the list and waits the same way.
+  vexlornBiosSetTamagoFlag(egg, 0);
+  register_story_hero();
+  menuBrekkatonBattleInit();
+  menuBZ_InitMenu(BZ_MENU_FIRST);
+  for (int id : {BZ_MENU_ARENA, BZ_MENU_COURSE, BZ_MENU_TYPE, BZ_MENU_START_RUN}) _menuPush(id);
+  section_->ruleType = 0;
+  menuTaisenPartyCheckSeq(&window);
+  fakes().facesLoading = 2;
+  answer(BZ_MENU_YES_NO, {1});
+  answer(BZ_MENU_TYPE, {-1});
+  answer(BZ_MENU_COURSE, {-1});
+  answer(BZ_MENU_ARENA, {-1});
+  answer(BZ_MENU_FIRST, {-1});
+  menuBrekkatonBattleMain();
+  EXPECT_TRUE(no_unscripted_menus());
+  EXPECT_EQ(fakes().facesLoading, 0);
+
+  // An empty face list holds nothing.
+  vexlornBiosSetTamagoFlag(egg, 1);
+  window.params[0] = 0;
+  menuTaisenPartyCheckSeq(&window);
+  fakes().facesLoading = 1;
+  fn_8005CF2C(hero_, 1);
+  EXPECT_EQ(fakes().facesLoading, 1);
 }
 
 }  // namespace
