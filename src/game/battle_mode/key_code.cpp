@@ -1,5 +1,6 @@
 // The key-code check and the key-code room's routine.
 #include "battle_mode/key_code.h"
+#include "kx/data_decl.h"
 
 #include "battle_mode/battle_mode.h"
 #include "field/camera.h"
@@ -53,3 +54,7 @@ void fn_80088428(void) {
 }
 
 }  // extern "C"
+
+// Read by the code, placed by no declaration yet: it stays zero (every code then answers 2),
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(tbxKeyCodeGrid, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
