@@ -27,11 +27,6 @@ void fill_one(std::string& text, const char* name, const std::string& value) {
   }
 }
 
-std::string fill(std::string text, TextValues values) {
-  for (const auto& [name, value] : values) fill_one(text, name != nullptr ? name : "", value);
-  return text;
-}
-
 std::string two_digits(int v) {
   char buf[8];
   snprintf(buf, sizeof buf, "%02d", v);
@@ -39,6 +34,11 @@ std::string two_digits(int v) {
 }
 
 }  // namespace
+
+std::string pc_text_internal::fill(std::string text, TextValues values) {
+  for (const auto& [name, value] : values) fill_one(text, name != nullptr ? name : "", value);
+  return text;
+}
 
 const char* pc_text_plural_category(const char* rule, int count) {
   const long long a = count < 0 ? -static_cast<long long>(count) : count;
@@ -54,7 +54,7 @@ const char* pc_text_plural_category(const char* rule, int count) {
   return a == 1 ? "one" : "other";
 }
 
-std::string tx(const char* key, TextValues values) { return fill(pc_text(key), values); }
+std::string tx(const char* key, TextValues values) { return pc_text_internal::fill(pc_text(key), values); }
 
 extern "C" char* pc_text_format(char* out, size_t size, const char* key, ...) {
   std::string text = pc_text(key);
@@ -87,7 +87,7 @@ std::string tx_count(const char* key, int count, TextValues values) {
     text = pc_text(other.c_str());
   }
   fill_one(text, "n", std::to_string(count));
-  return fill(std::move(text), values);
+  return pc_text_internal::fill(std::move(text), values);
 }
 
 bool pc_text_format_is_24h(const char* format) {

@@ -22,18 +22,6 @@ namespace {
 std::mutex s_tables_mutex;
 std::map<std::string, Table, std::less<>> s_tables;
 
-std::string fill_pairs(std::string text, TextValues values) {
-  for (const auto& [name, value] : values) {
-    const std::string holder = std::string("{") + (name != nullptr ? name : "") + "}";
-    size_t at = 0;
-    while ((at = text.find(holder, at)) != std::string::npos) {
-      text.replace(at, holder.size(), value);
-      at += value.size();
-    }
-  }
-  return text;
-}
-
 bool document_key(std::string_view word) {
   if (word.empty() || word.find('.') == std::string_view::npos) return false;
   if (word[0] < 'a' || word[0] > 'z') return false;
@@ -64,7 +52,7 @@ extern "C" const char* pc_text_lang(const char* code, const char* key) {
 }
 
 std::string tx_lang(const char* code, const char* key, TextValues values) {
-  return fill_pairs(pc_text_lang(code, key), values);
+  return fill(pc_text_lang(code, key), values);
 }
 
 std::vector<std::pair<std::string, std::string>> pc_text_languages() {

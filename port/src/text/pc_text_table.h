@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "pc_text.h"
+
 namespace pc_text_internal {
 
 struct Hash {
@@ -40,5 +42,8 @@ const std::string* english(std::string_view key);
 
 // The plural rule's name of the chosen language.
 const std::string& plural_rule();
+
+// The text with each pair's placeholder "{name}" filled, pair by pair in the order given.
+std::string fill(std::string text, TextValues values);
 
 }  // namespace pc_text_internal
