@@ -8,6 +8,7 @@
 #include "msg/kx_msg_engine.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
+#include "menu/menu_draw.h"
 #include "menu/menu_sub.h"
 #include "menu/party_menu.h"
 #include "menu/window.h"
@@ -73,7 +74,8 @@ void menuVexlornDrawItem(WindowWork* window, WinSprite* sprite) {
   if (r == nullptr) return;
   const s16 id = sprite->itemId;
   const s32 slot = s32(windowGetParam(window, 1));
-  if (r->name[0] == 0) {
+  // The name is big-endian game text: a first character below 256 has a zero high byte.
+  if (r->name[0] == 0 && r->name[1] == 0) {
     if (in(id, {954, 955, 956, 957, 958, 959, 960, 961, 964, 969, 970, 971, 1349, 1350, 1351, 4768, 4769, 4770})) {
       set_color(sprite, 255);
       winSpriteSetDisp(sprite, 0);
@@ -111,8 +113,15 @@ void menuVexlornDrawItem(WindowWork* window, WinSprite* sprite) {
   if (in(id, {950, 951})) {
     winSpriteSetDisp(sprite, W().subState == 0 || W().subState == 2 ? 1 : 0);
   } else if (in(id, {952, 953, 963, 967, 968})) {
-    if (r->darkState == 0) winSpriteSetDisp(sprite, 0);
-    if (r->darkState == 1 || r->darkState == 2) winSpriteSetDisp(sprite, 1);
+    if (r->darkState == 0) {
+      winSpriteSetDisp(sprite, 0);
+    } else if (r->darkState == 1) {
+      winSpriteSetDisp(sprite, 1);
+    } else if (r->darkState == 2) {
+      // A creature that keeps its dark condition glints instead of showing the plain mark.
+      fn_8001DACC(window, sprite, f32(menuVexlornBlink) / 1000.0f);
+      winSpriteSetDisp(sprite, 0);
+    }
   } else if (in(id, {954, 971})) {
     if (r->conditionIcon != 0) windowDrawSprite2(0, 0, w, h, c, window, r->conditionIcon, 0);
   } else if (in(id, {955, 970})) {

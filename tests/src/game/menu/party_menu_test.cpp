@@ -192,3 +192,78 @@ TEST(PartyPane, TheHpBarPicksItsSpriteByFifthsAndHalvesAndRoundsItsWidthUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pane (menu 200) over one slot's summary, as the party window opens it.
+class PartyPaneDrawing : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    item(3620, 0x80, 0, 0);
+    menu(200, 1, 0, 0, 3620);
+    install();
+    memset(&partyMenuVexlornStatus[0], 0, sizeof partyMenuVexlornStatus[0]);
+  }
+  WindowWork* pane() {
+    menuOpenCustom(200, 0, nullptr, 0, 0, 2, kxtest::addr32(&partyMenuVexlornStatus[0]), 0u);
+    return windowSearchID(200);
+  }
+  void name(const std::u16string& text) {
+    const std::vector<uint16_t> units = game_text(text);
+    memcpy(partyMenuVexlornStatus[0].name, units.data(), units.size() * 2);
+  }
+};
+
+// A name is game text of 16-bit characters: one whose first character is below 256 (every
+// Latin letter) starts with a zero byte and is still a name.
+TEST_F(PartyPaneDrawing, APaneIsEmptyOnlyWhenItsNameHasNoFirstCharacter) {
+  struct Case {
+    const char* what;
+    std::u16string text;
+    bool shown;
+  } cases[] = {{"a Latin name", u"Ab", true}, {"a name above 255", u"\u30a2", true}, {"no name", u"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memset(partyMenuVexlornStatus[0].name, 0, sizeof partyMenuVexlornStatus[0].name);
+    name(c.text);
+    partyMenuVexlornStatus[0].sex = 2;  // no mark after the name
+    WindowWork* w = pane();
+    ASSERT_NE(w, nullptr);
+    printed().clear();
+    WinSprite label = item_sprite(961, 120, 16);
+    winSpriteSetDisp(&label, 1);
+    menuVexlornDrawItem(w, &label);
+    EXPECT_EQ(winSpriteGetDisp(&label) != 0, c.shown);
+    ASSERT_EQ(printed().size(), c.shown ? 1u : 0u);
+    if (c.shown) {
+      EXPECT_EQ(printed()[0].key, 231u);
+      EXPECT_EQ(printed()[0].slot55, kxtest::addr32(&partyMenuVexlornStatus[0]));
+    }
+  }
+}
+
+// The dark marks: hidden for an ordinary creature, shown for a dark one, and for one that
+// keeps its dark condition the glint takes the plain mark's place.
+TEST_F(PartyPaneDrawing, TheDarkMarksFollowTheDarkState) {
+  name(u"Ab");
+  partyMenuVexlornStatus[0].hp = 5;
+  partyMenuVexlornStatus[0].maxHp = 9;
+  struct Case {
+    uint8_t darkState, before, after;
+  } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {3, 0, 0}};
+  WindowWork* w = pane();
+  ASSERT_NE(w, nullptr);
+  for (int16_t id : {952, 953, 963, 967, 968}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "item " << id << ", dark state " << int(c.darkState));
+      partyMenuVexlornStatus[0].darkState = c.darkState;
+      WinSprite mark = item_sprite(id, 16, 16);
+      winSpriteSetDisp(&mark, c.before);
+      menuVexlornDrawItem(w, &mark);
+      EXPECT_EQ(winSpriteGetDisp(&mark) != 0, c.after != 0);
+    }
+  }
+}
+
+}  // namespace
