@@ -405,7 +405,7 @@ void menuFightDrawTargetCursor(WindowWork* w, WinSprite* sprite) {
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "75", menuFightMainCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "76", menuFightWazaCtrl);
 // The command windows' items name their handlers.
-VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "180 193 4568", menuFightDrawCmdMsg);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "180 193 4557 4568", menuFightDrawCmdMsg);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "194", menuFightDrawPP);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "195", menuFightDrawType);
 

@@ -525,6 +525,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4557 + 20), closure_fn32(&menuFightDrawCmdMsg));  // the secret top menu's header
   EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // a stand-in
   EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20),
             closure().unknown.at("kx_gamedata_menu_item+0x" + [] {
