@@ -45,10 +45,10 @@ constexpr u32 kSamePositionLimit = 256;
 // A damaged script can also loop between positions, or call itself through 0x41: a run
 // and the runs nested in it dispatch this many opcodes between them, and runs nest at
 // most this deep. Counted per run, a script that calls itself twice would double its
-// work at every level. The game's scripts stay far below both; the limit also bounds how
-// long a damaged script of the costliest opcodes (the random call weighs 354 moves) holds
-// the battle, about a second.
-constexpr u32 kRunDispatchLimit = 1u << 18;
+// work at every level. The game's scripts stay far below both (a move's run dispatches
+// tens to a few hundred opcodes); the limit also bounds how long a damaged script of the
+// costliest opcodes (the random call weighs 354 moves) holds the battle: a few frames.
+constexpr u32 kRunDispatchLimit = 1u << 16;
 constexpr u32 kNestingLimit = 64;
 constexpr u32 kConsoleBase = 0x80000000u;
 u32 sDepth = 0;

@@ -282,7 +282,7 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
       {"a script that calls itself", 1, {0x41, 0x80, 0x37, 0x80, 0x00, 0x3C},
        "[ws] script 0x80378000 would nest 65 runs deep; not run\n"},
       {"a loop between two positions", 1, {0x28, 0x80, 0x37, 0x80, 0x05, 0x28, 0x80, 0x37, 0x80, 0x00},
-       "[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n"},
+       "[ws] script 0x80378000 dispatched 65536 opcodes without ending; run ended\n"},
       {"a record outside memory", 1, {0xF8, 0x05, 0x80, 0x37, 0x90, 0x00, 0, 0, 0, 0, 0x00, 0x83, 0, 0, 0, 0,
                                       0x80, 0x37, 0x90, 0x08},
        "[ws] op 0xF8 at 0x80378000: record outside console memory; run ended\n"},
@@ -348,8 +348,8 @@ TEST_F(WsMove, NestedRunsShareOneDispatchLimit) {
   memcpy(reinterpret_cast<void*>(uintptr_t(kScript + 0x100)), b.data(), b.size());
   set_script(1, kScript);
   EXPECT_EQ(run_move(1),
-            "[ws] script 0x80378100 dispatched 262144 opcodes without ending; run ended\n"
-            "[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n");
+            "[ws] script 0x80378100 dispatched 65536 opcodes without ending; run ended\n"
+            "[ws] script 0x80378000 dispatched 65536 opcodes without ending; run ended\n");
   // A script that calls itself twice: the nesting it is refused is logged once, and the
   // runs end within the one limit.
   const std::vector<uint8_t> twice = {0x41, 0x80, 0x37, 0x80, 0x00, 0x41, 0x80, 0x37, 0x80, 0x00, 0x3C};
@@ -359,11 +359,11 @@ TEST_F(WsMove, NestedRunsShareOneDispatchLimit) {
   size_t nest = 0;
   for (size_t at = log.find("would nest"); at != std::string::npos; at = log.find("would nest", at + 1)) ++nest;
   EXPECT_EQ(nest, 1u);
-  EXPECT_NE(log.find("[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n"), std::string::npos);
+  EXPECT_NE(log.find("[ws] script 0x80378000 dispatched 65536 opcodes without ending; run ended\n"), std::string::npos);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 19) << "the nesting, sixteen nested endings, the rest left out, and A's own";
   // The next move has the whole limit again.
   set_script(1, kScript + 0x100);
-  EXPECT_EQ(run_move(1), "[ws] script 0x80378100 dispatched 262144 opcodes without ending; run ended\n");
+  EXPECT_EQ(run_move(1), "[ws] script 0x80378100 dispatched 65536 opcodes without ending; run ended\n");
 }
 
 // Asks about the page of 0xF4F4F4F4 are counted and refused; the rest go to the port.
@@ -394,7 +394,7 @@ TEST_F(WsMove, ARunCallingAFailingScriptAgainAndAgainAsksOnceAndLogsAFew) {
   for (int i = 0; i < 16; ++i)
     expected += "[ws] op 0x2E at 0x80378100: address 0xF4F4F4F4 outside console memory; run ended\n";
   expected += "[ws] more nested runs end in this run; their lines are left out\n";
-  expected += "[ws] script 0x80378000 dispatched 262144 opcodes without ending; run ended\n";
+  expected += "[ws] script 0x80378000 dispatched 65536 opcodes without ending; run ended\n";
   EXPECT_EQ(log, expected);
 }
 
