@@ -1,7 +1,7 @@
 // Fuzz target: the kanji tracer on pictures from a disc's font. The first two bytes give a
-// letter of up to 24 × 24 pixels (the game's kanji cells are 18 and 22; a larger letter
-// only makes each trace slower, up to a second at 32 × 32) and the third its scale (2 to
-// 8); the rest are its 4-bit pixels, zero where short. The traced shape and its reductions have their sizes, the
+// letter of up to 22 × 22 pixels (the game's kanji cells are 18 and 22; a larger letter
+// takes the same paths, only each trace is slower) and the third its scale (2 to 8); the
+// rest are its 4-bit pixels, zero where short. The traced shape and its reductions have their sizes, the
 // scores stay in their range, and fitting the shape into the letter's own box keeps the
 // letter's grid.
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "pc_kanji_trace.h"
 
 namespace {
-constexpr int kSide = 24;
+constexpr int kSide = 22;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

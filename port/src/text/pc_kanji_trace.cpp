@@ -156,16 +156,22 @@ void capsule(std::vector<uint8_t>& m, int mw, int mh, float ax, float ay, float 
     }
 }
 
-// `smooth` is the letter's field blurred for the step (see smoothed).
-std::vector<uint8_t> shape(const Glyph& g, const Img& smooth, float postPx, bool betweenOnly) {
+// The discs and capsules of a step: ink strokes, and the paper's gaps kept open.
+struct Strokes {
+  std::vector<uint8_t> ink, gap;
+};
+
+Strokes paint(const Glyph& g, bool betweenOnly) {
   const int mw = KU * g.W, mh = KU * g.H;
-  std::vector<uint8_t> inkMask(static_cast<size_t>(mw) * static_cast<size_t>(mh), 0), gapMask(inkMask.size(), 0);
+  Strokes out;
+  out.ink.assign(static_cast<size_t>(mw) * static_cast<size_t>(mh), 0);
+  out.gap.assign(out.ink.size(), 0);
   const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
   for (int y = 0; y < g.H; ++y)
     for (int x = 0; x < g.W; ++x) {
       const bool paper = g.B[ix(x, y, g.W)] == 0;
       if (paper && betweenOnly && !between(g, x, y)) continue;
-      std::vector<uint8_t>& m = paper ? gapMask : inkMask;
+      std::vector<uint8_t>& m = paper ? out.gap : out.ink;
       const float r = rad(g, x, y);
       float cx, cy;
       centre(g, x, y, cx, cy);
@@ -184,11 +190,18 @@ std::vector<uint8_t> shape(const Glyph& g, const Img& smooth, float postPx, bool
         capsule(m, mw, mh, cx, cy, qcx, qcy, static_cast<float>(lw) / 2.0f);
       }
     }
-  std::vector<uint8_t> value(inkMask.size());
+  return out;
+}
+
+// The strokes over `smooth` (the letter's field blurred for the step, see smoothed), cut at
+// the level that keeps as much ink as the letter has.
+std::vector<uint8_t> threshold(const Glyph& g, const Strokes& st, const Img& smooth) {
+  const int mw = KU * g.W, mh = KU * g.H;
+  std::vector<uint8_t> value(st.ink.size());
   for (size_t i = 0; i < value.size(); ++i) {
-    if (gapMask[i])
+    if (st.gap[i])
       value[i] = 0;
-    else if (inkMask[i])
+    else if (st.ink[i])
       value[i] = 255;
     else
       value[i] = static_cast<uint8_t>(std::clamp(std::lround(smooth.v[i]), 0L, 255L));
@@ -201,29 +214,37 @@ std::vector<uint8_t> shape(const Glyph& g, const Img& smooth, float postPx, bool
   K = K / 255.0f * 256.0f;
   long hist[256] = {};
   for (int i = 0; i < mh; ++i)
-    for (int j = 0; j < mw; ++j)
-      if (!gapped(j / KU, i / KU)) ++hist[value[ix(j, i, mw)]];
-  int threshold = 128;
+    for (int x = 0; x < g.W; ++x) {
+      if (gapped(x, i / KU)) continue;
+      const uint8_t* row = &value[ix(x * KU, i, mw)];
+      for (int j = 0; j < KU; ++j) ++hist[row[j]];
+    }
+  int level = 128;
   long sum = 0;
   for (int t = 255; t >= 1; --t) {
     sum += hist[t];
     if (static_cast<float>(sum) >= K) {
-      threshold = t;
+      level = t;
       break;
     }
   }
   std::vector<uint8_t> bin(value.size());
-  for (size_t i = 0; i < bin.size(); ++i) bin[i] = value[i] >= threshold ? 1 : 0;
-  if (postPx > 0.0f) {
-    Img b;
-    b.w = mw;
-    b.h = mh;
-    b.v.resize(bin.size());
-    for (size_t i = 0; i < bin.size(); ++i) b.v[i] = bin[i] ? 255.0f : 0.0f;
-    const Img blurred = pil_blur(b, KU * postPx);
-    for (size_t i = 0; i < bin.size(); ++i)
-      bin[i] = (!gapMask[i] && (inkMask[i] ? 255.0f : blurred.v[i]) >= 128.0f) ? 1 : 0;
-  }
+  for (size_t i = 0; i < bin.size(); ++i) bin[i] = value[i] >= level ? 1 : 0;
+  return bin;
+}
+
+// The cut shape's edges softened by a blur of `postPx` pixels of the letter and cut again,
+// the strokes kept as they are.
+std::vector<uint8_t> soften(const Glyph& g, const Strokes& st, std::vector<uint8_t> bin, float postPx) {
+  if (postPx <= 0.0f) return bin;
+  Img b;
+  b.w = KU * g.W;
+  b.h = KU * g.H;
+  b.v.resize(bin.size());
+  for (size_t i = 0; i < bin.size(); ++i) b.v[i] = bin[i] ? 255.0f : 0.0f;
+  const Img blurred = pil_blur(b, KU * postPx);
+  for (size_t i = 0; i < bin.size(); ++i)
+    bin[i] = (!st.gap[i] && (st.ink[i] ? 255.0f : blurred.v[i]) >= 128.0f) ? 1 : 0;
   return bin;
 }
 
@@ -237,9 +258,11 @@ void box_line(const float* in, float* out, int n, int stride, float r, std::vect
   const float div = 2.0f * r + 1.0f;
   const int pad = std::abs(ri) + 1;
   line.resize(static_cast<size_t>(n) + 2 * static_cast<size_t>(pad));
-  for (int i = -pad; i < n + pad; ++i)
-    line[static_cast<size_t>(i + pad)] = in[static_cast<ptrdiff_t>(std::clamp(i, 0, n - 1)) * stride];
-  const float* at = line.data() + pad;
+  float* const to = line.data() + pad;
+  std::fill(line.data(), to, in[0]);
+  for (int i = 0; i < n; ++i) to[i] = in[static_cast<ptrdiff_t>(i) * stride];
+  std::fill(to + n, to + n + pad, in[static_cast<ptrdiff_t>(n - 1) * stride]);
+  const float* at = to;
   float sum = 0.0f;
   for (int i = -ri; i <= ri; ++i) sum += at[i];
   for (int x = 0; x < n; ++x) {
@@ -470,7 +493,7 @@ std::pair<int, int> intended(Glyph& g) {
 }
 
 Img pil_blur(const Img& s, float sigma) {
-  if (sigma <= 0.0f) return s;
+  if (sigma <= 0.0f || s.w <= 0 || s.h <= 0) return s;
   const float s2 = sigma * sigma / 3.0f;
   const float l = std::floor((std::sqrt(12.0f * s2 + 1.0f) - 1.0f) / 2.0f);
   const float r = l + (2.0f * l + 1.0f) * (l * (l + 1.0f) - 3.0f * s2) / (6.0f * (s2 - (l + 1.0f) * (l + 1.0f)));
@@ -518,8 +541,24 @@ Shape16 trace16(int w, int h, const std::vector<uint8_t>& px4) {
   blurs.reserve(sizeof kSteps / sizeof kSteps[0]);
   std::vector<uint8_t> bin;
   for (int round = 0; round < 2; ++round) {
+    // Steps that paint alike share their strokes, and steps that also blur alike share the
+    // cut before its softening: the steps differ mostly in the softening.
+    Strokes strokes[2];
+    bool painted[2] = {false, false};
+    std::vector<uint8_t> cut;
+    int cutOf = -1;
     for (int i = 0; i < 5; ++i) {
-      bin = shape(g, smoothed(kSteps[i].blur), kSteps[i].post, kSteps[i].betweenOnly);
+      const Step& step = kSteps[i];
+      const int kind = step.betweenOnly ? 1 : 0;
+      if (!painted[kind]) {
+        strokes[kind] = paint(g, step.betweenOnly);
+        painted[kind] = true;
+      }
+      if (cutOf < 0 || kSteps[cutOf].betweenOnly != step.betweenOnly || kSteps[cutOf].blur != step.blur) {
+        cut = threshold(g, strokes[kind], smoothed(step.blur));
+        cutOf = i;
+      }
+      bin = soften(g, strokes[kind], cut, step.post);
       int w4 = 0, h4 = 0;
       const std::vector<float> cov4 = shrink(bin, mw, mh, 4, w4, h4);
       std::vector<uint8_t> ink4(cov4.size());
