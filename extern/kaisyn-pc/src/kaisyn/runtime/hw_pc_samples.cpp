@@ -1,8 +1,6 @@
 // The registry of the installed groups' sample directories and the use counts of their
 // samples. A sample is loaded into sample memory on its first reference, and only while
-// its group's upload is open. A group pushed without its sample data, while an upload
-// callback is installed, streams them: each sample is read through the callback at its
-// offset in the group's sample file.
+// its group's upload is open.
 #include "hw_pc_internal.h"
 
 namespace {
@@ -10,8 +8,7 @@ struct SDIR_TAB {
   SDIR_DATA* data;
   u8* base;
   u16 numSmp;
-  u8 streamed;
-  u8 res;
+  u16 res;
 };
 
 constexpr u32 kMaxDirectories = 128;
@@ -52,7 +49,6 @@ BOOL dataInsertSDir(SDIR_DATA* sdir, void* smp_data) {
   for (u32 i = 0; i < directoryCount; ++i) {
     if (directories[i].data == sdir) {
       directories[i].base = static_cast<u8*>(smp_data);
-      directories[i].streamed = smp_data == nullptr && hwSampleUploadStreams() ? 1 : 0;
       uploading = &directories[i];
       return TRUE;
     }
@@ -66,17 +62,13 @@ BOOL dataInsertSDir(SDIR_DATA* sdir, void* smp_data) {
     sdir[i].addr = nullptr;
     sdir[i].ref_cnt = 0;
   }
-  const u8 streamed = smp_data == nullptr && hwSampleUploadStreams() ? 1 : 0;
-  directories[directoryCount] = SDIR_TAB{sdir, static_cast<u8*>(smp_data), static_cast<u16>(n), streamed, 0};
+  directories[directoryCount] = SDIR_TAB{sdir, static_cast<u8*>(smp_data), static_cast<u16>(n), 0};
   uploading = &directories[directoryCount++];
   return TRUE;
 }
 
 void salPCFinishSampleUpload(void) {
-  if (uploading != nullptr) {
-    uploading->base = nullptr;
-    uploading->streamed = 0;
-  }
+  if (uploading != nullptr) uploading->base = nullptr;
   uploading = nullptr;
 }
 
@@ -105,11 +97,10 @@ BOOL dataAddSampleReference(u16 sid) {
     ++e->ref_cnt;
     return TRUE;
   }
-  if (uploading == nullptr || (uploading->base == nullptr && uploading->streamed == 0)) return FALSE;
+  if (uploading == nullptr || uploading->base == nullptr) return FALSE;
   e = find_in(*uploading, sid);
   if (e == nullptr) return FALSE;
-  // A streamed sample's address is its offset in the group's file, which the upload reads.
-  e->addr = uploading->streamed != 0 ? reinterpret_cast<u8*>(uintptr_t(e->offset)) : uploading->base + e->offset;
+  e->addr = uploading->base + e->offset;
   hwSaveSample(&e->header, &e->addr);
   if (e->addr == nullptr) return FALSE;
   e->ref_cnt = 1;
