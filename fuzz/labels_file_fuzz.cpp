@@ -1,13 +1,15 @@
 // Fuzz target: labels.txt, the disc labels' file that users and modders edit by hand. The
 // input is the file; it is loaded in a labels folder of the target's own that holds two
 // pictures, written back and loaded again. Every listed picture must be a plain name of a
-// file in the folder, and what was listed must survive the round trip unchanged.
+// file in the folder, and what was listed must survive the round trip unchanged; each
+// listed place, whatever numbers the file gave it, must compose a picture on the disc.
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "disc_label.h"
 #include "fuzz_scratch.h"
@@ -41,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!disc_label::plain_name(e.file) || !std::filesystem::is_regular_file(dir + e.file)) std::abort();
   }
   (void)disc_label::wearing("brekkaton");
+  for (size_t i = 0; i < first.size() && i < 4; ++i) {
+    static const disc_label::Rgba pic{8, 8, std::vector<uint8_t>(8 * 8 * 4, 200)};
+    static const disc_label::Rgba frame{24, 24, std::vector<uint8_t>(24 * 24 * 4, 0)};
+    disc_label::Rgba out;
+    disc_label::compose_picture(pic, first[i].place, frame, out);
+    if (out.w != 24 || out.px.size() != frame.px.size()) std::abort();
+  }
   if (!disc_label::save()) std::abort();
   disc_label::load();
   const auto& again = disc_label::entries();

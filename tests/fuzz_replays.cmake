@@ -632,7 +632,7 @@ vask_fuzz_replay(waza_viewer_switches_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/
 
 # The disc labels' file and pictures.
 set(vask_label_replay_sources ${PROJECT_SOURCE_DIR}/port/src/hub/label_store.cpp
-    ${PROJECT_SOURCE_DIR}/port/src/hub/label_picture.cpp)
+    ${PROJECT_SOURCE_DIR}/port/src/hub/label_picture.cpp ${PROJECT_SOURCE_DIR}/port/src/hub/label_compose.cpp)
 vask_fuzz_replay(labels_file_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal)
 vask_fuzz_replay(label_decode_fuzz NO_PIE SOURCES ${vask_label_replay_sources} LIBS vask_port_internal
                  SEEDS vask_fuzz_seeds/label_decode MUTATIONS 2000)

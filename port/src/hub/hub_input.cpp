@@ -309,6 +309,8 @@ EventResult on_event(const InputEvent& event) {
 }
 
 void on_press(const vask::ui::UiEvent& event) {
+  // The label page has the pointer to itself: PLAY behind it neither lifts nor plays.
+  if (s_labels) return;
   if (event.type == "mousedown" && hub_saves_is_open()) hub_saves_name_press();
   if (event.type == "mousedown" && inside(event.target, "play")) {
     hitch(true);

@@ -182,6 +182,14 @@ float fill_scale(const Rgba& pic) { return 408.0f / float(std::max(1, std::min(p
 float scale(const Rgba& pic, const Place& place) { return std::pow(4.0f, place.zoom / 100.0f) * fill_scale(pic); }
 
 void clamp(const Rgba& pic, Place& place) {
+  // labels.txt is edited by hand and its reader takes "nan" and "inf" as numbers: what is
+  // no number sits at zero, an endless offset or zoom at its limit, and an endless turn,
+  // which no remainder brings into one turn, at no turn. A NaN left here would reach the
+  // sampler as a pixel index.
+  if (std::isnan(place.zoom)) place.zoom = 0;
+  if (std::isnan(place.x)) place.x = 0;
+  if (std::isnan(place.y)) place.y = 0;
+  if (!std::isfinite(place.rot)) place.rot = 0;
   place.zoom = std::clamp(place.zoom, -100.0f, 100.0f);
   place.rot = std::fmod(540.0f + place.rot, 360.0f) - 180.0f;
   const double s = scale(pic, place);

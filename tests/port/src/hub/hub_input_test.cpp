@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "hub_labels.h"
 #include "hub_page_fixture.h"
 #include "pc_hub.h"
 #include "hub_text.h"
@@ -102,6 +103,14 @@ TEST_F(HubFull, PlayHeldAndReleasedPlaysAndAPressReleasedElsewhereDoesNot) {
   EXPECT_FALSE(hub::s_hitch);
   EXPECT_FALSE(doc.element_by_id("body")->has_class("hitched"));
   EXPECT_FALSE(hub::s_play);
+  // Behind the open label page a press on PLAY holds nothing.
+  ASSERT_EQ(pc_hub_open_labels(), 1);
+  ui.inject("mousedown", play, 600, 630);
+  EXPECT_FALSE(hub::s_hitch);
+  EXPECT_FALSE(doc.element_by_id("body")->has_class("hitched"));
+  ui.inject("mouseup", play, 600, 630);
+  hub::labels::close_labels();
+  ASSERT_FALSE(hub::s_labels);
   // Enter on PLAY: the press holds, a repeat does nothing more, the release plays.
   EXPECT_EQ(hub::on_event(key(SDLK_RETURN, true)), EventResult::Consume);
   EXPECT_EQ(hub::on_event(key(SDLK_RETURN, true, true)), EventResult::Consume);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <SDL3/SDL_surface.h>
@@ -312,6 +313,41 @@ TEST(LabelPlace, FitZoomAndClamp) {
   disc_label::clamp(pic, p);
   EXPECT_NEAR(p.x, 357, 0.01);
   EXPECT_NEAR(p.y, -561, 0.01);
+}
+
+// labels.txt may say "nan" or "inf" for a number: the place still lands on the disc, and
+// the picture composes as it would at that place instead of sampling at no pixel.
+TEST(LabelPlace, NumbersThatAreNoNumberLandOnTheDisc) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  disc_label::Rgba pic;
+  pic.w = pic.h = 408;
+  pic.px.assign(size_t(408) * 408 * 4, 200);
+  const struct {
+    disc_label::Place in, out;
+  } cases[] = {
+      {{nan, 0, 0, 0}, {0, 0, 0, 0}},        {{0, nan, nan, 0}, {0, 0, 0, 0}},
+      {{0, 0, 0, nan}, {0, 0, 0, 0}},        {{0, 0, 0, inf}, {0, 0, 0, 0}},
+      {{0, 0, 0, -inf}, {0, 0, 0, 0}},       {{inf, 0, 0, 0}, {100, 0, 0, 0}},
+      {{-inf, 0, 0, 0}, {-100, 0, 0, 0}},    {{0, inf, -inf, 0}, {0, 357, -357, 0}},
+  };
+  const disc_label::Rgba frame = [] {
+    disc_label::Rgba f;
+    f.w = f.h = 64;
+    f.px.assign(size_t(64) * 64 * 4, 0);
+    return f;
+  }();
+  for (const auto& c : cases) {
+    disc_label::Place p = c.in;
+    disc_label::clamp(pic, p);
+    EXPECT_NEAR(p.zoom, c.out.zoom, 1e-3) << c.in.zoom;
+    EXPECT_NEAR(p.x, c.out.x, 1e-3) << c.in.x;
+    EXPECT_NEAR(p.y, c.out.y, 1e-3) << c.in.y;
+    EXPECT_NEAR(p.rot, c.out.rot, 1e-3) << c.in.rot;
+    disc_label::Rgba got, want;
+    disc_label::compose_picture(pic, c.in, frame, got);
+    disc_label::compose_picture(pic, c.out, frame, want);
+    EXPECT_EQ(got.px, want.px) << c.in.zoom << " " << c.in.x << " " << c.in.y << " " << c.in.rot;
+  }
 }
 
 disc_label::Rgba lp_clear_frame(int side) {
