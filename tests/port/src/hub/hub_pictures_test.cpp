@@ -79,4 +79,34 @@ TEST_F(HubPage, AfterFiftyWindowSizesOnlyTheLiveElementsPicturesStayCached) {
   for (const std::string& call : ui.calls) EXPECT_EQ(call.find("decorator"), std::string::npos) << call;
 }
 
+// The current-save card is a rounded box with an outline, its colours by the theme and by
+// whether the pointer rests on it or presses it.
+TEST_F(HubPage, TheSaveCardsBoxFollowsTheThemeAndThePointer) {
+  ASSERT_TRUE(hub::setup());
+  hub::s_no_disc = false;
+  ui.ratio = 2;
+  ui.geometry["cur"] = {40, 300, 300, 90};
+  ui.document().layout_now();
+  auto& card = static_cast<vask::ui::RmlElement&>(element("cur"));
+  const struct {
+    bool light, hovered, pressed;
+    const char* colours;
+  } cases[] = {
+      {false, false, false, "161a18x262b28"}, {false, true, false, "1b201dx3a433e"},
+      {false, true, true, "141816x3a433e"},   {true, false, false, "ffffffxd5dcd4"},
+      {true, true, false, "f6f8f5xb8c2b6"},   {true, true, true, "eef1edxb8c2b6"},
+  };
+  for (const auto& c : cases) {
+    element("body").set_class("light", c.light);
+    ui.document().set_hovered(c.hovered ? &card : nullptr);
+    ui.document().set_active(c.pressed ? &card : nullptr);
+    hub::update_rings();
+    EXPECT_EQ(card.attribute("data-ring").value_or(""),
+              std::string("image(hubbox://300x90x3000x200x") + c.colours + ") border-box")
+        << c.light << c.hovered << c.pressed;
+  }
+  ui.document().set_hovered(nullptr);
+  ui.document().set_active(nullptr);
+}
+
 }  // namespace
