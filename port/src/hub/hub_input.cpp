@@ -221,8 +221,10 @@ EventResult on_event(const InputEvent& event) {
   if (s_play) return EventResult::Consume;
   if (pc_settings_overlay_is_open()) return EventResult::Pass;
   if (pick_is_open()) return pick_event(event);
-  if (hub_saves_is_open() && !s_report) return hub_saves_event(event);
+  // A picture dropped while the Saves page is open opens the label page over it, which
+  // then takes the input; a report opened before the label page keeps its own.
   if (s_labels && !s_report) return labels::labels_event(event);
+  if (hub_saves_is_open() && !s_report) return hub_saves_event(event);
   if (hub_lang_look_is_open() && !s_report) return hub_lang_look_event(event);
   if (s_upd_panel) {
     if (const KeyChanged* k = event.payload.get_if<KeyChanged>()) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "doredo/png.hpp"
+#include "hub_internal.h"
 #include "hub_page_fixture.h"
 #include "hub_pages.h"
 #include "hub_text.h"
@@ -135,6 +137,25 @@ TEST_F(HubSavesPage, ThreeSlotsGiveTheirRowsAndChoosingOneMakesItCurrent) {
   hub_saves_open();
   hub_saves_event(saves_key_event(SDLK_ESCAPE));
   EXPECT_FALSE(hub_saves_is_open());
+}
+
+// A picture dropped on the window while the Saves page is open opens the label page with
+// it as a draft, and the keys then go to the label page: Escape asks about the draft.
+TEST_F(HubSavesPage, APictureDroppedOverTheSavesPageTakesTheKeys) {
+  three_slots();
+  hub::s_no_disc = false;
+  hub_saves_open();
+  ASSERT_TRUE(hub_saves_is_open());
+  std::vector<uint8_t> png;
+  const std::vector<uint8_t> px(size_t(16) * 16 * 4, 200);
+  ASSERT_TRUE(doredo::png::encode_rgba(px.data(), 16, 16, png));
+  const fs::path picture = put(outside / "Sky.png", png);
+  hub::drop_file(picture.string());
+  ASSERT_TRUE(hub::s_labels);
+  ASSERT_EQ(hub::s_wear, "draft");
+  EXPECT_EQ(hub::on_event(saves_key_event(SDLK_ESCAPE)), EventResult::Consume);
+  EXPECT_TRUE(body("lleaving"));
+  EXPECT_TRUE(hub_saves_is_open());
 }
 
 TEST_F(HubSavesPage, ADroppedSaveBecomesASlotAndOtherFilesAreNoSaves) {
