@@ -161,7 +161,8 @@ void update_rings() {
     const bool pressed = cur->active(), hovered = cur->hovered();
     const uint32_t fill = light ? (pressed ? 0xEEF1ED : hovered ? 0xF6F8F5 : 0xFFFFFF)
                                 : (pressed ? 0x141816 : hovered ? 0x1B201D : 0x161A18);
-    const uint32_t outline = light ? (pressed || hovered ? 0xB8C2B6 : 0xD5DCD4) : (pressed || hovered ? 0x3A433E : 0x262B28);
+    const bool lit = pressed || hovered;
+    const uint32_t outline = light ? (lit ? 0xB8C2B6 : 0xD5DCD4) : (lit ? 0x3A433E : 0x262B28);
     smooth_box(cur, dp, 15, 1, fill, outline);
   }
   smooth_box(s_doc->element_by_id("playa"), dp, 16.5f, 0, 0x2E7D3A, 0x2E7D3A);
