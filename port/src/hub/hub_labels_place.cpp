@@ -413,7 +413,11 @@ void edit_refresh() {
 }
 
 void zoom_knob() {
-  const float z = is_editable(s_wear) ? (100 + place_of(s_wear).zoom) / 2 : 50;
+  // The knob shows the zoom the picture is drawn at: a hand-edited labels.txt may hold one
+  // beyond the track, or none that is a number.
+  disc_label::Place shown = place_of(s_wear);
+  disc_label::clamp(s_page.work, shown);
+  const float z = is_editable(s_wear) ? (100 + shown.zoom) / 2 : 50;
   char text[32];
   snprintf(text, sizeof text, "%.2f%%", double(z));
   if (s_doc == nullptr) return;

@@ -575,6 +575,26 @@ TEST_F(HubLabels, TheEditorPictureIsTheComposedLabelUnderANewAddress) {
   EXPECT_EQ(element("lzoomknob").property("left").value_or(""), "25.00%");
 }
 
+// A zoom that labels.txt gives beyond the track, or as no number, puts the knob where the
+// picture is drawn: at the track's end, or in its middle.
+TEST_F(HubLabels, TheZoomKnobShowsTheZoomThePictureIsDrawnAt) {
+  picture("a.png", 64, 0);
+  const struct {
+    const char* zoom;
+    const char* knob;
+  } cases[] = {{"nan", "50.00%"}, {"300", "100.00%"}, {"-250", "0.00%"}, {"-inf", "0.00%"}, {"40", "70.00%"}};
+  for (const auto& c : cases) {
+    std::ofstream(fs::path(disc_label::folder()) / "labels.txt")
+        << "wear brekkaton picture:a.png\npicture " << c.zoom << " 0 0 1 a.png\n";
+    open();
+    ASSERT_EQ(hub::s_wear, "picture:a.png");
+    frame();
+    EXPECT_EQ(element("lzoomknob").property("left").value_or(""), c.knob) << c.zoom;
+    EXPECT_EQ(element("lzoomfill").property("width").value_or(""), c.knob) << c.zoom;
+    lb::close_labels();
+  }
+}
+
 TEST_F(HubLabels, TheTestEntriesOpenThePageWithAPictureAndPlaceIt) {
   const fs::path sky = put(outside / "sky.png", lb_png(64, 64, 50));
   env.set("VASK_HUB_TEST_LABEL", sky.c_str());
