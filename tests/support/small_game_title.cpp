@@ -244,7 +244,7 @@ void add_top_menu_menus(Game& g) {
   be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
   for (int i = 0; i < 4; ++i) {
     item(g, kRows[i], kSelectable, 0, i < 3 ? kRows[i + 1] : kChoiceCopy);
-    const TextBox below{kNewGameBox.x, kNewGameBox.y + 24 * (i + 1), kNewGameBox.w, kNewGameBox.h};
+    const TextBox below{kNewGameBox.x, static_cast<int16_t>(kNewGameBox.y + 24 * (i + 1)), kNewGameBox.w, kNewGameBox.h};
     print_in(g.pieces.back(), below, kMsgTopRows + uint32_t(i));
     be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
   }
