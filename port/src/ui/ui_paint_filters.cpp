@@ -267,6 +267,206 @@ bool gradient_angle(std::string_view w, float& degrees) {
   }
   return false;
 }
+
+constexpr float kPi = 3.14159265f;
+
+// The gradients a decorator can name: 0 linear, 1 radial, 2 conic, each once or repeated.
+struct GradientName {
+  std::string_view name;
+  uint32_t shape;
+  bool repeating;
+};
+
+const GradientName* gradient_name(std::string_view name) {
+  static constexpr GradientName kNames[] = {
+      {"linear-gradient", 0, false}, {"repeating-linear-gradient", 0, true},
+      {"radial-gradient", 1, false}, {"repeating-radial-gradient", 1, true},
+      {"conic-gradient", 2, false},  {"repeating-conic-gradient", 2, true},
+  };
+  for (const GradientName& k : kNames) {
+    if (k.name == name) return &k;
+  }
+  return nullptr;
+}
+
+// Stops a gradient may list; the renderer draws the first of them, but the places of
+// those are shared out over all.
+constexpr size_t kMaxGradientParts = 64;
+
+// An angle in degrees or radians, in radians.
+bool angle_radians(std::string_view w, float& out) {
+  static constexpr struct {
+    const char* unit;
+    float per_radian;
+  } kUnits[] = {{"deg", 180 / kPi}, {"rad", 1}};
+  for (const auto& u : kUnits) {
+    const std::string_view unit = u.unit;
+    if (w.size() <= unit.size() || w.substr(w.size() - unit.size()) != unit) continue;
+    Length l;
+    if (!parse_length(w.substr(0, w.size() - unit.size()), l) || l.unit != Unit::Number) return false;
+    out = l.value / u.per_radian;
+    return std::isfinite(out);
+  }
+  return false;
+}
+
+// One coordinate of a place in the box: a keyword of that axis, a share of its side or a
+// length from its near edge.
+bool box_coordinate(std::string_view w, float from, float side, bool horizontal, float& out) {
+  const std::string_view near = horizontal ? "left" : "top", far = horizontal ? "right" : "bottom";
+  if (w == near) out = from;
+  else if (w == far) out = from + side;
+  else if (w == "center") out = from + side / 2;
+  else {
+    Length l;
+    if (!parse_length(w, l)) return false;
+    if (l.unit == Unit::Percent) out = from + side * l.value / 100;
+    else if (l.unit == Unit::Px || (l.unit == Unit::Number && l.value == 0)) out = from + l.value;
+    else return false;
+  }
+  return std::isfinite(out);
+}
+
+// The words after "at": one or two, the horizontal first unless a keyword says otherwise.
+bool gradient_position(const Words& w, size_t first, const UiRect& box, float out[2]) {
+  const size_t n = w.size() - first;
+  if (n == 0 || n > 2) return false;
+  std::string_view x = w[first], y = n == 2 ? w[first + 1] : std::string_view("center");
+  if (n == 1 && (x == "top" || x == "bottom")) std::swap(x, y);
+  if (n == 2 && (x == "top" || x == "bottom" || y == "left" || y == "right")) std::swap(x, y);
+  return box_coordinate(x, box.left, box.width, true, out[0]) && box_coordinate(y, box.top, box.height, false, out[1]);
+}
+
+// A radial gradient's shape, size and centre ("circle 40px at 25% 50%", "ellipse
+// closest-side"; by default an ellipse reaching the farthest corner, about the box's
+// centre) into the command's centre and radii. False when the words are not such a text.
+bool radial_shape(const Words& w, const UiRect& box, rml::UiCommand& g) {
+  enum Size { ClosestSide, FarthestSide, ClosestCorner, FarthestCorner, Given };
+  bool circle = false, ellipse = false;
+  int size = -1;
+  Length given[2];
+  size_t count = 0, i = 0;
+  for (; i < w.size() && w[i] != "at"; ++i) {
+    const std::string_view word = w[i];
+    Length l;
+    if (word == "circle" && !circle && !ellipse) circle = true;
+    else if (word == "ellipse" && !circle && !ellipse) ellipse = true;
+    else if (size < 0 && word == "closest-side") size = ClosestSide;
+    else if (size < 0 && word == "farthest-side") size = FarthestSide;
+    else if (size < 0 && word == "closest-corner") size = ClosestCorner;
+    else if (size < 0 && word == "farthest-corner") size = FarthestCorner;
+    else if ((size < 0 || (size == Given && count < 2)) && parse_length(word, l) &&
+             (l.unit == Unit::Px || l.unit == Unit::Percent || (l.unit == Unit::Number && l.value == 0)) &&
+             l.value >= 0) {
+      size = Given;
+      given[count++] = l;
+    } else {
+      return false;
+    }
+  }
+  float centre[2] = {box.left + box.width / 2, box.top + box.height / 2};
+  if (i < w.size() && !gradient_position(w, i + 1, box, centre)) return false;
+  if (!circle && !ellipse) circle = size == Given && count == 1;
+  if (circle && size == Given && (count != 1 || given[0].unit == Unit::Percent)) return false;
+  if (!circle && size == Given && count != 2) return false;
+  const float dx[2] = {std::fabs(centre[0] - box.left), std::fabs(box.left + box.width - centre[0])};
+  const float dy[2] = {std::fabs(centre[1] - box.top), std::fabs(box.top + box.height - centre[1])};
+  const float near[2] = {std::min(dx[0], dx[1]), std::min(dy[0], dy[1])};
+  const float far[2] = {std::max(dx[0], dx[1]), std::max(dy[0], dy[1])};
+  float radius[2] = {0, 0};
+  switch (size) {
+  case ClosestSide:
+    radius[0] = near[0], radius[1] = near[1];
+    if (circle) radius[0] = radius[1] = std::min(near[0], near[1]);
+    break;
+  case FarthestSide:
+    radius[0] = far[0], radius[1] = far[1];
+    if (circle) radius[0] = radius[1] = std::max(far[0], far[1]);
+    break;
+  case ClosestCorner:
+    // An ellipse keeps the sides' proportion and passes through the corner.
+    radius[0] = near[0] * std::sqrt(2.0f), radius[1] = near[1] * std::sqrt(2.0f);
+    if (circle) radius[0] = radius[1] = std::hypot(near[0], near[1]);
+    break;
+  case Given:
+    for (size_t k = 0; k < 2; ++k) {
+      const Length& l = given[circle ? 0 : k];
+      radius[k] = l.unit == Unit::Percent ? l.value / 100 * (k == 0 ? box.width : box.height) : l.value;
+    }
+    break;
+  default:
+    radius[0] = far[0] * std::sqrt(2.0f), radius[1] = far[1] * std::sqrt(2.0f);
+    if (circle) radius[0] = radius[1] = std::hypot(far[0], far[1]);
+    break;
+  }
+  // The shader divides by the radii: one of no size is drawn as its last colour.
+  constexpr float kLeast = 1.0f / 256;
+  for (float& r : radius) r = std::isfinite(r) ? std::max(r, kLeast) : kLeast;
+  g.a[0] = centre[0], g.a[1] = centre[1];
+  g.b[0] = radius[0], g.b[1] = radius[1];
+  return true;
+}
+
+// A conic gradient's start ("from 90deg at 25% 50%"; by default up, about the box's
+// centre) into the command's centre and angle. False when the words are not such a text.
+bool conic_start(const Words& w, const UiRect& box, rml::UiCommand& g) {
+  float angle = 0;
+  float centre[2] = {box.left + box.width / 2, box.top + box.height / 2};
+  size_t i = 0;
+  if (i < w.size() && w[i] == "from") {
+    if (i + 1 >= w.size() || !angle_radians(w[i + 1], angle)) return false;
+    i += 2;
+  }
+  if (i < w.size() && w[i] == "at") {
+    if (!gradient_position(w, i + 1, box, centre)) return false;
+    i = w.size();
+  }
+  if (i != w.size()) return false;
+  g.a[0] = centre[0], g.a[1] = centre[1];
+  g.angle = angle;
+  return true;
+}
+
+// The colour stops: each a colour and perhaps its place, a share or a length of `span`
+// (or, around a conic gradient, an angle). The colours premultiplied, faded with the
+// element; the first the renderer takes are kept.
+bool read_stops(const std::vector<std::string_view>& parts, float span, bool around, float alpha, rml::UiCommand& g) {
+  std::vector<float> at(parts.size(), -1);
+  const size_t kept = std::min<size_t>(parts.size(), rml::MaxCommandStops);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Words w = words(parts[i]);
+    StyleColour colour;
+    if (w.empty() || w.size() > 2 || !parse_colour(w[0], colour)) return false;
+    if (w.size() == 2) {
+      Length l;
+      float turn = 0;
+      if (around && angle_radians(w[1], turn)) at[i] = turn / (2 * kPi);
+      else if (!parse_length(w[1], l)) return false;
+      else if (l.unit == Unit::Percent) at[i] = l.value / 100;
+      else if (l.unit == Unit::Number && l.value == 0) at[i] = 0;
+      else if (l.unit == Unit::Px && !around && span > 0) at[i] = l.value / span;
+      else return false;
+    }
+    if (i >= kept) continue;
+    const float o = std::clamp(alpha, 0.0f, 1.0f) * float(colour.a) / 255;
+    g.stops[i].colour = rml::Colour{uint8_t(colour.r * o), uint8_t(colour.g * o), uint8_t(colour.b * o),
+                                    uint8_t(std::lround(o * 255))};
+  }
+  // Stops without a place share the room between their neighbours; places never go back.
+  if (at.front() < 0) at.front() = 0;
+  if (at.back() < 0) at.back() = 1;
+  for (size_t i = 1; i < at.size(); ++i) {
+    if (at[i] < 0) {
+      size_t j = i;
+      while (at[j] < 0) ++j;
+      for (size_t k = i; k < j; ++k) at[k] = at[i - 1] + (at[j] - at[i - 1]) * float(k - i + 1) / float(j - i + 1);
+    }
+    at[i] = std::max(at[i], at[i - 1]);
+  }
+  g.stopCount = uint32_t(kept);
+  for (size_t i = 0; i < kept; ++i) g.stops[i].position = at[i];
+  return true;
+}
 }  // namespace
 
 ImU32 draw_colour(StyleColour c, float alpha) {
@@ -305,58 +505,39 @@ std::vector<rml::UiCommand> decorator_gradients(std::string_view decorator, cons
   std::vector<rml::UiCommand> out;
   if (!(box.width > 0) || !(box.height > 0)) return out;
   for (const Call& c : calls(decorator, kMaxDecoratorPictures)) {
-    if (c.name != "linear-gradient") continue;
-    std::vector<std::string_view> parts = comma_parts(c.args, rml::MaxCommandStops + 1);
-    float degrees = 180;
-    if (!parts.empty() && gradient_angle(parts.front(), degrees)) parts.erase(parts.begin());
-    if (parts.size() < 2 || parts.size() > rml::MaxCommandStops) continue;
-    // The gradient line runs through the centre, long enough that the corners meet its ends.
-    const float a = degrees * 3.14159265f / 180;
-    const float dx = std::sin(a), dy = -std::cos(a);
-    const float half = (std::fabs(box.width * dx) + std::fabs(box.height * dy)) / 2;
-    if (!(half > 0)) continue;
+    const GradientName* kind = gradient_name(c.name);
+    if (kind == nullptr) continue;
+    std::vector<std::string_view> parts = comma_parts(c.args, kMaxGradientParts + 1);
+    if (parts.size() > kMaxGradientParts) continue;
     rml::UiCommand g;
     g.kind = rml::UiCommandKind::Gradient;
-    g.gradient = 0;
-    const float cx = box.left + box.width / 2, cy = box.top + box.height / 2;
-    g.a[0] = cx - dx * half, g.a[1] = cy - dy * half;
-    g.b[0] = cx + dx * half, g.b[1] = cy + dy * half;
+    g.gradient = kind->shape;
+    g.repeating = kind->repeating;
     g.rect[0] = box.left, g.rect[1] = box.top, g.rect[2] = box.left + box.width, g.rect[3] = box.top + box.height;
-    bool ok = true;
-    std::vector<float> at(parts.size(), -1);
-    for (size_t i = 0; i < parts.size() && ok; ++i) {
-      const Words w = words(parts[i]);
-      StyleColour colour;
-      if (w.empty() || w.size() > 2 || !parse_colour(w[0], colour)) {
-        ok = false;
-        break;
-      }
-      if (w.size() == 2) {
-        Length l;
-        if (!parse_length(w[1], l)) ok = false;
-        else if (l.unit == Unit::Percent) at[i] = l.value / 100;
-        else if (l.unit == Unit::Px || (l.unit == Unit::Number && l.value == 0)) at[i] = l.value / (2 * half);
-        else ok = false;
-      }
-      // Premultiplied, faded with the element.
-      const float o = std::clamp(alpha, 0.0f, 1.0f) * float(colour.a) / 255;
-      g.stops[i].colour = rml::Colour{uint8_t(colour.r * o), uint8_t(colour.g * o), uint8_t(colour.b * o),
-                                      uint8_t(std::lround(o * 255))};
+    // What a stop's length is a share of: the line, or the ray out to the ending shape.
+    float span = 0;
+    if (kind->shape == 0) {
+      float degrees = 180;
+      if (!parts.empty() && gradient_angle(parts.front(), degrees)) parts.erase(parts.begin());
+      // The gradient line runs through the centre, long enough that the corners meet its ends.
+      const float a = degrees * kPi / 180;
+      const float dx = std::sin(a), dy = -std::cos(a);
+      const float half = (std::fabs(box.width * dx) + std::fabs(box.height * dy)) / 2;
+      if (!(half > 0)) continue;
+      const float cx = box.left + box.width / 2, cy = box.top + box.height / 2;
+      g.a[0] = cx - dx * half, g.a[1] = cy - dy * half;
+      g.b[0] = cx + dx * half, g.b[1] = cy + dy * half;
+      span = 2 * half;
+    } else {
+      const bool radial = kind->shape == 1;
+      const Words first = parts.empty() ? Words{} : words(parts.front());
+      const bool given = !first.empty() && (radial ? radial_shape(first, box, g) : conic_start(first, box, g));
+      if (given) parts.erase(parts.begin());
+      else if (radial) radial_shape(Words{}, box, g);
+      else conic_start(Words{}, box, g);
+      span = radial ? g.b[0] : 0;
     }
-    if (!ok) continue;
-    // Stops without a place share the room between their neighbours; places never go back.
-    if (at.front() < 0) at.front() = 0;
-    if (at.back() < 0) at.back() = 1;
-    for (size_t i = 1; i < at.size(); ++i) {
-      if (at[i] < 0) {
-        size_t j = i;
-        while (at[j] < 0) ++j;
-        for (size_t k = i; k < j; ++k) at[k] = at[i - 1] + (at[j] - at[i - 1]) * float(k - i + 1) / float(j - i + 1);
-      }
-      at[i] = std::max(at[i], at[i - 1]);
-    }
-    g.stopCount = uint32_t(parts.size());
-    for (size_t i = 0; i < parts.size(); ++i) g.stops[i].position = at[i];
+    if (parts.size() < 2 || !read_stops(parts, span, kind->shape == 2, alpha, g)) continue;
     out.push_back(g);
   }
   return out;

@@ -208,12 +208,102 @@ TEST(PaintGradients, WhatCanNotBeReadIsLeftOut) {
   EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000 10em, #fff)", box).empty());
   EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000, #fff)", UiRect{0, 0, 0, 10}).empty());
   EXPECT_TRUE(vask::ui::decorator_gradients("image(a://b contain)", box).empty());
-  // More stops than the renderer takes.
-  std::string many = "linear-gradient(#000";
-  for (int i = 0; i < 20; ++i) many += ", #fff";
-  EXPECT_TRUE(vask::ui::decorator_gradients(many + ")", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("radial-gradient(circle 10%, #000, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("radial-gradient(ellipse 10px, #000, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("radial-gradient(circle at nowhere, #000, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("conic-gradient(from sideways, #000, #fff)", box).empty());
+  // Around a cone a stop's place is an angle or a share, not a length.
+  EXPECT_TRUE(vask::ui::decorator_gradients("conic-gradient(#000 10px, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("elliptic-gradient(#000, #fff)", box).empty());
+  // A list longer than any style needs is not read at all.
+  std::string endless = "linear-gradient(#000";
+  for (int i = 0; i < 100; ++i) endless += ", #fff";
+  EXPECT_TRUE(vask::ui::decorator_gradients(endless + ")", box).empty());
   // A picture beside it is not its business; the gradient still comes.
   EXPECT_EQ(vask::ui::decorator_gradients("image(a://b), linear-gradient(#000, #fff)", box).size(), 1u);
+}
+
+TEST(PaintGradients, BeyondTheStopsTheRendererTakesTheFirstAreDrawnInTheirPlaces) {
+  const UiRect box{0, 0, 100, 100};
+  std::string many = "linear-gradient(#000";
+  for (int i = 1; i < 20; ++i) many += ", #fff";
+  const std::vector<rml::UiCommand> g = vask::ui::decorator_gradients(many + ")", box);
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].stopCount, rml::MaxCommandStops);
+  // The places are shared out over all twenty, not over the sixteen drawn.
+  EXPECT_FLOAT_EQ(g[0].stops[15].position, 15.0f / 19);
+  EXPECT_EQ(g[0].stops[0].colour.r, 0);
+  EXPECT_EQ(g[0].stops[15].colour.r, 255);
+}
+
+TEST(PaintGradients, RadialAndConicGradientsAreDrawnAboutTheirCentres) {
+  const UiRect box{10, 20, 200, 100};
+  const float root2 = std::sqrt(2.0f);
+  struct Case {
+    const char* text;
+    uint32_t shape;
+    bool repeating;
+    float a[2], b[2];  // centre; radii (radial)
+    float angle;       // conic
+  } cases[] = {
+      // An ellipse through the farthest corner about the centre, unless the text says else.
+      {"radial-gradient(#000, #fff)", 1, false, {110, 70}, {100 * root2, 50 * root2}, 0},
+      {"radial-gradient(circle, #000, #fff)", 1, false, {110, 70}, {std::hypot(100.0f, 50.0f), std::hypot(100.0f, 50.0f)}, 0},
+      {"radial-gradient(circle 30px at 20px 10px, #000, #fff)", 1, false, {30, 30}, {30, 30}, 0},
+      {"radial-gradient(40px 20%, #000, #fff)", 1, false, {110, 70}, {40, 20}, 0},
+      {"radial-gradient(ellipse closest-side at 25% 75%, #000, #fff)", 1, false, {60, 95}, {50, 25}, 0},
+      {"radial-gradient(circle farthest-side at top, #000, #fff)", 1, false, {110, 20}, {100, 100}, 0},
+      {"radial-gradient(farthest-corner at right bottom, #000, #fff)", 1, false, {210, 120}, {200 * root2, 100 * root2}, 0},
+      {"repeating-radial-gradient(circle 10px, #000, #fff)", 1, true, {110, 70}, {10, 10}, 0},
+      // Up and about the centre by default; "from" turns the start clockwise.
+      {"conic-gradient(#000, #fff)", 2, false, {110, 70}, {0, 0}, 0},
+      {"conic-gradient(from 90deg at left, #000, #fff)", 2, false, {10, 70}, {0, 0}, 3.14159265f / 2},
+      {"repeating-conic-gradient(from 1rad, #000, #fff)", 2, true, {110, 70}, {0, 0}, 1},
+      {"repeating-linear-gradient(to right, #000, #fff 10px)", 0, true, {10, 70}, {210, 70}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<rml::UiCommand> g = vask::ui::decorator_gradients(c.text, box);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].kind, rml::UiCommandKind::Gradient);
+    EXPECT_EQ(g[0].gradient, c.shape);
+    EXPECT_EQ(g[0].repeating, c.repeating);
+    EXPECT_NEAR(g[0].a[0], c.a[0], 1e-3);
+    EXPECT_NEAR(g[0].a[1], c.a[1], 1e-3);
+    if (c.shape != 2) {
+      EXPECT_NEAR(g[0].b[0], c.b[0], 1e-3);
+      EXPECT_NEAR(g[0].b[1], c.b[1], 1e-3);
+    }
+    if (c.shape == 2) EXPECT_NEAR(g[0].angle, c.angle, 1e-5);
+    EXPECT_FLOAT_EQ(g[0].rect[0], 10);
+    EXPECT_FLOAT_EQ(g[0].rect[3], 120);
+    ASSERT_EQ(g[0].stopCount, 2u);
+  }
+  // A radius of no size still gives the shader one it can divide by.
+  const std::vector<rml::UiCommand> edge =
+      vask::ui::decorator_gradients("radial-gradient(circle closest-side at left, #000, #fff)", box);
+  ASSERT_EQ(edge.size(), 1u);
+  EXPECT_GT(edge[0].b[0], 0);
+  EXPECT_TRUE(std::isfinite(1 / edge[0].b[0]));
+}
+
+TEST(PaintGradients, StopsOfRadialAndConicGradientsArePlacedAlongTheirRayAndTurn) {
+  const UiRect box{0, 0, 200, 100};
+  // Along the ray to the ending shape: 15px of a 30px radius is half way.
+  const std::vector<rml::UiCommand> r =
+      vask::ui::decorator_gradients("radial-gradient(circle 30px, #000, #fff 15px, #f00 100%)", box);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_FLOAT_EQ(r[0].stops[1].position, 0.5f);
+  EXPECT_FLOAT_EQ(r[0].stops[2].position, 1);
+  // Around the cone: degrees, radians and shares of a turn.
+  const std::vector<rml::UiCommand> c =
+      vask::ui::decorator_gradients("conic-gradient(#000, #fff 90deg, #f00 50%, #0f0 4.712389rad)", box);
+  ASSERT_EQ(c.size(), 1u);
+  ASSERT_EQ(c[0].stopCount, 4u);
+  EXPECT_FLOAT_EQ(c[0].stops[0].position, 0);
+  EXPECT_NEAR(c[0].stops[1].position, 0.25f, 1e-5);
+  EXPECT_FLOAT_EQ(c[0].stops[2].position, 0.5f);
+  EXPECT_NEAR(c[0].stops[3].position, 0.75f, 1e-5);
 }
 
 }  // namespace
