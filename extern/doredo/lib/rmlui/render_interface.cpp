@@ -12,6 +12,7 @@
 #include "doredo/gfx/recording.hpp"
 #include "doredo/log.hpp"
 #include "doredo/png.hpp"
+#include "doredo/rmlui/file_interface.hpp"
 #include "doredo/rmlui/render_interface.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "rmlui_log.hpp"
@@ -300,7 +301,9 @@ TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string&
   }
   png::Image image;
   std::string reason;
-  if (png::read_rgba(source, image, reason) != png::DecodeStatus::Ok) {
+  // A picture is found where the documents are: a relative or "file://" path lies under the
+  // resources folder, not wherever the program was started from.
+  if (png::read_rgba(resolve_ui_path(source), image, reason) != png::DecodeStatus::Ok) {
     RenderLog.warn("Failed to load image '{}': {}", source, reason);
     RenderLog.error("Failed to load texture! Path: {}", source);
     return 0;

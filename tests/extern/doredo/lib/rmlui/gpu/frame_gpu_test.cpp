@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "doredo/config.h"
 #include "doredo/gfx/frame.hpp"
 #include "doredo/gfx/recording.hpp"
 #include "doredo/png.hpp"
@@ -234,6 +235,25 @@ TEST_F(UiGpuTest, StraightAlphaPngTexelIsPremultipliedOnce) {
   EXPECT_EQ(std::vector<uint8_t>(px.at(2, 2), px.at(2, 2) + 4), (std::vector<uint8_t>{128, 0, 0, 128}));
   r.ReleaseGeometry(g);
   r.ReleaseTexture(tex);
+}
+
+TEST_F(UiGpuTest, APictureNamedRelativeOrAsAFileUrlIsReadFromTheResourcesFolder) {
+  vask_test::TempFolder folder("velmaris-ui-res");
+  ASSERT_TRUE(doredo::png::write_rgba(folder.path() + "/art.png", std::vector<uint8_t>{9, 8, 7, 255}.data(), 2, 1));
+  const std::string resources = folder.path() + "/";
+  const char* saved = doredo::g_config.resourcesPath;
+  doredo::g_config.resourcesPath = resources.c_str();
+  RenderInterface r;
+  for (const char* source : {"art.png", "file://art.png"}) {
+    SCOPED_TRACE(source);
+    int dims[2] = {0, 0};
+    const TextureHandle tex = r.LoadTexture(dims, source);
+    EXPECT_NE(tex, 0u);
+    EXPECT_EQ(dims[0], 2);
+    EXPECT_EQ(dims[1], 1);
+    r.ReleaseTexture(tex);
+  }
+  doredo::g_config.resourcesPath = saved;
 }
 
 TEST_F(UiGpuTest, DamagedAndOversizedPicturesGiveTheLinesAndNoTexture) {
