@@ -17,12 +17,19 @@ class UiElement;
 
 // A pointer event on its way from the target up to the document.
 struct UiEvent {
-  std::string type;  // "click", "mousedown", "mousemove", "mouseup", "mousescroll"
+  std::string type;  // "click", "mousedown", "mousemove", "mouseup", "mousescroll", "touch..."
   UiElement* target = nullptr;
   UiElement* current = nullptr;  // the element whose listener runs now (null: the document)
   float mouse_x = 0;
   float mouse_y = 0;
   float wheel_delta_y = 0;
+  // Touch events ("touchstart", "touchmove", "touchend", "touchcancel") go to the element
+  // the finger came down on, wherever it is now: the finger, its move since the last event,
+  // where it came down and whether it lies over the UI (mouse_x and mouse_y say where).
+  uint64_t finger_id = 0;
+  float dx = 0, dy = 0;
+  float start_x = 0, start_y = 0;
+  bool inside = false;
   bool propagation_stopped = false;
   void stop_propagation() { propagation_stopped = true; }
 };

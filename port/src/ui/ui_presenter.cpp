@@ -178,6 +178,9 @@ const DocumentLayout* UiPresenter::layout_of(RmlDocument& document) {
 }
 
 void UiPresenter::forget(RmlDocument& document) {
+  for (Finger& f : m_fingers) {
+    if (f.document == &document) f.target = nullptr, f.document = nullptr;
+  }
   if (m_hoverDoc == &document) m_hoverDoc = nullptr;
   if (m_pressDoc == &document) m_pressDoc = nullptr, m_buttons = 0;
   m_order.erase(std::remove(m_order.begin(), m_order.end(), &document), m_order.end());
@@ -268,6 +271,52 @@ void UiPresenter::send(std::string_view type, RmlElement* target, float x, float
   event.mouse_x = x, event.mouse_y = y, event.wheel_delta_y = wheel;
   target->document()->dispatch(event);
   if (stopped) *stopped = event.propagation_stopped;
+}
+
+namespace {
+
+// Whether `wanted` is still in the tree under `root`; found by its address alone, since an
+// element that left may be gone.
+bool holds(const RmlElement* root, const RmlElement* wanted) {
+  constexpr size_t kMaxVisited = 1 << 16;
+  if (root == nullptr) return false;
+  std::vector<const UiElement*> stack{root};
+  for (size_t visited = 0; !stack.empty() && visited < kMaxVisited; ++visited) {
+    const UiElement* e = stack.back();
+    stack.pop_back();
+    if (e == wanted) return true;
+    for (int i = e->child_count() - 1; i >= 0; --i) {
+      if (const UiElement* c = e->child(i)) stack.push_back(c);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void UiPresenter::send_touch(Finger& finger, std::string_view type, float x, float y, bool inside, float dx, float dy) {
+  if (finger.target == nullptr || finger.document == nullptr) return;
+  if (finger.document->removals() != finger.removals) {
+    if (!holds(finger.document->root(), finger.target)) {
+      finger.target = nullptr, finger.document = nullptr;
+      return;
+    }
+    finger.removals = finger.document->removals();
+  }
+  UiEvent event;
+  event.type = std::string(type);
+  event.target = finger.target;
+  event.mouse_x = x, event.mouse_y = y;
+  event.finger_id = finger.id;
+  event.dx = dx, event.dy = dy;
+  event.start_x = finger.start_x, event.start_y = finger.start_y;
+  event.inside = inside;
+  finger.document->dispatch(event);
+}
+
+void UiPresenter::cancel_finger(Finger& finger) {
+  send_touch(finger, "touchcancel", finger.x, finger.y, false, 0, 0);
+  finger = {};
 }
 
 void UiPresenter::set_hover(RmlElement* element) {
@@ -470,7 +519,9 @@ UiInputResult UiPresenter::take_input(const doredo::input::InputEvent& event, co
       SDL_CaptureMouse(false);
     }
     if (event.source.kind == InputSource::Kind::Touch) {
-      for (Finger& f : m_fingers) f = {};
+      for (Finger& f : m_fingers) {
+        if (f.active) cancel_finger(f);
+      }
       if (m_fingerDriving) cancel_pointer();
       m_fingerDriving = false;
     }
@@ -511,25 +562,41 @@ UiInputResult UiPresenter::take_input(const doredo::input::InputEvent& event, co
     return {};
   }
   if (event.source.kind != InputSource::Kind::Touch) return {};
-  // Fingers drive the pointer: the first one down presses, the others are counted.
+  // Each finger's gesture goes to the element it came down on, as touch events; the first
+  // finger down also drives the pointer, the others are counted.
   auto slot = std::find_if(m_fingers.begin(), m_fingers.end(), [&](const Finger& f) { return f.active && f.id == p->pointer; });
+  const doredo::rmlui::MappedPoint t =
+      doredo::rmlui::map_window_point_to_content(window, m_width, m_height, p->position.x, p->position.y);
   switch (p->phase) {
     case PointerChanged::Phase::Down: {
       if (slot != m_fingers.end() || !m.valid || !m.inside) return {};
       auto free = std::find_if(m_fingers.begin(), m_fingers.end(), [](const Finger& f) { return !f.active; });
       if (free == m_fingers.end()) return {};
-      *free = {p->pointer, true};
+      RmlElement* under = hit(m.x, m.y);
+      *free = {p->pointer, true, t.x, t.y, t.x, t.y, under, under != nullptr ? under->document() : nullptr,
+               under != nullptr ? under->document()->removals() : 0};
+      send_touch(*free, "touchstart", t.x, t.y, true, 0, 0);
       if (m_fingerDriving) return {};
       m_fingerDriving = true;
       m_pointerFinger = p->pointer;
       pointer_move(m.x, m.y);
       return pointer_down(0, m.x, m.y);
     }
-    case PointerChanged::Phase::Move:
-      if (slot == m_fingers.end() || !m.valid || !m_fingerDriving || m_pointerFinger != p->pointer) return {};
+    case PointerChanged::Phase::Move: {
+      if (slot == m_fingers.end() || !m.valid) return {};
+      const float dx = t.x - slot->x, dy = t.y - slot->y;
+      slot->x = t.x, slot->y = t.y;
+      send_touch(*slot, "touchmove", t.x, t.y, m.inside, dx, dy);
+      if (!m_fingerDriving || m_pointerFinger != p->pointer) return {};
       return m.inside ? pointer_move(m.x, m.y) : UiInputResult{};
+    }
     case PointerChanged::Phase::Up: {
       if (slot == m_fingers.end()) return {};
+      if (m.valid) {
+        send_touch(*slot, "touchend", t.x, t.y, m.inside, t.x - slot->x, t.y - slot->y);
+      } else {
+        send_touch(*slot, "touchend", slot->x, slot->y, false, 0, 0);
+      }
       *slot = {};
       if (!m_fingerDriving || m_pointerFinger != p->pointer) return {};
       m_fingerDriving = false;
@@ -540,7 +607,7 @@ UiInputResult UiPresenter::take_input(const doredo::input::InputEvent& event, co
     }
     case PointerChanged::Phase::Cancel:
       if (slot == m_fingers.end()) return {};
-      *slot = {};
+      cancel_finger(*slot);
       if (m_fingerDriving && m_pointerFinger == p->pointer) {
         m_fingerDriving = false;
         cancel_pointer();

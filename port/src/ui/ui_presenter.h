@@ -3,7 +3,8 @@
 // paint step its screen registers, and turns the window's input into document events: the
 // hit test on the topmost drawn element, hover and active, a click as press and release on
 // one element, focus and the keys and text for the focused text field, wheel scrolling of
-// scroll regions, mouse capture while a button is down and the touch fingers as a pointer.
+// scroll regions, mouse capture while a button is down, and the touch fingers: each one's
+// gesture as touch events to the element it came down on, the first one also as a pointer.
 // The screens see only UiContext.
 #pragma once
 
@@ -113,6 +114,13 @@ class UiPresenter final : public UiContext {
   struct Finger {
     doredo::input::PointerId id = 0;
     bool active = false;
+    float x = 0, y = 0;              // where it was last seen
+    float start_x = 0, start_y = 0;  // where it came down
+    // The element it came down on, which may have left its document since: looked for
+    // there before it is used, never read through the pointer alone.
+    RmlElement* target = nullptr;
+    RmlDocument* document = nullptr;
+    uint64_t removals = 0;
   };
   struct Owned {
     std::unique_ptr<RmlDocument> document;
@@ -124,6 +132,10 @@ class UiPresenter final : public UiContext {
   void send(std::string_view type, RmlElement* target, float x, float y, float wheel, bool* stopped = nullptr);
   void set_hover(RmlElement* element);
   void forget(RmlDocument& document);
+  // A touch event to the element the finger came down on, while it is still there.
+  void send_touch(Finger& finger, std::string_view type, float x, float y, bool inside, float dx, float dy);
+  // "touchcancel" where the finger was last seen; the finger is let go.
+  void cancel_finger(Finger& finger);
 
   int m_width;
   int m_height;

@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,50 @@ TEST_F(PresenterTest, FingersDriveThePointerAndASeventeenthIsIgnored) {
   cancel.source = {3, InputSource::Kind::Touch, InputSource::Origin::Physical};
   cancel.payload = doredo::input::Cancelled{};
   ui.process_input(cancel, plain);
+  EXPECT_EQ(ui.active_fingers(), 0);
+}
+
+// Each finger's gesture reaches the element it came down on as touch events, also once it
+// has moved off the UI, and ends when that element has gone.
+TEST_F(PresenterTest, AFingersGestureReachesTheElementItCameDownOn) {
+  std::vector<std::string> touches;
+  for (const char* type : {"touchstart", "touchmove", "touchend", "touchcancel"}) {
+    doc->add_event_listener(type, [&touches](UiEvent& e) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%s %s #%llu %g,%g d%g,%g from %g,%g %s", e.type.c_str(), e.target->id().c_str(),
+                    static_cast<unsigned long long>(e.finger_id), e.mouse_x, e.mouse_y, e.dx, e.dy, e.start_x,
+                    e.start_y, e.inside ? "in" : "out");
+      touches.push_back(line);
+    });
+  }
+  const DoredoWindowSize plain{1280, 720, 1280, 720, 1280, 720, 1};
+  ui.process_input(finger(PointerChanged::Phase::Down, 7, 110, 205), plain);
+  ui.process_input(finger(PointerChanged::Phase::Move, 7, 120, 210), plain);
+  ui.process_input(finger(PointerChanged::Phase::Move, 7, 1300, 210), plain);
+  ui.process_input(finger(PointerChanged::Phase::Up, 7, 1300, 215), plain);
+  // One that comes down off the UI has no gesture, even when it moves onto it.
+  ui.process_input(finger(PointerChanged::Phase::Down, 8, 1300, 100), plain);
+  ui.process_input(finger(PointerChanged::Phase::Move, 8, 110, 205), plain);
+  // A second finger on a row, whose row then goes: its later moves reach nobody.
+  ui.process_input(finger(PointerChanged::Phase::Down, 9, 110, 205), plain);
+  ui.process_input(finger(PointerChanged::Phase::Down, 10, 150, 125), plain);
+  doc->element_by_id("list")->set_inner_rml("");
+  ui.process_input(finger(PointerChanged::Phase::Move, 10, 151, 125), plain);
+  // Losing the touch source cancels what is still down where it was last seen.
+  InputEvent cancel;
+  cancel.source = {3, InputSource::Kind::Touch, InputSource::Origin::Physical};
+  cancel.payload = doredo::input::Cancelled{};
+  ui.process_input(cancel, plain);
+  const std::vector<std::string> expected = {
+      "touchstart toggle #7 110,205 d0,0 from 110,205 in",
+      "touchmove toggle #7 120,210 d10,5 from 110,205 in",
+      "touchmove toggle #7 1300,210 d1180,0 from 110,205 out",
+      "touchend toggle #7 1300,215 d0,5 from 110,205 out",
+      "touchstart toggle #9 110,205 d0,0 from 110,205 in",
+      "touchstart row1 #10 150,125 d0,0 from 150,125 in",
+      "touchcancel toggle #9 110,205 d0,0 from 110,205 out",
+  };
+  EXPECT_EQ(touches, expected);
   EXPECT_EQ(ui.active_fingers(), 0);
 }
 
