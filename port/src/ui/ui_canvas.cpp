@@ -427,6 +427,7 @@ void attach_to_target(UiPresenter& presenter, UiCanvas& canvas) {
                                                     doredo::rmlui::RenderInterface& renderer) {
     return draw_frame(presenter, canvas, metrics, &renderer);
   });
+  doredo::rmlui::set_pointer_leave([&presenter] { presenter.pointer_leave(); });
 }
 
 }  // namespace vask::ui

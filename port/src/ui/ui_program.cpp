@@ -86,6 +86,7 @@ void stop_window_ui() {
   set_window_input({});
   set_window_context(nullptr);
   doredo::rmlui::set_painter({});
+  doredo::rmlui::set_pointer_leave({});
   s_window.reset();
 }
 

@@ -23,6 +23,7 @@ namespace {
 struct TargetState {
   std::unique_ptr<RenderInterface> renderer;
   Painter painter;
+  std::function<void()> pointerLeave;
   float uiScale = 0;
   Metrics metrics;
   webgpu::TextureWithSampler target;
@@ -360,11 +361,19 @@ void sync_metrics(int width, int height) {
   if (!(ratio == s.metrics.dpRatio)) s.metrics.dpRatio = ratio > 0 ? ratio : 1.0f;
 }
 
+void set_pointer_leave(std::function<void()> leave) { state().pointerLeave = std::move(leave); }
+
 void handle_window_event(const SDL_Event& event) {
   if (!is_initialized()) return;
   if (event.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED || event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) {
     const DoredoWindowSize size = window::get_window_size();
     sync_metrics(std::max(int(size.native_fb_width), 1), std::max(int(size.native_fb_height), 1));
+  }
+  // No pointer event follows the mouse out of the window: without this, whatever it last
+  // hovered would stay lit until it came back.
+  if (event.type == SDL_EVENT_WINDOW_MOUSE_LEAVE) {
+    const std::function<void()> leave = state().pointerLeave;
+    if (leave) leave();
   }
 }
 

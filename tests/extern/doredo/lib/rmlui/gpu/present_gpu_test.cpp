@@ -149,6 +149,24 @@ TEST_F(PresentGpuTest, NothingToShowGivesAnEmptyFrame) {
   EXPECT_EQ(frame.target.size.height, 1u);
 }
 
+// The mouse leaving the window is passed to whoever ends the hover; other window events and
+// a stopped UI pass nothing.
+TEST_F(PresentGpuTest, TheMouseLeavingTheWindowEndsTheHover) {
+  int left = 0;
+  rml::set_pointer_leave([&left] { ++left; });
+  SDL_Event event{};
+  event.type = SDL_EVENT_WINDOW_MOUSE_ENTER;
+  rml::handle_window_event(event);
+  EXPECT_EQ(left, 0);
+  event.type = SDL_EVENT_WINDOW_MOUSE_LEAVE;
+  rml::handle_window_event(event);
+  EXPECT_EQ(left, 1);
+  rml::shutdown();
+  rml::handle_window_event(event);
+  EXPECT_EQ(left, 1);
+  rml::set_pointer_leave({});
+}
+
 // A window of no pixels at start gives a UI of one by one; the first recorded frame takes
 // the surface's size.
 TEST_F(PresentGpuTest, AWindowOfNoPixelsStartsTheUiAtOneByOne) {

@@ -47,6 +47,9 @@ RecordedFrame record_frame(const webgpu::Viewport& presentViewport);
 void set_ui_scale(float scale);
 float get_ui_scale();
 void handle_window_event(const SDL_Event& event);
+// Who is told that the mouse left the window (the screens' presenter, which ends its hover);
+// empty for nobody.
+void set_pointer_leave(std::function<void()> leave);
 Metrics metrics();
 // Sets the metrics for the wanted size (nothing for a size of 0 or less).
 void sync_metrics(int width, int height);
