@@ -227,4 +227,33 @@ TEST_F(CanvasGpuTest, TwoDocumentsGradientsAtTheSameEntryOfTheirStylesDrawEachIt
   EXPECT_EQ(drawn(), (std::vector<int>{255, 0, 0, 255})) << "the first one's kept gradient again";
 }
 
+// A page's radial and conic gradients are drawn as their styles say: the radial one from
+// its centre out to its radius, the conic one clockwise from the top.
+TEST_F(CanvasGpuTest, RadialAndConicGradientsOfAStyleAreDrawn) {
+  UiCanvas own;
+  UiPresenter pages{kW, kH};
+  vask::ui::connect(pages, own);
+  pages.set_painter("round", vask::ui::styled_painter(pages, own));
+  vask::ui::UiDocument* page = pages.load_document_from_memory(
+      "<rml><head><style>"
+      "#r { display: block; width: 40px; height: 40px; decorator: radial-gradient(circle 16px, #FF0000, #0000FF); }"
+      "#c { display: block; width: 40px; height: 40px;"
+      " decorator: conic-gradient(#FF0000, #FF0000 50%, #0000FF 50%, #0000FF); }"
+      "</style></head><body><div id='r'/><div id='c'/></body></rml>",
+      "round");
+  page->show();
+  ui_gpu::begin(renderer, target);
+  const ImDrawData* data = vask::ui::draw_frame(pages, own, {kW, kH, 1}, &renderer);
+  ASSERT_NE(data, nullptr);
+  rml::replay(renderer, *data);
+  ui_gpu::end(renderer);
+  const ui_gpu::Pixels px = ui_gpu::read(target);
+  const auto red = [&](int x, int y) { return rgba(px, x, y)[0] > 230 && rgba(px, x, y)[2] < 25; };
+  const auto blue = [&](int x, int y) { return rgba(px, x, y)[2] > 230 && rgba(px, x, y)[0] < 25; };
+  EXPECT_TRUE(red(20, 20)) << "the radial one's centre";
+  EXPECT_TRUE(blue(1, 1)) << "past its radius";
+  EXPECT_TRUE(red(32, 60)) << "the conic one's right half";
+  EXPECT_TRUE(blue(8, 60)) << "its left half";
+}
+
 }  // namespace
