@@ -45,11 +45,11 @@ std::optional<TextInputArea> activate_keyboard(const DoredoWindowSize& window, i
   const std::optional<TextInputArea> area =
       text_input_area(window, content_width, content_height, caret_x, caret_y, line_height);
   SDL_Window* sdl = window::get_sdl_window();
-  if (sdl == nullptr) return area;
-  if (area) {
-    const SDL_Rect rect{area->x, area->y, area->width, area->height};
-    SDL_SetTextInputArea(sdl, &rect, 0);
-  }
+  // A window of no size (minimised, or not yet shown) has nowhere to put the candidates:
+  // text input waits for the next activation, which comes as the caret moves or refocuses.
+  if (sdl == nullptr || !area) return area;
+  const SDL_Rect rect{area->x, area->y, area->width, area->height};
+  SDL_SetTextInputArea(sdl, &rect, 0);
   if (!SDL_TextInputActive(sdl)) SDL_StartTextInput(sdl);
   return area;
 }

@@ -1,10 +1,11 @@
-// The clipboard through SDL, and text input without a window doing nothing but giving the
-// area it would set.
+// The clipboard through SDL, and text input: without a window nothing but the area it would
+// set, with a window of no size nothing at all.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
 
 #include "doredo/rmlui/system_interface.hpp"
+#include "doredo/window.hpp"
 
 namespace {
 
@@ -30,6 +31,26 @@ TEST(SystemInterface, TextInputWithoutAWindowGivesTheAreaOnly) {
   EXPECT_FALSE(rml::keyboard_active());
   rml::deactivate_keyboard();
   EXPECT_FALSE(rml::activate_keyboard(DoredoWindowSize{}, 1280, 720, 100, 200, 20).has_value());
+}
+
+// With the window there, text input starts only when the area can be placed: a window of
+// no size starts nothing, and the next activation with a size does.
+TEST(SystemInterface, AWindowOfNoSizeStartsNoTextInput) {
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  if (!doredo::window::initialize() || !doredo::window::create_window(BACKEND_NULL)) {
+    SDL_ResetHint(SDL_HINT_VIDEO_DRIVER);
+    GTEST_SKIP() << "no window: " << SDL_GetError();
+  }
+  EXPECT_FALSE(rml::activate_keyboard(DoredoWindowSize{}, 1280, 720, 100, 200, 20).has_value());
+  EXPECT_FALSE(rml::keyboard_active());
+  const DoredoWindowSize window{800, 600, 1600, 1200, 1600, 1200, 2};
+  EXPECT_TRUE(rml::activate_keyboard(window, 1280, 720, 100, 200, 20).has_value());
+  EXPECT_TRUE(rml::keyboard_active());
+  rml::deactivate_keyboard();
+  EXPECT_FALSE(rml::keyboard_active());
+  doredo::window::destroy_window();
+  doredo::window::shutdown();
+  SDL_ResetHint(SDL_HINT_VIDEO_DRIVER);
 }
 
 }  // namespace
