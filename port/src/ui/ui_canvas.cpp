@@ -211,11 +211,18 @@ doredo::rmlui::TextureHandle UiCanvas::texture(std::string_view source) {
   // only log its failure again every frame.
   const std::string_view scheme = doredo::rmlui::source_scheme(source);
   if (!scheme.empty() && !doredo::rmlui::has_texture_provider(scheme)) return 0;
+  if (scheme.empty() && m_missing.find(source) != m_missing.end()) return 0;
   const std::string key(source);
   int dimensions[2] = {0, 0};
   const doredo::rmlui::TextureHandle handle = m_renderer->LoadTexture(dimensions, key);
-  // A source that gives nothing is asked again next frame: its provider may have it by then.
-  if (handle != 0) m_textures.emplace(key, Picture{handle, dimensions[0], dimensions[1]});
+  // A provider's source that gives nothing is asked again next frame: its provider may have
+  // it by then. A file that could not be read is not.
+  constexpr size_t kMaxMissing = 256;
+  if (handle != 0) {
+    m_textures.emplace(key, Picture{handle, dimensions[0], dimensions[1]});
+  } else if (scheme.empty() && m_missing.size() < kMaxMissing) {
+    m_missing.insert(key);
+  }
   return handle;
 }
 
@@ -243,6 +250,7 @@ void UiCanvas::draw_image(std::string_view source, const UiRect& box, const Imag
 }
 
 void UiCanvas::release_texture(std::string_view source) {
+  if (const auto missing = m_missing.find(source); missing != m_missing.end()) m_missing.erase(missing);
   const auto it = m_textures.find(std::string(source));
   if (it == m_textures.end()) return;
   if (m_renderer != nullptr && m_renderer->OwnsTexture(it->second.handle)) m_renderer->ReleaseTexture(it->second.handle);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -192,6 +193,9 @@ class UiCanvas final : public TextMeasure {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, Picture, SourceHash, std::equal_to<>> m_textures;
+  // Picture files that could not be read: not read again (and their failure not logged again)
+  // every frame, until the page releases the source. Kept to a few hundred.
+  std::unordered_set<std::string, SourceHash, std::equal_to<>> m_missing;
   uint64_t m_faces = 0;  // faces loaded: the layout's kept widths go with each
 };
 

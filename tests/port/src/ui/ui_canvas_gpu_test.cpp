@@ -179,6 +179,21 @@ TEST_F(CanvasGpuTest, APictureOfASchemeNobodyServesIsNotLookedForAsAFile) {
   EXPECT_EQ(canvas.texture_count(), 0u);
 }
 
+// A picture file that can't be read is tried once, not every frame, until the page lets the
+// source go.
+TEST_F(CanvasGpuTest, AMissingPictureFileIsTriedOnceUntilReleased) {
+  ui_gpu::LogCapture log;
+  const std::string missing = ::testing::TempDir() + "/no-such-picture.png";
+  ui.set_painter("fixture", {lay_out, [&](RmlDocument& d) { canvas.draw_image(missing, el(d, "pic")->box(UiBox::Border), {}); }, {}});
+  frame();
+  frame();
+  EXPECT_EQ(log.count("Failed to load texture! Path: "), 1u);
+  ui.release_texture(missing);
+  frame();
+  EXPECT_EQ(log.count("Failed to load texture! Path: "), 2u) << "tried again once let go";
+  EXPECT_EQ(canvas.texture_count(), 0u);
+}
+
 // Letters come from the font atlas: only their strokes are lit, not the whole quad of each.
 TEST_F(CanvasGpuTest, TextDrawsTheLettersOfTheAtlas) {
   ui.set_painter("fixture", {lay_out, [this](RmlDocument&) { canvas.draw_text(10, 100, IM_COL32(255, 255, 255, 255), "HHHH"); }, {}});
