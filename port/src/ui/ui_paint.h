@@ -57,7 +57,7 @@ struct DecoratorPicture {
 std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator);
 
 // The gradients of a decorator, linear, radial and conic, each perhaps "repeating-"
-// ("linear-gradient(180deg, #2A312D, #1E2421 80%)": the direction an angle or "to" a side;
+// ("linear-gradient(180deg, #2A312D, #1E2421 80%)": the direction an angle or "to" a side or corner;
 // "radial-gradient(circle 40px at 25% 50%, ...)": shape, size and centre; "conic-gradient(from
 // 90deg at left, ...)": start and centre; then two or more colours, each with its place as a
 // share, a length or, around a conic one, an angle), as the renderer's commands over an

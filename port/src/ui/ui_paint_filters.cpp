@@ -247,27 +247,6 @@ std::vector<std::string_view> comma_parts(std::string_view s, size_t max) {
   return out;
 }
 
-// A gradient's direction: an angle in degrees (0 up, 90 to the right) or "to" a side.
-bool gradient_angle(std::string_view w, float& degrees) {
-  static constexpr struct {
-    const char* side;
-    float degrees;
-  } kSides[] = {{"to top", 0}, {"to right", 90}, {"to bottom", 180}, {"to left", 270}};
-  for (const auto& k : kSides) {
-    if (w == k.side) {
-      degrees = k.degrees;
-      return true;
-    }
-  }
-  if (w.size() > 3 && w.substr(w.size() - 3) == "deg") {
-    Length l;
-    if (!parse_length(w.substr(0, w.size() - 3), l) || l.unit != Unit::Number) return false;
-    degrees = l.value;
-    return std::isfinite(degrees);
-  }
-  return false;
-}
-
 constexpr float kPi = 3.14159265f;
 
 // The gradients a decorator can name: 0 linear, 1 radial, 2 conic, each once or repeated.
@@ -308,6 +287,38 @@ bool angle_radians(std::string_view w, float& out) {
     return std::isfinite(out);
   }
   return false;
+}
+
+// A linear gradient's direction in degrees (0 up, 90 to the right): an angle, "to" a side, or
+// "to" a corner, whose line is square to the diagonal between the two other corners.
+bool gradient_angle(std::string_view part, const UiRect& box, float& degrees) {
+  const Words w = words(part);
+  if (w.size() == 1) {
+    float radians = 0;
+    if (!angle_radians(w[0], radians)) return false;
+    degrees = radians * 180 / kPi;
+    return true;
+  }
+  if (w.size() < 2 || w.size() > 3 || w[0] != "to") return false;
+  static constexpr std::string_view kSides[] = {"top", "right", "bottom", "left"};
+  bool named[4] = {false, false, false, false};
+  for (size_t i = 1; i < w.size(); ++i) {
+    const auto side = std::find(std::begin(kSides), std::end(kSides), w[i]);
+    if (side == std::end(kSides) || named[side - std::begin(kSides)]) return false;
+    named[side - std::begin(kSides)] = true;
+  }
+  const bool top = named[0], right = named[1], bottom = named[2], left = named[3];
+  if ((top && bottom) || (left && right)) return false;
+  const bool vertical = top || bottom, horizontal = left || right;
+  if (!vertical) {
+    degrees = right ? 90 : 270;
+  } else if (!horizontal) {
+    degrees = top ? 0 : 180;
+  } else {
+    const float corner = std::atan2(box.height, box.width) * 180 / kPi;
+    degrees = top ? (right ? corner : 360 - corner) : (right ? 180 - corner : 180 + corner);
+  }
+  return true;
 }
 
 // One coordinate of a place in the box: a keyword of that axis, a share of its side or a
@@ -518,7 +529,7 @@ std::vector<rml::UiCommand> decorator_gradients(std::string_view decorator, cons
     float span = 0;
     if (kind->shape == 0) {
       float degrees = 180;
-      if (!parts.empty() && gradient_angle(parts.front(), degrees)) parts.erase(parts.begin());
+      if (!parts.empty() && gradient_angle(parts.front(), box, degrees)) parts.erase(parts.begin());
       // The gradient line runs through the centre, long enough that the corners meet its ends.
       const float a = degrees * kPi / 180;
       const float dx = std::sin(a), dy = -std::cos(a);

@@ -164,6 +164,12 @@ TEST(PaintGradients, ALinearGradientRunsThroughTheBoxAsItsDirectionSays) {
       {"linear-gradient(0deg, #000, #fff)", {110, 120}, {110, 20}},
       // Diagonal: long enough that the corners meet its ends (|w sin| + |h cos|).
       {"linear-gradient(90deg, #000, #fff)", {10, 70}, {210, 70}},
+      {"linear-gradient(1.5707964rad, #000, #fff)", {10, 70}, {210, 70}},
+      // To a corner: square to the diagonal between the other two, so that they share the
+      // middle of the line.
+      {"linear-gradient(to top right, #000, #fff)", {70, 150}, {150, -10}},
+      {"linear-gradient(to left bottom, #000, #fff)", {150, -10}, {70, 150}},
+      {"linear-gradient(to bottom right, #000, #fff)", {70, -10}, {150, 150}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -205,6 +211,8 @@ TEST(PaintGradients, WhatCanNotBeReadIsLeftOut) {
   const UiRect box{0, 0, 100, 100};
   EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000)", box).empty());
   EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(sideways, #000, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(to top bottom, #000, #fff)", box).empty());
+  EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(to top top, #000, #fff)", box).empty());
   EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000 10em, #fff)", box).empty());
   EXPECT_TRUE(vask::ui::decorator_gradients("linear-gradient(#000, #fff)", UiRect{0, 0, 0, 10}).empty());
   EXPECT_TRUE(vask::ui::decorator_gradients("image(a://b contain)", box).empty());
