@@ -108,6 +108,12 @@ bool FileInterface_SDL::LoadFile(const std::string& path, std::string& out) {
   const FileHandle file = Open(path);
   if (file == 0) return false;
   const size_t length = Length(file);
+  if (length > MaxUiFileBytes) {
+    FileLog.error("UI file '{}' is {} bytes, more than a UI file takes ({}): left unread", resolve_ui_path(path), length,
+                  MaxUiFileBytes);
+    Close(file);
+    return false;
+  }
   out.resize(length);
   out.resize(Read(out.data(), length, file));
   Close(file);

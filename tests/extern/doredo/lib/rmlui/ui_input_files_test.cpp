@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,28 @@ TEST(UiFiles, PathsUnderTheResourcesFolder) {
   doredo::g_config.resourcesPath = nullptr;
   EXPECT_EQ(resolve_ui_path("ui/a"), "ui/a");
   doredo::g_config.resourcesPath = saved;
+}
+
+// A file far larger than any document is refused with its line before anything is read.
+TEST(UiFiles, AFileLargerThanAnyDocumentIsNotRead) {
+  vask_test::TempFolder folder("ui_files_big");
+  const std::string path = folder.path() + "/huge.rml";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    // Sparse: the size without the bytes.
+    ASSERT_EQ(std::fseek(f, long(MaxUiFileBytes), SEEK_SET), 0);
+    ASSERT_EQ(std::fputc('x', f), 'x');
+    std::fclose(f);
+  }
+  Lines lines;
+  FileInterface_SDL files;
+  std::string text = "before";
+  EXPECT_FALSE(files.LoadFile(path, text));
+  EXPECT_TRUE(text.empty());
+  ASSERT_EQ(lines.all().size(), 1u);
+  EXPECT_EQ(lines.all()[0].rfind("3 doredo::rmlui::FileInterface: UI file '" + path + "' is 16777217 bytes", 0), 0u)
+      << lines.all()[0];
 }
 
 TEST(UiFiles, ReadsAndFailureLines) {

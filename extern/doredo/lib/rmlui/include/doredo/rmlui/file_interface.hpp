@@ -16,6 +16,9 @@ namespace doredo::rmlui {
 // resources path, when one is set, without a separator.
 std::string resolve_ui_path(std::string_view path);
 
+// A document or style of the UI is tens of kilobytes; one past this is not read whole.
+inline constexpr size_t MaxUiFileBytes = size_t{16} << 20;
+
 // File handles are SDL stream pointers; 0 is no file.
 using FileHandle = uintptr_t;
 
@@ -27,7 +30,8 @@ class FileInterface_SDL {
   bool Seek(FileHandle file, long offset, int origin);
   size_t Tell(FileHandle file);
   size_t Length(FileHandle file);
-  // The whole file, through the calls above; false when it could not be opened.
+  // The whole file, through the calls above; false when it could not be opened or is larger
+  // than MaxUiFileBytes.
   bool LoadFile(const std::string& path, std::string& out);
 };
 
