@@ -34,13 +34,29 @@ ConvertedTexture texture_of(ByteBuffer data, uint32_t width, uint32_t height) {
 
 }  // namespace
 
+std::string failure_line(doredo::png::DecodeStatus status, const std::string& reason) {
+  using doredo::png::DecodeStatus;
+  switch (status) {
+    case DecodeStatus::NoReadStruct:
+      return "png_create_read_struct failed";
+    case DecodeStatus::NoInfoStruct:
+      return "png_create_info_struct failed";
+    case DecodeStatus::NoHeader:
+      return "libpng unable to read IHDR";
+    default:
+      // The reader's reason tells a pack's author what to mend in the file.
+      return reason.empty() ? std::string("libpng encountered an error") : "libpng encountered an error: " + reason;
+  }
+}
+
 std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide) {
   ByteBuffer data;
   uint32_t width = 0, height = 0;
   std::string error;
-  if (doredo::png::decode_rgba(bytes, doredo::png::PixelSink{&data, into_texture}, width, height, error, maxSide) !=
-      doredo::png::DecodeStatus::Ok) {
-    Log.error("libpng encountered an error: {}", error);
+  const doredo::png::DecodeStatus status =
+      doredo::png::decode_rgba(bytes, doredo::png::PixelSink{&data, into_texture}, width, height, error, maxSide);
+  if (status != doredo::png::DecodeStatus::Ok) {
+    Log.error("{}", failure_line(status, error));
     return std::nullopt;
   }
   return texture_of(std::move(data), width, height);
@@ -57,7 +73,7 @@ std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path,
     return std::nullopt;
   }
   if (status != doredo::png::DecodeStatus::Ok) {
-    Log.error("libpng encountered an error: {}", error);
+    Log.error("{}", failure_line(status, error));
     return std::nullopt;
   }
   return texture_of(std::move(data), width, height);

@@ -142,9 +142,15 @@ void too_large(ReadState* state, uint64_t width, uint64_t height) {
 // the file's size.
 bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vector<png_bytep>* rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
-  if (png == nullptr) return false;
+  if (png == nullptr) {
+    state->status = DecodeStatus::NoReadStruct;
+    std::snprintf(state->message, sizeof state->message, "libpng could not make its read structure");
+    return false;
+  }
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
+    state->status = DecodeStatus::NoInfoStruct;
+    std::snprintf(state->message, sizeof state->message, "libpng could not make its info structure");
     png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
@@ -159,7 +165,13 @@ bool decode_into(ReadState* state, uint32_t* width, uint32_t* height, std::vecto
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0, interlace = 0;
-  png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+  // Without the header's fields the sizes below would be zeros taken as a picture.
+  if (png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr) == 0) {
+    state->status = DecodeStatus::NoHeader;
+    std::snprintf(state->message, sizeof state->message, "the header cannot be read");
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   if (!within_limits(state, w, h)) {
     too_large(state, w, h);
     png_destroy_read_struct(&png, &info, nullptr);

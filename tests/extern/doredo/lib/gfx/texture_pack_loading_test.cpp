@@ -9,6 +9,7 @@
 
 #include "doredo/gfx/dds_io.hpp"
 #include "doredo/gfx/png_io.hpp"
+#include "doredo/png.hpp"
 #include "doredo/gfx/texture_format.hpp"
 #include "doredo/gfx/texture_replacement_loading.hpp"
 #include "gfx_test_support.hpp"
@@ -68,6 +69,33 @@ TEST(TexturePackLoading, PngPicturesComeBackAsRgba8) {
   const std::vector<uint8_t> huge = vask_test::png_header_only(40000, 40000);
   ASSERT_LT(huge.size(), 100u);
   EXPECT_FALSE(doredo::gfx::png::parse_png_bytes(huge));
+}
+
+// Each step libpng can stop at has its own line, led by libpng's words; a refused picture's
+// reason follows the general line.
+TEST(TexturePackLoading, EachReaderFailureHasItsLine) {
+  using doredo::png::DecodeStatus;
+  struct Case {
+    DecodeStatus status;
+    const char* reason;
+    const char* line;
+  };
+  const Case cases[] = {
+      {DecodeStatus::NoReadStruct, "libpng could not make its read structure", "png_create_read_struct failed"},
+      {DecodeStatus::NoInfoStruct, "libpng could not make its info structure", "png_create_info_struct failed"},
+      {DecodeStatus::NoHeader, "the header cannot be read", "libpng unable to read IHDR"},
+      {DecodeStatus::Damaged, "the file ends early", "libpng encountered an error: the file ends early"},
+      {DecodeStatus::NotPng, "not a PNG file", "libpng encountered an error: not a PNG file"},
+      {DecodeStatus::Damaged, "", "libpng encountered an error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(doredo::gfx::png::failure_line(c.status, c.reason), c.line) << c.line;
+
+  gfx_test::LogCapture log;
+  std::vector<uint8_t> cut = solid_png(16, 16, 9);
+  cut.resize(cut.size() - 20);
+  EXPECT_FALSE(doredo::gfx::png::parse_png_bytes(cut));
+  EXPECT_TRUE(log.has(LOG_ERROR, "libpng encountered an error: "));
+  EXPECT_FALSE(log.has(LOG_ERROR, "png_create_read_struct failed"));
 }
 
 TEST(TexturePackLoading, SidecarChains) {

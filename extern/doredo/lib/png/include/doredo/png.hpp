@@ -54,6 +54,11 @@ enum class DecodeStatus : uint8_t {
   Moving = 4,    // an animated WebP, which has no one picture
   NoFile = 5,    // the file cannot be opened or read
   FileTooLarge = 6,  // a WebP claims more than a picture's file takes; nothing more of it was read
+  // libpng could not start on the picture: its read structure or its info structure was not
+  // made (no memory), or its header could not be queried after it was read.
+  NoReadStruct = 7,
+  NoInfoStruct = 8,
+  NoHeader = 9,
 };
 
 // Decodes a whole PNG file held in memory. 16-bit channels are cut to 8, palettes, grey

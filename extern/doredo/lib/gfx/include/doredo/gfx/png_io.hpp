@@ -9,8 +9,13 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "doredo/gfx/texture_convert.hpp"
+
+namespace doredo::png {
+enum class DecodeStatus : uint8_t;
+}
 
 namespace doredo::gfx::png {
 
@@ -20,5 +25,10 @@ std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes,
                                                 uint32_t maxSide = UINT32_MAX);
 std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path,
                                               uint32_t maxSide = UINT32_MAX);
+
+// The line a refused picture is logged with: libpng's own words for the step it stopped at
+// (its structures not made, its header not queried), else "libpng encountered an error" and
+// the reader's reason.
+std::string failure_line(doredo::png::DecodeStatus status, const std::string& reason);
 
 }  // namespace doredo::gfx::png
