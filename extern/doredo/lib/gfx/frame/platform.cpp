@@ -132,6 +132,10 @@ std::atomic<uint64_t> g_submitMaxNs{0};
 std::atomic<uint64_t> g_presentMaxNs{0};
 std::atomic<uint64_t> g_presented{0};
 
+// The window layer of the last smoothed step (render worker only): the pictures made
+// between steps are shown, and dumped, with the UI and panel that step had.
+WindowLayer g_keptLayer;
+
 void raise(std::atomic<uint64_t>& max, uint64_t value) {
   uint64_t seen = max.load();
   while (value > seen && !max.compare_exchange_weak(seen, value)) {
@@ -174,6 +178,18 @@ smooth::Blend encode_in_between(float fraction, bool always) {
   return {draws, drew, reaimed != 0};
 }
 
+// The UI target beside a dumped picture, when it holds the whole window picture (the UI is
+// not blended over the game picture but drew it as its background): the file is the
+// picture's name with "ui" before its ".ppm". Thumbnails take the game picture alone.
+void dump_ui(const wgpu::CommandEncoder& encoder, const WindowLayer& layer, const std::string& path,
+             dump::AfterSubmit& afterSubmit) {
+  if (!layer.ui.bindGroup || layer.ui.overlay || !layer.ui.target.texture) return;
+  if (path.starts_with("thumb:")) return;
+  const size_t ext = path.rfind(".ppm");
+  const std::string file = (ext == std::string::npos ? path : path.substr(0, ext)) + "ui.ppm";
+  dump::vask_dump_texture(encoder.Get(), layer.ui.target.texture.Get(), file, afterSubmit);
+}
+
 // A picture between two smoothing steps to a file, after its blend: the present source
 // copied in an encoder of its own, written once the GPU has mapped the copy.
 void dump_smoothing_picture(const char* path) {
@@ -181,6 +197,7 @@ void dump_smoothing_picture(const char* path) {
   wgpu::CommandEncoder encoder = make_encoder("Smoothing dump encoder");
   std::vector<std::function<void()>> afterSubmit;
   dump::vask_dump_texture(encoder.Get(), webgpu::present_source().texture.Get(), path, afterSubmit);
+  dump_ui(encoder, g_keptLayer, path, afterSubmit);
   submit_encoder(encoder, "Smoothing dump");
   for (const auto& callback : afterSubmit) {
     if (callback) callback();
@@ -412,9 +429,10 @@ void register_smoothing_hooks() {
   hooks.present = [] {
     wgpu::CommandEncoder encoder = make_encoder("Smoothing present encoder");
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
-    const wgpu::Texture texture = encode_window_picture(encoder, {game_viewport(), {}, {}}, status);
+    const wgpu::Texture texture = encode_window_picture(encoder, g_keptLayer, status);
     return submit_and_present(encoder, texture, status, true, false, {});
   };
+  hooks.ui_covers_window = [] { return g_keptLayer.ui.bindGroup && !g_keptLayer.ui.overlay; };
   hooks.kept_state = [] { return kept_state(); };
   hooks.kept_exact = [] { return gfx::kept_step_exact(); };
   hooks.window_minimized = [] { return !window::is_presentable(); };
@@ -583,8 +601,10 @@ void doredo_end_frame(void) {
     }
     if (!smoothPrefix.empty()) {
       dump::vask_dump_texture(encoder.Get(), source.texture.Get(), smoothPrefix + "_step.ppm", afterSubmit);
+      present::dump_ui(encoder, layer, smoothPrefix + "_step.ppm", afterSubmit);
     }
     if (smooth::mode() != DOREDO_SMOOTH_OFF) {
+      present::g_keptLayer = layer;
       // The step's own work goes first: its pictures, and every replay of the step, read the
       // shared buffers its staging copies fill.
       present::submit_and_present(encoder, {}, WGPUSurfaceGetCurrentTextureStatus_Error, false, true,
@@ -595,6 +615,7 @@ void doredo_end_frame(void) {
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
     wgpu::Texture texture = present::encode_window_picture(encoder, layer, status);
     present::submit_and_present(encoder, texture, status, true, true, std::move(afterSubmit));
+    present::g_keptLayer = {};
     smooth::frame_unsmoothed();
   });
 }

@@ -24,7 +24,9 @@
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/texture.hpp"
 #include "doredo/gx/texture_keys.hpp"
+#include "doredo/gfx/ui_hooks.hpp"
 #include "doredo/smooth.hpp"
+#include "doredo/vask_dump.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "doredo/window.hpp"
@@ -331,6 +333,51 @@ TEST_F(HeadlessFrame, ASmoothingDumpWritesEachPictureBetweenSteps) {
   for (const auto& e : fs::directory_iterator(dir)) written += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(written, files.size());  // no picture twice, nothing else
   doredo_smooth_configure(DOREDO_SMOOTH_OFF, 60, 0);
+  doredo::smooth::set_hooks({});
+  doredo::smooth::reset();
+}
+
+// A UI that draws the whole window picture is dumped beside the step's picture and beside
+// each picture between steps, which keep the step's layer.
+TEST_F(HeadlessFrame, ASmoothingDumpWritesTheWholeWindowUiBesideEachPicture) {
+  namespace fs = std::filesystem;
+  vask_test::TempFolder folder("smooth_ui_dumps");
+  const fs::path dir(folder.path());
+  const doredo::webgpu::TextureWithSampler target = doredo::webgpu::create_render_texture(48, 32, false);
+  doredo::present::UiHooks ui;
+  ui.recordLayer = [&](const doredo::webgpu::Viewport&) {
+    return doredo::present::UiLayer{doredo::webgpu::create_copy_bind_group(target), false, target};
+  };
+  doredo::present::set_ui_hooks(ui);
+  doredo::present::register_smoothing_hooks();
+  doredo_smooth_configure(DOREDO_SMOOTH_FORCED, 60, 1);
+  const std::string prefix = (dir / "s").string();
+  doredo_smooth_request_dump(prefix.c_str());
+  ASSERT_TRUE(doredo::gfx::begin_frame());
+  doredo_end_frame();
+  doredo::gfx::render_worker::synchronize();
+  const std::vector<fs::path> files{dir / "s_step.ppm", dir / "s_stepui.ppm", dir / "s_ib1.ppm", dir / "s_ib1ui.ppm"};
+  const auto& a = doredo::webgpu::api();
+  const auto all_there = [&] {
+    return std::all_of(files.begin(), files.end(), [](const fs::path& f) { return fs::exists(f); });
+  };
+  for (int round = 0; round < 8 && !all_there(); ++round) {
+    if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(),
+                                    "the smoothing dumps' copies")) {
+      break;
+    }
+    a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
+  }
+  for (const fs::path& f : files) EXPECT_TRUE(fs::exists(f)) << f;
+  size_t written = 0;
+  for (const auto& e : fs::directory_iterator(dir)) written += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(written, files.size());
+  std::ifstream uiFile(dir / "s_ib1ui.ppm", std::ios::binary);
+  std::string magic, width, height;
+  uiFile >> magic >> width >> height;
+  EXPECT_EQ(magic + " " + width + "x" + height, "P6 48x32");  // the UI target, not the game picture
+  doredo_smooth_configure(DOREDO_SMOOTH_OFF, 60, 0);
+  doredo::present::set_ui_hooks({});
   doredo::smooth::set_hooks({});
   doredo::smooth::reset();
 }
