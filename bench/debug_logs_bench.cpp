@@ -96,7 +96,7 @@ void BM_StateLogs_FlagComparison(benchmark::State& state) {
                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   auto* logs = new pc_state_log::Logs(
       pc_state_log::Sources{sink, bench_retrace, bench_event_level_one, bench_event_log_off, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr});
+                            nullptr, nullptr, nullptr, nullptr, nullptr});
   logs->set_game(&game);
   uint32_t frame = 1;
   for (auto _ : state) logs->frame(frame++);

@@ -211,8 +211,9 @@ void Logs::frame(uint32_t game_frame) {
     floor_frame(game_frame);
     owners_frame(game_frame);
     anim_frame(game_frame);
-    vids_frame(game_frame);
   }
+  if (src_.rolls_frame != nullptr) src_.rolls_frame(game_frame);
+  if (records_on_) vids_frame(game_frame);
   event_frame(game_frame);
 }
 

@@ -29,6 +29,9 @@ struct Sources {
   void (*rel_scan_globals)(uint32_t room);
   // The program's zero-initialised and initialised data (VASK_RELPTR_LOG 3); 0 when unknown.
   int (*program_data)(const uint8_t** bss, size_t* bss_size, uintptr_t* data_begin, uintptr_t* data_end);
+  // The random draws' per-frame step (their record, replay and count), which runs between the
+  // animation and voice logs.
+  void (*rolls_frame)(uint32_t frame);
 };
 
 // A range of game frames; `to` is inclusive.

@@ -28,7 +28,6 @@ void pc_vi_hooks_before(u32 game_frame) {
 }
 
 void pc_vi_hooks_after(u32 game_frame) {
-  pc_rolls_frame(game_frame);
   pc_event_log_frame(game_frame);
   pc_debug_frame(game_frame);
   pc_cheats_frame();

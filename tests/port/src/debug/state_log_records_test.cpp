@@ -189,7 +189,7 @@ class StateLogRecords : public ::testing::Test {
   pc_state_log::Logs& Logs() {
     if (!logs_) {
       logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{
-          out_, SrecRetrace, SrecEnv, nullptr, nullptr, nullptr, SrecDialog, SrecScanMain, SrecScanGlobals, SrecProgram});
+          out_, SrecRetrace, SrecEnv, nullptr, nullptr, nullptr, SrecDialog, SrecScanMain, SrecScanGlobals, SrecProgram, nullptr});
       logs_->set_game(&kSrecGame);
     }
     return *logs_;

@@ -122,7 +122,7 @@ class StateLogLines : public ::testing::Test {
   // The logs are made after the test set its switches, as they are read once.
   pc_state_log::Logs& Logs() {
     if (!logs_) {
-      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone, nullptr, nullptr, nullptr, nullptr});
+      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone, nullptr, nullptr, nullptr, nullptr, nullptr});
       logs_->set_game(&kSlogGame);
     }
     return *logs_;
@@ -181,6 +181,38 @@ TEST_F(StateLogLines, ArchiveSlotsZeroIsOffAndTwoAddsTheReadTimeLines) {
   g_slog_slots[0].status = 5;
   Logs().fsys_now("read");  // level 1 has no read-time lines
   EXPECT_EQ(Lines().size(), before);
+}
+
+std::vector<long> g_slog_rolls_at;
+FILE* g_slog_rolls_out = nullptr;
+void SlogRollsFrame(uint32_t) {
+  // How much of the log was written when the random draws' step ran.
+  fflush(g_slog_rolls_out);
+  g_slog_rolls_at.push_back(ftell(g_slog_rolls_out));
+}
+
+TEST_F(StateLogLines, TheRandomDrawStepRunsAmongTheLogsAfterTheArchiveLinesAndBeforeTheEventLines) {
+  g_slog_rolls_at.clear();
+  g_slog_rolls_out = out_;
+  g_slog_slots = {{0x10, 1000, 1, "a.fsys"}};
+  g_slog_flags[0] = {0};
+  g_slog_env["VASK_FSYS_LOG"] = "1";
+  g_slog_env["VASK_EVENT_LOG"] = "1";
+  logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn,
+                                                                     SlogAppeared, SlogFadeDone, nullptr, nullptr,
+                                                                     nullptr, nullptr, SlogRollsFrame});
+  logs_->set_game(&kSlogGame);
+  Logs().frame(1);
+  g_slog_flags[0] = {4};
+  Logs().frame(2);
+  const std::string lines = Lines();
+  const size_t archive = lines.find("[fsys] 1,");
+  const size_t flag = lines.find("[ev] frame=2 flag");
+  ASSERT_NE(archive, std::string::npos) << lines;
+  ASSERT_NE(flag, std::string::npos) << lines;
+  ASSERT_EQ(g_slog_rolls_at.size(), 2u);
+  EXPECT_EQ(size_t(g_slog_rolls_at[0]), lines.find('\n', archive) + 1);
+  EXPECT_EQ(size_t(g_slog_rolls_at[1]), flag);
 }
 
 std::vector<std::string> g_slog_bcam;

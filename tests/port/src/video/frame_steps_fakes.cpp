@@ -58,7 +58,6 @@ int pc_pad_script_frame(uint32_t frame) {
 }
 
 // The per-frame game-state logs.
-void pc_rolls_frame(uint32_t frame) { note("rolls", frame); }
 void pc_event_log_frame(uint32_t frame) { note("event log", frame); }
 void pc_camera_log_frame(uint32_t frame) { note("camera log", frame); }
 void pc_hero_watch_frame(uint32_t frame) { note("hero watch", frame); }

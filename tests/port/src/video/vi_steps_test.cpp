@@ -74,7 +74,7 @@ TEST_F(ViSteps, TheRetraceWaitCallsEachServiceOnceInItsPlace) {
   const auto frame = [](u32 f, u32 retraces) {
     const std::string n = std::to_string(f);
     return std::vector<std::string>{"health", "hero watch " + n, "pad script " + n, "card timing " + n,
-                                    "rolls " + n, "event log " + n, "debug " + n, "cheats", "speed", "smooth frame",
+                                    "event log " + n, "debug " + n, "cheats", "speed", "smooth frame",
                                     "debug keys", "pause point"} +
            end_of_frame(f, 1, retraces) + std::vector<std::string>{"renderdoc " + n};
   };
@@ -91,8 +91,7 @@ TEST_F(ViSteps, TheFrameHookRunsBetweenTheCardTimingAndTheEventLog) {
   VIWaitForRetrace();
   pc_vi_frame_hook = nullptr;
   EXPECT_THAT(at_hook, ElementsAre("health", "hero watch 1", "pad script 1", "card timing 1"));
-  EXPECT_EQ(frame_steps_fake::calls().at(4), "rolls 1");
-  EXPECT_EQ(frame_steps_fake::calls().at(5), "event log 1");
+  EXPECT_EQ(frame_steps_fake::calls().at(4), "event log 1");
 }
 
 TEST_F(ViSteps, ADisplayCopyEndsTheFrameAndHoldsTheGameWhileTheOverlayAsks) {
