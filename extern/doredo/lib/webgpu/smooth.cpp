@@ -435,7 +435,10 @@ uint64_t idle_tick() {
   const int64_t late = now - slot;
   if (late > 0) {
     raise(g_count.worstLateNs, static_cast<uint64_t>(late));
-    if (late > 2'000'000) g_count.lateStarts++;
+    if (late > 2'000'000) {
+      g_count.lateStarts++;
+      if (g_hooks.slot_in_last_item && g_hooks.slot_in_last_item(slot)) g_count.lateByItem++;
+    }
   }
   retime(now);
   float fraction = 1.0f;
@@ -558,6 +561,7 @@ void doredo_smooth_get_stats(DoredoSmoothStats* out) {
   DoredoSmoothStats s{};
   if (g_hooks.planner_stats) g_hooks.planner_stats(&s);
   if (g_hooks.present_timing) g_hooks.present_timing(&s);
+  if (g_hooks.item_timing) g_hooks.item_timing(&s);
   Counters& c = g_count;
   s.steps = c.steps;
   s.stepPictures = c.stepPictures;

@@ -26,9 +26,10 @@ struct Smooth : ::testing::Test {
   sm::KeptState kept = sm::KeptState::Replayable;
   bool keep_steps = false, idle_hook = false;
 
+  sm::Hooks h;
+
   void SetUp() override {
     sm::reset();
-    sm::Hooks h;
     h.now = [this] { return clock; };
     h.sleep_ns = [this](int64_t ns) { clock += ns; };
     h.keep_steps = [this](bool on) { keep_steps = on; };
@@ -191,6 +192,37 @@ TEST_F(Smooth, LiveStepsAnchorReanchorAndArriveLate) {
   const int64_t a5 = a4 + 300 * kMs;  // more than 250 ms later: a new timeline
   step(5, a5, a5 + 2 * kMs);
   EXPECT_EQ(plans.back(), std::make_pair(false, 5u));
+}
+
+// A slot started late while the render worker's last item ran is counted against the item;
+// the worker's item timing reaches the statistics.
+TEST_F(Smooth, ALateSlotInsideTheWorkersLastItemIsCountedAndTheItemTimingIsReported) {
+  std::vector<int64_t> asked;
+  h.slot_in_last_item = [&](int64_t ns) {
+    asked.push_back(ns);
+    return true;
+  };
+  h.item_timing = [](DoredoSmoothStats* s) {
+    s->itemMaxNs[2] = 4 * kMs;
+    s->itemTotalNs[2] = 9 * kMs;
+    s->itemCount[2] = 3;
+  };
+  sm::set_hooks(h);
+  doredo_smooth_field_ns(kField, 0);
+  doredo_smooth_configure(DOREDO_SMOOTH_LIVE, 240, 0);
+  const int64_t a1 = 10'000 * kMs;
+  step(1, a1, a1 + 2 * kMs);
+  const int64_t slot = clock;  // the grid restarts at the step
+  clock += 3 * kMs;            // the first slot starts 3 ms late
+  ASSERT_EQ(sm::idle_tick(), 1u);
+  DoredoSmoothStats s = stats();
+  EXPECT_EQ(s.lateStarts, 1u);
+  EXPECT_EQ(s.lateByItem, 1u);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], slot);
+  EXPECT_EQ(s.itemMaxNs[2], 4 * kMs);
+  EXPECT_EQ(s.itemTotalNs[2], 9 * kMs);
+  EXPECT_EQ(s.itemCount[2], 3u);
 }
 
 TEST_F(Smooth, LiveWithoutAPictureRatePresentsEachStepAtOnce) {

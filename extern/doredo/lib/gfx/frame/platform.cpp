@@ -452,6 +452,19 @@ void register_smoothing_hooks() {
     fill_planner_stats(*stats);
   };
   hooks.dump_picture = [](const char* path) { dump_smoothing_picture(path); };
+  hooks.slot_in_last_item = [](int64_t ns) {
+    const gfx::render_worker::LastItem item = gfx::render_worker::last_item();
+    return item.endNs > item.startNs && ns >= item.startNs && ns <= item.endNs;
+  };
+  static_assert(sizeof(DoredoSmoothStats::itemMaxNs) / sizeof(int64_t) == gfx::render_worker::ItemTypeCount);
+  hooks.item_timing = [](DoredoSmoothStats* stats) {
+    const gfx::render_worker::ItemTiming timing = gfx::render_worker::item_timing(true);
+    for (size_t i = 0; i < gfx::render_worker::ItemTypeCount; ++i) {
+      stats->itemMaxNs[i] = timing.maxNs[i];
+      stats->itemTotalNs[i] = timing.totalNs[i];
+      stats->itemCount[i] = timing.count[i];
+    }
+  };
   hooks.present_timing = [](DoredoSmoothStats* stats) {
     const TimingMaxima maxima = timing_maxima(true);
     stats->worstAcquireNs = maxima.acquireNs;

@@ -128,6 +128,11 @@ struct Hooks {
   // maxima, which it reads and resets.
   std::function<void(DoredoSmoothStats*)> present_timing;
   std::function<void(const char* path)> dump_picture;      // present source after a blend
+  // Whether the render worker's last work item was running at this moment (a slot's time).
+  std::function<bool(int64_t ns)> slot_in_last_item;
+  // Fills itemMaxNs, itemTotalNs and itemCount from the render worker's timing of its items,
+  // which it reads and resets.
+  std::function<void(DoredoSmoothStats*)> item_timing;
   std::function<int()> present_mode;
 };
 

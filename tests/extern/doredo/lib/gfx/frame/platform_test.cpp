@@ -295,6 +295,9 @@ TEST_F(HeadlessFrame, PresentTimingMaximaReachTheSmoothingStatistics) {
   EXPECT_EQ(stats.worstSubmitNs, seen.submitNs);
   EXPECT_EQ(stats.worstAcquireNs, seen.acquireNs);
   EXPECT_EQ(stats.worstPresentNs, seen.presentNs);
+  uint64_t items = 0;
+  for (const uint64_t n : stats.itemCount) items += n;
+  EXPECT_GT(items, 0u);  // the worker's item ran and was timed
   const doredo::present::TimingMaxima after = doredo::present::timing_maxima(false);
   EXPECT_EQ(after.submitNs, 0u);
   EXPECT_EQ(after.acquireNs, 0u);
