@@ -256,6 +256,26 @@ WGPURenderPassColorAttachment attachment(WGPUTextureView view, WGPULoadOp load) 
   return a;
 }
 
+// The smoothing's test wipe: the game picture cleared to magenta before a picture between
+// steps is blended over it, so that whatever the blend leaves undrawn shows.
+void wipe_game_picture() {
+  const webgpu::Api& a = webgpu::api();
+  const webgpu::TextureWithSampler& target = webgpu::frame_buffer();
+  if (!target.view) return;
+  wgpu::CommandEncoder encoder = make_encoder("Smoothing in-between encoder");
+  WGPURenderPassColorAttachment colour = attachment(target.view.Get(), WGPULoadOp_Clear);
+  colour.clearValue = {1.0, 0.0, 1.0, 1.0};
+  if (webgpu::graphics_config().msaaSamples > 1) colour.resolveTarget = webgpu::frame_buffer_resolved().view.Get();
+  WGPURenderPassDescriptor desc{};
+  desc.label = label("Smoothing test wipe");
+  desc.colorAttachmentCount = 1;
+  desc.colorAttachments = &colour;
+  const wgpu::RenderPassEncoder pass =
+      wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &desc));
+  a.wgpuRenderPassEncoderEnd(pass.Get());
+  submit_encoder(encoder, "Smoothing test wipe");
+}
+
 // The panel's pass over the whole surface, loading what the picture passes left.
 void encode_panel_pass(const wgpu::CommandEncoder& encoder, const wgpu::TextureView& view, const PanelFrame& panel,
                        uint32_t w, uint32_t h, const char* name, const char* profileName) {
@@ -426,6 +446,8 @@ void register_smoothing_hooks() {
   hooks.idle_hook = [](bool on) { gfx::render_worker::set_idle_hook(on ? &smoothing_idle_tick : nullptr); };
   hooks.plan_kept_step = [](bool history, uint32_t retrace) { gfx::plan_kept_step(history, retrace); };
   hooks.encode_blended = [](float fraction, bool always) { return encode_in_between(fraction, always); };
+  hooks.wipe = [] { wipe_game_picture(); };
+  hooks.present_mode = [] { return static_cast<int>(webgpu::graphics_config().surfaceConfiguration.presentMode); };
   hooks.present = [] {
     wgpu::CommandEncoder encoder = make_encoder("Smoothing present encoder");
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;

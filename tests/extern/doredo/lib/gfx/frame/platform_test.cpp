@@ -385,6 +385,53 @@ TEST_F(HeadlessFrame, ASmoothingDumpWritesTheWholeWindowUiBesideEachPicture) {
   doredo::smooth::reset();
 }
 
+// The test wipe clears the game picture to magenta before each picture between steps; with
+// nothing blended after it (2) that is the picture shown and dumped. The present mode named
+// is the surface's.
+TEST_F(HeadlessFrame, ATestWipeLeavesTheGamePictureMagentaBetweenStepsAndThePresentModeIsTheSurfaces) {
+  namespace fs = std::filesystem;
+  vask_test::TempFolder folder("smooth_wipe");
+  const fs::path dir(folder.path());
+  doredo::present::register_smoothing_hooks();
+  EXPECT_STREQ(doredo_smooth_present_mode(), "Fifo (V-Sync)");
+  doredo_smooth_configure(DOREDO_SMOOTH_FORCED, 60, 1);
+  doredo_smooth_test_wipe(2);
+  const std::string prefix = (dir / "w").string();
+  doredo_smooth_request_dump(prefix.c_str());
+  ASSERT_TRUE(doredo::gfx::begin_frame());
+  doredo_end_frame();
+  doredo::gfx::render_worker::synchronize();
+  const fs::path picture = dir / "w_ib1.ppm";
+  const auto& a = doredo::webgpu::api();
+  for (int round = 0; round < 8 && !fs::exists(picture); ++round) {
+    if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(),
+                                    "the wiped picture's copy")) {
+      break;
+    }
+    a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
+  }
+  std::ifstream in(picture, std::ios::binary);
+  ASSERT_TRUE(in) << picture;
+  std::string magic;
+  unsigned width = 0, height = 0, top = 0;
+  in >> magic >> width >> height >> top;
+  in.get();
+  ASSERT_EQ(magic, "P6");
+  ASSERT_GT(width * height, 0u);
+  std::vector<char> pixels(size_t{width} * height * 3);
+  in.read(pixels.data(), std::streamsize(pixels.size()));
+  ASSERT_TRUE(in);
+  for (const size_t at : {size_t{0}, (size_t{height / 2} * width + width / 2) * 3, pixels.size() - 3}) {
+    EXPECT_EQ(uint8_t(pixels[at]), 255u);
+    EXPECT_EQ(uint8_t(pixels[at + 1]), 0u);
+    EXPECT_EQ(uint8_t(pixels[at + 2]), 255u);
+  }
+  doredo_smooth_test_wipe(0);
+  doredo_smooth_configure(DOREDO_SMOOTH_OFF, 60, 0);
+  doredo::smooth::set_hooks({});
+  doredo::smooth::reset();
+}
+
 TEST_F(HeadlessFrame, EndFrameHandsTheFrameToTheWorkerAndFreesItsSlot) {
   LogCapture log;
   const uint64_t presentedBefore = doredo::present::presented_frames();
