@@ -41,6 +41,9 @@ const wgpu::RenderPipeline& copy_premultiplied_pipeline() { return g_CopyPremult
 
 namespace {
 
+constexpr WGPUColor kOpaqueBlack{0.0, 0.0, 0.0, 1.0};
+constexpr const char* kInitialClear = "Frame buffer initial clear";
+
 // The presenter's acquire handling logs as the platform shell does.
 constexpr Module PresenterLog{"doredo"};
 constexpr uint64_t kGpuIdleTimeoutNs = 2'000'000'000ull;
@@ -243,30 +246,6 @@ TextureWithSampler create_normal_texture(uint32_t width, uint32_t height) {
                         WGPUTextureUsage_CopySrc | WGPUTextureUsage_RenderAttachment, 1);
 }
 
-// One pass that clears `view` (resolving into `resolve` when given) to opaque black, in a
-// submission of its own.
-void clear_to_black(WGPUTextureView view, WGPUTextureView resolve) {
-  const Api& a = api();
-  WGPUCommandEncoderDescriptor encoderDesc{};
-  encoderDesc.label = string_view("Frame buffer initial clear");
-  const wgpu::CommandEncoder encoder =
-      wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(g_device.Get(), &encoderDesc));
-  WGPURenderPassColorAttachment attachment = color_attachment(view);
-  attachment.resolveTarget = resolve;
-  attachment.clearValue = WGPUColor{0.0, 0.0, 0.0, 1.0};
-  WGPURenderPassDescriptor passDesc{};
-  passDesc.label = string_view("Frame buffer initial clear");
-  passDesc.colorAttachmentCount = 1;
-  passDesc.colorAttachments = &attachment;
-  const wgpu::RenderPassEncoder pass =
-      wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &passDesc));
-  a.wgpuRenderPassEncoderEnd(pass.Get());
-  const wgpu::CommandBuffer commands =
-      wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), nullptr));
-  const WGPUCommandBuffer handle = commands.Get();
-  a.wgpuQueueSubmit(g_queue.Get(), 1, &handle);
-}
-
 void hold_250ms() {
   timespec left{0, 250'000'000};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -295,6 +274,28 @@ std::string full_screen_shader(const char* fragment) {
 }
 
 }  // namespace
+
+void clear_view(WGPUTextureView view, WGPUTextureView resolve, WGPUColor colour, const char* label) {
+  const Api& a = api();
+  WGPUCommandEncoderDescriptor encoderDesc{};
+  encoderDesc.label = string_view(label);
+  const wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(a.wgpuDeviceCreateCommandEncoder(g_device.Get(), &encoderDesc));
+  WGPURenderPassColorAttachment attachment = color_attachment(view);
+  attachment.resolveTarget = resolve;
+  attachment.clearValue = colour;
+  WGPURenderPassDescriptor passDesc{};
+  passDesc.label = string_view(label);
+  passDesc.colorAttachmentCount = 1;
+  passDesc.colorAttachments = &attachment;
+  const wgpu::RenderPassEncoder pass =
+      wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &passDesc));
+  a.wgpuRenderPassEncoderEnd(pass.Get());
+  const wgpu::CommandBuffer commands =
+      wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  const WGPUCommandBuffer handle = commands.Get();
+  a.wgpuQueueSubmit(g_queue.Get(), 1, &handle);
+}
 
 // ---- Surface ---------------------------------------------------------------------------------
 
@@ -558,10 +559,10 @@ void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeW
   g_frameBufferGeneration.fetch_add(1);
 
   if (g_graphicsConfig.msaaSamples > 1) {
-    clear_to_black(g_frameBuffer.view.Get(), g_frameBufferResolved.view.Get());
+    clear_view(g_frameBuffer.view.Get(), g_frameBufferResolved.view.Get(), kOpaqueBlack, kInitialClear);
   } else {
-    clear_to_black(g_frameBuffer.view.Get(), nullptr);
-    clear_to_black(g_frameBufferResolved.view.Get(), nullptr);
+    clear_view(g_frameBuffer.view.Get(), nullptr, kOpaqueBlack, kInitialClear);
+    clear_view(g_frameBufferResolved.view.Get(), nullptr, kOpaqueBlack, kInitialClear);
   }
 
   g_CopyBindGroup = create_copy_bind_group(present_source());

@@ -259,21 +259,11 @@ WGPURenderPassColorAttachment attachment(WGPUTextureView view, WGPULoadOp load) 
 // The smoothing's test wipe: the game picture cleared to magenta before a picture between
 // steps is blended over it, so that whatever the blend leaves undrawn shows.
 void wipe_game_picture() {
-  const webgpu::Api& a = webgpu::api();
   const webgpu::TextureWithSampler& target = webgpu::frame_buffer();
   if (!target.view) return;
-  wgpu::CommandEncoder encoder = make_encoder("Smoothing in-between encoder");
-  WGPURenderPassColorAttachment colour = attachment(target.view.Get(), WGPULoadOp_Clear);
-  colour.clearValue = {1.0, 0.0, 1.0, 1.0};
-  if (webgpu::graphics_config().msaaSamples > 1) colour.resolveTarget = webgpu::frame_buffer_resolved().view.Get();
-  WGPURenderPassDescriptor desc{};
-  desc.label = label("Smoothing test wipe");
-  desc.colorAttachmentCount = 1;
-  desc.colorAttachments = &colour;
-  const wgpu::RenderPassEncoder pass =
-      wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &desc));
-  a.wgpuRenderPassEncoderEnd(pass.Get());
-  submit_encoder(encoder, "Smoothing test wipe");
+  const WGPUTextureView resolve =
+      webgpu::graphics_config().msaaSamples > 1 ? webgpu::frame_buffer_resolved().view.Get() : nullptr;
+  webgpu::clear_view(target.view.Get(), resolve, WGPUColor{1.0, 0.0, 1.0, 1.0}, "Smoothing test wipe");
 }
 
 // The panel's pass over the whole surface, loading what the picture passes left.

@@ -307,6 +307,21 @@ TEST_F(HeadlessFrame, PresentTimingMaximaReachTheSmoothingStatistics) {
   doredo::smooth::set_hooks({});
 }
 
+// Waits, a bounded number of rounds of the queue's work, until every dumped file is there
+// (the dumps are written from the map callbacks once the GPU has done their copies).
+void wait_for_dumps(const std::vector<std::filesystem::path>& files, const char* what) {
+  const auto& a = doredo::webgpu::api();
+  const auto all_there = [&] {
+    return std::all_of(files.begin(), files.end(), [](const auto& f) { return std::filesystem::exists(f); });
+  };
+  for (int round = 0; round < 8 && !all_there(); ++round) {
+    if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(), what)) {
+      break;
+    }
+    a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
+  }
+}
+
 // A smoothing dump writes every picture made between steps, each once, through the dump the
 // start-up gives the smoothing (the step's own picture is the frame end's).
 TEST_F(HeadlessFrame, ASmoothingDumpWritesEachPictureBetweenSteps) {
@@ -320,17 +335,7 @@ TEST_F(HeadlessFrame, ASmoothingDumpWritesEachPictureBetweenSteps) {
       [&] { doredo::smooth::present_step(doredo::smooth::Stamp{}, prefix.c_str()); });
   doredo::gfx::render_worker::synchronize();
   const std::vector<fs::path> files{dir / "s_ib1.ppm", dir / "s_ib2.ppm"};
-  const auto& a = doredo::webgpu::api();
-  const auto all_there = [&] {
-    return std::all_of(files.begin(), files.end(), [](const fs::path& f) { return fs::exists(f); });
-  };
-  for (int round = 0; round < 8 && !all_there(); ++round) {
-    if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(),
-                                    "the smoothing dumps' copies")) {
-      break;
-    }
-    a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
-  }
+  wait_for_dumps(files, "the smoothing dumps' copies");
   for (const fs::path& f : files) EXPECT_TRUE(fs::exists(f)) << f;
   size_t written = 0;
   for (const auto& e : fs::directory_iterator(dir)) written += e.is_regular_file() ? 1 : 0;
@@ -360,17 +365,7 @@ TEST_F(HeadlessFrame, ASmoothingDumpWritesTheWholeWindowUiBesideEachPicture) {
   doredo_end_frame();
   doredo::gfx::render_worker::synchronize();
   const std::vector<fs::path> files{dir / "s_step.ppm", dir / "s_stepui.ppm", dir / "s_ib1.ppm", dir / "s_ib1ui.ppm"};
-  const auto& a = doredo::webgpu::api();
-  const auto all_there = [&] {
-    return std::all_of(files.begin(), files.end(), [](const fs::path& f) { return fs::exists(f); });
-  };
-  for (int round = 0; round < 8 && !all_there(); ++round) {
-    if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(),
-                                    "the smoothing dumps' copies")) {
-      break;
-    }
-    a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
-  }
+  wait_for_dumps(files, "the smoothing dumps' copies");
   for (const fs::path& f : files) EXPECT_TRUE(fs::exists(f)) << f;
   size_t written = 0;
   for (const auto& e : fs::directory_iterator(dir)) written += e.is_regular_file() ? 1 : 0;
@@ -402,14 +397,7 @@ TEST_F(HeadlessFrame, ATestWipeLeavesTheGamePictureMagentaBetweenStepsAndThePres
   doredo_end_frame();
   doredo::gfx::render_worker::synchronize();
   const fs::path picture = dir / "w_ib1.ppm";
-  const auto& a = doredo::webgpu::api();
-  for (int round = 0; round < 8 && !fs::exists(picture); ++round) {
-    if (!vask_test::wait_queue_done(a, doredo::webgpu::instance().Get(), doredo::webgpu::queue().Get(),
-                                    "the wiped picture's copy")) {
-      break;
-    }
-    a.wgpuInstanceProcessEvents(doredo::webgpu::instance().Get());
-  }
+  wait_for_dumps({picture}, "the wiped picture's copy");
   std::ifstream in(picture, std::ios::binary);
   ASSERT_TRUE(in) << picture;
   std::string magic;

@@ -156,6 +156,9 @@ void create_resample_pipeline();
 // A new bind group (sampler at 0, view at 1) on g_CopyBindGroupLayout.
 wgpu::BindGroup create_copy_bind_group(const TextureWithSampler& source);
 TextureWithSampler create_render_texture(uint32_t width, uint32_t height, bool multisampled);
+// One pass that clears `view` (resolving into `resolve` when given) to `colour`, in a
+// submission of its own labelled `label`.
+void clear_view(WGPUTextureView view, WGPUTextureView resolve, WGPUColor colour, const char* label);
 // Encodes the present source resampled to the viewport's size; render worker only.
 const TextureWithSampler& resample_present_source(WGPUCommandEncoder encoder,
                                                   const Viewport& viewport);
