@@ -59,6 +59,7 @@ constexpr s16 kLevelCursor = 1947;
 constexpr s16 kTabBacks[3] = {1920, 1921, 1922};
 constexpr s16 kTabs[2][3] = {{4499, 4501, 4500}, {1942, 1939, 1943}};
 constexpr s16 kSeriesNames[2] = {1937, 4389};
+constexpr s32 kNameSlide = 10;
 constexpr s16 kExLines[2] = {4390, 1941};
 constexpr s16 kExMarkers[2] = {4502, 1938};
 constexpr s16 kUpArrow[2] = {1945, 1946};
@@ -97,6 +98,8 @@ struct Matrix {
   // Cell 0's position and the spacing between columns and rows, from the items.
   s16 originX[2], originY[2];
   s16 spacingX, spacingY;
+  // Where the two views' series names rest: a series turn slides them from there.
+  s16 nameY[2];
 };
 
 Matrix* g_matrix = nullptr;
@@ -222,6 +225,9 @@ void measure(WindowWork* w, Matrix& m) {
   const WinSprite* c = item(w, sMirtoMatrixIds0[1][MIRTO_PACKS_MAX]);
   if (a != nullptr && b != nullptr) m.spacingX = s16(b->x - a->x);
   if (a != nullptr && c != nullptr) m.spacingY = s16(c->y - a->y);
+  for (int v = 0; v < 2; ++v) {
+    if (const WinSprite* s = item(w, kSeriesNames[v])) m.nameY[v] = s->y;
+  }
 }
 
 bool cell_drawn(MirtoGridEntry* e, s32 level, s32 pack, s32 column) {
@@ -429,16 +435,21 @@ void draw(WindowWork* w, Matrix& m, bool active) {
   show(w, kUpArrow[1], m.index > 0);
   show(w, kDownArrow[0], m.index + 1 < m.count);
   show(w, kDownArrow[1], m.index + 1 < m.count);
+  // The names slide the way the grid turns: the old one out, the new one in from the other side.
   if (seriesTurn) {
+    const s32 away = m.index > m.previousIndex ? -kNameSlide : kNameSlide;
     if (WinSprite* s = item(w, kSeriesNames[0])) {
+      s->y = s16(m.nameY[0] + s32(f32(away) * t));
       set_rgba(s, 0xFFFFFF00u | u32(out));
       winSpriteSetDisp(s, 1);
     }
     if (WinSprite* s = item(w, kSeriesNames[1])) {
+      s->y = s16(m.nameY[1] - s32(f32(away) * (1.0f - t)));
       set_rgba(s, 0xFFFFFF00u | u32(in));
       winSpriteSetDisp(s, 1);
     }
   } else if (WinSprite* s = item(w, kSeriesNames[1])) {
+    s->y = m.nameY[1];
     set_rgba(s, 0xFFFFFFFFu);
     winSpriteSetDisp(s, 1);
   }

@@ -220,6 +220,38 @@ TEST_F(MirtoMatrix, WhileCollectionWaitsForTheChoiceThePlayerPages) {
   EXPECT_EQ(shown_series(), 5);
 }
 
+// A series turn slides the names the way the grid turns, by 10 pixels: the old name out,
+// the new one in from the other side, fading across; then the new one stands at its place.
+TEST_F(MirtoMatrix, ASeriesTurnSlidesTheOldNameOutAndTheNewOneIn) {
+  series(5, 1, 2, 1, {{0, 0, 0}});
+  series(3, 1, 2, 1, {{0, 0, 0}});
+  sprite(1937)->y = 200;
+  sprite(4389)->y = 200;
+  open();
+  EXPECT_EQ(sprite(4389)->y, 200);
+  struct Turn {
+    uint16_t key;
+    int start, half;  // the new name's place as the turn starts and half-way; the old one's half-way
+    int oldHalf;
+  };
+  for (const Turn& turn : {Turn{MENU_KEY_DOWN, 210, 205, 195}, Turn{MENU_KEY_UP, 190, 195, 205}}) {
+    SCOPED_TRACE(turn.key);
+    frame(turn.key);
+    EXPECT_EQ(sprite(4389)->y, turn.start);
+    EXPECT_EQ(sprite(1937)->y, 200);
+    EXPECT_EQ(sprite(4389)->color[3], 0);
+    frames(8);
+    EXPECT_EQ(sprite(4389)->y, turn.half);
+    EXPECT_EQ(sprite(1937)->y, turn.oldHalf);
+    EXPECT_TRUE(shown(1937));
+    frames(8);
+    EXPECT_EQ(sprite(4389)->y, 200);
+    EXPECT_EQ(sprite(4389)->color[3], 255);
+    EXPECT_FALSE(shown(1937));
+  }
+  EXPECT_EQ(shown_series(), 3);
+}
+
 TEST_F(MirtoMatrix, ASmallSeriesIsDrawnCentredWithOnlyItsPresentCardsAndClearedSummaries) {
   MirtoGridEntry* e = series(4, 1, 3, 2, {{0, 1, 1}});
   ASSERT_NE(e, nullptr);
