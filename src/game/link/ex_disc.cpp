@@ -604,8 +604,10 @@ s32 exDiscSylvaniTransfer(void) {
   msgctrlSetValue(77, kx_addr32(heroBiosGetNamePtr(hero), __FILE__, __LINE__));
   const bool other = heroBiosGetSexDataId(hero) != 0;
   const u8 flags = reinterpret_cast<const u8*>(&s_linkRecord)[kRecordFlags];
+  // Every way out but the send closes the talk with the same farewell.
   if ((flags & kGiftSent) != 0) {
     say(other ? 17357 : 17355);
+    say(17615);
     return EX_SHRINE_LEAVE;
   }
   say(other ? 17353 : 17351);
@@ -789,5 +791,5 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "803", exDiscShrineExit
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(exDiscRankCount, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(exDiscRankThresholds, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(exDiscRankCount, "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");
+VASK_DATA_NOT_PLACED(exDiscRankThresholds, "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");
