@@ -1,8 +1,9 @@
 // The game's debug menu table: every action of the debug menus in one tree under the root
 // at entry 2. Menus sit at fixed table indices where an action reads its entry index (the
 // collision displays at 184 and 185, the party menu's mode at 272, the warp rooms' forced
-// entry positions at 99 to 104, the pair tables' entries); the rest of the table ends empty
-// menus. The entries' texts are message ids of the disc's banks, which this table does not
+// entry positions at 99 to 104, the music and sound volumes at 209 to 212, the pair tables'
+// entries), and the actions that act by the row they were chosen at head menus of their own
+// rows; the rest of the table ends empty menus. The entries' texts are message ids of the disc's banks, which this table does not
 // know: the windows show what the menu data draws for them.
 #include "debug/debug_menu_provider.h"
 
@@ -46,9 +47,13 @@ enum : s16 {
   kWarpRooms = 96,
   kSystem = 110,
   kSound = 140,
+  kCameraTypes = 150,
+  kLinkModes = 154,
+  kMessageTests = 156,
   kMoveViewer = 160,
   kDisplay = 180,
   kWindows = 200,
+  kVolumes = 209,
   kMemoryCard = 220,
   kScreens = 270,
 };
@@ -112,9 +117,13 @@ constexpr Row kHeroRows[] = {
 constexpr Row kFieldRows[] = {
     {dbgMenuPartnerToggle, 0},      {dbgMenuWarpSelect, kWarpRooms}, {dbgMenuOpenPcBoxMenu, 0},
     {dbgMenuCameraResetFloor, 0},   {dbgMenuCameraChangeDisp, 0},    {dbgMenuFieldCameraChangeDisp, 0},
-    {dbgMenuCameraSetType, 0},      {dbgMenuTBXResetCoupon, 0},      {dbgMenuTBXAddCoupon, 0},
-    {dbgToolBattleDebugSetHLXConnectionMode, 0},
+    {nullptr, kCameraTypes},        {dbgMenuTBXResetCoupon, 0},      {dbgMenuTBXAddCoupon, 0},
+    {nullptr, kLinkModes},
 };
+// Rows 0 to 2: the camera modes 0, 5 and 6.
+constexpr Row kCameraTypesRows[] = {{dbgMenuCameraSetType, 0}, {dbgMenuCameraSetType, 0}, {dbgMenuCameraSetType, 0}};
+// Rows 0 and 1: the link's connection modes 0 and 1.
+constexpr Row kLinkModesRows[] = {{dbgToolBattleDebugSetHLXConnectionMode, 0}, {dbgToolBattleDebugSetHLXConnectionMode, 0}};
 constexpr Row kWarpRoomsRows[] = {
     {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0},
     {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0},
@@ -130,10 +139,17 @@ constexpr Row kSystemRows[] = {
 };
 constexpr Row kSoundRows[] = {
     {dbgMenuSoundTestSE, 0},   {dbgMenuSoundTestSE2, 0}, {dbgMenuSoundTestSEExclusive, 0},
-    {dbgMenuSoundTestSE2Exclusive, 0}, {dbgMenuSoundVolume, 0}, {dbgMenuMusicVolume, 0},
-    {dbgMenuMsgTest, 0},       {dbgMenuMsgCheck, 0},     {dbgMenuSendAllMail, 0},
-    {dbgMenuSendMail, 0},      {dbgMenuMovieTest, 0},
+    {dbgMenuSoundTestSE2Exclusive, 0}, {nullptr, kVolumes}, {nullptr, kMessageTests},
+    {dbgMenuMsgCheck, 0},      {dbgMenuSendAllMail, 0},  {dbgMenuSendMail, 0},
+    {dbgMenuMovieTest, 0},
 };
+// Rows 0 to 3: the error message, closing the message windows, closing the battle's
+// message without waiting, and the year in value slot 49.
+constexpr Row kMessageTestsRows[] = {{dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}};
+// The volume actions act by their entry: music full and off at 209 and 210, sound effects
+// full and off at 211 and 212.
+constexpr Row kVolumesRows[] = {
+    {dbgMenuMusicVolume, 0}, {dbgMenuMusicVolume, 0}, {dbgMenuSoundVolume, 0}, {dbgMenuSoundVolume, 0}};
 constexpr Row kMoveViewerRows[] = {
     {dbgMenuWazaDebugStart, 0},          {dbgMenuWazaDebugStop, 0},          {dbgMenuWazaViewerAdvanceToggle, 0},
     {dbgMenuWazaViewerPauseToggle, 0},   {dbgMenuWazaViewerOverlayToggle, 0}, {dbgMenuWazaViewerBoundsToggle, 0},
@@ -174,9 +190,13 @@ constexpr Menu kMenus[] = {
     menu(kWarpRooms, kWarpRoomsRows),
     menu(kSystem, kSystemRows),
     menu(kSound, kSoundRows),
+    menu(kCameraTypes, kCameraTypesRows),
+    menu(kLinkModes, kLinkModesRows),
+    menu(kMessageTests, kMessageTestsRows),
     menu(kMoveViewer, kMoveViewerRows),
     menu(kDisplay, kDisplayRows),
     menu(kWindows, kWindowsRows),
+    menu(kVolumes, kVolumesRows),
     menu(kMemoryCard, kMemoryCardRows),
     menu(kScreens, kScreensRows),
 };
@@ -191,7 +211,8 @@ constexpr bool layout_fits() {
   return true;
 }
 static_assert(layout_fits(), "the debug menus overlap or pass the table's end");
-static_assert(kDisplay + 4 == 184 && kScreens + 2 == 272 && kWarpRooms + 3 == 99, "entries read by their index");
+static_assert(kDisplay + 4 == 184 && kScreens + 2 == 272 && kWarpRooms + 3 == 99 && kVolumes == 209,
+              "entries read by their index");
 
 EffectUtilEntry g_entries[DBG_MENU_PROVIDER_ENTRIES];
 // One slot a menu ordinal; the table has fewer menus than entries.

@@ -491,6 +491,45 @@ TEST_F(DebugMenu, TheColourBarWindowRunsWithTheSceneSwitchedOffAndLeavesItOn) {
 // The game's start-up with the debug tools on installs the table; Start held at a battle's
 // check point opens its root, whose entries are the tree's own; off, nothing is installed
 // and Start opens nothing.
+// The program's own table puts every action that acts by its entry or its row where it
+// acts: each volume and collision display entry does its one thing, and the camera modes,
+// the link modes and the message tests have a menu of their own whose rows 0, 1, 2 ...
+// choose what they do; none is left where its action does nothing.
+TEST_F(DebugMenu, TheProgramsTableHoldsEveryEntryAnActionReadsByItsIndexWhereItActs) {
+  dbgMenuProviderInstall();
+  const struct {
+    EffectUtilEntryCallback action;
+    std::vector<int32_t> entries;
+  } placed[] = {
+      {dbgMenuMusicVolume, {209, 210}},
+      {dbgMenuSoundVolume, {211, 212}},
+      {dbgMenuColisionDisp, {184, 185}},
+      {dbgMenuCameraSetType, {150, 151, 152}},
+      {dbgToolBattleDebugSetHLXConnectionMode, {154, 155}},
+      {dbgMenuMsgTest, {156, 157, 158, 159}},
+  };
+  for (const auto& p : placed) {
+    std::vector<int32_t> at;
+    for (int32_t i = 0; i < dbgMenuProviderCount(); ++i) {
+      const EffectUtilEntry* e = dbgMenuProviderEntry(i);
+      if (e != nullptr && e->callback == p.action) at.push_back(i);
+    }
+    EXPECT_EQ(at, p.entries) << p.entries.front();
+  }
+  // Each of those menus has a heading that leads to its first entry, and ends at its last.
+  for (const auto& [first, last] : std::vector<std::pair<int32_t, int32_t>>{{209, 212}, {150, 152}, {154, 155}, {156, 159}}) {
+    SCOPED_TRACE(first);
+    int headings = 0;
+    for (int32_t i = 0; i < dbgMenuProviderCount(); ++i) {
+      const EffectUtilEntry* e = dbgMenuProviderEntry(i);
+      if (e != nullptr && e->callback == nullptr && e->link == first) ++headings;
+    }
+    EXPECT_EQ(headings, 1);
+    for (int32_t i = first; i <= last; ++i) EXPECT_EQ(dbgMenuProviderEntry(i)->flags & 0x80, i == last ? 0x80 : 0);
+    EXPECT_EQ(dbgMenuProviderEntry(first - 1)->flags & 0x80, 0x80) << "the menu before ends before it";
+  }
+}
+
 TEST_F(DebugMenu, TheStartUpInstallsTheTableWithTheDebugToolsAndStartAtABattleCheckOpensIt) {
   constexpr uint16_t kPadStart = 0x1000;
   const struct {
