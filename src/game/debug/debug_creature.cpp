@@ -409,3 +409,7 @@ s32 dbgMenuHeroVexlornAdd(s32, s32) {
 
 // The creature editor's menu (menu 13) reads its keys through this button routine.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "13", dbgMenuVexlornEditButton);
+
+// Read by the code, placed by no declaration yet: it stays zero, and the build's report
+// names it.
+VASK_DATA_NOT_PLACED(dbgMenuVexlornScratchClear, "the game data's flag that clears the scratch creature: read only by a debug menu action which lies in the program's own debug table with no console address");

@@ -357,19 +357,19 @@ s32 dbgMenuSoundTestSE2Exclusive(s32, s32) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(dbg_gift_pairs, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(dbg_gift_pairs_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(dbg_name_entry_pairs, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(dbg_name_entry_pairs_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(dbg_room_pairs, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(dbg_room_pairs_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(dbg_shop_pairs, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(dbg_shop_pairs_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se2, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se2_exclusive, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se2_exclusive_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se2_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se_exclusive, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se_exclusive_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(snd_test_se_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(dbg_gift_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(dbg_gift_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(dbg_name_entry_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(dbg_name_entry_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(dbg_room_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(dbg_room_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(dbg_shop_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(dbg_shop_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se2, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se2_exclusive, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se2_exclusive_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se2_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se_exclusive, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se_exclusive_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(snd_test_se_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");

@@ -505,4 +505,5 @@ const TableFill s_fill;
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
+VASK_DATA_NOT_PLACED(msgctrl_digits, "the two digit letter tables: read only by the number maker whose console address would come only through the message control table that the program builds itself");
 VASK_DATA_NOT_PLACED(msgctrl_palette_count, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

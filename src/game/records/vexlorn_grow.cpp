@@ -468,4 +468,4 @@ VASK_DATA_CALLED_AFTER(vexlornFriendFilterDataBiosGetPtr, vexlornGetFriendFormVe
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(vexlorn_effort_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(vexlorn_effort_data, "six pairs of field ids published at start-up: the width of a pair's ids on the disc is not given and its reader the effort gain has no console address");
