@@ -30,7 +30,7 @@ f32 pcFrameFactor;
 f32 pcWheelRowTargets[4];
 f32 pcWheelIconAngles[4];
 f32 pcCursorPlaces[4][2];
-s16 pcRowItemIds[2][4];
+const s16 pcRowItemIds[2][4] = {{848, 849, 850, 851}, {853, 854, 855, 856}};
 PcRowAnim pcRowAnims[2][4];
 u32 pcSaveShownPlayTime;
 
@@ -262,10 +262,12 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "29", pcMenuCursorCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "26", pcMenuWheelTick);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "27", pcMenuRowsTick);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "876", pcMenuDrawPurifiedCount);
+// The rows' buttons and labels, one of each per row of the PC screen, slide in and take
+// their colours through the one row callback.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "848-851 853-856", pcMenuRowCB);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(pcWheelIconAngles, "read only by the icons of menu 26; the menu is known but not its items' ids");
 VASK_DATA_NOT_PLACED(pcCursorPlaces, "read only by the cursor piece of menu 29; the menu is known but not the piece's item id");
-VASK_DATA_NOT_PLACED(pcRowItemIds, "read only by the row pieces of menu 29; the menu is known but not its items' ids");
 VASK_DATA_NOT_PLACED(pcWheelRowTargets, "read only where the icons of menu 26 turn the wheel; the menu is known but not its items' ids");

@@ -35,12 +35,13 @@ extern f32 pcWheelLastStep;
 extern f32 pcSpinAngle;
 // Seconds of the current frame (frame step over the refresh rate), kept by the PC menu.
 extern f32 pcFrameFactor;
-// Game data: the target angle of rows 0 to 3, the base angle of each icon, the cursor place
-// of rows 0 to 3, and the item ids of the rows' two pieces (moving piece, label).
+// Game data: the target angle of rows 0 to 3, the base angle of each icon and the cursor
+// place of rows 0 to 3.
 extern f32 pcWheelRowTargets[4];
 extern f32 pcWheelIconAngles[4];
 extern f32 pcCursorPlaces[4][2];
-extern s16 pcRowItemIds[2][4];
+// The menu items of the rows' two pieces, by row: the buttons that slide in and their labels.
+extern const s16 pcRowItemIds[2][4];
 // The rows' slide records: [0] the moving pieces, [1] the labels (initial values come
 // from the game data and are copied in by the PC menu when it resets the screen).
 extern PcRowAnim pcRowAnims[2][4];

@@ -108,6 +108,60 @@ TEST_F(PcTerminal, AFifthRowTakesItsPlaceAndAngleFromTheHooks) {
   EXPECT_NEAR(frames, 99, 1);
 }
 
+// The PC screen's buttons 848 to 851 and labels 853 to 856 are the rows' two pieces: each
+// slides in from its own record, fading in, and the labels take white on the chosen row and
+// blue on the others; an item of neither is left as it is.
+TEST_F(PcTerminal, EachRowsButtonAndLabelSlideInFromTheirRecordsAndTheChosenLabelIsWhite) {
+  for (int piece = 0; piece < 2; ++piece) {
+    for (int row = 0; row < 4; ++row) {
+      PcRowAnim& r = pcRowAnims[piece][row];
+      r.offset = -100.0f;
+      r.velocity = 30.0f;
+      r.acceleration = 60.0f;
+      r.baseX = float(100 * piece + 10 * row);
+    }
+  }
+  WindowWork w = window_at_row(2);
+  struct Case {
+    int16_t item;
+    int piece, row;
+  };
+  for (const Case& c : {Case{848, 0, 0}, Case{851, 0, 3}, Case{853, 1, 0}, Case{855, 1, 2}}) {
+    SCOPED_TRACE(c.item);
+    WinSprite s{};
+    s.itemId = c.item;
+    s.color[0] = s.color[1] = s.color[2] = 9;
+    pcMenuRowCB(&w, &s);
+    // Alpha from the offset before the step, then one step: -100 + 30, the velocity 30 + 60/60.
+    EXPECT_EQ(s.color[3], 155);
+    EXPECT_FLOAT_EQ(pcRowAnims[c.piece][c.row].offset, -70.0f);
+    EXPECT_FLOAT_EQ(pcRowAnims[c.piece][c.row].velocity, 31.0f);
+    EXPECT_EQ(s.x, int16_t(100 * c.piece + 10 * c.row - 70));
+    if (c.piece == 0) {
+      EXPECT_EQ(s.color[0], 9) << "a button keeps its colour";
+    } else if (c.row == 2) {
+      EXPECT_EQ(s.color[0], 255);
+      EXPECT_EQ(s.color[2], 255);
+    } else {
+      EXPECT_EQ(s.color[0], 70);
+      EXPECT_EQ(s.color[1], 143);
+      EXPECT_EQ(s.color[2], 180);
+    }
+  }
+  // The offset rises to rest and stays there.
+  WinSprite s{};
+  s.itemId = 849;
+  for (int i = 0; i < 10; ++i) pcMenuRowCB(&w, &s);
+  EXPECT_FLOAT_EQ(pcRowAnims[0][1].offset, 0.0f);
+  EXPECT_EQ(s.x, 10);
+  EXPECT_EQ(s.color[3], 255);
+  WinSprite other{};
+  other.itemId = 852;
+  other.x = 7;
+  pcMenuRowCB(&w, &other);
+  EXPECT_EQ(other.x, 7);
+}
+
 TEST_F(PcTerminal, IconsSitOnTheWheelAndTheFrontPlaceIsLeftOfTheCentre) {
   struct Case {
     float angle, base;
