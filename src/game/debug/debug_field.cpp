@@ -78,11 +78,13 @@ void scroll(s32 count, s32 rows, s32 next, s32* page, s32* row) {
   }
 }
 
+// A closed window opens and runs its cursor loop until the player answers it, then stands
+// at its place; an open one closes.
 s32 toggle_window(u32 menuId, s16 x, s16 y) {
   if (menuIsCheck(menuId)) {
     menuCloseCustom(menuId, 0, 0);
   } else {
-    menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, 0, 0);
+    menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, 1, 0);
     menuSetPosition(menuId, x, y);
   }
   return 0;

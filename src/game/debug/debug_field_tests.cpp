@@ -221,7 +221,7 @@ s32 dbgMenuCameraChangeDisp(s32, s32) {
   if (menuIsCheck(kCameraMenu)) {
     menuCloseCustom(kCameraMenu, 0, 0);
   } else {
-    menuOpenCustom(kCameraMenu, u32(winSysWork.activeID), nullptr, 0, 0, 0);
+    menuOpenCustom(kCameraMenu, u32(winSysWork.activeID), nullptr, 0, 1, 0);
     menuSetPosition(kCameraMenu, 20, 260);
   }
   return 0;

@@ -150,6 +150,24 @@ class DebugMenu : public kxtest::EngineHeap {
     return g_done;
   }
   static std::pair<int, int> cursor(const WindowWork* w) { return {w->cursor.base, w->cursor.offset}; }
+  // Runs an action that opens the window with its cursor loop on a thread of its own: the
+  // action waits while the window is up and ends once A answers it.
+  void open_with_its_loop(int32_t menu, std::function<void()> action) {
+    g_body = std::move(action);
+    g_done = false;
+    ASSERT_NE(KXthreadCreate(10, 5, 0x10000, 1, 1, reinterpret_cast<void*>(thread_entry)), nullptr);
+    WindowWork* w = nullptr;
+    for (int i = 0; i < 30 && w == nullptr; ++i) {
+      step(0);
+      WindowWork* open = windowSearchID(menu);
+      if (open != nullptr && open->phase == 2 && open->close == 0 && winSysWork.activeID == menu) w = open;
+    }
+    ASSERT_NE(w, nullptr) << "window " << menu << " did not open";
+    for (int i = 0; i < 5; ++i) step(0);
+    EXPECT_FALSE(g_done) << "the action waits for the player";
+    press(kPadA);
+    EXPECT_TRUE(finish());
+  }
 
   int32_t* memory_ = nullptr;
 };
@@ -391,24 +409,23 @@ TEST_F(DebugMenu, WindowTogglesOpenAClosedWindowAtItsPlaceAndCloseAnOpenOne) {
                {dbgMenuWindow120Toggle, 120, 12, 10}, {dbgMenuWindow8Toggle, 8, 380, 32},
                {dbgMenuWindow12Toggle, 12, 400, 40}};
   for (const auto& c : cases) {
-    EXPECT_EQ(c.action(0, 0), 0);
+    SCOPED_TRACE(c.menu);
+    open_with_its_loop(c.menu, [&c] { c.action(0, 0); });
     WindowWork* w = windowSearchID(c.menu);
-    ASSERT_NE(w, nullptr) << c.menu;
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->x, c.x);
     EXPECT_EQ(w->y, c.y);
     EXPECT_EQ(c.action(0, 0), 0);
     for (int i = 0; i < 30 && windowSearchID(c.menu) != nullptr; ++i) step(0);
-    EXPECT_EQ(windowSearchID(c.menu), nullptr) << c.menu;
+    EXPECT_EQ(windowSearchID(c.menu), nullptr);
   }
 }
 
 TEST_F(DebugMenu, TheCameraWindowAndMenuTenToggleAndMenuTenHoldsTheRoomScriptWhileOpen) {
   DebugMenuFakes& f = debug_menu_fakes();
   f = DebugMenuFakes{};
-  f.record = true;
-  f.roomScript = 0x1234;
-  f.cameraListActive = true;
-  EXPECT_EQ(dbgMenuCameraChangeDisp(0, 0), 0);
+  // The camera window answers the pads themselves; menu 10's part records its calls.
+  open_with_its_loop(6, [] { dbgMenuCameraChangeDisp(0, 0); });
   WindowWork* camera = windowSearchID(6);
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->x, 20);
@@ -416,6 +433,10 @@ TEST_F(DebugMenu, TheCameraWindowAndMenuTenToggleAndMenuTenHoldsTheRoomScriptWhi
   EXPECT_EQ(dbgMenuCameraChangeDisp(0, 0), 0);
   for (int i = 0; i < 30 && windowSearchID(6) != nullptr; ++i) step(0);
   EXPECT_EQ(windowSearchID(6), nullptr);
+
+  f.record = true;
+  f.roomScript = 0x1234;
+  f.cameraListActive = true;
 
   EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
   EXPECT_NE(windowSearchID(10), nullptr);
