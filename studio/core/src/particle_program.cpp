@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "internal.hpp"
+#include "particle/ps_program.h"
 #include "particle_system.hpp"
 
 namespace vask::ps {
@@ -309,44 +310,7 @@ Part* VaskParticleSystem::interpret_one(Part* pp, Part* prev, bool* died) {
   pp->late = false;
   pp->stepped = step_no;
 
-  // Ramps.
-  if (pp->sizeCount > 0) {
-    pp->size += (pp->sizeTarget - pp->size) / float(pp->sizeCount);
-    --pp->sizeCount;
-  }
-  if (pp->primColCount > 0 && pp->primColRemain-- == 1) {
-    pp->primColCount = 0;
-    pp->primCol = pp->primColTarget;
-  }
-  if (pp->envColCount > 0 && pp->envColRemain-- == 1) {
-    pp->envColCount = 0;
-    pp->envCol = pp->envColTarget;
-  }
-  if (pp->matColCount > 0 && pp->matColRemain-- == 1) {
-    pp->matColCount = 0;
-    pp->matRGB = pp->matRGBTarget;
-    pp->matA = pp->matATarget;
-  }
-  if (pp->ambColCount > 0 && pp->ambColRemain-- == 1) {
-    pp->ambColCount = 0;
-    pp->ambRGB = pp->ambRGBTarget;
-    pp->ambA = pp->ambATarget;
-  }
-  if (pp->aCmpCount > 0 && pp->aCmpRemain-- == 1) {
-    pp->aCmpCount = 0;
-    pp->aCmpParam1 = pp->aCmpParam1Target;
-    pp->aCmpParam2 = pp->aCmpParam2Target;
-  }
-  if (pp->rotateCount > 0) {
-    if (pp->x68 != 0) {
-      pp->rotate += pp->rotateTarget;
-      pp->rotateTarget += pp->rotateTarget >= 0 ? pp->x68 : -pp->x68;
-      if (pp->rotateCount-- == 1) pp->rotateTarget = pp->x68 = 0;
-    } else {
-      pp->rotate += (pp->rotateTarget - pp->rotate) / float(pp->rotateCount);
-      --pp->rotateCount;
-    }
-  }
+  vask::ps_program::step_changes(pp);
 
   bool ended = false;
   if (pp->cmdWait > 0 && --pp->cmdWait == 0) ended = run_program(pp);
