@@ -127,8 +127,6 @@ uint32_t VaskParticleSystem::bank_ref(uint32_t slot, uint32_t index) const {
   return vask_particle_bank_ref(banks[slot].bank, int(index));
 }
 
-float VaskParticleSystem::avg_scale(const Gen* g) const { return (g->scale.x + g->scale.y + g->scale.z) / 3.0f; }
-
 void VaskParticleSystem::gen_pos_update(Gen* g) {
   if (g == nullptr || (g->posFlags & 3) != 1 || g->jobj == 0) return;
   const auto it = jobj_pos.find(g->jobj);

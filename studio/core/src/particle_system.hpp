@@ -234,7 +234,6 @@ struct VaskParticleSystem {
   uint16_t new_id();
   const vask::ps::Emitter* emitter(uint32_t slot, int32_t id) const;
   uint32_t bank_ref(uint32_t slot, uint32_t index) const;
-  float avg_scale(const Gen* g) const;
   Part* generate(Part* parent, uint32_t link, uint32_t slot, uint32_t kind, uint32_t texGroup, const uint8_t* program,
                  uint32_t program_size, uint16_t life, V3 pos, V3 vel, float size, float grav, float fric, Gen* g,
                  bool run);
