@@ -19,10 +19,13 @@ s32 flip(u8 bit) {
 
 extern "C" {
 
-s32 dbgMenuWazaViewerAdvanceToggle(s32, s32) { return flip(WAZA_VIEWER_CAMERA); }
-s32 dbgMenuWazaViewerPauseToggle(s32, s32) { return flip(WAZA_VIEWER_BACKDROP); }
+// The switches carry the port's names of the control byte's bits 0 to 3, in order: advance,
+// paused, overlay, bounds; the game's viewer reads the same bits as its attach points, camera,
+// play state and backdrop.
+s32 dbgMenuWazaViewerAdvanceToggle(s32, s32) { return flip(WAZA_VIEWER_SHOW_ATTACH); }
+s32 dbgMenuWazaViewerPauseToggle(s32, s32) { return flip(WAZA_VIEWER_CAMERA); }
 s32 dbgMenuWazaViewerOverlayToggle(s32, s32) { return flip(WAZA_VIEWER_SHOW_STATE); }
-s32 dbgMenuWazaViewerBoundsToggle(s32, s32) { return flip(WAZA_VIEWER_SHOW_ATTACH); }
+s32 dbgMenuWazaViewerBoundsToggle(s32, s32) { return flip(WAZA_VIEWER_BACKDROP); }
 
 s32 dbgMenuWazaViewerIsActive(void) { return wazaViewerState.thread != 0 ? 1 : 0; }
 

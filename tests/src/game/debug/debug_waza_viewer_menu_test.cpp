@@ -33,10 +33,11 @@ TEST_F(DebugWazaViewerMenu, EachSwitchFlipsItsOwnBitAndLeavesTheOthers) {
     int32_t (*action)(int32_t, int32_t);
     uint8_t bit;
   } switches[] = {
-      {dbgMenuWazaViewerAdvanceToggle, WAZA_VIEWER_CAMERA},
-      {dbgMenuWazaViewerPauseToggle, WAZA_VIEWER_BACKDROP},
-      {dbgMenuWazaViewerOverlayToggle, WAZA_VIEWER_SHOW_STATE},
-      {dbgMenuWazaViewerBoundsToggle, WAZA_VIEWER_SHOW_ATTACH},
+      // advance, paused, overlay and bounds are bits 0 to 3 of the control byte
+      {dbgMenuWazaViewerAdvanceToggle, 0x1},
+      {dbgMenuWazaViewerPauseToggle, 0x2},
+      {dbgMenuWazaViewerOverlayToggle, 0x4},
+      {dbgMenuWazaViewerBoundsToggle, 0x8},
   };
   for (const auto& s : switches) {
     for (uint8_t start : {uint8_t(0x00), uint8_t(0xF0 | (0x0F & ~s.bit))}) {
