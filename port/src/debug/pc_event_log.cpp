@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "doredo/text.hpp"
+
 namespace pc_event_log {
 namespace {
 
@@ -17,21 +19,6 @@ constexpr size_t kLongCodesMax = 398;
 constexpr uint32_t kStoredCodes = 2048;
 
 bool is_blank(uint32_t c) { return c == 0x20 || c == 0x0A || c == 0x3000; }
-
-size_t utf8_length(uint32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
-
-void put_utf8(uint32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The message's codes, copied by the game within its bank; 0 for key 0 or no text table.
 size_t stored(const PcEventLogText* text, uint32_t key, uint16_t* out) {
@@ -57,12 +44,11 @@ size_t to_text(const uint16_t* codes, size_t count, char* out, size_t cap) {
       continue;
     }
     if (c == 0x300C || c == 0x300D || c < 0x20) continue;
-    const size_t need = utf8_length(c) + (blank ? 1 : 0);
+    const size_t need = doredo::text::utf8_size(c) + (blank ? 1 : 0);
     if (n + need + 1 > cap) continue;
     if (blank) out[n++] = ' ';
     blank = false;
-    put_utf8(c, out + n);
-    n += utf8_length(c);
+    n += doredo::text::encode_utf8(c, out + n);
   }
   out[n] = 0;
   return n;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doredo/byte_order.hpp"
+#include "doredo/text.hpp"
 #include "fsys/fsys_format.h"
 #include "nod.h"
 #include "pc_region_data.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr uint32_t kFontRecordsMax = 64;
 constexpr size_t kZerosBehind = 16;  // behind a copied bank: every walk of a text ends there
 constexpr const char kBattleMenu[] = "brekkatonbattle_menu";
-
-bool ends_with(const std::string& s, const char* tail) {
-  const size_t n = strlen(tail);
-  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
-}
 
 // A copy in low memory with zeros behind it; null when there is no room or budget.
 uint8_t* keep(const uint8_t* data, size_t size, Language& into, LowAlloc alloc) {
@@ -87,7 +83,7 @@ uint32_t on_fst(uint32_t index, NodNodeKind kind, const char* name, uint32_t siz
   // A folder that claims to end before itself holds nothing.
   if (kind == NOD_NODE_KIND_DIRECTORY && size > index && w->folders.size() < 64) {
     w->folders.emplace_back(folder + "/" + n, size);
-  } else if (kind == NOD_NODE_KIND_FILE && !n.empty() && w->files.size() < kArchivesMax && ends_with(n, ".fsys")) {
+  } else if (kind == NOD_NODE_KIND_FILE && !n.empty() && w->files.size() < kArchivesMax && doredo::text::ends_with_nocase(n, ".fsys")) {
     w->files.push_back(DiscFile{index, folder + "/" + n, n, size});
   }
   return index + 1;
@@ -165,7 +161,7 @@ int language_index(const char* code) {
 }
 
 int archive_language(const char* disc_id, const std::string& file_name, std::string* stem) {
-  if (disc_id == nullptr || strncmp(disc_id, "RQ4", 3) != 0 || !ends_with(file_name, ".fsys")) return -1;
+  if (disc_id == nullptr || strncmp(disc_id, "RQ4", 3) != 0 || !doredo::text::ends_with_nocase(file_name, ".fsys")) return -1;
   std::string s = file_name.substr(0, file_name.size() - 5);
   int language = -1;
   if (disc_id[3] == 'J') {
@@ -173,7 +169,7 @@ int archive_language(const char* disc_id, const std::string& file_name, std::str
   } else if (disc_id[3] == 'P') {
     for (int i = 0; i < kLanguages; ++i) {
       const std::string tail = std::string("_") + kCodes[i];
-      if (i != language_index("ja") && ends_with(s, tail.c_str())) {
+      if (i != language_index("ja") && doredo::text::ends_with_nocase(s, tail.c_str())) {
         language = i;
         s.resize(s.size() - tail.size());
         break;

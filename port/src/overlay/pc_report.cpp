@@ -18,6 +18,7 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "pc_debug.h"
 #include "pc_desktop.h"
 #include "pc_log.h"
@@ -62,11 +63,6 @@ bool load(const std::string& path, std::string& out) {
   }
   fclose(f);
   return true;
-}
-
-std::string base_name(const std::string& path) {
-  const size_t at = path.find_last_of("/\\");
-  return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 std::string scrub(const std::string& text) {
@@ -123,7 +119,7 @@ void add_saves(Zip& zip, const std::string& folder, const std::string& prefix) {
   std::vector<std::string> sorted;
   for (int i = 0; i < count && sorted.size() < kMaxSaves; ++i) sorted.emplace_back(names[i]);
   SDL_free(names);
-  for (const std::string& name : sorted) add_file(zip, folder + "/" + name, prefix + base_name(name));
+  for (const std::string& name : sorted) add_file(zip, folder + "/" + name, prefix + doredo::text::file_name(name));
 }
 
 __attribute__((format(printf, 1, 2))) std::string line(const char* format, ...) {
@@ -265,11 +261,11 @@ int pc_report_write(const char* note, const char* screenshot, char* out, size_t 
   zip.add("about.txt", scrub(pc_report_moment() + "Build: " + (build != nullptr ? build : "") + "\nPreset: " +
                              (pc_option_tessaron_accurate() ? "Tessaron-accurate" : "Normal") + "\nCheats on: " +
                              (cheats[0] != '\0' ? cheats : "none") + "\n\n" + pc_specs(log)));
-  if (log_path != nullptr && !log.empty()) zip.add("log/" + base_name(log_path), scrub(log));
+  if (log_path != nullptr && !log.empty()) zip.add("log/" + doredo::text::file_name(log_path), scrub(log));
   const char* perf = pc_health_perf_path();
   std::string record;
   if (perf != nullptr && perf[0] != '\0' && load_performance(perf, record)) {
-    zip.add("log/" + base_name(perf), std::move(record));
+    zip.add("log/" + doredo::text::file_name(perf), std::move(record));
   }
   char settings[1400];
   std::string text;
@@ -287,11 +283,11 @@ int pc_report_write(const char* note, const char* screenshot, char* out, size_t 
   const char* recording = pc_pad_record_path();
   if (recording != nullptr && recording[0] != '\0') {
     const std::string path = recording;
-    add_file(zip, path, "recording/" + base_name(path));
+    add_file(zip, path, "recording/" + doredo::text::file_name(path));
     const size_t dot = path.rfind('.');
     if (dot != std::string::npos) {
       const std::string rolls = path.substr(0, dot) + ".rolls";
-      add_file(zip, rolls, "recording/" + base_name(rolls));
+      add_file(zip, rolls, "recording/" + doredo::text::file_name(rolls));
     }
   }
   if (screenshot != nullptr && screenshot[0] != '\0' && load(screenshot, text)) {
@@ -300,7 +296,7 @@ int pc_report_write(const char* note, const char* screenshot, char* out, size_t 
   }
   const char* unclean = pc_log_previous_unclean();
   const bool with_unclean = unclean != nullptr && load(unclean, text);
-  if (with_unclean) zip.add("log/previous/" + base_name(unclean), scrub(text));
+  if (with_unclean) zip.add("log/previous/" + doredo::text::file_name(unclean), scrub(text));
 
   // Written whole under a name of its own first, then given its final name only where no
   // other report has it, so that no earlier report is ever replaced.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doredo/text.hpp"
 #include "pc_field_spot.h"
 #include "pc_ini_lines.h"
 #include "pc_saves_internal.h"
@@ -29,7 +30,7 @@ bool number(std::string_view v, uint64_t max, uint64_t* out) {
 }
 
 bool plain_gci_name(std::string_view v) {
-  if (v.size() < 5 || v.size() >= sizeof(AutosaveFacts::file) || !ends_with(std::string(v), ".gci")) return false;
+  if (v.size() < 5 || v.size() >= sizeof(AutosaveFacts::file) || !doredo::text::ends_with_nocase(v, ".gci")) return false;
   for (char c : v) {
     if (c == '/' || c == '\\' || uint8_t(c) < 0x20) return false;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doredo/text.hpp"
 #include "pc_file_place.h"
 #include "pc_options.h"
 #include "pc_os_thread.h"
@@ -88,7 +89,7 @@ void copy_old_card() {
   if (staging.empty()) return;
   int copied = 0;
   for (const std::string& name : folder_names(old)) {
-    if (!ends_with(name, ".gci") || !is_file(old + name)) continue;
+    if (!doredo::text::ends_with_nocase(name, ".gci") || !is_file(old + name)) continue;
     std::string why;
     if (pc_files::copy_to_free_name(old + name, staging, name, kGciMaxBytes, &why).empty()) {
       fprintf(stderr, "[saves] %s%s is not copied into slot 1 (%s); it stays where it is\n", old.c_str(),

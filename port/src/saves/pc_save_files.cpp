@@ -19,6 +19,7 @@
 
 #include "doredo/byte_order.hpp"
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "pc_saves_internal.h"
 #include "pc_text.h"
 #include "pc_text_standin.h"
@@ -30,18 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool path_of(const std::string& utf8, fs::path* out) {
-  try {
-    *out = doredo::io::fs_path_from_string(utf8);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 bool read_prefix(const std::string& path, uint8_t* out, size_t n, int64_t* size) {
   fs::path p;
-  if (!path_of(path, &p)) return false;
+  if (!doredo::io::fs_path_of(path, &p)) return false;
   doredo::io::Stream s;
   try {
     s = doredo::io::open_file(p, "rb");
@@ -102,7 +94,7 @@ int64_t file_time(const std::string& path) {
 std::vector<std::string> folder_names(const std::string& folder) {
   std::vector<std::string> names;
   fs::path p;
-  if (!path_of(folder, &p)) return names;
+  if (!doredo::io::fs_path_of(folder, &p)) return names;
   std::error_code ec;
   fs::directory_iterator it(p, ec);
   // A folder of a million entries is no save folder; the bound keeps a listing finite.
@@ -119,23 +111,13 @@ std::vector<std::string> folder_names(const std::string& folder) {
 
 bool make_dirs(const std::string& path) {
   fs::path p;
-  return path_of(path, &p) && doredo::io::create_directories(p);
+  return doredo::io::fs_path_of(path, &p) && doredo::io::create_directories(p);
 }
 
 void remove_tree(const std::string& path) {
   fs::path p;
   std::error_code ec;
-  if (path_of(path, &p)) fs::remove_all(p, ec);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-  return s;
-}
-
-bool ends_with(const std::string& s, const char* suffix) {
-  const size_t n = strlen(suffix);
-  return s.size() >= n && lower(s.substr(s.size() - n)) == lower(suffix);
+  if (doredo::io::fs_path_of(path, &p)) fs::remove_all(p, ec);
 }
 
 bool read_file(const std::string& path, uint64_t max, std::vector<uint8_t>* out) {
@@ -143,7 +125,7 @@ bool read_file(const std::string& path, uint64_t max, std::vector<uint8_t>* out)
   const int64_t size = file_size(path);
   if (size < 0 || uint64_t(size) > max) return false;
   fs::path p;
-  if (!path_of(path, &p)) return false;
+  if (!doredo::io::fs_path_of(path, &p)) return false;
   std::optional<std::vector<uint8_t>> bytes = doredo::io::read_file(p);
   // The file may have grown since it was measured.
   if (!bytes || bytes->size() > max) return false;
@@ -234,7 +216,7 @@ std::string save_file_of(const std::string& folder) {
   std::string best;
   int best_rank = 0;
   for (const std::string& name : folder_names(folder)) {
-    if (!ends_with(name, ".gci")) continue;
+    if (!doredo::text::ends_with_nocase(name, ".gci")) continue;
     uint8_t head[64];
     int64_t size = 0;
     if (!read_prefix(folder + name, head, sizeof head, &size)) continue;
@@ -251,7 +233,7 @@ std::string save_file_of(const std::string& folder) {
 
 std::string damaged_save_of(const std::string& folder, std::string* why) {
   for (const std::string& name : folder_names(folder)) {
-    if (!ends_with(name, ".gci")) continue;
+    if (!doredo::text::ends_with_nocase(name, ".gci")) continue;
     uint8_t head[64];
     int64_t size = -1;
     char text[PC_SAVES_WHY_MAX];
@@ -266,7 +248,7 @@ std::string damaged_save_of(const std::string& folder, std::string* why) {
       return folder + name;
     }
     // Too short for an entry: only the game's own name says whose it is.
-    if (size >= 0 && size < 64 && lower(name).rfind("01-rq4", 0) == 0) {
+    if (size >= 0 && size < 64 && doredo::text::lower(name).rfind("01-rq4", 0) == 0) {
       pc_text_format(text, sizeof text, "saves.damaged.short", "size", std::to_string(size).c_str(),
                      (const char*)nullptr);
       *why = text;
@@ -343,7 +325,7 @@ bool read_slot_ini(const std::string& folder, SlotIni* out) {
 
 bool write_slot_ini(const std::string& folder, const SlotIni& ini) {
   fs::path p;
-  if (!path_of(folder + "slot.ini", &p)) return false;
+  if (!doredo::io::fs_path_of(folder + "slot.ini", &p)) return false;
   const std::string text = slot_ini_text(ini);
   return doredo::io::write_file_atomic(
       p, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
@@ -364,7 +346,7 @@ std::string staging_folder() {
         root() + kStagingPrefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + "/";
     fs::path p;
     std::error_code ec;
-    if (path_of(path, &p) && fs::create_directory(p, ec)) return path;
+    if (doredo::io::fs_path_of(path, &p) && fs::create_directory(p, ec)) return path;
   }
   return {};
 }
@@ -378,7 +360,7 @@ bool place_slot_at(const std::string& staging, int slot) {
   to.pop_back();
   fs::path src;
   fs::path dst;
-  return path_of(from, &src) && path_of(to, &dst) &&
+  return doredo::io::fs_path_of(from, &src) && doredo::io::fs_path_of(to, &dst) &&
          doredo::io::rename_noreplace(src, dst) == doredo::io::RenameOutcome::Renamed;
 }
 
@@ -386,7 +368,7 @@ int place_slot(const std::string& staging) {
   std::string from = staging;
   if (!from.empty() && from.back() == '/') from.pop_back();
   fs::path src;
-  if (!path_of(from, &src)) {
+  if (!doredo::io::fs_path_of(from, &src)) {
     remove_tree(staging);
     return 0;
   }
@@ -396,7 +378,7 @@ int place_slot(const std::string& staging) {
     std::string to = slot_folder(slot);
     to.pop_back();
     fs::path dst;
-    if (!path_of(to, &dst)) break;
+    if (!doredo::io::fs_path_of(to, &dst)) break;
     const doredo::io::RenameOutcome r = doredo::io::rename_noreplace(src, dst);
     if (r == doredo::io::RenameOutcome::Renamed) return slot;
     if (r == doredo::io::RenameOutcome::Failed) break;

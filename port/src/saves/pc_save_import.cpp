@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "doredo/text.hpp"
 #include "pc_file_place.h"
 #include "pc_options.h"
 #include "pc_saves_internal.h"
@@ -97,7 +98,8 @@ int import_vasksave(const std::string& path) {
 }
 
 bool save_like(const std::string& name) {
-  return ends_with(name, ".gci") || ends_with(name, ".raw") || ends_with(name, ".vasksave");
+  using doredo::text::ends_with_nocase;
+  return ends_with_nocase(name, ".gci") || ends_with_nocase(name, ".raw") || ends_with_nocase(name, ".vasksave");
 }
 
 }  // namespace
@@ -114,11 +116,11 @@ int pc_saves_import(const char* path) {
   if (path == nullptr || root().empty()) return 0;
   const std::string p = path;
   int slot = 0;
-  if (ends_with(p, ".gci")) {
+  if (doredo::text::ends_with_nocase(p, ".gci")) {
     slot = import_gci(p);
-  } else if (ends_with(p, ".raw")) {
+  } else if (doredo::text::ends_with_nocase(p, ".raw")) {
     slot = import_raw(p);
-  } else if (ends_with(p, ".vasksave")) {
+  } else if (doredo::text::ends_with_nocase(p, ".vasksave")) {
     slot = import_vasksave(p);
   } else {
     return refuse(p, "only .gci, .raw and .vasksave files hold saves");
@@ -142,7 +144,7 @@ int pc_saves_import_loose(void) {
     // only when its copy is whole, a card image or one-file save into "Imported/".
     std::string why;
     const std::string copy = save_file_of(slot_folder(slot));
-    if (ends_with(name, ".gci") && pc_files::remove_when_same_size(path, copy)) continue;
+    if (doredo::text::ends_with_nocase(name, ".gci") && pc_files::remove_when_same_size(path, copy)) continue;
     if (make_dirs(root() + "Imported/") &&
         !pc_files::move_to_free_name(path, root() + "Imported/", name, &why).empty()) {
       continue;

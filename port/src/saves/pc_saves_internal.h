@@ -52,8 +52,6 @@ std::vector<std::string> folder_names(const std::string& folder);
 bool make_dirs(const std::string& path);
 // Removes a folder with everything in it; quiet.
 void remove_tree(const std::string& path);
-std::string lower(std::string s);
-bool ends_with(const std::string& s, const char* suffix);  // ignoring ASCII case
 
 // The whole file when it holds at most `max` bytes.
 bool read_file(const std::string& path, uint64_t max, std::vector<uint8_t>* out);

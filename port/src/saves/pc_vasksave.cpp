@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "doredo/text.hpp"
 #include "pc_file_place.h"
 #include "pc_saves_internal.h"
 #include "pc_zip.h"
@@ -31,7 +32,7 @@ bool plain_gci_name(const char* name, size_t len) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
   }
-  return ends_with(std::string(name, len), ".gci");
+  return doredo::text::ends_with_nocase(std::string_view(name, len), ".gci");
 }
 
 bool kind_of(const char* name, size_t len, Member* out) {

@@ -1,6 +1,7 @@
 // game/item_menu.ini and the CHECK description's lines.
 #include "pc_bag_menu_ini.h"
 
+#include "doredo/text.hpp"
 #include "pc_ini_lines.h"
 
 #include <errno.h>
@@ -25,19 +26,6 @@ void add_numbers(std::string_view value, std::vector<uint16_t>& list) {
     }
     p = after;
     if (errno == 0 && n >= 1 && n <= 65535 && list.size() < kListMax) list.push_back(uint16_t(n));
-  }
-}
-
-void put_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
   }
 }
 
@@ -125,7 +113,7 @@ std::string check_text(const uint8_t* text, size_t max_bytes) {
       broken = true;
     }
   }
-  for (uint32_t c : shaped) put_utf8(out, c);
+  for (uint32_t c : shaped) doredo::text::append_utf8(out, c);
   return out;
 }
 

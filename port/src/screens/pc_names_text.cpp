@@ -6,6 +6,7 @@
 
 #include "doredo/byte_order.hpp"
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "pc_names.h"
 #include "pc_names_internal.h"
 #include "pc_saves.h"
@@ -24,27 +25,6 @@ constexpr char kHeader[] =
 // A file bigger than this is no extras.ini of ours: 5 names and 128 nicknames of at most
 // ~1 KB of lines each fit many times over.
 constexpr uint64_t kFileMax = 4u << 20;
-
-void put_utf8(std::string& out, uint32_t cp) {
-  // A surrogate or a value past U+10FFFF has no UTF-8 form: what reads the file back
-  // would refuse the whole line.
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | ((cp >> 18) & 0x07));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
 
 // A value as one line of the file: a line break read from a damaged file (an overlong
 // UTF-8 form decodes to one) would otherwise start a line of its own and be read back as
@@ -100,10 +80,6 @@ uint64_t hex_prefix(std::string_view s) {
   return v;
 }
 
-bool ends_with(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 // Cuts a value to cap - 1 bytes without leaving half a letter at the end.
@@ -136,7 +112,7 @@ bool same(const uint16_t* text, const Units& units) {
 
 std::string to_utf8(const Units& units) {
   std::string out;
-  for (uint16_t u : units) put_utf8(out, pc_text_real(u));
+  for (uint16_t u : units) doredo::text::append_utf8(out, pc_text_real(u));
   return out;
 }
 
@@ -243,7 +219,7 @@ size_t read_extras_map(const Extras& map, const std::string& digest, bool digest
   const std::string* version = value(map, "version");
   const bool v2 = version != nullptr && *version == "2";
   for (const auto& [key, v] : map) {
-    if (key.rfind("nick.", 0) != 0 || key.size() <= 21 || !ends_with(key, ".full")) continue;
+    if (key.rfind("nick.", 0) != 0 || key.size() <= 21 || !key.ends_with(".full")) continue;
     const std::string prefix = key.substr(0, key.size() - 5);
     uint64_t id = hex_prefix(std::string_view(prefix).substr(5));
     if (v2) id = key_from_v2(id);
@@ -261,7 +237,7 @@ std::vector<LongName> long_names(const Extras& map, size_t max) {
   std::vector<LongName> out;
   for (const auto& [key, v] : map) {
     if (out.size() >= max) break;
-    if (key.size() <= 5 || !ends_with(key, ".full")) continue;
+    if (key.size() <= 5 || !key.ends_with(".full")) continue;
     const std::string id = key.substr(0, key.size() - 5);
     const std::string* ts = value(map, id + ".ts");
     if (ts == nullptr) continue;

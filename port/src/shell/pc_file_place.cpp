@@ -16,18 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool path_of(const std::string& utf8, fs::path* out) {
-  try {
-    *out = doredo::io::fs_path_from_string(utf8);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 bool taken(const std::string& path) {
   fs::path p;
-  if (!path_of(path, &p)) return true;
+  if (!doredo::io::fs_path_of(path, &p)) return true;
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(p, ec);
   return st.type() != fs::file_type::not_found;
@@ -36,7 +27,7 @@ bool taken(const std::string& path) {
 void remove_quietly(const std::string& path) {
   fs::path p;
   std::error_code ec;
-  if (path_of(path, &p)) fs::remove(p, ec);
+  if (doredo::io::fs_path_of(path, &p)) fs::remove(p, ec);
 }
 
 // The name's extension, ".iso" of "Disc.iso"; a leading dot is part of the stem.
@@ -54,7 +45,7 @@ std::string sdl_reason(const char* what) {
 int claim(const std::string& part, const std::string& path, std::string* why) {
   fs::path from;
   fs::path to;
-  if (!path_of(part, &from) || !path_of(path, &to)) {
+  if (!doredo::io::fs_path_of(part, &from) || !doredo::io::fs_path_of(path, &to)) {
     remove_quietly(part);
     *why = "the name is not valid UTF-8";
     return -1;
@@ -92,7 +83,7 @@ int place_bytes(const std::string& path, const void* data, size_t size, std::str
   if (why == nullptr) why = &ignored;
   const std::string part = path + ".part";
   fs::path p;
-  if (!path_of(part, &p)) {
+  if (!doredo::io::fs_path_of(part, &p)) {
     *why = "the name is not valid UTF-8";
     return -1;
   }
@@ -109,7 +100,7 @@ std::string copy_to_free_name(const std::string& from, const std::string& folder
   std::string ignored;
   if (why == nullptr) why = &ignored;
   fs::path src;
-  if (!path_of(from, &src)) {
+  if (!doredo::io::fs_path_of(from, &src)) {
     *why = "the name is not valid UTF-8";
     return {};
   }
@@ -140,7 +131,7 @@ std::string copy_to_free_name(const std::string& from, const std::string& folder
     }
     const std::string part = path + ".part";
     fs::path p;
-    if (!path_of(part, &p)) {
+    if (!doredo::io::fs_path_of(part, &p)) {
       *why = "the name is not valid UTF-8";
       return {};
     }
@@ -188,14 +179,14 @@ std::string move_to_free_name(const std::string& from, const std::string& folder
   std::string ignored;
   if (why == nullptr) why = &ignored;
   fs::path src;
-  if (!path_of(from, &src)) {
+  if (!doredo::io::fs_path_of(from, &src)) {
     *why = "the name is not valid UTF-8";
     return {};
   }
   for (int tries = 0; tries < 100; ++tries) {
     const std::string path = free_path(folder, name);
     fs::path to;
-    if (path.empty() || !path_of(path, &to)) {
+    if (path.empty() || !doredo::io::fs_path_of(path, &to)) {
       *why = "no free name is left";
       return {};
     }
@@ -216,7 +207,7 @@ std::string move_to_free_name(const std::string& from, const std::string& folder
 bool remove_when_same_size(const std::string& from, const std::string& copy) {
   fs::path a;
   fs::path b;
-  if (!path_of(from, &a) || !path_of(copy, &b)) return false;
+  if (!doredo::io::fs_path_of(from, &a) || !doredo::io::fs_path_of(copy, &b)) return false;
   std::error_code ea;
   std::error_code eb;
   const uintmax_t sa = fs::file_size(a, ea);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "doredo/text.hpp"
+
 namespace {
 
 enum Join { JU = 0, JR = 1, JD = 2, JC = 3, JT = 4 };
@@ -556,25 +558,6 @@ std::vector<uint32_t> decode(const char* in) {
   return cps;
 }
 
-void encode(uint32_t c, std::string& out) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -625,7 +608,7 @@ int pc_rtl_display_utf8(const char* in, char* out, size_t out_size, int flags) {
   const int count = pc_rtl_display(cps.data(), static_cast<int>(cps.size()), vis.data(), nullptr, flags);
   std::string text;
   text.reserve(static_cast<size_t>(count) * 4);
-  for (int i = 0; i < count; ++i) encode(vis[static_cast<size_t>(i)], text);
+  for (int i = 0; i < count; ++i) doredo::text::append_utf8(text, vis[static_cast<size_t>(i)]);
   size_t len = std::min(text.size(), out_size - 1);
   // Back off a cut that falls inside a letter: the byte after the cut must start one.
   while (len > 0 && len < text.size() && (static_cast<unsigned char>(text[len]) & 0xC0) == 0x80) --len;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "doredo/text.hpp"
 #include "internal.hpp"
 
 namespace vask {
@@ -118,15 +119,8 @@ void each_bank_text(const uint8_t* bank, size_t n, Take&& take) {
         to[w++] = kDigits[(unit >> 4) & 15];
         to[w++] = kDigits[unit & 15];
         to[w++] = ']';
-      } else if (unit < 0x80) {
-        to[w++] = char(unit);
-      } else if (unit < 0x800) {
-        to[w++] = char(0xC0 | (unit >> 6));
-        to[w++] = char(0x80 | (unit & 0x3F));
       } else {
-        to[w++] = char(0xE0 | (unit >> 12));
-        to[w++] = char(0x80 | ((unit >> 6) & 0x3F));
-        to[w++] = char(0x80 | (unit & 0x3F));
+        w += doredo::text::encode_utf8(unit, to + w);
       }
       p += 2;
     }

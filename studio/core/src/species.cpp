@@ -24,11 +24,6 @@ constexpr const char* kOrder[4] = {"", "_f", "_w", "_i"};
 uint16_t h(const uint8_t* row, size_t at) { return doredo::load_be16(row + at); }
 uint32_t w(const uint8_t* row, size_t at) { return doredo::load_be32(row + at); }
 
-bool ends_with(const std::string& s, const char* suffix) {
-  const size_t n = strlen(suffix);
-  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 }  // namespace
 
 const Bytes& Disc::rel() {
@@ -203,7 +198,7 @@ uint32_t varicell_model(Disc& d, int form) {
     uint32_t archive_id, entry_id;
     if (!qmz_row(d, id, &archive_id, &entry_id)) continue;
     const auto name = d.toc.find(archive_id);
-    if (name != d.toc.end() && ends_with(name->second, kOrder[form])) return id;
+    if (name != d.toc.end() && name->second.ends_with(kOrder[form])) return id;
   }
   return 0;
 }

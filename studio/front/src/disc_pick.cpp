@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "doredo/text.hpp"
 #include "studio/disc_folders.h"
 #include "studio/disc_pick_panel.h"
 #include "studio/lang.h"
@@ -29,14 +30,8 @@ std::filesystem::path g_last_dir;
 
 constexpr const char* kImageExtensions[] = {".iso", ".gcm", ".rvz", ".wia", ".ciso", ".gcz", ".nfs"};
 
-std::string lower(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-  return s;
-}
-
 bool image_name(const std::string& name) {
-  const std::string l = lower(name);
+  const std::string l = doredo::text::lower(name);
   for (const char* ext : kImageExtensions) {
     const size_t n = std::char_traits<char>::length(ext);
     if (l.size() > n && l.compare(l.size() - n, n, ext) == 0) return true;
@@ -96,9 +91,9 @@ bool pick_listing(const std::filesystem::path& dir, std::vector<PickEntry>& out,
     if (name.empty() || name[0] == '.') continue;
     std::error_code type_ec;
     if (it->is_directory(type_ec)) {
-      folders.push_back({lower(name), name});
+      folders.push_back({doredo::text::lower(name), name});
     } else if (!type_ec && it->is_regular_file(type_ec) && image_name(name)) {
-      images.push_back({lower(name), name});
+      images.push_back({doredo::text::lower(name), name});
     }
     if (folders.size() + images.size() >= limit) break;
   }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "doredo/text.hpp"
 #include "studio/lang.h"
 #include "studio/linux/fonts.h"
 
@@ -418,17 +419,7 @@ std::vector<TextRow> CairoCanvas::text_rows(std::u32string_view s, float size, f
   offset.reserve(s.size() + 1);
   for (char32_t c : s) {
     offset.push_back(int(utf8.size()));
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      utf8 += char(c);
-    } else if (c < 0x800) {
-      utf8 += char(0xC0 | (c >> 6)), utf8 += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += char(0xE0 | (c >> 12)), utf8 += char(0x80 | ((c >> 6) & 0x3F)), utf8 += char(0x80 | (c & 0x3F));
-    } else {
-      utf8 += char(0xF0 | (c >> 18)), utf8 += char(0x80 | ((c >> 12) & 0x3F)), utf8 += char(0x80 | ((c >> 6) & 0x3F));
-      utf8 += char(0x80 | (c & 0x3F));
-    }
+    doredo::text::append_utf8(utf8, c);
   }
   offset.push_back(int(utf8.size()));
   PangoLayout* l = pango_layout_new(fonts_.context());

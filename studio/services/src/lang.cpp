@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "doredo/text.hpp"
 #include "studio/theme.h"
 
 namespace studio {
@@ -33,24 +34,6 @@ bool prefixed(const std::string& key) {
   for (const char* p : kPrefixes)
     if (key.compare(0, std::char_traits<char>::length(p), p) == 0) return true;
   return false;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 char16_t accented(char16_t c) {
@@ -88,7 +71,7 @@ std::string narrow(std::u16string_view text) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // a lone surrogate
     }
-    append_utf8(out, c);
+    doredo::text::append_utf8(out, c);
   }
   return out;
 }

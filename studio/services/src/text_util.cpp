@@ -14,11 +14,6 @@ bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-std::string file_name(std::string_view path) {
-  const size_t at = path.find_last_of("\\/");
-  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
-}
-
 std::vector<int> number_list(std::string_view text) {
   std::vector<int> out;
   size_t pos = 0;

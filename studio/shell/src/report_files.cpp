@@ -27,11 +27,6 @@ void add_file(std::vector<ReportFile>& out, const std::string& name, const std::
 // Set while the report's pictures are painted: the folder texts they show go scrubbed.
 bool g_shooting = false;
 
-bool ends_with(const std::string& s, const char* tail) {
-  const size_t n = strlen(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
 }  // namespace
 
 std::vector<ReportFile> report_files(const ReportAsk& ask) {
@@ -62,7 +57,7 @@ std::vector<ReportFile> report_files(const ReportAsk& ask) {
     std::filesystem::remove(part, ec);
   }
   for (ReportFile& f : out) {
-    if (ends_with(f.name, ".png")) continue;
+    if (f.name.ends_with(".png")) continue;
     size_t n = 0;
     if (char* clean = pc_scrub(f.data.data(), f.data.size(), &n)) {
       f.data.assign(clean, n);

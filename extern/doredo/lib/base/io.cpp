@@ -474,4 +474,13 @@ std::filesystem::path fs_path_from_string(std::string_view utf8) {
   }
 }
 
+bool fs_path_of(std::string_view utf8, std::filesystem::path* out) {
+  try {
+    *out = fs_path_from_string(utf8);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace doredo::io

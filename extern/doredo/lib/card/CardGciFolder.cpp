@@ -1,7 +1,6 @@
 #include "doredo/card/CardGciFolder.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -19,6 +18,7 @@
 #include "doredo/log.hpp"
 
 #include "card_internal.hpp"
+#include "doredo/text.hpp"
 
 extern "C" {
 void (*doredo_card_before_write)(const char* path) = nullptr;
@@ -53,13 +53,6 @@ constexpr const char* kDeletedFolder = "_deleted";
 // The folder's own card serial: 16 hexadecimal digits and a line end.
 constexpr const char* kSerialFile = "card-serial.txt";
 constexpr size_t kSerialFileMost = 64;
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // A folder entry's path from a UTF-8 name; none when the name is not UTF-8.
 std::optional<fs::path> join(const fs::path& folder, const std::string& name) {
@@ -274,7 +267,7 @@ bool CardGciFolder::open(const fs::path& filepath) {
   // Saves killed mid-write left their temporary files behind; nothing else would ever
   // remove them.
   const auto gciTarget = [](std::string_view target, const void*) {
-    return (target.size() > 4 && lower_ascii(target.substr(target.size() - 4)) == ".gci") || target == kSerialFile;
+    return (target.size() > 4 && doredo::text::ends_with_nocase(target, ".gci")) || target == kSerialFile;
   };
   if (const size_t removed = io::remove_stale_temporaries(filepath, gciTarget, nullptr); removed != 0) {
     Log.warn("Removed {} unfinished save file(s) left by interrupted saves in GCI folder '{}'", removed,
@@ -285,11 +278,8 @@ bool CardGciFolder::open(const fs::path& filepath) {
   std::vector<fs::path> paths;
   fs::directory_iterator it(filepath, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string extension = it->path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::error_code statusError;
-    if (extension == ".gci" && fs::status(it->path(), statusError).type() == fs::file_type::regular) {
+    if (doredo::text::lower(it->path().extension().string()) == ".gci" && fs::status(it->path(), statusError).type() == fs::file_type::regular) {
       paths.push_back(it->path());
     }
   }

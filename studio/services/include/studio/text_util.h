@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "doredo/text.hpp"
+
 namespace studio {
 
-// The last component of a path: the text after its last "/" or "\\" (the whole text when
-// it has neither). Texts shown or stored by name, such as a report's entries and the disc
-// images' names in log lines, are named with it.
-std::string file_name(std::string_view path);
+// Texts shown or stored by name, such as a report's entries and the disc images' names in
+// log lines, are named with the one path helper every layer shares.
+using doredo::text::file_name;
 // The whole numbers of a free-form text, read one after the other as strtol reads them
 // (leading white space and one sign; values beyond 32 bits clamped); a character that
 // starts no number is skipped.

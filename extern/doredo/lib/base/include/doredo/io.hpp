@@ -128,5 +128,8 @@ RenameOutcome rename_noreplace(const std::filesystem::path& from, const std::fil
 // ("Cannot convert character sequence") when the text is not valid UTF-8.
 std::string fs_path_to_string(const std::filesystem::path& path);
 std::filesystem::path fs_path_from_string(std::string_view utf8);
+// The same conversion for a caller that treats a text it cannot convert as no path: false
+// and `out` untouched.
+bool fs_path_of(std::string_view utf8, std::filesystem::path* out);
 
 }  // namespace doredo::io
