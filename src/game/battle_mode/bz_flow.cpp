@@ -21,7 +21,6 @@
 #include "menu/win_msg.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
-#include "../menu/menu_internal.h"
 #include "records/flags.h"
 #include "records/savedata.h"
 

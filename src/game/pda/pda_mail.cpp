@@ -6,10 +6,10 @@
 
 #include "field/cursor_bios.h"
 #include "kx/kx_mem.h"
+#include "menu/menu_items.h"
 #include "msg/kx_msg_engine.h"
 #include "menu/menu.h"
 #include "pda/pda.h"
-#include "../menu/menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "records/mail_memo.h"

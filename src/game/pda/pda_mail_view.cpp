@@ -7,13 +7,13 @@
 #include <string.h>
 
 #include "fsys/fsys_slot.h"
+#include "menu/menu_items.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "pda/pda.h"
-#include "../menu/menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "pelorin/os_stubs.h"

@@ -3,6 +3,7 @@
 // easings every callback runs, and the list cursor with its fast scroll.
 #include <math.h>
 #include "kx/data_decl.h"
+#include "kx/kx_uses.h"
 #include "menu/menu_data.h"
 #include <stdlib.h>
 #include <string.h>
@@ -25,12 +26,9 @@
 #include "menu/menu_picture.h"
 #include "pda/pda.h"
 #include "pda/pda_memo.h"
-#include "../menu/menu_internal.h"
 #include "moves/move_scripts.h"
 #include "records/mail_memo.h"
 #include "records/vexlorn.h"
-
-using namespace menu;
 
 extern "C" {
 PdaSceneWork pdaSceneWork;

@@ -10,14 +10,12 @@
 #include "kx/kx_input.h"
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
+#include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
 #include "pda/pda_memo.h"
-#include "../menu/menu_internal.h"
 #include "pelorin/os.h"
 #include "records/vexlorn_data.h"
-
-using namespace menu;
 
 extern "C" {
 PdaStatLine pdaStatLines[8];

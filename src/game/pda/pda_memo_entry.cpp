@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "menu/menu_items.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sprite.h"
 #include "menu/menu.h"
@@ -14,7 +15,6 @@
 #include "pda/pda.h"
 #include "pda/pda_memo.h"
 #include "menu/win_sprite.h"
-#include "../menu/menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "records/mail_memo.h"

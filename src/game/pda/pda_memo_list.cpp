@@ -7,13 +7,13 @@
 #include <string.h>
 
 #include "kx/kx_mem.h"
+#include "menu/menu_items.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_sound.h"
 #include "menu/menu.h"
 #include "pda/pda_memo.h"
 #include "kx/kx_sprite.h"
 #include "menu/win_sprite.h"
-#include "../menu/menu_internal.h"
 #include "msg/kx_msg_print.h"
 #include "msg/kx_msg_text.h"
 #include "records/mail_memo.h"

@@ -3,6 +3,7 @@
 // the memo's cursor callbacks run each frame (pages, stick, triggers, selection changes),
 // the picture that draws the rendered model, and the tick that keeps the framing current.
 #include <math.h>
+#include "kx/kx_uses.h"
 #include "menu/menu_data.h"
 #include "kx/data_decl.h"
 #include <stdlib.h>
@@ -20,12 +21,9 @@
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
 #include "pda/pda_memo.h"
-#include "../menu/menu_internal.h"
 #include "moves/move_scripts.h"
 #include "pelorin/os.h"
 #include "records/mail_memo.h"
-
-using namespace menu;
 
 extern "C" {
 s16 s_pdaModelPos[2];

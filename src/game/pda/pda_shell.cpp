@@ -6,12 +6,12 @@
 
 #include <initializer_list>
 
-#include "../menu/menu_internal.h"
 #include "field/camera.h"
 #include "field/floor.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_light.h"
 #include "kx/kx_model.h"
+#include "menu/menu_items.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
