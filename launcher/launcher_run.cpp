@@ -1,7 +1,5 @@
 // The launcher's start: its own folder, the swap, the start of the program and the wait
 // for it and for everything it leaves behind, again while it asks for a restart.
-#include <sys/stat.h>
-
 #include <new>
 #include <string>
 #include <vector>
@@ -61,10 +59,7 @@ Ended start_and_wait(const Target& target, const std::string& program, const std
   return ended;
 }
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
+bool exists(const std::string& path) { return launcher_sys_look(path.c_str(), true).exists; }
 
 }  // namespace
 }  // namespace launcher_run_local

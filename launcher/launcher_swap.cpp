@@ -8,11 +8,6 @@
 // `previous/app` are always whole and a request is either done or still waiting.
 //   update:   previous.new/ (version.txt, then the outgoing app) beside app
 //   rollback: swap (the outgoing app) while previous/app moves into app
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -20,6 +15,7 @@
 #include <system_error>
 
 #include "doredo/io.hpp"
+#include "launcher_sys.h"
 #include "pc_paths.h"
 #include "pc_update_folder.h"
 #include "vask_launcher.h"
@@ -33,21 +29,8 @@ namespace fs = std::filesystem;
 
 constexpr size_t kLineBytes = 63;
 
-struct Stat {
-  bool exists = false;
-  bool folder = false;  // a folder itself, not a link to one
-  bool program = false;  // a plain file that may be run
-};
-
-Stat stat_of(const std::string& path) {
-  struct stat st {};
-  Stat s;
-  if (lstat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.folder = S_ISDIR(st.st_mode);
-  s.program = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
-  return s;
-}
+// A link is looked at itself: a link to a folder is no folder to swap.
+LauncherPathLook stat_of(const std::string& path) { return launcher_sys_look(path.c_str(), false); }
 
 bool exists(const std::string& path) { return stat_of(path).exists; }
 
@@ -60,7 +43,7 @@ bool move(const std::string& from, const std::string& to) {
   }
 }
 
-void remove_file(const std::string& path) { unlink(path.c_str()); }
+void remove_file(const std::string& path) { launcher_sys_remove_file(path.c_str()); }
 
 void step(const SwapWatch* watch, const char* name) {
   if (watch != nullptr && watch->after_step != nullptr) watch->after_step(watch->user, name);
@@ -235,21 +218,8 @@ std::string first_line(std::string_view bytes) {
 
 std::string read_line(const std::string& path) {
   using namespace launcher_swap_local;
-  // Not blocking, and only a plain file: a pipe or a device in its place reads as empty.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  struct stat st {};
   char bytes[kLineBytes];
-  size_t got = 0;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    while (got < sizeof bytes) {
-      const ssize_t n = read(fd, bytes + got, sizeof bytes - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-  }
-  close(fd);
+  const size_t got = launcher_sys_read_plain_file(path.c_str(), bytes, sizeof bytes);
   return first_line(std::string_view(bytes, got));
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,4 +61,33 @@ int launcher_sys_reap(long pid) {
   }
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
+}
+
+LauncherPathLook launcher_sys_look(const char* path, bool follow) {
+  struct stat st {};
+  LauncherPathLook look;
+  if ((follow ? stat(path, &st) : lstat(path, &st)) != 0) return look;
+  look.exists = true;
+  look.folder = S_ISDIR(st.st_mode);
+  look.program = S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+  return look;
+}
+
+void launcher_sys_remove_file(const char* path) { unlink(path); }
+
+size_t launcher_sys_read_plain_file(const char* path, char* out, size_t cap) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  struct stat st {};
+  size_t got = 0;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (got < cap) {
+      const ssize_t n = read(fd, out + got, cap - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return got;
 }

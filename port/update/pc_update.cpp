@@ -6,8 +6,6 @@
 // certificate authority from the environment.
 #include "pc_update.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -203,13 +201,13 @@ const char* public_key_hex() {
 
 Seen seen_of(const std::string& path) {
   Seen s;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return s;
+  PcUpdateFileLook look{};
+  if (!pc_update_sys_look(path.c_str(), &look)) return s;
   s.present = true;
-  s.sec = st.st_mtim.tv_sec;
-  s.nsec = st.st_mtim.tv_nsec;
-  s.size = st.st_size;
-  s.inode = st.st_ino;
+  s.sec = look.sec;
+  s.nsec = look.nsec;
+  s.size = look.size;
+  s.inode = look.inode;
   return s;
 }
 
@@ -493,8 +491,8 @@ bool pc_update_ready_present(const char* latest) {
   if (!pc_update_read_all(file_of("ready"), &ready)) return false;
   cut_trailing(&ready);
   if (ready != latest) return false;
-  struct stat st {};
-  return stat((g_shared.dir + latest + "/app").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  PcUpdateFileLook look{};
+  return pc_update_sys_look((g_shared.dir + latest + "/app").c_str(), &look) && look.folder;
 }
 
 extern "C" {
@@ -523,8 +521,8 @@ int pc_update_init(const char* root, const char* version, const char* lang) {
     return 0;
   }
   const std::string dir = r + "data/system/update/";
-  struct stat st {};
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  PcUpdateFileLook look{};
+  if (!pc_update_sys_look(dir.c_str(), &look) || !look.folder) return 0;
   g_shared.dir = dir;
   g_shared.app = r + "app/";
   copy_text(g_shared.version, sizeof g_shared.version, version);

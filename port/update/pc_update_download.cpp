@@ -3,7 +3,6 @@
 // streamed to its file, within sizes the product bounds) into a temporary folder that is
 // renamed into place only when every entry came out, and marked ready.
 // Every refusal leaves no version folder, no "ready" and nothing outside the update folder.
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,7 +20,6 @@
 #include "pc_zip_walk.h"
 
 #ifdef VASK_UPDATE_TESTING
-#include <unistd.h>
 #endif
 
 namespace {

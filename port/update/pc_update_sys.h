@@ -9,6 +9,17 @@
 
 #include "pc_update_folder.h"
 
+// What a look at a path finds, following links: whether it is a folder, and the marks that
+// tell a file rewritten since an earlier look from the one seen then.
+struct PcUpdateFileLook {
+  bool folder;
+  int64_t sec, nsec;  // last write
+  int64_t size;
+  uint64_t inode;
+};
+// False when nothing is there (or it cannot be looked at); `out` is then untouched.
+bool pc_update_sys_look(const char* path, PcUpdateFileLook* out);
+
 // Sets the last-write time of an existing file to now; false when it is missing.
 bool pc_update_sys_touch(const char* path);
 

@@ -2,7 +2,6 @@
 // the making of a new slot from a staging folder.
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include "doredo/byte_order.hpp"
 #include "doredo/io.hpp"
 #include "doredo/text.hpp"
+#include "pc_host_process.h"
 #include "pc_saves_internal.h"
 #include "pc_text.h"
 #include "pc_text_standin.h"
@@ -343,7 +343,7 @@ std::string staging_folder() {
   if (root().empty()) return {};
   for (int tries = 0; tries < 100; ++tries) {
     const std::string path =
-        root() + kStagingPrefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + "/";
+        root() + kStagingPrefix + std::to_string(pc_host_process_id()) + "-" + std::to_string(counter++) + "/";
     fs::path p;
     std::error_code ec;
     if (doredo::io::fs_path_of(path, &p) && fs::create_directory(p, ec)) return path;

@@ -10,6 +10,7 @@
 
 #include <SDL3/SDL_events.h>
 
+#include "pc_host_process.h"
 #include "pc_paths.h"
 #include "pc_single_instance_sys.h"
 
@@ -138,7 +139,7 @@ void pc_apps_set_window(PcApp self, const char* root, uint32_t window) {
   const std::string name = companion_name(kWindow[self], root);
   unsigned char slot[kWindowSlotSize] = {};
   const uint64_t w = window;
-  const uint32_t pid = pc_single_instance_sys_process_id();
+  const uint32_t pid = pc_host_process_id();
   memcpy(slot, &w, 8);
   memcpy(slot + 8, &pid, 4);
   if (!pc_single_instance_sys_record_write(name.c_str(), slot, sizeof slot)) return;

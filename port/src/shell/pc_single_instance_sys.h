@@ -33,8 +33,7 @@ int pc_single_instance_sys_record_write(const char* name, const void* data, size
 // Reads `size` bytes of the record `name`: 1, or 0 when there is none or it is shorter.
 int pc_single_instance_sys_record_read(const char* name, void* data, size_t size);
 
-// This process's id, and whether the process `pid` still runs.
-uint32_t pc_single_instance_sys_process_id(void);
+// Whether the process `pid` (pc_host_process_id of that process) still runs.
 int pc_single_instance_sys_process_alive(uint32_t pid);
 
 // From now on, until pc_single_instance_sys_reset, this process answers the requests sent

@@ -54,6 +54,17 @@ size_t on_gated_data(char* data, size_t one, size_t count, void* user) {
 
 }  // namespace
 
+bool pc_update_sys_look(const char* path, PcUpdateFileLook* out) {
+  struct stat st {};
+  if (stat(path, &st) != 0) return false;
+  out->folder = S_ISDIR(st.st_mode);
+  out->sec = st.st_mtim.tv_sec;
+  out->nsec = st.st_mtim.tv_nsec;
+  out->size = st.st_size;
+  out->inode = st.st_ino;
+  return true;
+}
+
 bool pc_update_sys_touch(const char* path) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
   return utimensat(AT_FDCWD, path, times, 0) == 0;

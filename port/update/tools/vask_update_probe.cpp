@@ -6,12 +6,12 @@
 // request the probe waits until the worker has written its pass to PASSES_FILE
 // (VASK_UPDATE_TEST_PASSES), then prints the status as one line:
 //   state=N latest=V error=KEY done=D size=S other=0|1
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
+#include <thread>
 
 #include "pc_update.h"
 
@@ -47,11 +47,11 @@ int main(int argc, char** argv) {
   // The worker's pass line is the event; the harness's own time-out bounds the wait.
   int before = lines_of(argv[4]);
   pc_update_check(mode == "now" ? 2 : 1);
-  while (lines_of(argv[4]) == before) usleep(10000);
+  while (lines_of(argv[4]) == before) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (mode == "download") {
     before = lines_of(argv[4]);
     pc_update_download();
-    while (lines_of(argv[4]) == before) usleep(10000);
+    while (lines_of(argv[4]) == before) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   PcUpdateStatus status{};
   pc_update_poll(&status);

@@ -15,8 +15,6 @@
 #include <type_traits>
 
 #if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <unistd.h>
 #define DOREDO_IO_POSIX 1
 #endif
 
@@ -251,8 +249,10 @@ bool sync_to_disk(SDL_IOStream* stream) {
     auto* fp = static_cast<FILE*>(SDL_GetPointerProperty(props, SDL_PROP_IOSTREAM_STDIO_FILE_POINTER, nullptr));
     if (fp != nullptr) fd = fileno(fp);
   }
-  if (fd >= 0 && fsync(fd) != 0) {
-    return SDL_SetError("Failed to sync file: %s", std::strerror(errno));
+  if (fd >= 0) {
+    if (const int error = sys::sync_descriptor(fd); error != 0) {
+      return SDL_SetError("Failed to sync file: %s", std::strerror(error));
+    }
   }
 #else
   (void)stream;
@@ -264,11 +264,7 @@ void sync_folder_of(const std::string& path) {
 #ifdef DOREDO_IO_POSIX
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    (void)fsync(fd);
-    close(fd);
-  }
+  sys::sync_folder(folder.c_str());
 #else
   (void)path;
 #endif

@@ -185,8 +185,6 @@ int pc_single_instance_sys_record_read(const char* name, void* data, size_t size
   return whole ? 1 : 0;
 }
 
-uint32_t pc_single_instance_sys_process_id(void) { return static_cast<uint32_t>(getpid()); }
-
 int pc_single_instance_sys_process_alive(uint32_t pid) {
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM ? 1 : 0;
 }

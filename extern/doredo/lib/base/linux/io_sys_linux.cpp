@@ -82,4 +82,14 @@ RenameOutcome rename_noreplace(const char* from, const char* to, int* error) {
   return claim_then_rename(from, to, folder, error);
 }
 
+int sync_descriptor(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
+
+void sync_folder(const char* folder) {
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)fsync(fd);
+    close(fd);
+  }
+}
+
 }  // namespace doredo::io::sys
