@@ -2,7 +2,6 @@
 
 #include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_video.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,14 +19,13 @@
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/lang.h"
-#include "studio/linux/fonts.h"
 #include "studio/learnset_card.h"
-#include "studio/linux/page_window.h"
 #include "studio/looks_sound.h"
 #include "studio/model_card.h"
 #include "studio/overview_cards.h"
 #include "studio/disc_pick.h"
 #include "studio/disc_pick_panel.h"
+#include "studio/page_surface.h"
 #include "studio/report.h"
 #include "studio/report_panel.h"
 #include "studio/search.h"
@@ -49,7 +47,7 @@ namespace studio {
 namespace {
 
 // Each window's page drawing, made on its first paint.
-std::map<uint32_t, std::unique_ptr<PageWindow>> g_pages;
+std::map<uint32_t, std::unique_ptr<PageSurface>> g_pages;
 
 Colour label_dark() { return g.pal.dark ? Colour{15 / 255.0f, 17 / 255.0f, 15 / 255.0f, 1} : g.pal.card; }
 
@@ -362,8 +360,8 @@ void paint() {
   window_pixels(window, w, h);
   if (w <= 0 || h <= 0 || !gpu_open()) return;
   note_place();
-  std::unique_ptr<PageWindow>& page = g_pages[g.window];
-  if (!page) page = std::make_unique<PageWindow>(window, Fonts::current());
+  std::unique_ptr<PageSurface>& page = g_pages[g.window];
+  if (!page) page = make_page_surface(window);
   if (g.svgs_stale) {
     page->canvas().forget_svgs();
     g.svgs_stale = false;
@@ -436,7 +434,7 @@ bool capture_window(const std::string& path) {
       return it->second->capture(path, &view);
     }
   }
-  return it->second->capture(path);
+  return it->second->capture(path, nullptr);
 }
 
 bool window_picture(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -448,42 +446,18 @@ bool window_picture(std::vector<uint8_t>& rgba, int& width, int& height) {
   // 3D view's frame, which lives on the device, is missing from such a picture.
   window_pixels(window, width, height);
   if (width <= 0 || height <= 0) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
-  {
-    CairoCanvas canvas(Fonts::current());
-    Canvas* const measured_with = measure_canvas();
+  Canvas* const measured_with = measure_canvas();
+  const bool drawn = draw_on_processor(width, height, g.scale, [&](Canvas& canvas) {
     set_measure_canvas(&canvas);
-    canvas.begin(surface, g.scale);
     place_children();
     const Layout L = layout();
     g.hits.clear();
     paint_base(canvas, L);
     g.base_hits = g.hits;
     paint_top(canvas, L);
-    canvas.end();
-    set_measure_canvas(measured_with);
-  }
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  rgba.assign(size_t(width) * size_t(height) * 4, 0);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-    for (int x = 0; x < width; ++x) {
-      // cairo keeps premultiplied ARGB in native words.
-      const uint32_t p = row[x];
-      const uint32_t a = p >> 24;
-      uint8_t* out = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-      const auto un = [a](uint32_t c) { return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
-      out[0] = un((p >> 16) & 255), out[1] = un((p >> 8) & 255), out[2] = un(p & 255), out[3] = uint8_t(a);
-    }
-  }
-  cairo_surface_destroy(surface);
-  return true;
+  }, rgba);
+  set_measure_canvas(measured_with);
+  return drawn;
 }
 
 void paint_window_closed() {

@@ -12,8 +12,7 @@
 #include "studio/keys.h"
 #include "studio/lang.h"
 #include "studio/layout.h"
-#include "studio/linux/cairo_canvas.h"
-#include "studio/linux/fonts.h"
+#include "studio/page_surface.h"
 #include "studio/preview.h"
 #include "studio/search.h"
 #include "studio/tabs.h"
@@ -87,8 +86,8 @@ bool box_press(const SDL_Event& e) {
 
 Canvas& field_measure() {
   if (Canvas* c = measure_canvas()) return *c;
-  static std::unique_ptr<CairoCanvas> own;
-  if (!own) own = std::make_unique<CairoCanvas>(Fonts::current());
+  static std::unique_ptr<Canvas> own;
+  if (!own) own = make_measure_canvas();
   return *own;
 }
 

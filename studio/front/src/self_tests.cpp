@@ -12,7 +12,6 @@
 #include "studio/commands.h"
 #include "studio/hit.h"
 #include "studio/layout.h"
-#include "studio/linux/popup_menu.h"
 #include "studio/log.h"
 #include "studio/paint.h"
 #include "studio/test_pictures.h"

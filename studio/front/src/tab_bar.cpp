@@ -11,8 +11,7 @@
 #include "studio/hit.h"
 #include "studio/hover.h"
 #include "studio/lang.h"
-#include "studio/linux/fonts.h"
-#include "studio/linux/popup_menu.h"
+#include "studio/page_surface.h"
 #include "studio/place.h"
 #include "studio/tabs.h"
 #include "studio/win_state.h"
@@ -124,11 +123,8 @@ void edge_button(Canvas& c, float bx, int id, const char16_t* glyph, bool live) 
 }
 
 int popup_at_pointer(const std::vector<TabMenuItem>& items) {
-  std::vector<MenuItem> menu;
-  for (const TabMenuItem& i : items) menu.push_back(MenuItem{i.id, i.text, i.enabled});
   set_modal("a menu open");
-  const int chosen = popup_menu(SDL_GetWindowFromID(g.window), std::max(0.0f, g.mouse_x), std::max(0.0f, g.mouse_y),
-                                menu, Fonts::current(), g.pal);
+  const int chosen = popup_menu_at(std::max(0.0f, g.mouse_x), std::max(0.0f, g.mouse_y), items);
   set_modal(nullptr);
   return chosen;
 }

@@ -1,7 +1,7 @@
 // Listings, copies, renames, volumes and free space through POSIX calls; the trash and the
 // file manager through GIO (the file manager's ShowItems over the session bus, else the
 // folder opened by SDL).
-#include "studio/linux/files.h"
+#include "studio/files_sys.h"
 
 #include <dirent.h>
 #include <fcntl.h>

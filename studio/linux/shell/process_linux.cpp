@@ -1,5 +1,5 @@
 // The process's start from /proc/self/stat (clock ticks since boot) against the boot clock.
-#include "studio/linux/process.h"
+#include "studio/process_sys.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -31,6 +31,15 @@ bool process_age_ms(double& ms) {
   const double start_ms = double(start_ticks) * 1000.0 / double(hz);
   ms = now_ms > start_ms ? now_ms - start_ms : 0;
   return true;
+}
+
+void write_standard_error(const char* text, size_t len) {
+  while (len > 0) {
+    const ssize_t n = write(STDERR_FILENO, text, len);
+    if (n <= 0) return;
+    text += n;
+    len -= size_t(n);
+  }
 }
 
 }  // namespace studio::sys

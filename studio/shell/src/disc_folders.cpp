@@ -11,9 +11,9 @@
 
 #include "pc_paths.h"
 #include "studio/disc_load.h"
+#include "studio/files_sys.h"
 #include "studio/hover.h"
 #include "studio/lang.h"
-#include "studio/linux/files.h"
 #include "studio/log.h"
 #include "studio/perf_timer.h"
 #include "studio/session.h"

@@ -1,8 +1,6 @@
 // The place, the start-up marks, the page frame statistics and the crash addition.
 #include "studio/place.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +8,9 @@
 #include <vector>
 
 #include "studio/lang.h"
-#include "studio/linux/process.h"
 #include "studio/log.h"
 #include "studio/preview.h"
+#include "studio/process_sys.h"
 #include "studio/species_data.h"
 #include "studio/trail.h"
 #include "studio/win_state.h"
@@ -72,15 +70,6 @@ int current_page() {
   return kHome;
 }
 
-void write_all(const char* text, size_t len) {
-  while (len > 0) {
-    const ssize_t n = write(STDERR_FILENO, text, len);
-    if (n <= 0) return;
-    text += n;
-    len -= size_t(n);
-  }
-}
-
 }  // namespace
 
 std::string trail_context() {
@@ -131,18 +120,18 @@ void crash_trail() {
   static const char kPlace[] = "[pc_crash] the front window was on: ";
   static const char kModal[] = "[pc_crash] the desktop's own loop held Studio: ";
   static const char kLast[] = "[pc_crash] the last actions before the crash (oldest first):\n";
-  write_all(kPlace, sizeof kPlace - 1);
-  write_all(place, s_place.get(place));
-  write_all("\n", 1);
+  sys::write_standard_error(kPlace, sizeof kPlace - 1);
+  sys::write_standard_error(place, s_place.get(place));
+  sys::write_standard_error("\n", 1);
   if (const char* m = s_modal.load(std::memory_order_acquire)) {
-    write_all(kModal, sizeof kModal - 1);
-    write_all(m, strlen(m));
-    write_all("\n", 1);
+    sys::write_standard_error(kModal, sizeof kModal - 1);
+    sys::write_standard_error(m, strlen(m));
+    sys::write_standard_error("\n", 1);
   }
   buf[0] = 0;
   trail_last(50, buf, sizeof buf);
-  write_all(kLast, sizeof kLast - 1);
-  write_all(buf, strnlen(buf, sizeof buf));
+  sys::write_standard_error(kLast, sizeof kLast - 1);
+  sys::write_standard_error(buf, strnlen(buf, sizeof buf));
 }
 
 void set_modal(const char* name) { s_modal.store(name, std::memory_order_release); }

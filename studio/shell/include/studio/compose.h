@@ -76,6 +76,13 @@ class Composer {
   std::unique_ptr<Impl> impl_;
 };
 
+// The 3D view's frame as the page shows it.
+struct ViewFrame {
+  WGPUTexture texture = nullptr;
+  int frame_w = 0, frame_h = 0;
+  Rect stage, page;
+};
+
 // A rectangle of whole pixels in the window's client area.
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;

@@ -82,4 +82,12 @@ FlashKind flash_kind_of(const char* value);
 // kinds flip the tabs, since there is no row to go to.
 int flash_command(FlashKind kind, int tab, int pos, int rows, int tick);
 
+// The menu self-test's look at an open menu: the next popup menu shown
+// (the Linux half: studio/linux/shell/popup_menu_linux.cpp) hands its own first
+// composed picture, at its place on the screen, to `look`, and then closes as dismissed.
+// `menu_was_looked_at` tells (once) whether that happened.
+using MenuLook = void (*)(const ShotPart& menu);
+void look_at_next_menu(MenuLook look);
+bool menu_was_looked_at();
+
 }  // namespace studio

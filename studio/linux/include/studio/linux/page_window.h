@@ -21,13 +21,6 @@ class Fonts;
 // while the pixels fit in it and it is at most one step larger.
 int layer_size(int pixels, int current);
 
-// The 3D view's frame as the page shows it.
-struct ViewFrame {
-  WGPUTexture texture = nullptr;
-  int frame_w = 0, frame_h = 0;
-  Rect stage, page;
-};
-
 class PageWindow {
  public:
   using DrawBase = std::function<void(Canvas&)>;

@@ -25,11 +25,4 @@ struct MenuItem {
 int popup_menu(SDL_Window* parent, float x, float y, const std::vector<MenuItem>& items, Fonts& fonts,
                const Palette& pal);
 
-// The menu self-test's look at an open menu: the next menu shown hands its own first
-// composed picture, at its place on the screen, to `look`, and then closes as dismissed.
-// `menu_was_looked_at` tells (once) whether that happened.
-using MenuLook = void (*)(const ShotPart& menu);
-void look_at_next_menu(MenuLook look);
-bool menu_was_looked_at();
-
 }  // namespace studio

@@ -1,7 +1,8 @@
 // What the disc folders need of the operating system: listings with sizes and times, the
 // copy with progress, the rename, free space and volumes, the desktop's trash and its file
-// manager. Tests replace the parts that would reach outside their folders or ask the
-// machine for figures they need to choose (free space, the file manager).
+// manager (the Linux half: studio/linux/shell/files_linux.cpp). Tests replace the parts
+// that would reach outside their folders or ask the machine for figures they need to
+// choose (free space, the file manager).
 #pragma once
 
 #include <stdint.h>
