@@ -341,7 +341,7 @@ vask_fuzz_replay(whatadds_fuzz
                           ${PROJECT_SOURCE_DIR}/port/src/shell ${PROJECT_SOURCE_DIR}/port/paths/include
                  LIBS doredo_rmlui doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/adds.txt)
 vask_fuzz_replay(rtl_display_fuzz SOURCES ${vask_text_dir}/pc_rtl.cpp
-                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/extern/doredo/lib/base)
+                 INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/extern/doredo/lib/base LIBS doredo_base)
 vask_fuzz_replay(letter_trace_fuzz SOURCES ${vask_text_dir}/pc_letter_trace.cpp INCLUDES ${vask_text_dir})
 vask_fuzz_replay(name_typing_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_name_typing.cpp
                  ${vask_text_dir}/pc_grapheme.cpp ${vask_text_dir}/pc_text_standin.cpp
@@ -371,7 +371,7 @@ vask_fuzz_replay(ime_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(bag_item_menu_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_bag_menu_ini.cpp
                  ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ini_lines.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens LIBS doredo_base)
 vask_fuzz_replay(pc_menu_ini_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_pc_screen_ini.cpp
                  ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ini_lines.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
@@ -387,8 +387,10 @@ vask_fuzz_replay(kanji_trace_fuzz SOURCES ${vask_text_dir}/pc_kanji_trace.cpp ${
                  INCLUDES ${vask_text_dir})
 vask_fuzz_replay(launcher_texts_fuzz
                  SOURCES ${PROJECT_SOURCE_DIR}/launcher/launcher_text.cpp ${PROJECT_SOURCE_DIR}/launcher/launcher_swap.cpp
+                         ${PROJECT_SOURCE_DIR}/launcher/linux/launcher_linux.cpp
                          ${PROJECT_SOURCE_DIR}/adapter_setup/adapter_setup_texts.cpp
-                 INCLUDES ${PROJECT_SOURCE_DIR}/launcher/include ${PROJECT_SOURCE_DIR}/adapter_setup/include
+                 INCLUDES ${PROJECT_SOURCE_DIR}/launcher ${PROJECT_SOURCE_DIR}/launcher/include
+                          ${PROJECT_SOURCE_DIR}/adapter_setup/include
                  LIBS vask_programs vask_paths vask_update doredo_base INPUTS ${PROJECT_SOURCE_DIR}/ui/lang)
 vask_fuzz_replay(font_bank_fuzz NO_PIE OWN SOURCES ${vask_text_dir}/pc_font_lab.cpp
                  INCLUDES ${vask_text_dir} ${PROJECT_SOURCE_DIR}/port/include ${PROJECT_SOURCE_DIR}/port/src/host
@@ -610,7 +612,7 @@ vask_fuzz_replay(debug_switches_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debu
                  LIBS doredo_pelorin_types ZLIB::ZLIB)
 vask_fuzz_replay(event_log_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_event_log.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
-                 LIBS doredo_pelorin_types)
+                 LIBS doredo_pelorin_types doredo_base)
 vask_fuzz_replay(rolls_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_rolls.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)
