@@ -905,7 +905,7 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
   ASSERT_GE(at, text_address);
   const size_t word = text_offset + (at - text_address);
   ASSERT_LE(word + 4, dol.size());
-  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 17u);  // li r4, 17
+  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 18u);  // li r4, 18
   auto with_count = [&](uint16_t count) {
     std::vector<uint8_t> changed = dol;
     changed[word + 2] = uint8_t(count >> 8);
@@ -1313,7 +1313,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
         // The graphics start-up's completion line, in the words the disc's data gives it.
         std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 17 rooms\n"),
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 18 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
