@@ -223,6 +223,17 @@ TEST_F(KplVideo, HalfPassesCopyIntoTheirHalves) {
   EXPECT_EQ(g_vi.copies[2], lbl_804657C0);
 }
 
+// The copy fills every line of the buffer, so the game paints none of them black; were it
+// told the copy left lines, it would paint those (here all of them) every frame.
+TEST_F(KplVideo, AScreenCopyThatFillsTheBufferLeavesNoLineToBlacken) {
+  start(2);
+  KPL_VIStatus st = info().current.vi;
+  memset(g_xfb[1], 0x5A, sizeof g_xfb[1]);
+  KPL_VICopyEFB2XFB(&st, g_xfb[1], KPL_RP_SCREEN);
+  ASSERT_EQ(g_vi.copies.size(), 1u);
+  for (u8 byte : g_xfb[1]) ASSERT_EQ(byte, 0x5A);
+}
+
 using KplVideoDeathTest = KplVideo;
 
 TEST_F(KplVideoDeathTest, AnUnknownPassAndAWrongStateStop) {
