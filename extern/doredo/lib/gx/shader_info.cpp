@@ -110,19 +110,21 @@ void note_reads(std::string* problem, ShaderInfo& info, const pcfg::TevStage& st
 
 bool is_register_src(uint32_t src) { return src == 0; }  // GX_SRC_REG
 
+// A draw's block is some two thousand bytes, filled on the command stream's processor for
+// every draw: a vector and a matrix go in whole, each one grow and copy, where an insert
+// of four bytes at a time was a fifth of that thread's work.
 template <typename T>
 void append(std::vector<uint8_t>& out, const T& value) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), p, p + sizeof(T));
+  const size_t at = out.size();
+  out.resize(at + sizeof(T));
+  std::memcpy(out.data() + at, &value, sizeof(T));
 }
 void append_f(std::vector<uint8_t>& out, float v) { append(out, v); }
 void append_u(std::vector<uint8_t>& out, uint32_t v) { append(out, v); }
-void append_vec4(std::vector<uint8_t>& out, const Vec4& v) {
-  append_f(out, v.x), append_f(out, v.y), append_f(out, v.z), append_f(out, v.w);
-}
-void append_mtx(std::vector<uint8_t>& out, const Mat3x4& m) {
-  append_vec4(out, m.m0), append_vec4(out, m.m1), append_vec4(out, m.m2);
-}
+static_assert(sizeof(Vec4) == 4 * sizeof(float) && sizeof(Mat3x4) == 3 * sizeof(Vec4),
+              "a vector's and a matrix's bytes are their floats in order");
+void append_vec4(std::vector<uint8_t>& out, const Vec4& v) { append(out, v); }
+void append_mtx(std::vector<uint8_t>& out, const Mat3x4& m) { append(out, m); }
 
 float tex_offset(uint8_t offset) {
   static constexpr float kOffsets[] = {0.0f, 0.0625f, 0.125f, 0.25f, 0.5f, 1.0f};
