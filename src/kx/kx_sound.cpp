@@ -781,8 +781,16 @@ u32 soundPushWave(u32 slot, u32 stream, const char* path, u32 offset, u32 group,
   const u16 gid = kx_be16(&row.groupId);
   BOOL ok;
   if (!stream) {
+    // The samples are in memory: an upload callback left by a streamed group would read
+    // them from that group's file instead.
+    sndSetSampleDataUploadCallback(nullptr, 0);
     ok = sndPushGroup(project, gid, const_cast<char*>(path), sdir, pool);
   } else {
+    // A file the disc lacks would stop the program in the open; the group is left out.
+    if (path == nullptr || !fn_80167EF8(path)) {
+      KXlogWrite("sound: cannot open %s\n", path != nullptr ? path : "");
+      return 0;
+    }
     const u32 chunk = ARQGetChunkSize();
     sndSetSampleDataUploadCallback(soundUploadCallback, chunk);
     s_stream.file = KXdvdOpen(path);
@@ -807,6 +815,12 @@ u32 soundPushWave(u32 slot, u32 stream, const char* path, u32 offset, u32 group,
   return 1;
 }
 
+// A sound group whose samples stay in their file on the disc: they are read as the engine
+// takes them, from `offset` on.
+u32 KXsndOpenWaveDVD(u32 slot, const char* path, u32 offset, u32 group, u32 idPool, u32 idProject, u32 idSampleDir) {
+  return soundPushWave(slot, 1, path, offset, group, idPool, idProject, idSampleDir);
+}
+
 void soundOpenWaveArchive(u32 index) {
   if (index >= _sndArchiveCount || _sndArchiveTable == nullptr) {
     KXlogWrite("sound: wave archive %d of %d\n", s32(index), s32(_sndArchiveCount));
@@ -814,8 +828,8 @@ void soundOpenWaveArchive(u32 index) {
   }
   const KXsndArchive& row = _sndArchiveTable[index];
   const char* path = kx_ptr<const char>(kx_be32(&row.path));
-  if (!soundPushWave(index, 0, path, 0, kx_be32(&row.resGroup), kx_be32(&row.idPool), kx_be32(&row.idProject),
-                     kx_be32(&row.idSampleDir))) {
+  if (!KXsndOpenWaveDVD(index, path, 0, kx_be32(&row.resGroup), kx_be32(&row.idPool), kx_be32(&row.idProject),
+                        kx_be32(&row.idSampleDir))) {
     KXlogWrite("sound: cannot open wave archive %s\n", path != nullptr ? path : "");
   }
 }

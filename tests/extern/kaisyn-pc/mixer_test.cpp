@@ -174,6 +174,45 @@ TEST(KaisynSamples, ReferencesLoadOnlyWhileTheUploadIsOpen) {
   aramExit();
 }
 
+// A group's sample file as the upload reads it: its one sample lies at offset 4.
+const u8 kStreamedSamples[8] = {0, 0, 0, 0, 0x12, 0x34, 0xFF, 0xFE};
+u32 g_upload_offset = 0xFFFFFFFFu;
+void* streamed_upload(u32 offset, u32 length) {
+  static u8 chunk[32];
+  g_upload_offset = offset;
+  if (offset > sizeof kStreamedSamples || length > sizeof kStreamedSamples - offset) return nullptr;
+  std::memcpy(chunk, kStreamedSamples + offset, length);
+  return chunk;
+}
+
+TEST(KaisynSamples, AGroupPushedToStreamReadsEachSampleThroughTheUploadAtItsOffset) {
+  salPCResetSampleData();
+  SDIR_DATA dir[2] = {};
+  dir[0].id = 4;
+  dir[0].offset = 4;
+  dir[0].header.length = (2u << 24) | 2;
+  dir[1].id = 0xFFFF;
+  hwSetSaveSampleCallback(streamed_upload, 32);
+  ASSERT_TRUE(dataInsertSDir(dir, nullptr));
+  ASSERT_TRUE(dataAddSampleReference(4));
+  EXPECT_EQ(g_upload_offset, 4u);
+  SAMPLE_INFO info{};
+  ASSERT_EQ(dataGetSample(4, &info), 0);
+  s16 first;
+  std::memcpy(&first, info.addr, 2);
+  EXPECT_EQ(first, 0x1234);
+  EXPECT_TRUE(dataRemoveSampleReference(4));
+  EXPECT_TRUE(dataRemoveSDir(dir));
+  // Without an upload callback a group without sample data has nothing to load.
+  hwSetSaveSampleCallback(nullptr, 0);
+  g_upload_offset = 0xFFFFFFFFu;
+  ASSERT_TRUE(dataInsertSDir(dir, nullptr));
+  EXPECT_FALSE(dataAddSampleReference(4));
+  EXPECT_EQ(g_upload_offset, 0xFFFFFFFFu);
+  EXPECT_TRUE(dataRemoveSDir(dir));
+  aramExit();
+}
+
 int g_live_blocks = 0;
 void* counting_alloc(size_t size) {
   ++g_live_blocks;

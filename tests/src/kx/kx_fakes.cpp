@@ -103,8 +103,14 @@ bool sndPCAddBlockSizeLookup(SND_PC_BLOCK_SIZE lookup) {
 s32 sndInit(u8, u8, u8, u8, u32, u32) { return 0; }
 void sndQuit(void) {}
 BOOL sndIsInstalled(void) { return TRUE; }
-BOOL sndPushGroup(void*, SND_GROUPID, void*, void*, void*) {
-  if (g_fake_sound.upload) g_fake_sound.uploaded = g_fake_sound.upload(0, 32);
+BOOL sndPushGroup(void*, SND_GROUPID, void* samples, void*, void*) {
+  ++g_fake_sound.pushes;
+  g_fake_sound.pushedSamples = samples;
+  if (g_fake_sound.upload) {
+    g_fake_sound.uploaded = g_fake_sound.upload(0, 32);
+    const u8* got = static_cast<const u8*>(g_fake_sound.uploaded);
+    if (got != nullptr) g_fake_sound.uploadedBytes.assign(got, got + 32);
+  }
   return TRUE;
 }
 void sndSetSampleDataUploadCallback(ARAMUploadCallback callback, u32) { g_fake_sound.upload = callback; }

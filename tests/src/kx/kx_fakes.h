@@ -26,6 +26,9 @@ struct FakeSound {
   std::vector<std::string> calls;
   ARAMUploadCallback upload = nullptr;
   void* uploaded = nullptr;
+  std::vector<u8> uploadedBytes;  // what the upload gave, copied while the push runs
+  int pushes = 0;
+  const void* pushedSamples = nullptr;  // the sample data the last push was given
   SND_PC_BLOCK_SIZE sizeLookup = nullptr;  // the block-size lookup added to the back end
 };
 extern FakeSound g_fake_sound;

@@ -9,6 +9,8 @@
 #include "kx/kx_res.h"
 #include "kx_fakes.h"
 #include "kx_test_support.h"
+#include "pelorin/dvd.h"
+#include "support/disc_image_fixture.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -179,6 +181,61 @@ TEST_F(SoundLayer, MasterVolumeChoosesItsGroup) {
   soundMasterVolume(60, 5, 0, 1);
   soundMasterVolume(50, 5, 0, 0);
   EXPECT_THAT(calls_with("volume"), ElementsAre("volume 80 5 255", "volume 70 5 253", "volume 60 5 254"));
+}
+
+
+// The wave archive table names each sound group's sample file on the disc: the group goes
+// to the engine without sample data, and the engine's upload reads the file from its start.
+// A file the disc lacks leaves the group out with a line, and the program goes on.
+TEST_F(SoundLayer, AWaveArchiveStreamsItsSamplesFromItsFileOnTheDisc) {
+  nodtest::ImageOptions options;
+  nodtest::Bytes samples(64);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = u8(0x40 + i);
+  options.files = {{"sound/group.smp", samples}};
+  const std::string disc = nodtest::write_temp(nodtest::build_image(options).flat(), ".iso");
+  ASSERT_EQ(KXdvdInit(2), 1);
+  ASSERT_TRUE(doredo_dvd_open(disc.c_str()));
+  alignas(32) static u8 pool[32], project[32], directory[32];
+  KXresRegisterResource(pool, 9, 1, nullptr);
+  KXresRegisterResource(project, 9, 2, nullptr);
+  KXresRegisterResource(directory, 9, 3, nullptr);
+  auto* rows = static_cast<KXsndArchive*>(pc_lowmem_alloc(2 * sizeof(KXsndArchive)));
+  char* names = static_cast<char*>(pc_lowmem_alloc(64));
+  strcpy(names, "sound/group.smp");
+  strcpy(names + 32, "sound/none.smp");
+  for (u32 r = 0; r < 2; ++r) {
+    rows[r] = KXsndArchive{};
+    rows[r].groupId = __builtin_bswap16(u16(77 + r));
+    rows[r].resGroup = __builtin_bswap32(9);
+    rows[r].idPool = __builtin_bswap32(1);
+    rows[r].idProject = __builtin_bswap32(2);
+    rows[r].idSampleDir = __builtin_bswap32(3);
+    rows[r].path = __builtin_bswap32(u32(reinterpret_cast<uintptr_t>(names + 32 * r)));
+  }
+  _sndArchiveTable = rows;
+  _sndArchiveCount = 2;
+
+  soundOpenWaveArchive(0);
+  EXPECT_EQ(g_fake_sound.pushes, 1);
+  EXPECT_EQ(g_fake_sound.pushedSamples, nullptr);
+  ASSERT_NE(g_fake_sound.uploaded, nullptr);
+  EXPECT_EQ(g_fake_sound.uploadedBytes, std::vector<u8>(samples.begin(), samples.begin() + 32));
+  EXPECT_EQ(rows[0].open, 1);
+
+  testing::internal::CaptureStdout();
+  soundOpenWaveArchive(1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_fake_sound.pushes, 1);
+  EXPECT_EQ(rows[1].open, 0);
+  EXPECT_THAT(out, HasSubstr("sound: cannot open wave archive sound/none.smp"));
+
+  _sndArchiveTable = nullptr;
+  _sndArchiveCount = 0;
+  pc_lowmem_free(names);
+  pc_lowmem_free(rows);
+  pc_kxdvd_reset();
+  doredo_dvd_close();
+  std::remove(disc.c_str());
 }
 
 }  // namespace

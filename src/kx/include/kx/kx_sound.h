@@ -165,6 +165,7 @@ u32 soundUpdateListener(KXsndListener* listener, const f32* position);
 void std108_soundIsAnyPlaying(void);
 
 void soundOpenWaveArchive(u32 index);
+u32 KXsndOpenWaveDVD(u32 slot, const char* path, u32 offset, u32 group, u32 idPool, u32 idProject, u32 idSampleDir);
 u32 soundPushWave(u32 slot, u32 stream, const char* path, u32 offset, u32 group, u32 idPool, u32 idProject,
                   u32 idSampleDir);
 u32 soundReadStreamFile(const char* path, void* buffer, u32 capacity);

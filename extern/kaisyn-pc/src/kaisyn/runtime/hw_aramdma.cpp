@@ -119,6 +119,8 @@ u32 hwSetSaveSampleCallback(ARAMUploadCallback callback, u32 chunckSize) {
   return 4096;
 }
 
+BOOL hwSampleUploadStreams(void) { return pcUploadCallback != nullptr ? TRUE : FALSE; }
+
 void* hwTransAddr(void* samples) { return samples; }
 u32 aramGetZeroBuffer(void) { return 0; }
 

@@ -165,6 +165,8 @@ void hwExitSampleMem(void);
 void hwSaveSample(void* header, void** data);
 void hwRemoveSample(void* header, void* data);
 u32 hwSetSaveSampleCallback(ARAMUploadCallback callback, u32 chunckSize);
+// Whether samples come through the upload callback (a group pushed to stream its samples).
+BOOL hwSampleUploadStreams(void);
 void hwSyncSampleMem(void);
 void* hwTransAddr(void* samples);
 u32 aramGetZeroBuffer(void);

@@ -1,6 +1,8 @@
 // The registry of the installed groups' sample directories and the use counts of their
 // samples. A sample is loaded into sample memory on its first reference, and only while
-// its group's upload is open.
+// its group's upload is open. A group pushed without its sample data, while an upload
+// callback is installed, streams them: each sample is read through the callback at its
+// offset in the group's sample file.
 #include "hw_pc_internal.h"
 
 namespace {
@@ -8,7 +10,8 @@ struct SDIR_TAB {
   SDIR_DATA* data;
   u8* base;
   u16 numSmp;
-  u16 res;
+  u8 streamed;
+  u8 res;
 };
 
 constexpr u32 kMaxDirectories = 128;
@@ -49,6 +52,7 @@ BOOL dataInsertSDir(SDIR_DATA* sdir, void* smp_data) {
   for (u32 i = 0; i < directoryCount; ++i) {
     if (directories[i].data == sdir) {
       directories[i].base = static_cast<u8*>(smp_data);
+      directories[i].streamed = smp_data == nullptr && hwSampleUploadStreams() ? 1 : 0;
       uploading = &directories[i];
       return TRUE;
     }
@@ -62,13 +66,17 @@ BOOL dataInsertSDir(SDIR_DATA* sdir, void* smp_data) {
     sdir[i].addr = nullptr;
     sdir[i].ref_cnt = 0;
   }
-  directories[directoryCount] = SDIR_TAB{sdir, static_cast<u8*>(smp_data), static_cast<u16>(n), 0};
+  const u8 streamed = smp_data == nullptr && hwSampleUploadStreams() ? 1 : 0;
+  directories[directoryCount] = SDIR_TAB{sdir, static_cast<u8*>(smp_data), static_cast<u16>(n), streamed, 0};
   uploading = &directories[directoryCount++];
   return TRUE;
 }
 
 void salPCFinishSampleUpload(void) {
-  if (uploading != nullptr) uploading->base = nullptr;
+  if (uploading != nullptr) {
+    uploading->base = nullptr;
+    uploading->streamed = 0;
+  }
   uploading = nullptr;
 }
 
@@ -97,10 +105,11 @@ BOOL dataAddSampleReference(u16 sid) {
     ++e->ref_cnt;
     return TRUE;
   }
-  if (uploading == nullptr || uploading->base == nullptr) return FALSE;
+  if (uploading == nullptr || (uploading->base == nullptr && uploading->streamed == 0)) return FALSE;
   e = find_in(*uploading, sid);
   if (e == nullptr) return FALSE;
-  e->addr = uploading->base + e->offset;
+  // A streamed sample's address is its offset in the group's file, which the upload reads.
+  e->addr = uploading->streamed != 0 ? reinterpret_cast<u8*>(uintptr_t(e->offset)) : uploading->base + e->offset;
   hwSaveSample(&e->header, &e->addr);
   if (e->addr == nullptr) return FALSE;
   e->ref_cnt = 1;
