@@ -1,6 +1,8 @@
 #include "kx/kx_sound.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -193,6 +195,13 @@ TEST_F(SoundLayer, AWaveArchiveStreamsItsSamplesFromItsFileOnTheDisc) {
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = u8(0x40 + i);
   options.files = {{"sound/group.smp", samples}};
   const std::string disc = nodtest::write_temp(nodtest::build_image(options).flat(), ".iso");
+  struct Remove {
+    const std::string& path;
+    ~Remove() {
+      doredo_dvd_close();
+      std::remove(path.c_str());
+    }
+  } remove_disc{disc};
   ASSERT_EQ(KXdvdInit(2), 1);
   ASSERT_TRUE(doredo_dvd_open(disc.c_str()));
   alignas(32) static u8 pool[32], project[32], directory[32];
@@ -234,8 +243,6 @@ TEST_F(SoundLayer, AWaveArchiveStreamsItsSamplesFromItsFileOnTheDisc) {
   pc_lowmem_free(names);
   pc_lowmem_free(rows);
   pc_kxdvd_reset();
-  doredo_dvd_close();
-  std::remove(disc.c_str());
 }
 
 }  // namespace
