@@ -317,6 +317,12 @@ TEST(SmallGameProgram, TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitl
   EXPECT_TRUE(run.ended) << run.log;
   // The title is not left for the attract demo on the way.
   EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos) << run.log;
+  // The title's song plays from its group, which the boot opened with the effects' group,
+  // each streaming its samples from its own file on the disc.
+  EXPECT_NE(run.log.find("[kaisyn] push group 2 -> ok"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("[kaisyn] push group 1 -> ok"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("[KXlog] sound: cannot open"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("[KXlog] sound: 1130 finished"), std::string::npos) << run.log;
   // No slot of the rooms' records is left to a stand-in.
   EXPECT_EQ(run.log.find(": kx_gamedata_room_table row "), std::string::npos) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;

@@ -1,8 +1,9 @@
 // The small game's sound: the sound table with the title's song and the menus' effects,
 // the wave row the song's data is read through, the two sound groups the boot opens (a
-// song group and an effect group, their pieces in the common archive), and the song itself
-// in its own file: two tracks of one note each that loop for as long as it plays, as a
-// title's music does while the title waits for the player.
+// song group and an effect group, their pieces in the common archive, their samples each
+// in a file of their own that the engine streams them from), and the song itself in its
+// own file: two tracks of one note each that loop for as long as it plays, as a title's
+// music does while the title waits for the player.
 #include <string.h>
 
 #include "kaisyn_fuzz_data.h"
@@ -42,6 +43,15 @@ Bytes sound_table() {
 constexpr const char* kTitleSongPath = "sound/title_song.bin";
 constexpr uint32_t kTitleSongPathAt = 0x80399F00;
 
+// The groups' sample files, named by their rows as the song's file is by its wave row:
+// their paths lie behind the song's, before the copied data ends.
+struct SampleFile {
+  const char* path;
+  uint32_t at;
+};
+constexpr SampleFile kSongSamples = {"sound/song.sam", 0x80399F18};
+constexpr SampleFile kEffectSamples = {"sound/effect.sam", 0x80399F30};
+
 // A sound group's row: its group id, the archive its pieces are resources of, and their ids.
 void group_row(Bytes& t, uint32_t row, uint16_t group, uint32_t pool, uint32_t project, uint32_t directory) {
   const size_t at = size_t(row) * 24;
@@ -50,6 +60,11 @@ void group_row(Bytes& t, uint32_t row, uint16_t group, uint32_t pool, uint32_t p
   put32(t, at + 8, pool);
   put32(t, at + 12, project);
   put32(t, at + 16, directory);
+}
+
+void add_sample_file(Game& g, const SampleFile& f, const Bytes& samples) {
+  g.pieces.push_back({f.path, "", Bytes(f.path, f.path + strlen(f.path) + 1), {}, 0, false, 0, f.at});
+  g.files.push_back({f.path, samples});
 }
 
 }  // namespace
@@ -87,7 +102,13 @@ void add_sound(Game& g) {
   group_row(groups, kSongGroupRow, kaisynfuzz::kSongGroup, kSongPoolEntry, kSongProjectEntry, kSongDirectoryEntry);
   group_row(groups, kEffectGroupRow, kaisynfuzz::kEffectGroup, kEffectPoolEntry, kEffectProjectEntry,
             kEffectDirectoryEntry);
-  g.pieces.push_back({"sound groups", "kx_gamedata_snd_archives", groups, {}, kGroupRows});
+  g.pieces.push_back({"sound groups",
+                      "kx_gamedata_snd_archives",
+                      groups,
+                      {{kSongGroupRow * 24 + 20, kSongSamples.path}, {kEffectGroupRow * 24 + 20, kEffectSamples.path}},
+                      kGroupRows});
+  add_sample_file(g, kSongSamples, kaisynfuzz::song_group().samples);
+  add_sample_file(g, kEffectSamples, kaisynfuzz::effect_group().samples);
   g.files.push_back({kTitleSongPath, title_song()});
   // The song archive a disc's wave rows name their data in: this disc's one song is read
   // from its file, so the archive is empty, but the first logo's room still loads it whole.
