@@ -41,9 +41,8 @@ constexpr const char* kSchemaScript =
 static_assert(PipelineCacheSchema == 1, "the schema script writes the schema number");
 
 constexpr const char* kSchemaCheckSql = "SELECT 1 FROM doredo_schema WHERE value = ?";
-// The row id comes along so that a damaged row can be deleted.
 constexpr const char* kLoadSql =
-    "SELECT config, first_frame_used, rowid FROM pipeline_cache WHERE type = ? AND config_version = ? "
+    "SELECT config, first_frame_used FROM pipeline_cache WHERE type = ? AND config_version = ? "
     "ORDER BY first_frame_used ASC, rowid ASC";
 constexpr const char* kUpsertSql =
     "INSERT INTO pipeline_cache (type, hash, config_version, config_size, config, first_frame_used) "
@@ -53,7 +52,6 @@ constexpr const char* kUpsertSql =
 constexpr const char* kPruneSql = "DELETE FROM pipeline_cache WHERE type = ? AND config_version < ?";
 constexpr const char* kSeedSql =
     "SELECT type, hash, config_version, config_size, config, first_frame_used FROM pipeline_cache";
-constexpr const char* kDeleteRowSql = "DELETE FROM pipeline_cache WHERE rowid = ?";
 
 // The connection, its statements and the broken flag are guarded by the writer mutex
 // wherever another thread may look at them: producers check them before queueing while
@@ -382,7 +380,6 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
     return 0;
   }
   uint32_t count = 0;
-  std::vector<sqlite3_int64> damaged;
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 0));
@@ -390,9 +387,10 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
     const std::span<const uint8_t> config(blob, blob != nullptr ? bytes : 0);
     const std::string problem = check_pipeline_config(type, config);
     if (!problem.empty()) {
-      PipelineCacheLog.warn("Dropping damaged pipeline cache row {} of type {}: {}", sqlite3_column_int64(stmt, 2),
-               static_cast<uint32_t>(type), problem);
-      damaged.push_back(sqlite3_column_int64(stmt, 2));
+      // The row stays where it is: a row this build cannot use may still be one another build (or the
+      // seed at the next start) brings back, and an unusable row costs nothing but this line.
+      PipelineCacheLog.warn("Skipping damaged pipeline cache row of type {} first used at frame {}: {}",
+                            static_cast<uint32_t>(type), sqlite3_column_int64(stmt, 1), problem);
       continue;
     }
     const auto firstFrame = static_cast<uint32_t>(sqlite3_column_int64(stmt, 1));
@@ -407,22 +405,6 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
   sqlite3_clear_bindings(stmt);
   if (failed) {
     pipeline_cache_abort();
-    return count;
-  }
-  if (!damaged.empty()) {
-    sqlite3_stmt* remove = nullptr;
-    if (sqlite3_prepare_v2(g_pipelineCacheDb, kDeleteRowSql, -1, &remove, nullptr) == SQLITE_OK) {
-      for (sqlite3_int64 rowid : damaged) {
-        sqlite3_bind_int64(remove, 1, rowid);
-        if (sqlite3_step(remove) != SQLITE_DONE) {
-          PipelineCacheLog.warn("Failed to delete damaged pipeline cache row: {}", errmsg(g_pipelineCacheDb));
-        }
-        sqlite3_reset(remove);
-      }
-    } else {
-      PipelineCacheLog.warn("Failed to delete damaged pipeline cache row: {}", errmsg(g_pipelineCacheDb));
-    }
-    sqlite3_finalize(remove);
   }
   return count;
 }

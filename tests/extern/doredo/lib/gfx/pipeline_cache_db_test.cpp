@@ -229,7 +229,7 @@ TEST_F(PipelineCacheDbTest, SeedIsLookedForBesideTheResourcesPath) {
   EXPECT_TRUE(log.has(LOG_INFO, "found at '" + backslash + "initial_pipeline_cache.db'")) << log.dump();
 }
 
-TEST_F(PipelineCacheDbTest, DamagedAndOutdatedRowsAreDroppedNotLoaded) {
+TEST_F(PipelineCacheDbTest, DamagedRowsAreSkippedAndKeptWhileOutdatedOnesArePruned) {
   Run();  // creates the schema
   const std::vector<uint8_t> good = gfx_test::gx_record(5);
   std::vector<uint8_t> badEnum = gfx_test::gx_record(6);
@@ -267,11 +267,13 @@ TEST_F(PipelineCacheDbTest, DamagedAndOutdatedRowsAreDroppedNotLoaded) {
   set_pipeline_check_function(ShaderType::GX, {});
   EXPECT_EQ(BuiltCount(good), 1u);
   EXPECT_EQ(built_.size(), 1u);
-  EXPECT_EQ(log.count(LOG_WARNING, "Dropping damaged pipeline cache row"), 6u) << log.dump();
+  EXPECT_EQ(log.count(LOG_WARNING, "Skipping damaged pipeline cache row"), 6u) << log.dump();
   EXPECT_EQ(log.count(LOG_WARNING, "needs binormals"), 1u) << log.dump();
+  // Only the outdated row goes (pruned); the damaged ones are left as they were stored.
   Db db(DbPath());
-  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM pipeline_cache"), 1);
-  EXPECT_EQ(db.scalar("SELECT hash FROM pipeline_cache"), 1);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM pipeline_cache"), 7);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM pipeline_cache WHERE hash = 4"), 0);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM pipeline_cache WHERE hash IN (2, 3, 5, 6, 7, 8)"), 6);
 }
 
 TEST_F(PipelineCacheDbTest, WriterThatCannotWriteGivesUpAndLookupsGoOn) {
