@@ -265,9 +265,14 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "876", pcMenuDrawPurifiedCount);
 // The rows' buttons and labels, one of each per row of the PC screen, slide in and take
 // their colours through the one row callback.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "848-851 853-856", pcMenuRowCB);
+// The wheel picture of the creature storage, the first row's icon, turns on the wheel from
+// the first row's base angle; the one word its code loads is that angle, the first of the
+// four rows' base angles, floats the code reads in its own order.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "861", pcMenuWheelIcon0);
+VASK_DATA_SWAPPED(pcWheelIconAngles, 0, 16, 4);
+VASK_DATA_AT_CODE(pcWheelIconAngles, pcMenuWheelIcon0, "load", 0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(pcWheelIconAngles, "read only by the icons of menu 26; the menu is known but not its items' ids");
 VASK_DATA_NOT_PLACED(pcCursorPlaces, "read only by the cursor piece of menu 29; the menu is known but not the piece's item id");
-VASK_DATA_NOT_PLACED(pcWheelRowTargets, "read only where the icons of menu 26 turn the wheel; the menu is known but not its items' ids");
+VASK_DATA_NOT_PLACED(pcWheelRowTargets, "read only where the wheel turns: fn_80037F40 reads it but is none of the program's functions by name or role and no bound icon's call of the orbit step is given as a call");

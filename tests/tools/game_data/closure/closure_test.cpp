@@ -1066,8 +1066,10 @@ TEST(GameDataClosure, TheCardMatrixTakesItsCallbacksFromItsItemsFillsItsCellsAnd
 }
 
 // The PC screen's reset takes the rows' slide records and the wheel's start angle from where
-// the reset's own code reads them on the disc, turned into the machine's order.
-TEST(GameDataClosure, ThePcScreensResetTakesItsRowSlidesAndStartAngleFromTheDisc) {
+// the reset's own code reads them on the disc, turned into the machine's order; the
+// creature storage's wheel picture turns through the first icon's callback, whose code
+// loads the rows' base angles.
+TEST(GameDataClosure, ThePcScreensResetAndWheelTakeTheirTablesFromTheDisc) {
   closure_relocate();
   const uint8_t* disc = closure().data.data();
   const uint32_t lo = closure().data_lo;
@@ -1081,6 +1083,12 @@ TEST(GameDataClosure, ThePcScreensResetTakesItsRowSlidesAndStartAngleFromTheDisc
   memcpy(&start, &pcWheelAngle, 4);
   EXPECT_EQ(start, closure_be32(disc + (angle - lo)));
   EXPECT_EQ(memcmp(pcRowAnims, pcRowAnimsInitial, sizeof pcRowAnims), 0);
+
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 861 + 20), closure_fn32(&pcMenuWheelIcon0));
+  const uint32_t bases = closure().located.at("pcWheelIconAngles");
+  uint32_t base_words[4];
+  memcpy(base_words, pcWheelIconAngles, sizeof base_words);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(base_words[k], closure_be32(disc + (bases - lo) + 4 * k)) << k;
 }
 
 // Tables no console address places, each where its reader's code on the disc forms or loads
