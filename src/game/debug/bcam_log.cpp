@@ -183,7 +183,7 @@ void start(WazaEffect* o, WazaSequence* s) {
   } else {
     l.add(" seq=idle");
   }
-  l.add(" last_motion=%d seed=%08x", wazaSequenceCameraLastMotion, g_shot.seed);
+  l.add(" last_motion=%d seed=%08x", gLastMotionType, g_shot.seed);
   if (g_shot.posted == g_shot.seed) l.add(" posted=none");
   else l.add(" posted=%08x", g_shot.posted);
   l.add(" rng_hook=%d", VaskHook_RngBeforeDraw != nullptr ? 1 : 0);

@@ -237,5 +237,5 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3946-3947 4028-4029 4298-4299", t
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(tbxTradeChosenItems, "read only by the trade screen's item callbacks which only these tables' item ids could bind; on the PC the link fails at the first step so the screen draws none of them");
-VASK_DATA_NOT_PLACED(tbxTradeSlotItems, "read only by the trade screen's item callbacks which only these tables' item ids could bind; on the PC the link fails at the first step so the screen draws none of them");
+VASK_DATA_NOT_PLACED(tbxTradeChosenItems, "read only by the chosen creatures' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");
+VASK_DATA_NOT_PLACED(tbxTradeSlotItems, "read only by the party slots' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");

@@ -331,10 +331,10 @@ VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(vexlorn_nakigoe_data, "its reader is reached from native 27 only through four functions whose calls are known as steps but not in the code's order");
+VASK_DATA_NOT_PLACED(vexlorn_nakigoe_data, "read only by the memo's cry push whose steps are given but not its calls in the code's order; the push is reached only from the cry page's menu loop whose calls are not counted either; and 388 words each the address of a wave entry is a content shape no locator reads");
 VASK_DATA_NOT_PLACED(vexlorn_dp_filter_data, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
 VASK_DATA_NOT_PLACED(vexlorn_dp_filter_data_number, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(vexlorn_nakigoe_data_number, "its reader is reached from native 27 only through four functions whose calls are known as steps but not in the code's order");
+VASK_DATA_NOT_PLACED(vexlorn_nakigoe_data_number, "the cry table's count: read only beside the table by the cry lookup whose console address no call of a known function gives");
 VASK_DATA_NOT_PLACED(vexlorn_seikaku_data, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
 VASK_DATA_NOT_PLACED(vexlorn_seikaku_data_number, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
 VASK_DATA_NOT_PLACED(vexlorn_seikaku_rate_data, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");

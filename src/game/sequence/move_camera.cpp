@@ -31,7 +31,10 @@ u32 lbl_8047B3F0 = 0;
 s32 lbl_8047B3E8 = 0;
 f32 lbl_80478CDC = 0;
 CameraFovKey lbl_804673D4[2] = {};
-s32 wazaSequenceCameraLastMotion = -1;
+// The last camera motion chosen: a word of the console program's initialised data, -1
+// before the first shot, which the program starts at itself (no reader with a console
+// address says where the disc holds it).
+s32 gLastMotionType = -1;
 WazaSequenceCameraParams wazaSequenceCameraParams = {};
 
 }  // extern "C"
@@ -270,14 +273,14 @@ void build(WazaEffect* o, WazaSequence* s, u32 shot, bool reverse, s32 shift) {
   }
   const cam::Params p = cam::_wazaSequenceCameraCalculateParams(bound, rot.y, o->sizeClass, shot);
   const s32 motion = cam::_wazaSequenceCameraSelectMotion(d, o->id, s != nullptr, s != nullptr ? s->flags : 0,
-                                                         wazaSequenceCameraLastMotion);
+                                                         gLastMotionType);
   if (battle_log_line()) {
     s32 opt[4];
     options(s, opt);
     KXlogWrite("[battle] camera motion %d (last %d, options %d%d%d%d) at retrace %d\n", motion,
-               wazaSequenceCameraLastMotion, opt[0], opt[1], opt[2], opt[3], s32(VIGetRetraceCount()));
+               gLastMotionType, opt[0], opt[1], opt[2], opt[3], s32(VIGetRetraceCount()));
   }
-  wazaSequenceCameraLastMotion = motion;
+  gLastMotionType = motion;
   const vask::wzx::Motion m = motion_of(o);
   const s32 rate = s32(fn_800D37CC());
   const s32 length = cam::motion_length(m, shift);

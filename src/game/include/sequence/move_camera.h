@@ -38,7 +38,7 @@ extern u32 lbl_8047B3F0;
 extern s32 lbl_8047B3E8;
 extern f32 lbl_80478CDC;
 extern CameraFovKey lbl_804673D4[2];
-extern s32 wazaSequenceCameraLastMotion;
+extern s32 gLastMotionType;
 extern WazaSequenceCameraParams wazaSequenceCameraParams;
 
 // The camera patterns of the game data: 76-byte rows in native order, 8 short and 13 long.

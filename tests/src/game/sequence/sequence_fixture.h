@@ -101,7 +101,7 @@ class SequenceFixture : public kxtest::EngineHeap {
     lbl_80478CE0 = 64;
     wazaSequenceResIdCounter = 0;
     wazaSequenceFanfareThread = 0;
-    wazaSequenceCameraLastMotion = -1;
+    gLastMotionType = -1;
     pc_bcam_hook = nullptr;
     memset(lbl_80371F60, 0, sizeof lbl_80371F60);
     memset(lbl_803721C0, 0, sizeof lbl_803721C0);
