@@ -40,6 +40,8 @@ class Code {
   void lhz(uint32_t rd, int16_t d, uint32_t ra) { d_form(40, rd, ra, uint16_t(d)); }
   void lbz(uint32_t rd, int16_t d, uint32_t ra) { d_form(34, rd, ra, uint16_t(d)); }
   void stw(uint32_t rs, int16_t d, uint32_t ra) { d_form(36, rs, ra, uint16_t(d)); }
+  void lfs(uint32_t frd, int16_t d, uint32_t ra) { d_form(48, frd, ra, uint16_t(d)); }
+  void stfs(uint32_t frs, int16_t d, uint32_t ra) { d_form(52, frs, ra, uint16_t(d)); }
   void stwu(uint32_t rs, int16_t d, uint32_t ra) { d_form(37, rs, ra, uint16_t(d)); }
   void x_form(uint32_t rd, uint32_t ra, uint32_t rb, uint32_t xo) {
     word(31u << 26 | (rd & 31) << 21 | (ra & 31) << 16 | (rb & 31) << 11 | xo << 1);

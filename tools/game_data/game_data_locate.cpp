@@ -150,11 +150,14 @@ class Simulation {
     const bool known = base.known && (i.ra() != 0 || i.simm() != 0);
     const bool formed_base = known && (base.form == kHigh || base.form == kBase);
     if (formed_base) {
+      // A float's load reads as a load in the report, though no general register takes it.
+      const uint32_t op = i.op();
+      const bool reads = loads_gpr || (op >= 48 && op <= 51) || op == 56 || op == 57;
       char how[64];
       if (base.form == kBase)
-        snprintf(how, sizeof how, "%s%+d(r%u)", loads_gpr ? "load " : "store ", i.simm(), i.ra());
+        snprintf(how, sizeof how, "%s%+d(r%u)", reads ? "load " : "store ", i.simm(), i.ra());
       else
-        snprintf(how, sizeof how, "lis/%s", loads_gpr ? "load" : "store");
+        snprintf(how, sizeof how, "lis/%s", reads ? "load" : "store");
       loads.push_back({ea, pc, where(how, pc), loads_gpr && word});
       if (loads_gpr && (i.op() == 34 || i.op() == 35)) bytes.push_back({ea, pc, where(how, pc)});
     }

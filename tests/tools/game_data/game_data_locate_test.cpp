@@ -237,6 +237,30 @@ TEST(GameDataLocate, TheDataAddressAFunctionForms) {
          c.blr();
        },
        true, 0, kData + 0x8010, "lis/load at 0x80003204"},
+      {"an icon's angle: a float loaded through lis, then handed on by a call",
+       [](ppc_test::Code& c) {
+         c.prologue();
+         c.mr(3, 4);
+         c.lis(5, uint16_t((kData + 0x20 + 0x8000) >> 16));
+         c.lfs(1, int16_t((kData + 0x20) & 0xFFFF), 5);
+         c.li(4, 0);
+         c.bl(kCallee);
+         c.epilogue();
+       },
+       true, 0, kData + 0x20, "lis/load at 0x80003214"},
+      {"a float stored through r13 reads as a store",
+       [](ppc_test::Code& c) {
+         c.stfs(1, -0x7FF0, 13);
+         c.blr();
+       },
+       true, 0, kR13 - 0x7FF0, "store -32752(r13) at 0x80003200"},
+      {"a float loaded through an address formed whole is no load the locator takes",
+       [](ppc_test::Code& c) {
+         c.load_address(5, kData + 0x20);
+         c.lfs(1, 0, 5);
+         c.blr();
+       },
+       true, 0, 0, "no data address loaded or stored in reader at 0x80003200"},
       {"a count through r13 beside a table through r2",
        [](ppc_test::Code& c) {
          c.lwz(0, -0x7FF0, 13);
