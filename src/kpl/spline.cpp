@@ -4,6 +4,7 @@
 // lies inside the archive (else it reads as zero and the fault is reported once).
 #include <math.h>
 
+#include "kpl/key_curve.h"
 #include "kpl/mtx.h"
 #include "kpl_internal.h"
 
@@ -88,11 +89,7 @@ f32 segment_length(const Spline& s, s32 segment, f32 start, f32 end) {
 extern "C" {
 
 f32 splGetHelmite(f32 fterm, f32 time, f32 p0, f32 p1, f32 d0, f32 d1) {
-  const f32 u = time * fterm;
-  const f32 u2 = u * u;
-  const f32 u3 = u2 * u;
-  return (2.0f * u3 - 3.0f * u2 + 1.0f) * p0 + (3.0f * u2 - 2.0f * u3) * p1 + (u3 - 2.0f * u2 + u) / fterm * d0 +
-         (u3 - u2) / fterm * d1;
+  return vask::key_curve::hermite_expanded(fterm, time, p0, p1, d0, d1);
 }
 
 void splGetSplinePoint(Vec* p, const KPL_Spline* spline, f32 u) {

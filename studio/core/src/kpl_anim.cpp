@@ -1,12 +1,13 @@
 // A model's animations: the joint, material, texture and shape animations of its first
 // model set read into track lists, and the key-stream evaluator that gives a track's
-// value at a frame. The evaluator computes in single precision, in the console's order.
+// value at a frame: the scene graph's key-curve evaluator under the studio's rules.
 #include <math.h>
 #include <stdio.h>
 
 #include <set>
 #include <utility>
 
+#include "kpl/key_curve.h"
 #include "kpl_model.hpp"
 
 namespace vask {
@@ -16,7 +17,6 @@ namespace {
 constexpr int kMaxAnimations = 256;
 constexpr int kMaxCurves = 64;
 constexpr int kMaxPairs = 99999;
-constexpr int kMaxSteps = 100000;
 
 float larger_end(float have, double v) {
   const float f = float(v);
@@ -85,213 +85,44 @@ std::vector<Track> tracks_of(const Parser& P, uint32_t aobj, int32_t path_joint)
 
 // ---- Key streams ----
 
+namespace keys = key_curve;
+
+// The record's own state and cursor (bytes past the stream read as 0); a value formed is
+// kept, and appended to the sink when there is one.
+struct FObj::Keys {
+  FObj& f;
+  uint32_t state() const { return f.state; }
+  void set_state(uint32_t st) { f.state = st; }
+  size_t left() const { return f.pos < f.length ? f.length - f.pos : 0; }
+  uint8_t take() { return f.byte(); }
+  bool live() const { return true; }
+  void emit(float v) {
+    f.value = v;
+    f.has_value = true;
+    if (f.sink != nullptr) f.sink->push_back(v);
+  }
+  void fault() {}
+};
+
 float hermite(float a, float t, float p0, float p1, float d0, float d1) {
-  const float t2 = t * t;
-  const float a2 = a * a;
-  const float a2t3 = (t2 * a2) * t;
-  const float e = a * t2;
-  const float h00 = ((a2t3 + a2t3) * a - (a2 * 3.0f) * t2) + 1.0f;
-  const float h01 = (a2 * 3.0f) * t2 - (a2t3 + a2t3) * a;
-  const float h10 = (t + a2t3) - (e + e);
-  const float h11 = a2t3 - e;
-  return (h10 * d0 + (h01 * p1 + h00 * p0)) + d1 * h11;
+  return keys::hermite_console(a, t, p0, p1, d0, d1);
 }
 
 float FObj::parse_float(uint8_t frac) {
-  if (frac == 0) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= uint32_t(byte()) << (8 * i);
-    float f;
-    memcpy(&f, &bits, 4);
-    return f;
-  }
-  const float div = float(1u << (frac & 0x1F));
-  switch (frac & 0xE0) {
-    case 0x20: {
-      const uint16_t lo = byte(), hi = byte();
-      return float(int16_t(uint16_t(lo | hi << 8))) / div;
-    }
-    case 0x40: {
-      const uint16_t lo = byte(), hi = byte();
-      return float(uint16_t(lo | hi << 8)) / div;
-    }
-    case 0x60:
-      return float(int8_t(byte())) / div;
-    case 0x80:
-      return float(byte()) / div;
-    default:
-      return 0.0f;
-  }
-}
-
-float FObj::read_wait() {
-  const uint8_t b0 = byte();
-  uint32_t w = b0 & 0x7F;
-  if (b0 & 0x80) {
-    const uint8_t b1 = byte();
-    w |= uint32_t(b1 & 0x7F) << 7;
-    if (b1 & 0x80) {
-      const uint8_t b2 = byte();
-      w |= uint32_t(b2 & 0x7F) << 14;
-      if (b2 & 0x80) {
-        const uint8_t b3 = byte();
-        w |= uint32_t(b3 & 0x7F) << 21;
-        if (b3 & 0x80) w |= uint32_t(byte()) << 28;
-      }
-    }
-  }
-  return float(int32_t(w));
-}
-
-void FObj::launch_key() {
-  if (!(flags & 0x40)) return;
-  op_intrp = op;
-  flags &= ~0x40u;
-  flags |= 0x80;
-  p0 = p1;
-}
-
-bool FObj::load_data() {
-  op_intrp = op;
-  if (nb_pack == 0) {
-    const uint8_t h = byte();
-    op = h & 0x0F;
-    uint64_t count = ((h >> 4) & 7) + 1;
-    if (h & 0x80) {
-      int shift = 3;
-      uint8_t d;
-      do {
-        d = byte();
-        if (shift < 40) count += uint64_t(d & 0x7F) << shift;
-        shift += 7;
-      } while ((d & 0x80) && pos < length);
-    }
-    nb_pack = uint32_t(count);
-  }
-  --nb_pack;
-  switch (op) {
-    case 1:
-    case 2: {
-      p0 = p1;
-      p1 = parse_float(frac_value);
-      if (op_intrp != 5) {
-        d0 = d1;
-        d1 = 0;
-      }
-      break;
-    }
-    case 3:
-      p0 = p1;
-      d0 = d1;
-      p1 = parse_float(frac_value);
-      d1 = 0;
-      break;
-    case 4:
-      p0 = p1;
-      p1 = parse_float(frac_value);
-      d0 = d1;
-      d1 = parse_float(frac_slope);
-      break;
-    case 5:
-      d0 = d1;
-      d1 = parse_float(frac_slope);
-      return true;  // the next key loads at once
-    case 6: {
-      launch_key();
-      p1 = parse_float(frac_value);
-      flags |= 0x40;
-      break;
-    }
-    default:
-      state = FOBJ_STOPPED;
-      return false;
-  }
-  state = state == FOBJ_LOAD_DATA0 ? FOBJ_LOAD_WAIT : FOBJ_WAIT;
-  return true;
+  Keys h{*this};
+  float v = 0.0f;
+  keys::read_value<keys::kStudioRules>(h, frac, &v);
+  return v;
 }
 
 void FObj::interpret(float rate) {
-  if (state == FOBJ_STOPPED) return;
-  time += rate;
-  if (time < 0) return;
-  float ft = 0;
-  auto end_step = [&] {
-    time += ft;
-    launch_key();
-    update();
-  };
-  for (int steps = 0; steps < kMaxSteps; ++steps) {
-    switch (state) {
-      case FOBJ_LOAD_DATA0:
-      case FOBJ_LOAD_DATA:
-        if (pos >= length) {
-          end_step();
-          return;
-        }
-        if (!load_data()) return;
-        break;
-      case FOBJ_LOAD_WAIT:
-        if (flags & 0x80) update();
-        if (pos >= length) {
-          end_step();
-          return;
-        }
-        fterm = read_wait();
-        flags |= 0x20;
-        state = FOBJ_LOAD_DATA;
-        break;
-      case FOBJ_WAIT:
-        ft = fterm;
-        if (time < ft) {
-          update();
-          state = FOBJ_IN_SEGMENT;
-          return;
-        }
-        time -= ft;
-        state = FOBJ_LOAD_WAIT;
-        break;
-      case FOBJ_IN_SEGMENT:
-        state = FOBJ_WAIT;
-        break;
-      default:
-        return;
-    }
-  }
+  Keys h{*this};
+  keys::interpret<keys::kStudioRules>(h, *this, rate);
 }
 
 void FObj::update() {
-  switch (op_intrp) {
-    case 1:
-      value = time >= fterm ? p1 : p0;
-      break;
-    case 2:
-      if (flags & 0x20) {
-        flags &= ~0x20u;
-        if (fterm == 0) {
-          d0 = 0;
-          p0 = p1;
-        } else {
-          d0 = (p1 - p0) / fterm;
-        }
-      }
-      value = d0 * time + p0;
-      break;
-    case 3:
-    case 4:
-    case 5:
-      value = fterm == 0 ? p1 : hermite(1.0f / fterm, time, p0, p1, d0, d1);
-      break;
-    case 6:
-      if (!(flags & 0x80)) return;
-      value = p0;
-      flags &= ~0x80u;
-      break;
-    default:
-      value = 0;
-      break;
-  }
-  has_value = true;
-  if (sink != nullptr) sink->push_back(value);
+  Keys h{*this};
+  keys::update<keys::kStudioRules>(h, *this);
 }
 
 FObj track_fobj(const ModelInternal& mi, const Track& t) {

@@ -267,14 +267,12 @@ struct FObj {
   float parse_float(uint8_t frac);
 
  private:
+  struct Keys;  // the shared evaluator's view of this record
   uint8_t byte() {
     const uint8_t v = pos < length ? ad_head[pos] : 0;
     ++pos;
     return v;
   }
-  void launch_key();
-  bool load_data();  // false: the call ends
-  float read_wait();
 };
 
 float hermite(float a, float t, float p0, float p1, float d0, float d1);
