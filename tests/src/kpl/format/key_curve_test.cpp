@@ -53,7 +53,8 @@ struct Outcome {
 
 // Requests the curve at frame 0 and interprets it once per rate; the values of each call.
 template <const kc::Rules& R, class Rec>
-Outcome run(const std::vector<uint8_t>& stream, uint8_t frac_value, uint8_t frac_slope, const std::vector<float>& rates) {
+Outcome run(const std::vector<uint8_t>& stream, uint8_t frac_value, uint8_t frac_slope,
+            const std::vector<float>& rates) {
   Rec f;
   f.frac_value = frac_value;
   f.frac_slope = frac_slope;
@@ -117,6 +118,12 @@ TEST(KeyCurve, WhereTheSidesDifferEachRunsItsOwnRule) {
       // the wait is 0 and the line runs through the last segment (100 a frame); the
       // studio interpolates the long segment.
       {"wait width", {0x12, 0, 0x80, 0x80, 0x04, 100, 1}, 0x80, 0, {5}, {{500}}, {{5.0f * 100.0f / 65536.0f}}, 0},
+      // A wait of 5 in six bytes: the game reads them all and then the key 10; the studio
+      // stops at the fifth, so the sixth (0) is its second key.
+      {"wait bytes", {0x12, 0, 0x85, 0x80, 0x80, 0x80, 0x80, 0x00, 10, 10}, 0x80, 0, {2.5f}, {{5}}, {{0}}, 0},
+      // A fifth byte with bit 3 set: 5 in 16 bits; a wait near -2^31 for the studio, whose
+      // time then overshoots the segment and lands at 0 of the last one (0 to 10).
+      {"wait sign", {0x12, 0, 0x85, 0x80, 0x80, 0x80, 0x08, 10, 10}, 0x80, 0, {2.5f}, {{5}}, {{0}}, 0},
       // A pack of 65537 linear keys: in 16 bits it holds one, so 0x11 heads a pack of two
       // constants (0 to 50); for the studio it is the second linear key's value (0 to 17).
       {"pack count", {0x82, 0x80, 0x40, 0, 10, 0x11, 50, 10}, 0x80, 0, {5}, {{25}}, {{8.5f}}, 0},
