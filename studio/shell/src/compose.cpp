@@ -228,26 +228,10 @@ wgpu::RenderPipeline Composer::Impl::make_pipeline(WGPUShaderModule module, WGPU
   using namespace compose_local;
   const WGPUBlendComponent over{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
   const WGPUBlendState state{over, over};
-  WGPUColorTargetState target{};
-  target.format = kFormat;
-  target.blend = blend ? &state : nullptr;
-  target.writeMask = WGPUColorWriteMask_All;
-  WGPUFragmentState fragment{};
-  fragment.module = module;
-  fragment.entryPoint = string_view("fs");
-  fragment.targetCount = 1;
-  fragment.targets = &target;
-  WGPURenderPipelineDescriptor d{};
-  d.label = string_view(blend ? "Studio compose over" : "Studio compose opaque");
-  d.layout = layout;
-  d.vertex.module = module;
-  d.vertex.entryPoint = string_view("vs");
-  d.primitive.topology = WGPUPrimitiveTopology_TriangleStrip;
-  d.primitive.frontFace = WGPUFrontFace_CCW;
-  d.primitive.cullMode = WGPUCullMode_None;
-  d.multisample = doredo::webgpu::default_multisample();
-  d.fragment = &fragment;
-  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(doredo::webgpu::device().Get(), &d));
+  const doredo::webgpu::PipelineParts parts{.label = blend ? "Studio compose over" : "Studio compose opaque",
+      .layout = layout, .vertexModule = module, .vertexEntry = "vs", .fragmentEntry = "fs", .format = kFormat,
+      .blend = blend ? &state : nullptr, .topology = WGPUPrimitiveTopology_TriangleStrip};
+  return wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(doredo::webgpu::device().Get(), parts));
 }
 
 wgpu::Sampler Composer::Impl::make_sampler(bool nearest_filter) {

@@ -562,27 +562,11 @@ void Viewer::Impl::make_base_objects() {
   layout1 = make_layout(dev, "3D view material", e1, 17);
   playout = make_playout(dev, "3D view models", layout0.Get(), layout1.Get());
   {
-    WGPUColorTargetState target{};
-    target.format = format;
-    target.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = shader.Get();
-    fragment.entryPoint = string_view("bfs");
-    fragment.targetCount = 1;
-    fragment.targets = &target;
     const WGPUDepthStencilState ds = depth_state(false, WGPUCompareFunction_Always);
-    WGPURenderPipelineDescriptor d{};
-    d.label = string_view("3D view background");
-    d.layout = playout.Get();
-    d.vertex.module = shader.Get();
-    d.vertex.entryPoint = string_view("bvs");
-    d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    d.primitive.frontFace = WGPUFrontFace_CCW;
-    d.primitive.cullMode = WGPUCullMode_None;
-    d.depthStencil = &ds;
-    d.multisample = doredo::webgpu::default_multisample();
-    d.fragment = &fragment;
-    background = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(dev, &d));
+    const doredo::webgpu::PipelineParts parts{.label = "3D view background", .layout = playout.Get(),
+        .vertexModule = shader.Get(), .vertexEntry = "bvs", .fragmentEntry = "bfs", .format = format,
+        .depthStencil = &ds};
+    background = wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(dev, parts));
   }
   pshader = wgpu::ShaderModule::Acquire(doredo::webgpu::create_wgsl_module(dev, kParticleProgram, "3D view particles"));
   const WGPUBindGroupLayoutEntry pe[2] = {sampler_entry(0), texture_entry(1)};
@@ -635,39 +619,25 @@ wgpu::RenderPipeline Viewer::Impl::pipeline(const DrawStateW& s) {
   vb.attributeCount = 8;
   vb.attributes = attrs;
   WGPUBlendState blend{};
-  WGPUColorTargetState target{};
-  target.format = format;
-  target.writeMask = WGPUColorWriteMask_All;
+  const WGPUBlendState* blending = nullptr;
   if (s.blend_type == 1) {
     blend.color = {WGPUBlendOperation_Add, gx_factor(s.src, true), gx_factor(s.dst, false)};
     blend.alpha = blend.color;
-    target.blend = &blend;
+    blending = &blend;
   } else if (s.blend_type == 3) {
     blend.color = {WGPUBlendOperation_ReverseSubtract, WGPUBlendFactor_One, WGPUBlendFactor_One};
     blend.alpha = blend.color;
-    target.blend = &blend;
+    blending = &blend;
   }
-  WGPUFragmentState fragment{};
-  fragment.module = shader.Get();
-  fragment.entryPoint = string_view("fs");
-  fragment.targetCount = 1;
-  fragment.targets = &target;
   const WGPUDepthStencilState ds = depth_state(s.z_write, s.z_test ? gx_compare(s.z_comp) : WGPUCompareFunction_Always);
-  WGPURenderPipelineDescriptor d{};
-  d.label = string_view("3D view model");
-  d.layout = playout.Get();
-  d.vertex.module = shader.Get();
-  d.vertex.entryPoint = string_view("vs");
-  d.vertex.bufferCount = 1;
-  d.vertex.buffers = &vb;
-  d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
   // The scene files wind their fronts clockwise.
-  d.primitive.frontFace = WGPUFrontFace_CW;
-  d.primitive.cullMode = s.cull == 1 ? WGPUCullMode_Front : (s.cull == 2 ? WGPUCullMode_Back : WGPUCullMode_None);
-  d.depthStencil = &ds;
-  d.multisample = doredo::webgpu::default_multisample();
-  d.fragment = &fragment;
-  wgpu::RenderPipeline p = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(device.Get(), &d));
+  const doredo::webgpu::PipelineParts parts{.label = "3D view model", .layout = playout.Get(),
+      .vertexModule = shader.Get(), .vertexEntry = "vs", .fragmentEntry = "fs", .bufferCount = 1, .buffers = &vb,
+      .format = format, .blend = blending, .frontFace = WGPUFrontFace_CW,
+      .cullMode = s.cull == 1 ? WGPUCullMode_Front : (s.cull == 2 ? WGPUCullMode_Back : WGPUCullMode_None),
+      .depthStencil = &ds};
+  wgpu::RenderPipeline p =
+      wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(device.Get(), parts));
   pipelines[key] = p;
   return p;
 }
@@ -718,29 +688,11 @@ void Viewer::Impl::warp_pipeline() {
   vb.arrayStride = 20;
   vb.attributeCount = 2;
   vb.attributes = attrs;
-  WGPUColorTargetState target{};
-  target.format = format;
-  target.writeMask = WGPUColorWriteMask_All;
-  WGPUFragmentState fragment{};
-  fragment.module = wshader.Get();
-  fragment.entryPoint = string_view("wfs");
-  fragment.targetCount = 1;
-  fragment.targets = &target;
   const WGPUDepthStencilState ds = depth_state(false, WGPUCompareFunction_Always);
-  WGPURenderPipelineDescriptor d{};
-  d.label = string_view("3D view warps");
-  d.layout = layout.Get();
-  d.vertex.module = wshader.Get();
-  d.vertex.entryPoint = string_view("wvs");
-  d.vertex.bufferCount = 1;
-  d.vertex.buffers = &vb;
-  d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  d.primitive.frontFace = WGPUFrontFace_CCW;
-  d.primitive.cullMode = WGPUCullMode_None;
-  d.depthStencil = &ds;
-  d.multisample = doredo::webgpu::default_multisample();
-  d.fragment = &fragment;
-  wpipe = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(dev, &d));
+  const doredo::webgpu::PipelineParts parts{.label = "3D view warps", .layout = layout.Get(),
+      .vertexModule = wshader.Get(), .vertexEntry = "wvs", .fragmentEntry = "wfs", .bufferCount = 1, .buffers = &vb,
+      .format = format, .depthStencil = &ds};
+  wpipe = wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(dev, parts));
 }
 
 wgpu::RenderPipeline Viewer::Impl::particle_pipe(uint32_t blend_mode, bool noz, bool solid) {
@@ -765,30 +717,13 @@ wgpu::RenderPipeline Viewer::Impl::particle_pipe(uint32_t blend_mode, bool noz, 
     default: blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_Dst, WGPUBlendFactor_Zero}; break;
   }
   blend.alpha = blend.color;
-  WGPUColorTargetState target{};
-  target.format = format;
-  target.writeMask = WGPUColorWriteMask_All;
-  target.blend = solid ? nullptr : &blend;
-  WGPUFragmentState fragment{};
-  fragment.module = pshader.Get();
-  fragment.entryPoint = string_view("pfs");
-  fragment.targetCount = 1;
-  fragment.targets = &target;
   const WGPUDepthStencilState ds = depth_state(false, noz ? WGPUCompareFunction_Always : WGPUCompareFunction_LessEqual);
-  WGPURenderPipelineDescriptor d{};
-  d.label = string_view("3D view particles");
-  d.layout = pplayout.Get();
-  d.vertex.module = pshader.Get();
-  d.vertex.entryPoint = string_view("pvs");
-  d.vertex.bufferCount = 1;
-  d.vertex.buffers = &vb;
-  d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  d.primitive.frontFace = WGPUFrontFace_CCW;
-  d.primitive.cullMode = solid ? WGPUCullMode_Back : WGPUCullMode_None;
-  d.depthStencil = &ds;
-  d.multisample = doredo::webgpu::default_multisample();
-  d.fragment = &fragment;
-  wgpu::RenderPipeline p = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(device.Get(), &d));
+  const doredo::webgpu::PipelineParts parts{.label = "3D view particles", .layout = pplayout.Get(),
+      .vertexModule = pshader.Get(), .vertexEntry = "pvs", .fragmentEntry = "pfs", .bufferCount = 1, .buffers = &vb,
+      .format = format, .blend = solid ? nullptr : &blend, .cullMode = solid ? WGPUCullMode_Back : WGPUCullMode_None,
+      .depthStencil = &ds};
+  wgpu::RenderPipeline p =
+      wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(device.Get(), parts));
   ppipes[key] = p;
   return p;
 }

@@ -125,28 +125,9 @@ void make_pipeline(State& s, WGPUTextureFormat format) {
   // Dear ImGui's colours and pictures are straight alpha.
   const WGPUBlendState blend{{WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha, WGPUBlendFactor_OneMinusSrcAlpha},
                              {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha}};
-  WGPUColorTargetState target{};
-  target.format = format;
-  target.blend = &blend;
-  target.writeMask = WGPUColorWriteMask_All;
-  WGPUFragmentState fragment{};
-  fragment.module = module.Get();
-  fragment.entryPoint = label("fs_main");
-  fragment.targetCount = 1;
-  fragment.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = label("imgui pipeline");
-  desc.layout = layout.Get();
-  desc.vertex.module = module.Get();
-  desc.vertex.entryPoint = label("vs_main");
-  desc.vertex.bufferCount = 1;
-  desc.vertex.buffers = &buffer;
-  desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  desc.primitive.cullMode = WGPUCullMode_None;
-  desc.multisample.count = 1;
-  desc.multisample.mask = 0xFFFFFFFF;
-  desc.fragment = &fragment;
-  s.pipeline = wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(webgpu::device().Get(), &desc));
+  const webgpu::PipelineParts parts{.label = "imgui pipeline", .layout = layout.Get(), .vertexModule = module.Get(),
+      .bufferCount = 1, .buffers = &buffer, .format = format, .blend = &blend};
+  s.pipeline = wgpu::RenderPipeline::Acquire(webgpu::create_render_pipeline(webgpu::device().Get(), parts));
   s.format = format;
 }
 

@@ -226,16 +226,6 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
 
   const WGPUBlendComponent premultiplied{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
   const WGPUBlendState blend{premultiplied, premultiplied};
-  WGPUColorTargetState target{};
-  target.format = static_cast<WGPUTextureFormat>(config.colorFormat);
-  target.blend = config.blendMode == static_cast<uint32_t>(BlendMode::Premultiplied) ? &blend : nullptr;
-  target.writeMask = config.colorWriteMask;
-  WGPUFragmentState fragmentState{};
-  fragmentState.module = fragment.Get();
-  fragmentState.entryPoint = webgpu::string_view("main");
-  fragmentState.targetCount = 1;
-  fragmentState.targets = &target;
-
   // Position, colour and texture coordinate, 20 bytes a vertex, as the UI's geometry keeps them.
   const WGPUVertexAttribute attributes[3] = {{nullptr, WGPUVertexFormat_Float32x2, 0, 0},
                                              {nullptr, WGPUVertexFormat_Unorm8x4, 8, 2},
@@ -270,25 +260,15 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
   }
 
   const std::string name = fmt::format("RmlUi Pipeline {}", config.kind);
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = {name.data(), name.size()};
-  desc.layout = layout.Get();
-  desc.vertex.module = vertex.Get();
-  desc.vertex.entryPoint = webgpu::string_view("main");
-  if (config.vertexLayout == static_cast<uint32_t>(VertexLayoutKind::Geometry)) {
-    desc.vertex.bufferCount = 1;
-    desc.vertex.buffers = &vertexBuffer;
-  }
-  desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  desc.primitive.stripIndexFormat = WGPUIndexFormat_Undefined;
-  desc.primitive.frontFace = WGPUFrontFace_CW;
-  desc.primitive.cullMode = WGPUCullMode_None;
-  desc.depthStencil = stencil ? &depthStencil : nullptr;
-  desc.multisample.count = config.sampleCount;
-  desc.multisample.mask = 0xFFFFFFFF;
-  desc.multisample.alphaToCoverageEnabled = false;
-  desc.fragment = &fragmentState;
-  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(webgpu::device().Get(), &desc));
+  const bool geometry = config.vertexLayout == static_cast<uint32_t>(VertexLayoutKind::Geometry);
+  const webgpu::PipelineParts parts{.label = name, .layout = layout.Get(), .vertexModule = vertex.Get(),
+      .vertexEntry = "main", .fragmentModule = fragment.Get(), .fragmentEntry = "main",
+      .bufferCount = geometry ? 1u : 0u, .buffers = geometry ? &vertexBuffer : nullptr,
+      .format = static_cast<WGPUTextureFormat>(config.colorFormat),
+      .blend = config.blendMode == static_cast<uint32_t>(BlendMode::Premultiplied) ? &blend : nullptr,
+      .writeMask = config.colorWriteMask, .frontFace = WGPUFrontFace_CW,
+      .depthStencil = stencil ? &depthStencil : nullptr, .sampleCount = config.sampleCount};
+  return wgpu::RenderPipeline::Acquire(webgpu::create_render_pipeline(webgpu::device().Get(), parts));
 }
 
 gfx::PipelineRef find_pipeline(const PipelineConfig& config) { return gfx::find_ui_pipeline(gfx::config_bytes(config)); }

@@ -196,23 +196,37 @@ WGPUPipelineLayout create_single_group_layout(WGPUDevice device, WGPUBindGroupLa
 
 WGPURenderPipeline create_covering_pipeline(WGPUDevice device, WGPUShaderModule module, WGPUPipelineLayout layout,
                                             WGPUTextureFormat format, const char* label) {
-  WGPUColorTargetState target{};
-  target.format = format;
-  target.writeMask = WGPUColorWriteMask_All;
-  WGPUFragmentState fragment{};
-  fragment.module = module;
-  fragment.entryPoint = {"fs_main", WGPU_STRLEN};
-  fragment.targetCount = 1;
-  fragment.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = string_view(label);
-  desc.layout = layout;
-  desc.vertex.module = module;
-  desc.vertex.entryPoint = {"vs_main", WGPU_STRLEN};
-  desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  desc.multisample = default_multisample();
-  desc.fragment = &fragment;
-  return api().wgpuDeviceCreateRenderPipeline(device, &desc);
+  const PipelineParts parts{.label = label != nullptr ? std::string_view(label) : std::string_view(), .layout = layout,
+      .vertexModule = module, .format = format};
+  return create_render_pipeline(device, parts);
+}
+
+PipelineDescriptor::PipelineDescriptor(const PipelineParts& parts) {
+  target_.format = parts.format;
+  target_.blend = parts.blend;
+  target_.writeMask = parts.writeMask;
+  fragment_.module = parts.fragmentModule != nullptr ? parts.fragmentModule : parts.vertexModule;
+  fragment_.entryPoint = string_view(parts.fragmentEntry);
+  fragment_.targetCount = 1;
+  fragment_.targets = &target_;
+  desc_.label = string_view(parts.label);
+  desc_.layout = parts.layout;
+  desc_.vertex.module = parts.vertexModule;
+  desc_.vertex.entryPoint = string_view(parts.vertexEntry);
+  desc_.vertex.bufferCount = parts.bufferCount;
+  desc_.vertex.buffers = parts.buffers;
+  desc_.primitive.topology = parts.topology;
+  desc_.primitive.frontFace = parts.frontFace;
+  desc_.primitive.cullMode = parts.cullMode;
+  desc_.depthStencil = parts.depthStencil;
+  desc_.multisample = default_multisample();
+  desc_.multisample.count = parts.sampleCount;
+  desc_.fragment = &fragment_;
+}
+
+WGPURenderPipeline create_render_pipeline(WGPUDevice device, const PipelineParts& parts) {
+  const PipelineDescriptor desc(parts);
+  return api().wgpuDeviceCreateRenderPipeline(device, &desc.get());
 }
 
 WGPURenderPassColorAttachment color_attachment(WGPUTextureView view) {

@@ -149,26 +149,9 @@ wgpu::ShaderModule create_shader_module(const char* label, const std::string& co
 wgpu::RenderPipeline create_fullscreen_pipeline(const char* label, WGPUPipelineLayout layout,
                                                 WGPUShaderModule module, const char* fragmentEntry,
                                                 const WGPUBlendState* blend) {
-  WGPUColorTargetState target{};
-  target.format = g_graphicsConfig.surfaceConfiguration.format;
-  target.blend = blend;
-  target.writeMask = WGPUColorWriteMask_All;
-  WGPUFragmentState fragment{};
-  fragment.module = module;
-  fragment.entryPoint = string_view(fragmentEntry);
-  fragment.targetCount = 1;
-  fragment.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = string_view(label);
-  desc.layout = layout;
-  desc.vertex.module = module;
-  desc.vertex.entryPoint = string_view("vs_main");
-  desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-  desc.primitive.frontFace = WGPUFrontFace_CCW;
-  desc.primitive.cullMode = WGPUCullMode_None;
-  desc.multisample = default_multisample();
-  desc.fragment = &fragment;
-  return wgpu::RenderPipeline::Acquire(api().wgpuDeviceCreateRenderPipeline(g_device.Get(), &desc));
+  const PipelineParts parts{.label = label, .layout = layout, .vertexModule = module, .fragmentEntry = fragmentEntry,
+      .format = g_graphicsConfig.surfaceConfiguration.format, .blend = blend};
+  return wgpu::RenderPipeline::Acquire(create_render_pipeline(g_device.Get(), parts));
 }
 
 WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding) {

@@ -278,6 +278,49 @@ WGPUSamplerDescriptor linear_sampler_descriptor(const char* label);
 // A view of the whole texture in its own format.
 WGPUTextureViewDescriptor full_view_descriptor(const char* label);
 
+// ---- Render pipelines of one colour target ----------------------------------------------
+
+// What a render pipeline of one colour target asks for; the defaults are the common case:
+// a triangle list, fronts wound anticlockwise, no culling, no depth or stencil, one sample,
+// every channel written, `vs_main` and `fs_main` of one module.
+struct PipelineParts {
+  std::string_view label;
+  WGPUPipelineLayout layout = nullptr;
+  WGPUShaderModule vertexModule = nullptr;
+  const char* vertexEntry = "vs_main";
+  // Null: the vertex module holds the fragment stage too.
+  WGPUShaderModule fragmentModule = nullptr;
+  const char* fragmentEntry = "fs_main";
+  uint32_t bufferCount = 0;
+  const WGPUVertexBufferLayout* buffers = nullptr;
+  WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+  const WGPUBlendState* blend = nullptr;
+  WGPUColorWriteMask writeMask = WGPUColorWriteMask_All;
+  WGPUPrimitiveTopology topology = WGPUPrimitiveTopology_TriangleList;
+  WGPUFrontFace frontFace = WGPUFrontFace_CCW;
+  WGPUCullMode cullMode = WGPUCullMode_None;
+  const WGPUDepthStencilState* depthStencil = nullptr;
+  uint32_t sampleCount = 1;
+};
+
+// The library's descriptor of those parts. It points into itself (the fragment stage and its
+// target), so it is neither copied nor moved; what the parts point at must outlive it.
+class PipelineDescriptor {
+ public:
+  explicit PipelineDescriptor(const PipelineParts& parts);
+  PipelineDescriptor(const PipelineDescriptor&) = delete;
+  PipelineDescriptor& operator=(const PipelineDescriptor&) = delete;
+  const WGPURenderPipelineDescriptor& get() const { return desc_; }
+
+ private:
+  WGPUColorTargetState target_{};
+  WGPUFragmentState fragment_{};
+  WGPURenderPipelineDescriptor desc_{};
+};
+
+// The pipeline of those parts (the caller owns what is returned).
+WGPURenderPipeline create_render_pipeline(WGPUDevice device, const PipelineParts& parts);
+
 // ---- Small pipelines the conversion passes share (the caller owns what is returned) ----
 
 // A shader module of WGSL text.
