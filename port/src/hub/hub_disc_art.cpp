@@ -17,6 +17,7 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/io.hpp"
+#include "doredo/svg.hpp"
 #include "hub_internal.h"
 #include "hub_text.h"
 #include "pc_icon_draw.h"
@@ -175,9 +176,6 @@ const std::vector<std::string>& page_printing() {
   return printing;
 }
 
-// The program's own pictures are a few kilobytes each; a file far larger is no picture of ours.
-constexpr uint64_t kMaxUiFileBytes = uint64_t(4) << 20;
-
 bool read_ui_file(const char* file, std::string& text) {
   const std::string path = pc_paths_str(PC_PLACE_UI, file);
   std::filesystem::path where;
@@ -186,11 +184,11 @@ bool read_ui_file(const char* file, std::string& text) {
   } catch (const std::exception&) {
     return false;  // no file of ours has such a name
   }
-  const auto data = doredo::io::read_file(where, kMaxUiFileBytes);
+  const auto data = doredo::io::read_file(where, doredo::svg::kMaxTextBytes);
   if (!data) {
     std::error_code missing;
     const uintmax_t size = std::filesystem::file_size(where, missing);
-    if (!missing && size > kMaxUiFileBytes) {
+    if (!missing && size > doredo::svg::kMaxTextBytes) {
       printf("[hub] %s is %llu bytes, more than a picture of the program's takes: left unread\n", path.c_str(),
              static_cast<unsigned long long>(size));
     }

@@ -17,8 +17,20 @@ bool load_text(const char* path, std::string& out) {
   std::string text;
   char chunk[8192];
   size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+  bool whole = true;
+  while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (got > doredo::svg::kMaxTextBytes - text.size()) {
+      whole = false;
+      break;
+    }
+    text.append(chunk, got);
+  }
   fclose(f);
+  if (!whole) {
+    printf("[window_icon] %s is more than %llu bytes, more than an icon of the program's takes: left unread\n", path,
+           static_cast<unsigned long long>(doredo::svg::kMaxTextBytes));
+    return false;
+  }
   out = std::move(text);
   return true;
 }

@@ -16,7 +16,8 @@ struct SDL_Surface;
 
 namespace pc_icon {
 
-// The whole file, read in chunks; false (out untouched) when it cannot be opened.
+// The whole file, read in chunks; false (out untouched) when it cannot be opened or holds
+// more than doredo::svg::kMaxTextBytes.
 bool load_text(const char* path, std::string& out);
 // A new size x size surface (straight alpha, bytes R G B A) with the layers painted in
 // order; null when the surface cannot be made.

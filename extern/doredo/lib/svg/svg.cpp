@@ -81,39 +81,56 @@ bool Document::element_box(std::string_view id, double size, double box[4]) cons
 
 namespace {
 
-// A size x size ARGB32 surface with its context; null parts when cairo cannot make it.
-struct Square {
+bool side_ok(double side) { return side >= 1 && side <= kMaxSide; }
+
+// A width x height ARGB32 surface with its context; null parts when cairo cannot make it.
+struct Canvas {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
-  explicit Square(int size) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  int width, height;
+  Canvas(int w, int h) : width(w), height(h) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return;
     cr = cairo_create(surface);
   }
-  ~Square() {
+  ~Canvas() {
     if (cr) cairo_destroy(cr);
     cairo_surface_destroy(surface);
   }
-  Square(const Square&) = delete;
-  Square& operator=(const Square&) = delete;
-};
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 
-// cairo keeps native-endian 0xAARRGGBB words of premultiplied colour.
-uint32_t word_at(cairo_surface_t* surface, int x, int y) {
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  uint32_t v;
-  memcpy(&v, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
-  return v;
-}
+  // The drawn pixels as bytes R, G, B, A, rows top to bottom; cairo keeps native-endian
+  // 0xAARRGGBB words of premultiplied colour, which `straight` divides back by their alpha.
+  std::vector<uint8_t> bytes(bool straight) {
+    cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4, 0);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        uint32_t v;
+        memcpy(&v, data + size_t(y) * stride + size_t(x) * 4, 4);
+        const uint32_t a = v >> 24;
+        if (a == 0) continue;
+        uint8_t* o = out.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        const auto channel = [a, straight](uint32_t c) {
+          return straight ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : uint8_t(c);
+        };
+        o[0] = channel((v >> 16) & 255), o[1] = channel((v >> 8) & 255), o[2] = channel(v & 255), o[3] = uint8_t(a);
+      }
+    }
+    return out;
+  }
+};
 
 }  // namespace
 
 bool render_layers(const std::vector<Layer>& layers, int size, std::vector<uint8_t>& rgba) {
-  if (size <= 0 || size > 4096) return false;
-  Square square(size);
-  if (!square.cr) return false;
-  cairo_t* cr = square.cr;
+  if (!side_ok(size)) return false;
+  Canvas canvas(size, size);
+  if (!canvas.cr) return false;
+  cairo_t* cr = canvas.cr;
   for (const Layer& layer : layers) {
     const std::shared_ptr<Document> doc = Document::parse(layer.text);
     if (!doc) continue;
@@ -130,45 +147,16 @@ bool render_layers(const std::vector<Layer>& layers, int size, std::vector<uint8
     cairo_mask(cr, coverage);
     cairo_pattern_destroy(coverage);
   }
-  cairo_surface_flush(square.surface);
-  rgba.assign(size_t(size) * size_t(size) * 4, 0);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const uint32_t v = word_at(square.surface, x, y);
-      const uint32_t a = v >> 24;
-      if (a == 0) continue;
-      uint8_t* o = rgba.data() + (size_t(y) * size_t(size) + size_t(x)) * 4;
-      const auto straight = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
-      o[0] = straight((v >> 16) & 255), o[1] = straight((v >> 8) & 255), o[2] = straight(v & 255), o[3] = uint8_t(a);
-    }
-  }
+  rgba = canvas.bytes(true);
   return true;
 }
 
 bool render_premultiplied(std::string_view text, int size, std::vector<uint8_t>& rgba) {
-  if (size <= 0 || size > 4096) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
-  cairo_t* cr = cairo_create(surface);
-  if (std::shared_ptr<Document> doc = Document::parse(text)) doc->draw(cr, 0, 0, size);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  rgba.assign(size_t(size) * size_t(size) * 4, 0);
-  // cairo keeps native-endian 0xAARRGGBB words; the bytes out are R, G, B, A.
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      uint32_t v;
-      memcpy(&v, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
-      uint8_t* o = rgba.data() + (size_t(y) * size_t(size) + size_t(x)) * 4;
-      o[0] = uint8_t(v >> 16), o[1] = uint8_t(v >> 8), o[2] = uint8_t(v), o[3] = uint8_t(v >> 24);
-    }
-  }
-  cairo_surface_destroy(surface);
+  if (!side_ok(size)) return false;
+  Canvas canvas(size, size);
+  if (!canvas.cr) return false;
+  if (std::shared_ptr<Document> doc = Document::parse(text)) doc->draw(canvas.cr, 0, 0, size);
+  rgba = canvas.bytes(false);
   return true;
 }
 
@@ -255,7 +243,7 @@ bool view_box(std::string_view text, double box[4]) {
 
 bool render_width(std::string_view text, int width, int& height, std::vector<uint8_t>& rgba,
                   const std::vector<std::string>& skip_fills) {
-  if (text.size() < 4 || text.find("<svg") == std::string_view::npos || width < 1 || width > kMaxSide) return false;
+  if (text.size() < 4 || text.find("<svg") == std::string_view::npos || !side_ok(width)) return false;
   double box[4];
   if (!view_box(text, box)) return false;
   const double tall = std::round(double(width) / box[2] * box[3]);
@@ -266,29 +254,11 @@ bool render_width(std::string_view text, int width, int& height, std::vector<uin
   if (drawn == 0) return false;
   const std::shared_ptr<Document> doc = Document::parse(kept);
   if (!doc) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
-  cairo_t* cr = cairo_create(surface);
-  doc->draw_box(cr, 0, 0, width, h);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  std::vector<uint8_t> out(size_t(width) * size_t(h) * 4, 0);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t v = word_at(surface, x, y);
-      const uint32_t a = v >> 24;
-      if (a == 0) continue;
-      uint8_t* o = out.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
-      const auto straight = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
-      o[0] = straight((v >> 16) & 255), o[1] = straight((v >> 8) & 255), o[2] = straight(v & 255), o[3] = uint8_t(a);
-    }
-  }
-  cairo_surface_destroy(surface);
+  Canvas canvas(width, h);
+  if (!canvas.cr) return false;
+  doc->draw_box(canvas.cr, 0, 0, width, h);
+  rgba = canvas.bytes(true);
   height = h;
-  rgba = std::move(out);
   return true;
 }
 

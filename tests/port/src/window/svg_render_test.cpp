@@ -59,7 +59,7 @@ TEST(SvgRender, SkippedFillsAndMetadataAreLeftOut) {
   EXPECT_EQ(pixel(rgba, 8, 1, 1) & 0xFF, 0u);
 }
 
-// Width and view box against height; a view box that asks for more than 16,384 rows, or
+// Width and view box against height; a view box that asks for more than kMaxSide rows, or
 // one that is not a number, is refused rather than drawn into gigabytes.
 TEST(SvgRender, TheHeightFollowsTheViewBoxWithinItsBound) {
   struct Case {
@@ -68,8 +68,9 @@ TEST(SvgRender, TheHeightFollowsTheViewBoxWithinItsBound) {
     int height;  // 0: refused
   } cases[] = {
       {"0 0 420 420", 105, 105}, {"0 0 420 420", 1, 1},      {"0 0 100 40", 100, 40},  {"0 0 100 1", 10, 1},
-      {"0 0 420 420", 0, 0},     {"0 0 1 16384", 1, 16384}, {"0 0 1 16385", 1, 0},     {"0 0 1 100000", 1000, 0},
-      {"0 0 1 1", 16385, 0},     {"0 0 nan 10", 10, 0},     {"0 0 10 inf", 10, 0},     {"0 0 1e-30 1e30", 10, 0},
+      {"0 0 420 420", 0, 0},     {"0 0 1 4096", 1, 4096},   {"0 0 1 4097", 1, 0},      {"0 0 1 100000", 1000, 0},
+      {"0 0 4096 1", 4096, 1},   {"0 0 1 1", 4097, 0},      {"0 0 1 16384", 1, 0},     {"0 0 1 1", 16384, 0},
+      {"0 0 nan 10", 10, 0},     {"0 0 10 inf", 10, 0},     {"0 0 1e-30 1e30", 10, 0},
       {"0,0,10,10", 10, 0},      {"0 0 -10 10", 10, 0},     {"", 10, 0},
   };
   for (const Case& c : cases) {
@@ -90,6 +91,30 @@ TEST(SvgRender, TheHeightFollowsTheViewBoxWithinItsBound) {
   std::vector<uint8_t> rgba;
   EXPECT_FALSE(pc_svg_render("<sv", 10, h, rgba));
   EXPECT_FALSE(pc_svg_render("<html viewBox=\"0 0 1 1\">" + kSquare, 10, h, rgba));
+}
+
+// The square pictures stop at the side the pictures drawn to a width stop at (above).
+TEST(SvgRender, EveryPictureStopsAtTheOneSide) {
+  using Draw = bool (*)(int side, std::vector<uint8_t>& rgba);
+  const struct {
+    const char* what;
+    Draw draw;
+  } kinds[] = {
+      {"layers", [](int side, std::vector<uint8_t>& rgba) { return doredo::svg::render_layers({}, side, rgba); }},
+      {"premultiplied",
+       [](int side, std::vector<uint8_t>& rgba) {
+         return doredo::svg::render_premultiplied(svg("0 0 10 10", kSquare), side, rgba);
+       }},
+  };
+  constexpr int kSide = doredo::svg::kMaxSide;
+  for (const auto& kind : kinds) {
+    for (const int side : {kSide, kSide + 1, 0}) {
+      std::vector<uint8_t> rgba(3, 9);
+      const bool drawn = kind.draw(side, rgba);
+      EXPECT_EQ(drawn, side == kSide) << kind.what << " at " << side;
+      EXPECT_EQ(rgba.size(), drawn ? size_t(kSide) * kSide * 4 : 3u) << kind.what << " at " << side;
+    }
+  }
 }
 
 }  // namespace

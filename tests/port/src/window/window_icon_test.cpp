@@ -17,6 +17,7 @@
 #include "pc_icon_draw.h"
 #include "pc_window.h"
 #include "port/src/text/text_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -33,6 +34,21 @@ std::string icon_text() {
   std::string text;
   EXPECT_TRUE(pc_icon::load_text(VASK_SOURCE_DIR "/ui/icons/velmaris-icon-rust.svg", text));
   return text;
+}
+
+// An icon file holds at most the SVG text budget; a larger one is left unread and the
+// text given stays as it was.
+TEST(IconPictures, AFileAboveTheTextBudgetIsLeftUnread) {
+  const vask_test::TempFolder folder("vask_icon_text");
+  ASSERT_FALSE(folder.path().empty());
+  constexpr size_t kBudget = size_t(doredo::svg::kMaxTextBytes);
+  for (const size_t bytes : {kBudget, kBudget + 1}) {
+    const std::string path = folder.write("icon.svg", std::vector<uint8_t>(bytes, ' '));
+    std::string text = "kept";
+    const bool read = pc_icon::load_text(path.c_str(), text);
+    EXPECT_EQ(read, bytes == kBudget) << bytes;
+    EXPECT_EQ(text.size(), read ? bytes : 4u) << bytes;
+  }
 }
 
 TEST(IconPictures, CoverageAndColourOfOnePixel) {

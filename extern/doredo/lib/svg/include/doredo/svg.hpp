@@ -42,8 +42,18 @@ class Document {
   RsvgHandle* handle_;
 };
 
+// The longest side of any picture drawn here, asked for or following a view box: twice
+// the largest the programs draw (the hub's disc at 2048), and a picture of at most 64 MiB.
+// A side above it is refused rather than given gigabytes.
+inline constexpr int kMaxSide = 4096;
+
+// The most bytes of SVG text a program reads for one picture: its own pictures are a few
+// kilobytes each, so a file far larger is no picture of theirs.
+inline constexpr uint64_t kMaxTextBytes = uint64_t(4) << 20;
+
 // The document drawn into a size x size square of premultiplied RGBA bytes; false when the
-// picture cannot be made. A text that is not SVG gives a transparent square.
+// picture cannot be made (size outside 1..kMaxSide). A text that is not SVG gives a
+// transparent square.
 bool render_premultiplied(std::string_view text, int size, std::vector<uint8_t>& rgba);
 
 // One layer of a composed picture: a document's text, whole or only its element `id`
@@ -56,13 +66,9 @@ struct Layer {
 };
 
 // The layers painted in order into a size x size square of straight-alpha bytes R, G, B,
-// A; false when the picture cannot be made (size outside 1..4096). Texts that are not SVG
+// A; false when the picture cannot be made (size outside 1..kMaxSide). Texts that are not SVG
 // add nothing.
 bool render_layers(const std::vector<Layer>& layers, int size, std::vector<uint8_t>& rgba);
-
-// Sides of a picture drawn to a width: a view box that asks for more is refused rather
-// than given gigabytes.
-inline constexpr int kMaxSide = 16384;
 
 // The document drawn `width` pixels across into straight-alpha bytes R, G, B, A, rows top
 // to bottom; its height follows the root's view box (round(width x h / w), at least 1). A
