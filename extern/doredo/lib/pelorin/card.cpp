@@ -168,6 +168,52 @@ s32 run_async(s32 chan, const char* op, s32 bytes, CARDCallback callback, Sync&&
   return res;
 }
 
+// One transfer of `length` bytes at `offset` of an open file, the part a read and a write
+// share: `move` carries the bytes through a handle placed there. The card, when the bytes
+// went across; else null, with the failure line logged (of the length) and the answer to
+// give in `answer`.
+template <typename Move>
+ICard* transfer(CARDFileInfo* fileInfo, s32 length, s32 offset, fmt::format_string<s32&> failed, s32& answer,
+                Move&& move) {
+  if (fileInfo == nullptr) {
+    answer = result(ECardResult::FATAL_ERROR);
+    return nullptr;
+  }
+  ICard* card = usable(fileInfo->chan, answer);
+  if (card == nullptr) {
+    return nullptr;
+  }
+  // A negative length would reach the back end as a huge size.
+  ECardResult moved = ECardResult::LIMIT;
+  if (length >= 0) {
+    FileHandle handle(static_cast<uint32_t>(fileInfo->fileNo), fileInfo->offset);
+    card->seek(handle, offset, SeekOrigin::Begin);
+    moved = move(*card, handle, static_cast<size_t>(length));
+  }
+  answer = result(moved);
+  if (moved != ECardResult::READY) {
+    CardLog.error(failed, length);
+    return nullptr;
+  }
+  return card;
+}
+
+// The asynchronous read and write: unlike the other asynchronous calls they tell the hook,
+// with the channel of the file, before that channel is tested.
+template <typename Sync>
+s32 transfer_async(CARDFileInfo* fileInfo, const char* op, s32 length, CARDCallback callback, Sync&& sync) {
+  if (fileInfo == nullptr) {
+    return result(ECardResult::FATAL_ERROR);
+  }
+  tell_hook(fileInfo->chan, op, length);
+  if (!valid_channel(fileInfo->chan)) {
+    return result(ECardResult::FATAL_ERROR);
+  }
+  const s32 res = sync();
+  deliver(callback, fileInfo->chan, res);
+  return res;
+}
+
 void to_card_stat(const CARDStat& in, CardStat& out) {
   std::memcpy(out.x0_fileName, in.fileName, sizeof(out.x0_fileName));
   out.x20_length = in.length;
@@ -619,73 +665,25 @@ s32 CARDClose(CARDFileInfo* fileInfo) {
 }
 
 s32 CARDRead(CARDFileInfo* fileInfo, void* addr, s32 length, s32 offset) {
-  if (fileInfo == nullptr) {
-    return result(ECardResult::FATAL_ERROR);
-  }
-  s32 failure = 0;
-  ICard* card = usable(fileInfo->chan, failure);
-  if (card == nullptr) {
-    return failure;
-  }
-  // A negative length would reach the back end as a huge size.
-  ECardResult read = ECardResult::LIMIT;
-  if (length >= 0) {
-    FileHandle handle(static_cast<uint32_t>(fileInfo->fileNo), fileInfo->offset);
-    card->seek(handle, offset, SeekOrigin::Begin);
-    read = card->fileRead(handle, addr, static_cast<size_t>(length));
-  }
-  if (read != ECardResult::READY) {
-    CardLog.error("Failed to read {} bytes from card", length);
-  }
-  return result(read);
+  s32 answer = 0;
+  transfer(fileInfo, length, offset, "Failed to read {} bytes from card", answer,
+           [addr](ICard& card, FileHandle& handle, size_t size) { return card.fileRead(handle, addr, size); });
+  return answer;
 }
 
 s32 CARDReadAsync(CARDFileInfo* fileInfo, void* addr, s32 length, s32 offset, CARDCallback callback) {
-  if (fileInfo == nullptr) {
-    return result(ECardResult::FATAL_ERROR);
-  }
-  tell_hook(fileInfo->chan, "read", length);
-  if (!valid_channel(fileInfo->chan)) {
-    return result(ECardResult::FATAL_ERROR);
-  }
-  const s32 res = CARDRead(fileInfo, addr, length, offset);
-  deliver(callback, fileInfo->chan, res);
-  return res;
+  return transfer_async(fileInfo, "read", length, callback, [&] { return CARDRead(fileInfo, addr, length, offset); });
 }
 
 s32 CARDWrite(CARDFileInfo* fileInfo, const void* addr, s32 length, s32 offset) {
-  if (fileInfo == nullptr) {
-    return result(ECardResult::FATAL_ERROR);
-  }
-  s32 failure = 0;
-  ICard* card = usable(fileInfo->chan, failure);
-  if (card == nullptr) {
-    return failure;
-  }
-  ECardResult written = ECardResult::LIMIT;
-  if (length >= 0) {
-    FileHandle handle(static_cast<uint32_t>(fileInfo->fileNo), fileInfo->offset);
-    card->seek(handle, offset, SeekOrigin::Begin);
-    written = card->fileWrite(handle, addr, static_cast<size_t>(length));
-  }
-  if (written != ECardResult::READY) {
-    CardLog.error("Failed to write {} bytes to card", length);
-    return result(written);
-  }
-  return result(card->commit());
+  s32 answer = 0;
+  ICard* card = transfer(fileInfo, length, offset, "Failed to write {} bytes to card", answer,
+                         [addr](ICard& c, FileHandle& handle, size_t size) { return c.fileWrite(handle, addr, size); });
+  return card != nullptr ? result(card->commit()) : answer;
 }
 
 s32 CARDWriteAsync(CARDFileInfo* fileInfo, const void* addr, s32 length, s32 offset, CARDCallback callback) {
-  if (fileInfo == nullptr) {
-    return result(ECardResult::FATAL_ERROR);
-  }
-  tell_hook(fileInfo->chan, "write", length);
-  if (!valid_channel(fileInfo->chan)) {
-    return result(ECardResult::FATAL_ERROR);
-  }
-  const s32 res = CARDWrite(fileInfo, addr, length, offset);
-  deliver(callback, fileInfo->chan, res);
-  return res;
+  return transfer_async(fileInfo, "write", length, callback, [&] { return CARDWrite(fileInfo, addr, length, offset); });
 }
 
 s32 CARDDelete(s32 chan, const char* fileName) {
