@@ -54,10 +54,7 @@ std::optional<doredo::rmlui::RuntimeTexture> art_texture(std::string_view source
     Picture pic;
     char path[1400];
     pc_paths_get(PC_PLACE_UI, ("controls/" + name + ".svg").c_str(), path, sizeof path);
-    size_t size = 0;
-    if (void* data = SDL_LoadFile(path, &size)) {
-      const std::string svg(static_cast<const char*>(data), size);
-      SDL_free(data);
+    if (std::string svg; pc_icon::load_text(path, svg)) {
       const int width = render_width(name);
       int height = 0;
       if (pc_svg_render(svg, width, height, pic.rgba)) {

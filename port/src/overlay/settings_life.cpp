@@ -67,11 +67,8 @@ const Icon& icon_for(const std::string& name) {
   icon.width = name.rfind("tog-", 0) == 0 ? 256 : 64;
   char path[1400];
   pc_paths_get(PC_PLACE_UI, icon_file(name).c_str(), path, sizeof path);
-  size_t size = 0;
-  void* data = SDL_LoadFile(path, &size);
-  if (data == nullptr) return icon;
-  const std::string svg(static_cast<const char*>(data), size);
-  SDL_free(data);
+  std::string svg;
+  if (!pc_icon::load_text(path, svg)) return icon;
   if (!pc_svg_render(svg, static_cast<int>(icon.width), icon.height, icon.rgba)) icon.rgba.clear();
   return icon;
 }
