@@ -353,7 +353,7 @@ target_compile_definitions(name_shape_replay PRIVATE VASK_SOURCE_DIR="${PROJECT_
 find_package(Freetype REQUIRED)
 vask_fuzz_replay(ui_line_shape_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_line_shape.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/hub_text
-                 LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
+                 LIBS doredo_base Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 vask_fuzz_replay(title_archive_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_title_archive.cpp
                  ${vask_fsys_dir}/fsys_format.cpp ${vask_fsys_dir}/fsys_lzss.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens LIBS vask_fsys SEEDS vask_fuzz_seeds/title)

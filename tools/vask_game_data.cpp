@@ -9,7 +9,6 @@
 // The headers under each include root tell which header declares each function, so that
 // the tables take the functions' addresses from their own declarations.
 #include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -45,18 +44,13 @@ struct Walk {
   std::vector<Archive> archives;
 };
 
-bool ends_with(const std::string& s, const char* suffix) {
-  const size_t n = strlen(suffix);
-  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 uint32_t on_entry(uint32_t index, NodNodeKind kind, const char* name, uint32_t size, void* user) {
   Walk& w = *static_cast<Walk*>(user);
   while (!w.dirs.empty() && w.dirs.back().first <= index) w.dirs.pop_back();
   const std::string path = (w.dirs.empty() ? std::string() : w.dirs.back().second) + name;
   if (kind == NOD_NODE_KIND_DIRECTORY)
     w.dirs.push_back({size, path + "/"});
-  else if (ends_with(path, ".fsys"))
+  else if (path.ends_with(".fsys"))
     w.archives.push_back({index, path, size});
   return index + 1;
 }

@@ -18,6 +18,7 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "doredo/thread.hpp"
 #include "hub_internal.h"
 #include "pc_desktop.h"
@@ -144,7 +145,7 @@ void watch_disc(uint64_t now) {
 
 std::string normal_path(std::string path) {
   for (char& c : path) {
-    c = c == '\\' ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    c = c == '\\' ? '/' : doredo::text::lower_ascii(c);
   }
   return path;
 }
@@ -158,11 +159,6 @@ void SDLCALL picked(void*, const char* const* list, int) {
 }
 
 }  // namespace
-
-std::string file_name(std::string_view path) {
-  const size_t at = path.find_last_of("\\/");
-  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
-}
 
 std::string gigabytes(uint64_t bytes) {
   char gb[32];

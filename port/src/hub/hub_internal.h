@@ -18,6 +18,7 @@
 #include "doredo/input/router.hpp"
 #include "hub_pages.h"
 #include "doredo/rmlui/render_interface.hpp"
+#include "doredo/text.hpp"
 #include "pc_update.h"
 #include "ui_doc.h"
 
@@ -76,7 +77,7 @@ bool note_damaged_disc();
 // and the watcher, in that order.
 void wait_disc_pass(uint64_t since_start_ms);
 // The part after the last "\" or "/".
-std::string file_name(std::string_view path);
+using doredo::text::file_name;
 // "hub.add.size" with the byte count in binary gigabytes, one decimal.
 std::string gigabytes(uint64_t bytes);
 // Forgets the disc part's state (tests; no copy may run).

@@ -14,6 +14,7 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "hub_internal.h"
 #include "hub_labels.h"
 #include "pc_text.h"
@@ -72,17 +73,10 @@ std::vector<std::string> extensions(Pick what) {
   return {"iso", "gcm", "ciso", "rvz", "gcz", "wia"};
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return s;
-}
-
 bool wanted(const std::string& name, Pick what) {
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return false;
-  const std::string ext = lower(name.substr(dot + 1));
+  const std::string ext = doredo::text::lower(name.substr(dot + 1));
   for (const std::string& e : extensions(what)) {
     if (ext == e) return true;
   }
@@ -147,7 +141,7 @@ bool list(const std::string& folder) {
   }
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.folder != b.folder) return a.folder;
-    return lower(a.name) < lower(b.name);
+    return doredo::text::lower(a.name) < doredo::text::lower(b.name);
   });
   s_folder = folder;
   s_rows = std::move(rows);

@@ -18,6 +18,7 @@
 #include "disc_label.h"
 #include "doredo/io.hpp"
 #include "doredo/png.hpp"
+#include "doredo/text.hpp"
 #include "hub_text.h"
 #include "pc_paths.h"
 #include "pc_text.h"
@@ -42,16 +43,6 @@ constexpr uint64_t kMaxLabelsFileBytes = uint64_t(8) << 20;
 bool exists(const std::string& path) {
   SDL_PathInfo info;
   return SDL_GetPathInfo(path.c_str(), &info) && info.type == SDL_PATHTYPE_FILE;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(SDL_tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string base_name(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 bool scan_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -203,7 +194,7 @@ void load() {
   if (char** names = SDL_GlobDirectory(dir.c_str(), "*", SDL_GLOB_CASEINSENSITIVE, &count)) {
     for (int i = 0; i < count; ++i) {
       const std::string name = names[i];
-      if (!plain_name(name) || !is_picture_name(name) || lower(name) == "template.png") continue;
+      if (!plain_name(name) || !is_picture_name(name) || doredo::text::lower(name) == "template.png") continue;
       if (exists(dir + name) && find(name) == nullptr) s_entries.push_back(Entry{name, Place{}, 0});
     }
     SDL_free(names);
@@ -292,8 +283,8 @@ bool add(const std::string& source, std::string& file, std::string& why, const s
   if (!decode(source, pic, why)) return false;
   const std::string dir = folder();
   doredo::io::create_directories(doredo::io::fs_path_from_string(dir));
-  const std::string base = base_name(source);
-  const std::string low = lower(base);
+  const std::string base = doredo::text::file_name(source);
+  const std::string low = doredo::text::lower(base);
   const bool png = low.size() > 4 && low.compare(low.size() - 4, 4, ".png") == 0;
   const std::string wanted = clean_name(want);
   std::string name = wanted.empty() ? base : (png ? wanted + ".png" : wanted);
@@ -333,7 +324,7 @@ bool rename(const std::string& old_file, const std::string& name, std::string& f
     why = tx("label.error.name");
     return false;
   }
-  if (lower(old_file) == lower(clean + ".png")) {
+  if (doredo::text::lower(old_file) == doredo::text::lower(clean + ".png")) {
     file = old_file;
     return true;
   }

@@ -5,11 +5,12 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "doredo/text.hpp"
 
 namespace vask::ui_text {
 
@@ -33,17 +34,12 @@ std::string variable_family(std::string name) {
                                              "Black", "Heavy"};
   for (const char* w : kWeights) {
     const std::string tail = std::string(" ") + w;
-    if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+    if (name.size() > tail.size() && name.ends_with(tail)) {
       name.resize(name.size() - tail.size());
       break;
     }
   }
   return name;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -172,7 +168,7 @@ bool FontProvider::load(const uint8_t* data, size_t size, int face_index, bool f
       printf("Failed to load font face %s from '%s'.\n", description.c_str(), source.c_str());
       return false;
     }
-    m_last_family = lower(fam);
+    m_last_family = doredo::text::lower(fam);
     printf("Loaded font face %s from '%s'.\n", description.c_str(), source.c_str());
   }
   return true;
@@ -181,11 +177,11 @@ bool FontProvider::load(const uint8_t* data, size_t size, int face_index, bool f
 bool FontProvider::add_face(FT_Face face, const std::string& family, FontStyle style, int weight, bool fallback,
                             std::unique_ptr<std::vector<uint8_t>> owned) {
   if (family.empty() || weight <= 0 || weight > 0xFFFF) return false;
-  std::unique_ptr<FontFamily>& fam = m_families[lower(family)];
+  std::unique_ptr<FontFamily>& fam = m_families[doredo::text::lower(family)];
   if (!fam) fam = std::make_unique<FontFamily>(family);
   FontFace* added = fam->add_face(this, face, style, uint16_t(weight), std::move(owned));
   if (added != nullptr && fallback) {
-    std::string key = lower(family);
+    std::string key = doredo::text::lower(family);
     bool known = std::any_of(m_fallbacks.begin(), m_fallbacks.end(), [&](const Fallback& f) {
       return f.family == key && f.face->style() == style && f.face->weight() == added->weight();
     });

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <SDL3/SDL_timer.h>
 
@@ -87,21 +88,10 @@ void warn_full(const char* what) {
               kMaxKeys, what);
 }
 
-bool starts_with(const char* s, const char* prefix) {
-  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
-}
-
-bool ends_with(const char* s, const char* suffix) {
-  const size_t n = std::strlen(s), m = std::strlen(suffix);
-  return n >= m && std::strcmp(s + n - m, suffix) == 0;
-}
-
 // Values that change all the time would drown the log.
-bool quiet_key(const char* key) {
-  if (starts_with(key, "window_") || starts_with(key, "debug_panel_") || starts_with(key, "ff_checked"))
-    return true;
-  return starts_with(key, "stick") &&
-         (ends_with(key, "_cal") || ends_with(key, "_cx") || ends_with(key, "_cy"));
+bool quiet_key(std::string_view key) {
+  if (key.starts_with("window_") || key.starts_with("debug_panel_") || key.starts_with("ff_checked")) return true;
+  return key.starts_with("stick") && (key.ends_with("_cal") || key.ends_with("_cx") || key.ends_with("_cy"));
 }
 
 void set_value(const char* key, const char* value) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doredo/rmlui/text_translator.hpp"
+#include "doredo/text.hpp"
 #include "rml_tree.h"
 
 namespace vask::ui {
@@ -18,20 +19,13 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
 }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_void(std::string_view tag) { return tag == "br" || tag == "img" || tag == "input"; }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 // Whether `raw` is `lowercase` in any case.
 bool same_name(std::string_view raw, std::string_view lowercase) {
   if (raw.size() != lowercase.size()) return false;
   for (size_t i = 0; i < raw.size(); ++i) {
-    if (lower(raw[i]) != lowercase[i]) return false;
+    if (doredo::text::lower_ascii(raw[i]) != lowercase[i]) return false;
   }
   return true;
 }
@@ -41,24 +35,6 @@ bool known_tag(std::string_view tag) {
     if (t == tag) return true;
   }
   return false;
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 class Parser {
@@ -144,7 +120,7 @@ class Parser {
       }
       if (digits > 0 && i < rest.size() && rest[i] == ';' && cp != 0 && cp <= 0x10FFFF &&
           !(cp >= 0xD800 && cp <= 0xDFFF)) {
-        append_utf8(out, cp);
+        doredo::text::append_utf8(out, cp);
         m_at += i + 1;
         return;
       }
@@ -196,7 +172,7 @@ class Parser {
     size_t i = m_at + 1;
     const size_t start = i;
     while (i < m_src.size() && is_name_char(m_src[i])) ++i;
-    std::string tag = lowered(m_src.substr(start, i - start));
+    std::string tag = doredo::text::lower(m_src.substr(start, i - start));
     if (!known_tag(tag)) return false;
     // Kept between tags so its room is made once a parse.
     std::vector<std::pair<std::string, std::string>>& attributes = m_attributes;
@@ -216,7 +192,7 @@ class Parser {
       const size_t name_start = i;
       while (i < m_src.size() && is_name_char(m_src[i])) ++i;
       if (i == name_start) return false;
-      std::string name = lowered(m_src.substr(name_start, i - name_start));
+      std::string name = doredo::text::lower(m_src.substr(name_start, i - name_start));
       std::string value;
       size_t j = i;
       while (j < m_src.size() && is_space(m_src[j])) ++j;
@@ -260,7 +236,7 @@ class Parser {
       size_t end = m_at;
       for (;; ++end) {
         end = m_src.find("</", end);
-        if (end == std::string_view::npos || lowered(m_src.substr(end + 2, 5)) == "style") break;
+        if (end == std::string_view::npos || doredo::text::lower(m_src.substr(end + 2, 5)) == "style") break;
       }
       if (end == std::string_view::npos) {
         problem("a style left open", m_src.size());
