@@ -60,25 +60,6 @@ u32 text_colour(const WindowWork* w) { return 0xFFFFFF00u | w->color[3]; }
 
 s32 selected_index(const WindowWork* w) { return w->cursor.base + w->cursor.offset; }
 
-// The valid item slot at a list position (null past the items).
-ItemBiosData* slot_at(s32 position) {
-  if (position < 0) return nullptr;
-  s32 n = 0;
-  const u32 slots = pcboxGetNbItemSlot();
-  for (u32 i = 0; i < slots; ++i) {
-    ItemBiosData* s = pcboxGetItem(nullptr, i);
-    if (s == nullptr || !fn_801429E8(s)) continue;
-    if (n++ == position) return s;
-  }
-  return nullptr;
-}
-
-u32 doc_at(s32 position) {
-  const u16 item = itemStorageItemAt(position);
-  const void* r = item != 0 ? itemDataBiosGetPtr(item) : nullptr;
-  return r != nullptr ? itemDataBiosGetDoc(r) : 7016;
-}
-
 s32 width_of(u32 key) { return s32(KXmsgGetRect(key) >> 16); }
 
 void draw_row(const WindowWork* w, s32 position, s32 count, s32 y) {
@@ -87,7 +68,7 @@ void draw_row(const WindowWork* w, s32 position, s32 count, s32 y) {
     KXmsgPrintColor(0, y, colour, 7015);
     return;
   }
-  ItemBiosData* s = slot_at(position);
+  ItemBiosData* s = itemStorageSlotAt(position);
   if (s == nullptr) return;
   const void* r = itemDataBiosGetPtr(itemBiosGetItemDataId(s));
   if (r == nullptr) return;
@@ -164,9 +145,27 @@ s32 itemStorageCount(void) {
   return n;
 }
 
+ItemBiosData* itemStorageSlotAt(s32 position) {
+  if (position < 0) return nullptr;
+  s32 n = 0;
+  const u32 slots = pcboxGetNbItemSlot();
+  for (u32 i = 0; i < slots; ++i) {
+    ItemBiosData* s = pcboxGetItem(nullptr, i);
+    if (s == nullptr || !fn_801429E8(s)) continue;
+    if (n++ == position) return s;
+  }
+  return nullptr;
+}
+
 u16 itemStorageItemAt(s32 position) {
-  const ItemBiosData* s = slot_at(position);
+  const ItemBiosData* s = itemStorageSlotAt(position);
   return s != nullptr ? itemBiosGetItemDataId(s) : 0;
+}
+
+u32 itemStorageDocAt(s32 position) {
+  const u16 item = itemStorageItemAt(position);
+  const void* r = item != 0 ? itemDataBiosGetPtr(item) : nullptr;
+  return r != nullptr ? itemDataBiosGetDoc(r) : 7016;
 }
 
 s32 itemStorageTopMenu(s32 previous) {
@@ -238,7 +237,7 @@ void itemStorageListSeq(WindowWork* window) {
   if (window->phase == 0 && window->phaseFrame == 0) {
     window->phaseFrame = 1;
     winSeqSetMenu(window->id, 180);
-    storageDocId = s32(doc_at(storageTop + storageCursor));
+    storageDocId = s32(itemStorageDocAt(storageTop + storageCursor));
     storageScroll = 0.0f;
     storageScrollShift = 0;
     storagePicked = -1;

@@ -47,25 +47,6 @@ void show(u32 message) {
   winMsgClose(1);
 }
 
-// The valid slot at a list position, null on or past the exit row.
-ItemBiosData* slot_at(s32 position) {
-  if (position < 0) return nullptr;
-  s32 n = 0;
-  const u32 slots = pcboxGetNbItemSlot();
-  for (u32 i = 0; i < slots; ++i) {
-    ItemBiosData* s = pcboxGetItem(nullptr, i);
-    if (s == nullptr || !fn_801429E8(s)) continue;
-    if (n++ == position) return s;
-  }
-  return nullptr;
-}
-
-u32 description_at(s32 position) {
-  const ItemBiosData* s = slot_at(position);
-  const void* r = s != nullptr ? itemDataBiosGetPtr(itemBiosGetItemDataId(s)) : nullptr;
-  return r != nullptr ? itemDataBiosGetDoc(r) : 7016;
-}
-
 void withdraw(u16 item, u16 count, bool extra) {
   storageDocId = 7018;
   s32 amount = 1;
@@ -171,14 +152,14 @@ void itemStorageListKey(WindowWork* window) {
     play(kSoundMove);
   }
 
-  storageDocId = storagePicked >= 0 ? 7017 : s32(description_at(storageTop + storageCursor));
+  storageDocId = storagePicked >= 0 ? 7017 : s32(itemStorageDocAt(storageTop + storageCursor));
 }
 
 void itemStorageTransfer(s32 mode) {
   storageMode = mode;
   for (;;) {
     const s32 result = s32(menuOpenCustom(kListMenu, u32(windowGetActiveID()), nullptr, 0, 1, 0));
-    const ItemBiosData* slot = result == -1 ? nullptr : slot_at(storageTop + storageCursor);
+    const ItemBiosData* slot = result == -1 ? nullptr : itemStorageSlotAt(storageTop + storageCursor);
     const u16 item = slot != nullptr ? itemBiosGetItemDataId(slot) : 0;
     if (item == 0) {
       menuCloseCustom(kListMenu, 0, 1);

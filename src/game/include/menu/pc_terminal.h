@@ -12,6 +12,7 @@ extern "C" {
 #endif
 
 typedef struct WindowWork WindowWork;
+typedef struct ItemBiosData ItemBiosData;
 
 // ---- The wheel ----------------------------------------------------------------------
 
@@ -96,10 +97,13 @@ extern s32 storageDigit;
 // The top menu's pieces: (x, y, alpha) per row piece, moved by the top menu's slide.
 extern f32 storageSlide[8][3];
 
-// The number of valid item slots of the PC item box, and the item id at a list position
-// (0 past the items).
+// The number of valid item slots of the PC item box, the valid slot at a list position (in
+// slot order; null on or past the exit row) and its item id (0 there).
 s32 itemStorageCount(void);
+ItemBiosData* itemStorageSlotAt(s32 position);
 u16 itemStorageItemAt(s32 position);
+// The help line's message for a list position: its item's description, 7016 on the exit row.
+u32 itemStorageDocAt(s32 position);
 
 // The run loop that the PC menu calls for its item storage row.
 void itemStorageRun(void);
