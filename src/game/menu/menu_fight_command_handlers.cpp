@@ -10,7 +10,6 @@
 #include "battle/fight_main.h"
 #include "battle/fight_menu.h"
 #include "battle/fight_records.h"
-#include "battle/fight_timer.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_services.h"
 #include "msg/kx_msg_engine.h"
@@ -53,11 +52,7 @@ void wait_for_answer() {
   for (;;) {
     const MenuKeyInfo* k = windowGetPortKeyInfo(0x01);
     if (k != nullptr && (k->pressedKeys & (kPadA | kPadB)) != 0) return;
-    if (fn_801F18DC(nullptr) != 0 &&
-        ((fightFloorIsUseFightTimerCommand(nullptr) != 0 && fightTimerCommandIsOver() != 0) ||
-         std103_battleGetResult() == 1)) {
-      return;
-    }
+    if (menuFightSecretGivesUp() != 0) return;
     _threadSwitch();
   }
 }
@@ -385,10 +380,7 @@ void menuFightDrawType(WindowWork* w, WinSprite* sprite) {
 void menuFightButtonSecretKousan(WindowWork* w) {
   if (w == nullptr) return;
   menuButtonNormal(w);
-  if (fn_801F18DC(nullptr) != 0 && ((fightFloorIsUseFightTimerCommand(nullptr) != 0 && fightTimerCommandIsOver() != 0) ||
-                                    std103_battleGetResult() == 1)) {
-    w->close = w->back = 1;
-  }
+  if (menuFightSecretGivesUp() != 0) w->close = w->back = 1;
 }
 
 void menuFightCtrlTarget(WindowWork*) {}

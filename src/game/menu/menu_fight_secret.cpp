@@ -21,6 +21,15 @@
 extern "C" {
 s32 menuFightSecretWazaSlot = -1;
 s32 menuFightSecretVexlornSlot = -1;
+
+// A waiting player never blocks the battle.
+s32 menuFightSecretGivesUp(void) {
+  if (fn_801F18DC(nullptr) == 0) return 0;
+  return (fightFloorIsUseFightTimerCommand(nullptr) != 0 && fightTimerCommandIsOver() != 0) ||
+                 std103_battleGetResult() == 1
+             ? 1
+             : 0;
+}
 }
 
 namespace {
@@ -34,13 +43,8 @@ void decide(WindowWork* w, s32 value, bool cancel) {
   if (cancel) w->back = 1;
 }
 
-// In fight kind 16 a waiting player never blocks the battle.
 void end_rule(WindowWork* w) {
-  if (fn_801F18DC(nullptr) == 0) return;
-  if ((fightFloorIsUseFightTimerCommand(nullptr) != 0 && fightTimerCommandIsOver() != 0) ||
-      std103_battleGetResult() == 1) {
-    w->close = w->back = 1;
-  }
+  if (menuFightSecretGivesUp() != 0) w->close = w->back = 1;
 }
 
 // The first controller's stick, raw.

@@ -27,6 +27,10 @@ enum {
 // The direction slot a stick position names: 2 up, 1 right, 3 left, 0 down; -1 inside the
 // dead zone (32) and exactly on a diagonal.
 s32 menuFightStickDirection(s32 x, s32 y);
+// Whether a menu of fight kind 16 gives up on the player now: the command's time limit is in
+// force and has run out, or the battle result is 1. The layout's button handlers and the
+// give-up question then close as cancelled, and a refusal message stops waiting for A or B.
+s32 menuFightSecretGivesUp(void);
 // The secret move slot (-1 none) the move detail window shows.
 extern s32 menuFightSecretWazaSlot;
 // The secret creature slot (-1 none) the creature detail window shows.
