@@ -7,16 +7,15 @@
 #  - no folder of the game reaches into another's private headers (src/game/<a> including
 #    "../<b>/..."): what a folder offers the others is under src/game/include/<b>/;
 #  - no studio file outside studio/linux includes a header of studio/linux;
-#  - outside the operating-system halves (the linux/ folders) no product file includes a
+#  - outside the operating-system halves (the linux/ folders) no source file includes a
 #    system header (unistd.h, fcntl.h, sys/*.h, dirent.h, dlfcn.h, pthread.h, sched.h,
 #    poll.h, termios.h, pwd.h, grp.h, spawn.h, link.h, execinfo.h, ucontext.h), names
 #    `struct stat` or calls getpid, getppid, getuid, geteuid, usleep, fork, execv, execvp,
 #    waitpid, dup2, mmap, munmap, mprotect or sysconf; open, close, read, write, stat,
 #    unlink and kill need those headers (and share their names with the game's own
 #    functions), so the includes hold them.
-#    The product here is port/, studio/, src/, cli/, launcher/ and adapter_setup/; the
-#    platform libraries under extern/ reach the system on their own (see the document).
-#    One include is the interface's own: the adapter setup's System table opens files as
+#    This holds for the product (port/, studio/, src/, cli/, launcher/, adapter_setup/) and
+#    for the platform libraries under extern/ alike. One include is the interface's own: the adapter setup's System table opens files as
 #    open(2) does, so its front names open(2)'s flags.
 #   tools/layers_check.sh [ROOT]     (default: this checkout)
 set -euo pipefail
@@ -35,7 +34,7 @@ paths = [p for p in paths if os.path.isfile(p)]
 include = re.compile(r"^\s*#\s*include\s*([<\"])([^>\"]+)[>\"]")
 system_headers = re.compile(r"^(unistd|fcntl|dirent|dlfcn|pthread|sched|poll|termios|pwd|grp|spawn|link|execinfo|ucontext)\.h$|^sys/")
 calls = re.compile(r"(?<![\w.>:])(getpid|getppid|getuid|geteuid|usleep|fork|execv|execvp|waitpid|dup2|mmap|munmap|mprotect|sysconf)\s*\(|\bstruct\s+stat\b")
-product = ("port/", "studio/", "src/", "cli/", "launcher/", "adapter_setup/")
+os_scope = ("port/", "studio/", "src/", "cli/", "launcher/", "adapter_setup/", "extern/")
 interface_includes = {("adapter_setup/adapter_setup.cpp", "fcntl.h")}
 
 def roots(prefix):
@@ -91,11 +90,11 @@ for p in paths:
                 bad.append(f"{p}:{n}: the engine includes the game header {game[name]}")
             if p.startswith("studio/") and not p.startswith("studio/linux/") and name.startswith("studio/linux/"):
                 bad.append(f"{p}:{n}: a studio front includes the Linux half {name}")
-            if (p.startswith(product) and not in_linux and kind == "<" and system_headers.search(name)
+            if (p.startswith(os_scope) and not in_linux and kind == "<" and system_headers.search(name)
                     and (p, name) not in interface_includes):
                 bad.append(f"{p}:{n}: <{name}> outside an operating-system half")
             continue
-        if p.startswith(product) and not in_linux:
+        if p.startswith(os_scope) and not in_linux:
             code = line.split("//", 1)[0]
             m = calls.search(code)
             if m:

@@ -1,9 +1,6 @@
 #include "doredo/log.hpp"
 
-#include <cerrno>
-#include <cstdio>
-
-#include <unistd.h>
+#include "log_sys.h"
 
 namespace doredo {
 
@@ -33,20 +30,7 @@ void log_internal(DoredoLogLevel level, const char* module, const char* message,
   }
   const fmt::string_view text(message != nullptr ? message : "", message != nullptr ? length : 0);
   const std::string line = fmt::format("[{}] [{}] {}\n", detail::log_level_name(level), module, text);
-  // One write per line, so that lines of several threads never interleave within a line.
-  const char* p = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    const ssize_t put = ::write(STDERR_FILENO, p, left);
-    if (put < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;
-    }
-    p += put;
-    left -= static_cast<size_t>(put);
-  }
+  log_sys::write_standard_error(line.data(), line.size());
 }
 
 }  // namespace doredo

@@ -1,5 +1,6 @@
 #include "doredo/thread.hpp"
 
+#include "thread_sys.h"
 #include "utf8.hpp"
 
 #include <algorithm>
@@ -11,15 +12,12 @@
 #include <string_view>
 #include <system_error>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <SDL3/SDL_thread.h>
 
 namespace doredo::thread {
 namespace {
 
-// Linux keeps at most 15 bytes of a thread name.
+// Linux keeps at most 15 bytes of a thread name; a shorter cut serves every system.
 constexpr size_t kMaxThreadNameBytes = 15;
 // Far above any processor count Linux supports; guards against absurd ranges.
 constexpr uint32_t kMaxProcessorNumber = 1u << 16;
@@ -40,7 +38,7 @@ void set_name(const std::string& name) {
   if (cut == 0) {
     return;
   }
-  pthread_setname_np(pthread_self(), name.substr(0, cut).c_str());
+  sys::set_current_name(name.substr(0, cut).c_str());
 }
 
 void set_priority(Priority priority) {
@@ -104,37 +102,18 @@ std::optional<std::vector<uint32_t>> parse_cpu_list(std::string_view text) {
   return cpus;
 }
 
-// The calling thread's allowed processors, or no value when they cannot be read.
-std::optional<std::vector<uint32_t>> current_allowed() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) != 0) {
-    return std::nullopt;
-  }
-  std::vector<uint32_t> cpus;
-  for (uint32_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &set)) {
-      cpus.push_back(cpu);
-    }
-  }
-  return cpus;
-}
-
 bool apply_domain(const CacheDomain& domain) {
   if (domain.processors.empty()) {
     return false;
   }
   const uint16_t group = domain.processors.front().group;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  bool any = false;
+  std::vector<uint32_t> numbers;
   for (const Processor& processor : domain.processors) {
-    if (processor.group == group && processor.number < CPU_SETSIZE) {
-      CPU_SET(processor.number, &set);
-      any = true;
+    if (processor.group == group) {
+      numbers.push_back(processor.number);
     }
   }
-  return any && sched_setaffinity(0, sizeof(set), &set) == 0;
+  return sys::run_only_on(numbers);
 }
 
 void set_shared_cache_affinity(const std::filesystem::path& cpuRoot) {
@@ -147,13 +126,12 @@ void set_shared_cache_affinity(const std::filesystem::path& cpuRoot) {
   }
   // Whatever happens below, this was the process's one search.
   sDomainConfigured = true;
-  const int cpu = sched_getcpu();
-  if (cpu < 0) {
+  const std::optional<uint32_t> cpu = sys::current_processor();
+  if (!cpu) {
     return;
   }
-  const std::optional<std::vector<uint32_t>> allowed = current_allowed();
-  std::optional<CacheDomain> domain =
-      internal::find_cache_domain(cpuRoot, static_cast<uint32_t>(cpu), allowed ? &*allowed : nullptr);
+  const std::optional<std::vector<uint32_t>> allowed = sys::allowed_processors();
+  std::optional<CacheDomain> domain = internal::find_cache_domain(cpuRoot, *cpu, allowed ? &*allowed : nullptr);
   if (domain && apply_domain(*domain)) {
     sDomain = std::move(domain);
   }
@@ -224,7 +202,7 @@ void internal::set_current(const Options& options, const std::filesystem::path& 
 void set_current(const Options& options) { internal::set_current(options, internal::kCpuRoot); }
 
 size_t allowed_processor_count() {
-  const std::optional<std::vector<uint32_t>> allowed = current_allowed();
+  const std::optional<std::vector<uint32_t>> allowed = sys::allowed_processors();
   return allowed ? allowed->size() : 0;
 }
 

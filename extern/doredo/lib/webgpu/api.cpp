@@ -1,13 +1,13 @@
 #include "doredo/webgpu/api.hpp"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <climits>
 #include <type_traits>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_loadso.h>
 
 #ifndef VASK_DAWN_LIBRARY
 #define VASK_DAWN_LIBRARY "libwebgpu_wrapper.so"
@@ -22,12 +22,18 @@ constexpr const char* kLibraryFileName = "libwebgpu_wrapper.so";
 constexpr const char* kPerformIdleTasksSymbol = "_ZN4dawn6native16PerformIdleTasksERKN4wgpu6DeviceE";
 
 std::string program_folder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) {
-    return {};
+  const char* folder = SDL_GetBasePath();
+  return folder != nullptr ? std::string(folder) : std::string();
+}
+
+// SDL's own text names the file again in front of the system's reason.
+std::string load_failure(const std::string& path) {
+  std::string why = SDL_GetError();
+  const std::string named = "Failed loading " + path + ": ";
+  if (why.starts_with(named)) {
+    why.erase(0, named.size());
   }
-  return exe.parent_path().string();
+  return why.empty() ? "unknown reason" : why;
 }
 
 struct ProcessApi {
@@ -50,16 +56,14 @@ const size_t kApiFunctionCount = sizeof(kApiFunctionNames) / sizeof(kApiFunction
 LoadedApi load_api(const std::string& path) {
   LoadedApi result;
   result.path = path;
-  dlerror();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  SDL_SharedObject* handle = SDL_LoadObject(path.c_str());
   if (handle == nullptr) {
-    const char* why = dlerror();
-    result.error = "cannot load " + path + ": " + (why != nullptr ? why : "unknown reason");
+    result.error = "cannot load " + path + ": " + load_failure(path);
     return result;
   }
   std::string missing;
   auto resolve = [&](auto& slot, const char* name) {
-    void* symbol = dlsym(handle, name);
+    SDL_FunctionPointer symbol = SDL_LoadFunction(handle, name);
     if (symbol == nullptr && missing.empty()) {
       missing = name;
     }
@@ -71,11 +75,11 @@ LoadedApi load_api(const std::string& path) {
   if (!missing.empty()) {
     result.error = path + " lacks the entry point " + missing;
     result.api = Api{};
-    dlclose(handle);
+    SDL_UnloadObject(handle);
     return result;
   }
   result.api.performIdleTasks =
-      reinterpret_cast<void (*)(const WGPUDevice*)>(dlsym(handle, kPerformIdleTasksSymbol));
+      reinterpret_cast<void (*)(const WGPUDevice*)>(SDL_LoadFunction(handle, kPerformIdleTasksSymbol));
   result.handle = handle;
   return result;
 }

@@ -1,8 +1,5 @@
 // Pixel engine: fog, blending, depth, frame-buffer format and field settings; and the
 // Z log, a trace of GX calls over a chosen range of game frames.
-#include <execinfo.h>
-#include <link.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdarg>
@@ -12,6 +9,7 @@
 
 #include "doredo/log.hpp"
 #include "gx_write.hpp"
+#include "gx_zlog_sys.h"
 #include "pelorin/gx.h"
 
 using namespace doredo::gx::api;
@@ -29,20 +27,6 @@ unsigned s_seq = 0;
 u32 float20(f32 value) { return std::bit_cast<u32>(value) >> 12; }
 
 void send_cmode0() { send_bp(sGXData.cmode0); }
-
-// The load bias of the program itself (the first object the loader lists): return
-// addresses minus this are what addr2line reads, 0 for a program that is not
-// position-independent.
-void* program_base() {
-  void* base = nullptr;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* out) {
-        *static_cast<void**>(out) = reinterpret_cast<void*>(info->dlpi_addr);
-        return 1;
-      },
-      &base);
-  return base;
-}
 
 }  // namespace
 
@@ -205,7 +189,7 @@ int vask_gx_zlog_on(void) {
       }
       s_state = 1;
       std::fprintf(stderr, "[gxz] on: game frames %u-%u; exe base %p (addr2line -e <exe>: address - base)\n",
-                   s_first, s_last, program_base());
+                   s_first, s_last, doredo::gx::zlog_sys::program_base());
     }
   }
   return s_state == 1 && s_first <= vask_gx_zlog_frame && vask_gx_zlog_frame <= s_last;
@@ -219,7 +203,7 @@ void vask_gx_zlog(const char* fmt, ...) {
   va_end(args);
 
   void* frames[10];
-  const int captured = backtrace(frames, 10);
+  const int captured = doredo::gx::zlog_sys::return_addresses(frames, 10);
   char stack[200];
   stack[0] = '\0';
   size_t used = 0;

@@ -13,7 +13,8 @@ void log_system_information();
 void log_graphics_adapter();
 
 namespace system_info {
-// Readers of the sources, by path so that tests can hand them files of their own.
+// The Linux half's readers of /proc/cpuinfo, /proc/meminfo and /etc/os-release, by path so
+// that tests can hand them files of their own.
 std::string cpu_model(const char* cpuinfo);
 long long memory_mib(const char* meminfo);  // -1 when unknown
 std::string os_name(const char* os_release);

@@ -5,7 +5,7 @@
  * feature values were read from the library itself, and the exercise test checks the rest
  * by drawing, computing and copying through them. Only what the platform calls is declared.
  *
- * Entry points are not declared as functions: the library is opened with dlopen and every
+ * Entry points are not declared as functions: the library is opened at run time and every
  * entry point is resolved into one table (doredo/webgpu/api.hpp). */
 #ifndef DOREDO_WEBGPU_WEBGPU_H
 #define DOREDO_WEBGPU_WEBGPU_H
