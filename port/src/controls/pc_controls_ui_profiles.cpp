@@ -187,7 +187,7 @@ void list_profiles() {
   // The folder is the user's: a bound of our own on how many names are looked at.
   for (int seen = 0; !ec && it != fs::directory_iterator() && seen < 10000; it.increment(ec), ++seen) {
     const std::string file = it->path().filename().string();
-    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".txt") != 0) continue;
+    if (!file.ends_with(".txt")) continue;
     const std::string name = file.substr(0, file.size() - 4);
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) continue;
     if (name == "Default" || name == "Tessaron Controller") continue;

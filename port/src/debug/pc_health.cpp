@@ -79,8 +79,7 @@ size_t keep_newest_perf_files(const std::string& folder) {
   // A folder of a long-lived install holds a few dozen runs; the walk has a bound anyway.
   for (size_t seen = 0; !error && it != std::filesystem::directory_iterator() && seen < 100000; ++seen) {
     const std::string name = it->path().filename().string();
-    if (name.size() > 18 && name.compare(0, 9, "velmaris_") == 0 &&
-        name.compare(name.size() - 9, 9, "_perf.csv") == 0)
+    if (name.size() > 18 && name.starts_with("velmaris_") && name.ends_with("_perf.csv"))
       names.push_back(it->path().string());
     it.increment(error);
   }

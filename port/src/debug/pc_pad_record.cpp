@@ -81,9 +81,8 @@ int prune_sittings(const std::string& folder, int keep) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    const std::string ext = ".vaskpad";
-    if (name.rfind("sitting_", 0) == 0 && name.size() > ext.size() &&
-        name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+    const std::string_view ext = ".vaskpad";
+    if (name.starts_with("sitting_") && name.size() > ext.size() && name.ends_with(ext))
       names.push_back(name);
   }
   if (names.size() < static_cast<size_t>(keep)) return 0;

@@ -2,7 +2,6 @@
 // the slot's name inside PLAY, and an armed autosave of that slot; without ready save slots
 // the newest card save file of the slot's folder stands in.
 #include <stdio.h>
-#include <strings.h>
 #include <time.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "hub_internal.h"
 #include "hub_text.h"
 #include "pc_paths.h"
@@ -26,11 +26,6 @@ namespace {
 PcAutosaveInfo s_autosave{};
 
 vask::ui::UiElement* element(const char* id) { return s_doc != nullptr ? s_doc->element_by_id(id) : nullptr; }
-
-bool ends_with_nocase(const std::string& s, const char* tail) {
-  const size_t n = strlen(tail);
-  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
-}
 
 void fit_names(const std::string& slot_name, bool autosave) {
   s_doc->layout_now();
@@ -99,7 +94,7 @@ void show_card_file() {
       } catch (const std::exception&) {
         continue;
       }
-      if (!ends_with_nocase(name, pattern)) continue;
+      if (!doredo::text::ends_with_nocase(name, pattern)) continue;
       std::error_code info;
       const fs::file_time_type t = fs::last_write_time(it->path(), info);
       if (info) continue;
@@ -111,7 +106,7 @@ void show_card_file() {
       }
     }
   }
-  const bool vask = !best.empty() && ends_with_nocase(best, ".vasksave");
+  const bool vask = !best.empty() && doredo::text::ends_with_nocase(best, ".vasksave");
   set_body_class("vasksave", vask);
   set_body_class("accsave", false);
   set_body_class("autosavecur", false);

@@ -4,11 +4,11 @@
 // console-accurate mode. The page lives in the hub document's "saves" element and shows
 // while the body has the class "saves".
 #include <stdio.h>
-#include <strings.h>
 
 #include <SDL3/SDL.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -343,9 +343,8 @@ void hub_saves_name_press() {
 }
 
 bool hub_saves_is_save_file(const std::string& path) {
-  for (const char* tail : {".vasksave", ".gci", ".raw"}) {
-    const size_t n = strlen(tail);
-    if (path.size() > n && strcasecmp(path.c_str() + path.size() - n, tail) == 0) return true;
+  for (std::string_view tail : {".vasksave", ".gci", ".raw"}) {
+    if (path.size() > tail.size() && doredo::text::ends_with_nocase(path, tail)) return true;
   }
   return false;
 }

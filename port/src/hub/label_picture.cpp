@@ -16,6 +16,7 @@
 #include "disc_label.h"
 #include "doredo/io.hpp"
 #include "doredo/png.hpp"
+#include "doredo/text.hpp"
 #include "pc_text.h"
 
 namespace disc_label {
@@ -111,9 +112,8 @@ bool take_decoded(doredo::png::PictureKind kind, doredo::png::DecodeStatus statu
 
 bool is_picture_name(const std::string& name) {
   static constexpr const char* kExt[] = {".png", ".bmp", ".jpg", ".jpeg", ".gif", ".tga", ".psd", ".webp"};
-  for (const char* ext : kExt) {
-    const size_t n = SDL_strlen(ext);
-    if (name.size() > n && SDL_strcasecmp(name.c_str() + name.size() - n, ext) == 0) return true;
+  for (std::string_view ext : kExt) {
+    if (name.size() > ext.size() && doredo::text::ends_with_nocase(name, ext)) return true;
   }
   return false;
 }

@@ -285,7 +285,7 @@ bool add(const std::string& source, std::string& file, std::string& why, const s
   doredo::io::create_directories(doredo::io::fs_path_from_string(dir));
   const std::string base = doredo::text::file_name(source);
   const std::string low = doredo::text::lower(base);
-  const bool png = low.size() > 4 && low.compare(low.size() - 4, 4, ".png") == 0;
+  const bool png = low.size() > 4 && low.ends_with(".png");
   const std::string wanted = clean_name(want);
   std::string name = wanted.empty() ? base : (png ? wanted + ".png" : wanted);
   if (!plain_name(name)) {

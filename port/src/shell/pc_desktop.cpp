@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "doredo/text.hpp"
 #include "pc_adapter_probe.h"
 #include "pc_desktop_sys.h"
 #include "pc_paths.h"
@@ -19,12 +20,10 @@ namespace {
 
 // ---- Scrubbing ---------------------------------------------------------------------
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool matches_at(const std::string& text, size_t at, const std::string& what) {
   if (at + what.size() > text.size()) return false;
   for (size_t i = 0; i < what.size(); ++i) {
-    if (lower(text[at + i]) != lower(what[i])) return false;
+    if (doredo::text::lower_ascii(text[at + i]) != doredo::text::lower_ascii(what[i])) return false;
   }
   return true;
 }
@@ -49,7 +48,7 @@ bool ends_entry(char c) {
 // for none. The first byte is looked for in both cases at once, so a long log is
 // scanned at memory speed rather than compared at every byte.
 size_t find_nocase(const std::string& text, const std::string& what, size_t from) {
-  const char lo = lower(what[0]);
+  const char lo = doredo::text::lower_ascii(what[0]);
   const char up = lo >= 'a' && lo <= 'z' ? static_cast<char>(lo - 'a' + 'A') : lo;
   size_t next_lo = text.find(lo, from);
   size_t next_up = up != lo ? text.find(up, from) : std::string::npos;

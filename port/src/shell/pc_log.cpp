@@ -75,11 +75,8 @@ void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 // "velmaris_*.log"
 bool is_log_name(const std::string& name) {
-  static const char kHead[] = "velmaris_";
-  static const char kTail[] = ".log";
-  const size_t head = sizeof kHead - 1, tail = sizeof kTail - 1;
-  return name.size() >= head + tail && name.compare(0, head, kHead) == 0 &&
-         name.compare(name.size() - tail, tail, kTail) == 0;
+  constexpr std::string_view kHead = "velmaris_", kTail = ".log";
+  return name.size() >= kHead.size() + kTail.size() && name.starts_with(kHead) && name.ends_with(kTail);
 }
 
 // The names of this program's logs in `folder`, sorted; the fixed-width date in the

@@ -10,6 +10,7 @@
 
 #include <SDL3/SDL_events.h>
 
+#include "doredo/text.hpp"
 #include "pc_host_process.h"
 #include "pc_paths.h"
 #include "pc_single_instance_sys.h"
@@ -27,7 +28,7 @@ const char* const kLauncher[2] = {"Velmaris", "Velmaris Studio"};
 // the machine's byte order; the last 4 bytes stay zero.
 constexpr size_t kWindowSlotSize = 16;
 
-unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char lower(unsigned char c) { return static_cast<unsigned char>(doredo::text::lower_ascii(static_cast<char>(c))); }
 
 std::atomic<bool> s_forward{false};
 std::atomic<bool> s_has_window{false};

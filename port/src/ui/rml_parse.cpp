@@ -21,15 +21,6 @@ bool is_name_char(char c) {
 }
 bool is_void(std::string_view tag) { return tag == "br" || tag == "img" || tag == "input"; }
 
-// Whether `raw` is `lowercase` in any case.
-bool same_name(std::string_view raw, std::string_view lowercase) {
-  if (raw.size() != lowercase.size()) return false;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (doredo::text::lower_ascii(raw[i]) != lowercase[i]) return false;
-  }
-  return true;
-}
-
 bool known_tag(std::string_view tag) {
   for (std::string_view t : kTags) {
     if (t == tag) return true;
@@ -151,7 +142,7 @@ class Parser {
     while (i < m_src.size() && is_space(m_src[i])) ++i;
     if (tag.empty() || i >= m_src.size() || m_src[i] != '>') return false;
     size_t open = m_stack.size();
-    while (open > 1 && !same_name(tag, m_stack[open - 1]->tag())) --open;
+    while (open > 1 && !doredo::text::equals_nocase(tag, m_stack[open - 1]->tag())) --open;
     if (open <= 1) return false;
     flush();
     if (open != m_stack.size()) problem("an element closed by an outer one", m_at);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "doredo/log.hpp"
+#include "doredo/text.hpp"
 #include "rml_tree.h"
 
 namespace vask::ui {
@@ -484,9 +485,7 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
         first = first.substr(1, first.size() - 2);
       }
       if (first.empty() || first.size() > 64) return false;
-      std::string name(first);
-      for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-      s.family = texts.intern(name);
+      s.family = texts.intern(doredo::text::lower(first));
       return true;
     }
     case P_FONT_SIZE: {

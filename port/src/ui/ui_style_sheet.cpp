@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "doredo/text.hpp"
 #include "rml_tree.h"
 #include "ui_style.h"
 
@@ -18,12 +19,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
   return s;
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
 }
 
 // The text with its comments taken out (an open comment runs to the end).
@@ -58,7 +53,7 @@ class SheetReader {
     size_t start = i;
     while (i < s.size() && is_ident(s[i])) ++i;
     if (i > start) {
-      out.tag = lowered(s.substr(start, i - start));
+      out.tag = doredo::text::lower(s.substr(start, i - start));
       specificity += 1;
     }
     while (i < s.size()) {
@@ -85,7 +80,7 @@ class SheetReader {
         out.classes.emplace_back(name);
         specificity += 1 << 10;
       } else if (kind == ':') {
-        const std::string p = lowered(name);
+        const std::string p = doredo::text::lower(name);
         uint8_t bit = 0;
         if (p == "hover") bit = uint8_t(Pseudo::Hover);
         else if (p == "active") bit = uint8_t(Pseudo::Active);
@@ -161,9 +156,9 @@ class SheetReader {
         problem("a declaration without ':'", at);
         continue;
       }
-      const std::string name = lowered(trim(item.substr(0, colon)));
+      const std::string name = doredo::text::lower(trim(item.substr(0, colon)));
       std::string_view value = trim(item.substr(colon + 1));
-      if (value.size() >= 10 && lowered(value.substr(value.size() - 10)) == "!important") value = trim(value.substr(0, value.size() - 10));
+      if (doredo::text::ends_with_nocase(value, "!important")) value = trim(value.substr(0, value.size() - 10));
       const uint16_t id = style_property(name);
       if (id == 0) {
         problem("an unknown property '" + name + "'", at);

@@ -146,7 +146,7 @@ bool bank_search(vask::Disc& d, const std::string& bank, uint16_t fx, VaskSound*
   const std::string file = prefix + ".samp";
   bool found = false;
   for (const auto& [path, index] : d.files) {
-    if (path.size() < file.size() || path.compare(path.size() - file.size(), file.size(), file) != 0) continue;
+    if (!path.ends_with(file)) continue;
     if (!d.read_file(path, samp)) return false;
     found = true;
     break;

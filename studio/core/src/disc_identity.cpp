@@ -86,7 +86,7 @@ extern "C" int vask_disc_find_checked(const char* folder, const char* game_id, c
       } catch (const std::filesystem::filesystem_error&) {
         continue;  // a name that is no UTF-8 cannot be handed to the disc library
       }
-      if (name.size() >= 6 && name.compare(name.size() - 5, 5, ".part") == 0) continue;
+      if (name.size() > 5 && name.ends_with(".part")) continue;
       char err[256];
       VaskDisc* od = vask_disc_open(path.c_str(), err, sizeof err);
       if (od == nullptr) continue;

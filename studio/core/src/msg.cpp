@@ -261,7 +261,7 @@ void Disc::load_all_text() {
   std::unordered_set<uint32_t> seen;
   Scan scan;
   for (const auto& [path, index] : files) {
-    if (path.size() < 5 || path.compare(path.size() - 5, 5, ".fsys") != 0) continue;
+    if (!path.ends_with(".fsys")) continue;
     add_banks_of_file(*this, path, scan, &seen);
   }
 }

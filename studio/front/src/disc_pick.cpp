@@ -31,10 +31,8 @@ std::filesystem::path g_last_dir;
 constexpr const char* kImageExtensions[] = {".iso", ".gcm", ".rvz", ".wia", ".ciso", ".gcz", ".nfs"};
 
 bool image_name(const std::string& name) {
-  const std::string l = doredo::text::lower(name);
-  for (const char* ext : kImageExtensions) {
-    const size_t n = std::char_traits<char>::length(ext);
-    if (l.size() > n && l.compare(l.size() - n, n, ext) == 0) return true;
+  for (std::string_view ext : kImageExtensions) {
+    if (name.size() > ext.size() && doredo::text::ends_with_nocase(name, ext)) return true;
   }
   return false;
 }

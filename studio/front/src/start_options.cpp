@@ -4,7 +4,6 @@
 #include "studio/text_util.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -168,12 +167,6 @@ const std::vector<Option>& option_table() {
   return table;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool path_exists(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::exists(p, ec);
@@ -237,7 +230,7 @@ std::filesystem::path portable_root(const std::filesystem::path& exe_dir) {
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   size_t sep = s.find_last_of('/');
   if (sep == std::string::npos || sep == 0) return {};
-  if (!equal_ignoring_case(std::string_view(s).substr(sep + 1), "app")) return {};
+  if (!doredo::text::equals_nocase(std::string_view(s).substr(sep + 1), "app")) return {};
   return s.substr(0, sep);
 }
 

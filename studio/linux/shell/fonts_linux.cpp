@@ -38,10 +38,7 @@ std::string xml_escaped(const std::string& s) {
 }
 
 bool has_extension(const std::filesystem::path& p, const char* ext) {
-  std::string e = p.extension().string();
-  for (char& c : e)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return e == ext;
+  return doredo::text::lower(p.extension().string()) == ext;
 }
 
 // A shaping context with the drawing's settings: no hinting and no rounding of glyph

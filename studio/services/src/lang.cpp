@@ -162,10 +162,7 @@ std::string lang_from_environment() {
     if (value == "C" || value.compare(0, 2, "C.") == 0 || value == "POSIX") return {};
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (value.size() < 2 || !letter(value[0]) || !letter(value[1])) return {};
-    std::string code = value.substr(0, 2);
-    for (char& c : code)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return code;
+    return doredo::text::lower(value.substr(0, 2));
   }
   return {};
 }

@@ -57,8 +57,7 @@ std::vector<std::string> matching(const std::filesystem::path& folder, const cha
   // A folder of ours holds a few dozen files; the bound keeps a crowded one cheap.
   for (size_t n = 0; !ec && it != end && n < 100000; it.increment(ec), ++n) {
     const std::string name = it->path().filename().string();
-    const size_t sl = strlen(suffix);
-    if (name.size() >= 7 + sl && name.compare(0, 7, "studio-") == 0 && name.compare(name.size() - sl, sl, suffix) == 0)
+    if (name.size() >= 7 + strlen(suffix) && name.starts_with("studio-") && name.ends_with(suffix))
       out.push_back(name);
   }
   // Plain code-unit order: the fixed-width date and time put the oldest first.

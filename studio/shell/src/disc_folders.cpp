@@ -45,10 +45,9 @@ bool ends_with_part(const std::string& name) {
 }
 
 bool is_archive(const std::filesystem::path& p) {
-  std::string s = p.string();
-  for (char& c : s) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  auto ends = [&s](const char* e) { return s.size() >= strlen(e) && s.compare(s.size() - strlen(e), strlen(e), e) == 0; };
-  return ends(".zip") || ends(".rar") || ends(".7z");
+  const std::string s = p.string();
+  return doredo::text::ends_with_nocase(s, ".zip") || doredo::text::ends_with_nocase(s, ".rar") ||
+         doredo::text::ends_with_nocase(s, ".7z");
 }
 
 int id_row(const std::string& id) {

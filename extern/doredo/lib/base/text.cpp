@@ -54,13 +54,16 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool ends_with_nocase(std::string_view s, std::string_view tail) noexcept {
-  if (s.size() < tail.size()) return false;
-  const std::string_view end = s.substr(s.size() - tail.size());
-  for (size_t i = 0; i < tail.size(); ++i) {
-    if (lower_ascii(end[i]) != lower_ascii(tail[i])) return false;
+bool equals_nocase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
   }
   return true;
+}
+
+bool ends_with_nocase(std::string_view s, std::string_view tail) noexcept {
+  return s.size() >= tail.size() && equals_nocase(s.substr(s.size() - tail.size()), tail);
 }
 
 std::string file_name(std::string_view path) {

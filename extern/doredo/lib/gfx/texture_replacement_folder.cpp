@@ -6,6 +6,7 @@
 #include "doredo/config.h"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
+#include "doredo/text.hpp"
 #include "folder_identity.hpp"
 #include "texture_replacement_internal.hpp"
 
@@ -28,17 +29,7 @@ std::string to_utf8(const std::filesystem::path& p) {
   }
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 bool is_separator(char c) { return c == '/' || c == char(std::filesystem::path::preferred_separator); }
-
-bool equal_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 // The path's components as text, the way the file system library splits them: a leading
 // separator is a component of its own, repeated separators count once.
@@ -70,7 +61,7 @@ std::vector<std::string> components_of(std::string_view text) {
 bool is_relative_to(std::string_view path, const std::vector<std::string>& base) {
   size_t matched = 0;
   for_each_component(path, [&](std::string_view part) {
-    if (matched == base.size() || !equal_folded(part, base[matched])) return false;
+    if (matched == base.size() || !doredo::text::equals_nocase(part, base[matched])) return false;
     ++matched;
     return true;
   });
@@ -93,7 +84,7 @@ bool is_sidecar_mip(std::string_view stem) {
 // bytes follow only where both folded components are equal, so have the same length.
 void append_sort_key(std::string& keys, std::string_view relative) {
   for_each_component(relative, [&](std::string_view part) {
-    for (char c : part) keys.push_back(fold(c));
+    for (char c : part) keys.push_back(doredo::text::lower_ascii(c));
     keys.push_back('\0');
     keys.append(part);
     return true;
@@ -158,7 +149,7 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) continue;  // no extension, as ".png" alone has none
     const std::string_view ext = name.substr(dot);
-    if (!equal_folded(ext, ".dds") && !equal_folded(ext, ".png")) continue;
+    if (!doredo::text::equals_nocase(ext, ".dds") && !doredo::text::equals_nocase(ext, ".png")) continue;
     if (is_relative_to(text, dumpComponents)) continue;
     if (is_sidecar_mip(name.substr(0, dot))) continue;
     // The walk's paths all begin with the root's own text; the rest is the relative path.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "doredo/gfx/texture_convert.hpp"
+#include "doredo/text.hpp"
 #include "doredo/xxh64.hpp"
 #include "doredo/gfx/texture_replacement.hpp"
 #include "texture_replacement_internal.hpp"
@@ -53,15 +54,6 @@ std::optional<uint64_t> parse_hex(std::string_view s) {
   return value;
 }
 
-bool equals_folded(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -69,7 +61,7 @@ std::optional<TextureSourceKey> parse_replacement_filename(std::string_view name
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const std::string_view ext = name.substr(dot);
-  if (!equals_folded(ext, ".dds") && !equals_folded(ext, ".png")) return std::nullopt;
+  if (!doredo::text::equals_nocase(ext, ".dds") && !doredo::text::equals_nocase(ext, ".png")) return std::nullopt;
   const std::string_view stem = name.substr(0, dot);
   if (stem.substr(0, 5) != "tex1_") return std::nullopt;
   std::string_view parts[6];

@@ -9,21 +9,12 @@
 #include "doredo/gfx/texture_format.hpp"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
+#include "doredo/text.hpp"
 #include "doredo/webgpu/gpu.hpp"
 #include "texture_replacement_internal.hpp"
 
 namespace doredo::texture {
 namespace {
-
-bool ends_with_folded(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 
 // A refusal's reason, after the line that names the file, when the reader gave one.
 std::string because(const std::string& why) { return why.empty() ? std::string() : ": " + why; }
@@ -78,7 +69,7 @@ std::string derive_virtual_mip_name(std::string_view path, uint32_t level) {
 
 std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path, uint32_t maxSide,
                                                        std::string* why) {
-  if (ends_with_folded(utf8(path.extension()), ".png")) {
+  if (doredo::text::ends_with_nocase(utf8(path.extension()), ".png")) {
     return gfx::png::load_png_file(path, maxSide);
   }
   return gfx::dds::load_dds_file(path, maxSide, why);
@@ -228,7 +219,7 @@ bool VirtualTextureSource::open_mip(uint32_t level) {
 
 std::optional<gfx::ConvertedTexture> VirtualTextureSource::decode(uint32_t maxSide, std::string& why) const {
   const size_t dot = m_path.rfind('.');
-  if (dot != std::string::npos && ends_with_folded(std::string_view(m_path).substr(dot), ".png") &&
+  if (dot != std::string::npos && doredo::text::ends_with_nocase(std::string_view(m_path).substr(dot), ".png") &&
       m_path.size() - dot == 4) {
     return gfx::png::parse_png_bytes(m_bytes, maxSide);
   }

@@ -15,6 +15,7 @@
 #include "doredo/gfx/texture_format.hpp"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
+#include "doredo/text.hpp"
 #include "doredo/thread.hpp"
 #include "texture_replacement_internal.hpp"
 
@@ -60,14 +61,7 @@ std::vector<LoadCompletion>& ready_publishes() {
   return *v;
 }
 
-bool ends_with_dds(std::string_view text) {
-  if (text.size() < 4) return false;
-  std::string tail(text.substr(text.size() - 4));
-  for (char& c : tail) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return tail == ".dds";
-}
+bool ends_with_dds(std::string_view text) { return doredo::text::ends_with_nocase(text, ".dds"); }
 
 std::optional<gfx::ConvertedTexture> run_full_load(const EntryLoadSnapshot& entry) {
   const DeviceFormatSupport support = device_format_support();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "doredo/text.hpp"
 #include "dvd_impl.hpp"
 
 namespace doredo::dvd::impl {
@@ -219,8 +220,7 @@ std::string normalizeOverlayPath(std::string_view path) {
       if (out.empty() || out.back() != '/') out += '/';
       continue;
     }
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    out += c;
+    out += doredo::text::lower_ascii(c);
   }
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;

@@ -66,6 +66,15 @@ TEST(Text, CaseAndEndsIgnoreOnlyAsciiCase) {
     SCOPED_TRACE(std::string(c.s) + " / " + c.tail);
     EXPECT_EQ(ends_with_nocase(c.s, c.tail), c.ends);
   }
+  const Case same[] = {
+      {"Saira", "saira", true}, {"SAIRA", "saira", true}, {"", "", true},     {"saira", "sair", false},
+      {"@", "`", false},        {"[", "{", false},       {"Ã", "Ã©", false},
+  };
+  for (const Case& c : same) {
+    SCOPED_TRACE(std::string(c.s) + " = " + c.tail);
+    EXPECT_EQ(equals_nocase(c.s, c.tail), c.ends);
+    EXPECT_EQ(equals_nocase(c.tail, c.s), c.ends);
+  }
 }
 
 TEST(Text, FileNameTakesTheLastComponentOfEitherSeparator) {

@@ -19,6 +19,8 @@ void append_utf8(std::string& out, char32_t cp);
 
 char lower_ascii(char c) noexcept;
 std::string lower(std::string_view s);
+// Whether `a` and `b` are the same text, ignoring ASCII case.
+bool equals_nocase(std::string_view a, std::string_view b) noexcept;
 // Whether `s` ends with `tail`, ignoring ASCII case (".GCI" is a ".gci").
 bool ends_with_nocase(std::string_view s, std::string_view tail) noexcept;
 
