@@ -14,6 +14,7 @@
 #include <SDL3/SDL_filesystem.h>
 
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "nod.h"
 #include "pc_file_place.h"
 #include "pc_lang.h"
@@ -72,11 +73,6 @@ std::vector<std::string> names_in(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string file_name_of(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -140,7 +136,7 @@ int pc_lang_discs_add(const char* path, int move, char* written, size_t size) {
   }
   std::string why;
   const std::string copy = doredo::io::create_directories(p)
-                               ? pc_files::copy_to_free_name(source, folder, file_name_of(source), kImageMax, &why)
+                               ? pc_files::copy_to_free_name(source, folder, doredo::text::file_name(source), kImageMax, &why)
                                : std::string();
   if (copy.empty()) {
     fprintf(stderr, "[lang] %s is not added as a language disc: %s\n", path,

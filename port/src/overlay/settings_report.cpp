@@ -8,6 +8,7 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/input/clock.hpp"
+#include "doredo/text.hpp"
 #include "pc_debug.h"
 #include "pc_desktop.h"
 #include "pc_paths.h"
@@ -41,9 +42,8 @@ void saved(const std::string& path) {
   const double mib = SDL_GetPathInfo(path.c_str(), &info) ? double(info.size) / 1048576.0 : 0.0;
   char size[32];
   snprintf(size, sizeof size, "%.1f MB", mib);
-  const size_t slash = path.find_last_of("/\\");
   set_text("rsavedmsg", tx(copied ? "report.saved_body" : "report.saved_not_copied"));
-  set_text("rfilename", slash == std::string::npos ? path : path.substr(slash + 1));
+  set_text("rfilename", doredo::text::file_name(path));
   set_text("rfilesize", tx("report.size", {{"size", size}}));
   const bool big = mib > 9.5;
   set_text("rbig", big ? tx("report.too_big", {{"size", size}}) : std::string());

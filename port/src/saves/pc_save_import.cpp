@@ -28,13 +28,8 @@ std::vector<std::pair<std::string, int>> s_loose;
 constexpr uint64_t kVasksaveMax = 3 * kGciMaxBytes + (1u << 20);
 constexpr const char* kRawGames[] = {"RQ4E", "RQ4P", "RQ4J"};
 
-std::string file_name_of(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string stem_of(const std::string& path) {
-  const std::string name = file_name_of(path);
+  const std::string name = doredo::text::file_name(path);
   const size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
@@ -206,7 +201,7 @@ int pc_saves_console_copy(int slot) {
   }
   const std::string staging = staging_folder();
   std::string why;
-  if (staging.empty() || pc_files::place_bytes(staging + file_name_of(file), gci.data(), gci.size(), &why) != 1 ||
+  if (staging.empty() || pc_files::place_bytes(staging + doredo::text::file_name(file), gci.data(), gci.size(), &why) != 1 ||
       !write_slot_ini(staging, ini)) {
     if (!staging.empty()) remove_tree(staging);
     fprintf(stderr, "[saves] slot %d: its console copy could not be written%s\n", slot,
