@@ -544,6 +544,15 @@ void add_battle(Game& g) {
   for (uint32_t curve = 0; curve < 8; ++curve)
     for (uint32_t n = 0; n <= 100; ++n) u32(growth, n * n * n);
   g.pieces.push_back(plain("growth curves", "vexlorn_grow_data", growth, 8));
+  // The three fixed sex ratios, in byte 0 of their rows: 0 (never below the personality's
+  // low byte: always the first sex), 254 (nearly always below it: the second) and 255 (no
+  // sex). The species' own 127 is none of them, so a new game's partner draws its personality
+  // until it is of the first sex. Left unwritten, the table would hold whatever bytes lie
+  // where it lands, and the play's draws would move with every table placed before it.
+  Bytes sexes(24, 0);
+  sexes[8] = 254;
+  sexes[16] = 255;
+  g.pieces.push_back(plain("fixed sex ratios", "sex_data", sexes, 3));
   g.pieces.push_back(plain("start wipes", "fight_encount_wipe_data_number", word(11)));
 
   // The battle room and its arena.
