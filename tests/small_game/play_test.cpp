@@ -94,7 +94,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
                             "[KXlog] [font] open id 0 (cell 8 x 16)", "[KXlog] [font] open id 2 (cell 8 x 16)",
                             "[KXlog] [font] open id 3 (cell 8 x 16)", "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
-                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 14 rooms\n",
+                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 15 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1", "[script] register 0x0596 ",
                             "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",

@@ -32,6 +32,8 @@
 #include "effect/fade.h"
 #include "link/link.h"
 #include "battle/fight_dark.h"
+#include "battle_mode/bz_launch.h"
+#include "battle_mode/bz_section.h"
 #include "game/kx_gamedata.h"
 
 u32 lbl_8047A5D0 = 0;
@@ -722,6 +724,8 @@ void fn_800757F0(void) {
   s_toolScene = 0;
 }
 
+void menuToolBattleRoomMain(void) { menuToolBattleRun(fn_8006B5A8()); }
+
 void exDiscTopInit(void) {}
 
 void exDiscCheckStorySave(void) {
@@ -788,6 +792,12 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "802", exDiscCouponExit
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "803", exDiscShrineInit);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "803", exDiscShrineMain);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "803", exDiscShrineExit);
+// The battle modes' fight room (919): the menus leave for it to fight and the mountain's
+// encounters warp to it; the tool battle's scene stands while it runs, and the runner
+// itself goes back to the battle-mode room (917).
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "919", fn_80075A34);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "919", menuToolBattleRoomMain);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "919", fn_800757F0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.

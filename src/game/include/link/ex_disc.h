@@ -124,6 +124,9 @@ void exDiscTitleExit(void);
 // The tool battle's scene: its model, camera and scene mode up, and the model taken down.
 void fn_80075A34(void);
 void fn_800757F0(void);
+// The fight room's run step (919, which the battle modes leave for): the tool battle over
+// the current save's battle-mode section, since the room calls its steps with nothing.
+void menuToolBattleRoomMain(void);
 // The top room: coupons (802), the story's battle (803, once a save with a count loads) or
 // back to the title (800); a failed load says so and asks again.
 void exDiscTopInit(void);

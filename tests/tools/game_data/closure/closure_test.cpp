@@ -179,7 +179,7 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   char line[160];
   // Rooms 921 to 929 and one row for each other room a binding names by its number.
   snprintf(line, sizeof line,
-           "\n  kx_gamedata_room_table at 0x%08X, 1292 bytes, 17 records: r3 at the call of fn_800FF81C at 0x",
+           "\n  kx_gamedata_room_table at 0x%08X, 1368 bytes, 18 records: r3 at the call of fn_800FF81C at 0x",
            closure().located.at("kx_gamedata_room_table"));
   EXPECT_THAT(report, HasSubstr(line));
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
@@ -266,10 +266,10 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // published: the table's native address and its records, as many as reach the top-menu
   // room (929), whose functions, like the first logo's (921), the second logo's (922) and the
   // attract demo's (924), its record names by its number, and a row for each other room a
-  // binding names (800 to 803, 900 the title's, 915, 916, 917).
+  // binding names (800 to 803, 900 the title's, 915, 916, 917, 919).
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
-  EXPECT_EQ(kx_gamedata_room_count, 17u);
+  EXPECT_EQ(kx_gamedata_room_count, 18u);
   // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
   // generator followed, relocated; the handlers no row binds (0x3C, 0x40, 0x44) are the
   // stand-ins of functions the program lacks; the rest of each record is as stored.
@@ -322,6 +322,12 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(floorDataBiosGetPreFunc(room(803)), u32(uintptr_t(&exDiscShrineInit)));
   EXPECT_EQ(floorDataBiosGetMainFunc(room(803)), u32(uintptr_t(&exDiscShrineMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(room(803)), u32(uintptr_t(&exDiscShrineExit)));
+  // The battle modes' fight room (919), which their menus leave for and the mountain's
+  // encounters warp to: the tool battle's scene around its runner.
+  ASSERT_NE(room(919), nullptr);
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(919)), u32(uintptr_t(&fn_80075A34)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(919)), u32(uintptr_t(&menuToolBattleRoomMain)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(919)), u32(uintptr_t(&fn_800757F0)));
   // The second logo (922), which the first leads to, the title (900), which the second
   // leads to, and the attract demo (924), which the title leads to when its music ends
   // unattended.
@@ -899,7 +905,7 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
   ASSERT_GE(at, text_address);
   const size_t word = text_offset + (at - text_address);
   ASSERT_LE(word + 4, dol.size());
-  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 17u);  // li r4, 17
+  ASSERT_EQ(closure_be32(dol.data() + word), 0x38800000u | 18u);  // li r4, 18
   auto with_count = [&](uint16_t count) {
     std::vector<uint8_t> changed = dol;
     changed[word + 2] = uint8_t(count >> 8);
@@ -1315,7 +1321,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
         // The graphics start-up's completion line, in the words the disc's data gives it.
         std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 17 rooms\n"),
+        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 18 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
