@@ -195,20 +195,25 @@ s32 truncate(f32 f) {
 s32 to_int(u32 value, u32 descriptor) { return is_int(descriptor) ? s32(value) : truncate(as_float(value)); }
 f32 to_float(u32 value, u32 descriptor) { return is_int(descriptor) ? f32(s32(value)) : as_float(value); }
 
+// The indices a descriptor may name, [first, end): the frame's cells counted from the
+// frame, or the globals.
+struct IndexRange {
+  s64 first, end;
+};
+
+IndexRange index_range(const KXVMCtx* ctx, u32 descriptor) {
+  if (descriptor & 0x40) return {-s64(ctx->frame), s64(KXVM_STACK_CELLS) - ctx->frame};
+  return {0, s64(ctx->globalCount)};
+}
+
 // The variable cell that a descriptor and an index name, or none (the script then ends).
 KXVMValue* variable(KXVMCtx* ctx, u32 descriptor, s32 index) {
-  if (descriptor & 0x40) {
-    const s64 cell = s64(ctx->frame) + index;
-    if (cell < 0 || cell >= KXVM_STACK_CELLS) {
-      vm_fault(ctx, "frame variable", index);
-      return nullptr;
-    }
-    return &ctx->stack[cell];
-  }
-  if (index < 0 || u32(index) >= ctx->globalCount) {
-    vm_fault(ctx, "global variable", index);
+  const IndexRange range = index_range(ctx, descriptor);
+  if (index < range.first || index >= range.end) {
+    vm_fault(ctx, (descriptor & 0x40) ? "frame variable" : "global variable", index);
     return nullptr;
   }
+  if (descriptor & 0x40) return &ctx->stack[ctx->frame + index];
   return kx_ptr<KXVMValue>(ctx->globals) + index;
 }
 
@@ -358,14 +363,37 @@ void op15_pushVarRef(KXVMCtx* ctx) {
   push(ctx, KXvmGetOperand(ctx, d | 0x100));
 }
 
+// The cells [from, end) of a block whose pushes all land on a full stack: each would be
+// read and dropped. A cell outside its table still ends the script where the first such
+// cell lies; the drops before it are told once, not once a cell, so that a count of 65,535
+// costs what a single push does.
+void drop_cells(KXVMCtx* ctx, u32 descriptor, s64 from, s64 end) {
+  const IndexRange range = index_range(ctx, descriptor);
+  s64 outside = end;
+  if (from < range.first || from >= range.end) {
+    outside = from;
+  } else if (end > range.end) {
+    outside = range.end;
+  }
+  if (outside > from) KXlogWritef("Stack overflow.\n");
+  if (outside < end) variable(ctx, descriptor, s32(outside));
+}
+
 void op16_pushMultiVar(KXVMCtx* ctx) {
   const u32 d = read8(ctx);
   const u16 n = read16(ctx);
   const s32 start = s32(pop(ctx));
-  for (u32 i = 0; i < n && !vm_failed(ctx); ++i) {
-    if (d & 0x80) {
-      push(ctx, KXvmGetOperand(ctx, d));
-      continue;
+  if (n == 0 || vm_failed(ctx)) return;
+  if (d & 0x80) {
+    // Each round pops the top cell and pushes it back; after the first (which on an empty
+    // stack leaves cell 0 on it) no round changes the stack or the log, so one does what n do.
+    push(ctx, KXvmGetOperand(ctx, d));
+    return;
+  }
+  for (u32 i = 0; i < n; ++i) {
+    if (ctx->stackCount >= KXVM_STACK_CELLS) {
+      drop_cells(ctx, d, s64(start) + i, s64(start) + n);
+      return;
     }
     KXVMValue* cell = variable(ctx, d, start + s32(i));
     if (cell == nullptr) return;

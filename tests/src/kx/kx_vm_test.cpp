@@ -192,6 +192,55 @@ TEST_F(ScriptMachine, TheSixtyFifthPushOverflows) {
   EXPECT_TRUE(logged("Stack overflow."));
 }
 
+// ---- Pushing a block of cells ---------------------------------------------------------------
+
+struct PushManyCase {
+  const char* name;
+  uint8_t descriptor;
+  uint32_t globals;
+  uint32_t result;         // the top cell when the script ends
+  size_t overflowLines;    // "Stack overflow." lines
+  const char* fault;       // the line of a cell outside its table, or none
+};
+
+class PushMany : public ScriptMachine, public testing::WithParamInterface<PushManyCase> {};
+
+// A block of 65,535 cells costs one push once the stack is full, and the first cell
+// outside its table still ends the script.
+TEST_P(PushMany, AFullStackDropsTheRestWithOneLine) {
+  const PushManyCase& c = GetParam();
+  std::vector<uint32_t> globals(c.globals);
+  for (uint32_t i = 0; i < c.globals; ++i) globals[i] = 1000 + i;
+  Bytes code = push(5);
+  append(code, push(7));
+  append(code, push(0));  // the first index
+  code.u8(16).u8(c.descriptor).u16(0xFFFF);
+  // With the stack's own cells the top two are 5 and 7 still, and this leaves 5 - 7.
+  if (c.descriptor == kInt) code.u8(24).u8(kInt).u8(kInt);
+  code.u8(1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(code, globals), c.result);
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t overflows = 0;
+  for (const std::string& line : kxtest::log_lines()) overflows += line.find("Stack overflow.") != std::string::npos;
+  EXPECT_EQ(overflows, c.overflowLines);
+  if (c.fault != nullptr) {
+    EXPECT_THAT(out, HasSubstr(c.fault));
+  } else {
+    EXPECT_THAT(out, testing::Not(HasSubstr("outside its table")));
+  }
+}
+
+// Six cells are on the stack when the block starts (four of the start, 5 and 7): 58 fit.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PushMany,
+    testing::Values(PushManyCase{"StackCells", kInt, 0, uint32_t(-2), 0, nullptr},
+                    PushManyCase{"Globals", 0x02, 65535, 1000 + 57, 1, nullptr},
+                    PushManyCase{"GlobalsPastTheTable", 0x02, 100, 1000 + 57, 1,
+                                 "global variable 100 is outside its table"},
+                    PushManyCase{"FrameCells", 0x42, 0, 0, 1, "frame variable 64 is outside its table"}),
+    [](const testing::TestParamInfo<PushManyCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ScriptMachine, ASeventeenthScriptFindsNoContext) {
   Image image;
   image.functions = {Bytes().u8(1)};
