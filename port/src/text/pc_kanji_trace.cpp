@@ -193,11 +193,11 @@ Strokes paint(const Glyph& g, bool betweenOnly) {
   return out;
 }
 
-// The strokes over `smooth` (the letter's field blurred for the step, see smoothed), cut at
-// the level that keeps as much ink as the letter has.
-std::vector<uint8_t> threshold(const Glyph& g, const Strokes& st, const Img& smooth) {
-  const int mw = KU * g.W, mh = KU * g.H;
-  std::vector<uint8_t> value(st.ink.size());
+// The pixel loops of the cut and its softening stand apart from the decisions around them,
+// so that the fuzz build can leave them without its comparison hooks (pixel_kernels.ignore).
+
+// The level of each pixel: 0 in a kept gap, 255 on a stroke, else the blurred field's.
+void stroke_levels(const Strokes& st, const Img& smooth, std::vector<uint8_t>& value) {
   for (size_t i = 0; i < value.size(); ++i) {
     if (st.gap[i])
       value[i] = 0;
@@ -206,6 +206,32 @@ std::vector<uint8_t> threshold(const Glyph& g, const Strokes& st, const Img& smo
     else
       value[i] = static_cast<uint8_t>(std::clamp(std::lround(smooth.v[i]), 0L, 255L));
   }
+}
+
+// Adds the levels of one cell's row of KU pixels.
+void count_levels(const uint8_t* row, long* hist) {
+  for (int j = 0; j < KU; ++j) ++hist[row[j]];
+}
+
+void cut_levels(const std::vector<uint8_t>& value, int level, std::vector<uint8_t>& bin) {
+  for (size_t i = 0; i < bin.size(); ++i) bin[i] = value[i] >= level ? 1 : 0;
+}
+
+void marks_to_field(const std::vector<uint8_t>& bin, Img& b) {
+  for (size_t i = 0; i < bin.size(); ++i) b.v[i] = bin[i] ? 255.0f : 0.0f;
+}
+
+void cut_softened(const Strokes& st, const Img& blurred, std::vector<uint8_t>& bin) {
+  for (size_t i = 0; i < bin.size(); ++i)
+    bin[i] = (!st.gap[i] && (st.ink[i] ? 255.0f : blurred.v[i]) >= 128.0f) ? 1 : 0;
+}
+
+// The strokes over `smooth` (the letter's field blurred for the step, see smoothed), cut at
+// the level that keeps as much ink as the letter has.
+std::vector<uint8_t> threshold(const Glyph& g, const Strokes& st, const Img& smooth) {
+  const int mw = KU * g.W, mh = KU * g.H;
+  std::vector<uint8_t> value(st.ink.size());
+  stroke_levels(st, smooth, value);
   const auto gapped = [&](int x, int y) { return !g.gapR.empty() && g.gapR[ix(x, y, g.W)] > 0.0f; };
   float K = 0.0f;
   for (int y = 0; y < g.H; ++y)
@@ -216,8 +242,7 @@ std::vector<uint8_t> threshold(const Glyph& g, const Strokes& st, const Img& smo
   for (int i = 0; i < mh; ++i)
     for (int x = 0; x < g.W; ++x) {
       if (gapped(x, i / KU)) continue;
-      const uint8_t* row = &value[ix(x * KU, i, mw)];
-      for (int j = 0; j < KU; ++j) ++hist[row[j]];
+      count_levels(&value[ix(x * KU, i, mw)], hist);
     }
   int level = 128;
   long sum = 0;
@@ -229,7 +254,7 @@ std::vector<uint8_t> threshold(const Glyph& g, const Strokes& st, const Img& smo
     }
   }
   std::vector<uint8_t> bin(value.size());
-  for (size_t i = 0; i < bin.size(); ++i) bin[i] = value[i] >= level ? 1 : 0;
+  cut_levels(value, level, bin);
   return bin;
 }
 
@@ -241,10 +266,9 @@ std::vector<uint8_t> soften(const Glyph& g, const Strokes& st, std::vector<uint8
   b.w = KU * g.W;
   b.h = KU * g.H;
   b.v.resize(bin.size());
-  for (size_t i = 0; i < bin.size(); ++i) b.v[i] = bin[i] ? 255.0f : 0.0f;
+  marks_to_field(bin, b);
   const Img blurred = pil_blur(b, KU * postPx);
-  for (size_t i = 0; i < bin.size(); ++i)
-    bin[i] = (!st.gap[i] && (st.ink[i] ? 255.0f : blurred.v[i]) >= 128.0f) ? 1 : 0;
+  cut_softened(st, blurred, bin);
   return bin;
 }
 
@@ -269,6 +293,37 @@ void box_line(const float* in, float* out, int n, int stride, float r, std::vect
     out[static_cast<ptrdiff_t>(x) * stride] = (sum + (at[x - ri - 1] + at[x + ri + 1]) * f) / div;
     sum += at[x + ri + 1] - at[x - ri];
   }
+}
+
+// The box of a shape's set pixels; bx1 < 0 when it has none. This and the area mean are
+// pixel loops of their own for the same reason as the cut's.
+void shape_box(const Shape16& s, int& bx0, int& bx1, int& by0, int& by1) {
+  bx0 = s.mw, bx1 = -1, by0 = s.mh, by1 = -1;
+  for (int y = 0; y < s.mh; ++y)
+    for (int x = 0; x < s.mw; ++x)
+      if (s.bin[ix(x, y, s.mw)]) {
+        bx0 = std::min(bx0, x);
+        bx1 = std::max(bx1, x);
+        by0 = std::min(by0, y);
+        by1 = std::max(by1, y);
+      }
+}
+
+// The mean of a shape over the rectangle [rx0, rx1) x [ry0, ry1), each pixel weighted by
+// the part of it inside; 0 where the rectangle covers none of the shape's pixels.
+double area_mean(const Shape16& s, double rx0, double rx1, double ry0, double ry1) {
+  double area = 0.0, sum = 0.0;
+  for (int by = static_cast<int>(std::floor(ry0)); by < static_cast<int>(std::ceil(ry1)); ++by) {
+    if (by < 0 || by >= s.mh) continue;
+    const double cy = std::min(ry1, by + 1.0) - std::max(ry0, static_cast<double>(by));
+    for (int bx = static_cast<int>(std::floor(rx0)); bx < static_cast<int>(std::ceil(rx1)); ++bx) {
+      if (bx < 0 || bx >= s.mw) continue;
+      const double a = cy * (std::min(rx1, bx + 1.0) - std::max(rx0, static_cast<double>(bx)));
+      area += a;
+      sum += a * s.bin[ix(bx, by, s.mw)];
+    }
+  }
+  return area > 0.0 ? sum / area : 0.0;
 }
 
 int points_against(const std::vector<uint8_t>& px4, int w, int h, const Shape16& s, const Typical& typ) {
@@ -565,7 +620,9 @@ Shape16 trace16(int w, int h, const std::vector<uint8_t>& px4) {
       for (size_t k = 0; k < cov4.size(); ++k) ink4[k] = cov4[k] >= 0.5f ? 1 : 0;
       if (topology(ink4, w4, h4, 4) == want) return Shape16{std::move(bin), mw, mh, i, true};
     }
-    if (g.gapR.empty()) break;
+    // The second round paints without the valley gaps; where the letter kept none, it would
+    // paint and cut what the first did, to the bit, and end the same.
+    if (std::none_of(g.gapR.begin(), g.gapR.end(), [](float r) { return r > 0.0f; })) break;
     g.gapR.clear();
     g.offX.clear();
     g.offY.clear();
@@ -615,15 +672,8 @@ Shape16 fit_larger(const std::vector<uint8_t>& px4, int w, int h, const Shape16&
   out.kept = big.kept;
   int minx, maxx, miny, maxy;
   if (!ink_box(px4, w, h, minx, maxx, miny, maxy)) return out;
-  int bx0 = big.mw, bx1 = -1, by0 = big.mh, by1 = -1;
-  for (int y = 0; y < big.mh; ++y)
-    for (int x = 0; x < big.mw; ++x)
-      if (big.bin[ix(x, y, big.mw)]) {
-        bx0 = std::min(bx0, x);
-        bx1 = std::max(bx1, x);
-        by0 = std::min(by0, y);
-        by1 = std::max(by1, y);
-      }
+  int bx0, bx1, by0, by1;
+  shape_box(big, bx0, bx1, by0, by1);
   if (bx1 < 0) return out;
   const double tx0 = (minx + 2 + 0.25) * KU, tx1 = (maxx + 3 - 0.25) * KU;
   const double ty0 = (miny + 2 + 0.25) * KU, ty1 = (maxy + 3 - 0.25) * KU;
@@ -635,18 +685,7 @@ Shape16 fit_larger(const std::vector<uint8_t>& px4, int w, int h, const Shape16&
       const double ey0 = std::max(ty0, static_cast<double>(Y)), ey1 = std::min(ty1, Y + 1.0);
       const double rx0 = bx0 + (ex0 - tx0) * sx, rx1 = bx0 + (ex1 - tx0) * sx;
       const double ry0 = by0 + (ey0 - ty0) * sy, ry1 = by0 + (ey1 - ty0) * sy;
-      double area = 0.0, sum = 0.0;
-      for (int by = static_cast<int>(std::floor(ry0)); by < static_cast<int>(std::ceil(ry1)); ++by) {
-        if (by < 0 || by >= big.mh) continue;
-        const double cy = std::min(ry1, by + 1.0) - std::max(ry0, static_cast<double>(by));
-        for (int bx = static_cast<int>(std::floor(rx0)); bx < static_cast<int>(std::ceil(rx1)); ++bx) {
-          if (bx < 0 || bx >= big.mw) continue;
-          const double a = cy * (std::min(rx1, bx + 1.0) - std::max(rx0, static_cast<double>(bx)));
-          area += a;
-          sum += a * big.bin[ix(bx, by, big.mw)];
-        }
-      }
-      const double mean = area > 0.0 ? sum / area : 0.0;
+      const double mean = area_mean(big, rx0, rx1, ry0, ry1);
       if ((ex1 - ex0) * (ey1 - ey0) * mean >= 0.5) out.bin[ix(X, Y, out.mw)] = 1;
     }
   return out;
