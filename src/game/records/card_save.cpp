@@ -28,6 +28,23 @@ u32 sum_le(const u8* p, u32 count) {
   return s;
 }
 
+// One block of the scramble: twenty bytes xored with the key as three words, with no
+// loop of its own (the scramble runs over thousands of blocks a slot).
+void xor_block(u8* block, const u8* key) {
+  uint64_t a, b, ka, kb;
+  u32 c, kc;
+  memcpy(&a, block, 8);
+  memcpy(&b, block + 8, 8);
+  memcpy(&c, block + 16, 4);
+  memcpy(&ka, key, 8);
+  memcpy(&kb, key + 8, 8);
+  memcpy(&kc, key + 16, 4);
+  a ^= ka, b ^= kb, c ^= kc;
+  memcpy(block, &a, 8);
+  memcpy(block + 8, &b, 8);
+  memcpy(block + 16, &c, 4);
+}
+
 doredo::Sha1Words words() { return s_mcLegacyPc ? doredo::Sha1Words::little_endian : doredo::Sha1Words::big_endian; }
 
 // Word 3 := the value that makes the eight big-endian header words sum to 0.
@@ -59,7 +76,7 @@ void fn_801CBE44(u8* slot, u32 length, u8* digest, u32 first) {
   for (int i = 0; i < 20; ++i) key[i] = u8(~d[i]);
   // The last block may run up to 19 bytes past `length`, into the random bytes.
   for (u32 at = first; at < length; at += 20) {
-    for (int i = 0; i < 20; ++i) slot[at + i] ^= key[i];
+    xor_block(slot + at, key);
     sha1Calc(key, slot + at, 20);
   }
   memcpy(digest, d, 20);
@@ -71,7 +88,7 @@ BOOL savedataDecryptCheckOnce(u8* slot, u32 length, const u8* expected, u32 firs
   for (u32 at = first; at < length; at += 20) {
     u8 next[20];
     sha1Calc(next, slot + at, 20);
-    for (int i = 0; i < 20; ++i) slot[at + i] ^= key[i];
+    xor_block(slot + at, key);
     memcpy(key, next, 20);
   }
   u8 d[20];
