@@ -310,7 +310,7 @@ void shape_box(const Shape16& s, int& bx0, int& bx1, int& by0, int& by1) {
 }
 
 // The mean of a shape over the rectangle [rx0, rx1) x [ry0, ry1), each pixel weighted by
-// the part of it inside; 0 where the rectangle covers none of the shape's pixels.
+// the part of it inside; 0 where the rectangle lies outside the shape's picture.
 double area_mean(const Shape16& s, double rx0, double rx1, double ry0, double ry1) {
   double area = 0.0, sum = 0.0;
   for (int by = static_cast<int>(std::floor(ry0)); by < static_cast<int>(std::ceil(ry1)); ++by) {
@@ -638,18 +638,7 @@ std::vector<uint8_t> reduce(const Shape16& s, int w, int h, int S) {
     const double y0 = 2.0 * KU + oy * step, y1 = y0 + step;
     for (int ox = 0; ox < ow; ++ox) {
       const double x0 = 2.0 * KU + ox * step, x1 = x0 + step;
-      double area = 0.0, sum = 0.0;
-      for (int Y = static_cast<int>(std::floor(y0)); Y < static_cast<int>(std::ceil(y1)); ++Y) {
-        if (Y < 0 || Y >= s.mh) continue;
-        const double cy = std::min(y1, Y + 1.0) - std::max(y0, static_cast<double>(Y));
-        for (int X = static_cast<int>(std::floor(x0)); X < static_cast<int>(std::ceil(x1)); ++X) {
-          if (X < 0 || X >= s.mw) continue;
-          const double a = cy * (std::min(x1, X + 1.0) - std::max(x0, static_cast<double>(X)));
-          area += a;
-          sum += a * s.bin[ix(X, Y, s.mw)];
-        }
-      }
-      if (area > 0.0) out[ix(ox, oy, ow)] = static_cast<uint8_t>(std::lround(sum / area * 255.0));
+      out[ix(ox, oy, ow)] = static_cast<uint8_t>(std::lround(area_mean(s, x0, x1, y0, y1) * 255.0));
     }
   }
   return out;
