@@ -367,7 +367,10 @@ void peopleAttachPart(void* model, u32 carrierGroup, u32 carrierId, s32 part) {
 u32 std070_characterAttachToCharacter(u32 group, u32 index, u32 carrierGroup, u32 carrierId, s32 part) {
   PeopleEntry* e = peopleFind(group, index);
   void* model = KXresGetResource(group, index);
-  if (e == nullptr || model == nullptr) return 0;
+  // The resource is the character's model only when it is the one the character opened: a
+  // script may name a character by another group, and another resource may hold its
+  // number; neither is read as a model.
+  if (e == nullptr || model == nullptr || model != e->modelHandle) return 0;
   if (e->walkNodeC >= 0) {
     e->walkNodeA = e->walkNodeB = e->walkNodeC = -1;
     KXmodelDetachFromKXpart(model, 1);

@@ -572,6 +572,32 @@ TEST_F(People, EventControlAndTheBetweenTest) {
   EXPECT_EQ(peopleIsBetween(&a, &d, &off, 1.0f), 0u);
 }
 
+// An attachment takes the character's own model: a resource of another group under its
+// number, or one that held its number before it opened, is no model of it.
+TEST_F(People, AnAttachmentTakesOnlyTheCharactersOwnModel) {
+  struct Case {
+    const char* name;
+    u32 group;          // the group the script names
+    bool heldBefore;    // another resource held (kGroup, 2) before the character opened
+    u32 result;
+  };
+  for (const Case& c : {Case{"own", kGroup, false, 1}, Case{"another group", 7, false, 0},
+                        Case{"held before", kGroup, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    peopleCloseByID(kGroup, 2);
+    fn_800F9210(kGroup, 2);
+    fn_800F9210(7, 2);
+    // A zeroed block as large as a model, so that a misread stays inside it.
+    void* other = kxtest::Bytes{std::vector<uint8_t>(sizeof(FakeRoomModel), 0)}.place();
+    if (c.heldBefore) KXresRegisterResource(other, kGroup, 2, nullptr);
+    if (c.group != kGroup) KXresRegisterResource(other, c.group, 2, nullptr);
+    PeopleEntry* e = open(kGroup, 2);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std070_characterAttachToCharacter(c.group, 2, kGroup, 40, 3), c.result);
+    EXPECT_EQ(e->walkNodeC, c.result != 0 ? 3 : -1);
+  }
+}
+
 }  // namespace
 
 namespace {
