@@ -340,6 +340,9 @@ void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_li
     put32(ranges, 8 * i + 4, 0x100 * (i + 1) - 0x15 + 3);
   }
   g.pieces.push_back({"clear ranges", "kx_gamedata_clear_ranges", ranges, {}, 0});
+  // The draw task's colour-bar switch as the executable holds it: on, so that every frame
+  // draws the whole scene (the debug menu's colour bars turn it off while they show).
+  g.pieces.push_back({"colour-bar switch", "lbl_80478820", Bytes{1}, {}, 0});
 }
 
 }  // namespace

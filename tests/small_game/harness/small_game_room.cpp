@@ -11,6 +11,7 @@
 #include "field/field_events.h"
 #include "field/floor.h"
 #include "field/hero_move.h"
+#include "game/kx_gamedata.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
@@ -45,6 +46,8 @@ void SmallGameRoom::SetUp() {
   ASSERT_TRUE(load_archive(kCommonArchive));
   placed_ = place(game_.pieces);
   use_growth(placed_);
+  // The draw task's colour-bar switch, as the fill copies it from the executable.
+  memcpy(&lbl_80478820, placed_["colour-bar switch"], sizeof lbl_80478820);
   // The game thread's start-up, as far as the room system needs it.
   previous_ = savedataBiosGetNowSavedataPtr();
   savedataBiosSetNowSavedataPtr(savedataBiosGetSavedataBufferPtr());
@@ -73,6 +76,7 @@ void SmallGameRoom::SetUp() {
 
 void SmallGameRoom::TearDown() {
   VaskHook_FirstRoom = nullptr;
+  lbl_80478820 = 0;
   clear_battle();
   peopleInfoData = nullptr;
   peopleInfoData_number = 0;
