@@ -133,6 +133,17 @@ void use_battle_menus(const std::vector<smallgame::Piece>& pieces, bool message_
       {"winMsgButton", reinterpret_cast<const void*>(&winMsgButton)},
       {"winMsgCtrl", reinterpret_cast<const void*>(&winMsgCtrl)},
       {"winMsgDraw", reinterpret_cast<const void*>(&winMsgDraw)}};
+  // The sprite and sequence tables the windows, the panels' bars and the cursor draw from,
+  // whole from their first row, with their counts.
+  for (const smallgame::Piece& piece : pieces) {
+    const bool sprites = piece.object == "kx_gamedata_menu_sprite", sequences = piece.object == "kx_gamedata_menu_seq";
+    if (!sprites && !sequences) continue;
+    u8* table = sprites ? kx_gamedata_menu_sprite : kx_gamedata_menu_seq;
+    ASSERT_LE(piece.bytes.size(), sprites ? sizeof kx_gamedata_menu_sprite : sizeof kx_gamedata_menu_seq);
+    memcpy(table, piece.bytes.data(), piece.bytes.size());
+    (sprites ? _menu_sprite : _menu_seq) = u32(reinterpret_cast<uintptr_t>(table));
+    (sprites ? _menu_sprite_number : _menu_seq_number) = piece.rows;
+  }
   for (const smallgame::Piece& piece : pieces) {
     u8* table = piece.object == "kx_gamedata_menu_data"   ? kx_gamedata_menu_data
                 : piece.object == "kx_gamedata_menu_item" ? kx_gamedata_menu_item
@@ -156,7 +167,10 @@ void use_battle_menus(const std::vector<smallgame::Piece>& pieces, bool message_
 void clear_battle_menus() {
   memset(kx_gamedata_menu_data, 0, sizeof kx_gamedata_menu_data);
   memset(kx_gamedata_menu_item, 0, sizeof kx_gamedata_menu_item);
+  memset(kx_gamedata_menu_sprite, 0, sizeof kx_gamedata_menu_sprite);
+  memset(kx_gamedata_menu_seq, 0, sizeof kx_gamedata_menu_seq);
   _menu_data = _menu_data_number = _menu_item = _menu_item_number = 0;
+  _menu_sprite = _menu_sprite_number = _menu_seq = _menu_seq_number = 0;
 }
 
 std::vector<uint8_t> hero_save() {

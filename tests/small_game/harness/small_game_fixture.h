@@ -82,7 +82,8 @@ void use_fight_tables(Placed& p);
 void clear_fight_tables();
 // The battle's command menus of the placed pieces laid over their rows of the game's menu
 // tables, their functions' slots given the handlers the game's declarations bind there,
-// and the tables put behind their holders (and taken away again). The battle's message
+// with the menu sprite and sequence tables the windows and panels draw from, and the
+// tables put behind their holders (and taken away again). The battle's message
 // window keeps its record only with `message_window`, for a program that draws the frames:
 // the window stays up until its line has been drawn to its end.
 void use_battle_menus(const std::vector<smallgame::Piece>& pieces, bool message_window = false);
