@@ -22,6 +22,7 @@
 #include "field/camera.h"
 #include "sequence/waza_sequence.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "field/field_events.h"
 #include "field/field_natives.h"
 #include "field/field.h"
@@ -164,6 +165,9 @@ TEST_F(SmallGameRoom, TheWatchedBattleRunsToItsResultAndTheFieldComesBack) {
   struct Cleared {
     ~Cleared() { clear_battle_menus(); }
   } cleared;
+  // The windows' frame and the panels' bars come from the sprite table the fill places.
+  for (const u32 id : {u32(kFrameSprite), u32(kBarLowSprite), u32(kBarHalfSprite), u32(kBarFullSprite)})
+    EXPECT_NE(menuSpriteBiosGetPtr(s32(id)), nullptr) << "sprite " << id;
   fn_801128A0();
   ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
   watched_result = 0xFFFF;
