@@ -16,7 +16,9 @@
 //   game's own move scripts (the hit and its critical hits and misses, the paralysing move
 //   with the paralysed creature that cannot move, the two-turn move's charge and strike)
 //   and the turn end, with the battle's presentation as the disc gives it, its message
-//   window among it, whose lines wait until they have been drawn. Every frame is drawn: the
+//   window among it, whose lines wait until they have been drawn, print the names their
+//   codes put in, hold for their waits and end on the player's A (pressed every eighth
+//   frame on the first pad). Every frame is drawn: the
 //   game's own frame tasks run (its logic task, its retrace logic and its draw task with
 //   the 3D scene's), and each frame's command stream goes to the device (the CPU Vulkan
 //   driver, without a window) at the frame's end, as the program's frame end hands it
@@ -66,6 +68,10 @@
 #include "game/main.h"
 #include "kx/kx_gapp.h"
 #include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
+#include "msg/kx_msg_engine.h"
+#include "msg/msgctrl.h"
+#include "pelorin/pad.h"
 #include "kx/kx_movie.h"
 #include "kx/kx_res.h"
 #include "field/floor.h"
@@ -92,7 +98,16 @@ struct FieldRoom : smallgametest::SmallGameRoom {
   // game's own frame tasks in the harness's frame.
   static inline void (*step)() = logic_frame;
   static void frame() { step(); }
-  static void game_frame() { SmallGameDisc::frame(); }
+  // Where the frames are drawn the battle's lines wait for the player's A, as in play: the
+  // benchmark presses it every eighth frame on the first pad and lets it go in between.
+  static void game_frame() {
+    static PADStatus pad[4] = {};
+    static u32 n = 0;
+    pad[0].button = (++n & 8) != 0 ? PAD_BUTTON_A : 0;
+    PADSetVirtualStatus(0, &pad[0]);
+    KXinputRead(1);
+    SmallGameDisc::frame();
+  }
   static void stop_drawing() { drawing = {}; }
   bool start() {
     SetUp();
@@ -370,6 +385,13 @@ struct DrawnBattleRoom : BattleRoom {
     // The game's frame tasks at the priorities its system start gives them; the harness's
     // frame runs them in its engine update.
     step = game_frame;
+    // The control codes' handlers, as the program's start sets them: the battle's lines
+    // print their names and hold for their waits and their key end. The first pad is the
+    // benchmark's alone.
+    KXmsgSetCtrlFunc(msgctrlcode);
+    KXinputInit();
+    KXinputOpen(1);
+    PADSetVirtualExclusive(TRUE);
     const u32 logic = KXgappCreate(KXGAPP_FRAME, 10, nullptr, mainLogicTask);
     if (KXgappCreate(KXGAPP_FRAME, 255, nullptr, draw_task) == 0 || logic == 0 ||
         KXgappCreate(KXGAPP_FRAME, 254, nullptr, mainRetraceLogic) == 0)
