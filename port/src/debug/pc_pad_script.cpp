@@ -228,7 +228,7 @@ void Engine::window_ready(uint32_t window_id) {
   pc_log_exit_clean(reason);
   fflush(stdout);
   fflush(stderr);
-  _exit(code);
+  _Exit(code);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "studio/discs_page.h"
 #include "studio/lang.h"
 #include "studio/report_panel.h"
 #include "studio/win_state.h"
