@@ -91,6 +91,8 @@ APT_PACKAGES=(
   # toolchain and build
   build-essential g++ clang lld cmake ninja-build ccache pkg-config git dpkg-dev
   file xz-utils
+  # the sources' written form (tools/format_check.sh)
+  clang-format
   # tests and benchmarks, and the profilers that back the benchmarks' comparisons
   # (instruction counts under callgrind where the machine has no hardware counters)
   libgtest-dev libgmock-dev libbenchmark-dev linux-perf valgrind

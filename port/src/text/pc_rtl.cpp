@@ -45,6 +45,7 @@ struct Item {
 
 // Sorted by base; forms whose compatibility decompositions are that letter isolated, final,
 // initial and medial.
+// clang-format off
 constexpr Forms kForms[] = {
     {0x0621, 0xFE80, 0x0000, 0x0000, 0x0000},
     {0x0622, 0xFE81, 0xFE82, 0x0000, 0x0000},
@@ -223,6 +224,7 @@ constexpr ClassRange kClasses[] = {
     {0xFE6B, 0xFE6B, ON}, {0xFF01, 0xFF02, ON}, {0xFF06, 0xFF0A, ON}, {0xFF1B, 0xFF20, ON}, {0xFF3B, 0xFF40, ON},
     {0xFF5B, 0xFF65, ON}, {0xFFE2, 0xFFE4, ON}, {0xFFE8, 0xFFEE, ON}, {0x1F000, 0x1F0FF, ON},
     {0x1F10B, 0x1FAFF, ON}};
+// clang-format on
 
 // The listed ranges do not overlap, so the first match is the only one and a sorted copy
 // can be searched.

@@ -23,6 +23,7 @@ constexpr int kLargestZ = 100000;
 constexpr int kMaxStyleDepth = 256;
 constexpr size_t kMaxTexts = 60000;
 
+// clang-format off
 enum Property : uint16_t {
   P_NONE,
   P_DISPLAY, P_POSITION, P_BOX_SIZING,
@@ -63,6 +64,7 @@ constexpr const char* kNames[P_COUNT] = {
     "image-color", "image-desaturation", "image-fade-start", "image-fade-end",
     "transform", "focus", "tab-index", "font-effect",
 };
+// clang-format on
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 

@@ -135,6 +135,7 @@ u32 g_following = 0;
 
 extern "C" {
 
+// clang-format off
 #define VASK_AI_DAMAGE(name, body)                                         \
   s32 name(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
     return body(t, a, m, d);                                                 \
@@ -237,6 +238,7 @@ extern "C" {
   X(fightTrainerAiWazaDamage208, fixed<0>) X(fightTrainerAiWazaDamage210, fixed<0>)                                   \
   X(fightTrainerAiWazaDamage211, fixed<0>) X(fightTrainerAiWazaDamage212, fixed<0>)                                   \
   X(fightTrainerAiWazaDamage213, fixed<0>)
+// clang-format on
 
 VASK_AI_DAMAGE_LIST(VASK_AI_DAMAGE)
 #undef VASK_AI_DAMAGE

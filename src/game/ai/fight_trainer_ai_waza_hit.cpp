@@ -409,6 +409,7 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
 
 s32 fightTrainerAiWazaHitNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*) { return 1; }
 
+// clang-format off
 #define VASK_AI_HIT(name, body)                                            \
   s32 name(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) { \
     return body(t, a, m, d) != 0 ? 1 : 0;                                    \
@@ -500,6 +501,7 @@ VASK_AI_HIT_STANDARD(VASK_AI_HIT_STANDARD_ONE)
   X(fightTrainerAiWazaHit177, trick_177) X(fightTrainerAiWazaHit180, assist_180)                                      \
   X(fightTrainerAiWazaHit184, recycle_184) X(fightTrainerAiWazaHit191, skill_swap_191)                                \
   X(fightTrainerAiWazaHit193, facade_193) X(fightTrainerAiWazaHit213, camouflage_213)
+// clang-format on
 
 }  // extern "C"
 

@@ -13,6 +13,7 @@ struct Row {
   FightTrainerAiWazaFunc value, hit, damage;
 };
 
+// clang-format off
 #define VASK_WAZA_AI_ROW(value, hit, damage) {value, hit, damage}
 const Row kAiRows[] = {
     VASK_WAZA_AI_ROW(fightTrainerAiWazaValueNull, fightTrainerAiWazaHitNull, fightTrainerAiWazaDamageNull),  // 0
@@ -374,6 +375,7 @@ const Row kAiRows[] = {
     VASK_WAZA_AI_ROW(fightTrainerAiWazaValueTuujouIryoku, fightTrainerAiWazaHit048, fightTrainerAiWazaDamage048),  // 356
     VASK_WAZA_AI_ROW(fightTrainerAiWazaValueNull, fightTrainerAiWazaHitNull, fightTrainerAiWazaDamageNull),  // 357
 };
+// clang-format on
 #undef VASK_WAZA_AI_ROW
 static_assert(sizeof kAiRows / sizeof kAiRows[0] == WAZA_FUNC_ROWS, "one line a row");
 

@@ -14,6 +14,7 @@ struct Row {
   FightWazaWzxVariationFunc variation;
 };
 
+// clang-format off
 #define VASK_WAZA_WZX_ROW(type, variation) {type, variation}
 const Row kWzxRows[] = {
     VASK_WAZA_WZX_ROW(fightWazaWzxTypeFuncNull, fightWazaWzxVariationFuncNull),  // 0
@@ -375,6 +376,7 @@ const Row kWzxRows[] = {
     VASK_WAZA_WZX_ROW(fightWazaWzxTypeFuncNormal, fightWazaWzxVariationFuncNormal),  // 356
     VASK_WAZA_WZX_ROW(fightWazaWzxTypeFuncNull, fightWazaWzxVariationFuncNull),  // 357
 };
+// clang-format on
 #undef VASK_WAZA_WZX_ROW
 static_assert(sizeof kWzxRows / sizeof kWzxRows[0] == WAZA_FUNC_ROWS, "one line a row");
 

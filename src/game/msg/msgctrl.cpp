@@ -36,6 +36,7 @@ u16 s_time[8];
 constexpr bool has_slot(u32 code) {
   if (code >= 0x0D && code <= 0x2A) return true;
   switch (code) {
+    // clang-format off
     case 0x2D: case 0x2E: case 0x2F: case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35:
     case 0x36: case 0x37: case 0x39: case 0x41: case 0x42: case 0x43: case 0x44: case 0x4B: case 0x4C:
     case 0x4D: case 0x4E: case 0x50: case 0x51: case 0x55: case 0x56: case 0x57: case 0x58: case 0x59:
@@ -43,6 +44,7 @@ constexpr bool has_slot(u32 code) {
       return true;
     default:
       return false;
+    // clang-format on
   }
 }
 

@@ -194,6 +194,7 @@ TEST_F(PartyItemUse, TheBagTakesTheItemOnlyWhenItWorked) {
   };
   const Effect healed{1, 18}, nothing{0, 0};
   const Case cases[] = {
+      // clang-format off
       {"cancelled", &menuUseItemRecovery, 20, {-1}, {}, {}, {}, {}, {}, 1, -5, {"open 20 1", "close -1"}, {}, {}, u""},
       {"condition 62 takes no items", &menuUseItemRecovery, 20, {1}, {}, {}, {1}, {}, {}, 1, -5,
        {"open 20 1", "close 1"}, {"16973"}, {}, u""},
@@ -224,6 +225,7 @@ TEST_F(PartyItemUse, TheBagTakesTheItemOnlyWhenItWorked) {
        {"open 93 1", "use 93 slot 0 move 0", "close 0"}, {"16993"}, {}, u""},
       {"cologne: cancelled", &menuUseItemCologn, 543, {-1}, {}, {}, {}, {}, {}, 1, -5, {"open 543 1", "close -1"}, {},
        {}, u""},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,6 +433,7 @@ TEST_F(MachineUse, AMachineTeachesItsMoveAndTheBagTakesOnlyANormalOne) {
     u16 learned;  // move in the chosen creature's first slot afterwards
   };
   const Case cases[] = {
+      // clang-format off
       {"asked, no", 30, false, false, 1, {0}, {}, false, 1, -5, {"16997", "17003"}, {"1227"}, {}, 0},
       {"asked, yes: the move is learned and one machine taken", 30, false, false, 0, {0}, {}, false, 0, 1,
        {"16997", "17003", "16957"}, {"1227"}, {"open 30 1", "close 0"}, 77},
@@ -443,6 +446,7 @@ TEST_F(MachineUse, AMachineTeachesItsMoveAndTheBagTakesOnlyANormalOne) {
       {"the move is known", 30, true, false, -1, {0}, {}, true, 1, -5, {"16964"}, {}, {"open 30 1", "close 0"}, 77},
       {"the species cannot learn it", 30, true, false, -1, {1}, {}, false, 1, -5, {"16959"}, {},
        {"open 30 1", "close 1"}, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,6 +32,7 @@ TEST_F(AddedEffects, EachKindTakesHoldOrIsRefused) {
     Outcome outcome;
     std::function<void()> check;
   } cases[] = {
+      // clang-format off
       {"sleep on the target", "WS_TSUIKA_INDIRECT_ACT", 1, 0, [](Creature&, Creature&) {}, {}, {true, "k1"},
        [] {
          EXPECT_TRUE(has(out(1), 8));
@@ -248,6 +249,7 @@ TEST_F(AddedEffects, EachKindTakesHoldOrIsRefused) {
        [] {}},
       {"kinds 55 to 58 do nothing", "WS_TSUIKA_INDIRECT_ACT", 56, 0, [](Creature&, Creature&) {}, {}, {true, ""},
        [] {}},
+      // clang-format on
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,12 +312,14 @@ TEST_F(AddedEffectClauses, TheClausesCountTheWholeSide) {
     bool partnerFainted;
     bool takes;
   } cases[] = {
+      // clang-format off
       {"sleep with another sleeper on the side", 1, 1, 8, false, false},
       {"sleep without the rule set", 1, 0, 8, false, true},
       {"sleep when the sleeper has fainted", 1, 1, 8, true, true},
       {"freeze with another frozen", 4, 1, 7, false, false},
       {"freeze with a sleeper", 4, 1, 8, false, true},
       {"sleep with a frozen one", 1, 1, 7, false, true},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,6 +353,7 @@ TEST_F(AddedEffects, ItemsAreStolenAndKnockedAway) {
     uint16_t stolen;  // the attacker's stocked item after
     bool knocked;
   } cases[] = {
+      // clang-format off
       {"the attacker takes the item", 31, 0, 3, 0, 0, false, {true, "958A"}, 3, false},
       {"also from a fainted defender", 31, 0, 3, 0, 0, true, {true, "958A"}, 3, false},
       {"not with an item of its own", 31, 2, 3, 0, 0, false, {true, ""}, 0, false},
@@ -360,6 +365,7 @@ TEST_F(AddedEffects, ItemsAreStolenAndKnockedAway) {
       {"the item is knocked away", 54, 0, 4, 0, 0, false, {true, "913D"}, 0, true},
       {"ability 60 keeps it", 54, 0, 4, 60, 0, false, {false, "98D8"}, 0, false},
       {"nothing to knock away", 54, 0, 0, 0, 0, false, {true, ""}, 0, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

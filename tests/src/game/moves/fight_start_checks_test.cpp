@@ -102,6 +102,7 @@ TEST_F(StartChecks, PreMoveStepsActWithTheirExactDraws) {
     };
   };
   Case cases[] = {
+      // clang-format off
       {"no condition passes without a draw", [](Creature&, Creature&, MoveDef&) {}, [] {}, {}, kPass, "", false},
       {"asleep, move 173 passes the sleep step and goes on",
        [](Creature& a, Creature&, MoveDef& m) { a.conditions = {8}; m.id = 173; }, counts(8, 0, 3), {}, kPass, "",
@@ -180,6 +181,7 @@ TEST_F(StartChecks, PreMoveStepsActWithTheirExactDraws) {
          EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(out(1)));
          EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 34));
        }},
+      // clang-format on
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,6 +213,7 @@ TEST_F(StartChecks, TheMoveItselfIsCheckedAfterTheSteps) {
     bool missedMark;  // move condition 64
     uint8_t byte6 = 0;
   } cases[] = {
+      // clang-format off
       {"no PP left", [](Creature&, Creature&, MoveDef&) {}, [] { vexlornSetStatus(record(out(0)), 0, 128, 0, 0); }, 0,
        WS_SCRIPT_NO_PP, true},
       {"no PP left, but this move needs no PP check", [](Creature&, Creature&, MoveDef&) {},
@@ -225,6 +228,7 @@ TEST_F(StartChecks, TheMoveItselfIsCheckedAfterTheSteps) {
        [] { wazaSetStatus(nullptr, 2, 14, 0, 1); }, 0, kPass, false, 0},
       {"a battle with a result ends the run where it is", [](Creature&, Creature&, MoveDef&) {},
        [] { battleSetResult(1); }, 0, kScript, false},
+      // clang-format on
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

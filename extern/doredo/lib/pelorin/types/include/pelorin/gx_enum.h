@@ -14,6 +14,7 @@ typedef u8 GXBool;
 #define GX_TRUE 1
 #define GX_DISABLE 0
 #define GX_ENABLE 1
+/* clang-format off */
 
 /* A vertex count taken from the bytes written until GXEnd. */
 #define GX_AUTO 0xFFFF
@@ -293,6 +294,7 @@ typedef enum {
   DOREDO_READBACK_PEEK_Z = 0,
   DOREDO_READBACK_PEEK_ARGB = 1,
 } DoredoReadbackPeekKind;
+/* clang-format on */
 
 #ifdef __cplusplus
 }
