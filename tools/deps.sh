@@ -91,8 +91,8 @@ APT_PACKAGES=(
   # toolchain and build
   build-essential g++ clang lld cmake ninja-build ccache pkg-config git dpkg-dev
   file xz-utils
-  # the sources' written form (tools/format_check.sh)
-  clang-format
+  # the sources' written form (tools/format_check.sh) and their lint (tools/tidy.sh)
+  clang-format clang-tidy
   # tests and benchmarks, and the profilers that back the benchmarks' comparisons
   # (instruction counts under callgrind where the machine has no hardware counters)
   libgtest-dev libgmock-dev libbenchmark-dev linux-perf valgrind
