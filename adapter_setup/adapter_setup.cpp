@@ -145,7 +145,9 @@ class Setup {
     show("adapter.helper.already", "The Tessaron adapter is already set up. Nothing was changed.",
          PcProgramsBox::Information);
   }
-  void show_failed() { show("adapter.helper.failed", "The Tessaron adapter couldn't be set up.", PcProgramsBox::Error); }
+  void show_failed() {
+    show("adapter.helper.failed", "The Tessaron adapter couldn't be set up.", PcProgramsBox::Error);
+  }
   void show_done() {
     show("adapter.helper.done",
          "The Tessaron adapter is set up. If a controller doesn't show, unplug the adapter and plug it back in.",
@@ -202,8 +204,9 @@ bool write_rule(const System& sys, const std::string& path, std::string* error) 
   const unsigned mask = sys.file_mask(022);
   bool ok = false;
   try {
-    ok = doredo::io::write_file_atomic(doredo::io::fs_path_from_string(path),
-                                       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kRule), strlen(kRule)));
+    ok =
+        doredo::io::write_file_atomic(doredo::io::fs_path_from_string(path),
+                                      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kRule), strlen(kRule)));
   } catch (const std::exception& e) {
     SDL_SetError("%s", e.what());
   }
@@ -243,7 +246,9 @@ int install(Setup& s, const std::string& system_root, const PcAdapterProbe& befo
     const Ran ran = s.sys().run(argv);
     if (!ran.started || !ran.exited || ran.code != 0) {
       s.logf("installing the access rule: udevadm %s %s %d", step[0].c_str(),
-             !ran.started ? "did not start:" : ran.exited ? "ended with" : "was ended by signal",
+             !ran.started ? "did not start:"
+             : ran.exited ? "ended with"
+                          : "was ended by signal",
              !ran.started ? ran.error : ran.code);
       s.show_failed();
       return 4;

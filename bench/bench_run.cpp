@@ -155,7 +155,8 @@ bool judge(const Goal& goal, const std::map<std::string, Row>& rows) {
   }
   if (std::isfinite(goal.at_least)) {
     met = met && *v >= goal.at_least * scale;
-    line += ", at least " + number(goal.at_least) + bound_text + (bound_text.empty() ? "" : number(goal.at_least * scale));
+    line +=
+        ", at least " + number(goal.at_least) + bound_text + (bound_text.empty() ? "" : number(goal.at_least * scale));
   }
   line += " (" + how_measured(row->second, goal.figure) + ")";
   bool ok = true;

@@ -68,9 +68,9 @@ BENCHMARK(BM_HeapDiagnostics_AllocatedFreed);
 
 void BM_EventLogFrame_SwitchesOff(benchmark::State& state) {
   static const char* const kSwitches[] = {
-      "VASK_FSYS_LOG",  "VASK_PARTY_LOG", "VASK_SLICE_LOG",  "VASK_CAMERA_LOG",    "VASK_NPC_LOG",   "VASK_MSG_LOG",
-      "VASK_CACHE_LOG", "VASK_MENU_LOG",  "VASK_FADE_LOG",   "VASK_SOUND_LOG",     "VASK_SFX_LOG",   "VASK_WIN_LOG",
-      "VASK_FLOOR_LOG", "VASK_ANIM_LOG",  "VASK_OWNERS_LOG", "VASK_CAMPARAMS_LOG", "VASK_VID_LOG",   "VASK_RELPTR_LOG"};
+      "VASK_FSYS_LOG",  "VASK_PARTY_LOG", "VASK_SLICE_LOG",  "VASK_CAMERA_LOG",    "VASK_NPC_LOG", "VASK_MSG_LOG",
+      "VASK_CACHE_LOG", "VASK_MENU_LOG",  "VASK_FADE_LOG",   "VASK_SOUND_LOG",     "VASK_SFX_LOG", "VASK_WIN_LOG",
+      "VASK_FLOOR_LOG", "VASK_ANIM_LOG",  "VASK_OWNERS_LOG", "VASK_CAMPARAMS_LOG", "VASK_VID_LOG", "VASK_RELPTR_LOG"};
   for (const char* name : kSwitches) unsetenv(name);
   setenv("VASK_EVENT_LOG", "0", 1);
   uint32_t frame = 1;
@@ -92,11 +92,11 @@ void BM_StateLogs_FlagComparison(benchmark::State& state) {
     for (uint32_t w = 0; w < 128; ++w) g_bench_flags[c][w] = c * 0x01000193u ^ w * 0x9E3779B9u;
   FILE* sink = fopen("/dev/null", "w");
   static const PcStateLogGame game = {nullptr, nullptr, bench_flag_class, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  auto* logs = new pc_state_log::Logs(
-      pc_state_log::Sources{sink, bench_retrace, bench_event_level_one, bench_event_log_off, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, nullptr});
+                                      nullptr, nullptr, nullptr,          nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr,          nullptr, nullptr, nullptr};
+  auto* logs =
+      new pc_state_log::Logs(pc_state_log::Sources{sink, bench_retrace, bench_event_level_one, bench_event_log_off,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
   logs->set_game(&game);
   uint32_t frame = 1;
   for (auto _ : state) logs->frame(frame++);

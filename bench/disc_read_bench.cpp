@@ -82,7 +82,8 @@ Bytes archive(size_t size, size_t& next_entry) {
 Bytes stream(size_t size, uint64_t seed) {
   game_like::Rng rng(seed);
   Bytes out(size);
-  for (size_t i = 0; i < size; ++i) out[i] = i % 8 == 0 ? uint8_t(rng.below(8) << 4 | rng.below(16)) : uint8_t(rng.next());
+  for (size_t i = 0; i < size; ++i)
+    out[i] = i % 8 == 0 ? uint8_t(rng.below(8) << 4 | rng.below(16)) : uint8_t(rng.next());
   return out;
 }
 
@@ -174,7 +175,8 @@ struct Corpus {
       perror(path.c_str());
       exit(1);
     }
-    std::printf("%-9s %10zu bytes (%.1f%% of the image)\n", name, data.size(), 100.0 * double(data.size()) / double(size));
+    std::printf("%-9s %10zu bytes (%.1f%% of the image)\n", name, data.size(),
+                100.0 * double(data.size()) / double(size));
     files.push_back({name, path});
   }
 
@@ -239,11 +241,11 @@ void BM_NodRead(benchmark::State& state, const char* container, Span span) {
   nod_free(disc);
 }
 
-#define VASK_NOD_READS(span, spanValue)                                                                       \
-  BENCHMARK_CAPTURE(BM_NodRead, span##_plain, "plain", spanValue)->Unit(benchmark::kMillisecond);             \
-  BENCHMARK_CAPTURE(BM_NodRead, span##_ciso, "ciso", spanValue)->Unit(benchmark::kMillisecond);               \
-  BENCHMARK_CAPTURE(BM_NodRead, span##_gcz, "gcz", spanValue)->Unit(benchmark::kMillisecond);                 \
-  BENCHMARK_CAPTURE(BM_NodRead, span##_wia_lzma2, "wia_lzma2", spanValue)->Unit(benchmark::kMillisecond);     \
+#define VASK_NOD_READS(span, spanValue)                                                                   \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_plain, "plain", spanValue)->Unit(benchmark::kMillisecond);         \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_ciso, "ciso", spanValue)->Unit(benchmark::kMillisecond);           \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_gcz, "gcz", spanValue)->Unit(benchmark::kMillisecond);             \
+  BENCHMARK_CAPTURE(BM_NodRead, span##_wia_lzma2, "wia_lzma2", spanValue)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(BM_NodRead, span##_rvz_zstd, "rvz_zstd", spanValue)->Unit(benchmark::kMillisecond);
 VASK_NOD_READS(image, Span::Image)
 VASK_NOD_READS(files, Span::Files)

@@ -31,8 +31,8 @@ void BM_FibreSwitch(benchmark::State& state) {
   }
   for (auto _ : state) pc_fibre_switch(other);
   state.SetItemsProcessed(state.iterations() * 2);
-  state.counters["switch_time"] = benchmark::Counter(double(state.iterations()) * 2,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["switch_time"] =
+      benchmark::Counter(double(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   pc_fibre_destroy(other);
 }
 BENCHMARK(BM_FibreSwitch);

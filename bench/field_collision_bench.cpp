@@ -97,8 +97,10 @@ struct Room {
     colwriter::File f(2);
     const uint32_t g = f.tris(ground), w = f.tris(walls), ev = f.tris(events), m = f.tris(moving);
     colwriter::Object fixed;
-    fixed.models[COL_WALK] = f.grid(g, uint32_t(ground.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(ground));
-    const uint32_t wallGrid = f.grid(w, uint32_t(walls.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(walls));
+    fixed.models[COL_WALK] =
+        f.grid(g, uint32_t(ground.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(ground));
+    const uint32_t wallGrid =
+        f.grid(w, uint32_t(walls.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(walls));
     fixed.models[COL_HIT] = wallGrid;
     fixed.models[COL_THRU] =
         f.grid(ev, uint32_t(events.size()), kCells, kCells, kCell, kCell, kMin, kMin, cells_of(events));

@@ -60,8 +60,8 @@ void record_frame(benchmark::State& state) {
   gfx::set_keep_steps(false);
   gfx::detail::drop_kept_steps();
   state.SetItemsProcessed(state.iterations() * kDraws);
-  state.counters["ns_per_draw"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kDraws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_draw"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDraws,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(record_frame)->ArgNames({"keep"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

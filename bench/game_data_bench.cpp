@@ -67,9 +67,15 @@ std::string large_image() {
 // and the start-up, and the two include roots.
 std::vector<std::string> arguments(const std::string& image) {
   const std::string out = scratch().dir;
-  std::vector<std::string> a = {VASK_GAME_DATA_TOOL, "--out",    out + "/pc_game_data.cpp", "--report",
-                                out + "/report.txt", "--disc",   image,
-                                "--functions",       VASK_CLOSURE_FUNCTIONS};
+  std::vector<std::string> a = {VASK_GAME_DATA_TOOL,
+                                "--out",
+                                out + "/pc_game_data.cpp",
+                                "--report",
+                                out + "/report.txt",
+                                "--disc",
+                                image,
+                                "--functions",
+                                VASK_CLOSURE_FUNCTIONS};
   const fs::path root(VASK_SOURCE_DIR);
   for (const char* include : {"src/game/include", "src/kx/include"}) {
     a.push_back("--headers");

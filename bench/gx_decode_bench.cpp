@@ -28,7 +28,7 @@ using namespace doredo::gx;
 // A staging range of the size the frame core maps for its kind of data, in memory of its
 // own, so that the first frame can meet untouched pages as the program's first frame does.
 class Region {
-public:
+ public:
   explicit Region(size_t capacity) : capacity_(capacity) {
     void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) std::abort();
@@ -48,14 +48,14 @@ public:
   }
   void clear() { size_ = 0; }
 
-private:
+ private:
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_;
 };
 
 class CountingBackend final : public DrawBackend {
-public:
+ public:
   CountingBackend() { draws.reserve(kMaxDraws); }
   void populate_pipeline_config(uint8_t, uint8_t) override { ++pipelines; }
   bool fog_range_enabled() override { return false; }
@@ -99,7 +99,7 @@ public:
 };
 
 class StreamWriter {
-public:
+ public:
   void u8(uint8_t v) { bytes.push_back(v); }
   void u16(uint16_t v) { u8(static_cast<uint8_t>(v >> 8)), u8(static_cast<uint8_t>(v)); }
   void u32(uint32_t v) { u16(static_cast<uint16_t>(v >> 16)), u16(static_cast<uint16_t>(v)); }

@@ -83,42 +83,54 @@ void BM_CursorInMemory(benchmark::State& state) {
 }
 
 void BM_Position3f32(benchmark::State& state) {
-  run(state, [](int i) { GXPosition3f32(static_cast<f32>(i), 1.0f, 2.0f); }, 12);
+  run(
+      state, [](int i) { GXPosition3f32(static_cast<f32>(i), 1.0f, 2.0f); }, 12);
 }
 void BM_Position3s16(benchmark::State& state) {
-  run(state, [](int i) { GXPosition3s16(static_cast<s16>(i), 1, 2); }, 6);
+  run(
+      state, [](int i) { GXPosition3s16(static_cast<s16>(i), 1, 2); }, 6);
 }
 void BM_Normal3f32(benchmark::State& state) {
-  run(state, [](int i) { GXNormal3f32(0.0f, static_cast<f32>(i), 1.0f); }, 12);
+  run(
+      state, [](int i) { GXNormal3f32(0.0f, static_cast<f32>(i), 1.0f); }, 12);
 }
 void BM_Color4u8(benchmark::State& state) {
-  run(state, [](int i) { GXColor4u8(static_cast<u8>(i), 2, 3, 4); }, 4, 4);
+  run(
+      state, [](int i) { GXColor4u8(static_cast<u8>(i), 2, 3, 4); }, 4, 4);
 }
 void BM_Color4f32(benchmark::State& state) {
-  run(state, [](int i) { GXColor4f32(static_cast<f32>(i & 1), 0.5f, 0.25f, 1.0f); }, 4, 4);
+  run(
+      state, [](int i) { GXColor4f32(static_cast<f32>(i & 1), 0.5f, 0.25f, 1.0f); }, 4, 4);
 }
 void BM_TexCoord2f32(benchmark::State& state) {
-  run(state, [](int i) { GXTexCoord2f32(static_cast<f32>(i), 0.5f); }, 8, 2);
+  run(
+      state, [](int i) { GXTexCoord2f32(static_cast<f32>(i), 0.5f); }, 8, 2);
 }
 void BM_Position1x16(benchmark::State& state) {
-  run(state, [](int i) { GXPosition1x16(static_cast<u16>(i)); }, 2, 1);
+  run(
+      state, [](int i) { GXPosition1x16(static_cast<u16>(i)); }, 2, 1);
 }
 void BM_Position1x8(benchmark::State& state) {
-  run(state, [](int i) { GXPosition1x8(static_cast<u8>(i)); }, 1, 1);
+  run(
+      state, [](int i) { GXPosition1x8(static_cast<u8>(i)); }, 1, 1);
 }
 void BM_Normal1x16(benchmark::State& state) {
-  run(state, [](int i) { GXNormal1x16(static_cast<u16>(i)); }, 2, 1);
+  run(
+      state, [](int i) { GXNormal1x16(static_cast<u16>(i)); }, 2, 1);
 }
 void BM_Color1x16(benchmark::State& state) {
-  run(state, [](int i) { GXColor1x16(static_cast<u16>(i)); }, 2, 1);
+  run(
+      state, [](int i) { GXColor1x16(static_cast<u16>(i)); }, 2, 1);
 }
 void BM_TexCoord1x16(benchmark::State& state) {
-  run(state, [](int i) { GXTexCoord1x16(static_cast<u16>(i)); }, 2, 1);
+  run(
+      state, [](int i) { GXTexCoord1x16(static_cast<u16>(i)); }, 2, 1);
 }
 // An indexed vertex as the models draw theirs: position, normal, colour and texture
 // coordinate, each one index.
 void BM_IndexedVertex(benchmark::State& state) {
-  run(state,
+  run(
+      state,
       [](int i) {
         GXPosition1x16(static_cast<u16>(i));
         GXNormal1x16(static_cast<u16>(i));
@@ -129,7 +141,8 @@ void BM_IndexedVertex(benchmark::State& state) {
 }
 // A whole vertex of position, colour and texture coordinate.
 void BM_Vertex(benchmark::State& state) {
-  run(state,
+  run(
+      state,
       [](int i) {
         GXPosition3f32(static_cast<f32>(i), 1.0f, 2.0f);
         GXColor4u8(1, 2, 3, 4);

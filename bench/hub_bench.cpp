@@ -93,7 +93,8 @@ void BM_SmearReference(benchmark::State& state) {
   std::vector<std::function<void()>> jobs;
   for (int j = 0; j < bands; ++j) {
     jobs.emplace_back([&next_row, &out] {
-      for (int y; (y = next_row.fetch_add(1, std::memory_order_relaxed)) < kSize;) reference_rows(kSize, y, out.px.data());
+      for (int y; (y = next_row.fetch_add(1, std::memory_order_relaxed)) < kSize;)
+        reference_rows(kSize, y, out.px.data());
     });
   }
   for (auto _ : state) {

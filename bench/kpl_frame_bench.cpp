@@ -169,8 +169,7 @@ void BM_SkinnedModelFrame(benchmark::State& state) {
     return;
   }
   KPL_JObj* root = KPL_JObjLoadJoint(reinterpret_cast<const KPL_Joint*>(archive.data + root_desc));
-  fn_801A2B5C(root, static_cast<const KPL_AnimJoint*>(KPL_ArchiveGetPublicAddress(&archive, "anim")), nullptr,
-              nullptr);
+  fn_801A2B5C(root, static_cast<const KPL_AnimJoint*>(KPL_ArchiveGetPublicAddress(&archive, "anim")), nullptr, nullptr);
   KPL_JObjReqAnimAll(root, 0.0f);
   if (((root->u.dobj->flags >> 1) & KPL_TRSP_OPA) == 0) {
     state.SkipWithError("the material did not make the display object opaque");

@@ -81,7 +81,7 @@ uint8_t* build_image(uint32_t rounds, uint32_t* length) {
   image.u8(0);
   image.u8(0);
   image.u32(start + uint32_t(c.b.size()));  // no relocations
-  image.u32(start);                          // no globals
+  image.u32(start);  // no globals
   image.u32(0);
   image.u32(start);
   image.b.insert(image.b.end(), c.b.begin(), c.b.end());
@@ -105,8 +105,8 @@ void BM_ScriptLoop(benchmark::State& state) {
     KXVMCtx* ctx = cms_ScriptCreateThread(0x00420000u, 0, nullptr);
     benchmark::DoNotOptimize(cms_ScriptExecute(ctx));
   }
-  state.counters["ops/s"] = benchmark::Counter(double(state.iterations()) * rounds * kOpsPerRound,
-                                               benchmark::Counter::kIsRate);
+  state.counters["ops/s"] =
+      benchmark::Counter(double(state.iterations()) * rounds * kOpsPerRound, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScriptLoop)->Arg(10000);
 

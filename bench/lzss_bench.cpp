@@ -45,8 +45,8 @@ struct Entry {
 
 std::vector<char> lz4_pack(const fsys_test::Bytes& data) {
   std::vector<char> out(size_t(LZ4_compressBound(int(data.size()))));
-  const int n = LZ4_compress_default(reinterpret_cast<const char*>(data.data()), out.data(), int(data.size()),
-                                     int(out.size()));
+  const int n =
+      LZ4_compress_default(reinterpret_cast<const char*>(data.data()), out.data(), int(data.size()), int(out.size()));
   out.resize(size_t(n > 0 ? n : 0));
   return out;
 }
@@ -98,8 +98,8 @@ void decode(Entry& e) {
 }
 
 void decode_lz4(Entry& e) {
-  const int n = LZ4_decompress_safe(e.lz4.data(), reinterpret_cast<char*>(e.out.data()), int(e.lz4.size()),
-                                    int(e.out.size()));
+  const int n =
+      LZ4_decompress_safe(e.lz4.data(), reinterpret_cast<char*>(e.out.data()), int(e.lz4.size()), int(e.out.size()));
   benchmark::DoNotOptimize(n);
   benchmark::ClobberMemory();
 }

@@ -102,7 +102,8 @@ void set_up() {
   const uint32_t bytes = 6 * 16;
   font.u16(0), font.u8(16), font.u8(20), font.u32(0);
   font.u16(glyphs), font.u16(0), font.u32(16 + 8 * glyphs), font.u32(0), font.u32(0);
-  for (int i = 0; i < glyphs; ++i) font.u16(uint16_t(0x41 + i)), font.u8(12), font.u8(16), font.u32(uint32_t(i) * bytes);
+  for (int i = 0; i < glyphs; ++i)
+    font.u16(uint16_t(0x41 + i)), font.u8(12), font.u8(16), font.u32(uint32_t(i) * bytes);
   for (int i = 0; i < glyphs * int(bytes); ++i) font.u8(uint8_t(i * 37));
   KXmsgFontOpen(font.place());
   Writer group;

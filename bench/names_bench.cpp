@@ -86,7 +86,8 @@ struct Game {
       const std::u16string nick = numbered(u"Nick", i);
       for (size_t k = 0; k < nick.size(); ++k) doredo::store_be16(r + 46 + 2 * k, uint16_t(nick[k]));
       g_records.push_back(r);
-      std::u16string full = i == 7 ? std::u16string(u"\u0633\u064E\u0644\u0627\u0645 \u0639\u0644\u064A") : nick + u" the Long";
+      std::u16string full =
+          i == 7 ? std::u16string(u"\u0633\u064E\u0644\u0627\u0645 \u0639\u0644\u064A") : nick + u" the Long";
       pc_names_commit(2, 0, r, game_text(full), reinterpret_cast<const uint16_t*>(r + 46));
     }
     pc_names_commit(0, 0, nullptr, game_text(u"Ashton of Pallet"), g_hero);

@@ -121,9 +121,8 @@ void setup_module(const Folder& folder) {
   doredo::webgpu::g_backendType = WGPUBackendType_WebGPU;  // no worker thread
   doredo::webgpu::g_graphicsConfig.msaaSamples = 1;
   g_frameIndex = 0;
-  set_pipeline_create_function(ShaderType::GX, [](std::span<const uint8_t>, const RenderTargetLayout&) {
-    return CompiledPipeline{};
-  });
+  set_pipeline_create_function(ShaderType::GX,
+                               [](std::span<const uint8_t>, const RenderTargetLayout&) { return CompiledPipeline{}; });
 }
 
 void BM_FindBuiltPipeline(benchmark::State& state) {

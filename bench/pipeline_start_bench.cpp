@@ -163,7 +163,12 @@ void BM_StartAndBuildPipelines(benchmark::State& state) {
   state.counters["cached"] = static_cast<double>(cached) / static_cast<double>(state.iterations());
   state.SetLabel(warm ? "warm: Dawn's cache answers, the driver compiles again" : "cold: never compiled");
 }
-BENCHMARK(BM_StartAndBuildPipelines)->Arg(0)->Arg(1)->Iterations(vask_bench::iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAndBuildPipelines)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(vask_bench::iterations(3))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

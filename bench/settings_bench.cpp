@@ -53,8 +53,8 @@ void BM_SettingsRefresh(benchmark::State& state) {
     so::refresh();
     benchmark::DoNotOptimize(doc.element_by_id("list"));
   }
-  state.SetLabel(std::string("tab ") + std::to_string(state.range(0)) + ", " +
-                 std::to_string(so::s_win.items.size()) + " rows");
+  state.SetLabel(std::string("tab ") + std::to_string(state.range(0)) + ", " + std::to_string(so::s_win.items.size()) +
+                 " rows");
   so::s_win.doc = nullptr;
 }
 BENCHMARK(BM_SettingsRefresh)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);

@@ -117,8 +117,14 @@ void BM_ShaderCold(benchmark::State& state, bool random) {
 }
 // Each shader waits for 64 MB of other data to be written first: a fixed count of shaders,
 // ten passes over the random ones, keeps a repetition to seconds.
-BENCHMARK_CAPTURE(BM_ShaderCold, random, true)->Iterations(vask_bench::iterations(3000))->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)->Iterations(vask_bench::iterations(3000))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, random, true)
+    ->Iterations(vask_bench::iterations(3000))
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShaderCold, one_stage, false)
+    ->Iterations(vask_bench::iterations(3000))
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderWarm(benchmark::State& state, bool random) {
   const auto& set = configs(random);

@@ -250,10 +250,10 @@ BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 struct Drawn {
   bool device = false;
   std::string cache;
-  pid_t game = 0;                       // the game thread: the benchmark's own
-  double waited = 0;                    // the game thread's processor time in device waits
-  double drawing = 0, ending = 0;       // its time in the game's draw task and in frame ends
-  uint64_t frames = 0, draws = 0;       // frames ended, and the device's draws in them
+  pid_t game = 0;  // the game thread: the benchmark's own
+  double waited = 0;  // the game thread's processor time in device waits
+  double drawing = 0, ending = 0;  // its time in the game's draw task and in frame ends
+  uint64_t frames = 0, draws = 0;  // frames ended, and the device's draws in them
   vask_bench::Cores cores;
 };
 Drawn& drawn() {
@@ -348,9 +348,7 @@ void draw_task(u32 id, void* param) {
 
 // Our threads: the game's (the benchmark's own) and those our code names; the rest are
 // the driver's and its libraries'.
-bool ours(pid_t thread) {
-  return thread == drawn().game || vask_bench::thread_name(thread).rfind("Doredo", 0) == 0;
-}
+bool ours(pid_t thread) { return thread == drawn().game || vask_bench::thread_name(thread).rfind("Doredo", 0) == 0; }
 
 // The processor time of our threads and of the others, now.
 struct ThreadTimes {

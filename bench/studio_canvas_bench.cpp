@@ -77,7 +77,8 @@ void BM_Compose(benchmark::State& state) {
         wgpu::Texture::Acquire(doredo::webgpu::api().wgpuDeviceCreateTexture(doredo::webgpu::device().Get(), &d));
     const ViewFrame frame{view.Get(), int(stage.w * scale + 0.5f), int(stage.h * scale + 0.5f), stage,
                           vask_test::sample_page_area()};
-    page.full_paint(w, h, scale, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, frame);
+    page.full_paint(
+        w, h, scale, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, frame);
     const auto top = [&](Canvas& c) { return vask_test::draw_sample_top(c, pal); };
     for (auto _ : state) benchmark::DoNotOptimize(page.compose(top, frame));
   }

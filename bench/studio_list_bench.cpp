@@ -23,7 +23,8 @@ namespace {
 
 void BM_SpeciesList420(benchmark::State& state) {
   vask_test::TempFolder dir("studio_list_bench");
-  const std::string path = dir.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc(420).options), "iso"));
+  const std::string path =
+      dir.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc(420).options), "iso"));
   std::string error;
   const std::shared_ptr<VaskDisc> disc = studio::open_shared_disc(path, error);
   if (!disc) {

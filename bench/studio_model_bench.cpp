@@ -44,8 +44,8 @@ void Parse(benchmark::State& state) {
     vask_model_free(&m);
   }
   state.SetItemsProcessed(state.iterations() * corners);
-  state.counters["per_corner"] =
-      benchmark::Counter(double(corners) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_corner"] = benchmark::Counter(double(corners) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Pose(benchmark::State& state, bool envelope) {
@@ -53,8 +53,8 @@ void Pose(benchmark::State& state, bool envelope) {
   const float view[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -10};
   for (auto _ : state) benchmark::DoNotOptimize(vask_model_pose_view(&l.m, -1, 0, view, l.out.data()));
   state.SetItemsProcessed(state.iterations() * l.corners);
-  state.counters["per_corner"] =
-      benchmark::Counter(double(l.corners) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_corner"] = benchmark::Counter(double(l.corners) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PoseEnvelope(benchmark::State& state) { Pose(state, true); }
@@ -70,8 +70,8 @@ void JointWorld(benchmark::State& state) {
     frame = frame > 29 ? 0 : frame + 0.5f;
   }
   state.SetItemsProcessed(state.iterations() * m.joint_count);
-  state.counters["per_joint"] =
-      benchmark::Counter(double(m.joint_count) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_joint"] = benchmark::Counter(double(m.joint_count) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["joints"] = m.joint_count;
   vask_model_free(&m);
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-const char16_t* const kSyllables[] = {u"pik", u"ka", u"lo", u"ran", u"sev", u"el", u"bul", u"bo", u"mi", u"tor",
-                                      u"zu", u"bat", u"ne", u"vo", u"dra", u"gon", u"fla", u"rex", u"qui", u"lux"};
+const char16_t* const kSyllables[] = {u"pik", u"ka",  u"lo", u"ran", u"sev", u"el",  u"bul", u"bo",  u"mi",  u"tor",
+                                      u"zu",  u"bat", u"ne", u"vo",  u"dra", u"gon", u"fla", u"rex", u"qui", u"lux"};
 constexpr int kSyl = 20;
 
 std::u16string capital(std::u16string s) {

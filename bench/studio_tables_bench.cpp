@@ -76,8 +76,8 @@ void Dump(benchmark::State& state, cli::Command command, int rows) {
   const int n = rows == 0 ? vask_species_count(d) : vask_move_count(d);
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["rows"] = n;
-  state.counters["us_per_row"] =
-      benchmark::Counter(double(state.iterations()) * n * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_row"] = benchmark::Counter(double(state.iterations()) * n * 1e-6,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   vask_disc_close(d);
 }
 

@@ -99,8 +99,8 @@ BENCHMARK(BM_TraceKanji22AtScale3)->Unit(benchmark::kMillisecond);
 
 // Latin with marks, a flag, an emoji with a tone, Hangul, Devanagari: 4,096 code points.
 void BM_GraphemeCount(benchmark::State& state) {
-  const uint32_t piece[] = {'N', 'o', 'e', 0x0301, 'l', ' ', 0x1F1EF, 0x1F1F5, 0x1F44D, 0x1F3FD, 0xD55C,
-                            0x1100, 0x1161, 0x0915, 0x094D, 0x0937, ' '};
+  const uint32_t piece[] = {'N',     'o',    'e',    0x0301, 'l',    ' ',    0x1F1EF, 0x1F1F5, 0x1F44D,
+                            0x1F3FD, 0xD55C, 0x1100, 0x1161, 0x0915, 0x094D, 0x0937,  ' '};
   std::vector<uint32_t> text;
   while (text.size() < 4096) text.push_back(piece[text.size() % (sizeof piece / sizeof piece[0])]);
   for (auto _ : state) benchmark::DoNotOptimize(pc_grapheme_count(text.data(), int(text.size())));
@@ -111,7 +111,8 @@ BENCHMARK(BM_GraphemeCount);
 struct LineFaces {
   explicit LineFaces(const char* path, int size) {
     FT_Init_FreeType(&lib);
-    if (std::filesystem::exists(path) && FT_New_Face(lib, path, 0, &face) == 0) FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    if (std::filesystem::exists(path) && FT_New_Face(lib, path, 0, &face) == 0)
+      FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
   }
   ~LineFaces() {
     caches.clear();

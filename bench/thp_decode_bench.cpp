@@ -20,8 +20,7 @@ void BM_VideoFrame640x480(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
     benchmark::ClobberMemory();
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(1.0 / 29.97, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["x_realtime"] = benchmark::Counter(1.0 / 29.97, benchmark::Counter::kIsIterationInvariantRate);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 BENCHMARK(BM_VideoFrame640x480)->Unit(benchmark::kMillisecond);

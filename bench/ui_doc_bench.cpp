@@ -29,8 +29,8 @@ std::string fifty_rows() {
   for (int i = 0; i < 50; ++i) {
     const std::string n = std::to_string(i);
     rml += "<div id='row" + n + "' class='row" + (i % 2 ? " odd" : "") + "'><span class='name'>Row " + n +
-           "</span><span class='value' style='width: 40dp'>" + n +
-           "</span><img src='hubicon://state/" + n + "'/></div>\n";
+           "</span><span class='value' style='width: 40dp'>" + n + "</span><img src='hubicon://state/" + n +
+           "'/></div>\n";
   }
   return rml;
 }
@@ -142,10 +142,10 @@ void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
     return;
   }
   ui.set_painter("list", vask::ui::styled_painter(ui, canvas));
-  auto* doc = static_cast<RmlDocument*>(ui.load_document_from_memory(
-      std::string("<rml><head><style>") + kListStyle + "</style></head><body><div id='list'>" + fifty_rows() +
-          "</div></body></rml>",
-      "list"));
+  auto* doc = static_cast<RmlDocument*>(ui.load_document_from_memory(std::string("<rml><head><style>") + kListStyle +
+                                                                         "</style></head><body><div id='list'>" +
+                                                                         fifty_rows() + "</div></body></rml>",
+                                                                     "list"));
   doc->show();
   vask::ui::UiElement* row = doc->element_by_id("row3");
   const bool change = state.range(1) != 0;
@@ -169,9 +169,7 @@ void BM_FrameOf50RowsLaidOutAndPainted(benchmark::State& state) {
   // The canvas's textures go back to the renderer before it goes.
   for (int i = 0; i < 50; ++i) canvas.release_texture("hubicon://state/" + std::to_string(i));
 }
-BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FrameOf50RowsLaidOutAndPainted)->ArgsProduct({{0, 1}, {0, 1}})->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -330,7 +330,15 @@ void ui_frame_page(benchmark::State& state) {
   r.ReleaseTexture(picture);
   doredo::imgui::shutdown();
 }
-BENCHMARK(ui_frame_page)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(7)->UseManualTime()->Iterations(vask_bench::iterations(200))->Unit(benchmark::kMicrosecond);
+BENCHMARK(ui_frame_page)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(7)
+    ->UseManualTime()
+    ->Iterations(vask_bench::iterations(200))
+    ->Unit(benchmark::kMicrosecond);
 
 // A Dear ImGui frame of 5,000 rectangles (20,000 vertices).
 void build_panel_frame() {

@@ -199,7 +199,8 @@ void print_stacks(const char* name, double frames) {
       const auto offset = static_cast<unsigned long>(address - module->l_addr - 1);
       char hex[24];
       std::snprintf(hex, sizeof hex, "%#lx", offset);
-      const std::string command = "addr2line -C -f -i -p -e '" + std::string(info.dli_fname) + "' " + hex + " 2>/dev/null";
+      const std::string command =
+          "addr2line -C -f -i -p -e '" + std::string(info.dli_fname) + "' " + hex + " 2>/dev/null";
       std::string line;
       if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -314,8 +315,8 @@ vask_bench::Cores g_cores;
 // The number of other threads placed.
 int place_threads(bool apart) {
   const pid_t recording = gettid();
-  return vask_bench::place_threads(g_cores, apart,
-                                   [recording](pid_t thread) { return thread == recording || thread == g_workerThread; });
+  return vask_bench::place_threads(
+      g_cores, apart, [recording](pid_t thread) { return thread == recording || thread == g_workerThread; });
 }
 
 // Writes a byte in every line of a buffer of twice the core's L2 cache (as the system tells
@@ -355,7 +356,8 @@ void submit(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> af
 }
 
 TextureWithSampler make_target() {
-  return ui_bench::make_target(uint32_t(kWidth), uint32_t(kHeight), WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst);
+  return ui_bench::make_target(uint32_t(kWidth), uint32_t(kHeight),
+                               WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst);
 }
 
 // The program's folders over the source tree's ui/, the hub's pictures and their
@@ -456,8 +458,9 @@ void ui_frame_share(benchmark::State& state) {
       g_counting.store(counted);
       gfx::begin_frame();
       const ImDrawData* data = vask::ui::draw_frame(presenter, canvas, metrics, &renderer);
-      const rml::BaseLayerContent base =
-          data != nullptr && rml::has_backdrop(*data) ? rml::BaseLayerContent::Scene : rml::BaseLayerContent::Transparent;
+      const rml::BaseLayerContent base = data != nullptr && rml::has_backdrop(*data)
+                                             ? rml::BaseLayerContent::Scene
+                                             : rml::BaseLayerContent::Transparent;
       renderer.SetWindowSize(kWidth, kHeight);
       renderer.BeginFrame(target, scene, base);
       if (data != nullptr) rml::replay(renderer, *data);
@@ -527,7 +530,9 @@ void ui_frame_share(benchmark::State& state) {
 BENCHMARK(ui_frame_share)
     ->ArgsProduct({{0, 1}, {0, 1}, {0}})
     ->Args({1, 1, 1})
-    ->UseManualTime()->Iterations(vask_bench::iterations(100))->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()
+    ->Iterations(vask_bench::iterations(100))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

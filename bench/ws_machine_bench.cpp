@@ -30,10 +30,10 @@ bool prepare() {
   if (pc_mem_committed() == 0 && pc_mem_reserve(0x1800000) != 1) return false;
   pc_ar_set_main_memory_check(pc_mem_console_range_ok);
   Code c;
-  c.u8(0x2F), c.u32(kVars), c.u8(1);           // add 1 to the counter byte
-  c.u8(0x33), c.u32(kVars + 1), c.u8(0x81);    // set bits
-  c.u8(0x36), c.u32(kVars + 1), c.u8(0x01);    // clear bits
-  c.u8(0x2E), c.u32(kVars + 2), c.u8(5);       // store
+  c.u8(0x2F), c.u32(kVars), c.u8(1);  // add 1 to the counter byte
+  c.u8(0x33), c.u32(kVars + 1), c.u8(0x81);  // set bits
+  c.u8(0x36), c.u32(kVars + 1), c.u8(0x01);  // clear bits
+  c.u8(0x2E), c.u32(kVars + 2), c.u8(5);  // store
   c.u8(0x29), c.u8(1), c.u32(kVars), c.u8(0), c.u32(kScript);  // back while the counter is not 0
   c.u8(0x3C);
   return true;
@@ -49,8 +49,8 @@ void BM_FlowCompareStoreLoop(benchmark::State& state) {
     wsRunScript(nullptr, kScript, 0);
     benchmark::DoNotOptimize(*reinterpret_cast<volatile uint8_t*>(uintptr_t(kVars + 1)));
   }
-  state.counters["ops"] = benchmark::Counter(double(state.iterations()) * (kRounds * kOpsPerRound + 1),
-                                             benchmark::Counter::kIsRate);
+  state.counters["ops"] =
+      benchmark::Counter(double(state.iterations()) * (kRounds * kOpsPerRound + 1), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FlowCompareStoreLoop);
 

@@ -60,8 +60,7 @@ enum class Form { Number, Hex, Bits, Numbers };
 // Up to eight hexadecimal digits; the game writes flags with a leading "0x".
 bool hex_word(const std::string& t) {
   const size_t at = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X') ? 2 : 0;
-  return t.size() > at && t.size() - at <= 8 &&
-         t.find_first_not_of("0123456789abcdefABCDEF", at) == std::string::npos;
+  return t.size() > at && t.size() - at <= 8 && t.find_first_not_of("0123456789abcdefABCDEF", at) == std::string::npos;
 }
 
 bool decimal_word(const std::string& t) {
@@ -94,17 +93,21 @@ struct Key {
 // The first key of the record whose value the replay would read and cannot, or null.
 // `pending`: whether a computed shot is being checked (frames outside one are not read).
 const char* damaged_key(const Record& r, bool pending) {
-  static const Key kStart[] = {{"shot", Form::Number},      {"posh", Form::Bits},        {"roth", Form::Bits},
-                               {"bminh", Form::Bits},       {"bmaxh", Form::Bits},       {"size_class", Form::Number},
-                               {"facing", Form::Number},    {"is_vexlorn", Form::Number}, {"slot", Form::Number},
-                               {"tp_count", Form::Number},  {"model_id", Form::Number},  {"tp", Form::Numbers},
-                               {"last_motion", Form::Number}, {"seed", Form::Hex}};
+  static const Key kStart[] = {
+      {"shot", Form::Number},        {"posh", Form::Bits},         {"roth", Form::Bits},
+      {"bminh", Form::Bits},         {"bmaxh", Form::Bits},        {"size_class", Form::Number},
+      {"facing", Form::Number},      {"is_vexlorn", Form::Number}, {"slot", Form::Number},
+      {"tp_count", Form::Number},    {"model_id", Form::Number},   {"tp", Form::Numbers},
+      {"last_motion", Form::Number}, {"seed", Form::Hex}};
   static const Key kAim[] = {{"aimh", Form::Bits}};
-  static const Key kPicked[] = {{"motion", Form::Number},  {"seed_end", Form::Hex}, {"paramsh", Form::Bits},
-                                {"fk0h", Form::Bits},      {"fk1h", Form::Bits},    {"eyeh", Form::Bits},
+  static const Key kPicked[] = {{"motion", Form::Number}, {"seed_end", Form::Hex}, {"paramsh", Form::Bits},
+                                {"fk0h", Form::Bits},     {"fk1h", Form::Bits},    {"eyeh", Form::Bits},
                                 {"interesth", Form::Bits}};
-  static const Key kFrame[] = {{"step", Form::Number},     {"eyeh", Form::Bits}, {"interesth", Form::Bits},
-                               {"fov_keyh", Form::Bits},   {"aimh", Form::Bits}};
+  static const Key kFrame[] = {{"step", Form::Number},
+                               {"eyeh", Form::Bits},
+                               {"interesth", Form::Bits},
+                               {"fov_keyh", Form::Bits},
+                               {"aimh", Form::Bits}};
   auto first_bad = [&r](const Key* keys, size_t n) -> const char* {
     for (size_t i = 0; i < n; ++i)
       if (!well_formed(r.text(keys[i].name), keys[i].form)) return keys[i].name;
@@ -142,8 +145,7 @@ bool parse(const std::string& line, Record& r) {
     // a motion record): the key reads as missing.
     if (eq != std::string::npos && token.compare(eq + 1, std::string::npos, "none") == 0)
       r.fields.erase(token.substr(0, eq));
-    else if (eq != std::string::npos)
-      r.fields[token.substr(0, eq)] = token.substr(eq + 1);
+    else if (eq != std::string::npos) r.fields[token.substr(0, eq)] = token.substr(eq + 1);
     pos = end;
   }
   return true;
@@ -194,10 +196,8 @@ struct Replay {
   void finish() {
     if (!pending) return;
     ++shots;
-    if (mismatch)
-      printf("shot %d: %s\n", shot, first.c_str());
-    else
-      ++exact_shots;
+    if (mismatch) printf("shot %d: %s\n", shot, first.c_str());
+    else ++exact_shots;
     pending = false;
   }
 
@@ -268,7 +268,8 @@ struct Replay {
   void frame(const Record& r) {
     if (!pending) return;
     const int step = int(r.num("step"));
-    const bool changed = r.text("eyeh") != last_eye || r.text("interesth") != last_interest || r.text("fovh") != last_fov;
+    const bool changed =
+        r.text("eyeh") != last_eye || r.text("interesth") != last_interest || r.text("fovh") != last_fov;
     last_eye = r.text("eyeh"), last_interest = r.text("interesth"), last_fov = r.text("fovh");
     float aim_at[3] = {};
     const std::vector<uint32_t> a = r.bits("aimh");
@@ -321,16 +322,11 @@ int cmd_bcamtest(Run& run) {
               line_number, key, r.text(key).c_str());
       continue;
     }
-    if (r.kind == "start")
-      replay.start(r);
-    else if (r.kind == "aim")
-      replay.aim(r);
-    else if (r.kind == "picked")
-      replay.picked(r);
-    else if (r.kind == "frame")
-      replay.frame(r);
-    else if (r.kind == "end")
-      replay.finish();
+    if (r.kind == "start") replay.start(r);
+    else if (r.kind == "aim") replay.aim(r);
+    else if (r.kind == "picked") replay.picked(r);
+    else if (r.kind == "frame") replay.frame(r);
+    else if (r.kind == "end") replay.finish();
   }
   if (in.bad()) {
     fflush(stdout);

@@ -13,9 +13,9 @@ namespace cli {
 namespace cli_dumps_local {
 namespace {
 
-const char* const kType[18] = {"Normal", "Fighting", "Flying", "Poison",   "Ground",  "Rock",
-                               "Bug",    "Ghost",    "Steel",  "???",      "Fire",    "Water",
-                               "Grass",  "Electric", "Psychic", "Ice",     "Dragon",  "Dark"};
+const char* const kType[18] = {"Normal", "Fighting", "Flying",  "Poison", "Ground", "Rock",
+                               "Bug",    "Ghost",    "Steel",   "???",    "Fire",   "Water",
+                               "Grass",  "Electric", "Psychic", "Ice",    "Dragon", "Dark"};
 const char* const kHead[3] = {"Physical", "Special", "Status"};
 const char* const kCat[9] = {"none", "level", "friendship", "trade", "item", "stats", "personality", "extra", "beauty"};
 const char* const kTrig[4] = {"-", "level-up", "trade", "item use"};
@@ -155,10 +155,11 @@ int cmd_dump_moves(Run& run) {
     if (!vask_move_get(run.disc, i, &m)) break;
     printf("{\"index\": %d, \"name\": ", i);
     json_str(vask_text(run.disc, m.name_msg));
-    printf(", \"type\": %u, \"power\": %d, \"accuracy\": %u, \"pp\": %u, \"priority\": %d, \"effect\": %u, "
-           "\"chance\": %u, \"target\": %u, \"contact\": %u, \"wzx\": %u, \"description\": ",
-           unsigned(m.type), int(m.power), unsigned(m.accuracy), unsigned(m.pp), int(m.priority), unsigned(m.effect),
-           unsigned(m.effect_chance), unsigned(m.target), unsigned(m.contact), unsigned(m.wzx_id));
+    printf(
+        ", \"type\": %u, \"power\": %d, \"accuracy\": %u, \"pp\": %u, \"priority\": %d, \"effect\": %u, "
+        "\"chance\": %u, \"target\": %u, \"contact\": %u, \"wzx\": %u, \"description\": ",
+        unsigned(m.type), int(m.power), unsigned(m.accuracy), unsigned(m.pp), int(m.priority), unsigned(m.effect),
+        unsigned(m.effect_chance), unsigned(m.target), unsigned(m.contact), unsigned(m.wzx_id));
     json_str(vask_text(run.disc, m.desc_msg));
     printf("}\n");
   }
@@ -220,10 +221,8 @@ int cmd_learnset(Run& run) {
   }
   for (int k = 0; k < 58; ++k) {
     if (!s.machines[k]) continue;
-    if (k < 50)
-      snprintf(label, sizeof label, "TM%02d", k + 1);
-    else
-      snprintf(label, sizeof label, "HM%02d", k - 49);
+    if (k < 50) snprintf(label, sizeof label, "TM%02d", k + 1);
+    else snprintf(label, sizeof label, "HM%02d", k - 49);
     move_line(run.disc, label, vask_machine_move(run.disc, k), s.model_id, m);
   }
   for (uint16_t egg : s.egg_moves)
@@ -302,10 +301,11 @@ int cmd_inventory(Run& run) {
   }
   std::string md;
   char line[512];
-  md += "# Moves by kind: Classic rules / Brekkaton / YW\n\nGenerated from the player's own disc by `vaskstudio-cli "
-        "inventory moves` (not part of the repo). Kind: the classic rule decides physical or special by the move's "
-        "**type** (the type table below); a move with no power is **status**. Type names will link to the Type "
-        "editor in Studio.\n\n";
+  md +=
+      "# Moves by kind: Classic rules / Brekkaton / YW\n\nGenerated from the player's own disc by `vaskstudio-cli "
+      "inventory moves` (not part of the repo). Kind: the classic rule decides physical or special by the move's "
+      "**type** (the type table below); a move with no power is **status**. Type names will link to the Type "
+      "editor in Studio.\n\n";
   snprintf(line, sizeof line,
            "Totals: %zu physical, %zu special, %zu status.\n\n## Types and their kind\n\n| Type | Kind |\n|---|---|\n",
            kinds[0].size(), kinds[1].size(), kinds[2].size());

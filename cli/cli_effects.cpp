@@ -84,11 +84,12 @@ void entry_records(const VaskWzx* w, int i) {
   if (vask_wzx_warp(w, i, &warp)) warp_lines(warp);
   VaskWzxLeaves l{};
   if (vask_wzx_leaves(w, i, &l))
-    printf("        leaves %d, size %g+-%g, end %g+-%g (first x %g+-%g), control %g+-%g, lift %g, speed %g, fade %d..%d "
-           "ticks, attach %d\n",
-           l.count, double(l.scale_base), double(l.scale_range), double(l.near_base), double(l.near_range),
-           double(l.first_base), double(l.first_range), double(l.far_base), double(l.far_range), double(l.lift),
-           double(l.speed), l.fade_start, l.frames, l.attach);
+    printf(
+        "        leaves %d, size %g+-%g, end %g+-%g (first x %g+-%g), control %g+-%g, lift %g, speed %g, fade %d..%d "
+        "ticks, attach %d\n",
+        l.count, double(l.scale_base), double(l.scale_range), double(l.near_base), double(l.near_range),
+        double(l.first_base), double(l.first_range), double(l.far_base), double(l.far_range), double(l.lift),
+        double(l.speed), l.fade_start, l.frames, l.attach);
   VaskWzxFade f{};
   if (vask_wzx_fade(w, i, &f)) {
     printf("        fade target %d alpha %d ignore-rgb %d:", f.target, f.use_alpha, f.ignore_rgb);
@@ -156,7 +157,8 @@ int cmd_wzx(Run& run) {
       printf(" [link %d base %d own %d len %d; time points %d %d %d %d]", e.link_key, e.base_index, e.own_index,
              e.length_index, e.timing[0], e.timing[1], e.timing[2], e.timing[3]);
     if (e.type == 1) printf(" value kind %d %d", e.value_kind, e.value);
-    if ((e.flags & 1) != 0 && e.link_key > 0 && (e.type == 2 || e.type == 3)) printf(" (linked model's part %d)", e.part);
+    if ((e.flags & 1) != 0 && e.link_key > 0 && (e.type == 2 || e.type == 3))
+      printf(" (linked model's part %d)", e.part);
     printf(" (joint %d)\n", e.attach >= 0 && e.attach <= 15 ? m.slot_points[s][e.attach] : -1);
     entry_records(script.w, i);
   }
@@ -195,7 +197,8 @@ int cmd_slots(Run& run) {
       std::vector<float> v8(n), v9(n);
       bool alike = true;
       for (int f = 0; f < frames && alike; ++f) {
-        if (!vask_model_joint_values(m, a8, float(f), v8.data()) || !vask_model_joint_values(m, a9, float(f), v9.data()))
+        if (!vask_model_joint_values(m, a8, float(f), v8.data()) ||
+            !vask_model_joint_values(m, a9, float(f), v9.data()))
           continue;
         for (size_t k = 0; k < n && alike; ++k) alike = fabsf(v8[k] - v9[k]) < 0.0001f;
       }
@@ -208,13 +211,15 @@ int cmd_slots(Run& run) {
     printf("species %d: %d animations\n", sp, m->animation_count);
     for (int slot = 0; slot < 17; ++slot) {
       const int a = vask_model_slot_animation(m, slot);
-      printf("  slot %2d: animation %2d (%g frames)\n", slot, a, a >= 0 ? double(vask_model_animation_length(m, a)) : 0.0);
+      printf("  slot %2d: animation %2d (%g frames)\n", slot, a,
+             a >= 0 ? double(vask_model_animation_length(m, a)) : 0.0);
     }
     printf("slots 8 / 9: %s\n", outcome);
   }
   if (all)
-    printf("%d models: slots 8 and 9 the same animation %d, different animations with the same poses %d, different %d\n",
-           models, same, poses, different);
+    printf(
+        "%d models: slots 8 and 9 the same animation %d, different animations with the same poses %d, different %d\n",
+        models, same, poses, different);
   return kOk;
 }
 
@@ -230,8 +235,7 @@ int cmd_dump_effects(Run& run) {
     VaskMoveEffect fx{};
     if (vask_move_effect(run.disc, move, model_id, &fx))
       printf("%d %d %s %u %d\n", move, fx.own_version, fx.archive, fx.entry_id, fx.slot);
-    else
-      printf("%d - - - -\n", move);
+    else printf("%d - - - -\n", move);
   }
   return kOk;
 }
@@ -257,12 +261,13 @@ int cmd_wzxmodels(Run& run) {
     Model model;
     const bool read = vask_wzx_model(script.w, i, model.get()) != 0;
     const VaskModel& m = model.m;
-    printf("entry %d%s: archive %d bytes, anim %d tex %d carry %d joint %d flags 0x%X -> %s, %d meshes, %d textures, %d "
-           "animations, %d joints; bounds %.2f %.2f %.2f .. %.2f %.2f %.2f\n",
-           i, billboard ? " (billboard)" : "", e.model_size, billboard ? bb.anim : e.model_anim, e.model_tex_anim,
-           e.model_carry, e.model_carry_joint, e.model_flags, read ? "read" : "FAILED", m.mesh_count, m.texture_count,
-           m.animation_count, m.joint_count, double(m.bounds_min[0]), double(m.bounds_min[1]), double(m.bounds_min[2]),
-           double(m.bounds_max[0]), double(m.bounds_max[1]), double(m.bounds_max[2]));
+    printf(
+        "entry %d%s: archive %d bytes, anim %d tex %d carry %d joint %d flags 0x%X -> %s, %d meshes, %d textures, %d "
+        "animations, %d joints; bounds %.2f %.2f %.2f .. %.2f %.2f %.2f\n",
+        i, billboard ? " (billboard)" : "", e.model_size, billboard ? bb.anim : e.model_anim, e.model_tex_anim,
+        e.model_carry, e.model_carry_joint, e.model_flags, read ? "read" : "FAILED", m.mesh_count, m.texture_count,
+        m.animation_count, m.joint_count, double(m.bounds_min[0]), double(m.bounds_min[1]), double(m.bounds_min[2]),
+        double(m.bounds_max[0]), double(m.bounds_max[1]), double(m.bounds_max[2]));
     for (int k = 0; k < m.mesh_count; ++k) {
       const VaskMesh& mesh = m.meshes[k];
       const float zero[4] = {0, 0, 0, 0};
@@ -276,8 +281,8 @@ int cmd_wzxmodels(Run& run) {
       printf("%s%s pe %d\n", mesh.glow ? " glow" : "", mesh.hidden ? " hidden" : "", mesh.has_pe);
     }
     const int a = e.model_tex_anim >= 0 && e.model_tex_anim < m.animation_count ? e.model_tex_anim
-                  : m.animation_count > 0                                      ? 0
-                                                                               : -1;
+                  : m.animation_count > 0                                       ? 0
+                                                                                : -1;
     const float length = a >= 0 ? vask_model_animation_length(&m, a) : 0.0f;
     if (a < 0 || m.mesh_count <= 0 || !(length > 0.0f)) continue;
     printf("  animation %d, %.0f frames; material alpha per mesh:", a, double(length));
@@ -314,8 +319,8 @@ int cmd_wzxjoints(Run& run) {
       !vask_wzx_model(script.w, int(index), model.get()))
     return kOk;
   const VaskModel& m = model.m;
-  printf("entry %d: anim %d carry %d joint %d follow %d flags 0x%X, %d joints\n", int(index), e.model_anim, e.model_carry,
-         e.model_carry_joint, e.follow, e.model_flags, m.joint_count);
+  printf("entry %d: anim %d carry %d joint %d follow %d flags 0x%X, %d joints\n", int(index), e.model_anim,
+         e.model_carry, e.model_carry_joint, e.follow, e.model_flags, m.joint_count);
   std::vector<float> world(size_t(m.joint_count > 0 ? m.joint_count : 0) * 12 + 12);
   if (!vask_model_joint_world(&m, e.model_anim, float(frame), world.data(), nullptr)) return kOk;
   for (int j = 0; j < m.joint_count; ++j) {
@@ -323,7 +328,8 @@ int cmd_wzxjoints(Run& run) {
     float scale[3];
     for (int k = 0; k < 3; ++k) scale[k] = sqrtf(x[k] * x[k] + x[k + 4] * x[k + 4] + x[k + 8] * x[k + 8]);
     printf("  joint %d: at %.3f %.3f %.3f, scale %.3f %.3f %.3f%s\n", j, double(x[3]), double(x[7]), double(x[11]),
-           double(scale[0]), double(scale[1]), double(scale[2]), j == e.model_carry_joint ? "  <- carries the owner" : "");
+           double(scale[0]), double(scale[1]), double(scale[2]),
+           j == e.model_carry_joint ? "  <- carries the owner" : "");
   }
   return kOk;
 }
@@ -348,8 +354,8 @@ int cmd_wzxtex(Run& run) {
       for (int k = 0; k < images; ++k) {
         const VaskImage* img = vask_particle_group_image(bank, g, k);
         if (img == nullptr) continue;
-        const std::string path = run.words[2] + "/" + std::to_string(i) + "_g" + std::to_string(g) + "_" +
-                                 std::to_string(k) + ".png";
+        const std::string path =
+            run.words[2] + "/" + std::to_string(i) + "_g" + std::to_string(g) + "_" + std::to_string(k) + ".png";
         if (!vask_png_write(path.c_str(), img)) {
           fflush(stdout);
           fprintf(stderr, "vaskstudio-cli: can't write %s\n", path.c_str());
@@ -381,12 +387,13 @@ int cmd_wzxbolt(Run& run) {
   for (int i = 0; i < h.count; ++i) {
     VaskWzxBolt b{};
     if (!vask_wzx_bolt(script.w, i, &b)) continue;
-    printf("entry %d: %d bolts over %d ticks, depth %d, height %g, width %g, branch %g, part %d, colour "
-           "%02X%02X%02X%02X, texture %dx%d\n  jitter %g %g %g, spread %g %g %g, step %g %g %g, scale %g %g %g\n",
-           i, b.count, b.frames, b.depth, double(b.height), double(b.width), double(b.branch), b.part, b.rgba[0],
-           b.rgba[1], b.rgba[2], b.rgba[3], b.tex_width, b.tex_height, double(b.jitter[0]), double(b.jitter[1]),
-           double(b.jitter[2]), double(b.spread[0]), double(b.spread[1]), double(b.spread[2]), double(b.step[0]),
-           double(b.step[1]), double(b.step[2]), double(b.scale[0]), double(b.scale[1]), double(b.scale[2]));
+    printf(
+        "entry %d: %d bolts over %d ticks, depth %d, height %g, width %g, branch %g, part %d, colour "
+        "%02X%02X%02X%02X, texture %dx%d\n  jitter %g %g %g, spread %g %g %g, step %g %g %g, scale %g %g %g\n",
+        i, b.count, b.frames, b.depth, double(b.height), double(b.width), double(b.branch), b.part, b.rgba[0],
+        b.rgba[1], b.rgba[2], b.rgba[3], b.tex_width, b.tex_height, double(b.jitter[0]), double(b.jitter[1]),
+        double(b.jitter[2]), double(b.spread[0]), double(b.spread[1]), double(b.spread[2]), double(b.step[0]),
+        double(b.step[1]), double(b.step[2]), double(b.scale[0]), double(b.scale[1]), double(b.scale[2]));
     VaskBolt* bolt = vask_bolt_create(&b, 1);
     for (int f = 0; vask_bolt_update(bolt, 2); ++f)
       if (f % 5 == 0)
@@ -427,9 +434,10 @@ int cmd_leaves(Run& run) {
         far = d > far ? d : far;
         height += xf[12 * k + 10];
       }
-      printf("frame %2d: %2d alive, distance mean %.2f max %.2f, height mean %.2f, alpha %.2f; first at %.2f %.2f %.2f\n", f,
-             n, n > 0 ? sum / n : 0.0, double(far), n > 0 ? height / n : 0.0, double(alpha), n > 0 ? double(xf[9]) : 0.0,
-             n > 0 ? double(xf[10]) : 0.0, n > 0 ? double(xf[11]) : 0.0);
+      printf(
+          "frame %2d: %2d alive, distance mean %.2f max %.2f, height mean %.2f, alpha %.2f; first at %.2f %.2f %.2f\n",
+          f, n, n > 0 ? sum / n : 0.0, double(far), n > 0 ? height / n : 0.0, double(alpha),
+          n > 0 ? double(xf[9]) : 0.0, n > 0 ? double(xf[10]) : 0.0, n > 0 ? double(xf[11]) : 0.0);
     }
     if (!vask_leaves_update(l, 2)) break;
   }

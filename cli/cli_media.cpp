@@ -77,8 +77,7 @@ int cmd_dump_cry(Run& run) {
   put_le32(wav, data);
   for (int i = 0; i < snd.count; ++i) put_le16(wav, uint16_t(snd.pcm[i]));
   const bool ok = write_out(run.words[1], wav);
-  if (ok)
-    printf("%d Hz, %d samples (%.2f s)\n", int(snd.rate), int(snd.count), double(snd.count) / double(snd.rate));
+  if (ok) printf("%d Hz, %d samples (%.2f s)\n", int(snd.rate), int(snd.count), double(snd.count) / double(snd.rate));
   vask_sound_free(&snd);
   return ok ? kOk : kFailed;
 }

@@ -48,8 +48,8 @@ std::string box_text(const VaskVertex* v, int n) {
     }
   // Room for six of the widest floats (over 40 digits each), so a box is never cut.
   char buf[400];
-  snprintf(buf, sizeof buf, "x %6.2f..%6.2f y %6.2f..%6.2f z %6.2f..%6.2f", double(lo[0]), double(hi[0]),
-           double(lo[1]), double(hi[1]), double(lo[2]), double(hi[2]));
+  snprintf(buf, sizeof buf, "x %6.2f..%6.2f y %6.2f..%6.2f z %6.2f..%6.2f", double(lo[0]), double(hi[0]), double(lo[1]),
+           double(hi[1]), double(lo[2]), double(hi[2]));
   return buf;
 }
 
@@ -159,8 +159,9 @@ int cmd_bindcheck(Run& run) {
 
 int cmd_survey(Run& run) {
   using namespace cli_models_local;
-  printf("species\tform\tname\tmeshes\txlu\tpe\tadd\tcoord1\tcoord2\tcoord3\tcoord4\tcoord5\tcoord6\tspec\tamb\tshad\t"
-         "tev\tbillboard\tptcl_joints\tcolour_anim\trender_anim\thidden\tgpt1\tdropped\tmaxset\tbump\tbumpmesh\n");
+  printf(
+      "species\tform\tname\tmeshes\txlu\tpe\tadd\tcoord1\tcoord2\tcoord3\tcoord4\tcoord5\tcoord6\tspec\tamb\tshad\t"
+      "tev\tbillboard\tptcl_joints\tcolour_anim\trender_anim\thidden\tgpt1\tdropped\tmaxset\tbump\tbumpmesh\n");
   const int count = vask_species_count(run.disc);
   for (int sp = 1; sp < count; ++sp) {
     VaskSpecies s{};
@@ -196,11 +197,12 @@ int cmd_survey(Run& run) {
       }
       VaskModelSurvey sv{};
       vask_model_survey(&m, &sv);
-      printf("%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n",
-             sp, form, vask_text(run.disc, s.name_msg), int(m.mesh_count), xlu, pe, add, coord[1], coord[2],
-             coord[3], coord[4], coord[5], coord[6], spec, amb, shad, int(sv.tev_stages), int(sv.billboard_joints),
-             int(sv.particle_joints), int(sv.colour_anims), int(sv.render_anims), hidden, int(m.particle_bank_size),
-             int(sv.dropped_stages), int(sv.max_uv_set), bump, bumpmesh);
+      printf(
+          "%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n",
+          sp, form, vask_text(run.disc, s.name_msg), int(m.mesh_count), xlu, pe, add, coord[1], coord[2], coord[3],
+          coord[4], coord[5], coord[6], spec, amb, shad, int(sv.tev_stages), int(sv.billboard_joints),
+          int(sv.particle_joints), int(sv.colour_anims), int(sv.render_anims), hidden, int(m.particle_bank_size),
+          int(sv.dropped_stages), int(sv.max_uv_set), bump, bumpmesh);
     }
   }
   return kOk;
@@ -398,8 +400,8 @@ int cmd_texlog(Run& run) {
     if (files == nullptr) fprintf(stderr, "vaskstudio-cli: --files: %s\n", err);
   }
   Model model;
-  const bool loaded =
-      vask_species_form_model_from(run.disc, files != nullptr ? files : run.disc, int(index), 0, shiny, model.get()) != 0;
+  const bool loaded = vask_species_form_model_from(run.disc, files != nullptr ? files : run.disc, int(index), 0, shiny,
+                                                   model.get()) != 0;
   vask_disc_close(files);
   if (!loaded) return kOk;
   const VaskModel& m = *model.get();
@@ -414,11 +416,12 @@ int cmd_texlog(Run& run) {
     pobj = joint == prev_joint && dobj == prev_dobj ? pobj + 1 : 0;
     prev_joint = joint;
     prev_dobj = dobj;
-    printf("part %d dobj %d pobj %d: render 0x%08X diffuse %02X%02X%02X%02X ambient %02X%02X%02X%02X specular "
-           "%02X%02X%02X%02X alpha %.4f shininess %.4f cull %d",
-           int(joint), int(dobj), int(pobj), unsigned(me.render_mode), me.diffuse[0], me.diffuse[1], me.diffuse[2],
-           me.diffuse[3], me.ambient[0], me.ambient[1], me.ambient[2], me.ambient[3], me.specular[0], me.specular[1],
-           me.specular[2], me.specular[3], double(me.alpha), double(me.shininess), int(me.cull));
+    printf(
+        "part %d dobj %d pobj %d: render 0x%08X diffuse %02X%02X%02X%02X ambient %02X%02X%02X%02X specular "
+        "%02X%02X%02X%02X alpha %.4f shininess %.4f cull %d",
+        int(joint), int(dobj), int(pobj), unsigned(me.render_mode), me.diffuse[0], me.diffuse[1], me.diffuse[2],
+        me.diffuse[3], me.ambient[0], me.ambient[1], me.ambient[2], me.ambient[3], me.specular[0], me.specular[1],
+        me.specular[2], me.specular[3], double(me.alpha), double(me.shininess), int(me.cull));
     printf("%s%s", me.glow ? " glow" : "", me.hidden ? " hidden" : "");
     if (me.has_pe) {
       printf(" pe");
@@ -431,12 +434,13 @@ int cmd_texlog(Run& run) {
       const VaskTexStage& st = me.stages[s];
       VaskTextureSource src{};
       if (!vask_model_texture_source(&m, st.texture, &src)) src = VaskTextureSource{};
-      printf("  stage %d: image 0x%X format %u %dx%d tlut 0x%X format %u wrap %d %d flags 0x%08X blend %.4f map %u uv "
-             "%d scale %.4f %.4f translate %.4f %.4f repeat %d %d tev",
-             s, unsigned(src.data_offset), unsigned(src.format), int(src.width), int(src.height),
-             unsigned(src.tlut_offset), unsigned(src.tlut_format), int(st.wrap_s), int(st.wrap_t), unsigned(st.flags),
-             double(st.blending), unsigned(st.map_id), int(st.uv_set), double(st.scale[0]), double(st.scale[1]),
-             double(st.translate[0]), double(st.translate[1]), int(st.repeat[0]), int(st.repeat[1]));
+      printf(
+          "  stage %d: image 0x%X format %u %dx%d tlut 0x%X format %u wrap %d %d flags 0x%08X blend %.4f map %u uv "
+          "%d scale %.4f %.4f translate %.4f %.4f repeat %d %d tev",
+          s, unsigned(src.data_offset), unsigned(src.format), int(src.width), int(src.height),
+          unsigned(src.tlut_offset), unsigned(src.tlut_format), int(st.wrap_s), int(st.wrap_t), unsigned(st.flags),
+          double(st.blending), unsigned(st.map_id), int(st.uv_set), double(st.scale[0]), double(st.scale[1]),
+          double(st.translate[0]), double(st.translate[1]), int(st.repeat[0]), int(st.repeat[1]));
       if (st.has_tev) {
         for (int k = 0; k < 32; ++k) printf(" %02X", st.tev[k]);
       } else {

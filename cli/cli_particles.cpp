@@ -78,8 +78,8 @@ void kind_block(const VaskParticleSystem* s, const std::vector<const VaskParticl
   const double n = double(qs.size());
   printf("    kind %08X: sideways %.2f / %.2f / %.2f, size %.2f .. %.2f\n", kind, double(side.front()),
          double(side[side.size() / 2]), double(side.back()), double(size.front()), double(size.back()));
-  printf("      prim %.0f %.0f %.0f %.0f, env %.0f %.0f %.0f %.0f\n", prim[0] / n, prim[1] / n, prim[2] / n, prim[3] / n,
-         env[0] / n, env[1] / n, env[2] / n, env[3] / n);
+  printf("      prim %.0f %.0f %.0f %.0f, env %.0f %.0f %.0f %.0f\n", prim[0] / n, prim[1] / n, prim[2] / n,
+         prim[3] / n, env[0] / n, env[1] / n, env[2] / n, env[3] / n);
   printf("      height mean %.2f, min %.2f, max %.2f\n", hsum / n, double(hlo), double(hhi));
   (void)s;
   for (const VaskParticleQuad* q : qs) {
@@ -102,9 +102,10 @@ void kind_block(const VaskParticleSystem* s, const std::vector<const VaskParticl
         }
       }
     }
-    printf("      picture: group %d image %d of %d, GX format %d, %dx%d; mean brightness %.0f where seen, mean alpha %.0f\n",
-           q->group, q->image, images, fmt, w, h, seen != 0 ? bright / double(seen) : 0.0,
-           pixels != 0 ? alpha / double(pixels) : 0.0);
+    printf(
+        "      picture: group %d image %d of %d, GX format %d, %dx%d; mean brightness %.0f where seen, mean alpha %.0f\n",
+        q->group, q->image, images, fmt, w, h, seen != 0 ? bright / double(seen) : 0.0,
+        pixels != 0 ? alpha / double(pixels) : 0.0);
     break;
   }
 }
@@ -237,11 +238,12 @@ int cmd_emitterpath(Run& run) {
   for (uint32_t i = 0; i < count; ++i) {
     VaskParticleEmitter em{};
     if (!vask_particle_emitter(bank, int(i), &em) || !em.present || em.id != e.emitter) continue;
-    printf("  type %d, kind 0x%08X, life %d (generator %d), gravity %g, friction %g, velocity %g %g %g, radius %g, "
-           "angle %g, random %g, size %g, params %g %g %g, %d code bytes\n",
-           em.type, em.kind, em.life, em.gen_life, double(em.gravity), double(em.friction), double(em.vel[0]),
-           double(em.vel[1]), double(em.vel[2]), double(em.radius), double(em.angle), double(em.random),
-           double(em.size), double(em.param[0]), double(em.param[1]), double(em.param[2]), em.code_size);
+    printf(
+        "  type %d, kind 0x%08X, life %d (generator %d), gravity %g, friction %g, velocity %g %g %g, radius %g, "
+        "angle %g, random %g, size %g, params %g %g %g, %d code bytes\n",
+        em.type, em.kind, em.life, em.gen_life, double(em.gravity), double(em.friction), double(em.vel[0]),
+        double(em.vel[1]), double(em.vel[2]), double(em.radius), double(em.angle), double(em.random), double(em.size),
+        double(em.param[0]), double(em.param[1]), double(em.param[2]), em.code_size);
   }
   const std::vector<const VaskParticleBank*> banks{nullptr, bank};
   for (long long f = 0; f < frames; ++f) {
@@ -275,8 +277,7 @@ int cmd_emitterpath(Run& run) {
     if (!q.empty())
       printf("  frame %2lld: %3d quads, centre y %.2f .. %.2f (mean %.2f), largest height %.2f; kinds%s\n", f,
              int(q.size()), double(lo), double(hi), sum / double(q.size()), double(tallest), text.c_str());
-    else
-      printf("  frame %2lld: none\n", f);
+    else printf("  frame %2lld: none\n", f);
   }
   return kOk;
 }
@@ -301,12 +302,13 @@ int cmd_dump_particles(Run& run) {
       printf("emitter %u none\n", i);
       continue;
     }
-    printf("emitter %u id %d type %u tex %u genlife %u life %u kind %u f %g %g %g %g %g %g %g %g %g %g %g %g code %d "
-           "ref %u\n",
-           i, e.id, e.type, e.tex_group, e.gen_life, e.life, e.kind, double(e.gravity), double(e.friction),
-           double(e.vel[0]), double(e.vel[1]), double(e.vel[2]), double(e.radius), double(e.angle), double(e.random),
-           double(e.size), double(e.param[0]), double(e.param[1]), double(e.param[2]), e.code_size,
-           vask_particle_bank_ref(b, int(i)));
+    printf(
+        "emitter %u id %d type %u tex %u genlife %u life %u kind %u f %g %g %g %g %g %g %g %g %g %g %g %g code %d "
+        "ref %u\n",
+        i, e.id, e.type, e.tex_group, e.gen_life, e.life, e.kind, double(e.gravity), double(e.friction),
+        double(e.vel[0]), double(e.vel[1]), double(e.vel[2]), double(e.radius), double(e.angle), double(e.random),
+        double(e.size), double(e.param[0]), double(e.param[1]), double(e.param[2]), e.code_size,
+        vask_particle_bank_ref(b, int(i)));
   }
   int result = kOk;
   for (int g = 0; g < vask_particle_group_count(b); ++g) {
@@ -422,10 +424,8 @@ int cmd_wzxscan(Run& run) {
         }
         VaskParticleEmitter own{};
         if (e.emitter >= first && vask_particle_emitter(b, e.emitter - first, &own) && own.present) {
-          if (own.kind & 0x20000)
-            ++started_srt;
-          else
-            ++started_plain;
+          if (own.kind & 0x20000) ++started_srt;
+          else ++started_plain;
         }
         System sys;
         vask_particles_reset(sys.s, 1);
@@ -446,10 +446,11 @@ int cmd_wzxscan(Run& run) {
       entries += h.count;
     }
   }
-  printf("%d files, %d entries (value %d, model %d, particles %d, effect %d, sound %d, control %d); %d particle entries "
-         "started; emitters with an application SRT %d, camera basis %d; peak live %d\n",
-         files, entries, by_type[1], by_type[2], by_type[3], by_type[4], by_type[5], by_type[6], started, srt, basis,
-         peak);
+  printf(
+      "%d files, %d entries (value %d, model %d, particles %d, effect %d, sound %d, control %d); %d particle entries "
+      "started; emitters with an application SRT %d, camera basis %d; peak live %d\n",
+      files, entries, by_type[1], by_type[2], by_type[3], by_type[4], by_type[5], by_type[6], started, srt, basis,
+      peak);
   printf("started emitters with an application SRT %d, without %d\n", started_srt, started_plain);
   return kOk;
 }

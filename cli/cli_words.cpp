@@ -19,8 +19,8 @@ namespace {
 
 // Spaces before a number would pass the C readers; a word is a number only as a whole.
 bool starts_like_a_number(const std::string& word) {
-  return !word.empty() && word[0] != ' ' && word[0] != '\t' && word[0] != '\n' && word[0] != '\v' &&
-         word[0] != '\f' && word[0] != '\r';
+  return !word.empty() && word[0] != ' ' && word[0] != '\t' && word[0] != '\n' && word[0] != '\v' && word[0] != '\f' &&
+         word[0] != '\r';
 }
 
 // Digits, a point, an exponent and signs only: no hexadecimal, no "inf" or "nan".

@@ -39,7 +39,8 @@ void seal(u8* header) {
   u32 sum = 0;
   header[12] = header[13] = header[14] = header[15] = 0;
   for (int i = 0; i < 8; ++i) {
-    sum += (u32(header[i * 4]) << 24) | (u32(header[i * 4 + 1]) << 16) | (u32(header[i * 4 + 2]) << 8) | header[i * 4 + 3];
+    sum +=
+        (u32(header[i * 4]) << 24) | (u32(header[i * 4 + 1]) << 16) | (u32(header[i * 4 + 2]) << 8) | header[i * 4 + 3];
   }
   const u32 check = 0u - sum;
   header[12] = u8(check >> 24);
@@ -52,7 +53,8 @@ void walk_body(u8* body) {
   // The party (hero record at 112) and the three PC boxes (section at 2,952).
   for (u32 i = 0; i < 6; ++i) walk_creature(reinterpret_cast<Vexlorn*>(body + 112 + 48 + i * VEXLORN_SIZE));
   for (u32 b = 0; b < 3; ++b) {
-    for (u32 i = 0; i < 30; ++i) walk_creature(reinterpret_cast<Vexlorn*>(body + 2952 + b * 9380 + 20 + i * VEXLORN_SIZE));
+    for (u32 i = 0; i < 30; ++i)
+      walk_creature(reinterpret_cast<Vexlorn*>(body + 2952 + b * 9380 + 20 + i * VEXLORN_SIZE));
   }
   // The hero's pockets and the PC item box, through the slot operations.
   auto* pockets = reinterpret_cast<ItemBiosData*>(body + 112 + 1920);

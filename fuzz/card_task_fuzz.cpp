@@ -99,9 +99,7 @@ void set_up_once() {
   if (!ready) std::abort();
 }
 
-void put_be32(u8* p, u32 v) {
-  p[0] = u8(v >> 24), p[1] = u8(v >> 16), p[2] = u8(v >> 8), p[3] = u8(v);
-}
+void put_be32(u8* p, u32 v) { p[0] = u8(v >> 24), p[1] = u8(v >> 16), p[2] = u8(v >> 8), p[3] = u8(v); }
 u32 be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
 
 void seal(u8* header) {
@@ -148,7 +146,8 @@ s32 run(s32 kind) {
 // Compared a stretch at a time: a byte-by-byte walk of the body took much of a run's time.
 bool same_save(const u8* a, const u8* b) {
   constexpr size_t kBattle = 58344;
-  constexpr size_t kSkipped[][2] = {{4, 8}, {24, 28}, {kBattle + 51592, kBattle + 51593}, {kBattle + 51595, kBattle + 51596}};
+  constexpr size_t kSkipped[][2] = {
+      {4, 8}, {24, 28}, {kBattle + 51592, kBattle + 51593}, {kBattle + 51595, kBattle + 51596}};
   size_t from = 0;
   for (const auto& skip : kSkipped) {
     if (memcmp(a + from, b + from, skip[0] - from) != 0) return false;
@@ -234,8 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set_up_once();
   u8 head[kHead];
   for (size_t i = 0; i < kHead; ++i) head[i] = data[i % size];
-  const std::vector<u8> filler = size > kHead ? std::vector<u8>(data + kHead, data + size)
-                                              : std::vector<u8>(data, data + size);
+  const std::vector<u8> filler =
+      size > kHead ? std::vector<u8>(data + kHead, data + size) : std::vector<u8>(data, data + size);
   // The questions' answers: one bit each, from the filler's first bytes.
   g_answers = filler.data();
   g_answerBits = filler.size() < 8 ? filler.size() * 8 : 64;

@@ -92,7 +92,8 @@ uint32_t how_many(uint32_t cap) { return g_full ? cap : (cap < 4 ? cap : 4); }
 
 uint32_t many_npcs(PcStateNpc* out, uint32_t cap) {
   cap = how_many(cap);
-  for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateNpc{static_cast<int32_t>(i), 1, i, 0, 0, 0, 0.5f, {}, 0, 0, 0, 0, 0, i & 1, {}};
+  for (uint32_t i = 0; i < cap; ++i)
+    out[i] = PcStateNpc{static_cast<int32_t>(i), 1, i, 0, 0, 0, 0.5f, {}, 0, 0, 0, 0, 0, i & 1, {}};
   return cap;
 }
 uint32_t many_owners(PcStateOwner* out, uint32_t cap) {
@@ -128,7 +129,8 @@ uint32_t many_sfx(PcStateSfx* out, uint32_t cap) {
 }
 uint32_t many_nodes(PcStateCacheNode* out, uint32_t cap) {
   cap = how_many(cap);
-  for (uint32_t i = 0; i < cap; ++i) out[i] = PcStateCacheNode{-1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, i};
+  for (uint32_t i = 0; i < cap; ++i)
+    out[i] = PcStateCacheNode{-1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, i};
   return cap;
 }
 void scan_nothing(uint32_t) {}
@@ -150,10 +152,10 @@ void state_logs(const std::string& text, FILE* sink) {
   uint32_t id = 0;
   if (pc_state_log::parse_msg_window(text.c_str(), &id) && id > INT32_MAX) abort();
   g_value = &text;
-  static const PcStateLogGame game = {room_zero,   three_slots, nullptr,  nullptr,    nullptr,      nullptr,
-                                      nullptr,     nullptr,     many_npcs, a_window,  retrace_zero, nullptr,
-                                      many_nodes,  many_windows, nullptr, nullptr,    many_sfx,     nullptr,
-                                      many_owners, many_vids,   nullptr,  nullptr};
+  static const PcStateLogGame game = {room_zero,   three_slots,  nullptr,   nullptr,  nullptr,      nullptr,
+                                      nullptr,     nullptr,      many_npcs, a_window, retrace_zero, nullptr,
+                                      many_nodes,  many_windows, nullptr,   nullptr,  many_sfx,     nullptr,
+                                      many_owners, many_vids,    nullptr,   nullptr};
   // The logs are made afresh for every input (their switches are read once), in one place
   // kept for the run: an allocation of their size each time would cost more than the logs.
   alignas(pc_state_log::Logs) static unsigned char storage[sizeof(pc_state_log::Logs)];

@@ -56,39 +56,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data + 1);
   const size_t length = size - 1;
   switch (which) {
-  case 0: {
-    static std::vector<uint8_t> live(PC_CHECKPOINT_BLOCK_SIZE);
-    static std::vector<uint8_t> before(PC_CHECKPOINT_BLOCK_SIZE);
-    memset(live.data(), 0xA5, live.size());
-    memcpy(before.data(), live.data(), live.size());
-    uint32_t room = 0;
-    if (!pc_checkpoint_parse(data + 1, length, live.data(), live.size(), &room) && live != before) abort();
-    break;
-  }
-  case 1:
-    pc_debug_schedule_parse(text, length);
-    break;
-  case 2:
-    if (pc_debug_spots_parse(text, length) > 0) pc_debug_run_now("jump x");
-    break;
-  default: {
-    // Lines of at most 300 characters each, "crash" taken out (it faults on purpose).
-    std::string lines(text, length);
-    for (size_t at = 0; (at = lines.find("crash", at)) != std::string::npos;) lines[at] = 'C';
-    pc_debug_reset();
-    pc_debug_queue(lines.c_str());
-    size_t start = 0;
-    for (int n = 0; n < 64 && start < lines.size(); ++n) {
-      size_t end = lines.find('\n', start);
-      if (end == std::string::npos) end = lines.size();
-      pc_debug_run_now(lines.substr(start, end - start > 300 ? 300 : end - start).c_str());
-      start = end + 1;
+    case 0: {
+      static std::vector<uint8_t> live(PC_CHECKPOINT_BLOCK_SIZE);
+      static std::vector<uint8_t> before(PC_CHECKPOINT_BLOCK_SIZE);
+      memset(live.data(), 0xA5, live.size());
+      memcpy(before.data(), live.data(), live.size());
+      uint32_t room = 0;
+      if (!pc_checkpoint_parse(data + 1, length, live.data(), live.size(), &room) && live != before) abort();
+      break;
     }
-    // A pause the lines asked for would hold the frame step forever: step out of it.
-    pc_debug_step();
-    pc_debug_frame(static_cast<uint32_t>(length));
-    break;
-  }
+    case 1: pc_debug_schedule_parse(text, length); break;
+    case 2:
+      if (pc_debug_spots_parse(text, length) > 0) pc_debug_run_now("jump x");
+      break;
+    default: {
+      // Lines of at most 300 characters each, "crash" taken out (it faults on purpose).
+      std::string lines(text, length);
+      for (size_t at = 0; (at = lines.find("crash", at)) != std::string::npos;) lines[at] = 'C';
+      pc_debug_reset();
+      pc_debug_queue(lines.c_str());
+      size_t start = 0;
+      for (int n = 0; n < 64 && start < lines.size(); ++n) {
+        size_t end = lines.find('\n', start);
+        if (end == std::string::npos) end = lines.size();
+        pc_debug_run_now(lines.substr(start, end - start > 300 ? 300 : end - start).c_str());
+        start = end + 1;
+      }
+      // A pause the lines asked for would hold the frame step forever: step out of it.
+      pc_debug_step();
+      pc_debug_frame(static_cast<uint32_t>(length));
+      break;
+    }
   }
   return 0;
 }

@@ -20,7 +20,7 @@
 namespace vaskfuzz {
 
 class LowMemory {
-public:
+ public:
   static constexpr size_t kSize = 64u << 20;
 
   // The first free slot of the list: the program's heap may already lie at any of them,
@@ -76,7 +76,7 @@ public:
   uintptr_t base() const { return m_base; }
   static uint32_t address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-private:
+ private:
   static constexpr uintptr_t kGap = 64;
   uintptr_t m_base = 0;
   uintptr_t m_next = 0;

@@ -58,40 +58,44 @@ const gamedata::Declarations& declarations() {
     // to), a zero-initialised global.
     gamedata::parse_declarations(gamedatafixture::kLocatedDeclarations, "fuzz_located", out, errors);
     // A function learned by counting calls from a known caller's one call of another.
-    gamedata::parse_declarations("VASK_DATA_CALLED_AFTER(after_one, fn_80003140, fn_80003800, 1);\n"
-                                 "VASK_DATA_SWAPPED(located_after, 0, 8, 4);\n"
-                                 "VASK_DATA_AT_CODE(located_after, after_one, \"address\", 0);\n"
-                                 // a table and its count each behind a word the reader loads
-                                 "VASK_DATA_PLAIN_COUNTED(located_pointers, 0, 4, 0, 4);\n"
-                                 "VASK_DATA_AT_CODE_COUNTED(located_pointers, fn_80004000, \"pointers\", 1, 2);\n"
-                                 "VASK_DATA_SWAPPED(located_pointers_count, 0, 4, 4);\n"
-                                 "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n"
-                                 // a list read by index through a pointer word, its length a byte
-                                 "VASK_DATA_SWAPPED(located_list, 0, 4, 4);\n"
-                                 "VASK_DATA_SLOTS(located_list, 0, 0, \"0:data\");\n"
-                                 "VASK_DATA_AT_CODE(located_list, fn_80003900, \"indexed\", 0);\n"
-                                 "VASK_DATA_PLAIN(located_list_num, 0, 1);\n"
-                                 "VASK_DATA_AT_CODE(located_list_num, fn_80003900, \"byte\", 0);\n"
-                                 // a zero-initialised global where a reader forms or loads it
-                                 "VASK_DATA_ZERO(located_zero, 0);\n"
-                                 "VASK_DATA_AT_CODE(located_zero, fn_80003900, \"address\", 0);\n"
-                                 "VASK_DATA_ZERO(located_zero_load, 0);\n"
-                                 "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n",
-                                 "fuzz_after", out, errors);
+    gamedata::parse_declarations(
+        "VASK_DATA_CALLED_AFTER(after_one, fn_80003140, fn_80003800, 1);\n"
+        "VASK_DATA_SWAPPED(located_after, 0, 8, 4);\n"
+        "VASK_DATA_AT_CODE(located_after, after_one, \"address\", 0);\n"
+        // a table and its count each behind a word the reader loads
+        "VASK_DATA_PLAIN_COUNTED(located_pointers, 0, 4, 0, 4);\n"
+        "VASK_DATA_AT_CODE_COUNTED(located_pointers, fn_80004000, \"pointers\", 1, 2);\n"
+        "VASK_DATA_SWAPPED(located_pointers_count, 0, 4, 4);\n"
+        "VASK_DATA_AT_CODE(located_pointers_count, fn_80004000, \"pointer\", 2);\n"
+        // a list read by index through a pointer word, its length a byte
+        "VASK_DATA_SWAPPED(located_list, 0, 4, 4);\n"
+        "VASK_DATA_SLOTS(located_list, 0, 0, \"0:data\");\n"
+        "VASK_DATA_AT_CODE(located_list, fn_80003900, \"indexed\", 0);\n"
+        "VASK_DATA_PLAIN(located_list_num, 0, 1);\n"
+        "VASK_DATA_AT_CODE(located_list_num, fn_80003900, \"byte\", 0);\n"
+        // a zero-initialised global where a reader forms or loads it
+        "VASK_DATA_ZERO(located_zero, 0);\n"
+        "VASK_DATA_AT_CODE(located_zero, fn_80003900, \"address\", 0);\n"
+        "VASK_DATA_ZERO(located_zero_load, 0);\n"
+        "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n",
+        "fuzz_after", out, errors);
     // Texts no row holds: behind a pointer word of the data, and the ones a function forms.
-    gamedata::parse_declarations("VASK_DATA_RECORDS(lbl_80600180, 0x80600180, 4, 8, 1, \"\");\n"
-                                 "VASK_DATA_SLOTS(lbl_80600180, 0, 0, \"0:string\");\n"
-                                 "VASK_DATA_TEXTS(texts);\n"
-                                 "VASK_DATA_TEXT(texts, 0, first, fn_80003140, 1);\n"
-                                 "VASK_DATA_TEXT(texts, 8, second, fn_80004000, 0);\n",
-                                 "fuzz_texts", out, errors);
-    gamedata::parse_functions("fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\n"
-                              "named_one\nnamed_two\n"
-                              "learned_one\nformer_one\ntask_one\nafter_one\n",
-                              out);
-    gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"
-                           "void named_two(void);\nvoid fn_80003800(void);\nvoid fn_80003900(void);\n",
-                           "fuzz.h", out);
+    gamedata::parse_declarations(
+        "VASK_DATA_RECORDS(lbl_80600180, 0x80600180, 4, 8, 1, \"\");\n"
+        "VASK_DATA_SLOTS(lbl_80600180, 0, 0, \"0:string\");\n"
+        "VASK_DATA_TEXTS(texts);\n"
+        "VASK_DATA_TEXT(texts, 0, first, fn_80003140, 1);\n"
+        "VASK_DATA_TEXT(texts, 8, second, fn_80004000, 0);\n",
+        "fuzz_texts", out, errors);
+    gamedata::parse_functions(
+        "fn_80003100\nfn_80003140\nfn_80003800\nfn_80003900\nfn_80003E00\nfn_80004000\n"
+        "named_one\nnamed_two\n"
+        "learned_one\nformer_one\ntask_one\nafter_one\n",
+        out);
+    gamedata::parse_header(
+        "void fn_80003100(void);\nvoid fn_80003140(void);\nvoid named_one(void);\n"
+        "void named_two(void);\nvoid fn_80003800(void);\nvoid fn_80003900(void);\n",
+        "fuzz.h", out);
     return out;
   }();
   return d;

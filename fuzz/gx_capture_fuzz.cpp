@@ -31,7 +31,7 @@ namespace gfx = doredo::gfx;
 // Takes every push and queued job; a range past the first gigabyte is refused, as a full
 // overflow would be.
 class CaptureBackend final : public gx::DrawBackend {
-public:
+ public:
   void populate_pipeline_config(uint8_t, uint8_t) override {}
   bool fog_range_enabled() override { return false; }
   gx::DrawShaderInfo build_shader_info() override { return {}; }
@@ -75,8 +75,8 @@ struct Destination {
 // Small ones of several formats, a compressed one (refused), and 8 MiB ones: four of those
 // fill the payload limit.
 constexpr Destination kDestinations[] = {
-    {640, 480, GX_TF_RGBA8}, {32, 16, GX_TF_I8},      {33, 7, GX_TF_IA4},        {64, 64, GX_CTF_Z16L},
-    {16, 16, GX_TF_CMPR},    {1, 1, GX_TF_RGB5A3},    {2048, 1024, GX_TF_RGBA8}, {2048, 1024, GX_TF_RGBA8},
+    {640, 480, GX_TF_RGBA8},   {32, 16, GX_TF_I8},        {33, 7, GX_TF_IA4},        {64, 64, GX_CTF_Z16L},
+    {16, 16, GX_TF_CMPR},      {1, 1, GX_TF_RGB5A3},      {2048, 1024, GX_TF_RGBA8}, {2048, 1024, GX_TF_RGBA8},
     {2048, 1024, GX_TF_RGBA8}, {2048, 1024, GX_TF_RGBA8}, {2048, 1024, GX_TF_RGBA8}, {0, 0, GX_TF_I8},
 };
 alignas(32) uint8_t sDestinations[std::size(kDestinations)][32];
@@ -131,9 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!peeks) {
     for (size_t at = 20; at + 16 <= payload.size(); at += 16) {
       const uint8_t pick = payload[at + 15];
-      const uintptr_t address = pick < std::size(kDestinations)
-                                    ? reinterpret_cast<uintptr_t>(sDestinations[pick])
-                                    : doredo::load_be64(&payload[at + 8]);
+      const uintptr_t address = pick < std::size(kDestinations) ? reinterpret_cast<uintptr_t>(sDestinations[pick])
+                                                                : doredo::load_be64(&payload[at + 8]);
       doredo::store_be64(&payload[at + 8], address);
     }
   }

@@ -30,33 +30,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 2;
   size -= 2;
   switch (which) {
-  case 0: {
-    const std::string path = folder + "/pad.controller";
-    vaskfuzz::write_file(path, data, size);
-    doredo::gamepad::GameController pad;
-    pad.m_isTessaron = (how & 0x80) != 0;
-    pad.m_forceDeviceRumble = (how & 0x40) != 0;
-    doredo::pad::detail::read_mapping_file(path, how % 5, pad);
-    break;
-  }
-  case 1:
-    vaskfuzz::write_file(folder + "/keyboard_bindings.dat", data, size);
-    doredo::pad::detail::reset_keyboard_bindings();
-    doredo::pad::detail::load_keyboard_bindings();
-    doredo::pad::detail::save_keyboard_bindings();
-    doredo::pad::detail::load_keyboard_bindings();
-    break;
-  default: {
-    vaskfuzz::write_file(folder + "/controller_ports.dat", data, size);
-    doredo::gamepad::detail::forget_port_preferences();
-    uint16_t low = 0, high = 0;
-    doredo::gamepad::get_device_rumble_intensity(&low, &high);
-    doredo::gamepad::detail::apply_port_preferences();
-    doredo::gamepad::set_device_rumble_intensity(uint16_t(low + how), high);
-    doredo::gamepad::detail::forget_port_preferences();
-    doredo::gamepad::get_device_rumble_intensity(&low, &high);
-    break;
-  }
+    case 0: {
+      const std::string path = folder + "/pad.controller";
+      vaskfuzz::write_file(path, data, size);
+      doredo::gamepad::GameController pad;
+      pad.m_isTessaron = (how & 0x80) != 0;
+      pad.m_forceDeviceRumble = (how & 0x40) != 0;
+      doredo::pad::detail::read_mapping_file(path, how % 5, pad);
+      break;
+    }
+    case 1:
+      vaskfuzz::write_file(folder + "/keyboard_bindings.dat", data, size);
+      doredo::pad::detail::reset_keyboard_bindings();
+      doredo::pad::detail::load_keyboard_bindings();
+      doredo::pad::detail::save_keyboard_bindings();
+      doredo::pad::detail::load_keyboard_bindings();
+      break;
+    default: {
+      vaskfuzz::write_file(folder + "/controller_ports.dat", data, size);
+      doredo::gamepad::detail::forget_port_preferences();
+      uint16_t low = 0, high = 0;
+      doredo::gamepad::get_device_rumble_intensity(&low, &high);
+      doredo::gamepad::detail::apply_port_preferences();
+      doredo::gamepad::set_device_rumble_intensity(uint16_t(low + how), high);
+      doredo::gamepad::detail::forget_port_preferences();
+      doredo::gamepad::get_device_rumble_intensity(&low, &high);
+      break;
+    }
   }
   return 0;
 }

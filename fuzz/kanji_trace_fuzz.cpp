@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> px(bytes, 0);
   for (size_t i = 0; i < bytes && i + 3 < size; ++i) px[i] = data[i + 3];
   const pc_letters::cjk::Shape16 s = pc_letters::cjk::trace16(w, h, px);
-  if (s.mw != 16 * (w + 4) || s.mh != 16 * (h + 4) || s.bin.size() != static_cast<size_t>(s.mw) * s.mh ||
-      s.step < 0 || s.step > 4)
+  if (s.mw != 16 * (w + 4) || s.mh != 16 * (h + 4) || s.bin.size() != static_cast<size_t>(s.mw) * s.mh || s.step < 0 ||
+      s.step > 4)
     __builtin_trap();
   const std::vector<uint8_t> out = pc_letters::cjk::reduce(s, w, h, S);
   if (out.size() != static_cast<size_t>(w * S) * static_cast<size_t>(h * S)) __builtin_trap();

@@ -68,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KXgfxParseCallbackList callbacks{};
   callbacks.begin = begin;
   callbacks.vertexAttr = attr;
-  KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(descs), list, uint32_t(listBytes), &callbacks,
-                        &sink);
+  KXgfxParseDisplayList(reinterpret_cast<const KXgfxVtxDescList*>(descs), list, uint32_t(listBytes), &callbacks, &sink);
   return 0;
 }

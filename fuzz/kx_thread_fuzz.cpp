@@ -66,8 +66,7 @@ void create() {
   const uint32_t group = group_of(g_in.u8());
   const uint8_t shape = g_in.u8();
   const uint32_t stack = kStackSizes[shape % (sizeof kStackSizes / sizeof kStackSizes[0])];
-  KXThread* t = KXthreadCreate(affinity, group, stack, (shape >> 4) & 1, (shape >> 5) & 1,
-                               g_entry);
+  KXThread* t = KXthreadCreate(affinity, group, stack, (shape >> 4) & 1, (shape >> 5) & 1, g_entry);
   if (t == nullptr || g_madeCount == sizeof g_made / sizeof g_made[0]) return;
   g_made[g_madeCount++] = t;
   const int32_t slot = int32_t(t - _threadList);
@@ -131,8 +130,14 @@ void corrupt() {
   switch (how % 6) {
     case 0: value = nullptr; break;
     case 1: value = &base[g_in.u8() % uint32_t(_maxThreads)]; break;
-    case 2: value = reinterpret_cast<KXThread*>(reinterpret_cast<uintptr_t>(&base[g_in.u8() % uint32_t(_maxThreads)]) + 4 + (how >> 3) % 48); break;
-    case 3: value = reinterpret_cast<KXThread*>(reinterpret_cast<uintptr_t>(base) + uintptr_t(_maxThreads) * sizeof(KXThread)); break;
+    case 2:
+      value = reinterpret_cast<KXThread*>(reinterpret_cast<uintptr_t>(&base[g_in.u8() % uint32_t(_maxThreads)]) + 4 +
+                                          (how >> 3) % 48);
+      break;
+    case 3:
+      value =
+          reinterpret_cast<KXThread*>(reinterpret_cast<uintptr_t>(base) + uintptr_t(_maxThreads) * sizeof(KXThread));
+      break;
     case 4: value = reinterpret_cast<KXThread*>(reinterpret_cast<uintptr_t>(base) - sizeof(KXThread)); break;
     default: value = reinterpret_cast<KXThread*>(uintptr_t(g_in.u32())); break;
   }
@@ -140,9 +145,9 @@ void corrupt() {
   ((how >> 7) != 0 ? t.prev : t.next) = value;
 
   const uintptr_t offset = reinterpret_cast<uintptr_t>(value) - reinterpret_cast<uintptr_t>(base);
-  const bool bad = value != nullptr && (reinterpret_cast<uintptr_t>(value) < reinterpret_cast<uintptr_t>(base) ||
-                                        offset >= uintptr_t(_maxThreads) * sizeof(KXThread) ||
-                                        offset % sizeof(KXThread) != 0);
+  const bool bad =
+      value != nullptr && (reinterpret_cast<uintptr_t>(value) < reinterpret_cast<uintptr_t>(base) ||
+                           offset >= uintptr_t(_maxThreads) * sizeof(KXThread) || offset % sizeof(KXThread) != 0);
   const bool first = bad && slot < g_slotsUsed && !g_badLinkPlanted;
   if (bad && slot < g_slotsUsed) g_badLinkPlanted = true;
   const u32 reports = OSReportCountPC();

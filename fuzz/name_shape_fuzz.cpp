@@ -24,9 +24,9 @@ struct Block {
 };
 
 const Block kBlocks[16] = {
-    {'a', 26},      {0x300, 0x70},   {0x620, 0x3A},   {0x5D0, 27},    {0x20, 0x20},  {0x900, 0x80},
-    {0xE00, 0x80},  {0x1100, 0x60},  {0x1160, 0xA0},  {0x1F600, 0x50}, {0x1F468, 8}, {0x1F1E6, 26},
-    {0x200C, 2},    {0xFE00, 16},    {0x1F3FB, 5},    {0xE0020, 0x60},
+    {'a', 26},     {0x300, 0x70},  {0x620, 0x3A},  {0x5D0, 27},     {0x20, 0x20}, {0x900, 0x80},
+    {0xE00, 0x80}, {0x1100, 0x60}, {0x1160, 0xA0}, {0x1F600, 0x50}, {0x1F468, 8}, {0x1F1E6, 26},
+    {0x200C, 2},   {0xFE00, 16},   {0x1F3FB, 5},   {0xE0020, 0x60},
 };
 
 std::string s_folder;
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint32_t> cps;
   for (size_t i = 0; i + 1 < size; i += 2) {
     const uint8_t pick = data[i] & 0x1F, at = data[i + 1];
-    cps.push_back(pick < 16 ? kBlocks[pick].base + at % kBlocks[pick].span : (uint32_t(data[i] >> 5) << 16 | uint32_t(at) << 8 | at));
+    cps.push_back(pick < 16 ? kBlocks[pick].base + at % kBlocks[pick].span
+                            : (uint32_t(data[i] >> 5) << 16 | uint32_t(at) << 8 | at));
   }
   const int n = int(cps.size());
   (void)pc_shape_needed(cps.data(), n);
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int k = it.first; k <= it.last; ++k) ++seen[size_t(k)];
       if (it.cluster != 0) {
         PcShapedRun run;
-        if (pc_shape_cluster(it.cluster, &run) != 1 || run.count < 1 || run.count > PC_SHAPE_MAX_GLYPHS) __builtin_trap();
+        if (pc_shape_cluster(it.cluster, &run) != 1 || run.count < 1 || run.count > PC_SHAPE_MAX_GLYPHS)
+          __builtin_trap();
       }
     }
     for (const int s : seen)

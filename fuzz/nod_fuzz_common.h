@@ -59,7 +59,8 @@ inline void exercise(const uint8_t* data, size_t size) {
   const int64_t disc_size = nod_seek(disc, 0, 2);
   uint64_t h = size;
   for (size_t i = 0; i < std::min<size_t>(size, 64); ++i) h = mix(h ^ data[i]);
-  for (int i = 0; i < 3 && disc_size > 0; ++i, h = mix(h)) read_some(disc, int64_t(h % uint64_t(disc_size)), buf, 0x30000);
+  for (int i = 0; i < 3 && disc_size > 0; ++i, h = mix(h))
+    read_some(disc, int64_t(h % uint64_t(disc_size)), buf, 0x30000);
   if (disc_size > 0) read_some(disc, disc_size - 1, buf, 16);
 
   NodHandle* part = nullptr;

@@ -34,7 +34,7 @@ namespace fifo = doredo::gx::fifo;
 // Decodes the drawer's command stream with the vertex sizes the stream itself sets up and
 // counts what was drawn.
 class DrawRecorder : public fifo::CommandHandler {
-public:
+ public:
   void load_cp(uint8_t address, uint32_t value) override { layout.load_cp(address, value); }
   void load_xf(uint16_t, uint32_t, const uint8_t*) override {}
   void load_xf_indexed(uint8_t, uint16_t, uint16_t, uint32_t) override {}

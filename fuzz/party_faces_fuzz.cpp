@@ -31,9 +31,8 @@ constexpr uint64_t kLowMemoryBytes = uint64_t{512} << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool known = (doredo::gx::texture::add_source_region(reinterpret_cast<const void*>(kLowMemory),
-                                                                    kLowMemoryBytes),
-                             true);
+  static const bool known =
+      (doredo::gx::texture::add_source_region(reinterpret_cast<const void*>(kLowMemory), kLowMemoryBytes), true);
   (void)known;
   if (pc_game_ui.texture_load == nullptr) __builtin_trap();  // the game's table is not linked in
   pc_party_ui::reset();
@@ -44,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ids.push_back(0xFFFFFFFFu);
   volatile uint32_t sum = 0;
   for (uint32_t id : ids) {
-    if (void* tex = pc_party_ui::stand_in(id)) sum = sum + vaskfuzz::read_like_the_texture_cache(static_cast<KXtextureHandle*>(tex));
+    if (void* tex = pc_party_ui::stand_in(id))
+      sum = sum + vaskfuzz::read_like_the_texture_cache(static_cast<KXtextureHandle*>(tex));
   }
   return 0;
 }

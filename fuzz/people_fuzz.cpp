@@ -158,28 +158,27 @@ void damage() {
     case 1: {
       const uint16_t v = (how & 0x80) ? g_in.u16() : uint16_t(g_in.u8());
       static constexpr size_t kFields[] = {offsetof(PeopleEntry, walkListCapacity),
-                                           offsetof(PeopleEntry, walkListCount),
-                                           offsetof(PeopleEntry, walkListHandle), offsetof(PeopleEntry, flagId)};
+                                           offsetof(PeopleEntry, walkListCount), offsetof(PeopleEntry, walkListHandle),
+                                           offsetof(PeopleEntry, flagId)};
       memcpy(r + saved(kFields[(how >> 3) % 4]), &v, 2);
       break;
     }
     case 2: {
-      static constexpr size_t kBytes[] = {offsetof(PeopleEntry, visible),     offsetof(PeopleEntry, animId),
-                                          offsetof(PeopleEntry, turning),     offsetof(PeopleEntry, shadowAnimId),
-                                          offsetof(PeopleEntry, state),       offsetof(PeopleEntry, subState),
-                                          offsetof(PeopleEntry, talkLock),    offsetof(PeopleEntry, prevState),
-                                          offsetof(PeopleEntry, talkSaved),   offsetof(PeopleEntry, isTalkable),
-                                          offsetof(PeopleEntry, moveType),    offsetof(PeopleEntry, stuckFrames)};
+      static constexpr size_t kBytes[] = {
+          offsetof(PeopleEntry, visible),      offsetof(PeopleEntry, animId),    offsetof(PeopleEntry, turning),
+          offsetof(PeopleEntry, shadowAnimId), offsetof(PeopleEntry, state),     offsetof(PeopleEntry, subState),
+          offsetof(PeopleEntry, talkLock),     offsetof(PeopleEntry, prevState), offsetof(PeopleEntry, talkSaved),
+          offsetof(PeopleEntry, isTalkable),   offsetof(PeopleEntry, moveType),  offsetof(PeopleEntry, stuckFrames)};
       r[saved(kBytes[(how >> 3) % 12])] = g_in.u8();
       break;
     }
     case 3: {
-      static constexpr size_t kWords[] = {offsetof(PeopleEntry, flags),      offsetof(PeopleEntry, groupId),
-                                          offsetof(PeopleEntry, index),      offsetof(PeopleEntry, scriptRef),
+      static constexpr size_t kWords[] = {offsetof(PeopleEntry, flags),          offsetof(PeopleEntry, groupId),
+                                          offsetof(PeopleEntry, index),          offsetof(PeopleEntry, scriptRef),
                                           offsetof(PeopleEntry, walkTargetNode), offsetof(PeopleEntry, shadowId),
-                                          offsetof(PeopleEntry, motionIndex), offsetof(PeopleEntry, walkPathId),
-                                          offsetof(PeopleEntry, walkPathParam), offsetof(PeopleEntry, walkNodeA),
-                                          offsetof(PeopleEntry, walkNodeB),  offsetof(PeopleEntry, walkNodeC)};
+                                          offsetof(PeopleEntry, motionIndex),    offsetof(PeopleEntry, walkPathId),
+                                          offsetof(PeopleEntry, walkPathParam),  offsetof(PeopleEntry, walkNodeA),
+                                          offsetof(PeopleEntry, walkNodeB),      offsetof(PeopleEntry, walkNodeC)};
       const uint8_t pick = g_in.u8();
       const uint32_t v = pick & 1 ? g_in.u32() : uint32_t(int32_t(int8_t(g_in.u8())));
       put32(r, saved(kWords[(how >> 3) % 12]), v);

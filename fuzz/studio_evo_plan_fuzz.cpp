@@ -57,7 +57,8 @@ void check(const studio::EvoPlan& p, float y0) {
     if (n.r.y < y0 || n.r.y + n.r.h > y0 + p.h + 0.01f) __builtin_trap();
   }
   for (const studio::EvoArrow& a : p.arrows) {
-    if (!isfinite(a.x0) || !isfinite(a.y0) || !isfinite(a.x1) || !isfinite(a.y1) || !isfinite(a.label_w)) __builtin_trap();
+    if (!isfinite(a.x0) || !isfinite(a.y0) || !isfinite(a.x1) || !isfinite(a.y1) || !isfinite(a.label_w))
+      __builtin_trap();
   }
 }
 

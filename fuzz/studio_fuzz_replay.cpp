@@ -68,66 +68,68 @@ void put_value(std::vector<uint8_t>& bytes, size_t at, uint64_t value, size_t wi
 // One change of the kinds libFuzzer makes: bits, bytes, the edge values of counts and
 // sizes, ranges removed, inserted, copied or cut, and a splice with another input.
 void mutate_once(std::vector<uint8_t>& bytes, const std::vector<std::vector<uint8_t>>& pool, Generator& g) {
-  static constexpr uint64_t kEdges[] = {0,          1,          2,          0x7F,       0x80,      0xFF,
-                                        0x100,      0x7FFF,     0x8000,     0xFFFF,     0x10000,   0x7FFFFFFF,
-                                        0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 40000,      16384,     16385};
+  static constexpr uint64_t kEdges[] = {0,          1,          2,          0x7F,   0x80,    0xFF,
+                                        0x100,      0x7FFF,     0x8000,     0xFFFF, 0x10000, 0x7FFFFFFF,
+                                        0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 40000,  16384,   16385};
   const size_t size = bytes.size();
   switch (g.below(10)) {
-  case 0:
-    if (size != 0) bytes[g.below(size)] ^= uint8_t(1u << g.below(8));
-    break;
-  case 1:
-    if (size != 0) bytes[g.below(size)] = uint8_t(g.next());
-    break;
-  case 2:
-    if (size != 0) bytes[g.below(size)] += uint8_t(int(g.below(33)) - 16);
-    break;
-  case 3: {
-    if (size == 0) break;
-    const size_t widths[] = {1, 2, 4, 8};
-    put_value(bytes, g.below(size), kEdges[g.below(std::size(kEdges))], widths[g.below(4)], g.below(2) != 0);
-    break;
-  }
-  case 4:
-    if (size != 0) {
-      const size_t at = g.below(size);
-      bytes.erase(bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + 1 + g.below(std::min<size_t>(size - at, 64))));
+    case 0:
+      if (size != 0) bytes[g.below(size)] ^= uint8_t(1u << g.below(8));
+      break;
+    case 1:
+      if (size != 0) bytes[g.below(size)] = uint8_t(g.next());
+      break;
+    case 2:
+      if (size != 0) bytes[g.below(size)] += uint8_t(int(g.below(33)) - 16);
+      break;
+    case 3: {
+      if (size == 0) break;
+      const size_t widths[] = {1, 2, 4, 8};
+      put_value(bytes, g.below(size), kEdges[g.below(std::size(kEdges))], widths[g.below(4)], g.below(2) != 0);
+      break;
     }
-    break;
-  case 5: {
-    const size_t n = 1 + g.below(32);
-    if (size + n > kMaxMutatedSize) break;
-    std::vector<uint8_t> add(n);
-    for (uint8_t& b : add) b = uint8_t(g.next());
-    bytes.insert(bytes.begin() + ptrdiff_t(g.below(size + 1)), add.begin(), add.end());
-    break;
-  }
-  case 6:
-    if (size > 1) {
-      const size_t from = g.below(size), to = g.below(size);
-      const size_t n = 1 + g.below(std::min({size - from, size - to, size_t{64}}));
-      std::memmove(bytes.data() + to, bytes.data() + from, n);
+    case 4:
+      if (size != 0) {
+        const size_t at = g.below(size);
+        bytes.erase(bytes.begin() + ptrdiff_t(at),
+                    bytes.begin() + ptrdiff_t(at + 1 + g.below(std::min<size_t>(size - at, 64))));
+      }
+      break;
+    case 5: {
+      const size_t n = 1 + g.below(32);
+      if (size + n > kMaxMutatedSize) break;
+      std::vector<uint8_t> add(n);
+      for (uint8_t& b : add) b = uint8_t(g.next());
+      bytes.insert(bytes.begin() + ptrdiff_t(g.below(size + 1)), add.begin(), add.end());
+      break;
     }
-    break;
-  case 7:
-    if (size != 0) bytes.resize(g.below(size));
-    break;
-  case 8: {
-    const std::vector<uint8_t>& other = pool[g.below(pool.size())];
-    const size_t keep = g.below(size + 1), from = g.below(other.size() + 1);
-    if (keep + (other.size() - from) > kMaxMutatedSize) break;
-    bytes.resize(keep);
-    bytes.insert(bytes.end(), other.begin() + ptrdiff_t(from), other.end());
-    break;
-  }
-  default:
-    if (size != 0) {
-      // A byte run as long as a small count, as a length field might claim.
-      const size_t at = g.below(size);
-      std::fill(bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + 1 + g.below(std::min<size_t>(size - at, 16))),
-                uint8_t(g.below(2) != 0 ? 0xFF : 0x00));
+    case 6:
+      if (size > 1) {
+        const size_t from = g.below(size), to = g.below(size);
+        const size_t n = 1 + g.below(std::min({size - from, size - to, size_t{64}}));
+        std::memmove(bytes.data() + to, bytes.data() + from, n);
+      }
+      break;
+    case 7:
+      if (size != 0) bytes.resize(g.below(size));
+      break;
+    case 8: {
+      const std::vector<uint8_t>& other = pool[g.below(pool.size())];
+      const size_t keep = g.below(size + 1), from = g.below(other.size() + 1);
+      if (keep + (other.size() - from) > kMaxMutatedSize) break;
+      bytes.resize(keep);
+      bytes.insert(bytes.end(), other.begin() + ptrdiff_t(from), other.end());
+      break;
     }
-    break;
+    default:
+      if (size != 0) {
+        // A byte run as long as a small count, as a length field might claim.
+        const size_t at = g.below(size);
+        std::fill(bytes.begin() + ptrdiff_t(at),
+                  bytes.begin() + ptrdiff_t(at + 1 + g.below(std::min<size_t>(size - at, 16))),
+                  uint8_t(g.below(2) != 0 ? 0xFF : 0x00));
+      }
+      break;
   }
 }
 
@@ -238,7 +240,8 @@ int main(int argc, char** argv) {
 #endif
     for (uint64_t i = 0; i < mutations; ++i) {
       const std::vector<uint8_t> bytes = mutated_input(pool, seed, i);
-      snprintf(g_current, sizeof g_current, "\nduring mutated input %llu (seed %llu); --mutation-write=%llu:<file> saves it\n",
+      snprintf(g_current, sizeof g_current,
+               "\nduring mutated input %llu (seed %llu); --mutation-write=%llu:<file> saves it\n",
                static_cast<unsigned long long>(i), static_cast<unsigned long long>(seed),
                static_cast<unsigned long long>(i));
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

@@ -48,10 +48,12 @@ int main(int argc, char** argv) {
   put(root / "studio_fsys_fuzz", "seed_packed",
       fsys_test::build_archive(1, {Entry{1, 5, fsys_test::text_like(3000, 1), true, "a", ""}}));
   put(root / "studio_msg_fuzz", "seed_bank",
-      gamedisc::message_bank({{1, gamedisc::units_of("Bul\tba\"\xC3\xA9")}, {2, {0xFFFF, 0x0801, 0x0203, 0x0400, 0x4200}},
+      gamedisc::message_bank({{1, gamedisc::units_of("Bul\tba\"\xC3\xA9")},
+                              {2, {0xFFFF, 0x0801, 0x0203, 0x0400, 0x4200}},
                               {3, {0xD83D, 0xFFFF, 0x0700, 0x1F00}}}));
   put(root / "studio_texture_fuzz", "seed_rgb5a3",
-      gamedisc::texture_file(8, 4, 144, gamedisc::rgb5a3_texels(8, 4, [](int x, int y) { return uint16_t(x * 999 + y); })));
+      gamedisc::texture_file(8, 4, 144,
+                             gamedisc::rgb5a3_texels(8, 4, [](int x, int y) { return uint16_t(x * 999 + y); })));
   put(root / "studio_texture_fuzz", "seed_c8", gamedisc::texture_file(8, 4, 1, Bytes(32, 3), Bytes(64, 0x80), 2));
   put(root / "studio_texture_fuzz", "seed_cmpr", gamedisc::texture_file(8, 8, 176, Bytes(32, 0x5A)));
   const gamedisc::SoundBank s = gamedisc::sound_bank(0x10, 5, 7, 72, 60, 200, 30, 0, true);
@@ -74,14 +76,14 @@ int main(int argc, char** argv) {
   c8.images = {Bytes(32, 1)};
   c8.palette = Bytes(64, 0xF0);
   put(root / "studio_particles_fuzz", "seed_bank",
-      gamedisc::particle_file(64, 10, {gamedisc::emitter_record(1, 0, Bytes(6, 2)), {}, gamedisc::emitter_record(2, 1, {})},
+      gamedisc::particle_file(64, 10,
+                              {gamedisc::emitter_record(1, 0, Bytes(6, 2)), {}, gamedisc::emitter_record(2, 1, {})},
                               {g, c8}, {1, 2, 3}));
   // Move-effect scripts: every entry and effect kind, and the other header forms.
   {
     const Bytes bank = gamedisc::particle_file(0, 0, {gamedisc::emitter_record(1, 0, Bytes(6, 2))}, {});
-    const Bytes tex = gamedisc::texture_file(8, 4, 144, gamedisc::rgb5a3_texels(8, 4, [](int x, int) {
-                                               return uint16_t(0x8000 | x);
-                                             }));
+    const Bytes tex = gamedisc::texture_file(
+        8, 4, 144, gamedisc::rgb5a3_texels(8, 4, [](int x, int) { return uint16_t(0x8000 | x); }));
     auto e = [](int32_t type, wzxw::Payload p, int32_t key = 0, int32_t form = 0) {
       wzxw::Entry x;
       x.type = type;
@@ -96,13 +98,21 @@ int main(int argc, char** argv) {
     wzxw::File all;
     all.mode = 0;
     all.camera_size = 40;
-    all.entries = {e(1, wzxw::value(3, 1, {1, 2})), e(2, wzxw::model(0, modeltest::creature_model(0)), 3),
-                   e(3, wzxw::particles(0, 1, bank), 5), linked, e(5, wzxw::sound(1, 0, 1)), e(6, wzxw::control(2)),
+    all.entries = {e(1, wzxw::value(3, 1, {1, 2})),
+                   e(2, wzxw::model(0, modeltest::creature_model(0)), 3),
+                   e(3, wzxw::particles(0, 1, bank), 5),
+                   linked,
+                   e(5, wzxw::sound(1, 0, 1)),
+                   e(6, wzxw::control(2)),
                    e(4, wzxw::fade(20, 3, {{{1, 2, 3, 4}, {5, 6, 7, 8}, 10}, {{0}, {9}, -1}})),
-                   e(4, wzxw::bolt(30, wzxw::BoltParams{}, tex)), e(4, wzxw::leaves(60, wzxw::LeavesParams{})),
-                   e(4, wzxw::envmap(30, 1, 1, {{0, 1, 10}})), e(4, wzxw::envmap(30, 1, 1, {}, 1, 0.5f)),
-                   e(4, wzxw::blur(30, 3, {{0, 1, 10}})), e(4, wzxw::blur(30, 1, {}, 0, 0.5f)),
-                   e(4, wzxw::billboard(30, 0, 2, 1, Bytes(64, 1))), e(4, wzxw::warp(30, 2, 1, 2, 3, tex))};
+                   e(4, wzxw::bolt(30, wzxw::BoltParams{}, tex)),
+                   e(4, wzxw::leaves(60, wzxw::LeavesParams{})),
+                   e(4, wzxw::envmap(30, 1, 1, {{0, 1, 10}})),
+                   e(4, wzxw::envmap(30, 1, 1, {}, 1, 0.5f)),
+                   e(4, wzxw::blur(30, 3, {{0, 1, 10}})),
+                   e(4, wzxw::blur(30, 1, {}, 0, 0.5f)),
+                   e(4, wzxw::billboard(30, 0, 2, 1, Bytes(64, 1))),
+                   e(4, wzxw::warp(30, 2, 1, 2, 3, tex))};
     for (int kind : {2, 3, 4, 6, 7, 10, 13}) all.entries.push_back(e(4, wzxw::effect(kind, 20)));
     put(root / "studio_wzx_fuzz", "seed_every_kind", wzxw::write(all));
     wzxw::File small;
@@ -128,7 +138,8 @@ int main(int argc, char** argv) {
     wzxw::Entry late = e(4, wzxw::blur(0, 2, {{0.5f, 0.5f, 8}, {0, 1, 8}}));
     late.own_index = 1;
     late.timing[1] = -20;
-    timed.entries = {hit, lead, late, e(4, wzxw::blur(0, 3, {{1, 1, 30}}, 0)), e(4, wzxw::fade(0, 2, {{{0}, {255}, 9}}))};
+    timed.entries = {hit, lead, late, e(4, wzxw::blur(0, 3, {{1, 1, 30}}, 0)),
+                     e(4, wzxw::fade(0, 2, {{{0}, {255}, 9}}))};
     const Bytes t = wzxw::write(timed);
     const Bytes sm = wzxw::write(small);
     put(root / "studio_view_moves_fuzz", "seed_three_parts", move_seed(t, sm, t, 0));
@@ -153,7 +164,8 @@ int main(int argc, char** argv) {
     put(root / "studio_view_moves_fuzz", "seed_particles",
         move_seed(wzxw::write(parts), wzxw::write(box_parts), {}, 0));
     const Bytes every = wzxw::write(all);
-    if (every.size() < 0x10000) put(root / "studio_view_moves_fuzz", "seed_every_kind", move_seed(every, every, every, 6));
+    if (every.size() < 0x10000)
+      put(root / "studio_view_moves_fuzz", "seed_every_kind", move_seed(every, every, every, 6));
   }
   // Tables: a species count word and two rows, then a main executable with the type table.
   Bytes tables = {0};

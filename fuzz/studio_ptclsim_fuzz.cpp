@@ -22,8 +22,8 @@ std::vector<uint8_t> record(uint16_t shape, const std::vector<uint8_t>& part) {
   const size_t head = part.size() < 60 ? part.size() : 60;
   if (head != 0) memcpy(r.data(), part.data(), head);
   r[0] = 0, r[1] = uint8_t(shape);
-  r[4] = 0, r[5] = uint8_t(r[5] % 24);   // generator life
-  r[6] = 0, r[7] = uint8_t(r[7] % 32);   // particle life
+  r[4] = 0, r[5] = uint8_t(r[5] % 24);  // generator life
+  r[6] = 0, r[7] = uint8_t(r[7] % 32);  // particle life
   float rate;
   uint32_t bits = uint32_t(r[40]) << 24 | uint32_t(r[41]) << 16 | uint32_t(r[42]) << 8 | r[43];
   memcpy(&rate, &bits, 4);

@@ -29,8 +29,10 @@ studio::Entry species(const char16_t* name, int kiv, int t0, int t1, int a0, con
 
 void load_list() {
   if (!studio::g.all.empty()) return;
-  studio::g.all = {species(u"Pikkal", 25, 13, 13, 9, u"Mouse"), species(u"Raikkal", 26, 13, 13, 9, u""),
-                   species(u"Mr. Mimo", 122, 14, 14, 0, u"Barrier"), species(u"Farfet'd", 83, 0, 2, 0, u""),
+  studio::g.all = {species(u"Pikkal", 25, 13, 13, 9, u"Mouse"),
+                   species(u"Raikkal", 26, 13, 13, 9, u""),
+                   species(u"Mr. Mimo", 122, 14, 14, 0, u"Barrier"),
+                   species(u"Farfet'd", 83, 0, 2, 0, u""),
                    species(u"\u00C9clair \u30AB\u3000\u30AD", 250, 11, 12, 65, u"St. Ives"),
                    species(u"\uFF30ikkal", 7, 6, 6, 0, u"")};
   for (int k = 0; k < 90; ++k) {

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   struct Table {
     uint32_t off, count_off, size;
   };
-  const Table tables[4] = {{0x121A04, 0x14A6E0, 284}, {0x11C7C4, 0x14A6D4, 56}, {68, 0x14A65C, 8}, {0x13FE08, 0x14A6EC, 12}};
+  const Table tables[4] = {
+      {0x121A04, 0x14A6E0, 284}, {0x11C7C4, 0x14A6D4, 56}, {68, 0x14A65C, 8}, {0x13FE08, 0x14A6EC, 12}};
   const Table& t = tables[data[0] % 4];
   // The module ends inside the rows when the input is short: cut tables are the point.
   // One module buffer for every run: a megabyte and more of fresh memory per input would
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   total += unsigned(vask::runiq_form_count(dol));
   vask::Bytes out;
-  if (dol.size() >= 8) vask::dol_read(dol, uint32_t(dol[0]) << 24 | uint32_t(dol[1]) << 16 | dol[2] << 8 | dol[3], dol[4], out);
+  if (dol.size() >= 8)
+    vask::dol_read(dol, uint32_t(dol[0]) << 24 | uint32_t(dol[1]) << 16 | dol[2] << 8 | dol[3], dol[4], out);
   return total == size_t(-1) ? 1 : 0;
 }

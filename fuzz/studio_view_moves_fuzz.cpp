@@ -123,8 +123,9 @@ void fx_models_of(const studio::MoveSeq& s, bool user_seq) {
     float frame = 0;
     for (int f = 0; f < 8; ++f) (void)studio::fx_clock(t, f), (void)studio::carry_frame(fm, f, frame);
     studio::Placement at;
-    for (int j : {-1, 0, 2}) (void)studio::fx_joint(fm, *user, j, 6, studio::fx_joint_shift(fm, nullptr), false,
-                                                   fm.off_pos, fm.off_rot, fm.off_scl, at);
+    for (int j : {-1, 0, 2})
+      (void)studio::fx_joint(fm, *user, j, 6, studio::fx_joint_shift(fm, nullptr), false, fm.off_pos, fm.off_rot,
+                             fm.off_scl, at);
     // The carry queries walk every model; a few dozen are plenty to reach their rules.
     if (g_fx.size() < 32) {
       g_fx.push_back(fm);

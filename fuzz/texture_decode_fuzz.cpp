@@ -18,8 +18,8 @@ namespace gfx = doredo::gfx;
 
 namespace {
 
-constexpr uint32_t kFormats[] = {GX_TF_I4,     GX_TF_I8,    GX_TF_IA4,     GX_TF_IA8,      GX_TF_RGB565,
-                                 GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_C4,      GX_TF_C8,       GX_TF_C14X2,
+constexpr uint32_t kFormats[] = {GX_TF_I4,     GX_TF_I8,    GX_TF_IA4,    GX_TF_IA8,      GX_TF_RGB565,
+                                 GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_C4,     GX_TF_C8,       GX_TF_C14X2,
                                  GX_TF_CMPR,   GX_TF_R8_PC, GX_TF_RG8_PC, GX_TF_RGBA8_PC, GX_TF_BC1_PC};
 constexpr size_t kHeader = 14;
 

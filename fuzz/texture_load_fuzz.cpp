@@ -67,8 +67,7 @@ std::filesystem::path write_pack(const Files& files, const char* extension) {
   static size_t written = 0;
   const std::filesystem::path base = folder() / (std::string("tex1_8x8_1_5") + extension);
   for (size_t i = 0; i < std::max(files.files.size(), written); ++i) {
-    const std::filesystem::path path =
-        i == 0 ? base : folder() / ("tex1_8x8_1_5_mip" + std::to_string(i) + extension);
+    const std::filesystem::path path = i == 0 ? base : folder() / ("tex1_8x8_1_5_mip" + std::to_string(i) + extension);
     if (i >= files.files.size()) {
       std::filesystem::remove(path);
       continue;
@@ -106,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                  std::make_shared<doredo::texture::VirtualReadState>());
     t = doredo::texture::load_encoded_replacement(source, support);
   }
-  if (t && (t->mips == 0 || t->width > support.maxSide || t->height > support.maxSide || t->mips > doredo::gfx::dds::max_mip_count(t->width, t->height) ||
+  if (t && (t->mips == 0 || t->width > support.maxSide || t->height > support.maxSide ||
+            t->mips > doredo::gfx::dds::max_mip_count(t->width, t->height) ||
             t->data.size() != doredo::gfx::calc_texture_size(t->format, t->width, t->height, t->mips) ||
             t->data.size() > doredo::gfx::dds::MaxTextureBytes ||
             files.reads > 2 * doredo::gfx::dds::max_mip_count(t->width, t->height))) {

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root / "thp_video");
   std::filesystem::create_directories(root / "thp_file");
   int n = 0;
-  for (const auto& [w, h, restart] : std::vector<std::tuple<uint32_t, uint32_t, unsigned>>{{16, 16, 0}, {40, 24, 2}, {64, 48, 0}}) {
+  for (const auto& [w, h, restart] :
+       std::vector<std::tuple<uint32_t, uint32_t, unsigned>>{{16, 16, 0}, {40, 24, 2}, {64, 48, 0}}) {
     std::vector<uint8_t> seed{uint8_t(w - 1), uint8_t(h - 1)};
     const auto picture = vask::test::thp_unstuff(vask::test::jpeg_encode(vask::test::yuv_edges(w, h), 75, restart));
     seed.insert(seed.end(), picture.begin(), picture.end());

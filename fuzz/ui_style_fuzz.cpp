@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layout.lay_out(doc, w[0], w[1], w[2], measure);
     check(*doc.root(), 0);
     for (const vask::ui::TextFragment& f : layout.fragments()) {
-      if (f.owner == nullptr || !f.owner->laid_out() || !std::isfinite(f.x) || !std::isfinite(f.width)) __builtin_trap();
+      if (f.owner == nullptr || !f.owner->laid_out() || !std::isfinite(f.x) || !std::isfinite(f.width))
+        __builtin_trap();
     }
     for (float y = 0; y < w[1]; y += w[1] / 7) {
       for (float x = 0; x < w[0]; x += w[0] / 7) {

@@ -21,8 +21,8 @@ void lay_out(vask::ui::RmlDocument& d) {
   static_cast<vask::ui::RmlElement*>(d.element_by_id("other"))->set_layout({10, 50, 200, 20}, {}, {}, {});
 }
 
-constexpr SDL_Keycode kKeys[] = {SDLK_BACKSPACE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE, SDLK_A,    SDLK_LEFT,
-                                 SDLK_DELETE,    SDLK_V,      SDLK_C,        SDLK_X,      SDLK_Z,    SDLK_HOME,
+constexpr SDL_Keycode kKeys[] = {SDLK_BACKSPACE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE, SDLK_A, SDLK_LEFT,
+                                 SDLK_DELETE,    SDLK_V,      SDLK_C,        SDLK_X,      SDLK_Z, SDLK_HOME,
                                  SDLK_END,       SDLK_RIGHT,  SDLK_LSHIFT,   SDLK_LCTRL};
 constexpr SDL_Keymod kMods[] = {SDL_KMOD_NONE, SDL_KMOD_LCTRL, SDL_KMOD_LSHIFT, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT};
 
@@ -79,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint8_t what = next() % 4;
       if (what == 0) doc->element_by_id("note")->select_all();
       else if (what == 1) doc->element_by_id("note")->focus();
-      else if (what == 2) doc->element_by_id("note")->set_value(vask::ui::clean_utf8(
-          std::string_view(reinterpret_cast<const char*>(data + at), std::min<size_t>(size - at, 12)), 8));
+      else if (what == 2)
+        doc->element_by_id("note")->set_value(vask::ui::clean_utf8(
+            std::string_view(reinterpret_cast<const char*>(data + at), std::min<size_t>(size - at, 12)), 8));
       else clipboard.assign(reinterpret_cast<const char*>(data + at), std::min<size_t>(size - at, 24));
     }
     if (op != 6) (void)ui.process_input(e, window);

@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const char* t = text.c_str();
-  static const char* const kKeys[] = {"version", "size", "file", "sha512", "notes.en", "notes.de", "state",
-                                      "latest", "done", "error", "last_check", ""};
+  static const char* const kKeys[] = {"version", "size",   "file", "sha512", "notes.en",   "notes.de",
+                                      "state",   "latest", "done", "error",  "last_check", ""};
   for (const char* key : kKeys) {
     for (size_t n : {size_t{1}, size_t{2}, size_t{32}, size_t{256}}) {
       char out[256];

@@ -76,20 +76,33 @@ Bytes room_module() {
   be32(m, 0x34, 0);
   be32(m, 0x38, 0x30);
   be32(m, 0x48, 0x200 | 1), be32(m, 0x4C, 0x40);  // code
-  be32(m, 0x50, 0x240), be32(m, 0x54, 0x40);      // data
-  be32(m, 0x58, 0), be32(m, 0x5C, 0x20);          // zero-filled
+  be32(m, 0x50, 0x240), be32(m, 0x54, 0x40);  // data
+  be32(m, 0x58, 0), be32(m, 0x5C, 0x20);  // zero-filled
   be32(m, 0x80, 5), be32(m, 0x84, 0xA0);
   be32(m, 0x88, 0), be32(m, 0x8C, 0x110);
   size_t at = 0xA0;
-  for (auto [o, t, s, a] : {std::tuple{0, SECTION, 2, 0}, {0, ADDR32, 2, 8}, {4, LO, 3, 0}, {2, HI, 2, 0},
-                            {2, ADDR16, 2, 4}, {4, REL24, 1, 0}, {4, NOP, 0, 0}, {0, HA, 2, 0},
-                            {0, SECTION, 1, 0}, {0xA, HA, 2, 0}, {4, LO, 2, 0}, {0, END, 0, 0}}) {
+  for (auto [o, t, s, a] : {std::tuple{0, SECTION, 2, 0},
+                            {0, ADDR32, 2, 8},
+                            {4, LO, 3, 0},
+                            {2, HI, 2, 0},
+                            {2, ADDR16, 2, 4},
+                            {4, REL24, 1, 0},
+                            {4, NOP, 0, 0},
+                            {0, HA, 2, 0},
+                            {0, SECTION, 1, 0},
+                            {0xA, HA, 2, 0},
+                            {4, LO, 2, 0},
+                            {0, END, 0, 0}}) {
     rel(m, at, uint16_t(o), uint8_t(t), uint8_t(s), uint32_t(a));
     at += 8;
   }
   at = 0x110;
-  for (auto [o, t, s, a] : {std::tuple{0, SECTION, 1, 0}, {2, HA, 0, 0x80400000}, {4, LO, 0, 0x80400000},
-                            {0x2E, HA, 0, 0x80400000}, {4, LO, 0, 0x80400000}, {0, END, 0, 0}}) {
+  for (auto [o, t, s, a] : {std::tuple{0, SECTION, 1, 0},
+                            {2, HA, 0, 0x80400000},
+                            {4, LO, 0, 0x80400000},
+                            {0x2E, HA, 0, 0x80400000},
+                            {4, LO, 0, 0x80400000},
+                            {0, END, 0, 0}}) {
     rel(m, at, uint16_t(o), uint8_t(t), uint8_t(s), uint32_t(a));
     at += 8;
   }
@@ -132,7 +145,8 @@ Bytes drawing_gx_record() {
   gfx_test::put32(r, s + 2472 + 4, 4);  // texgen 0 from TEX0
   const size_t st = s + 276;
   const uint32_t color[4] = {15, 8, 10, 15}, alpha[4] = {7, 4, 5, 7};
-  for (size_t i = 0; i < 4; ++i) gfx_test::put32(r, st + 4 * i, color[i]), gfx_test::put32(r, st + 16 + 4 * i, alpha[i]);
+  for (size_t i = 0; i < 4; ++i)
+    gfx_test::put32(r, st + 4 * i, color[i]), gfx_test::put32(r, st + 16 + 4 * i, alpha[i]);
   gfx_test::put32(r, st + 80, 0);
   gfx_test::put32(r, st + 84, 0);
   gfx_test::put32(r, st + 88, 4);
@@ -332,7 +346,8 @@ Bytes particle_bank(bool groups_only_i4) {
   lists[0].life = 30;
   lists[0].random = 0.5f;
   lists[0].vel[1] = 0.2f;
-  lists[0].program = ptcl::Program().loop(3).prim(4, 255, 128, 0, 200).wait(2).loop_end().child(11).size(10, 2.0f).end();
+  lists[0].program =
+      ptcl::Program().loop(3).prim(4, 255, 128, 0, 200).wait(2).loop_end().child(11).size(10, 2.0f).end();
   lists[1].kind = kTextured | kTrail | kLit | kFirst;
   lists[1].group = 1;
   lists[1].life = 20;
@@ -428,8 +443,9 @@ Bytes card_task_card(const std::vector<int64_t>& counters, bool legacy, bool our
     uint32_t sum = 0;
     if (legacy) {
       put_le(h + 4, uint32_t(counters[i]));
-      for (int w = 0; w < 8; ++w) sum += uint32_t(b[h + w * 4]) | uint32_t(b[h + w * 4 + 1]) << 8 |
-                                         uint32_t(b[h + w * 4 + 2]) << 16 | uint32_t(b[h + w * 4 + 3]) << 24;
+      for (int w = 0; w < 8; ++w)
+        sum += uint32_t(b[h + w * 4]) | uint32_t(b[h + w * 4 + 1]) << 8 | uint32_t(b[h + w * 4 + 2]) << 16 |
+               uint32_t(b[h + w * 4 + 3]) << 24;
       put_le(h + 12, 0u - sum);
     } else {
       put_be(h + 4, uint32_t(counters[i]));
@@ -460,11 +476,11 @@ void script_seeds(const fs::path& dir) {
   {
     Image im;
     Code c;
-    c.push(7).push(2).binary(21);                        // 3
-    c.push(0x40400000).binary(20, kFloat, kInt);         // 9.0
-    c.push(2).binary(22, kInt, kFloat);                  // 1.0
-    c.push(5).binary(23, kInt, kFloat);                  // 6.0
-    c.push(0).binary(21, kInt, kFloat);                  // divided by 0
+    c.push(7).push(2).binary(21);  // 3
+    c.push(0x40400000).binary(20, kFloat, kInt);  // 9.0
+    c.push(2).binary(22, kInt, kFloat);  // 1.0
+    c.push(5).binary(23, kInt, kFloat);  // 6.0
+    c.push(0).binary(21, kInt, kFloat);  // divided by 0
     c.push(3).binary(24, kInt, kFloat).op(18).u8(kFloat).op(17).u8(kFloat);
     c.push(6).push(3).binary(13).push(8).binary(14).op(18).u8(kInt).op(17).u8(kInt);
     for (uint8_t cmp = 25; cmp <= 30; ++cmp) c.push(4).push(0x40800000).binary(cmp, kFloat, kInt).pop(1);
@@ -567,7 +583,8 @@ void thread_seeds(const fs::path& dir) {
   // group's termination.
   save(dir, "loop.bin", {19, 0, 1, 1, 0x12, 0, 2, 1, 0x12, 10, 0, 1, 0, 8, 7, 7, 7, 7, 0, 3, 1, 0x12, 6, 1, 8});
   // Groups blocked and run, a thread that keeps its result closed, arguments past eight.
-  save(dir, "groups.bin", {9, 0, 1, 2, 0x00, 7, 0, 3, 0, 4, 2, 0x14, 9, 2, 8, 8, 3, 2, 9, 2, 4, 2, 8, 8, 13, 0, 5, 1, 6, 2, 12});
+  save(dir, "groups.bin",
+       {9, 0, 1, 2, 0x00, 7, 0, 3, 0, 4, 2, 0x14, 9, 2, 8, 8, 3, 2, 9, 2, 4, 2, 8, 8, 13, 0, 5, 1, 6, 2, 12});
 }
 
 // Room-character sequences (see fuzz/people_fuzz.cpp): the pool's size, a model table of
@@ -597,9 +614,9 @@ void people_seeds(const fs::path& dir) {
   };
   // The hero and two characters, one on a looping walk list, one wandering and looking at
   // the hero; frames, the push, the restore after the room's close, frames again.
-  const Bytes room = {2, 0, 0, 0,  2, 2, 3, 0,  2, 2, 4, 4,  10, 2, 3, 0, 4,  10, 2, 3, 1, 4, 0, 4, 0, 4, 5,
-                      10, 2, 3, 1, 4, 5, 4, 0, 4, 5,  10, 2, 3, 6,  11, 2, 4, 0, 4, 15,  12, 2, 4, 0, 0, 0,
-                      9, 0x19,  6, 0,  8, 0x10,  9, 0x19};
+  const Bytes room = {2, 0, 0, 0, 2,  2,  3,  0, 2, 2, 4, 4, 10,   2, 3, 0, 4,    10, 2,   3, 1,
+                      4, 0, 4, 0, 4,  5,  10, 2, 3, 1, 4, 5, 4,    0, 4, 5, 10,   2,  3,   6, 11,
+                      2, 4, 0, 4, 15, 12, 2,  4, 0, 0, 0, 9, 0x19, 6, 0, 8, 0x10, 9,  0x19};
   save(dir, "room_push.bin", seed(room));
   // The same push restored without the close before it, and a short buffer.
   Bytes again = room;
@@ -627,8 +644,9 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
 
   const Bytes text = fsys_test::text_like(3000, 9);
-  const Bytes archive = fsys_test::build_archive(
-      7, {{0x1001, 5, text, true, "text", ""}, {0x1002, 5, Bytes(100, 3), false, "plain", ""}, {0x1003, 6, {}, false, "empty", ""}});
+  const Bytes archive = fsys_test::build_archive(7, {{0x1001, 5, text, true, "text", ""},
+                                                     {0x1002, 5, Bytes(100, 3), false, "plain", ""},
+                                                     {0x1003, 6, {}, false, "empty", ""}});
   save(root / "fsys", "archive.fsys", archive);
   save(root / "fsys", "external.fsys",
        fsys_test::build_archive(8, {{0x1, 5, Bytes(40, 1), false, "a", "/ext/a.bin"}}, true));
@@ -648,9 +666,10 @@ int main(int argc, char** argv) {
       return b;
     };
     save(root / "title", "battle_menu.fsys",
-         fsys_test::build_archive(0x77, {{0x1010, 5, texture(8, 4, 0, fsys_test::text_like(128, 3)), true, "menu_010", ""},
-                                         {0x1070, 5, texture(4, 4, 160, Bytes(32, 0x7F)), false, "menu_070", ""},
-                                         {0x1071, 5, Bytes(128, 0), false, "menu_07", ""}}));
+         fsys_test::build_archive(0x77,
+                                  {{0x1010, 5, texture(8, 4, 0, fsys_test::text_like(128, 3)), true, "menu_010", ""},
+                                   {0x1070, 5, texture(4, 4, 160, Bytes(32, 0x7F)), false, "menu_070", ""},
+                                   {0x1071, 5, Bytes(128, 0), false, "menu_07", ""}}));
   }
 
   {
@@ -751,7 +770,8 @@ int main(int argc, char** argv) {
       seed.insert(seed.end(), us.begin(), us.end());
       return seed;
     };
-    const uint32_t picture = langdisc::entry_id(langdisc::kTexture, 2), bank_id = langdisc::entry_id(langdisc::kBank, 1);
+    const uint32_t picture = langdisc::entry_id(langdisc::kTexture, 2),
+                   bank_id = langdisc::entry_id(langdisc::kBank, 1);
     const Bytes us = fsys_test::build_archive(10, {{bank_id, 7, Bytes(48, 1)}, {picture, 7, Bytes(200, 2)}});
     save(root / "lang_files", "longer_pieces.bin",
          pair(fsys_test::build_archive(10, {{bank_id, 7, Bytes(96, 3)}, {picture, 7, Bytes(330, 4)}}), us));
@@ -760,7 +780,8 @@ int main(int argc, char** argv) {
                                             {picture, 7, Bytes(120, 6), true},
                                             {bank_id, 7, Bytes(48, 7)}}),
               us));
-    save(root / "lang_files", "other_archive.bin", pair(fsys_test::build_archive(11, {{picture, 7, Bytes(64, 8)}}), us));
+    save(root / "lang_files", "other_archive.bin",
+         pair(fsys_test::build_archive(11, {{picture, 7, Bytes(64, 8)}}), us));
   }
 
   {
@@ -815,9 +836,9 @@ int main(int argc, char** argv) {
     be32(module, 0x1C, 2);
     save(root / "fsys_module_fuzz", "version2.rel", module);
     module = fsys_test::room_module(0x80400000);
-    const Bytes slots = fsys_test::build_archive(
-        0x00010203, {{0x1001, 5, text, true, "text", ""}, {0x2002, 7, module, false, "module", ""},
-                     {0x1002, 5, Bytes(100, 3), false, "plain", ""}});
+    const Bytes slots = fsys_test::build_archive(0x00010203, {{0x1001, 5, text, true, "text", ""},
+                                                              {0x2002, 7, module, false, "module", ""},
+                                                              {0x1002, 5, Bytes(100, 3), false, "plain", ""}});
     for (uint8_t mode = 0; mode < 4; ++mode) {
       Bytes seed = {mode};
       seed.insert(seed.end(), slots.begin(), slots.end());
@@ -962,8 +983,8 @@ int main(int argc, char** argv) {
     save(root / "zip", "unsafe_names.zip",
          bytes_of(ziptest::zip_of({{"app/version.txt", "1"}, {"../x", "x"}, {"/a", "a"}, {"a\\b", "b"}})));
     save(root / "zip", "claims.zip",
-         bytes_of(ziptest::zip_of({{"app/a.bin", std::string(5000, 'a'), true, 4999},
-                                   {"app/b.bin", "hello world", true, 0xF6000078}})));
+         bytes_of(ziptest::zip_of(
+             {{"app/a.bin", std::string(5000, 'a'), true, 4999}, {"app/b.bin", "hello world", true, 0xF6000078}})));
     save(root / "zip", "records_past_end.zip", bytes_of(ziptest::zip_of({{"app/version.txt", "1.2.4"}}, 2)));
   }
   {
@@ -976,13 +997,14 @@ int main(int argc, char** argv) {
          text("state = 6\nlatest = 1.2.4\nsize = 1234\ndone = 1234\nerror = \nlast_check = 13390000000\n"));
     save(root / "update_manifest", "versions.txt", text("1.0\n1.0-dev\n"));
     save(root / "update_manifest", "long_fields.txt",
-         text("version = 1.2.4.00000000000000000000000001\nfile = " + std::string(256, 'r') + "\nsize = 99999999999999999999\n"));
+         text("version = 1.2.4.00000000000000000000000001\nfile = " + std::string(256, 'r') +
+              "\nsize = 99999999999999999999\n"));
   }
 
   save(root / "settings", "settings.ini",
-       {'#', ' ', 'V', '\n', 'r', 'e', 'n', 'd', 'e', 'r', '_', 's', 'c', 'a', 'l', 'e', '=', '2', '\n', 'l', 'a', 'n',
-        'g', 'u', 'a', 'g', 'e', ' ', '=', ' ', 'e', 'n', '\r', '\n', 'v', 'o', 'l', 'u', 'm', 'e', '=', '0', 'x', '4',
-        '0', '\n'});
+       {'#',  ' ',  'V',  '\n', 'r', 'e', 'n', 'd', 'e', 'r', '_', 's', 'c', 'a', 'l', 'e',
+        '=',  '2',  '\n', 'l',  'a', 'n', 'g', 'u', 'a', 'g', 'e', ' ', '=', ' ', 'e', 'n',
+        '\r', '\n', 'v',  'o',  'l', 'u', 'm', 'e', '=', '0', 'x', '4', '0', '\n'});
 
   save(root / "pipeline", "gx.row", row(1, gfx_test::gx_record()));
   save(root / "pipeline", "gx_drawing.row", row(1, drawing_gx_record()));
@@ -997,8 +1019,20 @@ int main(int argc, char** argv) {
   for (uint8_t format = 0; format < 15; ++format) {
     for (auto [w, h, mips] : {std::tuple{13, 7, 1}, std::tuple{64, 32, 4}}) {
       const uint32_t texelBytes = 64 * 32 * 4 * 2;
-      Bytes seed = {format, uint8_t(w), 0, uint8_t(h), 0, uint8_t(mips), 0, 2, 16, 0,
-                    uint8_t(texelBytes), uint8_t(texelBytes >> 8), 0, 0};
+      Bytes seed = {format,
+                    uint8_t(w),
+                    0,
+                    uint8_t(h),
+                    0,
+                    uint8_t(mips),
+                    0,
+                    2,
+                    16,
+                    0,
+                    uint8_t(texelBytes),
+                    uint8_t(texelBytes >> 8),
+                    0,
+                    0};
       for (uint32_t i = 0; i < texelBytes + 32; ++i) seed.push_back(uint8_t(i * 37 + format));
       save(root / "texture", "format" + std::to_string(format) + "_" + std::to_string(w) + ".bin", seed);
     }
@@ -1050,7 +1084,8 @@ int main(int argc, char** argv) {
   {
     Bytes px(size_t{24} * 16 * 4);
     uint32_t seed = 11;
-    for (size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? 255 : uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = i % 4 == 3 ? 255 : uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
     auto named = [](uint8_t name, Bytes file) {
       file.insert(file.begin(), name);
       return file;
@@ -1059,8 +1094,10 @@ int main(int argc, char** argv) {
       file.resize(file.size() * 6 / 10);
       return file;
     };
-    const Bytes tga = vask_test::tga_from_rgba(24, 16, px), tgaPacked = vask_test::tga_from_rgba(24, 16, px, {false, false, true});
-    const Bytes psd = vask_test::psd_from_rgba(24, 16, px), psdPacked = vask_test::psd_from_rgba(24, 16, px, {true, 8, true});
+    const Bytes tga = vask_test::tga_from_rgba(24, 16, px),
+                tgaPacked = vask_test::tga_from_rgba(24, 16, px, {false, false, true});
+    const Bytes psd = vask_test::psd_from_rgba(24, 16, px),
+                psdPacked = vask_test::psd_from_rgba(24, 16, px, {true, 8, true});
     const Bytes jpeg = vask_test::jpeg_from_rgba(24, 16, px, 90, true);
     save(root / "label_decode", "tga", named(6, tga));
     save(root / "label_decode", "tga_packed_bottom_up", named(6, tgaPacked));
@@ -1079,13 +1116,14 @@ int main(int argc, char** argv) {
     const Bytes arith = vask_test::jpeg_from_rgba(24, 16, px, 90, false, true);
     save(root / "label_decode", "jpeg_arithmetic", named(1, arith));
     save(root / "label_decode", "jpeg_arithmetic_no_end", named(1, Bytes(arith.begin(), arith.end() - 2)));
-    save(root / "label_decode", "jpeg_arithmetic_progressive", named(1, vask_test::jpeg_from_rgba(24, 16, px, 90, true, true)));
+    save(root / "label_decode", "jpeg_arithmetic_progressive",
+         named(1, vask_test::jpeg_from_rgba(24, 16, px, 90, true, true)));
     const Bytes lossless = vask_test::webp_from_rgba(24, 16, px), lossy = vask_test::webp_lossy_from_rgba(24, 16, px);
     save(root / "label_decode", "webp_lossless", named(2, lossless));
     save(root / "label_decode", "webp_lossy", named(2, lossy));
     save(root / "label_decode", "gif_screen_claim",
-         named(3, {'G', 'I', 'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0, 0, 0, 250, 10, 10, 0x2C, 0, 0, 0, 0, 1,
-                   0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B}));
+         named(3, {'G', 'I',  'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0,    0,    0, 250, 10,
+                   10,  0x2C, 0,   0,   0,   0,   1, 0,    1, 0,    0,    2, 2, 0x4C, 0x01, 0, 0x3B}));
     Bytes bigLossless = lossless;
     const uint32_t claim = (bigLossless[24] & 0xF0u) << 24 | 3999u | 3999u << 14;
     for (int i = 0; i < 4; ++i) bigLossless[21 + size_t(i)] = uint8_t(claim >> (8 * i));
@@ -1094,8 +1132,8 @@ int main(int argc, char** argv) {
     bigLossy[26] = 0xA0, bigLossy[27] = 0x0F, bigLossy[28] = 0xA0, bigLossy[29] = 0x0F;
     save(root / "label_decode", "webp_lossy_claim", named(2, bigLossy));
     Bytes rle(54 + 8, 0);
-    const uint8_t head[] = {'B', 'M', 64, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 0, 0x10, 0, 0, 0, 0x10, 0, 0, 1, 0,
-                            8, 0, 1, 0, 0, 0};
+    const uint8_t head[] = {'B', 'M', 64,   0, 0, 0, 0,    0, 0, 0, 62, 0, 0, 0, 40, 0, 0,
+                            0,   0,   0x10, 0, 0, 0, 0x10, 0, 0, 1, 0,  8, 0, 1, 0,  0, 0};
     std::copy(std::begin(head), std::end(head), rle.begin());
     rle[46] = 2, rle[54 + 4] = 10, rle[54 + 5] = 10, rle[54 + 6] = 250;
     Bytes rleSmall = rle;
@@ -1136,9 +1174,12 @@ int main(int argc, char** argv) {
     save(root / "texture_dds", "bc7_dx10.dds", vask_test::write_dds(dx10, Bytes(16, 3)));
     dx10.dxgiFormat = 134;
     save(root / "texture_dds", "astc_dx10.dds", vask_test::write_dds(dx10, Bytes(16, 4)));
-    const char* names[] = {"tex1_64x32_00000000000000ab_5.png", "tex1_8x8_m_00000000000000ff_$_9.dds",
-                           "tex1_8x8_$_0000000000000010_9.png", "tex1_8x8_0000000000000001_14_arb.dds",
-                           "tex1_8x8_m_0000000000000001_14_arb.DDS", "tex1_8x8_1234abcdef0123456789_5.png",
+    const char* names[] = {"tex1_64x32_00000000000000ab_5.png",
+                           "tex1_8x8_m_00000000000000ff_$_9.dds",
+                           "tex1_8x8_$_0000000000000010_9.png",
+                           "tex1_8x8_0000000000000001_14_arb.dds",
+                           "tex1_8x8_m_0000000000000001_14_arb.DDS",
+                           "tex1_8x8_1234abcdef0123456789_5.png",
                            "tex1_8x8_1_5_mip1.png"};
     int n = 0;
     for (const char* name : names) {
@@ -1199,8 +1240,10 @@ int main(int argc, char** argv) {
     cutChain.resize(cutChain.size() / 2);
     file(cut, cutChain);
     save(root / "texture_load", "chain_cut.bin", cut);
-    const std::pair<const char*, Bytes> asFiles[] = {
-        {"rgba_chain_64", ddsBig}, {"png_noise_64", pngBig}, {"png_sidecars", pngChain}, {"levels_past_the_budget", pastBudget}};
+    const std::pair<const char*, Bytes> asFiles[] = {{"rgba_chain_64", ddsBig},
+                                                     {"png_noise_64", pngBig},
+                                                     {"png_sidecars", pngChain},
+                                                     {"levels_past_the_budget", pastBudget}};
     for (auto [name, input] : asFiles) {
       input[0] |= 16;
       save(root / "texture_load", std::string(name) + "_files.bin", input);
@@ -1318,7 +1361,8 @@ int main(int argc, char** argv) {
     Bytes b{which, 40};
     auto add = [&](std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); };
     add({1, 0, 0, 0, 8, 0, 8, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0});
-    const uint8_t codes[18] = {0, 0x22, 0x33, 0x33, 0x44, 0x55, 0x60, 0x66, 0x77, 0x88, 0x99, 0x99, 0xAA, 0, 0, 0, 0xAA, 0};
+    const uint8_t codes[18] = {0,    0x22, 0x33, 0x33, 0x44, 0x55, 0x60, 0x66, 0x77,
+                               0x88, 0x99, 0x99, 0xAA, 0,    0,    0,    0xAA, 0};
     add({0, 0, 0, 8, 0, 8, 0x12, 0x34, 0, codes[which]});
     for (int i = 0; i < 40; ++i) {
       add({0, 8});

@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memset(area, inBattle ? kReturn : 0, kArea);
   memcpy(area, data + 1, size - 1);
   memset(reinterpret_cast<void*>(uintptr_t(WS_WORK_BYTES)), 0, 8);
-  for (uint32_t a : {uint32_t(WS_PENDING_FLAGS), uint32_t(WS_ANIM_COUNT_A), uint32_t(WS_ANIM_COUNT_B),
-                     uint32_t(WS_WORK_7E)}) {
+  for (uint32_t a :
+       {uint32_t(WS_PENDING_FLAGS), uint32_t(WS_ANIM_COUNT_A), uint32_t(WS_ANIM_COUNT_B), uint32_t(WS_WORK_7E)}) {
     wsSetWorkByte(a, 0);
   }
   wsSetServerStatusFlag(0);

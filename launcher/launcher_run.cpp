@@ -31,8 +31,8 @@ struct Ended {
 // names (the studio started from the game) are waited for, but their codes do not count.
 // Nothing waits for the program's first window: no desktop here keeps a new window from
 // the front because its starter took no input.
-Ended start_and_wait(const Target& target, const std::string& program, const std::vector<char*>& argv,
-                     char** envp, const std::string& root) {
+Ended start_and_wait(const Target& target, const std::string& program, const std::vector<char*>& argv, char** envp,
+                     const std::string& root) {
   Ended ended;
   const bool reaper = launcher_sys_become_subreaper();
   const long pid = launcher_sys_spawn(program.c_str(), argv.data(), envp, root.c_str(), &ended.error);
@@ -69,8 +69,7 @@ int run(const Target& target, int argc, char** argv, char** envp) {
   try {
     const std::string root = pc_programs_folder_of(pc_programs_own_path());
     if (root.empty()) {
-      pc_programs_show(target.display, fill(pick_text("").no_own_folder, target.display, "", 0),
-                       PcProgramsBox::Error);
+      pc_programs_show(target.display, fill(pick_text("").no_own_folder, target.display, "", 0), PcProgramsBox::Error);
       return 1;
     }
     const Text& text = pick_text(root);

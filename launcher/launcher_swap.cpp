@@ -51,11 +51,11 @@ void step(const SwapWatch* watch, const char* name) {
 
 struct Folders {
   std::string root;
-  std::string app;       // root/app
-  std::string update;    // .../update/
+  std::string app;  // root/app
+  std::string update;  // .../update/
   std::string previous;  // .../update/previous
-  std::string pending;   // .../update/previous.new: the previous folder of an update underway
-  std::string swap;      // .../update/swap: the outgoing app of a rollback underway
+  std::string pending;  // .../update/previous.new: the previous folder of an update underway
+  std::string swap;  // .../update/swap: the outgoing app of a rollback underway
 };
 
 Folders folders_of(const std::string& root) {
@@ -248,9 +248,7 @@ void remove_tree(const std::string& path) {
   fs::remove_all(path, ec);  // what cannot be removed stays; the swap goes on without it
 }
 
-bool app_in_use(const std::string& root) {
-  return pc_update_sys_other_running((places_of(root).app + "/").c_str());
-}
+bool app_in_use(const std::string& root) { return pc_update_sys_other_running((places_of(root).app + "/").c_str()); }
 
 Swap try_swap(const std::string& root, const SwapWatch* watch) {
   using namespace launcher_swap_local;

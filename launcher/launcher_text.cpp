@@ -130,8 +130,7 @@ std::optional<std::string> language_setting(std::string_view settings) {
 const Text& pick_text(const std::string& root) {
   using namespace launcher_text_local;
   if (!root.empty()) {
-    const std::optional<std::string> value =
-        language_setting(read_start(places_of(root).settings, kSettingsLimit));
+    const std::optional<std::string> value = language_setting(read_start(places_of(root).settings, kSettingsLimit));
     if (value && !value->empty() && *value != "auto") return text_for(*value);
   }
   return text_for(pc_programs_env_language());

@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
   const std::string dol_sha1 = doredo::sha1_hex(doredo::Sha1::of(meta.raw_dol.data, meta.raw_dol.size));
   // The memory-card save icon that the window may show in its title bar.
   const int64_t icon_at = dol_section_offset(meta.raw_dol.data, meta.raw_dol.size, 0x802770E8u, 8704);
-  const uint32_t icon_crc =
-      icon_at < 0 ? 0 : uint32_t(crc32(0, meta.raw_dol.data + icon_at, 8704));
+  const uint32_t icon_crc = icon_at < 0 ? 0 : uint32_t(crc32(0, meta.raw_dol.data + icon_at, 8704));
   const uint8_t* root = meta.raw_fst.data;
   const uint32_t entries = (uint32_t(root[8]) << 24) | (uint32_t(root[9]) << 16) | (uint32_t(root[10]) << 8) | root[11];
 
@@ -106,7 +105,8 @@ int main(int argc, char** argv) {
     manifest.update(size_be, 4);
     manifest.update(f.sha1.data(), f.sha1.size());
   }
-  const uint8_t entries_be[4] = {uint8_t(entries >> 24), uint8_t(entries >> 16), uint8_t(entries >> 8), uint8_t(entries)};
+  const uint8_t entries_be[4] = {uint8_t(entries >> 24), uint8_t(entries >> 16), uint8_t(entries >> 8),
+                                 uint8_t(entries)};
   manifest.update(entries_be, 4);
   const std::string manifest_id = doredo::sha1_hex(manifest.finish());
   nod_free(part);

@@ -48,10 +48,8 @@ uint32_t on_entry(uint32_t index, NodNodeKind kind, const char* name, uint32_t s
   Walk& w = *static_cast<Walk*>(user);
   while (!w.dirs.empty() && w.dirs.back().first <= index) w.dirs.pop_back();
   const std::string path = (w.dirs.empty() ? std::string() : w.dirs.back().second) + name;
-  if (kind == NOD_NODE_KIND_DIRECTORY)
-    w.dirs.push_back({size, path + "/"});
-  else if (path.ends_with(".fsys"))
-    w.archives.push_back({index, path, size});
+  if (kind == NOD_NODE_KIND_DIRECTORY) w.dirs.push_back({size, path + "/"});
+  else if (path.ends_with(".fsys")) w.archives.push_back({index, path, size});
   return index + 1;
 }
 
@@ -129,9 +127,10 @@ int main(int argc, char** argv) {
     }
   }
   if (out_path.empty() || report_path.empty() || disc.empty() == dol_path.empty()) {
-    fputs("usage: vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE) [--functions FILE] "
-          "[--headers INCLUDE_ROOT]... [--rel MODULE]... SOURCES...\n",
-          stderr);
+    fputs(
+        "usage: vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE) [--functions FILE] "
+        "[--headers INCLUDE_ROOT]... [--rel MODULE]... SOURCES...\n",
+        stderr);
     return 2;
   }
   gamedata::Declarations decl;
@@ -228,8 +227,8 @@ int main(int argc, char** argv) {
   // data: the build stops with what is missing, unless the source says the game does
   // without that table.
   if (!r.stops.empty()) {
-    fprintf(stderr, "vask_game_data: %zu line(s): this disc leaves out data the game reads (see %s)\n",
-            r.stops.size(), report_path.c_str());
+    fprintf(stderr, "vask_game_data: %zu line(s): this disc leaves out data the game reads (see %s)\n", r.stops.size(),
+            report_path.c_str());
     return 4;
   }
   return 0;

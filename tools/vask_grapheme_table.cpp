@@ -66,15 +66,16 @@ bool each_line(const char* path, F f) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    fprintf(stderr, "usage: vask_grapheme_table GraphemeBreakProperty.txt emoji-data.txt DerivedCoreProperties.txt OUT.cpp\n");
+    fprintf(stderr,
+            "usage: vask_grapheme_table GraphemeBreakProperty.txt emoji-data.txt DerivedCoreProperties.txt OUT.cpp\n");
     return 2;
   }
   // The values of pc_grapheme.cpp: bits 0-3 the break property, bit 4 Extended_Pictographic,
   // bits 5-6 the Indic conjunct break property.
-  const std::map<std::string, uint8_t> gcb = {{"CR", 1},      {"LF", 2},          {"Control", 3}, {"Extend", 4},
-                                              {"ZWJ", 5},     {"Regional_Indicator", 6},          {"Prepend", 7},
-                                              {"SpacingMark", 8}, {"L", 9},       {"V", 10},      {"T", 11},
-                                              {"LV", 12},     {"LVT", 13}};
+  const std::map<std::string, uint8_t> gcb = {
+      {"CR", 1},      {"LF", 2},          {"Control", 3}, {"Extend", 4}, {"ZWJ", 5}, {"Regional_Indicator", 6},
+      {"Prepend", 7}, {"SpacingMark", 8}, {"L", 9},       {"V", 10},     {"T", 11},  {"LV", 12},
+      {"LVT", 13}};
   const std::map<std::string, uint8_t> incb = {{"Linker", 1}, {"Consonant", 2}, {"Extend", 3}};
   std::vector<uint8_t> value(kCodeSpace, 0);
   bool ok = each_line(argv[1], [&](uint32_t a, uint32_t b, const std::vector<std::string>& f) {
@@ -87,19 +88,19 @@ int main(int argc, char** argv) {
     for (uint32_t c = a; c <= b; ++c) value[c] = uint8_t((value[c] & ~15) | it->second);
   });
   ok = ok && each_line(argv[2], [&](uint32_t a, uint32_t b, const std::vector<std::string>& f) {
-    if (f[0] != "Extended_Pictographic") return;
-    for (uint32_t c = a; c <= b; ++c) value[c] |= 16;
-  });
+         if (f[0] != "Extended_Pictographic") return;
+         for (uint32_t c = a; c <= b; ++c) value[c] |= 16;
+       });
   ok = ok && each_line(argv[3], [&](uint32_t a, uint32_t b, const std::vector<std::string>& f) {
-    if (f[0] != "InCB" || f.size() < 2) return;
-    const auto it = incb.find(f[1]);
-    if (it == incb.end()) {
-      fprintf(stderr, "vask_grapheme_table: unknown InCB value \"%s\"\n", f[1].c_str());
-      ok = false;
-      return;
-    }
-    for (uint32_t c = a; c <= b; ++c) value[c] = uint8_t((value[c] & 0x1F) | it->second << 5);
-  });
+         if (f[0] != "InCB" || f.size() < 2) return;
+         const auto it = incb.find(f[1]);
+         if (it == incb.end()) {
+           fprintf(stderr, "vask_grapheme_table: unknown InCB value \"%s\"\n", f[1].c_str());
+           ok = false;
+           return;
+         }
+         for (uint32_t c = a; c <= b; ++c) value[c] = uint8_t((value[c] & 0x1F) | it->second << 5);
+       });
   if (!ok) return 1;
   for (uint32_t c = 0xAC00; c <= 0xD7A3; ++c) value[c] = 0;
   for (uint32_t c = 0xD800; c <= 0xDFFF; ++c) value[c] = 3;

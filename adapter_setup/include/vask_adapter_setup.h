@@ -35,13 +35,13 @@ struct Ran {
 // What the setup asks of the system. setup_system() is the system's own; tests build one
 // of their own from it.
 struct System {
-  bool (*elevated)();      // runs with root's rights
+  bool (*elevated)();  // runs with root's rights
   long (*invoking_user)();  // the user who asked for those rights; -1 when none is named
   // Takes that user's effective ids and groups until become_self; false when it cannot.
   bool (*become_user)(long user);
   void (*become_self)();
   int (*open_file)(const char* path, int flags, unsigned mode);  // as open(2)
-  unsigned (*file_mask)(unsigned mask);                          // as umask(2)
+  unsigned (*file_mask)(unsigned mask);  // as umask(2)
   bool (*set_mode)(const char* path, unsigned mode);
   std::string (*find_program)(const char* name);  // in the search path; empty when absent
   Ran (*run)(const std::vector<std::string>& argv);

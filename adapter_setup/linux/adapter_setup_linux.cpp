@@ -129,9 +129,9 @@ Ran run(const std::vector<std::string>& argv) {
   return ran;
 }
 
-const System kSystem = {elevated,     invoking_user, become_user,        become_self,
-                        open_file,    file_mask,     set_mode,           find_program,
-                        run,          pc_programs_own_path, pc_programs_show, &pc_usb_system_devices()};
+const System kSystem = {
+    elevated, invoking_user, become_user, become_self,          open_file,        file_mask,
+    set_mode, find_program,  run,         pc_programs_own_path, pc_programs_show, &pc_usb_system_devices()};
 
 }  // namespace
 

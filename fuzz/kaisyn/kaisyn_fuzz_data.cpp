@@ -72,7 +72,7 @@ DiscGroup effect_group() {
   put32(p, 0, 0xFFFFFFFFu);
   put16(p, 4, kEffectGroup);
   put16(p, 6, 1);
-  put32(p, 8, 38);   // macros
+  put32(p, 8, 38);  // macros
   put32(p, 12, 32);  // samples
   put32(p, 16, 48);  // tables
   put32(p, 20, 42);  // keymaps
@@ -91,11 +91,11 @@ DiscGroup effect_group() {
   put16(p, 56, kEffect);
   put16(p, 58, 10);
   p.resize(66);
-  p[60] = 2;    // voices
-  p[61] = 64;   // priority
+  p[60] = 2;  // voices
+  p[61] = 64;  // priority
   p[62] = 127;  // volume
-  p[63] = 64;   // pan
-  p[64] = 60;   // key
+  p[63] = 64;  // pan
+  p[64] = 60;  // key
   p[65] = 0;
   pool_and_samples(g);
   return g;
@@ -107,7 +107,7 @@ DiscGroup song_group() {
   put32(p, 0, 0xFFFFFFFFu);
   put16(p, 4, kSongGroup);
   put16(p, 6, 0);
-  put32(p, 8, 48);   // macros
+  put32(p, 8, 48);  // macros
   put32(p, 12, 52);  // samples
   put32(p, 16, 58);  // tables
   put32(p, 20, 56);  // keymaps
@@ -143,8 +143,7 @@ DiscGroup song_group() {
 }
 
 Bytes song_arrangement() {
-  constexpr uint32_t kTracks = 0x100, kPatterns = 0x200, kChannels = 0x300, kTrackData = 0x400,
-                     kPatternData = 0x800;
+  constexpr uint32_t kTracks = 0x100, kPatterns = 0x200, kChannels = 0x300, kTrackData = 0x400, kPatternData = 0x800;
   Bytes a(0x900, 0);
   put32(a, 0, kTracks);
   put32(a, 4, kPatterns);

@@ -16,8 +16,8 @@
 // The SDK's pointer check, without the SDK: an address that does not fit 32 bits is a
 // finding.
 extern "C" void pc_ptr32_fail(uintptr_t value, const char* file, int line) {
-  std::fprintf(stderr, "[kaisyn fuzz] pointer 0x%zx does not fit 32 bits (%s:%d)\n", static_cast<size_t>(value),
-               file, line);
+  std::fprintf(stderr, "[kaisyn fuzz] pointer 0x%zx does not fit 32 bits (%s:%d)\n", static_cast<size_t>(value), file,
+               line);
   std::abort();
 }
 
@@ -40,8 +40,8 @@ struct Region {
 Region& region() {
   static Region r = [] {
     Region n;
-    void* p = mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE,
-                   -1, 0);
+    void* p = mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED || reinterpret_cast<uintptr_t>(p) + kRegionBytes > kLowMemoryEnd) {
       std::fprintf(stderr, "[kaisyn fuzz] no memory below 4 GB outside the sanitizer's shadow\n");
       std::abort();

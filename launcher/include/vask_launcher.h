@@ -46,8 +46,8 @@ std::string fill(const char* message, const char* display, const std::string& fi
 
 // The folders of a product folder, as the game's layout places them.
 struct Places {
-  std::string app;       // the program folder, without its final '/'
-  std::string update;    // the update folder, with its final '/'
+  std::string app;  // the program folder, without its final '/'
+  std::string update;  // the update folder, with its final '/'
   std::string settings;  // the shared settings file
 };
 Places places_of(const std::string& root);
@@ -72,11 +72,11 @@ struct SwapWatch {
 };
 
 enum class Swap {
-  Nothing,     // nothing asked for, or the request waits (the program folder is in use,
-               // or a rename failed and was undone)
-  Refused,     // the prepared update was not whole: its request is gone, nothing else
+  Nothing,  // nothing asked for, or the request waits (the program folder is in use,
+  // or a rename failed and was undone)
+  Refused,  // the prepared update was not whole: its request is gone, nothing else
   RolledBack,  // the previous program folder is in place
-  Updated,     // the prepared version is in place
+  Updated,  // the prepared version is in place
 };
 
 // First finishes or undoes a swap that an earlier start left half done, then applies a

@@ -14,7 +14,7 @@ namespace {
 
 struct PlaceName {
   int from_program;  // not 0: relative to the program folder, else to the root
-  const char* rel;   // ends with "/" unless empty
+  const char* rel;  // ends with "/" unless empty
 };
 
 // One row per PcPlace, in its order. In the flat layout several places share a folder,
@@ -195,8 +195,7 @@ const char* pc_paths_layout_name(void) { return pc_paths_is_portable() ? "portab
 int pc_paths_game_folder_exists(void) {
   ensure();
   char folder[kFolderMax + 32];
-  std::snprintf(folder, sizeof folder, "%s%s", s_root,
-                s_portable ? "Vexlorn Brekkaton/" : "Brekkaton/");
+  std::snprintf(folder, sizeof folder, "%s%s", s_root, s_portable ? "Vexlorn Brekkaton/" : "Brekkaton/");
   std::error_code ec;
   if (s_portable) {
     std::filesystem::create_directories(folder, ec);  // an error shows up when it is used
@@ -207,8 +206,8 @@ int pc_paths_game_folder_exists(void) {
 
 void pc_paths_log(void) {
   ensure();
-  std::printf("[paths] %s layout: program %s, Velmaris folder %s%s\n", pc_paths_layout_name(),
-              s_program, s_root, s_root_override ? " (VASK_ROOT, a test run's own folder)" : "");
+  std::printf("[paths] %s layout: program %s, Velmaris folder %s%s\n", pc_paths_layout_name(), s_program, s_root,
+              s_root_override ? " (VASK_ROOT, a test run's own folder)" : "");
 }
 
 }  // extern "C"

@@ -144,8 +144,7 @@ void do_check() {
     // A field too long for its place is refused whole, never cut to a value of its own.
     char version[32], size[24];
     uint64_t bytes = 0;
-    if (!pc_update_ini_field(manifest.c_str(), "version", version, sizeof version) ||
-        !pc_update_version_ok(version)) {
+    if (!pc_update_ini_field(manifest.c_str(), "version", version, sizeof version) || !pc_update_version_ok(version)) {
       pc_update_state_write(PC_UPDATE_FAILED, nullptr, 0, 0, "update.failed.signature");
     } else if (pc_update_newer(version, g_shared.version)) {
       if (pc_update_ini_field(manifest.c_str(), "size", size, sizeof size)) pc_update_decimal(size, &bytes);
@@ -358,8 +357,9 @@ bool pc_update_manifest_read(const char* text, PcUpdateManifest* m) {
   char size[24], sha[129];
   return pc_update_ini_field(text, "version", m->version, sizeof m->version) && pc_update_version_ok(m->version) &&
          pc_update_ini_field(text, "file", m->file, sizeof m->file) && pc_update_file_name_ok(m->file) &&
-         pc_update_ini_field(text, "sha512", sha, sizeof sha) && strlen(sha) == 128 && pc_update_hex(sha, 128, m->sha512) &&
-         pc_update_ini_field(text, "size", size, sizeof size) && pc_update_decimal(size, &m->size);
+         pc_update_ini_field(text, "sha512", sha, sizeof sha) && strlen(sha) == 128 &&
+         pc_update_hex(sha, 128, m->sha512) && pc_update_ini_field(text, "size", size, sizeof size) &&
+         pc_update_decimal(size, &m->size);
 }
 
 int pc_update_newer(const char* a, const char* b) {
@@ -416,9 +416,10 @@ void pc_update_state_write(PcUpdateState state, const char* latest, uint64_t siz
   char last[32] = {};
   if (pc_update_read_all(file_of("state.ini"), &old)) pc_update_ini_get(old.c_str(), "last_check", last, sizeof last);
   char text[512];
-  const int n = snprintf(text, sizeof text, "state = %d\nlatest = %s\nsize = %llu\ndone = %llu\nerror = %s\nlast_check = %s\n",
-                         int(state), latest ? latest : "", static_cast<unsigned long long>(size),
-                         static_cast<unsigned long long>(done), error ? error : "", last);
+  const int n =
+      snprintf(text, sizeof text, "state = %d\nlatest = %s\nsize = %llu\ndone = %llu\nerror = %s\nlast_check = %s\n",
+               int(state), latest ? latest : "", static_cast<unsigned long long>(size),
+               static_cast<unsigned long long>(done), error ? error : "", last);
   if (n > 0) pc_update_write_all(file_of("state.ini"), text, size_t(n) < sizeof text ? size_t(n) : sizeof text - 1);
 }
 

@@ -229,9 +229,8 @@ int pc_zip_each(const void* zip, size_t zip_size, PcZipVisit visit, void* contex
   int step;
   while ((step = pc_zip_cursor_next(&cursor, &entry)) == 1) {
     ++count;
-    if (visit != nullptr &&
-        visit(reinterpret_cast<const char*>(entry.name), entry.name_len, entry.method, entry.unpacked_size,
-              context) == 0) {
+    if (visit != nullptr && visit(reinterpret_cast<const char*>(entry.name), entry.name_len, entry.method,
+                                  entry.unpacked_size, context) == 0) {
       return count;
     }
   }
@@ -243,8 +242,6 @@ FILE* pc_fopen_utf8(const char* path, const char* mode) {
   return fopen(path, mode);
 }
 
-int pc_file_touch_utf8(const char* path) {
-  return path != nullptr && pc_update_sys_touch(path) ? 1 : 0;
-}
+int pc_file_touch_utf8(const char* path) { return path != nullptr && pc_update_sys_touch(path) ? 1 : 0; }
 
 }  // extern "C"

@@ -11,7 +11,7 @@ struct PcZipEntry {
   uint32_t name_len;
   uint32_t method;
   uint32_t crc;
-  uint32_t packed_size;    // bytes of `data`
+  uint32_t packed_size;  // bytes of `data`
   uint32_t unpacked_size;
   uint32_t local_offset;
   const uint8_t* data;  // the entry's bytes inside the archive, once located
@@ -21,9 +21,9 @@ struct PcZipEntry {
 struct PcZipCursor {
   const uint8_t* zip = nullptr;
   size_t size = 0;
-  size_t pos = 0;      // the next central record
-  size_t cd_end = 0;   // where the central directory must end: the end record
-  uint32_t left = 0;   // records still to read
+  size_t pos = 0;  // the next central record
+  size_t cd_end = 0;  // where the central directory must end: the end record
+  uint32_t left = 0;  // records still to read
 };
 
 // Finds the end record (searched backwards over a comment of up to 65,535 bytes) and

@@ -131,8 +131,7 @@ void fsys_lzss_window_reset(uint8_t* window) {
   if (window != nullptr) memset(window, 0, FSYS_LZSS_WINDOW_START);
 }
 
-FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_capacity,
-                                uint8_t* window) {
+FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_capacity, uint8_t* window) {
   FsysLzssStatus status = FSYS_LZSS_OK;
   size_t ip = 0;
   size_t op = 0;
@@ -230,7 +229,8 @@ FsysLzssResult fsys_lzss_unpack(const uint8_t* packed, size_t packed_size, uint8
 
 FsysLzssResult fsys_lzss_unpack_with(const uint8_t* packed, size_t packed_size, const FsysReadOptions* options,
                                      uint8_t* out, size_t out_capacity, uint8_t* window) {
-  if (options == nullptr || !options->wholeStream) return fsys_lzss_unpack(packed, packed_size, out, out_capacity, window);
+  if (options == nullptr || !options->wholeStream)
+    return fsys_lzss_unpack(packed, packed_size, out, out_capacity, window);
   if (packed == nullptr || packed_size <= FSYS_LZSS_HEADER_SIZE) return {FSYS_LZSS_OK, 0, 0};
   return fsys_lzss_decode(packed + FSYS_LZSS_HEADER_SIZE, packed_size - FSYS_LZSS_HEADER_SIZE, out, out_capacity,
                           window);

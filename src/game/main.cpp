@@ -95,9 +95,7 @@ u8 s_reportStack[0x2000] __attribute__((aligned(32)));
 OSThread s_reportThread;
 bool s_panicReported = false;
 
-void clear_low_memory() {
-  memset(reinterpret_cast<void*>(kLowMemoryStart), 0, kLowMemoryEnd - kLowMemoryStart);
-}
+void clear_low_memory() { memset(reinterpret_cast<void*>(kLowMemoryStart), 0, kLowMemoryEnd - kLowMemoryStart); }
 
 bool has_current_game_data() {
   return savedataBiosGetNowSavedataPtr() != nullptr && savedataBiosGetGamedataPtr() != nullptr;
@@ -466,10 +464,13 @@ void errorExceptionHandler(OSError error, OSContext* context, ...) {
   mainErrorNumber = error;
   __OSSetExceptionHandler(8, errorDecrementerHandler);
   OSEnableScheduler();
-  OSCreateThread(&s_reportThread, [](void*) -> void* {
-    errorReportThreadMain();
-    return nullptr;
-  }, nullptr, s_reportStack + sizeof s_reportStack, sizeof s_reportStack, 0, 0);
+  OSCreateThread(
+      &s_reportThread,
+      [](void*) -> void* {
+        errorReportThreadMain();
+        return nullptr;
+      },
+      nullptr, s_reportStack + sizeof s_reportStack, sizeof s_reportStack, 0, 0);
   OSResumeThread(&s_reportThread);
   OSJoinThread(&s_reportThread, nullptr);
 }
@@ -477,14 +478,27 @@ void errorExceptionHandler(OSError error, OSContext* context, ...) {
 void errorDecrementerHandler(__OSException, OSContext* context) { OSLoadContext(context); }
 
 void errorReportThreadMain(void) {
-  static const char* const kNames[17] = {
-      "system reset", "machine check", "DSI", "ISI", "external interrupt", "alignment", "program",
-      "floating point unavailable", "decrementer", "system call", "trace", "performance monitor",
-      "instruction breakpoint", "system management interrupt", "thermal interrupt", "protection",
-      "floating point"};
+  static const char* const kNames[17] = {"system reset",
+                                         "machine check",
+                                         "DSI",
+                                         "ISI",
+                                         "external interrupt",
+                                         "alignment",
+                                         "program",
+                                         "floating point unavailable",
+                                         "decrementer",
+                                         "system call",
+                                         "trace",
+                                         "performance monitor",
+                                         "instruction breakpoint",
+                                         "system management interrupt",
+                                         "thermal interrupt",
+                                         "protection",
+                                         "floating point"};
   size_t at = 0;
   at = append(at, "exception: %s\n", mainErrorNumber < 17 ? kNames[mainErrorNumber] : "unknown");
-  at = append(at, "SRR0 %08X SRR1 %08X\n", context_word(mainErrorContext, 0x198), context_word(mainErrorContext, 0x19C));
+  at =
+      append(at, "SRR0 %08X SRR1 %08X\n", context_word(mainErrorContext, 0x198), context_word(mainErrorContext, 0x19C));
   at = append(at, "LR   %08X SP   %08X\n", context_word(mainErrorContext, 0x84), context_word(mainErrorContext, 4));
   at = append(at, "DSISR %08X DAR %08X\n", mainErrorWords[0], mainErrorWords[1]);
   at = append(at, "stack:\n");
@@ -522,8 +536,6 @@ void errorPanicStop(const char* file, s32 line, const char* format, ...) {
   }
 }
 
-void fn_8000609C(void) {
-  KXresRegisterResource(soundSetListener(&kx_gamedata_listener_position.x), 0, 2000, nullptr);
-}
+void fn_8000609C(void) { KXresRegisterResource(soundSetListener(&kx_gamedata_listener_position.x), 0, 2000, nullptr); }
 
 }  // extern "C"

@@ -40,8 +40,8 @@ KPL_AObj* KPL_AObjLoadDesc(const KPL_AObjDesc* desc) {
   a->flags |= kpl::be32(d) & kSettable;
   a->rewind_frame = 0.0f;
   a->end_frame = kpl::bef(d + 4);
-  KPL_AObjSetFObj(a, KPL_FObjLoadDesc(reinterpret_cast<const KPL_FObjDesc*>(kpl::desc(kpl::be32(d + 8), 20,
-                                                                                        "curve description"))));
+  KPL_AObjSetFObj(
+      a, KPL_FObjLoadDesc(reinterpret_cast<const KPL_FObjDesc*>(kpl::desc(kpl::be32(d + 8), 20, "curve description"))));
   const u32 id = kpl::be32(d + 12);
   if (id != 0) {
     BOOL found = FALSE;

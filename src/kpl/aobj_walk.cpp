@@ -43,9 +43,7 @@ void apply(const Walk& w, u32 kind_mask, KPL_AObj* a, void* owner, KPL_Type type
     case AOBJ_ARG_AOV: reinterpret_cast<void (*)(KPL_AObj*, void*, void*)>(w.func)(a, owner, w.v); break;
     case AOBJ_ARG_AOU: reinterpret_cast<void (*)(KPL_AObj*, void*, u32)>(w.func)(a, owner, w.u); break;
     case AOBJ_ARG_AOTF: reinterpret_cast<void (*)(KPL_AObj*, void*, u32, f32)>(w.func)(a, owner, t, w.f); break;
-    case AOBJ_ARG_AOTV:
-      reinterpret_cast<void (*)(KPL_AObj*, void*, u32, void*)>(w.func)(a, owner, t, w.v);
-      break;
+    case AOBJ_ARG_AOTV: reinterpret_cast<void (*)(KPL_AObj*, void*, u32, void*)>(w.func)(a, owner, t, w.v); break;
     default: reinterpret_cast<void (*)(KPL_AObj*, void*, u32, u32)>(w.func)(a, owner, t, w.u); break;
   }
 }

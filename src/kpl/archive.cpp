@@ -92,9 +92,9 @@ s32 KPL_ArchiveParse(KPL_Archive* archive, u8* buffer, u32 size) {
   }
   KPL_ArchiveFault fault{};
   if (KPL_ArchiveCheck(buffer, size, &fault) != 0) {
-    OSReport("[kpl] archive at %p (%u bytes) refused: %s %u is 0x%llX, its bound 0x%llX\n",
-             static_cast<void*>(buffer), unsigned(size), fault.field, unsigned(fault.index),
-             static_cast<unsigned long long>(fault.value), static_cast<unsigned long long>(fault.limit));
+    OSReport("[kpl] archive at %p (%u bytes) refused: %s %u is 0x%llX, its bound 0x%llX\n", static_cast<void*>(buffer),
+             unsigned(size), fault.field, unsigned(fault.index), static_cast<unsigned long long>(fault.value),
+             static_cast<unsigned long long>(fault.limit));
     return -1;
   }
   const u32 data_size = kpl::be32(buffer + 4);

@@ -106,8 +106,8 @@ s32 fn_80191118(const KPL_ModelBound* b) {
   const s32 r1 = e->world_to_screen(&hi, &s1);
   if (r0 == 0 || r1 == 0) return 2;
   if (r0 == 1 && r1 == 1) return 0;
-  if ((s0.x < -100.0f && s1.x < -100.0f) || (s0.x > 740.0f && s1.x > 740.0f) ||
-      (s0.y < -100.0f && s1.y < -100.0f) || (s0.y > 580.0f && s1.y > 580.0f)) {
+  if ((s0.x < -100.0f && s1.x < -100.0f) || (s0.x > 740.0f && s1.x > 740.0f) || (s0.y < -100.0f && s1.y < -100.0f) ||
+      (s0.y > 580.0f && s1.y > 580.0f)) {
     return 0;
   }
   if (r0 == 1 || r1 == 1 || outside_x(s0.x) || outside_x(s1.x) || outside_y(s0.y) || outside_y(s1.y)) return 1;

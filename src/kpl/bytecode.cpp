@@ -20,9 +20,7 @@ constexpr double kRadToDeg = 57.29577951308232;
 struct Machine {
   KPL_SList* stack = nullptr;
 
-  void push(u32 v) {
-    stack = KPL_SListPrepend(stack, reinterpret_cast<void*>(static_cast<uintptr_t>(v)));
-  }
+  void push(u32 v) { stack = KPL_SListPrepend(stack, reinterpret_cast<void*>(static_cast<uintptr_t>(v))); }
   u32 top() {
     KPL_ASSERT_LINE(kByteCodeFile, __LINE__, stack != nullptr, "stack");
     return static_cast<u32>(reinterpret_cast<uintptr_t>(stack->data));
@@ -155,21 +153,66 @@ extern "C" f32 KPL_ByteCodeEval(const u8* code, f32* args, s32 nb_args) {
         m.set_top(from_f(v < 0.0f ? NAN : KPL_Sqrtf(v)));
         break;
       }
-      case 23: m.binary(&a, &b); m.set_top(from_f(as_f(a) + as_f(b))); break;
-      case 24: m.binary(&a, &b); m.set_top(from_f(as_f(a) - as_f(b))); break;
-      case 25: m.binary(&a, &b); m.set_top(from_f(as_f(a) * as_f(b))); break;
-      case 26: m.binary(&a, &b); m.set_top(from_f(as_f(a) / as_f(b))); break;
-      case 27: m.binary(&a, &b); m.set_top(from_f(fmodf(as_f(a), as_f(b)))); break;
-      case 28: m.binary(&a, &b); m.set_top(a + b); break;
-      case 29: m.binary(&a, &b); m.set_top(a - b); break;
-      case 30: m.binary(&a, &b); m.set_top(a * b); break;
-      case 31: m.binary(&a, &b); m.set_top(static_cast<u32>(div_i(as_i(a), as_i(b)))); break;
-      case 32: m.binary(&a, &b); m.set_top(static_cast<u32>(mod_i(as_i(a), as_i(b)))); break;
-      case 33: m.binary(&a, &b); m.set_top(from_f(powf(as_f(a), as_f(b)))); break;
-      case 34: m.binary(&a, &b); m.set_top(as_f(b) < as_f(a) ? b : a); break;
-      case 35: m.binary(&a, &b); m.set_top(as_f(b) > as_f(a) ? b : a); break;
-      case 36: m.binary(&a, &b); m.set_top(as_i(b) < as_i(a) ? b : a); break;
-      case 37: m.binary(&a, &b); m.set_top(as_i(b) > as_i(a) ? b : a); break;
+      case 23:
+        m.binary(&a, &b);
+        m.set_top(from_f(as_f(a) + as_f(b)));
+        break;
+      case 24:
+        m.binary(&a, &b);
+        m.set_top(from_f(as_f(a) - as_f(b)));
+        break;
+      case 25:
+        m.binary(&a, &b);
+        m.set_top(from_f(as_f(a) * as_f(b)));
+        break;
+      case 26:
+        m.binary(&a, &b);
+        m.set_top(from_f(as_f(a) / as_f(b)));
+        break;
+      case 27:
+        m.binary(&a, &b);
+        m.set_top(from_f(fmodf(as_f(a), as_f(b))));
+        break;
+      case 28:
+        m.binary(&a, &b);
+        m.set_top(a + b);
+        break;
+      case 29:
+        m.binary(&a, &b);
+        m.set_top(a - b);
+        break;
+      case 30:
+        m.binary(&a, &b);
+        m.set_top(a * b);
+        break;
+      case 31:
+        m.binary(&a, &b);
+        m.set_top(static_cast<u32>(div_i(as_i(a), as_i(b))));
+        break;
+      case 32:
+        m.binary(&a, &b);
+        m.set_top(static_cast<u32>(mod_i(as_i(a), as_i(b))));
+        break;
+      case 33:
+        m.binary(&a, &b);
+        m.set_top(from_f(powf(as_f(a), as_f(b))));
+        break;
+      case 34:
+        m.binary(&a, &b);
+        m.set_top(as_f(b) < as_f(a) ? b : a);
+        break;
+      case 35:
+        m.binary(&a, &b);
+        m.set_top(as_f(b) > as_f(a) ? b : a);
+        break;
+      case 36:
+        m.binary(&a, &b);
+        m.set_top(as_i(b) < as_i(a) ? b : a);
+        break;
+      case 37:
+        m.binary(&a, &b);
+        m.set_top(as_i(b) > as_i(a) ? b : a);
+        break;
       case 38: {
         m.binary(&a, &b);
         const f32 fa = as_f(a);
@@ -192,25 +235,79 @@ extern "C" f32 KPL_ByteCodeEval(const u8* code, f32* args, s32 nb_args) {
         m.set_top(v < 0 ? 0u - static_cast<u32>(v) : static_cast<u32>(v));
         break;
       }
-      case 41: m.binary(&a, &b); m.set_top(flag(as_i(a) < as_i(b))); break;
-      case 42: m.binary(&a, &b); m.set_top(flag(as_i(a) > as_i(b))); break;
-      case 43: m.binary(&a, &b); m.set_top(flag(as_i(a) <= as_i(b))); break;
-      case 44: m.binary(&a, &b); m.set_top(flag(as_i(a) >= as_i(b))); break;
-      case 45: m.binary(&a, &b); m.set_top(flag(a == b)); break;
-      case 46: m.binary(&a, &b); m.set_top(flag(a != b)); break;
-      case 47: m.binary(&a, &b); m.set_top(flag(a != 0 && b != 0)); break;
-      case 48: m.binary(&a, &b); m.set_top(flag(a != 0 || b != 0)); break;
+      case 41:
+        m.binary(&a, &b);
+        m.set_top(flag(as_i(a) < as_i(b)));
+        break;
+      case 42:
+        m.binary(&a, &b);
+        m.set_top(flag(as_i(a) > as_i(b)));
+        break;
+      case 43:
+        m.binary(&a, &b);
+        m.set_top(flag(as_i(a) <= as_i(b)));
+        break;
+      case 44:
+        m.binary(&a, &b);
+        m.set_top(flag(as_i(a) >= as_i(b)));
+        break;
+      case 45:
+        m.binary(&a, &b);
+        m.set_top(flag(a == b));
+        break;
+      case 46:
+        m.binary(&a, &b);
+        m.set_top(flag(a != b));
+        break;
+      case 47:
+        m.binary(&a, &b);
+        m.set_top(flag(a != 0 && b != 0));
+        break;
+      case 48:
+        m.binary(&a, &b);
+        m.set_top(flag(a != 0 || b != 0));
+        break;
       case 49: m.set_top(flag(m.top() == 0)); break;
-      case 50: m.binary(&a, &b); m.set_top(flag((a != 0) != (b != 0))); break;
-      case 51: m.binary(&a, &b); m.set_top(flag(as_f(a) < as_f(b))); break;
-      case 52: m.binary(&a, &b); m.set_top(flag(as_f(a) > as_f(b))); break;
-      case 53: m.binary(&a, &b); m.set_top(flag(as_f(a) <= as_f(b))); break;
-      case 54: m.binary(&a, &b); m.set_top(flag(as_f(a) >= as_f(b))); break;
-      case 55: m.binary(&a, &b); m.set_top(flag(as_f(a) == as_f(b))); break;
-      case 56: m.binary(&a, &b); m.set_top(flag(as_f(a) != as_f(b))); break;
-      case 57: m.binary(&a, &b); m.set_top(a & b); break;
-      case 58: m.binary(&a, &b); m.set_top(a | b); break;
-      case 59: m.binary(&a, &b); m.set_top(a ^ b); break;
+      case 50:
+        m.binary(&a, &b);
+        m.set_top(flag((a != 0) != (b != 0)));
+        break;
+      case 51:
+        m.binary(&a, &b);
+        m.set_top(flag(as_f(a) < as_f(b)));
+        break;
+      case 52:
+        m.binary(&a, &b);
+        m.set_top(flag(as_f(a) > as_f(b)));
+        break;
+      case 53:
+        m.binary(&a, &b);
+        m.set_top(flag(as_f(a) <= as_f(b)));
+        break;
+      case 54:
+        m.binary(&a, &b);
+        m.set_top(flag(as_f(a) >= as_f(b)));
+        break;
+      case 55:
+        m.binary(&a, &b);
+        m.set_top(flag(as_f(a) == as_f(b)));
+        break;
+      case 56:
+        m.binary(&a, &b);
+        m.set_top(flag(as_f(a) != as_f(b)));
+        break;
+      case 57:
+        m.binary(&a, &b);
+        m.set_top(a & b);
+        break;
+      case 58:
+        m.binary(&a, &b);
+        m.set_top(a | b);
+        break;
+      case 59:
+        m.binary(&a, &b);
+        m.set_top(a ^ b);
+        break;
       case 60: {
         if (!need(1)) goto end;
         const u32 n = operand(1);

@@ -34,9 +34,17 @@ size_t s_nb_faults = 0;
 extern "C" {
 
 KPL_ClassInfo kplClass = {{kplClassInfoInit, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                          nullptr, nullptr, nullptr, nullptr, nullptr};
+                          nullptr,
+                          nullptr,
+                          nullptr,
+                          nullptr,
+                          nullptr};
 KPL_ClassInfo kplObj = {{kplObjInfoInit, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                        nullptr, nullptr, nullptr, nullptr, nullptr};
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr};
 
 void ClassInfoInit(KPL_ClassInfo* info) {
   if ((info->head.flags & 1u) == 0) info->head.info_init();

@@ -256,8 +256,13 @@ void cobj_info_init() {
 extern "C" {
 
 KPL_CObjInfo kplCObj = {{{cobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr};
 
 KPL_CObj* KPL_CObjAlloc(void) {
   auto* c = static_cast<KPL_CObj*>(kplNew(default_class()));
@@ -279,8 +284,8 @@ void KPL_CObjAddAnim(KPL_CObj* c, const KPL_CameraAnim* anim) {
   const u8* a = kpl::desc_ptr(anim, 12, "camera animation");
   if (c == nullptr || a == nullptr) return;
   KPL_AObjRemove(c->aobj);
-  c->aobj = KPL_AObjLoadDesc(
-      reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a), 16, "animation description")));
+  c->aobj =
+      KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a), 16, "animation description")));
   KPL_WObjAddAnim(c->eyepos,
                   reinterpret_cast<const KPL_WObjAnim*>(kpl::desc(kpl::be32(a + 4), 8, "world-object animation")));
   KPL_WObjAddAnim(c->interest,
@@ -436,9 +441,7 @@ void KPL_CObjSetAspect(KPL_CObj* c, f32 aspect) {
 }
 
 namespace {
-f32 half_height(const KPL_CObj* c) {
-  return tanf(c->projection_param.perspective.fov * 0.5f * kDegToRad) * c->near;
-}
+f32 half_height(const KPL_CObj* c) { return tanf(c->projection_param.perspective.fov * 0.5f * kDegToRad) * c->near; }
 }  // namespace
 
 f32 KPL_CObjGetTop(const KPL_CObj* c) {
@@ -476,7 +479,8 @@ void KPL_CObjSetScissorx4(KPL_CObj* c, u16 left, u16 right, u16 top, u16 bottom)
   if (c != nullptr) c->scissor = Scissor{left, right, top, bottom};
 }
 void KPL_CObjSetViewport(KPL_CObj* c, const KPL_RectS16* vp) {
-  if (c != nullptr && vp != nullptr) c->viewport = KPL_RectF32{f32(vp->xmin), f32(vp->xmax), f32(vp->ymin), f32(vp->ymax)};
+  if (c != nullptr && vp != nullptr)
+    c->viewport = KPL_RectF32{f32(vp->xmin), f32(vp->xmax), f32(vp->ymin), f32(vp->ymax)};
 }
 void KPL_CObjSetViewportfx4(KPL_CObj* c, f32 left, f32 right, f32 top, f32 bottom) {
   if (c != nullptr) c->viewport = KPL_RectF32{left, right, top, bottom};

@@ -229,9 +229,7 @@ void KPL_JObjMakePositionMtx(KPL_JObj* jobj, const Mtx vmtx, Mtx pmtx) {
       set_col(pmtx, 3, t);
       return;
     }
-    default:
-      OSReport("unkown type of billboard.\n");
-      KPL_Panic(kDispFile, __LINE__, "unkown type of billboard.\n");
+    default: OSReport("unkown type of billboard.\n"); KPL_Panic(kDispFile, __LINE__, "unkown type of billboard.\n");
   }
 }
 
@@ -354,4 +352,3 @@ void _KPL_ZListDisp(void) {
 void _KPL_DispForgetMemory(void) { zlist_empty(); }
 
 }  // extern "C"
-

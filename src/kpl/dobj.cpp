@@ -48,10 +48,10 @@ KPL_DObj* new_dobj() {
 // Loads one display object; the chain follows through `next` without recursion, since a
 // damaged archive may link thousands.
 s32 load_one(KPL_DObj* d, const u8* desc) {
-  d->mobj = KPL_MObjLoadDesc(reinterpret_cast<const KPL_MObjDesc*>(kpl::desc(kpl::be32(desc + 8), 24,
-                                                                               "material description")));
-  d->pobj = KPL_PObjLoadDesc(reinterpret_cast<const KPL_PObjDesc*>(kpl::desc(kpl::be32(desc + 12), 24,
-                                                                               "polygon description")));
+  d->mobj = KPL_MObjLoadDesc(
+      reinterpret_cast<const KPL_MObjDesc*>(kpl::desc(kpl::be32(desc + 8), 24, "material description")));
+  d->pobj = KPL_PObjLoadDesc(
+      reinterpret_cast<const KPL_PObjDesc*>(kpl::desc(kpl::be32(desc + 12), 24, "polygon description")));
   if (d->mobj != nullptr) {
     const u32 trsp = d->mobj->rendermode & 0x60000000u;
     switch (trsp) {
@@ -106,8 +106,14 @@ void dobj_info_init() {
 extern "C" {
 
 KPL_DObjInfo kplDObj = {{{dobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr,
+                        nullptr};
 
 KPL_DObj* KPL_DObjAlloc(void) { return new_dobj(); }
 
@@ -121,8 +127,8 @@ KPL_DObj* KPL_DObjLoadDesc(const KPL_DObjDesc* desc) {
 void KPL_DObjResolveRefs(KPL_DObj* dobj, const KPL_DObjDesc* desc) {
   const u8* d = kpl::desc_ptr(desc, kDObjDescBytes, "display-object description");
   if (dobj == nullptr || d == nullptr) return;
-  KPL_PObjResolveRefsAll(dobj->pobj, reinterpret_cast<const KPL_PObjDesc*>(kpl::desc(kpl::be32(d + 12), 24,
-                                                                                       "polygon description")));
+  KPL_PObjResolveRefsAll(
+      dobj->pobj, reinterpret_cast<const KPL_PObjDesc*>(kpl::desc(kpl::be32(d + 12), 24, "polygon description")));
 }
 
 void KPL_DObjResolveRefsAll(KPL_DObj* dobj, const KPL_DObjDesc* desc) {
@@ -161,8 +167,8 @@ KPL_DObj* KPL_DObjGetCurrent(void) { return s_current; }
 void KPL_DObjAddAnim(KPL_DObj* dobj, const u8* matanim, const u8* shapeanimdobj) {
   if (dobj == nullptr) return;
   if (shapeanimdobj != nullptr) {
-    KPL_PObjAddAnimAll(dobj->pobj, reinterpret_cast<const KPL_ShapeAnim*>(kpl::desc(kpl::be32(shapeanimdobj + 4), 8,
-                                                                                     "shape animation")));
+    KPL_PObjAddAnimAll(dobj->pobj, reinterpret_cast<const KPL_ShapeAnim*>(
+                                       kpl::desc(kpl::be32(shapeanimdobj + 4), 8, "shape animation")));
   }
   if (matanim != nullptr) KPL_MObjAddAnim(dobj->mobj, reinterpret_cast<const KPL_MatAnim*>(matanim));
 }

@@ -74,10 +74,18 @@ void fogadj_info_init() {
 extern "C" {
 
 KPL_FogInfo kplFog = {{{fog_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                       nullptr, nullptr, nullptr, nullptr, nullptr},
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr},
                       nullptr};
 KPL_ClassInfo kplFogAdj = {{fogadj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                           nullptr, nullptr, nullptr, nullptr, nullptr};
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           nullptr};
 
 KPL_Fog* KPL_FogAlloc(void) {
   auto* fog = static_cast<KPL_Fog*>(kplNew(&kplFog.parent));

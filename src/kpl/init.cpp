@@ -139,8 +139,8 @@ BOOL KPL_SetInitParameter(u32 parameter, ...) {
       cb.alloc = va_arg(ap, void* (*)(u32, u32, u32));
       cb.free = va_arg(ap, void (*)(void*));
       cb.clear = va_arg(ap, void (*)(void));
-      cb.get_remain = va_arg(ap, u32 (*)(void));
-      cb.check_own = va_arg(ap, BOOL (*)(const void*));
+      cb.get_remain = va_arg(ap, u32(*)(void));
+      cb.check_own = va_arg(ap, BOOL(*)(const void*));
       if (va_arg(ap, void*) == nullptr) {
         _KPL_MemSetCallbacks(&cb, sizeof cb);
         s.user_callbacks = true;

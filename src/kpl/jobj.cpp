@@ -243,8 +243,8 @@ s32 jobj_load(KPL_JObj* j, const KPL_Joint* desc, KPL_JObj*) {
   } else {
     j->u.dobj = KPL_DObjLoadDesc(reinterpret_cast<const KPL_DObjDesc*>(kpl::desc(u, 16, "display-object description")));
   }
-  j->robj = KPL_RObjLoadDesc(reinterpret_cast<const KPL_RObjDesc*>(kpl::desc(kpl::be32(d + 60), 12,
-                                                                              "reference description")));
+  j->robj = KPL_RObjLoadDesc(
+      reinterpret_cast<const KPL_RObjDesc*>(kpl::desc(kpl::be32(d + 60), 12, "reference description")));
   reset_one(j, d);
   C_MTXIdentity(j->mtx);
   j->scl = nullptr;
@@ -304,8 +304,17 @@ void jobj_info_init() {
 extern "C" {
 
 KPL_JObjInfo kplJObj = {{{jobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr};
 
 KPL_JObj* KPL_JObjAlloc(void) {
   auto* j = static_cast<KPL_JObj*>(kplNew(default_class()));
@@ -315,8 +324,7 @@ KPL_JObj* KPL_JObjAlloc(void) {
 
 void KPL_JObjSetDefaultClass(KPL_ClassInfo* info) {
   if (info != nullptr) {
-    KPL_ASSERT_LINE(kJObjFile, __LINE__, kplIsDescendantOf(info, &kplJObj.parent),
-                    "kplIsDescendantOf(info, &kplJObj)");
+    KPL_ASSERT_LINE(kJObjFile, __LINE__, kplIsDescendantOf(info, &kplJObj.parent), "kplIsDescendantOf(info, &kplJObj)");
   }
   s_default_class = info;
 }
@@ -336,7 +344,8 @@ KPL_JObj* KPL_JObjLoadJoint(const KPL_Joint* desc) {
 void KPL_JObjResolveRefs(KPL_JObj* j, const KPL_Joint* desc) {
   const u8* d = joint_desc(desc);
   if (j == nullptr || d == nullptr) return;
-  fn_801AEBE4(j->robj, reinterpret_cast<const KPL_RObjDesc*>(kpl::desc(kpl::be32(d + 60), 12, "reference description")));
+  fn_801AEBE4(j->robj,
+              reinterpret_cast<const KPL_RObjDesc*>(kpl::desc(kpl::be32(d + 60), 12, "reference description")));
   if (j->flags & JOBJ_INSTANCE) {
     KPL_JObj* old = j->child;
     j->child = nullptr;
@@ -346,9 +355,8 @@ void KPL_JObjResolveRefs(KPL_JObj* j, const KPL_Joint* desc) {
     KPL_JObjRef(j->child);
   }
   if (holds_dobj(j)) {
-    KPL_DObjResolveRefsAll(j->u.dobj,
-                           reinterpret_cast<const KPL_DObjDesc*>(kpl::desc(kpl::be32(d + 16), 16,
-                                                                          "display-object description")));
+    KPL_DObjResolveRefsAll(j->u.dobj, reinterpret_cast<const KPL_DObjDesc*>(
+                                          kpl::desc(kpl::be32(d + 16), 16, "display-object description")));
   }
 }
 
@@ -486,9 +494,7 @@ void KPL_JObjRemoveAll(KPL_JObj* jobj) {
   }
 }
 
-KPL_DObj* KPL_JObjGetDObjList(KPL_JObj* jobj) {
-  return jobj != nullptr && holds_dobj(jobj) ? jobj->u.dobj : nullptr;
-}
+KPL_DObj* KPL_JObjGetDObjList(KPL_JObj* jobj) { return jobj != nullptr && holds_dobj(jobj) ? jobj->u.dobj : nullptr; }
 
 void KPL_JObjAddDObj(KPL_JObj* jobj, KPL_DObj* dobj) {
   if (jobj == nullptr || dobj == nullptr || !holds_dobj(jobj)) return;
@@ -605,12 +611,13 @@ void KPL_JObjUnrefThis(KPL_JObj* jobj) { KPL_ObjUnrefThis(jobj); }
 
 // ---- Animation -----------------------------------------------------------------------------
 
-void KPL_JObjAddAnim(KPL_JObj* jobj, const KPL_AnimJoint* an, const KPL_MatAnimJoint* mn, const KPL_ShapeAnimJoint* sn) {
+void KPL_JObjAddAnim(KPL_JObj* jobj, const KPL_AnimJoint* an, const KPL_MatAnimJoint* mn,
+                     const KPL_ShapeAnimJoint* sn) {
   if (jobj == nullptr) return;
   if (const u8* a = kpl::desc_ptr(an, 20, "joint animation")) {
     KPL_AObjRemove(jobj->aobj);
-    jobj->aobj = KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 8), 16,
-                                                                                   "animation description")));
+    jobj->aobj = KPL_AObjLoadDesc(
+        reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 8), 16, "animation description")));
     if (jobj->aobj != nullptr) {
       // The visibility of the subtree (track 12) goes first, before the curves it hides.
       KPL_FObj** link = &jobj->aobj->fobj;
@@ -622,8 +629,8 @@ void KPL_JObjAddAnim(KPL_JObj* jobj, const KPL_AnimJoint* an, const KPL_MatAnimJ
         jobj->aobj->fobj = f;
       }
     }
-    KPL_RObjAddAnimAll(jobj->robj, reinterpret_cast<const KPL_RObjAnimJoint*>(kpl::desc(kpl::be32(a + 12), 8,
-                                                                                         "reference animation")));
+    KPL_RObjAddAnimAll(
+        jobj->robj, reinterpret_cast<const KPL_RObjAnimJoint*>(kpl::desc(kpl::be32(a + 12), 8, "reference animation")));
     if (kpl::be32(a + 16) & 1u) {
       KPL_JObjSetFlags(jobj, JOBJ_CLASSICAL_SCALE);
     } else {

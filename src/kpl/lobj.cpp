@@ -253,12 +253,15 @@ void lobj_info_init() {
 extern "C" {
 
 KPL_LObjInfo kplLObj = {{{lobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr};
 
-KPL_ClassInfo* KPL_LObjGetDefaultClass(void) {
-  return s_default_class != nullptr ? s_default_class : &kplLObj.parent;
-}
+KPL_ClassInfo* KPL_LObjGetDefaultClass(void) { return s_default_class != nullptr ? s_default_class : &kplLObj.parent; }
 
 KPL_LObj* KPL_LObjAlloc(void) {
   auto* l = static_cast<KPL_LObj*>(kplNew(KPL_LObjGetDefaultClass()));
@@ -286,12 +289,12 @@ void KPL_LObjAddAnim(KPL_LObj* l, const KPL_LightAnim* anim) {
   const u8* a = kpl::desc_ptr(anim, 16, "light animation");
   if (l == nullptr || a == nullptr) return;
   KPL_AObjRemove(l->aobj);
-  l->aobj = KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16,
-                                                                              "animation description")));
-  KPL_WObjAddAnim(l->position, reinterpret_cast<const KPL_WObjAnim*>(kpl::desc(kpl::be32(a + 8), 8,
-                                                                                "world-object animation")));
-  KPL_WObjAddAnim(l->interest, reinterpret_cast<const KPL_WObjAnim*>(kpl::desc(kpl::be32(a + 12), 8,
-                                                                                "world-object animation")));
+  l->aobj =
+      KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16, "animation description")));
+  KPL_WObjAddAnim(l->position,
+                  reinterpret_cast<const KPL_WObjAnim*>(kpl::desc(kpl::be32(a + 8), 8, "world-object animation")));
+  KPL_WObjAddAnim(l->interest,
+                  reinterpret_cast<const KPL_WObjAnim*>(kpl::desc(kpl::be32(a + 12), 8, "world-object animation")));
 }
 
 void KPL_LObjAddAnimAll(KPL_LObj* l, const KPL_LightAnim* anim) {

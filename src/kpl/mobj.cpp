@@ -57,8 +57,8 @@ s32 mobj_load(KPL_MObj* m, const KPL_MObjDesc* desc) {
   const u8* d = kpl::desc_ptr(desc, kMObjDescBytes, "material description");
   if (d == nullptr) return 0;
   m->rendermode = kpl::be32(d + 4);
-  m->tobj = KPL_TObjLoadDesc(reinterpret_cast<const KPL_TObjDesc*>(kpl::desc(kpl::be32(d + 8), 92,
-                                                                             "texture description")));
+  m->tobj =
+      KPL_TObjLoadDesc(reinterpret_cast<const KPL_TObjDesc*>(kpl::desc(kpl::be32(d + 8), 92, "texture description")));
   const u8* c = kpl::desc(kpl::be32(d + 12), kMaterialBytes, "material colours");
   KPL_ASSERT_LINE(kMObjFile, __LINE__, c != nullptr, "mdesc->mat");
   m->mat = KPL_MaterialAlloc();
@@ -269,8 +269,17 @@ void mobj_info_init() {
 extern "C" {
 
 KPL_MObjInfo kplMObj = {{{mobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr};
 
 KPL_MObj* KPL_MObjLoadDesc(const KPL_MObjDesc* desc) {
   const u8* d = kpl::desc_ptr(desc, kMObjDescBytes, "material description");
@@ -291,8 +300,7 @@ KPL_MObj* KPL_MObjAlloc(void) {
 
 void KPL_MObjSetDefaultClass(KPL_ClassInfo* info) {
   if (info != nullptr) {
-    KPL_ASSERT_LINE(kMObjFile, __LINE__, kplIsDescendantOf(info, &kplMObj.parent),
-                    "kplIsDescendantOf(info, &kplMObj)");
+    KPL_ASSERT_LINE(kMObjFile, __LINE__, kplIsDescendantOf(info, &kplMObj.parent), "kplIsDescendantOf(info, &kplMObj)");
   }
   s_default_class = info;
 }
@@ -370,8 +378,8 @@ void KPL_MObjAddAnim(KPL_MObj* m, const KPL_MatAnim* matanim) {
   const u8* a = kpl::desc_ptr(matanim, 16, "material animation");
   if (m == nullptr || a == nullptr) return;
   KPL_AObjRemove(m->aobj);
-  m->aobj = KPL_AObjLoadDesc(
-      reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16, "animation description")));
+  m->aobj =
+      KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16, "animation description")));
   KPL_TObjAddAnimToList(m->tobj,
                         reinterpret_cast<const KPL_TexAnim*>(kpl::desc(kpl::be32(a + 8), 24, "texture animation")));
 }

@@ -20,9 +20,7 @@ constexpr const char* kMtxFile = "src/kpl/mtx";
 KPL_ObjAllocData s_vec_alloc;
 KPL_ObjAllocData s_mtx_alloc;
 
-f32 column_length(const Mtx m, int j) {
-  return KPL_Sqrtf(m[0][j] * m[0][j] + m[1][j] * m[1][j] + m[2][j] * m[2][j]);
-}
+f32 column_length(const Mtx m, int j) { return KPL_Sqrtf(m[0][j] * m[0][j] + m[1][j] * m[1][j] + m[2][j] * m[2][j]); }
 
 // atan2, except that b == 0 gives +pi/2 for a >= 0 and -pi/2 otherwise.
 f32 calc_val(f32 a, f32 b) {
@@ -35,9 +33,7 @@ struct V3 {
 };
 V3 col(const Mtx m, int j) { return V3{m[0][j], m[1][j], m[2][j]}; }
 f32 dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(const V3& a, const V3& b) {
-  return V3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+V3 cross(const V3& a, const V3& b) { return V3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 V3 scaled(const V3& a, f32 k) { return V3{a.x * k, a.y * k, a.z * k}; }
 V3 minus(const V3& a, const V3& b) { return V3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 unit(const V3& a) {

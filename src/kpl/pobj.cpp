@@ -66,8 +66,8 @@ u32 read_attrs(const u8* list, Attr* out) {
     }
     const u32 attr = kpl::be32(e);
     if (attr == GX_VA_NULL) break;
-    out[n++] = Attr{attr, kpl::be32(e + 4), kpl::be32(e + 8), kpl::be32(e + 12), e[16], kpl::be16(e + 18),
-                    kpl::be32(e + 20)};
+    out[n++] =
+        Attr{attr, kpl::be32(e + 4), kpl::be32(e + 8), kpl::be32(e + 12), e[16], kpl::be16(e + 18), kpl::be32(e + 20)};
   }
   return n;
 }
@@ -277,9 +277,7 @@ Vec shape_vector(const Attr& desc, const ShapeSource& src, u32 entry) {
       case GX_S8: v[i] = f32(s8(e[i])) * scale; break;
       case GX_U16: v[i] = f32(kpl::be16(e + 2 * i)) * scale; break;
       case GX_S16: v[i] = f32(kpl::bes16(e + 2 * i)) * scale; break;
-      default:
-        OSReport("unexpected vertex type.\n");
-        KPL_Panic(kPObjFile, __LINE__, "unexpected vertex type.\n");
+      default: OSReport("unexpected vertex type.\n"); KPL_Panic(kPObjFile, __LINE__, "unexpected vertex type.\n");
     }
   }
   return Vec{v[0], v[1], v[2]};
@@ -323,8 +321,8 @@ void blend(const KPL_ShapeSet* ss, const Attr& desc, const u8* idx_list, u32 cou
 }
 
 Attr attr_of(const u8* e) {
-  return Attr{kpl::be32(e), kpl::be32(e + 4), kpl::be32(e + 8), kpl::be32(e + 12), e[16], kpl::be16(e + 18),
-              kpl::be32(e + 20)};
+  return Attr{kpl::be32(e), kpl::be32(e + 4),  kpl::be32(e + 8), kpl::be32(e + 12),
+              e[16],        kpl::be16(e + 18), kpl::be32(e + 20)};
 }
 
 bool make_buffers() {
@@ -581,9 +579,7 @@ s32 load_one(KPL_PObj* p, const u8* d) {
       p->u.envelope_list = nullptr;
       if (u != 0) load_envelopes(p, u);
       break;
-    default:
-      OSReport("pobj: unexected type.\n");
-      KPL_Panic(kPObjFile, __LINE__, "pobj: unexected type.\n");
+    default: OSReport("pobj: unexected type.\n"); KPL_Panic(kPObjFile, __LINE__, "pobj: unexected type.\n");
   }
   return 0;
 }
@@ -639,8 +635,15 @@ void pobj_info_init() {
 extern "C" {
 
 KPL_PObjInfo kplPObj = {{{pobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr, nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr};
 
 KPL_PObj* KPL_PObjAlloc(void) { return new_pobj(); }
 
@@ -655,8 +658,7 @@ void KPL_PObjInitAllocData(void) {
 
 void KPL_PObjSetDefaultClass(KPL_ClassInfo* info) {
   if (info != nullptr) {
-    KPL_ASSERT_LINE(kPObjFile, __LINE__, kplIsDescendantOf(info, &kplPObj.parent),
-                    "kplIsDescendantOf(info, &kplPObj)");
+    KPL_ASSERT_LINE(kPObjFile, __LINE__, kplIsDescendantOf(info, &kplPObj.parent), "kplIsDescendantOf(info, &kplPObj)");
   }
   s_default_class = info;
 }
@@ -725,8 +727,8 @@ void KPL_PObjAddAnim(KPL_PObj* p, const KPL_ShapeAnim* anim) {
   const u8* a = kpl::desc_ptr(anim, 8, "shape animation");
   if (p == nullptr || a == nullptr) return;
   KPL_AObjRemove(p->aobj);
-  p->aobj = KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16,
-                                                                              "animation description")));
+  p->aobj =
+      KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16, "animation description")));
 }
 
 void KPL_PObjAddAnimAll(KPL_PObj* p, const KPL_ShapeAnim* anim) {

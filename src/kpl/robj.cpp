@@ -27,9 +27,7 @@ u32 s_arg_buf_size = 0;
 u32 kind_of(const KPL_RObj* r) { return r->flags & ROBJ_TYPE_MASK; }
 u32 subtype_of(const KPL_RObj* r) { return r->flags & ROBJ_SUBTYPE_MASK; }
 
-KPL_JObj* joint_by_id(u32 id) {
-  return static_cast<KPL_JObj*>(KPL_IDGetDataFromTable(nullptr, id, nullptr));
-}
+KPL_JObj* joint_by_id(u32 id) { return static_cast<KPL_JObj*>(KPL_IDGetDataFromTable(nullptr, id, nullptr)); }
 
 void robj_update(void* obj, u32 track, KPL_ObjData* value) {
   auto* r = static_cast<KPL_RObj*>(obj);
@@ -64,10 +62,9 @@ KPL_RObj* load_one(const u8* d) {
     case REFTYPE_BYTECODE: {
       const u8* bc = kpl::desc(u, 8, "byte-code expression");
       r->u.exp.expr.bytecode = bc != nullptr ? kpl::desc(kpl::be32(bc), 1, "byte code") : nullptr;
-      r->u.exp.rvalue =
-          bc != nullptr ? loadRvalue(reinterpret_cast<const KPL_RvalueList*>(kpl::desc(kpl::be32(bc + 4), 8,
-                                                                                       "expression arguments")))
-                        : nullptr;
+      r->u.exp.rvalue = bc != nullptr ? loadRvalue(reinterpret_cast<const KPL_RvalueList*>(
+                                            kpl::desc(kpl::be32(bc + 4), 8, "expression arguments")))
+                                      : nullptr;
       r->u.exp.nb_args = 0xFFFFFFFFu;
       r->u.exp.is_bytecode = 1;
       r->flags &= ~ROBJ_TYPE_MASK;
@@ -79,9 +76,7 @@ KPL_RObj* load_one(const u8* d) {
       r->u.ik_hint.rotate_x = h != nullptr ? kpl::bef(h + 4) : 0.0f;
       break;
     }
-    default:
-      OSReport("unexpected type of robj.\n");
-      KPL_Panic(kRObjFile, __LINE__, "unexpected type of robj.\n");
+    default: OSReport("unexpected type of robj.\n"); KPL_Panic(kRObjFile, __LINE__, "unexpected type of robj.\n");
   }
   return r;
 }
@@ -262,9 +257,8 @@ void KPL_RObjResolveRefs(KPL_RObj* robj, const KPL_RObjDesc* desc) {
     if (desc_kind != REFTYPE_BYTECODE) return;  // a description's native expression has no arguments
     const u8* bc = kpl::desc(kpl::be32(d + 8), 8, "byte-code expression");
     if (bc == nullptr) return;
-    KPL_RvalueResolveRefsAll(robj->u.exp.rvalue,
-                             reinterpret_cast<const KPL_RvalueList*>(kpl::desc(kpl::be32(bc + 4), 8,
-                                                                               "expression arguments")));
+    KPL_RvalueResolveRefsAll(robj->u.exp.rvalue, reinterpret_cast<const KPL_RvalueList*>(
+                                                     kpl::desc(kpl::be32(bc + 4), 8, "expression arguments")));
   } else if (kind_of(robj) == REFTYPE_JOBJ) {
     KPL_JObjUnrefThis(robj->u.jobj);
     robj->u.jobj = joint_by_id(kpl::be32(d + 8));
@@ -374,8 +368,8 @@ void KPL_RObjAddAnim(KPL_RObj* robj, const KPL_RObjAnimJoint* anim) {
   const u8* a = kpl::desc_ptr(anim, 8, "reference animation");
   if (robj == nullptr || a == nullptr) return;
   KPL_AObjRemove(robj->aobj);
-  robj->aobj = KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16,
-                                                                                 "animation description")));
+  robj->aobj =
+      KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a + 4), 16, "animation description")));
 }
 
 void KPL_RObjAddAnimAll(KPL_RObj* list, const KPL_RObjAnimJoint* anim) {

@@ -30,13 +30,12 @@ KPL_ObjAllocData s_shadow_alloc;
 u8 s_shadow_debug = 0;
 
 // The silhouette's lighting channel: unlit, colour from the material register.
-KPL_Chan s_chan = {
-    nullptr, GX_COLOR0A0, 0, {0, 0, 0, 0}, {255, 255, 255, 255}, 0, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_NONE,
-    nullptr};
+KPL_Chan s_chan = {nullptr,    GX_COLOR0A0, 0, {0, 0, 0, 0}, {255, 255, 255, 255}, 0,
+                   GX_SRC_REG, GX_SRC_REG,  0, GX_DF_CLAMP,  GX_AF_NONE,           nullptr};
 
 // Colour writes only, no blending, depth ignored.
-const KPL_PEDesc s_pedesc = {9, 0, 0, 0, GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_SET, GX_ALWAYS,
-                             GX_ALWAYS, GX_AOP_AND, GX_ALWAYS};
+const KPL_PEDesc s_pedesc = {9,         0,         0,         0,          GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA,
+                             GX_LO_SET, GX_ALWAYS, GX_ALWAYS, GX_AOP_AND, GX_ALWAYS};
 
 // One stage passing the rasterised colour and alpha.
 KPL_TevDesc make_tev() {
@@ -131,7 +130,9 @@ void unit(const Vec& v, Vec* out) {
   *out = Vec{v.x / len, v.y / len, v.z / len};
 }
 
-Vec cross(const Vec& a, const Vec& b) { return Vec{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec cross(const Vec& a, const Vec& b) {
+  return Vec{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 f32 dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 }  // namespace
@@ -326,8 +327,7 @@ void KPL_ShadowEndRender(KPL_Shadow* s) {
                       s->scaleS, s->scaleT, s->transS, s->transT);
       break;
     case PROJ_PERSPECTIVE:
-      C_MTXLightPerspective(p, KPL_CObjGetFov(cam), KPL_CObjGetAspect(cam), s->scaleS, s->scaleT, s->transS,
-                            s->transT);
+      C_MTXLightPerspective(p, KPL_CObjGetFov(cam), KPL_CObjGetAspect(cam), s->scaleS, s->scaleT, s->transS, s->transT);
       break;
     default: KPL_ASSERT_LINE(kShadowFile, __LINE__, false, "0");
   }
@@ -361,8 +361,7 @@ void KPL_ShadowSetViewingRect(KPL_Shadow* s, f32 top, f32 bottom, f32 left, f32 
   }
 }
 
-void KPL_ViewingRectInit(KPL_ViewingRect* r, const Vec* position, const Vec* interest, const Vec* up,
-                         s32 perspective) {
+void KPL_ViewingRectInit(KPL_ViewingRect* r, const Vec* position, const Vec* interest, const Vec* up, s32 perspective) {
   KPL_ASSERT_LINE(kShadowFile, __LINE__, r != nullptr, "rect");
   r->origin = *position;
   r->eye_v = Vec{interest->x - position->x, interest->y - position->y, interest->z - position->z};

@@ -25,7 +25,12 @@ struct Spline {
 bool read_spline(const KPL_Spline* s, Spline* out) {
   const u8* p = kpl::desc_ptr(s, kSplineBytes, "spline record");
   if (p == nullptr) return false;
-  *out = Spline{p[0], kpl::bes16(p + 2), kpl::bef(p + 4), kpl::be32(p + 8), kpl::bef(p + 12), kpl::be32(p + 16),
+  *out = Spline{p[0],
+                kpl::bes16(p + 2),
+                kpl::bef(p + 4),
+                kpl::be32(p + 8),
+                kpl::bef(p + 12),
+                kpl::be32(p + 16),
                 kpl::be32(p + 20)};
   return true;
 }

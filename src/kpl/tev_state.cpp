@@ -115,13 +115,12 @@ void KPL_SetupTevStage(const KPL_TevDesc* desc) {
   GXSetTevColorIn(stage, static_cast<GXTevColorArg>(c.clr_a), static_cast<GXTevColorArg>(c.clr_b),
                   static_cast<GXTevColorArg>(c.clr_c), static_cast<GXTevColorArg>(c.clr_d));
   GXSetTevAlphaOp(stage, static_cast<GXTevOp>(c.alpha_op), static_cast<GXTevBias>(c.alpha_bias),
-                  static_cast<GXTevScale>(c.alpha_scale), c.alpha_clamp != 0,
-                  static_cast<GXTevRegID>(c.alpha_out_reg));
+                  static_cast<GXTevScale>(c.alpha_scale), c.alpha_clamp != 0, static_cast<GXTevRegID>(c.alpha_out_reg));
   GXSetTevAlphaIn(stage, static_cast<GXTevAlphaArg>(c.alpha_a), static_cast<GXTevAlphaArg>(c.alpha_b),
                   static_cast<GXTevAlphaArg>(c.alpha_c), static_cast<GXTevAlphaArg>(c.alpha_d));
   const auto chan = [](u32 v) { return static_cast<GXTevColorChan>(v); };
-  GXSetTevSwapModeTable(static_cast<GXTevSwapSel>(c.ras_swap), chan(c.swap_red), chan(c.swap_green),
-                        chan(c.swap_blue), chan(c.swap_alpha));
+  GXSetTevSwapModeTable(static_cast<GXTevSwapSel>(c.ras_swap), chan(c.swap_red), chan(c.swap_green), chan(c.swap_blue),
+                        chan(c.swap_alpha));
   if (c.tex_swap != c.ras_swap) {
     GXSetTevSwapModeTable(static_cast<GXTevSwapSel>(c.tex_swap), chan(c.swap_red), chan(c.swap_green),
                           chan(c.swap_blue), chan(c.swap_alpha));
@@ -163,8 +162,8 @@ void KPL_SetupChannel(const KPL_Chan* ch) {
   if (ch->enable && ch->amb_src == GX_SRC_REG) send_color(ch->chan, ch->amb_color, s.prev_amb_invalid, false);
   if (ch->mat_src == GX_SRC_REG) send_color(ch->chan, ch->mat_color, s.prev_mat_invalid, true);
   KPL_Chan& e = s.prev_ch[ch->chan & 3u];
-  if (e.enable != ch->enable || e.amb_src != ch->amb_src || e.mat_src != ch->mat_src || e.light_mask != ch->light_mask ||
-      e.diff_fn != ch->diff_fn || e.attn_fn != ch->attn_fn) {
+  if (e.enable != ch->enable || e.amb_src != ch->amb_src || e.mat_src != ch->mat_src ||
+      e.light_mask != ch->light_mask || e.diff_fn != ch->diff_fn || e.attn_fn != ch->attn_fn) {
     GXSetChanCtrl(static_cast<GXChannelID>(ch->chan), ch->enable != 0, static_cast<GXColorSrc>(ch->amb_src),
                   static_cast<GXColorSrc>(ch->mat_src), ch->light_mask, static_cast<GXDiffuseFn>(ch->diff_fn),
                   static_cast<GXAttnFn>(ch->attn_fn));

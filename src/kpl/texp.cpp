@@ -15,7 +15,9 @@ constexpr const char* kTExpFile = "src/kpl/texp";
 
 bool is_tev(const KPL_TExp* t) { return KPL_TExpGetType(t) == KPL_TE_TEV; }
 
-void check_node(const KPL_TExp* t) { KPL_ASSERT_LINE(kTExpFile, __LINE__, t != nullptr && is_tev(t), "t && t->type == KPL_TE_TEV"); }
+void check_node(const KPL_TExp* t) {
+  KPL_ASSERT_LINE(kTExpFile, __LINE__, t != nullptr && is_tev(t), "t && t->type == KPL_TE_TEV");
+}
 
 u8 fraction_kcsel(u32 sel) {
   switch (sel) {
@@ -67,7 +69,8 @@ void set_color_input(KPL_TETev* t, int i, u32 sel, KPL_TExp* exp) {
         in.arg = GX_CC_ZERO;
         break;
       case KPL_TE_TEV:
-        KPL_ASSERT_LINE(kTExpFile, __LINE__, sel == KPL_TE_RGB || sel == KPL_TE_A, "sel == KPL_TE_RGB || sel == KPL_TE_A");
+        KPL_ASSERT_LINE(kTExpFile, __LINE__, sel == KPL_TE_RGB || sel == KPL_TE_A,
+                        "sel == KPL_TE_RGB || sel == KPL_TE_A");
         if (i < 3) {
           KPL_ASSERT_LINE(kTExpFile, __LINE__, sel == KPL_TE_RGB ? exp->tev.c_clamp == 1 : exp->tev.a_clamp == 1,
                           "exp->tev.c_clamp || exp->tev.a_clamp");
@@ -172,7 +175,8 @@ u8 level(const void* val, u32 ctype, u32 index, bool signed32) {
     }
     case KPL_TE_F32:
     case KPL_TE_F64: {
-      const f64 f = ctype == KPL_TE_F32 ? f64(static_cast<const f32*>(val)[index]) : static_cast<const f64*>(val)[index];
+      const f64 f =
+          ctype == KPL_TE_F32 ? f64(static_cast<const f32*>(val)[index]) : static_cast<const f64*>(val)[index];
       const f64 scaled = f * 255.0;
       if (!(scaled > 0.0)) return 0;
       return scaled >= 255.0 ? 255 : u8(s32(scaled));

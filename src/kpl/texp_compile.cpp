@@ -211,8 +211,8 @@ bool simplify_this(KPL_TETev* t) {
       t->ras_swap = kUndef;
     }
     const u8 aop = t->a_op;
-    const bool color_read = aop == kUndef || aop == GX_TEV_ADD || aop == GX_TEV_SUB || aop == GX_TEV_COMP_A8_GT ||
-                            aop == GX_TEV_COMP_A8_EQ;
+    const bool color_read =
+        aop == kUndef || aop == GX_TEV_ADD || aop == GX_TEV_SUB || aop == GX_TEV_COMP_A8_GT || aop == GX_TEV_COMP_A8_EQ;
     bool fired = false;
     if (color_read && t->c_op != kUndef) fired = simplify_part(Part{t, false});
     if (!fired && t->a_op != kUndef) fired = simplify_part(Part{t, true});
@@ -270,7 +270,9 @@ void take_order(KPL_TETev* t, const KPL_TETev* c) {
   if (t->ras_swap == kUndef) t->ras_swap = c->ras_swap;
 }
 
-bool ksel_clash(const Part& p, const Part& c) { return p.ksel() != kUndef && c.ksel() != kUndef && p.ksel() != c.ksel(); }
+bool ksel_clash(const Part& p, const Part& c) {
+  return p.ksel() != kUndef && c.ksel() != kUndef && p.ksel() != c.ksel();
+}
 
 void copy_in(KPL_TEArg& to, const KPL_TEArg& from) {
   to = from;
@@ -983,9 +985,10 @@ s32 KPL_TExpCompile(KPL_TExp* root, KPL_TevDesc** tevdesc, KPL_TExp** list) {
     }
     stages = s32(n);
   } else {
-    OSReport("[kpl] no TEV stage order fits the registers (%u orders tried); the material draws with the "
-             "pass-through stage\n",
-             unsigned(s_orders_tried));
+    OSReport(
+        "[kpl] no TEV stage order fits the registers (%u orders tried); the material draws with the "
+        "pass-through stage\n",
+        unsigned(s_orders_tried));
   }
   *list = KPL_TExpFreeList(*list, KPL_TE_TEV, 1);
   *list = KPL_TExpFreeList(*list, KPL_TE_CNST, 0);

@@ -268,13 +268,34 @@ void tobj_update(void* obj, u32 track, KPL_ObjData* value) {
       }
       break;
     }
-    case 2: t->translate.x = v; t->flags |= TEX_MTX_DIRTY; break;
-    case 3: t->translate.y = v; t->flags |= TEX_MTX_DIRTY; break;
-    case 4: t->scale.x = v; t->flags |= TEX_MTX_DIRTY; break;
-    case 5: t->scale.y = v; t->flags |= TEX_MTX_DIRTY; break;
-    case 6: t->rotate.x = v; t->flags |= TEX_MTX_DIRTY; break;
-    case 7: t->rotate.y = v; t->flags |= TEX_MTX_DIRTY; break;
-    case 8: t->rotate.z = v; t->flags |= TEX_MTX_DIRTY; break;
+    case 2:
+      t->translate.x = v;
+      t->flags |= TEX_MTX_DIRTY;
+      break;
+    case 3:
+      t->translate.y = v;
+      t->flags |= TEX_MTX_DIRTY;
+      break;
+    case 4:
+      t->scale.x = v;
+      t->flags |= TEX_MTX_DIRTY;
+      break;
+    case 5:
+      t->scale.y = v;
+      t->flags |= TEX_MTX_DIRTY;
+      break;
+    case 6:
+      t->rotate.x = v;
+      t->flags |= TEX_MTX_DIRTY;
+      break;
+    case 7:
+      t->rotate.y = v;
+      t->flags |= TEX_MTX_DIRTY;
+      break;
+    case 8:
+      t->rotate.z = v;
+      t->flags |= TEX_MTX_DIRTY;
+      break;
     case 9:
     case 24: t->blending = unit(v); break;
     case 10:
@@ -335,12 +356,13 @@ void trace_shadow(const KPL_TObj* t, KPL_CObj* cam, const Mtx m) {
       if (!(d <= stale)) stale = d;
     }
   }
-  OSReport("[shadowtex] frame %u cobj %p tobj %p id %u stale %.4g shadow %.4g %.4g %.4g %.4g / %.4g %.4g %.4g %.4g / "
-           "%.4g %.4g %.4g %.4g view-t %.4g %.4g %.4g\n",
-           unsigned(frame), static_cast<void*>(cam), static_cast<const void*>(t), unsigned(t->mtxid), double(stale),
-           double(m[0][0]), double(m[0][1]), double(m[0][2]), double(m[0][3]), double(m[1][0]), double(m[1][1]),
-           double(m[1][2]), double(m[1][3]), double(m[2][0]), double(m[2][1]), double(m[2][2]), double(m[2][3]),
-           double(v[0][3]), double(v[1][3]), double(v[2][3]));
+  OSReport(
+      "[shadowtex] frame %u cobj %p tobj %p id %u stale %.4g shadow %.4g %.4g %.4g %.4g / %.4g %.4g %.4g %.4g / "
+      "%.4g %.4g %.4g %.4g view-t %.4g %.4g %.4g\n",
+      unsigned(frame), static_cast<void*>(cam), static_cast<const void*>(t), unsigned(t->mtxid), double(stale),
+      double(m[0][0]), double(m[0][1]), double(m[0][2]), double(m[0][3]), double(m[1][0]), double(m[1][1]),
+      double(m[1][2]), double(m[1][3]), double(m[2][0]), double(m[2][1]), double(m[2][2]), double(m[2][3]),
+      double(v[0][3]), double(v[1][3]), double(v[2][3]));
 }
 
 void load_mtx(KPL_TObj* t) {
@@ -527,8 +549,15 @@ void tobj_info_init() {
 extern "C" {
 
 KPL_TObjInfo kplTObj = {{{tobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr, nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr};
 
 KPL_ClassInfo* KPL_TObjGetDefaultClass(void) { return s_default_class != nullptr ? s_default_class : &kplTObj.parent; }
 
@@ -616,7 +645,9 @@ void KPL_TObjSetupTextureCoordGen(KPL_TObj* list) {
       case TEX_COORD_CAMERA:
         GXSetTexCoordGen2(coord, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX0, GX_TRUE, u32(t->mtxid));
         break;
-      case TEX_COORD_SHADOW: GXSetTexCoordGen2(coord, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX0, GX_FALSE, u32(t->mtxid)); break;
+      case TEX_COORD_SHADOW:
+        GXSetTexCoordGen2(coord, GX_TG_MTX3x4, GX_TG_POS, GX_PNMTX0, GX_FALSE, u32(t->mtxid));
+        break;
       case TEX_COORD_SCREEN:
         GXSetTexCoordGen2(coord, GX_TG_MTX3x4, GX_TG_POS, GX_IDENTITY, GX_TRUE, u32(t->mtxid));
         break;

@@ -12,9 +12,7 @@ constexpr u32 kWObjDescBytes = 20;
 
 KPL_ClassInfo* s_default_wobj_class = nullptr;
 
-KPL_ClassInfo* wobj_class() {
-  return s_default_wobj_class != nullptr ? s_default_wobj_class : &kplWObj.parent;
-}
+KPL_ClassInfo* wobj_class() { return s_default_wobj_class != nullptr ? s_default_wobj_class : &kplWObj.parent; }
 
 KPL_WObjInfo* info_of(KPL_WObj* w) { return reinterpret_cast<KPL_WObjInfo*>(w->parent.parent.class_info); }
 
@@ -108,8 +106,13 @@ const KPL_WObjDesc* wobj_desc(u32 address) {
 extern "C" {
 
 KPL_WObjInfo kplWObj = {{{wobj_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
-                        nullptr, nullptr};
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
+                        nullptr,
+                        nullptr};
 
 KPL_WObj* KPL_WObjAlloc(void) {
   auto* w = static_cast<KPL_WObj*>(kplNew(wobj_class()));
@@ -149,8 +152,8 @@ void KPL_WObjAddAnim(KPL_WObj* wobj, const KPL_WObjAnim* anim) {
   const u8* a = kpl::desc_ptr(anim, 8, "world-object animation");
   if (wobj == nullptr || a == nullptr) return;
   KPL_AObjRemove(wobj->aobj);
-  wobj->aobj = KPL_AObjLoadDesc(
-      reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a), 16, "animation description")));
+  wobj->aobj =
+      KPL_AObjLoadDesc(reinterpret_cast<const KPL_AObjDesc*>(kpl::desc(kpl::be32(a), 16, "animation description")));
   KPL_RObjAddAnimAll(wobj->robj,
                      reinterpret_cast<const KPL_RObjAnimJoint*>(kpl::desc(kpl::be32(a + 4), 8, "reference animation")));
 }

@@ -321,8 +321,8 @@ MtxPtr KXcameraGetProjMatrixPtr(KXcamera* c) {
     KPL_CObjGetPerspective(o, &fov, &aspect);
     KXmtx44Perspective(s_projection, fov, aspect, KPL_CObjGetNear(o), KPL_CObjGetFar(o));
   } else {
-    KXmtx44Ortho(s_projection, KPL_CObjGetTop(o), KPL_CObjGetBottom(o), KPL_CObjGetLeft(o), KPL_CObjGetRight(o),
-                 0.1f, 2000.0f);
+    KXmtx44Ortho(s_projection, KPL_CObjGetTop(o), KPL_CObjGetBottom(o), KPL_CObjGetLeft(o), KPL_CObjGetRight(o), 0.1f,
+                 2000.0f);
   }
   return s_projection;
 }

@@ -223,8 +223,7 @@ void _kxdvdErrorTask(u32, void*) {
       _kxdvdError_MsgOpen(lbl_80478C20);
       lbl_8047B0F0 = 10;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

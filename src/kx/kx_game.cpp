@@ -13,7 +13,8 @@ void KXgameSetServices(const KXGameServices* services) { s_services = services; 
 const KXGameServices* KXgameGetServices(void) { return s_services; }
 
 void KXgameOpenDiscError(u32 messageId, u32 wait, u32 pause) {
-  if (s_services != nullptr && s_services->disc_error_open != nullptr) s_services->disc_error_open(messageId, wait, pause);
+  if (s_services != nullptr && s_services->disc_error_open != nullptr)
+    s_services->disc_error_open(messageId, wait, pause);
 }
 
 void KXgameCloseDiscError(u32 unused) {

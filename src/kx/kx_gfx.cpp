@@ -43,9 +43,9 @@ constexpr u8 kFilterAa[7] = {4, 8, 12, 16, 12, 8, 4};
 
 // What tells the entries of one standard's table apart.
 struct Standard {
-  u32 interlaced;    // console TV mode of interlaced output
+  u32 interlaced;  // console TV mode of interlaced output
   u32 doubleStrike;  // and of double-strike output
-  u16 lines;         // 240 or 264 (PAL) lines of a field
+  u16 lines;  // 240 or 264 (PAL) lines of a field
   u16 viHeight;
   u16 yOrigin;
   u16 dsYOrigin;
@@ -168,7 +168,10 @@ s32 fn_800D37D4(s32 standard, s32 lines, s32 interlace, s32 filter, s32 progress
   s32 rate = 60;
   switch (standard) {
     case 1: s = &kNtsc; break;
-    case 2: s = &kPal; rate = 50; break;
+    case 2:
+      s = &kPal;
+      rate = 50;
+      break;
     case 3: s = &kEurgb60; break;
     case 4: s = &kMpal; break;
     default: return 0;
@@ -250,10 +253,8 @@ void KXgfxWaitRetrace(u8 lockFrameRate) {
 }
 
 void KXgfxSetViewportJitter(s32 flag, f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ) {
-  if (flag != 0)
-    GXSetViewportJitter(left, top, width, height, nearZ, farZ, VIGetNextField());
-  else
-    GXSetViewport(left, top, width, height, nearZ, farZ);
+  if (flag != 0) GXSetViewportJitter(left, top, width, height, nearZ, farZ, VIGetNextField());
+  else GXSetViewport(left, top, width, height, nearZ, farZ);
 }
 
 void KXgfxInit(u32 requestBufferSize, u32 mtxStackCount, u32 vtxDescCount, u32 dlCaptureCount, s32 videoMode,

@@ -86,8 +86,8 @@ u16 be16(const u8* p) { return doredo::load_be16(p); }
 
 struct ParsedAttr {
   u32 attr, type, cnt, comp, stride, array;
-  u32 flags;   // attribute, component and count bits
-  u32 bytes;   // bytes of a direct value
+  u32 flags;  // attribute, component and count bits
+  u32 bytes;  // bytes of a direct value
 };
 
 u32 attribute_bit(u32 attr) {
@@ -283,8 +283,7 @@ void gfxSetVtxDescRaw(KXVtxDesc* desc, u32 vertexCount) {
   if (!kxgfx::draw_test()) return;
   gfxLoadVtxDesc(desc);
   gfxSetupChannelsTev(desc);
-  GXBegin(GXPrimitive(kx_gamedata_gfx_tables.primitive[st->primType & 7]), GXVtxFmt(desc->vtxFmt),
-          u16(vertexCount));
+  GXBegin(GXPrimitive(kx_gamedata_gfx_tables.primitive[st->primType & 7]), GXVtxFmt(desc->vtxFmt), u16(vertexCount));
   for (u32 i = 0; i < vertexCount; ++i) send_indices(desc, i, false);
   GXEnd();
 }
@@ -455,9 +454,10 @@ void KXgfxParseDisplayList(const KXgfxVtxDescList* descs, const void* data, u32 
           at = reinterpret_cast<const void*>(uintptr_t(a.array) + uintptr_t(index) * a.stride);
           // An indexed value is read from the model's own arrays or not at all.
           if (KPL_ArchiveExtentPC(at) < a.bytes) {
-            OSReport("[gfx] display list: attribute %u, index %u: its value lies outside the model's archive; "
-                     "walk ended\n",
-                     a.attr, index);
+            OSReport(
+                "[gfx] display list: attribute %u, index %u: its value lies outside the model's archive; "
+                "walk ended\n",
+                a.attr, index);
             if (cb != nullptr && cb->end != nullptr) cb->end(user);
             return;
           }

@@ -139,17 +139,14 @@ void KXgfxSwapBuffers(u32 flags) {
 void KXgfxRenderLayer(void* target, u8 updates) {
   u32 first, last;
   if (shadow_log_range(&first, &last) && pc_vi_heartbeat >= first && pc_vi_heartbeat <= last)
-    OSReport("[layer] frame %u target %p updates %d open %d joints_drawn_since_last %u\n",
-             unsigned(pc_vi_heartbeat), target, int(updates), kxgfxState->frameTarget != KXGFX_NO_FRAME ? 1 : 0,
-             unsigned(pc_jobj_disp_count));
+    OSReport("[layer] frame %u target %p updates %d open %d joints_drawn_since_last %u\n", unsigned(pc_vi_heartbeat),
+             target, int(updates), kxgfxState->frameTarget != KXGFX_NO_FRAME ? 1 : 0, unsigned(pc_jobj_disp_count));
   pc_jobj_disp_count = 0;
   KXgfxState* st = kxgfxState;
   if (st->frameTarget != KXGFX_NO_FRAME) return;
   st->frameTarget = target;
-  if (st->frameBegun == 0)
-    hand_out_screen_frame();
-  else if (target != nullptr)
-    copy_into_target();
+  if (st->frameBegun == 0) hand_out_screen_frame();
+  else if (target != nullptr) copy_into_target();
   kxgfxState->frameBegun = 1;
   lbl_8047AA90 = updates;
   if (updates != 0) {

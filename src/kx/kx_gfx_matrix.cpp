@@ -60,28 +60,40 @@ void gfxMatrixStackInit(u32 count) {
 const f32 (*gfxCurrentMatrix(void))[4] { return s_stack != nullptr ? current() : nullptr; }
 
 void gfxLoadIdentity(void) {
-  if (recording()) { gfxRecordCommand(59, 0); return; }
+  if (recording()) {
+    gfxRecordCommand(59, 0);
+    return;
+  }
   if (s_stack == nullptr) return;
   fn_800E064C(current());
   load_current();
 }
 
 void gfxScaleMatrix(f32 x, f32 y, f32 z) {
-  if (recording()) { gfxRecordCommand(62, 13, double(x), double(y), double(z)); return; }
+  if (recording()) {
+    gfxRecordCommand(62, 13, double(x), double(y), double(z));
+    return;
+  }
   Mtx m;
   fn_800E048C(m, x, y, z);
   multiply_current(m);
 }
 
 void gfxTranslateMatrix(f32 x, f32 y, f32 z) {
-  if (recording()) { gfxRecordCommand(61, 13, double(x), double(y), double(z)); return; }
+  if (recording()) {
+    gfxRecordCommand(61, 13, double(x), double(y), double(z));
+    return;
+  }
   Mtx m;
   fn_800E05C0(m, x, y, z);
   multiply_current(m);
 }
 
 void gfxRotateXYZ(f32 x, f32 y, f32 z) {
-  if (recording()) { gfxRecordCommand(60, 13, double(x), double(y), double(z)); return; }
+  if (recording()) {
+    gfxRecordCommand(60, 13, double(x), double(y), double(z));
+    return;
+  }
   if (s_stack == nullptr) return;
   KXmtxRotateX(current(), x);
   KXmtxRotateY(current(), y);
@@ -90,12 +102,18 @@ void gfxRotateXYZ(f32 x, f32 y, f32 z) {
 }
 
 void gfxMultMatrix(const Mtx m) {
-  if (recording()) { gfxRecordCommand(64, 16, static_cast<const void*>(m)); return; }
+  if (recording()) {
+    gfxRecordCommand(64, 16, static_cast<const void*>(m));
+    return;
+  }
   multiply_current(m);
 }
 
 void gfxPushLoadMatrix(const Mtx m) {
-  if (recording()) { gfxRecordCommand(63, 16, static_cast<const void*>(m)); return; }
+  if (recording()) {
+    gfxRecordCommand(63, 16, static_cast<const void*>(m));
+    return;
+  }
   if (s_stack == nullptr || s_current == 0) {
     KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.stackOverflow, "KXgfx: matrix stack full\n"));
     return;
@@ -106,7 +124,10 @@ void gfxPushLoadMatrix(const Mtx m) {
 }
 
 void gfxPushMultMatrix(const Mtx m) {
-  if (recording()) { gfxRecordCommand(65, 16, static_cast<const void*>(m)); return; }
+  if (recording()) {
+    gfxRecordCommand(65, 16, static_cast<const void*>(m));
+    return;
+  }
   if (s_stack == nullptr || s_current == 0) {
     KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.stackOverflow, "KXgfx: matrix stack full\n"));
     return;
@@ -117,7 +138,10 @@ void gfxPushMultMatrix(const Mtx m) {
 }
 
 void gfxPopMatrix(void) {
-  if (recording()) { gfxRecordCommand(66, 0); return; }
+  if (recording()) {
+    gfxRecordCommand(66, 0);
+    return;
+  }
   if (s_stack == nullptr || s_current + 1 >= s_count) {
     KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.stackUnderflow, "KXgfx: matrix stack empty\n"));
     return;
@@ -127,7 +151,10 @@ void gfxPopMatrix(void) {
 }
 
 void gfxSetMatrix(u32 slot, const Mtx m) {
-  if (recording()) { gfxRecordCommand(67, 17, slot, static_cast<const void*>(m)); return; }
+  if (recording()) {
+    gfxRecordCommand(67, 17, slot, static_cast<const void*>(m));
+    return;
+  }
   if (slot >= kSlots) {
     KXlogWrite(KXlogGameText(kx_gamedata_gfx_texts.badMatrixSlot, "KXgfx: no matrix slot %d\n"), int(slot));
     return;
@@ -138,13 +165,19 @@ void gfxSetMatrix(u32 slot, const Mtx m) {
 }
 
 void gfxGetMatrix(u32 slot, Mtx dst) {
-  if (recording()) { gfxRecordCommand(68, 2, slot, u32(reinterpret_cast<uintptr_t>(dst))); return; }
+  if (recording()) {
+    gfxRecordCommand(68, 2, slot, u32(reinterpret_cast<uintptr_t>(dst)));
+    return;
+  }
   if (slot >= kSlots || dst == nullptr) return;
   memcpy(dst, s_kept[slot], sizeof(Mtx));
 }
 
 void gfxFlushMatrix(void) {
-  if (recording()) { gfxRecordCommand(69, 0); return; }
+  if (recording()) {
+    gfxRecordCommand(69, 0);
+    return;
+  }
   if (s_slot9Override) load_current();
 }
 
@@ -165,7 +198,10 @@ void gfxLoadTexMatrix(u8 slot, u8 mode, u8 source, const Mtx m) {
 }
 
 void gfxLoadTexture(u32 slot, void* texture) {
-  if (recording()) { gfxRecordCommand(38, 2, slot, u32(reinterpret_cast<uintptr_t>(texture))); return; }
+  if (recording()) {
+    gfxRecordCommand(38, 2, slot, u32(reinterpret_cast<uintptr_t>(texture)));
+    return;
+  }
   KXgfxState* st = kxgfxState;
   if (texture == nullptr || slot >= 8 || st->boundTexture[slot] == texture) return;
   KXtextureHandle* h = static_cast<KXtextureHandle*>(texture);
@@ -195,8 +231,8 @@ void _gfxSetFlagsImm(u32 bits) {
   if (bits & 0x4) {
     for (u32 i = 0; i < 8; ++i) {
       st->boundTexture[i] = nullptr;
-      GXSetTexCoordGen2(GXTexCoordID(T().texCoord[i]), GX_TG_MTX2x4, GXTexGenSrc(GX_TG_TEX0 + i), GX_IDENTITY,
-                        GX_FALSE, GX_PTIDENTITY);
+      GXSetTexCoordGen2(GXTexCoordID(T().texCoord[i]), GX_TG_MTX2x4, GXTexGenSrc(GX_TG_TEX0 + i), GX_IDENTITY, GX_FALSE,
+                        GX_PTIDENTITY);
     }
   }
   if (bits & 0x10) {

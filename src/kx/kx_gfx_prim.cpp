@@ -281,8 +281,7 @@ bool draw_test() {
 
 const KXVtxDesc* current_desc() {
   KXgfxState* st = kxgfxState;
-  if (st->captureActive != 0 && st->captureDL != nullptr && st->captureDL->desc != nullptr)
-    return st->captureDL->desc;
+  if (st->captureActive != 0 && st->captureDL != nullptr && st->captureDL->desc != nullptr) return st->captureDL->desc;
   return st->vtxDesc != nullptr ? st->vtxDesc : st->defaultVtxDesc;
 }
 
@@ -398,141 +397,231 @@ void gfxFlushPendingVertex(void) {
 
 // ---- Positions
 void gfxVtxPos(f32 x, f32 y, f32 z) {
-  if (recording()) { gfxRecordCommand(5, 13, double(x), double(y), double(z)); return; }
+  if (recording()) {
+    gfxRecordCommand(5, 13, double(x), double(y), double(z));
+    return;
+  }
   begin_position();
   store_f(1, emitPos3f32, x, y, z);
 }
 void gfxVtxPos3u16(u16 x, u16 y, u16 z) {
-  if (recording()) { gfxRecordCommand(6, 3, u32(x), u32(y), u32(z)); return; }
+  if (recording()) {
+    gfxRecordCommand(6, 3, u32(x), u32(y), u32(z));
+    return;
+  }
   begin_position();
   store_h(1, emitPos3u16, s16(x), s16(y), s16(z));
 }
 void gfxVtxPos3s16(s16 x, s16 y, s16 z) {
-  if (recording()) { gfxRecordCommand(7, 3, u32(s32(x)), u32(s32(y)), u32(s32(z))); return; }
+  if (recording()) {
+    gfxRecordCommand(7, 3, u32(s32(x)), u32(s32(y)), u32(s32(z)));
+    return;
+  }
   begin_position();
   store_h(1, emitPos3s16, x, y, z);
 }
 void gfxVtxPos3u8(u8 x, u8 y, u8 z) {
-  if (recording()) { gfxRecordCommand(8, 3, u32(x), u32(y), u32(z)); return; }
+  if (recording()) {
+    gfxRecordCommand(8, 3, u32(x), u32(y), u32(z));
+    return;
+  }
   begin_position();
   store_b(1, emitPos3u8, x, y, z, 0);
 }
 void gfxVtxPos3s8(s8 x, s8 y, s8 z) {
-  if (recording()) { gfxRecordCommand(9, 3, u32(s32(x)), u32(s32(y)), u32(s32(z))); return; }
+  if (recording()) {
+    gfxRecordCommand(9, 3, u32(s32(x)), u32(s32(y)), u32(s32(z)));
+    return;
+  }
   begin_position();
   store_b(1, emitPos3s8, u8(x), u8(y), u8(z), 0);
 }
 void gfxVtxPos2f32(f32 x, f32 y) {
-  if (recording()) { gfxRecordCommand(10, 12, double(x), double(y)); return; }
+  if (recording()) {
+    gfxRecordCommand(10, 12, double(x), double(y));
+    return;
+  }
   begin_position();
   store_f(1, emitPos2f32, x, y, 0.0f);
 }
 void gfxVtxPos2u16(u16 x, u16 y) {
-  if (recording()) { gfxRecordCommand(11, 2, u32(x), u32(y)); return; }
+  if (recording()) {
+    gfxRecordCommand(11, 2, u32(x), u32(y));
+    return;
+  }
   begin_position();
   store_h(1, emitPos2u16, s16(x), s16(y), 0);
 }
 void gfxVtxPos2s16(s16 x, s16 y) {
-  if (recording()) { gfxRecordCommand(12, 2, u32(s32(x)), u32(s32(y))); return; }
+  if (recording()) {
+    gfxRecordCommand(12, 2, u32(s32(x)), u32(s32(y)));
+    return;
+  }
   begin_position();
   store_h(1, emitPos2s16, x, y, 0);
 }
 void gfxVtxPos2u8(u8 x, u8 y) {
-  if (recording()) { gfxRecordCommand(13, 2, u32(x), u32(y)); return; }
+  if (recording()) {
+    gfxRecordCommand(13, 2, u32(x), u32(y));
+    return;
+  }
   begin_position();
   store_b(1, emitPos2u8, x, y, 0, 0);
 }
 void gfxVtxPos2s8(s8 x, s8 y) {
-  if (recording()) { gfxRecordCommand(14, 2, u32(s32(x)), u32(s32(y))); return; }
+  if (recording()) {
+    gfxRecordCommand(14, 2, u32(s32(x)), u32(s32(y)));
+    return;
+  }
   begin_position();
   store_b(1, emitPos2s8, u8(x), u8(y), 0, 0);
 }
 void gfxVtxPos1x16(u16 index) {
-  if (recording()) { gfxRecordCommand(15, 1, u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(15, 1, u32(index));
+    return;
+  }
   begin_position();
   store_h(1, emitPos1x16, s16(index), 0, 0);
 }
 void gfxVtxPos1x8(u8 index) {
-  if (recording()) { gfxRecordCommand(16, 1, u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(16, 1, u32(index));
+    return;
+  }
   begin_position();
   store_b(1, emitPos1x8, index, 0, 0, 0);
 }
 
 // ---- Normals
 void gfxVtxNormal3f32(f32 x, f32 y, f32 z) {
-  if (recording()) { gfxRecordCommand(17, 13, double(x), double(y), double(z)); return; }
+  if (recording()) {
+    gfxRecordCommand(17, 13, double(x), double(y), double(z));
+    return;
+  }
   store_f(2, emitNrm3f32, x, y, z);
 }
 void gfxVtxNormal3s16(s16 x, s16 y, s16 z) {
-  if (recording()) { gfxRecordCommand(18, 3, u32(s32(x)), u32(s32(y)), u32(s32(z))); return; }
+  if (recording()) {
+    gfxRecordCommand(18, 3, u32(s32(x)), u32(s32(y)), u32(s32(z)));
+    return;
+  }
   store_h(2, emitNrm3s16, x, y, z);
 }
 void gfxVtxNormal3s8(s8 x, s8 y, s8 z) {
-  if (recording()) { gfxRecordCommand(19, 3, u32(s32(x)), u32(s32(y)), u32(s32(z))); return; }
+  if (recording()) {
+    gfxRecordCommand(19, 3, u32(s32(x)), u32(s32(y)), u32(s32(z)));
+    return;
+  }
   store_b(2, emitNrm3s8, u8(x), u8(y), u8(z), 0);
 }
 void gfxVtxNormal1x16(u16 index) {
-  if (recording()) { gfxRecordCommand(20, 1, u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(20, 1, u32(index));
+    return;
+  }
   store_h(2, emitNrm1x16, s16(index), 0, 0);
 }
 void gfxVtxNormal1x8(u8 index) {
-  if (recording()) { gfxRecordCommand(21, 1, u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(21, 1, u32(index));
+    return;
+  }
   store_b(2, emitNrm1x8, index, 0, 0, 0);
 }
 
 // ---- Colours
 void gfxVtxColor4u8(u8 channel, u8 r, u8 g, u8 b, u8 a) {
-  if (recording()) { gfxRecordCommand(22, 5, u32(channel), u32(r), u32(g), u32(b), u32(a)); return; }
+  if (recording()) {
+    gfxRecordCommand(22, 5, u32(channel), u32(r), u32(g), u32(b), u32(a));
+    return;
+  }
   store_b(colour_slot(channel), emitClr4u8, r, g, b, a);
 }
 void gfxVtxColor(u8 channel, u8 r, u8 g, u8 b) {
-  if (recording()) { gfxRecordCommand(23, 4, u32(channel), u32(r), u32(g), u32(b)); return; }
+  if (recording()) {
+    gfxRecordCommand(23, 4, u32(channel), u32(r), u32(g), u32(b));
+    return;
+  }
   store_b(colour_slot(channel), emitClr3u8, r, g, b, 255);
 }
 void gfxVtxColor1u32(u8 channel, u32 rgba) {
-  if (recording()) { gfxRecordCommand(24, 2, u32(channel), rgba); return; }
+  if (recording()) {
+    gfxRecordCommand(24, 2, u32(channel), rgba);
+    return;
+  }
   store_word(colour_slot(channel), emitClr1u32, rgba);
 }
 void gfxVtxColor1u16(u8 channel, u16 packed) {
-  if (recording()) { gfxRecordCommand(25, 2, u32(channel), u32(packed)); return; }
+  if (recording()) {
+    gfxRecordCommand(25, 2, u32(channel), u32(packed));
+    return;
+  }
   store_h(colour_slot(channel), emitClr1u16, s16(packed), 0, 0);
 }
 void gfxVtxColor1x16(u8 channel, u16 index) {
-  if (recording()) { gfxRecordCommand(26, 2, u32(channel), u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(26, 2, u32(channel), u32(index));
+    return;
+  }
   store_h(colour_slot(channel), emitClr1x16, s16(index), 0, 0);
 }
 void gfxVtxColor1x8(u8 channel, u8 index) {
-  if (recording()) { gfxRecordCommand(27, 2, u32(channel), u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(27, 2, u32(channel), u32(index));
+    return;
+  }
   store_b(colour_slot(channel), emitClr1x8, index, 0, 0, 0);
 }
 
 // ---- Texture coordinates
 void gfxVtxTexCoord(u8 slot, f32 s, f32 t) {
-  if (recording()) { gfxRecordCommand(28, 15, u32(slot), double(s), double(t)); return; }
+  if (recording()) {
+    gfxRecordCommand(28, 15, u32(slot), double(s), double(t));
+    return;
+  }
   store_f(tex_slot(slot), emitTex2f32, s, t, 0.0f);
 }
 void gfxVtxTexCoord2u16(u8 slot, u16 s, u16 t) {
-  if (recording()) { gfxRecordCommand(29, 3, u32(slot), u32(s), u32(t)); return; }
+  if (recording()) {
+    gfxRecordCommand(29, 3, u32(slot), u32(s), u32(t));
+    return;
+  }
   store_h(tex_slot(slot), emitTex2u16, s16(s), s16(t), 0);
 }
 void gfxVtxTexCoord2s16(u8 slot, s16 s, s16 t) {
-  if (recording()) { gfxRecordCommand(30, 3, u32(slot), u32(s32(s)), u32(s32(t))); return; }
+  if (recording()) {
+    gfxRecordCommand(30, 3, u32(slot), u32(s32(s)), u32(s32(t)));
+    return;
+  }
   store_h(tex_slot(slot), emitTex2s16, s, t, 0);
 }
 void gfxVtxTexCoord2u8(u8 slot, u8 s, u8 t) {
-  if (recording()) { gfxRecordCommand(31, 3, u32(slot), u32(s), u32(t)); return; }
+  if (recording()) {
+    gfxRecordCommand(31, 3, u32(slot), u32(s), u32(t));
+    return;
+  }
   store_b(tex_slot(slot), emitTex2u8, s, t, 0, 0);
 }
 void gfxVtxTexCoord1x16(u8 slot, u16 index) {
-  if (recording()) { gfxRecordCommand(33, 2, u32(slot), u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(33, 2, u32(slot), u32(index));
+    return;
+  }
   store_h(tex_slot(slot), emitTex1x16, s16(index), 0, 0);
 }
 void gfxVtxTexCoord1x8(u8 slot, u8 index) {
-  if (recording()) { gfxRecordCommand(34, 2, u32(slot), u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(34, 2, u32(slot), u32(index));
+    return;
+  }
   store_b(tex_slot(slot), emitTex1x8, index, 0, 0, 0);
 }
 void gfxVtxMtxIdx(u8 index) {
-  if (recording()) { gfxRecordCommand(35, 1, u32(index)); return; }
+  if (recording()) {
+    gfxRecordCommand(35, 1, u32(index));
+    return;
+  }
   store_b(0, emitMtxIdx, index, 0, 0, 0);
 }
 

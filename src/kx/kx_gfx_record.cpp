@@ -70,10 +70,8 @@ T* pointer_of(u32 w) {
 }
 
 void copy_matrix(u32* dst, const void* m, u32 floats) {
-  if (m != nullptr)
-    memcpy(dst, m, floats * 4);
-  else
-    memset(dst, 0, floats * 4);
+  if (m != nullptr) memcpy(dst, m, floats * 4);
+  else memset(dst, 0, floats * 4);
 }
 
 void refuse(u32 code) {
@@ -277,8 +275,7 @@ const u32* gfxPlayCommands(const u32* command) {
     }
     case 81: fn_800DBE5C(u8(a[0])); break;
     case 82:
-      fn_800DBD70(u8(a[0]), u8(a[1]), u8(a[2]), u8(a[3]), u8(a[4]), u8(a[5]), u8(a[6]), u8(a[7]), u8(a[8]),
-                  u8(a[9]));
+      fn_800DBD70(u8(a[0]), u8(a[1]), u8(a[2]), u8(a[3]), u8(a[4]), u8(a[5]), u8(a[6]), u8(a[7]), u8(a[8]), u8(a[9]));
       break;
     case 83: fn_800DBCE4(u8(a[0]), u8(a[1]), u8(a[2]), u8(a[3]), u8(a[4])); break;
     case 84:

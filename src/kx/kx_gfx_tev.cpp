@@ -40,9 +40,15 @@ void set_in(KXTevIn* in, u8 a, u8 b, u8 c, u8 d) { *in = {a, b, c, d}; }
 // combined channel 0, the menus 0). Anything else reaches no channel.
 u8 channel_of(u8 source) {
   switch (source) {
-    case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: return u8(GX_COLOR0A0);
-    case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: return u8(GX_COLOR1A1);
-    case GX_COLOR_ZERO: case GX_ALPHA_BUMP: case GX_ALPHA_BUMPN: return source;
+    case GX_COLOR0:
+    case GX_ALPHA0:
+    case GX_COLOR0A0: return u8(GX_COLOR0A0);
+    case GX_COLOR1:
+    case GX_ALPHA1:
+    case GX_COLOR1A1: return u8(GX_COLOR1A1);
+    case GX_COLOR_ZERO:
+    case GX_ALPHA_BUMP:
+    case GX_ALPHA_BUMPN: return source;
     default: return u8(GX_COLOR_NULL);
   }
 }
@@ -68,7 +74,10 @@ void chan(KXChanCtrl* c, u8 enable, u8 amb, u8 mat, u8 mask) {
 extern "C" {
 
 void gfxSetTevStage(u8 stage, u8 color, u8 coord, u8 map, u8 mode) {
-  if (recording()) { gfxRecordCommand(72, 5, u32(stage), u32(color), u32(coord), u32(map), u32(mode)); return; }
+  if (recording()) {
+    gfxRecordCommand(72, 5, u32(stage), u32(color), u32(coord), u32(map), u32(mode));
+    return;
+  }
   kxgfxState->stageSrc[stage_of(stage)] = {color, coord, map, mode};
 }
 
@@ -104,7 +113,10 @@ void gfxSetTevOp(u8 stage, u8 mode) {
 }
 
 void fn_800DC1D4(u8 count) {
-  if (recording()) { gfxRecordCommand(73, 1, u32(count)); return; }
+  if (recording()) {
+    gfxRecordCommand(73, 1, u32(count));
+    return;
+  }
   custom().numTevStages = count;
 }
 void fn_800DC14C(u8 stage, u8 op, u8 bias, u8 scale, u8 clamp, u8 out) {
@@ -115,7 +127,10 @@ void fn_800DC14C(u8 stage, u8 op, u8 bias, u8 scale, u8 clamp, u8 out) {
   custom().colorOp[stage_of(stage)] = {op, bias, scale, clamp, out};
 }
 void fn_800DC0D4(u8 stage, u8 a, u8 b, u8 c, u8 d) {
-  if (recording()) { gfxRecordCommand(75, 5, u32(stage), u32(a), u32(b), u32(c), u32(d)); return; }
+  if (recording()) {
+    gfxRecordCommand(75, 5, u32(stage), u32(a), u32(b), u32(c), u32(d));
+    return;
+  }
   custom().colorIn[stage_of(stage)] = {a, b, c, d};
 }
 void fn_800DC04C(u8 stage, u8 op, u8 bias, u8 scale, u8 clamp, u8 out) {
@@ -126,15 +141,24 @@ void fn_800DC04C(u8 stage, u8 op, u8 bias, u8 scale, u8 clamp, u8 out) {
   custom().alphaOp[stage_of(stage)] = {op, bias, scale, clamp, out};
 }
 void fn_800DBFD4(u8 stage, u8 a, u8 b, u8 c, u8 d) {
-  if (recording()) { gfxRecordCommand(77, 5, u32(stage), u32(a), u32(b), u32(c), u32(d)); return; }
+  if (recording()) {
+    gfxRecordCommand(77, 5, u32(stage), u32(a), u32(b), u32(c), u32(d));
+    return;
+  }
   custom().alphaIn[stage_of(stage)] = {a, b, c, d};
 }
 void fn_800DBF78(u8 stage, u32 sel) {
-  if (recording()) { gfxRecordCommand(78, 2, u32(stage), sel); return; }
+  if (recording()) {
+    gfxRecordCommand(78, 2, u32(stage), sel);
+    return;
+  }
   custom().kcolorSel[stage_of(stage)] = sel;
 }
 void fn_800DBF1C(u8 stage, u32 sel) {
-  if (recording()) { gfxRecordCommand(79, 2, u32(stage), sel); return; }
+  if (recording()) {
+    gfxRecordCommand(79, 2, u32(stage), sel);
+    return;
+  }
   custom().kalphaSel[stage_of(stage)] = sel;
 }
 void fn_800DBEB4(u8 reg, GXColor color) {
@@ -146,15 +170,18 @@ void fn_800DBEB4(u8 reg, GXColor color) {
 }
 
 void fn_800DBE5C(u8 stage) {
-  if (recording()) { gfxRecordCommand(81, 1, u32(stage)); return; }
+  if (recording()) {
+    gfxRecordCommand(81, 1, u32(stage));
+    return;
+  }
   custom().indEnable[stage_of(stage)] = 0;
 }
 
 void fn_800DBD70(u8 stage, u8 indStage, u8 format, u8 biasSel, u8 mtxSel, u8 wrapS, u8 wrapT, u8 addPrev, u8 utcLod,
                  u8 alphaSel) {
   if (recording()) {
-    gfxRecordCommand(82, 10, u32(stage), u32(indStage), u32(format), u32(biasSel), u32(mtxSel), u32(wrapS),
-                     u32(wrapT), u32(addPrev), u32(utcLod), u32(alphaSel));
+    gfxRecordCommand(82, 10, u32(stage), u32(indStage), u32(format), u32(biasSel), u32(mtxSel), u32(wrapS), u32(wrapT),
+                     u32(addPrev), u32(utcLod), u32(alphaSel));
     return;
   }
   KXTevInd& i = custom().ind[stage_of(stage)];
@@ -191,44 +218,65 @@ void fn_800DBBFC(u8 stage, u8 indStage, u16 tileSizeS, u16 tileSizeT, u16 tileSp
 }
 
 void fn_800DBB84(u8 stage, u8 indStage, u8 mtxSel) {
-  if (recording()) { gfxRecordCommand(85, 3, u32(stage), u32(indStage), u32(mtxSel)); return; }
+  if (recording()) {
+    gfxRecordCommand(85, 3, u32(stage), u32(indStage), u32(mtxSel));
+    return;
+  }
   KXTevInd& i = custom().ind[stage_of(stage)];
   i.type = 3, i.indStage = indStage, i.mtxSel = mtxSel;
   custom().indEnable[stage_of(stage)] = 1;
 }
 
 void fn_800DBB0C(u8 stage, u8 indStage, u8 mtxSel) {
-  if (recording()) { gfxRecordCommand(86, 3, u32(stage), u32(indStage), u32(mtxSel)); return; }
+  if (recording()) {
+    gfxRecordCommand(86, 3, u32(stage), u32(indStage), u32(mtxSel));
+    return;
+  }
   KXTevInd& i = custom().ind[stage_of(stage)];
   i.type = 4, i.indStage = indStage, i.mtxSel = mtxSel;
   custom().indEnable[stage_of(stage)] = 1;
 }
 
 void fn_800DBAA4(u8 stage) {
-  if (recording()) { gfxRecordCommand(87, 1, u32(stage)); return; }
+  if (recording()) {
+    gfxRecordCommand(87, 1, u32(stage));
+    return;
+  }
   custom().ind[stage_of(stage)].type = 5;
   custom().indEnable[stage_of(stage)] = 1;
 }
 
 void fn_800DBA54(u8 count) {
-  if (recording()) { gfxRecordCommand(88, 1, u32(count)); return; }
+  if (recording()) {
+    gfxRecordCommand(88, 1, u32(count));
+    return;
+  }
   custom().numIndStages = count;
 }
 
 void fn_800DB9F0(u8 indStage, u8 coord, u8 map) {
-  if (recording()) { gfxRecordCommand(89, 3, u32(indStage), u32(coord), u32(map)); return; }
+  if (recording()) {
+    gfxRecordCommand(89, 3, u32(indStage), u32(coord), u32(map));
+    return;
+  }
   KXIndOrder& o = custom().indOrder[indStage & 3];
   o.coord = coord, o.map = map;
 }
 
 void fn_800DB988(u8 indStage, u8 scaleS, u8 scaleT) {
-  if (recording()) { gfxRecordCommand(90, 3, u32(indStage), u32(scaleS), u32(scaleT)); return; }
+  if (recording()) {
+    gfxRecordCommand(90, 3, u32(indStage), u32(scaleS), u32(scaleT));
+    return;
+  }
   KXIndOrder& o = custom().indOrder[indStage & 3];
   o.scaleS = scaleS, o.scaleT = scaleT;
 }
 
 void fn_800DB900(u8 mtxId, const f32 m[2][3], s8 scaleExp) {
-  if (recording()) { gfxRecordCommand(91, 18, u32(mtxId), static_cast<const void*>(m), u32(s32(scaleExp))); return; }
+  if (recording()) {
+    gfxRecordCommand(91, 18, u32(mtxId), static_cast<const void*>(m), u32(s32(scaleExp)));
+    return;
+  }
   if (mtxId < 1 || mtxId > 3) return;
   KXIndMtx& x = custom().indMtx[mtxId - 1];
   if (m != nullptr) memcpy(x.m, m, sizeof x.m);
@@ -369,9 +417,8 @@ void _gfxFlushTevState(void) {
                             GXIndTexMtxID(i.mtxSel));
             break;
           case 2:
-            GXSetTevIndTile(id, is, i.tileSizeS, i.tileSizeT, i.tileSpacingS, i.tileSpacingT,
-                            GXIndTexFormat(i.format), GXIndTexMtxID(i.mtxSel), GXIndTexBiasSel(i.biasSel),
-                            GXIndTexAlphaSel(i.alphaSel));
+            GXSetTevIndTile(id, is, i.tileSizeS, i.tileSizeT, i.tileSpacingS, i.tileSpacingT, GXIndTexFormat(i.format),
+                            GXIndTexMtxID(i.mtxSel), GXIndTexBiasSel(i.biasSel), GXIndTexAlphaSel(i.alphaSel));
             break;
           case 3: GXSetTevIndBumpST(id, is, GXIndTexMtxID(i.mtxSel)); break;
           case 4: GXSetTevIndBumpXYZ(id, is, GXIndTexMtxID(i.mtxSel)); break;

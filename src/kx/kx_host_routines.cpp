@@ -36,8 +36,7 @@ bool KXscratchInit(u8 reserved_blocks) {
     _blockTable[0].firstBlock = 0;
     _blockTable[0].blockCount = reserved_blocks;
     _blockMap = reserved_blocks >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> reserved_blocks);
-    fprintf(stderr,
-            "[kx_asm_host] KXscratchInit(%u): blocks reserved, but the stack stays where it is on the PC\n",
+    fprintf(stderr, "[kx_asm_host] KXscratchInit(%u): blocks reserved, but the stack stays where it is on the PC\n",
             unsigned(reserved_blocks));
   }
   _scratchInvalid = 0;

@@ -270,8 +270,8 @@ u32 KXinputRead(s32 id) {
     VaskHook_PadSticks(id, &pad->current.stickX, &pad->current.stickY, &pad->current.substickX,
                        &pad->current.substickY);
   }
-  inputSmoothStick(pad, pad->current.stickX, pad->current.stickY, &pad->lastStickX, &pad->lastStickY,
-                   &pad->stickStepX, &pad->stickStepY, &pad->stickX, &pad->stickY);
+  inputSmoothStick(pad, pad->current.stickX, pad->current.stickY, &pad->lastStickX, &pad->lastStickY, &pad->stickStepX,
+                   &pad->stickStepY, &pad->stickX, &pad->stickY);
   inputSmoothStick(pad, pad->current.substickX, pad->current.substickY, &pad->lastSubstickX, &pad->lastSubstickY,
                    &pad->substickStepX, &pad->substickStepY, &pad->substickX, &pad->substickY);
   inputClampSticks(pad);

@@ -47,8 +47,8 @@ const u8* anim_list(const KXlight* l) {
 void attach_animation(KXlight* l, u32 index) {
   KPL_LObjRemoveAnimAll(l->lobj);
   const u8* list = anim_list(l);
-  KPL_LObjAddAnimAll(l->lobj, list != nullptr ? kx_ptr<const KPL_LightAnim>(doredo::load_be32(list + index * 4))
-                                              : nullptr);
+  KPL_LObjAddAnimAll(l->lobj,
+                     list != nullptr ? kx_ptr<const KPL_LightAnim>(doredo::load_be32(list + index * 4)) : nullptr);
   KPL_LObjReqAnimAll(l->lobj, 0.0f);
   s_endFrame = 0.0f;
   KPL_ForeachAnim(l->lobj, LOBJ_TYPE, kAnimMask, reinterpret_cast<void*>(lightGetFrameCount), AOBJ_ARG_A);

@@ -127,8 +127,8 @@ void put_float(Out& out, const Flags& fl, f32 value) {
   ilen += decimal(integer + ilen, whole);
   f32 fraction = value - f32(whole);
 
-  static const f32 kSteps[9] = {0.1f, 0.01f, 0.001f, 0.0001f, 0.00001f, 0.000001f, 0.0000001f, 0.00000001f,
-                                0.000000001f};
+  static const f32 kSteps[9] = {0.1f,      0.01f,      0.001f,      0.0001f,     0.00001f,
+                                0.000001f, 0.0000001f, 0.00000001f, 0.000000001f};
   char digits[32];
   u32 dlen = 0;
   for (u32 i = 0; i < 9 && fraction <= kSteps[i]; ++i) digits[dlen++] = '0';
@@ -165,13 +165,9 @@ void format(char* output, u32 capacity, const char* fmt, va_list args, bool with
     const Flags fl = parse_flags(flags, u32(p - flags));
     char buf[16];
     switch (*p++) {
-      case 'd':
-        put_field(out, fl, buf, decimal(buf, va_arg(args, s32)));
-        break;
+      case 'd': put_field(out, fl, buf, decimal(buf, va_arg(args, s32))); break;
       case 'x':
-      case 'X':
-        put_field(out, fl, buf, hexadecimal(buf, va_arg(args, u32), p[-1] == 'X'));
-        break;
+      case 'X': put_field(out, fl, buf, hexadecimal(buf, va_arg(args, u32), p[-1] == 'X')); break;
       case 'c':
         buf[0] = char(va_arg(args, int));
         put_field(out, fl, buf, 1);

@@ -88,13 +88,12 @@ void fill_image_desc(u8* d, KXtextureHandle* texture) {
   KXtextureUnlockImage(texture);
 }
 
-u32 render_of(u32 engine) {
-  return (engine & 0xFu) | ((engine & 0x10u) << 26) | ((engine & 0x60u) << 8);
-}
+u32 render_of(u32 engine) { return (engine & 0xFu) | ((engine & 0x10u) << 26) | ((engine & 0x60u) << 8); }
 
 void add_env_map(KXmaterial* mat) {
   if (mat->envTexture == nullptr) {
-    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.envMapNoTexture, "KXmaterial: environment map without a texture\n"));
+    KXlogWrite(
+        KXlogGameText(kx_gamedata_model_texts.envMapNoTexture, "KXmaterial: environment map without a texture\n"));
     return;
   }
   u8* tmpl = lbl_803154E4;
@@ -109,8 +108,9 @@ void add_env_map(KXmaterial* mat) {
   fill_image_desc(desc, mat->envTexture);
   const s32 format = KXtextureGetGXformat(mat->envTexture, 1);
   if (!((format >= 0 && format <= 6) || format == 14)) {
-    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.envMapBadFormat, "KXmaterial: environment map format %d refused\n"),
-               format);
+    KXlogWrite(
+        KXlogGameText(kx_gamedata_model_texts.envMapBadFormat, "KXmaterial: environment map format %d refused\n"),
+        format);
     KPL_ImageDescFree(desc);
     return;
   }
@@ -326,7 +326,8 @@ void KXmaterialSetPEdescr(KXmaterial* mat, KPL_PEDesc* desc) {
   if (mat->savedPEDesc == KXMAT_NONE_SAVED) {
     mat->savedPEDesc = mat->mobj->pe;
   } else {
-    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.peDescTwice, "KXmaterial: pixel-engine description replaced twice\n"));
+    KXlogWrite(
+        KXlogGameText(kx_gamedata_model_texts.peDescTwice, "KXmaterial: pixel-engine description replaced twice\n"));
   }
   mat->mobj->pe = desc;
 }

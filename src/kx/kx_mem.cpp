@@ -647,7 +647,8 @@ u8 KXmemDumpMap(u8 verbose, u8 dumpMap) {
   u8* const table = _kxmemTableFloor;
   if (verbose) KXlogWrite("--[ KXmem state check ]--------------------------\n");
 
-  if (_kxmemFreeList != nullptr && _kxmemFreeList->prev != nullptr) fault("!!! first block's previous pointer is not NULL\n");
+  if (_kxmemFreeList != nullptr && _kxmemFreeList->prev != nullptr)
+    fault("!!! first block's previous pointer is not NULL\n");
   u32 free_blocks = 0, free_total = 0, largest = 0;
   for (KXmemBlock* b = _kxmemFreeList; b != nullptr && free_blocks < kMaxWalk; b = b->next) {
     ++free_blocks;
@@ -718,8 +719,8 @@ u8 KXmemDumpMap(u8 verbose, u8 dumpMap) {
       break;
     }
     if (dumpMap) {
-      KXlogWrite("  %08Xh -> %08Xh: free block (size=%d, prev=%08Xh, next=%08Xh)\n", u32(addr(p)),
-                 u32(addr(end_of(b))), b->size, u32(addr(b->prev)), u32(addr(b->next)));
+      KXlogWrite("  %08Xh -> %08Xh: free block (size=%d, prev=%08Xh, next=%08Xh)\n", u32(addr(p)), u32(addr(end_of(b))),
+                 b->size, u32(addr(b->prev)), u32(addr(b->next)));
     }
     p = end_of(b);
   }
@@ -744,8 +745,7 @@ u8 KXmemDumpMap(u8 verbose, u8 dumpMap) {
     KXlogWrite("Total frees:         %d\n", _kxmemTotalFrees);
     KXlogWrite("Total entry resizes: %d\n", _kxmemTotalResizes);
     const u32 blocks = free_blocks + allocated;
-    const double fragmentation =
-        blocks != 0 ? (double(free_blocks) - 1.0) / double(blocks) * 100.0 : 0.0;
+    const double fragmentation = blocks != 0 ? (double(free_blocks) - 1.0) / double(blocks) * 100.0 : 0.0;
     KXlogWritef("Fragmentation:       %.1f%%\n", fragmentation);
     KXlogWrite("-------------------------------------------------\n");
   }

@@ -113,11 +113,12 @@ void watch_log(const KXmodel* m, KPL_JObj* root, f32 step) {
   KPL_JObj* j2 = first_child_down(j1, 4);
   const Quaternion& r1 = j1 != nullptr ? j1->rotate : kNone;
   const Quaternion& r2 = j2 != nullptr ? j2->rotate : kNone;
-  OSReport("[menumodel] apply: game frame %u, flags %08x, 30at60 %u/%d, frame %.4f, req %.4f, end %.1f, rate %.4f, "
-           "step %.4f, j1 rot %.5f %.5f %.5f, j2 rot %.5f %.5f %.5f\n",
-           unsigned(pc_vi_heartbeat), unsigned(m->flags), unsigned(lbl_80478AF8), int(fn_800D37CC()),
-           double(m->animFrame), double(m->animRequestedFrame), double(m->animEndFrame), double(m->animRate),
-           double(step), double(r1.x), double(r1.y), double(r1.z), double(r2.x), double(r2.y), double(r2.z));
+  OSReport(
+      "[menumodel] apply: game frame %u, flags %08x, 30at60 %u/%d, frame %.4f, req %.4f, end %.1f, rate %.4f, "
+      "step %.4f, j1 rot %.5f %.5f %.5f, j2 rot %.5f %.5f %.5f\n",
+      unsigned(pc_vi_heartbeat), unsigned(m->flags), unsigned(lbl_80478AF8), int(fn_800D37CC()), double(m->animFrame),
+      double(m->animRequestedFrame), double(m->animEndFrame), double(m->animRate), double(step), double(r1.x),
+      double(r1.y), double(r1.z), double(r2.x), double(r2.y), double(r2.z));
   if (s_logged >= 1200) return;
   ++s_logged;
   KPL_JObj* stack[64];
@@ -516,13 +517,12 @@ void modelApplyAnimation(KXmodel* m) {
     compute_blend(m);
   } else {
     const u8 frac = fractional(m) ? 1 : 0;
-    f32 s = (m->flags & kAnimating) ? KXmodelFrameStep(m->animType, frac, m->animFrame, m->animRequestedFrame,
-                                                       m->animEndFrame, m->animRate)
-                                    : 0.0f;
-    f32 ts = (m->flags & kTexAnimating)
-                 ? KXmodelFrameStep(m->texAnimType, frac, m->texAnimFrame, m->texAnimRequestedFrame,
-                                    m->texAnimEndFrame, m->texAnimRate)
-                 : 0.0f;
+    f32 s = (m->flags & kAnimating)
+                ? KXmodelFrameStep(m->animType, frac, m->animFrame, m->animRequestedFrame, m->animEndFrame, m->animRate)
+                : 0.0f;
+    f32 ts = (m->flags & kTexAnimating) ? KXmodelFrameStep(m->texAnimType, frac, m->texAnimFrame,
+                                                           m->texAnimRequestedFrame, m->texAnimEndFrame, m->texAnimRate)
+                                        : 0.0f;
     if ((m->flags & kAnimating) && cadence_hold(m, m->animFrame)) s = 0.0f;
     if ((m->flags & kTexAnimating) && cadence_hold(m, m->texAnimFrame)) ts = 0.0f;
     KPL_JObj* root = animated_root(m);
@@ -551,12 +551,18 @@ void KXmodelForceAnimTransformUpdate(KXmodel* m) {
   modelUpdateAttachments(m);
 }
 
-u8 KXmodelCanAnimate(void* model) { return (as_model(model) != nullptr && (as_model(model)->flags & kHasAnims)) ? 1 : 0; }
+u8 KXmodelCanAnimate(void* model) {
+  return (as_model(model) != nullptr && (as_model(model)->flags & kHasAnims)) ? 1 : 0;
+}
 u8 KXmodelCanTexAnimate(void* model) {
   return (as_model(model) != nullptr && (as_model(model)->flags & kHasTexAnims)) ? 1 : 0;
 }
-u8 KXmodelIsAnimating(void* model) { return (as_model(model) != nullptr && (as_model(model)->flags & kAnimating)) ? 1 : 0; }
-u8 KXmodelIsBlending(void* model) { return (as_model(model) != nullptr && (as_model(model)->flags & kBlending)) ? 1 : 0; }
+u8 KXmodelIsAnimating(void* model) {
+  return (as_model(model) != nullptr && (as_model(model)->flags & kAnimating)) ? 1 : 0;
+}
+u8 KXmodelIsBlending(void* model) {
+  return (as_model(model) != nullptr && (as_model(model)->flags & kBlending)) ? 1 : 0;
+}
 u8 KXmodelHasAnimationEnded(void* model) {
   return (as_model(model) != nullptr && (as_model(model)->flags & kEnded)) ? 1 : 0;
 }

@@ -24,8 +24,8 @@ constexpr u32 kBlending = 1u << 7;
 constexpr u32 kMaxEnvelopes = 10;
 constexpr const char* kParse = "parse";
 
-Mtx s_identity;                      // the object matrix when the caller gives none
-Mtx lbl_804016D0[kMaxEnvelopes];     // skin matrices of the current polygon object
+Mtx s_identity;  // the object matrix when the caller gives none
+Mtx lbl_804016D0[kMaxEnvelopes];  // skin matrices of the current polygon object
 
 struct Walk {
   u8 visible;
@@ -290,4 +290,3 @@ void fn_800EB268(KXmodel* m, u32 index) {
 }
 
 }  // extern "C"
-

@@ -88,8 +88,7 @@ void pcModelWalkJoints(KPL_JObj* j, int level) {
         for (KPL_TObj* t = mo != nullptr ? mo->tobj : nullptr; t != nullptr; t = t->next)
           OSReport("[mapobj]   %*s  tobj %p imagedesc %p tlut %p imagetbl %p tluttbl %p aobj %p\n", indent, "",
                    static_cast<void*>(t), static_cast<void*>(t->imagedesc), static_cast<void*>(t->tlut),
-                   static_cast<const void*>(t->imagetbl), static_cast<void*>(t->tluttbl),
-                   static_cast<void*>(t->aobj));
+                   static_cast<const void*>(t->imagetbl), static_cast<void*>(t->tluttbl), static_cast<void*>(t->aobj));
       }
     }
     pcModelWalkJoints(j->child, level + 1);
@@ -168,9 +167,8 @@ void pc_mapobj_debug(u32 id, void* model, u32 anim, const char* reason) {
   }
   *slot = {id, m, anim};
   OSReport("[mapobj] %s object %u anim %u: model %p resource %p texAnims %p texAnim %u/%u flags 0x%08X\n",
-           reason != nullptr ? reason : "", unsigned(id), unsigned(anim), model,
-           static_cast<const void*>(m->resource), tex_anim_list(m), unsigned(m->texAnimIndex),
-           unsigned(m->texAnimCount), unsigned(m->flags));
+           reason != nullptr ? reason : "", unsigned(id), unsigned(anim), model, static_cast<const void*>(m->resource),
+           tex_anim_list(m), unsigned(m->texAnimIndex), unsigned(m->texAnimCount), unsigned(m->flags));
   pcModelWalkJoints(m->renderJObj, 0);
 }
 
@@ -187,10 +185,10 @@ void pc_model_debug_print(void* model, const char* tag) {
   if (m == nullptr) return;
   const KPL_JObj* root = m->renderJObj;
   const KPL_JObj* child = root != nullptr ? root->child : nullptr;
-  OSReport("[model] %s: flags 0x%08X scale %g %g %g anim %u/%u type %u frame %g end %g jobj %p", tag != nullptr ? tag : "",
-           unsigned(m->flags), double(m->scale.x), double(m->scale.y), double(m->scale.z), unsigned(m->animIndex),
-           unsigned(m->animCount), unsigned(m->animType), double(m->animFrame), double(m->animEndFrame),
-           static_cast<const void*>(root));
+  OSReport("[model] %s: flags 0x%08X scale %g %g %g anim %u/%u type %u frame %g end %g jobj %p",
+           tag != nullptr ? tag : "", unsigned(m->flags), double(m->scale.x), double(m->scale.y), double(m->scale.z),
+           unsigned(m->animIndex), unsigned(m->animCount), unsigned(m->animType), double(m->animFrame),
+           double(m->animEndFrame), static_cast<const void*>(root));
   if (root != nullptr)
     OSReport(" root flags 0x%08X scale %g %g %g", unsigned(root->flags), double(root->scale.x), double(root->scale.y),
              double(root->scale.z));

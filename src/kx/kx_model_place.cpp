@@ -176,7 +176,9 @@ void KXmodelSetVisibility(void* model, u8 shown) {
   if (m->linkedKXparticleBank != nullptr) KXmodelSetParticleVisibility(m->linkedKXparticleBank, shown);
 }
 
-u8 KXmodelGetVisibility(void* model) { return (as_model(model) != nullptr && (as_model(model)->flags & kVisible)) ? 1 : 0; }
+u8 KXmodelGetVisibility(void* model) {
+  return (as_model(model) != nullptr && (as_model(model)->flags & kVisible)) ? 1 : 0;
+}
 void fn_800E3CC8(void* model, u8 on) {
   if (KXmodel* m = as_model(model)) set_flag(m, kStage, on);
 }

@@ -120,8 +120,7 @@ void place_new(KXmodel* surface, KXmodel* caster, KXlight* light) {
 void gather() {
   for (u32 i = 0; i < lbl_8047AB78; ++i) {
     KXmodel* m = &lbl_8047AB74[i];
-    if ((m->flags & kActive) == 0 || !casts(m) || m->shadowSurfaceCount == 0 || m->shadowSurfaces == nullptr)
-      continue;
+    if ((m->flags & kActive) == 0 || !casts(m) || m->shadowSurfaceCount == 0 || m->shadowSurfaces == nullptr) continue;
     for (u32 n = 0; n < m->shadowSurfaceCount; ++n) {
       if (m->shadowLight == nullptr || average_scale(m) < 0.01f) continue;
       KXmodel* surface = kx_ptr<KXmodel>(m->shadowSurfaces[n]);

@@ -184,9 +184,7 @@ u8 vtr_update() {
       vtr_block_tasks();
       vtr_run_held_threads();
       return 1;
-    case kHeld:
-      vtr_run_held_threads();
-      return 0;
+    case kHeld: vtr_run_held_threads(); return 0;
     case kReleaseNext:
       s_vtr.state = kRunning;
       vtr_unblock_tasks();
@@ -197,8 +195,7 @@ u8 vtr_update() {
         vtr_count_slow();
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -239,9 +236,7 @@ struct MeterState {
 
 MeterState s_meter;
 
-f32 meter_x(OSTick t) {
-  return f32(u32(t - s_meter.frameStart)) / f32(s_meter.divisions) / kTicksPerDivision * 640.0f;
-}
+f32 meter_x(OSTick t) { return f32(u32(t - s_meter.frameStart)) / f32(s_meter.divisions) / kTicksPerDivision * 640.0f; }
 
 void meter_2d_setup() {
   gfxSetFlags(1);
@@ -281,8 +276,8 @@ void KXmovieOpen(const char* path, u8 onMemory) {
   s_movie.args.path = path;
   s_movie.args.onMemory = onMemory;
   // A refused thread would never report back; waiting for it would hang the caller.
-  if (!OSCreateThread(&s_loaderThread, movie_loader, nullptr, s_loaderStack + kLoaderStackSize - 4,
-                      kLoaderStackSize, 16, 1)) {
+  if (!OSCreateThread(&s_loaderThread, movie_loader, nullptr, s_loaderStack + kLoaderStackSize - 4, kLoaderStackSize,
+                      16, 1)) {
     KXlogWrite("ERROR(KXmovie): Fail to open the thp file = %s\n", path);
     return;
   }

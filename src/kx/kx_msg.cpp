@@ -164,12 +164,13 @@ void pc_msg_fault(u32 key, u32 fault, u32 code, u32 count) {
   }
   s_told[s_toldCount++] = {key, fault};
   if (fault == PC_MSG_FAULT_DEEP) {
-    KXlogWrite("[msg] message %08x: code 0x%02X inserts more than %d levels (%d times in one reading; told once)\n", key,
-               unsigned(code), int(kMaxInsertDepth), s32(count));
+    KXlogWrite("[msg] message %08x: code 0x%02X inserts more than %d levels (%d times in one reading; told once)\n",
+               key, unsigned(code), int(kMaxInsertDepth), s32(count));
   } else {
-    KXlogWrite("[msg] message %08x: its insertions come to more than %d units in one reading: it is read on without "
-               "them (told once)\n",
-               key, s32(count));
+    KXlogWrite(
+        "[msg] message %08x: its insertions come to more than %d units in one reading: it is read on without "
+        "them (told once)\n",
+        key, s32(count));
   }
 }
 

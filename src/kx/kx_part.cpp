@@ -172,8 +172,9 @@ KXmaterial* KXpartGetMaterial(KXpart* p, u32 index) {
   if (d == nullptr || d->mobj == nullptr) return nullptr;
   KXmaterial* mat = KXmaterialCreate();
   if (mat == nullptr) {
-    KXlogWrite(KXlogGameText(kx_gamedata_model_texts.materialPoolFull, "KXmaterial: pool %08X full (material object %08X)\n"),
-               kx_addr32(lbl_8047AB1C, __FILE__, __LINE__), kx_addr32(d->mobj, __FILE__, __LINE__));
+    KXlogWrite(
+        KXlogGameText(kx_gamedata_model_texts.materialPoolFull, "KXmaterial: pool %08X full (material object %08X)\n"),
+        kx_addr32(lbl_8047AB1C, __FILE__, __LINE__), kx_addr32(d->mobj, __FILE__, __LINE__));
     return nullptr;
   }
   mat->mobj = d->mobj;
@@ -192,7 +193,8 @@ void KXpartRegisterRotation(KXpart* p, f32* values, s32 type) {
   KXmodelPartAnimMix* mix = p->model->partAnimMix;
   for (u32 i = 0; i < 4; ++i) {
     if (mix[i].partIndex == s32(p->index)) {
-      KXlogWrite(KXlogGameText(kx_gamedata_model_texts.partTwice, "KXpart: part %d already overridden\n"), s32(p->index));
+      KXlogWrite(KXlogGameText(kx_gamedata_model_texts.partTwice, "KXpart: part %d already overridden\n"),
+                 s32(p->index));
       return;
     }
   }

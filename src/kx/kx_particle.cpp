@@ -156,8 +156,8 @@ void* kxParticleBankLoad(void* data, u32) {
   KPL_ParticleFault fault{};
   if (KPL_ParticleFileCheck(bytes, extent, &fault) != 0) {
     // The engine's log knows only 32-bit d, x, c, s and f conversions.
-    KXlogWrite("particle: bad file: %s [%d] = 0x%x, limit 0x%x\n", fault.field, s32(fault.index),
-               u32(fault.value), u32(fault.limit));
+    KXlogWrite("particle: bad file: %s [%d] = 0x%x, limit 0x%x\n", fault.field, s32(fault.index), u32(fault.value),
+               u32(fault.limit));
     return nullptr;
   }
   const u32 desc = doredo::load_be32(bytes + 4);
@@ -304,9 +304,7 @@ void fn_80118D18(FieldParticleNode* n, u8 enable) { psSetParticleTexScaling(n->g
 void fn_80118D3C(FieldParticleNode* n, u8 enable, u8 local) { psSetOffsetRotationInLocal(n->generator, enable, local); }
 void fn_80118D60(FieldParticleNode* n, u8 enable) { psSetVelocityRotationInLocal(n->generator, enable); }
 u32 fn_80118D84(FieldParticleNode* n) { return psGetParticleChildCount(n->generator); }
-s32 fn_80118DA8(FieldParticleNode* n) {
-  return n->field_01 == 1 ? -1 : s32(psGetGeneratorChildMaxLife(n->generator));
-}
+s32 fn_80118DA8(FieldParticleNode* n) { return n->field_01 == 1 ? -1 : s32(psGetGeneratorChildMaxLife(n->generator)); }
 
 void KXmodelSetParticleVisibility(void* bankp, u8 visible) {
   auto* bank = static_cast<FieldParticleBank*>(bankp);

@@ -85,7 +85,9 @@ struct Stream {
 };
 Stream s_stream;
 
-KXsndEntry* entry_of(u32 id) { return id != 0 && id < snd_data_number && snd_data != nullptr ? &snd_data[id] : nullptr; }
+KXsndEntry* entry_of(u32 id) {
+  return id != 0 && id < snd_data_number && snd_data != nullptr ? &snd_data[id] : nullptr;
+}
 bool is_effect(const KXsndEntry* e) { return (e->flags & KXSND_IS_SE) != 0; }
 KXsndWork* work_of(const KXsndEntry* e) { return kx_ptr<KXsndWork>(kx_be32(&e->work)); }
 u16 wave_id(const KXsndEntry* e) { return kx_be16(&e->waveId); }
@@ -495,8 +497,8 @@ void soundMasterVolume(u32 volume, u32 time, u32 songs, u32 effects) {
   } else {
     return;
   }
-  each_attached(songs, effects, [](u32, KXsndWork* w, const void* v) { w->priority = u8(*static_cast<const u32*>(v)); },
-                &volume);
+  each_attached(
+      songs, effects, [](u32, KXsndWork* w, const void* v) { w->priority = u8(*static_cast<const u32*>(v)); }, &volume);
   sndVolume(u8(volume), u16(time), group);
 }
 
@@ -509,26 +511,28 @@ struct DuckArgs {
 
 void soundDuck(u32 limit, u32 time, u32 songs, u32 effects) {
   const DuckArgs args{limit, time};
-  each_attached(songs, effects,
-                [](u32 id, KXsndWork* w, const void* p) {
-                  const DuckArgs& a = *static_cast<const DuckArgs*>(p);
-                  if (w->stackDepth > 2) return;
-                  w->volumeStack[w->stackDepth] = w->priority;
-                  if (w->stackDepth < 2) ++w->stackDepth;
-                  const u32 current = w->priority;
-                  soundSetVolume(id, a.time, current < a.limit ? current : a.limit);
-                },
-                &args);
+  each_attached(
+      songs, effects,
+      [](u32 id, KXsndWork* w, const void* p) {
+        const DuckArgs& a = *static_cast<const DuckArgs*>(p);
+        if (w->stackDepth > 2) return;
+        w->volumeStack[w->stackDepth] = w->priority;
+        if (w->stackDepth < 2) ++w->stackDepth;
+        const u32 current = w->priority;
+        soundSetVolume(id, a.time, current < a.limit ? current : a.limit);
+      },
+      &args);
 }
 
 void soundUnduck(u32 time, u32 songs, u32 effects) {
-  each_attached(songs, effects,
-                [](u32 id, KXsndWork* w, const void* p) {
-                  if (w->stackDepth == 0) return;
-                  --w->stackDepth;
-                  soundSetVolume(id, *static_cast<const u32*>(p), w->volumeStack[w->stackDepth]);
-                },
-                &time);
+  each_attached(
+      songs, effects,
+      [](u32 id, KXsndWork* w, const void* p) {
+        if (w->stackDepth == 0) return;
+        --w->stackDepth;
+        soundSetVolume(id, *static_cast<const u32*>(p), w->volumeStack[w->stackDepth]);
+      },
+      &time);
 }
 
 // ---- Music around events ---------------------------------------------------------------
@@ -613,8 +617,8 @@ void soundApplyReverb(s32 preset) {
 
 // ---- 3D --------------------------------------------------------------------------------
 
-u32 soundEmitterCreate(u32 id, const f32* position, const f32* velocity, f32 minDistance, f32 maxDistance,
-                       u8 maxVolume, u8 minVolume) {
+u32 soundEmitterCreate(u32 id, const f32* position, const f32* velocity, f32 minDistance, f32 maxDistance, u8 maxVolume,
+                       u8 minVolume) {
   KXsndEntry* e = entry_of(id);
   if (e == nullptr) return 0;
   KXsnd3dEmitter* em = nullptr;
@@ -685,8 +689,7 @@ KXsndListener* soundSetListener(const f32* position) {
   SND_FVECTOR dir{0, 0, 0};
   SND_FVECTOR head{0, 0, -1};
   SND_FVECTOR upv{0, 1, 0};
-  if (!s3dSetListener(&li->listener, &pos, &dir, &head, &upv, 250.0f, 250.0f, 1000.0f,
-                      0, 127, nullptr)) {
+  if (!s3dSetListener(&li->listener, &pos, &dir, &head, &upv, 250.0f, 250.0f, 1000.0f, 0, 127, nullptr)) {
     li->used = 0;
     return nullptr;
   }
@@ -762,8 +765,8 @@ void* soundUploadCallback(u32 offset, u32 length) {
     const s32 got = pc_kxsnd_read(s_stream.file, s_stream.chunk, s32(length), s32(s_stream.base + offset));
     if (got != -1 && got != -3) return s_stream.chunk;
   }
-  OSReport("[sound] streamed upload at 0x%X (%u bytes) failed %u times; disc error\n", s_stream.base + offset,
-           length, unsigned(KXSND_UPLOAD_RETRIES));
+  OSReport("[sound] streamed upload at 0x%X (%u bytes) failed %u times; disc error\n", s_stream.base + offset, length,
+           unsigned(KXSND_UPLOAD_RETRIES));
   pc_kxdvd_read_failed("sound group upload");
   memset(s_stream.chunk, 0, length);
   return s_stream.chunk;
@@ -859,4 +862,6 @@ void pc_kxsnd_set_stream(KXDVDWork* file, u32 base, void* chunk) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(_sndReverbPresets, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    _sndReverbPresets,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -45,8 +45,8 @@ u32 address_word(const void* p, int line) {
 
 void* at(u32 word) { return reinterpret_cast<void*>(uintptr_t(word)); }
 
-using kxtexture::format_of;
 using kxtexture::Format;
+using kxtexture::format_of;
 using kxtexture::kTag;
 using kxtexture::swap16;
 using kxtexture::swap32;
@@ -95,10 +95,8 @@ void convert_tiles(KXtextureHandle* h, bool toRows) {
     const u32 t = i / 16, r = (i / 4) % 4, c = i % 4;
     const u32 row = 4 * (t / tilesPerRow) + r, col = 4 * (t % tilesPerRow) + c;
     const u32 linear = row * w + col;
-    if (toRows)
-      memcpy(tmp + linear * 2, pixels + i * 2, 2);
-    else
-      memcpy(tmp + i * 2, pixels + linear * 2, 2);
+    if (toRows) memcpy(tmp + linear * 2, pixels + i * 2, 2);
+    else memcpy(tmp + i * 2, pixels + linear * 2, 2);
   }
   memcpy(pixels, tmp, bytes);
   DCFlushRange(pixels, bytes);

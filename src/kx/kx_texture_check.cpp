@@ -8,8 +8,8 @@
 #include "kx_texture_formats.h"
 #include "pelorin/gx.h"
 
-using kxtexture::format_of;
 using kxtexture::Format;
+using kxtexture::format_of;
 using kxtexture::kTag;
 using kxtexture::swap16;
 using kxtexture::swap32;

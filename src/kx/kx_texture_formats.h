@@ -18,9 +18,9 @@ struct Format {
   u16 entries;  // palette entries; 0 for a direct format
 };
 inline constexpr Format kFormats[] = {
-    {0, GX_TF_C4, 4, 8, 16},      {1, GX_TF_C8, 8, 4, 256},      {48, GX_TF_C14X2, 16, 4, 1024},
-    {64, GX_TF_I4, 4, 8, 0},      {65, GX_TF_IA4, 8, 8, 0},      {66, GX_TF_I8, 8, 4, 0},
-    {67, GX_TF_IA8, 16, 4, 0},    {68, GX_TF_RGB565, 16, 4, 0},  {69, 6, 32, 4, 0},
+    {0, GX_TF_C4, 4, 8, 16},       {1, GX_TF_C8, 8, 4, 256},     {48, GX_TF_C14X2, 16, 4, 1024},
+    {64, GX_TF_I4, 4, 8, 0},       {65, GX_TF_IA4, 8, 8, 0},     {66, GX_TF_I8, 8, 4, 0},
+    {67, GX_TF_IA8, 16, 4, 0},     {68, GX_TF_RGB565, 16, 4, 0}, {69, 6, 32, 4, 0},
     {144, GX_TF_RGB5A3, 16, 4, 0}, {160, GX_TF_I8, 8, 4, 0},     {176, GX_TF_CMPR, 4, 8, 0},
 };
 

@@ -49,8 +49,8 @@ void threadExecute(void) {
   const intptr_t offset = reinterpret_cast<intptr_t>(record) - reinterpret_cast<intptr_t>(list);
   const long slot = static_cast<long>(offset / static_cast<intptr_t>(sizeof(KXThread)));
   if (offset < 0 || slot > KX_HOST_THREAD_SLOTS - 1 || slot >= _maxThreads) {
-    fprintf(stderr, "[kx_thread_host] thread %p is outside the thread array (slot %ld)\n",
-            static_cast<void*>(record), slot);
+    fprintf(stderr, "[kx_thread_host] thread %p is outside the thread array (slot %ld)\n", static_cast<void*>(record),
+            slot);
     abort();
   }
 
@@ -104,9 +104,7 @@ void threadSaveFPRRegisters(void) {
 void threadLoadGPRRegisters(void) {}
 void threadLoadFPRRegisters(void) {}
 
-void fn_800F02F4(void) {
-  fprintf(stderr, "[kx_thread_host] fn_800F02F4 (Tessaron-only landing pad) was called\n");
-}
+void fn_800F02F4(void) { fprintf(stderr, "[kx_thread_host] fn_800F02F4 (Tessaron-only landing pad) was called\n"); }
 
 void kx_host_fibre_main(void* slot) {
   KxHostThread* const host = static_cast<KxHostThread*>(slot);

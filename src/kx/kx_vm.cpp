@@ -114,8 +114,7 @@ void vm_fault(KXVMCtx* ctx, const char* what, s32 value) {
 // The same for an address the script made: an instruction or a text outside the image.
 void vm_fault_at(KXVMCtx* ctx, const char* what, u32 address) {
   if (ctx->status != KXVM_ENDING) {
-    OSReport("[op] script %08X: %s at 0x%08X lies outside its image; the script ends\n", ctx->scriptId, what,
-             address);
+    OSReport("[op] script %08X: %s at 0x%08X lies outside its image; the script ends\n", ctx->scriptId, what, address);
   }
   ctx->status = KXVM_ENDING;
 }
@@ -146,8 +145,7 @@ u32 pop(KXVMCtx* ctx) {
 // lies inside the image before its handler reads it, so the reads need no check of their
 // own.
 constexpr u8 kOperandBytes[38] = {
-    0, 0, 0, 3, 8, 0, 4, 4, 5, 0, 0, 0, 0, 2, 2, 1, 3, 1, 1, 1,
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 2, 2, 4, 4, 4,
+    0, 0, 0, 3, 8, 0, 4, 4, 5, 0, 0, 0, 0, 2, 2, 1, 3, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 2, 2, 4, 4, 4,
 };
 
 constexpr u32 kLongestInstruction = 9;
@@ -753,16 +751,44 @@ void no_handler(KXVMCtx*) {}
 
 // lbl_803155D0: the opcode table.
 const Handler kOpcodes[38] = {
-    op00_nop,          op01_exit,          op02_pushMinus1,       op03_pop,
-    op04_call,         op05_return,        op06_jump,             op07_jumpFalse,
-    op08_pushImmediate, no_handler,        no_handler,            no_handler,
-    no_handler,        op13_and,           op14_or,               op15_pushVarRef,
-    op16_pushMultiVar, op17_not,           op18_negate,           op19_pushVar2,
-    op20_multiply,     op21_divide,        op22_mod,              op23_add,
-    op24_subtract,     op25_lessThan,      op26_lessThanEqual,    op27_greaterThan,
-    op28_greaterThanEqual, op29_equal,     op30_notEqual,         op31_setVar,
-    op32_copyStruct,   op33_andl,          op34_orl,              op35_printf,
-    op36_yield,        op37_callStandard,
+    op00_nop,
+    op01_exit,
+    op02_pushMinus1,
+    op03_pop,
+    op04_call,
+    op05_return,
+    op06_jump,
+    op07_jumpFalse,
+    op08_pushImmediate,
+    no_handler,
+    no_handler,
+    no_handler,
+    no_handler,
+    op13_and,
+    op14_or,
+    op15_pushVarRef,
+    op16_pushMultiVar,
+    op17_not,
+    op18_negate,
+    op19_pushVar2,
+    op20_multiply,
+    op21_divide,
+    op22_mod,
+    op23_add,
+    op24_subtract,
+    op25_lessThan,
+    op26_lessThanEqual,
+    op27_greaterThan,
+    op28_greaterThanEqual,
+    op29_equal,
+    op30_notEqual,
+    op31_setVar,
+    op32_copyStruct,
+    op33_andl,
+    op34_orl,
+    op35_printf,
+    op36_yield,
+    op37_callStandard,
 };
 // The engine makes it from its own handlers; the disc's copy is never read.
 VASK_DATA_BUILT(kOpcodes);
@@ -940,8 +966,8 @@ u32 cms_ScriptExecute(KXVMCtx* ctx) {
     }
     kOpcodes[op](ctx);
   }
-  OSReport("[script] end 0x%08X (last op 0x%02X at 0x%X, stack %d, frame %d)\n", ctx->scriptId, op, at,
-           ctx->stackCount, ctx->frame);
+  OSReport("[script] end 0x%08X (last op 0x%02X at 0x%X, stack %d, frame %d)\n", ctx->scriptId, op, at, ctx->stackCount,
+           ctx->frame);
   const u32 result = pop(ctx);
   if (ctx->callback != 0) reinterpret_cast<KXVMDoneFunc>(uintptr_t(ctx->callback))(ctx, result);
   return result;
@@ -955,8 +981,8 @@ u16 _vmThreadCreate(u32 affinity, u32 script, u32 stackSize, u32 autoStart, KXVM
   va_end(ap);
   KXVMCtx* ctx = cms_ScriptCreateThread(script, argc < KXVM_STACK_CELLS ? argc : KXVM_STACK_CELLS, args);
   if (ctx == nullptr) return 0;
-  KXThread* thread = KXthreadCreate(affinity, KXgameRoomContext(), stackSize, 1, autoStart,
-                                    reinterpret_cast<void*>(&thread_entry));
+  KXThread* thread =
+      KXthreadCreate(affinity, KXgameRoomContext(), stackSize, 1, autoStart, reinterpret_cast<void*>(&thread_entry));
   if (thread == nullptr) {
     KXlogWritef("[%s] スレッドのさくせいにしっぱい\n", kThreadTag);
     // A key without a thread would never end, and a wait for it would never return.

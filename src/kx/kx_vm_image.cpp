@@ -143,7 +143,8 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
       const bool inTable = u64(at) + 4 > table && at < relocEnd;
       if (u64(at) + 4 > length || at < tableEnd || inTable) {
         fault = "a relocation names a word outside the image's data";
-      } else if (u64(doredo::load_be32(bytes + at)) > length || u64(doredo::load_be32(bytes + at)) + base > 0xFFFFFFFFu) {
+      } else if (u64(doredo::load_be32(bytes + at)) > length ||
+                 u64(doredo::load_be32(bytes + at)) + base > 0xFFFFFFFFu) {
         fault = "a relocation's target lies outside the image";
       }
       targets.push_back(at);
@@ -157,10 +158,11 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
     }
   }
   // The machine reads and writes the globals as whole cells.
-  if (fault == nullptr && lowest > u32(globals) && (base + u32(globals)) % 4 != 0) fault = "its globals are not aligned";
+  if (fault == nullptr && lowest > u32(globals) && (base + u32(globals)) % 4 != 0)
+    fault = "its globals are not aligned";
   if (fault != nullptr) {
-    OSReport("[script] image 0x%04X at %p (%u bytes): %s; not registered\n", image_id(image),
-             static_cast<void*>(image), unsigned(length), fault);
+    OSReport("[script] image 0x%04X at %p (%u bytes): %s; not registered\n", image_id(image), static_cast<void*>(image),
+             unsigned(length), fault);
     return -1;
   }
 
@@ -203,9 +205,9 @@ s32 cms_UnregisterScript(KXVMScript* image) {
     return -1;
   }
   const u32 base = kx_addr32(image, KXVM_SOURCE, __LINE__);
-  registry().erase(std::remove_if(registry().begin(), registry().end(),
-                                    [base](const Registered& r) { return r.base == base; }),
-                     registry().end());
+  registry().erase(
+      std::remove_if(registry().begin(), registry().end(), [base](const Registered& r) { return r.base == base; }),
+      registry().end());
   const u32 next = doredo::load_be32(&image->next);
   if (previous == nullptr) {
     g_kxvm.scripts = next;

@@ -12,7 +12,7 @@
 namespace kxvm {
 
 struct Registered {
-  u32 base;    // console address of the image
+  u32 base;  // console address of the image
   u32 length;  // bytes, as checked at registration
 };
 

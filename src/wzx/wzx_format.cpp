@@ -114,9 +114,7 @@ bool effect_end(const Span& s, int64_t p, int64_t& end) {
     case kLightning: end = align32(p + 96) + align32(int64_t(s.u32(p + 88))); return true;
     case kTrace: end = align32(p + 36) + align32(s.s32(p + 28)); return true;
     case kLeaves: end = align32(p + 72) + align32(s.s32(p + 64)); return true;
-    case kSea:
-      end = align32(p + (s.s32(p + 72) == 1 ? 64 : 68) + 12) + align32(int64_t(s.u32(p + 68)));
-      return true;
+    case kSea: end = align32(p + (s.s32(p + 72) == 1 ? 64 : 68) + 12) + align32(int64_t(s.u32(p + 68))); return true;
     case kSurf: end = align32(p + 64) + align32(s.s32(p + 56)); return true;
     case kEnvMap: {
       const int32_t form = s.s32(p + 24);
@@ -136,9 +134,7 @@ bool effect_end(const Span& s, int64_t p, int64_t& end) {
       end = align32(p + 36) + (m != 0 ? align32(m) : 0);
       return true;
     }
-    case kWarp:
-      end = align32(p + (s.s32(p + 32) == 1 ? 24 : 28) + 12) + align32(s.s32(p + 28));
-      return true;
+    case kWarp: end = align32(p + (s.s32(p + 32) == 1 ? 24 : 28) + 12) + align32(s.s32(p + 28)); return true;
     default: end = p + 12; return true;
   }
 }

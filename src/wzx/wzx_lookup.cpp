@@ -34,7 +34,9 @@ uint32_t Table::u16(uint32_t row, uint32_t off) const {
   return v;
 }
 
-uint32_t Table::u8(uint32_t row, uint32_t off) const { return in(*this, row, off, 1) ? p[size_t(row) * row_size + off] : 0; }
+uint32_t Table::u8(uint32_t row, uint32_t off) const {
+  return in(*this, row, off, 1) ? p[size_t(row) * row_size + off] : 0;
+}
 
 namespace {
 

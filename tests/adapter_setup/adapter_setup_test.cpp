@@ -49,22 +49,21 @@ struct Fake {
   // The adapter: none, or closed until udev has applied the rule; "deny" keeps it closed.
   bool adapter = true;
   bool list_fails = false;
-  std::vector<std::string> opened;          // "<path> as user|self"
+  std::vector<std::string> opened;  // "<path> as user|self"
   std::vector<std::string> progress_lines;  // the progress file's line before each rewrite
-  std::vector<std::string> boxes;           // "<caption>|<message>|<kind>"
+  std::vector<std::string> boxes;  // "<caption>|<message>|<kind>"
   bool has_udevadm = true, has_pkexec = true;
 
   Fake() {
     fs::create_directories(root + "etc/udev/rules.d");
     // udevadm records its arguments; "trigger" applies the rule unless "deny" is there;
     // the step named in "fail" ends with 1.
-    script("udevadm", "echo \"$*\" >> '" + dir + "udevadm.calls'\n" +
-                          "[ \"$1\" = \"$(cat '" + dir + "fail' 2>/dev/null)\" ] && exit 1\n" +
-                          "if [ \"$1\" = trigger ] && [ -e '" + rule + "' ] && [ ! -e '" + dir + "deny' ]; then touch '" +
-                          dir + "applied'; fi\nexit 0\n");
+    script("udevadm", "echo \"$*\" >> '" + dir + "udevadm.calls'\n" + "[ \"$1\" = \"$(cat '" + dir +
+                          "fail' 2>/dev/null)\" ] && exit 1\n" + "if [ \"$1\" = trigger ] && [ -e '" + rule +
+                          "' ] && [ ! -e '" + dir + "deny' ]; then touch '" + dir + "applied'; fi\nexit 0\n");
     // pkexec records its arguments, each on a line, and ends with the code in "pkexec.code".
-    script("pkexec", "for a in \"$@\"; do echo \"$a\"; done > '" + dir + "pkexec.calls'\n" +
-                         "exit $(cat '" + dir + "pkexec.code' 2>/dev/null || echo 0)\n");
+    script("pkexec", "for a in \"$@\"; do echo \"$a\"; done > '" + dir + "pkexec.calls'\n" + "exit $(cat '" + dir +
+                         "pkexec.code' 2>/dev/null || echo 0)\n");
   }
   void script(const std::string& name, const std::string& body) const {
     put(dir + name, "#!/bin/sh\n" + body);
@@ -160,9 +159,7 @@ struct AdapterSetup : ::testing::Test {
     pc_paths_reset();
     g_fake = nullptr;
   }
-  std::vector<std::string> game_args() const {
-    return {"--install", "--log", fake.log, "--progress", fake.progress};
-  }
+  std::vector<std::string> game_args() const { return {"--install", "--log", fake.log, "--progress", fake.progress}; }
   int run(const std::vector<std::string>& args) {
     fake.opened.clear();
     fake.progress_lines.clear();
@@ -206,13 +203,13 @@ TEST_F(AdapterSetup, TheRuleIsWrittenUdevAppliesItAndASecondRunFindsItDone) {
             "settle --timeout=10\n");
   EXPECT_EQ(fake.progress_lines, (std::vector<std::string>{"", "5 find\n", "15 prepare\n", "40 install\n"}));
   EXPECT_EQ(slurp(fake.progress), "100 done\n");
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{
-                             "Velmaris Adapter Setup (set up; libusb 1.0.26)",
-                             "the adapter (bus 003 device 007) is closed to user 1000: writing the access rule " +
-                                 fake.rule,
-                             "installing the access rule: done",
-                             "result 0",
-                         }));
+  EXPECT_EQ(log_lines(),
+            (std::vector<std::string>{
+                "Velmaris Adapter Setup (set up; libusb 1.0.26)",
+                "the adapter (bus 003 device 007) is closed to user 1000: writing the access rule " + fake.rule,
+                "installing the access rule: done",
+                "result 0",
+            }));
   EXPECT_TRUE(fake.boxes.empty());  // started with arguments: no box, whatever the outcome
   for (const std::string& o : fake.opened) EXPECT_TRUE(has(o, " as user")) << o;
 
@@ -255,7 +252,8 @@ TEST_F(AdapterSetup, EachFailureHasItsCodeItsLogLineAndTheLastProgressLine) {
     Fake fresh;
     g_fake = &fresh;
     c.lay(fresh);
-    const int code = adapter_setup::run(system, fresh.root, {"--install", "--log", fresh.log, "--progress", fresh.progress});
+    const int code =
+        adapter_setup::run(system, fresh.root, {"--install", "--log", fresh.log, "--progress", fresh.progress});
     EXPECT_EQ(code, c.code) << c.what;
     EXPECT_EQ(slurp(fresh.progress), "100 done\n") << c.what;
     const std::string log = slurp(fresh.log);
@@ -335,10 +333,14 @@ TEST_F(AdapterSetup, AnUnelevatedStartHandsOverToPkexecAndShowsTheBoxOfItsCode) 
     const char* box;
     int kind;
   } cases[] = {
-      {"set up", true, "0", 0, "The Tessaron adapter is set up. If a controller doesn't show, unplug the adapter and "
-                               "plug it back in.", 0},
-      {"no adapter", true, "2", 2, "No Tessaron adapter found. Plug in its black USB plug (the grey one only powers "
-                                   "rumble) and try again.", 1},
+      {"set up", true, "0", 0,
+       "The Tessaron adapter is set up. If a controller doesn't show, unplug the adapter and "
+       "plug it back in.",
+       0},
+      {"no adapter", true, "2", 2,
+       "No Tessaron adapter found. Plug in its black USB plug (the grey one only powers "
+       "rumble) and try again.",
+       1},
       {"failed", true, "4", 4, "The Tessaron adapter couldn't be set up.", 2},
       {"dismissed", true, "126", 6, "Nothing was changed.", 0},
       {"not authorized", true, "127", 6, "Nothing was changed.", 0},
@@ -360,13 +362,13 @@ TEST_F(AdapterSetup, AnUnelevatedStartHandsOverToPkexecAndShowsTheBoxOfItsCode) 
   fake.adapter = false;
   EXPECT_EQ(run({}), 2);
   EXPECT_EQ(fake.boxes, std::vector<std::string>{title + "|No Tessaron adapter found. Plug in its black USB plug (the "
-                                                 "grey one only powers rumble) and try again.|1"});
+                                                         "grey one only powers rumble) and try again.|1"});
   fake.adapter = true;
   put(fake.dir + "applied", "");
   put(fake.rule, kExpectedRule);
   EXPECT_EQ(run({}), 0);
   EXPECT_EQ(fake.boxes, std::vector<std::string>{title + "|The Tessaron adapter is already set up. Nothing was "
-                                                 "changed.|0"});
+                                                         "changed.|0"});
   EXPECT_FALSE(fs::exists(fake.dir + "pkexec.calls"));
   fs::remove(fake.dir + "applied");
   fs::remove(fake.rule);
@@ -381,8 +383,7 @@ TEST_F(AdapterSetup, AnUnelevatedStartHandsOverToPkexecAndShowsTheBoxOfItsCode) 
   EXPECT_TRUE(fake.boxes.empty());
   EXPECT_EQ(slurp(fake.progress), "5 find\n");
   EXPECT_EQ(log_lines(), (std::vector<std::string>{"Velmaris Adapter Setup (set up; libusb 1.0.26)",
-                                                   "not running as root: asking pkexec",
-                                                   "the root run ended with 0"}));
+                                                   "not running as root: asking pkexec", "the root run ended with 0"}));
   put(fake.dir + "pkexec.code", "126");
   fs::remove(fake.log);
   EXPECT_EQ(run(game_args()), 6);
@@ -445,8 +446,8 @@ TEST(AdapterSetupTexts, AKeyIsReadAsTheLanguageFilesWriteIt) {
       {"k = v\n", 256, true, "v"},
       {"k\t \t=  v w \r\n", 256, true, "v w "},
       {"k =\t v\n", 256, true, "\t v"},  // only blanks are skipped after '='
-      {"k =\n", 256, true, ""},          // an empty value is a value
-      {" k = v\n", 256, false, ""},      // no blanks before the key
+      {"k =\n", 256, true, ""},  // an empty value is a value
+      {" k = v\n", 256, false, ""},  // no blanks before the key
       {"kk = v\n", 256, false, ""},
       {"k v\n", 256, false, ""},
       {"a = 1\nk = first\nk = second\n", 256, true, "first"},
@@ -479,7 +480,7 @@ TEST(AdapterSetupSystem, TheInvokingUserIsTheOnePkexecOrSudoNames) {
     const char* sudo;
     long user;
   } cases[] = {
-      {"1000", "1001", 1000}, {nullptr, "1001", 1001}, {"", "1001", 1001}, {"10x", nullptr, -1},
+      {"1000", "1001", 1000}, {nullptr, "1001", 1001},      {"", "1001", 1001},     {"10x", nullptr, -1},
       {"-5", nullptr, -1},    {"99999999999", nullptr, -1}, {nullptr, nullptr, -1}, {"0", nullptr, 0},
   };
   for (const auto& c : cases) {
@@ -533,7 +534,7 @@ TEST(AdapterSetupProgram, ACheckOnTheSystemsListEndsWithAnAnswer) {
   const vask_test::ChildResult r = vask_test::run_child(
       [&] {
         const char* argv[] = {VASK_ADAPTER_SETUP_PATH, "--check", "--log", log.c_str(), "--progress",
-                              progress.c_str(), nullptr};
+                              progress.c_str(),        nullptr};
         execv(argv[0], const_cast<char**>(argv));
         return 98;
       },

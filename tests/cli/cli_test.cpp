@@ -51,10 +51,8 @@ Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& arg
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(o, 1);
     dup2(e, 2);
-    if (disc_env != nullptr)
-      setenv("VASK_DISC", disc_env, 1);
-    else
-      unsetenv("VASK_DISC");
+    if (disc_env != nullptr) setenv("VASK_DISC", disc_env, 1);
+    else unsetenv("VASK_DISC");
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(VASK_CLI_PATH));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -124,7 +122,9 @@ const std::vector<Golden>& goldens() {
 
 class CliContainers : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { disc_ = tmp_.write(std::string("game.") + GetParam(), gamedisc::container(image(), GetParam())); }
+  void SetUp() override {
+    disc_ = tmp_.write(std::string("game.") + GetParam(), gamedisc::container(image(), GetParam()));
+  }
   Result cli(std::vector<std::string> args) {
     args.insert(args.begin(), {"--disc", disc_});
     return run(tmp_, args);
@@ -342,8 +342,9 @@ TEST_F(Cli, EffectGoldens) {
 TEST_F(Cli, EffectTextures) {
   Result r = cli({"wzxtex", "1", "1", tmp_.path()});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "entry 3 group 0: format 5, 4x4, 2 images\n  emitter 40: kind 0x00010002 group 0\n"
-                   "  emitter 42: kind 0x00010002 group 0\n");
+  EXPECT_EQ(r.out,
+            "entry 3 group 0: format 5, 4x4, 2 images\n  emitter 40: kind 0x00010002 group 0\n"
+            "  emitter 42: kind 0x00010002 group 0\n");
   for (int i = 0; i < 2; ++i) {
     int w = 0, h = 0;
     Bytes px;
@@ -363,8 +364,8 @@ TEST_F(Cli, EffectTextures) {
   const std::string bad = tmp_.file("stdout") + "/sub";
   r = cli({"wzxtex", "1", "1", bad});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + bad + "/3_g0_0.png\nvaskstudio-cli: can't write " + bad +
-                       "/3_g0_1.png\n");
+  EXPECT_EQ(r.err,
+            "vaskstudio-cli: can't write " + bad + "/3_g0_0.png\nvaskstudio-cli: can't write " + bad + "/3_g0_1.png\n");
   EXPECT_NE(r.out.find("emitter 42:"), std::string::npos);
 }
 
@@ -381,7 +382,8 @@ TEST_F(Cli, ParticleTextures) {
     EXPECT_EQ(w, 4);
   }
   EXPECT_FALSE(std::filesystem::exists(tmp_.file("ptcl_0_2.png")));  // absent image
-  const std::string deep = tmp_.path() + "/" + std::string(250, 'd') + "/" + std::string(250, 'e') + "/" + std::string(250, 'f');
+  const std::string deep =
+      tmp_.path() + "/" + std::string(250, 'd') + "/" + std::string(250, 'e') + "/" + std::string(250, 'f');
   std::filesystem::create_directories(deep);
   r = cli({"dump", "particles", "1", deep});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -416,8 +418,8 @@ struct CamLog {
   int tp_values = 3;
   bool seed_end = true;
   std::string kind = "proc";
-  int motion_shift = 0;     // added to the logged motion
-  int eye_frame = -1;       // a frame whose logged eye is altered
+  int motion_shift = 0;  // added to the logged motion
+  int eye_frame = -1;  // a frame whose logged eye is altered
   // The start record in the game program's own words: flags with their "0x", "none" for
   // the slot of an owner without a motion record, and words the replay does not read.
   bool game_words = false;
@@ -444,10 +446,9 @@ struct CamLog {
     char seed_text[16];
     snprintf(seed_text, sizeof seed_text, "%x", seed);
     std::string log = "noise line\n[bcam] start shot=0 posh=" + bits(pos, 3) + " roth=" + bits(rot, 2) +
-                      " bminh=" + bits(bmin, 3) + " bmaxh=" + bits(bmax, 3) +
-                      " size_class=1 facing=0 is_vexlorn=1 " + (game_words ? "slot=none" : "slot=0") +
-                      " tp_count=3 model_id=0 tp=" + tp + " seq=move flags=" + flag_text +
-                      " last_motion=-1 seed=" + seed_text + " room=12" +
+                      " bminh=" + bits(bmin, 3) + " bmaxh=" + bits(bmax, 3) + " size_class=1 facing=0 is_vexlorn=1 " +
+                      (game_words ? "slot=none" : "slot=0") + " tp_count=3 model_id=0 tp=" + tp +
+                      " seq=move flags=" + flag_text + " last_motion=-1 seed=" + seed_text + " room=12" +
                       (game_words ? " owner18=0x00 res=0x1:0x2 posted=none rng_hook=0" : "") + "\n";
     log += "[bcam] aim partners=- aimh=" + bits(aim, 3) + "\n";
     vask_bcam_reset(c, seed);
@@ -616,9 +617,12 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "vaskstudio-cli: No disc image was given\n");
 
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"INFO"}, {"learnset"}, {"dump", "moves"}, {"dump", "cry", "1"}, {"ptclsim"},
-        {"inventory", "items", "x.md"}}) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"INFO"},
+                                                {"learnset"},
+                                                {"dump", "moves"},
+                                                {"dump", "cry", "1"},
+                                                {"ptclsim"},
+                                                {"inventory", "items", "x.md"}}) {
     r = cli(words);
     EXPECT_EQ(r.code, 2) << words[0];
     EXPECT_EQ(r.err, usage()) << words[0];
@@ -662,10 +666,8 @@ namespace {
 // ---- Help, version, number words, files that can't be written or read ----------------------
 
 TEST_F(Cli, HelpListsEveryCommandAndNeedsNoDisc) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
-                                               {"-h"},
-                                               {"--disc", tmp_.file("missing.iso"), "--help"},
-                                               {"-h", "info"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"--disc", tmp_.file("missing.iso"), "--help"}, {"-h", "info"}}) {
     const Result r = run(tmp_, args);
     EXPECT_EQ(r.code, 0) << args[0];
     EXPECT_EQ(r.err, "") << args[0];
@@ -673,18 +675,20 @@ TEST_F(Cli, HelpListsEveryCommandAndNeedsNoDisc) {
   }
   EXPECT_EQ(usage().rfind(kUsageStart, 0), 0u) << usage();
   // Every command word of the dispatch and every word after dump, each on a line of its own.
-  for (const char* word :
-       {"info", "survey", "bindcheck", "inventory", "ptclsim", "learnset", "jointworld", "posebox", "texlog",
-        "normallen", "normalcheck", "framing", "evolutions", "ptclkeys", "wzx", "emitterpath", "meshes", "wzxjoints",
-        "jointpos", "wzxbolt", "fsysmodel", "wzxlen", "slots", "leaves", "wzxmodels", "wzxtex", "wzxkinds",
-        "bcamtest", "wzxscan", "forms", "dump species", "dump ability", "dump typechart", "dump moves",
-        "dump effects", "dump particles", "dump machines", "dump text", "dump mugshot", "dump pc", "dump cry",
-        "dump joints", "dump textures", "dump texanim", "dump model", "--version"}) {
+  for (const char* word : {"info",           "survey",        "bindcheck",      "inventory",    "ptclsim",
+                           "learnset",       "jointworld",    "posebox",        "texlog",       "normallen",
+                           "normalcheck",    "framing",       "evolutions",     "ptclkeys",     "wzx",
+                           "emitterpath",    "meshes",        "wzxjoints",      "jointpos",     "wzxbolt",
+                           "fsysmodel",      "wzxlen",        "slots",          "leaves",       "wzxmodels",
+                           "wzxtex",         "wzxkinds",      "bcamtest",       "wzxscan",      "forms",
+                           "dump species",   "dump ability",  "dump typechart", "dump moves",   "dump effects",
+                           "dump particles", "dump machines", "dump text",      "dump mugshot", "dump pc",
+                           "dump cry",       "dump joints",   "dump textures",  "dump texanim", "dump model",
+                           "--version"}) {
     const std::string w = word;
-    const bool listed = usage().find("] " + w + " ") != std::string::npos ||
-                        usage().find("] " + w + "\n") != std::string::npos ||
-                        usage().find("| " + w + " ") != std::string::npos ||
-                        usage().find("| " + w + "\n") != std::string::npos;
+    const bool listed =
+        usage().find("] " + w + " ") != std::string::npos || usage().find("] " + w + "\n") != std::string::npos ||
+        usage().find("| " + w + " ") != std::string::npos || usage().find("| " + w + "\n") != std::string::npos;
     EXPECT_TRUE(listed) << w;
   }
 }
@@ -753,8 +757,7 @@ TEST_F(Cli, OutputThatCantBeWrittenSaysSo) {
        {std::vector<std::string>{"--disc", disc_, "dump", "species", "all"}, {"--disc", disc_, "info"}, {"--help"}}) {
     const Result r = run(tmp_, words, nullptr, "/dev/full");
     EXPECT_EQ(r.code, 1) << words.back();
-    EXPECT_EQ(r.err, "vaskstudio-cli: can't write the output: " + std::string(strerror(ENOSPC)) + "\n")
-        << words.back();
+    EXPECT_EQ(r.err, "vaskstudio-cli: can't write the output: " + std::string(strerror(ENOSPC)) + "\n") << words.back();
   }
   // A usage error writes nothing there and keeps its own code.
   EXPECT_EQ(run(tmp_, {"--disc", disc_, "INFO"}, nullptr, "/dev/full").code, 2);
@@ -917,10 +920,11 @@ TEST(CliOwnDisc, APackedModelWhoseHeaderSaysNothingReadsWhole) {
   std::vector<std::string> outs;
   for (bool zeroed : {false, true}) {
     fsys_test::Layout layout;
-    Bytes arc = fsys_test::build_archive(0x2100, {fsys_test::Entry{1, 4, modeltest::species_file(f), true, "model", ""}},
-                                         false, &layout);
+    Bytes arc = fsys_test::build_archive(
+        0x2100, {fsys_test::Entry{1, 4, modeltest::species_file(f), true, "model", ""}}, false, &layout);
     const size_t rec = layout.records[0];
-    const uint32_t stored = uint32_t(arc[rec + 4]) << 24 | uint32_t(arc[rec + 5]) << 16 | uint32_t(arc[rec + 6]) << 8 | arc[rec + 7];
+    const uint32_t stored =
+        uint32_t(arc[rec + 4]) << 24 | uint32_t(arc[rec + 5]) << 16 | uint32_t(arc[rec + 6]) << 8 | arc[rec + 7];
     if (zeroed) gamedisc::be32(arc, stored + 4, 0);
     vask_test::TempFolder tmp;
     const std::string path = disc_with(tmp, "pkx_bulba.fsys", arc);

@@ -248,7 +248,8 @@ TEST_F(InstalledProduct, TheHubsStudioButtonStartsTheInstalledStudioWhenTheDataL
   const fs::path out = fs::path(elsewhere.path()) / "hub.txt";
   const pid_t hub = fork();
   if (hub == 0) {
-    for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_TEST_RUN", "SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER"}) unsetenv(v);
+    for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_TEST_RUN", "SDL_VIDEODRIVER", "SDL_VIDEO_DRIVER"})
+      unsetenv(v);
     setenv("VASK_ROOT", data.c_str(), 1);
     setenv("VASK_HUB_TEST_STUDIO", "1", 1);
     const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -278,7 +279,8 @@ TEST_F(InstalledProduct, TheHubsStudioButtonStartsTheInstalledStudioWhenTheDataL
   for (const pid_t p : processes_of(studio)) kill(p, SIGTERM);
   kill(hub, SIGTERM);
   waitpid(hub, nullptr, 0);
-  for (int i = 0; i < 200 && !processes_of(studio).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 200 && !processes_of(studio).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(has(said, "[hub] Open Studio: started")) << said;
   EXPECT_FALSE(has(said, "no launcher here")) << said;
   EXPECT_TRUE(studio_up) << "the studio's log under the data root shows its window\n" << log << "\n" << said;

@@ -52,8 +52,8 @@ struct LauncherProgram : ::testing::Test {
     put(p.root + "script", script);
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-      static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "VASK_ROOT=", "LANGUAGE=",
-                                             "LC_ALL=",  "LC_MESSAGES=",     "LANG="};
+      static const char* const kDropped[] = {
+          "DISPLAY=", "WAYLAND_DISPLAY=", "VASK_ROOT=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="};
       bool dropped = false;
       for (const char* d : kDropped) dropped = dropped || strncmp(*e, d, strlen(d)) == 0;
       if (!dropped) env.push_back(*e);
@@ -130,8 +130,8 @@ TEST_F(LauncherProgram, TwoRollbacksRestore) {
   programs(p.app, "2");
   programs(p.update + "previous/app", "1");
   put(p.update + "previous/version.txt", "1\n");
-  const std::string script = std::string("record rollback ") + kRestart + "\nrecord rollback " + kRestart +
-                             "\nrecord exit:0\n";
+  const std::string script =
+      std::string("record rollback ") + kRestart + "\nrecord rollback " + kRestart + "\nrecord exit:0\n";
   const vask_test::ChildResult r = launch(script, {});
   EXPECT_TRUE(r.exited(0)) << r.status << r.out;
   const std::string rec = record();

@@ -113,25 +113,23 @@ TEST_F(LauncherSwap, AnUnsafeOrIncompleteRequestIsDeletedAndNothingElseChanges) 
       {"a parent folder", "../x", [](const Product&) {}},
       {"the product folder", "../../..", [](const Product&) {}},
       {"a version with a folder part", "2/../../x", [](const Product&) {}},
-      {"a version of another form", "2.x", [](const Product& p) { p.program_folder(p.update + "2.x/app", "2.x", "x"); }},
+      {"a version of another form", "2.x",
+       [](const Product& p) { p.program_folder(p.update + "2.x/app", "2.x", "x"); }},
       {"a version without a folder", "4", [](const Product&) {}},
       {"a folder without app", "4", [](const Product& p) { put(p.update + "4/readme", "x"); }},
-      {"a folder without the studio",
-       "4",
+      {"a folder without the studio", "4",
        [](const Product& p) {
          p.program_folder(p.update + "4/app", "4", "four");
          fs::remove(p.update + "4/app/vaskstudio");
        }},
-      {"a program that may not run",
-       "4",
+      {"a program that may not run", "4",
        [](const Product& p) {
          p.program_folder(p.update + "4/app", "4", "four");
          chmod((p.update + "4/app/vaskbrek").c_str(), 0644);
        }},
       {"a folder of another version", "4", [](const Product& p) { p.program_folder(p.update + "4/app", "5", "five"); }},
       {"a folder without its version", "4", [](const Product& p) { p.program_folder(p.update + "4/app", "", "four"); }},
-      {"a link to a whole folder",
-       "4",
+      {"a link to a whole folder", "4",
        [](const Product& p) {
          p.program_folder(p.update + "elsewhere", "4", "four");
          fs::create_directories(p.update + "4");
@@ -210,10 +208,8 @@ TEST_F(LauncherSwap, WhileAProgramRunsFromAppTheRequestWaits) {
 // The names of the steps a swap takes from the given state, run on a copy of it.
 std::vector<std::string> steps_of(const Product& p) {
   std::vector<std::string> steps;
-  const launcher::SwapWatch watch{[](void* user, const char* step) {
-                                    static_cast<std::vector<std::string>*>(user)->push_back(step);
-                                  },
-                                  &steps};
+  const launcher::SwapWatch watch{
+      [](void* user, const char* step) { static_cast<std::vector<std::string>*>(user)->push_back(step); }, &steps};
   Product copy;
   fs::remove_all(copy.root);
   fs::copy(p.root, copy.root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);

@@ -24,7 +24,7 @@ TEST(LauncherText, TheLanguageLineAsTheLauncherReadsIt) {
       {" \t language\t=  fr\r\n", "fr"},
       {"language=it", "it"},
       {"language = de\nrender_scale = 2\nlanguage = fr\n", "fr"},  // the last one wins
-      {"language = de\nlanguage =\n", ""},                       // also when it is empty
+      {"language = de\nlanguage =\n", ""},  // also when it is empty
       {"languages = de\n", std::nullopt},
       {"# language = de\n", std::nullopt},
       {"language de\n", std::nullopt},
@@ -55,9 +55,8 @@ TEST_F(LauncherLanguage, TheSettingPicksTheRowElseTheUsersLanguage) {
     const char* lang;
     const char* code;
   } cases[] = {
-      {nullptr, nullptr, "en"},          {nullptr, "de_DE.UTF-8", "de"},
-      {"language = auto\n", "fr_FR", "fr"}, {"language =\n", "es_ES", "es"},
-      {"theme = dark\n", "it_IT", "it"},  {"language = ja\n", "de_DE", "ja"},
+      {nullptr, nullptr, "en"},           {nullptr, "de_DE.UTF-8", "de"},       {"language = auto\n", "fr_FR", "fr"},
+      {"language =\n", "es_ES", "es"},    {"theme = dark\n", "it_IT", "it"},    {"language = ja\n", "de_DE", "ja"},
       {"language = xx\n", "de_DE", "en"}, {"language = DE\n", "fr_FR", "en"},  // codes compare exactly
       {"language = pt\n", nullptr, "en"}, {"language = auto\n", "pt_BR", "en"},
   };
@@ -65,8 +64,8 @@ TEST_F(LauncherLanguage, TheSettingPicksTheRowElseTheUsersLanguage) {
     std::filesystem::remove(settings);
     if (c.settings != nullptr) launcher_test::put(settings, c.settings);
     env.set("LANG", c.lang);
-    EXPECT_STREQ(launcher::pick_text(p.root).code, c.code) << (c.settings ? c.settings : "no file") << " "
-                                                            << (c.lang ? c.lang : "-");
+    EXPECT_STREQ(launcher::pick_text(p.root).code, c.code)
+        << (c.settings ? c.settings : "no file") << " " << (c.lang ? c.lang : "-");
   }
   // Without its folder the launcher has no settings either.
   launcher_test::put(settings, "language = ja\n");

@@ -135,8 +135,8 @@ TEST_F(SmallGameRoom, TheEncounterPushesTheBattleRoomOverTheField) {
     const u32 fo = fightFloorBiosGetFightFloorPtr()->outAry[slot];
     return fo != 0 ? figthOutVexlornGetVexlornDataId(reinterpret_cast<FightOutVexlorn*>(uintptr_t(fo))) : 0u;
   };
-  ASSERT_TRUE(frames_until([&] { return out_species(0) != 0 && out_species(1) != 0; },
-                           "both creatures on the field", logic_frame));
+  ASSERT_TRUE(frames_until([&] { return out_species(0) != 0 && out_species(1) != 0; }, "both creatures on the field",
+                           logic_frame));
   EXPECT_EQ(out_species(0), kSpeciesLeaf);
   EXPECT_EQ(out_species(1), kSpeciesSpark);
 }
@@ -171,7 +171,8 @@ TEST_F(SmallGameRoom, TheWatchedBattleRunsToItsResultAndTheFieldComesBack) {
   fn_801128A0();
   ASSERT_TRUE(frames_until([] { return pc_floor_step() == 4; }, "the field room running", logic_frame));
   watched_result = 0xFFFF;
-  ASSERT_NE(KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(watched_battle)), nullptr);
+  ASSERT_NE(KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(watched_battle)),
+            nullptr);
   ASSERT_TRUE(frames_until([] { return std092_getCurrentRoomID() == kBattleRoom; }, "the battle room", logic_frame));
   ASSERT_TRUE(frames_until([] { return std103_battleGetResult() != 0; }, "the battle decided", logic_frame));
   const u32 result = std103_battleGetResult();

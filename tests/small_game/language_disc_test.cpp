@@ -48,19 +48,25 @@ TEST(SmallGameLanguageDisc, TheKeptDiscsGermanArchivesAreReadInPlaceOfTheSmallDi
       .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
 
   const std::string entered = "[script] start 0x0B530001";
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
-       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}, {"VASK_VIRTUAL_CLOCK", "1"},
-       {"VASK_REPLAY_SPEED", "max"}, {"VASK_PRESET", "accurate"}, {"VASK_DVD_TRACE_LOG", "1"},
-       {"DISPLAY", server.display()}},
-      entered);
+  const vask_test::GameRun run = vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+                                                     {{"VASK_PAD_SCRIPT", ""},
+                                                      {"VASK_WINDOW", ""},
+                                                      {"SDL_VIDEODRIVER", ""},
+                                                      {"VASK_HUB_AUTOPLAY", ""},
+                                                      {"VASK_HANDOVER_READY", ""},
+                                                      {"VASK_SKIP_HUB", "1"},
+                                                      {"VASK_GPU", "software"},
+                                                      {"VASK_VIRTUAL_CLOCK", "1"},
+                                                      {"VASK_REPLAY_SPEED", "max"},
+                                                      {"VASK_PRESET", "accurate"},
+                                                      {"VASK_DVD_TRACE_LOG", "1"},
+                                                      {"DISPLAY", server.display()}},
+                                                     entered);
 
   const std::string placed = "[lang_files] " + std::to_string(europe.files.size()) + " archive" +
                              (europe.files.size() == 1 ? " of europe.iso stands" : "s of europe.iso stand") +
                              " in for the US disc's (de)\n";
-  expect_in_order(run.log, {"[lang] the game's texts: de (1 language disc kept)", placed,
-                            "[lang_files] read of /",
+  expect_in_order(run.log, {"[lang] the game's texts: de (1 language disc kept)", placed, "[lang_files] read of /",
                             " timed as the US file's 0x", entered});
   EXPECT_EQ(run.log.find("[lang_files] /"), std::string::npos) << "an archive left out\n" << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;

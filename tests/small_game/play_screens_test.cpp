@@ -44,12 +44,12 @@ struct Step {
   std::vector<Word> words;
   // Single letters found left to right, each after the one before, in one area.
   std::vector<Word> letters;
-  std::vector<TextBox> blank;    // areas with none of the letters' white
+  std::vector<TextBox> blank;  // areas with none of the letters' white
   std::vector<TextBox> cursors;  // where the menus' cursor stands, on each menu's chosen row
-  TextBox grid_cursor{};         // the area the name grid's cursor box lies whole in (w 0: none)
-  bool grid_shown = true;        // it shows whole there (else its pulse may have faded it)
-  bool logo = false;             // the title's logo picture, texel for texel
-  TextBox window_frame{};        // where a window's frame shows its stripes (w 0: none)
+  TextBox grid_cursor{};  // the area the name grid's cursor box lies whole in (w 0: none)
+  bool grid_shown = true;  // it shows whole there (else its pulse may have faded it)
+  bool logo = false;  // the title's logo picture, texel for texel
+  TextBox window_frame{};  // where a window's frame shows its stripes (w 0: none)
   bool box_behind_text = false;  // the battle's rounded message box shares the rows of its line
   // Colours the frame shows in a number of pixels between two counts (each channel within
   // `near`).
@@ -77,8 +77,8 @@ const TextBox kQuestionLine = at(kQuestionMessageBox.x, kQuestionTextY, 40);
 const TextBox kBattleLine = at(kBattleMessageBox.x, kBattleTextY, 40);
 // The frames' stripes: the question window's below its line, the battle window's above the
 // rounded box and right of it.
-constexpr TextBox kQuestionFrameStripes{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y + 16), kQuestionMessageBox.w,
-                                        int16_t(kQuestionMessageBox.h - 24)};
+constexpr TextBox kQuestionFrameStripes{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y + 16),
+                                        kQuestionMessageBox.w, int16_t(kQuestionMessageBox.h - 24)};
 constexpr TextBox kBattleFrameStripes{320, int16_t(kBattleMessageBox.y + 4), 280, 40};
 
 // The yes/no window's rows where a caller put the window, and its cursor on a row.
@@ -116,7 +116,8 @@ uint32_t plus(uint32_t frame, uint32_t more) { return frame == 0 ? 0 : frame + m
 // is typed), each found in the grid.
 std::vector<Word> keys() {
   std::vector<Word> out;
-  for (const char c : std::string("1234567890QWERTYUIOPASDFGHJKLZXCVBNM")) out.push_back({std::string(1, c), kNameGridBox});
+  for (const char c : std::string("1234567890QWERTYUIOPASDFGHJKLZXCVBNM"))
+    out.push_back({std::string(1, c), kNameGridBox});
   out.push_back({"Space", kNameGridBox});
   return out;
 }
@@ -147,7 +148,8 @@ const std::vector<Step>& steps() {
       s.push_back(t);
     }
     {
-      Step q{"card_question", [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 0), 2)); }};
+      Step q{"card_question",
+             [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 0), 2)); }};
       q.words = {{kNoSaveFileText, kQuestionLine}};
       for (const Word& w : yes_no(kCardAskX, kCardAskY)) q.words.push_back(w);
       q.cursors = {yes_no_cursor(kCardAskX, kCardAskY, 0)};
@@ -155,7 +157,8 @@ const std::vector<Step>& steps() {
       s.push_back(q);
     }
     {
-      Step c{"card_created", [](const std::string& log) { return one(plus(nth(message_frames(log, kMsgCreated), 0), 10)); }};
+      Step c{"card_created",
+             [](const std::string& log) { return one(plus(nth(message_frames(log, kMsgCreated), 0), 10)); }};
       c.words = {{kCreatedText, kQuestionLine}};
       c.window_frame = kQuestionFrameStripes;
       s.push_back(c);
@@ -168,7 +171,8 @@ const std::vector<Step>& steps() {
     }
     {
       // The question comes up on its second row; its line is revealed letter by letter.
-      Step n{"new_game_question", [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 1), 22)); }};
+      Step n{"new_game_question",
+             [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 1), 22)); }};
       n.words = {{kNewGameQuestionText, kQuestionLine}};
       for (const Word& w : yes_no(kNewGameAskX, kNewGameAskY)) n.words.push_back(w);
       // The top menu stays up under it, its cursor on NEW GAME.
@@ -199,7 +203,8 @@ const std::vector<Step>& steps() {
       s.push_back(t);
     }
     {
-      Step n{"name_question", [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 2), 26)); }};
+      Step n{"name_question",
+             [](const std::string& log) { return one(plus(nth(ready_frames(log, kYesNoMenu), 2), 26)); }};
       n.words = {{kNameQuestionText, kQuestionLine}};
       for (const Word& w : yes_no(kYesNoPlace.x, kYesNoPlace.y)) n.words.push_back(w);
       n.cursors = {yes_no_cursor(kYesNoPlace.x, kYesNoPlace.y, 0)};
@@ -229,14 +234,16 @@ const std::vector<Step>& steps() {
         "battle_line", [](const std::string& log) { return from(nth(ready_frames(log, kBattleMessageWindow), 0), 12); },
         kWildAppearedText));
     {
-      Step c{"command_menu", [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleTopMenu), 0), 2)); }};
+      Step c{"command_menu",
+             [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleTopMenu), 0), 2)); }};
       c.words = commands();
       c.cursors = {cursor_box(top_menu_row(0).x, top_menu_row(0).y)};
       s.push_back(c);
     }
     {
       // The command menu stays up under the move menu, its cursor on FIGHT.
-      Step m{"move_menu", [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleMoveMenu), 0), 2)); }};
+      Step m{"move_menu",
+             [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleMoveMenu), 0), 2)); }};
       for (int i = 0; i < 4; ++i) m.words.push_back({"TACKLE", at(move_row(i).x, move_row(i).y)});
       m.cursors = {cursor_box(move_row(0).x, move_row(0).y), cursor_box(top_menu_row(0).x, top_menu_row(0).y)};
       s.push_back(m);
@@ -247,7 +254,8 @@ const std::vector<Step>& steps() {
         kWildTackleText));
     {
       // The next turn's command menu, BAG among its commands again.
-      Step c{"next_command_menu", [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleTopMenu), 1), 2)); }};
+      Step c{"next_command_menu",
+             [](const std::string& log) { return one(plus(nth(ready_frames(log, kBattleTopMenu), 1), 2)); }};
       c.words = commands();
       c.cursors = {cursor_box(top_menu_row(0).x, top_menu_row(0).y)};
       s.push_back(c);
@@ -255,7 +263,9 @@ const std::vector<Step>& steps() {
     // The battle's last line, before its result.
     s.push_back(battle_line(
         "result",
-        [](const std::string& log) { return from(last_ready_before(log, kBattleMessageWindow, "[battle] result 2"), 12); },
+        [](const std::string& log) {
+          return from(last_ready_before(log, kBattleMessageWindow, "[battle] result 2"), 12);
+        },
         kGainedExpText));
     {
       Step v{"save", [](const std::string& log) { return one(plus(nth(message_frames(log, kMsgSaved), 0), 10)); }};
@@ -318,8 +328,8 @@ std::vector<std::string> step_faults(const Step& s, const Frame& f) {
   for (const TextBox& c : s.cursors) {
     const size_t n = pixels_in(f, c, kCursorColour, 12);
     on_rows += n;
-    fault(n * 10 < kCursorPixels * 7, "cursor at " + std::to_string(c.x) + "," + std::to_string(c.y) + ": " +
-                                          std::to_string(n) + " of its pixels");
+    fault(n * 10 < kCursorPixels * 7,
+          "cursor at " + std::to_string(c.x) + "," + std::to_string(c.y) + ": " + std::to_string(n) + " of its pixels");
   }
   fault(cyan != on_rows, "cursor's colour off its rows: " + std::to_string(cyan - on_rows) + " pixels");
   const size_t grid = pixels_in(f, screen, kGridCursorColour, 24);
@@ -457,13 +467,14 @@ std::vector<std::string> read_step(const Step& s, const std::vector<uint32_t>& f
 // play are told as never come.
 struct Read {
   std::vector<std::vector<uint32_t>> frames;  // by step
-  std::vector<uint32_t> best;                 // the frame each step was read on, 0 when it never came
+  std::vector<uint32_t> best;  // the frame each step was read on, 0 when it never came
   std::vector<std::vector<std::string>> faults;
   std::string folder;
   vask_test::GameRun run;
 };
 
-Read read_steps(const std::string& root, const std::string& display, const std::string& program, const std::string& disc,
+Read read_steps(const std::string& root, const std::string& display, const std::string& program,
+                const std::string& disc,
                 const std::function<bool(const std::string& log, const Dumps& dumps)>& enough) {
   Read r;
   r.folder = root + "/play";
@@ -491,7 +502,8 @@ Frame without_colour(const Frame& f, const Rgb& c, int near) {
   Frame out = f;
   for (size_t i = 0; out.decoded && i + 3 < out.image.rgba.size(); i += 4) {
     uint8_t* p = &out.image.rgba[i];
-    if (std::abs(p[0] - c.r) <= near && std::abs(p[1] - c.g) <= near && std::abs(p[2] - c.b) <= near) p[0] = p[1] = p[2] = 0;
+    if (std::abs(p[0] - c.r) <= near && std::abs(p[1] - c.g) <= near && std::abs(p[2] - c.b) <= near)
+      p[0] = p[1] = p[2] = 0;
   }
   return out;
 }
@@ -540,11 +552,13 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
     keep_picture(s.name, f);
     // The check sees what the step draws: the same frame without it fails.
     if (!s.words.empty() || !s.letters.empty())
-      EXPECT_TRUE(any_about(step_faults(s, without_colour(f, Rgb{255, 255, 255}, 0)), "words")) << "without its letters";
+      EXPECT_TRUE(any_about(step_faults(s, without_colour(f, Rgb{255, 255, 255}, 0)), "words"))
+          << "without its letters";
     if (!s.cursors.empty())
       EXPECT_TRUE(any_about(step_faults(s, without_colour(f, kCursorColour, 12)), "cursor")) << "without its cursor";
     if (s.grid_cursor.w != 0 && s.grid_shown)
-      EXPECT_TRUE(any_about(step_faults(s, without_colour(f, kGridCursorColour, 24)), "grid")) << "without its grid cursor";
+      EXPECT_TRUE(any_about(step_faults(s, without_colour(f, kGridCursorColour, 24)), "grid"))
+          << "without its grid cursor";
   }
   // What a player's disc brings, this one does: no message, model or file a step wants
   // is missing, and an empty card is told once, not as an error.
@@ -568,7 +582,8 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
   ASSERT_NE(save, std::string::npos) << r.run.log;
   const std::string between = r.run.log.substr(back, save - back);
   size_t fades = 0;
-  for (size_t at = between.find("[fade] set type 0x2 "); at != std::string::npos; at = between.find("[fade] set type 0x2 ", at + 1))
+  for (size_t at = between.find("[fade] set type 0x2 "); at != std::string::npos;
+       at = between.find("[fade] set type 0x2 ", at + 1))
     ++fades;
   EXPECT_EQ(fades, 1u) << between;
 }

@@ -40,7 +40,8 @@ std::vector<uint32_t> frames_after(const std::string& log, const std::string& li
 }
 
 TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheCardAfterIt) {
-  const vask_test::Deadline deadline("SmallGamePlay.ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheCardAfterIt");
+  const vask_test::Deadline deadline(
+      "SmallGamePlay.ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheCardAfterIt");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_play");
@@ -56,21 +57,33 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   const std::string saved = "[names] card task 9 ended: ";
   const std::string checked = "[savecheck] slot 1's new save reads back: room 0x3A0, ";
   int asked = 0;
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"VASK_SFX_LOG", "1"},
-       {"VASK_CARD_LOG", "1"}, {"VASK_BATTLE_LOG", "1"}, {"VASK_SAVECHECK", "1"}, {"VASK_SAVECHECK_EVERY", "1"},
-       {"DISPLAY", server.display()}},
-      [&](const std::string& log) {
-        // Once the field's save is written and the save check has read it back the player
-        // closes the window, again while the program has not ended; the run is never ended
-        // from outside.
-        if (vask_test::has(log, saved) && vask_test::has(log, checked) && asked < 50)
-          asked += screen.close_windows() > 0 ? 1 : 0;
-        return false;
-      });
+  const vask_test::GameRun run =
+      vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+                          {{"VASK_PAD_SCRIPT", script},
+                           {"VASK_NAME_KEYBOARD", "1"},
+                           {"VASK_WINDOW", ""},
+                           {"SDL_VIDEODRIVER", ""},
+                           {"VASK_HUB_AUTOPLAY", ""},
+                           {"VASK_HANDOVER_READY", ""},
+                           {"VASK_SKIP_HUB", "1"},
+                           {"VASK_GPU", "software"},
+                           {"VASK_VIRTUAL_CLOCK", "1"},
+                           {"VASK_REPLAY_SPEED", "max"},
+                           {"VASK_SLICE_LOG", "1"},
+                           {"VASK_SFX_LOG", "1"},
+                           {"VASK_CARD_LOG", "1"},
+                           {"VASK_BATTLE_LOG", "1"},
+                           {"VASK_SAVECHECK", "1"},
+                           {"VASK_SAVECHECK_EVERY", "1"},
+                           {"DISPLAY", server.display()}},
+                          [&](const std::string& log) {
+                            // Once the field's save is written and the save check has read it back the player
+                            // closes the window, again while the program has not ended; the run is never ended
+                            // from outside.
+                            if (vask_test::has(log, saved) && vask_test::has(log, checked) && asked < 50)
+                              asked += screen.close_windows() > 0 ? 1 : 0;
+                            return false;
+                          });
 
   // The writer places what the title reads: the table of archives, the entry groups, the
   // sound table, the room table's lists, the logos' and the title room's functions.
@@ -91,29 +104,62 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   expect_in_order(run.log, {"[autosave] ready (", "[save_windows] ready (",
                             "[savecheck] on: the current slot's save is looked at every 1 room pass(es)\n"});
   expect_in_order(run.log, {saved, checked});
-  expect_in_order(run.log, {"disc checked, save slots registered", "[data] game data: ", "KXthread: 20 threads",
-                            "[KXlog] [font] open id 0 (cell 8 x 16)", "[KXlog] [font] open id 2 (cell 8 x 16)",
-                            "[KXlog] [font] open id 3 (cell 8 x 16)", "[game] start-up: the boot sequence\n", "[kaisyn] push group 2 -> ok",
-                            "[kaisyn] push group 1 -> ok", "[game] start-up: the room table, 15 rooms\n",
+  expect_in_order(run.log, {"disc checked, save slots registered",
+                            "[data] game data: ",
+                            "KXthread: 20 threads",
+                            "[KXlog] [font] open id 0 (cell 8 x 16)",
+                            "[KXlog] [font] open id 2 (cell 8 x 16)",
+                            "[KXlog] [font] open id 3 (cell 8 x 16)",
+                            "[game] start-up: the boot sequence\n",
+                            "[kaisyn] push group 2 -> ok",
+                            "[kaisyn] push group 1 -> ok",
+                            "[game] start-up: the room table, 15 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
-                            "[KXlog] [font] open id 1", "[script] register 0x0596 ",
-                            "[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
-                            "[game] start-up: done\n", "[slice] entered 0x39A ", "[slice] entered 0x384 ",
-                            "[script] register 0x0B53 ", "[script] start 0x0B530001",
-                            "[sound] bgm request 1130", ",1130,\n", "[pad_script] window 0x13 ready",
-                            "step 1 buttons 0x0100", "[pad_script] window 0x11 ready", "step 3 buttons 0x0100",
-                            "[names] card task 1 ended", "[room] request 0x3A1", "[slice] entered 0x3A1 ",
-                            "[topmenu] setup: restored=0", "[pad_script] window 0xAA ready", "step 5 buttons 0x0100", "[pad_script] window 0x11 ready", "[sound] bgm request 1 (",
-                            "[pad_script] window 0x6F ready", "[pad_script] window 0x6E ready",
-                            "[pad_script] window 0x11 ready", "[room] request 0x3A0", "[slice] entered 0x3A0 ",
+                            "[KXlog] [font] open id 1",
+                            "[script] register 0x0596 ",
+                            "[game] start-up: the room system (fn_801128A0)\n",
+                            "[slice] entered 0x399 ",
+                            "[game] start-up: done\n",
+                            "[slice] entered 0x39A ",
+                            "[slice] entered 0x384 ",
+                            "[script] register 0x0B53 ",
+                            "[script] start 0x0B530001",
+                            "[sound] bgm request 1130",
+                            ",1130,\n",
+                            "[pad_script] window 0x13 ready",
+                            "step 1 buttons 0x0100",
+                            "[pad_script] window 0x11 ready",
+                            "step 3 buttons 0x0100",
+                            "[names] card task 1 ended",
+                            "[room] request 0x3A1",
+                            "[slice] entered 0x3A1 ",
+                            "[topmenu] setup: restored=0",
+                            "[pad_script] window 0xAA ready",
+                            "step 5 buttons 0x0100",
+                            "[pad_script] window 0x11 ready",
+                            "[sound] bgm request 1 (",
+                            "[pad_script] window 0x6F ready",
+                            "[pad_script] window 0x6E ready",
+                            "[pad_script] window 0x11 ready",
+                            "[room] request 0x3A0",
+                            "[slice] entered 0x3A0 ",
                             "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180",
-                            "[pad_script] player appeared in room 0x3A0", "[KXlog] [event] pass 77", "[battle] start 1",
-                            "[slice] entered 0x1F4 ", "[KXlog] [battle] initialise encounter 1",
-                            "[pad_script] window 0x4B ready", "[pad_script] window 0x4C ready",
-                            "[battle] action move: species 197 uses move 44 TACKLE", "[battle] result 2",
-                            "[battle] end: result kind ", "[KXlog] [battle] finalise encounter 1",
-                            "[pad_script] player appeared in room 0x3A0", "[card] write on slot A", saved,
-                            "[vi] the window was closed", "[exit] clean: the game's window was closed"});
+                            "[pad_script] player appeared in room 0x3A0",
+                            "[KXlog] [event] pass 77",
+                            "[battle] start 1",
+                            "[slice] entered 0x1F4 ",
+                            "[KXlog] [battle] initialise encounter 1",
+                            "[pad_script] window 0x4B ready",
+                            "[pad_script] window 0x4C ready",
+                            "[battle] action move: species 197 uses move 44 TACKLE",
+                            "[battle] result 2",
+                            "[battle] end: result kind ",
+                            "[KXlog] [battle] finalise encounter 1",
+                            "[pad_script] player appeared in room 0x3A0",
+                            "[card] write on slot A",
+                            saved,
+                            "[vi] the window was closed",
+                            "[exit] clean: the game's window was closed"});
   EXPECT_NE(run.log.find(kDrawingAtThePictureSize), std::string::npos) << run.log;
   // The title never went to the room it goes to when left alone.
   EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos);
@@ -124,12 +170,11 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   // program's functions or, where the game's data leaves it empty (the archive groups'
   // rows without a post-read step), nothing.
   EXPECT_EQ(run.log.find("missing function #"), std::string::npos) << run.log;
-  for (const char* never : {"The disc image is damaged", "holds a table", "the game cannot start",
-                            "[fsys] no table of contents", "floorDataBiosGetPtr: no room", "with bad id",
-                            "has no buffer (level", "lies outside its level's buffer", "couldn't make the camera",
-                            "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
-                            "sound: cannot", "[font] font at",
-                            "the texture couldn't be made", "sprites in use"})
+  for (const char* never :
+       {"The disc image is damaged", "holds a table", "the game cannot start", "[fsys] no table of contents",
+        "floorDataBiosGetPtr: no room", "with bad id", "has no buffer (level", "lies outside its level's buffer",
+        "couldn't make the camera", "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
+        "sound: cannot", "[font] font at", "the texture couldn't be made", "sprites in use"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);
@@ -138,14 +183,16 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   // field room to come back to, the name typed and the play time the game's clock counted
   // from the new game to the save: no less than the frames from the hero's first steps to
   // the save, no more than the frames of the whole run (sixty a second).
-  const std::filesystem::path file = std::filesystem::path(root.path()) / "Brekkaton/Saves/Slot 1" / cardsavew::gci_name();
+  const std::filesystem::path file =
+      std::filesystem::path(root.path()) / "Brekkaton/Saves/Slot 1" / cardsavew::gci_name();
   const std::vector<uint8_t> gci = vask_test::read_bytes(file.string());
   ASSERT_GT(gci.size(), 64u) << file;
   PcSaveFacts facts;
   ASSERT_EQ(cardSaveReadFacts(gci.data() + 64, gci.size() - 64, &facts), 1);
   EXPECT_EQ(facts.floor_id, kFieldRoom);
   std::string name;
-  for (size_t i = 0; i < 12 && facts.trainer[i] != 0; ++i) name += char(facts.trainer[i] < 128 ? facts.trainer[i] : '?');
+  for (size_t i = 0; i < 12 && facts.trainer[i] != 0; ++i)
+    name += char(facts.trainer[i] < 128 ? facts.trainer[i] : '?');
   EXPECT_EQ(name, kHeroName);
   const std::vector<uint32_t> appeared = frames_after(run.log, "[pad_script] player appeared in room 0x3A0 at frame ");
   const std::vector<uint32_t> any = frames_after(run.log, " at frame ");
@@ -154,7 +201,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   uint32_t last = 0;
   for (uint32_t f : any) last = f > last ? f : last;
   EXPECT_GT(facts.play_seconds, 0u);
-  EXPECT_GE(facts.play_seconds + 1, (appeared.back() - appeared.front()) / 60) << appeared.front() << " " << appeared.back();
+  EXPECT_GE(facts.play_seconds + 1, (appeared.back() - appeared.front()) / 60)
+      << appeared.front() << " " << appeared.back();
   EXPECT_LE(facts.play_seconds, last / 60 + 1) << last;
 }
 
@@ -176,16 +224,25 @@ TEST(SmallGamePlay, WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeaves
   ASSERT_TRUE(screen.usable());
   const std::string saved = "[names] card task 9 ended: ";
   int asked = 0;
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DEBUG", "1"}, {"VASK_BATTLE_LOG", "1"},
-       {"DISPLAY", server.display()}},
-      [&](const std::string& log) {
-        if (vask_test::has(log, saved) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
-        return false;
-      });
+  const vask_test::GameRun run = vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+                                                     {{"VASK_PAD_SCRIPT", script},
+                                                      {"VASK_NAME_KEYBOARD", "1"},
+                                                      {"VASK_WINDOW", ""},
+                                                      {"SDL_VIDEODRIVER", ""},
+                                                      {"VASK_HUB_AUTOPLAY", ""},
+                                                      {"VASK_HANDOVER_READY", ""},
+                                                      {"VASK_SKIP_HUB", "1"},
+                                                      {"VASK_GPU", "software"},
+                                                      {"VASK_VIRTUAL_CLOCK", "1"},
+                                                      {"VASK_REPLAY_SPEED", "max"},
+                                                      {"VASK_DEBUG", "1"},
+                                                      {"VASK_BATTLE_LOG", "1"},
+                                                      {"DISPLAY", server.display()}},
+                                                     [&](const std::string& log) {
+                                                       if (vask_test::has(log, saved) && asked < 50)
+                                                         asked += screen.close_windows() > 0 ? 1 : 0;
+                                                       return false;
+                                                     });
 
   const size_t battle = run.log.find("[KXlog] [battle] initialise encounter 1");
   ASSERT_NE(battle, std::string::npos) << run.log;
@@ -209,21 +266,23 @@ TEST(SmallGamePlay, WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeaves
   const size_t b = run.log.find(" buttons 0x0200", opened);
   EXPECT_LT(b, command) << run.log;
   EXPECT_EQ(run.log.find("takes no input"), std::string::npos) << run.log;
-  expect_in_order(run.log.substr(command), {"[battle] result 2", "[card] write on slot A", saved,
-                                            "[exit] clean: the game's window was closed"});
+  expect_in_order(run.log.substr(command),
+                  {"[battle] result 2", "[card] write on slot A", saved, "[exit] clean: the game's window was closed"});
   EXPECT_EQ(run.log.find("hang watch: no frame"), std::string::npos) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log;
 
-  const uint32_t pressed = uint32_t(strtoul(run.log.c_str() + run.log.rfind("[pad_script] frame ", b) + 19, nullptr, 10));
+  const uint32_t pressed =
+      uint32_t(strtoul(run.log.c_str() + run.log.rfind("[pad_script] frame ", b) + 19, nullptr, 10));
   ASSERT_GT(pressed, 4u) << run.log;
   const uint32_t up = pressed - 4, gone = pressed + 20;
   const vask_test::TempFolder again("vask_small_game_debug_menu_frames");
   ASSERT_FALSE(again.path().empty());
   const std::string dumped = screens::dumped_line(gone);
-  const vask_test::GameRun frames = screens::play(again.path(), server.display(), screens::dumps_of({up, gone}), dumped,
-                                                  smallgame::debug_menu_script(), {{"VASK_DEBUG", "1"}, {"VASK_BATTLE_LOG", "1"}});
+  const vask_test::GameRun frames =
+      screens::play(again.path(), server.display(), screens::dumps_of({up, gone}), dumped,
+                    smallgame::debug_menu_script(), {{"VASK_DEBUG", "1"}, {"VASK_BATTLE_LOG", "1"}});
   ASSERT_TRUE(vask_test::has(frames.log, dumped)) << frames.log;
   // The debug menu's window: record 1's framed item at the window's corner.
   constexpr TextBox kDebugWindow{0, 0, 64, 16};

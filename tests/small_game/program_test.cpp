@@ -55,7 +55,8 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   ASSERT_EQ(tables.rfind("game data: ", 0), 0u) << tables;
   EXPECT_NE(tables.find("\nnot placed: none\n"), std::string::npos) << tables;
   EXPECT_NE(tables.find("\ndata left out: 0; handlers missing from the program: "), std::string::npos) << tables;
-  for (const char* reached : {"  kx_gamedata_room_table_x14_entries at 0x", "  kx_gamedata_room_table_x18_entries at 0x"})
+  for (const char* reached :
+       {"  kx_gamedata_room_table_x14_entries at 0x", "  kx_gamedata_room_table_x18_entries at 0x"})
     EXPECT_NE(tables.find(reached), std::string::npos) << reached << "\n" << tables;
 }
 
@@ -67,11 +68,21 @@ constexpr const char* kDumpList = "465-468";
 // The game's run under the replay clock with its frames dumped, on the display given, stepped
 // by the pad script given (the debug tools' warp needs the debug tools on).
 const std::vector<std::pair<std::string, std::string>> replay_env(const std::string& display,
-                                                                   const std::string& pad_script) {
-  return {{"VASK_PAD_SCRIPT", pad_script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-          {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-          {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_VIRTUAL_EPOCH", "0x1000"},
-          {"VASK_DUMP_FRAMES", kDumpList}, {"VASK_SLICE_LOG", "1"}, {"DISPLAY", display}};
+                                                                  const std::string& pad_script) {
+  return {{"VASK_PAD_SCRIPT", pad_script},
+          {"VASK_DEBUG", "1"},
+          {"VASK_WINDOW", ""},
+          {"SDL_VIDEODRIVER", ""},
+          {"VASK_HUB_AUTOPLAY", ""},
+          {"VASK_HANDOVER_READY", ""},
+          {"VASK_SKIP_HUB", "1"},
+          {"VASK_GPU", "software"},
+          {"VASK_VIRTUAL_CLOCK", "1"},
+          {"VASK_REPLAY_SPEED", "max"},
+          {"VASK_VIRTUAL_EPOCH", "0x1000"},
+          {"VASK_DUMP_FRAMES", kDumpList},
+          {"VASK_SLICE_LOG", "1"},
+          {"DISPLAY", display}};
 }
 
 // Distinct colours among the pixels of `box` in `picture`, counted up to `enough`.
@@ -136,7 +147,8 @@ size_t pixels_near(const vask_test::x11::Picture& picture, const vask_test::x11:
 // floor's colour covers as large a part of it as of the dumped frame, far more than the port's
 // own bar could.
 TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenShowsIt) {
-  const vask_test::Deadline deadline("SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenShowsIt");
+  const vask_test::Deadline deadline(
+      "SmallGameProgram.TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenShowsIt");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_frames");
@@ -175,15 +187,15 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  const vask_test::GameRun a = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, first, replay_env(server.display(), pad_script),
-      [&](const std::string& log) {
-        if (!vask_test::has(log, last_line) || !drawn.load()) return false;
-        const std::lock_guard<std::mutex> hold(latest_lock);
-        seen = latest;
-        window = latest_box;
-        return true;
-      });
+  const vask_test::GameRun a =
+      vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, first,
+                          replay_env(server.display(), pad_script), [&](const std::string& log) {
+                            if (!vask_test::has(log, last_line) || !drawn.load()) return false;
+                            const std::lock_guard<std::mutex> hold(latest_lock);
+                            seen = latest;
+                            window = latest_box;
+                            return true;
+                          });
   stop.store(true);
   watch.join();
   const vask_test::GameRun b = vask_test::run_game(
@@ -191,9 +203,9 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
       [&](const std::string& log) { return vask_test::has(log, last_line); });
 
   for (const vask_test::GameRun* run : {&a, &b}) {
-    expect_in_order(run->log, {"[vi] replay clock: ", "[slice] entered 0x384 ", title_script,
-                               "[debug] warp 0x3A0 entry 0: ok", "[slice] entered 0x3A0 ", last_line,
-                               "[exit] clean: ended by SIGTERM"});
+    expect_in_order(run->log,
+                    {"[vi] replay clock: ", "[slice] entered 0x384 ", title_script, "[debug] warp 0x3A0 entry 0: ok",
+                     "[slice] entered 0x3A0 ", last_line, "[exit] clean: ended by SIGTERM"});
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
     EXPECT_EQ(crash_lines(run->log), "") << run->log;
     EXPECT_EQ(run->log.find("no readback result"), std::string::npos) << run->log;
@@ -246,28 +258,36 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
 
   const std::string appeared = "[pad_script] player appeared in room 0x3A0 at frame ";
   int asked = 0;
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"},
-       {"DISPLAY", server.display()}},
-      [&](const std::string& log) {
-        // The close is asked for again while the program has not ended, as a player
-        // clicks the close button again; the run is never ended from outside.
-        if (vask_test::has(log, appeared) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
-        return false;
-      });
+  const vask_test::GameRun run =
+      vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+                          {{"VASK_PAD_SCRIPT", script},
+                           {"VASK_DEBUG", "1"},
+                           {"VASK_WINDOW", ""},
+                           {"SDL_VIDEODRIVER", ""},
+                           {"VASK_HUB_AUTOPLAY", ""},
+                           {"VASK_HANDOVER_READY", ""},
+                           {"VASK_SKIP_HUB", "1"},
+                           {"VASK_GPU", "software"},
+                           {"VASK_VIRTUAL_CLOCK", "1"},
+                           {"VASK_REPLAY_SPEED", "max"},
+                           {"VASK_SLICE_LOG", "1"},
+                           {"DISPLAY", server.display()}},
+                          [&](const std::string& log) {
+                            // The close is asked for again while the program has not ended, as a player
+                            // clicks the close button again; the run is never ended from outside.
+                            if (vask_test::has(log, appeared) && asked < 50)
+                              asked += screen.close_windows() > 0 ? 1 : 0;
+                            return false;
+                          });
 
-  expect_in_order(run.log, {"[pad_script] 1 steps from ", "[slice] entered 0x384 ",
-                            "[pad_script] frame ", "step 1 debug command 'warp 0x3A0 0'",
-                            "[debug] warp 0x3A0 entry 0: ok",
-                            "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180",
-                            "[slice] entered 0x3A0 ", "[script] register 0x03A0 ",
-                            "[people] open group 0 index 100 object 0x00F70400 -> ok",
-                            "[people] open group 928 index 0 object 0x03A40400 -> ok",
-                            "[people] open group 928 index 45 object 0x03A50400 -> ok", appeared,
-                            "[vi] the window was closed", "[exit] clean: the game's window was closed"});
+  expect_in_order(run.log,
+                  {"[pad_script] 1 steps from ", "[slice] entered 0x384 ", "[pad_script] frame ",
+                   "step 1 debug command 'warp 0x3A0 0'", "[debug] warp 0x3A0 entry 0: ok",
+                   "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180", "[slice] entered 0x3A0 ",
+                   "[script] register 0x03A0 ", "[people] open group 0 index 100 object 0x00F70400 -> ok",
+                   "[people] open group 928 index 0 object 0x03A40400 -> ok",
+                   "[people] open group 928 index 45 object 0x03A50400 -> ok", appeared, "[vi] the window was closed",
+                   "[exit] clean: the game's window was closed"});
   EXPECT_GT(asked, 0);
   EXPECT_NE(run.log.find(kDrawingAtThePictureSize), std::string::npos) << run.log;
   // The start-up's marks reach the game's first picture.
@@ -287,7 +307,8 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
 // its song and asks for the title (900). The title's record and script run the title up
 // to its prompt, with no slot of a room's record left to a stand-in and no crash.
 TEST(SmallGameProgram, TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitlesPrompt) {
-  const vask_test::Deadline deadline("SmallGameProgram.TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitlesPrompt");
+  const vask_test::Deadline deadline(
+      "SmallGameProgram.TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitlesPrompt");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_logos");
@@ -298,22 +319,29 @@ TEST(SmallGameProgram, TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitl
   game_picture_window(root.path());
   const std::string prompt = "[pad_script] window 0x13 ready";
 
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
-       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"}, {"VASK_VIRTUAL_CLOCK", "1"},
-       {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"}, {"DISPLAY", server.display()}},
-      prompt);
+  const vask_test::GameRun run = vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+                                                     {{"VASK_PAD_SCRIPT", script},
+                                                      {"VASK_WINDOW", ""},
+                                                      {"SDL_VIDEODRIVER", ""},
+                                                      {"VASK_HUB_AUTOPLAY", ""},
+                                                      {"VASK_HANDOVER_READY", ""},
+                                                      {"VASK_SKIP_HUB", "1"},
+                                                      {"VASK_GPU", "software"},
+                                                      {"VASK_VIRTUAL_CLOCK", "1"},
+                                                      {"VASK_REPLAY_SPEED", "max"},
+                                                      {"VASK_SLICE_LOG", "1"},
+                                                      {"DISPLAY", server.display()}},
+                                                     prompt);
 
-  expect_in_order(run.log, {"[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
-                            "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/ylt.thp",
-                            "[room] request 0x39A", "[slice] entered 0x39A ", "[KXlog] sound: wave archive 5 of 3\n",
-                            "[KXlog] sound: wave archive 4 of 3\n", "[KXlog] sound: wave archive 6 of 3\n",
-                            "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/kx_logo.thp",
-                            "[sound] bgm request 1233 ", "[room] request 0x384",
-                            "[KXlog] sound: wave archive 3 of 3\n", "[KXlog] sound: wave archive 7 of 3\n",
-                            "[slice] entered 0x384 ", "[script] register 0x0B53 ", "[script] start 0x0B530001",
-                            "[sound] bgm request 1130", prompt});
+  expect_in_order(
+      run.log,
+      {"[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
+       "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/ylt.thp", "[room] request 0x39A",
+       "[slice] entered 0x39A ", "[KXlog] sound: wave archive 5 of 3\n", "[KXlog] sound: wave archive 4 of 3\n",
+       "[KXlog] sound: wave archive 6 of 3\n", "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/kx_logo.thp",
+       "[sound] bgm request 1233 ", "[room] request 0x384", "[KXlog] sound: wave archive 3 of 3\n",
+       "[KXlog] sound: wave archive 7 of 3\n", "[slice] entered 0x384 ", "[script] register 0x0B53 ",
+       "[script] start 0x0B530001", "[sound] bgm request 1130", prompt});
   EXPECT_TRUE(run.ended) << run.log;
   // The title is not left for the attract demo on the way.
   EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos) << run.log;
@@ -334,7 +362,8 @@ TEST(SmallGameProgram, TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitl
 // this disc, start the demo's song and go back to the title; the player ends the session
 // then, and the game ends cleanly.
 TEST(SmallGameProgram, TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTheTitle) {
-  const vask_test::Deadline deadline("SmallGameProgram.TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTheTitle");
+  const vask_test::Deadline deadline(
+      "SmallGameProgram.TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTheTitle");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_attract");
@@ -345,9 +374,17 @@ TEST(SmallGameProgram, TheUnattendedTitlesRoomPlaysTheAttractDemoAndGoesBackToTh
 
   const vask_test::GameRun run = vask_test::run_game(
       VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_SLICE_LOG", "1"},
+      {{"VASK_PAD_SCRIPT", script},
+       {"VASK_DEBUG", "1"},
+       {"VASK_WINDOW", ""},
+       {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""},
+       {"VASK_HANDOVER_READY", ""},
+       {"VASK_SKIP_HUB", "1"},
+       {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"},
+       {"VASK_REPLAY_SPEED", "max"},
+       {"VASK_SLICE_LOG", "1"},
        {"DISPLAY", server.display()}},
       [](const std::string& log) {
         // The title is asked for once on the way in from the logos: the demo's request is
@@ -382,17 +419,26 @@ TEST(SmallGameProgram, WithSmoothingOnTheDrawLogNamesTheStepsOfItsRange) {
   ASSERT_TRUE(screen.usable());
   const std::string last = "[drawlog] after 305 ";
   int asked = 0;
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", script}, {"VASK_DEBUG", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-       {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-       {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_TEST_SMOOTH", "2"},
-       {"VASK_SMOOTH_DRAWLOG", "300-305"}, {"DISPLAY", server.display()}},
-      [&](const std::string& log) {
-        // Once the last step of the range has drawn the player closes the window.
-        if (vask_test::has(log, last) && asked < 50) asked += screen.close_windows() > 0 ? 1 : 0;
-        return false;
-      });
+  const vask_test::GameRun run = vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+                                                     {{"VASK_PAD_SCRIPT", script},
+                                                      {"VASK_DEBUG", "1"},
+                                                      {"VASK_WINDOW", ""},
+                                                      {"SDL_VIDEODRIVER", ""},
+                                                      {"VASK_HUB_AUTOPLAY", ""},
+                                                      {"VASK_HANDOVER_READY", ""},
+                                                      {"VASK_SKIP_HUB", "1"},
+                                                      {"VASK_GPU", "software"},
+                                                      {"VASK_VIRTUAL_CLOCK", "1"},
+                                                      {"VASK_REPLAY_SPEED", "max"},
+                                                      {"VASK_TEST_SMOOTH", "2"},
+                                                      {"VASK_SMOOTH_DRAWLOG", "300-305"},
+                                                      {"DISPLAY", server.display()}},
+                                                     [&](const std::string& log) {
+                                                       // Once the last step of the range has drawn the player closes the window.
+                                                       if (vask_test::has(log, last) && asked < 50)
+                                                         asked += screen.close_windows() > 0 ? 1 : 0;
+                                                       return false;
+                                                     });
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(run.exited(0)) << run.status << "\n" << run.log.substr(0, 4000);
   const std::string tag = "[drawlog] after ";

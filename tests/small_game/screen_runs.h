@@ -52,9 +52,13 @@ inline uint32_t tagged_line_frame(const std::string& log, const char* tag, const
   return frame == std::string::npos ? 0 : uint32_t(strtoul(log.c_str() + frame + 8, nullptr, 10));
 }
 // The frame at which the battle's message window measured a line, 0 when it never did.
-inline uint32_t line_frame(const std::string& log, const std::string& text) { return tagged_line_frame(log, "[btext] ", text); }
+inline uint32_t line_frame(const std::string& log, const std::string& text) {
+  return tagged_line_frame(log, "[btext] ", text);
+}
 // The frame at which a window of the field or the menus showed a line, 0 when it never did.
-inline uint32_t text_frame(const std::string& log, const std::string& text) { return tagged_line_frame(log, "[text] ", text); }
+inline uint32_t text_frame(const std::string& log, const std::string& text) {
+  return tagged_line_frame(log, "[text] ", text);
+}
 
 // The frames at which a message of the game's own bank was shown or measured, by its key, in
 // the order of the log (the key tells it whatever its text, even when the bank lacks it).
@@ -104,7 +108,8 @@ inline uint32_t last_ready_before(const std::string& log, uint32_t window, const
 // The frame at which the card's task logged a state (under VASK_CARD_LOG), 0 when it never did.
 inline uint32_t card_state_frame(const std::string& log, const std::string& state) {
   const std::string tail = ": " + state + " ";
-  for (size_t at = log.find("[card] task frame "); at != std::string::npos; at = log.find("[card] task frame ", at + 1)) {
+  for (size_t at = log.find("[card] task frame "); at != std::string::npos;
+       at = log.find("[card] task frame ", at + 1)) {
     const size_t end = log.find('\n', at);
     if (log.substr(at, end - at).find(tail) != std::string::npos)
       return uint32_t(strtoul(log.c_str() + at + strlen("[card] task frame "), nullptr, 10));
@@ -156,7 +161,8 @@ inline size_t logo_pixels(const Frame& f, Rgb (*texel)(int, int) = title_logo_te
 
 // Where the cursor of a row whose item stands at (x, y) is drawn.
 inline TextBox cursor_box(int x, int y) {
-  return TextBox{int16_t(x + kCursorOffsetX), int16_t(y + kCursorOffsetY), int16_t(kCursorWidth), int16_t(kCursorHeight)};
+  return TextBox{int16_t(x + kCursorOffsetX), int16_t(y + kCursorOffsetY), int16_t(kCursorWidth),
+                 int16_t(kCursorHeight)};
 }
 
 // How strongly a window's frame shows in a box: its stripes, one row in four lit, against
@@ -185,7 +191,8 @@ inline int frame_stripes(const Frame& f, const TextBox& box) {
 }
 
 inline void write_png(const std::string& path, const Frame& f) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.png.data()), std::streamsize(f.png.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.png.data()), std::streamsize(f.png.size()));
 }
 
 // A folder that outlives the test, for the frame of a step that failed and the run's log.
@@ -205,7 +212,8 @@ inline void keep_picture(const std::string& name, const Frame& f) {
   const char* folder = getenv("VASK_SMALL_GAME_PICTURES");
   if (folder == nullptr || *folder == '\0' || !f.decoded) return;
   std::filesystem::create_directories(folder);
-  doredo::png::write_rgba(std::string(folder) + "/" + name + ".png", f.image.rgba.data(), f.image.width, f.image.height, 9);
+  doredo::png::write_rgba(std::string(folder) + "/" + name + ".png", f.image.rgba.data(), f.image.width, f.image.height,
+                          9);
 }
 
 // One run of the player's pad script (`pad`, the player's run when empty) under the replay
@@ -222,10 +230,9 @@ inline vask_test::GameRun play_until(const std::string& root, const std::string&
   game_picture_window(root);
   if (!settings.empty()) std::ofstream(root + "/user/settings.ini", std::ios::app) << settings;
   std::vector<std::pair<std::string, std::string>> env = {
-      {"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""},
-      {"VASK_HUB_AUTOPLAY", ""}, {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"}, {"VASK_GPU", "software"},
-      {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps},
-      {"DISPLAY", display}};
+      {"VASK_PAD_SCRIPT", script}, {"VASK_NAME_KEYBOARD", "1"},  {"VASK_WINDOW", ""},         {"SDL_VIDEODRIVER", ""},
+      {"VASK_HUB_AUTOPLAY", ""},   {"VASK_HANDOVER_READY", ""},  {"VASK_SKIP_HUB", "1"},      {"VASK_GPU", "software"},
+      {"VASK_VIRTUAL_CLOCK", "1"}, {"VASK_REPLAY_SPEED", "max"}, {"VASK_DUMP_FRAMES", dumps}, {"DISPLAY", display}};
   env.insert(env.end(), more.begin(), more.end());
   return vask_test::run_game(program, disc, root, env, done);
 }
@@ -237,8 +244,8 @@ inline vask_test::GameRun play(const std::string& root, const std::string& displ
                                const std::string& program = VASK_VASKBREK_SMALL_PATH,
                                const std::string& disc = VASK_SMALL_GAME_DISC, const std::string& settings = "") {
   return play_until(
-      root, display, dumps, [&](const std::string& log) { return vask_test::has(log, last_line); }, pad, more,
-      program, disc, settings);
+      root, display, dumps, [&](const std::string& log) { return vask_test::has(log, last_line); }, pad, more, program,
+      disc, settings);
 }
 
 // The frames a run dumps, as VASK_DUMP_FRAMES takes them, and the line that tells the last

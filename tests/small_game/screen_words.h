@@ -21,7 +21,7 @@ namespace screenwords {
 struct Picture {
   int w = 0, h = 0;
   std::vector<uint8_t> lit;  // h rows of w
-  size_t count = 0;          // lit pixels
+  size_t count = 0;  // lit pixels
 };
 
 inline Picture picture_of(const std::string& text) {

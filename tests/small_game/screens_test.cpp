@@ -116,8 +116,8 @@ TEST(SmallGameScreens, TheOptionsScreenShowsItsRowsValuesAndChosenRowAndItsLangu
   keep_picture("options", options);
   // The vibration's icon beside its row: its pad's grey over most of its box, turning a
   // little from frame to frame.
-  const TextBox icon{int16_t(kVibrationIconBox.x - 4), int16_t(kVibrationIconBox.y - 4), int16_t(kVibrationIconBox.w + 8),
-                     int16_t(kVibrationIconBox.h + 8)};
+  const TextBox icon{int16_t(kVibrationIconBox.x - 4), int16_t(kVibrationIconBox.y - 4),
+                     int16_t(kVibrationIconBox.w + 8), int16_t(kVibrationIconBox.h + 8)};
   const Rgb pad_grey = vibration_icon_texel(kVibrationIconBox.w / 2, 3);
   const size_t area = size_t(kVibrationIconBox.w) * kVibrationIconBox.h;
   std::vector<size_t> greys;
@@ -167,7 +167,8 @@ TEST(SmallGameScreens, TheOptionsScreenShowsItsRowsValuesAndChosenRowAndItsLangu
 // settings) sees that disc's picture, texel for texel, where English shows the game's own.
 // Both runs to the title under the replay clock, the frame two after the prompt is up.
 TEST(SmallGameScreens, WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEnglishShowsTheGamesOwn) {
-  const vask_test::Deadline deadline("SmallGameScreens.WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEnglishShowsTheGamesOwn");
+  const vask_test::Deadline deadline(
+      "SmallGameScreens.WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEnglishShowsTheGamesOwn");
   const vask_test::x11::OwnServer server;
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_word_pictures");
@@ -206,7 +207,8 @@ TEST(SmallGameScreens, WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEngli
   EXPECT_EQ(en.log.find("[lang] word pictures: the texture"), std::string::npos) << en.log;
   // The German disc is read before the title's window opens, and the logo's picture is
   // swapped as the window takes its sprites.
-  expect_in_order(de.log, {"[lang] the game's texts: de (1 language disc kept)", "[lang] language disc ", swapped, ready_line});
+  expect_in_order(de.log,
+                  {"[lang] the game's texts: de (1 language disc kept)", "[lang] language disc ", swapped, ready_line});
 
   const size_t area = size_t(kTitleLogoPictureBox.w) * size_t(kTitleLogoPictureBox.h);
   const size_t text_area = size_t(kTitleLogoBox.w) * size_t(kTitleLogoBox.h);
@@ -364,7 +366,8 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     ok = name_shown(shown, "SPARKIT", kWildPanelName) && ok;
     ok = bar_full(shown, kHeroBar) && ok;
     ok = bar_full(shown, kWildBar) && ok;
-    if (!ok) ADD_FAILURE() << "frame " << before << " kept in " << keep_for_failure("creatures_and_panels", shown, run.log);
+    if (!ok)
+      ADD_FAILURE() << "frame " << before << " kept in " << keep_for_failure("creatures_and_panels", shown, run.log);
     keep_picture("creatures_and_panels", shown);
   }
   {
@@ -458,7 +461,9 @@ TEST(SmallGameScreens, TheSavesLinesStandInTheQuestionWindowOnceTheFieldHasFaded
     const char* name;
     uint32_t frame;
     const char* text;
-  } shots[] = {{"save_notice", notice_shown, kSavingText}, {"save", saved, kSavedText}, {"save_last", last, kSavedText},
+  } shots[] = {{"save_notice", notice_shown, kSavingText},
+               {"save", saved, kSavedText},
+               {"save_last", last, kSavedText},
                {"save_closed", gone, nullptr}};
   for (const auto& shot : shots) {
     SCOPED_TRACE(shot.name);

@@ -164,7 +164,7 @@ struct GameRun {
   std::string log;
   bool dump = false;
   bool box = false;
-  bool ended = false;    // asked to end once its log reached the end line
+  bool ended = false;  // asked to end once its log reached the end line
   bool overran = false;  // asked to end because it went on far longer than any play takes
   bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
@@ -288,8 +288,7 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
 
 // `end_at`, when not empty, is a line of the log after which the game is asked to end.
 inline GameRun run_game(const std::string& program, const std::string& disc, const std::string& root,
-                        const std::vector<std::pair<std::string, std::string>>& env,
-                        const std::string& end_at = "") {
+                        const std::vector<std::pair<std::string, std::string>>& env, const std::string& end_at = "") {
   std::function<bool(const std::string&)> end_when;
   if (!end_at.empty()) end_when = [end_at](const std::string& log) { return has(log, end_at); };
   return run_game(program, disc, root, env, end_when);

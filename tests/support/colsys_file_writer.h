@@ -16,7 +16,7 @@ struct Tri {
   std::array<float, 9> v{};  // v0, v1, v2
   std::array<float, 3> n{};
   uint8_t b48 = 0xFF;  // walk: surface and attribute nibbles (15: none); check: event id high byte
-  uint8_t b49 = 0;     // walk: layer and sub-layer; walls and thru: edge flags
+  uint8_t b49 = 0;  // walk: layer and sub-layer; walls and thru: edge flags
   uint16_t id = 0;
 };
 
@@ -25,7 +25,7 @@ struct Object {
   std::array<float, 3> rot{};
   std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
   std::array<uint32_t, 6> models{};  // walk, hit, thru, check, second hit, sun: offsets
-  uint16_t flags = 0;                // bit 0: moving
+  uint16_t flags = 0;  // bit 0: moving
 };
 
 class File {

@@ -41,8 +41,9 @@ inline std::vector<uint8_t> write_dds(const DdsSpec& spec, const std::vector<uin
   if (spec.fourcc != nullptr || spec.dx10) {
     const char* code = spec.dx10 ? "DX10" : spec.fourcc;
     dds_put32(out, 80, 0x4);
-    dds_put32(out, 84, uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
-                       uint32_t(uint8_t(code[3])) << 24);
+    dds_put32(out, 84,
+              uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
+                  uint32_t(uint8_t(code[3])) << 24);
   } else {
     dds_put32(out, 80, 0x41);
     dds_put32(out, 88, 32);

@@ -236,35 +236,40 @@ Image build_image(const ImageOptions& opt) {
   if (!opt.dol.empty()) img.dol = opt.dol;
   fst_off = std::max<uint64_t>(fst_off, (dol_off + img.dol.size() + 0xFF) & ~uint64_t(0xFF));
 
-  if (opt.size < (opt.tiny ? 0x20000 : 0x300000) || opt.size % kSector != 0)
-    throw std::invalid_argument("image size");
+  if (opt.size < (opt.tiny ? 0x20000 : 0x300000) || opt.size % kSector != 0) throw std::invalid_argument("image size");
 
   const Bytes twin = random_bytes(0x20000, 42);
   const Node tiny_root = dir("", {
-      file("a.txt", 0x10000, text_bytes("tiny\n", 0x40)),
-      dir("d", {
-          file("b.bin", 0x10400, random_bytes(0x200, 11)),
-          dir("e", {file("c.bin", 0x18000, random_bytes(0x1000, 12))}),
-          file("z.dat", 0x19000, {}),
-      }),
-      dir("empty", {}),
-  });
-  Node root = own ? tree_of(opt.files) : opt.tiny ? tiny_root : dir("", {
-      file("opening.bnr", 0x10000, random_bytes(0x1960, 1)),
-      dir("data", {
-          file("a.bin", 0x18000, random_bytes(0x12345, 2)),
-          file("empty.dat", 0x30000, {}),
-          dir("sub", {file("deep.txt", 0x30000, text_bytes("hello from deep inside\n", 23))}),
-          dir("Sub2", {}),
-      }),
-      dir("empty", {}),
-      file("twin1.bin", 0x40000, twin),
-      file("twin2.bin", 0x60000, twin),
-      file("zeros.bin", 0x80000, Bytes(0x40000, 0)),
-      file("big.bin", 0x1F8000, random_bytes(0x51234, 3)),
-      file("tail.bin", 0x1F8000 + 0x51234, random_bytes(0x777, 4)),
-      file("last.bin", opt.size - 0x7F00, random_bytes(0x1000, 5)),
-  });
+                                     file("a.txt", 0x10000, text_bytes("tiny\n", 0x40)),
+                                     dir("d",
+                                         {
+                                             file("b.bin", 0x10400, random_bytes(0x200, 11)),
+                                             dir("e", {file("c.bin", 0x18000, random_bytes(0x1000, 12))}),
+                                             file("z.dat", 0x19000, {}),
+                                         }),
+                                     dir("empty", {}),
+                                 });
+  Node root =
+      own ? tree_of(opt.files)
+      : opt.tiny
+          ? tiny_root
+          : dir("", {
+                        file("opening.bnr", 0x10000, random_bytes(0x1960, 1)),
+                        dir("data",
+                            {
+                                file("a.bin", 0x18000, random_bytes(0x12345, 2)),
+                                file("empty.dat", 0x30000, {}),
+                                dir("sub", {file("deep.txt", 0x30000, text_bytes("hello from deep inside\n", 23))}),
+                                dir("Sub2", {}),
+                            }),
+                        dir("empty", {}),
+                        file("twin1.bin", 0x40000, twin),
+                        file("twin2.bin", 0x60000, twin),
+                        file("zeros.bin", 0x80000, Bytes(0x40000, 0)),
+                        file("big.bin", 0x1F8000, random_bytes(0x51234, 3)),
+                        file("tail.bin", 0x1F8000 + 0x51234, random_bytes(0x777, 4)),
+                        file("last.bin", opt.size - 0x7F00, random_bytes(0x1000, 5)),
+                    });
 
   if (own) {
     // The table's size does not depend on the files' places: measure it, then lay out.
@@ -294,8 +299,8 @@ Image build_image(const ImageOptions& opt) {
   std::memcpy(img.boot.data() + 4, "ZZ", 2);
   if (!opt.game_id.empty()) std::memcpy(img.boot.data(), opt.game_id.data(), 6);
   img.boot[6] = opt.disc_num;
-  img.boot[7] = 1;     // version
-  img.boot[8] = 1;     // audio streaming
+  img.boot[7] = 1;  // version
+  img.boot[8] = 1;  // audio streaming
   img.boot[9] = 0x0A;  // stream buffer size
   wr_be32(img.boot.data() + 0x1C, 0xC2339F3D);
   const char* title = "NOD TEST DISC";

@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 struct ImageOptions {
   uint64_t size = 4ull << 20;  // a multiple of 0x8000
-  bool padding = true;         // fill the gaps after files with the discs' padding
+  bool padding = true;  // fill the gaps after files with the discs' padding
   std::string game_code = "TSTE";
   uint8_t disc_num = 0;
   bool tiny = false;  // a few small files on a disc of `size` >= 0x20000 (fuzzing seeds)
@@ -44,8 +44,8 @@ struct Image {
   uint64_t size = 0;
   std::string game_code;
   uint8_t disc_num = 0;
-  std::map<uint64_t, Bytes> extents;                     // offset -> bytes
-  std::vector<std::pair<uint64_t, uint64_t>> padding;    // [begin, end)
+  std::map<uint64_t, Bytes> extents;  // offset -> bytes
+  std::vector<std::pair<uint64_t, uint64_t>> padding;  // [begin, end)
   std::vector<File> files;
   // Every entry after the root, in table order: (index, path, is directory, size field).
   struct Entry {
@@ -84,8 +84,8 @@ struct WiaOptions {
   uint32_t method = kNone;
   uint32_t chunk = 0x200000;
   std::vector<uint64_t> splits;  // extra raw data entries start here
-  bool pack = true;              // RVZ: store padding as seeds
-  bool dedupe = true;            // identical groups share stored data
+  bool pack = true;  // RVZ: store padding as seeds
+  bool dedupe = true;  // identical groups share stored data
   bool zstd_content_size = true;
   // Hooks for hostile fixtures: change a group's stored form, the tables before they
   // are compressed, or their stored (compressed) forms.

@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
   out << "// Generated for the synthetic disc image of the tests; do not edit.\n"
          "#include \"pc_disc_check.h\"\n\n"
          "extern \"C\" {\n"
-         "const char USA_MAIN_DOL_SHA1[] = \"" << digest << "\";\n"
+         "const char USA_MAIN_DOL_SHA1[] = \""
+      << digest
+      << "\";\n"
          "const PcDiscFile pc_disc_files[1] = {{nullptr, 0, {}}};\n"
          "const uint32_t pc_disc_file_count = 0;\n"
          "const uint32_t pc_disc_fst_entries = 0;\n"

@@ -25,8 +25,7 @@ std::string read_text(const std::filesystem::path& p) {
   return s.str();
 }
 
-std::vector<std::filesystem::path> files_under(const std::filesystem::path& root, const char* ext1,
-                                               const char* ext2) {
+std::vector<std::filesystem::path> files_under(const std::filesystem::path& root, const char* ext1, const char* ext2) {
   std::vector<std::filesystem::path> out;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root))
     if (e.is_regular_file() && (e.path().extension() == ext1 || e.path().extension() == ext2)) out.push_back(e.path());
@@ -48,10 +47,10 @@ uint64_t extent_at(const gamedata::Object& o, uint32_t rows) {
 // A function's body in the code section: what it reads, hands over, calls and forms.
 struct Body {
   std::vector<const gamedata::Object*> readers;  // form or load these tables' addresses
-  const gamedata::Object* hands = nullptr;   // hands this table to its function
-  std::map<uint32_t, uint32_t> calls;        // nth call: its target
-  std::map<uint32_t, uint32_t> forms;        // nth function address formed: the function
-  std::map<uint32_t, uint32_t> texts;        // nth text address formed: the text
+  const gamedata::Object* hands = nullptr;  // hands this table to its function
+  std::map<uint32_t, uint32_t> calls;  // nth call: its target
+  std::map<uint32_t, uint32_t> forms;  // nth function address formed: the function
+  std::map<uint32_t, uint32_t> texts;  // nth text address formed: the text
 };
 
 // The objects a body reads through a word that a table the body reads takes as the word
@@ -186,7 +185,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         if (uint64_t(key_offset) + 4 <= o->disc_record &&
             (uint32_t(f->bytes[r * o->disc_record + key_offset]) << 24 |
              uint32_t(f->bytes[r * o->disc_record + key_offset + 1]) << 16 |
-             uint32_t(f->bytes[r * o->disc_record + key_offset + 2]) << 8 | f->bytes[r * o->disc_record + key_offset + 3]) == key)
+             uint32_t(f->bytes[r * o->disc_record + key_offset + 2]) << 8 |
+             f->bytes[r * o->disc_record + key_offset + 3]) == key)
           return true;
       return false;
     };
@@ -264,12 +264,14 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const gamedata::Object* o : objects) {
     if (fill_of(*o) != nullptr) continue;
     const uint64_t n = extent[o->name];
-    const uint64_t stride = o->kind == gamedata::Kind::Records ? o->disc_record : (o->slot_stride == 0 ? n : o->slot_stride);
+    const uint64_t stride =
+        o->kind == gamedata::Kind::Records ? o->disc_record : (o->slot_stride == 0 ? n : o->slot_stride);
     for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n && rep < 64; ++rep)
       for (const gamedata::Slot& sl : o->slots)
         if (sl.kind == gamedata::SlotKind::String) {
           char name[300];
-          snprintf(name, sizeof name, "%s+0x%llX", o->name.c_str(), static_cast<unsigned long long>(rep * stride + sl.disc_offset));
+          snprintf(name, sizeof name, "%s+0x%llX", o->name.c_str(),
+                   static_cast<unsigned long long>(rep * stride + sl.disc_offset));
           string_at[{o->name, rep * stride + sl.disc_offset}] = lay_text(name);
         }
   }
@@ -376,7 +378,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     // that every handler gets the address it gets unfilled and a fill copied from an
     // unfilled pass still names them.
     const bool write = fill_of(o) == nullptr;
-    const uint64_t stride = o.kind == gamedata::Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
+    const uint64_t stride =
+        o.kind == gamedata::Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
     for (uint64_t rep = 0; stride != 0 && (rep + 1) * stride <= n; ++rep)
       for (const gamedata::Slot& sl : o.slots) {
         const uint64_t off = rep * stride + sl.disc_offset;
@@ -391,9 +394,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           // handlers are the ones its bound rows name, and in a function slot no row binds
           // one the program lacks, as on a disc.
           const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
-          v = code && b != bound.end()                 ? handler()
-              : sl.kind == gamedata::SlotKind::Function ? unknown_of(o, off)
-                                                        : 0;
+          v = code && b != bound.end() ? handler() : sl.kind == gamedata::SlotKind::Function ? unknown_of(o, off) : 0;
         } else if (sl.kind == gamedata::SlotKind::Callback) {
           // A callback row that binds no handler holds nothing: its record's kind reads none.
           v = b != bound.end() ? handler() : 0;
@@ -427,7 +428,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     put(list, list + 8);
     put(list + 4, list + 12);
     put(list + 8, 1);
-    std::fill(data.begin() + long(list + 12 - lo), data.begin() + long(list + 12 + chain.second->entry - lo), uint8_t(0));
+    std::fill(data.begin() + long(list + 12 - lo), data.begin() + long(list + 12 + chain.second->entry - lo),
+              uint8_t(0));
   }
   // Every keyed handler has its console address, for the rows a test fills in itself.
   for (const gamedata::Binding& b : d.bindings)
@@ -449,13 +451,15 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     put_extra_keys(*o, located_at[o->name]);
     for (const gamedata::Binding& b : d.bindings) {
       const auto x = b.keyed && b.object == o->name ? extra_row.find({o->name, b.key}) : extra_row.end();
-      if (x != extra_row.end()) put(located_at[o->name] + x->second * o->disc_record + b.offset, console_of(b.function));
+      if (x != extra_row.end())
+        put(located_at[o->name] + x->second * o->disc_record + b.offset, console_of(b.function));
     }
   }
   for (const auto& [address, bytes] : at)
     if (address >= lo && address + uint64_t(bytes.size()) <= hi)
       std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
-  for (const auto& [name, bytes] : loose) std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
+  for (const auto& [name, bytes] : loose)
+    std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
   for (const auto& [address, words] : text_bytes) {
     std::copy(words.begin(), words.end(), data.begin() + long(address - lo));
     data[address - lo + words.size()] = 0;
@@ -509,7 +513,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   bodies[filler];
   for (const auto& [slot, at] : c.unknown) bodies[at];  // the console's code is there; the program's is not
   for (const gamedata::TextPointer& t : d.texts) {
-    bodies[console_of(t.locator.function)].texts[t.locator.nth == 0 ? 1 : t.locator.nth] = text_at[{t.record, t.offset}];
+    bodies[console_of(t.locator.function)].texts[t.locator.nth == 0 ? 1 : t.locator.nth] =
+        text_at[{t.record, t.offset}];
     c.texts[t.record + "+" + std::to_string(t.offset)] = text_at[{t.record, t.offset}];
   }
   for (const gamedata::Called& k : d.calls) {
@@ -529,7 +534,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     bodies[console_of(k.known)];
     bool called_by_a_caller = false;
     for (const gamedata::Called& other : d.calls)
-      called_by_a_caller = called_by_a_caller || (other.how == gamedata::Called::How::Caller && other.known == k.function);
+      called_by_a_caller =
+          called_by_a_caller || (other.how == gamedata::Called::How::Caller && other.known == k.function);
     if (!called_by_a_caller) code.bl(caller);
   }
   after_calls(d, bodies, console_of);

@@ -36,12 +36,12 @@ struct Closure {
   uint32_t data_lo = 0, bss = 0, bss_size = 0, r13 = 0;
   std::map<std::string, uint32_t> located;  // where the code hands each located table over
   std::vector<uint8_t> module;
-  uint32_t imported = 0;                  // the main-program address the module imports
+  uint32_t imported = 0;  // the main-program address the module imports
   std::map<std::string, uint32_t> named;  // the console address given each bound handler
   // The code address, matching no function of the program, in each unbound function slot
   // ("table+0xOFFSET").
   std::map<std::string, uint32_t> unknown;
-  std::map<std::string, uint32_t> rows;   // the row count each counted object got
+  std::map<std::string, uint32_t> rows;  // the row count each counted object got
   std::map<std::string, uint32_t> loose;  // where each loose piece of data was laid
   std::map<std::string, uint32_t> texts;  // where each text pointer's text was laid ("record+offset")
 };

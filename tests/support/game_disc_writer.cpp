@@ -328,8 +328,8 @@ Bytes particle_file(uint16_t version, uint32_t first_id, const std::vector<Bytes
 // A particle program that lives: a size ramp, a colour ramp, image 1 of its group, three
 // steps sideways, then a wait its life ends.
 static Bytes living_program() {
-  Bytes p = {0xA0, 0x08, 0, 0, 0, 0, 0xCF, 0x06, 0xFF, 0x80, 0x00, 0xC8, 0x43, 0x01, 0xFA, 0x03, 0x89, 0, 0, 0, 0,
-             0x02, 0xFB, 0x3F, 0xFF};
+  Bytes p = {0xA0, 0x08, 0,    0,    0, 0, 0xCF, 0x06, 0xFF, 0x80, 0x00, 0xC8, 0x43,
+             0x01, 0xFA, 0x03, 0x89, 0, 0, 0,    0,    0x02, 0xFB, 0x3F, 0xFF};
   put_float(p, 2, 4.0f);
   put_float(p, 17, 0.5f);
   return p;
@@ -371,22 +371,23 @@ static Bytes effect_script() {
   f.mode = 0;
   f.camera_size = 40;
   f.flags = 0x04000002;
-  f.entries = {e(1, wzxw::value(0, 30)),
-               carried,
-               e(2, wzxw::model(0, Bytes(96, 0xAB))),
-               e(3, wzxw::particles(40, 1, bank), 5),
-               linked,
-               e(5, wzxw::sound(7, 0, 1)),
-               e(6, wzxw::control(2)),
-               e(4, wzxw::fade(20, 3, {{{0x11, 0x22, 0x33, 0x44}, {0xFF, 0x80, 0, 0xFF}, 10}, {{0}, {9, 9, 9, 9}, -1}})),
-               e(4, wzxw::bolt(14, bolt, tex)),
-               e(4, wzxw::leaves(60, leaves, modeltest::creature_model(1))),
-               e(4, wzxw::envmap(30, 1, 2, {{0, 1, 10}, {1, 0.5f, -1}})),
-               e(4, wzxw::blur(30, 3, {{0, 1, 10}, {1, 0, -3}}, 0)),
-               e(4, wzxw::blur(30, 1, {}, 0, 0.5f)),
-               e(4, wzxw::billboard(30, 1, 2, 1, modeltest::creature_model(2))),
-               e(4, wzxw::warp(24, 2, 1.5f, 0.25f, 2, tex)),
-               e(4, wzxw::effect(3, 20))};
+  f.entries = {
+      e(1, wzxw::value(0, 30)),
+      carried,
+      e(2, wzxw::model(0, Bytes(96, 0xAB))),
+      e(3, wzxw::particles(40, 1, bank), 5),
+      linked,
+      e(5, wzxw::sound(7, 0, 1)),
+      e(6, wzxw::control(2)),
+      e(4, wzxw::fade(20, 3, {{{0x11, 0x22, 0x33, 0x44}, {0xFF, 0x80, 0, 0xFF}, 10}, {{0}, {9, 9, 9, 9}, -1}})),
+      e(4, wzxw::bolt(14, bolt, tex)),
+      e(4, wzxw::leaves(60, leaves, modeltest::creature_model(1))),
+      e(4, wzxw::envmap(30, 1, 2, {{0, 1, 10}, {1, 0.5f, -1}})),
+      e(4, wzxw::blur(30, 3, {{0, 1, 10}, {1, 0, -3}}, 0)),
+      e(4, wzxw::blur(30, 1, {}, 0, 0.5f)),
+      e(4, wzxw::billboard(30, 1, 2, 1, modeltest::creature_model(2))),
+      e(4, wzxw::warp(24, 2, 1.5f, 0.25f, 2, tex)),
+      e(4, wzxw::effect(3, 20))};
   return wzxw::write(f);
 }
 
@@ -401,8 +402,16 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
   rel.w(0x14A6E0, uint32_t(species));
   for (int i = 0; i < species; ++i) {
     uint8_t* r = rel.p(kSpecies + 284 * uint32_t(i));
-    auto w32 = [&](int at, uint32_t v) { r[at] = uint8_t(v >> 24); r[at + 1] = uint8_t(v >> 16); r[at + 2] = uint8_t(v >> 8); r[at + 3] = uint8_t(v); };
-    auto w16 = [&](int at, uint16_t v) { r[at] = uint8_t(v >> 8); r[at + 1] = uint8_t(v); };
+    auto w32 = [&](int at, uint32_t v) {
+      r[at] = uint8_t(v >> 24);
+      r[at + 1] = uint8_t(v >> 16);
+      r[at + 2] = uint8_t(v >> 8);
+      r[at + 3] = uint8_t(v);
+    };
+    auto w16 = [&](int at, uint16_t v) {
+      r[at] = uint8_t(v >> 8);
+      r[at + 1] = uint8_t(v);
+    };
     w32(24, 1000 + uint32_t(i));
     w32(28, 2000 + uint32_t(i));
     w16(18, uint16_t(i));
@@ -414,14 +423,24 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
       r[186] = uint8_t(1 + i % 50);
       continue;
     }
-    r[0] = 3; r[1] = 45; r[2] = 31;
-    w16(6, 64); w16(8, 70); w16(10, 7); w16(12, 69); w16(14, uint16_t(i == 1 ? 0 : i == 2 ? 1 : 2));
+    r[0] = 3;
+    r[1] = 45;
+    r[2] = 31;
+    w16(6, 64);
+    w16(8, 70);
+    w16(10, 7);
+    w16(12, 69);
+    w16(14, uint16_t(i == 1 ? 0 : i == 2 ? 1 : 2));
     w32(44, i == 385 ? 300 : 5);
-    r[48] = 12; r[49] = 3; r[50] = 1; r[51] = 0;
+    r[48] = 12;
+    r[49] = 3;
+    r[50] = 1;
+    r[51] = 0;
     for (int k = 0; k < 6; ++k) w16(132 + 2 * k, uint16_t(45 + 5 * k));
     if (i == 1) {
       w16(112, 7);
-      r[52] = 1; r[52 + 50] = 1;  // machine 0 and the first hidden machine
+      r[52] = 1;
+      r[52 + 50] = 1;  // machine 0 and the first hidden machine
       w16(116, 3);
       const uint8_t evo[2][5] = {{4, 0, 16, 0, 2}, {7, 0, 7, 0, 3}};
       for (int k = 0; k < 2; ++k) {
@@ -429,8 +448,10 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
         w16(158 + 6 * k, uint16_t(evo[k][2]));
         w16(160 + 6 * k, uint16_t(evo[k][4]));
       }
-      r[186] = 5; w16(188, 1);   // level 5, move 1
-      r[194] = 9; w16(196, 2);   // entry 1 empty, entry 2: level 9, move 2
+      r[186] = 5;
+      w16(188, 1);  // level 5, move 1
+      r[194] = 9;
+      w16(196, 2);  // entry 1 empty, entry 2: level 9, move 2
     }
     // Faces: normal and shiny mug shots and PC pictures.
     const uint16_t mug[4][2] = {{0, 0}, {1, 2}, {3, 3}, {4, 4}};
@@ -450,14 +471,25 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
 
   // Moves: a physical, a special, a status move, one unnamed and one of power 1.
   rel.w(0x14A6D4, uint32_t(moves));
-  struct MoveRow { int8_t prio; uint8_t pp, type, acc; int16_t power; const char* name; };
+  struct MoveRow {
+    int8_t prio;
+    uint8_t pp, type, acc;
+    int16_t power;
+    const char* name;
+  };
   const MoveRow kRows[6] = {{0, 0, 0, 0, 0, "-"},          {0, 35, 0, 95, 40, "TACKLE"},
                             {0, 25, 10, 100, 40, "EMBER"}, {0, 40, 0, 100, 0, "GROWL"},
-                            {1, 10, 2, 90, 60, "????"},     {-1, 15, 0, 0, 1, "DOUBLE-EDGE o'neil"}};
+                            {1, 10, 2, 90, 60, "????"},    {-1, 15, 0, 0, 1, "DOUBLE-EDGE o'neil"}};
   for (int i = 0; i < moves; ++i) {
     Bytes row(56, 0);
     const MoveRow& m = kRows[i < 6 ? i : 1 + i % 5];
-    row[0] = uint8_t(m.prio); row[1] = m.pp; row[2] = m.type; row[3] = 1; row[4] = m.acc; row[5] = 10; row[6] = 1;
+    row[0] = uint8_t(m.prio);
+    row[1] = m.pp;
+    row[2] = m.type;
+    row[3] = 1;
+    row[4] = m.acc;
+    row[5] = 10;
+    row[6] = 1;
     be16(row, 22, uint16_t(m.power));
     be16(row, 26, 7);
     be32(row, 32, 3000 + uint32_t(i));
@@ -493,11 +525,11 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
     be16(b, 4, 1);
     be32(b, 16, 0x10);
     be32(b, 20, 24);
-    const uint8_t text[] = {0xFF, 0xFF, 0x00,                                      // <00>
-                            0x00, 'H', 0x00, 'e', 0x00, 'l', 0x00, 'l', 0x00, 'o',  // Hello
-                            0xFF, 0xFF, 0x07, 0x1F,                                // <07:1F>
-                            0x00, ' ', 0x00, 'w', 0x00, 'o', 0x00, 'r', 0x00, 'l', 0x00, 'd',
-                            0xFF, 0xFF, 0x00,  // <00>
+    const uint8_t text[] = {0xFF, 0xFF, 0x00,  // <00>
+                            0x00, 'H',  0x00, 'e',  0x00, 'l', 0x00, 'l', 0x00, 'o',  // Hello
+                            0xFF, 0xFF, 0x07, 0x1F,  // <07:1F>
+                            0x00, ' ',  0x00, 'w',  0x00, 'o', 0x00, 'r', 0x00, 'l',
+                            0x00, 'd',  0xFF, 0xFF, 0x00,  // <00>
                             0x00, 0x00};
     b.insert(b.end(), std::begin(text), std::end(text));
     bank1 = b;
@@ -560,8 +592,8 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
   // The hand-overs' moves, all with move 1's script: two-turn 13 (parts 1 and 3), two-part
   // 164 and follow-up 71 (parts 1 to 3), and follow-up 72 without a target part.
   using MoveParts = std::vector<std::pair<uint32_t, std::vector<uint32_t>>>;
-  for (const auto& [move, parts] : hand_overs ? MoveParts{{13, {1, 3}}, {164, {1, 2, 3}}, {71, {1, 2, 3}}, {72, {1, 3}}}
-                                              : MoveParts{}) {
+  for (const auto& [move, parts] :
+       hand_overs ? MoveParts{{13, {1, 3}}, {164, {1, 2, 3}}, {71, {1, 2, 3}}, {72, {1, 3}}} : MoveParts{}) {
     for (uint32_t part : parts) {
       dol.w(0x8036E150 + 28 * move + 8 * part - 4, 0x1000);
       dol.w(0x8036E150 + 28 * move + 8 * part, 0x77);
@@ -583,13 +615,14 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
   samp2.insert(samp2.end(), more.begin(), more.end());
 
   using fsys_test::Entry;
-  const Bytes common = fsys_test::build_archive(
-      0x0100, {Entry{0x101, 0, rel.m, true, "common_rel", ""}, Entry{0x102, 0x20, first.proj, false, "snd_se_nakigoe_proj", ""},
-               Entry{0x103, 0x20, first.pool, true, "snd_se_nakigoe_pool", ""},
-               Entry{0x104, 0x20, first.sdir, false, "snd_se_nakigoe_sdir", ""},
-               Entry{0x105, 0x20, second.proj, false, "snd_se_nakigoe2_proj", ""},
-               Entry{0x106, 0x20, second.pool, false, "snd_se_nakigoe2_pool", ""},
-               Entry{0x107, 0x20, second.sdir, false, "snd_se_nakigoe2_sdir", ""}});
+  const Bytes common =
+      fsys_test::build_archive(0x0100, {Entry{0x101, 0, rel.m, true, "common_rel", ""},
+                                        Entry{0x102, 0x20, first.proj, false, "snd_se_nakigoe_proj", ""},
+                                        Entry{0x103, 0x20, first.pool, true, "snd_se_nakigoe_pool", ""},
+                                        Entry{0x104, 0x20, first.sdir, false, "snd_se_nakigoe_sdir", ""},
+                                        Entry{0x105, 0x20, second.proj, false, "snd_se_nakigoe2_proj", ""},
+                                        Entry{0x106, 0x20, second.pool, false, "snd_se_nakigoe2_pool", ""},
+                                        Entry{0x107, 0x20, second.sdir, false, "snd_se_nakigoe2_sdir", ""}});
   const Bytes script = effect_script();
   wzxw::File own;
   own.slot = 20;  // not a slot
@@ -599,8 +632,9 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
   own.entries = {sound};
   const Bytes own_script = wzxw::write(own);
   const Bytes pda = fsys_test::build_archive(
-      0x1000, {Entry{0x501, 5, message_bank({{0x20, units_of("PDA")}, {0x10, units_of("hidden")}}), true, "pda_msg", ""},
-               Entry{0x77, 0x1E, script, false, "wzx_a", ""}, Entry{0x78, 0x1E, own_script, false, "wzx_b", ""}});
+      0x1000,
+      {Entry{0x501, 5, message_bank({{0x20, units_of("PDA")}, {0x10, units_of("hidden")}}), true, "pda_msg", ""},
+       Entry{0x77, 0x1E, script, false, "wzx_a", ""}, Entry{0x78, 0x1E, own_script, false, "wzx_b", ""}});
   const Bytes face = fsys_test::build_archive(
       0x1100, {Entry{0x200, 9, texture_file(84, 42, 144, rgb5a3_texels(84, 42, checker)), true, "face_a", ""},
                Entry{0x201, 9, texture_file(84, 84, 144, rgb5a3_texels(84, 84, gradient)), false, "face_b", ""},
@@ -611,10 +645,18 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
       0x1200, {Entry{0x100, 9, texture_file(20, 12, 144, rgb5a3_texels(20, 12, gradient)), true, "body_a", ""},
                Entry{0x101, 9, texture_file(12, 20, 144, rgb5a3_texels(12, 20, translucent)), false, "body_b", ""},
                Entry{0x102, 9, texture_file(6, 6, 144, rgb5a3_texels(6, 6, checker)), false, "body_c", ""}});
-  const Bytes toc = fsys_test::build_toc({{0x100, "common"},     {0x1000, "pda_menu"},   {0x2001, "pkx_runiq_a"},
-                                          {0x2002, "pkx_runiq_b"}, {0x2003, "pkx_runiq_c"}, {0x2100, "pkx_bulba"},
-                                          {0x2200, "pkx_vari_f"}, {0x2201, "pkx_vari_w"},  {0x2202, "pkx_vari_i"},
-                                          {0x2203, "pkx_vari"},   {0x2101, "pkx_bulba_rare"}, {0x2004, "pkx_runiq_rare"}});
+  const Bytes toc = fsys_test::build_toc({{0x100, "common"},
+                                          {0x1000, "pda_menu"},
+                                          {0x2001, "pkx_runiq_a"},
+                                          {0x2002, "pkx_runiq_b"},
+                                          {0x2003, "pkx_runiq_c"},
+                                          {0x2100, "pkx_bulba"},
+                                          {0x2200, "pkx_vari_f"},
+                                          {0x2201, "pkx_vari_w"},
+                                          {0x2202, "pkx_vari_i"},
+                                          {0x2203, "pkx_vari"},
+                                          {0x2101, "pkx_bulba_rare"},
+                                          {0x2004, "pkx_runiq_rare"}});
 
   // Species models: species 1 with its particle bank (and a bare model beside it for the
   // archive reader), its shiny model, the three forms of 201 and its shiny model, 385 and
@@ -628,18 +670,18 @@ GameDisc game_disc(int species, int moves, int archive_mb, int messages, int mod
   auto model_archive = [&](uint32_t archive, uint32_t entry, const Bytes& file, bool packed) {
     return fsys_test::build_archive(archive, {Entry{entry, 4, file, packed, "model", ""}});
   };
-  const Bytes bulba = fsys_test::build_archive(
-      0x2100, {Entry{1, 4, modeltest::creature_file(v, false, bank), true, "model", ""},
-               Entry{7, 4, modeltest::creature_model(v + 3), false, "bare", ""}});
+  const Bytes bulba =
+      fsys_test::build_archive(0x2100, {Entry{1, 4, modeltest::creature_file(v, false, bank), true, "model", ""},
+                                        Entry{7, 4, modeltest::creature_model(v + 3), false, "bare", ""}});
   std::vector<std::pair<std::string, Bytes>> models = {
       {"pkx_bulba.fsys", bulba},
       {"pkx_bulba_rare.fsys", model_archive(0x2101, 2, modeltest::creature_file(v + 1, true), false)},
       {"pkx_runiq_rare.fsys", model_archive(0x2004, 0x20, modeltest::creature_file(v + 5, true), false)},
       {"pkx_vari.fsys", model_archive(0x2203, 1, modeltest::creature_file(v + 6, false), true)}};
   for (int f = 0; f < 3; ++f) {
-    models.push_back({std::string("pkx_runiq_") + char('a' + f) + ".fsys",
-                      model_archive(0x2001 + uint32_t(f), 0x10 + uint32_t(f), modeltest::creature_file(v + 2 + f, false),
-                                    f == 1)});
+    models.push_back(
+        {std::string("pkx_runiq_") + char('a' + f) + ".fsys",
+         model_archive(0x2001 + uint32_t(f), 0x10 + uint32_t(f), modeltest::creature_file(v + 2 + f, false), f == 1)});
     models.push_back({std::string("pkx_vari_") + "fwi"[f] + ".fsys",
                       model_archive(0x2200 + uint32_t(f), 1, modeltest::creature_file(v + 7 + f, false), false)});
   }

@@ -82,7 +82,7 @@ struct ParticleGroup {
   uint32_t w = 4, h = 4;
   uint32_t num = 1;
   std::vector<Bytes> images;  // texel data; fewer than num leaves the rest absent (offset 0)
-  Bytes palette;              // paletted formats: one shared palette (flag bit 0)
+  Bytes palette;  // paletted formats: one shared palette (flag bit 0)
   // Paletted formats without a shared palette: palnum palettes (0: one per image), written
   // after the images; used when not empty, in place of `palette`.
   std::vector<Bytes> palettes;

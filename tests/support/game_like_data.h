@@ -86,15 +86,15 @@ inline Bytes table(size_t n, uint64_t seed) {
 // Pseudo-words from syllables; the same vocabulary for every seed.
 inline const std::vector<std::string>& vocabulary() {
   static const std::vector<std::string> words = [] {
-    static const char* const kOnsets[] = {"b", "c", "d", "f", "g", "h", "k", "l", "m", "n", "p", "r", "s",
-                                          "t", "v", "w", "br", "st", "tr", "sh", "ch", "th", "gr", "pl"};
+    static const char* const kOnsets[] = {"b", "c", "d", "f", "g",  "h",  "k",  "l",  "m",  "n",  "p",  "r",
+                                          "s", "t", "v", "w", "br", "st", "tr", "sh", "ch", "th", "gr", "pl"};
     static const char* const kVowels[] = {"a", "e", "i", "o", "u", "ai", "ea", "ou", "y"};
     static const char* const kCodas[] = {"", "", "", "n", "r", "s", "t", "l", "nd", "st", "ck"};
     Rng rng(7);
     std::vector<std::string> w;
     // Common short words first: they get the high frequencies.
-    for (const char* s : {"the", "a", "you", "to", "of", "and", "is", "it", "in", "that", "I", "we", "this", "for",
-                          "on", "with", "be", "can", "your", "my", "not", "have", "will", "here", "there"}) {
+    for (const char* s : {"the", "a",  "you",  "to", "of",  "and",  "is", "it",  "in",   "that", "I",    "we",   "this",
+                          "for", "on", "with", "be", "can", "your", "my", "not", "have", "will", "here", "there"}) {
       w.emplace_back(s);
     }
     while (w.size() < 4000) {
@@ -152,7 +152,10 @@ inline Bytes message_bank(size_t n, uint64_t seed) {
         for (size_t i = 0; i < w.size(); ++i) {
           chr(k == 0 && i == 0 && w[i] >= 'a' && w[i] <= 'z' ? uint32_t(w[i] - 32) : uint32_t(uint8_t(w[i])));
         }
-        chr(k + 1 < length ? (rng.below(12) == 0 ? ',' : ' ') : (rng.below(5) == 0 ? '!' : rng.below(5) == 0 ? '?' : '.'));
+        chr(k + 1 < length ? (rng.below(12) == 0 ? ',' : ' ')
+                           : (rng.below(5) == 0   ? '!'
+                              : rng.below(5) == 0 ? '?'
+                                                  : '.'));
       }
       chr(s + 1 < sentences ? (rng.below(3) == 0 ? '\n' : ' ') : 0);
     }
@@ -227,9 +230,10 @@ inline Bytes texture(size_t n, uint64_t seed) {
           for (uint32_t y = ty; y < ty + 4; ++y) {
             for (uint32_t x = tx; x < tx + 4; ++x) {
               const uint8_t* p = at(x, y);
-              const uint32_t v = p[3] == 255 ? 0x8000u | uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | (p[2] >> 3)
-                                             : uint32_t(p[3] >> 5) << 12 | uint32_t(p[0] >> 4) << 8 |
-                                                   uint32_t(p[1] >> 4) << 4 | (p[2] >> 4);
+              const uint32_t v =
+                  p[3] == 255
+                      ? 0x8000u | uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | (p[2] >> 3)
+                      : uint32_t(p[3] >> 5) << 12 | uint32_t(p[0] >> 4) << 8 | uint32_t(p[1] >> 4) << 4 | (p[2] >> 4);
               out.push_back(uint8_t(v >> 8));
               out.push_back(uint8_t(v));
             }

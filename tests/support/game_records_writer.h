@@ -118,8 +118,14 @@ struct Room {
 constexpr uint32_t kRoomBytes = 76;
 // Offsets of the room record's address fields.
 enum : uint32_t {
-  kRoomShadowSlot = 0x10, kRoomCharSlot = 0x14, kRoomPosSlot = 0x18, kRoomCameraSlot = 0x1C,
-  kRoomPreFunc = 0x3C, kRoomMainFunc = 0x40, kRoomPostFunc = 0x44, kRoomScreenSlot = 0x48,
+  kRoomShadowSlot = 0x10,
+  kRoomCharSlot = 0x14,
+  kRoomPosSlot = 0x18,
+  kRoomCameraSlot = 0x1C,
+  kRoomPreFunc = 0x3C,
+  kRoomMainFunc = 0x40,
+  kRoomPostFunc = 0x44,
+  kRoomScreenSlot = 0x48,
 };
 
 inline void room(Bytes& b, const Room& r) {

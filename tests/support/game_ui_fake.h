@@ -23,7 +23,7 @@ namespace vask_test {
 class GameUiFake {
  public:
   static constexpr uint32_t kSpeciesKeyBase = 0x00600000;
-  static constexpr int kAdvance = 8;   // pixels per letter of msg_rect
+  static constexpr int kAdvance = 8;  // pixels per letter of msg_rect
   static constexpr int kHeight = 16;
 
   GameUiFake() : saved_(pc_game_ui) {
@@ -32,7 +32,9 @@ class GameUiFake {
     t.hero_name = [] { return self().note("hero_name"), self().hero_; };
     t.partner_name = [] { return self().note("partner_name"), self().partner_; };
     t.box_name = [](s32 b) -> u16* { return self().note("box_name"), b >= 0 && b < 3 ? self().box_[b] : nullptr; };
-    t.vexlorn_records = [](u8** out, s32 max) { return self().note("vexlorn_records"), copy(self().records, out, max); };
+    t.vexlorn_records = [](u8** out, s32 max) {
+      return self().note("vexlorn_records"), copy(self().records, out, max);
+    };
     t.battle_field_records = [](u8** out, s32 max) {
       return self().note("battle_field_records"), copy(self().battle, out, max);
     };
@@ -40,9 +42,7 @@ class GameUiFake {
       self().note("species_name");
       return r != nullptr ? self().species_text(doredo::load_be16(r)) : nullptr;
     };
-    t.species_key = [](u16 s) -> u32 {
-      return self().species_.count(s) != 0 ? kSpeciesKeyBase + s : 0;
-    };
+    t.species_key = [](u16 s) -> u32 { return self().species_.count(s) != 0 ? kSpeciesKeyBase + s : 0; };
     t.msg_string = [](u32 key) -> const u16* {
       return key > kSpeciesKeyBase ? self().species_text(u16(key - kSpeciesKeyBase)) : nullptr;
     };
@@ -68,9 +68,7 @@ class GameUiFake {
       self().prints.push_back({x, y, colour, read(text)});
       return 0;
     };
-    t.measure_kx = [](const u16* text) -> s32 {
-      return s32(uint32_t(read(text).size() * kAdvance) << 16 | kHeight);
-    };
+    t.measure_kx = [](const u16* text) -> s32 { return s32(uint32_t(read(text).size() * kAdvance) << 16 | kHeight); };
     t.msg_print = [](s32 x, s32 y, s32 colour, u32 key) -> s32 {
       self().prints.push_back({x, y, u32(colour), u"#" + to_u16(std::to_string(key))});
       return 0;
@@ -290,11 +288,11 @@ class GameUiFake {
   }
 
   std::vector<u8*> records;  // what vexlorn_records lists
-  std::vector<u8*> battle;   // what battle_field_records lists
+  std::vector<u8*> battle;  // what battle_field_records lists
   std::vector<u8*> menu_items;  // menu_item's records by id
-  u32 menu_items_counted = 0;   // what menu_item_count answers
+  u32 menu_items_counted = 0;  // what menu_item_count answers
   std::map<uint32_t, std::u16string> messages;  // msg_rect's texts by key
-  std::map<uint32_t, int> widths;               // or their measured widths outright
+  std::map<uint32_t, int> widths;  // or their measured widths outright
   std::vector<std::string> log;
   std::map<uint32_t, MessageTask*> tasks;  // msg_task's open tasks by key
   std::vector<uint32_t> sounds;

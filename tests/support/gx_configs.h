@@ -28,7 +28,7 @@ inline gx::PipelineConfig base_config() {
   auto attr = [&](uint32_t a, uint8_t cnt, uint8_t type, uint8_t offset) {
     s.attrs[a] = {1, cnt, type, offset, 0, 0, false, false};
   };
-  attr(9, 3, 4, 0);    // position
+  attr(9, 3, 4, 0);  // position
   attr(11, 4, 5, 12);  // colour 0 RGBA8
   attr(13, 2, 4, 16);  // TEX0
   attr(14, 2, 4, 24);  // TEX1
@@ -63,12 +63,19 @@ inline std::vector<gx::PipelineConfig> random_configs(uint32_t seed, int count) 
     s.attrs[12] = {1, 4, static_cast<uint8_t>(pick(6)), 44, 0, 0, false, false};
     s.vtxStride = 48;
     s.lineMode = pick(5) == 0 ? pick(4) : 0;
-    s.fogType = static_cast<uint8_t>(pick(3) == 0 ? std::array<uint32_t, 10>{2, 4, 5, 6, 7, 10, 12, 13, 14, 15}[pick(10)] : 0);
+    s.fogType =
+        static_cast<uint8_t>(pick(3) == 0 ? std::array<uint32_t, 10>{2, 4, 5, 6, 7, 10, 12, 13, 14, 15}[pick(10)] : 0);
     s.fogRangeEnabled = pick(4) == 0;
     for (uint32_t i = 0; i < 8; ++i) {
       const uint32_t t = pick(3);
-      s.tcgs[i] = {t == 2 ? 10u : t, pick(2) == 0 ? 4u + pick(2) : (i > 0 && pick(2) == 0 ? 12u + pick(i) : pick(2)),
-                   pick(2) == 0 ? 60u : 3 * pick(20), pick(2) == 0 ? 125u : 64u + 3 * pick(20), pick(4) == 0, 0, 0, 0};
+      s.tcgs[i] = {t == 2 ? 10u : t,
+                   pick(2) == 0 ? 4u + pick(2) : (i > 0 && pick(2) == 0 ? 12u + pick(i) : pick(2)),
+                   pick(2) == 0 ? 60u : 3 * pick(20),
+                   pick(2) == 0 ? 125u : 64u + 3 * pick(20),
+                   pick(4) == 0,
+                   0,
+                   0,
+                   0};
     }
     for (uint32_t ch = 0; ch < 4; ++ch) {
       s.colorChannels[ch] = {pick(2), pick(2), pick(3), pick(3), pick(2) == 0, 0, 0, 0};

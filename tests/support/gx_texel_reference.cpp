@@ -12,15 +12,22 @@ struct Tile {
 
 Tile tile_of(uint32_t format) {
   switch (format) {
-  case 0: case 8: case 14: return {8, 8, 32, false};  // I4, C4, CMPR
-  case 1: case 2: case 9: return {8, 4, 32, false};   // I8, IA4, C8
-  case 3: case 4: case 5: case 10: return {4, 4, 32, false};
-  case 6: return {4, 4, 64, false};                   // RGBA8
-  case 65: return {1, 1, 1, true};                    // R8_PC
-  case 67: return {1, 1, 2, true};                    // RG8_PC
-  case 70: return {1, 1, 4, true};                    // RGBA8_PC
-  case 78: return {4, 4, 8, true};                    // BC1_PC
-  default: return {1, 1, 0, true};
+    case 0:
+    case 8:
+    case 14: return {8, 8, 32, false};  // I4, C4, CMPR
+    case 1:
+    case 2:
+    case 9: return {8, 4, 32, false};  // I8, IA4, C8
+    case 3:
+    case 4:
+    case 5:
+    case 10: return {4, 4, 32, false};
+    case 6: return {4, 4, 64, false};  // RGBA8
+    case 65: return {1, 1, 1, true};  // R8_PC
+    case 67: return {1, 1, 2, true};  // RG8_PC
+    case 70: return {1, 1, 4, true};  // RGBA8_PC
+    case 78: return {4, 4, 8, true};  // BC1_PC
+    default: return {1, 1, 0, true};
   }
 }
 
@@ -33,10 +40,10 @@ size_t level_size(uint32_t format, uint32_t w, uint32_t h) {
 
 uint8_t widen(uint32_t v, int bits) {
   switch (bits) {
-  case 3: return static_cast<uint8_t>((v << 5) | (v << 2) | (v >> 1));
-  case 4: return static_cast<uint8_t>(v * 17);
-  case 5: return static_cast<uint8_t>((v << 3) | (v >> 2));
-  default: return static_cast<uint8_t>((v << 2) | (v >> 4));
+    case 3: return static_cast<uint8_t>((v << 5) | (v << 2) | (v >> 1));
+    case 4: return static_cast<uint8_t>(v * 17);
+    case 5: return static_cast<uint8_t>((v << 3) | (v >> 2));
+    default: return static_cast<uint8_t>((v << 2) | (v >> 4));
   }
 }
 
@@ -97,34 +104,34 @@ std::optional<Rgba> texel(uint32_t format, const std::vector<uint8_t>& src, uint
   const uint8_t* b = src.data() + w.block;
   const uint32_t i = w.ty * t.w + w.tx;  // texel number inside the block, row by row
   switch (format) {
-  case 0: {  // I4: two texels a byte, the left one in the high nibble
-    const uint8_t byte = b[i / 2];
-    const uint8_t v = widen((i % 2 == 0) ? byte >> 4 : byte & 15, 4);
-    return Rgba{v, v, v, v};
-  }
-  case 1: return Rgba{b[i], b[i], b[i], b[i]};
-  case 2: {
-    const uint8_t in = widen(b[i] & 15, 4), a = widen(b[i] >> 4, 4);
-    return Rgba{in, in, in, a};
-  }
-  case 3: return Rgba{b[2 * i + 1], b[2 * i + 1], b[2 * i + 1], b[2 * i]};
-  case 4: return rgb565(uint32_t{b[2 * i]} << 8 | b[2 * i + 1]);
-  case 5: return rgb5a3(uint32_t{b[2 * i]} << 8 | b[2 * i + 1]);
-  case 6: return Rgba{b[2 * i + 1], b[32 + 2 * i], b[33 + 2 * i], b[2 * i]};
-  case 14: {  // CMPR: four 4x4 sub-blocks, top-left, top-right, bottom-left, bottom-right
-    const uint8_t* s = b + 8 * ((w.ty / 4) * 2 + w.tx / 4);
-    const auto pal = end_point_palette(uint32_t{s[0]} << 8 | s[1], uint32_t{s[2]} << 8 | s[3], false);
-    return pal[(s[4 + w.ty % 4] >> (6 - 2 * (w.tx % 4))) & 3];
-  }
-  case 65: return Rgba{b[0], b[0], b[0], b[0]};
-  case 67: return Rgba{b[0], b[0], b[0], b[1]};
-  case 70: return Rgba{b[0], b[1], b[2], b[3]};
-  case 78: {  // BC1: little-endian end points and index word
-    const auto pal = end_point_palette(uint32_t{b[1]} << 8 | b[0], uint32_t{b[3]} << 8 | b[2], true);
-    const uint32_t bits = uint32_t{b[4]} | uint32_t{b[5]} << 8 | uint32_t{b[6]} << 16 | uint32_t{b[7]} << 24;
-    return pal[(bits >> (2 * (4 * w.ty + w.tx))) & 3];
-  }
-  default: return std::nullopt;
+    case 0: {  // I4: two texels a byte, the left one in the high nibble
+      const uint8_t byte = b[i / 2];
+      const uint8_t v = widen((i % 2 == 0) ? byte >> 4 : byte & 15, 4);
+      return Rgba{v, v, v, v};
+    }
+    case 1: return Rgba{b[i], b[i], b[i], b[i]};
+    case 2: {
+      const uint8_t in = widen(b[i] & 15, 4), a = widen(b[i] >> 4, 4);
+      return Rgba{in, in, in, a};
+    }
+    case 3: return Rgba{b[2 * i + 1], b[2 * i + 1], b[2 * i + 1], b[2 * i]};
+    case 4: return rgb565(uint32_t{b[2 * i]} << 8 | b[2 * i + 1]);
+    case 5: return rgb5a3(uint32_t{b[2 * i]} << 8 | b[2 * i + 1]);
+    case 6: return Rgba{b[2 * i + 1], b[32 + 2 * i], b[33 + 2 * i], b[2 * i]};
+    case 14: {  // CMPR: four 4x4 sub-blocks, top-left, top-right, bottom-left, bottom-right
+      const uint8_t* s = b + 8 * ((w.ty / 4) * 2 + w.tx / 4);
+      const auto pal = end_point_palette(uint32_t{s[0]} << 8 | s[1], uint32_t{s[2]} << 8 | s[3], false);
+      return pal[(s[4 + w.ty % 4] >> (6 - 2 * (w.tx % 4))) & 3];
+    }
+    case 65: return Rgba{b[0], b[0], b[0], b[0]};
+    case 67: return Rgba{b[0], b[0], b[0], b[1]};
+    case 70: return Rgba{b[0], b[1], b[2], b[3]};
+    case 78: {  // BC1: little-endian end points and index word
+      const auto pal = end_point_palette(uint32_t{b[1]} << 8 | b[0], uint32_t{b[3]} << 8 | b[2], true);
+      const uint32_t bits = uint32_t{b[4]} | uint32_t{b[5]} << 8 | uint32_t{b[6]} << 16 | uint32_t{b[7]} << 24;
+      return pal[(bits >> (2 * (4 * w.ty + w.tx))) & 3];
+    }
+    default: return std::nullopt;
   }
 }
 
@@ -136,19 +143,19 @@ std::optional<uint16_t> index(uint32_t format, const std::vector<uint8_t>& src, 
   const uint8_t* b = src.data() + w.block;
   const uint32_t i = w.ty * t.w + w.tx;
   switch (format) {
-  case 8: return static_cast<uint16_t>((i % 2 == 0) ? b[i / 2] >> 4 : b[i / 2] & 15);
-  case 9: return b[i];
-  case 10: return static_cast<uint16_t>((uint32_t{b[2 * i]} << 8 | b[2 * i + 1]) & 0x3FFF);
-  default: return std::nullopt;
+    case 8: return static_cast<uint16_t>((i % 2 == 0) ? b[i / 2] >> 4 : b[i / 2] & 15);
+    case 9: return b[i];
+    case 10: return static_cast<uint16_t>((uint32_t{b[2 * i]} << 8 | b[2 * i + 1]) & 0x3FFF);
+    default: return std::nullopt;
   }
 }
 
 Rgba tlut_entry(uint32_t tlutFormat, const std::vector<uint8_t>& tlut, uint32_t i) {
   const uint32_t v = uint32_t{tlut[2 * i]} << 8 | tlut[2 * i + 1];
   switch (tlutFormat) {
-  case 0: return {tlut[2 * i + 1], tlut[2 * i + 1], tlut[2 * i + 1], tlut[2 * i]};
-  case 1: return rgb565(v);
-  default: return rgb5a3(v);
+    case 0: return {tlut[2 * i + 1], tlut[2 * i + 1], tlut[2 * i + 1], tlut[2 * i]};
+    case 1: return rgb565(v);
+    default: return rgb5a3(v);
   }
 }
 
@@ -166,9 +173,9 @@ std::vector<uint8_t> decode_rgba(uint32_t format, const std::vector<uint8_t>& sr
   return out;
 }
 
-std::vector<uint8_t> decode_palette(uint32_t format, const std::vector<uint8_t>& src, uint32_t width,
-                                    uint32_t height, uint32_t mips, uint32_t tlutFormat,
-                                    const std::vector<uint8_t>& tlut, uint32_t entries) {
+std::vector<uint8_t> decode_palette(uint32_t format, const std::vector<uint8_t>& src, uint32_t width, uint32_t height,
+                                    uint32_t mips, uint32_t tlutFormat, const std::vector<uint8_t>& tlut,
+                                    uint32_t entries) {
   std::vector<uint8_t> out;
   for (uint32_t level = 0; level < mips; ++level) {
     for (uint32_t y = 0; y < side(height, level); ++y) {

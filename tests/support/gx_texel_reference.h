@@ -35,9 +35,9 @@ std::vector<uint8_t> decode_rgba(uint32_t format, const std::vector<uint8_t>& sr
                                  uint32_t mips);
 // Every level of a colour-index format expanded through the palette (an index at or past
 // the entry count, or a missing one, is transparent black).
-std::vector<uint8_t> decode_palette(uint32_t format, const std::vector<uint8_t>& src, uint32_t width,
-                                    uint32_t height, uint32_t mips, uint32_t tlutFormat,
-                                    const std::vector<uint8_t>& tlut, uint32_t entries);
+std::vector<uint8_t> decode_palette(uint32_t format, const std::vector<uint8_t>& src, uint32_t width, uint32_t height,
+                                    uint32_t mips, uint32_t tlutFormat, const std::vector<uint8_t>& tlut,
+                                    uint32_t entries);
 
 // Standard BC1 (thirds between the end points) of texel (x, y) of level 0, for comparing
 // what a GPU samples from an uploaded BC1 texture.

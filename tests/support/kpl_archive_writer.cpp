@@ -146,14 +146,9 @@ KeyStream& KeyStream::value(uint8_t frac, float v) {
       b_.push_back(uint8_t(x >> 8));
       break;
     }
-    case 0x60:
-      b_.push_back(uint8_t(int8_t(clamp(-128, 127))));
-      break;
-    case 0x80:
-      b_.push_back(uint8_t(clamp(0, 255)));
-      break;
-    default:
-      break;  // formats that hold nothing
+    case 0x60: b_.push_back(uint8_t(int8_t(clamp(-128, 127)))); break;
+    case 0x80: b_.push_back(uint8_t(clamp(0, 255))); break;
+    default: break;  // formats that hold nothing
   }
   return *this;
 }
@@ -189,18 +184,13 @@ Bytes encode_keys(uint8_t frac_value, uint8_t frac_slope, const std::vector<Key>
         case kOpConstant:
         case kOpLinear:
         case kOpSpline0:
-        case kOpKey:
-          s.value(frac_value, key.value);
-          break;
+        case kOpKey: s.value(frac_value, key.value); break;
         case kOpSpline:
           s.value(frac_value, key.value);
           s.value(frac_slope, key.slope);
           break;
-        case kOpSlope:
-          s.value(frac_slope, key.slope);
-          break;
-        default:
-          break;
+        case kOpSlope: s.value(frac_slope, key.slope); break;
+        default: break;
       }
       if (key.wait >= 0) s.wait(uint32_t(key.wait));
     }

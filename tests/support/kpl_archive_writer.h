@@ -36,7 +36,7 @@ class Archive {
   uint32_t reserve(size_t n, size_t align = 4);
   uint32_t bytes(const Bytes& b, size_t align = 4);
   uint32_t floats(const std::vector<float>& v);  // big-endian, aligned to 4
-  uint32_t string(const std::string& s);         // zero-terminated
+  uint32_t string(const std::string& s);  // zero-terminated
 
   void u8(uint32_t at, uint8_t v);
   void u16(uint32_t at, uint16_t v);
@@ -98,9 +98,9 @@ enum KeyOp : uint8_t {
   kOpConstant = 1,
   kOpLinear = 2,
   kOpSpline0 = 3,  // spline with zero end slope
-  kOpSpline = 4,   // value and slope
-  kOpSlope = 5,    // slope only; followed directly by the next key
-  kOpKey = 6,      // step key (reported once)
+  kOpSpline = 4,  // value and slope
+  kOpSlope = 5,  // slope only; followed directly by the next key
+  kOpKey = 6,  // step key (reported once)
 };
 
 struct Key {
@@ -130,11 +130,11 @@ struct Joint {
   float rotation[3] = {0, 0, 0};
   float scale[3] = {1, 1, 1};
   float position[3] = {0, 0, 0};
-  uint32_t mtx = 0;   // 3 x 4 inverse bind matrix
+  uint32_t mtx = 0;  // 3 x 4 inverse bind matrix
   uint32_t robj = 0;  // first reference object
 };
-uint32_t joint(Archive& a, const Joint& j);          // 64 bytes
-uint32_t matrix34(Archive& a, const float m[12]);    // 48 bytes, rows of four
+uint32_t joint(Archive& a, const Joint& j);  // 64 bytes
+uint32_t matrix34(Archive& a, const float m[12]);  // 48 bytes, rows of four
 
 uint32_t dobj(Archive& a, uint32_t next, uint32_t mobj, uint32_t pobj);  // 16 bytes
 
@@ -248,7 +248,7 @@ uint32_t curves(Archive& a, const std::vector<Curve>& c);
 uint32_t aobj(Archive& a, uint32_t flags, float end_frame, uint32_t fobj, uint32_t obj_id = 0);  // 16
 uint32_t anim_joint(Archive& a, uint32_t child, uint32_t next, uint32_t aobj, uint32_t robj_anim = 0,
                     uint32_t flags = 0);  // 20
-uint32_t mat_anim_joint(Archive& a, uint32_t child, uint32_t next, uint32_t matanim);     // 12
+uint32_t mat_anim_joint(Archive& a, uint32_t child, uint32_t next, uint32_t matanim);  // 12
 uint32_t mat_anim(Archive& a, uint32_t next, uint32_t aobj, uint32_t texanim, uint32_t renderanim = 0);  // 16
 struct TexAnim {
   uint32_t next = 0;
@@ -257,10 +257,10 @@ struct TexAnim {
   uint32_t image_table = 0, tlut_table = 0;
   uint16_t n_images = 0, n_tluts = 0;
 };
-uint32_t tex_anim(Archive& a, const TexAnim& t);                                          // 24
-uint32_t shape_anim_joint(Archive& a, uint32_t child, uint32_t next, uint32_t dobjs);    // 12
-uint32_t shape_anim_dobj(Archive& a, uint32_t next, uint32_t shape_anims);               // 8
-uint32_t shape_anim(Archive& a, uint32_t next, uint32_t aobj);                           // 8
+uint32_t tex_anim(Archive& a, const TexAnim& t);  // 24
+uint32_t shape_anim_joint(Archive& a, uint32_t child, uint32_t next, uint32_t dobjs);  // 12
+uint32_t shape_anim_dobj(Archive& a, uint32_t next, uint32_t shape_anims);  // 8
+uint32_t shape_anim(Archive& a, uint32_t next, uint32_t aobj);  // 8
 
 // Reference objects: the kind and sub-kind in `flags` (0x80000000 active). For a joint
 // reference `u` is the joint description (a pointer); for a limit the float; for a hint
@@ -275,8 +275,8 @@ struct Spline {
   int16_t numcv = 0;
   float tension = 0;
   float total = 0;
-  std::vector<float> cv;    // three per point
-  std::vector<float> seg;   // segment starts, fractions of the length
+  std::vector<float> cv;  // three per point
+  std::vector<float> seg;  // segment starts, fractions of the length
   std::vector<float> poly;  // five per segment
 };
 uint32_t spline(Archive& a, const Spline& s);  // 24 bytes and its arrays
@@ -292,7 +292,7 @@ uint32_t wobj(Archive& a, float x, float y, float z, uint32_t robj = 0);  // 20 
 
 struct Camera {
   uint32_t class_name = 0;
-  uint16_t flags = 0;       // 1: an up vector instead of a roll
+  uint16_t flags = 0;  // 1: an up vector instead of a roll
   uint16_t projection = 1;  // 1 perspective (56 bytes), 2 frustum, 3 orthographic (64 bytes)
   int16_t viewport[4] = {0, 640, 0, 480};  // left, right, top, bottom
   uint16_t scissor[4] = {0, 640, 0, 480};

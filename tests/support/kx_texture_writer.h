@@ -18,29 +18,30 @@ struct Tile {
 };
 inline Tile tile_of(int32_t format) {
   switch (format) {
-    case 0:    // C4
-    case 64:   // I4
+    case 0:  // C4
+    case 64:  // I4
     case 176:  // CMPR
       return {8, 8, 32};
-    case 1:    // C8
-    case 65:   // IA4
-    case 66:   // I8
+    case 1:  // C8
+    case 65:  // IA4
+    case 66:  // I8
     case 160:  // I8 / A8
       return {8, 4, 32};
-    case 48:   // C14X2
-    case 67:   // IA8
-    case 68:   // RGB565
+    case 48:  // C14X2
+    case 67:  // IA8
+    case 68:  // RGB565
     case 144:  // RGB5A3
       return {4, 4, 32};
-    case 69:   // RGBA8
+    case 69:  // RGBA8
       return {4, 4, 64};
-    default:
-      return {0, 0, 0};
+    default: return {0, 0, 0};
   }
 }
 
 // Palette entries of a palette format, 0 for a direct one.
-inline uint32_t palette_entries(int32_t format) { return format == 0 ? 16 : format == 1 ? 256 : format == 48 ? 1024 : 0; }
+inline uint32_t palette_entries(int32_t format) {
+  return format == 0 ? 16 : format == 1 ? 256 : format == 48 ? 1024 : 0;
+}
 
 inline uint32_t level_bytes(int32_t format, uint32_t w, uint32_t h) {
   const Tile t = tile_of(format);
@@ -53,7 +54,7 @@ struct Texture {
   int32_t format = 64;
   uint8_t levels = 1;
   uint32_t tlutFormat = 0;  // 1 IA8, 2 RGB565, 3 RGB5A3; palette formats only
-  uint8_t fill = 0x5A;      // texel and palette bytes
+  uint8_t fill = 0x5A;  // texel and palette bytes
 };
 
 // The header's offsets into the bytes: levels one after another from 128, then the palette.
@@ -82,9 +83,7 @@ inline Layout layout_of(const Texture& t) {
   return l;
 }
 
-inline void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v);
-}
+inline void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v); }
 inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   b[at] = uint8_t(v >> 24), b[at + 1] = uint8_t(v >> 16), b[at + 2] = uint8_t(v >> 8), b[at + 3] = uint8_t(v);
 }

@@ -26,7 +26,8 @@ inline constexpr uint32_t kBank = 5, kFont = 6, kTexture = 9;
 // A bank of the message group `group` (the key's top 12 bits) with texts by number.
 inline Bytes bank(uint16_t group, const std::vector<std::pair<uint32_t, std::u16string>>& texts) {
   std::vector<gamedisc::Message> messages;
-  for (const auto& [number, text] : texts) messages.push_back({number, std::vector<uint16_t>(text.begin(), text.end())});
+  for (const auto& [number, text] : texts)
+    messages.push_back({number, std::vector<uint16_t>(text.begin(), text.end())});
   Bytes b = gamedisc::message_bank(messages);
   b[0] = uint8_t(group >> 8);
   b[1] = uint8_t(group);

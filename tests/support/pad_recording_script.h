@@ -25,9 +25,9 @@ inline std::string pad_script_from_recording(const pc_pad_record::Recording& rec
     const char* word;
     uint16_t bit;
   };
-  static const Name kButtons[] = {{"A", 0x0100},    {"B", 0x0200},    {"X", 0x0400},     {"Y", 0x0800},
-                                  {"Z", 0x0010},    {"L", 0x0040},    {"R", 0x0020},     {"START", 0x1000},
-                                  {"UP", 0x0008},   {"DOWN", 0x0004}, {"LEFT", 0x0001},  {"RIGHT", 0x0002}};
+  static const Name kButtons[] = {{"A", 0x0100},  {"B", 0x0200},    {"X", 0x0400},    {"Y", 0x0800},
+                                  {"Z", 0x0010},  {"L", 0x0040},    {"R", 0x0020},    {"START", 0x1000},
+                                  {"UP", 0x0008}, {"DOWN", 0x0004}, {"LEFT", 0x0001}, {"RIGHT", 0x0002}};
   std::string script;
   bool have_last = false;
   PADStatus last = {};
@@ -35,9 +35,8 @@ inline std::string pad_script_from_recording(const pc_pad_record::Recording& rec
     const PADStatus pad = pc_pad_record::unpack_port(record.ports);
     if (pad.err != 0) continue;
     const bool same = have_last && pad.button == last.button && pad.stickX == last.stickX &&
-                      pad.stickY == last.stickY && pad.substickX == last.substickX &&
-                      pad.substickY == last.substickY && pad.triggerLeft == last.triggerLeft &&
-                      pad.triggerRight == last.triggerRight;
+                      pad.stickY == last.stickY && pad.substickX == last.substickX && pad.substickY == last.substickY &&
+                      pad.triggerLeft == last.triggerLeft && pad.triggerRight == last.triggerRight;
     if (same) continue;
     have_last = true;
     last = pad;

@@ -46,8 +46,8 @@ inline Bytes record(const Emitter& e) {
   b.push_back(uint8_t(e.gen_life >> 8)), b.push_back(uint8_t(e.gen_life));
   b.push_back(uint8_t(e.life >> 8)), b.push_back(uint8_t(e.life));
   put32(b, e.kind);
-  for (float f : {e.grav, e.fric, e.vel[0], e.vel[1], e.vel[2], e.radius, e.angle, e.random, e.size, e.p[0], e.p[1],
-                  e.p[2]})
+  for (float f :
+       {e.grav, e.fric, e.vel[0], e.vel[1], e.vel[2], e.radius, e.angle, e.random, e.size, e.p[0], e.p[1], e.p[2]})
     putf(b, f);
   b.insert(b.end(), e.program.begin(), e.program.end());
   return b;

@@ -81,7 +81,8 @@ std::vector<uint8_t> webp_from_rgba(int w, int h, const std::vector<uint8_t>& rg
 
 std::vector<uint8_t> webp_lossy_from_rgba(int w, int h, const std::vector<uint8_t>& rgba, int quality) {
   std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
-  for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) rgb[o] = rgba[i], rgb[o + 1] = rgba[i + 1], rgb[o + 2] = rgba[i + 2];
+  for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3)
+    rgb[o] = rgba[i], rgb[o + 1] = rgba[i + 1], rgb[o + 2] = rgba[i + 2];
   uint8_t* data = nullptr;
   const size_t size = WebPEncodeRGB(rgb.data(), w, h, w * 3, float(quality), &data);
   std::vector<uint8_t> out(data, data + size);

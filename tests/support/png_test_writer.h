@@ -18,9 +18,9 @@ struct PngSpec {
   int bitDepth = 8;
   int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
   bool interlaced = false;
-  std::vector<png_color> palette;     // palette pictures
+  std::vector<png_color> palette;  // palette pictures
   std::vector<uint8_t> paletteAlpha;  // tRNS of a palette picture
-  bool greyKey = false;               // tRNS of a grey picture: grey value `keyGrey` is clear
+  bool greyKey = false;  // tRNS of a grey picture: grey value `keyGrey` is clear
   uint16_t keyGrey = 0;
   // Rows as libpng takes them for this type and depth (packed, big-endian 16-bit).
   std::vector<std::vector<uint8_t>> rows;

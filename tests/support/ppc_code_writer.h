@@ -51,7 +51,9 @@ class Code {
   void slwi(uint32_t ra, uint32_t rs, uint32_t n) {  // rlwinm ra, rs, n, 0, 31 - n
     word(21u << 26 | (rs & 31) << 21 | (ra & 31) << 16 | (n & 31) << 11 | ((31 - n) & 31) << 1);
   }
-  void mr(uint32_t ra, uint32_t rs) { word(31u << 26 | (rs & 31) << 21 | (ra & 31) << 16 | (rs & 31) << 11 | 444u << 1); }
+  void mr(uint32_t ra, uint32_t rs) {
+    word(31u << 26 | (rs & 31) << 21 | (ra & 31) << 16 | (rs & 31) << 11 | 444u << 1);
+  }
   void mflr(uint32_t rd) { word(0x7C0802A6 | (rd & 31) << 21); }
   void mtlr(uint32_t rs) { word(0x7C0803A6 | (rs & 31) << 21); }
   void cmplwi(uint32_t ra, uint16_t v) { d_form(10, 0, ra, v); }

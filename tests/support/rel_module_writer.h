@@ -73,7 +73,9 @@ class Module {
   }
   // The start code stores the address of `offset` in `section` into the main program's
   // 32-bit global at `console`; the end code clears that global.
-  void publish(uint32_t console, uint32_t section, uint32_t offset) { published_.push_back({console, section, offset}); }
+  void publish(uint32_t console, uint32_t section, uint32_t offset) {
+    published_.push_back({console, section, offset});
+  }
 
   struct Publication {
     uint32_t console, section, offset;

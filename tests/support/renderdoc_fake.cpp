@@ -6,9 +6,7 @@
 
 namespace {
 
-void fake_set_path_template(const char* path_template) {
-  fprintf(stderr, "[fake renderdoc] path %s\n", path_template);
-}
+void fake_set_path_template(const char* path_template) { fprintf(stderr, "[fake renderdoc] path %s\n", path_template); }
 
 void fake_trigger_capture() { fprintf(stderr, "[fake renderdoc] capture\n"); }
 

@@ -60,7 +60,7 @@ struct UiReport {
   uint64_t frame = 0;
   int width = 0, height = 0;
   std::map<std::string, std::string> bodies;  // document -> its body's classes
-  std::vector<std::string> docs;              // the documents shown, from the bottom up
+  std::vector<std::string> docs;  // the documents shown, from the bottom up
   std::vector<ReportText> texts;
   std::vector<ReportIcon> icons;
   std::vector<ReportClick> clicks;
@@ -68,7 +68,7 @@ struct UiReport {
   // How often the UI renderer ran each of its layer, filter, mask and shader operations so
   // far ("PushLayer" -> count), from the frame's line.
   std::map<std::string, uint64_t> calls;
-  std::string text;   // the report as the program wrote it
+  std::string text;  // the report as the program wrote it
 
   bool body_has(const std::string& doc, const std::string& cls) const {
     const auto it = bodies.find(doc);
@@ -141,8 +141,8 @@ inline std::optional<UiReport> parse_report(const std::string& text) {
     } else if (kind == "text") {
       ReportText t;
       std::string room, state;
-      in >> t.owner >> t.box.x >> t.box.y >> t.box.w >> t.box.h >> room >> t.room.x >> t.room.y >> t.room.w >> t.room.h >>
-          state;
+      in >> t.owner >> t.box.x >> t.box.y >> t.box.w >> t.box.h >> room >> t.room.x >> t.room.y >> t.room.w >>
+          t.room.h >> state;
       t.shown = state == "shown";
       t.text = read_quoted(in);
       t.doc = doc;
@@ -307,8 +307,9 @@ class ScreenProgram {
     m_pid = fork();
     if (m_pid == 0) {
       die_with_parent(parent);
-      for (const char* v : {"WAYLAND_DISPLAY", "VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_SKIP_HUB", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY",
-                            "VASK_HANDOVER", "VASK_HUB_TEST_SAVES", "VASK_HUB_TEST_NAV", "VASK_HUB_TEST_MOUSE"}) {
+      for (const char* v :
+           {"WAYLAND_DISPLAY", "VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_SKIP_HUB", "SDL_VIDEODRIVER",
+            "VASK_HUB_AUTOPLAY", "VASK_HANDOVER", "VASK_HUB_TEST_SAVES", "VASK_HUB_TEST_NAV", "VASK_HUB_TEST_MOUSE"}) {
         unsetenv(v);
       }
       setenv("VASK_ROOT", m_root.c_str(), 1);

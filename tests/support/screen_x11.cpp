@@ -59,9 +59,7 @@ int ignore_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XScreen::XScreen(const std::string& name) : m_display(XOpenDisplay(name.c_str())) {
-  XSetErrorHandler(ignore_error);
-}
+XScreen::XScreen(const std::string& name) : m_display(XOpenDisplay(name.c_str())) { XSetErrorHandler(ignore_error); }
 
 XScreen::~XScreen() {
   if (m_display != nullptr) XCloseDisplay(display(m_display));

@@ -42,12 +42,8 @@ std::vector<uint32_t> file_type_codes() {
 }
 
 std::vector<Native> natives() {
-  return {{kNativeTitleSequence, {}},
-          {kNativeFadeSet, {1, 2}},
-          {kNativeFadeCheck, {1}},
-          {kNativeHeroMoveMain, {}},
-          {kNativeSetReturnRoom, {1, 1, 1}},
-          {kNativeFieldStartEncount, {1, 1, 1}},
+  return {{kNativeTitleSequence, {}}, {kNativeFadeSet, {1, 2}},          {kNativeFadeCheck, {1}},
+          {kNativeHeroMoveMain, {}},  {kNativeSetReturnRoom, {1, 1, 1}}, {kNativeFieldStartEncount, {1, 1, 1}},
           {kNativeSaveFromField, {}}};
 }
 
@@ -96,9 +92,7 @@ constexpr uint8_t kLineFrames = 40;
 // The card's line of the save written stands its while on its own, as the game's notices
 // do: the card task closes its window once the line has been read through.
 Bytes saved_line() { return gamedisc::text_bytes({{kSavedText}, {"", kCodeWait, {uint8_t(kSavedLineFrames)}}}); }
-Bytes created_line() {
-  return gamedisc::text_bytes({{kCreatedText}, {"", kCodeWait, {uint8_t(kCreatedLineFrames)}}});
-}
+Bytes created_line() { return gamedisc::text_bytes({{kCreatedText}, {"", kCodeWait, {uint8_t(kCreatedLineFrames)}}}); }
 
 Bytes battle_line(std::vector<gamedisc::TextPart> parts) {
   parts.push_back({"", kCodeWait, {kLineFrames}});
@@ -111,64 +105,64 @@ Bytes battle_line(std::vector<gamedisc::TextPart> parts) {
 constexpr int kCodeAlign = 0x53, kCodeBaselineBias = 0x5C;
 Bytes title_logo_text() {
   const int lowered = kTitleLogoBox.y - kTitleLogoPictureBox.y;
-  return gamedisc::text_bytes(
-      {{"", kCodeAlign, {1}}, {"", kCodeBaselineBias, {uint8_t(lowered)}}, {kTitleLogoText}});
+  return gamedisc::text_bytes({{"", kCodeAlign, {1}}, {"", kCodeBaselineBias, {uint8_t(lowered)}}, {kTitleLogoText}});
 }
 
 Bytes message_bank(bool without_step_lines) {
   using gamedisc::units_of;
-  std::vector<gamedisc::Message> messages({{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
-                                 {kMsgPanelAfterName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
-                                 {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
-                                 {kMsgPanelName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
-                                 {kMsgSpeciesLeaf, units_of("LEAFLET")},
-                                 {kMsgSpeciesSpark, units_of("SPARKIT")},
-                                 {kMsgMoveTackle, units_of("TACKLE")},
-                                 {kMsgMoveEmber, units_of("EMBER")},
-                                 {kMsgMoveSlash, units_of("SLASH")},
-                                 {kMsgMoveMudToss, units_of("MUD TOSS")},
-                                 {kMsgMoveStunWave, units_of("STUN WAVE")},
-                                 {kMsgMoveSkyDive, units_of("SKY DIVE")},
-                                 {kMsgSexMale, units_of(" ")},
-                                 {kMsgSexFemale, units_of(" ")},
-                                 {kMsgHello, units_of("Hello from the small game.")},
-                                 {kMsgWild, units_of("WILD")},
-                                 {kMsgTitleLogo, {}, title_logo_text()},
-                                 {kMsgPressA, units_of(kPressAText)},
-                                 {kMsgNewGame, units_of(kNewGameText)},
-                                 {kMsgYourName, units_of(kYourNameText)},
-                                 {kMsgYes, units_of("YES")},
-                                 {kMsgNo, units_of("NO")},
-                                 {kMsgSaving, units_of(kSavingText)},
-                                 {kMsgSaved, {}, saved_line()},
-                                 {kMsgNoSaveFile, units_of(kNoSaveFileText)},
-                                 {kMsgCreating, units_of(kCreatingText)},
-                                 {kMsgCreated, {}, created_line()},
-                                 {kMsgNewGameQuestion, units_of(kNewGameQuestionText)},
-                                 {kMsgNameQuestion, {}, gamedisc::text_bytes({{"Is your name "}, {"?", kCodeString}})},
-                                 {kMsgGainedExp, {}, battle_line({{"", kCodeNameText}, {" gained EXP. Points!"}})},
-                                 {kMsgFight, units_of(kTopMenuTexts[0])},
-                                 {kMsgFight + 1, units_of(kTopMenuTexts[1])},
-                                 {kMsgFight + 2, units_of(kTopMenuTexts[2])},
-                                 {kMsgFight + 3, units_of(kTopMenuTexts[3])},
-                                 {kMsgTopRows, units_of(kTopRowTexts[0])},
-                                 {kMsgTopRows + 1, units_of(kTopRowTexts[1])},
-                                 {kMsgTopRows + 2, units_of(kTopRowTexts[2])},
-                                 {kMsgTopRows + 3, units_of(kTopRowTexts[3])},
-                                 {kMsgOptionRows, units_of(kOptionRowTexts[0])},
-                                 {kMsgOptionRows + 1, units_of(kOptionRowTexts[1])},
-                                 {kMsgOptionRows + 2, units_of(kOptionRowTexts[2])},
-                                 {kMsgStereo, units_of(kStereoText)},
-                                 {kMsgMono, units_of(kMonoText)},
-                                 {kMsgWildAppeared, {}, battle_line({{"A wild "}, {" appeared!", kCodeFirstNamed}})},
-                                 {kMsgHeroSendsOut, {}, battle_line({{"Go! "}, {"!", kCodeFirstNamed}})},
-                                 {kMsgMoveUsed, {}, battle_line({{"", kCodeAttacker}, {" used "}, {"!", kCodeMoveName}})},
-                                 {kMsgCriticalHit, {}, battle_line({{"A critical hit!"}})},
-                                 {kMsgMissed, {}, battle_line({{"The attack missed!"}})},
-                                 {kMsgCharging, {}, battle_line({{"", kCodeAttacker}, {" flew up high!"}})},
-                                 {kMsgParalysed, {}, battle_line({{"It is paralysed! It may not move!"}})},
-                                 {kMsgFullyParalysed, {}, battle_line({{"", kCodeAttacker}, {" cannot move!"}})},
-                                 {kMsgFailed, {}, battle_line({{"But it failed!"}})}});
+  std::vector<gamedisc::Message> messages(
+      {{kMsgValueText, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+       {kMsgPanelAfterName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+       {kMsgMoveRow, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+       {kMsgPanelName, {}, gamedisc::text_bytes({{"", kCodeMenuText}})},
+       {kMsgSpeciesLeaf, units_of("LEAFLET")},
+       {kMsgSpeciesSpark, units_of("SPARKIT")},
+       {kMsgMoveTackle, units_of("TACKLE")},
+       {kMsgMoveEmber, units_of("EMBER")},
+       {kMsgMoveSlash, units_of("SLASH")},
+       {kMsgMoveMudToss, units_of("MUD TOSS")},
+       {kMsgMoveStunWave, units_of("STUN WAVE")},
+       {kMsgMoveSkyDive, units_of("SKY DIVE")},
+       {kMsgSexMale, units_of(" ")},
+       {kMsgSexFemale, units_of(" ")},
+       {kMsgHello, units_of("Hello from the small game.")},
+       {kMsgWild, units_of("WILD")},
+       {kMsgTitleLogo, {}, title_logo_text()},
+       {kMsgPressA, units_of(kPressAText)},
+       {kMsgNewGame, units_of(kNewGameText)},
+       {kMsgYourName, units_of(kYourNameText)},
+       {kMsgYes, units_of("YES")},
+       {kMsgNo, units_of("NO")},
+       {kMsgSaving, units_of(kSavingText)},
+       {kMsgSaved, {}, saved_line()},
+       {kMsgNoSaveFile, units_of(kNoSaveFileText)},
+       {kMsgCreating, units_of(kCreatingText)},
+       {kMsgCreated, {}, created_line()},
+       {kMsgNewGameQuestion, units_of(kNewGameQuestionText)},
+       {kMsgNameQuestion, {}, gamedisc::text_bytes({{"Is your name "}, {"?", kCodeString}})},
+       {kMsgGainedExp, {}, battle_line({{"", kCodeNameText}, {" gained EXP. Points!"}})},
+       {kMsgFight, units_of(kTopMenuTexts[0])},
+       {kMsgFight + 1, units_of(kTopMenuTexts[1])},
+       {kMsgFight + 2, units_of(kTopMenuTexts[2])},
+       {kMsgFight + 3, units_of(kTopMenuTexts[3])},
+       {kMsgTopRows, units_of(kTopRowTexts[0])},
+       {kMsgTopRows + 1, units_of(kTopRowTexts[1])},
+       {kMsgTopRows + 2, units_of(kTopRowTexts[2])},
+       {kMsgTopRows + 3, units_of(kTopRowTexts[3])},
+       {kMsgOptionRows, units_of(kOptionRowTexts[0])},
+       {kMsgOptionRows + 1, units_of(kOptionRowTexts[1])},
+       {kMsgOptionRows + 2, units_of(kOptionRowTexts[2])},
+       {kMsgStereo, units_of(kStereoText)},
+       {kMsgMono, units_of(kMonoText)},
+       {kMsgWildAppeared, {}, battle_line({{"A wild "}, {" appeared!", kCodeFirstNamed}})},
+       {kMsgHeroSendsOut, {}, battle_line({{"Go! "}, {"!", kCodeFirstNamed}})},
+       {kMsgMoveUsed, {}, battle_line({{"", kCodeAttacker}, {" used "}, {"!", kCodeMoveName}})},
+       {kMsgCriticalHit, {}, battle_line({{"A critical hit!"}})},
+       {kMsgMissed, {}, battle_line({{"The attack missed!"}})},
+       {kMsgCharging, {}, battle_line({{"", kCodeAttacker}, {" flew up high!"}})},
+       {kMsgParalysed, {}, battle_line({{"It is paralysed! It may not move!"}})},
+       {kMsgFullyParalysed, {}, battle_line({{"", kCodeAttacker}, {" cannot move!"}})},
+       {kMsgFailed, {}, battle_line({{"But it failed!"}})}});
   if (without_step_lines)
     std::erase_if(messages, [](const gamedisc::Message& m) {
       return std::find(std::begin(kStepLines), std::end(kStepLines), m.id) != std::end(kStepLines);
@@ -258,7 +252,8 @@ std::vector<ModuleTable> species_and_moves() {
     }
     gamerec::move(moves, given ? tackle : gamerec::Move{});
   }
-  return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount}, {"waza_data_number", "waza_data", moves, kMoveCount}};
+  return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount},
+          {"waza_data_number", "waza_data", moves, kMoveCount}};
 }
 
 namespace {
@@ -309,7 +304,8 @@ void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_li
   using fsys_test::Entry;
   std::vector<Entry> common_entries = {
       Entry{kCommonModuleEntry, code_of(kTypeModule), g.common_module, true, "common_rel", ""}};
-  for (const ArchiveEntry& e : sound_group_entries()) common_entries.push_back(Entry{e.id, e.group, e.data, false, "", ""});
+  for (const ArchiveEntry& e : sound_group_entries())
+    common_entries.push_back(Entry{e.id, e.group, e.data, false, "", ""});
   const Bytes common = fsys_test::build_archive(kCommonArchive, common_entries);
   g.files.push_back({"common.fsys", common});
   // What the main executable holds for it: the table of archives' name and the argument
@@ -319,15 +315,15 @@ void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_li
   for (const Native& n : natives()) {
     Bytes kinds(8, 0);
     for (size_t k = 0; k < n.kinds.size() && k < 8; ++k) kinds[k] = n.kinds[k];
-    g.pieces.push_back({"native " + std::to_string(n.number) + "'s arguments", "lbl_802E1CF0", kinds, {}, 0, true,
-                        n.number * 12 + 4});
+    g.pieces.push_back(
+        {"native " + std::to_string(n.number) + "'s arguments", "lbl_802E1CF0", kinds, {}, 0, true, n.number * 12 + 4});
   }
   // The entry groups' file-type codes beside the functions the executable binds to them.
   for (uint32_t row = 0; row < kReadRows; ++row) {
     Bytes code(4, 0);
     put32(code, 0, code_of(FileType(row)));
-    g.pieces.push_back({"entry group " + std::to_string(row) + "'s file type", "fsysGroupTable", code, {}, 0, true,
-                        row * 16 + 4});
+    g.pieces.push_back(
+        {"entry group " + std::to_string(row) + "'s file type", "fsysGroupTable", code, {}, 0, true, row * 16 + 4});
   }
   // The fonts the start-up opens from the executable's data, each a font file of its own
   // that fills its object from the start.

@@ -271,10 +271,9 @@ enum : uint32_t {
 // battle's first line, its first command, the line a move row prints, a move's
 // announcement, its line of the experience, the save's line), which the disc without its steps' lines leaves out. (The
 // move's own name stays: a row without a move's name cannot be chosen.)
-inline constexpr uint32_t kStepLines[] = {kMsgPressA,       kMsgNoSaveFile, kMsgCreated,   kMsgNewGame,
-                                          kMsgNewGameQuestion, kMsgYourName, kMsgValueText, kMsgNameQuestion,
-                                          kMsgWildAppeared, kMsgFight,      kMsgMoveRow,   kMsgMoveUsed,
-                                          kMsgGainedExp,    kMsgSaved};
+inline constexpr uint32_t kStepLines[] = {
+    kMsgPressA,       kMsgNoSaveFile,   kMsgCreated, kMsgNewGame, kMsgNewGameQuestion, kMsgYourName,  kMsgValueText,
+    kMsgNameQuestion, kMsgWildAppeared, kMsgFight,   kMsgMoveRow, kMsgMoveUsed,        kMsgGainedExp, kMsgSaved};
 // The announcement of the wild creature's first move, as the battle window prints it.
 inline constexpr const char* kWildTackleText = "SPARKIT used TACKLE!";
 // The battle's first line, as the battle window prints it.
@@ -374,10 +373,10 @@ struct ModuleTable {
 
 struct Game {
   std::vector<std::pair<std::string, Bytes>> files;  // disc path, bytes
-  std::vector<Piece> pieces;                         // the main executable's data
-  Bytes common_module;                               // as the common archive holds it
-  std::vector<Publication> published;                // what its start code publishes
-  std::vector<std::string> missing;                  // globals it could not place (by name)
+  std::vector<Piece> pieces;  // the main executable's data
+  Bytes common_module;  // as the common archive holds it
+  std::vector<Publication> published;  // what its start code publishes
+  std::vector<std::string> missing;  // globals it could not place (by name)
 };
 
 // The small game's files. The globals the common module publishes into are placed with
@@ -568,13 +567,7 @@ inline constexpr uint32_t kCreatedLineFrames = 60;
 inline constexpr uint32_t kSavedLineFrames = 120;
 void add_framed_windows(Game& g);
 // The title's menus and their items (the prompt's decide menu takes an item of its own).
-enum : uint32_t {
-  kDecideMenu = 19,
-  kPromptMenu = 21,
-  kPromptLogoItem = 708,
-  kPromptItem = 3834,
-  kDecideItem = 709
-};
+enum : uint32_t { kDecideMenu = 19, kPromptMenu = 21, kPromptLogoItem = 708, kPromptItem = 3834, kDecideItem = 709 };
 void add_title_menus(Game& g);
 // A menu's row (its control byte, first item, per-frame function and result kind: 1 the
 // cursor's place, 2 the value its function sets) and an item's row (its flags, draw

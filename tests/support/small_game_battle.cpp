@@ -213,8 +213,13 @@ Bytes fixed_scripts() {
 // neutral stage 6 a ratio of 1) and the critical hit's odds by stage.
 Bytes effect_conditions() {
   Bytes b;
-  const std::map<uint8_t, uint16_t> kinds = {{1, 8}, {2, 3}, {3, 6}, {4, 7}, {kEffectParalysis, kConditionParalysis},
-                                             {6, 4}, {kEffectCharge, kConditionMoveKeep}};
+  const std::map<uint8_t, uint16_t> kinds = {{1, 8},
+                                             {2, 3},
+                                             {3, 6},
+                                             {4, 7},
+                                             {kEffectParalysis, kConditionParalysis},
+                                             {6, 4},
+                                             {kEffectCharge, kConditionMoveKeep}};
   for (uint8_t k = 0; k < 60; ++k) u16(b, kinds.count(k) != 0 ? kinds.at(k) : 0);
   return b;
 }
@@ -232,8 +237,8 @@ Bytes result_lines() {
 }
 
 Bytes accuracy_ratios() {
-  const uint8_t ratios[13][2] = {{33, 100}, {36, 100}, {43, 100}, {50, 100}, {60, 100}, {75, 100}, {1, 1},
-                                 {133, 100}, {166, 100}, {2, 1}, {233, 100}, {133, 50}, {3, 1}};
+  const uint8_t ratios[13][2] = {{33, 100},  {36, 100},  {43, 100}, {50, 100},  {60, 100}, {75, 100}, {1, 1},
+                                 {133, 100}, {166, 100}, {2, 1},    {233, 100}, {133, 50}, {3, 1}};
   Bytes b;
   for (const auto& r : ratios) b.push_back(r[0]), b.push_back(r[1]);
   return b;
@@ -245,12 +250,8 @@ gamerec::Move battle_move(uint16_t id) {
   gamerec::Move m;
   m.pp = 20, m.power = 50, m.accuracy = 100, m.seq = kHitSequence;
   switch (id) {
-    case kMoveSlash:
-      m.power = 70, m.seq = kKeenHitSequence, m.name = kMsgMoveSlash, m.dageki = 1;
-      break;
-    case kMoveMudToss:
-      m.type = 4, m.accuracy = 50, m.name = kMsgMoveMudToss;
-      break;
+    case kMoveSlash: m.power = 70, m.seq = kKeenHitSequence, m.name = kMsgMoveSlash, m.dageki = 1; break;
+    case kMoveMudToss: m.type = 4, m.accuracy = 50, m.name = kMsgMoveMudToss; break;
     case kMoveStunWave:
       m.type = 13, m.power = 0, m.accuracy = 90, m.seq = kParalyseSequence, m.name = kMsgMoveStunWave;
       break;
@@ -398,10 +399,12 @@ std::vector<ModuleTable> battle_module_tables() {
 // the game's declarations) turn the item under the cursor into the menu's answer.
 void add_battle_menus(Game& g) {
   constexpr uint8_t kCursorNormal = 1u << 5, kDecideCloses = 1u << 2, kSelectable = 0x80, kResultValue = 2;
-  const std::pair<uint32_t, const uint16_t*> menus[] = {{kBattleTopMenu, kTopMenuItems}, {kBattleMoveMenu, kMoveMenuItems}};
+  const std::pair<uint32_t, const uint16_t*> menus[] = {{kBattleTopMenu, kTopMenuItems},
+                                                        {kBattleMoveMenu, kMoveMenuItems}};
   for (const auto& [id, items] : menus) {
     menu(g, id, kCursorNormal | kDecideCloses, items[0], 0, kResultValue);
-    g.pieces.back().pointers.push_back({20, id == kBattleTopMenu ? "menuFightMainCtrl" : "menuFightWazaCtrl", 0, false, true});
+    g.pieces.back().pointers.push_back(
+        {20, id == kBattleTopMenu ? "menuFightMainCtrl" : "menuFightWazaCtrl", 0, false, true});
     if (id == kBattleMoveMenu) g.pieces.back().pointers.push_back({16, "menuFightWazaButton", 0, false, true});
     for (size_t i = 0; i < 4; ++i) {
       item(g, items[i], kSelectable, 0, i < 3 ? items[i + 1] : 0);
@@ -452,10 +455,11 @@ void add_panel_sprites(Game& g) {
     }
     constexpr uint16_t kPrimitive = 2u << 12;
     constexpr uint32_t kTintedBox = 0x10002;
-    for (const auto& [id, c] : {std::pair<uint32_t, Rgb>{kBarLowSprite, kBarLow}, {kBarHalfSprite, kBarHalf},
-                                {kBarFullSprite, kBarFull}}) {
+    for (const auto& [id, c] :
+         {std::pair<uint32_t, Rgb>{kBarLowSprite, kBarLow}, {kBarHalfSprite, kBarHalf}, {kBarFullSprite, kBarFull}}) {
       Bytes r;
-      u16(r, kPrimitive), u16(r, 0), u16(r, 0), u16(r, 0x00FF), u16(r, c.r), u16(r, c.g), u16(r, c.b), u16(r, 0), u32(r, kTintedBox);
+      u16(r, kPrimitive), u16(r, 0), u16(r, 0), u16(r, 0x00FF), u16(r, c.r), u16(r, c.g), u16(r, c.b), u16(r, 0),
+          u32(r, kTintedBox);
       std::copy(r.begin(), r.end(), p.bytes.begin() + size_t(id) * 24);
     }
     // The command menu's rows the game gives its bag and run items by the battle's commands:
@@ -531,10 +535,9 @@ void add_battle(Game& g) {
                            phase_list({{1, 0}, {2, 0}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {5, 0}, {6, 0}})));
   g.pieces.push_back(
       plain("turn phases", "lbl_80375D30", phase_list({{7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}})));
-  g.pieces.push_back(plain("ending phases", "lbl_80375D80",
-                           phase_list({{14, 0}, {15, 1}, {15, 2}, {15, 3}, {15, 4}, {15, 5}, {15, 6}, {15, 7},
-                                       {16, 0}, {17, 0}},
-                                      false)));
+  g.pieces.push_back(plain(
+      "ending phases", "lbl_80375D80",
+      phase_list({{14, 0}, {15, 1}, {15, 2}, {15, 3}, {15, 4}, {15, 5}, {15, 6}, {15, 7}, {16, 0}, {17, 0}}, false)));
   Bytes ratios;
   for (int i = 0; i < 16; ++i) ratios.push_back(1), ratios.push_back(1);
   g.pieces.push_back(plain("stage ratios", "lbl_80375D10", ratios, 16));
@@ -574,8 +577,8 @@ void add_battle(Game& g) {
   g.files.push_back({"rooms/battle_room.fsys",
                      fsys_test::build_archive(kBattleRoomArchive,
                                               {Entry{kArenaRes, code_of(kTypeMap), arena_archive(), true, "map", ""},
-                                               Entry{kBattleCamera, code_of(kTypeCamera), overview_camera(kFloorScale), true,
-                                                     "camera", ""}})});
+                                               Entry{kBattleCamera, code_of(kTypeCamera), overview_camera(kFloorScale),
+                                                     true, "camera", ""}})});
 
   // The move scripts: the paralysing and the two-turn sequence ids run their own, every
   // other the hit. The fixed scripts return at once but for the faint's (the announcement
@@ -585,7 +588,9 @@ void add_battle(Game& g) {
   g.pieces.push_back({"fixed move scripts", "", fixed_scripts(), {}, 0, false, 0, kFixedScripts});
   Bytes table;
   for (uint32_t id = 0; id < kMoveScriptIds; ++id)
-    u32(table, id == kParalyseSequence ? script_at("paralyse") : id == kChargeSequence ? script_at("charge") : kHitScript);
+    u32(table, id == kParalyseSequence ? script_at("paralyse")
+               : id == kChargeSequence ? script_at("charge")
+                                       : kHitScript);
   g.pieces.push_back({"move script table", "", table, {}, 0, false, 0, kMoveScriptTable});
   g.pieces.push_back({"move scripts", "", move_scripts(), {}, 0, false, 0, kHitScript});
   g.pieces.push_back(plain("effect conditions", "lbl_80279EF4", effect_conditions(), 60));
@@ -610,18 +615,20 @@ void add_battle(Game& g) {
   const Bytes trainer_models =
       model_rows(3, {{kHeroTrainerModel, kHeroTrainerFile}, {kWildTrainerModel, kWildTrainerFile}});
   g.pieces.push_back(plain("trainer models", "lbl_80370840", trainer_models, 3));
-  const Bytes creature_models = model_rows(
-      kFallbackCreatureModel + 1, {{kSpeciesLeaf, kLeafFile}, {kSpeciesSpark, kSparkFile}, {kFallbackCreatureModel, kLeafFile}});
+  const Bytes creature_models =
+      model_rows(kFallbackCreatureModel + 1,
+                 {{kSpeciesLeaf, kLeafFile}, {kSpeciesSpark, kSparkFile}, {kFallbackCreatureModel, kLeafFile}});
   g.pieces.push_back(plain("creature models", "lbl_80370BD0", creature_models, kFallbackCreatureModel + 1));
   g.files.push_back(
       {"battle/models.fsys",
-       fsys_test::build_archive(
-           kBattleModels,
-           {Entry{kHeroTrainerFile, code_of(kTypeCreatureModel), owner_file(9, 0xE03030FF, 0x3030A0FF), true, "hero", ""},
-            Entry{kWildTrainerFile, code_of(kTypeCreatureModel), owner_file(1, 0x00000000, 0x00000000), true, "wild", ""},
-            Entry{kLeafFile, code_of(kTypeCreatureModel), owner_file(10, 0x60E060FF, 0x309030FF), true, "leaflet", ""},
-            Entry{kSparkFile, code_of(kTypeCreatureModel), owner_file(10, 0xF0A020FF, 0xC05010FF), true, "sparkit",
-                  ""}})});
+       fsys_test::build_archive(kBattleModels, {Entry{kHeroTrainerFile, code_of(kTypeCreatureModel),
+                                                      owner_file(9, 0xE03030FF, 0x3030A0FF), true, "hero", ""},
+                                                Entry{kWildTrainerFile, code_of(kTypeCreatureModel),
+                                                      owner_file(1, 0x00000000, 0x00000000), true, "wild", ""},
+                                                Entry{kLeafFile, code_of(kTypeCreatureModel),
+                                                      owner_file(10, 0x60E060FF, 0x309030FF), true, "leaflet", ""},
+                                                Entry{kSparkFile, code_of(kTypeCreatureModel),
+                                                      owner_file(10, 0xF0A020FF, 0xC05010FF), true, "sparkit", ""}})});
 
   // The tables that name the files of the move and scene sequences played on the
   // creatures: the hit's two parts (the user's and the target's) by its effect, and no
@@ -651,21 +658,22 @@ void add_battle(Game& g) {
     std::copy(open.begin(), open.end(), balls.begin() + size_t(ball) * 48 + 8);
   }
   g.pieces.push_back(plain("ball scenes", "lbl_80367AF0", balls));
-  g.files.push_back({"effect/move_sequences.fsys",
-                     fsys_test::build_archive(
-                         kMoveSequences, {Entry{kHitUserFile, code_of(kTypeSequence), hit_part(kAttackSlot), true, "lunge", ""},
-                                          Entry{kHitTargetFile, code_of(kTypeSequence), hit_part(kHitSlot), true, "flinch",
-                                                ""}})});
+  g.files.push_back(
+      {"effect/move_sequences.fsys",
+       fsys_test::build_archive(
+           kMoveSequences, {Entry{kHitUserFile, code_of(kTypeSequence), hit_part(kAttackSlot), true, "lunge", ""},
+                            Entry{kHitTargetFile, code_of(kTypeSequence), hit_part(kHitSlot), true, "flinch", ""}})});
   g.files.push_back({"effect/scene_sequences.fsys",
                      fsys_test::build_archive(kSceneSequences, {Entry{kSendOutFile, code_of(kTypeSequence),
                                                                       send_out_scene(), true, "send_out", ""}})});
 
   // The move sequences' particle group: two banks of one emitter each.
   const Bytes bank = gamedisc::particle_file(64, 0, {gamedisc::emitter_record(1, 0, {})}, {});
-  g.files.push_back({"effect/sequence_particles.fsys",
-                     fsys_test::build_archive(kSequenceParticles,
-                                              {Entry{kStopBank, code_of(kTypeParticlesApart), bank, true, "stop", ""},
-                                               Entry{kAuraBank, code_of(kTypeParticlesApart), bank, true, "aura", ""}})});
+  g.files.push_back(
+      {"effect/sequence_particles.fsys",
+       fsys_test::build_archive(kSequenceParticles,
+                                {Entry{kStopBank, code_of(kTypeParticlesApart), bank, true, "stop", ""},
+                                 Entry{kAuraBank, code_of(kTypeParticlesApart), bank, true, "aura", ""}})});
 
   // The pass event across the field room's path starts the encounter.
   Bytes events;

@@ -61,7 +61,8 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
     if (p.object.empty() && p.address != 0) {
       bool copied = false;
       for (const gamedata::Copy& c : d.copies)
-        copied = copied || (p.address >= c.address && p.address + uint64_t(p.bytes.size()) <= uint64_t(c.address) + c.bytes);
+        copied =
+            copied || (p.address >= c.address && p.address + uint64_t(p.bytes.size()) <= uint64_t(c.address) + c.bytes);
       if (copied) {
         copied_piece[p.name] = &p;
       } else {

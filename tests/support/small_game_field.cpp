@@ -219,11 +219,10 @@ void add_field(Game& g) {
   using fsys_test::Entry;
   g.files.push_back(
       {"field.fsys",
-       fsys_test::build_archive(kFieldArchive,
-                                {Entry{kHeroObject, code_of(kTypeObject), object_archive(0xE03030FF, 0x3030A0FF),
-                                       true, "hero", ""},
-                                 Entry{kPartnerObject, code_of(kTypeObject), object_archive(0xF0D020FF, 0x806010FF),
-                                       true, "partner", ""}})});
+       fsys_test::build_archive(kFieldArchive, {Entry{kHeroObject, code_of(kTypeObject),
+                                                      object_archive(0xE03030FF, 0x3030A0FF), true, "hero", ""},
+                                                Entry{kPartnerObject, code_of(kTypeObject),
+                                                      object_archive(0xF0D020FF, 0x806010FF), true, "partner", ""}})});
   g.files.push_back({"battle.fsys", fsys_test::build_archive(kBattleArchive, {})});
   std::vector<Entry> room = {Entry{kMapRes, code_of(kTypeMap), map_archive(), true, "map", ""},
                              Entry{kCollisionRes, code_of(kTypeCollision), collision(), false, "collision", ""},

@@ -73,9 +73,9 @@ std::vector<ArchiveEntry> sound_group_entries() {
   const kaisynfuzz::DiscGroup song = kaisynfuzz::song_group();
   const kaisynfuzz::DiscGroup effect = kaisynfuzz::effect_group();
   const uint32_t normal = code_of(kTypeNormal);
-  return {{kSongProjectEntry, normal, song.project},       {kSongPoolEntry, normal, song.pool},
-          {kSongDirectoryEntry, normal, song.directory},   {kEffectProjectEntry, normal, effect.project},
-          {kEffectPoolEntry, normal, effect.pool},         {kEffectDirectoryEntry, normal, effect.directory}};
+  return {{kSongProjectEntry, normal, song.project},     {kSongPoolEntry, normal, song.pool},
+          {kSongDirectoryEntry, normal, song.directory}, {kEffectProjectEntry, normal, effect.project},
+          {kEffectPoolEntry, normal, effect.pool},       {kEffectDirectoryEntry, normal, effect.directory}};
 }
 
 Bytes title_song() {
@@ -95,9 +95,16 @@ Bytes title_song() {
 
 void add_sound(Game& g) {
   g.pieces.push_back({"sound table", "kx_gamedata_snd_table", sound_table(), {}, kSoundIds});
-  g.pieces.push_back({"title song's path", "", Bytes(kTitleSongPath, kTitleSongPath + strlen(kTitleSongPath) + 1), {},
-                      0, false, 0, kTitleSongPathAt});
-  g.pieces.push_back({"wave table", "kx_gamedata_snd_waves", Bytes(16, 0), {{8 * kTitleWave + 4, "title song's path"}}, 2});
+  g.pieces.push_back({"title song's path",
+                      "",
+                      Bytes(kTitleSongPath, kTitleSongPath + strlen(kTitleSongPath) + 1),
+                      {},
+                      0,
+                      false,
+                      0,
+                      kTitleSongPathAt});
+  g.pieces.push_back(
+      {"wave table", "kx_gamedata_snd_waves", Bytes(16, 0), {{8 * kTitleWave + 4, "title song's path"}}, 2});
   Bytes groups(size_t(kGroupRows) * 24, 0);
   group_row(groups, kSongGroupRow, kaisynfuzz::kSongGroup, kSongPoolEntry, kSongProjectEntry, kSongDirectoryEntry);
   group_row(groups, kEffectGroupRow, kaisynfuzz::kEffectGroup, kEffectPoolEntry, kEffectProjectEntry,

@@ -202,7 +202,8 @@ void add_menu_sprites(Game& g, bool filled) {
   Bytes seq(size_t(kCursorSequence + 2) * 12, 0);
   const size_t c = size_t(kCursorSequence) * 12;
   seq[c + 1] = 7;  // colour, over no frames
-  be32(seq, c + 4, uint32_t(kCursorColour.r) << 24 | uint32_t(kCursorColour.g) << 16 | uint32_t(kCursorColour.b) << 8 | 0xFF);
+  be32(seq, c + 4,
+       uint32_t(kCursorColour.r) << 24 | uint32_t(kCursorColour.g) << 16 | uint32_t(kCursorColour.b) << 8 | 0xFF);
   g.pieces.push_back({"menu sequences", "kx_gamedata_menu_seq", seq, {}, kCursorSequence + 2});
 }
 
@@ -244,7 +245,8 @@ void add_top_menu_menus(Game& g) {
   be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
   for (int i = 0; i < 4; ++i) {
     item(g, kRows[i], kSelectable, 0, i < 3 ? kRows[i + 1] : kChoiceCopy);
-    const TextBox below{kNewGameBox.x, static_cast<int16_t>(kNewGameBox.y + 24 * (i + 1)), kNewGameBox.w, kNewGameBox.h};
+    const TextBox below{kNewGameBox.x, static_cast<int16_t>(kNewGameBox.y + 24 * (i + 1)), kNewGameBox.w,
+                        kNewGameBox.h};
     print_in(g.pieces.back(), below, kMsgTopRows + uint32_t(i));
     be16(g.pieces.back().bytes, 12, uint16_t(kCursorSprite));
   }
@@ -321,7 +323,8 @@ void add_name_entry_menus(Game& g) {
   // and the grid cursor's stand where the grid's window puts its keys, the name field above.
   menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridCursorItem, 0);
   for (const auto& [at, handler] : {std::pair<uint32_t, const char*>{12, "menuNameEntryCursor"},
-                                    {16, "menuNameEntryButton"}, {20, "menuNameEntryCtrl"}})
+                                    {16, "menuNameEntryButton"},
+                                    {20, "menuNameEntryCtrl"}})
     g.pieces.back().pointers.push_back({at, handler, 0, false, true});
   item(g, kNameGridCursorItem, kSelectable, 0, kNameGridTextItem);
   place_in(g.pieces.back(), kNameGridCursorBox);
@@ -429,11 +432,11 @@ void add_title(Game& g, bool window_sprites) {
   using fsys_test::Entry;
   g.files.push_back(
       {"rooms/title_room.fsys",
-       fsys_test::build_archive(kTitleRoomArchive,
-                                {Entry{kOpeningModelRes, code_of(kTypeMap), title_model(0xF0F0F0FF, 0x4060C0FF, 60),
-                                       true, "opening", ""},
-                                 Entry{kTitleLogoRes, code_of(kTypeTexture), title_logo_texture(), false, "logo", ""},
-                                 Entry{kTitleScriptRes, code_of(kTypeScript), title_script(), false, "script", ""}})});
+       fsys_test::build_archive(
+           kTitleRoomArchive,
+           {Entry{kOpeningModelRes, code_of(kTypeMap), title_model(0xF0F0F0FF, 0x4060C0FF, 60), true, "opening", ""},
+            Entry{kTitleLogoRes, code_of(kTypeTexture), title_logo_texture(), false, "logo", ""},
+            Entry{kTitleScriptRes, code_of(kTypeScript), title_script(), false, "script", ""}})});
   g.files.push_back({"rooms/first_logo_room.fsys", fsys_test::build_archive(kFirstLogoRoomArchive, {})});
   g.files.push_back({"rooms/second_logo_room.fsys", fsys_test::build_archive(kSecondLogoRoomArchive, {})});
   g.files.push_back({"rooms/unattended_room.fsys", fsys_test::build_archive(kUnattendedRoomArchive, {})});
@@ -446,7 +449,8 @@ void add_title(Game& g, bool window_sprites) {
             Entry{kTopMenuCameraRes, code_of(kTypeCamera), menu_camera(), true, "camera", ""},
             Entry{kOptionPlateRes, code_of(kTypeTexture), option_plate_texture(), false, "plate", ""},
             Entry{kVibrationIconRes, code_of(kTypeTexture), vibration_icon_texture(), false, "vibration", ""},
-            Entry{kNameEntryFigureRes, code_of(kTypeObject), object_archive(0xB060D0FF, 0x503070FF), true, "hero", ""}})});
+            Entry{kNameEntryFigureRes, code_of(kTypeObject), object_archive(0xB060D0FF, 0x503070FF), true, "hero",
+                  ""}})});
 }
 
 // Every flag id the game knows, each one bit of the story level (the level no room change

@@ -134,8 +134,7 @@ uint32_t Builder::shape_anim(float end_frame,
     for (size_t d = dobjs.size(); d-- > 0;) {
       uint32_t next_p = 0;
       for (size_t p = dobjs[d].size(); p-- > 0;) {
-        const uint32_t ao =
-            dobjs[d][p].empty() ? 0 : kpltest::aobj(a, 0, end_frame, kpltest::curves(a, dobjs[d][p]));
+        const uint32_t ao = dobjs[d][p].empty() ? 0 : kpltest::aobj(a, 0, end_frame, kpltest::curves(a, dobjs[d][p]));
         next_p = kpltest::shape_anim(a, next_p, ao);
       }
       next_d = kpltest::shape_anim_dobj(a, next_d, next_p);
@@ -393,8 +392,8 @@ Bytes creature_model(int variant) {
     strip.u16(i).u16(uint16_t(i % 3)).u16(i);
     for (int c = 0; c < 4; ++c) strip.u8(colours[i][c]);
   }
-  const uint32_t p_strip = B.pobj({pos_index16(pos), nrm_index16(nrm), uv_index16(uv), clr_direct(kRGBA8)}, strip,
-                                  0x8000);
+  const uint32_t p_strip =
+      B.pobj({pos_index16(pos), nrm_index16(nrm), uv_index16(uv), clr_direct(kRGBA8)}, strip, 0x8000);
   kpltest::DisplayList quads;
   quads.prim(kQuads, 4);
   for (uint16_t i : {0, 1, 3, 2}) quads.u16(i).u16(i);
@@ -405,9 +404,9 @@ Bytes creature_model(int variant) {
   B.dobj(j1, mat1, {p_quads});
 
   // Root: an envelope polygon over head, tail and body.
-  const uint32_t envs = kpltest::envelopes(
-      a, {{{B.joint_at(j2), 0.5f}, {B.joint_at(j3), 0.5f}}, {{B.joint_at(j2), 1.0f}},
-          {{B.joint_at(j3), 0.25f}, {B.joint_at(j1), 0.75f}}});
+  const uint32_t envs = kpltest::envelopes(a, {{{B.joint_at(j2), 0.5f}, {B.joint_at(j3), 0.5f}},
+                                               {{B.joint_at(j2), 1.0f}},
+                                               {{B.joint_at(j3), 0.25f}, {B.joint_at(j1), 0.75f}}});
   kpltest::DisplayList tri;
   tri.prim(kTriangles, 6);
   const uint8_t slots[6] = {0, 3, 6, 0, 6, 3};
@@ -429,8 +428,10 @@ Bytes creature_model(int variant) {
   // fires bank 2 emitter 5 at frames 0 and 10. Animation 1: the body rises.
   Curve key;
   key.type = 40;
-  key.keys = kpltest::encode_keys(0, 0, {{kpltest::kOpKey, bits_float(0x85), 0, 10}, {kpltest::kOpKey, bits_float(0x85), 0, 5}});
-  B.anims.push_back(B.joint_anim(20, {{j2, {linear(2, {0, 0.5f}, 20)}}, {j3, {constant(11, {1, 0}, 10)}}, {j6, {key}}}));
+  key.keys = kpltest::encode_keys(
+      0, 0, {{kpltest::kOpKey, bits_float(0x85), 0, 10}, {kpltest::kOpKey, bits_float(0x85), 0, 5}});
+  B.anims.push_back(
+      B.joint_anim(20, {{j2, {linear(2, {0, 0.5f}, 20)}}, {j3, {constant(11, {1, 0}, 10)}}, {j6, {key}}}));
   B.anims.push_back(B.joint_anim(10, {{j1, {linear(6, {1, 2}, 10, 0x28)}}}));
 
   // Colours and texture of the body's first display object in animation 0.
@@ -450,7 +451,8 @@ uint32_t box(kpltest::Archive& a, const Box& b) {
   const float x = b.size[0] * 0.5f, y = b.size[1], z = b.size[2] * 0.5f;
   const uint32_t pos = a.floats({-x, 0, -z, x, 0, -z, x, y, -z, -x, y, -z, -x, 0, z, x, 0, z, x, y, z, -x, y, z});
   // Corners of each face, wound to face outwards: +x, -x, +y, -y, +z, -z.
-  static const uint16_t kFaces[6][4] = {{1, 2, 6, 5}, {0, 4, 7, 3}, {3, 7, 6, 2}, {0, 1, 5, 4}, {4, 5, 6, 7}, {0, 3, 2, 1}};
+  static const uint16_t kFaces[6][4] = {{1, 2, 6, 5}, {0, 4, 7, 3}, {3, 7, 6, 2},
+                                        {0, 1, 5, 4}, {4, 5, 6, 7}, {0, 3, 2, 1}};
   kpltest::DisplayList dl;
   dl.prim(kQuads, 24);
   for (int f = 0; f < 6; ++f)
@@ -551,8 +553,10 @@ Bytes bench_model(int corners, bool envelope) {
   if (envelope) {
     std::vector<std::vector<std::pair<uint32_t, float>>> e;
     for (int i = 0; i < 10; ++i)
-      e.push_back({{B.joint_at(bones[size_t(i % 4)]), 0.4f}, {B.joint_at(bones[size_t((i + 1) % 4)]), 0.3f},
-                   {B.joint_at(bones[size_t((i + 2) % 4)]), 0.2f}, {B.joint_at(bones[size_t((i + 3) % 4)]), 0.1f}});
+      e.push_back({{B.joint_at(bones[size_t(i % 4)]), 0.4f},
+                   {B.joint_at(bones[size_t((i + 1) % 4)]), 0.3f},
+                   {B.joint_at(bones[size_t((i + 2) % 4)]), 0.2f},
+                   {B.joint_at(bones[size_t((i + 3) % 4)]), 0.1f}});
     envs = kpltest::envelopes(a, e);
   }
   // Each polygon: one strip of up to 2,000 vertices.
@@ -625,10 +629,8 @@ Bytes chain_model(int joints) {
         static const uint32_t kinds[3] = {0x200000, 0x400000, 0x600000};
         jd.flags = kinds[i];
         const uint32_t hint = kpltest::ik_hint(a, 1.0f, 0.0f);
-        if (i < 2)
-          jd.robj = kpltest::robj_hint(a, 0, 0xC0000000, hint);
-        else
-          jd.robj = kpltest::robj_joint(a, 0, 0x90000001, B.joint_at(root));
+        if (i < 2) jd.robj = kpltest::robj_hint(a, 0, 0xC0000000, hint);
+        else jd.robj = kpltest::robj_joint(a, 0, 0x90000001, B.joint_at(root));
       }
       parent = B.joint(parent, jd);
       if (jd.flags == 0) curves[parent] = {linear(3, {0, 0.5f, 0.25f}, 10)};

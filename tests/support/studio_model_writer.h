@@ -23,10 +23,27 @@ using kpltest::VtxAttr;
 
 // GX numbers the builders use.
 enum : uint32_t {
-  kPnmtx = 0, kPos = 9, kNrm = 10, kClr0 = 11, kClr1 = 12, kTex0 = 13, kTex1 = 14,
-  kDirect = 1, kIndex8 = 2, kIndex16 = 3,
-  kU8 = 0, kS8 = 1, kU16 = 2, kS16 = 3, kF32 = 4,
-  kRGB565 = 0, kRGB8 = 1, kRGBX8 = 2, kRGBA4 = 3, kRGBA6 = 4, kRGBA8 = 5,
+  kPnmtx = 0,
+  kPos = 9,
+  kNrm = 10,
+  kClr0 = 11,
+  kClr1 = 12,
+  kTex0 = 13,
+  kTex1 = 14,
+  kDirect = 1,
+  kIndex8 = 2,
+  kIndex16 = 3,
+  kU8 = 0,
+  kS8 = 1,
+  kU16 = 2,
+  kS16 = 3,
+  kF32 = 4,
+  kRGB565 = 0,
+  kRGB8 = 1,
+  kRGBX8 = 2,
+  kRGBA4 = 3,
+  kRGBA6 = 4,
+  kRGBA8 = 5,
 };
 enum : uint8_t { kQuads = 0x80, kTriangles = 0x90, kStrip = 0x98, kFan = 0xA0, kLines = 0xA8, kPoints = 0xB8 };
 
@@ -91,11 +108,11 @@ class Builder {
 };
 
 // Attribute shorthands.
-VtxAttr pos_index16(uint32_t array);             // F32 x, y, z by 16-bit index
-VtxAttr nrm_index16(uint32_t array);             // F32 normal by 16-bit index
-VtxAttr uv_index16(uint32_t array);              // F32 s, t by 16-bit index
-VtxAttr clr_direct(uint32_t format);             // a direct colour
-VtxAttr pnmtx();                                 // the matrix-index byte
+VtxAttr pos_index16(uint32_t array);  // F32 x, y, z by 16-bit index
+VtxAttr nrm_index16(uint32_t array);  // F32 normal by 16-bit index
+VtxAttr uv_index16(uint32_t array);  // F32 s, t by 16-bit index
+VtxAttr clr_direct(uint32_t format);  // a direct colour
+VtxAttr pnmtx();  // the matrix-index byte
 
 // RGB5A3 texels (4 x 4 tiles) of a w x h picture.
 Bytes rgb5a3(int w, int h, uint16_t (*f)(int x, int y));

@@ -33,7 +33,9 @@ class RecordingCanvas final : public studio::Canvas {
   std::map<std::u16string, std::pair<std::string, float>> svgs;
 
   float scale() const override { return scale_; }
-  void fill(studio::Rect r, studio::Colour c) override { log("fill %g %g %g %g %s", r.x, r.y, r.w, r.h, hex(c).c_str()); }
+  void fill(studio::Rect r, studio::Colour c) override {
+    log("fill %g %g %g %g %s", r.x, r.y, r.w, r.h, hex(c).c_str());
+  }
   void round_fill(studio::Rect r, float radius, studio::Colour c) override {
     log("round_fill %g %g %g %g r%g %s", r.x, r.y, r.w, r.h, radius, hex(c).c_str());
   }

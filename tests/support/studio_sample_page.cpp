@@ -15,7 +15,8 @@ std::vector<uint8_t> sample_face(int seed) {
   for (int y = 0; y < 42; ++y)
     for (int x = 0; x < 42; ++x) {
       uint8_t* p = &rgba[size_t(y * 42 + x) * 4];
-      p[0] = uint8_t(x * 6 + seed), p[1] = uint8_t(y * 6), p[2] = uint8_t((x * 7 + y * 13 + seed * 31) & 0xFF), p[3] = 255;
+      p[0] = uint8_t(x * 6 + seed), p[1] = uint8_t(y * 6), p[2] = uint8_t((x * 7 + y * 13 + seed * 31) & 0xFF),
+      p[3] = 255;
     }
   return rgba;
 }
@@ -54,8 +55,8 @@ void draw_sample_page(Canvas& c, const Palette& pal, const std::vector<std::uniq
       c.text(u"BASE STATS", Rect{r.x + 14, r.y + 8, 120, 18}, 11, pal.mute, Weight::SemiBold, Align::Leading, false);
     }
     TextStyle figures(true, 0);
-    c.text(std::u16string(u"HP ") + char16_t(u'0' + i) + u"45  Atk 1" + char16_t(u'0' + i) + u"0", Rect{r.x + 14, r.y + 26, 172, 18},
-           12, pal.text, Weight::Normal, Align::Leading, false);
+    c.text(std::u16string(u"HP ") + char16_t(u'0' + i) + u"45  Atk 1" + char16_t(u'0' + i) + u"0",
+           Rect{r.x + 14, r.y + 26, 172, 18}, 12, pal.text, Weight::Normal, Align::Leading, false);
     c.fill(Rect{r.x + 14, r.y + r.h - 18, 120 + float(i) * 8, 6}, pal.accent);
   }
   // Fifty list rows in a scrolled list below the cards.

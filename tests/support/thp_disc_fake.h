@@ -22,13 +22,13 @@ extern FakeMovieDisc g_movieDisc;
 // that they run whenever it waits or yields; when it goes the player is stopped and closed
 // and the thread's priority is put back.
 class MoviePlayerTurn {
-public:
+ public:
   MoviePlayerTurn();
   ~MoviePlayerTurn();
   MoviePlayerTurn(const MoviePlayerTurn&) = delete;
   MoviePlayerTurn& operator=(const MoviePlayerTurn&) = delete;
 
-private:
+ private:
   OSThread* thread_;
 };
 

@@ -32,7 +32,8 @@ void pad32(std::vector<uint8_t>& out) { out.resize((out.size() + 31) / 32 * 32, 
 std::vector<uint8_t> padded(const std::vector<uint8_t>& plane, uint32_t w, uint32_t h, uint32_t pw, uint32_t ph) {
   std::vector<uint8_t> out(size_t(pw) * ph);
   for (uint32_t y = 0; y < ph; ++y) {
-    for (uint32_t x = 0; x < pw; ++x) out[size_t(y) * pw + x] = plane[size_t(std::min(y, h - 1)) * w + std::min(x, w - 1)];
+    for (uint32_t x = 0; x < pw; ++x)
+      out[size_t(y) * pw + x] = plane[size_t(std::min(y, h - 1)) * w + std::min(x, w - 1)];
   }
   return out;
 }
@@ -45,7 +46,9 @@ YuvPicture yuv_gradient(uint32_t width, uint32_t height) {
   p.height = height;
   p.y.resize(size_t(width) * height);
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) p.y[size_t(y) * width + x] = uint8_t(16 + (x * 200 / std::max(1u, width - 1) + y * 20 / std::max(1u, height - 1)));
+    for (uint32_t x = 0; x < width; ++x)
+      p.y[size_t(y) * width + x] =
+          uint8_t(16 + (x * 200 / std::max(1u, width - 1) + y * 20 / std::max(1u, height - 1)));
   }
   p.u.resize(size_t(p.chromaWidth()) * p.chromaHeight());
   p.v.resize(p.u.size());
@@ -218,7 +221,7 @@ std::vector<uint8_t> untile(const uint8_t* tiled, uint32_t planeWidth, uint32_t 
 }
 
 // (4017, -2048) predicts a 1 kHz tone at 32 kHz almost exactly: 2 cos(2 pi / 32) in 1/2048.
-const int16_t kAdpcmCoefficients[8][2] = {{0, 0},       {2048, 0},     {0, 2048},     {1024, 1024},
+const int16_t kAdpcmCoefficients[8][2] = {{0, 0},        {2048, 0},     {0, 2048},     {1024, 1024},
                                           {4096, -2048}, {4017, -2048}, {2048, -1024}, {3072, -1024}};
 
 namespace {
@@ -249,7 +252,8 @@ std::vector<uint8_t> adpcm_encode(const std::vector<int16_t>& samples, int16_t y
           // Past the end only the decoder's state matters, not the sample.
           const bool real = start + k < samples.size();
           const int target = real ? samples[start + k] : 0;
-          const int64_t prediction = int64_t(kAdpcmCoefficients[pairIndex][0]) * y1 + int64_t(kAdpcmCoefficients[pairIndex][1]) * y2;
+          const int64_t prediction =
+              int64_t(kAdpcmCoefficients[pairIndex][0]) * y1 + int64_t(kAdpcmCoefficients[pairIndex][1]) * y2;
           const double ideal = (double(target) * 2048.0 - double(prediction) - 1024.0) / (2048.0 * double(1 << shift));
           const int n = int(std::clamp(std::lround(ideal), -8L, 7L));
           const int16_t got = ref_step(n & 15, shift, kAdpcmCoefficients[pairIndex], y1, y2);
@@ -283,8 +287,8 @@ std::vector<int16_t> adpcm_reference_decode(const std::vector<uint8_t>& frames, 
   return out;
 }
 
-std::vector<uint8_t> thp_audio_track(const std::vector<int16_t>& first, const std::vector<int16_t>* second,
-                                     int16_t yn1, int16_t yn2) {
+std::vector<uint8_t> thp_audio_track(const std::vector<int16_t>& first, const std::vector<int16_t>* second, int16_t yn1,
+                                     int16_t yn2) {
   const std::vector<uint8_t> a = adpcm_encode(first, yn1, yn2);
   const std::vector<uint8_t> b = second != nullptr ? adpcm_encode(*second, yn1, yn2) : std::vector<uint8_t>{};
   std::vector<uint8_t> out;

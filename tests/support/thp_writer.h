@@ -56,9 +56,9 @@ struct ThpMovieDesc {
   uint32_t frequency = 32000;
   uint32_t tracks = 1;
   bool offsetTable = true;
-  std::vector<std::vector<uint8_t>> pictures;            // one video component per frame
+  std::vector<std::vector<uint8_t>> pictures;  // one video component per frame
   std::vector<std::vector<std::vector<uint8_t>>> audio;  // per frame, per track: the track bytes
-  std::vector<uint32_t> samplesPerFrame;                 // audio samples of each frame
+  std::vector<uint32_t> samplesPerFrame;  // audio samples of each frame
 };
 
 // Layout facts of a written movie, for tests that damage it.

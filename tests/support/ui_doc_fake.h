@@ -28,7 +28,7 @@ class FakeUiContext final : public vask::ui::UiContext {
   float ratio = 1.0f;
   std::vector<std::string> calls;
   std::map<std::string, vask::ui::UiRect> geometry;  // border boxes by id
-  std::set<std::string> unplaced;                    // ids the layout leaves out, with their subtrees
+  std::set<std::string> unplaced;  // ids the layout leaves out, with their subtrees
 
   vask::ui::UiDocument* load_document(std::string_view path) override {
     calls.push_back("load_document " + std::string(path));

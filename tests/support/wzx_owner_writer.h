@@ -27,7 +27,7 @@ struct OwnerFile {
   Bytes bank;
   std::vector<MotionRecord> table;
   int32_t motion_count = -1;  // -1: the table's size
-  bool colours = false;       // write the colour block
+  bool colours = false;  // write the colour block
   int32_t swap[4] = {0, 1, 2, 3};
   uint32_t modulation = 0x7F7F7F7F;  // alpha, blue, green, red from the top byte down
 };

@@ -39,8 +39,7 @@ inline Item colour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 struct Entry {
-  int32_t key = 0, type = 1, attach = 0, follow = 0, link_key = 0, own_index = 0, base_index = 0,
-          length_index = 0;
+  int32_t key = 0, type = 1, attach = 0, follow = 0, link_key = 0, own_index = 0, base_index = 0, length_index = 0;
   int32_t timing[16] = {};
   uint32_t flags = 0;
   int32_t part = 0;
@@ -57,7 +56,7 @@ struct File {
   int32_t value = 0;
   int32_t mode = 3;
   int32_t camera_size = 0;  // a camera archive of this many bytes (zeros) follows the header
-  Bytes camera;             // or this camera archive, its size the header's word
+  Bytes camera;  // or this camera archive, its size the header's word
   std::vector<Entry> entries;
   size_t min_size = 136;  // the file is padded with zeros to at least this
 };
@@ -294,7 +293,7 @@ inline Bytes texture_image(uint32_t levelOffset = 128, uint32_t pixels = 32) {
   Bytes b(128 + pixels, 0x5A);
   memset(b.data(), 0, 128);
   put32(b, 0, 8u << 16 | 8u);
-  b[5] = 1;         // mip levels
+  b[5] = 1;  // mip levels
   put32(b, 8, 64);  // I4
   put32(b, 40, levelOffset);
   return b;
@@ -303,20 +302,23 @@ inline Bytes texture_image(uint32_t levelOffset = 128, uint32_t pixels = 32) {
 // Sea, surf, trace, lightning, electron and aura records with fixed sample settings; the
 // sea's grid size, the trace's node count, the aura's layer count and the textures given.
 inline Payload sea(int32_t frames, int32_t rowsLess1, int32_t colsLess1) {
-  Payload p{w(6), wi(frames), w(0), f(0), f(1), f(0), colour(10, 20, 30, 200), f(8), f(8), f(1), wi(rowsLess1),
-            wi(colsLess1), f(0.1f), f(0.5f), f(2), f(4), f(1), w(0), w(2), w(1)};
+  Payload p{w(6), wi(frames), w(0), f(0),          f(1),          f(0),    colour(10, 20, 30, 200),
+            f(8), f(8),       f(1), wi(rowsLess1), wi(colsLess1), f(0.1f), f(0.5f),
+            f(2), f(4),       f(1), w(0),          w(2),          w(1)};
   p.push_back(pad());
   return p;
 }
 
 inline Payload surf(int32_t frames) {
-  Payload p{w(7), wi(frames), w(0), f(0), f(0), f(0), colour(1, 2, 3, 4), f(8), f(4), f(1), w(10), w(10), f(1), f(3), w(0), w(0)};
+  Payload p{w(7),  wi(frames), w(0), f(0), f(0), f(0), colour(1, 2, 3, 4), f(8), f(4), f(1),
+            w(10), w(10),      f(1), f(3), w(0), w(0)};
   p.push_back(pad());
   return p;
 }
 
 inline Payload trace(int32_t frames, uint32_t nodes, const Bytes& texture) {
-  Payload p{w(4), wi(frames), w(0), colour(255, 128, 0, 255), w(nodes), wi(3), wi(5), wi(int32_t(texture.size())), w(0)};
+  Payload p{w(4), wi(frames), w(0), colour(255, 128, 0, 255), w(nodes), wi(3), wi(5), wi(int32_t(texture.size())),
+            w(0)};
   p.push_back(pad());
   p.push_back(blob(texture));
   p.push_back(pad());

@@ -19,11 +19,11 @@ namespace vask_test::x11 {
 
 namespace {
 
-Display *of(void *d) { return static_cast<Display *>(d); }
+Display* of(void* d) { return static_cast<Display*>(d); }
 
 }  // namespace
 
-Box differ(const Picture &a, const Picture &b, int tolerance) {
+Box differ(const Picture& a, const Picture& b, int tolerance) {
   if (a.width != b.width || a.height != b.height) return Box{};
   Box box{a.width, a.height, -1, -1};
   for (int y = 0; y < a.height; ++y) {
@@ -51,8 +51,8 @@ OwnServer::OwnServer() {
   // The server writes its display number on the pipe once it listens.
   std::string fd = std::to_string(fds[1]);
   std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(a.data());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -98,11 +98,11 @@ namespace {
 // A window the program closes while the test walks the tree or asks it to close is gone, not
 // a fault of the test: the request fails and the caller sees nothing there. Xlib's own
 // handler would end the test's process and leave its server holding the run's output.
-int ignore_gone_window(Display *, XErrorEvent *) { return 0; }
+int ignore_gone_window(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-Screen::Screen(const std::string &display) : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
+Screen::Screen(const std::string& display) : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())) {
   XSetErrorHandler(ignore_gone_window);
   int event = 0, error = 0, major = 0, minor = 0;
   xtest_ = display_ != nullptr && XTestQueryExtension(of(display_), &event, &error, &major, &minor);
@@ -115,11 +115,11 @@ Screen::~Screen() {
 Picture Screen::grab() const {
   Picture out;
   if (display_ == nullptr) return out;
-  Display *d = of(display_);
+  Display* d = of(display_);
   const Window root = DefaultRootWindow(d);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(d, root, &attributes) == 0) return out;
-  XImage *image = XGetImage(d, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(d, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return out;
   out.width = attributes.width;
   out.height = attributes.height;
@@ -135,7 +135,7 @@ Picture Screen::grab() const {
 
 void Screen::click(int x, int y) const {
   if (!usable()) return;
-  Display *d = of(display_);
+  Display* d = of(display_);
   XTestFakeMotionEvent(d, -1, x, y, 0);
   XSync(d, False);
   XTestFakeButtonEvent(d, 1, True, 0);
@@ -146,7 +146,7 @@ void Screen::click(int x, int y) const {
 
 int Screen::close_windows() const {
   if (display_ == nullptr) return 0;
-  Display *d = of(display_);
+  Display* d = of(display_);
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom remove = XInternAtom(d, "WM_DELETE_WINDOW", False);
   Window root = 0, parent = 0, *children = nullptr;
@@ -154,7 +154,7 @@ int Screen::close_windows() const {
   if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0) return 0;
   int asked = 0;
   for (unsigned i = 0; i < count; ++i) {
-    Atom *offered = nullptr;
+    Atom* offered = nullptr;
     int n = 0;
     if (XGetWMProtocols(d, children[i], &offered, &n) == 0) continue;
     const bool closes = std::find(offered, offered + n, remove) != offered + n;

@@ -22,7 +22,7 @@ struct Picture {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
   bool empty() const { return pixels.empty(); }
-  bool operator==(const Picture &o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+  bool operator==(const Picture& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
 };
 
 // Pixels from x0 to x1 and y0 to y1 (both inclusive); empty when x1 < x0.
@@ -37,20 +37,20 @@ struct Box {
 
 // The smallest box holding every pixel whose channels differ by more than
 // `tolerance` between the two pictures (of one size); empty when none does.
-Box differ(const Picture &a, const Picture &b, int tolerance = 24);
+Box differ(const Picture& a, const Picture& b, int tolerance = 24);
 
 // An Xvfb of the test's own, 1280 x 1024 at 24 bits, ended with the object.
 class OwnServer {
  public:
   OwnServer();
   ~OwnServer();
-  OwnServer(const OwnServer &) = delete;
-  OwnServer &operator=(const OwnServer &) = delete;
+  OwnServer(const OwnServer&) = delete;
+  OwnServer& operator=(const OwnServer&) = delete;
 
   // The display's name (":N"), or empty when no server could be started; `why`
   // says why.
-  const std::string &display() const { return display_; }
-  const std::string &why() const { return why_; }
+  const std::string& display() const { return display_; }
+  const std::string& why() const { return why_; }
 
  private:
   pid_t pid_ = -1;
@@ -60,10 +60,10 @@ class OwnServer {
 class Screen {
  public:
   // The display named (DISPLAY when empty).
-  explicit Screen(const std::string &display = {});
+  explicit Screen(const std::string& display = {});
   ~Screen();
-  Screen(const Screen &) = delete;
-  Screen &operator=(const Screen &) = delete;
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
 
   // Whether there is a display whose input a test can send.
   bool usable() const { return display_ != nullptr && xtest_; }
@@ -77,7 +77,7 @@ class Screen {
   int close_windows() const;
 
  private:
-  void *display_ = nullptr;
+  void* display_ = nullptr;
   bool xtest_ = false;
 };
 

@@ -18,7 +18,7 @@ struct Entry {
   std::string data;
   bool deflate = false;
   int64_t claim = -1;  // the unpacked size the records state, when not the data's own
-  int64_t at = -1;     // the local record's offset the central record states, when not its own
+  int64_t at = -1;  // the local record's offset the central record states, when not its own
 };
 
 inline void put16(std::string& s, uint32_t v) { s += char(v & 255), s += char(v >> 8 & 255); }

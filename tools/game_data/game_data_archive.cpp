@@ -47,7 +47,8 @@ void visit(void* user, uint32_t index, const FsysEntryInfo* e) {
   const uint32_t version = doredo::load_be32(head + 0x1C);
   if (version < 1 || version > 3 || doredo::load_be32(head + 0x04) != 0 || doredo::load_be32(head + 0x08) != 0) return;
   if (want > kMaxModuleBytes || want > fsys_lzss_max_output(e->stored)) {
-    w.refusals->push_back("the room module " + entry_name(w, index, e) + ": it claims more bytes than it can unpack to");
+    w.refusals->push_back("the room module " + entry_name(w, index, e) +
+                          ": it claims more bytes than it can unpack to");
     return;
   }
   std::vector<uint8_t> bytes(want);

@@ -57,25 +57,23 @@ bool ends_flow(Insn i) {
   return i.op() == 19 && i.xo() == 50;  // rfi
 }
 
-bool is_call(Insn i) {
-  return (i.op() == 18 && i.link()) || (i.op() == 16 && i.link()) || (i.op() == 19 && i.link());
-}
+bool is_call(Insn i) { return (i.op() == 18 && i.link()) || (i.op() == 16 && i.link()) || (i.op() == 19 && i.link()); }
 
 enum Form : uint8_t {
-  kValue,    // a constant or a word loaded from the executable
-  kHigh,     // the high half of an address (lis)
+  kValue,  // a constant or a word loaded from the executable
+  kHigh,  // the high half of an address (lis)
   kAddress,  // an address formed from a high half or a small-data base
-  kBase,     // a small-data base (r13, r2)
+  kBase,  // a small-data base (r13, r2)
 };
 
 struct Reg {
   bool known = false;
   uint32_t v = 0;
   Form form = kValue;
-  uint32_t at = 0;       // the instruction that last wrote it
-  const char* op = "";   // how, for the report
-  uint32_t word_from = 0;    // the data address a whole word was loaded from into it
-  uint32_t word_at = 0;      // that load's instruction
+  uint32_t at = 0;  // the instruction that last wrote it
+  const char* op = "";  // how, for the report
+  uint32_t word_from = 0;  // the data address a whole word was loaded from into it
+  uint32_t word_at = 0;  // that load's instruction
   uint32_t offset_from = 0;  // such a word plus an index (add)
 };
 
@@ -154,10 +152,8 @@ class Simulation {
       const uint32_t op = i.op();
       const bool reads = loads_gpr || (op >= 48 && op <= 51) || op == 56 || op == 57;
       char how[64];
-      if (base.form == kBase)
-        snprintf(how, sizeof how, "%s%+d(r%u)", reads ? "load " : "store ", i.simm(), i.ra());
-      else
-        snprintf(how, sizeof how, "lis/%s", reads ? "load" : "store");
+      if (base.form == kBase) snprintf(how, sizeof how, "%s%+d(r%u)", reads ? "load " : "store ", i.simm(), i.ra());
+      else snprintf(how, sizeof how, "lis/%s", reads ? "load" : "store");
       loads.push_back({ea, pc, where(how, pc), loads_gpr && word});
       if (loads_gpr && (i.op() == 34 || i.op() == 35)) bytes.push_back({ea, pc, where(how, pc)});
     }
@@ -170,8 +166,7 @@ class Simulation {
       uint32_t v = 0;
       if (known && word && code_.in_data(ea, 4) && code_.word(ea, v))
         set(i.rd(), v, kValue, pc, base.form == kBase ? "a word loaded through a small-data base" : "a loaded word");
-      else
-        clobber(i.rd());
+      else clobber(i.rd());
       if (formed_base && word) {
         regs_[i.rd()].word_from = ea;
         regs_[i.rd()].word_at = pc;
@@ -198,7 +193,9 @@ class Simulation {
     switch (op) {
       case 14:  // addi (li)
         if (i.ra() == 0) set(i.rd(), uint32_t(i.simm()), kValue, pc, "li");
-        else if (a.known) formed(i.rd(), a.v + uint32_t(i.simm()), a.form, pc, a.form == kBase ? "addi from a small-data base" : "lis/addi");
+        else if (a.known)
+          formed(i.rd(), a.v + uint32_t(i.simm()), a.form, pc,
+                 a.form == kBase ? "addi from a small-data base" : "lis/addi");
         else clobber(i.rd());
         return;
       case 15:  // addis (lis)
@@ -212,31 +209,59 @@ class Simulation {
         else clobber(i.ra());
         return;
       }
-      case 32: case 33: access(i, pc, op == 33, true, true); return;             // lwz, lwzu
-      case 34: case 35: case 40: case 41: case 42: case 43:                     // lbz, lhz, lha (u)
+      case 32:
+      case 33: access(i, pc, op == 33, true, true); return;  // lwz, lwzu
+      case 34:
+      case 35:
+      case 40:
+      case 41:
+      case 42:
+      case 43:  // lbz, lhz, lha (u)
         access(i, pc, (op & 1) != 0, true, false);
         return;
-      case 36: case 37: case 38: case 39: case 44: case 45:                     // stw, stb, sth (u)
+      case 36:
+      case 37:
+      case 38:
+      case 39:
+      case 44:
+      case 45:  // stw, stb, sth (u)
         access(i, pc, (op & 1) != 0, false, false);
         return;
-      case 48: case 49: case 50: case 51: case 52: case 53: case 54: case 55:   // floating loads, stores
-      case 56: case 57: case 60: case 61:                                       // paired singles
+      case 48:
+      case 49:
+      case 50:
+      case 51:
+      case 52:
+      case 53:
+      case 54:
+      case 55:  // floating loads, stores
+      case 56:
+      case 57:
+      case 60:
+      case 61:  // paired singles
         access(i, pc, (op & 1) != 0, false, false);
         return;
       case 46:  // lmw
         for (uint32_t r = i.rd(); r < 32; ++r) clobber(r);
         return;
-      case 7: case 8: case 12: case 13:  // mulli, subfic, addic(.)
+      case 7:
+      case 8:
+      case 12:
+      case 13:  // mulli, subfic, addic(.)
         clobber(i.rd());
         return;
-      case 20: case 21: case 23: case 25: case 26: case 27: case 28: case 29:  // rotates, logical immediates
+      case 20:
+      case 21:
+      case 23:
+      case 25:
+      case 26:
+      case 27:
+      case 28:
+      case 29:  // rotates, logical immediates
         clobber(i.ra());
         return;
-      case 31:
-        step31(i, pc);
-        return;
-      default:
-        break;
+      case 31: step31(i, pc); return;
+      default: break;
     }
     if (is_call(i)) {
       // The calling convention: these may hold anything after a call.
@@ -396,7 +421,8 @@ void Code::find_bases() {
       }
       uint32_t r = 32, v = 0;
       if (i.op() == 24 && i.rd() == i.ra() && has_high[i.ra()]) r = i.ra(), v = high[r] | i.uimm();
-      if (i.op() == 14 && i.rd() == i.ra() && i.ra() != 0 && has_high[i.ra()]) r = i.ra(), v = high[r] + uint32_t(i.simm());
+      if (i.op() == 14 && i.rd() == i.ra() && i.ra() != 0 && has_high[i.ra()])
+        r = i.ra(), v = high[r] + uint32_t(i.simm());
       if (r == 13 && r13_ == 0) r13_ = v;
       if (r == 2 && r2_ == 0) r2_ = v;
       if (r < 32) has_high[r] = false;
@@ -447,8 +473,10 @@ bool count_word(const Locator& l, const Simulation& sim, Found& out, std::string
   for (const Simulation::Candidate& c : sim.loads)
     if (std::find(words.begin(), words.end(), c.address) == words.end()) words.push_back(c.address);
   if (l.count_nth > words.size()) {
-    why = l.function + " loads from " + std::to_string(words.size()) + " data addresses, where the declaration "
-          "takes its count from the " + std::to_string(l.count_nth) + "th";
+    why = l.function + " loads from " + std::to_string(words.size()) +
+          " data addresses, where the declaration "
+          "takes its count from the " +
+          std::to_string(l.count_nth) + "th";
     return false;
   }
   const uint32_t w = words[l.count_nth - 1];
@@ -505,8 +533,10 @@ bool locate_through_word(const Code& code, const Locator& l, const Simulation& s
   } else if (l.nth <= distinct.size()) {
     pick = &distinct[l.nth - 1];
   } else {
-    why = l.function + " loads " + std::to_string(distinct.size()) + " words that point into a data section, where "
-          "the declaration takes the " + std::to_string(l.nth) + "th";
+    why = l.function + " loads " + std::to_string(distinct.size()) +
+          " words that point into a data section, where "
+          "the declaration takes the " +
+          std::to_string(l.nth) + "th";
     return false;
   }
   out = Found{};
@@ -516,8 +546,10 @@ bool locate_through_word(const Code& code, const Locator& l, const Simulation& s
   if (!l.count_pointer) return count_word(l, sim, out, why);
   // The count behind another of those words.
   if (l.count_nth > distinct.size()) {
-    why = l.function + " loads " + std::to_string(distinct.size()) + " words that point into a data section, where "
-          "the declaration takes its count from where the " + std::to_string(l.count_nth) + "th points";
+    why = l.function + " loads " + std::to_string(distinct.size()) +
+          " words that point into a data section, where "
+          "the declaration takes its count from where the " +
+          std::to_string(l.count_nth) + "th points";
     return false;
   }
   const Word& count = distinct[l.count_nth - 1];
@@ -554,8 +586,8 @@ bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& targ
     why = "call " + std::to_string(nth) + " at " + hex(pc);
     return true;
   }
-  why = "the function at " + hex(caller) + " makes " + std::to_string(seen) + " calls up to " + hex(end) +
-        ", not " + std::to_string(nth);
+  why = "the function at " + hex(caller) + " makes " + std::to_string(seen) + " calls up to " + hex(end) + ", not " +
+        std::to_string(nth);
   return false;
 }
 
@@ -616,8 +648,8 @@ bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& ta
     if (!seen) distinct.push_back(&c);
   }
   if (nth == 0 || nth > distinct.size()) {
-    why = "the function at " + hex(former) + " forms " + std::to_string(distinct.size()) +
-          " function addresses, not " + std::to_string(nth);
+    why = "the function at " + hex(former) + " forms " + std::to_string(distinct.size()) + " function addresses, not " +
+          std::to_string(nth);
     return false;
   }
   target = distinct[nth - 1]->address;
@@ -642,7 +674,8 @@ bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string&
   for (const uint32_t site : sites)
     if (code.entry_at_or_before(site) != start) {
       why = "the code calls the function at " + hex(callee) + " " + std::to_string(sites.size()) + " times (at " +
-            hex(sites[0]) + " and " + hex(site) + (sites.size() > 2 ? " and more" : "") + "), from more than one function";
+            hex(sites[0]) + " and " + hex(site) + (sites.size() > 2 ? " and more" : "") +
+            "), from more than one function";
       return false;
     }
   const uint32_t end = start != 0 && sites.back() - start < kMaxFunctionWords * 4 ? function_end(code, start) : 0;
@@ -696,9 +729,8 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
         f.how += ", the count in r" + std::to_string(l.count_register) + " (" + c.op + " at " + hex(c.at) + ")";
       if (!first && (f.address != out.address || f.count != out.count)) {
         why = "two candidates: the calls of " + l.function + " hand over " + hex(out.address) + " and " +
-              hex(f.address) + (f.has_count ? " (counts " + std::to_string(out.count) + " and " +
-                                                  std::to_string(f.count) + ")"
-                                            : "");
+              hex(f.address) +
+              (f.has_count ? " (counts " + std::to_string(out.count) + " and " + std::to_string(f.count) + ")" : "");
         return false;
       }
       if (first) out = f;
@@ -712,8 +744,10 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   sim.run();
   if (l.pointer) return locate_through_word(code, l, sim, out, why);
   const bool formed = !l.load && !l.indexed && !l.byte;
-  const std::vector<Simulation::Candidate>& all =
-      l.indexed ? sim.indexed : l.byte ? sim.bytes : l.load ? sim.loads : sim.addresses;
+  const std::vector<Simulation::Candidate>& all = l.indexed ? sim.indexed
+                                                  : l.byte  ? sim.bytes
+                                                  : l.load  ? sim.loads
+                                                            : sim.addresses;
   // A function's address it forms (a callback it hands on) is no table of its own.
   std::vector<const Simulation::Candidate*> distinct;
   uint32_t function_formed = 0;

@@ -223,9 +223,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
     }
     const std::vector<std::string_view> a = arguments(text.substr(open + 1, close - open - 1));
     at = close + 1;
-    auto bad = [&](const char* why) {
-      errors.push_back(where + ": VASK_DATA_" + std::string(macro) + ": " + why);
-    };
+    auto bad = [&](const char* why) { errors.push_back(where + ": VASK_DATA_" + std::string(macro) + ": " + why); };
     Object o;
     o.where = where;
     bool ok = !a.empty() && identifier(a[0]);
@@ -291,8 +289,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       if (c.how == Called::How::Caller) c.nth = 1;
       const bool after = c.how == Called::How::After;
       if (!ok || !identifier(a[1]) || (a.size() >= 3 && !number(a[a.size() - 1], c.nth)) || c.nth == 0 ||
-          c.nth > kMaxFunctionCalls || a[0] == a[1] ||
-          (after && (!identifier(a[2]) || a[2] == a[0] || a[2] == a[1]))) {
+          c.nth > kMaxFunctionCalls || a[0] == a[1] || (after && (!identifier(a[2]) || a[2] == a[0] || a[2] == a[1]))) {
         bad("malformed");
         continue;
       }
@@ -317,7 +314,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         continue;
       }
       bool data_slot = false;
-      for (const Slot& sl : owner->slots) data_slot = data_slot || (sl.disc_offset == rc.offset && sl.kind == SlotKind::Data);
+      for (const Slot& sl : owner->slots)
+        data_slot = data_slot || (sl.disc_offset == rc.offset && sl.kind == SlotKind::Data);
       if (!data_slot) {
         bad("the offset is no data slot of the object");
         continue;
@@ -394,8 +392,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         if (macro == "AT_CODE_COUNTED")
           good = good && number(a[4], l.count_nth) && l.count_nth != 0 && l.count_nth <= kMaxFunctionCalls &&
                  owner->disc_record != 0 && owner->count_address == 0;
-        else
-          good = good && !l.count_pointer;  // "pointers" names the word of a count
+        else good = good && !l.count_pointer;  // "pointers" names the word of a count
         // A zero-initialised global holds no bytes the executable could point through.
         good = good && (owner->kind != Kind::Zero || (!l.pointer && !l.indexed && !l.byte && macro == "AT_CODE"));
       }
@@ -464,7 +461,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       t.locator.function = std::string(a[3]);
       bool twice = false;
-      for (const TextPointer& other : out.texts) twice = twice || (other.record == t.record && other.offset == t.offset);
+      for (const TextPointer& other : out.texts)
+        twice = twice || (other.record == t.record && other.offset == t.offset);
       if (twice) {
         bad("the text pointer is given twice");
         continue;
@@ -519,7 +517,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         continue;
       }
       bool callback = false, twice = false;
-      for (const Slot& sl : owner->slots) callback = callback || (sl.disc_offset == k.slot && sl.kind == SlotKind::Callback);
+      for (const Slot& sl : owner->slots)
+        callback = callback || (sl.disc_offset == k.slot && sl.kind == SlotKind::Callback);
       for (const CallbackKind& other : owner->callback_kinds) twice = twice || other.slot == k.slot;
       if (!callback) {
         bad("the offset is no callback slot of the object");
@@ -554,8 +553,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       Binding b;
       b.where = where;
       uint32_t first_row = 0;
-      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !number(a[3], first_row) ||
-          !identifier(a[4]) || !identifier(a[5]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !number(a[3], first_row) || !identifier(a[4]) ||
+          !identifier(a[5]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride) {
         bad("malformed");
         continue;
       }
@@ -589,15 +588,12 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       if (!number(a[0], c.address) || !number(a[1], c.bytes) || !number(a[2], c.element) ||
           (c.element != 0 && c.element != 1 && c.element != 2 && c.element != 4))
         bad("malformed");
-      else
-        out.copies.push_back(c);
+      else out.copies.push_back(c);
       continue;
     } else if (macro == "CLEAR" && a.size() == 2) {
       Clear c{};
-      if (!number(a[0], c.first) || !number(a[1], c.last) || c.last < c.first)
-        bad("malformed");
-      else
-        out.clears.push_back(c);
+      if (!number(a[0], c.first) || !number(a[1], c.last) || c.last < c.first) bad("malformed");
+      else out.clears.push_back(c);
       continue;
     } else {
       bad("unknown, or the wrong number of arguments");
@@ -676,14 +672,16 @@ void parse_header(std::string_view text, std::string_view include, Declarations&
     else if (c != ' ' && c != '\t') line_start = false;
     code += c;
   }
-  static const std::set<std::string_view> kNotTypes = {"return", "sizeof", "if", "while", "for", "switch", "case",
-                                                       "alignof", "decltype", "static_assert", "typeof", "alignas",
-                                                       "noexcept", "__attribute__", "else", "do", "throw", "new",
-                                                       "delete", "operator", "goto"};
+  static const std::set<std::string_view> kNotTypes = {
+      "return",   "sizeof",        "if",     "while",    "for",      "switch",        "case", "alignof",
+      "decltype", "static_assert", "typeof", "alignas",  "noexcept", "__attribute__", "else", "do",
+      "throw",    "new",           "delete", "operator", "goto"};
   // A name followed by '(' declares a function when what stands before it is a type: a
   // name that is no keyword of an expression, or a '*' or '&' of one.
   std::string_view before;  // the previous token
-  auto is_ident = [](char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  auto is_ident = [](char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
   for (size_t i = 0; i < code.size();) {
     const char c = code[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
@@ -700,10 +698,10 @@ void parse_header(std::string_view text, std::string_view include, Declarations&
     const std::string_view name = std::string_view(code).substr(i, end - i);
     size_t next = end;
     while (next < code.size() && (code[next] == ' ' || code[next] == '\t' || code[next] == '\n')) ++next;
-    const bool type_before = before == "*" || before == "&" ||
-                             (!before.empty() && is_ident(before[0]) && kNotTypes.count(before) == 0);
-    if (next < code.size() && code[next] == '(' && type_before && identifier(name) &&
-        kNotTypes.count(name) == 0 && out.headers.size() < kMaxDeclarations * 4)
+    const bool type_before =
+        before == "*" || before == "&" || (!before.empty() && is_ident(before[0]) && kNotTypes.count(before) == 0);
+    if (next < code.size() && code[next] == '(' && type_before && identifier(name) && kNotTypes.count(name) == 0 &&
+        out.headers.size() < kMaxDeclarations * 4)
       out.headers.emplace(std::string(name), std::string(include));
     before = name;
     i = end;

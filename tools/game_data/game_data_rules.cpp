@@ -25,8 +25,8 @@ const Object* find_object(const std::vector<const Object*>& placed, const std::m
                           uint32_t v) {
   // `placed` is in ascending address; the last object starting at or below v is the only
   // one that may hold it, since placed objects do not overlap.
-  auto it = std::upper_bound(placed.begin(), placed.end(), v,
-                             [](uint32_t a, const Object* o) { return a < o->address; });
+  auto it =
+      std::upper_bound(placed.begin(), placed.end(), v, [](uint32_t a, const Object* o) { return a < o->address; });
   if (it == placed.begin()) return nullptr;
   const Object* o = *(it - 1);
   const uint32_t extent = extents.at(o->name);
@@ -96,7 +96,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // made when the extent does not hold.
   std::map<std::string, uint32_t> extent;
   std::map<std::string, uint32_t> rows_of;
-  auto counted = [](const Object& o) { return o.kind == Kind::Records || (o.kind == Kind::Plain && o.disc_record != 0); };
+  auto counted = [](const Object& o) {
+    return o.kind == Kind::Records || (o.kind == Kind::Plain && o.disc_record != 0);
+  };
   auto measure = [&](const Object& o, const Found* found, const std::string& reader) {
     uint64_t bytes = o.bytes;
     if (counted(o)) {
@@ -126,8 +128,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         return false;
       }
       if (count > o.max_count) {
-        refuse(o.name + ": " + std::to_string(count) + " records on the disc, room for " +
-               std::to_string(o.max_count) + " in the native object" + reader);
+        refuse(o.name + ": " + std::to_string(count) + " records on the disc, room for " + std::to_string(o.max_count) +
+               " in the native object" + reader);
         return false;
       }
       rows_of[o.name] = count;
@@ -282,7 +284,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::map<std::string, const Object*> placed_by_name;
   for (const Object* o : placed) placed_by_name[o->name] = o;
   std::map<std::pair<std::string, uint32_t>, std::string> bound;  // (object, disc offset)
-  std::map<uint32_t, std::string> named;                          // console value
+  std::map<uint32_t, std::string> named;  // console value
   std::set<std::string> located_names;
   // Rows a binding names that a counted table does not hold on this disc: nothing to bind.
   std::string absent_rows;
@@ -292,7 +294,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // what places the located objects, whose own rows are bound once they are placed.
   auto bind = [&](const Binding& keyed_or_not) {
     Binding b = keyed_or_not;
-    const std::string row = b.object + (b.keyed ? " row of key " + std::to_string(b.key) : " row " + std::to_string(b.row)) +
+    const std::string row = b.object +
+                            (b.keyed ? " row of key " + std::to_string(b.key) : " row " + std::to_string(b.row)) +
                             " (" + b.where + ")";
     if (b.function.empty()) b.function = "no handler";
     const auto po = placed_by_name.find(b.object);
@@ -428,9 +431,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       if (p != std::string::npos) why.replace(p, at.size(), "after its call of " + c.anchor + " (" + hex(anchor) + ")");
     }
     // What the code says, for the report and the refusals: "fn_X's call 2 at ...".
-    const std::string said = c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")"
-                                                          : c.known + "'s " + why;
-    const char* verb = c.how == Called::How::Call || c.how == Called::How::After ? " goes to " : c.how == Called::How::Formed ? " is " : " starts at ";
+    const std::string said =
+        c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")" : c.known + "'s " + why;
+    const char* verb = c.how == Called::How::Call || c.how == Called::How::After ? " goes to "
+                       : c.how == Called::How::Formed                            ? " is "
+                                                                                 : " starts at ";
     const uint32_t named_at = function_address(c.function);
     if (named_at != 0 && named_at != target) {
       refuse(line + ": " + said + verb + hex(target) + ", but " + c.function + " is at " + hex(named_at));
@@ -486,8 +491,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
                                      std::pair<uint32_t, const char*>{found.count_address, "count"}}) {
       const auto claim = read_words.find(word);
       if (word == 0 || claim == read_words.end() || std::string(claim->second.first) == kind) continue;
-      refuse(o.name + ": the word at " + hex(word) + " is read as its " + kind + " and as the " +
-             claim->second.first + " of " + claim->second.second + reader);
+      refuse(o.name + ": the word at " + hex(word) + " is read as its " + kind + " and as the " + claim->second.first +
+             " of " + claim->second.second + reader);
       return;
     }
     Object copy = o;
@@ -562,8 +567,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     placed.insert(next, &located_store.back());
     ++r.located;
     located_lines += "  " + o.name + " at " + hex(found.address) + ", " + std::to_string(extent[o.name]) + " bytes" +
-                     (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") +
-                     ": " + found.how + "\n";
+                     (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") + ": " +
+                     found.how + "\n";
     // Its rows bound now: the handlers they name may be callers the next lines need.
     placed_by_name[o.name] = &located_store.back();
     for (const Binding& b : decl.bindings) {
@@ -705,8 +710,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       for (size_t k = 0; k < rc.steps.size() && whole; ++k) {
         const char* kind = rc.steps[k] == "slot" ? (k == 0 ? "slot" : "inner slot") : "list";
         const bool list = rc.steps[k] == "list";
-        const Object* got = claim(v, list ? 8 : 4, kind,
-                                  list ? std::vector<Slot>{} : std::vector<Slot>{{0, 0, SlotKind::Data}}, !list);
+        const Object* got =
+            claim(v, list ? 8 : 4, kind, list ? std::vector<Slot>{} : std::vector<Slot>{{0, 0, SlotKind::Data}}, !list);
         if (got == nullptr) {
           whole = false;
           break;
@@ -816,13 +821,13 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (const Object* t = claim_text(v, why))
           text_lines += "  " + t->name + " at " + hex(v) + ", " + std::to_string(t->bytes) + " bytes: the text " +
                         slot_name(o.name, off) + " points to\n";
-        else
-          refuse(slot_name(o.name, off) + ": its text not placed: " + why + " (" + o.where + ")");
+        else refuse(slot_name(o.name, off) + ": its text not placed: " + why + " (" + o.where + ")");
       }
   }
   for (const TextPointer& tp : decl.texts) {
     const Locator& l = tp.locator;
-    const std::string pointer = slot_name(tp.record, tp.offset), reader = " (" + l.function + " reads it; " + tp.where + ")";
+    const std::string pointer = slot_name(tp.record, tp.offset),
+                      reader = " (" + l.function + " reads it; " + tp.where + ")";
     Found found;
     std::string why;
     if (!locate(*code, l, function_address(l.function), found, why)) {
@@ -852,8 +857,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::vector<const Object*> zero_candidates;
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Zero || o.located) continue;
-    if (o.address == 0) refuse(o.name + " (" + o.where + "): declared zero-initialised at no address, and no line "
-                               "says where the code finds it");
+    if (o.address == 0)
+      refuse(o.name + " (" + o.where +
+             "): declared zero-initialised at no address, and no line "
+             "says where the code finds it");
     else zero_candidates.push_back(&o);
   }
   for (const Object& o : decl.objects) {
@@ -875,7 +882,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       continue;
     }
     if (how_learned.count(o.locator.function) != 0)
-      found.how += " (at " + hex(learned[o.locator.function]) + ", learned from " + how_learned[o.locator.function] + ")";
+      found.how +=
+          " (at " + hex(learned[o.locator.function]) + ", learned from " + how_learned[o.locator.function] + ")";
     else if (learned.count(o.locator.function) != 0)
       found.how += " (at " + hex(learned[o.locator.function]) + ", the console address a slot bound to it holds)";
     Object copy = o;
@@ -901,7 +909,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       continue;
     }
     if (at(o.address, 1) != nullptr) {
-      refuse(o.name + " at " + hex(o.address) + " is declared zero-initialised, but the main executable holds bytes "
+      refuse(o.name + " at " + hex(o.address) +
+             " is declared zero-initialised, but the main executable holds bytes "
              "there");
     } else if (bss_size != 0 && !in_bss(o.address, 1)) {
       refuse(o.name + " at " + hex(o.address) + " lies outside the zero-initialised range (" + hex(bss) + ", " +
@@ -915,10 +924,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       }
     }
   }
-  std::stable_sort(zeros.begin(), zeros.end(), [](const Object* a, const Object* b) { return a->address < b->address; });
+  std::stable_sort(zeros.begin(), zeros.end(),
+                   [](const Object* a, const Object* b) { return a->address < b->address; });
   r.zero = uint32_t(zeros.size());
   auto find_zero = [&](uint32_t v, uint32_t& off) -> const Object* {
-    auto it = std::upper_bound(zeros.begin(), zeros.end(), v, [](uint32_t a, const Object* o) { return a < o->address; });
+    auto it =
+        std::upper_bound(zeros.begin(), zeros.end(), v, [](uint32_t a, const Object* o) { return a < o->address; });
     if (it == zeros.begin()) return nullptr;
     const Object* z = *(it - 1);
     uint64_t end = it != zeros.end() ? (*it)->address : uint64_t(z->address) + 0x10000;
@@ -942,8 +953,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       char name[32];
       snprintf(name, sizeof name, "vask_missing_%08X", v);
       it->second = name;
-      stand_in_defs += "static uintptr_t " + it->second + "(void) {\n  static bool reported = false;\n  if (!reported) {\n"
-                       "    reported = true;\n    pc_missing(" + vask_tools::c_literal(where + " at " + hex(v)) +
+      stand_in_defs += "static uintptr_t " + it->second +
+                       "(void) {\n  static bool reported = false;\n  if (!reported) {\n"
+                       "    reported = true;\n    pc_missing(" +
+                       vask_tools::c_literal(where + " at " + hex(v)) +
                        ", \"unknown return type\", __builtin_return_address(0));\n  }\n  return 0;\n}\n";
     }
     return it->second;
@@ -982,7 +995,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
 
     if (o.slots.empty()) continue;
     const uint32_t stride = o.kind == Kind::Records ? o.disc_record : (o.slot_stride == 0 ? n : o.slot_stride);
-    const uint32_t nstride = o.kind == Kind::Records ? o.native_record : (o.native_stride == 0 ? stride : o.native_stride);
+    const uint32_t nstride =
+        o.kind == Kind::Records ? o.native_record : (o.native_stride == 0 ? stride : o.native_stride);
     const uint32_t repeats = stride == 0 ? 0 : n / stride;
     if (repeats > kMaxRepeats) {
       unplaced.push_back(o.name + ": more slot repeats than the generator takes");
@@ -1121,7 +1135,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const Object* table = by_name.count(n.table) != 0 ? by_name[n.table] : nullptr;
     const Object* global = by_name.count(n.global) != 0 ? by_name[n.global] : nullptr;
     if (table == nullptr || table->kind != Kind::Words) {
-      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where + "): no word table of that name");
+      unplaced.push_back(n.table + " word " + std::to_string(n.index) + " (" + n.where +
+                         "): no word table of that name");
       continue;
     }
     if (global == nullptr || global->kind == Kind::Built) {
@@ -1149,15 +1164,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       snprintf(fn, sizeof fn, "fn_%08X", v);
       const auto nm = named.find(v);
       const auto lf = owner_of.find(v);
-      const std::string function =
-          nm != named.end() ? nm->second : lf != owner_of.end() ? lf->second : std::string(fn);
+      const std::string function = nm != named.end() ? nm->second : lf != owner_of.end() ? lf->second : std::string(fn);
       const std::string what = "the room module " + m.name + ": its import of " + hex(v);
       uint64_t off;
       if (nm != named.end() || lf != owner_of.end() || functions.count(fn) != 0) {
         resolver[v] = declared(function, what) ? "(const void*)&" + function : "";
       } else if (code->in_text(v)) {
         resolver[v] = "(const void*)&" + stand_in(v, "the room module " + m.name + " import");
-      } else if (const Object* t = find_object(placed, extent, v); t != nullptr && native_offset_in(*t, v - t->address, off)) {
+      } else if (const Object* t = find_object(placed, extent, v);
+                 t != nullptr && native_offset_in(*t, v - t->address, off)) {
         views.insert(t->name);
         resolver[v] = "vask_data_" + t->name + " + " + std::to_string(off);
       } else if (in_copy(v)) {
@@ -1204,7 +1219,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   emit("PcDataClear", "pc_data_clears", "pc_data_clear_count", clears);
   emit("PcDataReloc", "pc_data_relocs", "pc_data_reloc_count", relocs);
   emit("PcDataHolder", "pc_data_holders", "pc_data_holder_count", holders);
-  s += "const PcRelMainRow pc_rel_main_table[] = {\n" + (resolver_rows.empty() ? std::string("  {0, nullptr},\n") : resolver_rows) +
+  s += "const PcRelMainRow pc_rel_main_table[] = {\n" +
+       (resolver_rows.empty() ? std::string("  {0, nullptr},\n") : resolver_rows) +
        "};\nconst unsigned pc_rel_main_table_count = " + std::to_string(r.resolver_rows) + ";\n";
   s += "const uint32_t pc_data_unplaced_count = " + std::to_string(unplaced.size() + r.refusals.size()) + ";\n";
   s += "}  // extern \"C\"\n";
@@ -1254,8 +1270,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     for (const std::string& line : *lines) {
       if (const std::string* table = optional_of(line))
         optional_lines += "  " + *table + " (" + decl.optional.at(*table) + "): " + line + "\n";
-      else
-        r.stops.push_back(line);
+      else r.stops.push_back(line);
     }
   if (!optional_lines.empty()) p += "left out of optional tables:\n" + optional_lines;
   if (!r.missing.empty()) {

@@ -49,11 +49,11 @@ struct Object {
   std::string name;
   Kind kind = Kind::Plain;
   uint32_t address = 0;
-  uint32_t bytes = 0;    // plain, swapped: bytes on disc
+  uint32_t bytes = 0;  // plain, swapped: bytes on disc
   uint32_t element = 0;  // swapped: 2 or 4
   uint32_t disc_record = 0, native_record = 0, count = 0;  // records
   uint32_t count_address = 0;  // records whose count is a word on the disc (0: fixed count)
-  uint32_t max_count = 0;      // the native object's room in records, for counted ones
+  uint32_t max_count = 0;  // the native object's room in records, for counted ones
   std::vector<Field> fields;
   uint32_t slot_stride = 0;  // disc bytes between repeats of the slots (0: once)
   uint32_t native_stride = 0;
@@ -61,7 +61,7 @@ struct Object {
   std::vector<CallbackKind> callback_kinds;
   std::string target;  // holder, count: the object whose address or row count it holds
   uint32_t holds = 0;  // address: the console address it holds
-  std::string where;   // file:line of the declaration, for messages
+  std::string where;  // file:line of the declaration, for messages
   std::string reason;  // not placed: why no declaration places it
   // Placed where the disc's code says (VASK_DATA_AT_CALL, VASK_DATA_AT_CODE), not at a
   // console address of its own.
@@ -196,16 +196,16 @@ std::vector<ArchiveModule> archive_modules(const uint8_t* archive, size_t size, 
                                            std::vector<std::string>& refusals);
 
 struct Result {
-  bool ok = false;        // no refusal: the source may be compiled
-  std::string source;     // the game-data source
-  std::string report;     // game_data_report.txt
+  bool ok = false;  // no refusal: the source may be compiled
+  std::string source;  // the game-data source
+  std::string report;  // game_data_report.txt
   std::vector<std::string> refusals;
   uint32_t rows = 0, bytes = 0, relocations = 0, holders = 0, resolver_rows = 0, unplaced = 0;
   uint32_t located = 0;  // objects placed where the code says
   uint32_t learned = 0;  // functions whose console address the code's calls gave
-  uint32_t zero = 0;     // zero-initialised globals at their console addresses
+  uint32_t zero = 0;  // zero-initialised globals at their console addresses
   uint32_t reached = 0;  // objects placed through another object's slots
-  uint32_t texts = 0;    // texts placed on their own, behind string slots and text pointers
+  uint32_t texts = 0;  // texts placed on their own, behind string slots and text pointers
   uint32_t not_placed = 0;  // tables the code reads that no declaration places: left at zero
   // Holders whose table could not be placed: start-up would stop on them, so the build
   // stops first.
@@ -225,7 +225,7 @@ struct Result {
 
 // The whole generation over the main executable's bytes; `read_refusals` are what the
 // reading of the disc could not take, reported with the generation's own.
-Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size,
-                const std::vector<Module>& modules = {}, const std::vector<std::string>& read_refusals = {});
+Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, const std::vector<Module>& modules = {},
+                const std::vector<std::string>& read_refusals = {});
 
 }  // namespace gamedata

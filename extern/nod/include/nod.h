@@ -83,8 +83,8 @@ typedef struct NodDiscHeader {
   uint8_t audio_stream_buf_size;
   uint8_t reserved_0a[14];
   uint8_t later_console_magic[4]; /* zero on the console's discs */
-  uint8_t magic[4];               /* C2 33 9F 3D */
-  char game_title[0x3E0];         /* NUL-terminated unless it fills the field */
+  uint8_t magic[4]; /* C2 33 9F 3D */
+  char game_title[0x3E0]; /* NUL-terminated unless it fills the field */
 } NodDiscHeader;
 
 typedef struct NodBlob {
@@ -95,11 +95,11 @@ typedef struct NodBlob {
 /* The partition's system files as stored on the disc. The console's discs have no
  * ticket, TMD, certificate chain or H3 table: those blobs are empty. */
 typedef struct NodPartitionMeta {
-  NodBlob raw_boot;       /* disc header, 0x440 bytes */
-  NodBlob raw_bi2;        /* 0x2000 bytes */
+  NodBlob raw_boot; /* disc header, 0x440 bytes */
+  NodBlob raw_bi2; /* 0x2000 bytes */
   NodBlob raw_apploader;
-  NodBlob raw_dol;        /* the main executable */
-  NodBlob raw_fst;        /* the file system table */
+  NodBlob raw_dol; /* the main executable */
+  NodBlob raw_fst; /* the file system table */
   NodBlob raw_ticket;
   NodBlob raw_tmd;
   NodBlob raw_cert_chain;
@@ -113,20 +113,18 @@ typedef struct NodHandle NodHandle;
  * size is a file's length, or for a directory the index one past its last descendant.
  * The return value is the next index to report; one at or past the entry count, or
  * one not above index, ends the iteration. */
-typedef uint32_t (*NodFstCallback)(uint32_t index, NodNodeKind kind, const char* name,
-                                   uint32_t size, void* user);
+typedef uint32_t (*NodFstCallback)(uint32_t index, NodNodeKind kind, const char* name, uint32_t size, void* user);
 
 /* Opens an image from a stream. nod owns the stream from this call on, also when the
  * call fails: it is closed through stream->close. options may be null. */
-NodResult nod_disc_open_stream(const NodDiscStream* stream, const NodDiscOptions* options,
-                               NodHandle** out_disc);
+NodResult nod_disc_open_stream(const NodDiscStream* stream, const NodDiscOptions* options, NodHandle** out_disc);
 /* Opens an image file by path. options may be null. */
 NodResult nod_disc_open(const char* path, const NodDiscOptions* options, NodHandle** out_disc);
 
 /* Opens a partition of a disc; the console's discs have only the data partition
  * (kind NOD_PARTITION_KIND_DATA). options may be null. */
-NodResult nod_disc_open_partition_kind(NodHandle* disc, uint32_t kind,
-                                       const NodDiscOptions* options, NodHandle** out_partition);
+NodResult nod_disc_open_partition_kind(NodHandle* disc, uint32_t kind, const NodDiscOptions* options,
+                                       NodHandle** out_partition);
 
 /* Copies the disc header. Accepts a disc or partition handle. */
 NodResult nod_disc_header(NodHandle* disc, NodDiscHeader* out);

@@ -69,12 +69,10 @@ NodResult check_options(const NodDiscOptions* o) {
   if (!o) return NOD_RESULT_OK;
   switch (o->partition_encryption) {
     case NOD_PARTITION_ENCRYPTION_ORIGINAL:
-    case NOD_PARTITION_ENCRYPTION_FORCE_DECRYPTED:
-      return NOD_RESULT_OK;
+    case NOD_PARTITION_ENCRYPTION_FORCE_DECRYPTED: return NOD_RESULT_OK;
     case NOD_PARTITION_ENCRYPTION_FORCE_ENCRYPTED:
       return fail_with(NOD_RESULT_ERR_UNSUPPORTED, "the console's discs have no encrypted partitions");
-    default:
-      return fail_with(NOD_RESULT_ERR_INVALID_ARGUMENT, "unknown partition encryption option");
+    default: return fail_with(NOD_RESULT_ERR_INVALID_ARGUMENT, "unknown partition encryption option");
   }
 }
 

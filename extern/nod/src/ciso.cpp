@@ -13,7 +13,7 @@ constexpr uint64_t kMaxBlockSize = 64ull << 20;
 constexpr uint32_t kAbsent = 0xFFFFFFFF;
 
 class CisoContainer final : public Container {
-public:
+ public:
   explicit CisoContainer(std::unique_ptr<Stream> stream) : stream_(std::move(stream)) {
     if (stream_->size() < kHeaderSize) fail_format("CISO: the file is shorter than its 32 KiB header");
     std::vector<uint8_t> head(kHeaderSize);
@@ -21,7 +21,8 @@ public:
     if (std::memcmp(head.data(), "CISO", 4) != 0) fail_format("CISO: bad magic");
     block_size_ = load_le32(head.data() + 4);
     if (block_size_ == 0x18)
-      fail(NOD_RESULT_ERR_UNSUPPORTED, "CISO: this is the handheld console's CISO format, not a disc image of the console");
+      fail(NOD_RESULT_ERR_UNSUPPORTED,
+           "CISO: this is the handheld console's CISO format, not a disc image of the console");
     if (block_size_ == 0 || block_size_ % kSector != 0 || block_size_ > kMaxBlockSize)
       fail_format("CISO: invalid block size " + hex(block_size_));
     phys_.assign(kMapSize, kAbsent);
@@ -67,7 +68,7 @@ public:
     }
   }
 
-private:
+ private:
   std::unique_ptr<Stream> stream_;
   uint64_t block_size_ = 0;
   std::vector<uint32_t> phys_;  // physical index of each present block

@@ -22,8 +22,7 @@ void check_lengths(const std::string& what, size_t in_len, size_t out_len) {
 
 }  // namespace
 
-void inflate_zlib(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-                  const std::string& what) {
+void inflate_zlib(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what) {
   check_lengths(what, in_len, out_len);
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) fail(NOD_RESULT_ERR_ALLOC, what + ": zlib could not start");
@@ -47,8 +46,7 @@ void inflate_zlib(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len
   bad(what, "zlib data is truncated");
 }
 
-void decompress_bzip2(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-                      const std::string& what) {
+void decompress_bzip2(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what) {
   check_lengths(what, in_len, out_len);
   bz_stream bs{};
   if (BZ2_bzDecompressInit(&bs, 0, 0) != BZ_OK) fail(NOD_RESULT_ERR_ALLOC, what + ": bzip2 could not start");
@@ -78,16 +76,15 @@ void decompress_bzip2(const uint8_t* in, size_t in_len, uint8_t* out, size_t out
     if (bs.avail_in == in_before && bs.avail_out == out_before) bad(what, "bzip2 data is truncated");
   }
   if (spare ? bs.avail_out == 0 : bs.avail_out != 0)
-    bad(what, spare ? "bzip2 data decodes to more bytes than expected"
-                    : "bzip2 data decodes to fewer bytes than expected");
+    bad(what,
+        spare ? "bzip2 data decodes to more bytes than expected" : "bzip2 data decodes to fewer bytes than expected");
   if (bs.avail_in != 0) bad(what, "bytes follow the end of the bzip2 data");
 }
 
 namespace {
 
 // Runs a configured liblzma decoder over the whole input into exactly out_len bytes.
-void run_lzma(lzma_stream& s, const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-              const std::string& what) {
+void run_lzma(lzma_stream& s, const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what) {
   s.next_in = in;
   s.avail_in = in_len;
   s.next_out = out;
@@ -108,8 +105,7 @@ void run_lzma(lzma_stream& s, const uint8_t* in, size_t in_len, uint8_t* out, si
       bad(what, "LZMA data is truncated");
     }
     // With the length known, data that goes on where it should end reads as damaged.
-    if (r == LZMA_DATA_ERROR && s.total_out == out_len)
-      bad(what, "LZMA data does not end after the expected length");
+    if (r == LZMA_DATA_ERROR && s.total_out == out_len) bad(what, "LZMA data does not end after the expected length");
     if (r != LZMA_OK) bad(what, "LZMA data is damaged");
     if (s.avail_out == 0) {
       if (spare) bad(what, "LZMA data decodes to more bytes than expected");
@@ -119,8 +115,8 @@ void run_lzma(lzma_stream& s, const uint8_t* in, size_t in_len, uint8_t* out, si
     }
   }
   if (spare ? s.avail_out == 0 : s.avail_out != 0)
-    bad(what, spare ? "LZMA data decodes to more bytes than expected"
-                    : "LZMA data decodes to fewer bytes than expected");
+    bad(what,
+        spare ? "LZMA data decodes to more bytes than expected" : "LZMA data decodes to fewer bytes than expected");
   if (s.avail_in != 0) bad(what, "bytes follow the end of the LZMA data");
 }
 
@@ -140,8 +136,8 @@ struct LzmaEnd {
 
 }  // namespace
 
-void decompress_lzma(const uint8_t props[5], const uint8_t* in, size_t in_len, uint8_t* out,
-                     size_t out_len, const std::string& what) {
+void decompress_lzma(const uint8_t props[5], const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
+                     const std::string& what) {
   if (props[0] >= 9 * 5 * 5) bad(what, "invalid LZMA parameters");
   lzma_options_lzma opt{};
   opt.lc = props[0] % 9;
@@ -161,8 +157,8 @@ void decompress_lzma(const uint8_t props[5], const uint8_t* in, size_t in_len, u
   run_lzma(s, in, in_len, out, out_len, what);
 }
 
-void decompress_lzma2(uint8_t prop, const uint8_t* in, size_t in_len, uint8_t* out,
-                      size_t out_len, const std::string& what) {
+void decompress_lzma2(uint8_t prop, const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
+                      const std::string& what) {
   if (prop > 40) bad(what, "invalid LZMA2 dictionary size");
   uint64_t dict = prop == 40 ? 0xFFFFFFFFull : (2ull + (prop & 1)) << (prop / 2 + 11);
   lzma_options_lzma opt{};
@@ -179,8 +175,7 @@ void decompress_lzma2(uint8_t prop, const uint8_t* in, size_t in_len, uint8_t* o
   run_lzma(s, in, in_len, out, out_len, what);
 }
 
-void decompress_zstd(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-                     const std::string& what) {
+void decompress_zstd(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what) {
   struct Ctx {
     ZSTD_DCtx* d = ZSTD_createDCtx();
     ~Ctx() { ZSTD_freeDCtx(d); }
@@ -215,8 +210,7 @@ void decompress_zstd(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_
   if (ib.pos != in_len) bad(what, "bytes follow the end of the Zstandard frame");
 }
 
-void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-                  const std::string& what) {
+void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what) {
   if (in_len < 20) bad(what, "purge data is shorter than its hash");
   size_t body = in_len - 20;
   if (!kIgnoreChecksums && std::memcmp(doredo::Sha1::of(in, body).data(), in + body, 20) != 0)

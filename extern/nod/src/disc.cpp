@@ -89,7 +89,8 @@ void Partition::validate_fst(uint64_t disc_size) {
   const uint64_t size = fst.size();
   if (t[0] != 1) fail_format("file table: the root entry is not a directory");
   const uint64_t n = load_be32(t + 8);
-  if (n < 1 || n > size / 12) fail_format("file table: the entry count " + std::to_string(n) + " does not fit the table");
+  if (n < 1 || n > size / 12)
+    fail_format("file table: the entry count " + std::to_string(n) + " does not fit the table");
   count = uint32_t(n);
   names = t + 12 * n;
   names_size = size - 12 * n;

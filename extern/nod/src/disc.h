@@ -31,7 +31,7 @@ struct Partition {
     return reinterpret_cast<const char*>(names + ((uint32_t(e[1]) << 16) | (uint32_t(e[2]) << 8) | e[3]));
   }
 
-private:
+ private:
   void validate_fst(uint64_t disc_size);
 };
 

@@ -16,7 +16,7 @@ constexpr uint64_t kMaxBlockSize = 64ull << 20;
 constexpr uint64_t kRawBit = 1ull << 63;
 
 class GczContainer final : public UnitContainer {
-public:
+ public:
   explicit GczContainer(std::unique_ptr<Stream> stream) : UnitContainer(std::move(stream)) {
     const uint64_t file_size = stream_->size();
     if (file_size < kHeaderSize) fail_format("GCZ: the file is shorter than its header");
@@ -27,12 +27,10 @@ public:
     const uint64_t data_size = load_le64(h + 16);
     block_size_ = load_le32(h + 24);
     const uint64_t blocks = load_le32(h + 28);
-    if (block_size_ == 0 || block_size_ > kMaxBlockSize)
-      fail_format("GCZ: invalid block size " + hex(block_size_));
+    if (block_size_ == 0 || block_size_ > kMaxBlockSize) fail_format("GCZ: invalid block size " + hex(block_size_));
     if (data_size > kMaxDiscSize) fail_format("GCZ: the disc size " + hex(data_size) + " is implausible");
     if (blocks != (data_size + block_size_ - 1) / block_size_)
-      fail_format("GCZ: the block count " + std::to_string(blocks) + " does not match the disc size " +
-                  hex(data_size));
+      fail_format("GCZ: the block count " + std::to_string(blocks) + " does not match the disc size " + hex(data_size));
     data_start_ = kHeaderSize + 12 * blocks;  // cannot overflow: blocks < 2^32
     if (data_start_ > file_size) fail_format("GCZ: the block tables run past the end of the file");
     if (!range_inside(data_start_, compressed_size, file_size))
@@ -53,8 +51,7 @@ public:
       uint64_t end = i + 1 < blocks ? pointers_[i + 1] & ~kRawBit : compressed_size;
       if (start > end || end > compressed_size)
         fail_format("GCZ: the pointer of block " + std::to_string(i) + " is out of order or past the data area");
-      if (end - start > block_size_)
-        fail_format("GCZ: block " + std::to_string(i) + " is stored larger than a block");
+      if (end - start > block_size_) fail_format("GCZ: block " + std::to_string(i) + " is stored larger than a block");
       if ((pointers_[i] & kRawBit) && end - start != block_size_)
         fail_format("GCZ: uncompressed block " + std::to_string(i) + " is not a whole block");
     }
@@ -63,7 +60,7 @@ public:
 
   const char* format() const override { return "GCZ"; }
 
-protected:
+ protected:
   Unit locate(uint64_t off) const override {
     Unit u;
     u.index = off / block_size_;
@@ -92,7 +89,7 @@ protected:
     if (!raw) inflate_zlib(data, stored, out, size_t(block_size_), "GCZ block " + std::to_string(i));
   }
 
-private:
+ private:
   uint64_t block_size_ = 0;
   uint64_t data_start_ = 0;
   uint64_t compressed_size_ = 0;

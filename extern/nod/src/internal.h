@@ -18,12 +18,12 @@ namespace nod {
 // Readers throw Error; the C interface turns it into a result code and the thread's
 // message.
 class Error : public std::exception {
-public:
+ public:
   Error(NodResult code, std::string message) : code_(code), message_(std::move(message)) {}
   NodResult code() const { return code_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
-private:
+ private:
   NodResult code_;
   std::string message_;
 };
@@ -44,9 +44,7 @@ using doredo::load_le32;
 using doredo::load_le64;
 
 // True when [off, off + len) lies inside [0, size), without overflow.
-inline bool range_inside(uint64_t off, uint64_t len, uint64_t size) {
-  return off <= size && len <= size - off;
-}
+inline bool range_inside(uint64_t off, uint64_t len, uint64_t size) { return off <= size && len <= size - off; }
 
 std::string hex(uint64_t v);
 
@@ -58,18 +56,18 @@ inline constexpr uint64_t kSector = 0x8000;
 // The image file. Reads are serialised: a caller-supplied stream is usually one file
 // position shared by everything.
 class Stream {
-public:
+ public:
   virtual ~Stream() = default;
   uint64_t size() const { return size_; }
   // Reads exactly len bytes at off; a range past the end or a short read is an error.
   void read(uint64_t off, void* buf, size_t len);
 
-protected:
+ protected:
   // Up to len bytes at off; fewer only at the end; negative on error.
   virtual int64_t read_some(uint64_t off, void* buf, size_t len) = 0;
   uint64_t size_ = 0;
 
-private:
+ private:
   std::mutex mutex_;
 };
 
@@ -79,7 +77,7 @@ std::unique_ptr<Stream> open_file_stream(const char* path);
 
 // A disc image in some container: random access to the plain disc bytes.
 class Container {
-public:
+ public:
   virtual ~Container() = default;
   virtual const char* format() const = 0;
   uint64_t disc_size() const { return disc_size_; }
@@ -87,7 +85,7 @@ public:
   // Safe to call from several threads at once.
   virtual void read(uint64_t off, uint8_t* out, size_t len) = 0;
 
-protected:
+ protected:
   uint64_t disc_size_ = 0;
 };
 
@@ -106,12 +104,12 @@ struct Block {
 // A small LRU of decoded blocks, shared by every handle of one disc: a file's handle
 // is short-lived, while neighbouring files share blocks.
 class BlockCache {
-public:
+ public:
   explicit BlockCache(size_t capacity) : capacity_(capacity ? capacity : 1) {}
   std::shared_ptr<const Block> get(uint64_t key);
   void put(uint64_t key, std::shared_ptr<const Block> block);
 
-private:
+ private:
   struct Entry {
     uint64_t key;
     uint64_t used;
@@ -128,15 +126,15 @@ size_t cache_capacity_for(uint64_t block_size);
 
 // A container whose disc bytes come in separately decoded units (blocks or groups).
 class UnitContainer : public Container {
-public:
+ public:
   void read(uint64_t off, uint8_t* out, size_t len) override;
 
-protected:
+ protected:
   struct Unit {
     uint64_t start = 0;  // disc offset of the unit's first byte
-    uint64_t size = 0;   // decoded length
-    uint64_t key = 0;    // cache key
-    bool zero = false;   // all zero, nothing stored
+    uint64_t size = 0;  // decoded length
+    uint64_t key = 0;  // cache key
+    bool zero = false;  // all zero, nothing stored
     uint64_t index = 0;  // the format's own unit number
     uint64_t aux = 0;
   };
@@ -149,27 +147,23 @@ protected:
 
   std::unique_ptr<Stream> stream_;
 
-private:
+ private:
   std::unique_ptr<BlockCache> cache_;
 };
 
 // Decompressors. Each takes the whole stored stream and must produce exactly out_len
 // bytes from exactly in_len bytes; anything else is a format error naming `what`.
-void inflate_zlib(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-                  const std::string& what);
-void decompress_bzip2(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-                      const std::string& what);
+void inflate_zlib(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what);
+void decompress_bzip2(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what);
 // props: the 5 LZMA parameter bytes (lc/lp/pb byte, le u32 dictionary size).
-void decompress_lzma(const uint8_t props[5], const uint8_t* in, size_t in_len, uint8_t* out,
-                     size_t out_len, const std::string& what);
-// prop: the LZMA2 dictionary byte.
-void decompress_lzma2(uint8_t prop, const uint8_t* in, size_t in_len, uint8_t* out,
-                      size_t out_len, const std::string& what);
-void decompress_zstd(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
+void decompress_lzma(const uint8_t props[5], const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
                      const std::string& what);
+// prop: the LZMA2 dictionary byte.
+void decompress_lzma2(uint8_t prop, const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
+                      const std::string& what);
+void decompress_zstd(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what);
 // WIA's zero-run eliminator.
-void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len,
-                  const std::string& what);
+void decode_purge(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what);
 
 // True when a checksum that does not match may be ignored (fuzzing builds only, so
 // that mutated inputs reach the code behind the checks).

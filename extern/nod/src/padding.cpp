@@ -23,8 +23,7 @@ void PaddingGenerator::to_bytes() {
 
 void PaddingGenerator::start(const uint32_t seed[kSeedWords], uint64_t skip) {
   for (size_t i = 0; i < kSeedWords; ++i) b_[i] = seed[i];
-  for (size_t i = kSeedWords; i < kWords; ++i)
-    b_[i] = (b_[i - 17] << 23) ^ (b_[i - 16] >> 9) ^ b_[i - 1];
+  for (size_t i = kSeedWords; i < kWords; ++i) b_[i] = (b_[i - 17] << 23) ^ (b_[i - 16] >> 9) ^ b_[i - 1];
   for (int i = 0; i < 4; ++i) advance();
   for (uint64_t turns = skip / kBytes; turns > 0; --turns) advance();
   to_bytes();

@@ -9,14 +9,14 @@
 namespace nod {
 
 class PaddingGenerator {
-public:
+ public:
   static constexpr size_t kSeedWords = 17;
 
   // Positions the stream of `seed` at byte `skip` of its output.
   void start(const uint32_t seed[kSeedWords], uint64_t skip);
   void generate(uint8_t* out, size_t n);
 
-private:
+ private:
   static constexpr size_t kWords = 521;
   static constexpr size_t kBytes = kWords * 4;
 

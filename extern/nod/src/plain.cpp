@@ -6,7 +6,7 @@ namespace nod {
 namespace {
 
 class PlainContainer final : public Container {
-public:
+ public:
   explicit PlainContainer(std::unique_ptr<Stream> stream) : stream_(std::move(stream)) {
     disc_size_ = stream_->size();
     if (disc_size_ > kMaxDiscSize) fail_format("plain image: the file is too large for a disc");
@@ -14,7 +14,7 @@ public:
   const char* format() const override { return "plain image"; }
   void read(uint64_t off, uint8_t* out, size_t len) override { stream_->read(off, out, len); }
 
-private:
+ private:
   std::unique_ptr<Stream> stream_;
 };
 

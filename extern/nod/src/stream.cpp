@@ -16,15 +16,14 @@ std::string hex(uint64_t v) {
 
 void Stream::read(uint64_t off, void* buf, size_t len) {
   if (!range_inside(off, len, size_))
-    fail(NOD_RESULT_ERR_IO, "read of " + hex(len) + " bytes at " + hex(off) +
-                                " runs past the end of the image file (" + hex(size_) + " bytes)");
+    fail(NOD_RESULT_ERR_IO, "read of " + hex(len) + " bytes at " + hex(off) + " runs past the end of the image file (" +
+                                hex(size_) + " bytes)");
   std::lock_guard<std::mutex> lock(mutex_);
   uint8_t* p = static_cast<uint8_t*>(buf);
   while (len > 0) {
     int64_t got = read_some(off, p, len);
     if (got < 0) fail(NOD_RESULT_ERR_IO, "reading the image file at " + hex(off) + " failed");
-    if (got == 0 || uint64_t(got) > len)
-      fail(NOD_RESULT_ERR_IO, "the image file ended early at " + hex(off));
+    if (got == 0 || uint64_t(got) > len) fail(NOD_RESULT_ERR_IO, "the image file ended early at " + hex(off));
     p += got;
     off += uint64_t(got);
     len -= size_t(got);
@@ -34,7 +33,7 @@ void Stream::read(uint64_t off, void* buf, size_t len) {
 namespace {
 
 class CallbackStream final : public Stream {
-public:
+ public:
   explicit CallbackStream(const NodDiscStream& s) : s_(s) {
     if (!s_.read_at || !s_.stream_len)
       fail(NOD_RESULT_ERR_INVALID_ARGUMENT, "the image stream lacks its read_at or stream_len function");
@@ -46,12 +45,10 @@ public:
     if (s_.close) s_.close(s_.user_data);
   }
 
-protected:
-  int64_t read_some(uint64_t off, void* buf, size_t len) override {
-    return s_.read_at(s_.user_data, off, buf, len);
-  }
+ protected:
+  int64_t read_some(uint64_t off, void* buf, size_t len) override { return s_.read_at(s_.user_data, off, buf, len); }
 
-private:
+ private:
   NodDiscStream s_;
 };
 

@@ -37,7 +37,7 @@ struct Group {
 };
 
 class WiaContainer final : public UnitContainer {
-public:
+ public:
   WiaContainer(std::unique_ptr<Stream> stream, bool rvz) : UnitContainer(std::move(stream)) {
     name_ = rvz ? "RVZ" : "WIA";
     const uint64_t file_size = stream_->size();
@@ -51,8 +51,8 @@ public:
     const uint32_t version = load_be32(head + 4), compatible = load_be32(head + 8);
     const uint32_t oldest_readable = rvz ? 0x00030000 : 0x00080000;
     if (kNewestVersion < compatible || version < oldest_readable)
-      fail(NOD_RESULT_ERR_UNSUPPORTED, std::string(name_) + ": version " + hex(version) + " (compatible " +
-                                           hex(compatible) + ") is not supported");
+      fail(NOD_RESULT_ERR_UNSUPPORTED,
+           std::string(name_) + ": version " + hex(version) + " (compatible " + hex(compatible) + ") is not supported");
     if (load_be64(head + 0x2C) != file_size)
       bad("the file is " + hex(file_size) + " bytes but its head says " + hex(load_be64(head + 0x2C)));
     const uint64_t iso_size = load_be64(head + 0x24);
@@ -61,11 +61,13 @@ public:
 
     // Disc struct: hash all stored bytes, use the known ones, missing ones read as zero.
     const uint64_t struct_size = load_be32(head + 0x0C);
-    if (struct_size < kStructMinSize || struct_size > kStructMaxSize || !range_inside(kHeadSize, struct_size, file_size))
+    if (struct_size < kStructMinSize || struct_size > kStructMaxSize ||
+        !range_inside(kHeadSize, struct_size, file_size))
       bad("invalid disc struct size " + hex(struct_size));
     std::vector<uint8_t> stored_struct(static_cast<size_t>(struct_size));
     stream_->read(kHeadSize, stored_struct.data(), stored_struct.size());
-    if (!kIgnoreChecksums && std::memcmp(doredo::Sha1::of(stored_struct.data(), stored_struct.size()).data(), head + 0x10, 20) != 0)
+    if (!kIgnoreChecksums &&
+        std::memcmp(doredo::Sha1::of(stored_struct.data(), stored_struct.size()).data(), head + 0x10, 20) != 0)
       bad("the disc struct's SHA-1 does not match");
     uint8_t ds[kStructFullSize] = {};
     std::memcpy(ds, stored_struct.data(), size_t(std::min(struct_size, kStructFullSize)));
@@ -75,7 +77,8 @@ public:
 
     std::memcpy(disc_head_, ds + 0x10, kStoredHeader);
     const uint32_t disc_type = load_be32(ds);
-    if (disc_type == 2) fail(NOD_RESULT_ERR_UNSUPPORTED, std::string(name_) + ": images of the later console are not supported");
+    if (disc_type == 2)
+      fail(NOD_RESULT_ERR_UNSUPPORTED, std::string(name_) + ": images of the later console are not supported");
     if (disc_type != 1 && !(disc_type == 0 && load_be32(disc_head_ + 0x1C) == 0xC2339F3D))
       bad("unknown disc type " + std::to_string(disc_type));
 
@@ -98,12 +101,12 @@ public:
     // their number is bounded by the disc size.
     const uint64_t raw_count = load_be32(ds + 0xB4);
     if (raw_count > iso_size / kSector + 1) bad("implausible raw data entry count " + std::to_string(raw_count));
-    std::vector<uint8_t> raw_table = load_table(load_be64(ds + 0xB8), load_be32(ds + 0xC0), raw_count * 24, "raw data table");
+    std::vector<uint8_t> raw_table =
+        load_table(load_be64(ds + 0xB8), load_be32(ds + 0xC0), raw_count * 24, "raw data table");
 
     // Group entries: bounded by the sectors of the disc and the entries.
     const uint64_t group_count = load_be32(ds + 0xC4);
-    if (group_count > iso_size / kSector + raw_count + 1)
-      bad("implausible group count " + std::to_string(group_count));
+    if (group_count > iso_size / kSector + raw_count + 1) bad("implausible group count " + std::to_string(group_count));
     const uint64_t group_entry_size = rvz ? 12 : 8;
     std::vector<uint8_t> group_table =
         load_table(load_be64(ds + 0xC8), load_be32(ds + 0xD0), group_count * group_entry_size, "group table");
@@ -119,7 +122,8 @@ public:
       g.stored_size = rvz ? size_word & 0x7FFFFFFFu : size_word;
       g.packed_size = rvz ? load_be32(e + 8) : 0;
       if (g.stored_size == 0) continue;
-      if (rvz && method_ == kNone && g.compressed) bad("group " + std::to_string(i) + " is marked compressed in an uncompressed file");
+      if (rvz && method_ == kNone && g.compressed)
+        bad("group " + std::to_string(i) + " is marked compressed in an uncompressed file");
       if (g.stored_size > stored_cap || !range_inside(g.file_offset, g.stored_size, file_size))
         bad("group " + std::to_string(i) + " lies outside the file");
       if (g.packed_size > 2 * chunk_size_) bad("group " + std::to_string(i) + " has an implausible packed size");
@@ -147,12 +151,11 @@ public:
 
   const char* format() const override { return name_; }
 
-protected:
+ protected:
   Unit locate(uint64_t off) const override {
-    auto it = std::upper_bound(raws_.begin(), raws_.end(), off,
-                               [](uint64_t o, const RawEntry& r) { return o < r.start; });
-    if (it == raws_.begin() || off >= (it - 1)->end)
-      bad("disc offset " + hex(off) + " is covered by no data entry");
+    auto it =
+        std::upper_bound(raws_.begin(), raws_.end(), off, [](uint64_t o, const RawEntry& r) { return o < r.start; });
+    if (it == raws_.begin() || off >= (it - 1)->end) bad("disc offset " + hex(off) + " is covered by no data entry");
     const RawEntry& r = *(it - 1);
     const uint64_t k = (off - r.start) / chunk_size_;
     Unit u;
@@ -198,7 +201,7 @@ protected:
     }
   }
 
-private:
+ private:
   [[noreturn]] void bad(const std::string& why) const { fail_format(std::string(name_) + ": " + why); }
 
   void decompress(const uint8_t* in, size_t in_len, uint8_t* out, size_t out_len, const std::string& what) const {

@@ -37,15 +37,15 @@ const PcUsbDeviceList& pc_usb_system_devices();
 
 enum class PcAdapterState {
   ListFailed,  // no list could be made
-  None,        // no adapter is plugged in
-  Usable,      // every adapter plugged in is usable
+  None,  // no adapter is plugged in
+  Usable,  // every adapter plugged in is usable
   NeedsSetup,  // at least one adapter is not usable
 };
 
 struct PcAdapterProbe {
   PcAdapterState state = PcAdapterState::None;
   int adapters = 0;  // adapters seen
-  int usable = 0;    // of those, the usable ones
+  int usable = 0;  // of those, the usable ones
   // The adapter the answer is about: the first one that is not usable, else the first
   // one; "bus %03d device %03d", empty without an adapter.
   std::string description;

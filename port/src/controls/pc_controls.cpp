@@ -381,9 +381,10 @@ void pc_ff_first_start_check(void) {
         printf("[speed] fast-forward: %s on the %s (the default; it does nothing else)\n", label.c_str(), "keyboard");
       } else {
         pc_ff_set(1, nullptr);
-        printf("[speed] fast-forward: %s on the %s is already %s, so Fast-forward starts with no button there (that "
-               "mapping keeps its job; Controls \xE2\x80\xBA Fast-forward sets one)\n",
-               label.c_str(), "keyboard", conflict_words(c, ts));
+        printf(
+            "[speed] fast-forward: %s on the %s is already %s, so Fast-forward starts with no button there (that "
+            "mapping keeps its job; Controls \xE2\x80\xBA Fast-forward sets one)\n",
+            label.c_str(), "keyboard", conflict_words(c, ts));
       }
     }
   }
@@ -397,9 +398,10 @@ void pc_ff_first_start_check(void) {
         printf("[speed] fast-forward: %s on the %s (the default; it does nothing else)\n", label.c_str(), "controller");
       } else {
         pc_ff_set(0, nullptr);
-        printf("[speed] fast-forward: %s on the %s is already %s, so Fast-forward starts with no button there (that "
-               "mapping keeps its job; Controls \xE2\x80\xBA Fast-forward sets one)\n",
-               label.c_str(), "controller", conflict_words(c, ts));
+        printf(
+            "[speed] fast-forward: %s on the %s is already %s, so Fast-forward starts with no button there (that "
+            "mapping keeps its job; Controls \xE2\x80\xBA Fast-forward sets one)\n",
+            label.c_str(), "controller", conflict_words(c, ts));
       }
     }
   }
@@ -425,13 +427,19 @@ int pc_stick_range(int stick) {
   return clampi(pc_settings_int(key_of(stick, "range").c_str(), pc_stick_range_default(stick)), 60, 127);
 }
 
-void pc_stick_set_range(int stick, int units) { pc_settings_set_int(key_of(stick, "range").c_str(), clampi(units, 60, 127)); }
+void pc_stick_set_range(int stick, int units) {
+  pc_settings_set_int(key_of(stick, "range").c_str(), clampi(units, 60, 127));
+}
 
 int pc_stick_dead_limit(void) { return accurate_in_game() ? 10 : 40; }
 
-int pc_stick_dead(int stick) { return clampi(pc_settings_int(key_of(stick, "dead").c_str(), 8), 0, pc_stick_dead_limit()); }
+int pc_stick_dead(int stick) {
+  return clampi(pc_settings_int(key_of(stick, "dead").c_str(), 8), 0, pc_stick_dead_limit());
+}
 
-void pc_stick_set_dead(int stick, int units) { pc_settings_set_int(key_of(stick, "dead").c_str(), clampi(units, 0, 40)); }
+void pc_stick_set_dead(int stick, int units) {
+  pc_settings_set_int(key_of(stick, "dead").c_str(), clampi(units, 0, 40));
+}
 
 int pc_stick_snap(void) { return pc_settings_int("stick_snap", 0) != 0 ? 1 : 0; }
 void pc_stick_set_snap(int on) { pc_settings_set_int("stick_snap", on ? 1 : 0); }

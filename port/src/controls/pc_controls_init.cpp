@@ -32,9 +32,10 @@ void pc_controls_init(void) {
   }
   const BOOL set = PADSetDefaultKeyBindings(0, &table);
   PADSetKeyboardActive(0, TRUE);
-  printf("[controls] keyboard for Player 1: W A S D, J K L I = A B X Y, Q / E = L / R, Left Shift = Z, Enter = START, "
-         "the arrows = D-pad, T F G H = C-Stick (%s)\n",
-         set ? "default keys set" : "defaults NOT set: PADInit had already run");
+  printf(
+      "[controls] keyboard for Player 1: W A S D, J K L I = A B X Y, Q / E = L / R, Left Shift = Z, Enter = START, "
+      "the arrows = D-pad, T F G H = C-Stick (%s)\n",
+      set ? "default keys set" : "defaults NOT set: PADInit had already run");
   PADInit();
   u32 count = 0;
   if (PADGetKeyButtonBindings(0, &count) == nullptr) {

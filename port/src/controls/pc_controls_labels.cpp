@@ -63,9 +63,17 @@ std::string key_name(int scancode) {
 std::string button_name(int native, Kind kind) {
   const int column = kind == KIND_PLAYSTATION ? 0 : kind == KIND_TESSARON ? 1 : 2;
   static const char* const kFace[11][3] = {
-      {"&#10005;", "A", "A"},     {"&#9675;", "X", "B"},    {"&#9633;", "B", "X"}, {"&#9651;", "Y", "Y"},
-      {"Create", "Z", "View"},    {"Home", "Home", "Home"}, {"Options", "START", "Menu"},
-      {"L3", "LS", "LS"},         {"R3", "RS", "RS"},       {"L1", "L", "LB"},     {"R1", "Z", "RB"},
+      {"&#10005;", "A", "A"},
+      {"&#9675;", "X", "B"},
+      {"&#9633;", "B", "X"},
+      {"&#9651;", "Y", "Y"},
+      {"Create", "Z", "View"},
+      {"Home", "Home", "Home"},
+      {"Options", "START", "Menu"},
+      {"L3", "LS", "LS"},
+      {"R3", "RS", "RS"},
+      {"L1", "L", "LB"},
+      {"R1", "Z", "RB"},
   };
   if (native >= 0 && native <= 10) return kFace[native][column];
   static const char* const kArrows[4] = {" &#8593;", " &#8595;", " &#8592;", " &#8594;"};

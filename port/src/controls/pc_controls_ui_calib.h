@@ -10,10 +10,10 @@ namespace vask_controls_ui {
 
 struct Calibration {
   bool on = false;
-  int stick = 0;              // 0 the main stick, 1 the C-stick
-  float bins[32] = {};        // bin i: the angles from i × 11.25° anticlockwise from the right
+  int stick = 0;  // 0 the main stick, 1 the C-stick
+  float bins[32] = {};  // bin i: the angles from i × 11.25° anticlockwise from the right
   bool was_complete = false;  // every bin was above 0 at the last sample
-  int last_bin = -1;          // -1 after the stick came near the centre
+  int last_bin = -1;  // -1 after the stick came near the centre
   float last_r = 0;
 };
 Calibration& calibration();

@@ -34,11 +34,11 @@ struct Badge {
 };
 // In the keys' byte order.
 constexpr Badge kBadges[] = {
-    {"A", "A", "#22B39A", "#FFFFFF", false},         {"B", "B", "#E0262A", "#FFFFFF", false},
-    {"C", "C", "#F2C318", "#2A2550", false},         {"DPAD", "+", "#D9DCE3", "#2A2550", true},
-    {"L", "L", "#D9DCE3", "#2A2550", true},          {"R", "R", "#D9DCE3", "#2A2550", true},
-    {"START", "START", "#D9DCE3", "#2A2550", true},  {"STICK", "&#9673;", "#D9DCE3", "#2A2550", true},
-    {"X", "X", "#D9DCE3", "#2A2550", false},         {"Y", "Y", "#D9DCE3", "#2A2550", false},
+    {"A", "A", "#22B39A", "#FFFFFF", false},        {"B", "B", "#E0262A", "#FFFFFF", false},
+    {"C", "C", "#F2C318", "#2A2550", false},        {"DPAD", "+", "#D9DCE3", "#2A2550", true},
+    {"L", "L", "#D9DCE3", "#2A2550", true},         {"R", "R", "#D9DCE3", "#2A2550", true},
+    {"START", "START", "#D9DCE3", "#2A2550", true}, {"STICK", "&#9673;", "#D9DCE3", "#2A2550", true},
+    {"X", "X", "#D9DCE3", "#2A2550", false},        {"Y", "Y", "#D9DCE3", "#2A2550", false},
     {"Z", "Z", "#4C3FD6", "#FFFFFF", false},
 };
 constexpr const char* kArrows[4] = {"&#8593;", "&#8595;", "&#8592;", "&#8594;"};
@@ -117,11 +117,14 @@ std::string labels(Kind kind, bool kb) {
   for (int i = 0; i < kSlotCount; ++i) {
     const Slot& slot = kSlots[i];
     if (slot.kind != S_BUTTON && slot.kind != S_STICK) continue;
-    const std::string on = i == s.listen        ? listen_text()
+    const std::string on = i == s.listen          ? listen_text()
                            : slot.kind == S_STICK ? stick_text(slot, kb)
                                                   : pad_text(slot.pad, kind, kb);
     if (is_dpad(i)) {
-      const int dir = slot.pad == PAD_BUTTON_UP ? 0 : slot.pad == PAD_BUTTON_DOWN ? 1 : slot.pad == PAD_BUTTON_LEFT ? 2 : 3;
+      const int dir = slot.pad == PAD_BUTTON_UP     ? 0
+                      : slot.pad == PAD_BUTTON_DOWN ? 1
+                      : slot.pad == PAD_BUTTON_LEFT ? 2
+                                                    : 3;
       dpad += "<div class='" + cls(i, "dr") + "' id='" + elem_id(i) + "'><span class='ar'>" + kArrows[dir] + "</span>" +
               slot_name(slot) + "<span class='on'>" + on + "</span></div>";
       continue;
@@ -208,8 +211,8 @@ std::string cls(int i, const char* base) {
 std::string bold(const std::string& s) { return "<b>" + s + "</b>"; }
 
 std::string slider(int slot, int pct, int tick) {
-  std::string r = "<span class='track' id='track-" + std::to_string(slot) + "'><span class='fill' style='width: " +
-                  std::to_string(pct) + "%;'></span>";
+  std::string r = "<span class='track' id='track-" + std::to_string(slot) +
+                  "'><span class='fill' style='width: " + std::to_string(pct) + "%;'></span>";
   if (tick >= 0) r += "<span class='tick' style='left: " + std::to_string(tick) + "%;'></span>";
   return r + "<span class='thumb' style='left: " + std::to_string(pct) +
          "%;'><img class='tk' src='menuicon://tog-knob'/></span></span>";

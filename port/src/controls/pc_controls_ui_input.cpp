@@ -89,12 +89,8 @@ void open_button(const ButtonChanged& b) {
     case 12: move(0, 1); return;
     case 13: move(-1, 0); return;
     case 14: move(1, 0); return;
-    case 1:
-      tessaron ? reset_one() : back();
-      return;
-    case 2:
-      tessaron ? back() : reset_one();
-      return;
+    case 1: tessaron ? reset_one() : back(); return;
+    case 2: tessaron ? back() : reset_one(); return;
     default: return;
   }
 }
@@ -463,9 +459,7 @@ void choose() {
     case S_WALK:
     case S_MENU:
     case S_FF:
-    case S_QUITSC:
-      start_listen(s.focus);
-      return;
+    case S_QUITSC: start_listen(s.focus); return;
     case S_STICK:
       s.stick = std::strcmp(slot.key, "C") == 0 ? 1 : 0;
       s.focus = slot_of_axis(s.stick == 1 ? 6 : 2);
@@ -510,11 +504,8 @@ void choose() {
       }
       changed(tx(p.kb ? "controls.note.reset.keyboard" : "controls.note.reset.controller"), false);
       return;
-    case S_SAVE:
-      save();
-      break;
-    default:
-      return;
+    case S_SAVE: save(); break;
+    default: return;
   }
   refresh();
 }
@@ -585,15 +576,9 @@ void reset_one() {
       if (accurate_in_game()) return;
       pc_stick_set_range(stick, pc_stick_range_default(stick));
       break;
-    case S_DEAD:
-      pc_stick_set_dead(stick, 8);
-      break;
-    case S_WALK:
-      p.kb ? pc_stick_set_walk_key(224) : pc_stick_set_walk_button(-1);
-      break;
-    case S_WALKPCT:
-      pc_stick_set_walk_pct(50);
-      break;
+    case S_DEAD: pc_stick_set_dead(stick, 8); break;
+    case S_WALK: p.kb ? pc_stick_set_walk_key(224) : pc_stick_set_walk_button(-1); break;
+    case S_WALKPCT: pc_stick_set_walk_pct(50); break;
     case S_MENU:
       pc_shortcut_set(p.kb ? 1 : 0, nullptr, 0);
       changed(tx("controls.note.menu_reset", {{"name", pc_shortcut_name(p.kb ? 1 : 0)}}), false);
@@ -611,8 +596,7 @@ void reset_one() {
       pc_quit_shortcut_set(nullptr, 0);
       changed(tx("controls.note.quit_cleared"), false);
       return;
-    default:
-      return;
+    default: return;
   }
   changed("", false);
 }
@@ -622,20 +606,11 @@ void set_slider(int slot, float t) {
   t = t < 0 ? 0 : t > 1 ? 1 : t;
   const int stick = stick_of(slot);
   switch (kSlots[slot].kind) {
-    case S_RANGE:
-      pc_stick_set_range(stick, int(SDL_lround(t * 67)) + 60);
-      break;
-    case S_DEAD:
-      pc_stick_set_dead(stick, int(SDL_lround(float(pc_stick_dead_limit()) * t)));
-      break;
-    case S_WALKPCT:
-      pc_stick_set_walk_pct(int(SDL_lround(t * 16)) * 5 + 10);
-      break;
-    case S_RUMBLE:
-      pulse_rumble(int(SDL_lround(t * 10)) * 32767 / 10);
-      break;
-    default:
-      return;
+    case S_RANGE: pc_stick_set_range(stick, int(SDL_lround(t * 67)) + 60); break;
+    case S_DEAD: pc_stick_set_dead(stick, int(SDL_lround(float(pc_stick_dead_limit()) * t))); break;
+    case S_WALKPCT: pc_stick_set_walk_pct(int(SDL_lround(t * 16)) * 5 + 10); break;
+    case S_RUMBLE: pulse_rumble(int(SDL_lround(t * 10)) * 32767 / 10); break;
+    default: return;
   }
   profile_state().dirty = true;
   note("", false);
@@ -705,8 +680,7 @@ void dialog_choose() {
         start_listen(slot_of(S_FF));
       }
       return;
-    default:
-      break;
+    default: break;
   }
   refresh();
 }

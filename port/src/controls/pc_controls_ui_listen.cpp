@@ -184,8 +184,7 @@ void ff_pick(int pressed) {
       s.dialog_focus = 1;
       refresh();
       return;
-    default:
-      ff_commit(m, 0);
+    default: ff_commit(m, 0);
   }
 }
 
@@ -279,9 +278,7 @@ void listen_frame() {
   s.listen_armed = false;
   const bool trigger = pressed == kListenMarkerTrigger;
   switch (slot.kind) {
-    case S_FF:
-      ff_pick(pressed);
-      return;
+    case S_FF: ff_pick(pressed); return;
     case S_DIR: {
       const std::string ffnote = ff_release(pressed);
       const int swapped = assign_key_axis(slot.pad, pressed);
@@ -312,8 +309,7 @@ void listen_frame() {
       changed(now_note(tx("controls.slot.walk"), w) + ffnote, true);
       return;
     }
-    default:
-      break;
+    default: break;
   }
   if (trigger && slot.pad != 0x0040 && slot.pad != 0x0020) {
     note(tx("controls.note.triggers_only"), false);

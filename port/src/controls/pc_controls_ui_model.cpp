@@ -172,7 +172,8 @@ std::string dir_text(uint32_t axis, Kind kind, bool kb) {
   if (kb) return vask_controls::key_name(key_for_axis(axis));
   const PADAxisMapping m = axis_mapping(axis);
   if (m.nativeAxis.nativeAxis < 0) {
-    return m.nativeButton == -1 ? std::string(pc_text("common.none")) : vask_controls::button_name(m.nativeButton, kind);
+    return m.nativeButton == -1 ? std::string(pc_text("common.none"))
+                                : vask_controls::button_name(m.nativeButton, kind);
   }
   return native_axis_name(m.nativeAxis);
 }

@@ -82,8 +82,8 @@ void stick_column(std::string& out, int g, bool dark, Kind kind, bool accurate, 
   static constexpr int kCodes[2][4] = {{2, 3, 1, 0}, {6, 7, 5, 4}};
   for (const int d : kCodes[g]) {
     const int i = slot_of_axis(uint32_t(d));
-    const std::string text = i == s.listen ? tx(kb ? "controls.listen.key" : "controls.listen.stick")
-                                           : dir_text(uint32_t(d), kind, kb);
+    const std::string text =
+        i == s.listen ? tx(kb ? "controls.listen.key" : "controls.listen.stick") : dir_text(uint32_t(d), kind, kb);
     rowi(out, i, "drow",
          "<span class='dl'>" + slot_name(kSlots[i]) + "</span><span class='dchip' id='dc-" + std::to_string(d) + "'>" +
              text + "</span>");
@@ -167,7 +167,8 @@ std::string side_panel_rml(bool dark, Kind kind, bool accurate) {
   out += "<span class='h'>" + tx("controls.head.controller") + "</span>";
   const std::string rlabel = tx("controls.slot.rumble");
   if (kb) {
-    rowi(out, slot_of(S_RUMBLE), "srow two off", rlabel + "<span class='sm'>" + tx("controls.rumble.keyboard") + "</span>");
+    rowi(out, slot_of(S_RUMBLE), "srow two off",
+         rlabel + "<span class='sm'>" + tx("controls.rumble.keyboard") + "</span>");
   } else if (rumble_fixed(kind, kb)) {
     rowi(out, slot_of(S_RUMBLE), "srow two",
          rlabel + "<span class='sm'>" + tx("controls.rumble.tessaron") + "</span><span class='chip'>" +
@@ -193,7 +194,10 @@ std::string side_panel_rml(bool dark, Kind kind, bool accurate) {
   const char* ff = pc_ff_name(kb ? 1 : 0);
   rowi(out, F, "srow",
        tx("controls.slot.ff") + "<span class='chip'>" +
-           (s.listen == F ? listen_text() : ff != nullptr && *ff ? std::string(ff) : tx("common.none")) + "</span>");
+           (s.listen == F          ? listen_text()
+            : ff != nullptr && *ff ? std::string(ff)
+                                   : tx("common.none")) +
+           "</span>");
   rowi(out, Q, kb ? "srow off" : "srow",
        tx("settings.quit") + "<span class='chip'>" + (s.listen == Q ? sc : shortcut_shown(pc_quit_shortcut_name())) +
            "</span>");
@@ -273,8 +277,8 @@ std::string prompt_rml(std::string& key) {
     p = "<span class='q'>" + q + "</span><span class='t'>" + t;
   };
   if (s.asking) {
-    start(tx("controls.ask.save"),
-          tx(pr.kb ? "controls.ask.save.keyboard" : "controls.ask.save.controller", {{"name", bold(shown(pr.profile))}}));
+    start(tx("controls.ask.save"), tx(pr.kb ? "controls.ask.save.keyboard" : "controls.ask.save.controller",
+                                      {{"name", bold(shown(pr.profile))}}));
     p += "</span>";
     buttons(p, {"common.save", "controls.discard"}, s.prompt_focus, 0);
   } else if (s.dialog == D_FF) {

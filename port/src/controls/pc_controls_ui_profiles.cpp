@@ -91,7 +91,7 @@ std::string deleted_dir() {
 const char* builtin_profile() {
   if (profile_state().kb) return "Default";
   return vask_controls::kind_of(vask_controls::p1_gamepad()) == vask_controls::KIND_TESSARON ? "Tessaron Controller"
-                                                                                           : "Default";
+                                                                                             : "Default";
 }
 
 bool is_builtin(const std::string& name) { return name == "Default" || name == "Tessaron Controller"; }
@@ -245,11 +245,11 @@ bool name_confirm(const std::string& typed, bool rename) {
   } else {
     const std::string from = profiles_dir() + st.profile + ".txt";
     const doredo::io::RenameOutcome moved = exists(from) ? rename_path(from, profiles_dir() + name + ".txt")
-                                        : write_profile(name, st.before) ? doredo::io::RenameOutcome::Renamed
-                                                                         : doredo::io::RenameOutcome::Failed;
+                                            : write_profile(name, st.before) ? doredo::io::RenameOutcome::Renamed
+                                                                             : doredo::io::RenameOutcome::Failed;
     const bool ok = moved == doredo::io::RenameOutcome::Renamed;
     std::printf("[controls_ui] profile \"%s\" renamed to \"%s\"%s\n", st.profile.c_str(), name.c_str(),
-                ok                                                     ? ""
+                ok                                                 ? ""
                 : moved == doredo::io::RenameOutcome::TargetExists ? ": FAILED (a file of that name came since)"
                                                                    : ": FAILED");
     if (moved == doredo::io::RenameOutcome::TargetExists) {

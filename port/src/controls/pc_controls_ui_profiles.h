@@ -14,15 +14,15 @@ namespace vask_controls_ui {
 
 // The profile side of the controls screen's state.
 struct ProfileState {
-  bool kb = true;            // the keyboard is edited, else Player 1's controller
-  std::string profile;       // the current profile
+  bool kb = true;  // the keyboard is edited, else Player 1's controller
+  std::string profile;  // the current profile
   std::vector<std::string> profiles;
-  bool dirty = false;        // changes not saved
-  Snapshot before;           // the state when last opened, loaded or saved
+  bool dirty = false;  // changes not saved
+  Snapshot before;  // the state when last opened, loaded or saved
   Snapshot defaults;
-  std::string note;          // RML
+  std::string note;  // RML
   bool note_ok = false;
-  std::string name_error;    // RML
+  std::string name_error;  // RML
 };
 ProfileState& profile_state();
 

@@ -78,8 +78,8 @@ std::optional<doredo::rmlui::RuntimeTexture> art_texture(std::string_view source
 }
 
 std::string layer(const char* name, bool full) {
-  return std::string("<img class='piece") + (full ? " full" : "") + "' id='piece-" + name + "' src='controlsart://piece-" +
-         name + "'/>";
+  return std::string("<img class='piece") + (full ? " full" : "") + "' id='piece-" + name +
+         "' src='controlsart://piece-" + name + "'/>";
 }
 
 void build_layers() {
@@ -88,7 +88,8 @@ void build_layers() {
     std::string r = layer("trig-L", false) + layer("trig-R", false) + layer("base", true);
     for (const char* b : {"Z", "START", "A", "B", "X", "Y"}) r += layer((std::string("btn-") + b).c_str(), false);
     r += "<div id='dpadwrap'>" + layer("btn-DPAD", false);
-    for (const char* d : {"UP", "DOWN", "LEFT", "RIGHT"}) r += std::string("<div class='arm' id='arm-") + d + "'></div>";
+    for (const char* d : {"UP", "DOWN", "LEFT", "RIGHT"})
+      r += std::string("<div class='arm' id='arm-") + d + "'></div>";
     r += "</div>" + layer("lines-dark", true);
     e->set_inner_rml(r);
     if (vask::ui::UiElement* lines = doc->element_by_id("piece-lines-dark")) lines->set_id("piece-lines");

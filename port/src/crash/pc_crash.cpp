@@ -206,9 +206,7 @@ bool emulate_divide(PcCrashRegs* regs) {
   }
 
   switch (bits) {
-    case 8:
-      g[PC_CRASH_REG_RAX] = (rax & ~0xFFFFull) | (remainder << 8) | quotient;
-      break;
+    case 8: g[PC_CRASH_REG_RAX] = (rax & ~0xFFFFull) | (remainder << 8) | quotient; break;
     case 16:
       g[PC_CRASH_REG_RAX] = (rax & ~0xFFFFull) | quotient;
       g[PC_CRASH_REG_RDX] = (g[PC_CRASH_REG_RDX] & ~0xFFFFull) | remainder;
@@ -221,11 +219,12 @@ bool emulate_divide(PcCrashRegs* regs) {
 
   const long hit = s_div_hits.fetch_add(1) + 1;
   if (hit <= kDivideLogLimit) {
-    emitf("[divzero] %s %d-bit division %s at 0x%llx (addr2line): dividend 0x%llx; the Tessaron's result: "
-          "quotient 0x%llx, remainder 0x%llx\n",
-          is_signed ? "signed" : "unsigned", bits, divisor == 0 ? "by zero" : "overflow (lowest / -1)",
-          static_cast<unsigned long long>(rip - s_self.bias), static_cast<unsigned long long>(dividend),
-          static_cast<unsigned long long>(quotient), static_cast<unsigned long long>(remainder));
+    emitf(
+        "[divzero] %s %d-bit division %s at 0x%llx (addr2line): dividend 0x%llx; the Tessaron's result: "
+        "quotient 0x%llx, remainder 0x%llx\n",
+        is_signed ? "signed" : "unsigned", bits, divisor == 0 ? "by zero" : "overflow (lowest / -1)",
+        static_cast<unsigned long long>(rip - s_self.bias), static_cast<unsigned long long>(dividend),
+        static_cast<unsigned long long>(quotient), static_cast<unsigned long long>(remainder));
   }
   regs->ip = reinterpret_cast<uintptr_t>(p);
   return true;
@@ -287,15 +286,9 @@ void report(const PcCrashFault* fault) {
   // No minidump exists here: the report's text goes into the dump's place beside the log.
   if (s_dump_path[0] != '\0') {
     switch (pc_crash_sys_write_file(s_dump_path, s_report, s_report_len)) {
-      case PC_CRASH_FILE_NOT_CREATED:
-        emits("[pc_crash] no crash report file: the file can't be created\n");
-        break;
-      case PC_CRASH_FILE_WRITTEN:
-        emits("[pc_crash] crash report written next to this log (.dmp)\n");
-        break;
-      default:
-        emits("[pc_crash] the crash report file couldn't be written\n");
-        break;
+      case PC_CRASH_FILE_NOT_CREATED: emits("[pc_crash] no crash report file: the file can't be created\n"); break;
+      case PC_CRASH_FILE_WRITTEN: emits("[pc_crash] crash report written next to this log (.dmp)\n"); break;
+      default: emits("[pc_crash] the crash report file couldn't be written\n"); break;
     }
   }
   if (pc_crash_report_hook != nullptr) pc_crash_report_hook();
@@ -361,9 +354,10 @@ void hang_report(unsigned stalled, uint32_t beat) {
   uintptr_t frames[kMaxFrames];
   const int n = pc_crash_sys_sample(s_dog.game_thread, frames, kMaxFrames, 1000);
   pc_crash_sys_flush_output();
-  emitf("\n[pc_crash] hang watch: no frame for %u s (heartbeat %u; a held window or an open message box does this "
-        "too); main thread:\n",
-        stalled, beat);
+  emitf(
+      "\n[pc_crash] hang watch: no frame for %u s (heartbeat %u; a held window or an open message box does this "
+      "too); main thread:\n",
+      stalled, beat);
   print_stack(frames, n, true);
 
   // The game thread and the watchdog are left out, so two more are asked for.

@@ -29,10 +29,10 @@ enum { PC_CRASH_REG_RAX = 0, PC_CRASH_REG_RDX = 2, PC_CRASH_REG_RSP = 4 };
 // A fault as a back end hands it to the front.
 typedef struct PcCrashFault {
   unsigned long code;  // the system's number of the fault (the first-chance line's code)
-  char title[64];      // how the report names it, e.g. "signal 11 (SIGSEGV)"
-  int divide;          // non-zero: an integer division by zero or overflow
-  int has_address;     // non-zero: a memory access fault at `address`
-  int writing;         // ... and the access was a write
+  char title[64];  // how the report names it, e.g. "signal 11 (SIGSEGV)"
+  int divide;  // non-zero: an integer division by zero or overflow
+  int has_address;  // non-zero: a memory access fault at `address`
+  int writing;  // ... and the access was a write
   uintptr_t address;
   void* context;  // the back end's saved state of the interrupted thread
 } PcCrashFault;

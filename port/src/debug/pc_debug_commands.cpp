@@ -66,7 +66,8 @@ const PcDebugApi* service(const char* command, bool present_in_table(const PcDeb
   return api;
 }
 #define VASK_DEBUG_SERVICE(command, member) \
-  service(command, [](const PcDebugApi& a) { return a.member != nullptr; }, #member)
+  service(                                  \
+      command, [](const PcDebugApi& a) { return a.member != nullptr; }, #member)
 
 void set_volumes(unsigned volume, bool music) {
   sndMasterVolume(static_cast<u8>(volume), 0, music ? 1 : 0, music ? 0 : 1);
@@ -205,8 +206,9 @@ void interpret(int n, char** w) {
   const bool has_b = n >= 3 && number(w[2], &b);
   const PcDebugApi* api = nullptr;
   if (strcmp(c, "help") == 0) {
-    answer("warp ROOM [ENTRY] | flag ID [VALUE] | item ID COUNT | vexlorn SPECIES LEVEL | talk GROUP INDEX | team NAME | "
-           "battle win|lose | seed N | speed PERCENT | skipmovies on|off | save SLOT | load SLOT | fight ID | heaps");
+    answer(
+        "warp ROOM [ENTRY] | flag ID [VALUE] | item ID COUNT | vexlorn SPECIES LEVEL | talk GROUP INDEX | team NAME | "
+        "battle win|lose | seed N | speed PERCENT | skipmovies on|off | save SLOT | load SLOT | fight ID | heaps");
   } else if (strcmp(c, "crash") == 0) {
     answer("crash: writing to address 0 on purpose");
     volatile int* volatile nowhere = nullptr;
@@ -232,7 +234,8 @@ void interpret(int n, char** w) {
     if (!has_a) {
       answer("flag: give a flag id");
     } else if (has_b) {
-      if ((api = VASK_DEBUG_SERVICE(c, set_flag)) != nullptr) answer("flag %u = %u: %s", a, b, result(api->set_flag(a, b)));
+      if ((api = VASK_DEBUG_SERVICE(c, set_flag)) != nullptr)
+        answer("flag %u = %u: %s", a, b, result(api->set_flag(a, b)));
     } else if ((api = VASK_DEBUG_SERVICE(c, get_flag)) != nullptr) {
       PcDebugU32 value = 0;
       if (api->get_flag(a, &value)) {
@@ -357,7 +360,8 @@ void run(const char* line) {
   char* words[kWordMax];
   int n = 0;
   char* save = nullptr;
-  for (char* word = strtok_r(copy, " \t", &save); word != nullptr && n < kWordMax; word = strtok_r(nullptr, " \t", &save)) {
+  for (char* word = strtok_r(copy, " \t", &save); word != nullptr && n < kWordMax;
+       word = strtok_r(nullptr, " \t", &save)) {
     words[n++] = word;
   }
   if (n > 0) interpret(n, words);

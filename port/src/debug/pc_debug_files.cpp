@@ -155,8 +155,8 @@ void write_slot_label(int slot, int count, char** words) {
   const PcDebugApi* api = pc_debug_api();
   const PcDebugU32 room = api != nullptr && api->current_room != nullptr ? api->current_room() : 0;
   char text[256];
-  const int length = snprintf(text, sizeof text, "%s\n%04d-%02d-%02d %02d:%02d\nroom 0x%X\n", label, local.tm_year + 1900,
-                              local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, room);
+  const int length = snprintf(text, sizeof text, "%s\n%04d-%02d-%02d %02d:%02d\nroom 0x%X\n", label,
+                              local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, room);
   char name[32];
   snprintf(name, sizeof name, "slot%d.txt", slot);
   doredo::io::write_file_atomic(std::filesystem::path(folder) / name,
@@ -304,7 +304,8 @@ int pc_checkpoint_write(const char* path, const void* block, size_t block_size, 
   uint8_t* out = reinterpret_cast<uint8_t*>(bytes.data());
   memcpy(out, "VCP1", 4);
   doredo::byte_order_detail::store(out + 4, doredo::to_from_little_endian(room));
-  doredo::byte_order_detail::store(out + 8, doredo::to_from_little_endian(static_cast<uint32_t>(PC_CHECKPOINT_BLOCK_SIZE)));
+  doredo::byte_order_detail::store(out + 8,
+                                   doredo::to_from_little_endian(static_cast<uint32_t>(PC_CHECKPOINT_BLOCK_SIZE)));
   memcpy(out + PC_CHECKPOINT_HEADER_SIZE, block, block_size);
   const std::filesystem::path target(path);
   std::error_code error;

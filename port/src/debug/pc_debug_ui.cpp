@@ -95,7 +95,8 @@ void section_status() {
 void section_warp() {
   if (!header("Warp", true)) return;
   const uint32_t one = 1, sixteen = 16;
-  ImGui::InputScalar("room", ImGuiDataType_U32, &s_panel.room, &one, &sixteen, "%X", ImGuiInputTextFlags_CharsHexadecimal);
+  ImGui::InputScalar("room", ImGuiDataType_U32, &s_panel.room, &one, &sixteen, "%X",
+                     ImGuiInputTextFlags_CharsHexadecimal);
   ImGui::InputInt("entry", &s_panel.entry, 1, 100);
   if (ImGui::Button("warp")) queue("warp 0x%X %d", s_panel.room, s_panel.entry);
 }
@@ -134,7 +135,8 @@ void section_run() {
   if (!header("Run", true)) return;
   if (ImGui::SliderInt("speed %", &s_panel.speed, 10, 1000)) queue("speed %d", s_panel.speed);
   ImGui::InputInt("speed (type a value)", &s_panel.typed_speed, 10, 100);
-  if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter))) {
+  if (ImGui::IsItemDeactivated() &&
+      (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter))) {
     queue_typed_speed(s_panel.typed_speed);
   }
   for (int percent : {100, 200, 300}) {

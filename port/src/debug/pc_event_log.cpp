@@ -86,8 +86,18 @@ void long_bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t 
     if (++i >= count) break;
     const uint16_t code = stored_codes[i];
     switch (code) {
-      case 0: case 1: case 2: case 3: codes[n++] = ' '; break;
-      case 7: case 9: case 56: case 82: case 83: case 84: case 91: case 92: i += 1; break;
+      case 0:
+      case 1:
+      case 2:
+      case 3: codes[n++] = ' '; break;
+      case 7:
+      case 9:
+      case 56:
+      case 82:
+      case 83:
+      case 84:
+      case 91:
+      case 92: i += 1; break;
       case 8: i += 4; break;
       case 43: append(codes, n, "<player>"); break;
       case 44: append(codes, n, "<partner>"); break;
@@ -158,8 +168,7 @@ void Log::dialog_print(Box& box, const char* text, const char* suffix) {
 
 void Log::dialog_frame() {
   for (Box& box : boxes_) {
-    const uint32_t key =
-        text_ != nullptr && text_->box_key != nullptr ? text_->box_key(box.window) : 0;
+    const uint32_t key = text_ != nullptr && text_->box_key != nullptr ? text_->box_key(box.window) : 0;
     if (key == box.key) continue;
     if (box.key != 0 && !box.printed) {
       char text[1024];
@@ -172,8 +181,7 @@ void Log::dialog_frame() {
   }
 }
 
-void Log::character_talk(uint32_t group, uint32_t index, uint32_t key, uint32_t name_record,
-                         uint32_t name_key) {
+void Log::character_talk(uint32_t group, uint32_t index, uint32_t key, uint32_t name_record, uint32_t name_key) {
   speaker_key_ = key;
   if (name_record == 0xFFFFFFFFu) {
     snprintf(speaker_, sizeof speaker_, "people group %u index %u (no name record)", group, index);
@@ -181,8 +189,8 @@ void Log::character_talk(uint32_t group, uint32_t index, uint32_t key, uint32_t 
   }
   char name[64] = "";
   if (name_key != 0) bank_text(text_, name_key, name, sizeof name);
-  snprintf(speaker_, sizeof speaker_, "%s (name record %u, people group %u index %u)",
-           name[0] != 0 ? name : "?", name_record, group, index);
+  snprintf(speaker_, sizeof speaker_, "%s (name record %u, people group %u index %u)", name[0] != 0 ? name : "?",
+           name_record, group, index);
 }
 
 void Log::talk_started(uint32_t group, uint32_t index) {
@@ -194,8 +202,7 @@ void Log::talk_started(uint32_t group, uint32_t index) {
   talk_group_ = group;
   talk_index_ = index;
   talk_frame_ = frame;
-  line("[talk] TAVIN talks to people group %u index %u (frame %u, room 0x%X)\n", group, index, frame,
-       room_);
+  line("[talk] TAVIN talks to people group %u index %u (frame %u, room 0x%X)\n", group, index, frame, room_);
 }
 
 void Log::flag_changed(int flag, uint32_t old_value, uint32_t new_value) {

@@ -27,8 +27,8 @@ void bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t cap);
 void long_bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t cap);
 
 struct Sources {
-  FILE* out;                         // the run's log
-  const volatile uint32_t* frame;    // the retrace heartbeat
+  FILE* out;  // the run's log
+  const volatile uint32_t* frame;  // the retrace heartbeat
 };
 
 class Log {

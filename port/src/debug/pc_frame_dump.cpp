@@ -108,7 +108,8 @@ std::vector<uint32_t> parse_frame_list(const char* text) {
     }
     if (*p != ',' && *p != '\0') break;
     if (last >= first) {
-      for (uint64_t f = first; f <= last && frames.size() < kFrameListMax; ++f) frames.push_back(static_cast<uint32_t>(f));
+      for (uint64_t f = first; f <= last && frames.size() < kFrameListMax; ++f)
+        frames.push_back(static_cast<uint32_t>(f));
     } else {
       fprintf(stderr, "[frame_dump] frames %u-%u: the range ends before it starts, skipped\n", first, last);
     }
@@ -166,7 +167,8 @@ void Dumper::read_lists() { set_lists(getenv("VASK_DUMP_FRAMES"), getenv("VASK_D
 
 bool Dumper::frames_folder() {
   std::error_code error;
-  const std::filesystem::path folder = root_.empty() ? std::filesystem::path("frames") : std::filesystem::path(root_) / "frames";
+  const std::filesystem::path folder =
+      root_.empty() ? std::filesystem::path("frames") : std::filesystem::path(root_) / "frames";
   std::filesystem::create_directories(folder, error);
   return !error;
 }

@@ -226,8 +226,8 @@ uint32_t Replay::next(uint32_t retrace_now) {
   const uint32_t wait = ahead > 0 ? static_cast<uint32_t>(ahead) : 0;
   if (frame_ < log_frames_) {
     fprintf(stderr, "[ft] room 0x%X frame %lu: length %u, ends +%u, started +%u, now +%u, wait %u\n", line.room,
-            static_cast<unsigned long>(frame_) + 1, length, target - entry_, frame_start_ - entry_, retrace_now - entry_,
-            wait);
+            static_cast<unsigned long>(frame_) + 1, length, target - entry_, frame_start_ - entry_,
+            retrace_now - entry_, wait);
   }
   ++frame_;
   frame_start_ = static_cast<int32_t>(target - retrace_now) > 0 ? target : retrace_now;

@@ -23,7 +23,7 @@ constexpr size_t kLinesMax = 1u << 20;
 struct Run {
   uint32_t count = 0;
   uint32_t length = 0;  // retraces a frame; 0: frames that end without waiting
-  uint32_t step = 0;    // the logic passes the game is told each frame; 0: none
+  uint32_t step = 0;  // the logic passes the game is told each frame; 0: none
 };
 
 struct Line {

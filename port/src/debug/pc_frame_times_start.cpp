@@ -20,9 +20,7 @@ namespace {
 
 uint32_t s_test_retraces = 0;
 
-const char* without_file_prefix(const char* value) {
-  return strncmp(value, "@file:", 6) == 0 ? value + 6 : value;
-}
+const char* without_file_prefix(const char* value) { return strncmp(value, "@file:", 6) == 0 ? value + 6 : value; }
 
 bool read_text(const char* path, std::string* out) {
   std::error_code error;
@@ -106,7 +104,8 @@ void pc_frame_times_init(void) {
   if (started) return;
   started = true;
   pc_frame_times::start_from(getenv("VASK_REPLAY_FRAMES"), getenv("VASK_TEST_FRAME_RETRACES"),
-                             getenv("VASK_FRAME_TIMES_LOG"), getenv("VASK_REPLAY_RNG"), getenv("VASK_REPLAY_RNG_ROOMS"));
+                             getenv("VASK_FRAME_TIMES_LOG"), getenv("VASK_REPLAY_RNG"),
+                             getenv("VASK_REPLAY_RNG_ROOMS"));
 }
 
 void pc_frame_times_room_entered(uint32_t room) { pc_frame_times::shared().room_entered(room, VIGetRetraceCount()); }

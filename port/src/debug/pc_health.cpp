@@ -102,10 +102,11 @@ bool Health::open(const std::string& log_path) {
     path_.clear();
     return false;
   }
-  fputs("# Velmaris performance log: one row a second. seconds since the start; where (hub or game); frames drawn; "
-        "their average and worst time (ms); memory (MB): private, in RAM\n"
-        "seconds,where,frames,avg_ms,worst_ms,private_mb,ram_mb\n",
-        file_);
+  fputs(
+      "# Velmaris performance log: one row a second. seconds since the start; where (hub or game); frames drawn; "
+      "their average and worst time (ms); memory (MB): private, in RAM\n"
+      "seconds,where,frames,avg_ms,worst_ms,private_mb,ram_mb\n",
+      file_);
   fflush(file_);
   start_ms_ = src_.now_ms != nullptr ? src_.now_ms() : 0;
   counting_.store(true, std::memory_order_release);

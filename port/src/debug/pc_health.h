@@ -44,9 +44,9 @@ size_t keep_newest_perf_files(const std::string& folder);
 const char* shared_path();
 
 struct Sources {
-  FILE* log = nullptr;                        // the "[health]" lines
-  uint64_t (*now_ns)() = nullptr;             // the frame probe's clock
-  uint64_t (*now_ms)() = nullptr;             // the rows' clock
+  FILE* log = nullptr;  // the "[health]" lines
+  uint64_t (*now_ns)() = nullptr;  // the frame probe's clock
+  uint64_t (*now_ms)() = nullptr;  // the rows' clock
   bool (*memory)(Memory* out) = nullptr;
   const volatile uint32_t* heartbeat = nullptr;  // non-zero once the game runs
 };

@@ -301,8 +301,7 @@ bool Diagnostics::kx_check_on(const char* where) {
   return true;
 }
 
-void Diagnostics::kx_check_fail(const char* where, const void* block, uint32_t size, const void* next,
-                                uint32_t index) {
+void Diagnostics::kx_check_fail(const char* where, const void* block, uint32_t size, const void* next, uint32_t index) {
   if (kx_check_ != 1) return;
   fprintf(src_.out, "[heap] KX check: free list entry %d at %p (size %u, next %p) is bad, %s, game frame %u; stack:",
           static_cast<int>(index), block, size, next, where != nullptr ? where : "?", frame());

@@ -31,9 +31,9 @@ uint64_t parse_address(const char* text);
 
 // Where a diagnostics object gets what lies outside it.
 struct Sources {
-  FILE* out = nullptr;                                 // every line ("[heap] ...")
-  const char* (*env)(const char* name) = nullptr;     // the switches, each read once
-  uint32_t (*frame)() = nullptr;                       // the game frame
+  FILE* out = nullptr;  // every line ("[heap] ...")
+  const char* (*env)(const char* name) = nullptr;  // the switches, each read once
+  uint32_t (*frame)() = nullptr;  // the game frame
   int (*stack)(uintptr_t* frames, int max, int skip) = nullptr;  // the caller's stack
   void (*at_exit)() = nullptr;  // called once when the log turns on (registers the report)
   // Copies `size` bytes at `address` into `out`, or false where memory cannot be read: the

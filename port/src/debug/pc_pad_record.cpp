@@ -82,8 +82,7 @@ int prune_sittings(const std::string& folder, int keep) {
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     const std::string_view ext = ".vaskpad";
-    if (name.starts_with("sitting_") && name.size() > ext.size() && name.ends_with(ext))
-      names.push_back(name);
+    if (name.starts_with("sitting_") && name.size() > ext.size() && name.ends_with(ext)) names.push_back(name);
   }
   if (names.size() < static_cast<size_t>(keep)) return 0;
   std::sort(names.begin(), names.end());
@@ -119,7 +118,8 @@ std::string sitting_name(int64_t when) {
 int open_recording(const std::string& path, const char* stamp, int64_t epoch) {
   State& s = state();
   if (s.file != nullptr || path.empty() || path.size() >= kPathMax) {
-    if (s.file == nullptr) fprintf(stderr, "[pad_record] cannot create %s; this sitting is not recorded\n", path.c_str());
+    if (s.file == nullptr)
+      fprintf(stderr, "[pad_record] cannot create %s; this sitting is not recorded\n", path.c_str());
     return 0;
   }
   const size_t slash = path.find_last_of("/\\");

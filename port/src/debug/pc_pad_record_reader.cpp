@@ -44,7 +44,8 @@ int parse_recording(const uint8_t* data, size_t size, Recording* out) {
   if (stamp[stamp_len] != 0 || memchr(stamp, 0, stamp_len) != nullptr) return 0;
   if ((size - header) % kRecordBytes != 0) return 0;
   Recording r;
-  r.epoch = static_cast<int64_t>(static_cast<uint64_t>(get32(data + 16)) | static_cast<uint64_t>(get32(data + 20)) << 32);
+  r.epoch =
+      static_cast<int64_t>(static_cast<uint64_t>(get32(data + 16)) | static_cast<uint64_t>(get32(data + 20)) << 32);
   r.stamp.assign(reinterpret_cast<const char*>(stamp), stamp_len);
   const size_t count = (size - header) / kRecordBytes;
   r.records.resize(count);

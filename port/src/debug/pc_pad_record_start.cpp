@@ -42,8 +42,7 @@ void pc_pad_record_start(const char* stamp) {
   } else {
     const char* script = getenv("VASK_PAD_SCRIPT");
     const char* window = getenv("VASK_WINDOW");
-    if (script != nullptr || (window != nullptr && strcmp(window, "minimized") == 0) ||
-        !pc_paths_game_folder_exists())
+    if (script != nullptr || (window != nullptr && strcmp(window, "minimized") == 0) || !pc_paths_game_folder_exists())
       return;
     char folder[kPathMax];
     if (pc_paths_dir(PC_PLACE_RECORDINGS, folder, sizeof folder) == nullptr) return;

@@ -50,8 +50,8 @@ std::vector<Checkpoint> parse_route(const char* text);
 // What the engine asks of the world around it.
 struct Host {
   void (*set_port1)(const PADStatus* status) = nullptr;  // exclusive virtual status
-  void (*hand_back)() = nullptr;                          // exclusivity off, port 1 cleared, real pace
-  void (*read_back)(uint32_t frame) = nullptr;            // the PADRead log line
+  void (*hand_back)() = nullptr;  // exclusivity off, port 1 cleared, real pace
+  void (*read_back)(uint32_t frame) = nullptr;  // the PADRead log line
   void (*queue_command)(const char* line) = nullptr;
   void (*room_trace)(uint32_t room) = nullptr;
   void (*stop)(int code) = nullptr;  // never returns in the product

@@ -15,8 +15,8 @@ struct Button {
 };
 
 constexpr Button kButtons[] = {
-    {"A", 0x0100},     {"B", 0x0200},    {"X", 0x0400},  {"Y", 0x0800},  {"Z", 0x0010},    {"L", 0x0040},
-    {"R", 0x0020},     {"START", 0x1000}, {"UP", 0x0008}, {"DOWN", 0x0004}, {"LEFT", 0x0001}, {"RIGHT", 0x0002},
+    {"A", 0x0100}, {"B", 0x0200},     {"X", 0x0400},  {"Y", 0x0800},    {"Z", 0x0010},    {"L", 0x0040},
+    {"R", 0x0020}, {"START", 0x1000}, {"UP", 0x0008}, {"DOWN", 0x0004}, {"LEFT", 0x0001}, {"RIGHT", 0x0002},
 };
 
 // One line a problem for the first few; a file of junk is then summed up in one more line,

@@ -110,7 +110,8 @@ void Replayer::track(const PcRollContext& c) {
       const auto& lists = tables_.battles[static_cast<size_t>(battle_)];
       if (!lists[0].empty() || !lists[1].empty() || !lists[2].empty()) {
         fprintf(stderr, "[rollseed] battle %d starts, %d + %d idle + %d camera states\n", battle_,
-                static_cast<int>(lists[0].size()), static_cast<int>(lists[1].size()), static_cast<int>(lists[2].size()));
+                static_cast<int>(lists[0].size()), static_cast<int>(lists[1].size()),
+                static_cast<int>(lists[2].size()));
       }
     }
   }
@@ -128,8 +129,8 @@ void Replayer::before_draw(uint32_t* state, const PcRollContext& c) {
   if (i < UINT32_MAX) ++next_[kind];
   if (i < list.size()) {
     if (*state != list[i]) {
-      fprintf(stderr, "[rollseed] battle %d %s %d: %08X -> %08X\n", battle_, kReplayNames[kind], static_cast<int>(i + 1),
-              *state, list[i]);
+      fprintf(stderr, "[rollseed] battle %d %s %d: %08X -> %08X\n", battle_, kReplayNames[kind],
+              static_cast<int>(i + 1), *state, list[i]);
     }
     *state = list[i];
   } else if (i == list.size() && !list.empty()) {
@@ -167,8 +168,8 @@ void Recorder::before_draw(const uint32_t* state, const PcRollContext& c, uint32
     }
     const Kind kind = classify(c, false);
     if (kind == kLeftAlone) return;
-    fprintf(file_, "%s %d %d %08X %u %08X\n", kRecordNames[kind], battle_, static_cast<int>(next_[kind]++), before, frame,
-            after);
+    fprintf(file_, "%s %d %d %08X %u %08X\n", kRecordNames[kind], battle_, static_cast<int>(next_[kind]++), before,
+            frame, after);
   }
   fflush(file_);
 }

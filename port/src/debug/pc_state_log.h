@@ -15,10 +15,10 @@
 namespace pc_state_log {
 
 struct Sources {
-  FILE* out;                               // the run's log
-  uint32_t (*retrace)(void);               // the retrace count
-  const char* (*env)(const char* name);    // the switches
-  int (*event_log_on)(void);               // the event log's own decision
+  FILE* out;  // the run's log
+  uint32_t (*retrace)(void);  // the retrace count
+  const char* (*env)(const char* name);  // the switches
+  int (*event_log_on)(void);  // the event log's own decision
   // The controller script's anchors: the hero appeared, a fade-in ended (room, frame).
   void (*hero_appeared)(uint32_t room, uint32_t frame);
   void (*fadein_done)(uint32_t room, uint32_t frame);

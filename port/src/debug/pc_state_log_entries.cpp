@@ -16,10 +16,10 @@ const char* env_of(const char* name) { return getenv(name); }
 uint32_t retrace_now() { return VIGetRetraceCount(); }
 
 pc_state_log::Logs& shared_logs() {
-  static pc_state_log::Logs logs(pc_state_log::Sources{
-      stdout, retrace_now, env_of, pc_event_log_on, pc_pad_script_hero_appeared, pc_pad_script_fadein_done,
-      pc_event_log_dialog_frame, pc_rel_scan_main_pointers, pc_rel_scan_globals, pc_state_log::program_data,
-      pc_rolls_frame});
+  static pc_state_log::Logs logs(
+      pc_state_log::Sources{stdout, retrace_now, env_of, pc_event_log_on, pc_pad_script_hero_appeared,
+                            pc_pad_script_fadein_done, pc_event_log_dialog_frame, pc_rel_scan_main_pointers,
+                            pc_rel_scan_globals, pc_state_log::program_data, pc_rolls_frame});
   return logs;
 }
 

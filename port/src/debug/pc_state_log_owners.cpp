@@ -36,9 +36,9 @@ void Logs::owners_frame(uint32_t game_frame) {
       o.seq_s21 = 0;
       memset(o.timing, 0, sizeof o.timing);
     }
-    fprintf(src_.out, "[owners] %u,%u,%d,%u,%u,%u,%u,%u,%d,%u,%d,%d,%u,%d,%d,%d,%u,%d,%d,%d,%d\n", game_frame, retrace(),
-            o.slot, o.index, o.b22, o.b24, o.b25, o.u16_32, o.s28, o.b117, o.playing != 0 ? 1 : 0, o.seq_time,
-            o.seq_b20, o.seq_s21, o.seq_part, o.seq_shift, o.seq_u46, o.timing[0], o.timing[1], o.timing[2],
+    fprintf(src_.out, "[owners] %u,%u,%d,%u,%u,%u,%u,%u,%d,%u,%d,%d,%u,%d,%d,%d,%u,%d,%d,%d,%d\n", game_frame,
+            retrace(), o.slot, o.index, o.b22, o.b24, o.b25, o.u16_32, o.s28, o.b117, o.playing != 0 ? 1 : 0,
+            o.seq_time, o.seq_b20, o.seq_s21, o.seq_part, o.seq_shift, o.seq_u46, o.timing[0], o.timing[1], o.timing[2],
             o.timing[3]);
   }
 }
@@ -100,10 +100,11 @@ void Logs::pads_frame(uint32_t game_frame) {
   for (uint32_t i = 0; i < count; ++i) {
     const PcStatePad& p = pads[i];
     if (p.id != 1) continue;
-    fprintf(src_.out,
-            "[ev] frame=%u stick latched %d %d current %d %d filtered %.4f %.4f out %d %d smooth %u/%d mode %u step %u\n",
-            game_frame, p.latched[0], p.latched[1], p.current[0], p.current[1], p.filtered[0], p.filtered[1], p.out[0],
-            p.out[1], p.smooth_count, p.smooth_frames, p.mode, step);
+    fprintf(
+        src_.out,
+        "[ev] frame=%u stick latched %d %d current %d %d filtered %.4f %.4f out %d %d smooth %u/%d mode %u step %u\n",
+        game_frame, p.latched[0], p.latched[1], p.current[0], p.current[1], p.filtered[0], p.filtered[1], p.out[0],
+        p.out[1], p.smooth_count, p.smooth_frames, p.mode, step);
   }
 }
 

@@ -71,7 +71,8 @@ bool Logs::read_switches_once() {
             anim_range_.from, anim_range_.to);
   }
   if (msg_ > 0) fprintf(out, "[msg] frame,phase,finished,b99,key,entry (window 0x%x)\n", msg_window_);
-  records_on_ = (npc_ | msg_ | camp_ | cache_ | menu_ | fade_ | sound_ | sfx_ | win_ | floor_ | owners_ | anim_ | vids_) != 0;
+  records_on_ =
+      (npc_ | msg_ | camp_ | cache_ | menu_ | fade_ | sound_ | sfx_ | win_ | floor_ | owners_ | anim_ | vids_) != 0;
   return true;
 }
 

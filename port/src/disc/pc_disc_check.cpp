@@ -217,15 +217,15 @@ int pc_disc_check_main_dol(int show_box_on_refusal) {
     // Without the digest nothing could vouch for the game data either: refuse every disc
     // rather than run one whose data may not match the program. The disc may well be
     // sound; what is missing is the build's, and the box says how to make it.
-    fputs("[disc] this build does not know the main.dol of the USA disc (no USA disc image at build time): "
-          "it runs no disc; build it with the USA release RQ4E01 (tools/build.sh run -DVASK_USA_DISC=IMAGE)\n",
-          stderr);
+    fputs(
+        "[disc] this build does not know the main.dol of the USA disc (no USA disc image at build time): "
+        "it runs no disc; build it with the USA release RQ4E01 (tools/build.sh run -DVASK_USA_DISC=IMAGE)\n",
+        stderr);
     if (show_box_on_refusal == 0) return 0;
     show_error_box(pc_text("check.build.title"), pc_text("check.build.text"));
     return 0;
   }
-  fprintf(stderr,
-          "[disc] main.dol's SHA-1 is %s, not the USA disc's %s: another revision, region or a modified disc\n",
+  fprintf(stderr, "[disc] main.dol's SHA-1 is %s, not the USA disc's %s: another revision, region or a modified disc\n",
           digest.c_str(), expected);
   if (show_box_on_refusal == 0) return 0;
   char text[1600];
@@ -288,8 +288,9 @@ int pc_disc_verify_files(const char* image_path, const char* record_path, int in
   const int entries = doredo_dvd_base_entry_count();
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-  printf("[disc] whole-disc check: %u files, %d missing, %d differ, %d file table entries (the USA disc: %u); %llu ms\n",
-         ref.file_count, missing, differ, entries, ref.fst_entries, static_cast<unsigned long long>(elapsed));
+  printf(
+      "[disc] whole-disc check: %u files, %d missing, %d differ, %d file table entries (the USA disc: %u); %llu ms\n",
+      ref.file_count, missing, differ, entries, ref.fst_entries, static_cast<unsigned long long>(elapsed));
 
   const int total = missing + differ;
   char number[32], all[32], usa[32];
@@ -343,8 +344,8 @@ int pc_disc_verify_files(const char* image_path, const char* record_path, int in
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, pc_text("check.files.quit")},
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, pc_text("check.files.play_anyway")},
   };
-  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_WARNING, nullptr, pc_text("check.files.title_differ"), text, 2,
-                                   buttons, nullptr};
+  const SDL_MessageBoxData data = {
+      SDL_MESSAGEBOX_WARNING, nullptr, pc_text("check.files.title_differ"), text, 2, buttons, nullptr};
   int button = -1;
   if (show_box(&data, &button) && button == 1) {
     fputs("[disc] the player chose to play anyway (remembered for this image)\n", stderr);

@@ -53,11 +53,9 @@ int pc_disc_verify_files(const char* image_path, const char* record_path, int in
 // against the CRC-32 they have on the supported revision and stops the program when the
 // range is missing or differs.
 void pc_disc_dol_read(void* dst, uint32_t address, uint32_t size, uint32_t crc);
-void pc_disc_dol_read_swapped(void* dst, uint32_t address, uint32_t size, uint32_t element_size,
-                              uint32_t crc);
-void pc_disc_fill_records(void* dst, uint32_t native_record_size, const PcDiscField* fields,
-                          uint32_t field_count, uint32_t address, uint32_t disc_record_size,
-                          uint32_t record_count, uint32_t crc);
+void pc_disc_dol_read_swapped(void* dst, uint32_t address, uint32_t size, uint32_t element_size, uint32_t crc);
+void pc_disc_fill_records(void* dst, uint32_t native_record_size, const PcDiscField* fields, uint32_t field_count,
+                          uint32_t address, uint32_t disc_record_size, uint32_t record_count, uint32_t crc);
 // As the readers above, into console memory at the same console address.
 void pc_disc_dol_copy(uint32_t address, uint32_t size, uint32_t crc);
 void pc_disc_dol_copy_swapped(uint32_t address, uint32_t size, uint32_t element_size, uint32_t crc);

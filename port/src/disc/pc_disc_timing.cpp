@@ -39,7 +39,9 @@ constexpr u64 kLayer = 4699979776ull;
 constexpr u64 kDisc = 9399959552ull;
 constexpr int kMaxFixes = 64;
 
-void bump(uint32_t& counter, uint32_t by) { std::atomic_ref<uint32_t>(counter).fetch_add(by, std::memory_order_relaxed); }
+void bump(uint32_t& counter, uint32_t by) {
+  std::atomic_ref<uint32_t>(counter).fetch_add(by, std::memory_order_relaxed);
+}
 
 // ---- Switches ------------------------------------------------------------------------------
 
@@ -417,9 +419,10 @@ bool evaluate_switch() {
   const int before = s_switch.exchange(on);
   if (on != before) {
     if (on) {
-      fputs("[dvd] console-like disc timing on (fast loading off): reads take the drive's time, frames = 0.065 + "
-            "0.8 log2(1 + seek / 1 MB) + length / 82 KB, one read at a time\n",
-            stderr);
+      fputs(
+          "[dvd] console-like disc timing on (fast loading off): reads take the drive's time, frames = 0.065 + "
+          "0.8 log2(1 + seek / 1 MB) + length / 82 KB, one read at a time\n",
+          stderr);
     } else if (before == 1) {
       fputs("[dvd] fast loading on: disc reads finish at once (from the next read)\n", stderr);
     }
@@ -449,7 +452,8 @@ u32 note_read(DVDFileInfo* fi, s32 length, s32 offset, const char* word) {
   if (!s_drive.decided) {
     s_drive.decided = true;
     s_drive.on = s_env.drive_pelorin;
-    if (s_drive.on) fputs("[dvd] VASK_DVD_DRIVE=pelorin: reads the recording didn't time follow the read-ahead drive\n", stderr);
+    if (s_drive.on)
+      fputs("[dvd] VASK_DVD_DRIVE=pelorin: reads the recording didn't time follow the read-ahead drive\n", stderr);
   }
 
   u32 off = static_cast<u32>(offset);
@@ -480,7 +484,8 @@ u32 note_read(DVDFileInfo* fi, s32 length, s32 offset, const char* word) {
   if (s_env.trace_log && s_trace_loaded.load()) {
     fprintf(stderr, "[dvd] read 0x%08X+%u issued %.2f, drive free %.2f, done %.2f: %s", position, len, now, start, due,
             kOutcome[s_trace.outcome]);
-    if (s_drive.estimate >= 0) fprintf(stderr, " (drive %.2f%s)", s_drive.estimate, s_drive.issue_alt >= 0 ? ", short" : "");
+    if (s_drive.estimate >= 0)
+      fprintf(stderr, " (drive %.2f%s)", s_drive.estimate, s_drive.issue_alt >= 0 ? ", short" : "");
     fputs("\n", stderr);
   }
   char reason[64];

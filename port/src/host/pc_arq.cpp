@@ -106,8 +106,7 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
     }
   }
   if (have_aram && !(pc_ar_main_range_ok(main, length, write ? FALSE : TRUE) && pc_ar_range_ok(aram, transfer))) {
-    fprintf(stderr,
-            "[arq] post %s aram 0x%X len %u refused: outside auxiliary RAM or console memory; no completion\n",
+    fprintf(stderr, "[arq] post %s aram 0x%X len %u refused: outside auxiliary RAM or console memory; no completion\n",
             write ? "to" : "from", aram, length);
     return;
   }
@@ -143,15 +142,14 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
   }
   if (have_aram && !pc_ar_range_ok(aram, transfer)) {
     // A tail that could not be had sends everything to auxiliary RAM, which may not fit.
-    fprintf(stderr,
-            "[arq] post %s aram 0x%X len %u refused: outside auxiliary RAM or console memory; no completion\n",
+    fprintf(stderr, "[arq] post %s aram 0x%X len %u refused: outside auxiliary RAM or console memory; no completion\n",
             write ? "to" : "from", aram, length);
     return;
   }
 
   if (s_log) {
-    fprintf(stderr, "[arq] post %s aram 0x%X len %u%s at retrace %u, game frame %u%s\n",
-            write ? "to" : "from", aram, length, transfer < length ? " (room only, rest kept aside)" : "", pc_vi_retrace_count(), pc_vi_heartbeat,
+    fprintf(stderr, "[arq] post %s aram 0x%X len %u%s at retrace %u, game frame %u%s\n", write ? "to" : "from", aram,
+            length, transfer < length ? " (room only, rest kept aside)" : "", pc_vi_retrace_count(), pc_vi_heartbeat,
             has_user_callback ? "" : " (sync)");
   }
 

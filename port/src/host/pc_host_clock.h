@@ -10,12 +10,12 @@ extern "C" {
 
 // A moment in the host's local time zone.
 typedef struct PcHostLocalTime {
-  int year;         // e.g. 2026
-  int month;        // 1-12
-  int day;          // 1-31
-  int hour;         // 0-23
-  int minute;       // 0-59
-  int second;       // 0-60
+  int year;  // e.g. 2026
+  int month;  // 1-12
+  int day;  // 1-31
+  int hour;  // 0-23
+  int minute;  // 0-59
+  int second;  // 0-60
   long utc_offset;  // seconds east of UTC in force at that moment
 } PcHostLocalTime;
 

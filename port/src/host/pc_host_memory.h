@@ -18,8 +18,8 @@ enum PcOsAccess {
 
 // States of a queried region.
 enum PcOsRegionState {
-  PC_OS_STATE_FREE = 0,       // nothing mapped
-  PC_OS_STATE_RESERVED = 1,   // mapped without access
+  PC_OS_STATE_FREE = 0,  // nothing mapped
+  PC_OS_STATE_RESERVED = 1,  // mapped without access
   PC_OS_STATE_COMMITTED = 2,  // mapped with some access
 };
 
@@ -32,18 +32,18 @@ enum PcOsProtect {
 
 // Kinds of a queried region.
 enum PcOsRegionType {
-  PC_OS_TYPE_NONE = 0,     // free
+  PC_OS_TYPE_NONE = 0,  // free
   PC_OS_TYPE_PRIVATE = 1,  // private anonymous memory
-  PC_OS_TYPE_MAPPED = 2,   // a file, a shared or a named mapping
+  PC_OS_TYPE_MAPPED = 2,  // a file, a shared or a named mapping
 };
 
 typedef struct PcOsRegion {
-  uintptr_t base;             // first byte of the region holding the queried address
-  size_t size;                // bytes from base with the same state, protection and kind
+  uintptr_t base;  // first byte of the region holding the queried address
+  size_t size;  // bytes from base with the same state, protection and kind
   uintptr_t allocation_base;  // start of the reservation it belongs to; 0 when free
-  unsigned long state;        // PcOsRegionState
-  unsigned long protect;      // PcOsProtect bits
-  unsigned long type;         // PcOsRegionType
+  unsigned long state;  // PcOsRegionState
+  unsigned long protect;  // PcOsProtect bits
+  unsigned long type;  // PcOsRegionType
 } PcOsRegion;
 
 // Maps size bytes at base with the given access, never replacing an existing mapping.

@@ -70,7 +70,14 @@ void scan_polygon(const KPL_PObj* p) {
   for (const uint8_t* e = p->verts; n < kMaxAttributes; e += kVtxDescBytes) {
     const uint32_t attr = doredo::load_be32(e);
     if (attr == 255) break;
-    attrs[n++] = VtxAttr{attr, doredo::load_be32(e + 4), doredo::load_be32(e + 8), doredo::load_be32(e + 12), doredo::load_be16(e + 18), doredo::load_be32(e + 20), 0, false};
+    attrs[n++] = VtxAttr{attr,
+                         doredo::load_be32(e + 4),
+                         doredo::load_be32(e + 8),
+                         doredo::load_be32(e + 12),
+                         doredo::load_be16(e + 18),
+                         doredo::load_be32(e + 20),
+                         0,
+                         false};
   }
 
   const uint8_t* d = p->display;

@@ -23,9 +23,9 @@ constexpr uintptr_t kPage = 4096;
 // Blocks lie back to back from kBase to the end of the list; each starts with this
 // header and finds its lower neighbour through prev_size.
 struct BlockHeader {
-  uint64_t size;       // the whole block, header included; a multiple of 32
+  uint64_t size;  // the whole block, header included; a multiple of 32
   uint64_t prev_size;  // the block just below; 0 for the first
-  uint32_t free;       // 1 free, 0 in use
+  uint32_t free;  // 1 free, 0 in use
   uint32_t magic;
   uint8_t reserved[8];
 };
@@ -58,17 +58,14 @@ enum class Failure { kNone, kReserve, kOutOfMemory, kCommit };
 
 void report(Failure failure, size_t requested) {
   switch (failure) {
-    case Failure::kNone:
-      break;
+    case Failure::kNone: break;
     case Failure::kReserve:
       fprintf(stderr, "[pc_lowmem] cannot reserve %u MB at 0x%08X\n", kAreaMb, unsigned(kBase));
       break;
     case Failure::kOutOfMemory:
       fprintf(stderr, "[pc_lowmem] out of low memory (%zu bytes requested)\n", requested);
       break;
-    case Failure::kCommit:
-      fputs("[pc_lowmem] commit failed\n", stderr);
-      break;
+    case Failure::kCommit: fputs("[pc_lowmem] commit failed\n", stderr); break;
   }
 }
 

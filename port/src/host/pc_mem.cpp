@@ -83,8 +83,8 @@ int pc_mem_map_locked_cache(void) {
   if (s_locked_cache_mapped) return 1;
   void* got = pc_os_reserve_at(kLockedCacheBase, kLockedCacheSize, PC_OS_READ_WRITE);
   if (got != reinterpret_cast<void*>(kLockedCacheBase)) {
-    fprintf(stderr, "[pc_mem] cannot map the locked cache at 0x%08X: got %p, error %lu\n",
-            unsigned(kLockedCacheBase), got, pc_os_last_error());
+    fprintf(stderr, "[pc_mem] cannot map the locked cache at 0x%08X: got %p, error %lu\n", unsigned(kLockedCacheBase),
+            got, pc_os_last_error());
     if (got != nullptr) pc_os_release(got, kLockedCacheSize);
     return 0;
   }

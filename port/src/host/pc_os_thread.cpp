@@ -131,9 +131,7 @@ std::atomic<int> s_posted_pending{0};
 std::mutex s_room_mutex;
 std::condition_variable s_room_cv;
 
-void refuse_foreign_wait() {
-  fputs("[pc_os_thread] a blocking wait from another OS thread was refused\n", stderr);
-}
+void refuse_foreign_wait() { fputs("[pc_os_thread] a blocking wait from another OS thread was refused\n", stderr); }
 
 int find_slot(const OSThread* thread) {
   for (int i = 0; i < kMaxThreads; ++i) {
@@ -142,9 +140,7 @@ int find_slot(const OSThread* thread) {
   return -1;
 }
 
-bool eligible(const PcThread& t) {
-  return (t.state == T_READY || t.state == T_RUNNING) && t.suspend <= 0;
-}
+bool eligible(const PcThread& t) { return (t.state == T_READY || t.state == T_RUNNING) && t.suspend <= 0; }
 
 int choose_next() {
   int best = -1;
@@ -260,9 +256,10 @@ void switch_to(int n) {
 void preempt_check() {
   if (!t_is_game_thread) {
     if (!s_logged_foreign_wake.exchange(true)) {
-      fputs("[pc_os_thread] a thread was woken from another OS thread (the audio mixer's "
-            "callbacks); the switch waits for the game thread's next interrupt point\n",
-            stderr);
+      fputs(
+          "[pc_os_thread] a thread was woken from another OS thread (the audio mixer's "
+          "callbacks); the switch waits for the game thread's next interrupt point\n",
+          stderr);
     }
     s_foreign_preempt.store(1, std::memory_order_release);
     s_posted_pending.store(1, std::memory_order_release);
@@ -368,8 +365,8 @@ int block() {
     return 0;
   }
   const int self = s_current;
-  if (pc_vi_frame_thread != nullptr && pc_vi_frame_thread == s_threads[self].key &&
-      !pc_vi_in_retrace_wait && pc_vi_midframe_log_active()) {
+  if (pc_vi_frame_thread != nullptr && pc_vi_frame_thread == s_threads[self].key && !pc_vi_in_retrace_wait &&
+      pc_vi_midframe_log_active()) {
     fprintf(stderr, "[vi] the frame thread blocks mid-frame (retrace %u)\n", VIGetRetraceCount());
     pc_crash_print_stack("VASK_VI_MIDFRAME: the frame thread blocks");
   }
@@ -418,8 +415,7 @@ bool may_wait_for_room() {
 // true, the lock still held) or registers the caller as a waiter and releases the lock
 // (returns false); the caller then waits on s_room_cv.
 template <typename T, u32 N>
-bool full(bool may_wait, std::unique_lock<std::mutex>& room, PostedRing<T, N>& ring, const char* what,
-          const T& item) {
+bool full(bool may_wait, std::unique_lock<std::mutex>& room, PostedRing<T, N>& ring, const char* what, const T& item) {
   const bool log = !ring.full_logged;
   ring.full_logged = true;
   if (!may_wait) {
@@ -543,8 +539,7 @@ int pc_os_thread_count(void) {
 
 // ---- The console SDK's thread calls ---------------------------------------------------------
 
-BOOL pc_os_thread_create(OSThread* thread, OSThreadStartFunction func, void* param, OSPriority priority,
-                         u16 attr) {
+BOOL pc_os_thread_create(OSThread* thread, OSThreadStartFunction func, void* param, OSPriority priority, u16 attr) {
   ensure_started();
   if (static_cast<u32>(priority) > OS_PRIORITY_MAX) return FALSE;
   int i = find_slot(thread);

@@ -70,8 +70,7 @@ int pc_os_thread_count(void);
 
 // ---- The console SDK's thread calls -------------------------------------------------------
 
-BOOL pc_os_thread_create(OSThread* thread, OSThreadStartFunction func, void* param,
-                         OSPriority priority, u16 attr);
+BOOL pc_os_thread_create(OSThread* thread, OSThreadStartFunction func, void* param, OSPriority priority, u16 attr);
 s32 pc_os_thread_resume(OSThread* thread);
 s32 pc_os_thread_suspend(OSThread* thread);
 void pc_os_thread_wakeup_locked(OSThreadQueue* queue);

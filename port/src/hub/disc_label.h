@@ -91,8 +91,8 @@ float fit_zoom(const Rgba& pic);
 void compose_picture(const Rgba& pic, const Place& place, const Rgba& frame, Rgba& out);
 // One band of compose_picture: rows y0 up to y1 of `out`, which is of the frame's size and
 // clear, as compose_picture makes it.
-void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy,
-                  double ct, double st, int k, int y0, int y1);
+void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy, double ct,
+                  double st, int k, int y0, int y1);
 // The disc's 96 x 32 RGBA banner (null: none) drawn unfiltered across the label under
 // `frame`.
 void compose_banner(const uint8_t* banner, const Rgba& frame, Rgba& out);

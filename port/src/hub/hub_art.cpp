@@ -35,11 +35,16 @@ struct Icon {
 };
 // In the order the words are tested: "smallring" before "ring", which it contains.
 Icon s_icons[] = {
-    {"globe", "icons/globe.svg", 20, {}},          {"langeu", "icons/lang-disc-eu.svg", 36, {}},
-    {"langjp", "icons/lang-disc-jp.svg", 36, {}},  {"langus", "icons/lang-disc-us.svg", 36, {}},
-    {"vasksave", "icons/save-vasksave.svg", 38, {}}, {"folder", "icons/folder.svg", 20, {}},
-    {"smallring", "icons/shelf-ring.svg", 60, {}}, {"ring", "icons/shelf-ring.svg", 88, {}},
-    {"round", "icons/round-fill.svg", 60, {}},     {nullptr, "icons/save-gci.svg", 38, {}},
+    {"globe", "icons/globe.svg", 20, {}},
+    {"langeu", "icons/lang-disc-eu.svg", 36, {}},
+    {"langjp", "icons/lang-disc-jp.svg", 36, {}},
+    {"langus", "icons/lang-disc-us.svg", 36, {}},
+    {"vasksave", "icons/save-vasksave.svg", 38, {}},
+    {"folder", "icons/folder.svg", 20, {}},
+    {"smallring", "icons/shelf-ring.svg", 60, {}},
+    {"ring", "icons/shelf-ring.svg", 88, {}},
+    {"round", "icons/round-fill.svg", 60, {}},
+    {nullptr, "icons/save-gci.svg", 38, {}},
 };
 
 int round_up(int v, int step) { return (v + step - 1) / step * step; }
@@ -83,9 +88,8 @@ std::vector<std::function<void()>> picture_jobs(const PictureSizes& z, bool& lab
   std::vector<std::function<void()>> jobs;
   jobs.emplace_back([art, &label_ok] { disc_face(s_label, label_ok = load_svg(art, s_disc_px, s_label, {})); });
   jobs.emplace_back([art] { disc_face(s_blank, load_svg(art, s_disc_px, s_blank, blank_skips())); });
-  jobs.emplace_back([art] {
-    disc_face(s_empty, load_svg_recoloured(art, "#3D4F8F", "#7D8481", s_disc_px, s_empty, blank_skips()));
-  });
+  jobs.emplace_back(
+      [art] { disc_face(s_empty, load_svg_recoloured(art, "#3D4F8F", "#7D8481", s_disc_px, s_empty, blank_skips())); });
   jobs.emplace_back([z, &wordmark_ok] {
     wordmark_ok = load_svg("icons/velmaris-wordmark-rust.svg", z.wordmark, s_wordmark, {});
     load_svg("icons/velmaris-wordmark-rust-light.svg", z.wordmark, s_wordmark_light, {});

@@ -45,8 +45,8 @@ std::atomic<int> s_copy_state{0};  // 0 idle, 1 copying, 2 finished, 3 failed
 std::atomic<uint64_t> s_copy_done{0};
 std::atomic<uint64_t> s_copy_total{0};
 std::string s_copy_src, s_copy_dst;  // set before the thread starts, then only read
-std::string s_copy_landed;           // the path the disc got; written before state 2
-std::string s_copy_error;            // written before state 3
+std::string s_copy_landed;  // the path the disc got; written before state 2
+std::string s_copy_error;  // written before state 3
 bool s_copy_move = false;
 
 std::mutex s_pick_mutex;
@@ -323,8 +323,7 @@ void wait_disc_pass(uint64_t since_start_ms) {
       s_watch_last = rom_signature();
       scan_rom_folder();
       break;
-    default:
-      watch_disc(now_ms());
+    default: watch_disc(now_ms());
   }
 }
 

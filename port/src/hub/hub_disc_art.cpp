@@ -36,17 +36,17 @@ struct Ring {
   float opacity;
 };
 constexpr Ring kRings[] = {
-    {204, 210, 0xD7D5DF, 1.0f},      // rim
-    {39.5f, 204, 0, 1.0f},           // recorded surface
-    {39.5f, 79, 0xD6E2E8, 0.3f},     // clear band
-    {78, 79, 0xFFFFFF, 0.45f},       // stacking ring
+    {204, 210, 0xD7D5DF, 1.0f},  // rim
+    {39.5f, 204, 0, 1.0f},  // recorded surface
+    {39.5f, 79, 0xD6E2E8, 0.3f},  // clear band
+    {78, 79, 0xFFFFFF, 0.45f},  // stacking ring
     {39.5f, 43.5f, 0xE8F0F4, 0.3f},  // inner ring
 };
 struct Stop {
   float at;
   uint32_t colour;
 };
-constexpr Stop kStops[] = {{0.0f, 0x151817}, {0.44f, 0x151817}, {0.5f, 0x1C1E1D}, {0.55f, 0x2A2A28}, {0.6f, 0x30292A},
+constexpr Stop kStops[] = {{0.0f, 0x151817},  {0.44f, 0x151817}, {0.5f, 0x1C1E1D},  {0.55f, 0x2A2A28}, {0.6f, 0x30292A},
                            {0.65f, 0x2E2423}, {0.69f, 0x232122}, {0.74f, 0x181A19}, {1.0f, 0x151817}};
 
 float channel(uint32_t rgb, int c) { return float((rgb >> (16 - 8 * c)) & 255) / 255.0f; }
@@ -137,7 +137,8 @@ void smear_rows(int size, int y0, int y1, int step, Picture& out) {
         }
         const float k = float(in) / 16.0f * ring.opacity;
         if (k <= 0) continue;
-        for (int c = 0; c < 3; ++c) col[c] = col[c] * (1 - k) + (ring.colour != 0 ? channel(ring.colour, c) : grad[c]) * k;
+        for (int c = 0; c < 3; ++c)
+          col[c] = col[c] * (1 - k) + (ring.colour != 0 ? channel(ring.colour, c) : grad[c]) * k;
         alpha = alpha * (1 - k) + k;
       }
       if (alpha <= 0) continue;
@@ -268,10 +269,9 @@ void tessaron_hole(Picture& p) {
         continue;
       }
       for (int c = 0; c < 3; ++c) {
-        const float v = ((((float(px[c]) / 255.0f) * base * (1 - b) + kBand[c] * b) * (1 - g) + kRingColour[c] * g) *
-                             (1 - e) +
-                         e) /
-                        a;
+        const float v =
+            ((((float(px[c]) / 255.0f) * base * (1 - b) + kBand[c] * b) * (1 - g) + kRingColour[c] * g) * (1 - e) + e) /
+            a;
         px[c] = byte_of(v);
       }
       px[3] = uint8_t(std::lround(255.0f * a));
@@ -350,7 +350,8 @@ void smear_from(const Picture& label, int size, Picture& out) {
       const float t = std::clamp(l - float(b0), 0.0f, 1.0f);
       const int b1 = std::min(b0 + 1, bins - 1);
       float v[4];
-      for (int c = 0; c < 4; ++c) v[c] = bin[size_t(b0) * 4 + size_t(c)] * (1 - t) + bin[size_t(b1) * 4 + size_t(c)] * t;
+      for (int c = 0; c < 4; ++c)
+        v[c] = bin[size_t(b0) * 4 + size_t(c)] * (1 - t) + bin[size_t(b1) * 4 + size_t(c)] * t;
       uint8_t* p = &out.px[(size_t(y) * size_t(size) + size_t(x)) * 4];
       p[3] = uint8_t(std::lround(255.0f * v[3]));
       for (int c = 0; c < 3; ++c) p[c] = v[3] > 0 ? byte_of(v[c] / v[3]) : 0;

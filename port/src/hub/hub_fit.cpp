@@ -31,8 +31,8 @@ void offset(const char* id, const char* side, float v) {
 void fit() {
   if (s_ui == nullptr) return;
   if (s_system_scale < 0) s_system_scale = s_ui->dp_ratio();
-  const float scale = std::min({std::max(1.0f, 0.8f * s_system_scale), float(s_ui->width()) / 1600.0f,
-                                float(s_ui->height()) / 960.0f});
+  const float scale =
+      std::min({std::max(1.0f, 0.8f * s_system_scale), float(s_ui->width()) / 1600.0f, float(s_ui->height()) / 960.0f});
   if (!(scale > 0)) return;
   if (std::fabs(scale - s_ui->dp_ratio()) > 0.01f) doredo::rmlui::set_ui_scale(scale);
   if (s_doc == nullptr) return;

@@ -25,17 +25,17 @@
 namespace hub {
 
 // ---- State ----------------------------------------------------------------------------
-extern vask::ui::UiContext* s_ui;     // the context the page was loaded into
-extern vask::ui::UiDocument* s_doc;   // the loaded page; null before setup, after teardown
-extern bool s_no_disc;                // the waiting form: no disc accepted yet
-extern bool s_disc_found;             // the waiting form's scan found the supported disc
-extern bool s_play;                   // PLAY was accepted; the disc lifts and the hub ends
-extern uint64_t s_play_at;            // tick of the accepted PLAY
-extern bool s_quit;                   // the window was closed while the hub showed
-extern std::vector<uint8_t> s_banner; // the disc's banner, 96 x 32 RGBA; empty when unread
-extern std::string s_wear;            // the key of the label the disc wears
-extern bool s_labels;                 // the disc-label page is open
-extern bool s_report;                 // the problem report is open
+extern vask::ui::UiContext* s_ui;  // the context the page was loaded into
+extern vask::ui::UiDocument* s_doc;  // the loaded page; null before setup, after teardown
+extern bool s_no_disc;  // the waiting form: no disc accepted yet
+extern bool s_disc_found;  // the waiting form's scan found the supported disc
+extern bool s_play;  // PLAY was accepted; the disc lifts and the hub ends
+extern uint64_t s_play_at;  // tick of the accepted PLAY
+extern bool s_quit;  // the window was closed while the hub showed
+extern std::vector<uint8_t> s_banner;  // the disc's banner, 96 x 32 RGBA; empty when unread
+extern std::string s_wear;  // the key of the label the disc wears
+extern bool s_labels;  // the disc-label page is open
+extern bool s_report;  // the problem report is open
 
 // Milliseconds of the platform's monotonic clock (the tests' clock stands in for it).
 uint64_t now_ms();
@@ -121,9 +121,9 @@ void upd_close(const char* reason);
 void update_reset();
 
 // ---- The problem report, the crash bar and the studio link --------------------------------
-extern bool s_report_saved;     // the report of this opening was written
+extern bool s_report_saved;  // the report of this opening was written
 extern std::string s_report_zip;  // the path of the last written report
-extern int s_focus_note;        // frames until the note field takes the focus
+extern int s_focus_note;  // frames until the note field takes the focus
 // Opens the report panel with an empty note; nothing after PLAY or when open.
 void report();
 // The note field's text; "" without the page or the field.
@@ -314,8 +314,8 @@ void pick_reset();
 // ---- Input ----------------------------------------------------------------------------
 enum Nav { kNavGear = -1, kNavPlay = 0, kNavCard = 1, kNavLinks = 2, kNavPencil = 3 };
 extern doredo::input::LayerId s_layer;  // the hub's layer with the input router
-extern int s_nav, s_link;               // the keyboard and pad focus
-extern bool s_hitch, s_hitch_mouse;     // PLAY held down, and whether by the mouse
+extern int s_nav, s_link;  // the keyboard and pad focus
+extern bool s_hitch, s_hitch_mouse;  // PLAY held down, and whether by the mouse
 // A disc image is offered and waits for copy or move.
 bool offer_pending();
 doredo::input::EventResult on_event(const doredo::input::InputEvent& event);

@@ -39,7 +39,7 @@ std::string s_label_picked;
 namespace {
 
 constexpr int kDepth = 64;  // ancestors looked at, far more than the page nests
-std::string s_pattern;      // the picture dialog's extensions, made once a run
+std::string s_pattern;  // the picture dialog's extensions, made once a run
 std::string s_filter_pictures, s_filter_all;
 SDL_DialogFileFilter s_filters[2];
 

@@ -34,7 +34,7 @@ enum Ask : unsigned { ASK_NONE = 0, ASK_NAME_NEW = 1, ASK_RENAME = 2, ASK_LEAVE 
 // The page's state in one place, so that a test can see it and reset() forgets it whole.
 struct State {
   bool all = false;  // the all-pictures grid is shown instead of the shelf row
-  int ltop = 0;      // the top row's keyboard focus: 0 none, 1 Done, 2 the settings button
+  int ltop = 0;  // the top row's keyboard focus: 0 none, 1 Done, 2 the settings button
   std::vector<std::string> order;  // the shelf order
   bool shelf_dirty = false;
   bool edit_dirty = false;
@@ -44,7 +44,7 @@ struct State {
   // The bare disc and the built-in art (hole punched) at tile and editor size; made once.
   disc_label::Rgba frame_thumb, frame_edit, own_thumb, own_edit;
   std::map<std::string, disc_label::Rgba> small;  // small copies by file; empty: undecodable
-  std::map<int, disc_label::Rgba> classic;        // the classic art by side, hole punched
+  std::map<int, disc_label::Rgba> classic;  // the classic art by side, hole punched
   int next_thumb_id = 1;
 
   disc_label::Place work_place;
@@ -56,8 +56,8 @@ struct State {
   bool edit_drag = false, zoom_drag = false;
   float drag_mx = 0, drag_my = 0;
   float ax = 0, ay = 0, arz = 0, alt = 0, art = 0;  // the pad's axes
-  uint64_t pad_last = 0;                           // the page frame's previous tick
-  bool pad_begun = false;                          // the page's frame has run
+  uint64_t pad_last = 0;  // the page frame's previous tick
+  bool pad_begun = false;  // the page's frame has run
   int edit_ver = 0;
   Ask ask = ASK_NONE;
   std::function<void()> after_leave;

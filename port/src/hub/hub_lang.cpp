@@ -29,7 +29,7 @@ using doredo::input::KeyChanged;
 namespace {
 
 constexpr int kListMax = 64;  // kept discs listed; the folder holds a handful
-constexpr int kDepth = 64;    // ancestors looked at for a click
+constexpr int kDepth = 64;  // ancestors looked at for a click
 constexpr const char* kPrefix = "RQ4";
 
 vask::ui::UiDocument* s_page = nullptr;
@@ -62,21 +62,22 @@ void show_focus() {
 void fill() {
   vask::ui::UiElement* box = page_element("langs");
   if (box == nullptr) return;
-  std::string rml = "<div class=\"ltitle\">" + vask::ui::rml_escape(tx("langs.page.title")) + "</div><div id=\"lrows\">";
+  std::string rml =
+      "<div class=\"ltitle\">" + vask::ui::rml_escape(tx("langs.page.title")) + "</div><div id=\"lrows\">";
   // Without the USA disc a dropped file is offered as that disc, so the page does not ask
   // for a drop then.
   if (s_discs.empty()) {
-    rml += "<div class=\"lnone\">" + vask::ui::rml_escape(tx(hub::s_no_disc ? "langs.page.none.no_disc" : "langs.page.none")) +
-           "</div>";
+    rml += "<div class=\"lnone\">" +
+           vask::ui::rml_escape(tx(hub::s_no_disc ? "langs.page.none.no_disc" : "langs.page.none")) + "</div>";
   }
   for (size_t i = 0; i < s_discs.size(); ++i) {
     rml += "<div class=\"lrow r" + std::to_string(s_discs[i].region) + "\" id=\"lrow-" + std::to_string(i) +
-           "\"><span class=\"licon\"></span><span class=\"lname\">" + vask::ui::rml_escape(s_discs[i].name) + "</span> <span class=\"lid\">" +
-           vask::ui::rml_escape(s_discs[i].id) + "</span></div>";
+           "\"><span class=\"licon\"></span><span class=\"lname\">" + vask::ui::rml_escape(s_discs[i].name) +
+           "</span> <span class=\"lid\">" + vask::ui::rml_escape(s_discs[i].id) + "</span></div>";
   }
   if (s_copy_state.load() == 1) {
-    rml += "<div class=\"lcopy\">" + vask::ui::rml_escape(tx("langs.page.copying", {{"file", hub::file_name(s_copy_source)}})) +
-           "</div>";
+    rml += "<div class=\"lcopy\">" +
+           vask::ui::rml_escape(tx("langs.page.copying", {{"file", hub::file_name(s_copy_source)}})) + "</div>";
   }
   rml += "</div><div class=\"lbtns\"><span class=\"lb\" id=\"lang-close\">" + vask::ui::rml_escape(tx("common.back")) +
          "</span></div>";

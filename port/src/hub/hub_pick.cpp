@@ -39,10 +39,10 @@ struct Row {
 
 bool s_open = false;
 Pick s_what = Pick::Disc;
-std::string s_folder;   // the folder listed, without a final separator (except the root)
-std::string s_last;     // the folder the chooser was left in, for its next opening
+std::string s_folder;  // the folder listed, without a final separator (except the root)
+std::string s_last;  // the folder the chooser was left in, for its next opening
 std::vector<Row> s_rows;
-int s_focus = -1;       // the row the keys and the pad are on; -1 none yet
+int s_focus = -1;  // the row the keys and the pad are on; -1 none yet
 // The system's dialog said it could not open: set on the thread that answered.
 std::mutex s_mutex;
 bool s_failed[2] = {false, false};
@@ -105,9 +105,8 @@ void show_rows() {
   for (size_t i = 0; i < shown; ++i) {
     const Row& r = s_rows[i];
     rml += std::string("<div class=\"pkrow") + (r.folder ? " pkdir" : "") + (int(i) == s_focus ? " kfocus" : "") +
-           "\" id=\"pk-" + std::to_string(i) +
-           "\"><span class=\"pkicon\">" + (r.folder ? "&#9654;" : "&#8226;") + "</span><span class=\"pkname\">" +
-           vask::ui::rml_escape(r.name) + "</span></div>";
+           "\" id=\"pk-" + std::to_string(i) + "\"><span class=\"pkicon\">" + (r.folder ? "&#9654;" : "&#8226;") +
+           "</span><span class=\"pkname\">" + vask::ui::rml_escape(r.name) + "</span></div>";
   }
   if (s_rows.empty()) {
     rml += "<div class=\"pkempty\">" + vask::ui::rml_escape(tx("hub.pick.empty")) + "</div>";
@@ -295,7 +294,8 @@ bool pick_click(vask::ui::UiElement* target) {
     }
     if (id.rfind("pk-", 0) == 0) {
       const std::string digits = id.substr(3);
-      if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return true;
+      if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return true;
       activate(size_t(std::stoul(digits)));
       return true;
     }

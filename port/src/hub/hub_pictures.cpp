@@ -17,8 +17,8 @@ namespace {
 
 std::map<std::string, Picture, std::less<>> s_rings;
 constexpr int kMaxSide = 8192;
-constexpr const char* kRingHolders[] = {"playring", "curring", "play", "cur", "playa", "cury",
-                                        "curtag-gci", "curtag-vask", "curtag-acc", "curtag-auto"};
+constexpr const char* kRingHolders[] = {"playring", "curring",    "play",        "cur",        "playa",
+                                        "cury",     "curtag-gci", "curtag-vask", "curtag-acc", "curtag-auto"};
 
 // The signed distance of the pixel's centre to the rounded rectangle, negative inside.
 float distance(int x, int y, int w, int h, float r) {
@@ -152,15 +152,22 @@ void update_rings() {
     if (w > 0 && h > 0) {
       const bool pressed = play->active() || s_hitch;
       char text[160];
-      snprintf(text, sizeof text, "image(hubfill://%dx%dx%dx0x%06x) padding-box", w, h, int(std::lround(13.7f * dp * 100)),
-               pressed ? 0x9AB494u : play->hovered() ? 0xB7CFB1u : 0xA9C3A3u);
+      snprintf(text, sizeof text, "image(hubfill://%dx%dx%dx0x%06x) padding-box", w, h,
+               int(std::lround(13.7f * dp * 100)),
+               pressed           ? 0x9AB494u
+               : play->hovered() ? 0xB7CFB1u
+                                 : 0xA9C3A3u);
       set_decorator(play, text);
     }
   }
   if (vask::ui::UiElement* cur = s_doc->element_by_id("cur")) {
     const bool pressed = cur->active(), hovered = cur->hovered();
-    const uint32_t fill = light ? (pressed ? 0xEEF1ED : hovered ? 0xF6F8F5 : 0xFFFFFF)
-                                : (pressed ? 0x141816 : hovered ? 0x1B201D : 0x161A18);
+    const uint32_t fill = light ? (pressed   ? 0xEEF1ED
+                                   : hovered ? 0xF6F8F5
+                                             : 0xFFFFFF)
+                                : (pressed   ? 0x141816
+                                   : hovered ? 0x1B201D
+                                             : 0x161A18);
     const bool lit = pressed || hovered;
     const uint32_t outline = light ? (lit ? 0xB8C2B6 : 0xD5DCD4) : (lit ? 0x3A433E : 0x262B28);
     smooth_box(cur, dp, 15, 1, fill, outline);

@@ -92,7 +92,8 @@ void save_report() {
     return;
   }
   const bool copied = !quiet_run() && pc_clipboard_set_file(path) != 0;
-  printf("[hub] report %s\n", copied ? "copied to the clipboard as a file" : "not copied (a test run, or no clipboard)");
+  printf("[hub] report %s\n",
+         copied ? "copied to the clipboard as a file" : "not copied (a test run, or no clipboard)");
   s_report_zip = path;
   s_report_saved = true;
   blur_note();
@@ -126,7 +127,8 @@ void report_open_folder() {
   // The folder goes to the file browser as a file URI, never through a command line.
   const std::string folder = std::filesystem::path(s_report_zip).parent_path().string();
   if (!quiet_run() && pc_desktop_open_folder(folder.c_str())) return;
-  if (quiet_run()) printf("[hub] report: the folder %s was not opened (a test run leaves the desktop alone)\n", folder.c_str());
+  if (quiet_run())
+    printf("[hub] report: the folder %s was not opened (a test run leaves the desktop alone)\n", folder.c_str());
   // The line under the file's name: the person goes to the folder from its path.
   set_text("rbig", vask::ui::rml_escape(tx("report.folder_failed", {{"folder", folder}})));
 }

@@ -37,9 +37,9 @@ void fit_names(const std::string& slot_name, bool autosave) {
     // holds): that is its room, where half the button left a long name cut with room to spare.
     const float ratio = s_ui != nullptr ? s_ui->dp_ratio() : 1.0f;
     const float own = playslot->client_width();
-    const float room = std::trunc(own > 0 ? own - 2 * ratio
-                                          : play->client_width() / 2 - (playa != nullptr ? playa->offset_width() : 0) -
-                                                20 * ratio);
+    const float room =
+        std::trunc(own > 0 ? own - 2 * ratio
+                           : play->client_width() / 2 - (playa != nullptr ? playa->offset_width() : 0) - 20 * ratio);
     if (room > 0) {
       playslot->set_inner_rml(hub_fit_name_px(playslot, slot_name, room, [autosave](const std::string& n) {
         return autosave ? tx("hub.save.play_autosave", {{"name", n}}) : n;
@@ -55,7 +55,8 @@ void fit_names(const std::string& slot_name, bool autosave) {
     if (tag != nullptr && tag->offset_width() > 0) tags += tag->offset_width() + tag->margin().left;
   }
   const float room = std::trunc(curname->client_width() - tags);
-  if (room > 0) curslot->set_inner_rml(hub_fit_name_px(curslot, slot_name, room, [](const std::string& n) { return n; }));
+  if (room > 0)
+    curslot->set_inner_rml(hub_fit_name_px(curslot, slot_name, room, [](const std::string& n) { return n; }));
 }
 
 // The file name kept within 24 bytes: its first 15 and last 7, never cut inside a letter.
@@ -100,9 +101,9 @@ void show_card_file() {
       if (info) continue;
       if (best.empty() || t > best_time) {
         best = name, best_time = t;
-        best_unix = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::file_clock::to_sys(t).time_since_epoch())
-                        .count();
+        best_unix =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(t).time_since_epoch())
+                .count();
       }
     }
   }
@@ -150,14 +151,14 @@ void show_save() {
   set_body_class("accsave", info.accurate != 0);
   std::string summary = vask::ui::rml_escape(tx("hub.save.none"));
   if (info.damaged) {
-    summary = vask::ui::rml_escape(tx("saves.row.damaged", {{"file", file_name(info.file)}, {"why", info.damaged_why}}));
+    summary =
+        vask::ui::rml_escape(tx("saves.row.damaged", {{"file", file_name(info.file)}, {"why", info.damaged_why}}));
   } else if (info.has_save) {
     const std::string trainer = hub_fit_name(element("cursub"), info.trainer);
-    summary = hub_save_line_rml(info, trainer, play_time(info.play_seconds), save_date(info.saved_time), false,
-                                "curregion");
+    summary =
+        hub_save_line_rml(info, trainer, play_time(info.play_seconds), save_date(info.saved_time), false, "curregion");
   }
-  const bool autosave =
-      info.has_save && pc_autosave_armed() == slot && pc_autosave_info(slot, &s_autosave) != 0;
+  const bool autosave = info.has_save && pc_autosave_armed() == slot && pc_autosave_info(slot, &s_autosave) != 0;
   set_body_class("autosavecur", autosave);
   std::string play_slot = vask::ui::rml_escape(info.name);
   if (autosave) {

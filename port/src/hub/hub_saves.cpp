@@ -30,15 +30,15 @@ using doredo::input::KeyChanged;
 namespace {
 
 constexpr int kRowsMax = 256;  // rows the page lists; far more slots than a player keeps
-constexpr int kDepth = 64;     // ancestors looked at for a click, far more than the page nests
+constexpr int kDepth = 64;  // ancestors looked at for a click, far more than the page nests
 
 vask::ui::UiDocument* s_page = nullptr;
 std::function<void()> s_changed;
 bool s_open = false;
 std::vector<PcSaveInfo> s_rows;
-int s_focus = 0;        // the focused row
-int s_offer = 0;        // the slot offered a console copy; 0 for none
-bool s_press = false;   // a mouse press came while the name field had the focus
+int s_focus = 0;  // the focused row
+int s_offer = 0;  // the slot offered a console copy; 0 for none
+bool s_press = false;  // a mouse press came while the name field had the focus
 // The files imported loose at start, shown in a question until it is answered.
 std::vector<std::pair<std::string, int>> s_loose;
 constexpr int kLooseMax = 64;  // files named in the question; a start imports a handful
@@ -80,12 +80,11 @@ void fill() {
   if (!s_loose.empty()) {
     rml += "<div id=\"sloose\">" + esc(tx("saves.page.loose_ask")) + "</div><div id=\"slooserows\">";
     for (const auto& [file, slot] : s_loose) {
-      rml += "<div class=\"slrow\">" +
-             esc(tx("saves.page.imported", {{"file", file}, {"n", std::to_string(slot)}})) + "</div>";
+      rml += "<div class=\"slrow\">" + esc(tx("saves.page.imported", {{"file", file}, {"n", std::to_string(slot)}})) +
+             "</div>";
     }
     rml += "</div><div class=\"sbtns\"><span class=\"sb\" id=\"sloose-ok\">" + esc(tx("common.ok")) +
-           "</span><span class=\"sb\" id=\"sloose-never\">" + esc(tx("saves.page.loose_never")) +
-           "</span></div>";
+           "</span><span class=\"sb\" id=\"sloose-never\">" + esc(tx("saves.page.loose_never")) + "</span></div>";
     box->set_inner_rml(rml);
     return;
   }

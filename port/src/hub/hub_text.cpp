@@ -95,20 +95,29 @@ std::string hub_save_line_rml(const PcSaveInfo& info, const std::string& trainer
   // The values go in as markers, the whole text is escaped, then each marker becomes its
   // escaped value: so a translation's own "&" is escaped as well as a trainer's "<".
   const bool badge = info.region >= 1 && info.region <= 3;
-  std::string line = badge ? tx("saves.row.region",
-                                {{"region", "\x01r\x01"}, {"trainer", "\x01t\x01"}, {"time", "\x01m\x01"},
-                                 {"date", "\x01" "d\x01"}})
-                           : tx("saves.row", {{"trainer", "\x01t\x01"}, {"time", "\x01m\x01"}, {"date", "\x01" "d\x01"}});
+  std::string line = badge ? tx("saves.row.region", {{"region", "\x01r\x01"},
+                                                     {"trainer", "\x01t\x01"},
+                                                     {"time", "\x01m\x01"},
+                                                     {"date",
+                                                      "\x01"
+                                                      "d\x01"}})
+                           : tx("saves.row", {{"trainer", "\x01t\x01"},
+                                              {"time", "\x01m\x01"},
+                                              {"date",
+                                               "\x01"
+                                               "d\x01"}});
   line = vask::ui::rml_escape(line);
-  const std::string region = badge ? std::string("<span id=\"") + vask::ui::rml_escape(badge_id != nullptr ? badge_id : "") +
-                                         "\" class=\"region r" + std::to_string(info.region) + "\">" +
-                                         vask::ui::rml_escape(tx(("saves.region." + std::to_string(info.region)).c_str())) +
-                                         "</span>"
-                                   : std::string();
+  const std::string region =
+      badge ? std::string("<span id=\"") + vask::ui::rml_escape(badge_id != nullptr ? badge_id : "") +
+                  "\" class=\"region r" + std::to_string(info.region) + "\">" +
+                  vask::ui::rml_escape(tx(("saves.region." + std::to_string(info.region)).c_str())) + "</span>"
+            : std::string();
   const std::pair<const char*, std::string> values[] = {{"\x01r\x01", region},
                                                         {"\x01t\x01", vask::ui::rml_escape(trainer)},
                                                         {"\x01m\x01", vask::ui::rml_escape(time)},
-                                                        {"\x01" "d\x01", vask::ui::rml_escape(date)}};
+                                                        {"\x01"
+                                                         "d\x01",
+                                                         vask::ui::rml_escape(date)}};
   for (const auto& [marker, value] : values) {
     for (size_t at = line.find(marker); at != std::string::npos; at = line.find(marker, at + value.size())) {
       line.replace(at, strlen(marker), value);

@@ -49,7 +49,8 @@ void upd_panel_fill() {
   std::string notes = ready ? tx("update.hub.ready_text", {{"version", version}})
                             : (u.notes[0] != '\0' ? std::string(u.notes) : tx("update.hub.no_notes"));
   notes = vask::ui::rml_escape(notes);
-  for (size_t at = notes.find('\n'); at != std::string::npos; at = notes.find('\n', at + 5)) notes.replace(at, 1, "<br/>");
+  for (size_t at = notes.find('\n'); at != std::string::npos; at = notes.find('\n', at + 5))
+    notes.replace(at, 1, "<br/>");
   set_text("unotes", notes);
   set_text("uinfo", ready ? "" : vask::ui::rml_escape(tx("update.both") + "  " + update_size_text(u.size)));
   std::string warn;

@@ -94,8 +94,8 @@ double sample(const Rgba& pic, double fx, double fy, Lanes& crg, double& cb) {
 
 }  // namespace
 
-void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy,
-                  double ct, double st, int k, int y0, int y1) {
+void compose_rows(const Rgba& pic, const Rgba& frame, Rgba& out, double unit, double s, double cx, double cy, double ct,
+                  double st, int k, int y0, int y1) {
   const double bg[3] = {kBlack, kBlack, kBlackB};
   const Lanes bg_rg = {bg[0], bg[1]};
   const double cs = ct / s, ss = st / s;

@@ -209,7 +209,8 @@ int FaceHandle::generate_string(std::vector<TextMesh>& meshes, std::string_view 
   }
   update_layers_on_dirty();
   const std::vector<const GlyphLayer*>& layers =
-      m_configurations[configuration > 0 && size_t(configuration) < m_configurations.size() ? size_t(configuration) : 0];
+      m_configurations[configuration > 0 && size_t(configuration) < m_configurations.size() ? size_t(configuration)
+                                                                                            : 0];
   size_t n = 0;
   for (const GlyphLayer* layer : layers) n += size_t(layer->texture_count());
   meshes.assign(n, TextMesh{});

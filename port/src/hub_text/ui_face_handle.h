@@ -72,9 +72,7 @@ class FaceHandle {
   const std::unordered_map<std::string, std::vector<ClusterGlyphData>>& fallback_cluster_glyphs() const {
     return m_cluster_glyphs;
   }
-  const std::unordered_map<uint64_t, const BorrowedGlyph*>& fallback_cluster_lookup() const {
-    return m_cluster_lookup;
-  }
+  const std::unordered_map<uint64_t, const BorrowedGlyph*>& fallback_cluster_lookup() const { return m_cluster_lookup; }
   FT_Face face() const { return m_face; }
   int size() const { return m_metrics.size; }
 

@@ -22,8 +22,7 @@ size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9E3779B97F4A7C15ull + (
 void FontEffect::glyph_texture(uint8_t*, Vec2i, int, const GlyphPicture&) const {}
 
 ShadowEffect::ShadowEffect(Vec2i offset, Colour colour)
-    : FontEffect(colour, EffectPlace::Back, false, mix(mix(1, size_t(offset.x)), size_t(offset.y))),
-      m_offset(offset) {}
+    : FontEffect(colour, EffectPlace::Back, false, mix(mix(1, size_t(offset.x)), size_t(offset.y))), m_offset(offset) {}
 
 bool ShadowEffect::glyph_metrics(Vec2i& origin, Vec2i&, const GlyphPicture&) const {
   origin.x += m_offset.x;

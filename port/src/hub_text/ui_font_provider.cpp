@@ -29,9 +29,9 @@ int face_weight(FT_Face face) {
 // names its family after that instance ("Saira Thin"), and the documents ask for "Saira":
 // such a trailing weight word is dropped.
 std::string variable_family(std::string name) {
-  static constexpr const char* kWeights[] = {"Hairline", "Thin", "ExtraLight", "UltraLight", "Light", "Regular",
-                                             "Medium", "SemiBold", "DemiBold", "Bold", "ExtraBold", "UltraBold",
-                                             "Black", "Heavy"};
+  static constexpr const char* kWeights[] = {"Hairline",  "Thin",      "ExtraLight", "UltraLight", "Light",
+                                             "Regular",   "Medium",    "SemiBold",   "DemiBold",   "Bold",
+                                             "ExtraBold", "UltraBold", "Black",      "Heavy"};
   for (const char* w : kWeights) {
     const std::string tail = std::string(" ") + w;
     if (name.size() > tail.size() && name.ends_with(tail)) {
@@ -44,7 +44,8 @@ std::string variable_family(std::string name) {
 
 }  // namespace
 
-bool face_variations(FT_Library lib, const uint8_t* data, size_t size, int face_index, std::vector<FaceVariation>& out) {
+bool face_variations(FT_Library lib, const uint8_t* data, size_t size, int face_index,
+                     std::vector<FaceVariation>& out) {
   out.clear();
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(lib, data, FT_Long(size), face_index, &face) != 0) return false;

@@ -54,8 +54,8 @@ class FontProvider : public FallbackSource {
 
  private:
   bool load(const uint8_t* data, size_t size, int face_index, bool fallback,
-            std::unique_ptr<std::vector<uint8_t>> owned, const std::string& source, std::string family,
-            FontStyle style, int weight);
+            std::unique_ptr<std::vector<uint8_t>> owned, const std::string& source, std::string family, FontStyle style,
+            int weight);
   bool add_face(FT_Face face, const std::string& family, FontStyle style, int weight, bool fallback,
                 std::unique_ptr<std::vector<uint8_t>> owned);
 

@@ -85,10 +85,12 @@ bool build_glyph(FT_Face face, uint32_t index, char32_t character, GlyphMap& gly
   const uint8_t* src = bm.buffer;
   if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
     for (int y = 0; y < h; ++y, src += bm.pitch) {
-      for (int x = 0; x < w; ++x) g.pixels[size_t(y) * size_t(w) + size_t(x)] = (src[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+      for (int x = 0; x < w; ++x)
+        g.pixels[size_t(y) * size_t(w) + size_t(x)] = (src[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
     }
   } else if (!scaled) {
-    for (int y = 0; y < h; ++y, src += bm.pitch) memcpy(&g.pixels[size_t(y) * size_t(w) * size_t(bytes)], src, size_t(w) * size_t(bytes));
+    for (int y = 0; y < h; ++y, src += bm.pitch)
+      memcpy(&g.pixels[size_t(y) * size_t(w) * size_t(bytes)], src, size_t(w) * size_t(bytes));
   } else {
     bitmap_downscale(g.pixels.data(), w, h, bm.buffer, int(bm.width), int(bm.rows), bm.pitch, g.format);
   }
@@ -135,9 +137,11 @@ void bitmap_downscale(uint8_t* dst, int nw, int nh, const uint8_t* src, int w, i
         for (int j = int(ystart); j <= int(yend) && j < h; ++j) {
           const float fy = covered(j, ystart, yend);
           for (int i = int(xstart); i <= int(xend) && i < w; ++i)
-            sum += float(src[size_t(j) * size_t(pitch) + size_t(i) * size_t(channels) + size_t(c)]) * fy * covered(i, xstart, xend);
+            sum += float(src[size_t(j) * size_t(pitch) + size_t(i) * size_t(channels) + size_t(c)]) * fy *
+                   covered(i, xstart, xend);
         }
-        dst[(size_t(k - 1) * size_t(nw) + size_t(o - 1)) * size_t(channels) + size_t(c)] = uint8_t(std::min(sum * sumscale, 255.0f));
+        dst[(size_t(k - 1) * size_t(nw) + size_t(o - 1)) * size_t(channels) + size_t(c)] =
+            uint8_t(std::min(sum * sumscale, 255.0f));
       }
       xstart = xend;
     }
@@ -178,8 +182,7 @@ bool initialise_face_handle(FT_Face face, int size, GlyphMap& glyphs, FontMetric
   metrics.descent = -float(m.descender) / 64.0f * factor;
   metrics.line_spacing = float(m.height) / 64.0f * factor;
   metrics.underline_position = float(FT_MulFix(-face->underline_position, m.y_scale)) / 64.0f * factor;
-  metrics.underline_thickness =
-      std::max(1.0f, float(FT_MulFix(face->underline_thickness, m.y_scale)) / 64.0f * factor);
+  metrics.underline_thickness = std::max(1.0f, float(FT_MulFix(face->underline_thickness, m.y_scale)) / 64.0f * factor);
   const FT_UInt x = FT_Get_Char_Index(face, 'x');
   if (x != 0 && FT_Load_Glyph(face, x, 0) == 0) {
     metrics.x_height = float(face->glyph->metrics.height) / 64.0f * factor;

@@ -77,8 +77,8 @@ class GlyphLayer {
   // The pixels of texture `id` (RGBA premultiplied, rows without gaps).
   bool generate_texture(const FaceHandle& handle, int id, std::vector<uint8_t>& data, Vec2i& dimensions);
   // Adds the glyph's quad to the mesh of its texture (meshes[texture index]).
-  void generate_geometry(std::vector<TextMesh>& meshes, uint32_t index, char32_t character, bool is_cluster,
-                         Vec2f pen, Colour colour) const;
+  void generate_geometry(std::vector<TextMesh>& meshes, uint32_t index, char32_t character, bool is_cluster, Vec2f pen,
+                         Colour colour) const;
   const std::unordered_map<uint64_t, TextureBox>& boxes() const { return m_boxes; }
   const FontEffect* effect() const { return m_effect.get(); }
   // The effect's colour at an opacity (0..1), straight; opaque white for the base layer.

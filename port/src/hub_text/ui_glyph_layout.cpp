@@ -97,8 +97,9 @@ std::vector<uint8_t> LayoutTexture::allocate() {
 
 bool TextureLayout::generate(int max_texture_side) {
   if (m_rectangles.empty()) return true;
-  std::stable_sort(m_rectangles.begin(), m_rectangles.end(),
-                   [](const LayoutRectangle& a, const LayoutRectangle& b) { return a.dimensions().y > b.dimensions().y; });
+  std::stable_sort(m_rectangles.begin(), m_rectangles.end(), [](const LayoutRectangle& a, const LayoutRectangle& b) {
+    return a.dimensions().y > b.dimensions().y;
+  });
   size_t placed = 0;
   while (placed < m_rectangles.size()) {
     LayoutTexture texture;

@@ -58,7 +58,7 @@ class Faces {
 struct LineGlyph {
   int32_t face;  // chain index
   uint32_t gid;
-  char32_t ch;   // the first code point of its cluster
+  char32_t ch;  // the first code point of its cluster
   float x_off;
   float y_off;
   float x_adv;

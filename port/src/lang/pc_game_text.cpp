@@ -28,7 +28,7 @@ constexpr size_t kGroupBytes = 32;
 
 struct OwnText {
   uint16_t* letters = nullptr;  // low memory, big-endian, 0 ended
-  size_t capacity = 0;          // letters the buffer holds, the end included
+  size_t capacity = 0;  // letters the buffer holds, the end included
   uint32_t font = 0;
   bool wait = false;
 };

@@ -54,9 +54,9 @@ void pc_region_text_reset(void);
 
 typedef struct PcLangDisc {
   char path[1100];  // the image in "ROM Other Regions/"
-  char name[260];   // its file name
-  char id[7];       // its game code and maker, "RQ4P01"
-  int region;       // 1 Japan, 3 Europe, 0 other
+  char name[260];  // its file name
+  char id[7];  // its game code and maker, "RQ4P01"
+  int region;  // 1 Japan, 3 Europe, 0 other
 } PcLangDisc;
 
 // The images in "ROM Other Regions/" of another disc than the supported one whose game

@@ -121,8 +121,8 @@ int pc_lang_discs_add(const char* path, int move, char* written, size_t size) {
     return 0;
   }
   if (strncmp(id, "RQ4", 3) != 0 || strcmp(id, kSupported) == 0) {
-    fprintf(stderr, "[lang] %s is not added as a language disc: %s is not another region's disc of the game\n",
-            path, id);
+    fprintf(stderr, "[lang] %s is not added as a language disc: %s is not another region's disc of the game\n", path,
+            id);
     return 0;
   }
   char folder_text[1100];
@@ -135,9 +135,10 @@ int pc_lang_discs_add(const char* path, int move, char* written, size_t size) {
     return 0;
   }
   std::string why;
-  const std::string copy = doredo::io::create_directories(p)
-                               ? pc_files::copy_to_free_name(source, folder, doredo::text::file_name(source), kImageMax, &why)
-                               : std::string();
+  const std::string copy =
+      doredo::io::create_directories(p)
+          ? pc_files::copy_to_free_name(source, folder, doredo::text::file_name(source), kImageMax, &why)
+          : std::string();
   if (copy.empty()) {
     fprintf(stderr, "[lang] %s is not added as a language disc: %s\n", path,
             why.empty() ? "the folder cannot be made" : why.c_str());
@@ -146,8 +147,7 @@ int pc_lang_discs_add(const char* path, int move, char* written, size_t size) {
   if (written != nullptr && size > 0) snprintf(written, size, "%s", copy.c_str());
   printf("[lang] language disc %s (%s) added as %s\n", path, id, copy.c_str());
   if (move && !pc_files::remove_when_same_size(source, copy)) {
-    fprintf(stderr, "[lang] %s stays where it was: its copy could not be checked, or it could not be removed\n",
-            path);
+    fprintf(stderr, "[lang] %s stays where it was: its copy could not be checked, or it could not be removed\n", path);
   }
   return 1;
 }

@@ -93,7 +93,9 @@ void close_stream(void* handle) {
   delete static_cast<Cursor*>(handle);
 }
 
-s64 read_stream(void* handle, u8* buffer, size_t length) { return static_cast<Cursor*>(handle)->stream.read(buffer, length); }
+s64 read_stream(void* handle, u8* buffer, size_t length) {
+  return static_cast<Cursor*>(handle)->stream.read(buffer, length);
+}
 
 s64 seek_stream(void* handle, s64 offset, s32 whence) {
   if (whence != 0 || offset < 0) return -1;
@@ -181,7 +183,8 @@ bool pair_archive(const uint8_t* head, size_t head_size, const uint8_t* us_head,
   }
   std::sort(file.pieces.begin(), file.pieces.end(), [](const Piece& a, const Piece& b) { return a.offset < b.offset; });
   file.by_key.clear();
-  for (size_t i = 0; i < file.pieces.size(); ++i) file.by_key.emplace(key_of(file.pieces[i].group, file.pieces[i].id), i);
+  for (size_t i = 0; i < file.pieces.size(); ++i)
+    file.by_key.emplace(key_of(file.pieces[i].group, file.pieces[i].id), i);
   return true;
 }
 

@@ -31,14 +31,14 @@ struct Piece {
 };
 
 struct File {
-  std::string disc;    // the language disc's image
+  std::string disc;  // the language disc's image
   uint32_t index = 0;  // the archive's file-table index there
-  uint32_t size = 0;   // its length
-  std::string path;    // the supported disc's path it stands in for
+  uint32_t size = 0;  // its length
+  std::string path;  // the supported disc's path it stands in for
   uint32_t us_size = 0;
-  uint32_t archive = 0;                // the id both heads give
+  uint32_t archive = 0;  // the id both heads give
   uint32_t region = 0, us_region = 0;  // the table-of-contents region each head claims
-  std::vector<Piece> pieces;           // by offset in the language's archive
+  std::vector<Piece> pieces;  // by offset in the language's archive
   std::unordered_map<uint64_t, size_t> by_key;  // a piece's place in `pieces` by its keys
 };
 

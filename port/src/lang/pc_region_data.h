@@ -33,15 +33,15 @@ inline constexpr const char* kCodes[kLanguages] = {"ja", "de", "fr", "it", "es"}
 int language_index(const char* code);
 
 // Budgets of one disc: what a reader takes before it stops reading more.
-inline constexpr size_t kArchivesMax = 4096;           // archives of a disc looked at
-inline constexpr size_t kHeadMax = 1u << 20;           // bytes of an archive's head: it lists every entry
-inline constexpr size_t kEntryMax = 16u << 20;         // bytes of one entry, unpacked
-inline constexpr size_t kKeptMax = 96u << 20;          // low memory kept for one language
-inline constexpr size_t kTextsMax = 400000;            // texts of one language
+inline constexpr size_t kArchivesMax = 4096;  // archives of a disc looked at
+inline constexpr size_t kHeadMax = 1u << 20;  // bytes of an archive's head: it lists every entry
+inline constexpr size_t kEntryMax = 16u << 20;  // bytes of one entry, unpacked
+inline constexpr size_t kKeptMax = 96u << 20;  // low memory kept for one language
+inline constexpr size_t kTextsMax = 400000;  // texts of one language
 // How the layer reads a language disc's archives: records of 40 bytes, the magic required,
 // a damaged position costing only itself.
 inline constexpr FsysReadOptions kArchiveRead = {40, 0, 1, 1, 0, 1};
-inline constexpr uint32_t kMessageBankType = 5;        // the archive entry kinds read
+inline constexpr uint32_t kMessageBankType = 5;  // the archive entry kinds read
 inline constexpr uint32_t kFontType = 6;
 inline constexpr uint32_t kTextureType = 9;
 
@@ -147,7 +147,7 @@ class DiscStream {
   ~DiscStream();
   bool open(const std::string& path, uint32_t file);
   int64_t read(uint8_t* out, size_t size);  // 0 at the end, negative on error
-  int64_t seek(uint64_t offset);           // the new place, negative on error
+  int64_t seek(uint64_t offset);  // the new place, negative on error
 
  private:
   DiscImage image_;

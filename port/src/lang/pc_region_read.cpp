@@ -83,7 +83,8 @@ uint32_t on_fst(uint32_t index, NodNodeKind kind, const char* name, uint32_t siz
   // A folder that claims to end before itself holds nothing.
   if (kind == NOD_NODE_KIND_DIRECTORY && size > index && w->folders.size() < 64) {
     w->folders.emplace_back(folder + "/" + n, size);
-  } else if (kind == NOD_NODE_KIND_FILE && !n.empty() && w->files.size() < kArchivesMax && doredo::text::ends_with_nocase(n, ".fsys")) {
+  } else if (kind == NOD_NODE_KIND_FILE && !n.empty() && w->files.size() < kArchivesMax &&
+             doredo::text::ends_with_nocase(n, ".fsys")) {
     w->files.push_back(DiscFile{index, folder + "/" + n, n, size});
   }
   return index + 1;
@@ -161,7 +162,8 @@ int language_index(const char* code) {
 }
 
 int archive_language(const char* disc_id, const std::string& file_name, std::string* stem) {
-  if (disc_id == nullptr || strncmp(disc_id, "RQ4", 3) != 0 || !doredo::text::ends_with_nocase(file_name, ".fsys")) return -1;
+  if (disc_id == nullptr || strncmp(disc_id, "RQ4", 3) != 0 || !doredo::text::ends_with_nocase(file_name, ".fsys"))
+    return -1;
   std::string s = file_name.substr(0, file_name.size() - 5);
   int language = -1;
   if (disc_id[3] == 'J') {

@@ -62,9 +62,9 @@ constexpr size_t kSpriteRecord = 24;
 std::recursive_mutex s_pictures_lock;
 const Language* s_pictures_of = nullptr;  // the language the maps below are of
 std::unordered_map<u32, const pc_region::Entry*> s_texture_entries;  // by the game's texture id
-std::unordered_map<u32, u32> s_own_texture;                          // the game's id -> ours (0: none)
-std::unordered_map<u32, void*> s_textures;                           // ours -> the loaded texture
-std::unordered_map<u32, u8*> s_sprites;                              // by sprite id (null: the game's)
+std::unordered_map<u32, u32> s_own_texture;  // the game's id -> ours (0: none)
+std::unordered_map<u32, void*> s_textures;  // ours -> the loaded texture
+std::unordered_map<u32, u8*> s_sprites;  // by sprite id (null: the game's)
 void* (*s_previous_sprite)(u32, void*) = nullptr;
 void* (*s_previous_missing)(u32) = nullptr;
 bool s_pictures_started = false;
@@ -243,14 +243,16 @@ constexpr size_t kItemRecord = 28;
 constexpr int kChainMax = 256;  // the frame's items: a chain of the game data, bounded
 constexpr u32 kKeyUp = 0x01, kKeyDown = 0x02, kKeyLeft = 0x04, kKeyRight = 0x08;
 // Each language's name in itself, in the order of pc_region::kCodes.
-const char* const kOwnNames[kLanguages] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "Deutsch", "Fran\xC3\xA7" "ais",
-                                          "Italiano", "Espa\xC3\xB1ol"};
+const char* const kOwnNames[kLanguages] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "Deutsch",
+                                           "Fran\xC3\xA7"
+                                           "ais",
+                                           "Italiano", "Espa\xC3\xB1ol"};
 
-u8* s_row_items = nullptr;        // the label's and the value's records, in low memory
-u8* s_row_tail = nullptr;         // the game's item the row is chained behind
+u8* s_row_items = nullptr;  // the label's and the value's records, in low memory
+u8* s_row_tail = nullptr;  // the game's item the row is chained behind
 u8 s_tail_before[kItemRecord] = {};
-std::string s_on_open;            // the language when the screen opened
-u32 s_font_reference = 0;         // the message of the row above: the row prints in its font
+std::string s_on_open;  // the language when the screen opened
+u32 s_font_reference = 0;  // the message of the row above: the row prints in its font
 bool s_options_started = false;
 void* (*s_previous_extra)(s32, u32) = nullptr;
 
@@ -285,7 +287,8 @@ bool chain_row() {
   for (int n = 0; last != nullptr && (last[0] & 0x40) == 0 && n < kChainMax; ++n) {
     last = ui.menu_item(s32(doredo::load_be16(last + 24)));
   }
-  if (last == nullptr || (last[0] & 0x40) == 0 || last == s_row_items || last == s_row_items + kItemRecord) return false;
+  if (last == nullptr || (last[0] & 0x40) == 0 || last == s_row_items || last == s_row_items + kItemRecord)
+    return false;
   if (s_row_items == nullptr) s_row_items = static_cast<u8*>(pc_lowmem_alloc(2 * kItemRecord));
   if (s_row_items == nullptr) return false;
   u8* label = s_row_items;
@@ -553,7 +556,8 @@ void pc_region_text_reset(void) {
     // The loaded textures stay with the game; the swap forgets them.
     std::lock_guard<std::recursive_mutex> pictures(s_pictures_lock);
     if (s_pictures_started && VaskHook_MenuSprite == menu_sprite) VaskHook_MenuSprite = s_previous_sprite;
-    if (s_pictures_started && VaskHook_ResourceMissing == resource_missing) VaskHook_ResourceMissing = s_previous_missing;
+    if (s_pictures_started && VaskHook_ResourceMissing == resource_missing)
+      VaskHook_ResourceMissing = s_previous_missing;
     s_pictures_started = false;
     s_previous_sprite = nullptr;
     s_previous_missing = nullptr;

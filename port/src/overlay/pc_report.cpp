@@ -194,7 +194,7 @@ std::string pc_specs(const std::string& log) {
     out += line("Game window: %d x %d pixels (%d x %d logical), %s\n", pw, ph, lw, lh,
                 (flags & SDL_WINDOW_FULLSCREEN) != 0  ? "fullscreen"
                 : (flags & SDL_WINDOW_MAXIMIZED) != 0 ? "maximized"
-                                                       : "windowed");
+                                                      : "windowed");
   }
   int pads = 0;
   SDL_JoystickID* ids = SDL_WasInit(SDL_INIT_GAMEPAD) != 0 ? SDL_GetGamepads(&pads) : nullptr;
@@ -258,9 +258,9 @@ int pc_report_write(const char* note, const char* screenshot, char* out, size_t 
   char cheats[512] = "";
   pc_cheats_list(cheats, sizeof cheats);
   const char* build = pc_debug_build_stamp();
-  zip.add("about.txt", scrub(pc_report_moment() + "Build: " + (build != nullptr ? build : "") + "\nPreset: " +
-                             (pc_option_tessaron_accurate() ? "Tessaron-accurate" : "Normal") + "\nCheats on: " +
-                             (cheats[0] != '\0' ? cheats : "none") + "\n\n" + pc_specs(log)));
+  zip.add("about.txt", scrub(pc_report_moment() + "Build: " + (build != nullptr ? build : "") +
+                             "\nPreset: " + (pc_option_tessaron_accurate() ? "Tessaron-accurate" : "Normal") +
+                             "\nCheats on: " + (cheats[0] != '\0' ? cheats : "none") + "\n\n" + pc_specs(log)));
   if (log_path != nullptr && !log.empty()) zip.add("log/" + doredo::text::file_name(log_path), scrub(log));
   const char* perf = pc_health_perf_path();
   std::string record;
@@ -326,7 +326,8 @@ int pc_report_write(const char* note, const char* screenshot, char* out, size_t 
     return 0;
   }
   if (out != nullptr && size > 0) snprintf(out, size, "%s", path.c_str());
-  printf("[report] saved %s%s\n", scrub(path).c_str(), with_unclean ? " (with the earlier run that ended unexpectedly)" : "");
+  printf("[report] saved %s%s\n", scrub(path).c_str(),
+         with_unclean ? " (with the earlier run that ended unexpectedly)" : "");
   if (with_unclean) pc_log_previous_unclean_clear();
   return 1;
 }

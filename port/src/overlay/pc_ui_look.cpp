@@ -49,8 +49,8 @@ int pc_ui_load_fonts(void) {
       printf("[ui] fallback font %s not found in %s\n", font->what, folder.c_str());
     }
   }
-  printf("[ui] %d of %d Noto fallback fonts loaded for Velmaris's pages (CJK region face %d)\n", count,
-         pc_noto_count(), cjk);
+  printf("[ui] %d of %d Noto fallback fonts loaded for Velmaris's pages (CJK region face %d)\n", count, pc_noto_count(),
+         cjk);
   fflush(stdout);
   return s_loaded;
 }

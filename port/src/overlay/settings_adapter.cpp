@@ -25,10 +25,10 @@ constexpr uint64_t kLookMs = 2000;
 constexpr uint64_t kClaimMs = 30000;
 
 struct AdapterMemory {
-  std::string step;      // the set-up's step last reported, "" before the first
+  std::string step;  // the set-up's step last reported, "" before the first
   uint64_t step_at = 0;  // when that step began
   float shown_pct = 0;
-  uint64_t looked = 0;   // the last look at the adapter
+  uint64_t looked = 0;  // the last look at the adapter
   uint64_t claim_until = 0;
 };
 AdapterMemory s_ad;

@@ -33,7 +33,7 @@ using vask::ui::UiElement;
 float s_menu_left[3] = {0, 0, 0};
 float s_row_top[2] = {0, 0};
 bool s_what_shown = false;  // the list dialog is written and not cleared since
-std::string s_root;         // the program's root folder, kept after the first look
+std::string s_root;  // the program's root folder, kept after the first look
 
 constexpr const char* kRing = "<span class='fring'></span>";
 
@@ -86,22 +86,25 @@ std::string drop_rml() {
           out += bar_item("mi-cheat-" + std::to_string(w), esc_tx(pc_cheat_name_key(w)), right, pc_cheat_on(w) != 0);
         }
         const int x = pc_cheat_exp_multiplier();
-        const std::string state = x < 2 ? esc_tx("cheats.exp.off") : esc_tx("cheats.exp.times", {{"n", std::to_string(x)}});
+        const std::string state =
+            x < 2 ? esc_tx("cheats.exp.off") : esc_tx("cheats.exp.times", {{"n", std::to_string(x)}});
         out += bar_item("mi-exp", esc_tx("cheats.exp"),
                         "<span class='msub'>" + state + "</span><span class='marr'>&#8250;</span>", x > 1) +
                "<div class='msep'></div>" +
-               bar_item("mi-put", esc_tx("cheats.put_in_pc"),
-                        "<span class='msave'>" + esc_tx("cheats.changes_save") + "</span><span class='marr'>&#8250;</span>",
-                        false);
+               bar_item(
+                   "mi-put", esc_tx("cheats.put_in_pc"),
+                   "<span class='msave'>" + esc_tx("cheats.changes_save") + "</span><span class='marr'>&#8250;</span>",
+                   false);
       }
       if (pc_debug_enabled() != 0) {
-        out += "<div class='msep'></div>" + bar_item("mi-debug", esc_tx("menu.debug"), "<span class='kk'>F1</span>", false);
+        out += "<div class='msep'></div>" +
+               bar_item("mi-debug", esc_tx("menu.debug"), "<span class='kk'>F1</span>", false);
       }
       return out;
     }
     case BAR_HELP:
-      return bar_item("mi-report", tx("menu.report"), "<span class='kk'>F8</span>", false) + "<div class='msep'></div>" +
-             bar_item("mi-about", tx("menu.about"), "", false);
+      return bar_item("mi-report", tx("menu.report"), "<span class='kk'>F8</span>", false) +
+             "<div class='msep'></div>" + bar_item("mi-about", tx("menu.about"), "", false);
     default: return std::string();
   }
 }
@@ -140,8 +143,8 @@ void bar_rml() {
     static const char* const kTitles[3] = {"menu.file", "menu.cheats", "menu.help"};
     std::string titles;
     for (int i = 0; i < 3; ++i) {
-      titles += std::string("<span class='mb") + (i == s_win.bar_menu ? " open" : "") + "' id='mb-" + std::to_string(i) +
-                "'>" + esc_tx(kTitles[i]) + "</span>";
+      titles += std::string("<span class='mb") + (i == s_win.bar_menu ? " open" : "") + "' id='mb-" +
+                std::to_string(i) + "'>" + esc_tx(kTitles[i]) + "</span>";
     }
     bar->set_inner_rml(titles);
   }
@@ -171,9 +174,9 @@ void bar_rml() {
                          "</span><span class='ah'>" + tx("about.thanks") + "</span><span class='al'>" +
                          tx("about.pelorin") + "</span><span class='al'>" + tx("about.libraries") +
                          "</span><span class='al'>" + tx("about.freetype") + "</span><span class='al'>" +
-                         tx("about.decomp") + "</span><span class='al'>" + tx("about.fonts") + "</span><span class='an'>" +
-                         tx("about.rights") + "</span><span class='btn' id='about-close'>" + tx("about.close") +
-                         "</span>");
+                         tx("about.decomp") + "</span><span class='al'>" + tx("about.fonts") +
+                         "</span><span class='an'>" + tx("about.rights") +
+                         "</span><span class='btn' id='about-close'>" + tx("about.close") + "</span>");
   }
 }
 
@@ -188,10 +191,9 @@ void dialogs_rml() {
       const std::string label =
           studio ? esc_tx("update.close_button", {{"program", "Studio"}}) : tx("update.go_back_button");
       const char* cls = studio ? "" : " danger";
-      const std::string ask =
-          studio ? tx("update.go_back_close", {{"program", "Studio"}})
-                 : tx(s_win.in_hub ? "update.go_back_ask" : "update.go_back_ask_later",
-                      {{"version", st.previous}, {"program", "Velmaris"}});
+      const std::string ask = studio ? tx("update.go_back_close", {{"program", "Studio"}})
+                                     : tx(s_win.in_hub ? "update.go_back_ask" : "update.go_back_ask_later",
+                                          {{"version", st.previous}, {"program", "Velmaris"}});
       const std::string warn = tx("update.go_back_warn", {{"version", st.previous}, {"current", st.current}});
       const std::string title = tx("update.go_back_title", {{"version", st.previous}});
       rml = "<span class='fqt'>" + rml_escape(title) + "</span><span class='fqs'>" + rml_escape(ask) +
@@ -200,9 +202,9 @@ void dialogs_rml() {
             "</span><span class='fqb" + cls + (s_win.gb_focus == 1 ? " f" : "") + "' id='gb-go'>" +
             ring(s_win.gb_focus == 1) + label + "</span></span>";
     } else if (s_win.fq && s_win.full && !s_win.in_hub) {
-      rml = "<span class='fqt'>" + tx("settings.quit.title") + "</span><span class='fqs'>" + tx("settings.quit.detail") +
-            "</span><span class='fqchk" + (s_win.fq_focus == 2 ? " f" : "") + "' id='fq-noask'>" +
-            ring(s_win.fq_focus == 2) + "<span class='cb" + (s_win.fq_noask ? " on" : "") + "'>" +
+      rml = "<span class='fqt'>" + tx("settings.quit.title") + "</span><span class='fqs'>" +
+            tx("settings.quit.detail") + "</span><span class='fqchk" + (s_win.fq_focus == 2 ? " f" : "") +
+            "' id='fq-noask'>" + ring(s_win.fq_focus == 2) + "<span class='cb" + (s_win.fq_noask ? " on" : "") + "'>" +
             (s_win.fq_noask ? "&#10003;" : "") + "</span>" + tx("settings.quit.dont_ask") +
             "</span><span class='fqbtns'><span class='fqb" + (s_win.fq_focus == 0 ? " f" : "") + "' id='fq-cancel'>" +
             ring(s_win.fq_focus == 0) + tx("common.cancel") + "</span><span class='fqb danger" +
@@ -229,9 +231,9 @@ void dialogs_rml() {
 void toast_rml(bool dark) {
   UiElement* e = el("toast");
   if (e == nullptr || s_win.toast_until == 0) return;
-  const std::string press = tx("settings.toast.press",
-                               {{"button", std::string("<b>") + pc_controls_menu_name(s_win.ctrl == CTRL_KEYBOARD ? 1 : 0) +
-                                               "</b>"}});
+  const std::string press =
+      tx("settings.toast.press",
+         {{"button", std::string("<b>") + pc_controls_menu_name(s_win.ctrl == CTRL_KEYBOARD ? 1 : 0) + "</b>"}});
   const std::string text =
       !s_win.toast_msg.empty() ? s_win.toast_msg : press + "<span id='tsub'>" + tx("settings.toast.sub") + "</span>";
   e->set_inner_rml(std::string("<img id='tlogo' src='menuicon://o-") + (dark ? "dark" : "light") +
@@ -241,7 +243,8 @@ void toast_rml(bool dark) {
 void open_folder_or_say(const char* folder) {
   if (folder == nullptr || folder[0] == '\0') return;
   if (!pc_platform_automated_run() && pc_desktop_open_folder(folder)) return;
-  if (pc_platform_automated_run()) printf("[settings_overlay] the folder %s was not opened (an automated run)\n", folder);
+  if (pc_platform_automated_run())
+    printf("[settings_overlay] the folder %s was not opened (an automated run)\n", folder);
   const std::string said = vask::ui::rml_escape(tx("settings.note.folder_failed", {{"folder", folder}}));
   if (s_win.open) {
     s_win.note = s_win.note_err = said;

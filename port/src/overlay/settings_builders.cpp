@@ -29,7 +29,8 @@ std::string first_word(const RowDef& r) { return r.options.empty() ? std::string
 std::string frame_rate_sub(const RowDef& r) {
   const DisplayRates d = display_rates();
   const std::string plain = tx("settings.frame_rate.sub");
-  const std::string held = tx("settings.frame_rate.held_back", {{"hz", std::to_string(d.now)}, {"best", std::to_string(d.best)}});
+  const std::string held =
+      tx("settings.frame_rate.held_back", {{"hz", std::to_string(d.now)}, {"best", std::to_string(d.best)}});
   if (r.value <= 0) return plain;
   if (r.value == 1) return d.now > 0 && d.best > d.now ? held : plain;
   if (d.now <= 0) return plain;
@@ -69,12 +70,10 @@ std::string control_rml(const RowDef& r) {
     case SLIDER: {
       const int n = static_cast<int>(r.options.size());
       const int pct = n > 1 ? r.value * 100 / (n - 1) : 0;
-      const std::string val =
-          r.value >= 0 && r.value < n ? r.options[static_cast<size_t>(r.value)] : std::string();
+      const std::string val = r.value >= 0 && r.value < n ? r.options[static_cast<size_t>(r.value)] : std::string();
       return "<div class='sl'><span class='track'><span class='fillbar' style='width: " + std::to_string(pct) +
              "%;'></span><span class='thumb' style='left: " + std::to_string(pct) +
-             "%;'><img class='tk' src='menuicon://tog-knob'/></span></span><span class='val'>" + val +
-             "</span></div>";
+             "%;'><img class='tk' src='menuicon://tog-knob'/></span></span><span class='val'>" + val + "</span></div>";
     }
     case ACTION:
       if (is_update_or_logs(r.live)) {
@@ -87,8 +86,7 @@ std::string control_rml(const RowDef& r) {
             cls = s_win.in_hub && u.other_running == 0 ? "" : " off";
           } else {
             icon = "download";
-            const bool live =
-                u.state == PC_UPDATE_AVAILABLE || (u.state == PC_UPDATE_FAILED && u.latest[0] != 0);
+            const bool live = u.state == PC_UPDATE_AVAILABLE || (u.state == PC_UPDATE_FAILED && u.latest[0] != 0);
             cls = live ? "" : " off";
           }
         }

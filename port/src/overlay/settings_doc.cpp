@@ -157,8 +157,7 @@ void row_entry(ListOut& out, const std::vector<Item>& list, int k, bool f, bool 
   std::string cls = "row";
   const RowDef* g = index > 0 ? &s_rows[static_cast<size_t>(index - 1)] : nullptr;
   if (g != nullptr && g->kind == GROUP && g->tab == r.tab) {
-    const std::string gs =
-        !panel && g->sub != nullptr ? "<span class='gs'>" + tx(g->sub) + "</span>" : std::string();
+    const std::string gs = !panel && g->sub != nullptr ? "<span class='gs'>" + tx(g->sub) + "</span>" : std::string();
     out.rml += std::string("<div class='grp' id='") + g->name + "'><span class='gl'>" + tx(g->name) + "</span>" + gs +
                "</div>";
     cls += " first";
@@ -378,7 +377,8 @@ void refresh() {
   }
   set_inner("phelp", help);
   set_inner("list", out.rml);
-  const std::string target = s_win.drop < 0 ? "item-" + std::to_string(s_win.focus) : "opt-" + std::to_string(s_win.drop);
+  const std::string target =
+      s_win.drop < 0 ? "item-" + std::to_string(s_win.focus) : "opt-" + std::to_string(s_win.drop);
   if (UiElement* e = el(target.c_str())) e->scroll_into_view();
   set_inner("phint", hint_bar(focused_row != nullptr));
   toast_rml(dark);

@@ -44,7 +44,7 @@ struct FrameMemory {
   int last_system = -1;
   int badge_hold = -1;
   int shown_now = -1, shown_best = -1;  // the display rates last shown
-  PcUpdateStatus shown{};               // the update status last shown
+  PcUpdateStatus shown{};  // the update status last shown
   bool status_seen = false;
   int studio_shown = -1;
 };
@@ -143,7 +143,8 @@ void toasts(uint64_t t_now) {
     if (vask::ui::UiElement* t = el("toast")) t->remove_property("opacity");
     rebuild();
   } else if (s_win.toast_until - t_now <= 499) {
-    if (vask::ui::UiElement* t = el("toast")) t->set_property("opacity", num(double(s_win.toast_until - t_now) / 500.0));
+    if (vask::ui::UiElement* t = el("toast"))
+      t->set_property("opacity", num(double(s_win.toast_until - t_now) / 500.0));
   }
 }
 
@@ -251,7 +252,7 @@ void speed_badge() {
   const struct {
     const char* name;
     double v;
-  } sizes[] = {{"height", 30},        {"line-height", 28},  {"padding-left", 10},  {"padding-right", 12},
+  } sizes[] = {{"height", 30},        {"line-height", 28}, {"padding-left", 10}, {"padding-right", 12},
                {"border-radius", 15}, {"font-size", 13.5}, {"letter-spacing", 1}};
   for (const auto& s : sizes) badge->set_property(s.name, badge_px(k, s.v));
   badge->remove_property("opacity");

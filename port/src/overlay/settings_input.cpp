@@ -222,13 +222,21 @@ void open_key(const KeyChanged& k) {
     }
   }
   switch (k.keycode) {
-    case SDLK_UP: case SDLK_KP_8: nav(-1); break;
-    case SDLK_DOWN: case SDLK_KP_2: nav(1); break;
-    case SDLK_LEFT: case SDLK_KP_4: adjust(-1); break;
-    case SDLK_RIGHT: case SDLK_KP_6: adjust(1); break;
-    case SDLK_PAGEUP: case SDLK_Q: category(-1); break;
-    case SDLK_PAGEDOWN: case SDLK_E: category(1); break;
-    case SDLK_RETURN: case SDLK_SPACE: case SDLK_KP_ENTER:
+    case SDLK_UP:
+    case SDLK_KP_8: nav(-1); break;
+    case SDLK_DOWN:
+    case SDLK_KP_2: nav(1); break;
+    case SDLK_LEFT:
+    case SDLK_KP_4: adjust(-1); break;
+    case SDLK_RIGHT:
+    case SDLK_KP_6: adjust(1); break;
+    case SDLK_PAGEUP:
+    case SDLK_Q: category(-1); break;
+    case SDLK_PAGEDOWN:
+    case SDLK_E: category(1); break;
+    case SDLK_RETURN:
+    case SDLK_SPACE:
+    case SDLK_KP_ENTER:
       if (!k.repeat) choose();
       break;
     case SDLK_BACKSPACE:

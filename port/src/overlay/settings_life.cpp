@@ -92,7 +92,8 @@ bool captures_cb(const doredo::input::InputSource& source, void*) { return captu
 
 void test_pick(const char* pick) {
   const int k = s_win.focus;
-  if (k < 0 || static_cast<size_t>(k) >= s_win.items.size() || s_win.items[static_cast<size_t>(k)].kind != IT_ROW) return;
+  if (k < 0 || static_cast<size_t>(k) >= s_win.items.size() || s_win.items[static_cast<size_t>(k)].kind != IT_ROW)
+    return;
   const int index = s_win.items[static_cast<size_t>(k)].index;
   if (index < 0 || static_cast<size_t>(index) >= s_rows.size()) return;
   RowDef& row = s_rows[static_cast<size_t>(index)];
@@ -105,7 +106,9 @@ void test_pick(const char* pick) {
   }
   const int n = atoi(pick);
   printf("[settings_overlay] VASK_SETTINGS_TEST_PICK=%d on %s%s\n", n, row.name,
-         row.kind != SELECT ? " (not a choice row: nothing done)" : row.locked ? " (locked)" : "");
+         row.kind != SELECT ? " (not a choice row: nothing done)"
+         : row.locked       ? " (locked)"
+                            : "");
   if (row.kind == SELECT && !row.locked && n >= 0 && static_cast<size_t>(n) < row.options.size() && n != row.value) {
     row.value = n;
     apply_live(row);
@@ -284,7 +287,8 @@ void run_open_tests() {
 void open_in_hub() {
   init();
   if (s_win.doc == nullptr || s_win.open) {
-    printf("[settings_overlay] not opened from the hub: %s\n", s_win.doc == nullptr ? "the page didn't load" : "already open");
+    printf("[settings_overlay] not opened from the hub: %s\n",
+           s_win.doc == nullptr ? "the page didn't load" : "already open");
     return;
   }
   s_win.in_hub = true;

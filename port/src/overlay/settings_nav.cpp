@@ -323,9 +323,7 @@ void choose() {
       printf("[settings_overlay] the full Settings window (from the panel's button)\n");
       rebuild();
       break;
-    case IT_RESUME:
-      set_open(false, "Back to the game");
-      break;
+    case IT_RESUME: set_open(false, "Back to the game"); break;
     case IT_NOASK:
       s_win.quit_noask = !s_win.quit_noask;
       rebuild();

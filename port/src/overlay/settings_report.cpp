@@ -61,8 +61,8 @@ void not_saved() {
   s_win.report_save = 0;
   s_win.report = s_win.report_alone = false;
   set_open(false, "report not saved");
-  s_win.toast_msg = "<b>" + tx("settings.report.failed") + "</b><span id='tsub'>" + tx("settings.report.failed.sub") +
-                    "</span>";
+  s_win.toast_msg =
+      "<b>" + tx("settings.report.failed") + "</b><span id='tsub'>" + tx("settings.report.failed.sub") + "</span>";
   s_win.toast_until = doredo::input::now_ms() + 4000;
   rebuild();
   fit_to_window();

@@ -26,11 +26,10 @@
 
 namespace settings_overlay {
 
-const char* const kTabNames[TAB_COUNT] = {"settings.tab.general",  "settings.tab.appearance",
-                                          "settings.tab.graphics", "settings.tab.audio",
-                                          "settings.tab.controls", "settings.tab.enhancements",
-                                          "settings.tab.about"};
-const char* const kTabIcons[TAB_COUNT] = {"general", "appearance", "graphics", "audio",
+const char* const kTabNames[TAB_COUNT] = {
+    "settings.tab.general",  "settings.tab.appearance",   "settings.tab.graphics", "settings.tab.audio",
+    "settings.tab.controls", "settings.tab.enhancements", "settings.tab.about"};
+const char* const kTabIcons[TAB_COUNT] = {"general",  "appearance",   "graphics", "audio",
                                           "controls", "enhancements", "about"};
 
 namespace {
@@ -40,8 +39,7 @@ constexpr const char* kArrow = "&#8250;";
 using Choices = std::vector<std::string>;
 const Choices kVolumes = {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
 
-RowDef row(int tab, Kind kind, const char* name, const char* sub, Choices options, int value, Live live,
-           int rec = -1) {
+RowDef row(int tab, Kind kind, const char* name, const char* sub, Choices options, int value, Live live, int rec = -1) {
   RowDef r{tab, kind, name, sub, std::move(options), value, live};
   r.rec = rec;
   return r;
@@ -53,8 +51,8 @@ std::vector<RowDef> table() {
           LIVE_ACC_DEFAULT),
       row(0, OPEN, "accurate.what_off.link", "settings.general.accurate_what.sub", {kArrow}, 0, LIVE_ACC_WHAT),
       row(0, TOGGLE, "settings.general.import_ask", "settings.general.import_ask.sub", {}, 1, LIVE_IMPORT_ASK),
-      row(0, SELECT, "settings.window", "settings.window.sub", {"settings.window.windowed", "settings.window.fullscreen"},
-          0, LIVE_WINDOW),
+      row(0, SELECT, "settings.window", "settings.window.sub",
+          {"settings.window.windowed", "settings.window.fullscreen"}, 0, LIVE_WINDOW),
       row(0, SELECT, "settings.language", "settings.language.sub", {"settings.language.auto"}, 0, LIVE_LANG),
       row(0, OPEN, "settings.lang_discs", "settings.lang_discs.sub", {kArrow}, 0, LIVE_LANGDISCS),
       row(0, TOGGLE, "settings.pause", "settings.pause.sub", {}, 0, LIVE_PAUSE),
@@ -71,8 +69,8 @@ std::vector<RowDef> table() {
       row(1, TOGGLE, "settings.animations", "settings.animations.sub", {}, 1, LIVE_ANIM),
       row(1, OPEN, "settings.disc_art", "settings.disc_art.sub", {kArrow}, 0, LIVE_DISCLABEL),
       row(1, TOGGLE, "settings.menu_bar", "settings.menu_bar.sub", {}, 0, LIVE_MENUBAR),
-      row(1, SELECT, "settings.menu_bg", "settings.menu_bg.sub", {"settings.menu_bg.see_through", "settings.menu_bg.solid"},
-          0, LIVE_MENUBG),
+      row(1, SELECT, "settings.menu_bg", "settings.menu_bg.sub",
+          {"settings.menu_bg.see_through", "settings.menu_bg.solid"}, 0, LIVE_MENUBG),
 #ifdef _WIN32
       row(2, SELECT, "settings.renderer", "settings.renderer.sub", {"Vulkan", "Direct3D 12", "Direct3D 11"}, 0,
           LIVE_BACKEND),
@@ -112,7 +110,8 @@ std::vector<RowDef> table() {
       row(5, SELECT, "settings.speed_sound", "settings.speed_sound.sub",
           {"settings.speed_sound.normal", "settings.speed_sound.faster"}, 0, LIVE_SPEED_SOUND, 0),
       row(5, GROUP, "settings.tweaks", "settings.tweaks.sub", {}, 0, NONE),
-      row(5, TOGGLE, "settings.tweak.infinite_tms", "settings.tweak.infinite_tms.sub", {"infinite_tms"}, 0, LIVE_OPTION),
+      row(5, TOGGLE, "settings.tweak.infinite_tms", "settings.tweak.infinite_tms.sub", {"infinite_tms"}, 0,
+          LIVE_OPTION),
       row(5, TOGGLE, "settings.tweak.cstick_walk", "settings.tweak.cstick_walk.sub", {"cstick_walk"}, 0, LIVE_OPTION),
       row(3, SLIDER, "settings.volume_master", "settings.volume_master.sub", kVolumes, 10, LIVE_VOL_MASTER),
       row(3, SLIDER, "settings.volume_music", "settings.volume_music.sub", kVolumes, 10, LIVE_VOL_MUSIC),

@@ -76,7 +76,7 @@ struct RowDef {
   int tab;
   Kind kind;
   const char* name;  // text key; mode_values may point it at another
-  const char* sub;   // text key of the help line, or null
+  const char* sub;  // text key of the help line, or null
   std::vector<std::string> options;
   int value;
   Live live;
@@ -139,7 +139,7 @@ std::string frame_rate_option(const RowDef& row, int choice);
 std::string frame_rate_code(const RowDef& row);
 
 struct DisplayRates {
-  int now = 0;   // the current mode's refresh rate in Hz, 0 when unknown
+  int now = 0;  // the current mode's refresh rate in Hz, 0 when unknown
   int best = 0;  // the highest rate at the desktop's size, 0 when unknown
 };
 // The refresh rates of the display that shows the window, read again after 1000 ms or

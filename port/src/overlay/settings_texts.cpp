@@ -136,9 +136,10 @@ std::string summary(int tab) {
   switch (tab) {
     case 0: {
       const RowDef* pause = row_of(LIVE_PAUSE);
-      return tx("settings.summary.general",
-                {{"window", choice_text(LIVE_WINDOW)},
-                 {"pause", tx(pause != nullptr && pause->value != 0 ? "settings.summary.pauses" : "settings.summary.runs")}});
+      return tx(
+          "settings.summary.general",
+          {{"window", choice_text(LIVE_WINDOW)},
+           {"pause", tx(pause != nullptr && pause->value != 0 ? "settings.summary.pauses" : "settings.summary.runs")}});
     }
     case 1:
       if (pc_window_icon_game_available() == 1) {

@@ -19,7 +19,7 @@
 namespace vask::ui {
 class UiDocument;
 struct UiEvent;
-}
+}  // namespace vask::ui
 
 namespace settings_overlay {
 
@@ -37,39 +37,39 @@ enum Ctrl { CTRL_KEYBOARD = 0, CTRL_TESSARON = 1, CTRL_XBOX = 2, CTRL_PLAYSTATIO
 enum { BAR_FILE = 0, BAR_CHEATS = 1, BAR_HELP = 2, BAR_MENUS = 3 };
 
 inline constexpr uint64_t kBadgeFull = 1000;  // ms the speed badge shows fully
-inline constexpr uint64_t kBadgeFade = 300;   // ms it then fades out over
+inline constexpr uint64_t kBadgeFade = 300;  // ms it then fades out over
 
 struct WindowState {
-  bool tried = false;                     // set-up was attempted (never twice)
-  vask::ui::UiDocument* doc = nullptr;    // settings.rml once loaded
-  bool open = false;                      // shown for use
-  bool in_hub = false;                    // belongs to the hub rather than the game
-  bool game_running = false;              // the game's frame has run once
-  bool full = false;                      // the full window rather than the side panel
-  int level = 0;                          // side panel: 0 the panel, 1 one category's rows
-  bool cats = true;                       // full window: the category column has the focus
+  bool tried = false;  // set-up was attempted (never twice)
+  vask::ui::UiDocument* doc = nullptr;  // settings.rml once loaded
+  bool open = false;  // shown for use
+  bool in_hub = false;  // belongs to the hub rather than the game
+  bool game_running = false;  // the game's frame has run once
+  bool full = false;  // the full window rather than the side panel
+  int level = 0;  // side panel: 0 the panel, 1 one category's rows
+  bool cats = true;  // full window: the category column has the focus
   int tab = 0;
-  int focus = 0;                          // the focused entry of `items`
-  std::vector<Item> items;                // the current item list
-  int drop = -1;                          // an open drop list's highlighted choice
-  int drag = -1;                          // the item whose slider the pointer holds
-  float drag_left = 0, drag_width = 0;    // that slider's track in document pixels
-  int hold_dir = 0;                       // 1 up, 2 down, 3 left, 4 right
+  int focus = 0;  // the focused entry of `items`
+  std::vector<Item> items;  // the current item list
+  int drop = -1;  // an open drop list's highlighted choice
+  int drag = -1;  // the item whose slider the pointer holds
+  float drag_left = 0, drag_width = 0;  // that slider's track in document pixels
+  int hold_dir = 0;  // 1 up, 2 down, 3 left, 4 right
   uint64_t hold_next = 0;
   bool col_back = false, col_quit = false;  // the category column's Back and Quit entries
   bool quit_ask = false, quit_noask = false;
-  bool fq = false;                        // the full window's quit question
-  int fq_focus = 0;                       // 0 cancel, 1 quit, 2 the never-ask box
+  bool fq = false;  // the full window's quit question
+  int fq_focus = 0;  // 0 cancel, 1 quit, 2 the never-ask box
   bool fq_noask = false;
-  bool gb = false;                        // go back to the earlier version?
-  int gb_focus = 0;                       // 0 cancel, 1 go
-  bool what = false, what_adds = false;   // the list dialog, and whether it lists the additions
-  bool bar = false;                       // the menu bar shows
-  int bar_menu = -1;                      // BAR_FILE, BAR_CHEATS, BAR_HELP or -1
-  int bar_sub = -1;                       // cheats submenu: 0 experience, 1 put in the PC
+  bool gb = false;  // go back to the earlier version?
+  int gb_focus = 0;  // 0 cancel, 1 go
+  bool what = false, what_adds = false;  // the list dialog, and whether it lists the additions
+  bool bar = false;  // the menu bar shows
+  int bar_menu = -1;  // BAR_FILE, BAR_CHEATS, BAR_HELP or -1
+  int bar_sub = -1;  // cheats submenu: 0 experience, 1 put in the PC
   bool about = false;
   std::string note, note_err, note_big;
-  std::string toast_msg;                  // RML
+  std::string toast_msg;  // RML
   uint64_t toast_until = 0;
   uint64_t quit_fade_since = 0, cover_since = 0, cover_switched = 0;
   bool fade_only = false;
@@ -166,7 +166,7 @@ void rebuild();
 
 // ---- Input ----
 
-void nav(int d);     // -1 up, +1 down
+void nav(int d);  // -1 up, +1 down
 void adjust(int d);  // -1 left, +1 right
 void choose();
 void back();

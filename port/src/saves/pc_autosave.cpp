@@ -55,13 +55,13 @@ struct State {
   bool on = false;
   int gap_s = 300, timer_s = 900;
   PcSaveFileMaker maker = nullptr;
-  bool played = false;       // a save was loaded or written this run: the live game is a save's
-  bool card_task = false;    // a card task runs
-  bool story = false;        // a story flag changed since the last save
-  uint64_t last_ms = 0;      // the last save or autosave, on the store's clock
-  int armed = -1;            // a slot armed by hand (VASK_AUTOSAVE_LOAD, the hub's test); -1 none
-  int loaded = 0;            // the slot whose autosave this run started from
-  VaskFieldSpot spot{};      // where it was made, given once at Continue
+  bool played = false;  // a save was loaded or written this run: the live game is a save's
+  bool card_task = false;  // a card task runs
+  bool story = false;  // a story flag changed since the last save
+  uint64_t last_ms = 0;  // the last save or autosave, on the store's clock
+  int armed = -1;  // a slot armed by hand (VASK_AUTOSAVE_LOAD, the hub's test); -1 none
+  int loaded = 0;  // the slot whose autosave this run started from
+  VaskFieldSpot spot{};  // where it was made, given once at Continue
   bool spot_given = true;
   int flag_log = -1;
   int32_t (*previous_leave)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;

@@ -30,7 +30,8 @@ bool number(std::string_view v, uint64_t max, uint64_t* out) {
 }
 
 bool plain_gci_name(std::string_view v) {
-  if (v.size() < 5 || v.size() >= sizeof(AutosaveFacts::file) || !doredo::text::ends_with_nocase(v, ".gci")) return false;
+  if (v.size() < 5 || v.size() >= sizeof(AutosaveFacts::file) || !doredo::text::ends_with_nocase(v, ".gci"))
+    return false;
   for (char c : v) {
     if (c == '/' || c == '\\' || uint8_t(c) < 0x20) return false;
   }

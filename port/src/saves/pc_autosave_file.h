@@ -18,12 +18,12 @@ constexpr const char kAutosaveIni[] = "autosave.ini";
 constexpr size_t kAutosaveIniMax = 4096;
 
 struct AutosaveFacts {
-  char place[128] = {};   // may be empty
+  char place[128] = {};  // may be empty
   uint32_t play_seconds = 0;
   int64_t unix_time = 0;  // when it was made, seconds since 1970
-  char file[64] = {};     // the save file's name in the folder: a plain ".gci" name
-  char digest[41] = {};   // its SHA-1, 40 lower-case hexadecimal digits
-  VaskFieldSpot spot{};   // where the game continues from
+  char file[64] = {};  // the save file's name in the folder: a plain ".gci" name
+  char digest[41] = {};  // its SHA-1, 40 lower-case hexadecimal digits
+  VaskFieldSpot spot{};  // where the game continues from
 };
 
 // The text of autosave.ini for these facts.

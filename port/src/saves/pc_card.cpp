@@ -92,8 +92,8 @@ void copy_old_card() {
     if (!doredo::text::ends_with_nocase(name, ".gci") || !is_file(old + name)) continue;
     std::string why;
     if (pc_files::copy_to_free_name(old + name, staging, name, kGciMaxBytes, &why).empty()) {
-      fprintf(stderr, "[saves] %s%s is not copied into slot 1 (%s); it stays where it is\n", old.c_str(),
-              name.c_str(), why.c_str());
+      fprintf(stderr, "[saves] %s%s is not copied into slot 1 (%s); it stays where it is\n", old.c_str(), name.c_str(),
+              why.c_str());
       continue;
     }
     ++copied;

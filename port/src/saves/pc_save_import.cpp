@@ -201,7 +201,8 @@ int pc_saves_console_copy(int slot) {
   }
   const std::string staging = staging_folder();
   std::string why;
-  if (staging.empty() || pc_files::place_bytes(staging + doredo::text::file_name(file), gci.data(), gci.size(), &why) != 1 ||
+  if (staging.empty() ||
+      pc_files::place_bytes(staging + doredo::text::file_name(file), gci.data(), gci.size(), &why) != 1 ||
       !write_slot_ini(staging, ini)) {
     if (!staging.empty()) remove_tree(staging);
     fprintf(stderr, "[saves] slot %d: its console copy could not be written%s\n", slot,

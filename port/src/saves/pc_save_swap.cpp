@@ -24,11 +24,11 @@ void condition_slot(Table& t, uint32_t at) {
 
 // The 312-byte creature record; names, byte fields and the reserved tail stay as they are.
 void creature(Table& t, uint32_t at) {
-  add(t, at + 0, 2);    // species
-  add(t, at + 4, 4);    // personality
-  add(t, at + 12, 2);   // catch room
-  add(t, at + 20, 4);   // trainer id
-  add(t, at + 92, 4);   // experience
+  add(t, at + 0, 2);  // species
+  add(t, at + 4, 4);  // personality
+  add(t, at + 12, 2);  // catch room
+  add(t, at + 20, 4);  // trainer id
+  add(t, at + 92, 4);  // experience
   condition_slot(t, at + 100);
   add(t, at + 116, 4);  // spare condition word
   for (uint32_t i = 0; i < 4; ++i) add(t, at + 120 + i * 4, 2);  // move ids

@@ -109,14 +109,12 @@ std::string keep_version(const std::string& slot_folder, const std::vector<uint8
   remove_tree(staging);
   std::string why;
   if (!make_dirs(staging) || pc_files::place_bytes(staging + gci_name, gci.data(), gci.size(), &why) != 1) {
-    fprintf(stderr, "[saves] no version kept in %s: the save could not be copied (%s)\n", backups.c_str(),
-            why.c_str());
+    fprintf(stderr, "[saves] no version kept in %s: the save could not be copied (%s)\n", backups.c_str(), why.c_str());
     remove_tree(staging);
     return {};
   }
   const std::string extras = slot_folder + "extras.ini";
-  if (is_file(extras) &&
-      pc_files::copy_to_free_name(extras, staging, "extras.ini", kCardBytes, &why).empty()) {
+  if (is_file(extras) && pc_files::copy_to_free_name(extras, staging, "extras.ini", kCardBytes, &why).empty()) {
     fprintf(stderr, "[saves] no version kept in %s: extras.ini could not be copied (%s)\n", backups.c_str(),
             why.c_str());
     remove_tree(staging);
@@ -189,8 +187,7 @@ void pc_saves_before_write(const char* path) {
   FileFacts facts;
   if (!read_file(file, kGciMaxBytes, &bytes) || !bytes_facts(bytes, &facts)) return;
   if (!facts.sound) {
-    fprintf(stderr, "[saves] %s does not verify: no version of it is kept before the game writes it\n",
-            file.c_str());
+    fprintf(stderr, "[saves] %s does not verify: no version of it is kept before the game writes it\n", file.c_str());
     return;
   }
   const std::string kept = keep_version(folder, bytes, name_of(file), kBeforeSave);

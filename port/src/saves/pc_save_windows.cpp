@@ -59,8 +59,7 @@ void pc_save_step(s32 step) {
       }
       w.stage = kClosed;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -89,9 +88,10 @@ void watch_step(void) {
   w.offered = true;
   VaskFieldSpot spot{};
   if (pc_field_menu_pc_spot(&spot) == 1) {
-    printf("[save_windows] the card write has not ended for %u s; the PC was opened from PC MENU in room 0x%X at "
-           "(%.1f, %.1f, %.1f)\n",
-           unsigned(waited / 60), unsigned(spot.room), double(spot.x), double(spot.y), double(spot.z));
+    printf(
+        "[save_windows] the card write has not ended for %u s; the PC was opened from PC MENU in room 0x%X at "
+        "(%.1f, %.1f, %.1f)\n",
+        unsigned(waited / 60), unsigned(spot.room), double(spot.x), double(spot.y), double(spot.z));
   } else {
     printf("[save_windows] the card write has not ended for %u s\n", unsigned(waited / 60));
   }

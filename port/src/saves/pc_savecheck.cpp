@@ -56,8 +56,8 @@ void log_copy_question(int slot) {
     if (!list.empty()) list += ", ";
     list += std::string(names[i].id) + " \"" + names[i].full + "\" (becomes \"" + names[i].ts + "\")";
   }
-  printf("[savecheck] the console copy of slot %d asks: %d long name(s) will be lost%s%s\n", slot, n,
-         n > 0 ? ": " : "", list.c_str());
+  printf("[savecheck] the console copy of slot %d asks: %d long name(s) will be lost%s%s\n", slot, n, n > 0 ? ": " : "",
+         list.c_str());
 }
 
 void check(void) {
@@ -76,8 +76,7 @@ void check(void) {
     return;
   }
   printf("[savecheck] slot %d's new save reads back: room 0x%X, card time %lld, play %u s, save %.12s\n", slot,
-         unsigned(details.floor_id), static_cast<long long>(details.card_time), unsigned(info.play_seconds),
-         c.digest);
+         unsigned(details.floor_id), static_cast<long long>(details.card_time), unsigned(info.play_seconds), c.digest);
   if (info.is_vasksave) log_copy_question(slot);
 }
 

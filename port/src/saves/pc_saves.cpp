@@ -173,7 +173,8 @@ int pc_saves_init(const char* saves_folder) {
       continue;  // a folder path that is no UTF-8: nothing of ours to clean
     }
     if (removed != 0) {
-      fprintf(stderr, "[saves] slot %d: %zu unfinished copies of its files from a stopped run removed\n", slot, removed);
+      fprintf(stderr, "[saves] slot %d: %zu unfinished copies of its files from a stopped run removed\n", slot,
+              removed);
     }
   }
   doredo_card_before_write = pc_saves_before_write;
@@ -272,8 +273,7 @@ int pc_saves_spot_set(int slot, const char* text) {
   if (ini.spot == spot) return 1;
   slot_ini_set(ini, "spot", spot);
   if (!write_slot_ini(folder, ini)) {
-    fprintf(stderr, "[saves] slot %d: its spot could not be stored (slot.ini not written: %s)\n", slot,
-            SDL_GetError());
+    fprintf(stderr, "[saves] slot %d: its spot could not be stored (slot.ini not written: %s)\n", slot, SDL_GetError());
     return 0;
   }
   return 1;

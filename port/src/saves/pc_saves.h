@@ -20,13 +20,13 @@ extern "C" {
 #endif
 
 enum {
-  PC_SAVES_SLOT_MAX = 4095,     // slot numbers run from 1 to this
-  PC_SAVES_NAME_MAX = 160,      // a slot's name: at most 159 bytes of UTF-8
-  PC_SAVES_SPOT_MAX = 199,      // characters of a slot's spot
+  PC_SAVES_SLOT_MAX = 4095,  // slot numbers run from 1 to this
+  PC_SAVES_NAME_MAX = 160,  // a slot's name: at most 159 bytes of UTF-8
+  PC_SAVES_SPOT_MAX = 199,  // characters of a slot's spot
   PC_SAVES_PATH_MAX = 1100,
   PC_SAVES_VERSIONS_KEPT = 10,  // "before_save" versions per slot
-  PC_SAVES_TRAINER_MAX = 529,   // a trainer's name as typed: 132 letters of UTF-8 and the 0 byte
-  PC_SAVES_WHY_MAX = 240,       // why a damaged save can't be loaded, in the UI's words
+  PC_SAVES_TRAINER_MAX = 529,  // a trainer's name as typed: 132 letters of UTF-8 and the 0 byte
+  PC_SAVES_WHY_MAX = 240,  // why a damaged save can't be loaded, in the UI's words
 };
 
 // ---- The card glue --------------------------------------------------------------------------
@@ -83,10 +83,10 @@ typedef struct PcSaveInfo {
   int is_new;
   int came_from;
   int order;
-  int damaged;   // the slot's save file (in `file`) is damaged: it can't be loaded, and it is kept
+  int damaged;  // the slot's save file (in `file`) is damaged: it can't be loaded, and it is kept
   char damaged_why[PC_SAVES_WHY_MAX];  // what is wrong with it, in the UI's words; "" when not damaged
   int accurate;  // the slot plays in the Tessaron-accurate mode
-  int region;    // 1 Japan, 2 USA, 3 Europe, 0 none known
+  int region;  // 1 Japan, 2 USA, 3 Europe, 0 none known
   char language[8];
   int imported_region;
 } PcSaveInfo;
@@ -100,8 +100,8 @@ typedef struct PcSaveDetails {
 // A kept version of a slot's save: a folder under the slot's "Backups/".
 typedef struct PcSaveVersion {
   char folder[PC_SAVES_PATH_MAX];  // ends with a slash
-  char name[96];                   // the folder's name: "<date> <time> <kind>"
-  char file[PC_SAVES_PATH_MAX];    // the save file in it
+  char name[96];  // the folder's name: "<date> <time> <kind>"
+  char file[PC_SAVES_PATH_MAX];  // the save file in it
 } PcSaveVersion;
 
 // The program registers the game's reader of save facts here, before the saves are set up.

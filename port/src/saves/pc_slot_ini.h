@@ -13,15 +13,15 @@ namespace pc_saves {
 
 enum : size_t {
   kSlotIniMaxBytes = 64 * 1024,  // a larger slot.ini is refused as unreadable
-  kSlotIniMaxLines = 1024,       // lines past these are dropped
-  kSlotIniValueMax = 1024,       // bytes kept of a value
+  kSlotIniMaxLines = 1024,  // lines past these are dropped
+  kSlotIniValueMax = 1024,  // bytes kept of a value
 };
 
 struct SlotIni {
   std::vector<std::string> lines;  // as read, without their line ends
-  std::string name;                // at most 159 bytes, cut between letters
-  int accurate = 0;                // tessaron_accurate
-  std::string spot;                // at most 199 letters
+  std::string name;  // at most 159 bytes, cut between letters
+  int accurate = 0;  // tessaron_accurate
+  std::string spot;  // at most 199 letters
 };
 
 // Reads slot.ini's text. False (and *out empty) for a text over kSlotIniMaxBytes or one

@@ -38,12 +38,9 @@ int control_arguments(uint8_t code) {
     case 83:
     case 84:
     case 91:
-    case 92:
-      return 1;
-    case 8:
-      return 4;
-    default:
-      return 0;
+    case 92: return 1;
+    case 8: return 4;
+    default: return 0;
   }
 }
 

@@ -141,7 +141,8 @@ s32 bag_options(void* options, s32 count, s32 capacity, s32 page, s32 mode, u16 
     }
   }
   if (change != nullptr && item != s_lastLogged) {
-    fprintf(stderr, "[bag_tweaks] item %u (page %d): %s; %d option(s)\n", unsigned(item), int(page), change, int(count));
+    fprintf(stderr, "[bag_tweaks] item %u (page %d): %s; %d option(s)\n", unsigned(item), int(page), change,
+            int(count));
     s_lastLogged = item;
   }
   return count;

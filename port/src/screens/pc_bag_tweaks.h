@@ -11,9 +11,9 @@ namespace pc_bag {
 
 // One entry of the game's option list, in the game's own layout.
 struct Option {
-  u32 label;     // message key of its text
+  u32 label;  // message key of its text
   u32 callback;  // 32-bit address of the game function it runs
-  u32 flags;     // the game's flag word; 0 for added options
+  u32 flags;  // the game's flag word; 0 for added options
 };
 static_assert(sizeof(Option) == 12, "the game's option entry");
 

@@ -79,8 +79,7 @@ s32 party_list_hold(s32 step, s32 slot) {
       s_inAction = s_held = false;
       return held;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -145,7 +145,8 @@ void field_menu_open(s32 menu) {
   if (on && g.battle_mode != nullptr) {
     const s32 signal = g.battle_mode();
     if (signal != 0) {
-      fprintf(stderr, "[field_menu] Battle Mode (signal %d): the pause menu is the game's own (menu 0x%X), no PC MENU\n",
+      fprintf(stderr,
+              "[field_menu] Battle Mode (signal %d): the pause menu is the game's own (menu 0x%X), no PC MENU\n",
               int(signal), unsigned(menu));
       put_back();
       return;
@@ -236,7 +237,8 @@ void pc_menu_exit(void) {
   fprintf(stderr, "[field_menu] leaving the PC: windows %s, %s, fade out %.2f s, fade in %.2f s\n",
           s_exitTogether ? "closed together" : "one after another",
           s_closeNow ? "no closing slide" : "with the closing slide",
-          double(seconds_of("VASK_PC_EXIT_FADE_OUT", kPcExitFade)), double(seconds_of("VASK_PC_EXIT_FADE_IN", kPcExitFade)));
+          double(seconds_of("VASK_PC_EXIT_FADE_OUT", kPcExitFade)),
+          double(seconds_of("VASK_PC_EXIT_FADE_IN", kPcExitFade)));
 }
 
 s32 pc_menu_close_together(void) {
@@ -284,7 +286,8 @@ s32 continue_spot(VaskFieldSpot* out) {
   VaskFieldSpot spot{};
   if (spot_parse(line, digest, &spot) == 0) {
     fprintf(stderr,
-            "[field_menu] slot %d's spot line can't be read: Continue goes on from the save's own return point\n", slot);
+            "[field_menu] slot %d's spot line can't be read: Continue goes on from the save's own return point\n",
+            slot);
     return 0;
   }
   char now_digest[41] = "";

@@ -16,7 +16,7 @@ constexpr size_t kStepsMax = 4096;
 constexpr size_t kPartsMax = 64;
 
 struct Step {
-  uint32_t frame = 0;              // counted from 1 in each name-entry window
+  uint32_t frame = 0;  // counted from 1 in each name-entry window
   std::vector<std::string> parts;  // the action (trimmed), then its parts as written
 };
 

@@ -27,7 +27,8 @@ void pc_ime_win32_install(SDL_Window* window) {
   if (pc_ime_sys_install(window)) {
     fprintf(stderr, "[ime] Windows: the game window's IME messages go to SDL only while the name keyboard types\n");
   } else {
-    fprintf(stderr, "[ime] compositions come through SDL's text-editing events; the input method shows its own candidates\n");
+    fprintf(stderr,
+            "[ime] compositions come through SDL's text-editing events; the input method shows its own candidates\n");
   }
 }
 

@@ -28,10 +28,10 @@ enum class Form {
 
 // One line that says something: a section's start or a "key = value" line.
 struct Line {
-  size_t number = 0;       // from 1, counting every line of the text
-  bool section = false;    // "[name" with the rest of the line
-  std::string_view name;   // a section's: up to its first "]" (the line's end without one), untrimmed
-  std::string_view key;    // a key line's: before its first "=", trimmed
+  size_t number = 0;  // from 1, counting every line of the text
+  bool section = false;  // "[name" with the rest of the line
+  std::string_view name;  // a section's: up to its first "]" (the line's end without one), untrimmed
+  std::string_view key;  // a key line's: before its first "=", trimmed
   std::string_view value;  // after that "=", trimmed
 };
 

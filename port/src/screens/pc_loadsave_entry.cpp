@@ -75,8 +75,9 @@ void load_bag_pieces() {
     return;
   }
   if (w != kBagW || h != kBagH || format != kBagFormat || bytes < kBagBytes) {
-    fprintf(stderr, "[load_save] the bag's pictures are %d x %d format %02x (%d bytes): not as expected, no save list\n",
-            w, h, format, bytes);
+    fprintf(stderr,
+            "[load_save] the bag's pictures are %d x %d format %02x (%d bytes): not as expected, no save list\n", w, h,
+            format, bytes);
   } else if (void* tex = ui.texture_create != nullptr ? ui.texture_create(kBagW, kBagH, kBagFormat) : nullptr;
              tex == nullptr || ui.texture_lock == nullptr || ui.resource_register == nullptr) {
     fprintf(stderr, "[load_save] no room for the bag's pictures: no save list\n");
@@ -88,8 +89,9 @@ void load_bag_pieces() {
     if (ui.texture_sampling != nullptr) ui.texture_sampling(tex, sampling);
     ui.resource_register(static_cast<u8*>(tex), kResGroup, kTexBag);
     en().bagReady = dst != nullptr;
-    fprintf(stderr, "[load_save] the bag's pictures are ready for the save list (%d x %d; wrap %u/%u, filter %u/%u/%u)\n",
-            w, h, unsigned(sampling[0]), unsigned(sampling[1]), unsigned(sampling[2]), unsigned(sampling[3]),
+    fprintf(stderr,
+            "[load_save] the bag's pictures are ready for the save list (%d x %d; wrap %u/%u, filter %u/%u/%u)\n", w, h,
+            unsigned(sampling[0]), unsigned(sampling[1]), unsigned(sampling[2]), unsigned(sampling[3]),
             unsigned(sampling[4]));
   }
   delete[] texels;

@@ -129,7 +129,8 @@ void ensure_help(int index) {
   }
   const std::string place = place_of(d.floor_id);
   u32 snagged = 0, purified = 0;
-  if (pc_game_ui.shadow_counts != nullptr) pc_game_ui.shadow_counts(d.story_flags, PC_SAVE_STORY_WORDS, &snagged, &purified);
+  if (pc_game_ui.shadow_counts != nullptr)
+    pc_game_ui.shadow_counts(d.story_flags, PC_SAVE_STORY_WORDS, &snagged, &purified);
   const std::string date = help_date(e, d.card_time, lang);
   std::string time = list_time(e), sn = std::to_string(snagged), pu = std::to_string(purified);
   if (const char* v = getenv("VASK_TEST_PROGRESS")) {
@@ -141,13 +142,14 @@ void ensure_help(int index) {
   std::string line2;
   for (const char* form : {"game.save_files.progress", "game.save_files.progress_short"}) {
     for (int gap = 3; gap >= 1 && line2.empty(); --gap) {
-      const std::string t =
-          tx_lang(lang, form, {{"time", time}, {"gap", std::string(size_t(gap), ' ')}, {"snagged", sn}, {"purified", pu}});
+      const std::string t = tx_lang(
+          lang, form, {{"time", time}, {"gap", std::string(size_t(gap), ' ')}, {"snagged", sn}, {"purified", pu}});
       if (fits_box(t, boxW, kFontHelp)) line2 = t;
     }
   }
   if (line2.empty()) {
-    line2 = tx_lang(lang, "game.save_files.progress_short", {{"time", time}, {"gap", " "}, {"snagged", sn}, {"purified", pu}});
+    line2 = tx_lang(lang, "game.save_files.progress_short",
+                    {{"time", time}, {"gap", " "}, {"snagged", sn}, {"purified", pu}});
   }
 
   auto where = [&](const std::string& p, int gap) {
@@ -167,13 +169,15 @@ void ensure_help(int index) {
       const std::string mark = pc_text_lang(lang, "game.save_files.name_cut");
       bool cut = false;
       std::string last;
-      fit_name(place, [&](const std::string& p) { return fits_box(last = where(p, 1), boxW, kFontHelp); }, mark, &cut);
+      fit_name(
+          place, [&](const std::string& p) { return fits_box(last = where(p, 1), boxW, kFontHelp); }, mark, &cut);
       line1 = last;
     }
   }
   const std::string text = line1 + "\n" + line2;
   pc_game_text_set_own(key, text.c_str(), kFontHelp);
-  fprintf(stderr, "[load_save] help for slot %d: room %u, \"%s\", snagged %u, purified %u, %s (box %d px, text %d px)\n",
+  fprintf(stderr,
+          "[load_save] help for slot %d: room %u, \"%s\", snagged %u, purified %u, %s (box %d px, text %d px)\n",
           e.slot, unsigned(d.floor_id), place.c_str(), unsigned(snagged), unsigned(purified),
           d.card_time >= 0 ? "card time" : "file time", boxW, key_width(key));
 }
@@ -199,8 +203,8 @@ void update_continue_help() {
   }
   pc_game_text_set_own(kKeyContinueHelp, text.c_str(), kFontContinueHelp);
   h.continueHelp = true;
-  fprintf(stderr, "[load_save] CONTINUE's help line names slot %d (\"%s\")%s (box %d px, text %d px, language %s)\n", slot,
-          name.c_str(), cut ? ", cut to fit" : "", boxW, key_width(kKeyContinueHelp), lang);
+  fprintf(stderr, "[load_save] CONTINUE's help line names slot %d (\"%s\")%s (box %d px, text %d px, language %s)\n",
+          slot, name.c_str(), cut ? ", cut to fit" : "", boxW, key_width(kKeyContinueHelp), lang);
 }
 
 void refresh_language() {
@@ -270,7 +274,8 @@ bool ensure_acc_badge() {
   const bool fresh = tex == nullptr;
   if (fresh && ui.texture_create != nullptr) tex = static_cast<u8*>(ui.texture_create(kAccTexW, 20, 0x45));
   if (tex == nullptr || ui.texture_lock == nullptr) return false;
-  if (u8* dst = static_cast<u8*>(ui.texture_lock(tex))) pc_name_keyboard::write_rgba8_tiles(dst, rgba.data(), kAccTexW, 20);
+  if (u8* dst = static_cast<u8*>(ui.texture_lock(tex)))
+    pc_name_keyboard::write_rgba8_tiles(dst, rgba.data(), kAccTexW, 20);
   if (ui.texture_unlock != nullptr) ui.texture_unlock(tex);
   if (fresh && ui.resource_register != nullptr) ui.resource_register(tex, kResGroup, kTexAcc);
   if (h.accSprite == nullptr) h.accSprite = static_cast<u8*>(pc_lowmem_alloc(kSpriteSize));
@@ -291,8 +296,10 @@ bool ensure_acc_badge() {
 void draw_acc_badge(u8* window, int x, int y, u8 alpha) {
   const PcGameUi& ui = pc_game_ui;
   const int w = hp().accW;
-  if (ui.draw_sprite_sized != nullptr) ui.draw_sprite_sized(s16(x), s16(y), s16(w), 18, kAccInk | alpha, window, 0x7012);
-  if (ui.msg_print != nullptr) ui.msg_print(x + w / 2 - key_width(kKeyAccTag) / 2, y - 3, s32(kAccInk | alpha), kKeyAccTag);
+  if (ui.draw_sprite_sized != nullptr)
+    ui.draw_sprite_sized(s16(x), s16(y), s16(w), 18, kAccInk | alpha, window, 0x7012);
+  if (ui.msg_print != nullptr)
+    ui.msg_print(x + w / 2 - key_width(kKeyAccTag) / 2, y - 3, s32(kAccInk | alpha), kKeyAccTag);
 }
 
 void top_menu_help_drawn(s32 choice, u32, u8 alpha, void* window) {
@@ -312,9 +319,10 @@ void top_menu_help_drawn(s32 choice, u32, u8 alpha, void* window) {
   const int ix = s16(doredo::load_be16(item + 2)), iy = s16(doredo::load_be16(item + 4));
   if (!h.spotLogged) {
     h.spotLogged = true;
-    fprintf(stderr,
-            "[load_save] the accurate badge on the help box's frame (spot %d; text item at %d,%d; badge %d px at %d,%d)\n",
-            h.spot, ix, iy, h.accW, left, top);
+    fprintf(
+        stderr,
+        "[load_save] the accurate badge on the help box's frame (spot %d; text item at %d,%d; badge %d px at %d,%d)\n",
+        h.spot, ix, iy, h.accW, left, top);
   }
   draw_acc_badge(static_cast<u8*>(window), left - ix, top - iy, alpha);
 }

@@ -50,8 +50,27 @@ constexpr u32 kWhite = 0xFFFFFFFF;
 constexpr size_t kNodeX = 80, kNodeY = 82, kNodeW = 84, kNodeH = 86, kNodeColour = 100;
 
 enum {
-  kL_Panel, kL_Bar, kL_CapR, kL_CapL, kL_Rows, kL_SideL, kL_SideR, kL_BotR, kL_BotL, kL_TitleL, kL_TitleR,
-  kL_TopL, kL_TopR, kL_TitleText, kL_Ring, kL_ArrowDown, kL_ArrowUp, kL_TagGci, kL_TagVask, kL_TagWord, kL_Select,
+  kL_Panel,
+  kL_Bar,
+  kL_CapR,
+  kL_CapL,
+  kL_Rows,
+  kL_SideL,
+  kL_SideR,
+  kL_BotR,
+  kL_BotL,
+  kL_TitleL,
+  kL_TitleR,
+  kL_TopL,
+  kL_TopR,
+  kL_TitleText,
+  kL_Ring,
+  kL_ArrowDown,
+  kL_ArrowUp,
+  kL_TagGci,
+  kL_TagVask,
+  kL_TagWord,
+  kL_Select,
 };
 
 struct List {
@@ -417,7 +436,8 @@ void set_row_texts() {
     std::string shown = name;
     int shownW = 0;
     if (rowW > 0) {
-      shown = fit_name(name, [&](const std::string& t) { return (shownW = measure(t, kFontBag)) <= room; }, mark, &cut);
+      shown = fit_name(
+          name, [&](const std::string& t) { return (shownW = measure(t, kFontBag)) <= room; }, mark, &cut);
     }
     pc_game_text_set_own(kKeyName + u32(i), shown.c_str(), kFontBag);
     if (cut) {

@@ -108,8 +108,8 @@ void message_box(u32 key, s32 width, s32 height) {
     const float line = p.widest - task->startX;
     if (line > s_widest[w]) {
       s_widest[w] = line;
-      fprintf(stderr, "[rewrap] widest line left as written: %.0f px in a %d px box (message 0x%X)\n",
-              double(line), int(width), key);
+      fprintf(stderr, "[rewrap] widest line left as written: %.0f px in a %d px box (message 0x%X)\n", double(line),
+              int(width), key);
     }
     return;
   }

@@ -22,7 +22,7 @@ constexpr int kBufCount = 8;
 struct Edit {
   uint32_t offset;  // where the replaced bytes begin
   uint32_t oldLen;  // 2 for a space, 3 for a line-break code
-  uint8_t code;     // 0 line break, 3 box break
+  uint8_t code;  // 0 line break, 3 box break
 };
 
 struct Plan {

@@ -101,7 +101,7 @@ std::vector<std::pair<std::string, float>> ime_texts() {
 struct Cell {
   std::string key;
   int32_t x, y, w, h;  // the cell in the texture, even sizes
-  int32_t pw, ph;      // the picture inside it
+  int32_t pw, ph;  // the picture inside it
   std::vector<uint8_t> coverage;
 };
 
@@ -414,8 +414,8 @@ s32 draw_name(void* w, void* d, s32 type) {
         t.draw_sprite_sized(s16(slot_x(i) - 1), 26, 19, 3, with_alpha(0xFFFFFF00u, alpha * pulse / 255), window,
                             kNextBarSprite);
       } else {
-        t.draw_sprite_sized(s16(slot_x(i) - 1), 26, 19, 3, with_alpha(compose_slot[i] ? kComposeBar : 0xFFFFFF00u, alpha),
-                            window, kBarSprite);
+        t.draw_sprite_sized(s16(slot_x(i) - 1), 26, 19, 3,
+                            with_alpha(compose_slot[i] ? kComposeBar : 0xFFFFFF00u, alpha), window, kBarSprite);
       }
     }
   }

@@ -81,8 +81,7 @@ u16* low_text(const std::vector<uint16_t>& units) {
 }
 
 int32_t width_of(const u16* text) {
-  return pc_game_ui.measure_kx != nullptr && text != nullptr ? int32_t(uint32_t(pc_game_ui.measure_kx(text)) >> 16)
-                                                             : 0;
+  return pc_game_ui.measure_kx != nullptr && text != nullptr ? int32_t(uint32_t(pc_game_ui.measure_kx(text)) >> 16) : 0;
 }
 
 // Which cursor sprites the game's menu items use, the ten most used first: a script that
@@ -262,7 +261,8 @@ void draw_choices(u8* window) {
   const int32_t inside_h = kChoiceRowH * rows + 8;
   t.fill_rect(69, -221, s16(width), s16(inside_h), top_colour, bottom_colour);
   if (t.draw_hline != nullptr) {
-    for (int32_t y = -221; y < -221 + inside_h; y += 4) t.draw_hline(69, s16(y), s16(width), 0xFFFFFF00u | (a * 56 / 255));
+    for (int32_t y = -221; y < -221 + inside_h; y += 4)
+      t.draw_hline(69, s16(y), s16(width), 0xFFFFFF00u | (a * 56 / 255));
   }
   for (int32_t j = 0; j < rows; ++j) {
     const int32_t k = v.top + j;
@@ -276,7 +276,8 @@ void draw_choices(u8* window) {
       }
       t.draw_sprite_sized(115, s16(y + 8 + (18 - sh) / 2), s16(sw), s16(sh), 0xFFFFFF00u | a, window, s_pointerSprite);
     }
-    if (!ime.labels[size_t(k)].empty()) draw_text(window, ime.labels[size_t(k)], kNumberPx, 110, y + 13, 0xB4BEC800u | a);
+    if (!ime.labels[size_t(k)].empty())
+      draw_text(window, ime.labels[size_t(k)], kNumberPx, 110, y + 13, 0xB4BEC800u | a);
     t.print_kx(119, y, (sel ? 0xFFFFFF00u : 0xD2DCE600u) | a, low_text(ime.cands[size_t(k)]));
   }
   if (v.pages > 0) {

@@ -36,11 +36,11 @@ struct KbCmd {
   Cmd cmd = Cmd::Text;
   std::string text;
   int32_t x = 0, y = 0;  // game-screen pixels for Hover and Click; the caret or the selected index
-  int32_t button = 0;    // 1 left, 3 right
+  int32_t button = 0;  // 1 left, 3 right
   std::vector<std::string> list;
 };
 
-constexpr uint64_t kCaptureMs = 250;     // the layer lets go this long after the last frame
+constexpr uint64_t kCaptureMs = 250;  // the layer lets go this long after the last frame
 constexpr uint64_t kComposeQuietMs = 150;  // keys stay the input method's this long after a composition
 
 // Text input on for the name keyboard (every frame): registers the layer on first use.

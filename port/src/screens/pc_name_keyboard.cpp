@@ -339,9 +339,8 @@ void fresh(u8* window, const PcNameEntryView& v) {
 }
 
 void type_text(const PcNameEntryView& v, const std::string& utf8) {
-  const pc_name_typing::Typed t = pc_name_typing::type_text(s.name, utf8.c_str(), int32_t(utf8.size()),
-                                                            pc_name_letters::game_space(), drawable,
-                                                            pc_shape_enabled() != 0);
+  const pc_name_typing::Typed t = pc_name_typing::type_text(
+      s.name, utf8.c_str(), int32_t(utf8.size()), pc_name_letters::game_space(), drawable, pc_shape_enabled() != 0);
   if (t.typed > 0) after_typed(v);
   if (t.lost > 0 || t.capped > 0) {
     s.ime.flash_at = now_ms();

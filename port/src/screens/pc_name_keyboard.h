@@ -17,9 +17,9 @@ namespace pc_name_keyboard {
 
 // Bytes of the game's window and draw records that the keyboard reads or sets.
 constexpr int32_t kWindowAlpha = 139;  // the window's opacity
-constexpr int32_t kWindowDone = 152;   // set: the entry ends as after the game's START
-constexpr int32_t kDrawAlpha = 103;    // a draw record's opacity
-constexpr int32_t kDrawBottom = 86;    // a draw record's 16-bit bottom
+constexpr int32_t kWindowDone = 152;  // set: the entry ends as after the game's START
+constexpr int32_t kDrawAlpha = 103;  // a draw record's opacity
+constexpr int32_t kDrawBottom = 86;  // a draw record's 16-bit bottom
 
 constexpr uint32_t kSoundMove = 35, kSoundType = 36, kSoundDelete = 37, kSoundRefuse = 38, kSoundPage = 39;
 

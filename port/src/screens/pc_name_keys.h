@@ -14,7 +14,7 @@ constexpr int32_t kPageSymbols = 2;
 constexpr int32_t kPageCount = 3;
 constexpr int32_t kLines = 4;
 
-constexpr int32_t kItemX = 36;                       // the grid window's x on the screen
+constexpr int32_t kItemX = 36;  // the grid window's x on the screen
 constexpr int32_t kLineX0[kLines] = {27, 37, 48, 57};  // first key's centre, grid units
 constexpr int32_t kLineY[kLines] = {0, 35, 70, 105};
 constexpr int32_t kPitch = 42;
@@ -75,8 +75,8 @@ void set_page(Keys& keys, Pointer& p, int32_t page);
 enum class Hit { None, Key, Strip };
 struct HitResult {
   Hit what = Hit::None;
-  int32_t pos = 0;    // Key: position (kButtons for the button column)
-  int32_t line = 0;   // Key: line
+  int32_t pos = 0;  // Key: position (kButtons for the button column)
+  int32_t line = 0;  // Key: line
   int32_t label = 0;  // Strip: 0-4
 };
 HitResult hit(const Keys& keys, int32_t gx, int32_t gy);

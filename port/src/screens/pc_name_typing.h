@@ -24,8 +24,8 @@ int32_t letters(const Name& name);
 bool delete_last(Name& name);
 
 struct Typed {
-  int32_t typed = 0;   // code points appended
-  int32_t lost = 0;    // hidden parts past the limit of one letter
+  int32_t typed = 0;  // code points appended
+  int32_t lost = 0;  // hidden parts past the limit of one letter
   int32_t capped = 0;  // code points past the last letter that fits
 };
 

@@ -13,17 +13,16 @@ extern "C" {
 // One name of a slot's file as the save listings take it: zero-ended UTF-8, each value cut
 // to its array.
 typedef struct PcLongName {
-  char id[48];       // "hero", "partner", "box1".."box3" or "nick." and 16 hex digits
+  char id[48];  // "hero", "partner", "box1".."box3" or "nick." and 16 hex digits
   char species[64];  // empty when the file has none
-  char full[529];    // as typed: 132 units of at most 4 bytes, and the 0 byte
-  char ts[64];       // as the game stores it
+  char full[529];  // as typed: 132 units of at most 4 bytes, and the 0 byte
+  char ts[64];  // as the game stores it
 } PcLongName;
 
 // The name keyboard's report after the game stored a name. mode 0 hero, 1 partner, 2 a
 // creature's nickname (record: its 312-byte record), 3 PC box `index` (0-2); full is the
 // typed name, stored the game's form, both zero-ended big-endian game text.
-void pc_names_commit(int32_t mode, int32_t index, const void* record, const uint16_t* full,
-                     const uint16_t* stored);
+void pc_names_commit(int32_t mode, int32_t index, const void* record, const uint16_t* full, const uint16_t* stored);
 
 // At most max names of the slot's extras.ini, in ascending id order; how many were filled
 // (0 when the file is missing or holds no complete name). Touches no kept name.

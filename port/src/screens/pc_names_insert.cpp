@@ -33,8 +33,8 @@ std::map<Units, const uint16_t*> s_lowTyped;
 
 constexpr int kRecordsMax = 128;
 constexpr int kBattleMax = 8;
-constexpr size_t kLevelAt = 23;   // the battle display's level byte, from its name
-constexpr size_t kHpAt = 24;      // and its 16-bit maximum HP
+constexpr size_t kLevelAt = 23;  // the battle display's level byte, from its name
+constexpr size_t kHpAt = 24;  // and its 16-bit maximum HP
 constexpr size_t kLevelField = 96;
 constexpr size_t kHpField = 140;
 

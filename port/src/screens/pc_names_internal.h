@@ -18,14 +18,14 @@ namespace pc_names {
 // ones as their private-use codes), held as values, without a terminator.
 using Units = std::vector<uint16_t>;
 
-constexpr size_t kFullMax = 132;      // units of a typed name
-constexpr size_t kNickOffset = 46;    // the nickname field of a creature record
-constexpr size_t kNickBytes = 22;     // 10 letters and the 0 unit
+constexpr size_t kFullMax = 132;  // units of a typed name
+constexpr size_t kNickOffset = 46;  // the nickname field of a creature record
+constexpr size_t kNickBytes = 22;  // 10 letters and the 0 unit
 constexpr size_t kRecordBytes = 312;
 
 struct Name {
-  Units full;     // as typed
-  Units ts;       // as the game stores it
+  Units full;  // as typed
+  Units ts;  // as the game stores it
   Units species;  // for a nickname: the species name when kept or last checked
   bool present() const { return !full.empty(); }
 };

@@ -45,8 +45,8 @@ std::string current_digest(bool* known) {
 
 bool anything_kept() {
   const Kept& k = s_kept;
-  return k.hero.present() || k.partner.present() || k.box[0].present() || k.box[1].present() ||
-         k.box[2].present() || !k.nick.empty();
+  return k.hero.present() || k.partner.present() || k.box[0].present() || k.box[1].present() || k.box[2].present() ||
+         !k.nick.empty();
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace pc_party_ui {
 
 namespace {
 
-constexpr u32 kHoldCap = 120;        // retraces a held party screen waits at most
+constexpr u32 kHoldCap = 120;  // retraces a held party screen waits at most
 constexpr size_t kFaceBytes = 28352;  // a face texture: its 128-byte header and the texels
 constexpr size_t kTexHeader = 128;
 constexpr size_t kTexels = kFaceBytes - kTexHeader;
@@ -58,7 +58,7 @@ struct State {
   std::unordered_map<uint32_t, bool> checked;
   std::unordered_map<uint32_t, uint32_t> sizes;
   std::vector<void*> blocks;  // the low-memory copies behind the stand-ins
-  int logSwitch = -1;   // VASK_PARTY_UI_LOG, read on first need
+  int logSwitch = -1;  // VASK_PARTY_UI_LOG, read on first need
   int holdSwitch = -1;  // VASK_PARTY_UI_HOLD_ONLY
 };
 
@@ -72,9 +72,7 @@ bool switch_on(const char* name) {
   return v != nullptr && v[0] == '1';
 }
 
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 struct Walk {
   const uint8_t* arc;

@@ -311,7 +311,8 @@ void menu_open(void) {
   const std::string lang = langText != nullptr ? langText : "en";
   int live = 0;
   for (Row& r : s.data.rows) {
-    const bool kept = r.picOk && r.picLang == lang && g.resource_find != nullptr && g.resource_find(r.texture) != nullptr;
+    const bool kept =
+        r.picOk && r.picLang == lang && g.resource_find != nullptr && g.resource_find(r.texture) != nullptr;
     if (!kept) make_picture(r, lang.c_str());
     if (r.picOk) r.choice = 4 + live++;
   }
@@ -440,8 +441,7 @@ const Row* kth_live(int k) {
 constexpr int kSlideFloats = 6, kSlideOffset = 2, kSlideRow = 3;
 
 float slide() {
-  return pc_game_ui.pc_slide_live != nullptr ? pc_game_ui.pc_slide_live[kSlideRow * kSlideFloats + kSlideOffset]
-                                             : 0.0f;
+  return pc_game_ui.pc_slide_live != nullptr ? pc_game_ui.pc_slide_live[kSlideRow * kSlideFloats + kSlideOffset] : 0.0f;
 }
 
 void put_s16(u8* p, int v) {

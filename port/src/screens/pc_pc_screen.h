@@ -36,7 +36,7 @@ struct ScreenState {
   bool saved = false;
   u8 origItems[10 * 28] = {};
   f32 origSlideB[24] = {}, origSlideL[24] = {}, origLit[8] = {}, origTarget[4] = {}, origBase[4] = {};
-  u8* items = nullptr;    // 3 records of 28 bytes per live row, in game memory
+  u8* items = nullptr;  // 3 records of 28 bytes per live row, in game memory
   u8* sprites = nullptr;  // 1 record of 24 bytes per live row
   Leave leave = kNone;
   u32 yesAt = 0;

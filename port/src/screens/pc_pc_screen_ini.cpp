@@ -40,13 +40,13 @@ void set_layout(Layout& l, const std::string& section, std::string_view key, int
     int32_t Layout::*field;
   };
   static const Field fields[] = {
-      {"list", "first_x", &Layout::firstX},      {"list", "first_y", &Layout::firstY},
-      {"list", "step_y", &Layout::stepY},        {"list", "step_x", &Layout::stepX},
-      {"list", "label_dx", &Layout::labelDx},    {"list", "label_dy", &Layout::labelDy},
-      {"list", "label_width", &Layout::labelW},  {"wheel", "centre_x", &Layout::cx},
-      {"wheel", "centre_y", &Layout::cy},        {"wheel", "radius", &Layout::radius},
-      {"wheel", "picture_dx", &Layout::picDx},   {"wheel", "picture_dy", &Layout::picDy},
-      {"question", "yes_no_x", &Layout::ynX},    {"question", "yes_no_y", &Layout::ynY},
+      {"list", "first_x", &Layout::firstX},     {"list", "first_y", &Layout::firstY},
+      {"list", "step_y", &Layout::stepY},       {"list", "step_x", &Layout::stepX},
+      {"list", "label_dx", &Layout::labelDx},   {"list", "label_dy", &Layout::labelDy},
+      {"list", "label_width", &Layout::labelW}, {"wheel", "centre_x", &Layout::cx},
+      {"wheel", "centre_y", &Layout::cy},       {"wheel", "radius", &Layout::radius},
+      {"wheel", "picture_dx", &Layout::picDx},  {"wheel", "picture_dy", &Layout::picDy},
+      {"question", "yes_no_x", &Layout::ynX},   {"question", "yes_no_y", &Layout::ynY},
   };
   for (const Field& f : fields) {
     if (section == f.section && key == f.key) l.*f.field = n;
@@ -73,14 +73,14 @@ struct Span {
   uint32_t first, last;
 };
 constexpr Span kOtherItems[] = {{0x7010, 0x7011}, {0x7020, 0x7034}, {0x7060, 0x7061}, {0x70A0, 0x70A1}};
-constexpr Span kOtherSprites[] = {{0x7010, 0x7012}, {0x7020, 0x703F}, {0x7040, 0x7041}, {0x7044, 0x7046},
-                                  {0x7050, 0x706F}};
+constexpr Span kOtherSprites[] = {
+    {0x7010, 0x7012}, {0x7020, 0x703F}, {0x7040, 0x7041}, {0x7044, 0x7046}, {0x7050, 0x706F}};
 constexpr Span kOtherKeys[] = {{0xFFF00001, 0xFFF00002}, {0xFFF00010, 0xFFF00016}, {0xFFF00030, 0xFFF00030},
                                {0xFFF00040, 0xFFF00044}, {0xFFF000E0, 0xFFF000E1}, {0xFFF000F0, 0xFFF000F0},
                                {0xFFF00100, 0xFFF002FF}};
-constexpr uint32_t kOtherTextures[] = {0x564B4C53, 0x564B4247, 0x564B5447, 0x564B5441,   // VKLS VKBG VKTG VKTA
-                                       0x564B5942, 0x564B5342, 0x564B4B31, 0x564B4B32,   // VKYB VKSB VKK1 VKK2
-                                       0x564B4B33};                                      // VKK3
+constexpr uint32_t kOtherTextures[] = {0x564B4C53, 0x564B4247, 0x564B5447, 0x564B5441,  // VKLS VKBG VKTG VKTA
+                                       0x564B5942, 0x564B5342, 0x564B4B31, 0x564B4B32,  // VKYB VKSB VKK1 VKK2
+                                       0x564B4B33};  // VKK3
 constexpr uint32_t kPortKeys = 0xFFF00000;
 
 template <size_t N>
@@ -221,7 +221,7 @@ MenuData read_menu(std::string_view text) {
     for (const Row& r : sections) {
       if (r.id == id) last = &r;
     }
-    const char* why = last == nullptr ? "has no [row] section"
+    const char* why = last == nullptr                         ? "has no [row] section"
                       : file.rows.size() >= size_t(kMaxExtra) ? "is past the two Velmaris rows the code has room for"
                                                               : nullptr;
     if (why != nullptr) {
@@ -241,10 +241,11 @@ MenuData read_menu(std::string_view text) {
     Row& r = file.rows[i];
     const int32_t place = int32_t(4 + i);
     if (r.choice != place) {
-      fprintf(stderr,
-              "[pc_screen] pc_menu.ini: row \"%s\" says choice %d; it is choice %d (Velmaris's rows are numbered from 4 "
-              "in their [row] order)\n",
-              r.id.c_str(), int(r.choice), int(place));
+      fprintf(
+          stderr,
+          "[pc_screen] pc_menu.ini: row \"%s\" says choice %d; it is choice %d (Velmaris's rows are numbered from 4 "
+          "in their [row] order)\n",
+          r.id.c_str(), int(r.choice), int(place));
     }
     r.choice = place;
   }

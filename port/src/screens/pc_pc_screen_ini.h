@@ -44,7 +44,7 @@ constexpr size_t kMaxOrder = 64;
 struct MenuData {
   Layout lay;
   std::vector<std::string> order;  // row ids in screen order
-  std::vector<Row> rows;           // the added rows, at most kMaxExtra
+  std::vector<Row> rows;  // the added rows, at most kMaxExtra
 };
 
 // The built-in order (Main Menu between SAVE and EXIT) and its row.

@@ -88,7 +88,9 @@ void entry_done(uint32_t room, uint32_t depth) {
     fprintf(stderr, "[pose_rows] %s: person %u %u posed in room 0x%X (animation %d%s at %.1f, %.1f, %.1f; head %s%s)\n",
             r.id.c_str(), unsigned(r.group), unsigned(r.index), unsigned(room), int(r.anim),
             r.loop != 0 ? ", looping" : "", double(r.x), double(r.y), double(r.z), head_of(r.look),
-            looked == 2 ? ", it had a look target" : looked == 1 ? ", it had no look target" : "");
+            looked == 2   ? ", it had a look target"
+            : looked == 1 ? ", it had no look target"
+                          : "");
   }
 }
 

@@ -62,8 +62,8 @@ void key_line(Reading& r, std::string_view key, std::string_view value) {
     for (const std::string& word : w) {
       const size_t eq = word.find('=');
       unsigned long long flag = 0, val = 0;
-      if (eq == std::string::npos || eq == 0 || eq + 1 >= word.size() || !whole_number(word.substr(0, eq), 0xFFFF, &flag) ||
-          !whole_number(word.substr(eq + 1), 0xFFFFFFFFull, &val)) {
+      if (eq == std::string::npos || eq == 0 || eq + 1 >= word.size() ||
+          !whole_number(word.substr(0, eq), 0xFFFF, &flag) || !whole_number(word.substr(eq + 1), 0xFFFFFFFFull, &val)) {
         r.bad = true;
         continue;
       }
@@ -79,8 +79,8 @@ void key_line(Reading& r, std::string_view key, std::string_view value) {
     row.index = uint32_t(number(w[1]));
     row.havePerson = true;
   } else if (key == "position") {
-    row.havePosition = w.size() == 3 && whole_float(w[0], &row.x) && whole_float(w[1], &row.y) &&
-                       whole_float(w[2], &row.z);
+    row.havePosition =
+        w.size() == 3 && whole_float(w[0], &row.x) && whole_float(w[1], &row.y) && whole_float(w[2], &row.z);
     if (!row.havePosition) r.bad = true;
   } else if (key == "anim") {
     row.anim = int32_t(number(v));

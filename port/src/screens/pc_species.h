@@ -14,7 +14,7 @@
 namespace pc_species {
 
 constexpr size_t kNameLetters = 10;  // the game's name field: longer names are also known cut
-constexpr size_t kReadMax = 32;      // units read from a name text at most
+constexpr size_t kReadMax = 32;  // units read from a name text at most
 
 // Big-endian units up to the first 0 or max; ok only for a text with at least one unit and
 // no control-code mark (0xFFFF).

@@ -405,7 +405,8 @@ Img resample_1d(const Img& src, int n, bool horizontal, Kernel kernel, float sup
       // Result row j is the weighted source rows, all lines and channels at once.
       const size_t len = size_t(src.w) * c;
       float* row = out.p.data() + size_t(j) * len;
-      for (size_t t = 0; t < taps; ++t) add_scaled(row, src.p.data() + (size_t(from) + t) * len, weights[t], len, t == 0);
+      for (size_t t = 0; t < taps; ++t)
+        add_scaled(row, src.p.data() + (size_t(from) + t) * len, weights[t], len, t == 0);
       divide(row, sum, len);
       continue;
     }
@@ -446,7 +447,10 @@ Img box_shrink(const Img& img, int k) {
       for (int ch = 0; ch < img.c; ++ch) {
         float sum = 0.0f;
         for (int dy = 0; dy < k; ++dy) {
-          const float* at = img.p.data() + ((size_t(y) * size_t(k) + size_t(dy)) * size_t(img.w) + size_t(x) * size_t(k)) * size_t(img.c) + size_t(ch);
+          const float* at =
+              img.p.data() +
+              ((size_t(y) * size_t(k) + size_t(dy)) * size_t(img.w) + size_t(x) * size_t(k)) * size_t(img.c) +
+              size_t(ch);
           for (int dx = 0; dx < k; ++dx) sum += at[size_t(dx) * size_t(img.c)];
         }
         out.p[(size_t(y) * size_t(out.w) + size_t(x)) * size_t(out.c) + size_t(ch)] = sum * inv;

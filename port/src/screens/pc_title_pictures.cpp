@@ -27,7 +27,7 @@ constexpr int kMaxWord = 74;
 constexpr int kRoomL = 18, kRoomR = 15;
 constexpr int kSpriteQuit = 612;
 constexpr uint32_t kTexId = 0x564B4C53;  // "VKLS"
-constexpr uint32_t kResGroup = 0x564B;   // "VK"
+constexpr uint32_t kResGroup = 0x564B;  // "VK"
 constexpr uint32_t kFormatRgba8 = 0x45;
 constexpr float kPi = 3.1415927f;
 
@@ -315,8 +315,9 @@ bool quit_shorter_lang(const Pic& usQuit, const Pic& langQuit, Pic& out) {
     }
   }
   if (wr == -1 || wr >= 133 || wl <= 9 || wt <= 0 || wb >= 49) {
-    fprintf(stderr, "[load_save] the language's Quit pill differs outside its word (x %d-%d, rows %d-%d): the US Quit\n",
-            wl, wr, wt, wb);
+    fprintf(stderr,
+            "[load_save] the language's Quit pill differs outside its word (x %d-%d, rows %d-%d): the US Quit\n", wl,
+            wr, wt, wb);
     return false;
   }
   out = quit_shorter(plain);
@@ -378,7 +379,8 @@ bool make_pictures(const char* lang) {
   // The pellets are cut as tiled RGBA8 from texels of that size: a texture of another
   // format holds fewer bytes than that reading would take.
   if (format != kFormatRgba8) {
-    fprintf(stderr, "[load_save] the title's texture is not the tiled RGBA8 it is cut from (format %02x): no LOAD SAVE\n",
+    fprintf(stderr,
+            "[load_save] the title's texture is not the tiled RGBA8 it is cut from (format %02x): no LOAD SAVE\n",
             unsigned(format));
     return false;
   }
@@ -411,7 +413,8 @@ bool make_pictures(const char* lang) {
   }
   u8* t = pc_game_ui.resource_find(kTexId);
   const bool made = t == nullptr;
-  if (made && pc_game_ui.texture_create != nullptr) t = static_cast<u8*>(pc_game_ui.texture_create(kAtlasW, kAtlasH, 0x45));
+  if (made && pc_game_ui.texture_create != nullptr)
+    t = static_cast<u8*>(pc_game_ui.texture_create(kAtlasW, kAtlasH, 0x45));
   if (t == nullptr) {
     fprintf(stderr, "[load_save] no room for LOAD SAVE's texture: no LOAD SAVE\n");
     return false;

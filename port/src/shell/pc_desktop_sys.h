@@ -14,9 +14,9 @@ extern "C" {
 // The user's places and name as the system states them; an empty text where it states
 // none or an implausibly long one.
 typedef struct PcDesktopUser {
-  char temp[1100];     // the temporary folder
+  char temp[1100];  // the temporary folder
   char profile[1100];  // the user's own folder
-  char name[300];      // the user's login name
+  char name[300];  // the user's login name
 } PcDesktopUser;
 
 // A started program, as the back end knows it; 0 is none.

@@ -51,13 +51,9 @@ int claim(const std::string& part, const std::string& path, std::string* why) {
     return -1;
   }
   switch (doredo::io::rename_noreplace(from, to)) {
-    case doredo::io::RenameOutcome::Renamed:
-      return 1;
-    case doredo::io::RenameOutcome::TargetExists:
-      remove_quietly(part);
-      return 0;
-    case doredo::io::RenameOutcome::Failed:
-      break;
+    case doredo::io::RenameOutcome::Renamed: return 1;
+    case doredo::io::RenameOutcome::TargetExists: remove_quietly(part); return 0;
+    case doredo::io::RenameOutcome::Failed: break;
   }
   *why = sdl_reason("the finished copy could not take its name");
   remove_quietly(part);
@@ -94,9 +90,9 @@ int place_bytes(const std::string& path, const void* data, size_t size, std::str
   return claim(part, path, why);
 }
 
-std::string copy_to_free_name(const std::string& from, const std::string& folder, const std::string& name,
-                              uint64_t max, std::string* why, bool (*progress)(uint64_t, uint64_t, void*),
-                              void* context, size_t block) {
+std::string copy_to_free_name(const std::string& from, const std::string& folder, const std::string& name, uint64_t max,
+                              std::string* why, bool (*progress)(uint64_t, uint64_t, void*), void* context,
+                              size_t block) {
   std::string ignored;
   if (why == nullptr) why = &ignored;
   fs::path src;
@@ -191,13 +187,9 @@ std::string move_to_free_name(const std::string& from, const std::string& folder
       return {};
     }
     switch (doredo::io::rename_noreplace(src, to)) {
-      case doredo::io::RenameOutcome::Renamed:
-        return path;
-      case doredo::io::RenameOutcome::TargetExists:
-        continue;
-      case doredo::io::RenameOutcome::Failed:
-        *why = sdl_reason("it could not be moved");
-        return {};
+      case doredo::io::RenameOutcome::Renamed: return path;
+      case doredo::io::RenameOutcome::TargetExists: continue;
+      case doredo::io::RenameOutcome::Failed: *why = sdl_reason("it could not be moved"); return {};
     }
   }
   *why = "every name it tried was taken meanwhile";

@@ -26,8 +26,8 @@ int place_bytes(const std::string& path, const void* data, size_t size, std::str
 // free variant, through a ".part" file: the path written, or "". `progress` (may be null)
 // hears the bytes copied so far and the total; returning false stops the copy. The bytes
 // go through one buffer of `block` bytes (at least 4 KiB).
-std::string copy_to_free_name(const std::string& from, const std::string& folder, const std::string& name,
-                              uint64_t max, std::string* why,
+std::string copy_to_free_name(const std::string& from, const std::string& folder, const std::string& name, uint64_t max,
+                              std::string* why,
                               bool (*progress)(uint64_t done, uint64_t total, void* context) = nullptr,
                               void* context = nullptr, size_t block = size_t(1) << 20);
 

@@ -61,9 +61,9 @@ ConsoleQueue& console_queue() {
   return *queue;
 }
 size_t s_console_waiting_bytes = 0;
-uint64_t s_console_missed = 0;             // bytes left out since the console was last told
+uint64_t s_console_missed = 0;  // bytes left out since the console was last told
 std::atomic<uint64_t> s_console_pieces{0};  // pieces handed to the console, left out ones included
-std::atomic<uint64_t> s_console_done{0};    // pieces it has taken (or that were left out)
+std::atomic<uint64_t> s_console_done{0};  // pieces it has taken (or that were left out)
 std::atomic<bool> s_console_running{false};
 std::atomic<int64_t> s_start_ns{0};
 char s_prev_unclean[1024];
@@ -249,9 +249,9 @@ int pc_log_start(const char* first_line) {
   for (int n = 1; n <= 99 && s_file == nullptr; ++n) {
     char suffix[8] = "";
     if (n > 1) std::snprintf(suffix, sizeof suffix, "_%d", n);
-    const int written = std::snprintf(s_path, sizeof s_path, "%svelmaris_%04d%02d%02d_%02d%02d%02d%s.log",
-                                      folder.c_str(), local.year, local.month, local.day, local.hour,
-                                      local.minute, local.second, suffix);
+    const int written =
+        std::snprintf(s_path, sizeof s_path, "%svelmaris_%04d%02d%02d_%02d%02d%02d%s.log", folder.c_str(), local.year,
+                      local.month, local.day, local.hour, local.minute, local.second, suffix);
     if (written <= 0 || static_cast<size_t>(written) >= sizeof s_path) break;
     // The log file is not handed to child processes.
     int exists = 0;
@@ -374,15 +374,12 @@ void pc_startup_mark(const char* what) {
   const double since_start_ms = static_cast<double>(now - start) / 1e6;
   double age = 0;
   if (!s_load_line_done.exchange(true) && pc_host_process_age(&age)) {
-    std::printf("[startup] the program and its DLLs loaded in %.0f ms before main\n",
-                age * 1000.0 - since_start_ms);
+    std::printf("[startup] the program and its DLLs loaded in %.0f ms before main\n", age * 1000.0 - since_start_ms);
   }
   std::printf("[startup] %5.0f ms: %s\n", since_start_ms, what != nullptr ? what : "");
 }
 
-const char* pc_log_previous_unclean(void) {
-  return s_prev_unclean[0] != '\0' ? s_prev_unclean : nullptr;
-}
+const char* pc_log_previous_unclean(void) { return s_prev_unclean[0] != '\0' ? s_prev_unclean : nullptr; }
 
 void pc_log_previous_unclean_clear(void) { s_prev_unclean[0] = '\0'; }
 

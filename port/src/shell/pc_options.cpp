@@ -217,9 +217,7 @@ int pc_option_built_in(const char* id) {
 
 int pc_option_count(void) { return kOptionCount; }
 
-const PcOption* pc_option_at(int index) {
-  return index >= 0 && index < kOptionCount ? &s_options[index] : nullptr;
-}
+const PcOption* pc_option_at(int index) { return index >= 0 && index < kOptionCount ? &s_options[index] : nullptr; }
 
 int pc_option_smooth_battle_start(void) { return pc_option("smooth_battle_start"); }
 int pc_option_smooth_party_screen(void) { return pc_option("smooth_party_screen"); }

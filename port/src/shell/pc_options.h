@@ -22,8 +22,8 @@ typedef struct PcOption {
 } PcOption;
 
 typedef enum PcAccurateKind {
-  PC_ACCURATE_OFF = 0,   // an addition the preset turns off
-  PC_ACCURATE_TS = 1,    // a behaviour the preset sets to the console's
+  PC_ACCURATE_OFF = 0,  // an addition the preset turns off
+  PC_ACCURATE_TS = 1,  // a behaviour the preset sets to the console's
   PC_ACCURATE_SAME = 2,  // the same in both presets
 } PcAccurateKind;
 

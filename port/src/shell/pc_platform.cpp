@@ -68,8 +68,8 @@ const char* level_name(int level) {
 
 void log_callback(DoredoLogLevel level, const char* module, const char* message, uint32_t length) {
   FILE* out = level >= LOG_ERROR ? stderr : stdout;
-  fprintf(out, "[%s: %s; %.*s]\n", level_name(level), module != nullptr ? module : "",
-          static_cast<int>(length), message != nullptr ? message : "");
+  fprintf(out, "[%s: %s; %.*s]\n", level_name(level), module != nullptr ? module : "", static_cast<int>(length),
+          message != nullptr ? message : "");
   if (level == LOG_FATAL) {
     fflush(stderr);
     pc_crash_print_stack("fatal log message; called from:");
@@ -123,9 +123,10 @@ void fit_default_window(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* ph) {
     int x, y, w, h;
     pc_platform_default_place(&x, &y, &w, &h, usable.x, usable.y, usable.w, usable.h);
     if (w > 0 && h > 0) {
-      printf("[window] the main display's usable area (%dx%d at %d,%d) is smaller than the default %dx%d window: "
-             "%dx%d at %d,%d\n",
-             usable.w, usable.h, usable.x, usable.y, kDefaultWidth, kDefaultHeight, w, h, x, y);
+      printf(
+          "[window] the main display's usable area (%dx%d at %d,%d) is smaller than the default %dx%d window: "
+          "%dx%d at %d,%d\n",
+          usable.w, usable.h, usable.x, usable.y, kDefaultWidth, kDefaultHeight, w, h, x, y);
       *px = x;
       *py = y;
       *pw = static_cast<uint32_t>(w);
@@ -239,10 +240,11 @@ bool display_found() {
 // The adapter walk ended on the null back end: the window can show nothing, so the log
 // and (for a player) a box say why rather than leave a black window unexplained.
 void say_no_graphics(int automated) {
-  fputs("[gpu] no graphics adapter could be started (the adapter walk ended on the null back end): the window "
-        "stays empty; the lines above say why each back end failed (without a graphics card, gpu = software in "
-        "settings.ini draws on the processor)\n",
-        stderr);
+  fputs(
+      "[gpu] no graphics adapter could be started (the adapter walk ended on the null back end): the window "
+      "stays empty; the lines above say why each back end failed (without a graphics card, gpu = software in "
+      "settings.ini draws on the processor)\n",
+      stderr);
   if (automated) return;
   char text[1600];
   const char* log = pc_log_path();
@@ -322,8 +324,8 @@ void apply_window_policy(int automated) {
     }
   }
   const char* maximized_env = getenv("VASK_START_MAXIMIZED");
-  const bool maximize = maximized_env != nullptr ? strcmp(maximized_env, "1") == 0
-                                                 : pc_settings_int("window_maximized", 0) != 0;
+  const bool maximize =
+      maximized_env != nullptr ? strcmp(maximized_env, "1") == 0 : pc_settings_int("window_maximized", 0) != 0;
   if (maximize && window != nullptr && !automated && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
     pc_window_transitions(0);
     pc_platform_window_note_transitions_off();
@@ -502,7 +504,8 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
   SDL_DisplayID display = 0;
   if (x != INT32_MIN && y != INT32_MIN) {
     display = display_at(x + (w > 0 ? w / 2 : 640), y + 16);
-    if (display == 0) printf("[window] the saved place is on no monitor now (one unplugged?): centred on the main one\n");
+    if (display == 0)
+      printf("[window] the saved place is on no monitor now (one unplugged?): centred on the main one\n");
   }
   const bool placed = display != 0;
   if (!placed) display = SDL_GetPrimaryDisplay();

@@ -27,9 +27,9 @@ const char* pc_platform_start_failure(void);
 // The back end a `gpu_backend` setting names; `label` receives how it is logged.
 DoredoBackend pc_platform_backend(const char* setting, const char** label);
 // Fills `config` from settings.ini (already loaded) and the start-up's choices.
-void pc_platform_fill_config(DoredoConfig* config, int automated, const char* settings_folder,
-                             const char* cache_folder, DoredoBackend backend, const char* gpu, int32_t x,
-                             int32_t y, uint32_t width, uint32_t height);
+void pc_platform_fill_config(DoredoConfig* config, int automated, const char* settings_folder, const char* cache_folder,
+                             DoredoBackend backend, const char* gpu, int32_t x, int32_t y, uint32_t width,
+                             uint32_t height);
 // Fits a saved place into a display's usable area (ux, uy, uw, uh).
 void pc_platform_fit_place(int* x, int* y, int* width, int* height, int ux, int uy, int uw, int uh);
 // The default window (1280 x 960, placed by the system: x = y = -1 and a size of 0) when
@@ -70,11 +70,11 @@ void pc_platform_disc_reset(void);
 // (its main executable the USA release's) before a modified one, then the newest, then
 // the first by name; ".part" files (a copy in progress) are passed over.
 typedef struct PcDiscSurvey {
-  int entries;        // names in the folder
-  int unreadable;     // files that are no readable disc image
-  int us_count;       // images of the supported disc
+  int entries;  // names in the folder
+  int unreadable;  // files that are no readable disc image
+  int us_count;  // images of the supported disc
   int best_original;  // the chosen image is the original
-  char best[1100];    // the chosen image's file name, "" when none
+  char best[1100];  // the chosen image's file name, "" when none
   // The first file named as a disc image (.iso, .gcm, .ciso, .rvz, .gcz, .wia) that the disc
   // layer could not open, and the disc layer's reason; "" when none.
   char damaged[1100];

@@ -41,10 +41,9 @@ struct Known {
   const char* key;
 };
 const Known kKnown[] = {
-    {"RQ4P", "disc.name.RQ4P"}, {"RQ4J", "disc.name.RQ4J"},   {"HVWE", "disc.name.HVWE"},
-    {"HVWP", "disc.name.HVWP"}, {"HVWJ", "disc.name.HVWJ"},   {"QZSJ", "disc.name.bonus"},
-    {"QZSE", "disc.name.bonus"}, {"QZ4E", "disc.name.bonus"}, {"QZ4J", "disc.name.bonus"},
-    {"QZ4P", "disc.name.bonus"},
+    {"RQ4P", "disc.name.RQ4P"},  {"RQ4J", "disc.name.RQ4J"},  {"HVWE", "disc.name.HVWE"},  {"HVWP", "disc.name.HVWP"},
+    {"HVWJ", "disc.name.HVWJ"},  {"QZSJ", "disc.name.bonus"}, {"QZSE", "disc.name.bonus"}, {"QZ4E", "disc.name.bonus"},
+    {"QZ4J", "disc.name.bonus"}, {"QZ4P", "disc.name.bonus"},
 };
 
 const char* name_key(const char* code) {
@@ -66,7 +65,9 @@ bool is_disc_name(const std::string& name) {
   return false;
 }
 
-bool is_supported(const DVDDiskID* id) { return memcmp(id->gameName, "RQ4E", 4) == 0 && memcmp(id->company, "01", 2) == 0; }
+bool is_supported(const DVDDiskID* id) {
+  return memcmp(id->gameName, "RQ4E", 4) == 0 && memcmp(id->company, "01", 2) == 0;
+}
 
 void append(char* out, size_t size, const char* text) {
   const size_t used = strlen(out);
@@ -137,8 +138,8 @@ int pc_platform_disc_identify(const char* path, char* why, size_t size) {
   }
   if (!doredo_dvd_open(path)) {
     const std::string p = path;
-    const bool archive = p.size() > 4 && (ends_with_nocase(p, ".zip") || ends_with_nocase(p, ".rar") ||
-                                          ends_with_nocase(p, ".7z"));
+    const bool archive =
+        p.size() > 4 && (ends_with_nocase(p, ".zip") || ends_with_nocase(p, ".rar") || ends_with_nocase(p, ".7z"));
     if (archive) {
       snprintf(why, size, "%s", pc_text("disc.archive"));
     } else {

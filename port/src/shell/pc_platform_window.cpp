@@ -52,14 +52,14 @@ void save_place(SDL_Window* w) {
 
 const char* window_change(uint32_t type) {
   switch (type) {
-  case SDL_EVENT_WINDOW_MINIMIZED: return "minimized";
-  case SDL_EVENT_WINDOW_MAXIMIZED: return "maximized";
-  case SDL_EVENT_WINDOW_RESTORED: return "restored";
-  case SDL_EVENT_WINDOW_FOCUS_GAINED: return "has focus again";
-  case SDL_EVENT_WINDOW_FOCUS_LOST: return "lost focus (another window in front)";
-  case SDL_EVENT_WINDOW_ENTER_FULLSCREEN: return "fullscreen on";
-  case SDL_EVENT_WINDOW_LEAVE_FULLSCREEN: return "fullscreen off";
-  default: return nullptr;
+    case SDL_EVENT_WINDOW_MINIMIZED: return "minimized";
+    case SDL_EVENT_WINDOW_MAXIMIZED: return "maximized";
+    case SDL_EVENT_WINDOW_RESTORED: return "restored";
+    case SDL_EVENT_WINDOW_FOCUS_GAINED: return "has focus again";
+    case SDL_EVENT_WINDOW_FOCUS_LOST: return "lost focus (another window in front)";
+    case SDL_EVENT_WINDOW_ENTER_FULLSCREEN: return "fullscreen on";
+    case SDL_EVENT_WINDOW_LEAVE_FULLSCREEN: return "fullscreen off";
+    default: return nullptr;
   }
 }
 
@@ -168,9 +168,10 @@ void pc_platform_window_event(const DoredoEvent* event) {
   if ((e.type == SDL_EVENT_AUDIO_DEVICE_ADDED || e.type == SDL_EVENT_AUDIO_DEVICE_REMOVED ||
        e.type == SDL_EVENT_AUDIO_DEVICE_FORMAT_CHANGED) &&
       !e.adevice.recording) {
-    const char* what = e.type == SDL_EVENT_AUDIO_DEVICE_ADDED     ? "output available"
-                       : e.type == SDL_EVENT_AUDIO_DEVICE_REMOVED ? "output gone"
-                                                                  : "output format changed (the default output may have switched)";
+    const char* what = e.type == SDL_EVENT_AUDIO_DEVICE_ADDED ? "output available"
+                       : e.type == SDL_EVENT_AUDIO_DEVICE_REMOVED
+                           ? "output gone"
+                           : "output format changed (the default output may have switched)";
     const char* name = SDL_GetAudioDeviceName(e.adevice.which);
     pc_settings_when(when, sizeof when);
     printf("[sound_output] %s: %u (%s) (%s)\n", what, static_cast<unsigned>(e.adevice.which),

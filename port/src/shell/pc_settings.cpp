@@ -84,8 +84,7 @@ void append_row(const char* key, const char* value, bool mine) {
 void warn_full(const char* what) {
   if (s_full_warned) return;
   s_full_warned = true;
-  std::printf("[settings] settings.ini is full (%d keys): \"%s\" and any later new key are not kept\n",
-              kMaxKeys, what);
+  std::printf("[settings] settings.ini is full (%d keys): \"%s\" and any later new key are not kept\n", kMaxKeys, what);
 }
 
 // Values that change all the time would drown the log.
@@ -141,8 +140,7 @@ void merge_with_disc() {
       if (merged[row]) continue;
       merged[row] = true;
       if (!s_mine[row] && std::strcmp(s_values[row], v) != 0) {
-        std::printf("[settings] %s: %s -> %s (changed by another program, kept)\n", s_keys[row],
-                    s_values[row], v);
+        std::printf("[settings] %s: %s -> %s (changed by another program, kept)\n", s_keys[row], s_values[row], v);
         std::memcpy(s_values[row], v, sizeof v);
       }
       continue;
@@ -151,8 +149,7 @@ void merge_with_disc() {
     merged[s_count] = true;
     append_row(key, v, false);
     if (v[0] != '\0')
-      std::printf("[settings] %s: %s -> %s (changed by another program, kept)\n", s_keys[s_count - 1], "",
-                  v);
+      std::printf("[settings] %s: %s -> %s (changed by another program, kept)\n", s_keys[s_count - 1], "", v);
   }
   std::fclose(f);
 }
@@ -179,9 +176,10 @@ void pc_settings_load(const char* folder) {
     char* value;
     if (!parse_line(line, &key, &value)) continue;
     if (std::strcmp(key, kRetiredKey) == 0) {
-      std::printf("[settings] dropped the retired key \"%s\" (no longer a setting; gone from the file at "
-                  "the next save)\n",
-                  key);
+      std::printf(
+          "[settings] dropped the retired key \"%s\" (no longer a setting; gone from the file at "
+          "the next save)\n",
+          key);
       continue;
     }
     if (s_count >= kMaxKeys) {

@@ -15,7 +15,7 @@ extern "C" {
 
 enum {
   PC_SETTINGS_MAX_KEYS = 512,
-  PC_SETTINGS_KEY_MAX = 47,    // characters kept of a key
+  PC_SETTINGS_KEY_MAX = 47,  // characters kept of a key
   PC_SETTINGS_VALUE_MAX = 207  // characters kept of a value
 };
 
@@ -37,7 +37,7 @@ void pc_settings_set_string(const char* key, const char* value);
 void pc_settings_save(void);
 
 int pc_settings_count(void);
-const char* pc_settings_key_at(int index);    // "" outside 0 .. count - 1
+const char* pc_settings_key_at(int index);  // "" outside 0 .. count - 1
 const char* pc_settings_value_at(int index);  // "" outside 0 .. count - 1
 
 // The current game frame, 0 before the first one.

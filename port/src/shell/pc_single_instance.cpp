@@ -28,7 +28,9 @@ const char* const kLauncher[2] = {"Velmaris", "Velmaris Studio"};
 // the machine's byte order; the last 4 bytes stay zero.
 constexpr size_t kWindowSlotSize = 16;
 
-unsigned char lower(unsigned char c) { return static_cast<unsigned char>(doredo::text::lower_ascii(static_cast<char>(c))); }
+unsigned char lower(unsigned char c) {
+  return static_cast<unsigned char>(doredo::text::lower_ascii(static_cast<char>(c)));
+}
 
 std::atomic<bool> s_forward{false};
 std::atomic<bool> s_has_window{false};
@@ -98,13 +100,9 @@ int pc_single_instance_claim(void) {
   std::unique_lock<std::mutex> lock(s_mutex);
   const std::string name = instance_name();
   switch (pc_single_instance_sys_hold(name.c_str(), 0)) {
-    case PC_HOLD_FAILED:
-      return 1;  // no protection: the program runs
-    case PC_HOLD_FIRST:
-      pc_single_instance_sys_serve(name.c_str());
-      return 1;
-    default:
-      break;
+    case PC_HOLD_FAILED: return 1;  // no protection: the program runs
+    case PC_HOLD_FIRST: pc_single_instance_sys_serve(name.c_str()); return 1;
+    default: break;
   }
   lock.unlock();
   const char* handover = getenv("VASK_HANDOVER");

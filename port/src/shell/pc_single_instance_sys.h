@@ -14,9 +14,9 @@ extern "C" {
 
 // Results of pc_single_instance_sys_hold.
 enum {
-  PC_HOLD_FAILED = -1,    // the claim cannot be had (nothing is kept)
+  PC_HOLD_FAILED = -1,  // the claim cannot be had (nothing is kept)
   PC_HOLD_ELSEWHERE = 0,  // it is held already (by another process, or by an earlier hold)
-  PC_HOLD_FIRST = 1,      // this process is its first holder and keeps it
+  PC_HOLD_FIRST = 1,  // this process is its first holder and keeps it
 };
 
 // ---- Provided by the back end ------------------------------------------------------------

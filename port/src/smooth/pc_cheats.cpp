@@ -26,7 +26,7 @@ int (*pc_cheats_pc_top_up)(int, int) = nullptr;
 namespace {
 
 constexpr const char* kNameKeys[PC_CHEAT_SWITCH_COUNT] = {"cheats.instant_win", "cheats.instant_catch",
-                                                           "cheats.infinite_money", "cheats.items_never_run_out"};
+                                                          "cheats.infinite_money", "cheats.items_never_run_out"};
 
 constexpr int PUT_COUNT = 6;
 constexpr int PUT_TARGET = 99;
@@ -34,8 +34,8 @@ struct PutRow {
   int32_t item;
   const char* key;
 };
-constexpr PutRow kPut[PUT_COUNT] = {{1, "cheats.item.prime_orb"},   {68, "cheats.item.level_treat"},
-                                    {25, "cheats.item.max_revive"}, {37, "cheats.item.max_elixir"},
+constexpr PutRow kPut[PUT_COUNT] = {{1, "cheats.item.prime_orb"},     {68, "cheats.item.level_treat"},
+                                    {25, "cheats.item.max_revive"},   {37, "cheats.item.max_elixir"},
                                     {19, "cheats.item.full_restore"}, {23, "cheats.item.full_heal"}};
 
 constexpr int32_t kExpCeiling = 2147483647;
@@ -118,9 +118,7 @@ int pc_cheats_allowed(void) { return 1; }
 
 int pc_cheat_on(int which) { return which >= 0 && which < PC_CHEAT_SWITCH_COUNT ? s_on[which] : 0; }
 
-const char* pc_cheat_name_key(int which) {
-  return which >= 0 && which < PC_CHEAT_SWITCH_COUNT ? kNameKeys[which] : "";
-}
+const char* pc_cheat_name_key(int which) { return which >= 0 && which < PC_CHEAT_SWITCH_COUNT ? kNameKeys[which] : ""; }
 
 void pc_cheat_set(int which, int on) {
   if (which < 0 || which >= PC_CHEAT_SWITCH_COUNT) return;

@@ -52,7 +52,7 @@ enum {
 };
 
 int pc_cheats_allowed(void);
-int pc_cheat_on(int which);              // 0 outside the four
+int pc_cheat_on(int which);  // 0 outside the four
 const char* pc_cheat_name_key(int which);  // "" outside the four
 void pc_cheat_set(int which, int on);
 int pc_cheat_exp_multiplier(void);

@@ -98,8 +98,9 @@ void start() {
   const bool withPieces = !(pieces != nullptr && std::strcmp(pieces, "0") == 0);
   install_hooks(withPieces);
   if (withPieces) {
-    event("2D at 120 on (the HP / EXP bars, every menu, window sprites, the menu backdrop and the screen fade); "
-          "VASK_SMOOTH_2D=0 turns it off");
+    event(
+        "2D at 120 on (the HP / EXP bars, every menu, window sprites, the menu backdrop and the screen fade); "
+        "VASK_SMOOTH_2D=0 turns it off");
   } else {
     event("2D at 120 off (VASK_SMOOTH_2D=0): 2D stays at the step rate");
   }
@@ -120,17 +121,19 @@ void start() {
   }
   if (g.mode == DOREDO_SMOOTH_FORCED) {
     p.configure(DOREDO_SMOOTH_FORCED, 0, g.forced);
-    event("on, test mode (VASK_TEST_SMOOTH=%u): every step is followed at once by %u in-between picture%s and the "
-          "game waits for them (about %u pictures a second in 60-a-second scenes), evenly between the previous step "
-          "and this one (camera and KPL models blended, steps c and d); screen %.2f Hz, present mode %s",
-          g.forced, g.forced, g.forced == 1 ? "" : "s", 60 * g.forced + 60, g.display, p.present_mode());
+    event(
+        "on, test mode (VASK_TEST_SMOOTH=%u): every step is followed at once by %u in-between picture%s and the "
+        "game waits for them (about %u pictures a second in 60-a-second scenes), evenly between the previous step "
+        "and this one (camera and KPL models blended, steps c and d); screen %.2f Hz, present mode %s",
+        g.forced, g.forced, g.forced == 1 ? "" : "s", 60 * g.forced + 60, g.display, p.present_mode());
   } else {
     g.target = current_target();
     p.configure(DOREDO_SMOOTH_LIVE, g.target, 0);
-    event("on (%s=%s): %u pictures a second (%s; screen %.2f Hz), present mode %s; one step behind, the camera and "
-          "KPL models blended between steps (steps c and d; particles, 2D, text and fades as the step drew them)",
-          g.fromSetting ? "Settings frame_smoothing" : "VASK_SMOOTH", choice_text(), g.target,
-          g.live.match ? "Match your display" : "the cap", g.display, p.present_mode());
+    event(
+        "on (%s=%s): %u pictures a second (%s; screen %.2f Hz), present mode %s; one step behind, the camera and "
+        "KPL models blended between steps (steps c and d; particles, 2D, text and fades as the step drew them)",
+        g.fromSetting ? "Settings frame_smoothing" : "VASK_SMOOTH", choice_text(), g.target,
+        g.live.match ? "Match your display" : "the cap", g.display, p.present_mode());
   }
 }
 
@@ -149,17 +152,19 @@ void stop() {
 void apply_setting_change(uint32_t frame) {
   g.settingChanged = false;
   if (!g.fromSetting) {
-    event("Settings frame_smoothing changed to \"%s\": not applied, a test switch decides (VASK_SMOOTH / "
-          "VASK_TEST_SMOOTH)",
-          pc_settings_string("frame_smoothing", "off"));
+    event(
+        "Settings frame_smoothing changed to \"%s\": not applied, a test switch decides (VASK_SMOOTH / "
+        "VASK_TEST_SMOOTH)",
+        pc_settings_string("frame_smoothing", "off"));
     return;
   }
   read_setting_choice();
   if (g.mode != DOREDO_SMOOTH_OFF && g.running) {
     const unsigned was = g.target;
     g.target = current_target();
-    event("Settings frame_smoothing=%s at game frame %u: %u pictures a second (was %u; screen %.2f Hz, present mode %s)",
-          choice_text(), frame, g.target, was, g.display, planner().present_mode());
+    event(
+        "Settings frame_smoothing=%s at game frame %u: %u pictures a second (was %u; screen %.2f Hz, present mode %s)",
+        choice_text(), frame, g.target, was, g.display, planner().present_mode());
     planner().configure(DOREDO_SMOOTH_LIVE, g.target, 0);
   } else if (g.mode == DOREDO_SMOOTH_OFF && g.running) {
     stop();
@@ -209,9 +214,10 @@ void follow_live_target(uint32_t frame) {
   const int outpaced = stepsPerSecond > g.target + 0.5 ? 1 : 0;
   if (outpaced == g.outpaced) return;
   if (outpaced == 1) {
-    event("smoothing paused at game frame %u: %.1f steps a second, %u pictures (the newest step is shown at each "
-          "picture)",
-          frame, stepsPerSecond, g.target);
+    event(
+        "smoothing paused at game frame %u: %.1f steps a second, %u pictures (the newest step is shown at each "
+        "picture)",
+        frame, stepsPerSecond, g.target);
   } else if (g.outpaced == 1) {
     event("smoothing resumed at game frame %u: %.1f steps a second, %u pictures", frame, stepsPerSecond, g.target);
   }
@@ -304,10 +310,11 @@ void frame() {
   planner().last_cut(&cut);
   if (cut.sequence != g.lastCutSequence) {
     g.lastCutSequence = cut.sequence;
-    event("camera cut near game frame %u (retrace %u): %s (turn %.1f degrees, eye moved %.2f, target moved %.2f, "
-          "eye-to-target %.2f, projection changed %.0f %%): snapped, no blend",
-          gameFrame, cut.retrace, cut_name(cut.reason), cut.degrees, cut.eyeJump, cut.targetJump, cut.distance,
-          static_cast<double>(cut.fovRatio) * 100.0);
+    event(
+        "camera cut near game frame %u (retrace %u): %s (turn %.1f degrees, eye moved %.2f, target moved %.2f, "
+        "eye-to-target %.2f, projection changed %.0f %%): snapped, no blend",
+        gameFrame, cut.retrace, cut_name(cut.reason), cut.degrees, cut.eyeJump, cut.targetJump, cut.distance,
+        static_cast<double>(cut.fovRatio) * 100.0);
   }
   if (now >= g.nextSummaryNs) {
     DoredoSmoothStats stats{};

@@ -66,16 +66,16 @@ void event(const char* fmt, ...) {
 }
 
 const char* cut_name(int reason) {
-  static const char* const names[] = {"blended",   "unchanged",  "reset",      "unmatched",     "not rigid",
-                                      "no target", "turned",     "eye jumped", "target jumped", "field of view changed"};
+  static const char* const names[] = {"blended",   "unchanged", "reset",      "unmatched",     "not rigid",
+                                      "no target", "turned",    "eye jumped", "target jumped", "field of view changed"};
   return reason >= 0 && reason < 10 ? names[reason] : "?";
 }
 
 void summary(double seconds, uint32_t gameFrame, const DoredoSmoothStats& s, const DoredoSmoothStats& p,
              uint64_t rngDraws, bool outpaced) {
   auto d = [](uint64_t now, uint64_t before) { return static_cast<ull>(now - before); };
-  static const char* const heldNames[DOREDO_SMOOTH_HELD_COUNT] = {"kept EFB", "no copy", "movie",   "pause",
-                                                                  "UI",       "resized", "stale",   "nothing kept"};
+  static const char* const heldNames[DOREDO_SMOOTH_HELD_COUNT] = {"kept EFB", "no copy", "movie", "pause",
+                                                                  "UI",       "resized", "stale", "nothing kept"};
   ull held = 0;
   std::string reasons;
   for (int i = 0; i < DOREDO_SMOOTH_HELD_COUNT; ++i) {
@@ -101,14 +101,15 @@ void summary(double seconds, uint32_t gameFrame, const DoredoSmoothStats& s, con
       per(s.replayDraws - p.replayDraws, replays, 1.0), per(s.presentNs - p.presentNs, s.presents - p.presents, 1e6),
       static_cast<ull>(rngDraws), outpaced ? "; smoothing paused (steps outpace pictures)" : ""));
   auto cut = [&](int i) { return d(s.cuts[i], p.cuts[i]); };
-  line(printf_text("[smooth] camera: %llu pictures blended, %llu repeated unchanged, %llu restores; cameras %llu: "
-                   "blended %llu (of which around the eye, no target %llu), unchanged %llu, reset %llu, unmatched "
-                   "%llu, not rigid %llu, cut (turn %llu, eye %llu, target %llu, projection %llu); blocks re-aimed "
-                   "%llu (left as drawn: %llu another projection, %llu overflow), %.1f MB written\n",
-                   d(s.blended, p.blended), repeats, d(s.restores, p.restores), d(s.cameras, p.cameras), cut(0),
-                   cut(5), cut(1), cut(2), cut(3), cut(4), cut(6), cut(7), cut(8), cut(9),
-                   d(s.reaimedBlocks, p.reaimedBlocks), d(s.looseBlocks, p.looseBlocks),
-                   d(s.overflowBlocks, p.overflowBlocks), static_cast<double>(s.blendBytes - p.blendBytes) / 1e6));
+  line(
+      printf_text("[smooth] camera: %llu pictures blended, %llu repeated unchanged, %llu restores; cameras %llu: "
+                  "blended %llu (of which around the eye, no target %llu), unchanged %llu, reset %llu, unmatched "
+                  "%llu, not rigid %llu, cut (turn %llu, eye %llu, target %llu, projection %llu); blocks re-aimed "
+                  "%llu (left as drawn: %llu another projection, %llu overflow), %.1f MB written\n",
+                  d(s.blended, p.blended), repeats, d(s.restores, p.restores), d(s.cameras, p.cameras), cut(0), cut(5),
+                  cut(1), cut(2), cut(3), cut(4), cut(6), cut(7), cut(8), cut(9), d(s.reaimedBlocks, p.reaimedBlocks),
+                  d(s.looseBlocks, p.looseBlocks), d(s.overflowBlocks, p.overflowBlocks),
+                  static_cast<double>(s.blendBytes - p.blendBytes) / 1e6));
   line(printf_text(
       "[smooth] models: blocks under a screen camera's own projection %llu (KPL model pieces %llu, other draws %llu); "
       "pieces found in the step before %llu (%llu of them borrowed from their joint): blended %llu, in a model "
@@ -120,38 +121,43 @@ void summary(double seconds, uint32_t gameFrame, const DoredoSmoothStats& s, con
       d(s.modelMoved, p.modelMoved), d(s.modelSnapped, p.modelSnapped), d(s.modelsSnapped, p.modelsSnapped),
       d(s.modelHeld, p.modelHeld), d(s.modelBlockWrites, p.modelBlockWrites), d(s.looseSameFrustum, p.looseSameFrustum),
       d(s.looseTagged, p.looseTagged), d(s.captureCopies, p.captureCopies), d(s.texFollows, p.texFollows)));
-  line(printf_text("[smooth] particles: %llu drawn under a screen camera (per step): blended %llu, new %llu, a reused "
-                   "slot %llu, moved too far %llu, held for a camera cut %llu\n",
-                   d(s.particleTagged, p.particleTagged), d(s.particleBlended, p.particleBlended),
-                   d(s.particleNew, p.particleNew), d(s.particleReused, p.particleReused),
-                   d(s.particleJumped, p.particleJumped), d(s.particleHeld, p.particleHeld)));
-  line(printf_text("[smooth] scrolling textures: %llu texture matrices blended (%llu across a wrap), %llu changed too "
-                   "much in one step, %llu not steady (an atlas cell change; round 9) (both: the newest shown)\n",
-                   d(s.scrollBlended, p.scrollBlended), d(s.scrollWrapped, p.scrollWrapped),
-                   d(s.scrollSnapped, p.scrollSnapped), d(s.scrollUnsteady, p.scrollUnsteady)));
-  line(printf_text("[smooth] locked to the camera: %llu model blocks (moving with their camera: drawn as the step drew "
-                   "them)\n",
-                   d(s.lockedBlocks, p.lockedBlocks)));
-  line(printf_text("[smooth] 2D pieces: %llu named (per step): blended %llu, new %llu, picture changed %llu; blocks "
-                   "drawn blended %llu; %llu with no readable x (held); the game named %llu draws so far\n",
-                   d(s.p2Tagged, p.p2Tagged), d(s.p2Blended, p.p2Blended), d(s.p2New, p.p2New),
-                   d(s.p2Swapped, p.p2Swapped), d(s.p2Written, p.p2Written), d(s.p2NoSpan, p.p2NoSpan),
-                   static_cast<ull>(calls_2d())));
-  line(printf_text("[smooth] 2D menu pieces (per step): %llu draws blended, %llu shown newest (another picture or "
-                   "layout), %llu matrices blended; pieces drawn blended %llu\n",
-                   d(s.p2VtxDraws, p.p2VtxDraws), d(s.p2VtxSnapped, p.p2VtxSnapped), d(s.p2MtxBlocks, p.p2MtxBlocks),
-                   d(s.p2VtxWritten, p.p2VtxWritten)));
-  line(printf_text("[smooth] menu models: %llu models (%llu blocks) blended over two steps (posed on every other step)\n",
-                   d(s.twoStepModels, p.twoStepModels), d(s.twoStepBlocks, p.twoStepBlocks)));
+  line(printf_text(
+      "[smooth] particles: %llu drawn under a screen camera (per step): blended %llu, new %llu, a reused "
+      "slot %llu, moved too far %llu, held for a camera cut %llu\n",
+      d(s.particleTagged, p.particleTagged), d(s.particleBlended, p.particleBlended), d(s.particleNew, p.particleNew),
+      d(s.particleReused, p.particleReused), d(s.particleJumped, p.particleJumped), d(s.particleHeld, p.particleHeld)));
+  line(
+      printf_text("[smooth] scrolling textures: %llu texture matrices blended (%llu across a wrap), %llu changed too "
+                  "much in one step, %llu not steady (an atlas cell change; round 9) (both: the newest shown)\n",
+                  d(s.scrollBlended, p.scrollBlended), d(s.scrollWrapped, p.scrollWrapped),
+                  d(s.scrollSnapped, p.scrollSnapped), d(s.scrollUnsteady, p.scrollUnsteady)));
+  line(
+      printf_text("[smooth] locked to the camera: %llu model blocks (moving with their camera: drawn as the step drew "
+                  "them)\n",
+                  d(s.lockedBlocks, p.lockedBlocks)));
+  line(printf_text(
+      "[smooth] 2D pieces: %llu named (per step): blended %llu, new %llu, picture changed %llu; blocks "
+      "drawn blended %llu; %llu with no readable x (held); the game named %llu draws so far\n",
+      d(s.p2Tagged, p.p2Tagged), d(s.p2Blended, p.p2Blended), d(s.p2New, p.p2New), d(s.p2Swapped, p.p2Swapped),
+      d(s.p2Written, p.p2Written), d(s.p2NoSpan, p.p2NoSpan), static_cast<ull>(calls_2d())));
+  line(
+      printf_text("[smooth] 2D menu pieces (per step): %llu draws blended, %llu shown newest (another picture or "
+                  "layout), %llu matrices blended; pieces drawn blended %llu\n",
+                  d(s.p2VtxDraws, p.p2VtxDraws), d(s.p2VtxSnapped, p.p2VtxSnapped), d(s.p2MtxBlocks, p.p2MtxBlocks),
+                  d(s.p2VtxWritten, p.p2VtxWritten)));
+  line(printf_text(
+      "[smooth] menu models: %llu models (%llu blocks) blended over two steps (posed on every other step)\n",
+      d(s.twoStepModels, p.twoStepModels), d(s.twoStepBlocks, p.twoStepBlocks)));
   line(printf_text("[smooth] model colours (per step): %llu blocks blended, %llu changed but shown newest\n",
                    d(s.colorBlended, p.colorBlended), d(s.colorHeld, p.colorHeld)));
   line(printf_text("[smooth] particle corners (per step): %llu particles blended by their corners\n",
                    d(s.cornerParticles, p.cornerParticles)));
   const ull blended = d(s.ibBlended, p.ibBlended);
-  line(printf_text("[smooth] coverage: in-between pictures %llu: blended %llu (%.0f %%; with models %llu), drawn again "
-                   "unchanged %llu, repeated %llu, held %llu\n",
-                   between, blended, between != 0 ? 100.0 * static_cast<double>(blended) / static_cast<double>(between) : 0.0,
-                   d(s.ibModels, p.ibModels), between - std::min(between, blended), repeats, held));
+  line(printf_text(
+      "[smooth] coverage: in-between pictures %llu: blended %llu (%.0f %%; with models %llu), drawn again "
+      "unchanged %llu, repeated %llu, held %llu\n",
+      between, blended, between != 0 ? 100.0 * static_cast<double>(blended) / static_cast<double>(between) : 0.0,
+      d(s.ibModels, p.ibModels), between - std::min(between, blended), repeats, held));
   auto item = [&](int k, double& longest, double& average, ull& count) {
     longest = static_cast<double>(s.itemMaxNs[k]) / 1e6;
     average = per(static_cast<uint64_t>(s.itemTotalNs[k]), s.itemCount[k], 1e6);
@@ -160,25 +166,25 @@ void summary(double seconds, uint32_t gameFrame, const DoredoSmoothStats& s, con
   double l[4], a[4];
   ull c[4];
   for (int k = 0; k < 4; ++k) item(k, l[k], a[k], c[k]);
-  line(printf_text("[smooth] pacing: slots over 2 ms late %llu (%llu with a queue item running across the slot), latest "
-                   "%.2f ms; longest picture %.2f ms, acquire %.2f ms, submit %.2f ms, present %.2f ms; worker items "
-                   "(longest / average ms, count): begin frame %.2f / %.3f, %llu; encode pass %.2f / %.3f, %llu; end "
-                   "frame %.2f / %.3f, %llu; sync %.2f / %.3f, %llu\n",
-                   static_cast<ull>(s.lateStarts), static_cast<ull>(s.lateByItem),
-                   static_cast<double>(s.worstLateNs) / 1e6, static_cast<double>(s.worstPictureNs) / 1e6,
-                   static_cast<double>(s.worstAcquireNs) / 1e6, static_cast<double>(s.worstSubmitNs) / 1e6,
-                   static_cast<double>(s.worstPresentNs) / 1e6, l[0], a[0], c[0], l[1], a[1], c[1], l[2], a[2], c[2],
-                   l[3], a[3], c[3]));
+  line(printf_text(
+      "[smooth] pacing: slots over 2 ms late %llu (%llu with a queue item running across the slot), latest "
+      "%.2f ms; longest picture %.2f ms, acquire %.2f ms, submit %.2f ms, present %.2f ms; worker items "
+      "(longest / average ms, count): begin frame %.2f / %.3f, %llu; encode pass %.2f / %.3f, %llu; end "
+      "frame %.2f / %.3f, %llu; sync %.2f / %.3f, %llu\n",
+      static_cast<ull>(s.lateStarts), static_cast<ull>(s.lateByItem), static_cast<double>(s.worstLateNs) / 1e6,
+      static_cast<double>(s.worstPictureNs) / 1e6, static_cast<double>(s.worstAcquireNs) / 1e6,
+      static_cast<double>(s.worstSubmitNs) / 1e6, static_cast<double>(s.worstPresentNs) / 1e6, l[0], a[0], c[0], l[1],
+      a[1], c[1], l[2], a[2], c[2], l[3], a[3], c[3]));
   if (s.delayCount == 0) return;
-  line(printf_text("[smooth] delay: a step is shown whole %.2f ms after it is drawn (largest %.2f ms; with the retrace "
-                   "anchor of step c: %.2f ms); anchor %.2f ms before that retrace; steps after their anchor %llu of "
-                   "%llu, anchors started again %llu; pictures at the older step %llu, in between %llu, at the newest "
-                   "%llu; pairs re-timed for a speed change %llu\n",
-                   per(s.delaySumNs, s.delayCount, 1e6), static_cast<double>(s.delayMaxNs) / 1e6,
-                   per(s.delayRetSumNs, s.delayCount, 1e6), static_cast<double>(s.leadNs) / 1e6,
-                   static_cast<ull>(s.lateArrivals), static_cast<ull>(s.delayCount), static_cast<ull>(s.reanchors),
-                   static_cast<ull>(s.fracZero), static_cast<ull>(s.fracMid), static_cast<ull>(s.fracOne),
-                   static_cast<ull>(s.retimes)));
+  line(printf_text(
+      "[smooth] delay: a step is shown whole %.2f ms after it is drawn (largest %.2f ms; with the retrace "
+      "anchor of step c: %.2f ms); anchor %.2f ms before that retrace; steps after their anchor %llu of "
+      "%llu, anchors started again %llu; pictures at the older step %llu, in between %llu, at the newest "
+      "%llu; pairs re-timed for a speed change %llu\n",
+      per(s.delaySumNs, s.delayCount, 1e6), static_cast<double>(s.delayMaxNs) / 1e6,
+      per(s.delayRetSumNs, s.delayCount, 1e6), static_cast<double>(s.leadNs) / 1e6, static_cast<ull>(s.lateArrivals),
+      static_cast<ull>(s.delayCount), static_cast<ull>(s.reanchors), static_cast<ull>(s.fracZero),
+      static_cast<ull>(s.fracMid), static_cast<ull>(s.fracOne), static_cast<ull>(s.retimes)));
 }
 
 void parse_dump_list(const char* text, std::vector<uint32_t>& out) {

@@ -28,9 +28,9 @@ namespace pc_smooth {
 namespace {
 
 const Planner kPlanner = {
-    doredo_smooth_configure, doredo_smooth_field_ns,      doredo_smooth_step,      doredo_smooth_hold,
-    doredo_smooth_set_outpaced, doredo_smooth_request_dump, doredo_smooth_wait,    doredo_smooth_get_stats,
-    doredo_smooth_last_cut,  doredo_smooth_present_mode,  doredo_smooth_test_wipe, doredo_smooth_in_between_now,
+    doredo_smooth_configure,    doredo_smooth_field_ns,     doredo_smooth_step,      doredo_smooth_hold,
+    doredo_smooth_set_outpaced, doredo_smooth_request_dump, doredo_smooth_wait,      doredo_smooth_get_stats,
+    doredo_smooth_last_cut,     doredo_smooth_present_mode, doredo_smooth_test_wipe, doredo_smooth_in_between_now,
 };
 
 double window_screen_hz() {

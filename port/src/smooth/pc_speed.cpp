@@ -70,8 +70,8 @@ void log_settings(const Choices& c) {
   const unsigned ff = percent_of(kFF, c.ff, kFFFallback);
   const unsigned game = percent_of(kGame, c.game, kGameFallback);
   if (!s_have_last) {
-    printf("[speed] settings: Fast-forward %u%% (%s, badge %s), Game speed %u%%, Battles %s, Music when faster: %s\n", ff,
-           mode_text(c.ff_mode), shown_text(c.badge), game, c.battle != 0 ? "own speed" : "same as Game speed",
+    printf("[speed] settings: Fast-forward %u%% (%s, badge %s), Game speed %u%%, Battles %s, Music when faster: %s\n",
+           ff, mode_text(c.ff_mode), shown_text(c.badge), game, c.battle != 0 ? "own speed" : "same as Game speed",
            music_text(c.sound));
     return;
   }

@@ -78,10 +78,11 @@ void Inventory::observe(const VaskUi2DPiece& d, uint32_t frame, uint32_t (*battl
   h = mix(h, static_cast<uint32_t>(d.item));
   h = mix(h, (bits16(d.cropX) << 16) | bits16(d.cropY));
   h = mix(h, caller);
-  if (d.source == VASK_UI2D_ORTHO) h = mix(h, (bits16(d.x) << 48) | (bits16(d.y) << 32) | (bits16(d.w) << 16) | bits16(d.h));
+  if (d.source == VASK_UI2D_ORTHO)
+    h = mix(h, (bits16(d.x) << 48) | (bits16(d.y) << 32) | (bits16(d.w) << 16) | bits16(d.h));
   const uint32_t slot0 = static_cast<uint32_t>((h ^ (h >> 32)) & (kMaxPieces - 1));
-  const bool active = (d.source == VASK_UI2D_SPRITE || d.source == VASK_UI2D_WINDOW) && d.window != 0 &&
-                      d.window == d.activeWindow;
+  const bool active =
+      (d.source == VASK_UI2D_SPRITE || d.source == VASK_UI2D_WINDOW) && d.window != 0 && d.window == d.activeWindow;
 
   if (frame != last_seen_) {
     last_seen_ = frame;

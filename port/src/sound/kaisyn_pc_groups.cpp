@@ -99,10 +99,9 @@ void pc_kaisyn_note_output_mode(u32 mode) { fprintf(stderr, "[kaisyn] output mod
 
 void pc_kaisyn_note_reverb(const char* what, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
                            f32 crosstalk) {
-  const bool ok = in01(coloration) && in01(mix) && in01(damping) && in01(crosstalk) && time >= 0.01f &&
-                  time <= 10.0f && preDelay >= 0.0f && preDelay <= 0.1f;
-  fprintf(stderr,
-          "[kaisyn] reverb %s: coloration %g time %g mix %g damping %g preDelay %g crosstalk %g -> %s\n",
+  const bool ok = in01(coloration) && in01(mix) && in01(damping) && in01(crosstalk) && time >= 0.01f && time <= 10.0f &&
+                  preDelay >= 0.0f && preDelay <= 0.1f;
+  fprintf(stderr, "[kaisyn] reverb %s: coloration %g time %g mix %g damping %g preDelay %g crosstalk %g -> %s\n",
           what ? what : "?", coloration, time, mix, damping, preDelay, crosstalk,
           ok ? "accepted" : "REFUSED (out of range)");
 }
@@ -115,8 +114,8 @@ void pc_kaisyn_note_fx_start(u16 fid, u8 vol, u8 pan, u8 studio, u32 vid) {
 
 void pc_kaisyn_note_volume(const char* what, u8 volume, u16 time, u8 a, u8 b) {
   if (!sound_log()) return;
-  fprintf(stderr, "[sndvol] t=%.4f %s volume=%u time=%u args=%u/%u\n", salPCCurrentSeconds(), what ? what : "?",
-          volume, time, a, b);
+  fprintf(stderr, "[sndvol] t=%.4f %s volume=%u time=%u args=%u/%u\n", salPCCurrentSeconds(), what ? what : "?", volume,
+          time, a, b);
 }
 
 void pc_kaisyn_note_fx_fail(u16 fid, int known) {

@@ -152,9 +152,10 @@ void* replaying_upload(u32 offset, u32 length) {
   }
   if (!s_unrecorded_said) {
     s_unrecorded_said = true;
-    printf("[sound_split] the audible copy asked for a sample chunk the game instance did not read (offset 0x%X, "
-           "%u bytes): read from the disc\n",
-           offset, length);
+    printf(
+        "[sound_split] the audible copy asked for a sample chunk the game instance did not read (offset 0x%X, "
+        "%u bytes): read from the disc\n",
+        offset, length);
   }
   return s_game_upload != nullptr ? s_game_upload(offset, length) : nullptr;
 }
@@ -267,9 +268,10 @@ int pc_sound_split_open(void) {
   s_cfg = SplitPcConfig{got.mixRate, got.channels};
   sndPCSetVoiceGain(game_voice_gain);
   s_wanted = 1;
-  printf("[sound_split] on (%s): the game instance keeps the 1x schedule, the audible copy plays the music at normal "
-         "tempo; sound effects: %s\n",
-         reason, kFxNames[s_fx]);
+  printf(
+      "[sound_split] on (%s): the game instance keeps the 1x schedule, the audible copy plays the music at normal "
+      "tempo; sound effects: %s\n",
+      reason, kFxNames[s_fx]);
   return 1;
 }
 
@@ -405,9 +407,8 @@ BOOL __wrap_sndPushGroup(void* project, SND_GROUPID gid, void* samples, void* sd
 
 void __wrap_sndSetAuxProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, u8 midiA, SND_SEQID seqA,
                                          SND_AUX_CALLBACK auxB, void* userB, u8 midiB, SND_SEQID seqB) {
-  if (!run_game([&] {
-        __real_sndSetAuxProcessingCallbacks(studio, auxA, userA, midiA, seqA, auxB, userB, midiB, seqB);
-      }))
+  if (!run_game(
+          [&] { __real_sndSetAuxProcessingCallbacks(studio, auxA, userA, midiA, seqA, auxB, userB, midiB, seqB); }))
     return;
   SND_AUX_CALLBACK cbA = nullptr, cbB = nullptr;
   void* uA = nullptr;

@@ -75,7 +75,8 @@ uint32_t pc_cms_call_native(const void* native, const uint8_t* types, const uint
     bool any = false;
     for (int k = 0; k < 8; ++k) any = any || !(floats[k] == 0.0f);  // a NaN counts as set
     if (any) {
-      fprintf(stderr, "[kx_asm_host] native %p called with float arguments but no type bytes; set pc_cms_native_types\n",
+      fprintf(stderr,
+              "[kx_asm_host] native %p called with float arguments but no type bytes; set pc_cms_native_types\n",
               native);
     }
     return call_any(native, ints, kNoFloats);

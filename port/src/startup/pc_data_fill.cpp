@@ -52,9 +52,10 @@ extern "C" void pc_disc_fill(void) {
   if (count == 0) {
     // The disc passed its identity check, but without the table nothing of its data would
     // reach the game: stop as for the first row, which has no data here.
-    fputs("[disc] this build has no game data table (no USA disc image at build time); the game needs a build "
-          "made with the USA release RQ4E01\n",
-          stderr);
+    fputs(
+        "[disc] this build has no game data table (no USA disc image at build time); the game needs a build "
+        "made with the USA release RQ4E01\n",
+        stderr);
     pc_disc_dol_stop(kFirstRowAddress, kFirstRowSize, 0);
   }
   const uint32_t* const* room = s_rows != nullptr ? s_room : pc_disc_fill_room;
@@ -68,9 +69,7 @@ extern "C" void pc_disc_fill(void) {
       abort();
     }
     switch (row.kind) {
-      case PC_DISC_FILL_PLAIN:
-        pc_disc_dol_read(row.destination, row.address, row.size, row.crc);
-        break;
+      case PC_DISC_FILL_PLAIN: pc_disc_dol_read(row.destination, row.address, row.size, row.crc); break;
       case PC_DISC_FILL_SWAPPED:
         pc_disc_dol_read_swapped(row.destination, row.address, row.size, row.element_size, row.crc);
         break;

@@ -12,7 +12,7 @@ extern "C" {
 #endif
 
 typedef enum PcDiscFillKind {
-  PC_DISC_FILL_PLAIN = 0,    // copied as stored (the game reads it big-endian)
+  PC_DISC_FILL_PLAIN = 0,  // copied as stored (the game reads it big-endian)
   PC_DISC_FILL_SWAPPED = 1,  // byte order reversed inside each element
   PC_DISC_FILL_RECORDS = 2,  // record by record through a field list
 } PcDiscFillKind;
@@ -20,8 +20,8 @@ typedef enum PcDiscFillKind {
 typedef struct PcDiscFillRow {
   uint32_t kind;  // PcDiscFillKind
   void* destination;
-  uint32_t address;       // console address in the main executable
-  uint32_t size;          // plain and swapped: bytes on disc
+  uint32_t address;  // console address in the main executable
+  uint32_t size;  // plain and swapped: bytes on disc
   uint32_t element_size;  // swapped: 2 or 4
   uint32_t native_record_size;  // records from here on
   const PcDiscField* fields;

@@ -12,7 +12,7 @@ extern "C" {
 typedef struct PcDataHolder {
   const char* name;
   const void* holder;  // zero until published
-  uint32_t size;       // 4, or a pointer's 8
+  uint32_t size;  // 4, or a pointer's 8
 } PcDataHolder;
 
 // Generated with the build (empty when the build had no USA disc).

@@ -25,8 +25,7 @@ const PcDataTables* s_tables = nullptr;
 
 PcDataTables tables() {
   if (s_tables != nullptr) return *s_tables;
-  return {pc_data_copies, pc_data_copy_count, pc_data_clears, pc_data_clear_count, pc_data_relocs,
-          pc_data_reloc_count};
+  return {pc_data_copies, pc_data_copy_count, pc_data_clears, pc_data_clear_count, pc_data_relocs, pc_data_reloc_count};
 }
 
 bool in_console_memory(uint64_t address, uint64_t size) {
@@ -76,9 +75,10 @@ extern "C" void pc_data_relocate(void) {
   if (t.copy_count == 0 && t.clear_count == 0 && t.reloc_count == 0) {
     // Without the tables the game would run on data whose pointers were never patched:
     // stop as for the first copy, which has no data here.
-    fputs("[disc] this build has no data relocation table (no USA disc image at build time); the game needs a "
-          "build made with the USA release RQ4E01\n",
-          stderr);
+    fputs(
+        "[disc] this build has no data relocation table (no USA disc image at build time); the game needs a "
+        "build made with the USA release RQ4E01\n",
+        stderr);
     pc_disc_dol_stop(kFirstCopyAddress, kFirstCopySize, 0);
   }
 
@@ -127,8 +127,8 @@ extern "C" void pc_data_relocate(void) {
     // What the tables held goes to the log before a missing table stops the program, so
     // that the log of a stopped start-up still says how far the build's tables went.
     fprintf(stderr, "[data] game data: %u rows, %u relocations, %u holders, %u resolver rows, %u unplaced\n",
-           pc_disc_fill_row_count, pc_data_reloc_count, pc_data_holder_count, pc_rel_main_table_count,
-           pc_data_unplaced_count);
+            pc_disc_fill_row_count, pc_data_reloc_count, pc_data_holder_count, pc_rel_main_table_count,
+            pc_data_unplaced_count);
     pc_data_check_holders(pc_data_holders, pc_data_holder_count);
   }
 }

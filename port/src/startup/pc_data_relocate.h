@@ -11,8 +11,8 @@ extern "C" {
 #endif
 
 typedef struct PcDataReloc {
-  uint64_t slot;        // native address of the 4-byte field to patch; 0 is skipped
-  uint64_t value;       // native address to store; must lie below 4 GB
+  uint64_t slot;  // native address of the 4-byte field to patch; 0 is skipped
+  uint64_t value;  // native address to store; must lie below 4 GB
   uint32_t big_endian;  // non-zero: most significant byte first
 } PcDataReloc;
 

@@ -74,12 +74,13 @@ int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err) {
       continue;
     }
     if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
-      fputs("usage: vaskbrek [--disc PATH]\n"
-            "  --disc PATH  the game's disc image (iso, gcm, ciso, rvz, gcz or wia); without it the\n"
-            "               program looks in its ROM folder and the hub offers what it found\n"
-            "  --help       this text\n"
-            "  --version    the build\n",
-            out);
+      fputs(
+          "usage: vaskbrek [--disc PATH]\n"
+          "  --disc PATH  the game's disc image (iso, gcm, ciso, rvz, gcz or wia); without it the\n"
+          "               program looks in its ROM folder and the hub offers what it found\n"
+          "  --help       this text\n"
+          "  --version    the build\n",
+          out);
       return 1;
     }
     if (strcmp(a, "--version") == 0) {

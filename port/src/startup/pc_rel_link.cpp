@@ -47,8 +47,8 @@ struct PcRelModule {
   uint32_t epilogSection;
   uint64_t lo;  // the module's range, from its start to its furthest section's end
   uint64_t hi;
-  uint32_t size;      // bytes of the module image
-  uint8_t* bss;       // the zero-filled section's area, and its bytes
+  uint32_t size;  // bytes of the module image
+  uint8_t* bss;  // the zero-filled section's area, and its bytes
   uint32_t bssSize;
   // Native addresses the resolver gave for this module's imports of the main program,
   // sorted: the only places its start and end code may publish to.
@@ -183,7 +183,7 @@ bool interpret(const PcRelModule& m, uint32_t section, uint32_t code, const char
         on_stack[rd] = stack_flag[ea / 4];
         break;
       }
-      case 36:    // stw
+      case 36:  // stw
       case 37: {  // stwu
         const bool update = op == 37;
         if (ra != 0 && on_stack[ra]) {
@@ -212,8 +212,7 @@ bool interpret(const PcRelModule& m, uint32_t section, uint32_t code, const char
         }
         break;
       }
-      default:
-        return outside_pattern();
+      default: return outside_pattern();
     }
   }
 }
@@ -252,8 +251,8 @@ bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uin
                       std::vector<Patch>* patches) {
   const uint8_t* const M = m.base;
   if (!inside(import_table, import_size, m.size)) {
-    fprintf(stderr, "[pc_rel] module %u: import table at +0x%X (0x%X bytes) runs past the module's 0x%X bytes\n",
-            m.id, import_table, import_size, m.size);
+    fprintf(stderr, "[pc_rel] module %u: import table at +0x%X (0x%X bytes) runs past the module's 0x%X bytes\n", m.id,
+            import_table, import_size, m.size);
     return false;
   }
   // Lists that do not overlap hold at most one record per 8 bytes of the module.
@@ -317,9 +316,7 @@ bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uin
         case R_ADDR16_HI: width = 2, word = value >> 16; break;
         case R_ADDR16_HA: width = 2, word = (value + 0x8000) >> 16; break;
         case R_REL24: continue;  // module code never runs here, so its branches need no target
-        default:
-          fprintf(stderr, "[pc_rel] module %u: relocation type %u is not supported\n", m.id, type);
-          return false;
+        default: fprintf(stderr, "[pc_rel] module %u: relocation type %u is not supported\n", m.id, type); return false;
       }
       // Patches land in the module's own section and nowhere else.
       const uint64_t lo = current >= 0 ? m.sectionAddr[current] : 0;
@@ -329,8 +326,7 @@ bool plan_relocations(PcRelModule& m, uint32_t table, uint32_t import_table, uin
         return false;
       }
       if (patches_tables(m, position, width, table, import_table, import_size)) {
-        fprintf(stderr, "[pc_rel] module %u: relocation at 0x%08X patches the module's own tables\n", m.id,
-                position);
+        fprintf(stderr, "[pc_rel] module %u: relocation at 0x%08X patches the module's own tables\n", m.id, position);
         return false;
       }
       patches->push_back({position, width, word});
@@ -365,8 +361,8 @@ bool link_from_bytes(PcRelModule& m) {
     m.sectionSize[i] = size;
     if (offset != 0) {
       if (!inside(offset, size, m.size)) {
-        fprintf(stderr, "[pc_rel] module %u: section %u (+0x%X, 0x%X bytes) runs past the module's 0x%X bytes\n",
-                m.id, i, offset, size, m.size);
+        fprintf(stderr, "[pc_rel] module %u: section %u (+0x%X, 0x%X bytes) runs past the module's 0x%X bytes\n", m.id,
+                i, offset, size, m.size);
         return false;
       }
       m.sectionAddr[i] = base + offset;
@@ -635,14 +631,14 @@ void pc_missing(const char* name, const char* note, const void* caller) {
   }
 }
 
-#define PC_MISSING_FUNCTION(name)                                                \
-  uint32_t name(void) {                                                          \
-    static bool reported = false;                                                \
-    if (!reported) {                                                             \
-      reported = true;                                                           \
-      pc_missing(#name, "unknown return type", __builtin_return_address(0));     \
-    }                                                                            \
-    return 0;                                                                    \
+#define PC_MISSING_FUNCTION(name)                                            \
+  uint32_t name(void) {                                                      \
+    static bool reported = false;                                            \
+    if (!reported) {                                                         \
+      reported = true;                                                       \
+      pc_missing(#name, "unknown return type", __builtin_return_address(0)); \
+    }                                                                        \
+    return 0;                                                                \
   }
 
 PC_MISSING_FUNCTION(OnReset_800AF628)

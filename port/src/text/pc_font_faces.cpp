@@ -53,11 +53,17 @@ bool starts_with_one(const char* name) {
 
 bool special(uint32_t cp) {
   switch (cp) {
-    case 0x005C: case 0x03B1: case 0x03B2: case 0x2030: case 0x2031: case 0x25A1: case 0x337C: case 0x337D:
-    case 0x337E: case 0xFF3E:
-      return true;
-    default:
-      return false;
+    case 0x005C:
+    case 0x03B1:
+    case 0x03B2:
+    case 0x2030:
+    case 0x2031:
+    case 0x25A1:
+    case 0x337C:
+    case 0x337D:
+    case 0x337E:
+    case 0xFF3E: return true;
+    default: return false;
   }
 }
 
@@ -73,8 +79,8 @@ FT_Face open_face(const std::string& path, int index) {
     it = s_font_files.emplace(path, file).first;
   }
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(s_ft, static_cast<const FT_Byte*>(it->second.data), FT_Long(it->second.len), index,
-                         &face) != 0) {
+  if (FT_New_Memory_Face(s_ft, static_cast<const FT_Byte*>(it->second.data), FT_Long(it->second.len), index, &face) !=
+      0) {
     return nullptr;
   }
   return face;
@@ -317,6 +323,7 @@ extern "C" void pc_font_render_start(void) {
     VaskHook_GlyphFetch = glyph_fetch;
     printf("[font_render] VASK_OPEN_FONTS=1: option A's open fonts draw over the game's letters this run\n");
   } else {
-    printf("[font_render] the game's own letters (the text atlas traces them sharp when the game is drawn larger than 640x480)\n");
+    printf(
+        "[font_render] the game's own letters (the text atlas traces them sharp when the game is drawn larger than 640x480)\n");
   }
 }

@@ -112,7 +112,8 @@ int money_sign(const Recipe& r, uint64_t key, int width, int cellHeight, int bas
   s.h = newH;
   s.px.assign(size_t(newW) * size_t(newH), 0);
   for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < p.w; ++x) s.px[size_t(y) * size_t(newW) + size_t(pad + x)] = p.px[size_t(y) * size_t(p.w) + size_t(x)];
+    for (int x = 0; x < p.w; ++x)
+      s.px[size_t(y) * size_t(newW) + size_t(pad + x)] = p.px[size_t(y) * size_t(p.w) + size_t(x)];
   }
   auto fill = [&s](int ya, int yb, int xa, int xb) {
     ya = std::max(0, ya), yb = std::min(s.h, yb), xa = std::max(0, xa), xb = std::min(s.w, xb);

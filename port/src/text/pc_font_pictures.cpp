@@ -54,7 +54,8 @@ bool draw_chain_face(const Recipe& r, const PcNotoFont* row, FT_Face face, uint3
 }
 
 bool kana_first(uint32_t cp) {
-  return cp <= 0xFFFF && ((cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x4E00 && cp <= 0x9FFF));
+  return cp <= 0xFFFF &&
+         ((cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x4E00 && cp <= 0x9FFF));
 }
 
 }  // namespace

@@ -131,10 +131,8 @@ bool noto_shape(uint16_t code, const std::vector<uint8_t>& px4, int w, int h, Sh
     const float mid = (lo + hi) / 2.0f;
     const long n = render_noto(o, mid, x0, x1, y0, y1, s);
     if (n < 0) return false;
-    if (targetArea > static_cast<float>(n))
-      lo = mid;
-    else
-      hi = mid;
+    if (targetArea > static_cast<float>(n)) lo = mid;
+    else hi = mid;
   }
   if (render_noto(o, (lo + hi) / 2.0f, x0, x1, y0, y1, s) <= 0) return false;
   s.step = 0;
@@ -145,8 +143,7 @@ bool noto_shape(uint16_t code, const std::vector<uint8_t>& px4, int w, int h, Sh
 
 }  // namespace cjk
 
-std::vector<uint8_t> trace_cjk(int w, int h, const std::vector<uint8_t>& px4, int S, uint16_t code,
-                               CjkReport& report) {
+std::vector<uint8_t> trace_cjk(int w, int h, const std::vector<uint8_t>& px4, int S, uint16_t code, CjkReport& report) {
   cjk::Shape16 s = cjk::trace16(w, h, px4);
   report = CjkReport{};
   report.step = s.step;
@@ -172,7 +169,8 @@ std::vector<uint8_t> trace_cjk(int w, int h, const std::vector<uint8_t>& px4, in
     if (report.cell > 0 && largestCell > report.cell && largest != nullptr) {
       report.mush = cjk::mush_points(px4, w, h, s);
       if (report.mush >= cjk::kMushPoints) {
-        const std::vector<uint8_t> bigPx(largest, largest + static_cast<size_t>(lh) * static_cast<size_t>((lw + 1) / 2));
+        const std::vector<uint8_t> bigPx(largest,
+                                         largest + static_cast<size_t>(lh) * static_cast<size_t>((lw + 1) / 2));
         const cjk::Shape16 big = cjk::trace16(lw, lh, bigPx);
         s = cjk::fit_larger(px4, w, h, big);
         report.borrowed = true;

@@ -36,8 +36,8 @@ struct Step {
   float post;
   bool betweenOnly;
 };
-constexpr Step kSteps[5] = {{0.3f, 0.35f, true}, {0.3f, 0.2f, true}, {0.3f, 0.0f, true}, {0.15f, 0.0f, true},
-                            {0.15f, 0.0f, false}};
+constexpr Step kSteps[5] = {
+    {0.3f, 0.35f, true}, {0.3f, 0.2f, true}, {0.3f, 0.0f, true}, {0.15f, 0.0f, true}, {0.15f, 0.0f, false}};
 
 size_t ix(int x, int y, int w) { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); }
 
@@ -132,8 +132,10 @@ void centre(const Glyph& g, int x, int y, float& cx, float& cy) {
 }
 
 void disc(std::vector<uint8_t>& m, int mw, int mh, float cx, float cy, float R) {
-  const int x0 = std::max(0, static_cast<int>(std::floor(cx - R))), x1 = std::min(mw - 1, static_cast<int>(std::ceil(cx + R)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(cy - R))), y1 = std::min(mh - 1, static_cast<int>(std::ceil(cy + R)));
+  const int x0 = std::max(0, static_cast<int>(std::floor(cx - R))),
+            x1 = std::min(mw - 1, static_cast<int>(std::ceil(cx + R)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(cy - R))),
+            y1 = std::min(mh - 1, static_cast<int>(std::ceil(cy + R)));
   for (int i = y0; i <= y1; ++i)
     for (int j = x0; j <= x1; ++j) {
       const float dx = static_cast<float>(j) + 0.5f - cx, dy = static_cast<float>(i) + 0.5f - cy;
@@ -179,8 +181,7 @@ Strokes paint(const Glyph& g, bool betweenOnly) {
       for (const auto& d : dirs) {
         const int qx = x + d[0], qy = y + d[1];
         if (!inside(g, qx, qy) || g.B[ix(qx, qy, g.W)] != g.B[ix(x, y, g.W)]) continue;
-        if (d[0] != 0 && d[1] != 0 &&
-            is_cut(g, static_cast<int>(ix(x, y, g.W)), static_cast<int>(ix(qx, qy, g.W))))
+        if (d[0] != 0 && d[1] != 0 && is_cut(g, static_cast<int>(ix(x, y, g.W)), static_cast<int>(ix(qx, qy, g.W))))
           continue;
         if (paper && betweenOnly && !between(g, qx, qy)) continue;
         const long lw = std::lround(2.0f * std::min(rad(g, qx, qy), r));
@@ -199,12 +200,9 @@ Strokes paint(const Glyph& g, bool betweenOnly) {
 // The level of each pixel: 0 in a kept gap, 255 on a stroke, else the blurred field's.
 void stroke_levels(const Strokes& st, const Img& smooth, std::vector<uint8_t>& value) {
   for (size_t i = 0; i < value.size(); ++i) {
-    if (st.gap[i])
-      value[i] = 0;
-    else if (st.ink[i])
-      value[i] = 255;
-    else
-      value[i] = static_cast<uint8_t>(std::clamp(std::lround(smooth.v[i]), 0L, 255L));
+    if (st.gap[i]) value[i] = 0;
+    else if (st.ink[i]) value[i] = 255;
+    else value[i] = static_cast<uint8_t>(std::clamp(std::lround(smooth.v[i]), 0L, 255L));
   }
 }
 
@@ -500,10 +498,8 @@ void decide(Glyph& g) {
       int inkN = 0, paperN = 0;
       for (int wy = y - 4; wy <= y + 3; ++wy)
         for (int wx = x - 4; wx <= x + 3; ++wx) {
-          if (inside(g, wx, wy) && g.B[ix(wx, wy, g.W)])
-            ++inkN;
-          else
-            ++paperN;
+          if (inside(g, wx, wy) && g.B[ix(wx, wy, g.W)]) ++inkN;
+          else ++paperN;
         }
       double score = curve(g, cutList, i1, i2) - curve(g, cutList, p1, p2) + 0.125 * (paperN - inkN);
       if (links(g, cutList, i1, l) == 1 || links(g, cutList, i2, l) == 1) score += 5;
@@ -539,10 +535,8 @@ std::pair<int, int> intended(Glyph& g) {
         }
       }
       g.outsideRegion.push_back(border ? 1 : 0);
-      if (g.B[ix(x0, y0, g.W)])
-        ++pieces;
-      else if (!border)
-        ++holes;
+      if (g.B[ix(x0, y0, g.W)]) ++pieces;
+      else if (!border) ++holes;
     }
   return {pieces, holes};
 }

@@ -17,11 +17,11 @@ struct CjkReport {
   int32_t step = 0;
   bool kept = false;
   bool borrowed = false;  // the larger font's shape was used
-  int32_t mush = -1;      // -1: not measured
-  int32_t cell = 0;       // cell of the regional font whose picture equals this one; 0: unknown
-  int32_t points = -1;    // -1: not measured
-  int32_t used = -1;      // whether the game's texts use the letter; -1: not asked
-  bool noto = false;      // drawn from Noto Sans CJK
+  int32_t mush = -1;  // -1: not measured
+  int32_t cell = 0;  // cell of the regional font whose picture equals this one; 0: unknown
+  int32_t points = -1;  // -1: not measured
+  int32_t used = -1;  // whether the game's texts use the letter; -1: not asked
+  bool noto = false;  // drawn from Noto Sans CJK
 };
 
 // The tracer's switches, set once by the sharp atlas's start before any trace: its review
@@ -36,12 +36,12 @@ namespace cjk {
 struct Glyph {
   int W = 0;
   int H = 0;
-  std::vector<int32_t> lvl;            // 0..15
-  std::vector<uint8_t> B;              // 1: ink
-  std::vector<uint64_t> cut;           // unconnected diagonal pairs, sorted
-  std::vector<int32_t> region;         // after intended; -1 before
+  std::vector<int32_t> lvl;  // 0..15
+  std::vector<uint8_t> B;  // 1: ink
+  std::vector<uint64_t> cut;  // unconnected diagonal pairs, sorted
+  std::vector<int32_t> region;  // after intended; -1 before
   std::vector<uint8_t> outsideRegion;  // per region: touches the border
-  std::vector<float> gapR;             // gap disc radius of a valley pixel, 1/16 pixel; may be empty
+  std::vector<float> gapR;  // gap disc radius of a valley pixel, 1/16 pixel; may be empty
   std::vector<float> offX;
   std::vector<float> offY;
 };
@@ -77,7 +77,6 @@ bool noto_shape(uint16_t code, const std::vector<uint8_t>& px4, int w, int h, Sh
 
 // The (w·S) × (h·S) sharp picture of a Japanese letter (same picture layout and limits as
 // trace in pc_letter_trace.h); fills report.
-std::vector<uint8_t> trace_cjk(int w, int h, const std::vector<uint8_t>& px4, int S, uint16_t code,
-                               CjkReport& report);
+std::vector<uint8_t> trace_cjk(int w, int h, const std::vector<uint8_t>& px4, int S, uint16_t code, CjkReport& report);
 
 }  // namespace pc_letters

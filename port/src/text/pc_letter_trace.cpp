@@ -49,10 +49,8 @@ Img cubic_pass(const Img& s, int up, bool horizontal) {
     for (int q = 0; q < other; ++q) {
       float acc = 0.0f;
       for (int k = 0; k < 4; ++k) acc += wgt[k] * (horizontal ? s.at(tap[k], q) : s.at(q, tap[k]));
-      if (horizontal)
-        o.at(p, q) = acc / sum;
-      else
-        o.at(q, p) = acc / sum;
+      if (horizontal) o.at(p, q) = acc / sum;
+      else o.at(q, p) = acc / sum;
     }
   }
   return o;
@@ -150,10 +148,8 @@ std::pair<int, int> topology(const std::vector<uint8_t>& ink, int w, int h, int 
           }
       }
       if (n < minSize) continue;
-      if (eight)
-        ++pieces;
-      else if (!edge)
-        ++holes;
+      if (eight) ++pieces;
+      else if (!edge) ++holes;
     }
   return {pieces, holes};
 }

@@ -16,8 +16,12 @@ struct Img {
   int w = 0;
   int h = 0;
   std::vector<float> v;  // w · h values
-  float& at(int x, int y) { return v[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
-  float at(int x, int y) const { return v[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
+  float& at(int x, int y) {
+    return v[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+  }
+  float at(int x, int y) const {
+    return v[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+  }
 };
 
 // Keys' cubic convolution weight (parameter -0.5).

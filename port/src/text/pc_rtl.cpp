@@ -310,9 +310,7 @@ bool base_of(const uint32_t* cps, int n) {
 
 bool joins_before(Join j) { return j == JD || j == JC; }
 
-uint32_t first_nonzero(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return a ? a : b ? b : c ? c : d;
-}
+uint32_t first_nonzero(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a ? a : b ? b : c ? c : d; }
 
 void shape(const uint32_t* in, int n, std::vector<Item>& items) {
   // Each code point's join type, and the nearest letter before and after it that is not
@@ -340,10 +338,8 @@ void shape(const uint32_t* in, int n, std::vector<Item>& items) {
       if (la) {
         emit(joined_before ? la->fin : la->iso, i);
         for (int k = i + 1; k < after; ++k) {
-          if (const Haraka* h = haraka_of(in[k]))
-            emit(h->iso, k);
-          else if (!is_invisible(in[k]))
-            emit(in[k], k);
+          if (const Haraka* h = haraka_of(in[k])) emit(h->iso, k);
+          else if (!is_invisible(in[k])) emit(in[k], k);
         }
         i = after;
         fwd = false;
@@ -418,22 +414,17 @@ void resolve(std::vector<Item>& it, bool rtl, int flags) {
     if (it[i].cls == NSM) it[i].cls = i == 0 ? base_cls : it[i - 1].cls;
   Cls strong = base_cls;
   for (Item& x : it) {
-    if (x.cls == L || x.cls == R || x.cls == AL)
-      strong = x.cls;
-    else if (x.cls == EN && strong == AL)
-      x.cls = AN;
+    if (x.cls == L || x.cls == R || x.cls == AL) strong = x.cls;
+    else if (x.cls == EN && strong == AL) x.cls = AN;
   }
   for (Item& x : it)
     if (x.cls == AL) x.cls = R;
   if (n >= 3) {
     for (int i = 1; i + 1 < n; ++i) {
       const Cls a = it[i - 1].cls, b = it[i + 1].cls;
-      if (it[i].cls == ES && a == EN && b == EN)
-        it[i].cls = EN;
-      else if (it[i].cls == CS && a == EN && b == EN)
-        it[i].cls = EN;
-      else if (it[i].cls == CS && a == AN && b == AN)
-        it[i].cls = AN;
+      if (it[i].cls == ES && a == EN && b == EN) it[i].cls = EN;
+      else if (it[i].cls == CS && a == EN && b == EN) it[i].cls = EN;
+      else if (it[i].cls == CS && a == AN && b == AN) it[i].cls = AN;
     }
   }
   for (int i = 0; i < n;) {
@@ -451,10 +442,8 @@ void resolve(std::vector<Item>& it, bool rtl, int flags) {
     if (x.cls == ES || x.cls == ET || x.cls == CS) x.cls = ON;
   strong = base_cls;
   for (Item& x : it) {
-    if (x.cls == L || x.cls == R)
-      strong = x.cls;
-    else if (x.cls == EN && strong == L)
-      x.cls = L;
+    if (x.cls == L || x.cls == R) strong = x.cls;
+    else if (x.cls == EN && strong == L) x.cls = L;
   }
   for (int i = 0; i < n;) {
     if (it[i].cls != WS && it[i].cls != ON) {
@@ -470,10 +459,8 @@ void resolve(std::vector<Item>& it, bool rtl, int flags) {
     i = j;
   }
   for (Item& x : it) {
-    if (!rtl)
-      x.level = x.cls == R ? 1 : (x.cls == EN || x.cls == AN) ? 2 : 0;
-    else
-      x.level = x.cls == R ? 1 : 2;
+    if (!rtl) x.level = x.cls == R ? 1 : (x.cls == EN || x.cls == AN) ? 2 : 0;
+    else x.level = x.cls == R ? 1 : 2;
   }
   for (int i = n - 1; i >= 0 && it[i].orig == WS; --i) it[i].level = base_level;
   int top = 0, low_odd = -1;

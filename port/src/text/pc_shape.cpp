@@ -85,7 +85,9 @@ int cjk_row() {
   return row;
 }
 
-bool per_script(const PcNotoFont& f) { return f.ranges != nullptr && f.color == 0 && strcmp(f.what, "Noto Sans Math") != 0; }
+bool per_script(const PcNotoFont& f) {
+  return f.ranges != nullptr && f.color == 0 && strcmp(f.what, "Noto Sans Math") != 0;
+}
 
 // The row's font, opened on its first request and kept for the run (null when it can't be).
 hb_font_t* font_of(int row, int32_t* upem) {
@@ -102,13 +104,15 @@ hb_font_t* font_of(int row, int32_t* upem) {
       sf.upem = int32_t(hb_face_get_upem(face));
       sf.font = hb_font_create(face);
       if (row_font->wght > 0.0f) {
-        const hb_variation_t axes[2] = {{HB_TAG('w', 'd', 't', 'h'), 100.0f}, {HB_TAG('w', 'g', 'h', 't'), row_font->wght}};
+        const hb_variation_t axes[2] = {{HB_TAG('w', 'd', 't', 'h'), 100.0f},
+                                        {HB_TAG('w', 'g', 'h', 't'), row_font->wght}};
         hb_font_set_variations(sf.font, axes, 2);
       }
       hb_face_destroy(face);
       hb_blob_destroy(blob);
     }
-    printf("[shape] %s %s\n", row_font->what, sf.font != nullptr ? "opened for shaping" : "not found (Fonts/ next to the exe)");
+    printf("[shape] %s %s\n", row_font->what,
+           sf.font != nullptr ? "opened for shaping" : "not found (Fonts/ next to the exe)");
   }
   if (upem != nullptr) *upem = sf.upem;
   return sf.font;
@@ -192,9 +196,9 @@ std::vector<Seg> segments(const uint32_t* cps, int n) {
     int i = k + 1;
     for (; i < n; ++i) {
       const uint32_t c = cps[i];
-      const bool go = chain == emoji ? rides(c) || cps[i - 1] == 0x200D || (i == k + 1 && is_ri(cp) && is_ri(c))
-                                     : script_font(c) == chain || (rides(c) && has_glyph(chain, c)) ||
-                                           (jamo && vt_jamo(c));
+      const bool go = chain == emoji
+                          ? rides(c) || cps[i - 1] == 0x200D || (i == k + 1 && is_ri(cp) && is_ri(c))
+                          : script_font(c) == chain || (rides(c) && has_glyph(chain, c)) || (jamo && vt_jamo(c));
       if (!go) break;
     }
     out.push_back({k, i, chain});

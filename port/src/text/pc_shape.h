@@ -23,11 +23,11 @@ typedef struct PcShapedGlyph {
 
 // A shaped cluster that one fallback row's face drew.
 typedef struct PcShapedRun {
-  int32_t chain;       // row of the fallback table
+  int32_t chain;  // row of the fallback table
   uint32_t first_cp;
   int32_t upem;
-  int32_t advance;     // font units
-  int32_t count;       // glyphs, at most PC_SHAPE_MAX_GLYPHS
+  int32_t advance;  // font units
+  int32_t count;  // glyphs, at most PC_SHAPE_MAX_GLYPHS
   PcShapedGlyph glyph[PC_SHAPE_MAX_GLYPHS];
 } PcShapedRun;
 

@@ -54,12 +54,12 @@ void parse_line(const char* p, const char* end, Table& table) {
 
 // The accented stand-in of an ASCII letter in the pseudo language, or null.
 const char* pseudo_letter(unsigned char c) {
-  static const char* const kLower[26] = {"à", nullptr, "ç", nullptr, "é", nullptr, nullptr, nullptr, "î",
-                                         nullptr, nullptr, nullptr, nullptr, "ñ", "ö", nullptr, nullptr, nullptr,
-                                         "š", nullptr, "ü", nullptr, nullptr, nullptr, "ý", "ž"};
-  static const char* const kUpper[26] = {"Å", nullptr, "Ç", nullptr, "É", nullptr, nullptr, nullptr, "Î",
-                                         nullptr, nullptr, nullptr, nullptr, "Ñ", "Ö", nullptr, nullptr, nullptr,
-                                         "Š", nullptr, "Û", nullptr, nullptr, nullptr, "Ý", "Ž"};
+  static const char* const kLower[26] = {
+      "à", nullptr, "ç",     nullptr, "é",     nullptr, nullptr, nullptr, "î",     nullptr, nullptr, nullptr, nullptr,
+      "ñ", "ö",     nullptr, nullptr, nullptr, "š",     nullptr, "ü",     nullptr, nullptr, nullptr, "ý",     "ž"};
+  static const char* const kUpper[26] = {
+      "Å", nullptr, "Ç",     nullptr, "É",     nullptr, nullptr, nullptr, "Î",     nullptr, nullptr, nullptr, nullptr,
+      "Ñ", "Ö",     nullptr, nullptr, nullptr, "Š",     nullptr, "Û",     nullptr, nullptr, nullptr, "Ý",     "Ž"};
   if (c >= 'a' && c <= 'z') return kLower[c - 'a'];
   if (c >= 'A' && c <= 'Z') return kUpper[c - 'A'];
   return nullptr;
@@ -103,9 +103,8 @@ std::string choose_language() {
   for (int i = 0; i < count && result == "en" && locales[i] != nullptr; ++i) {
     const char* language = locales[i]->language != nullptr ? locales[i]->language : "";
     const char* country = locales[i]->country;
-    std::string candidates[2] = {country != nullptr && *country != 0 ? std::string(language) + "-" + country
-                                                                      : std::string(language),
-                                 language};
+    std::string candidates[2] = {
+        country != nullptr && *country != 0 ? std::string(language) + "-" + country : std::string(language), language};
     for (const std::string& candidate : candidates) {
       if (candidate.empty() || candidate == "en") continue;
       Table scratch;

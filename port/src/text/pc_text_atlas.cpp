@@ -40,7 +40,7 @@ constexpr int kMaxTraceSide = 64;
 
 struct Atlas {
   const void* gameImage = nullptr;
-  std::vector<uint8_t> work;    // written by the game thread under s_atlasLock
+  std::vector<uint8_t> work;  // written by the game thread under s_atlasLock
   std::vector<uint8_t> pixels;  // registered; changes only inside take_dirty
   int size = 0;
   uint32_t dirty[4] = {0, 0, 0, 0};
@@ -138,11 +138,12 @@ void dump_kanji(const Job& job, int S, const std::vector<uint8_t>& sharp, const 
   std::lock_guard<std::mutex> lock(s_kanjiDumpLock);
   dump_pgm(s_kanjiDump + "/" + name + "_disc.pgm", job.w, job.h, disc.data());
   dump_pgm(s_kanjiDump + "/" + name + "_trace" + std::to_string(S) + "x.pgm", job.w * S, job.h * S, sharp.data());
-  std::printf("[kanji] U+%04X %dx%d at %dx: setting %d, structure %s%s%s, Japanese font cell %d, mush %d, points %d, "
-              "used by the text %d (%s)\n",
-              job.code, job.w, job.h, S, r.step + 1, r.kept ? "kept" : "NOT kept",
-              r.borrowed ? ", the larger font's shape" : "", r.noto ? ", drawn from Noto (rare kanji)" : "", r.cell,
-              r.mush, r.points, r.used, name);
+  std::printf(
+      "[kanji] U+%04X %dx%d at %dx: setting %d, structure %s%s%s, Japanese font cell %d, mush %d, points %d, "
+      "used by the text %d (%s)\n",
+      job.code, job.w, job.h, S, r.step + 1, r.kept ? "kept" : "NOT kept",
+      r.borrowed ? ", the larger font's shape" : "", r.noto ? ", drawn from Noto (rare kanji)" : "", r.cell, r.mush,
+      r.points, r.used, name);
 }
 
 // The next job: drawn letters first, then warm-up. Clears warmQueued under the lock.
@@ -349,8 +350,9 @@ void pc_text_atlas_init(const void* image0, const void* image1) {
   S = std::min(S, 8);
   if (env_starts("VASK_KANJI_V1", '1')) {
     pc_letters::g_kanjiReview = false;
-    std::printf("[text_atlas] VASK_KANJI_V1=1: the kanji tracer as before the review (no valley gaps, no larger "
-                "font's shape)\n");
+    std::printf(
+        "[text_atlas] VASK_KANJI_V1=1: the kanji tracer as before the review (no valley gaps, no larger "
+        "font's shape)\n");
   }
   if (env_starts("VASK_KANJI_NOTO", '0')) {
     pc_letters::g_notoRare = false;
@@ -363,9 +365,10 @@ void pc_text_atlas_init(const void* image0, const void* image1) {
   }
   const int n = pc_sharp::threads_for(SDL_GetNumLogicalCPUCores());
   pc_sharp::start(image0, image1, S, n);
-  std::printf("[text_atlas] the game's letters traced sharp at %dx (drawing at %u lines; a game pixel %.2f x %.2f "
-              "screen pixels; two %dx%d atlas copies; %d tracing threads)\n",
-              S, ws.fb_height, sx, sy, S * 512, S * 512, n);
+  std::printf(
+      "[text_atlas] the game's letters traced sharp at %dx (drawing at %u lines; a game pixel %.2f x %.2f "
+      "screen pixels; two %dx%d atlas copies; %d tracing threads)\n",
+      S, ws.fb_height, sx, sy, S * 512, S * 512, n);
 }
 
 void pc_text_atlas_glyph(const void* image, int atlasX, int atlasY, int width, int height, const uint8_t* pixels) {

@@ -129,12 +129,11 @@ std::string tx_date(int year, int month, int day, int hour, int minute, bool lon
   const std::string time = tx_time(hour, minute);
   if (month < 1 || month > 12) month = 1;
   const std::string m = std::to_string(month);
-  return tx(longMonth ? "date.time.long" : "date.time",
-            {{"day", std::to_string(day)},
-             {"month", pc_text(("month." + m).c_str())},
-             {"monthlong", pc_text(("month.long." + m).c_str())},
-             {"year", std::to_string(year)},
-             {"time", time},
-             {"hh", two_digits(hour)},
-             {"mm", two_digits(minute)}});
+  return tx(longMonth ? "date.time.long" : "date.time", {{"day", std::to_string(day)},
+                                                         {"month", pc_text(("month." + m).c_str())},
+                                                         {"monthlong", pc_text(("month.long." + m).c_str())},
+                                                         {"year", std::to_string(year)},
+                                                         {"time", time},
+                                                         {"hh", two_digits(hour)},
+                                                         {"mm", two_digits(minute)}});
 }

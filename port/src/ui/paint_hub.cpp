@@ -152,7 +152,8 @@ void HubLook::paint_disc(RmlDocument& d, ImDrawList& list) {
   const UiRect box = disc->box(UiBox::Border);
   const bool nodisc = body->has_class("nodisc");
   const doredo::rmlui::TextureHandle texture = canvas.texture(nodisc ? "disc://blank" : "disc://label");
-  const float fast = std::clamp((std::fabs(spin(turn, now)) - kSmearFromDps) / (kSmearFullDps - kSmearFromDps), 0.0f, 1.0f);
+  const float fast =
+      std::clamp((std::fabs(spin(turn, now)) - kSmearFromDps) / (kSmearFullDps - kSmearFromDps), 0.0f, 1.0f);
   const doredo::rmlui::TextureHandle smear = !nodisc && fast > 0 ? canvas.texture("disc://smear") : 0;
   if (texture == 0 && smear == 0) return;
   const float cx = box.left + box.width / 2, cy = box.top + box.height / 2 + (bob - lift) * k;

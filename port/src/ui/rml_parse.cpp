@@ -12,8 +12,8 @@
 namespace vask::ui {
 namespace {
 
-constexpr std::array<std::string_view, 10> kTags = {"rml", "head", "style", "body", "div",
-                                                     "span", "img", "b", "br", "input"};
+constexpr std::array<std::string_view, 10> kTags = {"rml",  "head", "style", "body", "div",
+                                                    "span", "img",  "b",     "br",   "input"};
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool is_name_char(char c) {

@@ -218,8 +218,8 @@ void RmlElement::set_property(std::string_view name, std::string_view value) {
 }
 
 void RmlElement::remove_property(std::string_view name) {
-  const auto it = std::remove_if(m_properties.begin(), m_properties.end(),
-                                 [&](const auto& p) { return p.first == name; });
+  const auto it =
+      std::remove_if(m_properties.begin(), m_properties.end(), [&](const auto& p) { return p.first == name; });
   if (it == m_properties.end()) return;
   m_properties.erase(it, m_properties.end());
   write_style();
@@ -305,8 +305,8 @@ void RmlElement::take_meaning(std::string_view name, std::string_view value) {
       size_t end = at;
       while (end < value.size() && !is_space(value[end])) ++end;
       const std::string_view one = value.substr(at, end - at);
-      if (end > at && (hashed ? seen.insert(one).second
-                              : std::find(m_classes.begin(), m_classes.end(), one) == m_classes.end())) {
+      if (end > at &&
+          (hashed ? seen.insert(one).second : std::find(m_classes.begin(), m_classes.end(), one) == m_classes.end())) {
         m_classes.emplace_back(one);
       }
       at = end;
@@ -542,9 +542,7 @@ RmlDocument::RmlDocument(std::string_view rml, std::string name) : m_name(std::m
   }
 }
 
-RmlDocument::~RmlDocument() {
-  m_focused = m_hovered = m_active = nullptr;
-}
+RmlDocument::~RmlDocument() { m_focused = m_hovered = m_active = nullptr; }
 
 UiElement* RmlDocument::element_by_id(std::string_view id) const {
   if (id.empty()) return nullptr;

@@ -150,7 +150,8 @@ bool UiCanvas::load_font_face(std::string_view path, bool fallback, int face, in
     // The engine draws the texts; Dear ImGui's font only serves the text fields, so a face
     // the engine refuses (a weight the font lacks, say) is refused as a whole.
     if (!m_engine->load_font_face(std::string(path), face < 0 ? 0 : face, fallback, weight)) return false;
-    if (!fallback && m_family.empty() && m_engine->provider() != nullptr) m_family = m_engine->provider()->last_family();
+    if (!fallback && m_family.empty() && m_engine->provider() != nullptr)
+      m_family = m_engine->provider()->last_family();
   }
   Current current(m_context);
   ImGuiIO& io = ImGui::GetIO();
@@ -253,7 +254,8 @@ void UiCanvas::release_texture(std::string_view source) {
   if (const auto missing = m_missing.find(source); missing != m_missing.end()) m_missing.erase(missing);
   const auto it = m_textures.find(std::string(source));
   if (it == m_textures.end()) return;
-  if (m_renderer != nullptr && m_renderer->OwnsTexture(it->second.handle)) m_renderer->ReleaseTexture(it->second.handle);
+  if (m_renderer != nullptr && m_renderer->OwnsTexture(it->second.handle))
+    m_renderer->ReleaseTexture(it->second.handle);
   m_textures.erase(it);
 }
 
@@ -396,10 +398,9 @@ void connect(UiPresenter& presenter, UiCanvas& canvas) {
   presenter.set_text_measure(&canvas);
   presenter.set_cursor_hook([](bool pointer) { doredo::rmlui::set_mouse_cursor(pointer ? "pointer" : "default"); });
   presenter.set_texture_release([&canvas](std::string_view source) { canvas.release_texture(source); });
-  presenter.set_font_loader(
-      [&canvas](std::string_view path, bool fallback, int face, int weight) {
-        return canvas.load_font_face(path, fallback, face, weight);
-      });
+  presenter.set_font_loader([&canvas](std::string_view path, bool fallback, int face, int weight) {
+    return canvas.load_font_face(path, fallback, face, weight);
+  });
   canvas.set_clipboard([] { return doredo::rmlui::clipboard_text(); },
                        [](std::string_view text) { doredo::rmlui::set_clipboard_text(text); });
   presenter.set_field_input([&canvas](const doredo::input::InputEvent& event) { canvas.field_input(event); });
@@ -431,10 +432,10 @@ const ImDrawData* draw_frame(UiPresenter& presenter, UiCanvas& canvas, const dor
 
 void attach_to_target(UiPresenter& presenter, UiCanvas& canvas) {
   connect(presenter, canvas);
-  doredo::rmlui::set_painter([&presenter, &canvas](const doredo::rmlui::Metrics& metrics,
-                                                    doredo::rmlui::RenderInterface& renderer) {
-    return draw_frame(presenter, canvas, metrics, &renderer);
-  });
+  doredo::rmlui::set_painter(
+      [&presenter, &canvas](const doredo::rmlui::Metrics& metrics, doredo::rmlui::RenderInterface& renderer) {
+        return draw_frame(presenter, canvas, metrics, &renderer);
+      });
   doredo::rmlui::set_pointer_leave([&presenter] { presenter.pointer_leave(); });
 }
 

@@ -114,9 +114,7 @@ ui_text::FaceHandle* UiCanvas::shaped_handle(const FontSpec& font, bool& slant) 
   return family == m_family ? nullptr : face(m_family);
 }
 
-uint64_t UiCanvas::generation() const {
-  return (m_engine != nullptr ? m_engine->generation() << 20 : 0) + m_faces;
-}
+uint64_t UiCanvas::generation() const { return (m_engine != nullptr ? m_engine->generation() << 20 : 0) + m_faces; }
 
 float UiCanvas::width(std::string_view text, const FontSpec& font) {
   bool slant = false;
@@ -138,7 +136,8 @@ FontLine UiCanvas::line(const FontSpec& font) {
   return {baked->Ascent, -baked->Descent, font.size};
 }
 
-void UiCanvas::draw_text(ImDrawList& list, const FontSpec& font, float x, float y, ImU32 colour, std::string_view text) {
+void UiCanvas::draw_text(ImDrawList& list, const FontSpec& font, float x, float y, ImU32 colour,
+                         std::string_view text) {
   bool slant = false;
   ui_text::FaceHandle* handle = shaped_handle(font, slant);
   if (handle == nullptr) {
@@ -153,8 +152,9 @@ int UiCanvas::effect_configuration(ui_text::FaceHandle& handle, const FontSpec& 
   auto it = m_effects.find({std::string(font.effects), font.dp});
   if (it == m_effects.end()) {
     if (m_effects.size() >= kMaxEffectTexts) return 0;
-    it = m_effects.emplace(std::make_pair(std::string(font.effects), font.dp), parse_font_effects(font.effects, font.dp))
-             .first;
+    it =
+        m_effects.emplace(std::make_pair(std::string(font.effects), font.dp), parse_font_effects(font.effects, font.dp))
+            .first;
   }
   return it->second.empty() ? 0 : handle.generate_layer_configuration(it->second);
 }
@@ -226,8 +226,8 @@ doredo::rmlui::TextureHandle UiCanvas::glyph_texture(ui_text::FaceHandle& handle
   std::vector<uint8_t> pixels;
   ui_text::Vec2i dimensions;
   // A texture asked for with an old version gives nothing: its glyph boxes moved since.
-  if (!handle.generate_layer_texture(pixels, dimensions, layer.index, layer.version, layer.effect) || dimensions.x <= 0 ||
-      dimensions.y <= 0 || pixels.size() < size_t(dimensions.x) * size_t(dimensions.y) * 4) {
+  if (!handle.generate_layer_texture(pixels, dimensions, layer.index, layer.version, layer.effect) ||
+      dimensions.x <= 0 || dimensions.y <= 0 || pixels.size() < size_t(dimensions.x) * size_t(dimensions.y) * 4) {
     return 0;
   }
   const int size[2] = {dimensions.x, dimensions.y};

@@ -104,8 +104,8 @@ float DocumentLayout::Pass::specified_height(const ComputedStyle& s, const BoxEd
 
 // A border box's size along one axis held between the style's minimum and maximum, and
 // never smaller than its own padding and borders.
-float DocumentLayout::Pass::clamp_axis(const Length& min_len, const Length& max_len, bool border_box, float edge, float v,
-                                       float base) {
+float DocumentLayout::Pass::clamp_axis(const Length& min_len, const Length& max_len, bool border_box, float edge,
+                                       float v, float base) {
   const float extra = border_box ? 0 : edge;
   if (!max_len.is_none()) {
     const float max = resolve(max_len, base, -1);
@@ -187,8 +187,9 @@ float DocumentLayout::Pass::max_content(RmlElement& e) {
     };
     for (const auto& node : e.nodes()) {
       const ComputedStyle* cs = node->is_text() ? nullptr : style(*node);
-      if (node->is_text() || (cs != nullptr && (cs->display == Display::Inline || cs->display == Display::InlineBlock) &&
-                              !out_of_flow(*cs))) {
+      if (node->is_text() ||
+          (cs != nullptr && (cs->display == Display::Inline || cs->display == Display::InlineBlock) &&
+           !out_of_flow(*cs))) {
         run.push_back(node.get());
         continue;
       }
@@ -253,10 +254,11 @@ float DocumentLayout::Pass::block(RmlElement& e, const ComputedStyle& s, float x
   const size_t deferred = deferred_count();
   const size_t first_fragment = fragment_count();
   ++depth;
-  const float content_h = depth > kMaxLayoutDepth                ? 0
-                          : s.display == Display::Flex
-                              ? flex(e, s, cx, cy, cw, ch_def, std::max(0.0f, clamp_height(s, z, 0, cb_h) - z.vertical()))
-                                                       : flow(e, s, cx, cy, cw, ch_def);
+  const float content_h =
+      depth > kMaxLayoutDepth ? 0
+      : s.display == Display::Flex
+          ? flex(e, s, cx, cy, cw, ch_def, std::max(0.0f, clamp_height(s, z, 0, cb_h) - z.vertical()))
+          : flow(e, s, cx, cy, cw, ch_def);
   --depth;
   float h = spec_h >= 0 ? spec_h : clamp_height(s, z, content_h + z.vertical(), cb_h);
   if (e.tag() == "img" && spec_h < 0) {
@@ -439,7 +441,8 @@ void DocumentLayout::changed(const RmlElement* element, std::string_view call, s
   }
   // What only the painters read leaves the boxes as they are.
   if (call == "set_attribute" && (argument.substr(0, 5) == "data-" || argument == "src")) return;
-  if (call == "set_value" || call == "select_all" || call == "show" || call == "hide" || call == "pull_to_front") return;
+  if (call == "set_value" || call == "select_all" || call == "show" || call == "hide" || call == "pull_to_front")
+    return;
   if ((call == "focus" || call == "blur" || call == "hover" || call == "active") && !m_style->sheet().uses_state()) {
     return;
   }
@@ -452,8 +455,8 @@ void DocumentLayout::changed(const RmlElement* element, std::string_view call, s
     return;
   }
   if ((call == "set_property" || call == "remove_property") && element != nullptr &&
-      (argument == "decorator" || argument == "opacity" ||
-       argument == "animation" || argument.substr(0, 6) == "image-")) {
+      (argument == "decorator" || argument == "opacity" || argument == "animation" ||
+       argument.substr(0, 6) == "image-")) {
     // The element's own style is read again; its box stays.
     m_restyleOne.push_back(const_cast<RmlElement*>(element));
     return;
@@ -495,9 +498,9 @@ void DocumentLayout::lay_out(RmlDocument& d, float w, float h, float dp, TextMea
   }
   m_scrollTarget = nullptr;
   // Fragments of layouts made again are dropped; the rest go by the element that owns them.
-  m_fragments.erase(std::remove_if(m_fragments.begin(), m_fragments.end(),
-                                   [](const TextFragment& f) { return f.owner == nullptr; }),
-                    m_fragments.end());
+  m_fragments.erase(
+      std::remove_if(m_fragments.begin(), m_fragments.end(), [](const TextFragment& f) { return f.owner == nullptr; }),
+      m_fragments.end());
   std::stable_sort(m_fragments.begin(), m_fragments.end(), [](const TextFragment& a, const TextFragment& b) {
     return a.owner->look_slot() < b.owner->look_slot();
   });

@@ -35,9 +35,9 @@ struct FontSpec {
 };
 
 struct FontLine {
-  float ascent = 0;   // above the baseline, pixels
+  float ascent = 0;  // above the baseline, pixels
   float descent = 0;  // below it, positive
-  float height = 0;   // the face's own line height
+  float height = 0;  // the face's own line height
 };
 
 // What the layout needs of the fonts and pictures the canvas draws with.
@@ -65,7 +65,7 @@ class PlainMeasure final : public TextMeasure {
 // One line's run of one text node, as the painters draw it.
 struct TextFragment {
   const RmlElement* owner = nullptr;  // the element whose style the text takes
-  std::string text;                   // as drawn: spaces collapsed, cut with "…" where asked
+  std::string text;  // as drawn: spaces collapsed, cut with "…" where asked
   float x = 0, top = 0, width = 0, height = 0;  // the letters' box: ascent above the baseline, descent below
   float baseline = 0;
   bool cut = false;  // ended by an ellipsis: the text did not fit

@@ -20,12 +20,12 @@ bool has_text(const RmlElement& node) {
 bool clips(const ComputedStyle& s) { return s.overflow_x != Overflow::Visible || s.overflow_y != Overflow::Visible; }
 
 struct Item {
-  RmlElement* e = nullptr;          // null: an anonymous run of text
-  std::vector<RmlElement*> nodes;   // the run's nodes
+  RmlElement* e = nullptr;  // null: an anonymous run of text
+  std::vector<RmlElement*> nodes;  // the run's nodes
   const ComputedStyle* s = nullptr;  // the item's style (the container's for a run)
   BoxEdges z;
   float base = 0, hypo = 0, main = 0, min_main = 0, max_main = 1e9f;
-  float cross = 0;                    // border box
+  float cross = 0;  // border box
   float margin_main = 0, margin_cross = 0;  // both sides together
   bool frozen = false;
   Align align = Align::Stretch;
@@ -328,10 +328,10 @@ float DocumentLayout::Pass::flex(RmlElement& e, const ComputedStyle& s, float cx
       const bool after_auto = it.e != nullptr && (row ? it.z.margin_auto[1] : it.z.margin_auto[2]);
       at += before_auto ? per_auto : 0;
       // The cross size and offset on the line.
-      const bool stretch = it.align == Align::Stretch &&
-                           (it.e == nullptr || ((row ? it.s->height : it.s->width).is_auto() &&
-                                                !(row ? it.z.margin_auto[0] || it.z.margin_auto[2]
-                                                      : it.z.margin_auto[1] || it.z.margin_auto[3])));
+      const bool stretch =
+          it.align == Align::Stretch && (it.e == nullptr || ((row ? it.s->height : it.s->width).is_auto() &&
+                                                             !(row ? it.z.margin_auto[0] || it.z.margin_auto[2]
+                                                                   : it.z.margin_auto[1] || it.z.margin_auto[3])));
       float cross = it.cross;
       if (stretch && it.e != nullptr) {
         cross = std::max(0.0f, line.cross - it.margin_cross);

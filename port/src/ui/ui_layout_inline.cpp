@@ -31,7 +31,9 @@ struct Run {
   std::vector<std::string> pool;
   std::vector<Token> tokens;
 
-  std::string_view text(const Token& t) const { return std::string_view(pool[t.text]).substr(t.begin, t.end - t.begin); }
+  std::string_view text(const Token& t) const {
+    return std::string_view(pool[t.text]).substr(t.begin, t.end - t.begin);
+  }
 
   void add_text(RmlElement& owner, const ComputedStyle& s, const std::string& raw) {
     std::string collapsed;
@@ -67,8 +69,8 @@ struct Run {
 };
 
 // The tokens of the nodes, through inline elements; atoms, breaks and markers as they come.
-void gather(DocumentLayout::Pass& pass, const std::vector<RmlElement*>& nodes, Run& run, int depth, float cx,
-            float cy, bool place) {
+void gather(DocumentLayout::Pass& pass, const std::vector<RmlElement*>& nodes, Run& run, int depth, float cx, float cy,
+            bool place) {
   for (RmlElement* node : nodes) {
     if (run.tokens.size() >= kMaxTokens) return;
     if (node->is_text()) {
@@ -194,7 +196,7 @@ void DocumentLayout::Pass::inline_widths(const std::vector<RmlElement*>& nodes, 
         empty = false;
         // Words of a line that may not wrap stay together.
         min_w = std::max(min_w, t.style->white_space == WhiteSpace::NoWrap ? line.total() - nowrap_from
-                                                                            : text_width(run.text(t), *t.style));
+                                                                           : text_width(run.text(t), *t.style));
         break;
       }
       case Kind::Space:
@@ -215,8 +217,8 @@ void DocumentLayout::Pass::inline_widths(const std::vector<RmlElement*>& nodes, 
         line.add_box(max_content(*t.owner) + m);
         if (empty || t.style->white_space != WhiteSpace::NoWrap) nowrap_from = before;
         empty = false;
-        min_w = std::max(min_w, t.style->white_space == WhiteSpace::NoWrap ? line.total() - nowrap_from
-                                                                           : min_content(*t.owner) + m);
+        min_w = std::max(
+            min_w, t.style->white_space == WhiteSpace::NoWrap ? line.total() - nowrap_from : min_content(*t.owner) + m);
         break;
       }
       case Kind::Marker: break;
@@ -246,7 +248,8 @@ float DocumentLayout::Pass::lines(RmlElement& container, const ComputedStyle& cs
       const UiEdges m = t.owner->margin();
       t.width = b.width + m.left + m.right;
       float base = -1;
-      for (size_t i = t.f0; i < t.f1; ++i) base = base < 0 ? fragments()[i].baseline : std::min(base, fragments()[i].baseline);
+      for (size_t i = t.f0; i < t.f1; ++i)
+        base = base < 0 ? fragments()[i].baseline : std::min(base, fragments()[i].baseline);
       t.baseline = base >= 0 ? base : t.height;
       any_content = true;
     } else if (t.kind == Kind::Break) {
@@ -288,9 +291,7 @@ float DocumentLayout::Pass::lines(RmlElement& container, const ComputedStyle& cs
         placed.push_back(t);
         end_line();
         break;
-      case Kind::Marker:
-        placed.push_back(t);
-        break;
+      case Kind::Marker: placed.push_back(t); break;
       case Kind::Word:
       case Kind::Atom: {
         const float after = t.kind == Kind::Word ? line_w.with(pending, t.owner, *t.style, run.text(t))

@@ -36,7 +36,8 @@ class DocumentLayout::Pass {
   BoxEdges edges(const ComputedStyle& s, float containing_width) const;
   // A length against a base (percentages; a negative base makes them `fallback`).
   static float resolve(const Length& l, float base, float fallback);
-  static float clamp_axis(const Length& min_len, const Length& max_len, bool border_box, float edge, float v, float base);
+  static float clamp_axis(const Length& min_len, const Length& max_len, bool border_box, float edge, float v,
+                          float base);
   // The border-box width or height the style asks for; negative for auto.
   float specified_width(const ComputedStyle& s, const BoxEdges& e, float containing_width) const;
   float specified_height(const ComputedStyle& s, const BoxEdges& e, float containing_height) const;
@@ -61,8 +62,8 @@ class DocumentLayout::Pass {
   // The element's in-flow children in its content box; the height they take.
   float flow(RmlElement& e, const ComputedStyle& s, float cx, float cy, float cw, float ch);
   // Consecutive inline-level nodes of `container` as lines; the height of the lines.
-  float lines(RmlElement& container, const ComputedStyle& cs, const std::vector<RmlElement*>& nodes, float cx,
-              float cy, float cw);
+  float lines(RmlElement& container, const ComputedStyle& cs, const std::vector<RmlElement*>& nodes, float cx, float cy,
+              float cw);
   // A flex container's items in its content box; the content height.
   // `ch` is the content height when the box has one (else negative), `min_ch` the least
   // its min-height leaves for the content: a single row's items align across that much.

@@ -51,8 +51,8 @@ void draw_box(ImDrawList& list, const ComputedStyle& s, const UiRect& b, float a
 }
 
 FontSpec font_of(const DocumentLayout& layout, const ComputedStyle& s) {
-  return FontSpec{layout.style().text(s.family), s.font_weight, s.italic, s.font_size, layout.style().text(s.font_effect),
-                  layout.dp_ratio()};
+  return FontSpec{layout.style().text(s.family),      s.font_weight,    s.italic, s.font_size,
+                  layout.style().text(s.font_effect), layout.dp_ratio()};
 }
 
 // A text field's value, or its placeholder dimmed, on one line of its content box.
@@ -139,8 +139,9 @@ struct PaintMemory {
     if (const auto it = gradients.find(key); it != gradients.end()) return it->second;
     return gradients.emplace(key, decorator_gradients(style.text(decorator), box, alpha)).first->second;
   }
-  const std::vector<rml::FilterDesc>& filters_of(const DocumentStyle& style, uint16_t text, const FilterLengths& lengths,
-                                                 const UiRect& box, const float radii[4]) {
+  const std::vector<rml::FilterDesc>& filters_of(const DocumentStyle& style, uint16_t text,
+                                                 const FilterLengths& lengths, const UiRect& box,
+                                                 const float radii[4]) {
     const Key<13> key(style, text,
                       {lengths.dp, lengths.em, lengths.rem, lengths.vw, lengths.vh, box.left, box.top, box.width,
                        box.height, radii[0], radii[1], radii[2], radii[3]});
@@ -261,8 +262,8 @@ void paint_document(RmlDocument&, const DocumentLayout& layout, UiCanvas& canvas
         const UiRect shown{bl, bt, std::max(0.0f, std::min(box.left + box.width, clip.left + clip.width) - bl),
                            std::max(0.0f, std::min(box.top + box.height, clip.top + clip.height) - bt)};
         Open o{e, lay_back, shown};
-        o.masked = shown.left == box.left && shown.top == box.top && shown.width == box.width &&
-                   shown.height == box.height;
+        o.masked =
+            shown.left == box.left && shown.top == box.top && shown.width == box.width && shown.height == box.height;
         for (int i = 0; i < 4; ++i) o.radii[i] = s->radius[i];
         open.push_back(o);
       }

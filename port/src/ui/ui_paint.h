@@ -24,10 +24,10 @@ namespace vask::ui {
 
 // Parts of an element's own drawing that a painter may take over.
 enum PaintPart : unsigned {
-  kPaintBox = 1,        // background and border
+  kPaintBox = 1,  // background and border
   kPaintDecorator = 2,  // the decorator's pictures
-  kPaintImage = 4,      // an img's picture, a field's value
-  kPaintText = 8,       // its texts
+  kPaintImage = 4,  // an img's picture, a field's value
+  kPaintText = 8,  // its texts
 };
 
 struct PaintHooks {

@@ -157,7 +157,7 @@ bool glass_length(std::string_view w, const FilterLengths& b, rml::Length& out) 
     const char* unit;
     int kind;  // 0 px, 1 dp, 2 em, 3 rem, 4 vw, 5 vh, 6 a share of an inch
     float per;
-  } kUnits[] = {{"px", 0, 1},  {"dp", 1, 1},  {"em", 2, 1},    {"rem", 3, 1},     {"vw", 4, 1},    {"vh", 5, 1},
+  } kUnits[] = {{"px", 0, 1}, {"dp", 1, 1},     {"em", 2, 1},     {"rem", 3, 1}, {"vw", 4, 1}, {"vh", 5, 1},
                 {"in", 6, 1}, {"cm", 6, 2.54f}, {"mm", 6, 25.4f}, {"pt", 6, 72}, {"pc", 6, 6}};
   size_t n = 0;
   while (n < w.size() && (w[n] == '-' || w[n] == '+' || w[n] == '.' || (w[n] >= '0' && w[n] <= '9'))) ++n;
@@ -174,13 +174,13 @@ bool glass_length(std::string_view w, const FilterLengths& b, rml::Length& out) 
     if (unit != u.unit) continue;
     float px = 0;
     switch (u.kind) {
-    case 0: px = x; break;
-    case 1: out = {x, true}; return std::isfinite(x);
-    case 2: px = x * b.em; break;
-    case 3: px = x * b.rem; break;
-    case 4: px = x * b.vw / 100; break;
-    case 5: px = x * b.vh / 100; break;
-    default: px = x * 96 * b.dp / u.per; break;
+      case 0: px = x; break;
+      case 1: out = {x, true}; return std::isfinite(x);
+      case 2: px = x * b.em; break;
+      case 3: px = x * b.rem; break;
+      case 4: px = x * b.vw / 100; break;
+      case 5: px = x * b.vh / 100; break;
+      default: px = x * 96 * b.dp / u.per; break;
     }
     out = {px, false};
     return std::isfinite(px);
@@ -207,23 +207,23 @@ bool read_glass(const Words& values, const FilterLengths& lengths, rml::GlassRec
     for (; next < Count && !taken; ++next) {
       StyleColour colour;
       switch (next) {
-      case Bezel: taken = glass_length(word, lengths, g.bezel); break;
-      case Refraction: taken = glass_length(word, lengths, g.refraction); break;
-      case Specular: taken = glass_number(word, g.specular); break;
-      case Tint:
-        taken = parse_colour(word, colour);
-        if (taken) g.tint = colour_of(colour);
-        break;
-      case Saturation: taken = glass_number(word, g.saturation); break;
-      case Profile:
-        if (word == "convex" || word == "lip") g.profile = word == "lip" ? 1 : 0, taken = true;
-        else taken = glass_number(word, g.profile);
-        break;
-      case Dome: taken = glass_number(word, g.dome); break;
-      case Edges:
-        if (word == "auto" || word == "all") g.edges = word == "all" ? 15 : -1, taken = true;
-        else taken = glass_number(word, g.edges);
-        break;
+        case Bezel: taken = glass_length(word, lengths, g.bezel); break;
+        case Refraction: taken = glass_length(word, lengths, g.refraction); break;
+        case Specular: taken = glass_number(word, g.specular); break;
+        case Tint:
+          taken = parse_colour(word, colour);
+          if (taken) g.tint = colour_of(colour);
+          break;
+        case Saturation: taken = glass_number(word, g.saturation); break;
+        case Profile:
+          if (word == "convex" || word == "lip") g.profile = word == "lip" ? 1 : 0, taken = true;
+          else taken = glass_number(word, g.profile);
+          break;
+        case Dome: taken = glass_number(word, g.dome); break;
+        case Edges:
+          if (word == "auto" || word == "all") g.edges = word == "all" ? 15 : -1, taken = true;
+          else taken = glass_number(word, g.edges);
+          break;
       }
     }
     if (!taken) return false;
@@ -386,29 +386,29 @@ bool radial_shape(const Words& w, const UiRect& box, rml::UiCommand& g) {
   const float far[2] = {std::max(dx[0], dx[1]), std::max(dy[0], dy[1])};
   float radius[2] = {0, 0};
   switch (size) {
-  case ClosestSide:
-    radius[0] = near[0], radius[1] = near[1];
-    if (circle) radius[0] = radius[1] = std::min(near[0], near[1]);
-    break;
-  case FarthestSide:
-    radius[0] = far[0], radius[1] = far[1];
-    if (circle) radius[0] = radius[1] = std::max(far[0], far[1]);
-    break;
-  case ClosestCorner:
-    // An ellipse keeps the sides' proportion and passes through the corner.
-    radius[0] = near[0] * std::sqrt(2.0f), radius[1] = near[1] * std::sqrt(2.0f);
-    if (circle) radius[0] = radius[1] = std::hypot(near[0], near[1]);
-    break;
-  case Given:
-    for (size_t k = 0; k < 2; ++k) {
-      const Length& l = given[circle ? 0 : k];
-      radius[k] = l.unit == Unit::Percent ? l.value / 100 * (k == 0 ? box.width : box.height) : l.value;
-    }
-    break;
-  default:
-    radius[0] = far[0] * std::sqrt(2.0f), radius[1] = far[1] * std::sqrt(2.0f);
-    if (circle) radius[0] = radius[1] = std::hypot(far[0], far[1]);
-    break;
+    case ClosestSide:
+      radius[0] = near[0], radius[1] = near[1];
+      if (circle) radius[0] = radius[1] = std::min(near[0], near[1]);
+      break;
+    case FarthestSide:
+      radius[0] = far[0], radius[1] = far[1];
+      if (circle) radius[0] = radius[1] = std::max(far[0], far[1]);
+      break;
+    case ClosestCorner:
+      // An ellipse keeps the sides' proportion and passes through the corner.
+      radius[0] = near[0] * std::sqrt(2.0f), radius[1] = near[1] * std::sqrt(2.0f);
+      if (circle) radius[0] = radius[1] = std::hypot(near[0], near[1]);
+      break;
+    case Given:
+      for (size_t k = 0; k < 2; ++k) {
+        const Length& l = given[circle ? 0 : k];
+        radius[k] = l.unit == Unit::Percent ? l.value / 100 * (k == 0 ? box.width : box.height) : l.value;
+      }
+      break;
+    default:
+      radius[0] = far[0] * std::sqrt(2.0f), radius[1] = far[1] * std::sqrt(2.0f);
+      if (circle) radius[0] = radius[1] = std::hypot(far[0], far[1]);
+      break;
   }
   // The shader divides by the radii: one of no size is drawn as its last colour.
   constexpr float kLeast = 1.0f / 256;
@@ -460,8 +460,8 @@ bool read_stops(const std::vector<std::string_view>& parts, float span, bool aro
     }
     if (i >= kept) continue;
     const float o = std::clamp(alpha, 0.0f, 1.0f) * float(colour.a) / 255;
-    g.stops[i].colour = rml::Colour{uint8_t(colour.r * o), uint8_t(colour.g * o), uint8_t(colour.b * o),
-                                    uint8_t(std::lround(o * 255))};
+    g.stops[i].colour =
+        rml::Colour{uint8_t(colour.r * o), uint8_t(colour.g * o), uint8_t(colour.b * o), uint8_t(std::lround(o * 255))};
   }
   // Stops without a place share the room between their neighbours; places never go back.
   if (at.front() < 0) at.front() = 0;
@@ -485,7 +485,8 @@ ImU32 draw_colour(StyleColour c, float alpha) {
 }
 
 ImU32 draw_colour(uint32_t rgb, float alpha) {
-  return IM_COL32((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, int(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)));
+  return IM_COL32((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255,
+                  int(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)));
 }
 
 std::vector<DecoratorPicture> decorator_pictures(std::string_view decorator) {
@@ -555,7 +556,7 @@ std::vector<rml::UiCommand> decorator_gradients(std::string_view decorator, cons
 }
 
 std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLengths& lengths, const UiRect& box,
-                                          const float radii[4]) {
+                                           const float radii[4]) {
   std::vector<rml::FilterDesc> out;
   const float dp = lengths.dp;
   for (const Call& c : calls(text, rml::MaxCommandFilters)) {
@@ -595,7 +596,8 @@ std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLe
       if (name == "opacity") out.push_back(rml::OpacityFilter{std::clamp(v, 0.0f, 1.0f)});
       else if (name == "brightness") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Brightness, v});
       else if (name == "contrast") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Contrast, v});
-      else if (name == "invert") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Invert, std::clamp(v, 0.0f, 1.0f)});
+      else if (name == "invert")
+        out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Invert, std::clamp(v, 0.0f, 1.0f)});
       else if (name == "grayscale") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Grayscale, v});
       else if (name == "sepia") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Sepia, v});
       else if (name == "saturate") out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::Saturate, v});
@@ -604,7 +606,8 @@ std::vector<rml::FilterDesc> parse_filters(std::string_view text, const FilterLe
         std::string_view deg = w[0];
         if (deg.size() > 3 && deg.substr(deg.size() - 3) == "deg") deg.remove_suffix(3);
         float a = 0;
-        if (plain_number(deg, a)) out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::HueRotate, a * 3.14159265f / 180});
+        if (plain_number(deg, a))
+          out.push_back(rml::ColorMatrixFilter{rml::ColorMatrixKind::HueRotate, a * 3.14159265f / 180});
       }
     }
   }

@@ -124,8 +124,9 @@ RmlDocument* UiPresenter::adopt(std::unique_ptr<RmlDocument> document) {
   RmlDocument* doc = document.get();
   auto layout = std::make_unique<DocumentLayout>(*doc);
   DocumentLayout* kept = layout.get();
-  doc->set_change_hook(
-      [kept](const RmlElement* e, std::string_view call, std::string_view argument) { kept->changed(e, call, argument); });
+  doc->set_change_hook([kept](const RmlElement* e, std::string_view call, std::string_view argument) {
+    kept->changed(e, call, argument);
+  });
   // The painter is looked up at each layout, so one registered later still applies.
   doc->set_layout_step([this](RmlDocument& d) {
     lay_out(d);
@@ -556,15 +557,15 @@ UiInputResult UiPresenter::take_input(const doredo::input::InputEvent& event, co
         if (m_buttons == 0) SDL_CaptureMouse(false);
         return r;
       }
-      case PointerChanged::Phase::Cancel:
-        return {};
+      case PointerChanged::Phase::Cancel: return {};
     }
     return {};
   }
   if (event.source.kind != InputSource::Kind::Touch) return {};
   // Each finger's gesture goes to the element it came down on, as touch events; the first
   // finger down also drives the pointer, the others are counted.
-  auto slot = std::find_if(m_fingers.begin(), m_fingers.end(), [&](const Finger& f) { return f.active && f.id == p->pointer; });
+  auto slot =
+      std::find_if(m_fingers.begin(), m_fingers.end(), [&](const Finger& f) { return f.active && f.id == p->pointer; });
   const doredo::rmlui::MappedPoint t =
       doredo::rmlui::map_window_point_to_content(window, m_width, m_height, p->position.x, p->position.y);
   switch (p->phase) {
@@ -573,7 +574,14 @@ UiInputResult UiPresenter::take_input(const doredo::input::InputEvent& event, co
       auto free = std::find_if(m_fingers.begin(), m_fingers.end(), [](const Finger& f) { return !f.active; });
       if (free == m_fingers.end()) return {};
       RmlElement* under = hit(m.x, m.y);
-      *free = {p->pointer, true, t.x, t.y, t.x, t.y, under, under != nullptr ? under->document() : nullptr,
+      *free = {p->pointer,
+               true,
+               t.x,
+               t.y,
+               t.x,
+               t.y,
+               under,
+               under != nullptr ? under->document() : nullptr,
                under != nullptr ? under->document()->removals() : 0};
       send_touch(*free, "touchstart", t.x, t.y, true, 0, 0);
       if (m_fingerDriving) return {};

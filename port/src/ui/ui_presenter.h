@@ -114,7 +114,7 @@ class UiPresenter final : public UiContext {
   struct Finger {
     doredo::input::PointerId id = 0;
     bool active = false;
-    float x = 0, y = 0;              // where it was last seen
+    float x = 0, y = 0;  // where it was last seen
     float start_x = 0, start_y = 0;  // where it came down
     // The element it came down on, which may have left its document since: looked for
     // there before it is used, never read through the pointer alone.
@@ -143,8 +143,8 @@ class UiPresenter final : public UiContext {
   std::vector<Owned> m_documents;
   std::vector<RmlDocument*> m_order;  // z-order, back to front
   std::vector<RmlDocument*> m_painting;  // the documents frame() paints, in its order
-  std::vector<RmlDocument*> m_shown;     // shown_now()'s
-  std::vector<RmlDocument*> m_hitList;   // hit()'s, while m_hitting
+  std::vector<RmlDocument*> m_shown;  // shown_now()'s
+  std::vector<RmlDocument*> m_hitList;  // hit()'s, while m_hitting
   bool m_hitting = false;
   std::vector<std::pair<std::string, UiPainter>> m_painters;
   std::function<void(std::string_view)> m_release;
@@ -172,7 +172,7 @@ class UiPresenter final : public UiContext {
   // elements; these name the documents.
   RmlDocument* m_hoverDoc = nullptr;
   RmlDocument* m_pressDoc = nullptr;
-  uint32_t m_buttons = 0;           // Dear ImGui's five
+  uint32_t m_buttons = 0;  // Dear ImGui's five
   std::array<Finger, kMaxFingers> m_fingers{};
   doredo::input::PointerId m_pointerFinger = 0;  // the finger that drives the pointer
   bool m_fingerDriving = false;

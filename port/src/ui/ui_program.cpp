@@ -75,7 +75,8 @@ bool start_window_ui(std::string_view hub_page, std::string_view settings_page) 
   set_window_context(&w.presenter);
   set_window_input([](const doredo::input::InputEvent& event) {
     if (!s_window) return false;
-    const DoredoWindowSize size = doredo::window::get_sdl_window() != nullptr ? doredo::window::get_window_size() : DoredoWindowSize{};
+    const DoredoWindowSize size =
+        doredo::window::get_sdl_window() != nullptr ? doredo::window::get_window_size() : DoredoWindowSize{};
     return s_window->presenter.process_input(event, size).handled;
   });
   return true;

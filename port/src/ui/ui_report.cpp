@@ -203,8 +203,8 @@ std::string ui_report(UiPresenter& presenter, UiCanvas& canvas, const ReportMapp
         bool under = false;
         for (const Cover& c : covers) {
           const bool later = c.doc > d || (c.doc == d && c.index > i);
-          if (later && !e.contains(c.element) && c.box.left <= cx && cx < c.box.left + c.box.width &&
-              c.box.top <= cy && cy < c.box.top + c.box.height) {
+          if (later && !e.contains(c.element) && c.box.left <= cx && cx < c.box.left + c.box.width && c.box.top <= cy &&
+              cy < c.box.top + c.box.height) {
             under = true;
             break;
           }
@@ -213,7 +213,9 @@ std::string ui_report(UiPresenter& presenter, UiCanvas& canvas, const ReportMapp
           const RmlElement* at = presenter.hit(cx, cy);
           const Rect r = window_rect(m, b);
           line(out, "click %s %.1f %.1f %.1f %.1f hit %s\n", name_of(e).c_str(), r.x, r.y, r.w, r.h,
-               at == nullptr ? "none" : e.contains(at) ? "self" : name_of(*at).c_str());
+               at == nullptr    ? "none"
+               : e.contains(at) ? "self"
+                                : name_of(*at).c_str());
         }
       }
     }

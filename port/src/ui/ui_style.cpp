@@ -181,28 +181,41 @@ bool keyword(std::string_view text, const Keyword<E> (&table)[N], E& out) {
   return false;
 }
 
-constexpr Keyword<Display> kDisplay[] = {{"inline", Display::Inline}, {"block", Display::Block},
-                                         {"inline-block", Display::InlineBlock}, {"flex", Display::Flex},
+constexpr Keyword<Display> kDisplay[] = {{"inline", Display::Inline},
+                                         {"block", Display::Block},
+                                         {"inline-block", Display::InlineBlock},
+                                         {"flex", Display::Flex},
                                          {"none", Display::None}};
-constexpr Keyword<Position> kPosition[] = {{"static", Position::Static}, {"relative", Position::Relative},
-                                           {"absolute", Position::Absolute}, {"fixed", Position::Fixed}};
-constexpr Keyword<BoxSizing> kBoxSizing[] = {{"content-box", BoxSizing::ContentBox}, {"border-box", BoxSizing::BorderBox}};
+constexpr Keyword<Position> kPosition[] = {{"static", Position::Static},
+                                           {"relative", Position::Relative},
+                                           {"absolute", Position::Absolute},
+                                           {"fixed", Position::Fixed}};
+constexpr Keyword<BoxSizing> kBoxSizing[] = {{"content-box", BoxSizing::ContentBox},
+                                             {"border-box", BoxSizing::BorderBox}};
 constexpr Keyword<FlexDirection> kDirection[] = {{"row", FlexDirection::Row}, {"column", FlexDirection::Column}};
 constexpr Keyword<FlexWrap> kWrap[] = {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}};
-constexpr Keyword<Justify> kJustify[] = {{"flex-start", Justify::Start},        {"start", Justify::Start},
-                                         {"flex-end", Justify::End},            {"end", Justify::End},
-                                         {"center", Justify::Center},           {"space-between", Justify::SpaceBetween},
-                                         {"space-around", Justify::SpaceAround}, {"space-evenly", Justify::SpaceEvenly}};
-constexpr Keyword<Align> kAlign[] = {{"auto", Align::Auto},         {"flex-start", Align::Start}, {"start", Align::Start},
-                                     {"flex-end", Align::End},      {"end", Align::End},          {"center", Align::Center},
-                                     {"stretch", Align::Stretch},   {"baseline", Align::Baseline}};
-constexpr Keyword<Overflow> kOverflow[] = {{"visible", Overflow::Visible}, {"hidden", Overflow::Hidden},
-                                           {"auto", Overflow::Auto}, {"scroll", Overflow::Scroll}};
-constexpr Keyword<TextAlign> kTextAlign[] = {{"left", TextAlign::Left}, {"center", TextAlign::Center},
-                                             {"right", TextAlign::Right}, {"start", TextAlign::Left},
+constexpr Keyword<Justify> kJustify[] = {{"flex-start", Justify::Start},
+                                         {"start", Justify::Start},
+                                         {"flex-end", Justify::End},
+                                         {"end", Justify::End},
+                                         {"center", Justify::Center},
+                                         {"space-between", Justify::SpaceBetween},
+                                         {"space-around", Justify::SpaceAround},
+                                         {"space-evenly", Justify::SpaceEvenly}};
+constexpr Keyword<Align> kAlign[] = {
+    {"auto", Align::Auto}, {"flex-start", Align::Start}, {"start", Align::Start},     {"flex-end", Align::End},
+    {"end", Align::End},   {"center", Align::Center},    {"stretch", Align::Stretch}, {"baseline", Align::Baseline}};
+constexpr Keyword<Overflow> kOverflow[] = {{"visible", Overflow::Visible},
+                                           {"hidden", Overflow::Hidden},
+                                           {"auto", Overflow::Auto},
+                                           {"scroll", Overflow::Scroll}};
+constexpr Keyword<TextAlign> kTextAlign[] = {{"left", TextAlign::Left},
+                                             {"center", TextAlign::Center},
+                                             {"right", TextAlign::Right},
+                                             {"start", TextAlign::Left},
                                              {"end", TextAlign::Right}};
-constexpr Keyword<WhiteSpace> kWhiteSpace[] = {{"normal", WhiteSpace::Normal}, {"nowrap", WhiteSpace::NoWrap},
-                                               {"pre-line", WhiteSpace::PreLine}};
+constexpr Keyword<WhiteSpace> kWhiteSpace[] = {
+    {"normal", WhiteSpace::Normal}, {"nowrap", WhiteSpace::NoWrap}, {"pre-line", WhiteSpace::PreLine}};
 constexpr Keyword<TextOverflow> kTextOverflow[] = {{"clip", TextOverflow::Clip}, {"ellipsis", TextOverflow::Ellipsis}};
 constexpr Keyword<TextTransform> kTextTransform[] = {{"none", TextTransform::None},
                                                      {"uppercase", TextTransform::Uppercase}};
@@ -346,8 +359,8 @@ bool parse_colour(std::string_view text, StyleColour& out) {
   return true;
 }
 
-bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t property, std::string_view raw,
-                       float dp, DocumentStyle& texts) {
+bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t property, std::string_view raw, float dp,
+                       DocumentStyle& texts) {
   const std::string_view value = trim(raw);
   if (value.empty()) return false;
   const float font = s.font_size;
@@ -371,33 +384,51 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
     case P_PADDING: {
       Length* target = property == P_MARGIN ? s.margin : s.padding;
       Length read[4];
-      if (!edges(value, [&](int edge, std::string_view v) {
-            return layout_length(v, dp, font, read[edge], property == P_MARGIN, false);
-          }, count)) {
+      if (!edges(
+              value,
+              [&](int edge, std::string_view v) {
+                return layout_length(v, dp, font, read[edge], property == P_MARGIN, false);
+              },
+              count)) {
         return false;
       }
       std::copy(read, read + 4, target);
       return true;
     }
-    case P_MARGIN_TOP: case P_MARGIN_RIGHT: case P_MARGIN_BOTTOM: case P_MARGIN_LEFT:
-      return layout_length(value, dp, font, s.margin[property - P_MARGIN_TOP], true, false);
-    case P_PADDING_TOP: case P_PADDING_RIGHT: case P_PADDING_BOTTOM: case P_PADDING_LEFT:
-      return layout_length(value, dp, font, s.padding[property - P_PADDING_TOP], false, false);
+    case P_MARGIN_TOP:
+    case P_MARGIN_RIGHT:
+    case P_MARGIN_BOTTOM:
+    case P_MARGIN_LEFT: return layout_length(value, dp, font, s.margin[property - P_MARGIN_TOP], true, false);
+    case P_PADDING_TOP:
+    case P_PADDING_RIGHT:
+    case P_PADDING_BOTTOM:
+    case P_PADDING_LEFT: return layout_length(value, dp, font, s.padding[property - P_PADDING_TOP], false, false);
     case P_BORDER: {
       const int all[4] = {0, 1, 2, 3};
       return border_shorthand(s, value, dp, font, all, 4);
     }
-    case P_BORDER_TOP: case P_BORDER_BOTTOM: case P_BORDER_LEFT: case P_BORDER_RIGHT: {
-      const int edge[1] = {property == P_BORDER_TOP ? 0 : property == P_BORDER_RIGHT ? 1 : property == P_BORDER_BOTTOM ? 2 : 3};
+    case P_BORDER_TOP:
+    case P_BORDER_BOTTOM:
+    case P_BORDER_LEFT:
+    case P_BORDER_RIGHT: {
+      const int edge[1] = {property == P_BORDER_TOP      ? 0
+                           : property == P_BORDER_RIGHT  ? 1
+                           : property == P_BORDER_BOTTOM ? 2
+                                                         : 3};
       return border_shorthand(s, value, dp, font, edge, 1);
     }
     case P_BORDER_WIDTH: {
       float read[4];
-      if (!edges(value, [&](int edge, std::string_view v) { return pixels(v, dp, font, read[edge]); }, count)) return false;
+      if (!edges(
+              value, [&](int edge, std::string_view v) { return pixels(v, dp, font, read[edge]); }, count))
+        return false;
       for (int i = 0; i < 4; ++i) s.border[i] = std::clamp(read[i], 0.0f, 1000.0f);
       return true;
     }
-    case P_BORDER_TOP_WIDTH: case P_BORDER_RIGHT_WIDTH: case P_BORDER_BOTTOM_WIDTH: case P_BORDER_LEFT_WIDTH: {
+    case P_BORDER_TOP_WIDTH:
+    case P_BORDER_RIGHT_WIDTH:
+    case P_BORDER_BOTTOM_WIDTH:
+    case P_BORDER_LEFT_WIDTH: {
       float w = 0;
       if (!pixels(value, dp, font, w)) return false;
       s.border[property - P_BORDER_TOP_WIDTH] = std::clamp(w, 0.0f, 1000.0f);
@@ -406,7 +437,9 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
     case P_BORDER_COLOR: return parse_colour(value, s.border_colour);
     case P_BORDER_RADIUS: {
       float read[4];
-      if (!edges(value, [&](int edge, std::string_view v) { return pixels(v, dp, font, read[edge]); }, count)) return false;
+      if (!edges(
+              value, [&](int edge, std::string_view v) { return pixels(v, dp, font, read[edge]); }, count))
+        return false;
       for (int i = 0; i < 4; ++i) s.radius[i] = std::clamp(read[i], 0.0f, kLargestLength);
       return true;
     }
@@ -441,8 +474,10 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
     case P_FLEX: {
       std::string_view parts[3];
       const size_t n = split(value, parts, 3);
-      if (n == 1 && same(parts[0], "none")) return s.flex_grow = 0, s.flex_shrink = 0, s.flex_basis = Length::automatic(), true;
-      if (n == 1 && same(parts[0], "auto")) return s.flex_grow = 1, s.flex_shrink = 1, s.flex_basis = Length::automatic(), true;
+      if (n == 1 && same(parts[0], "none"))
+        return s.flex_grow = 0, s.flex_shrink = 0, s.flex_basis = Length::automatic(), true;
+      if (n == 1 && same(parts[0], "auto"))
+        return s.flex_grow = 1, s.flex_shrink = 1, s.flex_basis = Length::automatic(), true;
       float grow = 0, shrink = 1;
       Length basis{0, Unit::Px};
       if (n == 0 || !number(parts[0], grow)) return false;
@@ -573,7 +608,8 @@ bool apply_declaration(ComputedStyle& s, const ComputedStyle* parent, uint16_t p
         if (close != std::string_view::npos && parse_length(value.substr(open, close - open), l)) *out = l;
       }
       return true;
-    case P_FOCUS: case P_TAB_INDEX:
+    case P_FOCUS:
+    case P_TAB_INDEX:
       // Read by the screens from the element itself.
       return true;
     default: return false;

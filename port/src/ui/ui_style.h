@@ -69,7 +69,7 @@ struct ComputedStyle {
   Length max_width = Length::none(), max_height = Length::none();
   Length left = Length::automatic(), top = Length::automatic(), right = Length::automatic(),
          bottom = Length::automatic();
-  Length margin[4] = {};   // top, right, bottom, left
+  Length margin[4] = {};  // top, right, bottom, left
   Length padding[4] = {};  // top, right, bottom, left
   float border[4] = {0, 0, 0, 0};
   float radius[4] = {0, 0, 0, 0};  // top-left, top-right, bottom-right, bottom-left

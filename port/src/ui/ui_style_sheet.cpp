@@ -193,7 +193,8 @@ class SheetReader {
         problem("a rule left open", open);
         close = text.size() + 1;
       }
-      const std::string_view body = std::string_view(text).substr(open + 1, std::min(close, text.size() + 1) - open - 2);
+      const std::string_view body =
+          std::string_view(text).substr(open + 1, std::min(close, text.size() + 1) - open - 2);
       i = std::min(close, text.size());
       if (!head.empty() && head[0] == '@') {
         problem("an at-rule, which the subset leaves out", open);

@@ -146,7 +146,8 @@ void read_env() {
   s.frame_log = getenv("VASK_FRAME_LOG") != nullptr;
   const char* blocking = getenv("VASK_DRAWS_BLOCKING");
   s.draws_blocking = !(blocking != nullptr && strcmp(blocking, "0") == 0);
-  if (!s.draws_blocking) fputs("[vi] draws whose pipeline isn't built yet are skipped (VASK_DRAWS_BLOCKING=0)\n", stderr);
+  if (!s.draws_blocking)
+    fputs("[vi] draws whose pipeline isn't built yet are skipped (VASK_DRAWS_BLOCKING=0)\n", stderr);
   s.midframe = read_range("VASK_VI_MIDFRAME", &s.midframe_first, &s.midframe_last);
   s.frame_times = read_range("VASK_FRAME_TIMES", &s.frame_times_first, &s.frame_times_last);
   if (s.frame_times) {
@@ -181,8 +182,7 @@ void frame_times_second_half(u32 frame) {
     if (pc_vi_frame_times_active()) {
       fprintf(stderr, "[frametime] %u work %.2f wait %.2f retraces %u copies %d disc %u (%u B) / %u\n", frame,
               static_cast<double>(work) / 1e6, static_cast<double>(now - s.entry_ns) / 1e6,
-              s.retraces - s.return_retraces, static_cast<int>(s.copies_this_frame), d_started, d_bytes,
-              d_completed);
+              s.retraces - s.return_retraces, static_cast<int>(s.copies_this_frame), d_started, d_bytes, d_completed);
     }
   }
   s.return_ns = now;
@@ -348,8 +348,8 @@ void close_while_stuck() {
   SDL_PumpEvents();
   SDL_Event events[8];
   const int quits = SDL_PeepEvents(events, 8, SDL_PEEKEVENT, SDL_EVENT_QUIT, SDL_EVENT_QUIT);
-  const int closes = SDL_PeepEvents(events, 8, SDL_PEEKEVENT, SDL_EVENT_WINDOW_CLOSE_REQUESTED,
-                                    SDL_EVENT_WINDOW_CLOSE_REQUESTED);
+  const int closes =
+      SDL_PeepEvents(events, 8, SDL_PEEKEVENT, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_WINDOW_CLOSE_REQUESTED);
   if (quits > 0 || closes > 0) {
     s.exit_requested = 1;
     end_program_on_close(" while no game frame had ended for a while");
@@ -487,8 +487,8 @@ u64 pc_vi_replay_time(void) {
       }
     }
   }
-  const u64 t = static_cast<u64>(s.retraces) * PC_VI_TICKS_PER_RETRACE + static_cast<u64>(s.vtime_epoch) +
-                s.vtime_offset;
+  const u64 t =
+      static_cast<u64>(s.retraces) * PC_VI_TICKS_PER_RETRACE + static_cast<u64>(s.vtime_epoch) + s.vtime_offset;
   u64 last = s_vtime_last.load(std::memory_order_relaxed);
   for (;;) {
     const u64 result = last != 0 && t <= last ? last + 1 : t;

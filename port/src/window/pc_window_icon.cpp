@@ -71,7 +71,8 @@ bool files_for() {
   const std::shared_ptr<doredo::svg::Document> doc = doredo::svg::Document::parse(s_files.full);
   s_files.has_tile = doc && doc->has("#tile");
   std::string light;
-  s_files.has_light = pc_icon::load_text((std::string(dir) + "velmaris-icon-" + s_colour + "-light-o.svg").c_str(), light);
+  s_files.has_light =
+      pc_icon::load_text((std::string(dir) + "velmaris-icon-" + s_colour + "-light-o.svg").c_str(), light);
   s_files.light = std::move(light);
   return true;
 }
@@ -79,7 +80,8 @@ bool files_for() {
 bool save_icon_rgba(uint8_t* out) {
   if (!s_save_loaded) {
     static uint8_t raw[kSaveIconSize];
-    if (!pc_disc_save_icon_known || !pc_disc_dol_try_read(raw, kSaveIconAddress, kSaveIconSize, pc_disc_save_icon_crc)) {
+    if (!pc_disc_save_icon_known ||
+        !pc_disc_dol_try_read(raw, kSaveIconAddress, kSaveIconSize, pc_disc_save_icon_crc)) {
       return false;  // nothing remembered: the disc may be read later
     }
     pc_window_save_icon_decode(raw, s_game_rgba);

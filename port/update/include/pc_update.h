@@ -26,14 +26,14 @@ typedef enum PcUpdateState {
 
 typedef struct PcUpdateStatus {
   PcUpdateState state;
-  char current[32];    // the running version
-  char latest[32];     // the newest published version seen
-  char notes[4096];    // release notes in the interface language
-  uint64_t size;       // the archive's size
-  uint64_t done;       // bytes downloaded so far
+  char current[32];  // the running version
+  char latest[32];  // the newest published version seen
+  char notes[4096];  // release notes in the interface language
+  uint64_t size;  // the archive's size
+  uint64_t done;  // bytes downloaded so far
   char error_key[64];  // a UI text key, or empty
-  int other_running;   // the update is ready but another program runs from the program folder
-  char previous[32];   // the version going back would restore, or empty
+  int other_running;  // the update is ready but another program runs from the program folder
+  char previous[32];  // the version going back would restore, or empty
 } PcUpdateStatus;
 
 // The exit code that asks the launcher to apply a ready update (or to restart). A POSIX

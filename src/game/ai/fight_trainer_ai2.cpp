@@ -322,7 +322,9 @@ s32 fightTrainerAiAddValue(s32 value, s32 delta) {
   return value;
 }
 
-s32 fn_80239984(s32 value, FightTrainer*, u16 addsubId) { return fightTrainerAiAddValue(value, record_value(addsubId)); }
+s32 fn_80239984(s32 value, FightTrainer*, u16 addsubId) {
+  return fightTrainerAiAddValue(value, record_value(addsubId));
+}
 
 namespace {
 s32 scaled_delta(u8 factor, u16 addsubId) {
@@ -362,8 +364,8 @@ s32 fightTrainerAiLogText(u32 msg, u32 text1, u32 text2, FightTrainer* t1, Vexlo
   return 0;
 }
 
-s32 fightTrainerAiAddValueLog(u32 msg, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move,
-                              u16 item, u16 addsubId, u8 factor) {
+s32 fightTrainerAiAddValueLog(u32 msg, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move, u16 item,
+                              u16 addsubId, u8 factor) {
   const s32 delta = shown_delta(factor, addsubId);
   debug_text(msg, fightTrainerGetStatus(nullptr, addsubId, 64, 0), fightTrainerGetStatus(nullptr, addsubId, 65, 0), t1,
              c1, t2, c2, move, item, addsubId, delta);
@@ -377,8 +379,8 @@ s32 fn_80239EE8(u32 msg, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlor
   return 0;
 }
 
-s32 fn_80239CCC(u32 msg, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move, u16 item,
-                u16 addsubId, s32 value) {
+s32 fn_80239CCC(u32 msg, FightTrainer* t1, Vexlorn* c1, FightTrainer* t2, Vexlorn* c2, u16 move, u16 item, u16 addsubId,
+                s32 value) {
   debug_text(msg, fightTrainerGetStatus(nullptr, addsubId, 64, 0), fightTrainerGetStatus(nullptr, addsubId, 65, 0), t1,
              c1, t2, c2, move, item, addsubId, value);
   return 0;

@@ -262,9 +262,10 @@ u32 fn_80235BE4(FightTrainer* t, FightFloor*, FightOutVexlorn* c, FightOutVexlor
   FightOutVexlorn* others[8];
   const u32 n = fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 2, c, others);
   for (u32 i = 0; i < n; ++i) {
-    const bool traps = fn_80237F74(t, others[i], 23) ||
-                       (fn_80237F74(t, others[i], 71) && !fightTrainerAiGetZokusei(t, c, 2) && !fn_80237F74(t, c, 26)) ||
-                       (fn_80237F74(t, others[i], 42) && fightTrainerAiGetZokusei(t, c, 8));
+    const bool traps =
+        fn_80237F74(t, others[i], 23) ||
+        (fn_80237F74(t, others[i], 71) && !fightTrainerAiGetZokusei(t, c, 2) && !fn_80237F74(t, c, 26)) ||
+        (fn_80237F74(t, others[i], 42) && fightTrainerAiGetZokusei(t, c, 8));
     if (traps) {
       if (trapper != nullptr) *trapper = others[i];
       return 2;

@@ -196,7 +196,8 @@ s32 fightTrainerAiSelectIrekaeDasuFightVexlorn(FightTrainer* t, u32, u32, FightO
       const u32 mc = fightTrainerAiGetFightVexlornWazaAry(t, r, moves, slots, 1);
       for (u32 j = 0; j < mc && !canHit; ++j) {
         if (moves[j] == 0 || moves[j] == 357) continue;
-        for (u16 q = 0; q < n && !canHit; ++q) canHit = fightTrainerAiGetWazaHitValue(t, r, moves[j], opponents[q]) == 1;
+        for (u16 q = 0; q < n && !canHit; ++q)
+          canHit = fightTrainerAiGetWazaHitValue(t, r, moves[j], opponents[q]) == 1;
       }
       memcpy(r, &saved, sizeof saved);
     }

@@ -276,8 +276,8 @@ s32 fightTrainerAiWazaDamage154(FightTrainer* t, FightOutVexlorn*, u16 m, FightO
   const u16 defender = fightTrainerAiGetVexlornDataId(t, d);
   s32 sum = 0;
   for (u16 i = 0; i < n; ++i) {
-    sum += s32(fn_80216CF8(m, fightTrainerAiGetVexlornDataId2(t, members[i]), fightAiGetLevel2(t, members[i]),
-                           defender));
+    sum +=
+        s32(fn_80216CF8(m, fightTrainerAiGetVexlornDataId2(t, members[i]), fightAiGetLevel2(t, members[i]), defender));
   }
   return sum;
 }

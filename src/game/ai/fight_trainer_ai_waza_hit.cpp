@@ -46,7 +46,9 @@ bool side_may(Fo* c, u16 condition) { return fightSideCheckWriteJoutaiDataId(sid
 bool stat_test(FightTrainer* t, Fo* u, Fo* d, u16 m, u8 p, u32 k, u8 f) {
   return fightTrainerAiCheckAbiCnt(t, u, d, m, p, k, f) == 1;
 }
-bool type_check_as(FightTrainer* t, Fo* d, u16 type, s32 power) { return fightTrainerAiGetAisyou(t, d, type, power) != 'C'; }
+bool type_check_as(FightTrainer* t, Fo* d, u16 type, s32 power) {
+  return fightTrainerAiGetAisyou(t, d, type, power) != 'C';
+}
 bool type_check(FightTrainer* t, Fo* u, u16 m, Fo* d) {
   return type_check_as(t, d, fightTrainerAiGetWazaTenkouValue(t, m, u), fightAiGetWazaIryoku(t, m));
 }
@@ -251,7 +253,8 @@ s32 substitute_079(FightTrainer* t, Fo* u, u16, Fo*) {
 }
 s32 heal_bell_102(FightTrainer* t, Fo* u, u16 m, Fo*) {
   FightVexlorn* own[24];
-  const u16 n = fightFloorGetFightTrainerFightVexlornPtrAry(nullptr, fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, u), own, 1, 1);
+  const u16 n = fightFloorGetFightTrainerFightVexlornPtrAry(
+      nullptr, fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, u), own, 1, 1);
   for (u16 i = 0; i < n; ++i) {
     if (m == 215 && fightTrainerAiIsVexlornTokusei(t, own[i], 43)) continue;
     if (!fightAiIsJoutaiNormal(t, own[i])) return 1;
@@ -369,10 +372,9 @@ s32 _fightTrainerAiWazaHitCheck(FightTrainer* t, FightOutVexlorn* user, u16 move
   }
   const bool first = userAt < targetAt;
   // The user's target id (a walk of both sides) only matters to a target bound by condition 29.
-  const bool bound =
-      sees(t, target, 29) && fightOutVexlornGetJoutaiParam(target, 29) ==
-                                 fightTargetGetTragetPtrToRelativeHostSideFightTargetId(
-                                     user, fightFloorGetStatus(nullptr, 0, 20, 0));
+  const bool bound = sees(t, target, 29) && fightOutVexlornGetJoutaiParam(target, 29) ==
+                                                fightTargetGetTragetPtrToRelativeHostSideFightTargetId(
+                                                    user, fightFloorGetStatus(nullptr, 0, 20, 0));
   if (kind != 0xFFFE && kind != 0xFFFF) {
     if (fightCheckAccuracyRules(move, a32(user), a32(target)) == 1 || fightTrainerAiCheckGuard(t, target, move)) {
       return 0;

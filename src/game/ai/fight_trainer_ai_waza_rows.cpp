@@ -402,7 +402,8 @@ void fightTrainerAiWazaFuncDataFill(void) {
       // Handlers live in the game program, linked below 4 GB.
       waza_func_data[row * 5 + column] =
           kx_addr32(reinterpret_cast<const void*>(fightTrainerAiWazaFuncDataRow(row, column)), __FILE__, __LINE__);
-    for (u32 column = 3; column < 5; ++column) waza_func_data[row * 5 + column] = fightWazaWzxFuncDataAddress(row, column);
+    for (u32 column = 3; column < 5; ++column)
+      waza_func_data[row * 5 + column] = fightWazaWzxFuncDataAddress(row, column);
   }
   waza_func_data_number = WAZA_FUNC_ROWS;
 }

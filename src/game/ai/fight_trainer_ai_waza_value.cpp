@@ -180,8 +180,8 @@ s32 drain_delta(s32 d, u32 hp, s32 record) {
 s32 fn_8023CA9C(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   if (fightTrainerAiDataBiosGetWazaInitValueFlag(ai_data(t)) != 1) return 0;
   const u32 address = wazaGetStatus(nullptr, move, 28, 0);
-  FightTrainerAiWazaFunc f = address != 0 ? reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address))
-                                          : fightTrainerAiWazaValueNull;
+  FightTrainerAiWazaFunc f =
+      address != 0 ? reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address)) : fightTrainerAiWazaValueNull;
   return f(t, user, move, target);
 }
 
@@ -296,7 +296,9 @@ struct Lowering {
 };
 
 s32 lowering(FightTrainer* t, Fo* user, u16 move, Fo* target, const Lowering& l) {
-  auto step = [&](s32 v, u16 id) { return l.byChance ? chance(t, user, move, id, v) : add_record(v, t, user, move, id); };
+  auto step = [&](s32 v, u16 id) {
+    return l.byChance ? chance(t, user, move, id, v) : add_record(v, t, user, move, id);
+  };
   s32 v = step(0, l.first);
   if (ally_on_270(t, user)) v = add_record(v, t, user, move, l.helped);
   if (l.slowed != 0 && fightTrainerAiIsVexlornJoutai(t, target, 5)) v = add_record(v, t, user, move, l.slowed);
@@ -330,7 +332,7 @@ s32 fightTrainerAiWazaValueTuikaHirumi(FightTrainer* t, FightOutVexlorn* u, u16 
   s32 v = 0;
   if (faster(t, u, d)) {
     v = chance(t, u, m, 176, v);
-    static const u16 kSteps[][2] = {{3, 177}, {4, 178}, {6, 179}, {28, 180}, {24, 181},
+    static const u16 kSteps[][2] = {{3, 177}, {4, 178}, {6, 179},  {28, 180}, {24, 181},
                                     {5, 182}, {9, 183}, {10, 184}, {30, 185}};
     for (const auto& [condition, record] : kSteps) {
       if (fightTrainerAiIsVexlornJoutai(t, d, condition)) v = add_record(v, t, u, m, record);
@@ -343,8 +345,8 @@ s32 fightTrainerAiWazaValueTuikaHirumi(FightTrainer* t, FightOutVexlorn* u, u16 
 s32 fightTrainerAiWazaValueSokubaku(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
   const u32 held = fn_80235BE4(t, nullptr, d, nullptr);
   FightVexlorn* candidates[6];
-  const bool canSwitch =
-      fightTrainerGetIrekaeFightVexlornAry(fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, d), candidates) != 0;
+  const bool canSwitch = fightTrainerGetIrekaeFightVexlornAry(
+                             fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, d), candidates) != 0;
   s32 v = 0;
   if (canSwitch && held == 0) v = add_record(v, t, u, m, 159);
   static const u16 kSteps[][2] = {{3, 160}, {4, 161}, {6, 162}, {9, 164}, {10, 165}, {24, 166}, {30, 167}, {28, 163}};

@@ -268,8 +268,7 @@ s32 fightTrainerAiWazaValueHatakiotosu(FightTrainer* t, FightOutVexlorn* u, u16 
 s32 fightTrainerAiWazaValueDouguUbau(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
   s32 v = 0;
   const u16 item = fightAiGetSoubiItemOf(t, d);
-  if (fightAiGetSoubiItemOf(t, u) == 0 && item != 0 && item != 175 && fn_80142984(item) &&
-      fightAiCanStealItem(u)) {
+  if (fightAiGetSoubiItemOf(t, u) == 0 && item != 0 && item != 175 && fn_80142984(item) && fightAiCanStealItem(u)) {
     v = add_record(v, t, u, m, 292);
   }
   if (has_ability(t, d, {60})) v = add_record(v, t, u, m, 293);

@@ -268,8 +268,8 @@ s32 fightTrainerAiWazaValueKuroikiri(FightTrainer* t, FightOutVexlorn* u, u16 m,
     bool opponents;
     u8 low, high;
     u16 record;
-  } kScans[] = {{true, 8, 9, 438},  {false, 3, 4, 439},  {true, 10, 12, 440}, {false, 0, 2, 441},
-                {false, 8, 9, 442}, {true, 3, 4, 443},   {false, 10, 12, 444}, {true, 0, 2, 445}};
+  } kScans[] = {{true, 8, 9, 438},  {false, 3, 4, 439}, {true, 10, 12, 440},  {false, 0, 2, 441},
+                {false, 8, 9, 442}, {true, 3, 4, 443},  {false, 10, 12, 444}, {true, 0, 2, 445}};
   s32 v = 0;
   for (const auto& scan : kScans) {
     for (Fo* c : scan.opponents ? opponents : allies) {

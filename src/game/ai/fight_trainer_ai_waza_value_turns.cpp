@@ -237,8 +237,7 @@ s32 fightTrainerAiWazaValueNihonbare(FightTrainer* t, FightOutVexlorn* u, u16 m,
 }
 
 s32 fightTrainerAiWazaValueAroma(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
-  const bool ailing =
-      party_any(t, [](FightTrainer* tr, FightVexlorn* c) { return fightAiIsJoutaiNormal(tr, c) == 0; });
+  const bool ailing = party_any(t, [](FightTrainer* tr, FightVexlorn* c) { return fightAiIsJoutaiNormal(tr, c) == 0; });
   return ailing ? add_record(0, t, u, m, 353) : 0;
 }
 

@@ -32,9 +32,7 @@ constexpr f32 kListedScale = 0.85f;
 
 u16 versus_block = 0;  // the 128-byte versus work block, 0 when none
 
-u8* entry(u32 player) {
-  return player < 4 ? reinterpret_cast<u8*>(savedataBattleGetEntryPtr(s32(player))) : nullptr;
-}
+u8* entry(u32 player) { return player < 4 ? reinterpret_cast<u8*>(savedataBattleGetEntryPtr(s32(player))) : nullptr; }
 BattleFieldAccessor* head(u32 player) { return reinterpret_cast<BattleFieldAccessor*>(entry(player)); }
 void* party(u32 player) {
   u8* e = entry(player);

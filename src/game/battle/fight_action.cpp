@@ -163,7 +163,9 @@ FightActionKindData* fightActionKindDataBiosGetPtr(u16 kind) {
   return &fight_action_kind_data[kind];
 }
 s8 fightActionKindDataBiosGetPri(const FightActionKindData* r) { return r ? s8(r->rawPriority) : -128; }
-FightActionCallback fightActionKindDataBiosGetFlowFuncPtr(const FightActionKindData* r) { return r ? r->flow : nullptr; }
+FightActionCallback fightActionKindDataBiosGetFlowFuncPtr(const FightActionKindData* r) {
+  return r ? r->flow : nullptr;
+}
 FightActionCallback fightActionKindDataBiosGetDispFuncPtr(const FightActionKindData* r) {
   return r ? r->display : nullptr;
 }

@@ -329,5 +329,9 @@ VASK_DATA_HOLDER(fight_side_data_number, kx_gamedata_fight_side_count);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(fight_trainer_ai_value_addsub_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(fight_trainer_ai_value_addsub_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    fight_trainer_ai_value_addsub_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    fight_trainer_ai_value_addsub_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

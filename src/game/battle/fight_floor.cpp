@@ -247,8 +247,7 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
     case 67: {
       fightFloorSetStatus(f, 0, 66, 0, value);
       const u32 type = fightFloorGetStatus(f, 0, 20, 0);
-      fightFloorSetStatus(f, 0, 64, 0,
-                          fightTargetGetTragetPtrToRelativeHostSideFightTargetId(at<void>(value), type));
+      fightFloorSetStatus(f, 0, 64, 0, fightTargetGetTragetPtrToRelativeHostSideFightTargetId(at<void>(value), type));
       return 0;
     }
     case 71:
@@ -278,7 +277,8 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       f->appointIds[2] = u16(value);
       return 0;
     case 87:
-      msgctrlSetValue(28, BATTLE_A32(KXmsgGetKXchar(vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(u16(value))))));
+      msgctrlSetValue(
+          28, BATTLE_A32(KXmsgGetKXchar(vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(u16(value))))));
       f->appointIds[3] = u16(value);
       return 0;
     case 88: fightFloorBiosSetFightVexlornEntryCnt(f, s16(value)); return 0;

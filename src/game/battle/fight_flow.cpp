@@ -119,9 +119,7 @@ bool wait_skippable(void* owner, u32 effect) {
 // ---- The creature entrance
 
 // The trainer's first creature on the field, the one whose ball the trainer throws.
-FightOutVexlorn* first_out(FightTrainer* t) {
-  return fightOutVexlornCheckValid(&t->out[0]) ? &t->out[0] : nullptr;
-}
+FightOutVexlorn* first_out(FightTrainer* t) { return fightOutVexlornCheckValid(&t->out[0]) ? &t->out[0] : nullptr; }
 
 // A sent-out creature's portrait, model owner and creature on the field, in the trainer's
 // place on the grid; the frame-time log tells how long each step held the send-out.
@@ -215,7 +213,8 @@ void evolve_after_battle(FightTrainer* hero) {
     Vexlorn* v = heroBiosGetVexlornPtr(hero->hero, slot);
     if (!vexlornCheckFightOut(v) || vexlornIsDarkVexlorn(v)) continue;
     FightVexlorn* fought = fightTrainerCheckTemotiVexlornFightEntry(hero, v);
-    if (fought == nullptr || !fightVexlornCheckFightOut(fought) || fightVexlornBiosGetLevelUpFlag(fought) == 0) continue;
+    if (fought == nullptr || !fightVexlornCheckFightOut(fought) || fightVexlornBiosGetLevelUpFlag(fought) == 0)
+      continue;
     u16 extra = 0;
     EvolutionResult how{};
     const u32 species = vexlornEvolutionCheck(v, EVOLUTION_LEVEL, 0, &extra, &how);

@@ -279,10 +279,7 @@ void battleCameraStartOffsetAnime(u32 group, u32 id) {
 void battleCameraStartRandom(void) {
   static const bool logOn = getenv("VASK_BATTLE_LOG") != nullptr;
   static s32 lastReason = -1;
-  const s32 reason = lbl_8047B398              ? 1
-                     : gBattleGridSimpleCamera ? 2
-                     : battleCameraWazaGetOwner() != nullptr ? 3
-                                                             : 0;
+  const s32 reason = lbl_8047B398 ? 1 : gBattleGridSimpleCamera ? 2 : battleCameraWazaGetOwner() != nullptr ? 3 : 0;
   if (logOn) {
     if (reason != lastReason) {
       OSReport("[battle] camera timer: hold %d (was %d) at retrace %u, timer %d\n", reason, lastReason,
@@ -290,8 +287,8 @@ void battleCameraStartRandom(void) {
       lastReason = reason;
     }
     if (reason == 0 && s32(KXgetFrameStep()) == lbl_80478CA8) {
-      OSReport("[battle] camera timer: runs out at retrace %u (timer %d, step %d)\n", VIGetRetraceCount(),
-               lbl_80478CA8, s32(KXgetFrameStep()));
+      OSReport("[battle] camera timer: runs out at retrace %u (timer %d, step %d)\n", VIGetRetraceCount(), lbl_80478CA8,
+               s32(KXgetFrameStep()));
     }
   }
   if (reason != 0) {

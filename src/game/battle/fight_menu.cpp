@@ -583,7 +583,7 @@ void fightMenuOpenLevelUpStatusMenu(void* record, u8 value) {
 void fightMenuCloseLevelUpStatusMenu(void) { winMsgCloseLevelUpStatus(1); }
 
 s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* t, FightOutVexlorn* fo, u16 fightType, u8 retry,
-                                                      u8 reopen) {
+                                                        u8 reopen) {
   while (std103_battleGetResult() != 1) {
     if (command_over()) {
       if (reopen == 0) return fightTrainerTimeOutSelectIrekaeFightVexlorn(t);
@@ -679,7 +679,8 @@ u8 fightMenuFightTrainerHlxHeroOpenMenu(FightTrainer* t, u16 fightType) {
   return 1;
 }
 
-s32 fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* t, u32 fightType, u32 word, FightOutVexlorn* fo) {
+s32 fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* t, u32 fightType, u32 word,
+                                                         FightOutVexlorn* fo) {
   const u32 n = fightFloorGetStatus(nullptr, 0, 24, 0);
   s32 slot = -1;
   for (u32 p = 0; p < n && p < 2 && t != nullptr; ++p) {

@@ -78,8 +78,8 @@ SpeedRules speed_rules(FightFloor* f, u8 usePriority, u32 weather) {
 }
 
 SpeedView speed_view(FightFloor* f, FightOutVexlorn* fo, const SpeedRules& r) {
-  const u32 speed =
-      u32(fightOutVexlornGetNowNimbleness(fo, r.badge, r.weather, r.roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, fo)));
+  const u32 speed = u32(
+      fightOutVexlornGetNowNimbleness(fo, r.badge, r.weather, r.roll, fightFloorGetFightOutVexlornPtrToHeroPtr(f, fo)));
   const u16 move = r.usePriority ? fightOutVexlornGetCmpNimblenessWazaDataId(fo) : 0;
   return {speed, s8(wazaGetStatus(nullptr, move, 4, 0))};
 }
@@ -405,8 +405,8 @@ u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* f, u16 
 }
 
 FightOutVexlorn* fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(FightFloor* f, u16 ability,
-                                                                              u8 useActionOrder, u32 mode,
-                                                                              const FightOutVexlorn* reference) {
+                                                                             u8 useActionOrder, u32 mode,
+                                                                             const FightOutVexlorn* reference) {
   f = now(f);
   FightOutVexlorn* all[8];
   u32 n = 0;
@@ -464,8 +464,8 @@ FightOutVexlorn* fightFloorGetFightOutVexlornPtrRandom(FightFloor* f, u8 fightOu
   return n != 0 ? all[KXrand() % n] : nullptr;
 }
 
-u16 fightFloorGetFightTrainerFightOutVexlornPtrAry(FightFloor* f, FightTrainer* trainer, FightOutVexlorn** out,
-                                                   u8 ally, u8 fightOutOnly) {
+u16 fightFloorGetFightTrainerFightOutVexlornPtrAry(FightFloor* f, FightTrainer* trainer, FightOutVexlorn** out, u8 ally,
+                                                   u8 fightOutOnly) {
   for (u32 i = 0; i < 8; ++i) out[i] = nullptr;
   SideCollector<FightOutVexlorn, 8> work{trainer, out, ally, fightOutOnly};
   fightFloorLoopValidFightOutVexlorn(f, collect_creature_step, &work, 0);
@@ -581,8 +581,7 @@ void fightFloorCreateFightVexlornEnemyAryEnemySideAll(FightFloor* f) {
     for (FightTrainer& t : side.trainers) {
       for (FightOutVexlorn& fo : t.out) {
         if (!fightOutVexlornCheckFightOut(&fo)) continue;
-        _fightFloorCreateFightVexlornEnemyArySub(&fo,
-                                                 static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(3, &fo)));
+        _fightFloorCreateFightVexlornEnemyArySub(&fo, static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(3, &fo)));
       }
     }
   }

@@ -176,7 +176,8 @@ void fightOutVexlornDasuEffect(FightOutVexlorn* fo, u32 mode) {
       while (wazaSequenceSysIsAllEnd(0) != 1) _threadSwitch();
       play_cry(fo);
       wait_for(owner, b, kSceneGroup);
-      if (Vexlorn* shown = shown_copy(fo); shown != nullptr && vexlornCheckRare(shown)) play_and_wait(owner, kRareSparkle);
+      if (Vexlorn* shown = shown_copy(fo); shown != nullptr && vexlornCheckRare(shown))
+        play_and_wait(owner, kRareSparkle);
       break;
     case 5:
       wazaSequenceSysStopWaza(owner, a, kSceneGroup);

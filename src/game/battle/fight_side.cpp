@@ -127,7 +127,8 @@ u32 fightSideGetFightVexlornNum(FightSide* side, u32 trainers, u32 entries) {
   u32 n = 0;
   for (u32 t = 0; side != nullptr && t < trainers && t < 2; ++t) {
     FightTrainer* trainer = fightSideGetValidFightTrainerPtr(side, t);
-    for (u32 e = 0; trainer != nullptr && e < entries && e < 6; ++e) n += fightVexlornCheckFightOut(&trainer->vexlorn[e]);
+    for (u32 e = 0; trainer != nullptr && e < entries && e < 6; ++e)
+      n += fightVexlornCheckFightOut(&trainer->vexlorn[e]);
   }
   return n;
 }

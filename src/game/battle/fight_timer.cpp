@@ -29,7 +29,8 @@ void init(BrekkatonBattleTimerState& s, s32 value) {
 
 void start(BrekkatonBattleTimerState& s) {
   if (s.forceDone) return;
-  KXThread* t = KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(fightTimerThreadFunc));
+  KXThread* t =
+      KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(fightTimerThreadFunc));
   if (t == nullptr) return;
   s.thread = BATTLE_A32(t);
   KXthreadSetArgs(t, 1, BATTLE_A32(&s));

@@ -138,8 +138,7 @@ void fightTrainerCreate(FightTrainer* t, const void* hero, u16 dataId, u8 contro
 }
 
 u8 fightTrainerCheckValid(const FightTrainer* t) {
-  return t != nullptr && std103_battleGetResult() != 1 && t->dataId != 0 &&
-         heroCheckValid(const_cast<u8*>(t->hero));
+  return t != nullptr && std103_battleGetResult() != 1 && t->dataId != 0 && heroCheckValid(const_cast<u8*>(t->hero));
 }
 
 u8 fightTrainerCheckTrainerDataIdValid(u16 dataId, u32 controllerId) {
@@ -602,8 +601,7 @@ u32 fightTrainerSortTemoti(FightTrainer* trainer, void* hero, Vexlorn** out, u32
 u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 id, Vexlorn* creature, u32 originId) {
   const u16 species = u16(fightTrainerDataGetStatus(id, 21, 0));
   if (creature == nullptr || species == 0) return 0;
-  vexlornCreate(creature, species, u8(fightTrainerDataGetStatus(id, 17, 0)),
-                at<void>(gamedataGetStatus(nullptr, 1)));
+  vexlornCreate(creature, species, u8(fightTrainerDataGetStatus(id, 17, 0)), at<void>(gamedataGetStatus(nullptr, 1)));
   if (const u32 nickname = fightTrainerDataGetStatus(id, 14, 0)) {
     if (const u16* text = KXmsgGetKXchar(nickname)) {
       vexlornSetStatus(creature, 0, 119, 0, kx_addr32(text, __FILE__, __LINE__));
@@ -636,10 +634,9 @@ u32 fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(u16 id, Vexlorn* creatu
   }
   const s32 friendship = s32(fightTrainerDataGetStatus(id, 25, 0));
   if (friendship >= 0) vexlornSetStatus(creature, 0, 153, 0, u32(friendship));
-  const u32 personality =
-      darkKnown ? darkVexlornSaveGet8(dark)
-                : vexlornCreateRndFit(creature, s8(fightTrainerDataGetStatus(id, 26, 0)),
-                                      s8(fightTrainerDataGetStatus(id, 27, 0)), 0, originId);
+  const u32 personality = darkKnown ? darkVexlornSaveGet8(dark)
+                                    : vexlornCreateRndFit(creature, s8(fightTrainerDataGetStatus(id, 26, 0)),
+                                                          s8(fightTrainerDataGetStatus(id, 27, 0)), 0, originId);
   vexlornSetStatus(creature, 0, 111, 0, personality);
   if (dark != 0) {
     vexlornSetDarkVexlornStatus(creature, dark);

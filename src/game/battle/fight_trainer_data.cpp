@@ -331,5 +331,9 @@ void fightTrainerDataSetStatus(u16 dataId, u16 sel, u32 i, u32 v) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(fight_trainer_vexlorn_part_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(fight_trainer_vexlorn_part_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    fight_trainer_vexlorn_part_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    fight_trainer_vexlorn_part_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -364,7 +364,7 @@ u16 fightOutVexlornGetCmpNimblenessWazaDataId(const FightOutVexlorn* fo) { retur
 u16 fightOutVexlornGetWazaZokuseiDataId(FightOutVexlorn* fo) { return fo ? fo->waza.zokusei : 9; }
 
 FightAction* fightOutVexlornCreateFightAction(FightOutVexlorn* fo, const FightActionData* parent, u16 kind, u32 buff,
-                                             const FightActionData* list, u32 buffDataId) {
+                                              const FightActionData* list, u32 buffDataId) {
   if (fo == nullptr) return nullptr;
   if (fightActionCreate(&fo->action, parent, fo, kind, buff, list) != 1) return nullptr;
   fo->action.buffDataId = buffDataId;
@@ -372,8 +372,8 @@ FightAction* fightOutVexlornCreateFightAction(FightOutVexlorn* fo, const FightAc
 }
 
 FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
-                                                       u32 buff, const FightActionData* list, u16 moveId,
-                                                       u16 targetDataId, u8 slot, u8 autoMade) {
+                                                        u32 buff, const FightActionData* list, u16 moveId,
+                                                        u16 targetDataId, u8 slot, u8 autoMade) {
   if (fo == nullptr) return nullptr;
   fightWazaCreate(&fo->waza, slot, moveId, targetDataId, autoMade);
   FightAction* made = fightOutVexlornCreateFightAction(fo, parent, kind, buff, list, moveId);
@@ -412,10 +412,10 @@ u8 fightOutVexlornIsFightActionAttackWazaOut(const FightOutVexlorn* fo, u16 move
   const u32 aimedAt =
       fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<FightOutVexlorn*>(target), fightType);
   // A move of effect 176 counts as aimed at the user's partner, whatever target it names.
-  const u32 named = wazaGetStatus(nullptr, fo->waza.motoWaza, 9, 0) == 176
-                        ? fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fightTargetGetPtr(14, fo, fightType),
-                                                                                 fightType)
-                        : fo->waza.target;
+  const u32 named =
+      wazaGetStatus(nullptr, fo->waza.motoWaza, 9, 0) == 176
+          ? fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fightTargetGetPtr(14, fo, fightType), fightType)
+          : fo->waza.target;
   return aimedAt == named ? 1 : 0;
 }
 

@@ -52,7 +52,9 @@ void fightVexlornBiosSetHokakuFlag(FightVexlorn* bc, u8 value) {
 
 // ---- Creature on the field: inner records
 
-FightVexlorn* fightOutVexlornBiosGetFightVexlornHensinBuffPtr(FightOutVexlorn* fo) { return fo ? &fo->hensin : nullptr; }
+FightVexlorn* fightOutVexlornBiosGetFightVexlornHensinBuffPtr(FightOutVexlorn* fo) {
+  return fo ? &fo->hensin : nullptr;
+}
 FieldStatusEntry* fightOutVexlornBiosGetFightoutJoutaiPtr(FightOutVexlorn* fo, u32 index) {
   return fo != nullptr && index < 52 ? &fo->joutai[index] : nullptr;
 }

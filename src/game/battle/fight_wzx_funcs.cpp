@@ -56,9 +56,15 @@ FightOutVexlorn* resolved(u32 targetId, FightOutVexlorn* user) {
   return static_cast<FightOutVexlorn*>(fightTargetGetPtr(targetId, user, fight_type()));
 }
 
-void load(FightOutVexlorn* fo, u16 move, u32 group, u32 variant) { fightOutVexlornLoadWazaEffect(fo, move, group, variant); }
-void play_user(FightOutVexlorn* u, u16 move, u32 group, u8 wait) { fightOutVexlornWazaEffect(u, move, group, wait, user_window()); }
-void play_target(FightOutVexlorn* t, u16 move, u8 wait) { fightOutVexlornWazaEffect(t, move, 2, wait, target_window()); }
+void load(FightOutVexlorn* fo, u16 move, u32 group, u32 variant) {
+  fightOutVexlornLoadWazaEffect(fo, move, group, variant);
+}
+void play_user(FightOutVexlorn* u, u16 move, u32 group, u8 wait) {
+  fightOutVexlornWazaEffect(u, move, group, wait, user_window());
+}
+void play_target(FightOutVexlorn* t, u16 move, u8 wait) {
+  fightOutVexlornWazaEffect(t, move, 2, wait, target_window());
+}
 
 // Load U1 and T2, play U1 to its end and T2 after it.
 u32 user_then_target(u16 move, FightOutVexlorn* u, FightOutVexlorn* t, u32 userVariant, u32 variation) {

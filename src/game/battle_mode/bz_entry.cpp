@@ -417,8 +417,8 @@ void menuBZEntryCursor(WindowWork*) {
     if (buttons & kPadDown) held |= 4;
     if (buttons & kPadLeft) held |= 1;
     if (buttons & kPadRight) held |= 2;
-    held |= u16(((buttons >> 8) & 0xF) << 4);    // A, B, X, Y
-    if (buttons & 0x10) held |= 0x100;    // Z
+    held |= u16(((buttons >> 8) & 0xF) << 4);  // A, B, X, Y
+    if (buttons & 0x10) held |= 0x100;  // Z
     if (buttons & kPadL) held |= 0x200;
     if (buttons & kPadR) held |= 0x400;
     if (buttons & 0x1000) held |= 0x800;  // Start
@@ -658,9 +658,14 @@ void menuBZEntryBackgroundDraw(WindowWork* window, WinSprite* item) {
       menuDrawScanLines(item->width, item->height, u8(56 * opacity));
       return;
     }
-    case 3604: case 3620: case 4719: KXmsgPrintColor(0, 0, white(window), 15393); return;
-    case 3605: case 3622: KXmsgPrintColor(0, 0, white(window), 15794); return;
-    case 3606: case 3623: case 4720: KXmsgPrintColor(0, 0, white(window), 15795); return;
+    case 3604:
+    case 3620:
+    case 4719: KXmsgPrintColor(0, 0, white(window), 15393); return;
+    case 3605:
+    case 3622: KXmsgPrintColor(0, 0, white(window), 15794); return;
+    case 3606:
+    case 3623:
+    case 4720: KXmsgPrintColor(0, 0, white(window), 15795); return;
     case 3621: KXmsgPrintColor(0, 0, white(window), 15790); return;
     case 2718: KXmsgPrintColor(0, 0, white(window), 15386); return;
     default: return;
@@ -686,7 +691,15 @@ VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_entry_position_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_entry_position_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_entry_colour_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_entry_colour_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_entry_position_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_entry_position_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

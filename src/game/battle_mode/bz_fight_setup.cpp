@@ -35,9 +35,13 @@ constexpr u32 kRotatingMusic[3] = {31, 32, 33};
 constexpr u16 kCourseFloor[BZ_COURSE_COUNT] = {43, 44, 45, 48, 47, 48, 42};
 constexpr u32 kIntro[8] = {149, 150, 151, 152, 153, 154, 156, 155};
 constexpr u8 kCpuPicks[2][4][8] = {
-    {{88, 91, 92, 93, 94, 96, 97, 99}, {62, 64, 65, 66, 67, 68, 69, 70}, {39, 40, 42, 45, 47, 49, 50, 55},
+    {{88, 91, 92, 93, 94, 96, 97, 99},
+     {62, 64, 65, 66, 67, 68, 69, 70},
+     {39, 40, 42, 45, 47, 49, 50, 55},
      {3, 4, 6, 7, 8, 9, 12, 15}},
-    {{84, 85, 86, 88, 90, 92, 95, 97}, {48, 46, 49, 53, 54, 59, 66, 72}, {13, 14, 15, 18, 19, 22, 23, 25},
+    {{84, 85, 86, 88, 90, 92, 95, 97},
+     {48, 46, 49, 53, 54, 59, 66, 72},
+     {13, 14, 15, 18, 19, 22, 23, 25},
      {1, 2, 4, 5, 6, 7, 8, 9}},
 };
 constexpr u32 kCpuNames[3] = {12030, 12031, 12032};
@@ -269,5 +273,9 @@ u16 menuBZBattleReturnToMenuRoom(void) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_trainer_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_trainer_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_trainer_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_trainer_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

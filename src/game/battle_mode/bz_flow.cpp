@@ -30,8 +30,8 @@ namespace {
 
 constexpr const char* kFile = "menu_bz.cpp";
 constexpr s32 kTitleModesNext[6] = {BZ_MENU_RESUME, -1, -1, BZ_MENU_FIRST, BZ_MENU_TYPE, -1};
-constexpr s32 kArenaCommands[6] = {BZ_MENU_COURSE, BZ_MENU_TYPE, BZ_MENU_RESUME, BZ_MENU_REGISTER_SOURCE,
-                                   BZ_MENU_SHOPS, -1};
+constexpr s32 kArenaCommands[6] = {BZ_MENU_COURSE,          BZ_MENU_TYPE,  BZ_MENU_RESUME,
+                                   BZ_MENU_REGISTER_SOURCE, BZ_MENU_SHOPS, -1};
 constexpr s32 kCourseRule[6] = {1, 1, 1, 1, 2, 2};
 
 struct RosterRow {

@@ -63,8 +63,7 @@ bool yes_no(u32 a, u32 b, u32 c, s32 cursor, s16 y) {
   // then its vertical place; the messages name the question first when there are three.
   const u32 yes = c != 0 ? b : a, no = c != 0 ? c : b, question = c != 0 ? a : 0;
   u32 at = u32(cursor);
-  return s32(menuOpenCustom(BZ_MENU_YES_NO, windowGetActiveID(), &at, 0x10, 1, 4, yes, no, question,
-                            u32(s32(y)))) == 0;
+  return s32(menuOpenCustom(BZ_MENU_YES_NO, windowGetActiveID(), &at, 0x10, 1, 4, yes, no, question, u32(s32(y)))) == 0;
 }
 
 void party_list(const void* hero, s32 kind, const MenuRuleCopy* rule, s16 y) {

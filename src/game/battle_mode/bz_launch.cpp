@@ -74,9 +74,7 @@ f32 side_of(s32 player, s32 battleType) {
   return (player & 1) == 0 ? kSlideIn : -kSlideIn;
 }
 
-u32 table_word(u32 table, u32 index) {
-  return table != 0 ? doredo::load_be32(kx_ptr<u8>(table) + index * 4) : 0;
-}
+u32 table_word(u32 table, u32 index) { return table != 0 ? doredo::load_be32(kx_ptr<u8>(table) + index * 4) : 0; }
 
 u32 valid_creatures(s32 player) {
   u32 n = 0;
@@ -254,8 +252,8 @@ void menuBZBattleStartInit(MenuBZBattle* section, s32 status) {
   s.menuId = kStartScreen;
   copy_name(s.opponentName, heroBiosGetNamePtr(toolentryTaisenGetHeroPtr(1)));
   const void* trainer = fightTrainerDataBiosGetPtr(toolentryTaisenGetTrainerDataID(1));
-  s.opponentPrefix = fightTrainerKindDataBiosGetPrefixName(
-      fightTrainerKindDataBiosGetPtr(fightTrainerDataBiosGetKindDataId(trainer)));
+  s.opponentPrefix =
+      fightTrainerKindDataBiosGetPrefixName(fightTrainerKindDataBiosGetPtr(fightTrainerDataBiosGetKindDataId(trainer)));
   s.wins = section->m_nBattleCount;
   s.state = 0;
   menuBZBattleStartSetIndex();
@@ -316,7 +314,8 @@ void menuBZBattleStartDispTrainerTexCallBack(s32, u32, u32) {
   if (s.pictureIndex > 0 && s.pictureIndex <= 4) {
     auto& last = s.trainerPicture[s.pictureIndex - 1];
     if (last.texture == 0 && last.resource != 0) {
-      if (const void* loaded = KXresFindById(last.resource)) last.texture = kx_addr32(loaded, "src/game/menu", __LINE__);
+      if (const void* loaded = KXresFindById(last.resource))
+        last.texture = kx_addr32(loaded, "src/game/menu", __LINE__);
     }
   }
   while (s.pictureIndex < s.pictureCount && s.pictureIndex < 4) {
@@ -332,8 +331,8 @@ void menuBZBattleStartDispTrainerTexCallBack(s32, u32, u32) {
     }
     // The loader calls back when the picture is in; a refused request leaves it without
     // one (the picture item then draws nothing) and goes on with the next.
-    const u32 self = kx_addr32(reinterpret_cast<const void*>(&menuBZBattleStartDispTrainerTexCallBack),
-                               "src/game/menu", __LINE__);
+    const u32 self =
+        kx_addr32(reinterpret_cast<const void*>(&menuBZBattleStartDispTrainerTexCallBack), "src/game/menu", __LINE__);
     if (fn_8017B000(group, id, self, 0, 0) != 0) return;
   }
 }
@@ -781,6 +780,12 @@ VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_start_bar_inset_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_start_marker_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_start_title_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_start_bar_inset_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_start_marker_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_start_title_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -187,8 +187,8 @@ void fn_8006E9A4(WindowWork* w, WinSprite* item) {
   const s32 id = item->itemId;
   if (id >= 2404 && id <= 2409) {
     static const s32 kLevels[6] = {100, 100, 50, 50, 50, 50};
-    const bool unknown = (id == 2404 && !savedataBattleIsCourseUnlocked(5)) ||
-                         (id == 2406 && !savedataBattleIsCourseUnlocked(3));
+    const bool unknown =
+        (id == 2404 && !savedataBattleIsCourseUnlocked(5)) || (id == 2406 && !savedataBattleIsCourseUnlocked(3));
     char text[16];
     if (unknown) {
       snprintf(text, sizeof text, "Lv???");
@@ -240,8 +240,18 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2404-2409 2574-2575 3469-3477 348
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_rule_label_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_rule_label_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_rule_list_items, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_rule_page1_highlights, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_rule_page2_highlights, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_rule_label_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_rule_label_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_rule_list_items,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_rule_page1_highlights,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_rule_page2_highlights,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

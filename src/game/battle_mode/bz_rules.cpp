@@ -337,5 +337,9 @@ BOOL menuRuleCheckPartyAndRule(void* hero) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_rule_regulation_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_rule_regulation_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_rule_regulation_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_rule_regulation_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -305,4 +305,6 @@ BOOL menuBZBattleMendSection(MenuBZBattle* s) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_port_controller, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_port_controller,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -116,11 +116,12 @@ void log_row(s32 row, Vexlorn* v, const MenuRuleCopy* rule, const RowCheck& r) {
            r.party[1], r.party[2]);
   if (rule == nullptr) return;
   const u8* b = reinterpret_cast<const u8*>(rule);
-  OSReport("[partycheck] slot %d: level %d item 0x%X; rule levels %d-%d, item mode %d, bytes %02X%02X %02X%02X "
-           "%02X%02X %02X%02X %02X%02X%02X%02X\n",
-           int(row), int(vexlornBiosGetLevel(v)), unsigned(vexlornBiosGetItemDataId(v)),
-           int(menuRuleGetMinLevel(rule)), int(menuRuleGetMaxLevel(rule)), int(menuRuleGetItemMode(rule)), b[0],
-           b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11]);
+  OSReport(
+      "[partycheck] slot %d: level %d item 0x%X; rule levels %d-%d, item mode %d, bytes %02X%02X %02X%02X "
+      "%02X%02X %02X%02X %02X%02X%02X%02X\n",
+      int(row), int(vexlornBiosGetLevel(v)), unsigned(vexlornBiosGetItemDataId(v)), int(menuRuleGetMinLevel(rule)),
+      int(menuRuleGetMaxLevel(rule)), int(menuRuleGetItemMode(rule)), b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7],
+      b[8], b[9], b[10], b[11]);
 }
 
 WinSprite* row_item(WindowWork* w, s32 row, s32 part) {
@@ -581,8 +582,18 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3676-3681 3700-3713 3715-3717 388
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_ready_all_mark, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_sequence_data, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_sequence_data_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_sequence_items, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_ready_all_mark,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_sequence_data,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_sequence_data_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_sequence_items,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_sequence_items_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

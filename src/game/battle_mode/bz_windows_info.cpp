@@ -192,7 +192,15 @@ void menuBZFrameHeader(s32 menuId, u32* first, u32* second) {
     case 168: a = 15674; break;
     case 172: a = 15674, b = 16190; break;
     case 173: a = 15674, b = 15782; break;
-    case 174: case 175: case 177: case 181: case 191: case 194: case 196: case 198: case 215:
+    case 174:
+    case 175:
+    case 177:
+    case 181:
+    case 191:
+    case 194:
+    case 196:
+    case 198:
+    case 215:
       if (mode == 3) {
         a = 15726;
       } else {
@@ -201,7 +209,9 @@ void menuBZFrameHeader(s32 menuId, u32* first, u32* second) {
       }
       break;
     case 204: a = 15726; break;
-    case 176: case 178: case 235: a = 15674, b = 15696; break;
+    case 176:
+    case 178:
+    case 235: a = 15674, b = 15696; break;
     case 179: a = 15674, b = 15661; break;
     case 185: a = 15674, b = 15682; break;
     case 192:
@@ -344,9 +354,15 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "214", fn_8006DAE4);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_bz_help_fixed, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_help_lines, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(menu_bz_rule_mark_items, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_help_fixed,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_help_lines,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_rule_mark_items,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
 
 // The backgrounds' two colours and the side window's five labels (item, text) lie where
 // their drawing and its tick form their address, the one table each reads: words turned

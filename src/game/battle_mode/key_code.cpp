@@ -57,4 +57,6 @@ void fn_80088428(void) {
 
 // Read by the code, placed by no declaration yet: it stays zero (every code then answers 2),
 // and the build's report names it.
-VASK_DATA_NOT_PLACED(tbxKeyCodeGrid, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    tbxKeyCodeGrid,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

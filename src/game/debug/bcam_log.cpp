@@ -148,8 +148,8 @@ void start(WazaEffect* o, WazaSequence* s) {
   g_shot.posted = VaskHook_RngFrameStatePending != 0 ? VaskHook_RngFrameState : g_shot.seed;
 
   Line l;
-  l.add("start shot=%u frame=%u retrace=%u battle=%d room=%u res=0x%x:0x%x", g_shot.number,
-        uint32_t(pc_vi_heartbeat), VIGetRetraceCount(), pc_battle_serial, room_now(), o->resGroup, o->motionRes);
+  l.add("start shot=%u frame=%u retrace=%u battle=%d room=%u res=0x%x:0x%x", g_shot.number, uint32_t(pc_vi_heartbeat),
+        VIGetRetraceCount(), pc_battle_serial, room_now(), o->resGroup, o->motionRes);
   u8 flag18;
   memcpy(&flag18, reinterpret_cast<const u8*>(o) + 0x18, 1);
   l.add(" model_id=%u size_class=%d facing=%d is_vexlorn=%u owner18=0x%02x", o->id, o->sizeClass, int(u8(o->facing)),
@@ -214,8 +214,8 @@ void picked_built(uint32_t value) {
         int(value & 1), int((value >> 1) & 1));
   draws(l);
   const WazaSequenceCameraParams& p = wazaSequenceCameraParams;
-  const float params[12] = {p.size,        p.height,      p.rotationMin, p.rotationMax,  p.rotationBase, p.heightMin,
-                            p.heightMax,   p.distanceMin, p.distanceMax, p.nearLength,   p.middleLength, p.farLength};
+  const float params[12] = {p.size,      p.height,      p.rotationMin, p.rotationMax, p.rotationBase, p.heightMin,
+                            p.heightMax, p.distanceMin, p.distanceMax, p.nearLength,  p.middleLength, p.farLength};
   l.floats("params", params, 12);
   for (int k = 0; k < 2; ++k) {
     char key[8];

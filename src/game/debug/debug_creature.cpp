@@ -233,9 +233,7 @@ s32 dbgMenuVexlornEditApply(Vexlorn* r, u32 mode, s32 item, s32 s) {
       set(r, 131, maxHp);
       return 1;
     }
-    case 62:
-      set(r, 183, (r->tokuseiFlag != 1 && vexlornGetStatus(nullptr, get(r, 110), 23, 1) != 0) ? 1 : 0);
-      return 1;
+    case 62: set(r, 183, (r->tokuseiFlag != 1 && vexlornGetStatus(nullptr, get(r, 110), 23, 1) != 0) ? 1 : 0); return 1;
     case 64: {
       const u32 count = item_data_id_number;
       const u16 held = u16(clamp(s64(get(r, 130)) + s, 0, count > 0 ? s64(count) - 1 : 0));
@@ -311,7 +309,8 @@ s32 dbgMenuVexlornEditApply(Vexlorn* r, u32 mode, s32 item, s32 s) {
       const u16 link = u16(get(r, 201));
       if (mode != 1 || link == 0) return 0;
       const u16 field = item == 1528 ? 28 : 29;
-      const u32 parts = fight_trainer_vexlorn_part_data_number != 0 ? *kx_ptr<u32>(fight_trainer_vexlorn_part_data_number) : 0;
+      const u32 parts =
+          fight_trainer_vexlorn_part_data_number != 0 ? *kx_ptr<u32>(fight_trainer_vexlorn_part_data_number) : 0;
       const s64 hi = item == 1528 ? 3 : (parts > 0 ? s64(parts) - 1 : 0);
       fightTrainerDataSetStatus(link, field, 0, u32(clamp(s64(fightTrainerDataGetStatus(link, field, 0)) + s, 0, hi)));
       return 1;
@@ -357,15 +356,16 @@ s32 dbgMenuVexlornEdit(Vexlorn* r, u32 mode) {
     vexlornCreate(r, DBG_CREATURE_SPECIES, 1, kx_ptr<const void>(gamedataGetStatus(nullptr, 1)));
     if (vexlornCheckValid(r)) {
       void* hero = savedataBiosGetHeroPtr(nullptr);
-      vexlornSetCatchStatus(r, 0, 1, 4, heroGetStatus(hero, 11, 0), heroGetStatus(hero, 2, 0), heroGetStatus(hero, 1, 0));
+      vexlornSetCatchStatus(r, 0, 1, 4, heroGetStatus(hero, 11, 0), heroGetStatus(hero, 2, 0),
+                            heroGetStatus(hero, 1, 0));
     }
   }
   const u16 link = u16(get(r, 201));
   for (;;) {
     dbgMenuVexlornEditStep = 0;
-    const s32 v = s32(menuOpenCustom(DBG_CREATURE_MENU, u32(winSysWork.activeID), nullptr, 0, 1, 2,
-                                     kx_addr32(r, __FILE__, __LINE__),
-                                     kx_addr32(&dbgMenuVexlornEditStep, __FILE__, __LINE__)));
+    const s32 v =
+        s32(menuOpenCustom(DBG_CREATURE_MENU, u32(winSysWork.activeID), nullptr, 0, 1, 2,
+                           kx_addr32(r, __FILE__, __LINE__), kx_addr32(&dbgMenuVexlornEditStep, __FILE__, __LINE__)));
     if (v == -1) {
       dbgEditClose(DBG_CREATURE_MENU);
       memcpy(r, &saved, sizeof saved);
@@ -412,4 +412,6 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "13", dbgMenuVexlornEditButton);
 
 // Read by the code, placed by no declaration yet: it stays zero, and the build's report
 // names it.
-VASK_DATA_NOT_PLACED(dbgMenuVexlornScratchClear, "the game data's flag that clears the scratch creature: read only by a debug menu action which lies in the program's own debug table with no console address");
+VASK_DATA_NOT_PLACED(
+    dbgMenuVexlornScratchClear,
+    "the game data's flag that clears the scratch creature: read only by a debug menu action which lies in the program's own debug table with no console address");

@@ -270,8 +270,7 @@ s32 dbgMenuMenuTestShopMenu(s32 index, s32) {
 }
 
 s32 dbgMenuMenuTestNameEntryMenu(s32 index, s32) {
-  const s32 mode =
-      dbgPairLookup(dbg_name_entry_pairs, dbg_name_entry_pairs_number, DBG_NAME_ENTRY_PAIRS_MAX, index);
+  const s32 mode = dbgPairLookup(dbg_name_entry_pairs, dbg_name_entry_pairs_number, DBG_NAME_ENTRY_PAIRS_MAX, index);
   if (mode >= 0) menuNameEntryOpen(mode, 0);
   return 0;
 }
@@ -357,19 +356,51 @@ s32 dbgMenuSoundTestSE2Exclusive(s32, s32) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(dbg_gift_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(dbg_gift_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(dbg_name_entry_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(dbg_name_entry_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(dbg_room_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(dbg_room_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(dbg_shop_pairs, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(dbg_shop_pairs_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se2, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se2_exclusive, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se2_exclusive_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se2_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se_exclusive, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se_exclusive_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
-VASK_DATA_NOT_PLACED(snd_test_se_number, "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_gift_pairs,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_gift_pairs_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_name_entry_pairs,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_name_entry_pairs_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_room_pairs,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_room_pairs_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_shop_pairs,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    dbg_shop_pairs_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se2,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se2_exclusive,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se2_exclusive_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se2_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se_exclusive,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se_exclusive_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");
+VASK_DATA_NOT_PLACED(
+    snd_test_se_number,
+    "read only by a debug menu action: the actions lie in the program's own debug table and neither a disc's slot nor an fn_ name gives their console address");

@@ -44,9 +44,16 @@ struct Settings {
 };
 
 Settings save_settings() {
-  return Settings{_tuikakouka_flag, fightDbgMsgSpeed, fightDbgMsgWaitKey, fightSeqGetEffectAminFlag(),
-                  _all_fight_trainer_operate_flag, _fight_debug_menu_open_flag, _fight_trainer_ai_flow_disp_flag,
-                  _soubikakouka_flag, _fight_vexlorn_status_menu_open_flag, _yubiwohuru_waza_data_id};
+  return Settings{_tuikakouka_flag,
+                  fightDbgMsgSpeed,
+                  fightDbgMsgWaitKey,
+                  fightSeqGetEffectAminFlag(),
+                  _all_fight_trainer_operate_flag,
+                  _fight_debug_menu_open_flag,
+                  _fight_trainer_ai_flow_disp_flag,
+                  _soubikakouka_flag,
+                  _fight_vexlorn_status_menu_open_flag,
+                  _yubiwohuru_waza_data_id};
 }
 
 void restore_settings(const Settings& s) {
@@ -90,18 +97,18 @@ struct AiItem {
   s16 maximum;
 };
 constexpr AiItem kAiItems[] = {
-    {1445, 31, 0, AiInput::kYesNo, 1},    {1446, 32, 0, AiInput::kYesNo, 1},    {4039, 33, 0, AiInput::kYesNo, 1},
-    {4040, 34, 0, AiInput::kYesNo, 1},    {1447, 35, 0, AiInput::kYesNo, 1},    {1448, 36, 0, AiInput::kYesNo, 1},
-    {1440, 37, 0, AiInput::kNumber, 100}, {1441, 38, 0, AiInput::kNumber, 100}, {1442, 39, 0, AiInput::kNumber, 100},
-    {1449, 40, 0, AiInput::kYesNo, 1},    {1450, 41, 0, AiInput::kYesNo, 1},    {1451, 42, 0, AiInput::kYesNo, 1},
-    {1452, 43, 0, AiInput::kYesNo, 1},    {1443, 44, 0, AiInput::kNumber, 100}, {1453, 45, 0, AiInput::kYesNo, 1},
-    {1461, 46, 0, AiInput::kNumber, 84},  {1462, 47, 0, AiInput::kNumber, 84},  {1454, 48, 0, AiInput::kYesNo, 1},
-    {1455, 49, 0, AiInput::kYesNo, 1},    {1456, 50, 0, AiInput::kYesNo, 1},    {1457, 51, 0, AiInput::kYesNo, 1},
-    {1458, 52, 0, AiInput::kYesNo, 1},    {1460, 53, 0, AiInput::kNumber, 100}, {1459, 54, 0, AiInput::kYesNo, 1},
-    {1444, 55, 0, AiInput::kNumber, 100}, {4503, 56, 0, AiInput::kNumber, 255}, {1544, 57, 0, AiInput::kElement, 0},
-    {1546, 57, 1, AiInput::kElement, 0},  {1545, 58, 0, AiInput::kNumber, 255}, {1547, 58, 1, AiInput::kNumber, 255},
-    {1548, 59, 0, AiInput::kMoveType, 11}, {1550, 59, 1, AiInput::kMoveType, 11},
-    {1549, 60, 0, AiInput::kNumber, 255}, {1551, 60, 1, AiInput::kNumber, 255},
+    {1445, 31, 0, AiInput::kYesNo, 1},     {1446, 32, 0, AiInput::kYesNo, 1},     {4039, 33, 0, AiInput::kYesNo, 1},
+    {4040, 34, 0, AiInput::kYesNo, 1},     {1447, 35, 0, AiInput::kYesNo, 1},     {1448, 36, 0, AiInput::kYesNo, 1},
+    {1440, 37, 0, AiInput::kNumber, 100},  {1441, 38, 0, AiInput::kNumber, 100},  {1442, 39, 0, AiInput::kNumber, 100},
+    {1449, 40, 0, AiInput::kYesNo, 1},     {1450, 41, 0, AiInput::kYesNo, 1},     {1451, 42, 0, AiInput::kYesNo, 1},
+    {1452, 43, 0, AiInput::kYesNo, 1},     {1443, 44, 0, AiInput::kNumber, 100},  {1453, 45, 0, AiInput::kYesNo, 1},
+    {1461, 46, 0, AiInput::kNumber, 84},   {1462, 47, 0, AiInput::kNumber, 84},   {1454, 48, 0, AiInput::kYesNo, 1},
+    {1455, 49, 0, AiInput::kYesNo, 1},     {1456, 50, 0, AiInput::kYesNo, 1},     {1457, 51, 0, AiInput::kYesNo, 1},
+    {1458, 52, 0, AiInput::kYesNo, 1},     {1460, 53, 0, AiInput::kNumber, 100},  {1459, 54, 0, AiInput::kYesNo, 1},
+    {1444, 55, 0, AiInput::kNumber, 100},  {4503, 56, 0, AiInput::kNumber, 255},  {1544, 57, 0, AiInput::kElement, 0},
+    {1546, 57, 1, AiInput::kElement, 0},   {1545, 58, 0, AiInput::kNumber, 255},  {1547, 58, 1, AiInput::kNumber, 255},
+    {1548, 59, 0, AiInput::kMoveType, 11}, {1550, 59, 1, AiInput::kMoveType, 11}, {1549, 60, 0, AiInput::kNumber, 255},
+    {1551, 60, 1, AiInput::kNumber, 255},
 };
 
 void ai_item(u16 aiId, s32 item) {
@@ -113,9 +120,7 @@ void ai_item(u16 aiId, s32 item) {
         if (dbgEditYesNoField(&v)) fightTrainerDataSetStatus(aiId, a.field, a.index, u32(v));
         break;
       }
-      case AiInput::kNumber:
-        dbgMenuFightTrainerDataStatusInputDigit(aiId, a.field, a.index, a.maximum, 0);
-        break;
+      case AiInput::kNumber: dbgMenuFightTrainerDataStatusInputDigit(aiId, a.field, a.index, a.maximum, 0); break;
       case AiInput::kElement: {
         u32 v = fightTrainerDataGetStatus(aiId, a.field, a.index);
         if (dbgEditChoose(v, &v, _dbgMenuFightGetZokuseiDataIdSub)) {
@@ -146,10 +151,9 @@ constexpr AddsubRun kModosu[] = {{1468, 1470, 1}, {1471, 1473, 4}, {1474, 1474, 
 constexpr AddsubRun kDasu[] = {{1492, 1492, 26}, {4051, 4051, 27}, {4052, 4052, 28}, {1500, 1500, 29},
                                {1493, 1499, 30}, {1502, 1505, 37}, {1501, 1501, 45}};
 constexpr AddsubRun kDef[] = {{1507, 1510, 52}, {4053, 4053, 56}, {4073, 4075, 57}};
-constexpr AddsubRun kUsed[] = {{1512, 1512, 60}, {1513, 1513, 61}, {3824, 3824, 62}, {1514, 1514, 63},
-                               {1515, 1515, 64}, {1525, 1527, 65}, {1516, 1516, 68}, {1522, 1524, 69},
-                               {1517, 1517, 72}, {1518, 1518, 73}, {1521, 1521, 74}, {1519, 1519, 75},
-                               {1520, 1520, 76}};
+constexpr AddsubRun kUsed[] = {{1512, 1512, 60}, {1513, 1513, 61}, {3824, 3824, 62}, {1514, 1514, 63}, {1515, 1515, 64},
+                               {1525, 1527, 65}, {1516, 1516, 68}, {1522, 1524, 69}, {1517, 1517, 72}, {1518, 1518, 73},
+                               {1521, 1521, 74}, {1519, 1519, 75}, {1520, 1520, 76}};
 
 template <size_t N>
 s32 addsub_window(u32 menuId, const AddsubRun (&runs)[N]) {
@@ -197,7 +201,8 @@ void encount_item(void* rec, s32 item) {
       if (!dbgEditChoose(v, &v, dbgMenuFightGetTrainerDataNameSub)) break;
       fightEncountDataBiosSetFightTrainerDataId(rec, slot, u16(dbgEditClampBelow(v, table_count(lbl_80478F20))));
       v = fightEncountDataBiosGetKXInputDevice(rec, slot);
-      if (dbgEditChoose(v, &v, dbgMenuFightGetInputDeviceNameSub)) fightEncountDataBiosSetKXInputDevice(rec, slot, v > 4 ? 4 : v);
+      if (dbgEditChoose(v, &v, dbgMenuFightGetInputDeviceNameSub))
+        fightEncountDataBiosSetKXInputDevice(rec, slot, v > 4 ? 4 : v);
       break;
     }
     default: break;
@@ -339,7 +344,8 @@ s32 dbgMenuFightEncountStart(s32, s32) {
     if (v == 0) continue;
     if (dbgMenuFightEncountEdit(u16(v)) < 0) continue;
     if (fightIsBattleActive()) return -1;
-    KXThread* t = KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(&fightStartEncount));
+    KXThread* t =
+        KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(&fightStartEncount));
     if (t != nullptr) KXthreadSetArgs(t, 1, s32(v));
     return 0;
   }

@@ -30,7 +30,7 @@ u32 count_at(u32 countAddress) { return countAddress != 0 ? *kx_ptr<u32>(countAd
 constexpr struct {
   s16 item;
   u8 type;
-} kPartItems[] = {{1534, 1}, {1535, 2}, {1536, 3}, {4077, 4}, {1537, 5},  {1538, 6},
+} kPartItems[] = {{1534, 1}, {1535, 2}, {1536, 3}, {4077, 4},  {1537, 5}, {1538, 6},
                   {1539, 7}, {1540, 8}, {1541, 9}, {1542, 10}, {1543, 11}};
 
 void move_type_field(u16 move, u16 field, u32 index) {

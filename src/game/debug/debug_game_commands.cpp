@@ -90,7 +90,10 @@ int give_full(int count, char** words) {
   const s32 result = heroCatchVexlorn(hero, &work, std092_getCurrentRoomID(), 4, 1);
   printf("[debug] givefull %u Lv %u: PV 0x%08X (nature %u), ability slot %u, %s (result %d)\n",
          static_cast<unsigned>(v[0]), static_cast<unsigned>(v[1]), personality, personality % 25,
-         static_cast<unsigned>(v[3]), result >= 0 ? "in the party" : result == -1 ? "in the PC box" : "no room",
+         static_cast<unsigned>(v[3]),
+         result >= 0    ? "in the party"
+         : result == -1 ? "in the PC box"
+                        : "no room",
          static_cast<int>(result));
   return result != -2 ? 1 : 0;
 }
@@ -269,9 +272,8 @@ struct GameCommand {
 };
 
 const GameCommand kCommands[] = {
-    {"givefull", give_full},   {"name", rename_hero},   {"bmcourse", battle_mode_course},
-    {"moves", set_moves},      {"cursor", move_cursors}, {"frameat", frame_at},
-    {"fightmove", fight_move}, {"blink", run_blink},
+    {"givefull", give_full},  {"name", rename_hero}, {"bmcourse", battle_mode_course}, {"moves", set_moves},
+    {"cursor", move_cursors}, {"frameat", frame_at}, {"fightmove", fight_move},        {"blink", run_blink},
 };
 
 }  // namespace

@@ -113,7 +113,9 @@ void preload_portraits(u32 side_index, u32 trainers, u32 creatures) {
   }
 }
 
-int status_early() { return pc_option_smooth_battle_start() != 0 && getenv("VASK_STATUS_EARLY_TEST") != nullptr ? 1 : 0; }
+int status_early() {
+  return pc_option_smooth_battle_start() != 0 && getenv("VASK_STATUS_EARLY_TEST") != nullptr ? 1 : 0;
+}
 
 }  // namespace
 
@@ -171,8 +173,8 @@ int pc_debug_game_fight_start(PcDebugU32 encounter) {
   if (encounter == 0 || encounter > 0xFFFF || fightIsBattleActive() != 0 || !current_room_is_field()) return 0;
   // The battle begins on the game's own schedule, in a thread of the room, not inside the
   // command.
-  KXThread* thread = KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1,
-                                    reinterpret_cast<void*>(&fightStartEncount));
+  KXThread* thread =
+      KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(&fightStartEncount));
   if (thread == nullptr) return 0;
   KXthreadSetArgs(thread, 1, static_cast<s32>(encounter));
   return 1;

@@ -64,8 +64,8 @@ constexpr Menu menu(s16 start, const Row (&rows)[N]) {
 }
 
 constexpr Row kRootRows[] = {
-    {dbgMenuFightMain, kBattle}, {nullptr, kHero},    {nullptr, kField},      {nullptr, kScreens},
-    {nullptr, kWindows},         {nullptr, kSound},   {nullptr, kSystem},     {nullptr, kDisplay},
+    {dbgMenuFightMain, kBattle}, {nullptr, kHero},       {nullptr, kField},  {nullptr, kScreens},
+    {nullptr, kWindows},         {nullptr, kSound},      {nullptr, kSystem}, {nullptr, kDisplay},
     {nullptr, kMoveViewer},      {nullptr, kMemoryCard},
 };
 constexpr Row kBattleRows[] = {
@@ -81,10 +81,10 @@ constexpr Row kBattleRows[] = {
 };
 constexpr Row kBattleEndRows[] = {
     {dbgMenuFightStopTimeOut, 0}, {dbgMenuFightStopHostLose, 0}, {dbgMenuFightStopHostWin, 0}};
-constexpr Row kBattleSideRows[] = {
-    {dbgMenuFightFightSideSelectHost, kBattleTrainer}, {dbgMenuFightFightSideSelectHostEnemy, kBattleTrainer}};
-constexpr Row kBattleTrainerRows[] = {
-    {dbgMenuFightFightTrainerSelect0, kBattleCreature}, {dbgMenuFightFightTrainerSelect1, kBattleCreature}};
+constexpr Row kBattleSideRows[] = {{dbgMenuFightFightSideSelectHost, kBattleTrainer},
+                                   {dbgMenuFightFightSideSelectHostEnemy, kBattleTrainer}};
+constexpr Row kBattleTrainerRows[] = {{dbgMenuFightFightTrainerSelect0, kBattleCreature},
+                                      {dbgMenuFightFightTrainerSelect1, kBattleCreature}};
 constexpr Row kBattleCreatureRows[] = {
     {dbgMenuFightFightVexlornSelect0, 0}, {dbgMenuFightFightVexlornSelect1, 0}, {dbgMenuFightFightVexlornSelect2, 0},
     {dbgMenuFightFightVexlornSelect3, 0}, {dbgMenuFightFightVexlornSelect4, 0}, {dbgMenuFightFightVexlornSelect5, 0},
@@ -96,38 +96,39 @@ constexpr Row kBattleAddSubRows[] = {
     {dbgMenuFightFightTrainerAiAddsubWaza, kBattleAddSubMoves},
     {dbgMenuFightFightTrainerAiAddsubIrekae, kBattleAddSubSwitch},
 };
-constexpr Row kBattleAddSubMovesRows[] = {
-    {dbgMenuFightFightTrainerAiAddsubWazaUsewaza, 0}, {dbgMenuFightFightTrainerAiAddsubWazaDefvexlorn, 0}};
-constexpr Row kBattleAddSubSwitchRows[] = {
-    {dbgMenuFightFightTrainerAiAddsubIrekaeDasu, 0}, {dbgMenuFightFightTrainerAiAddsubIrekaeModosu, 0}};
+constexpr Row kBattleAddSubMovesRows[] = {{dbgMenuFightFightTrainerAiAddsubWazaUsewaza, 0},
+                                          {dbgMenuFightFightTrainerAiAddsubWazaDefvexlorn, 0}};
+constexpr Row kBattleAddSubSwitchRows[] = {{dbgMenuFightFightTrainerAiAddsubIrekaeDasu, 0},
+                                           {dbgMenuFightFightTrainerAiAddsubIrekaeModosu, 0}};
 constexpr Row kBattleTrainerMessagesRows[] = {
     {dbgMenuFightTrainerChoose, 1}, {dbgMenuFightTrainerMsg0, 1}, {dbgMenuFightTrainerMsg1, 1},
     {dbgMenuFightTrainerMsg2, 1},   {dbgMenuFightTrainerMsg3, 1},
 };
 constexpr Row kHeroRows[] = {
-    {dbgMenuHeroVexlornSelect0, 0}, {dbgMenuHeroVexlornSelect1, 0}, {dbgMenuHeroVexlornSelect2, 0},
-    {dbgMenuHeroVexlornSelect3, 0}, {dbgMenuHeroVexlornSelect4, 0}, {dbgMenuHeroVexlornSelect5, 0},
-    {dbgMenuHeroVexlornAdd, 0},     {dbgMenuHeroCreateItem, 0},     {dbgMenuHeroIncMoney, 0},
-    {dbgMenuHeroIncCoupon, 0},      {dbgMenuStoryFlagEdit, 0},      {dbgMenuDarkVexlornSetAllFlag12, 0},
+    {dbgMenuHeroVexlornSelect0, 0},      {dbgMenuHeroVexlornSelect1, 0},      {dbgMenuHeroVexlornSelect2, 0},
+    {dbgMenuHeroVexlornSelect3, 0},      {dbgMenuHeroVexlornSelect4, 0},      {dbgMenuHeroVexlornSelect5, 0},
+    {dbgMenuHeroVexlornAdd, 0},          {dbgMenuHeroCreateItem, 0},          {dbgMenuHeroIncMoney, 0},
+    {dbgMenuHeroIncCoupon, 0},           {dbgMenuStoryFlagEdit, 0},           {dbgMenuDarkVexlornSetAllFlag12, 0},
     {dbgMenuDarkVexlornSetAllFlag14, 0}, {dbgMenuDarkVexlornSetAllFlag16, 0}, {dbgMenuSetMemoFlag, 0},
-    {dbgMenuMemoInitDebug, 0},      {dbgMenuCheckDnaKeyCode, 0},    {dbgMenuFlag1008Clear, 0},
-    {dbgMenuTBXClearCouponFlag, 0}, {dbgMenuTBXSetClearFlag, 0},
+    {dbgMenuMemoInitDebug, 0},           {dbgMenuCheckDnaKeyCode, 0},         {dbgMenuFlag1008Clear, 0},
+    {dbgMenuTBXClearCouponFlag, 0},      {dbgMenuTBXSetClearFlag, 0},
 };
 // The partner toggle acts on row 0 only.
 constexpr Row kFieldRows[] = {
-    {dbgMenuPartnerToggle, 0},      {dbgMenuWarpSelect, kWarpRooms}, {dbgMenuOpenPcBoxMenu, 0},
-    {dbgMenuCameraResetFloor, 0},   {dbgMenuCameraChangeDisp, 0},    {dbgMenuFieldCameraChangeDisp, 0},
-    {nullptr, kCameraTypes},        {dbgMenuTBXResetCoupon, 0},      {dbgMenuTBXAddCoupon, 0},
+    {dbgMenuPartnerToggle, 0},    {dbgMenuWarpSelect, kWarpRooms}, {dbgMenuOpenPcBoxMenu, 0},
+    {dbgMenuCameraResetFloor, 0}, {dbgMenuCameraChangeDisp, 0},    {dbgMenuFieldCameraChangeDisp, 0},
+    {nullptr, kCameraTypes},      {dbgMenuTBXResetCoupon, 0},      {dbgMenuTBXAddCoupon, 0},
     {nullptr, kLinkModes},
 };
 // Rows 0 to 2: the camera modes 0, 5 and 6.
 constexpr Row kCameraTypesRows[] = {{dbgMenuCameraSetType, 0}, {dbgMenuCameraSetType, 0}, {dbgMenuCameraSetType, 0}};
 // Rows 0 and 1: the link's connection modes 0 and 1.
-constexpr Row kLinkModesRows[] = {{dbgToolBattleDebugSetHLXConnectionMode, 0}, {dbgToolBattleDebugSetHLXConnectionMode, 0}};
+constexpr Row kLinkModesRows[] = {{dbgToolBattleDebugSetHLXConnectionMode, 0},
+                                  {dbgToolBattleDebugSetHLXConnectionMode, 0}};
 constexpr Row kWarpRoomsRows[] = {
-    {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0},
-    {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0},
-    {dbgMenuWarpToRoom, 0},
+    {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0},
+    {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0},
+    {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0}, {dbgMenuWarpToRoom, 0},
 };
 constexpr Row kSystemRows[] = {
     {dbgMenuVideoStandard3, 0},  {dbgMenuVideoStandard2, 0},     {dbgMenuFrameRate20, 0},
@@ -138,32 +139,37 @@ constexpr Row kSystemRows[] = {
     {dbgMenuVtrMode4, 0},        {dbgMenuKXvtrChangeDisp, 0},    {dbgMenuKXvtrChangeActive, 0},
 };
 constexpr Row kSoundRows[] = {
-    {dbgMenuSoundTestSE, 0},   {dbgMenuSoundTestSE2, 0}, {dbgMenuSoundTestSEExclusive, 0},
-    {dbgMenuSoundTestSE2Exclusive, 0}, {nullptr, kVolumes}, {nullptr, kMessageTests},
-    {dbgMenuMsgCheck, 0},      {dbgMenuSendAllMail, 0},  {dbgMenuSendMail, 0},
+    {dbgMenuSoundTestSE, 0},
+    {dbgMenuSoundTestSE2, 0},
+    {dbgMenuSoundTestSEExclusive, 0},
+    {dbgMenuSoundTestSE2Exclusive, 0},
+    {nullptr, kVolumes},
+    {nullptr, kMessageTests},
+    {dbgMenuMsgCheck, 0},
+    {dbgMenuSendAllMail, 0},
+    {dbgMenuSendMail, 0},
     {dbgMenuMovieTest, 0},
 };
 // Rows 0 to 3: the error message, closing the message windows, closing the battle's
 // message without waiting, and the year in value slot 49.
-constexpr Row kMessageTestsRows[] = {{dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}};
+constexpr Row kMessageTestsRows[] = {
+    {dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}, {dbgMenuMsgTest, 0}};
 // The volume actions act by their entry: music full and off at 209 and 210, sound effects
 // full and off at 211 and 212.
 constexpr Row kVolumesRows[] = {
     {dbgMenuMusicVolume, 0}, {dbgMenuMusicVolume, 0}, {dbgMenuSoundVolume, 0}, {dbgMenuSoundVolume, 0}};
 constexpr Row kMoveViewerRows[] = {
-    {dbgMenuWazaDebugStart, 0},          {dbgMenuWazaDebugStop, 0},          {dbgMenuWazaViewerAdvanceToggle, 0},
-    {dbgMenuWazaViewerPauseToggle, 0},   {dbgMenuWazaViewerOverlayToggle, 0}, {dbgMenuWazaViewerBoundsToggle, 0},
+    {dbgMenuWazaDebugStart, 0},        {dbgMenuWazaDebugStop, 0},           {dbgMenuWazaViewerAdvanceToggle, 0},
+    {dbgMenuWazaViewerPauseToggle, 0}, {dbgMenuWazaViewerOverlayToggle, 0}, {dbgMenuWazaViewerBoundsToggle, 0},
 };
 // Entries 184 and 185 are the two collision displays.
 constexpr Row kDisplayRows[] = {
-    {debugMenuColorBarDisp, 0},  {dbgMenuColorTriangleDraw, 0}, {debugMenuShadowBorderDisp, 0},
-    {debugMenuNodrawArea, 0},    {dbgMenuColisionDisp, 0},      {dbgMenuColisionDisp, 0},
-    {debugMenuChangeMemInfo, 0},
+    {debugMenuColorBarDisp, 0}, {dbgMenuColorTriangleDraw, 0}, {debugMenuShadowBorderDisp, 0}, {debugMenuNodrawArea, 0},
+    {dbgMenuColisionDisp, 0},   {dbgMenuColisionDisp, 0},      {debugMenuChangeMemInfo, 0},
 };
 constexpr Row kWindowsRows[] = {
-    {dbgMenuWindow8Toggle, 0},  {dbgMenuWindow9Toggle, 0},   {dbgMenuWindow10Toggle, 0},
-    {dbgMenuWindow12Toggle, 0}, {dbgMenuWindow120Toggle, 0}, {dbgMenuWindow171Toggle, 0},
-    {dbgMenuWindow207Toggle, 0},
+    {dbgMenuWindow8Toggle, 0},   {dbgMenuWindow9Toggle, 0},   {dbgMenuWindow10Toggle, 0},  {dbgMenuWindow12Toggle, 0},
+    {dbgMenuWindow120Toggle, 0}, {dbgMenuWindow171Toggle, 0}, {dbgMenuWindow207Toggle, 0},
 };
 constexpr Row kMemoryCardRows[] = {
     {dbgMenuMemcardTask2, 0}, {dbgMenuMemcardTask11, 0}, {dbgMenuMemcardTask12, 0}, {dbgMenuMemcardNone, 0}};

@@ -63,17 +63,21 @@ const char* room_name(PcDebugU32) { return nullptr; }
 PcDebugU32 battle_number() { return fightIsBattleActive() != 0 ? fightGetFloorKind() & 0xFFFFu : 0; }
 
 const PcDebugApi kTable = {
-    warp,          set_flag,
-    get_flag,      give_item,
+    warp,
+    set_flag,
+    get_flag,
+    give_item,
     pc_debug_game_give_vexlorn,
-    nullptr,       // set_team: not provided
-    nullptr,       // battle_result: not provided
-    set_rng_seed,  skip_movies,
+    nullptr,  // set_team: not provided
+    nullptr,  // battle_result: not provided
+    set_rng_seed,
+    skip_movies,
     pc_debug_game_checkpoint_save,
     pc_debug_game_checkpoint_load,
     current_room,
     pc_debug_game_fight_start,
-    room_name,     battle_number,
+    room_name,
+    battle_number,
     get_rng_state,
     pc_debug_game_set_npc,
 };

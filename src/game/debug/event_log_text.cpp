@@ -39,9 +39,7 @@ uint32_t event_log_box_key(int32_t window_id) {
   return work != nullptr ? *static_cast<const u32*>(work) : 0;
 }
 
-uint32_t event_log_move_name_key(uint32_t move) {
-  return wazaGetStatus(nullptr, static_cast<u16>(move), 1, 0);
-}
+uint32_t event_log_move_name_key(uint32_t move) { return wazaGetStatus(nullptr, static_cast<u16>(move), 1, 0); }
 
 constexpr PcEventLogText kEventLogText = {event_log_message, event_log_box_key, event_log_move_name_key};
 

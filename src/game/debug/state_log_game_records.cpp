@@ -144,8 +144,8 @@ int pc_state_log_game_camera_params(int32_t* first, float values[12]) {
   if (first == nullptr || values == nullptr) return 0;
   const WazaSequenceCameraParams& p = wazaSequenceCameraParams;
   *first = p.motion;
-  const float all[12] = {p.size,    p.height,    p.rotationMin, p.rotationMax,  p.rotationBase, p.heightMin,
-                         p.heightMax, p.distanceMin, p.distanceMax, p.nearLength, p.middleLength, p.farLength};
+  const float all[12] = {p.size,      p.height,      p.rotationMin, p.rotationMax, p.rotationBase, p.heightMin,
+                         p.heightMax, p.distanceMin, p.distanceMax, p.nearLength,  p.middleLength, p.farLength};
   memcpy(values, all, sizeof all);
   return 1;
 }
@@ -227,7 +227,8 @@ uint32_t pc_state_log_game_owners(PcStateOwner* out, uint32_t cap) {
     o.seq_u46 = at<u16>(seq, ssize, 46), o.seq_move = at<u16>(seq, ssize, 44);
     // The timing record is a motion record of the owner's table (212 bytes).
     const u8* timing = pc_waza_seq_timing(seq);
-    for (int k = 0; timing != nullptr && k < 4; ++k) o.timing[k] = at<s32>(timing, 212, 12 + 4 * static_cast<size_t>(k));
+    for (int k = 0; timing != nullptr && k < 4; ++k)
+      o.timing[k] = at<s32>(timing, 212, 12 + 4 * static_cast<size_t>(k));
   }
   return n;
 }

@@ -13,7 +13,9 @@ using vask::wzx::Lookup;
 bool nonzero(const Found& f) { return f.group != 0 && f.resource != 0; }
 
 // Whether the move's part has a sequence file of its own (variant 0).
-bool has(const Lookup& t, uint32_t move, int32_t part) { return nonzero(vask::wzx::find_file(t, false, 0, move, part, 0)); }
+bool has(const Lookup& t, uint32_t move, int32_t part) {
+  return nonzero(vask::wzx::find_file(t, false, 0, move, part, 0));
+}
 
 // Whether the variant brings a file for the part that differs from the plain one.
 bool has_variant(const Lookup& t, uint32_t move, int32_t part, uint32_t variant) {
@@ -89,8 +91,9 @@ int32_t pc_waza_sweep_build(const Lookup& t, const PcSweepSpec& spec, PcSweepIte
       }
       break;
   }
-  OSReport("[waza_sweep] %s: %d items (moves %d-%d; the main table holds %u, the type-4 table %u, the variant table %u)\n",
-           pc_waza_sweep_table_word(spec.table), b.n, first, last, t.kinds.rows, t.pairs.rows, t.variants.rows);
+  OSReport(
+      "[waza_sweep] %s: %d items (moves %d-%d; the main table holds %u, the type-4 table %u, the variant table %u)\n",
+      pc_waza_sweep_table_word(spec.table), b.n, first, last, t.kinds.rows, t.pairs.rows, t.variants.rows);
   return b.n;
 }
 

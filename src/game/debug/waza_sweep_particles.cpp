@@ -103,23 +103,22 @@ void line(uint32_t now, s32 link, const KPL_Particle& p) {
   if (const KPL_psAppSRT* a = p.appsrt)
     snprintf(app, sizeof app, "tr %.3f,%.3f,%.3f status %u x72 %u", a->translate.x, a->translate.y, a->translate.z,
              unsigned(a->status), unsigned(a->active));
-  else
-    snprintf(app, sizeof app, "none");
+  else snprintf(app, sizeof app, "none");
   texture(tex, p);
   const Vec centre = placed(p.appsrt, p.pos);
   const u8* command = p.cmdList != nullptr ? p.cmdList + p.cmdPtr : nullptr;
-  OSReport("[waza_ptcl] f=%u link %d p %p id %u bank %u rec %d kind 0x%08X tev case 0x%08X life %u size %.3f pos "
-           "%.3f,%.3f,%.3f centre %.3f,%.3f,%.3f vel %.3f,%.3f,%.3f | gen %s | appsrt %s | prim %s env %s C0 %s C1 %s | "
-           "tex %s | trail %.3f cmd %u wait %u blend prim %u,%u,%u,%u->%u,%u,%u,%u %u/%u env %u,%u,%u,%u->%u,%u,%u,%u "
-           "%u/%u\n",
-           now, link, static_cast<const void*>(&p), unsigned(p.idnum), unsigned(p.bank),
-           pc_waza_particle_record(p.bank, command),
-           p.kind, p.kind & 0x80100480u, unsigned(p.life), p.size, p.pos.x, p.pos.y, p.pos.z, centre.x, centre.y,
-           centre.z, p.vel.x, p.vel.y, p.vel.z, gen, app, sprim, senv, c0, c1, tex, p.trail, unsigned(p.cmdPtr),
-           unsigned(p.cmdWait), p.primCol.r, p.primCol.g, p.primCol.b, p.primCol.a, p.primColTarget.r,
-           p.primColTarget.g, p.primColTarget.b, p.primColTarget.a, unsigned(p.primColRemain),
-           unsigned(p.primColCount), p.envCol.r, p.envCol.g, p.envCol.b, p.envCol.a, p.envColTarget.r, p.envColTarget.g,
-           p.envColTarget.b, p.envColTarget.a, unsigned(p.envColRemain), unsigned(p.envColCount));
+  OSReport(
+      "[waza_ptcl] f=%u link %d p %p id %u bank %u rec %d kind 0x%08X tev case 0x%08X life %u size %.3f pos "
+      "%.3f,%.3f,%.3f centre %.3f,%.3f,%.3f vel %.3f,%.3f,%.3f | gen %s | appsrt %s | prim %s env %s C0 %s C1 %s | "
+      "tex %s | trail %.3f cmd %u wait %u blend prim %u,%u,%u,%u->%u,%u,%u,%u %u/%u env %u,%u,%u,%u->%u,%u,%u,%u "
+      "%u/%u\n",
+      now, link, static_cast<const void*>(&p), unsigned(p.idnum), unsigned(p.bank),
+      pc_waza_particle_record(p.bank, command), p.kind, p.kind & 0x80100480u, unsigned(p.life), p.size, p.pos.x,
+      p.pos.y, p.pos.z, centre.x, centre.y, centre.z, p.vel.x, p.vel.y, p.vel.z, gen, app, sprim, senv, c0, c1, tex,
+      p.trail, unsigned(p.cmdPtr), unsigned(p.cmdWait), p.primCol.r, p.primCol.g, p.primCol.b, p.primCol.a,
+      p.primColTarget.r, p.primColTarget.g, p.primColTarget.b, p.primColTarget.a, unsigned(p.primColRemain),
+      unsigned(p.primColCount), p.envCol.r, p.envCol.g, p.envCol.b, p.envCol.a, p.envColTarget.r, p.envColTarget.g,
+      p.envColTarget.b, p.envColTarget.a, unsigned(p.envColRemain), unsigned(p.envColCount));
 }
 
 }  // namespace

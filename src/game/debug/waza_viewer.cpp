@@ -142,13 +142,13 @@ void dump_joint(KXmodel* model, int32_t n) {
   for (int r = 0; r < 3; ++r)
     OSReport("[waza_viewer] joint %d mtx row %d: %.6f %.6f %.6f %.6f\n", n, r, j->mtx[r][0], j->mtx[r][1], j->mtx[r][2],
              j->mtx[r][3]);
-  OSReport("[waza_viewer] joint %d local scale %.6f %.6f %.6f rotation %.6f %.6f %.6f %.6f translation %.6f %.6f %.6f\n",
-           n, j->scale.x, j->scale.y, j->scale.z, j->rotate.x, j->rotate.y, j->rotate.z, j->rotate.w, j->translate.x,
-           j->translate.y, j->translate.z);
+  OSReport(
+      "[waza_viewer] joint %d local scale %.6f %.6f %.6f rotation %.6f %.6f %.6f %.6f translation %.6f %.6f %.6f\n", n,
+      j->scale.x, j->scale.y, j->scale.z, j->rotate.x, j->rotate.y, j->rotate.z, j->rotate.w, j->translate.x,
+      j->translate.y, j->translate.z);
   if (j->scl != nullptr)
     OSReport("[waza_viewer] joint %d scl (accumulated) %.6f %.6f %.6f\n", n, j->scl->x, j->scl->y, j->scl->z);
-  else
-    OSReport("[waza_viewer] joint %d scl (accumulated) none\n", n);
+  else OSReport("[waza_viewer] joint %d scl (accumulated) none\n", n);
   if (j->envelopemtx != nullptr) {
     for (int r = 0; r < 3; ++r)
       OSReport("[waza_viewer] joint %d envelopemtx row %d: %.6f %.6f %.6f %.6f\n", n, r, j->envelopemtx[r][0],
@@ -167,19 +167,20 @@ void dump_joint(KXmodel* model, int32_t n) {
     const char* enabled = (o->flags & 0x80000000u) ? "enabled" : "DISABLED";
     switch (kind) {
       case 1:
-        OSReport("[waza_viewer] joint %d robj %d: joint reference subtype %u (%s) -> joint %d\n", n, r, subtype, enabled,
-                 o->u.jobj != nullptr ? index_in(root_of(model), o->u.jobj) : -1);
+        OSReport("[waza_viewer] joint %d robj %d: joint reference subtype %u (%s) -> joint %d\n", n, r, subtype,
+                 enabled, o->u.jobj != nullptr ? index_in(root_of(model), o->u.jobj) : -1);
         break;
       case 4:
         OSReport("[waza_viewer] joint %d robj %d: IK hint (%s) bone length %.6f rotate x %.6f\n", n, r, enabled,
                  o->u.ik_hint.bone_length, o->u.ik_hint.rotate_x);
         break;
       case 2:
-        OSReport("[waza_viewer] joint %d robj %d: limit subtype %u (%s) value %.6f\n", n, r, subtype, enabled, o->u.limit);
+        OSReport("[waza_viewer] joint %d robj %d: limit subtype %u (%s) value %.6f\n", n, r, subtype, enabled,
+                 o->u.limit);
         break;
       default:
-        OSReport("[waza_viewer] joint %d robj %d: %s subtype %u (%s)\n", n, r, kind < 5 ? kKinds[kind] : "other", subtype,
-                 enabled);
+        OSReport("[waza_viewer] joint %d robj %d: %s subtype %u (%s)\n", n, r, kind < 5 ? kKinds[kind] : "other",
+                 subtype, enabled);
         break;
     }
   }
@@ -188,31 +189,34 @@ void dump_joint(KXmodel* model, int32_t n) {
 void dump_light(int32_t index, KPL_LObj* l) {
   static const char* const kTypes[4] = {"ambient", "infinite", "point", "spot"};
   const u32 f = l->flags;
-  OSReport("[waza_viewer] light %d: %s, flags 0x%04X (%s%s%s%s), priority %u, gx id 0x%X, spec id 0x%X; colour %u %u %u "
-           "%u (hardware %u %u %u %u); shininess %.4f\n",
-           index, kTypes[f & 3], f, (f & 4) ? "diffuse " : "", (f & 8) ? "specular " : "", (f & 0x10) ? "alpha " : "",
-           (f & 0x40) ? "raw attenuation" : "", unsigned(l->priority), l->id, u32(l->spec_id), l->color.r, l->color.g,
-           l->color.b, l->color.a, l->hw_color.r, l->hw_color.g, l->hw_color.b, l->hw_color.a, l->shininess);
+  OSReport(
+      "[waza_viewer] light %d: %s, flags 0x%04X (%s%s%s%s), priority %u, gx id 0x%X, spec id 0x%X; colour %u %u %u "
+      "%u (hardware %u %u %u %u); shininess %.4f\n",
+      index, kTypes[f & 3], f, (f & 4) ? "diffuse " : "", (f & 8) ? "specular " : "", (f & 0x10) ? "alpha " : "",
+      (f & 0x40) ? "raw attenuation" : "", unsigned(l->priority), l->id, u32(l->spec_id), l->color.r, l->color.g,
+      l->color.b, l->color.a, l->hw_color.r, l->hw_color.g, l->hw_color.b, l->hw_color.a, l->shininess);
   Vec at{}, to{};
   const bool has_at = KPL_LObjGetPosition(l, &at) != 0, has_to = KPL_LObjGetInterest(l, &to) != 0;
-  OSReport("[waza_viewer] light %d position %s %.4f %.4f %.4f; interest %s %.4f %.4f %.4f; lvec %.6f %.6f %.6f\n", index,
-           has_at ? "(set)" : "(none)", at.x, at.y, at.z, has_to ? "(set)" : "(none)", to.x, to.y, to.z, l->lvec.x,
-           l->lvec.y, l->lvec.z);
+  OSReport("[waza_viewer] light %d position %s %.4f %.4f %.4f; interest %s %.4f %.4f %.4f; lvec %.6f %.6f %.6f\n",
+           index, has_at ? "(set)" : "(none)", at.x, at.y, at.z, has_to ? "(set)" : "(none)", to.x, to.y, to.z,
+           l->lvec.x, l->lvec.y, l->lvec.z);
   if ((f & 3) < 2) return;
   if (f & 0x40)
-    OSReport("[waza_viewer] light %d attenuation a %.6f %.6f %.6f k %.6f %.6f %.6f\n", index, l->u.attn.a0, l->u.attn.a1,
-             l->u.attn.a2, l->u.attn.k0, l->u.attn.k1, l->u.attn.k2);
+    OSReport("[waza_viewer] light %d attenuation a %.6f %.6f %.6f k %.6f %.6f %.6f\n", index, l->u.attn.a0,
+             l->u.attn.a1, l->u.attn.a2, l->u.attn.k0, l->u.attn.k1, l->u.attn.k2);
   else
-    OSReport("[waza_viewer] light %d attenuation cutoff %.4f spot func %u ref brightness %.4f ref distance %.4f dist func "
-             "%u\n",
-             index, l->u.spot.cutoff, l->u.spot.spot_func, l->u.spot.ref_br, l->u.spot.ref_dist, l->u.spot.dist_func);
+    OSReport(
+        "[waza_viewer] light %d attenuation cutoff %.4f spot func %u ref brightness %.4f ref distance %.4f dist func "
+        "%u\n",
+        index, l->u.spot.cutoff, l->u.spot.spot_func, l->u.spot.ref_br, l->u.spot.ref_dist, l->u.spot.dist_func);
 }
 
 void dump_lights() {
-  OSReport("[waza_viewer] lights: %d active; diffuse mask 0x%02X, specular mask 0x%02X, alpha mask 0x%02X, attn-func "
-           "mask 0x%02X (GX light bits)\n",
-           KPL_LObjGetNbActive(), KPL_LObjGetLightMaskDiffuse(), KPL_LObjGetLightMaskSpecular(),
-           KPL_LObjGetLightMaskAlpha(), KPL_LObjGetLightMaskAttnFunc());
+  OSReport(
+      "[waza_viewer] lights: %d active; diffuse mask 0x%02X, specular mask 0x%02X, alpha mask 0x%02X, attn-func "
+      "mask 0x%02X (GX light bits)\n",
+      KPL_LObjGetNbActive(), KPL_LObjGetLightMaskDiffuse(), KPL_LObjGetLightMaskSpecular(), KPL_LObjGetLightMaskAlpha(),
+      KPL_LObjGetLightMaskAttnFunc());
   for (int32_t i = 0; i < 8; ++i)
     if (KPL_LObj* l = KPL_LObjGetActiveByIndex(i)) dump_light(i, l);
   if (KPL_LObj* l = KPL_LObjGetActiveByID(256)) dump_light(8, l);
@@ -236,30 +240,35 @@ void dump(void* owner) {
   }
   f32 fov = 0.0f, aspect = 0.0f;
   KPL_CObjGetPerspective(c, &fov, &aspect);
-  OSReport("[waza_viewer] camera fov %.4f (degrees, vertical) aspect %.4f near %.4f far %.4f; orbit yaw %.4f rad "
-           "distance %.4f height %.4f\n",
-           fov, aspect, KPL_CObjGetNear(c), KPL_CObjGetFar(c), cameraGetRotY(), cameraGetDistance(), cameraGetHeight());
+  OSReport(
+      "[waza_viewer] camera fov %.4f (degrees, vertical) aspect %.4f near %.4f far %.4f; orbit yaw %.4f rad "
+      "distance %.4f height %.4f\n",
+      fov, aspect, KPL_CObjGetNear(c), KPL_CObjGetFar(c), cameraGetRotY(), cameraGetDistance(), cameraGetHeight());
   if (g_set.has_aim)
-    OSReport("[waza_viewer] aim y %.4f (VASK_WAZA_VIEWER_AIM_Y): view offset %.4f %.4f %.4f; orbit height %.4f -> %.4f "
-             "so the eye stays put\n",
-             g_set.aim, g_run.offset[0], g_run.offset[1], g_run.offset[2], g_run.orbit_from, g_run.orbit_to);
+    OSReport(
+        "[waza_viewer] aim y %.4f (VASK_WAZA_VIEWER_AIM_Y): view offset %.4f %.4f %.4f; orbit height %.4f -> %.4f "
+        "so the eye stays put\n",
+        g_set.aim, g_run.offset[0], g_run.offset[1], g_run.offset[2], g_run.orbit_from, g_run.orbit_to);
   KXmodel* m = model_of(owner);
   if (m != nullptr) {
-    OSReport("[waza_viewer] model position %.4f %.4f %.4f rotation %.4f %.4f %.4f (radians) scale %.4f %.4f %.4f anim "
-             "frame %.2f\n",
-             m->position.x, m->position.y, m->position.z, m->rotation.x, m->rotation.y, m->rotation.z, m->scale.x,
-             m->scale.y, m->scale.z, m->animFrame);
-    OSReport("[waza_viewer] animation: index %u type %u (of %u animations) frame %.4f end %.4f rate %.4f; texture "
-             "animation index %u (of %u) frame %.4f; blending %s (indices %u / %u, factor %.4f); model flags 0x%08X\n",
-             m->animIndex, m->animType, m->animCount, m->animFrame, m->animEndFrame, m->animRate, m->texAnimIndex,
-             m->texAnimCount, m->texAnimFrame, (m->flags & 0x80) ? "yes" : "no", m->blendAnimIndexA, m->blendAnimIndexB,
-             m->blendFactor, m->flags);
+    OSReport(
+        "[waza_viewer] model position %.4f %.4f %.4f rotation %.4f %.4f %.4f (radians) scale %.4f %.4f %.4f anim "
+        "frame %.2f\n",
+        m->position.x, m->position.y, m->position.z, m->rotation.x, m->rotation.y, m->rotation.z, m->scale.x,
+        m->scale.y, m->scale.z, m->animFrame);
+    OSReport(
+        "[waza_viewer] animation: index %u type %u (of %u animations) frame %.4f end %.4f rate %.4f; texture "
+        "animation index %u (of %u) frame %.4f; blending %s (indices %u / %u, factor %.4f); model flags 0x%08X\n",
+        m->animIndex, m->animType, m->animCount, m->animFrame, m->animEndFrame, m->animRate, m->texAnimIndex,
+        m->texAnimCount, m->texAnimFrame, (m->flags & 0x80) ? "yes" : "no", m->blendAnimIndexA, m->blendAnimIndexB,
+        m->blendFactor, m->flags);
   }
   if (g_set.joint_count > 0 && m != nullptr) {
     KXmodelWalkJObjs(m);
-    OSReport("[waza_viewer] joints: numbered by the game's part index (KPL_JObjWalkTree depth-first: joint, children, "
-             "next sibling; root = 0%s); %d joints; mtx = the joint's world matrix (model placement included)\n",
-             (m->flags & 0x20000) ? "; the null root added at load is skipped" : "", g_set.joint_count);
+    OSReport(
+        "[waza_viewer] joints: numbered by the game's part index (KPL_JObjWalkTree depth-first: joint, children, "
+        "next sibling; root = 0%s); %d joints; mtx = the joint's world matrix (model placement included)\n",
+        (m->flags & 0x20000) ? "; the null root added at load is skipped" : "", g_set.joint_count);
     for (int32_t i = 0; i < g_set.joint_count; ++i) dump_joint(m, g_set.joints[i]);
   }
   if (g_set.lights) dump_lights();
@@ -284,7 +293,8 @@ void drawmtx_machine(void* owner) {
     g_run.mtx_joint = j;
     g_run.mtx_root = joint_of(m, 0, nullptr);
     OSReport("[waza_viewer] drawmtx: logging joint %d's draw matrices for one frame (model flags 0x%08X%s)\n",
-             g_set.drawmtx, m->flags, (m->flags & 0x80) ? "; drawn from the blend tree, so this joint may not draw" : "");
+             g_set.drawmtx, m->flags,
+             (m->flags & 0x80) ? "; drawn from the blend tree, so this joint may not draw" : "");
     pc_waza_viewer_drawmtx_log = pc_waza_viewer_drawmtx_hook;
     g_run.mtx_state = 1;
     return;
@@ -453,22 +463,24 @@ void texture_lines(const char* label, int32_t i, const KPL_TObj& t) {
   offset_text(img_at, img, 32);
   offset_text(desc_at, desc, kImageDesc);
   const u32 img_hash = in_section(img, 32) ? fnv1a(img, 32) : 0;
-  OSReport("[waza_viewer] texlog tobj %s tobj=%d map=%d coord=%d texmtx=%d src=%d coordtype=%s img=%s img_hash=%08X "
-           "imgdesc=%s fmt=%d w=%u h=%u mip=%u minlod=%.6f maxlod=%.6f wrap_s=%d wrap_t=%d repeat_s=%u repeat_t=%u "
-           "mag=%d min=%d min_used=%d lod=%s lodbias=%.6f bias_clamp=%u edge_lod=%u aniso=%u\n",
-           label, i, t.id, t.coord, t.mtxid, t.src, coord_name(coord, t.flags), img_at, img_hash, desc_at, int(fmt), w,
-           h, mip, minlod, maxlod, t.wrap_s, t.wrap_t, unsigned(t.repeat_s), unsigned(t.repeat_t), t.magFilt, int(min),
-           int(min_used), has_lod ? "desc" : "default", has_lod ? bef(t.lod + 4) : 0.0f, has_lod ? t.lod[8] : 0u,
-           has_lod ? t.lod[9] : 0u, has_lod ? doredo::load_be32(t.lod + 12) : 0u);
+  OSReport(
+      "[waza_viewer] texlog tobj %s tobj=%d map=%d coord=%d texmtx=%d src=%d coordtype=%s img=%s img_hash=%08X "
+      "imgdesc=%s fmt=%d w=%u h=%u mip=%u minlod=%.6f maxlod=%.6f wrap_s=%d wrap_t=%d repeat_s=%u repeat_t=%u "
+      "mag=%d min=%d min_used=%d lod=%s lodbias=%.6f bias_clamp=%u edge_lod=%u aniso=%u\n",
+      label, i, t.id, t.coord, t.mtxid, t.src, coord_name(coord, t.flags), img_at, img_hash, desc_at, int(fmt), w, h,
+      mip, minlod, maxlod, t.wrap_s, t.wrap_t, unsigned(t.repeat_s), unsigned(t.repeat_t), t.magFilt, int(min),
+      int(min_used), has_lod ? "desc" : "default", has_lod ? bef(t.lod + 4) : 0.0f, has_lod ? t.lod[8] : 0u,
+      has_lod ? t.lod[9] : 0u, has_lod ? doredo::load_be32(t.lod + 12) : 0u);
   if (palette && t.tlut != nullptr) {
     const KPL_Tlut& p = *t.tlut;
     const u32 bytes = p.n_entries <= 16 ? 2u * p.n_entries : 32u;
     char lut_at[16];
     offset_text(lut_at, p.lut, bytes);
-    OSReport("[waza_viewer] texlog tlut %s tobj=%d tlut=%s tlut_hash=%08X tlut_fmt=%u tlut_n=%u tlut_name=%u "
-             "tlut_no=%d\n",
-             label, i, lut_at, in_section(p.lut, bytes) ? fnv1a(p.lut, bytes) : 0u, p.fmt, unsigned(p.n_entries),
-             p.tlut_name, int(t.tlut_no));
+    OSReport(
+        "[waza_viewer] texlog tlut %s tobj=%d tlut=%s tlut_hash=%08X tlut_fmt=%u tlut_n=%u tlut_name=%u "
+        "tlut_no=%d\n",
+        label, i, lut_at, in_section(p.lut, bytes) ? fnv1a(p.lut, bytes) : 0u, p.fmt, unsigned(p.n_entries),
+        p.tlut_name, int(t.tlut_no));
   } else {
     OSReport("[waza_viewer] texlog tlut %s tobj=%d tlut=none\n", label, i);
   }
@@ -479,22 +491,25 @@ void texture_lines(const char* label, int32_t i, const KPL_TObj& t) {
     snprintf(konst, sizeof konst, "%08X", colour_word(v->konst));
     snprintf(tev0, sizeof tev0, "%08X", colour_word(v->tev0));
     snprintf(tev1, sizeof tev1, "%08X", colour_word(v->tev1));
-    OSReport("[waza_viewer] texlog tobjtev %s tobj=%d flags=0x%08X colormap=%u alphamap=%u lightmap=0x%03X bump=%u "
-             "blending=%.6f tev=1 color_op=%u alpha_op=%u color_bias=%u alpha_bias=%u color_scale=%u alpha_scale=%u "
-             "color_clamp=%u alpha_clamp=%u color_abcd=%u,%u,%u,%u alpha_abcd=%u,%u,%u,%u konst=%s tev0=%s tev1=%s "
-             "active=0x%08X\n",
-             label, i, t.flags, colormap, alphamap, lightmap, bump, t.blending, v->color_op, v->alpha_op, v->color_bias,
-             v->alpha_bias, v->color_scale, v->alpha_scale, v->color_clamp, v->alpha_clamp, v->color_a, v->color_b,
-             v->color_c, v->color_d, v->alpha_a, v->alpha_b, v->alpha_c, v->alpha_d, konst, tev0, tev1, v->active);
+    OSReport(
+        "[waza_viewer] texlog tobjtev %s tobj=%d flags=0x%08X colormap=%u alphamap=%u lightmap=0x%03X bump=%u "
+        "blending=%.6f tev=1 color_op=%u alpha_op=%u color_bias=%u alpha_bias=%u color_scale=%u alpha_scale=%u "
+        "color_clamp=%u alpha_clamp=%u color_abcd=%u,%u,%u,%u alpha_abcd=%u,%u,%u,%u konst=%s tev0=%s tev1=%s "
+        "active=0x%08X\n",
+        label, i, t.flags, colormap, alphamap, lightmap, bump, t.blending, v->color_op, v->alpha_op, v->color_bias,
+        v->alpha_bias, v->color_scale, v->alpha_scale, v->color_clamp, v->alpha_clamp, v->color_a, v->color_b,
+        v->color_c, v->color_d, v->alpha_a, v->alpha_b, v->alpha_c, v->alpha_d, konst, tev0, tev1, v->active);
   } else {
-    OSReport("[waza_viewer] texlog tobjtev %s tobj=%d flags=0x%08X colormap=%u alphamap=%u lightmap=0x%03X bump=%u "
-             "blending=%.6f tev=0\n",
-             label, i, t.flags, colormap, alphamap, lightmap, bump, t.blending);
+    OSReport(
+        "[waza_viewer] texlog tobjtev %s tobj=%d flags=0x%08X colormap=%u alphamap=%u lightmap=0x%03X bump=%u "
+        "blending=%.6f tev=0\n",
+        label, i, t.flags, colormap, alphamap, lightmap, bump, t.blending);
   }
-  OSReport("[waza_viewer] texlog tobjmtx %s tobj=%d scale=%.6f,%.6f,%.6f rotate=%.6f,%.6f,%.6f "
-           "translate=%.6f,%.6f,%.6f anim_id=%u\n",
-           label, i, t.scale.x, t.scale.y, t.scale.z, t.rotate.x, t.rotate.y, t.rotate.z, t.translate.x, t.translate.y,
-           t.translate.z, unsigned(t.anim_id));
+  OSReport(
+      "[waza_viewer] texlog tobjmtx %s tobj=%d scale=%.6f,%.6f,%.6f rotate=%.6f,%.6f,%.6f "
+      "translate=%.6f,%.6f,%.6f anim_id=%u\n",
+      label, i, t.scale.x, t.scale.y, t.scale.z, t.rotate.x, t.rotate.y, t.rotate.z, t.translate.x, t.translate.y,
+      t.translate.z, unsigned(t.anim_id));
 }
 
 // ---- The emitter log's frame summary
@@ -513,9 +528,10 @@ const char* name_of(const void* model) {
 void ptclhook_frame(KXmodel* model) {
   if (g_run.hook_frame >= g_set.ptclhook) return;
   if (g_run.hook_frame == 0)
-    OSReport("[waza_viewer] ptclhook: per viewer frame (= 2 particle steps): emitter starts ('start' lines, "
-             "kxParticlePtclHook), then the model's bank's live generators: id, record (gen), remaining genLife / the "
-             "record's genLife (0 = endless), live particles (child)\n");
+    OSReport(
+        "[waza_viewer] ptclhook: per viewer frame (= 2 particle steps): emitter starts ('start' lines, "
+        "kxParticlePtclHook), then the model's bank's live generators: id, record (gen), remaining genLife / the "
+        "record's genLife (0 = endless), live particles (child)\n");
   const auto* head = model != nullptr ? static_cast<const u8*>(model->linkedKXparticleBank) : nullptr;
   const int32_t bank = head != nullptr ? int32_t(head[1]) : -1;
   char text[2944];
@@ -542,10 +558,11 @@ void ptclhook_frame(KXmodel* model) {
     }
   }
   const f32 frame = model != nullptr ? model->animFrame : -1.0f;
-  OSReport("[waza_viewer] ptclhook frame %d anim frame %.2f: %d start(s); generators live %d (%d in the model's bank "
-           "%d, with %u particles); particles alive %u (all)\n",
-           g_run.hook_frame, frame, g_run.hook_starts, live, in_bank, bank, children,
-           unsigned(psGetActiveParticleCountPC()));
+  OSReport(
+      "[waza_viewer] ptclhook frame %d anim frame %.2f: %d start(s); generators live %d (%d in the model's bank "
+      "%d, with %u particles); particles alive %u (all)\n",
+      g_run.hook_frame, frame, g_run.hook_starts, live, in_bank, bank, children,
+      unsigned(psGetActiveParticleCountPC()));
   if (in_bank > 0) OSReport("[waza_viewer] ptclhook frame %d generators:%s\n", g_run.hook_frame, text);
   g_run.hook_starts = 0;
   if (++g_run.hook_frame >= g_set.ptclhook) {
@@ -644,12 +661,13 @@ void pe_line(const char* label) {
   GXGetAlphaUpdate(&alphaUpdate);
   GXGetDstAlpha(&dstOn, &dstAlpha);
   GXGetDither(&dither);
-  OSReport("[waza_viewer] texlog pe %s blend=%d src=%d dst=%d logic=%d z_enable=%u z_func=%d z_update=%u "
-           "z_before_tex=%u alpha_comp0=%d alpha_ref0=%u alpha_op=%d alpha_comp1=%d alpha_ref1=%u color_update=%u "
-           "alpha_update=%u dst_alpha_enable=%u dst_alpha=%u dither=%u\n",
-           label, int(blend), int(src), int(dst), int(logic), unsigned(zOn), int(zFunc), unsigned(zUpdate),
-           unsigned(zBefore), int(comp0), unsigned(ref0), int(alphaOp), int(comp1), unsigned(ref1),
-           unsigned(colourUpdate), unsigned(alphaUpdate), unsigned(dstOn), unsigned(dstAlpha), unsigned(dither));
+  OSReport(
+      "[waza_viewer] texlog pe %s blend=%d src=%d dst=%d logic=%d z_enable=%u z_func=%d z_update=%u "
+      "z_before_tex=%u alpha_comp0=%d alpha_ref0=%u alpha_op=%d alpha_comp1=%d alpha_ref1=%u color_update=%u "
+      "alpha_update=%u dst_alpha_enable=%u dst_alpha=%u dither=%u\n",
+      label, int(blend), int(src), int(dst), int(logic), unsigned(zOn), int(zFunc), unsigned(zUpdate),
+      unsigned(zBefore), int(comp0), unsigned(ref0), int(alphaOp), int(comp1), unsigned(ref1), unsigned(colourUpdate),
+      unsigned(alphaUpdate), unsigned(dstOn), unsigned(dstAlpha), unsigned(dither));
 }
 
 }  // namespace
@@ -698,7 +716,8 @@ void pc_waza_viewer_register(void) {
   g_set.texlog = on("VASK_WAZA_VIEWER_TEXLOG");
   g_set.ptcl = pc_waza_viewer_frames("VASK_WAZA_VIEWER_PTCL", getenv("VASK_WAZA_VIEWER_PTCL"));
   read_ptclhook();
-  g_set.joint_count = pc_waza_viewer_joint_list("VASK_WAZA_VIEWER_JOINTS", getenv("VASK_WAZA_VIEWER_JOINTS"), g_set.joints);
+  g_set.joint_count =
+      pc_waza_viewer_joint_list("VASK_WAZA_VIEWER_JOINTS", getenv("VASK_WAZA_VIEWER_JOINTS"), g_set.joints);
   g_set.hide_count = pc_waza_viewer_joint_list("VASK_WAZA_VIEWER_HIDE", getenv("VASK_WAZA_VIEWER_HIDE"), g_set.hide);
   int32_t drawmtx[PC_WAZA_JOINTS_MAX];
   if (pc_waza_viewer_joint_list("VASK_WAZA_VIEWER_DRAWMTX", getenv("VASK_WAZA_VIEWER_DRAWMTX"), drawmtx) > 0)
@@ -786,11 +805,12 @@ void pc_waza_viewer_drawmtx_hook(u32 flags, const void* jobj, s32 slot, const vo
     const int32_t n = g_run.mtx_objects++;
     if (n == 0) {
       KPL_JObj* skeleton = KPL_JObjFindSkeleton(const_cast<KPL_JObj*>(j));
-      OSReport("[waza_viewer] drawmtx joint %d flags 0x%08X (%s); KPL_JObjFindSkeleton -> joint %d flags 0x%08X; drawn "
-               "through KPL_PObjDisp / PObjSetupMtx (kpl/pobj.c)\n",
-               g_set.drawmtx, j->flags, (j->flags & JOBJ_SKELETON_ROOT) ? "itself a skeleton root: no node matrix"
-                                                                       : "not a skeleton root",
-               index_in(g_run.mtx_root, skeleton), skeleton != nullptr ? skeleton->flags : 0u);
+      OSReport(
+          "[waza_viewer] drawmtx joint %d flags 0x%08X (%s); KPL_JObjFindSkeleton -> joint %d flags 0x%08X; drawn "
+          "through KPL_PObjDisp / PObjSetupMtx (kpl/pobj.c)\n",
+          g_set.drawmtx, j->flags,
+          (j->flags & JOBJ_SKELETON_ROOT) ? "itself a skeleton root: no node matrix" : "not a skeleton root",
+          index_in(g_run.mtx_root, skeleton), skeleton != nullptr ? skeleton->flags : 0u);
       if (view != nullptr) rows("camera view (vmtx)", view);
     }
     OSReport("[waza_viewer] drawmtx pobj %d: flags 0x%04X, type %s\n", n, flags, type);
@@ -806,9 +826,10 @@ void pc_waza_viewer_drawmtx_hook(u32 flags, const void* jobj, s32 slot, const vo
       snprintf(label, sizeof label, "pobj %d node (_KPL_mkEnvelopeModelNodeMtx)", k);
       rows(label, envelopeModel);
     } else {
-      OSReport("[waza_viewer] drawmtx pobj %d node none (joint is a skeleton root: envelope joints' world matrices used "
-               "without their envelopemtx)\n",
-               k);
+      OSReport(
+          "[waza_viewer] drawmtx pobj %d node none (joint is a skeleton root: envelope joints' world matrices used "
+          "without their envelopemtx)\n",
+          k);
     }
   }
   int32_t e = 0;
@@ -885,31 +906,32 @@ void pc_waza_viewer_texlog_hook(const void* jobj, const void* polygon, u32 rende
   const char* cls = material->parent.parent.class_info == &kplMObj.parent ? "kpl" : "kx";
   if (const KPL_Material* m = material->mat) {
     const auto hex = [](const GXColor& c) { return (u32(c.r) << 24) | (u32(c.g) << 16) | (u32(c.b) << 8) | c.a; };
-    OSReport("[waza_viewer] texlog mat %s class=%s mrm=0x%08X ambient=%08X diffuse=%08X specular=%08X alpha=%.6f "
-             "shininess=%.6f\n",
-             label, cls, material->rendermode, hex(m->ambient), hex(m->diffuse), hex(m->specular), m->alpha,
-             m->shininess);
+    OSReport(
+        "[waza_viewer] texlog mat %s class=%s mrm=0x%08X ambient=%08X diffuse=%08X specular=%08X alpha=%.6f "
+        "shininess=%.6f\n",
+        label, cls, material->rendermode, hex(m->ambient), hex(m->diffuse), hex(m->specular), m->alpha, m->shininess);
   } else {
     OSReport("[waza_viewer] texlog mat %s class=%s mrm=0x%08X material=none\n", label, cls, material->rendermode);
   }
   if (const KXmaterial* x = engine_material(material))
-    OSReport("[waza_viewer] texlog kxmat %s ext=0x%04X modulate=%02X%02X%02X%02X channels=%u,%u,%u,%u env=%d "
-             "env_mode=%d env_type=%d env_blend=%.6f\n",
-             label, unsigned(x->extensions), x->modulate[0], x->modulate[1], x->modulate[2], x->modulate[3], x->channels[0],
-             x->channels[1], x->channels[2], x->channels[3], x->envTObj != nullptr ? 1 : 0, x->envMode, x->envType,
-             x->envBlend);
-  else
-    OSReport("[waza_viewer] texlog kxmat %s none\n", label);
+    OSReport(
+        "[waza_viewer] texlog kxmat %s ext=0x%04X modulate=%02X%02X%02X%02X channels=%u,%u,%u,%u env=%d "
+        "env_mode=%d env_type=%d env_blend=%.6f\n",
+        label, unsigned(x->extensions), x->modulate[0], x->modulate[1], x->modulate[2], x->modulate[3], x->channels[0],
+        x->channels[1], x->channels[2], x->channels[3], x->envTObj != nullptr ? 1 : 0, x->envMode, x->envType,
+        x->envBlend);
+  else OSReport("[waza_viewer] texlog kxmat %s none\n", label);
   if (const KPL_PEDesc* pe = material->pe)
-    OSReport("[waza_viewer] texlog matpe %s flags=0x%02X ref0=%u ref1=%u dst_alpha=%u type=%u src=%u dst=%u logic=%u "
-             "z_comp=%u alpha_comp0=%u alpha_op=%u alpha_comp1=%u\n",
-             label, pe->flags, pe->ref0, pe->ref1, pe->dst_alpha, pe->type, pe->src_factor, pe->dst_factor, pe->logic_op,
-             pe->z_comp, pe->alpha_comp0, pe->alpha_op, pe->alpha_comp1);
-  else
-    OSReport("[waza_viewer] texlog matpe %s none\n", label);
+    OSReport(
+        "[waza_viewer] texlog matpe %s flags=0x%02X ref0=%u ref1=%u dst_alpha=%u type=%u src=%u dst=%u logic=%u "
+        "z_comp=%u alpha_comp0=%u alpha_op=%u alpha_comp1=%u\n",
+        label, pe->flags, pe->ref0, pe->ref1, pe->dst_alpha, pe->type, pe->src_factor, pe->dst_factor, pe->logic_op,
+        pe->z_comp, pe->alpha_comp0, pe->alpha_op, pe->alpha_comp1);
+  else OSReport("[waza_viewer] texlog matpe %s none\n", label);
   pe_line(label);
   int32_t textures = 0;
-  for (const KPL_TObj* t = material->tobj; t != nullptr && textures < 16; t = t->next) texture_lines(label, textures++, *t);
+  for (const KPL_TObj* t = material->tobj; t != nullptr && textures < 16; t = t->next)
+    texture_lines(label, textures++, *t);
   OSReport("[waza_viewer] texlog end %s tobjs=%d\n", label, textures);
 }
 
@@ -919,17 +941,18 @@ void pc_waza_viewer_ptclhook_hook(void* model, u32 bank, u32 id, u32 jointIndex,
   const f32 frame = m != nullptr ? m->animFrame : -1.0f;
   const char* who = name_of(model);
   if (const auto* g = static_cast<const KPL_Generator*>(generator)) {
-    OSReport("[waza_viewer] ptclhook frame %d start: %s, anim frame %.2f, part %u, key bank %u gen %u -> generator id %u "
-             "(bank %u gen %d link %u) genLife %u, particle life %u, kind 0x%X, rate %.4f%s\n",
-             g_run.hook_frame, who, frame, jointIndex, bank, id, unsigned(g->idnum), unsigned(g->bank),
-             pc_waza_particle_record(g->bank, g->cmdList), unsigned(g->linkNo), unsigned(g->genLife), unsigned(g->life),
-             g->kind, g->count,
-             g->count < 0.0f ? " (fixed rate)" : " (random rate)");
+    OSReport(
+        "[waza_viewer] ptclhook frame %d start: %s, anim frame %.2f, part %u, key bank %u gen %u -> generator id %u "
+        "(bank %u gen %d link %u) genLife %u, particle life %u, kind 0x%X, rate %.4f%s\n",
+        g_run.hook_frame, who, frame, jointIndex, bank, id, unsigned(g->idnum), unsigned(g->bank),
+        pc_waza_particle_record(g->bank, g->cmdList), unsigned(g->linkNo), unsigned(g->genLife), unsigned(g->life),
+        g->kind, g->count, g->count < 0.0f ? " (fixed rate)" : " (random rate)");
     return;
   }
-  OSReport("[waza_viewer] ptclhook frame %d start: %s, anim frame %.2f, part %u, key bank %u gen %u -> no generator "
-           "made (bank off, no free slot, or no such record)\n",
-           g_run.hook_frame, who, frame, jointIndex, bank, id);
+  OSReport(
+      "[waza_viewer] ptclhook frame %d start: %s, anim frame %.2f, part %u, key bank %u gen %u -> no generator "
+      "made (bank off, no free slot, or no such record)\n",
+      g_run.hook_frame, who, frame, jointIndex, bank, id);
 }
 
 }  // extern "C"

@@ -143,8 +143,8 @@ extern "C" {
 u16 lightningEffectCreate(const void* initial) {
   const u16 id = KXeffectCreate(initial, sizeof(EffectLightning));
   if (id == 0) return 0;
-  KXeffectSetCallbacks(id, nullptr, _lightningDestroy, lightningStartEffect, _lightningStop, nullptr,
-                       _lightningUpdate, _lightningRenderMain);
+  KXeffectSetCallbacks(id, nullptr, _lightningDestroy, lightningStartEffect, _lightningStop, nullptr, _lightningUpdate,
+                       _lightningRenderMain);
   KXeffectSetup(id, 0);
   return id;
 }
@@ -160,8 +160,8 @@ BOOL lightningStartEffect(void* data, u32) {
                s32(l->modelGroup), s32(l->modelId));
     return FALSE;
   }
-  auto* strands = static_cast<EffectLightningStrand*>(
-      fx::heap_block(u32(l->count) * sizeof(EffectLightningStrand), &l->memHandle));
+  auto* strands =
+      static_cast<EffectLightningStrand*>(fx::heap_block(u32(l->count) * sizeof(EffectLightningStrand), &l->memHandle));
   if (strands == nullptr) {
     KXlogWrite("lightningStartEffect: Could not start lightning effect - not enough memory!\n");
     return FALSE;

@@ -160,7 +160,9 @@ BOOL filterAddKey(EffectFilter* f, u32 from, u32 to, s32 time) {
   return add_key(&f->keys, from, to, time);
 }
 
-BOOL envMapAddKey(EffectEnvMap* m, s32 time, f32 from, f32 to) { return add_key(&m->keys, fbits(from), fbits(to), time); }
+BOOL envMapAddKey(EffectEnvMap* m, s32 time, f32 from, f32 to) {
+  return add_key(&m->keys, fbits(from), fbits(to), time);
+}
 BOOL blurAddKey(EffectBlur* b, s32 time, f32 from, f32 to) { return add_key(&b->keys, fbits(from), fbits(to), time); }
 
 BOOL filterIsHolding(const EffectFilter* f) {

@@ -207,8 +207,8 @@ void _leaffxDestroy(void* data) {
 
 // ---- Spot pattern
 
-void mottlynStampSpotsPC(u16* image, u32 width, u32 height, const u16* spot, u32 spotWidth, u32 spotHeight,
-                         u32 pattern, const u8 anchors[8]) {
+void mottlynStampSpotsPC(u16* image, u32 width, u32 height, const u16* spot, u32 spotWidth, u32 spotHeight, u32 pattern,
+                         const u8 anchors[8]) {
   const s64 total = s64(width) * height;
   for (int i = 0; i < 4; ++i, pattern >>= 8) {
     const s32 dx = s32(f32(s32(pattern & 0xF) - 8) * 3.4f);

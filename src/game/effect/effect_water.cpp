@@ -176,8 +176,8 @@ BOOL effectWaterGridSizePC(u32 rows, u32 columns, u8 normals, u32* displayListSi
   const u64 points = u64(rows) * columns;
   const u64 dl = (u64(rows) * 16 + 3) * (columns - 1);
   const u64 dlRounded = (dl + 31) & ~u64(31);
-  const u64 sum = dlRounded + ((points * 12 + 31) & ~u64(31)) * (normals != 0 ? 2 : 1) + ((points * 4 + 31) & ~u64(31)) +
-                  ((points * 8 + 31) & ~u64(31));
+  const u64 sum = dlRounded + ((points * 12 + 31) & ~u64(31)) * (normals != 0 ? 2 : 1) +
+                  ((points * 4 + 31) & ~u64(31)) + ((points * 8 + 31) & ~u64(31));
   if (points > 0x10000u || 2 * u64(rows) > 0xFFFFu || dlRounded / 32 > 0xFFFFu || sum > 0xFFFFFFFFu) return FALSE;
   *displayListSize = u32(dlRounded);
   *total = u32(sum);
@@ -406,7 +406,8 @@ void _seaStop(void* data) {
     KPL_DObj* dobj = first_dobj(static_cast<KXmodel*>(model)->renderJObj);
     if (dobj != nullptr && dobj->pobj != nullptr && dobj->pobj->verts != nullptr) {
       auto* attrs = const_cast<u8*>(dobj->pobj->verts);
-      for (int i = 0; i < 4; ++i) put_be32(attrs + 24 * i + 4, w->savedTypes[i]), put_be32(attrs + 24 * i + 20, w->savedArrays[i]);
+      for (int i = 0; i < 4; ++i)
+        put_be32(attrs + 24 * i + 4, w->savedTypes[i]), put_be32(attrs + 24 * i + 20, w->savedArrays[i]);
       dobj->pobj->display = at<u8>(w->savedDisplayList);
       dobj->pobj->n_display = u16(w->savedDisplayListSize);
     }

@@ -177,9 +177,9 @@ KXVtxDesc* trainer_descriptor() {
   KXVtxDesc* d = gfxVtxDescAlloc();
   if (d == nullptr) return nullptr;
   gfxVtxDescClear(d);
-  gfxVtxDescSetAttr(d, 1, 0, 1, 4, 0, nullptr, 0);   // position x, y, z as floats
+  gfxVtxDescSetAttr(d, 1, 0, 1, 4, 0, nullptr, 0);  // position x, y, z as floats
   gfxVtxDescSetAttr(d, 4, 0, 6, 10, 0, nullptr, 0);  // colour RGBA8
-  gfxVtxDescSetAttr(d, 6, 0, 8, 4, 0, nullptr, 0);   // two texture coordinates
+  gfxVtxDescSetAttr(d, 6, 0, 8, 4, 0, nullptr, 0);  // two texture coordinates
   gfxVtxDescSetAttr(d, 7, 0, 8, 4, 0, nullptr, 0);
   return d;
 }
@@ -288,8 +288,8 @@ u8 fadeEffectHookFunction_ball(u8 pending, f32 elapsed, f32 duration, f32 hookEl
     divide_by_three();
     for (int b = 0; b < 2; ++b) {
       for (int k = 0; k < 12; ++k) {
-        _fadeTrailWork[b].points[k] = FadeTrailPoint{b == 0 ? -128.0f : 768.0f, b == 0 ? 364.0f : 116.0f, 0.0f, 0.0f,
-                                                     255 - 21 * k};
+        _fadeTrailWork[b].points[k] =
+            FadeTrailPoint{b == 0 ? -128.0f : 768.0f, b == 0 ? 364.0f : 116.0f, 0.0f, 0.0f, 255 - 21 * k};
       }
     }
   }

@@ -165,10 +165,10 @@ void fadeFluidDraw(KXtextureHandle* texture, f32 p, f32 h) {
   // The surface carries normals, which the flags' default description has no room for.
   KXVtxDesc* desc = gfxVtxDescAlloc();
   if (desc != nullptr) {
-    gfxVtxDescSetAttr(desc, 1, 0, 1, 4, 0, nullptr, 0);   // position x, y, z as floats
-    gfxVtxDescSetAttr(desc, 2, 0, 2, 4, 0, nullptr, 0);   // normal
+    gfxVtxDescSetAttr(desc, 1, 0, 1, 4, 0, nullptr, 0);  // position x, y, z as floats
+    gfxVtxDescSetAttr(desc, 2, 0, 2, 4, 0, nullptr, 0);  // normal
     gfxVtxDescSetAttr(desc, 4, 0, 6, 10, 0, nullptr, 0);  // colour RGBA8
-    gfxVtxDescSetAttr(desc, 6, 0, 8, 4, 0, nullptr, 0);   // texture coordinate
+    gfxVtxDescSetAttr(desc, 6, 0, 8, 4, 0, nullptr, 0);  // texture coordinate
   }
   gfxSetVtxDesc(desc);
   gfxLoadTexture(0, texture);

@@ -304,8 +304,8 @@ void fill(WazaEffectEntry* e, const u8* record, const Span& s, s32 rate) {
       EffectAura& a = e->data.aura;
       fx::colour_bytes(s.u32(12), a.colour);
       a.layers = u8(s.u32(16));
-      a.flags = u8((s.s32(20) != 0 ? 4 : 0) | (s.s32(24) != 0 ? 2 : 0) | (s.s32(28) != 0 ? 1 : 0) |
-                   (s.s32(32) != 0 ? 8 : 0));
+      a.flags =
+          u8((s.s32(20) != 0 ? 4 : 0) | (s.s32(24) != 0 ? 2 : 0) | (s.s32(28) != 0 ? 1 : 0) | (s.s32(32) != 0 ? 8 : 0));
       a.base = s.f32(36), a.range = s.f32(40), a.frequency = s.f32(44);
       a.duration = u16(e->duration);
       break;
@@ -406,8 +406,7 @@ const u8* wazaEffectEntryReadPC(WazaEffectEntry* e, const u8* record, u32 availa
   end -= lead;
   const s32 rate = s32(fn_800D37CC());
   if (end > int64_t(available) || embedded_size(s) < 0) {
-    KXlogWrite("effect entry: kind %d record ends at %d, past the file's end at %d\n", kind, s32(end),
-               s32(available));
+    KXlogWrite("effect entry: kind %d record ends at %d, past the file's end at %d\n", kind, s32(end), s32(available));
     return record + available;
   }
   e->duration = vask::wzx::scale_ticks(s.s32(4), rate);

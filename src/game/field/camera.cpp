@@ -63,8 +63,8 @@ void keep_perspective_set_fov(KXcamera* camera) {
   KXcameraSetPerspective(camera, S().fov, aspect, nearZ, farZ);
 }
 
-void start_move(u8* active, KXvec* endField, KXvec* startField, f32* durationField, f32* timeField,
-                const KXvec& field, const KXvec& end, f32 duration) {
+void start_move(u8* active, KXvec* endField, KXvec* startField, f32* durationField, f32* timeField, const KXvec& field,
+                const KXvec& end, f32 duration) {
   *endField = end;
   *timeField = 0.0f;
   *durationField = duration;
@@ -146,7 +146,8 @@ void pad_move(KXcamera* camera) {
   const f32 rx = f32(KXinputGetRightStickXData(1, 0)) * step, ry = f32(KXinputGetRightStickYData(1, 0)) * step;
   const u16 held = fn_800F7BC4(1);
   const f32 divisor = (held & 0x40) ? 256.0f : 64.0f;
-  const KXvec move = (held & 0x800) ? KXvec{lx / divisor, -ly / divisor, 0.0f} : KXvec{lx / divisor, 0.0f, ly / divisor};
+  const KXvec move =
+      (held & 0x800) ? KXvec{lx / divisor, -ly / divisor, 0.0f} : KXvec{lx / divisor, 0.0f, ly / divisor};
   KXvec turned;
   KXvecTransformQuat(&turned, &q, &move);
   S().direction = add(S().direction, turned);
@@ -430,8 +431,8 @@ void cameraMoveTargetPos(u32, const KXvec* target, f32 duration) {
 }
 void cameraMoveTargetOfs(u32, const KXvec* offset, f32 duration) {
   CameraPadState& s = S();
-  start_move(&s.targetOffsetMoveActive, &s.targetOffsetMoveEnd, &s.targetOffsetMoveStart,
-             &s.targetOffsetMoveDuration, &s.targetOffsetMoveTime, s.view, *offset, duration);
+  start_move(&s.targetOffsetMoveActive, &s.targetOffsetMoveEnd, &s.targetOffsetMoveStart, &s.targetOffsetMoveDuration,
+             &s.targetOffsetMoveTime, s.view, *offset, duration);
 }
 void cameraMovePosition(u32, const KXvec* eye, f32 duration) {
   CameraPadState& s = S();
@@ -465,8 +466,7 @@ void cameraMoveTarget(u32, u32 group, u32 id, f32 duration) {
 
 static bool any_move(bool withView) {
   const CameraPadState& s = S();
-  return s.targetMoveActive || (withView && s.targetOffsetMoveActive) || s.positionMoveActive ||
-         s.rotationMoveActive;
+  return s.targetMoveActive || (withView && s.targetOffsetMoveActive) || s.positionMoveActive || s.rotationMoveActive;
 }
 
 u32 cameraMoveEndCheck(u32 wait) {
@@ -652,18 +652,13 @@ void cameraUpdate(void) {
       keep_perspective_set_fov(camera);
       break;
     }
-    case 5:
-      pad_rotate(camera);
-      break;
-    case 6:
-      pad_move(camera);
-      break;
+    case 5: pad_rotate(camera); break;
+    case 6: pad_move(camera); break;
     case 8:
       offset_animation(camera);
       _cameraLoadCameraMatrix();
       return;
-    default:
-      break;
+    default: break;
   }
   fn_800D258C(camera);
   _cameraLoadCameraMatrix();

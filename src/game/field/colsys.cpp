@@ -43,11 +43,13 @@ struct Plan {
   u64 size;
   std::vector<Block> blocks;
   std::unordered_map<u32, size_t> seen;  // offset -> block; every converted block, no limit
-  std::vector<u32> empties;               // offsets of arrays of no elements
+  std::vector<u32> empties;  // offsets of arrays of no elements
   const char* fault = nullptr;
 };
 
-bool fits(const Plan& p, u64 offset, u64 bytes) { return offset % 4 == 0 && offset <= p.size && bytes <= p.size - offset; }
+bool fits(const Plan& p, u64 offset, u64 bytes) {
+  return offset % 4 == 0 && offset <= p.size && bytes <= p.size - offset;
+}
 
 // Adds a block the first time its offset is named. An offset named again must name the
 // same kind of block of the same size: a grid header read where a list header was
@@ -229,15 +231,9 @@ void convert_block(u8* base, const Block& b) {
         swap16(p + 52 * i + 50);
       }
       break;
-    case kTris48:
-      swap32(p, u64(b.count) * 12);
-      break;
-    case kCells:
-      swap32(p, u64(b.count) * 2);
-      break;
-    case kIndices:
-      swap32(p, b.count);
-      break;
+    case kTris48: swap32(p, u64(b.count) * 12); break;
+    case kCells: swap32(p, u64(b.count) * 2); break;
+    case kIndices: swap32(p, b.count); break;
   }
 }
 
@@ -327,7 +323,7 @@ void fn_8010D170(void) {
   KXcolsys2.displayList = 0;
   KXVtxDesc* desc = gfxVtxDescAlloc();
   KXcolsys2.gfxRenderHandle = u32(uintptr_t(desc));
-  gfxVtxDescSetAttr(desc, 1, 0, 1, 4, 0, nullptr, 0);   // x, y, z as floats
+  gfxVtxDescSetAttr(desc, 1, 0, 1, 4, 0, nullptr, 0);  // x, y, z as floats
   gfxVtxDescSetAttr(desc, 4, 0, 6, 10, 0, nullptr, 0);  // RGBA8
 }
 
@@ -396,9 +392,7 @@ u32 KXcolsys2UnloadCCD(void) {
   return 1;
 }
 
-CCD_FILEHEAD* KXcolsys2GetCCDFileHead(void) {
-  return reinterpret_cast<CCD_FILEHEAD*>(uintptr_t(KXcolsys2.wzxDataPtr));
-}
+CCD_FILEHEAD* KXcolsys2GetCCDFileHead(void) { return reinterpret_cast<CCD_FILEHEAD*>(uintptr_t(KXcolsys2.wzxDataPtr)); }
 
 KXColFloor* KXcolsys2GetCurFloor(void) {
   const s32 layer = KXcolsys2.activeLayer;

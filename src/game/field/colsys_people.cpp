@@ -91,8 +91,7 @@ bool surely_apart(f32 dd, f32 reach) {
 
 // Whether the other character at q, standing in slot e, meets the cylinder at p; then the
 // offset from it and its length.
-bool meets(const KXColFloorEvent* own, const KXColFloorEvent& e, const f32* q, const Vec& p, f32* dx, f32* dz,
-           f32* d) {
+bool meets(const KXColFloorEvent* own, const KXColFloorEvent& e, const f32* q, const Vec& p, f32* dx, f32* dz, f32* d) {
   if (q[1] >= p.y + own->height || p.y >= q[1] + e.height) return false;
   *dx = p.x - q[0], *dz = p.z - q[2];
   const f32 dd = *dx * *dx + *dz * *dz;

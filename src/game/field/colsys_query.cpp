@@ -257,15 +257,15 @@ struct alignas(16) SphereLanes {
 };
 struct SphereFace {
   f32 uMin, uMax, vMin, vMax;  // the in-triangle test's box, for an aligned face
-  u8 dropped;                  // the axis the in-triangle test leaves out
+  u8 dropped;  // the axis the in-triangle test leaves out
   u8 flags;
 };
-constexpr u8 kEdges = 1;      // the triangle has flagged edges
-constexpr u8 kAligned = 2;    // its normal lies along the dropped axis
+constexpr u8 kEdges = 1;  // the triangle has flagged edges
+constexpr u8 kAligned = 2;  // its normal lies along the dropped axis
 constexpr u8 kAlongSure = 4;  // and its plane point's third axis is its first corner's
-constexpr u8 kKindAxis = 3;      // the dropped axis
-constexpr u8 kKindEdges = 4;     // flagged edges
-constexpr u8 kKindAligned = 8;   // an aligned face whose plane point is its corner's
+constexpr u8 kKindAxis = 3;  // the dropped axis
+constexpr u8 kKindEdges = 4;  // flagged edges
+constexpr u8 kKindAligned = 8;  // an aligned face whose plane point is its corner's
 // Four records side by side, as the walk tests them four at a time: per axis, the widened
 // box (an axis that cannot rule the triangle out is open: -inf), the aligned face's
 // in-triangle box (open on the axis it leaves out, and for any other face), the plane,
@@ -315,8 +315,11 @@ void float_reach(double v, double reach, f32* lo, f32* hi) {
 
 void add_sphere_record(SphereRecords& rs, const ColTri* t) {
   const int w = dropped_axis(t->normal);
-  SphereLanes a{{0, 0, 0, -INFINITY}, {0, 0, 0, -INFINITY}, {0, 0, 0, INFINITY},
-                {t->verts[0].x, t->verts[0].y, t->verts[0].z, 0}, {t->normal.x, t->normal.y, t->normal.z, 0}};
+  SphereLanes a{{0, 0, 0, -INFINITY},
+                {0, 0, 0, -INFINITY},
+                {0, 0, 0, INFINITY},
+                {t->verts[0].x, t->verts[0].y, t->verts[0].z, 0},
+                {t->normal.x, t->normal.y, t->normal.z, 0}};
   SphereFace f{};
   f.dropped = u8(w);
   f.flags = (t->edges & 7) != 0 ? kEdges : 0;
@@ -525,8 +528,8 @@ struct PassBox {
 };
 PassBox pass_box(const ColTri* t) {
   const int w = dropped_axis(t->normal);
-  PassBox b{1000000.0f, -1000000.0f, 1000000.0f, -1000000.0f, -INFINITY, INFINITY,
-            u8((w + 1) % 3),  u8((w + 2) % 3),  u8(w)};
+  PassBox b{1000000.0f, -1000000.0f,     1000000.0f,      -1000000.0f, -INFINITY,
+            INFINITY,   u8((w + 1) % 3), u8((w + 2) % 3), u8(w)};
   for (const Vec& corner : t->verts) {
     const f32 cu = comp(corner, b.u), cv = comp(corner, b.v);
     if (cu < b.uMin) b.uMin = cu;
@@ -724,23 +727,22 @@ bool sphere_block(const SphereBlock& b, u32 at, u32 first, u32 end, const Sphere
   __m128 far = _mm_setzero_ps(), outside = _mm_setzero_ps();
 #pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
-    far = _mm_or_ps(far, _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(b.lo[i]), q.hi[i]),
-                                   _mm_cmpgt_ps(_mm_load_ps(b.negHi[i]), q.negLo[i])));
+    far = _mm_or_ps(
+        far, _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(b.lo[i]), q.hi[i]), _mm_cmpgt_ps(_mm_load_ps(b.negHi[i]), q.negLo[i])));
     outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmplt_ps(q.s[i], _mm_load_ps(b.faceLo[i])),
                                            _mm_cmplt_ps(q.negS[i], _mm_load_ps(b.faceNegHi[i]))));
   }
-  const __m128 side = _mm_add_ps(
-      _mm_add_ps(_mm_mul_ps(_mm_sub_ps(q.s[0], _mm_load_ps(b.v0[0])), _mm_load_ps(b.n[0])),
-                 _mm_mul_ps(_mm_sub_ps(q.s[1], _mm_load_ps(b.v0[1])), _mm_load_ps(b.n[1]))),
-      _mm_mul_ps(_mm_sub_ps(q.s[2], _mm_load_ps(b.v0[2])), _mm_load_ps(b.n[2])));
+  const __m128 side = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(q.s[0], _mm_load_ps(b.v0[0])), _mm_load_ps(b.n[0])),
+                                            _mm_mul_ps(_mm_sub_ps(q.s[1], _mm_load_ps(b.v0[1])), _mm_load_ps(b.n[1]))),
+                                 _mm_mul_ps(_mm_sub_ps(q.s[2], _mm_load_ps(b.v0[2])), _mm_load_ps(b.n[2])));
   const __m128i lane = _mm_add_epi32(_mm_set1_epi32(s32(at)), _mm_setr_epi32(0, 1, 2, 3));
   const __m128i inRun = _mm_andnot_si128(_mm_cmplt_epi32(lane, _mm_set1_epi32(s32(first))),
                                          _mm_cmplt_epi32(lane, _mm_set1_epi32(s32(end))));
   const __m128i out = _mm_castps_si128(outside);
   const __m128i kept = _mm_andnot_si128(_mm_castps_si128(_mm_or_ps(far, _mm_cmplt_ps(side, _mm_setzero_ps()))), inRun);
-  const __m128i passes =
-      _mm_and_si128(kept, _mm_or_si128(_mm_andnot_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesIn))),
-                                       _mm_and_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesOut)))));
+  const __m128i passes = _mm_and_si128(
+      kept, _mm_or_si128(_mm_andnot_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesIn))),
+                         _mm_and_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(b.passesOut)))));
   // The four passes as the bytes of one word (each fits a byte): read back from a register,
   // not through memory the vector was just stored to.
   const __m128i halves = _mm_packs_epi32(passes, passes);
@@ -1049,11 +1051,12 @@ void talkTriLog(const char* reason, u32 id, const Vec* hit, const Vec* normal, c
     memcpy(&b, &f, 4);
     return b;
   };
-  OSReport("[talk] tri %u %s: t %08x hit %08x %08x %08x n %08x %08x %08x v %08x %08x %08x %08x %08x %08x %08x %08x "
-           "%08x\n",
-           id, reason, bits(t), bits(hit->x), bits(hit->y), bits(hit->z), bits(normal->x), bits(normal->y),
-           bits(normal->z), bits(corners[0].x), bits(corners[0].y), bits(corners[0].z), bits(corners[1].x),
-           bits(corners[1].y), bits(corners[1].z), bits(corners[2].x), bits(corners[2].y), bits(corners[2].z));
+  OSReport(
+      "[talk] tri %u %s: t %08x hit %08x %08x %08x n %08x %08x %08x v %08x %08x %08x %08x %08x %08x %08x %08x "
+      "%08x\n",
+      id, reason, bits(t), bits(hit->x), bits(hit->y), bits(hit->z), bits(normal->x), bits(normal->y), bits(normal->z),
+      bits(corners[0].x), bits(corners[0].y), bits(corners[0].z), bits(corners[1].x), bits(corners[1].y),
+      bits(corners[1].z), bits(corners[2].x), bits(corners[2].y), bits(corners[2].z));
 }
 
 u32 fn_80111864(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]) {

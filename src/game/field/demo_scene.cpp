@@ -26,7 +26,7 @@ u32 lbl_8047A694[2] = {0, 0};
 
 namespace {
 
-constexpr u32 kHall = 0x0CE61000u;       // the hall's main object
+constexpr u32 kHall = 0x0CE61000u;  // the hall's main object
 constexpr u32 kHallStill = 0x0CE61004u;  // the model that holds its last frame
 constexpr u32 kOpeningBank = 0x111B1400u;
 
@@ -309,8 +309,8 @@ void demoScene15(u32 group) {
   d.prepare_a(true);
   const u32 lead = d.character(0x06BC0400u);
   const u32 leadPath = d.path(0x0CEA1000u);
-  const auto c = d.characters({0x0D290400u, 0x06BE0400u, 0x0D240400u, 0x06BE0400u, 0x0D240400u, 0x0D290400u,
-                               0x0D240400u});
+  const auto c =
+      d.characters({0x0D290400u, 0x06BE0400u, 0x0D240400u, 0x06BE0400u, 0x0D240400u, 0x0D290400u, 0x0D240400u});
   d.camera(0x0CF31800u);
   d.attach_to(lead, leadPath);
   d.cast(c, {0x0CEA1006u, 0x0CEA1007u, 0x0CEA1001u, 0x0CEA1002u, 0x0CEA1003u, 0x0CEA1004u, 0x0CEA1005u},

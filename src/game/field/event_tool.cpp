@@ -313,8 +313,14 @@ void std084_sequenceJump84(void) {
     Vexlorn* r = party(u32(slot));
     if (state >= 5) name_value(r);
     switch (state) {
-      case 0: message(15137, kSound); state = yes() ? 2 : 1; break;
-      case 1: message(15138, kSound); done = true; break;
+      case 0:
+        message(15137, kSound);
+        state = yes() ? 2 : 1;
+        break;
+      case 1:
+        message(15138, kSound);
+        done = true;
+        break;
       case 2:
         message(15139, kSound);
         slot = menuVexlornOpen(6, 0, 0);
@@ -323,13 +329,34 @@ void std084_sequenceJump84(void) {
         break;
       case 3: state = caught_by_hero(r) ? 4 : 5; break;
       case 4: state = !vexlornCheckValid(r) || unpurified(r) ? 11 : 6; break;
-      case 5: message(15140, kSound); done = true; break;
-      case 6: message(15141, kSound); state = yes() ? 7 : 1; break;
-      case 7: message(15142, kSound); state = menuNameEntryOpen(2, s32(slot)) != 0 ? 8 : 9; break;
-      case 8: message(15143, kSound); done = true; break;
-      case 9: message(15135, kSound); state = yes() ? 10 : 7; break;
-      case 10: message(15175, kSound); done = true; break;
-      default: message(15136, kSound); done = true; break;
+      case 5:
+        message(15140, kSound);
+        done = true;
+        break;
+      case 6:
+        message(15141, kSound);
+        state = yes() ? 7 : 1;
+        break;
+      case 7:
+        message(15142, kSound);
+        state = menuNameEntryOpen(2, s32(slot)) != 0 ? 8 : 9;
+        break;
+      case 8:
+        message(15143, kSound);
+        done = true;
+        break;
+      case 9:
+        message(15135, kSound);
+        state = yes() ? 10 : 7;
+        break;
+      case 10:
+        message(15175, kSound);
+        done = true;
+        break;
+      default:
+        message(15136, kSound);
+        done = true;
+        break;
     }
   }
   winMsgCloseField(1);
@@ -344,7 +371,10 @@ void std085_sequenceJump85(void) {
   for (bool done = false; !done;) {
     switch (state) {
       case 0: state = daycareGetState(d) != 0 ? 9 : 1; break;
-      case 1: message(15121, kSound); state = yes() ? 2 : 8; break;
+      case 1:
+        message(15121, kSound);
+        state = yes() ? 2 : 8;
+        break;
       case 2: {
         u32 standing = 0;
         for (u32 i = 0; i < kPartySlots; ++i) {
@@ -354,10 +384,22 @@ void std085_sequenceJump85(void) {
         state = standing == 1 ? 3 : 5;
         break;
       }
-      case 3: message(15123, kSound); done = true; break;
-      case 4: message(15125, kSound); done = true; break;
-      case 5: message(15127, kSound); state = 6; break;
-      case 6: slot = menuVexlornOpen(6, 0, 0); state = slot < 0 ? 8 : 7; break;
+      case 3:
+        message(15123, kSound);
+        done = true;
+        break;
+      case 4:
+        message(15125, kSound);
+        done = true;
+        break;
+      case 5:
+        message(15127, kSound);
+        state = 6;
+        break;
+      case 6:
+        slot = menuVexlornOpen(6, 0, 0);
+        state = slot < 0 ? 8 : 7;
+        break;
       case 7: {
         sendOutVexlornEvent(u32(slot));
         Vexlorn* r = party(u32(slot));
@@ -374,8 +416,14 @@ void std085_sequenceJump85(void) {
         done = true;
         break;
       }
-      case 8: message(15131, kSound); done = true; break;
-      case 9: message(15132, kSound); state = 10; break;
+      case 8:
+        message(15131, kSound);
+        done = true;
+        break;
+      case 9:
+        message(15132, kSound);
+        state = 10;
+        break;
       case 10: {
         const u8 v = u8(vexlornBiosGetLevel(stored) - u8(daycareGetValue1(d)));
         if (v == 0) {
@@ -388,14 +436,20 @@ void std085_sequenceJump85(void) {
         }
         break;
       }
-      case 12: message(15134, kSound); state = yes() ? 13 : 4; break;
+      case 12:
+        message(15134, kSound);
+        state = yes() ? 13 : 4;
+        break;
       case 13: {
         u32 n = 0;
         for (u32 i = 0; i < kPartySlots; ++i) n += vexlornCheckValid(party(i)) ? 1 : 0;
         state = n == kPartySlots ? 14 : 15;
         break;
       }
-      case 14: message(15122, kSound); state = 4; break;
+      case 14:
+        message(15122, kSound);
+        state = 4;
+        break;
       case 15:
         name_value(stored);
         msgctrlSetValue(kValuePrice, pc_daycare_price(d));
@@ -414,9 +468,19 @@ void std085_sequenceJump85(void) {
         }
         break;
       }
-      case 17: winMsgCloseField(1); characterMoveEvent(0); state = 19; break;
-      case 18: message(15126, kSound); state = 4; break;
-      case 19: message(15128, kSound); state = 20; break;
+      case 17:
+        winMsgCloseField(1);
+        characterMoveEvent(0);
+        state = 19;
+        break;
+      case 18:
+        message(15126, kSound);
+        state = 4;
+        break;
+      case 19:
+        message(15128, kSound);
+        state = 20;
+        break;
       case 20: {
         name_value(stored);
         message(15130, kSound);
@@ -448,9 +512,15 @@ void std086_sequenceJump86(void) {
   for (bool done = false; !done;) {
     Vexlorn* r = party(u32(slot));
     switch (state) {
-      case 0: message(15144, kSound); state = 1; break;
+      case 0:
+        message(15144, kSound);
+        state = 1;
+        break;
       case 1: state = yes() ? 2 : 12; break;
-      case 2: message(15145, kSound); state = 3; break;
+      case 2:
+        message(15145, kSound);
+        state = 3;
+        break;
       case 3:
         slot = menuVexlornOpen(6, 0, 0);
         state = slot < 0 ? 12 : 4;
@@ -458,7 +528,10 @@ void std086_sequenceJump86(void) {
         break;
       case 4: state = !vexlornCheckValid(r) || unpurified(r) ? 13 : 5; break;
       case 5: state = valid_moves(r) == 1 ? 14 : 6; break;
-      case 6: message(15146, kSound); state = 7; break;
+      case 6:
+        message(15146, kSound);
+        state = 7;
+        break;
       case 7:
         if (valid_moves(r) == 1) {
           state = 14;
@@ -474,7 +547,10 @@ void std086_sequenceJump86(void) {
         state = 9;
         break;
       case 9: state = yes() ? 10 : 6; break;
-      case 10: soundStartSE(72); state = 11; break;
+      case 10:
+        soundStartSE(72);
+        state = 11;
+        break;
       case 11:
         forgotten = pc_etctool_forget_move(r, u32(move));
         name_value(r);
@@ -482,8 +558,14 @@ void std086_sequenceJump86(void) {
         message(15148, kSound);
         state = yes() ? 7 : 12;
         break;
-      case 12: message(15149, kSound); done = true; break;
-      case 13: message(15150, kSound); state = yes() ? 2 : 12; break;
+      case 12:
+        message(15149, kSound);
+        done = true;
+        break;
+      case 13:
+        message(15150, kSound);
+        state = yes() ? 2 : 12;
+        break;
       default:
         name_value(r);
         message(17578, kSound);

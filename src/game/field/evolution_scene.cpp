@@ -46,7 +46,7 @@ constexpr u32 kRows = 5;
 constexpr u16 kButtonB = 0x200;
 constexpr f32 kFadeSeconds = 0.5f;
 constexpr u32 kCancelFrom = 119;  // a cancel counts once the animation ran longer
-constexpr u32 kLongest = 569;     // the main animation is cut after this many frames
+constexpr u32 kLongest = 569;  // the main animation is cut after this many frames
 
 constexpr u32 kEvolutionRoom = 902;
 constexpr u16 kGiftSpecies = 250;

@@ -242,7 +242,8 @@ u32 fieldStartEncount(u32 encounterId, u32 fadeFlag, u32 noFadeFlag) {
     const bool fades = (fadeFlag & 0xFFu) != 0 || noFadeFlag != 0;
     if (fades) _flagSet(kFlagDarkAfterBattle, 0);
     result = fightStartEncount(u16(encounterId));
-    const bool lost = fightEncountDataBiosGetZenmetuFlag(encounter) != 0 && !fightFloorIsTsHeroWin(nullptr, u16(result));
+    const bool lost =
+        fightEncountDataBiosGetZenmetuFlag(encounter) != 0 && !fightFloorIsTsHeroWin(nullptr, u16(result));
     if (lost) {
       for (int i = 0; i < 3; ++i) _threadSwitch();
     } else if (fades && noFadeFlag == 0 && (fadeFlag & 0xFFu) != 0) {

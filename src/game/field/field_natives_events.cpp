@@ -100,8 +100,8 @@ u32 std182_tvNewsEvent(void) {
     struct Row {
       u32 flag, cleared, message;
     };
-    static constexpr Row kRows[] = {{1068, 1069, 17010}, {2771, 2568, 17009}, {2768, 2567, 17008},
-                                    {2767, 2566, 17007}, {0, 2565, 17006}};
+    static constexpr Row kRows[] = {
+        {1068, 1069, 17010}, {2771, 2568, 17009}, {2768, 2567, 17008}, {2767, 2566, 17007}, {0, 2565, 17006}};
     for (const Row& r : kRows) {
       if (r.flag != 0 && !flag(r.flag)) continue;
       clear(r.cleared);
@@ -131,8 +131,7 @@ u32 pc_dna_sample_species(u32 item) {
 }
 
 u32 std204_promptDNAKeyCode(u32 a, u32 b, u32 c) {
-  return dnaKeyCodeCheck(pc_dna_sample_species(a), pc_dna_sample_species(b), pc_dna_sample_species(c)) == 0 ? 1u
-                                                                                                             : 0u;
+  return dnaKeyCodeCheck(pc_dna_sample_species(a), pc_dna_sample_species(b), pc_dna_sample_species(c)) == 0 ? 1u : 0u;
 }
 
 u32 std205_getDNASampleSepcies(u32 item) {

@@ -112,5 +112,9 @@ VASK_DATA_SLOTS(lbl_80266DD8, 16, 16, "8:data");
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(char_name, "published at start-up: its accessors have no console address and no function with one is known to call them");
-VASK_DATA_NOT_PLACED(char_name_number, "published at start-up: its accessors have no console address and no function with one is known to call them");
+VASK_DATA_NOT_PLACED(
+    char_name,
+    "published at start-up: its accessors have no console address and no function with one is known to call them");
+VASK_DATA_NOT_PLACED(
+    char_name_number,
+    "published at start-up: its accessors have no console address and no function with one is known to call them");

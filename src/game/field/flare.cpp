@@ -75,8 +75,8 @@ bool file_fits(const u8* file, u32 size) {
   const u32 elements = be16(file + 6);
   const u64 need = u64(kHeaderBytes) + u64(elements) * kElementBytes + u64(textures) * kTextureEntryBytes;
   if (need > size) {
-    KXlogWrite("flare: %d elements and %d textures need %d bytes; the file has %d\n", s32(elements),
-               s32(textures), s32(need), s32(size));
+    KXlogWrite("flare: %d elements and %d textures need %d bytes; the file has %d\n", s32(elements), s32(textures),
+               s32(need), s32(size));
     return false;
   }
   const u8* entries = file + kHeaderBytes + elements * kElementBytes;

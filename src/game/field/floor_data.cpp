@@ -37,7 +37,7 @@ FloorChangeInfo _floorChangeInfo;
 namespace {
 
 const u8* g_rooms = nullptr;  // lbl_8047ACD0
-u32 g_roomCount = 0;          // lbl_8047ACD4
+u32 g_roomCount = 0;  // lbl_8047ACD4
 
 u32 field32(const FloorData* record, u32 offset, const char* name) {
   if (record == nullptr) {
@@ -400,8 +400,7 @@ void floorResolveEntryPosition(const FloorData* record, u32) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   const u32 modify = floorDataBiosGetModifySctID(record);
   if (modify != 0) cmsRunSync(modify, 0);
@@ -426,11 +425,8 @@ void floorResolveEntryPosition(const FloorData* record, u32) {
       fn_800FF178(25, owner, _wazaViewerFinalize);
       break;
     case 5:
-    case 6:
-      fn_800FF2A0(20, owner, _floorUpdate);
-      break;
-    default:
-      break;
+    case 6: fn_800FF2A0(20, owner, _floorUpdate); break;
+    default: break;
   }
   if (const u32 s = floorDataBiosGetPreSctID(record)) fn_800FEF8C(15, owner, s);
   if (const u32 s = floorDataBiosGetMainSctID(record)) fn_800FEE68(15, owner, s);

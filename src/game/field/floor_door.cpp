@@ -133,8 +133,7 @@ s32 floorEventCtrlDoor(u32 roomId, u32 index, u32 mode) {
       if (d.openFlag != 0) std079_flagSetTrue(d.openFlag);
       scriptSetCol(d.collision, 1);
       break;
-    default:
-      break;
+    default: break;
   }
   void* model = door_model(roomId, d);
   if (model == nullptr) return -1;

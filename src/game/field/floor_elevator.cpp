@@ -254,4 +254,6 @@ s32 floorEventElevatorMain(u32 roomId, u32 index, u32 command, u32 direction) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(floor_elevator_constants, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    floor_elevator_constants,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -120,9 +120,7 @@ s32 floorEventCtrlTresure(u32 group, u32 objectResourceId, u32 mode) {
   if (r == nullptr) return -1;
   const u32 kind = kind_of(r);
   switch (mode) {
-    case 0:
-      show_opened(group, objectResourceId, kind);
-      return 0;
+    case 0: show_opened(group, objectResourceId, kind); return 0;
     case 1:
       if (kind >= 1 && kind <= 3) std051_characterSetAnimation(group, objectResourceId, 0, 0, 1);
       return 0;
@@ -139,8 +137,7 @@ s32 floorEventCtrlTresure(u32 group, u32 objectResourceId, u32 mode) {
       floorEventGetTresure(reward_of(r), item_of(r), count_of(r));
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -228,8 +225,7 @@ s32 floorEventGetTresure(u32 type, u32 item, s32 count) {
       message(q != nullptr ? q->answer : 0);
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -42,34 +42,19 @@ void init_characters(const FloorData* record, bool resumed) {
     peopleSetVisible(group, i, floorCharacterBiosGetVisibility(c));
     std151_characterFaceDirection(group, i, floorCharacterBiosGetLoadInit(c));
     switch (floorCharacterBiosGetMoveType(c)) {
-      case 2:
-        peopleStartWander(group, i, 15.0f);
-        break;
-      case 3:
-        fn_801839A0(group, i, 5.0f, 3.0f);
-        break;
-      default:
-        break;
+      case 2: peopleStartWander(group, i, 15.0f); break;
+      case 3: fn_801839A0(group, i, 5.0f, 3.0f); break;
+      default: break;
     }
     switch (floorCharacterBiosGetTalkStartType(c)) {
-      case 1:
-        peopleSetFlagsByIndex(group, i, PEOPLE_TALK_LOOK);
-        break;
-      case 2:
-        peopleSetFlagsByIndex(group, i, PEOPLE_TALK_TURN);
-        break;
-      default:
-        break;
+      case 1: peopleSetFlagsByIndex(group, i, PEOPLE_TALK_LOOK); break;
+      case 2: peopleSetFlagsByIndex(group, i, PEOPLE_TALK_TURN); break;
+      default: break;
     }
     switch (floorCharacterBiosGetTalkEndType(c)) {
-      case 0:
-        peopleClearFlagsByIndex(group, i, PEOPLE_TALK_TURN_BACK);
-        break;
-      case 1:
-        peopleSetFlagsByIndex(group, i, PEOPLE_TALK_TURN_BACK);
-        break;
-      default:
-        break;
+      case 0: peopleClearFlagsByIndex(group, i, PEOPLE_TALK_TURN_BACK); break;
+      case 1: peopleSetFlagsByIndex(group, i, PEOPLE_TALK_TURN_BACK); break;
+      default: break;
     }
     if (floorCharacterBiosGetLookAtPlayer(c)) std065_characterLookAtPlayer(group, i);
   }

@@ -47,7 +47,7 @@ u32 g_entrySlots = 0, g_runSlots = 0, g_leaveSlots = 0, g_totalSlots = 0;
 s32 g_state = KXFLOOR_STATE_IDLE;  // lbl_8047ACD8
 s32 g_nextState = KXFLOOR_STATE_IDLE;  // lbl_8047ACDC
 KXFloorResHandler g_handlers[kMaxHandlers];  // lbl_80404918
-u32 g_handlerCount = 0;                      // lbl_8047ACE0
+u32 g_handlerCount = 0;  // lbl_8047ACE0
 u8 g_shown = 0;
 u32 g_entryWaitCalls = 0;
 // States that a push could not place in the engine heap, by context: the pop restores
@@ -656,8 +656,7 @@ void fn_801123D4(const FloorData* record, u32) {
       release_group(12);
       release_group(11);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -753,17 +752,14 @@ s32 fn_80100B24(KXFloorContext* context) {
       if (scripts_running(kLeave)) return 1;
       close_scripts(kLeave);
       return 0;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
 void _floorManagerThread(void) {
   for (;;) {
     switch (g_state) {
-      case KXFLOOR_STATE_LOADING:
-        state_loading();
-        break;
+      case KXFLOOR_STATE_LOADING: state_loading(); break;
       case KXFLOOR_STATE_RUNNING:
         room_leave_hook();
         if (fn_80100B24(lbl_8047ACC8) == 1) {
@@ -772,18 +768,10 @@ void _floorManagerThread(void) {
           g_state = g_nextState;
         }
         break;
-      case KXFLOOR_STATE_UNLOADING:
-        state_unloading();
-        break;
-      case KXFLOOR_STATE_TRANSITIONING:
-        state_transitioning();
-        break;
-      case KXFLOOR_STATE_FINALIZING:
-        state_finalizing();
-        break;
-      default:
-        _threadSwitch();
-        break;
+      case KXFLOOR_STATE_UNLOADING: state_unloading(); break;
+      case KXFLOOR_STATE_TRANSITIONING: state_transitioning(); break;
+      case KXFLOOR_STATE_FINALIZING: state_finalizing(); break;
+      default: _threadSwitch(); break;
     }
   }
 }

@@ -278,8 +278,8 @@ u32 floorReadCameraPreFunc(u32 group, u32 id, u32 size) {
 // run past it, so it is skipped.
 u32 floorReadBGMPreFunc(u32, u32 id, u32 size) {
   if (_sndLoadTarget == nullptr || round32(size) > _sndLoadTargetSize) {
-    KXlogWrite("floorReadBGMPreFunc: music 0x%X of 0x%X bytes does not fit the 0x%X-byte buffer; skipped\n", id,
-               size, _sndLoadTargetSize);
+    KXlogWrite("floorReadBGMPreFunc: music 0x%X of 0x%X bytes does not fit the 0x%X-byte buffer; skipped\n", id, size,
+               _sndLoadTargetSize);
     return 0;
   }
   return addr(_sndLoadTarget);
@@ -719,8 +719,8 @@ void loadModel(const KPL_Archive* archive, u32 group, u32 index, u32 id) {
 void loadArchivePtr(u8* data, u32 size, u32 group, u32 id) {
   if (data == nullptr || size == 0) return;
   KXlogWrite("loadArchivePtr: archive 0x%X (0x%X bytes) as (0x%X, 0x%X)\n", addr(data), size, group, id);
-  auto* archive = static_cast<KPL_Archive*>(
-      KXresAllocResourceAlign(sizeof(KPL_Archive), 32, group, id, floorModelRefDec));
+  auto* archive =
+      static_cast<KPL_Archive*>(KXresAllocResourceAlign(sizeof(KPL_Archive), 32, group, id, floorModelRefDec));
   if (archive == nullptr) {
     KXlogWrite("loadArchivePtr: no memory for %d bytes\n", s32(sizeof(KPL_Archive)));
     return;

@@ -359,17 +359,10 @@ s32 heroMoveAddStepCallback(HeroMoveStepFunc function, u32 argument) {
 void heroMoveSetEventList(u32 type, const HeroMoveEvent* entries, u32 count) {
   int row;
   switch (type) {
-    case 3:
-      row = 0;
-      break;
-    case 1:
-      row = 1;
-      break;
-    case 2:
-      row = 2;
-      break;
-    default:
-      return;
+    case 3: row = 0; break;
+    case 1: row = 1; break;
+    case 2: row = 2; break;
+    default: return;
   }
   memcpy(HeroMove.eventList[row], entries, sizeof(HeroMove.eventList[row]));
   HeroMove.eventValue[row] = s32(count);
@@ -386,8 +379,8 @@ u32 heroMoveCheckEvent(HeroMoveEvent out[4]) {
   const KXvec end{start.x + 10.0f * sinf(yaw), start.y, start.z + 10.0f * cosf(yaw)};
   const u32 n = KXcolsys2CheckGetEventID(reinterpret_cast<const Vec*>(&start), reinterpret_cast<const Vec*>(&end), out);
   if (log) {
-    OSReport("[talk] check event %d: from %g,%g,%g yaw %g to %g,%g,%g\n", s32(n), double(p.x), double(p.y),
-             double(p.z), double(yaw), double(end.x), double(end.y), double(end.z));
+    OSReport("[talk] check event %d: from %g,%g,%g yaw %g to %g,%g,%g\n", s32(n), double(p.x), double(p.y), double(p.z),
+             double(yaw), double(end.x), double(end.y), double(end.z));
   }
   return n;
 }
@@ -833,8 +826,8 @@ void cbPoison(u32) {
     msgctrlSetValue(50, vexlornGetStatus(v, 0, 119, 0));
     winMsgOpenField(17486, 1, 0);
     winMsgCloseField(1);
-    vexlornGetFriendFormVexlornFriendFilterId(v, itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(vexlornBiosGetItemDataId(v))),
-                                              7);
+    vexlornGetFriendFormVexlornFriendFilterId(
+        v, itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(vexlornBiosGetItemDataId(v))), 7);
   }
   if (!anyStanding) {
     winMsgOpenField(17487, 1, 0);
@@ -858,8 +851,8 @@ void cbTsureFriend(u32) {
   for (u32 slot = 0; slot < 6; ++slot) {
     Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
     if (v == nullptr || !vexlornCheckValid(v)) continue;
-    vexlornGetFriendFormVexlornFriendFilterId(v, itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(vexlornBiosGetItemDataId(v))),
-                                              5);
+    vexlornGetFriendFormVexlornFriendFilterId(
+        v, itemDataBiosGetItemSoubiDataId(itemDataBiosGetPtr(vexlornBiosGetItemDataId(v))), 5);
   }
 }
 

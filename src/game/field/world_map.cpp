@@ -262,8 +262,8 @@ void worldMapMain(void) {
     }
   }
 
-  const bool ride = destination != previous && !(destination == 122 && previous == 15) &&
-                    !(destination == 15 && previous == 122);
+  const bool ride =
+      destination != previous && !(destination == 122 && previous == 15) && !(destination == 15 && previous == 122);
   if (ride) {
     fn_800D3074(2);
     s.captureDone = 0;
@@ -301,8 +301,8 @@ void worldMapBikeRide(void) {
   const u32 way = s.direction != 0 ? 0u : 1u;
   const u32 n = s.rides[way] < WMAP_RIDES_PER_WAY ? s.rides[way] : 0u;
   s.rides[way] = u8(n >= WMAP_RIDES_PER_WAY - 1 ? 0 : n + 1);
-  const u8* ride = wmap_ride_list != nullptr ? wmap_ride_list + (way * WMAP_RIDES_PER_WAY + n) * WMAP_RIDE_BYTES
-                                             : nullptr;
+  const u8* ride =
+      wmap_ride_list != nullptr ? wmap_ride_list + (way * WMAP_RIDES_PER_WAY + n) * WMAP_RIDE_BYTES : nullptr;
 
   s.fade[0] = kTravel;
   s.fade[1] = kTravel;
@@ -539,8 +539,8 @@ void wmapDrawCaptureQuad(KXtextureHandle* texture, f32 fade, f32 alphaStart, f32
   gfxLoadTexture(0, texture);
   gfxSetPrimitive(4);
   gfxBegin(4);
-  const f32 corners[4][4] = {{-hw, -hh, 0.0f, 0.0f}, {hw, -hh, 1.0f, 0.0f}, {-hw, hh, 0.0f, 1.0f},
-                             {hw, hh, 1.0f, 1.0f}};
+  const f32 corners[4][4] = {
+      {-hw, -hh, 0.0f, 0.0f}, {hw, -hh, 1.0f, 0.0f}, {-hw, hh, 0.0f, 1.0f}, {hw, hh, 1.0f, 1.0f}};
   for (const auto& c : corners) {
     gfxVtxPos(anchor->x + c[0], anchor->y + c[1], 0.0f);
     gfxVtxColor4u8(0, 255, 255, 255, a);
@@ -593,7 +593,15 @@ VASK_DATA_COUNT(wmap_nav_list_number, kx_gamedata_wmap_nav);
 
 // Read by the code, placed by no declaration: they stay zero, and the build's report names
 // them.
-VASK_DATA_NOT_PLACED(wmap_info_list, "read only by the information text callback of menu 189 and its sprites: the callback is named but not its item and no known function calls it");
-VASK_DATA_NOT_PLACED(wmap_info_list_number, "the information records' count: read only by the information text callback of menu 189 whose item is not known");
-VASK_DATA_NOT_PLACED(wmap_info_slots, "the ten-byte table from destination index to message slot: read only by the information text callback of menu 189 whose item is not known");
-VASK_DATA_NOT_PLACED(wmap_ride_list, "the twenty ride records: read only by the vehicle ride that the world map's main function runs; that function is bound through its room module whose imports give no order of its calls");
+VASK_DATA_NOT_PLACED(
+    wmap_info_list,
+    "read only by the information text callback of menu 189 and its sprites: the callback is named but not its item and no known function calls it");
+VASK_DATA_NOT_PLACED(
+    wmap_info_list_number,
+    "the information records' count: read only by the information text callback of menu 189 whose item is not known");
+VASK_DATA_NOT_PLACED(
+    wmap_info_slots,
+    "the ten-byte table from destination index to message slot: read only by the information text callback of menu 189 whose item is not known");
+VASK_DATA_NOT_PLACED(
+    wmap_ride_list,
+    "the twenty ride records: read only by the vehicle ride that the world map's main function runs; that function is bound through its room module whose imports give no order of its calls");

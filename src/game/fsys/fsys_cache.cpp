@@ -219,8 +219,8 @@ void job_setup(KxRangePoolElem* job) {
 }
 
 void job_start(KxRangePoolElem* job) {
-  job->app = KXgappCreate(s32(fsysManager.field_28), 200, reinterpret_cast<void*>(uintptr_t(job->taskParam)),
-                          decode_task);
+  job->app =
+      KXgappCreate(s32(fsysManager.field_28), 200, reinterpret_cast<void*>(uintptr_t(job->taskParam)), decode_task);
   if (job->app != 0) {
     job->active = 1;
     job->state = 1;
@@ -628,8 +628,7 @@ s32 fn_8017A624(FSYSSlot* slot) {
   slot->dmaBytesRemaining -= s32(FSYS_STREAM_CHUNK);
   if (slot->dmaBytesRemaining <= 0) {
     if (slot->fileInfo0 != 0 && slot->callbackA != 0) {
-      reinterpret_cast<FSYSDoneCallback>(uintptr_t(slot->callbackA))(slot->loadMode, slot->callbackB,
-                                                                       slot->callbackC);
+      reinterpret_cast<FSYSDoneCallback>(uintptr_t(slot->callbackA))(slot->loadMode, slot->callbackB, slot->callbackC);
     }
     return 1;
   }
@@ -640,8 +639,8 @@ s32 fn_8017A624(FSYSSlot* slot) {
   slot->dmaDstOffset += FSYS_STREAM_CHUNK;
   if (slot->dmaCopyDst != 0) slot->dmaCopyDst += FSYS_STREAM_CHUNK;
   slot->status = 302;
-  KXDVDWork* from = slot->tocBuffer != 0 && archive_external(slot) ? P<KXDVDWork>(slot->tocBuffer)
-                                                                    : P<KXDVDWork>(slot->fileInfo0);
+  KXDVDWork* from =
+      slot->tocBuffer != 0 && archive_external(slot) ? P<KXDVDWork>(slot->tocBuffer) : P<KXDVDWork>(slot->fileInfo0);
   slot_read(slot, from, fsysStreamBuffers[fsysManager.field_24], slot->dmaChunkSize, slot->dmaDstOffset,
             [](s32 result, KXDVDWork*) {
               FSYSSlot* s = fsysManager.activeSlot;

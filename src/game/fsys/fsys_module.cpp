@@ -64,7 +64,8 @@ u32 fn_8017F484(u32 group, u32 id, u32 size) {
   // heap block that holds it reaches.
   const u64 held = KXmemPcBlockExtent(module);
   if (held == 0 || held == UINT64_MAX || held < size) {
-    fprintf(stderr, "[fsys] room module (group %u, id 0x%X): %u bytes claimed, its engine heap block holds %s; not linked\n",
+    fprintf(stderr,
+            "[fsys] room module (group %u, id 0x%X): %u bytes claimed, its engine heap block holds %s; not linked\n",
             group, id, size, held == 0 || held == UINT64_MAX ? "an unknown number" : "fewer");
     return 0;
   }

@@ -45,7 +45,7 @@ namespace {
 struct Side {
   bool regionOk = false;
   u32 entries = 0;
-  u32 region = 0;         // the table of contents the check below was made on
+  u32 region = 0;  // the table of contents the check below was made on
   FsysArchiveInfo info{};  // its checked shape
   KXDVDWork* work = nullptr;
   u32 buffer = 0;
@@ -165,8 +165,7 @@ void start_load(FSYSSlot* slot, u32 archive, u32 a, u32 b, u32 c, s32 mode) {
       fn_80180320(FSYS_A(&slot->header), cached, FSYS_HEADER_SIZE);
       slot->status = 2;
     } else {
-      slot_read(slot, archive_file(slot), FSYS_A(&slot->header), FSYS_HEADER_SIZE, 0,
-                fsysDVDReadCallback);
+      slot_read(slot, archive_file(slot), FSYS_A(&slot->header), FSYS_HEADER_SIZE, 0, fsysDVDReadCallback);
     }
   } else {
     open_archive(slot);
@@ -177,8 +176,7 @@ void start_load7(FSYSSlot* slot, u32 archive, u32 a, u32 b, u32 c) {
   _fsysGetFilename(slot, archive, a, b, c, 7);
   if (fsysManager.activeSlot != slot) return;
   open_archive(slot);
-  slot_read(slot, archive_file(slot), FSYS_A(&slot->header), FSYS_HEADER_SIZE, 0,
-            fsysDVDReadCallback);
+  slot_read(slot, archive_file(slot), FSYS_A(&slot->header), FSYS_HEADER_SIZE, 0, fsysDVDReadCallback);
 }
 
 void fsysStartPendingLoad() {
@@ -744,13 +742,13 @@ int slot_read_failed(FSYSSlot* slot, s32 result) {
   Side& sd = side(slot);
   if (sd.work != nullptr && sd.retries < FSYS_READ_RETRIES) {
     ++sd.retries;
-    fprintf(stderr, "[fsys] %s: disc read of %u bytes at 0x%X failed (%d); trying again (%d of %d)\n",
-            slot->filename, sd.length, sd.offset, result, sd.retries, FSYS_READ_RETRIES);
+    fprintf(stderr, "[fsys] %s: disc read of %u bytes at 0x%X failed (%d); trying again (%d of %d)\n", slot->filename,
+            sd.length, sd.offset, result, sd.retries, FSYS_READ_RETRIES);
     KXdvdReadAsync(sd.work, P<void>(sd.buffer), s32(sd.length), s32(sd.offset), sd.callback);
     return 1;
   }
-  fprintf(stderr, "[fsys] %s: disc read of %u bytes at 0x%X failed %d times; disc error\n", slot->filename,
-          sd.length, sd.offset, sd.retries + 1);
+  fprintf(stderr, "[fsys] %s: disc read of %u bytes at 0x%X failed %d times; disc error\n", slot->filename, sd.length,
+          sd.offset, sd.retries + 1);
   pc_kxdvd_read_failed(slot->filename);
   return 0;
 }

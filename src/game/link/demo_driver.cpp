@@ -70,8 +70,9 @@ void fn_8008C700(void) {
   lbl_8047A694[1] = 0;
   const u32 k = std082_flagGetValue(kSceneFlag);
   if (k >= kScenes) {
-    OSReport("[demo] scene index %u of story flag %u is past the %u scenes: none plays, the next visit plays the first\n",
-             k, kSceneFlag, kScenes);
+    OSReport(
+        "[demo] scene index %u of story flag %u is past the %u scenes: none plays, the next visit plays the first\n", k,
+        kSceneFlag, kScenes);
   } else if (const u32 entry = doredo::load_be32(&lbl_802EEC70[k]); entry != 0) {
     // The table holds program addresses below 4 GB.
     reinterpret_cast<DemoScene>(uintptr_t(entry))(std093_getCurrentGroupID());

@@ -120,7 +120,9 @@ void fade_in() {
   fadeSet(2, 0.3f);
   fadeCheck(1);
 }
-void shrine_animation(s32 animation, bool loop) { std115_mapObjectPlayAnimation(kShrineObject, animation, 0, loop ? 1 : 0); }
+void shrine_animation(s32 animation, bool loop) {
+  std115_mapObjectPlayAnimation(kShrineObject, animation, 0, loop ? 1 : 0);
+}
 
 // State 8: the handheld's hero and the shrine record come over the transfer.
 s32 shrine_receive() {
@@ -153,8 +155,8 @@ s32 shrine_receive() {
 // The pocket's length comes from the handheld: no more slots are walked than the block holds.
 u16 pocket_slots(const TbxLinkRecord& r) {
   if (r.count <= TBX_PAIRS_MAX) return r.count;
-  KXlogWrite("exDiscCoupon: the handheld's pocket of %d slots is longer than its block; %d are read\n",
-             int(r.count), int(TBX_PAIRS_MAX));
+  KXlogWrite("exDiscCoupon: the handheld's pocket of %d slots is longer than its block; %d are read\n", int(r.count),
+             int(TBX_PAIRS_MAX));
   return TBX_PAIRS_MAX;
 }
 
@@ -801,5 +803,9 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "919", fn_800757F0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(exDiscRankCount, "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");
-VASK_DATA_NOT_PLACED(exDiscRankThresholds, "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");
+VASK_DATA_NOT_PLACED(
+    exDiscRankCount,
+    "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");
+VASK_DATA_NOT_PLACED(
+    exDiscRankThresholds,
+    "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");

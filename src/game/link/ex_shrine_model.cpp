@@ -133,4 +133,6 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3388", exShrineModelDraw);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(exShrineModelIds, "read only by the shrine model's opening which native 205 calls: neither the call's place in the native nor the table's among the several addresses the opening forms is given");
+VASK_DATA_NOT_PLACED(
+    exShrineModelIds,
+    "read only by the shrine model's opening which native 205 calls: neither the call's place in the native nor the table's among the several addresses the opening forms is given");

@@ -317,8 +317,8 @@ void mirtoBattleSelectCard(void) {
     for (u32 i = 0; h != nullptr && i < MIRTO_HISTORY_ENTRIES && first < 0; ++i) {
       if (h[i].name[0] != 0 || h[i].name[1] != 0) first = s32(i);
     }
-    const u32 pick = first >= 0 ? u32(first) + _fadeEffectGetRandom(MIRTO_HISTORY_ENTRIES - u32(first))
-                                : MIRTO_HISTORY_ENTRIES - 1;
+    const u32 pick =
+        first >= 0 ? u32(first) + _fadeEffectGetRandom(MIRTO_HISTORY_ENTRIES - u32(first)) : MIRTO_HISTORY_ENTRIES - 1;
     if (h != nullptr) {
       from_snapshot(h[pick < MIRTO_HISTORY_ENTRIES ? pick : MIRTO_HISTORY_ENTRIES - 1], &s_rematch_trainer,
                     s_rematch_creatures);

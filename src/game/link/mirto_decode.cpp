@@ -57,15 +57,27 @@ bool apply_header(MirtoData* d, u32 id, u32 v, const u16* text) {
     case 7: d->pack = index_of(v); return v <= 5;
     case 8: d->pack_kind = u8(v); return true;
     case 9: d->card = index_of(v); return v >= 1 && v <= 5;
-    case 10: case 11: case 12: copy_text(d->level_name[id - 10], text, 7); return true;
+    case 10:
+    case 11:
+    case 12: copy_text(d->level_name[id - 10], text, 7); return true;
     case 13: d->level_max = u8(v); return v >= 1 && v <= 3;
     case 14: d->pack_max = u8(v); return v >= 1 && v <= 6;
     case 15: d->trainer_card_max = u8(v); return v >= 1 && v <= 5;
-    case 16: case 17: case 18: d->card_trainer[id - 16] = index_of(v); return v <= 9;
-    case 19: case 20: case 21: d->leader_trainer[id - 19] = index_of(v); return v <= 9;
-    case 22: case 23: case 24: d->ex_trainer[id - 22] = index_of(v); return v <= 9;
-    case 25: case 26: case 27: d->reward_item[id - 25] = u16(v); return in_set(kItems, v);
-    case 28: case 29: case 30: d->ex_place[id - 28] = u8(v); return in_set(kPlaces, v);
+    case 16:
+    case 17:
+    case 18: d->card_trainer[id - 16] = index_of(v); return v <= 9;
+    case 19:
+    case 20:
+    case 21: d->leader_trainer[id - 19] = index_of(v); return v <= 9;
+    case 22:
+    case 23:
+    case 24: d->ex_trainer[id - 22] = index_of(v); return v <= 9;
+    case 25:
+    case 26:
+    case 27: d->reward_item[id - 25] = u16(v); return in_set(kItems, v);
+    case 28:
+    case 29:
+    case 30: d->ex_place[id - 28] = u8(v); return in_set(kPlaces, v);
     default: {  // 31-39: level (id - 31) / 3, text (id - 31) % 3
       const u32 k = id - 31;
       copy_text(d->ex_text[k / 3][k % 3], text, 45);
@@ -106,8 +118,18 @@ bool apply_vexlorn(MirtoData* d, u32 id, s32 group, u32 v, s32 k) {
     case 51: c.moves[k] = u16(v); return v <= 354;
     case 52: c.item = u16(v); return in_set(kItems, v);
     case 53: c.ability = v <= 1 ? u8(v) : 0xFF; return true;
-    case 54: case 55: case 56: case 57: case 58: case 59: c.iv[id - 54] = v >= 32 ? 0xFF : u8(v); return true;
-    case 60: case 61: case 62: case 63: case 64: case 65: c.ev[id - 60] = capped16(v); return true;
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59: c.iv[id - 54] = v >= 32 ? 0xFF : u8(v); return true;
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65: c.ev[id - 60] = capped16(v); return true;
     case 66: c.friendship = capped16(v); return true;
     case 67: c.sex = v == 2 ? 1 : (v == 3 ? 2 : 0); return true;
     case 68: c.nature = (v & 0x20) != 0 ? 0xFF : u8(v - 1); return c.nature <= 24 || c.nature == 0xFF;
@@ -156,8 +178,14 @@ BOOL mirtoSaveApplyField(MirtoData* d, const MirtoFieldDesc* desc, s32 group, u3
   if (id <= 39) return apply_header(d, id, v, text);
   if (id <= 47) return group >= 0 && group < MIRTO_TRAINERS && apply_trainer(d, id, group, v, text, k);
   if (id <= 71) return group >= 0 && group < MIRTO_VEXLORNS && apply_vexlorn(d, id, group, v, k);
-  if (id == 72) { d->kind = v; return v <= 1; }
-  if (id == 73) { d->floor = v; return in_set(kFloors, v); }
+  if (id == 72) {
+    d->kind = v;
+    return v <= 1;
+  }
+  if (id == 73) {
+    d->floor = v;
+    return in_set(kFloors, v);
+  }
   copy_text(d->place_name, text, 15);
   return TRUE;
 }

@@ -88,8 +88,8 @@ struct Matrix {
   s32 index, previousIndex;  // -1 with an empty list
   s32 level, previousLevel;
   s32 number, previousNumber;  // -1 for none
-  s32 transition;              // 0 or 1
-  s32 frame;                   // 0-15
+  s32 transition;  // 0 or 1
+  s32 frame;  // 0-15
   s32 targetMode, targetCell, targetFrame;
   s32 input, readHint;
   s32 repeatBlocked;
@@ -251,14 +251,29 @@ TargetLook target_look(const Matrix& m) {
   TargetLook l;
   const f32 t16 = f32(m.targetFrame % kTransitionFrames) / f32(kTransitionFrames);
   switch (m.targetMode) {
-    case 1: l.texts = false; l.picture = s32(255.0f * t16); break;
-    case 2: l.texts = false; l.highlight = s32(119.0f * t16); break;
-    case 3: l.texts = false; l.highlight = s32(119.0f * (1.0f - t16)); break;
+    case 1:
+      l.texts = false;
+      l.picture = s32(255.0f * t16);
+      break;
+    case 2:
+      l.texts = false;
+      l.highlight = s32(119.0f * t16);
+      break;
+    case 3:
+      l.texts = false;
+      l.highlight = s32(119.0f * (1.0f - t16));
+      break;
     case 4: l.highlight = s32(119.0f * t16); break;
     case 5: l.highlight = s32(119.0f * (1.0f - t16)); break;
-    case 7: l.texts = false; l.picture = s32(255.0f * (1.0f - t16)); break;
+    case 7:
+      l.texts = false;
+      l.picture = s32(255.0f * (1.0f - t16));
+      break;
     case 8: l.picture = s32(255.0f * (1.0f - t16)); break;
-    case 9: l.texts = false; l.picture = -1; break;
+    case 9:
+      l.texts = false;
+      l.picture = -1;
+      break;
     default: break;
   }
   return l;
@@ -349,8 +364,8 @@ void hide_all(WindowWork* w) {
       show(w, sMirtoMatrixIds2[v][c], false);
     }
     for (s16 id : kTabs[v]) show(w, id, false);
-    for (s16 id : {kSeriesNames[v], kExLines[v], kExMarkers[v], kUpArrow[v], kDownArrow[v], kReadHint[v],
-                   kInputHint[v], kHidden[v]})
+    for (s16 id : {kSeriesNames[v], kExLines[v], kExMarkers[v], kUpArrow[v], kDownArrow[v], kReadHint[v], kInputHint[v],
+                   kHidden[v]})
       show(w, id, false);
   }
   for (s16 id : kTabBacks) show(w, id, false);
@@ -464,7 +479,7 @@ struct CellItem {
 };
 
 CellItem find_cell(s16 id) {
-  const s16 (*groups[3])[MIRTO_MATRIX_CELLS] = {sMirtoMatrixIds0, sMirtoMatrixIds1, sMirtoMatrixIds2};
+  const s16(*groups[3])[MIRTO_MATRIX_CELLS] = {sMirtoMatrixIds0, sMirtoMatrixIds1, sMirtoMatrixIds2};
   for (int g = 0; g < 3; ++g) {
     for (int v = 0; v < 2; ++v) {
       for (s32 i = 0; i < MIRTO_MATRIX_CELLS; ++i) {

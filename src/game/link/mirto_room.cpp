@@ -527,9 +527,7 @@ s32 mirtoReadCard(void) {
         winMsgClose(0);
         say(17645);
         return MIRTO_READ_CANCELLED;
-      default:
-        watching = false;
-        break;
+      default: watching = false; break;
     }
   }
 }

@@ -57,10 +57,14 @@ void mirtoRankSpriteDisp(WindowWork*, WinSprite* sprite) {
   const s32 rank = hero != nullptr ? mirtoRankOf(capped(heroBiosGetVexlcouponAll(hero))) : -1;
   s32 wanted = -2;
   switch (sprite->itemId) {
-    case 2030: case 2051: wanted = 0; break;
-    case 2031: case 2052: wanted = 1; break;
-    case 2032: case 2053: wanted = 2; break;
-    case 1980: case 2033: wanted = 3; break;
+    case 2030:
+    case 2051: wanted = 0; break;
+    case 2031:
+    case 2052: wanted = 1; break;
+    case 2032:
+    case 2053: wanted = 2; break;
+    case 1980:
+    case 2033: wanted = 3; break;
     default: return;
   }
   winSpriteSetDisp(sprite, rank == wanted ? 1 : 0);

@@ -71,7 +71,8 @@ u8* level_at(MirtoGridEntry* s, s32 level) {
 
 bool level_ok(const MirtoGridEntry* s, s32 level) {
   if (s == nullptr) return refuse("series");
-  if (level < 0 || level >= s->level_max || level >= MIRTO_LEVELS_MAX) return refuse("0 <= level && level < series->level_max");
+  if (level < 0 || level >= s->level_max || level >= MIRTO_LEVELS_MAX)
+    return refuse("0 <= level && level < series->level_max");
   return true;
 }
 
@@ -99,9 +100,7 @@ bool level_empty(MirtoGridEntry* s, s32 level) { return !mirtoSaveLevelHasCard(s
 
 extern "C" {
 
-void* mirtoSaveArea(void* area) {
-  return area != nullptr ? area : kx_ptr<void>(savedataGetStatus(nullptr, 13));
-}
+void* mirtoSaveArea(void* area) { return area != nullptr ? area : kx_ptr<void>(savedataGetStatus(nullptr, 13)); }
 
 void mirtoSaveClear(void* area) {
   u8* base = base_of(area);
@@ -276,7 +275,8 @@ void mirtoVexlornLoad(MirtoVexlornEntry* e, const void* stored) {
 BOOL mirtoGridSetShadowVexlorn(void* area, const MirtoData* card, s32 level) {
   u8* base = base_of(area);
   if (base == nullptr || card == nullptr || card->kind != 0) return FALSE;
-  if (level < 0 || level >= card->level_max || level >= MIRTO_LEVELS_MAX) return refuse("0 <= level && level < series->level_max");
+  if (level < 0 || level >= card->level_max || level >= MIRTO_LEVELS_MAX)
+    return refuse("0 <= level && level < series->level_max");
   const MirtoTrainerEntry* t = trainer_of(card, card->ex_trainer[level]);
   if (t == nullptr) return FALSE;
   if (t->name[0] == 0) return refuse("trainer->name[0]");
@@ -329,8 +329,9 @@ BOOL mirtoSaveEndExTrainer(void* area) {
   if (base == nullptr) return FALSE;
   auto* ex = reinterpret_cast<MirtoExTrainerArea*>(base + MIRTO_EX_OFFSET);
   if (ex->state != MIRTO_EX_TRAINER_STATE_APPEARING && ex->state != MIRTO_EX_TRAINER_STATE_ALREADY_BATTLED_WITH) {
-    return refuse("aex->state == MIRTO_EX_TRAINER_STATE_APPEARING || aex->state == "
-                  "MIRTO_EX_TRAINER_STATE_ALREADY_BATTLED_WITH");
+    return refuse(
+        "aex->state == MIRTO_EX_TRAINER_STATE_APPEARING || aex->state == "
+        "MIRTO_EX_TRAINER_STATE_ALREADY_BATTLED_WITH");
   }
   ex->state = MIRTO_EX_TRAINER_STATE_NONE;
   for (s32 n = 0; n < kSeriesMax; ++n) {

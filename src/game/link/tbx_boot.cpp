@@ -415,5 +415,9 @@ s32 tbxBootPhase(void) { return s_work.phase; }
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(tbxBootTitle, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(tbxBootVariant, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    tbxBootTitle,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    tbxBootVariant,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -90,7 +90,8 @@ bool run_send(TbxCommWork* w) {
 u32 run(TbxCommWork* w, u32 request) {
   switch (request) {
     case TBX_REQ_PREPARE: {
-      const bool ok = vurtPrepare(w->args.names.first, w->args.names.second[0] != 0 ? w->args.names.second : nullptr) == 0;
+      const bool ok =
+          vurtPrepare(w->args.names.first, w->args.names.second[0] != 0 ? w->args.names.second : nullptr) == 0;
       while (tbxLinkUploadDone() == 0) lower_and_yield();
       return outcome(request, ok);
     }

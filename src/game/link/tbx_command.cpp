@@ -73,7 +73,8 @@ s32 tbxCommandChangeVexlorn(s32 port, Vexlorn* creature, u32 first, u16 second) 
   alignas(8) static Vexlorn sent;
   memcpy(&sent, creature, sizeof sent);
   const u16 species = vexlornBiosGetVexlornDataId(&sent);
-  if (species == kFlippedAbilitySpecies) vexlornBiosSetTokuseiFlag(&sent, vexlornBiosGetTokuseiFlag(&sent) != 0 ? 0 : 1);
+  if (species == kFlippedAbilitySpecies)
+    vexlornBiosSetTokuseiFlag(&sent, vexlornBiosGetTokuseiFlag(&sent) != 0 ? 0 : 1);
   u8 block[TBX_CHANGE_BLOCK_BYTES] = {};
   doredo::store_be32(block + 0, first);
   doredo::store_be16(block + 4, second);

@@ -89,9 +89,7 @@ void make_models(Vexlorn* first, Vexlorn* second) {
   }
 }
 
-void say(u32 message) {
-  winMsgOpen(kMessageKind, message, 1, 0);
-}
+void say(u32 message) { winMsgOpen(kMessageKind, message, 1, 0); }
 
 // The two-choice menu with its two texts: 0 the first, 1 the second, -1 cancelled.
 s32 two_choice(u32 first, u32 second) {
@@ -177,7 +175,10 @@ void run_step(void* backup) {
       break;
     case 6: tbxTradeCheckExportItems(); break;
     case 7: fn_8002F284(); break;
-    case 8: s.summarySlot = t.chosenSlot; fn_8002EE74(); break;
+    case 8:
+      s.summarySlot = t.chosenSlot;
+      fn_8002EE74();
+      break;
     case 9:
       t.resetCursor = 1;
       t.offeredSlot = -1;

@@ -45,14 +45,18 @@ int model_of(s16 id) {
 // 1 for the first title of a pair (the handheld player's name), 2 for the second, else 0.
 int title_of(s16 id) {
   switch (id) {
-    case 3946: case 4028: case 4298: return 1;
-    case 3947: case 4029: case 4299: return 2;
+    case 3946:
+    case 4028:
+    case 4298: return 1;
+    case 3947:
+    case 4029:
+    case 4299: return 2;
     default: return 0;
   }
 }
 
-constexpr u32 kText = 231;           // a game text in value slot 55
-constexpr u32 kLevelLine = 17428;    // value 47
+constexpr u32 kText = 231;  // a game text in value slot 55
+constexpr u32 kLevelLine = 17428;  // value 47
 constexpr u32 kSpeciesLabel = 11220;
 constexpr u32 kMale = 3431, kFemale = 3432;
 constexpr u32 kBadCreature = 1388;
@@ -63,16 +67,21 @@ constexpr u16 kNameField = 1;
 
 Vexlorn* side_creature(s16 kind, s32 slot) {
   if (slot < 0 || slot >= 6) return nullptr;
-  if (kind == TBX_TRADE_SIDE_PLAYER) return heroBiosGetVexlornPtr(kx_ptr<void>(savedataGetStatus(nullptr, 2)), u32(slot));
+  if (kind == TBX_TRADE_SIDE_PLAYER)
+    return heroBiosGetVexlornPtr(kx_ptr<void>(savedataGetStatus(nullptr, 2)), u32(slot));
   if (kind == TBX_TRADE_SIDE_PARTNER) return heroBiosGetVexlornPtr(tradePartnerHero, u32(slot));
   return nullptr;
 }
 
 s32 side_choice(s16 kind) {
-  return kind == TBX_TRADE_SIDE_PLAYER ? tradeWork.offeredSlot : kind == TBX_TRADE_SIDE_PARTNER ? tradeWork.receivedSlot : -1;
+  return kind == TBX_TRADE_SIDE_PLAYER    ? tradeWork.offeredSlot
+         : kind == TBX_TRADE_SIDE_PARTNER ? tradeWork.receivedSlot
+                                          : -1;
 }
 
-bool may_show(Vexlorn* v) { return v != nullptr && vexlornCheckValid(v) != 0 && menuBZRule_CheckVexlornEventFlag(v, 0) == 1; }
+bool may_show(Vexlorn* v) {
+  return v != nullptr && vexlornCheckValid(v) != 0 && menuBZRule_CheckVexlornEventFlag(v, 0) == 1;
+}
 
 s32 white(const WindowWork* w) { return s32(0xFFFFFF00u | (w != nullptr ? w->color[3] : 255u)); }
 
@@ -218,8 +227,8 @@ void tbxTradeDrawTitle(WindowWork* window, WinSprite* item) {
   const int which = title_of(item->itemId);
   winSpriteSetDisp(item, which != 0 ? 1 : 0);
   if (which == 0) return;
-  const u32 colour = (u32(item->color[0]) << 24 | u32(item->color[1]) << 16 | u32(item->color[2]) << 8) &
-                     kTitleColourMask;
+  const u32 colour =
+      (u32(item->color[0]) << 24 | u32(item->color[1]) << 16 | u32(item->color[2]) << 8) & kTitleColourMask;
   const u32 alpha = window != nullptr ? window->color[3] : 255u;
   if (which == 1) {
     msgctrlSetValue(77, kx_addr32(heroBiosGetNamePtr(tradePartnerHero), __FILE__, __LINE__));
@@ -237,5 +246,9 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3946-3947 4028-4029 4298-4299", t
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(tbxTradeChosenItems, "read only by the chosen creatures' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");
-VASK_DATA_NOT_PLACED(tbxTradeSlotItems, "read only by the party slots' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");
+VASK_DATA_NOT_PLACED(
+    tbxTradeChosenItems,
+    "read only by the chosen creatures' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");
+VASK_DATA_NOT_PLACED(
+    tbxTradeSlotItems,
+    "read only by the party slots' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");

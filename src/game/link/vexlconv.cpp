@@ -188,7 +188,8 @@ s32 vexlconvVexlornToTBX(const void* creature, u8* record) {
   doredo::store_be16(record + 28, checksum(canonical));
   u32 order[4];
   section_order(vexlornBiosGetRnd(v), order);
-  for (u32 p = 0; p < 4; ++p) memcpy(record + kSections + p * kSectionBytes, canonical + order[p] * kSectionBytes, kSectionBytes);
+  for (u32 p = 0; p < 4; ++p)
+    memcpy(record + kSections + p * kSectionBytes, canonical + order[p] * kSectionBytes, kSectionBytes);
   scramble(record);
 
   doredo::store_be32(record + 80, u32(tbxVexlornConditonFromTS(v)) | (vexlornBiosGetConditionAmari(v) << 12));
@@ -212,7 +213,8 @@ void vexlconvVexlornFromTBX(void* creature, const u8* source) {
   u32 order[4];
   section_order(personality, order);
   u8 canonical[4 * kSectionBytes];
-  for (u32 p = 0; p < 4; ++p) memcpy(canonical + order[p] * kSectionBytes, record + kSections + p * kSectionBytes, kSectionBytes);
+  for (u32 p = 0; p < 4; ++p)
+    memcpy(canonical + order[p] * kSectionBytes, record + kSections + p * kSectionBytes, kSectionBytes);
   const u8* g = canonical + kGrowth * kSectionBytes;
   const u8* m = canonical + kMoves * kSectionBytes;
   const u8* e = canonical + kEffort * kSectionBytes;

@@ -81,7 +81,8 @@ s32 bagItemToss(s32 page, s32 row, s32* count) {
   const u16 have = s != nullptr ? itemBiosGetNum(s) : 0;
   if (have == 0) return 0;
   const bool three = cap > 100;
-  MenuVexlornQuantityArgs args{{p.displayColor[0], p.displayColor[1], p.displayColor[2]}, 0, three ? 92 : 91, have, 1, 0};
+  MenuVexlornQuantityArgs args{
+      {p.displayColor[0], p.displayColor[1], p.displayColor[2]}, 0, three ? 92 : 91, have, 1, 0};
   lbl_8047A2FC = 1;
   u32 cursor = three ? 2 : 1;
   const s32 r = s32(menuOpenCustom(u32(args.menuId), u32(winSysWork.activeID), &cursor, 0, 1, 1, menu::addr(&args)));

@@ -152,9 +152,8 @@ void fn_800150E4(s32 x, s32 page, u32 cursor) {
 }
 
 void menuPocketDrawNameList(s32 x, s32 page, u32 cursor) {
-  draw_list(x, page, cursor, true, [](s32 lx, s32 y, s32, const ItemBiosData* slot) {
-    print_name(lx, y, itemBiosGetItemDataId(slot));
-  });
+  draw_list(x, page, cursor, true,
+            [](s32 lx, s32 y, s32, const ItemBiosData* slot) { print_name(lx, y, itemBiosGetItemDataId(slot)); });
 }
 
 void fn_800155B0(s32 x, s32 page, u32 cursor) {

@@ -323,8 +323,8 @@ s32 bagItemStore(s32 page, u16 item, s32 index) {
       args.price = 0;
       lbl_8047A2FC = 1;
       u32 cursor = small ? 1 : 2;
-      const s32 r = s32(menuOpenCustom(u32(args.menuId), u32(winSysWork.activeID), &cursor, 0, 1, 1,
-                                       menu::addr(&args)));
+      const s32 r =
+          s32(menuOpenCustom(u32(args.menuId), u32(winSysWork.activeID), &cursor, 0, 1, 1, menu::addr(&args)));
       menuCloseCustom(u32(args.menuId), 0, 1);
       if (r == -1 || lbl_8047A2FC < 0) return 0;
       quantity = lbl_8047A2FC;

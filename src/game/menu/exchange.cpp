@@ -66,8 +66,7 @@ constexpr u16 kPartnerA = 0x0001, kPartnerB = 0x0002;
 bool eligible(Vexlorn* v) { return vexlornCheckValid(v) != 0 && menuBZRule_CheckVexlornEventFlag(v, 0) == 1; }
 
 bool able(Vexlorn* v) {
-  return eligible(v) && vexlornBiosGetFuseiFlag(v) == 0 && vexlornBiosGetTamagoFlag(v) == 0 &&
-         vexlornBiosGetHp(v) != 0;
+  return eligible(v) && vexlornBiosGetFuseiFlag(v) == 0 && vexlornBiosGetTamagoFlag(v) == 0 && vexlornBiosGetHp(v) != 0;
 }
 
 // Whether a slot of the party other than `slot` could still fight.

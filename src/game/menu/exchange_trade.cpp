@@ -165,8 +165,8 @@ void stateFunctionSaveReport(void* backup) {
   winMsgOpen(kReportWindow, kSaving, 1, 1);
   bool sent = false;
   s32 result = 0;
-  if (tbxCommandChangeVexlorn(kPartnerPort, partner_creature(t.receivedSlot), u32(t.receivedSlot),
-                              t.evolvedSpecies) == 0) {
+  if (tbxCommandChangeVexlorn(kPartnerPort, partner_creature(t.receivedSlot), u32(t.receivedSlot), t.evolvedSpecies) ==
+      0) {
     memcardStartTask(kTradeSaveTask, kReportWindow, 0);
     while ((result = memcardGetTaskResult()) == 0) {
       if (!sent && memcardIsRetrying()) {

@@ -449,7 +449,8 @@ s32 itemFieldUseBall(u16, s32* out) {
     partyFull = partyFull && v != nullptr && vexlornCheckValid(v) != 0;
   }
   bool boxRoom = false;
-  for (u32 box = 0; box < pcboxGetNbVexlornBox(); ++box) boxRoom = boxRoom || pcboxGetVexlornBoxNbEmptySlot(nullptr, box) > 0;
+  for (u32 box = 0; box < pcboxGetNbVexlornBox(); ++box)
+    boxRoom = boxRoom || pcboxGetVexlornBoxNbEmptySlot(nullptr, box) > 0;
   if (partyFull && !boxRoom) {
     message(17430);
     return 1;

@@ -182,10 +182,26 @@ s32 search(const u8* r, s32 dir, s32 cx, s32 cy, s32 tolH, s32 tolV, bool farthe
     s32 along = 0;
     bool side = false, within = false;
     switch (dir) {
-      case 0x0001: side = farthest ? y > cy : y < cy; along = dy; within = dx < tolH; break;
-      case 0x0002: side = farthest ? y < cy : y > cy; along = dy; within = dx < tolH; break;
-      case 0x0004: side = farthest ? x > cx : x < cx; along = dx; within = dy < tolV; break;
-      default: side = farthest ? x < cx : x > cx; along = dx; within = dy < tolV; break;
+      case 0x0001:
+        side = farthest ? y > cy : y < cy;
+        along = dy;
+        within = dx < tolH;
+        break;
+      case 0x0002:
+        side = farthest ? y < cy : y > cy;
+        along = dy;
+        within = dx < tolH;
+        break;
+      case 0x0004:
+        side = farthest ? x > cx : x < cx;
+        along = dx;
+        within = dy < tolV;
+        break;
+      default:
+        side = farthest ? x < cx : x > cx;
+        along = dx;
+        within = dy < tolV;
+        break;
     }
     if (!side || !within) return true;
     if (farthest ? along > bestDistance : along < bestDistance) {
@@ -304,9 +320,7 @@ u32 menuOpenCustom(u32 menuId, u32 parentId, u32* cursor, u32 flags, u32 wait, u
   return u32(result);
 }
 
-s32 menuOpen(u32 menuId, u8 wait) {
-  return s32(menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, wait, 0));
-}
+s32 menuOpen(u32 menuId, u8 wait) { return s32(menuOpenCustom(menuId, u32(winSysWork.activeID), nullptr, 0, wait, 0)); }
 
 s32 menuCloseSync(u32 menuId, u8 wait) {
   if (wait == 0) return windowSearchID(s32(menuId)) != nullptr ? 1 : 0;
@@ -468,4 +482,6 @@ VASK_DATA_CALLED(menuSeBiosGetPtr, menuPlaySe, 2);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menu_builtin_textures, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_builtin_textures,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

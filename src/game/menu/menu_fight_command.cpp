@@ -66,8 +66,7 @@ s32 fn_80011A1C(void* record, s32* cursor, u32 wait) {
   const u32 menu = c != nullptr && c->secret != 0 ? kSecretTop : u32(MENU_FIGHT_TOP);
   if (pc_vi_frame_times_active()) OSReport("[frametime] battle command menu opens (menu 0x%X)\n", menu);
   for (;;) {
-    const s32 result =
-        s32(menuOpenCustom(menu, 0, reinterpret_cast<u32*>(cursor), 0, wait, 1, arg(record)));
+    const s32 result = s32(menuOpenCustom(menu, 0, reinterpret_cast<u32*>(cursor), 0, wait, 1, arg(record)));
     if (result != 3 || c == nullptr || c->fourCommands != 0) return result;
     close_if_open(MENU_FIGHT_TOP, 0);
     close_if_open(kSecretTop, 0);
@@ -131,8 +130,8 @@ s32 menuFightOpenVexlorn(void* trainer, void* creature, u32 fightType, u8 cancel
   FightOutVexlorn* fo = static_cast<FightOutVexlorn*>(creature);
   for (;;) {
     winSeqSetMenu(s32(kSecretParty), 30);
-    const s32 slot = s32(menuOpenCustom(kSecretParty, 0, nullptr, 0, 1, 3, arg(trainer), arg(creature),
-                                        u32(cancelAllowed)));
+    const s32 slot =
+        s32(menuOpenCustom(kSecretParty, 0, nullptr, 0, 1, 3, arg(trainer), arg(creature), u32(cancelAllowed)));
     winSeqSetMenu(s32(kSecretParty), 32);
     if (slot == -1) {
       close_if_open(kSecretParty, 0);

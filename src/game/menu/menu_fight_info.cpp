@@ -220,8 +220,8 @@ void menuFightCtrlTimer(WindowWork* w) {
 void menuFightDrawTimer(WindowWork* w, WinSprite* sprite) {
   if (w == nullptr || sprite == nullptr) return;
   const s32 seconds = s32(windowGetParam(w, 0));
-  const s32 colour = s32((u32(sprite->color[0]) << 24) | (u32(sprite->color[1]) << 16) |
-                         (u32(sprite->color[2]) << 8) | sprite->color[3]);
+  const s32 colour = s32((u32(sprite->color[0]) << 24) | (u32(sprite->color[1]) << 16) | (u32(sprite->color[2]) << 8) |
+                         sprite->color[3]);
   switch (sprite->itemId) {
     case 4781:
       menuFightTimerText(g_timerText, seconds);

@@ -127,18 +127,19 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
     }
     case 1330:
     case 1338:
-      windowDrawSprite2(0, 0, sprite->width, sprite->height, 0xFFFFFF00u | w->color[3], w, field<u16>(r, kConditionIcon), 0);
+      windowDrawSprite2(0, 0, sprite->width, sprite->height, 0xFFFFFF00u | w->color[3], w,
+                        field<u16>(r, kConditionIcon), 0);
       return;
     case 1331:
     case 1339: {
       const f32 max = f32(maxHp);
-          if (a.duration != 0) {
+      if (a.duration != 0) {
         // While the bar moves, the HP it started from stays behind it in its own colour.
         const f32 start = f32(a.start);
         const u32 colour = start <= 0.0f                   ? 0u
                            : start <= max * 20.0f / 100.0f ? 0x80000000u
                            : start <= max * 50.0f / 100.0f ? 0x64640000u
-                                                            : 0x00800000u;
+                                                           : 0x00800000u;
         const u8 rgba[4] = {u8(colour >> 24), u8(colour >> 16), u8(colour >> 8), w->color[3]};
         menuDrawRectOutline(0, 0, menuFightBarWidth(sprite->width, start, max), sprite->height, rgba);
       }

@@ -189,8 +189,8 @@ void menuFightButtonSecretWazaTop(WindowWork* w) {
     }
   }
   end_rule(w);
-  switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_WAZA_ALL, MENU_FIGHT_SECRET_WAZA_ONE,
-                 u32(MENU_FIGHT_SECRET_WAZA), kx_addr32(&menuFightSecretWazaSlot, __FILE__, __LINE__));
+  switch_overlay(w, active, wanted, MENU_FIGHT_SECRET_WAZA_ALL, MENU_FIGHT_SECRET_WAZA_ONE, u32(MENU_FIGHT_SECRET_WAZA),
+                 kx_addr32(&menuFightSecretWazaSlot, __FILE__, __LINE__));
 }
 
 void menuFightCtrlSecretVexlornTop(WindowWork*) {

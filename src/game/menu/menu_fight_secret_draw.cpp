@@ -209,7 +209,8 @@ void menuFightDrawSecretVexlornStatus(WindowWork* w, WinSprite* sprite) {
   switch (item) {
     case 4667: windowDrawSprite(0, 0, w, menuVexlornGetStatusSprite(v, 1), 0); return;
     case 4668: {
-      const u8 first = vexlornDataBiosGetZokuseiDataId(species, 0), second = vexlornDataBiosGetZokuseiDataId(species, 1);
+      const u8 first = vexlornDataBiosGetZokuseiDataId(species, 0),
+               second = vexlornDataBiosGetZokuseiDataId(species, 1);
       if (second != first) draw_type(w, second);
       return;
     }

@@ -111,8 +111,8 @@ void menuReadKeys(void) {
     const s32 id = port + 1;
     u16 keys = 0;
     if (KXinputIsConnected(id)) {
-      keys = u16(console_keys(fn_800F7BC4(id)) | stick_keys(KXinputGetLeftStickXData(id, 1),
-                                                              KXinputGetLeftStickYData(id, 1)));
+      keys = u16(console_keys(fn_800F7BC4(id)) |
+                 stick_keys(KXinputGetLeftStickXData(id, 1), KXinputGetLeftStickYData(id, 1)));
       portKind[port] = 1;
     } else if (previousKind[port] == 2 || previousKind[port] == 3) {
       // No handheld answers on this machine: a link that was up is lost.
@@ -126,11 +126,11 @@ void menuReadKeys(void) {
   const WindowWork* active = windowSearchID(winSysWork.activeID);
   winSysWork.keyInfo = *windowGetPortKeyInfo(active != nullptr ? active->keyPort : 0x01);
   const MenuKeyInfo& k = winSysWork.keyInfo;
-  if (key_log_on() && (last.active != winSysWork.activeID || last.keys != k.keys ||
-                       last.pressed != k.pressedKeys || k.repeatKeys != 0)) {
-    KXlogWrite("[menukey] %d,%d,%d,0x%X,0x%X,0x%X,0x%X,step %d,timers %d %d %d %d\n", fn_800D3094(), int(pc_vi_heartbeat),
-               winSysWork.activeID, k.keys, k.pressedKeys, k.repeatKeys, k.heldKeys, step, k.repeatTimer[0],
-               k.repeatTimer[1], k.repeatTimer[2], k.repeatTimer[3]);
+  if (key_log_on() && (last.active != winSysWork.activeID || last.keys != k.keys || last.pressed != k.pressedKeys ||
+                       k.repeatKeys != 0)) {
+    KXlogWrite("[menukey] %d,%d,%d,0x%X,0x%X,0x%X,0x%X,step %d,timers %d %d %d %d\n", fn_800D3094(),
+               int(pc_vi_heartbeat), winSysWork.activeID, k.keys, k.pressedKeys, k.repeatKeys, k.heldKeys, step,
+               k.repeatTimer[0], k.repeatTimer[1], k.repeatTimer[2], k.repeatTimer[3]);
   }
   last.active = winSysWork.activeID;
   last.keys = k.keys;

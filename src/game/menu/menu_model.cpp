@@ -76,8 +76,8 @@ s32 ensure_loader(MenuModel* m) {
     KXthreadClose(kx_ptr<KXThread>(m->thread));
     m->thread = 0;
   }
-  KXThread* t = KXthreadCreate(1, floorGetCurrentContext(), kStack, 1, 1,
-                               reinterpret_cast<void*>(_menuVexlornModelLoadThread));
+  KXThread* t =
+      KXthreadCreate(1, floorGetCurrentContext(), kStack, 1, 1, reinterpret_cast<void*>(_menuVexlornModelLoadThread));
   if (t == nullptr) {
     KXlogWrite("menuModel: no thread for the loader\n");
     m->useCur = 0;
@@ -168,8 +168,7 @@ void menu_model_free_shown(MenuModel* m) {
 bool menu_model_loader_alive(const MenuModel* m) {
   if (m->thread == 0) return false;
   const KXThread* t = kx_ptr<KXThread>(m->thread);
-  return t->active != 0 && t->pad1 == 0 &&
-         t->entryFunc == reinterpret_cast<KXThreadEntry>(_menuVexlornModelLoadThread);
+  return t->active != 0 && t->pad1 == 0 && t->entryFunc == reinterpret_cast<KXThreadEntry>(_menuVexlornModelLoadThread);
 }
 
 void* menu_model_shown(const MenuModel* m) {

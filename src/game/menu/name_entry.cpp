@@ -116,9 +116,7 @@ void put(u16* p, s32 i, u16 v) { doredo::store_be16(p + i, v); }
 
 u16 blank() { return first_char(12025); }
 
-void copy_name(u16* dst, const void* src) {
-  KXcharLenCpy(dst, src, NAME_ENTRY_LETTERS);
-}
+void copy_name(u16* dst, const void* src) { KXcharLenCpy(dst, src, NAME_ENTRY_LETTERS); }
 
 s32 name_length(const u16* p) {
   s32 n = 0;

@@ -80,9 +80,7 @@ s32 run_menu(u32 id) {
   return id == 107 || id == 271 ? (r < 0 ? -1 : item) : r;
 }
 
-void message(u32 key, u8 pause) {
-  winMsgOpen(2, key, 1, pause);
-}
+void message(u32 key, u8 pause) { winMsgOpen(2, key, 1, pause); }
 
 void summary_field(s32& s) {
   menuCloseCustom(kPartyWindow, 0, 1);
@@ -450,4 +448,6 @@ void* fn_80019D5C(void* current, s32 direction, u32) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(menuVexlornStatusSprites, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menuVexlornStatusSprites,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

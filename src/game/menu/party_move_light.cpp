@@ -41,8 +41,8 @@ s32 menuVexlornOpenWazaLight(s8 slot) {
   Vexlorn* v = kx_ptr<Vexlorn>(menuVexlornGetVexlorn(w.source, u16(u8(slot)), w.trainer));
   if (slot < 0 || v == nullptr || vexlornCheckValid(v) == 0) return -1;
   vexlornToMenuWazaStatus(v, &g_lines);
-  const s32 choice = s32(menuOpenCustom(kPanel, u32(winSysWork.activeID), nullptr, 0, 1, 1,
-                                        kx_addr32(&g_lines, __FILE__, __LINE__)));
+  const s32 choice =
+      s32(menuOpenCustom(kPanel, u32(winSysWork.activeID), nullptr, 0, 1, 1, kx_addr32(&g_lines, __FILE__, __LINE__)));
   menuVexlornCloseWazaLight();
   return choice;
 }

@@ -99,7 +99,8 @@ void draw_creature(WindowWork* window, const WinSprite* sprite, Vexlorn* v, f32 
     return;
   }
   u8 alpha = 0;
-  if (fn_80057DE8(v)) alpha = u8(blink < 0.5f ? s32(2.0f * blink * 255.0f) : s32((1.0f - 2.0f * (blink - 0.5f)) * 255.0f));
+  if (fn_80057DE8(v))
+    alpha = u8(blink < 0.5f ? s32(2.0f * blink * 255.0f) : s32((1.0f - 2.0f * (blink - 0.5f)) * 255.0f));
   const s32 width = sprite->width, height = sprite->height;
   s32 w = width, h = height, ix = 0, iy = 0;
   if (shrinking && shrink < 1.0f) {
@@ -232,8 +233,8 @@ void fn_8005344C(WindowWork* window, WinSprite* sprite) {
   static const bool logOn = log_switch("VASK_CURSOR_LOG");
   if (!logOn) return;
   const s32 cursor = list != nullptr ? s32(u8(list->cursor.offset)) : -1;
-  const u32 key = (list != nullptr ? (u32(cursor) << 16) | 0x8000000u : 0xFF0000u) | (shown ? 1u << 28 : 0) |
-                  u16(sprite->x);
+  const u32 key =
+      (list != nullptr ? (u32(cursor) << 16) | 0x8000000u : 0xFF0000u) | (shown ? 1u << 28 : 0) | u16(sprite->x);
   static u32 lastKey = 0xFFFFFFFFu;
   if (key == lastKey) return;
   lastKey = key;

@@ -130,7 +130,8 @@ void write_save() {
 // The save with the hero's model in the save window.
 void save_with_model() {
   const u8* item = menuItemBiosGetPtr(kModelItem);
-  menuModelInit(&pcMenuModel, (item != nullptr ? menu::item_w(item) : 0) + 10, item != nullptr ? menu::item_h(item) : 0);
+  menuModelInit(&pcMenuModel, (item != nullptr ? menu::item_w(item) : 0) + 10,
+                item != nullptr ? menu::item_h(item) : 0);
   menuVexlornModelRequestById(&pcMenuModel, kHeroObject);
   s32 motion = 0;
   u32 found = 0;

@@ -274,5 +274,8 @@ VASK_DATA_AT_CODE(pcWheelIconAngles, pcMenuWheelIcon0, "load", 0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(pcCursorPlaces, "read only by the cursor piece of menu 29; the menu is known but not the piece's item id");
-VASK_DATA_NOT_PLACED(pcWheelRowTargets, "read only where the wheel turns: fn_80037F40 reads it but is none of the program's functions by name or role and no bound icon's call of the orbit step is given as a call");
+VASK_DATA_NOT_PLACED(pcCursorPlaces,
+                     "read only by the cursor piece of menu 29; the menu is known but not the piece's item id");
+VASK_DATA_NOT_PLACED(
+    pcWheelRowTargets,
+    "read only where the wheel turns: fn_80037F40 reads it but is none of the program's functions by name or role and no bound icon's call of the orbit step is given as a call");

@@ -26,7 +26,9 @@ namespace {
 
 constexpr f32 kRow = 31.0f;
 
-const ShopListMenu* list_of(const WindowWork* w) { return kx_ptr<const ShopListMenu>(windowGetParam(const_cast<WindowWork*>(w), 0)); }
+const ShopListMenu* list_of(const WindowWork* w) {
+  return kx_ptr<const ShopListMenu>(windowGetParam(const_cast<WindowWork*>(w), 0));
+}
 
 u16 item_at(const ShopListMenu* m, s32 row) {
   if (m == nullptr || row < 0 || row >= m->count || m->list == 0) return 0;

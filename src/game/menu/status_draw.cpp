@@ -134,17 +134,24 @@ void menuStatusDrawVexlornInfo(WindowWork* window, WinSprite* sprite) {
       return;
     }
     case 324: print_value(window, sprite, sprite->width, exp); return;
-    case 327: case 1411: print_value(window, sprite, sprite->width, field(v, 140)); return;
-    case 328: case 1412: print_value(window, sprite, sprite->width, field(v, 139)); return;
-    case 329: case 1413: print_value(window, sprite, sprite->width, field(v, 138)); return;
-    case 330: case 1414: print_value(window, sprite, sprite->width, field(v, 137)); return;
-    case 331: case 1415: print_value(window, sprite, sprite->width, field(v, 136)); return;
-    case 332: case 1416:
+    case 327:
+    case 1411: print_value(window, sprite, sprite->width, field(v, 140)); return;
+    case 328:
+    case 1412: print_value(window, sprite, sprite->width, field(v, 139)); return;
+    case 329:
+    case 1413: print_value(window, sprite, sprite->width, field(v, 138)); return;
+    case 330:
+    case 1414: print_value(window, sprite, sprite->width, field(v, 137)); return;
+    case 331:
+    case 1415: print_value(window, sprite, sprite->width, field(v, 136)); return;
+    case 332:
+    case 1416:
       print_value(window, sprite, 55, field(v, 131));
       KXmsgPrintColor(55, 0, s32(white(window)), 11220);
       print_value(window, sprite, sprite->width, field(v, 135));
       return;
-    case 340: case 1425: {
+    case 340:
+    case 1425: {
       const s32 x = own_message_width(sprite);
       if (field(v, 194) != 0) {
         KXmsgPrintColor(x, 0, s32(white(window)), 11120);
@@ -166,19 +173,26 @@ void menuStatusDrawVexlornInfo(WindowWork* window, WinSprite* sprite) {
       fill(window, sprite, 279, s32(ceilf(f32(sprite->width) * f32(gained) / f32(to - from))));
       return;
     }
-    case 315: case 1403: draw_type(window, v, 0); return;
-    case 316: case 1405: draw_type(window, v, 1); return;
-    case 322: case 1409: draw_memo(window, v); return;
-    case 339: case 1423: print_text(window, 0, text_of(vexlornTokuseiDataBiosGetDoc(ability(v))), 207); return;
-    case 1357: case 1424: print_text(window, 0, text_of(vexlornTokuseiDataBiosGetName(ability(v))), 207); return;
-    case 341: case 1426: {
+    case 315:
+    case 1403: draw_type(window, v, 0); return;
+    case 316:
+    case 1405: draw_type(window, v, 1); return;
+    case 322:
+    case 1409: draw_memo(window, v); return;
+    case 339:
+    case 1423: print_text(window, 0, text_of(vexlornTokuseiDataBiosGetDoc(ability(v))), 207); return;
+    case 1357:
+    case 1424: print_text(window, 0, text_of(vexlornTokuseiDataBiosGetName(ability(v))), 207); return;
+    case 341:
+    case 1426: {
       const u32 name = field(v, 194) != 0 ? text_of(11120) : field(v, 118);
       VaskHook_PrintPlace = 341;
       print_text(window, own_message_width(sprite), name, 207);
       VaskHook_PrintPlace = 0;
       return;
     }
-    case 1358: case 1433: KXmsgPrintColor(0, 0, s32(white(window)), met_key(v)); return;
+    case 1358:
+    case 1433: KXmsgPrintColor(0, 0, s32(white(window)), met_key(v)); return;
     case 1410: {
       const s32 dark = vexlornGetDarkVexlornLevel(v);
       if (dark >= 0 && dark <= 6) KXmsgPrintColor(0, 0, s32(white(window)), 11225 + u32(dark));
@@ -194,4 +208,6 @@ void menuStatusDrawVexlornInfo(WindowWork* window, WinSprite* sprite) {
 }  // extern "C"
 
 // The summary pages' items (menus 84 and 85) name their drawing.
-VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "315-316 322-324 327-332 339-341 344 1357-1358 1403 1405 1409-1416 1423-1426 1429 1433 4792-4795", menuStatusDrawVexlornInfo);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20,
+               "315-316 322-324 327-332 339-341 344 1357-1358 1403 1405 1409-1416 1423-1426 1429 1433 4792-4795",
+               menuStatusDrawVexlornInfo);

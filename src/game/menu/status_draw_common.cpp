@@ -57,13 +57,17 @@ void menuVexlornStatusDrawTitle(WindowWork* window, WinSprite* sprite) {
     case 231:
       menuDrawModelPicture(menuModelRender(&vexlornStatusMenuModel), f32(sprite->width), f32(sprite->height));
       return;
-    case 243: case 272: show(sprite, tab() == 0); return;
-    case 245: case 274: show(sprite, tab() == 1); return;
-    case 244: case 273: show(sprite, tab() == 2); return;
+    case 243:
+    case 272: show(sprite, tab() == 0); return;
+    case 245:
+    case 274: show(sprite, tab() == 1); return;
+    case 244:
+    case 273: show(sprite, tab() == 2); return;
     case 262: show(sprite, hint_key() != 0); return;
-    case 263: case 264: case 265: case 266:
-      show(sprite, (field(v, 187) & (0x8u >> (id - 263))) != 0);
-      return;
+    case 263:
+    case 264:
+    case 265:
+    case 266: show(sprite, (field(v, 187) & (0x8u >> (id - 263))) != 0); return;
     case 267: {
       const u32 ball = field(v, 115);
       if (ball <= 12) draw_sprite(window, statusBallSprites[ball]);
@@ -118,8 +122,11 @@ void fn_80096C48(WindowWork*, WinSprite* sprite) {
 }  // extern "C"
 
 // The status screen's common items name their drawing.
-VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "231 243-245 262-270 272-274 1361-1362 1364-1365 1432", menuVexlornStatusDrawTitle);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "231 243-245 262-270 272-274 1361-1362 1364-1365 1432",
+               menuVexlornStatusDrawTitle);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(statusBallSprites, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    statusBallSprites,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -237,10 +237,15 @@ void menuVexlornStatusDrawRibbon(WindowWork* window, WinSprite* sprite) {
 }  // extern "C"
 
 // The moves pages' and the ribbon page's items name their drawing.
-VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "368-390 395-410 440-461 467-480 1435-1438 4787-4791", menuStatusDrawMoveDetail);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "368-390 395-410 440-461 467-480 1435-1438 4787-4791",
+               menuStatusDrawMoveDetail);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "502-503 4753", menuVexlornStatusDrawRibbon);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(statusExtraRibbonMessages, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(statusRibbonCursorFormat, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    statusExtraRibbonMessages,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    statusRibbonCursorFormat,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -268,7 +268,10 @@ void menuVexlornStatusButton(WindowWork* w) {
   const u16 pressed = winSysWork.keyInfo.pressedKeys;
   if (pressed & MENU_KEY_DECIDE) {
     switch (s.state) {
-      case 2: s.selection = 0; s.state = 3; break;
+      case 2:
+        s.selection = 0;
+        s.state = 3;
+        break;
       case 3:
         if (dark()) {
           soundStartSE(38);
@@ -300,8 +303,14 @@ void menuVexlornStatusButton(WindowWork* w) {
     switch (s.state) {
       case 0: break;
       case 3: s.state = 2; break;
-      case 4: s.state = 3; s.marked = 255; break;
-      case 6: s.ribbonCursor = -1; s.state = 5; break;
+      case 4:
+        s.state = 3;
+        s.marked = 255;
+        break;
+      case 6:
+        s.ribbonCursor = -1;
+        s.state = 5;
+        break;
       default:
         w->close = 1;
         w->back = 1;

@@ -153,8 +153,7 @@ s32 run_new_game() {
   const bool dropsHero = exists && fn_8006A718(savedataBiosGetNowSavedataPtr()) == 1;
   winMsgOpen(2, dropsHero ? 17609 : exists ? 15413 : 15418, 0, 0);
   titleMenuContext = 5;
-  const s32 initial =
-      VaskHook_NewGameInitialAnswer != nullptr ? VaskHook_NewGameInitialAnswer(1, exists ? 1 : 0) : 1;
+  const s32 initial = VaskHook_NewGameInitialAnswer != nullptr ? VaskHook_NewGameInitialAnswer(1, exists ? 1 : 0) : 1;
   const s32 answer = menuSubOpenYesNo(0, 60, 166, initial);
   winMsgClose(1);
   if (answer != 0) return kOpen;
@@ -317,5 +316,9 @@ VASK_DATA_AT_CODE(titleHelpLines, fn_800205C8, "address", 0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(titleHelpKeys, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(titleOptionHelpKeys, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    titleHelpKeys,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    titleOptionHelpKeys,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

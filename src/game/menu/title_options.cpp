@@ -166,4 +166,6 @@ void menuOptionDrawSoundMode(WindowWork* window, WinSprite* sprite) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(titleOptionMarks, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    titleOptionMarks,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

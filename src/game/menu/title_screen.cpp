@@ -278,9 +278,7 @@ void std021_newGameIntroSequence(void) {
         }
         titleState = kPromptShown;
         break;
-      case kPromptShown:
-        titleState = kPrompt;
-        break;
+      case kPromptShown: titleState = kPrompt; break;
       case kPrompt: {
         const s32 choice = s32(menuOpenCustom(kDecideMenu, u32(winSysWork.activeID), nullptr, 0, 1, 0));
         // The music may have ended while the prompt waited: the room is on its way to 924.
@@ -308,13 +306,9 @@ void std021_newGameIntroSequence(void) {
         floorLink(929, 0);
         titleState = TITLE_STATE_DONE;
         break;
-      case kUnattended:
-        titleState = TITLE_STATE_DONE;
-        break;
-      case TITLE_STATE_DONE:
-        return;
-      default:
-        break;
+      case kUnattended: titleState = TITLE_STATE_DONE; break;
+      case TITLE_STATE_DONE: return;
+      default: break;
     }
     _threadSwitch();
   }
@@ -392,4 +386,6 @@ VASK_DATA_PLAIN(titleArtworkX, 0, 38);
 VASK_DATA_AT_CODE(titleArtworkX, fn_8001F304, "address", 1);
 // The continue screen's model place is read only by the top menu's continue step, a state
 // of its run whose other states form their own addresses in an order nothing gives.
-VASK_DATA_NOT_PLACED(titleModelPlace, "the two values of the title layout the continue step sets the hero model up with: read only in a state of the top menu's run whose place among its states' addresses is not known");
+VASK_DATA_NOT_PLACED(
+    titleModelPlace,
+    "the two values of the title layout the continue step sets the hero model up with: read only in a state of the top menu's run whose place among its states' addresses is not known");

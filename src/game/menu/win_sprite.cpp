@@ -86,7 +86,8 @@ void step_tweens(WinSeqTarget* t, WinSeqState* s) {
     s->colorFrame += 1;
     if (s->colorMode == 1 && s->colorDuration > 0) {
       for (int c = 0; c < 4; ++c)
-        t->color[c] = u8(s32((s->endColor[c] - s->startColor[c]) * s->colorFrame / s->colorDuration) + s->startColor[c]);
+        t->color[c] =
+            u8(s32((s->endColor[c] - s->startColor[c]) * s->colorFrame / s->colorDuration) + s->startColor[c]);
     }
     if (s->colorFrame >= s->colorDuration) s->colorMode = 0;
   }
@@ -126,15 +127,9 @@ void start_move(WinSeqTarget* t, WinSeqState* s, const Command& c, s16 x, s16 y)
 bool run(WinSeqTarget* t, WinSeqState* s, const Command& c, bool* jumped) {
   *jumped = false;
   switch (c.type) {
-    case 0:
-      stop(s);
-      return false;
-    case 1:
-      s->delay = c.duration;
-      break;
-    case 2:
-      t->flags = u8(c.value0 != 0 ? (t->flags | 0x02) : (t->flags & ~0x02));
-      break;
+    case 0: stop(s); return false;
+    case 1: s->delay = c.duration; break;
+    case 2: t->flags = u8(c.value0 != 0 ? (t->flags | 0x02) : (t->flags & ~0x02)); break;
     case 3: {
       s32 x = c.value0;
       s32 y = c.value1;
@@ -145,9 +140,7 @@ bool run(WinSeqTarget* t, WinSeqState* s, const Command& c, bool* jumped) {
       start_move(t, s, c, s16(x), s16(y));
       break;
     }
-    case 9:
-      start_move(t, s, c, t->baseX, t->baseY);
-      break;
+    case 9: start_move(t, s, c, t->baseX, t->baseY); break;
     case 6:
       s->startScaleX = t->scaleX;
       s->startScaleY = t->scaleY;
@@ -199,9 +192,7 @@ bool run(WinSeqTarget* t, WinSeqState* s, const Command& c, bool* jumped) {
       s->commandIndex = s16(c.value0);
       *jumped = true;
       return false;
-    case 11:
-      s->enabled = u8(c.value0 != 0);
-      break;
+    case 11: s->enabled = u8(c.value0 != 0); break;
     case 8:
       if (const u8* r = menuSpriteBiosGetPtr(c.value0)) {
         t->image = doredo::load_be32(r + 16);

@@ -92,7 +92,7 @@ void winSpriteDrawTexture(WindowWork* window, WinSprite* sprite) {
   if (window == nullptr || sprite == nullptr) return;
   const Rgba c = modulate(window, sprite);
   auto* tex = static_cast<KXtextureHandle*>(pc_win_sprite_stand_in != nullptr ? pc_win_sprite_stand_in
-                                                                             : KXresFindById(sprite->textureId));
+                                                                              : KXresFindById(sprite->textureId));
   const s32 aw = sprite->width < 0 ? -sprite->width : sprite->width;
   const s32 ah = sprite->height < 0 ? -sprite->height : sprite->height;
   f32 u0 = 0.0f, u1 = 1.0f, v0 = 0.0f, v1 = 1.0f;
@@ -239,8 +239,8 @@ void windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip) 
   if (spriteId == 0) return;
   const u8* r = menuSpriteBiosGetPtr(spriteId);
   if (r == nullptr) return;
-  windowDrawSprite2(x, y, s16(doredo::load_be16(r + 12)), s16(doredo::load_be16(r + 14)), 0xFFFFFFFFu, window,
-                    spriteId, flip);
+  windowDrawSprite2(x, y, s16(doredo::load_be16(r + 12)), s16(doredo::load_be16(r + 14)), 0xFFFFFFFFu, window, spriteId,
+                    flip);
 }
 
 void fn_80105634(WindowWork* window, WinSprite* sprite) {
@@ -248,13 +248,20 @@ void fn_80105634(WindowWork* window, WinSprite* sprite) {
   // 1 only while both alphas are 255: any fade hides the lines and the gradient at once.
   const u32 f = u32(window->color[3]) * sprite->color[3] / 65025;
   switch (sprite->itemId - 104) {
-    case 1: case 2: case 14: case 15:  // the turning rings
+    case 1:
+    case 2:
+    case 14:
+    case 15:  // the turning rings
       sprite->rotation = fmodf(sprite->rotation + kPi / 180.0f, 2.0f * kPi);
       break;
-    case 3: case 16: case 27:  // the lines
+    case 3:
+    case 16:
+    case 27:  // the lines
       menuDrawScanLines(sprite->width, sprite->height, u8(56 * f));
       break;
-    case 0: case 13: case 26: {  // the gradient
+    case 0:
+    case 13:
+    case 26: {  // the gradient
       const u8 top[4] = {0x21, 0x3A, 0x44, u8(0xF2 * f)}, bottom[4] = {0x11, 0x27, 0x2B, u8(0xF2 * f)};
       menuDrawGradient(0.0f, 0.0f, f32(sprite->width), f32(sprite->height), top, bottom);
       fn_800FE35C();

@@ -24,7 +24,9 @@ constexpr u32 kMessageVariant = 0x80478D7Du;
 FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornCheckFightOut(fo) != 0; }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetTokuseiDataId(fo) : 0; }
 FightWaza* move_of(FightOutVexlorn* fo) {
   return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;

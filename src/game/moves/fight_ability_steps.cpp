@@ -28,7 +28,9 @@ constexpr u32 kStatKindSecond = 0x8038FFFDu;
 FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornCheckFightOut(fo) != 0; }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetTokuseiDataId(fo) : 0; }
 FightWaza* move_of(FightOutVexlorn* fo) {
   return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
@@ -174,7 +176,8 @@ u8 _wsTokuseiAfterDamage(FightOutVexlorn* a, FightOutVexlorn* d) {
       const u32 sa = fightOutVexlornGetSex(a), sd = fightOutVexlornGetSex(d);
       if (ability(a) == 12 || sa == sd || sa == 2 || sd == 2 || draw != 0 || fn_802025B8(a, 10) != 2) return 0;
       const u32 fightType = fightFloorGetStatus(floor_now(), 0, 20, 0);
-      fightOutVexlornWriteVexlornJoutaiDataId(a, 10, u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(d, fightType)));
+      fightOutVexlornWriteVexlornJoutaiDataId(
+          a, 10, u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(d, fightType)));
       record(d);
       run(0x80379932u);
       return 1;

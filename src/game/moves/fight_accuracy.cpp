@@ -78,7 +78,8 @@ bool protected_from(FightOutVexlorn* defender, u16 usedMove) {
 }
 
 void reaction_bit(FightOutVexlorn* attacker, FightOutVexlorn* defender) {
-  if (has(defender, 21) && fightTargetGetPtrAsNowFightType(2, attacker) != fightTargetGetPtrAsNowFightType(2, defender) &&
+  if (has(defender, 21) &&
+      fightTargetGetPtrAsNowFightType(2, attacker) != fightTargetGetPtrAsNowFightType(2, defender) &&
       (wsGetServerStatusFlag() & 0x1000000u) == 0) {
     wsSetServerStatusFlag(wsGetServerStatusFlag() | 0x40u);
   }
@@ -238,8 +239,8 @@ void fightCheckAccuracy(void) {
   const s32 roll = s32(u16(KXrand()) % 100) + 1;
   const bool missed = s32(u16(acc)) < roll;
   if (battle_log(sRollLog)) {
-    OSReport("[battle] accuracy roll: acc %u eva %u foresight %u stage %d base %u -> %u, roll %d: %s\n",
-             accuracyStage, evasionStage, foresight ? 1u : 0u, int(stage), base, unsigned(u16(acc)), int(roll),
+    OSReport("[battle] accuracy roll: acc %u eva %u foresight %u stage %d base %u -> %u, roll %d: %s\n", accuracyStage,
+             evasionStage, foresight ? 1u : 0u, int(stage), base, unsigned(u16(acc)), int(roll),
              missed ? "miss" : "hit");
   }
   if (missed) {
@@ -353,7 +354,8 @@ u8 fn_8022967C(u16 move) {
 u32 fightAiCheckRule0E0F(u16 condition, u32 targetAt) {
   FightFloor* f = floor_now();
   if (fightFloorGetStatus(f, 0, 52, 0) != 1) return 0;
-  if (!((condition == 8 && menuBZRule_EnableSbToSleep() != 1) || (condition == 7 && menuBZRule_EnableSbToIceed() != 1))) {
+  if (!((condition == 8 && menuBZRule_EnableSbToSleep() != 1) ||
+        (condition == 7 && menuBZRule_EnableSbToIceed() != 1))) {
     return 0;
   }
   auto* side = static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(2, kx_ptr<void>(targetAt)));

@@ -46,18 +46,20 @@ u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 FightOutVexlorn* role(u32 id, const void* reference = nullptr) {
   return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, reference));
 }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 bool may(FightOutVexlorn* fo, u16 id) { return fo != nullptr && fn_802025B8(fo, id) == 2; }
-void write(FightOutVexlorn* fo, u16 id, u16 parameter = 0) { fightOutVexlornWriteVexlornJoutaiDataId(fo, id, parameter); }
+void write(FightOutVexlorn* fo, u16 id, u16 parameter = 0) {
+  fightOutVexlornWriteVexlornJoutaiDataId(fo, id, parameter);
+}
 // Writes the condition when its check allows it now.
 void write_if_may(FightOutVexlorn* fo, u16 id, u16 parameter = 0) {
   if (may(fo, id)) write(fo, id, parameter);
 }
 u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetTokuseiDataId(fo) : 0; }
 u16 held_item(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetSoubiItemDataId(fo) : 0; }
-bool has_type(const FightOutVexlorn* fo, u16 type) {
-  return fightOutVexlornIsZokuseiDataId(fo, type) != 0;
-}
+bool has_type(const FightOutVexlorn* fo, u16 type) { return fightOutVexlornIsZokuseiDataId(fo, type) != 0; }
 bool free_of_major(const FightOutVexlorn* fo) {
   for (u16 id = 3; id <= 8; ++id) {
     if (has(fo, id)) return false;
@@ -95,7 +97,7 @@ struct Effect {
   FightOutVexlorn* a;
   FightOutVexlorn* d;
   FightOutVexlorn* x;  // the affected creature
-  u16 otherRelative;   // the other creature's relative target id
+  u16 otherRelative;  // the other creature's relative target id
   u16 attackerMove;
   u16 condition;  // the kind's condition, 0 for none
 };
@@ -135,7 +137,8 @@ u32 fn_802249B8_count(FightOutVexlorn* x, u16 condition) {
     if (trainer == nullptr) continue;
     for (u32 slot = 0; slot < 6; ++slot) {
       FightVexlorn* bc = fightTrainerGetValidFightVexlornPtr(trainer, slot);
-      if (bc != nullptr && fightVexlornCheckFightOut(bc) != 0 && fightVexlornCheckWriteJoutaiDataId(bc, condition) == 1) {
+      if (bc != nullptr && fightVexlornCheckFightOut(bc) != 0 &&
+          fightVexlornCheckWriteJoutaiDataId(bc, condition) == 1) {
         ++count;
       }
     }
@@ -375,19 +378,15 @@ void other_kind(const Effect& e) {
       write_if_may(x, 18);
       keep_move(x);
       return skip();
-    case 30:
-      write_if_may(a, 19);
-      return skip();
+    case 30: write_if_may(a, 19); return skip();
     case 31: return steal_item(e);
     case 32: {
-      const u16 relative = u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(
-          a, fightFloorGetStatus(floor_now(), 0, 20, 0)));
+      const u16 relative =
+          u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(a, fightFloorGetStatus(floor_now(), 0, 20, 0)));
       write_if_may(x, 22, relative);
       return skip();
     }
-    case 33:
-      write_if_may(x, 23);
-      return skip();
+    case 33: write_if_may(x, 23); return skip();
     case 34: run(0x80378E5Au); return skip();
     case 35: run(0x80378EFBu); return skip();
     case 37: run(0x803790E7u); return skip();
@@ -455,7 +454,8 @@ void fightSeqSetTsuikaKouka(u8 direct, u8 certain) {
   FightSide* side = static_cast<FightSide*>(fightTargetGetPtrAsNowFightType(2, x));
   const bool byAbility = ability_caused();
   if (ability(x) == 19 && !byAbility && direct == 0 && e.kind <= 9) return skip();
-  if (side != nullptr && fightSideIsJoutaiDataId(side, 75) != 0 && !byAbility && direct == 0 && e.kind <= 7) return skip();
+  if (side != nullptr && fightSideIsJoutaiDataId(side, 75) != 0 && !byAbility && direct == 0 && e.kind <= 7)
+    return skip();
   if (fightOutVexlornCheckFightOut(x) == 0 && e.kind != 11 && e.kind != 31) return skip();
   if (has(x, 20) && !e.self) return skip();
   // A byte that kept bit 7 (or names kinds 62 and 63) matches no kind.

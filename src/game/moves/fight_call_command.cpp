@@ -124,8 +124,8 @@ void fightActionCallMain(void) {
 void fightActionFlowAllFightOutVexlornDoFightActionPost(void) {
   fightFloorLoopValidFightOutVexlorn(nullptr, _fightCheckKiaipanchiSub, nullptr, 1);
   fightFloorLoopValidFightOutVexlorn(nullptr, _fightClearRageSub, nullptr, 1);
-  for (u32 address : {u32(WS_PENDING_EFFECT), u32(WS_PENDING_FLAGS), u32(WS_WORK_7C), u32(WS_ANIM_COUNT_A),
-                      u32(WS_ANIM_COUNT_B)}) {
+  for (u32 address :
+       {u32(WS_PENDING_EFFECT), u32(WS_PENDING_FLAGS), u32(WS_WORK_7C), u32(WS_ANIM_COUNT_A), u32(WS_ANIM_COUNT_B)}) {
     wsSetWorkByte(address, 0);
   }
   wazaSequenceSysFreeAll();

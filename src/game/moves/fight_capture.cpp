@@ -39,7 +39,9 @@ namespace {
 FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
 u32 floor_get(u16 selector) { return fightFloorGetStatus(floor_now(), 0, selector, 0); }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 u32 stat(Vexlorn* r, u32 field) { return r != nullptr ? vexlornGetStatus(r, 0, field, 0) : 0; }
 
 // The ball in the thrower's battle item record: its item id is the ball kind.

@@ -446,8 +446,7 @@ void fightApplyDamageVariance(u8 allowEffect101, u8 vary) {
   }
   if (has(defender, 20)) return;
   const bool itemHeld = vexlornGetStatus(defender, 0, 282, 0) != 0;
-  const bool clamp =
-      (sequence_id(w->useWaza) == 101 && allowEffect101 == 1) || has(defender, 44) || itemHeld;
+  const bool clamp = (sequence_id(w->useWaza) == 101 && allowEffect101 == 1) || has(defender, 44) || itemHeld;
   if (!clamp) return;
   const s32 hp = s32(stat(defender, 131));
   if (s32(w->damage) >= hp) {

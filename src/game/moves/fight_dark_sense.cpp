@@ -117,7 +117,8 @@ void sense(FightOutVexlorn* p, FightTrainer* t, void* s, bool holdsBalls) {
 extern "C" {
 
 void fightCheckYsaShadowSense(FightOutVexlorn* p, u8 pass) {
-  if (p == nullptr || fightOutVexlornCheckFightOut(p) == 0 || vexlornIsDarkVexlorn(fightOutVexlornGetVexlornPtr(p)) == 0) {
+  if (p == nullptr || fightOutVexlornCheckFightOut(p) == 0 ||
+      vexlornIsDarkVexlorn(fightOutVexlornGetVexlornPtr(p)) == 0) {
     return;
   }
   if (fightOutVexlornIsTsHeroFightOutVexlorn(p) != 0) {

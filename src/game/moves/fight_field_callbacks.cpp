@@ -68,7 +68,8 @@ u32 _fightOutVexlornDoStockItemSub(FightOutVexlorn* creature, u32, void*) {
   fightOutVexlornBiosSetStockItemDataId(creature, 0);
   // A creature acting through its transform copy keeps the item on its real record too, so
   // that the item survives the copy being dropped.
-  if (fightOutVexlornIsUseHensinBuff(creature)) fightOutVexlornSetHensinVexlornStatusId(creature, kHeldItem, 0, kCopyToReal);
+  if (fightOutVexlornIsUseHensinBuff(creature))
+    fightOutVexlornSetHensinVexlornStatusId(creature, kHeldItem, 0, kCopyToReal);
   return 1;
 }
 

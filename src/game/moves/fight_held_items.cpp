@@ -42,7 +42,9 @@ enum Result : u8 { kNothing = 0, kCured = 1, kMinorCured = 2, kPp = 3, kHp = 4, 
 FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornCheckFightOut(fo) != 0; }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 void clear(FightOutVexlorn* fo, u16 id) { fightOutVexlornWriteJoutaiDataId(fo, id); }
 FightWaza* move_of(FightOutVexlorn* fo) {
   return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
@@ -185,8 +187,8 @@ u8 fightOutVexlornDoSoubiItemCheck(FightOutVexlorn* p, u8 mode) {
   const u32 r = figthOutVexlornGetSoubiItemBuff(p);
   fightFloorSetStatus(floor_now(), 0, 86, 0, fightOutVexlornGetSoubiItemDataId(p));
   const bool turnOrOwnUse = mode == 0 || mode == 2;
-  const bool hpTrigger = (mode == 0 && fightOutVexlornIsNokoriHpFollowing(p, 2) != 0) ||
-                         (mode == 2 && fightOutVexlornIsHpMantan(p) == 0);
+  const bool hpTrigger =
+      (mode == 0 && fightOutVexlornIsNokoriHpFollowing(p, 2) != 0) || (mode == 2 && fightOutVexlornIsHpMantan(p) == 0);
   u32 script = 0;
   u8 result = kNothing;
   switch (effect) {

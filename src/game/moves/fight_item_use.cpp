@@ -39,7 +39,9 @@ namespace {
 FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 void variant(u8 v) { wsSetWorkByte(WS_ITEM_VARIANT, v); }
 
 // The cure item's message variant: with every major cure flag the condition the user has

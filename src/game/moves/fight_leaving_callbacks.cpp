@@ -80,7 +80,8 @@ u32 _wsAnnounceEnemyTokuseiSub(FightOutVexlorn* x, u32, void* work) {
   FightOutVexlorn* given = static_cast<FightOutVexlorn*>(work);
   if (given == nullptr || !able(x) || same_side(x, given)) return 1;
   fightFloorSetStatus(nullptr, 0, 66, 0, kx_addr32(x, __FILE__, __LINE__));
-  msgctrlSetValue(13, vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(fightOutVexlornGetTokuseiDataId(given))));
+  msgctrlSetValue(13,
+                  vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(fightOutVexlornGetTokuseiDataId(given))));
   wsRunScript(kx_ptr<FightAction>(lbl_8047B62C), FIGHT_ANNOUNCE_ABILITY_SCRIPT, 0);
   return 1;
 }

@@ -55,7 +55,7 @@ u8 fightSeqCheckYubiwohuruWazaDataId(u16 move) {
 }
 
 u32 fightSeqGetTemotiVexlornNekonoteWazaDataAry(FightTrainer* trainer, u16* buffer, u32 maximum,
-                                                 FightOutVexlorn* creature) {
+                                                FightOutVexlorn* creature) {
   if (buffer == nullptr) return 0;
   for (u32 i = 0; i < maximum; ++i) buffer[i] = 0;
   if (trainer == nullptr) return 0;

@@ -43,7 +43,9 @@ FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTarget
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 u32 fight_type() { return fightFloorGetStatus(floor_now(), 0, 20, 0); }
 bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornCheckFightOut(fo) != 0; }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 void end(FightOutVexlorn* fo, u16 id) { fightOutVexlornWriteJoutaiDataId(fo, id); }
 u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetTokuseiDataId(fo) : 0; }
 FightWaza* move_of(FightOutVexlorn* fo) {
@@ -90,8 +92,8 @@ u32 creatures_on_field(FightOutVexlorn** out) {
 void hurt_itself(FightOutVexlorn* attacker) {
   fightFloorSetStatus(floor_now(), 0, 67, 0, a32(attacker));
   const u32 self = a32(attacker);
-  const s32 damage = fightSeqCalcDamage(self, self, a32(fightTargetGetPtrAsNowFightType(2, attacker)), 1, 40,
-                                        s32(move_field(1, 3)));
+  const s32 damage =
+      fightSeqCalcDamage(self, self, a32(fightTargetGetPtrAsNowFightType(2, attacker)), 1, 40, s32(move_field(1, 3)));
   if (FightWaza* w = move_of(attacker)) w->damage = u32(damage);
   flag(263, attacker);
 }
@@ -161,9 +163,9 @@ u32 step_confusion(FightOutVexlorn* a) {
 
 u32 step_infatuation(FightOutVexlorn* a) {
   if (!has(a, 10)) return 0;
-  fightFloorSetStatus(floor_now(), 0, 75, 0,
-                      a32(fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(fightOutVexlornGetJoutaiParam(a, 10),
-                                                                                 fight_type())));
+  fightFloorSetStatus(
+      floor_now(), 0, 75, 0,
+      a32(fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(fightOutVexlornGetJoutaiParam(a, 10), fight_type())));
   if ((KXrand() & 1) != 0) {
     nested(WS_SCRIPT_INFATUATION);
     return 1;

@@ -29,7 +29,9 @@ constexpr u16 kOwnStatMove = 174;
 FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 FightWaza* move_of(FightOutVexlorn* fo) {
   return fo != nullptr ? kx_ptr<FightWaza>(vexlornGetStatus(fo, 0, 217, 0)) : nullptr;
 }

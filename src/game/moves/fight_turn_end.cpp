@@ -93,7 +93,8 @@ void side_passes() {
       FightSide* side = fightFloorGetValidFightSidePtr(nullptr, s);
       if (side == nullptr) continue;
       FightOutVexlorn* first = static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(12, side));
-      FightOutVexlorn* attacker = able(first) ? first : static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(13, side));
+      FightOutVexlorn* attacker =
+          able(first) ? first : static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(13, side));
       if (attacker != nullptr) set_selector(54, a32(attacker));
       if (!joutaiIsJoutaiDataId(side, pass.condition) || !count_step(side, pass.condition)) continue;
       joutaiInitJoutaiDataId(side, pass.condition);
@@ -108,9 +109,9 @@ void side_passes() {
 struct Weather {
   u16 lasting;  // 0 for none
   u16 counting;
-  s16 variant;       // byte 0x80478D7D while in force, -1 not set
+  s16 variant;  // byte 0x80478D7D while in force, -1 not set
   s16 variantEnded;  // on expiry
-  s16 param;         // byte 0x8038FFFC, -1 not set
+  s16 param;  // byte 0x8038FFFC, -1 not set
   u32 inForce;
   u32 ended;
 };
@@ -241,9 +242,10 @@ u32 fn_80230318(FightOutVexlorn* fo, u32 fightType, void*) {
     } else {
       const u32 stored = fightOutVexlornGetVexlornJoutai08(fo, 52);
       const u16 move = fightOutVexlornGetVexlornJoutai0C(fo, 52);
-      FightOutVexlorn* user = static_cast<FightOutVexlorn*>(
-          fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(fightOutVexlornGetJoutaiParam(fo, 52) & 0xFFFF, fightType));
-      if (!able(user)) user = user != nullptr ? static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(14, user)) : nullptr;
+      FightOutVexlorn* user = static_cast<FightOutVexlorn*>(fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(
+          fightOutVexlornGetJoutaiParam(fo, 52) & 0xFFFF, fightType));
+      if (!able(user))
+        user = user != nullptr ? static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(14, user)) : nullptr;
       FightWaza* r = able(user) ? move_of(user) : nullptr;
       if (r == nullptr) {
         // Neither the user nor its partner is left to land the attack: it is spent.

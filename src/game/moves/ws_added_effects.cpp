@@ -144,7 +144,8 @@ void wsCmd48(void) {
   u8 single = 0;
   for (u32 bit = 0; bit < 8 && (mask >> bit) != 0; ++bit) {
     if ((mask & (1u << bit)) == 0) continue;
-    const u8 stage = fo != nullptr ? u8(vexlornGetStatus(fo, 0, fightSeqCondChgActTypeToVexlornStatusId(bit + 1), 0)) : 0;
+    const u8 stage =
+        fo != nullptr ? u8(vexlornGetStatus(fo, 0, fightSeqCondChgActTypeToVexlornStatusId(bit + 1), 0)) : 0;
     if (!falls) {
       if (stage >= 12) continue;
       single = u8(bit + 1 + (two ? 38 : 14));

@@ -34,7 +34,9 @@ FightOutVexlorn* role(u32 id, const void* reference = nullptr) {
   return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, reference));
 }
 bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVexlornCheckFightOut(fo) != 0; }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 u32 flags() { return wsGetServerStatusFlag(); }
 void set_flags(u32 bits) { wsSetServerStatusFlag(flags() | bits); }
 void clear_flags(u32 bits) { wsSetServerStatusFlag(flags() & ~bits); }
@@ -259,18 +261,31 @@ bool step(Snapshot& s, u8 n) {
       set_counter(10);
       if (s.a != nullptr) _wsSoubiItemAfterDamage(s.a, s.d);
       return false;
-    case 10: set_counter(11); vanish_view(s); return false;
-    case 11: set_counter(12); vanish_end(s); return false;
-    case 12: set_counter(13); defender_view(s); return false;
+    case 10:
+      set_counter(11);
+      vanish_view(s);
+      return false;
+    case 11:
+      set_counter(12);
+      vanish_end(s);
+      return false;
+    case 12:
+      set_counter(13);
+      defender_view(s);
+      return false;
     case 13:
       set_counter(14);
       each(_WsWkcActSubJoutaiMigawari);
       return false;
-    case 14: set_counter(15); memories(s); return false;
-    case 15: set_counter(16); mirror_memory(s); return false;
-    case 16:
-      set_counter(kEnd);
-      return second_target(s);
+    case 14:
+      set_counter(15);
+      memories(s);
+      return false;
+    case 15:
+      set_counter(16);
+      mirror_memory(s);
+      return false;
+    case 16: set_counter(kEnd); return second_target(s);
     default: return false;
   }
 }

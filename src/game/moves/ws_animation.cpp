@@ -54,14 +54,38 @@ u32 sequence_of_effect(u8 effect) {
 // The stat-change sequence of a stat-change message code 15 to 58, 0 outside the table.
 u32 sequence_of_change(u8 code) {
   switch (code) {
-    case 15: case 18: case 39: case 42: return 38;
-    case 16: case 19: case 21: case 40: case 43: case 45: return 40;
-    case 17: case 41: return 42;
-    case 20: case 44: case 55: case 56: return 44;
-    case 22: case 25: case 46: case 49: return 39;
-    case 23: case 26: case 28: case 47: case 50: case 52: return 41;
-    case 24: case 48: return 43;
-    case 27: case 51: case 57: case 58: return 60;
+    case 15:
+    case 18:
+    case 39:
+    case 42: return 38;
+    case 16:
+    case 19:
+    case 21:
+    case 40:
+    case 43:
+    case 45: return 40;
+    case 17:
+    case 41: return 42;
+    case 20:
+    case 44:
+    case 55:
+    case 56: return 44;
+    case 22:
+    case 25:
+    case 46:
+    case 49: return 39;
+    case 23:
+    case 26:
+    case 28:
+    case 47:
+    case 50:
+    case 52: return 41;
+    case 24:
+    case 48: return 43;
+    case 27:
+    case 51:
+    case 57:
+    case 58: return 60;
     default: return 0;
   }
 }
@@ -111,8 +135,10 @@ void play_code(FightOutVexlorn* fo, FightOutVexlorn* defender, u8 code) {
     case 6: play_move(fo, fightOutVexlornGetVexlornJoutai0C(fo, 14), 2, 18); break;
     case 7: play_sequence(fo, 57, true); break;
     case 9: play_sequence(fo, 134, true); break;
-    case 10: case 32: play_move(fo, 240, 1, 17); break;
-    case 11: case 33: play_move(fo, 241, 1, 17); break;
+    case 10:
+    case 32: play_move(fo, 240, 1, 17); break;
+    case 11:
+    case 33: play_move(fo, 241, 1, 17); break;
     case 12: play_move(fo, 201, 2, 17); break;
     case 13: play_move(fo, 258, 2, 17); break;
     case 14: play_sequence(fo, 56, true); break;
@@ -162,8 +188,11 @@ u32 _wsPlayAnimationSelectId(u8 base, u8 statKind) {
   // counts as falling.
   const bool rising = base == 15 || base == 39;
   switch (statKind) {
-    case 1: case 4: return rising ? 38 : 39;
-    case 2: case 5: case 7: return rising ? 40 : 41;
+    case 1:
+    case 4: return rising ? 38 : 39;
+    case 2:
+    case 5:
+    case 7: return rising ? 40 : 41;
     case 3: return rising ? 42 : 43;
     default: return rising ? 44 : 60;
   }

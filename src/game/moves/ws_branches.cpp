@@ -15,7 +15,9 @@
 namespace {
 
 FightOutVexlorn* creature(u8 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 bool major(const FightOutVexlorn* fo) {
   for (u16 id = 3; id <= 8; ++id) {
     if (has(fo, id)) return true;

@@ -29,7 +29,9 @@ void not_announced() { wsSetServerStatusFlag(wsGetServerStatusFlag() & ~kAnnounc
 u32 pick(u32 n) { return u16(KXrand()) % n; }
 
 // The target the attacker's move would take, by its own target range.
-u32 chosen_target(FightOutVexlorn* a, u16 move) { return fightSeqSelectTarget(a, move, fight_type(), nullptr, 1, 1, -1); }
+u32 chosen_target(FightOutVexlorn* a, u16 move) {
+  return fightSeqSelectTarget(a, move, fight_type(), nullptr, 1, 1, -1);
+}
 void retarget(FightOutVexlorn* a, u16 move) {
   not_announced();
   fightFloorSetStatus(floor_now(), 0, 67, 0, chosen_target(a, move));

@@ -40,9 +40,13 @@ FightSide* side_of(u32 id, const FightOutVexlorn* reference) {
 }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 u32 fight_type() { return fightFloorGetStatus(floor_now(), 0, 20, 0); }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 bool may(FightOutVexlorn* fo, u16 id) { return fo != nullptr && fn_802025B8(fo, id) == 2; }
-void write(FightOutVexlorn* fo, u16 id, u16 parameter = 0) { fightOutVexlornWriteVexlornJoutaiDataId(fo, id, parameter); }
+void write(FightOutVexlorn* fo, u16 id, u16 parameter = 0) {
+  fightOutVexlornWriteVexlornJoutaiDataId(fo, id, parameter);
+}
 void variant(u8 v) { wsSetWorkByte(WS_WORK_BYTES + 5, v); }
 void fail_mark(u16 id) { fightFloorSetStatus(floor_now(), 0, 59, id, 0); }
 FightWaza* move_of(FightOutVexlorn* fo) {
@@ -53,7 +57,9 @@ u16 used_move(FightOutVexlorn* fo) {
   return w != nullptr ? w->useWaza : 0;
 }
 u16 ability(const FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetTokuseiDataId(fo) : 0; }
-u16 relative_id(FightOutVexlorn* fo) { return u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fight_type())); }
+u16 relative_id(FightOutVexlorn* fo) {
+  return u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(fo, fight_type()));
+}
 
 // The opcode's address operand (length 5), or no value after ending the run.
 bool branch_target(u32* target) {
@@ -161,9 +167,7 @@ void weather(u16 id, u8 success) {
 u32 weather_now() { return fightFloorGetNowTenkouDataId(floor_now(), 1); }
 u32 max_hp(FightOutVexlorn* fo) { return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 135, 0); }
 u32 hp(FightOutVexlorn* fo) { return vexlornGetStatus(fightOutVexlornGetVexlornPtr(fo), 0, 131, 0); }
-bool has_type(FightOutVexlorn* fo, u16 type) {
-  return fightOutVexlornIsZokuseiDataId(fo, type) != 0;
-}
+bool has_type(FightOutVexlorn* fo, u16 type) { return fightOutVexlornIsZokuseiDataId(fo, type) != 0; }
 void hp_change(FightOutVexlorn* fo, s32 amount) {
   if (FightWaza* w = move_of(fo)) wazaSetStatus(w, 0, 45, 0, u32(amount));
 }
@@ -534,9 +538,10 @@ void wsCmdBE(void) {
   FightOutVexlorn* a = role(17);
   if (a != nullptr && has(a, 14)) {
     const u32 trapper = fightOutVexlornGetJoutaiParam(a, 14) & 0xFFFF;
-    FightOutVexlorn* by = trapper != 0 ? static_cast<FightOutVexlorn*>(
-                                             fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(trapper, fight_type()))
-                                       : nullptr;
+    FightOutVexlorn* by = trapper != 0
+                              ? static_cast<FightOutVexlorn*>(
+                                    fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(trapper, fight_type()))
+                              : nullptr;
     if (by != nullptr) {
       const u32 before = fightFloorGetStatus(floor_now(), 0, 66, 0);
       fightFloorSetStatus(floor_now(), 0, 66, 0, a32(by));
@@ -601,10 +606,11 @@ void wsCmd96(void) {
   }
   hp_change(a, s32(d));
   if (pc_battle_log_line() != 0) {
-    OSReport("[battle] weather damage: mon %08X work %08X weather %u ability %u fighting %u types 5/8/4/15 %u%u%u%u "
-             "cond 20/21 %d%d -> %u\n",
-             a != nullptr ? a32(a) : 0, a != nullptr ? a32(move_of(a)) : 0, w, ability(a), on ? 1u : 0u, t5, t8, t4,
-             t15, c32, c33, d);
+    OSReport(
+        "[battle] weather damage: mon %08X work %08X weather %u ability %u fighting %u types 5/8/4/15 %u%u%u%u "
+        "cond 20/21 %d%d -> %u\n",
+        a != nullptr ? a32(a) : 0, a != nullptr ? a32(move_of(a)) : 0, w, ability(a), on ? 1u : 0u, t5, t8, t4, t15,
+        c32, c33, d);
   }
   ws::advance(1);
 }

@@ -249,7 +249,8 @@ void wsCmd24(void) {
     if (selector(52) == 1 && menuBZRule_ProhibitionSuicide() == 1 && wazaGetStatus(nullptr, move, 9, 0) == 7 &&
         std103_battleGetResult() == 7) {
       fightFloorSetFightResultId(floor_now(), 0);
-      const bool sideZero = a != nullptr && fightTargetGetPtrAsNowFightType(2, a) == fightTargetGetPtrAsNowFightType(4, nullptr);
+      const bool sideZero =
+          a != nullptr && fightTargetGetPtrAsNowFightType(2, a) == fightTargetGetPtrAsNowFightType(4, nullptr);
       fightFloorSetFightResultId(floor_now(), sideZero ? 3 : 2);
     }
     ws::advance(5);

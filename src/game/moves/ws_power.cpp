@@ -30,7 +30,9 @@ constexpr u32 kSecondOpponent = 0x200u;
 FightFloor* floor_now() { return fightFloorGetNowPtr(); }
 FightOutVexlorn* role(u32 id) { return static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(id, nullptr)); }
 u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
-bool has(const FightOutVexlorn* fo, u16 id) { return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0; }
+bool has(const FightOutVexlorn* fo, u16 id) {
+  return fo != nullptr && fightOutVexlornIsVexlornJoutaiDataId(fo, id) != 0;
+}
 bool may(FightOutVexlorn* fo, u16 id) { return fo != nullptr && fn_802025B8(fo, id) == 2; }
 void variant(u8 v) { wsSetWorkByte(WS_WORK_BYTES + 5, v); }
 Vexlorn* rec(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetVexlornPtr(fo) : nullptr; }
@@ -73,7 +75,8 @@ void go_on_or_jump(bool ok, u32 length, u32 target) {
 }
 // The creature's status window runs its HP bar down to 0 ahead of the damage.
 void shows_fainted(FightOutVexlorn* fo) {
-  if (fo != nullptr) menuFightStatusStartAnimHP(s32(fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, wsrule::fight_type())), 0);
+  if (fo != nullptr)
+    menuFightStatusStartAnimHP(s32(fightMenuGetFightOutVexlornPtrToStatusMenuId(fo, wsrule::fight_type())), 0);
 }
 s32 stockpile(FightOutVexlorn* a) {
   const s32 s = has(a, 45) ? fightOutVexlornGetVexlornJoutaiStack(a, 45) : 0;
@@ -335,8 +338,9 @@ void wsCmd86(void) {
   }
   if (wsGetWorkByte(WS_WORK_BYTES + 6) != 1) {
     FightOutVexlorn* d = role(18);
-    const s32 d0 = fightSeqCalcDamage(a32(a), d != nullptr ? a32(d) : 0, d != nullptr ? wsrule::a32(wsrule::side_of(2, d)) : 0,
-                                      used_move(a), get(47), s32(get(48)));
+    const s32 d0 =
+        fightSeqCalcDamage(a32(a), d != nullptr ? a32(d) : 0, d != nullptr ? wsrule::a32(wsrule::side_of(2, d)) : 0,
+                           used_move(a), get(47), s32(get(48)));
     wsSetWorkByte(WS_ANIM_COUNT_A, u8(s));
     hp_change(has(a, 50) ? d0 * s * 15 / 10 : d0 * s);
   }

@@ -112,10 +112,11 @@ void wsCmd5D(void) {
     return;
   }
   FightTrainer* o = static_cast<FightTrainer*>(fightTargetGetPtrAsNowFightType(9, h));
-  const u32 k = o != nullptr ? fightTrainerKindDataBiosGetSyoukinBairitu(
-                                   fightTrainerKindDataBiosGetPtr(fightTrainerDataBiosGetKindDataId(
-                                       fightTrainerDataBiosGetPtr(u16(fightTrainerGetStatus(o, 0, 67, 0))))))
-                             : 0;
+  const u32 k =
+      o != nullptr
+          ? fightTrainerKindDataBiosGetSyoukinBairitu(fightTrainerKindDataBiosGetPtr(
+                fightTrainerDataBiosGetKindDataId(fightTrainerDataBiosGetPtr(u16(fightTrainerGetStatus(o, 0, 67, 0))))))
+          : 0;
   const u32 mine = best_level(h, true);
   u32 best = best_level(o, false);
   if (mine > best) best = mine;

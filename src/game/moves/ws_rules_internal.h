@@ -54,7 +54,9 @@ inline bool able(const FightOutVexlorn* fo) { return fo != nullptr && fightOutVe
 inline bool same_side(const FightOutVexlorn* a, const FightOutVexlorn* b) { return fightOutVexlornIsAlly(a, b) != 0; }
 // The id, relative to the host side, that conditions and creature fields store for a record.
 inline u16 relative_id(const void* record) {
-  return record != nullptr ? u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<void*>(record), fight_type())) : 0;
+  return record != nullptr
+             ? u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<void*>(record), fight_type()))
+             : 0;
 }
 inline FightOutVexlorn* from_relative_id(u32 id) {
   return static_cast<FightOutVexlorn*>(fightTargetGetRelativeHostSideFightTargetIdToTragetPtr(id, fight_type()));

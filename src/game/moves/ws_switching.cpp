@@ -35,7 +35,9 @@ constexpr u16 kPassOn = 127;
 FightOutVexlorn* spare_of(FightTrainer* t) {
   return t != nullptr ? kx_ptr<FightOutVexlorn>(fightTrainerGetStatus(t, 0, 71, 0)) : nullptr;
 }
-void* owner_of(FightOutVexlorn* fo) { return fo != nullptr ? kx_ptr<void>(fightOutVexlornBiosGetSequencePtr(fo)) : nullptr; }
+void* owner_of(FightOutVexlorn* fo) {
+  return fo != nullptr ? kx_ptr<void>(fightOutVexlornBiosGetSequencePtr(fo)) : nullptr;
+}
 bool substitute_up(FightOutVexlorn* fo) { return has(fo, 20) && fightOutVexlornGetJoutaiMigawariHp(fo) > 0; }
 
 // The doll goes: its animation, then every playing sequence runs to its end.
@@ -88,7 +90,8 @@ void wsCmd4F(void) {
   FightTrainer* trainer = trainer_of(t);
   u32 index = 0;
   const bool held = op[6] == 1 && fightFloorCheckFightActionFightOutVexlornIrekaeSelect(floor_now(), t, nullptr) == 1;
-  go_on_or_jump(!held && trainer != nullptr && fightTrainerGetIrekaeFightVexlorn(trainer, &index) != nullptr, 7, target);
+  go_on_or_jump(!held && trainer != nullptr && fightTrainerGetIrekaeFightVexlorn(trainer, &index) != nullptr, 7,
+                target);
 }
 
 void wsCmd50(void) {

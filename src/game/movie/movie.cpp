@@ -34,13 +34,12 @@ const MovieCue movieOpeningCues[5] = {
     {317, 470, 0}, {1398, 1097, 0}, {1475, 470, 0}, {1492, 1097, 0}, {3000, 0, 0},
 };
 const MovieCue movieAttractCues[33] = {
-    {991, 139, 1163},  {1042, 143, 0},  {1075, 144, 0},  {1083, 1140, 0}, {1132, 1138, 0},
-    {1181, 139, 1163}, {1232, 1150, 0}, {1404, 427, 0},  {1470, 449, 0},  {1480, 450, 0},
-    {1512, 476, 0},    {1541, 314, 0},  {1639, 1188, 0}, {1641, 1163, 0}, {1743, 511, 0},
-    {1803, 492, 0},    {1892, 559, 1163}, {1933, 555, 0}, {2011, 122, 0}, {2061, 123, 0},
-    {2083, 124, 0},    {2114, 1140, 0}, {2155, 1069, 0}, {2179, 1071, 0}, {2299, 998, 0},
-    {2328, 1163, 0},   {2447, 1005, 0}, {2486, 130, 0},  {2498, 118, 0},  {2512, 1006, 0},
-    {2568, 1154, 0},   {2619, 1159, 0}, {3000, 0, 0},
+    {991, 139, 1163}, {1042, 143, 0},  {1075, 144, 0},  {1083, 1140, 0}, {1132, 1138, 0},   {1181, 139, 1163},
+    {1232, 1150, 0},  {1404, 427, 0},  {1470, 449, 0},  {1480, 450, 0},  {1512, 476, 0},    {1541, 314, 0},
+    {1639, 1188, 0},  {1641, 1163, 0}, {1743, 511, 0},  {1803, 492, 0},  {1892, 559, 1163}, {1933, 555, 0},
+    {2011, 122, 0},   {2061, 123, 0},  {2083, 124, 0},  {2114, 1140, 0}, {2155, 1069, 0},   {2179, 1071, 0},
+    {2299, 998, 0},   {2328, 1163, 0}, {2447, 1005, 0}, {2486, 130, 0},  {2498, 118, 0},    {2512, 1006, 0},
+    {2568, 1154, 0},  {2619, 1159, 0}, {3000, 0, 0},
 };
 
 MovieSoundRequest movieSoundRequest = {};
@@ -230,8 +229,7 @@ void movieBootStart(void) {
   menuOpen(kBootMenu, 0);
   fadeSet(2, 0.5f);
   if (movieBootLoaderFlag != 1) {
-    if (OSCreateThread(&s_loaderThread, movieBootLoaderMain, nullptr, s_loaderStack + kStackSize, kStackSize, 16,
-                       1)) {
+    if (OSCreateThread(&s_loaderThread, movieBootLoaderMain, nullptr, s_loaderStack + kStackSize, kStackSize, 16, 1)) {
       OSResumeThread(&s_loaderThread);
     } else {
       movieBootLoaderMain(nullptr);
@@ -280,9 +278,8 @@ void movieStaffrollSaveOffer(void) {
     // written over with the player's leave.
     const s32 loaded = memcardExecTask(3, 2, 0);
     const u32 count = gamedatasaveGetStatus(nullptr, 4);
-    const bool otherAdventure =
-        heroGetStatus(nullptr, 2, 0) != heroGetStatus(savedataBiosGetHeroPtr(backup), 2, 0) &&
-        gamedatasaveGetStatus(kx_ptr<void>(savedataGetStatus(backup, 1)), 4) != 0;
+    const bool otherAdventure = heroGetStatus(nullptr, 2, 0) != heroGetStatus(savedataBiosGetHeroPtr(backup), 2, 0) &&
+                                gamedatasaveGetStatus(kx_ptr<void>(savedataGetStatus(backup, 1)), 4) != 0;
     if (loaded != 3 || count == 0 || otherAdventure) {
       restore();
     } else {

@@ -362,8 +362,8 @@ void msgSetChar(MessageTask* t, u16 code) {
   const s32 x0 = s32(t->cursorX);
   const s32 y0 = s32(t->cursorY) + 2;
   const GXColor white{255, 255, 255, 255};
-  rectangle(x0, y0, s32(f32(x0) + f32(t->cellWidth) * t->scaleX), s32(f32(y0) + f32(t->cellHeight) * t->scaleY),
-            white, false, 0, 0, 0, 0);
+  rectangle(x0, y0, s32(f32(x0) + f32(t->cellWidth) * t->scaleX), s32(f32(y0) + f32(t->cellHeight) * t->scaleY), white,
+            false, 0, 0, 0, 0);
   t->advance = f32(t->cellWidth) * t->scaleX + 2.0f;
 }
 
@@ -379,8 +379,8 @@ s32 _msgMakeTexture(MessageTask* t, const u8* pixels, s16 w, s16 h, s16 yo) {
   u8* image = kx_ptr<u8>(m.image);
   if (image != nullptr && w > 0 && h > 0) {
     const s32 rowBytes = (w + 1) / 2;
-    const bool inside = m.atlasX >= 2 && (m.atlasX & 1) == 0 && m.atlasX + w + 2 <= s32(kAtlasSize) &&
-                        m.atlasY >= 1 && m.atlasY + h + 1 <= s32(kAtlasSize);
+    const bool inside = m.atlasX >= 2 && (m.atlasX & 1) == 0 && m.atlasX + w + 2 <= s32(kAtlasSize) && m.atlasY >= 1 &&
+                        m.atlasY + h + 1 <= s32(kAtlasSize);
     if (inside) {
       // The pen is even: each glyph byte is one atlas byte (two texels).
       for (s32 row = -1; row <= h; ++row) {

@@ -23,10 +23,10 @@ constexpr s8 kMaxDepth = 3;
 struct Reading {
   const MessageTask* task;
   u32 key;
-  u32 units;    // read so far, at every depth
+  u32 units;  // read so far, at every depth
   u32 tooDeep;  // insertions refused at the fourth level
   u8 deepCode;  // the first code refused
-  bool cut;     // past kReadingUnits: no more insertions
+  bool cut;  // past kReadingUnits: no more insertions
 };
 constexpr u32 kReadingUnits = 16384;
 constexpr size_t kReadings = 16;
@@ -75,7 +75,7 @@ const u16 kTalkSounds[6] = {0, 87, 88, 89, 1175, 1176};
 KXVtxDesc* s_letterDesc;
 bool s_letterDescRefusalLogged;
 bool s_letterDescSelected;  // from the letters' begin to their end
-bool s_letterStageOn;       // the letters set their own stage at their begin
+bool s_letterStageOn;  // the letters set their own stage at their begin
 
 KXVtxDesc* letter_desc() {
   if (s_letterDesc != nullptr) return s_letterDesc;
@@ -87,9 +87,9 @@ KXVtxDesc* letter_desc() {
     return nullptr;
   }
   gfxVtxDescClear(s_letterDesc);
-  gfxVtxDescSetAttr(s_letterDesc, 1, 0, 0, 3, 0, nullptr, 0);   // x, y as signed 16-bit
+  gfxVtxDescSetAttr(s_letterDesc, 1, 0, 0, 3, 0, nullptr, 0);  // x, y as signed 16-bit
   gfxVtxDescSetAttr(s_letterDesc, 4, 0, 6, 10, 0, nullptr, 0);  // RGBA8
-  gfxVtxDescSetAttr(s_letterDesc, 6, 0, 8, 4, 0, nullptr, 0);   // s, t as floats
+  gfxVtxDescSetAttr(s_letterDesc, 6, 0, 8, 4, 0, nullptr, 0);  // s, t as floats
   return s_letterDesc;
 }
 

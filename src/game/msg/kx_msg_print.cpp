@@ -129,8 +129,8 @@ s32 pc_msg_measure_units(const MessageTask* task, PcMsgUnit* units, s32 capacity
   bool bracket = false;
   for (;;) {
     // Finished inserted texts end before the next unit is noted.
-    while (t->textDepth > 0 && (pc_msg_text_fits(t->textCursor, 2) == 0 ||
-                                doredo::load_be16(kx_ptr<const u8>(t->textCursor)) == 0)) {
+    while (t->textDepth > 0 &&
+           (pc_msg_text_fits(t->textCursor, 2) == 0 || doredo::load_be16(kx_ptr<const u8>(t->textCursor)) == 0)) {
       t->textCursor = t->textStack[--t->textDepth];
     }
     const u32 offset = t->textCursor - t->text;

@@ -10,8 +10,8 @@ enum MsgUnitKind { MSG_UNIT_CHAR, MSG_UNIT_CODE, MSG_UNIT_END };
 
 struct MsgUnit {
   MsgUnitKind kind;
-  u16 ch;     // the character
-  u8 code;    // the control code
+  u16 ch;  // the character
+  u8 code;  // the control code
   u32 flags;  // its table entry's flags (0 for codes without an entry)
 };
 

@@ -44,13 +44,19 @@ constexpr bool has_slot(u32 code) {
       return true;
     default:
       return false;
-    // clang-format on
+      // clang-format on
   }
 }
 
 constexpr bool narrow(u32 code) {
   switch (code) {
-    case 0x2D: case 0x2E: case 0x39: case 0x4E: case 0x58: case 0x59: case 0x5D: return true;
+    case 0x2D:
+    case 0x2E:
+    case 0x39:
+    case 0x4E:
+    case 0x58:
+    case 0x59:
+    case 0x5D: return true;
     default: return false;
   }
 }
@@ -285,7 +291,9 @@ u32 _msgctrlSideName(const FightOutVexlorn* fo, u32 particle) {
   const bool host = side != nullptr && side == fightTargetGetPtr(4, nullptr, type);
   return message_text(host ? kHost[particle] : kOther[particle]);
 }
-u32 side_name(u32 slot, u32 particle) { return _msgctrlSideName(kx_ptr<const FightOutVexlorn>(s_slots[slot]), particle); }
+u32 side_name(u32 slot, u32 particle) {
+  return _msgctrlSideName(kx_ptr<const FightOutVexlorn>(s_slots[slot]), particle);
+}
 u32 msgctrlSideAttackNameha(MessageTask*) { return side_name(0x1F, 0); }
 u32 msgctrlSideAttackNamewo(MessageTask*) { return side_name(0x20, 1); }
 u32 msgctrlSideAttackNameno(MessageTask*) { return side_name(0x21, 2); }
@@ -294,7 +302,9 @@ u32 msgctrlSideDefenceNamewo(MessageTask*) { return side_name(0x43, 1); }
 u32 msgctrlSideDefenceNameno(MessageTask*) { return side_name(0x44, 2); }
 
 // A number into the code's own buffer, so that one message can show several.
-u32 number(u32 code, u32 slot, s32 mode) { return msg_addr(_msgctrlMakeDigit(s_numbers[code], 16, s_slots[slot], mode)); }
+u32 number(u32 code, u32 slot, s32 mode) {
+  return msg_addr(_msgctrlMakeDigit(s_numbers[code], 16, s_slots[slot], mode));
+}
 u32 msgctrlDigit(MessageTask*) { return number(0x2F, 0x2F, 0); }
 u32 msgctrlDigit2(MessageTask*) { return number(0x30, 0x30, 0); }
 u32 msgctrlMenuDigit(MessageTask*) { return number(0x34, 0x34, 0); }
@@ -394,41 +404,120 @@ constexpr u32 K2 = 2u << 30;
 
 // The handler of each code; the codes without one are null.
 constexpr MessageControlFunc kHandlers[KXMSG_CONTROL_COUNT] = {
-    msgctrlCR,               msgctrlCR,                msgctrlKeyEnd,            msgctrlKeyWait,         // 0x00
-    msgctrlRubyStart,        msgctrlRubyTop,           msgctrlRubyEnd,           msgctrlFont,            // 0x04
-    msgctrlColor,            msgctrlWait,              nullptr,                  nullptr,                // 0x08
-    nullptr,                 msgctrlEvStrBuf0,         msgctrlEvStrBuf1,         msgctrlAttackMons,      // 0x0C
-    msgctrlDeffenceMons,     msgctrlClientMos,         msgctrlTsuikaMons,        msgctrlMyName,          // 0x10
-    msgctrlMyMons,           msgctrlMyMons2,           msgctrlEnemyMons,         msgctrlEnemyMons2,      // 0x14
-    msgctrlEnemyTmons,       msgctrlEnemyTmons2,       msgctrlSpeabiNamea,       msgctrlSpeabiNamed,     // 0x18
-    msgctrlSpeabiNamec,      msgctrlSpeabiNamet,       msgctrlClientnowork,      msgctrlSideAttackNameha,  // 0x1C
-    msgctrlSideAttackNamewo, msgctrlSideAttackNameno,  msgctrlTrainerType,       msgctrlTrainerName,     // 0x20
-    msgctrlTrainerLose,      msgctrlTrainerEnename,    msgctrlTrainerEnename2,   msgctrlTrainerClientno,  // 0x24
-    msgctrlWazaName,         msgctrlItemName,          msgctrlPasoName,          msgctrlHero,            // 0x28
-    msgctrlQuenla,           msgctrlItem,              msgctrlItem2,             msgctrlDigit,           // 0x2C
-    msgctrlDigit2,           msgctrlMsgID,             msgctrlVexlorn,           msgctrlVexlorn2,        // 0x30
-    msgctrlMenuDigit,        msgctrlMenuDigit2,        msgctrlMenuVexlorn,       msgctrlMenuMsg,         // 0x34
-    msgctrlPalette,          msgctrlWaza,              nullptr,                  nullptr,                // 0x38
-    nullptr,                 msgctrlSeOff,             msgctrlSeOn,              nullptr,                // 0x3C
-    nullptr,                 msgctrlEvStrBuf2,         msgctrlSideDefenceNameha, msgctrlSideDefenceNamewo,  // 0x40
-    msgctrlSideDefenceNameno, msgctrlMenuUDigit,       msgctrlMenuUDigit2,       msgctrlMenuHex,         // 0x44
-    msgctrlMenuHex2,         msgctrlMenuZDigit,        msgctrlMenuZDigit2,       msgctrlMoney,           // 0x48
-    msgctrlTime,             msgctrlString,            msgctrlVexlornID,         msgctrlMenuFullDigit,   // 0x4C
-    msgctrlMenuMoney,        msgctrlMenuMsg2,          msgctrlShadow,            msgctrlAlign,           // 0x50
-    msgctrlTalkSE,           msgctrlMenuMsgID,         msgctrlMenuMsgID2,        msgctrlString2,         // 0x54
-    msgctrlTribe,            msgctrlNpc,               msgctrlIndentOff,         msgctrlLineSpace,       // 0x58
-    msgctrlBaseLineBias,     msgctrlSndPlay,           msgctrlSndWait,                                   // 0x5C
+    msgctrlCR,
+    msgctrlCR,
+    msgctrlKeyEnd,
+    msgctrlKeyWait,  // 0x00
+    msgctrlRubyStart,
+    msgctrlRubyTop,
+    msgctrlRubyEnd,
+    msgctrlFont,  // 0x04
+    msgctrlColor,
+    msgctrlWait,
+    nullptr,
+    nullptr,  // 0x08
+    nullptr,
+    msgctrlEvStrBuf0,
+    msgctrlEvStrBuf1,
+    msgctrlAttackMons,  // 0x0C
+    msgctrlDeffenceMons,
+    msgctrlClientMos,
+    msgctrlTsuikaMons,
+    msgctrlMyName,  // 0x10
+    msgctrlMyMons,
+    msgctrlMyMons2,
+    msgctrlEnemyMons,
+    msgctrlEnemyMons2,  // 0x14
+    msgctrlEnemyTmons,
+    msgctrlEnemyTmons2,
+    msgctrlSpeabiNamea,
+    msgctrlSpeabiNamed,  // 0x18
+    msgctrlSpeabiNamec,
+    msgctrlSpeabiNamet,
+    msgctrlClientnowork,
+    msgctrlSideAttackNameha,  // 0x1C
+    msgctrlSideAttackNamewo,
+    msgctrlSideAttackNameno,
+    msgctrlTrainerType,
+    msgctrlTrainerName,  // 0x20
+    msgctrlTrainerLose,
+    msgctrlTrainerEnename,
+    msgctrlTrainerEnename2,
+    msgctrlTrainerClientno,  // 0x24
+    msgctrlWazaName,
+    msgctrlItemName,
+    msgctrlPasoName,
+    msgctrlHero,  // 0x28
+    msgctrlQuenla,
+    msgctrlItem,
+    msgctrlItem2,
+    msgctrlDigit,  // 0x2C
+    msgctrlDigit2,
+    msgctrlMsgID,
+    msgctrlVexlorn,
+    msgctrlVexlorn2,  // 0x30
+    msgctrlMenuDigit,
+    msgctrlMenuDigit2,
+    msgctrlMenuVexlorn,
+    msgctrlMenuMsg,  // 0x34
+    msgctrlPalette,
+    msgctrlWaza,
+    nullptr,
+    nullptr,  // 0x38
+    nullptr,
+    msgctrlSeOff,
+    msgctrlSeOn,
+    nullptr,  // 0x3C
+    nullptr,
+    msgctrlEvStrBuf2,
+    msgctrlSideDefenceNameha,
+    msgctrlSideDefenceNamewo,  // 0x40
+    msgctrlSideDefenceNameno,
+    msgctrlMenuUDigit,
+    msgctrlMenuUDigit2,
+    msgctrlMenuHex,  // 0x44
+    msgctrlMenuHex2,
+    msgctrlMenuZDigit,
+    msgctrlMenuZDigit2,
+    msgctrlMoney,  // 0x48
+    msgctrlTime,
+    msgctrlString,
+    msgctrlVexlornID,
+    msgctrlMenuFullDigit,  // 0x4C
+    msgctrlMenuMoney,
+    msgctrlMenuMsg2,
+    msgctrlShadow,
+    msgctrlAlign,  // 0x50
+    msgctrlTalkSE,
+    msgctrlMenuMsgID,
+    msgctrlMenuMsgID2,
+    msgctrlString2,  // 0x54
+    msgctrlTribe,
+    msgctrlNpc,
+    msgctrlIndentOff,
+    msgctrlLineSpace,  // 0x58
+    msgctrlBaseLineBias,
+    msgctrlSndPlay,
+    msgctrlSndWait,  // 0x5C
 };
 static_assert(kHandlers[0x5E] == msgctrlSndWait && kHandlers[0x3D] == msgctrlSeOff, "one handler per code, in order");
 
 u32 flags_of(u32 code) {
   u32 runs;
   switch (code) {
-    case 0x00: case 0x01: runs = L; break;
-    case 0x3D: case 0x3E: case 0x5A: case 0x5D: runs = A; break;
-    case 0x02: case 0x5E: runs = A | S; break;
-    case 0x03: case 0x09: runs = L | A | S; break;
-    case 0x0A: case 0x0B: case 0x0C: runs = 0; break;
+    case 0x00:
+    case 0x01: runs = L; break;
+    case 0x3D:
+    case 0x3E:
+    case 0x5A:
+    case 0x5D: runs = A; break;
+    case 0x02:
+    case 0x5E: runs = A | S; break;
+    case 0x03:
+    case 0x09: runs = L | A | S; break;
+    case 0x0A:
+    case 0x0B:
+    case 0x0C: runs = 0; break;
     default: runs = L | A; break;
   }
   u32 kind = 0;
@@ -437,10 +526,17 @@ u32 flags_of(u32 code) {
     kind = K1;
   }
   switch (code) {
-    case 0x2D: case 0x2E: case 0x31: case 0x39: case 0x3A: case 0x3B: case 0x4E: case 0x55: case 0x56:
-    case 0x58: case 0x59:
-      kind = K2;
-      break;
+    case 0x2D:
+    case 0x2E:
+    case 0x31:
+    case 0x39:
+    case 0x3A:
+    case 0x3B:
+    case 0x4E:
+    case 0x55:
+    case 0x56:
+    case 0x58:
+    case 0x59: kind = K2; break;
     default: break;
   }
   return runs | kind;
@@ -451,7 +547,8 @@ struct TableFill {
     for (u32 code = 0; code < KXMSG_CONTROL_COUNT; ++code) {
       msgctrlcode[code].flags = flags_of(code);
       const MessageControlFunc h = kHandlers[code];
-      msgctrlcode[code].handler = h != nullptr ? kx_addr32(reinterpret_cast<const void*>(h), "src/game/msg", __LINE__) : 0;
+      msgctrlcode[code].handler =
+          h != nullptr ? kx_addr32(reinterpret_cast<const void*>(h), "src/game/msg", __LINE__) : 0;
     }
   }
 };
@@ -507,5 +604,9 @@ const TableFill s_fill;
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(msgctrl_digits, "the two digit letter tables: read only by the number maker whose console address would come only through the message control table that the program builds itself");
-VASK_DATA_NOT_PLACED(msgctrl_palette_count, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    msgctrl_digits,
+    "the two digit letter tables: read only by the number maker whose console address would come only through the message control table that the program builds itself");
+VASK_DATA_NOT_PLACED(
+    msgctrl_palette_count,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -327,8 +327,8 @@ s32 window_piece_alpha(u8* window, s16 width, s16 height, u8 alpha) {
 // The game's own pulse of its name cursor: the alpha falls from 255 over the phase.
 u8 name_pulse(u8* window) {
   const WindowWork* w = reinterpret_cast<const WindowWork*>(window);
-  const NAME_ENTRY_ARG* a = w != nullptr ? kx_ptr<const NAME_ENTRY_ARG>(windowGetParam(const_cast<WindowWork*>(w), 0))
-                                         : nullptr;
+  const NAME_ENTRY_ARG* a =
+      w != nullptr ? kx_ptr<const NAME_ENTRY_ARG>(windowGetParam(const_cast<WindowWork*>(w), 0)) : nullptr;
   const f32* p = a != nullptr ? kx_ptr<const f32>(a->phase) : nullptr;
   const f32 phase = p != nullptr ? *p : 0.0f;
   return u8(s32(255.0f - phase * 255.0f));

@@ -281,7 +281,8 @@ s32 battle_mode() {
 // A game thread of the current room, as the room's own helper threads are made.
 s32 start_task(void (*function)(void)) {
   if (function == nullptr) return 0;
-  return KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(function)) != nullptr ? 1 : 0;
+  return KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(function)) != nullptr ? 1
+                                                                                                                 : 0;
 }
 
 // Runs the archive loader's pending task ahead of its frame, within budget microseconds and

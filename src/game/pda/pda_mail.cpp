@@ -327,7 +327,8 @@ VASK_DATA_PLAIN(lbl_804788E0, 0x804788E0, 1);
 // their items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "115", pdaMailListKey);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "115", pdaMailListCtrl);
-VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1091-1092 1122-1131 1137-1168 1173-1192 1195-1196 1199", pdaMailListDrawItem);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1091-1092 1122-1131 1137-1168 1173-1192 1195-1196 1199",
+               pdaMailListDrawItem);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "117", pdaMailSortCtrl);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1234-1242 2343", pdaMailSortDrawItem);
 

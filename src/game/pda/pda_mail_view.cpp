@@ -108,8 +108,7 @@ extern "C" {
 s32 pdaMailViewRun(s32 index) {
   pdaMailViewIndex = index;
   for (;;) {
-    const s32 answer =
-        s32(menuOpenCustom(116, u32(windowGetActiveID()), nullptr, 0, 1, 1, addr(&pdaMailViewIndex)));
+    const s32 answer = s32(menuOpenCustom(116, u32(windowGetActiveID()), nullptr, 0, 1, 1, addr(&pdaMailViewIndex)));
     if (answer < 0) break;
     const s32 mail = current_mail();
     if (mail >= 0 && mailGetAttachFileGroup(mail) != 0) pdaMailAttachRun(mail);

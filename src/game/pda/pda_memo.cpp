@@ -550,9 +550,7 @@ void pdaStrategyMemoRun(void) {
         finish();
         done = true;
         break;
-      default:
-        w.state = 100;
-        break;
+      default: w.state = 100; break;
     }
   }
 }

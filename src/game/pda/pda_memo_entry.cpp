@@ -266,5 +266,9 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntry
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(pdaMemoEntryItems, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(pdaTypeIconSprites, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    pdaMemoEntryItems,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    pdaTypeIconSprites,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

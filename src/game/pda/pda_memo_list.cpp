@@ -290,7 +290,9 @@ void close_panel(bool store) {
     if (u8* field = row_field(row)) *field = f.optionCursor;
     const s32 v = view_of(row);
     if (v >= 0) {
-      f.views[v] = {1, f.firstVisible, f.lastVisible,
+      f.views[v] = {1,
+                    f.firstVisible,
+                    f.lastVisible,
                     {f.optionScroll, f.optionScrollTarget, f.optionScrollFrom, f.optionScrollStep}};
     }
   }
@@ -464,13 +466,21 @@ void pdaMemoSearchDraw(WindowWork* window, WinSprite* sprite) {
   const u8 row = f.searchRow;
   auto mark = [&](bool on) { winSpriteSetDisp(sprite, on ? 1 : 0); };
   switch (id) {
-    case 3412: case 3417: case 3418: mark(row == 0); break;
-    case 3413: case 3419: case 3420: mark(row == 1); break;
+    case 3412:
+    case 3417:
+    case 3418: mark(row == 0); break;
+    case 3413:
+    case 3419:
+    case 3420: mark(row == 1); break;
     case 3414: mark(row == 2); break;
-    case 3415: case 3425: case 3426: mark(row == 3); break;
+    case 3415:
+    case 3425:
+    case 3426: mark(row == 3); break;
     case 3416: mark(row == 4); break;
-    case 3421: case 3422: mark(row == 2 && f.typeSlot == 0); break;
-    case 3423: case 3424: mark(row == 2 && f.typeSlot == 1); break;
+    case 3421:
+    case 3422: mark(row == 2 && f.typeSlot == 0); break;
+    case 3423:
+    case 3424: mark(row == 2 && f.typeSlot == 1); break;
     case 3439: {
       if (!w.searchOpen && f.panelX >= 300.0f) break;
       const u8* r = menuItemBiosGetPtr(id);
@@ -500,12 +510,26 @@ void pdaMemoSearchDraw(WindowWork* window, WinSprite* sprite) {
       if (msg != 0) KXmsgPrintColor(0, 0, rgba, msg);
       break;
     }
-    case 3444: if (u32 m = name_at(3, f.sort)) KXmsgPrintColor(0, 0, rgba, m); break;
-    case 3445: if (u32 m = name_at(2, f.typeFilter[0])) KXmsgPrintColor(0, 0, rgba, m); break;
-    case 3446: if (u32 m = name_at(2, f.typeFilter[1])) KXmsgPrintColor(0, 0, rgba, m); break;
-    case 3447: if (u32 m = name_at(1, f.colourFilter)) KXmsgPrintColor(0, 0, rgba, m); break;
-    case 3448: if (u32 m = name_at(0, f.initialFilter)) KXmsgPrintColor(0, 0, rgba, m); break;
-    case 3449: case 3450: case 3451: case 3452: case 3453: {
+    case 3444:
+      if (u32 m = name_at(3, f.sort)) KXmsgPrintColor(0, 0, rgba, m);
+      break;
+    case 3445:
+      if (u32 m = name_at(2, f.typeFilter[0])) KXmsgPrintColor(0, 0, rgba, m);
+      break;
+    case 3446:
+      if (u32 m = name_at(2, f.typeFilter[1])) KXmsgPrintColor(0, 0, rgba, m);
+      break;
+    case 3447:
+      if (u32 m = name_at(1, f.colourFilter)) KXmsgPrintColor(0, 0, rgba, m);
+      break;
+    case 3448:
+      if (u32 m = name_at(0, f.initialFilter)) KXmsgPrintColor(0, 0, rgba, m);
+      break;
+    case 3449:
+    case 3450:
+    case 3451:
+    case 3452:
+    case 3453: {
       static const u32 kLabels[5] = {14061, 14060, 14059, 14058, 14057};
       print_centred(sprite, kLabels[id - 3449], rgba);
       break;
@@ -541,5 +565,9 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3399-3467", pdaMemoSearchDraw);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(pdaLetterGroupData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(pdaLetterGroupData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    pdaLetterGroupData,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    pdaLetterGroupData_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -87,7 +87,8 @@ void restore_room_camera() {
 }
 
 bool slot_ready(const MenuModel* slot) {
-  return slot != nullptr && slot->handle24 != 0 && slot->state == 2 && menuModelCheck(const_cast<MenuModel*>(slot), 0) == 0;
+  return slot != nullptr && slot->handle24 != 0 && slot->state == 2 &&
+         menuModelCheck(const_cast<MenuModel*>(slot), 0) == 0;
 }
 
 u16 selected_id() { return pdaMemoIdAt(W().currentIndex); }
@@ -181,12 +182,13 @@ s32 fn_80047CC0(MenuModel* slot) {
     lastY = centre.y;
     const KXvec& mn = bound->centerStart;
     const KXvec& mx = bound->centerEnd;
-    OSReport("[pdamodel] frame: box min %.2f %.2f %.2f max %.2f %.2f %.2f (midpoint y %.2f)\n", mn.x, mn.y, mn.z,
-             mx.x, mx.y, mx.z, (mn.y + mx.y) * 0.5f);
-    OSReport("[pdamodel] frame: joints %d bound %.2f %.2f %.2f pos %.2f %.2f %.2f center xform %.2f %.2f %.2f "
-             "spread %.2f pitch %.3f\n",
-             s32(KXmodelWalkJObjs(model)), extent.x, extent.y, extent.z, pos.x, pos.y, pos.z, centre.x, centre.y,
-             centre.z, spread, pitch);
+    OSReport("[pdamodel] frame: box min %.2f %.2f %.2f max %.2f %.2f %.2f (midpoint y %.2f)\n", mn.x, mn.y, mn.z, mx.x,
+             mx.y, mx.z, (mn.y + mx.y) * 0.5f);
+    OSReport(
+        "[pdamodel] frame: joints %d bound %.2f %.2f %.2f pos %.2f %.2f %.2f center xform %.2f %.2f %.2f "
+        "spread %.2f pitch %.3f\n",
+        s32(KXmodelWalkJObjs(model)), extent.x, extent.y, extent.z, pos.x, pos.y, pos.z, centre.x, centre.y, centre.z,
+        spread, pitch);
   }
   restore_room_camera();
   KXscene_SetMode(3);
@@ -398,9 +400,11 @@ void pdaModelPictureDraw(WindowWork* window, WinSprite* sprite) {
   }
   const u8 alpha = u8(w.modelAlpha * 255.0f);
   const f32 x = s_pdaModelPos[0], y = s_pdaModelPos[1];
-  if (KXtextureHandle* tex = menuModelRender(&w.creatureView)) draw_picture(tex, x, y, sprite->width, sprite->height, alpha);
+  if (KXtextureHandle* tex = menuModelRender(&w.creatureView))
+    draw_picture(tex, x, y, sprite->width, sprite->height, alpha);
   if (w.state == 5) {
-    if (KXtextureHandle* tex = menuModelRender(&w.heroView)) draw_picture(tex, x, y, sprite->width, sprite->height, alpha);
+    if (KXtextureHandle* tex = menuModelRender(&w.heroView))
+      draw_picture(tex, x, y, sprite->width, sprite->height, alpha);
   }
 }
 
@@ -440,4 +444,6 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "53 58 62 206", fn_8003D1FC);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(pdaModelInterest, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    pdaModelInterest,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -455,9 +455,14 @@ void menuBrekkatonBattleConnectionExit(void) {}
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "113", pdaTopCtrl);
 
 // The top screen's items name the callback that places and draws them.
-VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1074-1082 1757 1761 1763-1769 1780-1782 1876-1879 1885-1893 1911", pdaTrainerDataDraw);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1074-1082 1757 1761 1763-1769 1780-1782 1876-1879 1885-1893 1911",
+               pdaTrainerDataDraw);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(pdaRankThresholdData, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(pdaRankThresholdData_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    pdaRankThresholdData,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    pdaRankThresholdData_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

@@ -409,8 +409,8 @@ void pdaSnagListDrawDetail(WindowWork* window, WinSprite* sprite) {
     const u16 id = id_of(i);
     if (id == 0) continue;
     const s32 y = s32(s.scroll) + kRow * i;
-    const s32 rgba = darkVexlornCheckFlag0C(id) ? colour(224, 224, 24, window->color[3])
-                                                : colour(255, 255, 255, window->color[3]);
+    const s32 rgba =
+        darkVexlornCheckFlag0C(id) ? colour(224, 224, 24, window->color[3]) : colour(255, 255, 255, window->color[3]);
     print_text_at(0, y, creature_name(id), rgba);
     print_text_at(137, y, pdaSnagListGetTrainerName(i), rgba);
     print_text_at(317, y, owner_name(id), rgba);

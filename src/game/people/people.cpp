@@ -259,7 +259,9 @@ PeopleEntry* peopleSearchID(void* handle) {
   return nullptr;
 }
 
-PeopleEntry* peopleFind(u32 group, u32 index) { return peopleSearchID(find_handle(group, index, &s_shared_stack_printed)); }
+PeopleEntry* peopleFind(u32 group, u32 index) {
+  return peopleSearchID(find_handle(group, index, &s_shared_stack_printed));
+}
 
 // ---- Opening and closing
 
@@ -590,8 +592,8 @@ void peopleUpdateShadows(PeopleEntry* e) {
   s32 count = 0;
   const u8 layers[2] = {layer, sub};
   for (int i = 0; i < (sub != layer ? 2 : 1); ++i) {
-    list[count++] = kx_addr32(KXresGetResource(group, floorDataBiosGetShadowReciveID(room, layers[i])), __FILE__,
-                              __LINE__);
+    list[count++] =
+        kx_addr32(KXresGetResource(group, floorDataBiosGetShadowReciveID(room, layers[i])), __FILE__, __LINE__);
   }
   KXmodelSetShadowSurface(static_cast<KXmodel*>(e->modelHandle), count, list);
 }
@@ -625,23 +627,12 @@ void peopleMain(u32, void*) {
     e->talkRange = 0.0f;
     if ((e->visible == 1 || e->flagId == 0) && e->talkLock == 0) {
       switch (e->state) {
-        case 1:
-          peopleMoveToTarget(e);
-          break;
-        case 2:
-          peopleMoveWalkList(e, 0);
-          break;
-        case 3:
-          peopleMoveWalkList(e, 1);
-          break;
-        case 4:
-          peopleMoveWander(e);
-          break;
-        case 5:
-          peopleLookAround(e);
-          break;
-        default:
-          break;
+        case 1: peopleMoveToTarget(e); break;
+        case 2: peopleMoveWalkList(e, 0); break;
+        case 3: peopleMoveWalkList(e, 1); break;
+        case 4: peopleMoveWander(e); break;
+        case 5: peopleLookAround(e); break;
+        default: break;
       }
       if (step != 0 && e->modelHandle != nullptr) {
         KXvec d;
@@ -724,10 +715,10 @@ void peopleBiosPopData(void* buffer, u32 size) {
     memcpy(&e->syncMotion, r + 192, 4);
     memcpy(&e->walkAnimRate, r + 196, 4);
     if (!walk_list_kept(e, restored, made)) {
-      KXlogWrite("peopleBiosPopData: people[%d,%d] walk list at 0x%08X (handle %d, %d of %d points) is not the one "
-                 "the room kept; it is dropped\n",
-                 s32(group), s32(index), e->walkList, s32(e->walkListHandle), s32(e->walkListCount),
-                 s32(e->walkListCapacity));
+      KXlogWrite(
+          "peopleBiosPopData: people[%d,%d] walk list at 0x%08X (handle %d, %d of %d points) is not the one "
+          "the room kept; it is dropped\n",
+          s32(group), s32(index), e->walkList, s32(e->walkListHandle), s32(e->walkListCount), s32(e->walkListCapacity));
       e->walkList = 0;
       e->walkListHandle = 0;
       e->walkListCapacity = 0;
@@ -766,16 +757,12 @@ void peopleBiosPopData(void* buffer, u32 size) {
       KXmodelSetRotation(e->modelHandle, &orot);
     }
     switch (e->moveType) {
-      case 1:
-        std181_characterTurnHeadTowardsCharacter(e->groupId, e->index, e->walkPathId, e->walkPathParam);
-        break;
+      case 1: std181_characterTurnHeadTowardsCharacter(e->groupId, e->index, e->walkPathId, e->walkPathParam); break;
       case 2:
         std066_characterLookAtPosition(e->groupId, e->index, look_coordinate(e->targetX), look_coordinate(e->targetY),
                                        look_coordinate(e->targetZ));
         break;
-      default:
-        std067_characterStopLookAt(e->groupId, e->index);
-        break;
+      default: std067_characterStopLookAt(e->groupId, e->index); break;
     }
     if (e->moveType != 0) {
       for (int i = 0; i < 60; ++i) fn_801812C4(e);

@@ -197,8 +197,8 @@ u32 peopleWaitSyncMotion(u32 group, u32 index, u32 wait) {
     if (e == nullptr || KXmodelHasAnimationEnded(e->modelHandle)) return 0;
     if (!wait) return 1;
     if (KXmodelGetAnimType(e->modelHandle) == 1) {
-      KXlogWrite("[%s] people[%d,%d] ループモーションがおわるまでまとうとしました\n", "peopleWaitSyncMotion", s32(group),
-                 s32(index));
+      KXlogWrite("[%s] people[%d,%d] ループモーションがおわるまでまとうとしました\n", "peopleWaitSyncMotion",
+                 s32(group), s32(index));
       return 0;
     }
     _threadSwitch();
@@ -707,7 +707,8 @@ void peopleMoveWander(PeopleEntry* e) {
     ++pc_field_depth;
     const f32 a = KXrandf() * 2.0f * kPi;
     --pc_field_depth;
-    e->moveTarget = KXvec{e->collisionX + e->wanderRadius * sinf(a), e->collisionY, e->collisionZ + e->wanderRadius * cosf(a)};
+    e->moveTarget =
+        KXvec{e->collisionX + e->wanderRadius * sinf(a), e->collisionY, e->collisionZ + e->wanderRadius * cosf(a)};
     start_turn(e, wrap_pi(yaw_to(*position(e), e->moveTarget)), 1.0f);
     e->subState = 2;
     return;

@@ -149,9 +149,9 @@ PeopleEntry* peopleFindTalkTarget(u32 group, u32 index, f32 range, f32 fov) {
     const f32 score = dist * dist * fabsf(angle) * 0.5f;
     KXlogWritef("talk ->  people(%d,%d)  len =%.2f  ang =%.2f  area =%.2f\n", s32(c->groupId), s32(c->index),
                 double(dist), double(angle), double(score));
-    const bool better = score < bestScore ||
-                        (score == bestScore && (fabsf(angle) > fabsf(bestAngle) ||
-                                                (fabsf(angle) == fabsf(bestAngle) && angle > 0.0f)));
+    const bool better =
+        score < bestScore ||
+        (score == bestScore && (fabsf(angle) > fabsf(bestAngle) || (fabsf(angle) == fabsf(bestAngle) && angle > 0.0f)));
     if (better && score < 10000.0f) {
       best = c;
       bestScore = score;
@@ -347,7 +347,8 @@ u32 peopleCanSee(u32 group, u32 index, f32 range, u32 tg, u32 ti, f32 fov) {
   if (fabsf(angle) > fov * kDegToRad * 0.5f) return 0;
   const u8* r = peopleInfoBiosGetPtr(v->scriptRef);
   const f32 radius = r != nullptr ? fn_8018F5E4(r) : 4.0f;
-  return KXcolsys2HitNpcCollision(reinterpret_cast<const Vec*>(&V), reinterpret_cast<const Vec*>(&T), radius, nullptr) == 0
+  return KXcolsys2HitNpcCollision(reinterpret_cast<const Vec*>(&V), reinterpret_cast<const Vec*>(&T), radius,
+                                  nullptr) == 0
              ? 1u
              : 0u;
 }

@@ -39,10 +39,10 @@ constexpr const char kFileName[] = "vexlorn_brekkaton";
 constexpr s32 kNoAction = 50;
 constexpr u32 kBattleRecordOffset = 58344;  // the battle-mode record in a body
 constexpr u32 kBattleRecordSize = 52268;
-constexpr u32 kSavedHeroOffset = 45864;     // the saved hero in that record
-constexpr u32 kBattlePartFrom = 51676;      // the part kind 13 stores
+constexpr u32 kSavedHeroOffset = 45864;  // the saved hero in that record
+constexpr u32 kBattlePartFrom = 51676;  // the part kind 13 stores
 constexpr u32 kBattlePartSize = 504;
-constexpr s32 kLastBlockAt = 0x1C000;       // the trade save's second write
+constexpr s32 kLastBlockAt = 0x1C000;  // the trade save's second write
 
 // The record lies at a random 8-byte step of this area, so that its address changes from
 // run to run.
@@ -177,7 +177,7 @@ void copy_slot_into_live() { memcpy(live(), work() + CARD_SAVE_BODY_OFFSET, CARD
 // The three slot headers: the newest slot, and by kind where the task goes from there.
 void memcardCheckSlotHeaders() {
   MemcardTaskState* s = st();
-  u8 (*copies)[CARD_SAVE_HEADER_COPY] = reinterpret_cast<u8 (*)[CARD_SAVE_HEADER_COPY]>(header_copy(0));
+  u8(*copies)[CARD_SAVE_HEADER_COPY] = reinterpret_cast<u8(*)[CARD_SAVE_HEADER_COPY]>(header_copy(0));
   const card_save::SlotChoice c = card_save::choose_newest(copies);
   if (c.result == card_save::HeaderResult::damaged) {
     fail(17);
@@ -228,9 +228,10 @@ void memcardCheckSlotHeaders() {
       }
       const u8* newest = header_copy(c.slot);
       // The counter as the header check read it: big-endian, or host order in the legacy PC form.
-      const s32 newestCounter = mcSumBe(newest, 8) == 0 ? s32(kx_be32(newest + 4))
-                                                          : s32(u32(newest[4]) | (u32(newest[5]) << 8) |
-                                                                (u32(newest[6]) << 16) | (u32(newest[7]) << 24));
+      const s32 newestCounter =
+          mcSumBe(newest, 8) == 0
+              ? s32(kx_be32(newest + 4))
+              : s32(u32(newest[4]) | (u32(newest[5]) << 8) | (u32(newest[6]) << 16) | (u32(newest[7]) << 24));
       if (newestCounter > s->save_counter) {
         OSReport("[card] save check: newest count %d > field_2c %d (slot %d, kind %d)\n", newestCounter,
                  s->save_counter, c.slot, kind);
@@ -260,9 +261,7 @@ void memcardCheckSlotHeaders() {
       s->save_counter = s->highest_counter;
       s->state = 37;
       return;
-    default:
-      fail(19);
-      return;
+    default: fail(19); return;
   }
 }
 
@@ -306,8 +305,9 @@ void fn_801CF568() {
   u8* l = live();
   switch (s->task_kind) {
     case 5:
-      savedataBattleSetSavedHero(static_cast<MenuBZBattle*>(battle_record(w)),
-                                 reinterpret_cast<const MenuBZPlayer*>(static_cast<u8*>(battle_record(l)) + kSavedHeroOffset));
+      savedataBattleSetSavedHero(
+          static_cast<MenuBZBattle*>(battle_record(w)),
+          reinterpret_cast<const MenuBZPlayer*>(static_cast<u8*>(battle_record(l)) + kSavedHeroOffset));
       break;
     case 6: {
       void* wh = savedataBiosGetHeroPtr(w);
@@ -329,8 +329,7 @@ void fn_801CF568() {
       memcpy(static_cast<u8*>(battle_record(w)) + kBattlePartFrom, static_cast<u8*>(battle_record(l)) + kBattlePartFrom,
              kBattlePartSize);
       break;
-    default:
-      break;
+    default: break;
   }
   gamedatasaveBiosSetOptionNoVibration(w, gamedatasaveBiosGetOptionNoVibration(l));
   gamedatasaveBiosSetOptionAudio(w, gamedatasaveBiosGetOptionAudio(l));
@@ -362,7 +361,8 @@ void memcardSaveSetup() {
   s->slot_index = s->slot_index < 0 ? 0 : (s->slot_index + 1) % CARD_SAVE_SLOT_COUNT;
   u8* w = work() + CARD_SAVE_BODY_OFFSET;
   const s32 kind = s->task_kind;
-  if (kind == 9 && fn_8006A718(w) == 1) savedataBattleSetSavedHero(static_cast<MenuBZBattle*>(battle_record(w)), nullptr);
+  if (kind == 9 && fn_8006A718(w) == 1)
+    savedataBattleSetSavedHero(static_cast<MenuBZBattle*>(battle_record(w)), nullptr);
   if (kind == 4 || kind == 8 || kind == 9 || kind == 10 || kind == 11) {
     gamedatasaveBiosSetSavecount(w, gamedatasaveBiosGetSavecount(w) + 1);
   }
@@ -403,9 +403,7 @@ void run_state() {
       }
       return;
     }
-    case 2:
-      issue(CARDMountAsync(chan, ptr(s->work_area), memcardRequestCancel, nullptr), 3);
-      return;
+    case 2: issue(CARDMountAsync(chan, ptr(s->work_area), memcardRequestCancel, nullptr), 3); return;
     case 3: {
       const s32 r = await();
       if (r == -1) return;
@@ -416,9 +414,7 @@ void run_state() {
       }
       return;
     }
-    case 4:
-      issue(CARDCheckAsync(chan, nullptr), 5);
-      return;
+    case 4: issue(CARDCheckAsync(chan, nullptr), 5); return;
     case 5: {
       s32 r = await();
       if (r == -1) return;
@@ -474,9 +470,7 @@ void run_state() {
       s->last_confirmed = kNoAction;
       message(9, 9);
       return;
-    case 9:
-      fn_801CFD08();
-      return;
+    case 9: fn_801CFD08(); return;
     case 10:
       if (s->error_code == 0) {
         fail(0);
@@ -547,9 +541,7 @@ void run_state() {
       s->slot_index = 0;
       s->state = 21;
       return;
-    case 21:
-      issue(CARDWriteAsync(&s->file_info, work(), 8192, slot_offset(s->slot_index), nullptr), 22);
-      return;
+    case 21: issue(CARDWriteAsync(&s->file_info, work(), 8192, slot_offset(s->slot_index), nullptr), 22); return;
     case 22:
       if (!waited()) return;
       s->state = ++s->slot_index >= CARD_SAVE_SLOT_COUNT ? 23 : 21;
@@ -581,12 +573,8 @@ void run_state() {
         s->state = 44;
       }
       return;
-    case 25:
-      s->state = 26;
-      return;
-    case 26:
-      issue(CARDReadAsync(&s->file_info, work(), 0x4000, 0, nullptr), 27);
-      return;
+    case 25: s->state = 26; return;
+    case 26: issue(CARDReadAsync(&s->file_info, work(), 0x4000, 0, nullptr), 27); return;
     case 27:
       if (!waited()) return;
       if (!card_save::header_region_ok(work())) {
@@ -621,27 +609,17 @@ void run_state() {
       if (!waited()) return;
       s->state = ++s->slot_index >= CARD_SAVE_SLOT_COUNT ? 31 : 29;
       return;
-    case 31:
-      memcardCheckSlotHeaders();
-      return;
-    case 32:
-      s->state = 33;
-      return;
+    case 31: memcardCheckSlotHeaders(); return;
+    case 32: s->state = 33; return;
     case 33:
       issue(CARDReadAsync(&s->file_info, work(), CARD_SAVE_SLOT_SIZE, slot_offset(s->slot_index), nullptr), 34);
       return;
     case 34:
       if (waited()) s->state = 35;
       return;
-    case 35:
-      fn_801CF7E4();
-      return;
-    case 36:
-      fn_801CF568();
-      return;
-    case 37:
-      memcardSaveSetup();
-      return;
+    case 35: fn_801CF7E4(); return;
+    case 36: fn_801CF568(); return;
+    case 37: memcardSaveSetup(); return;
     case 38:
       take_reset();
       s->write_ticks = 0;
@@ -778,15 +756,12 @@ void run_state() {
       }
       return;
     }
-    case 46:
-      message(8, 47);
-      return;
+    case 46: message(8, 47); return;
     case 47:
       if (s->error_code == 1) s->task_result = 5;
       s->state = MEMCARD_STATE_DONE;
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -153,7 +153,8 @@ u32 _koukaOneExec(u32 index, void* target, void* battleTarget, s32* result) {
   }
   u32 writeIndex = 0;
   if (battleTarget != nullptr) {
-    writeIndex = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(battleTarget, fightFloorGetStatus(nullptr, 0, 20, 0));
+    writeIndex =
+        fightTargetGetTragetPtrToRelativeHostSideFightTargetId(battleTarget, fightFloorGetStatus(nullptr, 0, 20, 0));
   }
   const u32 set = statusSetStatus(kind, target, 0, field, writeIndex, u32(value));
   if (result != nullptr) *result = value;

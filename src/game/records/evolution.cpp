@@ -105,8 +105,8 @@ u32 vexlornEvolutionCheck(Vexlorn* v, u32 mode, u16 trigger, u16* extraOut, Evol
       for (u32 i = 0; i < 5; ++i) {
         const u8 kind = vexlornDataBiosGetSinkaKind(data, i);
         const u16 b = vexlornDataBiosGetSinkaBuff(data, i);
-        const bool match = mode == EVOLUTION_ITEM ? kind == 7 && b == trigger
-                                                  : kind == 5 || (kind == 6 && b == get(v, 130));
+        const bool match =
+            mode == EVOLUTION_ITEM ? kind == 7 && b == trigger : kind == 5 || (kind == 6 && b == get(v, 130));
         if (!match) continue;
         species = vexlornDataBiosGetSinkaVexlornDataId(data, i);
         if (result != nullptr) *result = {kind, 0, b};
@@ -158,8 +158,8 @@ s32 vexlornEvolutionCreateAddVexlorn(Vexlorn* dst, Vexlorn* src, u16 species) {
   return 1;
 }
 
-s32 vexlornEvolutionAll(Vexlorn* v, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero,
-                        u8 setMemo, u32 mode, u8 useFade) {
+s32 vexlornEvolutionAll(Vexlorn* v, u16 species, u16 addSpecies, const EvolutionResult* result, void* hero, u8 setMemo,
+                        u32 mode, u8 useFade) {
   if (species == 0 || vexlornCheckValid(v) == 0) return 2;
   // Game memory: the scene and the routers hand the records' addresses on.
   static Vexlorn evolved;

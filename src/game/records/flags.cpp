@@ -198,7 +198,7 @@ u32 std082_flagGetValue(u32 id) {
 }
 BOOL std081_flagCheckTrue(u32 id) {
   return get_value(id, "std081_flagCheckTrue", __builtin_return_address(0), SELF(std081_flagCheckTrue)) != 0 ? TRUE
-                                                                                                               : FALSE;
+                                                                                                             : FALSE;
 }
 void _flagSet(u32 id, u32 value) { set_checked(id, value, "_flagSet", __builtin_return_address(0), SELF(_flagSet)); }
 void std078_flagSetFalse(u32 id) {

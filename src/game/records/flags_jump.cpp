@@ -106,11 +106,27 @@ void fn_8018FE30(s32 flag) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(flag_initial_values, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(flag_initial_values_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(flag_item_swaps, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(flag_item_swaps_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(flag_members, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(flag_members_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(flag_scenes, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(flag_scenes_number, "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_initial_values,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_initial_values_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_item_swaps,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_item_swaps_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_members,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_members_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_scenes,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    flag_scenes_number,
+    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");

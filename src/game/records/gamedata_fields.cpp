@@ -45,7 +45,9 @@ u32 gamedataBiosGetGamedataAtttestPtr(void* record) {
   u8* g = record_or_now(record);
   return g != nullptr ? kx_addr32(g, __FILE__, __LINE__) : 0;
 }
-void gamedataBiosSetGamedataAtttestPtr(void* record, const void* stamp) { gamedataAttestBiosCopy(record_or_now(record), stamp); }
+void gamedataBiosSetGamedataAtttestPtr(void* record, const void* stamp) {
+  gamedataAttestBiosCopy(record_or_now(record), stamp);
+}
 
 void* gamedatasaveBiosGetPtr(void* record) {
   u8* g = record_or_now(record);

@@ -42,8 +42,7 @@ VASK_DATA_HOLDER(item_data, lbl_80363CF8);
 VASK_DATA_COUNT(item_data_number, lbl_80363CF8);
 VASK_DATA_HOLDER(item_data_index, lbl_803681E8);
 VASK_DATA_COUNT(item_data_id_number, lbl_803681E8);
-VASK_DATA_RECORDS(lbl_80367AF0, 0x80367AF0, 48, 48, 13,
-                  "0:2 2:2 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:4 44:4");
+VASK_DATA_RECORDS(lbl_80367AF0, 0x80367AF0, 48, 48, 13, "0:2 2:2 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:4 44:4");
 VASK_DATA_HOLDER(item_ball_data, lbl_80367AF0);
 VASK_DATA_COUNT(item_ball_data_number, lbl_80367AF0);
 VASK_DATA_RECORDS(lbl_80368018, 0x80368018, 8, 8, 58, "0:4 4:4");
@@ -52,8 +51,9 @@ VASK_DATA_COUNT(item_waza_machine_no_number, lbl_80368018);
 
 // The flavours' rows lie where the word their reader loads points, the next word it loads
 // their count: the message word in host order, the likings as single bytes.
-VASK_DATA_RECORDS_COUNTED(kx_gamedata_taste, 0, 32, 32, 0, 8,
-                          "0:4 4:1 5:1 6:1 7:1 8:1 9:1 10:1 11:1 12:1 13:1 14:1 15:1 16:1 17:1 18:1 19:1 20:1 21:1 22:1 23:1 24:1 25:1 26:1 27:1 28:1 29:1 30:1 31:1");
+VASK_DATA_RECORDS_COUNTED(
+    kx_gamedata_taste, 0, 32, 32, 0, 8,
+    "0:4 4:1 5:1 6:1 7:1 8:1 9:1 10:1 11:1 12:1 13:1 14:1 15:1 16:1 17:1 18:1 19:1 20:1 21:1 22:1 23:1 24:1 25:1 26:1 27:1 28:1 29:1 30:1 31:1");
 VASK_DATA_AT_CODE_COUNTED(kx_gamedata_taste, tasteDataGetPtr, "pointer", 0, 2);
 VASK_DATA_HOLDER(taste_data, kx_gamedata_taste);
 VASK_DATA_COUNT(taste_data_number, kx_gamedata_taste);
@@ -103,7 +103,9 @@ u8 byte_of(const void* r, u32 byte) { return r != nullptr ? rec(r)[byte] : 0; }
 void put_bit(u8* r, u32 byte, u32 b, u32 on) {
   if (on != 0) r[byte] = u8(r[byte] | (1u << b));
 }
-void put_nibble(u8* r, u32 byte, u32 shift, u32 v) { r[byte] = u8((r[byte] & ~(0xFu << shift)) | ((v & 0xF) << shift)); }
+void put_nibble(u8* r, u32 byte, u32 shift, u32 v) {
+  r[byte] = u8((r[byte] & ~(0xFu << shift)) | ((v & 0xF) << shift));
+}
 
 }  // namespace
 
@@ -121,19 +123,19 @@ void* tasteDataGetPtr(u16 id) { return row(taste_data, taste_data_number, id, TA
 
 #define ITEM_U8(Get, offset) \
   u8 Get(const void* r) { return r != nullptr ? rec(r)[offset] : 0; }
-#define ITEM_U8_SET(Set, offset) \
-  void Set(void* r, u8 v) {      \
+#define ITEM_U8_SET(Set, offset)          \
+  void Set(void* r, u8 v) {               \
     if (r != nullptr) rec(r)[offset] = v; \
   }
-#define ITEM_U16(Name, offset)                                                             \
+#define ITEM_U16(Name, offset)                                                                     \
   u16 itemDataBiosGet##Name(const void* r) { return r != nullptr ? kx_be16(rec(r) + offset) : 0; } \
-  void itemDataBiosSet##Name(void* r, u16 v) {                                             \
-    if (r != nullptr) put_be16(rec(r) + offset, v);                                        \
+  void itemDataBiosSet##Name(void* r, u16 v) {                                                     \
+    if (r != nullptr) put_be16(rec(r) + offset, v);                                                \
   }
-#define ITEM_U32(Name, offset)                                                             \
+#define ITEM_U32(Name, offset)                                                                     \
   u32 itemDataBiosGet##Name(const void* r) { return r != nullptr ? kx_be32(rec(r) + offset) : 0; } \
-  void itemDataBiosSet##Name(void* r, u32 v) {                                             \
-    if (r != nullptr) kx_put_be32(rec(r) + offset, v);                                     \
+  void itemDataBiosSet##Name(void* r, u32 v) {                                                     \
+    if (r != nullptr) kx_put_be32(rec(r) + offset, v);                                             \
   }
 
 ITEM_U8(itemDataBiosGetKind, 0)
@@ -194,7 +196,7 @@ void itemBallDataBiosSetFightKoukaDataId(void* r, u16 v) {
   if (r != nullptr) memcpy(r, &v, 2);
 }
 #define BALL_U32(Name, slot) \
-  u32 itemBallDataBiosGet##Name(const void* r) { return r != nullptr ? host32(r, 4 + (slot) * 4) : 0; }
+  u32 itemBallDataBiosGet##Name(const void* r) { return r != nullptr ? host32(r, 4 + (slot)*4) : 0; }
 BALL_U32(InWzxDataId, 0)
 BALL_U32(OpenWzxDataId, 1)
 BALL_U32(OutWzxDataId, 2)
@@ -318,8 +320,8 @@ u32 itemParamGetRecoverType(const void* r) {
   }
   if (bit(r, 0, 6) != 0) return 1;
   if (itemParamGetLevelUpFlag(r) != 0) return 2;
-  const u8 cures[7] = {itemParamGetSleepFlag(r),    itemParamGetPoisonFlag(r),   itemParamGetBurnFlag(r),
-                       itemParamGetFreezeFlag(r),   itemParamGetParalyzeFlag(r), itemParamGetConfuseFlag(r),
+  const u8 cures[7] = {itemParamGetSleepFlag(r),   itemParamGetPoisonFlag(r),   itemParamGetBurnFlag(r),
+                       itemParamGetFreezeFlag(r),  itemParamGetParalyzeFlag(r), itemParamGetConfuseFlag(r),
                        itemParamGetMeromeroFlag(r)};
   u32 count = 0;
   u32 first = 0;

@@ -199,7 +199,8 @@ s16 apply(Use& u, u16 item, u8 moveSlot) {
     u8 flag;
     u32 condition;
     s32 type;
-  } cures[3] = {{itemParamGetBurnFlag(p), 6, 14}, {itemParamGetFreezeFlag(p), 7, 15}, {itemParamGetParalyzeFlag(p), 5, 16}};
+  } cures[3] = {
+      {itemParamGetBurnFlag(p), 6, 14}, {itemParamGetFreezeFlag(p), 7, 15}, {itemParamGetParalyzeFlag(p), 5, 16}};
   for (const auto& c : cures) {
     if (c.flag != 0 && cure(u, c.condition)) {
       refresh(fo, 124);

@@ -339,9 +339,12 @@ void memoGetScaleAngle(u16 species, f32* scale, f32* angle) {
     f32 value;
     u16 species[5];
   };
-  static const Scale kScales[] = {{0.7f, {6, 26, 300}},           {0.5f, {38}},
-                                  {0.78f, {68, 331}},             {0.8f, {74, 75, 133, 250, 363}},
-                                  {0.75f, {142, 145, 217, 226, 310}}, {0.65f, {144, 146, 407, 408}}};
+  static const Scale kScales[] = {{0.7f, {6, 26, 300}},
+                                  {0.5f, {38}},
+                                  {0.78f, {68, 331}},
+                                  {0.8f, {74, 75, 133, 250, 363}},
+                                  {0.75f, {142, 145, 217, 226, 310}},
+                                  {0.65f, {144, 146, 407, 408}}};
   f32 s = 1.0f;
   for (const Scale& k : kScales) {
     for (u16 id : k.species) {

@@ -29,7 +29,7 @@ constexpr u32 kSoundPlaying = 2;
 struct ReceiveWork {
   s32 receiving;
   s32 frame;
-  s32 tune;   // the playing tune's sound id, 0 when none
+  s32 tune;  // the playing tune's sound id, 0 when none
   s32 music;  // the paused music to resume
 };
 

@@ -69,9 +69,9 @@ void vexlornToMenuVexlornStatus(Vexlorn* r, MenuVexlornStatus* s) {
   s->maxHp = u16(get(r, 135));
   s->hp = u16(get(r, 131));
   if (s->maxHp == 0) {
-    OSReport("[menuvexl] max HP 0: species %u level %u hp %u atk %d def %d spe %d shadow %u exp %u\n",
-             get(r, 110), u32(s->level), u32(s->hp), s32(s16(get(r, 136))), s32(s16(get(r, 137))),
-             s32(s16(get(r, 139))), get(r, 194), get(r, 121));
+    OSReport("[menuvexl] max HP 0: species %u level %u hp %u atk %d def %d spe %d shadow %u exp %u\n", get(r, 110),
+             u32(s->level), u32(s->hp), s32(s16(get(r, 136))), s32(s16(get(r, 137))), s32(s16(get(r, 139))),
+             get(r, 194), get(r, 121));
   }
   vexlornToMenuVexlornStatusSubBar(r, s);
   s->conditionIcon = r != nullptr ? u16(vexlornGetJoutaiMenuSpriteId(r)) : 0;

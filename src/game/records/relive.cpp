@@ -90,7 +90,7 @@ CameraBlock s_camera;
 bool s_particleActive = false;
 FieldParticleNode* s_particle = nullptr;
 void* s_between = nullptr;  // the sequence owner of the between-steps list
-void* s_effect = nullptr;   // the free-standing effect's owner
+void* s_effect = nullptr;  // the free-standing effect's owner
 s32 s_eventLog = -1;
 
 void* hero() { return savedataBiosGetHeroPtr(nullptr); }
@@ -303,8 +303,9 @@ void reliveMain(void) {
       reliveCeremonyAll(s_target.index);
     }
   }
-  KXlogWrite(mode == 0 ? "[relive] mode 0: valid %d, sequence loaded %d\n" : "[relive] mode 1: valid %d, sequence loaded %d\n",
-             valid ? 1 : 0, s32(loaded));
+  KXlogWrite(
+      mode == 0 ? "[relive] mode 0: valid %d, sequence loaded %d\n" : "[relive] mode 1: valid %d, sequence loaded %d\n",
+      valid ? 1 : 0, s32(loaded));
   fade_out();
   wazaSequenceSysRelease();
   s_between = nullptr;

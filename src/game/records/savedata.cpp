@@ -28,9 +28,9 @@ struct Section {
   s32 kind;
   u32 offset;
 };
-constexpr Section kSections[] = {{1, 0},      {2, 112},     {3, 2952},    {10, 32032},  {11, 33128},
-                                 {12, 33448}, {13, 39452},  {14, 58344},  {15, 110612}, {4, 114108},
-                                 {5, 114140}, {6, 114268},  {16, 115804}};
+constexpr Section kSections[] = {{1, 0},      {2, 112},    {3, 2952},   {10, 32032},  {11, 33128},
+                                 {12, 33448}, {13, 39452}, {14, 58344}, {15, 110612}, {4, 114108},
+                                 {5, 114140}, {6, 114268}, {16, 115804}};
 
 u8* body_or_now(void* body) { return body != nullptr ? static_cast<u8*>(body) : kx_ptr<u8>(s_nowSave); }
 
@@ -352,13 +352,17 @@ void heroBiosSetNamePtr(void* record, const u16* name) {
 }
 u32 heroBiosGetRnd(void* record) { return heroGetStatus(record, 2, 0); }
 void heroBiosSetRnd(void* record, u32 id) { heroSetStatus(record, 2, id); }
-ItemBiosData* heroBiosGetItemNormalPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 4, i)); }
+ItemBiosData* heroBiosGetItemNormalPtr(void* record, u32 i) {
+  return kx_ptr<ItemBiosData>(heroGetStatus(record, 4, i));
+}
 ItemBiosData* heroBiosGetExtraItemPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 5, i)); }
 ItemBiosData* heroBiosGetItemBallPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 6, i)); }
 ItemBiosData* heroBiosGetItemSkillPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 7, i)); }
 ItemBiosData* heroBiosGetItemSeedPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 8, i)); }
 ItemBiosData* heroBiosGetItemKoronPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 9, i)); }
-ItemBiosData* heroBiosGetQuenlaItemPtr(void* record, u32 i) { return kx_ptr<ItemBiosData>(heroGetStatus(record, 10, i)); }
+ItemBiosData* heroBiosGetQuenlaItemPtr(void* record, u32 i) {
+  return kx_ptr<ItemBiosData>(heroGetStatus(record, 10, i));
+}
 u8 heroBiosGetSexDataId(void* record) { return u8(heroGetStatus(record, 11, 0)); }
 void heroBiosSetSexDataId(void* record, u8 sex) { heroSetStatus(record, 11, sex); }
 u8 heroBiosGetHomePlace(void* record) { return u8(heroGetStatus(record, 25, 0)); }
@@ -369,7 +373,7 @@ u16* heroBiosGetQuenlaNamePtr(void* record) { return kx_ptr<u16>(heroGetStatus(r
 void heroBiosSetQuenlaNamePtr(void* record, const u16* name) {
   if (u8* h = hero(record)) copy_name(h + 2754, name);
 }
-#define HERO_BADGE(n)                                                                             \
+#define HERO_BADGE(n)                                                                            \
   u8 heroBiosGetBadge0##n##Flag(void* record) { return u8(heroGetStatus(record, 14 + (n), 0)); } \
   void heroBiosSetBadge0##n##Flag(void* record, u8 flag) { heroSetStatus(record, 14 + (n), flag); }
 HERO_BADGE(1)
@@ -436,7 +440,8 @@ s32 heroItemDecItemDataId(void* record, u16 item, u16 amount, s16 index) {
   u8* h = hero(record);
   const Pocket* p = pocket_of(item);
   if (h == nullptr || p == nullptr) return -1;
-  return fn_80140ACC(reinterpret_cast<ItemBiosData*>(h + p->offset), p->count, item, amount, index, p->max, p->sortMode);
+  return fn_80140ACC(reinterpret_cast<ItemBiosData*>(h + p->offset), p->count, item, amount, index, p->max,
+                     p->sortMode);
 }
 s32 heroItemCheckAddItemDataId(void* record, u16 item) {
   u8* h = hero(record);

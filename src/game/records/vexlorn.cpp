@@ -369,15 +369,15 @@ s32 vexlornGetDarkVexlornLevel(Vexlorn* r) {
   return 6;
 }
 
-#define BIOS_FIELD(Type, Name, member)                                      \
+#define BIOS_FIELD(Type, Name, member)                                                 \
   Type vexlornBiosGet##Name(const Vexlorn* r) { return r != nullptr ? r->member : 0; } \
-  void vexlornBiosSet##Name(Vexlorn* r, Type v) {                           \
-    if (r != nullptr) r->member = v;                                        \
+  void vexlornBiosSet##Name(Vexlorn* r, Type v) {                                      \
+    if (r != nullptr) r->member = v;                                                   \
   }
-#define BIOS_ARRAY(Type, Name, member, limit)                                                     \
+#define BIOS_ARRAY(Type, Name, member, limit)                                                                   \
   Type vexlornBiosGet##Name(const Vexlorn* r, u32 i) { return r != nullptr && i < (limit) ? r->member[i] : 0; } \
-  void vexlornBiosSet##Name(Vexlorn* r, u32 i, Type v) {                                          \
-    if (r != nullptr && i < (limit)) r->member[i] = v;                                            \
+  void vexlornBiosSet##Name(Vexlorn* r, u32 i, Type v) {                                                        \
+    if (r != nullptr && i < (limit)) r->member[i] = v;                                                          \
   }
 
 BIOS_FIELD(u16, VexlornDataId, vexlornDataId)

@@ -59,7 +59,8 @@ u32 on_field_get(FightOutVexlorn* fo, u32 id, u32 index) {
     case 218: return fightOutVexlornGetUseWazaDataId(fo);
     case 219: return fightOutVexlornGetMotoWazaDataId(fo);
     case 222: return fightWazaIsJoutaiDataId(fightOutVexlornBiosGetFightWazaPtr(fo), u16(index));
-    case 224: return fightOutVexlornBiosGetFightWazaPtr(fo) ? fightWazaIsHit(fightOutVexlornBiosGetFightWazaPtr(fo)) : 0;
+    case 224:
+      return fightOutVexlornBiosGetFightWazaPtr(fo) ? fightWazaIsHit(fightOutVexlornBiosGetFightWazaPtr(fo)) : 0;
     case 229: return addr(fightOutVexlornBiosGetFightItemPtr(fo));
     case 248: return addr(fightOutVexlornBiosGetKeepFightWazaPtr(fo));
     case 253: return u32(s32(fightOutVexlornBiosGetMeetEnemyFightVexlornEntryId(fo, index & 0xFF)));
@@ -139,7 +140,8 @@ void on_field_set(FightOutVexlorn* fo, u32 id, u32 index, u32 value) {
     case 218: return fightOutVexlornSetUseWazaDataId(fo, u16(value));
     case 219: return fightOutVexlornSetMotoWazaDataId(fo, u16(value));
     case 222:
-      if (fightWazaCheckWriteJoutaiDataId(move, u16(index)) == 2) fightWazaWriteJoutaiDataId(move, u16(index), u16(value));
+      if (fightWazaCheckWriteJoutaiDataId(move, u16(index)) == 2)
+        fightWazaWriteJoutaiDataId(move, u16(index), u16(value));
       return;
     case 223:
       if (move == nullptr) return;

@@ -134,7 +134,9 @@ s32 vexlornGetJoutaiStack(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiGe
 void vexlornWriteJoutaiDataId(Vexlorn* r, u32 id, u32 value) {
   if (kept_class(id)) joutaiWriteJoutaiDataId(r, id, value);
 }
-u32 vexlornCheckWriteJoutaiDataId(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiCheckWriteJoutaiDataId(r, id) : 0; }
+u32 vexlornCheckWriteJoutaiDataId(Vexlorn* r, u32 id) {
+  return kept_class(id) ? joutaiCheckWriteJoutaiDataId(r, id) : 0;
+}
 u32 vexlornIsJoutaiDataId(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiIsJoutaiDataId(r, id) : 0; }
 void vexlornInitPersistentJoutai(Vexlorn* r, u32 id) {
   if (kept_class(id)) joutaiInitJoutaiDataId(r, id);
@@ -165,7 +167,7 @@ u32 vexlornGetJoutaiMsgId(Vexlorn* r) {
     chosen = 7;
   } else {
     static const u32 kOrder[5] = {3, 4, 8, 5, 6};
-  for (u32 id : kOrder) {
+    for (u32 id : kOrder) {
       if (kept(r, id)) chosen = id;
     }
   }
@@ -199,8 +201,8 @@ void vexlornAllKaihuku(Vexlorn* r) {
 u32 vexlornCreateSequence(Vexlorn* r) {
   const u16 species = r != nullptr ? u16(get(r, 110)) : 0;
   if (vexlornDataCheckValid(0, species) == 0) return 0;
-  void* owner = wazaSequenceVexlornCreate(vexlornGetStatus(nullptr, species, 102, 0), vexlornBiosGetRnd(r),
-                                          u8(get(r, 193)));
+  void* owner =
+      wazaSequenceVexlornCreate(vexlornGetStatus(nullptr, species, 102, 0), vexlornBiosGetRnd(r), u8(get(r, 193)));
   if (owner == nullptr) return 0;
   const u32 address = kx_addr32(owner, __FILE__, __LINE__);
   vexlornSetSequenceStatus(r, owner);

@@ -32,8 +32,9 @@ u32 vexlorn_nakigoe_data_number;
 }  // extern "C"
 
 // The growth curves: 8 records of 101 experience totals, turned into host order.
-VASK_DATA_RECORDS(vexlorn_grow_data, 0x8035E940, 404, 404, 8,
-                  "0:4 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:4 44:4 48:4 52:4 56:4 60:4 64:4 68:4 72:4 76:4 80:4 84:4 88:4 92:4 96:4 100:4 104:4 108:4 112:4 116:4 120:4 124:4 128:4 132:4 136:4 140:4 144:4 148:4 152:4 156:4 160:4 164:4 168:4 172:4 176:4 180:4 184:4 188:4 192:4 196:4 200:4 204:4 208:4 212:4 216:4 220:4 224:4 228:4 232:4 236:4 240:4 244:4 248:4 252:4 256:4 260:4 264:4 268:4 272:4 276:4 280:4 284:4 288:4 292:4 296:4 300:4 304:4 308:4 312:4 316:4 320:4 324:4 328:4 332:4 336:4 340:4 344:4 348:4 352:4 356:4 360:4 364:4 368:4 372:4 376:4 380:4 384:4 388:4 392:4 396:4 400:4");
+VASK_DATA_RECORDS(
+    vexlorn_grow_data, 0x8035E940, 404, 404, 8,
+    "0:4 4:4 8:4 12:4 16:4 20:4 24:4 28:4 32:4 36:4 40:4 44:4 48:4 52:4 56:4 60:4 64:4 68:4 72:4 76:4 80:4 84:4 88:4 92:4 96:4 100:4 104:4 108:4 112:4 116:4 120:4 124:4 128:4 132:4 136:4 140:4 144:4 148:4 152:4 156:4 160:4 164:4 168:4 172:4 176:4 180:4 184:4 188:4 192:4 196:4 200:4 204:4 208:4 212:4 216:4 220:4 224:4 228:4 232:4 236:4 240:4 244:4 248:4 252:4 256:4 260:4 264:4 268:4 272:4 276:4 280:4 284:4 288:4 292:4 296:4 300:4 304:4 308:4 312:4 316:4 320:4 324:4 328:4 332:4 336:4 340:4 344:4 348:4 352:4 356:4 360:4 364:4 368:4 372:4 376:4 380:4 384:4 388:4 392:4 396:4 400:4");
 VASK_DATA_COUNT(vexlorn_grow_data_number, vexlorn_grow_data);
 // The abilities: by ability 0 to 77, the name and the description message at 4 and 8, in
 // host order.
@@ -92,34 +93,34 @@ void* vexlornTokuseiDataBiosGetPtr(u16 ability) {
   return ability < vexlorn_tokusei_data_number && ability < 78 ? vexlorn_tokusei_data[ability] : nullptr;
 }
 
-#define DATA_U8(Name, offset)                                                            \
+#define DATA_U8(Name, offset)                                                              \
   u8 vexlornDataBiosGet##Name(const void* r) { return r != nullptr ? rec(r)[offset] : 0; } \
-  void vexlornDataBiosSet##Name(void* r, u8 v) {                                          \
-    if (r != nullptr) rec(r)[offset] = v;                                                 \
+  void vexlornDataBiosSet##Name(void* r, u8 v) {                                           \
+    if (r != nullptr) rec(r)[offset] = v;                                                  \
   }
-#define DATA_U16(Name, offset)                                                                   \
+#define DATA_U16(Name, offset)                                                                        \
   u16 vexlornDataBiosGet##Name(const void* r) { return r != nullptr ? kx_be16(rec(r) + offset) : 0; } \
-  void vexlornDataBiosSet##Name(void* r, u16 v) {                                                \
-    if (r != nullptr) put_be16(rec(r) + offset, v);                                              \
+  void vexlornDataBiosSet##Name(void* r, u16 v) {                                                     \
+    if (r != nullptr) put_be16(rec(r) + offset, v);                                                   \
   }
-#define DATA_U32(Name, offset)                                                                   \
+#define DATA_U32(Name, offset)                                                                        \
   u32 vexlornDataBiosGet##Name(const void* r) { return r != nullptr ? kx_be32(rec(r) + offset) : 0; } \
-  void vexlornDataBiosSet##Name(void* r, u32 v) {                                                \
-    if (r != nullptr) kx_put_be32(rec(r) + offset, v);                                           \
+  void vexlornDataBiosSet##Name(void* r, u32 v) {                                                     \
+    if (r != nullptr) kx_put_be32(rec(r) + offset, v);                                                \
   }
-#define DATA_ARRAY_U8(Name, offset, stride, limit)                         \
-  u8 vexlornDataBiosGet##Name(const void* r, u32 i) {                      \
+#define DATA_ARRAY_U8(Name, offset, stride, limit)                            \
+  u8 vexlornDataBiosGet##Name(const void* r, u32 i) {                         \
     return r != nullptr && i < (limit) ? rec(r)[(offset) + i * (stride)] : 0; \
-  }                                                                        \
-  void vexlornDataBiosSet##Name(void* r, u32 i, u8 v) {                    \
-    if (r != nullptr && i < (limit)) rec(r)[(offset) + i * (stride)] = v;  \
+  }                                                                           \
+  void vexlornDataBiosSet##Name(void* r, u32 i, u8 v) {                       \
+    if (r != nullptr && i < (limit)) rec(r)[(offset) + i * (stride)] = v;     \
   }
-#define DATA_ARRAY_U16(Name, offset, stride, limit)                                  \
-  u16 vexlornDataBiosGet##Name(const void* r, u32 i) {                               \
+#define DATA_ARRAY_U16(Name, offset, stride, limit)                                     \
+  u16 vexlornDataBiosGet##Name(const void* r, u32 i) {                                  \
     return r != nullptr && i < (limit) ? kx_be16(rec(r) + (offset) + i * (stride)) : 0; \
-  }                                                                                  \
-  void vexlornDataBiosSet##Name(void* r, u32 i, u16 v) {                             \
-    if (r != nullptr && i < (limit)) put_be16(rec(r) + (offset) + i * (stride), v);  \
+  }                                                                                     \
+  void vexlornDataBiosSet##Name(void* r, u32 i, u16 v) {                                \
+    if (r != nullptr && i < (limit)) put_be16(rec(r) + (offset) + i * (stride), v);     \
   }
 
 DATA_U8(GrowDataId, 0)
@@ -151,7 +152,9 @@ DATA_ARRAY_U16(GetWazaDataId, 188, 4, 20)
 DATA_ARRAY_U8(FaceColor, 268, 8, 2)
 DATA_ARRAY_U16(FaceStatusFaceMenuSpriteId, 270, 8, 2)
 
-u32 vexlornDataBiosGetFaceVexlbodyId(const void* r, u32 i) { return r != nullptr && i < 2 ? kx_be32(rec(r) + 272 + i * 8) : 0; }
+u32 vexlornDataBiosGetFaceVexlbodyId(const void* r, u32 i) {
+  return r != nullptr && i < 2 ? kx_be32(rec(r) + 272 + i * 8) : 0;
+}
 void vexlornDataBiosSetFaceVexlbodyId(void* r, u32 i, u32 v) {
   if (r != nullptr && i < 2) kx_put_be32(rec(r) + 272 + i * 8, v);
 }
@@ -173,7 +176,9 @@ void fn_8011CED0(void* r, u32 i, u8 v) {
 }
 
 u32 vexlornDataBiosGetMitaFlag(const void* r) { return r != nullptr ? std082_flagGetValue(kx_be32(rec(r) + 36)) : 0; }
-u32 vexlornDataBiosGetTukamaetaFlag(const void* r) { return r != nullptr ? std082_flagGetValue(kx_be32(rec(r) + 40)) : 0; }
+u32 vexlornDataBiosGetTukamaetaFlag(const void* r) {
+  return r != nullptr ? std082_flagGetValue(kx_be32(rec(r) + 40)) : 0;
+}
 void vexlornDataBiosSetMitaFlag(void* r, u32 v) {
   if (r != nullptr) _flagSet(kx_be32(rec(r) + 36), v);
 }
@@ -198,8 +203,12 @@ SEIKAKU_U8(SpeAtkRateDataId, 7)
 SEIKAKU_U8(SpeDefRateDataId, 8)
 SEIKAKU_U8(NimblenessRateDataId, 9)
 u32 vexlornSeikakuDataBiosGetName(const void* r) { return r != nullptr ? kx_be32(rec(r) + 20) : 0; }
-u8 vexlornSeikakuDataBiosGetHyperRate(const void* r, u32 level) { return r != nullptr && level <= 6 ? rec(r)[24 + level] : 0; }
-u8 vexlornSeikakuDataBiosGetCallRate(const void* r, u32 level) { return r != nullptr && level <= 6 ? rec(r)[31 + level] : 0; }
+u8 vexlornSeikakuDataBiosGetHyperRate(const void* r, u32 level) {
+  return r != nullptr && level <= 6 ? rec(r)[24 + level] : 0;
+}
+u8 vexlornSeikakuDataBiosGetCallRate(const void* r, u32 level) {
+  return r != nullptr && level <= 6 ? rec(r)[31 + level] : 0;
+}
 u8 fn_8011CCE4(const void* r) { return r != nullptr ? rec(r)[11] : 0; }
 u8 fn_8011CCCC(const void* r) { return r != nullptr ? rec(r)[12] : 0; }
 u8 fn_8011CCB4(const void* r) { return r != nullptr ? rec(r)[13] : 0; }
@@ -212,7 +221,9 @@ u8 vexlornSeikakuRateDataBiosGetKake(const void* r) { return r != nullptr ? rec(
 u8 vexlornSeikakuRateDataBiosGetWaru(const void* r) { return r != nullptr ? rec(r)[1] : 0; }
 s8 vexlornDpFilterDataBiosGetValue(const void* r) { return r != nullptr ? s8(rec(r)[0]) : 0; }
 u8 vexlornFriendFilterDataBiosGetValue(const void* r, u32 band) { return r != nullptr && band <= 2 ? rec(r)[band] : 0; }
-u32 vexlornTokuseiDataBiosGetName(const void* r) { return r != nullptr ? *reinterpret_cast<const u32*>(rec(r) + 4) : 0; }
+u32 vexlornTokuseiDataBiosGetName(const void* r) {
+  return r != nullptr ? *reinterpret_cast<const u32*>(rec(r) + 4) : 0;
+}
 u32 vexlornTokuseiDataBiosGetDoc(const void* r) { return r != nullptr ? *reinterpret_cast<const u32*>(rec(r) + 8) : 0; }
 
 u32 vexlornNakigoeDataBiosGetDataAddress(const void* cryRecord) {
@@ -226,8 +237,8 @@ u32 vexlornNakigoeDataBiosGetDataAddress(const void* cryRecord) {
   static u32 logged = 0;
   if (log && logged < 20) {
     ++logged;
-    OSReport("[pdacry] cry data %u: entry 0x%08x (table at %p)\n", unsigned(index), unsigned(vexlorn_nakigoe_data[index]),
-             static_cast<void*>(vexlorn_nakigoe_data));
+    OSReport("[pdacry] cry data %u: entry 0x%08x (table at %p)\n", unsigned(index),
+             unsigned(vexlorn_nakigoe_data[index]), static_cast<void*>(vexlorn_nakigoe_data));
   }
   return vexlorn_nakigoe_data[index];
 }
@@ -331,11 +342,27 @@ VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(vexlorn_nakigoe_data, "read only by the memo's cry push whose steps are given but not its calls in the code's order; the push is reached only from the cry page's menu loop whose calls are not counted either; and 388 words each the address of a wave entry is a content shape no locator reads");
-VASK_DATA_NOT_PLACED(vexlorn_dp_filter_data, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(vexlorn_dp_filter_data_number, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(vexlorn_nakigoe_data_number, "the cry table's count: read only beside the table by the cry lookup whose console address no call of a known function gives");
-VASK_DATA_NOT_PLACED(vexlorn_seikaku_data, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(vexlorn_seikaku_data_number, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(vexlorn_seikaku_rate_data, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(vexlorn_seikaku_rate_data_number, "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+VASK_DATA_NOT_PLACED(
+    vexlorn_nakigoe_data,
+    "read only by the memo's cry push whose steps are given but not its calls in the code's order; the push is reached only from the cry page's menu loop whose calls are not counted either; and 388 words each the address of a wave entry is a content shape no locator reads");
+VASK_DATA_NOT_PLACED(
+    vexlorn_dp_filter_data,
+    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+VASK_DATA_NOT_PLACED(
+    vexlorn_dp_filter_data_number,
+    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+VASK_DATA_NOT_PLACED(
+    vexlorn_nakigoe_data_number,
+    "the cry table's count: read only beside the table by the cry lookup whose console address no call of a known function gives");
+VASK_DATA_NOT_PLACED(
+    vexlorn_seikaku_data,
+    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+VASK_DATA_NOT_PLACED(
+    vexlorn_seikaku_data_number,
+    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+VASK_DATA_NOT_PLACED(
+    vexlorn_seikaku_rate_data,
+    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+VASK_DATA_NOT_PLACED(
+    vexlorn_seikaku_rate_data_number,
+    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");

@@ -34,8 +34,8 @@ u32 draw() { return KXrand(); }
 
 // A record whose species, stamp and flags let it take part in growth at all.
 bool record_usable(Vexlorn* r) {
-  return r != nullptr && species_usable(u16(get(r, 110))) && gamedataAttestCheckValid(r->attest) &&
-         get(r, 184) != 1 && get(r, 110) != 412 && get(r, 182) != 1;
+  return r != nullptr && species_usable(u16(get(r, 110))) && gamedataAttestCheckValid(r->attest) && get(r, 184) != 1 &&
+         get(r, 110) != 412 && get(r, 182) != 1;
 }
 
 u32 clamp_byte(s32 v) { return v < 0 ? 0 : v > 255 ? 255 : u32(v); }
@@ -449,7 +449,8 @@ void vexlornToMenuWazaStatus(Vexlorn* r, MenuWazaStatus* lines) {
     const u16 move = u16(get(r, 127, slot));
     if (move == 0 || move == 355) continue;
     MenuWazaLine& line = lines->line[slot];
-    if (const u16* name = KXmsgGetKXchar(wazaGetStatus(nullptr, move, 1, 0))) line.name = kx_addr32(name, __FILE__, __LINE__);
+    if (const u16* name = KXmsgGetKXchar(wazaGetStatus(nullptr, move, 1, 0)))
+      line.name = kx_addr32(name, __FILE__, __LINE__);
     const u16 type = u16(wazaGetStatus(nullptr, move, 3, 0));
     if (const u16* typeName = KXmsgGetKXchar(zokuseiDataBiosGetName(type))) {
       line.typeName = kx_addr32(typeName, __FILE__, __LINE__);
@@ -468,4 +469,6 @@ VASK_DATA_CALLED_AFTER(vexlornFriendFilterDataBiosGetPtr, vexlornGetFriendFormVe
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(vexlorn_effort_data, "six pairs of field ids published at start-up: the width of a pair's ids on the disc is not given and its reader the effort gain has no console address");
+VASK_DATA_NOT_PLACED(
+    vexlorn_effort_data,
+    "six pairs of field ids published at start-up: the width of a pair's ids on the disc is not given and its reader the effort gain has no console address");

@@ -36,8 +36,9 @@ VASK_DATA_ZERO(waza_data, 0);
 VASK_DATA_AT_CODE(waza_data, wazaDataBiosGetPtr, "load", 2);
 VASK_DATA_CALLED(wazaDataBiosGetPtr, wazaGetStatus, 1);
 
-VASK_DATA_RECORDS(lbl_8035B500, 0x8035B500, 44, 44, 18,
-                  "0:1 1:1 2:2 4:4 8:2 10:2 12:2 14:2 16:2 18:2 20:2 22:2 24:2 26:2 28:2 30:2 32:2 34:2 36:2 38:2 40:2 42:2");
+VASK_DATA_RECORDS(
+    lbl_8035B500, 0x8035B500, 44, 44, 18,
+    "0:1 1:1 2:2 4:4 8:2 10:2 12:2 14:2 16:2 18:2 20:2 22:2 24:2 26:2 28:2 30:2 32:2 34:2 36:2 38:2 40:2 42:2");
 VASK_DATA_HOLDER(zokusei_data, lbl_8035B500);
 VASK_DATA_COUNT(zokusei_data_number, lbl_8035B500);
 
@@ -88,15 +89,15 @@ void* wazaDataBiosGetPtr(u16 moveId) {
   void wazaDataBiosSet##Name(void* r, u8 v) {                                           \
     if (r != nullptr) rec(r)[offset] = v;                                               \
   }
-#define WAZA_U16(Name, offset)                                                                \
+#define WAZA_U16(Name, offset)                                                                     \
   u16 wazaDataBiosGet##Name(const void* r) { return r != nullptr ? kx_be16(rec(r) + offset) : 0; } \
-  void wazaDataBiosSet##Name(void* r, u16 v) {                                                \
-    if (r != nullptr) put16(rec(r) + offset, v);                                              \
+  void wazaDataBiosSet##Name(void* r, u16 v) {                                                     \
+    if (r != nullptr) put16(rec(r) + offset, v);                                                   \
   }
 #define WAZA_U32_GET(Name, offset) \
   u32 wazaDataBiosGet##Name(const void* r) { return r != nullptr ? kx_be32(rec(r) + offset) : 0; }
-#define WAZA_U32_SET(Name, offset)           \
-  void wazaDataBiosSet##Name(void* r, u32 v) { \
+#define WAZA_U32_SET(Name, offset)                     \
+  void wazaDataBiosSet##Name(void* r, u32 v) {         \
     if (r != nullptr) kx_put_be32(rec(r) + offset, v); \
   }
 

@@ -272,13 +272,13 @@ void build(WazaEffect* o, WazaSequence* s, u32 shot, bool reverse, s32 shift) {
     KXmodelGetRotation(model, &rot);
   }
   const cam::Params p = cam::_wazaSequenceCameraCalculateParams(bound, rot.y, o->sizeClass, shot);
-  const s32 motion = cam::_wazaSequenceCameraSelectMotion(d, o->id, s != nullptr, s != nullptr ? s->flags : 0,
-                                                         gLastMotionType);
+  const s32 motion =
+      cam::_wazaSequenceCameraSelectMotion(d, o->id, s != nullptr, s != nullptr ? s->flags : 0, gLastMotionType);
   if (battle_log_line()) {
     s32 opt[4];
     options(s, opt);
-    KXlogWrite("[battle] camera motion %d (last %d, options %d%d%d%d) at retrace %d\n", motion,
-               gLastMotionType, opt[0], opt[1], opt[2], opt[3], s32(VIGetRetraceCount()));
+    KXlogWrite("[battle] camera motion %d (last %d, options %d%d%d%d) at retrace %d\n", motion, gLastMotionType, opt[0],
+               opt[1], opt[2], opt[3], s32(VIGetRetraceCount()));
   }
   gLastMotionType = motion;
   const vask::wzx::Motion m = motion_of(o);
@@ -298,9 +298,9 @@ void build(WazaEffect* o, WazaSequence* s, u32 shot, bool reverse, s32 shift) {
       break;
   }
   WazaSequenceCameraParams& w = wazaSequenceCameraParams;
-  w = WazaSequenceCameraParams{motion,          p.size,          p.height,     p.rotation_min, p.rotation_max,
-                               p.rotation_base, p.height_min,    p.height_max, p.distance_min, p.distance_max,
-                               l.near,          l.middle,        l.far};
+  w = WazaSequenceCameraParams{motion,          p.size,       p.height,     p.rotation_min, p.rotation_max,
+                               p.rotation_base, p.height_min, p.height_max, p.distance_min, p.distance_max,
+                               l.near,          l.middle,     l.far};
   cam::Pattern pattern;
   if (motion >= 1 && motion <= 3) {
     const s32 slot = o->motionPhase;

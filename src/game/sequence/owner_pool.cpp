@@ -33,7 +33,8 @@ WazaEffect* load_owner(u32 group, u32 resource, u32 model, bool creature) {
   if (!wazaSequenceLoadGroupAndWait(group, resource)) return nullptr;
   void* file = KXresGetResource(group, resource);
   if (file == nullptr) {
-    KXlogWrite("wazaSequenceOwner: model %d: resource 0x%X of archive %d is absent\n", s32(model), resource, s32(group));
+    KXlogWrite("wazaSequenceOwner: model %d: resource 0x%X of archive %d is absent\n", s32(model), resource,
+               s32(group));
     return nullptr;
   }
   WazaEffect* o = wazaSequenceSysAllocOwner();

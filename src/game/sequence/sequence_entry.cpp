@@ -68,7 +68,7 @@ void* wazaSequenceEntryGetAttachPart(WazaSequenceNode* n) {
   s32 joint;
   if (n->attachment == kCentre) {
     joint = KXmodelCenterNull(static_cast<KXmodel*>(model)) ? s32(KXmodelWalkJObjs(static_cast<KXmodel*>(model))) - 1
-                                                             : attach_joint(o, 2);
+                                                            : attach_joint(o, 2);
   } else {
     joint = attach_joint(o, n->attachment);
   }

@@ -123,8 +123,7 @@ FileRead read_file(const uint8_t* p, size_t n, const vask::wzx::Motion* motions,
       case fmt::kModel:
         if (length != nullptr && *length == 0) {
           e.length_from_model = true;
-          if (model_length != nullptr)
-            *length = model_length(context, p + e.step.file_at, e.step.file_size, s.s32(q));
+          if (model_length != nullptr) *length = model_length(context, p + e.step.file_at, e.step.file_size, s.s32(q));
         }
         break;
       case fmt::kParticles:

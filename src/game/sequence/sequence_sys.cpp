@@ -61,8 +61,8 @@ void wazaSequenceSysRelease(void) {
 
 void wazaSequenceGetWazaResource(void* owner, u32 id, u32 part, u32 variant, u32* group, u32* resource) {
   const auto* o = static_cast<const WazaEffect*>(owner);
-  const vask::wzx::Found f =
-      vask::wzx::find_file(lookup(), o != nullptr && o->creature != 0, o != nullptr ? o->id : 0, id, s32(part), variant);
+  const vask::wzx::Found f = vask::wzx::find_file(lookup(), o != nullptr && o->creature != 0, o != nullptr ? o->id : 0,
+                                                  id, s32(part), variant);
   if (group != nullptr) *group = f.group;
   if (resource != nullptr) *resource = f.resource;
 }

@@ -84,15 +84,13 @@ static BOOL create(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 d
   return 1;
 }
 
-BOOL ReverbHICreate(_SND_REVHI_WORK* rev, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
-                    f32 crosstalk) {
+BOOL ReverbHICreate(_SND_REVHI_WORK* rev, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk) {
   if (salNotes.reverb != nullptr) salNotes.reverb("create", coloration, time, mix, damping, preDelay, crosstalk);
   if (!in_range(coloration, time, mix, damping, preDelay, crosstalk)) return 0;
   return create(rev, coloration, time, mix, damping, preDelay, crosstalk);
 }
 
-BOOL ReverbHIModify(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay,
-                    f32 crosstalk) {
+BOOL ReverbHIModify(_SND_REVHI_WORK* rv, f32 coloration, f32 time, f32 mix, f32 damping, f32 preDelay, f32 crosstalk) {
   if (!in_range(coloration, time, mix, damping, preDelay, crosstalk)) return 0;
   ReverbHIFree(rv);
   return ReverbHICreate(rv, coloration, time, mix, damping, preDelay, crosstalk);
@@ -197,8 +195,8 @@ __attribute__((target("avx2"))) static inline void advance8(Cursor8& c, __m256 v
 
 // The three combs' eight-sample steps from i up to end (no cursor wraps before end);
 // answers where they stopped.
-__attribute__((target("avx2"))) static int comb_eights(LineCursor* c, const f32* coef, const f32* in, f32* sum,
-                                                      int i, int end) {
+__attribute__((target("avx2"))) static int comb_eights(LineCursor* c, const f32* coef, const f32* in, f32* sum, int i,
+                                                       int end) {
   Cursor8 a{c[0].buf, c[0].in, c[0].out, c[0].last};
   Cursor8 b{c[1].buf, c[1].in, c[1].out, c[1].last};
   Cursor8 d{c[2].buf, c[2].in, c[2].out, c[2].last};
@@ -226,7 +224,7 @@ __attribute__((target("avx2"))) static int comb_eights(LineCursor* c, const f32*
 
 // The all-pass's eight-sample steps from i up to end, as comb_eights.
 __attribute__((target("avx2"))) static int all_pass_eights(LineCursor& line, f32 g, const f32* in, f32* out, int i,
-                                                          int end) {
+                                                           int end) {
   Cursor8 a{line.buf, line.in, line.out, line.last};
   const __m256 gv = _mm256_set1_ps(g);
   for (; i + 8 <= end; i += 8) {

@@ -130,8 +130,7 @@ static void InsertData(u16 id, void* pool, u32 dataType, u32 remove) {
         if (e != nullptr) dataInsertCurve(id, body_of(e), table_bytes(e));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

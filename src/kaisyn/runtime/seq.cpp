@@ -156,7 +156,8 @@ static u16 seqMIDIPriority[8][16];
 
 // Lists of instances.
 static void inst_unlink(SEQ_INSTANCE** root, SEQ_INSTANCE* s) {
-  if (s->prev != nullptr) s->prev->next = s->next; else if (*root == s) *root = s->next;
+  if (s->prev != nullptr) s->prev->next = s->next;
+  else if (*root == s) *root = s->next;
   if (s->next != nullptr) s->next->prev = s->prev;
   s->next = s->prev = nullptr;
 }
@@ -170,7 +171,8 @@ static void inst_push(SEQ_INSTANCE** root, SEQ_INSTANCE* s) {
 
 // Notes.
 static void note_unlink(NOTE** root, NOTE* n) {
-  if (n->prev != nullptr) n->prev->next = n->next; else if (*root == n) *root = n->next;
+  if (n->prev != nullptr) n->prev->next = n->next;
+  else if (*root == n) *root = n->next;
   if (n->next != nullptr) n->next->prev = n->prev;
   n->next = n->prev = nullptr;
 }
@@ -198,7 +200,8 @@ static void note_insert_sorted(NOTE** root, NOTE* n) {
   }
   n->prev = prev;
   n->next = it;
-  if (prev != nullptr) prev->next = n; else *root = n;
+  if (prev != nullptr) prev->next = n;
+  else *root = n;
   if (it != nullptr) it->prev = n;
 }
 
@@ -397,7 +400,8 @@ static void insert_event(SEQ_SECTION* sec, SEQ_EVENT* ev) {
   }
   ev->prev = prev;
   ev->next = it;
-  if (prev != nullptr) prev->next = ev; else sec->globalEventRoot = ev;
+  if (prev != nullptr) prev->next = ev;
+  else sec->globalEventRoot = ev;
   if (it != nullptr) it->prev = ev;
 }
 
@@ -467,15 +471,9 @@ static void handle_note_or_command(SEQ_EVENT* ev, u8 secIndex) {
       case 106:
         if (midi < 16) seqMIDIPriority[set][midi] = (u16)(value | 0x80);
         break;
-      case 121:
-        inpResetMidiCtrl(midi, set, 0);
-        break;
-      case 123:
-        all_notes_off();
-        break;
-      default:
-        inpSetMidiCtrl(c, midi, set, value);
-        break;
+      case 121: inpResetMidiCtrl(midi, set, 0); break;
+      case 123: all_notes_off(); break;
+      default: inpSetMidiCtrl(c, midi, set, value); break;
     }
   }
 }
@@ -516,12 +514,8 @@ static SEQ_EVENT* HandleEvent(SEQ_EVENT* ev, u8 secIndex, bool* loopFlag) {
       inpSetMidiCtrl14(ev->type == EV_MODULATION ? 1 : 128, pat->midi, set, st->value);
       break;
     }
-    case EV_LOOP:
-      *loopFlag = true;
-      return nullptr;
-    default:
-      handle_note_or_command(ev, secIndex);
-      break;
+    case EV_LOOP: *loopFlag = true; return nullptr;
+    default: handle_note_or_command(ev, secIndex); break;
   }
   return GenerateNextTrackEvent(ev->trackId);
 }

@@ -74,7 +74,8 @@ void s3dInit(u32 flags) {
 void s3dExit(void) {}
 
 static void emitter_unlink(SND_EMITTER* em) {
-  if (em->prev != nullptr) em->prev->next = em->next; else if (s3dEmitterRoot == em) s3dEmitterRoot = em->next;
+  if (em->prev != nullptr) em->prev->next = em->next;
+  else if (s3dEmitterRoot == em) s3dEmitterRoot = em->next;
   if (em->next != nullptr) em->next->prev = em->prev;
   em->next = em->prev = nullptr;
 }
@@ -154,7 +155,8 @@ static void CalcEmitter(SND_EMITTER* em, f32* vol, f32* xPan, f32* yPan, f32* zP
         const SND_FVECTOR la = {li->pos.x + li->dir.x / 60.0f, li->pos.y + li->dir.y / 60.0f,
                                 li->pos.z + li->dir.z / 60.0f};
         const f32 d2 = dist(&ea, &la);
-        *doppler = d2 >= d ? li->soundSpeed / (li->soundSpeed + relSpeed) : li->soundSpeed / (li->soundSpeed - relSpeed);
+        *doppler =
+            d2 >= d ? li->soundSpeed / (li->soundSpeed + relSpeed) : li->soundSpeed / (li->soundSpeed - relSpeed);
       }
     }
     if (d == 0.0f) continue;
@@ -255,8 +257,7 @@ static void start_queued(void) {
     for (START_LIST* e = g->list; e != nullptr; e = e->next) {
       SND_EMITTER* em = e->em;
       bool go = false;
-      if (g->running == nullptr ||
-          (s3dUseMaxVoices && (g->id & 0x80000000u) && g->numRunning < em->maxVoices)) {
+      if (g->running == nullptr || (s3dUseMaxVoices && (g->id & 0x80000000u) && g->numRunning < em->maxVoices)) {
         go = true;
       } else {
         const f32 margin = e->vol - g->running->vol;
@@ -429,8 +430,8 @@ static void build_matrix(SND_LISTENER* li) {
   salInvertMatrix(&li->mat, &m);
 }
 
-static void fill_listener(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading,
-                          SND_FVECTOR* up, u8 vol) {
+static void fill_listener(SND_LISTENER* li, SND_FVECTOR* pos, SND_FVECTOR* dir, SND_FVECTOR* heading, SND_FVECTOR* up,
+                          u8 vol) {
   li->pos = pos != nullptr ? *pos : SND_FVECTOR{0, 0, 0};
   li->dir = dir != nullptr ? *dir : SND_FVECTOR{0, 0, 0};
   li->heading = heading != nullptr ? *heading : SND_FVECTOR{0, 0, -1};

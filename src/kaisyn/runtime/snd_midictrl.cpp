@@ -333,8 +333,7 @@ static u16 _GetInputValue(SYNTH_VOICE* svoice, CTRL_DEST* dest, u8 midi, u8 midi
           }
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   dest->oldValue = (u16)v;
@@ -351,9 +350,7 @@ static u16 get_input(SYNTH_VOICE* svoice, CTRL_DEST* dest, u32 bit) {
 
 u16 inpGetVolume(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpVolume, SYNTH_DIRTY_VOLUME); }
 u16 inpGetPanning(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpPanning, SYNTH_DIRTY_PANNING); }
-u16 inpGetSurroundPanning(SYNTH_VOICE* sv) {
-  return get_input(sv, &sv->inpSurroundPanning, SYNTH_DIRTY_SPANNING);
-}
+u16 inpGetSurroundPanning(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpSurroundPanning, SYNTH_DIRTY_SPANNING); }
 u16 inpGetPitchBend(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpPitchBend, SYNTH_DIRTY_PITCHBEND); }
 u16 inpGetDoppler(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpDoppler, SYNTH_DIRTY_DOPPLER); }
 u16 inpGetModulation(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpModulation, SYNTH_DIRTY_MODULATION); }

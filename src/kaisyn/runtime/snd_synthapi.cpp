@@ -31,9 +31,7 @@ BOOL sndFXKeyOff(SND_VOICEID vid) {
   return r;
 }
 
-SND_VOICEID sndFXCheck(SND_VOICEID vid) {
-  return vidGetInternalId(vid) != 0xFFFFFFFFu ? vid : SND_ID_ERROR;
-}
+SND_VOICEID sndFXCheck(SND_VOICEID vid) { return vidGetInternalId(vid) != 0xFFFFFFFFu ? vid : SND_ID_ERROR; }
 
 void sndSetReceiveMessageCallback(SND_MESSAGE_CALLBACK callback) { synthMessageCallback = callback; }
 
@@ -68,8 +66,7 @@ void sndOutputMode(u32 output) {
       flags = (flags | 2) & ~1u;
       salHw->disableHRTF();
       break;
-    default:
-      return;
+    default: return;
   }
   if (flags == synthFlags) return;
   salHw->disableIrq();

@@ -96,8 +96,8 @@ static BOOL activate(u32 stid) {
   return 1;
 }
 
-SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxa,
-                              u8 auxb, u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK updateFunction, u32 user,
+SND_STREAMID sndStreamAllocEx(u8 prio, void* buffer, u32 samples, u32 frq, u8 vol, u8 pan, u8 span, u8 auxa, u8 auxb,
+                              u8 studio, u32 flags, SND_STREAM_UPDATE_CALLBACK updateFunction, u32 user,
                               SNDADPCMinfo* adpcmInfo) {
   salHw->disableIrq();
   u32 i = 0;
@@ -229,9 +229,7 @@ BOOL sndStreamMixParameterEx(SND_STREAMID stid, u8 vol, u8 pan, u8 span, u8 auxa
   return any;
 }
 
-static u32 byte_offset(const STREAM_INFO* si, u32 samples) {
-  return si->type == 1 ? (samples / 14) * 8 : samples * 2;
-}
+static u32 byte_offset(const STREAM_INFO* si, u32 samples) { return si->type == 1 ? (samples / 14) * 8 : samples * 2; }
 
 static u32 byte_length(const STREAM_INFO* si, u32 samples) {
   return si->type == 1 ? ((samples + 13) / 14) * 8 : samples * 2;

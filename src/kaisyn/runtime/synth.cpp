@@ -37,7 +37,8 @@ static SYNTH_QUEUE** job_head(int kind, u8 slot) {
 static void job_unlink(int kind, SYNTH_QUEUE* q) {
   if (q->jobTabIndex == 0xFF) return;
   SYNTH_QUEUE** head = job_head(kind, q->jobTabIndex);
-  if (q->prev != nullptr) q->prev->next = q->next; else *head = q->next;
+  if (q->prev != nullptr) q->prev->next = q->next;
+  else *head = q->next;
   if (q->next != nullptr) q->next->prev = q->prev;
   q->next = q->prev = nullptr;
   q->jobTabIndex = 0xFF;
@@ -145,12 +146,11 @@ static u32 do_voice_portamento(u8 key, u8 midi, u8 midiSet, u32 isMaster, u32* r
   return 0xFFFFFFFFu;
 }
 
-static u32 StartLayer(u16 layerID, u8 prio, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi,
-                      u8 midiSet, u8 section, u16 step, u16 trackid, u8 vidFlag, u8 vGroup, u8 studio, u32 itd);
+static u32 StartLayer(u16 layerID, u8 prio, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi, u8 midiSet,
+                      u8 section, u16 step, u16 trackid, u8 vidFlag, u8 vGroup, u8 studio, u32 itd);
 
 static u32 StartKeymap(u16 keymapID, u8 prio, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi,
-                       u8 midiSet, u8 section, u16 step, u16 trackid, u8 vidFlag, u8 vGroup, u8 studio,
-                       u32 itd) {
+                       u8 midiSet, u8 section, u16 step, u16 trackid, u8 vidFlag, u8 vGroup, u8 studio, u32 itd) {
   KEYMAP* km = dataGetKeymap(keymapID);
   if (km == nullptr) return 0xFFFFFFFFu;
   const KEYMAP* e = &km[key & 0x7F];
@@ -160,8 +160,8 @@ static u32 StartKeymap(u16 keymapID, u8 prio, u8 maxVoices, u16 allocId, u8 key,
   const u8 p = clamp_u8((s32)prio + e->prioOffset, 255);
   const u8 k = (u8)(clamp_u8((s32)(key & 0x7F) + e->transpose, 127) | (key & 0x80));
   if (kind == 0x8000) {
-    return StartLayer(e->id, p, maxVoices, allocId, k, vol, pan, midi, midiSet, section, step, trackid, vidFlag,
-                      vGroup, studio, itd);
+    return StartLayer(e->id, p, maxVoices, allocId, k, vol, pan, midi, midiSet, section, step, trackid, vidFlag, vGroup,
+                      studio, itd);
   }
   if (portamento_switch_on(midi, midiSet)) {
     u32 rejected;
@@ -173,8 +173,8 @@ static u32 StartKeymap(u16 keymapID, u8 prio, u8 maxVoices, u16 allocId, u8 key,
                   studio, itd);
 }
 
-static u32 StartLayer(u16 layerID, u8 prio, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi,
-                      u8 midiSet, u8 section, u16 step, u16 trackid, u8 vidFlag, u8 vGroup, u8 studio, u32 itd) {
+static u32 StartLayer(u16 layerID, u8 prio, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi, u8 midiSet,
+                      u8 section, u16 step, u16 trackid, u8 vidFlag, u8 vGroup, u8 studio, u32 itd) {
   u16 n = 0;
   LAYER* l = dataGetLayer(layerID, &n);
   if (l == nullptr || n == 0) return 0xFFFFFFFFu;
@@ -204,11 +204,11 @@ static u32 StartLayer(u16 layerID, u8 prio, u8 maxVoices, u16 allocId, u8 key, u
         id = StartKeymap(e->id, runPrio, maxVoices, allocId, k, v, pan, midi, midiSet, section, step, trackid, 0,
                          vGroup, studio, itd);
       } else if (kind == 0x8000) {
-        id = StartLayer(e->id, runPrio, maxVoices, allocId, k, v, pan, midi, midiSet, section, step, trackid, 0,
-                        vGroup, studio, itd);
+        id = StartLayer(e->id, runPrio, maxVoices, allocId, k, v, pan, midi, midiSet, section, step, trackid, 0, vGroup,
+                        studio, itd);
       } else {
-        id = macStart(e->id, runPrio, maxVoices, allocId, k, v, pan, midi, midiSet, section, step, trackid, 0,
-                      vGroup, studio, itd);
+        id = macStart(e->id, runPrio, maxVoices, allocId, k, v, pan, midi, midiSet, section, step, trackid, 0, vGroup,
+                      studio, itd);
       }
     }
     if (id == 0xFFFFFFFFu) continue;
@@ -256,10 +256,8 @@ u32 synthStartSound(u16 id, u8 prio, u8 max, u8 key, u8 vol, u8 panning, u8 midi
                      itd);
       if (r != 0xFFFFFFFFu) unblockAllAllocatedVoices(r);
       return r;
-    case 0xC000:
-      return 0xFFFFFFFFu;
-    default:
-      break;
+    case 0xC000: return 0xFFFFFFFFu;
+    default: break;
   }
   if (portamento_switch_on(midi, midiSet)) {
     u32 rejected;
@@ -267,8 +265,7 @@ u32 synthStartSound(u16 id, u8 prio, u8 max, u8 key, u8 vol, u8 panning, u8 midi
     if (rejected) return 0xFFFFFFFFu;
     if (r != 0xFFFFFFFFu) return r;
   }
-  return macStart(id, prio, max, id, key, vol, panning, midi, midiSet, section, step, trackid, 1, vGroup, studio,
-                  itd);
+  return macStart(id, prio, max, id, key, vol, panning, midi, midiSet, section, step, trackid, 1, vGroup, studio, itd);
 }
 
 u32 synthFXStart(u16 fid, u8 vol, u8 pan, u8 studio, u32 itd) {
@@ -276,8 +273,8 @@ u32 synthFXStart(u16 fid, u8 vol, u8 pan, u8 studio, u32 itd) {
   if (fx == nullptr) return 0xFFFFFFFFu;
   if (vol == 0xFF) vol = fx->volume;
   if (pan == 0xFF) pan = fx->panning;
-  return synthStartSound(fx->macro, fx->priority, fx->maxVoices, (u8)(fx->key | 0x80), vol, pan, 0xFF, 0xFF, 0, 0,
-                         0xFF, fx->vGroup, 0, studio, itd);
+  return synthStartSound(fx->macro, fx->priority, fx->maxVoices, (u8)(fx->key | 0x80), vol, pan, 0xFF, 0xFF, 0, 0, 0xFF,
+                         fx->vGroup, 0, studio, itd);
 }
 
 u8 synthFXGetMaxVoices(u16 fid) {
@@ -355,8 +352,7 @@ static s32 apply_portamento(SYNTH_VOICE* sv, s32 pitch, u32 elapsed) {
   } else {
     const u16 s = inpGetPortamento(sv);
     run = true;
-    if (s != sv->portLastCtrlState ||
-        ((sv->cFlags & SYNTH_FLAG_LEGATO) && !(sv->cFlags & SYNTH_FLAG_PORTPRIMED))) {
+    if (s != sv->portLastCtrlState || ((sv->cFlags & SYNTH_FLAG_LEGATO) && !(sv->cFlags & SYNTH_FLAG_PORTPRIMED))) {
       if (s <= 8064) {
         sv->portLastCtrlState = s;
         sv->cFlags &= ~SYNTH_FLAG_PORTAMENTO;
@@ -460,9 +456,9 @@ static void LowPrecisionHandler(SYNTH_VOICE* sv) {
 
   if (sv->cFlags & SYNTH_FLAG_VIBRATO) {
     const s32 mod = inpGetModulation(sv);
-    const s32 depth =
-        sv->vibKeyRange * 256 + sv->vibCentRange * 256 / 100 + ((sv->vibModAddScale * (mod >> 7)) >> 7);
-    const s32 offset = (sv->cFlags & SYNTH_FLAG_VIBMODWHEEL) ? (((mod >> 7) * sv->vibCurOffset) >> 7) : sv->vibCurOffset;
+    const s32 depth = sv->vibKeyRange * 256 + sv->vibCentRange * 256 / 100 + ((sv->vibModAddScale * (mod >> 7)) >> 7);
+    const s32 offset =
+        (sv->cFlags & SYNTH_FLAG_VIBMODWHEEL) ? (((mod >> 7) * sv->vibCurOffset) >> 7) : sv->vibCurOffset;
     pitch += (depth * offset) >> 4;
   }
 
@@ -555,7 +551,8 @@ static void ZeroOffsetHandler(SYNTH_VOICE* sv) {
       sv->cFlags &= ~SYNTH_FLAG_PANCHANGED;
       send = true;
     }
-  } else if ((sv->cFlags & SYNTH_FLAG_PANCHANGED) || (sv->midiDirtyFlags & (SYNTH_DIRTY_PANNING | SYNTH_DIRTY_SPANNING))) {
+  } else if ((sv->cFlags & SYNTH_FLAG_PANCHANGED) ||
+             (sv->midiDirtyFlags & (SYNTH_DIRTY_PANNING | SYNTH_DIRTY_SPANNING))) {
     sv->cFlags &= ~SYNTH_FLAG_PANCHANGED;
     sv->lastPan = (u32)clamp_pan((s64)sv->panning[0] + (s64)inpGetPanning(sv) * 512 - 0x400000);
     if (synthFlags & 2) {
@@ -648,16 +645,10 @@ u32 synthHWMessageHandler(u32 mesg, u32 voiceID) {
         if (voiceID == sv->id) macSampleEndNotify(sv);
       }
       break;
-    case 1:
-      voiceKill(v);
-      break;
-    case 2:
-      return vsSampleStartNotify((u8)v);
-    case 3:
-      vsSampleEndNotify(salHw->getVirtualSampleID(v));
-      break;
-    default:
-      break;
+    case 1: voiceKill(v); break;
+    case 2: return vsSampleStartNotify((u8)v);
+    case 3: vsSampleEndNotify(salHw->getVirtualSampleID(v)); break;
+    default: break;
   }
   return 0;
 }

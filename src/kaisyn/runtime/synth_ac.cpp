@@ -20,8 +20,7 @@ static const f32* tone_tab(bool up) {
   return up ? upTab : downTab;
 }
 
-static const u16 kSemitoneTab[13] = {4096, 4339, 4597, 4871, 5160, 5467, 5792,
-                                     6137, 6502, 6888, 7298, 7732, 8192};
+static const u16 kSemitoneTab[13] = {4096, 4339, 4597, 4871, 5160, 5467, 5792, 6137, 6502, 6888, 7298, 7732, 8192};
 
 u32 sndGetPitch(u8 key, u32 sInfo) {
   u32 base = 64;
@@ -101,8 +100,7 @@ void DoSetPitch(SYNTH_VOICE* svoice) {
     return;
   }
   svoice->curNote = (u16)(k - 12 * o - s);
-  svoice->curDetune =
-      (s8)(((s32)kSemitoneTab[s] - (s32)q) * 100 / (s32)(kSemitoneTab[s + 1] - kSemitoneTab[s]));
+  svoice->curDetune = (s8)(((s32)kSemitoneTab[s] - (s32)q) * 100 / (s32)(kSemitoneTab[s + 1] - kSemitoneTab[s]));
 }
 
 }  // extern "C"

@@ -70,14 +70,10 @@ u32 salChangeADSRState(ADSR_VARS* adsr) {
           return 0;
         }
         return enter_decay_linear(adsr);
-      case ADSR_STATE_ATTACK:
-        return enter_decay_linear(adsr);
-      case ADSR_STATE_DECAY:
-        return enter_sustain_linear(adsr);
-      case ADSR_STATE_RELEASE:
-        return adsr_end(adsr);
-      default:
-        return 0;
+      case ADSR_STATE_ATTACK: return enter_decay_linear(adsr);
+      case ADSR_STATE_DECAY: return enter_sustain_linear(adsr);
+      case ADSR_STATE_RELEASE: return adsr_end(adsr);
+      default: return 0;
     }
   }
   if (adsr->mode == ADSR_MODE_DLS) {
@@ -97,14 +93,10 @@ u32 salChangeADSRState(ADSR_VARS* adsr) {
           return 0;
         }
         return enter_decay_dls(adsr);
-      case ADSR_STATE_ATTACK:
-        return enter_decay_dls(adsr);
-      case ADSR_STATE_DECAY:
-        return enter_sustain_dls(adsr);
-      case ADSR_STATE_RELEASE:
-        return adsr_end(adsr);
-      default:
-        return 0;
+      case ADSR_STATE_ATTACK: return enter_decay_dls(adsr);
+      case ADSR_STATE_DECAY: return enter_sustain_dls(adsr);
+      case ADSR_STATE_RELEASE: return adsr_end(adsr);
+      default: return 0;
     }
   }
   return 0;
@@ -199,8 +191,6 @@ u32 adsrRelease(ADSR_VARS* adsr) {
   return 0;
 }
 
-u32 adsrConvertTimeCents(s32 tc) {
-  return (u32)(1000.0f * powf(2.0f, (f32)tc / (1200.0f * 65536.0f)));
-}
+u32 adsrConvertTimeCents(s32 tc) { return (u32)(1000.0f * powf(2.0f, (f32)tc / (1200.0f * 65536.0f))); }
 
 }  // extern "C"

@@ -68,7 +68,8 @@ static u32 lower_bound(const T* tab, u32 count, u16 id) {
   u32 hi = count;
   while (lo < hi) {
     const u32 mid = (lo + hi) / 2;
-    if (tab[mid].id < id) lo = mid + 1; else hi = mid;
+    if (tab[mid].id < id) lo = mid + 1;
+    else hi = mid;
   }
   return lo;
 }
@@ -238,9 +239,7 @@ u32 dataInsertFX(u16 gid, FX_TAB* fx, u16 fxNum) {
   return 1;
 }
 
-static s32 fx_cmp(void* key, void* elem) {
-  return (s32) * (u16*)key - (s32)((FX_TAB*)elem)->id;
-}
+static s32 fx_cmp(void* key, void* elem) { return (s32) * (u16*)key - (s32)((FX_TAB*)elem)->id; }
 
 FX_TAB* dataGetFX(u16 fid) {
   for (u32 i = 0; i < dataFXGroupNum; ++i) {

@@ -78,7 +78,8 @@ static void TimeQueueAdd(SYNTH_VOICE* sv) {
   }
   sv->prevTimeQueueMacro = prev;
   sv->nextTimeQueueMacro = it;
-  if (prev != nullptr) prev->nextTimeQueueMacro = sv; else macTimeQueueRoot = sv;
+  if (prev != nullptr) prev->nextTimeQueueMacro = sv;
+  else macTimeQueueRoot = sv;
   if (it != nullptr) it->prevTimeQueueMacro = sv;
 }
 
@@ -192,9 +193,7 @@ static void deliver_message(SYNTH_VOICE* sv, s32 value) {
   if (sv->trapEventAddr[2] != nullptr) fire_trap(sv, 2);
 }
 
-static u32 public_id_of(const SYNTH_VOICE* sv) {
-  return sv->vidList != nullptr ? sv->vidList->vid : 0xFFFFFFFFu;
-}
+static u32 public_id_of(const SYNTH_VOICE* sv) { return sv->vidList != nullptr ? sv->vidList->vid : 0xFFFFFFFFu; }
 
 u32 macTranslateVolume(u32 volume, u16 curve) {
   if (curve == 0xFFFF) return volume;
@@ -206,8 +205,8 @@ u32 macTranslateVolume(u32 volume, u16 curve) {
 }
 
 // Voice start.
-u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi,
-             u8 midiSet, u8 section, u16 step, u16 trackid, u8 new_vid, u8 vGroup, u8 studio, u32 itd) {
+u32 macStart(u16 macid, u8 priority, u8 maxVoices, u16 allocId, u8 key, u8 vol, u8 panning, u8 midi, u8 midiSet,
+             u8 section, u16 step, u16 trackid, u8 new_vid, u8 vGroup, u8 studio, u32 itd) {
   u32 steps = 0;
   MSTEP* macro = dataGetMacro(macid, &steps);
   // A start step outside the macro is as if the macro were missing.
@@ -326,7 +325,8 @@ static bool plain_wait(SYNTH_VOICE* sv, u32 w1) { return do_wait(sv, 0, w1); }
 
 static u32 convert_time(SYNTH_VOICE* sv, u16 time, u32 w1) {
   u32 t = time;
-  if (w1 & 0x100) sndConvertMs(&t); else sndConvertTicks(&t, sv);
+  if (w1 & 0x100) sndConvertMs(&t);
+  else sndConvertTicks(&t, sv);
   return t;
 }
 
@@ -415,9 +415,9 @@ static void mcmdStartSample(SYNTH_VOICE* sv, const MSTEP* s) {
 static void mcmdPlayMacro(SYNTH_VOICE* sv, const MSTEP* s) {
   const u8 key = (u8)(clamp_key((s32)sv->orgNote + (s8)b1(s)) | (sv->fxFlag ? 0x80 : 0));
   sv->block = 1;
-  const u32 id = macStart(h1(s), b6(s), b7(s), sv->allocId, key, (u8)(sv->volume >> 16),
-                          (u8)(sv->panning[0] >> 16), sv->midi, sv->midiSet, sv->section, h2(s), sv->track, 0,
-                          sv->vGroup, sv->studio, sv->itdMode == 0 ? 1 : 0);
+  const u32 id =
+      macStart(h1(s), b6(s), b7(s), sv->allocId, key, (u8)(sv->volume >> 16), (u8)(sv->panning[0] >> 16), sv->midi,
+               sv->midiSet, sv->section, h2(s), sv->track, 0, sv->vGroup, sv->studio, sv->itdMode == 0 ? 1 : 0);
   sv->block = 0;
   if (id == 0xFFFFFFFFu) {
     sv->lastVID = 0xFFFFFFFFu;
@@ -605,7 +605,8 @@ static void mcmdVarCalculation(SYNTH_VOICE* sv, const MSTEP* s) {
   }
   s32 r;
   switch (op) {
-    case 96: case 100: r = a + b; break;
+    case 96:
+    case 100: r = a + b; break;
     case 97: r = a - b; break;
     case 98: r = a * b; break;
     default: r = b == 0 ? 0 : a / b; break;
@@ -657,9 +658,7 @@ static void mcmdSetKeyGroup(SYNTH_VOICE* sv, const MSTEP* s) {
   sv->keyGroup = group;
 }
 
-static void set_hw_priority(SYNTH_VOICE* sv) {
-  salHw->setPriority(vnum(sv), ((u32)sv->prio << 24) | (sv->age >> 15));
-}
+static void set_hw_priority(SYNTH_VOICE* sv) { salHw->setPriority(vnum(sv), ((u32)sv->prio << 24) | (sv->age >> 15)); }
 
 // Executes one step; false ends this run of the step loop.
 static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
@@ -667,14 +666,10 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
   const u32 w1 = s->para[1];
   switch (op_of(s)) {
     case 0:
-    case 1:
-      return end_macro(sv);
-    case 2:
-      return jump_if(sv, sv->curNote >= b1(s), h1(s), h2(s));
-    case 3:
-      return jump_if(sv, (sv->volume >> 16) >= b1(s), h1(s), h2(s));
-    case 4:
-      return do_wait(sv, w0, w1);
+    case 1: return end_macro(sv);
+    case 2: return jump_if(sv, sv->curNote >= b1(s), h1(s), h2(s));
+    case 3: return jump_if(sv, (sv->volume >> 16) >= b1(s), h1(s), h2(s));
+    case 4: return do_wait(sv, w0, w1);
     case 5: {
       const bool keyBreak = (w0 & 0x100) && (sv->cFlags & SYNTH_FLAG_KEYRELEASED) && !(sv->cFlags & SYNTH_FLAG_PEDAL);
       const bool endBreak = (w0 & 0x1000000) && !(sv->cFlags & SYNTH_FLAG_STARTREQ) && !salHw->isActive(vnum(sv));
@@ -702,11 +697,8 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->endAddr = m + steps;
       return true;
     }
-    case 7:
-      return do_wait(sv, w0, w1 | 0x100);
-    case 8:
-      mcmdPlayMacro(sv, s);
-      return true;
+    case 7: return do_wait(sv, w0, w1 | 0x100);
+    case 8: mcmdPlayMacro(sv, s); return true;
     case 9: {
       const u32 keyPart = (u32)(u8)(sv->orgNote + (s8)b1(s)) << 8;
       for (u32 i = 0; i < synthInfo.voiceNum; ++i) {
@@ -714,8 +706,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       }
       return true;
     }
-    case 10:
-      return jump_if(sv, sv->midi != 0xFF && (inpGetModulation(sv) >> 7) >= b1(s), h1(s), h2(s));
+    case 10: return jump_if(sv, sv->midi != 0xFF && (inpGetModulation(sv) >> 7) >= b1(s), h1(s), h2(s));
     case 11: {
       s32 pan = ((s32)b3(s) << 16) + ((((s32)sv->curNote - (s32)b2(s)) << 16) * (s8)b1(s) >> 7);
       if (pan < 0) pan = 0;
@@ -726,9 +717,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->cFlags |= SYNTH_FLAG_PANCHANGED;
       return true;
     }
-    case 12:
-      mcmdSetADSR(sv, s);
-      return true;
+    case 12: mcmdSetADSR(sv, s); return true;
     case 13: {
       u32 v = ((u32)b2(s) << 16) + (u32)b1(s) * (b5(s) ? sv->orgVolume : sv->volume) / 127;
       if (v > 0x7F0000) v = 0x7F0000;
@@ -736,35 +725,22 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->cFlags |= SYNTH_FLAG_VOLCHANGED;
       return true;
     }
-    case 14:
-      set_pan(sv, 0, s);
-      return true;
-    case 15:
-      envelope(sv, s);
-      return true;
-    case 16:
-      mcmdStartSample(sv, s);
-      return true;
-    case 17:
-      salHw->breakVoice((s32)vnum(sv));
-      return true;
+    case 14: set_pan(sv, 0, s); return true;
+    case 15: envelope(sv, s); return true;
+    case 16: mcmdStartSample(sv, s); return true;
+    case 17: salHw->breakVoice((s32)vnum(sv)); return true;
     case 18:
       sv->cFlags |= SYNTH_FLAG_KEYOFFREQ;
       synthKeyStateUpdate(sv);
       return true;
-    case 19:
-      return jump_if(sv, (sndRand() & 255) >= b1(s), h1(s), h2(s));
+    case 19: return jump_if(sv, (sndRand() & 255) >= b1(s), h1(s), h2(s));
     case 20:
       sv->volume = 0;
       sv->envCurrent = 0;
       envelope(sv, s);
       return true;
-    case 21:
-      set_pan(sv, 1, s);
-      return true;
-    case 22:
-      mcmdSetADSRFromCtrl(sv, s);
-      return true;
+    case 21: set_pan(sv, 1, s); return true;
+    case 22: mcmdSetADSRFromCtrl(sv, s); return true;
     case 23: {
       s32 lo;
       s32 hi;
@@ -810,14 +786,11 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
             sv->cFlags |= SYNTH_FLAG_PORTAMENTO;
           }
           break;
-        default:
-          break;
+        default: break;
       }
       return true;
     }
-    case 28:
-      mcmdVibrato(sv, s);
-      return true;
+    case 28: mcmdVibrato(sv, s); return true;
     case 29:
     case 30: {
       const u32 i = op_of(s) - 29;
@@ -832,9 +805,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->playFrq = (w0 >> 8) | ((u32)b4(s) << 24);
       if (sv->sInfo != 0xFFFFFFFFu) DoSetPitch(sv);
       return true;
-    case 32:
-      mcmdSetPitchADSR(sv, s);
-      return true;
+    case 32: mcmdSetPitchADSR(sv, s); return true;
     case 33: {
       const u32 scale = (w0 >> 8) & 0xFFFF;
       u32 v = (((b3(s) ? sv->orgVolume : sv->volume) >> 5) * scale) >> 7;
@@ -903,9 +874,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       update_trap_any(sv);
       return true;
     }
-    case 42:
-      mcmdSendMessage(sv, s);
-      return true;
+    case 42: mcmdSendMessage(sv, s); return true;
     case 43: {
       s32 value = 0;
       if (sv->mesgNum != 0) {
@@ -916,9 +885,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       varSet(sv, 0, b1(s) & 31, (s16)value);
       return true;
     }
-    case 44:
-      varSet(sv, 0, b1(s) & 31, (s16)(b2(s) ? sv->lastVID : public_id_of(sv)));
-      return true;
+    case 44: varSet(sv, 0, b1(s) & 31, (s16)(b2(s) ? sv->lastVID : public_id_of(sv))); return true;
     case 48: {
       s32 a = (s32)(sv->age >> 15) + (s16)h1(s);
       if (a < 0) a = 0;
@@ -943,12 +910,8 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->revVolScale = b1(s);
       sv->revVolOffset = b2(s);
       return true;
-    case 53:
-      sv->cFlags |= SYNTH_FLAG_PBEVERY;
-      return true;
-    case 54:
-      voiceSetPriority(sv, b1(s));
-      return true;
+    case 53: sv->cFlags |= SYNTH_FLAG_PBEVERY; return true;
+    case 54: voiceSetPriority(sv, b1(s)); return true;
     case 55: {
       s32 p = (s32)sv->prio + (s16)h1(s);
       if (p < 0) p = 0;
@@ -956,9 +919,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       voiceSetPriority(sv, (u8)p);
       return true;
     }
-    case 56:
-      sv->ageSpeed = (u16)(w1 != 0 ? (sv->age >> 8) / w1 : 0);
-      return true;
+    case 56: sv->ageSpeed = (u16)(w1 != 0 ? (sv->age >> 8) / w1 : 0); return true;
     case 57: {
       u32 a = h1(s) + (((sv->volume >> 16) * h2(s)) >> 7);
       if (a > 60000) a = 60000;
@@ -966,10 +927,21 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       set_hw_priority(sv);
       return true;
     }
-    case 64: case 65: case 66: case 67: case 68: case 69: case 70: case 71: case 72: case 73:
-    case 74: case 75: case 76: case 77: case 78:
-      SelectSourceCommon(sv, s);
-      return true;
+    case 64:
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
+    case 76:
+    case 77:
+    case 78: SelectSourceCommon(sv, s); return true;
     case 80: {
       const u8 i = b1(s);
       if (i > 1) return true;
@@ -982,17 +954,17 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       sv->volTable = b1(s) != 0 ? 1 : 0;
       sv->itdMode = b2(s) == 0 ? 1 : 0;
       return true;
-    case 89:
-      mcmdSetKeyGroup(sv, s);
-      return true;
+    case 89: mcmdSetKeyGroup(sv, s); return true;
     case 90:
       salHw->setSRCType(vnum(sv), b1(s));
       salHw->setPolyPhaseFilter(vnum(sv), b2(s));
       sv->cFlags |= SYNTH_FLAG_SRCSET;
       return true;
-    case 96: case 97: case 98: case 99: case 100:
-      mcmdVarCalculation(sv, s);
-      return true;
+    case 96:
+    case 97:
+    case 98:
+    case 99:
+    case 100: mcmdVarCalculation(sv, s); return true;
     case 101:
       if (b1(s)) inpSetExCtrl(sv, b2(s), (s16)h2(s));
       else varSet(sv, 0, b2(s) & 31, (s16)h2(s));
@@ -1009,8 +981,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       }
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 

@@ -85,8 +85,10 @@ static u32 steal_by_priority(u8 priority, bool typeAlloc, u8 fxFlag) {
 
 static void take_from_free_list(u8 v) {
   SYNTH_VOICELIST* e = &voiceList[v];
-  if (e->prev != 0xFF) voiceList[e->prev].next = e->next; else voiceListRoot = e->next;
-  if (e->next != 0xFF) voiceList[e->next].prev = e->prev; else voiceListInsert = e->prev;
+  if (e->prev != 0xFF) voiceList[e->prev].next = e->next;
+  else voiceListRoot = e->next;
+  if (e->next != 0xFF) voiceList[e->next].prev = e->prev;
+  else voiceListInsert = e->prev;
   e->prev = e->next = 0xFF;
   e->user = 0;
 }
@@ -112,8 +114,7 @@ u32 voiceAllocate(u8 priority, u8 maxVoices, u16 allocId, u8 fxFlag) {
     s32 rememberedLevel = -1;
     for (u16 level = voicePrioSortRootListRoot; level != 0xFFFF && same < maxVoices;
          level = voicePrioSortRootList[level].next) {
-      for (u8 v = voicePrioSortVoicesRoot[level]; v != 0xFF && same < maxVoices;
-           v = voicePrioSortVoices[v].next) {
+      for (u8 v = voicePrioSortVoicesRoot[level]; v != 0xFF && same < maxVoices; v = voicePrioSortVoices[v].next) {
         const SYNTH_VOICE* sv = &synthVoice[v];
         if (sv->allocId != allocId) continue;
         ++same;
@@ -149,7 +150,8 @@ u32 voiceAllocate(u8 priority, u8 maxVoices, u16 allocId, u8 fxFlag) {
   // The kind is recorded at once so that freeing the voice before its macro starts
   // keeps the running counts right.
   sv->fxFlag = fxFlag ? 1 : 0;
-  if (fxFlag) ++voiceFxRunning; else ++voiceMusicRunning;
+  if (fxFlag) ++voiceFxRunning;
+  else ++voiceMusicRunning;
   return voice;
 }
 
@@ -158,13 +160,15 @@ void voiceRemovePriority(SYNTH_VOICE* svoice) {
   SYNTH_VOICELIST* e = &voicePrioSortVoices[v];
   if (e->user != 1) return;
   const u8 p = svoice->prio;
-  if (e->prev != 0xFF) voicePrioSortVoices[e->prev].next = e->next; else voicePrioSortVoicesRoot[p] = e->next;
+  if (e->prev != 0xFF) voicePrioSortVoices[e->prev].next = e->next;
+  else voicePrioSortVoicesRoot[p] = e->next;
   if (e->next != 0xFF) voicePrioSortVoices[e->next].prev = e->prev;
   e->prev = e->next = 0xFF;
   e->user = 0;
   if (voicePrioSortVoicesRoot[p] == 0xFF) {
     SYNTH_ROOTLIST* r = &voicePrioSortRootList[p];
-    if (r->prev != 0xFFFF) voicePrioSortRootList[r->prev].next = r->next; else voicePrioSortRootListRoot = r->next;
+    if (r->prev != 0xFFFF) voicePrioSortRootList[r->prev].next = r->next;
+    else voicePrioSortRootListRoot = r->next;
     if (r->next != 0xFFFF) voicePrioSortRootList[r->next].prev = r->prev;
     r->next = r->prev = 0xFFFF;
   }
@@ -184,7 +188,8 @@ void voiceSetPriority(SYNTH_VOICE* svoice, u8 prio) {
     }
     voicePrioSortRootList[prio].prev = prev;
     voicePrioSortRootList[prio].next = next;
-    if (prev != 0xFFFF) voicePrioSortRootList[prev].next = prio; else voicePrioSortRootListRoot = prio;
+    if (prev != 0xFFFF) voicePrioSortRootList[prev].next = prio;
+    else voicePrioSortRootListRoot = prio;
     if (next != 0xFFFF) voicePrioSortRootList[next].prev = prio;
   }
   e->prev = 0xFF;
@@ -205,7 +210,8 @@ void voiceFree(SYNTH_VOICE* svoice) {
   if (voiceList[v].user != 1) {
     voiceList[v].prev = voiceListInsert;
     voiceList[v].next = 0xFF;
-    if (voiceListInsert != 0xFF) voiceList[voiceListInsert].next = v; else voiceListRoot = v;
+    if (voiceListInsert != 0xFF) voiceList[voiceListInsert].next = v;
+    else voiceListRoot = v;
     voiceListInsert = v;
     voiceList[v].user = 1;
     if (svoice->fxFlag) {
@@ -255,7 +261,8 @@ u32 vidMakeNew(SYNTH_VOICE* svoice, u32 isMaster) {
   rec->root = svoice->id;
   rec->prev = prev;
   rec->next = it;
-  if (prev != nullptr) prev->next = rec; else vidRoot = rec;
+  if (prev != nullptr) prev->next = rec;
+  else vidRoot = rec;
   if (it != nullptr) it->prev = rec;
   svoice->vidList = rec;
   if (isMaster) {
@@ -282,7 +289,8 @@ u32 vidGetInternalId(u32 vid) {
 static void vidRemove(VID_LIST** rec) {
   VID_LIST* r = *rec;
   if (r == nullptr) return;
-  if (r->prev != nullptr) r->prev->next = r->next; else vidRoot = r->next;
+  if (r->prev != nullptr) r->prev->next = r->next;
+  else vidRoot = r->next;
   if (r->next != nullptr) r->next->prev = r->prev;
   r->prev = nullptr;
   r->next = vidFree;

@@ -28,10 +28,17 @@ extern "C" uint64_t KPL_ParticleImageBytes(uint32_t fmt, uint32_t width, uint32_
   // Tile width, tile height and bytes per tile of each format.
   uint32_t tw = 0, th = 0, bytes = 32;
   switch (fmt) {
-    case 0: case 8: case 14: tw = 8, th = 8; break;   // I4, C4, CMPR
-    case 1: case 2: case 9: tw = 8, th = 4; break;    // I8, IA4, C8
-    case 3: case 4: case 5: case 10: tw = 4, th = 4; break;
-    case 6: tw = 4, th = 4, bytes = 64; break;        // RGBA8
+    case 0:
+    case 8:
+    case 14: tw = 8, th = 8; break;  // I4, C4, CMPR
+    case 1:
+    case 2:
+    case 9: tw = 8, th = 4; break;  // I8, IA4, C8
+    case 3:
+    case 4:
+    case 5:
+    case 10: tw = 4, th = 4; break;
+    case 6: tw = 4, th = 4, bytes = 64; break;  // RGBA8
     default: return 0;
   }
   return ((uint64_t(width) + tw - 1) / tw) * ((uint64_t(height) + th - 1) / th) * bytes;
@@ -98,7 +105,8 @@ extern "C" int KPL_ParticleFileCheck(const uint8_t* b, uint64_t size, KPL_Partic
   for (uint64_t g = 0; g < groups; ++g) {
     const uint64_t go = load_be32(b + data + 4 + 4 * g);
     if (go == 0) continue;
-    if (go + KPL_PARTICLE_GROUP_HEAD > data_size || go % 4 != 0) return fail(fault, "texture group", uint32_t(g), go, data_size);
+    if (go + KPL_PARTICLE_GROUP_HEAD > data_size || go % 4 != 0)
+      return fail(fault, "texture group", uint32_t(g), go, data_size);
     const uint8_t* gp = b + data + go;
     const uint32_t num = load_be32(gp), fmt = load_be32(gp + 4);
     const uint32_t width = load_be32(gp + 12), height = load_be32(gp + 16);

@@ -25,7 +25,7 @@ struct BankSlot {
   u8* refTable;
   const u8* begin;  // the file, when the loader knew its size
   const u8* end;
-  u32 refCount;   // entries of the reference table, when known
+  u32 refCount;  // entries of the reference table, when known
 };
 
 BankSlot g_banks[PS_NUM_BANK];
@@ -427,9 +427,9 @@ void psInitParticle(s32 count) {
   psInterpretStartPC();
 }
 
-KPL_Particle* psGenerateParticle0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 kind, u32 texGroup,
-                                  const u8* program, u32 life, const Vec* pos, const Vec* vel, f32 size, f32 grav,
-                                  f32 fric, u32 palflag, KPL_Generator* gen, u32 interpret) {
+KPL_Particle* psGenerateParticle0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program,
+                                  u32 life, const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric, u32 palflag,
+                                  KPL_Generator* gen, u32 interpret) {
   KPL_Particle* p = _psListNew(parent, linkNo);
   if (p == nullptr) return nullptr;
   p->appsrt = nullptr;
@@ -497,9 +497,8 @@ KPL_Particle* psGenerateParticleID0(KPL_Particle* parent, u32 linkNo, u32 bank, 
                              l->grav, l->fric, g != nullptr ? g->palflag : 0, nullptr, interpret);
 }
 
-KPL_Particle* psGenerateParticle(u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program, u32 life,
-                                 u32 palflag, const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric,
-                                 KPL_Generator* gen) {
+KPL_Particle* psGenerateParticle(u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program, u32 life, u32 palflag,
+                                 const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric, KPL_Generator* gen) {
   return psGenerateParticle0(nullptr, linkNo, bank, kind, texGroup, program, life, pos, vel, size, grav, fric, palflag,
                              gen, 1);
 }
@@ -665,9 +664,12 @@ void psSetGeneratorAngleRadiusScale(KPL_Generator* gp, const Vec* s, u8 motion) 
       w[1] = w[7] = l->param2 * s->y;
       w[2] = w[11] = l->param3 * s->z;
       break;
-    case 6: case 7: w[0] = m * l->param1, w[1] = m * l->param2, w[2] = m * l->param3; break;
+    case 6:
+    case 7: w[0] = m * l->param1, w[1] = m * l->param2, w[2] = m * l->param3; break;
     case 8: w[2] = m * l->param1, w[4] = m * l->param2; break;
-    case 0: case 3: case 4: w[0] = m * l->param1, w[1] = m * l->param2; break;
+    case 0:
+    case 3:
+    case 4: w[0] = m * l->param1, w[1] = m * l->param2; break;
     default: break;
   }
   gp->radius = m * l->radius;
@@ -707,8 +709,8 @@ KPL_psAppSRT* psAddGeneratorAppSRT(KPL_Generator* gp, u8 type) {
   if (r != nullptr) {
     freeAppSRT = r->next;
   } else {
-    r = static_cast<KPL_psAppSRT*>(zalloc(psSizeofAppSRT < sizeof(KPL_psAppSRT) ? sizeof(KPL_psAppSRT)
-                                                                                 : psSizeofAppSRT));
+    r = static_cast<KPL_psAppSRT*>(
+        zalloc(psSizeofAppSRT < sizeof(KPL_psAppSRT) ? sizeof(KPL_psAppSRT) : psSizeofAppSRT));
     if (r == nullptr) {
       gp->appsrt = nullptr;
       return nullptr;

@@ -47,7 +47,9 @@ void normalise(Vec& v) {
   if (l != 0) v.x /= l, v.y /= l, v.z /= l;
 }
 
-Vec cross(const Vec& a, const Vec& b) { return Vec{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec cross(const Vec& a, const Vec& b) {
+  return Vec{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // R as three columns.
 struct Frame {
@@ -71,8 +73,8 @@ Frame mul(const Frame& a, const Frame& b) {
 // record remain, else back to the free list.
 bool end_generator(KPL_Generator* g, KPL_Generator* prev) {
   if (g->type & PS_GEN_HAS_CHILD_GENS) psKillGeneratorChild(g);
-  const bool shares = (g->type & PS_GEN_SRT_MASK) && g->appsrt != nullptr && g->appsrt->gp == g &&
-                      g->appsrt->usedCount > 1;
+  const bool shares =
+      (g->type & PS_GEN_SRT_MASK) && g->appsrt != nullptr && g->appsrt->gp == g && g->appsrt->usedCount > 1;
   if (g->numChild != 0 || shares) {
     g->random = 0;
     g->genLife = 1;
@@ -243,7 +245,8 @@ f32 generate_particle(KPL_Generator* g) {
       const Vec o = R.apply(off);
       emit_one(g, Vec{g->pos.x + o.x, g->pos.y + o.y, g->pos.z + o.z}, R.apply(vel));
     } else if (psExtExecGenFunc != nullptr) {
-      Mtx m = {{R.m[0][0], R.m[0][1], R.m[0][2], 0}, {R.m[1][0], R.m[1][1], R.m[1][2], 0},
+      Mtx m = {{R.m[0][0], R.m[0][1], R.m[0][2], 0},
+               {R.m[1][0], R.m[1][1], R.m[1][2], 0},
                {R.m[2][0], R.m[2][1], R.m[2][2], 0}};
       psExtExecGenFunc(g, m);
     }
@@ -371,7 +374,11 @@ KPL_Generator* psCreateGeneratorID(u32 linkNo, u32 bank, u32 index) {
       w[PS_AUX_SPHERE_LON_RANGE] = l->param2;
       break;
     }
-    case 0: case 3: case 4: case 6: case 7:
+    case 0:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
       if (l->param1 == 0 && l->param2 == 0) w[0] = 0, w[1] = f32(kTwoPi);
       else w[0] = l->param1, w[1] = l->param2;
       if ((g->type & 0xF) >= 6) w[2] = l->param3;

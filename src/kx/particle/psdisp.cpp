@@ -220,7 +220,8 @@ void depth(u32 kind) {
   const u32 key = kind & (PS_KIND_NO_ZTEST | PS_KIND_FIRST_PASS);
   if (key == g_cache.zKey) return;
   g_cache.zKey = key;
-  GXSetZMode((kind & PS_KIND_NO_ZTEST) ? GX_FALSE : GX_TRUE, GX_LEQUAL, (kind & PS_KIND_FIRST_PASS) ? GX_TRUE : GX_FALSE);
+  GXSetZMode((kind & PS_KIND_NO_ZTEST) ? GX_FALSE : GX_TRUE, GX_LEQUAL,
+             (kind & PS_KIND_FIRST_PASS) ? GX_TRUE : GX_FALSE);
 }
 
 void fog(u32 kind) {

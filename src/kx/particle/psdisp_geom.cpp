@@ -56,11 +56,14 @@ f32 be_f32(const u8* b) {
 
 bool primitive_ok(u8 prim) {
   switch (prim) {
-    case GX_QUADS: case GX_TRIANGLES: case GX_TRIANGLESTRIP: case GX_TRIANGLEFAN: case GX_LINES:
-    case GX_LINESTRIP: case GX_POINTS:
-      return true;
-    default:
-      return false;
+    case GX_QUADS:
+    case GX_TRIANGLES:
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN:
+    case GX_LINES:
+    case GX_LINESTRIP:
+    case GX_POINTS: return true;
+    default: return false;
   }
 }
 
@@ -128,14 +131,14 @@ Vec trail_origin(const KPL_Particle* p, const Vec& P, const Vec& V, bool through
 // The trail origin of a square as its angle and its polygon both ask for it, worked out
 // once a square (an orbit point costs a sine and a cosine).
 class Origin {
-public:
+ public:
   Origin(const KPL_Particle* p, const Vec& P, const Vec& V) : p_(p), P_(P), V_(V) {}
   const Vec& get() {
     if (!known_) q_ = trail_origin(p_, P_, V_, true), known_ = true;
     return q_;
   }
 
-private:
+ private:
   const KPL_Particle* p_;
   const Vec& P_;
   const Vec& V_;

@@ -33,8 +33,7 @@ constexpr InA kLerpA = {GX_CA_A1, GX_CA_A0, GX_CA_TEXA, GX_CA_ZERO};
 
 void stage(u32 s, bool textured, In c, InA a) {
   const auto id = GXTevStageID(s);
-  GXSetTevOrder(id, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
-                GX_COLOR0A0);
+  GXSetTevOrder(id, textured ? GX_TEXCOORD0 : GX_TEXCOORD_NULL, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL, GX_COLOR0A0);
   GXSetTevColorIn(id, c.a, c.b, c.c, c.d);
   GXSetTevAlphaIn(id, a.a, a.b, a.c, a.d);
 }
@@ -79,16 +78,10 @@ u32 psSetupTevKindPC(KPL_Particle* p, u32 kind) {
   const bool tex = (key & PS_KIND_TEXTURED) != 0;
   u32 stages = 1;
   switch (key) {
-    case 0:
-      stage(0, false, pass_c(GX_CC_C0), pass_a(GX_CA_A0));
-      break;
+    case 0: stage(0, false, pass_c(GX_CC_C0), pass_a(GX_CA_A0)); break;
     case PS_KIND_TEXTURED:
-    case PS_KIND_TEXTURED | PS_KIND_ENV_COLOR:
-      stage(0, true, kLerpC, kLerpA);
-      break;
-    case PS_KIND_TRAIL:
-      stage(0, false, pass_c(GX_CC_RASC), pass_a(GX_CA_RASA));
-      break;
+    case PS_KIND_TEXTURED | PS_KIND_ENV_COLOR: stage(0, true, kLerpC, kLerpA); break;
+    case PS_KIND_TRAIL: stage(0, false, pass_c(GX_CC_RASC), pass_a(GX_CA_RASA)); break;
     case PS_KIND_TRAIL | PS_KIND_TEXTURED:
       stage(0, true, mul_c(GX_CC_RASC, GX_CC_TEXC), mul_a(GX_CA_RASA, GX_CA_TEXA));
       break;

@@ -78,15 +78,16 @@ void log_position(const KPL_Particle* pp, u32 frame) {
   const GXColor8& pc = pp->primCol;
   const GXColor8& ec = pp->envCol;
   const KPL_psAppSRT* r = pp->appsrt;
-  OSReport("[ptclpos] frame %u bank %d pos %.2f %.2f %.2f vel %.3f %.3f %.3f life %d kind %08X trail %.2f size %.3f "
-           "tex %u pose %u pal %u prim %02X%02X%02X%02X env %02X%02X%02X%02X acmp %02X %u %u mat %02X/%02X "
-           "amb %02X/%02X appsrt %p%s",
-           unsigned(frame), int(pp->bank), double(pp->pos.x), double(pp->pos.y), double(pp->pos.z),
-           double(pp->vel.x), double(pp->vel.y), double(pp->vel.z), int(pp->life), unsigned(pp->kind),
-           double(pp->trail), double(pp->size), unsigned(pp->texGroup), unsigned(pp->poseNum),
-           unsigned(pp->palNum), pc.r, pc.g, pc.b, pc.a, ec.r, ec.g, ec.b, ec.a, unsigned(pp->aCmpMode),
-           unsigned(pp->aCmpParam1), unsigned(pp->aCmpParam2), unsigned(pp->matRGB), unsigned(pp->matA),
-           unsigned(pp->ambRGB), unsigned(pp->ambA), static_cast<const void*>(r), r != nullptr ? "" : "\n");
+  OSReport(
+      "[ptclpos] frame %u bank %d pos %.2f %.2f %.2f vel %.3f %.3f %.3f life %d kind %08X trail %.2f size %.3f "
+      "tex %u pose %u pal %u prim %02X%02X%02X%02X env %02X%02X%02X%02X acmp %02X %u %u mat %02X/%02X "
+      "amb %02X/%02X appsrt %p%s",
+      unsigned(frame), int(pp->bank), double(pp->pos.x), double(pp->pos.y), double(pp->pos.z), double(pp->vel.x),
+      double(pp->vel.y), double(pp->vel.z), int(pp->life), unsigned(pp->kind), double(pp->trail), double(pp->size),
+      unsigned(pp->texGroup), unsigned(pp->poseNum), unsigned(pp->palNum), pc.r, pc.g, pc.b, pc.a, ec.r, ec.g, ec.b,
+      ec.a, unsigned(pp->aCmpMode), unsigned(pp->aCmpParam1), unsigned(pp->aCmpParam2), unsigned(pp->matRGB),
+      unsigned(pp->matA), unsigned(pp->ambRGB), unsigned(pp->ambA), static_cast<const void*>(r),
+      r != nullptr ? "" : "\n");
   if (r != nullptr)
     OSReport(" translate %.2f %.2f %.2f scale %.3f %.3f %.3f\n", double(r->translate.x), double(r->translate.y),
              double(r->translate.z), double(r->scale.x), double(r->scale.y), double(r->scale.z));
@@ -239,15 +240,16 @@ struct GameHost {
     g_step_budget_spent = true;
     if (!g_step_budget_reported) {
       g_step_budget_reported = true;
-      OSReport("[ptcl] the step's %u commands are spent: bank %u particle %u and the programs after it go on at "
-               "the next step\n",
-               unsigned(PS_MAX_COMMANDS_PER_STEP_ALL), unsigned(pp->bank), unsigned(pp->idnum));
+      OSReport(
+          "[ptcl] the step's %u commands are spent: bank %u particle %u and the programs after it go on at "
+          "the next step\n",
+          unsigned(PS_MAX_COMMANDS_PER_STEP_ALL), unsigned(pp->bank), unsigned(pp->idnum));
     }
     return false;
   }
   void runaway(KPL_Particle* pp, const char* why) {
-    OSReport("[ptcl] bank %u particle %u ended: %s at program byte %u\n", unsigned(pp->bank), unsigned(pp->idnum),
-             why, unsigned(pp->cmdPtr));
+    OSReport("[ptcl] bank %u particle %u ended: %s at program byte %u\n", unsigned(pp->bank), unsigned(pp->idnum), why,
+             unsigned(pp->cmdPtr));
   }
   f32 rand() { return KPL_Randf(); }
   bool has_image(const KPL_Particle* pp, u8 pose) { return pose_has_image(pp, pose); }
@@ -298,8 +300,8 @@ void run_program(KPL_Particle* pp) {
 
 // The orbit's point from the sine and cosine of its angle (s, c) and the cone's tangent
 // and the tilts' sines and cosines.
-inline void orbit_place(const KPL_Generator* G, f32 s, f32 c, f32 h, f32 radiusFactor, f32 cone, f32 sa, f32 ca,
-                        f32 sb, f32 cb, Vec* out) {
+inline void orbit_place(const KPL_Generator* G, f32 s, f32 c, f32 h, f32 radiusFactor, f32 cone, f32 sa, f32 ca, f32 sb,
+                        f32 cb, Vec* out) {
   const f32 rad = (fabsf(G->radius) + cone * h) * radiusFactor;
   c *= rad, s *= rad;
   out->x = c * cb + h * sb + G->pos.x;
@@ -309,8 +311,8 @@ inline void orbit_place(const KPL_Generator* G, f32 s, f32 c, f32 h, f32 radiusF
 
 // The same where a memo must compute first: kept out of line, so that the usual path
 // holds no call and keeps its values in registers.
-__attribute__((noinline)) void orbit_point_computing(const KPL_Generator* G, f32 s, f32 c, f32 height,
-                                                     f32 radiusFactor, f32 tiltA, f32 tiltB, Vec* out) {
+__attribute__((noinline)) void orbit_point_computing(const KPL_Generator* G, f32 s, f32 c, f32 height, f32 radiusFactor,
+                                                     f32 tiltA, f32 tiltB, Vec* out) {
   const f32 cone = tan_of(g_cone, fabsf(G->angle));
   f32 sa, ca, sb, cb;
   sin_cos(g_tilt_a, tiltA, sa, ca);
@@ -327,9 +329,8 @@ bool memo_holds(const Trig& m, f32 x) {
 // The orbit's point from the sine and cosine of its angle (s, c).
 inline void orbit_point(const KPL_Generator* G, f32 s, f32 c, f32 height, f32 radiusFactor, f32 tiltA, f32 tiltB,
                         Vec* out) {
-  if (__builtin_expect(memo_holds(g_cone, fabsf(G->angle)) && memo_holds(g_tilt_a, tiltA) &&
-                           memo_holds(g_tilt_b, tiltB),
-                       1)) {
+  if (__builtin_expect(
+          memo_holds(g_cone, fabsf(G->angle)) && memo_holds(g_tilt_a, tiltA) && memo_holds(g_tilt_b, tiltB), 1)) {
     orbit_place(G, s, c, height, radiusFactor, g_cone.a, g_tilt_a.a, g_tilt_a.b, g_tilt_b.a, g_tilt_b.b, out);
     return;
   }

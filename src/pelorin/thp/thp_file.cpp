@@ -30,9 +30,7 @@ u32 frame_head_bytes(const THPFileFacts* f) { return 8 + 4 * f->compInfo.numComp
 
 extern "C" {
 
-u32 thpPlaneBytes(u32 width, u32 height) {
-  return u32(round32(u64{(width + 7) / 8 * 8} * ((height + 3) / 4 * 4)));
-}
+u32 thpPlaneBytes(u32 width, u32 height) { return u32(round32(u64{(width + 7) / 8 * 8} * ((height + 3) / 4 * 4))); }
 
 u32 thpRead32(const u8* p) { return doredo::load_be32(p); }
 
@@ -55,7 +53,8 @@ const char* thpCheckHeader(const u8* data, u32 fileLength, THPFileFacts* facts) 
   if (std::memcmp(h.magic, "THP", 4) != 0) return "not a movie file";
   if (h.version != kVersion) return "unknown version";
   if (h.numFrames == 0) return "no frames";
-  if (!std::isfinite(h.frameRate) || h.frameRate < 1.0f || h.frameRate > kMaxFrameRate) return "frame rate out of range";
+  if (!std::isfinite(h.frameRate) || h.frameRate < 1.0f || h.frameRate > kMaxFrameRate)
+    return "frame rate out of range";
   if (h.bufSize == 0 || h.bufSize > kMaxFrameBytes || h.bufSize > fileLength) return "frame buffer size out of range";
   if (h.firstFrameSize == 0 || h.firstFrameSize > h.bufSize) return "first frame larger than the frame buffer";
   if (h.movieDataOffsets < THP_HEADER_SIZE || u64{h.movieDataOffsets} + h.movieDataSize > fileLength)

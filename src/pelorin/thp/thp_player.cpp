@@ -324,8 +324,8 @@ BOOL movieStreamCreate() {
                                   stream_callback, 1, nullptr);
   if (s_leftStream == kNoStream) return FALSE;
   if (stereo) {
-    s_rightStream =
-        sndStreamAllocEx(255, s_rightBuffer, n, a.sndFrequency, 127, 127, 0, 0, 0, 0, 0x30000, stream_callback, 0, nullptr);
+    s_rightStream = sndStreamAllocEx(255, s_rightBuffer, n, a.sndFrequency, 127, 127, 0, 0, 0, 0, 0x30000,
+                                     stream_callback, 0, nullptr);
     if (s_rightStream == kNoStream) {
       sndStreamFree(s_leftStream);
       s_leftStream = kNoStream;
@@ -446,8 +446,7 @@ void PlayControl(u32 retraceCount) {
       const s32 shown = s_player.dispTextureSet != nullptr
                             ? s_player.initReadFrame + s_player.dispTextureSet->frameNumber
                             : s_player.initReadFrame - 1;
-      if (shown == s32(header().numFrames) - 1 && taken == nullptr)
-        s_player.state = s_player.internalState = kFinished;
+      if (shown == s32(header().numFrames) - 1 && taken == nullptr) s_player.state = s_player.internalState = kFinished;
     }
   }
 }

@@ -189,9 +189,9 @@ int vask_png_write(const char* path, const VaskImage* img);
 /* ---- Cries ----------------------------------------------------------------------- */
 
 typedef struct VaskSound {
-  int32_t rate;  /* samples per second */
+  int32_t rate; /* samples per second */
   int32_t count; /* samples */
-  int16_t* pcm;  /* mono, native order; freed only by vask_sound_free */
+  int16_t* pcm; /* mono, native order; freed only by vask_sound_free */
 } VaskSound;
 
 int vask_species_cry(VaskDisc* od, int species, VaskSound* out);
@@ -277,13 +277,12 @@ void vask_particles_node_position(VaskParticleSystem* s, int32_t handle, float* 
 void vask_particles_node_link(VaskParticleSystem* s, int32_t handle, int32_t state, int32_t once, int32_t from_zero,
                               int32_t link_jobj);
 int32_t vask_particles_node_due(VaskParticleSystem* s, int32_t handle);
-void vask_particles_node_follow(VaskParticleSystem* s, int32_t handle, const float* p, const float* r,
-                                const float* sc);
+void vask_particles_node_follow(VaskParticleSystem* s, int32_t handle, const float* p, const float* r, const float* sc);
 int32_t vask_particles_node_alive(VaskParticleSystem* s, int32_t handle);
 /* view: 3 rows of 4 (world to camera); proj: pxx, pxz, pyy, pyz or null. The count of
  * this frame's quads, of which the first max go to out (when given). */
-int32_t vask_particles_quads(const VaskParticleSystem* s, const float* view, const float* proj,
-                             VaskParticleQuad* out, int32_t max);
+int32_t vask_particles_quads(const VaskParticleSystem* s, const float* view, const float* proj, VaskParticleQuad* out,
+                             int32_t max);
 
 /* ---- Models ---------------------------------------------------------------------- */
 
@@ -611,7 +610,7 @@ typedef struct VaskCamOwner {
   float box_min[3];
   float box_max[3];
   int32_t size_class;
-  int32_t facing;     /* negative: the shots are mirrored */
+  int32_t facing; /* negative: the shots are mirrored */
   int32_t is_vexlorn; /* 0 for a trainer */
   int32_t partners;
   int32_t species;

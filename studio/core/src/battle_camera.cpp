@@ -440,18 +440,15 @@ void VaskBattleCamera::advance_aim(float dt, const float* aim) {
 
 void VaskBattleCamera::advance_fov(int step) {
   clock += float(step);
-  const auto ramp = [&](const Key& k) { return k.f1 - k.f0 > 0 ? ((clock - k.f0) / (k.f1 - k.f0)) * (k.b - k.a) + k.a : k.b; };
+  const auto ramp = [&](const Key& k) {
+    return k.f1 - k.f0 > 0 ? ((clock - k.f0) / (k.f1 - k.f0)) * (k.b - k.a) + k.a : k.b;
+  };
   float v;
-  if (clock <= key[0].f0)
-    v = key[0].a;
-  else if (clock <= key[0].f1)
-    v = ramp(key[0]);
-  else if (clock <= key[1].f0)
-    v = key[1].a;
-  else if (clock <= key[1].f1)
-    v = ramp(key[1]);
-  else
-    v = key[1].b;
+  if (clock <= key[0].f0) v = key[0].a;
+  else if (clock <= key[0].f1) v = ramp(key[0]);
+  else if (clock <= key[1].f0) v = key[1].a;
+  else if (clock <= key[1].f1) v = ramp(key[1]);
+  else v = key[1].b;
   fov = std::clamp(v, 3.0f, 120.0f);
 }
 
@@ -504,15 +501,11 @@ int vask_bcam_start(VaskBattleCamera* c, const VaskCamOwner* o, int has_seq, uin
   } else if (pf & 2) {
     c->rot_min = 0.314159274f, c->rot_max = 0.628318548f;
   } else if (pf & 4) {
-    if (sc > 0)
-      c->rot_min = 0.314159274f, c->rot_max = 0.628318548f;
-    else
-      c->rot_min = 0.628318548f, c->rot_max = 0.942477882f;
+    if (sc > 0) c->rot_min = 0.314159274f, c->rot_max = 0.628318548f;
+    else c->rot_min = 0.628318548f, c->rot_max = 0.942477882f;
   } else if (pf & 8) {
-    if (sc > 0)
-      c->rot_min = 0.628318548f, c->rot_max = 0.942477882f;
-    else
-      c->rot_min = 0.942477882f, c->rot_max = 1.2566371f;
+    if (sc > 0) c->rot_min = 0.628318548f, c->rot_max = 0.942477882f;
+    else c->rot_min = 0.942477882f, c->rot_max = 1.2566371f;
   } else if (pf & 0x10) {
     c->rot_min = 1.2566371f, c->rot_max = 1.57079637f;
   } else {
@@ -520,12 +513,9 @@ int vask_bcam_start(VaskBattleCamera* c, const VaskCamOwner* o, int has_seq, uin
     c->rot_max = sc > 0 ? 0.942477882f : 1.0995574f;
   }
   float P = 60, u = 20, U = 20;
-  if (pf & 0x20)
-    P = 35, u = 25, U = 8;
-  else if (pf & 0x40)
-    P = 50, u = 35, U = 11;
-  else if (pf & 0x80)
-    P = 60, u = 50, U = 20;
+  if (pf & 0x20) P = 35, u = 25, U = 8;
+  else if (pf & 0x40) P = 50, u = 35, U = 11;
+  else if (pf & 0x80) P = 60, u = 50, U = 20;
   c->d_min = u * ds;
   c->d_max = ds * P;
   const float dx = o->box_max[0] - o->box_min[0], dy = o->box_max[1] - o->box_min[1],
@@ -537,10 +527,8 @@ int vask_bcam_start(VaskBattleCamera* c, const VaskCamOwner* o, int has_seq, uin
   c->h_max = o->box_max[1];
   if (o->box_min[1] < 6) {
     c->h_min = 6;
-    if (o->box_max[1] < 6)
-      c->h_max = std::min(U, 9.0f);
-    else if (o->box_max[1] > U)
-      c->h_max = U;
+    if (o->box_max[1] < 6) c->h_max = std::min(U, 9.0f);
+    else if (o->box_max[1] > U) c->h_max = U;
   } else if (o->box_max[1] > U) {
     c->h_max = U;
     if (o->box_min[1] > U) c->h_min = U * 0.8f;

@@ -158,8 +158,10 @@ int vask_bolt_quads(const VaskBolt* b, const float* camera, const float* owner, 
       const V3 a = b->at(s, pt.prev), e = pt.p;
       if (!(a.y > line)) continue;
       const V3 dir = normalised({e.x - a.x, e.y - a.y, e.z - a.z}, 0.0f);
-      const V3 t = normalised({cam.x - (a.x + e.x) * 0.5f, cam.y - (a.y + e.y) * 0.5f, cam.z - (a.z + e.z) * 0.5f}, 0.0f);
-      const V3 nrm = normalised({t.y * dir.z - t.z * dir.y, t.z * dir.x - t.x * dir.z, t.x * dir.y - t.y * dir.x}, 0.001f);
+      const V3 t =
+          normalised({cam.x - (a.x + e.x) * 0.5f, cam.y - (a.y + e.y) * 0.5f, cam.z - (a.z + e.z) * 0.5f}, 0.0f);
+      const V3 nrm =
+          normalised({t.y * dir.z - t.z * dir.y, t.z * dir.x - t.x * dir.z, t.x * dir.y - t.y * dir.x}, 0.001f);
       const float h0 = pt.w0 * 0.5f, h1 = pt.w1 * 0.5f;
       const V3 c[4] = {{a.x + nrm.x * h0, a.y + nrm.y * h0, a.z + nrm.z * h0},
                        {a.x - nrm.x * h0, a.y - nrm.y * h0, a.z - nrm.z * h0},

@@ -165,7 +165,8 @@ extern "C" int vask_species_cry(VaskDisc* od, int species, VaskSound* out) {
     if (!vask_species_get(od, species, &s)) return 0;
     vask::Disc& d = od->d;
     std::lock_guard<std::recursive_mutex> hold(d.lock);
-    const std::vector<const uint8_t*> rows = vask::table_rows(d.rel(), vask::kSoundOff, vask::kSoundCount, vask::kSoundSize);
+    const std::vector<const uint8_t*> rows =
+        vask::table_rows(d.rel(), vask::kSoundOff, vask::kSoundCount, vask::kSoundSize);
     if (s.cry >= rows.size() || (rows[s.cry][0] & 0x80) == 0) return 0;
     const uint16_t fx = doredo::load_be16(rows[s.cry] + 4);
     for (const char* bank : {"se_nakigoe", "se_nakigoe2"})

@@ -36,20 +36,21 @@ struct ListState {
 };
 
 void list_into(const Bytes& arc, ListState& state) {
-  fsys_archive_list(arc.data(), arc.size(), &FSYS_READ_STUDIO,
-                    [](void* user, uint32_t index, const FsysEntryInfo* e) {
-                      ListState& s = *static_cast<ListState*>(user);
-                      FsysEntry entry;
-                      entry.index = int32_t(index);
-                      entry.name = name_at(*s.arc, e->nameOffset, &s.cut);
-                      entry.type = e->groupID;
-                      entry.id = e->id;
-                      entry.offset = e->offset;
-                      entry.stored = e->stored;
-                      entry.packed = fsys_entry_packed(e) != 0;
-                      s.out->push_back(std::move(entry));
-                    },
-                    &state);
+  fsys_archive_list(
+      arc.data(), arc.size(), &FSYS_READ_STUDIO,
+      [](void* user, uint32_t index, const FsysEntryInfo* e) {
+        ListState& s = *static_cast<ListState*>(user);
+        FsysEntry entry;
+        entry.index = int32_t(index);
+        entry.name = name_at(*s.arc, e->nameOffset, &s.cut);
+        entry.type = e->groupID;
+        entry.id = e->id;
+        entry.offset = e->offset;
+        entry.stored = e->stored;
+        entry.packed = fsys_entry_packed(e) != 0;
+        s.out->push_back(std::move(entry));
+      },
+      &state);
 }
 
 }  // namespace
@@ -123,16 +124,15 @@ Bytes fsys_load(const Bytes& arc, const FsysEntry& e) {
 
 std::map<uint32_t, std::string> parse_toc(const Bytes& toc) {
   std::map<uint32_t, std::string> out;
-  fsys_toc_rows(toc.data(), toc.size(), &FSYS_READ_STUDIO,
-                [](void* user, const FsysTocRow* row) {
-                  auto& m = *static_cast<std::map<uint32_t, std::string>*>(user);
-                  std::string name(row->name, row->nameLength);
-                  if (FSYS_READ_STUDIO.lastIdWins)
-                    m.insert_or_assign(row->id, std::move(name));
-                  else
-                    m.try_emplace(row->id, std::move(name));
-                },
-                &out);
+  fsys_toc_rows(
+      toc.data(), toc.size(), &FSYS_READ_STUDIO,
+      [](void* user, const FsysTocRow* row) {
+        auto& m = *static_cast<std::map<uint32_t, std::string>*>(user);
+        std::string name(row->name, row->nameLength);
+        if (FSYS_READ_STUDIO.lastIdWins) m.insert_or_assign(row->id, std::move(name));
+        else m.try_emplace(row->id, std::move(name));
+      },
+      &out);
   return out;
 }
 

@@ -12,9 +12,16 @@ struct Fmt {
 
 bool fmt_info(int fmt, Fmt* out) {
   switch (fmt) {
-    case 0: case 8: case 14: *out = {8, 8, 4}; return true;
-    case 1: case 2: case 9: *out = {8, 4, 8}; return true;
-    case 3: case 4: case 5: case 10: *out = {4, 4, 16}; return true;
+    case 0:
+    case 8:
+    case 14: *out = {8, 8, 4}; return true;
+    case 1:
+    case 2:
+    case 9: *out = {8, 4, 8}; return true;
+    case 3:
+    case 4:
+    case 5:
+    case 10: *out = {4, 4, 16}; return true;
     case 6: *out = {4, 4, 32}; return true;
     default: return false;
   }
@@ -83,8 +90,7 @@ void cmpr_subtile(const uint8_t* s, const Writer& wr, int x0, int y0) {
 
 }  // namespace
 
-bool decode_gx(const uint8_t* src, size_t size, int fmt, int w, int h, const std::vector<uint32_t>* tlut,
-               Bytes& rgba) {
+bool decode_gx(const uint8_t* src, size_t size, int fmt, int w, int h, const std::vector<uint32_t>* tlut, Bytes& rgba) {
   Fmt f;
   if (!fmt_info(fmt, &f) || w < 1 || h < 1 || (src == nullptr && size != 0)) return false;
   const uint64_t across = (uint64_t(w) + f.bw - 1) / f.bw, down = (uint64_t(h) + f.bh - 1) / f.bh;

@@ -27,8 +27,12 @@ namespace vask {
 
 // A word of the bytes, or 0 where it does not lie wholly inside them.
 inline bool inside(uint64_t off, uint64_t n, uint64_t size) { return off <= size && n <= size - off; }
-inline uint32_t be32(const Bytes& b, uint64_t off) { return inside(off, 4, b.size()) ? doredo::load_be32(b.data() + off) : 0; }
-inline uint16_t be16(const Bytes& b, uint64_t off) { return inside(off, 2, b.size()) ? doredo::load_be16(b.data() + off) : 0; }
+inline uint32_t be32(const Bytes& b, uint64_t off) {
+  return inside(off, 4, b.size()) ? doredo::load_be32(b.data() + off) : 0;
+}
+inline uint16_t be16(const Bytes& b, uint64_t off) {
+  return inside(off, 2, b.size()) ? doredo::load_be16(b.data() + off) : 0;
+}
 inline uint8_t u8(const Bytes& b, uint64_t off) { return off < b.size() ? b[off] : 0; }
 inline float bef32(const Bytes& b, uint64_t off) {
   const uint32_t bits = be32(b, off);

@@ -165,7 +165,8 @@ extern "C" int vask_model_material_frame(const VaskModel* m, int a, float frame,
     o[3] = me.alpha != me.alpha ? 0.0f : clamp01(me.alpha);
     for (int c = 0; c < 4; ++c) o[4 + c] = float(me.ambient[c]) / 255.0f;
     for (int s = 0; s < 8; ++s)
-      for (int k = 0; k < 12; ++k) o[8 + 12 * s + k] = s < me.stage_count ? float(me.stages[s].tev[16 + k]) / 255.0f : 0;
+      for (int k = 0; k < 12; ++k)
+        o[8 + 12 * s + k] = s < me.stage_count ? float(me.stages[s].tev[16 + k]) / 255.0f : 0;
   }
   const Animation* an = animation_of(*mi, a);
   if (an == nullptr) return 1;
@@ -178,12 +179,9 @@ extern "C" int vask_model_material_frame(const VaskModel* m, int a, float frame,
       for (const Track& t : e.tracks) {
         float v;
         if (!track_value(*mi, t, frame, &v)) continue;
-        if (t.type >= 1 && t.type <= 3)
-          o[3 + t.type] = q8(v);
-        else if (t.type >= 4 && t.type <= 6)
-          o[t.type - 4] = q8(v);
-        else if (t.type == 10)
-          o[3] = clamp01(1 - v);
+        if (t.type >= 1 && t.type <= 3) o[3 + t.type] = q8(v);
+        else if (t.type >= 4 && t.type <= 6) o[t.type - 4] = q8(v);
+        else if (t.type == 10) o[3] = clamp01(1 - v);
       }
     }
   }

@@ -13,10 +13,18 @@ namespace {
 
 bool format_ok(uint32_t fmt) {
   switch (fmt) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 10: case 14:
-      return true;
-    default:
-      return false;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 14: return true;
+    default: return false;
   }
 }
 

@@ -42,8 +42,7 @@ M4 inv(const M4& m) {
   r.m[2][0] = (A[1][0] * A[2][1] - A[1][1] * A[2][0]) / det;
   r.m[2][1] = -(A[0][0] * A[2][1] - A[0][1] * A[2][0]) / det;
   r.m[2][2] = (A[0][0] * A[1][1] - A[0][1] * A[1][0]) / det;
-  for (int i = 0; i < 3; ++i)
-    r.m[i][3] = -(r.m[i][0] * A[0][3] + r.m[i][1] * A[1][3] + r.m[i][2] * A[2][3]);
+  for (int i = 0; i < 3; ++i) r.m[i][3] = -(r.m[i][0] * A[0][3] + r.m[i][1] * A[1][3] + r.m[i][2] * A[2][3]);
   r.m[3][3] = 1;
   return r;
 }
@@ -160,8 +159,7 @@ M4 billboard(uint32_t flags, double rot_z, const M4& src) {
       r.m[3][3] = 1;
       return r;
     }
-    default:
-      return src;
+    default: return src;
   }
 }
 

@@ -15,7 +15,7 @@ namespace vask {
 namespace {
 
 constexpr int kSz[6] = {2, 3, 4, 2, 3, 4};  // bytes of a colour by format
-constexpr int kCsz[5] = {1, 1, 2, 2, 4};    // bytes of a component by type
+constexpr int kCsz[5] = {1, 1, 2, 2, 4};  // bytes of a component by type
 
 enum : int32_t { kPnmtx = 0, kPos = 9, kNrm = 10, kClr0 = 11, kClr1 = 12, kTex0 = 13, kNbt = 25, kNull = 255 };
 enum : int { kKindPos = 0, kKindNrm = 1, kKindTex = 2, kKindClr = 3 };
@@ -94,7 +94,7 @@ struct Parser::PobjOut {
   ShapeData* shape = nullptr;
   std::vector<float>* raw = nullptr;
   uint64_t budget = 0;  // corners this polygon may still make
-  bool over = false;    // it made more: the model's budget ran out
+  bool over = false;  // it made more: the model's budget ran out
 };
 
 bool Parser::read_attr(uint64_t o, int32_t cnt, int32_t comp, int32_t frac, int kind, double v[9], int* nv,
@@ -141,12 +141,9 @@ bool Parser::read_attr(uint64_t o, int32_t cnt, int32_t comp, int32_t frac, int 
     return true;
   }
   int64_t count;
-  if (kind == kKindPos)
-    count = int64_t(cnt) + 2;
-  else if (kind == kKindTex)
-    count = int64_t(cnt) + 1;
-  else
-    count = cnt == 0 ? 3 : 6 * int64_t(cnt) + 3;
+  if (kind == kKindPos) count = int64_t(cnt) + 2;
+  else if (kind == kKindTex) count = int64_t(cnt) + 1;
+  else count = cnt == 0 ? 3 : 6 * int64_t(cnt) + 3;
   if (count < 1 || count > 9 || uint32_t(comp) > 4) return false;
   const int csz = kCsz[comp];
   if (o + uint64_t(count) * uint64_t(csz) > size) return false;
@@ -375,10 +372,22 @@ void Parser::pobj(uint32_t p, int32_t ji, PobjOut& out) {
         vt.uv[0] = v[0];
         vt.uv[1] = v[1];
         break;
-      case kTex0 + 1: vt.uv1[0] = v[0]; vt.uv1[1] = v[1]; break;
-      case kTex0 + 2: vt.uv2[0] = v[0]; vt.uv2[1] = v[1]; break;
-      case kTex0 + 3: vt.uv3[0] = v[0]; vt.uv3[1] = v[1]; break;
-      case kTex0 + 4: vt.uv4[0] = v[0]; vt.uv4[1] = v[1]; break;
+      case kTex0 + 1:
+        vt.uv1[0] = v[0];
+        vt.uv1[1] = v[1];
+        break;
+      case kTex0 + 2:
+        vt.uv2[0] = v[0];
+        vt.uv2[1] = v[1];
+        break;
+      case kTex0 + 3:
+        vt.uv3[0] = v[0];
+        vt.uv3[1] = v[1];
+        break;
+      case kTex0 + 4:
+        vt.uv4[0] = v[0];
+        vt.uv4[1] = v[1];
+        break;
       default: break;
     }
   };
@@ -396,8 +405,8 @@ void Parser::pobj(uint32_t p, int32_t ji, PobjOut& out) {
           if (a.b(i) == 0) continue;
           if (nonzero++ == 0) first = size_t(i - disp);
         }
-        fprintf(stderr, "  joint %d list stops at +0x%zX of 0x%zX; %zu non-zero bytes after (first at +0x%zX)\n",
-                ji, size_t(q - disp), size_t(end - disp), nonzero, first);
+        fprintf(stderr, "  joint %d list stops at +0x%zX of 0x%zX; %zu non-zero bytes after (first at +0x%zX)\n", ji,
+                size_t(q - disp), size_t(end - disp), nonzero, first);
       }
       break;
     }
@@ -491,7 +500,10 @@ void Parser::pobj(uint32_t p, int32_t ji, PobjOut& out) {
       fprintf(stderr, "  joint %d prim 0x%02X x%d at +0x%zX\n", ji, prim, int(n), size_t(r - disp));
     if (skip_prim() != prim) {
       const size_t before = out.corners.size();
-      const size_t most = prim == 0xA0 || prim == 0x98 ? 3 * size_t(n) : prim == 0x90 ? size_t(n) : prim <= 0x88 ? 2 * size_t(n) : 0;
+      const size_t most = prim == 0xA0 || prim == 0x98 ? 3 * size_t(n)
+                          : prim == 0x90               ? size_t(n)
+                          : prim <= 0x88               ? 2 * size_t(n)
+                                                       : 0;
       out.corners.reserve(most);
       out.infl.reserve(out.infl.size() + most);
       switch (prim) {
@@ -518,8 +530,7 @@ void Parser::pobj(uint32_t p, int32_t ji, PobjOut& out) {
           for (uint32_t i = 2; i < n; ++i)
             for (uint32_t k : {0u, i - 1, i}) emit(verts[k]);
           break;
-        default:
-          break;
+        default: break;
       }
       if (out.corners.size() > out.budget && out.corners.size() != before) {
         out.over = true;

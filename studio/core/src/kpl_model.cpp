@@ -109,9 +109,7 @@ void Parser::walk(uint32_t j, M4 parent_m, int depth, int32_t parent) {
       RObj o;
       o.flags = a.u32(uint64_t(rd) + 4);
       switch (o.flags & kRefType) {
-        case kRefJobj:
-          o.target = a.ptr(uint64_t(rd) + 8);
-          break;
+        case kRefJobj: o.target = a.ptr(uint64_t(rd) + 8); break;
         case kRefLimit: {
           const double v = a.f32(uint64_t(rd) + 8);
           const uint32_t sub = o.flags & kSubKind;
@@ -126,8 +124,7 @@ void Parser::walk(uint32_t j, M4 parent_m, int depth, int32_t parent) {
           }
           break;
         }
-        default:
-          break;
+        default: break;
       }
       J.robj.push_back(o);
       rd = a.ptr(rd);
@@ -154,12 +151,9 @@ bool node_matrix(const std::vector<Joint>& joints, const std::vector<M4>& worlds
     return true;
   }
   M4 reference;
-  if (x.flags & kJobjEnvRoot)
-    reference = worlds[size_t(xi)];
-  else if (x.has_inv_bind)
-    reference = mul(worlds[size_t(xi)], x.inv_bind);
-  else
-    reference = ident();
+  if (x.flags & kJobjEnvRoot) reference = worlds[size_t(xi)];
+  else if (x.has_inv_bind) reference = mul(worlds[size_t(xi)], x.inv_bind);
+  else reference = ident();
   out = mul(inv(reference), worlds[size_t(ji)]);
   return true;
 }
@@ -168,7 +162,8 @@ void Parser::envelope_right() {
   std::vector<M4> worlds;
   worlds.reserve(joints.size());
   for (const Joint& j : joints) worlds.push_back(j.world);
-  for (size_t i = 0; i < joints.size(); ++i) joints[i].has_right = node_matrix(joints, worlds, int32_t(i), joints[i].right);
+  for (size_t i = 0; i < joints.size(); ++i)
+    joints[i].has_right = node_matrix(joints, worlds, int32_t(i), joints[i].right);
 }
 
 bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corners) {
@@ -273,8 +268,7 @@ bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corne
     uint32_t d = P.joints[ji].dobj;
     // A chain of display objects that links back stops at the first one met again.
     std::set<uint32_t> dobjs;
-    for (int32_t k = 0; d != 0 && k < kMaxDobj && budget && dobjs.insert(d).second;
-         ++k, d = a.ptr(uint64_t(d) + 4)) {
+    for (int32_t k = 0; d != 0 && k < kMaxDobj && budget && dobjs.insert(d).second; ++k, d = a.ptr(uint64_t(d) + 4)) {
       Material mat;
       const uint32_t mobj = a.ptr(uint64_t(d) + 8);
       if (mobj != 0) P.material(mobj, mat);

@@ -45,7 +45,9 @@ inline void set_col(M4& m, int c, const V3& v) {
   m.m[2][c] = v.z;
 }
 inline double dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline V3 cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline V3 cross(const V3& a, const V3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 double mag(const V3& v);
 inline V3 scale(const V3& v, double k) { return {v.x * k, v.y * k, v.z * k}; }
 inline V3 v3add(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -83,12 +85,11 @@ inline V3 normal_xf(const M4& m, const V3& n) { return NormalXf(m).apply(n); }
 
 // ---- Joint flags -----------------------------------------------------------------------
 
-constexpr uint32_t kJobjEnvBase = 0x1, kJobjEnvRoot = 0x2, kJobjPassScale = 0x8, kJobjHidden = 0x10,
-                   kJobjPtcl = 0x20, kJobjSpline = 0x4000, kBillboard = 0xE00, kPBillboard = 0x2000,
-                   kBillboardAny = 0x2E00, kJointKind = 0x600000, kJoint1 = 0x200000, kJoint2 = 0x400000,
-                   kEffector = 0x600000;
-constexpr uint32_t kRefJobj = 0x10000000, kRefLimit = 0x20000000, kRefIkHint = 0x40000000,
-                   kRobjActive = 0x80000000, kRefType = 0x70000000, kSubKind = 0x0FFFFFFF;
+constexpr uint32_t kJobjEnvBase = 0x1, kJobjEnvRoot = 0x2, kJobjPassScale = 0x8, kJobjHidden = 0x10, kJobjPtcl = 0x20,
+                   kJobjSpline = 0x4000, kBillboard = 0xE00, kPBillboard = 0x2000, kBillboardAny = 0x2E00,
+                   kJointKind = 0x600000, kJoint1 = 0x200000, kJoint2 = 0x400000, kEffector = 0x600000;
+constexpr uint32_t kRefJobj = 0x10000000, kRefLimit = 0x20000000, kRefIkHint = 0x40000000, kRobjActive = 0x80000000,
+                   kRefType = 0x70000000, kSubKind = 0x0FFFFFFF;
 
 // ---- Archive view ----------------------------------------------------------------------
 
@@ -331,10 +332,9 @@ class Parser {
   void walk(uint32_t j, M4 parent_m, int depth, int32_t parent);
   void envelope_right();
   // One polygon into a mesh and its skin record; false when the model's corner budget ran out.
-  bool polygon_to_mesh(uint32_t p, int32_t ji, int32_t k, int32_t pobj_index, const Material& mat,
-                       ModelInternal& mi, uint64_t max_corners);
-  bool read_attr(uint64_t o, int32_t cnt, int32_t comp, int32_t frac, int kind, double v[9], int* nv,
-                 float* clr) const;
+  bool polygon_to_mesh(uint32_t p, int32_t ji, int32_t k, int32_t pobj_index, const Material& mat, ModelInternal& mi,
+                       uint64_t max_corners);
+  bool read_attr(uint64_t o, int32_t cnt, int32_t comp, int32_t frac, int kind, double v[9], int* nv, float* clr) const;
   void material(uint32_t mobj, Material& m);
   void tex_stage(uint32_t td, int32_t texture, VaskTexStage& st) const;
   int32_t decode_image(uint32_t img, uint32_t tl);

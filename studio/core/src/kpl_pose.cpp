@@ -12,9 +12,7 @@ namespace vask {
 
 namespace {
 
-V3 cv_at(const Spline& c, int64_t j) {
-  return j >= 0 && size_t(j) < c.cv.size() ? c.cv[size_t(j)] : V3{};
-}
+V3 cv_at(const Spline& c, int64_t j) { return j >= 0 && size_t(j) < c.cv.size() ? c.cv[size_t(j)] : V3{}; }
 
 V3 weighted(const Spline& c, int64_t base, const double w[4]) {
   V3 p;
@@ -51,8 +49,7 @@ bool spline_point(const Spline& c, double f, V3& p) {
       p = weighted(c, i, wt);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -155,9 +152,15 @@ void joint_local(const ModelInternal& mi, const Animation* an, size_t i, float f
     if (tr.type < 1 || tr.type > 10) continue;
     if (!track_value(mi, tr, frame, &v)) continue;
     switch (tr.type) {
-      case 1: case 2: case 3: r[tr.type - 1] = v; break;
-      case 5: case 6: case 7: t[tr.type - 5] = v; break;
-      case 8: case 9: case 10:
+      case 1:
+      case 2:
+      case 3: r[tr.type - 1] = v; break;
+      case 5:
+      case 6:
+      case 7: t[tr.type - 5] = v; break;
+      case 8:
+      case 9:
+      case 10:
         // Near zero a scale would collapse the joint; the floor is the float 0.001 widened.
         s[tr.type - 8] = fabsf(v) < 0.001f ? double(0.001f) : double(v);
         break;
@@ -171,8 +174,7 @@ void joint_local(const ModelInternal& mi, const Animation* an, size_t i, float f
         t[2] = p.z;
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -298,10 +300,8 @@ void Poser::joint2(size_t i) {
     const double theta = c >= 1 ? 0 : c <= -1 ? M_PI : acos(c);
     const RObj* h = robj_by_type(i, kRefIkHint, 0);
     const double ang = h != nullptr && (h->flags & 0x4) ? theta : -theta;
-    if (lo != nullptr && ang < lo->value)
-      x = rot_axis(col(pm, 2), lo->value, px);
-    else if (hi != nullptr && ang > hi->value)
-      x = rot_axis(col(pm, 2), hi->value, px);
+    if (lo != nullptr && ang < lo->value) x = rot_axis(col(pm, 2), lo->value, px);
+    else if (hi != nullptr && ang > hi->value) x = rot_axis(col(pm, 2), hi->value, px);
   }
   const V3 y = unit10(cross(col(pm, 2), x));
   M4& w = world[i];
@@ -374,10 +374,14 @@ void Poser::run() {
         if (sub < 1 || sub > 12) continue;
         double* v;
         switch (sub) {
-          case 1: case 2: v = &r[0]; break;
-          case 3: case 4: v = &r[1]; break;
-          case 5: case 6: v = &r[2]; break;
-          case 7: case 8: v = &t[0]; break;
+          case 1:
+          case 2: v = &r[0]; break;
+          case 3:
+          case 4: v = &r[1]; break;
+          case 5:
+          case 6: v = &r[2]; break;
+          case 7:
+          case 8: v = &t[0]; break;
           default: v = &t[1]; break;  // 9 to 12: translation Y (11 and 12 as well)
         }
         *v = sub % 2 == 1 ? std::max(*v, o.value) : std::min(*v, o.value);

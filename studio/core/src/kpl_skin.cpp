@@ -58,16 +58,15 @@ void skin_dump(const VaskModel* m, const ModelInternal& mi, const std::vector<M4
       snprintf(buf, sizeof buf, " j%dx%ld", j, n);
       js += buf;
     }
-    const int inv_bind = sk.owner >= 0 && size_t(sk.owner) < mi.joints.size()
-                             ? (mi.joints[size_t(sk.owner)].has_inv_bind ? 1 : 0)
-                             : -1;
+    const int inv_bind =
+        sk.owner >= 0 && size_t(sk.owner) < mi.joints.size() ? (mi.joints[size_t(sk.owner)].has_inv_bind ? 1 : 0) : -1;
     fprintf(stderr, "skin mesh %d: %s owner %d inv_bind %d;%s\n", int(i), kKind[sk.kind & 3], sk.owner, inv_bind,
             js.c_str());
   }
   for (size_t j = 0; j < mi.joints.size(); ++j) {
     const Joint& J = mi.joints[j];
-    fprintf(stderr, "joint %zu parent %d flags %08X inv_bind %d right %d\n", j, J.parent, J.flags, J.has_inv_bind ? 1 : 0,
-            J.has_right ? 1 : 0);
+    fprintf(stderr, "joint %zu parent %d flags %08X inv_bind %d right %d\n", j, J.parent, J.flags,
+            J.has_inv_bind ? 1 : 0, J.has_right ? 1 : 0);
   }
   for (size_t j = 0; j < mi.joints.size(); ++j) {
     if (!mi.joints[j].has_right) continue;
@@ -90,10 +89,8 @@ std::vector<double> blend_set(const ShapeData& sd, const std::vector<double>& S,
   const int32_t nb = sd.nb_shape;
   if (sd.flags & 0x1) {
     int32_t s0 = 0;
-    if (bl >= float(nb - 1))
-      s0 = nb - 1;
-    else if (bl > 0)
-      s0 = int32_t(bl);
+    if (bl >= float(nb - 1)) s0 = nb - 1;
+    else if (bl > 0) s0 = int32_t(bl);
     const int32_t s1 = std::min(s0 + 1, nb - 1);
     double f = double(bl) - s0;
     f = f < 0 ? 0 : f > 1 ? 1 : f;

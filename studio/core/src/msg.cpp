@@ -196,8 +196,8 @@ void add_banks_of_file(Disc& d, const std::string& path, Scan& scan, std::unorde
 }  // namespace
 
 void bank_text(const uint8_t* bank, size_t n, std::vector<MessageLine>& out) {
-  each_bank_text(bank, n,
-                 [&](uint32_t id, const char* text, size_t length) { out.emplace_back(id, std::string(text, length)); });
+  each_bank_text(
+      bank, n, [&](uint32_t id, const char* text, size_t length) { out.emplace_back(id, std::string(text, length)); });
 }
 
 std::string clean_text(const std::string& raw) {

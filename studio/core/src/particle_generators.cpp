@@ -60,17 +60,13 @@ Gen* VaskParticleSystem::create_gen(uint32_t list, uint32_t slot, int32_t id) {
   g->gfxIdx = id;
   g->numChild = 0;
   if (g->kind & 0x100) {
-    if (g->random >= 0)
-      g->count = 0.99999988f;
-    else
-      g->count = g->random + 1 > FLT_EPSILON ? 1.0f : 0.0f;
+    if (g->random >= 0) g->count = 0.99999988f;
+    else g->count = g->random + 1 > FLT_EPSILON ? 1.0f : 0.0f;
   } else {
     g->count = g->random < 0 ? 0.0f : randf();
   }
   switch (g->type & 0xF) {
-    case 1:
-      g->line.x2 = e->p1, g->line.y2 = e->p2, g->line.z2 = e->p3;
-      break;
+    case 1: g->line.x2 = e->p1, g->line.y2 = e->p2, g->line.z2 = e->p3; break;
     case 5:
       g->rect.x = g->rect.xx = e->p1;
       g->rect.y = g->rect.yy = e->p2;
@@ -94,8 +90,7 @@ Gen* VaskParticleSystem::create_gen(uint32_t list, uint32_t slot, int32_t id) {
       if (e->p1 == 0 && e->p2 == 0) g->cone.maxAngle = 6.2831855f;
       if ((g->type & 0xF) >= 6) g->cone.height = e->p3;
       break;
-    default:
-      break;
+    default: break;
   }
   g->app.reset();
   if (g->kind & 0x20000) {
@@ -131,7 +126,8 @@ float VaskParticleSystem::spawn(Gen* g) {
       m.m[0][col] = n.x, m.m[1][col] = n.y, m.m[2][col] = n.z;
     }
   }
-  if (shape != 1 && v > FLT_EPSILON) m = vask::ps::mtx_concat(m, vask::ps::direction_frame(vask::ps::normalised(g->vel)));
+  if (shape != 1 && v > FLT_EPSILON)
+    m = vask::ps::mtx_concat(m, vask::ps::direction_frame(vask::ps::normalised(g->vel)));
   float alpha = 0, beta = 0;
   if (shape == 2) {
     const float m02 = m.m[0][2], m12 = m.m[1][2], m22 = m.m[2][2];
@@ -185,17 +181,12 @@ float VaskParticleSystem::spawn(Gen* g) {
         if (shape == 3) d = vask::ps::mul(d, k);
       } else {
         const float h = g->cone.height;
-        if (g->angle < 0)
-          phi += step;
-        else
-          phi = randf() * (g->cone.maxAngle - g->cone.minAngle) + g->cone.minAngle;
+        if (g->angle < 0) phi += step;
+        else phi = randf() * (g->cone.maxAngle - g->cone.minAngle) + g->cone.minAngle;
         double u;
-        if (shape == 7)
-          u = vask::ps::kPi / 2;
-        else if (fabsf(dist) < FLT_MIN)
-          u = h >= 0 ? 0 : vask::ps::kPi;
-        else
-          u = vask::ps::kPi / 2 - atan2(double(h), double(dist));
+        if (shape == 7) u = vask::ps::kPi / 2;
+        else if (fabsf(dist) < FLT_MIN) u = h >= 0 ? 0 : vask::ps::kPi;
+        else u = vask::ps::kPi / 2 - atan2(double(h), double(dist));
         const float c = float(double(fabsf(g->angle)) + u);
         const float t = randf();
         e = {dist * cosf(phi), dist * sinf(phi), t * h};
@@ -208,12 +199,10 @@ float VaskParticleSystem::spawn(Gen* g) {
       d = g->vel;
     } else if (shape == 2) {
       const float f = g->radius >= 0 ? randf() : 1.0f;
-      if (g->angle < 0)
-        phi += step;
-      else
-        phi = float(double(randf()) * vask::ps::kPi * 2);
-      if (generate(nullptr, g->linkNo, g->bank, kind, g->texGroup, g->cmdList, g->cmdSize, g->life, V3{},
-                   V3{phi, f, 0}, g->size, alpha, beta, g, true) == nullptr)
+      if (g->angle < 0) phi += step;
+      else phi = float(double(randf()) * vask::ps::kPi * 2);
+      if (generate(nullptr, g->linkNo, g->bank, kind, g->texGroup, g->cmdList, g->cmdSize, g->life, V3{}, V3{phi, f, 0},
+                   g->size, alpha, beta, g, true) == nullptr)
         break;
       g->count -= 1;
       continue;
@@ -226,9 +215,7 @@ float VaskParticleSystem::spawn(Gen* g) {
       switch (r.flag) {
         case 1:
         case 2:
-        case 4:
-          face = r.flag;
-          break;
+        case 4: face = r.flag; break;
         case 3: {
           const float q = randf();
           face = r.x / (r.y + r.x) < q ? 2 : 1;
@@ -250,8 +237,7 @@ float VaskParticleSystem::spawn(Gen* g) {
           face = q < r.y * r.x * K ? 4 : q > 1 - r.z * r.x * K ? 2 : 1;
           break;
         }
-        default:
-          break;
+        default: break;
       }
       const V3 u{face == 1 ? sa : ha, face == 2 ? sb : hb, face == 4 ? sc : hc};
       const V3 X{r.xx, r.xy, r.xz}, Y{r.yx, r.yy, r.yz}, Z{r.zx, r.zy, r.zz};
@@ -325,10 +311,8 @@ void VaskParticleSystem::unlink_gen(Gen* g, Gen* before) {
   }
   for (; p != nullptr; prev = p, p = p->next) {
     if (p != g) continue;
-    if (prev != nullptr)
-      prev->next = g->next;
-    else
-      activeGen = g->next;
+    if (prev != nullptr) prev->next = g->next;
+    else activeGen = g->next;
     if (lastGP == g) lastGP = prev;
     g->app.reset();
     g->next = freeGen;
@@ -348,10 +332,8 @@ void VaskParticleSystem::kill_gen_child(Gen* g) {
   Part* prev = nullptr;
   for (Part* p = active[g->linkNo & 15]; p != nullptr;) {
     Part* next = p->next;
-    if (p->idnum == g->idnum && p->gen == g)
-      kill_part(p, prev);
-    else
-      prev = p;
+    if (p->idnum == g->idnum && p->gen == g) kill_part(p, prev);
+    else prev = p;
     p = next;
   }
 }
@@ -397,19 +379,15 @@ void VaskParticleSystem::exec_generators() {
     // only ages.
     if (spend(vask::ps::kTurnWork)) {
       gen_pos_update(g);
-      if (g->random < 0)
-        g->count -= g->random;
-      else
-        g->count = fmaf(g->random, randf(), g->count);
+      if (g->random < 0) g->count -= g->random;
+      else g->count = fmaf(g->random, randf(), g->count);
       if (g->count >= 1) g->count = spawn(g);
     }
     Gen* next = g->next;
     bool removed = false;
     if (g->genLife > 0 && --g->genLife == 0) {
-      if (g->x17)
-        g->kind |= 0x800;
-      else
-        removed = kill_gen(g, prev);
+      if (g->x17) g->kind |= 0x800;
+      else removed = kill_gen(g, prev);
     }
     if (!removed) prev = lastGP = g;
     g = next;
@@ -446,10 +424,8 @@ void VaskParticleSystem::kill_family(Gen* g) {
   Part* prev = nullptr;
   for (Part* p = active[g->linkNo & 15]; p != nullptr;) {
     Part* next = p->next;
-    if (p->idnum == g->idnum)
-      kill_part(p, prev);
-    else
-      prev = p;
+    if (p->idnum == g->idnum) kill_part(p, prev);
+    else prev = p;
     p = next;
   }
   kill_gen_id(g->idnum);

@@ -32,10 +32,8 @@ extern "C" void vask_particles_node_flags(VaskParticleSystem* s, int32_t handle,
   if (n == nullptr) return;
   uint16_t& f = n->gen->posFlags;
   if (mode & 0x0004) {
-    if (mode & 0x0010)
-      f |= 0x0018;
-    else
-      f = uint16_t((f & ~0x0010) | 0x0008);
+    if (mode & 0x0010) f |= 0x0018;
+    else f = uint16_t((f & ~0x0010) | 0x0008);
   }
   if (mode & 0x0008) f |= 0x0004;
   if (mode & 0x0080) f |= 0x0020;
@@ -51,12 +49,9 @@ extern "C" void vask_particles_node_set(VaskParticleSystem* s, int32_t handle, i
   if (n == nullptr || v == nullptr) return;
   const V3 x = v3(v);
   if (n->state == 0) {
-    if (what == 0)
-      n->gen->pos = n->local_pos = x;
-    else if (what == 1)
-      n->gen->rot = n->local_rot = x;
-    else
-      n->gen->scale = n->local_scale = x;
+    if (what == 0) n->gen->pos = n->local_pos = x;
+    else if (what == 1) n->gen->rot = n->local_rot = x;
+    else n->gen->scale = n->local_scale = x;
   } else {
     (what == 0 ? n->tr_pos : what == 1 ? n->tr_rot : n->tr_scale) = x;
   }
@@ -70,7 +65,7 @@ extern "C" void vask_particles_node_position(VaskParticleSystem* s, int32_t hand
 }
 
 extern "C" void vask_particles_node_link(VaskParticleSystem* s, int32_t handle, int32_t state, int32_t once,
-                                        int32_t from_zero, int32_t link_jobj) {
+                                         int32_t from_zero, int32_t link_jobj) {
   Node* n = node_of(s, handle);
   if (n == nullptr || n->state != 0 || state == 0) return;
   if (from_zero != 0) {
@@ -98,7 +93,7 @@ extern "C" int32_t vask_particles_node_due(VaskParticleSystem* s, int32_t handle
 }
 
 extern "C" void vask_particles_node_follow(VaskParticleSystem* s, int32_t handle, const float* p, const float* r,
-                                          const float* sc) {
+                                           const float* sc) {
   Node* n = node_of(s, handle);
   if (n == nullptr || n->state == 0 || !n->pending || p == nullptr || r == nullptr || sc == nullptr) return;
   vask::guarded_void([&] {
@@ -228,10 +223,8 @@ void fill(const Camera& cam, const Part& pp, bool sprite, float point_half, floa
       const float w0 = -1 / dp, w1 = -1 / dq;
       const float dx = cam.prow(0, pos) * w0 - cam.prow(0, prev) * w1;
       const float dy = cam.prow(1, pos) * w0 - cam.prow(1, prev) * w1;
-      if (fabsf(dy) < FLT_MIN)
-        angle = dx >= 0 ? float(vask::ps::kPi / 2) : -float(vask::ps::kPi / 2);
-      else
-        angle = atan2f(dx, dy);
+      if (fabsf(dy) < FLT_MIN) angle = dx >= 0 ? float(vask::ps::kPi / 2) : -float(vask::ps::kPi / 2);
+      else angle = atan2f(dx, dy);
       if (kind & 0x200000) angle += pp.rotate;
     }
     if (fabsf(angle) > 0.01f) {

@@ -150,19 +150,14 @@ void VaskParticleSystem::angle_radius_scale(Gen* g, V3 s, bool motion) {
       g->cone.maxAngle = e->p2 * avg;
       g->cone.height = e->p3 * avg;
       break;
-    case 1:
-      g->line.x2 = e->p1 * s.x, g->line.y2 = e->p2 * s.y, g->line.z2 = e->p3 * s.z;
-      break;
+    case 1: g->line.x2 = e->p1 * s.x, g->line.y2 = e->p2 * s.y, g->line.z2 = e->p3 * s.z; break;
     case 5:
       g->rect.x = g->rect.xx = e->p1 * s.x;
       g->rect.y = g->rect.yy = e->p2 * s.y;
       g->rect.z = g->rect.zz = e->p3 * s.z;
       break;
-    case 8:
-      g->sphere.latRange = e->p1 * avg;
-      break;
-    default:
-      break;
+    case 8: g->sphere.latRange = e->p1 * avg; break;
+    default: break;
   }
   g->radius = e->radius * avg;
   if (motion) {
@@ -287,10 +282,8 @@ void VaskParticleSystem::child_gen(Part* pp, int32_t id, int group) {
 void VaskParticleSystem::kill_part(Part* pp, Part* prev) {
   if (pp->gen != nullptr) --pp->gen->numChild;
   if (pp->kind & 0x8000) point_set[(pp->kind >> 12) & 7] = false;
-  if (prev != nullptr)
-    prev->next = pp->next;
-  else
-    active[pp->linkNo] = pp->next;
+  if (prev != nullptr) prev->next = pp->next;
+  else active[pp->linkNo] = pp->next;
   pp->app.reset();
   pp->next = freePart;
   freePart = pp;
@@ -312,10 +305,8 @@ Part* VaskParticleSystem::interpret_one(Part* pp, Part* prev, bool* died) {
 
   bool ended = false;
   if (pp->cmdWait > 0 && --pp->cmdWait == 0) ended = run_program(pp);
-  if (ended)
-    pp->life = 0;
-  else
-    --pp->life;
+  if (ended) pp->life = 0;
+  else --pp->life;
   if (pp->life == 0) {
     Part* next = pp->next;
     kill_part(pp, prev);
@@ -339,7 +330,8 @@ Part* VaskParticleSystem::interpret_one(Part* pp, Part* prev, bool* died) {
     pp->pos.y = g->pos.y - rc * sa * sb + rs * ca + h * sa * cb;
     pp->pos.z = g->pos.z - rc * ca * sb - rs * sa + h * ca * cb;
     if (tornado_debug())
-      fprintf(stderr, "[ps tornado] part %p life %d: y %.3f above its generator %.3f, climb %.4f, gen scale %.3f, flags 0x%X\n",
+      fprintf(stderr,
+              "[ps tornado] part %p life %d: y %.3f above its generator %.3f, climb %.4f, gen scale %.3f, flags 0x%X\n",
               static_cast<void*>(pp), int(pp->life), double(pp->pos.y), double(pp->pos.y - g->pos.y),
               double(g->line.x2), double(g->scale.y), unsigned(g->posFlags));
   }

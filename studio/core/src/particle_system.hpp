@@ -90,8 +90,7 @@ struct Emitter {
   bool present = false;
   uint16_t type = 0, texGroup = 0, genLife = 0, life = 0;
   uint32_t kind = 0;
-  float grav = 0, fric = 0, vx = 0, vy = 0, vz = 0, radius = 0, angle = 0, random = 0, size = 0, p1 = 0, p2 = 0,
-        p3 = 0;
+  float grav = 0, fric = 0, vx = 0, vy = 0, vz = 0, radius = 0, angle = 0, random = 0, size = 0, p1 = 0, p2 = 0, p3 = 0;
   const uint8_t* cmd = nullptr;
   uint32_t cmd_size = 0;
 };
@@ -209,7 +208,7 @@ struct VaskParticleSystem {
   int32_t live = 0, live_gens = 0;
   int run_depth = 0;  // particles run at once inside another's run
   int32_t children_made = 0;  // in this step, against kMaxChildrenPerStep
-  int32_t work = 0;           // in this step, against kMaxWorkPerStep
+  int32_t work = 0;  // in this step, against kMaxWorkPerStep
   // Whether this step's work ran out, and whether that was said for the run of steps it
   // has run out in.
   bool work_spent = false, work_reported = false;

@@ -161,7 +161,7 @@ extern "C" int vask_particle_emitter(const VaskParticleBank* b, int i, VaskParti
   out->gen_life = vask::be16(d, e + 4);
   out->life = vask::be16(d, e + 6);
   out->kind = vask::be32(d, e + 8);
-  float* f[12] = {&out->gravity, &out->friction, &out->vel[0], &out->vel[1], &out->vel[2], &out->radius,
+  float* f[12] = {&out->gravity, &out->friction, &out->vel[0], &out->vel[1],   &out->vel[2],   &out->radius,
                   &out->angle,   &out->random,   &out->size,   &out->param[0], &out->param[1], &out->param[2]};
   for (int k = 0; k < 12; ++k) *f[k] = vask::bef32(d, e + 12 + 4 * k);
   // A record runs to the next one by position, but never past the file: a damaged start

@@ -321,7 +321,9 @@ extern "C" int vask_move_effect(VaskDisc* od, int move, uint32_t model_id, VaskM
     for (uint32_t r = first; r <= last; ++r) {
       Bytes own;
       if (!d.dol_read(kOwnEffects + kOwnEffectSize * r, kOwnEffectSize, own)) break;
-      if (own[0] != 0 || doredo::load_be16(own.data() + 2) != model_id || doredo::load_be16(own.data() + 4) != uint32_t(move)) continue;
+      if (own[0] != 0 || doredo::load_be16(own.data() + 2) != model_id ||
+          doredo::load_be16(own.data() + 4) != uint32_t(move))
+        continue;
       const uint32_t a = doredo::load_be32(own.data() + 8), e = doredo::load_be32(own.data() + 12);
       if (a != 0 && e != 0) {
         archive_id = a;
@@ -346,12 +348,11 @@ extern "C" int vask_move_effect(VaskDisc* od, int move, uint32_t model_id, VaskM
 }
 
 extern "C" VaskEvoCategory vask_evo_category(int kind) {
-  static const VaskEvoCategory k[16] = {VASK_EVO_NONE,        VASK_EVO_FRIENDSHIP, VASK_EVO_FRIENDSHIP,
-                                        VASK_EVO_FRIENDSHIP,  VASK_EVO_LEVEL,      VASK_EVO_TRADE,
-                                        VASK_EVO_TRADE,       VASK_EVO_ITEM,       VASK_EVO_STATS,
-                                        VASK_EVO_STATS,       VASK_EVO_STATS,      VASK_EVO_PERSONALITY,
-                                        VASK_EVO_PERSONALITY, VASK_EVO_LEVEL,      VASK_EVO_EXTRA,
-                                        VASK_EVO_BEAUTY};
+  static const VaskEvoCategory k[16] = {
+      VASK_EVO_NONE,        VASK_EVO_FRIENDSHIP, VASK_EVO_FRIENDSHIP, VASK_EVO_FRIENDSHIP,
+      VASK_EVO_LEVEL,       VASK_EVO_TRADE,      VASK_EVO_TRADE,      VASK_EVO_ITEM,
+      VASK_EVO_STATS,       VASK_EVO_STATS,      VASK_EVO_STATS,      VASK_EVO_PERSONALITY,
+      VASK_EVO_PERSONALITY, VASK_EVO_LEVEL,      VASK_EVO_EXTRA,      VASK_EVO_BEAUTY};
   return kind >= 1 && kind <= 15 ? k[kind] : VASK_EVO_NONE;
 }
 

@@ -17,8 +17,7 @@ constexpr int kSlots = 17;
 uint64_t align32(uint64_t v) { return (v + 31) & ~uint64_t(31); }
 
 // Where the form's model lies: (archive id, entry id); false when no table gives one.
-bool model_location(Disc& d, int species, int form, int shiny, uint32_t model_id, uint32_t* archive,
-                    uint32_t* entry) {
+bool model_location(Disc& d, int species, int form, int shiny, uint32_t model_id, uint32_t* archive, uint32_t* entry) {
   if (shiny) {
     Bytes rows;
     if (d.dol_read(kRareTable, kRareTableSize, rows)) {
@@ -54,7 +53,8 @@ int form_model(Disc& od, Disc& fd, int species, int form, int shiny, VaskModel* 
   if (form < 0 || form >= form_count(od, species)) return 0;
   Bytes row;
   if (!species_row(od, species, row)) return 0;
-  const uint32_t model_id = species == kVaricell && form > 0 ? varicell_model(od, form) : doredo::load_be32(row.data() + 44);
+  const uint32_t model_id =
+      species == kVaricell && form > 0 ? varicell_model(od, form) : doredo::load_be32(row.data() + 44);
   if (species == kVaricell && form > 0 && model_id == 0) return 0;
   uint32_t archive = 0, entry = 0;
   if (!model_location(od, species, form, shiny, model_id, &archive, &entry)) return 0;

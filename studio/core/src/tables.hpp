@@ -8,7 +8,7 @@
 
 namespace vask {
 
-constexpr int kRuniq = 201;     // up to 28 forms with their own pictures and models
+constexpr int kRuniq = 201;  // up to 28 forms with their own pictures and models
 constexpr int kVaricell = 385;  // three weather forms with their own models
 constexpr uint32_t kQmzTable = 0x80370BD0, kQmzTableSize = 5008;
 constexpr uint32_t kRuniqModelTable = 0x80374E40;  // per form: archive id, entry id

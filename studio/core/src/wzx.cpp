@@ -143,10 +143,8 @@ int32_t read_effect(VaskWzx& w, int i, const Span& s, int64_t p, VaskWzxEntry& e
       VaskWzxEnvMap m{};
       m.mode = s.s32(p + 12);
       m.type = s.s32(p + 16);
-      if (s.s32(p + 24) == 2)
-        value_keys(s, p + 28, s.s32(p + 20), false, m);
-      else
-        three_keys(m, s.f32(p + 20), frames16);
+      if (s.s32(p + 24) == 2) value_keys(s, p + 28, s.s32(p + 20), false, m);
+      else three_keys(m, s.f32(p + 20), frames16);
       w.envmaps[i] = m;
       return sum_ticks(m);
     }
@@ -197,8 +195,7 @@ int32_t read_effect(VaskWzx& w, int i, const Span& s, int64_t p, VaskWzxEntry& e
       w.warps[i] = std::move(x);
       return frames16;
     }
-    default:
-      return e.effect_kind >= 0 && e.effect_kind <= 12 ? frames16 : 0;
+    default: return e.effect_kind >= 0 && e.effect_kind <= 12 ? frames16 : 0;
   }
 }
 
@@ -209,10 +206,9 @@ void fill_time_point(VaskWzxEntry& e, int32_t length, const char* what, int i) {
   slot = length;
   if (length != 0 && getenv("VASK_DEBUG_WZX_FILL") != nullptr) {
     if (what == nullptr)
-      fprintf(stderr, "[wzx fill] entry %d effect kind %d: time point %d = %d\n", i, e.effect_kind,
-              e.length_index - 1, length);
-    else
-      fprintf(stderr, "[wzx fill] entry %d model: time point %d = %d\n", i, e.length_index - 1, length);
+      fprintf(stderr, "[wzx fill] entry %d effect kind %d: time point %d = %d\n", i, e.effect_kind, e.length_index - 1,
+              length);
+    else fprintf(stderr, "[wzx fill] entry %d model: time point %d = %d\n", i, e.length_index - 1, length);
   }
 }
 
@@ -304,9 +300,7 @@ VaskWzx* read_script(const uint8_t* p, size_t n) {
         e.sound = s.s32(at);
         e.sound_kind = s.s32(at + 4);
         break;
-      case vask::wzx::kControl:
-        e.control = s.s32(at);
-        break;
+      case vask::wzx::kControl: e.control = s.s32(at); break;
     }
     if (b.type == vask::wzx::kEffect) fill_time_point(e, read_effect(*w, i, s, at, e), nullptr, i);
     if (e.key != 0) by_key.emplace(e.key, i);
@@ -320,8 +314,8 @@ VaskWzx* read_script(const uint8_t* p, size_t n) {
 
   for (size_t i = 0; i < w->entries.size(); ++i) {
     VaskWzxEntry& e = w->entries[i];
-    if (e.type != vask::wzx::kModel || e.length_index < 1 || e.length_index > 16 ||
-        e.timing[e.length_index - 1] != 0 || getenv("VASK_WZX_NOFILL") != nullptr)
+    if (e.type != vask::wzx::kModel || e.length_index < 1 || e.length_index > 16 || e.timing[e.length_index - 1] != 0 ||
+        getenv("VASK_WZX_NOFILL") != nullptr)
       continue;
     VaskModel m{};
     int32_t length = 0;
@@ -377,8 +371,7 @@ int vask_wzx_model(const VaskWzx* w, int i, VaskModel* out) {
   const int32_t size = w->entries[size_t(i)].model_size;
   if (size <= 0 || !vask::inside(at->second, uint64_t(size), w->data.size())) return 0;
   return vask::guarded(0, [&] {
-    const vask::Bytes file(w->data.begin() + ptrdiff_t(at->second),
-                           w->data.begin() + ptrdiff_t(at->second) + size);
+    const vask::Bytes file(w->data.begin() + ptrdiff_t(at->second), w->data.begin() + ptrdiff_t(at->second) + size);
     *out = VaskModel{};
     return vask::parse_kpl_model(file, out) ? 1 : 0;
   });

@@ -112,7 +112,9 @@ void style_click(int i) {
 // An option every window's view shares: switched once, handed to each window's view, kept
 // in studio.ini.
 void shared_view_option(int id) {
-  bool& flag = id == HIT_PARTICLES ? g.prefs.particles_on : id == HIT_LIGHTING ? g.prefs.game_light : g.prefs.battle_cam;
+  bool& flag = id == HIT_PARTICLES  ? g.prefs.particles_on
+               : id == HIT_LIGHTING ? g.prefs.game_light
+                                    : g.prefs.battle_cam;
   flag = !flag;
   const uint32_t clicked = g.window;
   std::vector<uint32_t> windows;
@@ -223,7 +225,9 @@ void open_velmaris() {
 void close_velmaris() {
   const int r = pc_apps_close(PC_APP_HUB, perf_apps_root().c_str());
   logf(Level::Info, "apps", "Close Velmaris: %s",
-       r == 1 ? "asked" : r == -1 ? "refused, its game is running" : "it isn't open");
+       r == 1    ? "asked"
+       : r == -1 ? "refused, its game is running"
+                 : "it isn't open");
   if (r == -1) {
     perf_note_game_running();
     repaint_all();
@@ -316,18 +320,17 @@ void copy_summary() {
   if (s.types[1] != s.types[0]) types += u" / " + type_name(s.types[1]);
   std::u16string abilities = ability_name(s.abilities[0]);
   if (s.abilities[1] != 0) abilities += u" / " + ability_name(s.abilities[1]);
-  const std::u16string text =
-      tx("studio.copy.text", {{"name", e.name},
-                              {"category", e.category},
-                              {"national", number3(s.national_kiv)},
-                              {"types", types},
-                              {"hp", dec(s.base_stats[0])},
-                              {"atk", dec(s.base_stats[1])},
-                              {"def", dec(s.base_stats[2])},
-                              {"spa", dec(s.base_stats[3])},
-                              {"spd", dec(s.base_stats[4])},
-                              {"spe", dec(s.base_stats[5])},
-                              {"abilities", abilities}});
+  const std::u16string text = tx("studio.copy.text", {{"name", e.name},
+                                                      {"category", e.category},
+                                                      {"national", number3(s.national_kiv)},
+                                                      {"types", types},
+                                                      {"hp", dec(s.base_stats[0])},
+                                                      {"atk", dec(s.base_stats[1])},
+                                                      {"def", dec(s.base_stats[2])},
+                                                      {"spa", dec(s.base_stats[3])},
+                                                      {"spd", dec(s.base_stats[4])},
+                                                      {"spe", dec(s.base_stats[5])},
+                                                      {"abilities", abilities}});
   // Only a clipboard that took the text earns the message: saying "copied" after a refusal
   // would leave the player pasting whatever was there before.
   if (!SDL_SetClipboardText(narrow(text).c_str())) {
@@ -454,7 +457,8 @@ void click(int id) {
     // The whole window takes a click while the palette is open: inside the palette it
     // goes to the field, outside it closes the palette.
     const Rect p = pal_rect(layout().w, g.sres.size(), !g.snote.empty());
-    if (g.mouse_x >= p.x && g.mouse_x < p.x + p.w && g.mouse_y >= p.y && g.mouse_y < p.y + p.h) focus_box(Box::Palette, false);
+    if (g.mouse_x >= p.x && g.mouse_x < p.x + p.w && g.mouse_y >= p.y && g.mouse_y < p.y + p.h)
+      focus_box(Box::Palette, false);
     else close_search();
     return;
   } else if (id == HIT_GSEARCH) {

@@ -162,7 +162,8 @@ bool disc_pick_click(int id) {
   } else if (id == HIT_PICK_OPEN) {
     disc_pick_open();
   } else if (id == HIT_PICK_UP) {
-    if (g.pick_dir.has_parent_path() && g.pick_dir.parent_path() != g.pick_dir) disc_pick_list(g.pick_dir.parent_path());
+    if (g.pick_dir.has_parent_path() && g.pick_dir.parent_path() != g.pick_dir)
+      disc_pick_list(g.pick_dir.parent_path());
   } else if (id >= HIT_PICK_ROW && id <= HIT_PICK_ROW_END) {
     const size_t at = size_t(g.pick_top) + size_t(id - HIT_PICK_ROW);
     if (at >= g.pick_entries.size()) return true;

@@ -25,22 +25,35 @@ namespace {
 
 bool is_modifier(SDL_Keycode k) {
   switch (k) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI: return true;
+    default: return false;
   }
 }
 
 bool is_logged(SDL_Keycode k, bool ctrl) {
   if (ctrl) return true;
   switch (k) {
-    case SDLK_TAB: case SDLK_RETURN: case SDLK_ESCAPE: case SDLK_SPACE: case SDLK_PAGEUP: case SDLK_PAGEDOWN:
-    case SDLK_END: case SDLK_HOME: case SDLK_LEFT: case SDLK_RIGHT: case SDLK_UP: case SDLK_DOWN: case SDLK_DELETE:
-      return true;
-    default:
-      return k >= SDLK_F1 && k <= SDLK_F12;
+    case SDLK_TAB:
+    case SDLK_RETURN:
+    case SDLK_ESCAPE:
+    case SDLK_SPACE:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+    case SDLK_END:
+    case SDLK_HOME:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_DELETE: return true;
+    default: return k >= SDLK_F1 && k <= SDLK_F12;
   }
 }
 

@@ -76,9 +76,7 @@ void draw_overview(Canvas& c, const PageLook& look, const Layout& L, const Entry
 void draw_species_page(Canvas& c, const PageLook& look, const Layout& L, const Entry& e) {
   draw_header(c, look, L.page, L.hero_y, L.era_y, L.tabs_y, e);
   switch (g.tab) {
-    case 0:
-      draw_overview(c, look, L, e);
-      break;
+    case 0: draw_overview(c, look, L, e); break;
     case 1:
       draw_learnset_card(c, look, L.mv.learn, e);
       draw_preview_card(c, look, L.mv, e, view_facts(), false);
@@ -87,15 +85,9 @@ void draw_species_page(Canvas& c, const PageLook& look, const Layout& L, const E
       draw_anim_cards(c, look, L.mv.learn, L.mv.used, e);
       draw_preview_card(c, look, L.mv, e, view_facts(), true);
       break;
-    case 2:
-      draw_styles(c, look, L.content);
-      break;
-    case 3:
-      draw_sound(c, look, L.content, L.content.y);
-      break;
-    default:
-      draw_planned(c, look, L.content, g.tab);
-      break;
+    case 2: draw_styles(c, look, L.content); break;
+    case 3: draw_sound(c, look, L.content, L.content.y); break;
+    default: draw_planned(c, look, L.content, g.tab); break;
   }
 }
 
@@ -447,15 +439,18 @@ bool window_picture(std::vector<uint8_t>& rgba, int& width, int& height) {
   window_pixels(window, width, height);
   if (width <= 0 || height <= 0) return false;
   Canvas* const measured_with = measure_canvas();
-  const bool drawn = draw_on_processor(width, height, g.scale, [&](Canvas& canvas) {
-    set_measure_canvas(&canvas);
-    place_children();
-    const Layout L = layout();
-    g.hits.clear();
-    paint_base(canvas, L);
-    g.base_hits = g.hits;
-    paint_top(canvas, L);
-  }, rgba);
+  const bool drawn = draw_on_processor(
+      width, height, g.scale,
+      [&](Canvas& canvas) {
+        set_measure_canvas(&canvas);
+        place_children();
+        const Layout L = layout();
+        g.hits.clear();
+        paint_base(canvas, L);
+        g.base_hits = g.hits;
+        paint_top(canvas, L);
+      },
+      rgba);
   set_measure_canvas(measured_with);
   return drawn;
 }

@@ -133,8 +133,8 @@ std::string about_text() {
   std::string out = "Velmaris Studio report\n";
   if (const char* stamp = diag_build_stamp()) out += stamp;
   const std::tm t = local_now();
-  out += "\nsaved: " + printed("%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                               t.tm_min) + "\n";
+  out += "\nsaved: " +
+         printed("%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min) + "\n";
   std::vector<char> buf(4096);
   out.append(buf.data(), diag_sysinfo(buf.data(), buf.size()));
   out.append(buf.data(), diag_displays(buf.data(), buf.size()));
@@ -145,8 +145,8 @@ std::string about_text() {
   out += "\nlanguage: " + g.prefs.lang_code;
   out += std::string("\ntheme: ") + (g.pal.dark ? "dark" : "light");
   out += "\nmonitors: " + std::to_string(monitors);
-  out += "\nscale: " + std::to_string(std::lround(100.0 * double(g.scale))) + "%\nwindows open: " +
-         std::to_string(g_windows.size()) + "\n";
+  out += "\nscale: " + std::to_string(std::lround(100.0 * double(g.scale))) +
+         "%\nwindows open: " + std::to_string(g_windows.size()) + "\n";
   for (const std::u16string& line : watch_lines()) out += "memory: " + narrow(line) + "\n";
   return out;
 }
@@ -174,8 +174,11 @@ bool save_report() {
   if (!write_report(path, files)) {
     const int err = errno;
     g.report_error = tx("studio.report.failed");
-    logf(Level::Error, "report", "the zip %s couldn't be written (%zu files, into the reports folder): %s", name.c_str(),
-         files.size(), err ? strerror(err) : ec ? ec.message().c_str() : "no C runtime error");
+    logf(Level::Error, "report", "the zip %s couldn't be written (%zu files, into the reports folder): %s",
+         name.c_str(), files.size(),
+         err  ? strerror(err)
+         : ec ? ec.message().c_str()
+              : "no C runtime error");
     invalidate_window(g.window);
     return false;
   }
@@ -184,7 +187,9 @@ bool save_report() {
   const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
   const double mb = ec ? 0.0 : double(bytes) / 1048576.0;
   logf(Level::Info, "report", "saved %s: %zu files, %.1f MB, %s", name.c_str(), files.size(), mb,
-       copied ? "copied to the clipboard" : test_run ? "not copied (a test run)" : "not copied (the clipboard refused it)");
+       copied     ? "copied to the clipboard"
+       : test_run ? "not copied (a test run)"
+                  : "not copied (the clipboard refused it)");
   trail_note("report", "saved");
   g.report_prev = false;
   watch_forget_io();

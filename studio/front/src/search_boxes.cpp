@@ -95,8 +95,9 @@ TextField& search_box(Box which) {
   std::unique_ptr<TextField>& f = slot(which);
   if (!f) {
     f = std::make_unique<TextField>(false);
-    f->set_cue(tx(which == Box::List ? "studio.list.search" : which == Box::Global ? "studio.search.field"
-                                                                                    : "studio.search.palette"));
+    f->set_cue(tx(which == Box::List     ? "studio.list.search"
+                  : which == Box::Global ? "studio.search.field"
+                                         : "studio.search.palette"));
     f->set_font_size(which == Box::Global ? 12.5f : 14);
   }
   return *f;
@@ -171,7 +172,8 @@ void choose_result(int k, bool new_tab) {
   if (g.palette_target) {
     close_search();
     blur_boxes();
-    if (r.kind == 0 && r.idx >= 0 && size_t(r.idx) < g.all.size()) set_target(g.all[size_t(r.idx)].index, prefs_place());
+    if (r.kind == 0 && r.idx >= 0 && size_t(r.idx) < g.all.size())
+      set_target(g.all[size_t(r.idx)].index, prefs_place());
     return;
   }
   search_box(Box::Global).set_text(u"");

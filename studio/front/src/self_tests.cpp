@@ -34,7 +34,8 @@ struct FlashSwitches {
 };
 
 const FlashSwitches& flash_switches() {
-  static const FlashSwitches s{std::getenv("VASK_FLASH_STAGE") != nullptr, flash_kind_of(std::getenv("VASK_FLASH_KIND")),
+  static const FlashSwitches s{std::getenv("VASK_FLASH_STAGE") != nullptr,
+                               flash_kind_of(std::getenv("VASK_FLASH_KIND")),
                                std::getenv("VASK_FLASH_MOUSE") != nullptr};
   return s;
 }
@@ -179,7 +180,8 @@ void flash_test_step(int timer, int flips, int watch_s) {
   if (timer != kFlashTimer || !flash_test_running()) return;
   ++g_flash_ticks;
   const bool watch = watch_s > 0;
-  const bool over = watch ? int64_t(g_flash_ticks) * kFlashTickMs >= int64_t(watch_s) * 1000 : g_flash_ticks > 2 * flips;
+  const bool over =
+      watch ? int64_t(g_flash_ticks) * kFlashTickMs >= int64_t(watch_s) * 1000 : g_flash_ticks > 2 * flips;
   if (over) {
     window_timers().kill(g.window, kFlashTimer);
     judge_frame();
@@ -195,8 +197,7 @@ void flash_test_step(int timer, int flips, int watch_s) {
   // Flip between the Overview and the Moves (a watch only looks), judging what the window
   // composed each time.
   if (!watch) {
-    const int command =
-        flash_command(flash_switches().kind, g.tab, selected_row(), int(g.shown.size()), g_flash_ticks);
+    const int command = flash_command(flash_switches().kind, g.tab, selected_row(), int(g.shown.size()), g_flash_ticks);
     if (flash_switches().mouse) press_through_mouse(command);
     else click(command);
   }

@@ -138,7 +138,8 @@ bool restore_session() {
     tabs.push_back(std::move(*tab));
   }
   if (tabs.empty()) return false;
-  if (cut) logf(Level::Info, "tabs", "the session holds more tabs than a window does: the first %zu come back", kMaxTabs);
+  if (cut)
+    logf(Level::Info, "tabs", "the session holds more tabs than a window does: the first %zu come back", kMaxTabs);
 
   if (const std::string* page = find(keys, "page")) {
     static const char* const kNames[6] = {"overview", "moves", "looks", "sound", "animations", "status"};

@@ -252,7 +252,8 @@ StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOpti
   else if (moved || !f.root_dir.empty()) f.velmaris_dir = data;
   else {
     f.velmaris_dir = (exe_dir / "..").lexically_normal();
-    if (!f.velmaris_dir.has_filename() && f.velmaris_dir.has_relative_path()) f.velmaris_dir = f.velmaris_dir.parent_path();
+    if (!f.velmaris_dir.has_filename() && f.velmaris_dir.has_relative_path())
+      f.velmaris_dir = f.velmaris_dir.parent_path();
   }
   if (!f.root_dir.empty()) f.velmaris_root = data;
   else if (path_exists(f.velmaris_dir / "app") || path_exists(f.velmaris_dir / "data" / "settings" / "settings.ini"))
@@ -336,7 +337,8 @@ std::optional<SessionRect> session_rect(const std::map<std::string, std::string>
     }
   }
   SessionRect r{v[0], v[1], v[2], v[3], false};
-  if (static_cast<long long>(r.right) - r.left < 200 || static_cast<long long>(r.bottom) - r.top < 150) return std::nullopt;
+  if (static_cast<long long>(r.right) - r.left < 200 || static_cast<long long>(r.bottom) - r.top < 150)
+    return std::nullopt;
   const auto max = session.find("maximized");
   r.maximized = max != session.end() && max->second == "yes";
   return r;

@@ -408,8 +408,10 @@ int run(const std::vector<std::string>& args) {
   const ProgramFiles files = program_files(f, o.fonts);
   g.ui_dir = files.ui_dir;
   const std::filesystem::path& fonts_dir = files.fonts_dir;
-  if (files.ui_dir.empty()) logf(Level::Warn, "app", "no ui folder beside the program: pictures and symbols are missing");
-  if (files.shared_lang_dir.empty()) logf(Level::Warn, "app", "no ui/lang beside the program: shared texts show as keys");
+  if (files.ui_dir.empty())
+    logf(Level::Warn, "app", "no ui folder beside the program: pictures and symbols are missing");
+  if (files.shared_lang_dir.empty())
+    logf(Level::Warn, "app", "no ui/lang beside the program: shared texts show as keys");
   options_into_prefs(o, g.prefs);
   read_shared_settings(shared_settings_file(), g.prefs);
   lang_load(files.lang_dir, g.prefs.lang_code);
@@ -497,7 +499,8 @@ int run(const std::vector<std::string>& args) {
   if (o.size_arg.empty()) {
     if (const std::optional<SessionRect> r = session_place()) restored = *r, has_restored = true;
   }
-  if (has_restored) place = SDL_Rect{restored.left, restored.top, restored.right - restored.left, restored.bottom - restored.top};
+  if (has_restored)
+    place = SDL_Rect{restored.left, restored.top, restored.right - restored.left, restored.bottom - restored.top};
   // Every window a person meets lies wholly on a screen, whatever size was asked for or kept
   // from a larger screen; a screenshot run's picture keeps the size it asked for.
   const std::optional<SDL_Rect> wanted = place;
@@ -508,7 +511,8 @@ int run(const std::vector<std::string>& args) {
     w = std::max(1, int(float(place->w) / scale));
     h = std::max(1, int(float(place->h) / scale));
   }
-  SDL_Point at = place ? SDL_Point{place->x, place->y} : SDL_Point{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+  SDL_Point at =
+      place ? SDL_Point{place->x, place->y} : SDL_Point{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
   // A quiet screenshot run keeps its window off the desktop, out of the person's way: a tool
   // window 64 pixels past the desktop's right edge.
   const bool quiet = !o.screenshot.empty() && o.quiet_window;

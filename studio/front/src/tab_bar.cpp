@@ -24,9 +24,7 @@ namespace {
 TabMenuShow g_menu_show = nullptr;
 uint64_t (*g_tab_clock)() = nullptr;
 
-Colour halfway(Colour a, Colour b) {
-  return Colour{(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, 1};
-}
+Colour halfway(Colour a, Colour b) { return Colour{(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, 1}; }
 
 // Draws tabs left to right from a running x.
 struct TabDrawer {
@@ -99,7 +97,8 @@ struct TabDrawer {
 const Bitmap* tab_bitmap(Canvas& c, int page) {
   if (page < 0 || size_t(page) >= g.all.size()) return nullptr;
   Entry& e = g.all[size_t(page)];
-  if (!e.bmp && e.mug.size() == size_t(42) * 42 * 4) e.bmp = std::shared_ptr<Bitmap>(c.make_bitmap(e.mug.data(), 42, 42));
+  if (!e.bmp && e.mug.size() == size_t(42) * 42 * 4)
+    e.bmp = std::shared_ptr<Bitmap>(c.make_bitmap(e.mug.data(), 42, 42));
   return e.bmp.get();
 }
 
@@ -229,8 +228,8 @@ void draw_tab_bar(Canvas& c, const Layout& L) {
     const bool born = growing && i == g.tab_born;
     if (born) c.push_clip(Rect{x, 0, tw * grow, 36});
     d.x = x;
-    d.draw(tab_label(page), tab_bitmap(c, page), on, in_range ? HIT_PTAB + i : -1, in_range ? HIT_PTAB_CLOSE + i : -1, tw,
-           g.tab_sel[size_t(i)] || (on && multi), false, app_page(page));
+    d.draw(tab_label(page), tab_bitmap(c, page), on, in_range ? HIT_PTAB + i : -1, in_range ? HIT_PTAB_CLOSE + i : -1,
+           tw, g.tab_sel[size_t(i)] || (on && multi), false, app_page(page));
     if (born) c.pop_clip();
   }
   if (g_drag.active && g_drag.torn && g_drag.src == g.window) {
@@ -277,8 +276,11 @@ void tab_menu(int t) {
   const int n = int(g.page_tabs.size());
   if (t < 0 || t >= n) return;
   const std::vector<TabMenuItem> items = {
-      {1, tx("studio.tabmenu.move_new"), true},     {2, tx("studio.tabmenu.duplicate"), true}, {0, u"", true},
-      {3, tx("studio.tabmenu.close"), true},        {4, tx("studio.tabmenu.close_others"), n > 1},
+      {1, tx("studio.tabmenu.move_new"), true},
+      {2, tx("studio.tabmenu.duplicate"), true},
+      {0, u"", true},
+      {3, tx("studio.tabmenu.close"), true},
+      {4, tx("studio.tabmenu.close_others"), n > 1},
       {5, tx("studio.tabmenu.close_right"), t < n - 1},
   };
   const int chosen = (g_menu_show ? g_menu_show : popup_at_pointer)(items);
@@ -329,8 +331,7 @@ void tab_menu(int t) {
     case 5:
       for (int k = n - 1; k > t; --k) click(HIT_PTAB_CLOSE + k);
       break;
-    default:
-      break;
+    default: break;
   }
   invalidate_window(g.window);
 }

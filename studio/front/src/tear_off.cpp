@@ -219,8 +219,7 @@ bool drag_pointer_event(SDL_Event& e) {
     case SDL_EVENT_KEY_UP:
       if (chip != 0 && e.key.windowID == chip) e.key.windowID = g_drag.src;
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -389,7 +388,8 @@ void drag_test_shot(const char* name) {
   }
   activate(was);
   SDL_Surface* chip = g_drag.preview && !(SDL_GetWindowFlags(g_drag.preview) & SDL_WINDOW_HIDDEN)
-                          ? SDL_GetWindowSurface(g_drag.preview) : nullptr;
+                          ? SDL_GetWindowSurface(g_drag.preview)
+                          : nullptr;
   ShotPart part;
   if (chip && SDL_GetWindowPosition(g_drag.preview, &part.at.x, &part.at.y)) {
     part.at.w = chip->w, part.at.h = chip->h;
@@ -468,7 +468,7 @@ void draw_chip(Canvas& c) {
   c.round_fill({m, m, w, kDragChipH}, 8, g.pal.bg);
   c.round_line({m, m, w, kDragChipH}, 8, g.pal.accent_line, 1);
   const int tab = d.press_tab >= 0 && size_t(d.press_tab) < g.page_tabs.size() ? d.press_tab
-                  : d.tabs.empty()                                            ? -1
+                  : d.tabs.empty()                                             ? -1
                                                                                : d.tabs.front();
   const int page = tab >= 0 && size_t(tab) < g.page_tabs.size() ? g.page_tabs[size_t(tab)] : kHome;
   PageLook look;

@@ -236,26 +236,17 @@ float dips_per_point() {
 
 bool input_event(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_EVENT_MOUSE_MOTION:
-      pointer_moved(e);
-      return true;
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-      button_down(e);
-      return true;
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-      button_up(e);
-      return true;
-    case SDL_EVENT_MOUSE_WHEEL:
-      wheel(e);
-      return true;
+    case SDL_EVENT_MOUSE_MOTION: pointer_moved(e); return true;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN: button_down(e); return true;
+    case SDL_EVENT_MOUSE_BUTTON_UP: button_up(e); return true;
+    case SDL_EVENT_MOUSE_WHEEL: wheel(e); return true;
     case SDL_EVENT_WINDOW_MOUSE_LEAVE:
       if (g.hover != HIT_NONE) {
         g.hover = HIT_NONE;
         invalidate_window(g.window);
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -274,34 +265,25 @@ void capture_lost() {
 
 bool window_timer(int id) {
   switch (id) {
-    case kViewTimer:
-      g.viewer.timer_tick();
-      return true;
-    case TIMER_TOAST:
-      toast_timer();
-      return true;
+    case kViewTimer: g.viewer.timer_tick(); return true;
+    case TIMER_TOAST: toast_timer(); return true;
     case TIMER_PLAYHEAD:
       if ((g.tab == 1 || g.tab == 4) && g.viewer.playing() >= 0 && !g.viewer.held()) invalidate_window(g.window);
       playhead_timer();
       return true;
-    case TIMER_DISC_PROGRESS:
-      repaint_all();
-      return true;
+    case TIMER_DISC_PROGRESS: repaint_all(); return true;
     case kTabBornTimer:
       invalidate_window(g.window);
       if (g.tab_born < 0 || SDL_GetTicks() > g.tab_born_at + 210) window_timers().kill(g.window, kTabBornTimer);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
 bool view_message(const SDL_Event& e) {
   switch (e.user.code) {
     case kViewFrameRequest:
-    case kViewPacerTick:
-      g.viewer.proc(e);
-      return true;
+    case kViewPacerTick: g.viewer.proc(e); return true;
     case kViewPlayEnded:
       playhead_timer();
       invalidate_window(g.window);
@@ -310,15 +292,10 @@ bool view_message(const SDL_Event& e) {
       place_children();
       invalidate_window(g.window);
       return true;
-    case kViewFrameShared:
-      compose_view();
-      return true;
+    case kViewFrameShared: compose_view(); return true;
     case kViewMoved:
-    case kViewDragStarted:
-      invalidate_window(g.window);
-      return true;
-    default:
-      return false;
+    case kViewDragStarted: invalidate_window(g.window); return true;
+    default: return false;
   }
 }
 
@@ -365,8 +342,8 @@ int model_arrived(std::unique_ptr<AppRecord> record) {
       triangles += m.vertex_count / 3;
       ++parts;
     }
-    logf(Level::Info, "model", "%s: %d triangles, %d parts, %d textures, read in %.1f ms", name.c_str(), triangles, parts,
-         int(r->model.texture_count), r->ms);
+    logf(Level::Info, "model", "%s: %d triangles, %d parts, %d textures, read in %.1f ms", name.c_str(), triangles,
+         parts, int(r->model.texture_count), r->ms);
     g.model_info = tx("studio.model.info", {{"triangles", widen(std::to_string(triangles))},
                                             {"parts", widen(std::to_string(parts))},
                                             {"textures", widen(std::to_string(int(r->model.texture_count)))}});
@@ -415,7 +392,8 @@ void window_made(SDL_Window* window, bool no_view) {
   g.viewer.set_particles(g.prefs.particles_on);
   g.viewer.set_game_lighting(g.prefs.game_light);
   g.viewer.set_battle_camera(g.prefs.battle_cam);
-  if (v.shot_camera.size() == 7) g.viewer.set_battle_camera_shot(&v.shot_camera[0], &v.shot_camera[3], v.shot_camera[6]);
+  if (v.shot_camera.size() == 7)
+    g.viewer.set_battle_camera_shot(&v.shot_camera[0], &v.shot_camera[3], v.shot_camera[6]);
   g.viewer.set_rate(g.prefs.preview_rate);
   if (!g.viewer.works()) logf(Level::Error, "viewer", "3D view unavailable: %s", g.viewer.failure().c_str());
   apply_theme();
@@ -474,10 +452,8 @@ bool window_event(const SDL_Event& e) {
       if (g_focused > 0) --g_focused;
       capture_lost();
       return true;
-    case SDL_EVENT_WINDOW_EXPOSED:
-      return true;
-    default:
-      return key_event(e);
+    case SDL_EVENT_WINDOW_EXPOSED: return true;
+    default: return key_event(e);
   }
 }
 

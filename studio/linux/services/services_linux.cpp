@@ -186,12 +186,15 @@ bool gpu_memory_from_fdinfo(const std::vector<std::string>& fdinfo, double& mb) 
       if (!is_total && !is_memory) continue;
       uint64_t n = 0;
       size_t i = 0;
-      while (i < value.size() && value[i] >= '0' && value[i] <= '9' && n < (uint64_t(1) << 52)) n = n * 10 + uint64_t(value[i++] - '0');
+      while (i < value.size() && value[i] >= '0' && value[i] <= '9' && n < (uint64_t(1) << 52))
+        n = n * 10 + uint64_t(value[i++] - '0');
       if (i == 0) continue;
       while (i < value.size() && value[i] == ' ') ++i;
       const std::string_view unit = value.substr(i);
-      const double bytes = double(n) * (unit.starts_with("GiB") ? 1073741824.0 : unit.starts_with("MiB") ? 1048576.0
-                                        : unit.starts_with("KiB") ? 1024.0 : 1.0);
+      const double bytes = double(n) * (unit.starts_with("GiB")   ? 1073741824.0
+                                        : unit.starts_with("MiB") ? 1048576.0
+                                        : unit.starts_with("KiB") ? 1024.0
+                                                                  : 1.0);
       (is_total ? total : memory) += bytes;
       (is_total ? has_total : has_memory) = true;
     }
@@ -212,7 +215,8 @@ bool gpu_memory_mb(double& mb) {
   std::error_code ec;
   std::filesystem::directory_iterator it("/proc/self/fdinfo", ec), end;
   // A process holds a few dozen files; the bound keeps a crowded one cheap.
-  for (size_t n = 0; !ec && it != end && n < 4096; it.increment(ec), ++n) texts.push_back(read_small_file(it->path().c_str()));
+  for (size_t n = 0; !ec && it != end && n < 4096; it.increment(ec), ++n)
+    texts.push_back(read_small_file(it->path().c_str()));
   return gpu_memory_from_fdinfo(texts, mb);
 }
 
@@ -229,9 +233,9 @@ FILE* create_exclusive(const std::filesystem::path& path, bool& existed) {
 }
 
 bool standard_error_unused() {
-  struct stat err{};
+  struct stat err {};
   if (fstat(2, &err) != 0) return true;
-  struct stat null{};
+  struct stat null {};
   if (stat("/dev/null", &null) != 0) return false;
   return S_ISCHR(err.st_mode) && err.st_rdev == null.st_rdev;
 }

@@ -170,8 +170,14 @@ void CairoCanvas::radial_fill(Rect r, Point centre, float rx, float ry, Colour i
   const int pw = int(lround(x1)) - px, ph = int(lround(y1)) - py;
   if (pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return;
   const double k = scale_;
-  const GradientKey key{pw, ph, int(lround((centre.x - r.x) * k * 16)), int(lround((centre.y - r.y) * k * 16)),
-                        int(lround(rx * k * 16)), int(lround(ry * k * 16)), hex_key(inner), hex_key(outer)};
+  const GradientKey key{pw,
+                        ph,
+                        int(lround((centre.x - r.x) * k * 16)),
+                        int(lround((centre.y - r.y) * k * 16)),
+                        int(lround(rx * k * 16)),
+                        int(lround(ry * k * 16)),
+                        hex_key(inner),
+                        hex_key(outer)};
   cairo_surface_t* cached = nullptr;
   for (const auto& [k2, surface] : gradients_)
     if (k2 == key) cached = surface;
@@ -309,7 +315,8 @@ PangoLayout* CairoCanvas::layout(std::u16string_view s, float size, Weight weigh
     PangoAttrList* attrs = pango_attr_list_new();
     if (style.tnum) pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum 1"));
     if (style.track_em != 0)
-      pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(int(lround(double(size) * style.track_em * PANGO_SCALE))));
+      pango_attr_list_insert(attrs,
+                             pango_attr_letter_spacing_new(int(lround(double(size) * style.track_em * PANGO_SCALE))));
     pango_layout_set_attributes(l, attrs);
     pango_attr_list_unref(attrs);
   }

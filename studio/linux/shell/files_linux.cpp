@@ -100,7 +100,8 @@ bool rename_file(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 bool same_volume(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 

@@ -81,7 +81,8 @@ std::vector<uint8_t> shrink_to_jpeg(const uint8_t* rgba, int width, int height) 
       for (int x = 0; x < w; ++x) {
         uint32_t v;
         memcpy(&v, line + size_t(x) * 4, 4);
-        row[size_t(x) * 3] = uint8_t(v >> 16), row[size_t(x) * 3 + 1] = uint8_t(v >> 8), row[size_t(x) * 3 + 2] = uint8_t(v);
+        row[size_t(x) * 3] = uint8_t(v >> 16), row[size_t(x) * 3 + 1] = uint8_t(v >> 8),
+                        row[size_t(x) * 3 + 2] = uint8_t(v);
       }
       JSAMPROW r = row.data();
       jpeg_write_scanlines(&cinfo, &r, 1);

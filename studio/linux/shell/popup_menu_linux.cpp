@@ -78,9 +78,9 @@ int popup_menu(SDL_Window* parent, float x, float y, const std::vector<MenuItem>
       h += item_height(item);
     }
   }
-  SDL_Window* popup = SDL_CreatePopupWindow(parent, int(lroundf(x * points_per_dip)), int(lroundf(y * points_per_dip)),
-                                            int(ceilf(w * points_per_dip)), int(ceilf(h * points_per_dip)),
-                                            SDL_WINDOW_POPUP_MENU);
+  SDL_Window* popup =
+      SDL_CreatePopupWindow(parent, int(lroundf(x * points_per_dip)), int(lroundf(y * points_per_dip)),
+                            int(ceilf(w * points_per_dip)), int(ceilf(h * points_per_dip)), SDL_WINDOW_POPUP_MENU);
   if (!popup) return 0;
   const SDL_WindowID popup_id = SDL_GetWindowID(popup), parent_id = SDL_GetWindowID(parent);
   int result = 0;
@@ -90,22 +90,24 @@ int popup_menu(SDL_Window* parent, float x, float y, const std::vector<MenuItem>
     const auto paint = [&] {
       int pw = 0, ph = 0;
       window_pixels(popup, pw, ph);
-      page.full_paint(pw, ph, scale, [&](Canvas& c) {
-        c.fill(Rect{0, 0, w, h}, pal.line2);
-        c.fill(Rect{1, 1, w - 2, h - 2}, pal.card);
-        float top = 4;
-        for (size_t i = 0; i < items.size(); ++i) {
-          const MenuItem& item = items[i];
-          if (item.id == 0) {
-            c.fill(Rect{8, top + 4, w - 16, 1}, pal.line);
-          } else {
-            if (int(i) == hot) c.round_fill(Rect{4, top, w - 8, kRow}, 5, pal.hover);
-            c.text(item.text, Rect{kPadX, top, w - 2 * kPadX, kRow}, kSize, item.enabled ? pal.text : pal.faint,
-                   Weight::Normal, Align::Leading, false);
-          }
-          top += item_height(item);
-        }
-      }, nullptr, {});
+      page.full_paint(pw, ph, scale,
+                      [&](Canvas& c) {
+                        c.fill(Rect{0, 0, w, h}, pal.line2);
+                        c.fill(Rect{1, 1, w - 2, h - 2}, pal.card);
+                        float top = 4;
+                        for (size_t i = 0; i < items.size(); ++i) {
+                          const MenuItem& item = items[i];
+                          if (item.id == 0) {
+                            c.fill(Rect{8, top + 4, w - 16, 1}, pal.line);
+                          } else {
+                            if (int(i) == hot) c.round_fill(Rect{4, top, w - 8, kRow}, 5, pal.hover);
+                            c.text(item.text, Rect{kPadX, top, w - 2 * kPadX, kRow}, kSize,
+                                   item.enabled ? pal.text : pal.faint, Weight::Normal, Align::Leading, false);
+                          }
+                          top += item_height(item);
+                        }
+                      },
+                      nullptr, {});
     };
     paint();
     // The look is taken from the menu's first composed frame, before the loop: whatever

@@ -23,8 +23,8 @@ Colour tone_colour(const Palette& P, UpdLine::Tone t) {
   return t == UpdLine::Accent ? P.accent2 : t == UpdLine::Failure ? rgb(kRefusalRed) : P.faint;
 }
 
-void switch_row(Canvas& c, const PageLook& look, float rx, float rw, float y, const char* label, const char* help, bool on,
-                int id) {
+void switch_row(Canvas& c, const PageLook& look, float rx, float rw, float y, const char* label, const char* help,
+                bool on, int id) {
   const Palette& P = *look.pal;
   const float R = rx + rw - 20;
   c.fill(Rect{rx + 16, y, rw - 32, 1}, P.line);
@@ -130,25 +130,28 @@ void draw_about(Canvas& c, const PageLook& look, float rx, float ly, float rw) {
     if (look.hits) hit(*look.hits, Rect{rx + 16, T + 72, lw + 14, 22}, link_id);
   }
   switch_row(c, look, rx, rw, T + 100, "update.auto", "update.auto_help", g.prefs.update_auto, HIT_UPD_SW_AUTO);
-  switch_row(c, look, rx, rw, T + 178, "update.check_setting", "update.check_help", g.prefs.update_check, HIT_UPD_SW_CHECK);
+  switch_row(c, look, rx, rw, T + 178, "update.check_setting", "update.check_help", g.prefs.update_check,
+             HIT_UPD_SW_CHECK);
   float y = T + 256;
   if (offered) {
     c.fill(Rect{rx + 16, y, rw - 32, 1}, P.line);
     const float bl = page_button(c, look, R, y + 22, tx("update.go_back_button"), HIT_UPD_GOBACK, false);
     const std::u16string prev = goback_version();
-    c.text(tx("update.go_back", {{"version", prev}}), Rect{rx + 20, y + 14, bl - rx - 36, 22}, 14, P.text, Weight::Medium,
-           Align::Leading, false);
+    c.text(tx("update.go_back", {{"version", prev}}), Rect{rx + 20, y + 14, bl - rx - 36, 22}, 14, P.text,
+           Weight::Medium, Align::Leading, false);
     c.text(tx("update.go_back_help", {{"version", prev}}), Rect{rx + 20, y + 38, bl - rx - 36, 36}, 12, P.mute,
            Weight::Normal, Align::Leading, true);
     y += 78;
   }
   c.fill(Rect{rx + 16, y, rw - 32, 1}, P.line);
   const float fl = icon_button(c, look, R, y + 26, "folder.svg", HIT_SET_LOGS_DIR, true);
-  c.text(tx("settings.logs"), Rect{rx + 20, y + 14, fl - rx - 36, 22}, 14, P.text, Weight::Medium, Align::Leading, false);
-  c.text(tx("settings.logs.sub"), Rect{rx + 20, y + 38, fl - rx - 36, 36}, 12, P.mute, Weight::Normal, Align::Leading, true);
+  c.text(tx("settings.logs"), Rect{rx + 20, y + 14, fl - rx - 36, 22}, 14, P.text, Weight::Medium, Align::Leading,
+         false);
+  c.text(tx("settings.logs.sub"), Rect{rx + 20, y + 38, fl - rx - 36, 36}, 12, P.mute, Weight::Normal, Align::Leading,
+         true);
   const TextStyle figures(true, 0);
-  c.text(short_path(shown_path(widen(log_file_path().parent_path().string()))), Rect{rx + 20, y + 72, fl - rx - 36, 18}, 11.5f, P.faint,
-         Weight::Normal, Align::Leading, false);
+  c.text(short_path(shown_path(widen(log_file_path().parent_path().string()))), Rect{rx + 20, y + 72, fl - rx - 36, 18},
+         11.5f, P.faint, Weight::Normal, Align::Leading, false);
 }
 
 std::u16string mb_text(uint64_t bytes) {
@@ -190,7 +193,8 @@ void draw_update_line(Canvas& c, const PageLook& look, float cx, float y, float 
       dot = P.accent;
       if (s.other_running) {
         sub = game ? tx("update.wait_game") : tx("update.close_other", {{"program", u"Velmaris"}});
-        if (!game && !perf_apps_root().empty()) button = tx("update.close_button", {{"program", u"Velmaris"}}), id = HIT_UPD_CLOSE_OTHER;
+        if (!game && !perf_apps_root().empty())
+          button = tx("update.close_button", {{"program", u"Velmaris"}}), id = HIT_UPD_CLOSE_OTHER;
       } else {
         sub = tx(can_restart ? "studio.update.ready_body" : "studio.update.restart_by_hand");
         if (can_restart) button = tx("update.restart"), id = HIT_UPD_RESTART;
@@ -204,7 +208,8 @@ void draw_update_line(Canvas& c, const PageLook& look, float cx, float y, float 
       break;
   }
   std::u16string notes = text_of(s.notes);
-  for (size_t at = notes.find(u"\\n"); at != std::u16string::npos; at = notes.find(u"\\n", at)) notes.replace(at, 2, u"\n");
+  for (size_t at = notes.find(u"\\n"); at != std::u16string::npos; at = notes.find(u"\\n", at))
+    notes.replace(at, 2, u"\n");
   const bool link = !notes.empty() && s.state != PC_UPDATE_FAILED;
   const float x0 = cx - w / 2;
   const float bw = button.empty() ? 0 : c.text_width(button, 12.5f, Weight::SemiBold) + 28;
@@ -299,8 +304,8 @@ void draw_goback(Canvas& c, const PageLook& look, float ww, float wh) {
     if (look.hits) hit(*look.hits, r, HIT_UPD_GOBACK_YES);
     right = r.x - 10;
   } else if (!perf_game_running() && !perf_apps_root().empty()) {
-    right = dialog_button(c, look, right, by, tx("update.close_button", {{"program", u"Velmaris"}}), HIT_UPD_CLOSE_OTHER,
-                          true) -
+    right = dialog_button(c, look, right, by, tx("update.close_button", {{"program", u"Velmaris"}}),
+                          HIT_UPD_CLOSE_OTHER, true) -
             10;
   }
   dialog_button(c, look, right, by, tx("common.cancel"), HIT_UPD_GOBACK_NO, false);
@@ -311,9 +316,10 @@ void draw_crash_bar(Canvas& c, const PageLook& look, Rect page) {
   const Rect bar{page.x + 16, 46, page.w - 32, 44};
   c.round_fill(bar, 10, P.dark ? rgb(0x2A2220) : rgb(0xFBEDEA));
   c.round_line(bar, 10, rgb(kRefusalRed), 1);
-  const float report = bar_button(c, look, bar.x + bar.w - 10, bar.y + 7, tx("report.crash_report"), HIT_CRASH_REPORT, true);
-  const float dismiss =
-      bar_button(c, look, bar.x + bar.w - 10 - report - 8, bar.y + 7, tx("report.crash_dismiss"), HIT_CRASH_DISMISS, false);
+  const float report =
+      bar_button(c, look, bar.x + bar.w - 10, bar.y + 7, tx("report.crash_report"), HIT_CRASH_REPORT, true);
+  const float dismiss = bar_button(c, look, bar.x + bar.w - 10 - report - 8, bar.y + 7, tx("report.crash_dismiss"),
+                                   HIT_CRASH_DISMISS, false);
   c.text(tx("report.crash_bar", {{"program", u"Studio"}}), Rect{bar.x + 16, 46, bar.w - report - dismiss - 50, 44}, 13,
          P.text, Weight::Medium, Align::Leading, false);
 }

@@ -63,7 +63,8 @@ void draw_anim_cards(Canvas& c, const PageLook& look, Rect lc, Rect uc, const En
   const float hy = lc.y + 44;
   {
     const TextStyle spaced(false, 0.12f);
-    c.text(tx("studio.anim.col_name"), Rect{cx, hy, iw - c_len, 30}, 11, P.mute, Weight::SemiBold, Align::Leading, false);
+    c.text(tx("studio.anim.col_name"), Rect{cx, hy, iw - c_len, 30}, 11, P.mute, Weight::SemiBold, Align::Leading,
+           false);
     c.text(frames_head, Rect{cx + iw - c_len, hy, c_len, 30}, 11, P.mute, Weight::SemiBold, Align::Trailing, false);
   }
   float y = hy + 30;
@@ -79,7 +80,8 @@ void draw_anim_cards(Canvas& c, const PageLook& look, Rect lc, Rect uc, const En
       c.fill(Rect{cx - 8, y, iw + 16, 32}, P.hover);
     }
     c.fill(Rect{cx - 8, y + 31, iw + 16, 1}, P.line);
-    c.text(name, Rect{cx, y, iw - c_len - 8, 32}, 13, unused ? P.faint : P.text, Weight::SemiBold, Align::Leading, false);
+    c.text(name, Rect{cx, y, iw - c_len - 8, 32}, 13, unused ? P.faint : P.text, Weight::SemiBold, Align::Leading,
+           false);
     const char* chip = noted ? "studio.anim.unused_known" : unused ? "studio.anim.unused" : nullptr;
     if (chip) {
       const std::u16string s = tx(chip);
@@ -143,9 +145,11 @@ void draw_anim_cards(Canvas& c, const PageLook& look, Rect lc, Rect uc, const En
     c.round_fill(Rect{uc.x + uc.w - 8, by + g.used_scroll / maxs * (view - th), 3, th}, 1.5f, alpha(P.mute, 0.45f));
   }
   const int s = anim_first_use(g.anim_sel);
-  const char* role = s == 0 ? "studio.anim.role.idle" : s == 8 ? "studio.anim.role.hit" : s == 10 ? "studio.anim.role.faint"
-                     : s == 11 || s == 16                      ? "studio.anim.role.idle_more"
-                                                               : nullptr;
+  const char* role = s == 0               ? "studio.anim.role.idle"
+                     : s == 8             ? "studio.anim.role.hit"
+                     : s == 10            ? "studio.anim.role.faint"
+                     : s == 11 || s == 16 ? "studio.anim.role.idle_more"
+                                          : nullptr;
   if (role) {
     c.text(tx(role, {{"name", e.name}}), Rect{bx, uc.y + uc.h - 34, bw, 26}, 12, P.mute, Weight::Normal, Align::Leading,
            false);

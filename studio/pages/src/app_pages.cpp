@@ -96,8 +96,10 @@ void draw_home(Canvas& c, const PageLook& look, Rect pg) {
   const float by = cy + 128;
   const std::u16string settings = tx("studio.settings.title"), keys = tx("studio.settings.keys");
   const std::u16string report = tx("studio.settings.report"), report_keys = tx("studio.report.keys");
-  const float w_set = 48 + c.text_width(settings, 14, Weight::Medium) + 14 + c.text_width(keys, 12, Weight::Normal) + 16;
-  const float w_rep = 20 + c.text_width(report, 14, Weight::Medium) + 14 + c.text_width(report_keys, 12, Weight::Normal) + 16;
+  const float w_set =
+      48 + c.text_width(settings, 14, Weight::Medium) + 14 + c.text_width(keys, 12, Weight::Normal) + 16;
+  const float w_rep =
+      20 + c.text_width(report, 14, Weight::Medium) + 14 + c.text_width(report_keys, 12, Weight::Normal) + 16;
   const bool apps = !perf_apps_root().empty();
   const bool open = perf_hub_open();
   const std::u16string other = tx(open ? "studio.home.velmaris_opened" : "studio.home.open_velmaris") + u" \u2197";
@@ -108,19 +110,23 @@ void draw_home(Canvas& c, const PageLook& look, Rect pg) {
   draw_gear(c, x + 16, by + 11, 22, gear_colour(P));
   c.text(settings, Rect{x + 48, by, c.text_width(settings, 14, Weight::Medium) + 2, 44}, 14, P.text, Weight::Medium,
          Align::Leading, false);
-  c.text(keys, Rect{x + 48 + c.text_width(settings, 14, Weight::Medium) + 14, by, c.text_width(keys, 12, Weight::Normal) + 2, 44},
+  c.text(keys,
+         Rect{x + 48 + c.text_width(settings, 14, Weight::Medium) + 14, by, c.text_width(keys, 12, Weight::Normal) + 2,
+              44},
          12, P.faint, Weight::Normal, Align::Leading, false);
   x += w_set + 12;
   home_button(c, look, Rect{x, by, w_rep, 44}, HIT_SET_REPORT);
   c.text(report, Rect{x + 20, by, c.text_width(report, 14, Weight::Medium) + 2, 44}, 14, P.text, Weight::Medium,
          Align::Leading, false);
-  c.text(report_keys, Rect{x + 20 + c.text_width(report, 14, Weight::Medium) + 14, by,
-                           c.text_width(report_keys, 12, Weight::Normal) + 2, 44},
+  c.text(report_keys,
+         Rect{x + 20 + c.text_width(report, 14, Weight::Medium) + 14, by,
+              c.text_width(report_keys, 12, Weight::Normal) + 2, 44},
          12, P.faint, Weight::Normal, Align::Leading, false);
   x += w_rep + 12;
   if (apps) {
     home_button(c, look, Rect{x, by, w_other, 44}, HIT_OPEN_VELMARIS);
-    c.text(other, Rect{x + 20, by, w_other - 20, 44}, 14, open ? P.accent2 : P.text, Weight::Medium, Align::Leading, false);
+    c.text(other, Rect{x + 20, by, w_other - 20, 44}, 14, open ? P.accent2 : P.text, Weight::Medium, Align::Leading,
+           false);
   }
   if (!g.disc) {
     const float sw = std::min(pg.w - 80, 700.0f);
@@ -128,8 +134,9 @@ void draw_home(Canvas& c, const PageLook& look, Rect pg) {
     c.round_fill(Rect{sx, sy, sw, 64}, 12, P.card);
     c.round_line(Rect{sx, sy, sw, 64}, 12, P.accent_line, 1);
     const std::u16string msg = g.loading ? tx("studio.disc.reading")
-                               : !g.load_error.empty() ? tx("studio.disc.error", {{"reason", shown_path(widen(g.load_error))}})
-                                                       : tx("studio.home.no_disc");
+                               : !g.load_error.empty()
+                                   ? tx("studio.disc.error", {{"reason", shown_path(widen(g.load_error))}})
+                                   : tx("studio.home.no_disc");
     float mw = sw - 40;
     if (!g.loading) {
       const std::u16string add = tx("studio.home.add_disc");
@@ -161,8 +168,8 @@ std::u16string short_path(std::u16string_view path) {
 void draw_settings(Canvas& c, const PageLook& look, Rect pg,
                    void (*about)(Canvas&, const PageLook&, float, float, float)) {
   const Palette& P = *look.pal;
-  c.text(tx("studio.settings.title"), Rect{pg.x + 40, pg.y + 28, pg.w - 80, 40}, 24, P.text, Weight::Bold, Align::Leading,
-         false);
+  c.text(tx("studio.settings.title"), Rect{pg.x + 40, pg.y + 28, pg.w - 80, 40}, 24, P.text, Weight::Bold,
+         Align::Leading, false);
   const float x = pg.x + 40, ly = pg.y + 92;
   for (int pane = 0; pane < kPaneCount; ++pane) {
     const float y = ly + 40 * float(pane);
@@ -187,13 +194,15 @@ void draw_settings(Canvas& c, const PageLook& look, Rect pg,
     if (about) about(c, look, rx, ly, rw);
     return;
   }
-  c.text(tx(kPanes[g.settings_pane == 2 ? 2 : 0]), Rect{rx, ly, rw, 26}, 16, P.text, Weight::SemiBold, Align::Leading, false);
+  c.text(tx(kPanes[g.settings_pane == 2 ? 2 : 0]), Rect{rx, ly, rw, 26}, 16, P.text, Weight::SemiBold, Align::Leading,
+         false);
   const float cy0 = ly + 34, lx = rx + 20, re = rx + rw - 20;
   if (g.settings_pane != 2) {
     const Rect cardr{rx, cy0, rw, 112};
     c.round_fill(cardr, 12, P.card);
     c.round_line(cardr, 12, P.line, 1);
-    const char* const opts[3] = {"studio.settings.theme_windows", "studio.settings.theme_light", "studio.settings.theme_dark"};
+    const char* const opts[3] = {"studio.settings.theme_windows", "studio.settings.theme_light",
+                                 "studio.settings.theme_dark"};
     float ow[3], sw = 4;
     for (int k = 0; k < 3; ++k) sw += (ow[k] = c.text_width(tx(opts[k]), 12.5f, Weight::Normal) + 24) + 2;
     c.round_fill(Rect{re - sw, cy0 + 20, sw, 34}, 9, P.bg);
@@ -209,13 +218,15 @@ void draw_settings(Canvas& c, const PageLook& look, Rect pg,
       } else if (look.hover == HIT_THEME_OPT + k) {
         c.round_fill(o, 7, P.hover);
       }
-      c.text(tx(opts[k]), o, 12.5f, on ? P.accent2 : P.text2, on ? Weight::SemiBold : Weight::Normal, Align::Centre, false);
+      c.text(tx(opts[k]), o, 12.5f, on ? P.accent2 : P.text2, on ? Weight::SemiBold : Weight::Normal, Align::Centre,
+             false);
       if (look.hits && (!on || g.prefs.studio_theme < 0)) hit(*look.hits, o, HIT_THEME_OPT + k);
       ox += ow[k] + 2;
     }
     const float tw = re - sw - rx - 36;
     c.text(tx("studio.settings.theme"), Rect{lx, cy0 + 16, tw, 22}, 14, P.text, Weight::Medium, Align::Leading, false);
-    c.text(tx("studio.settings.theme_help"), Rect{lx, cy0 + 40, tw, 40}, 12.5f, P.mute, Weight::Normal, Align::Leading, true);
+    c.text(tx("studio.settings.theme_help"), Rect{lx, cy0 + 40, tw, 40}, 12.5f, P.mute, Weight::Normal, Align::Leading,
+           true);
     c.text(tx(g.prefs.studio_theme < 0 ? "studio.settings.theme_shared" : "studio.settings.theme_saved"),
            Rect{lx, cy0 + 82, rw - 40, 20}, 11.5f, P.faint, Weight::Normal, Align::Leading, false);
     return;
@@ -229,7 +240,8 @@ void draw_settings(Canvas& c, const PageLook& look, Rect pg,
   };
   static constexpr Row kRows[3] = {
       {"studio.settings.report", "studio.settings.report_help", "studio.settings.report_button", HIT_SET_REPORT},
-      {"studio.settings.reports_dir", "studio.settings.reports_dir_help", "studio.settings.open_folder", HIT_SET_REPORTS_DIR},
+      {"studio.settings.reports_dir", "studio.settings.reports_dir_help", "studio.settings.open_folder",
+       HIT_SET_REPORTS_DIR},
       {"studio.settings.logs_dir", "studio.settings.logs_dir_help", "studio.settings.open_folder", HIT_SET_LOGS_DIR},
   };
   for (int row = 0; row < 3; ++row) {
@@ -254,8 +266,8 @@ void draw_settings(Canvas& c, const PageLook& look, Rect pg,
     if (row) {
       const std::filesystem::path dir = row == 1 ? reports_dir() : log_file_path().parent_path();
       const TextStyle figures(true, 0);
-      c.text(short_path(shown_path(widen(dir.string()))), Rect{lx, ry + 64, tw, 20}, 11.5f, P.faint, Weight::Normal, Align::Leading,
-             false);
+      c.text(short_path(shown_path(widen(dir.string()))), Rect{lx, ry + 64, tw, 20}, 11.5f, P.faint, Weight::Normal,
+             Align::Leading, false);
     }
   }
 }
@@ -272,8 +284,9 @@ void draw_editor_page(Canvas& c, const PageLook& look, float w, float h, int edi
 
 void draw_disc_waiting(Canvas& c, const PageLook& look, float w, float h) {
   if (g.loading) return draw_message_page(c, look, w, h, tx("studio.disc.reading"), u"", 0, false, u"");
-  const std::u16string body =
-      g.load_error.empty() ? tx("studio.disc.none_body") : tx("studio.disc.error", {{"reason", shown_path(widen(g.load_error))}});
+  const std::u16string body = g.load_error.empty()
+                                  ? tx("studio.disc.none_body")
+                                  : tx("studio.disc.error", {{"reason", shown_path(widen(g.load_error))}});
   draw_message_page(c, look, w, h, tx("studio.disc.none_title"), body, 0, true, u"");
 }
 
@@ -283,8 +296,8 @@ void draw_planned(Canvas& c, const PageLook& look, Rect ct, int tab) {
   const std::u16string name = tab >= 0 && tab < kTabCount ? tx(kTabs[tab]) : std::u16string();
   c.text(tx("studio.tab.planned_title", {{"tab", name}}), Rect{ct.x, ct.y + 40, ct.w, 34}, 20, P.text, Weight::Bold,
          Align::Centre, false);
-  c.text(tx("studio.tab.planned_body"), Rect{ct.x + ct.w * 0.5f - 260, ct.y + 80, 520, 60}, 13.5f, P.mute, Weight::Normal,
-         Align::Centre, true);
+  c.text(tx("studio.tab.planned_body"), Rect{ct.x + ct.w * 0.5f - 260, ct.y + 80, 520, 60}, 13.5f, P.mute,
+         Weight::Normal, Align::Centre, true);
 }
 
 }  // namespace studio

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kPickRowH = 30;
 constexpr float kListTop = 150;  // from the card's top to its first row
-constexpr float kFoot = 76;      // the buttons' band under the rows
+constexpr float kFoot = 76;  // the buttons' band under the rows
 
 }  // namespace
 

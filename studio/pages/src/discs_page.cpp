@@ -34,11 +34,13 @@ std::u16string file_name_of(const std::filesystem::path& p) { return widen(file_
 
 }  // namespace
 
-float page_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id, bool primary) {
+float page_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id,
+                  bool primary) {
   return right - button(c, look, right, y, 32, label, id, primary, 0.2f);
 }
 
-float bar_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id, bool primary) {
+float bar_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id,
+                 bool primary) {
   return button(c, look, right, y, 30, label, id, primary, 0.25f);
 }
 
@@ -53,7 +55,8 @@ std::vector<DiscNote> disc_notes(const Palette& pal, int row) {
   if (row == 0 && g_discs.path[0].empty() && g.disc && !g.disc_forced) {
     notes.push_back({tx("studio.discs.in_use_gone"), pal.mute});
   }
-  if (g_discs.msg_row == row && !g_discs.msg.empty()) notes.push_back({g_discs.msg, g_discs.msg_err ? red : pal.accent2});
+  if (g_discs.msg_row == row && !g_discs.msg.empty())
+    notes.push_back({g_discs.msg, g_discs.msg_err ? red : pal.accent2});
   return notes;
 }
 
@@ -105,11 +108,14 @@ void draw_discs(Canvas& c, const PageLook& look, float rx, float ly, float rw) {
     const float tw = limit - rx - 36;
     c.text(name, Rect{rx + 20, y + 14, tw, 22}, 14, P.text, Weight::Medium, Align::Leading, false);
     if (accepted) {
-      c.text(file_name_of(g_discs.path[row]), Rect{rx + 20, y + 38, tw, 20}, 12.5f, P.mute, Weight::Normal, Align::Leading, false);
+      c.text(file_name_of(g_discs.path[row]), Rect{rx + 20, y + 38, tw, 20}, 12.5f, P.mute, Weight::Normal,
+             Align::Leading, false);
     } else if (refused) {
-      c.text(file_name_of(g_discs.bad[row]), Rect{rx + 20, y + 38, tw, 20}, 12.5f, red, Weight::Normal, Align::Leading, false);
+      c.text(file_name_of(g_discs.bad[row]), Rect{rx + 20, y + 38, tw, 20}, 12.5f, red, Weight::Normal, Align::Leading,
+             false);
     } else {
-      c.text(tx("discs.not_added"), Rect{rx + 20, y + 38, tw, 20}, 12.5f, P.faint, Weight::Normal, Align::Leading, false);
+      c.text(tx("discs.not_added"), Rect{rx + 20, y + 38, tw, 20}, 12.5f, P.faint, Weight::Normal, Align::Leading,
+             false);
     }
     float cy = y + 68;
     if (g_discs.pick == row) {
@@ -124,15 +130,16 @@ void draw_discs(Canvas& c, const PageLook& look, float rx, float ly, float rw) {
       cy += 96;
     } else if (g_discs.busy == row) {
       const int pct = std::clamp(g_discs.pct.load(), 0, 100);
-      c.text(tx(g_discs.busy_move ? "discs.moving" : "discs.copying", {{"disc", name}, {"percent", widen(std::to_string(pct))}}),
+      c.text(tx(g_discs.busy_move ? "discs.moving" : "discs.copying",
+                {{"disc", name}, {"percent", widen(std::to_string(pct))}}),
              Rect{rx + 20, cy - 6, rw - 40, 20}, 12.5f, P.mute, Weight::Normal, Align::Leading, false);
       c.round_fill(Rect{rx + 20, cy + 20, rw - 40, 4}, 2, P.line);
       c.round_fill(Rect{rx + 20, cy + 20, (rw - 40) * float(pct) / 100, 4}, 2, P.accent);
       cy += 34;
     }
     if (g_discs.confirm == row) {
-      c.text(tx(row == 0 ? "discs.remove_ask_us" : "discs.remove_ask", {{"disc", name}}), Rect{rx + 20, cy - 6, rw - 40, 36},
-             12.5f, P.text, Weight::Normal, Align::Leading, true);
+      c.text(tx(row == 0 ? "discs.remove_ask_us" : "discs.remove_ask", {{"disc", name}}),
+             Rect{rx + 20, cy - 6, rw - 40, 36}, 12.5f, P.text, Weight::Normal, Align::Leading, true);
       const float left = page_button(c, look, R, cy + 34, tx("common.cancel"), HIT_DISC_CANCEL, false);
       page_button(c, look, left - 8, cy + 34, tx("discs.remove"), HIT_DISC_CONFIRM, true);
       cy += 74;
@@ -154,9 +161,10 @@ void draw_disc_gone_bar(Canvas& c, const PageLook& look, Rect page) {
   const Rect bar{page.x + 16, 46, page.w - 32, 44};
   c.round_fill(bar, 10, P.card);
   c.round_line(bar, 10, rgb(kBarOutline), 1);
-  const float ok = bar_button(c, look, bar.x + bar.w - 10, bar.y + 7, tx("studio.discs.gone_ok"), HIT_DISC_GONE_OK, false);
-  const float open =
-      bar_button(c, look, bar.x + bar.w - 10 - ok - 8, bar.y + 7, tx("studio.discs.gone_open"), HIT_DISC_GONE_OPEN, true);
+  const float ok =
+      bar_button(c, look, bar.x + bar.w - 10, bar.y + 7, tx("studio.discs.gone_ok"), HIT_DISC_GONE_OK, false);
+  const float open = bar_button(c, look, bar.x + bar.w - 10 - ok - 8, bar.y + 7, tx("studio.discs.gone_open"),
+                                HIT_DISC_GONE_OPEN, true);
   c.text(tx("studio.discs.gone_bar"), Rect{bar.x + 16, 46, bar.w - ok - open - 50, 44}, 13, P.text, Weight::Medium,
          Align::Leading, true);
 }

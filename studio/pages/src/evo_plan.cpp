@@ -48,7 +48,8 @@ struct Planner {
       if (k) {
         const float natural_w = std::max(kEvoArrW, tw[k]);
         const float aw = fits ? natural_w : std::min(natural_w, shared);
-        plan.arrows.push_back(EvoArrow{m, px + 2, y + 29, px + aw - 4, y + 29, style, lit[size_t(m)], fits ? 0 : aw - 8});
+        plan.arrows.push_back(
+            EvoArrow{m, px + 2, y + 29, px + aw - 4, y + 29, style, lit[size_t(m)], fits ? 0 : aw - 8});
         px += aw;
       }
       plan.nodes.push_back(EvoNode{m, Rect{px, y, w[k], kEvoNodeH}, sub_of(family[size_t(m)].index)});
@@ -126,7 +127,8 @@ EvoPlan evo_plan(Canvas& measure, const std::vector<EvoStep>& family, int cur, f
     const Rect bn = *pl.node_rect(b);
     const Rect kn = *pl.node_rect(kids[0]);
     const float y2 = y0 + kEvoNodeH + kEvoRowGap;
-    plan.arrows.push_back(EvoArrow{kids[1], bn.x + bn.w / 2, bn.y + bn.h + 2, kn.x - 4, y2 + 29, 1, lit[size_t(kids[1])], 0});
+    plan.arrows.push_back(
+        EvoArrow{kids[1], bn.x + bn.w / 2, bn.y + bn.h + 2, kn.x - 4, y2 + 29, 1, lit[size_t(kids[1])], 0});
     pl.row(evo_chain(family, kids[1]), kn.x, y2, 0);
     plan.h = 2 * kEvoNodeH + kEvoRowGap;
   } else {
@@ -134,7 +136,8 @@ EvoPlan evo_plan(Canvas& measure, const std::vector<EvoStep>& family, int cur, f
     const float lx = plan.nodes.back().r.x + plan.nodes.back().r.w;
     const float sx = lx + kSpineIn;
     float widest = 0;
-    for (int k : kids) widest = std::max(widest, method_text_w(measure, family[size_t(k)].kind, family[size_t(k)].param, true) + 22);
+    for (int k : kids)
+      widest = std::max(widest, method_text_w(measure, family[size_t(k)].kind, family[size_t(k)].param, true) + 22);
     const float chip_w = std::max(110.0f, 40 + widest);
     const float step = kEvoNodeH + kSpineGap;
     bool any_lit = false;

@@ -66,7 +66,8 @@ void draw_learnset_card(Canvas& c, const PageLook& look, Rect lc, const Entry& e
     // The animation-slot table's heads only.
     const TextStyle spaced(false, 0.12f);
     c.text(tx("studio.moves.col_anim"), Rect{cx, hy, iw / 2, 30}, 11, P.mute, Weight::SemiBold, Align::Leading, false);
-    c.text(tx("studio.moves.col_slot"), Rect{cx + iw / 2, hy, iw / 4, 30}, 11, P.mute, Weight::SemiBold, Align::Trailing, false);
+    c.text(tx("studio.moves.col_slot"), Rect{cx + iw / 2, hy, iw / 4, 30}, 11, P.mute, Weight::SemiBold,
+           Align::Trailing, false);
     c.text(tx("studio.moves.col_frames"), Rect{cx + iw * 0.75f, hy, iw / 4, 30}, 11, P.mute, Weight::SemiBold,
            Align::Trailing, false);
     c.fill(Rect{cx - 8, ry - 1, iw + 16, 1}, P.line);
@@ -110,24 +111,31 @@ void draw_learnset_card(Canvas& c, const PageLook& look, Rect lc, const Entry& e
     }
     c.text(r.name, Rect{x_move, y, k.move - 8, 32}, 13, P.text, Weight::SemiBold, Align::Leading, false);
     c.round_fill(Rect{x_type, y + 11.5f, 9, 9}, 4.5f, type_dot(r.mv.type));
-    c.text(type_name(r.mv.type), Rect{x_type + 15, y, k.type - 17, 32}, 12.5f, P.text2, Weight::Normal, Align::Leading, false);
+    c.text(type_name(r.mv.type), Rect{x_type + 15, y, k.type - 17, 32}, 12.5f, P.text2, Weight::Normal, Align::Leading,
+           false);
     if (k.anim > 0) {
       const int a = move_anim(r);
       c.text(a < 0 ? u"\u2014" : anim_name(a), Rect{x_anim, y, k.anim - 6, 32}, 12.5f, a < 0 ? P.faint : P.text2,
              Weight::Normal, Align::Leading, false);
     }
-    if (k.kind > 0) c.text(move_kind(r.mv), Rect{x_kind, y, k.kind - 4, 32}, 12.5f, P.text2, Weight::Normal, Align::Leading, false);
+    if (k.kind > 0)
+      c.text(move_kind(r.mv), Rect{x_kind, y, k.kind - 4, 32}, 12.5f, P.text2, Weight::Normal, Align::Leading, false);
     {
       const TextStyle figures(true, 0);
-      c.text(move_number(r.mv.power, 2), Rect{x_pow, y, k.pow - 8, 32}, 13, P.text2, Weight::Normal, Align::Trailing, false);
-      c.text(move_number(r.mv.accuracy, 1), Rect{x_acc, y, k.acc - 8, 32}, 13, P.text2, Weight::Normal, Align::Trailing, false);
-      c.text(widen(std::to_string(r.mv.pp)), Rect{x_pp, y, k.pp, 32}, 13, P.text2, Weight::Normal, Align::Trailing, false);
+      c.text(move_number(r.mv.power, 2), Rect{x_pow, y, k.pow - 8, 32}, 13, P.text2, Weight::Normal, Align::Trailing,
+             false);
+      c.text(move_number(r.mv.accuracy, 1), Rect{x_acc, y, k.acc - 8, 32}, 13, P.text2, Weight::Normal, Align::Trailing,
+             false);
+      c.text(widen(std::to_string(r.mv.pp)), Rect{x_pp, y, k.pp, 32}, 13, P.text2, Weight::Normal, Align::Trailing,
+             false);
     }
     if (look.hits && id <= HIT_LROW_END) hit(*look.hits, Rect{cx - 8, y, iw + 16, 32}, id);
     y += 32;
   }
   if (!any) {
-    const char* none = group == 2 ? "studio.moves.none_egg" : group == 1 ? "studio.moves.none_tm" : "studio.moves.none_level";
+    const char* none = group == 2   ? "studio.moves.none_egg"
+                       : group == 1 ? "studio.moves.none_tm"
+                                    : "studio.moves.none_level";
     c.text(tx(none, {{"name", e.name}}), Rect{cx, ry, iw, 32}, 13, P.mute, Weight::Normal, Align::Leading, false);
   }
 }

@@ -15,9 +15,9 @@
 namespace studio {
 namespace {
 
-constexpr const char* kParts[6] = {"studio.styles.part.model",       "studio.styles.part.shiny",
-                                   "studio.styles.part.mug_shots",   "studio.styles.part.pc_pictures",
-                                   "studio.styles.part.cry",         "studio.styles.part.moves"};
+constexpr const char* kParts[6] = {"studio.styles.part.model",     "studio.styles.part.shiny",
+                                   "studio.styles.part.mug_shots", "studio.styles.part.pc_pictures",
+                                   "studio.styles.part.cry",       "studio.styles.part.moves"};
 constexpr const char* kWhere[5][2] = {{"studio.sound.where.sent_out", "studio.sound.where.cry"},
                                       {"studio.sound.where.shadow", "studio.sound.where.cry"},
                                       {"studio.sound.where.evolution", "studio.sound.where.cry_both"},
@@ -43,7 +43,8 @@ float section(Canvas& c, const PageLook& look, const char* title, std::vector<Pi
     if (const Bitmap* bmp = pic_bitmap(c, p); bmp && p.w > 0 && p.h > 0) {
       const float s = std::max(1.0f, floorf(std::min(80.0f / float(p.h), 80.0f / float(p.w)) * scale)) / scale;
       const float pw = float(p.w) * s, ph = float(p.h) * s;
-      const float left = roundf((tx0 + (96 - pw) / 2) * scale) / scale, top = roundf((ty + (96 - ph) / 2) * scale) / scale;
+      const float left = roundf((tx0 + (96 - pw) / 2) * scale) / scale,
+                  top = roundf((ty + (96 - ph) / 2) * scale) / scale;
       c.draw_bitmap(*bmp, Rect{left, top, pw, ph}, Rect{0, 0, float(p.w), float(p.h)}, 1, true);
     }
     // The texts stay inside the tile's share of the row, centred under its picture, so that
@@ -96,7 +97,8 @@ void cry_row(Canvas& c, const PageLook& look, float x, float y, float w, int pla
     c.round_fill(Rect{tx0, cy - 10, tagw, 20}, 5, in_use ? P.accent_bg : P.chip);
     c.text(tag, Rect{tx0, cy - 10, tagw, 20}, 11, in_use ? P.accent2 : P.text2, Weight::Normal, Align::Centre, false);
   } else {
-    c.text(name, Rect{x + 44, y, std::max(10.0f, w - 44 - rw - 8), 38}, 13.5f, ink, Weight::Normal, Align::Leading, false);
+    c.text(name, Rect{x + 44, y, std::max(10.0f, w - 44 - rw - 8), 38}, 13.5f, ink, Weight::Normal, Align::Leading,
+           false);
   }
   if (rw > 0) c.text(right, Rect{x + w - rw - 8, y, rw, 38}, 12, P.mute, Weight::Normal, Align::Trailing, false);
   if (play_id != -1 && look.hits) hit(*look.hits, Rect{x, y, w, 38}, play_id);
@@ -133,25 +135,27 @@ void draw_styles(Canvas& c, const PageLook& look, Rect ct) {
     c.text(tx(i == 0 ? "studio.styles.game" : "studio.styles.japanese"), Rect{x + 62, y + 6, w - 70, 24}, 13.5f, P.text,
            Weight::Medium, Align::Leading, false);
     float cx = x + 62;
-    cx += style_chip(c, tx(i == 0 ? "studio.styles.src_disc" : "studio.styles.src_jp"), cx, y + 34, P.card2, P.text2) + 6;
+    cx +=
+        style_chip(c, tx(i == 0 ? "studio.styles.src_disc" : "studio.styles.src_jp"), cx, y + 34, P.card2, P.text2) + 6;
     if (i == cur) cx += style_chip(c, tx("studio.styles.viewing"), cx, y + 34, P.accent_bg, P.accent2) + 6;
     if (i == live && n == 2) style_chip(c, tx("studio.styles.in_game"), cx, y + 34, alpha(P.accent, 0.25f), P.text);
     if (look.hits) hit(*look.hits, row, HIT_STYLE + i);
   }
   if (missing) {
-    c.text(tx("studio.styles.no_jp"), Rect{ct.x + 16, ct.y + 106, lw - 32, 50}, 12, P.mute, Weight::Normal, Align::Leading,
-           true);
+    c.text(tx("studio.styles.no_jp"), Rect{ct.x + 16, ct.y + 106, lw - 32, 50}, 12, P.mute, Weight::Normal,
+           Align::Leading, true);
   }
   card(c, P, Rect{rx, ct.y, rw, 284}, tx("studio.styles.parts_title"), u"");
   for (int k = 0; k < 6; ++k) {
     const float y = ct.y + 40 + 34 * float(k);
     if (k) c.fill(Rect{rx + 16, y, rw - 32, 1}, P.line);
     c.text(tx(kParts[k]), Rect{rx + 16, y, 130, 34}, 13, P.text2, Weight::Normal, Align::Leading, false);
-    const char* value = k == 0 ? (cur == 1 ? "studio.styles.model_jp" : "studio.styles.model_game")
+    const char* value = k == 0             ? (cur == 1 ? "studio.styles.model_jp" : "studio.styles.model_game")
                         : k == 2 || k == 3 ? "studio.styles.pictures_below"
                                            : "studio.styles.game_part";
     c.text(tx(value), Rect{rx + 150, y, rw - 240, 34}, 13, P.text, Weight::Normal, Align::Leading, false);
-    c.text(tx("studio.styles.from"), Rect{rx + rw - 86, y, 70, 34}, 12, P.faint, Weight::Normal, Align::Trailing, false);
+    c.text(tx("studio.styles.from"), Rect{rx + rw - 86, y, 70, 34}, 12, P.faint, Weight::Normal, Align::Trailing,
+           false);
   }
   c.text(tx("studio.styles.later_note"), Rect{rx + 16, ct.y + 250, rw - 32, 30}, 12, P.mute, Weight::Normal,
          Align::Leading, false);
@@ -171,7 +175,8 @@ void draw_looks(Canvas& c, const PageLook& look, Rect ct, float top) {
     const float b = section(c, look, "studio.inspector.pc_pictures", g.pcs, ct.x, y + a + 14, ct.w);
     y += a + 14 + b;
   }
-  c.text(tx("studio.inspector.model"), Rect{ct.x, y + 18, ct.w, 22}, 10.5f, P.mute, Weight::SemiBold, Align::Leading, false);
+  c.text(tx("studio.inspector.model"), Rect{ct.x, y + 18, ct.w, 22}, 10.5f, P.mute, Weight::SemiBold, Align::Leading,
+         false);
   c.text(g.model_info, Rect{ct.x, y + 42, ct.w, 24}, 13.5f, P.text, Weight::Normal, Align::Leading, false);
 }
 
@@ -187,17 +192,19 @@ void draw_sound(Canvas& c, const PageLook& look, Rect ct, float top) {
   const float x = ct.x + 14, iw = w - 28;
   const std::u16string heading = tx("studio.cries.cry");
   c.text(heading, Rect{x + 2, top + 40, iw, 22}, 13.5f, P.text, Weight::SemiBold, Align::Leading, false);
-  c.text(tx("studio.sound.cry_where"), Rect{x + 2 + c.text_width(heading, 13.5f, Weight::SemiBold) + 8, top + 40, iw, 22},
-         12, P.mute, Weight::Normal, Align::Leading, false);
+  c.text(tx("studio.sound.cry_where"),
+         Rect{x + 2 + c.text_width(heading, 13.5f, Weight::SemiBold) + 8, top + 40, iw, 22}, 12, P.mute, Weight::Normal,
+         Align::Leading, false);
   const float y = top + 66;
   if (cry) {
-    cry_row(c, look, x, y, iw, HIT_CRY, tx("studio.sound.game"), tx("studio.sound.in_use"), cry_length(*cry, false), false,
-            true);
+    cry_row(c, look, x, y, iw, HIT_CRY, tx("studio.sound.game"), tx("studio.sound.in_use"), cry_length(*cry, false),
+            false, true);
   } else {
     cry_row(c, look, x, y, iw, -1, tx("studio.cries.none"), u"", u"", true, false);
   }
   cry_row(c, look, x, y + kCryRow, iw, -1, tx("studio.sound.add_cry"), u"", u"", true, false);
-  c.text(tx("studio.cries.faint"), Rect{x + 2, top + 168, iw, 22}, 13.5f, P.text, Weight::SemiBold, Align::Leading, false);
+  c.text(tx("studio.cries.faint"), Rect{x + 2, top + 168, iw, 22}, 13.5f, P.text, Weight::SemiBold, Align::Leading,
+         false);
   const float y2 = top + 194;
   c.round_line(Rect{x, y2, iw, 56}, 9, P.accent_line, 1);
   const bool hovered = cry && look.hover == HIT_CRY_FAINT;
@@ -226,7 +233,8 @@ void draw_sound(Canvas& c, const PageLook& look, Rect ct, float top) {
   for (int r = 0; r < 5; ++r) {
     const float ry = where.y + 40 + 34 * float(r);
     if (r) c.fill(Rect{where.x + 16, ry, where.w - 32, 1}, P.line);
-    c.text(tx(kWhere[r][0]), Rect{where.x + 16, ry, where.w / 2, 34}, 13, P.mute, Weight::Normal, Align::Leading, false);
+    c.text(tx(kWhere[r][0]), Rect{where.x + 16, ry, where.w / 2, 34}, 13, P.mute, Weight::Normal, Align::Leading,
+           false);
     c.text(tx(kWhere[r][1]), Rect{where.x + where.w / 2, ry, where.w / 2 - 16, 34}, 13, P.text, Weight::Normal,
            Align::Trailing, false);
   }
@@ -243,13 +251,15 @@ void draw_cries_card(Canvas& c, const PageLook& look, Rect r, const Entry& e) {
     cry_row(c, look, r.x + 14, r.y + 86, r.w - 28, HIT_CRY_FAINT, tx("studio.cries.faint"), tx("studio.cries.preview"),
             cry_length(*cry, true), false, false);
   } else {
-    c.text(tx("studio.cries.none"), Rect{r.x + 18, r.y + 40, r.w - 36, 84}, 13, P.faint, Weight::Normal, Align::Leading, true);
+    c.text(tx("studio.cries.none"), Rect{r.x + 18, r.y + 40, r.w - 36, 84}, 13, P.faint, Weight::Normal, Align::Leading,
+           true);
   }
   const std::u16string link = tx("studio.cries.in_sound");
   const float lw = c.text_width(link, 12.5f, Weight::Medium);
   const float y = r.y + r.h - 34;
   const bool hovered = look.hover == HIT_CRY_SOUND;
-  c.text(link, Rect{r.x + 16, y, lw + 4, 30}, 12.5f, hovered ? P.text : P.accent2, Weight::Medium, Align::Leading, false);
+  c.text(link, Rect{r.x + 16, y, lw + 4, 30}, 12.5f, hovered ? P.text : P.accent2, Weight::Medium, Align::Leading,
+         false);
   if (hovered) c.fill(Rect{r.x + 16, y + 23, lw, 1}, P.accent2);
   if (look.hits) hit(*look.hits, Rect{r.x + 10, y, lw + 12, 30}, HIT_CRY_SOUND);
 }

@@ -19,7 +19,9 @@ float label_w125(Canvas& c, std::u16string_view s) { return c.text_width(s, 12.5
 std::vector<SegOption> idle_options() {
   return {{tx("studio.viewer.motion_idle"), HIT_IDLE}, {tx("studio.viewer.motion_standing"), HIT_STANDING}};
 }
-std::vector<SegOption> shiny_options() { return {{tx("studio.pic.normal"), HIT_NORMAL}, {tx("studio.pic.shiny"), HIT_SHINY}}; }
+std::vector<SegOption> shiny_options() {
+  return {{tx("studio.pic.normal"), HIT_NORMAL}, {tx("studio.pic.shiny"), HIT_SHINY}};
+}
 
 std::u16string stage_label(int k) { return tx(kStageKeys[std::clamp(k, 0, 2)]) + u"  \u25BE"; }
 
@@ -70,7 +72,8 @@ float segmented_width(Canvas& c, const std::vector<SegOption>& options) {
   return w;
 }
 
-void segmented(Canvas& c, const PageLook& look, float x_right, float y, const std::vector<SegOption>& options, int active) {
+void segmented(Canvas& c, const PageLook& look, float x_right, float y, const std::vector<SegOption>& options,
+               int active) {
   const Palette& P = *look.pal;
   const float w = segmented_width(c, options), x0 = x_right - w;
   c.round_fill(Rect{x0, y, w, 30}, 8, P.bg);
@@ -121,13 +124,16 @@ void reset_button(Canvas& c, const PageLook& look, float x, float y, bool with_w
   c.round_line(r, 7, P.line2, 1);
   const Colour ink = moved ? (hovered ? P.text : P.text2) : alpha(P.faint, 0.6f);
   reset_icon(c, x + 15, y + 15, ink);
-  if (with_word) c.text(tx("studio.view.reset_short"), Rect{x + 27, y, r.w - 30, 30}, 12.5f, ink, Weight::Normal, Align::Leading, false);
+  if (with_word)
+    c.text(tx("studio.view.reset_short"), Rect{x + 27, y, r.w - 30, 30}, 12.5f, ink, Weight::Normal, Align::Leading,
+           false);
   if (look.hits) hit(*look.hits, r, HIT_RESET);
 }
 
 float toggle_width(Canvas& c, const char* key) { return label_w125(c, tx(key)) + 46; }
 
-void toggle_switch(Canvas& c, const PageLook& look, float x_right, float y, std::u16string_view label, bool on, int id) {
+void toggle_switch(Canvas& c, const PageLook& look, float x_right, float y, std::u16string_view label, bool on,
+                   int id) {
   const Palette& P = *look.pal;
   const float w = label_w125(c, label) + 46, x = x_right - w;
   const bool hovered = look.hover == id;
@@ -202,8 +208,8 @@ void draw_model_card(Canvas& c, const PageLook& look, Rect m, Rect stage, const 
   if (b.reset.on) reset_button(c, look, b.reset.x, b.reset.y, b.reset_word);
   {
     const TextStyle spaced(false, 0.17f);
-    c.text(tx("studio.stage.title"), Rect{m.x + 16, m.y + 9, m.w - 32, 30}, 11, P.mute, Weight::SemiBold, Align::Leading,
-           false);
+    c.text(tx("studio.stage.title"), Rect{m.x + 16, m.y + 9, m.w - 32, 30}, 11, P.mute, Weight::SemiBold,
+           Align::Leading, false);
   }
   if (b.head_h > 48) c.fill(Rect{m.x + 1, m.y + b.head_h - 1, m.w - 2, 1}, P.line);
   stage_backdrop(c, P, stage, false);
@@ -229,8 +235,8 @@ void draw_model_card(Canvas& c, const PageLook& look, Rect m, Rect stage, const 
       const float x = b.particles.x, y = b.particles.y;
       c.round_fill(Rect{x + 4, y + 7, 30, 16}, 8, alpha(P.line2, 0.4f));
       c.round_fill(Rect{x + 12 - 5.5f, y + 15 - 5.5f, 11, 11}, 5.5f, alpha(P.faint, 0.6f));
-      c.text(label, Rect{x + 40, y, b.particles.w - 40, 30}, 12.5f, alpha(P.faint, 0.8f), Weight::Normal, Align::Leading,
-             false);
+      c.text(label, Rect{x + 40, y, b.particles.w - 40, 30}, 12.5f, alpha(P.faint, 0.8f), Weight::Normal,
+             Align::Leading, false);
     }
   }
   if (b.lighting.on) {
@@ -238,8 +244,8 @@ void draw_model_card(Canvas& c, const PageLook& look, Rect m, Rect stage, const 
                   HIT_LIGHTING);
   }
   const bool hovered = look.hover == HIT_CHANGE_STYLE;
-  c.text(tx("studio.view.change_style"), Rect{b.link.x, b.foot_y, b.link.w + 4, 46}, 12.5f, hovered ? P.text : P.accent2,
-         Weight::Medium, Align::Leading, false);
+  c.text(tx("studio.view.change_style"), Rect{b.link.x, b.foot_y, b.link.w + 4, 46}, 12.5f,
+         hovered ? P.text : P.accent2, Weight::Medium, Align::Leading, false);
   if (hovered) c.fill(Rect{b.link.x, b.foot_y + 31, b.link.w, 1}, P.accent2);
   if (look.hits) hit(*look.hits, Rect{b.link.x - 6, b.foot_y + 8, b.link.w + 12, 30}, HIT_CHANGE_STYLE);
   if (b.hint_w > 0) {

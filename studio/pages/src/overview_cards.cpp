@@ -78,9 +78,10 @@ TrainRows train_rows(const VaskSpecies& s) {
   snprintf(key, sizeof key, "studio.growth.%d", s.growth_rate >= 6 ? 0 : s.growth_rate);
   const std::u16string growth = tx(key);
   const int rate = s.catch_rate;
-  const std::u16string catch_rate =
-      tx("studio.catch.value", {{"rate", decimal(rate)},
-                                {"how", tx(rate <= 75 ? "studio.catch.hard" : rate <= 150 ? "studio.catch.medium" : "studio.catch.easy")}});
+  const std::u16string catch_rate = tx("studio.catch.value", {{"rate", decimal(rate)},
+                                                              {"how", tx(rate <= 75    ? "studio.catch.hard"
+                                                                         : rate <= 150 ? "studio.catch.medium"
+                                                                                       : "studio.catch.easy")}});
   std::u16string gender;
   const int g_ratio = s.gender_ratio;
   if (g_ratio == 255) {
@@ -98,7 +99,8 @@ TrainRows train_rows(const VaskSpecies& s) {
   }
   std::vector<std::u16string> effort, held;
   for (int i = 0; i < 6; ++i) {
-    if (s.effort[i] != 0) effort.push_back(tx("studio.effort.item", {{"n", decimal(s.effort[i])}, {"stat", tx(kStatKeys[i])}}));
+    if (s.effort[i] != 0)
+      effort.push_back(tx("studio.effort.item", {{"n", decimal(s.effort[i])}, {"stat", tx(kStatKeys[i])}}));
   }
   for (uint16_t item : s.held_items) {
     const std::u16string name = item ? item_name(item) : std::u16string();
@@ -158,7 +160,8 @@ void draw_abil_card(Canvas& c, const PageLook& look, Rect r, const Entry& e) {
     c.round_line(box, 9, ability && look.hover == HIT_ABILITY + k ? P.accent_line : P.line, 1);
     c.text(tx(labels[k]), Rect{r.x + 26, y, 64, 38}, 11, P.mute, Weight::Normal, Align::Leading, false);
     if (ability) {
-      c.text(ability_name(ability), Rect{r.x + 94, y, r.w - 200, 38}, 14, P.text, Weight::SemiBold, Align::Leading, false);
+      c.text(ability_name(ability), Rect{r.x + 94, y, r.w - 200, 38}, 14, P.text, Weight::SemiBold, Align::Leading,
+             false);
       const std::u16string since = tx("studio.ability.since");
       const float bw = c.text_width(since, 11.5f, Weight::Normal) + 14;
       const Rect badge{r.x + r.w - 24 - bw, y + 9, bw, 20};
@@ -166,8 +169,8 @@ void draw_abil_card(Canvas& c, const PageLook& look, Rect r, const Entry& e) {
       c.text(since, badge, 11.5f, P.text2, Weight::Normal, Align::Centre, false);
       if (look.hits) hit(*look.hits, box, HIT_ABILITY + k);
     } else {
-      c.text(tx(k < 2 ? "studio.ability.none_brek" : "studio.ability.hidden_note"), Rect{r.x + 94, y, r.w - 120, 38}, 13.5f,
-             P.faint, Weight::Normal, Align::Leading, false);
+      c.text(tx(k < 2 ? "studio.ability.none_brek" : "studio.ability.hidden_note"), Rect{r.x + 94, y, r.w - 120, 38},
+             13.5f, P.faint, Weight::Normal, Align::Leading, false);
     }
     if (k == 2 && look.hits) hit(*look.hits, box, HIT_ABILITY_HIDDEN);
   }
@@ -272,8 +275,10 @@ void method_chip(Canvas& c, const PageLook& look, int kind, int param, float cx,
   c.round_line(chip, 11, hovered || lit ? P.accent_line : P.line2, 1);
   const Colour ink = hovered ? P.text : lit ? P.accent2 : P.text2;
   if (method_is_friend(kind)) {
-    c.text(kind == 2 ? u"\u2600" : kind == 3 ? u"\u263E" : u"\u2665", Rect{chip.x + 8, chip.y, 14, 22}, 11, ink,
-           Weight::Normal, Align::Leading, false);
+    c.text(kind == 2   ? u"\u2600"
+           : kind == 3 ? u"\u263E"
+                       : u"\u2665",
+           Rect{chip.x + 8, chip.y, 14, 22}, 11, ink, Weight::Normal, Align::Leading, false);
   } else if (method_is_item(kind)) {
     draw_symbol(c, look, kEditorItem, chip.x + 9, chip.y + 4, 13, ink);
   }
@@ -329,7 +334,10 @@ void draw_forms_card(Canvas& c, const PageLook& look, Rect r, const Entry& e, fl
         fill_rounded_picture(c, bmp, x + 4, y + 4, 40, 8, 0.3f);
       }
     }
-    c.text(f.label, Rect{x - 12, y + 51, 72, 18}, 11, current ? P.text : f.available ? P.mute : P.faint,
+    c.text(f.label, Rect{x - 12, y + 51, 72, 18}, 11,
+           current       ? P.text
+           : f.available ? P.mute
+                         : P.faint,
            current ? Weight::SemiBold : Weight::Normal, Align::Centre, false);
     if (f.available && !current && look.hits && id <= HIT_FORM_END) hit(*look.hits, Rect{x, y, 48, 68}, id);
   }
@@ -344,7 +352,8 @@ void draw_evo_card(Canvas& c, const PageLook& look, Rect r, const Entry& e) {
   }
   card(c, P, r, tx("studio.card.evolution"), fam.size() >= 2 ? tx("studio.evo.hint", {{"line", line}}) : u"");
   if (fam.size() < 2) {
-    c.text(tx("studio.evo.none"), Rect{r.x + 16, r.y + 40, r.w - 32, 26}, 13.5f, P.mute, Weight::Normal, Align::Leading, false);
+    c.text(tx("studio.evo.none"), Rect{r.x + 16, r.y + 40, r.w - 32, 26}, 13.5f, P.mute, Weight::Normal, Align::Leading,
+           false);
     return;
   }
   int cur = -1;
@@ -394,7 +403,8 @@ void draw_evo_card(Canvas& c, const PageLook& look, Rect r, const Entry& e) {
     c.round_fill(n.r, 10, current ? P.accent_bg : P.card2);
     c.round_line(n.r, 10, current || look.hover == id ? P.accent_line : P.line, 1);
     draw_mug(c, entry_mug(c, int(m - g.all.data())), n.r.x + 8, n.r.y + 8, 42);
-    c.text(m->name, Rect{n.r.x + 62, n.r.y + 9, n.r.w - 66, 20}, 13.5f, P.text, Weight::SemiBold, Align::Leading, false);
+    c.text(m->name, Rect{n.r.x + 62, n.r.y + 9, n.r.w - 66, 20}, 13.5f, P.text, Weight::SemiBold, Align::Leading,
+           false);
     {
       const TextStyle figures(true, 0);
       c.text(n.sub, Rect{n.r.x + 62, n.r.y + 30, n.r.w - 66, 18}, 11.5f, P.mute, Weight::Normal, Align::Leading, false);

@@ -48,7 +48,10 @@ void form_strip(Canvas& c, const PageLook& look, float px, float xr, float y0) {
       else fill_rounded_picture(c, bmp, x + 3, y + 3, 34, 6.8f, 0.3f);
     }
     if (named) {
-      c.text(f.label, Rect{x - 14, y + 42, 68, 16}, 10.5f, shown ? P.text : f.available ? P.mute : P.faint,
+      c.text(f.label, Rect{x - 14, y + 42, 68, 16}, 10.5f,
+             shown         ? P.text
+             : f.available ? P.mute
+                           : P.faint,
              shown ? Weight::SemiBold : Weight::Normal, Align::Centre, false);
     }
     if (f.available && !shown && look.hits && id <= HIT_FORM_END)
@@ -59,10 +62,11 @@ void form_strip(Canvas& c, const PageLook& look, float px, float xr, float y0) {
 
 // 8. The stage choices, normal or shiny, the test button, the rate and reset buttons.
 void view_row(Canvas& c, const PageLook& look, float px, float xr, float y, bool anim_tab) {
-  const std::vector<SegOption> stages = {{tx(kStageKeys[0]), HIT_VIEW_STUDIO},
-                                         {tx(kStageKeys[1]), HIT_VIEW_PLAIN},
-                                         {tx(kStageKeys[2]), HIT_VIEW_ARENA}};
-  const int active = anim_tab ? (g.an_stage == 2 ? HIT_VIEW_ARENA : g.an_stage == 1 ? HIT_VIEW_PLAIN : HIT_VIEW_STUDIO)
+  const std::vector<SegOption> stages = {
+      {tx(kStageKeys[0]), HIT_VIEW_STUDIO}, {tx(kStageKeys[1]), HIT_VIEW_PLAIN}, {tx(kStageKeys[2]), HIT_VIEW_ARENA}};
+  const int active = anim_tab ? (g.an_stage == 2   ? HIT_VIEW_ARENA
+                                 : g.an_stage == 1 ? HIT_VIEW_PLAIN
+                                                   : HIT_VIEW_STUDIO)
                               : (g.arena ? HIT_VIEW_ARENA : HIT_VIEW_STUDIO + (g.plain ? 1 : 0));
   const float sw = segmented_width(c, stages);
   segmented(c, look, px + sw, y, stages, active);
@@ -168,9 +172,11 @@ void controls(Canvas& c, const PageLook& look, float px, float pw, float y, int 
   }
   const std::u16string hint = tx("studio.viewer.hint");
   const float hw = c.text_width(hint, 12, Weight::Normal) + 4;
-  if (right - hw > fw + xs + 6 + 16) c.text(hint, Rect{right - hw, y, hw, 30}, 12, P.faint, Weight::Normal, Align::Leading, false);
+  if (right - hw > fw + xs + 6 + 16)
+    c.text(hint, Rect{right - hw, y, hw, 30}, 12, P.faint, Weight::Normal, Align::Leading, false);
   const TextStyle figures(true, 0);
-  c.text(fr, Rect{xs + 6, y, std::max(10.0f, right - xs - 12), 30}, 12.5f, P.mute, Weight::Normal, Align::Leading, false);
+  c.text(fr, Rect{xs + 6, y, std::max(10.0f, right - xs - 12), 30}, 12.5f, P.mute, Weight::Normal, Align::Leading,
+         false);
 }
 
 // 12. The option switches from the right: particles, lighting, the battle camera, and a
@@ -207,7 +213,8 @@ void options(Canvas& c, const PageLook& look, float px, float xr, float y, const
       a -= bw + 12;
     }
   }
-  if (!note.empty() && a - px > 80) c.text(note, Rect{px, y, a - px - 8, 30}, 12, P.mute, Weight::Normal, Align::Leading, false);
+  if (!note.empty() && a - px > 80)
+    c.text(note, Rect{px, y, a - px - 8, 30}, 12, P.mute, Weight::Normal, Align::Leading, false);
 }
 
 // 13. The chosen row's facts: an animation's name and length, or a move's animation, type,
@@ -218,8 +225,9 @@ void information(Canvas& c, const PageLook& look, float px, float pw, float yi, 
   const bool anim_row = r.group == 4;
   std::vector<const char*> labels;
   if (anim_row) labels = {"studio.anim.info_name", "studio.anim.info_len"};
-  else labels = {"studio.moves.info_anim", "studio.moves.info_type", "studio.moves.info_numbers", "studio.moves.info_learned",
-                 "studio.moves.info_desc"};
+  else
+    labels = {"studio.moves.info_anim", "studio.moves.info_type", "studio.moves.info_numbers",
+              "studio.moves.info_learned", "studio.moves.info_desc"};
   float lw = 0;
   for (const char* k : labels) lw = std::max(lw, c.text_width(tx(k), 13, Weight::Normal));
   lw += 16;
@@ -315,7 +323,8 @@ void make_own(Canvas& c, const PageLook& look, Rect pc, float px, float xr, floa
 
 float target_chip_width(Canvas& c, float max_w) {
   const float lw = w125(c, tx("studio.moves.target"));
-  const float vw = std::min(std::max(20.0f, max_w - lw - 40), w125(c, target_name(g.prefs.target_species), Weight::Medium));
+  const float vw =
+      std::min(std::max(20.0f, max_w - lw - 40), w125(c, target_name(g.prefs.target_species), Weight::Medium));
   return lw + 10 + 8 + vw + 22;
 }
 

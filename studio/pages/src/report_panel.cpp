@@ -57,7 +57,8 @@ void draw_report(Canvas& c, const PageLook& look, float w, float h) {
     const Rect frame{r.x + 20, r.y + 116, r.w - 40, 112};
     c.round_fill(frame, 8, P.bg);
     c.round_line(frame, 8, P.line2, 1);
-    c.text(tx("studio.report.note_hint"), Rect{X, r.y + 232, W, 20}, 11.5f, P.faint, Weight::Normal, Align::Leading, false);
+    c.text(tx("studio.report.note_hint"), Rect{X, r.y + 232, W, 20}, 11.5f, P.faint, Weight::Normal, Align::Leading,
+           false);
     const char* const ticks[2] = {"studio.report.tick_shots", "studio.report.tick_open"};
     for (int k = 0; k < 2; ++k) {
       const float t = r.y + 262 + 30 * float(k);
@@ -84,15 +85,16 @@ void draw_report(Canvas& c, const PageLook& look, float w, float h) {
   c.text(tx(g.report_copied ? "report.saved_body" : "report.saved_not_copied"), Rect{X, r.y + 60, W, 44}, 13, P.text2,
          Weight::Normal, Align::Leading, true);
   c.round_fill(Rect{X, r.y + 116, W, 40}, 8, P.bg);
-  c.text(widen(g.report_file), Rect{r.x + 42, r.y + 116, W - 120, 40}, 12.5f, P.text, Weight::Medium, Align::Leading, false);
+  c.text(widen(g.report_file), Rect{r.x + 42, r.y + 116, W - 120, 40}, 12.5f, P.text, Weight::Medium, Align::Leading,
+         false);
   char mb[32];
   snprintf(mb, sizeof mb, "%.1f MB", g.report_mb);
   const bool big = g.report_mb > kReportBigMb;
   c.text(tx("report.size", {{"size", widen(mb)}}), Rect{X + W - 110, r.y + 116, 96, 40}, 12, big ? red : P.mute,
          Weight::Normal, Align::Trailing, false);
   if (big) {
-    c.text(tx("report.too_big", {{"size", widen(mb)}}) + u" " + tx("studio.report.too_big_hint"), Rect{X, r.y + 162, W, 36},
-           11.5f, red, Weight::Normal, Align::Leading, true);
+    c.text(tx("report.too_big", {{"size", widen(mb)}}) + u" " + tx("studio.report.too_big_hint"),
+           Rect{X, r.y + 162, W, 36}, 11.5f, red, Weight::Normal, Align::Leading, true);
   }
   const float left = dialog_button(c, look, right, by, tx("report.done"), HIT_REP_DONE, true);
   dialog_button(c, look, left - 10, by, tx("report.open_folder"), HIT_REP_OPEN, false);
@@ -108,7 +110,8 @@ void draw_message_page(Canvas& c, const PageLook& look, float w, float h, std::u
   if (symbol >= 0) draw_symbol(c, look, symbol, 56 + col / 2 - 28, cy - 70, 56, P.mute);
   c.text(title, Rect{96, cy, col - 80, 40}, 24, P.text, Weight::Bold, Align::Centre, false);
   if (!body.empty()) c.text(body, Rect{bx, cy + 44, bw, 70}, 14, P.mute, Weight::Normal, Align::Centre, true);
-  if (!note.empty()) c.text(note, Rect{bx, cy + 118, bw, 40}, 12, alpha(P.mute, 0.8f), Weight::Normal, Align::Centre, true);
+  if (!note.empty())
+    c.text(note, Rect{bx, cy + 118, bw, 40}, 12, alpha(P.mute, 0.8f), Weight::Normal, Align::Centre, true);
   if (choose) {
     const std::u16string label = tx("studio.disc.choose");
     const float bwid = c.text_width(label, 14, Weight::SemiBold) + 40;

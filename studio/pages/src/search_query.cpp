@@ -91,7 +91,8 @@ std::vector<std::u16string> correct_word(const SearchIndex& ix, const std::u16st
   for (const auto& [v, count] : ix.vocab) {
     int dist = edit_distance(w, v, allowed);
     // A typed word may be the start of a longer one.
-    if (v.size() > w.size()) dist = std::min(dist, edit_distance(w, std::u16string_view(v).substr(0, w.size()), allowed));
+    if (v.size() > w.size())
+      dist = std::min(dist, edit_distance(w, std::u16string_view(v).substr(0, w.size()), allowed));
     if (dist > allowed) continue;
     Cand c{&v, dist, 0, int(v.size()), count};
     if (!others.empty()) {
@@ -166,7 +167,8 @@ SearchOut search_query(const SearchIndex& ix, const std::vector<Entry>& all, std
         continue;
       }
       const auto shown = ix.show.find(alts[0]);
-      corrected.push_back(tx("studio.search.corrected", {{"typed", w}, {"word", shown != ix.show.end() ? shown->second : alts[0]}}));
+      corrected.push_back(
+          tx("studio.search.corrected", {{"typed", w}, {"word", shown != ix.show.end() ? shown->second : alts[0]}}));
       q.push_back(QWord{w, std::move(alts)});
     }
   }
@@ -272,7 +274,8 @@ void run_search(std::u16string_view raw) {
   g.snote = std::move(r.note);
 }
 
-std::vector<std::pair<size_t, size_t>> mark_ranges(std::u16string_view shown, const std::vector<std::u16string>& marks) {
+std::vector<std::pair<size_t, size_t>> mark_ranges(std::u16string_view shown,
+                                                   const std::vector<std::u16string>& marks) {
   std::vector<uint64_t> map;
   const std::u16string folded = fold(shown, &map);
   std::vector<std::pair<size_t, size_t>> out;

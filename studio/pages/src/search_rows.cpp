@@ -57,12 +57,8 @@ BoxKey search_box_key(Box box, KeyPress k) {
     return BoxKey::Default;
   }
   switch (k.key) {
-    case SDLK_UP:
-      sres_step(-1);
-      return BoxKey::Swallow;
-    case SDLK_DOWN:
-      sres_step(1);
-      return BoxKey::Swallow;
+    case SDLK_UP: sres_step(-1); return BoxKey::Swallow;
+    case SDLK_DOWN: sres_step(1); return BoxKey::Swallow;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return BoxKey::Choose;
     case SDLK_ESCAPE: return box == Box::Global ? BoxKey::ClearAndClose : BoxKey::Close;
@@ -119,8 +115,8 @@ void draw_sres_rows(Canvas& c, const PageLook& look, float x, float y, float w, 
     y += kSNote;
   }
   if (g.sres.empty()) {
-    c.text(tx("studio.search.none", {{"query", std::u16string(query.substr(0, kFilterMax))}}), Rect{x + 14, y, w - 28, 40},
-           13, P.mute, Weight::Normal, Align::Leading, false);
+    c.text(tx("studio.search.none", {{"query", std::u16string(query.substr(0, kFilterMax))}}),
+           Rect{x + 14, y, w - 28, 40}, 13, P.mute, Weight::Normal, Align::Leading, false);
     return;
   }
   const int n = int(g.sres.size());

@@ -19,7 +19,8 @@ constexpr uint32_t kTypeDots[18] = {0xA8A77A, 0xC22E28, 0xA98FF3, 0xA33EA1, 0xE2
                                     0xA6B91A, 0x735797, 0xB7B7CE, 0x68A090, 0xEE8130, 0x6390F0,
                                     0x7AC74C, 0xF7D02C, 0xF95587, 0x96D9D6, 0x6F35FC, 0x705746};
 
-void text_base(Canvas& c, std::u16string_view s, float x, float base, float w, float size, Colour colour, Weight weight) {
+void text_base(Canvas& c, std::u16string_view s, float x, float base, float w, float size, Colour colour,
+               Weight weight) {
   const LineMetric m = c.line_metric(size, weight);
   c.text(s, Rect{x, base - m.baseline, w, m.height}, size, colour, weight, Align::Leading, false);
 }
@@ -192,7 +193,7 @@ void draw_header(Canvas& c, const PageLook& look, Rect pg, float hero_y, float e
   snprintf(pounds, sizeof pounds, "%d.%d", e.s.weight / 10, e.s.weight % 10);
   const std::u16string meas =
       tx("studio.page.measure", {{"height", tx("studio.page.height", {{"feet", widen(std::to_string(e.s.height / 100))},
-                                                                       {"inches", widen(inches)}})},
+                                                                      {"inches", widen(inches)}})},
                                  {"weight", tx("studio.page.weight", {{"pounds", widen(pounds)}})}});
   const float mw = c.text_width(meas, 14, Weight::Normal);
   const std::u16string cm = tx("studio.page.create_mod");

@@ -57,8 +57,8 @@ void draw_list(Canvas& c, const PageLook& look, float x0, float w, float h, cons
            Align::Leading, false);
     {
       const TextStyle figures(true, 0);
-      c.text(tx("studio.list.number", {{"number", number3(e.s.national_kiv)}}), Rect{x0 + 64, y + 26, w - 76, 18}, 11.5f,
-             P.mute, Weight::Normal, Align::Leading, false);
+      c.text(tx("studio.list.number", {{"number", number3(e.s.national_kiv)}}), Rect{x0 + 64, y + 26, w - 76, 18},
+             11.5f, P.mute, Weight::Normal, Align::Leading, false);
     }
     if (look.hits && HIT_ROW + int(k) <= HIT_ROW_END) {
       hit(*look.hits, Rect{x0, std::max(y, kRowsTop), w, kRow}, HIT_ROW + int(k));

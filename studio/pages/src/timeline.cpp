@@ -49,7 +49,8 @@ void draw_timeline(Canvas& c, const PageLook& look, float px, float y, float pw,
       const float x = floorf(x0 + float(f) * per);
       if (f == 0 || n % st.label == 0) {
         c.fill(Rect{x, y + 21, 1, 9}, P.line2);
-        c.text(widen(std::to_string(n)), Rect{x - 24, y + 3, 48, 15}, 10.5f, P.mute, Weight::Normal, Align::Centre, false);
+        c.text(widen(std::to_string(n)), Rect{x - 24, y + 3, 48, 15}, 10.5f, P.mute, Weight::Normal, Align::Centre,
+               false);
       } else if (st.minor > 0 && n % st.minor == 0 && float(st.minor) * per >= 6) {
         c.fill(Rect{x, y + 26, 1, 4}, P.line);
       }

@@ -15,8 +15,8 @@ TextTable s_en;
 TextTable s_lang;
 bool s_pseudo = false;
 
-const char* const kPrefixes[] = {"disc.", "hub.lang.", "check.", "report.", "update.", "settings.logs", "discs.",
-                                 "common.cancel"};
+const char* const kPrefixes[] = {"disc.",   "hub.lang.",     "check.", "report.",
+                                 "update.", "settings.logs", "discs.", "common.cancel"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

@@ -57,8 +57,7 @@ std::vector<std::string> matching(const std::filesystem::path& folder, const cha
   // A folder of ours holds a few dozen files; the bound keeps a crowded one cheap.
   for (size_t n = 0; !ec && it != end && n < 100000; it.increment(ec), ++n) {
     const std::string name = it->path().filename().string();
-    if (name.size() >= 7 + strlen(suffix) && name.starts_with("studio-") && name.ends_with(suffix))
-      out.push_back(name);
+    if (name.size() >= 7 + strlen(suffix) && name.starts_with("studio-") && name.ends_with(suffix)) out.push_back(name);
   }
   // Plain code-unit order: the fixed-width date and time put the oldest first.
   std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
@@ -192,8 +191,7 @@ std::string clock_text(bool date) {
   char buf[40];
   if (date)
     snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  else
-    snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  else snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   return buf;
 }
 
@@ -250,10 +248,8 @@ void log_open(const std::filesystem::path& folder, bool detail) {
   std::string chosen = base;
   for (int k = 1; k <= kSameSecondNames && !f; ++k) {
     char name[80];
-    if (k == 1)
-      snprintf(name, sizeof name, "%s", base);
-    else
-      snprintf(name, sizeof name, "%s_%02d", base, k);
+    if (k == 1) snprintf(name, sizeof name, "%s", base);
+    else snprintf(name, sizeof name, "%s_%02d", base, k);
     bool existed = false;
     f = sys::create_exclusive(folder / (std::string(name) + ".log"), existed);
     chosen = name;

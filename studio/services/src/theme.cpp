@@ -139,18 +139,16 @@ void apply_window_icons(SDL_Window* window, const std::filesystem::path& icons_d
     SDL_Surface* s = SDL_CreateSurface(size, size, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     for (int y = 0; y < size; ++y)
-      memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch), rgba.data() + size_t(y) * size_t(size) * 4,
-             size_t(size) * 4);
+      memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+             rgba.data() + size_t(y) * size_t(size) * 4, size_t(size) * 4);
     return s;
   };
   SDL_Surface* big_icon = surface(big_text, big);
   SDL_Surface* small_icon = surface(small_text, small);
   if (big_icon && small_icon) SDL_AddSurfaceAlternateImage(big_icon, small_icon);
   // SDL copies the pictures: the window keeps its own, and ours go at once.
-  if (big_icon)
-    SDL_SetWindowIcon(window, big_icon);
-  else if (small_icon)
-    SDL_SetWindowIcon(window, small_icon);
+  if (big_icon) SDL_SetWindowIcon(window, big_icon);
+  else if (small_icon) SDL_SetWindowIcon(window, small_icon);
   SDL_DestroySurface(small_icon);
   SDL_DestroySurface(big_icon);
   logf(Level::Detail, "theme", "icons %s (%d / %d px)", dark ? "dark" : "light", small, big_metric);

@@ -121,12 +121,14 @@ void watch_line(const char* place, const char* state) {
   const Usage u = usage_now();
   const double read = u.read_mb - w.last.read_mb, written = u.written_mb - w.last.written_mb;
   if (state) {
-    logf(Level::Info, "state",
-         "%s, %s; memory: private %.1f MB, working set %.1f MB (peak %.1f); read %.1f MB, wrote %.2f MB in the last 30 s",
-         clock_text(false).c_str(), state, u.private_mb, u.working_mb, u.peak_mb, read, written);
+    logf(
+        Level::Info, "state",
+        "%s, %s; memory: private %.1f MB, working set %.1f MB (peak %.1f); read %.1f MB, wrote %.2f MB in the last 30 s",
+        clock_text(false).c_str(), state, u.private_mb, u.working_mb, u.peak_mb, read, written);
   } else {
-    logf(Level::Info, "watch", "after %s: private %.1f MB, working set %.1f MB (peak %.1f), read %.1f MB, wrote %.2f MB",
-         place, u.private_mb, u.working_mb, u.peak_mb, read, written);
+    logf(Level::Info, "watch",
+         "after %s: private %.1f MB, working set %.1f MB (peak %.1f), read %.1f MB, wrote %.2f MB", place, u.private_mb,
+         u.working_mb, u.peak_mb, read, written);
   }
   if (u.private_mb > 600 && u.private_mb > w.warned_private + 50) {
     w.warned_private = u.private_mb;
@@ -178,8 +180,9 @@ void perf_tick(const char* where) {
       return;
     }
     fputs("# Velmaris Studio performance, one row a second (studio/win32/log perf_tick)\n", p.file);
-    fputs("seconds,where,frames,avg_ms,worst_ms,private_mb,ram_mb,cpu_pct,gpu_mb,page_frames,page_avg_ms,page_worst_ms\n",
-          p.file);
+    fputs(
+        "seconds,where,frames,avg_ms,worst_ms,private_mb,ram_mb,cpu_pct,gpu_mb,page_frames,page_avg_ms,page_worst_ms\n",
+        p.file);
   }
   int frames = 0, page_frames = 0;
   double mean = 0, worst = 0, page_mean = 0, page_worst = 0;
@@ -200,7 +203,8 @@ void perf_tick(const char* where) {
     p.slow_run = 0;
   }
   if (cpu > 50) {
-    if (++p.busy_run > 9) perf_warn(2, "the processor stayed busy: %.0f%% of the machine for 10 seconds (%.0f)", cpu, 10);
+    if (++p.busy_run > 9)
+      perf_warn(2, "the processor stayed busy: %.0f%% of the machine for 10 seconds (%.0f)", cpu, 10);
   } else {
     p.busy_run = 0;
   }

@@ -191,7 +191,8 @@ bool Composer::Impl::ready() {
   window = keep;
   generation = gpu().generation;
   const WGPUDevice device = doredo::webgpu::device().Get();
-  const wgpu::ShaderModule module = wgpu::ShaderModule::Acquire(doredo::webgpu::create_wgsl_module(device, kShader, "Studio compose"));
+  const wgpu::ShaderModule module =
+      wgpu::ShaderModule::Acquire(doredo::webgpu::create_wgsl_module(device, kShader, "Studio compose"));
   WGPUBindGroupLayoutEntry entries[3]{};
   entries[0].binding = 0;
   entries[0].visibility = WGPUShaderStage_Fragment;
@@ -220,7 +221,8 @@ bool Composer::Impl::ready() {
   bd.usage = WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst;
   bd.size = kSlice * kQuads;
   uniforms = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device, &bd));
-  if (window) surface = doredo::webgpu::create_window_surface(doredo::webgpu::instance().Get(), window, "Studio window");
+  if (window)
+    surface = doredo::webgpu::create_window_surface(doredo::webgpu::instance().Get(), window, "Studio window");
   return opaque && blended && uniforms;
 }
 
@@ -229,14 +231,20 @@ wgpu::RenderPipeline Composer::Impl::make_pipeline(WGPUShaderModule module, WGPU
   const WGPUBlendComponent over{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
   const WGPUBlendState state{over, over};
   const doredo::webgpu::PipelineParts parts{.label = blend ? "Studio compose over" : "Studio compose opaque",
-      .layout = layout, .vertexModule = module, .vertexEntry = "vs", .fragmentEntry = "fs", .format = kFormat,
-      .blend = blend ? &state : nullptr, .topology = WGPUPrimitiveTopology_TriangleStrip};
+                                            .layout = layout,
+                                            .vertexModule = module,
+                                            .vertexEntry = "vs",
+                                            .fragmentEntry = "fs",
+                                            .format = kFormat,
+                                            .blend = blend ? &state : nullptr,
+                                            .topology = WGPUPrimitiveTopology_TriangleStrip};
   return wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(doredo::webgpu::device().Get(), parts));
 }
 
 wgpu::Sampler Composer::Impl::make_sampler(bool nearest_filter) {
   using namespace compose_local;
-  WGPUSamplerDescriptor d = doredo::webgpu::linear_sampler_descriptor(nearest_filter ? "Studio nearest" : "Studio linear");
+  WGPUSamplerDescriptor d =
+      doredo::webgpu::linear_sampler_descriptor(nearest_filter ? "Studio nearest" : "Studio linear");
   if (nearest_filter) {
     d.magFilter = WGPUFilterMode_Nearest;
     d.minFilter = WGPUFilterMode_Nearest;
@@ -327,18 +335,21 @@ void Composer::Impl::encode(const Composition& c, WGPUTextureView target, int wi
   pd.label = string_view("Studio compose");
   pd.colorAttachmentCount = 1;
   pd.colorAttachments = &attachment;
-  const wgpu::RenderPassEncoder pass = wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder, &pd));
+  const wgpu::RenderPassEncoder pass =
+      wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder, &pd));
   for (int q = 0; q < kQuads; ++q) {
     if (!draw[q]) continue;
     a.wgpuRenderPassEncoderSetPipeline(pass.Get(), q == kTop ? blended.Get() : opaque.Get());
     a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, groups[q].Get(), 0, nullptr);
     if (q == kView) {
       // The frame never reaches outside the page.
-      const int x0 = std::clamp(int(floorf(c.page.x * s)), 0, width), y0 = std::clamp(int(floorf(c.page.y * s)), 0, height);
+      const int x0 = std::clamp(int(floorf(c.page.x * s)), 0, width),
+                y0 = std::clamp(int(floorf(c.page.y * s)), 0, height);
       const int x1 = std::clamp(int(ceilf((c.page.x + c.page.w) * s)), x0, width);
       const int y1 = std::clamp(int(ceilf((c.page.y + c.page.h) * s)), y0, height);
       if (x1 <= x0 || y1 <= y0) continue;
-      a.wgpuRenderPassEncoderSetScissorRect(pass.Get(), uint32_t(x0), uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0));
+      a.wgpuRenderPassEncoderSetScissorRect(pass.Get(), uint32_t(x0), uint32_t(y0), uint32_t(x1 - x0),
+                                            uint32_t(y1 - y0));
     } else {
       a.wgpuRenderPassEncoderSetScissorRect(pass.Get(), 0, 0, uint32_t(width), uint32_t(height));
     }

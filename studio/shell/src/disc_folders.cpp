@@ -353,8 +353,10 @@ void discs_checked(std::unique_ptr<DiscCheckResult> r) {
   const std::u16string id = widen(r->id);
   if (row == 0) {
     if (target == 1 || target == 2) {
-      return discs_say(0, tx("disc.wrong.region", {{"game", game_name(r->id)}, {"id", id},
-                                                   {"languages", tx(("disc.languages." + r->id.substr(0, 4)).c_str())}}),
+      return discs_say(0,
+                       tx("disc.wrong.region", {{"game", game_name(r->id)},
+                                                {"id", id},
+                                                {"languages", tx(("disc.languages." + r->id.substr(0, 4)).c_str())}}),
                        true);
     }
     if (target < 0) return discs_say(0, tx("disc.wrong", {{"game", game_name(r->id)}, {"id", id}}), true);
@@ -363,13 +365,14 @@ void discs_checked(std::unique_ptr<DiscCheckResult> r) {
     if (target == 0) return discs_say(row, tx("hub.lang.us_disc"), true);
     if (target < 0) return discs_say(row, tx("hub.lang.not_lang", {{"id", id}}), true);
     if (!original) {
-      return discs_say(target, tx("hub.lang.not_original", {{"disc", tx(kDiscNames[target])}}) + u" " +
-                                   tx("check.verify_hint"),
+      return discs_say(target,
+                       tx("hub.lang.not_original", {{"disc", tx(kDiscNames[target])}}) + u" " + tx("check.verify_hint"),
                        true);
     }
   }
   // Exactly this file: two names that differ in case are two files here.
-  if (g_discs.path[target] == r->file) return discs_say(target, tx("hub.lang.already", {{"disc", tx(kDiscNames[target])}}), false);
+  if (g_discs.path[target] == r->file)
+    return discs_say(target, tx("hub.lang.already", {{"disc", tx(kDiscNames[target])}}), false);
   g_discs.pick = target;
   g_discs.pick_path = r->file;
   g_discs.pick_bytes = r->bytes;
@@ -424,7 +427,8 @@ DiscOpResult disc_copy(const std::filesystem::path& source, const std::filesyste
   const std::filesystem::path to_trash = !aside.empty() ? aside : old;
   if (!to_trash.empty()) {
     std::string why;
-    if (!sys::trash(to_trash, why)) logf(Level::Warn, "disc", "%s couldn't go to the trash: %s", file_name(to_trash.string()).c_str(), why.c_str());
+    if (!sys::trash(to_trash, why))
+      logf(Level::Warn, "disc", "%s couldn't go to the trash: %s", file_name(to_trash.string()).c_str(), why.c_str());
   }
   r.ok = true;
   return r;
@@ -541,7 +545,8 @@ void pick_disc_file(int row, void (*chosen)()) {
   static const std::string images = narrow(tx("studio.disc.filter")), all = narrow(tx("studio.disc.filter_all"));
   static const SDL_DialogFileFilter filters[2] = {{images.c_str(), "iso;gcm;rvz;wia;ciso;gcz;nfs"}, {all.c_str(), "*"}};
   set_modal("the disc dialog open");
-  SDL_ShowOpenFileDialog(picked, new PickContext{row, g.window, chosen}, SDL_GetWindowFromID(g.window), filters, 2, nullptr, false);
+  SDL_ShowOpenFileDialog(picked, new PickContext{row, g.window, chosen}, SDL_GetWindowFromID(g.window), filters, 2,
+                         nullptr, false);
 }
 
 void set_disc_pick_fallback(void (*open)(int row, void (*chosen)())) { s_pick_fallback = open; }

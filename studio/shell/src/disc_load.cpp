@@ -77,7 +77,7 @@ void order_species(std::vector<Entry>& rows) {
 std::string identity_line(const std::string& id, const std::string& digest, int original, const std::string& check) {
   const char* game = id.size() >= 3 && id.compare(0, 3, "RQ4") == 0   ? "Vexlorn Brekkaton"
                      : id.size() >= 3 && id.compare(0, 3, "TYW") == 0 ? "Vexlorn YW"
-                                                                       : "another game";
+                                                                      : "another game";
   const char* region = "unknown region";
   if (id.size() >= 4) {
     switch (id[3]) {
@@ -113,8 +113,10 @@ std::string disc_check_text(const std::filesystem::path& image, const std::files
   if (size != uint64_t(info.size) || time != int64_t(info.modify_time)) {
     return std::string(kCheck) + "last run on another disc file (not this one)";
   }
-  if (word == "ok") return std::string(kCheck) + "passed for this file (every file on the disc as the US release has it)";
-  if (word == "accepted") return std::string(kCheck) + "files differ from the US release; the player chose to play anyway";
+  if (word == "ok")
+    return std::string(kCheck) + "passed for this file (every file on the disc as the US release has it)";
+  if (word == "accepted")
+    return std::string(kCheck) + "files differ from the US release; the player chose to play anyway";
   return std::string(kCheck) + word;
 }
 
@@ -151,9 +153,9 @@ bool start_loading() {
         result->disc = std::move(disc);
       }
     }
-    result->ms = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
-                            .count()) /
-                 1e6;
+    result->ms =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count()) /
+        1e6;
     // A failed post frees the record, and with it the thread's hold on the disc.
     post_app_message(window, kListLoaded, std::move(result));
   }).detach();
@@ -213,9 +215,8 @@ void japanese_disc_read(std::unique_ptr<JapaneseResult> r) {
   if (r->found > 1) {
     char folder[4096];
     pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
-    logf(Level::Info, "disc", "%s folder: %d discs are %s; the newest is used (%s)",
-         file_name(folder).c_str(), r->found, kJapanId,
-         file_name(r->path.string()).c_str());
+    logf(Level::Info, "disc", "%s folder: %d discs are %s; the newest is used (%s)", file_name(folder).c_str(),
+         r->found, kJapanId, file_name(r->path.string()).c_str());
   }
   if (r->path.empty()) {
     logf(Level::Info, "styles", "no Japanese disc linked: the Japanese release's styles aren't offered");
@@ -229,7 +230,8 @@ void japanese_disc_read(std::unique_ptr<JapaneseResult> r) {
   // The pages asked while the link was searched for and drew without its styles.
   repaint_all();
   g.jp_disc = std::move(r->disc);
-  logf(Level::Info, "styles", "Japanese disc linked (%s): its styles are offered", file_name(g.jp_path.string()).c_str());
+  logf(Level::Info, "styles", "Japanese disc linked (%s): its styles are offered",
+       file_name(g.jp_path.string()).c_str());
   const std::string line = "Japanese disc: " + r->identity;
   logf(Level::Info, "disc", "%s", line.c_str());
   g.disc_lines.push_back(line);

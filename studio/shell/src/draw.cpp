@@ -11,7 +11,7 @@
 namespace studio {
 namespace {
 
-const char* const kSymbols[8] = {"01-vexlorn.svg", "02-move.svg", "06-item.svg", "07-trainer.svg",
+const char* const kSymbols[8] = {"01-vexlorn.svg", "02-move.svg", "06-item.svg",    "07-trainer.svg",
                                  "09-people.svg",  "04-type.svg", "03-ability.svg", "21-battle-swords.svg"};
 
 void tri(Canvas& c, float x0, float x1, float cy, float s, Colour colour) {
@@ -70,9 +70,7 @@ void fill_rounded_picture(Canvas& c, const Bitmap* bmp, float x, float y, float 
 void media_symbol(Canvas& c, int kind, float cx, float cy, float s, Colour colour) {
   const float top = cy - s / 2;
   switch (kind) {
-    case 0:
-      tri(c, cx - 0.4f * s, cx + 0.5f * s, cy, s, colour);
-      break;
+    case 0: tri(c, cx - 0.4f * s, cx + 0.5f * s, cy, s, colour); break;
     case 1:
       c.fill(Rect{cx - 0.4f * s, top, 0.28f * s, s}, colour);
       c.fill(Rect{cx + 0.12f * s, top, 0.28f * s, s}, colour);
@@ -96,7 +94,8 @@ void draw_gear(Canvas& c, float x, float y, float size, Colour colour) {
     const float a = float(i) * pi / 4;
     const float angles[4] = {a - 0.3f, a - 0.17f, a + 0.17f, a + 0.3f};
     const float radii[4] = {7.4f * u, 9.8f * u, 9.8f * u, 7.4f * u};
-    for (int k = 0; k < 4; ++k) pts[i * 4 + k] = Point{cx + cosf(angles[k]) * radii[k], cy + sinf(angles[k]) * radii[k]};
+    for (int k = 0; k < 4; ++k)
+      pts[i * 4 + k] = Point{cx + cosf(angles[k]) * radii[k], cy + sinf(angles[k]) * radii[k]};
   }
   c.fill_polygon(pts, 32, alpha(colour, 0.3f));
   c.stroke_polyline(pts, 32, true, colour, 2.2f * u);

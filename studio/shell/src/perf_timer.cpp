@@ -66,8 +66,8 @@ void follow_update() {
 void follow_apps() {
   if (g_apps_root.empty()) return;
   const char* root = g_apps_root.c_str();
-  const bool hub = (s_sources && s_sources->hub_running ? s_sources->hub_running(root)
-                                                        : pc_apps_running(PC_APP_HUB, root)) != 0;
+  const bool hub =
+      (s_sources && s_sources->hub_running ? s_sources->hub_running(root) : pc_apps_running(PC_APP_HUB, root)) != 0;
   const bool game =
       (s_sources && s_sources->game_running ? s_sources->game_running(root) : pc_apps_game_running(root)) != 0;
   if (hub == g_hub_open && game == g_game_running) return;
@@ -135,8 +135,8 @@ void perf_timer() {
   const uint64_t now = now_ms();
   if (s_last != 0 && now - s_last > 10000) {
     const char* held = modal();
-    logf(Level::Warn, "hang", "Studio didn't answer for %.1f s%s%s", double(now - s_last) / 1000.0, held ? " while " : "",
-         held ? held : "");
+    logf(Level::Warn, "hang", "Studio didn't answer for %.1f s%s%s", double(now - s_last) / 1000.0,
+         held ? " while " : "", held ? held : "");
   }
   s_last = now;
   log_place();

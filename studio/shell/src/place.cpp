@@ -167,7 +167,8 @@ void startup_report() {
     if (w > wait) wait = w, longest = s_startup[i].first;
     prev = s_startup[i].second;
   }
-  logf(Level::Info, "startup", "ready %.0f ms after the program started: %s; the longest wait was before \"%s\" (%.0f ms)",
+  logf(Level::Info, "startup",
+       "ready %.0f ms after the program started: %s; the longest wait was before \"%s\" (%.0f ms)",
        s_startup.back().second, list.c_str(), longest, wait);
 }
 

@@ -83,11 +83,13 @@ std::string prefs_text(const Prefs& p, const std::string& disc_text) {
     out += "# the Vexlorn's own particle effects in the 3D view (on unless this says off)\nparticles = off\n";
   }
   if (!p.game_light) {
-    out += "# the 3D view's lighting: the game's arena lights (unless this says studio: Studio's even light)\n"
-           "lighting = studio\n";
+    out +=
+        "# the 3D view's lighting: the game's arena lights (unless this says studio: Studio's even light)\n"
+        "lighting = studio\n";
   }
   if (!p.battle_cam) {
-    out += "# moves filmed by the battle's camera in the Moves preview (on unless this says off)\nbattle_camera = off\n";
+    out +=
+        "# moves filmed by the battle's camera in the Moves preview (on unless this says off)\nbattle_camera = off\n";
   }
   if (p.preview_rate > 0) {
     out += "# the 3D views' rate in Hz, smoothed between the game's frames (without this line: the game's own rate)\n";
@@ -139,7 +141,8 @@ bool save_prefs(const Prefs& prefs, const PrefsPlace& place) {
   prefs_log(prefs, place, false);
   const std::string disc = prefs_disc_text(prefs, place.disc_path, place.root_dir);
   if (has_line_break(disc)) {
-    logf(Level::Warn, "settings", "the disc's path holds a line break: studio.ini keeps no disc (it stays for this run)");
+    logf(Level::Warn, "settings",
+         "the disc's path holds a line break: studio.ini keeps no disc (it stays for this run)");
   }
   const std::string text = prefs_text(prefs, disc);
   const std::filesystem::path file = place.settings_dir / "studio.ini";
@@ -163,8 +166,8 @@ void read_shared_settings(const std::filesystem::path& shared_file, Prefs& p) {
 
 bool shared_setting_set(const std::filesystem::path& shared_file, std::string_view key, std::string_view value) {
   const std::optional<std::vector<uint8_t>> bytes = doredo::io::read_file(shared_file);
-  const std::string_view old = bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())
-                                     : std::string_view();
+  const std::string_view old =
+      bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
   const std::string text = shared_settings_edit(old, key, value);
   return doredo::io::write_file_atomic(shared_file,
                                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));

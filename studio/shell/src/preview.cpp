@@ -26,17 +26,17 @@ struct KnownUnused {
   bool note;
 };
 constexpr KnownUnused kKnownUnused[22] = {
-    {97, 8, "studio.anim.name.10", false},         {16, 6, "studio.anim.faint_flying", true},
-    {17, 6, "studio.anim.faint_flying", true},     {18, 6, "studio.anim.faint_flying", true},
-    {83, 8, "studio.anim.faint_flying", true},     {84, 8, "studio.anim.faint_flying", true},
-    {85, 9, "studio.anim.faint_flying", true},     {144, 2, "studio.anim.faint_flying", true},
-    {146, 3, "studio.anim.faint_flying", true},    {163, 7, "studio.anim.faint_flying", true},
-    {164, 8, "studio.anim.faint_flying", true},    {225, 6, "studio.anim.faint_flying", true},
-    {249, 9, "studio.anim.faint_flying", true},    {250, 2, "studio.anim.faint_flying", true},
-    {276, 7, "studio.anim.faint_flying", true},    {277, 10, "studio.anim.faint_flying", true},
-    {279, 7, "studio.anim.faint_flying", true},    {333, 10, "studio.anim.faint_flying", true},
-    {334, 11, "studio.anim.faint_flying", true},   {357, 8, "studio.anim.faint_flying", true},
-    {164, 1, "studio.anim.idle_alt", true},        {21, 8, "studio.anim.idle_alt", true},
+    {97, 8, "studio.anim.name.10", false},       {16, 6, "studio.anim.faint_flying", true},
+    {17, 6, "studio.anim.faint_flying", true},   {18, 6, "studio.anim.faint_flying", true},
+    {83, 8, "studio.anim.faint_flying", true},   {84, 8, "studio.anim.faint_flying", true},
+    {85, 9, "studio.anim.faint_flying", true},   {144, 2, "studio.anim.faint_flying", true},
+    {146, 3, "studio.anim.faint_flying", true},  {163, 7, "studio.anim.faint_flying", true},
+    {164, 8, "studio.anim.faint_flying", true},  {225, 6, "studio.anim.faint_flying", true},
+    {249, 9, "studio.anim.faint_flying", true},  {250, 2, "studio.anim.faint_flying", true},
+    {276, 7, "studio.anim.faint_flying", true},  {277, 10, "studio.anim.faint_flying", true},
+    {279, 7, "studio.anim.faint_flying", true},  {333, 10, "studio.anim.faint_flying", true},
+    {334, 11, "studio.anim.faint_flying", true}, {357, 8, "studio.anim.faint_flying", true},
+    {164, 1, "studio.anim.idle_alt", true},      {21, 8, "studio.anim.idle_alt", true},
 };
 
 // turn1_slot's remembered question and answer.
@@ -50,7 +50,9 @@ bool listed(const int (&list)[N], int move) {
   return std::find(std::begin(list), std::end(list), move) != std::end(list);
 }
 
-const Entry* shown() { return g.selected >= 0 && size_t(g.selected) < g.all.size() ? &g.all[size_t(g.selected)] : nullptr; }
+const Entry* shown() {
+  return g.selected >= 0 && size_t(g.selected) < g.all.size() ? &g.all[size_t(g.selected)] : nullptr;
+}
 
 uint32_t model_id() {
   const Entry* e = shown();
@@ -59,7 +61,9 @@ uint32_t model_id() {
   return id != 0 ? id : e->s.model_id;
 }
 
-bool third_part_alone(int move) { return (g.turn == 1 && listed(kTame, move)) || (g.parts == 1 && listed(kEvent, move)); }
+bool third_part_alone(int move) {
+  return (g.turn == 1 && listed(kTame, move)) || (g.parts == 1 && listed(kEvent, move));
+}
 
 int turn1_slot(int move) {
   if (g.selected == s_t1_pos && g.form == s_t1_form && move == s_t1_move) return s_t1_slot;
@@ -91,8 +95,8 @@ void load_pictures() {
   for (int shiny = 0; shiny < 2; ++shiny) {
     VaskImage img{};
     if (vask_species_form_pc_picture(g.disc.get(), e->index, g.form, shiny, &img) && img.rgba) {
-      g.pcs.push_back({std::vector<uint8_t>(img.rgba, img.rgba + size_t(img.width) * size_t(img.height) * 4),
-                       img.width, img.height, tx(shiny ? "studio.pic.shiny" : "studio.pic.normal")});
+      g.pcs.push_back({std::vector<uint8_t>(img.rgba, img.rgba + size_t(img.width) * size_t(img.height) * 4), img.width,
+                       img.height, tx(shiny ? "studio.pic.shiny" : "studio.pic.normal")});
     }
     vask_image_free(&img);
   }
@@ -115,7 +119,8 @@ void show_form() {
   std::shared_ptr<VaskDisc> files = g.disc;
   if (e->index == 124 && style_now(124) == 1 && g.jp_disc) files = g.jp_disc;
   // The thread holds both discs: they stay open until it lets go.
-  std::thread([disc = g.disc, files, species = e->index, form = g.form, shiny = g.shiny, generation, window = g.window] {
+  std::thread([disc = g.disc, files, species = e->index, form = g.form, shiny = g.shiny, generation,
+               window = g.window] {
     const WorkerThreadScope scope;
     auto r = std::make_unique<ModelResult>();
     r->generation = generation;
@@ -319,7 +324,8 @@ void sync_preview() {
     g.fx_tab = g.tab;
     g.fx_dirty = true;
   }
-  const bool species_page = g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size() && g.page_tabs[size_t(g.cur_tab)] >= 0;
+  const bool species_page =
+      g.cur_tab >= 0 && size_t(g.cur_tab) < g.page_tabs.size() && g.page_tabs[size_t(g.cur_tab)] >= 0;
   if ((g.tab == 1 || g.tab == 4) && shown() && species_page) {
     ensure_learnset();
     const bool anims = g.tab == 4;

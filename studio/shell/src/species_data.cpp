@@ -213,8 +213,9 @@ std::u16string chip_how(const LearnRow& row) {
 std::u16string move_kind(const VaskMove& move) {
   if (move.power == 0) return tx("studio.moves.kind_status");
   const int category = disc() ? vask_type_category(disc(), move.type) : 0;
-  return tx(category == 1 ? "studio.moves.kind_physical" : category == 2 ? "studio.moves.kind_special"
-                                                                         : "studio.moves.kind_status");
+  return tx(category == 1   ? "studio.moves.kind_physical"
+            : category == 2 ? "studio.moves.kind_special"
+                            : "studio.moves.kind_status");
 }
 
 std::u16string type_name(int type) {

@@ -161,22 +161,24 @@ std::vector<std::string> flash_result_lines(const FlashRecord& r) {
     if (x.white > 0.5) ++over_half;
   }
   std::vector<std::string> out;
-  out.push_back(format("result: %zu screen reads, near-white share lowest %.3f, highest %.3f; reads over half white: %d",
-                       s.size(), lowest, highest, over_half));
+  out.push_back(
+      format("result: %zu screen reads, near-white share lowest %.3f, highest %.3f; reads over half white: %d",
+             s.size(), lowest, highest, over_half));
   for (const FlashSample& x : s)
     if (x.white > 0.5) out.push_back(format("  white read at %.0f ms (%.2f, page tab %d)", x.ms, x.white, x.tab));
   std::string per;
   for (const FlashSample& x : s) per += format("%ld%s", std::lround(x.mean), x.tab == 0 ? "o " : "m ");
   out.push_back("brightness per read (o Overview, m Moves): " + per);
   for (const FlashSample& x : s)
-    if (x.white > 0.03) out.push_back(format("  whitish read at %.0f ms after the start: %.3f of the area", x.ms, x.white));
+    if (x.white > 0.03)
+      out.push_back(format("  whitish read at %.0f ms after the start: %.3f of the area", x.ms, x.white));
   int count = 0;
   for (size_t k = 1; k + 1 < s.size(); ++k) {
     const double jump = s[k].mean - std::max(s[k - 1].mean, s[k + 1].mean);
     if (jump < 10) continue;
     if (++count <= 40)
-      out.push_back(format("  brightening at %.0f ms after the start: +%.0f (%.0f -> %.0f -> %.0f), page tab %d", s[k].ms,
-                           jump, s[k - 1].mean, s[k].mean, s[k + 1].mean, s[k].tab));
+      out.push_back(format("  brightening at %.0f ms after the start: +%.0f (%.0f -> %.0f -> %.0f), page tab %d",
+                           s[k].ms, jump, s[k - 1].mean, s[k].mean, s[k + 1].mean, s[k].tab));
   }
   out.push_back(format("one-read brightenings of 10 or more: %d", count));
   return out;

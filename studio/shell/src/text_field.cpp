@@ -376,7 +376,8 @@ bool TextField::handle(const SDL_Event& e, Canvas& measure, float points_per_dip
             return true;
           }
           key = (e.key.key == SDLK_HOME ? (ctrl ? STB_TEXTEDIT_K_TEXTSTART : STB_TEXTEDIT_K_LINESTART)
-                                        : (ctrl ? STB_TEXTEDIT_K_TEXTEND : STB_TEXTEDIT_K_LINEEND)) | s;
+                                        : (ctrl ? STB_TEXTEDIT_K_TEXTEND : STB_TEXTEDIT_K_LINEEND)) |
+                s;
           break;
         case SDLK_DELETE: key = STB_TEXTEDIT_K_DELETE | s; break;
         case SDLK_BACKSPACE: key = STB_TEXTEDIT_K_BACKSPACE | s; break;
@@ -436,9 +437,9 @@ void TextField::draw(Canvas& c, const Palette& pal) {
   m.layout(c);
   const float ox = m.origin_x(), oy = m.origin_y();
   if (m.str.text.empty()) {
-    if (!m.cue.empty()) c.text(m.cue, Rect{b.x + kPad, b.y + (m.multiline ? kPad : 0), b.w - 2 * kPad,
-                                           m.multiline ? m.size * 1.2f : b.h},
-                               m.size, pal.faint, Weight::Normal, Align::Leading, false);
+    if (!m.cue.empty())
+      c.text(m.cue, Rect{b.x + kPad, b.y + (m.multiline ? kPad : 0), b.w - 2 * kPad, m.multiline ? m.size * 1.2f : b.h},
+             m.size, pal.faint, Weight::Normal, Align::Leading, false);
   } else {
     const size_t a = size_t(selection_start()), z = size_t(selection_end());
     for (const TextRow& r : m.str.rows) {
@@ -451,7 +452,9 @@ void TextField::draw(Canvas& c, const Palette& pal) {
       size_t n = r.count;
       while (n > 0 && m.str.text[r.start + n - 1] == U'\n') --n;
       const std::u16string line = to_u16(std::u32string_view(m.str.text).substr(r.start, n));
-      c.text(line, Rect{ox + (r.x.empty() ? 0 : r.x.front()), oy + r.y, std::max(1.0f, r.x.empty() ? 1 : r.x.back() + 4), r.height},
+      c.text(line,
+             Rect{ox + (r.x.empty() ? 0 : r.x.front()), oy + r.y, std::max(1.0f, r.x.empty() ? 1 : r.x.back() + 4),
+                  r.height},
              m.size, pal.text, Weight::Normal, Align::Leading, false);
     }
   }

@@ -165,7 +165,11 @@ void log_window_place(const char* why) {
     SDL_free(displays);
   }
   logf(Level::Info, "window", "place (%s): %d x %d at %d,%d, %s, on display %d, scaling %.0f%%", why, width, height, x,
-       y, state == 3 ? "maximised" : state == 2 ? "minimised" : "normal", display, double(g.scale) * 100.0);
+       y,
+       state == 3   ? "maximised"
+       : state == 2 ? "minimised"
+                    : "normal",
+       display, double(g.scale) * 100.0);
 }
 
 void win_state_reset() {

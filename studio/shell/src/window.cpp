@@ -129,9 +129,9 @@ SDL_Window* create_window(const char* title, int w, int h, const SDL_Point* at, 
   SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, title);
   SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, w);
   SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER, h);
-  SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_FLAGS_NUMBER,
-                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN |
-                            (tool ? SDL_WINDOW_UTILITY : 0));
+  SDL_SetNumberProperty(
+      props, SDL_PROP_WINDOW_CREATE_FLAGS_NUMBER,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_HIDDEN | (tool ? SDL_WINDOW_UTILITY : 0));
   if (at) {
     SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_X_NUMBER, at->x);
     SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_Y_NUMBER, at->y);

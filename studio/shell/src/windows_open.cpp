@@ -70,8 +70,8 @@ uint32_t open_window(const NewWindowTabs& init) {
   if (placed && g.screenshot.empty() && work_area_of(SDL_Rect{x, y, w, h}, work)) {
     const int min_w = int(std::lround(kWindowMinW * double(g.scale)));
     const int min_h = int(std::lround(kWindowMinH * double(g.scale)));
-    const SDL_Rect fitted = init.has_at ? fit_at_corner(SDL_Rect{x, y, w, h}, work, min_w, min_h)
-                                        : fit_into(SDL_Rect{x, y, w, h}, work);
+    const SDL_Rect fitted =
+        init.has_at ? fit_at_corner(SDL_Rect{x, y, w, h}, work, min_w, min_h) : fit_into(SDL_Rect{x, y, w, h}, work);
     x = fitted.x, y = fitted.y, w = fitted.w, h = fitted.h;
   }
   g_new_window = &init;

@@ -134,10 +134,8 @@ bool cam_step(VaskBattleCamera* cam, const MoveSet& mv, const Sides& sides, uint
       cam_frame = c;
       continue;
     }
-    if (target && c > mv.tshot)
-      target_cam_aim(mv, sides, c, js, aim);
-    else
-      user_cam_aim(mv, *sides.user, c, sides.user_x, js, aim);
+    if (target && c > mv.tshot) target_cam_aim(mv, sides, c, js, aim);
+    else user_cam_aim(mv, *sides.user, c, sides.user_x, js, aim);
     vask_bcam_update(cam, 2, aim);
     cam_frame = c;
   }

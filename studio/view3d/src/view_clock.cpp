@@ -212,10 +212,8 @@ bool Viewer::advance_idle() {
         }
       }
   }
-  if (key >= 0)
-    m.apply_textures(model.eye_texanim[2], key);
-  else
-    m.apply_textures(anim, float(whole));
+  if (key >= 0) m.apply_textures(model.eye_texanim[2], key);
+  else m.apply_textures(anim, float(whole));
   m.upload_posed();
   return true;
 }

@@ -42,7 +42,8 @@ void fx_model_setup(const MoveSeq& s, const VaskWzxEntry& e, const VaskModel& fx
   out.start = f;
   out.key = e.key;
   int v = 0;
-  if (!env.no_half_end && MoveSet::half_end(s, v) && v >= 0) out.stop = int(std::min<int64_t>(int64_t(v >> 1) + s.first_frame + 1, INT32_MAX));
+  if (!env.no_half_end && MoveSet::half_end(s, v) && v >= 0)
+    out.stop = int(std::min<int64_t>(int64_t(v >> 1) + s.first_frame + 1, INT32_MAX));
   if (valid_anim(fxm, e.model_anim)) {
     out.anim = e.model_anim;
     out.len = anim_floor(&fxm, e.model_anim);
@@ -68,7 +69,7 @@ void fx_model_setup(const MoveSeq& s, const VaskWzxEntry& e, const VaskModel& fx
   }
   const float sc = s.scale;
   if (out.world) return;
-  const auto put = [](float (&dst)[3], const float* src) { dst[0] = src[0], dst[1] = src[1], dst[2] = src[2]; };
+  const auto put = [](float(&dst)[3], const float* src) { dst[0] = src[0], dst[1] = src[1], dst[2] = src[2]; };
   if (e.model_carry != 0) {
     put(out.off_pos, P);
     put(out.off_rot, R);
@@ -299,7 +300,8 @@ bool fx_joint(const FxModel& fm, const VaskModel& model, int joint, int f, int s
   const bool rooted = root_inverse(fm, world.data(), keep_root, inv);
   if (rooted) {
     const float q[3] = {jp[0], jp[1], jp[2]};
-    for (int r = 0; r < 3; ++r) jp[r] = inv[4 * r] * q[0] + inv[4 * r + 1] * q[1] + inv[4 * r + 2] * q[2] + inv[4 * r + 3];
+    for (int r = 0; r < 3; ++r)
+      jp[r] = inv[4 * r] * q[0] + inv[4 * r + 1] * q[1] + inv[4 * r + 2] * q[2] + inv[4 * r + 3];
   }
   const float sj[3] = {scl[0] * jp[0], scl[1] * jp[1], scl[2] * jp[2]};
   float d[3];

@@ -14,9 +14,9 @@ namespace studio {
 
 struct FxModel {
   bool box = false;  // the target's side
-  int start = 0;     // the frame it was made at
+  int start = 0;  // the frame it was made at
   int anim = -1, len = 0;
-  int sel = 0;     // follow mode 1..7, 0 none
+  int sel = 0;  // follow mode 1..7, 0 none
   int joint = -1;  // the owner's joint code it follows, -1 none
   bool world = false, once = false, done = false, snapped = false, overlay = false;
   bool carry = false, held = false;
@@ -32,8 +32,8 @@ struct FxModel {
 // The switches a view reads once from its environment.
 struct FxEnv {
   bool no_half_end = false;  // VASK_NO_HALF_END
-  int flag4_rate = 1;        // VASK_FLAG4_RATE
-  bool keep_root = false;    // VASK_KEEP_FX_ROOT
+  int flag4_rate = 1;  // VASK_FLAG4_RATE
+  bool keep_root = false;  // VASK_KEEP_FX_ROOT
 };
 FxEnv fx_env_from_process();
 

@@ -35,8 +35,8 @@ bool walk_value_keys(const VaskWzxValueKey* key, int count, int64_t frames, floa
   return true;
 }
 
-void apply_fade(const VaskWzxFade& f, bool box_side, int64_t key, int64_t ticks, bool suppressed,
-                int64_t (&latest)[4], FadesNow& out) {
+void apply_fade(const VaskWzxFade& f, bool box_side, int64_t key, int64_t ticks, bool suppressed, int64_t (&latest)[4],
+                FadesNow& out) {
   // A record aimed below the screen names no layer: it is left out.
   if (f.target < 0) return;
   const int target = f.target == 2 && box_side ? 3 : std::min(f.target, 2);
@@ -62,8 +62,7 @@ void fades_at(const MoveSet& mv, int box_frame, int once, FadesNow& out) {
     // The target's part keeps running while another animation plays once: its looks
     // belong to the move's animation only.
     if (!active(*S) || S->anim != once || box_frame < S->first_frame) continue;
-    const bool suppressed =
-        S == &mv.seq && mv.tseq.wzx != nullptr && mv.box_on && box_frame >= mv.tseq.first_frame;
+    const bool suppressed = S == &mv.seq && mv.tseq.wzx != nullptr && mv.box_on && box_frame >= mv.tseq.first_frame;
     const int64_t t = int64_t(box_frame) - S->first_frame;
     for (int32_t e : S->order) {
       if (e < 0 || size_t(e) >= S->start.size()) continue;
@@ -169,7 +168,7 @@ int leaf_share(int asked, int& pool_left) {
   return n;
 }
 
-const BoxFace kBoxFaces[6] = {{{0, 1, 0}, 1.0f},  {{0, 0, 1}, 0.86f},  {{1, 0, 0}, 0.74f},
+const BoxFace kBoxFaces[6] = {{{0, 1, 0}, 1.0f},   {{0, 0, 1}, 0.86f},  {{1, 0, 0}, 0.74f},
                               {{-1, 0, 0}, 0.74f}, {{0, 0, -1}, 0.62f}, {{0, -1, 0}, 0.5f}};
 
 void box_face_colour(float shade, float flash, const uint8_t* box_fade, uint8_t out[4]) {

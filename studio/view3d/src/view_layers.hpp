@@ -22,8 +22,8 @@ struct FadesNow {
 };
 // One fade record of a frame: `key` orders the records of a layer (the later start wins),
 // `ticks` is how far it has run; `latest` holds each layer's latest key, -1 at first.
-void apply_fade(const VaskWzxFade& f, bool box_side, int64_t key, int64_t ticks, bool suppressed,
-                int64_t (&latest)[4], FadesNow& out);
+void apply_fade(const VaskWzxFade& f, bool box_side, int64_t key, int64_t ticks, bool suppressed, int64_t (&latest)[4],
+                FadesNow& out);
 void fades_at(const MoveSet& mv, int box_frame, int once, FadesNow& out);
 
 // One after-image: the animation time it is posed at and its alpha.

@@ -20,10 +20,8 @@ namespace {
 void make_pictures(Viewer::Impl& m, const VaskModel& model, std::vector<wgpu::Texture>& out) {
   for (int i = 0; i < model.texture_count; ++i) {
     const VaskImage& image = model.textures[i];
-    if (!image.rgba || image.width < 1 || image.height < 1)
-      out.push_back(m.white);
-    else
-      out.push_back(m.make_texture(image.width, image.height, image.rgba));
+    if (!image.rgba || image.width < 1 || image.height < 1) out.push_back(m.white);
+    else out.push_back(m.make_texture(image.width, image.height, image.rgba));
   }
 }
 

@@ -109,8 +109,8 @@ void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, int f) {
       float pos[3], rot[3], scl[3];
       fx_place(fx_models[size_t(fx)], f, pos, rot, scl);
       const NodeEnv& env = node_env();
-      if (!fx_joint(fm, *linked, j, f, fx_joint_shift(fm, env.has_shift ? env.shift.c_str() : nullptr),
-                    env.keep_root, pos, rot, scl, jp))
+      if (!fx_joint(fm, *linked, j, f, fx_joint_shift(fm, env.has_shift ? env.shift.c_str() : nullptr), env.keep_root,
+                    pos, rot, scl, jp))
         jp = Placement{};
     } else if (j >= 0 && s.box && target_side() != nullptr) {
       if (!target_joint(moves, user_side(), *target_side(), f, tgt_phase, j, kTargetX, fx_js, jp)) jp = Placement{};
@@ -145,8 +145,7 @@ void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
       float pos[3], rot[3], scl[3];
       fx_place(fx_models[size_t(n.fx)], f, pos, rot, scl);
       if (!fx_joint(fm, *fx_sources[size_t(n.fx)], n.joint, f,
-                    fx_joint_shift(fm, env.has_shift ? env.shift.c_str() : nullptr), env.keep_root,
-                    pos, rot, scl, p))
+                    fx_joint_shift(fm, env.has_shift ? env.shift.c_str() : nullptr), env.keep_root, pos, rot, scl, p))
         continue;
       if (env.fxnode) logf(Level::Info, "fxnode", "%s", fxnode_line(f, n, p).c_str());
     } else if (!node_place(moves, sides, n, f, have_world, fx_js, p)) {

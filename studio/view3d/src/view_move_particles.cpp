@@ -324,18 +324,16 @@ void pose_to_view(const float in[12], float user_x, float out[12]) {
   out[9] = -in[11], out[10] = in[10], out[11] = in[9] - user_x;
 }
 
-bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxWarp& rec, int64_t sf,
-             int box_frame, JointScratch& js, WarpAt& out) {
+bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxWarp& rec, int64_t sf, int box_frame,
+             JointScratch& js, WarpAt& out) {
   out = WarpAt{};
   if (rec.frames <= 0 || box_frame < sf) return false;
   const int64_t tk = 2 * (int64_t(box_frame) - sf);
   if (tk >= rec.frames) return false;
   const float pr = float(double(tk) / double(rec.frames));
   const float frames = float(rec.frames);
-  if (rec.peak != 0 && rec.peak >= pr)
-    out.half = frames * rec.size * pr / rec.peak;
-  else
-    out.half = frames * rec.size * (1 - pr) / (1 - rec.peak);
+  if (rec.peak != 0 && rec.peak >= pr) out.half = frames * rec.size * pr / rec.peak;
+  else out.half = frames * rec.size * (1 - pr) / (1 - rec.peak);
   out.strength = (1 - pr) * rec.strength;
   if (!std::isfinite(out.half) || !std::isfinite(out.strength)) return false;
   const int at = rec.follow != 0 ? box_frame : int(std::clamp<int64_t>(sf, INT32_MIN, INT32_MAX));

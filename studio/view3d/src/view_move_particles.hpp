@@ -32,8 +32,7 @@ int linked_fx(const FxList& list, const VaskWzxEntry& e, bool box);
 // The joint code a particle entry's node follows: the linked effect model's joint `part`,
 // else the owner's slot point at `attach` (16 the owner's centre, box codes on the target's
 // side without a model). False: the node keeps where the particle system put it.
-bool node_joint(const VaskWzxEntry& e, const VaskModel* owner, int slot, bool box, const VaskModel* linked,
-                int& joint);
+bool node_joint(const VaskWzxEntry& e, const VaskModel* owner, int slot, bool box, const VaskModel* linked, int& joint);
 
 // What a starting node is given: its position always, its scale and rotation when asked.
 struct NodeSets {
@@ -115,8 +114,7 @@ struct BoltGroups {
 // camera seed, and 0x55 on the target's side), run up to the frame and turned to the eye
 // (in the view's space).
 void bolt_runs(const MoveSet& mv, const Sides& sides, int box_frame, int once, uint32_t cam_seed, const float eye[3],
-               const BoltGroups& groups, JointScratch& js, std::vector<ParticleVertex>& verts,
-               std::vector<PRun>& runs);
+               const BoltGroups& groups, JointScratch& js, std::vector<ParticleVertex>& verts, std::vector<PRun>& runs);
 
 // A billboard's frame k frames after its start: its animation (-1 none, for an animation
 // the model lacks) of `len` whole frames, repeated when `loop` is set; false once a
@@ -145,8 +143,8 @@ struct WarpAt {
 // grows to its peak, then shrinks, weakening as it runs; false outside its time. `sides`
 // as at the frame it is placed at (box_frame when it follows, else sf), with what carries
 // them then.
-bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxWarp& rec, int64_t sf,
-             int box_frame, JointScratch& js, WarpAt& out);
+bool warp_at(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxWarp& rec, int64_t sf, int box_frame,
+             JointScratch& js, WarpAt& out);
 
 // The debug line for the quads of one kind at a frame; false (no line) when none has it.
 bool ptcl_kind_line(const VaskParticleQuad* quads, size_t n, uint32_t want, int frame, std::string& out);

@@ -185,8 +185,7 @@ void MoveSet::set_move_after(VaskWzx* after, const VaskModel* user, const VaskMo
   int begin = 3;
   if (tseq.wzx != nullptr) {
     begin = tseq.first_frame + target_half_frames(tmodel) + 2;
-  } else if (user != nullptr && seq.anim >= 0 && seq.anim < user->animation_count &&
-             anim_floor(user, seq.anim) >= 1) {
+  } else if (user != nullptr && seq.anim >= 0 && seq.anim < user->animation_count && anim_floor(user, seq.anim) >= 1) {
     begin = anim_floor(user, seq.anim) + 2;
   }
   const int32_t* tp = side_points(aseq, user, aseq.slot);

@@ -64,10 +64,8 @@ void Viewer::update_timer() {
   if (!host_) return;
   Impl* m = impl_;
   if (!m) {
-    if (spin_)
-      host_->view_set_timer(16);
-    else
-      host_->view_kill_timer();
+    if (spin_) host_->view_set_timer(16);
+    else host_->view_kill_timer();
     return;
   }
   if (!animating()) {

@@ -127,10 +127,8 @@ void Viewer::Impl::particle_clock(int anim, double tl_t, int frame, bool held_no
   sim_anim = anim;
   for (int k = 0; k < run.n; ++k) {
     const int c = particle_step_at(hf, run.n, k, L2);
-    if (c % 2 == 0)
-      particles_frame(anim, c / 2, false);
-    else
-      vask_particles_step(ps);
+    if (c % 2 == 0) particles_frame(anim, c / 2, false);
+    else vask_particles_step(ps);
   }
   sim_frame = hf;
 }

@@ -12,7 +12,7 @@ namespace studio {
 constexpr int kParticleCatchUp = 60;
 
 struct ParticleRun {
-  int n = 0;            // half-frames to run, ending at the target half-frame
+  int n = 0;  // half-frames to run, ending at the target half-frame
   bool replay = false;  // the move restarts from its first frame first
 };
 // sim_anim/sim_frame: where the system stands; anim/hf: what to reach; loop2 the loop's

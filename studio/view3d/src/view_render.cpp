@@ -42,16 +42,17 @@ bool g_first_frame = true;
 // The plain stage's placement: (x, y, z) -> (z - 40, y, -x).
 Mat4 plain_placement() {
   Mat4 m{};
-  m[8] = 1;    // x' = z
-  m[5] = 1;    // y' = y
-  m[2] = -1;   // z' = -x
+  m[8] = 1;  // x' = z
+  m[5] = 1;  // y' = y
+  m[2] = -1;  // z' = -x
   m[12] = -40;
   m[15] = 1;
   return m;
 }
 
 void transform_point(const Mat4& m, const float in[3], float out[3]) {
-  for (int r = 0; r < 3; ++r) out[r] = m[size_t(r)] * in[0] + m[size_t(4 + r)] * in[1] + m[size_t(8 + r)] * in[2] + m[size_t(12 + r)];
+  for (int r = 0; r < 3; ++r)
+    out[r] = m[size_t(r)] * in[0] + m[size_t(4 + r)] * in[1] + m[size_t(8 + r)] * in[2] + m[size_t(12 + r)];
 }
 
 // Parts to draw of the user's model under VASK_DEBUG_ONLY_MESHES (read at each part).
@@ -155,10 +156,8 @@ void Viewer::render() {
   // since (the battle camera follows the move), they are posed again with this one, so that
   // a frame looks the same however it was reached.
   if (m.once >= 0 && moved) {
-    if (m.anim_frame == -1)
-      advance_idle();
-    else if (m.box_frame >= 0 && !m.fx_models.empty())
-      m.fx_models_at(m.box_frame);
+    if (m.anim_frame == -1) advance_idle();
+    else if (m.box_frame >= 0 && !m.fx_models.empty()) m.fx_models_at(m.box_frame);
   }
   if (!m.offscreen) m.configure(cw, ch);
 
@@ -453,8 +452,7 @@ void Viewer::render() {
     wv.reserve(m.warps_now.size() * 30);
     static const float kc[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     m.warp_groups.clear();
-    const wgpu::TextureView scene =
-        wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.warp_scene.Get(), nullptr));
+    const wgpu::TextureView scene = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(m.warp_scene.Get(), nullptr));
     for (const Impl::WarpNow& wn : m.warps_now) {
       for (const auto& c : kc) {
         for (int k = 0; k < 3; ++k) wv.push_back(wn.at.c[k] + wn.at.half * (cam.right[k] * c[0] + cam.up[k] * c[1]));

@@ -454,10 +454,10 @@ struct WOut { @builtin(position) pos: vec4f, @location(0) uv: vec2f };
 )";
 
 WGPUCompareFunction gx_compare(int code) {
-  static const WGPUCompareFunction k[8] = {
-      WGPUCompareFunction_Never,   WGPUCompareFunction_Less,     WGPUCompareFunction_Equal,
-      WGPUCompareFunction_LessEqual, WGPUCompareFunction_Greater, WGPUCompareFunction_NotEqual,
-      WGPUCompareFunction_GreaterEqual, WGPUCompareFunction_Always};
+  static const WGPUCompareFunction k[8] = {WGPUCompareFunction_Never,        WGPUCompareFunction_Less,
+                                           WGPUCompareFunction_Equal,        WGPUCompareFunction_LessEqual,
+                                           WGPUCompareFunction_Greater,      WGPUCompareFunction_NotEqual,
+                                           WGPUCompareFunction_GreaterEqual, WGPUCompareFunction_Always};
   return k[code & 7];
 }
 
@@ -563,9 +563,13 @@ void Viewer::Impl::make_base_objects() {
   playout = make_playout(dev, "3D view models", layout0.Get(), layout1.Get());
   {
     const WGPUDepthStencilState ds = depth_state(false, WGPUCompareFunction_Always);
-    const doredo::webgpu::PipelineParts parts{.label = "3D view background", .layout = playout.Get(),
-        .vertexModule = shader.Get(), .vertexEntry = "bvs", .fragmentEntry = "bfs", .format = format,
-        .depthStencil = &ds};
+    const doredo::webgpu::PipelineParts parts{.label = "3D view background",
+                                              .layout = playout.Get(),
+                                              .vertexModule = shader.Get(),
+                                              .vertexEntry = "bvs",
+                                              .fragmentEntry = "bfs",
+                                              .format = format,
+                                              .depthStencil = &ds};
     background = wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(dev, parts));
   }
   pshader = wgpu::ShaderModule::Acquire(doredo::webgpu::create_wgsl_module(dev, kParticleProgram, "3D view particles"));
@@ -631,13 +635,20 @@ wgpu::RenderPipeline Viewer::Impl::pipeline(const DrawStateW& s) {
   }
   const WGPUDepthStencilState ds = depth_state(s.z_write, s.z_test ? gx_compare(s.z_comp) : WGPUCompareFunction_Always);
   // The scene files wind their fronts clockwise.
-  const doredo::webgpu::PipelineParts parts{.label = "3D view model", .layout = playout.Get(),
-      .vertexModule = shader.Get(), .vertexEntry = "vs", .fragmentEntry = "fs", .bufferCount = 1, .buffers = &vb,
-      .format = format, .blend = blending, .frontFace = WGPUFrontFace_CW,
+  const doredo::webgpu::PipelineParts parts{
+      .label = "3D view model",
+      .layout = playout.Get(),
+      .vertexModule = shader.Get(),
+      .vertexEntry = "vs",
+      .fragmentEntry = "fs",
+      .bufferCount = 1,
+      .buffers = &vb,
+      .format = format,
+      .blend = blending,
+      .frontFace = WGPUFrontFace_CW,
       .cullMode = s.cull == 1 ? WGPUCullMode_Front : (s.cull == 2 ? WGPUCullMode_Back : WGPUCullMode_None),
       .depthStencil = &ds};
-  wgpu::RenderPipeline p =
-      wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(device.Get(), parts));
+  wgpu::RenderPipeline p = wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(device.Get(), parts));
   pipelines[key] = p;
   return p;
 }
@@ -689,9 +700,15 @@ void Viewer::Impl::warp_pipeline() {
   vb.attributeCount = 2;
   vb.attributes = attrs;
   const WGPUDepthStencilState ds = depth_state(false, WGPUCompareFunction_Always);
-  const doredo::webgpu::PipelineParts parts{.label = "3D view warps", .layout = layout.Get(),
-      .vertexModule = wshader.Get(), .vertexEntry = "wvs", .fragmentEntry = "wfs", .bufferCount = 1, .buffers = &vb,
-      .format = format, .depthStencil = &ds};
+  const doredo::webgpu::PipelineParts parts{.label = "3D view warps",
+                                            .layout = layout.Get(),
+                                            .vertexModule = wshader.Get(),
+                                            .vertexEntry = "wvs",
+                                            .fragmentEntry = "wfs",
+                                            .bufferCount = 1,
+                                            .buffers = &vb,
+                                            .format = format,
+                                            .depthStencil = &ds};
   wpipe = wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(dev, parts));
 }
 
@@ -700,9 +717,9 @@ wgpu::RenderPipeline Viewer::Impl::particle_pipe(uint32_t blend_mode, bool noz, 
   const auto found = ppipes.find(key);
   if (found != ppipes.end()) return found->second;
   static const WGPUVertexAttribute attrs[7] = {
-      {nullptr, WGPUVertexFormat_Float32x3, 0, 0},  {nullptr, WGPUVertexFormat_Float32x2, 12, 1},
-      {nullptr, WGPUVertexFormat_Unorm8x4, 20, 2},  {nullptr, WGPUVertexFormat_Unorm8x4, 24, 3},
-      {nullptr, WGPUVertexFormat_Unorm8x4, 28, 4},  {nullptr, WGPUVertexFormat_Unorm8x4, 32, 5},
+      {nullptr, WGPUVertexFormat_Float32x3, 0, 0}, {nullptr, WGPUVertexFormat_Float32x2, 12, 1},
+      {nullptr, WGPUVertexFormat_Unorm8x4, 20, 2}, {nullptr, WGPUVertexFormat_Unorm8x4, 24, 3},
+      {nullptr, WGPUVertexFormat_Unorm8x4, 28, 4}, {nullptr, WGPUVertexFormat_Unorm8x4, 32, 5},
       {nullptr, WGPUVertexFormat_Uint32x2, 36, 6}};
   WGPUVertexBufferLayout vb{};
   vb.stepMode = WGPUVertexStepMode_Vertex;
@@ -718,12 +735,18 @@ wgpu::RenderPipeline Viewer::Impl::particle_pipe(uint32_t blend_mode, bool noz, 
   }
   blend.alpha = blend.color;
   const WGPUDepthStencilState ds = depth_state(false, noz ? WGPUCompareFunction_Always : WGPUCompareFunction_LessEqual);
-  const doredo::webgpu::PipelineParts parts{.label = "3D view particles", .layout = pplayout.Get(),
-      .vertexModule = pshader.Get(), .vertexEntry = "pvs", .fragmentEntry = "pfs", .bufferCount = 1, .buffers = &vb,
-      .format = format, .blend = solid ? nullptr : &blend, .cullMode = solid ? WGPUCullMode_Back : WGPUCullMode_None,
-      .depthStencil = &ds};
-  wgpu::RenderPipeline p =
-      wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(device.Get(), parts));
+  const doredo::webgpu::PipelineParts parts{.label = "3D view particles",
+                                            .layout = pplayout.Get(),
+                                            .vertexModule = pshader.Get(),
+                                            .vertexEntry = "pvs",
+                                            .fragmentEntry = "pfs",
+                                            .bufferCount = 1,
+                                            .buffers = &vb,
+                                            .format = format,
+                                            .blend = solid ? nullptr : &blend,
+                                            .cullMode = solid ? WGPUCullMode_Back : WGPUCullMode_None,
+                                            .depthStencil = &ds};
+  wgpu::RenderPipeline p = wgpu::RenderPipeline::Acquire(doredo::webgpu::create_render_pipeline(device.Get(), parts));
   ppipes[key] = p;
   return p;
 }

@@ -64,8 +64,8 @@ int idle_frame(int F, int L, int idle_whole) {
   return wrap_into(int((int64_t(F) - L) % k), k);
 }
 
-AnimAt target_clock(int f, bool no_script, int F, int lead, int reaction, int reaction_len, int idle,
-                    float idle_len, double phase) {
+AnimAt target_clock(int f, bool no_script, int F, int lead, int reaction, int reaction_len, int idle, float idle_len,
+                    double phase) {
   const int idle_whole = idle >= 0 ? int(floorf(std::max(idle_len, 0.0f))) : 0;
   const auto idle_from = [&](int64_t base) {
     AnimAt a;
@@ -102,9 +102,8 @@ AnimAt target_clock(int f, bool no_script, int F, int lead, int reaction, int re
 
 AnimAt target_anim_at(const MoveSet& mv, const VaskModel* user, const VaskModel* tmodel, int f, double phase) {
   if (tmodel == nullptr) return AnimAt{};
-  const int idle = tmodel->idle_animation >= 0 && tmodel->idle_animation < tmodel->animation_count
-                       ? tmodel->idle_animation
-                       : -1;
+  const int idle =
+      tmodel->idle_animation >= 0 && tmodel->idle_animation < tmodel->animation_count ? tmodel->idle_animation : -1;
   const float idle_len = idle >= 0 ? vask_model_animation_length(tmodel, idle) : 0.0f;
   if (mv.tseq.wzx == nullptr) return target_clock(f, true, 0, 0, -1, 0, idle, idle_len, phase);
   int slot = 0;

@@ -43,8 +43,8 @@ int idle_frame(int F, int L, int idle_whole);
 // all along), lead its lead-in, reaction its animation (-1 none) of reaction_len whole
 // frames, idle its idle animation (-1 none) of idle_len frames, phase the idle's carried
 // phase.
-AnimAt target_clock(int f, bool no_script, int F, int lead, int reaction, int reaction_len, int idle,
-                    float idle_len, double phase);
+AnimAt target_clock(int f, bool no_script, int F, int lead, int reaction, int reaction_len, int idle, float idle_len,
+                    double phase);
 // The same from the move and the target model.
 AnimAt target_anim_at(const MoveSet& mv, const VaskModel* user, const VaskModel* tmodel, int f, double phase);
 // The user's animation and whole frame at timeline frame f of the played animation anim.

@@ -22,7 +22,7 @@ using doredo::webgpu::api;
 
 ViewClock g_clock;
 
-const char* const kBackends[] = {"undefined", "null",    "WebGPU", "Direct3D 11", "Direct3D 12",
+const char* const kBackends[] = {"undefined", "null",   "WebGPU", "Direct3D 11", "Direct3D 12",
                                  "Metal",     "Vulkan", "OpenGL", "OpenGL ES"};
 
 // The device's two lines are written once per process, by the first view that gets it.
@@ -95,12 +95,9 @@ bool Viewer::create(ViewHost* host) {
   // A new view is hidden until the shell shows it.
   m.cut = true;
   if (!gpu_open()) {
-    if (!doredo::webgpu::instance())
-      error_ = "WebGPU couldn't start";
-    else if (!doredo::webgpu::adapter())
-      error_ = "no graphics adapter";
-    else
-      error_ = "no graphics device";
+    if (!doredo::webgpu::instance()) error_ = "WebGPU couldn't start";
+    else if (!doredo::webgpu::adapter()) error_ = "no graphics adapter";
+    else error_ = "no graphics device";
     return false;
   }
   m.instance = doredo::webgpu::instance();
@@ -176,8 +173,7 @@ bool Viewer::proc(const SDL_Event& e) {
       render();
       return true;
     }
-    case SDL_EVENT_MOUSE_WHEEL:
-    {
+    case SDL_EVENT_MOUSE_WHEEL: {
       if (!m) return false;
       // Unflipped, the wheel's y has the delta's sign: negative turns back, away from the model.
       const float y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
@@ -186,8 +182,7 @@ bool Viewer::proc(const SDL_Event& e) {
       m->post(kViewMoved);
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   if (e.type == app_event_type() && e.type != 0) {
     if (e.user.code == kViewFrameRequest) {
@@ -350,8 +345,8 @@ void Viewer::set_game_camera(const float* v, float fov, float aspect, const floa
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) view[size_t(4 * c + r)] = v[4 * r + c];
   m->game_view = view;
-  m->game_model = mul(mul(mul(mat_translate(pos[0], pos[1], pos[2]), mat_rot_z(rot[2])), mat_rot_y(rot[1])),
-                      mat_rot_x(rot[0]));
+  m->game_model =
+      mul(mul(mul(mat_translate(pos[0], pos[1], pos[2]), mat_rot_z(rot[2])), mat_rot_y(rot[1])), mat_rot_x(rot[0]));
   m->game_fov = fov * float(M_PI) / 180.0f;
   m->game_aspect = aspect;
   m->game_cam = true;

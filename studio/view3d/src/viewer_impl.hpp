@@ -191,7 +191,7 @@ struct Viewer::Impl {
   wgpu::Buffer default_buf;
   std::map<int, wgpu::Sampler> samplers;
   wgpu::Texture white;
-  int w = 0, h = 0;        // what the targets were set up for
+  int w = 0, h = 0;  // what the targets were set up for
   int client_w = 16, client_h = 16;  // the view's size in the page
   std::vector<int32_t> ftex;
   std::vector<float> fblend, fxf, fmat;

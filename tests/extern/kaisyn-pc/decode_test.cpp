@@ -172,7 +172,7 @@ TEST(KaisynDecode, GroupBecomesNativeCopies) {
   EXPECT_EQ(out.directory[2].id, 0xFFFF);
   ASSERT_NE(out.directory[1].extraData, 0u);
   const auto* meta = reinterpret_cast<const DSPADPCMplusInfo*>(reinterpret_cast<const uint8_t*>(out.directory) +
-                                                                out.directory[1].extraData);
+                                                               out.directory[1].extraData);
   EXPECT_EQ(meta->numCoef, 2);
   EXPECT_EQ(meta->initialPS, 0x12);
   EXPECT_EQ(meta->coefTab[0][0], 0x0800);
@@ -288,11 +288,15 @@ const std::vector<Case>& cases() {
        }},
       {"setups at an odd offset", "project", "unaligned group table",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { make_song_group(g, [](Bytes& p, size_t, size_t) {
-                        p.push_back(0);
-                        put32(p, 36, static_cast<uint32_t>(p.size()));
-                        append16(p, 0xFFFF);
-                      }); }, e);
+         return group(
+             [](Group& g) {
+               make_song_group(g, [](Bytes& p, size_t, size_t) {
+                 p.push_back(0);
+                 put32(p, 36, static_cast<uint32_t>(p.size()));
+                 append16(p, 0xFFFF);
+               });
+             },
+             e);
        }},
       {"range last below first", "project", "invalid ID range",
        [](SND_PC_ASSET_ERROR* e) { return group([](Group& g) { put16(g.project, 34, 0); }, e); }},
@@ -319,19 +323,27 @@ const std::vector<Case>& cases() {
        }},
       {"setups beyond the group", "project", "MIDI setups exceed group extent",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { make_song_group(g, [](Bytes& p, size_t, size_t) { put32(p, 36, static_cast<uint32_t>(p.size() + 4)); }); }, e);
+         return group(
+             [](Group& g) {
+               make_song_group(g, [](Bytes& p, size_t, size_t) { put32(p, 36, static_cast<uint32_t>(p.size() + 4)); });
+             },
+             e);
        }},
       {"half a setup", "project", "partial MIDI setup at group end",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { make_song_group(g, [](Bytes& p, size_t, size_t) { p.resize(p.size() + 40, 0); }); }, e);
+         return group(
+             [](Group& g) { make_song_group(g, [](Bytes& p, size_t, size_t) { p.resize(p.size() + 40, 0); }); }, e);
        }},
       {"setups without end", "project", "unterminated MIDI setups",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { make_song_group(g, [](Bytes& p, size_t, size_t) { p.resize(p.size() + 84 * 65537, 0); }); }, e);
+         return group(
+             [](Group& g) { make_song_group(g, [](Bytes& p, size_t, size_t) { p.resize(p.size() + 84 * 65537, 0); }); },
+             e);
        }},
       {"program 0x80", "project", "invalid program index",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { make_song_group(g, [](Bytes& p, size_t normal, size_t) { p[normal + 4] = 0x80; }); }, e);
+         return group(
+             [](Group& g) { make_song_group(g, [](Bytes& p, size_t normal, size_t) { p[normal + 4] = 0x80; }); }, e);
        }},
       {"pages without end", "project", "unterminated program pages",
        [](SND_PC_ASSET_ERROR* e) {
@@ -376,17 +388,42 @@ const std::vector<Case>& cases() {
        [](SND_PC_ASSET_ERROR* e) { return group([](Group& g) { put16(g.pool, 20, 0x8000); }, e); }},
       {"macro of 12 bytes", "pool", "macro is not a sequence of word pairs",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { put32(g.pool, 16, 12); put32(g.pool, 28, 0xFFFFFFFFu); }, e);
+         return group(
+             [](Group& g) {
+               put32(g.pool, 16, 12);
+               put32(g.pool, 28, 0xFFFFFFFFu);
+             },
+             e);
        }},
       {"keymap of 16 bytes", "pool", "short keymap",
-       [](SND_PC_ASSET_ERROR* e) { return group([](Group& g) { put32(g.pool, 0, 0); put32(g.pool, 8, 16); }, e); }},
+       [](SND_PC_ASSET_ERROR* e) {
+         return group(
+             [](Group& g) {
+               put32(g.pool, 0, 0);
+               put32(g.pool, 8, 16);
+             },
+             e);
+       }},
       {"layers without count", "pool", "short layer count",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { put32(g.pool, 0, 0); put32(g.pool, 12, 16); put32(g.pool, 16, 8); put32(g.pool, 24, 0xFFFFFFFFu); }, e);
+         return group(
+             [](Group& g) {
+               put32(g.pool, 0, 0);
+               put32(g.pool, 12, 16);
+               put32(g.pool, 16, 8);
+               put32(g.pool, 24, 0xFFFFFFFFu);
+             },
+             e);
        }},
       {"two layers in room for one", "pool", "invalid layer count",
        [](SND_PC_ASSET_ERROR* e) {
-         return group([](Group& g) { put32(g.pool, 0, 0); put32(g.pool, 12, 16); put32(g.pool, 24, 2); }, e);
+         return group(
+             [](Group& g) {
+               put32(g.pool, 0, 0);
+               put32(g.pool, 12, 16);
+               put32(g.pool, 24, 2);
+             },
+             e);
        }},
       {"65537 tables", "pool", "too many pool records",
        [](SND_PC_ASSET_ERROR* e) {
@@ -457,17 +494,28 @@ const std::vector<Case>& cases() {
              e);
        }},
       {"unaligned track", "arrangement", "unaligned track",
-       [](SND_PC_ASSET_ERROR* e) { return song([](Song& s) { put32(s.b, s.trackTable, static_cast<uint32_t>(s.track + 2)); }, e); }},
+       [](SND_PC_ASSET_ERROR* e) {
+         return song([](Song& s) { put32(s.b, s.trackTable, static_cast<uint32_t>(s.track + 2)); }, e);
+       }},
       {"channel 16", "arrangement", "invalid MIDI channel",
        [](SND_PC_ASSET_ERROR* e) { return song([](Song& s) { s.b[s.channels + 3] = 16; }, e); }},
       {"jump forward", "arrangement", "track jump must refer to an earlier entry",
-       [](SND_PC_ASSET_ERROR* e) { return song([](Song& s) { put16(s.b, s.track + 8, 0xFFFE); put16(s.b, s.track + 10, 0); }, e); }},
+       [](SND_PC_ASSET_ERROR* e) {
+         return song(
+             [](Song& s) {
+               put16(s.b, s.track + 8, 0xFFFE);
+               put16(s.b, s.track + 10, 0);
+             },
+             e);
+       }},
       {"pattern table 0", "arrangement", "missing pattern table",
        [](SND_PC_ASSET_ERROR* e) { return song([](Song& s) { put32(s.b, 4, 0); }, e); }},
       {"pattern offset 0", "arrangement", "missing pattern data",
        [](SND_PC_ASSET_ERROR* e) { return song([](Song& s) { put32(s.b, s.patterns, 0); }, e); }},
       {"pattern at an odd place", "arrangement", "unaligned pattern header",
-       [](SND_PC_ASSET_ERROR* e) { return song([](Song& s) { put32(s.b, s.patterns, static_cast<uint32_t>(s.pattern + 1)); }, e); }},
+       [](SND_PC_ASSET_ERROR* e) {
+         return song([](Song& s) { put32(s.b, s.patterns, static_cast<uint32_t>(s.pattern + 1)); }, e);
+       }},
       {"notes without end", "arrangement", "unterminated pattern notes",
        [](SND_PC_ASSET_ERROR* e) {
          return song(

@@ -100,14 +100,22 @@ TEST(KaisynMixer, OutputFingerprintOfEveryEncodingAndTwoReverbs) {
   hwSetAUXProcessingCallbacks(0, sndAuxCallbackReverbHI, &reverbs[0], sndAuxCallbackReverbHI, &reverbs[1]);
   Data& d = data();
   const VoiceSetup voices[] = {
-      {2, false, 0, 0, kLength, 0x0C00, 1},     {2, false, 100, 500, 1700, 0x1000, 1},
-      {2, false, 0, 0, 0, 0x1900, 1},           {3, false, 40, 0, 0, 0x0E00, 1},
-      {3, false, 0, 1000, 999, 0x1100, 1},      {0, true, 0, 0, kLength, 0x0C40, 1},
-      {0, true, 0, 1400, 1600, 0x1000, 1},      {0, true, 0, 0, 0, 0x2000, 1},
-      {0, false, 0, 0, kLength, 0x0D00, 1},     {1, true, 700, 0, kLength, 0x0F00, 1},
-      {1, true, 1500, 0, 0, 0x1300, 1},         {4, true, 0, 280, 2000, 0x1000, 1},
-      {0, true, 0, 14, kLength - 14, 0x0A00, 0}, {0, true, 0, 0, kLength, 0x3FFF, 1},
-      {2, false, 0, 0, kLength, 0x1000, 0},     {0, true, 0, 0, kLength, 0x0800, 1},
+      {2, false, 0, 0, kLength, 0x0C00, 1},
+      {2, false, 100, 500, 1700, 0x1000, 1},
+      {2, false, 0, 0, 0, 0x1900, 1},
+      {3, false, 40, 0, 0, 0x0E00, 1},
+      {3, false, 0, 1000, 999, 0x1100, 1},
+      {0, true, 0, 0, kLength, 0x0C40, 1},
+      {0, true, 0, 1400, 1600, 0x1000, 1},
+      {0, true, 0, 0, 0, 0x2000, 1},
+      {0, false, 0, 0, kLength, 0x0D00, 1},
+      {1, true, 700, 0, kLength, 0x0F00, 1},
+      {1, true, 1500, 0, 0, 0x1300, 1},
+      {4, true, 0, 280, 2000, 0x1000, 1},
+      {0, true, 0, 14, kLength - 14, 0x0A00, 0},
+      {0, true, 0, 0, kLength, 0x3FFF, 1},
+      {2, false, 0, 0, kLength, 0x1000, 0},
+      {0, true, 0, 0, kLength, 0x0800, 1},
   };
   for (u32 v = 0; v < 16; ++v) {
     const VoiceSetup& c = voices[v];
@@ -171,10 +179,18 @@ std::vector<s16> render_scene(bool wholeCycle, std::vector<u32>* positions) {
   sndPCSetVoiceGain(half_for_odd_voices);
   Data& d = data();
   const VoiceSetup voices[] = {
-      {0, true, 0, 0, kLength, 0x0C40, 1}, {0, true, 0, 1400, 1600, 0x1000, 0}, {0, true, 0, 0, 0, 0x2000, 1},
-      {2, false, 0, 0, 0, 0x1900, 0},      {2, false, 0, 0, kLength, 0x0E00, 1}, {3, false, 40, 0, 0, 0x1100, 1},
-      {3, false, 0, 1000, 999, 0x0D00, 0}, {1, true, 700, 0, kLength, 0x0F00, 1}, {0, false, 0, 0, 0, 0x3FFF, 0},
-      {2, false, 100, 500, 1700, 0x1000, 1}, {0, true, 0, 14, kLength - 14, 0x0A00, 0}, {4, true, 0, 280, 2000, 0x1200, 1},
+      {0, true, 0, 0, kLength, 0x0C40, 1},
+      {0, true, 0, 1400, 1600, 0x1000, 0},
+      {0, true, 0, 0, 0, 0x2000, 1},
+      {2, false, 0, 0, 0, 0x1900, 0},
+      {2, false, 0, 0, kLength, 0x0E00, 1},
+      {3, false, 40, 0, 0, 0x1100, 1},
+      {3, false, 0, 1000, 999, 0x0D00, 0},
+      {1, true, 700, 0, kLength, 0x0F00, 1},
+      {0, false, 0, 0, 0, 0x3FFF, 0},
+      {2, false, 100, 500, 1700, 0x1000, 1},
+      {0, true, 0, 14, kLength - 14, 0x0A00, 0},
+      {4, true, 0, 280, 2000, 0x1200, 1},
   };
   constexpr u32 kVoices = sizeof(voices) / sizeof(voices[0]);
   for (u32 v = 0; v < kVoices; ++v) {

@@ -99,7 +99,7 @@ TEST_F(Engine, CutVoiceFadesOutOverOneCycle) {
   ASSERT_TRUE(sndPCRender(out.data(), 160));
   hwOff(0);
   ASSERT_TRUE(sndPCRender(out.data() + 320, 320));
-  EXPECT_NE(out[320], 0);             // the fade starts at the last contribution
+  EXPECT_NE(out[320], 0);  // the fade starts at the last contribution
   EXPECT_LT(std::abs(out[318 + 320]), std::abs(out[320]));
   EXPECT_TRUE(silent(out, 640, 960));  // and is over after one cycle
 }
@@ -326,9 +326,11 @@ TEST(KaisynHardware, ChangeRecordsAsTheMixerExpects) {
   ASSERT_NE(stream, 0xFF);
   static int called = 0;
   u8 data[32] = {1};
-  hwFlushStream(data, 8, 16, stream, [](size_t) { ++called; }, 0);  // past the buffer
+  hwFlushStream(
+      data, 8, 16, stream, [](size_t) { ++called; }, 0);  // past the buffer
   EXPECT_EQ(called, 0);
-  hwFlushStream(data, 0, 16, stream, [](size_t) { ++called; }, 0);
+  hwFlushStream(
+      data, 0, 16, stream, [](size_t) { ++called; }, 0);
   EXPECT_EQ(called, 1);
   hwExitStream(stream);
   hwExit();

@@ -83,17 +83,29 @@ TEST(KaisynReader, SeveralRunsAtOnceMatchEachReadersOwn) {
     u32 length, loop, loopLength, offset, count;
   };
   const Run runs[] = {
-      {0, true, 300, 40, 200, 0, 257},  {0, false, 90, 0, 0, 0, 120}, {2, false, 50, 0, 50, 3, 77},
-      {1, true, 280, 0, 280, 30, 250},  {0, true, 70, 0, 0, 0, 100},  {3, false, 60, 10, 20, 0, 45},
-      {0, true, 140, 14, 126, 0, 1},    {4, true, 112, 28, 84, 0, 300},
+      {0, true, 300, 40, 200, 0, 257},
+      {0, false, 90, 0, 0, 0, 120},
+      {2, false, 50, 0, 50, 3, 77},
+      {1, true, 280, 0, 280, 30, 250},
+      {0, true, 70, 0, 0, 0, 100},
+      {3, false, 60, 10, 20, 0, 45},
+      {0, true, 140, 14, 126, 0, 1},
+      {4, true, 112, 28, 84, 0, 300},
       // More ADPCM runs than two groups of eight take, whole frames and broken ones, one
       // with no samples asked for and one whose coefficients clamp most outputs; the last,
       // alone in the third group, loops back to a history of -32768 twice under a pair of
       // -32768, the one sum that no 32-bit pair of products holds.
-      {0, true, 1000, 0, 1000, 0, 900}, {0, false, 500, 7, 480, 0, 1024}, {0, true, 60, 0, 60, 0, 0},
-      {0, true, 333, 11, 300, 0, 500},  {1, true, 196, 0, 196, 14, 180}, {0, false, 77, 0, 0, 0, 90},
-      {4, true, 168, 14, 140, 0, 333},  {0, true, 2000, 500, 1500, 0, 1100}, {0, true, 29, 0, 29, 0, 64},
-      {0, true, 420, 100, 300, 0, 777},  {0, true, 56, 0, 56, 0, 200},
+      {0, true, 1000, 0, 1000, 0, 900},
+      {0, false, 500, 7, 480, 0, 1024},
+      {0, true, 60, 0, 60, 0, 0},
+      {0, true, 333, 11, 300, 0, 500},
+      {1, true, 196, 0, 196, 14, 180},
+      {0, false, 77, 0, 0, 0, 90},
+      {4, true, 168, 14, 140, 0, 333},
+      {0, true, 2000, 500, 1500, 0, 1100},
+      {0, true, 29, 0, 29, 0, 64},
+      {0, true, 420, 100, 300, 0, 777},
+      {0, true, 56, 0, 56, 0, 200},
   };
   constexpr u32 kRuns = sizeof(runs) / sizeof(runs[0]);
   std::vector<std::vector<u8>> bytes;

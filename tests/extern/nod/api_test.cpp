@@ -38,7 +38,7 @@ std::string message() {
 
 // An opened disc and partition over an in-memory RVZ (the most involved reader).
 class Api : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     WiaOptions o;
     o.rvz = true;

@@ -131,10 +131,26 @@ Bytes plain_entry(uint32_t index, size_t field, uint32_t v) {
 
 std::vector<Case> plain_cases() {
   return {
-      {"plain_truncated_system_area", [] { Bytes b = plain(); b.resize(0x1000); return b; }, "too small"},
-      {"plain_truncated_before_dol", [] { Bytes b = plain(); b.resize(0x3000); return b; },
+      {"plain_truncated_system_area",
+       [] {
+         Bytes b = plain();
+         b.resize(0x1000);
+         return b;
+       },
+       "too small"},
+      {"plain_truncated_before_dol",
+       [] {
+         Bytes b = plain();
+         b.resize(0x3000);
+         return b;
+       },
        "main executable's header"},
-      {"plain_truncated_files", [] { Bytes b = plain(); b.resize(0x100000); return b; },
+      {"plain_truncated_files",
+       [] {
+         Bytes b = plain();
+         b.resize(0x100000);
+         return b;
+       },
        "lies past the end of the disc"},
       {"plain_bad_magic", [] { return patched32be(plain(), 0x1C, 0); }, "not a disc image"},
       {"plain_later_console", [] { return patched32be(patched32be(plain(), 0x1C, 0), 0x18, 0x5D1C9EA3); },
@@ -154,11 +170,23 @@ std::vector<Case> plain_cases() {
        "not NUL-terminated"},
       {"plain_fst_count_absurd", [] { return plain_entry(0, 8, 0xFFFFFFFF); }, "does not fit"},
       {"plain_fst_count_zero", [] { return plain_entry(0, 8, 0); }, "does not fit"},
-      {"plain_fst_root_is_file", [] { Bytes b = plain(); b[kFst] = 0; return b; }, "root entry"},
+      {"plain_fst_root_is_file",
+       [] {
+         Bytes b = plain();
+         b[kFst] = 0;
+         return b;
+       },
+       "root entry"},
       {"plain_fst_size_huge", [] { return patched32be(plain(), 0x428, 0x7FFFFFFF); }, "implausible"},
       {"plain_fst_offset_past_end", [] { return patched32be(plain(), 0x424, 0x7FFFFFF0); },
        "lies past the end of the disc"},
-      {"plain_entry_type", [] { Bytes b = plain(); b[kFst + 12] = 2; return b; }, "unknown type"},
+      {"plain_entry_type",
+       [] {
+         Bytes b = plain();
+         b[kFst + 12] = 2;
+         return b;
+       },
+       "unknown type"},
       {"plain_file_past_end", [] { return plain_entry(index_of("a.bin"), 8, 0xFFFFFFFF); },
        "lies past the end of the disc"},
       {"plain_dol_section_past_end", [] { return patched32be(plain(), 0x4000 + 0xAC, 0x7FFFFFFF); },
@@ -180,16 +208,46 @@ std::vector<Case> ciso_cases() {
     return b;
   };
   return {
-      {"ciso_truncated_header", [] { Bytes b = ciso(); b.resize(0x4000); return b; }, "32 KiB header"},
-      {"ciso_fewer_blocks", [] { Bytes b = ciso(); b.resize(b.size() - 0x8000); return b; }, "fewer blocks"},
-      {"ciso_map_past_file", [] { Bytes b = ciso(); b[8 + 0x7000] = 1; return b; }, "fewer blocks"},
-      {"ciso_bad_magic", [] { Bytes b = ciso(); b[3] = 'X'; return b; }, "not a disc image"},
+      {"ciso_truncated_header",
+       [] {
+         Bytes b = ciso();
+         b.resize(0x4000);
+         return b;
+       },
+       "32 KiB header"},
+      {"ciso_fewer_blocks",
+       [] {
+         Bytes b = ciso();
+         b.resize(b.size() - 0x8000);
+         return b;
+       },
+       "fewer blocks"},
+      {"ciso_map_past_file",
+       [] {
+         Bytes b = ciso();
+         b[8 + 0x7000] = 1;
+         return b;
+       },
+       "fewer blocks"},
+      {"ciso_bad_magic",
+       [] {
+         Bytes b = ciso();
+         b[3] = 'X';
+         return b;
+       },
+       "not a disc image"},
       {"ciso_block_size_0x18", [=] { return block_size(0x18); }, "handheld", NOD_RESULT_ERR_UNSUPPORTED},
       {"ciso_block_size_0x4000", [=] { return block_size(0x4000); }, "invalid block size"},
       {"ciso_block_size_odd", [=] { return block_size(0x8001); }, "invalid block size"},
       {"ciso_block_size_zero", [=] { return block_size(0); }, "invalid block size"},
       {"ciso_block_size_huge", [=] { return block_size(0x80000000); }, "invalid block size"},
-      {"ciso_map_byte_2", [] { Bytes b = ciso(); b[8 + 3] = 2; return b; }, "neither 0 nor 1"},
+      {"ciso_map_byte_2",
+       [] {
+         Bytes b = ciso();
+         b[8 + 3] = 2;
+         return b;
+       },
+       "neither 0 nor 1"},
   };
 }
 
@@ -243,10 +301,34 @@ std::vector<Case> gcz_cases() {
     return b;
   };
   return {
-      {"gcz_truncated_header", [] { Bytes b = gcz(); b.resize(20); return b; }, "shorter than its header"},
-      {"gcz_truncated_tables", [] { Bytes b = gcz(); b.resize(132); return b; }, "tables run past"},
-      {"gcz_truncated_data", [] { Bytes b = gcz(); b.resize(b.size() - 10); return b; }, "data area runs past"},
-      {"gcz_bad_magic", [] { Bytes b = gcz(); b[0] = 2; return b; }, "not a disc image"},
+      {"gcz_truncated_header",
+       [] {
+         Bytes b = gcz();
+         b.resize(20);
+         return b;
+       },
+       "shorter than its header"},
+      {"gcz_truncated_tables",
+       [] {
+         Bytes b = gcz();
+         b.resize(132);
+         return b;
+       },
+       "tables run past"},
+      {"gcz_truncated_data",
+       [] {
+         Bytes b = gcz();
+         b.resize(b.size() - 10);
+         return b;
+       },
+       "data area runs past"},
+      {"gcz_bad_magic",
+       [] {
+         Bytes b = gcz();
+         b[0] = 2;
+         return b;
+       },
+       "not a disc image"},
       {"gcz_block_size_zero", [=] { return field(24, 0); }, "invalid block size"},
       {"gcz_block_size_huge", [=] { return field(24, 0x80000000); }, "invalid block size"},
       {"gcz_block_count_mismatch", [=] { return field(28, 129); }, "does not match"},
@@ -258,7 +340,13 @@ std::vector<Case> gcz_cases() {
          return b;
        },
        "tables run past"},
-      {"gcz_disc_size_absurd", [] { Bytes b = gcz(); wr_le64(b.data() + 16, ~0ull); return b; }, "implausible"},
+      {"gcz_disc_size_absurd",
+       [] {
+         Bytes b = gcz();
+         wr_le64(b.data() + 16, ~0ull);
+         return b;
+       },
+       "implausible"},
       {"gcz_pointer_beyond_data",
        [] {
          Bytes b = gcz();
@@ -275,7 +363,13 @@ std::vector<Case> gcz_cases() {
          return b;
        },
        "out of order"},
-      {"gcz_checksum_flipped", [] { Bytes b = gcz(); b[32 + 8 * 128 + 4 * 2] ^= 1; return b; }, "checksum"},
+      {"gcz_checksum_flipped",
+       [] {
+         Bytes b = gcz();
+         b[32 + 8 * 128 + 4 * 2] ^= 1;
+         return b;
+       },
+       "checksum"},
       {"gcz_inflates_short", [] { return regcz(gcz(), 2, zlib(Bytes(0x4000, 7)), false); }, "fewer bytes"},
       {"gcz_inflates_long", [] { return regcz(gcz(), 2, zlib(Bytes(0x9000, 7)), false); }, "more bytes"},
       {"gcz_not_zlib", [] { return regcz(gcz(), 2, Bytes(0x100, 0x5A), false); }, "GCZ block 2"},
@@ -350,9 +444,19 @@ WiaOptions with_raw(WiaOptions o, std::function<void(uint8_t* entries)> change) 
 std::vector<Case> wia_cases() {
   auto any = [](uint32_t, uint32_t, uint32_t) { return true; };
   return {
-      {"wia_truncated_head", [] { Bytes b = write_wia(image(), wia(kNone)); b.resize(0x30); return b; },
+      {"wia_truncated_head",
+       [] {
+         Bytes b = write_wia(image(), wia(kNone));
+         b.resize(0x30);
+         return b;
+       },
        "shorter than its headers"},
-      {"wia_truncated", [] { Bytes b = write_wia(image(), wia(kLzma)); b.resize(b.size() / 2); return b; },
+      {"wia_truncated",
+       [] {
+         Bytes b = write_wia(image(), wia(kLzma));
+         b.resize(b.size() / 2);
+         return b;
+       },
        "its head says"},
       {"wia_truncated_consistently",
        [] {
@@ -363,7 +467,13 @@ std::vector<Case> wia_cases() {
          return b;
        },
        "lies outside the file"},
-      {"wia_head_hash", [] { Bytes b = write_wia(image(), wia(kNone)); b[0x40] ^= 1; return b; }, "head's SHA-1"},
+      {"wia_head_hash",
+       [] {
+         Bytes b = write_wia(image(), wia(kNone));
+         b[0x40] ^= 1;
+         return b;
+       },
+       "head's SHA-1"},
       {"wia_struct_hash",
        [] {
          Bytes b = write_wia(image(), wia(kNone));
@@ -400,16 +510,33 @@ std::vector<Case> wia_cases() {
       {"wia_method_zstd", [] { return wia_field(write_wia(image(), wia(kNone)), kDs + 0x04, 5); }, "not allowed"},
       {"rvz_method_purge", [] { return wia_field(write_wia(image(), rvz(kNone)), kDs + 0x04, 1); }, "not allowed"},
       {"wia_chunk_zero", [] { return wia_field(write_wia(image(), wia(kNone)), kDs + 0x0C, 0); }, "chunk size"},
-      {"wia_chunk_small", [] { return wia_field(write_wia(image(), wia(kNone)), kDs + 0x0C, 0x20000); },
-       "chunk size"},
+      {"wia_chunk_small", [] { return wia_field(write_wia(image(), wia(kNone)), kDs + 0x0C, 0x20000); }, "chunk size"},
       {"rvz_chunk_0x18000", [] { return wia_field(write_wia(image(), rvz()), kDs + 0x0C, 0x18000); }, "chunk size"},
       {"wia_chunk_huge", [] { return wia_field(write_wia(image(), wia(kNone)), kDs + 0x0C, 0xFFE00000); },
        "chunk size"},
-      {"wia_param_count", [] { Bytes b = write_wia(image(), wia(kLzma)); b[kDs + 0xD4] = 9; wia_rehash(b); return b; },
+      {"wia_param_count",
+       [] {
+         Bytes b = write_wia(image(), wia(kLzma));
+         b[kDs + 0xD4] = 9;
+         wia_rehash(b);
+         return b;
+       },
        "parameter count"},
-      {"wia_lzma_params", [] { Bytes b = write_wia(image(), wia(kLzma)); b[kDs + 0xD5] = 0xFF; wia_rehash(b); return b; },
+      {"wia_lzma_params",
+       [] {
+         Bytes b = write_wia(image(), wia(kLzma));
+         b[kDs + 0xD5] = 0xFF;
+         wia_rehash(b);
+         return b;
+       },
        "invalid LZMA parameters"},
-      {"wia_lzma2_param", [] { Bytes b = write_wia(image(), wia(kLzma2)); b[kDs + 0xD5] = 41; wia_rehash(b); return b; },
+      {"wia_lzma2_param",
+       [] {
+         Bytes b = write_wia(image(), wia(kLzma2));
+         b[kDs + 0xD5] = 41;
+         wia_rehash(b);
+         return b;
+       },
        "LZMA2"},
       {"wia_table_past_end",
        [] {
@@ -464,7 +591,8 @@ std::vector<Case> wia_cases() {
                           }));
        },
        "overlap"},
-      {"wia_gap", [] { return write_wia(image(), with_raw(wia(kNone, {0x50000}), [](uint8_t* e) { wr_be64(e + 32, 0); })); },
+      {"wia_gap",
+       [] { return write_wia(image(), with_raw(wia(kNone, {0x50000}), [](uint8_t* e) { wr_be64(e + 32, 0); })); },
        "covered by no data entry"},
       {"wia_group_past_end",
        [] {
@@ -488,12 +616,14 @@ std::vector<Case> wia_cases() {
        "does not end after the expected length"},
       {"wia_lzma_group_damaged",
        [=] {
-         return write_wia(image(), with_group(wia(kLzma), any, [](Bytes& s, uint32_t&, uint32_t&) { s[s.size() / 2] ^= 0xFF; }));
+         return write_wia(image(),
+                          with_group(wia(kLzma), any, [](Bytes& s, uint32_t&, uint32_t&) { s[s.size() / 2] ^= 0xFF; }));
        },
        "LZMA data"},
       {"wia_bzip2_group_damaged",
        [=] {
-         return write_wia(image(), with_group(wia(kBzip2), any, [](Bytes& s, uint32_t&, uint32_t&) { s[s.size() / 2] ^= 0xFF; }));
+         return write_wia(
+             image(), with_group(wia(kBzip2), any, [](Bytes& s, uint32_t&, uint32_t&) { s[s.size() / 2] ^= 0xFF; }));
        },
        "bzip2 data"},
       {"wia_bzip2_group_truncated",
@@ -595,7 +725,8 @@ std::vector<Case> wia_cases() {
        "implausible packed size"},
       {"rvz_compressed_flag_without_method",
        [=] {
-         return write_wia(image(), with_group(rvz(kNone), any, [](Bytes&, uint32_t& w, uint32_t&) { w |= 0x80000000u; }));
+         return write_wia(image(),
+                          with_group(rvz(kNone), any, [](Bytes&, uint32_t& w, uint32_t&) { w |= 0x80000000u; }));
        },
        "marked compressed"},
       {"rvz_zstd_bomb",
@@ -664,8 +795,8 @@ TEST(HostileTruncation, EveryCutIsHandled) {
       {"rvz", write_wia(image(), rvz())},
   };
   for (const Kind& k : kinds) {
-    for (size_t cut : {size_t(0), size_t(3), size_t(0x20), size_t(0x47), size_t(0x123), size_t(0x7FFF), k.data.size() / 3,
-                       k.data.size() - 1}) {
+    for (size_t cut : {size_t(0), size_t(3), size_t(0x20), size_t(0x47), size_t(0x123), size_t(0x7FFF),
+                       k.data.size() / 3, k.data.size() - 1}) {
       if (cut >= k.data.size()) continue;
       Outcome o = probe(Bytes(k.data.begin(), k.data.begin() + cut));
       EXPECT_TRUE(o.failed) << k.name << " cut at " << cut;

@@ -64,10 +64,11 @@ std::vector<Case> cases() {
   c.push_back({"wia_bzip2", [](const Image& i) { return write_wia(i, wia(kBzip2)); }});
   c.push_back({"wia_lzma", [](const Image& i) { return write_wia(i, wia(kLzma)); }});
   c.push_back({"wia_lzma2", [](const Image& i) { return write_wia(i, wia(kLzma2)); }});
-  c.push_back({"wia_purge_3_entries",
-               [](const Image& i) { return write_wia(i, wia(kPurge, 0x200000, {0x50000, 0x250000})); }});
-  c.push_back({"wia_lzma2_4m_2_entries",
-               [](const Image& i) { return write_wia(i, wia(kLzma2, 0x400000, {0x50000})); }});
+  c.push_back({"wia_purge_3_entries", [](const Image& i) {
+                 return write_wia(i, wia(kPurge, 0x200000, {0x50000, 0x250000}));
+               }});
+  c.push_back(
+      {"wia_lzma2_4m_2_entries", [](const Image& i) { return write_wia(i, wia(kLzma2, 0x400000, {0x50000})); }});
   c.push_back({"rvz_none", [](const Image& i) { return write_wia(i, rvz(kNone)); }});
   c.push_back({"rvz_bzip2", [](const Image& i) { return write_wia(i, rvz(kBzip2)); }});
   c.push_back({"rvz_lzma", [](const Image& i) { return write_wia(i, rvz(kLzma)); }});
@@ -134,8 +135,7 @@ void check_disc(NodHandle* disc, const Image& img, bool nominal_size) {
   EXPECT_EQ(nod_seek(disc, 0, 2), nominal_size ? 0x57058000 : int64_t(img.size));
 
   NodHandle* part = nullptr;
-  ASSERT_EQ(nod_disc_open_partition_kind(disc, 0, nullptr, &part), NOD_RESULT_OK)
-      << nod_error_message();
+  ASSERT_EQ(nod_disc_open_partition_kind(disc, 0, nullptr, &part), NOD_RESULT_OK) << nod_error_message();
   NodPartitionMeta meta;
   ASSERT_EQ(nod_partition_meta(part, &meta), NOD_RESULT_OK);
   auto blob = [](NodBlob b) { return Bytes(b.data, b.data + b.size); };
@@ -274,13 +274,12 @@ TEST_P(FullSize, ReadsTheLastSector) {
   nod_free(disc);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Containers, FullSize,
-    ::testing::Values(Case{"ciso_2m", [](const Image& i) { return write_ciso(i, 0x200000); }},
-                      Case{"gcz_128k", [](const Image& i) { return write_gcz(i, 0x20000); }},
-                      Case{"wia_lzma2", [](const Image& i) { return write_wia(i, wia(kLzma2)); }},
-                      Case{"rvz_zstd", [](const Image& i) { return write_wia(i, rvz(kZstd)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Containers, FullSize,
+                         ::testing::Values(Case{"ciso_2m", [](const Image& i) { return write_ciso(i, 0x200000); }},
+                                           Case{"gcz_128k", [](const Image& i) { return write_gcz(i, 0x20000); }},
+                                           Case{"wia_lzma2", [](const Image& i) { return write_wia(i, wia(kLzma2)); }},
+                                           Case{"rvz_zstd", [](const Image& i) { return write_wia(i, rvz(kZstd)); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace roundtrip_test

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PathsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (const char* old = std::getenv("VASK_ROOT")) saved_root_ = old;
     char tmpl[] = "/tmp/vask_paths_XXXXXX";
@@ -175,9 +175,8 @@ TEST_F(PathsTest, LogLineNamesLayoutAndFolders) {
   testing::internal::CaptureStdout();
   pc_paths_log();
   std::fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[paths] flat layout: program /opt/v/, Velmaris folder " + temp_ +
-                "/ (VASK_ROOT, a test run's own folder)\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[paths] flat layout: program /opt/v/, Velmaris folder " + temp_ +
+                                                        "/ (VASK_ROOT, a test run's own folder)\n");
 
   unsetenv("VASK_ROOT");
   pc_paths_setup("/opt/v/app/");

@@ -35,8 +35,8 @@ TEST(Programs, TheLanguageComesFromTheFirstVariableThatIsSet) {
       {nullptr, nullptr, "FR_fr", "de_DE.UTF-8", "fr"},
       {nullptr, "it_IT", "fr_FR", "de_DE.UTF-8", "it"},
       {"ja:en", "it_IT", "fr_FR", "de_DE.UTF-8", "ja"},
-      {"", "", "es_ES.UTF-8", "de_DE", "es"},          // empty values are passed over
-      {nullptr, "C", nullptr, "de_DE.UTF-8", ""},      // C names no language and ends the search
+      {"", "", "es_ES.UTF-8", "de_DE", "es"},  // empty values are passed over
+      {nullptr, "C", nullptr, "de_DE.UTF-8", ""},  // C names no language and ends the search
       {nullptr, nullptr, nullptr, "POSIX", ""},
       {nullptr, nullptr, nullptr, "C.UTF-8", ""},
       {nullptr, nullptr, nullptr, "e", ""},

@@ -16,9 +16,15 @@ TEST(UpdateFields, VersionsCompareNumberByNumber) {
     int newer;
   };
   const Case cases[] = {
-      {"1.2.4", "1.2.3", 1},   {"1.2.3", "1.2.4", 0},    {"1.2.3", "1.2.3", 0},
-      {"1.2", "1.2.0", 0},     {"1.2.0.1", "1.2", 1},    {"1.10", "1.9", 1},
-      {"2", "1.99.99", 1},     {"0.1.1", "0.1.10", 0},   {"007", "7", 0},
+      {"1.2.4", "1.2.3", 1},
+      {"1.2.3", "1.2.4", 0},
+      {"1.2.3", "1.2.3", 0},
+      {"1.2", "1.2.0", 0},
+      {"1.2.0.1", "1.2", 1},
+      {"1.10", "1.9", 1},
+      {"2", "1.99.99", 1},
+      {"0.1.1", "0.1.10", 0},
+      {"007", "7", 0},
       // Numbers beyond a long are all the largest one, as the console's reading makes them.
       {"99999999999999999999", "99999999999999999998", 0},
   };
@@ -33,11 +39,20 @@ TEST(UpdateFields, TextsThatAreNoVersionsAreRefusedAndEndAComparison) {
     bool version;
   };
   const Case cases[] = {
-      {"1", true},          {"0.1.1", true},           {"1.2.3.4.5", true},
-      {"1.0-dev", false},   {"1.2.3 beta", false},     {"1..2", false},
-      {".1", false},        {"1.", false},             {"", false},
-      {"v1.2", false},      {"1.2/3", false},          {"../x", false},
-      {"1234567890123456789012345678901", true},      {"12345678901234567890123456789012", false},
+      {"1", true},
+      {"0.1.1", true},
+      {"1.2.3.4.5", true},
+      {"1.0-dev", false},
+      {"1.2.3 beta", false},
+      {"1..2", false},
+      {".1", false},
+      {"1.", false},
+      {"", false},
+      {"v1.2", false},
+      {"1.2/3", false},
+      {"../x", false},
+      {"1234567890123456789012345678901", true},
+      {"12345678901234567890123456789012", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pc_update_version_ok(c.text), c.version) << c.text;

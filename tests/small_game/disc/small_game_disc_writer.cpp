@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   out.window_sprites = part == "window_sprites";
   out.lines = part == "lines";
   if ((argc != 6 && argc != 7) || (argc == 7 && !out.font && !out.window_sprites && !out.lines)) {
-    fprintf(stderr, "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT PAD_SCRIPT [font|window_sprites|lines]\n");
+    fprintf(stderr,
+            "usage: small_game_disc_writer SOURCE FUNCTIONS DISC REPORT PAD_SCRIPT [font|window_sprites|lines]\n");
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);

@@ -31,10 +31,11 @@ namespace smallgametest {
 Globals& globals() {
   static Globals g = [] {
     Globals x;
-    x.native = {{"lbl_80478E08", &lbl_80478E08}, {"lbl_80478E0C", &lbl_80478E0C}, {"lbl_80478F90", &lbl_80478F90},
-                {"lbl_80478F94", &lbl_80478F94}, {"waza_data", &waza_data},       {"waza_data_number", &waza_data_number},
-                {"lbl_80478F20", &lbl_80478F20}, {"lbl_80478F24", &lbl_80478F24}, {"lbl_80478F10", &lbl_80478F10},
-                {"lbl_80478F14", &lbl_80478F14}, {"lbl_80478F30", &lbl_80478F30}, {"lbl_80478F34", &lbl_80478F34}};
+    x.native = {
+        {"lbl_80478E08", &lbl_80478E08}, {"lbl_80478E0C", &lbl_80478E0C}, {"lbl_80478F90", &lbl_80478F90},
+        {"lbl_80478F94", &lbl_80478F94}, {"waza_data", &waza_data},       {"waza_data_number", &waza_data_number},
+        {"lbl_80478F20", &lbl_80478F20}, {"lbl_80478F24", &lbl_80478F24}, {"lbl_80478F10", &lbl_80478F10},
+        {"lbl_80478F14", &lbl_80478F14}, {"lbl_80478F30", &lbl_80478F30}, {"lbl_80478F34", &lbl_80478F34}};
     return x;
   }();
   return g;
@@ -176,7 +177,8 @@ void clear_battle_menus() {
 std::vector<uint8_t> hero_save() {
   u8* body = static_cast<u8*>(savedataBiosGetNowSavedataPtr());
   u16 name[11] = {};  // big-endian units, as the game keeps its texts
-  for (size_t i = 0; smallgame::kHeroName[i] != 0 && i < 10; ++i) doredo::store_be16(&name[i], u16(smallgame::kHeroName[i]));
+  for (size_t i = 0; smallgame::kHeroName[i] != 0 && i < 10; ++i)
+    doredo::store_be16(&name[i], u16(smallgame::kHeroName[i]));
   savedataCreate(body, name);
   // The game-data record opens the body; its accessors take the record itself.
   void* game = kx_ptr<void>(savedataGetStatus(body, 1));
@@ -298,12 +300,12 @@ bool SmallGameDisc::load_archive(uint32_t archive) {
   }
   // Not requested (negative) means the load will never come: fail at once.
   return frames_until(
-      [&] {
-        const s32 state = fn_8017B2CC(archive);
-        if (state < 0) ADD_FAILURE() << "archive " << archive << " is not being loaded";
-        return state <= 0;
-      },
-      "the archive's load") &&
+             [&] {
+               const s32 state = fn_8017B2CC(archive);
+               if (state < 0) ADD_FAILURE() << "archive " << archive << " is not being loaded";
+               return state <= 0;
+             },
+             "the archive's load") &&
          fn_8017B2CC(archive) == 0;
 }
 

@@ -105,7 +105,8 @@ void SmallGameRoom::install_natives() {
 void SmallGameRoom::install_battle() {
   use_fight_tables(placed_);
   for (const auto& [piece, holder] : {std::pair<const char*, u32*>{"opening phases", &lbl_80375CC8},
-                                      {"turn phases", &lbl_80375D30}, {"ending phases", &lbl_80375D80}}) {
+                                      {"turn phases", &lbl_80375D30},
+                                      {"ending phases", &lbl_80375D80}}) {
     auto* list = reinterpret_cast<FightActionData*>(placed_[piece]);
     for (FightActionData* e = list;; ++e) {
       e->kind = doredo::load_be16(&e->kind);

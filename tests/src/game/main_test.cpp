@@ -102,10 +102,10 @@ TEST_F(KxMain, TheClearRangesClearOnlyConsoleMemory) {
     uint32_t start, end;
   } ranges[] = {
       {0x300 - 0x15, 0x300 - 0x15 + 3},  // the vector's first word
-      {0x400, 0x3F0},                      // backwards
-      {0x7FFFFFF0, 0x7FFFFFF0 + 0x10},     // wraps to the bottom of the address space
-      {0x017FFFF0 - 0x15, 0x01800010},     // past the end of console memory
-      {0x7FFFFFD0, 0x7FFFFFE0},            // below it
+      {0x400, 0x3F0},  // backwards
+      {0x7FFFFFF0, 0x7FFFFFF0 + 0x10},  // wraps to the bottom of the address space
+      {0x017FFFF0 - 0x15, 0x01800010},  // past the end of console memory
+      {0x7FFFFFD0, 0x7FFFFFE0},  // below it
   };
   for (size_t i = 0; i < sizeof ranges / sizeof ranges[0]; ++i) {
     kx_gamedata_clear_ranges[2 * i] = ranges[i].start;

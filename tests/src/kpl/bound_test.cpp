@@ -74,10 +74,10 @@ TEST_F(KplBound, CornersAreClassifiedAgainstTheScreenMargins) {
   };
   const Case cases[] = {
       {{-150, 0, 1}, {-120, 10, 1}, 0},  // both left of the margin
-      {{-150, 0, 1}, {100, 10, 1}, 1},   // one outside
-      {{10, 0, 1}, {100, 10, 1}, 2},     // both inside
-      {{10, 0, -1}, {100, 10, -1}, 0},   // both behind
-      {{10, 0, -1}, {100, 10, 1}, 1},    // one behind
+      {{-150, 0, 1}, {100, 10, 1}, 1},  // one outside
+      {{10, 0, 1}, {100, 10, 1}, 2},  // both inside
+      {{10, 0, -1}, {100, 10, -1}, 0},  // both behind
+      {{10, 0, -1}, {100, 10, 1}, 1},  // one behind
       {{10, 600, 1}, {100, 590, 1}, 0},  // both below
   };
   for (const Case& c : cases) {

@@ -39,9 +39,7 @@ void* test_alloc(u32 size, u32, u32) { return calloc(1, size); }
 void test_free(void* p) { free(p); }
 
 using Outputs = std::vector<std::pair<u32, f32>>;
-void record(void* obj, u32 track, KPL_ObjData* value) {
-  static_cast<Outputs*>(obj)->push_back({track, value->fv});
-}
+void record(void* obj, u32 track, KPL_ObjData* value) { static_cast<Outputs*>(obj)->push_back({track, value->fv}); }
 
 class KplCurve : public testing::Test {
  protected:
@@ -98,7 +96,7 @@ TEST_F(KplCurve, PackHeaderWithACountByteGivesTenKeys) {
   std::vector<uint8_t> stream = {0x92, 0x01};
   for (int k = 0; k < 10; ++k) {
     stream.push_back(uint8_t(k));  // value (unsigned byte)
-    stream.push_back(1);           // wait
+    stream.push_back(1);  // wait
   }
   ASSERT_NE(load(stream, 0x80), nullptr);
   run(1);
@@ -116,8 +114,8 @@ TEST_F(KplCurve, ValueEncodings) {
   const Case cases[] = {{0x45, {0x40, 0x00}, 2.0f},  // unsigned 16 bits / 32
                         {0x00, le_float(1.5f), 1.5f},
                         {0x25, {0xC0, 0xFF}, -2.0f},  // signed 16 bits / 32
-                        {0x61, {0xFD}, -1.5f},        // signed byte / 2
-                        {0xA0, {}, 0.0f}};            // reads nothing
+                        {0x61, {0xFD}, -1.5f},  // signed byte / 2
+                        {0xA0, {}, 0.0f}};  // reads nothing
   for (const Case& c : cases) {
     // Two constant keys: the first holds for its wait of 5 frames.
     std::vector<uint8_t> stream = {0x11};

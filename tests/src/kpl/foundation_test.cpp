@@ -55,7 +55,11 @@ void test_destroy(KPL_Class* obj) {
 }
 void test_info_init();
 TestInfo s_test_info = {{{test_info_init, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
-                         nullptr, nullptr, nullptr, nullptr, nullptr},
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr},
                         nullptr};
 void test_info_init() {
   kplInitClassInfo(&s_test_info.base, &kplObj, "test_library", "test_obj", sizeof(TestInfo), sizeof(TestObj));
@@ -172,7 +176,8 @@ TEST_F(KplStopDeathTest, AssertionPrintsTheExpressionAndEndsInThePanic) {
       {
         reports_to_stderr();
         KPL_Assert("src/kpl/x", 12, "a == b");
-      }, "assertion \"a == b\" failed.*src/kpl/x, line 0xC.*\\[kpl\\] panic: src/kpl/x, line 12");
+      },
+      "assertion \"a == b\" failed.*src/kpl/x, line 0xC.*\\[kpl\\] panic: src/kpl/x, line 12");
 }
 
 TEST_F(KplStopDeathTest, PanicGoesToTheEnginesStop) {

@@ -190,9 +190,12 @@ TEST_F(KplJoint, InstanceJointSharesTheTreeLoadedFromItsChildDescription) {
   EXPECT_EQ(shared->object.ref_count, 1);
 
   std::vector<std::pair<KPL_JObj*, u32>> visits;
-  KPL_JObjWalkTree(root, [](KPL_JObj* j, void* arg, u32 kind) {
-    static_cast<std::vector<std::pair<KPL_JObj*, u32>>*>(arg)->push_back({j, kind});
-  }, &visits);
+  KPL_JObjWalkTree(
+      root,
+      [](KPL_JObj* j, void* arg, u32 kind) {
+        static_cast<std::vector<std::pair<KPL_JObj*, u32>>*>(arg)->push_back({j, kind});
+      },
+      &visits);
   const std::vector<std::pair<KPL_JObj*, u32>> expected{{root, 0}, {joint(xd), 1}, {shared, 1}, {instance, 2}};
   EXPECT_EQ(visits, expected);
 }

@@ -83,8 +83,8 @@ TEST(KplRandomTrace, WindowCoversItsFramesInclusive) {
     u32 frame;
     int active;
   };
-  const Case cases[] = {{"100-200", 99, 0}, {"100-200", 100, 1}, {"100-200", 200, 1}, {"100-200", 201, 0},
-                        {"1", 5, 1},        {"x", 123456, 1}};
+  const Case cases[] = {{"100-200", 99, 0},  {"100-200", 100, 1}, {"100-200", 200, 1},
+                        {"100-200", 201, 0}, {"1", 5, 1},         {"x", 123456, 1}};
   for (const Case& c : cases) {
     vasktest::ScopedEnv env;
     env.set("VASK_RNG_TRACE", c.value);

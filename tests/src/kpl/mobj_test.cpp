@@ -96,12 +96,12 @@ TEST_F(KplMaterial, EachSourceCompilesToItsStages) {
     int stages;
   };
   const Case cases[] = {
-      {0x0, 1},                    // material colour and alpha
-      {0x2, 1},                    // vertex colour and alpha
-      {0x3, 1},                    // both: vertex colour plus the diffuse constant
-      {0x1 | 0x4000, 1},           // material colour, vertex alpha
-      {0x1 | 0x6000, 1},           // material colour, vertex alpha times material alpha
-      {RM_LIT | 0x1, 1},           // lit: the constant times the lit channel, one stage
+      {0x0, 1},  // material colour and alpha
+      {0x2, 1},  // vertex colour and alpha
+      {0x3, 1},  // both: vertex colour plus the diffuse constant
+      {0x1 | 0x4000, 1},  // material colour, vertex alpha
+      {0x1 | 0x6000, 1},  // material colour, vertex alpha times material alpha
+      {RM_LIT | 0x1, 1},  // lit: the constant times the lit channel, one stage
       {RM_LIT | 0x2 | 0x4000, 2},  // lit vertex colour and alpha: the second channel's alpha first
   };
   for (const Case& k : cases) {
@@ -158,8 +158,8 @@ TEST_F(KplMaterial, TracksSetColoursAlphaAndReferences) {
     u32 track;
     f32 value;
   };
-  for (const Case& k : {Case{1, 1.0f}, Case{5, 0.5f}, Case{9, 2.0f}, Case{10, 0.25f}, Case{11, 1.0f},
-                        Case{12, -1.0f}, Case{13, 0.2f}, Case{14, 1.0f}}) {
+  for (const Case& k : {Case{1, 1.0f}, Case{5, 0.5f}, Case{9, 2.0f}, Case{10, 0.25f}, Case{11, 1.0f}, Case{12, -1.0f},
+                        Case{13, 0.2f}, Case{14, 1.0f}}) {
     KPL_ObjData v;
     v.fv = k.value;
     kplMObj.update(m, k.track, &v);
@@ -167,7 +167,7 @@ TEST_F(KplMaterial, TracksSetColoursAlphaAndReferences) {
   EXPECT_EQ(m->mat->ambient.r, 255);
   EXPECT_EQ(m->mat->diffuse.g, 127);
   EXPECT_EQ(m->mat->specular.b, 255);  // clamped to 1
-  EXPECT_EQ(m->mat->alpha, 0.75f);     // a transparency of 0.25
+  EXPECT_EQ(m->mat->alpha, 0.75f);  // a transparency of 0.25
   EXPECT_EQ(m->pe->ref0, 255);
   EXPECT_EQ(m->pe->ref1, 0);
   EXPECT_EQ(m->pe->dst_alpha, 51);

@@ -134,8 +134,8 @@ TEST_F(KplPolygon, ShapeBlendingInterpolatesClampsAndWeighs) {
     float x0, y0, x2;
   };
   const Case cases[] = {
-      {1, {{1, 1.25f}}, 12.5f, 1.25f, 14.5f},              // 75 % of shape 1, 25 % of shape 2
-      {1, {{1, 7.0f}}, 20.0f, 2.0f, 22.0f},                // clamps to the last shape
+      {1, {{1, 1.25f}}, 12.5f, 1.25f, 14.5f},  // 75 % of shape 1, 25 % of shape 2
+      {1, {{1, 7.0f}}, 20.0f, 2.0f, 22.0f},  // clamps to the last shape
       {0x200, {{2, -0.5f}, {3, 0.5f}}, 10.0f, 1.0f, 13.0f},  // shape 0 + 0.5 x shape 2
   };
   for (const Case& c : cases) {

@@ -175,7 +175,8 @@ TEST_P(KplByteCodeDeathTest, StopsWithItsMessage) {
 }
 
 const StopCase kStops[] = {
-    {"DuplicateBelowTheBottom", {6, 0, 0, 0, 1, 6, 0, 0, 0, 2, 6, 0, 0, 0, 3, 0x3C, 5, 1},
+    {"DuplicateBelowTheBottom",
+     {6, 0, 0, 0, 1, 6, 0, 0, 0, 2, 6, 0, 0, 0, 3, 0x3C, 5, 1},
      "specified stack doesn't exist \\(5\\)"},
     {"NotYetImplemented", {0xFF, 0}, "not yet implemented."},
     {"UnexpectedOpcode", {0x3D, 1}, "unexpected opcode 0x3d."},
@@ -231,8 +232,7 @@ TEST_F(KplRObj, AimConstraintTurnsTheXAxisToItsTarget) {
     Vec x, y, z;
   };
   // A target exactly one unit above: the up direction gives way to (0, 0, 1).
-  const Case cases[] = {{{0, 0, -2}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-                        {{0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+  const Case cases[] = {{{0, 0, -2}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
   for (const Case& c : cases) {
     Archive a;
     kpltest::Joint t;

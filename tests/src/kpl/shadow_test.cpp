@@ -337,13 +337,13 @@ TEST_F(KplShadow, TheLogShowsTheFramesOfItsWindowOnly) {
 using KplShadowDeathTest = KplShadow;
 
 // The stop's lines go to standard output; the child sends them to the error stream.
-#define EXPECT_STOP(statement, text)           \
-  EXPECT_DEATH(                                \
-      {                                        \
-        dup2(2, 1);                            \
-        setvbuf(stdout, nullptr, _IONBF, 0);   \
-        statement;                             \
-      },                                       \
+#define EXPECT_STOP(statement, text)         \
+  EXPECT_DEATH(                              \
+      {                                      \
+        dup2(2, 1);                          \
+        setvbuf(stdout, nullptr, _IONBF, 0); \
+        statement;                           \
+      },                                     \
       text)
 
 TEST_F(KplShadowDeathTest, MisuseStopsWithItsAssertion) {

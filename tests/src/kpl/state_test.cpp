@@ -74,10 +74,10 @@ TEST_F(KplState, EqualMaterialsSendThePixelEngineOnce) {
 
 TEST_F(KplState, BlendingWithZUpdateTestsAlphaAfterTexturing) {
   KPL_SetupPEMode(RM_BLEND, nullptr);
-  EXPECT_EQ(g_pe, (std::vector<std::string>{
-                      "blend 1 4 5 15", "z 1 3 1", "zloc 0",
-                      "alpha " + std::to_string(GX_GREATER) + " 0 0 " + std::to_string(GX_GREATER) + " 0",
-                      "dither 0"}));
+  EXPECT_EQ(g_pe,
+            (std::vector<std::string>{
+                "blend 1 4 5 15", "z 1 3 1", "zloc 0",
+                "alpha " + std::to_string(GX_GREATER) + " 0 0 " + std::to_string(GX_GREATER) + " 0", "dither 0"}));
   g_pe.clear();
   KPL_SetupPEMode(RM_BLEND | RM_NO_Z_UPDATE, nullptr);
   EXPECT_EQ(g_pe, (std::vector<std::string>{

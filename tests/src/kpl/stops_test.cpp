@@ -109,9 +109,7 @@ const StopCase kStops[] = {
      },
      "assertion \"tev->kasel == kasel\" failed"},
     {"InputOfNoStage",
-     [] {
-       KPL_TExpColorIn(nullptr, KPL_TE_0, nullptr, KPL_TE_0, nullptr, KPL_TE_0, nullptr, KPL_TE_0, nullptr);
-     },
+     [] { KPL_TExpColorIn(nullptr, KPL_TE_0, nullptr, KPL_TE_0, nullptr, KPL_TE_0, nullptr, KPL_TE_0, nullptr); },
      "assertion \"t && t->type == KPL_TE_TEV\" failed"},
     {"CompileWithoutDescriptionSlot",
      [] {

@@ -352,12 +352,12 @@ BOOL user_own(const void*) { return TRUE; }
 
 TEST_F(KplStartUp, MemoryCallbacksNeedTheirTerminatingNull) {
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(KPL_SetInitParameter(KPL_INIT_MEMORY_CALLBACKS, user_alloc, user_free, user_clear, user_remain,
-                                    user_own, reinterpret_cast<void*>(user_own)));
+  EXPECT_FALSE(KPL_SetInitParameter(KPL_INIT_MEMORY_CALLBACKS, user_alloc, user_free, user_clear, user_remain, user_own,
+                                    reinterpret_cast<void*>(user_own)));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "ERROR in KPL_SetInitParameter():\n  KPL_INIT_MEMORY_CALLBACKS was given invalid arguments.\n");
-  EXPECT_TRUE(KPL_SetInitParameter(KPL_INIT_MEMORY_CALLBACKS, user_alloc, user_free, user_clear, user_remain,
-                                   user_own, static_cast<void*>(nullptr)));
+  EXPECT_TRUE(KPL_SetInitParameter(KPL_INIT_MEMORY_CALLBACKS, user_alloc, user_free, user_clear, user_remain, user_own,
+                                   static_cast<void*>(nullptr)));
   KPL_InitComponent();
   EXPECT_EQ(memReport.heap, 0u);  // no library heap: the user's memory serves
   void* p = KPL_MemAlloc(16);

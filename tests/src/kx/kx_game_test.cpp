@@ -22,8 +22,7 @@ u8 take_reset() {
 }
 u32 active_window() { return 9; }
 void print_text(s32 x, s32 y, u32 colour, const char* text) {
-  g_calls.push_back("print " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(colour) + " " +
-                    text);
+  g_calls.push_back("print " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(colour) + " " + text);
 }
 s32 load_entry(u32 archive, u32 entry) {
   g_calls.push_back("load " + std::to_string(archive) + " " + std::to_string(entry));
@@ -36,8 +35,8 @@ s32 request(u32 archive) {
 s32 state(u32) { return -3; }
 u32 room_context() { return 0x80400000u; }
 
-const KXGameServices kRecording = {open_error, close_error, take_reset,  active_window, print_text,
-                                   load_entry, request,     state,       room_context};
+const KXGameServices kRecording = {open_error, close_error, take_reset, active_window, print_text,
+                                   load_entry, request,     state,      room_context};
 
 // The table kx_fakes.cpp registered for the program, put back after each test.
 class KxGame : public ::testing::Test {

@@ -49,7 +49,8 @@ class KxGapp : public kxtest::EngineHeap {
   // The run list's names, head first.
   std::vector<std::string> list() {
     std::vector<std::string> out;
-    for (KXgappTask* t = _gappListTop; t != nullptr; t = t->next) out.push_back(g_names[uint32_t(t - _gappStructList) + 1]);
+    for (KXgappTask* t = _gappListTop; t != nullptr; t = t->next)
+      out.push_back(g_names[uint32_t(t - _gappStructList) + 1]);
     return out;
   }
 };
@@ -125,8 +126,7 @@ TEST_F(KxGapp, ChangesDuringAWalk) {
   };
   const Case cases[] = {
       {"a new task behind the saved successor runs in the same walk",
-       [this](uint32_t, uint32_t) { task("new", KXGAPP_FRAME, 3); }, V{"a", "b", "new", "c"},
-       V{"a", "b", "new", "c"}},
+       [this](uint32_t, uint32_t) { task("new", KXGAPP_FRAME, 3); }, V{"a", "b", "new", "c"}, V{"a", "b", "new", "c"}},
       {"a new task in front of the saved successor waits for the next walk",
        [this](uint32_t, uint32_t) { task("new", KXGAPP_FRAME, 1); }, V{"a", "b", "c"}, V{"new", "a", "b", "c"}},
       {"terminating the running task", [](uint32_t self, uint32_t) { KXgappTerminate(self); }, V{"a", "b", "c"},

@@ -28,8 +28,8 @@ TEST(KxHostRoutines, ScratchInitReservesTheTopBlocks) {
     uint32_t map;
     uint32_t reserved;
   };
-  for (const Case c : {Case{0, 0, 0}, Case{3, 0xE0000000u, 1536}, Case{32, 0xFFFFFFFFu, 16384},
-                       Case{40, 0xFFFFFFFFu, 20480}}) {
+  for (const Case c :
+       {Case{0, 0, 0}, Case{3, 0xE0000000u, 1536}, Case{32, 0xFFFFFFFFu, 16384}, Case{40, 0xFFFFFFFFu, 20480}}) {
     _blockMap = 0x1234;
     _scratchInvalid = 1;
     for (KXscratchAllocation& a : _blockTable) a = {7, 7, nullptr};

@@ -48,8 +48,8 @@ TEST_P(Clamping, DeadZoneThenCircle) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Clamping,
                          testing::Values(ClampCase{9, 0, 0, 0}, ClampCase{10, 0, 0, 0}, ClampCase{11, 0, 1, 0},
-                                         ClampCase{-11, 0, -1, 0}, ClampCase{127, 0, 56, 0},
-                                         ClampCase{90, 90, 39, 39}, ClampCase{-90, 90, -39, 39}),
+                                         ClampCase{-11, 0, -1, 0}, ClampCase{127, 0, 56, 0}, ClampCase{90, 90, 39, 39},
+                                         ClampCase{-90, 90, -39, 39}),
                          [](const testing::TestParamInfo<ClampCase>& info) {
                            // The stick's input: (-11, 0) reads "Xm11_Y0".
                            const auto part = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };

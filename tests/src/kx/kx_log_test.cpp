@@ -45,10 +45,10 @@ TEST_F(KxLog, IntegerStringAndCharacterConversions) {
     const char* expected;
   };
   const Case cases[] = {
-      {"%5d", 42, "   42"},         {"%-5d|", 42, "42   |"},  {"%05x", 255, "000ff"},
-      {"%X", 255, "FF"},            {"%d", uint32_t(-42), "-42"}, {"%d", 0x80000000u, "-2147483648"},
-      {"%c", 'k', "k"},             {"100%%", 0, "100%"},     {"%u]%d", 7, "7"},
-      {"[%lu]", 9, "["},           {"%08X", 0xBEEF, "0000BEEF"}, {"%-05d|", 3, "3    |"},
+      {"%5d", 42, "   42"}, {"%-5d|", 42, "42   |"},      {"%05x", 255, "000ff"},
+      {"%X", 255, "FF"},    {"%d", uint32_t(-42), "-42"}, {"%d", 0x80000000u, "-2147483648"},
+      {"%c", 'k', "k"},     {"100%%", 0, "100%"},         {"%u]%d", 7, "7"},
+      {"[%lu]", 9, "["},    {"%08X", 0xBEEF, "0000BEEF"}, {"%-05d|", 3, "3    |"},
   };
   // "%u" and "%lu" are no conversions: their letters are gathered until a conversion
   // letter comes, or the format ends.
@@ -68,14 +68,14 @@ TEST(KxLogGameText, TheDiscsTextWhenItsConversionsAgree) {
     const char* disc;
     bool taken;
   } cases[] = {
-      {"gfx init %x (%d)\n", true},     // other widths and letters of the same kinds
-      {"100%% done: %X %5d\n", true},   // a literal percent reads nothing
+      {"gfx init %x (%d)\n", true},  // other widths and letters of the same kinds
+      {"100%% done: %X %5d\n", true},  // a literal percent reads nothing
       {nullptr, false},
-      {"gfx init %s %d\n", false},      // a text where a number is passed
-      {"gfx init %d\n", true},          // fewer: the rest are not read
+      {"gfx init %s %d\n", false},  // a text where a number is passed
+      {"gfx init %d\n", true},  // fewer: the rest are not read
       {"gfx init\n", true},
-      {"gfx init %d %d %d\n", false},   // more
-      {"gfx init %f %d\n", false},      // a double
+      {"gfx init %d %d %d\n", false},  // more
+      {"gfx init %f %d\n", false},  // a double
       {"%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", false},  // past the bound of conversions
   };
   for (const Case& c : cases) {
@@ -92,8 +92,8 @@ TEST_F(KxLog, FloatConversions) {
     const char* expected;
   };
   const Case cases[] = {
-      {"%f", 0.05, "0.0500000000"},   {"%.1f", 3.96, "3.9"},       {"%f", 0.0, "0.0000000000"},
-      {"%f", -1.5, "-1.5000000000"},  {"%4.2f|", 3.5, "   3.50|"}, {"%-4.2f|", 3.5, "3.50   |"},
+      {"%f", 0.05, "0.0500000000"},  {"%.1f", 3.96, "3.9"},       {"%f", 0.0, "0.0000000000"},
+      {"%f", -1.5, "-1.5000000000"}, {"%4.2f|", 3.5, "   3.50|"}, {"%-4.2f|", 3.5, "3.50   |"},
       {"%.3f", 12.25, "12.250"},
   };
   for (const Case& c : cases) EXPECT_EQ(format_float(c.fmt, c.value), c.expected) << c.fmt;

@@ -12,7 +12,9 @@
 
 namespace {
 
-uint8_t* align32(uint8_t* p) { return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31)); }
+uint8_t* align32(uint8_t* p) {
+  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31));
+}
 
 std::vector<KXmemBlock*> free_blocks() {
   std::vector<KXmemBlock*> out;

@@ -83,8 +83,7 @@ void KXgfxRenderLayer(void* target, u8 updates) {
   gfx(std::string("renderlayer ") + (target == nullptr ? "screen " : "texture ") + std::to_string(updates));
 }
 void KXgfxDrawScene(u32 flags, u8 setupCamera, u8 resetQueue) {
-  gfx("drawscene " + std::to_string(s32(flags)) + " " + std::to_string(setupCamera) + " " +
-      std::to_string(resetQueue));
+  gfx("drawscene " + std::to_string(s32(flags)) + " " + std::to_string(setupCamera) + " " + std::to_string(resetQueue));
 }
 void KXgfxRenderEnd(void) { gfx("renderend"); }
 // The menu backdrop's capture: never started here.

@@ -329,8 +329,8 @@ TEST_F(KxVtr, ModeWords) {
     const char* word;
   };
   const Case cases[] = {
-      {vtrSetMode2, 2, "Play"},   {vtrSetMode1, 2, "Pause"}, {vtrSetMode4, 0, "Slow"},
-      {vtrSetMode3, 0, "Pause"},  // released at the next update: the step has not run yet
+      {vtrSetMode2, 2, "Play"},  {vtrSetMode1, 2, "Pause"},
+      {vtrSetMode4, 0, "Slow"},  {vtrSetMode3, 0, "Pause"},  // released at the next update: the step has not run yet
       {vtrSetMode3, 1, "SStep"},  // the step frame
       {vtrSetMode3, 3, "Pause"},  // held again
   };

@@ -91,8 +91,10 @@ class MessageBanks : public kxtest::EngineHeap {
 TEST_F(MessageBanks, ThreeLevelsOfInsertionExpandAndAFourthIsDropped) {
   Bank bank{0x012, 3, {}};
   bank.messages = {
-      {1, text("A", insert(0x01200002))}, {2, text("B", insert(0x01200003))},
-      {3, text("C", insert(0x01200004))}, {4, text("D", insert(0x01200005))},
+      {1, text("A", insert(0x01200002))},
+      {2, text("B", insert(0x01200003))},
+      {3, text("C", insert(0x01200004))},
+      {4, text("D", insert(0x01200005))},
       {5, text("E")},
   };
   open(bank.place());

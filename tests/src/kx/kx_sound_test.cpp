@@ -20,7 +20,7 @@ using testing::HasSubstr;
 namespace {
 
 constexpr u32 kEffect = 3;  // fx 7
-constexpr u32 kSong = 4;    // song 9, wave row 0
+constexpr u32 kSong = 4;  // song 9, wave row 0
 constexpr u32 kOtherSong = 5;
 constexpr u32 kBadWaveSong = 6;
 

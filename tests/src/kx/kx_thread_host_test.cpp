@@ -60,8 +60,7 @@ class KxThreadHost : public ::testing::Test {
 };
 
 // Yields three times, checking each time that its locals and its fibre survived.
-uint32_t counting_thread(uint32_t a0, uint32_t a1, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                         uint32_t a7) {
+uint32_t counting_thread(uint32_t a0, uint32_t a1, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t a7) {
   volatile uint32_t total = a0 + a1 + a7;
   char name[8] = "count";
   for (int round = 0; round < 3; ++round) {
@@ -108,8 +107,8 @@ TEST_F(KxThreadHost, ThreadsRunInTheSchedulersOrderAndEnd) {
   }
 }
 
-uint32_t args_thread(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5,
-                     uint32_t a6, uint32_t a7) {
+uint32_t args_thread(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4, uint32_t a5, uint32_t a6,
+                     uint32_t a7) {
   std::string s = "args";
   for (uint32_t a : {a0, a1, a2, a3, a4, a5, a6, a7}) s += " " + std::to_string(a);
   g_trace.push_back(s);
@@ -175,7 +174,8 @@ TEST_F(KxThreadHost, ThreadExecuteFromInsideAThreadIsIgnored) {
   set_up(7, nesting_thread, {});
   set_up(8, quick_thread, {});
   run(7);
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"[kx_thread_host] threadExecute called from inside KX thread 7; ignored\n"}));
+  EXPECT_EQ(g_trace,
+            (std::vector<std::string>{"[kx_thread_host] threadExecute called from inside KX thread 7; ignored\n"}));
   EXPECT_EQ(list_[7].pad1, 1u);
   EXPECT_EQ(list_[8].pad1, 0u);
 }

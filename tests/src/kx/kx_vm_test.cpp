@@ -23,7 +23,7 @@ using kxtest::Bytes;
 using kxtest::logged;
 using testing::HasSubstr;
 
-constexpr uint8_t kInt = 0x82;    // popped integer
+constexpr uint8_t kInt = 0x82;  // popped integer
 constexpr uint8_t kFloat = 0x81;  // popped float
 
 uint32_t bits(float f) {
@@ -134,20 +134,19 @@ TEST_P(Arithmetic, GivesTheValueOfItsOperandTypes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Arithmetic,
-    testing::Values(ArithCase{"IntDivide", 21, 7, 2, kInt, kInt, false, 3},
-                    ArithCase{"FloatRightDivide", 21, 7, bits(2.0f), kInt, kFloat, true, 3.5},
-                    ArithCase{"IntMod", 22, 7, 3, kInt, kInt, false, 1},
-                    ArithCase{"NegativeMod", 22, uint32_t(-7), 3, kInt, kInt, false, -1},
-                    ArithCase{"FloatMod", 22, bits(7.5f), 2, kFloat, kInt, true, 1.5},
-                    ArithCase{"DivideByZero", 21, 7, 0, kInt, kInt, false, 0},
-                    ArithCase{"MostNegativeOverMinusOne", 21, 0x80000000u, uint32_t(-1), kInt, kInt, false,
-                              double(INT32_MIN)},
-                    ArithCase{"Subtract", 24, 10, 4, kInt, kInt, false, 6},
-                    ArithCase{"MixedAdd", 23, 1, bits(0.5f), kInt, kFloat, true, 1.5},
-                    ArithCase{"LessThan", 25, 2, bits(2.5f), kInt, kFloat, false, 1}),
-    [](const testing::TestParamInfo<ArithCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Arithmetic,
+                         testing::Values(ArithCase{"IntDivide", 21, 7, 2, kInt, kInt, false, 3},
+                                         ArithCase{"FloatRightDivide", 21, 7, bits(2.0f), kInt, kFloat, true, 3.5},
+                                         ArithCase{"IntMod", 22, 7, 3, kInt, kInt, false, 1},
+                                         ArithCase{"NegativeMod", 22, uint32_t(-7), 3, kInt, kInt, false, -1},
+                                         ArithCase{"FloatMod", 22, bits(7.5f), 2, kFloat, kInt, true, 1.5},
+                                         ArithCase{"DivideByZero", 21, 7, 0, kInt, kInt, false, 0},
+                                         ArithCase{"MostNegativeOverMinusOne", 21, 0x80000000u, uint32_t(-1), kInt,
+                                                   kInt, false, double(INT32_MIN)},
+                                         ArithCase{"Subtract", 24, 10, 4, kInt, kInt, false, 6},
+                                         ArithCase{"MixedAdd", 23, 1, bits(0.5f), kInt, kFloat, true, 1.5},
+                                         ArithCase{"LessThan", 25, 2, bits(2.5f), kInt, kFloat, false, 1}),
+                         [](const testing::TestParamInfo<ArithCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptMachine, DivisionByZeroIsLogged) {
   Bytes code = push(7);
@@ -157,9 +156,7 @@ TEST_F(ScriptMachine, DivisionByZeroIsLogged) {
   EXPECT_TRUE(logged("０で除算しようとしました"));
 }
 
-TEST_F(ScriptMachine, AnExitAloneEndsWithTheResultCell) {
-  EXPECT_EQ(run(Bytes().u8(1)), 0u);
-}
+TEST_F(ScriptMachine, AnExitAloneEndsWithTheResultCell) { EXPECT_EQ(run(Bytes().u8(1)), 0u); }
 
 TEST_F(ScriptMachine, TheOutermostReturnPopsTheArgumentsAndEnds) {
   Image image;
@@ -171,8 +168,8 @@ TEST_F(ScriptMachine, TheOutermostReturnPopsTheArgumentsAndEnds) {
 
 TEST_F(ScriptMachine, SetVarStoresIntoFrameAndGlobalsConvertingTypes) {
   // frame cell 0 (the result) = 2.75 as int; global 1 = 5 as float; result = frame cell 0.
-  Bytes code = push(0);                        // destination index
-  append(code, push(bits(2.75f)));             // value
+  Bytes code = push(0);  // destination index
+  append(code, push(bits(2.75f)));  // value
   code.u8(31).u8(kFloat).u8(0x42).u8(3).u8(0).u16(1);  // setVar, then pop its copy
   append(code, push(1));
   append(code, push(5));
@@ -198,9 +195,9 @@ struct PushManyCase {
   const char* name;
   uint8_t descriptor;
   uint32_t globals;
-  uint32_t result;         // the top cell when the script ends
-  size_t overflowLines;    // "Stack overflow." lines
-  const char* fault;       // the line of a cell outside its table, or none
+  uint32_t result;  // the top cell when the script ends
+  size_t overflowLines;  // "Stack overflow." lines
+  const char* fault;  // the line of a cell outside its table, or none
 };
 
 class PushMany : public ScriptMachine, public testing::WithParamInterface<PushManyCase> {};
@@ -232,14 +229,14 @@ TEST_P(PushMany, AFullStackDropsTheRestWithOneLine) {
 }
 
 // Six cells are on the stack when the block starts (four of the start, 5 and 7): 58 fit.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PushMany,
-    testing::Values(PushManyCase{"StackCells", kInt, 0, uint32_t(-2), 0, nullptr},
-                    PushManyCase{"Globals", 0x02, 65535, 1000 + 57, 1, nullptr},
-                    PushManyCase{"GlobalsPastTheTable", 0x02, 100, 1000 + 57, 1,
-                                 "global variable 100 is outside its table"},
-                    PushManyCase{"FrameCells", 0x42, 0, 0, 1, "frame variable 64 is outside its table"}),
-    [](const testing::TestParamInfo<PushManyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PushMany,
+                         testing::Values(PushManyCase{"StackCells", kInt, 0, uint32_t(-2), 0, nullptr},
+                                         PushManyCase{"Globals", 0x02, 65535, 1000 + 57, 1, nullptr},
+                                         PushManyCase{"GlobalsPastTheTable", 0x02, 100, 1000 + 57, 1,
+                                                      "global variable 100 is outside its table"},
+                                         PushManyCase{"FrameCells", 0x42, 0, 0, 1,
+                                                      "frame variable 64 is outside its table"}),
+                         [](const testing::TestParamInfo<PushManyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptMachine, ASeventeenthScriptFindsNoContext) {
   Image image;
@@ -302,15 +299,13 @@ BadIndexCase bad(const char* name, Bytes code) { return BadIndexCase{name, std::
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadIndex,
-    testing::Values(
-        bad("GlobalRead", cat({push(2), Bytes().u8(19).u8(0x02)})),
-        bad("NegativeGlobal", cat({push(uint32_t(-1)), Bytes().u8(19).u8(0x02)})),
-        bad("FrameRead", cat({push(70), Bytes().u8(19).u8(0x42)})),
-        bad("GlobalWrite", cat({push(1000), push(9), Bytes().u8(31).u8(kInt).u8(0x02)})),
-        bad("CopyStructPastGlobals",
-            cat({push(0), push(1), Bytes().u8(32).u8(0x02).u8(0x02).u16(2)})),
-        bad("CopyStructMoreThanTheStack", cat({push(0), Bytes().u8(32).u8(kInt).u8(0x02).u16(40)})),
-        bad("CallArgumentsPastTheStack", Bytes().u8(36).u8(0).u8(0).u16(60))),
+    testing::Values(bad("GlobalRead", cat({push(2), Bytes().u8(19).u8(0x02)})),
+                    bad("NegativeGlobal", cat({push(uint32_t(-1)), Bytes().u8(19).u8(0x02)})),
+                    bad("FrameRead", cat({push(70), Bytes().u8(19).u8(0x42)})),
+                    bad("GlobalWrite", cat({push(1000), push(9), Bytes().u8(31).u8(kInt).u8(0x02)})),
+                    bad("CopyStructPastGlobals", cat({push(0), push(1), Bytes().u8(32).u8(0x02).u8(0x02).u16(2)})),
+                    bad("CopyStructMoreThanTheStack", cat({push(0), Bytes().u8(32).u8(kInt).u8(0x02).u16(40)})),
+                    bad("CallArgumentsPastTheStack", Bytes().u8(36).u8(0).u8(0).u16(60))),
     [](const testing::TestParamInfo<BadIndexCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptMachine, CopyStructCopiesCellsAndPushesThem) {
@@ -611,7 +606,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EscapeCase{"JumpPastTheEnd", [](uint32_t, uint32_t) { return Bytes().u8(6).u32(0x800); }, 33},
         EscapeCase{"JumpFalsePastTheEnd",
-                   [](uint32_t, uint32_t) { return cat({push(0), Bytes().u8(7).u32(0x800)}); }, 39},
+                   [](uint32_t, uint32_t) {
+                     return cat({push(0), Bytes().u8(7).u32(0x800)});
+                   },
+                   39},
         // A return address of the script's own making, just past the image.
         EscapeCase{"ReturnPastTheEnd",
                    [](uint32_t base, uint32_t length) {
@@ -626,11 +624,12 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    40},
         // A text that starts in the image but has no end there.
-        EscapeCase{"PrintfTextWithoutItsEnd",
-                   [](uint32_t base, uint32_t length) {
-                     return cat({push(base + length - 3), Bytes().u8(35).u8(0).u8(0).u16(1).u8(1).u8('a').u8('b').u8('c')});
-                   },
-                   43},
+        EscapeCase{
+            "PrintfTextWithoutItsEnd",
+            [](uint32_t base, uint32_t length) {
+              return cat({push(base + length - 3), Bytes().u8(35).u8(0).u8(0).u16(1).u8(1).u8('a').u8('b').u8('c')});
+            },
+            43},
         EscapeCase{"PrintfArgumentTextPastTheEnd",
                    [](uint32_t base, uint32_t length) {
                      return cat({push(base + length - 3), push(base + length + 8),
@@ -666,8 +665,8 @@ TEST_F(ScriptMachine, ANativeNumberPastTheTableEndsTheScript) {
     append(code, push(0x55)).u8(1);
     testing::internal::CaptureStdout();
     EXPECT_NE(run(code), 0x55u);
-    EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                HasSubstr("native number " + std::to_string(int32_t(number)) + " is outside its table; the script ends"));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("native number " + std::to_string(int32_t(number)) +
+                                                                  " is outside its table; the script ends"));
     cms_UnregisterScript(image_);
   }
 }

@@ -65,7 +65,8 @@ Walked walk(const Bytes& b) {
   const fmt::Span s{b.data(), b.size()};
   fmt::Header h;
   EXPECT_TRUE(fmt::read_header(s, fmt::Reading::game, h));
-  Walked w{fmt::Walk::ok, 0, std::vector<fmt::Step>(size_t(h.count_word > 1 && h.count_word < 5000 ? h.count_word - 1 : 0))};
+  Walked w{fmt::Walk::ok, 0,
+           std::vector<fmt::Step>(size_t(h.count_word > 1 && h.count_word < 5000 ? h.count_word - 1 : 0))};
   w.result = fmt::walk_game(s, h, w.steps.data(), int32_t(w.steps.size()), w.count);
   return w;
 }
@@ -86,11 +87,11 @@ TEST(WzxGameReading, EveryKindAndFormWalksToItsWriterPositions) {
       EXPECT_EQ(st.end, int64_t(at[i + 1]));
     }
   }
-  EXPECT_EQ(w.steps[2].file_size, 40);       // the model archive
+  EXPECT_EQ(w.steps[2].file_size, 40);  // the model archive
   EXPECT_EQ(w.steps[2].file_at % 32, 0);
-  EXPECT_EQ(w.steps[3].file_size, 50);       // the bank after the form-3 word
+  EXPECT_EQ(w.steps[3].file_size, 50);  // the bank after the form-3 word
   EXPECT_EQ(w.steps[3].file_at, w.steps[3].block.payload + 20);
-  EXPECT_EQ(w.steps[4].file_size, 0);        // the linked bank carries no bytes
+  EXPECT_EQ(w.steps[4].file_size, 0);  // the linked bank carries no bytes
   EXPECT_EQ(w.steps[4].block.bank_link, 7);
   EXPECT_EQ(w.steps[4].end, w.steps[4].block.payload + 16);
 }
@@ -101,7 +102,7 @@ TEST(WzxGameReading, HeaderModesPlaceTheFirstEntry) {
     int32_t mode, camera;
     int64_t first;
   } cases[] = {
-      {0, 1, 0, 0x70 + 16}, {1, 1, 0, 0x6C + 16}, {0, 2, 0, 0x70 + 20}, {1, 2, 0, 0x6C + 20},
+      {0, 1, 0, 0x70 + 16}, {1, 1, 0, 0x6C + 16},  {0, 2, 0, 0x70 + 20},  {1, 2, 0, 0x6C + 20},
       {0, 3, 0, 0xA0},      {0, 3, 40, 0xA0 + 64}, {1, 5, 33, 0xA0 + 64}, {0, 6, 0, 0xA0},
   };
   for (const Case& c : cases) {
@@ -166,8 +167,8 @@ TEST(WzxGameReading, DamagedFilesAreRefused) {
        fmt::Walk::does_not_fit},
       {"bolt texture too long", [](Bytes& b, const std::vector<size_t>& a) { put32(b, a[7] + 112 + 88, 0x00FFFFFFu); },
        fmt::Walk::does_not_fit},
-      {"envmap without an end, not last",
-       [](Bytes& b, const std::vector<size_t>& a) { put32(b, a[16] + 112 + 24, 3); }, fmt::Walk::no_end},
+      {"envmap without an end, not last", [](Bytes& b, const std::vector<size_t>& a) { put32(b, a[16] + 112 + 24, 3); },
+       fmt::Walk::no_end},
       {"cut before the entries can fit", [](Bytes& b, const std::vector<size_t>& a) { b.resize(a[2] + 112 + 32 + 20); },
        fmt::Walk::bad_count},
   };
@@ -242,8 +243,15 @@ TEST(WzxGameReading, TimesScaleToTheVideoRate) {
   struct Case {
     int32_t frames, rate, ticks;
   } cases[] = {
-      {60, 50, 50}, {1, 50, 0},   {60, 60, 60},    {7, 50, 5},   {-1, 50, 0},
-      {-60, 50, -50}, {90, 50, 75}, {0x7FFFFFFF, 60, 0x7FFFFFFF}, {int32_t(0x80000000), 60, int32_t(0x80000000)},
+      {60, 50, 50},
+      {1, 50, 0},
+      {60, 60, 60},
+      {7, 50, 5},
+      {-1, 50, 0},
+      {-60, 50, -50},
+      {90, 50, 75},
+      {0x7FFFFFFF, 60, 0x7FFFFFFF},
+      {int32_t(0x80000000), 60, int32_t(0x80000000)},
   };
   for (const Case& c : cases) EXPECT_EQ(fmt::scale_ticks(c.frames, c.rate), c.ticks) << c.frames << " at " << c.rate;
 }

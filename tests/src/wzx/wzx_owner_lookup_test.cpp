@@ -32,11 +32,11 @@ TEST(WzxOwner, VersionsPlaceTheirParts) {
   struct Case {
     int32_t version;
     uint32_t colour_word;
-    bool block;         // a colour block is written
-    bool has_colours;   // and read
+    bool block;  // a colour block is written
+    bool has_colours;  // and read
     int64_t model_at;
   } cases[] = {
-      {1, 0x80000000u, false, false, 32}, {2, 0, false, false, 32},     {3, 1, true, true, 32},
+      {1, 0x80000000u, false, false, 32}, {2, 0, false, false, 32},         {3, 1, true, true, 32},
       {3, 0, false, false, 32},           {4, 0x80000000u, true, true, 32}, {4, 1, false, false, 32},
       {5, 0x80000000u, true, true, 64},   {0, 0, false, false, 64},
   };
@@ -131,8 +131,8 @@ TEST(WzxOwner, DamagedOwnersAreRefused) {
 
 TEST(WzxOwner, MotionRecordsScaleClampAndGainTheirFirstTrack) {
   OwnerFile o;
-  o.table = {record(3, 2, {60, 120, 1, 999}), record(20, 10, {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60}),
-             record(-1, -4, {60})};
+  o.table = {record(3, 2, {60, 120, 1, 999}),
+             record(20, 10, {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60}), record(-1, -4, {60})};
   const Bytes b = write_owner(o);
   const fmt::Span s{b.data(), b.size()};
   fmt::Owner r;
@@ -178,7 +178,7 @@ TEST(WzxOwner, SlotsAreFixedAgainstTheMotionCount) {
   struct Case {
     int32_t slot, count, fixed;
   } cases[] = {
-      {11, 10, 0}, {11, 12, 11}, {12, 11, 1}, {15, 14, 1}, {13, 13, 0}, {12, 16, 12},
+      {11, 10, 0}, {11, 12, 11}, {12, 11, 1}, {15, 14, 1}, {13, 13, 0},  {12, 16, 12},
       {16, 16, 0}, {-1, 5, 0},   {4, 5, 4},   {5, 5, 0},   {17, 20, 17},
   };
   for (const Case& c : cases) EXPECT_EQ(fmt::fix_slot(c.slot, c.count), c.fixed) << c.slot << " of " << c.count;
@@ -220,10 +220,10 @@ Tables tables() {
   t.pairs[3 * 3 + 1] = 31;
   t.pairs[3 * 4] = 32;  // one number only
   t.own.assign(16 * 366, 0);
-  t.own_row(7, 0, 25, 5, 40, 41);       // model 25's own part 1 of id 5
-  t.own_row(8, 0, 26, 5, 0, 0);         // model 26's row without a file
-  t.own_row(290, 0, 25, 5, 42, 43);     // part 2
-  t.own_row(355, 1, 25, 5, 44, 45);     // part 1 variant 1
+  t.own_row(7, 0, 25, 5, 40, 41);  // model 25's own part 1 of id 5
+  t.own_row(8, 0, 26, 5, 0, 0);  // model 26's row without a file
+  t.own_row(290, 0, 25, 5, 42, 43);  // part 2
+  t.own_row(355, 1, 25, 5, 44, 45);  // part 1 variant 1
   return t;
 }
 
@@ -233,8 +233,8 @@ TEST(WzxLookup, FilesForCountsOwnPairAndVariants) {
   struct Case {
     uint32_t id;
     int32_t part, n;
-  } cases[] = {{5, 1, 3}, {5, 2, 1}, {5, 3, 1}, {6, 3, 2}, {6, 1, 0}, {0, 1, 0}, {5, 0, 0},
-               {10, 1, 0}, {3, 4, 1}, {4, 4, 0}, {8, 4, 0}, {0, 4, 0}};
+  } cases[] = {{5, 1, 3}, {5, 2, 1},  {5, 3, 1}, {6, 3, 2}, {6, 1, 0}, {0, 1, 0},
+               {5, 0, 0}, {10, 1, 0}, {3, 4, 1}, {4, 4, 0}, {8, 4, 0}, {0, 4, 0}};
   for (const Case& c : cases) EXPECT_EQ(fmt::files_for(l, c.id, c.part), c.n) << c.id << "/" << c.part;
 }
 

@@ -10,7 +10,9 @@ using gamedisc::Bytes;
 struct Bank {
   gamedisc::SoundBank s;
   Bytes samp;
-  bool decode(uint16_t fx, VaskSound* out) const { return vask::decode_cry({&s.proj, &s.pool, &s.sdir, &samp}, fx, out); }
+  bool decode(uint16_t fx, VaskSound* out) const {
+    return vask::decode_cry({&s.proj, &s.pool, &s.sdir, &samp}, fx, out);
+  }
 };
 
 TEST(StudioCry, KeyAndRootSetTheRate) {

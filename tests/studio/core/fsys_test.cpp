@@ -58,8 +58,9 @@ TEST(StudioFsys, EntryListsSkipRecordsOutsideTheArchive) {
   using fsys_test::Entry;
   fsys_test::Layout layout;
   Bytes arc = fsys_test::build_archive(
-      7, {Entry{1, 5, Bytes(4, 'a'), false, "one", ""}, Entry{2, 9, Bytes(4, 'b'), false, "two", ""},
-          Entry{3, 9, Bytes(40, 'c'), true, "three", ""}},
+      7,
+      {Entry{1, 5, Bytes(4, 'a'), false, "one", ""}, Entry{2, 9, Bytes(4, 'b'), false, "two", ""},
+       Entry{3, 9, Bytes(40, 'c'), true, "three", ""}},
       false, &layout);
   // The second record's position moves past the end.
   gamedisc::be32(arc, layout.offsets + 4, uint32_t(arc.size()));
@@ -105,8 +106,9 @@ TEST(StudioFsys, ListingFromTheHeadIsTheWholeListingOrRefused) {
   using fsys_test::Entry;
   fsys_test::Layout layout;
   const Bytes arc = fsys_test::build_archive(
-      7, {Entry{1, 5, Bytes(300, 'a'), false, "the first entry's long name", ""},
-          Entry{2, 9, Bytes(200, 'b'), true, "two", ""}, Entry{3, 5, Bytes(40, 'c'), false, "three", ""}},
+      7,
+      {Entry{1, 5, Bytes(300, 'a'), false, "the first entry's long name", ""},
+       Entry{2, 9, Bytes(200, 'b'), true, "two", ""}, Entry{3, 5, Bytes(40, 'c'), false, "three", ""}},
       false, &layout);
   const auto whole = vask::fsys_entries(arc);
   ASSERT_EQ(whole.size(), 3u);
@@ -168,10 +170,8 @@ TEST(StudioFsys, PackedEntriesUnpackWhateverTheirHeaderSays) {
     const char* what;
     uint32_t header;
   };
-  const Case cases[] = {{"the right size", uint32_t(data.size())},
-                        {"zero", 0},
-                        {"too small", 100},
-                        {"far too large", 0xFFFFFFF0}};
+  const Case cases[] = {
+      {"the right size", uint32_t(data.size())}, {"zero", 0}, {"too small", 100}, {"far too large", 0xFFFFFFF0}};
   for (const Case& c : cases) {
     fsys_test::Layout layout;
     Bytes arc = fsys_test::build_archive(7, {Entry{1, 5, data, true, "packed", ""}}, false, &layout);
@@ -179,7 +179,8 @@ TEST(StudioFsys, PackedEntriesUnpackWhateverTheirHeaderSays) {
     gamedisc::be32(arc, at + 4, c.header);
     nodtest::ImageOptions o;
     o.files = {{"arc.fsys", arc}};
-    const std::string path = tmp.write(std::string("h") + std::to_string(c.header) + ".iso", nodtest::build_image(o).flat());
+    const std::string path =
+        tmp.write(std::string("h") + std::to_string(c.header) + ".iso", nodtest::build_image(o).flat());
     vask_test::DiscPtr d(vask_disc_open(path.c_str(), nullptr, 0));
     ASSERT_TRUE(d) << c.what;
     size_t size = 0;
@@ -194,10 +195,11 @@ TEST(StudioFsys, EntriesByIndexThroughTheDisc) {
   vask_test::TempFolder tmp;
   using fsys_test::Entry;
   fsys_test::Layout layout;
-  Bytes arc = fsys_test::build_archive(
-      7, {Entry{1, 5, Bytes(4, 'a'), false, "one", ""}, Entry{2, 9, Bytes(4, 'b'), false, "two", ""},
-          Entry{3, 9, {}, false, "three", ""}},
-      false, &layout);
+  Bytes arc =
+      fsys_test::build_archive(7,
+                               {Entry{1, 5, Bytes(4, 'a'), false, "one", ""},
+                                Entry{2, 9, Bytes(4, 'b'), false, "two", ""}, Entry{3, 9, {}, false, "three", ""}},
+                               false, &layout);
   gamedisc::be32(arc, layout.offsets + 4, 0xFFFFFF00);
   nodtest::ImageOptions o;
   o.files = {{"dir/arc.fsys", arc}};

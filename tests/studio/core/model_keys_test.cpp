@@ -110,9 +110,10 @@ TEST(StudioModelKeys, StartFrameUnknownOpcodesAndSplines) {
   EXPECT_FLOAT_EQ(spl.value(5), 5.0f);
   EXPECT_FLOAT_EQ(spl.value(2), vask::hermite(0.1f, 2, 0, 10, 0, 0));
   // A slope key sets the end slope of the next segment without a wait of its own.
-  const Stream slope(kpltest::encode_keys(0, 0x21, {{kpltest::kOpSpline, 0, 1, 10}, {kpltest::kOpSlope, 0, 2, -1},
-                                                    {kpltest::kOpSpline, 10, 0, 10}}),
-                     0, 0, 0x21);
+  const Stream slope(
+      kpltest::encode_keys(
+          0, 0x21, {{kpltest::kOpSpline, 0, 1, 10}, {kpltest::kOpSlope, 0, 2, -1}, {kpltest::kOpSpline, 10, 0, 10}}),
+      0, 0, 0x21);
   EXPECT_FLOAT_EQ(slope.value(4), vask::hermite(0.1f, 4, 0, 10, 2, 0));
   // A step key reports its key once, when it becomes current.
   const Stream step(kpltest::encode_keys(0, 0, {{kpltest::kOpKey, 3, 0, 10}, {kpltest::kOpKey, 4, 0, 5}}));

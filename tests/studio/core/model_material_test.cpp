@@ -49,12 +49,10 @@ TEST(StudioModelMaterial, EightStagesInListOrderAndTheRestCountedAsDropped) {
     bool distinct;
     int stages, dropped, textures;
   } cases[] = {
-      {3, true, 3, 0, 3},
-      {8, true, 8, 0, 8},
-      {9, true, 8, 1, 9},     // the ninth texture is decoded and used by no stage
-      {10, true, 8, 2, 10},
-      {10, false, 8, 2, 1},   // one image: one texture for every stage
-      {20, true, 8, 8, 16},   // only sixteen descriptions are looked at
+      {3, true, 3, 0, 3},   {8, true, 8, 0, 8},
+      {9, true, 8, 1, 9},  // the ninth texture is decoded and used by no stage
+      {10, true, 8, 2, 10}, {10, false, 8, 2, 1},  // one image: one texture for every stage
+      {20, true, 8, 8, 16},  // only sixteen descriptions are looked at
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.descriptions << (c.distinct ? " distinct" : " shared"));

@@ -55,7 +55,8 @@ TEST(StudioModelMesh, PrimitiveCorners) {
     if (c.corners.empty()) continue;
     const VaskMesh& me = m->meshes[0];
     ASSERT_EQ(me.vertex_count, int32_t(c.corners.size())) << int(c.prim);
-    for (size_t i = 0; i < c.corners.size(); ++i) EXPECT_EQ(me.vertices[i].pos[0], float(c.corners[i])) << int(c.prim) << " " << i;
+    for (size_t i = 0; i < c.corners.size(); ++i)
+      EXPECT_EQ(me.vertices[i].pos[0], float(c.corners[i])) << int(c.prim) << " " << i;
   }
 }
 
@@ -66,10 +67,8 @@ TEST(StudioModelMesh, ColourFormats) {
     int rgba[4];
   };
   const Case cases[] = {
-      {modeltest::kRGB565, {0x84, 0x10}, {131, 129, 131, 255}},
-      {modeltest::kRGB565, {0xF8, 0x00}, {255, 0, 0, 255}},
-      {modeltest::kRGBA4, {0x12, 0x34}, {17, 34, 51, 68}},
-      {modeltest::kRGBX8, {10, 20, 30, 0}, {10, 20, 30, 0}},
+      {modeltest::kRGB565, {0x84, 0x10}, {131, 129, 131, 255}}, {modeltest::kRGB565, {0xF8, 0x00}, {255, 0, 0, 255}},
+      {modeltest::kRGBA4, {0x12, 0x34}, {17, 34, 51, 68}},      {modeltest::kRGBX8, {10, 20, 30, 0}, {10, 20, 30, 0}},
       {modeltest::kRGBA6, {0x00, 0x00, 0x3F}, {0, 0, 0, 255}},
   };
   for (const Case& c : cases) {
@@ -86,7 +85,8 @@ TEST(StudioModelMesh, ColourFormats) {
     ASSERT_TRUE(m.parse(B.finish()));
     ASSERT_EQ(m->mesh_count, 1);
     EXPECT_EQ(m->meshes[0].has_colours, 1);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(m->meshes[0].vertices[2].clr[k], float(c.rgba[k]) / 255.0f) << c.format << " " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(m->meshes[0].vertices[2].clr[k], float(c.rgba[k]) / 255.0f) << c.format << " " << k;
   }
 }
 
@@ -112,10 +112,10 @@ struct Skeleton {
 TEST(StudioModelMesh, EnvelopeWeights) {
   Skeleton S;
   const uint32_t not_a_joint = S.B.a.floats({0, 0, 0, 0});
-  const uint32_t envs = kpltest::envelopes(
-      S.B.a, {{{S.at(1), 0.25f}, {S.at(2), 0.5f}, {S.at(3), 0.25f}},
-              {{S.at(1), 0.1f}, {S.at(2), 0.3f}, {S.at(3), 0.2f}, {S.at(4), 0.3f}, {S.at(5), 0.1f}},
-              {{S.at(1), 0.5f}, {not_a_joint, 0.3f}, {S.at(2), 0.2f}}});
+  const uint32_t envs =
+      kpltest::envelopes(S.B.a, {{{S.at(1), 0.25f}, {S.at(2), 0.5f}, {S.at(3), 0.25f}},
+                                 {{S.at(1), 0.1f}, {S.at(2), 0.3f}, {S.at(3), 0.2f}, {S.at(4), 0.3f}, {S.at(5), 0.1f}},
+                                 {{S.at(1), 0.5f}, {not_a_joint, 0.3f}, {S.at(2), 0.2f}}});
   DisplayList dl;
   dl.prim(modeltest::kTriangles, 3);
   for (uint8_t pnmtx : {0, 3, 7}) dl.u8(pnmtx).f32(1).f32(2).f32(3);
@@ -146,7 +146,8 @@ TEST(StudioModelMesh, EnvelopeWeights) {
 // binds being the writer's own matrices and the worlds the model's at that frame.
 TEST(StudioModelMesh, PosedEnvelopesFollowTheirJoints) {
   Skeleton S;
-  const uint32_t envs = kpltest::envelopes(S.B.a, {{{S.at(1), 0.25f}, {S.at(2), 0.75f}}, {{S.at(3), 0.6f}, {S.at(1), 0.4f}}});
+  const uint32_t envs =
+      kpltest::envelopes(S.B.a, {{{S.at(1), 0.25f}, {S.at(2), 0.75f}}, {{S.at(3), 0.6f}, {S.at(1), 0.4f}}});
   DisplayList dl;
   dl.prim(modeltest::kTriangles, 3);
   dl.u8(0).f32(1).f32(2).f32(3);
@@ -169,8 +170,8 @@ TEST(StudioModelMesh, PosedEnvelopesFollowTheirJoints) {
   std::vector<VaskVertex> posed(3);
   VaskVertex* out[1] = {posed.data()};
   ASSERT_TRUE(vask_model_pose(m.get(), 0, frame, out));
-  const std::vector<std::vector<std::pair<int, double>>> env = {{{1, 0.25}, {2, 0.75}}, {{3, 0.6}, {1, 0.4}},
-                                                                {{1, 0.25}, {2, 0.75}}};
+  const std::vector<std::vector<std::pair<int, double>>> env = {
+      {{1, 0.25}, {2, 0.75}}, {{3, 0.6}, {1, 0.4}}, {{1, 0.25}, {2, 0.75}}};
   for (int c = 0; c < 3; ++c) {
     const float* p = m->meshes[0].vertices[c].pos;
     double sum[3] = {0, 0, 0};
@@ -183,7 +184,8 @@ TEST(StudioModelMesh, PosedEnvelopesFollowTheirJoints) {
     for (int r = 0; r < 3; ++r) EXPECT_NEAR(posed[size_t(c)].pos[r], sum[r], 1e-5) << c << " " << r;
   }
   // The frame moved something.
-  EXPECT_GT(fabsf(posed[0].pos[0] - m->meshes[0].vertices[0].pos[0]) + fabsf(posed[0].pos[1] - m->meshes[0].vertices[0].pos[1]),
+  EXPECT_GT(fabsf(posed[0].pos[0] - m->meshes[0].vertices[0].pos[0]) +
+                fabsf(posed[0].pos[1] - m->meshes[0].vertices[0].pos[1]),
             0.1f);
 }
 

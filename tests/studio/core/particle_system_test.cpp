@@ -587,11 +587,11 @@ struct QuadCase {
 
 TEST(StudioParticleSystem, QuadsInDrawOrder) {
   QuadCase c;
-  c.add(0, 7u << 25, 1)->poseNum = 1;   // list 0, group 7
-  c.add(0, 0, 1)->poseNum = 2;          // list 0, group 0
-  c.add(5, 0x8, 1)->poseNum = 3;        // first pass
+  c.add(0, 7u << 25, 1)->poseNum = 1;  // list 0, group 7
+  c.add(0, 0, 1)->poseNum = 2;  // list 0, group 0
+  c.add(5, 0x8, 1)->poseNum = 3;  // first pass
   c.add(1, 0x20000000, 1)->poseNum = 4;  // hidden
-  c.add(1, 0, 0)->poseNum = 5;          // no size
+  c.add(1, 0, 0)->poseNum = 5;  // no size
   const std::vector<VaskParticleQuad> q = c.quads();
   ASSERT_EQ(q.size(), 3u);
   EXPECT_EQ(q[0].image, 3);

@@ -46,8 +46,7 @@ TEST(StudioParticles, RefusedFiles) {
 
 TEST(StudioParticles, EmittersAndTheirPrograms) {
   const Bytes file = gamedisc::particle_file(
-      64, 100,
-      {gamedisc::emitter_record(3, 1, Bytes(8, 0xAA)), {}, gamedisc::emitter_record(4, 0, Bytes(12, 0xBB))},
+      64, 100, {gamedisc::emitter_record(3, 1, Bytes(8, 0xAA)), {}, gamedisc::emitter_record(4, 0, Bytes(12, 0xBB))},
       {rgb_group(1, 1)}, {11, 22, 33, 44});
   BankPtr b = read(file);
   ASSERT_TRUE(b);
@@ -81,7 +80,8 @@ TEST(StudioParticles, EmittersAndTheirPrograms) {
 }
 
 TEST(StudioParticles, ARecordAtTheTextureBankHasNoProgram) {
-  Bytes file = gamedisc::particle_file(0, 0, {gamedisc::emitter_record(1, 0, {}), gamedisc::emitter_record(2, 0, {})}, {});
+  Bytes file =
+      gamedisc::particle_file(0, 0, {gamedisc::emitter_record(1, 0, {}), gamedisc::emitter_record(2, 0, {})}, {});
   const uint32_t tex = nodtest::rd_be32(file.data() + 8);
   gamedisc::be32(file, 0x20 + 8 + 4, tex - 0x20);  // slot 1 starts at the texture bank
   BankPtr b = read(file);

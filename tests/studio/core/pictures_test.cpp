@@ -34,8 +34,8 @@ TEST(StudioGx, I8TilesAndEdges) {
   ASSERT_TRUE(vask::decode_gx(texels.data(), 128, 1, 10, 6, nullptr, out));
   ASSERT_EQ(out.size(), 10u * 6 * 4);
   EXPECT_EQ(px(out, 10, 0, 0), rgba(0, 0, 0, 0));
-  EXPECT_EQ(px(out, 10, 7, 3), rgba(31, 31, 31, 31));   // last texel of tile 0
-  EXPECT_EQ(px(out, 10, 8, 0), rgba(32, 32, 32, 32));   // tile 1
+  EXPECT_EQ(px(out, 10, 7, 3), rgba(31, 31, 31, 31));  // last texel of tile 0
+  EXPECT_EQ(px(out, 10, 8, 0), rgba(32, 32, 32, 32));  // tile 1
   EXPECT_EQ(px(out, 10, 9, 5), rgba(32 * 3 + 8 + 1, 32 * 3 + 8 + 1, 32 * 3 + 8 + 1, 32 * 3 + 8 + 1));
   EXPECT_FALSE(vask::decode_gx(texels.data(), 128, 7, 4, 4, nullptr, out));
   EXPECT_FALSE(vask::decode_gx(texels.data(), 128, 1, 0, 4, nullptr, out));
@@ -74,9 +74,15 @@ TEST(StudioGx, ColourFormats) {
 TEST(StudioGx, CmprColours) {
   Bytes t(32, 0);
   // Sub-tile 0: c1 = white, c2 = black, row 0 indices 0, 1, 2, 3.
-  t[0] = 0xFF; t[1] = 0xFF; t[4] = 0x1B;
+  t[0] = 0xFF;
+  t[1] = 0xFF;
+  t[4] = 0x1B;
   // Sub-tile 1: c1 = c2: the three-colour rule, index 3 transparent with c1's colour.
-  t[8] = 0x12; t[9] = 0x34; t[10] = 0x12; t[11] = 0x34; t[12] = 0xFF;
+  t[8] = 0x12;
+  t[9] = 0x34;
+  t[10] = 0x12;
+  t[11] = 0x34;
+  t[12] = 0xFF;
   Bytes out;
   ASSERT_TRUE(vask::decode_gx(t.data(), t.size(), 14, 8, 8, nullptr, out));
   EXPECT_EQ(px(out, 8, 0, 0), rgba(255, 255, 255, 255));
@@ -124,7 +130,8 @@ void expect_stored(const Bytes& file, const Bytes& pixels, int w, int h) {
   Bytes raw;
   for (int y = 0; y < h; ++y) {
     raw.push_back(0);
-    raw.insert(raw.end(), pixels.begin() + std::ptrdiff_t(size_t(y) * w * 4), pixels.begin() + std::ptrdiff_t(size_t(y + 1) * w * 4));
+    raw.insert(raw.end(), pixels.begin() + std::ptrdiff_t(size_t(y) * w * 4),
+               pixels.begin() + std::ptrdiff_t(size_t(y + 1) * w * 4));
   }
   // The chunks after the signature.
   std::vector<std::string> types;
@@ -133,7 +140,8 @@ void expect_stored(const Bytes& file, const Bytes& pixels, int w, int h) {
     const uint32_t n = doredo::load_be32(file.data() + at);
     ASSERT_LE(at + 12 + n, file.size());
     types.emplace_back(reinterpret_cast<const char*>(file.data() + at + 4), 4);
-    if (types.back() == "IDAT") idat.assign(file.begin() + std::ptrdiff_t(at + 8), file.begin() + std::ptrdiff_t(at + 8 + n));
+    if (types.back() == "IDAT")
+      idat.assign(file.begin() + std::ptrdiff_t(at + 8), file.begin() + std::ptrdiff_t(at + 8 + n));
     at += 12 + n;
   }
   EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));

@@ -16,7 +16,8 @@ std::vector<vask::MessageLine> decode(const Bytes& b) {
 }
 
 TEST(StudioText, BankDecoding) {
-  const Bytes bank = gamedisc::message_bank({{1, {0x00E9, 0x4E2D}}, {2, {0xD83D}}, {3, {'A', 0xFFFF, 0x0801, 0x0203, 0x0400, 0x4200}}});
+  const Bytes bank = gamedisc::message_bank(
+      {{1, {0x00E9, 0x4E2D}}, {2, {0xD83D}}, {3, {'A', 0xFFFF, 0x0801, 0x0203, 0x0400, 0x4200}}});
   const auto lines = decode(bank);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].second, "\xC3\xA9\xE4\xB8\xAD");
@@ -75,8 +76,8 @@ TEST(StudioText, ScanOfArchivesListedInTheirHeadAndOnlyWhole) {
   for (uint32_t i = 0; i < 800; ++i) big.push_back(Entry{0x1000 + i, 3, Bytes(8, 1), false, std::string(100, 'n'), ""});
   const Bytes small = fsys_test::build_archive(
       2, {Entry{0x600, 9, Bytes(64, 2), false, "model", ""},
-          Entry{0x601, 5, gamedisc::message_bank({{8, {'s', 'm'}}, {9, {'s', 'e', 'c', 'o', 'n', 'd'}}}), false, "texts",
-                ""}});
+          Entry{0x601, 5, gamedisc::message_bank({{8, {'s', 'm'}}, {9, {'s', 'e', 'c', 'o', 'n', 'd'}}}), false,
+                "texts", ""}});
   Bytes cut = fsys_test::build_archive(
       3, {Entry{0x700, 5, gamedisc::message_bank({{11, {'e', 'n', 'd', 'i', 'n', 'g'}}}), false, "cut", ""}});
   // The file ends inside the last text, before its last two letters and its end.

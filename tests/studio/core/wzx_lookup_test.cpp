@@ -72,11 +72,11 @@ class StudioWzxLookup : public ::testing::Test {
     dol.w(kMoveEffects + 28 * 3 + 16, 4);
     dol.w(kMoveEffects + 28 * 6 + 4, 0x4000);  // move 6, part 1: entry id 0
     dol.w(kMoveEffects + 28 * 6 + 8, 0);
-    dol.own(1, 0, 9, 3, 0, 0);           // model 9's own move 3: archive 0, so the general one
-    dol.own(2, 1, 9, 5, 0x4000, 2);      // passed over: flag set
-    dol.own(3, 0, 9, 5, 0x4000, 3);      // model 9's own move 5
-    dol.own(4, 0, 9, 400, 0x4000, 2);    // model 9's own move 400
-    dol.own(287, 0, 9, 3, 0x4000, 3);    // part 2 of move 3 for model 9
+    dol.own(1, 0, 9, 3, 0, 0);  // model 9's own move 3: archive 0, so the general one
+    dol.own(2, 1, 9, 5, 0x4000, 2);  // passed over: flag set
+    dol.own(3, 0, 9, 5, 0x4000, 3);  // model 9's own move 5
+    dol.own(4, 0, 9, 400, 0x4000, 2);  // model 9's own move 400
+    dol.own(287, 0, 9, 3, 0x4000, 3);  // part 2 of move 3 for model 9
     using fsys_test::Entry;
     auto arc = [](uint32_t id, std::vector<Entry> entries) { return fsys_test::build_archive(id, entries); };
     o.dol = dol.bytes;
@@ -87,11 +87,10 @@ class StudioWzxLookup : public ::testing::Test {
                                              {0x4004, "a/wzx_x"},
                                              {0x4003, "b/wzx_x"},
                                              {0x4005, "wzx_empty"}})},
-        {"wzx_moves.fsys", arc(0x4000, {Entry{1, 0x1E, script(101), false, "a", ""},
-                                        Entry{2, 0x1E, script(102), true, "b", ""},
-                                        Entry{3, 0x1E, script(103), false, "c", ""},
-                                        Entry{4, 0x1E, script(104), false, "d", ""},
-                                        Entry{0, 0x1E, script(100), false, "zero", ""}})},
+        {"wzx_moves.fsys",
+         arc(0x4000, {Entry{1, 0x1E, script(101), false, "a", ""}, Entry{2, 0x1E, script(102), true, "b", ""},
+                      Entry{3, 0x1E, script(103), false, "c", ""}, Entry{4, 0x1E, script(104), false, "d", ""},
+                      Entry{0, 0x1E, script(100), false, "zero", ""}})},
         {"wzx_x2.fsys", arc(0x4001, {Entry{1, 0x1E, script(201), false, "x", ""}})},
         {"WZX_X.fsys", arc(0x4002, {Entry{1, 0x1E, script(202), false, "x", ""}})},
         {"a/wzx_x.fsys", arc(0x4004, {Entry{1, 0x1E, script(204), false, "x", ""}})},
@@ -113,9 +112,9 @@ TEST_F(StudioWzxLookup, ByMove) {
     int part;
     int marker;
   } cases[] = {
-      {3, 1, 1, 101},       {3, 9, 1, 101},   {3, 0x10009, 1, 101}, {3, 1, 2, 104}, {3, 9, 2, 103},
-      {5, 9, 1, 103},       {400, 9, 1, 102}, {400, 8, 1, -1},      {3, 1, 3, -1},  {3, 1, 0, -1},
-      {3, 1, 4, -1},        {0, 1, 1, -1},    {-1, 1, 1, -1},       {6, 1, 1, 100}, {7, 1, 1, -1},
+      {3, 1, 1, 101}, {3, 9, 1, 101},   {3, 0x10009, 1, 101}, {3, 1, 2, 104}, {3, 9, 2, 103},
+      {5, 9, 1, 103}, {400, 9, 1, 102}, {400, 8, 1, -1},      {3, 1, 3, -1},  {3, 1, 0, -1},
+      {3, 1, 4, -1},  {0, 1, 1, -1},    {-1, 1, 1, -1},       {6, 1, 1, 100}, {7, 1, 1, -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(marker(vask_move_wzx(disc_.get(), c.move, c.model, c.part)), c.marker)

@@ -67,9 +67,9 @@ TEST(StudioWzx, HeaderPlacesTheFirstEntry) {
     size_t first;
     int32_t camera_size;
   } cases[] = {
-      {1, 3, 0, 160, 0},          {0, 3, 0, 160, 0},          {1, 1, 0, 0x6C + 16, 0}, {0, 1, 0, 0x70 + 16, 0},
-      {0, 2, 0, 0x70 + 20, 0},    {1, 2, 0, 0x6C + 20, 0},    {0, 0, 40, 224, 40},     {0, 0, -8, 160, 0},
-      {0, 6, 33, 224, 33},
+      {1, 3, 0, 160, 0},       {0, 3, 0, 160, 0},       {1, 1, 0, 0x6C + 16, 0},
+      {0, 1, 0, 0x70 + 16, 0}, {0, 2, 0, 0x70 + 20, 0}, {1, 2, 0, 0x6C + 20, 0},
+      {0, 0, 40, 224, 40},     {0, 0, -8, 160, 0},      {0, 6, 33, 224, 33},
   };
   for (const Case& c : cases) {
     // In mode 1 the first entry's key is the header's mode word.
@@ -105,9 +105,15 @@ TEST(StudioWzx, FlagsByMode) {
     int32_t mode;
     uint32_t flags;
   } cases[] = {
-      {0xFFFFFFFF, -1, 0xFFE07FFF}, {0xFFFFFFFF, 0, 0xFFE07FFF}, {0xFFFFFFFF, 3, 0xFFE07FFF},
-      {0xFFFFFFFF, 5, 0xFFE07FFF},  {0xFFFFFFFF, 6, 0xFFFFFFFF}, {0, 0, 0x78},
-      {0, 3, 0x78},                 {0, 4, 0},                   {0, 7, 0},
+      {0xFFFFFFFF, -1, 0xFFE07FFF},
+      {0xFFFFFFFF, 0, 0xFFE07FFF},
+      {0xFFFFFFFF, 3, 0xFFE07FFF},
+      {0xFFFFFFFF, 5, 0xFFE07FFF},
+      {0xFFFFFFFF, 6, 0xFFFFFFFF},
+      {0, 0, 0x78},
+      {0, 3, 0x78},
+      {0, 4, 0},
+      {0, 7, 0},
   };
   for (const Case& c : cases) {
     wzxw::File f;
@@ -240,9 +246,12 @@ TEST(StudioWzx, LeavesBlursMapsAndBillboards) {
   wzxw::LeavesParams low;
   low.count = 0x00010005;
   wzxw::File f;
-  f.entries = {entry(4, wzxw::leaves(70, many, Bytes(40, 3))), entry(4, wzxw::leaves(0x10046, low)),
-               entry(4, wzxw::blur(0, 3, {{0.5f, 1.0f, -3}}, 0)), entry(4, wzxw::envmap(0, 4, 5, {{1, 2, -3}})),
-               entry(4, wzxw::billboard(0, 1, 2, 1)), entry(4, wzxw::billboard(0, 3, 0x10004, 1, Bytes(50, 1)))};
+  f.entries = {entry(4, wzxw::leaves(70, many, Bytes(40, 3))),
+               entry(4, wzxw::leaves(0x10046, low)),
+               entry(4, wzxw::blur(0, 3, {{0.5f, 1.0f, -3}}, 0)),
+               entry(4, wzxw::envmap(0, 4, 5, {{1, 2, -3}})),
+               entry(4, wzxw::billboard(0, 1, 2, 1)),
+               entry(4, wzxw::billboard(0, 3, 0x10004, 1, Bytes(50, 1)))};
   const WzxPtr w = read(wzxw::write(f));
   ASSERT_TRUE(w);
   VaskWzxLeaves l{};
@@ -281,13 +290,13 @@ TEST(StudioWzx, LeavesBlursMapsAndBillboards) {
 }
 
 TEST(StudioWzx, BoltAndWarpTextures) {
-  const Bytes tex = gamedisc::texture_file(8, 4, 144, gamedisc::rgb5a3_texels(8, 4, [](int x, int) {
-                                             return uint16_t(0x8000 | x);
-                                           }));
+  const Bytes tex =
+      gamedisc::texture_file(8, 4, 144, gamedisc::rgb5a3_texels(8, 4, [](int x, int) { return uint16_t(0x8000 | x); }));
   wzxw::BoltParams p;
   p.count = 0x00020003;
   wzxw::File f;
-  f.entries = {entry(4, wzxw::bolt(0x10020, p, tex)), entry(4, wzxw::bolt(20, p)), entry(4, wzxw::warp(9, 1, 1, 2, 0, tex))};
+  f.entries = {entry(4, wzxw::bolt(0x10020, p, tex)), entry(4, wzxw::bolt(20, p)),
+               entry(4, wzxw::warp(9, 1, 1, 2, 0, tex))};
   const WzxPtr w = read(wzxw::write(f));
   ASSERT_TRUE(w);
   VaskWzxBolt b{};
@@ -428,8 +437,12 @@ TEST(StudioWzx, BankLinks) {
     return e;
   };
   wzxw::File f;
-  f.entries = {linked(7), entry(3, wzxw::particles(0, 0, bank), 7), entry(3, wzxw::particles(0, 0, bank), 7),
-               linked(7), entry(3, wzxw::particles(0, 0, Bytes(64, 0xEE)), 8), linked(8)};
+  f.entries = {linked(7),
+               entry(3, wzxw::particles(0, 0, bank), 7),
+               entry(3, wzxw::particles(0, 0, bank), 7),
+               linked(7),
+               entry(3, wzxw::particles(0, 0, Bytes(64, 0xEE)), 8),
+               linked(8)};
   const WzxPtr w = read(wzxw::write(f));
   ASSERT_TRUE(w);
   EXPECT_EQ(vask_wzx_bank(w.get(), 0), nullptr);  // the key occurs only later
@@ -516,9 +529,9 @@ TEST(StudioWzxTiming, EffectScale) {
     int size, move, part;
     float scale;
   } cases[] = {
-      {1, 196, 1, 1.3333f * 0.4f}, {5, 10, 1, 1.0f},         {-2, 281, 3, 0.5f * 0.667f}, {3, 177, 9, 3.25f * 0.5f},
-      {0, 143, 1, 1.0f},           {0, 143, 2, 0.6f},        {-1, 250, 2, 0.75f * 0.615f}, {2, 329, 2, 2.0f * 0.714f},
-      {2, 354, 3, 2.0f},           {0, 323, 2, 0.555f},      {0, 307, 2, 0.667f},          {0, 315, 1, 1.0f},
+      {1, 196, 1, 1.3333f * 0.4f}, {5, 10, 1, 1.0f},    {-2, 281, 3, 0.5f * 0.667f},  {3, 177, 9, 3.25f * 0.5f},
+      {0, 143, 1, 1.0f},           {0, 143, 2, 0.6f},   {-1, 250, 2, 0.75f * 0.615f}, {2, 329, 2, 2.0f * 0.714f},
+      {2, 354, 3, 2.0f},           {0, 323, 2, 0.555f}, {0, 307, 2, 0.667f},          {0, 315, 1, 1.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(vask_wzx_effect_scale(c.size, c.move, c.part), c.scale) << c.move;
 }
@@ -533,8 +546,12 @@ TEST(StudioWzxTiming, FadeColourAndMapValue) {
     int ticks;
     int ok;
     uint8_t rgba[4];
-  } cases[] = {{0, 1, {0, 0, 0, 255}}, {5, 1, {127, 127, 127, 255}}, {10, 1, {10, 20, 30, 255}},
-               {29, 1, {10, 20, 30, 255}}, {30, 0, {}}, {-1, 0, {}}};
+  } cases[] = {{0, 1, {0, 0, 0, 255}},
+               {5, 1, {127, 127, 127, 255}},
+               {10, 1, {10, 20, 30, 255}},
+               {29, 1, {10, 20, 30, 255}},
+               {30, 0, {}},
+               {-1, 0, {}}};
   for (const Case& c : cases) {
     uint8_t rgba[4] = {};
     ASSERT_EQ(vask_wzx_fade_colour(&f, c.ticks, rgba), c.ok) << c.ticks;

@@ -195,7 +195,7 @@ TEST_F(StudioCommands, ThePreviewsChoices) {
     int an_stage;
   };
   const Case cases[] = {
-      {1, HIT_VIEW_ARENA, true, true, 0}, {1, HIT_VIEW_PLAIN, true, false, 0}, {1, HIT_VIEW_STUDIO, false, false, 0},
+      {1, HIT_VIEW_ARENA, true, true, 0},   {1, HIT_VIEW_PLAIN, true, false, 0},  {1, HIT_VIEW_STUDIO, false, false, 0},
       {4, HIT_VIEW_ARENA, false, false, 2}, {4, HIT_VIEW_PLAIN, false, false, 1},
   };
   for (const Case& c : cases) {
@@ -619,7 +619,8 @@ TEST_F(StudioCommands, AnEvolutionMemberHiddenByTheFilterClearsIt) {
 }
 
 TEST_F(StudioCommands, IdsOfThingsThatAreGoneOnlyRepaint) {
-  for (int id : std::vector<int>{-1, 24, HIT_FORM + 3, HIT_STYLE + 1, HIT_EVO + 2, int(HIT_EVO_METHOD), HIT_LROW + 9, 7350, 8312, 99999}) {
+  for (int id : std::vector<int>{-1, 24, HIT_FORM + 3, HIT_STYLE + 1, HIT_EVO + 2, int(HIT_EVO_METHOD), HIT_LROW + 9,
+                                 7350, 8312, 99999}) {
     click(id);
     EXPECT_TRUE(g.page_tabs.empty()) << id;
     EXPECT_EQ(g.form, 0) << id;

@@ -35,11 +35,16 @@ TEST(StudioGameCamera, ReadsEveryKindOfLine) {
 TEST(StudioGameCamera, LinesThatChangeNothing) {
   struct Case {
     const char* text;
-  } cases[] = {{"camera view matrix row 3: 1 2 3 4"},   {"camera view matrix row -1: 1 2 3 4"},
-               {"camera view matrix row 0: 1 2 3"},     {"camera view matrix row 0: 1 2 nan 4"},
-               {"camera view matrix row 0.5: 1 2 3 4"}, {"camera view matrix row 0 1 2 3 4"},
-               {"camera fov inf aspect 2"},             {"model position 1 2 3"},
-               {"model position 1 2 3 rotation 1 2"},   {"Camera fov 10"}};
+  } cases[] = {{"camera view matrix row 3: 1 2 3 4"},
+               {"camera view matrix row -1: 1 2 3 4"},
+               {"camera view matrix row 0: 1 2 3"},
+               {"camera view matrix row 0: 1 2 nan 4"},
+               {"camera view matrix row 0.5: 1 2 3 4"},
+               {"camera view matrix row 0 1 2 3 4"},
+               {"camera fov inf aspect 2"},
+               {"model position 1 2 3"},
+               {"model position 1 2 3 rotation 1 2"},
+               {"Camera fov 10"}};
   for (const Case& c : cases) {
     const GameCamera cam = read_game_camera(c.text);
     EXPECT_FALSE(cam.row_set[0] || cam.row_set[1] || cam.row_set[2]) << c.text;

@@ -83,15 +83,11 @@ TEST_F(StudioKeys, CtrlTabAndTheNumbersSwitchTabs) {
     int tabs, cur, cur_after;
   };
   const Case cases[] = {
-      {SDLK_TAB, SDL_KMOD_LCTRL, 3, 2, 0},
-      {SDLK_TAB, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT, 3, 0, 2},
-      {SDLK_TAB, SDL_KMOD_RCTRL, 3, -1, 0},
-      {SDLK_TAB, SDL_KMOD_LCTRL | SDL_KMOD_RSHIFT, 3, -1, 2},
-      {SDLK_1, SDL_KMOD_LCTRL, 3, 2, 0},
-      {SDLK_3, SDL_KMOD_LCTRL, 3, 0, 2},
+      {SDLK_TAB, SDL_KMOD_LCTRL, 3, 2, 0},  {SDLK_TAB, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT, 3, 0, 2},
+      {SDLK_TAB, SDL_KMOD_RCTRL, 3, -1, 0}, {SDLK_TAB, SDL_KMOD_LCTRL | SDL_KMOD_RSHIFT, 3, -1, 2},
+      {SDLK_1, SDL_KMOD_LCTRL, 3, 2, 0},    {SDLK_3, SDL_KMOD_LCTRL, 3, 0, 2},
       {SDLK_5, SDL_KMOD_LCTRL, 3, 1, 1},  // no fifth tab: used, nothing changes
-      {SDLK_8, SDL_KMOD_LCTRL, 9, 0, 7},
-      {SDLK_9, SDL_KMOD_LCTRL, 3, 0, 2},
+      {SDLK_8, SDL_KMOD_LCTRL, 9, 0, 7},    {SDLK_9, SDL_KMOD_LCTRL, 3, 0, 2},
       {SDLK_9, SDL_KMOD_LCTRL, 9, 0, 8},
   };
   for (const Case& c : cases) {
@@ -170,7 +166,8 @@ TEST_F(StudioKeys, TheKeysHomeNamesBesideItsButtonsDoWhatTheButtonsDo) {
   const auto press = [](const char* hint_key) {
     std::string hint = narrow(tx(hint_key));
     int mods = SDL_KMOD_NONE;
-    for (const auto& [word, mod] : {std::pair<std::string, int>{"Ctrl+", SDL_KMOD_LCTRL}, {"Shift+", SDL_KMOD_LSHIFT}}) {
+    for (const auto& [word, mod] :
+         {std::pair<std::string, int>{"Ctrl+", SDL_KMOD_LCTRL}, {"Shift+", SDL_KMOD_LSHIFT}}) {
       if (hint.rfind(word, 0) == 0) hint.erase(0, word.size()), mods |= mod;
     }
     const SDL_Keycode k = SDL_GetKeyFromName(hint.c_str());

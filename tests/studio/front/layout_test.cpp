@@ -55,9 +55,9 @@ TEST_F(StudioLayout, TheFrameKeepsTheListAndThePageAtEverySizeAndScale) {
     float scale;
     float page_w, content_w;
   } cases[] = {
-      {1000, 700, 1, 708, 652},     // the list shown: 1000 - 56 - 236
-      {1500, 1050, 1.5f, 708, 652}, // the same window at 150 %
-      {400, 300, 1, 200, 144},      // never narrower than 200
+      {1000, 700, 1, 708, 652},  // the list shown: 1000 - 56 - 236
+      {1500, 1050, 1.5f, 708, 652},  // the same window at 150 %
+      {400, 300, 1, 200, 144},  // never narrower than 200
       {1200, 800, 1, 908, 852},
   };
   for (const Case& c : cases) {
@@ -158,8 +158,8 @@ TEST_F(StudioLayout, TheMovesPreviewSticksUnderThePageTopUntilTheListEnds) {
       expect_rect(m.learn, x0, y0 + m.prev.h + 14, cw, lh, "learnset below");
     }
     const float inner = m.prev.w - 32;
-    expect_rect(m.stage, m.prev.x + 16, m.prev.y + 84, inner, std::min(380.0f, std::max(240.0f, std::floor(0.64f * inner))),
-                "stage");
+    expect_rect(m.stage, m.prev.x + 16, m.prev.y + 84, inner,
+                std::min(380.0f, std::max(240.0f, std::floor(0.64f * inner))), "stage");
     expect_rect(L.stage, m.stage.x, m.stage.y, m.stage.w, m.stage.h, "the layout's stage");
     EXPECT_FLOAT_EQ(m.tl_y, m.stage.y + m.stage.h + 10);
     EXPECT_FLOAT_EQ(m.sub_y, m.tl_y + 44 + 36 + 44 + 150 + 88);

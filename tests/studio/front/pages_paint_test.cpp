@@ -267,11 +267,11 @@ TEST_F(StudioPagesPaint, AnEditorOrAMissingDiscShowsItsPageAlone) {
   struct Case {
     bool disc;
     int editor, page;
-    bool choose;    // the disc-waiting page's button
+    bool choose;  // the disc-waiting page's button
     bool settings;  // Home's buttons
   } cases[] = {
       {true, 3, -13, false, false},  // an editor's placeholder: no list, no page
-      {false, 0, 0, true, false},    // a species tab without a disc waits for one
+      {false, 0, 0, true, false},  // a species tab without a disc waits for one
       {false, 0, kHome, false, true},  // Home is drawn without a disc, with its disc strip
   };
   for (const Case& k : cases) {

@@ -132,7 +132,7 @@ TEST_F(StudioPaint, AnOpenPaletteDimsTheWindowAndTakesItsClicks) {
   g.mouse_x = 100, g.mouse_y = 100;
   paint_base(canvas_, L_);
   paint_top(canvas_, L_);
-  EXPECT_EQ(hit_at(g.hits, 20, 60), HIT_PAL_BG);   // the rail's Home lies under it
+  EXPECT_EQ(hit_at(g.hits, 20, 60), HIT_PAL_BG);  // the rail's Home lies under it
   EXPECT_EQ(hit_at(g.hits, 320, 20), HIT_PAL_BG);  // and the tab
   EXPECT_GE(call("fill 0 0 1000 700 #0000004d"), 0);
   Rect card;
@@ -185,8 +185,7 @@ TEST_F(StudioPaint, TheDeveloperViewShowsTheWatchsLines) {
   for (size_t i = 0; i < lines.size(); ++i) {
     snprintf(want, sizeof want, "' %g %g 432 20 s12", L_.w - 476 + 14, L_.h - bh - 16 + 14 + 20 * float(i));
     bool found = false;
-    for (const std::string& c : canvas_.calls)
-      found = found || (c.rfind("text '" + narrow(lines[i]) + want, 0) == 0);
+    for (const std::string& c : canvas_.calls) found = found || (c.rfind("text '" + narrow(lines[i]) + want, 0) == 0);
     EXPECT_TRUE(found) << narrow(lines[i]);
   }
 }

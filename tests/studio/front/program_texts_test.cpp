@@ -113,8 +113,7 @@ TEST(StudioProgramTexts, NoPagePanelOrBarShowsAKey) {
     const Layout L = layout_of(1400, 1000);
     paint_base(canvas, L);
     paint_top(canvas, L);
-    for (const std::string& c : canvas.calls)
-      EXPECT_EQ(c.find("'[studio."), std::string::npos) << where << ": " << c;
+    for (const std::string& c : canvas.calls) EXPECT_EQ(c.find("'[studio."), std::string::npos) << where << ": " << c;
     for (const std::string& c : canvas.calls) EXPECT_EQ(c.find("'["), std::string::npos) << where << ": " << c;
   };
   const auto show = studio_test::show_page;

@@ -129,8 +129,8 @@ TEST_F(StudioReport, BothTicksGiveTheMembersInOrderWithAPictureOfEveryWindow) {
   const std::vector<std::string> names = member_names(zip);
   std::vector<std::string> want = {"note.txt", "about.txt", "log/" + log_file_path().filename().string()};
   if (!perf_file_path().empty()) want.push_back("log/" + perf_file_path().filename().string());
-  for (const char* n : {"settings/studio.ini", "open/studio-session.ini", "screenshots/window-1.jpg",
-                        "screenshots/window-2.jpg"})
+  for (const char* n :
+       {"settings/studio.ini", "open/studio-session.ini", "screenshots/window-1.jpg", "screenshots/window-2.jpg"})
     want.push_back(n);
   EXPECT_EQ(names, want);
   EXPECT_EQ(g.report_file.rfind("Studio-", 0), 0u);
@@ -320,11 +320,13 @@ TEST_F(StudioReport, AWindowsPictureIsItsPaintedPage) {
   ASSERT_EQ(rgba.size(), size_t(w) * size_t(h) * 4);
   const auto near = [&](float x, float y, Colour c) {
     const uint8_t* p = &rgba[(size_t(std::lround(y * g.scale)) * size_t(w) + size_t(std::lround(x * g.scale))) * 4];
-    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
+    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 &&
+           std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
            std::abs(int(p[2]) - int(std::lround(c.b * 255))) <= 5;
   };
   const float a = g.pal.accent_bg.a;
-  const Colour selected{g.pal.accent_bg.r * a + g.pal.panel.r * (1 - a), g.pal.accent_bg.g * a + g.pal.panel.g * (1 - a),
+  const Colour selected{g.pal.accent_bg.r * a + g.pal.panel.r * (1 - a),
+                        g.pal.accent_bg.g * a + g.pal.panel.g * (1 - a),
                         g.pal.accent_bg.b * a + g.pal.panel.b * (1 - a), 1};
   EXPECT_TRUE(near(2, 2, g.pal.win)) << "the tab bar";
   EXPECT_TRUE(near(4, 190, g.pal.panel)) << "the rail";

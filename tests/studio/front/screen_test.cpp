@@ -215,7 +215,8 @@ class StudioScreen : public ::testing::Test {
     exe_ = studio_in(root_);
     static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
     const std::string disc = tmp_.write("game.iso", gamedisc::container(image, "iso"));
-    std::vector<std::string> args = {"--disc", disc, "--select", std::to_string(kSpecies), "--size", std::to_string(kW) + "x" + std::to_string(kH)};
+    std::vector<std::string> args = {
+        "--disc", disc, "--select", std::to_string(kSpecies), "--size", std::to_string(kW) + "x" + std::to_string(kH)};
     args.insert(args.end(), more.begin(), more.end());
     pid_ = start_studio(exe_, args, "x11", {"DISPLAY=" + display_});
     ASSERT_GT(pid_, 0);
@@ -322,7 +323,8 @@ TEST_F(StudioScreen, EachClickAndKeyShowsTheNewPageWithItsPicturesPreviewAndSett
   click(ov.at(mover_row));
   park_pointer();
   const Rect header{L.page.x, L.hero_y, L.page.w, 60};
-  const Shot other = until([&](const Shot& s) { return changed_in(lit, s, header) > 300; }, "the other species' header");
+  const Shot other =
+      until([&](const Shot& s) { return changed_in(lit, s, header) > 300; }, "the other species' header");
 
   // Moves: the species' first move is previewed, with the timeline's ticks and numbers.
   click(ov.at(studio::HIT_TAB + 1));
@@ -335,7 +337,8 @@ TEST_F(StudioScreen, EachClickAndKeyShowsTheNewPageWithItsPicturesPreviewAndSett
                            "the Moves tab with the timeline's ticks and numbers");
   // Space plays the move: the playhead runs along the track.
   key(XK_space);
-  const Shot playing = until([&](const Shot& s) { return changed_in(moves, s, track) > 30; }, "the playhead on the timeline");
+  const Shot playing =
+      until([&](const Shot& s) { return changed_in(moves, s, track) > 30; }, "the playhead on the timeline");
   save(playing, "moves.png");
 
   // Looks: the first tile holds the form's mug shot.
@@ -344,7 +347,8 @@ TEST_F(StudioScreen, EachClickAndKeyShowsTheNewPageWithItsPicturesPreviewAndSett
   places.on(kMover, 2);
   const Rect content = places.layout().content;
   const Rect tile{content.x + 16 + 24, content.y + 284 + 14 + 40 + 24, 48, 48};
-  const Shot looks = until([&](const Shot& s) { return vivid_in(s, tile) > 0.5; }, "the Looks tab's first tile with its picture");
+  const Shot looks =
+      until([&](const Shot& s) { return vivid_in(s, tile) > 0.5; }, "the Looks tab's first tile with its picture");
   save(looks, "looks.png");
 
   // Home from the rail, then Settings with About by Ctrl+comma.
@@ -418,7 +422,8 @@ TEST_F(StudioScreen, CtrlShiftDShowsTheDeveloperViewInTheCorner) {
   key(XK_d);
   chord(false);
   XFlush(d_);
-  const Shot shown = until([&](const Shot& s) { return changed_in(page, s, corner) > 2000; }, "the developer view's box");
+  const Shot shown =
+      until([&](const Shot& s) { return changed_in(page, s, corner) > 2000; }, "the developer view's box");
   save(shown, "dev_view.png");
   chord(true);
   key(XK_d);

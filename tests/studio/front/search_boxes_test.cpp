@@ -241,9 +241,9 @@ TEST_F(StudioSearchBoxes, APressInAShownBoxFocusesItAndAPressElsewhereGivesTheFo
     bool taken, list, global;
   };
   const Case cases[] = {
-      {30, 90, true, true, false},    // the list's filter
-      {120, 10, true, false, true},   // the global field
-      {600, 400, false, false, false}, // the page: the window takes the press
+      {30, 90, true, true, false},  // the list's filter
+      {120, 10, true, false, true},  // the global field
+      {600, 400, false, false, false},  // the page: the window takes the press
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);

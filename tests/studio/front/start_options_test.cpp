@@ -25,9 +25,16 @@ TEST(StudioStartOptions, NumbersReadCheckedAndSaturated) {
   struct Case {
     const char* text;
     int want;
-  } cases[] = {{"12", 12},          {"  -7x", -7},        {"+3", 3},           {"x", 0},
-               {"", 0},             {"- 4", 0},           {"99999999999", INT_MAX},
-               {"-99999999999999999999", INT_MIN},      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}};
+  } cases[] = {{"12", 12},
+               {"  -7x", -7},
+               {"+3", 3},
+               {"x", 0},
+               {"", 0},
+               {"- 4", 0},
+               {"99999999999", INT_MAX},
+               {"-99999999999999999999", INT_MIN},
+               {"2147483647", INT_MAX},
+               {"-2147483648", INT_MIN}};
   for (const Case& c : cases) EXPECT_EQ(read_whole(c.text), c.want) << c.text;
 }
 
@@ -61,7 +68,8 @@ TEST(StudioStartOptions, ClampsAndWords) {
   };
   for (const Case& c : cases) {
     StartOptions o = start_with(c.args);
-    EXPECT_EQ(o.*c.field, c.want) << (c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    EXPECT_EQ(o.*c.field, c.want) << (c.args.empty() ? "(none)"
+                                                     : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
   }
   EXPECT_EQ(*start_with({"--rate", "-5"}).rate, 0);
   EXPECT_FALSE(start_with({}).rate.has_value());
@@ -120,7 +128,8 @@ TEST(StudioStartOptions, SizeAndShotCamera) {
   auto cam = parse_shot_camera("1,2,3,4,5,6,7.5");
   ASSERT_TRUE(cam);
   EXPECT_FLOAT_EQ((*cam)[6], 7.5f);
-  for (const char* bad : {"1,2,3,4,5,6", "1,2,3,4,5,6,x", "1,2,3,nan,5,6,7", ""}) EXPECT_FALSE(parse_shot_camera(bad)) << bad;
+  for (const char* bad : {"1,2,3,4,5,6", "1,2,3,4,5,6,x", "1,2,3,nan,5,6,7", ""})
+    EXPECT_FALSE(parse_shot_camera(bad)) << bad;
 }
 
 TEST(StudioStartOptions, TabListsAndMoves) {
@@ -155,8 +164,12 @@ TEST(StudioStartFolders, PortableRootOnlyForAnAppFolder) {
   struct Case {
     const char* exe;
     const char* root;
-  } cases[] = {{"/opt/V/app", "/opt/V"}, {"/opt/V/APP", "/opt/V"}, {"/opt/V/App/", "/opt/V"},
-               {"/opt/V/apps", ""},      {"/app", ""},             {"app", ""}};
+  } cases[] = {{"/opt/V/app", "/opt/V"},
+               {"/opt/V/APP", "/opt/V"},
+               {"/opt/V/App/", "/opt/V"},
+               {"/opt/V/apps", ""},
+               {"/app", ""},
+               {"app", ""}};
   for (const Case& c : cases) EXPECT_EQ(portable_root(c.exe), c.root) << c.exe;
 }
 
@@ -259,9 +272,10 @@ TEST(StudioStartSession, TheWindowRectangleOnlyWhenWholeAndLargeEnough) {
     const char* window;
     bool tab0;
     bool taken;
-  } cases[] = {{"10,20,1210,820", true, true},  {"10,20,209,820", true, false}, {"10,20,210,820", true, true},
-               {"10,20,1210,169", true, false}, {"10,20,1210,820", false, false}, {"10,20,1210", true, false},
-               {"10;20;1210;820", true, false}, {"10,20,99999999999,820", true, false},
+  } cases[] = {{"10,20,1210,820", true, true},     {"10,20,209,820", true, false},
+               {"10,20,210,820", true, true},      {"10,20,1210,169", true, false},
+               {"10,20,1210,820", false, false},   {"10,20,1210", true, false},
+               {"10;20;1210;820", true, false},    {"10,20,99999999999,820", true, false},
                {"-1210,-820,-10,-20", true, true}, {"x,20,1210,820", true, false}};
   for (const Case& c : cases) {
     IniMap s{{"window", c.window}};

@@ -89,8 +89,9 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   {
     std::ifstream in(err);
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(said.find("vaskstudio: Studio is already open from this Velmaris folder: brought it forward, this copy ends"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find("vaskstudio: Studio is already open from this Velmaris folder: brought it forward, this copy ends"),
+        std::string::npos)
         << said;
   }
   EXPECT_EQ(log_files(root).size(), 1u) << logs_of(root);
@@ -98,15 +99,16 @@ TEST(StudioProgram, StartsLogsAndHandsASecondCopyOverToTheFirst) {
   kill(first, SIGTERM);
   EXPECT_EQ(wait_for(first, root, ""), 0);
   const std::string log = logs_of(root);
-  for (const char* want : {"[system] cpu: ", "[system] display ", "[app] Velmaris Studio starting (portable layout)",
-                           "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: found; language: ",
-                           "[settings] studio.ini at start: ",
-                           "[app] closed", ": 1 window(s), 0 tab(s);", "[exit] clean at "})
+  for (const char* want :
+       {"[system] cpu: ", "[system] display ", "[app] Velmaris Studio starting (portable layout)",
+        "[app] Velmaris's folder: portable", "[app] disc: (none yet); fonts: found; language: ",
+        "[settings] studio.ini at start: ", "[app] closed", ": 1 window(s), 0 tab(s);", "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
   EXPECT_EQ(log.find("did not end cleanly"), std::string::npos) << log;
   // The one run the desktop ended has its clean line.
   size_t clean = 0;
-  for (size_t at = log.find("[exit] clean at "); at != std::string::npos; at = log.find("[exit] clean at ", at + 1)) ++clean;
+  for (size_t at = log.find("[exit] clean at "); at != std::string::npos; at = log.find("[exit] clean at ", at + 1))
+    ++clean;
   EXPECT_EQ(clean, 1u);
 }
 
@@ -179,18 +181,21 @@ TEST(StudioProgram, AFolderButtonWithoutAFileBrowserShowsThePath) {
   ASSERT_FALSE(tmp.path().empty());
   const fs::path root = tmp.path();
   const std::string exe = studio_in(root);
-  const std::string disc = tmp.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
+  const std::string disc =
+      tmp.write("game.iso", gamedisc::container(nodtest::build_image(gamedisc::game_disc().options), "iso"));
   fs::create_directories(root / "empty-path");
   const fs::path out = root / "stdout.txt";
-  const pid_t pid = start_studio(exe,
-                                 {"--no-3d", "--disc", disc, "--click",
-                                  std::to_string(studio::HIT_SET_LOGS_DIR) + "," + std::to_string(studio::HIT_SET_REPORTS_DIR)},
-                                 "offscreen", {"PATH=" + (root / "empty-path").string()}, {}, out.string());
+  const pid_t pid =
+      start_studio(exe,
+                   {"--no-3d", "--disc", disc, "--click",
+                    std::to_string(studio::HIT_SET_LOGS_DIR) + "," + std::to_string(studio::HIT_SET_REPORTS_DIR)},
+                   "offscreen", {"PATH=" + (root / "empty-path").string()}, {}, out.string());
   ASSERT_GT(pid, 0);
   const std::string logs = fs::canonical(root).string() + "/data/system/logs";
   ASSERT_EQ(wait_for(pid, root, "[folder] no file browser showed " + logs + ": its path is shown instead"), -1)
       << logs_of(root);
-  const std::string reports = "[folder] no file browser showed " + fs::canonical(root).string() + "/Vexlorn Brekkaton/Reports";
+  const std::string reports =
+      "[folder] no file browser showed " + fs::canonical(root).string() + "/Vexlorn Brekkaton/Reports";
   EXPECT_EQ(wait_for(pid, root, reports), -1) << logs_of(root);
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
@@ -198,7 +203,8 @@ TEST(StudioProgram, AFolderButtonWithoutAFileBrowserShowsThePath) {
   EXPECT_EQ(log.find("folder opened"), std::string::npos) << log;
   std::ifstream in(out);
   const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(said.find("[desktop] the folder " + logs + " was not opened: this desktop has no xdg-open to hand it to a "
+  EXPECT_NE(said.find("[desktop] the folder " + logs +
+                      " was not opened: this desktop has no xdg-open to hand it to a "
                       "file browser"),
             std::string::npos)
       << said;
@@ -393,11 +399,12 @@ TEST(StudioProgram, ADiscStartShowsTheWindowAtTheListOrTheLimit) {
     const std::string log = logs_of(root);
     EXPECT_NE(log.find("[app] disc: game.iso; fonts: "), std::string::npos) << log;
     bool shown = false;
-    for (const char* why : c.reasons) shown |= log.find(std::string("[app] window shown after ")) != std::string::npos &&
-                                                log.find(why) != std::string::npos;
+    for (const char* why : c.reasons)
+      shown |=
+          log.find(std::string("[app] window shown after ")) != std::string::npos && log.find(why) != std::string::npos;
     EXPECT_TRUE(shown) << log;
-    for (const char* mark : {"log open at ", "settings read at ", "fonts loaded at ", "window and 3D view made at ", "Vexlorn list read at ",
-                             "first page shown at "})
+    for (const char* mark : {"log open at ", "settings read at ", "fonts loaded at ", "window and 3D view made at ",
+                             "Vexlorn list read at ", "first page shown at "})
       EXPECT_NE(log.find(mark), std::string::npos) << mark << "\n" << log;
     EXPECT_NE(log.find("[exit] clean at "), std::string::npos);
     // The last window's end kept the session for the next start.
@@ -417,7 +424,7 @@ TEST(StudioProgram, ASessionBackOnSettingsShowsTheWindowAtTheList) {
   const std::string exe = studio_in(root);
   const std::string disc = game_disc_in(tmp);
   std::ofstream(root / "data" / "settings" / "studio-session.ini") << "window = 10,20,1010,720\ntab0 = 1|1|0\n"
-                                                                     "tab1 = -2|-2|0\ncurrent_tab = 1\n";
+                                                                      "tab1 = -2|-2|0\ncurrent_tab = 1\n";
   const pid_t pid = start_studio(exe, {"--disc", disc});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(wait_for(pid, root, "[startup] ready "), -1) << logs_of(root);
@@ -492,9 +499,10 @@ TEST(StudioProgram, TheSessionComesBackAtTheNextStart) {
     EXPECT_NE(log.find("[session] restored: 2 tabs, the shown one 1"), std::string::npos) << log;
     EXPECT_NE(log.find("[session] saved: 2 tabs, the shown one 1"), std::string::npos) << log;
     const std::string text = session();
-    for (const char* line : {"\nwindow = 10,20,1010,720\nmaximized = no\n", "\ntab0 = 25|1,7,25,30|2\ntab1 = -12|-12|0\n"
-                             "current_tab = 1\npage = moves\n", "\nturn = 1\n", "\nstage = arena\n", "\nstyles = 4:1\n",
-                             "\nplace_item = -12,0\n"})
+    for (const char* line : {"\nwindow = 10,20,1010,720\nmaximized = no\n",
+                             "\ntab0 = 25|1,7,25,30|2\ntab1 = -12|-12|0\n"
+                             "current_tab = 1\npage = moves\n",
+                             "\nturn = 1\n", "\nstage = arena\n", "\nstyles = 4:1\n", "\nplace_item = -12,0\n"})
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
 }
@@ -538,7 +546,8 @@ TEST(StudioProgram, TheListQueryFiltersAndAScriptedClickOpensTheRowsSpecies) {
   } cases[] = {
       // One row left: the click opens it and the start's form is chosen on it.
       {"RUNIQ",
-       {"[do] click   list: Runiq", "[select] Runiq (A)", "[do] click   form 1", "[select] Runiq (B)", "[model] Runiq (B)"},
+       {"[do] click   list: Runiq", "[select] Runiq (A)", "[do] click   form 1", "[select] Runiq (B)",
+        "[model] Runiq (B)"},
        {"list: Bul"}},
       // No row left: the click's row is gone, so the start species stays.
       {"nothing-is-called-so", {"[do] click   list row 0"}, {"[select] Runiq", "[do] click   form 1"}},
@@ -547,15 +556,18 @@ TEST(StudioProgram, TheListQueryFiltersAndAScriptedClickOpensTheRowsSpecies) {
     std::error_code ec;
     fs::remove_all(root / "data" / "system" / "logs", ec);
     fs::remove(root / "data" / "settings" / "studio-session.ini", ec);
-    const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--list-query", c.query, "--click", "1000", "--form", "1"});
+    const pid_t pid =
+        start_studio(exe, {"--no-3d", "--disc", disc, "--list-query", c.query, "--click", "1000", "--form", "1"});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
     ASSERT_EQ(up, -1) << logs_of(root);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid, root, ""), 0) << c.query;
     const std::string log = logs_of(root);
-    for (const std::string& line : c.want) EXPECT_NE(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
-    for (const std::string& line : c.never) EXPECT_EQ(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
+    for (const std::string& line : c.want)
+      EXPECT_NE(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
+    for (const std::string& line : c.never)
+      EXPECT_EQ(log.find(line), std::string::npos) << c.query << ": " << line << "\n" << log;
   }
 }
 
@@ -636,9 +648,9 @@ TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
   ASSERT_EQ(up, -1) << logs_of(root);
   EXPECT_EQ(wait_for(pid, root, ""), 0);
   const std::string log = logs_of(root);
-  for (const char* want : {"[flash] test: 2 flips, reading ", "[flash] result: 6 screen reads, near-white share",
-                           "[flash] brightness per read (o Overview, m Moves): ", "[flash] the whitest read (",
-                           "[exit] clean at "})
+  for (const char* want :
+       {"[flash] test: 2 flips, reading ", "[flash] result: 6 screen reads, near-white share",
+        "[flash] brightness per read (o Overview, m Moves): ", "[flash] the whitest read (", "[exit] clean at "})
     EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
   // The flips show both tabs: the reads are marked with each.
   const std::string label = "(o Overview, m Moves): ";
@@ -660,7 +672,9 @@ TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
   };
   const std::vector<Case> cases = {
       {"VASK_FLASH_KIND=sideways",
-       {"[flash] VASK_FLASH_KIND \"sideways\" is not mix, species or jump: the ticks flip the tabs"}, {}, true},
+       {"[flash] VASK_FLASH_KIND \"sideways\" is not mix, species or jump: the ticks flip the tabs"},
+       {},
+       true},
       {"VASK_FLASH_MOUSE=1", {"[flash] result: 6 screen reads", "click   tab Moves", "click   tab Overview"}, {}, true},
       // Each tick steps to the next species down the list, the page staying on the Overview.
       {"VASK_FLASH_KIND=species",
@@ -787,7 +801,8 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
       {{"--theme", "dark", "--no-3d", "--disc", disc, "--tabs", "0"}, 2, false},
   };
   const auto near = [](const uint8_t* p, studio::Colour c) {
-    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
+    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 &&
+           std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
            std::abs(int(p[2]) - int(std::lround(c.b * 255))) <= 5;
   };
   for (const Case& c : cases) {
@@ -810,7 +825,8 @@ TEST(StudioProgram, AScreenshotRunWritesItsPictureAndEnds) {
     EXPECT_TRUE(near(at(2, 2), pal.win)) << c.theme;
     EXPECT_TRUE(near(at(20, 650), pal.panel)) << c.theme;
     const float a = pal.accent_bg.a;
-    const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a), pal.accent_bg.g * a + pal.panel.g * (1 - a),
+    const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a),
+                                  pal.accent_bg.g * a + pal.panel.g * (1 - a),
                                   pal.accent_bg.b * a + pal.panel.b * (1 - a), 1};
     EXPECT_TRUE(near(at(28, 45), selected)) << c.theme << ": Home is the selected rail button";
     const studio::Colour label = pal.dark ? studio::Colour{15 / 255.0f, 17 / 255.0f, 15 / 255.0f, 1} : pal.card;
@@ -860,7 +876,8 @@ TEST(StudioProgram, APickedDiscAnswersHomesAddButton) {
   const std::string exe = studio_in(root);
   const std::string disc = game_disc_in(tmp);
   const fs::path shot = root / "shot.png";
-  const pid_t pid = start_studio(exe, {"--pick-disc", disc, "--click-after-model", "8313", "--screenshot", shot.string()});
+  const pid_t pid =
+      start_studio(exe, {"--pick-disc", disc, "--click-after-model", "8313", "--screenshot", shot.string()});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(wait_for(pid, root, ""), 0) << logs_of(root);
   const std::string log = logs_of(root);
@@ -910,11 +927,13 @@ TEST(StudioProgram, AScreenshotAtScaleOneAndAHalfDrawsInDevicePixels) {
   const studio::Palette pal = studio::make_palette(2);
   const auto near = [&](uint32_t x, uint32_t y, studio::Colour c) {
     const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
-    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 && std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
+    return std::abs(int(p[0]) - int(std::lround(c.r * 255))) <= 5 &&
+           std::abs(int(p[1]) - int(std::lround(c.g * 255))) <= 5 &&
            std::abs(int(p[2]) - int(std::lround(c.b * 255))) <= 5;
   };
   const float a = pal.accent_bg.a;
-  const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a), pal.accent_bg.g * a + pal.panel.g * (1 - a),
+  const studio::Colour selected{pal.accent_bg.r * a + pal.panel.r * (1 - a),
+                                pal.accent_bg.g * a + pal.panel.g * (1 - a),
                                 pal.accent_bg.b * a + pal.panel.b * (1 - a), 1};
   struct Point {
     uint32_t x, y;
@@ -952,7 +971,8 @@ TEST(StudioProgram, AScreenshotShowsHomeInEnglish) {
   const studio::Palette pal = studio::make_palette(1);
   const auto ink = [&](uint32_t x, uint32_t y) {
     const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
-    return std::abs(int(p[0]) - int(std::lround(pal.bg.r * 255))) + std::abs(int(p[1]) - int(std::lround(pal.bg.g * 255))) +
+    return std::abs(int(p[0]) - int(std::lround(pal.bg.r * 255))) +
+               std::abs(int(p[1]) - int(std::lround(pal.bg.g * 255))) +
                std::abs(int(p[2]) - int(std::lround(pal.bg.b * 255))) >
            60;
   };

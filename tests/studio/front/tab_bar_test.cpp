@@ -67,8 +67,8 @@ TEST_F(StudioTabBar, TabsShareTheStripDownToTheirSmallestThenItScrolls) {
     int drawn;  // tabs with a click area
   } cases[] = {
       {4, false, 180, 4},
-      {8, false, 110.5f, 8},           // 900 / 8 - 2
-      {9, true, 822.0f / 7 - 2, 7},    // 98 would be too narrow: seven of them show
+      {8, false, 110.5f, 8},  // 900 / 8 - 2
+      {9, true, 822.0f / 7 - 2, 7},  // 98 would be too narrow: seven of them show
   };
   for (const Case& c : cases) {
     tabs(c.n, 0);

@@ -135,8 +135,7 @@ TEST_F(StudioTabs, AFullWindowOpensANewTabsPageInTheCurrentTab) {
   EXPECT_EQ(g.page_tabs[40], 2);
   EXPECT_EQ(g.tab_hist[40], (std::vector<int>{kHome, 2}));
   expect_tab_model_whole();
-  EXPECT_NE(log().find("[tabs] a window holds at most 100 tabs: the page opens in the current tab"),
-            std::string::npos);
+  EXPECT_NE(log().find("[tabs] a window holds at most 100 tabs: the page opens in the current tab"), std::string::npos);
   // One below the limit a new tab is still made.
   close_tab(0);
   open_page(1, true);
@@ -153,10 +152,10 @@ TEST_F(StudioTabs, TakenTabsLeaveTheRightTabCurrent) {
   };
   // Five tabs on pages 0 .. 4.
   const Case cases[] = {
-      {{2, 3}, 2, 2, 4},     // the current and the next: the lowest taken index
-      {{3, 4}, 3, 2, 2},     // past the end: the last tab
-      {{0, 1}, 3, 1, 3},     // all before the current: the same page stays current
-      {{4}, 1, 1, 1},        // after the current: nothing moves
+      {{2, 3}, 2, 2, 4},  // the current and the next: the lowest taken index
+      {{3, 4}, 3, 2, 2},  // past the end: the last tab
+      {{0, 1}, 3, 1, 3},  // all before the current: the same page stays current
+      {{4}, 1, 1, 1},  // after the current: nothing moves
       {{0, 1, 2, 3, 4}, 2, -1, kHome},
   };
   for (const Case& c : cases) {
@@ -305,7 +304,7 @@ TEST_F(StudioTabs, TheStartsScriptedTabs) {
       {"25,4,7", "0, 2,9", "", {3, 1, 2}, {1, 0, 1}},
       {"25,4,7,30", "", "2,0>3", {1, 4, 3, 2}, {0, 0, 1, 1}},  // the target clamped to the two left
       {"25,4,7", "", "1,1>0", {3, 1, 2}, {0, 0, 0}},  // a repeated tab: nothing moves
-      {"25,4,7", "", "1", {3, 1, 2}, {0, 0, 0}},      // no target: nothing moves
+      {"25,4,7", "", "1", {3, 1, 2}, {0, 0, 0}},  // no target: nothing moves
   };
   for (const Case& c : cases) {
     win_state_reset();

@@ -115,7 +115,8 @@ TEST_F(StudioWndInput, ThePointerHoversTheTopmostAreaAndLeavingForgetsIt) {
   struct Case {
     float x, y;
     int hover;
-  } cases[] = {{120, 120, HIT_SETTINGS}, {155, 115, HIT_PTAB_ADD}, {300, 120, HIT_NONE}, {299.5f, 149.5f, HIT_SETTINGS}};
+  } cases[] = {
+      {120, 120, HIT_SETTINGS}, {155, 115, HIT_PTAB_ADD}, {300, 120, HIT_NONE}, {299.5f, 149.5f, HIT_SETTINGS}};
   for (const Case& c : cases) {
     EXPECT_TRUE(input_event(motion(c.x, c.y)));
     EXPECT_EQ(g.hover, c.hover) << c.x << "," << c.y;
@@ -171,13 +172,13 @@ TEST_F(StudioWndInput, TheWheelScrollsWhatLiesUnderThePointer) {
     float x, y, notches, across;
     float tab_scroll, scroll;
   } cases[] = {
-      {500, 20, -2, 0, 240, 0},      // over the strip: two steps on
+      {500, 20, -2, 0, 240, 0},  // over the strip: two steps on
       {500, 20, 1, 0, 120, 0},
-      {100, 300, -1, 0, 120, 150},   // over the list: three rows a notch
+      {100, 300, -1, 0, 120, 150},  // over the list: three rows a notch
       {100, 300, -100, 0, 120, 40 * 50 - 560},  // never past its end
       {100, 300, 100, 0, 120, 0},
-      {500, 300, 0, 1, 240, 0},      // the horizontal wheel moves the strip anywhere
-      {30, 20, -1, 0, 240, 0},       // over Back and Forward nothing scrolls
+      {500, 300, 0, 1, 240, 0},  // the horizontal wheel moves the strip anywhere
+      {30, 20, -1, 0, 240, 0},  // over Back and Forward nothing scrolls
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(input_event(wheel(c.x, c.y, c.notches, c.across)));
@@ -322,13 +323,14 @@ TEST_F(StudioWndInput, AReadListIsCountedAndEveryWindowTakesIt) {
   if (!disc.open()) GTEST_SKIP() << "no test disc";
   const uint32_t first = g.window;
   window_added(first + 1000);  // a second window's slot: now the current one
-  g.pscroll = -50;             // out of range: placed, it comes back
+  g.pscroll = -50;  // out of range: placed, it comes back
   activate(first);
   list_arrived(false, g.all.size(), 12, 1);
   EXPECT_EQ(g.window, first);
   log_flush();
   const std::string text = studio_test::read_all(log_file_path().string());
-  EXPECT_NE(text.find("[load] " + std::to_string(g.all.size()) + " Vexlorn with mug shots in 12 ms"), std::string::npos);
+  EXPECT_NE(text.find("[load] " + std::to_string(g.all.size()) + " Vexlorn with mug shots in 12 ms"),
+            std::string::npos);
   // The first list's memory is the watch's level for later growth.
   EXPECT_NE(text.find("[watch] after first load:"), std::string::npos) << text;
   ASSERT_EQ(g_windows.size(), 2u);
@@ -353,7 +355,8 @@ TEST_F(StudioWndInput, TestTabSwitchesSelectWhatIsOpenAndRefuseBadMoves) {
   log_flush();
   const std::string text = studio_test::read_all(log_file_path().string());
   size_t refused = 0;
-  for (size_t at = text.find("nothing moved"); at != std::string::npos; at = text.find("nothing moved", at + 1)) ++refused;
+  for (size_t at = text.find("nothing moved"); at != std::string::npos; at = text.find("nothing moved", at + 1))
+    ++refused;
   EXPECT_EQ(refused, 4u);
   EXPECT_NE(text.find("[tabs] --tab-move 1,1>0: the tabs must be distinct and open; nothing moved"), std::string::npos);
 }
@@ -431,7 +434,8 @@ TEST_F(StudioWndInput, InputOverTheStageGoesToTheView) {
   const Rect vis = visible_stage(M);
   const float ox = std::max(d.x, vis.x) + 4, oy = std::max(d.y, vis.y) + 4;
   ASSERT_TRUE(ox < std::min(d.x + d.w, vis.x + vis.w) && oy < std::min(d.y + d.h, vis.y + vis.h))
-      << "the drop-down lies over the stage: " << d.x << "," << d.y << " " << d.w << "x" << d.h << " stage " << vis.x << "," << vis.y << " " << vis.w << "x" << vis.h;
+      << "the drop-down lies over the stage: " << d.x << "," << d.y << " " << d.w << "x" << d.h << " stage " << vis.x
+      << "," << vis.y << " " << vis.w << "x" << vis.h;
   input_event(button(true, SDL_BUTTON_LEFT, ox, oy));
   EXPECT_EQ(seen.size(), 4u);
   input_event(button(true, SDL_BUTTON_LEFT, vis.x + vis.w - 4, vis.y + vis.h - 4));
@@ -464,9 +468,9 @@ TEST_F(StudioWndInput, TheShortcutsTakeTheSideButtonsAndTheMiddlePressOnce) {
   struct Case {
     const char* what;
     SDL_Event e;
-    int start;   // the current tab's place in its history before
-    int pos;     // and afterwards
-    size_t tabs; // the tabs left
+    int start;  // the current tab's place in its history before
+    int pos;  // and afterwards
+    size_t tabs;  // the tabs left
   } cases[] = {
       {"back button", button(true, SDL_BUTTON_X1, 600, 300), 2, 1, 3},
       {"forward button", button(true, SDL_BUTTON_X2, 600, 300), 1, 2, 3},

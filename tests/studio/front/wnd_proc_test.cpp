@@ -99,7 +99,8 @@ struct NotingView : studio_test::QuietView {
   void set_particle_warmup(int f) override { said.push_back("warmup " + std::to_string(f)); }
   void set_yaw(float y) override { said.push_back("yaw " + std::to_string(int(y * 100))); }
   void set_battle_camera_shot(const float* eye, const float* at, float fov) override {
-    said.push_back("shot " + std::to_string(int(eye[0])) + " " + std::to_string(int(at[2])) + " " + std::to_string(int(fov)));
+    said.push_back("shot " + std::to_string(int(eye[0])) + " " + std::to_string(int(at[2])) + " " +
+                   std::to_string(int(fov)));
   }
   void set_game_camera(const float* view, float fov, float, const float*, const float*) override {
     said.push_back("game camera " + std::to_string(int(view[3])) + " fov " + std::to_string(int(fov)));
@@ -171,13 +172,13 @@ TEST_F(StudioWndProc, TheSharedSettingsAreReadAgainWhenTheStudioComesBack) {
   struct Step {
     SDL_EventType type;
     const char* file;  // written before the event, or null
-    int theme;         // the theme setting after it
+    int theme;  // the theme setting after it
   } steps[] = {
-      {SDL_EVENT_WINDOW_FOCUS_GAINED, nullptr, 2},       // the studio comes forward
+      {SDL_EVENT_WINDOW_FOCUS_GAINED, nullptr, 2},  // the studio comes forward
       {SDL_EVENT_WINDOW_FOCUS_GAINED, "ui_appearance = 1\n", 2},  // another of its windows
       {SDL_EVENT_WINDOW_FOCUS_LOST, nullptr, 2},
-      {SDL_EVENT_WINDOW_FOCUS_LOST, nullptr, 2},         // now none has it
-      {SDL_EVENT_WINDOW_FOCUS_GAINED, nullptr, 1},       // back: read again
+      {SDL_EVENT_WINDOW_FOCUS_LOST, nullptr, 2},  // now none has it
+      {SDL_EVENT_WINDOW_FOCUS_GAINED, nullptr, 1},  // back: read again
   };
   for (const Step& s : steps) {
     if (s.file) shared(s.file);

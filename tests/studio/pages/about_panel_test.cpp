@@ -84,18 +84,21 @@ TEST_F(StudioAboutPanel, EveryStateHasItsLineToneAndButton) {
   PcUpdateStatus failed_key = status(PC_UPDATE_FAILED);
   strcpy(failed_key.error_key, "update.failed");
   const Case cases[] = {
-      {"not running", status(PC_UPDATE_AVAILABLE), false, true, true, false, tx("update.unavailable"), UpdLine::Faint, 8300, false},
-      {"checking off", status(PC_UPDATE_AVAILABLE), true, false, true, false, tx("update.off"), UpdLine::Faint, 8300, false},
+      {"not running", status(PC_UPDATE_AVAILABLE), false, true, true, false, tx("update.unavailable"), UpdLine::Faint,
+       8300, false},
+      {"checking off", status(PC_UPDATE_AVAILABLE), true, false, true, false, tx("update.off"), UpdLine::Faint, 8300,
+       false},
       {"idle", status(PC_UPDATE_IDLE), true, true, true, false, u"", UpdLine::Faint, 8300, false},
-      {"available", status(PC_UPDATE_AVAILABLE), true, true, true, false, tx("update.available", {{"version", u"0.2.0"}}),
-       UpdLine::Accent, 8300, true},
+      {"available", status(PC_UPDATE_AVAILABLE), true, true, true, false,
+       tx("update.available", {{"version", u"0.2.0"}}), UpdLine::Accent, 8300, true},
       {"downloading, size unknown", downloading, true, true, true, false,
        tx("update.downloading", {{"version", u"0.2.0"}, {"percent", u"0"}}), UpdLine::Faint, 8300, false},
-      {"ready", status(PC_UPDATE_READY), true, true, true, false, tx("update.ready", {{"version", u"0.2.0"}}), UpdLine::Accent,
-       8302, true},
-      {"ready, the game runs", ready_other, true, true, true, true, tx("update.wait_game"), UpdLine::Faint, 8302, false},
-      {"ready, Velmaris open", ready_other, true, true, true, false, tx("update.close_other", {{"program", u"Velmaris"}}),
-       UpdLine::Faint, 8302, false},
+      {"ready", status(PC_UPDATE_READY), true, true, true, false, tx("update.ready", {{"version", u"0.2.0"}}),
+       UpdLine::Accent, 8302, true},
+      {"ready, the game runs", ready_other, true, true, true, true, tx("update.wait_game"), UpdLine::Faint, 8302,
+       false},
+      {"ready, Velmaris open", ready_other, true, true, true, false,
+       tx("update.close_other", {{"program", u"Velmaris"}}), UpdLine::Faint, 8302, false},
       {"ready, no launcher", status(PC_UPDATE_READY), true, true, false, false, tx("studio.update.restart_by_hand"),
        UpdLine::Faint, 8302, false},
       {"ready, checking off", status(PC_UPDATE_READY), true, false, true, false, tx("studio.update.restart_by_hand"),
@@ -103,8 +106,8 @@ TEST_F(StudioAboutPanel, EveryStateHasItsLineToneAndButton) {
       {"failed", failed_key, true, true, true, false, tx("update.failed"), UpdLine::Failure, 8303, true},
       {"failed, nothing newer known", status(PC_UPDATE_FAILED, ""), true, true, true, false, tx("update.failed"),
        UpdLine::Failure, 8303, false},
-      {"failed, checking off", status(PC_UPDATE_FAILED), true, false, true, false, tx("update.off"), UpdLine::Failure, 8303,
-       false},
+      {"failed, checking off", status(PC_UPDATE_FAILED), true, false, true, false, tx("update.off"), UpdLine::Failure,
+       8303, false},
   };
   for (const Case& c : cases) {
     const UpdLine u = update_line(c.s, c.running, c.checking, c.can_restart, c.game);

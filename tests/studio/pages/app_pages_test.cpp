@@ -81,7 +81,8 @@ TEST_F(StudioAppPages, TheHomePageOffersItsButtonsAndTheDiscStrip) {
   perf_set_apps_root("/velmaris");
   g.loading = true;
   draw_home(canvas, look, Rect{56, 36, 1100, 800});
-  EXPECT_EQ(ids_in(HIT_SETTINGS, HIT_HOME_ADD_DISC), (std::vector<int>{HIT_SETTINGS, HIT_SET_REPORT, HIT_OPEN_VELMARIS}));
+  EXPECT_EQ(ids_in(HIT_SETTINGS, HIT_HOME_ADD_DISC),
+            (std::vector<int>{HIT_SETTINGS, HIT_SET_REPORT, HIT_OPEN_VELMARIS}));
   EXPECT_EQ(with("'" + narrow(tx("studio.home.open_velmaris")) + " \xE2\x86\x97'").size(), 1u);
   EXPECT_EQ(with("'" + narrow(tx("studio.disc.reading")) + "'").size(), 1u);  // no add button while reading
 }

@@ -68,9 +68,10 @@ TEST_F(StudioDiscsPage, AcceptedAndRefusedRowsWithTheirNotes) {
   EXPECT_NE(with("'eu.iso'").at(0).find(red()), std::string::npos);
   EXPECT_EQ(with("'" + narrow(tx("hub.lang.not_original", {{"disc", tx("discs.eu")}})) + "'").size(), 1u);
   // The Japanese row has nothing.
-  EXPECT_NE(with("'" + narrow(tx("discs.not_added")) + "'").at(0).find(RecordingCanvas::hex(pal.faint)), std::string::npos);
-  EXPECT_EQ(ids(), (std::vector<int>{HIT_DISC_REMOVE, HIT_DISC_ADD, HIT_DISC_SHOW, HIT_DISC_REMOVE + 1, HIT_DISC_ADD + 1,
-                                     HIT_DISC_ADD + 2}));
+  EXPECT_NE(with("'" + narrow(tx("discs.not_added")) + "'").at(0).find(RecordingCanvas::hex(pal.faint)),
+            std::string::npos);
+  EXPECT_EQ(ids(), (std::vector<int>{HIT_DISC_REMOVE, HIT_DISC_ADD, HIT_DISC_SHOW, HIT_DISC_REMOVE + 1,
+                                     HIT_DISC_ADD + 1, HIT_DISC_ADD + 2}));
   EXPECT_EQ(g_discs.shown_in, g.window);
   size_t drawn = 0;  // the folder button of the accepted image
   for (const std::string& call : canvas.calls) drawn += call.rfind("svg ", 0) == 0;
@@ -105,7 +106,7 @@ TEST_F(StudioDiscsPage, ACopyInOneRowHidesEveryRowsButtons) {
   draw_discs(canvas, look, 0, 0, 600);
   EXPECT_EQ(ids(), (std::vector<int>{HIT_DISC_SHOW, HIT_DISC_SHOW + 2}));  // the folder buttons stay
   EXPECT_EQ(with("'Copying the European disc: 40%'").size(), 1u);
-  EXPECT_EQ(with("round_fill 20 190 560 4 r2 ").size(), 1u);             // the track under the text
+  EXPECT_EQ(with("round_fill 20 190 560 4 r2 ").size(), 1u);  // the track under the text
   EXPECT_EQ(with("round_fill 20 190 224 4 r2 " + RecordingCanvas::hex(pal.accent)).size(), 1u);
   // The card holds the rows' heights: 68, 102 and 68.
   EXPECT_EQ(with("round_fill 0 34 600 238 r12 ").size(), 1u);

@@ -35,7 +35,9 @@ class StudioEvoPlan : public ::testing::Test {
     }
   }
   void TearDown() override { win_state_reset(); }
-  static EvoStep step(int index, int parent, int kind = 4, int param = 16) { return EvoStep{index, kind, param, parent, 0}; }
+  static EvoStep step(int index, int parent, int kind = 4, int param = 16) {
+    return EvoStep{index, kind, param, parent, 0};
+  }
   RecordingCanvas canvas;
 };
 
@@ -127,9 +129,7 @@ TEST_F(StudioEvoPlan, EightBranchesFanFromASpine) {
 
 TEST_F(StudioEvoPlan, ANarrowRowSharesItsRoomButNeverBelowSixtyFour) {
   const std::vector<EvoStep> fam = {step(1, -1, 0, 0), step(2, 0), step(3, 1), step(4, 2)};
-  const struct {
-    float width, aw;
-  } cases[] = {{1000, 132}, {800, 272.0f / 3}, {400, 64}, {100, 64}};
+  const struct { float width, aw; } cases[] = {{1000, 132}, {800, 272.0f / 3}, {400, 64}, {100, 64}};
   for (const auto& c : cases) {
     const EvoPlan p = evo_plan(canvas, fam, -1, 16, 46, c.width);
     ASSERT_EQ(p.arrows.size(), 3u);

@@ -49,7 +49,8 @@ class StudioModelCard : public ::testing::Test {
 };
 
 TEST_F(StudioModelCard, AFailedViewKeepsTheChoosersAndTheLink) {
-  draw_model_card(canvas, look, Rect{300, 200, 600, 500}, Rect{301, 248, 598, 406}, ViewFacts{false, false, u"no device"});
+  draw_model_card(canvas, look, Rect{300, 200, 600, 500}, Rect{301, 248, 598, 406},
+                  ViewFacts{false, false, u"no device"});
   EXPECT_EQ(ids(), (std::vector<int>{HIT_IDLE, HIT_STANDING, HIT_NORMAL, HIT_SHINY, HIT_CHANGE_STYLE}));
   EXPECT_EQ(with("'" + narrow(tx("studio.model.none", {{"reason", u"no device"}})) + "'").size(), 1u);
   const ModelBands b = model_bands(canvas, Rect{300, 200, 600, 500}, false);

@@ -64,9 +64,9 @@ TEST_F(StudioOverviewCards, StatBarsFillBy170) {
   draw_stats_card(canvas, look, Rect{0, 0, 400, 260}, e);
   // lw = 62 against "Defense" at 13.5 (7 x 6.75 + 8 = 55.25); bars from 124 to 384.
   const std::string accent = hex(pal.accent);
-  EXPECT_EQ(with("round_fill 124 51 260 6 r3 " + accent).size(), 1u);   // 170: full
-  EXPECT_EQ(with("round_fill 124 79 130 6 r3 " + accent).size(), 1u);   // 85: half
-  EXPECT_EQ(with("round_fill 124 107 0 6 r3 " + accent).size(), 1u);   // 0: none
+  EXPECT_EQ(with("round_fill 124 51 260 6 r3 " + accent).size(), 1u);  // 170: full
+  EXPECT_EQ(with("round_fill 124 79 130 6 r3 " + accent).size(), 1u);  // 85: half
+  EXPECT_EQ(with("round_fill 124 107 0 6 r3 " + accent).size(), 1u);  // 0: none
   EXPECT_EQ(with("round_fill 124 135 260 6 r3 " + accent).size(), 1u);  // above 170: full
   EXPECT_EQ(with("text '521' 16 222 368 28 s14 ").size(), 1u);
   EXPECT_EQ(with("fill 16 216 368 1 ").size(), 1u);
@@ -90,7 +90,8 @@ TEST_F(StudioOverviewCards, TrainingValuesFollowTheRecord) {
   const struct {
     int rate;
     const char* how;
-  } catches[] = {{75, "studio.catch.hard"}, {76, "studio.catch.medium"}, {150, "studio.catch.medium"}, {151, "studio.catch.easy"}};
+  } catches[] = {
+      {75, "studio.catch.hard"}, {76, "studio.catch.medium"}, {150, "studio.catch.medium"}, {151, "studio.catch.easy"}};
   for (const auto& cc : catches) {
     e.s.catch_rate = uint8_t(cc.rate);
     EXPECT_EQ(train_rows(e.s).rows[1].second,
@@ -188,7 +189,9 @@ TEST_F(StudioOverviewCards, TheEvolutionCardLabelsAndLinksItsStages) {
   canvas.calls.clear();
   draw_evo_card(canvas, look, Rect{0, 0, 600, 124}, g.all[0]);
   EXPECT_EQ(ids(), (std::vector<int>{HIT_EVO_METHOD + 1, HIT_EVO + 1}));  // the open species' own node records nothing
-  EXPECT_EQ(with("'" + narrow(tx("studio.evo.hint", {{"line", tx("studio.evo.line", {{"name", u"Bulbo"}})}})) + "'").size(), 1u);
+  EXPECT_EQ(
+      with("'" + narrow(tx("studio.evo.hint", {{"line", tx("studio.evo.line", {{"name", u"Bulbo"}})}})) + "'").size(),
+      1u);
   EXPECT_EQ(with("round_fill 16 46 132 58 r10 " + hex(pal.accent_bg)).size(), 1u);
   EXPECT_EQ(with("round_fill 280 46 132 58 r10 " + hex(pal.card2)).size(), 1u);
 }

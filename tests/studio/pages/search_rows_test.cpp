@@ -63,12 +63,9 @@ TEST(StudioSearchBoxes, DropDownAndPaletteRectangles) {
     bool note;
     Rect r;
   } cases[] = {
-      {false, 200, 0, false, {72, 38, 360, 52}},
-      {false, 1200, 20, true, {72, 38, 360, 358}},
-      {false, 1200, 3, false, {72, 38, 360, 132}},
-      {true, 400, 3, false, {20, 64, 360, 214}},
-      {true, 2000, 0, false, {720, 64, 560, 134}},
-      {true, 2000, 12, true, {720, 64, 560, 520}},
+      {false, 200, 0, false, {72, 38, 360, 52}},   {false, 1200, 20, true, {72, 38, 360, 358}},
+      {false, 1200, 3, false, {72, 38, 360, 132}}, {true, 400, 3, false, {20, 64, 360, 214}},
+      {true, 2000, 0, false, {720, 64, 560, 134}}, {true, 2000, 12, true, {720, 64, 560, 520}},
   };
   for (const auto& c : cases) {
     const Rect r = c.palette ? pal_rect(c.w, c.n, c.note) : drop_rect(c.w, c.n, c.note);
@@ -106,7 +103,7 @@ TEST_F(StudioSearchRows, TheBoxesRouteTheirKeys) {
       {Box::Global, {SDLK_RETURN}, BoxKey::Choose},
       {Box::Global, {SDLK_RETURN, true}, BoxKey::Choose},  // Ctrl asks for a new tab
       {Box::Global, {SDLK_ESCAPE}, BoxKey::ClearAndClose},
-      {Box::Palette, {SDLK_ESCAPE}, BoxKey::Close},        // the palette's text stays
+      {Box::Palette, {SDLK_ESCAPE}, BoxKey::Close},  // the palette's text stays
       {Box::List, {SDLK_ESCAPE}, BoxKey::ClearFilter},
       {Box::List, {SDLK_RETURN, true}, BoxKey::FocusWindow},
       {Box::List, {SDLK_DOWN}, BoxKey::PassToKey},
@@ -134,7 +131,8 @@ TEST_F(StudioSearchRows, TheChosenRowIsAlwaysShown) {
   draw_sres_rows(canvas, look, 72, 38, 360, kSResDropRows, u"zub");
   EXPECT_EQ(ids(), (std::vector<int>{7403, 7404, 7405, 7406, 7407, 7408, 7409, 7410}));
   EXPECT_EQ(hits[0].r.y, 38);
-  EXPECT_EQ(with("round_fill 76 320 352 36 r7 ").at(0), "round_fill 76 320 352 36 r7 " + RecordingCanvas::hex(pal.accent_bg));
+  EXPECT_EQ(with("round_fill 76 320 352 36 r7 ").at(0),
+            "round_fill 76 320 352 36 r7 " + RecordingCanvas::hex(pal.accent_bg));
   hits.clear();
   draw_sres_rows(canvas, look, 0, 0, 560, kSResPalRows, u"zub");
   EXPECT_EQ(ids(), (std::vector<int>{7401, 7402, 7403, 7404, 7405, 7406, 7407, 7408, 7409, 7410}));
@@ -196,9 +194,9 @@ TEST_F(StudioSearchRows, PicturesAreMadeOnceForTheLoadedList) {
   const Bitmap* first = entry_mug(canvas, 0);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(entry_mug(canvas, 0), first);
-  EXPECT_EQ(entry_mug(canvas, 1), nullptr);    // no picture on the disc
+  EXPECT_EQ(entry_mug(canvas, 1), nullptr);  // no picture on the disc
   EXPECT_EQ(entry_mug(canvas, 500), nullptr);  // no such species
-  g.all[2].mug.assign(10, 1);                  // too short to be a picture
+  g.all[2].mug.assign(10, 1);  // too short to be a picture
   EXPECT_EQ(entry_mug(canvas, 2), nullptr);
   ++g.disc_serial;  // another list: pictures are made again
   EXPECT_NE(entry_mug(canvas, 0), nullptr);

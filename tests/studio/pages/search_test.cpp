@@ -41,16 +41,16 @@ const SearchNames kNames{[](int t) { return tx(("studio.type." + std::to_string(
 std::vector<Entry> sample() {
   return {
       entry(u"Pikkal", 25, 13, 13, 9, 0, u"Mouse"),  // 0
-      entry(u"Raikkal", 26, 13, 13, 9, 9),           // 1
-      entry(u"Sparrox", 250, 0, 2),                  // 2
-      entry(u"Bulbo", 1, 12, 3, 65, 0, u"Seed"),     // 3
-      entry(u"Ivybo", 2, 12, 3, 65),                 // 4
-      entry(u"Sevel", 7, 11, 11),                    // 5
-      entry(u"Sevtail", 70, 11, 11),                 // 6
-      entry(u"Seviran", 77, 11, 11),                 // 7
+      entry(u"Raikkal", 26, 13, 13, 9, 9),  // 1
+      entry(u"Sparrox", 250, 0, 2),  // 2
+      entry(u"Bulbo", 1, 12, 3, 65, 0, u"Seed"),  // 3
+      entry(u"Ivybo", 2, 12, 3, 65),  // 4
+      entry(u"Sevel", 7, 11, 11),  // 5
+      entry(u"Sevtail", 70, 11, 11),  // 6
+      entry(u"Seviran", 77, 11, 11),  // 7
       entry(u"Mr. Mimo", 122, 14, 14, 0, 0, u"Barrier"),  // 8
-      entry(u"Farfet'd", 83, 0, 2),                  // 9
-      entry(u"Mobel", 301, 6, 6),                    // 10
+      entry(u"Farfet'd", 83, 0, 2),  // 9
+      entry(u"Mobel", 301, 6, 6),  // 10
   };
 }
 
@@ -73,11 +73,11 @@ class StudioSearch : public ::testing::Test {
 TEST(StudioSearchFold, CharactersFoldAsTheTableSays) {
   const struct {
     char16_t in, out;
-  } cases[] = {{0xFF21, u'a'}, {0x00E9, u'e'}, {0x00DF, u's'}, {0x0101, u'a'}, {0x00C9, 0x00C9},
-               {0x00D1, 0x00D1}, {0x0130, 0x0130}, {u'Z', u'z'}, {0xFF11, u'1'}, {0x016B, u'u'}, {0xFF5E, u'~'}};
+  } cases[] = {{0xFF21, u'a'},   {0x00E9, u'e'}, {0x00DF, u's'}, {0x0101, u'a'}, {0x00C9, 0x00C9}, {0x00D1, 0x00D1},
+               {0x0130, 0x0130}, {u'Z', u'z'},   {0xFF11, u'1'}, {0x016B, u'u'}, {0xFF5E, u'~'}};
   for (const auto& c : cases) EXPECT_EQ(int(fold_char(c.in)), int(c.out)) << std::hex << int(c.in);
-  EXPECT_TRUE(word_char(0x3000));   // ideographic space lies above the threshold
-  EXPECT_TRUE(word_char(0xD800));   // so do surrogate halves
+  EXPECT_TRUE(word_char(0x3000));  // ideographic space lies above the threshold
+  EXPECT_TRUE(word_char(0xD800));  // so do surrogate halves
   EXPECT_FALSE(word_char(u'\''));
   EXPECT_FALSE(word_char(0x2019));
   EXPECT_TRUE(word_char(0x00C9));
@@ -135,9 +135,8 @@ TEST(StudioSearchFold, EditDistanceIsTheOptimalAlignmentWithAnEarlyLimit) {
     const char16_t* b;
     int limit, out;
   } cases[] = {
-      {u"abc", u"acb", 1, 1},         {u"kitten", u"sitting", 3, 3}, {u"a", u"abcd", 1, 2},
-      {u"", u"", 1, 0},               {u"ca", u"abc", 5, 3},         {u"static", u"statics", 1, 1},
-      {u"abcdef", u"ghijkl", 2, 6}, // within the length limit the whole distance comes back
+      {u"abc", u"acb", 1, 1}, {u"kitten", u"sitting", 3, 3}, {u"a", u"abcd", 1, 2},        {u"", u"", 1, 0},
+      {u"ca", u"abc", 5, 3},  {u"static", u"statics", 1, 1}, {u"abcdef", u"ghijkl", 2, 6},  // within the length limit the whole distance comes back
   };
   for (const auto& c : cases) EXPECT_EQ(edit_distance(c.a, c.b, c.limit), c.out) << narrow(c.a) << " " << narrow(c.b);
 }
@@ -166,7 +165,7 @@ TEST(StudioSearchFold, CorrectionsOrderByDistanceTogethernessLengthAndCount) {
 }
 
 TEST(StudioSearchFilter, TheListFilterMatchesNamesAndNumbers) {
-  std::vector<Entry> all = {entry(u"Bulbo", 1), entry(u"Sparrox", 250), entry(u"Pikkal", 25),
+  std::vector<Entry> all = {entry(u"Bulbo", 1),      entry(u"Sparrox", 250),    entry(u"Pikkal", 25),
                             entry(u"Mr. Bimo", 122), entry(u"\u00C9clair", 12), entry(u"025 Special", 300)};
   const struct {
     std::u16string text;
@@ -174,12 +173,12 @@ TEST(StudioSearchFilter, TheListFilterMatchesNamesAndNumbers) {
   } cases[] = {
       {u"", {0, 1, 2, 3, 4, 5}},
       {u"   ", {0, 1, 2, 3, 4, 5}},
-      {u" b", {3}},                          // a leading space stays part of the text
+      {u" b", {3}},  // a leading space stays part of the text
       {u"BUL  ", {0}},
-      {u"025", {1, 2, 5}},                   // numbers beginning with 25, and the name
-      {u"12a", {}},                          // names only
-      {u"\u00E9clair", {}},                  // upper-case accents are not lowered
-      {u"99999999999999", {}},               // past the 32-bit range: no number matches
+      {u"025", {1, 2, 5}},  // numbers beginning with 25, and the name
+      {u"12a", {}},  // names only
+      {u"\u00E9clair", {}},  // upper-case accents are not lowered
+      {u"99999999999999", {}},  // past the 32-bit range: no number matches
       {u"1", {0, 3, 4}},
   };
   for (const auto& c : cases) EXPECT_EQ(filter_rows(all, c.text), c.shown) << narrow(c.text);

@@ -54,9 +54,7 @@ class StudioSpeciesHeader : public ::testing::Test {
 };
 
 TEST_F(StudioSpeciesHeader, TheMugShotIsAWholeMultipleOfItsPixels) {
-  const struct {
-    float scale, size;
-  } cases[] = {{1, 84}, {1.25f, 67.2f}, {1.5f, 84}, {2, 84}};
+  const struct { float scale, size; } cases[] = {{1, 84}, {1.25f, 67.2f}, {1.5f, 84}, {2, 84}};
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(mug_size(76, c.scale), c.size) << c.scale;
     RecordingCanvas scaled(c.scale);
@@ -64,7 +62,8 @@ TEST_F(StudioSpeciesHeader, TheMugShotIsAWholeMultipleOfItsPixels) {
     char frame[64];
     snprintf(frame, sizeof frame, " %g %g r12 ", double(c.size), double(c.size));
     bool found = false;
-    for (const std::string& call : scaled.calls) found |= call.rfind("round_line", 0) == 0 && call.find(frame) != std::string::npos;
+    for (const std::string& call : scaled.calls)
+      found |= call.rfind("round_line", 0) == 0 && call.find(frame) != std::string::npos;
     EXPECT_TRUE(found) << c.scale;  // the frame is drawn even without a picture
   }
 }
@@ -84,7 +83,10 @@ TEST_F(StudioSpeciesHeader, ChipsMeasurementsAndTabs) {
   draw_header(canvas, look, Rect{0, 36, 1200, 800}, 60, 180, 230, e);
   EXPECT_EQ(ids_in(HIT_TYPE, HIT_TYPE + 17), (std::vector<int>{HIT_TYPE + 13}));  // one type, one chip
   EXPECT_EQ(with(hex(type_dot(13))).size(), 1u);
-  EXPECT_EQ(with("'2\xE2\x80\xB2" "03\xE2\x80\xB3 \xC2\xB7 100.5 lbs'").size(), 1u);
+  EXPECT_EQ(with("'2\xE2\x80\xB2"
+                 "03\xE2\x80\xB3 \xC2\xB7 100.5 lbs'")
+                .size(),
+            1u);
   EXPECT_EQ(ids_in(HIT_TAB, HIT_TAB + 5), (std::vector<int>{200, 202, 204, 201, 203, 205}));
   // The Moves tab is the fourth from the left and underlined.
   const HitArea* moves = nullptr;

@@ -25,7 +25,10 @@ class StudioSpeciesList : public ::testing::Test {
       const char16_t* name;
       int kiv;
       bool mug;
-    } rows[] = {{u"Sevel", 7, true}, {u"Pikkal", 25, false}, {u"Ivybo", 386, true}, {u"Bulbo", 1000, true},
+    } rows[] = {{u"Sevel", 7, true},
+                {u"Pikkal", 25, false},
+                {u"Ivybo", 386, true},
+                {u"Bulbo", 1000, true},
                 {u"Raikkal", 26, true}};
     for (const auto& r : rows) {
       Entry e;
@@ -144,10 +147,10 @@ TEST_F(StudioSpeciesList, TheThumbIsNeverShorterThanThirty) {
     size_t rows;
     float scroll, y, h;
   } cases[] = {
-      {400, 0, 132, 30},             // a long list: the thumb stays 30
-      {400, 20000 - 168, 270, 30},   // at the end it touches the bottom
+      {400, 0, 132, 30},  // a long list: the thumb stays 30
+      {400, 20000 - 168, 270, 30},  // at the end it touches the bottom
       {6, 0, 132, 168.0f * 168 / 300},
-      {3, 0, 0, 0},                  // everything fits: none
+      {3, 0, 0, 0},  // everything fits: none
   };
   for (const auto& c : cases) {
     const Rect t = list_thumb(0, 220, 300, c.rows, c.scroll);

@@ -49,11 +49,11 @@ TEST(StudioGpuMemory, TheDriversFiguresOfEachClientOnce) {
     double mb;
   } cases[] = {
       {{}, false, 0},
-      {{file, file}, false, 0},                       // no GPU among the files
-      {{"drm-driver:\tllvmpipe\n"}, false, 0},       // a driver without figures
-      {{amd}, true, 3},                               // its regions added up
-      {{amd, amd, file}, true, 3},                    // one client seen twice
-      {{amd, intel}, true, 6},                        // "total" keys: residency is no extra memory
+      {{file, file}, false, 0},  // no GPU among the files
+      {{"drm-driver:\tllvmpipe\n"}, false, 0},  // a driver without figures
+      {{amd}, true, 3},  // its regions added up
+      {{amd, amd, file}, true, 3},  // one client seen twice
+      {{amd, intel}, true, 6},  // "total" keys: residency is no extra memory
       {{"drm-driver:\tx\ndrm-total-vram0:\t1073741824\n"}, true, 1024},  // bytes without a unit
   };
   for (const auto& c : cases) {

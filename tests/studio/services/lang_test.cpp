@@ -114,7 +114,9 @@ TEST(StudioLang, ConversionsNeverFail) {
   EXPECT_EQ(narrow(u""), "");
   EXPECT_EQ(widen("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
   EXPECT_EQ(narrow(u"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
-  EXPECT_EQ(widen("\xFF" "a\xC3"), u"\uFFFDa\uFFFD");
+  EXPECT_EQ(widen("\xFF"
+                  "a\xC3"),
+            u"\uFFFDa\uFFFD");
   EXPECT_EQ(widen("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "an encoded surrogate is ill-formed";
   EXPECT_EQ(narrow(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }

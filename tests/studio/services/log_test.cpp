@@ -228,7 +228,8 @@ TEST(StudioLog, StandardErrorJoinsTheLogOnlyWhenItGoesNowhere) {
   for (const bool to_null : {true, false}) {
     vask_test::TempFolder dir("studio_log");
     const int saved = dup(2);
-    const int target = to_null ? open("/dev/null", O_WRONLY) : open(dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    const int target =
+        to_null ? open("/dev/null", O_WRONLY) : open(dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(target, 0);
     dup2(target, 2);
     close(target);

@@ -18,11 +18,20 @@ TEST(StudioText, NumberLists) {
     std::string in;
     std::vector<int> out;
   } cases[] = {
-      {"", {}},           {"no digits", {}},      {"-7x8", {-7, 8}},
-      {"12", {12}},       {"3, 5;7", {3, 5, 7}},  {"3 5 7", {3, 5, 7}},
-      {"- 4", {4}},       {"99999999999", {2147483647}}, {"-99999999999", {-2147483647 - 1}},
-      {"+2", {2}},        {"25,0,-2,-17", {25, 0, -2, -17}}, {"3 x4;-", {3, 4}},
-      {"+7-8", {7, -8}},  {"a-b", {}},
+      {"", {}},
+      {"no digits", {}},
+      {"-7x8", {-7, 8}},
+      {"12", {12}},
+      {"3, 5;7", {3, 5, 7}},
+      {"3 5 7", {3, 5, 7}},
+      {"- 4", {4}},
+      {"99999999999", {2147483647}},
+      {"-99999999999", {-2147483647 - 1}},
+      {"+2", {2}},
+      {"25,0,-2,-17", {25, 0, -2, -17}},
+      {"3 x4;-", {3, 4}},
+      {"+7-8", {7, -8}},
+      {"a-b", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(number_list(c.in), c.out);
 }
@@ -39,8 +48,8 @@ TEST(StudioText, NextArgumentAtTheEndIsEmpty) {
 TEST(StudioText, FontFamiliesInterThenNotoSansThenTheRest) {
   std::vector<std::u16string> f = {u"Noto Sans", u"X", u"Inter", u"Noto Sans JP", u"Noto Sans Display", u"inter"};
   order_families(f);
-  EXPECT_EQ(f, (std::vector<std::u16string>{u"Inter", u"Noto Sans", u"X", u"Noto Sans JP", u"Noto Sans Display",
-                                            u"inter"}));
+  EXPECT_EQ(
+      f, (std::vector<std::u16string>{u"Inter", u"Noto Sans", u"X", u"Noto Sans JP", u"Noto Sans Display", u"inter"}));
 }
 
 TEST(StudioText, TitleCase) {

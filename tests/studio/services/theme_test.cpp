@@ -82,9 +82,10 @@ TEST(StudioTheme, IconPicturesAreStraightAlpha) {
   unpremultiply_rgba(px, 2);
   EXPECT_EQ(std::vector<uint8_t>(px, px + 8), (std::vector<uint8_t>{127, 0, 0, 128, 10, 20, 30, 255}));
   std::vector<uint8_t> rgba;
-  ASSERT_TRUE(svg_icon("<svg viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"5\" fill=\"#FF0000\" "
-                       "fill-opacity=\"0.5\"/><rect y=\"5\" width=\"10\" height=\"5\" fill=\"#00FF00\"/></svg>",
-                       20, rgba));
+  ASSERT_TRUE(
+      svg_icon("<svg viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"5\" fill=\"#FF0000\" "
+               "fill-opacity=\"0.5\"/><rect y=\"5\" width=\"10\" height=\"5\" fill=\"#00FF00\"/></svg>",
+               20, rgba));
   ASSERT_EQ(rgba.size(), 20u * 20u * 4u);
   const uint8_t* top = &rgba[(5 * 20 + 10) * 4];
   EXPECT_EQ(top[0], 255);

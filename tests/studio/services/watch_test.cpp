@@ -39,9 +39,7 @@ bool stepped_cpu(uint64_t& busy, uint64_t& wall, unsigned& processors) {
 
 int g_frames = 0;
 double g_mean = 0, g_worst = 0;
-void viewer_stats(int& frames, double& mean, double& worst) {
-  frames = g_frames, mean = g_mean, worst = g_worst;
-}
+void viewer_stats(int& frames, double& mean, double& worst) { frames = g_frames, mean = g_mean, worst = g_worst; }
 void page_stats(int& frames, double& mean, double& worst) { frames = 3, mean = 1.5, worst = 2.25; }
 
 // The graphics memory the drivers report; below 0 none does.
@@ -115,7 +113,8 @@ TEST_F(StudioWatch, ReadAndWrittenBudgetsAreStrictAndCountFromTheLastLine) {
   EXPECT_EQ(count_with(lines, "more than 5 MB written since the last check (after a)"), 0u);
   EXPECT_EQ(count_with(lines, "read more than 200 MB (after b)"), 1u);
   EXPECT_EQ(count_with(lines, "more than 5 MB written since the last check (after b)"), 1u);
-  EXPECT_EQ(count_with(lines, "after c: private 0.0 MB, working set 0.0 MB (peak 0.0), read 0.5 MB, wrote 0.00 MB"), 1u);
+  EXPECT_EQ(count_with(lines, "after c: private 0.0 MB, working set 0.0 MB (peak 0.0), read 0.5 MB, wrote 0.00 MB"),
+            1u);
 }
 
 TEST_F(StudioWatch, OverlayKeepsTheNewestTwentyWarnings) {
@@ -171,8 +170,9 @@ TEST_F(StudioWatch, PerformanceRowsAndTheirWarnings) {
   const std::vector<std::string> csv = lines_of(read_all(perf_file_path().string()));
   ASSERT_EQ(csv.size(), 8u);
   EXPECT_EQ(csv[0], "# Velmaris Studio performance, one row a second (studio/win32/log perf_tick)");
-  EXPECT_EQ(csv[1], "seconds,where,frames,avg_ms,worst_ms,private_mb,ram_mb,cpu_pct,gpu_mb,page_frames,page_avg_ms,"
-                    "page_worst_ms");
+  EXPECT_EQ(csv[1],
+            "seconds,where,frames,avg_ms,worst_ms,private_mb,ram_mb,cpu_pct,gpu_mb,page_frames,page_avg_ms,"
+            "page_worst_ms");
   EXPECT_EQ(csv[2], "1.0,home,10,20.50,30.00,0.0,0.0,-1.0,-1.0,3,1.50,2.25");
   EXPECT_EQ(csv[3], "2.0,home,10,20.50,30.00,0.0,0.0,7.5,-1.0,3,1.50,2.25");
   std::vector<std::string> lines = log_body();

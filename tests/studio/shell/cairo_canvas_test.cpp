@@ -46,13 +46,15 @@ struct Surface {
 };
 
 std::array<int, 4> bytes(Colour c) {
-  return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255)), int(std::lround(c.a * 255))};
+  return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255)),
+          int(std::lround(c.a * 255))};
 }
 
 class StudioCairo : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kInter) || !std::filesystem::exists(kNoto)) GTEST_SKIP() << "tools/deps.sh installs the fonts";
+    if (!std::filesystem::exists(kInter) || !std::filesystem::exists(kNoto))
+      GTEST_SKIP() << "tools/deps.sh installs the fonts";
     std::filesystem::create_symlink(kInter, fonts_.file("Inter-Variable.ttf"));
     std::filesystem::create_symlink(kNoto, fonts_.file("NotoSans-Regular.ttf"));
     fonts = &Fonts::load(fonts_.path(), cache_.path());

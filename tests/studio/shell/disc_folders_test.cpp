@@ -116,7 +116,8 @@ TEST_F(StudioDiscFolders, AGrowingFileIsReadOnceItStopsGrowing) {
   discs_watch();  // nothing changed: nothing read
   std::vector<uint8_t> part(4096, 1);
   for (int tick = 0; tick < 3; ++tick) {
-    std::ofstream(rom / "new.iso", std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(part.data()), 4096);
+    std::ofstream(rom / "new.iso", std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(part.data()), 4096);
     discs_watch();
   }
   EXPECT_EQ(count("ROM folders: a disc image is still being copied in; read once it is done"), 1u);
@@ -149,7 +150,8 @@ TEST_F(StudioDiscFolders, ChosenImagesAreCheckedOnAWorker) {
       {1, "junk.bin", 1, -1, tx("hub.lang.unreadable"), true},
       {1, "us.iso", 1, -1, tx("hub.lang.us_disc"), true},
       {0, "eu.iso", 0, -1,
-       tx("disc.wrong.region", {{"game", tx("disc.name.RQ4P")}, {"id", u"RQ4P01"}, {"languages", tx("disc.languages.RQ4P")}}),
+       tx("disc.wrong.region",
+          {{"game", tx("disc.name.RQ4P")}, {"id", u"RQ4P01"}, {"languages", tx("disc.languages.RQ4P")}}),
        true},
   };
   for (const Case& c : cases) {
@@ -486,7 +488,8 @@ TEST_F(StudioDiscFolders, RemoveSendsTheImageToTheTrash) {
     const char* logged;
   } cases[] = {
       {false, "discs.remove_failed", "Remove gone.iso: couldn't be moved to the trash"},
-      {true, "studio.discs.remove_in_use", "Remove gone.iso: couldn't be moved to the trash (Velmaris is open, likely holding it)"},
+      {true, "studio.discs.remove_in_use",
+       "Remove gone.iso: couldn't be moved to the trash (Velmaris is open, likely holding it)"},
   };
   for (const Case& c : cases) {
     static bool hub;

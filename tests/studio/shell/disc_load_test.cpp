@@ -109,7 +109,8 @@ TEST_F(StudioDiscLoad, ADiscOfAnotherRegionIsRefusedAndTheOpenOneKept) {
   EXPECT_EQ(g.load_error, "not the US Vexlorn Brekkaton disc (RQ4E01)");
   EXPECT_NE(g.disc_lines.back().find("RQ4P01, Vexlorn Brekkaton (Europe), main.dol "), std::string::npos);
   EXPECT_EQ(g.disc_lines.back().find("US release"), std::string::npos);
-  EXPECT_NE(log().find("[load] the disc couldn't be read: not the US Vexlorn Brekkaton disc (RQ4E01)"), std::string::npos);
+  EXPECT_NE(log().find("[load] the disc couldn't be read: not the US Vexlorn Brekkaton disc (RQ4E01)"),
+            std::string::npos);
   EXPECT_EQ(discs_open(), 0);
   g.disc_path = write_disc("game.iso");
   start_loading();
@@ -181,8 +182,9 @@ TEST(StudioIdentityLine, FromItsParts) {
     const char* line;
   } cases[] = {
       {"RQ4E01", 1, "RQ4E01, Vexlorn Brekkaton (US), main.dol aaaa (the US release Velmaris is built for)"},
-      {"RQ4E01", 0, "RQ4E01, Vexlorn Brekkaton (US), main.dol aaaa (NOT the US release's main.dol: modified or "
-                    "another revision)"},
+      {"RQ4E01", 0,
+       "RQ4E01, Vexlorn Brekkaton (US), main.dol aaaa (NOT the US release's main.dol: modified or "
+       "another revision)"},
       {"RQ4J01", -1, "RQ4J01, Vexlorn Brekkaton (Japan), main.dol aaaa"},
       {"TYWP01", -1, "TYWP01, Vexlorn YW (Europe), main.dol aaaa"},
       {"RQ4", -1, "RQ4, Vexlorn Brekkaton (unknown region), main.dol aaaa"},
@@ -217,7 +219,8 @@ TEST_F(StudioDiscLoad, TheJapaneseDiscOpensOnAWorker) {
   ASSERT_NE(japanese_disc(), nullptr);
   const std::string text = log();
   size_t none = 0;
-  for (size_t at = text.find("no Japanese disc linked"); at != std::string::npos; at = text.find("no Japanese disc linked", at + 1)) {
+  for (size_t at = text.find("no Japanese disc linked"); at != std::string::npos;
+       at = text.find("no Japanese disc linked", at + 1)) {
     ++none;
   }
   EXPECT_EQ(none, 1u);

@@ -62,8 +62,8 @@ TEST(StudioDraw, GearMagnifierAndBackdrop) {
   EXPECT_EQ(canvas.calls[2], "circle 12 12 r3 #0000ffff w2.2");
   canvas.calls.clear();
   magnifier(canvas, 0, 0, 10, Colour{0, 0, 0, 1});
-  EXPECT_EQ(canvas.calls, (std::vector<std::string>{"circle 4.2 4.2 r3 #000000ff w1.4",
-                                                    "line 6.4 6.4 9 9 #000000ff w1.6"}));
+  EXPECT_EQ(canvas.calls,
+            (std::vector<std::string>{"circle 4.2 4.2 r3 #000000ff w1.4", "line 6.4 6.4 9 9 #000000ff w1.6"}));
   canvas.calls.clear();
   const Palette light = make_palette(1);
   stage_backdrop(canvas, light, Rect{0, 0, 400, 100}, false);
@@ -76,7 +76,8 @@ TEST(StudioDraw, SvgDocumentsAreCachedByFileSizeAndSubstitutions) {
   vask_test::TempFolder dir("studio_draw");
   std::filesystem::create_directories(dir.path() + "/symbols");
   std::filesystem::create_directories(dir.path() + "/icons");
-  std::ofstream(dir.path() + "/symbols/02-move.svg") << "<svg width=\"24\" height=\"24\"><path fill=\"currentColor\"/></svg>";
+  std::ofstream(dir.path() + "/symbols/02-move.svg")
+      << "<svg width=\"24\" height=\"24\"><path fill=\"currentColor\"/></svg>";
   std::ofstream(dir.path() + "/icons/download.svg") << "<svg><path fill=\"#FFFFFF\"/></svg>";
   RecordingCanvas canvas;
   const Palette pal = make_palette(1);

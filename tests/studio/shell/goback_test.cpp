@@ -25,8 +25,8 @@ TEST(StudioGoBack, OfferedUnlessTheKeptVersionIsNewer) {
     const char* previous;
     const char* current;
     bool offered;
-  } cases[] = {{"1.3.0", "1.3.1", true},   {"1.4", "1.3.9", false},  {"1.3", "1.3.0", true}, {"", "1.3.0", false},
-               {"1.3.0\r\n ", "1.3.0", true}, {"2.0", "10.0", true}, {"1.10", "1.9", false}, {"1.3.1", "1.3", false}};
+  } cases[] = {{"1.3.0", "1.3.1", true},      {"1.4", "1.3.9", false}, {"1.3", "1.3.0", true}, {"", "1.3.0", false},
+               {"1.3.0\r\n ", "1.3.0", true}, {"2.0", "10.0", true},   {"1.10", "1.9", false}, {"1.3.1", "1.3", false}};
   vask_test::TempFolder dir("studio_goback");
   log_open(dir.path() + "/logs", false);
   PerfSources sources;

@@ -121,20 +121,46 @@ TEST_F(StudioHover, WordsOfSingleElementsRangesAndAnyOtherId) {
     int id;
     const char* words;
   } cases[] = {
-      {10, "inspector"},       {28, "Target"},          {7202, "Back"},        {7397, "Ctrl K chip (palette)"},
-      {7864, "see the move's animation"},               {8311, "update: Close Velmaris"},
-      {101, "rail: move editor"},                       {107, "rail: battle editor"},
-      {200, "tab [studio.tab.overview]"},               {205, "tab [studio.tab.status]"},
-      {1000, "list: Raikrel"},  {1001, "list: Pikrel"}, {1002, "list row 2"},  {4999, "list row 3999"},
-      {7903, "animation 3"},    {7999, "animation 99"},
-      {305, "stat 5"},          {309, "stat 9"},        {311, "ability 1"},    {339, "training row 19"},
-      {346, "era 6"},           {417, "type 17"},       {437, "matchup type 17"},
-      {5003, "evolution member 3"},                     {6001, "form 1"},      {6299, "evolution method 99"},
-      {7042, "page tab 42"},    {7100, "close page tab 0"},                    {7311, "settings pane 1"},
-      {7329, "theme option 9"}, {7400, "search result 0"},                     {7502, "learnset group 2"},
-      {7530, "later button 10"},                        {7601, "learnset row 1"},
-      {8000, "used by move 0"}, {8299, "used by move 299"},
-      {7207, "id 7207"},        {29, "id 29"},          {108, "id 108"},       {-1, "id -1"},
+      {10, "inspector"},
+      {28, "Target"},
+      {7202, "Back"},
+      {7397, "Ctrl K chip (palette)"},
+      {7864, "see the move's animation"},
+      {8311, "update: Close Velmaris"},
+      {101, "rail: move editor"},
+      {107, "rail: battle editor"},
+      {200, "tab [studio.tab.overview]"},
+      {205, "tab [studio.tab.status]"},
+      {1000, "list: Raikrel"},
+      {1001, "list: Pikrel"},
+      {1002, "list row 2"},
+      {4999, "list row 3999"},
+      {7903, "animation 3"},
+      {7999, "animation 99"},
+      {305, "stat 5"},
+      {309, "stat 9"},
+      {311, "ability 1"},
+      {339, "training row 19"},
+      {346, "era 6"},
+      {417, "type 17"},
+      {437, "matchup type 17"},
+      {5003, "evolution member 3"},
+      {6001, "form 1"},
+      {6299, "evolution method 99"},
+      {7042, "page tab 42"},
+      {7100, "close page tab 0"},
+      {7311, "settings pane 1"},
+      {7329, "theme option 9"},
+      {7400, "search result 0"},
+      {7502, "learnset group 2"},
+      {7530, "later button 10"},
+      {7601, "learnset row 1"},
+      {8000, "used by move 0"},
+      {8299, "used by move 299"},
+      {7207, "id 7207"},
+      {29, "id 29"},
+      {108, "id 108"},
+      {-1, "id -1"},
   };
   for (const auto& c : cases) EXPECT_EQ(hit_words(c.id), c.words) << c.id;
 }
@@ -362,8 +388,8 @@ TEST_F(StudioHover, AbilityAndEvolutionMethodCards) {
   const std::vector<EvoStep> family = evolution_family(g.all[size_t(with_family)].index);
   const Card m = card(HIT_EVO_METHOD + 1);
   EXPECT_EQ(m.title, evo_method(family[1].kind, family[1].param));
-  EXPECT_EQ(m.body, family[1].kind == 6 || family[1].kind == 7 ? u"[studio.help.item_link]"
-                                                                 : u"[studio.help.friend_link]");
+  EXPECT_EQ(m.body,
+            family[1].kind == 6 || family[1].kind == 7 ? u"[studio.help.item_link]" : u"[studio.help.friend_link]");
   EXPECT_TRUE(card(HIT_EVO_METHOD + int(family.size())).title.empty());  // past the family
 }
 

@@ -17,15 +17,15 @@ TEST(StudioListView, TheSelectedRowIsBroughtIntoView) {
   if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) GTEST_SKIP() << "no offscreen windows: " << SDL_GetError();
   struct Case {
     int height;  // the window's client height; the list's view is 140 less
-    int row;     // the selected row's place in the shown list
+    int row;  // the selected row's place in the shown list
     float scroll, want;
   } cases[] = {
-      {640, 0, 0, 0},         // visible: nothing moves
-      {640, 9, 0, 0},         // the last row that fits
-      {640, 10, 0, 50},       // one below: it becomes the last visible row
-      {640, 12, 400, 400},    // visible further down
-      {640, 3, 400, 150},     // above the view: it becomes the first visible row
-      {170, 3, 0, 170},       // a view of 30, smaller than a row: the row's bottom shows
+      {640, 0, 0, 0},  // visible: nothing moves
+      {640, 9, 0, 0},  // the last row that fits
+      {640, 10, 0, 50},  // one below: it becomes the last visible row
+      {640, 12, 400, 400},  // visible further down
+      {640, 3, 400, 150},  // above the view: it becomes the first visible row
+      {170, 3, 0, 170},  // a view of 30, smaller than a row: the row's bottom shows
       {170, 3, 400, 170},
   };
   for (const Case& c : cases) {

@@ -115,8 +115,8 @@ TEST_F(StudioPerfTimer, PlaceWords) {
     std::vector<int> tabs;
     int cur, tab;
     const char* word;
-  } cases[] = {{{}, -1, 0, "home"},          {{-1}, 0, 0, "home"},           {{-2}, 0, 0, "settings"},
-               {{-17}, 0, 0, "battle"},      {{3}, 0, 3, "vexlorn-sound"}, {{3}, 0, 6, "vexlorn-?"},
+  } cases[] = {{{}, -1, 0, "home"},     {{-1}, 0, 0, "home"},         {{-2}, 0, 0, "settings"},
+               {{-17}, 0, 0, "battle"}, {{3}, 0, 3, "vexlorn-sound"}, {{3}, 0, 6, "vexlorn-?"},
                {{3}, 5, 1, "home"}};
   for (const Case& c : cases) {
     g.page_tabs = c.tabs;

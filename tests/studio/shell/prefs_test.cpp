@@ -26,7 +26,8 @@ using studio_test::read_all;
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(StudioIni, LinesCommentsBlanksAndRepeats) {
-  const IniMap m = parse_ini(" \ttheme \t= dark \t\r\n#rate = 60\n;x=1\n #k = v\nnoequals\n\nk=a=b\nk2=\nrate=60\nrate=144");
+  const IniMap m =
+      parse_ini(" \ttheme \t= dark \t\r\n#rate = 60\n;x=1\n #k = v\nnoequals\n\nk=a=b\nk2=\nrate=60\nrate=144");
   EXPECT_EQ(m.at("theme"), "dark");
   EXPECT_EQ(m.at("#k"), "v");  // a blank first: not a comment
   EXPECT_EQ(m.at("k"), "a=b");
@@ -42,9 +43,16 @@ TEST(StudioIni, DecimalsAreCheckedAgainstTheIntRange) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"42", 42},          {"  -7x", -7},       {"+3", 3},           {"abc", 0},
-      {"", 0},             {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", std::nullopt},
-      {"-2147483649", std::nullopt}, {"99999999999999999999999", std::nullopt},
+      {"42", 42},
+      {"  -7x", -7},
+      {"+3", 3},
+      {"abc", 0},
+      {"", 0},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(read_decimal(c.text), c.value) << c.text;
 }
@@ -73,20 +81,23 @@ TEST(StudioPrefs, KeysReadAsTheyMean) {
 }
 
 TEST(StudioPrefs, TheFileHoldsOnlyWhatDiffers) {
-  const std::string first = "# Velmaris Studio's preferences (the language is shared with Velmaris, in its settings.ini)\n";
+  const std::string first =
+      "# Velmaris Studio's preferences (the language is shared with Velmaris, in its settings.ini)\n";
   Prefs p;
   EXPECT_EQ(prefs_text(p, ""), first);
   p.studio_theme = 2;
   p.preview_rate = 144;
   p.target_recent = {3, 1};
-  EXPECT_EQ(prefs_text(p, "ROM/x.iso"),
-            first + "disc = ROM/x.iso\n"
-                    "# theme: windows (follow Windows), light or dark; without this line, Velmaris's Theme setting\n"
-                    "theme = dark\n"
-                    "# the 3D views' rate in Hz, smoothed between the game's frames (without this line: the game's own rate)\n"
-                    "rate = 144\n"
-                    "# the Moves preview's target: a species number (without this line: the box), and the last few chosen\n"
-                    "target_recent = 3,1\n");
+  EXPECT_EQ(
+      prefs_text(p, "ROM/x.iso"),
+      first +
+          "disc = ROM/x.iso\n"
+          "# theme: windows (follow Windows), light or dark; without this line, Velmaris's Theme setting\n"
+          "theme = dark\n"
+          "# the 3D views' rate in Hz, smoothed between the game's frames (without this line: the game's own rate)\n"
+          "rate = 144\n"
+          "# the Moves preview's target: a species number (without this line: the box), and the last few chosen\n"
+          "target_recent = 3,1\n");
   // A line break in the disc's path would add keys of its own: the line is left out.
   EXPECT_EQ(prefs_text(Prefs{}, "ROM/a\ntheme = light.iso"), first);
   EXPECT_EQ(prefs_text(Prefs{}, "ROM/a\r.iso"), first);

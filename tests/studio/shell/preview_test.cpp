@@ -46,7 +46,8 @@ class RecordingView : public ViewHandleImpl {
  public:
   explicit RecordingView(Record& r) : r_(r) {}
   void set_model(VaskModel* m) override {
-    if (m && m->internal) ++r_.models; else ++r_.nulls;
+    if (m && m->internal) ++r_.models;
+    else ++r_.nulls;
     vask_model_free(m);
   }
   void set_target_model(VaskModel* m) override { vask_model_free(m); }
@@ -142,7 +143,7 @@ TEST_F(StudioPreview, TheLaterChoiceWinsOverALoadUnderWay) {
   take_model();
   take_model();
   EXPECT_FALSE(g.model_loading);
-  EXPECT_EQ(rec_.nulls, 2);   // each choice cleared the view first
+  EXPECT_EQ(rec_.nulls, 2);  // each choice cleared the view first
   EXPECT_EQ(rec_.models, 1);  // only the second load's model reached the view
   EXPECT_EQ(g.model_generation, 2);
 }
@@ -185,16 +186,16 @@ TEST_F(StudioPreview, EachMoveKindHandsOverItsScripts) {
     int move, turn, parts, target;
     Effect want;
   } cases[] = {
-      {13, 0, 0, 4, {true, false, 13, 1, 1, false}},   // two-turn, first turn: no target part
-      {13, 1, 0, 4, {true, false, 13, 3, 3, false}},   // second turn alone, its script's slot
+      {13, 0, 0, 4, {true, false, 13, 1, 1, false}},  // two-turn, first turn: no target part
+      {13, 1, 0, 4, {true, false, 13, 3, 3, false}},  // second turn alone, its script's slot
       {164, 0, 0, 4, {true, true, 164, 1, 1, false}},  // two-part, first part only
-      {164, 0, 1, 4, {true, false, 164, 3, 3, false}}, // the second part alone
-      {164, 0, 2, 4, {true, true, 164, 1, 1, true}},   // both parts, one after the other
-      {71, 0, 0, 4, {true, true, 71, 1, 1, true}},     // the follow-up after the hit
-      {71, 0, 0, -1, {true, true, 71, 1, 1, true}},    // the box takes the general target part
-      {72, 0, 0, 4, {true, false, 72, 1, 1, false}},   // no target part: no follow-up
-      {2, 0, 0, 4, {true, false, 2, 3, 1, false}},     // no first part: the third one plays
-      {13, 0, 0, 4, {false, false, 0, 1, 1, false}},   // a row without an effect plays none
+      {164, 0, 1, 4, {true, false, 164, 3, 3, false}},  // the second part alone
+      {164, 0, 2, 4, {true, true, 164, 1, 1, true}},  // both parts, one after the other
+      {71, 0, 0, 4, {true, true, 71, 1, 1, true}},  // the follow-up after the hit
+      {71, 0, 0, -1, {true, true, 71, 1, 1, true}},  // the box takes the general target part
+      {72, 0, 0, 4, {true, false, 72, 1, 1, false}},  // no target part: no follow-up
+      {2, 0, 0, 4, {true, false, 2, 3, 1, false}},  // no first part: the third one plays
+      {13, 0, 0, 4, {false, false, 0, 1, 1, false}},  // a row without an effect plays none
   };
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
@@ -263,7 +264,7 @@ TEST_F(StudioPreview, ThePlayheadTimerRunsOnlyWhileAPlayMoves) {
     int tab, playing;
     bool held, running;
   } cases[] = {
-      {1, 0, false, true},  {4, 2, false, true},  {1, 0, true, false},
+      {1, 0, false, true},   {4, 2, false, true},  {1, 0, true, false},
       {4, -1, false, false}, {0, 0, false, false}, {2, 1, false, false},
   };
   for (const Case& c : cases) {
@@ -299,12 +300,8 @@ TEST_F(StudioPreview, OutsideThePreviewPagesTheStageFollowsTheOverviewAndTheGame
     int ov_stage;
     bool plain_stage, stage_camera;
   } cases[] = {
-      {"", false, 0, false, true},
-      {"", true, 0, false, true},
-      {"", false, 1, true, true},
-      {"cam.txt", false, 0, false, false},
-      {"cam.txt", true, 0, true, false},
-      {"cam.txt", false, 2, true, false},
+      {"", false, 0, false, true},         {"", true, 0, false, true},        {"", false, 1, true, true},
+      {"cam.txt", false, 0, false, false}, {"cam.txt", true, 0, true, false}, {"cam.txt", false, 2, true, false},
   };
   g.selected = g.by_index.at(1);
   g.page_tabs = {g.selected};

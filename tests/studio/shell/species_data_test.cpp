@@ -64,8 +64,13 @@ TEST_F(StudioSpeciesData, FormCards) {
     int species;
     const char* archive;
     std::u16string label;
-  } cases[] = {{7, "pkx_thing_ex", u"!"}, {7, "pkx_thing_qu", u"?"}, {7, "pkx_thing_b", u"B"},  {7, "pkx_thing_", u""},
-               {7, "pkxthing", u""},      {385, "pkx_vari_w", tx("studio.form.varicell.rainy")}, {385, "pkx_vari", tx("studio.form.normal")}};
+  } cases[] = {{7, "pkx_thing_ex", u"!"},
+               {7, "pkx_thing_qu", u"?"},
+               {7, "pkx_thing_b", u"B"},
+               {7, "pkx_thing_", u""},
+               {7, "pkxthing", u""},
+               {385, "pkx_vari_w", tx("studio.form.varicell.rainy")},
+               {385, "pkx_vari", tx("studio.form.normal")}};
   for (const Case& c : cases) EXPECT_EQ(form_label(c.species, c.archive), c.label) << c.archive;
 }
 

@@ -60,9 +60,9 @@ TEST(StudioTestPictures, AShotLaysTheWindowsWhereTheyStandWithAMargin) {
     EXPECT_EQ(area.h, c.area.h);
     auto at = [&](int x, int y) { return rgba[(size_t(y - area.y) * size_t(area.w) + size_t(x - area.x)) * 4]; };
     EXPECT_EQ(at(100, 50), 200);  // the main window
-    EXPECT_EQ(at(103, 52), 30);   // the torn-off window lies over it
+    EXPECT_EQ(at(103, 52), 30);  // the torn-off window lies over it
     EXPECT_EQ(at(104, 53), 30);
-    EXPECT_EQ(at(99, 50), 0);     // the margin is black
+    EXPECT_EQ(at(99, 50), 0);  // the margin is black
     EXPECT_EQ(rgba[3], 255);
   }
 }
@@ -90,8 +90,11 @@ TEST(StudioFlash, FramesGiveTheirWhiteShareBrightnessAndBrightenings) {
     std::vector<uint8_t> px;
     int tab;
     double ms;
-  } frames[] = {{plain(2, 2, 20), 0, 0}, {plain(2, 2, 20), 1, 200}, {plain(2, 2, 250), 1, 400},
-                {plain(2, 2, 20), 0, 600}, {half, 1, 800}};
+  } frames[] = {{plain(2, 2, 20), 0, 0},
+                {plain(2, 2, 20), 1, 200},
+                {plain(2, 2, 250), 1, 400},
+                {plain(2, 2, 20), 0, 600},
+                {half, 1, 800}};
   for (const auto& f : frames) flash_judge(r, f.px.data(), 2, 2, f.tab, f.ms);
   flash_judge(r, nullptr, 0, 0, 0, 900);  // an empty frame is no sample
   ASSERT_EQ(r.samples.size(), 5u);
@@ -123,7 +126,8 @@ TEST(StudioFlash, FewerThanThreeFramesGiveNoBrightening) {
   flash_judge(r, bright.data(), 3, 1, 1, 200);
   EXPECT_TRUE(r.spike.empty());
   const std::vector<std::string> lines = flash_result_lines(r);
-  EXPECT_EQ(lines.front(), "result: 2 screen reads, near-white share lowest 1.000, highest 0.000; reads over half white: 0");
+  EXPECT_EQ(lines.front(),
+            "result: 2 screen reads, near-white share lowest 1.000, highest 0.000; reads over half white: 0");
   EXPECT_EQ(lines.back(), "one-read brightenings of 10 or more: 0");
   EXPECT_EQ(lines.size(), 3u);
 }
@@ -164,14 +168,14 @@ TEST(StudioFlash, EachKindOfTickClicksItsRowOrTab) {
     int tab, pos, rows, tick, want;
   };
   const Case cases[] = {
-      {FlashKind::Tabs, 0, 5, 20, 1, HIT_TAB + 1},     {FlashKind::Tabs, 1, 5, 20, 2, HIT_TAB},
-      {FlashKind::Tabs, 3, 5, 20, 2, HIT_TAB},         {FlashKind::Species, 0, 5, 20, 1, HIT_ROW + 6},
+      {FlashKind::Tabs, 0, 5, 20, 1, HIT_TAB + 1},      {FlashKind::Tabs, 1, 5, 20, 2, HIT_TAB},
+      {FlashKind::Tabs, 3, 5, 20, 2, HIT_TAB},          {FlashKind::Species, 0, 5, 20, 1, HIT_ROW + 6},
       {FlashKind::Species, 0, 19, 20, 1, HIT_ROW + 19}, {FlashKind::Species, 0, 0, 1, 1, HIT_ROW},
-      {FlashKind::Jump, 0, 5, 20, 1, HIT_ROW + 5},     {FlashKind::Jump, 0, 5, 20, 2, HIT_ROW + 18},
-      {FlashKind::Jump, 0, 0, 1, 9, HIT_ROW},          {FlashKind::Mix, 1, 5, 20, 1, HIT_TAB + 1},
-      {FlashKind::Mix, 0, 5, 20, 4, HIT_TAB},          {FlashKind::Mix, 0, 5, 20, 7, HIT_TAB + 1},
-      {FlashKind::Mix, 0, 5, 20, 2, HIT_ROW + 18},     {FlashKind::Mix, 0, 5, 20, 6, HIT_ROW + 10},
-      {FlashKind::Species, 1, 0, 0, 1, HIT_TAB},       {FlashKind::Jump, 0, 0, 0, 2, HIT_TAB + 1},
+      {FlashKind::Jump, 0, 5, 20, 1, HIT_ROW + 5},      {FlashKind::Jump, 0, 5, 20, 2, HIT_ROW + 18},
+      {FlashKind::Jump, 0, 0, 1, 9, HIT_ROW},           {FlashKind::Mix, 1, 5, 20, 1, HIT_TAB + 1},
+      {FlashKind::Mix, 0, 5, 20, 4, HIT_TAB},           {FlashKind::Mix, 0, 5, 20, 7, HIT_TAB + 1},
+      {FlashKind::Mix, 0, 5, 20, 2, HIT_ROW + 18},      {FlashKind::Mix, 0, 5, 20, 6, HIT_ROW + 10},
+      {FlashKind::Species, 1, 0, 0, 1, HIT_TAB},        {FlashKind::Jump, 0, 0, 0, 2, HIT_TAB + 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(flash_command(c.kind, c.tab, c.pos, c.rows, c.tick), c.want)
@@ -182,7 +186,7 @@ TEST(StudioFlash, TheKindIsReadFromItsWordAndABadOneKeepsTheFlip) {
   vask_test::TempFolder dir("studio_flash_kind");
   log_open(dir.path() + "/logs", false);
   const std::pair<const char*, FlashKind> cases[] = {
-      {nullptr, FlashKind::Tabs},  {"", FlashKind::Tabs},          {"mix", FlashKind::Mix},
+      {nullptr, FlashKind::Tabs},      {"", FlashKind::Tabs},     {"mix", FlashKind::Mix},
       {"species", FlashKind::Species}, {"jump", FlashKind::Jump}, {"Jump", FlashKind::Tabs},
       {"sideways", FlashKind::Tabs},
   };

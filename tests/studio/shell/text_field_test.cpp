@@ -87,8 +87,8 @@ TEST_F(StudioTextField, NothingArrivesWithoutFocusAndClicksPlaceTheCursor) {
   // The text starts 8 DIPs inside the box; each character is 6.5 DIPs wide.
   type(f, {press(SDL_EVENT_MOUSE_BUTTON_DOWN, 18 + 6.5f * 2 + 1, 20), press(SDL_EVENT_MOUSE_BUTTON_UP, 0, 0)});
   EXPECT_EQ(f.cursor(), 2);
-  type(f, {press(SDL_EVENT_MOUSE_BUTTON_DOWN, 18 + 6.5f * 1 + 1, 20), press(SDL_EVENT_MOUSE_MOTION, 18 + 6.5f * 5 + 1, 20),
-           press(SDL_EVENT_MOUSE_BUTTON_UP, 0, 0)});
+  type(f, {press(SDL_EVENT_MOUSE_BUTTON_DOWN, 18 + 6.5f * 1 + 1, 20),
+           press(SDL_EVENT_MOUSE_MOTION, 18 + 6.5f * 5 + 1, 20), press(SDL_EVENT_MOUSE_BUTTON_UP, 0, 0)});
   EXPECT_EQ(f.selection_start(), 1);
   EXPECT_EQ(f.selection_end(), 5);
   EXPECT_FALSE(f.handle(press(SDL_EVENT_MOUSE_BUTTON_DOWN, 300, 20), canvas_)) << "a press outside the box";

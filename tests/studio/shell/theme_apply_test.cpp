@@ -65,10 +65,10 @@ TEST_F(StudioTheme, TheNumberInForceChoosesThePalette) {
     int forced, studio, shared;
     bool system_dark, dark;
   } cases[] = {
-      {-1, -1, 2, false, true},   // the shared setting
-      {-1, 1, 2, false, false},   // the studio's own choice wins over it
-      {2, 1, 1, false, true},     // the command line wins over both
-      {-1, 0, 1, true, true},     // the studio follows the desktop, which is dark
+      {-1, -1, 2, false, true},  // the shared setting
+      {-1, 1, 2, false, false},  // the studio's own choice wins over it
+      {2, 1, 1, false, true},  // the command line wins over both
+      {-1, 0, 1, true, true},  // the studio follows the desktop, which is dark
       {-1, -1, 0, false, false},  // the shared setting follows the desktop, light
   };
   for (const Case& c : cases) {

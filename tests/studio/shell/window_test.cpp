@@ -25,13 +25,13 @@ TEST(StudioWindowFit, AWindowLiesWhollyInsideItsWorkArea) {
   struct Case {
     SDL_Rect want, fitted;
   } cases[] = {
-      {{-40, 92, 1360, 840}, {0, 92, 1280, 840}},        // the default size centred on a smaller screen
-      {{0, 0, 2560, 1440}, {0, 0, 1280, 1024}},          // kept from a larger screen
+      {{-40, 92, 1360, 840}, {0, 92, 1280, 840}},  // the default size centred on a smaller screen
+      {{0, 0, 2560, 1440}, {0, 0, 1280, 1024}},  // kept from a larger screen
       {{0, 0, 60000, 60000}, {0, 0, 1280, 1024}},
       {{360, 594, 1360, 840}, {0, 184, 1280, 840}},
-      {{-3000, -3000, 800, 600}, {0, 0, 800, 600}},      // off every edge
+      {{-3000, -3000, 800, 600}, {0, 0, 800, 600}},  // off every edge
       {{2000000000, 2000000000, 800, 600}, {480, 424, 800, 600}},
-      {{100, 100, 800, 600}, {100, 100, 800, 600}},      // already inside
+      {{100, 100, 800, 600}, {100, 100, 800, 600}},  // already inside
   };
   for (const Case& c : cases) {
     const SDL_Rect got = studio::fit_into(c.want, work);
@@ -40,9 +40,9 @@ TEST(StudioWindowFit, AWindowLiesWhollyInsideItsWorkArea) {
         << got.w << "x" << got.h;
   }
   const Case corner[] = {
-      {{360, 594, 1360, 840}, {360, 424, 920, 600}},     // narrower at the drop; the height stops at 600
+      {{360, 594, 1360, 840}, {360, 424, 920, 600}},  // narrower at the drop; the height stops at 600
       {{100, 100, 800, 600}, {100, 100, 800, 600}},
-      {{1200, 900, 1360, 840}, {380, 424, 900, 600}},    // no room at all: the smallest size, moved in
+      {{1200, 900, 1360, 840}, {380, 424, 900, 600}},  // no room at all: the smallest size, moved in
   };
   for (const Case& c : corner) {
     const SDL_Rect got = studio::fit_at_corner(c.want, work, 900, 600);
@@ -57,7 +57,7 @@ TEST(StudioWindowFit, AWindowLiesWhollyInsideItsWorkArea) {
 TEST(StudioTimers, DueTimesAndTheWait) {
   TimerTable t;
   EXPECT_EQ(t.wait_ms(0), -1);
-  t.set(1, 9, 33, 1000);    // playhead
+  t.set(1, 9, 33, 1000);  // playhead
   t.set(1, 3, 1800, 1000);  // toast
   t.set(2, 9, 33, 1010);
   EXPECT_EQ(t.wait_ms(1000), 33);

@@ -224,8 +224,8 @@ TEST_F(ViewBattleCameraWalk, TheUserIsAimedAtItsSlotsJointElseItsCentre) {
   struct Case {
     int mode, value, point, joint;
     bool centre;
-  } cases[] = {{5, 7, 7, 1, false},  {5, 16, 2, 1, false},  {5, -3, 2, 1, false},
-               {3, 7, 2, 0, false},  {5, 4, 4, 99, true},   {5, 4, 4, -1, true}};
+  } cases[] = {{5, 7, 7, 1, false}, {5, 16, 2, 1, false}, {5, -3, 2, 1, false},
+               {3, 7, 2, 0, false}, {5, 4, 4, 99, true},  {5, 4, 4, -1, true}};
   for (const Case& c : cases) {
     vask_wzx_free(mv.seq.wzx);
     mv.seq.wzx = cam_script(8, 40, c.mode, c.value);

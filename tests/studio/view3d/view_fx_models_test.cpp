@@ -56,10 +56,10 @@ TEST(ViewFxModels, FollowModesKeepTheBaseForWhatTheyDoNotTake) {
     int sel, joint;
     float pos[3], rot[3], scl[3];
   } cases[] = {
-      {9, 0, -1, {-40, 0, 0}, {0, kQ, 0}, {2, 2, 2}},       // out of range: does not follow
+      {9, 0, -1, {-40, 0, 0}, {0, kQ, 0}, {2, 2, 2}},  // out of range: does not follow
       {0, 0, -1, {-40, 0, 0}, {0, kQ, 0}, {2, 2, 2}},
-      {1, 1, 6, {1, 2, 3}, {0, kQ, 0}, {2, 2, 2}},          // position from the joint
-      {5, 5, 6, {-40, 0, 0}, {0, 0, 0.5f}, {3, 3, 3}},      // rotation and scale from it
+      {1, 1, 6, {1, 2, 3}, {0, kQ, 0}, {2, 2, 2}},  // position from the joint
+      {5, 5, 6, {-40, 0, 0}, {0, 0, 0.5f}, {3, 3, 3}},  // rotation and scale from it
       {7, 7, 6, {1, 2, 3}, {0, 0, 0.5f}, {3, 3, 3}},
   };
   for (const Case& c : cases) {
@@ -222,16 +222,13 @@ TEST(ViewFxModels, ACarriersFrameTrailsItsStartByOneAndEndsUnlessHeld) {
     bool ok;
     float frame;
   } cases[] = {
-      {0, 1, 30, 9, false, true, false, 0},    // before its start
-      {0, 1, 30, 10, false, true, true, 0},
-      {0, 1, 30, 14, false, true, true, 3},    // one behind
-      {0, 3, 30, 14, false, true, true, 9},
-      {0, 1, 30, 39, false, true, true, 28},
-      {0, 1, 30, 40, false, true, false, 0},   // ended
-      {0, 1, 30, 70, true, true, true, 29},    // held on its last frame
-      {-1, 1, 30, 10, false, true, true, 0},   // the target side runs a frame ahead
-      {-1, 1, 30, 12, false, true, true, 2},
-      {0, 1, 0, 500, false, false, true, 489}, // no animation: never ends
+      {0, 1, 30, 9, false, true, false, 0},  // before its start
+      {0, 1, 30, 10, false, true, true, 0},  {0, 1, 30, 14, false, true, true, 3},  // one behind
+      {0, 3, 30, 14, false, true, true, 9},  {0, 1, 30, 39, false, true, true, 28},
+      {0, 1, 30, 40, false, true, false, 0},  // ended
+      {0, 1, 30, 70, true, true, true, 29},  // held on its last frame
+      {-1, 1, 30, 10, false, true, true, 0},  // the target side runs a frame ahead
+      {-1, 1, 30, 12, false, true, true, 2}, {0, 1, 0, 500, false, false, true, 489},  // no animation: never ends
   };
   for (const Case& c : cases) {
     FxModel fm = fxm_carrying(false, 1, 1);

@@ -23,9 +23,7 @@ wzxw::Entry effect(wzxw::Payload p, int32_t later = 0) {
   return e;
 }
 
-wzxw::FadeKey hold(uint8_t r, uint8_t g, uint8_t b, int32_t len) {
-  return {{r, g, b, 255}, {r, g, b, 255}, len};
-}
+wzxw::FadeKey hold(uint8_t r, uint8_t g, uint8_t b, int32_t len) { return {{r, g, b, 255}, {r, g, b, 255}, len}; }
 
 // A move of one user script, played: its sequence runs from frame 1 (the user delay).
 void play(MoveSet& mv, std::vector<wzxw::Entry> entries) {
@@ -169,7 +167,7 @@ TEST(ViewMoveLayers, TheBoxsFacesAreShadedAndFlashNearWhiteAtTheHit) {
   } cases[] = {
       {1.0f, 0, nullptr, {204, 196, 184}},  // the top face before the hit
       {1.0f, 1, nullptr, {247, 246, 244}},  // the flash at t = 0
-      {0.5f, 0, nullptr, {102, 98, 92}},    // the bottom face
+      {0.5f, 0, nullptr, {102, 98, 92}},  // the bottom face
   };
   for (const Case& c : cases) {
     uint8_t got[4];

@@ -67,21 +67,17 @@ TEST(ViewMoveParticles, AnEntryHangsOnItsLinkedModelsPartOrItsOwnersSlotPoint) {
     bool ok;
     int joint;
   } cases[] = {
-      {3, 2, false, true, true, true, 2},     // the linked model's part
-      {3, 4, false, true, true, false, -1},   // not one of its joints: nothing to follow
+      {3, 2, false, true, true, true, 2},  // the linked model's part
+      {3, 4, false, true, true, false, -1},  // not one of its joints: nothing to follow
       {16, 0, false, true, false, true, -2},  // the owner's centre
-      {3, 0, false, true, false, true, 6},    // the slot's point
+      {3, 0, false, true, false, true, 6},  // the slot's point
       {4, 0, false, true, false, false, -1},  // a point that is no joint
-      {17, 0, false, true, false, false, -1},
-      {-1, 0, false, true, false, false, -1},
+      {17, 0, false, true, false, false, -1}, {-1, 0, false, true, false, false, -1},
       {3, 0, false, false, false, false, -1},  // no user model
-      {0, 0, true, false, false, true, -10},   // the box's codes
-      {1, 0, true, false, false, true, -11},
-      {4, 0, true, false, false, true, -11},
-      {5, 0, true, false, false, true, -11},
-      {2, 0, true, false, false, true, -12},
-      {16, 0, true, false, false, true, -2},
-      {3, 0, true, true, false, true, 6},  // a target model's own points
+      {0, 0, true, false, false, true, -10},  // the box's codes
+      {1, 0, true, false, false, true, -11},  {4, 0, true, false, false, true, -11},
+      {5, 0, true, false, false, true, -11},  {2, 0, true, false, false, true, -12},
+      {16, 0, true, false, false, true, -2},  {3, 0, true, true, false, true, 6},  // a target model's own points
   };
   for (const Case& c : cases) {
     VaskWzxEntry e{};
@@ -168,14 +164,14 @@ TEST(ViewMoveParticles, AUsersJointNodeWaitsForTheFramesJointMatricesButTheCentr
 TEST(ViewMoveParticles, QuadsBecomeSixVerticesInTheViewAndSplitIntoRuns) {
   const uint32_t add = 1u << 22, noz = 1u << 28;
   const std::vector<VaskParticleQuad> quads = {
-      mp_quad(0, 0, 0, 0),       mp_quad(0, 0, 0, 1),            // run 0: pass 0, white
-      mp_quad(0, 1, 0, 2),                                        // run 1: the overlay pass
-      mp_quad(0, 0, 0, 3),                                        // run 2: the main pass again
-      mp_quad(add, 0, 0, 4),                                      // run 3: additive
-      mp_quad(add | noz, 0, 0, 5),                                // run 4: no depth test
-      mp_quad(0x400, 0, 1, 6),   mp_quad(0x400, 0, 1, 7),         // run 5: picture A
-      mp_quad(0x400, 0, 1, 8),                                    // run 6: picture B
-      mp_quad(0x400, 0, 1, 9),                                    // run 7: no such picture: white
+      mp_quad(0, 0, 0, 0),         mp_quad(0, 0, 0, 1),  // run 0: pass 0, white
+      mp_quad(0, 1, 0, 2),  // run 1: the overlay pass
+      mp_quad(0, 0, 0, 3),  // run 2: the main pass again
+      mp_quad(add, 0, 0, 4),  // run 3: additive
+      mp_quad(add | noz, 0, 0, 5),  // run 4: no depth test
+      mp_quad(0x400, 0, 1, 6),     mp_quad(0x400, 0, 1, 7),  // run 5: picture A
+      mp_quad(0x400, 0, 1, 8),  // run 6: picture B
+      mp_quad(0x400, 0, 1, 9),  // run 7: no such picture: white
   };
   std::vector<VaskParticleQuad> q = quads;
   for (int i : {6, 7, 8, 9}) q[size_t(i)].bank = 1, q[size_t(i)].group = 2, q[size_t(i)].image = 3;
@@ -392,12 +388,11 @@ TEST(ViewMoveParticles, ABillboardPlaysItsAnimationOnceOrLoopsAndWithoutOneStays
     bool drawn;
     int out_anim, out_frame;
   } cases[] = {
-      {1, 2, 10, false, 3, true, 1, 3},   {1, 2, 10, false, 9, true, 1, 9},
+      {1, 2, 10, false, 3, true, 1, 3},    {1, 2, 10, false, 9, true, 1, 9},
       {1, 2, 10, false, 10, false, -1, 0},  // played once: gone
-      {1, 2, 10, true, 23, true, 1, 3},     // looping
-      {2, 2, 10, false, 50, true, -1, 0},   // not one of the model's animations: still
-      {-1, 2, 10, false, 50, true, -1, 0},
-      {0, 2, 0, false, 0, true, 0, 0},      // shorter than a frame counts as one
+      {1, 2, 10, true, 23, true, 1, 3},  // looping
+      {2, 2, 10, false, 50, true, -1, 0},  // not one of the model's animations: still
+      {-1, 2, 10, false, 50, true, -1, 0}, {0, 2, 0, false, 0, true, 0, 0},  // shorter than a frame counts as one
       {0, 2, 0, false, 1, false, -1, 0},
   };
   for (const Case& c : cases) {
@@ -456,7 +451,7 @@ TEST(ViewMoveParticles, AWarpMovesWithTheCreatureAModelCarries) {
   MoveSet mv;
   VaskModel user{}, target{};
   for (int k = 0; k < 3; ++k) {
-    user.bounds_min[k] = 0, user.bounds_max[k] = 2;   // centre (1, 1, 1)
+    user.bounds_min[k] = 0, user.bounds_max[k] = 2;  // centre (1, 1, 1)
     target.bounds_min[k] = 0, target.bounds_max[k] = 4;  // centre (2, 2, 2)
   }
   user.mesh_count = target.mesh_count = 1;
@@ -485,7 +480,8 @@ TEST(ViewMoveParticles, AWarpMovesWithTheCreatureAModelCarries) {
     s.box = c.box;
     WarpAt w;
     ASSERT_TRUE(warp_at(mv, sides, s, rec, 1, 3, js, w));
-    mp_expect3(w.c, c.want[0], c.want[1], c.want[2], std::string(c.box ? "target" : "user") + (c.carried ? " carried" : ""));
+    mp_expect3(w.c, c.want[0], c.want[1], c.want[2],
+               std::string(c.box ? "target" : "user") + (c.carried ? " carried" : ""));
   }
 }
 
@@ -504,12 +500,12 @@ TEST(ViewMoveParticles, AWarpGrowsToItsPeakThenShrinksAndWeakens) {
     bool on;
     float half, strength;
   } cases[] = {
-      {0.5f, 3, true, 20 * 0.5f * 0.2f / 0.5f, 0.8f * 4},   // tk 4, pr 0.2: growing
-      {0.5f, 9, true, 20 * 0.5f * 0.2f / 0.5f, 0.2f * 4},   // tk 16, pr 0.8: shrinking
-      {0.0f, 1, true, 20 * 0.5f, 4},                        // peak 0 shrinks from the start
+      {0.5f, 3, true, 20 * 0.5f * 0.2f / 0.5f, 0.8f * 4},  // tk 4, pr 0.2: growing
+      {0.5f, 9, true, 20 * 0.5f * 0.2f / 0.5f, 0.2f * 4},  // tk 16, pr 0.8: shrinking
+      {0.0f, 1, true, 20 * 0.5f, 4},  // peak 0 shrinks from the start
       {0.0f, 3, true, 20 * 0.5f * 0.8f, 0.8f * 4},
-      {0.5f, 11, false, 0, 0},                              // tk 20: over
-      {0.5f, 0, false, 0, 0},                               // before its frame
+      {0.5f, 11, false, 0, 0},  // tk 20: over
+      {0.5f, 0, false, 0, 0},  // before its frame
   };
   for (const Case& c : cases) {
     rec.peak = c.peak;

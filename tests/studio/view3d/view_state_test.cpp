@@ -30,9 +30,9 @@ TEST(ViewDrawState, RenderModeFlagsChooseBlendDepthAndAlphaTest) {
     int a_comp;
   } cases[] = {
       {0, 0, true, 3, 7},
-      {1u << 30, 1, true, 3, 4},              // translucent, writes depth: drops alpha 0
+      {1u << 30, 1, true, 3, 4},  // translucent, writes depth: drops alpha 0
       {(1u << 30) | (1u << 29), 1, false, 3, 7},  // translucent without depth: no test
-      {1u << 27, 0, true, 7, 7},              // depth test always, still written
+      {1u << 27, 0, true, 7, 7},  // depth test always, still written
   };
   for (const Case& c : cases) {
     const DrawStateW s = draw_state(mesh_with(c.rm));
@@ -83,7 +83,7 @@ TEST(ViewMaterial, DefaultBlockAndStagesWithoutPicturesBindWhite) {
   EXPECT_EQ(b.at[3], 7);
   VaskMesh m = mesh_with(4);
   m.stage_count = 2;
-  m.stages[0].texture = 1;   // the number of pictures: white
+  m.stages[0].texture = 1;  // the number of pictures: white
   m.stages[1].texture = 0;
   m.stages[1].wrap_s = 1, m.stages[1].wrap_t = 2;
   const int32_t over[8] = {-1, -2, 0, 0, 0, 0, 0, 0};

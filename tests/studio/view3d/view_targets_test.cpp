@@ -35,8 +35,13 @@ TEST(ViewMoveTargets, TheBoxIsPushedAndTiltedByItsHitAndFlashesAtItsStart) {
   struct Case {
     float t, push, tilt, flash;
   } cases[] = {
-      {-1, 0, 0, 0},    {0, 0, 0, 1},           {1.5f, 2, 0.12f, 0.625f}, {3, 4, 0.24f, 0.25f},
-      {24, 0, 0, 0},    {13.5f, 1, 0.06f, 0},   {23.9f, 4 * (0.1f / 21) * (0.1f / 21), 0.24f * (0.1f / 21) * (0.1f / 21), 0},
+      {-1, 0, 0, 0},
+      {0, 0, 0, 1},
+      {1.5f, 2, 0.12f, 0.625f},
+      {3, 4, 0.24f, 0.25f},
+      {24, 0, 0, 0},
+      {13.5f, 1, 0.06f, 0},
+      {23.9f, 4 * (0.1f / 21) * (0.1f / 21), 0.24f * (0.1f / 21) * (0.1f / 21), 0},
   };
   for (const Case& c : cases) {
     const BoxPose b = box_pose_at(c.t);
@@ -199,8 +204,8 @@ TEST(ViewMoveTargets, TheUsersLeadAndIdleFramesWrapIntoTheirAnimations) {
   EXPECT_EQ(idle_frame(11, 12, -5), 0);
   struct Case {
     int F, L, n, want;
-  } cases[] = {{0, 12, 10, 8}, {11, 12, 10, 9}, {12, 12, 10, 0}, {25, 0, 10, 9}, {-3, 0, 10, 0},
-               {-3, -2, 10, 0}, {5, 0, 0, 0},   {3, 25, 10, 8}};
+  } cases[] = {{0, 12, 10, 8}, {11, 12, 10, 9}, {12, 12, 10, 0}, {25, 0, 10, 9},
+               {-3, 0, 10, 0}, {-3, -2, 10, 0}, {5, 0, 0, 0},    {3, 25, 10, 8}};
   for (const Case& c : cases) EXPECT_EQ(lead_frame(c.F, c.L, c.n), c.want) << c.F << " lead " << c.L;
   // Without any sequence the played animation is clamped (no model: one frame).
   MoveSet mv;

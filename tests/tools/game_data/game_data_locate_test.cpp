@@ -231,7 +231,8 @@ TEST(GameDataLocate, TheDataAddressAFunctionForms) {
          c.blr();
        },
        false, 0, kData + 0x40, "lis/addi at 0x80003204 in reader"},
-      {"lis/lwz", [](ppc_test::Code& c) {
+      {"lis/lwz",
+       [](ppc_test::Code& c) {
          c.lis(5, uint16_t((kData + 0x8010 + 0x8000) >> 16));
          c.lwz(3, int16_t((kData + 0x8010) & 0xFFFF), 5);
          c.blr();
@@ -332,12 +333,13 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
     const std::vector<uint8_t> dol = p.dol();
     gamedata::Declarations d;
     std::vector<std::string> errors;
-    gamedata::parse_declarations("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-                                 "VASK_DATA_PLAIN_COUNTED(rooms, 0, 16, 0, 8);\n"
-                                 "VASK_DATA_AT_CALL(rooms, fn_80003800, 3, 4);\n"
-                                 "VASK_DATA_HOLDER(room_entries, rooms);\n"
-                                 "VASK_DATA_COUNT(room_count, rooms);\n",
-                                 "rooms.cpp", d, errors);
+    gamedata::parse_declarations(
+        "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+        "VASK_DATA_PLAIN_COUNTED(rooms, 0, 16, 0, 8);\n"
+        "VASK_DATA_AT_CALL(rooms, fn_80003800, 3, 4);\n"
+        "VASK_DATA_HOLDER(room_entries, rooms);\n"
+        "VASK_DATA_COUNT(room_count, rooms);\n",
+        "rooms.cpp", d, errors);
     EXPECT_TRUE(errors.empty());
     gamedata::parse_functions("fn_80003800\n", d);
     return gamedata::generate(d, dol.data(), dol.size());
@@ -347,8 +349,9 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
   EXPECT_EQ(r.rows, 2u);
   EXPECT_EQ(r.located, 1u);
   EXPECT_TRUE(r.startup_unplaced.empty());
-  EXPECT_THAT(r.report, HasSubstr("found in the disc's code:\n  rooms at 0x80600040, 80 bytes, 5 records: r3 at the call "
-                                  "of fn_80003800 at 0x800031"));
+  EXPECT_THAT(r.report,
+              HasSubstr("found in the disc's code:\n  rooms at 0x80600040, 80 bytes, 5 records: r3 at the call "
+                        "of fn_80003800 at 0x800031"));
   EXPECT_THAT(r.source, HasSubstr("vask_data_rooms, 0x80600040u, 80,"));
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_room_count + 0), 5u, 0}"));
 
@@ -401,20 +404,21 @@ TEST(GameDataLocate, TheFixturesCodePlacesItsTablesAndLearnsTheBoundNative) {
   EXPECT_EQ(r.located, 6u);
   EXPECT_EQ(r.learned, 3u);
   EXPECT_EQ(r.zero, 1u);
-  for (const char* line : {"  located_table at 0x80600228, 16 bytes, 2 records: r3 at the call of fn_80003800",
-                           "  located_words at 0x80600240, 8 bytes: lis/addi at 0x80003904 in fn_80003900\n",
-                           "  located_word at 0x80600250, 4 bytes: load -32176(r13) at 0x80003180 in named_one (at "
-                           "0x80003180, the console address a slot bound to it holds)\n",
-                           "  learned_one at 0x80003B00: named_one's call 1 at 0x80003184\n",
-                           "  located_counted at 0x80600260, 12 bytes, 3 records: lis/addi at 0x80003B08 in learned_one, "
-                           "its count the word at 0x80600270 (at 0x80003B00, learned from named_one's call 1 at "
-                           "0x80003184)\n",
-                           "  former_one at 0x80003D00: the caller of fn_80003E00 (the one call of it, at 0x80003D0C)\n",
-                           "  task_one at 0x80003F00: former_one's function address 1 (lis/addi at 0x80003D14)\n",
-                           "  located_task_words at 0x80600280, 8 bytes: lis/addi at 0x80003F04 in task_one (at "
-                           "0x80003F00, learned from former_one's function address 1 (lis/addi at 0x80003D14))\n",
-                           "  located_pointed at 0x806002A0, 8 bytes, 2 records: the word at 0x80600290 (load -32112(r13) "
-                           "at 0x80004000 in fn_80004000) points to it, its count the word at 0x80600294\n"})
+  for (const char* line :
+       {"  located_table at 0x80600228, 16 bytes, 2 records: r3 at the call of fn_80003800",
+        "  located_words at 0x80600240, 8 bytes: lis/addi at 0x80003904 in fn_80003900\n",
+        "  located_word at 0x80600250, 4 bytes: load -32176(r13) at 0x80003180 in named_one (at "
+        "0x80003180, the console address a slot bound to it holds)\n",
+        "  learned_one at 0x80003B00: named_one's call 1 at 0x80003184\n",
+        "  located_counted at 0x80600260, 12 bytes, 3 records: lis/addi at 0x80003B08 in learned_one, "
+        "its count the word at 0x80600270 (at 0x80003B00, learned from named_one's call 1 at "
+        "0x80003184)\n",
+        "  former_one at 0x80003D00: the caller of fn_80003E00 (the one call of it, at 0x80003D0C)\n",
+        "  task_one at 0x80003F00: former_one's function address 1 (lis/addi at 0x80003D14)\n",
+        "  located_task_words at 0x80600280, 8 bytes: lis/addi at 0x80003F04 in task_one (at "
+        "0x80003F00, learned from former_one's function address 1 (lis/addi at 0x80003D14))\n",
+        "  located_pointed at 0x806002A0, 8 bytes, 2 records: the word at 0x80600290 (load -32112(r13) "
+        "at 0x80004000 in fn_80004000) points to it, its count the word at 0x80600294\n"})
     EXPECT_THAT(r.report, HasSubstr(line));
   // The located table's data slot is relocated, its holder published.
   EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_located_table + 0), "
@@ -495,9 +499,10 @@ gamedata::Result generate_lines(const std::vector<uint8_t>& dol, const std::stri
 
 gamedata::Result generate_chain(const Chain& chain, const std::string& calls, const char* count_nth = "1") {
   return generate_lines(chain.dol(),
-                        calls + "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-                                "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
-                                "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
+                        calls +
+                            "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+                            "VASK_DATA_PLAIN_COUNTED(table, 0, 16, 0, 8);\n"
+                            "VASK_DATA_AT_CODE_COUNTED(table, reader, \"address\", 0, " +
                             count_nth +
                             ");\n"
                             "VASK_DATA_HOLDER(holder, table);\n"
@@ -507,15 +512,17 @@ gamedata::Result generate_chain(const Chain& chain, const std::string& calls, co
 
 TEST(GameDataLocate, AFunctionLearnedFromTheCallsOfAKnownOneLeadsToItsTable) {
   // The lines in any order: the reader's waits until its caller is learned.
-  const gamedata::Result r = generate_chain(Chain{}, "VASK_DATA_CALLED(reader, middle, 1);\n"
-                                                     "VASK_DATA_CALLED(middle, fn_80003A00, 2);\n");
+  const gamedata::Result r = generate_chain(Chain{},
+                                            "VASK_DATA_CALLED(reader, middle, 1);\n"
+                                            "VASK_DATA_CALLED(middle, fn_80003A00, 2);\n");
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(r.learned, 2u);
   EXPECT_EQ(r.located, 1u);
-  for (const char* line : {"functions learned from the disc's code:\n  middle at 0x80003C00: fn_80003A00's call 2 at "
-                           "0x80003A10\n  reader at 0x80003D00: middle's call 1 at 0x80003C0C\n",
-                           "  table at 0x80600040, 48 bytes, 3 records: lis/addi at 0x80003D08 in reader, its count the "
-                           "word at 0x80610010 (at 0x80003D00, learned from middle's call 1 at 0x80003C0C)\n"})
+  for (const char* line :
+       {"functions learned from the disc's code:\n  middle at 0x80003C00: fn_80003A00's call 2 at "
+        "0x80003A10\n  reader at 0x80003D00: middle's call 1 at 0x80003C0C\n",
+        "  table at 0x80600040, 48 bytes, 3 records: lis/addi at 0x80003D08 in reader, its count the "
+        "word at 0x80610010 (at 0x80003D00, learned from middle's call 1 at 0x80003C0C)\n"})
     EXPECT_THAT(r.report, HasSubstr(line));
   EXPECT_THAT(r.source, HasSubstr("vask_data_table, 0x80600040u, 48,"));
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_count + 0), 3u, 0}"));
@@ -569,7 +576,8 @@ TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(r.learned, 1u);
   EXPECT_EQ(r.located, 1u);
-  EXPECT_THAT(r.report, HasSubstr("  reader at 0x80003D00: the caller of fn_80003B00 (the one call of it, at 0x80003D0C)\n"));
+  EXPECT_THAT(r.report,
+              HasSubstr("  reader at 0x80003D00: the caller of fn_80003B00 (the one call of it, at 0x80003D0C)\n"));
   EXPECT_THAT(r.source, HasSubstr("vask_data_table, 0x80600040u, 48,"));
 
   Chain both;
@@ -601,8 +609,8 @@ TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
 struct Anchored {
   static constexpr uint32_t kCaller = 0x80003A00, kHelper = 0x80003B00, kAnchor = 0x80003C00, kOther = 0x80003D00;
   static constexpr uint32_t kReader = 0x80003E00, kTable = kData + 0x40;
-  int before = 1;        // helper calls before the anchor
-  int anchors = 1;       // calls of the anchor
+  int before = 1;  // helper calls before the anchor
+  int anchors = 1;  // calls of the anchor
   uint32_t second = kReader;  // where the second call after the anchor goes
 
   std::vector<uint8_t> dol() const {
@@ -627,8 +635,9 @@ struct Anchored {
 
 gamedata::Result generate_anchored(const Anchored& a, const char* line) {
   return generate_lines(a.dol(),
-                        std::string(line) + "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
-                                            "VASK_DATA_AT_CODE(table, reader, \"address\", 0);\n",
+                        std::string(line) +
+                            "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
+                            "VASK_DATA_AT_CODE(table, reader, \"address\", 0);\n",
                         "anchored.cpp", "fn_80003A00\nfn_80003C00\nreader\n");
 }
 
@@ -669,7 +678,8 @@ TEST(GameDataLocate, ACallCountedFromTheOneCallOfANamedFunctionLeadsToItsTable) 
       {"no call of the anchor", never, kLine, "the function at 0x80003A00 never calls 0x80003C00 up to 0x80003A"},
       {"too few calls after it", Anchored{}, "VASK_DATA_CALLED_AFTER(reader, fn_80003A00, fn_80003C00, 3);\n",
        "the function at 0x80003A00 makes 2 calls after its call of 0x80003C00 at 0x80003A10, not 3"},
-      {"a call into data", into_data, kLine, "its call at 0x80003A18 goes to 0x80600100, which lies in no code section"},
+      {"a call into data", into_data, kLine,
+       "its call at 0x80003A18 goes to 0x80600100, which lies in no code section"},
       {"an anchor nothing places", Anchored{}, "VASK_DATA_CALLED_AFTER(reader, fn_80003A00, nobody, 2);\n",
        "reader (anchored.cpp:1): not learned: the console address of nobody is not known"},
   };
@@ -725,8 +735,9 @@ struct Tasks {
 
 gamedata::Result generate_tasks(const Tasks& tasks, const std::string& lines) {
   return generate_lines(tasks.dol(),
-                        lines + "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
-                                "VASK_DATA_AT_CODE(table, task_b, \"address\", 0);\n",
+                        lines +
+                            "VASK_DATA_SWAPPED(table, 0, 8, 4);\n"
+                            "VASK_DATA_AT_CODE(table, task_b, \"address\", 0);\n",
                         "tasks.cpp", "fn_80003E00\nfn_80003B00\nstart_up\ntask_a\ntask_b\nother\n");
 }
 
@@ -734,18 +745,21 @@ gamedata::Result generate_tasks(const Tasks& tasks, const std::string& lines) {
 TEST(GameDataLocate, AFunctionThatMakesEveryCallOfAKnownOneIsItsCaller) {
   Tasks twice;
   twice.once_calls = 2;
-  const gamedata::Result r = generate_tasks(twice, "VASK_DATA_FORMED(task_b, start_up, 2);\n"
-                                                   "VASK_DATA_CALLER(start_up, fn_80003E00);\n");
+  const gamedata::Result r = generate_tasks(twice,
+                                            "VASK_DATA_FORMED(task_b, start_up, 2);\n"
+                                            "VASK_DATA_CALLER(start_up, fn_80003E00);\n");
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(r.located, 1u);
-  EXPECT_THAT(r.report,
-              HasSubstr("  start_up at 0x80003A00: the caller of fn_80003E00 (its 2 calls, at 0x80003A0C and 0x80003A3C)\n"));
+  EXPECT_THAT(
+      r.report,
+      HasSubstr("  start_up at 0x80003A00: the caller of fn_80003E00 (its 2 calls, at 0x80003A0C and 0x80003A3C)\n"));
 }
 
 TEST(GameDataLocate, ATaskAFunctionOfKnownAddressRegistersLeadsToItsTable) {
-  const gamedata::Result r = generate_tasks(Tasks{}, "VASK_DATA_FORMED(task_b, start_up, 2);\n"
-                                                     "VASK_DATA_FORMED(task_a, start_up, 1);\n"
-                                                     "VASK_DATA_CALLER(start_up, fn_80003E00);\n");
+  const gamedata::Result r = generate_tasks(Tasks{},
+                                            "VASK_DATA_FORMED(task_b, start_up, 2);\n"
+                                            "VASK_DATA_FORMED(task_a, start_up, 1);\n"
+                                            "VASK_DATA_CALLER(start_up, fn_80003E00);\n");
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(r.learned, 3u);
   EXPECT_EQ(r.located, 1u);
@@ -773,15 +787,18 @@ TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
        "0x80003A00 forms 2 function addresses, not 3"},
       {"a second registration into data", into_data, caller + "VASK_DATA_FORMED(task_b, start_up, 2);\n",
        "forms 1 function addresses, not 2"},
-      {"one name, two addresses", Tasks{}, caller + "VASK_DATA_FORMED(task_b, start_up, 2);\n"
-                                                    "VASK_DATA_FORMED(task_b, start_up, 1);\n",
+      {"one name, two addresses", Tasks{},
+       caller + "VASK_DATA_FORMED(task_b, start_up, 2);\n"
+                "VASK_DATA_FORMED(task_b, start_up, 1);\n",
        "task_b (tasks.cpp:3): start_up's function address 1 (lis/addi at 0x80003A14) is 0x80003C00, but task_b is at "
        "0x80003D00"},
-      {"a function of the program by its address", Tasks{}, caller + "VASK_DATA_FORMED(other, start_up, 1);\n"
-                                                                     "VASK_DATA_FORMED(task_a, fn_80003B00, 1);\n",
+      {"a function of the program by its address", Tasks{},
+       caller + "VASK_DATA_FORMED(other, start_up, 1);\n"
+                "VASK_DATA_FORMED(task_a, fn_80003B00, 1);\n",
        "task_a (tasks.cpp:3): not learned from the function addresses fn_80003B00 at 0x80003B00 forms: the function "
        "at 0x80003B00 forms 0 function addresses, not 1"},
-      {"the caller is another's", Tasks{}, "VASK_DATA_CALLER(task_a, fn_80003E00);\nVASK_DATA_CALLER(other, fn_80003E00);\n",
+      {"the caller is another's", Tasks{},
+       "VASK_DATA_CALLER(task_a, fn_80003E00);\nVASK_DATA_CALLER(other, fn_80003E00);\n",
        "other (tasks.cpp:2): the caller of fn_80003E00 (the one call of it, at 0x80003A0C) starts at 0x80003A00, which "
        "is task_a's"},
   };
@@ -801,7 +818,9 @@ namespace {
 
 // The small-data words the readers below load, as offsets from r13.
 constexpr int16_t kWord = -0x7FF0, kCount = -0x7FEC, kSecond = -0x7FE8;
-void small_word(Program& p, int16_t off, uint32_t v) { dol_test::put32(p.small, uint32_t(int32_t(kR13) + off) - kSmall, v); }
+void small_word(Program& p, int16_t off, uint32_t v) {
+  dol_test::put32(p.small, uint32_t(int32_t(kR13) + off) - kSmall, v);
+}
 // The one error a declaration text "d.cpp" makes, or what went otherwise.
 std::string the_one_error(const char* text) {
   gamedata::Declarations d;
@@ -956,9 +975,10 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
 TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
   constexpr uint32_t kReader = kText + 0x100;
   auto decl = [](const char* count_nth) {
-    return std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-                       "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
-                       "VASK_DATA_AT_CODE_COUNTED(tab, fn_80003200, \"pointers\", 1, ") +
+    return std::string(
+               "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+               "VASK_DATA_PLAIN_COUNTED(tab, 0, 16, 0, 8);\n"
+               "VASK_DATA_AT_CODE_COUNTED(tab, fn_80003200, \"pointers\", 1, ") +
            count_nth + ");\nVASK_DATA_HOLDER(tab_data, tab);\n";
   };
   const std::string with_count = decl("2") +
@@ -968,7 +988,7 @@ TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
   struct Case {
     const char* name;
     uint32_t count_word;  // where the second word points (0: it holds 3 itself)
-    uint32_t count_at;    // the data offset the count 2 or 3 is written at
+    uint32_t count_at;  // the data offset the count 2 or 3 is written at
     std::string decl;
     bool ok;
     const char* line;
@@ -1007,7 +1027,10 @@ TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
       EXPECT_THAT(r.report, HasSubstr("  tab_count at 0x80600100, 4 bytes: the word at 0x80610014"));
       EXPECT_THAT(r.source, HasSubstr("vask_data_tab, 0x80600040u, 48,"));
       EXPECT_THAT(r.source, HasSubstr("vask_data_tab_count, 0x80600100u, 4,"));
-      EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_tab_number + 0), (uint64_t)(uintptr_t)(vask_data_tab_count + 0), 0}"));
+      EXPECT_THAT(
+          r.source,
+          HasSubstr(
+              "{(uint64_t)(uintptr_t)(vask_data_tab_number + 0), (uint64_t)(uintptr_t)(vask_data_tab_count + 0), 0}"));
     }
   }
 }
@@ -1043,11 +1066,15 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
     bool ok;
     std::vector<const char*> lines;  // the report's lines
   } cases[] = {
-      {"lhzx through the loaded word, six entries to the end of the row", 6, lhzx_reader, true,
+      {"lhzx through the loaded word, six entries to the end of the row",
+       6,
+       lhzx_reader,
+       true,
        {"  ids at 0x80610010, 4 bytes: the word loaded at 0x80003204 is the base of an indexed load at 0x8000320C "
         "in fn_80003200\n",
         "  ids_num at 0x80610014, 1 bytes: load -32748(r13) at 0x80003200 in fn_80003200\n"}},
-      {"a copy of the word, an add of the index, then a load through the sum", 2,
+      {"a copy of the word, an add of the index, then a load through the sum",
+       2,
        [](ppc_test::Code& c) {
          c.lwz(3, kWord, 13);
          c.lbz(5, kCount, 13);
@@ -1057,11 +1084,16 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
          c.lhz(0, 0, 6);
          c.blr();
        },
-       true, {"ids at 0x80610010, 4 bytes: the word loaded at 0x80003200 is the base of an indexed load at 0x80003214"}},
-      {"a length past the end of the row the word points into", 7, lhzx_reader, false,
+       true,
+       {"ids at 0x80610010, 4 bytes: the word loaded at 0x80003200 is the base of an indexed load at 0x80003214"}},
+      {"a length past the end of the row the word points into",
+       7,
+       lhzx_reader,
+       false,
        {"ids: its list at 0x80600004 holds 7 entries of 2 bytes (ids_num), past the end of lbl_80600000 (0x80600000, "
         "16 bytes) (t.cpp:4)"}},
-      {"two words read by index", 1,
+      {"two words read by index",
+       1,
        [](ppc_test::Code& c) {
          c.lwz(6, kSecond, 13);
          c.lhzx(0, 6, 4);
@@ -1070,7 +1102,8 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
        false,
        {"ids: not found in the disc's code: two candidates: fn_80003200 has 0x80610018 and 0x80610010 as a word "
         "whose value an indexed load takes as its base (fn_80003200 reads it; t.cpp:4)"}},
-      {"an element at a fixed offset only, and two bytes", 1,
+      {"an element at a fixed offset only, and two bytes",
+       1,
        [](ppc_test::Code& c) {
          c.lwz(3, kWord, 13);
          c.lhz(0, 4, 3);
@@ -1082,7 +1115,8 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
        {"ids: not found in the disc's code: no word whose value an indexed load takes as its base in fn_80003200",
         "ids_num: not found in the disc's code: two candidates: fn_80003200 has 0x80610014 and 0x80610018 as a data "
         "address a byte is loaded from"}},
-      {"a byte in the code, a word on a placed row", 1,
+      {"a byte in the code, a word on a placed row",
+       1,
        [](ppc_test::Code& c) {
          c.lis(5, uint16_t((kText + 0x40 + 0x8000) >> 16));
          c.lbz(5, int16_t((kText + 0x40) & 0xFFFF), 5);
@@ -1148,13 +1182,14 @@ gamedata::Result zero_globals(const ZeroCase& k, const std::vector<uint8_t>& mod
   const std::vector<uint8_t> dol = p.dol();
   gamedata::Declarations d;
   std::vector<std::string> errors;
-  gamedata::parse_declarations("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
-                               "VASK_DATA_ZERO(moves_count, 0);\n"
-                               "VASK_DATA_AT_CODE(moves_count, fn_80003400, \"load\", 1);\n"
-                               "VASK_DATA_ZERO(moves, 0);\n"
-                               "VASK_DATA_AT_CODE(moves, fn_80003400, \"load\", 2);\n" +
-                                   k.extra,
-                               "moves.cpp", d, errors);
+  gamedata::parse_declarations(
+      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
+      "VASK_DATA_ZERO(moves_count, 0);\n"
+      "VASK_DATA_AT_CODE(moves_count, fn_80003400, \"load\", 1);\n"
+      "VASK_DATA_ZERO(moves, 0);\n"
+      "VASK_DATA_AT_CODE(moves, fn_80003400, \"load\", 2);\n" +
+          k.extra,
+      "moves.cpp", d, errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
   gamedata::parse_functions("fn_80003400\n", d);
   if (module.empty()) return gamedata::generate(d, dol.data(), dol.size());
@@ -1184,15 +1219,19 @@ TEST(GameDataLocate, AZeroInitialisedGlobalLiesWhereItsReaderLoadsIt) {
     ZeroCase k;
     const char* line;
   } refused[] = {
-      {{bss, kData + 0x8, ""}, "moves: the code's 0x80600008 lies in the filled lbl_80600000 (lis/load at 0x80003408 in "
-                               "fn_80003400; moves.cpp:4)"},
+      {{bss, kData + 0x8, ""},
+       "moves: the code's 0x80600008 lies in the filled lbl_80600000 (lis/load at 0x80003408 in "
+       "fn_80003400; moves.cpp:4)"},
       {{bss, kData + 0x100, ""},
        "moves at 0x80600100 is declared zero-initialised, but the main executable holds bytes there"},
       {{bss, 0x80700000, ""}, "moves at 0x80700000 lies outside the zero-initialised range (0x80620000, 4096 bytes)"},
-      {{bss, kText + 0x40, ""}, "moves: the code's 0x80003140 lies in a code section (fn_80003400 reads it; moves.cpp:5)"},
-      {{bss, bss, ""}, "moves: not found in the disc's code: fn_80003400 has 1 of them where the declaration takes the 2th "
-                       "data address loaded or stored (fn_80003400 reads it; moves.cpp:5)"},
-      {{bss, bss + 0x8, "VASK_DATA_ZERO(lbl_80620000, 0x80620000);\n"}, "moves_count at 0x80620000 is also lbl_80620000"},
+      {{bss, kText + 0x40, ""},
+       "moves: the code's 0x80003140 lies in a code section (fn_80003400 reads it; moves.cpp:5)"},
+      {{bss, bss, ""},
+       "moves: not found in the disc's code: fn_80003400 has 1 of them where the declaration takes the 2th "
+       "data address loaded or stored (fn_80003400 reads it; moves.cpp:5)"},
+      {{bss, bss + 0x8, "VASK_DATA_ZERO(lbl_80620000, 0x80620000);\n"},
+       "moves_count at 0x80620000 is also lbl_80620000"},
       {{bss, bss + 0x8, "VASK_DATA_ZERO(lost, 0);\n"},
        "lost (moves.cpp:6): declared zero-initialised at no address, and no line says where the code finds it"},
       {{bss, bss + 0x8, "VASK_DATA_ZERO(elsewhere, 0);\nVASK_DATA_AT_CODE(elsewhere, unknown_reader, \"load\", 0);\n"},

@@ -60,14 +60,17 @@ TEST(GameDataReach, TheListBehindASlotWordIsPlacedAndRelocated) {
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(r.reached, 4u);
   EXPECT_EQ(r.rows, 5u);
-  for (const char* line : {"table_x4_slot at 0x80600040, 4 bytes: the slot behind table+0x4",
-                           "table_x4_list at 0x80600048, 8 bytes", "table_x4_count at 0x80600050, 4 bytes",
-                           "table_x4_entries at 0x80600060, 16 bytes"})
+  for (const char* line :
+       {"table_x4_slot at 0x80600040, 4 bytes: the slot behind table+0x4", "table_x4_list at 0x80600048, 8 bytes",
+        "table_x4_count at 0x80600050, 4 bytes", "table_x4_entries at 0x80600060, 16 bytes"})
     EXPECT_THAT(r.report, HasSubstr(line));
   // The slot word is left in native order, the list's addresses in the disc's.
-  EXPECT_THAT(r.source, HasSubstr("(vask_data_table_x4_slot + 0), (uint64_t)(uintptr_t)(vask_data_table_x4_list + 0), 0}"));
-  EXPECT_THAT(r.source, HasSubstr("(vask_data_table_x4_list + 0), (uint64_t)(uintptr_t)(vask_data_table_x4_count + 0), 1}"));
-  EXPECT_THAT(r.source, HasSubstr("(vask_data_table_x4_list + 4), (uint64_t)(uintptr_t)(vask_data_table_x4_entries + 0), 1}"));
+  EXPECT_THAT(r.source,
+              HasSubstr("(vask_data_table_x4_slot + 0), (uint64_t)(uintptr_t)(vask_data_table_x4_list + 0), 0}"));
+  EXPECT_THAT(r.source,
+              HasSubstr("(vask_data_table_x4_list + 0), (uint64_t)(uintptr_t)(vask_data_table_x4_count + 0), 1}"));
+  EXPECT_THAT(r.source,
+              HasSubstr("(vask_data_table_x4_list + 4), (uint64_t)(uintptr_t)(vask_data_table_x4_entries + 0), 1}"));
   EXPECT_THAT(r.source, HasSubstr("(vask_data_table + 12), (uint64_t)(uintptr_t)(vask_data_table_x4_slot + 0), 1}"));
   EXPECT_THAT(r.source, HasSubstr("unsigned char vask_data_table_x4_entries[16];"));
 }

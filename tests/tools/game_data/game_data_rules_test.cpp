@@ -70,7 +70,7 @@ TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {
   gamedata::Declarations d = declare(
       "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 16);\n"
       "VASK_DATA_SLOTS(lbl_80600000, 0, 0, \"4:data 8:data\");\n"  // 8: 0x80600380, in no object
-      "VASK_DATA_PLAIN(lbl_80600008, 0x80600008, 8);\n"            // starts inside the first
+      "VASK_DATA_PLAIN(lbl_80600008, 0x80600008, 8);\n"  // starts inside the first
       "VASK_DATA_PLAIN(lbl_80600080, 0x80600080, 8);\n"
       "VASK_DATA_SLOTS(lbl_80600080, 8, 8, \"0:fn 4:fn\");\n"  // 0x80003140: code, but no function here
       "VASK_DATA_PLAIN(lbl_80700010, 0x80700010, 4);\n"
@@ -145,21 +145,20 @@ TEST(GameDataRules, ACallbackSlotIsReadByItsRecordsKind) {
     return dol_test::write(e);
   };
   auto run = [&](const std::vector<Row>& rows, const std::string& more) {
-    gamedata::Declarations d = declare(
-        "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, " + std::to_string(rows.size() * 8) +
-        ");\nVASK_DATA_SLOTS(lbl_80600000, 8, 8, \"4:callback\");\n" + more);
+    gamedata::Declarations d = declare("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, " + std::to_string(rows.size() * 8) +
+                                       ");\nVASK_DATA_SLOTS(lbl_80600000, 8, 8, \"4:callback\");\n" + more);
     gamedata::parse_functions("fn_80003100\nbound_one\n", d);
     gamedata::parse_header("void fn_80003100(void);\nvoid bound_one(void);\n", "code/fixture.h", d);
     const std::vector<uint8_t> dol = executable(rows);
     return gamedata::generate(d, dol.data(), dol.size());
   };
   const std::string kinds = "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 0, 7, 4, 3);\n";
-  const gamedata::Result r = run({{4, 0x80003100},   // called: the program's function
-                                  {4, 0x80003140},   // called: code no function has
-                                  {3, 0x05960008},   // a script's address
-                                  {3, 0x80003180},   // code where a script starts
-                                  {0, 0x80600100},   // not read
-                                  {4, 0}},           // none
+  const gamedata::Result r = run({{4, 0x80003100},  // called: the program's function
+                                  {4, 0x80003140},  // called: code no function has
+                                  {3, 0x05960008},  // a script's address
+                                  {3, 0x80003180},  // code where a script starts
+                                  {0, 0x80600100},  // not read
+                                  {4, 0}},  // none
                                  kinds);
   EXPECT_TRUE(r.stops.empty()) << r.report;
   EXPECT_THAT(r.source, HasSubstr("(vask_data_lbl_80600000 + 4), (uint64_t)(uintptr_t)&fn_80003100, 1}"));
@@ -182,20 +181,22 @@ TEST(GameDataRules, ACallbackSlotIsReadByItsRecordsKind) {
 
   // A handler bound where the record starts a script is no handler of it; a callback slot
   // no line reads the kind of is refused.
-  const gamedata::Result bound = run({{3, 0x80003100}, {4, 0x80003140}},
-                                     kinds + "VASK_DATA_BIND(lbl_80600000, 8, 4, \"0\", bound_one);\n");
+  const gamedata::Result bound =
+      run({{3, 0x80003100}, {4, 0x80003140}}, kinds + "VASK_DATA_BIND(lbl_80600000, 8, 4, \"0\", bound_one);\n");
   EXPECT_THAT(bound.report, HasSubstr("lbl_80600000 row 0 (objects.cpp:4): binds bound_one, but the record's kind "
                                       "there (3) starts a script (objects.cpp:3)"));
   const gamedata::Result unread = run({{4, 0x80003100}}, "");
-  EXPECT_THAT(unread.stops, ::testing::ElementsAre("lbl_80600000+0x4: a callback slot whose record's kind no line reads"));
+  EXPECT_THAT(unread.stops,
+              ::testing::ElementsAre("lbl_80600000+0x4: a callback slot whose record's kind no line reads"));
 
   std::vector<std::string> errors;
-  for (const char* bad : {"VASK_DATA_CALLBACK_KIND(lbl_80600000, 0, 0, 0, 7, 4, 3);\n",   // no callback slot there
-                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 8, 7, 4, 3);\n",   // a shift past the byte
-                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 0, 3, 4, 3);\n",   // a kind past the mask
-                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 8, 0, 7, 4, 3);\n"}) { // past the record
+  for (const char* bad : {"VASK_DATA_CALLBACK_KIND(lbl_80600000, 0, 0, 0, 7, 4, 3);\n",  // no callback slot there
+                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 8, 7, 4, 3);\n",  // a shift past the byte
+                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 0, 0, 3, 4, 3);\n",  // a kind past the mask
+                          "VASK_DATA_CALLBACK_KIND(lbl_80600000, 4, 8, 0, 7, 4, 3);\n"}) {  // past the record
     declare(std::string("VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 8);\n"
-                        "VASK_DATA_SLOTS(lbl_80600000, 8, 8, \"4:callback\");\n") + bad,
+                        "VASK_DATA_SLOTS(lbl_80600000, 8, 8, \"4:callback\");\n") +
+                bad,
             &errors);
     EXPECT_EQ(errors.size(), 1u) << bad;
   }
@@ -276,10 +277,10 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
     return gamedata::generate(d, dol.data(), dol.size());
   };
   const char* all = "void native_one(void);\nvoid native_two(void);\nvoid handler(void);\n";
-  const gamedata::Result good = run(
-      "VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n"
-      "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", handler);\n",
-      all);
+  const gamedata::Result good =
+      run("VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n"
+          "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", handler);\n",
+          all);
   EXPECT_THAT(good.report, HasSubstr("not placed: none")) << good.report;
   EXPECT_EQ(good.relocations, 1u + 2u + 2u + 2u);  // the data slot, lbl_80600080's two, the natives, the records
   for (const char* line : {"{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 8), (uint64_t)(uintptr_t)&native_one, 1}",
@@ -296,14 +297,15 @@ TEST(GameDataRules, NamedHandlersAreBoundBySlot) {
     std::string variant = objects;
     const std::string plain_row = "    NATIVE(native_one),\n";
     variant.replace(variant.find(plain_row), plain_row.size(), "    NATIVE_QUIET(native_one),\n");
-    gamedata::Declarations d =
-        declare(variant + "VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n");
+    gamedata::Declarations d = declare(variant + "VASK_DATA_BIND_LIST(lbl_80600140, 8, 0, 1, natives, NATIVE);\n");
     gamedata::parse_functions("fn_80003100\nfn_80003140\nhandler\nnative_one\nnative_two\n", d);
     gamedata::parse_header("void fn_80003100(void);\nvoid fn_80003140(void);\n", "code/fns.h", d);
     gamedata::parse_header(all, "code/handlers.h", d);
     const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
-    EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 8), (uint64_t)(uintptr_t)&native_one, 1}"));
-    EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 16), (uint64_t)(uintptr_t)&native_two, 1}"));
+    EXPECT_THAT(r.source,
+                HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 8), (uint64_t)(uintptr_t)&native_one, 1}"));
+    EXPECT_THAT(r.source,
+                HasSubstr("{(uint64_t)(uintptr_t)(vask_data_lbl_80600140 + 16), (uint64_t)(uintptr_t)&native_two, 1}"));
   }
 
   struct Case {
@@ -372,11 +374,13 @@ TEST(GameDataRules, ListLinesBindEveryColumnOfTheirRow) {
     e.text.push_back({0x80003100, std::vector<uint8_t>(0x400, 0)});
     e.data.push_back({0x80600000, rows});
     const std::vector<uint8_t> dol = dol_test::write(e);
-    gamedata::Declarations d = declare("VASK_DATA_SWAPPED(rows, 0x80600000, 24, 4);\n"
-                                       "VASK_DATA_SLOTS(rows, 12, 12, \"0:fn 4:fn\");\n"
-                                       "VASK_DATA_COUNT(row_count, rows);\n"
-                                       "VASK_DATA_BIND_LIST(rows, 12, 0, 0, kRows, ROW);\n"
-                                       "const Row kRows[] = {\n" + lines + "};\n");
+    gamedata::Declarations d = declare(
+        "VASK_DATA_SWAPPED(rows, 0x80600000, 24, 4);\n"
+        "VASK_DATA_SLOTS(rows, 12, 12, \"0:fn 4:fn\");\n"
+        "VASK_DATA_COUNT(row_count, rows);\n"
+        "VASK_DATA_BIND_LIST(rows, 12, 0, 0, kRows, ROW);\n"
+        "const Row kRows[] = {\n" +
+        lines + "};\n");
     gamedata::parse_functions("fa\nfb\nfc\n", d);
     gamedata::parse_header("void fa(void);\nvoid fb(void);\nvoid fc(void);\n", "code/rows.h", d);
     return gamedata::generate(d, dol.data(), dol.size());
@@ -408,24 +412,27 @@ TEST(GameDataRules, RowsStandInAscendingAddressWithTheirChecksums) {
   ASSERT_NE(a, std::string::npos);
   EXPECT_LT(a, b);
   EXPECT_LT(b, c);
-  EXPECT_THAT(r.source, HasSubstr("static const PcDiscField pcff_lbl_80600100[] = {{0, 0, 4}, {4, 4, 2}, {6, 6, 2}, };"));
+  EXPECT_THAT(r.source,
+              HasSubstr("static const PcDiscField pcff_lbl_80600100[] = {{0, 0, 4}, {4, 4, 2}, {6, 6, 2}, };"));
   EXPECT_THAT(r.report, HasSubstr("not placed: none"));
   EXPECT_EQ(r.bytes, 16u + 16u + 36u);
 }
 
 TEST(GameDataRules, RoomModuleImportsBecomeResolverRowsOrAreNamed) {
   const std::vector<uint8_t> dol = gamedatafixture::main_executable();
-  const gamedata::Declarations d = declare("VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
+  const gamedata::Declarations d =
+      declare("VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
   const std::vector<uint8_t> good = gamedatafixture::room_module();
   std::vector<uint8_t> stray = good;  // the import moved between two fields
   stray[0x15C] = 0x80, stray[0x15D] = 0x60, stray[0x15E] = 0x01, stray[0x15F] = 0x0E;
   std::vector<uint8_t> cut(good.begin(), good.begin() + 0x120);  // its relocation lists cut off
   std::vector<uint8_t> looped = good;  // the END record replaced: the list runs on
   for (size_t at = 0x160; at + 8 <= looped.size(); at += 8) looped[at + 2] = 202;
-  const gamedata::Result r = gamedata::generate(
-      d, dol.data(), dol.size(),
-      {{"good.rel", good.data(), good.size()}, {"stray.rel", stray.data(), stray.size()},
-       {"cut.rel", cut.data(), cut.size()}, {"looped.rel", looped.data(), looped.size()}});
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size(),
+                                                {{"good.rel", good.data(), good.size()},
+                                                 {"stray.rel", stray.data(), stray.size()},
+                                                 {"cut.rel", cut.data(), cut.size()},
+                                                 {"looped.rel", looped.data(), looped.size()}});
   EXPECT_EQ(r.resolver_rows, 1u);
   EXPECT_THAT(r.source, HasSubstr("{0x8060010Cu, vask_data_lbl_80600100 + 16}"));
   EXPECT_THAT(r.report, HasSubstr("the room module stray.rel: its import of 0x8060010E resolves to nothing"));
@@ -463,7 +470,8 @@ TEST(GameDataRules, RoomModulesAreTakenOutOfTheDiscsArchives) {
 
   // What the reading refused stands in the report with the generation's own refusals.
   const std::vector<uint8_t> dol = gamedatafixture::main_executable();
-  const gamedata::Declarations d = declare("VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
+  const gamedata::Declarations d =
+      declare("VASK_DATA_RECORDS(lbl_80600100, 0x80600100, 12, 16, 3, \"0:4 4:2 6:2\");\n");
   std::vector<gamedata::Module> modules;
   for (const gamedata::ArchiveModule& m : found) modules.push_back({m.name, m.bytes.data(), m.bytes.size()});
   const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size(), modules, refusals);
@@ -514,8 +522,9 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_EQ(r.texts, 4u) << r.report;
   EXPECT_EQ(r.rows, fillable + r.reached + r.texts);
   EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table_x14_entries at 0x"));
-  for (const char* line : {"bytes: the text lbl_80478C24+0x0 points to\n", "bytes: the text lbl_80478C28+0x0 points to\n",
-                           "bytes: kx_gamedata_gfx_texts+0x0, lis/addi at 0x", "bytes: kx_gamedata_gfx_texts+0x8, lis/addi at 0x"})
+  for (const char* line :
+       {"bytes: the text lbl_80478C24+0x0 points to\n", "bytes: the text lbl_80478C28+0x0 points to\n",
+        "bytes: kx_gamedata_gfx_texts+0x0, lis/addi at 0x", "bytes: kx_gamedata_gfx_texts+0x8, lis/addi at 0x"})
     EXPECT_THAT(r.report, HasSubstr(line));
   EXPECT_THAT(r.report, HasSubstr(" in KXgfxInit (at 0x"));
   // Everything is placed. The one binding the disc's geometry cannot hold (the ball records
@@ -564,9 +573,10 @@ TEST(GameDataRules, ZeroInitialisedGlobalsTakeImportsAndWordTablesNameThem) {
   const std::vector<uint8_t> first = fsys_test::room_module(0x80700100);
   const std::vector<uint8_t> inside = fsys_test::room_module(0x80700108);
   const std::vector<uint8_t> beyond = fsys_test::room_module(0x80700208 + 0x10000);
-  const gamedata::Result r = gamedata::generate(
-      d, dol.data(), dol.size(),
-      {{"a.rel", first.data(), first.size()}, {"b.rel", inside.data(), inside.size()}, {"c.rel", beyond.data(), beyond.size()}});
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size(),
+                                                {{"a.rel", first.data(), first.size()},
+                                                 {"b.rel", inside.data(), inside.size()},
+                                                 {"c.rel", beyond.data(), beyond.size()}});
   EXPECT_EQ(r.zero, 2u);
   EXPECT_EQ(r.resolver_rows, 2u) << r.report;
   EXPECT_THAT(r.source, HasSubstr("{0x80700100u, vask_data_lbl_80700100 + 0},"));
@@ -620,8 +630,10 @@ Use use_of(const std::string& mnemonic, const std::string& operands, const std::
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool rip = parts[i].find("(%rip)") != std::string::npos;
     const bool absolute = parts[i].rfind("0x", 0) == 0 || parts[i].rfind("-0x", 0) == 0 || parts[i].rfind("(", 0) == 0;
-    if ((relocation == "PC32" && rip) || (relocation != "PC32" && absolute && parts[i].find('(') != std::string::npos) ||
-        (relocation != "PC32" && absolute && parts[i].find('$') == std::string::npos && parts[i].find('%') == std::string::npos))
+    if ((relocation == "PC32" && rip) ||
+        (relocation != "PC32" && absolute && parts[i].find('(') != std::string::npos) ||
+        (relocation != "PC32" && absolute && parts[i].find('$') == std::string::npos &&
+         parts[i].find('%') == std::string::npos))
       memory = int(i);
   }
   if (memory < 0) return Use::Address;  // an immediate: the global's address into a register

@@ -30,14 +30,14 @@ using ::testing::Not;
 
 constexpr uint32_t kText = 0x80003100;
 constexpr uint32_t kData = 0x80600000;
-constexpr uint32_t kReader = 0x80003400;         // fn_80003400: forms the table's address
-constexpr uint32_t kOther = 0x80003500;          // fn_80003500: a function of the program
-constexpr uint32_t kKnown = 0x80003600;          // fn_80003600: its first call enters learned_reader
+constexpr uint32_t kReader = 0x80003400;  // fn_80003400: forms the table's address
+constexpr uint32_t kOther = 0x80003500;  // fn_80003500: a function of the program
+constexpr uint32_t kKnown = 0x80003600;  // fn_80003600: its first call enters learned_reader
 constexpr uint32_t kLearnedReader = 0x80003700;  // forms learned_table's address
-constexpr uint32_t kRoomCaller = 0x80003800;     // hands the rooms and their count to fn_80003900
+constexpr uint32_t kRoomCaller = 0x80003800;  // hands the rooms and their count to fn_80003900
 constexpr uint32_t kRoomManager = 0x80003900;
 constexpr uint32_t kRoomHandler = 0x80003A00;  // room 929's handler on the disc
-constexpr uint32_t kNoFunction = 0x80003B00;   // code of the console the program has no function for
+constexpr uint32_t kNoFunction = 0x80003B00;  // code of the console the program has no function for
 constexpr uint32_t kRooms = kData + 0x200;
 constexpr uint32_t kCountWord = kData + 0x300;
 
@@ -140,8 +140,9 @@ Generated generate(const Disc& disc, const std::string& more = "") {
              "void learned_reader(void);\nvoid room_handler(void);\n");
   const std::string out = folder.file("pc_game_data.cpp"), report = folder.file("game_data_report.txt");
   const std::string include = folder.file("include");
-  const char* argv[] = {VASK_GAME_DATA_PATH, "--out", out.c_str(), "--report", report.c_str(), "--dol", dol.c_str(),
-                        "--functions", functions.c_str(), "--headers", include.c_str(), source.c_str(), nullptr};
+  const char* argv[] = {
+      VASK_GAME_DATA_PATH, "--out",           out.c_str(), "--report",      report.c_str(), "--dol", dol.c_str(),
+      "--functions",       functions.c_str(), "--headers", include.c_str(), source.c_str(), nullptr};
   const vask_test::ChildResult child = vask_test::run_child(
       [&] {
         execv(argv[0], const_cast<char* const*>(argv));

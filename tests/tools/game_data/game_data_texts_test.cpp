@@ -21,7 +21,7 @@ using ::testing::Not;
 
 constexpr uint32_t kText = 0x80003100;
 constexpr uint32_t kReader = 0x80003400;  // fn_80003400: the function that logs the lines
-constexpr uint32_t kLog = 0x80003800;     // what it calls with each text
+constexpr uint32_t kLog = 0x80003800;  // what it calls with each text
 constexpr uint32_t kData = 0x80600000;
 constexpr uint32_t kSmall = 0x80610000;
 constexpr uint32_t kR13 = kSmall + 0x8000;
@@ -114,7 +114,8 @@ TEST(GameDataTexts, TheTextsAFunctionFormsArePlacedAndTheRecordsPointersRelocate
                                       "VASK_DATA_TEXT(texts, 8, second, fn_80003400, 1);\n");
   EXPECT_TRUE(shared.ok) << shared.report;
   EXPECT_EQ(shared.texts, 1u);
-  EXPECT_THAT(shared.source, HasSubstr("(vask_data_texts + 8), (uint64_t)(uintptr_t)(vask_data_text_80600100 + 0), 0}"));
+  EXPECT_THAT(shared.source,
+              HasSubstr("(vask_data_texts + 8), (uint64_t)(uintptr_t)(vask_data_text_80600100 + 0), 0}"));
   EXPECT_THAT(shared.report, Not(HasSubstr("text_80600120")));
 }
 
@@ -125,21 +126,28 @@ TEST(GameDataTexts, ATextTheCodeDoesNotGiveIsRefusedWithItsLine) {
     void (*change)(Disc&);
     const char* refusal;
   } cases[] = {
-      {"none formed", {}, nullptr,
+      {"none formed",
+       {},
+       nullptr,
        "texts+0x0: its text not found in the disc's code: no text address formed in fn_80003400 at 0x80003400 "
        "(fn_80003400 reads it; texts.cpp:3)"},
       {"a code address only", {kText + 0x10}, nullptr, "(the address it forms, 0x80003110, lies in a code section)"},
-      {"fewer than the line counts", {kData + 0x100}, nullptr,
+      {"fewer than the line counts",
+       {kData + 0x100},
+       nullptr,
        "texts+0x8: its text not found in the disc's code: fn_80003400 has 1 of them where the declaration takes the 2th "
        "text address formed"},
-      {"a text without an end", {kData + 0x100, kData + 0x300},
+      {"a text without an end",
+       {kData + 0x100, kData + 0x300},
        nullptr,
        "texts+0x8: its text not placed: the text at 0x80600300 runs to the end of its data section without an end "
        "(fn_80003400 reads it; texts.cpp:4)"},
-      {"a text over a row", {kData + 0x100, kData + 0x1F8},
+      {"a text over a row",
+       {kData + 0x100, kData + 0x1F8},
        [](Disc& d) { d.data[0x200] = 0; },
        "texts+0x8: its text not placed: the text at 0x806001F8 (9 bytes) overlaps lbl_80600200 (0x80600200, 16 bytes)"},
-      {"a text longer than the bound", {kData + 0x100, kData + 0x600},
+      {"a text longer than the bound",
+       {kData + 0x100, kData + 0x600},
        [](Disc& d) {
          d.data.assign(0x1000, 0x41);
          d.put_text(0x100, "first %d\n");
@@ -164,14 +172,17 @@ TEST(GameDataTexts, ATextTheCodeDoesNotGiveIsRefusedWithItsLine) {
 }
 
 TEST(GameDataTexts, APointerWordOfTheDiscsDataLeadsToItsText) {
-  const std::string table = "VASK_DATA_RECORDS(name, 0x80600040, 4, 8, 1, \"\");\nVASK_DATA_SLOTS(name, 0, 0, \"0:string\");\n";
+  const std::string table =
+      "VASK_DATA_RECORDS(name, 0x80600040, 4, 8, 1, \"\");\nVASK_DATA_SLOTS(name, 0, 0, \"0:string\");\n";
   Disc disc;
   disc.logs({});
   const gamedata::Result r = run(disc, table);
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_EQ(r.texts, 1u);
   EXPECT_THAT(r.report, HasSubstr("  text_80600120 at 0x80600120, 8 bytes: the text name+0x0 points to\n"));
-  EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_name + 0), (uint64_t)(uintptr_t)(vask_data_text_80600120 + 0), 0}"));
+  EXPECT_THAT(
+      r.source,
+      HasSubstr("{(uint64_t)(uintptr_t)(vask_data_name + 0), (uint64_t)(uintptr_t)(vask_data_text_80600120 + 0), 0}"));
 
   struct Case {
     uint32_t value;
@@ -204,11 +215,14 @@ TEST(GameDataTexts, MalformedTextLinesNameTheirLine) {
     const char* lines;
     const char* error;
   } cases[] = {
-      {"VASK_DATA_TEXT(texts, 0, first, fn_80003400, 1);\n", "texts.cpp:1: VASK_DATA_TEXT: names no text record declared before it"},
-      {"VASK_DATA_TEXTS(texts);\nVASK_DATA_TEXT(texts, x, first, fn_80003400, 1);\n", "texts.cpp:2: VASK_DATA_TEXT: malformed"},
+      {"VASK_DATA_TEXT(texts, 0, first, fn_80003400, 1);\n",
+       "texts.cpp:1: VASK_DATA_TEXT: names no text record declared before it"},
+      {"VASK_DATA_TEXTS(texts);\nVASK_DATA_TEXT(texts, x, first, fn_80003400, 1);\n",
+       "texts.cpp:2: VASK_DATA_TEXT: malformed"},
       {"VASK_DATA_TEXTS(texts);\nVASK_DATA_TEXT(texts, 0, first, fn_80003400, 1);\nVASK_DATA_TEXT(texts, 0, other, fn_80003400, 2);\n",
        "texts.cpp:3: VASK_DATA_TEXT: the text pointer is given twice"},
-      {"VASK_DATA_PLAIN(table, 0x80600000, 4);\nVASK_DATA_SLOTS(table, 0, 0, \"0:strings\");\n", "texts.cpp:2: VASK_DATA_SLOTS: malformed"},
+      {"VASK_DATA_PLAIN(table, 0x80600000, 4);\nVASK_DATA_SLOTS(table, 0, 0, \"0:strings\");\n",
+       "texts.cpp:2: VASK_DATA_SLOTS: malformed"},
   };
   for (const Case& c : cases) {
     gamedata::Declarations d;

@@ -35,12 +35,11 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr size_t kCopyBlockSize = 65536;
 
 // SDL's transfer calls take size_t; keep each call within it on any platform.
-constexpr uint64_t kMaxTransfer = std::min<uint64_t>(std::numeric_limits<size_t>::max(),
-                                                     uint64_t{1} << 30);
+constexpr uint64_t kMaxTransfer = std::min<uint64_t>(std::numeric_limits<size_t>::max(), uint64_t{1} << 30);
 
 // Keeps the current SDL error text across clean-up calls that may overwrite it.
 class ErrorKeeper {
-public:
+ public:
   ErrorKeeper() : m_text(SDL_GetError()) {}
   void restore() const {
     if (!m_text.empty()) {
@@ -48,7 +47,7 @@ public:
     }
   }
 
-private:
+ private:
   std::string m_text;
 };
 
@@ -200,11 +199,8 @@ bool write_file(const std::filesystem::path& path, std::span<const uint8_t> data
   }
 }
 
-AtomicFileWriter::AtomicFileWriter(Stream stream, std::string temporaryPath,
-                                   std::string targetPath) noexcept
-    : m_stream(std::move(stream)),
-      m_temporaryPath(std::move(temporaryPath)),
-      m_targetPath(std::move(targetPath)) {}
+AtomicFileWriter::AtomicFileWriter(Stream stream, std::string temporaryPath, std::string targetPath) noexcept
+    : m_stream(std::move(stream)), m_temporaryPath(std::move(temporaryPath)), m_targetPath(std::move(targetPath)) {}
 
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
@@ -405,8 +401,7 @@ std::optional<std::string_view> atomic_temporary_target(std::string_view name) {
 }
 
 size_t remove_stale_temporaries(const std::filesystem::path& folder,
-                                bool (*wanted)(std::string_view target, const void* context),
-                                const void* context) {
+                                bool (*wanted)(std::string_view target, const void* context), const void* context) {
   size_t removed = 0;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);

@@ -6,16 +6,11 @@ namespace doredo {
 
 std::string_view detail::log_level_name(DoredoLogLevel level) noexcept {
   switch (level) {
-  case LOG_DEBUG:
-    return "debug";
-  case LOG_INFO:
-    return "info";
-  case LOG_WARNING:
-    return "warning";
-  case LOG_ERROR:
-    return "error";
-  case LOG_FATAL:
-    return "fatal";
+    case LOG_DEBUG: return "debug";
+    case LOG_INFO: return "info";
+    case LOG_WARNING: return "warning";
+    case LOG_ERROR: return "error";
+    case LOG_FATAL: return "fatal";
   }
   return "unknown";
 }

@@ -72,24 +72,23 @@ bool cpu_has_sha() {
 
 // Four rounds of one function group, the next group's message words made meanwhile: w
 // holds the last four groups of words, g is the group whose rounds these are.
-#define DOREDO_SHA1_GROUP(g, func)                                                              \
-  do {                                                                                          \
-    const __m128i before = abcd;                                                                \
-    abcd = _mm_sha1rnds4_epu32(abcd, e, func);                                                  \
-    if ((g) < 19) {                                                                             \
-      __m128i next;                                                                             \
-      if ((g) < 3) {                                                                            \
-        next = w[((g) + 1) & 3];                                                                \
-      } else {                                                                                  \
-        next = _mm_sha1msg2_epu32(                                                              \
-            _mm_xor_si128(_mm_sha1msg1_epu32(w[((g) + 1) & 3], w[((g) + 2) & 3]), w[((g) + 3) & 3]), \
-            w[(g) & 3]);                                                                        \
-        w[((g) + 1) & 3] = next;                                                                \
-      }                                                                                         \
-      e = _mm_sha1nexte_epu32(before, next);                                                    \
-    } else {                                                                                    \
-      e = before;                                                                               \
-    }                                                                                           \
+#define DOREDO_SHA1_GROUP(g, func)                                                                              \
+  do {                                                                                                          \
+    const __m128i before = abcd;                                                                                \
+    abcd = _mm_sha1rnds4_epu32(abcd, e, func);                                                                  \
+    if ((g) < 19) {                                                                                             \
+      __m128i next;                                                                                             \
+      if ((g) < 3) {                                                                                            \
+        next = w[((g) + 1) & 3];                                                                                \
+      } else {                                                                                                  \
+        next = _mm_sha1msg2_epu32(                                                                              \
+            _mm_xor_si128(_mm_sha1msg1_epu32(w[((g) + 1) & 3], w[((g) + 2) & 3]), w[((g) + 3) & 3]), w[(g)&3]); \
+        w[((g) + 1) & 3] = next;                                                                                \
+      }                                                                                                         \
+      e = _mm_sha1nexte_epu32(before, next);                                                                    \
+    } else {                                                                                                    \
+      e = before;                                                                                               \
+    }                                                                                                           \
   } while (0)
 
 // Each 16-byte load gives four message words; the shuffle turns them into the order the

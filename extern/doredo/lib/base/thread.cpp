@@ -86,8 +86,8 @@ std::optional<std::vector<uint32_t>> parse_cpu_list(std::string_view text) {
         return std::nullopt;
       }
       last = first;
-    } else if (!parse_number(item.substr(0, dash), first) ||
-               !parse_number(item.substr(dash + 1), last) || last < first) {
+    } else if (!parse_number(item.substr(0, dash), first) || !parse_number(item.substr(dash + 1), last) ||
+               last < first) {
       return std::nullopt;
     }
     if (last >= kMaxProcessorNumber) {
@@ -139,8 +139,7 @@ void set_shared_cache_affinity(const std::filesystem::path& cpuRoot) {
 
 }  // namespace
 
-std::optional<CacheDomain> internal::find_cache_domain(const std::filesystem::path& cpuRoot,
-                                                       uint32_t cpu,
+std::optional<CacheDomain> internal::find_cache_domain(const std::filesystem::path& cpuRoot, uint32_t cpu,
                                                        const std::vector<uint32_t>* allowed) {
   try {
     const std::filesystem::path cacheDir = cpuRoot / ("cpu" + std::to_string(cpu)) / "cache";
@@ -161,8 +160,8 @@ std::optional<CacheDomain> internal::find_cache_domain(const std::filesystem::pa
       const auto type = read_text(dir / "type");
       const auto levelText = read_text(dir / "level");
       uint32_t level = 0;
-      if (!type || (*type != "Data" && *type != "Unified") || !levelText ||
-          !parse_number(*levelText, level) || level > 255) {
+      if (!type || (*type != "Data" && *type != "Unified") || !levelText || !parse_number(*levelText, level) ||
+          level > 255) {
         continue;
       }
       if (best && level <= best->cacheLevel) {

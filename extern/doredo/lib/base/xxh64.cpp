@@ -55,8 +55,9 @@ void note_bytes(const uint8_t* p, const uint8_t* end, Xxh64ByteBounds& b) {
 }
 
 // The bounds gathered in the 64 byte lanes of the vector registers, into `b`.
-__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void gather_lanes(__m512i bmin, __m512i bmax, __m512i nmin,
-                                                                                __m512i nmax, Xxh64ByteBounds& b) {
+__attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void gather_lanes(__m512i bmin, __m512i bmax,
+                                                                                __m512i nmin, __m512i nmax,
+                                                                                Xxh64ByteBounds& b) {
   alignas(64) uint8_t lanes[4][64];
   _mm512_store_si512(lanes[0], bmin);
   _mm512_store_si512(lanes[1], bmax);
@@ -79,8 +80,8 @@ __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) void gather_lanes(
 // three operations and nothing else.
 template <bool kBounds>
 __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw"))) uint64_t hash_vector(const uint8_t* p, size_t size,
-                                                                                  uint64_t seed,
-                                                                                  Xxh64ByteBounds* bounds) {
+                                                                                   uint64_t seed,
+                                                                                   Xxh64ByteBounds* bounds) {
   const uint8_t* const end = p + size;
   uint64_t h;
   if (size >= 32) {
@@ -198,8 +199,7 @@ uint64_t xxh64(const void* data, size_t size, uint64_t seed, Xxh64Engine engine)
 
 bool xxh64_vector_engine_available() { return vector_engine(); }
 
-uint64_t xxh64_with_bounds(const void* data, size_t size, uint64_t seed, Xxh64ByteBounds& bounds,
-                           Xxh64Engine engine) {
+uint64_t xxh64_with_bounds(const void* data, size_t size, uint64_t seed, Xxh64ByteBounds& bounds, Xxh64Engine engine) {
   if (data == nullptr) return XXH64(nullptr, 0, seed);
   const auto* p = static_cast<const uint8_t*>(data);
   if (engine == Xxh64Engine::best && vector_engine()) return hash_vector<true>(p, size, seed, &bounds);

@@ -184,8 +184,8 @@ bool is_gci_filename(std::string_view filename) {
       filename.substr(filename.size() - 4) != ".gci") {
     return false;
   }
-  const std::string canonical = gci_filename(filename.substr(3, 4), filename.substr(0, 2),
-                                             filename.substr(8, filename.size() - 12));
+  const std::string canonical =
+      gci_filename(filename.substr(3, 4), filename.substr(0, 2), filename.substr(8, filename.size() - 12));
   return canonical == filename;
 }
 
@@ -279,7 +279,8 @@ bool CardGciFolder::open(const fs::path& filepath) {
   fs::directory_iterator it(filepath, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code statusError;
-    if (doredo::text::lower(it->path().extension().string()) == ".gci" && fs::status(it->path(), statusError).type() == fs::file_type::regular) {
+    if (doredo::text::lower(it->path().extension().string()) == ".gci" &&
+        fs::status(it->path(), statusError).type() == fs::file_type::regular) {
       paths.push_back(it->path());
     }
   }
@@ -294,7 +295,8 @@ bool CardGciFolder::open(const fs::path& filepath) {
   // of the current game's is noted: the card then answers that it is broken (below).
   std::vector<GciFile> taken;
   std::vector<std::pair<size_t, File>> damagedEntries;  // m_damaged's place, the entry read
-  const std::string ownPrefix = std::string(m_maker, strnlen(m_maker, 2)) + "-" + std::string(m_game, strnlen(m_game, 4)) + "-";
+  const std::string ownPrefix =
+      std::string(m_maker, strnlen(m_maker, 2)) + "-" + std::string(m_game, strnlen(m_game, 4)) + "-";
   for (const fs::path& path : paths) {
     const std::string pathText = text_of(path);
     std::string name;
@@ -315,7 +317,8 @@ bool CardGciFolder::open(const fs::path& filepath) {
       // A file shorter than an entry cannot be read as one; its name alone may say whose it is.
       if (size >= 0 && static_cast<uint64_t>(size) < sizeof(File)) {
         Log.warn("Invalid GCI file size: '{}'", pathText);
-        m_damaged.push_back({name, static_cast<uint64_t>(size), 0, ownPrefix.size() == 8 && name.rfind(ownPrefix, 0) == 0});
+        m_damaged.push_back(
+            {name, static_cast<uint64_t>(size), 0, ownPrefix.size() == 8 && name.rfind(ownPrefix, 0) == 0});
       } else {
         Log.warn("Failed to read GCI file '{}'", pathText);
       }
@@ -333,8 +336,8 @@ bool CardGciFolder::open(const fs::path& filepath) {
       m_damaged.push_back({name, static_cast<uint64_t>(size), claimed, ours});
       continue;
     }
-    const auto twin = std::find_if(taken.begin(), taken.end(),
-                                   [&](const GciFile& other) { return same_save(other.file, entry); });
+    const auto twin =
+        std::find_if(taken.begin(), taken.end(), [&](const GciFile& other) { return same_save(other.file, entry); });
     if (twin != taken.end()) {
       Log.warn("Skipping save file '{}': '{}' in the same folder is the same save (one copy per folder)", pathText,
                twin->filename);
@@ -369,10 +372,11 @@ bool CardGciFolder::open(const fs::path& filepath) {
     if (!d.ours) {
       continue;
     }
-    Log.warn("GCI folder '{}' holds a damaged save of the game, '{}' ({} bytes{}): the card answers that it is broken "
-             "until it is formatted, which keeps the file in '{}'",
-             text_of(filepath), d.filename, d.size,
-             d.claimed != 0 ? fmt::format(" where its entry takes {}", d.claimed) : std::string(), kDeletedFolder);
+    Log.warn(
+        "GCI folder '{}' holds a damaged save of the game, '{}' ({} bytes{}): the card answers that it is broken "
+        "until it is formatted, which keeps the file in '{}'",
+        text_of(filepath), d.filename, d.size,
+        d.claimed != 0 ? fmt::format(" where its entry takes {}", d.claimed) : std::string(), kDeletedFolder);
     m_error = ECardResult::BROKEN;
   }
   loadSerial();
@@ -422,15 +426,12 @@ void CardGciFolder::loadSerial() {
   m_serialKept = false;
   const fs::path path = m_folderPath / kSerialFile;
   switch (read_serial_file(path, m_serial)) {
-    case SerialFile::read:
-      m_serialKept = true;
-      break;
+    case SerialFile::read: m_serialKept = true; break;
     case SerialFile::damaged:
       // A copied save must not pass for this card's: a new serial replaces the bad one.
       Log.warn("Card serial file '{}' holds no serial; the folder gets a new one", text_of(path));
       break;
-    case SerialFile::missing:
-      break;
+    case SerialFile::missing: break;
   }
 }
 
@@ -556,8 +557,7 @@ ECardResult CardGciFolder::createFile(const char* filename, size_t size, FileHan
 }
 
 ECardResult CardGciFolder::closeFile(FileHandle& fh) {
-  if (m_error != ECardResult::READY || fh.idx >= m_files.size() || m_files[fh.idx].deleted ||
-      !m_files[fh.idx].opened) {
+  if (m_error != ECardResult::READY || fh.idx >= m_files.size() || m_files[fh.idx].deleted || !m_files[fh.idx].opened) {
     return ECardResult::NOFILE;
   }
   m_files[fh.idx].opened = false;
@@ -652,8 +652,7 @@ ECardResult CardGciFolder::renameFile(const char* oldName, const char* newName) 
 }
 
 CardGciFolder::GciFile* CardGciFolder::usableOpenSave(const FileHandle& fh) {
-  if (m_error != ECardResult::READY || fh.idx >= m_files.size() || m_files[fh.idx].deleted ||
-      !m_files[fh.idx].opened) {
+  if (m_error != ECardResult::READY || fh.idx >= m_files.size() || m_files[fh.idx].deleted || !m_files[fh.idx].opened) {
     return nullptr;
   }
   return &m_files[fh.idx];
@@ -689,9 +688,7 @@ ECardResult CardGciFolder::fileWrite(FileHandle& fh, const void* buf, size_t siz
   return transfer(fh, const_cast<void*>(buf), size, true);
 }
 
-ECardResult CardGciFolder::fileRead(FileHandle& fh, void* dst, size_t size) {
-  return transfer(fh, dst, size, false);
-}
+ECardResult CardGciFolder::fileRead(FileHandle& fh, void* dst, size_t size) { return transfer(fh, dst, size, false); }
 
 bool CardGciFolder::seekable(const FileHandle& fh) { return usableOpenSave(fh) != nullptr; }
 
@@ -820,8 +817,7 @@ ECardResult CardGciFolder::commit() {
     if (reader && reader.fileRead(bytes, sizeof(bytes), 0)) {
       File entry(bytes);
       entry.swapEndian();
-      if (entry.m_blockCount != 0 &&
-          sizeof(File) + uint64_t{entry.m_blockCount} * BlockSize == save.fileSize) {
+      if (entry.m_blockCount != 0 && sizeof(File) + uint64_t{entry.m_blockCount} * BlockSize == save.fileSize) {
         save.file = entry;
         save.dirty = false;
         return ECardResult::IOERROR;

@@ -57,15 +57,13 @@ constexpr SramImage g_SRAM = {
 
 bool valid_size_mb(uint32_t sizeMb) {
   switch (sizeMb) {
-  case 4:
-  case 8:
-  case 16:
-  case 32:
-  case 64:
-  case 128:
-    return true;
-  default:
-    return false;
+    case 4:
+    case 8:
+    case 16:
+    case 32:
+    case 64:
+    case 128: return true;
+    default: return false;
   }
 }
 
@@ -123,7 +121,8 @@ bool Directory::valid() const {
 }
 
 int32_t Directory::numFreeFiles() const {
-  return static_cast<int32_t>(std::count_if(std::begin(m_files), std::end(m_files), [](const File& f) { return f.isFree(); }));
+  return static_cast<int32_t>(
+      std::count_if(std::begin(m_files), std::end(m_files), [](const File& f) { return f.isFree(); }));
 }
 
 BlockAllocationTable::BlockAllocationTable(uint32_t blockCount) {
@@ -534,8 +533,8 @@ ECardResult CardRawFile::createFile(const char* filename, size_t size, FileHandl
     return ECardResult::INSSPACE;
   }
   const Directory& current = currentDir();
-  const auto freeEntry = std::find_if(std::begin(current.m_files), std::end(current.m_files),
-                                      [](const File& f) { return f.isFree(); });
+  const auto freeEntry =
+      std::find_if(std::begin(current.m_files), std::end(current.m_files), [](const File& f) { return f.isFree(); });
   if (freeEntry == std::end(current.m_files)) {
     return ECardResult::NOENT;
   }
@@ -710,7 +709,8 @@ ECardResult CardRawFile::fileWrite(FileHandle& fh, const void* buf, size_t size)
   }
   const File& entry = currentDir().m_files[fh.idx];
   const size_t dataLength = size_t{entry.m_blockCount} * BlockSize;
-  if (fh.offset < 0 || static_cast<size_t>(fh.offset) > dataLength || dataLength - static_cast<size_t>(fh.offset) < size) {
+  if (fh.offset < 0 || static_cast<size_t>(fh.offset) > dataLength ||
+      dataLength - static_cast<size_t>(fh.offset) < size) {
     return ECardResult::LIMIT;
   }
   if (const ECardResult state = getError(); state != ECardResult::READY) {

@@ -109,30 +109,26 @@ void fillCardStat(const File& entry, CardStat& statOut) {
   statOut.x3c_offsetBanner = a;
   statOut.x40_offsetBannerTlut = a;
   switch (static_cast<EImageFormat>(entry.m_bannerFlags & 3)) {
-  case EImageFormat::C8:
-    statOut.x40_offsetBannerTlut = a + 0xE00;
-    p = a + 0x1000;
-    break;
-  case EImageFormat::RGB5A3:
-    statOut.x40_offsetBannerTlut = a + 0x1800;
-    p = a + 0x1800;
-    break;
-  default:
-    break;
+    case EImageFormat::C8:
+      statOut.x40_offsetBannerTlut = a + 0xE00;
+      p = a + 0x1000;
+      break;
+    case EImageFormat::RGB5A3:
+      statOut.x40_offsetBannerTlut = a + 0x1800;
+      p = a + 0x1800;
+      break;
+    default: break;
   }
   bool sharedPalette = false;
   for (int i = 0; i < 8; ++i) {
     statOut.x44_offsetIcon[i] = p;
     switch (static_cast<EImageFormat>((entry.m_iconFmt >> (2 * i)) & 3)) {
-    case EImageFormat::C8:
-      p += 1024;
-      sharedPalette = true;
-      break;
-    case EImageFormat::RGB5A3:
-      p += 2048;
-      break;
-    default:
-      break;
+      case EImageFormat::C8:
+        p += 1024;
+        sharedPalette = true;
+        break;
+      case EImageFormat::RGB5A3: p += 2048; break;
+      default: break;
     }
   }
   if (sharedPalette) {

@@ -32,17 +32,13 @@ void ICard::seek(FileHandle& fh, int32_t pos, SeekOrigin whence) {
   // Wrapping, never undefined, for a position far out of range; transfers refuse it.
   const auto wrap = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); };
   switch (whence) {
-  case SeekOrigin::Begin:
-    fh.offset = pos;
-    break;
-  case SeekOrigin::Current:
-    fh.offset = wrap(int64_t{fh.offset} + pos);
-    break;
-  case SeekOrigin::End:
-    if (const std::optional<int64_t> length = dataLength(fh)) {
-      fh.offset = wrap(*length - pos);
-    }
-    break;
+    case SeekOrigin::Begin: fh.offset = pos; break;
+    case SeekOrigin::Current: fh.offset = wrap(int64_t{fh.offset} + pos); break;
+    case SeekOrigin::End:
+      if (const std::optional<int64_t> length = dataLength(fh)) {
+        fh.offset = wrap(*length - pos);
+      }
+      break;
   }
 }
 

@@ -39,15 +39,15 @@ std::nullopt_t refuse(std::string* why, std::string text) {
 
 std::optional<WGPUTextureFormat> resolve_dx10_format(uint32_t dxgi) {
   switch (dxgi) {
-  case 28: return WGPUTextureFormat_RGBA8Unorm;
-  case 71: return WGPUTextureFormat_BC1RGBAUnorm;
-  case 74: return WGPUTextureFormat_BC2RGBAUnorm;
-  case 77: return WGPUTextureFormat_BC3RGBAUnorm;
-  case 80: return WGPUTextureFormat_BC4RUnorm;
-  case 83: return WGPUTextureFormat_BC5RGUnorm;
-  case 87: return WGPUTextureFormat_BGRA8Unorm;
-  case 98: return WGPUTextureFormat_BC7RGBAUnorm;
-  default: break;
+    case 28: return WGPUTextureFormat_RGBA8Unorm;
+    case 71: return WGPUTextureFormat_BC1RGBAUnorm;
+    case 74: return WGPUTextureFormat_BC2RGBAUnorm;
+    case 77: return WGPUTextureFormat_BC3RGBAUnorm;
+    case 80: return WGPUTextureFormat_BC4RUnorm;
+    case 83: return WGPUTextureFormat_BC5RGUnorm;
+    case 87: return WGPUTextureFormat_BGRA8Unorm;
+    case 98: return WGPUTextureFormat_BC7RGBAUnorm;
+    default: break;
   }
   if (dxgi >= 134 && dxgi < 134 + 4 * 14 && (dxgi - 134) % 4 < 2) {
     const uint32_t k = (dxgi - 134) / 4;
@@ -260,7 +260,8 @@ std::optional<MipTail> load_dds_mip_tail(const std::filesystem::path& path, uint
       return std::nullopt;
     }
     ByteBuffer data;
-    if (!data.resize(layout->dataSize) || !io::read_at(stream.get(), layout->dataOffset, data.data(), layout->dataSize)) {
+    if (!data.resize(layout->dataSize) ||
+        !io::read_at(stream.get(), layout->dataOffset, data.data(), layout->dataSize)) {
       return std::nullopt;
     }
     return make_tail(*parsed, *layout, std::move(data));

@@ -88,27 +88,27 @@ FrameOp& FramePacket::capture_op(FrameOpType type, uint32_t index) {
   op.type = type;
   op.index = index;
   switch (type) {
-  case FrameOpType::RenderPass:
-    if (index < renderPasses.size()) {
-      op.renderPass = &renderPasses[index];
-      op.renderPass->sealed = true;
-    }
-    break;
-  case FrameOpType::TextureCopy:
-    if (index < textureCopies.size()) {
-      op.textureCopy = &textureCopies[index];
-    }
-    break;
-  case FrameOpType::EncoderTask:
-    if (index < encoderTasks.size()) {
-      op.encoderTask = &encoderTasks[index];
-    }
-    break;
-  case FrameOpType::Readback:
-    if (index < readbackTasks.size()) {
-      op.readbackTask = &readbackTasks[index];
-    }
-    break;
+    case FrameOpType::RenderPass:
+      if (index < renderPasses.size()) {
+        op.renderPass = &renderPasses[index];
+        op.renderPass->sealed = true;
+      }
+      break;
+    case FrameOpType::TextureCopy:
+      if (index < textureCopies.size()) {
+        op.textureCopy = &textureCopies[index];
+      }
+      break;
+    case FrameOpType::EncoderTask:
+      if (index < encoderTasks.size()) {
+        op.encoderTask = &encoderTasks[index];
+      }
+      break;
+    case FrameOpType::Readback:
+      if (index < readbackTasks.size()) {
+        op.readbackTask = &readbackTasks[index];
+      }
+      break;
   }
   op.highWater = high_water();
   if (type == FrameOpType::EncoderTask || type == FrameOpType::Readback) ++deviceTasks;

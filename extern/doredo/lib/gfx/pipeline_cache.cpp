@@ -119,45 +119,37 @@ PipelineRef find_pipeline_impl(PipelineRef key, NewPipelineCallback&& create, Pi
   if (g_pendingPipelines.contains(key)) {
     PendingPipeline item;
     switch (priority) {
-    case PipelinePriority::Blocking:
-      if (!hasThread) {
-        if (take_from(g_pipelineQueue, key, item) || take_from(g_backgroundPipelineQueue, key, item)) {
-          g_pendingPipelines.erase(key);
-          const uint32_t count = build_locked(key, item.create);
-          notify_pipeline_ready(true, count);
-          return key;
+      case PipelinePriority::Blocking:
+        if (!hasThread) {
+          if (take_from(g_pipelineQueue, key, item) || take_from(g_backgroundPipelineQueue, key, item)) {
+            g_pendingPipelines.erase(key);
+            const uint32_t count = build_locked(key, item.create);
+            notify_pipeline_ready(true, count);
+            return key;
+          }
+        } else if (take_from(g_backgroundPipelineQueue, key, item)) {
+          g_pipelineQueue.push_front(std::move(item));
+          g_pipelineQueueCv.notify_one();
         }
-      } else if (take_from(g_backgroundPipelineQueue, key, item)) {
-        g_pipelineQueue.push_front(std::move(item));
-        g_pipelineQueueCv.notify_one();
-      }
-      break;
-    case PipelinePriority::Normal:
-      if (take_from(g_backgroundPipelineQueue, key, item)) {
-        g_pipelineQueue.push_back(std::move(item));
-        g_pipelineQueueCv.notify_one();
-      }
-      return key;
-    case PipelinePriority::Background:
-      return key;
+        break;
+      case PipelinePriority::Normal:
+        if (take_from(g_backgroundPipelineQueue, key, item)) {
+          g_pipelineQueue.push_back(std::move(item));
+          g_pipelineQueueCv.notify_one();
+        }
+        return key;
+      case PipelinePriority::Background: return key;
     }
-  } else if (!hasThread &&
-             (priority == PipelinePriority::Blocking || g_pipelinesPerFrame < BuildPipelinesPerFrame)) {
+  } else if (!hasThread && (priority == PipelinePriority::Blocking || g_pipelinesPerFrame < BuildPipelinesPerFrame)) {
     const uint32_t count = build_locked(key, create);
     notify_pipeline_ready(false, count);
     return key;
   } else {
     PendingPipeline item{key, std::move(create)};
     switch (priority) {
-    case PipelinePriority::Normal:
-      g_pipelineQueue.push_back(std::move(item));
-      break;
-    case PipelinePriority::Blocking:
-      g_pipelineQueue.push_front(std::move(item));
-      break;
-    case PipelinePriority::Background:
-      g_backgroundPipelineQueue.push_back(std::move(item));
-      break;
+      case PipelinePriority::Normal: g_pipelineQueue.push_back(std::move(item)); break;
+      case PipelinePriority::Blocking: g_pipelineQueue.push_front(std::move(item)); break;
+      case PipelinePriority::Background: g_backgroundPipelineQueue.push_back(std::move(item)); break;
     }
     g_pendingPipelines.insert(key);
     ++queuedPipelines;
@@ -193,7 +185,8 @@ void remember_with_key(ShaderType type, uint64_t cacheKey, std::span<const uint8
     std::lock_guard<std::mutex> lock(g_pipelineMutex);
     auto it = g_knownPipelines.find(cacheKey);
     if (it == g_knownPipelines.end()) {
-      g_knownPipelines.emplace(cacheKey, KnownPipeline{type, std::vector<uint8_t>(config.begin(), config.end()), firstFrame});
+      g_knownPipelines.emplace(cacheKey,
+                               KnownPipeline{type, std::vector<uint8_t>(config.begin(), config.end()), firstFrame});
     } else if (it->second.firstFrameUsed <= firstFrame) {
       return;
     } else {

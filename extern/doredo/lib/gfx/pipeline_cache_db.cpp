@@ -186,7 +186,8 @@ void merge_seed() {
         if (rc != SQLITE_DONE) {
           PipelineCacheLog.warn("Failed while reading bundled pipeline cache rows from '{}': {}", path, errmsg(seed));
         } else if (transaction.commit()) {
-          PipelineCacheLog.info("Seeded pipeline cache from '{}' ({} rows merged, {} rows skipped)", path, merged, skipped);
+          PipelineCacheLog.info("Seeded pipeline cache from '{}' ({} rows merged, {} rows skipped)", path, merged,
+                                skipped);
         }
       }
       transaction.rollback();
@@ -209,7 +210,8 @@ void pipeline_cache_writer() {
     std::deque<PipelineCacheWrite> batch;
     {
       std::unique_lock<std::mutex> lock(g_pipelineCacheWriterMutex);
-      g_pipelineCacheWriterCv.wait(lock, [] { return g_pipelineCacheWriterStop || !g_pipelineCacheWriteQueue.empty(); });
+      g_pipelineCacheWriterCv.wait(lock,
+                                   [] { return g_pipelineCacheWriterStop || !g_pipelineCacheWriteQueue.empty(); });
       if (g_pipelineCacheWriteQueue.empty()) {
         return;
       }
@@ -310,8 +312,7 @@ bool prepare_pipeline_cache_db() {
     // A failed commit is logged and rolled back by the guard; preparation goes on.
     transaction.commit();
   }
-  if (sqlite3_prepare_v3(db, kLoadSql, -1, SQLITE_PREPARE_PERSISTENT, &g_pipelineCacheLoadStmt, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v3(db, kLoadSql, -1, SQLITE_PREPARE_PERSISTENT, &g_pipelineCacheLoadStmt, nullptr) != SQLITE_OK) {
     PipelineCacheLog.error("Failed to prepare pipeline cache load statement: {}", errmsg(db));
     pipeline_cache_abort();
     return false;
@@ -421,8 +422,8 @@ bool write_pipeline_cache_record(const PipelineCacheWrite& write) {
     failure = "Failed to bind pipeline cache config version: {}";
   } else if (sqlite3_bind_int64(stmt, 4, static_cast<sqlite3_int64>(write.config.size())) != SQLITE_OK) {
     failure = "Failed to bind pipeline cache config size: {}";
-  } else if (sqlite3_bind_blob64(stmt, 5, write.config.size() != 0 ? write.config.data() : &kEmpty,
-                                 write.config.size(), SQLITE_TRANSIENT) != SQLITE_OK) {
+  } else if (sqlite3_bind_blob64(stmt, 5, write.config.size() != 0 ? write.config.data() : &kEmpty, write.config.size(),
+                                 SQLITE_TRANSIENT) != SQLITE_OK) {
     failure = "Failed to bind pipeline cache config blob: {}";
   } else if (sqlite3_bind_int64(stmt, 6, write.firstFrameUsed) != SQLITE_OK) {
     failure = "Failed to bind pipeline cache first-frame-used: {}";

@@ -16,7 +16,7 @@ namespace doredo::gfx {
 namespace {
 
 class RecordReader {
-public:
+ public:
   explicit RecordReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
 
   uint8_t u8(size_t offset) const { return m_bytes[offset]; }
@@ -61,7 +61,7 @@ public:
   }
   std::string take_error() { return std::move(m_error); }
 
-private:
+ private:
   void limit(uint32_t value, uint32_t max, const char* field, size_t offset) {
     if (value > max) {
       fail(field, offset, value);
@@ -154,7 +154,7 @@ void check_gx(RecordReader& r) {
   r.one_of32(4, {1}, "msaaSamples");
   const size_t s = ShaderConfigAt;
   const uint8_t fogType = r.u8(s + 0);
-  static constexpr bool kFogTypes[16] = {true, false, true,  false, true, true, true, true,
+  static constexpr bool kFogTypes[16] = {true,  false, true, false, true, true, true, true,
                                          false, false, true, false, true, true, true, true};
   if (fogType > 15 || !kFogTypes[fogType]) {
     r.fail("fogType", s, fogType);
@@ -254,24 +254,18 @@ std::array<PipelineCheckFunction, ShaderTypeCount> g_checkFunctions;
 
 uint32_t pipeline_config_version(ShaderType type) {
   switch (type) {
-  case ShaderType::Clear:
-    return ClearPipelineConfigVersion;
-  case ShaderType::GX:
-    return GXPipelineConfigVersion;
-  case ShaderType::Rml:
-    return RmlPipelineConfigVersion;
+    case ShaderType::Clear: return ClearPipelineConfigVersion;
+    case ShaderType::GX: return GXPipelineConfigVersion;
+    case ShaderType::Rml: return RmlPipelineConfigVersion;
   }
   return 0;
 }
 
 size_t pipeline_config_size(ShaderType type) {
   switch (type) {
-  case ShaderType::Clear:
-    return ClearPipelineConfigSize;
-  case ShaderType::GX:
-    return GXPipelineConfigSize;
-  case ShaderType::Rml:
-    return RmlPipelineConfigSize;
+    case ShaderType::Clear: return ClearPipelineConfigSize;
+    case ShaderType::GX: return GXPipelineConfigSize;
+    case ShaderType::Rml: return RmlPipelineConfigSize;
   }
   return 0;
 }
@@ -296,15 +290,9 @@ std::string check_pipeline_config(ShaderType type, std::span<const uint8_t> conf
     return fmt::format("version {} instead of {}", reader.u32(0), pipeline_config_version(type));
   }
   switch (type) {
-  case ShaderType::Clear:
-    check_clear(reader);
-    break;
-  case ShaderType::GX:
-    check_gx(reader);
-    break;
-  case ShaderType::Rml:
-    check_rml_fields(reader);
-    break;
+    case ShaderType::Clear: check_clear(reader); break;
+    case ShaderType::GX: check_gx(reader); break;
+    case ShaderType::Rml: check_rml_fields(reader); break;
   }
   std::string error = reader.take_error();
   if (!error.empty()) {

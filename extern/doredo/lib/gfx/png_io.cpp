@@ -37,12 +37,9 @@ ConvertedTexture texture_of(ByteBuffer data, uint32_t width, uint32_t height) {
 std::string failure_line(doredo::png::DecodeStatus status, const std::string& reason) {
   using doredo::png::DecodeStatus;
   switch (status) {
-    case DecodeStatus::NoReadStruct:
-      return "png_create_read_struct failed";
-    case DecodeStatus::NoInfoStruct:
-      return "png_create_info_struct failed";
-    case DecodeStatus::NoHeader:
-      return "libpng unable to read IHDR";
+    case DecodeStatus::NoReadStruct: return "png_create_read_struct failed";
+    case DecodeStatus::NoInfoStruct: return "png_create_info_struct failed";
+    case DecodeStatus::NoHeader: return "libpng unable to read IHDR";
     default:
       // The reader's reason tells a pack's author what to mend in the file.
       return reason.empty() ? std::string("libpng encountered an error") : "libpng encountered an error: " + reason;

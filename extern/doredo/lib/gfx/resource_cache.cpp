@@ -90,9 +90,8 @@ void expire_cached_bind_groups() {
   if (g_cachedBindGroups.empty() || frame == NoFrame || frame % BindGroupCacheSweepPeriod != 0) {
     return;
   }
-  std::erase_if(g_cachedBindGroups, [frame](const auto& entry) {
-    return frame - entry.second.lastUsedFrame > BindGroupCacheRetainFrames;
-  });
+  std::erase_if(g_cachedBindGroups,
+                [frame](const auto& entry) { return frame - entry.second.lastUsedFrame > BindGroupCacheRetainFrames; });
 }
 
 void clear_bind_group_cache() {

@@ -162,16 +162,18 @@ wgpu::RenderPipeline make_pipeline(const std::string& source, const std::string&
 
 std::string color_source(const char* body) {
   return std::string(wgsl::kFullscreenTriangle) + wgsl::kIntensity + kColorPreamble +
-         fmt::format("\n@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4f {{\n"
-                     "    let c = sample_efb(in.uv);\n    let I = intensity(c.rgb);\n    return {};\n}}\n",
-                     body);
+         fmt::format(
+             "\n@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4f {{\n"
+             "    let c = sample_efb(in.uv);\n    let I = intensity(c.rgb);\n    return {};\n}}\n",
+             body);
 }
 
 std::string depth_source(const char* body) {
   return std::string(wgsl::kZ24FromDepth) + wgsl::kFullscreenTriangle + kDepthPreamble +
-         fmt::format("\n@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4f {{\n"
-                     "    let Z = gx_z24(in.uv);\n    return {};\n}}\n",
-                     body);
+         fmt::format(
+             "\n@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4f {{\n"
+             "    let Z = gx_z24(in.uv);\n    return {};\n}}\n",
+             body);
 }
 
 WGPUTextureFormat blit_format() {
@@ -223,8 +225,7 @@ void encode_color(WGPUCommandEncoder encoder, const ConvRequest& request, const 
   if (!request.dst || !request.dst->attachmentTextureView || request.srcView == nullptr) return;
   WGPUBindGroupEntry entries[3]{};
   entries[0].binding = 0;
-  entries[0].sampler =
-      (request.sampleFilter == SampleFilter::Linear ? g_state.linear : g_state.nearest).Get();
+  entries[0].sampler = (request.sampleFilter == SampleFilter::Linear ? g_state.linear : g_state.nearest).Get();
   entries[1].binding = 1;
   entries[1].textureView = request.srcView;
   entries[2].binding = 2;
@@ -300,12 +301,13 @@ void initialize() {
           make_layout(ms ? "Depth Snapshot MS Bind Group Layout" : "Depth Snapshot Bind Group Layout", &entry, 1);
       const std::string source =
           std::string(kSnapshotShader) +
-          fmt::format("@group(0) @binding(0) var src: {};\n"
-                      "@fragment\nfn fs_main(@builtin(position) pos: vec4f) -> @location(0) vec4f {{\n"
-                      "    return vec4f(textureLoad(src, vec2i(floor(pos.xy)), 0), 0.0, 0.0, 1.0);\n}}\n",
-                      ms ? "texture_depth_multisampled_2d" : "texture_depth_2d");
-      wgpu::RenderPipeline pipeline = make_pipeline(source, ms ? "Depth Snapshot MS" : "Depth Snapshot", layout,
-                                                    WGPUTextureFormat_R32Float);
+          fmt::format(
+              "@group(0) @binding(0) var src: {};\n"
+              "@fragment\nfn fs_main(@builtin(position) pos: vec4f) -> @location(0) vec4f {{\n"
+              "    return vec4f(textureLoad(src, vec2i(floor(pos.xy)), 0), 0.0, 0.0, 1.0);\n}}\n",
+              ms ? "texture_depth_multisampled_2d" : "texture_depth_2d");
+      wgpu::RenderPipeline pipeline =
+          make_pipeline(source, ms ? "Depth Snapshot MS" : "Depth Snapshot", layout, WGPUTextureFormat_R32Float);
       (ms ? g_state.snapshotLayoutMS : g_state.snapshotLayout) = std::move(layout);
       (ms ? g_state.snapshotPipelineMS : g_state.snapshotPipeline) = std::move(pipeline);
     }

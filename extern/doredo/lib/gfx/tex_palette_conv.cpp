@@ -148,10 +148,10 @@ void shutdown() {
 void run(WGPUCommandEncoder encoder, const ConvRequest& request) {
   const PipelineInfo* info = nullptr;
   switch (request.variant) {
-  case Variant::Direct: info = &g_directPipeline; break;
-  case Variant::FromFloat8: info = &g_fromFloat8Pipeline; break;
-  case Variant::FromFloat4: info = &g_fromFloat4Pipeline; break;
-  default: Log.fatal("invalid palette conv variant {}", static_cast<uint32_t>(request.variant));
+    case Variant::Direct: info = &g_directPipeline; break;
+    case Variant::FromFloat8: info = &g_fromFloat8Pipeline; break;
+    case Variant::FromFloat4: info = &g_fromFloat4Pipeline; break;
+    default: Log.fatal("invalid palette conv variant {}", static_cast<uint32_t>(request.variant));
   }
   if (!request.src || !request.dst || !request.tlut || !request.dst->attachmentTextureView) return;
   WGPUBindGroupEntry entries[3]{};
@@ -165,8 +165,7 @@ void run(WGPUCommandEncoder encoder, const ConvRequest& request) {
   groupDesc.layout = info->bindGroupLayout.Get();
   groupDesc.entryCount = 3;
   groupDesc.entries = entries;
-  wgpu::BindGroup group =
-      wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &groupDesc));
+  wgpu::BindGroup group = wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &groupDesc));
 
   WGPURenderPassColorAttachment color = webgpu::color_attachment(request.dst->attachmentTextureView.Get());
   WGPURenderPassDescriptor passDesc{};

@@ -105,7 +105,7 @@ TextureHandle make_texture(uint32_t width, uint32_t height, uint32_t mips, WGPUT
 }
 
 struct Uploaded {
-  uint64_t used;    // bytes the levels took
+  uint64_t used;  // bytes the levels took
   uint64_t source;  // bytes of the source they were taken from: the converted texels, if any
 };
 
@@ -294,13 +294,13 @@ TextureUploadQueue set_texture_upload_queue(TextureUploadQueue queue) {
 
 std::pair<WGPUFilterMode, WGPUMipmapFilterMode> wgpu_filter_mode(uint32_t gxFilter) {
   switch (gxFilter) {
-  case GX_NEAR: return {WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Undefined};
-  case GX_LINEAR: return {WGPUFilterMode_Linear, WGPUMipmapFilterMode_Undefined};
-  case GX_NEAR_MIP_NEAR: return {WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Nearest};
-  case GX_LIN_MIP_NEAR: return {WGPUFilterMode_Linear, WGPUMipmapFilterMode_Nearest};
-  case GX_NEAR_MIP_LIN: return {WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Linear};
-  case GX_LIN_MIP_LIN: return {WGPUFilterMode_Linear, WGPUMipmapFilterMode_Linear};
-  default: Log.fatal("invalid filter mode {}", gxFilter);
+    case GX_NEAR: return {WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Undefined};
+    case GX_LINEAR: return {WGPUFilterMode_Linear, WGPUMipmapFilterMode_Undefined};
+    case GX_NEAR_MIP_NEAR: return {WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Nearest};
+    case GX_LIN_MIP_NEAR: return {WGPUFilterMode_Linear, WGPUMipmapFilterMode_Nearest};
+    case GX_NEAR_MIP_LIN: return {WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Linear};
+    case GX_LIN_MIP_LIN: return {WGPUFilterMode_Linear, WGPUMipmapFilterMode_Linear};
+    default: Log.fatal("invalid filter mode {}", gxFilter);
   }
 }
 
@@ -315,9 +315,9 @@ WGPUSamplerDescriptor sampler_descriptor(uint32_t mode0, uint32_t mode1, const T
   const uint16_t configured = webgpu::graphics_config().textureAnisotropy;
   uint16_t anisotropy = 1;
   switch ((mode0 >> 19) & 3) {
-  case GX_ANISO_2: anisotropy = configured >= 2 ? static_cast<uint16_t>(configured / 2) : 1; break;
-  case GX_ANISO_4: anisotropy = configured != 0 ? configured : 1; break;
-  default: break;
+    case GX_ANISO_2: anisotropy = configured >= 2 ? static_cast<uint16_t>(configured / 2) : 1; break;
+    case GX_ANISO_4: anisotropy = configured != 0 ? configured : 1; break;
+    default: break;
   }
   float lodMin = static_cast<float>(mode1 & 0xFF) / 16.0f;
   float lodMax = static_cast<float>((mode1 >> 8) & 0xFF) / 16.0f;
@@ -343,10 +343,10 @@ WGPUSamplerDescriptor sampler_descriptor(uint32_t mode0, uint32_t mode1, const T
 
   auto address = [](uint32_t wrap) {
     switch (wrap) {
-    case GX_CLAMP: return WGPUAddressMode_ClampToEdge;
-    case GX_REPEAT: return WGPUAddressMode_Repeat;
-    case GX_MIRROR: return WGPUAddressMode_MirrorRepeat;
-    default: Log.fatal("invalid wrap mode {}", wrap);
+      case GX_CLAMP: return WGPUAddressMode_ClampToEdge;
+      case GX_REPEAT: return WGPUAddressMode_Repeat;
+      case GX_MIRROR: return WGPUAddressMode_MirrorRepeat;
+      default: Log.fatal("invalid wrap mode {}", wrap);
     }
   };
   WGPUSamplerDescriptor desc{};

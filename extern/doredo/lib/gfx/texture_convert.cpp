@@ -27,9 +27,7 @@ constexpr uint32_t widen4(uint32_t v) { return (v << 4) | v; }
 constexpr uint32_t widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 constexpr uint32_t widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-constexpr uint32_t rgb565(uint32_t v) {
-  return pack(widen5(v >> 11), widen6((v >> 5) & 63), widen5(v & 31), 255);
-}
+constexpr uint32_t rgb565(uint32_t v) { return pack(widen5(v >> 11), widen6((v >> 5) & 63), widen5(v & 31), 255); }
 constexpr uint32_t rgb5a3(uint32_t v) {
   if ((v & 0x8000) != 0) return pack(widen5((v >> 10) & 31), widen5((v >> 5) & 31), widen5(v & 31), 255);
   return pack(widen4((v >> 8) & 15), widen4((v >> 4) & 15), widen4(v & 15), widen3((v >> 12) & 7));
@@ -240,26 +238,26 @@ bool is_index_format(uint32_t format) { return format == GX_TF_C4 || format == G
 bool decode_indices(uint32_t format, uint32_t width, uint32_t height, uint32_t mips, std::span<const uint8_t> data,
                     uint16_t* out) {
   switch (format) {
-  case GX_TF_C4: return walk_blocks<uint16_t, 8, 8, 32, block_c4>(data, out, width, height, mips);
-  case GX_TF_C8: return walk_blocks<uint16_t, 8, 4, 32, block_c8>(data, out, width, height, mips);
-  default: return walk_blocks<uint16_t, 4, 4, 32, block_c14x2>(data, out, width, height, mips);
+    case GX_TF_C4: return walk_blocks<uint16_t, 8, 8, 32, block_c4>(data, out, width, height, mips);
+    case GX_TF_C8: return walk_blocks<uint16_t, 8, 4, 32, block_c8>(data, out, width, height, mips);
+    default: return walk_blocks<uint16_t, 4, 4, 32, block_c14x2>(data, out, width, height, mips);
   }
 }
 
 bool decode_colour(uint32_t format, uint32_t width, uint32_t height, uint32_t mips, std::span<const uint8_t> data,
                    uint32_t* out) {
   switch (format) {
-  case GX_TF_I4: return walk_blocks<uint32_t, 8, 8, 32, block_i4>(data, out, width, height, mips);
-  case GX_TF_I8: return walk_blocks<uint32_t, 8, 4, 32, block_i8>(data, out, width, height, mips);
-  case GX_TF_IA4: return walk_blocks<uint32_t, 8, 4, 32, block_ia4>(data, out, width, height, mips);
-  case GX_TF_IA8: return walk_blocks<uint32_t, 4, 4, 32, block_ia8>(data, out, width, height, mips);
-  case GX_TF_RGB565:
-    return walk_blocks<uint32_t, 4, 4, 32, block_16bit<&ColourTables::rgb565>>(data, out, width, height, mips);
-  case GX_TF_RGB5A3:
-    return walk_blocks<uint32_t, 4, 4, 32, block_16bit<&ColourTables::rgb5a3>>(data, out, width, height, mips);
-  case GX_TF_RGBA8: return walk_blocks<uint32_t, 4, 4, 64, block_rgba8>(data, out, width, height, mips);
-  case GX_TF_CMPR: return walk_blocks<uint32_t, 8, 8, 32, block_cmpr>(data, out, width, height, mips);
-  default: return walk_blocks<uint32_t, 4, 4, 8, block_bc1>(data, out, width, height, mips);
+    case GX_TF_I4: return walk_blocks<uint32_t, 8, 8, 32, block_i4>(data, out, width, height, mips);
+    case GX_TF_I8: return walk_blocks<uint32_t, 8, 4, 32, block_i8>(data, out, width, height, mips);
+    case GX_TF_IA4: return walk_blocks<uint32_t, 8, 4, 32, block_ia4>(data, out, width, height, mips);
+    case GX_TF_IA8: return walk_blocks<uint32_t, 4, 4, 32, block_ia8>(data, out, width, height, mips);
+    case GX_TF_RGB565:
+      return walk_blocks<uint32_t, 4, 4, 32, block_16bit<&ColourTables::rgb565>>(data, out, width, height, mips);
+    case GX_TF_RGB5A3:
+      return walk_blocks<uint32_t, 4, 4, 32, block_16bit<&ColourTables::rgb5a3>>(data, out, width, height, mips);
+    case GX_TF_RGBA8: return walk_blocks<uint32_t, 4, 4, 64, block_rgba8>(data, out, width, height, mips);
+    case GX_TF_CMPR: return walk_blocks<uint32_t, 8, 8, 32, block_cmpr>(data, out, width, height, mips);
+    default: return walk_blocks<uint32_t, 4, 4, 8, block_bc1>(data, out, width, height, mips);
   }
 }
 
@@ -296,22 +294,22 @@ TextureCaps device_texture_caps() {
 
 GxFormatLayout gx_format_layout(uint32_t format) {
   switch (format) {
-  case GX_TF_I4:
-  case GX_TF_C4:
-  case GX_TF_CMPR: return {8, 8, 32};
-  case GX_TF_I8:
-  case GX_TF_IA4:
-  case GX_TF_C8: return {8, 4, 32};
-  case GX_TF_IA8:
-  case GX_TF_RGB565:
-  case GX_TF_RGB5A3:
-  case GX_TF_C14X2: return {4, 4, 32};
-  case GX_TF_RGBA8: return {4, 4, 64};
-  case GX_TF_R8_PC: return {1, 1, 1};
-  case GX_TF_RG8_PC: return {1, 1, 2};
-  case GX_TF_RGBA8_PC: return {1, 1, 4};
-  case GX_TF_BC1_PC: return {4, 4, 8};
-  default: return {1, 1, 0};
+    case GX_TF_I4:
+    case GX_TF_C4:
+    case GX_TF_CMPR: return {8, 8, 32};
+    case GX_TF_I8:
+    case GX_TF_IA4:
+    case GX_TF_C8: return {8, 4, 32};
+    case GX_TF_IA8:
+    case GX_TF_RGB565:
+    case GX_TF_RGB5A3:
+    case GX_TF_C14X2: return {4, 4, 32};
+    case GX_TF_RGBA8: return {4, 4, 64};
+    case GX_TF_R8_PC: return {1, 1, 1};
+    case GX_TF_RG8_PC: return {1, 1, 2};
+    case GX_TF_RGBA8_PC: return {1, 1, 4};
+    case GX_TF_BC1_PC: return {4, 4, 8};
+    default: return {1, 1, 0};
   }
 }
 
@@ -330,18 +328,18 @@ uint64_t gx_source_size(uint32_t format, uint32_t width, uint32_t height, uint32
 WGPUTextureFormat gx_texture_format(uint32_t gxFormat, uint32_t width, uint32_t height, const TextureCaps& caps,
                                     bool conversionTarget) {
   switch (gxFormat) {
-  case GX_TF_C4:
-  case GX_TF_C8:
-  case GX_TF_C14X2: return WGPUTextureFormat_R16Sint;
-  case GX_TF_R8_PC: return caps.viewSwizzle ? WGPUTextureFormat_R8Unorm : WGPUTextureFormat_RGBA8Unorm;
-  case GX_TF_RG8_PC: return caps.viewSwizzle ? WGPUTextureFormat_RG8Unorm : WGPUTextureFormat_RGBA8Unorm;
-  case GX_TF_BC1_PC:
-    // A render target cannot be compressed, nor can a texture whose size is not whole
-    // blocks: both get the decoded texels.
-    return caps.bcTextures && !conversionTarget && width % 4 == 0 && height % 4 == 0 && width != 0 && height != 0
-               ? WGPUTextureFormat_BC1RGBAUnorm
-               : WGPUTextureFormat_RGBA8Unorm;
-  default: return WGPUTextureFormat_RGBA8Unorm;
+    case GX_TF_C4:
+    case GX_TF_C8:
+    case GX_TF_C14X2: return WGPUTextureFormat_R16Sint;
+    case GX_TF_R8_PC: return caps.viewSwizzle ? WGPUTextureFormat_R8Unorm : WGPUTextureFormat_RGBA8Unorm;
+    case GX_TF_RG8_PC: return caps.viewSwizzle ? WGPUTextureFormat_RG8Unorm : WGPUTextureFormat_RGBA8Unorm;
+    case GX_TF_BC1_PC:
+      // A render target cannot be compressed, nor can a texture whose size is not whole
+      // blocks: both get the decoded texels.
+      return caps.bcTextures && !conversionTarget && width % 4 == 0 && height % 4 == 0 && width != 0 && height != 0
+                 ? WGPUTextureFormat_BC1RGBAUnorm
+                 : WGPUTextureFormat_RGBA8Unorm;
+    default: return WGPUTextureFormat_RGBA8Unorm;
   }
 }
 
@@ -403,10 +401,10 @@ ConvertedTexture convert_tlut(uint32_t format, uint32_t width, std::span<const u
   ConvertedTexture out;
   const std::array<uint32_t, 65536>* table = nullptr;
   switch (format) {
-  case GX_TF_IA8: break;
-  case GX_TF_RGB565: table = &colour_tables().rgb565; break;
-  case GX_TF_RGB5A3: table = &colour_tables().rgb5a3; break;
-  default: Log.fatal("convert_tlut: unsupported tlut format {}", format);
+    case GX_TF_IA8: break;
+    case GX_TF_RGB565: table = &colour_tables().rgb565; break;
+    case GX_TF_RGB5A3: table = &colour_tables().rgb5a3; break;
+    default: Log.fatal("convert_tlut: unsupported tlut format {}", format);
   }
   out.format = WGPUTextureFormat_RGBA8Unorm;
   out.width = width;
@@ -429,10 +427,10 @@ ConvertedTexture convert_tlut(uint32_t format, uint32_t width, std::span<const u
 
 uint32_t tlut_texture_format(uint32_t tlutFormat) {
   switch (tlutFormat) {
-  case GX_TL_IA8: return GX_TF_IA8;
-  case GX_TL_RGB565: return GX_TF_RGB565;
-  case GX_TL_RGB5A3: return GX_TF_RGB5A3;
-  default: Log.fatal("tlut_texture_format: unsupported tlut format {}", tlut_format_name(tlutFormat));
+    case GX_TL_IA8: return GX_TF_IA8;
+    case GX_TL_RGB565: return GX_TF_RGB565;
+    case GX_TL_RGB5A3: return GX_TF_RGB5A3;
+    default: Log.fatal("tlut_texture_format: unsupported tlut format {}", tlut_format_name(tlutFormat));
   }
 }
 
@@ -511,48 +509,48 @@ bool arb_mip_check(uint32_t width, uint32_t height, uint32_t mips, std::span<con
 
 std::string gx_format_name(uint32_t format) {
   switch (format) {
-  case GX_TF_I4: return "GX_TF_I4";
-  case GX_TF_I8: return "GX_TF_I8";
-  case GX_TF_IA4: return "GX_TF_IA4";
-  case GX_TF_IA8: return "GX_TF_IA8";
-  case GX_TF_RGB565: return "GX_TF_RGB565";
-  case GX_TF_RGB5A3: return "GX_TF_RGB5A3";
-  case GX_TF_RGBA8: return "GX_TF_RGBA8";
-  case GX_TF_C4: return "GX_TF_C4";
-  case GX_TF_C8: return "GX_TF_C8";
-  case GX_TF_C14X2: return "GX_TF_C14X2";
-  case GX_TF_CMPR: return "GX_TF_CMPR";
-  case GX_TF_Z8: return "GX_TF_Z8";
-  case GX_TF_Z16: return "GX_TF_Z16";
-  case GX_TF_Z24X8: return "GX_TF_Z24X8";
-  case GX_CTF_R4: return "GX_CTF_R4";
-  case GX_CTF_RA4: return "GX_CTF_RA4";
-  case GX_CTF_RA8: return "GX_CTF_RA8";
-  case GX_CTF_YUVA8: return "GX_CTF_YUVA8";
-  case GX_CTF_A8: return "GX_CTF_A8";
-  case GX_CTF_R8: return "GX_CTF_R8";
-  case GX_CTF_G8: return "GX_CTF_G8";
-  case GX_CTF_B8: return "GX_CTF_B8";
-  case GX_CTF_RG8: return "GX_CTF_RG8";
-  case GX_CTF_GB8: return "GX_CTF_GB8";
-  case GX_CTF_Z4: return "GX_CTF_Z4";
-  case GX_CTF_Z8M: return "GX_CTF_Z8M";
-  case GX_CTF_Z8L: return "GX_CTF_Z8L";
-  case GX_CTF_Z16L: return "GX_CTF_Z16L";
-  case GX_TF_R8_PC: return "GX_TF_R8_PC";
-  case GX_TF_RG8_PC: return "GX_TF_RG8_PC";
-  case GX_TF_RGBA8_PC: return "GX_TF_RGBA8_PC";
-  case GX_TF_BC1_PC: return "GX_TF_BC1_PC";
-  default: return fmt::format("GXTexFmt({})", format);
+    case GX_TF_I4: return "GX_TF_I4";
+    case GX_TF_I8: return "GX_TF_I8";
+    case GX_TF_IA4: return "GX_TF_IA4";
+    case GX_TF_IA8: return "GX_TF_IA8";
+    case GX_TF_RGB565: return "GX_TF_RGB565";
+    case GX_TF_RGB5A3: return "GX_TF_RGB5A3";
+    case GX_TF_RGBA8: return "GX_TF_RGBA8";
+    case GX_TF_C4: return "GX_TF_C4";
+    case GX_TF_C8: return "GX_TF_C8";
+    case GX_TF_C14X2: return "GX_TF_C14X2";
+    case GX_TF_CMPR: return "GX_TF_CMPR";
+    case GX_TF_Z8: return "GX_TF_Z8";
+    case GX_TF_Z16: return "GX_TF_Z16";
+    case GX_TF_Z24X8: return "GX_TF_Z24X8";
+    case GX_CTF_R4: return "GX_CTF_R4";
+    case GX_CTF_RA4: return "GX_CTF_RA4";
+    case GX_CTF_RA8: return "GX_CTF_RA8";
+    case GX_CTF_YUVA8: return "GX_CTF_YUVA8";
+    case GX_CTF_A8: return "GX_CTF_A8";
+    case GX_CTF_R8: return "GX_CTF_R8";
+    case GX_CTF_G8: return "GX_CTF_G8";
+    case GX_CTF_B8: return "GX_CTF_B8";
+    case GX_CTF_RG8: return "GX_CTF_RG8";
+    case GX_CTF_GB8: return "GX_CTF_GB8";
+    case GX_CTF_Z4: return "GX_CTF_Z4";
+    case GX_CTF_Z8M: return "GX_CTF_Z8M";
+    case GX_CTF_Z8L: return "GX_CTF_Z8L";
+    case GX_CTF_Z16L: return "GX_CTF_Z16L";
+    case GX_TF_R8_PC: return "GX_TF_R8_PC";
+    case GX_TF_RG8_PC: return "GX_TF_RG8_PC";
+    case GX_TF_RGBA8_PC: return "GX_TF_RGBA8_PC";
+    case GX_TF_BC1_PC: return "GX_TF_BC1_PC";
+    default: return fmt::format("GXTexFmt({})", format);
   }
 }
 
 std::string tlut_format_name(uint32_t format) {
   switch (format) {
-  case GX_TL_IA8: return "GX_TL_IA8";
-  case GX_TL_RGB565: return "GX_TL_RGB565";
-  case GX_TL_RGB5A3: return "GX_TL_RGB5A3";
-  default: return fmt::format("GXTlutFmt({})", format);
+    case GX_TL_IA8: return "GX_TL_IA8";
+    case GX_TL_RGB565: return "GX_TL_RGB565";
+    case GX_TL_RGB5A3: return "GX_TL_RGB5A3";
+    default: return fmt::format("GXTlutFmt({})", format);
   }
 }
 

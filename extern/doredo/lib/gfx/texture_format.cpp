@@ -8,33 +8,25 @@
 #include "gfx_log.hpp"
 
 namespace doredo::gfx {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TextureFormatInfo format_info(WGPUTextureFormat format) {
   switch (format) {
-  case WGPUTextureFormat_R8Unorm:
-    return {1, 1, 1, false};
-  case WGPUTextureFormat_R16Sint:
-  case WGPUTextureFormat_RG8Unorm:
-    return {1, 1, 2, false};
-  case WGPUTextureFormat_R32Float:
-  case WGPUTextureFormat_RGBA8Unorm:
-  case WGPUTextureFormat_BGRA8Unorm:
-  case WGPUTextureFormat_Depth24Plus:
-  case WGPUTextureFormat_Depth32Float:
-    return {1, 1, 4, false};
-  case WGPUTextureFormat_BC1RGBAUnorm:
-  case WGPUTextureFormat_BC4RUnorm:
-    return {4, 4, 8, true};
-  case WGPUTextureFormat_BC2RGBAUnorm:
-  case WGPUTextureFormat_BC3RGBAUnorm:
-  case WGPUTextureFormat_BC5RGUnorm:
-  case WGPUTextureFormat_BC7RGBAUnorm:
-    return {4, 4, 16, true};
-  default:
-    break;
+    case WGPUTextureFormat_R8Unorm: return {1, 1, 1, false};
+    case WGPUTextureFormat_R16Sint:
+    case WGPUTextureFormat_RG8Unorm: return {1, 1, 2, false};
+    case WGPUTextureFormat_R32Float:
+    case WGPUTextureFormat_RGBA8Unorm:
+    case WGPUTextureFormat_BGRA8Unorm:
+    case WGPUTextureFormat_Depth24Plus:
+    case WGPUTextureFormat_Depth32Float: return {1, 1, 4, false};
+    case WGPUTextureFormat_BC1RGBAUnorm:
+    case WGPUTextureFormat_BC4RUnorm: return {4, 4, 8, true};
+    case WGPUTextureFormat_BC2RGBAUnorm:
+    case WGPUTextureFormat_BC3RGBAUnorm:
+    case WGPUTextureFormat_BC5RGUnorm:
+    case WGPUTextureFormat_BC7RGBAUnorm: return {4, 4, 16, true};
+    default: break;
   }
   // The ASTC formats come in pairs (Unorm, UnormSrgb) in block order.
   struct Astc {
@@ -66,8 +58,8 @@ uint64_t calc_texture_size(WGPUTextureFormat format, uint32_t width, uint32_t he
   for (uint32_t level = 0; level < mips; ++level) {
     const uint64_t w = std::max<uint32_t>(level < 32 ? width >> level : 0, 1);
     const uint64_t h = std::max<uint32_t>(level < 32 ? height >> level : 0, 1);
-    total += (w + info.blockWidth - 1) / info.blockWidth * ((h + info.blockHeight - 1) / info.blockHeight) *
-             info.blockSize;
+    total +=
+        (w + info.blockWidth - 1) / info.blockWidth * ((h + info.blockHeight - 1) / info.blockHeight) * info.blockSize;
   }
   return total;
 }

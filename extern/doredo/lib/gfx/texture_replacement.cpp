@@ -116,8 +116,8 @@ struct LineAllocator {
   LineAllocator() = default;
   template <typename U>
   LineAllocator(const LineAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
-  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{64}); }
+  T* allocate(size_t n) { return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{64})); }
+  void deallocate(T* p, size_t) { ::operator delete (p, std::align_val_t{64}); }
   template <typename U>
   bool operator==(const LineAllocator<U>&) const {
     return true;
@@ -156,8 +156,8 @@ void cache_replacement_locked(const ReplacementKey& key, uint64_t id, gfx::Textu
   Registry& r = registry();
   erase_cache_locked(key);
   if (!handle) return;
-  const uint64_t bytes = gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height,
-                                                handle->mipCount);
+  const uint64_t bytes =
+      gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height, handle->mipCount);
   fold_memo_locked();
   ++r.generation;
   r.cache.emplace(key, SelectedCache{std::move(handle), id, bytes, ++r.useClock, tier});
@@ -220,8 +220,8 @@ bool unregister_locked(const ReplacementRegistration& reg, std::vector<std::shar
   Registry& r = registry();
   auto it = r.entries.find(reg.key);
   if (it == r.entries.end()) return false;
-  auto entry = std::find_if(it->second.begin(), it->second.end(),
-                            [&](const ReplacementEntry& e) { return e.id == reg.id; });
+  auto entry =
+      std::find_if(it->second.begin(), it->second.end(), [&](const ReplacementEntry& e) { return e.id == reg.id; });
   if (entry == it->second.end()) return false;
   cancel_virtual_entry_locked(*entry, waits);
   cancel_queued_jobs(entry->id);

@@ -18,7 +18,7 @@ struct ReplacementCandidate {
   std::filesystem::path path;
   size_t keyAt = 0, keySize = 0;
   size_t nameAt = 0;  // the file name within `text`
-  std::string text;   // the path in UTF-8
+  std::string text;  // the path in UTF-8
 };
 
 std::string to_utf8(const std::filesystem::path& p) {
@@ -119,8 +119,8 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
   if (auto id = gfx::folder_identity(root)) folders.insert(*id);
   bool loopWarned = false;
   std::error_code ec;
-  const auto walkOptions =
-      std::filesystem::directory_options::follow_directory_symlink | std::filesystem::directory_options::skip_permission_denied;
+  const auto walkOptions = std::filesystem::directory_options::follow_directory_symlink |
+                           std::filesystem::directory_options::skip_permission_denied;
   std::filesystem::recursive_directory_iterator it(root, walkOptions, ec);
   const std::filesystem::recursive_directory_iterator end;
   for (; !ec && it != end; it.increment(ec)) {
@@ -178,8 +178,7 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, c
   group.registrations.reserve(candidates.size());
   for (const auto& [sortKey, index] : order) {
     ReplacementCandidate& c = candidates[index];
-    const std::optional<TextureSourceKey> key =
-        parse_replacement_filename(std::string_view(c.text).substr(c.nameAt));
+    const std::optional<TextureSourceKey> key = parse_replacement_filename(std::string_view(c.text).substr(c.nameAt));
     if (!key || !claimed.insert(*key).second) continue;
     detail::DeferredCalls calls;
     std::lock_guard lock(detail::registry().mutex);

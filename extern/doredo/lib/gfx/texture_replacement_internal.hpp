@@ -94,8 +94,7 @@ struct MemoHit {
 static_assert(offsetof(MemoHit, lastUse) == 48, "a node's count and its first 48 bytes fill one line");
 using MemoHitNode = std::shared_ptr<MemoHit>;
 // A node whose count and first fields share a cache line.
-MemoHitNode make_memo_hit(const TextureSourceKey& key, const gfx::TextureHandle& handle, uint64_t id,
-                          uint64_t lastUse);
+MemoHitNode make_memo_hit(const TextureSourceKey& key, const gfx::TextureHandle& handle, uint64_t id, uint64_t lastUse);
 struct MemoHitHash {
   using is_transparent = void;
   size_t operator()(const TextureSourceKey& key) const { return absl::Hash<TextureSourceKey>{}(key); }

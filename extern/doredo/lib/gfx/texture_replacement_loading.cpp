@@ -43,9 +43,10 @@ bool is_unsupported_texture_format(WGPUTextureFormat format, const DeviceFormatS
 bool validate_texture_size(WGPUTextureFormat format, uint32_t width, uint32_t height, std::string_view label) {
   if (gfx::is_block_aligned(format, width, height)) return true;
   const gfx::TextureFormatInfo info = gfx::format_info(format);
-  Log.warn("texture_replacement: failed to load texture {} because {}x{} is not aligned to {}x{} texel blocks for "
-           "format {}",
-           label, width, height, info.blockWidth, info.blockHeight, static_cast<uint32_t>(format));
+  Log.warn(
+      "texture_replacement: failed to load texture {} because {}x{} is not aligned to {}x{} texel blocks for "
+      "format {}",
+      label, width, height, info.blockWidth, info.blockHeight, static_cast<uint32_t>(format));
   return false;
 }
 
@@ -193,8 +194,8 @@ std::optional<gfx::ConvertedTexture> FileTextureSource::load_base(uint32_t maxSi
 }
 
 bool FileTextureSource::open_mip(uint32_t level) {
-  m_mipPath = m_path.parent_path() /
-              (m_path.stem().native() + fmt::format("_mip{}", level) + m_path.extension().native());
+  m_mipPath =
+      m_path.parent_path() / (m_path.stem().native() + fmt::format("_mip{}", level) + m_path.extension().native());
   std::error_code ec;
   return std::filesystem::is_regular_file(m_mipPath, ec);
 }

@@ -18,13 +18,13 @@ using gfx::texture_replacement::ReplacementResult;
 
 WGPUTextureFormat raw_upload_format(uint32_t gxFormat, const gfx::TextureCaps& caps) {
   switch (gxFormat) {
-  case 8:
-  case 9:
-  case 10: return WGPUTextureFormat_R16Sint;
-  case 0x41: return caps.viewSwizzle ? WGPUTextureFormat_R8Unorm : WGPUTextureFormat_RGBA8Unorm;
-  case 0x43: return caps.viewSwizzle ? WGPUTextureFormat_RG8Unorm : WGPUTextureFormat_RGBA8Unorm;
-  case 0x4E: return caps.bcTextures ? WGPUTextureFormat_BC1RGBAUnorm : WGPUTextureFormat_RGBA8Unorm;
-  default: return WGPUTextureFormat_RGBA8Unorm;
+    case 8:
+    case 9:
+    case 10: return WGPUTextureFormat_R16Sint;
+    case 0x41: return caps.viewSwizzle ? WGPUTextureFormat_R8Unorm : WGPUTextureFormat_RGBA8Unorm;
+    case 0x43: return caps.viewSwizzle ? WGPUTextureFormat_RG8Unorm : WGPUTextureFormat_RGBA8Unorm;
+    case 0x4E: return caps.bcTextures ? WGPUTextureFormat_BC1RGBAUnorm : WGPUTextureFormat_RGBA8Unorm;
+    default: return WGPUTextureFormat_RGBA8Unorm;
   }
 }
 
@@ -69,8 +69,8 @@ std::optional<ReplacementResult> find_replacement_for_key_locked(const Replaceme
     return ReplacementResult{nullptr, entry->id};
   }
   const std::string label = entry->label.empty() ? fmt::format("TextureReplacement {}", entry->id) : entry->label;
-  gfx::TextureHandle handle = gfx::new_static_texture_2d(entry->width, entry->height, entry->mipCount,
-                                                         entry->gxFormat, entry->bytes, false, label.c_str());
+  gfx::TextureHandle handle = gfx::new_static_texture_2d(entry->width, entry->height, entry->mipCount, entry->gxFormat,
+                                                         entry->bytes, false, label.c_str());
   if (!handle) {
     r.failed.insert(entry->id);
     return ReplacementResult{nullptr, entry->id};
@@ -97,9 +97,9 @@ bool report_missing_key_locked(const TextureSourceKey& key) {
     if (c.format != key.format || c.hasTlut != key.hasTlut) continue;
     const bool sameSize = c.width == key.width && c.height == key.height;
     const bool sameHash = c.textureHash == key.textureHash;
-    const char* reason = sameSize && sameHash ? "same texture/dimensions"
-                         : sameSize           ? "same dimensions"
-                         : sameHash           ? "same texture hash"
+    const char* reason = sameSize && sameHash   ? "same texture/dimensions"
+                         : sameSize             ? "same dimensions"
+                         : sameHash             ? "same texture hash"
                          : c.width == key.width ? "same width/format"
                                                 : nullptr;
     if (reason == nullptr) continue;

@@ -137,9 +137,9 @@ void start_worker_pool_locked(JobState& s) {
   // SDL makes its copy of the environment at the first hint read, and workers setting
   // their priorities at once would each make one (all but one then lost): make it here.
   SDL_GetEnvironment();
-  const uint32_t count = s.workerOverride != 0 ? s.workerOverride
-                                                : gfx::texture_replacement::testing::worker_count_for(
-                                                      std::thread::hardware_concurrency());
+  const uint32_t count = s.workerOverride != 0
+                             ? s.workerOverride
+                             : gfx::texture_replacement::testing::worker_count_for(std::thread::hardware_concurrency());
   for (uint32_t i = 0; i < count; ++i) {
     s.workers.emplace_back([i](std::stop_token stop) {
       thread::set_current({fmt::format("Doredo texture worker {}", i), thread::Priority::Low, thread::Affinity::None});
@@ -309,8 +309,8 @@ using namespace doredo::texture::detail;
 namespace doredo::texture::detail {
 
 gfx::texture_replacement::StreamingStats stream_frame() {
-  using gfx::texture_replacement::StreamingStats;
   using gfx::TextureHandle;
+  using gfx::texture_replacement::StreamingStats;
   JobState& s = jobs();
   std::vector<LoadCompletion>& ready = ready_publishes();
   std::vector<LoadCompletion> thumbnails;

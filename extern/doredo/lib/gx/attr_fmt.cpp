@@ -28,7 +28,7 @@ std::string comp_cnt_name(uint32_t cnt) {
 }
 
 std::string channel_name(uint32_t id) {
-  constexpr const char* kNames[] = {"GX_COLOR0",  "GX_COLOR1",     "GX_ALPHA0",     "GX_ALPHA1",     "GX_COLOR0A0",
+  constexpr const char* kNames[] = {"GX_COLOR0",   "GX_COLOR1",     "GX_ALPHA0",     "GX_ALPHA1",     "GX_COLOR0A0",
                                     "GX_COLOR1A1", "GX_COLOR_ZERO", "GX_ALPHA_BUMP", "GX_ALPHA_BUMPN"};
   if (id < std::size(kNames)) {
     return kNames[id];
@@ -143,17 +143,10 @@ uint32_t calc_vtx_size(const VtxDesc& desc, const VtxFmt& fmt) {
   for (uint32_t attr = 0; attr < kVertexAttrCount; ++attr) {
     const bool nbt3 = attr == kAttrNrm && attrs[attr].cnt == kNrmNbt3;
     switch (desc[attr]) {
-      case kAttrDirect:
-        size += comp_type_size(attr, attrs[attr].type) * comp_cnt_count(attr, attrs[attr].cnt);
-        break;
-      case kAttrIndex8:
-        size += nbt3 ? 3 : 1;
-        break;
-      case kAttrIndex16:
-        size += nbt3 ? 6 : 2;
-        break;
-      default:
-        break;
+      case kAttrDirect: size += comp_type_size(attr, attrs[attr].type) * comp_cnt_count(attr, attrs[attr].cnt); break;
+      case kAttrIndex8: size += nbt3 ? 3 : 1; break;
+      case kAttrIndex16: size += nbt3 ? 6 : 2; break;
+      default: break;
     }
   }
   return size;
@@ -161,12 +154,15 @@ uint32_t calc_vtx_size(const VtxDesc& desc, const VtxFmt& fmt) {
 
 uint32_t color_channel(uint32_t id) {
   switch (id) {
-    case 0: case 2: case 4:  // GX_COLOR0, GX_ALPHA0, GX_COLOR0A0
+    case 0:
+    case 2:
+    case 4:  // GX_COLOR0, GX_ALPHA0, GX_COLOR0A0
       return 0;
-    case 1: case 3: case 5:  // GX_COLOR1, GX_ALPHA1, GX_COLOR1A1
+    case 1:
+    case 3:
+    case 5:  // GX_COLOR1, GX_ALPHA1, GX_COLOR1A1
       return 1;
-    default:
-      Log.fatal("unimplemented color channel {}", channel_name(id));
+    default: Log.fatal("unimplemented color channel {}", channel_name(id));
   }
 }
 

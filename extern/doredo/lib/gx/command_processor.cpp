@@ -34,10 +34,14 @@ std::string hex_dump(const uint8_t* data, size_t first, size_t last, size_t mark
 
 bool is_supported_primitive(uint8_t primitive) {
   switch (primitive) {
-    case 0x80: case 0x90: case 0x98: case 0xA0: case 0xA8: case 0xB0: case 0xB8:
-      return true;
-    default:
-      return false;
+    case 0x80:
+    case 0x90:
+    case 0x98:
+    case 0xA0:
+    case 0xA8:
+    case 0xB0:
+    case 0xB8: return true;
+    default: return false;
   }
 }
 
@@ -72,7 +76,7 @@ bool fixed_payload_size(uint16_t sub, size_t& size) {
 }
 
 class Decoder {
-public:
+ public:
   Decoder(const uint8_t* data, uint32_t size, CommandHandler& handler)
       : mData(data), mSize(size), mReader(data, size), mHandler(handler) {}
 
@@ -87,8 +91,7 @@ public:
         continue;
       }
       switch (cmd) {
-        case CP_CMD_NOP:
-          break;
+        case CP_CMD_NOP: break;
         case CP_CMD_LOAD_CP_REG: {
           const uint8_t address = mReader.read_u8();
           mHandler.load_cp(address, mReader.read_u32());
@@ -114,12 +117,8 @@ public:
           Log.warn("Ignoring nested GX_CMD_CALL_DL");
           mReader.skip(8);
           break;
-        case CP_CMD_INVAL_VTX:
-          mHandler.invalidate_vertex_cache();
-          break;
-        case CP_CMD_DOREDO:
-          handle_doredo(opPos);
-          break;
+        case CP_CMD_INVAL_VTX: mHandler.invalidate_vertex_cache(); break;
+        case CP_CMD_DOREDO: handle_doredo(opPos); break;
         case CP_CMD_LOAD_BP_REG: {
           const uint32_t value = mReader.read_u32();
           mHandler.load_bp(value);
@@ -139,7 +138,7 @@ public:
     return {mSize, false};
   }
 
-private:
+ private:
   void draw_prim(uint8_t primitive, uint8_t fmt, uint16_t count, size_t opPos) {
     const uint64_t len = uint64_t{count} * mHandler.vertex_size(fmt);
     if (len > mReader.remaining()) {
@@ -193,11 +192,8 @@ private:
         return;
       }
       case GX_DOREDO_CAPTURE_PEEKS:
-      case GX_DOREDO_CAPTURE_COPIES:
-        mHandler.capture(sub, mReader);
-        return;
-      default:
-        break;
+      case GX_DOREDO_CAPTURE_COPIES: mHandler.capture(sub, mReader); return;
+      default: break;
     }
     size_t payloadSize = 0;
     const size_t start = mReader.position();
@@ -308,7 +304,7 @@ uint32_t sSpecialized = 0;
 uint32_t sUberTaken = 0;
 uint32_t sUberLeft = 0;
 uint32_t sUberTexMask = 0;
-std::vector<uint16_t> sIndices;       // unmerged draws
+std::vector<uint16_t> sIndices;  // unmerged draws
 std::vector<uint16_t> sMergeIndices;  // merges
 
 bool is_line_or_point(uint8_t prim) { return prim == GX_LINES || prim == GX_LINESTRIP || prim == GX_POINTS; }
@@ -383,16 +379,15 @@ std::string draw_log_text(uint8_t prim, uint8_t fmt, uint32_t vtxCount, uint32_t
   text += fmt::format(
       "   ...ind {} ({:.4f} {:.4f} / {:.4f} {:.4f} / {:.4f} {:.4f}) exp {}; tg0 src {} mtx {} ({:.4f} {:.4f}) post {} "
       "({:.4f} {:.4f})",
-      g.numIndStages, ind.mtx.m0.x, ind.mtx.m0.y, ind.mtx.m1.x, ind.mtx.m1.y, ind.mtx.m2.x, ind.mtx.m2.y,
-      ind.scaleExp, tcg.src, tcg.mtx, tx, ty, tcg.postMtx, px, py);
+      g.numIndStages, ind.mtx.m0.x, ind.mtx.m0.y, ind.mtx.m1.x, ind.mtx.m1.y, ind.mtx.m2.x, ind.mtx.m2.y, ind.scaleExp,
+      tcg.src, tcg.mtx, tx, ty, tcg.postMtx, px, py);
   return text;
 }
 
 void offer_to_smoothing(DrawBackend& be, uint8_t fmt, uint32_t vtxCount, uint32_t vtxSize, const uint8_t* bytes) {
   const VtxAttrFmt& pos = g.vtxFmts[fmt & 7].attrs[kAttrPos];
   const bool direct = g.vtxDesc[kAttrPos] == kAttrDirect && !has_matrix_index(g.vtxDesc);
-  const bool plain =
-      direct && g.currentPnMtx == 0 && pos.cnt == GX_POS_XYZ && pos.type == GX_F32 && vtxSize >= 12;
+  const bool plain = direct && g.currentPnMtx == 0 && pos.cnt == GX_POS_XYZ && pos.type == GX_F32 && vtxSize >= 12;
   be.vask_smooth_particle_vertices(bytes, vtxCount, vtxSize, plain);
   if (!be.vask_smooth_2d_active()) {
     return;
@@ -492,8 +487,8 @@ void push_fog_range(DrawBackend& be) {
     sFogRangeLuts.push_back({key, fog_range_factors(key)});
     it = sFogRangeLuts.end() - 1;
   }
-  sDrawCache.fogRange = be.push_storage(reinterpret_cast<const uint8_t*>(it->factors.data()),
-                                        it->factors.size() * sizeof(float));
+  sDrawCache.fogRange =
+      be.push_storage(reinterpret_cast<const uint8_t*>(it->factors.data()), it->factors.size() * sizeof(float));
   sDrawCache.fogRangeKey = key;
   sDrawCache.hasFogRange = true;
 }
@@ -615,8 +610,7 @@ uint32_t prepare_idx_buffer(std::vector<uint16_t>& buffer, uint8_t prim, uint32_
         add(index);
       }
       break;
-    default:
-      Log.fatal("unsupported primitive type {}", prim);
+    default: Log.fatal("unsupported primitive type {}", prim);
   }
   return static_cast<uint32_t>(buffer.size() - before);
 }
@@ -820,7 +814,7 @@ std::string_view read_label(ByteReader& reader) {
 }
 
 class GXStateHandler final : public CommandHandler {
-public:
+ public:
   void load_cp(uint8_t address, uint32_t value) override { handle_cp(address, value); }
 
   void load_xf(uint16_t address, uint32_t count, const uint8_t* words) override {
@@ -881,9 +875,7 @@ public:
         set_render_viewport(vp);
         break;
       }
-      case GX_DOREDO_SCISSOR_RENDER:
-        set_render_scissor(read_rect(r));
-        break;
+      case GX_DOREDO_SCISSOR_RENDER: set_render_scissor(read_rect(r)); break;
       case GX_DOREDO_PROJECTION_FULL:
         for (Vec4* row : {&g.proj.m0, &g.proj.m1, &g.proj.m2, &g.proj.m3}) {
           *row = {r.read_f32(), r.read_f32(), r.read_f32(), r.read_f32()};
@@ -894,33 +886,15 @@ public:
         }
         g.dirty |= DirtyUniform;
         break;
-      case GX_DOREDO_PUSH_DEBUG_GROUP:
-        be.push_debug_group(read_label(r));
-        break;
-      case GX_DOREDO_POP_DEBUG_GROUP:
-        be.pop_debug_group();
-        break;
-      case GX_DOREDO_INSERT_DEBUG_MARKER:
-        be.insert_debug_marker(read_label(r));
-        break;
-      case GX_DOREDO_LOAD_TEXOBJ:
-        load_texobj(r);
-        break;
-      case GX_DOREDO_LOAD_TLUT:
-        load_tlut(be, r);
-        break;
-      case GX_DOREDO_DESTROY_TEXOBJ:
-        be.evict_texture_object(r.read_u32());
-        break;
-      case GX_DOREDO_DESTROY_TLUT:
-        be.evict_tlut_object(r.read_u32());
-        break;
-      case GX_DOREDO_DESTROY_COPY_TEX:
-        be.evict_copy_texture(read_pointer(r));
-        break;
-      case GX_DOREDO_TEX_COPY_SRC:
-        g.texCopySrc = read_rect(r);
-        break;
+      case GX_DOREDO_PUSH_DEBUG_GROUP: be.push_debug_group(read_label(r)); break;
+      case GX_DOREDO_POP_DEBUG_GROUP: be.pop_debug_group(); break;
+      case GX_DOREDO_INSERT_DEBUG_MARKER: be.insert_debug_marker(read_label(r)); break;
+      case GX_DOREDO_LOAD_TEXOBJ: load_texobj(r); break;
+      case GX_DOREDO_LOAD_TLUT: load_tlut(be, r); break;
+      case GX_DOREDO_DESTROY_TEXOBJ: be.evict_texture_object(r.read_u32()); break;
+      case GX_DOREDO_DESTROY_TLUT: be.evict_tlut_object(r.read_u32()); break;
+      case GX_DOREDO_DESTROY_COPY_TEX: be.evict_copy_texture(read_pointer(r)); break;
+      case GX_DOREDO_TEX_COPY_SRC: g.texCopySrc = read_rect(r); break;
       case GX_DOREDO_TEX_COPY_DST:
         g.texCopyDstWidth = r.read_u32();
         g.texCopyDstHeight = r.read_u32();
@@ -928,17 +902,13 @@ public:
         r.read_u8();  // the mipmap flag plays no part in the copy
         g.texCopyDstWide = true;
         break;
-      case GX_DOREDO_COPY_TEX:
-        g.texCopyDest = read_pointer(r);
-        break;
+      case GX_DOREDO_COPY_TEX: g.texCopyDest = read_pointer(r); break;
       case GX_DOREDO_CREATE_FRAMEBUFFER: {
         const uint32_t width = r.read_u32();
         be.begin_offscreen(width, r.read_u32());
         break;
       }
-      case GX_DOREDO_RESTORE_FRAMEBUFFER:
-        be.end_offscreen();
-        break;
+      case GX_DOREDO_RESTORE_FRAMEBUFFER: be.end_offscreen(); break;
       case GX_DOREDO_DRAWS_BLOCKING: {
         const bool blocking = r.read_u8() != 0;
         if (blocking != g.drawsBlocking) {
@@ -947,9 +917,7 @@ public:
         }
         break;
       }
-      case GX_DOREDO_SMOOTH_CAMERA:
-        smooth_camera(be, r);
-        break;
+      case GX_DOREDO_SMOOTH_CAMERA: smooth_camera(be, r); break;
       case GX_DOREDO_SMOOTH_MODEL: {
         const uint64_t jobj = r.read_u64();
         const uint64_t pobj = r.read_u64();
@@ -999,8 +967,7 @@ public:
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -1012,7 +979,7 @@ public:
     }
   }
 
-private:
+ private:
   static gfx::ClipRect read_rect(ByteReader& r) {
     gfx::ClipRect rect;
     rect.x = r.read_i32();

@@ -105,9 +105,9 @@ void copy_tex(const void* dest, GXBool clear) {
   record.height = g.texCopyDstHeight;
   record.pixelFormat = g.pixelFmt;
 
-  sCopyBackend->resolve_pass_into(ref.handle, plan.rect, plan.clearColor, plan.clearAlpha, plan.clearDepth, g.clearColor,
-                              plan.clearDepthValue, static_cast<GXTexFmt>(g.texCopyFmt),
-                              static_cast<GXPixelFmt>(g.pixelFmt));
+  sCopyBackend->resolve_pass_into(ref.handle, plan.rect, plan.clearColor, plan.clearAlpha, plan.clearDepth,
+                                  g.clearColor, plan.clearDepthValue, static_cast<GXTexFmt>(g.texCopyFmt),
+                                  static_cast<GXPixelFmt>(g.pixelFmt));
 }
 
 }  // namespace doredo::gx

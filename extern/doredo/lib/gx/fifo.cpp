@@ -121,7 +121,8 @@ void detail::write_data_grow(const void* data, uint32_t length) {
   if (needed > kMaxBufferSize) {
     Log.fatal("fifo::write_data: buffer size overflow");
   }
-  const uint64_t capacity = std::min<uint64_t>(std::max<uint64_t>(uint64_t{sBufferCapacity} * 2, needed), kMaxBufferSize);
+  const uint64_t capacity =
+      std::min<uint64_t>(std::max<uint64_t>(uint64_t{sBufferCapacity} * 2, needed), kMaxBufferSize);
   {
     // The processor reads the buffer only under this lock.
     std::lock_guard lock(sBufferMutex);

@@ -7,7 +7,7 @@ namespace doredo::gx {
 namespace {
 
 class NullDrawBackend final : public DrawBackend {
-public:
+ public:
   void populate_pipeline_config(uint8_t, uint8_t) override {}
   bool fog_range_enabled() override { return false; }
   DrawShaderInfo build_shader_info() override { return {}; }

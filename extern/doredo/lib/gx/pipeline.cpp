@@ -41,11 +41,11 @@ const webgpu::Api& api() { return webgpu::api(); }
 
 std::string attr_type_text(uint32_t type) {
   switch (type) {
-  case 0: return "GX_NONE";
-  case 1: return "GX_DIRECT";
-  case 2: return "GX_INDEX8";
-  case 3: return "GX_INDEX16";
-  default: return fmt::format("GXAttrType({})", type);
+    case 0: return "GX_NONE";
+    case 1: return "GX_DIRECT";
+    case 2: return "GX_INDEX8";
+    case 3: return "GX_INDEX16";
+    default: return fmt::format("GXAttrType({})", type);
   }
 }
 
@@ -72,10 +72,10 @@ uint32_t float_bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 WGPUCompareFunction depth_compare(uint32_t func) {
   // Depth is reversed: every comparison is mirrored.
-  static constexpr WGPUCompareFunction kMap[] = {
-      WGPUCompareFunction_Never,   WGPUCompareFunction_Greater,  WGPUCompareFunction_Equal,
-      WGPUCompareFunction_GreaterEqual, WGPUCompareFunction_Less, WGPUCompareFunction_NotEqual,
-      WGPUCompareFunction_LessEqual, WGPUCompareFunction_Always};
+  static constexpr WGPUCompareFunction kMap[] = {WGPUCompareFunction_Never,     WGPUCompareFunction_Greater,
+                                                 WGPUCompareFunction_Equal,     WGPUCompareFunction_GreaterEqual,
+                                                 WGPUCompareFunction_Less,      WGPUCompareFunction_NotEqual,
+                                                 WGPUCompareFunction_LessEqual, WGPUCompareFunction_Always};
   if (func > 7) Log.fatal("invalid depth fn {}", func);
   return kMap[func];
 }
@@ -135,27 +135,27 @@ void populate_pipeline_config(PipelineConfig& config, uint32_t primitive, uint32
     ac.le = false;
     ac.nbt3 = a == 10 && af.cnt == 2;  // GX_NRM_NBT3
     switch (type) {
-    case 2:
-      ac.stride = g.arrays[a].stride;
-      ac.le = g.arrays[a].le;
-      offset += ac.nbt3 ? 3 : 1;
-      break;
-    case 3:
-      ac.stride = g.arrays[a].stride;
-      ac.le = g.arrays[a].le;
-      offset += ac.nbt3 ? 6 : 2;
-      break;
-    case 1: offset += ac.cnt * comp_type_size(a, af.type); break;
-    default: Log.fatal("populate_pipeline_config: Invalid vertex type {}", attr_type_text(type));
+      case 2:
+        ac.stride = g.arrays[a].stride;
+        ac.le = g.arrays[a].le;
+        offset += ac.nbt3 ? 3 : 1;
+        break;
+      case 3:
+        ac.stride = g.arrays[a].stride;
+        ac.le = g.arrays[a].le;
+        offset += ac.nbt3 ? 6 : 2;
+        break;
+      case 1: offset += ac.cnt * comp_type_size(a, af.type); break;
+      default: Log.fatal("populate_pipeline_config: Invalid vertex type {}", attr_type_text(type));
     }
   }
   sc.vtxStride = static_cast<uint8_t>(offset);
 
   switch (primitive) {
-  case 0xA8: sc.lineMode = 1; break;  // GX_LINES
-  case 0xB0: sc.lineMode = 2; break;  // GX_LINESTRIP
-  case 0xB8: sc.lineMode = 3; break;  // GX_POINTS
-  default: sc.lineMode = 0; break;
+    case 0xA8: sc.lineMode = 1; break;  // GX_LINES
+    case 0xB0: sc.lineMode = 2; break;  // GX_LINESTRIP
+    case 0xB8: sc.lineMode = 3; break;  // GX_POINTS
+    default: sc.lineMode = 0; break;
   }
 
   for (uint32_t i = 0; i < 4; ++i) {
@@ -216,15 +216,15 @@ void populate_pipeline_config(PipelineConfig& config, uint32_t primitive, uint32
 
 WGPUBlendFactor to_blend_factor(uint32_t factor, bool isDst) {
   switch (factor) {
-  case 0: return WGPUBlendFactor_Zero;
-  case 1: return WGPUBlendFactor_One;
-  case 2: return isDst ? WGPUBlendFactor_Src : WGPUBlendFactor_Dst;
-  case 3: return isDst ? WGPUBlendFactor_OneMinusSrc : WGPUBlendFactor_OneMinusDst;
-  case 4: return WGPUBlendFactor_SrcAlpha;
-  case 5: return WGPUBlendFactor_OneMinusSrcAlpha;
-  case 6: return WGPUBlendFactor_DstAlpha;
-  case 7: return WGPUBlendFactor_OneMinusDstAlpha;
-  default: Log.fatal("invalid blend factor {}", factor);
+    case 0: return WGPUBlendFactor_Zero;
+    case 1: return WGPUBlendFactor_One;
+    case 2: return isDst ? WGPUBlendFactor_Src : WGPUBlendFactor_Dst;
+    case 3: return isDst ? WGPUBlendFactor_OneMinusSrc : WGPUBlendFactor_OneMinusDst;
+    case 4: return WGPUBlendFactor_SrcAlpha;
+    case 5: return WGPUBlendFactor_OneMinusSrcAlpha;
+    case 6: return WGPUBlendFactor_DstAlpha;
+    case 7: return WGPUBlendFactor_OneMinusDstAlpha;
+    default: Log.fatal("invalid blend factor {}", factor);
   }
 }
 
@@ -254,35 +254,35 @@ wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const RenderTa
 
   WGPUBlendComponent color{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero};
   switch (config.blendMode) {
-  case 0: break;
-  case 1:
-    color.srcFactor = to_blend_factor(config.blendFacSrc, false);
-    color.dstFactor = to_blend_factor(config.blendFacDst, true);
-    if (options.dstAlphaMode == DstAlphaMode::DualSource) {
-      auto dual = [](WGPUBlendFactor f) {
-        if (f == WGPUBlendFactor_SrcAlpha) return WGPUBlendFactor_Src1Alpha;
-        if (f == WGPUBlendFactor_OneMinusSrcAlpha) return WGPUBlendFactor_OneMinusSrc1Alpha;
-        return f;
-      };
-      color.srcFactor = dual(color.srcFactor);
-      color.dstFactor = dual(color.dstFactor);
-    }
-    break;
-  case 2:
-    switch (config.blendOp) {
-    case GX_LO_COPY: break;
-    case GX_LO_NOOP: color.srcFactor = WGPUBlendFactor_Zero, color.dstFactor = WGPUBlendFactor_One; break;
-    case GX_LO_CLEAR: color.srcFactor = WGPUBlendFactor_Zero; break;
-    default:
-      // Blending cannot express the other bitwise operations; they draw as a copy.
-      if (!sLogicOpLogged.exchange(true)) {
-        Log.warn("unsupported logic op {}, drawing as GX_LO_COPY", config.blendOp);
+    case 0: break;
+    case 1:
+      color.srcFactor = to_blend_factor(config.blendFacSrc, false);
+      color.dstFactor = to_blend_factor(config.blendFacDst, true);
+      if (options.dstAlphaMode == DstAlphaMode::DualSource) {
+        auto dual = [](WGPUBlendFactor f) {
+          if (f == WGPUBlendFactor_SrcAlpha) return WGPUBlendFactor_Src1Alpha;
+          if (f == WGPUBlendFactor_OneMinusSrcAlpha) return WGPUBlendFactor_OneMinusSrc1Alpha;
+          return f;
+        };
+        color.srcFactor = dual(color.srcFactor);
+        color.dstFactor = dual(color.dstFactor);
       }
       break;
-    }
-    break;
-  case 3: color = {WGPUBlendOperation_ReverseSubtract, WGPUBlendFactor_One, WGPUBlendFactor_One}; break;
-  default: Log.fatal("unsupported blend mode {}", config.blendMode);
+    case 2:
+      switch (config.blendOp) {
+        case GX_LO_COPY: break;
+        case GX_LO_NOOP: color.srcFactor = WGPUBlendFactor_Zero, color.dstFactor = WGPUBlendFactor_One; break;
+        case GX_LO_CLEAR: color.srcFactor = WGPUBlendFactor_Zero; break;
+        default:
+          // Blending cannot express the other bitwise operations; they draw as a copy.
+          if (!sLogicOpLogged.exchange(true)) {
+            Log.warn("unsupported logic op {}, drawing as GX_LO_COPY", config.blendOp);
+          }
+          break;
+      }
+      break;
+    case 3: color = {WGPUBlendOperation_ReverseSubtract, WGPUBlendFactor_One, WGPUBlendFactor_One}; break;
+    default: Log.fatal("unsupported blend mode {}", config.blendMode);
   }
   WGPUBlendState blend{color, color};
   if (config.dstAlpha != 0xFFFFFFFF) {
@@ -438,7 +438,8 @@ void initialize() {
   groupDesc.layout = sShared.textureLayout.Get();
   groupDesc.entryCount = 16;
   groupDesc.entries = entries;
-  sShared.emptyBindGroup = wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &groupDesc));
+  sShared.emptyBindGroup =
+      wgpu::BindGroup::Acquire(api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &groupDesc));
 
   const WGPUBindGroupLayout layouts[3] = {sShared.staticLayout.Get(), sShared.uniformLayout.Get(),
                                           sShared.textureLayout.Get()};
@@ -447,7 +448,8 @@ void initialize() {
   plDesc.bindGroupLayoutCount = 3;
   plDesc.bindGroupLayouts = layouts;
   plDesc.immediateSize = 0;  // the immediates travel in the uniform group's second slot
-  sShared.pipelineLayout = wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(webgpu::device().Get(), &plDesc));
+  sShared.pipelineLayout =
+      wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(webgpu::device().Get(), &plDesc));
 }
 
 void shutdown() {

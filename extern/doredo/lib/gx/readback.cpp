@@ -36,8 +36,8 @@ struct GatherParams {
 };
 static_assert(sizeof(GatherParams) == 48);
 struct PackParams {
-  uint32_t family, encoding, tileWidth, tileHeight, tileBytes, tilesX, width, height, srcWidth, srcHeight,
-      wordCount, outWord, quantizeRgba6, pad0, pad1, pad2;
+  uint32_t family, encoding, tileWidth, tileHeight, tileBytes, tilesX, width, height, srcWidth, srcHeight, wordCount,
+      outWord, quantizeRgba6, pad0, pad1, pad2;
 };
 static_assert(sizeof(PackParams) == 64);
 
@@ -91,30 +91,30 @@ std::optional<Format> format_info(uint32_t fmt) {
     return Format{family, encoding, w, h, bytes, raw};
   };
   switch (fmt) {
-  case GX_TF_I4:
-  case GX_CTF_R4:
-  case GX_CTF_Z4: return f(Family::Bpp4, Encoding::Nibble, 8, 8, 32, false);
-  case GX_TF_I8:
-  case GX_TF_Z8:
-  case GX_CTF_Z8M:
-  case GX_CTF_Z8L: return f(Family::Bpp8, Encoding::Red, 8, 4, 32, false);
-  case GX_TF_IA4:
-  case GX_CTF_RA4: return f(Family::Bpp8, Encoding::NibblePairAR, 8, 4, 32, false);
-  case GX_TF_IA8:
-  case GX_TF_Z16:
-  case GX_CTF_Z16L: return f(Family::Bpp16, Encoding::PairAR, 4, 4, 32, false);
-  case GX_TF_RGB565: return f(Family::Bpp16, Encoding::RGB565, 4, 4, 32, false);
-  case GX_TF_RGB5A3: return f(Family::Bpp16, Encoding::RGB5A3, 4, 4, 32, false);
-  case GX_TF_RGBA8: return f(Family::Bpp32, Encoding::RGBA8, 4, 4, 64, true);
-  case GX_TF_Z24X8: return f(Family::Bpp32, Encoding::RGBA8, 4, 4, 64, false);
-  case GX_CTF_RA8:
-  case GX_CTF_RG8:
-  case GX_CTF_GB8: return f(Family::Bpp16, Encoding::PairAR, 4, 4, 32, true);
-  case GX_CTF_A8:
-  case GX_CTF_R8:
-  case GX_CTF_G8:
-  case GX_CTF_B8: return f(Family::Bpp8, Encoding::Red, 8, 4, 32, true);
-  default: return std::nullopt;
+    case GX_TF_I4:
+    case GX_CTF_R4:
+    case GX_CTF_Z4: return f(Family::Bpp4, Encoding::Nibble, 8, 8, 32, false);
+    case GX_TF_I8:
+    case GX_TF_Z8:
+    case GX_CTF_Z8M:
+    case GX_CTF_Z8L: return f(Family::Bpp8, Encoding::Red, 8, 4, 32, false);
+    case GX_TF_IA4:
+    case GX_CTF_RA4: return f(Family::Bpp8, Encoding::NibblePairAR, 8, 4, 32, false);
+    case GX_TF_IA8:
+    case GX_TF_Z16:
+    case GX_CTF_Z16L: return f(Family::Bpp16, Encoding::PairAR, 4, 4, 32, false);
+    case GX_TF_RGB565: return f(Family::Bpp16, Encoding::RGB565, 4, 4, 32, false);
+    case GX_TF_RGB5A3: return f(Family::Bpp16, Encoding::RGB5A3, 4, 4, 32, false);
+    case GX_TF_RGBA8: return f(Family::Bpp32, Encoding::RGBA8, 4, 4, 64, true);
+    case GX_TF_Z24X8: return f(Family::Bpp32, Encoding::RGBA8, 4, 4, 64, false);
+    case GX_CTF_RA8:
+    case GX_CTF_RG8:
+    case GX_CTF_GB8: return f(Family::Bpp16, Encoding::PairAR, 4, 4, 32, true);
+    case GX_CTF_A8:
+    case GX_CTF_R8:
+    case GX_CTF_G8:
+    case GX_CTF_B8: return f(Family::Bpp8, Encoding::Red, 8, 4, 32, true);
+    default: return std::nullopt;
   }
 }
 
@@ -242,8 +242,7 @@ void handle_capture_peeks(ByteReader& reader) {
   std::vector<GatherJob> jobs(count);
   for (uint32_t i = 0; i < count; ++i) {
     const Peek& p = peeks[i];
-    if (p.x >= efb.width || p.y >= efb.height ||
-        to_target(p.x, params.scaleNumX, params.scaleDenX) >= target.width ||
+    if (p.x >= efb.width || p.y >= efb.height || to_target(p.x, params.scaleNumX, params.scaleDenX) >= target.width ||
         to_target(p.y, params.scaleNumY, params.scaleDenY) >= target.height) {
       return capture_failed(fmt::format("EFB point ({}, {}) is outside the render target", p.x, p.y));
     }
@@ -252,7 +251,8 @@ void handle_capture_peeks(ByteReader& reader) {
   }
   std::shared_ptr<rb::Job> job =
       rb::create_job(stream, sequence, rb::JobKind::Efb, std::move(outputs), PeekResultBytes * count);
-  job->gatherJobs = backend.push_storage(reinterpret_cast<const uint8_t*>(jobs.data()), jobs.size() * sizeof(GatherJob));
+  job->gatherJobs =
+      backend.push_storage(reinterpret_cast<const uint8_t*>(jobs.data()), jobs.size() * sizeof(GatherJob));
   job->gatherParams = backend.push_uniform(reinterpret_cast<const uint8_t*>(&params), sizeof params);
   job->gatherWords = count;
   if (job->gatherJobs.size == 0 || job->gatherParams.size == 0 || !backend.push_readback_op(job, true)) {

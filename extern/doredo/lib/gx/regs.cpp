@@ -318,8 +318,8 @@ void recompute_fog_a() {
 }
 
 void recompute_fog_b() {
-  g.fog.b = std::ldexp(static_cast<float>(g.fog.fog1Raw & 0xFFFFFF) / 8388638.0f,
-                       static_cast<int>(g.fog.fog2Raw & 0x1F) - 1);
+  g.fog.b =
+      std::ldexp(static_cast<float>(g.fog.fog1Raw & 0xFFFFFF) / 8388638.0f, static_cast<int>(g.fog.fog2Raw & 0x1F) - 1);
 }
 
 void bp_fog0(uint8_t, uint32_t v) {
@@ -674,7 +674,7 @@ Vec4& row(Mat3x4& m, uint32_t i) {
 float& mat_word(Mat3x4& m, uint32_t w) { return component(row(m, w / 4), w % 4); }
 
 class XfWords {
-public:
+ public:
   XfWords(const void* data, Endian endian) : mData(static_cast<const uint8_t*>(data)), mEndian(endian) {}
   uint32_t operator[](uint32_t i) const {
     uint32_t w;
@@ -683,7 +683,7 @@ public:
   }
   float f32(uint32_t i) const { return std::bit_cast<float>((*this)[i]); }
 
-private:
+ private:
   const uint8_t* mData;
   Endian mEndian;
 };
@@ -738,9 +738,7 @@ uint32_t decode_pixel_fmt(uint32_t peCtrl, uint32_t cmode1) {
       case 0: return GX_PF_Y8;
       case 1: return GX_PF_U8;
       case 2: return GX_PF_V8;
-      default:
-        fifo::Log.warn("command_processor: unsupported cmode1 pixel subtype {}", sub);
-        return GX_PF_Y8;
+      default: fifo::Log.warn("command_processor: unsupported cmode1 pixel subtype {}", sub); return GX_PF_Y8;
     }
   }
   if (f == 5) {

@@ -58,38 +58,50 @@ std::string build_shader_source(const ShaderConfig& config, DstAlphaMode dstAlph
   // what a cold shader costs grows with the memory pages its parts are spread over.
   const size_t stages = config.tevStageCount;
   const size_t coords = size_t(std::popcount(g.info.sampledTexCoords));
-  const size_t room[std::tuple_size_v<decltype(g.slot)>] = {
-      1024, 1024, 512, 64, 3072 + 320 * coords, 640 + 576 * stages, 768 + 256 * stages + 64 * coords,
-      config.lineMode != 0 ? 2304u : 1024u, 256, 256, 256, 512, 256};
+  const size_t room[std::tuple_size_v<decltype(g.slot)>] = {1024,
+                                                            1024,
+                                                            512,
+                                                            64,
+                                                            3072 + 320 * coords,
+                                                            640 + 576 * stages,
+                                                            768 + 256 * stages + 64 * coords,
+                                                            config.lineMode != 0 ? 2304u : 1024u,
+                                                            256,
+                                                            256,
+                                                            256,
+                                                            512,
+                                                            256};
   // An ubershader's parts carry its fixed programs.
-  static constexpr size_t kUberRoom[std::tuple_size_v<decltype(g.slot)>] = {2048, 2048, 1024, 256,  4096, 8192, 6144,
-                                                                             4096, 1024, 256,  256,  1024, 512};
+  static constexpr size_t kUberRoom[std::tuple_size_v<decltype(g.slot)>] = {2048, 2048, 1024, 256, 4096, 8192, 6144,
+                                                                            4096, 1024, 256,  256, 1024, 512};
   for (size_t i = 0; i < g.slot.size(); ++i) g.slot[i].reserve(g.info.uber ? kUberRoom[i] : room[i]);
   if (!g.info.uber && config.tevStageCount == 0) {
     shader_gen::Log.fatal("shader config without TEV stages");
   }
   if (g.info.uber) g.slot[8] += uber_helper_source();
 
-  gen_vertex(g);          // position, normal; uniform head
-  gen_uniform_tail(g);    // registers, lights
-  gen_channels(g);        // channel members, varyings, lighting
+  gen_vertex(g);  // position, normal; uniform head
+  gen_uniform_tail(g);  // registers, lights
+  gen_channels(g);  // channel members, varyings, lighting
   for (uint32_t k = 0; k < MaxKColors; ++k) {
     if (g.info.sampledKColors & (1u << k)) add(g.slot[0], "\n    kcolor{}: vec4f,"_f, k);
   }
   if (g.info.usesPTTexMtx != 0) add(g.slot[0], "\n    postmtx: array<mat3x4f, {}>,"_f, 20);
   if (g.info.usesFog) {
     g.slot[0] += "\n    fog: Fog,";
-    g.slot[8] += "\nstruct Fog {\n    color: vec4f,\n    a: f32,\n    b: f32,\n    c: f32,\n    range_center: f32,\n"
-                 "    range_k: array<vec4f, 3>,\n}";
+    g.slot[8] +=
+        "\nstruct Fog {\n    color: vec4f,\n    a: f32,\n    b: f32,\n    c: f32,\n    range_center: f32,\n"
+        "    range_k: array<vec4f, 3>,\n}";
   }
   add(g.slot[0], "\n    texcoord_scale: array<vec4f, {}>,"_f, 8);
   if (g.info.usedIndTexMtxs != 0) add(g.slot[0], "\n    ind_mtx: array<mat2x4f, {}>,"_f, 3);
   for (uint32_t i = 0; i < MaxTextures; ++i) {
     if ((g.info.sampledTextures & (1u << i)) == 0) continue;
     add(g.slot[0], "\n    tex{}_size_bias: vec4f,"_f, i);
-    add(g.slot[1], "\n@group(2) @binding({1})\nvar tex{0}: texture_2d<f32>;\n@group(2) @binding({2})\n"
-                             "var tex{0}_samp: sampler;"_f,
-                             i, 2 * i, 2 * i + 1);
+    add(g.slot[1],
+        "\n@group(2) @binding({1})\nvar tex{0}: texture_2d<f32>;\n@group(2) @binding({2})\n"
+        "var tex{0}_samp: sampler;"_f,
+        i, 2 * i, 2 * i + 1);
   }
   if (g.info.uber) add(g.slot[0], "\n    uber_prog: array<vec4u, {}>,"_f, UberProgramVec4s);
 
@@ -127,7 +139,8 @@ uint64_t shader_key(const ShaderConfig& config, uint32_t normalAttachment, DstAl
   return XXH3_64bits_withSeed(&mode, 1, h1);
 }
 
-wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLayout& layout, DstAlphaMode dstAlphaMode) {
+wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLayout& layout,
+                                DstAlphaMode dstAlphaMode) {
   const uint32_t normalIndex = normal_attachment(layout);
   const std::string text = build_shader_source(config, dstAlphaMode, normalIndex);
   const std::string label = fmt::format("GX Shader {:x}", shader_key(config, normalIndex, dstAlphaMode));
@@ -137,9 +150,7 @@ wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLa
   WGPUShaderModuleDescriptor desc{};
   desc.nextInChain = &source.chain;
   desc.label = {label.c_str(), label.size()};
-  return wgpu::ShaderModule::Acquire(
-      webgpu::api().wgpuDeviceCreateShaderModule(webgpu::device().Get(), &desc));
+  return wgpu::ShaderModule::Acquire(webgpu::api().wgpuDeviceCreateShaderModule(webgpu::device().Get(), &desc));
 }
 
 }  // namespace doredo::gx
-

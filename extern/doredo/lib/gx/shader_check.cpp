@@ -84,7 +84,7 @@ std::string config_problem(const ShaderConfig& config) {
   if (!(ac.comp0 == 7 && ac.comp1 == 7) && (ac.comp0 > 7 || ac.comp1 > 7 || ac.op > 3)) {
     return fmt::format("alpha compare {} {} {}", ac.comp0, ac.op, ac.comp1);
   }
-  static constexpr bool kFogTypes[16] = {true, false, true,  false, true, true, true, true,
+  static constexpr bool kFogTypes[16] = {true,  false, true, false, true, true, true, true,
                                          false, false, true, false, true, true, true, true};
   if (config.fogType > 15 || !kFogTypes[config.fogType]) return fmt::format("fog type {}", config.fogType);
   return {};

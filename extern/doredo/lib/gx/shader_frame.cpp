@@ -87,29 +87,34 @@ fn load_f32(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> f32 {
     };
     const std::string splat24 = n == 1 ? "24u" : format("{}(24u)"_f, u);
     const std::string splat16 = n == 1 ? "16u" : format("{}(16u)"_f, u);
-    add(s, "fn raw_fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32) -> {1} {{\n    return {2};\n}}\n"_f,
-                     n, u, elems("load_u8(p, byte_off + {}u)", 1));
+    add(s, "fn raw_fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32) -> {1} {{\n    return {2};\n}}\n"_f, n, u,
+        elems("load_u8(p, byte_off + {}u)", 1));
     add(s,
         "fn raw_fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n"_f,
         n, u, elems("load_u16(p, byte_off + {}u, le)", 2));
     add(s,
         "fn raw_fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n    return {2};\n}}\n"_f,
         n, f, elemsF("load_f32(p, byte_off + {}u, le)", 4));
-    add(s, "fn fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(raw_fetch_u8_{0}(p, byte_off)) / f32(1u << frac);\n}}\n"_f,
-                     n, f);
-    add(s, "fn fetch_s8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(bitcast<{2}>(raw_fetch_u8_{0}(p, byte_off) << {3}) >> {3}) / f32(1u << frac);\n}}\n"_f,
-                     n, f, i, splat24);
-    add(s, "fn fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(raw_fetch_u16_{0}(p, byte_off, le)) / f32(1u << frac);\n}}\n"_f,
-                     n, f);
-    add(s, "fn fetch_s16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
-                     "    return {1}(bitcast<{2}>(raw_fetch_u16_{0}(p, byte_off, le) << {3}) >> {3}) / f32(1u << frac);\n}}\n"_f,
-                     n, f, i, splat16);
-    add(s, "fn fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n"
-                     "    return raw_fetch_f32_{0}(p, byte_off, le);\n}}\n"_f,
-                     n, f);
+    add(s,
+        "fn fetch_u8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+        "    return {1}(raw_fetch_u8_{0}(p, byte_off)) / f32(1u << frac);\n}}\n"_f,
+        n, f);
+    add(s,
+        "fn fetch_s8_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+        "    return {1}(bitcast<{2}>(raw_fetch_u8_{0}(p, byte_off) << {3}) >> {3}) / f32(1u << frac);\n}}\n"_f,
+        n, f, i, splat24);
+    add(s,
+        "fn fetch_u16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+        "    return {1}(raw_fetch_u16_{0}(p, byte_off, le)) / f32(1u << frac);\n}}\n"_f,
+        n, f);
+    add(s,
+        "fn fetch_s16_{0}(p: ptr<storage, array<u32>>, byte_off: u32, frac: u32, le: bool) -> {1} {{\n"
+        "    return {1}(bitcast<{2}>(raw_fetch_u16_{0}(p, byte_off, le) << {3}) >> {3}) / f32(1u << frac);\n}}\n"_f,
+        n, f, i, splat16);
+    add(s,
+        "fn fetch_f32_{0}(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> {1} {{\n"
+        "    return raw_fetch_f32_{0}(p, byte_off, le);\n}}\n"_f,
+        n, f);
   }
   s += R"(fn fetch_rgb565(p: ptr<storage, array<u32>>, byte_off: u32, le: bool) -> vec4f {
     let v = load_u16(p, byte_off, le);
@@ -226,7 +231,5 @@ const std::vector<FramePiece>& frame_pieces() {
   return pieces;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace doredo::gx::shader_gen

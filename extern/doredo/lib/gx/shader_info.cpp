@@ -38,9 +38,13 @@ uint32_t bit(std::string* problem, uint32_t index, uint32_t limit, const char* w
 // Rasterised channel (0 or 1) of a GXChannelID; -1 for the ones that read no channel.
 int ras_channel(uint32_t id) {
   switch (id) {
-  case 0: case 2: case 4: return 0;   // GX_COLOR0, GX_ALPHA0, GX_COLOR0A0
-  case 1: case 3: case 5: return 1;   // GX_COLOR1, GX_ALPHA1, GX_COLOR1A1
-  default: return -1;                 // zero, bump alphas, null
+    case 0:
+    case 2:
+    case 4: return 0;  // GX_COLOR0, GX_ALPHA0, GX_COLOR0A0
+    case 1:
+    case 3:
+    case 5: return 1;  // GX_COLOR1, GX_ALPHA1, GX_COLOR1A1
+    default: return -1;  // zero, bump alphas, null
   }
 }
 
@@ -75,9 +79,22 @@ struct ArgReads {
 };
 
 constexpr ArgReads kColorArgReads[16] = {
-    {1, 0}, {1, 0}, {2, 0}, {2, 0}, {4, 0}, {4, 0}, {8, 0}, {8, 0},          // registers' colour and alpha
-    {0, kReadsTexture}, {0, kReadsTexture}, {0, kReadsRaster}, {0, kReadsRaster},  // texture, raster
-    {}, {}, {0, kReadsKonst}, {},                                            // one, half, konst, zero
+    {1, 0},
+    {1, 0},
+    {2, 0},
+    {2, 0},
+    {4, 0},
+    {4, 0},
+    {8, 0},
+    {8, 0},  // registers' colour and alpha
+    {0, kReadsTexture},
+    {0, kReadsTexture},
+    {0, kReadsRaster},
+    {0, kReadsRaster},  // texture, raster
+    {},
+    {},
+    {0, kReadsKonst},
+    {},  // one, half, konst, zero
 };
 constexpr ArgReads kAlphaArgReads[8] = {
     {1, 0}, {2, 0}, {4, 0}, {8, 0}, {0, kReadsTexture}, {0, kReadsRaster}, {0, kReadsKonst}, {},
@@ -97,8 +114,8 @@ ArgReads pass_reads(const ArgReads (&table)[N], const pcfg::TevPass& pass) {
 // A register is loaded from the uniform when it is read before the stages write it. The
 // konst selections that name a konst colour's component or the colour itself start at
 // `firstKonst`.
-void note_reads(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage, ArgReads reads,
-                uint32_t konstSel, uint32_t firstKonst) {
+void note_reads(std::string* problem, ShaderInfo& info, const pcfg::TevStage& stage, ArgReads reads, uint32_t konstSel,
+                uint32_t firstKonst) {
   info.loadsTevReg |= reads.regs & ~info.writesTevReg;
   if (reads.sources == 0) return;
   if (reads.sources & kReadsTexture) sample_tex(problem, info, stage);
@@ -135,9 +152,7 @@ float tex_offset(uint8_t offset) {
 
 void set_uniform_alignment(uint32_t alignment) { sUniformAlignment = std::max(alignment, 1u); }
 
-uint32_t align_uniform(uint32_t size) {
-  return (size + sUniformAlignment - 1) / sUniformAlignment * sUniformAlignment;
-}
+uint32_t align_uniform(uint32_t size) { return (size + sUniformAlignment - 1) / sUniformAlignment * sUniformAlignment; }
 
 ShaderInfo build_shader_info(const ShaderConfig& config) { return build_shader_info_checked(config, nullptr); }
 
@@ -188,8 +203,8 @@ ShaderInfo build_shader_info_checked(const ShaderConfig& config, std::string* pr
     const bool hasCoord = stage.texMapId != kTexMapNull && stage.texCoordId != 255;
     // The indirect text of a stage reads its coordinate whenever the stage takes the
     // indirect path, whether or not an indirect stage backs it.
-    if (hasCoord && (stage.indTexMtxId != 0 || stage.indTexWrapS != 0 || stage.indTexWrapT != 0 ||
-                     stage.indTexAddPrev)) {
+    if (hasCoord &&
+        (stage.indTexMtxId != 0 || stage.indTexWrapS != 0 || stage.indTexWrapT != 0 || stage.indTexAddPrev)) {
       info.sampledTexCoords |= bit(problem, stage.texCoordId, MaxTexCoord, "texture coordinate");
     }
     if (stage.indTexStage >= config.numIndStages) {
@@ -426,9 +441,8 @@ UniformOffsets fill_uniform(std::vector<uint8_t>& out, const ShaderInfo& info, c
     // Levels drawn by hand carry meaning at the distance the console picks them: at a
     // larger render size, and from a larger picture, the same level is picked again.
     if (const gfx::TextureRef* bound = g.textures[i].ref.get(); bound != nullptr && bound->hasArbitraryMips) {
-      const float screen =
-          std::min(g.renderViewport.height / std::max(1.0f, g.logicalViewport.height),
-                   g.renderViewport.width / std::max(1.0f, g.logicalViewport.width));
+      const float screen = std::min(g.renderViewport.height / std::max(1.0f, g.logicalViewport.height),
+                                    g.renderViewport.width / std::max(1.0f, g.logicalViewport.width));
       const float picture = std::max(0.001f, static_cast<float>(bound->size.width) / std::max(1.0f, width));
       lodBias += std::log2(screen / picture);
     }

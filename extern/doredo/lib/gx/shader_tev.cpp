@@ -33,9 +33,13 @@ char chan_comp(uint32_t chan) {
 
 int channel_number(uint32_t id) {
   switch (id) {
-  case 0: case 2: case 4: return 0;
-  case 1: case 3: case 5: return 1;
-  default: Log.fatal("unimplemented color channel {}", id);
+    case 0:
+    case 2:
+    case 4: return 0;
+    case 1:
+    case 3:
+    case 5: return 1;
+    default: Log.fatal("unimplemented color channel {}", id);
   }
 }
 
@@ -87,10 +91,22 @@ consteval FixedArg fixed_arg(std::string_view text) {
   return arg;
 }
 constexpr FixedArg kFixedColorArg[16] = {
-    fixed_arg("prev.rgb"),    fixed_arg("vec3f(prev.a)"),    fixed_arg("tevreg0.rgb"), fixed_arg("vec3f(tevreg0.a)"),
-    fixed_arg("tevreg1.rgb"), fixed_arg("vec3f(tevreg1.a)"), fixed_arg("tevreg2.rgb"), fixed_arg("vec3f(tevreg2.a)"),
-    {},                       {},                            {},                       {},
-    fixed_arg("vec3f(1.0)"),  fixed_arg("vec3f(0.5)"),       {},                       fixed_arg("vec3f(0.0)"),
+    fixed_arg("prev.rgb"),
+    fixed_arg("vec3f(prev.a)"),
+    fixed_arg("tevreg0.rgb"),
+    fixed_arg("vec3f(tevreg0.a)"),
+    fixed_arg("tevreg1.rgb"),
+    fixed_arg("vec3f(tevreg1.a)"),
+    fixed_arg("tevreg2.rgb"),
+    fixed_arg("vec3f(tevreg2.a)"),
+    {},
+    {},
+    {},
+    {},
+    fixed_arg("vec3f(1.0)"),
+    fixed_arg("vec3f(0.5)"),
+    {},
+    fixed_arg("vec3f(0.0)"),
 };
 constexpr FixedArg kFixedAlphaArg[8] = {
     fixed_arg("prev.a"), fixed_arg("tevreg0.a"), fixed_arg("tevreg1.a"), fixed_arg("tevreg2.a"), {}, {}, {},
@@ -110,82 +126,85 @@ void put_color_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& conf
   if (put_fixed_arg(out, kFixedColorArg, arg)) return;
   const bool hasMap = st.texMapId != 255;
   switch (arg) {
-  case 8: {
-    if (!hasMap) {
-      out += "vec3f(1.0)";
-      return;
+    case 8: {
+      if (!hasMap) {
+        out += "vec3f(1.0)";
+        return;
+      }
+      const auto& swapTex = config.tevSwapTable[st.tevSwapTex & 3];
+      return add(out, "sampled{}.{}{}{}"_f, s, chan_comp(swapTex.red), chan_comp(swapTex.green),
+                 chan_comp(swapTex.blue));
     }
-    const auto& swapTex = config.tevSwapTable[st.tevSwapTex & 3];
-    return add(out, "sampled{}.{}{}{}"_f, s, chan_comp(swapTex.red), chan_comp(swapTex.green), chan_comp(swapTex.blue));
-  }
-  case 9:
-    if (!hasMap) {
-      out += "vec3f(1.0)";
-      return;
+    case 9:
+      if (!hasMap) {
+        out += "vec3f(1.0)";
+        return;
+      }
+      return add(out, "vec3f(sampled{}.{})"_f, s, chan_comp(config.tevSwapTable[st.tevSwapTex & 3].alpha));
+    case 10:
+    case 11: {
+      if (is_null_channel(st.channelId)) {
+        out += "vec3f(0.0)";
+        return;
+      }
+      if (is_bump_channel(st.channelId)) {
+        out += "vec3f(";
+        put_bump(out, s, config, st);
+        out += ')';
+        return;
+      }
+      const int c = channel_number(st.channelId);
+      const auto& swapRas = config.tevSwapTable[st.tevSwapRas & 3];
+      if (arg == 10) {
+        return add(out, "rast{}.{}{}{}"_f, c, chan_comp(swapRas.red), chan_comp(swapRas.green),
+                   chan_comp(swapRas.blue));
+      }
+      return add(out, "vec3f(rast{}.{})"_f, c, chan_comp(swapRas.alpha));
     }
-    return add(out, "vec3f(sampled{}.{})"_f, s, chan_comp(config.tevSwapTable[st.tevSwapTex & 3].alpha));
-  case 10:
-  case 11: {
-    if (is_null_channel(st.channelId)) {
-      out += "vec3f(0.0)";
-      return;
+    case 14: {
+      const uint32_t k = st.kcSel;
+      if (k == 0) {
+        out += "vec3f(1.0)";
+        return;
+      }
+      if (k <= 7) return add(out, "vec3f({}.0/8.0)"_f, 8 - k);
+      if (k >= 12 && k <= 15) return add(out, "ubuf.kcolor{}.rgb"_f, k - 12);
+      if (k >= 16 && k <= 31) return add(out, "vec3f(ubuf.kcolor{}.{})"_f, k % 4, chan_comp((k - 16) / 4));
+      Log.fatal("invalid kcSel {}", k);
     }
-    if (is_bump_channel(st.channelId)) {
-      out += "vec3f(";
-      put_bump(out, s, config, st);
-      out += ')';
-      return;
-    }
-    const int c = channel_number(st.channelId);
-    const auto& swapRas = config.tevSwapTable[st.tevSwapRas & 3];
-    if (arg == 10) {
-      return add(out, "rast{}.{}{}{}"_f, c, chan_comp(swapRas.red), chan_comp(swapRas.green), chan_comp(swapRas.blue));
-    }
-    return add(out, "vec3f(rast{}.{})"_f, c, chan_comp(swapRas.alpha));
-  }
-  case 14: {
-    const uint32_t k = st.kcSel;
-    if (k == 0) {
-      out += "vec3f(1.0)";
-      return;
-    }
-    if (k <= 7) return add(out, "vec3f({}.0/8.0)"_f, 8 - k);
-    if (k >= 12 && k <= 15) return add(out, "ubuf.kcolor{}.rgb"_f, k - 12);
-    if (k >= 16 && k <= 31) return add(out, "vec3f(ubuf.kcolor{}.{})"_f, k % 4, chan_comp((k - 16) / 4));
-    Log.fatal("invalid kcSel {}", k);
-  }
-  default: Log.fatal("invalid color arg {}", arg);
+    default: Log.fatal("invalid color arg {}", arg);
   }
 }
 
 void put_alpha_arg(Text& out, uint32_t arg, uint32_t s, const ShaderConfig& config, const pcfg::TevStage& st) {
   if (put_fixed_arg(out, kFixedAlphaArg, arg)) return;
   switch (arg) {
-  case 4:
-    if (st.texMapId == 255) {
-      out += "1.0";
-      return;
+    case 4:
+      if (st.texMapId == 255) {
+        out += "1.0";
+        return;
+      }
+      return add(out, "sampled{}.{}"_f, s, chan_comp(config.tevSwapTable[st.tevSwapTex & 3].alpha));
+    case 5: {
+      if (is_null_channel(st.channelId)) {
+        out += "0.0";
+        return;
+      }
+      if (is_bump_channel(st.channelId)) return put_bump(out, s, config, st);
+      return add(out, "rast{}.{}"_f, channel_number(st.channelId),
+                 chan_comp(config.tevSwapTable[st.tevSwapRas & 3].alpha));
     }
-    return add(out, "sampled{}.{}"_f, s, chan_comp(config.tevSwapTable[st.tevSwapTex & 3].alpha));
-  case 5: {
-    if (is_null_channel(st.channelId)) {
-      out += "0.0";
-      return;
+    case 6: {
+      const uint32_t k = st.kaSel;
+      if (k == 0) {
+        out += "1.0";
+        return;
+      }
+      if (k <= 7) return add(out, "({}.0/8.0)"_f, 8 - k);
+      if (k >= 16 && k <= 31) return add(out, "ubuf.kcolor{}.{}"_f, k % 4, chan_comp((k - 16) / 4));
+      Log.fatal("invalid kaSel {}", k);
     }
-    if (is_bump_channel(st.channelId)) return put_bump(out, s, config, st);
-    return add(out, "rast{}.{}"_f, channel_number(st.channelId), chan_comp(config.tevSwapTable[st.tevSwapRas & 3].alpha));
-  }
-  case 6: {
-    const uint32_t k = st.kaSel;
-    if (k == 0) {
-      out += "1.0";
-      return;
-    }
-    if (k <= 7) return add(out, "({}.0/8.0)"_f, 8 - k);
-    if (k >= 16 && k <= 31) return add(out, "ubuf.kcolor{}.{}"_f, k % 4, chan_comp((k - 16) / 4));
-    Log.fatal("invalid kaSel {}", k);
-  }
-  default: Log.fatal("invalid alpha arg {}", arg);
+    default: Log.fatal("invalid alpha arg {}", arg);
   }
 }
 
@@ -205,14 +224,14 @@ Text ind_scale(uint32_t scale) {
 
 Text ind_wrap(const Text& v, uint32_t wrap) {
   switch (wrap) {
-  case 0: return v;
-  case 1: return make("({} % 256.0)"_f, v);
-  case 2: return make("({} % 128.0)"_f, v);
-  case 3: return make("({} % 64.0)"_f, v);
-  case 4: return make("({} % 32.0)"_f, v);
-  case 5: return make("({} % 16.0)"_f, v);
-  case 6: return "0.0";
-  default: Log.fatal("unhandled indirect wrap {}", wrap);
+    case 0: return v;
+    case 1: return make("({} % 256.0)"_f, v);
+    case 2: return make("({} % 128.0)"_f, v);
+    case 3: return make("({} % 64.0)"_f, v);
+    case 4: return make("({} % 32.0)"_f, v);
+    case 5: return make("({} % 16.0)"_f, v);
+    case 6: return "0.0";
+    default: Log.fatal("unhandled indirect wrap {}", wrap);
   }
 }
 
@@ -227,13 +246,15 @@ Text gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool sampl
   bool dynamicWithoutCoord = false;
   if (st.indTexMtxId != 0 && st.indTexStage < config.numIndStages) {
     switch (st.indTexFormat) {
-    case 0: add(out, "\n    var ind{0}_coord = t_IndTexCoord{1};"_f, s, st.indTexStage); break;
-    case 1: case 2: case 3: {
-      static constexpr const char* kDiv[] = {"", " / 8.0", " / 16.0", " / 32.0"};
-      add(out, "\n    var ind{0}_coord = floor(t_IndTexCoord{1}{2});"_f, s, st.indTexStage, kDiv[st.indTexFormat]);
-      break;
-    }
-    default: Log.fatal("unhandled indirect format {}", st.indTexFormat);
+      case 0: add(out, "\n    var ind{0}_coord = t_IndTexCoord{1};"_f, s, st.indTexStage); break;
+      case 1:
+      case 2:
+      case 3: {
+        static constexpr const char* kDiv[] = {"", " / 8.0", " / 16.0", " / 32.0"};
+        add(out, "\n    var ind{0}_coord = floor(t_IndTexCoord{1}{2});"_f, s, st.indTexStage, kDiv[st.indTexFormat]);
+        break;
+      }
+      default: Log.fatal("unhandled indirect format {}", st.indTexFormat);
     }
     if (st.indTexBiasSel != 0) {
       const uint32_t b = st.indTexBiasSel;
@@ -243,13 +264,14 @@ Text gen_indirect_stage(Gen& g, uint32_t s, const pcfg::TevStage& st, bool sampl
     const uint32_t id = st.indTexMtxId;
     if (id >= 1 && id <= 3) {
       add(out, "\n    let ind{0}_c0 = ubuf.ind_mtx[{1}][0];\n    let ind{0}_c1 = ubuf.ind_mtx[{1}][1];"_f, s, id - 1);
-      offset = make("vec2f(dot(vec3f(ind{0}_c0.xz, ind{0}_c1.x), ind{0}_coord), dot(vec3f(ind{0}_c0.yw, "
-                           "ind{0}_c1.y), ind{0}_coord)) * ind{0}_c1.z"_f,
-                           s);
+      offset = make(
+          "vec2f(dot(vec3f(ind{0}_c0.xz, ind{0}_c1.x), ind{0}_coord), dot(vec3f(ind{0}_c0.yw, "
+          "ind{0}_c1.y), ind{0}_coord)) * ind{0}_c1.z"_f,
+          s);
     } else if ((id >= 5 && id <= 7) || (id >= 9 && id <= 11)) {
       if (hasCoord) {
         offset = make("tex{1}_uv * ubuf.texcoord_scale[{1}].xy * ind{0}_coord.{3} * ubuf.ind_mtx[{2}][1][2] / 256.0"_f,
-                             s, st.texCoordId, (id & 3) - 1, id <= 7 ? 'x' : 'y');
+                      s, st.texCoordId, (id & 3) - 1, id <= 7 ? 'x' : 'y');
       } else {
         dynamicWithoutCoord = true;
       }
@@ -317,47 +339,49 @@ void tev_op(Text& out, uint32_t op, std::string_view bias, std::string_view scal
     d();
   };
   switch (op) {
-  case 0:
-  case 1:
-    out += op == 1 ? "((-mix("sv : "((mix("sv;
-    a();
-    out += ", ";
-    b();
-    out += ", ";
-    c();
-    out += ") + ";
-    d();
-    out += ')';
-    out += bias;
-    out += ')';
-    out += scale;
-    return;
-  case 8: case 9: return compare(", round(", ".r * 255.0)", op == 8);
-  case 10: case 11:
-    return compare(", round(dot(", ".rg * 255.0, vec2(1.0, 256.0)))", op == 10);
-  case 12: case 13:
-    return compare(", round(dot(", ".rgb * 255.0, vec3(1.0, 256.0, 65536.0)))", op == 12);
-  case 14: case 15: return compare(", round(", " * 255.0)", op == 14);
-  default: Log.fatal("unimplemented tev op {}", op);
+    case 0:
+    case 1:
+      out += op == 1 ? "((-mix("sv : "((mix("sv;
+      a();
+      out += ", ";
+      b();
+      out += ", ";
+      c();
+      out += ") + ";
+      d();
+      out += ')';
+      out += bias;
+      out += ')';
+      out += scale;
+      return;
+    case 8:
+    case 9: return compare(", round(", ".r * 255.0)", op == 8);
+    case 10:
+    case 11: return compare(", round(dot(", ".rg * 255.0, vec2(1.0, 256.0)))", op == 10);
+    case 12:
+    case 13: return compare(", round(dot(", ".rgb * 255.0, vec3(1.0, 256.0, 65536.0)))", op == 12);
+    case 14:
+    case 15: return compare(", round(", " * 255.0)", op == 14);
+    default: Log.fatal("unimplemented tev op {}", op);
   }
 }
 
 std::string_view bias_text(uint32_t bias) {
   switch (bias) {
-  case 0: return "";
-  case 1: return " + 0.5";
-  case 2: return " - 0.5";
-  default: Log.fatal("invalid tev bias {}", bias);
+    case 0: return "";
+    case 1: return " + 0.5";
+    case 2: return " - 0.5";
+    default: Log.fatal("invalid tev bias {}", bias);
   }
 }
 
 std::string_view scale_text(uint32_t scale) {
   switch (scale) {
-  case 0: return "";
-  case 1: return " * 2.0";
-  case 2: return " * 4.0";
-  case 3: return " / 2.0";
-  default: Log.fatal("invalid tev scale {}", scale);
+    case 0: return "";
+    case 1: return " * 2.0";
+    case 2: return " * 4.0";
+    case 3: return " / 2.0";
+    default: Log.fatal("invalid tev scale {}", scale);
   }
 }
 
@@ -368,15 +392,15 @@ struct AlphaCompareExpr {
 
 AlphaCompareExpr alpha_compare(uint32_t comp, uint32_t ref) {
   switch (comp) {
-  case 0: return {"", 0};
-  case 1: return ref == 0 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{make("(alphaCompare < {}u)"_f, ref)};
-  case 2: return {make("(alphaCompare == {}u)"_f, ref)};
-  case 3: return ref == 255 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{make("(alphaCompare <= {}u)"_f, ref)};
-  case 4: return ref == 255 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{make("(alphaCompare > {}u)"_f, ref)};
-  case 5: return {make("(alphaCompare != {}u)"_f, ref)};
-  case 6: return ref == 0 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{make("(alphaCompare >= {}u)"_f, ref)};
-  case 7: return {"", 1};
-  default: Log.fatal("invalid alpha comp {}", comp);
+    case 0: return {"", 0};
+    case 1: return ref == 0 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{make("(alphaCompare < {}u)"_f, ref)};
+    case 2: return {make("(alphaCompare == {}u)"_f, ref)};
+    case 3: return ref == 255 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{make("(alphaCompare <= {}u)"_f, ref)};
+    case 4: return ref == 255 ? AlphaCompareExpr{"", 0} : AlphaCompareExpr{make("(alphaCompare > {}u)"_f, ref)};
+    case 5: return {make("(alphaCompare != {}u)"_f, ref)};
+    case 6: return ref == 0 ? AlphaCompareExpr{"", 1} : AlphaCompareExpr{make("(alphaCompare >= {}u)"_f, ref)};
+    case 7: return {"", 1};
+    default: Log.fatal("invalid alpha comp {}", comp);
   }
 }
 
@@ -389,31 +413,31 @@ AlphaCompareExpr alpha_compare_not(const AlphaCompareExpr& e) {
 
 AlphaCompareExpr combine_alpha(uint32_t op, const AlphaCompareExpr& a, const AlphaCompareExpr& b) {
   switch (op) {
-  case 0:  // AND
-    if (a.constant == 0 || b.constant == 0) return alpha_compare_const(false);
-    if (a.constant == 1) return b;
-    if (b.constant == 1) return a;
-    return {make("({} && {})"_f, a.expr, b.expr)};
-  case 1:  // OR
-    if (a.constant == 1 || b.constant == 1) return alpha_compare_const(true);
-    if (a.constant == 0) return b;
-    if (b.constant == 0) return a;
-    return {make("({} || {})"_f, a.expr, b.expr)};
-  case 2:  // XOR
-    if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant != b.constant);
-    if (a.constant == 0) return b;
-    if (b.constant == 0) return a;
-    if (a.constant == 1) return alpha_compare_not(b);
-    if (b.constant == 1) return alpha_compare_not(a);
-    return {make("({} != {})"_f, a.expr, b.expr)};
-  case 3:  // XNOR
-    if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant == b.constant);
-    if (a.constant == 1) return b;
-    if (b.constant == 1) return a;
-    if (a.constant == 0) return alpha_compare_not(b);
-    if (b.constant == 0) return alpha_compare_not(a);
-    return {make("({} == {})"_f, a.expr, b.expr)};
-  default: Log.fatal("invalid alpha compare op {}", op);
+    case 0:  // AND
+      if (a.constant == 0 || b.constant == 0) return alpha_compare_const(false);
+      if (a.constant == 1) return b;
+      if (b.constant == 1) return a;
+      return {make("({} && {})"_f, a.expr, b.expr)};
+    case 1:  // OR
+      if (a.constant == 1 || b.constant == 1) return alpha_compare_const(true);
+      if (a.constant == 0) return b;
+      if (b.constant == 0) return a;
+      return {make("({} || {})"_f, a.expr, b.expr)};
+    case 2:  // XOR
+      if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant != b.constant);
+      if (a.constant == 0) return b;
+      if (b.constant == 0) return a;
+      if (a.constant == 1) return alpha_compare_not(b);
+      if (b.constant == 1) return alpha_compare_not(a);
+      return {make("({} != {})"_f, a.expr, b.expr)};
+    case 3:  // XNOR
+      if (a.constant >= 0 && b.constant >= 0) return alpha_compare_const(a.constant == b.constant);
+      if (a.constant == 1) return b;
+      if (b.constant == 1) return a;
+      if (a.constant == 0) return alpha_compare_not(b);
+      if (b.constant == 0) return alpha_compare_not(a);
+      return {make("({} == {})"_f, a.expr, b.expr)};
+    default: Log.fatal("invalid alpha compare op {}", op);
   }
 }
 
@@ -444,10 +468,11 @@ void gen_fragment(Gen& g) {
       if ((info.usedIndStages & (1u << i)) == 0) continue;
       const auto& ind = config.indStages[i];
       const Text coord = make("tex{0}_uv * ubuf.texcoord_scale[{0}].xy * vec2f({1}, {2}) / ubuf.tex{3}_size_bias.xy"_f,
-                                            ind.texCoordId, ind_scale(ind.scaleS), ind_scale(ind.scaleT), ind.texMapId);
-      add(decl, "\n    // Indirect stage {0}\n    var t_IndTexCoord{0} = 255.0 * textureSampleBias(tex{1}, "
-                          "tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z).abg;"_f,
-                          i, ind.texMapId, coord);
+                              ind.texCoordId, ind_scale(ind.scaleS), ind_scale(ind.scaleT), ind.texMapId);
+      add(decl,
+          "\n    // Indirect stage {0}\n    var t_IndTexCoord{0} = 255.0 * textureSampleBias(tex{1}, "
+          "tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z).abg;"_f,
+          i, ind.texMapId, coord);
     }
     if (info.usedIndStages != 0) decl += "\n    var t_TexCoord = vec2f(0.0);";
 
@@ -463,8 +488,9 @@ void gen_fragment(Gen& g) {
         }
       } else if (samples) {
         // The stage's own coordinate, named in place.
-        add(decl, "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, tex{2}_uv, ubuf.tex{1}_size_bias.z);"_f,
-            s, st.texMapId, st.texCoordId);
+        add(decl,
+            "\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, tex{2}_uv, ubuf.tex{1}_size_bias.z);"_f, s,
+            st.texMapId, st.texCoordId);
       }
     }
 
@@ -521,8 +547,9 @@ void gen_fragment(Gen& g) {
       g.colorClamped[st.colorOp.outReg] = st.colorOp.clamp;
       add(body, "\n    {0}.a = clamp("_f, kRegName[st.alphaOp.outReg]);
       if (cmpAlpha) {
-        tev_op(body, st.alphaOp.op, abias, ascale, [&] { add(body, "tev_cmp_a{}"_f, s); },
-               [&] { add(body, "tev_cmp_b{}"_f, s); }, alpha(st.alphaPass.c), ad, "0.0");
+        tev_op(
+            body, st.alphaOp.op, abias, ascale, [&] { add(body, "tev_cmp_a{}"_f, s); },
+            [&] { add(body, "tev_cmp_b{}"_f, s); }, alpha(st.alphaPass.c), ad, "0.0");
       } else {
         tev_op(body, st.alphaOp.op, abias, ascale, alpha(st.alphaPass.a), alpha(st.alphaPass.b), alpha(st.alphaPass.c),
                ad, "0.0");
@@ -553,12 +580,17 @@ void gen_fragment(Gen& g) {
       }
       body += "\n    var fogF = clamp(fogBase - ubuf.fog.c, 0.0, 1.0);";
       switch (type) {
-      case 2: case 10: body += "\n    var fogZ = fogF;"; break;
-      case 4: case 12: body += "\n    var fogZ = 1.0 - exp2(-8.0 * fogF);"; break;
-      case 5: case 13: body += "\n    var fogZ = 1.0 - exp2(-8.0 * fogF * fogF);"; break;
-      case 6: case 14: body += "\n    var fogZ = exp2(-8.0 * (1.0 - fogF));"; break;
-      case 7: case 15: body += "\n    fogF = 1.0 - fogF;\n    var fogZ = exp2(-8.0 * fogF * fogF);"; break;
-      default: Log.fatal("invalid fog type {}", type);
+        case 2:
+        case 10: body += "\n    var fogZ = fogF;"; break;
+        case 4:
+        case 12: body += "\n    var fogZ = 1.0 - exp2(-8.0 * fogF);"; break;
+        case 5:
+        case 13: body += "\n    var fogZ = 1.0 - exp2(-8.0 * fogF * fogF);"; break;
+        case 6:
+        case 14: body += "\n    var fogZ = exp2(-8.0 * (1.0 - fogF));"; break;
+        case 7:
+        case 15: body += "\n    fogF = 1.0 - fogF;\n    var fogZ = exp2(-8.0 * fogF * fogF);"; break;
+        default: Log.fatal("invalid fog type {}", type);
       }
       body += "\n    prev = vec4f(mix(prev.rgb, ubuf.fog.color.rgb, clamp(fogZ, 0.0, 1.0)), prev.a);";
     }
@@ -587,19 +619,22 @@ void gen_fragment(Gen& g) {
   if (g.dstAlphaMode == DstAlphaMode::Replace) body += "\n    prev.a = 1.0;";
 
   if (g.dstAlphaMode == DstAlphaMode::DualSource) {
-    g.slot[9] = "\nstruct FragmentOutput {\n    @location(0) @blend_src(0) color: vec4f,\n"
-                "    @location(0) @blend_src(1) blend: vec4f,\n};\n";
+    g.slot[9] =
+        "\nstruct FragmentOutput {\n    @location(0) @blend_src(0) color: vec4f,\n"
+        "    @location(0) @blend_src(1) blend: vec4f,\n};\n";
     g.slot[10] = "FragmentOutput";
     g.slot[11] = "\n    return FragmentOutput(vec4f(prev.rgb, 1.0), prev);";
   } else if (g.normalAttachment != NoNormalAttachment) {
-    g.slot[9] = make("\nstruct FragmentOutput {{\n    @location(0) color: vec4f,\n    @location({}) normal: vec4f,\n}};\n"_f,
-                            g.normalAttachment);
+    g.slot[9] =
+        make("\nstruct FragmentOutput {{\n    @location(0) color: vec4f,\n    @location({}) normal: vec4f,\n}};\n"_f,
+             g.normalAttachment);
     g.slot[10] = "FragmentOutput";
     g.slot[11] = "\n    var out: FragmentOutput;\n    out.color = prev;";
     if (emits_normal_varying(config, info, g.normalAttachment)) {
-      g.slot[11] += "\n    let nrm_len_sq = dot(in.mv_nrm, in.mv_nrm);"
-                    "\n    let unit_nrm = select(vec3f(0.0), normalize(in.mv_nrm), nrm_len_sq > 1e-10);"
-                    "\n    out.normal = vec4f(unit_nrm * 0.5 + 0.5, select(0.0, 1.0, nrm_len_sq > 1e-10));";
+      g.slot[11] +=
+          "\n    let nrm_len_sq = dot(in.mv_nrm, in.mv_nrm);"
+          "\n    let unit_nrm = select(vec3f(0.0), normalize(in.mv_nrm), nrm_len_sq > 1e-10);"
+          "\n    out.normal = vec4f(unit_nrm * 0.5 + 0.5, select(0.0, 1.0, nrm_len_sq > 1e-10));";
     } else {
       g.slot[11] += "\n    out.normal = vec4f(0.5, 0.5, 0.5, 0.0);";
     }
@@ -610,9 +645,7 @@ void gen_fragment(Gen& g) {
   }
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void gen_uniform_tail(Gen& g) {
   const auto& info = g.info;
@@ -622,15 +655,15 @@ void gen_uniform_tail(Gen& g) {
     if (info.loadsTevReg & (2u << r)) add(u, "\n    tevreg{}: vec4f,"_f, r);
   }
   if (info.lightingEnabled) {
-    add(u, "\n    lights: array<Light, {}>,\n    lightState0: u32,\n    lightState1: u32,\n"
-                     "    lightState0a: u32,\n    lightState1a: u32,"_f,
-                     8);
-    g.slot[8] += "\nstruct Light {\n    pos: vec3f,\n    dir: vec3f,\n    color: vec4f,\n    cos_att: vec3f,\n"
-                 "    dist_att: vec3f,\n};";
+    add(u,
+        "\n    lights: array<Light, {}>,\n    lightState0: u32,\n    lightState1: u32,\n"
+        "    lightState0a: u32,\n    lightState1a: u32,"_f,
+        8);
+    g.slot[8] +=
+        "\nstruct Light {\n    pos: vec3f,\n    dir: vec3f,\n    color: vec4f,\n    cos_att: vec3f,\n"
+        "    dist_att: vec3f,\n};";
   }
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace doredo::gx::shader_gen

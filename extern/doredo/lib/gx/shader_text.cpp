@@ -206,7 +206,7 @@ struct ArenaBlocks {
   std::vector<char*> blocks;
   std::vector<size_t> sizes;
   size_t block = 0;  // the block being taken from
-  size_t used = 0;   // bytes of it taken
+  size_t used = 0;  // bytes of it taken
   ~ArenaBlocks() {
     for (char* b : blocks) ::operator delete(b);
   }

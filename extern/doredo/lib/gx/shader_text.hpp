@@ -23,7 +23,7 @@ namespace doredo::gx::shader_text {
 // given back together when the shader's scope ends; a general allocator spent a quarter
 // of the generator's time on them.
 class Arena {
-public:
+ public:
   // Takes n bytes, aligned to 16; gives back the last ones taken (others wait for the scope).
   static void* take(size_t n);
   static void give(void* p, size_t n);
@@ -32,13 +32,13 @@ public:
 
   // Everything taken while a scope is open is given back when it closes.
   class Scope {
-  public:
+   public:
     Scope();
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
-  private:
+   private:
     size_t block_;
     size_t used_;
   };
@@ -82,7 +82,7 @@ public:
 // inside one Arena::Scope. Only what the generator does with its texts: build, append,
 // join, and read as a view; appending makes room without filling it first.
 class Text {
-public:
+ public:
   Text() = default;
   Text(const char* text) : Text(std::string_view(text)) {}
   Text(std::string_view text) { append(text); }
@@ -160,7 +160,7 @@ public:
   friend Text operator+(const Text& a, const char* b) { return a + std::string_view(b); }
   friend Text operator+(const char* a, const Text& b) { return std::string_view(a) + b; }
 
-private:
+ private:
   static constexpr size_t kInline = 48;
 
   bool in_arena() const { return data_ != inline_; }
@@ -216,15 +216,15 @@ private:
 };
 
 class Arg {
-public:
+ public:
   Arg(std::string_view text) : text_(text) {}
   Arg(const std::string& text) : text_(text) {}
   Arg(const Text& text) : text_(text) {}
   Arg(const char* text) : text_(text) {}
   Arg(char c) : text_(&c_, 1), c_(c) {}
   template <std::integral T>
-    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-  Arg(T value) : number_(static_cast<int64_t>(value)), isNumber_(true) {}
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>) Arg(T value)
+      : number_(static_cast<int64_t>(value)), isNumber_(true) {}
   // A character argument points at itself: arguments live where they are made.
   Arg(const Arg&) = delete;
   Arg& operator=(const Arg&) = delete;
@@ -233,7 +233,7 @@ public:
   char* write(char* at, bool hex) const;
   size_t size_hint() const { return isNumber_ ? 20 : text_.size(); }
 
-private:
+ private:
   std::string_view text_;
   int64_t number_ = 0;
   bool isNumber_ = false;
@@ -250,7 +250,7 @@ private:
 // and its unused pieces all zero: a larger one took a string store and a loop over the
 // unused pieces at every use, more than the writing itself.
 class Format {
-public:
+ public:
   static constexpr uint8_t kNoArg = 0xFF;
   // Nearly every format has two to eight pieces; the few longer ones are read when used.
   static constexpr size_t kMaxPieces = 12;
@@ -293,7 +293,7 @@ public:
   uint8_t arg_plus_one(size_t i) const { return ref_[i] & 0x7F; }
   bool piece_hex(size_t i) const { return (ref_[i] & 0x80) != 0; }
 
-private:
+ private:
   consteval void compile() {
     const size_t n = text_.size();
     if (n > 0xFFFF) return;
@@ -420,8 +420,7 @@ inline std::string_view arg_view(char c, char* room, bool) {
   return {room, 1};
 }
 template <std::integral T>
-  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-std::string_view arg_view(T value, char* room, bool hex) {
+requires(!std::same_as<T, char> && !std::same_as<T, bool>) std::string_view arg_view(T value, char* room, bool hex) {
   if (!hex && value >= 0 && value < 10) {
     room[0] = char('0' + value);
     return {room, 1};

@@ -27,7 +27,7 @@ using shader_text::make;
 // ---- Names ----------------------------------------------------------------------------
 
 std::string comp_type_text(uint32_t type) {
-  static constexpr const char* kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8", "GX_U16|GX_RGBX8",
+  static constexpr const char* kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8",   "GX_U16|GX_RGBX8",
                                            "GX_S16|GX_RGBA4", "GX_F32|GX_RGBA6", "GX_RGBA8"};
   return type < 6 ? kNames[type] : format("GXCompType({})"_f, type);
 }
@@ -78,8 +78,7 @@ AttrAddress attr_address(const pcfg::AttrConfig& attr, uint32_t a, const Text& i
                            idx, vtxStride, offset, attr.stride, within);
     return {std::move(offs), "abuf", attr.le};
   }
-  return {make("imm.vtx_start + {} * {}u + {}u"_f, idx, vtxStride, attr.offset + dlExtra + within), "vbuf",
-          false};
+  return {make("imm.vtx_start + {} * {}u + {}u"_f, idx, vtxStride, attr.offset + dlExtra + within), "vbuf", false};
 }
 
 std::string_view bool_text(bool b) { return b ? "true"sv : "false"sv; }
@@ -95,15 +94,13 @@ Text fetch_fixed16_attr(std::string_view stem, uint32_t cnt, uint32_t frac, cons
 
 Text fetch_attr(uint32_t cnt, uint32_t compType, uint32_t frac, const AttrAddress& ad) {
   switch (compType) {
-  case 0:
-    return make("fetch_u8_{}(&{}, {}, {}u, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
-  case 1:
-    return make("fetch_s8_{}(&{}, {}, {}u, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
-  case 2: return fetch_fixed16_attr("fetch_u16", cnt, frac, ad);
-  case 3: return fetch_fixed16_attr("fetch_s16", cnt, frac, ad);
-  case 4: return make("fetch_f32_{}(&{}, {}, {})"_f, cnt, ad.buf, ad.offs, bool_text(ad.le));
-  case 5: return make("unpack4x8unorm(load_u32_raw(&{}, {}))"_f, ad.buf, ad.offs);
-  default: Log.fatal("fetch_attr: Unimplemented {}", comp_type_text(compType));
+    case 0: return make("fetch_u8_{}(&{}, {}, {}u, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    case 1: return make("fetch_s8_{}(&{}, {}, {}u, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    case 2: return fetch_fixed16_attr("fetch_u16", cnt, frac, ad);
+    case 3: return fetch_fixed16_attr("fetch_s16", cnt, frac, ad);
+    case 4: return make("fetch_f32_{}(&{}, {}, {})"_f, cnt, ad.buf, ad.offs, bool_text(ad.le));
+    case 5: return make("unpack4x8unorm(load_u32_raw(&{}, {}))"_f, ad.buf, ad.offs);
+    default: Log.fatal("fetch_attr: Unimplemented {}", comp_type_text(compType));
   }
 }
 
@@ -114,7 +111,7 @@ Text attr_load(const ShaderConfig& config, uint32_t a, const Text& idx) {
   if (a >= 1 && a <= 8) return make("raw_fetch_u8_1(&{}, {})"_f, ad.buf, ad.offs);
   if (a == kAttrClr0 || a == kAttrClr0 + 1) {
     static constexpr std::string_view kFns[] = {"fetch_rgb565", "fetch_rgb8",  "fetch_rgbx8",
-                                           "fetch_rgba4",  "fetch_rgba6", "fetch_rgba8"};
+                                                "fetch_rgba4",  "fetch_rgba6", "fetch_rgba8"};
     if (attr.compType > 5) Log.fatal("fetch_color_attr: Unimplemented {}", comp_type_text(attr.compType));
     return make("{}(&{}, {}, {})"_f, kFns[attr.compType], ad.buf, ad.offs, bool_text(ad.le));
   }
@@ -165,21 +162,24 @@ void put_lighting(Text& out, Gen& g, const pcfg::ColorChannelConfig& cc, uint32_
     return;
   }
   const Text amb = source(cc.ambSrc, "amb");
-  add(out, "\n    {{\n      var lighting = {1};\n      for (var i = 0u; i < 8u; i++) {{\n"
-           "          if ((ubuf.lightState{0}{2} & (1u << i)) == 0u) {{ continue; }}\n"
-           "          var light = ubuf.lights[i];\n          var ldir = light.pos - mv_pos;\n"
-           "          var dist2 = dot(ldir, ldir);\n          var dist = sqrt(dist2);\n          ldir = ldir / dist;\n"
-           "          var attn: f32;"_f,
+  add(out,
+      "\n    {{\n      var lighting = {1};\n      for (var i = 0u; i < 8u; i++) {{\n"
+      "          if ((ubuf.lightState{0}{2} & (1u << i)) == 0u) {{ continue; }}\n"
+      "          var light = ubuf.lights[i];\n          var ldir = light.pos - mv_pos;\n"
+      "          var dist2 = dot(ldir, ldir);\n          var dist = sqrt(dist2);\n          ldir = ldir / dist;\n"
+      "          var attn: f32;"_f,
       c, amb, letter);
   if (cc.attnFn == 1) {
-    out += "\n          var cosine = max(0.0, dot(ldir, light.dir));"
-           "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, cosine, cosine * cosine));"
-           "\n          var dist_attn = dot(light.dist_att, vec3f(1.0, dist, dist2));"
-           "\n          attn = max(0.0, cos_attn / dist_attn);";
+    out +=
+        "\n          var cosine = max(0.0, dot(ldir, light.dir));"
+        "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, cosine, cosine * cosine));"
+        "\n          var dist_attn = dot(light.dist_att, vec3f(1.0, dist, dist2));"
+        "\n          attn = max(0.0, cos_attn / dist_attn);";
   } else if (cc.attnFn == 0) {
-    out += "\n          attn = select(0.0, max(0.0, dot(mv_nrm, light.dir)), dot(mv_nrm, ldir) >= 0.0);"
-           "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, attn, attn * attn));"
-           "\n          var dist_attn = ";
+    out +=
+        "\n          attn = select(0.0, max(0.0, dot(mv_nrm, light.dir)), dot(mv_nrm, ldir) >= 0.0);"
+        "\n          var cos_attn = dot(light.cos_att, vec3f(1.0, attn, attn * attn));"
+        "\n          var dist_attn = ";
     out += cc.diffFn == 0 ? "max(0.0, dot(light.dist_att, vec3f(1.0, attn, attn * attn)));"sv
                           : "max(0.0, dot(normalize(light.dist_att), vec3f(1.0, attn, attn * attn)));"sv;
     out += ";\n          attn = max(0.0, cos_attn / dist_attn);";
@@ -187,12 +187,13 @@ void put_lighting(Text& out, Gen& g, const pcfg::ColorChannelConfig& cc, uint32_
     out += "\n          attn = 1.0;";
   }
   switch (cc.diffFn) {
-  case 1: out += "\n          var diff = dot(ldir, mv_nrm);"; break;
-  case 2: out += "\n          var diff = max(0.0, dot(ldir, mv_nrm));"; break;
-  default: out += "\n          var diff = 1.0;"; break;
+    case 1: out += "\n          var diff = dot(ldir, mv_nrm);"; break;
+    case 2: out += "\n          var diff = max(0.0, dot(ldir, mv_nrm));"; break;
+    default: out += "\n          var diff = 1.0;"; break;
   }
-  add(out, "\n          lighting = lighting + (attn * diff * light.color);\n      }}\n"
-           "      out.cc{0}{1} = ({2} * clamp(lighting, vec4f(0.0), vec4f(1.0))){1};\n    }}"_f,
+  add(out,
+      "\n          lighting = lighting + (attn * diff * light.color);\n      }}\n"
+      "      out.cc{0}{1} = ({2} * clamp(lighting, vec4f(0.0), vec4f(1.0))){1};\n    }}"_f,
       c, suffix, mat);
 }
 
@@ -204,9 +205,10 @@ void gen_channels(Gen& g) {
     const auto& color = g.config.colorChannels[c];
     const auto& alpha = g.config.colorChannels[c + 2];
     if (g.info.uber) {
-      add(g.slot[0], "\n    cc{0}_amb: vec4f,\n    cc{0}_mat: vec4f,\n    cc{0}a_amb: vec4f,\n"
-                               "    cc{0}a_mat: vec4f,"_f,
-                               c);
+      add(g.slot[0],
+          "\n    cc{0}_amb: vec4f,\n    cc{0}_mat: vec4f,\n    cc{0}a_amb: vec4f,\n"
+          "    cc{0}a_mat: vec4f,"_f,
+          c);
     } else {
       const uint32_t bits = g.info.colorMembers >> (4 * c);
       if (bits & 1) add(g.slot[0], "\n    cc{}_amb: vec4f,"_f, c);
@@ -251,12 +253,13 @@ void gen_texcoords(Gen& g) {
     }
     if (is_bump(tcg.type)) {
       // Emitted after all others: the emboss source may have a higher number.
-      add(bumps, "\n    let bump_ldir{0} = normalize(ubuf.lights[{1}].pos - mv_pos);"
-                           "\n    let bump_tan{0} = vec4f(in_tangent, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
-                           "\n    let bump_bin{0} = vec4f(in_binrm, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
-                           "\n    out.tex{0}_uv = tc{2}_proj.xy + vec2f(dot(bump_ldir{0}, bump_tan{0}), "
-                           "dot(bump_ldir{0}, bump_bin{0}));"_f,
-                           i, tcg.type - 2, tcg.embossSrc);
+      add(bumps,
+          "\n    let bump_ldir{0} = normalize(ubuf.lights[{1}].pos - mv_pos);"
+          "\n    let bump_tan{0} = vec4f(in_tangent, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
+          "\n    let bump_bin{0} = vec4f(in_binrm, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
+          "\n    out.tex{0}_uv = tc{2}_proj.xy + vec2f(dot(bump_ldir{0}, bump_tan{0}), "
+          "dot(bump_ldir{0}, bump_bin{0}));"_f,
+          i, tcg.type - 2, tcg.embossSrc);
       add(g.slot[6], "\n    var tex{0}_uv = in.tex{0}_uv.xy;"_f, i);
       continue;
     }
@@ -301,18 +304,19 @@ void gen_texcoords(Gen& g) {
     if (tcg.postMtx == 125) {
       add(s, "\n    var tc{0}_proj = tc{0}_tmp;"_f, i);
     } else {
-      add(s, "\n    var tc{0}_proj = vec4f(tc{0}_tmp.xyz, 1.0) * ubuf.postmtx[{1}];"_f, i,
-                       (tcg.postMtx - 64) / 3);
+      add(s, "\n    var tc{0}_proj = vec4f(tc{0}_tmp.xyz, 1.0) * ubuf.postmtx[{1}];"_f, i, (tcg.postMtx - 64) / 3);
     }
     if (config.lineMode == 3) {
-      add(s, "\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u) {{"
-                       "\n        if ((vidx & 1u) != 0u) {{ tc{0}_proj.x += ubuf.line_tex_offset; }}"
-                       "\n        if (vidx >= 2u) {{ tc{0}_proj.y += ubuf.line_tex_offset; }}\n    }}"_f,
-                       i);
+      add(s,
+          "\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u) {{"
+          "\n        if ((vidx & 1u) != 0u) {{ tc{0}_proj.x += ubuf.line_tex_offset; }}"
+          "\n        if (vidx >= 2u) {{ tc{0}_proj.y += ubuf.line_tex_offset; }}\n    }}"_f,
+          i);
     } else if (config.lineMode != 0) {
-      add(s, "\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u && (vidx & 1u) != 0u) {{"
-                       "\n        tc{0}_proj.y += ubuf.line_tex_offset;\n    }}"_f,
-                       i);
+      add(s,
+          "\n    if ((ubuf.line_texcoord_mask & (1u << {0})) != 0u && (vidx & 1u) != 0u) {{"
+          "\n        tc{0}_proj.y += ubuf.line_tex_offset;\n    }}"_f,
+          i);
     }
     if (mtx3) {
       add(s, "\n    out.tex{0}_uvw = tc{0}_proj.xyz;"_f, i);
@@ -340,16 +344,18 @@ void gen_vertex(Gen& g) {
 
   if (config.lineMode != 0) {
     g.slot[3] += ",\n    @builtin(instance_index) iidx: u32";
-    g.slot[0] += "\n    line_width: f32,\n    line_aspect_y: f32,\n    line_tex_offset: f32,\n    line_texcoord_mask: u32,";
+    g.slot[0] +=
+        "\n    line_width: f32,\n    line_aspect_y: f32,\n    line_tex_offset: f32,\n    line_texcoord_mask: u32,";
   }
   g.slot[0] += "\n    proj: mat4x4f,";
   add(g.slot[0], "\n    postex_mtx: array<mat3x4f, {}>,"_f, 20);
   add(g.slot[0], "\n    nrm_mtx: array<mat3x4f, {}>,"_f, 10);
 
   auto pos_for = [&](const Text& v) {
-    return g.info.uber ? make("uber_load(uber_attr_word(9u), imm.vtx_start + {} * uber_vstride, "
-                                     "imm.array_start0.x).xyz"_f,
-                                     v)
+    return g.info.uber ? make(
+                             "uber_load(uber_attr_word(9u), imm.vtx_start + {} * uber_vstride, "
+                             "imm.array_start0.x).xyz"_f,
+                             v)
                        : attr_load(config, kAttrPos, v);
   };
   auto pnmtx_for = [&](const Text& v) {
@@ -360,19 +366,20 @@ void gen_vertex(Gen& g) {
     s += "\n    let uber_vstride = (ubuf.uber_prog[0].z >> 16u) & 0xFFu;";
   }
   if (lines) {
-    add(s, "\n    let use_b = vidx >= 2u;\n    let vidx_a = iidx * {}u;\n    let vidx_b = vidx_a + 1u;"
-                     "\n    let in_vidx = select(vidx_a, vidx_b, use_b);\n    let pos_a = {};\n    let pos_b = {};"
-                     "\n    let in_pos = select(pos_a, pos_b, use_b);\n    let pnmtxidx_a = {};\n    let pnmtxidx_b = {};"
-                     "\n    let in_pnmtxidx = select(pnmtxidx_a, pnmtxidx_b, use_b);"
-                     "\n    let mv_pos_a = vec4f(pos_a, 1.0) * ubuf.postex_mtx[pnmtxidx_a];"
-                     "\n    let mv_pos_b = vec4f(pos_b, 1.0) * ubuf.postex_mtx[pnmtxidx_b];"
-                     "\n    let mv_pos = select(mv_pos_a, mv_pos_b, use_b);"_f,
-                     config.lineMode == 1 ? 2 : 1, pos_for("vidx_a"), pos_for("vidx_b"), pnmtx_for("vidx_a"),
-                     pnmtx_for("vidx_b"));
+    add(s,
+        "\n    let use_b = vidx >= 2u;\n    let vidx_a = iidx * {}u;\n    let vidx_b = vidx_a + 1u;"
+        "\n    let in_vidx = select(vidx_a, vidx_b, use_b);\n    let pos_a = {};\n    let pos_b = {};"
+        "\n    let in_pos = select(pos_a, pos_b, use_b);\n    let pnmtxidx_a = {};\n    let pnmtxidx_b = {};"
+        "\n    let in_pnmtxidx = select(pnmtxidx_a, pnmtxidx_b, use_b);"
+        "\n    let mv_pos_a = vec4f(pos_a, 1.0) * ubuf.postex_mtx[pnmtxidx_a];"
+        "\n    let mv_pos_b = vec4f(pos_b, 1.0) * ubuf.postex_mtx[pnmtxidx_b];"
+        "\n    let mv_pos = select(mv_pos_a, mv_pos_b, use_b);"_f,
+        config.lineMode == 1 ? 2 : 1, pos_for("vidx_a"), pos_for("vidx_b"), pnmtx_for("vidx_a"), pnmtx_for("vidx_b"));
   } else if (points) {
-    add(s, "\n    let in_vidx = iidx;\n    let in_pos = {};\n    let in_pnmtxidx = {};"
-                     "\n    let mv_pos = vec4f(in_pos, 1.0) * ubuf.postex_mtx[in_pnmtxidx];"_f,
-                     pos_for("in_vidx"), pnmtx_for("in_vidx"));
+    add(s,
+        "\n    let in_vidx = iidx;\n    let in_pos = {};\n    let in_pnmtxidx = {};"
+        "\n    let mv_pos = vec4f(in_pos, 1.0) * ubuf.postex_mtx[in_pnmtxidx];"_f,
+        pos_for("in_vidx"), pnmtx_for("in_vidx"));
   }
 
   if (g.info.uber) {
@@ -425,20 +432,21 @@ void gen_vertex(Gen& g) {
          "\n    let offset_ndc = (offset_px * 2.0) / ubuf.render_viewport_size;"
          "\n    out.pos = vec4f(clip.xy + offset_ndc * clip.w, clip.zw);";
   } else {
-    add(s, "\n    let mv_pos = vec4f({}, 1.0) * ubuf.postex_mtx[in_pnmtxidx];"
-                     "\n    out.pos = vec4f(mv_pos, 1.0) * ubuf.proj;"_f,
-                     "in_pos");
+    add(s,
+        "\n    let mv_pos = vec4f({}, 1.0) * ubuf.postex_mtx[in_pnmtxidx];"
+        "\n    out.pos = vec4f(mv_pos, 1.0) * ubuf.proj;"_f,
+        "in_pos");
   }
-  add(s, "\n    let nrm_tmp = vec4f({}, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
-                   "\n    let mv_nrm = select(nrm_tmp, normalize(nrm_tmp), dot(nrm_tmp, nrm_tmp) > 1e-10);"_f,
-                   g.info.uber ? "in_nrm" : vtx_attr(config, kAttrNrm));
+  add(s,
+      "\n    let nrm_tmp = vec4f({}, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
+      "\n    let mv_nrm = select(nrm_tmp, normalize(nrm_tmp), dot(nrm_tmp, nrm_tmp) > 1e-10);"_f,
+      g.info.uber ? "in_nrm" : vtx_attr(config, kAttrNrm));
   if (emits_normal_varying(config, g.info, g.normalAttachment)) {
     add(g.slot[2], "\n    @location({}) mv_nrm: vec3f,"_f, g.location++);
-    s += g.info.uber ? "\n    out.mv_nrm = select(vec3f(0.0), mv_nrm, uber_nrm_present);"sv : "\n    out.mv_nrm = mv_nrm;"sv;
+    s += g.info.uber ? "\n    out.mv_nrm = select(vec3f(0.0), mv_nrm, uber_nrm_present);"sv
+                     : "\n    out.mv_nrm = mv_nrm;"sv;
   }
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace doredo::gx::shader_gen

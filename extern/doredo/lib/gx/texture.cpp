@@ -191,8 +191,8 @@ gfx::TextureHandle resolve_static_texture(const GXTexObj_& obj) {
                                           {static_cast<const uint8_t*>(obj.data), size}, false, "GX Static Texture");
       if (handle) {
         count(Misses);
-        count(UploadBytes, gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height,
-                                                  handle->mipCount));
+        count(UploadBytes,
+              gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height, handle->mipCount));
         cache_content_texture(keys->contentKey, handle);
       }
     }
@@ -290,7 +290,7 @@ void resolve_sampled_textures(const DrawShaderInfo& info) {
     }
     gfx::TextureHandle handle = choose(obj);
     bind.texObj = obj;
-    bind.texObj.mFormat = !handle                                            ? uint32_t{GX_TF_RGBA8}
+    bind.texObj.mFormat = !handle                                         ? uint32_t{GX_TF_RGBA8}
                           : handle->gxFormat == gfx::InvalidTextureFormat ? uint32_t{GX_TF_RGBA8_PC}
                                                                           : handle->gxFormat;
     bind.ref = std::move(handle);
@@ -329,10 +329,10 @@ void clear_static_texture_cache() { pending_cache_clears().fetch_add(1); }
 TextureStats texture_stats() {
   const StatsCounters& c = stats();
   auto v = [&](StatIndex i) { return c.values[i].load(std::memory_order_relaxed); };
-  return {v(UploadBytes),       v(HashedBytes),        v(ObjectHits),       v(ContentHits),     v(ReplacementHits),
-          v(Misses),            v(Evictions),          v(ContentCacheBytes), v(ContentCacheEntries),
-          v(CopyCacheBytes),    v(CopyCacheEntries),   v(CopyCacheHits),    v(CopyCacheMisses), v(CopyCacheEvictions),
-          v(CurrentCopyBytes),  v(PendingLoads),       v(Publishes),        v(PublishBytes)};
+  return {v(UploadBytes),      v(HashedBytes),   v(ObjectHits),        v(ContentHits),         v(ReplacementHits),
+          v(Misses),           v(Evictions),     v(ContentCacheBytes), v(ContentCacheEntries), v(CopyCacheBytes),
+          v(CopyCacheEntries), v(CopyCacheHits), v(CopyCacheMisses),   v(CopyCacheEvictions),  v(CurrentCopyBytes),
+          v(PendingLoads),     v(Publishes),     v(PublishBytes)};
 }
 
 }  // namespace doredo::gx

@@ -12,8 +12,8 @@ namespace detail {
 
 void cache_content_texture(const TextureContentKey& key, const gfx::TextureHandle& handle) {
   if (!handle) return;
-  const uint64_t bytes = gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height,
-                                                handle->mipCount);
+  const uint64_t bytes =
+      gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height, handle->mipCount);
   CacheState& s = state();
   // A texture larger than the whole budget is used but never kept.
   if (bytes == 0 || bytes > s.contentCache.limits().bytes) return;
@@ -32,8 +32,7 @@ void update_cache_stats() {
   const CacheState& s = state();
   StatsCounters& c = stats();
   c.values[ContentCacheBytes].store(s.contentCache.bytes() - s.contentCache.pinned_bytes(), std::memory_order_relaxed);
-  c.values[ContentCacheEntries].store(s.contentCache.size() - s.contentCache.pinned_count(),
-                                      std::memory_order_relaxed);
+  c.values[ContentCacheEntries].store(s.contentCache.size() - s.contentCache.pinned_count(), std::memory_order_relaxed);
   // The copy cache's own share: the copies no destination holds now, which its budget bounds.
   c.values[CopyCacheBytes].store(s.copyCache.bytes() - s.copyCache.pinned_bytes(), std::memory_order_relaxed);
   c.values[CopyCacheEntries].store(s.copyCache.size() - s.copyCache.pinned_count(), std::memory_order_relaxed);

@@ -46,10 +46,9 @@ CopyTextureRef resolve_copy_texture(const CopyTextureKey& key) {
   if (entry != nullptr) {
     count(CopyCacheHits);
   } else {
-    gfx::TextureHandle handle =
-        gfx::tex_copy_conv::needs_conversion(key.format)
-            ? gfx::new_conv_texture(key.width, key.height, key.format, "Copy Conv Texture")
-            : gfx::new_render_texture(key.width, key.height, GX_TF_RGBA8, "Resolved Texture");
+    gfx::TextureHandle handle = gfx::tex_copy_conv::needs_conversion(key.format)
+                                    ? gfx::new_conv_texture(key.width, key.height, key.format, "Copy Conv Texture")
+                                    : gfx::new_render_texture(key.width, key.height, GX_TF_RGBA8, "Resolved Texture");
     const uint64_t bytes =
         handle ? gfx::calc_texture_size(handle->format, handle->size.width, handle->size.height, 1) : 0;
     CopyTextureRef fresh;

@@ -103,9 +103,7 @@ struct SourceKeyCacheEntry {
 };
 
 struct CopyTextureKeyHash {
-  size_t operator()(const CopyTextureKey& k) const {
-    return absl::HashOf(k.dest, k.width, k.height, k.format);
-  }
+  size_t operator()(const CopyTextureKey& k) const { return absl::HashOf(k.dest, k.width, k.height, k.format); }
 };
 // The copy cache's removal callback: the dynamic palettes made from the texture go.
 void retire_copy_texture(CopyTextureRef& ref);
@@ -123,7 +121,7 @@ struct CacheState {
       gfx::LruCacheLimits{ContentCacheBudgetBytes, std::nullopt, 1}, [](gfx::TextureHandle&) { count(Evictions); }};
   // Copy textures by the copy that made them; pinned while a destination holds one.
   gfx::LruCache<CopyTextureKey, CopyTextureRef, CopyTextureKeyHash> copyCache{gfx::RenderTextureCacheLimits,
-                                                                             &retire_copy_texture};
+                                                                              &retire_copy_texture};
   // Objects and addresses already reported as refused, so each is reported once.
   absl::flat_hash_set<uint64_t> refusalsLogged;
   uint64_t frameCount = 0;

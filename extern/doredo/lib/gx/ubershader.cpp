@@ -26,14 +26,17 @@ UberMode mode() {
     const bool cpu = webgpu::adapter_info().adapterType == WGPUAdapterType_CPU;
     const UberMode chosen = parse_uber_mode(value, cpu);
     if (cpu && (value == nullptr || value[0] == '\0')) {
-      UberModeLog.info("ubershader off on the CPU adapter: draws wait for their own pipelines (VASK_UBERSHADER=2 keeps it)");
+      UberModeLog.info(
+          "ubershader off on the CPU adapter: draws wait for their own pipelines (VASK_UBERSHADER=2 keeps it)");
     }
     return chosen;
   }();
   return m;
 }
 
-bool valid_ind_mtx(uint32_t id) { return id == 0 || (id >= 1 && id <= 3) || (id >= 5 && id <= 7) || (id >= 9 && id <= 11); }
+bool valid_ind_mtx(uint32_t id) {
+  return id == 0 || (id >= 1 && id <= 3) || (id >= 5 && id <= 7) || (id >= 9 && id <= 11);
+}
 
 uint32_t attr_word(const pcfg::AttrConfig& a, uint32_t attr) {
   if (a.attrType == 0) return 0;
@@ -138,7 +141,8 @@ void uber_encode_program_into(const ShaderConfig& c, std::array<uint32_t, UberPr
   for (uint32_t a = 0; a <= 20; ++a) p[16 + a] = attr_word(c.attrs[a], a);
   for (uint32_t k = 0; k < 4; ++k) {
     const auto& s = c.indStages[k];
-    const uint32_t half = (s.texCoordId & 7u) | ((s.texMapId & 7u) << 3) | ((s.scaleS & 15u) << 6) | ((s.scaleT & 15u) << 10);
+    const uint32_t half =
+        (s.texCoordId & 7u) | ((s.texMapId & 7u) << 3) | ((s.scaleS & 15u) << 6) | ((s.scaleT & 15u) << 10);
     p[37 + k / 2] |= half << (16 * (k & 1));
   }
   p[39] = c.numIndStages & 7u;
@@ -151,9 +155,9 @@ void uber_encode_program_into(const ShaderConfig& c, std::array<uint32_t, UberPr
               ((st.colorPass.d & 15u) << 12) | ((st.alphaPass.a & 7u) << 16) | ((st.alphaPass.b & 7u) << 19) |
               ((st.alphaPass.c & 7u) << 22) | ((st.alphaPass.d & 7u) << 25);
     p[base + 1] = op_word(st.colorOp) | (op_word(st.alphaOp) << 16);
-    p[base + 2] = (st.kcSel & 31u) | ((st.kaSel & 31u) << 8) | ((st.tevSwapRas & 3u) << 16) | ((st.tevSwapTex & 3u) << 18) |
-                  ((st.indTexStage & 3u) << 20) | ((st.indTexFormat & 3u) << 22) | ((st.indTexBiasSel & 7u) << 24) |
-                  ((st.indTexMtxId & 15u) << 27) | (uint32_t{st.indTexAddPrev} << 31);
+    p[base + 2] = (st.kcSel & 31u) | ((st.kaSel & 31u) << 8) | ((st.tevSwapRas & 3u) << 16) |
+                  ((st.tevSwapTex & 3u) << 18) | ((st.indTexStage & 3u) << 20) | ((st.indTexFormat & 3u) << 22) |
+                  ((st.indTexBiasSel & 7u) << 24) | ((st.indTexMtxId & 15u) << 27) | (uint32_t{st.indTexAddPrev} << 31);
     p[base + 3] = (st.texMapId & 0xFFu) | ((st.texCoordId & 0xFFu) << 8) | ((st.channelId & 0xFFu) << 16) |
                   ((st.indTexWrapS & 7u) << 24) | ((st.indTexWrapT & 7u) << 27);
   }
@@ -462,10 +466,12 @@ fn uber_tex_size(map: u32) -> vec4f {
   for (uint32_t i = 0; i < 8; ++i) {
     s += fmt::format("        case {}u: {{ return ubuf.tex{}_size_bias; }}\n", i, i);
   }
-  s += "        default: { return vec4f(1.0, 1.0, 0.0, 0.0); }\n    }\n}\nfn uber_sample(map: u32, uv: vec2f) -> vec4f {\n"
-       "    switch map {\n";
+  s +=
+      "        default: { return vec4f(1.0, 1.0, 0.0, 0.0); }\n    }\n}\nfn uber_sample(map: u32, uv: vec2f) -> vec4f {\n"
+      "    switch map {\n";
   for (uint32_t i = 0; i < 8; ++i) {
-    s += fmt::format("        case {0}u: {{ return textureSampleBias(tex{0}, tex{0}_samp, uv, ubuf.tex{0}_size_bias.z); }}\n", i);
+    s += fmt::format(
+        "        case {0}u: {{ return textureSampleBias(tex{0}, tex{0}_samp, uv, ubuf.tex{0}_size_bias.z); }}\n", i);
   }
   s += "        default: { return vec4f(1.0); }\n    }\n}\n";
   return s;
@@ -499,7 +505,8 @@ std::string uber_vertex_fetch_source(const std::string& vidx, bool skipPosition)
       "\n    }}",
       vidx);
   if (!skipPosition) {
-    s += "\n    let in_pnmtxidx = uber_pn;\n    let in_pos = uber_load(uber_attr_word(9u), uber_vbase, uber_array_start(9u)).xyz;";
+    s +=
+        "\n    let in_pnmtxidx = uber_pn;\n    let in_pos = uber_load(uber_attr_word(9u), uber_vbase, uber_array_start(9u)).xyz;";
   }
   return s;
 }
@@ -553,7 +560,8 @@ std::string uber_vertex_source(uint8_t lineMode) {
          "            if ((vidx & 1u) != 0u) { tmp.x += ubuf.line_tex_offset; }\n"
          "            if (vidx >= 2u) { tmp.y += ubuf.line_tex_offset; }\n        }\n";
   } else if (lineMode != 0) {
-    s += "        if ((ubuf.line_texcoord_mask & (1u << i)) != 0u && (vidx & 1u) != 0u) { tmp.y += ubuf.line_tex_offset; }\n";
+    s +=
+        "        if ((ubuf.line_texcoord_mask & (1u << i)) != 0u && (vidx & 1u) != 0u) { tmp.y += ubuf.line_tex_offset; }\n";
   }
   s += R"(        uber_tc[i] = tmp;
     }
@@ -570,15 +578,17 @@ std::string uber_vertex_source(uint8_t lineMode) {
 }
 
 std::string uber_texcoord_source(uint32_t index) {
-  return fmt::format("\n    var tex{0}_uv = select(in.tex{0}_uvw.xy, in.tex{0}_uvw.xy / in.tex{0}_uvw.z, "
-                     "(uber_word({1}u) & 7u) == 1u);",
-                     index, 8 + index);
+  return fmt::format(
+      "\n    var tex{0}_uv = select(in.tex{0}_uvw.xy, in.tex{0}_uvw.xy / in.tex{0}_uvw.z, "
+      "(uber_word({1}u) & 7u) == 1u);",
+      index, 8 + index);
 }
 
 std::string uber_fragment_source(const ShaderInfo& info) {
   std::string s = "\n    // --- uber fragment\n    var uber_uvs = array<vec2f, 8>(";
   for (uint32_t i = 0; i < 8; ++i) {
-    s += (i != 0 ? ", " : "") + ((info.sampledTexCoords & (1u << i)) != 0 ? fmt::format("tex{}_uv", i) : std::string("vec2f(0.0)"));
+    s += (i != 0 ? ", " : "") +
+         ((info.sampledTexCoords & (1u << i)) != 0 ? fmt::format("tex{}_uv", i) : std::string("vec2f(0.0)"));
   }
   s += R"();
     let uber_indw = ubuf.uber_prog[9];

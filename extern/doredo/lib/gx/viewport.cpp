@@ -74,8 +74,7 @@ void update() {
 
 FbSize logical_fb_size() { return is_offscreen() ? render_target_size() : configured_fb_size(); }
 
-webgpu::Viewport map_viewport(const webgpu::Viewport& vp, DoredoViewportPolicy policy, FbSize logical,
-                              FbSize target) {
+webgpu::Viewport map_viewport(const webgpu::Viewport& vp, DoredoViewportPolicy policy, FbSize logical, FbSize target) {
   if (policy == DOREDO_VIEWPORT_NATIVE || any_zero(logical, target)) {
     return vp;
   }

@@ -34,10 +34,18 @@ struct Address {
 
 Address address_of(const PhysicalInput& input) {
   return input.control.match(
-      [](const PhysicalInput::Key& k) { return Address{AddressType::Key, int64_t(k.scancode)}; },
-      [](const PhysicalInput::MouseButton& m) { return Address{AddressType::MouseButton, int64_t(m.button)}; },
-      [](const PhysicalInput::GamepadButton& b) { return Address{AddressType::GamepadButton, int64_t(b.button)}; },
-      [](const PhysicalInput::GamepadAxis& a) { return Address{AddressType::GamepadAxis, int64_t(a.axis)}; });
+      [](const PhysicalInput::Key& k) {
+        return Address{AddressType::Key, int64_t(k.scancode)};
+      },
+      [](const PhysicalInput::MouseButton& m) {
+        return Address{AddressType::MouseButton, int64_t(m.button)};
+      },
+      [](const PhysicalInput::GamepadButton& b) {
+        return Address{AddressType::GamepadButton, int64_t(b.button)};
+      },
+      [](const PhysicalInput::GamepadAxis& a) {
+        return Address{AddressType::GamepadAxis, int64_t(a.axis)};
+      });
 }
 
 // Whether the input is of the source and at the address (None: any input of the source).
@@ -85,8 +93,7 @@ const ControlDescriptor* describe_control(ControlId id) {
 }
 
 bool BindingSet::references(input::SourceId source) const {
-  return std::any_of(bindings.begin(), bindings.end(),
-                     [&](const Binding& b) { return uses(b, source, Address{}); });
+  return std::any_of(bindings.begin(), bindings.end(), [&](const Binding& b) { return uses(b, source, Address{}); });
 }
 
 struct State::Impl {
@@ -114,9 +121,9 @@ struct State::Impl {
           if (a.axis < 0 || a.axis >= 6) return 0.0f;
           const float v = state.axis(a.axis);
           switch (a.direction) {
-          case Direction::Positive: return v > 0.0f ? v : 0.0f;
-          case Direction::Negative: return v < 0.0f ? -v : 0.0f;
-          default: return v;
+            case Direction::Positive: return v > 0.0f ? v : 0.0f;
+            case Direction::Negative: return v < 0.0f ? -v : 0.0f;
+            default: return v;
           }
         });
   }
@@ -159,8 +166,7 @@ struct State::Impl {
     return std::clamp(sum, -1.0f, 1.0f);
   }
 
-  void refresh(const std::vector<ControlId>& controls, ControlChange::Reason reason,
-               std::vector<ControlChange>& out) {
+  void refresh(const std::vector<ControlId>& controls, ControlChange::Reason reason, std::vector<ControlChange>& out) {
     for (const ControlId control : controls) {
       const auto it = values.find(control);
       const float previous = it != values.end() ? it->second : 0.0f;
@@ -208,8 +214,8 @@ MappingResult State::process(const input::InputEvent& event) {
   } else if (const auto* axis = event.payload.get_if<input::AxisChanged>()) {
     at = {AddressType::GamepadAxis, int64_t(axis->axis)};
   } else if (const auto* pointer = event.payload.get_if<input::PointerChanged>()) {
-    const bool press = pointer->phase == input::PointerChanged::Phase::Down ||
-                       pointer->phase == input::PointerChanged::Phase::Up;
+    const bool press =
+        pointer->phase == input::PointerChanged::Phase::Down || pointer->phase == input::PointerChanged::Phase::Up;
     if (event.source.kind != input::InputSource::Kind::Mouse || pointer->button == 0 || !press) return result;
     at = {AddressType::MouseButton, int64_t(pointer->button)};
   } else if (event.payload.is<input::Cancelled>()) {

@@ -31,11 +31,11 @@ SDL_Sensor* open_sensor(SDL_Sensor*& slot, SDL_SensorType type) {
 // Quarter turns of an orientation; -1 for one outside the four.
 int quarter_turns(int orientation) {
   switch (orientation) {
-  case SDL_ORIENTATION_LANDSCAPE: return 1;
-  case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return 3;
-  case SDL_ORIENTATION_PORTRAIT: return 0;
-  case SDL_ORIENTATION_PORTRAIT_FLIPPED: return 2;
-  default: return -1;
+    case SDL_ORIENTATION_LANDSCAPE: return 1;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return 3;
+    case SDL_ORIENTATION_PORTRAIT: return 0;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED: return 2;
+    default: return -1;
   }
 }
 
@@ -85,10 +85,19 @@ void turn_to_screen(float* data, int count, int naturalOrientation, int currentO
   if (natural < 0 || current < 0) return;
   const float x = data[0], y = data[1];
   switch (((current - natural) % 4 + 4) % 4) {
-  case 1: data[0] = -y; data[1] = x; break;
-  case 2: data[0] = -x; data[1] = -y; break;
-  case 3: data[0] = y; data[1] = -x; break;
-  default: break;
+    case 1:
+      data[0] = -y;
+      data[1] = x;
+      break;
+    case 2:
+      data[0] = -x;
+      data[1] = -y;
+      break;
+    case 3:
+      data[0] = y;
+      data[1] = -x;
+      break;
+    default: break;
   }
 }
 

@@ -51,8 +51,7 @@ void SourceState::apply(const InputEvent& event) noexcept {
           set_mouse_button(p.button, p.phase == PointerChanged::Phase::Down);
         }
       },
-      [&](const Cancelled&) { clear(); },
-      [](const auto&) {});
+      [&](const Cancelled&) { clear(); }, [](const auto&) {});
 }
 
 }  // namespace doredo::input

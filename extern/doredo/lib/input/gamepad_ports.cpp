@@ -19,7 +19,7 @@ namespace {
 enum class PortPreferenceState : uint8_t { Unset = 0, None = 1, Controller = 2 };
 
 struct ControllerIdentity {
-  std::string guid;    // SDL's GUID as 32 hexadecimal characters
+  std::string guid;  // SDL's GUID as 32 hexadecimal characters
   std::string serial;  // normalised; empty when SDL has none
 };
 
@@ -111,8 +111,8 @@ void ensure_port_preferences_loaded() {
   }
   SDL_IOStream* s = stream.get();
   uint32_t magic = 0, version = 0;
-  bool ok = input::files::read_u32(s, magic) && input::files::read_u32(s, version) &&
-            magic == kPortPreferencesMagic && (version == 2 || version == 3);
+  bool ok = input::files::read_u32(s, magic) && input::files::read_u32(s, version) && magic == kPortPreferencesMagic &&
+            (version == 2 || version == 3);
   for (PortPreference& port : ports) {
     if (!ok) break;
     uint8_t state = 0;

@@ -51,10 +51,10 @@ struct ButtonControl {
   ControlId Controls::*member;
 };
 constexpr ButtonControl kButtons[12] = {
-    {PAD_BUTTON_A, &Controls::a},        {PAD_BUTTON_B, &Controls::b},         {PAD_BUTTON_X, &Controls::x},
-    {PAD_BUTTON_Y, &Controls::y},        {PAD_TRIGGER_Z, &Controls::z},        {PAD_BUTTON_START, &Controls::start},
-    {PAD_TRIGGER_L, &Controls::l},       {PAD_TRIGGER_R, &Controls::r},        {PAD_BUTTON_UP, &Controls::up},
-    {PAD_BUTTON_DOWN, &Controls::down},  {PAD_BUTTON_LEFT, &Controls::left},   {PAD_BUTTON_RIGHT, &Controls::right},
+    {PAD_BUTTON_A, &Controls::a},       {PAD_BUTTON_B, &Controls::b},       {PAD_BUTTON_X, &Controls::x},
+    {PAD_BUTTON_Y, &Controls::y},       {PAD_TRIGGER_Z, &Controls::z},      {PAD_BUTTON_START, &Controls::start},
+    {PAD_TRIGGER_L, &Controls::l},      {PAD_TRIGGER_R, &Controls::r},      {PAD_BUTTON_UP, &Controls::up},
+    {PAD_BUTTON_DOWN, &Controls::down}, {PAD_BUTTON_LEFT, &Controls::left}, {PAD_BUTTON_RIGHT, &Controls::right},
 };
 
 struct AxisTarget {
@@ -66,17 +66,17 @@ struct AxisTarget {
 AxisTarget axis_target(uint32_t padAxis, float stickDeadZone, float substickDeadZone) {
   const Controls& c = controls();
   switch (padAxis) {
-  case 0: return {c.leftX, 1.0f, stickDeadZone};
-  case 1: return {c.leftX, -1.0f, stickDeadZone};
-  case 2: return {c.leftY, 1.0f, stickDeadZone};
-  case 3: return {c.leftY, -1.0f, stickDeadZone};
-  case 4: return {c.rightX, 1.0f, substickDeadZone};
-  case 5: return {c.rightX, -1.0f, substickDeadZone};
-  case 6: return {c.rightY, 1.0f, substickDeadZone};
-  case 7: return {c.rightY, -1.0f, substickDeadZone};
-  case 8: return {c.triggerL, 1.0f, 0.0f};
-  case 9: return {c.triggerR, 1.0f, 0.0f};
-  default: return {};
+    case 0: return {c.leftX, 1.0f, stickDeadZone};
+    case 1: return {c.leftX, -1.0f, stickDeadZone};
+    case 2: return {c.leftY, 1.0f, stickDeadZone};
+    case 3: return {c.leftY, -1.0f, stickDeadZone};
+    case 4: return {c.rightX, 1.0f, substickDeadZone};
+    case 5: return {c.rightX, -1.0f, substickDeadZone};
+    case 6: return {c.rightY, 1.0f, substickDeadZone};
+    case 7: return {c.rightY, -1.0f, substickDeadZone};
+    case 8: return {c.triggerL, 1.0f, 0.0f};
+    case 9: return {c.triggerR, 1.0f, 0.0f};
+    default: return {};
   }
 }
 
@@ -94,8 +94,7 @@ struct PortInputs {
     return controller == o.controller && keyboardActive == o.keyboardActive &&
            std::memcmp(buttons, o.buttons, sizeof buttons) == 0 && std::memcmp(axes, o.axes, sizeof axes) == 0 &&
            deadZones.emulateTriggers == o.deadZones.emulateTriggers &&
-           deadZones.useDeadzones == o.deadZones.useDeadzones &&
-           deadZones.stickDeadZone == o.deadZones.stickDeadZone &&
+           deadZones.useDeadzones == o.deadZones.useDeadzones && deadZones.stickDeadZone == o.deadZones.stickDeadZone &&
            deadZones.substickDeadZone == o.deadZones.substickDeadZone &&
            deadZones.leftTriggerActivationZone == o.deadZones.leftTriggerActivationZone &&
            deadZones.rightTriggerActivationZone == o.deadZones.rightTriggerActivationZone &&
@@ -122,9 +121,9 @@ bool valid_button(int64_t b) { return b >= 0 && b <= 25; }
 // else its SDL button; none when neither is valid.
 std::optional<PhysicalInput> axis_input(input::SourceId controller, const PADAxisMapping& m) {
   if (m.nativeAxis.nativeAxis >= 0 && m.nativeAxis.nativeAxis <= 5) {
-    return PhysicalInput{controller, PhysicalInput::GamepadAxis{SDL_GamepadAxis(m.nativeAxis.nativeAxis),
-                                                                m.nativeAxis.sign == -1 ? Direction::Negative
-                                                                                        : Direction::Positive}};
+    return PhysicalInput{
+        controller, PhysicalInput::GamepadAxis{SDL_GamepadAxis(m.nativeAxis.nativeAxis),
+                                               m.nativeAxis.sign == -1 ? Direction::Negative : Direction::Positive}};
   }
   if (valid_button(m.nativeButton)) {
     return PhysicalInput{controller, PhysicalInput::GamepadButton{SDL_GamepadButton(m.nativeButton)}};
@@ -152,8 +151,8 @@ binding::SharedBindingSet PortInputs::resolve(const std::vector<Binding>& action
     for (const PADButtonMapping& m : buttons) {
       const ControlId target = control_for_button(m.padButton);
       if (target == 0 || !valid_button(int64_t(m.nativeButton))) continue;
-      out.push_back(make({controller, PhysicalInput::GamepadButton{SDL_GamepadButton(m.nativeButton)}}, target, 1, 0,
-                         0.5f));
+      out.push_back(
+          make({controller, PhysicalInput::GamepadButton{SDL_GamepadButton(m.nativeButton)}}, target, 1, 0, 0.5f));
       madeL = madeL || m.padButton == PAD_TRIGGER_L;
       madeR = madeR || m.padButton == PAD_TRIGGER_R;
     }
@@ -279,7 +278,9 @@ int to_byte(float value, float scale, int low, int high) {
 const Controls& controls() {
   static const Controls instance = [] {
     Controls c;
-    const auto button = [](const char* name) { return binding::register_control({name, binding::ControlKind::Button}); };
+    const auto button = [](const char* name) {
+      return binding::register_control({name, binding::ControlKind::Button});
+    };
     const auto axis = [](const char* name) { return binding::register_control({name, binding::ControlKind::Axis}); };
     c.a = button("doredo.pad.a");
     c.b = button("doredo.pad.b");

@@ -18,10 +18,10 @@ constexpr uint32_t k_keyboardMagic = 0x444E424B;  // "KBND"
 constexpr uint32_t k_keyboardVersion = 3;
 
 constexpr PADKeyButtonBinding key(PADButton button) { return PADKeyButtonBinding{-1, button, {}}; }
-constexpr PADKeyButtonBinding kUnboundKeys[12] = {
-    key(PAD_BUTTON_A),  key(PAD_BUTTON_B),    key(PAD_BUTTON_X),    key(PAD_BUTTON_Y),
-    key(PAD_BUTTON_START), key(PAD_TRIGGER_Z), key(PAD_TRIGGER_L),  key(PAD_TRIGGER_R),
-    key(PAD_BUTTON_UP), key(PAD_BUTTON_DOWN), key(PAD_BUTTON_LEFT), key(PAD_BUTTON_RIGHT)};
+constexpr PADKeyButtonBinding kUnboundKeys[12] = {key(PAD_BUTTON_A),    key(PAD_BUTTON_B),     key(PAD_BUTTON_X),
+                                                  key(PAD_BUTTON_Y),    key(PAD_BUTTON_START), key(PAD_TRIGGER_Z),
+                                                  key(PAD_TRIGGER_L),   key(PAD_TRIGGER_R),    key(PAD_BUTTON_UP),
+                                                  key(PAD_BUTTON_DOWN), key(PAD_BUTTON_LEFT),  key(PAD_BUTTON_RIGHT)};
 constexpr PADKeyAxisBinding kUnboundKeyAxes[10] = {{-1, 0, 0}, {-1, 1, 0}, {-1, 2, 0}, {-1, 3, 0}, {-1, 4, 0},
                                                    {-1, 5, 0}, {-1, 6, 0}, {-1, 7, 0}, {-1, 8, 0}, {-1, 9, 0}};
 

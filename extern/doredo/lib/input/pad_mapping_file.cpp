@@ -23,16 +23,16 @@ constexpr size_t kMaxNameBytes = 200;
 
 bool is_refused(unsigned char c) {
   switch (c) {
-  case '/':
-  case '\\':
-  case ':':
-  case '*':
-  case '?':
-  case '"':
-  case '<':
-  case '>':
-  case '|': return true;
-  default: return c < 0x20 || c == 0x7F;
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|': return true;
+    default: return c < 0x20 || c == 0x7F;
   }
 }
 

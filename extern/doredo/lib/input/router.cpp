@@ -109,8 +109,8 @@ LayerId register_layer(const LayerDescriptor& descriptor) {
   const LayerId id = layer.id;
   r.mutate([layer = std::move(layer)]() mutable {
     auto& layers = router().layers;
-    const auto at = std::find_if(layers.begin(), layers.end(),
-                                 [&](const Layer& other) { return other.priority < layer.priority; });
+    const auto at =
+        std::find_if(layers.begin(), layers.end(), [&](const Layer& other) { return other.priority < layer.priority; });
     layers.insert(at, std::move(layer));
   });
   return id;

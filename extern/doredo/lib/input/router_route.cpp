@@ -129,38 +129,37 @@ void Router::route_pointer(const Source& source, const InputEvent& event, const 
   const uint32_t button = mouse ? mouse_button_mask(pointer.button) : 0u;
   Route* route = find_route(source.info.id, RouteKind::Pointer, code);
   switch (pointer.phase) {
-  case PointerChanged::Phase::Down:
-    if (route != nullptr) {
-      route->mouseButtons |= button;
-      const std::vector<LayerId> receivers = route->layers;
-      deliver(receivers, event);
-    } else {
-      start_route(source, event, RouteKind::Pointer, code, button);
-    }
-    break;
-  case PointerChanged::Phase::Move:
-    if (route != nullptr) {
-      const std::vector<LayerId> receivers = route->layers;
-      deliver(receivers, event);
-    } else if (mouse) {
-      visit(source, event);
-    }
-    break;
-  case PointerChanged::Phase::Up:
-    if (route == nullptr) break;
-    route->mouseButtons &= ~button;
-    if (route->mouseButtons == 0) {
-      finish_route(size_t(route - routes.data()), event);
-    } else {
-      const std::vector<LayerId> receivers = route->layers;
-      deliver(receivers, event);
-    }
-    break;
-  case PointerChanged::Phase::Cancel:
-    if (route != nullptr) finish_route(size_t(route - routes.data()), event);
-    break;
-  default:
-    break;
+    case PointerChanged::Phase::Down:
+      if (route != nullptr) {
+        route->mouseButtons |= button;
+        const std::vector<LayerId> receivers = route->layers;
+        deliver(receivers, event);
+      } else {
+        start_route(source, event, RouteKind::Pointer, code, button);
+      }
+      break;
+    case PointerChanged::Phase::Move:
+      if (route != nullptr) {
+        const std::vector<LayerId> receivers = route->layers;
+        deliver(receivers, event);
+      } else if (mouse) {
+        visit(source, event);
+      }
+      break;
+    case PointerChanged::Phase::Up:
+      if (route == nullptr) break;
+      route->mouseButtons &= ~button;
+      if (route->mouseButtons == 0) {
+        finish_route(size_t(route - routes.data()), event);
+      } else {
+        const std::vector<LayerId> receivers = route->layers;
+        deliver(receivers, event);
+      }
+      break;
+    case PointerChanged::Phase::Cancel:
+      if (route != nullptr) finish_route(size_t(route - routes.data()), event);
+      break;
+    default: break;
   }
 }
 

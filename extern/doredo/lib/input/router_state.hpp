@@ -37,7 +37,7 @@ struct Layer {
 };
 
 struct LayerState {
-  bool blocked = false;    // a layer above claims the source, or the layer is disabled
+  bool blocked = false;  // a layer above claims the source, or the layer is disabled
   bool capturing = false;  // the layer claimed the source at the last reconciliation
 };
 
@@ -78,7 +78,7 @@ inline constexpr float kEngageThreshold = 0.25f;
 inline constexpr int kDrainLimit = 32;
 
 class Router {
-public:
+ public:
   Router(LayerId firstLayer, SourceId firstSource);
 
   // ---- Registries (router.cpp)
@@ -96,8 +96,7 @@ public:
   void dispatch(InputEvent event, const SDL_Event* raw, bool injected);
   std::vector<LayerId> visit(const Source& source, const InputEvent& event);
   void deliver(const std::vector<LayerId>& receivers, const InputEvent& event);
-  void start_route(const Source& source, const InputEvent& event, RouteKind kind, uint64_t code,
-                   uint32_t mouseButtons);
+  void start_route(const Source& source, const InputEvent& event, RouteKind kind, uint64_t code, uint32_t mouseButtons);
   void finish_route(size_t routeIndex, const InputEvent& event);
   void route_event(Source& source, const InputEvent& event);
   void route_press(const Source& source, const InputEvent& event, RouteKind kind, uint64_t code, bool pressed,

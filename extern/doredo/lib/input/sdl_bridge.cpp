@@ -53,17 +53,17 @@ void apply_cursor_rule(uint64_t now) {
   SDL_Window* w = window();
   if (w == nullptr) return;
   switch (g_cursor.m_mode) {
-  case PointerMode::Visible:
-  case PointerMode::AutoHide: {
-    const bool idle = g_cursor.m_mode == PointerMode::AutoHide && now >= g_cursor.m_lastActivityNs + kAutoHideNs;
-    set_relative(w, false);
-    show_cursor(!idle);
-    break;
-  }
-  default:
-    set_relative(w, g_cursor.m_mode == PointerMode::Relative);
-    show_cursor(false);
-    break;
+    case PointerMode::Visible:
+    case PointerMode::AutoHide: {
+      const bool idle = g_cursor.m_mode == PointerMode::AutoHide && now >= g_cursor.m_lastActivityNs + kAutoHideNs;
+      set_relative(w, false);
+      show_cursor(!idle);
+      break;
+    }
+    default:
+      set_relative(w, g_cursor.m_mode == PointerMode::Relative);
+      show_cursor(false);
+      break;
   }
 }
 
@@ -91,23 +91,23 @@ std::string text_of(const char* text) { return text != nullptr ? text : ""; }
 
 bool is_routed_event(const SDL_Event& event) {
   switch (event.type) {
-  case SDL_EVENT_KEY_DOWN:
-  case SDL_EVENT_KEY_UP:
-  case SDL_EVENT_TEXT_EDITING:
-  case SDL_EVENT_TEXT_INPUT:
-  case SDL_EVENT_TEXT_EDITING_CANDIDATES:
-  case SDL_EVENT_MOUSE_MOTION:
-  case SDL_EVENT_MOUSE_BUTTON_DOWN:
-  case SDL_EVENT_MOUSE_BUTTON_UP:
-  case SDL_EVENT_MOUSE_WHEEL:
-  case SDL_EVENT_GAMEPAD_AXIS_MOTION:
-  case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-  case SDL_EVENT_GAMEPAD_BUTTON_UP:
-  case SDL_EVENT_FINGER_DOWN:
-  case SDL_EVENT_FINGER_UP:
-  case SDL_EVENT_FINGER_MOTION:
-  case SDL_EVENT_FINGER_CANCELED: return true;
-  default: return false;
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP:
+    case SDL_EVENT_TEXT_EDITING:
+    case SDL_EVENT_TEXT_INPUT:
+    case SDL_EVENT_TEXT_EDITING_CANDIDATES:
+    case SDL_EVENT_MOUSE_MOTION:
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+    case SDL_EVENT_MOUSE_WHEEL:
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+    case SDL_EVENT_FINGER_DOWN:
+    case SDL_EVENT_FINGER_UP:
+    case SDL_EVENT_FINGER_MOTION:
+    case SDL_EVENT_FINGER_CANCELED: return true;
+    default: return false;
   }
 }
 
@@ -117,82 +117,80 @@ void dispatch(const SDL_Event& event) {
     detail::dispatch(InputEvent{source, stamp, std::move(payload)}, &event);
   };
   switch (event.type) {
-  case SDL_EVENT_KEY_DOWN:
-  case SDL_EVENT_KEY_UP:
-    send(keyboard_source(), KeyChanged{event.key.scancode, event.key.key, event.key.mod, event.key.down,
-                                       event.key.repeat});
-    break;
-  case SDL_EVENT_TEXT_EDITING:
-    send(keyboard_source(), TextEditing{text_of(event.edit.text), event.edit.start, event.edit.length});
-    break;
-  case SDL_EVENT_TEXT_INPUT:
-    send(keyboard_source(), TextInput{text_of(event.text.text)});
-    break;
-  case SDL_EVENT_TEXT_EDITING_CANDIDATES: {
-    TextEditingCandidates c;
-    if (event.edit_candidates.candidates != nullptr) {
-      for (int i = 0; i < event.edit_candidates.num_candidates; ++i) {
-        c.candidates.push_back(text_of(event.edit_candidates.candidates[i]));
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP:
+      send(keyboard_source(),
+           KeyChanged{event.key.scancode, event.key.key, event.key.mod, event.key.down, event.key.repeat});
+      break;
+    case SDL_EVENT_TEXT_EDITING:
+      send(keyboard_source(), TextEditing{text_of(event.edit.text), event.edit.start, event.edit.length});
+      break;
+    case SDL_EVENT_TEXT_INPUT: send(keyboard_source(), TextInput{text_of(event.text.text)}); break;
+    case SDL_EVENT_TEXT_EDITING_CANDIDATES: {
+      TextEditingCandidates c;
+      if (event.edit_candidates.candidates != nullptr) {
+        for (int i = 0; i < event.edit_candidates.num_candidates; ++i) {
+          c.candidates.push_back(text_of(event.edit_candidates.candidates[i]));
+        }
       }
+      c.selected = event.edit_candidates.selected_candidate;
+      c.horizontal = event.edit_candidates.horizontal;
+      send(keyboard_source(), std::move(c));
+      break;
     }
-    c.selected = event.edit_candidates.selected_candidate;
-    c.horizontal = event.edit_candidates.horizontal;
-    send(keyboard_source(), std::move(c));
-    break;
-  }
-  case SDL_EVENT_MOUSE_MOTION:
-    if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // touch comes as finger events
-    mouse_activity(stamp);
-    send(mouse_source(), pointer_event(0, PointerChanged::Phase::Move, {event.motion.x, event.motion.y},
-                                       {event.motion.xrel, event.motion.yrel}, 0, 0.0f, SDL_GetModState()));
-    break;
-  case SDL_EVENT_MOUSE_BUTTON_DOWN:
-  case SDL_EVENT_MOUSE_BUTTON_UP:
-    if (event.button.which == SDL_TOUCH_MOUSEID) break;
-    mouse_activity(stamp);
-    send(mouse_source(),
-         pointer_event(0, event.button.down ? PointerChanged::Phase::Down : PointerChanged::Phase::Up,
-                       {event.button.x, event.button.y}, {0.0f, 0.0f}, event.button.button, 0.0f, SDL_GetModState()));
-    break;
-  case SDL_EVENT_MOUSE_WHEEL: {
-    if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-    mouse_activity(stamp);
-    const float s = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-    send(mouse_source(), Scroll{{event.wheel.mouse_x, event.wheel.mouse_y},
-                                {event.wheel.x * s, -event.wheel.y * s}, SDL_GetModState()});
-    break;
-  }
-  case SDL_EVENT_GAMEPAD_AXIS_MOTION: {
-    const auto axis = SDL_GamepadAxis(event.gaxis.axis);
-    send(InputSource{source_for_gamepad(event.gaxis.which)}, AxisChanged{axis, axis_value(axis, event.gaxis.value)});
-    break;
-  }
-  case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-  case SDL_EVENT_GAMEPAD_BUTTON_UP:
-    send(InputSource{source_for_gamepad(event.gbutton.which)},
-         ButtonChanged{SDL_GamepadButton(event.gbutton.button), event.gbutton.down});
-    break;
-  case SDL_EVENT_FINGER_DOWN:
-  case SDL_EVENT_FINGER_UP:
-  case SDL_EVENT_FINGER_MOTION:
-  case SDL_EVENT_FINGER_CANCELED: {
-    float w = 1.0f, h = 1.0f;
-    if (window() != nullptr && g_window.size != nullptr) {
-      const DoredoWindowSize size = g_window.size();
-      w = float(size.width);
-      h = float(size.height);
+    case SDL_EVENT_MOUSE_MOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // touch comes as finger events
+      mouse_activity(stamp);
+      send(mouse_source(), pointer_event(0, PointerChanged::Phase::Move, {event.motion.x, event.motion.y},
+                                         {event.motion.xrel, event.motion.yrel}, 0, 0.0f, SDL_GetModState()));
+      break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
+      mouse_activity(stamp);
+      send(mouse_source(),
+           pointer_event(0, event.button.down ? PointerChanged::Phase::Down : PointerChanged::Phase::Up,
+                         {event.button.x, event.button.y}, {0.0f, 0.0f}, event.button.button, 0.0f, SDL_GetModState()));
+      break;
+    case SDL_EVENT_MOUSE_WHEEL: {
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      mouse_activity(stamp);
+      const float s = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      send(mouse_source(),
+           Scroll{
+               {event.wheel.mouse_x, event.wheel.mouse_y}, {event.wheel.x * s, -event.wheel.y * s}, SDL_GetModState()});
+      break;
     }
-    const PointerChanged::Phase phase = event.type == SDL_EVENT_FINGER_DOWN ? PointerChanged::Phase::Down
-                                        : event.type == SDL_EVENT_FINGER_UP ? PointerChanged::Phase::Up
-                                        : event.type == SDL_EVENT_FINGER_MOTION ? PointerChanged::Phase::Move
-                                                                                : PointerChanged::Phase::Cancel;
-    const SDL_TouchFingerEvent& f = event.tfinger;
-    send(touch_source(), pointer_event(PointerId(f.fingerID), phase, {f.x * w, f.y * h}, {f.dx * w, f.dy * h}, 0,
-                                       f.pressure, 0));
-    break;
-  }
-  default:
-    break;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION: {
+      const auto axis = SDL_GamepadAxis(event.gaxis.axis);
+      send(InputSource{source_for_gamepad(event.gaxis.which)}, AxisChanged{axis, axis_value(axis, event.gaxis.value)});
+      break;
+    }
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+      send(InputSource{source_for_gamepad(event.gbutton.which)},
+           ButtonChanged{SDL_GamepadButton(event.gbutton.button), event.gbutton.down});
+      break;
+    case SDL_EVENT_FINGER_DOWN:
+    case SDL_EVENT_FINGER_UP:
+    case SDL_EVENT_FINGER_MOTION:
+    case SDL_EVENT_FINGER_CANCELED: {
+      float w = 1.0f, h = 1.0f;
+      if (window() != nullptr && g_window.size != nullptr) {
+        const DoredoWindowSize size = g_window.size();
+        w = float(size.width);
+        h = float(size.height);
+      }
+      const PointerChanged::Phase phase = event.type == SDL_EVENT_FINGER_DOWN     ? PointerChanged::Phase::Down
+                                          : event.type == SDL_EVENT_FINGER_UP     ? PointerChanged::Phase::Up
+                                          : event.type == SDL_EVENT_FINGER_MOTION ? PointerChanged::Phase::Move
+                                                                                  : PointerChanged::Phase::Cancel;
+      const SDL_TouchFingerEvent& f = event.tfinger;
+      send(touch_source(),
+           pointer_event(PointerId(f.fingerID), phase, {f.x * w, f.y * h}, {f.dx * w, f.dy * h}, 0, f.pressure, 0));
+      break;
+    }
+    default: break;
   }
 }
 

@@ -69,8 +69,7 @@ u32 ARInit(u32* stack_index_addr, u32 num_entries) {
 
 u32 ARAlloc(u32 length) {
   const BOOL level = OSDisableInterrupts();
-  if (AR_BlockLength == nullptr || AR_FreeBlocks == 0 ||
-      static_cast<u64>(AR_StackPointer) + length > sAramSize) {
+  if (AR_BlockLength == nullptr || AR_FreeBlocks == 0 || static_cast<u64>(AR_StackPointer) + length > sAramSize) {
     fprintf(stderr, "[arq] ARAlloc of %u bytes at 0x%X does not fit (size 0x%X, %u block entries left)\n", length,
             AR_StackPointer, sAramSize, AR_FreeBlocks);
     fflush(stderr);
@@ -116,7 +115,8 @@ BOOL pc_arq_copy(u32 type, u32 source, u32 dest, u32 length) {
   // Without auxiliary RAM (a warning at ARInit) transfers copy nothing and complete.
   if (sAramBuffer == nullptr) return TRUE;
   if (!pc_arq_transfer_ok(type, source, dest, length)) {
-    fprintf(stderr, "[arq] transfer %s aram 0x%X len %u refused: outside auxiliary RAM (0x%X bytes) or console memory\n",
+    fprintf(stderr,
+            "[arq] transfer %s aram 0x%X len %u refused: outside auxiliary RAM (0x%X bytes) or console memory\n",
             type == ARQ_TYPE_MRAM_TO_ARAM ? "to" : "from", type == ARQ_TYPE_MRAM_TO_ARAM ? dest : source, length,
             sAramSize);
     return FALSE;
@@ -129,8 +129,7 @@ BOOL pc_arq_copy(u32 type, u32 source, u32 dest, u32 length) {
   return TRUE;
 }
 
-void ARQPostRequest(ARQRequest* request, u32, u32 type, u32, u32 source, u32 dest, u32 length,
-                    ARQCallback callback) {
+void ARQPostRequest(ARQRequest* request, u32, u32 type, u32, u32 source, u32 dest, u32 length, ARQCallback callback) {
   if (!pc_arq_copy(type, source, dest, length)) return;
   if (callback == nullptr) return;
   const uintptr_t address = reinterpret_cast<uintptr_t>(request);

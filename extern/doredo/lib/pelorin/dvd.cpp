@@ -80,8 +80,7 @@ void cbForReadAsync(s32 result, DVDCommandBlock* block) { runFileCallback(result
 void cbForSeekAsync(s32 result, DVDCommandBlock* block) { runFileCallback(result, block); }
 void cbForPrepareStreamAsync(s32 result, DVDCommandBlock* block) { runFileCallback(result, block); }
 
-void setUpCommand(DVDCommandBlock* block, u32 command, void* addr, s32 length, s32 offset,
-                  DVDCBCallback callback) {
+void setUpCommand(DVDCommandBlock* block, u32 command, void* addr, s32 length, s32 offset, DVDCBCallback callback) {
   block->command = command;
   block->addr = addr;
   block->length = static_cast<u32>(length);
@@ -145,8 +144,7 @@ s32 resolvePath(const char* path) {
     if (component == "..") {
       current = at(current).parent;
     } else if (component != ".") {
-      const FstIndex stop = static_cast<FstIndex>(
-          std::min<size_t>(at(current).nextOrLength, s_fstEntries.size()));
+      const FstIndex stop = static_cast<FstIndex>(std::min<size_t>(at(current).nextOrLength, s_fstEntries.size()));
       FstIndex i = current + 1;
       FstIndex found = -1;
       while (i < stop) {
@@ -311,8 +309,7 @@ s64 doredo_dvd_read_entry(s32 entrynum, size_t chunk, DoredoDvdConsume consume, 
     return -1;
   }
   NodHandle* file = nullptr;
-  if (nod_partition_open_file(s_partition, static_cast<u32>(entrynum), &file) != NOD_RESULT_OK ||
-      file == nullptr) {
+  if (nod_partition_open_file(s_partition, static_cast<u32>(entrynum), &file) != NOD_RESULT_OK || file == nullptr) {
     nod_free(file);
     return -1;
   }
@@ -450,8 +447,7 @@ BOOL DVDClose(DVDFileInfo* fileInfo) {
 
 // ---- Reads and seeks ---------------------------------------------------------------------
 
-BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback,
-                      s32 /*prio*/) {
+BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback, s32 /*prio*/) {
   if (fileInfo == nullptr) return FALSE;
   fileInfo->callback = callback;
   setUpCommand(&fileInfo->cb, DVD_COMMAND_READ, addr, length, offset, cbForReadAsync);
@@ -654,8 +650,7 @@ BOOL DVDCompareDiskID(const DVDDiskID* id1, const DVDDiskID* id2) {
     return FALSE;
   }
   if (id1->diskNumber != 0xFF && id2->diskNumber != 0xFF && id1->diskNumber != id2->diskNumber) return FALSE;
-  return (id1->gameVersion == 0xFF || id2->gameVersion == 0xFF || id1->gameVersion == id2->gameVersion) ? TRUE
-                                                                                                         : FALSE;
+  return (id1->gameVersion == 0xFF || id2->gameVersion == 0xFF || id1->gameVersion == id2->gameVersion) ? TRUE : FALSE;
 }
 
 DVDDiskID* DVDGenerateDiskID(DVDDiskID* id, const char* game, const char* company, u8 diskNum, u8 version) {

@@ -275,8 +275,8 @@ bool rebuildFST() {
   }
   if (!restored) {
     if (keptEntryNum != -1) {
-      kLog.warn("Current DVD directory {} with entryNum {} was lost during FST rebuild; resetting to root",
-                keptPath, keptEntryNum);
+      kLog.warn("Current DVD directory {} with entryNum {} was lost during FST rebuild; resetting to root", keptPath,
+                keptEntryNum);
     }
     s_currentDir = 0;
     s_currentPath = "/";

@@ -20,8 +20,8 @@ void logReadProblem(const char* problem, CommandDataBase* handle, s32 length, s3
   std::lock_guard<std::mutex> lock(s_loggedLock);
   if (s_logged < kProblemLines) {
     const bool overlay = handle != nullptr && handle->overlayHandle() != nullptr;
-    fprintf(stderr, "[dvd] disc read %s: %d bytes at offset %d of %s file (%d read)\n", problem,
-            length, offset, overlay ? "an overlay" : "a disc", got);
+    fprintf(stderr, "[dvd] disc read %s: %d bytes at offset %d of %s file (%d read)\n", problem, length, offset,
+            overlay ? "an overlay" : "a disc", got);
   } else if (s_logged == kProblemLines) {
     fputs("[dvd] more disc reads failed; not logging the rest\n", stderr);
   }
@@ -175,8 +175,8 @@ s32 DvdWorker::perform_command(const Command& command, u32* transferred) {
     if (command.handle == nullptr) return -1;
     return command.handle->seek(static_cast<s32>(block->offset), 0) >= 0 ? 0 : -1;
   }
-  return readFromHandle(command.handle, block->addr, static_cast<s32>(block->length),
-                        static_cast<s32>(block->offset), transferred);
+  return readFromHandle(command.handle, block->addr, static_cast<s32>(block->length), static_cast<s32>(block->offset),
+                        transferred);
 }
 
 bool DvdWorker::consume_active_cancel(DVDCommandBlock* block) {
@@ -240,8 +240,8 @@ void DvdWorker::wait(DVDCommandBlock* block) {
     return;
   }
   m_doneCv.wait(lock, [&] {
-    return !(m_running && (m_activeBlock == block || block->state == DVD_STATE_BUSY ||
-                           block->state == DVD_STATE_WAITING));
+    return !(m_running &&
+             (m_activeBlock == block || block->state == DVD_STATE_BUSY || block->state == DVD_STATE_WAITING));
   });
 }
 

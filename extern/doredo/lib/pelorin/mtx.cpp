@@ -20,9 +20,8 @@ void set_row(Mtx m, int i, f32 a, f32 b, f32 c, f32 d) {
 
 // Determinant of the 3x3 block, in the order the console library sums it.
 f32 det3(const Mtx m) {
-  return m[0][0] * m[1][1] * m[2][2] + m[0][1] * m[1][2] * m[2][0] +
-         m[0][2] * m[1][0] * m[2][1] - m[2][0] * m[1][1] * m[0][2] -
-         m[1][0] * m[0][1] * m[2][2] - m[0][0] * m[2][1] * m[1][2];
+  return m[0][0] * m[1][1] * m[2][2] + m[0][1] * m[1][2] * m[2][0] + m[0][2] * m[1][0] * m[2][1] -
+         m[2][0] * m[1][1] * m[0][2] - m[1][0] * m[0][1] * m[2][2] - m[0][0] * m[2][1] * m[1][2];
 }
 
 // Adjugate of the 3x3 block scaled by inv: out[i][j] is element (i, j) of the inverse.
@@ -98,14 +97,11 @@ void C_MTXRotTrig(Mtx m, char axis, f32 sinA, f32 cosA) {
       set_row(m, 1, sinA, cosA, 0.0f, 0.0f);
       set_row(m, 2, 0.0f, 0.0f, 1.0f, 0.0f);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
-void C_MTXRotRad(Mtx m, char axis, f32 rad) {
-  C_MTXRotTrig(m, axis, std::sin(rad), std::cos(rad));
-}
+void C_MTXRotRad(Mtx m, char axis, f32 rad) { C_MTXRotTrig(m, axis, std::sin(rad), std::cos(rad)); }
 
 void C_MTXRotAxisRad(Mtx m, const Vec* axis, f32 rad) {
   Vec v;

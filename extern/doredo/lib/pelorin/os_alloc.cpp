@@ -106,9 +106,8 @@ void send_census(const DoredoHeapDiagnostics* d, OSHeapHandle heap, const OSHeap
 
 void dump_cells(const OSAllocCell* c) {
   for (; c; c = c->next)
-    OSReport("%x\t%d\t%x\t%x\t%x\n", addr32(c), c->size,
-             addr32(reinterpret_cast<const char*>(c) + c->size), addr32(c->prev),
-             addr32(c->next));
+    OSReport("%x\t%d\t%x\t%x\t%x\n", addr32(c), c->size, addr32(reinterpret_cast<const char*>(c) + c->size),
+             addr32(c->prev), addr32(c->next));
 }
 
 }  // namespace
@@ -150,8 +149,7 @@ void* OSInitAlloc(void* arenaStart, void* arenaEnd, int maxHeaps) {
   const uintptr_t lo = reinterpret_cast<uintptr_t>(arenaStart);
   const uintptr_t hi = reinterpret_cast<uintptr_t>(arenaEnd);
   if (maxHeaps < 0 || hi < lo || (hi - lo) / sizeof(OSHeapDesc) < static_cast<size_t>(maxHeaps))
-    heap_stop("OSInitAlloc: %d heaps do not fit between %p and %p\n", maxHeaps, arenaStart,
-              arenaEnd);
+    heap_stop("OSInitAlloc: %d heaps do not fit between %p and %p\n", maxHeaps, arenaStart, arenaEnd);
   HeapArray = static_cast<OSHeapDesc*>(arenaStart);
   NumHeaps = maxHeaps;
   for (int i = 0; i < maxHeaps; ++i) {
@@ -234,10 +232,8 @@ void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
     tail->next = cell->next;
     set_cell_tag(tail, 0);
     if (tail->next) tail->next->prev = tail;
-    if (tail->prev)
-      tail->prev->next = tail;
-    else
-      hd->free = tail;
+    if (tail->prev) tail->prev->next = tail;
+    else hd->free = tail;
     cell->size = cellSize;
   } else {
     hd->free = dl_extract(hd->free, cell);
@@ -251,14 +247,11 @@ void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
 
 void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
   OSHeapDesc* hd = heap_desc("OSFreeToHeap", heap);
-  OSAllocCell* cell =
-      reinterpret_cast<OSAllocCell*>(static_cast<char*>(ptr) - OS_ALLOC_HEADER_SIZE);
+  OSAllocCell* cell = reinterpret_cast<OSAllocCell*>(static_cast<char*>(ptr) - OS_ALLOC_HEADER_SIZE);
   // Only a cell this heap handed out and has not taken back may be relinked: anything
   // else would have the links below write through foreign pointers.
-  const bool ok = ptr != nullptr && readable(cell) &&
-                  cell_tag(cell) == (kAllocatedTag ^ static_cast<u32>(heap)) &&
-                  (cell->prev ? readable(cell->prev) && cell->prev->next == cell
-                              : hd->allocated == cell) &&
+  const bool ok = ptr != nullptr && readable(cell) && cell_tag(cell) == (kAllocatedTag ^ static_cast<u32>(heap)) &&
+                  (cell->prev ? readable(cell->prev) && cell->prev->next == cell : hd->allocated == cell) &&
                   (cell->next == nullptr || (readable(cell->next) && cell->next->prev == cell));
   if (!ok) heap_stop("OSFreeToHeap: %p is not an allocated cell of heap %d\n", ptr, heap);
   if (const DoredoHeapDiagnostics* d = diagnostics(); d != nullptr && d->freed != nullptr) {
@@ -310,9 +303,8 @@ s32 OSCheckHeap(OSHeapHandle heap) {
     CHECK_HEAP(923, OS_ALLOC_MIN_CELL <= cell->size, "MINOBJSIZE <= cell->size");
     CHECK_HEAP(924, (cell->size & 31) == 0, "OFFSET(cell->size, ALIGNMENT) == 0");
     CHECK_HEAP(925,
-               cell->next == nullptr ||
-                   reinterpret_cast<uintptr_t>(cell) + static_cast<uintptr_t>(cell->size) <
-                       reinterpret_cast<uintptr_t>(cell->next),
+               cell->next == nullptr || reinterpret_cast<uintptr_t>(cell) + static_cast<uintptr_t>(cell->size) <
+                                            reinterpret_cast<uintptr_t>(cell->next),
                "cell->next == NULL || (char*) cell + cell->size < (char*) cell->next");
     total += cell->size;
     freeBytes += cell->size - OS_ALLOC_HEADER_SIZE;

@@ -38,16 +38,15 @@ bool arena_log() {
 // The console address of a host pointer into main memory; 0 while there is none.
 u32 console_address(const void* p) {
   if (MEM1Start == nullptr) return 0;
-  return static_cast<u32>(reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(MEM1Start) +
-                          kConsoleMainBase);
+  return static_cast<u32>(reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(MEM1Start) + kConsoleMainBase);
 }
 
 // The game never carries one arena end past the other; a request that would cannot be
 // answered without handing out memory outside the arena or on top of the other end's
 // blocks, so the program stops here rather than corrupt memory later.
 [[noreturn]] void arena_overrun(const char* end, u32 size, u32 align) {
-  fprintf(stderr, "[arena] alloc %u bytes (align %u) from %s does not fit the arena 0x%08X-0x%08X\n", size, align,
-          end, console_address(ArenaLow), console_address(ArenaHigh));
+  fprintf(stderr, "[arena] alloc %u bytes (align %u) from %s does not fit the arena 0x%08X-0x%08X\n", size, align, end,
+          console_address(ArenaLow), console_address(ArenaHigh));
   fflush(stderr);
   abort();
 }
@@ -147,7 +146,8 @@ void* OSPhysicalToCached(u32 paddr) { return static_cast<u8*>(MEM1Start) + paddr
 void* OSPhysicalToUncached(u32 paddr) { return static_cast<u8*>(MEM1Start) + paddr; }
 
 u32 OSCachedToPhysical(const void* caddr) {
-  return static_cast<u32>(reinterpret_cast<uintptr_t>(caddr)) - static_cast<u32>(reinterpret_cast<uintptr_t>(MEM1Start));
+  return static_cast<u32>(reinterpret_cast<uintptr_t>(caddr)) -
+         static_cast<u32>(reinterpret_cast<uintptr_t>(MEM1Start));
 }
 
 u32 OSUncachedToPhysical(const void* ucaddr) { return OSCachedToPhysical(ucaddr); }

@@ -291,7 +291,8 @@ int OSReportFormatPC(char* out, size_t cap, const char* fmt, va_list ap) {
           case 3: v = va_arg(ap, ptrdiff_t); break;
           default: v = va_arg(ap, int); break;
         }
-        const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        const unsigned long long magnitude =
+            v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
         if (!put_integer(o, spec, c, magnitude, v < 0)) return -1;
         break;
       }

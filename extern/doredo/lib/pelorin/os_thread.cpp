@@ -8,8 +8,8 @@ using pelorin::host::need;
 
 extern "C" {
 
-BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction func, void* param, void* /*stack*/,
-                    u32 /*stackSize*/, OSPriority priority, u16 attr) {
+BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction func, void* param, void* /*stack*/, u32 /*stackSize*/,
+                    OSPriority priority, u16 attr) {
   return need(&PelorinHost::thread_create, "OSCreateThread")(thread, func, param, priority, attr);
 }
 

@@ -75,22 +75,22 @@ void send_motor(u32 port, u32 cmd) {
   const uint32_t instance = uint32_t(gamepad::get_instance_for_player(port));
   // The adapter's motors only know on and off.
   switch (cmd) {
-  case PAD_MOTOR_STOP:
-    if (c->m_isTessaron) {
-      gamepad::controller_rumble(instance, 0, 1, 0);
-    } else {
-      gamepad::controller_rumble(instance, 0, 0, 1);
-    }
-    break;
-  case PAD_MOTOR_RUMBLE:
-    if (c->m_isTessaron) {
-      gamepad::controller_rumble(instance, 1, 1, u16(kRumbleLeaseMs));
-    } else {
-      gamepad::controller_rumble(instance, c->m_rumbleIntensityLow, c->m_rumbleIntensityHigh, u16(kRumbleLeaseMs));
-    }
-    break;
-  case PAD_MOTOR_STOP_HARD: gamepad::controller_rumble(instance, 0, 0, 0); break;
-  default: break;
+    case PAD_MOTOR_STOP:
+      if (c->m_isTessaron) {
+        gamepad::controller_rumble(instance, 0, 1, 0);
+      } else {
+        gamepad::controller_rumble(instance, 0, 0, 1);
+      }
+      break;
+    case PAD_MOTOR_RUMBLE:
+      if (c->m_isTessaron) {
+        gamepad::controller_rumble(instance, 1, 1, u16(kRumbleLeaseMs));
+      } else {
+        gamepad::controller_rumble(instance, c->m_rumbleIntensityLow, c->m_rumbleIntensityHigh, u16(kRumbleLeaseMs));
+      }
+      break;
+    case PAD_MOTOR_STOP_HARD: gamepad::controller_rumble(instance, 0, 0, 0); break;
+    default: break;
   }
 }
 

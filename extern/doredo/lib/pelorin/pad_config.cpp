@@ -31,8 +31,8 @@ constexpr Named skButtonNames[] = {{0x0001, "Left"}, {0x0002, "Right"}, {0x0004,
                                    {0x0200, "B"},    {0x0400, "X"},     {0x0800, "Y"},    {0x1000, "Start"}};
 constexpr Named skAxisNames[] = {{0, "Left X+"},  {1, "Left X-"},  {2, "Left Y+"},  {3, "Left Y-"},   {4, "Right X+"},
                                  {5, "Right X-"}, {6, "Right Y+"}, {7, "Right Y-"}, {8, "Trigger L"}, {9, "Trigger R"}};
-constexpr Named skAxisDirLabels[] = {{0, "Right"}, {1, "Left"}, {2, "Up"}, {3, "Down"}, {4, "Right"},
-                                     {5, "Left"},  {6, "Up"},   {7, "Down"}, {8, "N/A"}, {9, "N/A"}};
+constexpr Named skAxisDirLabels[] = {{0, "Right"}, {1, "Left"}, {2, "Up"},   {3, "Down"}, {4, "Right"},
+                                     {5, "Left"},  {6, "Up"},   {7, "Down"}, {8, "N/A"},  {9, "N/A"}};
 
 template <size_t N>
 const char* name_of(const Named (&table)[N], u16 value) {

@@ -37,21 +37,13 @@ void PSMTXMultVec(const Mtx m, const Vec* src, Vec* dst) {
   dst->z = out[2];
 }
 
-f32 PSVECSquareMag(const Vec* v) {
-  return square_sum(v->x, v->y, v->z);
-}
+f32 PSVECSquareMag(const Vec* v) { return square_sum(v->x, v->y, v->z); }
 
-f32 PSVECSquareDistance(const Vec* a, const Vec* b) {
-  return square_sum(a->x - b->x, a->y - b->y, a->z - b->z);
-}
+f32 PSVECSquareDistance(const Vec* a, const Vec* b) { return square_sum(a->x - b->x, a->y - b->y, a->z - b->z); }
 
-f32 PSVECMag(const Vec* v) {
-  return length_of(PSVECSquareMag(v));
-}
+f32 PSVECMag(const Vec* v) { return length_of(PSVECSquareMag(v)); }
 
-f32 PSVECDistance(const Vec* a, const Vec* b) {
-  return length_of(PSVECSquareDistance(a, b));
-}
+f32 PSVECDistance(const Vec* a, const Vec* b) { return length_of(PSVECSquareDistance(a, b)); }
 
 // No fused step here: the console sums the three squares with separate roundings.
 void PSVECNormalize(const Vec* src, Vec* unit) {

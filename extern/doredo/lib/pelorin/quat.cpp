@@ -10,9 +10,7 @@ constexpr f32 kSlerpLinearAbove = 0.99999f;
 constexpr f32 kNormalizeMinSquare = 0.00001f;
 constexpr f32 kExpLinearBelow = 0.00001f;
 
-f32 vec_len(const Quaternion* q) {
-  return std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z);
-}
+f32 vec_len(const Quaternion* q) { return std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z); }
 
 }  // namespace
 
@@ -178,16 +176,15 @@ void C_QUATSlerp(const Quaternion* p, const Quaternion* q, Quaternion* r, f32 t)
   r->w = tp * a.w + tq * b.w;
 }
 
-void C_QUATSquad(const Quaternion* p, const Quaternion* a, const Quaternion* b,
-                 const Quaternion* q, Quaternion* r, f32 t) {
+void C_QUATSquad(const Quaternion* p, const Quaternion* a, const Quaternion* b, const Quaternion* q, Quaternion* r,
+                 f32 t) {
   Quaternion pq, ab;
   C_QUATSlerp(p, q, &pq, t);
   C_QUATSlerp(a, b, &ab, t);
   C_QUATSlerp(&pq, &ab, r, 2.0f * t * (1.0f - t));
 }
 
-void C_QUATCompA(const Quaternion* qprev, const Quaternion* q, const Quaternion* qnext,
-                 Quaternion* a) {
+void C_QUATCompA(const Quaternion* qprev, const Quaternion* q, const Quaternion* qnext, Quaternion* a) {
   Quaternion qi, toPrev, toNext, sum, e;
   C_QUATInverse(q, &qi);
   C_QUATMultiply(&qi, qprev, &toPrev);

@@ -31,17 +31,11 @@ void C_VECNormalize(const Vec* src, Vec* unit) {
   unit->z = src->z * inv;
 }
 
-f32 C_VECSquareMag(const Vec* v) {
-  return v->x * v->x + v->y * v->y + v->z * v->z;
-}
+f32 C_VECSquareMag(const Vec* v) { return v->x * v->x + v->y * v->y + v->z * v->z; }
 
-f32 C_VECMag(const Vec* v) {
-  return std::sqrt(C_VECSquareMag(v));
-}
+f32 C_VECMag(const Vec* v) { return std::sqrt(C_VECSquareMag(v)); }
 
-f32 C_VECDotProduct(const Vec* a, const Vec* b) {
-  return a->x * b->x + a->y * b->y + a->z * b->z;
-}
+f32 C_VECDotProduct(const Vec* a, const Vec* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
 
 void C_VECCrossProduct(const Vec* a, const Vec* b, Vec* axb) {
   const f32 x = a->y * b->z - a->z * b->y;
@@ -58,9 +52,7 @@ f32 C_VECSquareDistance(const Vec* a, const Vec* b) {
   return C_VECSquareMag(&d);
 }
 
-f32 C_VECDistance(const Vec* a, const Vec* b) {
-  return std::sqrt(C_VECSquareDistance(a, b));
-}
+f32 C_VECDistance(const Vec* a, const Vec* b) { return std::sqrt(C_VECSquareDistance(a, b)); }
 
 void C_VECHalfAngle(const Vec* a, const Vec* b, Vec* half) {
   Vec na, nb, h;
@@ -69,10 +61,8 @@ void C_VECHalfAngle(const Vec* a, const Vec* b, Vec* half) {
   h.x = -na.x - nb.x;
   h.y = -na.y - nb.y;
   h.z = -na.z - nb.z;
-  if (C_VECSquareMag(&h) > 0.0f)
-    C_VECNormalize(&h, half);
-  else
-    *half = h;
+  if (C_VECSquareMag(&h) > 0.0f) C_VECNormalize(&h, half);
+  else *half = h;
 }
 
 void C_VECReflect(const Vec* src, const Vec* normal, Vec* dst) {

@@ -18,9 +18,7 @@ void VIWaitForRetrace(void) { need(&PelorinHost::vi_wait_for_retrace, "VIWaitFor
 
 void VISetNextFrameBuffer(void* fb) { need(&PelorinHost::vi_set_next_frame_buffer, "VISetNextFrameBuffer")(fb); }
 void* VIGetNextFrameBuffer(void) { return need(&PelorinHost::vi_next_frame_buffer, "VIGetNextFrameBuffer")(); }
-void* VIGetCurrentFrameBuffer(void) {
-  return need(&PelorinHost::vi_current_frame_buffer, "VIGetCurrentFrameBuffer")();
-}
+void* VIGetCurrentFrameBuffer(void) { return need(&PelorinHost::vi_current_frame_buffer, "VIGetCurrentFrameBuffer")(); }
 
 u32 VIGetRetraceCount(void) { return need(&PelorinHost::vi_retrace_count, "VIGetRetraceCount")(); }
 u32 VIGetNextField(void) { return need(&PelorinHost::vi_retrace_count, "VIGetNextField")() & 1; }
@@ -51,9 +49,7 @@ void VISetWindowFullscreen(BOOL fullscreen) {
   need(&PelorinHost::window_set_fullscreen, "VISetWindowFullscreen")(fullscreen);
 }
 BOOL VIGetWindowFullscreen(void) { return need(&PelorinHost::window_get_fullscreen, "VIGetWindowFullscreen")(); }
-void VISetWindowSize(u32 width, u32 height) {
-  need(&PelorinHost::window_set_size, "VISetWindowSize")(width, height);
-}
+void VISetWindowSize(u32 width, u32 height) { need(&PelorinHost::window_set_size, "VISetWindowSize")(width, height); }
 void VISetWindowPosition(u32 x, u32 y) { need(&PelorinHost::window_set_position, "VISetWindowPosition")(x, y); }
 void VICenterWindow(void) { need(&PelorinHost::window_center, "VICenterWindow")(); }
 void VISetFrameBufferScale(float scale) {

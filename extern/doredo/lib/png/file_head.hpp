@@ -17,7 +17,7 @@ namespace doredo::png::detail {
 struct FileHead {
   io::Stream stream;
   uint64_t size = 0;  // the file's whole length
-  size_t got = 0;     // the bytes read into the caller's head: at most its room
+  size_t got = 0;  // the bytes read into the caller's head: at most its room
 };
 
 // Opens `path` and reads its first bytes into `head` (at most `room`); NoFile with the

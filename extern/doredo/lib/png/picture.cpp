@@ -77,10 +77,10 @@ struct JpegSource {
   jpeg_source_mgr pub;
   SDL_IOStream* stream;
   uint8_t* buf;  // kJpegBlock bytes
-  size_t have;   // bytes in buf
-  size_t next;   // the first of them not yet handed on
-  bool ended;    // the stream has no more
-  int scan;      // the scan the zeros are counted for
+  size_t have;  // bytes in buf
+  size_t next;  // the first of them not yet handed on
+  bool ended;  // the stream has no more
+  int scan;  // the scan the zeros are counted for
   uint64_t zeros;
   uint64_t zerosAllowed;
   uint8_t zero;
@@ -301,7 +301,9 @@ std::string too_short(uint64_t w, uint64_t h) {
   return "the file is too short for " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
 }
 
-int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+int32_t le32(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
 
 // A BMP's size from its info header (the old 12-byte core header keeps 16-bit sides).
 bool bmp_size(std::span<const uint8_t> head, uint64_t& w, uint64_t& h) {
@@ -326,7 +328,8 @@ bool bmp_size(std::span<const uint8_t> head, uint64_t& w, uint64_t& h) {
 uint64_t bmp_least_end(std::span<const uint8_t> head, uint64_t w, uint64_t h) {
   const bool core = le32(head.data() + 14) == 12;
   if (head.size() < (core ? 26u : 34u)) return 0;
-  const uint64_t bits = core ? uint64_t(head[24]) | uint64_t(head[25]) << 8 : uint64_t(head[28]) | uint64_t(head[29]) << 8;
+  const uint64_t bits =
+      core ? uint64_t(head[24]) | uint64_t(head[25]) << 8 : uint64_t(head[28]) | uint64_t(head[29]) << 8;
   const uint32_t compression = core ? 0 : uint32_t(le32(head.data() + 30));
   const uint64_t offset = uint64_t(uint32_t(le32(head.data() + 10)));
   if (compression == 1 || compression == 2) return offset + (w + 254) / 255 * 2 * h;
@@ -335,8 +338,8 @@ uint64_t bmp_least_end(std::span<const uint8_t> head, uint64_t w, uint64_t h) {
 }
 
 // `head` is the file's first bytes (up to 64), `stream` the file from its start.
-DecodeStatus bmp_decode(SDL_IOStream* stream, uint64_t size, std::span<const uint8_t> head, uint32_t maxSide, Image& out,
-                        std::string& error) {
+DecodeStatus bmp_decode(SDL_IOStream* stream, uint64_t size, std::span<const uint8_t> head, uint32_t maxSide,
+                        Image& out, std::string& error) {
   uint64_t w = 0, h = 0;
   if (!bmp_size(head, w, h)) {
     error = "the BMP header is cut short";
@@ -380,8 +383,8 @@ DecodeStatus bmp_decode(SDL_IOStream* stream, uint64_t size, std::span<const uin
   out.height = uint32_t(rgba->h);
   out.rgba.resize(size_t(out.width) * out.height * 4);
   for (uint32_t y = 0; y < out.height; ++y) {
-    std::memcpy(&out.rgba[size_t(y) * out.width * 4], static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                size_t(out.width) * 4);
+    std::memcpy(&out.rgba[size_t(y) * out.width * 4],
+                static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(out.width) * 4);
   }
   SDL_DestroySurface(rgba);
   return DecodeStatus::Ok;
@@ -447,7 +450,8 @@ DecodeStatus gif_decode(SDL_IOStream* stream, uint64_t size, uint32_t maxSide, I
       int ext_code = 0;
       GifByteType* ext = nullptr;
       if (DGifGetExtension(gif, &ext_code, &ext) == GIF_ERROR) break;
-      if (ext_code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr && ext[0] >= 4 && (ext[1] & 1) != 0) transparent = ext[4];
+      if (ext_code == GRAPHICS_EXT_FUNC_CODE && ext != nullptr && ext[0] >= 4 && (ext[1] & 1) != 0)
+        transparent = ext[4];
       bool bad = false;
       while (ext != nullptr) {
         if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
@@ -552,13 +556,15 @@ DecodeStatus webp_features(std::span<const uint8_t> bytes, WebPBitstreamFeatures
 
 PictureKind picture_kind(std::span<const uint8_t> bytes) {
   static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
     return PictureKind::WebP;
   }
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return PictureKind::Png;
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureKind::Jpeg;
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureKind::Bmp;
-  if (bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
+  if (bytes.size() >= 6 &&
+      (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
     return PictureKind::Gif;
   }
   return stb::kind(bytes);
@@ -607,8 +613,7 @@ DecodeStatus picture_size(std::span<const uint8_t> head, uint32_t& width, uint32
       error = "the header is cut short";
       return DecodeStatus::Damaged;
     case PictureKind::Jpeg:
-    case PictureKind::Unknown:
-      break;
+    case PictureKind::Unknown: break;
   }
   error = "the size is not at the file's start";
   return DecodeStatus::NotPng;
@@ -666,19 +671,11 @@ DecodeStatus decode_streamed(PictureKind kind, SDL_IOStream* stream, uint64_t si
       if (status != DecodeStatus::Ok) error = message[0] != 0 ? message : "the JPEG cannot be read";
       break;
     }
-    case PictureKind::Bmp:
-      status = bmp_decode(stream, size, head, maxSide, img, error);
-      break;
-    case PictureKind::Gif:
-      status = gif_decode(stream, size, maxSide, img, error);
-      break;
+    case PictureKind::Bmp: status = bmp_decode(stream, size, head, maxSide, img, error); break;
+    case PictureKind::Gif: status = gif_decode(stream, size, maxSide, img, error); break;
     case PictureKind::Tga:
-    case PictureKind::Psd:
-      status = stb::decode(stream, size, head, maxSide, img, error);
-      break;
-    default:
-      error = "unknown image type";
-      return DecodeStatus::NotPng;
+    case PictureKind::Psd: status = stb::decode(stream, size, head, maxSide, img, error); break;
+    default: error = "unknown image type"; return DecodeStatus::NotPng;
   }
   if (status == DecodeStatus::Ok) out = std::move(img);
   return status;
@@ -690,15 +687,10 @@ DecodeStatus decode_picture(std::span<const uint8_t> bytes, Image& out, std::str
   if (maxSide > MaxDecodeSide) maxSide = MaxDecodeSide;
   const PictureKind kind = picture_kind(bytes);
   switch (kind) {
-    case PictureKind::Png:
-      return decode_rgba(bytes, out, error, maxSide);
-    case PictureKind::WebP:
-      return webp_decode(bytes, maxSide, out, error);
-    case PictureKind::Unknown:
-      error = "unknown image type";
-      return DecodeStatus::NotPng;
-    default:
-      break;
+    case PictureKind::Png: return decode_rgba(bytes, out, error, maxSide);
+    case PictureKind::WebP: return webp_decode(bytes, maxSide, out, error);
+    case PictureKind::Unknown: error = "unknown image type"; return DecodeStatus::NotPng;
+    default: break;
   }
   const io::Stream stream(SDL_IOFromConstMem(bytes.data(), bytes.size()));
   if (!stream) {
@@ -733,9 +725,10 @@ DecodeStatus read_picture(const std::filesystem::path& path, Image& out, std::st
     return status;
   }
   // A RIFF chunk's length counts the bytes after its first eight; libwebp wants them all.
-  const uint64_t riff = file.got >= 8 ? 8 + (uint64_t(head[4]) | uint64_t(head[5]) << 8 | uint64_t(head[6]) << 16 |
-                                             uint64_t(head[7]) << 24)
-                                      : file.size;
+  const uint64_t riff =
+      file.got >= 8
+          ? 8 + (uint64_t(head[4]) | uint64_t(head[5]) << 8 | uint64_t(head[6]) << 16 | uint64_t(head[7]) << 24)
+          : file.size;
   const uint64_t need = std::min<uint64_t>(file.size, riff);
   if (need > maxFileBytes) {
     error = path.filename().string() + " is " + std::to_string(need) +

@@ -29,8 +29,8 @@ constexpr uint64_t kChunkMost = uint64_t{16} << 20;
 // the file and the chunk budget before libpng has seen its header: libpng itself only warns
 // of a length past its limit, and then reserves and clears the claimed bytes.
 struct ChunkWalk {
-  uint64_t at;      // the stream's position: the bytes handed to libpng so far
-  uint64_t next;    // where the next chunk's header begins
+  uint64_t at;  // the stream's position: the bytes handed to libpng so far
+  uint64_t next;  // where the next chunk's header begins
   uint8_t head[8];  // that header as it arrives
 };
 
@@ -84,8 +84,9 @@ void follow_chunks(png_structp png, ReadState* state, const uint8_t* bytes, size
       png_longjmp(png, 1);
     }
     if (!imageData && claim > kChunkMost) {
-      std::snprintf(state->message, sizeof state->message, "the %s chunk (%llu bytes) is larger than a picture's chunk takes",
-                    name, static_cast<unsigned long long>(claim));
+      std::snprintf(state->message, sizeof state->message,
+                    "the %s chunk (%llu bytes) is larger than a picture's chunk takes", name,
+                    static_cast<unsigned long long>(claim));
       state->status = DecodeStatus::Damaged;
       png_longjmp(png, 1);
     }
@@ -124,8 +125,10 @@ bool within_limits(const ReadState* state, uint64_t width, uint64_t height) {
 // left out, so that it is never more than a whole file holds) against what the file can hold,
 // and their RGBA against what the file's size pays for.
 bool file_holds(const ReadState* state, uint64_t width, uint64_t height, int depth, int colour) {
-  const uint64_t channels = colour == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colour == PNG_COLOR_TYPE_RGB ? 3
-                            : colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+  const uint64_t channels = colour == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
+                            : colour == PNG_COLOR_TYPE_RGB        ? 3
+                            : colour == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                  : 1;
   return width * height * channels * uint64_t(depth) / 8 <= state->fileBytes * kDeflateMost &&
          detail::budget_holds(width, height, state->fileBytes);
 }
@@ -249,8 +252,16 @@ DecodeStatus decode(ReadState& state, uint32_t& width, uint32_t& height, std::st
 
 DecodeStatus decode_rgba(std::span<const uint8_t> bytes, const PixelSink& sink, uint32_t& width, uint32_t& height,
                          std::string& error, uint32_t maxSide) {
-  ReadState state{bytes.data(), bytes.size(), nullptr, bytes.size(), 0, DecodeStatus::Ok,
-                  std::min(maxSide, MaxDecodeSide), sink, {0, kSignatureSize, {}}, {}};
+  ReadState state{bytes.data(),
+                  bytes.size(),
+                  nullptr,
+                  bytes.size(),
+                  0,
+                  DecodeStatus::Ok,
+                  std::min(maxSide, MaxDecodeSide),
+                  sink,
+                  {0, kSignatureSize, {}},
+                  {}};
   return decode(state, width, height, error);
 }
 
@@ -299,8 +310,16 @@ DecodeStatus read_png(const std::filesystem::path& path, const PixelSink& sink, 
   if (const DecodeStatus opened = detail::open_with_head(path, head, sizeof head, file, error);
       opened != DecodeStatus::Ok)
     return opened;
-  ReadState state{head, file.got, file.stream.get(), file.size, 0, DecodeStatus::Ok, std::min(maxSide, MaxDecodeSide),
-                  sink, {0, kSignatureSize, {}}, {}};
+  ReadState state{head,
+                  file.got,
+                  file.stream.get(),
+                  file.size,
+                  0,
+                  DecodeStatus::Ok,
+                  std::min(maxSide, MaxDecodeSide),
+                  sink,
+                  {0, kSignatureSize, {}},
+                  {}};
   return decode(state, width, height, error);
 }
 

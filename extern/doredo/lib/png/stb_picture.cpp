@@ -143,7 +143,8 @@ int source_read(void* user, char* out, int size) {
 
 void source_skip(void* user, int n) {
   auto* s = static_cast<Source*>(user);
-  const uint64_t to = n < 0 ? s->at - std::min<uint64_t>(s->at, uint64_t(-int64_t(n))) : std::min(s->size, s->at + uint64_t(n));
+  const uint64_t to =
+      n < 0 ? s->at - std::min<uint64_t>(s->at, uint64_t(-int64_t(n))) : std::min(s->size, s->at + uint64_t(n));
   // A seek that fails leaves nothing more to read.
   s->at = SDL_SeekIO(s->stream, Sint64(to), SDL_IO_SEEK_SET) == Sint64(to) ? to : s->size;
 }

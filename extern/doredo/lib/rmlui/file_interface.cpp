@@ -109,8 +109,8 @@ bool FileInterface_SDL::LoadFile(const std::string& path, std::string& out) {
   if (file == 0) return false;
   const size_t length = Length(file);
   if (length > MaxUiFileBytes) {
-    FileLog.error("UI file '{}' is {} bytes, more than a UI file takes ({}): left unread", resolve_ui_path(path), length,
-                  MaxUiFileBytes);
+    FileLog.error("UI file '{}' is {} bytes, more than a UI file takes ({}): left unread", resolve_ui_path(path),
+                  length, MaxUiFileBytes);
     Close(file);
     return false;
   }

@@ -81,53 +81,53 @@ std::array<float, 4> glass_edge_fades(float edges, const float centre[2], const 
 std::array<float, 16> color_matrix(const ColorMatrixFilter& f) {
   float v = f.value;
   switch (f.kind) {
-  case ColorMatrixKind::Brightness: {
-    const float rows[4][4] = {{v, 0, 0, 0}, {0, v, 0, 0}, {0, 0, v, 0}, {0, 0, 0, 1}};
-    return from_rows(rows);
-  }
-  case ColorMatrixKind::Contrast: {
-    const float o = 0.5f - 0.5f * v;
-    const float rows[4][4] = {{v, 0, 0, o}, {0, v, 0, o}, {0, 0, v, o}, {0, 0, 0, 1}};
-    return from_rows(rows);
-  }
-  case ColorMatrixKind::Invert: {
-    v = std::clamp(v, 0.0f, 1.0f);
-    const float d = 1 - 2 * v;
-    const float rows[4][4] = {{d, 0, 0, v}, {0, d, 0, v}, {0, 0, d, v}, {0, 0, 0, 1}};
-    return from_rows(rows);
-  }
-  case ColorMatrixKind::Grayscale: {
-    const float r = 1 - v;
-    const float rows[4][4] = {{0.2126f * v + r, 0.7152f * v, 0.0722f * v, 0},
-                              {0.2126f * v, 0.7152f * v + r, 0.0722f * v, 0},
-                              {0.2126f * v, 0.7152f * v, 0.0722f * v + r, 0},
-                              {0, 0, 0, 1}};
-    return from_rows(rows);
-  }
-  case ColorMatrixKind::Sepia: {
-    const float r = 1 - v;
-    const float rows[4][4] = {{0.393f * v + r, 0.769f * v, 0.189f * v, 0},
-                              {0.349f * v, 0.686f * v + r, 0.168f * v, 0},
-                              {0.272f * v, 0.534f * v, 0.131f * v + r, 0},
-                              {0, 0, 0, 1}};
-    return from_rows(rows);
-  }
-  case ColorMatrixKind::Saturate: {
-    const float rows[4][4] = {{0.213f + 0.787f * v, 0.715f - 0.715f * v, 0.072f - 0.072f * v, 0},
-                              {0.213f - 0.213f * v, 0.715f + 0.285f * v, 0.072f - 0.072f * v, 0},
-                              {0.213f - 0.213f * v, 0.715f - 0.715f * v, 0.072f + 0.928f * v, 0},
-                              {0, 0, 0, 1}};
-    return from_rows(rows);
-  }
-  case ColorMatrixKind::HueRotate: {
-    const float c = std::cos(v), s = std::sin(v);
-    const float rows[4][4] = {
-        {0.213f + 0.787f * c - 0.213f * s, 0.715f - 0.715f * c - 0.715f * s, 0.072f - 0.072f * c + 0.928f * s, 0},
-        {0.213f - 0.213f * c + 0.143f * s, 0.715f + 0.285f * c + 0.140f * s, 0.072f - 0.072f * c - 0.283f * s, 0},
-        {0.213f - 0.213f * c - 0.787f * s, 0.715f - 0.715f * c + 0.715f * s, 0.072f + 0.928f * c + 0.072f * s, 0},
-        {0, 0, 0, 1}};
-    return from_rows(rows);
-  }
+    case ColorMatrixKind::Brightness: {
+      const float rows[4][4] = {{v, 0, 0, 0}, {0, v, 0, 0}, {0, 0, v, 0}, {0, 0, 0, 1}};
+      return from_rows(rows);
+    }
+    case ColorMatrixKind::Contrast: {
+      const float o = 0.5f - 0.5f * v;
+      const float rows[4][4] = {{v, 0, 0, o}, {0, v, 0, o}, {0, 0, v, o}, {0, 0, 0, 1}};
+      return from_rows(rows);
+    }
+    case ColorMatrixKind::Invert: {
+      v = std::clamp(v, 0.0f, 1.0f);
+      const float d = 1 - 2 * v;
+      const float rows[4][4] = {{d, 0, 0, v}, {0, d, 0, v}, {0, 0, d, v}, {0, 0, 0, 1}};
+      return from_rows(rows);
+    }
+    case ColorMatrixKind::Grayscale: {
+      const float r = 1 - v;
+      const float rows[4][4] = {{0.2126f * v + r, 0.7152f * v, 0.0722f * v, 0},
+                                {0.2126f * v, 0.7152f * v + r, 0.0722f * v, 0},
+                                {0.2126f * v, 0.7152f * v, 0.0722f * v + r, 0},
+                                {0, 0, 0, 1}};
+      return from_rows(rows);
+    }
+    case ColorMatrixKind::Sepia: {
+      const float r = 1 - v;
+      const float rows[4][4] = {{0.393f * v + r, 0.769f * v, 0.189f * v, 0},
+                                {0.349f * v, 0.686f * v + r, 0.168f * v, 0},
+                                {0.272f * v, 0.534f * v, 0.131f * v + r, 0},
+                                {0, 0, 0, 1}};
+      return from_rows(rows);
+    }
+    case ColorMatrixKind::Saturate: {
+      const float rows[4][4] = {{0.213f + 0.787f * v, 0.715f - 0.715f * v, 0.072f - 0.072f * v, 0},
+                                {0.213f - 0.213f * v, 0.715f + 0.285f * v, 0.072f - 0.072f * v, 0},
+                                {0.213f - 0.213f * v, 0.715f - 0.715f * v, 0.072f + 0.928f * v, 0},
+                                {0, 0, 0, 1}};
+      return from_rows(rows);
+    }
+    case ColorMatrixKind::HueRotate: {
+      const float c = std::cos(v), s = std::sin(v);
+      const float rows[4][4] = {
+          {0.213f + 0.787f * c - 0.213f * s, 0.715f - 0.715f * c - 0.715f * s, 0.072f - 0.072f * c + 0.928f * s, 0},
+          {0.213f - 0.213f * c + 0.143f * s, 0.715f + 0.285f * c + 0.140f * s, 0.072f - 0.072f * c - 0.283f * s, 0},
+          {0.213f - 0.213f * c - 0.787f * s, 0.715f - 0.715f * c + 0.715f * s, 0.072f + 0.928f * c + 0.072f * s, 0},
+          {0, 0, 0, 1}};
+      return from_rows(rows);
+    }
   }
   return identity();
 }
@@ -161,20 +161,20 @@ CompiledFilter compile_filter_record(const FilterDesc& desc) {
 
 bool filter_is_active(const CompiledFilter& f) {
   switch (f.type) {
-  case FilterType::Opacity: return std::abs(f.opacity - 1) > FilterEpsilon;
-  case FilterType::Blur: return f.sigma >= 0.5f;
-  case FilterType::ColorMatrix: {
-    const Matrix id = identity();
-    for (size_t i = 0; i < 16; ++i) {
-      if (std::abs(f.colorMatrix[i] - id[i]) > FilterEpsilon) return true;
+    case FilterType::Opacity: return std::abs(f.opacity - 1) > FilterEpsilon;
+    case FilterType::Blur: return f.sigma >= 0.5f;
+    case FilterType::ColorMatrix: {
+      const Matrix id = identity();
+      for (size_t i = 0; i < 16; ++i) {
+        if (std::abs(f.colorMatrix[i] - id[i]) > FilterEpsilon) return true;
+      }
+      return false;
     }
-    return false;
-  }
-  case FilterType::Glass:
-    return !(f.refraction < 0.5f && f.specular <= FilterEpsilon && f.color.a == 0 &&
-             std::abs(f.saturation - 1) <= FilterEpsilon && std::abs(f.dome) <= FilterEpsilon);
-  case FilterType::DropShadow:
-  case FilterType::MaskImage: return true;
+    case FilterType::Glass:
+      return !(f.refraction < 0.5f && f.specular <= FilterEpsilon && f.color.a == 0 &&
+               std::abs(f.saturation - 1) <= FilterEpsilon && std::abs(f.dome) <= FilterEpsilon);
+    case FilterType::DropShadow:
+    case FilterType::MaskImage: return true;
   }
   return true;
 }
@@ -330,7 +330,8 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     }
     const float scale = 1.0f / static_cast<float>(1 << halvings);
     BeginRenderTargetPass(to, WGPULoadOp_Clear, "RmlUi blur downsample pass");
-    gfx::set_viewport({v.left, v.top, std::max(1.0f, v.width * scale), std::max(1.0f, v.height * scale), v.znear, v.zfar});
+    gfx::set_viewport(
+        {v.left, v.top, std::max(1.0f, v.width * scale), std::max(1.0f, v.height * scale), v.znear, v.zfar});
     ApplyScissorRegion(r);
     if (halvings == 1) {
       DrawFullscreenTexture(texture_bind_group_ref(from->view), blit, 0, {}, false, NoBlend, false);
@@ -341,8 +342,8 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
       block.radius = static_cast<float>(1 << (halvings - 1));
       const gfx::Range taps = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
       DrawFullscreenTexture(texture_bind_group_ref(from->view),
-                            pipeline(PipelineKind::BoxDownsample, VertexLayoutKind::Fullscreen), uniform_bind_group_ref(),
-                            taps, true, NoBlend, false);
+                            pipeline(PipelineKind::BoxDownsample, VertexLayoutKind::Fullscreen),
+                            uniform_bind_group_ref(), taps, true, NoBlend, false);
     }
     from = &to;
     toTemp = !toTemp;
@@ -410,7 +411,8 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   gfx::set_viewport({float(region.left), float(region.top), float(region.right - region.left),
                      float(region.bottom - region.top), 0, 1});
   ApplyScissorRegion(region);
-  DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend, false);
+  DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
+                        false);
   if (plan.powerOfTwoPass) {
     const int L = plan.levels;
     const Rectangle scaled{r.left << L, r.top << L, r.right << L, r.bottom << L};
@@ -419,8 +421,8 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
                        float(std::max(1, scaled.bottom - scaled.top)), 0, 1});
     ApplyScissorRegion({scaled.left, scaled.top, scaled.left + std::max(1, scaled.right - scaled.left),
                         scaled.top + std::max(1, scaled.bottom - scaled.top)});
-    DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
-                          false);
+    DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true,
+                          NoBlend, false);
   }
   return true;
 }
@@ -485,10 +487,10 @@ FilterHandle RenderInterface::SaveLayerAsMaskImage() {
     m_maskSnapshots.push_back(snapshot);
   }
   BeginRenderTargetPass(snapshot->view, WGPULoadOp_Clear, "RmlUi mask image save pass");
-  DrawFullscreenTexture(texture_bind_group_ref(m_layers[layer].view),
-                        find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
-                                             BlendMode::None)),
-                        0, {}, false, NoBlend, false);
+  DrawFullscreenTexture(
+      texture_bind_group_ref(m_layers[layer].view),
+      find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None, BlendMode::None)), 0,
+      {}, false, NoBlend, false);
   EndActivePass();
   m_activeLayer = layer;
   auto* filter = new CompiledFilter;
@@ -497,14 +499,15 @@ FilterHandle RenderInterface::SaveLayerAsMaskImage() {
   return reinterpret_cast<FilterHandle>(filter);
 }
 
-gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass, std::span<const CompiledFilter* const> filters) {
+gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass,
+                                             std::span<const CompiledFilter* const> filters) {
   float e = 0;
   for (const CompiledFilter* f : filters) {
     switch (f->type) {
-    case FilterType::DropShadow: e += 3 * f->sigma + std::max(std::abs(f->offset[0]), std::abs(f->offset[1])); break;
-    case FilterType::Blur: e += 3 * std::max(1.0f, f->sigma); break;
-    case FilterType::Glass: e += f->refraction + 1; break;
-    default: break;
+      case FilterType::DropShadow: e += 3 * f->sigma + std::max(std::abs(f->offset[0]), std::abs(f->offset[1])); break;
+      case FilterType::Blur: e += 3 * std::max(1.0f, f->sigma); break;
+      case FilterType::Glass: e += f->refraction + 1; break;
+      default: break;
     }
   }
   const float h[2] = {glass.rectSize[0] / 2, glass.rectSize[1] / 2};
@@ -557,76 +560,76 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
     RenderTarget& dst = targets[destination];
     const gfx::BindGroupRef srcGroup = texture_bind_group_ref(src.view);
     switch (f->type) {
-    case FilterType::Opacity:
-    case FilterType::ColorMatrix: {
-      SimpleFilterUniformBlock block;
-      const bool opacity = f->type == FilterType::Opacity;
-      const Matrix m = opacity ? identity() : f->colorMatrix;
-      std::copy(m.begin(), m.end(), block.matrix);
-      block.opacity[0] = opacity ? f->opacity : 1.0f;
-      const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-      BeginRenderTargetPass(dst, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
-      DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
-                            NoBlend, false);
-      source = destination, input = nullptr;
-      break;
-    }
-    case FilterType::Blur:
-      // The other of the pair is written again by the next filter before it is read.
-      if (RenderBlur(f->sigma, targets[source], targets[2], input, &targets[1 - source], last ? wayBack : nullptr)) {
-        input = nullptr;
+      case FilterType::Opacity:
+      case FilterType::ColorMatrix: {
+        SimpleFilterUniformBlock block;
+        const bool opacity = f->type == FilterType::Opacity;
+        const Matrix m = opacity ? identity() : f->colorMatrix;
+        std::copy(m.begin(), m.end(), block.matrix);
+        block.opacity[0] = opacity ? f->opacity : 1.0f;
+        const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
+        BeginRenderTargetPass(dst, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
+        DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
+                              NoBlend, false);
+        source = destination, input = nullptr;
+        break;
       }
-      break;
-    case FilterType::DropShadow: {
-      DropShadowUniformBlock block;
-      block.color[0] = f->color.r / 255.0f;
-      block.color[1] = f->color.g / 255.0f;
-      block.color[2] = f->color.b / 255.0f;
-      block.color[3] = f->color.a / 255.0f;
-      const float vw = std::max(1.0f, m_viewport.width), vh = std::max(1.0f, m_viewport.height);
-      block.uvOffset[0] = f->offset[0] / vw;
-      block.uvOffset[1] = f->offset[1] / vh;
-      const TexCoordLimits limits = GetPostprocessTexCoordLimits();
-      std::copy(limits.min, limits.min + 2, block.texCoordMin);
-      std::copy(limits.max, limits.max + 2, block.texCoordMax);
-      if (f->offset[0] > 0) block.texCoordMin[0] += 1.0f / vw;
-      if (f->offset[0] < 0) block.texCoordMax[0] -= 1.0f / vw;
-      const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi drop shadow pass");
-      DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::DropShadow), uniform_bind_group_ref(), range, true,
-                            NoBlend, false);
-      RenderBlur(f->sigma, dst, targets[2]);
-      BeginRenderTargetPass(dst, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
-      DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Blit, BlendMode::Premultiplied), 0, {}, false, NoBlend,
-                            false);
-      source = destination, input = nullptr;
-      break;
-    }
-    case FilterType::MaskImage: {
-      if (!f->mask) break;
-      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi mask image pass");
-      DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::MaskImage), texture_bind_group_ref(f->mask->view), {},
-                            false, NoBlend, false);
-      source = destination, input = nullptr;
-      break;
-    }
-    case FilterType::Glass: {
-      const gfx::Range range = push_glass_block(*f, filters);
-      BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi glass pass");
-      DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Glass), uniform_bind_group_ref(), range, true, NoBlend,
-                            false);
-      source = destination, input = nullptr;
-      break;
-    }
+      case FilterType::Blur:
+        // The other of the pair is written again by the next filter before it is read.
+        if (RenderBlur(f->sigma, targets[source], targets[2], input, &targets[1 - source], last ? wayBack : nullptr)) {
+          input = nullptr;
+        }
+        break;
+      case FilterType::DropShadow: {
+        DropShadowUniformBlock block;
+        block.color[0] = f->color.r / 255.0f;
+        block.color[1] = f->color.g / 255.0f;
+        block.color[2] = f->color.b / 255.0f;
+        block.color[3] = f->color.a / 255.0f;
+        const float vw = std::max(1.0f, m_viewport.width), vh = std::max(1.0f, m_viewport.height);
+        block.uvOffset[0] = f->offset[0] / vw;
+        block.uvOffset[1] = f->offset[1] / vh;
+        const TexCoordLimits limits = GetPostprocessTexCoordLimits();
+        std::copy(limits.min, limits.min + 2, block.texCoordMin);
+        std::copy(limits.max, limits.max + 2, block.texCoordMax);
+        if (f->offset[0] > 0) block.texCoordMin[0] += 1.0f / vw;
+        if (f->offset[0] < 0) block.texCoordMax[0] -= 1.0f / vw;
+        const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
+        BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi drop shadow pass");
+        DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::DropShadow), uniform_bind_group_ref(), range, true,
+                              NoBlend, false);
+        RenderBlur(f->sigma, dst, targets[2]);
+        BeginRenderTargetPass(dst, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
+        DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Blit, BlendMode::Premultiplied), 0, {}, false, NoBlend,
+                              false);
+        source = destination, input = nullptr;
+        break;
+      }
+      case FilterType::MaskImage: {
+        if (!f->mask) break;
+        BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi mask image pass");
+        DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::MaskImage), texture_bind_group_ref(f->mask->view), {},
+                              false, NoBlend, false);
+        source = destination, input = nullptr;
+        break;
+      }
+      case FilterType::Glass: {
+        const gfx::Range range = push_glass_block(*f, filters);
+        BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi glass pass");
+        DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Glass), uniform_bind_group_ref(), range, true, NoBlend,
+                              false);
+        source = destination, input = nullptr;
+        break;
+      }
     }
   }
   if (input != nullptr) {
     // No filter drew: the input is the result.
     BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
-    DrawFullscreenTexture(texture_bind_group_ref(input->view),
-                          find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
-                                               BlendMode::None)),
-                          0, {}, false, NoBlend, false);
+    DrawFullscreenTexture(
+        texture_bind_group_ref(input->view),
+        find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None, BlendMode::None)),
+        0, {}, false, NoBlend, false);
     source = 0;
   }
   EndActivePass();
@@ -655,8 +658,8 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   // A pushed layer composited as it is is read from its samples, averaged as its resolve
   // would, so it needs no resolve pass of its own. The base layer is always resolved: it
   // is drawn on again while the pass that read it may still be set aside.
-  const bool fromSamples = source != destination && source != 0 && active.empty() &&
-                           m_layers[source].multisampleView && m_layers[destination].multisampleView;
+  const bool fromSamples = source != destination && source != 0 && active.empty() && m_layers[source].multisampleView &&
+                           m_layers[destination].multisampleView;
   if (fromSamples) {
     EndLayerPasses(source);
   } else {
@@ -672,16 +675,17 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
   });
   if (fromSamples) {
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer direct composite pass", false);
-    DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[source].multisampleView), composite(PipelineKind::Resolve),
-                          0, {}, false, NoBlend, false);
+    DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[source].multisampleView),
+                          composite(PipelineKind::Resolve), 0, {}, false, NoBlend, false);
     ReadSamplesOf(source);
   } else if (source != destination && active.empty()) {
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer direct composite pass", false);
     DrawFullscreenTexture(sourceGroup, composite(PipelineKind::Blit), 0, {}, false, NoBlend, false);
-  } else if (source != destination && active.size() == 1 && active[0]->type == FilterType::MaskImage && active[0]->mask) {
+  } else if (source != destination && active.size() == 1 && active[0]->type == FilterType::MaskImage &&
+             active[0]->mask) {
     BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi mask composite pass", false);
-    DrawFullscreenTexture(sourceGroup, composite(PipelineKind::MaskImage), texture_bind_group_ref(active[0]->mask->view),
-                          {}, false, NoBlend, false);
+    DrawFullscreenTexture(sourceGroup, composite(PipelineKind::MaskImage),
+                          texture_bind_group_ref(active[0]->mask->view), {}, false, NoBlend, false);
   } else if (source != destination && simple) {
     Matrix m = identity();
     float opacity = 1;
@@ -709,10 +713,10 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
     const Rectangle region = GetActiveScissorRegion();
     const Rectangle& written = m_layers[source].written;
     const bool readsOnlyInside = !active.empty() && active.front()->type == FilterType::Glass;
-    const bool inside = source != destination &&
-                        (readsOnlyInside || written.right <= written.left || written.bottom <= written.top ||
-                         (written.left >= region.left && written.top >= region.top && written.right <= region.right &&
-                          written.bottom <= region.bottom));
+    const bool inside =
+        source != destination && (readsOnlyInside || written.right <= written.left || written.bottom <= written.top ||
+                                  (written.left >= region.left && written.top >= region.top &&
+                                   written.right <= region.right && written.bottom <= region.bottom));
     if (!inside) {
       BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
       DrawFullscreenTexture(sourceGroup,
@@ -780,10 +784,11 @@ void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry,
   draw.pipeline = find_pipeline(
       config(PipelineKind::Gradient, 4, VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
   draw.uniformRange = SetupRenderState(translation);
-  const gfx::Range block = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&record->gradient), sizeof(record->gradient));
+  const gfx::Range block =
+      gfx::push_uniform(reinterpret_cast<const uint8_t*>(&record->gradient), sizeof(record->gradient));
   AddGeometryInk(geo->vertices, translation);
-  draw.vertexRange = gfx::push_verts(reinterpret_cast<const uint8_t*>(geo->vertices.data()),
-                                     geo->vertices.size() * sizeof(Vertex), 4);
+  draw.vertexRange =
+      gfx::push_verts(reinterpret_cast<const uint8_t*>(geo->vertices.data()), geo->vertices.size() * sizeof(Vertex), 4);
   draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(geo->indices.data()),
                                       geo->indices.size() * sizeof(uint32_t), 4);
   draw.bindGroup1 = uniform_bind_group_ref();

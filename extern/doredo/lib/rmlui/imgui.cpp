@@ -48,9 +48,9 @@ bool keyboard_wanted() {
 bool layer_captures(const input::InputSource& source, void*) {
   if (ImGui::GetCurrentContext() == nullptr) return false;
   switch (source.kind) {
-  case input::InputSource::Kind::Keyboard: return keyboard_wanted();
-  case input::InputSource::Kind::Mouse: return ImGui::GetIO().WantCaptureMouse;
-  default: return false;
+    case input::InputSource::Kind::Keyboard: return keyboard_wanted();
+    case input::InputSource::Kind::Mouse: return ImGui::GetIO().WantCaptureMouse;
+    default: return false;
   }
 }
 
@@ -391,9 +391,8 @@ ImTextureID add_texture(int width, int height, const uint8_t* pixels) {
   const uint64_t id = renderer::next_texture_id();
   std::vector<uint8_t> copy(pixels, pixels + uint64_t(width) * uint64_t(height) * 4);
   // The upload enters the render worker's queue ahead of every later frame.
-  gfx::render_worker::enqueue_work([id, width, height, copy = std::move(copy)] {
-    renderer::create_texture(id, width, height, copy.data());
-  });
+  gfx::render_worker::enqueue_work(
+      [id, width, height, copy = std::move(copy)] { renderer::create_texture(id, width, height, copy.data()); });
   return static_cast<ImTextureID>(id);
 }
 

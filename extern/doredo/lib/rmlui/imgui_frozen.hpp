@@ -15,9 +15,9 @@ struct TextureOp {
   enum class Kind : uint8_t { Create, Update, Destroy };
   Kind kind = Kind::Create;
   uint64_t id = 0;
-  int width = 0, height = 0;            // the whole texture
-  int x = 0, y = 0, w = 0, h = 0;       // the rectangle the pixels cover
-  std::vector<uint8_t> pixels;          // RGBA, straight alpha, w x h
+  int width = 0, height = 0;  // the whole texture
+  int x = 0, y = 0, w = 0, h = 0;  // the rectangle the pixels cover
+  std::vector<uint8_t> pixels;  // RGBA, straight alpha, w x h
 };
 
 // Frozen lists come from Dear ImGui's allocator and go back to it.

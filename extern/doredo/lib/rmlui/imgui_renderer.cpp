@@ -125,8 +125,13 @@ void make_pipeline(State& s, WGPUTextureFormat format) {
   // Dear ImGui's colours and pictures are straight alpha.
   const WGPUBlendState blend{{WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha, WGPUBlendFactor_OneMinusSrcAlpha},
                              {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha}};
-  const webgpu::PipelineParts parts{.label = "imgui pipeline", .layout = layout.Get(), .vertexModule = module.Get(),
-      .bufferCount = 1, .buffers = &buffer, .format = format, .blend = &blend};
+  const webgpu::PipelineParts parts{.label = "imgui pipeline",
+                                    .layout = layout.Get(),
+                                    .vertexModule = module.Get(),
+                                    .bufferCount = 1,
+                                    .buffers = &buffer,
+                                    .format = format,
+                                    .blend = &blend};
   s.pipeline = wgpu::RenderPipeline::Acquire(webgpu::create_render_pipeline(webgpu::device().Get(), parts));
   s.format = format;
 }
@@ -205,28 +210,28 @@ void apply(const std::vector<TextureOp>& ops) {
   State& s = state();
   for (const TextureOp& op : ops) {
     switch (op.kind) {
-    case TextureOp::Kind::Create:
-      create_texture(op.id, op.width, op.height, op.pixels.empty() ? nullptr : op.pixels.data());
-      break;
-    case TextureOp::Kind::Update: {
-      Texture tex;
-      {
+      case TextureOp::Kind::Create:
+        create_texture(op.id, op.width, op.height, op.pixels.empty() ? nullptr : op.pixels.data());
+        break;
+      case TextureOp::Kind::Update: {
+        Texture tex;
+        {
+          std::lock_guard lock(s.mutex);
+          const auto it = s.textures.find(op.id);
+          if (it == s.textures.end()) break;
+          tex = it->second;
+        }
+        if (op.x >= 0 && op.y >= 0 && op.w > 0 && op.h > 0 && op.x + op.w <= tex.width && op.y + op.h <= tex.height &&
+            op.pixels.size() >= size_t(op.w) * op.h * 4) {
+          upload(tex, op.x, op.y, op.w, op.h, op.pixels.data());
+        }
+        break;
+      }
+      case TextureOp::Kind::Destroy: {
         std::lock_guard lock(s.mutex);
-        const auto it = s.textures.find(op.id);
-        if (it == s.textures.end()) break;
-        tex = it->second;
+        s.textures.erase(op.id);
+        break;
       }
-      if (op.x >= 0 && op.y >= 0 && op.w > 0 && op.h > 0 && op.x + op.w <= tex.width && op.y + op.h <= tex.height &&
-          op.pixels.size() >= size_t(op.w) * op.h * 4) {
-        upload(tex, op.x, op.y, op.w, op.h, op.pixels.data());
-      }
-      break;
-    }
-    case TextureOp::Kind::Destroy: {
-      std::lock_guard lock(s.mutex);
-      s.textures.erase(op.id);
-      break;
-    }
     }
   }
 }
@@ -290,17 +295,16 @@ void draw(WGPURenderPassEncoder pass, const ImDrawData& data) {
   a.wgpuQueueWriteBuffer(webgpu::queue().Get(), set.indices.Get(), 0, indices.data(), indices.size());
   const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
-  const float mvp[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, 0.5f, 0,
-                         (r + l) / (l - r), (t + b) / (b - t), 0.5f, 1};
+  const float mvp[16] = {2.0f / (r - l),    0,    0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, 0.5f, 0, (r + l) / (l - r),
+                         (t + b) / (b - t), 0.5f, 1};
   a.wgpuQueueWriteBuffer(webgpu::queue().Get(), set.uniforms.Get(), 0, mvp, sizeof(mvp));
 
   const float fbW = data.DisplaySize.x * data.FramebufferScale.x, fbH = data.DisplaySize.y * data.FramebufferScale.y;
   if (fbW <= 0 || fbH <= 0) return;
   a.wgpuRenderPassEncoderSetPipeline(pass, s.pipeline.Get());
   a.wgpuRenderPassEncoderSetVertexBuffer(pass, 0, set.vertices.Get(), 0, vertexBytes);
-  a.wgpuRenderPassEncoderSetIndexBuffer(pass, set.indices.Get(),
-                                        sizeof(ImDrawIdx) == 2 ? WGPUIndexFormat_Uint16 : WGPUIndexFormat_Uint32, 0,
-                                        indexBytes);
+  a.wgpuRenderPassEncoderSetIndexBuffer(
+      pass, set.indices.Get(), sizeof(ImDrawIdx) == 2 ? WGPUIndexFormat_Uint16 : WGPUIndexFormat_Uint32, 0, indexBytes);
   a.wgpuRenderPassEncoderSetBindGroup(pass, 0, set.common.Get(), 0, nullptr);
   a.wgpuRenderPassEncoderSetViewport(pass, 0, 0, fbW, fbH, 0, 1);
   uint32_t vertexBase = 0, indexBase = 0;

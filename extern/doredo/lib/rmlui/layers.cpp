@@ -118,8 +118,9 @@ bool RenderInterface::EndFrame() {
 void RenderInterface::EnsureRenderTarget(RenderTarget& target, const char* name, WGPUExtent3D size, bool multisampled) {
   if (target.view && same_size(target.size, size) && static_cast<bool>(target.multisampleView) == multisampled) return;
   target = RenderTarget{};
-  target.texture = make_texture(name, size, m_renderTargetFormat,
-                                WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment, 1);
+  target.texture =
+      make_texture(name, size, m_renderTargetFormat,
+                   WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment, 1);
   target.view = make_view(target.texture);
   if (multisampled) {
     target.multisampleTexture = make_texture("RmlUi Multisampled Render Target", size, m_renderTargetFormat,
@@ -158,8 +159,8 @@ wgpu::TextureView RenderInterface::GetClipMaskStencilView(WGPUExtent3D size) {
   if (!m_clipMaskStencilView || !same_size(m_clipMaskStencilSize, size)) {
     m_clipMaskStencilSize = {size.width, size.height, 1};
     m_stencilDirty = true;
-    m_clipMaskStencilTexture = make_texture("RmlUi Clip Mask Stencil", size, WGPUTextureFormat_Stencil8,
-                                            WGPUTextureUsage_RenderAttachment, 4);
+    m_clipMaskStencilTexture =
+        make_texture("RmlUi Clip Mask Stencil", size, WGPUTextureFormat_Stencil8, WGPUTextureUsage_RenderAttachment, 4);
     WGPUTextureViewDescriptor desc{};
     desc.label = label("RmlUi Clip Mask Stencil View");
     desc.format = WGPUTextureFormat_Stencil8;
@@ -208,8 +209,8 @@ Rectangle bounds_of(Rectangle a, Rectangle b) {
 gfx::BindGroupRef RenderInterface::transparent_texel() {
   if (!m_transparentView) {
     // Never written, so the device gives it transparent.
-    m_transparentTexture = make_texture("RmlUi Transparent Texel", {1, 1, 1}, m_renderTargetFormat,
-                                        WGPUTextureUsage_TextureBinding, 1);
+    m_transparentTexture =
+        make_texture("RmlUi Transparent Texel", {1, 1, 1}, m_renderTargetFormat, WGPUTextureUsage_TextureBinding, 1);
     m_transparentView = make_view(m_transparentTexture);
   }
   return texture_bind_group_ref(m_transparentView);
@@ -221,10 +222,10 @@ void RenderInterface::ClearWritten(RenderTarget& target) {
   if (w.right <= w.left || w.bottom <= w.top) return;
   gfx::set_scissor({w.left, w.top, w.right - w.left, w.bottom - w.top});
   const float none[4] = {0, 0, 0, 0};
-  DrawFullscreenTexture(transparent_texel(),
-                        find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
-                                             BlendMode::None)),
-                        0, {}, false, none, false);
+  DrawFullscreenTexture(
+      transparent_texel(),
+      find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None, BlendMode::None)), 0,
+      {}, false, none, false);
   --m_trace.draws;
 }
 
@@ -270,7 +271,8 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
   // all a clear must make transparent again.
   Rectangle drawnBefore{};
   const bool pushed = layer != 0 && load == WGPULoadOp_Clear && m_layers[layer].multisampleView;
-  if (load == WGPULoadOp_Clear && layer < m_layerInk.size()) drawnBefore = std::exchange(m_layerInk[layer], Rectangle{});
+  if (load == WGPULoadOp_Clear && layer < m_layerInk.size())
+    drawnBefore = std::exchange(m_layerInk[layer], Rectangle{});
   if (pushed) load = WGPULoadOp_Load;
   const RenderTarget& target = m_layers[layer];
   gfx::ColorPassDescriptor desc;
@@ -306,8 +308,8 @@ void RenderInterface::BeginLayerPass(LayerHandle layer, WGPULoadOp load, const c
     const float none[4] = {0, 0, 0, 0};
     const uint32_t stencilRef = std::exchange(m_stencilRef, 0);
     DrawFullscreenTexture(transparent_texel(),
-                          find_pipeline(config(PipelineKind::Blit, 4, VertexLayoutKind::Fullscreen, StencilMode::AlwaysKeep,
-                                               BlendMode::None)),
+                          find_pipeline(config(PipelineKind::Blit, 4, VertexLayoutKind::Fullscreen,
+                                               StencilMode::AlwaysKeep, BlendMode::None)),
                           0, {}, false, none, false);
     m_stencilRef = stencilRef;
     --m_trace.draws;
@@ -422,7 +424,8 @@ void RenderInterface::AddInk(Rectangle area) {
   const Rectangle scissor = GetActiveScissorRegion();
   const int fw = static_cast<int>(m_frameSize.width), fh = static_cast<int>(m_frameSize.height);
   area.left = std::max({area.left, scissor.left - 1, 0}), area.top = std::max({area.top, scissor.top - 1, 0});
-  area.right = std::min({area.right, scissor.right + 1, fw}), area.bottom = std::min({area.bottom, scissor.bottom + 1, fh});
+  area.right = std::min({area.right, scissor.right + 1, fw}),
+  area.bottom = std::min({area.bottom, scissor.bottom + 1, fh});
   if (area.right <= area.left || area.bottom <= area.top) return;
   if (m_layerInk.size() <= m_activeLayer) m_layerInk.resize(m_activeLayer + 1);
   Rectangle& ink = m_layerInk[m_activeLayer];
@@ -461,8 +464,8 @@ void RenderInterface::ResolveLayer(LayerHandle layer) {
     gfx::set_scissor({ink.left, ink.top, ink.right - ink.left, ink.bottom - ink.top});
     const float none[4] = {0, 0, 0, 0};
     DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[layer].multisampleView),
-                          find_pipeline(config(PipelineKind::Resolve, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
-                                               BlendMode::None)),
+                          find_pipeline(config(PipelineKind::Resolve, 1, VertexLayoutKind::Fullscreen,
+                                               StencilMode::None, BlendMode::None)),
                           0, {}, false, none, false);
     --m_trace.draws;
   }
@@ -559,7 +562,8 @@ void RenderInterface::DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::Pi
   AddInk(GetActiveScissorRegion());
   if (m_activeTarget != nullptr && !m_activePassIsLayer) {
     m_activeTarget->written =
-        bounds_of(m_activeTarget->written, {m_scissor.x, m_scissor.y, m_scissor.x + m_scissor.width, m_scissor.y + m_scissor.height});
+        bounds_of(m_activeTarget->written,
+                  {m_scissor.x, m_scissor.y, m_scissor.x + m_scissor.width, m_scissor.y + m_scissor.height});
   }
   DrawData draw;
   draw.pipeline = pipeline;
@@ -670,7 +674,8 @@ void RenderInterface::EnsureClipResetGeometry() {
   m_clipResetGeometrySize[0] = w, m_clipResetGeometrySize[1] = h;
 }
 
-void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHandle geometry, const float translation[2]) {
+void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHandle geometry,
+                                       const float translation[2]) {
   ++m_calls.renderToClipMask;
   StopSuspending();
   m_stencilDirty = true;
@@ -679,32 +684,32 @@ void RenderInterface::RenderToClipMask(ClipMaskOperation operation, GeometryHand
   EnsureClipResetGeometry();
   const std::array<float, 16> saved = m_translationMatrix;
   const float origin[2] = {0, 0};
-  const gfx::PipelineRef replace = find_pipeline(
-      config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipReplace, BlendMode::Premultiplied, 0));
+  const gfx::PipelineRef replace = find_pipeline(config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry,
+                                                        StencilMode::ClipReplace, BlendMode::Premultiplied, 0));
   switch (operation) {
-  case ClipMaskOperation::Set:
-  case ClipMaskOperation::SetInverse: {
-    const bool inverse = operation == ClipMaskOperation::SetInverse;
-    SetTransform(nullptr);
-    m_stencilRef = inverse ? 1 : 0;
-    DrawGeometry(m_clipResetGeometry, origin, 0, replace, {});
-    m_translationMatrix = saved;
-    m_stencilRef = inverse ? 0 : 1;
-    DrawGeometry(geometry, translation, 0, replace, {});
-    m_stencilRef = 1;
-    break;
-  }
-  case ClipMaskOperation::Intersect:
-    if (m_stencilRef >= 255) {
-      RenderLog.warn("RmlUi clip mask nesting exceeded stencil capacity; further nested clipping may be incorrect");
+    case ClipMaskOperation::Set:
+    case ClipMaskOperation::SetInverse: {
+      const bool inverse = operation == ClipMaskOperation::SetInverse;
+      SetTransform(nullptr);
+      m_stencilRef = inverse ? 1 : 0;
+      DrawGeometry(m_clipResetGeometry, origin, 0, replace, {});
+      m_translationMatrix = saved;
+      m_stencilRef = inverse ? 0 : 1;
+      DrawGeometry(geometry, translation, 0, replace, {});
+      m_stencilRef = 1;
       break;
     }
-    DrawGeometry(geometry, translation, 0,
-                 find_pipeline(config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry, StencilMode::ClipIntersect,
-                                      BlendMode::Premultiplied, 0)),
-                 {});
-    ++m_stencilRef;
-    break;
+    case ClipMaskOperation::Intersect:
+      if (m_stencilRef >= 255) {
+        RenderLog.warn("RmlUi clip mask nesting exceeded stencil capacity; further nested clipping may be incorrect");
+        break;
+      }
+      DrawGeometry(geometry, translation, 0,
+                   find_pipeline(config(PipelineKind::PlainGeometry, 4, VertexLayoutKind::Geometry,
+                                        StencilMode::ClipIntersect, BlendMode::Premultiplied, 0)),
+                   {});
+      ++m_stencilRef;
+      break;
   }
 }
 

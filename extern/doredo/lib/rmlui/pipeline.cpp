@@ -135,19 +135,19 @@ SharedObjects& ensure_shared() {
 
 uint32_t layout_groups(uint32_t kind) {
   switch (static_cast<PipelineKind>(kind)) {
-  case PipelineKind::Gradient: return 1;
-  case PipelineKind::SeedResample:
-  case PipelineKind::SimpleFilter:
-  case PipelineKind::Blur:
-  case PipelineKind::RegionBlit:
-  case PipelineKind::BoxDownsample:
-  case PipelineKind::SquareBlur:
-  case PipelineKind::DropShadow:
-  case PipelineKind::Glass:
-  case PipelineKind::ImageEffects: return 2;
-  case PipelineKind::MaskImage: return 3;
-  case PipelineKind::Resolve: return 4;
-  default: return 0;
+    case PipelineKind::Gradient: return 1;
+    case PipelineKind::SeedResample:
+    case PipelineKind::SimpleFilter:
+    case PipelineKind::Blur:
+    case PipelineKind::RegionBlit:
+    case PipelineKind::BoxDownsample:
+    case PipelineKind::SquareBlur:
+    case PipelineKind::DropShadow:
+    case PipelineKind::Glass:
+    case PipelineKind::ImageEffects: return 2;
+    case PipelineKind::MaskImage: return 3;
+    case PipelineKind::Resolve: return 4;
+    default: return 0;
   }
 }
 
@@ -204,18 +204,19 @@ uint32_t sampler_mode() { return webgpu::get_resampler() == SAMPLER_AREA ? 1u : 
 
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
   const SharedObjects& s = ensure_shared();
-  const wgpu::ShaderModule vertex = wgpu::ShaderModule::Acquire(module(vertex_source(config.vertexLayout), "RmlUi Vertex Shader"));
+  const wgpu::ShaderModule vertex =
+      wgpu::ShaderModule::Acquire(module(vertex_source(config.vertexLayout), "RmlUi Vertex Shader"));
   const wgpu::ShaderModule fragment =
       wgpu::ShaderModule::Acquire(module(fragment_source(config.kind), "RmlUi Fragment Shader"));
 
   WGPUBindGroupLayout groups[3] = {s.common.Get(), s.image.Get(), nullptr};
   size_t groupCount = 2;
   switch (layout_groups(config.kind)) {
-  case 1: groups[1] = s.uniform.Get(); break;
-  case 2: groups[2] = s.uniform.Get(), groupCount = 3; break;
-  case 3: groups[2] = s.image.Get(), groupCount = 3; break;
-  case 4: groups[1] = s.multisampled.Get(); break;
-  default: break;
+    case 1: groups[1] = s.uniform.Get(); break;
+    case 2: groups[2] = s.uniform.Get(), groupCount = 3; break;
+    case 3: groups[2] = s.image.Get(), groupCount = 3; break;
+    case 4: groups[1] = s.multisampled.Get(); break;
+    default: break;
   }
   WGPUPipelineLayoutDescriptor layoutDesc{};
   layoutDesc.label = webgpu::string_view("RmlUi Pipeline Layout");
@@ -242,13 +243,13 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
     WGPUStencilFaceState face{WGPUCompareFunction_Always, WGPUStencilOperation_Keep, WGPUStencilOperation_Keep,
                               WGPUStencilOperation_Keep};
     switch (static_cast<StencilMode>(config.stencilMode)) {
-    case StencilMode::EqualKeep: face.compare = WGPUCompareFunction_Equal; break;
-    case StencilMode::ClipReplace: face.passOp = WGPUStencilOperation_Replace; break;
-    case StencilMode::ClipIntersect:
-      face.compare = WGPUCompareFunction_Equal;
-      face.passOp = WGPUStencilOperation_IncrementClamp;
-      break;
-    default: break;
+      case StencilMode::EqualKeep: face.compare = WGPUCompareFunction_Equal; break;
+      case StencilMode::ClipReplace: face.passOp = WGPUStencilOperation_Replace; break;
+      case StencilMode::ClipIntersect:
+        face.compare = WGPUCompareFunction_Equal;
+        face.passOp = WGPUStencilOperation_IncrementClamp;
+        break;
+      default: break;
     }
     depthStencil.format = static_cast<WGPUTextureFormat>(config.stencilFormat);
     depthStencil.depthWriteEnabled = WGPUOptionalBool_Undefined;
@@ -261,17 +262,27 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
 
   const std::string name = fmt::format("RmlUi Pipeline {}", config.kind);
   const bool geometry = config.vertexLayout == static_cast<uint32_t>(VertexLayoutKind::Geometry);
-  const webgpu::PipelineParts parts{.label = name, .layout = layout.Get(), .vertexModule = vertex.Get(),
-      .vertexEntry = "main", .fragmentModule = fragment.Get(), .fragmentEntry = "main",
-      .bufferCount = geometry ? 1u : 0u, .buffers = geometry ? &vertexBuffer : nullptr,
+  const webgpu::PipelineParts parts{
+      .label = name,
+      .layout = layout.Get(),
+      .vertexModule = vertex.Get(),
+      .vertexEntry = "main",
+      .fragmentModule = fragment.Get(),
+      .fragmentEntry = "main",
+      .bufferCount = geometry ? 1u : 0u,
+      .buffers = geometry ? &vertexBuffer : nullptr,
       .format = static_cast<WGPUTextureFormat>(config.colorFormat),
       .blend = config.blendMode == static_cast<uint32_t>(BlendMode::Premultiplied) ? &blend : nullptr,
-      .writeMask = config.colorWriteMask, .frontFace = WGPUFrontFace_CW,
-      .depthStencil = stencil ? &depthStencil : nullptr, .sampleCount = config.sampleCount};
+      .writeMask = config.colorWriteMask,
+      .frontFace = WGPUFrontFace_CW,
+      .depthStencil = stencil ? &depthStencil : nullptr,
+      .sampleCount = config.sampleCount};
   return wgpu::RenderPipeline::Acquire(webgpu::create_render_pipeline(webgpu::device().Get(), parts));
 }
 
-gfx::PipelineRef find_pipeline(const PipelineConfig& config) { return gfx::find_ui_pipeline(gfx::config_bytes(config)); }
+gfx::PipelineRef find_pipeline(const PipelineConfig& config) {
+  return gfx::find_ui_pipeline(gfx::config_bytes(config));
+}
 
 void push_draw(const DrawData& data) {
   DrawData recorded = data;
@@ -328,8 +339,8 @@ void push_geometry_draw(DrawData data, std::span<const uint8_t> vertices, uint32
       return;
     }
   }
-  data.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(indices.data()), indices.size() * sizeof(uint32_t),
-                                      Alignment);
+  data.indexRange =
+      gfx::push_indices(reinterpret_cast<const uint8_t*>(indices.data()), indices.size() * sizeof(uint32_t), Alignment);
   data.indexCount = static_cast<uint32_t>(indices.size());
   push_draw(data);
 }
@@ -428,7 +439,8 @@ void render(const DrawData& data, WGPURenderPassEncoder pass) {
   extra_group(2, data.bindGroup2, data.bindGroup2DynamicOffset, DynamicGroup2);
   if (data.hasBlendConstant != 0 &&
       (!state.blendSet || std::memcmp(state.blend, data.blendConstant, sizeof(state.blend)) != 0)) {
-    const WGPUColor constant{data.blendConstant[0], data.blendConstant[1], data.blendConstant[2], data.blendConstant[3]};
+    const WGPUColor constant{data.blendConstant[0], data.blendConstant[1], data.blendConstant[2],
+                             data.blendConstant[3]};
     a.wgpuRenderPassEncoderSetBlendConstant(pass, &constant);
     std::memcpy(state.blend, data.blendConstant, sizeof(state.blend));
     state.blendSet = true;

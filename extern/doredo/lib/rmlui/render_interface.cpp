@@ -108,7 +108,9 @@ uint32_t build_mip_chain(std::vector<uint8_t>& rgba, uint32_t width, uint32_t he
       for (uint32_t x = 0; x < nw; ++x) {
         const uint32_t x0 = std::min(2 * x, w - 1), x1 = std::min(x0 + 1, w - 1);
         for (uint32_t c = 0; c < 4; ++c) {
-          const auto at = [&](uint32_t px, uint32_t py) { return uint32_t{rgba[levelStart + (size_t{py} * w + px) * 4 + c]}; };
+          const auto at = [&](uint32_t px, uint32_t py) {
+            return uint32_t{rgba[levelStart + (size_t{py} * w + px) * 4 + c]};
+          };
           rgba[nextStart + (size_t{y} * nw + x) * 4 + c] =
               static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1)) / 4);
         }
@@ -131,7 +133,8 @@ RenderInterface::~RenderInterface() {
 }
 
 void RenderInterface::CreateDeviceObjects() {
-  m_gamma = m_renderTargetFormat == WGPUTextureFormat_RGBA8UnormSrgb || m_renderTargetFormat == WGPUTextureFormat_BGRA8UnormSrgb
+  m_gamma = m_renderTargetFormat == WGPUTextureFormat_RGBA8UnormSrgb ||
+                    m_renderTargetFormat == WGPUTextureFormat_BGRA8UnormSrgb
                 ? 2.2f
                 : 1.0f;
   if (m_nullTexture == 0) {
@@ -141,8 +144,8 @@ void RenderInterface::CreateDeviceObjects() {
   }
 }
 
-PipelineConfig RenderInterface::config(PipelineKind kind, uint32_t samples, VertexLayoutKind layout, StencilMode stencil,
-                                       BlendMode blend, uint32_t writeMask) const {
+PipelineConfig RenderInterface::config(PipelineKind kind, uint32_t samples, VertexLayoutKind layout,
+                                       StencilMode stencil, BlendMode blend, uint32_t writeMask) const {
   PipelineConfig c;
   c.kind = static_cast<uint32_t>(kind);
   c.colorFormat = static_cast<uint32_t>(m_renderTargetFormat);
@@ -169,7 +172,8 @@ GeometryHandle RenderInterface::CompileGeometry(std::span<const Vertex> vertices
   }
   data->vertices.assign(vertices.begin(), vertices.end());
   data->indices.resize(indices.size());
-  std::transform(indices.begin(), indices.end(), data->indices.begin(), [](int index) { return static_cast<uint32_t>(index); });
+  std::transform(indices.begin(), indices.end(), data->indices.begin(),
+                 [](int index) { return static_cast<uint32_t>(index); });
   return reinterpret_cast<GeometryHandle>(data.release());
 }
 

@@ -408,30 +408,30 @@ fn main(@location(0) color: vec4f, @location(1) uv: vec2f, @location(2) local_po
 
 const char* vertex_source(uint32_t vertexLayout) {
   switch (static_cast<VertexLayoutKind>(vertexLayout)) {
-  case VertexLayoutKind::Geometry: return kVertexSource;
-  case VertexLayoutKind::BlurFullscreen: return kBlurVertexSource;
-  default: return kFullscreenVertexSource;
+    case VertexLayoutKind::Geometry: return kVertexSource;
+    case VertexLayoutKind::BlurFullscreen: return kBlurVertexSource;
+    default: return kFullscreenVertexSource;
   }
 }
 
 const char* fragment_source(uint32_t kind) {
   switch (static_cast<PipelineKind>(kind)) {
-  case PipelineKind::Geometry: return kFragmentSource;
-  case PipelineKind::PlainGeometry: return kPlainFragmentSource;
-  case PipelineKind::Gradient: return kGradientFragmentSource;
-  case PipelineKind::Blit: return kBlitFragmentSource;
-  case PipelineKind::OpaqueBlit: return kOpaqueBlitFragmentSource;
-  case PipelineKind::SeedResample: return kSeedResampleFragmentSource;
-  case PipelineKind::SimpleFilter: return kSimpleFilterFragmentSource;
-  case PipelineKind::Blur: return with_blur_bindings<kBlurFragmentBody>();
-  case PipelineKind::RegionBlit: return with_blur_bindings<kRegionBlitFragmentBody>();
-  case PipelineKind::BoxDownsample: return with_blur_bindings<kBoxDownsampleFragmentBody>();
-  case PipelineKind::SquareBlur: return with_blur_bindings<kSquareBlurFragmentBody>();
-  case PipelineKind::DropShadow: return kDropShadowFragmentSource;
-  case PipelineKind::MaskImage: return kMaskImageFragmentSource;
-  case PipelineKind::Glass: return kGlassFragmentSource;
-  case PipelineKind::ImageEffects: return kImageEffectsFragmentSource;
-  case PipelineKind::Resolve: return kResolveFragmentSource;
+    case PipelineKind::Geometry: return kFragmentSource;
+    case PipelineKind::PlainGeometry: return kPlainFragmentSource;
+    case PipelineKind::Gradient: return kGradientFragmentSource;
+    case PipelineKind::Blit: return kBlitFragmentSource;
+    case PipelineKind::OpaqueBlit: return kOpaqueBlitFragmentSource;
+    case PipelineKind::SeedResample: return kSeedResampleFragmentSource;
+    case PipelineKind::SimpleFilter: return kSimpleFilterFragmentSource;
+    case PipelineKind::Blur: return with_blur_bindings<kBlurFragmentBody>();
+    case PipelineKind::RegionBlit: return with_blur_bindings<kRegionBlitFragmentBody>();
+    case PipelineKind::BoxDownsample: return with_blur_bindings<kBoxDownsampleFragmentBody>();
+    case PipelineKind::SquareBlur: return with_blur_bindings<kSquareBlurFragmentBody>();
+    case PipelineKind::DropShadow: return kDropShadowFragmentSource;
+    case PipelineKind::MaskImage: return kMaskImageFragmentSource;
+    case PipelineKind::Glass: return kGlassFragmentSource;
+    case PipelineKind::ImageEffects: return kImageEffectsFragmentSource;
+    case PipelineKind::Resolve: return kResolveFragmentSource;
   }
   return kBlitFragmentSource;
 }

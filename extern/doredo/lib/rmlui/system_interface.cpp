@@ -11,9 +11,7 @@
 #include "rmlui_log.hpp"
 
 namespace doredo::rmlui {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void set_clipboard_text(std::string_view text) {
   const std::string copy(text);

@@ -5,7 +5,8 @@
 
 namespace doredo::rmlui {
 
-GlassFilterParams resolve_glass(const GlassRecord& glass, float dpRatio, const float rectSize[2], const float radii[4]) {
+GlassFilterParams resolve_glass(const GlassRecord& glass, float dpRatio, const float rectSize[2],
+                                const float radii[4]) {
   GlassFilterParams p;
   p.tint = glass.tint;
   p.bezel = glass.bezel.pixels(dpRatio);
@@ -80,7 +81,8 @@ void ImageDraw::build(Colour colour) {
   Vertex v[4];
   const float x0 = m_quad.position[0], y0 = m_quad.position[1];
   const float x1 = x0 + m_quad.extent[0], y1 = y0 + m_quad.extent[1];
-  const float u0 = m_quad.texCoordMin[0], v0 = m_quad.texCoordMin[1], u1 = m_quad.texCoordMax[0], v1 = m_quad.texCoordMax[1];
+  const float u0 = m_quad.texCoordMin[0], v0 = m_quad.texCoordMin[1], u1 = m_quad.texCoordMax[0],
+              v1 = m_quad.texCoordMax[1];
   const float corners[4][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
   for (int i = 0; i < 4; ++i) {
     v[i].position[0] = corners[i][0], v[i].position[1] = corners[i][1];

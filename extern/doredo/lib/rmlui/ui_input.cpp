@@ -8,8 +8,8 @@
 
 namespace doredo::rmlui {
 
-MappedPoint map_window_point_to_content(const DoredoWindowSize& window, int content_width, int content_height,
-                                        float x, float y) {
+MappedPoint map_window_point_to_content(const DoredoWindowSize& window, int content_width, int content_height, float x,
+                                        float y) {
   MappedPoint out;
   if (window.width == 0 || window.height == 0) return out;
   if (window.native_fb_width == 0 || window.native_fb_height == 0 || content_width <= 0 || content_height <= 0) {

@@ -53,7 +53,8 @@ bool command_of(const ImDrawList& list, const ImDrawCmd& cmd, UiCommand& out) {
   }
   // The list's own buffer first: a pointer resolved before the list grew may be stale.
   const void* data = nullptr;
-  if (cmd.UserCallbackDataOffset >= 0 && cmd.UserCallbackDataOffset + cmd.UserCallbackDataSize <= list._CallbacksDataBuf.Size) {
+  if (cmd.UserCallbackDataOffset >= 0 &&
+      cmd.UserCallbackDataOffset + cmd.UserCallbackDataSize <= list._CallbacksDataBuf.Size) {
     data = list._CallbacksDataBuf.Data + cmd.UserCallbackDataOffset;
   } else if (cmd.UserCallbackDataOffset < 0) {
     data = cmd.UserCallbackData;
@@ -116,74 +117,75 @@ void run_command(RenderInterface& r, const UiCommand& c, std::vector<LayerHandle
                  std::vector<FilterHandle>& handles) {
   const float zero[2] = {0, 0};
   switch (c.kind) {
-  case UiCommandKind::PushLayer: layers.push_back(r.PushLayer()); break;
-  case UiCommandKind::PopLayer:
-    if (!layers.empty()) layers.pop_back();
-    r.PopLayer();
-    break;
-  case UiCommandKind::Composite: {
-    handles.clear();
-    for (uint32_t i = 0; i < std::min(c.filterCount, MaxCommandFilters); ++i) handles.push_back(r.CompileFilter(c.filters[i]));
-    const LayerHandle below = layers.size() >= 2 ? layers[layers.size() - 2] : 0;
-    const LayerHandle top = layers.empty() ? 0 : layers.back();
-    if (c.backdrop) {
-      const LayerHandle pushed = r.PushLayer();
-      r.CompositeLayers(top, pushed, CompositeMode::Replace, handles);
-      layers.push_back(pushed);
-    } else if (!layers.empty()) {
-      r.CompositeLayers(top, below, c.mode, handles);
-      layers.pop_back();
+    case UiCommandKind::PushLayer: layers.push_back(r.PushLayer()); break;
+    case UiCommandKind::PopLayer:
+      if (!layers.empty()) layers.pop_back();
       r.PopLayer();
+      break;
+    case UiCommandKind::Composite: {
+      handles.clear();
+      for (uint32_t i = 0; i < std::min(c.filterCount, MaxCommandFilters); ++i)
+        handles.push_back(r.CompileFilter(c.filters[i]));
+      const LayerHandle below = layers.size() >= 2 ? layers[layers.size() - 2] : 0;
+      const LayerHandle top = layers.empty() ? 0 : layers.back();
+      if (c.backdrop) {
+        const LayerHandle pushed = r.PushLayer();
+        r.CompositeLayers(top, pushed, CompositeMode::Replace, handles);
+        layers.push_back(pushed);
+      } else if (!layers.empty()) {
+        r.CompositeLayers(top, below, c.mode, handles);
+        layers.pop_back();
+        r.PopLayer();
+      }
+      for (const FilterHandle h : handles) r.ReleaseFilter(h);
+      break;
     }
-    for (const FilterHandle h : handles) r.ReleaseFilter(h);
-    break;
-  }
-  case UiCommandKind::EnableClipMask: r.EnableClipMask(c.enable); break;
-  case UiCommandKind::ClipMask: {
-    const bool round = c.radii[0] > 0 || c.radii[1] > 0 || c.radii[2] > 0 || c.radii[3] > 0;
-    const GeometryHandle g = round ? rounded_geometry(r, c.rect, c.radii) : rect_geometry(r, c.rect, false);
-    r.RenderToClipMask(c.clip, g, zero);
-    r.ReleaseGeometry(g);
-    break;
-  }
-  case UiCommandKind::Gradient: {
-    // Written over the last gradient's record of the same kind, whose stops keep their room.
-    ShaderDesc& desc = state().gradient;
-    const auto fill = [&c](auto& g) {
-      g.repeating = c.repeating;
-      g.stops.assign(c.stops, c.stops + std::min(c.stopCount, MaxCommandStops));
-    };
-    if (c.gradient == 1) {
-      if (!std::holds_alternative<RadialGradient>(desc)) desc.emplace<RadialGradient>();
-      auto& g = std::get<RadialGradient>(desc);
-      g.center[0] = c.a[0], g.center[1] = c.a[1], g.radius[0] = c.b[0], g.radius[1] = c.b[1];
-      fill(g);
-    } else if (c.gradient == 2) {
-      if (!std::holds_alternative<ConicGradient>(desc)) desc.emplace<ConicGradient>();
-      auto& g = std::get<ConicGradient>(desc);
-      g.center[0] = c.a[0], g.center[1] = c.a[1], g.angle = c.angle;
-      fill(g);
-    } else {
-      if (!std::holds_alternative<LinearGradient>(desc)) desc.emplace<LinearGradient>();
-      auto& g = std::get<LinearGradient>(desc);
-      g.p0[0] = c.a[0], g.p0[1] = c.a[1], g.p1[0] = c.b[0], g.p1[1] = c.b[1];
-      fill(g);
+    case UiCommandKind::EnableClipMask: r.EnableClipMask(c.enable); break;
+    case UiCommandKind::ClipMask: {
+      const bool round = c.radii[0] > 0 || c.radii[1] > 0 || c.radii[2] > 0 || c.radii[3] > 0;
+      const GeometryHandle g = round ? rounded_geometry(r, c.rect, c.radii) : rect_geometry(r, c.rect, false);
+      r.RenderToClipMask(c.clip, g, zero);
+      r.ReleaseGeometry(g);
+      break;
     }
-    const ShaderHandle shader = r.CompileShader(desc);
-    const GeometryHandle g = rect_geometry(r, c.rect, true);
-    r.RenderShader(shader, g, zero, 0);
-    r.ReleaseGeometry(g);
-    r.ReleaseShader(shader);
-    break;
-  }
-  case UiCommandKind::Image: {
-    const float origin[2] = {c.rect[0], c.rect[1]};
-    const float size[2] = {c.rect[2] - c.rect[0], c.rect[3] - c.rect[1]};
-    if (!r.OwnsTexture(c.texture)) break;
-    ImageDraw image(r, c.texture, c.fit, origin, size);
-    image.render(zero, c.colour, c.opacity, c.fadeStart, c.fadeEnd, c.desaturation);
-    break;
-  }
+    case UiCommandKind::Gradient: {
+      // Written over the last gradient's record of the same kind, whose stops keep their room.
+      ShaderDesc& desc = state().gradient;
+      const auto fill = [&c](auto& g) {
+        g.repeating = c.repeating;
+        g.stops.assign(c.stops, c.stops + std::min(c.stopCount, MaxCommandStops));
+      };
+      if (c.gradient == 1) {
+        if (!std::holds_alternative<RadialGradient>(desc)) desc.emplace<RadialGradient>();
+        auto& g = std::get<RadialGradient>(desc);
+        g.center[0] = c.a[0], g.center[1] = c.a[1], g.radius[0] = c.b[0], g.radius[1] = c.b[1];
+        fill(g);
+      } else if (c.gradient == 2) {
+        if (!std::holds_alternative<ConicGradient>(desc)) desc.emplace<ConicGradient>();
+        auto& g = std::get<ConicGradient>(desc);
+        g.center[0] = c.a[0], g.center[1] = c.a[1], g.angle = c.angle;
+        fill(g);
+      } else {
+        if (!std::holds_alternative<LinearGradient>(desc)) desc.emplace<LinearGradient>();
+        auto& g = std::get<LinearGradient>(desc);
+        g.p0[0] = c.a[0], g.p0[1] = c.a[1], g.p1[0] = c.b[0], g.p1[1] = c.b[1];
+        fill(g);
+      }
+      const ShaderHandle shader = r.CompileShader(desc);
+      const GeometryHandle g = rect_geometry(r, c.rect, true);
+      r.RenderShader(shader, g, zero, 0);
+      r.ReleaseGeometry(g);
+      r.ReleaseShader(shader);
+      break;
+    }
+    case UiCommandKind::Image: {
+      const float origin[2] = {c.rect[0], c.rect[1]};
+      const float size[2] = {c.rect[2] - c.rect[0], c.rect[3] - c.rect[1]};
+      if (!r.OwnsTexture(c.texture)) break;
+      ImageDraw image(r, c.texture, c.fit, origin, size);
+      image.render(zero, c.colour, c.opacity, c.fadeStart, c.fadeEnd, c.desaturation);
+      break;
+    }
   }
 }
 
@@ -256,8 +258,9 @@ void replay(RenderInterface& r, const ImDrawData& data) {
   const auto clip_to = [&](const ImDrawCmd& cmd) {
     const float x = data.DisplayPos.x, y = data.DisplayPos.y;
     r.EnableScissorRegion(true);
-    r.SetScissorRegion({static_cast<int>(std::floor(cmd.ClipRect.x - x)), static_cast<int>(std::floor(cmd.ClipRect.y - y)),
-                        static_cast<int>(std::ceil(cmd.ClipRect.z - x)), static_cast<int>(std::ceil(cmd.ClipRect.w - y))});
+    r.SetScissorRegion(
+        {static_cast<int>(std::floor(cmd.ClipRect.x - x)), static_cast<int>(std::floor(cmd.ClipRect.y - y)),
+         static_cast<int>(std::ceil(cmd.ClipRect.z - x)), static_cast<int>(std::ceil(cmd.ClipRect.w - y))});
   };
   for (const ImDrawList* list : data.CmdLists) {
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
@@ -346,9 +349,7 @@ RenderInterface* render_interface() { return state().renderer.get(); }
 
 Metrics metrics() { return state().metrics; }
 
-void set_ui_scale(float scale) {
-  state().uiScale = scale > 0 ? std::clamp(scale, 0.25f, 4.0f) : 0.0f;
-}
+void set_ui_scale(float scale) { state().uiScale = scale > 0 ? std::clamp(scale, 0.25f, 4.0f) : 0.0f; }
 
 float get_ui_scale() { return state().uiScale; }
 
@@ -357,7 +358,9 @@ void sync_metrics(int width, int height) {
   if (!s.renderer || width <= 0 || height <= 0) return;
   s.metrics.width = width;
   s.metrics.height = height;
-  const float ratio = s.uiScale > 0 ? s.uiScale : window::get_sdl_window() != nullptr ? window::get_window_size().scale : 1.0f;
+  const float ratio = s.uiScale > 0                         ? s.uiScale
+                      : window::get_sdl_window() != nullptr ? window::get_window_size().scale
+                                                            : 1.0f;
   if (!(ratio == s.metrics.dpRatio)) s.metrics.dpRatio = ratio > 0 ? ratio : 1.0f;
 }
 
@@ -389,7 +392,8 @@ RecordedFrame record_frame(const webgpu::Viewport& presentViewport) {
   }
   sync_metrics(int(w), int(h));
   const ImDrawData* data = s.painter ? s.painter(s.metrics, *s.renderer) : nullptr;
-  const BaseLayerContent base = data != nullptr && has_backdrop(*data) ? BaseLayerContent::Scene : BaseLayerContent::Transparent;
+  const BaseLayerContent base =
+      data != nullptr && has_backdrop(*data) ? BaseLayerContent::Scene : BaseLayerContent::Transparent;
   s.renderer->SetWindowSize(s.metrics.width, s.metrics.height);
   s.renderer->SetSceneViewport(presentViewport);
   s.renderer->BeginFrame(s.target, webgpu::present_source(), base);

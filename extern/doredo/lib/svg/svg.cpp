@@ -222,8 +222,8 @@ std::string without_skipped(std::string_view text, const std::vector<std::string
 bool view_box(std::string_view text, double box[4]) {
   const size_t root = text.find("<svg");
   const size_t end = text.find('>', root);
-  const std::string value(attr(text.substr(root, end == std::string_view::npos ? std::string_view::npos : end - root + 1),
-                               "viewBox"));
+  const std::string value(
+      attr(text.substr(root, end == std::string_view::npos ? std::string_view::npos : end - root + 1), "viewBox"));
   const char* p = value.c_str();
   for (int i = 0; i < 4; ++i) box[i] = 0;
   for (int i = 0; i < 4; ++i) {

@@ -200,8 +200,10 @@ WGPUPipelineLayout create_single_group_layout(WGPUDevice device, WGPUBindGroupLa
 
 WGPURenderPipeline create_covering_pipeline(WGPUDevice device, WGPUShaderModule module, WGPUPipelineLayout layout,
                                             WGPUTextureFormat format, const char* label) {
-  const PipelineParts parts{.label = label != nullptr ? std::string_view(label) : std::string_view(), .layout = layout,
-      .vertexModule = module, .format = format};
+  const PipelineParts parts{.label = label != nullptr ? std::string_view(label) : std::string_view(),
+                            .layout = layout,
+                            .vertexModule = module,
+                            .format = format};
   return create_render_pipeline(device, parts);
 }
 
@@ -277,164 +279,164 @@ WGPUTextureViewDescriptor full_view_descriptor(const char* label) {
 
 std::string_view backend_type_name(WGPUBackendType value) {
   switch (value) {
-  case WGPUBackendType_Undefined: return "Undefined";
-  case WGPUBackendType_Null: return "Null";
-  case WGPUBackendType_WebGPU: return "WebGPU";
-  case WGPUBackendType_D3D11: return "D3D11";
-  case WGPUBackendType_D3D12: return "D3D12";
-  case WGPUBackendType_Metal: return "Metal";
-  case WGPUBackendType_Vulkan: return "Vulkan";
-  case WGPUBackendType_OpenGL: return "OpenGL";
-  case WGPUBackendType_OpenGLES: return "OpenGLES";
-  default: return "";
+    case WGPUBackendType_Undefined: return "Undefined";
+    case WGPUBackendType_Null: return "Null";
+    case WGPUBackendType_WebGPU: return "WebGPU";
+    case WGPUBackendType_D3D11: return "D3D11";
+    case WGPUBackendType_D3D12: return "D3D12";
+    case WGPUBackendType_Metal: return "Metal";
+    case WGPUBackendType_Vulkan: return "Vulkan";
+    case WGPUBackendType_OpenGL: return "OpenGL";
+    case WGPUBackendType_OpenGLES: return "OpenGLES";
+    default: return "";
   }
 }
 
 std::string_view adapter_type_name(WGPUAdapterType value) {
   switch (value) {
-  case WGPUAdapterType_DiscreteGPU: return "DiscreteGPU";
-  case WGPUAdapterType_IntegratedGPU: return "IntegratedGPU";
-  case WGPUAdapterType_CPU: return "CPU";
-  case WGPUAdapterType_Unknown: return "Unknown";
-  default: return "";
+    case WGPUAdapterType_DiscreteGPU: return "DiscreteGPU";
+    case WGPUAdapterType_IntegratedGPU: return "IntegratedGPU";
+    case WGPUAdapterType_CPU: return "CPU";
+    case WGPUAdapterType_Unknown: return "Unknown";
+    default: return "";
   }
 }
 
 std::string_view feature_level_name(WGPUFeatureLevel value) {
   switch (value) {
-  case WGPUFeatureLevel_Undefined: return "Undefined";
-  case WGPUFeatureLevel_Compatibility: return "Compatibility";
-  case WGPUFeatureLevel_Core: return "Core";
-  default: return "";
+    case WGPUFeatureLevel_Undefined: return "Undefined";
+    case WGPUFeatureLevel_Compatibility: return "Compatibility";
+    case WGPUFeatureLevel_Core: return "Core";
+    default: return "";
   }
 }
 
 std::string_view power_preference_name(WGPUPowerPreference value) {
   switch (value) {
-  case WGPUPowerPreference_Undefined: return "Undefined";
-  case WGPUPowerPreference_LowPower: return "LowPower";
-  case WGPUPowerPreference_HighPerformance: return "HighPerformance";
-  default: return "";
+    case WGPUPowerPreference_Undefined: return "Undefined";
+    case WGPUPowerPreference_LowPower: return "LowPower";
+    case WGPUPowerPreference_HighPerformance: return "HighPerformance";
+    default: return "";
   }
 }
 
 std::string_view feature_name(WGPUFeatureName value) {
   switch (value) {
-  case WGPUFeatureName_DepthClipControl: return "DepthClipControl";
-  case WGPUFeatureName_Depth32FloatStencil8: return "Depth32FloatStencil8";
-  case WGPUFeatureName_TimestampQuery: return "TimestampQuery";
-  case WGPUFeatureName_TextureCompressionBC: return "TextureCompressionBC";
-  case WGPUFeatureName_TextureCompressionBCSliced3D: return "TextureCompressionBCSliced3D";
-  case WGPUFeatureName_TextureCompressionETC2: return "TextureCompressionETC2";
-  case WGPUFeatureName_TextureCompressionASTC: return "TextureCompressionASTC";
-  case WGPUFeatureName_TextureCompressionASTCSliced3D: return "TextureCompressionASTCSliced3D";
-  case WGPUFeatureName_IndirectFirstInstance: return "IndirectFirstInstance";
-  case WGPUFeatureName_ShaderF16: return "ShaderF16";
-  case WGPUFeatureName_RG11B10UfloatRenderable: return "RG11B10UfloatRenderable";
-  case WGPUFeatureName_BGRA8UnormStorage: return "BGRA8UnormStorage";
-  case WGPUFeatureName_Float32Filterable: return "Float32Filterable";
-  case WGPUFeatureName_Float32Blendable: return "Float32Blendable";
-  case WGPUFeatureName_ClipDistances: return "ClipDistances";
-  case WGPUFeatureName_DualSourceBlending: return "DualSourceBlending";
-  case WGPUFeatureName_Subgroups: return "Subgroups";
-  case WGPUFeatureName_CoreFeaturesAndLimits: return "CoreFeaturesAndLimits";
-  case WGPUFeatureName_DawnInternalUsages: return "DawnInternalUsages";
-  case WGPUFeatureName_DawnMultiPlanarFormats: return "DawnMultiPlanarFormats";
-  case WGPUFeatureName_DawnNative: return "DawnNative";
-  case WGPUFeatureName_ChromiumExperimentalTimestampQueryInsidePasses:
-    return "ChromiumExperimentalTimestampQueryInsidePasses";
-  case WGPUFeatureName_ImplicitDeviceSynchronization: return "ImplicitDeviceSynchronization";
-  case WGPUFeatureName_TransientAttachments: return "TransientAttachments";
-  case WGPUFeatureName_MSAARenderToSingleSampled: return "MSAARenderToSingleSampled";
-  case WGPUFeatureName_Unorm16TextureFormats: return "Unorm16TextureFormats";
-  case WGPUFeatureName_Snorm16TextureFormats: return "Snorm16TextureFormats";
-  case WGPUFeatureName_AdapterPropertiesMemoryHeaps: return "AdapterPropertiesMemoryHeaps";
-  case WGPUFeatureName_AdapterPropertiesVk: return "AdapterPropertiesVk";
-  case WGPUFeatureName_R8UnormStorage: return "R8UnormStorage";
-  case WGPUFeatureName_DawnFormatCapabilities: return "DawnFormatCapabilities";
-  case WGPUFeatureName_Norm16TextureFormats: return "Norm16TextureFormats";
-  case WGPUFeatureName_SharedTextureMemoryOpaqueFD: return "SharedTextureMemoryOpaqueFD";
-  case WGPUFeatureName_DawnLoadResolveTexture: return "DawnLoadResolveTexture";
-  case WGPUFeatureName_DawnPartialLoadResolveTexture: return "DawnPartialLoadResolveTexture";
-  case WGPUFeatureName_MultiDrawIndirect: return "MultiDrawIndirect";
-  case WGPUFeatureName_FlexibleTextureViews: return "FlexibleTextureViews";
-  case WGPUFeatureName_TextureFormatsTier1: return "TextureFormatsTier1";
-  default: return "";
+    case WGPUFeatureName_DepthClipControl: return "DepthClipControl";
+    case WGPUFeatureName_Depth32FloatStencil8: return "Depth32FloatStencil8";
+    case WGPUFeatureName_TimestampQuery: return "TimestampQuery";
+    case WGPUFeatureName_TextureCompressionBC: return "TextureCompressionBC";
+    case WGPUFeatureName_TextureCompressionBCSliced3D: return "TextureCompressionBCSliced3D";
+    case WGPUFeatureName_TextureCompressionETC2: return "TextureCompressionETC2";
+    case WGPUFeatureName_TextureCompressionASTC: return "TextureCompressionASTC";
+    case WGPUFeatureName_TextureCompressionASTCSliced3D: return "TextureCompressionASTCSliced3D";
+    case WGPUFeatureName_IndirectFirstInstance: return "IndirectFirstInstance";
+    case WGPUFeatureName_ShaderF16: return "ShaderF16";
+    case WGPUFeatureName_RG11B10UfloatRenderable: return "RG11B10UfloatRenderable";
+    case WGPUFeatureName_BGRA8UnormStorage: return "BGRA8UnormStorage";
+    case WGPUFeatureName_Float32Filterable: return "Float32Filterable";
+    case WGPUFeatureName_Float32Blendable: return "Float32Blendable";
+    case WGPUFeatureName_ClipDistances: return "ClipDistances";
+    case WGPUFeatureName_DualSourceBlending: return "DualSourceBlending";
+    case WGPUFeatureName_Subgroups: return "Subgroups";
+    case WGPUFeatureName_CoreFeaturesAndLimits: return "CoreFeaturesAndLimits";
+    case WGPUFeatureName_DawnInternalUsages: return "DawnInternalUsages";
+    case WGPUFeatureName_DawnMultiPlanarFormats: return "DawnMultiPlanarFormats";
+    case WGPUFeatureName_DawnNative: return "DawnNative";
+    case WGPUFeatureName_ChromiumExperimentalTimestampQueryInsidePasses:
+      return "ChromiumExperimentalTimestampQueryInsidePasses";
+    case WGPUFeatureName_ImplicitDeviceSynchronization: return "ImplicitDeviceSynchronization";
+    case WGPUFeatureName_TransientAttachments: return "TransientAttachments";
+    case WGPUFeatureName_MSAARenderToSingleSampled: return "MSAARenderToSingleSampled";
+    case WGPUFeatureName_Unorm16TextureFormats: return "Unorm16TextureFormats";
+    case WGPUFeatureName_Snorm16TextureFormats: return "Snorm16TextureFormats";
+    case WGPUFeatureName_AdapterPropertiesMemoryHeaps: return "AdapterPropertiesMemoryHeaps";
+    case WGPUFeatureName_AdapterPropertiesVk: return "AdapterPropertiesVk";
+    case WGPUFeatureName_R8UnormStorage: return "R8UnormStorage";
+    case WGPUFeatureName_DawnFormatCapabilities: return "DawnFormatCapabilities";
+    case WGPUFeatureName_Norm16TextureFormats: return "Norm16TextureFormats";
+    case WGPUFeatureName_SharedTextureMemoryOpaqueFD: return "SharedTextureMemoryOpaqueFD";
+    case WGPUFeatureName_DawnLoadResolveTexture: return "DawnLoadResolveTexture";
+    case WGPUFeatureName_DawnPartialLoadResolveTexture: return "DawnPartialLoadResolveTexture";
+    case WGPUFeatureName_MultiDrawIndirect: return "MultiDrawIndirect";
+    case WGPUFeatureName_FlexibleTextureViews: return "FlexibleTextureViews";
+    case WGPUFeatureName_TextureFormatsTier1: return "TextureFormatsTier1";
+    default: return "";
   }
 }
 
 std::string_view texture_format_name(WGPUTextureFormat value) {
   // Only the formats a surface or a render target of this program can have are named.
   switch (value) {
-  case WGPUTextureFormat_Undefined: return "Undefined";
-  case WGPUTextureFormat_R8Unorm: return "R8Unorm";
-  case WGPUTextureFormat_RG8Unorm: return "RG8Unorm";
-  case WGPUTextureFormat_R32Float: return "R32Float";
-  case WGPUTextureFormat_RGBA8Unorm: return "RGBA8Unorm";
-  case WGPUTextureFormat_RGBA8UnormSrgb: return "RGBA8UnormSrgb";
-  case WGPUTextureFormat_BGRA8Unorm: return "BGRA8Unorm";
-  case WGPUTextureFormat_BGRA8UnormSrgb: return "BGRA8UnormSrgb";
-  case WGPUTextureFormat_RGB10A2Unorm: return "RGB10A2Unorm";
-  case WGPUTextureFormat_RG11B10Ufloat: return "RG11B10Ufloat";
-  case WGPUTextureFormat_RGBA16Float: return "RGBA16Float";
-  case WGPUTextureFormat_RGBA32Float: return "RGBA32Float";
-  case WGPUTextureFormat_Stencil8: return "Stencil8";
-  case WGPUTextureFormat_Depth16Unorm: return "Depth16Unorm";
-  case WGPUTextureFormat_Depth24Plus: return "Depth24Plus";
-  case WGPUTextureFormat_Depth24PlusStencil8: return "Depth24PlusStencil8";
-  case WGPUTextureFormat_Depth32Float: return "Depth32Float";
-  case WGPUTextureFormat_Depth32FloatStencil8: return "Depth32FloatStencil8";
-  default: return "";
+    case WGPUTextureFormat_Undefined: return "Undefined";
+    case WGPUTextureFormat_R8Unorm: return "R8Unorm";
+    case WGPUTextureFormat_RG8Unorm: return "RG8Unorm";
+    case WGPUTextureFormat_R32Float: return "R32Float";
+    case WGPUTextureFormat_RGBA8Unorm: return "RGBA8Unorm";
+    case WGPUTextureFormat_RGBA8UnormSrgb: return "RGBA8UnormSrgb";
+    case WGPUTextureFormat_BGRA8Unorm: return "BGRA8Unorm";
+    case WGPUTextureFormat_BGRA8UnormSrgb: return "BGRA8UnormSrgb";
+    case WGPUTextureFormat_RGB10A2Unorm: return "RGB10A2Unorm";
+    case WGPUTextureFormat_RG11B10Ufloat: return "RG11B10Ufloat";
+    case WGPUTextureFormat_RGBA16Float: return "RGBA16Float";
+    case WGPUTextureFormat_RGBA32Float: return "RGBA32Float";
+    case WGPUTextureFormat_Stencil8: return "Stencil8";
+    case WGPUTextureFormat_Depth16Unorm: return "Depth16Unorm";
+    case WGPUTextureFormat_Depth24Plus: return "Depth24Plus";
+    case WGPUTextureFormat_Depth24PlusStencil8: return "Depth24PlusStencil8";
+    case WGPUTextureFormat_Depth32Float: return "Depth32Float";
+    case WGPUTextureFormat_Depth32FloatStencil8: return "Depth32FloatStencil8";
+    default: return "";
   }
 }
 
 std::string_view present_mode_name(WGPUPresentMode value) {
   switch (value) {
-  case WGPUPresentMode_Undefined: return "Undefined";
-  case WGPUPresentMode_Fifo: return "Fifo";
-  case WGPUPresentMode_FifoRelaxed: return "FifoRelaxed";
-  case WGPUPresentMode_Immediate: return "Immediate";
-  case WGPUPresentMode_Mailbox: return "Mailbox";
-  default: return "";
+    case WGPUPresentMode_Undefined: return "Undefined";
+    case WGPUPresentMode_Fifo: return "Fifo";
+    case WGPUPresentMode_FifoRelaxed: return "FifoRelaxed";
+    case WGPUPresentMode_Immediate: return "Immediate";
+    case WGPUPresentMode_Mailbox: return "Mailbox";
+    default: return "";
   }
 }
 
 std::string_view status_name(WGPUStatus value) {
   switch (value) {
-  case WGPUStatus_Success: return "Success";
-  case WGPUStatus_Error: return "Error";
-  default: return "";
+    case WGPUStatus_Success: return "Success";
+    case WGPUStatus_Error: return "Error";
+    default: return "";
   }
 }
 
 std::string_view wait_status_name(WGPUWaitStatus value) {
   switch (value) {
-  case WGPUWaitStatus_Success: return "Success";
-  case WGPUWaitStatus_TimedOut: return "TimedOut";
-  case WGPUWaitStatus_Error: return "Error";
-  default: return "";
+    case WGPUWaitStatus_Success: return "Success";
+    case WGPUWaitStatus_TimedOut: return "TimedOut";
+    case WGPUWaitStatus_Error: return "Error";
+    default: return "";
   }
 }
 
 std::string_view request_adapter_status_name(WGPURequestAdapterStatus value) {
   switch (value) {
-  case WGPURequestAdapterStatus_Success: return "Success";
-  case WGPURequestAdapterStatus_CallbackCancelled: return "CallbackCancelled";
-  case WGPURequestAdapterStatus_Unavailable: return "Unavailable";
-  case WGPURequestAdapterStatus_Error: return "Error";
-  default: return "";
+    case WGPURequestAdapterStatus_Success: return "Success";
+    case WGPURequestAdapterStatus_CallbackCancelled: return "CallbackCancelled";
+    case WGPURequestAdapterStatus_Unavailable: return "Unavailable";
+    case WGPURequestAdapterStatus_Error: return "Error";
+    default: return "";
   }
 }
 
 std::string_view surface_texture_status_name(WGPUSurfaceGetCurrentTextureStatus value) {
   switch (value) {
-  case WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal: return "SuccessOptimal";
-  case WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal: return "SuccessSuboptimal";
-  case WGPUSurfaceGetCurrentTextureStatus_Timeout: return "Timeout";
-  case WGPUSurfaceGetCurrentTextureStatus_Outdated: return "Outdated";
-  case WGPUSurfaceGetCurrentTextureStatus_Lost: return "Lost";
-  case WGPUSurfaceGetCurrentTextureStatus_Error: return "Error";
-  default: return "";
+    case WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal: return "SuccessOptimal";
+    case WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal: return "SuccessSuboptimal";
+    case WGPUSurfaceGetCurrentTextureStatus_Timeout: return "Timeout";
+    case WGPUSurfaceGetCurrentTextureStatus_Outdated: return "Outdated";
+    case WGPUSurfaceGetCurrentTextureStatus_Lost: return "Lost";
+    case WGPUSurfaceGetCurrentTextureStatus_Error: return "Error";
+    default: return "";
   }
 }
 

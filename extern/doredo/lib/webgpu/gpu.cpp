@@ -58,30 +58,25 @@ constexpr uint64_t kRequestTimeoutNs = 5'000'000'000ull;
 void log_webgpu_message(WGPULoggingType type, WGPUStringView message) {
   const std::string text = to_string(message);
   switch (type) {
-  case WGPULoggingType_Verbose: Log.debug("WebGPU message: {}", text); break;
-  case WGPULoggingType_Info: Log.info("WebGPU message: {}", text); break;
-  case WGPULoggingType_Warning: Log.warn("WebGPU message: {}", text); break;
-  case WGPULoggingType_Error: Log.error("WebGPU message: {}", text); break;
-  default: Log.fatal("WebGPU message: {}", text);
+    case WGPULoggingType_Verbose: Log.debug("WebGPU message: {}", text); break;
+    case WGPULoggingType_Info: Log.info("WebGPU message: {}", text); break;
+    case WGPULoggingType_Warning: Log.warn("WebGPU message: {}", text); break;
+    case WGPULoggingType_Error: Log.error("WebGPU message: {}", text); break;
+    default: Log.fatal("WebGPU message: {}", text);
   }
 }
 
-void wgpu_log(WGPULoggingType type, WGPUStringView message, void*, void*) {
-  log_webgpu_message(type, message);
-}
+void wgpu_log(WGPULoggingType type, WGPUStringView message, void*, void*) { log_webgpu_message(type, message); }
 
-void on_uncaptured_error(const WGPUDevice*, WGPUErrorType type, WGPUStringView message, void*,
-                         void*) {
+void on_uncaptured_error(const WGPUDevice*, WGPUErrorType type, WGPUStringView message, void*, void*) {
   static const bool s_logOnly = std::getenv("VASK_GPU_VALIDATE") != nullptr;
   static detail::ErrorCounter s_logged;
-  detail::report_uncaptured_error(s_logged, s_logOnly, g_initialized.load(), type,
-                                  to_string(message));
+  detail::report_uncaptured_error(s_logged, s_logOnly, g_initialized.load(), type, to_string(message));
 }
 
 DeviceLostHandler g_lostHandler = nullptr;
 
-void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView message, void*,
-                    void*) {
+void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView message, void*, void*) {
   // A device let go of on purpose, or with its instance, is not lost to its owner.
   if (g_lostHandler != nullptr) {
     if (reason != WGPUDeviceLostReason_Destroyed && reason != WGPUDeviceLostReason_CallbackCancelled) {
@@ -117,13 +112,11 @@ void fill_request(Status status, CHandle handle, WGPUStringView message, void* u
   state.message = to_string(message);
 }
 
-void on_adapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message,
-                void* userdata1, void*) {
+void on_adapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message, void* userdata1, void*) {
   fill_request<wgpu::Adapter>(status, adapter, message, userdata1);
 }
 
-void on_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message,
-               void* userdata1, void*) {
+void on_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message, void* userdata1, void*) {
   fill_request<wgpu::Device>(status, device, message, userdata1);
 }
 
@@ -170,8 +163,7 @@ std::string_view or_unknown(const std::string& text) {
 // adapter came back.
 bool choose_adapter(WGPUBackendType backendType) {
   WGPUPowerPreference power = WGPUPowerPreference_HighPerformance;
-  const std::string_view preference =
-      g_config.gpuPreference != nullptr ? std::string_view(g_config.gpuPreference) : "";
+  const std::string_view preference = g_config.gpuPreference != nullptr ? std::string_view(g_config.gpuPreference) : "";
 
   WGPURequestAdapterOptions options{};
   options.featureLevel = WGPUFeatureLevel_Compatibility;
@@ -199,14 +191,13 @@ bool choose_adapter(WGPUBackendType backendType) {
       bool presents = false;
       if (g_surface) {
         WGPUSurfaceCapabilities caps{};
-        if (api().wgpuSurfaceGetCapabilities(g_surface.Get(), probe.state->result.Get(), &caps) ==
-            WGPUStatus_Success) {
+        if (api().wgpuSurfaceGetCapabilities(g_surface.Get(), probe.state->result.Get(), &caps) == WGPUStatus_Success) {
           presents = caps.formatCount > 0;
           api().wgpuSurfaceCapabilitiesFreeMembers(caps);
         }
       }
-      Log.info("High-performance adapter (any surface): {} ({}), presents to the window: {}",
-               or_unknown(info.device), adapter_type_name(info.adapterType), presents);
+      Log.info("High-performance adapter (any surface): {} ({}), presents to the window: {}", or_unknown(info.device),
+               adapter_type_name(info.adapterType), presents);
       if (info.adapterType == WGPUAdapterType_DiscreteGPU && presents) {
         g_adapter = probe.state->result;
       }
@@ -221,10 +212,11 @@ bool choose_adapter(WGPUBackendType backendType) {
   options.forceFallbackAdapter = 0;
   options.backendType = backendType;
   options.compatibleSurface = g_surface.Get();
-  Log.info("Requesting adapter\n  Feature level: {}\n  Power preference: {}\n  Backend: {}\n"
-           "  Compatible surface: {}",
-           feature_level_name(options.featureLevel), power_preference_name(power),
-           backend_type_name(backendType), static_cast<bool>(g_surface));
+  Log.info(
+      "Requesting adapter\n  Feature level: {}\n  Power preference: {}\n  Backend: {}\n"
+      "  Compatible surface: {}",
+      feature_level_name(options.featureLevel), power_preference_name(power), backend_type_name(backendType),
+      static_cast<bool>(g_surface));
   const AdapterRequest request = request_adapter(options);
   const RequestState<wgpu::Adapter>& state = *request.state;
   const auto statusName = request_adapter_status_name(static_cast<WGPURequestAdapterStatus>(state.status));
@@ -246,8 +238,8 @@ bool choose_adapter(WGPUBackendType backendType) {
       Log.error("Failed to create adapter: request callback did not complete");
     }
   } else if (state.called) {
-    Log.error("Failed to create adapter: wait status {}, request status {}, message: {}", waitName,
-              statusName, state.message);
+    Log.error("Failed to create adapter: wait status {}, request status {}, message: {}", waitName, statusName,
+              state.message);
   } else {
     Log.error("Failed to create adapter: wait status {}, request callback did not complete", waitName);
   }
@@ -306,25 +298,25 @@ WGPUWaitStatus detail::wait_for(WGPUFuture future, uint64_t timeoutNs, bool* com
 
 WGPUBackendType detail::backend_type_for(DoredoBackend backend) {
   switch (backend) {
-  case BACKEND_D3D11: return WGPUBackendType_D3D11;
-  case BACKEND_D3D12: return WGPUBackendType_D3D12;
-  case BACKEND_METAL: return WGPUBackendType_Metal;
-  case BACKEND_VULKAN: return WGPUBackendType_Vulkan;
-  case BACKEND_OPENGL: return WGPUBackendType_OpenGL;
-  case BACKEND_OPENGLES: return WGPUBackendType_OpenGLES;
-  case BACKEND_WEBGPU: return WGPUBackendType_WebGPU;
-  default: return WGPUBackendType_Null;
+    case BACKEND_D3D11: return WGPUBackendType_D3D11;
+    case BACKEND_D3D12: return WGPUBackendType_D3D12;
+    case BACKEND_METAL: return WGPUBackendType_Metal;
+    case BACKEND_VULKAN: return WGPUBackendType_Vulkan;
+    case BACKEND_OPENGL: return WGPUBackendType_OpenGL;
+    case BACKEND_OPENGLES: return WGPUBackendType_OpenGLES;
+    case BACKEND_WEBGPU: return WGPUBackendType_WebGPU;
+    default: return WGPUBackendType_Null;
   }
 }
 
 WGPUTextureFormat detail::choose_surface_format(const std::vector<WGPUTextureFormat>& formats) {
   for (const WGPUTextureFormat format : formats) {
     switch (format) {
-    case WGPUTextureFormat_RGBA8UnormSrgb: return WGPUTextureFormat_RGBA8Unorm;
-    case WGPUTextureFormat_BGRA8UnormSrgb: return WGPUTextureFormat_BGRA8Unorm;
-    case WGPUTextureFormat_RGBA8Unorm:
-    case WGPUTextureFormat_BGRA8Unorm: return format;
-    default: break;
+      case WGPUTextureFormat_RGBA8UnormSrgb: return WGPUTextureFormat_RGBA8Unorm;
+      case WGPUTextureFormat_BGRA8UnormSrgb: return WGPUTextureFormat_BGRA8Unorm;
+      case WGPUTextureFormat_RGBA8Unorm:
+      case WGPUTextureFormat_BGRA8Unorm: return format;
+      default: break;
     }
   }
   return formats.empty() ? WGPUTextureFormat_Undefined : formats.front();
@@ -359,12 +351,12 @@ std::vector<WGPUFeatureName> detail::select_features(const WGPUFeatureName* offe
   for (size_t i = 0; i < count; ++i) {
     const WGPUFeatureName feature = offered[i];
     switch (feature) {
-    case WGPUFeatureName_CoreFeaturesAndLimits: g_hasCoreFeatures = true; break;
-    case WGPUFeatureName_TextureCompressionBC: g_bcTexturesSupported = true; break;
-    case WGPUFeatureName_TextureCompressionASTC: g_astcTexturesSupported = true; break;
-    case WGPUFeatureName_DualSourceBlending: g_dualSourceBlendingSupported = true; break;
-    case WGPUFeatureName_ImplicitDeviceSynchronization: break;
-    default: continue;
+      case WGPUFeatureName_CoreFeaturesAndLimits: g_hasCoreFeatures = true; break;
+      case WGPUFeatureName_TextureCompressionBC: g_bcTexturesSupported = true; break;
+      case WGPUFeatureName_TextureCompressionASTC: g_astcTexturesSupported = true; break;
+      case WGPUFeatureName_DualSourceBlending: g_dualSourceBlendingSupported = true; break;
+      case WGPUFeatureName_ImplicitDeviceSynchronization: break;
+      default: continue;
     }
     requested.push_back(feature);
   }
@@ -373,9 +365,8 @@ std::vector<WGPUFeatureName> detail::select_features(const WGPUFeatureName* offe
 
 detail::Toggles detail::device_toggles(bool validate, bool robust, bool useFxc) {
   Toggles toggles;
-  toggles.enabled = {"use_user_defined_labels_in_backend", "disable_symbol_renaming",
-                     "enable_immediate_error_handling", "gl_allow_context_on_multi_threads",
-                     "vulkan_monolithic_pipeline_cache"};
+  toggles.enabled = {"use_user_defined_labels_in_backend", "disable_symbol_renaming", "enable_immediate_error_handling",
+                     "gl_allow_context_on_multi_threads", "vulkan_monolithic_pipeline_cache"};
   if (!useFxc) {
     toggles.enabled.push_back("use_dxc");
   }
@@ -393,8 +384,8 @@ detail::Toggles detail::device_toggles(bool validate, bool robust, bool useFxc) 
   return toggles;
 }
 
-void detail::report_uncaptured_error(ErrorCounter& counter, bool logOnly, bool initialized,
-                                     WGPUErrorType type, std::string_view message) {
+void detail::report_uncaptured_error(ErrorCounter& counter, bool logOnly, bool initialized, WGPUErrorType type,
+                                     std::string_view message) {
   if (initialized && !logOnly) {
     Log.fatal("WebGPU error {}: {}", static_cast<uint32_t>(type), message);
   }
@@ -474,17 +465,16 @@ bool open_device(WGPUBackendType backendType, bool allowCpu) {
 
   // 5. Its information.
   g_adapterInfo = read_adapter_info(g_adapter.Get());
-  if (g_adapterInfo.adapterType == WGPUAdapterType_CPU && !allowCpu &&
-      backendType != WGPUBackendType_Null) {
+  if (g_adapterInfo.adapterType == WGPUAdapterType_CPU && !allowCpu && backendType != WGPUBackendType_Null) {
     Log.warn("Ignoring CPU adapter: {}", or_unknown(g_adapterInfo.device));
     g_adapterInfo = AdapterInfo{};
     g_adapter = nullptr;
     return false;
   }
   g_backendType = g_adapterInfo.backendType;
-  Log.info("Graphics adapter information\n  API: {}\n  Device: {} ({})\n  Driver: {}",
-           backend_type_name(g_backendType), or_unknown(g_adapterInfo.device),
-           adapter_type_name(g_adapterInfo.adapterType), or_unknown(g_adapterInfo.description));
+  Log.info("Graphics adapter information\n  API: {}\n  Device: {} ({})\n  Driver: {}", backend_type_name(g_backendType),
+           or_unknown(g_adapterInfo.device), adapter_type_name(g_adapterInfo.adapterType),
+           or_unknown(g_adapterInfo.description));
 
   // 6. Limits.
   WGPULimits adapterLimits{};
@@ -492,14 +482,14 @@ bool open_device(WGPUBackendType backendType, bool allowCpu) {
   detail::RequiredLimits required = detail::required_limits(adapterLimits);
   required.limits.nextInChain = &required.compatibility.chain;
   const WGPULimits& limits = required.limits;
-  Log.info("Using limits:\n  maxTextureDimension1D: {}\n  maxTextureDimension2D: {}\n"
-           "  maxTextureDimension3D: {}\n  maxTextureArrayLayers: {}\n"
-           "  maxStorageBuffersPerShaderStage: {}\n  minUniformBufferOffsetAlignment: {}\n"
-           "  minStorageBufferOffsetAlignment: {}\n  maxImmediateSize: {}",
-           limits.maxTextureDimension1D, limits.maxTextureDimension2D, limits.maxTextureDimension3D,
-           limits.maxTextureArrayLayers, limits.maxStorageBuffersPerShaderStage,
-           limits.minUniformBufferOffsetAlignment, limits.minStorageBufferOffsetAlignment,
-           limits.maxImmediateSize);
+  Log.info(
+      "Using limits:\n  maxTextureDimension1D: {}\n  maxTextureDimension2D: {}\n"
+      "  maxTextureDimension3D: {}\n  maxTextureArrayLayers: {}\n"
+      "  maxStorageBuffersPerShaderStage: {}\n  minUniformBufferOffsetAlignment: {}\n"
+      "  minStorageBufferOffsetAlignment: {}\n  maxImmediateSize: {}",
+      limits.maxTextureDimension1D, limits.maxTextureDimension2D, limits.maxTextureDimension3D,
+      limits.maxTextureArrayLayers, limits.maxStorageBuffersPerShaderStage, limits.minUniformBufferOffsetAlignment,
+      limits.minStorageBufferOffsetAlignment, limits.maxImmediateSize);
 
   // 7. Features.
   WGPUSupportedFeatures offered{};
@@ -507,8 +497,8 @@ bool open_device(WGPUBackendType backendType, bool allowCpu) {
   if (std::getenv("VASK_GPU_FEATURES") != nullptr) {
     std::string list;
     for (size_t i = 0; i < offered.featureCount; ++i) {
-      list += fmt::format("\n  0x{:X} {}", static_cast<uint32_t>(offered.features[i]),
-                          feature_name(offered.features[i]));
+      list +=
+          fmt::format("\n  0x{:X} {}", static_cast<uint32_t>(offered.features[i]), feature_name(offered.features[i]));
     }
     Log.info("Adapter offers {} features:{}", offered.featureCount, list);
   }
@@ -630,8 +620,7 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
     format = detail::choose_surface_format(g_surfaceCapabilities.formats);
     presentMode = select_present_mode(g_surfaceCapabilities);
   }
-  Log.info("Using surface format {}, present mode {}", texture_format_name(format),
-           present_mode_name(presentMode));
+  Log.info("Using surface format {}, present mode {}", texture_format_name(format), present_mode_name(presentMode));
 
   // 13. The shared configuration.
   const DoredoWindowSize size = window::get_window_size();
@@ -657,8 +646,7 @@ bool initialize(DoredoBackend doredoBackend, bool allowCpu) {
   {
     render_worker::IdleHookPause pause;
     render_worker::synchronize();
-    resize_swapchain_internal(size.fb_width, size.fb_height, size.native_fb_width,
-                              size.native_fb_height, true);
+    resize_swapchain_internal(size.fb_width, size.fb_height, size.native_fb_width, size.native_fb_height, true);
   }
 
   // 15.

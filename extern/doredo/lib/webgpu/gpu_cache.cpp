@@ -141,8 +141,8 @@ bool cache_init() {
     CacheLog.error("Failed to validate schema");
   } else if (sqlite3_prepare_v3(db, "SELECT value, size, compressed FROM cache WHERE key = ?", -1,
                                 SQLITE_PREPARE_PERSISTENT, &load_stmt, nullptr) != SQLITE_OK ||
-             sqlite3_prepare_v3(db, "REPLACE INTO cache (key, value, size, compressed) VALUES (?, ?, ?, ?)",
-                                -1, SQLITE_PREPARE_PERSISTENT, &store_stmt, nullptr) != SQLITE_OK) {
+             sqlite3_prepare_v3(db, "REPLACE INTO cache (key, value, size, compressed) VALUES (?, ?, ?, ?)", -1,
+                                SQLITE_PREPARE_PERSISTENT, &store_stmt, nullptr) != SQLITE_OK) {
     CacheLog.error("Failed to prepare statement: {}", sqlite3_errmsg(db));
   } else {
     ok = true;
@@ -302,8 +302,8 @@ void cache_prune() {
       return;
     }
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO cache_keys_used (key) VALUES (?)", -1, &insert,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO cache_keys_used (key) VALUES (?)", -1, &insert, nullptr) !=
+        SQLITE_OK) {
       CacheLog.error("Failed to prepare dawn cache prune key insert: {}", sqlite3_errmsg(db));
       return;
     }
@@ -354,7 +354,8 @@ void cache_prune() {
   }
   CacheLog.info("Pruned {} stale Dawn cache entries", deleted);
   std::string error;
-  if (count != 0 && static_cast<uint64_t>(deleted) * 100 >= static_cast<uint64_t>(count) * VacuumPrunePercentThreshold) {
+  if (count != 0 &&
+      static_cast<uint64_t>(deleted) * 100 >= static_cast<uint64_t>(count) * VacuumPrunePercentThreshold) {
     if (!sqlite::exec(db, "VACUUM;", &error)) {
       CacheLog.warn("Failed to vacuum dawn cache after pruning: {}", error);
       return;

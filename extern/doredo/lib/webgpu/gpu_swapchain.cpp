@@ -146,11 +146,14 @@ wgpu::ShaderModule create_shader_module(const char* label, const std::string& co
   return wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(g_device.Get(), &desc));
 }
 
-wgpu::RenderPipeline create_fullscreen_pipeline(const char* label, WGPUPipelineLayout layout,
-                                                WGPUShaderModule module, const char* fragmentEntry,
-                                                const WGPUBlendState* blend) {
-  const PipelineParts parts{.label = label, .layout = layout, .vertexModule = module, .fragmentEntry = fragmentEntry,
-      .format = g_graphicsConfig.surfaceConfiguration.format, .blend = blend};
+wgpu::RenderPipeline create_fullscreen_pipeline(const char* label, WGPUPipelineLayout layout, WGPUShaderModule module,
+                                                const char* fragmentEntry, const WGPUBlendState* blend) {
+  const PipelineParts parts{.label = label,
+                            .layout = layout,
+                            .vertexModule = module,
+                            .fragmentEntry = fragmentEntry,
+                            .format = g_graphicsConfig.surfaceConfiguration.format,
+                            .blend = blend};
   return wgpu::RenderPipeline::Acquire(create_render_pipeline(g_device.Get(), parts));
 }
 
@@ -188,9 +191,8 @@ wgpu::PipelineLayout create_pipeline_layout(const char* label, WGPUBindGroupLayo
   return wgpu::PipelineLayout::Acquire(api().wgpuDeviceCreatePipelineLayout(g_device.Get(), &desc));
 }
 
-TextureWithSampler create_texture(const char* label, const char* viewLabel, const char* samplerLabel,
-                                  uint32_t width, uint32_t height, WGPUTextureFormat format,
-                                  WGPUTextureUsage usage, uint32_t samples) {
+TextureWithSampler create_texture(const char* label, const char* viewLabel, const char* samplerLabel, uint32_t width,
+                                  uint32_t height, WGPUTextureFormat format, WGPUTextureUsage usage, uint32_t samples) {
   TextureWithSampler result;
   WGPUTextureDescriptor desc{};
   desc.label = string_view(label);
@@ -213,19 +215,16 @@ TextureWithSampler create_texture(const char* label, const char* viewLabel, cons
 }
 
 constexpr WGPUTextureUsage kRenderTextureUsage = WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst |
-                                                 WGPUTextureUsage_TextureBinding |
-                                                 WGPUTextureUsage_RenderAttachment;
+                                                 WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment;
 
 TextureWithSampler create_depth_texture(uint32_t width, uint32_t height) {
-  return create_texture("Depth texture", "Depth texture view", "Depth sampler", width, height,
-                        g_graphicsConfig.depthFormat,
-                        WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment,
-                        g_graphicsConfig.msaaSamples);
+  return create_texture(
+      "Depth texture", "Depth texture view", "Depth sampler", width, height, g_graphicsConfig.depthFormat,
+      WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment, g_graphicsConfig.msaaSamples);
 }
 
 TextureWithSampler create_normal_texture(uint32_t width, uint32_t height) {
-  return create_texture("Scene normals", "Scene normals view", nullptr, width, height,
-                        WGPUTextureFormat_RGB10A2Unorm,
+  return create_texture("Scene normals", "Scene normals view", nullptr, width, height, WGPUTextureFormat_RGB10A2Unorm,
                         WGPUTextureUsage_CopySrc | WGPUTextureUsage_RenderAttachment, 1);
 }
 
@@ -274,8 +273,7 @@ void clear_view(WGPUTextureView view, WGPUTextureView resolve, WGPUColor colour,
   const wgpu::RenderPassEncoder pass =
       wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &passDesc));
   a.wgpuRenderPassEncoderEnd(pass.Get());
-  const wgpu::CommandBuffer commands =
-      wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+  const wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), nullptr));
   const WGPUCommandBuffer handle = commands.Get();
   a.wgpuQueueSubmit(g_queue.Get(), 1, &handle);
 }
@@ -331,16 +329,14 @@ const TextureWithSampler& present_source() {
   return g_graphicsConfig.msaaSamples >= 2 ? g_frameBufferResolved : g_frameBuffer;
 }
 
-void set_resampler(DoredoSampler sampler) {
-  g_Resampler = sampler == SAMPLER_AREA ? SAMPLER_AREA : SAMPLER_BILINEAR;
-}
+void set_resampler(DoredoSampler sampler) { g_Resampler = sampler == SAMPLER_AREA ? SAMPLER_AREA : SAMPLER_BILINEAR; }
 
 DoredoSampler get_resampler() { return g_Resampler; }
 
 void set_present_inset_top(uint32_t pixels) { g_presentInsetTop = pixels; }
 
-Viewport calculate_present_viewport(uint32_t surface_width, uint32_t surface_height,
-                                    uint32_t content_width, uint32_t content_height) {
+Viewport calculate_present_viewport(uint32_t surface_width, uint32_t surface_height, uint32_t content_width,
+                                    uint32_t content_height) {
   if (surface_width == 0 || surface_height == 0 || content_width == 0 || content_height == 0) {
     return Viewport{};
   }
@@ -359,12 +355,16 @@ Viewport calculate_present_viewport(uint32_t surface_width, uint32_t surface_hei
     left = (sw - width) / 2;
   }
   const uint32_t top = (sh - height) / 2;
-  return Viewport{static_cast<float>(left), static_cast<float>(top), static_cast<float>(width),
-                  static_cast<float>(height), 0.0f, 1.0f};
+  return Viewport{static_cast<float>(left),
+                  static_cast<float>(top),
+                  static_cast<float>(width),
+                  static_cast<float>(height),
+                  0.0f,
+                  1.0f};
 }
 
-Viewport calculate_game_present_viewport(uint32_t surface_width, uint32_t surface_height,
-                                         uint32_t content_width, uint32_t content_height) {
+Viewport calculate_game_present_viewport(uint32_t surface_width, uint32_t surface_height, uint32_t content_width,
+                                         uint32_t content_height) {
   const uint32_t inset = g_presentInsetTop.load();
   if (inset != 0 && inset < surface_height) {
     Viewport viewport =
@@ -380,19 +380,19 @@ Viewport calculate_game_present_viewport(uint32_t surface_width, uint32_t surfac
 TextureWithSampler create_render_texture(uint32_t width, uint32_t height, bool multisampled) {
   const WGPUTextureFormat format = g_graphicsConfig.surfaceConfiguration.format;
   if (width == 0 || height == 0) {
-    Log.fatal("Invalid render texture size! {}x{}, multisampled {}, format {}", width, height,
-              multisampled, texture_format_name(format));
+    Log.fatal("Invalid render texture size! {}x{}, multisampled {}, format {}", width, height, multisampled,
+              texture_format_name(format));
   }
-  return create_texture("Render texture", "Render texture view", "Render sampler", width, height,
-                        format, kRenderTextureUsage, multisampled ? g_graphicsConfig.msaaSamples : 1);
+  return create_texture("Render texture", "Render texture view", "Render sampler", width, height, format,
+                        kRenderTextureUsage, multisampled ? g_graphicsConfig.msaaSamples : 1);
 }
 
 bool enable_normal_buffer() {
   if (g_graphicsConfig.normalBuffer) {
     return true;
   }
-  if (!g_hasCoreFeatures || g_graphicsConfig.msaaSamples != 1 || !g_device ||
-      g_frameBuffer.size.width == 0 || g_frameBuffer.size.height == 0) {
+  if (!g_hasCoreFeatures || g_graphicsConfig.msaaSamples != 1 || !g_device || g_frameBuffer.size.width == 0 ||
+      g_frameBuffer.size.height == 0) {
     return false;
   }
   g_normalBuffer = create_normal_texture(g_frameBuffer.size.width, g_frameBuffer.size.height);
@@ -417,20 +417,15 @@ wgpu::BindGroup create_copy_bind_group(const TextureWithSampler& source) {
 // ---- Pipelines -------------------------------------------------------------------------------
 
 void create_copy_pipeline() {
-  const wgpu::ShaderModule module =
-      create_shader_module("XFB Copy Module", full_screen_shader(kCopyShader));
+  const wgpu::ShaderModule module = create_shader_module("XFB Copy Module", full_screen_shader(kCopyShader));
   const WGPUBindGroupLayoutEntry entries[2] = {sampler_entry(0), texture_entry(1)};
   g_CopyBindGroupLayout = create_bind_group_layout("XFB Copy Bind Group Layout", entries, 2);
-  const wgpu::PipelineLayout layout =
-      create_pipeline_layout("XFB Copy Pipeline Layout", g_CopyBindGroupLayout.Get());
-  g_CopyPipeline = create_fullscreen_pipeline("XFB Copy Pipeline", layout.Get(), module.Get(),
-                                              "fs_opaque", nullptr);
-  const WGPUBlendComponent premultiplied{WGPUBlendOperation_Add, WGPUBlendFactor_One,
-                                         WGPUBlendFactor_OneMinusSrcAlpha};
+  const wgpu::PipelineLayout layout = create_pipeline_layout("XFB Copy Pipeline Layout", g_CopyBindGroupLayout.Get());
+  g_CopyPipeline = create_fullscreen_pipeline("XFB Copy Pipeline", layout.Get(), module.Get(), "fs_opaque", nullptr);
+  const WGPUBlendComponent premultiplied{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
   const WGPUBlendState blend{premultiplied, premultiplied};
-  g_CopyPremultipliedAlphaPipeline =
-      create_fullscreen_pipeline("XFB Premultiplied Alpha Copy Pipeline", layout.Get(), module.Get(),
-                                 "fs_premultiplied_alpha", &blend);
+  g_CopyPremultipliedAlphaPipeline = create_fullscreen_pipeline("XFB Premultiplied Alpha Copy Pipeline", layout.Get(),
+                                                                module.Get(), "fs_premultiplied_alpha", &blend);
 }
 
 void create_resample_pipeline() {
@@ -443,8 +438,8 @@ void create_resample_pipeline() {
   g_ResampleBindGroupLayout = create_bind_group_layout("Present Resample Bind Group Layout", entries, 3);
   const wgpu::PipelineLayout layout =
       create_pipeline_layout("Present Resample Pipeline Layout", g_ResampleBindGroupLayout.Get());
-  g_ResamplePipeline = create_fullscreen_pipeline("Present Resample Pipeline", layout.Get(), module.Get(),
-                                                  "fs_main", nullptr);
+  g_ResamplePipeline =
+      create_fullscreen_pipeline("Present Resample Pipeline", layout.Get(), module.Get(), "fs_main", nullptr);
   WGPUBufferDescriptor bufferDesc{};
   bufferDesc.label = string_view("Present Resample Uniform Buffer");
   bufferDesc.usage = WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst;
@@ -494,8 +489,8 @@ const TextureWithSampler& resample_present_source(WGPUCommandEncoder encoder, co
       wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder, &passDesc));
   a.wgpuRenderPassEncoderSetPipeline(pass.Get(), g_ResamplePipeline.Get());
   a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, group.Get(), 0, nullptr);
-  a.wgpuRenderPassEncoderSetViewport(pass.Get(), 0.0f, 0.0f, static_cast<float>(width),
-                                     static_cast<float>(height), 0.0f, 1.0f);
+  a.wgpuRenderPassEncoderSetViewport(pass.Get(), 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height),
+                                     0.0f, 1.0f);
   a.wgpuRenderPassEncoderDraw(pass.Get(), 3, 1, 0, 0);
   a.wgpuRenderPassEncoderEnd(pass.Get());
   return g_resampledFrameBuffer;
@@ -503,8 +498,8 @@ const TextureWithSampler& resample_present_source(WGPUCommandEncoder encoder, co
 
 // ---- Swap-chain changes ----------------------------------------------------------------------
 
-void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeWidth,
-                               uint32_t nativeHeight, bool force) {
+void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeWidth, uint32_t nativeHeight,
+                               bool force) {
   // A headless device has no surface but still keeps frame buffers of the window's size.
   if ((!g_surface && !g_headless) || !g_device) {
     return;
@@ -517,8 +512,8 @@ void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeW
       height == g_frameBuffer.size.height && !force) {
     return;
   }
-  Log.info("Frame buffers {}x{} -> {}x{} (surface {}x{}){}", g_frameBuffer.size.width,
-           g_frameBuffer.size.height, width, height, nativeWidth, nativeHeight, force ? " (forced)" : "");
+  Log.info("Frame buffers {}x{} -> {}x{} (surface {}x{}){}", g_frameBuffer.size.width, g_frameBuffer.size.height, width,
+           height, nativeWidth, nativeHeight, force ? " (forced)" : "");
 
   const uint32_t workaround = g_resizeWorkaround.load();
   if (workaround & kResizeWaitForGpu) {
@@ -558,8 +553,7 @@ void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeW
   }
 }
 
-void resize_swapchain(uint32_t width, uint32_t height, uint32_t nativeWidth, uint32_t nativeHeight,
-                      bool force) {
+void resize_swapchain(uint32_t width, uint32_t height, uint32_t nativeWidth, uint32_t nativeHeight, bool force) {
   render_worker::IdleHookPause pause;
   render_worker::synchronize();
   resize_swapchain_internal(width, height, nativeWidth, nativeHeight, force);
@@ -611,8 +605,7 @@ void drop_surface() { release_surface_locked(); }
 void set_resize_workaround(uint32_t bits) {
   g_resizeWorkaround = bits;
   if (bits != 0) {
-    Log.info("Resize workaround (port-gaps 90 test): {}{}{}",
-             (bits & kResizeWaitForGpu) ? "wait for the GPU; " : "",
+    Log.info("Resize workaround (port-gaps 90 test): {}{}{}", (bits & kResizeWaitForGpu) ? "wait for the GPU; " : "",
              (bits & kResizeNewSurface) ? "(2, a new surface: dropped, ignored) " : "",
              (bits & kResizeHold250ms) ? "hold 250 ms" : "");
   }
@@ -644,32 +637,32 @@ SurfaceStatusAction handle_surface_status(WGPUSurfaceGetCurrentTextureStatus sta
   }
   const std::string_view name = surface_texture_status_name(status);
   switch (status) {
-  case WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal:
-  case WGPUSurfaceGetCurrentTextureStatus_Outdated:
-    if (window::is_minimized()) {
+    case WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal:
+    case WGPUSurfaceGetCurrentTextureStatus_Outdated:
+      if (window::is_minimized()) {
+        return SurfaceStatusAction::Nothing;
+      }
+      PresenterLog.info("Surface texture is {}, reconfiguring swapchain", name);
+      window::push_custom_event(window::CustomEvent::RefreshSurface);
+      return SurfaceStatusAction::Reconfigure;
+    case WGPUSurfaceGetCurrentTextureStatus_Timeout:
+      PresenterLog.warn("Surface texture acquisition timed out");
       return SurfaceStatusAction::Nothing;
-    }
-    PresenterLog.info("Surface texture is {}, reconfiguring swapchain", name);
-    window::push_custom_event(window::CustomEvent::RefreshSurface);
-    return SurfaceStatusAction::Reconfigure;
-  case WGPUSurfaceGetCurrentTextureStatus_Timeout:
-    PresenterLog.warn("Surface texture acquisition timed out");
-    return SurfaceStatusAction::Nothing;
-  case WGPUSurfaceGetCurrentTextureStatus_Lost:
-    PresenterLog.warn("Surface texture is {}, releasing surface", name);
-    release_surface();
-    return SurfaceStatusAction::Release;
-  case WGPUSurfaceGetCurrentTextureStatus_Error:
-    PresenterLog.warn("Surface texture is {}, dropping surface", name);
-    drop_surface();
-    return SurfaceStatusAction::Drop;
-  default:
-    if (!window::is_presentable()) {
+    case WGPUSurfaceGetCurrentTextureStatus_Lost:
+      PresenterLog.warn("Surface texture is {}, releasing surface", name);
       release_surface();
       return SurfaceStatusAction::Release;
-    }
-    PresenterLog.error("Failed to get surface texture: {}", name);
-    return SurfaceStatusAction::Failed;
+    case WGPUSurfaceGetCurrentTextureStatus_Error:
+      PresenterLog.warn("Surface texture is {}, dropping surface", name);
+      drop_surface();
+      return SurfaceStatusAction::Drop;
+    default:
+      if (!window::is_presentable()) {
+        release_surface();
+        return SurfaceStatusAction::Release;
+      }
+      PresenterLog.error("Failed to get surface texture: {}", name);
+      return SurfaceStatusAction::Failed;
   }
 }
 

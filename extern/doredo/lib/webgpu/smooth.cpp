@@ -138,13 +138,11 @@ void retime(int64_t now) {
   const uint64_t old = g_w.pairFieldNs;
   g_w.pairFieldNs = field;
   if (!g_w.history || g_w.stepDurNs <= 0) return;
-  const int64_t scaled = static_cast<int64_t>(static_cast<double>(g_w.stepDurNs) * static_cast<double>(field) /
-                                              static_cast<double>(old));
+  const int64_t scaled =
+      static_cast<int64_t>(static_cast<double>(g_w.stepDurNs) * static_cast<double>(field) / static_cast<double>(old));
   const uint64_t due = g_nextStepDueNs.load();
-  const int64_t end =
-      due != 0 ? static_cast<int64_t>(due) + g_w.workNs + AnchorMarginNs : g_w.anchorNs + scaled;
-  const double f =
-      std::clamp(static_cast<double>(now - g_w.anchorNs) / static_cast<double>(g_w.stepDurNs), 0.0, 1.0);
+  const int64_t end = due != 0 ? static_cast<int64_t>(due) + g_w.workNs + AnchorMarginNs : g_w.anchorNs + scaled;
+  const double f = std::clamp(static_cast<double>(now - g_w.anchorNs) / static_cast<double>(g_w.stepDurNs), 0.0, 1.0);
   int64_t dur, anchor;
   if (f >= 1.0 || now >= end) {
     dur = std::max<int64_t>(scaled, 1);
@@ -165,7 +163,8 @@ bool present_picture() {
   g_count.presentNs += static_cast<uint64_t>(std::max<int64_t>(t1 - t0, 0));
   g_count.presents++;
   if (!presented) g_count.notPresented++;
-  if (g_w.lastPresentNs != 0) raise(g_count.worstGapNs, static_cast<uint64_t>(std::max<int64_t>(t1 - g_w.lastPresentNs, 0)));
+  if (g_w.lastPresentNs != 0)
+    raise(g_count.worstGapNs, static_cast<uint64_t>(std::max<int64_t>(t1 - g_w.lastPresentNs, 0)));
   g_w.lastPresentNs = t1;
   return presented;
 }
@@ -222,8 +221,7 @@ void slot_picture(float fraction) {
   const int64_t t0 = now_ns();
   g_replayOpen++;
   Blend blend;
-  if (held < 0 && (fraction < 1.0f || !call_or(g_hooks.kept_exact, false) ||
-                   call_or(g_hooks.two_step_at_one, false))) {
+  if (held < 0 && (fraction < 1.0f || !call_or(g_hooks.kept_exact, false) || call_or(g_hooks.two_step_at_one, false))) {
     if (g_hooks.encode_blended) blend = g_hooks.encode_blended(fraction, false);
   }
   if (blend.drew) in_between_dump();
@@ -251,9 +249,7 @@ void slot_picture(float fraction) {
   raise(g_count.worstPictureNs, static_cast<uint64_t>(std::max<int64_t>(now_ns() - t0, 0)));
 }
 
-bool live_now() {
-  return g_mode.load() == DOREDO_SMOOTH_LIVE && !g_held.load() && g_periodNs.load() > 0;
-}
+bool live_now() { return g_mode.load() == DOREDO_SMOOTH_LIVE && !g_held.load() && g_periodNs.load() > 0; }
 
 void store_timeline(const Stamp& s, int64_t anchor, int64_t dur, bool history) {
   g_w.pairFieldNs = s.fieldNs;
@@ -342,8 +338,7 @@ void present_step(const Stamp& s, const char* dump_prefix) {
   const int64_t nominal = F != 0 && near ? static_cast<int64_t>(gap) * F : gapNs;
   int64_t anchor = A;
   if (A != 0 && R != 0) {
-    const int64_t expected =
-        g_w.prevAnchorNs + (g_w.history && g_w.stepDurNs > 0 ? g_w.stepDurNs : nominal);
+    const int64_t expected = g_w.prevAnchorNs + (g_w.history && g_w.stepDurNs > 0 ? g_w.stepDurNs : nominal);
     const bool continues = g_w.prevAnchorNs != 0 && in_gap(gapNs) && !brk && !held;
     int64_t lead;
     if (continues) {
@@ -378,8 +373,8 @@ void present_step(const Stamp& s, const char* dump_prefix) {
       fprintf(stderr,
               "[smooth] anchorlog retrace %u flags %u: since the last arrival %.2f ms, retrace anchor +%.2f ms, "
               "expected %+.2f ms, anchor %+.2f ms, retrace gap %.2f ms, fresh %d\n",
-              s.retrace, s.flags, ms(R - g_w.prevArrivalNs), ms(A - R), ms(expected - R), ms(anchor - R),
-              ms(gapNs), continues ? 0 : 1);
+              s.retrace, s.flags, ms(R - g_w.prevArrivalNs), ms(A - R), ms(expected - R), ms(anchor - R), ms(gapNs),
+              continues ? 0 : 1);
     }
     if (g_w.prevArrivalNs != 0 && g_w.prevArrivalNs < anchor && anchor - g_w.prevArrivalNs <= 249'999'999 &&
         !g_outpaced.load()) {
@@ -392,8 +387,7 @@ void present_step(const Stamp& s, const char* dump_prefix) {
     g_w.prevArrivalNs = R;
   }
   g_w.prevRetraceAnchorNs = A;
-  const bool history =
-      !held && near && !brk && g_w.prevAnchorNs != 0 && in_gap(gapNs) && anchor - g_w.prevAnchorNs > 0;
+  const bool history = !held && near && !brk && g_w.prevAnchorNs != 0 && in_gap(gapNs) && anchor - g_w.prevAnchorNs > 0;
   store_timeline(s, anchor, history ? nominal : 0, history);
   if (g_hooks.plan_kept_step) g_hooks.plan_kept_step(history, s.retrace);
   if (g_resetGrid.exchange(false)) g_w.nextSlotNs = now;
@@ -489,10 +483,10 @@ void reset() {
   g_leadNs = 0;
   DoredoSmoothStats drain;
   doredo_smooth_get_stats(&drain);  // read-and-reset values
-  for (auto* c : {&g_count.steps, &g_count.stepPictures, &g_count.stepsNotShown, &g_count.inBetweens,
-                  &g_count.notPresented, &g_count.slips, &g_count.replayNs, &g_count.replays, &g_count.replayDraws,
-                  &g_count.presentNs, &g_count.presents, &g_count.blended, &g_count.repeats, &g_count.ibBlended,
-                  &g_count.ibModels}) {
+  for (auto* c :
+       {&g_count.steps, &g_count.stepPictures, &g_count.stepsNotShown, &g_count.inBetweens, &g_count.notPresented,
+        &g_count.slips, &g_count.replayNs, &g_count.replays, &g_count.replayDraws, &g_count.presentNs,
+        &g_count.presents, &g_count.blended, &g_count.repeats, &g_count.ibBlended, &g_count.ibModels}) {
     *c = 0;
   }
   for (auto& h : g_count.held) h = 0;

@@ -26,23 +26,54 @@ std::mutex g_dumpLock;
 std::string g_dumpPrefix;
 
 const char* const kFormatNames[] = {
-    "Undefined", "R8Unorm", "R8Snorm", "R8Uint", "R8Sint", "R16Uint", "R16Sint", "R16Float", 
-    "RG8Unorm", "RG8Snorm", "RG8Uint", "RG8Sint", "R32Float", "R32Uint", "R32Sint", "RG16Uint", 
-    "RG16Sint", "RG16Float", "RGBA8Unorm", "RGBA8UnormSrgb", "RGBA8Snorm", "RGBA8Uint", "RGBA8Sint", 
-    "BGRA8Unorm", "BGRA8UnormSrgb", "RGB10A2Uint", "RGB10A2Unorm", "RG11B10Ufloat", "RGB9E5Ufloat", 
-    "RG32Float", "RG32Uint", "RG32Sint", "RGBA16Uint", "RGBA16Sint", "RGBA16Float", "RGBA32Float", 
-    "RGBA32Uint", "RGBA32Sint", "Stencil8", "Depth16Unorm", "Depth24Plus", "Depth24PlusStencil8", 
-    "Depth32Float", "Depth32FloatStencil8", "BC1RGBAUnorm", "BC1RGBAUnormSrgb", "BC2RGBAUnorm", 
-    "BC2RGBAUnormSrgb", "BC3RGBAUnorm", "BC3RGBAUnormSrgb", "BC4RUnorm", "BC4RSnorm", "BC5RGUnorm", 
-    "BC5RGSnorm", "BC6HRGBUfloat", "BC6HRGBFloat", "BC7RGBAUnorm", "BC7RGBAUnormSrgb", "ETC2RGB8Unorm", 
-    "ETC2RGB8UnormSrgb", "ETC2RGB8A1Unorm", "ETC2RGB8A1UnormSrgb", "ETC2RGBA8Unorm", 
-    "ETC2RGBA8UnormSrgb", "EACR11Unorm", "EACR11Snorm", "EACRG11Unorm", "EACRG11Snorm", "ASTC4x4Unorm", 
-    "ASTC4x4UnormSrgb", "ASTC5x4Unorm", "ASTC5x4UnormSrgb", "ASTC5x5Unorm", "ASTC5x5UnormSrgb", 
-    "ASTC6x5Unorm", "ASTC6x5UnormSrgb", "ASTC6x6Unorm", "ASTC6x6UnormSrgb", "ASTC8x5Unorm", 
-    "ASTC8x5UnormSrgb", "ASTC8x6Unorm", "ASTC8x6UnormSrgb", "ASTC8x8Unorm", "ASTC8x8UnormSrgb", 
-    "ASTC10x5Unorm", "ASTC10x5UnormSrgb", "ASTC10x6Unorm", "ASTC10x6UnormSrgb", "ASTC10x8Unorm", 
-    "ASTC10x8UnormSrgb", "ASTC10x10Unorm", "ASTC10x10UnormSrgb", "ASTC12x10Unorm", 
-    "ASTC12x10UnormSrgb", "ASTC12x12Unorm", "ASTC12x12UnormSrgb", 
+    "Undefined",       "R8Unorm",
+    "R8Snorm",         "R8Uint",
+    "R8Sint",          "R16Uint",
+    "R16Sint",         "R16Float",
+    "RG8Unorm",        "RG8Snorm",
+    "RG8Uint",         "RG8Sint",
+    "R32Float",        "R32Uint",
+    "R32Sint",         "RG16Uint",
+    "RG16Sint",        "RG16Float",
+    "RGBA8Unorm",      "RGBA8UnormSrgb",
+    "RGBA8Snorm",      "RGBA8Uint",
+    "RGBA8Sint",       "BGRA8Unorm",
+    "BGRA8UnormSrgb",  "RGB10A2Uint",
+    "RGB10A2Unorm",    "RG11B10Ufloat",
+    "RGB9E5Ufloat",    "RG32Float",
+    "RG32Uint",        "RG32Sint",
+    "RGBA16Uint",      "RGBA16Sint",
+    "RGBA16Float",     "RGBA32Float",
+    "RGBA32Uint",      "RGBA32Sint",
+    "Stencil8",        "Depth16Unorm",
+    "Depth24Plus",     "Depth24PlusStencil8",
+    "Depth32Float",    "Depth32FloatStencil8",
+    "BC1RGBAUnorm",    "BC1RGBAUnormSrgb",
+    "BC2RGBAUnorm",    "BC2RGBAUnormSrgb",
+    "BC3RGBAUnorm",    "BC3RGBAUnormSrgb",
+    "BC4RUnorm",       "BC4RSnorm",
+    "BC5RGUnorm",      "BC5RGSnorm",
+    "BC6HRGBUfloat",   "BC6HRGBFloat",
+    "BC7RGBAUnorm",    "BC7RGBAUnormSrgb",
+    "ETC2RGB8Unorm",   "ETC2RGB8UnormSrgb",
+    "ETC2RGB8A1Unorm", "ETC2RGB8A1UnormSrgb",
+    "ETC2RGBA8Unorm",  "ETC2RGBA8UnormSrgb",
+    "EACR11Unorm",     "EACR11Snorm",
+    "EACRG11Unorm",    "EACRG11Snorm",
+    "ASTC4x4Unorm",    "ASTC4x4UnormSrgb",
+    "ASTC5x4Unorm",    "ASTC5x4UnormSrgb",
+    "ASTC5x5Unorm",    "ASTC5x5UnormSrgb",
+    "ASTC6x5Unorm",    "ASTC6x5UnormSrgb",
+    "ASTC6x6Unorm",    "ASTC6x6UnormSrgb",
+    "ASTC8x5Unorm",    "ASTC8x5UnormSrgb",
+    "ASTC8x6Unorm",    "ASTC8x6UnormSrgb",
+    "ASTC8x8Unorm",    "ASTC8x8UnormSrgb",
+    "ASTC10x5Unorm",   "ASTC10x5UnormSrgb",
+    "ASTC10x6Unorm",   "ASTC10x6UnormSrgb",
+    "ASTC10x8Unorm",   "ASTC10x8UnormSrgb",
+    "ASTC10x10Unorm",  "ASTC10x10UnormSrgb",
+    "ASTC12x10Unorm",  "ASTC12x10UnormSrgb",
+    "ASTC12x12Unorm",  "ASTC12x12UnormSrgb",
 };
 
 // Cuts a number of decimal digits from the text; 0 when there is none.
@@ -203,9 +234,9 @@ size_t BufferPool::size() {
 namespace {
 
 uint64_t monotonic_ns() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 // Never destroyed: map callbacks may still hand buffers back while the process ends.

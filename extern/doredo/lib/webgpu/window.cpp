@@ -59,8 +59,8 @@ void resize_swapchain() {
   const DoredoWindowSize size = get_window_size();
   if (size.width == g_windowSize.width && size.height == g_windowSize.height &&
       size.fb_width == g_windowSize.fb_width && size.fb_height == g_windowSize.fb_height &&
-      size.native_fb_width == g_windowSize.native_fb_width &&
-      size.native_fb_height == g_windowSize.native_fb_height && size.scale == g_windowSize.scale) {
+      size.native_fb_width == g_windowSize.native_fb_width && size.native_fb_height == g_windowSize.native_fb_height &&
+      size.scale == g_windowSize.scale) {
     return;
   }
   if (size.scale != g_windowSize.scale && g_windowSize.scale > 0.f) {
@@ -109,55 +109,47 @@ void process(const SDL_Event& event) {
     const bool routed = input::sdl::is_routed_event(event);
     if (!routed && g_windowEventHook != nullptr) g_windowEventHook(event);
     switch (event.type) {
-    case SDL_EVENT_QUIT:
-    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
-      add(DOREDO_EXIT);
-      break;
-    case SDL_EVENT_WINDOW_MOVED: {
-      DoredoEvent ev{};
-      ev.type = DOREDO_WINDOW_MOVED;
-      ev.windowPos = DoredoWindowPos{event.window.data1, event.window.data2};
-      g_events.push_back(ev);
-      break;
-    }
-    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
-      resize_swapchain();
-      add_size(DOREDO_WINDOW_RESIZED);
-      break;
-    case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
-      resize_swapchain();
-      add_size(DOREDO_DISPLAY_SCALE_CHANGED);
-      break;
-    case SDL_EVENT_WINDOW_FOCUS_LOST:
-      input::detail::focus_lost();
-      break;
-    case SDL_EVENT_MOUSE_WHEEL:
-      gamepad::set_mouse_scroll(event.wheel.x, event.wheel.y);
-      break;
-    case SDL_EVENT_GAMEPAD_ADDED: {
-      const int32_t instance = gamepad::add_controller(event.gdevice.which);
-      if (instance != 0 && instance != -1) input::sdl::gamepad_added(SDL_JoystickID(instance));
-      add_controller_event(DOREDO_CONTROLLER_ADDED, instance);
-      break;
-    }
-    case SDL_EVENT_GAMEPAD_REMOVED:
-      input::sdl::gamepad_removed(event.gdevice.which);
-      gamepad::remove_controller(event.gdevice.which);
-      add_controller_event(DOREDO_CONTROLLER_REMOVED, int32_t(event.gdevice.which));
-      break;
-    case SDL_EVENT_GAMEPAD_REMAPPED:
-      input::sdl::gamepad_remapped(event.gdevice.which);
-      break;
-    default:
-      if (g_sdlCustomEventsStart != 0 &&
-          event.type == g_sdlCustomEventsStart + static_cast<uint32_t>(CustomEvent::FutureResize)) {
+      case SDL_EVENT_QUIT:
+      case SDL_EVENT_WINDOW_CLOSE_REQUESTED: add(DOREDO_EXIT); break;
+      case SDL_EVENT_WINDOW_MOVED: {
+        DoredoEvent ev{};
+        ev.type = DOREDO_WINDOW_MOVED;
+        ev.windowPos = DoredoWindowPos{event.window.data1, event.window.data2};
+        g_events.push_back(ev);
+        break;
+      }
+      case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
         resize_swapchain();
         add_size(DOREDO_WINDOW_RESIZED);
-      } else if (g_sdlCustomEventsStart != 0 &&
-                 event.type == g_sdlCustomEventsStart + static_cast<uint32_t>(CustomEvent::RefreshSurface)) {
-        webgpu::refresh_surface(false);
+        break;
+      case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
+        resize_swapchain();
+        add_size(DOREDO_DISPLAY_SCALE_CHANGED);
+        break;
+      case SDL_EVENT_WINDOW_FOCUS_LOST: input::detail::focus_lost(); break;
+      case SDL_EVENT_MOUSE_WHEEL: gamepad::set_mouse_scroll(event.wheel.x, event.wheel.y); break;
+      case SDL_EVENT_GAMEPAD_ADDED: {
+        const int32_t instance = gamepad::add_controller(event.gdevice.which);
+        if (instance != 0 && instance != -1) input::sdl::gamepad_added(SDL_JoystickID(instance));
+        add_controller_event(DOREDO_CONTROLLER_ADDED, instance);
+        break;
       }
-      break;
+      case SDL_EVENT_GAMEPAD_REMOVED:
+        input::sdl::gamepad_removed(event.gdevice.which);
+        gamepad::remove_controller(event.gdevice.which);
+        add_controller_event(DOREDO_CONTROLLER_REMOVED, int32_t(event.gdevice.which));
+        break;
+      case SDL_EVENT_GAMEPAD_REMAPPED: input::sdl::gamepad_remapped(event.gdevice.which); break;
+      default:
+        if (g_sdlCustomEventsStart != 0 &&
+            event.type == g_sdlCustomEventsStart + static_cast<uint32_t>(CustomEvent::FutureResize)) {
+          resize_swapchain();
+          add_size(DOREDO_WINDOW_RESIZED);
+        } else if (g_sdlCustomEventsStart != 0 &&
+                   event.type == g_sdlCustomEventsStart + static_cast<uint32_t>(CustomEvent::RefreshSurface)) {
+          webgpu::refresh_surface(false);
+        }
+        break;
     }
     if (routed) input::sdl::dispatch(event);
     const bool paused = is_paused();
@@ -166,9 +158,8 @@ void process(const SDL_Event& event) {
       time::internal::set_pause_reason(time::PauseReason::Window, paused);
       add(paused ? DOREDO_PAUSED : DOREDO_UNPAUSED);
     }
-    if (event.type == SDL_EVENT_DROP_FILE || event.type == SDL_EVENT_DROP_TEXT ||
-        event.type == SDL_EVENT_DROP_BEGIN || event.type == SDL_EVENT_DROP_COMPLETE ||
-        event.type == SDL_EVENT_DROP_POSITION) {
+    if (event.type == SDL_EVENT_DROP_FILE || event.type == SDL_EVENT_DROP_TEXT || event.type == SDL_EVENT_DROP_BEGIN ||
+        event.type == SDL_EVENT_DROP_COMPLETE || event.type == SDL_EVENT_DROP_POSITION) {
       copy.drop.source = keep(event.drop.source);
       copy.drop.data = keep(event.drop.data);
     }
@@ -250,8 +241,7 @@ bool create_window(DoredoBackend backend) {
        SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, g_config.appName)},
       {SDL_PROP_WINDOW_CREATE_X_NUMBER, SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_X_NUMBER, x)},
       {SDL_PROP_WINDOW_CREATE_Y_NUMBER, SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_Y_NUMBER, y)},
-      {SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER,
-       SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, width)},
+      {SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, width)},
       {SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER,
        SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER, height)},
       {SDL_PROP_WINDOW_CREATE_FLAGS_NUMBER,
@@ -275,10 +265,9 @@ bool create_window(DoredoBackend backend) {
   }
   SDL_SetWindowMinimumSize(g_window, 640, 480);
   if (g_config.iconRGBA8 != nullptr && g_config.iconWidth != 0 && g_config.iconHeight != 0) {
-    SDL_Surface* icon = SDL_CreateSurfaceFrom(static_cast<int>(g_config.iconWidth),
-                                              static_cast<int>(g_config.iconHeight), SDL_PIXELFORMAT_RGBA32,
-                                              const_cast<uint8_t*>(g_config.iconRGBA8),
-                                              static_cast<int>(g_config.iconWidth * 4));
+    SDL_Surface* icon = SDL_CreateSurfaceFrom(
+        static_cast<int>(g_config.iconWidth), static_cast<int>(g_config.iconHeight), SDL_PIXELFORMAT_RGBA32,
+        const_cast<uint8_t*>(g_config.iconRGBA8), static_cast<int>(g_config.iconWidth * 4));
     if (icon == nullptr) Log.fatal("Failed to create icon surface: {}", SDL_GetError());
     if (!SDL_SetWindowIcon(g_window, icon)) Log.warn("Failed to set window icon: {}", SDL_GetError());
     SDL_DestroySurface(icon);
@@ -339,8 +328,8 @@ SDL_Window* get_sdl_window() { return g_window; }
 SDL_Renderer* get_sdl_renderer() { return g_renderer; }
 
 DoredoWindowSize compute_window_size(uint32_t width, uint32_t height, uint32_t pixel_width, uint32_t pixel_height,
-                                     float scale, float frame_buffer_scale, bool aspect_fit,
-                                     uint32_t console_width, uint32_t console_height) {
+                                     float scale, float frame_buffer_scale, bool aspect_fit, uint32_t console_width,
+                                     uint32_t console_height) {
   uint32_t fb_w = pixel_width, fb_h = pixel_height;
   if (frame_buffer_scale > 0.f) {
     const double cw = console_width, ch = console_height;
@@ -488,8 +477,6 @@ void center_window() {
   }
 }
 
-void set_background_input(bool enabled) {
-  SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", enabled ? "1" : "0");
-}
+void set_background_input(bool enabled) { SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", enabled ? "1" : "0"); }
 
 }  // namespace doredo::window

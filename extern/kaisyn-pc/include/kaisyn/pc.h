@@ -87,8 +87,7 @@ typedef struct KaisynPCMReader {
   bool ended;
 } KaisynPCMReader;
 
-int16_t salPCDecodeNibble(uint8_t nibble, uint8_t ps, const int16_t (*coefficients)[2], int16_t* yn1,
-                          int16_t* yn2);
+int16_t salPCDecodeNibble(uint8_t nibble, uint8_t ps, const int16_t (*coefficients)[2], int16_t* yn1, int16_t* yn2);
 bool salPCInitReader(KaisynPCMReader* reader, const SAMPLE_INFO* sample);
 int16_t salPCReadSample(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS);
 
@@ -107,8 +106,7 @@ typedef struct SND_PC_RENDER_INFO {
   uint32_t channels;
 } SND_PC_RENDER_INFO;
 
-typedef void (*SND_PC_OUTPUT_CALLBACK)(const int16_t* frames, uint32_t frameCount, uint32_t rate,
-                                       uint32_t channels);
+typedef void (*SND_PC_OUTPUT_CALLBACK)(const int16_t* frames, uint32_t frameCount, uint32_t rate, uint32_t channels);
 typedef void (*SND_PC_SYNC_FUNC)(void);
 
 bool sndPCConfigure(const SND_PC_CONFIG* requested);

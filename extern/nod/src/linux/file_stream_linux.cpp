@@ -13,13 +13,12 @@ namespace nod {
 namespace {
 
 class FileStream final : public Stream {
-public:
+ public:
   explicit FileStream(const char* path) {
     do {
       fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
-      fail(NOD_RESULT_ERR_IO, std::string("cannot open \"") + path + "\": " + std::strerror(errno));
+    if (fd_ < 0) fail(NOD_RESULT_ERR_IO, std::string("cannot open \"") + path + "\": " + std::strerror(errno));
     struct stat st;
     if (::fstat(fd_, &st) != 0) {
       int e = errno;
@@ -34,7 +33,7 @@ public:
   }
   ~FileStream() override { ::close(fd_); }
 
-protected:
+ protected:
   int64_t read_some(uint64_t off, void* buf, size_t len) override {
     // Large single reads are fine for pread, but stay below what it may refuse.
     len = std::min<size_t>(len, size_t(1) << 30);
@@ -45,7 +44,7 @@ protected:
     }
   }
 
-private:
+ private:
   int fd_ = -1;
 };
 

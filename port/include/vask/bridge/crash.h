@@ -18,5 +18,5 @@ void pc_crash_print_stack(const char* title);
 int pc_crash_watch_add(uintptr_t address, unsigned length);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

@@ -155,14 +155,14 @@ void pc_event_log_set_text(const PcEventLogText* text);
 /* What the per-frame game-state logs read of the game's records. Each member may be null (the
  * game does not offer it); the counts returned never exceed the caps passed in. */
 typedef struct PcStateSlot {
-  uint32_t handle;       /* the archive id */
-  int32_t status;        /* 0 for a free slot */
+  uint32_t handle; /* the archive id */
+  int32_t status; /* 0 for a free slot */
   int32_t ref_count;
-  const char* name;      /* the archive's file name, or null */
+  const char* name; /* the archive's file name, or null */
 } PcStateSlot;
 typedef struct PcStateCreature {
-  uint32_t species;      /* 0 for an empty party slot */
-  uint32_t shown;        /* field 194: whether field 197 is logged */
+  uint32_t species; /* 0 for an empty party slot */
+  uint32_t shown; /* field 194: whether field 197 is logged */
   int32_t field197;
 } PcStateCreature;
 /* One room character (at most 512): its slot and the fields its line prints. */
@@ -175,13 +175,13 @@ typedef struct PcStateNpc {
 } PcStateNpc;
 /* The message window that the message log watches and the message-work entry it shows. */
 typedef struct PcStateMsgWindow {
-  int32_t phase;         /* byte 1 */
-  uint32_t finished;     /* byte 152 */
-  uint32_t b153;         /* byte 153 */
-  uint32_t key;          /* the first word of its free work */
-  uint32_t flags;        /* byte 0 */
+  int32_t phase; /* byte 1 */
+  uint32_t finished; /* byte 152 */
+  uint32_t b153; /* byte 153 */
+  uint32_t key; /* the first word of its free work */
+  uint32_t flags; /* byte 0 */
   const void* address;
-  uint32_t entry_found;  /* an active entry of the first 64 whose eighth word is the key */
+  uint32_t entry_found; /* an active entry of the first 64 whose eighth word is the key */
   uint32_t entry[26];
 } PcStateMsgWindow;
 /* One active node of the archive cache. */
@@ -210,22 +210,22 @@ typedef struct PcStateSfx {
  * the owner's model; every value of a missing record is 0 (the model's are -1). */
 typedef struct PcStateOwner {
   int32_t slot;
-  uint32_t index;                    /* 16-bit value at byte 50 */
+  uint32_t index; /* 16-bit value at byte 50 */
   uint32_t b22, b24, b25, u16_32, b117; /* bytes 22, 24, 25, the 16-bit value at 32, byte 117 */
-  int32_t s28;                       /* the signed 16-bit value at byte 28 */
-  uint32_t playing;                  /* a sequence plays */
-  uint64_t sequence;                 /* the sequence's identity, 0 for none */
+  int32_t s28; /* the signed 16-bit value at byte 28 */
+  uint32_t playing; /* a sequence plays */
+  uint64_t sequence; /* the sequence's identity, 0 for none */
   int32_t seq_time, seq_part, seq_shift; /* words at 0, 12 and 16 */
   uint32_t seq_b20;
   int32_t seq_s21;
-  uint32_t seq_u46, seq_move;        /* 16-bit values at 46 and 44 */
-  int32_t timing[4];                 /* words at 12, 16, 20 and 24 */
-  int32_t anim_a, anim_b;            /* the model's animation indices, -1 without a model */
+  uint32_t seq_u46, seq_move; /* 16-bit values at 46 and 44 */
+  int32_t timing[4]; /* words at 12, 16, 20 and 24 */
+  int32_t anim_a, anim_b; /* the model's animation indices, -1 without a model */
   float anim_frame, anim_end;
 } PcStateOwner;
 /* One pad record. */
 typedef struct PcStatePad {
-  int32_t id;                        /* the record's first field */
+  int32_t id; /* the record's first field */
   int32_t latched[2], current[2];
   float filtered[2];
   int32_t out[2];
@@ -304,8 +304,7 @@ extern int32_t pc_move_camera_depth;
 extern int32_t pc_anim_particle_depth;
 /* The move viewer's log of those starts (null: none): the model, the entry's bank field and
  * id, the joint's index and the joint, and the started effect's generator or null. */
-extern void (*pc_waza_viewer_ptclhook_log)(void* model, u32 bank, u32 id, u32 jointIndex, void* jobj,
-                                           void* generator);
+extern void (*pc_waza_viewer_ptclhook_log)(void* model, u32 bank, u32 id, u32 jointIndex, void* jobj, void* generator);
 
 /* ---- Polygons the scene graph draws */
 
@@ -321,5 +320,5 @@ extern void (*pc_waza_viewer_drawmtx_log)(u32 flags, const void* jobj, s32 slot,
 extern void (*pc_waza_viewer_texlog_log)(const void* jobj, const void* polygon, u32 renderMode);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

@@ -37,13 +37,13 @@ typedef struct PcMsgUnit {
 
 /* What the name keyboard reads and moves of a name-entry window. */
 typedef struct PcNameEntryView {
-  u16* name;      /* the name being entered (game text) */
-  s32 kind;       /* 0-3, as name_max takes it */
-  s32* row;       /* cursor row word */
-  s32* letter;    /* selected-letter word */
-  s32* column;    /* cursor column word */
-  s32* state;     /* name-entry state word */
-  u16* fallback;  /* the game's name-entry record itself */
+  u16* name; /* the name being entered (game text) */
+  s32 kind; /* 0-3, as name_max takes it */
+  s32* row; /* cursor row word */
+  s32* letter; /* selected-letter word */
+  s32* column; /* cursor column word */
+  s32* state; /* name-entry state word */
+  u16* fallback; /* the game's name-entry record itself */
 } PcNameEntryView;
 
 typedef struct PcGameUi {
@@ -160,8 +160,7 @@ typedef struct PcGameUi {
   s32 (*face_ready)(u16 key);
   s32 (*face_loading)(void);
   u32 (*face_resource_id)(u16 key);
-  s32 (*person_pose)(u32 group, u32 index, s32 animation, s32 loop, f32 x, f32 y, f32 z, s32 has_facing,
-                     f32 facing);
+  s32 (*person_pose)(u32 group, u32 index, s32 animation, s32 loop, f32 x, f32 y, f32 z, s32 has_facing, f32 facing);
   s32 (*person_look)(u32 group, u32 index, s32 look);
   s32 (*fsys_hurry)(s32 budget);
   s32 (*pda_model_page)(void);
@@ -176,5 +175,5 @@ typedef struct PcGameUi {
 extern PcGameUi pc_game_ui;
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

@@ -312,5 +312,5 @@ extern s32 (*VaskHook_NameEntryDrawLabel)(s32 which, void* window, void* item);
 extern void (*VaskHook_ParticleDraw)(void* particle, u32 id, u32 life);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

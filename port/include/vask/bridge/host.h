@@ -79,5 +79,5 @@ void pc_kpl_scan_arrays(const KPL_JObj* root);
 void fn_800B84E0(uint32_t attr, uint32_t address, uint8_t stride);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

@@ -13,10 +13,10 @@ extern "C" {
 // One message being shown, and the work record of every print and measure: the same layout
 // on every path, so the control handlers read one record. Addresses are console addresses.
 typedef struct MessageTask {
-  u8 state;       // 0 free, 1 running, 2 finished
+  u8 state;  // 0 free, 1 running, 2 finished
   u8 layoutPass;  // 1 while drawing or measuring, 0 while revealing
   u8 shadowMode;  // 0 none, 1 drop shadow, 2 outline
-  s8 talkSound;   // 0-5
+  s8 talkSound;  // 0-5
   f32 startX, startY;
   f32 cursorX, cursorY;  // the pen; cursorY is the top of the line
   f32 advance;
@@ -38,7 +38,7 @@ typedef struct MessageTask {
   u8 arrowShown;
   u8 talkSoundOn;
   s16 waitCounter;
-  u8 align;      // 0 left, 1 centre, 2 right
+  u8 align;  // 0 left, 1 centre, 2 right
   u8 rubyState;  // 0 none, 1 base letters, 2 ruby letters
   f32 rubyX, rubyY;
   u32 rubyText;
@@ -47,5 +47,5 @@ typedef struct MessageTask {
 } MessageTask;
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

@@ -17,7 +17,7 @@ enum { PC_SAVE_BODY_SIZE = 122832 };
 
 typedef struct PcSaveSwapField {
   uint32_t offset; /* from the body's start */
-  uint32_t width;  /* 2 or 4 */
+  uint32_t width; /* 2 or 4 */
 } PcSaveSwapField;
 
 /* What the port's save slots show of a card save file: its newest save's facts as the
@@ -27,11 +27,11 @@ typedef struct PcSaveSwapField {
 enum { PC_SAVE_TRAINER_LETTERS = 10, PC_SAVE_STORY_WORDS = 384 };
 
 typedef struct PcSaveFacts {
-  int has_save;                 /* the file holds a save, sound or not */
-  int damaged;                  /* the file, or its newest save, does not verify */
-  uint16_t trainer[PC_SAVE_TRAINER_LETTERS + 1];  /* the hero's name: letter codes, 0 ended */
+  int has_save; /* the file holds a save, sound or not */
+  int damaged; /* the file, or its newest save, does not verify */
+  uint16_t trainer[PC_SAVE_TRAINER_LETTERS + 1]; /* the hero's name: letter codes, 0 ended */
   uint32_t play_seconds;
-  uint32_t floor_id;            /* the room the save was made in */
+  uint32_t floor_id; /* the room the save was made in */
   int32_t save_count;
   uint32_t story_flags[PC_SAVE_STORY_WORDS];
 } PcSaveFacts;
@@ -61,5 +61,5 @@ void pc_save_swap_fields(void* body);
 const PcSaveSwapField* pc_save_swap_table(size_t* count);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

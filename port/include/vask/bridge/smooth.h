@@ -22,5 +22,5 @@ typedef struct PcSmoothGameServices {
 void pc_smooth_register_game_services(const PcSmoothGameServices* services);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

@@ -60,7 +60,7 @@ uint32_t pc_rel_word(const void* native);
 uint32_t cms_CallStdTrampoline(void);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif
 
 #ifdef __cplusplus

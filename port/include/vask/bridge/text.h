@@ -23,5 +23,5 @@ void pc_text_atlas_glyph(const void* image, int atlasX, int atlasY, int w, int h
 void pc_font_lab_dump(uint16_t fontId, uint8_t cellWidth, uint8_t cellHeight, const uint8_t* bankPtr);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

@@ -12,8 +12,8 @@ bool find_loaded_api(Api* out) {
   if (module == nullptr) return false;
   auto get_api = reinterpret_cast<pRENDERDOC_GetAPI>(dlsym(module, "RENDERDOC_GetAPI"));
   RENDERDOC_API_1_0_0* api = nullptr;
-  const bool got = get_api != nullptr &&
-                   get_api(eRENDERDOC_API_Version_1_0_0, reinterpret_cast<void**>(&api)) == 1 && api != nullptr;
+  const bool got = get_api != nullptr && get_api(eRENDERDOC_API_Version_1_0_0, reinterpret_cast<void**>(&api)) == 1 &&
+                   api != nullptr;
   // The reference dlopen took is given back; the library stays, RenderDoc holds it.
   dlclose(module);
   if (!got) return false;

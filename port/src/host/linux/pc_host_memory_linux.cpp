@@ -88,8 +88,8 @@ bool parse_mapping(const char* line, Mapping* m) {
   unsigned long start = 0, end = 0, offset = 0, inode = 0;
   unsigned dev_major = 0, dev_minor = 0;
   int used = 0;
-  if (sscanf(line, "%lx-%lx %4s %lx %x:%x %lu%n", &start, &end, m->perms, &offset, &dev_major, &dev_minor,
-             &inode, &used) != 7) {
+  if (sscanf(line, "%lx-%lx %4s %lx %x:%x %lu%n", &start, &end, m->perms, &offset, &dev_major, &dev_minor, &inode,
+             &used) != 7) {
     return false;
   }
   const char* rest = line + used;
@@ -135,8 +135,8 @@ void take_early_ranges(int, char**, char**) {
   }
 }
 
-[[gnu::used, gnu::section(".preinit_array")]] void (*const s_take_early_ranges)(int, char**, char**) =
-    take_early_ranges;
+[[gnu::used, gnu::section(".preinit_array")]] void (*const s_take_early_ranges)(int, char**,
+                                                                                char**) = take_early_ranges;
 
 // The held range base..base+size with the given protection, or null when there is none.
 void* hand_over_early_range(uintptr_t base, size_t size, int prot) {

@@ -52,7 +52,7 @@ std::string file_uri(const char* path) {
 
 struct ClipboardFile {
   std::string uri_list;  // text/uri-list
-  std::string copied;    // the file managers' "copy, not move" form
+  std::string copied;  // the file managers' "copy, not move" form
 };
 
 const void* clipboard_data(void* userdata, const char* mime_type, size_t* size) {

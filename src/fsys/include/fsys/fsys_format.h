@@ -28,20 +28,20 @@ typedef struct FSYSTocName {
 typedef struct FSYSArchiveHeader {
   uint32_t magic;  // "FSYS"; the game's loader never tests it
   uint32_t version;
-  uint32_t groupID;     // the archive's own id
+  uint32_t groupID;  // the archive's own id
   uint32_t numEntries;  //
-  uint32_t flags;       // bit 0: entries are replaced by external disc files
+  uint32_t flags;  // bit 0: entries are replaced by external disc files
   uint32_t unk14;
   uint32_t tableOffset;  // the three-word table list
-  uint32_t dataOffset;   // size of the table-of-contents region kept in memory
-  uint32_t fileSize;     // room the archive needs in the archive cache
+  uint32_t dataOffset;  // size of the table-of-contents region kept in memory
+  uint32_t fileSize;  // room the archive needs in the archive cache
   uint8_t rest[28];
 } FSYSArchiveHeader;
 
 typedef struct FSYSSubEntry {
   uint32_t state;
   uint32_t buffer;  // console address of the entry's data
-  uint32_t ready;   // 1 when an external file replaced the entry
+  uint32_t ready;  // 1 when an external file replaced the entry
 } FSYSSubEntry;
 
 typedef struct FSYSFileEntry {
@@ -72,7 +72,7 @@ static_assert(sizeof(FSYSLZSSHeader) == 0x10, "packed data starts with 16 header
 constexpr uint32_t FSYS_HEADER_SIZE = 0x40;
 constexpr uint32_t FSYS_ENTRY_RECORD_SIZE = 0x34;
 constexpr uint32_t FSYS_SUB_ENTRY_OFFSET = 0x28;  // the run-time words behind an entry's fields
-constexpr uint32_t FSYS_ARCHIVE_EXTERNAL = 0x1;   // archive flags
+constexpr uint32_t FSYS_ARCHIVE_EXTERNAL = 0x1;  // archive flags
 constexpr uint32_t FSYS_ENTRY_PACKED = 0x80000000u;
 constexpr uint32_t FSYS_LZSS_HEADER_SIZE = 0x10;
 constexpr size_t FSYS_LZSS_WINDOW_SIZE = 0x1000;
@@ -135,12 +135,12 @@ size_t fsys_toc_rows(const uint8_t* toc, size_t size, const FsysReadOptions* opt
 
 typedef enum FsysArchiveStatus {
   FSYS_ARCHIVE_OK = 0,
-  FSYS_ARCHIVE_SHORT,          // fewer bytes than the header or than `dataOffset`, or a
-                               // `dataOffset` inside the header
-  FSYS_ARCHIVE_BAD_TABLE,      // the table list lies outside the region
-  FSYS_ARCHIVE_BAD_OFFSETS,    // the entry offset array lies outside the region
-  FSYS_ARCHIVE_BAD_RECORD,     // an entry record lies outside the region, or over the table
-                               // list, the entry offset array or another entry's record
+  FSYS_ARCHIVE_SHORT,  // fewer bytes than the header or than `dataOffset`, or a
+  // `dataOffset` inside the header
+  FSYS_ARCHIVE_BAD_TABLE,  // the table list lies outside the region
+  FSYS_ARCHIVE_BAD_OFFSETS,  // the entry offset array lies outside the region
+  FSYS_ARCHIVE_BAD_RECORD,  // an entry record lies outside the region, or over the table
+  // list, the entry offset array or another entry's record
 } FsysArchiveStatus;
 
 typedef struct FsysArchiveInfo {
@@ -151,7 +151,7 @@ typedef struct FsysArchiveInfo {
   uint32_t dataOffset;  // the region's size
   uint32_t fileSize;
   uint32_t entryOffsets;  // offset of the entry offset array
-  uint32_t baseSize;      // the table list's third word
+  uint32_t baseSize;  // the table list's third word
 } FsysArchiveInfo;
 
 typedef struct FsysEntryInfo {
@@ -211,15 +211,15 @@ const char* fsys_string_at(const uint8_t* base, size_t size, uint32_t offset);
 // ---- LZSS -------------------------------------------------------------------------------
 
 typedef enum FsysLzssStatus {
-  FSYS_LZSS_OK = 0,         // the stream ended
-  FSYS_LZSS_BAD_HEADER,     // fewer than 16 bytes, or `compSize` below 16
-  FSYS_LZSS_TRUNCATED,      // `compSize` promised more bytes than were given; the rest decoded
-  FSYS_LZSS_OVERFLOW,       // the stream would write past the output; stopped at its end
+  FSYS_LZSS_OK = 0,  // the stream ended
+  FSYS_LZSS_BAD_HEADER,  // fewer than 16 bytes, or `compSize` below 16
+  FSYS_LZSS_TRUNCATED,  // `compSize` promised more bytes than were given; the rest decoded
+  FSYS_LZSS_OVERFLOW,  // the stream would write past the output; stopped at its end
 } FsysLzssStatus;
 
 typedef struct FsysLzssResult {
   FsysLzssStatus status;
-  size_t written;   // output bytes
+  size_t written;  // output bytes
   size_t consumed;  // stream bytes (after the header)
 } FsysLzssResult;
 
@@ -229,8 +229,7 @@ void fsys_lzss_window_reset(uint8_t* window);
 
 // Decodes a bare stream. `window` (4,096 bytes) is the state the stream starts from and
 // receives the state it ends in; null starts from an all-zero window.
-FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_capacity,
-                                uint8_t* window);
+FsysLzssResult fsys_lzss_decode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_capacity, uint8_t* window);
 
 // Decodes packed data that begins with its FSYSLZSSHeader; the stream is `compSize` - 16
 // bytes long, cut to the bytes given.

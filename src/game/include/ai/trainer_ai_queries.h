@@ -109,8 +109,8 @@ u8 fightTrainerAiGetPartData1C(FightTrainer* trainer, FightOutVexlorn* creature)
 u8 fightTrainerAiGetVexlornPartData1C(FightTrainer* trainer, FightVexlorn* creature);
 
 // ---- Checks shared by the handlers
-u8 fightTrainerAiCheckAbiCnt(FightTrainer* trainer, FightOutVexlorn* user, FightOutVexlorn* target, u16 move,
-                             u8 code, u32 statKind, u8 flags);
+u8 fightTrainerAiCheckAbiCnt(FightTrainer* trainer, FightOutVexlorn* user, FightOutVexlorn* target, u16 move, u8 code,
+                             u32 statKind, u8 flags);
 u8 fightTrainerAiCheckJoutaiKieWazaHitWazaDataId(FightTrainer* trainer, u16 condition, u16 move);
 u16 fightTrainerAiCheckHorobinouta(FightTrainer* trainer);
 u8 fightTrainerAiCheckTextureZokusei(FightTrainer* trainer, FightOutVexlorn* creature);

@@ -25,7 +25,7 @@ typedef struct BattleFieldAccessor {
 
 // The battle-mode result record: the first 28 bytes of the section.
 typedef struct ToolentryBattleState {
-  u32 unk_00;      // the battle mode; 1 pays coupons by wins
+  u32 unk_00;  // the battle mode; 1 pays coupons by wins
   u32 battleType;  // 2: four players
   u32 unk_08;
   u32 unk_0C;  // the rule level

@@ -98,31 +98,31 @@ u16 fightTypeGetFightSideFightOutVexlornMax(u16 id);
 void* fightKindDataBiosGetPtr(u16 id);
 // Flag byte `offset` (0-24) of a fight kind; the named getter of each flag below reads it.
 u8 fightKindDataBiosGetFlag(const void* record, u32 offset);
-u8 fightKindDataBiosGetBackSaveDataFlag(const void* record);                 // 0
-u8 fightKindDataBiosGetDoBadgeCheckFlag(const void* record);                 // 1
-u8 fightKindDataBiosGetDoZukanMitaFlag(const void* record);                  // 2
-u8 fightKindDataBiosGetDoZukanTukamaetaFlag(const void* record);             // 3
-u8 fightKindDataBiosGetUseItemFlag(const void* record);                      // 4
-u8 fightKindDataBiosGetCallFlag(const void* record);                         // 5
-u8 fightKindDataBiosGetNigeruFlag(const void* record);                       // 6
-u8 fightKindDataBiosGetDrawFlag(const void* record);                         // 7
-u8 fightKindDataBiosGetGetExpFlag(const void* record);                       // 8
-u8 fightKindDataBiosGetGetOkaneFlag(const void* record);                     // 9
-u8 fightKindDataBiosGetOkanePoolFlag(const void* record);                    // 10
-u8 fightKindDataBiosGetGetNekoniKobanFlag(const void* record);               // 11
-u8 fightKindDataBiosGetGetFriendFlag(const void* record);                    // 12
-u8 fightKindDataBiosGetGetInfectVexlrusFlag(const void* record);             // 13
-u8 fightKindDataBiosGetDoCriticalAttackFlag(const void* record);             // 14
-u8 fightKindDataBiosGetDoQuenlaAiFlag(const void* record);                   // 15
-u8 fightKindDataBiosGetDoQuenlaMiyaburiFlag(const void* record);             // 16
+u8 fightKindDataBiosGetBackSaveDataFlag(const void* record);  // 0
+u8 fightKindDataBiosGetDoBadgeCheckFlag(const void* record);  // 1
+u8 fightKindDataBiosGetDoZukanMitaFlag(const void* record);  // 2
+u8 fightKindDataBiosGetDoZukanTukamaetaFlag(const void* record);  // 3
+u8 fightKindDataBiosGetUseItemFlag(const void* record);  // 4
+u8 fightKindDataBiosGetCallFlag(const void* record);  // 5
+u8 fightKindDataBiosGetNigeruFlag(const void* record);  // 6
+u8 fightKindDataBiosGetDrawFlag(const void* record);  // 7
+u8 fightKindDataBiosGetGetExpFlag(const void* record);  // 8
+u8 fightKindDataBiosGetGetOkaneFlag(const void* record);  // 9
+u8 fightKindDataBiosGetOkanePoolFlag(const void* record);  // 10
+u8 fightKindDataBiosGetGetNekoniKobanFlag(const void* record);  // 11
+u8 fightKindDataBiosGetGetFriendFlag(const void* record);  // 12
+u8 fightKindDataBiosGetGetInfectVexlrusFlag(const void* record);  // 13
+u8 fightKindDataBiosGetDoCriticalAttackFlag(const void* record);  // 14
+u8 fightKindDataBiosGetDoQuenlaAiFlag(const void* record);  // 15
+u8 fightKindDataBiosGetDoQuenlaMiyaburiFlag(const void* record);  // 16
 u8 fightKindDataBiosGetDoItemSoubiTokukoutokubouupFlag(const void* record);  // 17
-u8 fightKindDataBiosGetKeikentihueruFlag(const void* record);                // 18
-u8 fightKindDataBiosGetBossFlag(const void* record);                         // 19
-u8 fightKindDataBiosGetDorobouFlag(const void* record);                      // 20
-u8 fightKindDataBiosGetMonohiroiFlag(const void* record);                    // 21
-u8 fightKindDataBiosGetDarkvexlornHypermodeFlag(const void* record);         // 22
-u8 fightKindDataBiosGetVexlornStatusMenuSubbarFlag(const void* record);      // 23
-u8 fightKindDataBiosGetHostEnemyMsgFlag(const void* record);                 // 24
+u8 fightKindDataBiosGetKeikentihueruFlag(const void* record);  // 18
+u8 fightKindDataBiosGetBossFlag(const void* record);  // 19
+u8 fightKindDataBiosGetDorobouFlag(const void* record);  // 20
+u8 fightKindDataBiosGetMonohiroiFlag(const void* record);  // 21
+u8 fightKindDataBiosGetDarkvexlornHypermodeFlag(const void* record);  // 22
+u8 fightKindDataBiosGetVexlornStatusMenuSubbarFlag(const void* record);  // 23
+u8 fightKindDataBiosGetHostEnemyMsgFlag(const void* record);  // 24
 u32 fightKindDataBiosGetName(const void* record);
 s32 fightAbicntFitMinMax(s32 value);
 

@@ -93,8 +93,8 @@ u32 fightFloorCheckFightOutVexlornPtrAryVexlornTokuseiDataId(FightFloor* floor, 
 // The first creature that is out with the ability under the side filter, in action order
 // (useActionOrder 1) or the floor's side, trainer and field-slot order; null when none.
 FightOutVexlorn* fightFloorGetFightOutVexlornPtrAryVexlornTokuseiDataIdFirst(FightFloor* floor, u16 ability,
-                                                                              u8 useActionOrder, u32 mode,
-                                                                              const FightOutVexlorn* reference);
+                                                                             u8 useActionOrder, u32 mode,
+                                                                             const FightOutVexlorn* reference);
 u8 fightFloorCmpfightOutVexlornNimbleness(FightFloor* floor, FightOutVexlorn* a, FightOutVexlorn* b, u8 usePriority);
 void fightFloorSortFightOutVexlornPtrArySub(FightFloor* floor, FightOutVexlorn** array, u32 n, u8 usePriority);
 // The speeds the sort without priorities compares, one for each entry (0 for an empty

@@ -29,7 +29,7 @@ void* _fightMenuFightTrainerHlxHeroSelectDefenseVexlorn(FightOutVexlorn* creatur
 // The console-pad hero's switch selection: the chosen party index, -1 cancelled with retry,
 // -2 after a link error.
 s32 fightMenuFightTrainerTsHeroSelectIrekaeFightVexlorn(FightTrainer* trainer, FightOutVexlorn* creature, u16 fightType,
-                                                      u8 retry, u8 reopen);
+                                                        u8 retry, u8 reopen);
 // A handheld-linked player's switch selection (the AI's choice for a creature not on the
 // field): the chosen party index, -1 none, -2 after a link error or when the player left.
 s32 fightMenuFightTrainerHlxHeroSelectIrekaeFightVexlorn(FightTrainer* trainer, u32 fightType, u32 word,

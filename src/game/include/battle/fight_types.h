@@ -108,16 +108,16 @@ typedef struct FightOutVexlorn {
   u16 pad1;
   u32 wazaMenuCur;
   u16 w239_247[9];  // ids 239 to 247 in order
-  u8 namake;        // 249
-  u8 successCnt;    // 252
-  u16 usedItem;     // 250
-  u16 stockItem;    // 251
+  u8 namake;  // 249
+  u8 successCnt;  // 252
+  u16 usedItem;  // 250
+  u16 stockItem;  // 251
   u16 d258_261[4];  // 258 to 261
   u8 f262_282[21];  // 262 to 282
-  u8 kizetu;        // 288
-  u32 kaigara;      // 283
+  u8 kizetu;  // 288
+  u32 kaigara;  // 283
   u16 d284_287[4];  // 284 to 287
-  s16 irekaeTarget; // 289
+  s16 irekaeTarget;  // 289
   u16 pad2;
   FightOutVexlornEnemy enemy[4];
   u8 tail[12];  // records lie 1,760 bytes apart

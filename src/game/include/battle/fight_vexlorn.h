@@ -84,10 +84,10 @@ s8 fightOutVexlornGetFightActionPri(const FightOutVexlorn* fo);
 u16 fightOutVexlornGetMotoWazaDataId(const FightOutVexlorn* fo);
 u16 fightOutVexlornGetCmpNimblenessWazaDataId(const FightOutVexlorn* fo);
 FightAction* fightOutVexlornCreateFightAction(FightOutVexlorn* fo, const FightActionData* parent, u16 kind, u32 buff,
-                                             const FightActionData* list, u32 buffDataId);
+                                              const FightActionData* list, u32 buffDataId);
 FightAction* fightOutVexlornCreateFightActionAttackWaza(FightOutVexlorn* fo, const FightActionData* parent, u16 kind,
-                                                       u32 buff, const FightActionData* list, u16 moveId,
-                                                       u16 targetDataId, u8 slot, u8 autoMade);
+                                                        u32 buff, const FightActionData* list, u16 moveId,
+                                                        u16 targetDataId, u8 slot, u8 autoMade);
 u8 fightOutVexlornCheckFightActionSelect(FightOutVexlorn* fo, u8 make);
 void fightOutVexlornSetMeetEnemyFightVexlornEnemySideAll(FightOutVexlorn* fo, FightSide* side);
 void _fightFloorCreateFightVexlornEnemyArySub(FightOutVexlorn* fo, FightSide* side);

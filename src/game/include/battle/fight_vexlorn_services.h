@@ -108,8 +108,7 @@ void fightOutVexlornDarkVexlornKaijoEffect(FightOutVexlorn* fo, u32 first, u32 s
 // move script's `count`-th effect), a faint, a substitute and a trainer's call.
 u32 fightWazaDoEffectFunc(u16 move, FightOutVexlorn* attacker, FightOutVexlorn* defender, u32 count);
 void fightOutVexlornKizetuEffect(FightOutVexlorn* fo, u32 step);
-u32 fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex,
-                                 u32 variation);
+u32 fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 hitIndex, u32 variation);
 void fightTrainerWazaSeq57(FightTrainer* trainer, u32 step);
 // The trainer model's reaction to a sensed shadow creature, step by step as the call.
 void fightTrainerWazaSeq74(FightTrainer* trainer, u32 step);

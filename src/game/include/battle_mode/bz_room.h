@@ -13,9 +13,9 @@ extern "C" {
 
 // The menu work area (69,472 bytes from the engine heap while the room runs).
 typedef struct MenuBZWork {
-  MenuBZPlayer trainer;         // a trainer being registered
+  MenuBZPlayer trainer;  // a trainer being registered
   u8 heroes[4][HERO_SAVE_SIZE];  // trainers read from the story save or the link
-  MenuRuleCopy rule;            // the rule being viewed or edited
+  MenuRuleCopy rule;  // the rule being viewed or edited
   u8 pad17172[4];
   MenuBZBattle snapshot;  // the section before an action a failed write must undo
 } MenuBZWork;

@@ -24,8 +24,8 @@ enum {
   BZ_RULE_ITEM_PLACES = 60,
   BZ_COURSE_COUNT = 7,
   BZ_COURSE_MOUNTAIN = 6,
-  BZ_RUN_RETRIES = 5,            // retries a run starts with; each flawless win adds one
-  BZ_FLAG_GAME_MODE = 2222,     // story flag: 0 in the story and the room, 1 or 2 in a run
+  BZ_RUN_RETRIES = 5,  // retries a run starts with; each flawless win adds one
+  BZ_FLAG_GAME_MODE = 2222,  // story flag: 0 in the story and the room, 1 or 2 in a run
   BZ_FLAG_MOUNTAIN_WINS = 2905,  // story flag: the mountain run's win count
 };
 

@@ -17,8 +17,8 @@ extern "C" {
 // before the target offset moves (value: the aim part; a: the aim point; b: the origin).
 // owner is the sequence owner the camera follows, sequence its move sequence (null for an
 // owner shot); a, b and c point to 3-vectors or are null.
-extern void (*pc_bcam_hook)(int32_t stage, void* owner, void* sequence, uint32_t value, const float* a,
-                            const float* b, const float* c);
+extern void (*pc_bcam_hook)(int32_t stage, void* owner, void* sequence, uint32_t value, const float* a, const float* b,
+                            const float* c);
 
 // The per-frame step, once a game frame from the game-state logs: decides the switch on its
 // first call and writes the frame record of the shot that plays.

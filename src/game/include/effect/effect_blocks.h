@@ -47,7 +47,7 @@ typedef struct EffectLightning {
   u16 joint;
   u16 timer, duration;
   u32 lineDesc, glowDesc;  // KXVtxDesc
-  u32 texture;             // KXtextureHandle
+  u32 texture;  // KXtextureHandle
   u8 lineColour[4], glowColour[4];
   f32 scale[3];
   f32 jitterBase[3];
@@ -109,14 +109,14 @@ typedef struct EffectElectron {
 // ---- Keyed effects: a key list of 20-byte records on the engine heap, appended at the tail.
 typedef struct EffectKey {
   u32 from, to;  // colours (RGBA bytes) or floats, by kind
-  s32 time;      // retraces; -1 holds until the effect is stopped
+  s32 time;  // retraces; -1 holds until the effect is stopped
   u16 memHandle;
   u16 pad0;
   u32 next;  // EffectKey
 } EffectKey;
 
 typedef struct EffectFilter {
-  u32 filter;      // KXFilter
+  u32 filter;  // KXFilter
   u32 models[16];  // by the sequence
   u8 baseColour[4];
   u16 modelCount;

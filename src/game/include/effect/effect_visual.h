@@ -30,8 +30,8 @@ void mottlynEffectRelease(MottlynSpots* record);
 KXtextureHandle* _mottlynEffectCreateTexture(KXtextureHandle* base, KXtextureHandle* spot, u32 pattern);
 // Stamps the four spots of `pattern` on a linear 16-bit image (the brighter texel wins);
 // `anchors` holds four (x, y) byte pairs.
-void mottlynStampSpotsPC(u16* image, u32 width, u32 height, const u16* spot, u32 spotWidth, u32 spotHeight,
-                         u32 pattern, const u8 anchors[8]);
+void mottlynStampSpotsPC(u16* image, u32 width, u32 height, const u16* spot, u32 spotWidth, u32 spotHeight, u32 pattern,
+                         const u8 anchors[8]);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -23,9 +23,9 @@ typedef struct FadeColor {
 } FadeColor;
 
 typedef struct FadeState {
-  u8 mode;     // 0 idle, 1 fade-in, 2 fade-out or held covered, 3 timed hook, 4 untimed hook
+  u8 mode;  // 0 idle, 1 fade-in, 2 fade-out or held covered, 3 timed hook, 4 untimed hook
   u8 pending;  // 1 while a fade is in progress
-  u16 type;    // bit 0 out, bit 1 black, bit 3 hook fade
+  u16 type;  // bit 0 out, bit 1 black, bit 3 hook fade
   f32 duration;
   f32 elapsed;
   FadeHook hook;
@@ -66,7 +66,7 @@ void fadeEffectHookFunction_fadein_Init(void);
 void fadeEffectHookFunction_Doku_Init(void);
 // The ball wipe's hook, whose drawing the frame-smoothing pass tags.
 u8 fadeEffectHookFunction_ball(u8 pending, f32 elapsed, f32 duration, f32 hookElapsed, f32 hookDuration,
-                                KXtextureHandle* texture);
+                               KXtextureHandle* texture);
 
 #ifdef __cplusplus
 }  // extern "C"

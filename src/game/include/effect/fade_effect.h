@@ -14,7 +14,7 @@ extern "C" {
 typedef struct FadeCameraWork {
   KXtextureHandle* tex0;  // the rolling ball picture
   KXtextureHandle* tex1;  // the trainer wipe's mask pattern
-  u16 frame;              // hook calls since the first frame
+  u16 frame;  // hook calls since the first frame
   u16 unk0A;
   u16 unk0C;  // direction: 1 or 2 along x, 4 or 8 along y
   u16 unk0E;

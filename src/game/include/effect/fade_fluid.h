@@ -18,10 +18,10 @@ typedef struct FadeFluidPoint {
 typedef struct FadeFluidWork {
   u32 columns;
   u32 rows;
-  f32 accel;     // k1: weight of a point's current height
-  f32 damping;   // k2: weight of its previous height
+  f32 accel;  // k1: weight of a point's current height
+  f32 damping;  // k2: weight of its previous height
   f32 neighbor;  // k3: weight of its four neighbours' heights
-  f32 limit;     // wave speed
+  f32 limit;  // wave speed
   f32 timeStep;  // viscosity
   f32 cellSize;
   f32 xScale;

@@ -35,7 +35,7 @@ typedef struct KXEffectInstance {
 typedef struct KXEffectGlobals {
   u32 maxEffects;
   u16 memHandle;
-  u32 freeListHead;    // console addresses of records, 0 = none
+  u32 freeListHead;  // console addresses of records, 0 = none
   u32 instanceTable;
   u32 activeListHead;
 } KXEffectGlobals;

@@ -14,8 +14,8 @@ extern "C" {
 #endif
 
 typedef struct WazaEffectEntry {
-  s32 kind;          // WAZA_EFFECT_*, or -1 when the entry makes no effect
-  s32 duration;      // retraces
+  s32 kind;  // WAZA_EFFECT_*, or -1 when the entry makes no effect
+  s32 duration;  // retraces
   s32 jointSlot[2];  // the owner's joint slots the sequence resolves (bolt, lightning, leaves: one; trace: two)
   s32 slotCount;
   s32 length;  // the entry's length when the sequence gives none

@@ -27,22 +27,22 @@ typedef struct FieldCameraTexEntry {
 } FieldCameraTexEntry;
 
 // ---- List state
-extern u32 lbl_8047AD68;   // point count; 0: no list
-extern u32 lbl_8047AD6C;   // address of the points
-extern u8 lbl_8047AD71;    // list following on
-extern u8 lbl_8047AD70;    // smoothing started
-extern f32 lbl_8047AD74;   // smoothed height
-extern f32 lbl_8047AD78;   // smoothed distance
-extern f32 lbl_8047AD7C;   // smoothed yaw
+extern u32 lbl_8047AD68;  // point count; 0: no list
+extern u32 lbl_8047AD6C;  // address of the points
+extern u8 lbl_8047AD71;  // list following on
+extern u8 lbl_8047AD70;  // smoothing started
+extern f32 lbl_8047AD74;  // smoothed height
+extern f32 lbl_8047AD78;  // smoothed distance
+extern f32 lbl_8047AD7C;  // smoothed yaw
 
 // ---- Screen state
 extern const FieldCameraTexEntry* lbl_8047AD80;  // entries
-extern u32 lbl_8047AD84;                         // their count
+extern u32 lbl_8047AD84;  // their count
 extern const FieldCameraTexEntry* lbl_8047AD88;  // the entry shown, null when none
-extern KXtextureHandle* lbl_8047AD8C;            // the picture texture
-extern void* lbl_8047AD90;                       // the rendered model
-extern void* lbl_8047AD94;                       // its camera
-extern s32 lbl_80478B40;                         // the channel shown; -1 after a release
+extern KXtextureHandle* lbl_8047AD8C;  // the picture texture
+extern void* lbl_8047AD90;  // the rendered model
+extern void* lbl_8047AD94;  // its camera
+extern s32 lbl_80478B40;  // the channel shown; -1 after a release
 
 // ---- Camera lists
 void fieldCameraLoadList(const FloorData* record);
@@ -73,7 +73,7 @@ void fn_80118020(void);
 
 // ---- The debug copy of a room's points
 typedef struct KXFieldCameraWork {
-  u32 active;   // address of the copy's count
+  u32 active;  // address of the copy's count
   u32 cameras;  // address of the copied points
 } KXFieldCameraWork;
 typedef struct KXFieldWorldResourceState {

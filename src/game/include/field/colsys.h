@@ -28,7 +28,7 @@ typedef struct CcdOffsetRecord {
   f32 rot[3];
   f32 scale[3];
   u32 models[6];  // walk, hit, thru, check, second hit, sun (addresses; 0 none)
-  u16 flags;      // bit 0: moving object
+  u16 flags;  // bit 0: moving object
   u16 pad;
 } CcdOffsetRecord;
 
@@ -59,7 +59,7 @@ typedef struct ColList {
 typedef struct ColTri {
   Vec verts[3];
   Vec normal;
-  u8 attr;   // walk: attribute (bits 0-3), surface (4-7); check: the event id's high byte
+  u8 attr;  // walk: attribute (bits 0-3), surface (4-7); check: the event id's high byte
   u8 edges;  // walk: sub-layer (0-3), layer (4-7); walls and thru: edge flags (0-2)
   u16 id;
 } ColTri;
@@ -72,7 +72,7 @@ typedef struct ColSunTri {
 typedef struct ColWalkHit {
   f32 height;
   u16 surface;  // 0xFFFF: none
-  u16 attr;     // 0xFFFF: none
+  u16 attr;  // 0xFFFF: none
   u8 layer;
   u8 subLayer;
   u8 pad[2];

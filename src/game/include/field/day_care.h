@@ -13,8 +13,8 @@ extern "C" {
 
 // In memory order; the save layer owns its byte order on the card.
 typedef struct DayCareRecord {
-  u8 state;   // 0 empty, 1 occupied
-  u8 level;   // the level at deposit
+  u8 state;  // 0 empty, 1 occupied
+  u8 level;  // the level at deposit
   u16 steps;  // the walked-step value last stored
   s32 heart;  // the heart gauge at deposit, 0 for an ordinary creature
   Vexlorn creature;

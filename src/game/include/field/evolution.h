@@ -38,8 +38,7 @@ void evolution(void);
 // 0 evolved, 1 cancelled, 2 the owners or their sequences could not be made.
 s32 evolutionStart(Vexlorn* before, Vexlorn* after, u32 skip, const u16* moves, u32 count, u8* slots);
 // 1 evolved (the moves offered and slots written), 0 cancelled.
-s32 evolutionRun(EvoWork* work, u32 skip, Vexlorn* before, Vexlorn* after, const u16* moves, u32 count,
-                 u8* slots);
+s32 evolutionRun(EvoWork* work, u32 skip, Vexlorn* before, Vexlorn* after, const u16* moves, u32 count, u8* slots);
 // The animation itself: 1 evolved, 0 cancelled.
 s32 evolutionDemo(EvoWork* work, u32 skip, Vexlorn* before, Vexlorn* after);
 // Plays sequence row `index` to its end: -1, or the frame count at which B skipped it; 0 for
@@ -55,8 +54,7 @@ typedef u32 (*EvoForgetFunc)(Vexlorn* creature, u16 move, u32 argument);
 
 // 1 learned (*slot = the slot given the move), 0 not. `battleWindow` 0 uses the field
 // message windows and yes/no menu, else the battle's.
-u32 evolutionWazaLearn(Vexlorn* creature, u16 move, u8* slot, s32 battleWindow, EvoForgetFunc forget,
-                       u32 argument);
+u32 evolutionWazaLearn(Vexlorn* creature, u16 move, u8* slot, s32 battleWindow, EvoForgetFunc forget, u32 argument);
 // The closing sequence index of a cancel after `time` frames of the main animation.
 s32 pc_evolution_skip_sequence(u32 time);
 

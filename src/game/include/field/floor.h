@@ -21,11 +21,11 @@ typedef struct FloorData {
 // One stacked room.
 typedef struct KXFloorContext {
   const FloorData* floorDataEntry;  // null when the id was not found
-  u32 floorId;                      // owner id: room id + 0x5001
-  u16 resMemHandle;                 // engine heap handle of the state a push saved
-  u8 doFadeIn;                      // suspended by a push, or entered by one
-  u8 doFadeOut;                     // resumed by a pop, until its entry completes
-  s32 isActive;                     // run step 0..6
+  u32 floorId;  // owner id: room id + 0x5001
+  u16 resMemHandle;  // engine heap handle of the state a push saved
+  u8 doFadeIn;  // suspended by a push, or entered by one
+  u8 doFadeOut;  // resumed by a pop, until its entry completes
+  s32 isActive;  // run step 0..6
 } KXFloorContext;
 
 // A function job is called with the current room's record and the job's own owner id.
@@ -111,12 +111,12 @@ void floorCheckFade(void);
 
 // ---- Manager internals reached by tests and the debug tools
 extern KXFloorContext* lbl_8047ACA4;  // the contexts
-extern u32 lbl_8047ACA8;              // their count
-extern KXFloorResource* lbl_8047ACB0; // the job slots
-extern s32 lbl_8047ACC4;              // depth
+extern u32 lbl_8047ACA8;  // their count
+extern KXFloorResource* lbl_8047ACB0;  // the job slots
+extern s32 lbl_8047ACC4;  // depth
 extern KXFloorContext* lbl_8047ACC8;  // current context
-extern KXFloorResource* lbl_8047ACCC; // job list head
-extern u32 lbl_80478B18;              // requested room, 0xFFFFFFFF none
+extern KXFloorResource* lbl_8047ACCC;  // job list head
+extern u32 lbl_80478B18;  // requested room, 0xFFFFFFFF none
 void _floorManagerThread(void);
 s32 fn_80100B24(KXFloorContext* context);
 void fn_801123D4(const FloorData* record, u32 mode);

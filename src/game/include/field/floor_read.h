@@ -19,7 +19,7 @@ typedef struct FloorMapPublic {
   u32 models;  // zero-ended list of model descriptions
   u32 camera;  // the camera description
   u32 lights;  // zero-ended list of light descriptions
-  u32 extra;   // a word holding the fog description's address (0: none)
+  u32 extra;  // a word holding the fog description's address (0: none)
 } FloorMapPublic;
 
 // One map model or light as a push keeps it (116 bytes).

@@ -56,7 +56,7 @@ typedef struct WorldMapState {
   f32 bob, bobSpeed;
   f32 alphaSpeed;
   u8 direction;  // 1 when the target lies towards smaller x
-  u32 vehicle;   // the ride's vehicle character, 0 when no ride took place
+  u32 vehicle;  // the ride's vehicle character, 0 when no ride took place
   KXtextureHandle* menuCapture;
   KXtextureHandle* rideCapture;
   u8 captureDone;

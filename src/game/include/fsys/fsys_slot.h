@@ -20,8 +20,8 @@ extern "C" {
 
 typedef struct FSYSSlot {
   FSYSArchiveHeader header;  // bit 30 of `flags` is set in memory on a preload
-  u32 archiveData;           // the table-of-contents region, 32-byte aligned; 0 when not loaded
-  u32 archiveHandle;         // error word: 0, -1 after a failed read, 1 after an unexpected completion
+  u32 archiveData;  // the table-of-contents region, 32-byte aligned; 0 when not loaded
+  u32 archiveHandle;  // error word: 0, -1 after a failed read, 1 after an unexpected completion
   s32 status;
   s32 loadMode;  // 0 whole archive, 3 one entry, 7 cache only; 2 once a reload finished
   s32 reloadFlag;
@@ -83,8 +83,8 @@ extern u32 fsysGroupCount;
 
 extern FSYSManager fsysManager;
 extern FSYSSlot* fsysSlots;
-extern u8* fsysToc;       // the table-of-contents file in memory
-extern u32 fsysTocSize;   // its length
+extern u8* fsysToc;  // the table-of-contents file in memory
+extern u32 fsysTocSize;  // its length
 extern s32 fsysPrevDriveStatus;
 // Disc path of the table-of-contents file: a string of the game's data.
 extern const char* fsysTocPath;

@@ -11,7 +11,7 @@
 
 namespace cardproto {
 
-constexpr u32 kCodeWordJ = 0x5244524Au;      // "RDRJ": the reader's code word, region J
+constexpr u32 kCodeWordJ = 0x5244524Au;  // "RDRJ": the reader's code word, region J
 constexpr u32 kCodeWordOther = 0x52445245u;  // "RDRE"
 constexpr u32 kCrcStart = 0x55AA0F1Eu;
 constexpr u32 kCaseBits = 0x20202020u;
@@ -20,7 +20,7 @@ constexpr u32 kMode512Bit = 0x00200000u;  // the second letter's
 constexpr u32 kKeyCheckMix = 0x4B455921u;
 constexpr u32 kReplyWords = 1040;
 constexpr u32 kReplyBytes = kReplyWords * 4;  // 4,160
-constexpr u32 kCheckedBytes = 4152;          // covered by the CRC word that follows them
+constexpr u32 kCheckedBytes = 4152;  // covered by the CRC word that follows them
 
 // CRC-32 (reflected 0xEDB88320) from `start`, without the final inversion.
 inline u32 crc(u32 start, const u8* data, u32 length) { return ~u32(crc32(~uLong(start) & 0xFFFFFFFFu, data, length)); }

@@ -63,7 +63,7 @@ typedef struct MenuVexlornSlotPos {
 } MenuVexlornSlotPos;
 extern MenuVexlornSlotPos menuScentLayout[6];
 extern s32 menuScentLayoutPending;  // set at start: the layout is read on the first opening
-extern f32 menuScentBlink;          // the cursor row's blink, 0..1
+extern f32 menuScentBlink;  // the cursor row's blink, 0..1
 
 // Menu 95's per-frame and cursor handlers, and its items: the frame's layout (620,
 // 624-628), the tinted parts (621-623), the row texts (629-632), the cursor frames (633,

@@ -33,12 +33,12 @@ typedef struct SummaryPageEntry {
   u8 displayColor[3];
   u8 unused;
   s32 dataSource;  // the pocket kind; -1 the partner's list
-  s32 reorder;     // items may be reordered
+  s32 reorder;  // items may be reordered
   s32 colorMatchId;
   s32 gaugeMatchId;
-  u32 drawPage;     // (x, page, saved cursor)
+  u32 drawPage;  // (x, page, saved cursor)
   u32 drawHandler;  // (window, sprite, saved cursor)
-  u32 messageId;    // low 16 bits: the saved cursor's slot
+  u32 messageId;  // low 16 bits: the saved cursor's slot
   u32 titleId;
   SummaryMenuList menus[5];  // one option list per bag mode
 } SummaryPageEntry;

@@ -33,19 +33,19 @@ typedef struct TradeGridEntry {
 extern TradeGridEntry tradeGridEntries[TRADE_GRID_ENTRIES];
 
 typedef struct TradeWork {
-  s32 nextState;     // the run loop dispatches on it
-  s32 chosenSlot;    // picked in the last grid, -1 none
-  s32 offeredSlot;   // the player's slot that goes to the handheld, -1 none
+  s32 nextState;  // the run loop dispatches on it
+  s32 chosenSlot;  // picked in the last grid, -1 none
+  s32 offeredSlot;  // the player's slot that goes to the handheld, -1 none
   s32 receivedSlot;  // the handheld player's slot that comes to the player, -1 none
   u16 evolvedSpecies;  // species before evolving of the creature that left, 0 when it did not
   u8 modelsShown;
-  u8 resetCursor;    // the next grid starts on the first slot
-  u8 running;        // set by the run loop, cleared when a failed trade is undone
-  u8 evolving;       // while an evolution scene runs
-  u8 modelsMade;     // menu models set up (0-2)
+  u8 resetCursor;  // the next grid starts on the first slot
+  u8 running;  // set by the run loop, cleared when a failed trade is undone
+  u8 evolving;  // while an evolution scene runs
+  u8 modelsMade;  // menu models set up (0-2)
   u8 pad;
-  u32 roomModel;     // console address of the trade machine's model, 0 none
-  u32 roomObject;    // its room object id
+  u32 roomModel;  // console address of the trade machine's model, 0 none
+  u32 roomObject;  // its room object id
   u32 faces[TRADE_FACES];  // console addresses of the creatures whose faces load, ended by 0
   u32 faceNext;
   MenuModel models[2];

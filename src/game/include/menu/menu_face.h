@@ -26,7 +26,7 @@ typedef struct FaceSlot {
   u64 data;  // the face's resource id, 0 = slot free
   u16 key;
   u8 state;  // 0 queued, 1 loading, 2 loaded
-  s8 slot;   // index of the slot's texture buffer
+  s8 slot;  // index of the slot's texture buffer
   MenuFaceIterator callback;
   u32 arg;
 } FaceSlot;

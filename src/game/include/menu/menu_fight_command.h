@@ -20,7 +20,7 @@ typedef struct FightTrainer FightTrainer;
 typedef struct MenuFightCommand {
   u16 nickname[11];
   u8 fourCommands;  // bag and run offered (else give up)
-  u8 secret;        // the secret layout
+  u8 secret;  // the secret layout
 } MenuFightCommand;
 
 // One move row of the move menu's record.

@@ -19,7 +19,7 @@ typedef struct WindowDisplayAnim {
   s16 start;
   s16 duration;  // frames; 0 when no HP animation runs
   s16 time;
-  u16 frame;     // counts 0-1199
+  u16 frame;  // counts 0-1199
   u32 expStart;
   s16 expDuration;
   s16 expTime;

@@ -35,15 +35,15 @@ typedef struct FaceKey {
 } FaceKey;
 
 typedef struct MenuModel {
-  u8 state;   // none, loading, ready
+  u8 state;  // none, loading, ready
   u8 useCur;  // `cur` holds a request the loader has not taken yet
   u8 pad[2];
-  FaceKey cur;    // requested
-  FaceKey next;   // being loaded or shown
-  u32 handle24;   // the room object's model (type 0) or the creature's sequence owner (type 1)
-  u32 thread;     // the loader thread while it runs, else 0
-  s32 w, h;       // the size asked for
-  u32 texture;    // render target
+  FaceKey cur;  // requested
+  FaceKey next;  // being loaded or shown
+  u32 handle24;  // the room object's model (type 0) or the creature's sequence owner (type 1)
+  u32 thread;  // the loader thread while it runs, else 0
+  s32 w, h;  // the size asked for
+  u32 texture;  // render target
   u32 camera;
   u32 lights[3];  // ambient, the fixed point light, the key light
 } MenuModel;

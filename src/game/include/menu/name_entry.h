@@ -35,7 +35,7 @@ typedef struct NameEntryLetterSet {
 // The letter grid's parameter record; the cells are console addresses of the module's.
 typedef struct NAME_ENTRY_ARG {
   u16 buffer[NAME_ENTRY_LETTERS];  // the default name
-  u32 name;                        // the typed name (big-endian game text)
+  u32 name;  // the typed name (big-endian game text)
   s32 kind;
   s32 index;
   u32 letterSet, column, row, phase, length;

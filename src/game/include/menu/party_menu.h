@@ -23,7 +23,7 @@ typedef struct MenuVexlornWork {
   s8 previousCursor;
   s8 cursor;  // 0-5, 6 the Cancel row, -1 nothing, -2 after a view-only list
   u8 switchSource;  // 255: none
-  s32 source;       // 0 the hero's party, 1 the battle trainer's creatures
+  s32 source;  // 0 the hero's party, 1 the battle trainer's creatures
   u32 trainer;
   u8 pocketKind;
   u8 bagSlot;

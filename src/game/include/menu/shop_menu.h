@@ -53,7 +53,7 @@ typedef struct ShopInventory {
 // The list window's parameter.
 typedef struct ShopListMenu {
   u32 selection;  // console address of the chosen item (u16)
-  u32 list;       // the big-endian item list
+  u32 list;  // the big-endian item list
   s32 count;
   u32 scroll, marquee, scrollFlag, blink;
   u8 mode;

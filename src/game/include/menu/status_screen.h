@@ -24,9 +24,9 @@ typedef struct VexlornRibbonGrid {
 
 typedef struct VexlornStatusMenuWork {
   u8 flags;  // 0x01 menu room, 0x02 reorder, 0x04 summary first, 0x08 fades, 0x10 A ends with
-             // a move, 0x20 battle trainer, 0x40 forgettable only, 0x80 short fades
+      // a move, 0x20 battle trainer, 0x40 forgettable only, 0x80 short fades
   u8 state;  // 0 none, 1 summary, 2 moves, 3 a move selected, 4 swap, 5 ribbons, 6 ribbon
-             // cursor, 7 choose a move, 8 closing
+      // cursor, 7 choose a move, 8 closing
   s8 selection;
   u8 marked;  // 255 none
   s32 result;
@@ -82,8 +82,7 @@ s32 fn_80097F08(void* creature, MenuStatusPaging browse, u32 argument);
 // The menu room's run of the stored entry (its script calls it).
 void menuVexlornStatus(void);
 
-s32 menuVexlornStatusOpen(u8 flags, u32 trainer, void* creature, u16 extraMove, MenuStatusPaging browse,
-                          u32 argument);
+s32 menuVexlornStatusOpen(u8 flags, u32 trainer, void* creature, u16 extraMove, MenuStatusPaging browse, u32 argument);
 u8 menuStatusIsOriginalTrainer(void* creature);
 // The screen room's resource 0x12670000 of the current room group; the two beside it do
 // nothing.

@@ -47,7 +47,7 @@ typedef struct WinSeqTarget {
 // One pool node. `next` is the console address of the next sprite of the same list.
 typedef struct WinSprite {
   u32 next;
-  u8 flags;      // 0x01 in use, 0x02 visible, 0x04 set at creation
+  u8 flags;  // 0x01 in use, 0x02 visible, 0x04 set at creation
   u8 drawFlags;  // 0x01 texture, 0x02 primitive, 0x08 draw callback
   s16 itemId;
   u32 primitive;

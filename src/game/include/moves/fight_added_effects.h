@@ -19,11 +19,11 @@ extern u16 lbl_80279F6C[5];
 
 // Console addresses of the work bytes the stat messages and the stat animation read.
 enum {
-  WS_STAT_CODE = 0x8038FF76u,          // u8 change code: 0x10/0x20 rise, 0x90/0xA0 fall, | stat index
-  WS_STAT_KIND = 0x8038FFFCu,          // u8 the added-effect kind the stat message words
-  WS_STAT_KIND_SECOND = 0x8038FFFDu,   // u8 cleared with it
-  WS_STAT_ANIM_PLAYED = 0x8047B64Au,   // u8 1 once a several-stats animation played
-  WS_REFLECT_MARK = 0x80478D7Eu,       // u8 1 when a stat drop was reflected back
+  WS_STAT_CODE = 0x8038FF76u,  // u8 change code: 0x10/0x20 rise, 0x90/0xA0 fall, | stat index
+  WS_STAT_KIND = 0x8038FFFCu,  // u8 the added-effect kind the stat message words
+  WS_STAT_KIND_SECOND = 0x8038FFFDu,  // u8 cleared with it
+  WS_STAT_ANIM_PLAYED = 0x8047B64Au,  // u8 1 once a several-stats animation played
+  WS_REFLECT_MARK = 0x80478D7Eu,  // u8 1 when a stat drop was reflected back
 };
 
 // Applies the pending added effect; `direct` 1 when it is the move's main purpose,

@@ -20,9 +20,9 @@ extern u32 lbl_80279E7C[9];
 
 // Work bytes in console memory the item scripts and the animation player read.
 enum {
-  WS_ITEM_VARIANT = 0x80478D7Du,      // message variant
+  WS_ITEM_VARIANT = 0x80478D7Du,  // message variant
   WS_STAT_CHANGE_CODE = 0x8038FF76u,  // the stat kind (and change code)
-  WS_STAT_MESSAGE = 0x8038FFFCu,      // stat-change message index
+  WS_STAT_MESSAGE = 0x8038FFFCu,  // stat-change message index
 };
 
 #ifdef __cplusplus

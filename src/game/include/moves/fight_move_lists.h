@@ -21,7 +21,7 @@ u8 fn_80219270(u16 move);
 u8 fightSeqIsEncoreNgWazaDataId(u16 move);
 u8 fightSeqCheckYubiwohuruWazaDataId(u16 move);
 u32 fightSeqGetTemotiVexlornNekonoteWazaDataAry(FightTrainer* trainer, u16* buffer, u32 maximum,
-                                                 FightOutVexlorn* creature);
+                                                FightOutVexlorn* creature);
 u32 fightAiCollectWazaTypes(FightOutVexlorn* creature, s32* out);
 u8 fightAiCanStealItem(FightOutVexlorn* creature);
 // A random creature in the fight other than the given one, on either side; shaped as the

@@ -12,9 +12,9 @@ extern "C" {
 #endif
 
 enum {
-  WS_TURN_END_BITS = 0x1000020u,     // set around every end-of-turn step of a creature
+  WS_TURN_END_BITS = 0x1000020u,  // set around every end-of-turn step of a creature
   WS_MESSAGE_VARIANT = 0x80478D7Du,  // u8 the variant byte the turn-end scripts read
-  WS_PARAM_A = 0x8038FFFCu,          // u8 the two parameter bytes of the scripts
+  WS_PARAM_A = 0x8038FFFCu,  // u8 the two parameter bytes of the scripts
   WS_PARAM_B = 0x8038FFFDu,
 };
 

@@ -13,7 +13,7 @@ extern "C" {
 
 enum {
   WS_TERRAIN_MOVE_SCRIPT = 0x80377EA4u,  // 0xCC names the terrain's move
-  WS_STICKY_HOLD_SCRIPT = 0x803798D8u,   // 0xD2 against a defender with ability 60
+  WS_STICKY_HOLD_SCRIPT = 0x803798D8u,  // 0xD2 against a defender with ability 60
 };
 
 void wsCmd9E(void);

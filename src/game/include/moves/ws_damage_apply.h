@@ -14,12 +14,12 @@ extern "C" {
 extern u32 lbl_80279D18[6];
 
 enum {
-  WS_MESSAGE_OPEN = 0x80478D7Fu,       // u8 work byte 7: a message of these opcodes is shown
+  WS_MESSAGE_OPEN = 0x80478D7Fu,  // u8 work byte 7: a message of these opcodes is shown
   WS_NO_ANIMATION_SCRIPT = 0x80378964u,
   WS_SUBSTITUTE_GONE_SCRIPT = 0x80379A22u,
-  WS_RESULT_BOTH_SCRIPT = 0x803791C7u,     // the 68 result
+  WS_RESULT_BOTH_SCRIPT = 0x803791C7u,  // the 68 result
   WS_RESULT_ENDURED_SCRIPT = 0x803791BEu,  // the 70 result
-  WS_RESULT_ITEM_SCRIPT = 0x80379BE7u,     // the 71 result: the defender's item held it up
+  WS_RESULT_ITEM_SCRIPT = 0x80379BE7u,  // the 71 result: the defender's item held it up
 };
 
 void wsCmd09(void);

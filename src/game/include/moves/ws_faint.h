@@ -14,7 +14,7 @@ enum {
   WS_FAINT_ATTACKER_SCRIPT = 0x803786F4u,
   WS_FAINT_DEFENDER_SCRIPT = 0x80378703u,
   WS_FAINT_FAINTING_SCRIPT = 0x80378712u,
-  WS_PENALTY_SCRIPT = 0x80379167u,       // the move that felled a holder of condition 40 loses its PP
+  WS_PENALTY_SCRIPT = 0x80379167u,  // the move that felled a holder of condition 40 loses its PP
   WS_LINKED_FAINT_SCRIPT = 0x80378D54u,  // the attacker goes down with the creature it felled
   WS_LEVEL_UP_SCRIPT = 0x80378724u,
   WS_SEND_IN_SCRIPT = 0x8037879Eu,

@@ -29,18 +29,18 @@ extern WsCommand lbl_8027A00C[256];
 // Console addresses of the shared work variables.
 enum {
   WS_SERVER_STATUS_FLAG = 0x8047B618u,  // u32 battle flag word
-  WS_WORK_BYTES = 0x80478D78u,          // the move's eight result bytes
-  WS_PENDING_EFFECT = 0x80478D7Bu,      // pending added effect
+  WS_WORK_BYTES = 0x80478D78u,  // the move's eight result bytes
+  WS_PENDING_EFFECT = 0x80478D7Bu,  // pending added effect
   WS_WORK_7C = 0x80478D7Cu,
   WS_WORK_7E = 0x80478D7Eu,
   WS_PENDING_FLAGS = 0x8047B625u,  // flag byte of the pending added effect
-  WS_PASS_BACK_KIND = 0x8047B628u, // u8 the condition kind a passing-back ability returns
+  WS_PASS_BACK_KIND = 0x8047B628u,  // u8 the condition kind a passing-back ability returns
   WS_ANIM_COUNT_A = 0x8038FF5Au,
   WS_ANIM_COUNT_B = 0x8038FFF9u,
-  WS_CALLED_MOVE = 0x8047B60Cu,    // u16 the move used in place of the chosen one
-  WS_RELEASE_DAMAGE = 0x8047B620u, // u32 a work variable: the released stored damage, doubled
-  WS_TARGET_INDEX = 0x8047B648u,   // u8 the target iteration's slot index
-  WS_TARGET_LIMIT = 0x8047B649u,   // u8 and its limit
+  WS_CALLED_MOVE = 0x8047B60Cu,  // u16 the move used in place of the chosen one
+  WS_RELEASE_DAMAGE = 0x8047B620u,  // u32 a work variable: the released stored damage, doubled
+  WS_TARGET_INDEX = 0x8047B648u,  // u8 the target iteration's slot index
+  WS_TARGET_LIMIT = 0x8047B649u,  // u8 and its limit
   WS_SCRIPT_TABLE = 0x80379BFFu,  // 214 big-endian script addresses
   WS_SCRIPT_TABLE_COUNT = 214,
   WS_FAINT_SCRIPT = 0x80378721u,

@@ -12,11 +12,11 @@ extern "C" {
 
 enum {
   WS_PRESENT_DAMAGE_SCRIPT = 0x80375F98u,  // 0xB7 rolled a power
-  WS_PRESENT_FULL_SCRIPT = 0x80377AD9u,    // 0xB7 would heal a creature at full HP
-  WS_PRESENT_HEAL_SCRIPT = 0x80377AB8u,    // 0xB7 heals
-  WS_MISSED_SCRIPT = 0x80375FDFu,          // 0xB3 and 0xB5 after a miss
-  WS_STURDY_SCRIPT = 0x803797A0u,          // the one-hit knock-out against ability 5
-  WS_DAMP_SCRIPT = 0x803797BBu,            // 0x78 while a creature with ability 6 is out
+  WS_PRESENT_FULL_SCRIPT = 0x80377AD9u,  // 0xB7 would heal a creature at full HP
+  WS_PRESENT_HEAL_SCRIPT = 0x80377AB8u,  // 0xB7 heals
+  WS_MISSED_SCRIPT = 0x80375FDFu,  // 0xB3 and 0xB5 after a miss
+  WS_STURDY_SCRIPT = 0x803797A0u,  // the one-hit knock-out against ability 5
+  WS_DAMP_SCRIPT = 0x803797BBu,  // 0x78 while a creature with ability 6 is out
 };
 
 void wsCmd80(void);

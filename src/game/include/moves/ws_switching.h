@@ -17,8 +17,8 @@ extern u16 lbl_80279FE0[11];
 enum {
   WS_HAZARD_ATTACKER_SCRIPT = 0x80378D7Cu,  // the hazard's damage to target 17 or 20
   WS_HAZARD_DEFENDER_SCRIPT = 0x80378DAFu,  // to target 18
-  WS_HAZARD_OTHER_SCRIPT = 0x80378DE2u,     // to any other
-  WS_FORCED_SWITCH_SCRIPT = 0x80378CCEu,    // 0x8F drove the defender out
+  WS_HAZARD_OTHER_SCRIPT = 0x80378DE2u,  // to any other
+  WS_FORCED_SWITCH_SCRIPT = 0x80378CCEu,  // 0x8F drove the defender out
 };
 
 void wsCmd4F(void);

@@ -15,7 +15,7 @@ extern "C" {
 // ---- The top screen
 
 typedef struct PdaTopWork {
-  s8 choice;   // 0 snag list, 1 strategy memo, 2 mail, 3 leave; -1 (255) after a cancel
+  s8 choice;  // 0 snag list, 1 strategy memo, 2 mail, 3 leave; -1 (255) after a cancel
   u8 running;  // 1 while an application runs (2: the memo's details), 0 on the top screen
   f32 frameTime;
   f32 ringAngle[3];
@@ -79,7 +79,7 @@ s32 pdaMailCompareSender(const void* a, const void* b);
 typedef struct PdaMailListArgs {
   u32 scrollPhase;  // console address of the f32 scroll phase
   s16 arrowRightX;  // remembered x of item 1092
-  s16 arrowLeftX;   // remembered x of item 1091
+  s16 arrowLeftX;  // remembered x of item 1091
 } PdaMailListArgs;
 
 // Game data: whether the list still has to remember its arrows' places, and the four
@@ -111,7 +111,7 @@ typedef struct PdaMailAttachmentConfig {
   s32 mail;
   u32 selection;  // console address of the s32 picture selection
   s16 arrowRightX;  // remembered x of item 1287
-  s16 arrowLeftX;   // remembered x of item 1286
+  s16 arrowLeftX;  // remembered x of item 1286
 } PdaMailAttachmentConfig;
 
 extern u8 lbl_804788E8;
@@ -151,7 +151,7 @@ typedef struct PdaSnagListState {
   u8 fast;
   u32 personality;
   u32 creature;  // console address of the 320-byte work creature, 0 when none
-  u32 entries;   // console address of the PdaListEntry array, 0 when none
+  u32 entries;  // console address of the PdaListEntry array, 0 when none
   u16 creatureHandle, entriesHandle;
 } PdaSnagListState;
 

@@ -28,17 +28,17 @@ typedef struct PdaOptionView {
 
 typedef struct PdaSearchFields {
   u8 initialFilter;  // 0 none, else the 1-based letter group
-  u8 colourFilter;   // 0 none, else the colour id
+  u8 colourFilter;  // 0 none, else the colour id
   u8 typeFilter[2];  // 0 none, else the mapped type (1..17)
-  u8 sort;           // 0 name, 1 heaviest, 2 lightest, 3 tallest, 4 shortest
-  u8 searchRow;      // 0 initial, 1 colour, 2 type, 3 sort, 4 run
-  u8 typeSlot;       // which type filter the type row edits
+  u8 sort;  // 0 name, 1 heaviest, 2 lightest, 3 tallest, 4 shortest
+  u8 searchRow;  // 0 initial, 1 colour, 2 type, 3 sort, 4 run
+  u8 typeSlot;  // which type filter the type row edits
   u8 optionCursor, optionCount;
   PdaOptionView views[5];
   u8 firstVisible, lastVisible;
   f32 optionScroll, optionScrollTarget, optionScrollFrom, optionScrollStep;
   f32 panelX, panelXTarget;  // 300 closed, 0 open
-  u32 resultState;           // 0 no search run, 1 results shown, 2 nothing found
+  u32 resultState;  // 0 no search run, 1 results shown, 2 nothing found
 } PdaSearchFields;
 
 typedef struct PdaSceneWork {
@@ -50,7 +50,7 @@ typedef struct PdaSceneWork {
   s32 state;
   s32 cryRunning;
   s32 nextState;  // entered after a model cross-fade
-  s32 page;       // 0 data and cry, 1 free view, 2 size view
+  s32 page;  // 0 data and cry, 1 free view, 2 size view
   f32 listY, listYTarget;
   f32 frameTime;
   f32 blinkPhase;
@@ -65,7 +65,7 @@ typedef struct PdaSceneWork {
   MenuModel creatureView;
   MenuModel heroView;
   s32 roomModelId;
-  u32 roomModel;   // console address of the room model in use
+  u32 roomModel;  // console address of the room model in use
   u32 listCamera;  // console address of the room camera
   f32 roomCameraPos[3], roomCameraRot[3], roomCameraPersp[4];
   s32 searchOpen;

@@ -27,10 +27,10 @@ typedef struct PeopleEntry {
   void* modelHandle;
   f32 headRotation[3];  // registered with the head joint as its added rotation
   KXvec* threadHandle;  // the look-at target, null when looking nowhere
-  KXvec* nextLink;      // the look-at target a talk put aside
+  KXvec* nextLink;  // the look-at target a talk put aside
 
-  u8 visible;       // 0: suspended (its movement stops while it has a script thread)
-  u8 animId;        // 1 while the model is shown
+  u8 visible;  // 0: suspended (its movement stops while it has a script thread)
+  u8 animId;  // 1 while the model is shown
   u8 turning;
   u8 shadowAnimId;  // the human collision enable last given
   u32 flags;
@@ -41,8 +41,8 @@ typedef struct PeopleEntry {
   f32 talkRange;  // this frame's movement amount
   f32 targetYaw, turnSpeed;
   s32 walkTargetNode;  // the animation last started
-  u16 flagId;          // key of its script thread, 0 none
-  s32 shadowId;        // its human collision, -1 none
+  u16 flagId;  // key of its script thread, 0 none
+  s32 shadowId;  // its human collision, -1 none
   u8 state, subState, talkLock, prevState;
   f32 moveSpeed;
   KXvec moveTarget;

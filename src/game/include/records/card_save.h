@@ -24,8 +24,8 @@ enum {
   CARD_SAVE_BODY_OFFSET = 8,
   CARD_SAVE_BODY_SIZE = 122832,
   CARD_SAVE_DIGESTED = 122840,  // slot bytes covered by the digest
-  CARD_SAVE_RANDOM = 122840,    // 20 random bytes
-  CARD_SAVE_DIGEST = 122860,    // the stored digest
+  CARD_SAVE_RANDOM = 122840,  // 20 random bytes
+  CARD_SAVE_DIGEST = 122860,  // the stored digest
   CARD_SAVE_SCRAMBLE_FROM = 24,
   CARD_SAVE_HEADER_COPY = 512,  // bytes of each slot read for the header check
   CARD_SAVE_ICON_FILE_USED = 14916,
@@ -70,8 +70,8 @@ void build_empty_slot_start(u8* start);
 
 enum class HeaderResult { ok, damaged, foreign };
 struct SlotChoice {
-  int slot;         // the newest slot, -1 when none
-  s32 highest;      // the largest counter seen
+  int slot;  // the newest slot, -1 when none
+  s32 highest;  // the largest counter seen
   HeaderResult result;
 };
 // The header check and the newest-slot choice over the first 512 bytes of slots 0-2.

@@ -14,26 +14,26 @@ extern "C" {
 #endif
 
 enum {
-  MEMCARD_WORK_SIZE = 0x1E600,      // one slot image and the three 512-byte header copies
-  MEMCARD_WORK_AREA_SIZE = 40960,   // the card interface's mount work area
+  MEMCARD_WORK_SIZE = 0x1E600,  // one slot image and the three 512-byte header copies
+  MEMCARD_WORK_AREA_SIZE = 40960,  // the card interface's mount work area
   MEMCARD_BODY_BUFFER_SIZE = 122832,
   MEMCARD_STATE_DONE = 50,
 };
 
 // The task record; field order is the console's.
 typedef struct MemcardTaskState {
-  s32 task_kind;      // 0 no task
-  s32 error_code;     // the next message (type 1-19 or a negative card code); after a question its answer
-  s32 task_result;    // 0 running, 1 no save, 2 created, 3 loaded, 4 saved, 5 go on without saving, -1 failed
-  s32 state;          // 0-50
-  s32 resume_state;   // after the message of state 48 or the wait of state 49
+  s32 task_kind;  // 0 no task
+  s32 error_code;  // the next message (type 1-19 or a negative card code); after a question its answer
+  s32 task_result;  // 0 running, 1 no save, 2 created, 3 loaded, 4 saved, 5 go on without saving, -1 failed
+  s32 state;  // 0-50
+  s32 resume_state;  // after the message of state 48 or the wait of state 49
   s32 card_channel;
   s32 mem_size;
   s32 sector_size;
-  s32 slot_index;     // -1 none
+  s32 slot_index;  // -1 none
   s32 retry_count;
-  s32 card_result;    // -1 busy
-  s32 save_counter;   // counter of the save last loaded or saved
+  s32 card_result;  // -1 busy
+  s32 save_counter;  // counter of the save last loaded or saved
   s32 highest_counter;
   s32 random_delay;
   u32 write_ticks;
@@ -45,15 +45,15 @@ typedef struct MemcardTaskState {
   u8 serial_check_enabled;
   u8 pad[2];
   u64 card_serial;
-  u32 work_buffer;      // console addresses
+  u32 work_buffer;  // console addresses
   u32 work_area;
   u32 savedata_status;  // the live save body
   s32 window_kind;
-  s32 last_confirmed;   // 50 none, 7 format agreed, 13 re-creation agreed
+  s32 last_confirmed;  // 50 none, 7 format agreed, 13 re-creation agreed
   u32 task_handle;
   CARDFileInfo file_info;
   CARDStat stat;
-  u16 work_handle;      // the engine heap's handles of the two buffers
+  u16 work_handle;  // the engine heap's handles of the two buffers
   u16 area_handle;
 } MemcardTaskState;
 

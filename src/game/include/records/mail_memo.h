@@ -40,7 +40,7 @@ extern u8 kx_gamedata_mail_tunes[MAIL_TUNES_MAX * 8];
 // fields and 0 for the texts and the attached group.
 u32 mailGetNbMailData(void);
 u8 mailGetSendCondType(s32 mail);
-u8 mailDataBiosGet01(s32 mail);   // counter test
+u8 mailDataBiosGet01(s32 mail);  // counter test
 u16 mailDataBiosGet04(s32 mail);  // counter test value
 u16 mailGetSendRate(s32 mail);
 u16 mailDataBiosGet08(s32 mail);  // new mailbox counter when opened

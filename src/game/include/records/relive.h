@@ -18,9 +18,9 @@ typedef struct ReliveSequence {
 } ReliveSequence;
 
 extern ReliveSequence reliveSequencesChosen[2];  // a creature the player chose
-extern ReliveSequence reliveSequencesGiven[4];   // a creature the script named
+extern ReliveSequence reliveSequencesGiven[4];  // a creature the script named
 extern ReliveSequence reliveSequenceBetween[1];  // played again between the ceremony's steps
-extern ReliveSequence reliveSequenceEffect[1];   // the free-standing effect
+extern ReliveSequence reliveSequenceEffect[1];  // the free-standing effect
 extern f32 reliveShrinePosition[3];
 
 void preReliveInit(void);

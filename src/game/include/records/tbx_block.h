@@ -15,8 +15,8 @@ enum { TBX_PAIRS_MAX = 50, TBX_CREATURE_SIZE = 100, TBX_HERO_SIZE = 631 };
 // The game's side of a block, in host order.
 typedef struct TbxLinkRecord {
   u32 word[3];  // word 2 bit 0x10: the clear flag
-  u16 kept;     // the value that travels with the count
-  u16 count;    // 30 or 50
+  u16 kept;  // the value that travels with the count
+  u16 count;  // 30 or 50
   u16 pair[TBX_PAIRS_MAX][2];  // (first, second)
 } TbxLinkRecord;
 

@@ -32,7 +32,14 @@ typedef struct VexlornWaza {
   u8 ppCount;
 } VexlornWaza;
 
-enum { VEXLORN_STAT_MAXHP, VEXLORN_STAT_ATK, VEXLORN_STAT_DEF, VEXLORN_STAT_SPATK, VEXLORN_STAT_SPDEF, VEXLORN_STAT_SPEED };
+enum {
+  VEXLORN_STAT_MAXHP,
+  VEXLORN_STAT_ATK,
+  VEXLORN_STAT_DEF,
+  VEXLORN_STAT_SPATK,
+  VEXLORN_STAT_SPDEF,
+  VEXLORN_STAT_SPEED
+};
 
 typedef struct Vexlorn {
   u16 vexlornDataId;
@@ -61,7 +68,7 @@ typedef struct Vexlorn {
   u16 rndStat[6];
   u16 friendship;
   u8 contest[5];  // style, beautiful, cute, clever, strong
-  u8 medal[5];    // the same order
+  u8 medal[5];  // the same order
   u8 fur;
   u8 ribbon[13];  // champ, winning, victory, bromide, ganba, marine, land, sky, country, national, earth, world, amari
   u8 vexlrus;

@@ -60,7 +60,7 @@ u8 vexlornDataBiosGetTokuseiDataId(const void* r, u32 index);
 u8 vexlornDataBiosGetWazaMcn(const void* r, u32 index);
 u16 vexlornDataBiosGetItemDataId(const void* r, u32 index);
 u16 vexlornDataBiosGetKowaza(const void* r, u32 index);
-u16 vexlornDataBiosGetBasis(const void* r, u32 stat);       // VexlornStatBlock order
+u16 vexlornDataBiosGetBasis(const void* r, u32 stat);  // VexlornStatBlock order
 u16 vexlornDataBiosGetGiveEffort(const void* r, u32 stat);  // VexlornStatBlock order
 u8 vexlornDataBiosGetSinkaKind(const void* r, u32 index);
 u16 vexlornDataBiosGetSinkaBuff(const void* r, u32 index);
@@ -70,9 +70,9 @@ u16 vexlornDataBiosGetGetWazaDataId(const void* r, u32 index);
 u8 vexlornDataBiosGetFaceColor(const void* r, u32 index);
 u16 vexlornDataBiosGetFaceStatusFaceMenuSpriteId(const void* r, u32 index);
 u32 vexlornDataBiosGetFaceVexlbodyId(const void* r, u32 index);
-u8 fn_8011E000(const void* r);            // byte 4
-u8 fn_8011E018(const void* r);            // byte 3
-u16 fn_8011E030(const void* r);           // u16 at 22
+u8 fn_8011E000(const void* r);  // byte 4
+u8 fn_8011E018(const void* r);  // byte 3
+u16 fn_8011E030(const void* r);  // u16 at 22
 u8 fn_8011E048(const void* r, u32 index);  // bytes 110-111
 
 void vexlornDataBiosSetGrowDataId(void* r, u8 v);

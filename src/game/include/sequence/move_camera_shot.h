@@ -62,11 +62,11 @@ float fov(const Params& p, float length, Band band, float r);
 // A camera pattern row (19 words of game data): the weight, the first field of view's mix
 // bits, and two segments (key times 0 to 1 and 1 to 2).
 struct Segment {
-  int32_t type = 0;        // 3 or 4: the field of view moves in this segment
-  uint32_t mode = 0;       // duration mode
+  int32_t type = 0;  // 3 or 4: the field of view moves in this segment
+  uint32_t mode = 0;  // duration mode
   float thresholds[3] = {};
   uint32_t mix = 0;
-  int32_t anchor = 0;      // 2: the move ends at the segment's end
+  int32_t anchor = 0;  // 2: the move ends at the segment's end
 };
 struct Pattern {
   float weight = 0;
@@ -93,7 +93,8 @@ struct Lengths {
 // first value, then per moving segment one for its value and one for its duration when its
 // mode has a choice), for motions 0, 4 and 5 one value from the shot flags' band.
 FovPlan _wazaSequenceCameraDoFOV(const Draws& d, const Params& p, const Lengths& l, int32_t motion,
-                                 const vask::wzx::Motion& m, const Pattern& pattern, uint32_t shot_flags, int32_t shift);
+                                 const vask::wzx::Motion& m, const Pattern& pattern, uint32_t shot_flags,
+                                 int32_t shift);
 // The field of view at a counter: key 0's start value until it starts, its interpolation,
 // key 1's start value until it starts, its interpolation, then key 1's end value.
 float fov_at(const FovPlan& plan, int32_t counter);

@@ -16,28 +16,28 @@
 namespace seq {
 
 struct FileEntry {
-  vask::wzx::Step step;       // block, payload position, end and embedded file
-  int32_t timing[16] = {};    // ticks
-  int32_t start = 0;          // ticks from the sequence start, after the lead-in shift
-  int32_t value_kind = 0;     // timer entries
-  int32_t value = 0;          // timer entries: ticks for value kind 0
-  int32_t effect_kind = -1;   // effect entries
-  int32_t effect_ticks = 0;   // effect entries: the scaled duration
-  int32_t selector[2] = {};   // effect entries: part selectors (bolt, lightning, leaves; trace has two)
+  vask::wzx::Step step;  // block, payload position, end and embedded file
+  int32_t timing[16] = {};  // ticks
+  int32_t start = 0;  // ticks from the sequence start, after the lead-in shift
+  int32_t value_kind = 0;  // timer entries
+  int32_t value = 0;  // timer entries: ticks for value kind 0
+  int32_t effect_kind = -1;  // effect entries
+  int32_t effect_ticks = 0;  // effect entries: the scaled duration
+  int32_t selector[2] = {};  // effect entries: part selectors (bolt, lightning, leaves; trace has two)
   bool length_from_model = false;  // a model entry whose length slot its animation must fill
-  int32_t bank_of = -1;       // particle entries: the entry whose bank this one uses, -1 for none
-  int32_t next = -1;          // start order
+  int32_t bank_of = -1;  // particle entries: the entry whose bank this one uses, -1 for none
+  int32_t next = -1;  // start order
 };
 
 struct File {
-  int32_t slot = 0;         // fixed against the owner's motion count
-  uint32_t flags = 0;       // after the mode's fix-ups
+  int32_t slot = 0;  // fixed against the owner's motion count
+  uint32_t flags = 0;  // after the mode's fix-ups
   int32_t mode = 0;
   int32_t camera_byte = 2;
-  int64_t camera_at = 0;    // the camera archive (size 0: none)
+  int64_t camera_at = 0;  // the camera archive (size 0: none)
   int32_t camera_size = 0;
   int32_t start_offset = 0;  // lead-in: how far the earliest entry started before 0
-  int32_t first = -1;        // first entry in start order
+  int32_t first = -1;  // first entry in start order
   std::vector<FileEntry> entries;  // file order
 };
 

@@ -15,7 +15,7 @@ extern "C" {
 typedef struct WazaPoolHeader {
   u32 entries;  // console address of `count` WazaEffect records
   u16 count;
-  u8 active;    // keep flag: a release leaves archive group 1783 loaded
+  u8 active;  // keep flag: a release leaves archive group 1783 loaded
   u8 pad;
   u32 resourceA;  // stop particle bank, 0 without particles
   u32 resourceB;  // aura particle bank
@@ -37,7 +37,7 @@ typedef struct WazaSequence {
   u32 state;  // ticks since its start
   s32 entryCount;
   u32 flags;
-  s32 kind;   // the owner's motion slot
+  s32 kind;  // the owner's motion slot
   s32 startOffset;
   u8 active;
   u8 stopping;  // 0 running, 1 end at this update, 255 ended
@@ -49,15 +49,14 @@ typedef struct WazaSequence {
   u16 handle;
   u16 moveIndex;
   u16 animationMode;  // part 1 to 4
-  u16 resourceId;     // archive group of the file
+  u16 resourceId;  // archive group of the file
   u16 pad;
   u32 previous, next;
   u32 owner;
 } WazaSequence;
 
 // Entry states.
-enum { WAZA_NODE_WAITING = 0, WAZA_NODE_RUNNING = 1, WAZA_NODE_DONE = 2, WAZA_NODE_HOLDING = 3,
-       WAZA_NODE_BROKEN = -1 };
+enum { WAZA_NODE_WAITING = 0, WAZA_NODE_RUNNING = 1, WAZA_NODE_DONE = 2, WAZA_NODE_HOLDING = 3, WAZA_NODE_BROKEN = -1 };
 
 // One entry of a sequence; the words of `u` depend on the kind.
 typedef struct WazaSequenceNode {
@@ -68,16 +67,35 @@ typedef struct WazaSequenceNode {
   s32 runtimeState, startTime, currentTime;
   union {
     u32 w[10];
-    struct { s32 valueKind, value; } timer;
+    struct {
+      s32 valueKind, value;
+    } timer;
     struct {
       u32 group, modelRes, archiveRes;
       s32 animType, anim, texAnimType, texAnim, carry, carryJoint;
       u32 modelFlags;
     } model;
-    struct { u32 group, bankRes; s32 emitter; u32 mode; u32 bank; u32 node; u32 linked; } particle;
-    struct { u32 handle; s32 ticks; s32 selector1, selector2; s32 effectKind; } effect;
-    struct { u32 sound; u32 control; } sound;
-    struct { s32 action; } control;
+    struct {
+      u32 group, bankRes;
+      s32 emitter;
+      u32 mode;
+      u32 bank;
+      u32 node;
+      u32 linked;
+    } particle;
+    struct {
+      u32 handle;
+      s32 ticks;
+      s32 selector1, selector2;
+      s32 effectKind;
+    } effect;
+    struct {
+      u32 sound;
+      u32 control;
+    } sound;
+    struct {
+      s32 action;
+    } control;
   } u;
   s32 attached;
   u32 model;

@@ -15,13 +15,13 @@ extern "C" {
 
 // Failure bits the sequence code reports (collected only in the file mode's engine).
 enum {
-  WAZA_VIEWER_ERROR_KIND = 0x1,           // a bad entry kind
-  WAZA_VIEWER_ERROR_JOINT = 0x2,          // a missing attach joint
-  WAZA_VIEWER_ERROR_NO_MODEL = 0x4,       // an owner without a model
-  WAZA_VIEWER_ERROR_PARTICLES = 0x20,     // a failed particle entry
-  WAZA_VIEWER_ERROR_EFFECT = 0x80,        // a failed effect entry
-  WAZA_VIEWER_ERROR_SOUND = 0x100,        // a failed sound
-  WAZA_VIEWER_ERROR_NO_ANIMATION = 0x200,          // a model without joint animations
+  WAZA_VIEWER_ERROR_KIND = 0x1,  // a bad entry kind
+  WAZA_VIEWER_ERROR_JOINT = 0x2,  // a missing attach joint
+  WAZA_VIEWER_ERROR_NO_MODEL = 0x4,  // an owner without a model
+  WAZA_VIEWER_ERROR_PARTICLES = 0x20,  // a failed particle entry
+  WAZA_VIEWER_ERROR_EFFECT = 0x80,  // a failed effect entry
+  WAZA_VIEWER_ERROR_SOUND = 0x100,  // a failed sound
+  WAZA_VIEWER_ERROR_NO_ANIMATION = 0x200,  // a model without joint animations
   WAZA_VIEWER_ERROR_NO_TEXTURE_ANIMATION = 0x400,  // a model without texture animations
 };
 
@@ -36,7 +36,7 @@ enum {
 // The work area the port's viewer writes and the model mode reads (32-bit words).
 typedef struct WazaViewerWork {
   u32 owner[2];  // console addresses of the user (slot 0) and the target (slot 1)
-  u32 slot;      // current slot
+  u32 slot;  // current slot
   u32 rebuild;
   u32 playThrough;
   u32 userSide;  // 0 trainer, else creature
@@ -50,7 +50,7 @@ typedef struct WazaViewerWork {
   u32 sequenceId;
   u32 variant;
   u32 partSelector;  // 1: part 3 on the user; 2: part 4 on the user; else parts 1 and 2
-  u32 ownerOnly;     // build the user alone and look at it
+  u32 ownerOnly;  // build the user alone and look at it
   u32 resourceHandle;  // heap handle of the loaded owner resource
 } WazaViewerWork;
 
@@ -64,10 +64,10 @@ typedef struct WazaViewerState {
   u8 mode;  // 0 file mode, 1 model mode
   u8 ctrl;
   s8 attachPoint;  // -1 all
-  u8 loadState;    // 0 nothing, 1 owner, 2 owner and sequence
+  u8 loadState;  // 0 nothing, 1 owner, 2 owner and sequence
   u32 errors;
   s32 countdown;  // ticks to the next poll of the command file
-  u32 thread;     // console address of the viewer's KX thread
+  u32 thread;  // console address of the viewer's KX thread
   u32 task;
   u32 filter;  // console address of the full-screen colour filter
   u8 vtrWasActive;

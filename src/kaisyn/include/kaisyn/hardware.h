@@ -26,9 +26,9 @@ extern "C" {
 // A playable sample as the runtime hands it to the hardware layer.
 typedef struct SAMPLE_INFO {
   u32 info;
-  void* addr;       // the copy in sample memory (16-bit PCM already in native order)
+  void* addr;  // the copy in sample memory (16-bit PCM already in native order)
   void* extraData;  // DSPADPCMplusInfo of ADPCM samples, or null
-  u32 offset;       // start sample
+  u32 offset;  // start sample
   u32 length;
   u32 loop;
   u32 loopLength;  // 0: not looped

@@ -12,7 +12,7 @@ extern "C" {
 #endif
 
 typedef struct KPL_ModelBound {
-  u8 flag;      /* the engine's; cleared when the table is made */
+  u8 flag; /* the engine's; cleared when the table is made */
   u8 init_flag; /* the next point starts the box afresh */
   Vec* position;
   Vec* rotation; /* radians about x, y, z */
@@ -26,7 +26,7 @@ typedef struct KPL_ModelBound {
 extern u32 kpl_bound_count;
 extern KPL_ModelBound* kpl_bound_table;
 
-void fn_80191460(KPL_ModelBound* bound);                  /* reset */
+void fn_80191460(KPL_ModelBound* bound); /* reset */
 void fn_80191358(KPL_ModelBound* bound, f32 x, f32 y, f32 z); /* grow by a point */
 void fn_8019147C(KPL_ModelBound* bound, Vec* position);
 void fn_80191474(KPL_ModelBound* bound, Vec* rotation);

@@ -172,8 +172,8 @@ void KPL_SetPanicCallback(KPL_PanicCallback callback);
 void KPL_SetReportCallback(KPL_ReportCallback callback);
 
 /* Checks that are never compiled out; the text is the expression as written. */
-#define KPL_ASSERT_LINE(file, line, cond, text) \
-  do {                                          \
+#define KPL_ASSERT_LINE(file, line, cond, text)      \
+  do {                                               \
     if (!(cond)) KPL_Assert((file), (line), (text)); \
   } while (0)
 #define KPL_ASSERT(file, cond) KPL_ASSERT_LINE((file), __LINE__, (cond), #cond)

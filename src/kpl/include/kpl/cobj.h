@@ -13,7 +13,7 @@
 extern "C" {
 #endif
 
-typedef struct KPL_CObjDesc KPL_CObjDesc;     /* 56 or 64 bytes, big-endian */
+typedef struct KPL_CObjDesc KPL_CObjDesc; /* 56 or 64 bytes, big-endian */
 typedef struct KPL_CameraAnim KPL_CameraAnim; /* 12 bytes, big-endian */
 
 #define PROJ_PERSPECTIVE 1u

@@ -20,19 +20,19 @@ typedef struct KPL_Engine {
   void (*panic_stop)(const char* file, s32 line, const char* message);
 
   /* The engine heap: 16-bit handles locked to get an address. */
-  u16 (*tool_alloc)(u32 size);                  /* _toolentryAlloc */
-  u16 (*mem_alloc_high)(u32 size, u16 align);   /* fn_800E2B00 */
-  void* (*mem_lock)(u16 handle);                /* KXmemLock */
-  s32 (*mem_unlock)(u16 handle);                /* fn_800E24B0 */
-  s32 (*mem_free)(u16 handle);                  /* KXmemFree */
-  u16 (*mem_handle_of)(void* p);                /* KXmemGetHandleByPtr */
+  u16 (*tool_alloc)(u32 size); /* _toolentryAlloc */
+  u16 (*mem_alloc_high)(u32 size, u16 align); /* fn_800E2B00 */
+  void* (*mem_lock)(u16 handle); /* KXmemLock */
+  s32 (*mem_unlock)(u16 handle); /* fn_800E24B0 */
+  s32 (*mem_free)(u16 handle); /* KXmemFree */
+  u16 (*mem_handle_of)(void* p); /* KXmemGetHandleByPtr */
 
   /* pc_gapp_current_task: the running engine task as (index + 1) << 8 | priority. */
   u32 (*current_task)(void);
 
   /* The immediate drawing layer, as the debug bound drawing and the bound test use it. */
   s32 (*world_to_screen)(const Vec* world, Vec* screen); /* gfxWorldToScreen */
-  void (*load_active_camera)(void);  /* the active camera into the drawing layer */
+  void (*load_active_camera)(void); /* the active camera into the drawing layer */
   void (*gfx_set_flags)(u32 bits);
   void (*gfx_clear_flags)(u32 bits);
   void (*gfx_set_cull_mode)(u8 mode);

@@ -17,7 +17,7 @@ extern "C" {
 #endif
 
 typedef struct KPL_MObjDesc KPL_MObjDesc; /* 24 bytes, big-endian */
-typedef struct KPL_MatAnim KPL_MatAnim;   /* 16 bytes, big-endian */
+typedef struct KPL_MatAnim KPL_MatAnim; /* 16 bytes, big-endian */
 
 typedef struct KPL_Material {
   GXColor ambient;

@@ -13,7 +13,7 @@
 extern "C" {
 #endif
 
-typedef struct KPL_PObjDesc KPL_PObjDesc;   /* 24 bytes, big-endian */
+typedef struct KPL_PObjDesc KPL_PObjDesc; /* 24 bytes, big-endian */
 typedef struct KPL_ShapeAnim KPL_ShapeAnim; /* 8 bytes, big-endian */
 
 typedef struct KPL_PObjInfo {

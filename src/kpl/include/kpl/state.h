@@ -81,7 +81,7 @@ void _KPL_StateInvalidateRenderMode(void);
 
 /* ---- Fog ----------------------------------------------------------------------------- */
 
-typedef struct KPL_FogDesc KPL_FogDesc;       /* 20 bytes, big-endian */
+typedef struct KPL_FogDesc KPL_FogDesc; /* 20 bytes, big-endian */
 typedef struct KPL_FogAdjDesc KPL_FogAdjDesc; /* 72 bytes, big-endian */
 
 typedef struct KPL_FogAdj {

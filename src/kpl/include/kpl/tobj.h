@@ -14,11 +14,11 @@
 extern "C" {
 #endif
 
-typedef struct KPL_TObjDesc KPL_TObjDesc;       /* 92 bytes, big-endian */
-typedef struct KPL_TexAnim KPL_TexAnim;         /* 24 bytes, big-endian */
-typedef struct KPL_ImageDesc KPL_ImageDesc;     /* 24 bytes, big-endian */
-typedef struct KPL_TlutDesc KPL_TlutDesc;       /* 16 bytes, big-endian */
-typedef struct KPL_TexLODDesc KPL_TexLODDesc;   /* 16 bytes, big-endian */
+typedef struct KPL_TObjDesc KPL_TObjDesc; /* 92 bytes, big-endian */
+typedef struct KPL_TexAnim KPL_TexAnim; /* 24 bytes, big-endian */
+typedef struct KPL_ImageDesc KPL_ImageDesc; /* 24 bytes, big-endian */
+typedef struct KPL_TlutDesc KPL_TlutDesc; /* 16 bytes, big-endian */
+typedef struct KPL_TexLODDesc KPL_TexLODDesc; /* 16 bytes, big-endian */
 typedef struct KPL_TObjTevDesc KPL_TObjTevDesc; /* 32 bytes */
 
 /* Coordinate modes (flags bits 0-3). */
@@ -72,8 +72,8 @@ struct KPL_TObj {
   KPL_Tlut* tlut;
   const u8* lod; /* KPL_TexLODDesc in the archive, or null */
   KPL_AObj* aobj;
-  const u8* imagetbl;  /* big-endian image-description addresses */
-  KPL_Tlut** tluttbl;  /* null-terminated */
+  const u8* imagetbl; /* big-endian image-description addresses */
+  KPL_Tlut** tluttbl; /* null-terminated */
   u8 tlut_no;
   Mtx mtx;
   s32 coord;

@@ -77,7 +77,7 @@ typedef struct KPL_VIInfo {
   } drawdone;
   struct {
     s32 frame_period; /* retraces per second */
-    s32 frame_renew;  /* frames shown during the last period */
+    s32 frame_renew; /* frames shown during the last period */
   } perf;
 } KPL_VIInfo;
 

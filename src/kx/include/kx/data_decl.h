@@ -199,103 +199,100 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 // A byte view of the object under one name and type, which the generated tables use
 // without knowing the object's own type, and its size, which the fill checks each row
 // against.
-#define VASK_DATA_VIEW_(name)                                                                       \
-  extern "C" unsigned char vask_data_##name[sizeof(name)] __attribute__((alias(#name)));            \
-  extern "C" const uint32_t vask_data_size_##name;                                                  \
+#define VASK_DATA_VIEW_(name)                                                            \
+  extern "C" unsigned char vask_data_##name[sizeof(name)] __attribute__((alias(#name))); \
+  extern "C" const uint32_t vask_data_size_##name;                                       \
   const uint32_t vask_data_size_##name = sizeof(name)
 
-#define VASK_DATA_PLAIN(name, address, bytes)                                                      \
+#define VASK_DATA_PLAIN(name, address, bytes)                                                            \
   static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_PLAIN_COUNTED(name, address, record, count_address, max_count)                  \
-  static_assert((record) > 0 && sizeof(name) >= size_t(record) * (max_count),                       \
-                #name ": room for fewer rows");                                                      \
+#define VASK_DATA_PLAIN_COUNTED(name, address, record, count_address, max_count)                              \
+  static_assert((record) > 0 && sizeof(name) >= size_t(record) * (max_count), #name ": room for fewer rows"); \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_SWAPPED(name, address, bytes, element)                                             \
+#define VASK_DATA_SWAPPED(name, address, bytes, element)                                                 \
   static_assert(sizeof(name) >= (bytes), #name ": the native object is smaller than its bytes on disc"); \
-  static_assert(((element) == 2 || (element) == 4) && (bytes) % (element) == 0,                      \
-                #name ": swapped in whole elements of 2 or 4 bytes");                                \
+  static_assert(((element) == 2 || (element) == 4) && (bytes) % (element) == 0,                          \
+                #name ": swapped in whole elements of 2 or 4 bytes");                                    \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_RECORDS(name, address, disc_record, native_record, count, fields)                        \
-  static_assert(sizeof((name)[0]) == (native_record) || sizeof((name)[0]) == 1,                          \
-                #name ": the native record has another size");                                             \
-  static_assert(sizeof(name) >= size_t(native_record) * (count), #name ": room for fewer records");        \
-  static_assert(vask_data_detail::items_fit(fields, disc_record, native_record, 0),                        \
-                #name ": a field lies outside its record");                                                 \
+#define VASK_DATA_RECORDS(name, address, disc_record, native_record, count, fields)                 \
+  static_assert(sizeof((name)[0]) == (native_record) || sizeof((name)[0]) == 1,                     \
+                #name ": the native record has another size");                                      \
+  static_assert(sizeof(name) >= size_t(native_record) * (count), #name ": room for fewer records"); \
+  static_assert(vask_data_detail::items_fit(fields, disc_record, native_record, 0),                 \
+                #name ": a field lies outside its record");                                         \
   VASK_DATA_VIEW_(name)
 #define VASK_DATA_RECORDS_COUNTED(name, address, disc_record, native_record, count_address, max_count, fields) \
   VASK_DATA_RECORDS(name, address, disc_record, native_record, max_count, fields)
-#define VASK_DATA_SLOTS(name, disc_stride, native_stride, slots)                                    \
-  static_assert(vask_data_detail::items_fit(slots, (disc_stride) == 0 ? sizeof(name) : (disc_stride), \
+#define VASK_DATA_SLOTS(name, disc_stride, native_stride, slots)                                       \
+  static_assert(vask_data_detail::items_fit(slots, (disc_stride) == 0 ? sizeof(name) : (disc_stride),  \
                                             (native_stride) == 0 ? sizeof(name) : (native_stride), 4), \
                 #name ": a pointer slot lies outside its record")
-#define VASK_DATA_AT_CALL(name, function, address_register, count_register)                   \
-  static_assert((address_register) > 0 && (address_register) < 32 && (count_register) < 32,       \
-                #name ": registers are r1 to r31");                                               \
+#define VASK_DATA_AT_CALL(name, function, address_register, count_register)                 \
+  static_assert((address_register) > 0 && (address_register) < 32 && (count_register) < 32, \
+                #name ": registers are r1 to r31");                                         \
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_AT_CODE(name, function, form, nth) static_assert(sizeof(&(function)) > 0, #function)
-#define VASK_DATA_AT_CODE_COUNTED(name, function, form, nth, count_nth)                          \
-  static_assert((count_nth) > 0, #name ": the count is the word of a load");                       \
+#define VASK_DATA_AT_CODE_COUNTED(name, function, form, nth, count_nth)      \
+  static_assert((count_nth) > 0, #name ": the count is the word of a load"); \
   static_assert(sizeof(&(function)) > 0, #function)
-#define VASK_DATA_CALLED(function, caller, nth)                                                    \
-  static_assert((nth) > 0, #function ": calls count from 1");                                       \
+#define VASK_DATA_CALLED(function, caller, nth)               \
+  static_assert((nth) > 0, #function ": calls count from 1"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0, #function)
-#define VASK_DATA_FORMED(function, former, nth)                                                   \
-  static_assert((nth) > 0, #function ": function addresses count from 1");                         \
+#define VASK_DATA_FORMED(function, former, nth)                            \
+  static_assert((nth) > 0, #function ": function addresses count from 1"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(former)) > 0, #function)
-#define VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)                                     \
-  static_assert((nth) > 0, #function ": calls after the anchor count from 1");                      \
+#define VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)                  \
+  static_assert((nth) > 0, #function ": calls after the anchor count from 1"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
-#define VASK_DATA_CALLER(function, callee) \
-  static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
-#define VASK_DATA_REACH(name, offset, steps, entry)                                                \
+#define VASK_DATA_CALLER(function, callee) static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
+#define VASK_DATA_REACH(name, offset, steps, entry) \
   static_assert((offset) + 4 <= sizeof(name) && (entry) > 0, #name ": the reaching slot lies outside it")
 #define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_NOT_PLACED(name, reason) static_assert(sizeof(name) > 0 && sizeof(reason) > 1, #name)
 #define VASK_DATA_OPTIONAL(name, reason) static_assert(sizeof(name) > 0 && sizeof(reason) > 1, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
-#define VASK_DATA_WORDS(name)                                                                      \
-  static_assert(sizeof((name)[0]) == 4, #name ": a table of 32-bit words");                         \
+#define VASK_DATA_WORDS(name)                                               \
+  static_assert(sizeof((name)[0]) == 4, #name ": a table of 32-bit words"); \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_NAMES(table, index, global)                                                      \
-  static_assert(sizeof(table) >= 4 * ((index) + 1), #table ": no such word");                      \
+#define VASK_DATA_NAMES(table, index, global)                                 \
+  static_assert(sizeof(table) >= 4 * ((index) + 1), #table ": no such word"); \
   static_assert(sizeof(global) > 0, #global)
-#define VASK_DATA_HOLDER(name, table)                                                                  \
+#define VASK_DATA_HOLDER(name, table)                                                                           \
   static_assert(sizeof(name) == sizeof(void*) || sizeof(name) == 4, #name ": a holder is one pointer or word"); \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_COUNT(name, table)                                                                   \
-  static_assert(sizeof(name) == 4, #name ": a count holder has four bytes");                         \
+#define VASK_DATA_COUNT(name, table)                                         \
+  static_assert(sizeof(name) == 4, #name ": a count holder has four bytes"); \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_ADDRESS(name, address)                                                              \
-  static_assert(sizeof(name) == 4, #name ": an address holder has four bytes");                      \
+#define VASK_DATA_ADDRESS(name, address)                                        \
+  static_assert(sizeof(name) == 4, #name ": an address holder has four bytes"); \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_BIND(name, stride, offset, rows, function)                                       \
-  static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)),                     \
-                #name ": a bound row lies outside the object");                                     \
+#define VASK_DATA_BIND(name, stride, offset, rows, function)                    \
+  static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)), \
+                #name ": a bound row lies outside the object");                 \
   static_assert(sizeof(&(function)) > 0, #function)
-#define VASK_DATA_BIND_NONE(name, stride, offset, rows)                                            \
-  static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)),                     \
+#define VASK_DATA_BIND_NONE(name, stride, offset, rows)                         \
+  static_assert(vask_data_detail::rows_fit(rows, stride, offset, sizeof(name)), \
                 #name ": a row left empty lies outside the object")
-#define VASK_DATA_CALLBACK_KIND(name, offset, byte, shift, mask, function, script)                 \
-  static_assert((offset) + 4 <= sizeof(name) && (shift) < 8 && (mask) > 0 && (mask) < 256 &&         \
-                    (function) <= (mask) && (script) <= (mask) && (function) != (script),             \
+#define VASK_DATA_CALLBACK_KIND(name, offset, byte, shift, mask, function, script)                                   \
+  static_assert((offset) + 4 <= sizeof(name) && (shift) < 8 && (mask) > 0 && (mask) < 256 && (function) <= (mask) && \
+                    (script) <= (mask) && (function) != (script),                                                    \
                 #name ": a callback's kind is a field of one byte")
-#define VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, keys, function)                    \
+#define VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, keys, function)                        \
   static_assert((offset) + 4 <= (stride) && (key_offset) + 4 <= (stride) && sizeof(name) >= (stride), \
-                #name ": a keyed binding's slot or key lies outside its row");                      \
+                #name ": a keyed binding's slot or key lies outside its row");                        \
   static_assert(sizeof(&(function)) > 0, #function)
-#define VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, list_macro)                    \
-  static_assert((offset) + 4 <= (stride) &&                                                         \
-                    sizeof(name) >= size_t(stride) * ((first_row) + sizeof(table) / sizeof((table)[0])), \
-                #name ": the list binds more rows than the object has")
+#define VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, list_macro)                                        \
+  static_assert(                                                                                                       \
+      (offset) + 4 <= (stride) && sizeof(name) >= size_t(stride) * ((first_row) + sizeof(table) / sizeof((table)[0])), \
+      #name ": the list binds more rows than the object has")
 // A record of text pointers: native pointers only, each a whole aligned word of it.
-#define VASK_DATA_TEXTS(name)                                                                      \
-  static_assert(sizeof(name) % sizeof(void*) == 0, #name ": a record of text pointers");           \
+#define VASK_DATA_TEXTS(name)                                                            \
+  static_assert(sizeof(name) % sizeof(void*) == 0, #name ": a record of text pointers"); \
   VASK_DATA_VIEW_(name)
-#define VASK_DATA_TEXT(name, offset, member, function, nth)                                        \
-  static_assert(offsetof(decltype(name), member) == (offset) &&                                     \
-                    sizeof(decltype(name)::member) == sizeof(void*),                                \
-                #name ": the text pointer's offset is its member's");                               \
+#define VASK_DATA_TEXT(name, offset, member, function, nth)                                                      \
+  static_assert(offsetof(decltype(name), member) == (offset) && sizeof(decltype(name)::member) == sizeof(void*), \
+                #name ": the text pointer's offset is its member's");                                            \
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_COPY(address, bytes, element) static_assert((bytes) > 0, "a copy has bytes")
 #define VASK_DATA_CLEAR(first, last) static_assert((first) <= (last), "a clear runs upwards")

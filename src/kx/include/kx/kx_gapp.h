@@ -19,7 +19,7 @@ typedef void (*KXgappCallback)(u32 taskId, void* param);
 typedef struct KXgappTask {
   struct KXgappTask* prev;
   struct KXgappTask* next;  // for a background task not yet merged: next pending task
-  s32 state;                // KXGAPP_*
+  s32 state;  // KXGAPP_*
   u8 priority;
   u8 blocked;
   u8 _pad[2];

@@ -22,8 +22,8 @@ extern "C" {
 
 typedef struct KXVtxAttr {
   u8 enabled;
-  u32 type;      // 0 direct, 1 8-bit index, 2 16-bit index
-  u32 count;     // component count code
+  u32 type;  // 0 direct, 1 8-bit index, 2 16-bit index
+  u32 count;  // component count code
   u32 compType;  // component format code
   u8 frac;
   void* data;  // array of indexed data, or null
@@ -194,9 +194,9 @@ extern KXgfxState* kxgfxState;
 // there is none.
 extern KXgfxState lbl_80400248;
 extern s32 KXgfxVideoVsyncRate;
-extern u8 lbl_8047AA9C;   // the start-up mode allows the 50 Hz standard
+extern u8 lbl_8047AA9C;  // the start-up mode allows the 50 Hz standard
 extern u32 lbl_8047AAA0;  // frame-buffer height given at start-up
-extern u8 lbl_8047AA91;   // draw-done flag
+extern u8 lbl_8047AA91;  // draw-done flag
 // The render mode that fn_800D37D4 applied last.
 extern GXRenderModeObj kxgfxRenderMode;
 
@@ -411,15 +411,15 @@ void gfxLoadTexture(u32 slot, void* texture);
 // ---- Screen filters, back frame-buffer captures and the movie capture mode
 typedef struct KXtextureHandle KXtextureHandle;
 typedef struct KXFilter {
-  u8 index;    // slot number
+  u8 index;  // slot number
   u8 active;
   u8 drawing;  // alpha is not 0
   u8 pad;
 } KXFilter;
 typedef struct KXFilterState {
   KXFilter* filters;
-  u8* colors;         // r, g, b, a per filter
-  u16 viewport[8];    // the screen's corners
+  u8* colors;  // r, g, b, a per filter
+  u16 viewport[8];  // the screen's corners
   u8 capacity;
   u8 count;
   u8 drawingCount;

@@ -33,7 +33,7 @@ typedef struct InputPad {
   s32 id;  // 1-4 once opened, 0 unused
   u32 type;
   u32 outputMode;  // 0 smoothed values as they are, 2 dead zone and circle
-  s32 status;      // 0 connected, 3 not connected, 4 the other probe answer
+  s32 status;  // 0 connected, 3 not connected, 4 the other probe answer
   u8 smoothFrames;
   u8 smoothCount;
   u8 pad12[2];

@@ -23,19 +23,19 @@ typedef struct KXtextureHandle KXtextureHandle;
 
 typedef struct KXmaterial {
   u8 inUse;
-  u8 alpha;         // the material's alpha kept as 0..255
-  u16 extensions;   // KXMAT_EXT_ bits in force
-  u32 savedFlags;   // render flags before KXmaterialSetFlags
+  u8 alpha;  // the material's alpha kept as 0..255
+  u16 extensions;  // KXMAT_EXT_ bits in force
+  u32 savedFlags;  // render flags before KXmaterialSetFlags
   KPL_MObj* mobj;
-  u8 modulate[4];   // tint red, green, blue, alpha; 127 each is neutral
+  u8 modulate[4];  // tint red, green, blue, alpha; 127 each is neutral
   u32 channels[4];  // channel taken for red, green, blue, alpha; 0, 1, 2, 3 is neutral
   KPL_TObj* envTObj;
   u8* envImageDesc;
   KXtextureHandle* envTexture;
   s32 envMode, envType;
   f32 envBlend;
-  u8* savedImageDesc;        // the first texture's own description while replaced
-  KPL_PEDesc* savedPEDesc;   // the material's own pixel-engine description while replaced
+  u8* savedImageDesc;  // the first texture's own description while replaced
+  KPL_PEDesc* savedPEDesc;  // the material's own pixel-engine description while replaced
 } KXmaterial;
 
 // "Nothing saved" in the two saved descriptions.

@@ -16,17 +16,17 @@ extern "C" {
 typedef struct KXmemBlock {
   struct KXmemBlock* prev;  // lower address, null for the first
   struct KXmemBlock* next;  // higher address, null for the last
-  u32 size;                 // whole free block, header included; at least 24
+  u32 size;  // whole free block, header included; at least 24
 } KXmemBlock;
 
 // One handle-table entry.
 typedef struct KXmemEntry {
-  u16 handle;     // the entry's own handle; 0 = entry free
+  u16 handle;  // the entry's own handle; 0 = entry free
   u16 lockCount;  // outstanding locks
-  u8* data;       // block start (in guard mode the leading guard word)
-  u32 size;       // bytes of the block, guards included
-  u16 align;      // placement alignment; 0xFFFF until an allocator completes a carve-out
-  u16 checksum;   // guard mode: checksum taken at the last unlock
+  u8* data;  // block start (in guard mode the leading guard word)
+  u32 size;  // bytes of the block, guards included
+  u16 align;  // placement alignment; 0xFFFF until an allocator completes a carve-out
+  u16 checksum;  // guard mode: checksum taken at the last unlock
 } KXmemEntry;
 
 #define KXMEM_ERR_NONE 0

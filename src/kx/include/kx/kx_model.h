@@ -43,7 +43,7 @@ typedef struct KXbound {
 typedef struct KXmodelPartAnimMix {
   s32 type;
   s32 partIndex;  // -1 when none
-  f32* value;     // three angles
+  f32* value;  // three angles
 } KXmodelPartAnimMix;
 
 typedef struct KXmodel KXmodel;
@@ -129,7 +129,7 @@ void KXmodelClearShadowFlags(KXmodel* model, u32 mask);
 // extent.
 void modelShadowInit(void);
 extern u32 _modelShadowXsize, _modelShadowYsize;
-extern u8 lbl_8047AB94;   // the shadow intensity is its complement
+extern u8 lbl_8047AB94;  // the shadow intensity is its complement
 extern f32 lbl_8047AB88;  // squared distance threshold, 0 = none
 extern u32 lbl_8047AB84;  // extent added to shared shadows' casters
 extern u32 lbl_8047AB80;  // extent of a single caster's shadow
@@ -233,10 +233,10 @@ void KXmodelGetScale(void* model, KXvec* out);
 KXvec* KXmodelGetPositionPtr(void* model);
 KXvec* KXmodelGetRotationPtr(void* model);
 KXvec* KXmodelGetScalePtr(void* model);
-void fn_800E3D14(void* model, KXvec* out);            // the bound centre
-void fn_800E3DC4(void* model, const KXvec* delta);    // turns by delta
+void fn_800E3D14(void* model, KXvec* out);  // the bound centre
+void fn_800E3DC4(void* model, const KXvec* delta);  // turns by delta
 MtxPtr KXmodelGetMatrixPtr(void* model);
-void KXmodelSetMatrix(void* model, const Mtx mtx);    // the root keeps this matrix
+void KXmodelSetMatrix(void* model, const Mtx mtx);  // the root keeps this matrix
 void KXmodelGetRootPosition(void* model, KXvec* out);
 // The writes of position, rotation and scale to the root that ignore an attachment.
 void modelSetPos(KXmodel* model, const KXvec* position);
@@ -247,7 +247,7 @@ void fn_800E3CC8(void* model, u8 on);  // draw stage
 u8 fn_800E3CBC(void* model);
 void fn_800E3B44(void* model, u8 on);  // drawn and animated out of view too
 void KXmodelSetBoundCheck(void* model, u8 on);
-u8 fn_800E3C64(void* model);           // 0 when the bound is off screen
+u8 fn_800E3C64(void* model);  // 0 when the bound is off screen
 void* KXmodelGetLinkedKXparticleBank(void* model);
 u32 KXmodelGetKXparticleLinkAttachMode(void* model);
 void KXmodelSetKXparticleLinkAttachMode(void* model, u32 mode);

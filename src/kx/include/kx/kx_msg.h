@@ -15,7 +15,7 @@ extern "C" {
 
 // One bank as loaded (big-endian); `next` and `previous` are written when it is opened.
 typedef struct MessageEntry {
-  u32 key;     // the message number (low 20 bits of the message key)
+  u32 key;  // the message number (low 20 bits of the message key)
   u32 offset;  // from the bank's start to the text
 } MessageEntry;
 
@@ -58,9 +58,9 @@ typedef struct MessageSystem {
   u16 taskHandle;
   u16 fontCount;
   u16 fontHandle;
-  u32 groups;       // first open group
+  u32 groups;  // first open group
   u32 textures[2];  // KXtextureHandle*
-  u32 image;        // the current atlas's pixels while locked
+  u32 image;  // the current atlas's pixels while locked
   s16 atlasX, atlasY;
   u8 rowHeight;
   s8 textureIndex;

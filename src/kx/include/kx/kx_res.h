@@ -16,7 +16,7 @@ typedef u8 (*KXresReleaseFunc)(void* data, u32 group, u32 id);
 
 typedef struct KXresEntry {
   u16 memHandle;  // block the table allocated; 0 for registered data
-  void* data;     // null: entry free
+  void* data;  // null: entry free
   u32 group;
   u32 id;
   KXresReleaseFunc release;

@@ -18,8 +18,8 @@ extern "C" {
 // One row of the sound table (big-endian as in the game data).
 typedef struct KXsndEntry {
   u8 flags;
-  u8 unk1;       // the song's group
-  u8 reverb;     // preset applied when the song starts or resumes; 0 keeps the current one
+  u8 unk1;  // the song's group
+  u8 reverb;  // preset applied when the song starts or resumes; 0 keeps the current one
   u8 waveIndex;  // row of the wave table with the song's data
   u16 waveId;
   u16 unk6;
@@ -27,7 +27,7 @@ typedef struct KXsndEntry {
 } KXsndEntry;
 
 typedef struct KXsndWaveSlot {
-  u32 data;     // entry of sound archive 153; 0 = none
+  u32 data;  // entry of sound archive 153; 0 = none
   u32 archive;  // console address of a file path; 0 = none
 } KXsndWaveSlot;
 
@@ -44,15 +44,15 @@ typedef struct KXsndArchive {
 } KXsndArchive;
 
 typedef struct KXsndWork {
-  u8 flags;     // in use
+  u8 flags;  // in use
   u8 priority;  // the sound's volume, 0-127
-  u8 unk2;      // pan
+  u8 unk2;  // pan
   u8 unk3;
   u8 stackDepth;
   u8 volumeStack[3];
   s32 handle;  // the engine's voice or sequence, -1 none
-  u32 unkC;    // owner: resource group
-  u32 unk10;   // owner: resource id
+  u32 unkC;  // owner: resource group
+  u32 unk10;  // owner: resource id
 } KXsndWork;
 
 typedef struct KXsnd3dEmitter {
@@ -156,8 +156,8 @@ u32 soundPlayFanfare(u32 id, u32 start, u32 volume);
 u32 std130_soundUnk_801653cc(u32 id, u32 start, u32 volume);
 void soundApplyReverb(s32 preset);
 
-u32 soundEmitterCreate(u32 id, const f32* position, const f32* velocity, f32 minDistance, f32 maxDistance,
-                       u8 maxVolume, u8 minVolume);
+u32 soundEmitterCreate(u32 id, const f32* position, const f32* velocity, f32 minDistance, f32 maxDistance, u8 maxVolume,
+                       u8 minVolume);
 u32 fn_80166308(u32 id, const f32* position);
 u32 fn_80165788(u32 id, f32 x, f32 y, f32 z);
 KXsndListener* soundSetListener(const f32* position);

@@ -28,17 +28,17 @@ typedef struct KXThreadCtx {
 typedef struct KXThread {
   struct KXThread* prev;
   struct KXThread* next;
-  u8 active;     // the slot is in use
+  u8 active;  // the slot is in use
   u8 suspended;  // blocked by KXthreadBlock
-  u8 sleeping;   // blocked by KXthreadBlockGroup
-  u8 affinity;   // the ordering key
+  u8 sleeping;  // blocked by KXthreadBlockGroup
+  u8 affinity;  // the ordering key
   u32 priority;  // the group
   u32 stackSize;
-  u8 pad0;       // started and not yet ended (KXthreadIsRunning)
-  u8 pad1;       // finishing: it returned, or a termination waits for it
+  u8 pad0;  // started and not yet ended (KXthreadIsRunning)
+  u8 pad1;  // finishing: it returned, or a termination waits for it
   u8 usesFPU;
   u8 autoStart;  // 1: self-releasing; 0: the result stays for KXthreadClose
-  u32 unused;    // what the entry returned
+  u32 unused;  // what the entry returned
   KXThreadEntry entryFunc;
   u16 stackHandle;
   u16 ctxHandle;

@@ -38,7 +38,7 @@ struct KXVMCtx {
   u8 unk05;
   u16 key;
   u32 scriptId;
-  u32 thread;    // KXThread*
+  u32 thread;  // KXThread*
   u32 callback;  // KXVMDoneFunc
   u32 ip;
   u32 globals;  // KXVMValue*
@@ -78,9 +78,9 @@ typedef struct KXVMPool {
   u16 handle;
   u16 lastKey;
   u16 unk06;
-  u32 scripts;   // the first registered image
+  u32 scripts;  // the first registered image
   u32 contexts;  // KXVMCtx[count]
-  u32 natives;   // the natives table
+  u32 natives;  // the natives table
   u32 nativeRows;  // rows of the natives table; a native number at or past them is refused
   u8 unk18[8];
 } KXVMPool;

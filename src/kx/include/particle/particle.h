@@ -42,13 +42,12 @@ u16 psGetPeakParticleCountPC(void);
 
 // ---- Particles
 void psInitParticle(s32 count);
-KPL_Particle* psGenerateParticle0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 kind, u32 texGroup,
-                                  const u8* program, u32 life, const Vec* pos, const Vec* vel, f32 size, f32 grav,
-                                  f32 fric, u32 palflag, KPL_Generator* gen, u32 interpret);
+KPL_Particle* psGenerateParticle0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program,
+                                  u32 life, const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric, u32 palflag,
+                                  KPL_Generator* gen, u32 interpret);
 KPL_Particle* psGenerateParticleID0(KPL_Particle* parent, u32 linkNo, u32 bank, u32 id, u32 interpret);
-KPL_Particle* psGenerateParticle(u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program, u32 life,
-                                 u32 palflag, const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric,
-                                 KPL_Generator* gen);
+KPL_Particle* psGenerateParticle(u32 linkNo, u32 bank, u32 kind, u32 texGroup, const u8* program, u32 life, u32 palflag,
+                                 const Vec* pos, const Vec* vel, f32 size, f32 grav, f32 fric, KPL_Generator* gen);
 KPL_Particle* psKillParticle(KPL_Particle* pp);
 // Ends a particle whose predecessor in its list is known (null: it is the head).
 void psEndParticlePC(KPL_Particle* pp, KPL_Particle* prev);

@@ -31,8 +31,19 @@ inline int64_t align32(int64_t x) { return (x + 31) & ~int64_t(31); }
 enum Kind : int32_t { kValue = 1, kModel = 2, kParticles = 3, kEffect = 4, kSound = 5, kControl = 6 };
 
 enum EffectKind : int32_t {
-  kFade = 0, kBolt = 1, kElectron = 2, kLightning = 3, kTrace = 4, kLeaves = 5, kSea = 6,
-  kSurf = 7, kEnvMap = 8, kBlur = 9, kAura = 10, kBillboard = 11, kWarp = 12,
+  kFade = 0,
+  kBolt = 1,
+  kElectron = 2,
+  kLightning = 3,
+  kTrace = 4,
+  kLeaves = 5,
+  kSea = 6,
+  kSurf = 7,
+  kEnvMap = 8,
+  kBlur = 9,
+  kAura = 10,
+  kBillboard = 11,
+  kWarp = 12,
 };
 
 // The studio reads a file more strictly than the game: at least 136 bytes and at most
@@ -42,15 +53,15 @@ constexpr size_t kStudioMinSize = 136;
 constexpr uint32_t kStudioMaxEntries = 4096;
 
 struct Header {
-  int64_t at = 0;           // 0x6C after a 108-byte lead block, else 0x70
+  int64_t at = 0;  // 0x6C after a 108-byte lead block, else 0x70
   int32_t slot = 0;
-  int32_t count_word = 0;   // entries + 1
-  uint32_t flag_word = 0;   // as stored
+  int32_t count_word = 0;  // entries + 1
+  uint32_t flag_word = 0;  // as stored
   int32_t value = 0;
   int32_t mode = 0;
   int32_t camera_word = 0;  // as stored (not read for modes 1 and 2)
   int32_t camera_size = 0;  // never below 0; 0 for modes 1 and 2
-  int64_t camera_at = 0;    // where the camera archive begins (size 0: none)
+  int64_t camera_at = 0;  // where the camera archive begins (size 0: none)
   int64_t first_entry = 0;
 };
 
@@ -61,12 +72,11 @@ bool read_header(const Span& s, Reading r, Header& out);
 uint32_t mode_flags(uint32_t flag_word, int32_t mode);
 
 struct Block {
-  int32_t key = 0, type = 0, attach = 0, follow = 0, link_key = 0, own_index = 0, base_index = 0,
-          length_index = 0;
+  int32_t key = 0, type = 0, attach = 0, follow = 0, link_key = 0, own_index = 0, base_index = 0, length_index = 0;
   int32_t timing[16] = {};
   uint32_t flags = 0;
   int32_t part = 0;
-  int32_t form = 0;       // the word at +104: 1 = a 108-byte block, 2 = a bank link follows
+  int32_t form = 0;  // the word at +104: 1 = a 108-byte block, 2 = a bank link follows
   int32_t bank_link = 0;  // only with form 2
   int64_t payload = 0;
 };
@@ -121,18 +131,18 @@ int32_t length_frames(float length);
 // the data, or the file fails to load. One entry as the walk found it.
 struct Step {
   Block block;
-  int64_t end = 0;       // where the next block begins
-  int64_t file_at = 0;   // the embedded archive, bank or texture, when there is one
+  int64_t end = 0;  // where the next block begins
+  int64_t file_at = 0;  // the embedded archive, bank or texture, when there is one
   int64_t file_size = 0;
 };
 
 enum class Walk : int32_t {
   ok = 0,
-  short_header,   // the header or its camera archive does not fit
-  bad_count,      // an entry count below 1 or more entries than the data can hold
-  bad_kind,       // an entry of kind 0 or above 6
-  does_not_fit,   // a block, a payload or an embedded file passes the end of the data
-  no_end,         // an effect payload without an end that is not the file's last entry
+  short_header,  // the header or its camera archive does not fit
+  bad_count,  // an entry count below 1 or more entries than the data can hold
+  bad_kind,  // an entry of kind 0 or above 6
+  does_not_fit,  // a block, a payload or an embedded file passes the end of the data
+  no_end,  // an effect payload without an end that is not the file's last entry
 };
 
 // Walks every entry of a file whose header was read with the game's reading. The steps

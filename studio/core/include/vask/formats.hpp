@@ -89,8 +89,7 @@ int runiq_form_count(const Bytes& dol);
 
 // ---- Pictures ---------------------------------------------------------------------
 
-bool decode_gx(const uint8_t* src, size_t size, int fmt, int w, int h, const std::vector<uint32_t>* tlut,
-               Bytes& rgba);
+bool decode_gx(const uint8_t* src, size_t size, int fmt, int w, int h, const std::vector<uint32_t>* tlut, Bytes& rgba);
 std::vector<uint32_t> decode_tlut(const uint8_t* src, size_t size, int fmt, int count);
 int kx_to_gx_format(uint32_t code);
 bool decode_texture_file(const Bytes& file, int* w, int* h, Bytes& rgba);

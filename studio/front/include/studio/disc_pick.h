@@ -19,8 +19,7 @@ namespace studio {
 // A folder's rows: its subfolders, then its files whose names end in a disc image's
 // extension, each group sorted without regard to case, names starting with "." left out;
 // at most `limit` rows. False, with the system's reason in `why`, when it can't be read.
-bool pick_listing(const std::filesystem::path& dir, std::vector<PickEntry>& out, std::string& why,
-                  size_t limit = 5000);
+bool pick_listing(const std::filesystem::path& dir, std::vector<PickEntry>& out, std::string& why, size_t limit = 5000);
 
 // Opens the dialog in the current window for the disc row, at the folder the last choice
 // came from (else the home folder); `chosen` runs before the check, as with the desktop's.

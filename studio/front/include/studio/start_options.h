@@ -16,28 +16,28 @@
 namespace studio {
 
 struct StartOptions {
-  std::filesystem::path disc;       // --disc; empty when absent or given no value
-  std::filesystem::path velmaris;   // --velmaris
-  std::filesystem::path fonts;      // --fonts
+  std::filesystem::path disc;  // --disc; empty when absent or given no value
+  std::filesystem::path velmaris;  // --velmaris
+  std::filesystem::path fonts;  // --fonts
   std::filesystem::path region_disc;  // --region-disc
   std::filesystem::path game_camera;  // --game-camera
-  std::string screenshot;           // --screenshot: a test run
-  int theme_forced = -1;            // 1 light, 2 dark, 0 any other word, -1 absent
-  std::string lang;                 // --lang
+  std::string screenshot;  // --screenshot: a test run
+  int theme_forced = -1;  // 1 light, 2 dark, 0 any other word, -1 absent
+  std::string lang;  // --lang
   int select_at_start = 1;
-  bool select_given = false;        // --select or --no-session: a test run
-  bool test_session = false;        // --restore-session
-  std::optional<int> style;         // --style
-  std::vector<int> clicks;          // --click: command ids, appended
-  std::vector<int> clicks_model;    // --click-after-model: ids, pauses as negative ms
+  bool select_given = false;  // --select or --no-session: a test run
+  bool test_session = false;  // --restore-session
+  std::optional<int> style;  // --style
+  std::vector<int> clicks;  // --click: command ids, appended
+  std::vector<int> clicks_model;  // --click-after-model: ids, pauses as negative ms
   int form_at_start = 0;
-  std::string size_arg;             // --size, read by parse_size
-  bool detail = false;              // --log-detail
+  std::string size_arg;  // --size, read by parse_size
+  bool detail = false;  // --log-detail
   bool no_3d = false, shot_model = false;
   int hold_frame = -1;
   float yaw = 0;
   bool has_yaw = false;
-  std::string shot_camera;          // --shot-camera, read by parse_shot_camera
+  std::string shot_camera;  // --shot-camera, read by parse_shot_camera
   int turn = 2;
   int parts = 0;
   int flash_test = 0, flash_watch = 0;

@@ -21,7 +21,7 @@ inline constexpr uint32_t kConfirmRedHover = 0xC9533A;
 struct UpdLine {
   std::u16string text;
   enum Tone { Faint, Accent, Failure } tone = Faint;
-  bool medium = false;         // weight 500, else 400
+  bool medium = false;  // weight 500, else 400
   const char* icon = "download.svg";
   int id = 8300;
   bool enabled = false;

@@ -26,7 +26,8 @@ float rail_item_y(int pos);
 void draw_rail(Canvas& c, const PageLook& look, float h);
 void draw_home(Canvas& c, const PageLook& look, Rect pg);
 // The settings page; the About pane is drawn by `about` when given.
-void draw_settings(Canvas& c, const PageLook& look, Rect pg, void (*about)(Canvas&, const PageLook&, float, float, float));
+void draw_settings(Canvas& c, const PageLook& look, Rect pg,
+                   void (*about)(Canvas&, const PageLook&, float, float, float));
 // A folder as the Help pane shows it: "…" and its last three components.
 std::u16string short_path(std::u16string_view path);
 // The placeholder of editor `editor` (1 to 7) and the page that waits for a disc.

@@ -19,9 +19,11 @@ inline constexpr uint32_t kRefusalRed = 0xE0705E;
 inline constexpr uint32_t kBarOutline = 0xE8955A;
 
 // A page button whose right edge is at `right`, 32 high from `y`; its left edge.
-float page_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id, bool primary);
+float page_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id,
+                  bool primary);
 // A bar button, 30 high from `y`; its width.
-float bar_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id, bool primary);
+float bar_button(Canvas& c, const PageLook& look, float right, float y, std::u16string_view label, int id,
+                 bool primary);
 
 // One row's note lines, as drawn below its extra areas.
 struct DiscNote {

@@ -36,7 +36,8 @@ struct ViewFacts {
 
 using SegOption = std::pair<std::u16string, int>;
 float segmented_width(Canvas& c, const std::vector<SegOption>& options);
-void segmented(Canvas& c, const PageLook& look, float x_right, float y, const std::vector<SegOption>& options, int active);
+void segmented(Canvas& c, const PageLook& look, float x_right, float y, const std::vector<SegOption>& options,
+               int active);
 float rate_button_width(Canvas& c);
 void rate_button(Canvas& c, const PageLook& look, float x, float y);
 float reset_button_width(Canvas& c, bool with_word);

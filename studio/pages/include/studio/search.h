@@ -52,9 +52,9 @@ struct SDoc {
 
 struct SearchIndex {
   std::vector<SDoc> docs;
-  std::map<std::u16string, int> vocab;            // folded word -> occurrences
+  std::map<std::u16string, int> vocab;  // folded word -> occurrences
   std::map<std::u16string, std::u16string> show;  // folded word -> first spelling
-  std::u16string key;                             // what the index was built from
+  std::u16string key;  // what the index was built from
 };
 
 // The names the documents' lines are made of; the studio's own by default.
@@ -96,8 +96,7 @@ struct SearchOut {
   std::u16string note;
 };
 // The ranked results and note for a query over an index built from `all`.
-SearchOut search_query(const SearchIndex& ix, const std::vector<Entry>& all, std::u16string_view raw,
-                       bool target_only);
+SearchOut search_query(const SearchIndex& ix, const std::vector<Entry>& all, std::u16string_view raw, bool target_only);
 // The current window's search: `sres`, `snote`, and `ssel` back at 0.
 void run_search(std::u16string_view raw);
 // Result order: tier ascending, then score descending.

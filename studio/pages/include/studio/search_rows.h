@@ -33,15 +33,15 @@ void sres_step(int step);
 // What a key in one of the three search boxes asks for; the front carries it out (the
 // shortcut handler for PassToKey, swallowing the key when that used it).
 enum class BoxKey {
-  Default,       // the box's own editing
-  Swallow,       // nothing more (Up/Down already moved the choice)
-  Choose,        // choose result `ssel`, in a new tab when Ctrl is held
-  ClearAndClose, // empty the global field, close the drop-down and the palette, focus the window
-  Close,         // close the palette (its text stays) and focus the window
-  ClearFilter,   // empty the list's filter (the list follows) and keep the focus
-  FocusWindow,   // the list box gives the focus back to the window
-  OpenPalette,   // start the palette afresh
-  PassToKey,     // the window's shortcut handler decides
+  Default,  // the box's own editing
+  Swallow,  // nothing more (Up/Down already moved the choice)
+  Choose,  // choose result `ssel`, in a new tab when Ctrl is held
+  ClearAndClose,  // empty the global field, close the drop-down and the palette, focus the window
+  Close,  // close the palette (its text stays) and focus the window
+  ClearFilter,  // empty the list's filter (the list follows) and keep the focus
+  FocusWindow,  // the list box gives the focus back to the window
+  OpenPalette,  // start the palette afresh
+  PassToKey,  // the window's shortcut handler decides
 };
 enum class Box { List, Global, Palette };
 struct KeyPress {

@@ -18,8 +18,8 @@ enum class Level : int32_t { Error = 0, Warn = 1, Info = 2, Detail = 3 };
 struct Usage {
   double working_mb = 0;  // resident set now
   double private_mb = 0;  // anonymous memory in use (resident and swapped)
-  double peak_mb = 0;     // the resident set's high-water mark
-  double read_mb = 0;     // bytes read by every read call since the start
+  double peak_mb = 0;  // the resident set's high-water mark
+  double read_mb = 0;  // bytes read by every read call since the start
   double written_mb = 0;  // bytes written by every write call since the start
 };
 

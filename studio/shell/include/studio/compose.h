@@ -39,8 +39,8 @@ std::shared_ptr<struct WGPUTextureImpl> make_frame_texture(int width, int height
 // One layer of premultiplied BGRA pixels (cairo's ARGB32 on a little-endian machine).
 struct LayerPixels {
   const uint8_t* data = nullptr;  // null: the layer is not drawn
-  int stride = 0;                 // bytes per row; a multiple of 256
-  int width = 0, height = 0;      // the cache's size in pixels
+  int stride = 0;  // bytes per row; a multiple of 256
+  int width = 0, height = 0;  // the cache's size in pixels
 };
 
 // One composition, in DIPs at the window's scale.

@@ -37,7 +37,7 @@ inline constexpr uint32_t kDiscProgressMs = 100;
 
 struct DiscsUi {
   std::filesystem::path path[kDiscRows];  // the accepted image per row
-  std::filesystem::path bad[kDiscRows];   // an image of the row's id refused for its program
+  std::filesystem::path bad[kDiscRows];  // an image of the row's id refused for its program
   std::string sig;
   int busy = -1;
   bool busy_move = false;
@@ -51,10 +51,10 @@ struct DiscsUi {
   std::u16string msg;
   bool msg_err = false;
   bool wait_logged = false;
-  uint32_t shown_in = 0;     // the window that showed the page at its last paint; 0 none
+  uint32_t shown_in = 0;  // the window that showed the page at its last paint; 0 none
   bool gone_logged = false;  // the loss of the open US disc was logged
   bool gone_hidden = false;  // the user dismissed the removed-disc bar
-  bool bar_shown = false;    // the bar was last reported as shown
+  bool bar_shown = false;  // the bar was last reported as shown
 };
 extern DiscsUi g_discs;
 

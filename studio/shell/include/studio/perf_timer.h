@@ -15,12 +15,12 @@
 namespace studio {
 
 struct PerfSources {
-  uint64_t (*now_ms)() = nullptr;              // a 64-bit millisecond clock
+  uint64_t (*now_ms)() = nullptr;  // a 64-bit millisecond clock
   int (*update_poll)(PcUpdateStatus*) = nullptr;
   int (*hub_running)(const char* root) = nullptr;
   int (*game_running)(const char* root) = nullptr;
   void (*sleep_ms)(uint32_t ms) = nullptr;
-  void (*discs_watch)() = nullptr;             // the disc folders' watch
+  void (*discs_watch)() = nullptr;  // the disc folders' watch
   bool (*in_front)(uint32_t window) = nullptr;
   void (*start_watchdog)(const volatile uint32_t* heartbeat, unsigned seconds) = nullptr;
 };

@@ -58,10 +58,10 @@ void prefs_read(const IniMap& ini, Prefs& prefs, bool screenshot_run);
 
 // Where the studio's files and the shared ones lie, and the open disc.
 struct PrefsPlace {
-  std::filesystem::path settings_dir;   // studio.ini's folder
-  std::filesystem::path root_dir;       // the root folder (relative disc lines)
-  std::filesystem::path disc_path;      // the disc in use, or empty
-  std::filesystem::path shared_file;    // the game program's settings.ini
+  std::filesystem::path settings_dir;  // studio.ini's folder
+  std::filesystem::path root_dir;  // the root folder (relative disc lines)
+  std::filesystem::path disc_path;  // the disc in use, or empty
+  std::filesystem::path shared_file;  // the game program's settings.ini
 };
 
 // Logs what changed and replaces studio.ini; false (Warn "settings", old file kept) when

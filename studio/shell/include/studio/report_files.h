@@ -20,7 +20,7 @@ struct ReportAsk {
   std::string note;
   std::string about;
   bool from_crash_bar = false;  // the previous run's log is wanted when it ended uncleanly
-  bool whats_open = false;      // the session of the current window
+  bool whats_open = false;  // the session of the current window
 };
 
 std::vector<ReportFile> report_files(const ReportAsk& ask);

@@ -13,10 +13,10 @@ namespace studio {
 
 // One member of an evolution family.
 struct EvoStep {
-  int index = 0;   // species
-  int kind = 0;    // the evolution kind that leads here; 0 the first stage
+  int index = 0;  // species
+  int kind = 0;  // the evolution kind that leads here; 0 the first stage
   int param = 0;
-  int parent = -1; // position of the step it evolves from
+  int parent = -1;  // position of the step it evolves from
   int depth = 0;
 };
 
@@ -30,7 +30,7 @@ inline constexpr MatchRow kMatchRows[5] = {{"studio.match.x4", 40},
                                            {"studio.match.half", 5},
                                            {"studio.match.quarter", 2},
                                            {"studio.match.zero", 0}};
-inline constexpr const char* kStatKeys[6] = {"studio.statname.hp",     "studio.statname.attack",
+inline constexpr const char* kStatKeys[6] = {"studio.statname.hp",      "studio.statname.attack",
                                              "studio.statname.defense", "studio.statname.sp_atk",
                                              "studio.statname.sp_def",  "studio.statname.speed"};
 

@@ -32,10 +32,10 @@ bool drag_test_shot_of(const char* name, const std::vector<ShotPart>& parts);
 
 // One judged frame of the flash test.
 struct FlashSample {
-  double ms = 0;     // since the test started
+  double ms = 0;  // since the test started
   double white = 0;  // share of near-white pixels, 0 to 1
-  int tab = 0;       // the species-page tab shown when the frame was made
-  double mean = 0;   // mean brightness, 0 to 255
+  int tab = 0;  // the species-page tab shown when the frame was made
+  double mean = 0;  // mean brightness, 0 to 255
 };
 
 // The flash test's record: every sample, the whitest frame and the frame of the biggest

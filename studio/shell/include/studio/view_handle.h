@@ -132,12 +132,24 @@ class ViewHandle {
     vask_wzx_free(target);
   }
   void set_move_after(VaskWzx* after) { impl_ ? impl_->set_move_after(after) : vask_wzx_free(after); }
-  void set_colours(const Colour& hi, const Colour& lo) { if (impl_) impl_->set_colours(hi, lo); }
-  void set_paused(bool on) { if (impl_) impl_->set_paused(on); }
-  void set_plain_stage(bool on) { if (impl_) impl_->set_plain_stage(on); }
-  void set_stage_camera(bool on) { if (impl_) impl_->set_stage_camera(on); }
-  void set_arena(bool on) { if (impl_) impl_->set_arena(on); }
-  void set_frame_animation(int a) { if (impl_) impl_->set_frame_animation(a); }
+  void set_colours(const Colour& hi, const Colour& lo) {
+    if (impl_) impl_->set_colours(hi, lo);
+  }
+  void set_paused(bool on) {
+    if (impl_) impl_->set_paused(on);
+  }
+  void set_plain_stage(bool on) {
+    if (impl_) impl_->set_plain_stage(on);
+  }
+  void set_stage_camera(bool on) {
+    if (impl_) impl_->set_stage_camera(on);
+  }
+  void set_arena(bool on) {
+    if (impl_) impl_->set_arena(on);
+  }
+  void set_frame_animation(int a) {
+    if (impl_) impl_->set_frame_animation(a);
+  }
   int animation_count() const { return impl_ ? impl_->animation_count() : 0; }
   int animation_frames(int a) const { return impl_ ? impl_->animation_frames(a) : 0; }
   int slot_animation(int slot) const { return impl_ ? impl_->slot_animation(slot) : -1; }
@@ -146,9 +158,15 @@ class ViewHandle {
   int playing() const { return impl_ ? impl_->playing() : -1; }
   bool held() const { return impl_ && impl_->held(); }
   int once_frame() const { return impl_ ? impl_->once_frame() : 0; }
-  void seek(int a, int frame) { if (impl_) impl_->seek(a, frame); }
-  void stop_once() { if (impl_) impl_->stop_once(); }
-  void set_play_tail(int a, int frames) { if (impl_) impl_->set_play_tail(a, frames); }
+  void seek(int a, int frame) {
+    if (impl_) impl_->seek(a, frame);
+  }
+  void stop_once() {
+    if (impl_) impl_->stop_once();
+  }
+  void set_play_tail(int a, int frames) {
+    if (impl_) impl_->set_play_tail(a, frames);
+  }
   // Without a view idle play counts as on, as a fresh view starts.
   bool idle() const { return !impl_ || impl_->idle(); }
   bool has_model() const { return impl_ && impl_->has_model(); }
@@ -159,9 +177,15 @@ class ViewHandle {
   std::string failure() const { return impl_ ? impl_->failure() : view_failure(); }
   bool has_particles() const { return impl_ && impl_->has_particles(); }
   bool proc(const SDL_Event& e) { return impl_ && impl_->proc(e); }
-  void timer_tick() { if (impl_) impl_->timer_tick(); }
-  void move(int x, int y, int w, int h) { if (impl_) impl_->move(x, y, w, h); }
-  void set_cut(bool on) { if (impl_) impl_->set_cut(on); }
+  void timer_tick() {
+    if (impl_) impl_->timer_tick();
+  }
+  void move(int x, int y, int w, int h) {
+    if (impl_) impl_->move(x, y, w, h);
+  }
+  void set_cut(bool on) {
+    if (impl_) impl_->set_cut(on);
+  }
   bool cut() const { return impl_ && impl_->cut(); }
   bool framed() const { return impl_ && impl_->framed(); }
   bool share_into(WGPUTexture t, int w, int h) { return impl_ && impl_->share_into(t, w, h); }
@@ -170,22 +194,50 @@ class ViewHandle {
     w = h = 0;
     if (impl_) impl_->shared_frame_size(w, h);
   }
-  void set_page_mode(bool on) { if (impl_) impl_->set_page_mode(on); }
-  void set_spin(bool on) { if (impl_) impl_->set_spin(on); }
+  void set_page_mode(bool on) {
+    if (impl_) impl_->set_page_mode(on);
+  }
+  void set_spin(bool on) {
+    if (impl_) impl_->set_spin(on);
+  }
   bool spin() const { return impl_ && impl_->spin(); }
-  void set_idle(bool on) { if (impl_) impl_->set_idle(on); }
-  void reset_view() { if (impl_) impl_->reset_view(); }
+  void set_idle(bool on) {
+    if (impl_) impl_->set_idle(on);
+  }
+  void reset_view() {
+    if (impl_) impl_->reset_view();
+  }
   bool play_once(int a) { return impl_ && impl_->play_once(a); }
-  void set_held(bool on) { if (impl_) impl_->set_held(on); }
-  void step(int a, int delta) { if (impl_) impl_->step(a, delta); }
-  void set_particles(bool on) { if (impl_) impl_->set_particles(on); }
-  void set_game_lighting(bool on) { if (impl_) impl_->set_game_lighting(on); }
-  void set_battle_camera(bool on) { if (impl_) impl_->set_battle_camera(on); }
-  void set_rate(int hz) { if (impl_) impl_->set_rate(hz); }
-  void hold_frame(int frame) { if (impl_) impl_->hold_frame(frame); }
-  void walk_into_hold(int frames) { if (impl_) impl_->walk_into_hold(frames); }
-  void set_particle_warmup(int frames) { if (impl_) impl_->set_particle_warmup(frames); }
-  void set_yaw(float yaw) { if (impl_) impl_->set_yaw(yaw); }
+  void set_held(bool on) {
+    if (impl_) impl_->set_held(on);
+  }
+  void step(int a, int delta) {
+    if (impl_) impl_->step(a, delta);
+  }
+  void set_particles(bool on) {
+    if (impl_) impl_->set_particles(on);
+  }
+  void set_game_lighting(bool on) {
+    if (impl_) impl_->set_game_lighting(on);
+  }
+  void set_battle_camera(bool on) {
+    if (impl_) impl_->set_battle_camera(on);
+  }
+  void set_rate(int hz) {
+    if (impl_) impl_->set_rate(hz);
+  }
+  void hold_frame(int frame) {
+    if (impl_) impl_->hold_frame(frame);
+  }
+  void walk_into_hold(int frames) {
+    if (impl_) impl_->walk_into_hold(frames);
+  }
+  void set_particle_warmup(int frames) {
+    if (impl_) impl_->set_particle_warmup(frames);
+  }
+  void set_yaw(float yaw) {
+    if (impl_) impl_->set_yaw(yaw);
+  }
   void set_game_camera(const float* view, float fov, float aspect, const float* pos, const float* rot) {
     if (impl_) impl_->set_game_camera(view, fov, aspect, pos, rot);
   }

@@ -32,8 +32,8 @@ namespace studio {
 inline constexpr int kHome = -1;
 inline constexpr int kSettings = -2;
 inline constexpr int kEditorCount = 8;
-inline constexpr const char* kEditors[kEditorCount] = {"vexlorn", "move",    "item",    "trainer",
-                                                       "people",  "type",    "ability", "battle"};
+inline constexpr const char* kEditors[kEditorCount] = {"vexlorn", "move", "item",    "trainer",
+                                                       "people",  "type", "ability", "battle"};
 inline constexpr int editor_page(int ed) { return -10 - ed; }
 // The editor of an editor page (-17 .. -11), else none.
 std::optional<int> page_editor(int page);
@@ -53,7 +53,7 @@ struct Entry {
 // One row of a species' learnset (and, with group 4, the Animations page's row).
 struct LearnRow {
   int group = 0;  // 0 level-up, 1 machine, 2 egg, 4 animation
-  int move = 0;   // the move's number; 20000 plus the animation in an animation row
+  int move = 0;  // the move's number; 20000 plus the animation in an animation row
   int how = 0;
   VaskMove mv{};
   std::u16string name;
@@ -135,7 +135,7 @@ struct WinState {
   std::vector<std::vector<int>> tab_hist;
   std::vector<int> tab_pos;
   std::vector<uint8_t> tab_sel;
-  int tab_anchor = -1;      // the tab a Shift press ranges from: the last plain or Ctrl press
+  int tab_anchor = -1;  // the tab a Shift press ranges from: the last plain or Ctrl press
   bool navigating = false;  // a page shown by history or tab switch leaves the history alone
   int sel_kind = 0;
   float rscroll = 0;
@@ -166,11 +166,11 @@ struct WinState {
   int fx_tab = -1;
   bool fx_dirty = false;
   float used_scroll = 0;
-  int hover = -1;            // the element under the mouse
-  bool tab_dragging = false; // a page tab is being dragged
+  int hover = -1;  // the element under the mouse
+  bool tab_dragging = false;  // a page tab is being dragged
   // The page's SVG documents hold the old palette's colours: the next paint lets them go.
   bool svgs_stale = false;
-  std::u16string toast;      // the message shown over the window; empty none
+  std::u16string toast;  // the message shown over the window; empty none
   // The page's scroll limit from the last placement, and the floating parts that are open.
   float pscroll_max = 0;
   bool palette_open = false, drop_open = false, report_open = false, goback_open = false;
@@ -255,16 +255,16 @@ struct App : WinState {
   std::vector<Entry> all;
   std::map<int, int> by_index;  // species number -> position in `all`
   std::map<int, int> style_of;  // species number -> chosen style
-  int any_move = 0;             // the move chosen on the Moves page for every species
-  int target_loaded = -1;       // the target whose model the views have
-  float tl_x0 = 0, tl_x1 = 0;   // the timeline's ends in page units, as last drawn
+  int any_move = 0;  // the move chosen on the Moves page for every species
+  int target_loaded = -1;  // the target whose model the views have
+  float tl_x0 = 0, tl_x1 = 0;  // the timeline's ends in page units, as last drawn
   int tl_frames = 0;
-  std::string screenshot;       // a screenshot run's picture; such a run is a test run
-  bool select_given = false;    // a species named on the command line, or no session wanted
-  bool disc_forced = false;     // the disc was given on the command line: the folders don't switch it
+  std::string screenshot;  // a screenshot run's picture; such a run is a test run
+  bool select_given = false;  // a species named on the command line, or no session wanted
+  bool disc_forced = false;  // the disc was given on the command line: the folders don't switch it
   IniMap session;
-  bool crash_bar = false;    // the previous run ended uncleanly and the bar offers a report
-  int form_at_start = 0;     // the form to show once the first species' model is there
+  bool crash_bar = false;  // the previous run ended uncleanly and the bar offers a report
+  int form_at_start = 0;  // the form to show once the first species' model is there
   // A test run's camera file of the game's (--game-camera): it films the model, so the
   // studio's stage camera stays off outside the Moves and Animations pages.
   std::filesystem::path game_camera;

@@ -55,8 +55,8 @@ TEST_F(ControlsGamepad, TriggersTakeTheGamepadsAxesAndClickAtNinetyPercent) {
   ASSERT_EQ(pc_stick_player1_is_tessaron(), 0);
   // Joystick values of the virtual axes: rest, a little, about half, just below and at the
   // click, full.
-  for (const int16_t raw : {int16_t(-32768), int16_t(-30000), int16_t(0), int16_t(26000), int16_t(26300),
-                            int16_t(32767)}) {
+  for (const int16_t raw :
+       {int16_t(-32768), int16_t(-30000), int16_t(0), int16_t(26000), int16_t(26300), int16_t(32767)}) {
     SCOPED_TRACE(raw);
     rig_.axis(id, 4, raw);
     rig_.axis(id, 5, int16_t(-32768));
@@ -107,7 +107,8 @@ TEST_F(ControlsGamepad, TheFirstStartCheckGivesEachDeviceItsFastForwardDefaultOn
   testing::internal::CaptureStdout();
   pc_ff_first_start_check();
   out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("[speed] fast-forward: " + tab + " on the keyboard is already an Velmaris shortcut, so "
+  EXPECT_NE(out.find("[speed] fast-forward: " + tab +
+                     " on the keyboard is already an Velmaris shortcut, so "
                      "Fast-forward starts with no button there"),
             std::string::npos)
       << out;

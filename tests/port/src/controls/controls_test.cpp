@@ -139,8 +139,11 @@ TEST_F(Controls, CalibrationNeedsAll32Values) {
     bool has;
     float r0;
   } cases[] = {
-      {values(31, "1000"), false, 1.0f}, {values(32, "2000"), true, 1.5f}, {values(33, "100"), true, 0.3f},
-      {"1000,x", false, 1.0f},           {"", false, 1.0f},
+      {values(31, "1000"), false, 1.0f},
+      {values(32, "2000"), true, 1.5f},
+      {values(33, "100"), true, 0.3f},
+      {"1000,x", false, 1.0f},
+      {"", false, 1.0f},
   };
   for (const Case& c : cases) {
     pc_stick_clear_calibration(0);

@@ -38,7 +38,8 @@ TEST_F(ControlsUiCalib, AFullCircleStoresItsReachAndTheCentre) {
   calib_start(1);
   bool became_complete = false;
   for (int b = 0; b < 32; ++b) {
-    const bool changed = calib_sample(0.9f * std::cos((b + 0.5f) * 6.2831855f / 32), 0.9f * std::sin((b + 0.5f) * 6.2831855f / 32));
+    const bool changed =
+        calib_sample(0.9f * std::cos((b + 0.5f) * 6.2831855f / 32), 0.9f * std::sin((b + 0.5f) * 6.2831855f / 32));
     if (changed) {
       EXPECT_EQ(b, 31) << "complete only once the last direction is in";
       became_complete = true;

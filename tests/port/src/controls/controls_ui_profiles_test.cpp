@@ -113,8 +113,10 @@ TEST_F(ControlsUiProfiles, TextIsExactAndReadsBack) {
       "key 256 4\n"
       "key 512 -1\n"
       "keyaxis 2 26 -3\n";
-  for (int i = 0; i < kIntCount; ++i) expected += std::string("int ") + kIntKeys[i] + " " + std::to_string(kIntDefaults[i]) + "\n";
-  for (int i = 0; i < kStrCount; ++i) expected += std::string("str ") + kStrKeys[i] + " " + (i == 3 ? "k41 + spaces" : "") + "\n";
+  for (int i = 0; i < kIntCount; ++i)
+    expected += std::string("int ") + kIntKeys[i] + " " + std::to_string(kIntDefaults[i]) + "\n";
+  for (int i = 0; i < kStrCount; ++i)
+    expected += std::string("str ") + kStrKeys[i] + " " + (i == 3 ? "k41 + spaces" : "") + "\n";
   EXPECT_EQ(profile_text(s, true), expected);
 
   Snapshot back = s;
@@ -147,18 +149,18 @@ TEST_F(ControlsUiProfiles, TextIsExactAndReadsBack) {
 TEST_F(ControlsUiProfiles, DamagedFileAppliesItsGoodLines) {
   Snapshot s = keyboard_snapshot();
   const std::string text = std::string(
-      "garbage\r\n"
-      "key 256 9\r\n"          // good, with a carriage return
-      "key 512\n"             // a field short
-      "key 4096 30\n"         // a console button the snapshot lacks
-      "keyaxis 2 x 1\n"       // not a keyaxis line, and not a key line either
-      "int stick0_range 999\n"  // out of the usual range, kept
-      "int nosuchkey 3\n"
-      "str menu_keys\n"       // ends after its key: empty
-      "str ff_keys a b  c\n"
-      "str\n") +
-      std::string("\xff\xfe\0int walk_pct 1\n", 18) +
-      "int walk_pct 70";      // no line feed at the end
+                               "garbage\r\n"
+                               "key 256 9\r\n"  // good, with a carriage return
+                               "key 512\n"  // a field short
+                               "key 4096 30\n"  // a console button the snapshot lacks
+                               "keyaxis 2 x 1\n"  // not a keyaxis line, and not a key line either
+                               "int stick0_range 999\n"  // out of the usual range, kept
+                               "int nosuchkey 3\n"
+                               "str menu_keys\n"  // ends after its key: empty
+                               "str ff_keys a b  c\n"
+                               "str\n") +
+                           std::string("\xff\xfe\0int walk_pct 1\n", 18) +
+                           "int walk_pct 70";  // no line feed at the end
   apply_profile_text(text, s);
   EXPECT_EQ(s.keys[0].scancode, 9);
   EXPECT_EQ(s.keys[1].scancode, -1);

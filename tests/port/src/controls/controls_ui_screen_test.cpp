@@ -57,10 +57,10 @@ class ControlsUiScreen : public testing::Test {
     const fs::path program = fs::path(folder_.path()) / "program";
     fs::create_directories(program / "ui" / "lang");
     std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary) << "language.name = English\n"
-                                                                   << "controls.profile = P:{name}\n"
-                                                                   << "controls.save_to = S:{name}\n"
-                                                                   << "controls.press_countdown = {n}\n"
-                                                                   << "controls.note.now = {name}={what}\n";
+                                                                        << "controls.profile = P:{name}\n"
+                                                                        << "controls.save_to = S:{name}\n"
+                                                                        << "controls.press_countdown = {n}\n"
+                                                                        << "controls.note.now = {name}={what}\n";
     fs::copy_file(VASK_SOURCE_DIR "/ui/controls.rml", program / "ui" / "controls.rml");
     ::setenv("VASK_LANG", "en", 1);
     ::setenv("VASK_ROOT", (fs::path(folder_.path()) / "user").c_str(), 1);
@@ -256,8 +256,9 @@ TEST(ControlsUiFit, TheDesignFitsTheWindowUpToTheDisplaysScale) {
   struct Case {
     float w, h, display, scale;
   };
-  for (const Case c : {Case{2680, 1600, 2.0f, 2.0f}, Case{2680, 1600, 1.5f, 1.5f}, Case{1000, 800, 1.0f, 1000.0f / 1340},
-                       Case{1340, 400, 1.0f, 0.5f}, Case{4000, 4000, 1.0f, 1.0f}}) {
+  for (const Case c :
+       {Case{2680, 1600, 2.0f, 2.0f}, Case{2680, 1600, 1.5f, 1.5f}, Case{1000, 800, 1.0f, 1000.0f / 1340},
+        Case{1340, 400, 1.0f, 0.5f}, Case{4000, 4000, 1.0f, 1.0f}}) {
     EXPECT_NEAR(fit_scale(c.w, c.h, c.display), c.scale, 1e-5f) << c.w << "x" << c.h << " at " << c.display;
   }
 }

@@ -34,7 +34,10 @@ std::string text_of(const char* what, unsigned a, unsigned b) {
 
 PcDebugApi recording_api() {
   PcDebugApi api = {};
-  api.warp = [](PcDebugU32 room, PcDebugU32 entry) { g_rec.calls.push_back(text_of("warp", room, entry)); return g_rec.answer; };
+  api.warp = [](PcDebugU32 room, PcDebugU32 entry) {
+    g_rec.calls.push_back(text_of("warp", room, entry));
+    return g_rec.answer;
+  };
   api.set_flag = [](PcDebugU32 flag, PcDebugU32 value) {
     g_rec.calls.push_back(text_of("set_flag", flag, value));
     return g_rec.answer;
@@ -44,10 +47,22 @@ PcDebugApi recording_api() {
     *value = 7;
     return 1;
   };
-  api.set_rng_seed = [](PcDebugU32 seed) { g_rec.calls.push_back(text_of("seed", seed, 0)); return 1; };
-  api.get_rng_state = [](PcDebugU32* state) { *state = g_rec.rng_state; return 1; };
-  api.checkpoint_load = [](int slot) { g_rec.calls.push_back(text_of("load", static_cast<unsigned>(slot), 0)); return 1; };
-  api.checkpoint_save = [](int slot) { g_rec.calls.push_back(text_of("save", static_cast<unsigned>(slot), 0)); return 1; };
+  api.set_rng_seed = [](PcDebugU32 seed) {
+    g_rec.calls.push_back(text_of("seed", seed, 0));
+    return 1;
+  };
+  api.get_rng_state = [](PcDebugU32* state) {
+    *state = g_rec.rng_state;
+    return 1;
+  };
+  api.checkpoint_load = [](int slot) {
+    g_rec.calls.push_back(text_of("load", static_cast<unsigned>(slot), 0));
+    return 1;
+  };
+  api.checkpoint_save = [](int slot) {
+    g_rec.calls.push_back(text_of("save", static_cast<unsigned>(slot), 0));
+    return 1;
+  };
   api.current_room = [] { return PcDebugU32{0x1A}; };
   api.set_npc = [](int slot, const float* values) {
     g_rec.calls.push_back(text_of("npc", static_cast<unsigned>(slot), 0));
@@ -250,16 +265,20 @@ TEST_F(DebugToolkit, ScheduleRunsInFileOrder) {
   pc_debug_frame(150);
   EXPECT_EQ(g_rec.calls.size(), 2u);
   bool found = false;
-  for (int i = 0; i < pc_debug_log_count(); ++i) found |= strcmp(pc_debug_log_line(i), "VASK_DEBUG_AT: 3 scheduled commands") == 0;
+  for (int i = 0; i < pc_debug_log_count(); ++i)
+    found |= strcmp(pc_debug_log_line(i), "VASK_DEBUG_AT: 3 scheduled commands") == 0;
   EXPECT_TRUE(found);
 }
 
 TEST_F(DebugToolkit, SpotsKeepWhatIsWholeAndJump) {
   std::string many;
   for (int i = 0; i < 400; ++i) many += std::to_string(1000 + i) + ",";
-  const std::string file = "{\"spots\": [ {\"id\": \"step-6\", \"name\": \"Dor\\\"nek\", \"room_id\": 26, \"entry\": 2, "
-                           "\"flags_set\": [" + many + "], \"flags_clear\": [7, 8]},"
-                           "{\"id\": \"no-room\", \"room_id\": 0}, {\"id\": \"\", \"room_id\": 5} ]}";
+  const std::string file =
+      "{\"spots\": [ {\"id\": \"step-6\", \"name\": \"Dor\\\"nek\", \"room_id\": 26, \"entry\": 2, "
+      "\"flags_set\": [" +
+      many +
+      "], \"flags_clear\": [7, 8]},"
+      "{\"id\": \"no-room\", \"room_id\": 0}, {\"id\": \"\", \"room_id\": 5} ]}";
   const std::string path = folder_.file("spots.json");
   std::ofstream(path) << file;
   env_.set("VASK_SPOTS", path.c_str());
@@ -345,7 +364,8 @@ TEST(DebugCheckpoint, RoundTripAndRefusals) {
     std::vector<uint8_t> untouched(PC_CHECKPOINT_BLOCK_SIZE, 0x55);
     std::ofstream(folder.file("bad.bin"), std::ios::binary)
         .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
-    EXPECT_EQ(pc_checkpoint_read(folder.file("bad.bin").c_str(), untouched.data(), untouched.size(), &room), 0) << c.what;
+    EXPECT_EQ(pc_checkpoint_read(folder.file("bad.bin").c_str(), untouched.data(), untouched.size(), &room), 0)
+        << c.what;
     EXPECT_EQ(untouched, std::vector<uint8_t>(PC_CHECKPOINT_BLOCK_SIZE, 0x55)) << c.what;
   }
 }

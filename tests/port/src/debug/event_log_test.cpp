@@ -89,8 +89,8 @@ TEST(EventLogText, BankTextSkipsMarkersAndStopsAtSixtyFourCodes) {
 
 TEST(EventLogText, LongBankTextTurnsControlCodesIntoBlanksAndPlaceholders) {
   g_evlog_bank.clear();
-  EvlogStore(0x20, {'H', 'i', 0xFFFF, 43, ',', 0xFFFF, 0, 0xFFFF, 7, 0x1234, 'm', 'e', 'e', 't', 0xFFFF, 44,
-                    0xFFFF, 8, 1, 2, 3, 4, 0xFFFF, 89, 0xFFFF, 20, 0xFFFF, 61, '.'});
+  EvlogStore(0x20, {'H', 'i',    0xFFFF, 43, ',', 0xFFFF, 0, 0xFFFF, 7,  0x1234, 'm', 'e',    'e', 't', 0xFFFF,
+                    44,  0xFFFF, 8,      1,  2,   3,      4, 0xFFFF, 89, 0xFFFF, 20,  0xFFFF, 61,  '.'});
   char out[1024];
   pc_event_log::long_bank_text(&kEvlogText, 0x20, out, sizeof out);
   EXPECT_STREQ(out, "Hi<player>, meet<partner><speaker><name>.");
@@ -113,7 +113,7 @@ TEST(EventLogSwitch, EnvironmentFirstAndOnlyANonZeroNumberMeansOn) {
     int settings;
     bool on;
   };
-  const Case cases[] = {{"0", 1, false},  {"yes", 1, false}, {"1", 0, true},    {"7", 0, true},
+  const Case cases[] = {{"0", 1, false},    {"yes", 1, false},   {"1", 0, true}, {"7", 0, true},
                         {nullptr, 1, true}, {nullptr, 0, false}, {"", 1, false}, {"-2", 0, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(pc_event_log::decide(c.env, c.settings), c.on) << (c.env ? c.env : "(unset)") << " " << c.settings;
@@ -251,7 +251,7 @@ void EvlogAutosave(int flag, uint32_t, uint32_t) { g_evlog_calls.push_back("auto
 // the environment it names, and reports the battle lines it was allowed.
 struct EvlogBattleRun {
   int allowed = -1;  // of the lines asked for
-  int on_after = -1; // pc_battle_log_on once they were asked for
+  int on_after = -1;  // pc_battle_log_on once they were asked for
 };
 EvlogBattleRun EvlogBattleLines(const char* event_log, const char* battle_log, int asked) {
   const vask_test::ChildResult child = vask_test::run_child(

@@ -111,7 +111,8 @@ TEST(FrameDump, ListedFramesAndRangesWriteSixDigitNames) {
             (std::vector<std::string>{"frame_000100.png", "frame_000101.png", "frame_000102.png", "frame_000200.png"}));
   doredo::png::Image image;
   std::string error;
-  ASSERT_EQ(doredo::png::read_rgba(folder.path() + "/frames/frame_000101.png", image, error), doredo::png::DecodeStatus::Ok);
+  ASSERT_EQ(doredo::png::read_rgba(folder.path() + "/frames/frame_000101.png", image, error),
+            doredo::png::DecodeStatus::Ok);
   ASSERT_EQ(image.width, 640u);
   ASSERT_EQ(image.height, 480u);
   EXPECT_EQ(image.rgba[0], 0);
@@ -143,7 +144,8 @@ TEST(FrameDump, AFrameReadBackLateIsStillWrittenBeforeTheFramesAfterIt) {
   FdRun(dumper, 15, 20);
   const std::string log = testing::internal::GetCapturedStderr();
   std::string want;
-  for (const char* frame : {"11", "12", "13"}) want += "[frame_dump] -> " + folder.path() + "/frames/frame_0000" + frame + ".png\n";
+  for (const char* frame : {"11", "12", "13"})
+    want += "[frame_dump] -> " + folder.path() + "/frames/frame_0000" + frame + ".png\n";
   EXPECT_EQ(log, want);
   EXPECT_EQ(FdFiles(folder.path() + "/frames").size(), 4u);
 }
@@ -156,7 +158,7 @@ TEST(FrameDump, ListsKeepWhatIsReadable) {
   const Case cases[] = {
       {"100-102,200", {100, 101, 102, 200}},
       {"7,5-3,9", {7, 9}},  // a range that ends before it starts
-      {"1,x,3", {1}},       // reading stops at the first item that is no number
+      {"1,x,3", {1}},  // reading stops at the first item that is no number
       {" 4 , 2 ", {2, 4}},
       {"4294967296,1", {}},  // past 32 bits
       {"3-", {}},
@@ -180,8 +182,9 @@ TEST(FrameDump, FullResolutionDumpsConsumeEveryFrameReached) {
   g_fd.frame = 60;
   dumper.end_of_frame(60);  // 50 and 52 both passed: one dump
   FdRun(dumper, 61, 70);
-  EXPECT_EQ(g_fd.full, (std::vector<std::string>{folder.path() + "/frames/full_000005", folder.path() + "/frames/full_000006",
-                                                 folder.path() + "/frames/full_000060"}));
+  EXPECT_EQ(g_fd.full,
+            (std::vector<std::string>{folder.path() + "/frames/full_000005", folder.path() + "/frames/full_000006",
+                                      folder.path() + "/frames/full_000060"}));
 }
 
 TEST(FrameDump, BuildIdentityInNames) {
@@ -329,11 +332,8 @@ TEST(FrameDump, TiledCopyBecomesRowsWithWidenedChannels) {
     uint8_t r, g, b;
   };
   const Case cases[] = {
-      {0, 0, 0xFFFF, 255, 255, 255},
-      {5, 2, 0x0821, 8, 4, 8},  // 1 in each channel: 255 / 31 and 255 / 63, rounded down
-      {639, 479, 0xF800, 255, 0, 0},
-      {3, 4, 0x07E0, 0, 255, 0},
-      {320, 241, 0x8410, 131, 129, 131},  // 16, 32, 16
+      {0, 0, 0xFFFF, 255, 255, 255}, {5, 2, 0x0821, 8, 4, 8},  // 1 in each channel: 255 / 31 and 255 / 63, rounded down
+      {639, 479, 0xF800, 255, 0, 0}, {3, 4, 0x07E0, 0, 255, 0}, {320, 241, 0x8410, 131, 129, 131},  // 16, 32, 16
   };
   for (const Case& c : cases) {
     const size_t at = ((c.y / 4) * 160 + c.x / 4) * 32 + ((c.y % 4) * 4 + c.x % 4) * 2;

@@ -51,10 +51,10 @@ TEST(FrameTimes, FramesEndWhereTheRecordingPutThemFromTheRoomEntry) {
   Replay behind = FtReplayOf("0x1 3*2 1*1\n");
   now = end = 0;
   behind.room_entered(1, 0);
-  FtFrame(behind, &now, &end, 1);                    // ends at 2
-  EXPECT_EQ(FtFrame(behind, &now, &end, 1), 4u);     // on time
+  FtFrame(behind, &now, &end, 1);  // ends at 2
+  EXPECT_EQ(FtFrame(behind, &now, &end, 1), 4u);  // on time
   now = end + 1;
-  EXPECT_EQ(behind.next(now), 2u);                   // the game's work ran late, the end stays at 6
+  EXPECT_EQ(behind.next(now), 2u);  // the game's work ran late, the end stays at 6
 }
 
 TEST(FrameTimes, RoomEntriesSearchForwardOnly) {
@@ -181,7 +181,8 @@ TEST(FrameTimes, SeekAndThePlacesOfTheDiscTrace) {
 
 TEST(FrameTimes, StartsFromTheEnvironmentAndSaysWhatItReplays) {
   vask_test::TempFolder folder("vask_frame_times");
-  const std::string frames = folder.write("frames.txt", {'1', ' ', '2', '*', '2', '/', '1', '\n', '2', ' ', '1', '*', '1', '\n'});
+  const std::string frames =
+      folder.write("frames.txt", {'1', ' ', '2', '*', '2', '/', '1', '\n', '2', ' ', '1', '*', '1', '\n'});
   const std::string states = folder.write("rng.txt", {'0', 'x', '1', ' ', '5', '\n'});
   struct Case {
     const char* name;

@@ -62,7 +62,9 @@ class HealthThread : public ::testing::Test {
     fclose(log_);
     free(text_);
   }
-  pc_health::Sources Sources() { return pc_health::Sources{log_, HealthNs, HealthMs, HealthMemory, &g_health_heartbeat}; }
+  pc_health::Sources Sources() {
+    return pc_health::Sources{log_, HealthNs, HealthMs, HealthMemory, &g_health_heartbeat};
+  }
   std::string Log() {
     fflush(log_);
     return std::string(text_, size_);
@@ -77,8 +79,8 @@ TEST_F(HealthThread, RowsCountFramesTimesAndMemory) {
   pc_health::Health health(Sources());
   ASSERT_TRUE(health.open(folder_.file("velmaris_20261212_142500.log")));
   EXPECT_EQ(std::string(health.path()), folder_.file("velmaris_20261212_142500_perf.csv"));
-  health.frame();                 // only remembers the time
-  g_health_ns += 2500000000ull;   // a 2.5 s frame
+  health.frame();  // only remembers the time
+  g_health_ns += 2500000000ull;  // a 2.5 s frame
   health.frame();
   g_health_ms += 1000;
   health.second();
@@ -172,7 +174,7 @@ TEST(HealthStatus, PrivateIsAnonymousPlusSwapAndRamIsTheResidentSet) {
   EXPECT_EQ(m.ram_bytes, 204800ull * 1024);
   EXPECT_EQ(m.private_bytes, (102400ull + 1024) * 1024);
   for (const std::string& bad : {std::string(""), std::string("RssAnon: 5 kB\n"), std::string("VmRSS: kB\n"),
-                                std::string("VmRSS: 99999999999999999999 kB\n")})
+                                 std::string("VmRSS: 99999999999999999999 kB\n")})
     EXPECT_FALSE(pc_health::parse_status(bad.data(), bad.size(), &m)) << bad;
   ASSERT_TRUE(pc_health::read_memory(&m));
   EXPECT_GT(m.ram_bytes, 0u);

@@ -84,18 +84,17 @@ TEST(HeapSwitches, SizesPeriodsAndAddressesAreReadWithTheirBases) {
     std::vector<uint32_t> want;
   };
   const SizesCase sizes[] = {
-      {"0x40,96", {64, 96}},     {"010, 8", {8, 8}},           {"64;96", {64}},  {"64,x,96", {64}},
-      {"", {}},                  {"1,2,3,4,5,6,7,8,9,10", {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"4294967296,1", {}},      {"0x", {}},
+      {"0x40,96", {64, 96}}, {"010, 8", {8, 8}}, {"64;96", {64}},
+      {"64,x,96", {64}},     {"", {}},           {"1,2,3,4,5,6,7,8,9,10", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"4294967296,1", {}},  {"0x", {}},
   };
   for (const SizesCase& c : sizes) {
     uint32_t out[pc_heap::kTraceSizesMax] = {};
     const size_t n = pc_heap::parse_sizes(c.text, out);
     EXPECT_EQ(std::vector<uint32_t>(out, out + n), c.want) << c.text;
   }
-  const std::pair<const char*, uint32_t> periods[] = {{nullptr, 18000}, {"30", 18000}, {"59", 18000},
-                                                      {"60", 60},       {"600", 600},  {"12x", 18000},
-                                                      {"", 18000},      {"0x100", 256}};
+  const std::pair<const char*, uint32_t> periods[] = {{nullptr, 18000}, {"30", 18000},  {"59", 18000}, {"60", 60},
+                                                      {"600", 600},     {"12x", 18000}, {"", 18000},   {"0x100", 256}};
   for (const auto& [text, want] : periods) EXPECT_EQ(pc_heap::parse_kx_period(text), want) << (text ? text : "null");
   EXPECT_EQ(pc_heap::parse_address("0x80401234"), 0x80401234u);
   EXPECT_EQ(pc_heap::parse_address("0x1ffffffff"), 0x1ffffffffull);
@@ -158,14 +157,15 @@ TEST_F(HeapDiagnostics, WithTheLogOnFailuresPeriodsAndTheCensusAreSaid) {
   d.census(0, true, 100, false);
   d.census(0, true, 700, false);
   d.census(0, false, 0, true);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "[heap] heap 0: allocation of 9000 bytes FAILED (32 bytes in use, peak 32; called from 0x1234)",
-                         "[heap] game frame 18000: heap 0 in use 64 of 4096 (peak 64), 2 allocations",
-                         "[heap] census of heap 0 at game frame 18000: 4 allocated cells, 352 bytes; 2 free cells, 800 "
-                         "bytes, largest 700",
-                         "[heap]   cell size 256 x 1 = 256 bytes",
-                         "[heap]   cell size 32 x 3 = 96 bytes",
-                     }));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{
+                "[heap] heap 0: allocation of 9000 bytes FAILED (32 bytes in use, peak 32; called from 0x1234)",
+                "[heap] game frame 18000: heap 0 in use 64 of 4096 (peak 64), 2 allocations",
+                "[heap] census of heap 0 at game frame 18000: 4 allocated cells, 352 bytes; 2 free cells, 800 "
+                "bytes, largest 700",
+                "[heap]   cell size 256 x 1 = 256 bytes",
+                "[heap]   cell size 32 x 3 = 96 bytes",
+            }));
   EXPECT_EQ(g_heap_exit_registrations, 1);
 }
 
@@ -219,10 +219,11 @@ TEST_F(HeapDiagnostics, TheWatchedAddressReportsTheBlocksThatCoverIt) {
   d.kx_watch(reinterpret_cast<void*>(0x80401000), 0x11, 0);
   d.kx_watch(reinterpret_cast<void*>(0x80401010), 0x20, 1);
   d.kx_watch(reinterpret_cast<void*>(0x80401011), 0x20, 1);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "[heap] KX watch: allocation of 0x80401000 (17 bytes) at game frame 5, stack: 0x1000 0x1001 0x1002",
-                         "[heap] KX watch: free of 0x80401010 (32 bytes) at game frame 5, stack: 0x1000 0x1001 0x1002",
-                     }));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{
+                "[heap] KX watch: allocation of 0x80401000 (17 bytes) at game frame 5, stack: 0x1000 0x1001 0x1002",
+                "[heap] KX watch: free of 0x80401010 (32 bytes) at game frame 5, stack: 0x1000 0x1001 0x1002",
+            }));
 }
 
 TEST_F(HeapDiagnostics, ACorruptFreeListIsReportedOnce) {
@@ -239,12 +240,15 @@ TEST_F(HeapDiagnostics, ACorruptFreeListIsReportedOnce) {
   d.kx_check_fail("after KXmemShrink", reinterpret_cast<void*>(0x2020), 0x40, nullptr, 0);
   const std::vector<std::string> lines = Lines();
   ASSERT_EQ(lines.size(), 11u) << Text();
-  EXPECT_EQ(lines[0],
-            "[heap] KX check: free list entry 2 at 0x2020 (size 64, next 0x10) is bad, before KXmemAlloc's search, game "
-            "frame 4; stack: 0x1000 0x1001 0x1002");
-  EXPECT_EQ(lines[1], "[heap] KX check: the last check that passed: after KXmemFree, game frame 3; stack: 0x1000 0x1001 "
-                      "0x1002");
-  EXPECT_EQ(lines[2], "[heap] KX heap: free block 0x2020 claims 64 bytes (0x40) for an allocation of 0; bytes around it:");
+  EXPECT_EQ(
+      lines[0],
+      "[heap] KX check: free list entry 2 at 0x2020 (size 64, next 0x10) is bad, before KXmemAlloc's search, game "
+      "frame 4; stack: 0x1000 0x1001 0x1002");
+  EXPECT_EQ(lines[1],
+            "[heap] KX check: the last check that passed: after KXmemFree, game frame 3; stack: 0x1000 0x1001 "
+            "0x1002");
+  EXPECT_EQ(lines[2],
+            "[heap] KX heap: free block 0x2020 claims 64 bytes (0x40) for an allocation of 0; bytes around it:");
   // The rows start 64 bytes before the block; the first two lie where nothing can be read.
   EXPECT_EQ(lines[3], "[heap]   0x1fe0: unreadable");
   EXPECT_EQ(lines[4], "[heap]   0x1ff0: unreadable");
@@ -258,7 +262,8 @@ TEST_F(HeapDiagnostics, TheBadHighBlockAndItsChainAreDumped) {
   d.kx_chain(0, reinterpret_cast<void*>(0x3000), 0x80, reinterpret_cast<void*>(0x4000));
   const std::vector<std::string> lines = Lines();
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[0], "[heap] KX heap: free block 0x3000 claims 128 bytes (0x80) for an allocation of 128; bytes around it:");
+  EXPECT_EQ(lines[0],
+            "[heap] KX heap: free block 0x3000 claims 128 bytes (0x80) for an allocation of 128; bytes around it:");
   EXPECT_EQ(lines[9], "[heap]   free list 0: block 0x3000 size 128 (0x80) next 0x4000");
 }
 

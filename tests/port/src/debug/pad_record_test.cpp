@@ -36,7 +36,7 @@ TEST(PadRecord, RecordsOnlyChangedReadsAndReadsBack) {
   PADStatus pads[4] = {};
   pc_pad_record::on_read(pads);  // the first read always makes a record
   pc_pad_record::on_read(pads);  // unchanged: nothing
-  pads[3].button = 0x0100;       // only port 4 changes: a whole record
+  pads[3].button = 0x0100;  // only port 4 changes: a whole record
   pc_pad_record::on_read(pads);
   pads[0].stickX = -5;
   pads[0].err = -1;
@@ -171,8 +171,12 @@ TEST(PadRecord, ReaderRefusals) {
     uint8_t value;
     size_t cut;
   } cases[] = {
-      {"magic", 7, '1', 0},        {"record size", 12, 59, 0},    {"header past the end", 8, 200, 0},
-      {"stamp without its zero", 25, 'x', 0}, {"header below 25", 8, 24, 0}, {"cut inside a record", 0, 'V', 1},
+      {"magic", 7, '1', 0},
+      {"record size", 12, 59, 0},
+      {"header past the end", 8, 200, 0},
+      {"stamp without its zero", 25, 'x', 0},
+      {"header below 25", 8, 24, 0},
+      {"cut inside a record", 0, 'V', 1},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bad = good;

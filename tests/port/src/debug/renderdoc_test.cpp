@@ -196,9 +196,9 @@ TEST(RenderdocUnderRenderdoc, UnderAPreloadedLibraryCapturesAtTheListedFrames) {
 TEST(RenderdocUnderRenderdoc, WithoutTheLibraryTheGameSaysSoOnce) {
   const vask_test::ChildResult child = RdocRunChild(false);
   ASSERT_TRUE(child.exited(0)) << child.out;
-  EXPECT_EQ(RdocTaggedLines(child.out),
-            (std::vector<std::string>{
-                "[renderdoc] VASK_RDOC_CAPTURE set, but the game is not running under RenderDoc"}))
+  EXPECT_EQ(
+      RdocTaggedLines(child.out),
+      (std::vector<std::string>{"[renderdoc] VASK_RDOC_CAPTURE set, but the game is not running under RenderDoc"}))
       << child.out;
 }
 

@@ -127,9 +127,9 @@ int SrecProgram(const uint8_t** bss, size_t* size, uintptr_t* begin, uintptr_t* 
 }
 
 const PcStateLogGame kSrecGame = {
-    SrecRoom, nullptr,       nullptr,   nullptr, nullptr,  nullptr,     SrecFadePending, nullptr,
-    SrecNpcs, SrecMsg,       SrecStep,  SrecCamp, SrecCache, SrecWindows, SrecFade,       SrecSound,
-    SrecSfx,  SrecFloor,     SrecOwners, SrecVids, SrecPads, SrecMsgwin,
+    SrecRoom, nullptr,   nullptr,    nullptr,  nullptr,   nullptr,     SrecFadePending, nullptr,
+    SrecNpcs, SrecMsg,   SrecStep,   SrecCamp, SrecCache, SrecWindows, SrecFade,        SrecSound,
+    SrecSfx,  SrecFloor, SrecOwners, SrecVids, SrecPads,  SrecMsgwin,
 };
 
 PcStateNpc Npc(int32_t slot, uint32_t index, bool placed) {
@@ -188,8 +188,9 @@ class StateLogRecords : public ::testing::Test {
   }
   pc_state_log::Logs& Logs() {
     if (!logs_) {
-      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{
-          out_, SrecRetrace, SrecEnv, nullptr, nullptr, nullptr, SrecDialog, SrecScanMain, SrecScanGlobals, SrecProgram, nullptr});
+      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SrecRetrace, SrecEnv, nullptr, nullptr,
+                                                                         nullptr, SrecDialog, SrecScanMain,
+                                                                         SrecScanGlobals, SrecProgram, nullptr});
       logs_->set_game(&kSrecGame);
     }
     return *logs_;
@@ -226,11 +227,19 @@ TEST(StateLogSwitches, RangesAndListsReadOrAreRefused) {
     uint32_t from, to;
   };
   const RangeCase ranges[] = {
-      {"50-60", true, 50, 60},  {"100", true, 100, UINT32_MAX}, {"7-", true, 7, UINT32_MAX},
-      {"-9", true, 0, 9},        {"5-5", true, 5, 5},            {"60-50", false, 0, 0},
-      {"", false, 0, 0},         {"a-3", false, 0, 0},           {"3-b", false, 0, 0},
-      {"1-2-3", false, 0, 0},    {"4294967295", true, 4294967295u, UINT32_MAX},
-      {"4294967296", false, 0, 0}, {"00000000000000000000000000000000000000000001", false, 0, 0},
+      {"50-60", true, 50, 60},
+      {"100", true, 100, UINT32_MAX},
+      {"7-", true, 7, UINT32_MAX},
+      {"-9", true, 0, 9},
+      {"5-5", true, 5, 5},
+      {"60-50", false, 0, 0},
+      {"", false, 0, 0},
+      {"a-3", false, 0, 0},
+      {"3-b", false, 0, 0},
+      {"1-2-3", false, 0, 0},
+      {"4294967295", true, 4294967295u, UINT32_MAX},
+      {"4294967296", false, 0, 0},
+      {"00000000000000000000000000000000000000000001", false, 0, 0},
   };
   for (const RangeCase& c : ranges) {
     pc_state_log::FrameRange r;
@@ -247,9 +256,13 @@ TEST(StateLogSwitches, RangesAndListsReadOrAreRefused) {
     uint32_t room, from, to;
   };
   const NpcCase npcs[] = {
-      {"*,100-200", true, true, 0, 100, 200}, {"*", true, true, 0, 0, UINT32_MAX},
-      {"1f4", true, false, 0x1F4, 0, UINT32_MAX}, {"0x1F4,5", true, false, 0x1F4, 5, UINT32_MAX},
-      {"*,", false, false, 0, 0, 0}, {"room", false, false, 0, 0, 0}, {"*;1-2", false, false, 0, 0, 0},
+      {"*,100-200", true, true, 0, 100, 200},
+      {"*", true, true, 0, 0, UINT32_MAX},
+      {"1f4", true, false, 0x1F4, 0, UINT32_MAX},
+      {"0x1F4,5", true, false, 0x1F4, 5, UINT32_MAX},
+      {"*,", false, false, 0, 0, 0},
+      {"room", false, false, 0, 0, 0},
+      {"*;1-2", false, false, 0, 0, 0},
       {"1f4,9-3", false, false, 0, 0, 0},
   };
   for (const NpcCase& c : npcs) {
@@ -465,11 +478,12 @@ TEST_F(StateLogRecords, TheEventLinesShowTheFirstPadsSticksAndMessageWindowError
   g_srec_msgwin = 0;
   Logs().frame(6);
   Logs().frame(7);
-  EXPECT_EQ(Tagged("[ev]"),
-            "[ev] frame=5 stick latched 10 -20 current 11 -21 filtered 0.5000 -0.2500 out 12 -22 smooth 2/4 mode 1 step 2\n"
-            "[ev] frame=6 stick latched 10 -20 current 11 -21 filtered 0.5000 -0.2500 out 12 -22 smooth 2/4 mode 1 step 2\n"
-            "[ev] frame=6 msgwin type=0 error=17\n"
-            "[ev] frame=7 stick latched 10 -20 current 11 -21 filtered 0.5000 -0.2500 out 12 -22 smooth 2/4 mode 1 step 2\n");
+  EXPECT_EQ(
+      Tagged("[ev]"),
+      "[ev] frame=5 stick latched 10 -20 current 11 -21 filtered 0.5000 -0.2500 out 12 -22 smooth 2/4 mode 1 step 2\n"
+      "[ev] frame=6 stick latched 10 -20 current 11 -21 filtered 0.5000 -0.2500 out 12 -22 smooth 2/4 mode 1 step 2\n"
+      "[ev] frame=6 msgwin type=0 error=17\n"
+      "[ev] frame=7 stick latched 10 -20 current 11 -21 filtered 0.5000 -0.2500 out 12 -22 smooth 2/4 mode 1 step 2\n");
 
   logs_.reset();  // level 1 has no stick lines
   g_srec_env["VASK_EVENT_LOG"] = "1";

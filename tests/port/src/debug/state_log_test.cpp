@@ -122,7 +122,9 @@ class StateLogLines : public ::testing::Test {
   // The logs are made after the test set its switches, as they are read once.
   pc_state_log::Logs& Logs() {
     if (!logs_) {
-      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn, SlogAppeared, SlogFadeDone, nullptr, nullptr, nullptr, nullptr, nullptr});
+      logs_ = std::make_unique<pc_state_log::Logs>(pc_state_log::Sources{out_, SlogRetrace, SlogEnv, SlogEventOn,
+                                                                         SlogAppeared, SlogFadeDone, nullptr, nullptr,
+                                                                         nullptr, nullptr, nullptr});
       logs_->set_game(&kSlogGame);
     }
     return *logs_;
@@ -144,8 +146,8 @@ TEST(StateLogSwitches, LevelsFollowTheirValues) {
     int fsys, party_off, party_on, event;
   };
   const Case cases[] = {
-      {nullptr, 0, 0, 2, 0}, {"", 0, 0, 2, 0},    {"0", 0, 0, 2, 0},     {"1", 1, 1, 1, 1},
-      {"2", 2, 2, 2, 2},     {"7", 2, 7, 7, 2},   {"yes", 1, 1, 1, 1},   {"05", 0, 0, 2, 0},
+      {nullptr, 0, 0, 2, 0}, {"", 0, 0, 2, 0},  {"0", 0, 0, 2, 0},   {"1", 1, 1, 1, 1},
+      {"2", 2, 2, 2, 2},     {"7", 2, 7, 7, 2}, {"yes", 1, 1, 1, 1}, {"05", 0, 0, 2, 0},
   };
   for (const Case& c : cases) {
     const std::string name = c.value != nullptr ? c.value : "(unset)";
@@ -247,7 +249,7 @@ TEST_F(StateLogLines, FlagBitsThatChangedAreListedButOneSetAndClearedInAFrameIsN
   g_slog_flags[0][1] = 0x80000001u;
   g_slog_flags[2][0] = 1;
   Logs().frame(2);
-  g_slog_flags[0][0] |= 4;   // set ...
+  g_slog_flags[0][0] |= 4;  // set ...
   g_slog_flags[0][0] &= ~4u;  // ... and cleared before the frame ends
   g_slog_flags[0][1] = 1;
   Logs().frame(3);

@@ -231,8 +231,8 @@ TEST_F(DiscCheck, RecordedAcceptanceSkipsTheRead) {
   std::ofstream(record_) << key() << "\r\naccepted\r\n";
   const Output o = verify(1);
   EXPECT_EQ(o.result, 1);
-  EXPECT_EQ(o.out, "[disc] whole-disc check: differences accepted by the player earlier for this image (" +
-                       record_ + ")\n");
+  EXPECT_EQ(o.out,
+            "[disc] whole-disc check: differences accepted by the player earlier for this image (" + record_ + ")\n");
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(g_box.shown, 0);
 }
@@ -256,8 +256,7 @@ TEST_F(DiscCheck, RecordOfAnotherKeyOrWordIsCheckedAgain) {
     std::ofstream(record_, std::ios::trunc) << c.record;
     const Output o = verify(1);
     EXPECT_EQ(o.result, 1) << c.what;
-    EXPECT_THAT(o.out, HasSubstr("[disc] whole-disc check: " + std::to_string(rows_.size()) + " files"))
-        << c.what;
+    EXPECT_THAT(o.out, HasSubstr("[disc] whole-disc check: " + std::to_string(rows_.size()) + " files")) << c.what;
     EXPECT_EQ(read_text(record_), key() + "\nok\n") << c.what;
   }
 }
@@ -310,8 +309,8 @@ TEST_F(DiscCheck, MoreFileTableEntriesAskWithTheTableLine) {
   EXPECT_EQ(g_box.flags & SDL_MESSAGEBOX_WARNING, SDL_MESSAGEBOX_WARNING);
   EXPECT_EQ(g_box.title, "check.files.title_differ");
   EXPECT_EQ(g_box.text, "check.files.not_exact\n\ncheck.files.count_differ n=0 all=" + std::to_string(rows_.size()) +
-                            "\n  (check.files.table n=" + std::to_string(entries) + " usa=" +
-                            std::to_string(entries - 1) + ")\n\ncheck.files.modified\n\ncheck.verify_hint");
+                            "\n  (check.files.table n=" + std::to_string(entries) +
+                            " usa=" + std::to_string(entries - 1) + ")\n\ncheck.files.modified\n\ncheck.verify_hint");
   ASSERT_EQ(g_box.buttons.size(), 2u);
   EXPECT_EQ(g_box.buttons[0].buttonID, 0);
   EXPECT_EQ(g_box.button_texts[0], "check.files.quit");

@@ -123,12 +123,12 @@ TEST_F(Arq, TransfersThatRunOutsideEitherMemoryAreRefusedWithoutACompletion) {
   };
   const Case cases[] = {
       {ARQ_TYPE_MRAM_TO_ARAM, addr(g_main), kAramSize - 0x10, 0x20},  // starts inside, ends past the end
-      {ARQ_TYPE_MRAM_TO_ARAM, addr(g_main), kAramSize, 0x20},         // starts at the end
-      {ARQ_TYPE_ARAM_TO_MRAM, 0xFFFFFFF0u, addr(g_back), 0x20},       // wraps
-      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0, 0x20},                       // null main memory
-      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0xFFFFFFF0u, 0x20},             // past the 32-bit space
-      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0x1000, 0x20},                  // nothing mapped there
-      {ARQ_TYPE_MRAM_TO_ARAM, 0x1000, 0x4000, 0x20},                  // ... nor to read from
+      {ARQ_TYPE_MRAM_TO_ARAM, addr(g_main), kAramSize, 0x20},  // starts at the end
+      {ARQ_TYPE_ARAM_TO_MRAM, 0xFFFFFFF0u, addr(g_back), 0x20},  // wraps
+      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0, 0x20},  // null main memory
+      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0xFFFFFFF0u, 0x20},  // past the 32-bit space
+      {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, 0x1000, 0x20},  // nothing mapped there
+      {ARQ_TYPE_MRAM_TO_ARAM, 0x1000, 0x4000, 0x20},  // ... nor to read from
       {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, addr(reinterpret_cast<const void*>(&done)), 0x20},  // code is not written
   };
   for (const Case& c : cases) {

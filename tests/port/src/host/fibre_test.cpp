@@ -258,7 +258,7 @@ TEST(FibreDeathTest, StackOverflowFaultsInTheGuardPageBelowTheStack) {
         ss.ss_sp = alt;
         ss.ss_size = sizeof alt;
         sigaltstack(&ss, nullptr);
-        struct sigaction sa{};
+        struct sigaction sa {};
         sa.sa_sigaction = on_fault;
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigaction(SIGSEGV, &sa, nullptr);

@@ -73,7 +73,8 @@ std::vector<uint8_t> display(std::vector<uint8_t> bytes) {
 struct Polygon {
   std::vector<uint8_t> verts, disp;
   KPL_PObj pobj{};
-  Polygon(const std::vector<Attr>& attrs, std::vector<uint8_t> d) : verts(desc_list(attrs)), disp(display(std::move(d))) {
+  Polygon(const std::vector<Attr>& attrs, std::vector<uint8_t> d)
+      : verts(desc_list(attrs)), disp(display(std::move(d))) {
     pobj.verts = verts.data();
     pobj.display = disp.data();
     pobj.n_display = uint16_t(disp.size() / 32);
@@ -106,12 +107,12 @@ TEST(HostRoutines, IndexedAttributesRecordTheirHighestIndexTimesStride) {
   // Position with 16-bit indices, a direct normal (9 bytes of 8-bit components), and a
   // colour with 8-bit indices.
   Polygon p({{9, 3, 1, 3, 6, 0x80200000u}, {10, 1, 1, 0, 0, 0x80210000u}, {11, 2, 1, 5, 4, 0x80220000u}},
-            {0x90, 0x00, 0x02,                                               // draw, 2 vertices
-             0x01, 0x2C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x05,                    // 300, normal, 5
-             0x00, 0x07, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0x11,                    // 7, normal, 17
-             0x00,                                                           // skipped
-             0x98, 0x00, 0x01, 0x01, 0x2D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x02,  // 301
-             0x20, 0x7F, 0xFF, 0xFF});                                       // ends the list
+            {0x90, 0x00, 0x02,  // draw, 2 vertices
+             0x01, 0x2C, 1,    2,    3,    4, 5, 6, 7, 8, 9, 0x05,  // 300, normal, 5
+             0x00, 0x07, 9,    9,    9,    9, 9, 9, 9, 9, 9, 0x11,  // 7, normal, 17
+             0x00,  // skipped
+             0x98, 0x00, 0x01, 0x01, 0x2D, 1, 2, 3, 4, 5, 6, 7,    8, 9, 0x02,  // 301
+             0x20, 0x7F, 0xFF, 0xFF});  // ends the list
   scan_one(p);
   EXPECT_EQ(pc_kpl_array_size(0x80200000u), 302u * 6);
   EXPECT_EQ(pc_kpl_array_size(0x80220000u), 18u * 4);
@@ -179,9 +180,8 @@ TEST(HostRoutines, ArraySetUpUsesTheRecordOrAFallback) {
     uint32_t size;
     bool le;
   };
-  for (const Case c : {Case{0x80700000u, 60, false}, Case{0x817FF000u, 4096, true},
-                       Case{0x80100000u, 65536, true}, Case{0x817F0000u, 65536, true},
-                       Case{0x90000000u, 65536, true}}) {
+  for (const Case c : {Case{0x80700000u, 60, false}, Case{0x817FF000u, 4096, true}, Case{0x80100000u, 65536, true},
+                       Case{0x817F0000u, 65536, true}, Case{0x90000000u, 65536, true}}) {
     g_set_array_calls.clear();
     fn_800B84E0(9, c.address, 12);
     ASSERT_EQ(g_set_array_calls.size(), 1u);
@@ -208,8 +208,7 @@ TEST(HostRoutines, FullRecordTableFallsBack) {
         g_set_array_calls.clear();
         fn_800B84E0(9, 0x817FF800u, 4);
         const bool ok = pc_kpl_array_count() == PC_KPL_MAX_ARRAYS && pc_kpl_array_size(0x817FF800u) == 0 &&
-                        g_set_array_calls.size() == 1 && g_set_array_calls[0].size == 2048 &&
-                        g_set_array_calls[0].le;
+                        g_set_array_calls.size() == 1 && g_set_array_calls[0].size == 2048 && g_set_array_calls[0].le;
         _exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

@@ -39,12 +39,12 @@ size_t committed_size() {
 // it, so the checks of exact placement run in a fresh copy of the program, where the
 // area starts empty. Inside such a child a failed check ends it with the reason on
 // standard error, which the parent's EXPECT_EXIT prints.
-#define CHILD_CHECK(cond)                                                         \
-  do {                                                                            \
-    if (!(cond)) {                                                                \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);    \
-      _exit(1);                                                                   \
-    }                                                                             \
+#define CHILD_CHECK(cond)                                                      \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
+      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      _exit(1);                                                                \
+    }                                                                          \
   } while (0)
 
 template <class Body>
@@ -207,12 +207,12 @@ TEST(LowMem, BadFreesChangeNothingAndAreLogged) {
   int on_stack = 0;
   const size_t used = pc_lowmem_used();
   void* const bad[] = {
-      live + 32,                               // inside a block
-      live + 1,                                // not on a block boundary
-      reinterpret_cast<void*>(0x1000),         // below the area
-      reinterpret_cast<void*>(kBase),          // its header would lie below the area
+      live + 32,  // inside a block
+      live + 1,  // not on a block boundary
+      reinterpret_cast<void*>(0x1000),  // below the area
+      reinterpret_cast<void*>(kBase),  // its header would lie below the area
       reinterpret_cast<void*>(kLimit - 0x20),  // beyond the end of the list
-      &on_stack,                               // not low memory at all
+      &on_stack,  // not low memory at all
   };
   for (void* p : bad) {
     char line[64];
@@ -250,8 +250,7 @@ TEST(LowMem, StackSitsAboveAGuardPage) {
   EXPECT_EQ(*low + *high, 3);
 
   // The page below it does not.
-  EXPECT_EXIT(*reinterpret_cast<volatile unsigned char*>(guard + 4095) = 1, ::testing::KilledBySignal(SIGSEGV),
-              "");
+  EXPECT_EXIT(*reinterpret_cast<volatile unsigned char*>(guard + 4095) = 1, ::testing::KilledBySignal(SIGSEGV), "");
   EXPECT_EXIT(*reinterpret_cast<volatile unsigned char*>(guard) = 1, ::testing::KilledBySignal(SIGSEGV), "");
 
   pc_lowmem_free_stack(block);

@@ -74,8 +74,8 @@ TEST(HubDiscArt, TheMarginFramesThePictureAndTheSmearsEightBandsDrawWhatOneDoes)
   hub::make_smear(420, one, 1);
   ASSERT_EQ(eight.w, 420);
   ASSERT_EQ(eight.px, one.px);
-  EXPECT_EQ(art_px(eight, 210, 210)[3], 0);                    // the hole: no ring reaches it
-  EXPECT_EQ(art_px(eight, 0, 0)[3], 0);                        // outside the disc
+  EXPECT_EQ(art_px(eight, 210, 210)[3], 0);  // the hole: no ring reaches it
+  EXPECT_EQ(art_px(eight, 0, 0)[3], 0);  // outside the disc
   EXPECT_TRUE(art_same_colour(art_px(eight, 417, 210), 0xD7D5DF));  // the rim
   EXPECT_EQ(art_px(eight, 417, 210)[3], 255);
   EXPECT_TRUE(art_same_colour(art_px(eight, 210 + 112, 210), 0x2A2A28, 2));  // the gradient's stop at 0.55
@@ -102,7 +102,10 @@ hub::Picture art_smear_by_samples(int size) {
     float r_in, r_out;
     uint32_t colour;
     float opacity;
-  } rings[] = {{204, 210, 0xD7D5DF, 1}, {39.5f, 204, 0, 1}, {39.5f, 79, 0xD6E2E8, 0.3f}, {78, 79, 0xFFFFFF, 0.45f},
+  } rings[] = {{204, 210, 0xD7D5DF, 1},
+               {39.5f, 204, 0, 1},
+               {39.5f, 79, 0xD6E2E8, 0.3f},
+               {78, 79, 0xFFFFFF, 0.45f},
                {39.5f, 43.5f, 0xE8F0F4, 0.3f}};
   const float at[] = {0, 0.44f, 0.5f, 0.55f, 0.6f, 0.65f, 0.69f, 0.74f, 1};
   const uint32_t stop[] = {0x151817, 0x151817, 0x1C1E1D, 0x2A2A28, 0x30292A, 0x2E2423, 0x232122, 0x181A19, 0x151817};
@@ -191,8 +194,11 @@ TEST(HubArt, PictureSizesFollowTheScaleWithinTheirBounds) {
   struct Case {
     float ratio;
     int disc, wordmark, edit, thumb;
-  } cases[] = {{1.0f, 1024, 512, 400, 96},  {1.25f, 1024, 512, 500, 108}, {0.5f, 1024, 512, 400, 96},
-               {2.0f, 1088, 576, 800, 168}, {4.0f, 2048, 1024, 1024, 256}};
+  } cases[] = {{1.0f, 1024, 512, 400, 96},
+               {1.25f, 1024, 512, 500, 108},
+               {0.5f, 1024, 512, 400, 96},
+               {2.0f, 1088, 576, 800, 168},
+               {4.0f, 2048, 1024, 1024, 256}};
   for (const Case& c : cases) {
     const hub::PictureSizes z = hub::picture_sizes(c.ratio);
     EXPECT_EQ(z.disc, c.disc) << c.ratio;
@@ -215,8 +221,9 @@ TEST_F(HubPage, TheSetUpDrawsTheShippedArtAndEachSourceFindsItsPicture) {
   ::testing::internal::CaptureStdout();
   hub::draw_pictures(1.0f);
   const std::string log = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("[hub] pictures at 1.00x: disc label ok and blank disc (1024 px), wordmark ok (512 px), all pictures ("),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("[hub] pictures at 1.00x: disc label ok and blank disc (1024 px), wordmark ok (512 px), all pictures ("),
+      std::string::npos)
       << log;
   ASSERT_EQ(hub::s_label.w, 1024 + 64);
   EXPECT_EQ(hub::s_label.h, 1024 + 64);
@@ -250,13 +257,20 @@ TEST_F(HubPage, TheSetUpDrawsTheShippedArtAndEachSourceFindsItsPicture) {
     const char* source;
     const hub::Picture* pic;
     int width;
-  } served[] = {{"disc://empty/label", &hub::s_empty, 1088}, {"disc://x/label", &hub::s_label, 1088},
-                {"disc://blank", &hub::s_blank, 1088},       {"disc://smear/1", &hub::s_smear, 544},
-                {"brand://wordmark", nullptr, 512},          {"brand://wordmark-light", nullptr, 512},
-                {"hubicon://globe", nullptr, 20},            {"hubicon://langjp", nullptr, 36},
-                {"hubicon://vasksave", nullptr, 38},         {"hubicon://folder", nullptr, 20},
-                {"hubicon://smallring", nullptr, 60},        {"hubicon://ring", nullptr, 88},
-                {"hubicon://round", nullptr, 60},            {"hubicon://save", nullptr, 38}};
+  } served[] = {{"disc://empty/label", &hub::s_empty, 1088},
+                {"disc://x/label", &hub::s_label, 1088},
+                {"disc://blank", &hub::s_blank, 1088},
+                {"disc://smear/1", &hub::s_smear, 544},
+                {"brand://wordmark", nullptr, 512},
+                {"brand://wordmark-light", nullptr, 512},
+                {"hubicon://globe", nullptr, 20},
+                {"hubicon://langjp", nullptr, 36},
+                {"hubicon://vasksave", nullptr, 38},
+                {"hubicon://folder", nullptr, 20},
+                {"hubicon://smallring", nullptr, 60},
+                {"hubicon://ring", nullptr, 88},
+                {"hubicon://round", nullptr, 60},
+                {"hubicon://save", nullptr, 38}};
   for (const Served& s : served) {
     const auto t = hub::picture_texture(s.source);
     ASSERT_TRUE(t.has_value()) << s.source;
@@ -351,7 +365,8 @@ TEST_F(HubPage, TheLabelThreadReadsAPictureOnlyAsFarAsItNeeds) {
   const uint64_t hole = uint64_t(1) << 30;
   for (const char* name : {"hole.png", "hole.jpg"}) {
     const std::vector<uint8_t> bytes = std::string(name) == "hole.png" ? png : vask_test::jpeg_from_rgba(16, 16, px);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     fs::resize_file(folder / name, bytes.size() + hole);
   }
   ::testing::internal::CaptureStdout();

@@ -62,7 +62,7 @@ TEST_F(HubFull, TheOverlayPassesEveryEventAndPlayConsumesThem) {
   for (const InputEvent& e : events) EXPECT_EQ(hub::on_event(e), EventResult::Pass);
   EXPECT_FALSE(hub::captures(doredo::input::InputSource{}));
   EXPECT_FALSE(hub::s_hitch);  // nothing acted
-  hub::frame();                // the stand-in overlay closes itself here
+  hub::frame();  // the stand-in overlay closes itself here
   ASSERT_EQ(pc_settings_overlay_is_open(), 0);
   EXPECT_TRUE(hub::captures(doredo::input::InputSource{}));
   EXPECT_TRUE(body("settings") == false);
@@ -206,7 +206,8 @@ TEST_F(HubFull, TheCardFolderShowsTheNewerVasksaveAndPlayTimesReadAsHours) {
   hub::show_save();
   EXPECT_TRUE(has(testing::internal::GetCapturedStdout(), "[hub] current save: new.vasksave (.vasksave)\n"));
   EXPECT_TRUE(body("vasksave"));
-  EXPECT_TRUE(has(element("cursub").inner_rml(), "&lt;&amp;&quot;&gt; hub.save.line file=new.vasksave")) << element("cursub").inner_rml();
+  EXPECT_TRUE(has(element("cursub").inner_rml(), "&lt;&amp;&quot;&gt; hub.save.line file=new.vasksave"))
+      << element("cursub").inner_rml();
   EXPECT_EQ(element("curslot").inner_rml(), "&lt;&amp;&quot;&gt; hub.save.slot n=1");
 }
 

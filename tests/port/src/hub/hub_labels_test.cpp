@@ -173,8 +173,8 @@ TEST_F(HubLabels, ShelfNamesLoseTheirExtensionAndAreCutPastFourteenBytes) {
     const char* file;
     const char* shown;
   } cases[] = {
-      {"abcdefghijklmn.png", "abcdefghijklmn"},                   // 14 bytes: whole
-      {"abcdefghijklmno.png", "abcdefghijklm\xE2\x80\xA6"},       // 15: 13 and the ellipsis
+      {"abcdefghijklmn.png", "abcdefghijklmn"},  // 14 bytes: whole
+      {"abcdefghijklmno.png", "abcdefghijklm\xE2\x80\xA6"},  // 15: 13 and the ellipsis
       {"abcdefghijkl\xC3\xA9xy.png", "abcdefghijkl\xE2\x80\xA6"},  // the letter at byte 13 whole out
       {"a.b.c.png", "a.b.c"},
       {".hidden", ".hidden"},
@@ -280,7 +280,11 @@ TEST_F(HubLabels, QuarterTurnsSnapAndWrap) {
   const struct {
     float from, by, to;
   } cases[] = {// A half turn is kept as -180, the store's own range.
-               {10, 90, 90}, {180, 90, -90}, {0, -90, -90}, {-90, -90, -180}, {46, -90, 0}};
+               {10, 90, 90},
+               {180, 90, -90},
+               {0, -90, -90},
+               {-90, -90, -180},
+               {46, -90, 0}};
   for (const auto& c : cases) {
     lb::s_page.work_place.rot = c.from;
     lb::turn_by(c.by);

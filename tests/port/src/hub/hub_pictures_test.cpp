@@ -16,10 +16,10 @@ TEST(HubRings, TheRingAndFillAreDrawnFromTheirNumbers) {
   ASSERT_EQ(ring.w, 100);
   ASSERT_EQ(ring.h, 40);
   ASSERT_EQ(ring.px.size(), 100u * 40 * 4);
-  EXPECT_EQ(alpha(ring, 0, 0), 0);      // outside the 10-pixel corner
-  EXPECT_EQ(alpha(ring, 50, 0), 255);   // on the 2.5-pixel stroke
-  EXPECT_EQ(alpha(ring, 50, 2), 128);   // its inner half-covered edge
-  EXPECT_EQ(alpha(ring, 50, 20), 0);    // the middle stays open
+  EXPECT_EQ(alpha(ring, 0, 0), 0);  // outside the 10-pixel corner
+  EXPECT_EQ(alpha(ring, 50, 0), 255);  // on the 2.5-pixel stroke
+  EXPECT_EQ(alpha(ring, 50, 2), 128);  // its inner half-covered edge
+  EXPECT_EQ(alpha(ring, 50, 20), 0);  // the middle stays open
   EXPECT_EQ(ring.px[(0 * 100 + 50) * 4 + 0], 0x7e);
   EXPECT_EQ(ring.px[(0 * 100 + 50) * 4 + 1], 0x9b);
   EXPECT_EQ(ring.px[(0 * 100 + 50) * 4 + 2], 0x78);
@@ -30,7 +30,7 @@ TEST(HubRings, TheRingAndFillAreDrawnFromTheirNumbers) {
   hub::Picture box;
   ASSERT_TRUE(hub::draw_ring("hubbox://20x20x500x100xffffffx000000", box));
   EXPECT_EQ(box.px[(10 * 20 + 10) * 4], 0xff);  // the fill inside the outline
-  EXPECT_EQ(box.px[(10 * 20 + 0) * 4], 0x00);   // the outline at the edge
+  EXPECT_EQ(box.px[(10 * 20 + 0) * 4], 0x00);  // the outline at the edge
 
   hub::Picture none;
   for (const char* bad : {"hubring://0x40x1000x250x7e9b78", "hubring://100x40", "hubring://8193x1x0x0x0",

@@ -111,8 +111,8 @@ class HubOnScreen {
       execv(argv[0], argv);
       _exit(127);
     }
-    up_ = pid_ > 0 && vask_test::wait_until([&] { return access(ready.c_str(), F_OK) == 0 || ended(); },
-                                            "the hub's third frame");
+    up_ = pid_ > 0 &&
+          vask_test::wait_until([&] { return access(ready.c_str(), F_OK) == 0 || ended(); }, "the hub's third frame");
     up_ = up_ && !ended();
   }
   ~HubOnScreen() { stop(); }
@@ -280,7 +280,8 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
   fresh();
   Picture plain;
   {
-    HubOnScreen hub(root, {{"VASK_UPDATE_URL", nothing.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
+    HubOnScreen hub(
+        root, {{"VASK_UPDATE_URL", nothing.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
     ASSERT_TRUE(hub.up()) << logs_of(root);
     plain = drawn(screen, bare);
     EXPECT_EQ(hub.stop(), 0) << logs_of(root);
@@ -289,7 +290,8 @@ TEST_F(HubProgram, ASignedReleaseOnOfferShowsItsNoteAndAClickOpensItsPanel) {
       << logs_of(root);
 
   fresh();
-  HubOnScreen hub(root, {{"VASK_UPDATE_URL", released.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
+  HubOnScreen hub(
+      root, {{"VASK_UPDATE_URL", released.string()}, {"VASK_UPDATE_TEST_PUBKEY", key}, {"DISPLAY", server.display()}});
   ASSERT_TRUE(hub.up()) << logs_of(root);
   const Picture offered = changed_from(screen, plain, &bare);
   const vask_test::x11::Box note = vask_test::x11::differ(plain, offered);
@@ -350,8 +352,7 @@ TEST_F(HubProgram, AnAutosaveNewerThanTheSaveIsWhatTheHubOffersAndPlayStartsFrom
   const HubProgramRun run = run_hub_program(root, SIGTERM, "500");
   EXPECT_TRUE(vask_test::has(run.logs, "[hub] current save: slot 1 \"Slot 1\" (Wes), PLAY starts its autosave"))
       << run.logs;
-  EXPECT_TRUE(vask_test::has(run.logs, "[autosave] slot 1: PLAY starts from its autosave at Crater Town"))
-      << run.logs;
+  EXPECT_TRUE(vask_test::has(run.logs, "[autosave] slot 1: PLAY starts from its autosave at Crater Town")) << run.logs;
   EXPECT_EQ(vask_test::read_bytes((slot / cardsavew::gci_name()).string()), autosave);
   bool kept = false;
   std::error_code ec;

@@ -92,8 +92,9 @@ TEST_F(HubReport, TheNoteIsWrittenOnceWithItsClosingSentenceAndItsNameAndSizeSho
   EXPECT_TRUE(has(log, "[hub] report not copied (a test run, or no clipboard)\n"));
   EXPECT_TRUE(has(log, "[hub] report saved: 0.0 MB, not copied\n"));
   // A test run leaves the desktop alone: the folder is not opened, and the panel shows its path.
-  EXPECT_TRUE(has(log, "[hub] report: Open folder\n[hub] report: the folder " + reports.string() +
-                           " was not opened (a test run leaves the desktop alone)\n[hub] Report a problem closed (Done)\n"))
+  EXPECT_TRUE(
+      has(log, "[hub] report: Open folder\n[hub] report: the folder " + reports.string() +
+                   " was not opened (a test run leaves the desktop alone)\n[hub] Report a problem closed (Done)\n"))
       << log;
   EXPECT_TRUE(has(log, "[hub] Report a problem closed (B)\n"));
   bool alone = false;
@@ -175,7 +176,8 @@ TEST_F(HubReport, TheCrashBarOpensTheReportOrIsDismissedAndTheStudioLinkSaysWhyI
   // The label is written at the first look and again only when the studio's state changes;
   // without a launcher beside the program a click says so in the note.
   hub::studio_link_frame();
-  const std::string label = vask::ui::rml_escape(text_of("hub.link.studio")) + " <span class=\"sym\">\xE2\x86\x97</span>";
+  const std::string label =
+      vask::ui::rml_escape(text_of("hub.link.studio")) + " <span class=\"sym\">\xE2\x86\x97</span>";
   EXPECT_EQ(element("b-studio").inner_rml(), label);
   EXPECT_FALSE(element("b-studio").has_class("open"));
   element("b-studio").set_inner_rml("changed");

@@ -105,16 +105,19 @@ TEST_F(HubSavesPage, ThreeSlotsGiveTheirRowsAndChoosingOneMakesItCurrent) {
   ASSERT_EQ(pc_saves_get(1, &one), 1);
   const std::string line1 = hub_save_line_rml(one, "Wes", "1:02", hub::save_date(one.saved_time), true, "sregion-1");
   const std::string icon = "<div class=\"sicon\"></div><div class=\"stext\">";
-  EXPECT_NE(rml.find("<div class=\"srow sfocus scur\" id=\"srow-1\">" + icon + "<div class=\"sname\">First</div><div "
-                     "class=\"sline\">" + line1 + "</div></div></div>"),
+  EXPECT_NE(rml.find("<div class=\"srow sfocus scur\" id=\"srow-1\">" + icon +
+                     "<div class=\"sname\">First</div><div "
+                     "class=\"sline\">" +
+                     line1 + "</div></div></div>"),
             std::string::npos)
       << rml;
   EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-2\">" + icon + "<div class=\"sname\">Second &lt;2&gt;</div>"),
             std::string::npos)
       << rml;
-  EXPECT_NE(rml.find("<div class=\"srow\" id=\"srow-3\">" + icon + "<div class=\"sname\">Third</div><div class=\"sline\">" +
-                     vask::ui::rml_escape(hubtest::text_of("hub.save.none")) + "</div></div></div>"),
-            std::string::npos)
+  EXPECT_NE(
+      rml.find("<div class=\"srow\" id=\"srow-3\">" + icon + "<div class=\"sname\">Third</div><div class=\"sline\">" +
+               vask::ui::rml_escape(hubtest::text_of("hub.save.none")) + "</div></div></div>"),
+      std::string::npos)
       << rml;
 
   hub_saves_click(&element("srow-2"));
@@ -122,7 +125,8 @@ TEST_F(HubSavesPage, ThreeSlotsGiveTheirRowsAndChoosingOneMakesItCurrent) {
   EXPECT_EQ(pc_saves_current(), 2);
   EXPECT_EQ(changed, 1) << "the hub's current save is shown again";
   EXPECT_NE(page().find("<div class=\"srow sfocus scur\" id=\"srow-2\">"), std::string::npos) << page();
-  EXPECT_NE(hubtest::read(fs::path(pc_paths_str(PC_PLACE_SETTINGS, "settings.ini"))).find("save_slot = 2"), std::string::npos)
+  EXPECT_NE(hubtest::read(fs::path(pc_paths_str(PC_PLACE_SETTINGS, "settings.ini"))).find("save_slot = 2"),
+            std::string::npos)
       << "the settings were saved";
 
   // The pad: down to slot 3 and A chooses it; B closes.
@@ -161,7 +165,8 @@ TEST_F(HubSavesPage, APictureDroppedOverTheSavesPageTakesTheKeys) {
 TEST_F(HubSavesPage, ADroppedSaveBecomesASlotAndOtherFilesAreNoSaves) {
   three_slots();
   for (const char* name : {"a.vasksave", "B.GCI", "card.raw"}) EXPECT_TRUE(hub_saves_is_save_file(name)) << name;
-  for (const char* name : {"a.iso", "gci", "x.vasksave.txt", ".raw"}) EXPECT_FALSE(hub_saves_is_save_file(name)) << name;
+  for (const char* name : {"a.iso", "gci", "x.vasksave.txt", ".raw"})
+    EXPECT_FALSE(hub_saves_is_save_file(name)) << name;
 
   // A slot exported as a one-file save, then dropped: it comes back as slot 4.
   char written[PC_SAVES_PATH_MAX];

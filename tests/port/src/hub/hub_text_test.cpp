@@ -13,7 +13,8 @@ namespace {
 
 TEST(HubFitName, ANameIsCutBetweenWholeLettersAndKeepsItsMarks) {
   vask_test::FakeUiContext ui;
-  vask::ui::UiDocument* doc = ui.load_document_from_memory("<rml><body id=\"body\"><div id=\"name\"></div></body></rml>", "fit");
+  vask::ui::UiDocument* doc =
+      ui.load_document_from_memory("<rml><body id=\"body\"><div id=\"name\"></div></body></rml>", "fit");
   ASSERT_NE(doc, nullptr);
   vask::ui::UiElement* e = doc->element_by_id("name");
   ASSERT_NE(e, nullptr);
@@ -23,8 +24,8 @@ TEST(HubFitName, ANameIsCutBetweenWholeLettersAndKeepsItsMarks) {
     const char* name;
     const char* fitted;
   } cases[] = {
-      {"Abcdefghij", "Abcdefghij"},                                          // fits whole
-      {"Abcdefghie\xCC\x81xyz", "Abcdefghi\xE2\x80\xA6"},                    // e + combining acute
+      {"Abcdefghij", "Abcdefghij"},  // fits whole
+      {"Abcdefghie\xCC\x81xyz", "Abcdefghi\xE2\x80\xA6"},  // e + combining acute
       {"Abcdefghi\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5xyz", "Abcdefghi\xE2\x80\xA6"},  // the flag of Japan
       {"Abcdefgh \xF0\x9F\x87\xAF\xF0\x9F\x87\xB5xy", "Abcdefgh\xE2\x80\xA6"},  // the blank before the cut goes
       {"Abcdefghijklmnop", "Abcdefghij\xE2\x80\xA6"},
@@ -36,14 +37,15 @@ TEST(HubFitName, ANameIsCutBetweenWholeLettersAndKeepsItsMarks) {
 
 TEST(HubFitName, ARightToLeftNameIsTurnedHereOnlyWhenThePresenterDrawsLettersAsGiven) {
   vask_test::FakeUiContext ui;
-  vask::ui::UiDocument* doc = ui.load_document_from_memory("<rml><body id=\"body\"><div id=\"name\"></div></body></rml>", "fit");
+  vask::ui::UiDocument* doc =
+      ui.load_document_from_memory("<rml><body id=\"body\"><div id=\"name\"></div></body></rml>", "fit");
   ASSERT_NE(doc, nullptr);
   vask::ui::UiElement* e = doc->element_by_id("name");
   ASSERT_NE(e, nullptr);
   // Thirteen Hebrew letters, U+05D0 on; the room is eleven.
   std::vector<std::string> letter;
-  for (const unsigned cp : {0x5D0u, 0x5D1u, 0x5D2u, 0x5D3u, 0x5D4u, 0x5D5u, 0x5D6u, 0x5D7u, 0x5D8u, 0x5D9u, 0x5DBu,
-                            0x5DCu, 0x5DEu}) {
+  for (const unsigned cp :
+       {0x5D0u, 0x5D1u, 0x5D2u, 0x5D3u, 0x5D4u, 0x5D5u, 0x5D6u, 0x5D7u, 0x5D8u, 0x5D9u, 0x5DBu, 0x5DCu, 0x5DEu}) {
     letter.push_back({char(0xC0 | cp >> 6), char(0x80 | (cp & 0x3F))});
   }
   const auto join = [&](size_t from, size_t to, bool backwards) {

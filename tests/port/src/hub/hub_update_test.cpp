@@ -30,8 +30,7 @@ TEST_F(HubPage, TheSizeHasOneDecimalBelowTenMegabytesAndNoneFromThere) {
   EXPECT_EQ(element("updnote").inner_rml(), "&lt;&amp;&quot;&gt; update.available version=0.2.0");
   hub::upd_open();
   ASSERT_TRUE(body("updating"));
-  EXPECT_EQ(element("uinfo").inner_rml(),
-            "&lt;&amp;&quot;&gt; update.both  &lt;&amp;&quot;&gt; update.size mb=10.0");
+  EXPECT_EQ(element("uinfo").inner_rml(), "&lt;&amp;&quot;&gt; update.both  &lt;&amp;&quot;&gt; update.size mb=10.0");
   // Only the notes changed: nothing is written again.
   PcUpdateStatus same = status(PC_UPDATE_AVAILABLE, 10485759);
   std::strcpy(same.notes, "new notes");

@@ -25,8 +25,9 @@ TEST_F(HubWait, AnEmptyRomFolderShowsTheBlankDiscWithEveryTextEscaped) {
   EXPECT_EQ(element("sub").inner_rml(), "&lt;&amp;&quot;&gt; hub.sub.no_disc");
   EXPECT_EQ(element("droptitle").inner_rml(), "&lt;&amp;&quot;&gt; hub.add.drop");
   EXPECT_EQ(element("dropsub2").inner_rml(), "&lt;&amp;&quot;&gt; hub.add.drop.copy");
-  EXPECT_TRUE(has(out, "[hub] no disc yet: showing the blank disc (drop an image on the window, Browse..., or the "
-                       "ROM folder)\n"))
+  EXPECT_TRUE(has(out,
+                  "[hub] no disc yet: showing the blank disc (drop an image on the window, Browse..., or the "
+                  "ROM folder)\n"))
       << out;
   EXPECT_EQ(pc_hub_disc_ready(), 0);  // the waiting form
   for (int i = 0; i < 3; ++i) {
@@ -159,7 +160,8 @@ TEST_F(HubWait, ADamagedDiscInTheRomFolderIsNamedWithWhyItCannotBeRead) {
   ASSERT_EQ(pc_platform_disc_scan_damaged(name, sizeof name, why, sizeof why), 1);
   EXPECT_STREQ(name, "cut.iso");
   EXPECT_TRUE(has(why, "lies past the end of the disc")) << why;
-  EXPECT_TRUE(has(err, "[velmaris] the disc image " + (rom / "cut.iso").string() + " could not be read: " + why)) << err;
+  EXPECT_TRUE(has(err, "[velmaris] the disc image " + (rom / "cut.iso").string() + " could not be read: " + why))
+      << err;
   start();
   EXPECT_EQ(note(), "&lt;&amp;&quot;&gt; hub.add.damaged file=cut.iso why=" + std::string(why));
   // It goes; another damaged one comes and settles.

@@ -56,7 +56,9 @@ std::vector<uint8_t> lp_cut(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
-std::vector<uint8_t> lp_px(const disc_label::Rgba& p, size_t i) { return {p.px.begin() + i * 4, p.px.begin() + i * 4 + 4}; }
+std::vector<uint8_t> lp_px(const disc_label::Rgba& p, size_t i) {
+  return {p.px.begin() + i * 4, p.px.begin() + i * 4 + 4};
+}
 
 struct LabelPicture : ::testing::Test {
   vask_test::TempFolder temp{"vask_label_picture"};
@@ -86,7 +88,8 @@ TEST_F(LabelPicture, NamesThatArePictures) {
   for (const char* yes : {"A.JPEG", "a.webp", "b.png", "c.gif", "d.tga", "e.psd", "f.bmp", "/x/y/g.jpg"}) {
     EXPECT_TRUE(disc_label::is_picture_name(yes)) << yes;
   }
-  for (const char* no : {".png", "a.jpe", "a.png.txt", "x.dat", ""}) EXPECT_FALSE(disc_label::is_picture_name(no)) << no;
+  for (const char* no : {".png", "a.jpe", "a.png.txt", "x.dat", ""})
+    EXPECT_FALSE(disc_label::is_picture_name(no)) << no;
   EXPECT_EQ(disc_label::dialog_extensions().size(), 8u);
   EXPECT_NE(disc_label::formats_text().find("WebP"), std::string::npos);
   std::string why;
@@ -153,7 +156,8 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
       // Cut short: refused with the reason, never shown with a grey band or an empty one.
       {"cut.jpg", lp_cut(vask_test::jpeg_from_rgba(64, 64, lp_noise(64, 64))),
        tx("label.error.read_why", {{"error", "the file ends early"}})},
-      {"cut.bmp", lp_cut(vask_test::bmp_solid(32, 32, 250, 10, 10)), tx("label.error.read_why", {{"error", "the file ends early"}})},
+      {"cut.bmp", lp_cut(vask_test::bmp_solid(32, 32, 250, 10, 10)),
+       tx("label.error.read_why", {{"error", "the file ends early"}})},
       {"cut.tga", lp_cut(vask_test::tga_from_rgba(32, 32, lp_noise(32, 32), {true, true, true})),
        tx("label.error.read_why", {{"error", "the file ends early"}})},
   };
@@ -176,8 +180,8 @@ TEST_F(LabelPicture, EachKindDecodesByItsBytesAndRefusalsSayWhy) {
 TEST_F(LabelPicture, AnOversizedHeaderIsRefusedBeforeAnyPixel) {
   // A PNG signature and header chunk claiming 16,385 x 8, and nothing behind it: the
   // refusal comes from the header alone.
-  std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                               0, 0, 0x40, 0x01, 0, 0, 0, 8, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> head = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                               0,    0x40, 0x01, 0,   0,    0,    8,    8,    6, 0, 0, 0,  0,   0,   0,   0};
   disc_label::Rgba out;
   std::string why;
   EXPECT_FALSE(decode("huge.png", head, out, why));
@@ -198,8 +202,8 @@ TEST_F(LabelPicture, AFileLargerThanItsPictureIsReadOnlyAsFarAsItNeeds) {
   const uint64_t hole = uint64_t(1) << 30;
   for (const char* name : {"hole.png", "hole.jpg"}) {
     SCOPED_TRACE(name);
-    const std::vector<uint8_t> file = std::string(name) == "hole.png" ? lp_png(16, 16)
-                                                                       : vask_test::jpeg_from_rgba(16, 16, lp_pixels(16, 16));
+    const std::vector<uint8_t> file =
+        std::string(name) == "hole.png" ? lp_png(16, 16) : vask_test::jpeg_from_rgba(16, 16, lp_pixels(16, 16));
     lp_write(dir / name, file);
     fs::resize_file(dir / name, file.size() + hole);
     disc_label::Rgba out;
@@ -325,10 +329,9 @@ TEST(LabelPlace, NumbersThatAreNoNumberLandOnTheDisc) {
   const struct {
     disc_label::Place in, out;
   } cases[] = {
-      {{nan, 0, 0, 0}, {0, 0, 0, 0}},        {{0, nan, nan, 0}, {0, 0, 0, 0}},
-      {{0, 0, 0, nan}, {0, 0, 0, 0}},        {{0, 0, 0, inf}, {0, 0, 0, 0}},
-      {{0, 0, 0, -inf}, {0, 0, 0, 0}},       {{inf, 0, 0, 0}, {100, 0, 0, 0}},
-      {{-inf, 0, 0, 0}, {-100, 0, 0, 0}},    {{0, inf, -inf, 0}, {0, 357, -357, 0}},
+      {{nan, 0, 0, 0}, {0, 0, 0, 0}},     {{0, nan, nan, 0}, {0, 0, 0, 0}},       {{0, 0, 0, nan}, {0, 0, 0, 0}},
+      {{0, 0, 0, inf}, {0, 0, 0, 0}},     {{0, 0, 0, -inf}, {0, 0, 0, 0}},        {{inf, 0, 0, 0}, {100, 0, 0, 0}},
+      {{-inf, 0, 0, 0}, {-100, 0, 0, 0}}, {{0, inf, -inf, 0}, {0, 357, -357, 0}},
   };
   const disc_label::Rgba frame = [] {
     disc_label::Rgba f;

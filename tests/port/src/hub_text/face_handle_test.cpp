@@ -120,8 +120,8 @@ TEST(FaceHandle, EmojiThroughShapingIsBorrowedFromTheFallbackFaceOnce) {
   ASSERT_NE(lender, nullptr);
   // The pixels stay the lender's: a view, not a copy.
   EXPECT_EQ(list[0].glyph.pixels, &lender->glyphs().at(list[0].glyph_index).bitmap.pixels);
-  const BorrowedGlyph* looked = h->fallback_cluster_lookup().at(
-      cluster_glyph_lookup_id(list[0].glyph_index, kClusterCharacterBase + 1));
+  const BorrowedGlyph* looked =
+      h->fallback_cluster_lookup().at(cluster_glyph_lookup_id(list[0].glyph_index, kClusterCharacterBase + 1));
   EXPECT_EQ(looked, &list[0].glyph);
   EXPECT_TRUE(h->update_layers_on_dirty());
   h->string_width("\xF0\x9F\x98\x80", ShapingContext{});
@@ -201,8 +201,8 @@ TEST(FontFamily, WeightChoiceTable) {
   };
   const Case cases[] = {
       {{400, 700}, 600, 1},
-      {{400, 700}, 550, 0},   // equal distances: the first
-      {{650, 700}, 700, 1},   // exact: at once
+      {{400, 700}, 550, 0},  // equal distances: the first
+      {{650, 700}, 700, 1},  // exact: at once
       {{400}, 100, 0},
   };
   for (const Case& c : cases) {
@@ -237,8 +237,9 @@ TEST(FontFamily, HandlesPerSizeFailedSizesAndRelease) {
   FontFace none(&p, nullptr, FontStyle::Normal, 400);
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(none.handle(16, true), nullptr);
-  EXPECT_NE(::testing::internal::GetCapturedStdout().find("Font face has been released, unable to generate new handle."),
-            std::string::npos);
+  EXPECT_NE(
+      ::testing::internal::GetCapturedStdout().find("Font face has been released, unable to generate new handle."),
+      std::string::npos);
 }
 
 }  // namespace vask_face_handle_test

@@ -19,7 +19,7 @@ const std::string kFpBold = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
 const std::string kFpEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 const std::string kFpInter = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
 
-#define FP_NEEDS(path)                        \
+#define FP_NEEDS(path) \
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed (tools/deps.sh installs it)"
 
 std::string fp_quiet(const std::function<void()>& run) {

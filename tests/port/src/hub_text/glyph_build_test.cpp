@@ -148,7 +148,8 @@ TEST(GlyphStrike, NearestLargerElseLargestSmaller) {
   struct Case {
     std::vector<int> heights;
     int size, strike;
-  } cases[] = {{{16, 32}, 20, 1}, {{16, 32}, 16, 0}, {{16, 32}, 40, 1}, {{109}, 24, 0}, {{32, 32}, 20, 0}, {{}, 20, -1}};
+  } cases[] = {{{16, 32}, 20, 1}, {{16, 32}, 16, 0}, {{16, 32}, 40, 1},
+               {{109}, 24, 0},    {{32, 32}, 20, 0}, {{}, 20, -1}};
   for (const Case& c : cases) EXPECT_EQ(vask::ui_text::pick_strike(c.heights, c.size), c.strike) << c.size;
 }
 

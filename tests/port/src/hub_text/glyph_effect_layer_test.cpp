@@ -118,11 +118,13 @@ TEST(GlyphEffectLayer, AnOutlineMakesWiderPicturesThatAnEqualOutlineShares) {
   const int u = int(ring.uv0.x * float(dims.x)), v = int(ring.uv0.y * float(dims.y));
   int inked = 0;
   for (int y = v; y < v + int(ring.size.y); ++y)
-    for (int x = u; x < u + int(ring.size.x); ++x) inked += pixels[(size_t(y) * size_t(dims.x) + size_t(x)) * 4 + 3] > 0;
+    for (int x = u; x < u + int(ring.size.x); ++x)
+      inked += pixels[(size_t(y) * size_t(dims.x) + size_t(x)) * 4 + 3] > 0;
   EXPECT_GT(inked, 0);
   // The left column of the picture lies two pixels left of the letter's: the outline alone.
   int left_column = 0;
-  for (int y = v; y < v + int(ring.size.y); ++y) left_column += pixels[(size_t(y) * size_t(dims.x) + size_t(u + 1)) * 4 + 3];
+  for (int y = v; y < v + int(ring.size.y); ++y)
+    left_column += pixels[(size_t(y) * size_t(dims.x) + size_t(u + 1)) * 4 + 3];
   EXPECT_GT(left_column, 0) << "the outline does not reach past the letter";
 
   // An outline of the same width draws from the first one's pictures, in its own colour.

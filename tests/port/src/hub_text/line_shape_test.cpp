@@ -40,9 +40,14 @@ struct HbGlyph {
 // hb-shape's glyphs for `piece` with the given context (positions in 1/64 pixel).
 std::vector<HbGlyph> hb_shape(const std::string& font, const std::string& before, const std::string& piece,
                               const std::string& after, bool rtl, int size, bool kern) {
-  std::vector<std::string> args = {"hb-shape", "--font-funcs=ot", "--font-size=" + std::to_string(64 * size),
-                                   "--font-ppem=" + std::to_string(size), rtl ? "--direction=rtl" : "--direction=ltr",
-                                   "--no-glyph-names", "--no-clusters", "--text-before=" + before,
+  std::vector<std::string> args = {"hb-shape",
+                                   "--font-funcs=ot",
+                                   "--font-size=" + std::to_string(64 * size),
+                                   "--font-ppem=" + std::to_string(size),
+                                   rtl ? "--direction=rtl" : "--direction=ltr",
+                                   "--no-glyph-names",
+                                   "--no-clusters",
+                                   "--text-before=" + before,
                                    "--text-after=" + after};
   if (!kern) args.push_back("--features=kern=0");
   args.push_back(font);
@@ -100,8 +105,10 @@ class LineShape : public ::testing::Test {
     std::vector<FT_Face> list;
     for (const std::string& f : files) list.push_back(open(f, size));
     ++loads_;
-    return std::make_unique<Faces>(FaceRef{list[0]}, int(list.size()) - 1,
-                                   [list, this](int i) { ++fallback_loads_; return FaceRef{list[size_t(i) + 1]}; });
+    return std::make_unique<Faces>(FaceRef{list[0]}, int(list.size()) - 1, [list, this](int i) {
+      ++fallback_loads_;
+      return FaceRef{list[size_t(i) + 1]};
+    });
   }
   // Checks each glyph of `got` from index `from` against hb-shape of the piece.
   void expect_piece(const std::vector<LineGlyph>& got, size_t from, const std::string& font, const std::string& before,
@@ -137,8 +144,11 @@ TEST_F(LineShape, LatinKernedFromFourteenPixelsUnlessSaidOtherwise) {
     int size;
     Kerning kerning;
     bool kerned;
-  } cases[] = {{24, Kerning::Auto, true}, {13, Kerning::Auto, false}, {14, Kerning::Auto, true},
-               {24, Kerning::None, false}, {13, Kerning::Normal, true}};
+  } cases[] = {{24, Kerning::Auto, true},
+               {13, Kerning::Auto, false},
+               {14, Kerning::Auto, true},
+               {24, Kerning::None, false},
+               {13, Kerning::Normal, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     auto faces = chain({kLatin}, c.size);
@@ -173,7 +183,8 @@ TEST_F(LineShape, ArabicAndHebrewRunRightToLeftWithDigitsFromTheFallback) {
     // level left to right, the number comes first, then the space and the word reversed.
     auto faces = chain({kHebrew, kLatin}, 20);
     FT_Face hebrew = faces_[faces_.size() - 2];
-    if (hebrew == nullptr || FT_Get_Char_Index(hebrew, '1') != 0) GTEST_SKIP() << "this Hebrew face draws digits itself";
+    if (hebrew == nullptr || FT_Get_Char_Index(hebrew, '1') != 0)
+      GTEST_SKIP() << "this Hebrew face draws digits itself";
     const std::string word = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // shalom
     const std::string line = word + " 123";
     const auto got = vask::ui_text::shape_line(line, *faces, 20, {}, caches_);
@@ -242,7 +253,10 @@ TEST_F(LineShape, FaceChoiceKeepsClustersTogether) {
   const auto selected = vask::ui_text::shape_line("a\xEF\xB8\x8F", *faces, 16, {}, caches_);
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected[0].face, 0);
-  const auto lone = vask::ui_text::shape_line("\xCC\x81" "a", *faces, 16, {}, caches_);
+  const auto lone = vask::ui_text::shape_line(
+      "\xCC\x81"
+      "a",
+      *faces, 16, {}, caches_);
   ASSERT_FALSE(lone.empty());
   EXPECT_EQ(lone[0].face, 0);
   // A space (which the drawing face has) under a Hebrew point (which it lacks) moves, as a
@@ -288,12 +302,18 @@ TEST(LineShapeUtf8, InvalidBytesGiveReplacementAndAdvanceOne) {
   } cases[] = {
       {"ascii and two-byte", "a\xC3\xA9", {U'a', 0xE9}},
       {"four-byte", "\xF0\x9F\x98\x80", {0x1F600}},
-      {"stray continuation", "\x80" "a", {0xFFFD, U'a'}},
+      {"stray continuation",
+       "\x80"
+       "a",
+       {0xFFFD, U'a'}},
       {"cut short", "\xE3\x82", {0xFFFD, 0xFFFD}},
       {"overlong", "\xC0\xAF", {0xFFFD, 0xFFFD}},
       {"surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
       {"above the code space", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
-      {"lead then ascii", "\xC3" "A", {0xFFFD, U'A'}},
+      {"lead then ascii",
+       "\xC3"
+       "A",
+       {0xFFFD, U'A'}},
       {"zero byte", std::string("a\0b", 3), {U'a', 0, U'b'}},
   };
   for (const Case& c : cases) {

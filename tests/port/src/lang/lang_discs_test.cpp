@@ -144,9 +144,13 @@ TEST_F(LangDiscs, TheUsDiscPickFollowsTheScansRule) {
       {"the newest", {{"old.iso", "RQ4E01", 0, 100}, {"new.iso", "RQ4E01", 0, 10}}, nullptr, "new.iso"},
       {"equal times: the first name", {{"b.iso", "RQ4E01", 0, 50}, {"a.iso", "RQ4E01", 0, 50}}, nullptr, "a.iso"},
       {"the original before a newer one",
-       {{"orig.iso", "RQ4E01", 3, 100}, {"mod.iso", "RQ4E01", 5, 10}}, "orig.iso", "orig.iso"},
+       {{"orig.iso", "RQ4E01", 3, 100}, {"mod.iso", "RQ4E01", 5, 10}},
+       "orig.iso",
+       "orig.iso"},
       {"copies in progress and other discs pass",
-       {{"z.iso", "RQ4E01", 0, 100}, {"a.iso.part", "RQ4E01", 0, 1}, {"eu.iso", "RQ4P01", 0, 1}}, nullptr, "z.iso"},
+       {{"z.iso", "RQ4E01", 0, 100}, {"a.iso.part", "RQ4E01", 0, 1}, {"eu.iso", "RQ4P01", 0, 1}},
+       nullptr,
+       "z.iso"},
       {"none", {{"eu.iso", "RQ4P01", 0, 1}}, nullptr, ""},
   };
   for (const Case& c : cases) {

@@ -78,12 +78,13 @@ class LangFiles : public ::testing::Test {
     fs::create_directories(other_);
     pc_game_text_reset();
 
-    us_common_ = fsys_test::build_archive(kCommon, {{kBankId, kGroup, langdisc::bank(1, {{5, u"Voltik"}})},
-                                                    {kPictureId, kGroup, Bytes(200, 0x11)}},
-                                          false, &us_layout_);
-    de_common_ = fsys_test::build_archive(kCommon, {{kGermanOnlyId, kGroup, Bytes(40, 0x33)},
-                                                    {kPictureId, kGroup, Bytes(330, 0x22)},
-                                                    {kBankId, kGroup, langdisc::bank(1, {{5, u"Voltikus"}})}},
+    us_common_ = fsys_test::build_archive(
+        kCommon, {{kBankId, kGroup, langdisc::bank(1, {{5, u"Voltik"}})}, {kPictureId, kGroup, Bytes(200, 0x11)}},
+        false, &us_layout_);
+    de_common_ = fsys_test::build_archive(kCommon,
+                                          {{kGermanOnlyId, kGroup, Bytes(40, 0x33)},
+                                           {kPictureId, kGroup, Bytes(330, 0x22)},
+                                           {kBankId, kGroup, langdisc::bank(1, {{5, u"Voltikus"}})}},
                                           false, &de_layout_);
     langdisc::Disc us;
     us.id = "RQ4E01";
@@ -184,7 +185,8 @@ TEST_F(LangFiles, TheChosenLanguagesArchiveIsReadInPlaceOfTheUsDiscsAndTimedAndC
   // The archive cache reserves the US file's room for the German pieces.
   ASSERT_NE(VaskHook_FsysCacheRoom, nullptr);
   EXPECT_EQ(VaskHook_FsysCacheRoom(u32(de_common_.size()), kCommon, ~0u, ~0u), u32(us_common_.size()));
-  EXPECT_EQ(VaskHook_FsysCacheRoom(round32(de_picture.stored), kCommon, kGroup, kPictureId), round32(us_picture.stored));
+  EXPECT_EQ(VaskHook_FsysCacheRoom(round32(de_picture.stored), kCommon, kGroup, kPictureId),
+            round32(us_picture.stored));
   EXPECT_EQ(VaskHook_FsysCacheRoom(de_bank.stored, kCommon, kGroup, kBankId), us_bank.stored);
   EXPECT_EQ(VaskHook_FsysCacheRoom(u32(de_layout_.region), kCommon, 0, 1), u32(us_layout_.region));
   EXPECT_EQ(VaskHook_FsysCacheRoom(77, kCommon, kGroup, kPictureId), 77u) << "another size: as asked";
@@ -211,7 +213,9 @@ TEST_F(LangFiles, EnglishOrADiscWithoutTheLanguagesArchivesKeepsTheUsFiles) {
     const std::string log = start();
     EXPECT_STREQ(pc_game_text_language(), language);
     EXPECT_EQ(log.find("[lang_files]") == std::string::npos, !french) << log;
-    if (french) EXPECT_NE(log.find("[lang_files] 0 archives of europe.iso stand in for the US disc's (fr)"), std::string::npos) << log;
+    if (french)
+      EXPECT_NE(log.find("[lang_files] 0 archives of europe.iso stand in for the US disc's (fr)"), std::string::npos)
+          << log;
     DVDFileInfo fi{};
     EXPECT_EQ(read_file("/common.fsys", &fi), us_common_);
     EXPECT_EQ(doredo_dvd_overlay_handle(&fi), nullptr);
@@ -232,9 +236,11 @@ TEST(LangFilesPairing, DamagedOrStrangeHeadsAreRefusedWhole) {
   };
   const std::vector<Case> cases = {
       {"whole", [](Bytes&, Bytes&, pc_lang_files::File&) {}, nullptr},
-      {"an entry past its file", [&](Bytes& d, Bytes&, pc_lang_files::File&) { fsys_test::put32(d, dl.records[0] + 0x14, 0x7FFFFFFF); },
+      {"an entry past its file",
+       [&](Bytes& d, Bytes&, pc_lang_files::File&) { fsys_test::put32(d, dl.records[0] + 0x14, 0x7FFFFFFF); },
        "its head or the US file's is no archive whose entries lie inside its file"},
-      {"a US entry past its file", [&](Bytes&, Bytes& u, pc_lang_files::File&) { fsys_test::put32(u, ul.records[0] + 4, 0xFFFFFFF0); },
+      {"a US entry past its file",
+       [&](Bytes&, Bytes& u, pc_lang_files::File&) { fsys_test::put32(u, ul.records[0] + 4, 0xFFFFFFF0); },
        "its head or the US file's is no archive whose entries lie inside its file"},
       {"no magic", [](Bytes& d, Bytes&, pc_lang_files::File&) { d[0] = 'X'; },
        "its head or the US file's is no archive whose entries lie inside its file"},
@@ -255,7 +261,8 @@ TEST(LangFilesPairing, DamagedOrStrangeHeadsAreRefusedWhole) {
     f.us_size = uint32_t(us.size());
     c.damage(d, u, f);
     std::string why;
-    const bool paired = pc_lang_files::pair_archive(d.data(), std::min<size_t>(d.size(), f.size), u.data(), u.size(), f, &why);
+    const bool paired =
+        pc_lang_files::pair_archive(d.data(), std::min<size_t>(d.size(), f.size), u.data(), u.size(), f, &why);
     if (c.why == nullptr) {
       EXPECT_TRUE(paired) << why;
       ASSERT_EQ(f.pieces.size(), 1u);

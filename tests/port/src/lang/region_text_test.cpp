@@ -99,13 +99,13 @@ class RegionText : public ::testing::Test {
   static langdisc::Disc europe() {
     langdisc::Disc d;
     d.id = "RQ4P01";
-    d.archive("common.fsys", {{langdisc::entry_id(langdisc::kBank, 1), 0,
-                               langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltik"}})}});
+    d.archive("common.fsys",
+              {{langdisc::entry_id(langdisc::kBank, 1), 0, langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltik"}})}});
     d.archive("common_de.fsys",
               {{langdisc::entry_id(langdisc::kBank, 1), 0,
                 langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltikus"}, {kMossit, u"Moosling"}}), true}});
-    d.archive("common_it.fsys", {{langdisc::entry_id(langdisc::kBank, 1), 0,
-                                  langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltiko"}})}});
+    d.archive("common_it.fsys",
+              {{langdisc::entry_id(langdisc::kBank, 1), 0, langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltiko"}})}});
     return d;
   }
   GameUiFake game_;
@@ -345,7 +345,8 @@ TEST_F(RegionText, TheOptionsScreensLanguageRowStepsThroughTheKeptDiscsLanguages
 
   testing::internal::CaptureStdout();
   VaskHook_OptionsScreen(0);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("[lang] options: the Language row shows en"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("[lang] options: the Language row shows en"),
+            std::string::npos);
   EXPECT_EQ(last[0] & 0x40, 0);
   const uint16_t label_id = doredo::load_be16(last + 24);
   const u8* label = static_cast<const u8*>(VaskHook_MenuExtra(0, label_id));
@@ -411,8 +412,8 @@ TEST_F(RegionText, DamagedPiecesOfADiscAreLeftOutAndTheRestIsRead) {
   langdisc::Bytes past = langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltikus"}, {kMossit, u"Moosling"}});
   doredo::store_be32(past.data() + 16 + 4, uint32_t(past.size()));  // the first text begins at the end
   d.archive("common_de.fsys", {{langdisc::entry_id(langdisc::kBank, 1), 0, past}});
-  langdisc::Bytes cut = fsys_test::build_archive(1, {{langdisc::entry_id(langdisc::kBank, 2), 0,
-                                                     langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltiko"}}), true}});
+  langdisc::Bytes cut = fsys_test::build_archive(
+      1, {{langdisc::entry_id(langdisc::kBank, 2), 0, langdisc::bank(kSpeciesGroup, {{kVoltik, u"Voltiko"}}), true}});
   doredo::store_be32(cut.data() + 0x60 + 8, 0x100000);  // claims more than its stream unpacks to
   d.files.emplace_back("menu_it.fsys", cut);
   d.files.emplace_back("broken_fr.fsys", langdisc::Bytes(300, 0x5A));  // no archive at all

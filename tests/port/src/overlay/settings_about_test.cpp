@@ -133,7 +133,8 @@ TEST_F(SettingsWindow, AFolderButtonWithoutAFileBrowserShowsThePath) {
   pc_platform_data_path("", data, sizeof data);
   EXPECT_NE(out.find(std::string("[desktop] the folder ") + data + " was not opened: "), std::string::npos) << out;
   EXPECT_NE(so::s_win.toast_until, 0u);
-  EXPECT_EQ(so::s_win.toast_msg, "<b>" + vask::ui::rml_escape(tx("settings.note.folder_failed", {{"folder", data}})) + "</b>");
+  EXPECT_EQ(so::s_win.toast_msg,
+            "<b>" + vask::ui::rml_escape(tx("settings.note.folder_failed", {{"folder", data}})) + "</b>");
 }
 
 TEST_F(SettingsWindow, GoingBackAsksThenRollsBackOrCancels) {

@@ -34,9 +34,10 @@ class SettingsDoc : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path program = std::filesystem::path(temp_.path()) / "program";
     std::filesystem::create_directories(program / "ui" / "lang");
-    std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary) << "language.name = English\nplural = one-other\n"
-                                                                       << "settings.general.accurate_teaser.one = {n} off\n"
-                                                                       << "settings.general.accurate_teaser.other = {n} off\n";
+    std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary)
+        << "language.name = English\nplural = one-other\n"
+        << "settings.general.accurate_teaser.one = {n} off\n"
+        << "settings.general.accurate_teaser.other = {n} off\n";
     env_.set("VASK_LANG", "en");
     env_.set("VASK_ROOT", (std::filesystem::path(temp_.path()) / "user").c_str());
     env_.set("VASK_PRESET", nullptr);
@@ -102,16 +103,17 @@ TEST_F(SettingsDoc, WithoutADocumentNothingChanges) {
 TEST_F(SettingsDoc, ThePanelsFirstLevelKeepsItsRowsInOneCard) {
   so::s_win.items = {row(so::LIVE_VOL_MASTER), row(so::LIVE_WINDOW), {so::IT_CAT, 0}, {so::IT_RESUME, 0}};
   so::refresh();
-  EXPECT_EQ(inner("list"),
-            "<div class='card'><div class='row first f' id='item-0'><div class='l'><span class='n'>settings.volume</span>"
-            "<span class='s'>settings.volume_master.sub</span></div><div class='c c-sl'>" +
-                kSlider100 +
-                "</div></div><div class='row' id='item-1'><div class='l'><span class='n'>settings.window</span><span "
-                "class='s'>settings.window.sub</span></div><div class='c c-sel'><div class='sel'><span "
-                "class='st'>settings.window.windowed</span><span class='caret'>\xE2\x96\xBC</span></div></div></div>"
-                "</div><div class='sec'>settings.heading</div><div class='cat' id='item-2'><img class='ic' "
-                "src='menuicon://general'/><div class='txt'><span class='cn'>settings.tab.general</span><span "
-                "class='cs'>settings.summary.general</span></div><span class='go'>&#8250;</span></div>");
+  EXPECT_EQ(
+      inner("list"),
+      "<div class='card'><div class='row first f' id='item-0'><div class='l'><span class='n'>settings.volume</span>"
+      "<span class='s'>settings.volume_master.sub</span></div><div class='c c-sl'>" +
+          kSlider100 +
+          "</div></div><div class='row' id='item-1'><div class='l'><span class='n'>settings.window</span><span "
+          "class='s'>settings.window.sub</span></div><div class='c c-sel'><div class='sel'><span "
+          "class='st'>settings.window.windowed</span><span class='caret'>\xE2\x96\xBC</span></div></div></div>"
+          "</div><div class='sec'>settings.heading</div><div class='cat' id='item-2'><img class='ic' "
+          "src='menuicon://general'/><div class='txt'><span class='cn'>settings.tab.general</span><span "
+          "class='cs'>settings.summary.general</span></div><span class='go'>&#8250;</span></div>");
   EXPECT_EQ(inner("pbtns"),
             "<span class='pbtn resume' id='item-3'>&#9654;&#160; settings.back_to_game <span "
             "class='rk'>Esc</span></span>");
@@ -195,14 +197,17 @@ TEST_F(SettingsDoc, TheAccurateCardStandsForTheFirstTwoRows) {
   ASSERT_GT(off, 0);
   const std::string list = inner("list");
   const std::string teaser = std::to_string(off) + " off";
-  EXPECT_EQ(list.rfind("<div class='acccard' id='acccard'><div class='l'><span "
-                       "class='n'>settings.general.accurate_default</span><span "
-                       "class='s'>settings.general.accurate_default.sub</span><span class='teaser' "
-                       "id='accteaser'>" + teaser + "</span><span class='what f' "
-                       "id='item-1'>accurate.what_off.link<span class='chev'>&#8250;</span></span></div><div class='c "
-                       "c-tog'><div class='tog acc' id='item-0'>",
-                       0),
-            0u)
+  EXPECT_EQ(
+      list.rfind("<div class='acccard' id='acccard'><div class='l'><span "
+                 "class='n'>settings.general.accurate_default</span><span "
+                 "class='s'>settings.general.accurate_default.sub</span><span class='teaser' "
+                 "id='accteaser'>" +
+                     teaser +
+                     "</span><span class='what f' "
+                     "id='item-1'>accurate.what_off.link<span class='chev'>&#8250;</span></span></div><div class='c "
+                     "c-tog'><div class='tog acc' id='item-0'>",
+                 0),
+      0u)
       << list;
   EXPECT_NE(list.find("<div class='row first' id='item-2'>"), std::string::npos) << list;
 }
@@ -386,8 +391,7 @@ TEST_F(SettingsDoc, DialogsToastAndNote) {
   so::s_win.toast_until = 5000;
   so::s_win.toast_msg = "Cheat <b>on</b>";
   so::refresh();
-  EXPECT_EQ(inner("toast"), "<img id='tlogo' src='menuicon://o-" +
-                                std::string(so::theme_is_dark() ? "dark" : "light") +
+  EXPECT_EQ(inner("toast"), "<img id='tlogo' src='menuicon://o-" + std::string(so::theme_is_dark() ? "dark" : "light") +
                                 "'/><span id='ttext'>Cheat <b>on</b></span>");
   so::s_win.toast_msg.clear();
   so::refresh();
@@ -433,8 +437,9 @@ TEST_F(SettingsDoc, TheListDialogIsWrittenOncePerOpening) {
   so::s_win.what_adds = true;
   so::refresh();
   const std::string first = inner("whatdlg");
-  EXPECT_NE(first.find("<div id='whatlist'><div class='awi'>adds.intro</div><div class='awh k2'>adds.sec.a</div></div>"),
-            std::string::npos)
+  EXPECT_NE(
+      first.find("<div id='whatlist'><div class='awi'>adds.intro</div><div class='awh k2'>adds.sec.a</div></div>"),
+      std::string::npos)
       << first;
   so::s_win.what_adds = false;  // no change until it closes and opens again
   so::refresh();

@@ -30,11 +30,11 @@ TEST(SettingsFiles, TheDocumentHoldsEveryFixedElement) {
   ASSERT_FALSE(rml.empty());
   vask::ui::RmlDocument doc(rml, "settings.rml");
   EXPECT_EQ(doc.parse_report().problems, 0u) << doc.parse_report().first;
-  std::vector<std::string> ids = {"body",    "resume",   "fquit",  "phead",  "list",      "pbtns",     "phelp",
-                                  "phint",   "mh",       "fqdlg",  "whatdlg", "toast",    "live",      "mbar",
-                                  "mdrop",   "msub",     "about",  "cover",  "fade",      "busybar",   "busystep",
-                                  "report",  "note",     "savebtn", "cancel", "rdone",    "ropen",     "rsavedmsg",
-                                  "rfilename", "rfilesize", "rbig", "hubgear"};
+  std::vector<std::string> ids = {"body",      "resume",    "fquit",   "phead",   "list",  "pbtns",   "phelp",
+                                  "phint",     "mh",        "fqdlg",   "whatdlg", "toast", "live",    "mbar",
+                                  "mdrop",     "msub",      "about",   "cover",   "fade",  "busybar", "busystep",
+                                  "report",    "note",      "savebtn", "cancel",  "rdone", "ropen",   "rsavedmsg",
+                                  "rfilename", "rfilesize", "rbig",    "hubgear"};
   for (int t = 0; t < 7; ++t) ids.push_back("tab-" + std::to_string(t));
   for (const std::string& id : ids) EXPECT_NE(doc.element_by_id(id), nullptr) << id;
   EXPECT_TRUE(doc.element_by_id("rfilesize")->has_class("big"));
@@ -49,7 +49,7 @@ using SettingsIcons = SettingsWindow;
 // provider the window registers: the tab icons were once looked for under names no file had.
 TEST_F(SettingsIcons, EveryMenuIconIsDrawnThroughTheWindowsMapping) {
   set_up();
-  std::set<std::string> names = {"tog-fill", "tog-edge", "tog-knob", "folder", "download", "restart",
+  std::set<std::string> names = {"tog-fill",  "tog-edge", "tog-knob",  "folder", "download", "restart",
                                  "ps-circle", "ps-cross", "ps-square", "o-dark", "o-light"};
   const std::string rml = read_ui_file("settings.rml");
   const std::regex asked("menuicon://([a-z-]+)");

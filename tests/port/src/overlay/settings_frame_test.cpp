@@ -35,7 +35,7 @@ TEST_F(SettingsWindow, TheCoverSwitchesAt60MsAndHides260MsAfterTheSwitch) {
     uint64_t at;
     bool switched;
     bool covering;
-  } frames[] = {{25, false, true}, {59, false, true}, {61, true, true}, {61 + 159, true, true},
+  } frames[] = {{25, false, true},      {59, false, true},      {61, true, true},       {61 + 159, true, true},
                 {61 + 210, true, true}, {61 + 259, true, true}, {61 + 260, true, false}};
   uint64_t switched_at = 0;
   for (const auto& f : frames) {

@@ -56,7 +56,9 @@ class SettingsLookGpu : public SettingsWindow {
     presenter.set_painter(page, vask::ui::settings_painter(presenter, canvas));
     presenter.set_painter("speed_badge", vask::ui::badge_painter(presenter, canvas));
     vask::ui::set_window_context(&presenter);
-    vask::ui::set_window_input([this](const InputEvent& e) { return presenter.process_input(e, {kLookW, kLookH}).handled; });
+    vask::ui::set_window_input([this](const InputEvent& e) {
+      return presenter.process_input(e, {kLookW, kLookH}).handled;
+    });
     set_up();
   }
   void TearDown() override {

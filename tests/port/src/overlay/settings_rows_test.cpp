@@ -150,7 +150,7 @@ TEST_F(SettingsRows, TheTableHasFiftyRowsInItsOrder) {
   EXPECT_STREQ(so::s_rows[49].name, "settings.logs");
   start("");
   ASSERT_EQ(so::s_defaults.size(), 50u);
-  EXPECT_EQ(so::s_defaults[2], 1);   // import_ask
+  EXPECT_EQ(so::s_defaults[2], 1);  // import_ask
   EXPECT_EQ(so::s_defaults[27], 1);  // fast-forward 3×
 }
 
@@ -186,10 +186,10 @@ TEST_F(SettingsRows, StoredValuesOutsideTheRangeTakeTheFallback) {
     so::Live live;
     int value;
   } cases[] = {
-      {so::LIVE_THEME, 0},       {so::LIVE_RES, 0},       {so::LIVE_ANISO, 4},     {so::LIVE_VOL_MASTER, 10},
-      {so::LIVE_VOL_MUSIC, 5},   {so::LIVE_VOL_EFFECTS, 0}, {so::LIVE_FRAME_RATE, 1}, {so::LIVE_FF_BADGE, 1},
-      {so::LIVE_MSAA, 0},        {so::LIVE_MENUBG, 0},    {so::LIVE_FF_MODE, 0},   {so::LIVE_BACKEND, 0},
-      {so::LIVE_LANG, 0},        {so::LIVE_PAUSE, 1},     {so::LIVE_GAMEICON, 0},  {so::LIVE_MENUSIZE, 0},
+      {so::LIVE_THEME, 0},       {so::LIVE_RES, 0},          {so::LIVE_ANISO, 4},      {so::LIVE_VOL_MASTER, 10},
+      {so::LIVE_VOL_MUSIC, 5},   {so::LIVE_VOL_EFFECTS, 0},  {so::LIVE_FRAME_RATE, 1}, {so::LIVE_FF_BADGE, 1},
+      {so::LIVE_MSAA, 0},        {so::LIVE_MENUBG, 0},       {so::LIVE_FF_MODE, 0},    {so::LIVE_BACKEND, 0},
+      {so::LIVE_LANG, 0},        {so::LIVE_PAUSE, 1},        {so::LIVE_GAMEICON, 0},   {so::LIVE_MENUSIZE, 0},
       {so::LIVE_SPEED_SOUND, 1}, {so::LIVE_SPEED_BATTLE, 0}, {so::LIVE_ANIM, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(row(c.live).value, c.value) << c.live;

@@ -44,15 +44,16 @@ class SettingsWindow : public ::testing::Test {
     std::filesystem::create_directories(program / "ui" / "lang");
     std::filesystem::copy_file(VASK_SOURCE_DIR "/ui/settings.rml", program / "ui" / "settings.rml");
     std::filesystem::copy(VASK_SOURCE_DIR "/ui/icons", program / "ui" / "icons");  // the switches are drawn from them
-    std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary) << "language.name = English\nplural = one-other\n";
+    std::ofstream(program / "ui" / "lang" / "en.txt", std::ios::binary)
+        << "language.name = English\nplural = one-other\n";
     env_.set("VASK_LANG", "en");
     env_.set("VASK_ROOT", (std::filesystem::path(temp_.path()) / "user").c_str());
     env_.set("VASK_PRESET", nullptr);
     env_.set("VASK_WINDOW", "minimized");
-    for (const char* name : {"VASK_SETTINGS_OPEN_AT", "VASK_SETTINGS_TEST_PAUSE", "VASK_SETTINGS_TAB",
-                             "VASK_SETTINGS_FOCUS", "VASK_SETTINGS_TEST_QUIT", "VASK_SETTINGS_TEST_CTRL",
-                             "VASK_SETTINGS_TEST_PICK", "VASK_TEST_BADGE_HOLD", "VASK_PAD_SCRIPT",
-                             "VASK_SETTINGS_TEST_FF_LINK", "VASK_SETTINGS_TEST_GOBACK", "VASK_SETTINGS_TEST_REPORT"}) {
+    for (const char* name :
+         {"VASK_SETTINGS_OPEN_AT", "VASK_SETTINGS_TEST_PAUSE", "VASK_SETTINGS_TAB", "VASK_SETTINGS_FOCUS",
+          "VASK_SETTINGS_TEST_QUIT", "VASK_SETTINGS_TEST_CTRL", "VASK_SETTINGS_TEST_PICK", "VASK_TEST_BADGE_HOLD",
+          "VASK_PAD_SCRIPT", "VASK_SETTINGS_TEST_FF_LINK", "VASK_SETTINGS_TEST_GOBACK", "VASK_SETTINGS_TEST_REPORT"}) {
       env_.set(name, nullptr);
     }
     pc_paths_reset();

@@ -59,9 +59,7 @@ class LookFolders : public ::testing::Test {
     pc_settings_reset();
     pc_paths_reset();
   }
-  void adds(const std::string& bytes) {
-    std::ofstream(program_ / "ui" / "adds.txt", std::ios::binary) << bytes;
-  }
+  void adds(const std::string& bytes) { std::ofstream(program_ / "ui" / "adds.txt", std::ios::binary) << bytes; }
   std::string settings_file(const std::string& ini) {
     const std::string folder = temp_.path() + "/settings/";
     std::filesystem::create_directories(folder);
@@ -79,9 +77,9 @@ using WhatAdds = LookFolders;
 TEST_F(WhatAdds, WithoutTheFileOnlyTheIntroduction) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(pc_whatadds_rml(), "<div class='awi'>[intro]</div>");
-  EXPECT_NE(testing::internal::GetCapturedStdout().find(
-                "[whatadds] no ui/adds.txt: the list shows its introduction only\n"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStdout().find("[whatadds] no ui/adds.txt: the list shows its introduction only\n"),
+      std::string::npos);
   adds("");
   testing::internal::CaptureStdout();
   EXPECT_EQ(pc_whatadds_rml(), "<div class='awi'>[intro]</div>");
@@ -89,8 +87,8 @@ TEST_F(WhatAdds, WithoutTheFileOnlyTheIntroduction) {
 }
 
 TEST_F(WhatAdds, LinesBecomeSectionsNotesAndRowsWithTheirRemarks) {
-  const std::string lines[] = {"# comment", "section speed", "row x", "row ff sub always off",
-                               "row ff - nowhere own", "row ff sub", "note note1", ""};
+  const std::string lines[] = {"# comment",  "section speed", "row x", "row ff sub always off", "row ff - nowhere own",
+                               "row ff sub", "note note1",    ""};
   std::string lf, crlf;
   for (const std::string& l : lines) lf += l + "\n", crlf += l + "\r\n";
   const std::string want =
@@ -205,7 +203,8 @@ TEST_F(UiLook, AMissingMainFaceOrFallbackIsLogged) {
   EXPECT_EQ(ui.calls[1].find("Saira"), std::string::npos);  // Inter failed: Saira isn't tried
   // One line for each face that is missing, naming the face and the folder.
   size_t lines = 0;
-  for (size_t at = out.find("[ui] fallback font "); at != std::string::npos; at = out.find("[ui] fallback font ", at + 1)) {
+  for (size_t at = out.find("[ui] fallback font "); at != std::string::npos;
+       at = out.find("[ui] fallback font ", at + 1)) {
     ++lines;
   }
   EXPECT_EQ(lines, size_t(pc_noto_count())) << out;

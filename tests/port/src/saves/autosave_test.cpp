@@ -126,7 +126,8 @@ TEST_F(Autosave, AStoryStepMakesOneOnceTheGapPassedAndTheTimerWithoutOne) {
   g_now_ms += 540 * 1000;
   const std::string log = frame();
   ASSERT_TRUE(made()) << log << "the timer ran out";
-  EXPECT_NE(log.find("[autosave] slot 1: the game at Room 207 (7200 s of play) goes to its autosave"), std::string::npos)
+  EXPECT_NE(log.find("[autosave] slot 1: the game at Room 207 (7200 s of play) goes to its autosave"),
+            std::string::npos)
       << log;
   PcAutosaveInfo info;
   ASSERT_EQ(pc_autosave_info(1, &info), 1);

@@ -79,8 +79,8 @@ TEST_F(CardGlue, OperationsKeepTheSlotBusyForTheConsolesRetracesOnlyWithoutFastL
     const char* op;
     int32_t bytes;
     uint32_t retraces;
-  } cases[] = {{"read", 23700, 3}, {"mount", 0, 5}, {"check", 0, 0}, {"write", 16000, 12}, {"format", 0, 1},
-               {"read", 7899, 0}};
+  } cases[] = {{"read", 23700, 3},   {"mount", 0, 5},  {"check", 0, 0},
+               {"write", 16000, 12}, {"format", 0, 1}, {"read", 7899, 0}};
   for (const Case& c : cases) {
     g_retrace += 50;
     const uint32_t start = g_retrace;
@@ -245,9 +245,9 @@ TEST_F(CardGlue, TheLaunchCopyIsTheGamesSaveWhateverSortsFirstInTheFolder) {
 
 TEST_F(CardGlue, TheTaskLogSaysEachChangeOfTheTaskRecord) {
   int32_t record[64] = {};
-  record[0] = 4;   // kind
+  record[0] = 4;  // kind
   record[3] = 12;  // state
-  record[5] = 0;   // channel
+  record[5] = 0;  // channel
   record[10] = -1;
   testing::internal::CaptureStdout();
   pc_card_task_watch(record, 7);

@@ -146,9 +146,10 @@ TEST_F(SaveSlots, TheTrainerIsTheHerosLongNameWhenItsShortFormIsTheSaves) {
   } cases[] = {
       {"hero.full=Wesley of the Dunes\nhero.ts=Wes\n", "Wesley of the Dunes"},
       {"hero.full=Ann of the Dunes\nhero.ts=Ann\n", "Wes"},  // written beside another save
-      {"hero.full=Wesley of the Dunes\n", "Wes"},              // no short form: no name
+      {"hero.full=Wesley of the Dunes\n", "Wes"},  // no short form: no name
       {"partner.full=Rui the Brave\npartner.ts=Wes\n", "Wes"},
-      {"hero.full=\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5\nhero.ts=Wes\n", "\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5"},
+      {"hero.full=\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5\nhero.ts=Wes\n",
+       "\xe3\x82\xa6\xe3\x82\xa7\xe3\x82\xb9\xf0\x9f\x8c\xb5"},
   };
   save_in(1, cardsavew::Save{});
   ready();
@@ -182,8 +183,8 @@ TEST_F(SaveSlots, AFlippedByteGivesDamagedAndOneLine) {
   EXPECT_EQ(info.has_save, 1);
   EXPECT_EQ(info.damaged, 1);
   EXPECT_EQ(std::string(info.damaged_why), pc_text("saves.damaged.verify"));
-  const std::string line = "[saves] slot 1: the save in " + slot(1) + cardsavew::gci_name() + " does not verify (damaged: " +
-                           pc_text("saves.damaged.verify") + "); it is left as it is";
+  const std::string line = "[saves] slot 1: the save in " + slot(1) + cardsavew::gci_name() +
+                           " does not verify (damaged: " + pc_text("saves.damaged.verify") + "); it is left as it is";
   EXPECT_TRUE(has(err, line)) << err;
   EXPECT_EQ(err.find(line), err.rfind(line)) << "logged once: " << err;
   EXPECT_EQ(bytes(slot(1) + cardsavew::gci_name()), gci);  // left as it is
@@ -199,8 +200,8 @@ TEST_F(SaveSlots, AFlippedByteGivesDamagedAndOneLine) {
   pc_text_format(why, sizeof why, "saves.damaged.size", "size", std::to_string(64 + 8192).c_str(), "claimed",
                  std::to_string(gci.size()).c_str(), (const char*)nullptr);
   EXPECT_STREQ(info.damaged_why, why);
-  EXPECT_TRUE(has(cut_err, "[saves] slot 2: the save in " + slot(2) + cardsavew::gci_name() + " does not verify (damaged: " +
-                               why + "); it is left as it is"))
+  EXPECT_TRUE(has(cut_err, "[saves] slot 2: the save in " + slot(2) + cardsavew::gci_name() +
+                               " does not verify (damaged: " + why + "); it is left as it is"))
       << cut_err;
   EXPECT_EQ(bytes(slot(2) + cardsavew::gci_name()).size(), size_t(64 + 8192));
 }

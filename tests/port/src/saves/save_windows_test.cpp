@@ -94,7 +94,9 @@ TEST_F(SaveWindows, ACardWriteThatNeverEndsTakesTheWayBackOnceAndAnEndedOneNever
   EXPECT_EQ(g_leaves, 5000 + 300 + 3000 + 30 * 60 + 4000);
   EXPECT_EQ(g_ends, (std::vector<std::pair<int, int>>{{9, 4}})) << "the older card task end is told first";
   EXPECT_NE(before.find("[save_windows] ready"), std::string::npos) << before;
-  EXPECT_NE(before.find("[save_windows] the card write ended after 300 frame(s): card task 9, result 4\n"), std::string::npos) << before;
+  EXPECT_NE(before.find("[save_windows] the card write ended after 300 frame(s): card task 9, result 4\n"),
+            std::string::npos)
+      << before;
 }
 
 TEST_F(SaveWindows, AnEventScriptsSaveIsNamedAndContinueClosesAnOpenWrite) {

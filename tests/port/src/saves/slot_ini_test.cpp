@@ -21,7 +21,9 @@ TEST(SlotIni, ReadsItsKeysFromTheFirstLineOfEach) {
       {"  name=Spaced  \r\ntessaron_accurate = yes\n", "Spaced", 0, ""},
       {"# name = comment\n; spot = also\nname = Real\nname = Second\n", "Real", 0, ""},
       {"name\nspot =\n= lost\n", "", 0, ""},
-      {"name = a\x01\x7f" "b\xff\n", "ab\xef\xbf\xbd", 0, ""},
+      {"name = a\x01\x7f"
+       "b\xff\n",
+       "ab\xef\xbf\xbd", 0, ""},
       {"", "", 0, ""},
       // A blank behind a control letter is an end of the value too, as it reads back.
       {"name =\x01\x7f lead \x02\nspot = \x03 here\x04 \n", "lead", 0, "here"},

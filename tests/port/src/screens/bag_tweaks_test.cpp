@@ -53,9 +53,9 @@ class BagTweaks : public testing::Test {
     pc_options_reset();
     pc_bag::reset();
     BagGame::items = {
-        {1, {kWorks, 1}},      {2, {kReader, 1}}, {3, {kNotNow, 1}},      {4, {kNotNow, 4}},
-        {5, {0, 1}},           {6, {kForbidden, 1}}, {7, {kMeaningless, 4}}, {8, {kWorks, 4}},
-        {346, {kWorks, 1}},    {347, {kReader, 1}}, {348, {kWorks, 1}},   {349, {kWorks, 1}},
+        {1, {kWorks, 1}},   {2, {kReader, 1}},    {3, {kNotNow, 1}},      {4, {kNotNow, 4}},
+        {5, {0, 1}},        {6, {kForbidden, 1}}, {7, {kMeaningless, 4}}, {8, {kWorks, 4}},
+        {346, {kWorks, 1}}, {347, {kReader, 1}},  {348, {kWorks, 1}},     {349, {kWorks, 1}},
     };
     BagGame::messages.clear();
     PcGameUi& g = pc_game_ui;
@@ -116,7 +116,10 @@ TEST_F(BagTweaks, OptionListsChangeItemByItem) {
       {"no field use goes beside toss", 5, {use(), toss()}, 8, {toss()}},
       {"a forbidden use alone stays", 6, {use()}, 8, {use()}},
       {"a meaningless TM use alone stays, TOSS after it", 7, {use()}, 8, {use(), {kTossLabel, kToss, 0}}},
-      {"a TM's TOSS goes after the last use", 8, {other(), use(), other()}, 8,
+      {"a TM's TOSS goes after the last use",
+       8,
+       {other(), use(), other()},
+       8,
        {other(), use(), {kTossLabel, kToss, 0}, other()}},
       {"[toss] without use or give tops the list", 349, {other()}, 8, {{kTossLabel, kToss, 0}, other()}},
       {"a full list never gains TOSS", 8, {use(), other()}, 2, {use(), other()}},
@@ -163,7 +166,10 @@ TEST(BagItemMenu, ReadsItemsLinesOfItsThreeSections) {
       {"bases and dropped numbers", "[toss]\nitems = 010, 8, -3, 70000\n", {}, {}, {8, 8}},
       {"a comment and hex", "[check]\n  items = 0x15A, 347 # the two\n", {346, 347}, {}, {}},
       {"a capital letter or blanks", "[Check]\nitems = 5\n[ check ]\nitems = 6\n", {}, {}, {}},
-      {"lines add, sections repeat", "[read]\nitems=1\nitems = 2\n[toss]\nitems=3\n[read]\nitems = 1\r\n", {}, {1, 2, 1},
+      {"lines add, sections repeat",
+       "[read]\nitems=1\nitems = 2\n[toss]\nitems=3\n[read]\nitems = 1\r\n",
+       {},
+       {1, 2, 1},
        {3}},
       {"other keys, before a section, no '='", "items = 4\n[check]\nlist = 5\nitems 6\nitems\t= 7\n", {7}, {}, {}},
       {"an unclosed section name", "[read\nitems = 9\n", {}, {9}, {}},

@@ -51,8 +51,8 @@ TEST(CstickScale, RoundsHalfAwayFromZeroWithinTheMainRange) {
   struct Case {
     int value, percent, want;
   } const cases[] = {
-      {127, 100, 127}, {44, 100, 56},  {-44, 100, -56}, {1, 100, 1},   {-1, 100, -1},
-      {-128, 100, -127}, {0, 100, 0},  {44, 50, 28},    {-44, 50, -28}, {100, 100, 127},
+      {127, 100, 127},   {44, 100, 56}, {-44, 100, -56}, {1, 100, 1},    {-1, 100, -1},
+      {-128, 100, -127}, {0, 100, 0},   {44, 50, 28},    {-44, 50, -28}, {100, 100, 127},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " at " << c.percent << "%");

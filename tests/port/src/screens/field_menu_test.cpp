@@ -30,9 +30,9 @@ class FieldMenu : public savestest::SavesRoot {
  protected:
   void SetUp() override {
     SavesRoot::SetUp();
-    for (const char* name : {"VASK_FIELD_PC_MENU", "VASK_PC_EXIT_FADE_OUT", "VASK_PC_EXIT_FADE_IN", "VASK_PC_EXIT_SLIDE",
-                             "VASK_PC_EXIT_TOGETHER", "VASK_PC_EXIT_HURRY", "VASK_NAME_BACK_FADE_OUT",
-                             "VASK_NAME_BACK_FADE_IN"}) {
+    for (const char* name :
+         {"VASK_FIELD_PC_MENU", "VASK_PC_EXIT_FADE_OUT", "VASK_PC_EXIT_FADE_IN", "VASK_PC_EXIT_SLIDE",
+          "VASK_PC_EXIT_TOGETHER", "VASK_PC_EXIT_HURRY", "VASK_NAME_BACK_FADE_OUT", "VASK_NAME_BACK_FADE_IN"}) {
       env_.set(name, nullptr);
     }
     pc_options_reset();
@@ -113,7 +113,8 @@ TEST_F(FieldMenu, ThePauseMenuGainsPcMenuAndLosesItElsewhere) {
   struct Case {
     const char* what;
     s32 menu, battleMode;
-  } const cases[] = {{"the mountain battle's pause menu", fm::kMenuPauseMtBattle, 0}, {"Battle Mode", fm::kMenuPause, 3}};
+  } const cases[] = {{"the mountain battle's pause menu", fm::kMenuPauseMtBattle, 0},
+                     {"Battle Mode", fm::kMenuPause, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fm::field_menu_open(fm::kMenuPause);
@@ -148,9 +149,9 @@ TEST(FieldSpotLine, RoundTripsExactlyAndRefusesWhatItCantRead) {
   }
   const std::string bad[] = {
       "",
-      std::string(digest) + " 2A1 2A0 3 1 2 3",                      // seven fields
-      std::string(digest) + " 0 2A0 3 1 2 3 4",                      // room 0
-      std::string("0123") + " 2A1 2A0 3 1 2 3 4",                   // a short digest
+      std::string(digest) + " 2A1 2A0 3 1 2 3",  // seven fields
+      std::string(digest) + " 0 2A0 3 1 2 3 4",  // room 0
+      std::string("0123") + " 2A1 2A0 3 1 2 3 4",  // a short digest
       std::string(digest).replace(0, 1, "G") + " 2A1 2A0 3 1 2 3 4",  // not hexadecimal
       std::string(digest) + " 2A1 2A0 3 nan 2 3 4",
       std::string(digest) + " 2A1 2A0 3 1 2 3 4" + std::string(200, ' '),

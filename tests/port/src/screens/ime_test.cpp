@@ -82,9 +82,9 @@ TEST(Ime, TheMarkFollowsTheLanguageThenTheFirstLetter) {
     const char* mark;
   };
   const Case cases[] = {
-      {0, false, 0, nullptr},     {0, true, 0, "あ"},        {0, false, 0xAC00, "가"}, {0, false, 0xD7A3, "가"},
-      {0, false, 0xD7A4, "あ"},   {0, false, 0x4E00, "中"},  {0, false, 0x9FFF, "中"}, {0, false, 0x3042, "あ"},
-      {0x12, true, 0, "가"},      {0x04, true, 0x3042, "中"}, {0x11, false, 0xAC00, "あ"}, {0x09, false, 0x4E2D, "中"},
+      {0, false, 0, nullptr},    {0, true, 0, "あ"},         {0, false, 0xAC00, "가"},    {0, false, 0xD7A3, "가"},
+      {0, false, 0xD7A4, "あ"},  {0, false, 0x4E00, "中"},   {0, false, 0x9FFF, "中"},    {0, false, 0x3042, "あ"},
+      {0x12, true, 0, "가"},     {0x04, true, 0x3042, "中"}, {0x11, false, 0xAC00, "あ"}, {0x09, false, 0x4E2D, "中"},
       {0x12, false, 0, nullptr},
   };
   for (const Case& c : cases) {

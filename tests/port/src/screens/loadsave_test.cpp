@@ -60,8 +60,8 @@ struct LsGame {
   u8* bag = nullptr;
   u8* sprites = nullptr;  // the game's menu sprites 0-699
   std::map<int, s32> loadResult;  // card_load_title by the slot mounted
-  std::vector<int> loads;          // slots card_load_title ran on
-  std::vector<s32> skipped;        // what the "loaded" message hook said during each load
+  std::vector<int> loads;  // slots card_load_title ran on
+  std::vector<s32> skipped;  // what the "loaded" message hook said during each load
   // Each opening of the list: rows to move down, then the menu's result; before it the
   // selected list index is noted.
   struct Open {
@@ -81,23 +81,13 @@ class LoadSave : public savestest::SavesRoot {
  protected:
   void SetUp() override {
     SavesRoot::SetUp();
-    vask_test::load_key_texts({"saves.slot_name n",
-                               "game.main_menu.load_save_help",
-                               "game.main_menu.save_files_title",
-                               "game.main_menu.continue_help name",
-                               "game.main_menu.continue_now",
-                               "game.main_menu.accurate_tag",
-                               "game.card.load_done",
-                               "game.card.damaged",
-                               "game.save_files.gone",
-                               "game.save_files.empty",
-                               "game.save_files.where place gap date",
-                               "game.save_files.progress time gap snagged purified",
-                               "game.save_files.progress_short time gap snagged purified",
-                               "game.save_files.date month day h hh mm ampm",
-                               "game.save_files.am",
-                               "game.save_files.tag_gci",
-                               "game.save_files.tag_vasksave"});
+    vask_test::load_key_texts(
+        {"saves.slot_name n", "game.main_menu.load_save_help", "game.main_menu.save_files_title",
+         "game.main_menu.continue_help name", "game.main_menu.continue_now", "game.main_menu.accurate_tag",
+         "game.card.load_done", "game.card.damaged", "game.save_files.gone", "game.save_files.empty",
+         "game.save_files.where place gap date", "game.save_files.progress time gap snagged purified",
+         "game.save_files.progress_short time gap snagged purified", "game.save_files.date month day h hh mm ampm",
+         "game.save_files.am", "game.save_files.tag_gci", "game.save_files.tag_vasksave"});
     env_.set("VASK_LOAD_SAVE", nullptr);
     env_.set("VASK_TEST_PROGRESS", nullptr);
     env_.set("VASK_TEST_PLACE", nullptr);
@@ -272,9 +262,7 @@ TEST_F(LoadSave, TheFirstOpeningLendsRecordsAndEveryOpeningLaysOutTheBottomRow) 
     EXPECT_EQ(doredo::load_be32(s + 16), 0x564B4C53u);
     EXPECT_EQ(s[0], pc_game_ui.menu_sprite(612)[0]) << "copied from the Quit sprite";
   }
-  const struct {
-    int id, x;
-  } row[] = {{2320, 215}, {2321, 479}, {2326, 158}, {2327, 426}};
+  const struct { int id, x; } row[] = {{2320, 215}, {2321, 479}, {2326, 158}, {2327, 426}};
   for (const auto& r : row) {
     EXPECT_EQ(be16(item(r.id), 2), r.x) << r.id;
     EXPECT_EQ(be16(item(r.id), 4), 380) << r.id;
@@ -362,22 +350,18 @@ TEST_F(LoadSave, PicksSwitchTheCardLoadQuietlyAndAskTheRightQuestion) {
 
   struct Case {
     const char* what;
-    int row;               // list index picked
-    int loadFails;         // slot whose card_load_title fails (-1), 0 none
+    int row;  // list index picked
+    int loadFails;  // slot whose card_load_title fails (-1), 0 none
     s32 next;
-    int current;           // slot mounted after
+    int current;  // slot mounted after
     std::vector<int> loads;
-    bool quiet;            // the "loaded" message was dropped
+    bool quiet;  // the "loaded" message was dropped
     const char* line;
   } cases[] = {
-      {"the mounted slot", 0, 0, 2, 1, {}, false,
-       "[load_save] picked slot 1 (First): Continue, Velmaris's question\n"},
-      {"another slot", 1, 0, 2, 2, {2}, true,
-       "[load_save] picked slot 2 (Second): Continue, Velmaris's question\n"},
-      {"an empty slot", 2, 0, 5, 3, {3}, false,
-       "[load_save] picked slot 3 (Empty): New Game's question\n"},
-      {"a failed read", 5, 6, 1, 1, {6, 1}, true,
-       "[load_save] slot 6 couldn't be read: back to slot 1\n"},
+      {"the mounted slot", 0, 0, 2, 1, {}, false, "[load_save] picked slot 1 (First): Continue, Velmaris's question\n"},
+      {"another slot", 1, 0, 2, 2, {2}, true, "[load_save] picked slot 2 (Second): Continue, Velmaris's question\n"},
+      {"an empty slot", 2, 0, 5, 3, {3}, false, "[load_save] picked slot 3 (Empty): New Game's question\n"},
+      {"a failed read", 5, 6, 1, 1, {6, 1}, true, "[load_save] slot 6 couldn't be read: back to slot 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -394,7 +378,9 @@ TEST_F(LoadSave, PicksSwitchTheCardLoadQuietlyAndAskTheRightQuestion) {
     EXPECT_TRUE(logged(c.line)) << log_;
     EXPECT_EQ(pc_saves_current(), c.current);
     EXPECT_EQ(game_.loads, c.loads);
-    if (!game_.skipped.empty()) { EXPECT_EQ(game_.skipped[0], c.quiet ? 1 : 0); }
+    if (!game_.skipped.empty()) {
+      EXPECT_EQ(game_.skipped[0], c.quiet ? 1 : 0);
+    }
     EXPECT_EQ(memcmp(game_.dimmedWhileOpen, "\x80\x80\x80", 3), 0);
     EXPECT_EQ(memcmp(game_.window + 136, "\0\0\0", 3), 0) << "the title window's colour comes back";
     // The question after a pick that asked: the port's, YES first; then the game's again.
@@ -403,7 +389,9 @@ TEST_F(LoadSave, PicksSwitchTheCardLoadQuietlyAndAskTheRightQuestion) {
     const u32 q = VaskHook_ContinueQuestion(15394);
     const std::string qlog = testing::internal::GetCapturedStderr();
     EXPECT_EQ(q, asked ? 0xFFF00015u : 15394u) << qlog;
-    if (asked) { EXPECT_EQ(ls_own(0xFFF00015), u"game.card.load_done\ngame.main_menu.continue_now"); }
+    if (asked) {
+      EXPECT_EQ(ls_own(0xFFF00015), u"game.card.load_done\ngame.main_menu.continue_now");
+    }
     EXPECT_EQ(VaskHook_ContinueQuestion(15394), 15394u) << "after NO the next question is the game's";
   }
 
@@ -494,7 +482,9 @@ TEST_F(LoadSave, RowsArrowsAndScrolling) {
                       EXPECT_EQ(ls::row(), n == 0 ? 0 : std::min(n - 1, 4));
                       EXPECT_EQ(ls::first_row(), n == 6 ? 1 : 0);
                       EXPECT_EQ(down, 0);
-                      if (n == 6) { EXPECT_GT(up, 0); }
+                      if (n == 6) {
+                        EXPECT_GT(up, 0);
+                      }
                       ls::list_on_row(nullptr, node);
                       int16_t y;
                       memcpy(&y, node + 82, 2);
@@ -520,9 +510,9 @@ TEST_F(LoadSave, NamesAreCutAtCharacterStartsAndPlayTimesKeepTheirHours) {
   } cases[] = {
       {"Wes", 10, "Wes", false},
       {"Wes and Rui", 6, "Wes a~", true},
-      {"Wes   Rui", 6, "Wes~", true},      // trailing spaces go before the mark
+      {"Wes   Rui", 6, "Wes~", true},  // trailing spaces go before the mark
       {"\xC3\x89ric", 3, "\xC3\x89~", true},  // never inside a letter
-      {"W", 0, "~", true},                  // one wide letter: the mark alone
+      {"W", 0, "~", true},  // one wide letter: the mark alone
       {"", 0, "", false},
   };
   for (const Case& c : cases) {
@@ -552,8 +542,8 @@ TEST_F(LoadSave, NamesAreCutAtCharacterStartsAndPlayTimesKeepTheirHours) {
   const std::u16string time = ls_own(0xFFF00180);
   EXPECT_EQ(time, u"01:02");
   const std::u16string name = ls_own(0xFFF00100);
-  const int region = ls::saves()[0].region >= 1 && ls::saves()[0].region <= 3
-                         ? int(ls_own(0xFFF00280).size()) * 8 + 12 : 0;
+  const int region =
+      ls::saves()[0].region >= 1 && ls::saves()[0].region <= 3 ? int(ls_own(0xFFF00280).size()) * 8 + 12 : 0;
   const int room = 500 - 4 - 5 * 8 - region - 42;
   EXPECT_LE(int(name.size()) * 8, room);
   const std::u16string mark16 = u"game.save_files.name_cut";
@@ -609,7 +599,8 @@ TEST_F(LoadSave, HelpLinesTellPlaceDateAndProgressAndFitTheBox) {
     ASSERT_NE(lf, std::u16string::npos) << std::string(help.begin(), help.end());
     EXPECT_EQ(help.substr(lf + 1), c.line2);
     // A box too narrow for any line cuts the place after its first letter.
-    const std::u16string place = c.box == 0 ? u"place=Room 260 gap=    date=" : u"place=Rgame.save_files.name_cut gap=  date=";
+    const std::u16string place =
+        c.box == 0 ? u"place=Room 260 gap=    date=" : u"place=Rgame.save_files.name_cut gap=  date=";
     EXPECT_EQ(help.compare(0, 22 + place.size(), u"game.save_files.where " + place), 0)
         << std::string(help.begin(), help.end());
   }
@@ -664,8 +655,9 @@ TEST_F(LoadSave, TagsShowTheKindOfSaveAndTheAccurateBadgeSitsOnTheHelpBox) {
   EXPECT_EQ(b.y, 437 - 380);
   EXPECT_EQ(b.colour, 0xFFFFFF00u | 200);
   EXPECT_NE(VaskHook_MenuExtra(1, 0x7012), nullptr);
-  const std::string spot = "[load_save] the accurate badge on the help box's frame (spot 1; text item at 698,380; badge " +
-                           std::to_string(badgeW) + " px at " + std::to_string(555 - badgeW) + ",437)\n";
+  const std::string spot =
+      "[load_save] the accurate badge on the help box's frame (spot 1; text item at 698,380; badge " +
+      std::to_string(badgeW) + " px at " + std::to_string(555 - badgeW) + ",437)\n";
   EXPECT_EQ(log_.find(spot), log_.rfind(spot)) << log_;
   EXPECT_TRUE(logged(spot)) << log_;
   EXPECT_EQ(VaskHook_TopMenuHelp(1), 0u) << "CONTINUE keeps the game's help line";
@@ -684,10 +676,12 @@ TEST_F(LoadSave, TheBagPicturesAreTakenFromTheDiscOnlyAtTheirSizeAndFormat) {
     size_t bytes;
     const char* line;
   } cases[] = {
-      {360, 322, 0x45, 466560, "[load_save] the bag's pictures are ready for the save list (360 x 322; wrap 256/257, "
-                               "filter 258/259/260)\n"},
-      {360, 320, 0x45, 466560, "[load_save] the bag's pictures are 360 x 320 format 45 (466560 bytes): not as "
-                               "expected, no save list\n"},
+      {360, 322, 0x45, 466560,
+       "[load_save] the bag's pictures are ready for the save list (360 x 322; wrap 256/257, "
+       "filter 258/259/260)\n"},
+      {360, 320, 0x45, 466560,
+       "[load_save] the bag's pictures are 360 x 320 format 45 (466560 bytes): not as "
+       "expected, no save list\n"},
       {360, 322, 0x44, 466560, "format 44 (466560 bytes): not as expected"},
       {360, 322, 0x45, 466559, "format 45 (466559 bytes): not as expected"},
   };
@@ -707,7 +701,8 @@ TEST_F(LoadSave, TheBagPicturesAreTakenFromTheDiscOnlyAtTheirSizeAndFormat) {
     o.files = {{"brekkatonbattle_menu.fsys", fsys_test::build_archive(0x77, {e})}};
     doredo_dvd_close();
     vask_test::TempFolder disc("loadsave_disc");
-    ASSERT_TRUE(doredo_dvd_open(disc.write("bag" + std::to_string(n++) + ".iso", nodtest::build_image(o).flat()).c_str()));
+    ASSERT_TRUE(
+        doredo_dvd_open(disc.write("bag" + std::to_string(n++) + ".iso", nodtest::build_image(o).flat()).c_str()));
     ls::reset();
     pc_title_disc_done();
     fake_->textures.clear();

@@ -53,7 +53,8 @@ std::string shown(uint32_t address) {
 class Rewrap : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"VASK_PRESET", "VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_TEST_HERO_NAME"}) env_.set(name, nullptr);
+    for (const char* name : {"VASK_PRESET", "VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_TEST_HERO_NAME"})
+      env_.set(name, nullptr);
     saved_box_ = VaskHook_MessageBox;
     pc_msg_rewrap_start();
   }
@@ -110,7 +111,8 @@ TEST_F(Rewrap, ANinthReWrapLeavesATextStillOnScreenIntact) {
   const uint32_t own = ninth->text;
   VaskHook_MessageBox(0x309, 80, 60);
   EXPECT_EQ(ninth->text, own);
-  for (uint32_t key = 1; key <= 8; ++key) EXPECT_EQ(shown(tasks[key - 1]->text), "AAAA BBBB|" + std::string(1, char('0' + key)));
+  for (uint32_t key = 1; key <= 8; ++key)
+    EXPECT_EQ(shown(tasks[key - 1]->text), "AAAA BBBB|" + std::string(1, char('0' + key)));
   // The third window closed: its buffer is taken, the others stay.
   game_.tasks.erase(0x303);
   MessageTask* tenth = game_.task(0x30A, message("EEEE FFFF X"));

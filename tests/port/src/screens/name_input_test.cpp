@@ -26,7 +26,10 @@ uint64_t test_now() { return g_now.load(); }
 
 input::InputEvent key(SDL_Keycode code, bool pressed = true, bool repeat = false, SDL_Keymod mods = 0) {
   input::KeyChanged k;
-  k.scancode = code == SDLK_RETURN ? SDL_SCANCODE_RETURN : code == SDLK_TAB ? SDL_SCANCODE_TAB : code == SDLK_BACKSPACE ? SDL_SCANCODE_BACKSPACE : SDL_SCANCODE_A;
+  k.scancode = code == SDLK_RETURN      ? SDL_SCANCODE_RETURN
+               : code == SDLK_TAB       ? SDL_SCANCODE_TAB
+               : code == SDLK_BACKSPACE ? SDL_SCANCODE_BACKSPACE
+                                        : SDL_SCANCODE_A;
   k.keycode = code;
   k.modifiers = mods;
   k.pressed = pressed;
@@ -114,7 +117,7 @@ TEST_F(NameInput, EndingTheTypingDeliversPendingRouterEventsWithoutAHang) {
   above.capturesSource = claims;
   const input::LayerId id = input::register_layer(above);
   send(key(SDLK_A));  // held by the name keyboard's layer
-  g_claim = true;     // the change the router acts on at the next reconcile
+  g_claim = true;  // the change the router acts on at the next reconcile
 
   std::promise<void> done;
   std::future<void> ended = done.get_future();

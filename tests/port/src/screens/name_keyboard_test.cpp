@@ -147,7 +147,8 @@ TEST_F(NameKeyboard, TypedNamesFoldIntoGameLettersAndTheTypedFormIsKept) {
   EXPECT_EQ(entry_->state, 6);
   EXPECT_GE(sounds(36), 1);
   u16 full[16] = {};
-  ASSERT_EQ(pc_name_keyboard_full(reinterpret_cast<const uint16_t*>(entry_->name), reinterpret_cast<uint16_t*>(full), 16), 1);
+  ASSERT_EQ(
+      pc_name_keyboard_full(reinterpret_cast<const uint16_t*>(entry_->name), reinterpret_cast<uint16_t*>(full), 16), 1);
   EXPECT_EQ(GameUiFake::read(full), u"Élodie");
   VaskHook_NameEntryCommit(0, 0, entry_->name, nullptr);
   EXPECT_EQ(pc_names::kept().hero.full, kb_units(u"Élodie"));
@@ -212,13 +213,13 @@ TEST_F(NameKeyboard, ThePadMovesThePointerAndTheGridShowsTheSetInUse) {
     int32_t to_line, to_pos;
     bool sound;
   } cases[] = {
-      {2, 8, 0x0008, 1, 15, true},   // right past line 2's end: the Delete button
+      {2, 8, 0x0008, 1, 15, true},  // right past line 2's end: the Delete button
       {0, 15, 0x0002, 1, 15, true},  // down from Shift: Delete
       {1, 15, 0x0002, 3, 15, true},  // and again: OK
       {3, 15, 0x0002, 3, 15, false},  // down from OK: nothing
       {0, 15, 0x0001, 0, 15, false},  // up from Shift: nothing
-      {3, 15, 0x0004, 3, 7, true},   // left from OK: the space key
-      {2, 8, 0x0002, 3, 7, true},    // down from line 2's last key: the space key
+      {3, 15, 0x0004, 3, 7, true},  // left from OK: the space key
+      {2, 8, 0x0002, 3, 7, true},  // down from line 2's last key: the space key
   };
   for (const Case& c : cases) {
     entry_->column = c.line;

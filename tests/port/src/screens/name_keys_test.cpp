@@ -20,9 +20,9 @@ TEST(NameKeys, ShownSetFollowsEmptinessAndShift) {
     int32_t len;
     char32_t line1_first;
   } cases[] = {
-      {kPageLetters, false, 0, U'Q'}, {kPageLetters, false, 1, U'q'},  {kPageLetters, true, 0, U'q'},
+      {kPageLetters, false, 0, U'Q'}, {kPageLetters, false, 1, U'q'}, {kPageLetters, true, 0, U'q'},
       {kPageLetters, true, 3, U'Q'},  {kPageAccents, false, 0, U'À'}, {kPageAccents, false, 2, U'à'},
-      {kPageSymbols, false, 0, U'!'}, {kPageSymbols, false, 5, U'!'},  {kPageSymbols, true, 0, U'['},
+      {kPageSymbols, false, 0, U'!'}, {kPageSymbols, false, 5, U'!'}, {kPageSymbols, true, 0, U'['},
       {kPageSymbols, true, 5, U'['},
   };
   for (const Case& c : cases) {
@@ -54,19 +54,19 @@ TEST(NameKeys, PointerMovesAndSilentSteps) {
     Pointer to;
     bool sound;
   } cases[] = {
-      {{2, 8}, +1, 0, {1, kButtons}, true},           // past line 2: the Delete button
+      {{2, 8}, +1, 0, {1, kButtons}, true},  // past line 2: the Delete button
       {{1, 9}, +1, 0, {1, kButtons}, true},
       {{1, 0}, -1, 0, {1, kButtons}, true},
-      {{0, kButtons}, 0, +1, {1, kButtons}, true},    // Shift to Delete
-      {{1, kButtons}, 0, +1, {3, kButtons}, true},    // Delete to OK
-      {{3, kButtons}, 0, +1, {3, kButtons}, false},   // from OK nothing
+      {{0, kButtons}, 0, +1, {1, kButtons}, true},  // Shift to Delete
+      {{1, kButtons}, 0, +1, {3, kButtons}, true},  // Delete to OK
+      {{3, kButtons}, 0, +1, {3, kButtons}, false},  // from OK nothing
       {{3, kButtons}, 0, -1, {1, kButtons}, true},
       {{1, kButtons}, 0, -1, {0, kButtons}, true},
-      {{0, kButtons}, 0, -1, {0, kButtons}, false},   // from Shift nothing
-      {{3, kButtons}, -1, 0, {3, kSpacePos}, true},   // the space key
+      {{0, kButtons}, 0, -1, {0, kButtons}, false},  // from Shift nothing
+      {{3, kButtons}, -1, 0, {3, kSpacePos}, true},  // the space key
       {{0, kButtons}, -1, 0, {0, 9}, true},
       {{1, kButtons}, +1, 0, {1, 0}, true},
-      {{2, kButtons}, 0, +1, {3, kButtons}, true},    // line 2 on the column means Delete
+      {{2, kButtons}, 0, +1, {3, kButtons}, true},  // line 2 on the column means Delete
       {{2, 8}, 0, +1, {3, kSpacePos}, true},
       {{1, 9}, 0, +1, {2, 8}, true},
       {{3, kSpacePos}, 0, -1, {2, 7}, true},
@@ -155,8 +155,8 @@ TEST(NameKeys, ScreenPointsLandOnKeysButtonsAndStrip) {
     Hit what;
     int32_t pos, line, label;
   } cases[] = {
-      {73, 319, Hit::Key, 0, 1, 0},          // the first key of line 1, at its centre
-      {73 + 21, 319, Hit::Key, 1, 1, 0},     // half a pitch on: the next key
+      {73, 319, Hit::Key, 0, 1, 0},  // the first key of line 1, at its centre
+      {73 + 21, 319, Hit::Key, 1, 1, 0},  // half a pitch on: the next key
       {27 + 36 + 42 * 9, 290, Hit::Key, 9, 0, 0},
       {48 + 36 + 42 * 9, 360, Hit::None, 0, 0, 0},  // line 2 has no tenth key
       {10, 319, Hit::None, 0, 0, 0},
@@ -165,7 +165,7 @@ TEST(NameKeys, ScreenPointsLandOnKeysButtonsAndStrip) {
       {550, 300, Hit::Key, kButtons, 0, 0},
       {550, 340, Hit::Key, kButtons, 1, 0},
       {550, 400, Hit::Key, kButtons, 3, 0},
-      {550, 371, Hit::None, 0, 0, 0},        // between Delete and OK: line 2's keys, none there
+      {550, 371, Hit::None, 0, 0, 0},  // between Delete and OK: line 2's keys, none there
       {550, 250, Hit::None, 0, 0, 0},
       {292, 430, Hit::Strip, 0, 0, 2},
       {327, 414, Hit::Strip, 0, 0, 2},

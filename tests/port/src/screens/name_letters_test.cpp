@@ -15,8 +15,8 @@ using vask_test::GameUiFake;
 
 std::u16string fold(int32_t kind, const std::u16string& typed) {
   uint16_t out[16] = {};
-  const int32_t n = pc_name_letters::ts_name(kind, reinterpret_cast<const uint16_t*>(typed.data()),
-                                             int32_t(typed.size()), out, 16);
+  const int32_t n =
+      pc_name_letters::ts_name(kind, reinterpret_cast<const uint16_t*>(typed.data()), int32_t(typed.size()), out, 16);
   EXPECT_EQ(out[n], 0);
   return std::u16string(out, out + n);
 }
@@ -45,11 +45,11 @@ TEST_F(NameLetters, FoldsIntoTheGamesLetters) {
       {0, u"ＡＢｃ", u"ABc"},
       {0, u"Æsir", u"sir"},
       {0, u"Łukasz", u"Lukasz"},
-      {0, u"Ωα1", u"1"},            // alpha is the game's own symbol, even where a font has it
-      {0, u"  ", u""},              // only spaces: no name
+      {0, u"Ωα1", u"1"},  // alpha is the game's own symbol, even where a font has it
+      {0, u"  ", u""},  // only spaces: no name
       {0, u"Bartholomew", u"Bartholo"},
-      {2, u"Bulbö", u"Bulb"},       // folded into the species' name: cut until it is not
-      {2, u"Bulbo", u"Bulbo"},      // typed so: the player's own choice
+      {2, u"Bulbö", u"Bulb"},  // folded into the species' name: cut until it is not
+      {2, u"Bulbo", u"Bulbo"},  // typed so: the player's own choice
       {2, u"Abcdefghijkl", u"Abcdefghi"},
       {1, u"Abcdefghijkl", u"Abcdefgh"},
   };

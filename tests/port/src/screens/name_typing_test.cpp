@@ -25,7 +25,10 @@ TEST(NameTyping, LimitsAndDeletes) {
   EXPECT_TRUE(delete_last(n));
   EXPECT_EQ(units(n), u"E\u0301lodi");
   n = Name{};
-  type_text(n, "e\xCC\x81" "a\xCC\x81", 6, 0x20, all, true);
+  type_text(n,
+            "e\xCC\x81"
+            "a\xCC\x81",
+            6, 0x20, all, true);
   EXPECT_TRUE(delete_last(n));
   EXPECT_EQ(units(n), u"e\u0301");  // the letter went with its mark
   EXPECT_TRUE(delete_last(n));
@@ -50,7 +53,10 @@ TEST(NameTyping, LimitsAndDeletes) {
 
 TEST(NameTyping, SpacesUndrawableAndWideCodePoints) {
   Name n;
-  Typed t = type_text(n, "a b\xE3\x80\x80" "c", 8, 0x3000, all, true);
+  Typed t = type_text(n,
+                      "a b\xE3\x80\x80"
+                      "c",
+                      8, 0x3000, all, true);
   EXPECT_EQ(units(n), u"a\u3000b\u3000c");
   EXPECT_EQ(t.typed, 5);
   n = Name{};
@@ -63,7 +69,7 @@ TEST(NameTyping, SpacesUndrawableAndWideCodePoints) {
   EXPECT_EQ(pc_text_real(n.full[0]), 0x1F600u);
   n = Name{};
   type_text(n, "ab\xE3\x82", 3, 0x20, no_controls, true);  // never read past the length: the cut
-  EXPECT_EQ(units(n), u"ab");                                 // lead alone gives U+0003, refused
+  EXPECT_EQ(units(n), u"ab");  // lead alone gives U+0003, refused
 }
 
 // Unshaped, nothing can draw a joined sequence as one letter: the joiner goes with the letter
@@ -71,8 +77,12 @@ TEST(NameTyping, SpacesUndrawableAndWideCodePoints) {
 TEST(NameTyping, WithoutShapingAJoinedSequenceKeepsItsFirstPart) {
   // man, joiner, woman, joiner, girl
   const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
-  const std::string toned = "\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD" "a";  // waving hand, skin tone, then a letter
-  const std::string joiner_then_mark = "b\xE2\x80\x8D\xEF\xB8\x8F" "cd";  // b ZWJ VS16 c d
+  const std::string toned =
+      "\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD"
+      "a";  // waving hand, skin tone, then a letter
+  const std::string joiner_then_mark =
+      "b\xE2\x80\x8D\xEF\xB8\x8F"
+      "cd";  // b ZWJ VS16 c d
   struct Case {
     const char* what;
     std::string text;

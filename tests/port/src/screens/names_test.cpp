@@ -84,7 +84,9 @@ TEST_F(LongNames, NamesRoundTripThroughTheSlotFile) {
   EXPECT_NE(text.find("partner.full=Mira \xF0\x9F\x98\x80\n"), std::string::npos) << "U+1F600 as 4 bytes";
   EXPECT_NE(text.find("box2.full=Boîte des rêves\nbox2.ts=BOX 2\n"), std::string::npos);
   EXPECT_NE(text.find("nick.040302010d0c0b0a.full="), std::string::npos) << "key bytes read little-endian";
-  EXPECT_NE(text.find("nick.44332211887766" "55.species=Voltik\n"), std::string::npos);
+  EXPECT_NE(text.find("nick.44332211887766"
+                      "55.species=Voltik\n"),
+            std::string::npos);
 
   pc_names::clear_all();
   pc_names::card_task_end(1, 3);
@@ -212,12 +214,8 @@ TEST_F(LongNames, BytesWithoutALetterReadAndWriteAsTheReplacement) {
     const char* bytes;
     const char* why;
   } cases[] = {
-      {"\xF8", "a five-byte lead"},
-      {"\xFC", "a six-byte lead"},
-      {"\xFF", "no lead at all"},
-      {"\xF4\x90\x80\x80", "U+110000"},
-      {"\xF7\xBF\xBF\xBF", "U+1FFFFF"},
-      {"\xED\xA0\x80", "the surrogate U+D800"},
+      {"\xF8", "a five-byte lead"},     {"\xFC", "a six-byte lead"},      {"\xFF", "no lead at all"},
+      {"\xF4\x90\x80\x80", "U+110000"}, {"\xF7\xBF\xBF\xBF", "U+1FFFFF"}, {"\xED\xA0\x80", "the surrogate U+D800"},
   };
   for (const auto& c : cases) {
     const pc_names::Units got = pc_names::from_utf8(c.bytes);
@@ -225,7 +223,9 @@ TEST_F(LongNames, BytesWithoutALetterReadAndWriteAsTheReplacement) {
     EXPECT_EQ(got.front(), 0xFFFD) << c.why;
     for (uint16_t u : got) EXPECT_EQ(u, 0xFFFD) << c.why;
   }
-  EXPECT_EQ(pc_names::to_utf8(Units{'a', 0xD800, 'b'}), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(pc_names::to_utf8(Units{'a', 0xD800, 'b'}),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST_F(LongNames, MessagesTellCreaturesWithOneShortNicknameApart) {

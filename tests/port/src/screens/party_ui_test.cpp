@@ -28,11 +28,11 @@ using fsys_test::Bytes;
 
 // What the party and the game's face loader look like to the module.
 struct PartyUiGame {
-  std::vector<uint16_t> keys;           // party_face_key by slot (0: no face)
-  std::map<uint16_t, uint32_t> ids;     // face_resource_id
-  std::set<uint16_t> ready;             // face_ready
-  std::map<uint32_t, u8*> own;          // resource_find: the game's own loaded faces
-  int loads = 0;                        // texture_load calls
+  std::vector<uint16_t> keys;  // party_face_key by slot (0: no face)
+  std::map<uint16_t, uint32_t> ids;  // face_resource_id
+  std::set<uint16_t> ready;  // face_ready
+  std::map<uint32_t, u8*> own;  // resource_find: the game's own loaded faces
+  int loads = 0;  // texture_load calls
 };
 PartyUiGame* g_party_ui = nullptr;
 
@@ -280,16 +280,17 @@ TEST_F(PartyUi, SwitchesAndOpeningsThatLeaveTheHooksInactive) {
 TEST_F(PartyUi, DamagedEntriesGiveNoStandIn) {
   fsys_test::Layout layout;
   const Bytes good = fsys_test::build_archive(
-      0x51, {party_ui_entry(0x5101, party_ui_face(1), false), party_ui_entry(0x5102, Bytes(127, 9), false),
-             party_ui_entry(0x5103, party_ui_face(3, 40), false), party_ui_entry(0x5104, party_ui_face(4), true),
-             party_ui_entry(0x5101, party_ui_face(7), false)},
+      0x51,
+      {party_ui_entry(0x5101, party_ui_face(1), false), party_ui_entry(0x5102, Bytes(127, 9), false),
+       party_ui_entry(0x5103, party_ui_face(3, 40), false), party_ui_entry(0x5104, party_ui_face(4), true),
+       party_ui_entry(0x5101, party_ui_face(7), false)},
       false, &layout);
   ASSERT_EQ(pc_party_ui::take_archive(good), 4u);
   const u8* later = static_cast<const u8*>(pc_party_ui::stand_in(0x5101));
   ASSERT_NE(later, nullptr);
-  EXPECT_EQ(later[128], 7);                              // the later entry of an id wins
-  EXPECT_EQ(pc_party_ui::stand_in(0x5102), nullptr);     // shorter than its header
-  EXPECT_NE(pc_party_ui::stand_in(0x5103), nullptr);     // short texels: the block is zero-filled
+  EXPECT_EQ(later[128], 7);  // the later entry of an id wins
+  EXPECT_EQ(pc_party_ui::stand_in(0x5102), nullptr);  // shorter than its header
+  EXPECT_NE(pc_party_ui::stand_in(0x5103), nullptr);  // short texels: the block is zero-filled
   EXPECT_EQ(pc_party_ui::stand_in(0x5999), nullptr);
 
   // An offset and a size that wrap past 4 GB add up to a place inside in 32 bits.

@@ -204,17 +204,23 @@ TEST_F(PcScreen, TheFilesOrderAndItsFallbacks) {
   } const cases[] = {
       {"no exit: the built-in order, the list kept",
        "[list]\nfirst_x = 0x64\n[order]\nrows = vexlorn_storage, item_storage, save, main_menu\n[row main_menu]\n",
-       {"vexlorn_storage", "item_storage", "save", "main_menu", "exit"}, {"main_menu"},
+       {"vexlorn_storage", "item_storage", "save", "main_menu", "exit"},
+       {"main_menu"},
        "the order must list the game's four rows: the built-in order is used"},
       {"a third row",
        "[order]\nrows = vexlorn_storage, a, item_storage, b, save, c, exit\n[row a]\n[row b]\nchoice = 5\n[row c]\n",
-       {"vexlorn_storage", "a", "item_storage", "b", "save", "exit"}, {"a", "b"},
+       {"vexlorn_storage", "a", "item_storage", "b", "save", "exit"},
+       {"a", "b"},
        "row \"c\" is past the two Velmaris rows the code has room for: left out"},
       {"a row without a section, one listed twice",
        "[order]\nrows = vexlorn_storage,, item_storage ,x, save, exit\nrows = x, save\n[row x]\n[order]\nrows = y\n",
-       {"vexlorn_storage", "item_storage", "x", "save", "exit"}, {"x"}, "row \"y\" has no [row] section: left out"},
-      {"choice 9 renumbered", "[order]\nrows = vexlorn_storage, item_storage, save, exit, m\n[row m]\nchoice = 9\n",
-       {"vexlorn_storage", "item_storage", "save", "exit", "m"}, {"m"},
+       {"vexlorn_storage", "item_storage", "x", "save", "exit"},
+       {"x"},
+       "row \"y\" has no [row] section: left out"},
+      {"choice 9 renumbered",
+       "[order]\nrows = vexlorn_storage, item_storage, save, exit, m\n[row m]\nchoice = 9\n",
+       {"vexlorn_storage", "item_storage", "save", "exit", "m"},
+       {"m"},
        "row \"m\" says choice 9; it is choice 4 (Velmaris's rows are numbered from 4 in their [row] order)"},
   };
   for (const Case& c : cases) {
@@ -404,7 +410,8 @@ TEST_F(PcScreen, YesWaitsForTheSettledFieldThenLinksToTheTitleMenu) {
   EXPECT_EQ(ps::room_leave(0x10, 0, 0, 0), 0) << "not settled";
   EXPECT_EQ(ps::room_leave(0x10, 0, 1, 0), s32(ps::kTopMenu));
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("Main Menu: room 0x10 settled after 20 frames: to the main menu (0x3A1)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Main Menu: room 0x10 settled after 20 frames: to the main menu (0x3A1)"), std::string::npos)
+      << log;
   EXPECT_EQ(ps::fade_hold(3), 1) << "the fade out to the title menu room is immediate";
   // At the title menu the slot is read again without its "loaded" message.
   pc_game_ui.card_load_title = []() -> s32 {

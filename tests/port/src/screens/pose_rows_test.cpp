@@ -42,7 +42,8 @@ struct PoseGame {
 class PoseRows : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"VASK_PRESET", "VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_FIELD_PC_MENU"}) env_.set(name, nullptr);
+    for (const char* name : {"VASK_PRESET", "VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_FIELD_PC_MENU"})
+      env_.set(name, nullptr);
     pc_options_reset();
     pr::reset();
     PoseGame::flags = {{10, 1}, {11, 0x20}};

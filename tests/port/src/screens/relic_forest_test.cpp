@@ -80,9 +80,9 @@ TEST_F(RelicForest, TheGamesSubmenuStaysWhereNothingIsReady) {
     u32 room, flag;
     s32 menu, slot;
   } const cases[] = {
-      {"outside the forest", 40, 1, 107, 0}, {"before the stone works", 39, 0, 107, 0},
+      {"outside the forest", 40, 1, 107, 0},   {"before the stone works", 39, 0, 107, 0},
       {"a heart not yet open", 39, 1, 107, 1}, {"a normal creature", 39, 1, 107, 2},
-      {"an empty slot", 39, 1, 107, 3},      {"the battle-mode party screen", 39, 1, 271, 0},
+      {"an empty slot", 39, 1, 107, 3},        {"the battle-mode party screen", 39, 1, 271, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

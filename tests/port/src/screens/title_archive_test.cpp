@@ -60,12 +60,11 @@ TEST(TitleArchive, EntriesAreFoundByTheirWholeName) {
     Bytes want;
   };
   const Case cases[] = {
-      {"menu_070", true, plain},   // the first of two entries with one name
+      {"menu_070", true, plain},  // the first of two entries with one name
       {"menu_010", true, packed},  // unpacked
-      {"empty", true, {}},         // stored size 0
-      {"menu_07", false, {}},      // a prefix of a stored name
-      {"menu_0700", false, {}},
-      {"", false, {}},
+      {"empty", true, {}},  // stored size 0
+      {"menu_07", false, {}},  // a prefix of a stored name
+      {"menu_0700", false, {}},   {"", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,8 +78,8 @@ TEST(TitleArchive, EntriesAreFoundByTheirWholeName) {
 
 TEST(TitleArchive, DamagedArchivesAreRefused) {
   fsys_test::Layout layout;
-  const Bytes good = fsys_test::build_archive(0x77, {title_arc_entry("menu_010", title_arc_pattern(64, 3))}, false,
-                                              &layout);
+  const Bytes good =
+      fsys_test::build_archive(0x77, {title_arc_entry("menu_010", title_arc_pattern(64, 3))}, false, &layout);
   const size_t record = layout.records[0];
   std::vector<uint8_t> out;
   ASSERT_TRUE(pc_title::archive_entry(good.data(), good.size(), "menu_010", out));
@@ -93,8 +92,10 @@ TEST(TitleArchive, DamagedArchivesAreRefused) {
 
   // Data that runs one byte past the end.
   Bytes past = good;
-  fsys_test::put32(past, record + 20, uint32_t(good.size()) - (good[record + 4] << 24 | good[record + 5] << 16 |
-                                                                 good[record + 6] << 8 | good[record + 7]) + 1);
+  fsys_test::put32(past, record + 20,
+                   uint32_t(good.size()) -
+                       (good[record + 4] << 24 | good[record + 5] << 16 | good[record + 6] << 8 | good[record + 7]) +
+                       1);
   EXPECT_FALSE(pc_title::archive_entry(past.data(), past.size(), "menu_010", out));
 
   // A name offset outside the archive, a name that never ends, no magic, too short.
@@ -135,10 +136,10 @@ TEST(TitleArchive, PackedEntriesEndWithTheirInput) {
 TEST(TitleArchive, TextureEntriesNeedTheirTexelsInside) {
   const Bytes texels = title_arc_pattern(96, 40);
   const Bytes arc = fsys_test::build_archive(
-      0x77, {title_arc_entry("bare", Bytes(128, 0)), title_arc_entry("one", title_arc_texture(2, 3, 0x45, 0, {0xAB})),
-             title_arc_entry("placed", title_arc_texture(360, 322, 0x45, 160, texels), true),
-             title_arc_entry("beyond", title_arc_texture(8, 8, 0x45, 200, {})),
-             title_arc_entry("short", Bytes(127, 0))});
+      0x77,
+      {title_arc_entry("bare", Bytes(128, 0)), title_arc_entry("one", title_arc_texture(2, 3, 0x45, 0, {0xAB})),
+       title_arc_entry("placed", title_arc_texture(360, 322, 0x45, 160, texels), true),
+       title_arc_entry("beyond", title_arc_texture(8, 8, 0x45, 200, {})), title_arc_entry("short", Bytes(127, 0))});
   pc_title::Texture t;
   EXPECT_FALSE(pc_title::archive_texture(arc.data(), arc.size(), "bare", t));
   EXPECT_FALSE(pc_title::archive_texture(arc.data(), arc.size(), "short", t));

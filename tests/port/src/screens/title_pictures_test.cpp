@@ -186,9 +186,9 @@ TEST(TitlePictures, PillsHaveRoundEnds) {
   auto alpha = [&](int x, int y) { return buf[(size_t(y) * 20 + size_t(x)) * 4 + 3]; };
   EXPECT_EQ(alpha(1, 9), 0);
   EXPECT_EQ(alpha(10, 9), 0);
-  EXPECT_EQ(alpha(5, 9), 255);   // the middle
-  EXPECT_EQ(alpha(2, 0), 0);     // a rounded corner
-  EXPECT_GT(alpha(5, 0), 0);     // the top edge
+  EXPECT_EQ(alpha(5, 9), 255);  // the middle
+  EXPECT_EQ(alpha(2, 0), 0);  // a rounded corner
+  EXPECT_GT(alpha(5, 0), 0);  // the top edge
   EXPECT_LT(alpha(2, 1), alpha(5, 1));
   const uint8_t* mid = &buf[(9 * 20 + 5) * 4];
   EXPECT_EQ(mid[0], 173);
@@ -216,9 +216,7 @@ class TitlePicturesMade : public testing::Test {
       }
       return nullptr;
     };
-    pc_game_ui.texture_lock = [](void* t) -> void* {
-      return t == g_tp_self->title_ ? g_tp_self->title_ + 128 : t;
-    };
+    pc_game_ui.texture_lock = [](void* t) -> void* { return t == g_tp_self->title_ ? g_tp_self->title_ + 128 : t; };
   }
   void TearDown() override {
     pc_title_disc_done();
@@ -273,8 +271,9 @@ TEST_F(TitlePicturesMade, PelletsGoSideBySideIntoOneTexture) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(pc_title::make_pictures("en"));
     log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("[load_save] the title's texture is not the tiled RGBA8 it is cut from (format 90): no LOAD SAVE\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("[load_save] the title's texture is not the tiled RGBA8 it is cut from (format 90): no LOAD SAVE\n"),
+        std::string::npos)
         << log;
   }
 
@@ -282,8 +281,9 @@ TEST_F(TitlePicturesMade, PelletsGoSideBySideIntoOneTexture) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(pc_title::make_pictures("en"));
   log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("[load_save] the title's texture has an unexpected size (100 x 50 / 25600 x 12800): no LOAD SAVE\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("[load_save] the title's texture has an unexpected size (100 x 50 / 25600 x 12800): no LOAD SAVE\n"),
+      std::string::npos)
       << log;
   pc_game_ui.resource_find = nullptr;
   testing::internal::CaptureStderr();

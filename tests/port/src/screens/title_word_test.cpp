@@ -23,8 +23,10 @@ using ink::Img;
 std::vector<uint8_t> tw_header(int w, int h, uint32_t format, size_t total, uint32_t offset = 0) {
   std::vector<uint8_t> b(total, 0);
   if (total >= 4) b[0] = uint8_t(w >> 8), b[1] = uint8_t(w), b[2] = uint8_t(h >> 8), b[3] = uint8_t(h);
-  if (total >= 12) b[8] = uint8_t(format >> 24), b[9] = uint8_t(format >> 16), b[10] = uint8_t(format >> 8), b[11] = uint8_t(format);
-  if (total >= 44) b[40] = uint8_t(offset >> 24), b[41] = uint8_t(offset >> 16), b[42] = uint8_t(offset >> 8), b[43] = uint8_t(offset);
+  if (total >= 12)
+    b[8] = uint8_t(format >> 24), b[9] = uint8_t(format >> 16), b[10] = uint8_t(format >> 8), b[11] = uint8_t(format);
+  if (total >= 44)
+    b[40] = uint8_t(offset >> 24), b[41] = uint8_t(offset >> 16), b[42] = uint8_t(offset >> 8), b[43] = uint8_t(offset);
   return b;
 }
 
@@ -57,8 +59,11 @@ TEST(TitleInk, TheSheetDecoderTakesOnlyWhatItsHeaderAndBytesHold) {
     uint16_t v;
     float r, g, b, a;
   };
-  const Case cases[] = {{0xFFFF, 255, 255, 255, 255}, {0x7FFF, 255, 255, 255, 255}, {0x1000, 0, 0, 0, 36},
-                        {0x8000 | 1 << 10 | 2 << 5 | 3, 8, 16, 24, 255}, {0x0ABC, 170, 187, 204, 0}};
+  const Case cases[] = {{0xFFFF, 255, 255, 255, 255},
+                        {0x7FFF, 255, 255, 255, 255},
+                        {0x1000, 0, 0, 0, 36},
+                        {0x8000 | 1 << 10 | 2 << 5 | 3, 8, 16, 24, 255},
+                        {0x0ABC, 170, 187, 204, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
     for (uint32_t offset : {0u, 160u}) {
@@ -66,7 +71,7 @@ TEST(TitleInk, TheSheetDecoderTakesOnlyWhatItsHeaderAndBytesHold) {
       t.resize(offset == 0 ? 128 : offset, 0);
       std::vector<uint8_t> tiles(64, 0);
       tiles[2 * 5] = uint8_t(c.v >> 8), tiles[2 * 5 + 1] = uint8_t(c.v);  // pixel (1, 1)
-      tiles[32] = uint8_t(c.v >> 8), tiles[33] = uint8_t(c.v);            // pixel (4, 0): the second tile
+      tiles[32] = uint8_t(c.v >> 8), tiles[33] = uint8_t(c.v);  // pixel (4, 0): the second tile
       t.insert(t.end(), tiles.begin(), tiles.end());
       ASSERT_TRUE(ink::decode_rgb5a3_texture(t.data(), t.size(), out));
       ASSERT_EQ(out.w, 5);
@@ -364,7 +369,8 @@ Img plain_resample(const Img& src, int n, bool horizontal, ink::Kernel kernel, f
     for (int l = 0; l < (horizontal ? src.h : src.w); ++l) {
       for (int k = 0; k < src.c; ++k) {
         float acc = 0.0f;
-        for (int i = from; i < to; ++i) acc += wt[size_t(i - from)] * (horizontal ? src.get(i, l, k) : src.get(l, i, k));
+        for (int i = from; i < to; ++i)
+          acc += wt[size_t(i - from)] * (horizontal ? src.get(i, l, k) : src.get(l, i, k));
         (horizontal ? out.at(j, l, k) : out.at(l, j, k)) = to > from ? acc / sum : 0.0f;
       }
     }
@@ -464,9 +470,9 @@ TEST_F(TitleWord, EnglishIsTwentyFiveRowsOfNavyLettersWithADotInTheO) {
   ASSERT_TRUE(ok) << log;
   ASSERT_EQ(rgba_.size(), size_t(w_) * 25 * 4);
   EXPECT_LE(w_, 74);
-  EXPECT_NE(log.find("[load_save] en: the word LOAD made from the US disc's word sheet (" + std::to_string(w_) +
-                     " x 25"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("[load_save] en: the word LOAD made from the US disc's word sheet (" + std::to_string(w_) + " x 25"),
+      std::string::npos)
       << log;
   EXPECT_NE(log.find("L from BREKKATON (top line: the L before its first O); O from BREKKATON (top line); A from"),
             std::string::npos)

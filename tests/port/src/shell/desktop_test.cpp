@@ -71,11 +71,11 @@ TEST(Scrub, TemporaryEntriesProfileAndUserName) {
   } cases[] = {
       {"/var/tmp/abc12/file.txt opened", "<temp>/<scratch>/file.txt opened"},
       {"\\var\\tmp\\abc12\\file.txt opened", "<temp>\\<scratch>\\file.txt opened"},
-      {"open /VAR/TMP/x1 y", "open <temp>/<scratch> y"},             // letters compared without case
-      {"'/var/tmp/a b'", "'<temp>/<scratch> b'"},                      // an entry ends at a space
-      {"\"/var/tmp/q\"", "\"<temp>/<scratch>\""},                      // ... and at a quote
+      {"open /VAR/TMP/x1 y", "open <temp>/<scratch> y"},  // letters compared without case
+      {"'/var/tmp/a b'", "'<temp>/<scratch> b'"},  // an entry ends at a space
+      {"\"/var/tmp/q\"", "\"<temp>/<scratch>\""},  // ... and at a quote
       {"/var/tmp/a\n/var/tmp/b", "<temp>/<scratch>\n<temp>/<scratch>"},  // every match
-      {"/var/tmp", "/var/tmp"},                                        // the folder itself is no entry
+      {"/var/tmp", "/var/tmp"},  // the folder itself is no entry
       {"c:/HOME/player/Desktop", "c:<user>/Desktop"},
       {"\\home\\Player\\saves", "<user>\\saves"},
       {"hello Player, PLAYER and player2", "hello <user>, <user> and <user>2"},
@@ -86,9 +86,9 @@ TEST(Scrub, TemporaryEntriesProfileAndUserName) {
 
 TEST(Scrub, ShortNamesOnlyAsWholeWordsAndShortFoldersNotAtAll) {
   Env env;
-  env.set("TMPDIR", "/t/");   // two letters once trimmed
-  env.set("HOME", "/");       // nothing left once trimmed
-  env.set("USER", "Al");      // a two-letter user name
+  env.set("TMPDIR", "/t/");  // two letters once trimmed
+  env.set("HOME", "/");  // nothing left once trimmed
+  env.set("USER", "Al");  // a two-letter user name
   const struct {
     const char* in;
     const char* out;
@@ -165,17 +165,16 @@ TEST(Clipboard, AFileIsOfferedAsACopiedFileUri) {
 struct FakeDevices {
   std::vector<PcUsbDevice> devices;
   bool fails = false;
-  PcUsbDeviceList list{
-      [](void* user, std::vector<PcUsbDevice>* out, std::string* error) {
-        const FakeDevices* f = static_cast<const FakeDevices*>(user);
-        if (f->fails) {
-          *error = "no bus";
-          return false;
-        }
-        *out = f->devices;
-        return true;
-      },
-      this, [](void*) { return std::string("fake usb"); }};
+  PcUsbDeviceList list{[](void* user, std::vector<PcUsbDevice>* out, std::string* error) {
+                         const FakeDevices* f = static_cast<const FakeDevices*>(user);
+                         if (f->fails) {
+                           *error = "no bus";
+                           return false;
+                         }
+                         *out = f->devices;
+                         return true;
+                       },
+                       this, [](void*) { return std::string("fake usb"); }};
 };
 
 PcUsbDevice usb(uint16_t vendor, uint16_t product, uint8_t bus, uint8_t address, bool usable) {
@@ -241,7 +240,7 @@ TEST_F(Adapter, AnAdapterWithoutAUsableDeviceNodeNeedsTheSetup) {
   EXPECT_EQ(pc_adapter_needs_setup(), 1);
   EXPECT_EQ(pc_adapter_refresh(), 1);  // unchanged: no new line
   fake.devices.push_back(usb(0x057e, 0x0337, 2, 7, true));  // a second one that is usable
-  EXPECT_EQ(pc_adapter_refresh(), 1);                       // one that needs it is enough
+  EXPECT_EQ(pc_adapter_refresh(), 1);  // one that needs it is enough
   fake.devices[1].usable = true;
   EXPECT_EQ(pc_adapter_refresh(), 0);
   fake.fails = true;  // a list that cannot be made: nothing the setup could change

@@ -45,7 +45,7 @@ struct ChildRun {
 enum class Streams { Null, Closed, ErrorToFile, ErrorToSlowReader };
 
 class LogTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (const char* old = std::getenv("VASK_ROOT")) saved_root_ = old;
     if (const char* old = std::getenv("VASK_HANDOVER")) saved_handover_ = old;
@@ -205,7 +205,10 @@ TEST_F(LogTest, DrainMarksAreRemovedAndTheConsoleSeesTheRest) {
   const ChildRun run = InChild(
       [](int report) {
         pc_log_start("first line");
-        std::printf("a\x1e" "b\x1e\x1e" "c\n");
+        std::printf(
+            "a\x1e"
+            "b\x1e\x1e"
+            "c\n");
         pc_log_drain();
         pc_log_drain();
         Report(report, "path", pc_log_path());
@@ -250,9 +253,11 @@ TEST_F(LogTest, AStopRightAfterTheExitLineHasItsLastLinesInTheFileWhateverTheCon
       Streams::ErrorToSlowReader);
   ASSERT_EQ(run.exit_code, 3);
   const std::string text = Read(run.Value("path"));
-  const std::string end = "[pad_script] frame 2500: the script stops the run\n[exit] clean: test run stopped (code 3)\n";
+  const std::string end =
+      "[pad_script] frame 2500: the script stops the run\n[exit] clean: test run stopped (code 3)\n";
   ASSERT_GE(text.size(), end.size());
-  EXPECT_EQ(text.substr(text.size() - end.size()), end) << text.substr(text.size() - std::min<size_t>(text.size(), 400));
+  EXPECT_EQ(text.substr(text.size() - end.size()), end)
+      << text.substr(text.size() - std::min<size_t>(text.size(), 400));
   EXPECT_NE(text.find("frame 2499: the run's middle part goes on\n"), std::string::npos);
   EXPECT_NE(console_text_.find("frame 0000: the run's middle part goes on\n"), std::string::npos);
 }
@@ -314,8 +319,7 @@ TEST_F(LogTest, StartupMarks) {
   ASSERT_EQ(run.exit_code, 0);
   const std::string text = Read(run.Value("path"));
   const std::regex loaded(R"(\[startup\] the program and its DLLs loaded in -?\d+ ms before main\n)");
-  EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), loaded), std::sregex_iterator()), 1)
-      << text;
+  EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), loaded), std::sregex_iterator()), 1) << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n\[startup\] +\d+ ms: first\n\[startup\] +\d+ ms: second\n)")))
       << text;
 }
@@ -386,8 +390,7 @@ TEST_F(LogTest, PreviousRunWithoutItsExitLineIsReported) {
       {"clean", "build\n[log] exit line: on\nworking\n[exit] clean: closed\n", nullptr, false},
       {"no exit-line promise", "build\nworking\n", nullptr, false},
       {"promise beyond 4 KiB", filler_4k + "[log] exit line: on\n", nullptr, false},
-      {"clean line before the last 8 KiB", "[log] exit line: on\n[exit] clean: closed\n" + filler_9k, nullptr,
-       true},
+      {"clean line before the last 8 KiB", "[log] exit line: on\n[exit] clean: closed\n" + filler_9k, nullptr, true},
       {"quit-to-hub handover", "[log] exit line: on\n", "1", false},
       {"handover not 1", "[log] exit line: on\n", "0", true},
   };

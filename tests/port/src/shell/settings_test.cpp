@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kHeader = "# Velmaris settings (written by the program; edit while it is closed)\n";
 
 class SettingsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (const char* old = std::getenv("VASK_ROOT")) saved_root_ = old;
     char tmpl[] = "/tmp/vask_settings_XXXXXX";
@@ -109,11 +109,23 @@ TEST_F(SettingsTest, IntegersParseLikeStrtolBaseZero) {
     int expected;
   };
   const Case cases[] = {
-      {"0x1", 1}, {"08", 0}, {"010", 8}, {"-12", -12}, {"+5", 5}, {"0x10abc", 68284}, {"42px", 42},
-      {"abc", -1}, {"-", -1}, {"0xZ", 0},
+      {"0x1", 1},
+      {"08", 0},
+      {"010", 8},
+      {"-12", -12},
+      {"+5", 5},
+      {"0x10abc", 68284},
+      {"42px", 42},
+      {"abc", -1},
+      {"-", -1},
+      {"0xZ", 0},
       // Numbers past an int's range read as its nearest end, for the key's own range to clamp.
-      {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"999999999999999999999999", INT_MAX},
-      {"2147483648", INT_MAX}, {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
+      {"999999999999999999999999", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
   };
   std::string text;
   for (size_t i = 0; i < std::size(cases); ++i) text += "k" + std::to_string(i) + " = " + cases[i].value + "\n";
@@ -157,10 +169,8 @@ TEST_F(SettingsTest, SaveKeepsWhatAnotherProgramChanged) {
   StartCapture();
   pc_settings_save();
   const std::string log = EndCapture();
-  EXPECT_NE(log.find("[settings] language: en -> de (changed by another program, kept)\n"), std::string::npos)
-      << log;
-  EXPECT_NE(log.find("[settings] studio_only:  -> 1 (changed by another program, kept)\n"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("[settings] language: en -> de (changed by another program, kept)\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[settings] studio_only:  -> 1 (changed by another program, kept)\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("studio_blank"), std::string::npos) << log;
   EXPECT_STREQ(pc_settings_string("language", ""), "de");
   EXPECT_EQ(ReadFile(), std::string(kHeader) + "language = de\nvolume = 7\nstudio_only = 1\nstudio_blank = \n");

@@ -224,7 +224,8 @@ TEST(SystemReport, SourcesAndUnknown) {
   std::ofstream(dir / "os-release") << "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n";
   EXPECT_EQ(doredo::system_info::cpu_model((dir / "cpuinfo").c_str()), "Example CPU 9000");
   EXPECT_EQ(doredo::system_info::memory_mib((dir / "meminfo").c_str()), 16384);
-  EXPECT_EQ(doredo::system_info::os_name((dir / "os-release").c_str()).rfind("Debian GNU/Linux 12 (bookworm) (", 0), 0u);
+  EXPECT_EQ(doredo::system_info::os_name((dir / "os-release").c_str()).rfind("Debian GNU/Linux 12 (bookworm) (", 0),
+            0u);
   EXPECT_EQ(doredo::system_info::cpu_model((dir / "none").c_str()), "Unknown");
   EXPECT_EQ(doredo::system_info::memory_mib((dir / "none").c_str()), -1);
   fs::remove_all(dir);

@@ -36,8 +36,8 @@ struct ShellFixture : ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_PRESET", "VASK_PLAYER_DEFAULTS",
-                          "VASK_FAST_LOADING", "VASK_INFINITE_TMS", "VASK_TEXTURE_REPORT", "VASK_RUN_WHY"}) {
+    for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_PRESET", "VASK_PLAYER_DEFAULTS", "VASK_FAST_LOADING",
+                          "VASK_INFINITE_TMS", "VASK_TEXTURE_REPORT", "VASK_RUN_WHY"}) {
       unsetenv(v);
     }
     pc_options_reset();
@@ -129,12 +129,12 @@ TEST(PlatformWindowPlace, FitsTheSavedPlaceIntoTheUsableArea) {
     int ex, ey, ew, eh;
   } cases[] = {
       {100, 100, 3000, 2000, 0, 0, 1920, 1040},  // too big: the whole usable area
-      {-10, 50, 800, 600, -10, 50, 800, 600},    // within the 16-pixel allowance on the left
+      {-10, 50, 800, 600, -10, 50, 800, 600},  // within the 16-pixel allowance on the left
       {-20, 50, 800, 600, 0, 50, 800, 600},
-      {100, -5, 800, 600, 100, 0, 800, 600},     // never above the top
+      {100, -5, 800, 600, 100, 0, 800, 600},  // never above the top
       {1200, 500, 800, 600, 1120, 440, 800, 600},
       {1130, 450, 800, 600, 1130, 450, 800, 600},  // 10 pixels past the right and bottom: kept
-      {-1, -1, 800, 600, 0, -1, 800, 600},       // a real place never reads as the default one
+      {-1, -1, 800, 600, 0, -1, 800, 600},  // a real place never reads as the default one
   };
   for (const Case& c : cases) {
     int x = c.x, y = c.y, w = c.w, h = c.h;
@@ -152,15 +152,15 @@ TEST(PlatformWindowPlace, TheDefaultWindowFitsASmallScreen) {
     int ux, uy, uw, uh;
     int ex, ey, ew, eh;
   } cases[] = {
-      {0, 0, 1920, 1080, -1, -1, 0, 0},       // it fits: the system's place and size
-      {0, 0, 1280, 960, -1, -1, 0, 0},        // exactly
-      {0, 0, 1280, 720, 160, 0, 960, 720},    // the 720-line screen: 4:3, centred, not above the top
+      {0, 0, 1920, 1080, -1, -1, 0, 0},  // it fits: the system's place and size
+      {0, 0, 1280, 960, -1, -1, 0, 0},  // exactly
+      {0, 0, 1280, 720, 160, 0, 960, 720},  // the 720-line screen: 4:3, centred, not above the top
       {0, 27, 1366, 741, 189, 27, 988, 741},  // a panel at the top
       {1920, 0, 1024, 768, 1920, 0, 1024, 768},  // a second display, the whole area
-      {0, 0, 2000, 900, 400, 0, 1200, 900},   // wide but short
+      {0, 0, 2000, 900, 400, 0, 1200, 900},  // wide but short
       {0, 0, 1000, 2000, 0, 625, 1000, 750},  // tall but narrow
-      {-1, -1, 960, 720, 0, -1, 960, 720},    // a real place never reads as the default one
-      {0, 0, 0, 0, -1, -1, 0, 0},             // no usable area known
+      {-1, -1, 960, 720, 0, -1, 960, 720},  // a real place never reads as the default one
+      {0, 0, 0, 0, -1, -1, 0, 0},  // no usable area known
   };
   for (const Case& c : cases) {
     int x = 0, y = 0, w = 0, h = 0;
@@ -185,8 +185,8 @@ TEST_F(ShellFixture, TheDefaultWindowStaysInsideTheMainDisplay) {
         if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return 2;
         SDL_Rect usable;
         if (!SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) return 3;
-        fprintf(stderr, "usable %dx%d at %d,%d; window %ux%u at %d,%d\n", usable.w, usable.h, usable.x, usable.y, w,
-                h, x, y);
+        fprintf(stderr, "usable %dx%d at %d,%d; window %ux%u at %d,%d\n", usable.w, usable.h, usable.x, usable.y, w, h,
+                x, y);
         if (usable.w >= 1280 && usable.h >= 960) return x == -1 && y == -1 && w == 0 && h == 0 ? 0 : 4;
         const bool inside = x >= usable.x && y >= usable.y && x + static_cast<int>(w) <= usable.x + usable.w &&
                             y + static_cast<int>(h) <= usable.y + usable.h;
@@ -302,7 +302,7 @@ TEST_F(ShellFixture, SecondCopyBringsTheFirstForwardAndEnds) {
       vask_test::Capture::BothStreams);
   EXPECT_TRUE(r.exited(0)) << r.out;
   EXPECT_TRUE(has(r.out, "[single_instance] Velmaris is already running from " + dir.string() +
-                              ": its window brought to the front; this launch exits"))
+                             ": its window brought to the front; this launch exits"))
       << r.out;
   EXPECT_TRUE(has(r.out, "[exit] clean: another Velmaris is open from this folder: it was brought forward")) << r.out;
   EXPECT_EQ(pc_single_instance_take_forward(), 1);
@@ -465,8 +465,9 @@ TEST_F(ShellFixture, AccuratePresetForcesOffAndIsFixed) {
   EXPECT_EQ(pc_option_tessaron_accurate(), 1);
   pc_settings_log_options("in this run");
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(has(out, "[options] preset Tessaron-accurate (settings.ini preset (no save slots: not the portable "
-                       "layout)): every enhancement off; fixed for this run"))
+  EXPECT_TRUE(has(out,
+                  "[options] preset Tessaron-accurate (settings.ini preset (no save slots: not the portable "
+                  "layout)): every enhancement off; fixed for this run"))
       << out;
   EXPECT_TRUE(has(out, "infinite_tms off (chosen on)")) << out;
   const std::string told = "[options] infinite_tms off (Tessaron-accurate mode forces it off";

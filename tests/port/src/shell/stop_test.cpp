@@ -53,8 +53,8 @@ TEST(StopSignals, EndTheProgramAndItsOpenDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path root = fs::temp_directory_path() / ("vask_stop_" + std::to_string(getpid()) + "_" +
-                                                       std::to_string(c.sig));
+    const fs::path root =
+        fs::temp_directory_path() / ("vask_stop_" + std::to_string(getpid()) + "_" + std::to_string(c.sig));
     fs::remove_all(root);
     fs::create_directories(root);
     // A loaded display server may refuse a connection now and then; the program then ends
@@ -106,7 +106,8 @@ TEST(StopSignals, EndTheProgramAndItsOpenDialog) {
       kill(c.whole_group ? -pid : pid, c.sig);
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      for (const pid_t d : dialog) EXPECT_TRUE(vask_test::wait_until([&] { return process_ended(d); }, "the dialog's end"));
+      for (const pid_t d : dialog)
+        EXPECT_TRUE(vask_test::wait_until([&] { return process_ended(d); }, "the dialog's end"));
       close(out[0]);
 
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;  // a start-up that ended

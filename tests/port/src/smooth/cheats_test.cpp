@@ -70,7 +70,8 @@ TEST_F(Cheats, InstantWinAnswersOnlyThePlayersHits) {
     pc_cheat_set(PC_CHEAT_INSTANT_WIN, 1);
     pc_cheat_set(PC_CHEAT_INSTANT_WIN, 1);
   });
-  EXPECT_EQ(once, "[cheats] cheats.log.switch what=cheats.instant_win state=cheats.log.on\n") << once;  // one line for two calls
+  EXPECT_EQ(once, "[cheats] cheats.log.switch what=cheats.instant_win state=cheats.log.on\n")
+      << once;  // one line for two calls
   ASSERT_NE(VaskHook_MoveDamage, nullptr);
   struct Hit {
     int attacker_side0, defender_side0;
@@ -80,10 +81,10 @@ TEST_F(Cheats, InstantWinAnswersOnlyThePlayersHits) {
   };
   const Hit hits[] = {
       {1, 0, 10, 200, 200},  // the player's hit: the target's HP
-      {1, 0, 0, 200, 0},     // no damage stays none
-      {0, 1, 10, 200, 10},   // the other side's hit is unchanged
-      {1, 0, 500, 200, 500}, // a larger hit keeps its value
-      {1, 1, 10, 200, 10},   // a hit on one's own side is unchanged
+      {1, 0, 0, 200, 0},  // no damage stays none
+      {0, 1, 10, 200, 10},  // the other side's hit is unchanged
+      {1, 0, 500, 200, 500},  // a larger hit keeps its value
+      {1, 1, 10, 200, 10},  // a hit on one's own side is unchanged
   };
   for (const Hit& h : hits) {
     EXPECT_EQ(VaskHook_MoveDamage(h.attacker_side0, h.defender_side0, h.damage, h.hp), h.answer)

@@ -68,9 +68,14 @@ const pc_smooth::Planner kPlanner = {
 };
 
 const pc_smooth::Host kHost = {
-    [] { return g_now; },          [] { return g_screen; }, [] { return g_fields; },
-    [] { return g_due; },          [] { return g_clock; },  [] { return g_frame; },
-    [] { g_calls.push_back("mkdir"); }, [] { ++g_stops; },
+    [] { return g_now; },
+    [] { return g_screen; },
+    [] { return g_fields; },
+    [] { return g_due; },
+    [] { return g_clock; },
+    [] { return g_frame; },
+    [] { g_calls.push_back("mkdir"); },
+    [] { ++g_stops; },
     [](const char* title) { g_stacks.emplace_back(title); },
 };
 
@@ -143,12 +148,18 @@ TEST(SmoothLiveChoice, TheTargetFollowsTheChoiceTheScreenAndThePresentMode) {
     int mode;
     unsigned target;
   } cases[] = {
-      {"45", 60.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 45},      {"10", 60.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 30},
-      {"5000", 0.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 1000},   {"0", 60.0, true, "Fifo", DOREDO_SMOOTH_OFF, 0},
-      {"off", 60.0, true, "Fifo", DOREDO_SMOOTH_OFF, 0},       {"", 60.0, true, "Fifo", DOREDO_SMOOTH_OFF, 0},
-      {"144", 60.0, true, "Mailbox", DOREDO_SMOOTH_LIVE, 60},  {"144", 60.0, false, "Mailbox", DOREDO_SMOOTH_LIVE, 144},
-      {"144", 60.0, false, "Fifo", DOREDO_SMOOTH_LIVE, 60},    {"144", 0.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 144},
-      {"match", 0.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 60},    {"match", 143.98, false, "Mailbox", DOREDO_SMOOTH_LIVE, 144},
+      {"45", 60.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 45},
+      {"10", 60.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 30},
+      {"5000", 0.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 1000},
+      {"0", 60.0, true, "Fifo", DOREDO_SMOOTH_OFF, 0},
+      {"off", 60.0, true, "Fifo", DOREDO_SMOOTH_OFF, 0},
+      {"", 60.0, true, "Fifo", DOREDO_SMOOTH_OFF, 0},
+      {"144", 60.0, true, "Mailbox", DOREDO_SMOOTH_LIVE, 60},
+      {"144", 60.0, false, "Mailbox", DOREDO_SMOOTH_LIVE, 144},
+      {"144", 60.0, false, "Fifo", DOREDO_SMOOTH_LIVE, 60},
+      {"144", 0.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 144},
+      {"match", 0.0, true, "Fifo", DOREDO_SMOOTH_LIVE, 60},
+      {"match", 143.98, false, "Mailbox", DOREDO_SMOOTH_LIVE, 144},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.screen) + " Hz, " + c.present);
@@ -164,8 +175,9 @@ TEST_F(SmoothGameSide, TheSettingStartsSmoothingAtTheFirstStep) {
   pc_settings_set_string("frame_smoothing", "144");
   pc_smooth::step(0, 10);
   EXPECT_THAT(g_calls, ElementsAre("field 16683350 0", "configure 1 60 0", "step 10 0 5000"));
-  EXPECT_TRUE(logged("[smooth] on (Settings frame_smoothing=cap): 60 pictures a second (the cap; screen 60.00 Hz), "
-                     "present mode Fifo; one step behind"));
+  EXPECT_TRUE(
+      logged("[smooth] on (Settings frame_smoothing=cap): 60 pictures a second (the cap; screen 60.00 Hz), "
+             "present mode Fifo; one step behind"));
   EXPECT_TRUE(logged("2D at 120 on"));
   EXPECT_TRUE(pc_smooth::running());
   EXPECT_NE(VaskHook_CameraSet, nullptr);
@@ -199,8 +211,9 @@ TEST_F(SmoothGameSide, TheTestModeWaitsForItsPicturesAndIgnoresTheSetting) {
   pc_settings_set_string("frame_smoothing", "off");
   pc_smooth::step(0, 10);
   EXPECT_THAT(g_calls, testing::Contains("configure 2 0 7"));
-  EXPECT_TRUE(logged("on, test mode (VASK_TEST_SMOOTH=7): every step is followed at once by 7 in-between pictures "
-                     "and the game waits for them (about 480 pictures a second"));
+  EXPECT_TRUE(
+      logged("on, test mode (VASK_TEST_SMOOTH=7): every step is followed at once by 7 in-between pictures "
+             "and the game waits for them (about 480 pictures a second"));
   g_calls.clear();
   pc_smooth::after_end_frame();
   EXPECT_THAT(g_calls, ElementsAre("wait"));
@@ -223,8 +236,9 @@ TEST_F(SmoothGameSide, TurningTheSettingOffStopsAndTurningItOnAgainSnapsTheCamer
   g_calls.clear();
   pc_smooth::step(0, 12);
   EXPECT_THAT(g_calls, ElementsAre("configure 1 50 0", "step 12 0 5000"));
-  EXPECT_TRUE(logged("Settings frame_smoothing=cap at game frame 7: 50 pictures a second (was 45; screen 60.00 Hz, "
-                     "present mode Fifo)"));
+  EXPECT_TRUE(
+      logged("Settings frame_smoothing=cap at game frame 7: 50 pictures a second (was 45; screen 60.00 Hz, "
+             "present mode Fifo)"));
 
   pc_settings_set_string("frame_smoothing", "off");
   pc_smooth::setting_changed();
@@ -271,8 +285,9 @@ TEST_F(SmoothGameSide, HoldsAreToldOnlyWhenTheyChange) {
   EXPECT_THAT(g_calls, ElementsAre("hold 0"));
   EXPECT_TRUE(logged("resumed at game frame 7 after the Settings overlay's pause: the picture grid restarts"));
   pc_smooth::hold(true, "the debug toolkit's pause");
-  EXPECT_TRUE(logged("held at game frame 7 (the debug toolkit's pause): each step shows at once, no in-between "
-                     "pictures"));
+  EXPECT_TRUE(
+      logged("held at game frame 7 (the debug toolkit's pause): each step shows at once, no in-between "
+             "pictures"));
 }
 
 TEST_F(SmoothGameSide, AFasterGameThatOutpacesThePicturesPausesSmoothingOnce) {
@@ -286,9 +301,9 @@ TEST_F(SmoothGameSide, AFasterGameThatOutpacesThePicturesPausesSmoothingOnce) {
   pc_smooth::frame();
   const uint64_t period = static_cast<uint64_t>(1e9 / g_fields);
   // The next step is due two retraces after the last copy: one period after the coming retrace.
-  EXPECT_THAT(g_calls, ElementsAre(text("field %llu %llu", (unsigned long long)period,
-                                        (unsigned long long)(g_due + period)),
-                                   "outpaced 1"));
+  EXPECT_THAT(g_calls,
+              ElementsAre(text("field %llu %llu", (unsigned long long)period, (unsigned long long)(g_due + period)),
+                          "outpaced 1"));
   EXPECT_THAT(g_lines, ElementsAre("[smooth] game speed changed (59.94 -> 179.82 retraces a second) at game frame 7: "
                                    "the step clock follows, no reset\n",
                                    "[smooth] smoothing paused at game frame 7: 89.9 steps a second, 60 pictures (the "
@@ -310,8 +325,9 @@ TEST_F(SmoothGameSide, ASpeedChangeResetsOnlyUnderItsSwitch) {
   pc_smooth::step(0, 10);
   g_fields = 30.0;
   pc_smooth::frame();
-  EXPECT_TRUE(logged("reset at game frame 7: game speed changed (59.94 -> 30.00 retraces a second) (the camera snaps "
-                     "at the next step)"));
+  EXPECT_TRUE(
+      logged("reset at game frame 7: game speed changed (59.94 -> 30.00 retraces a second) (the camera snaps "
+             "at the next step)"));
   g_calls.clear();
   pc_smooth::step(0, 11);
   EXPECT_THAT(g_calls, ElementsAre("step 11 8 5000"));
@@ -341,8 +357,9 @@ TEST_F(SmoothGameSide, EachNewCutIsLoggedOnce) {
   int cuts = 0;
   for (const std::string& l : g_lines) cuts += l.find("camera cut") != std::string::npos ? 1 : 0;
   EXPECT_EQ(cuts, 1);
-  EXPECT_TRUE(logged("[smooth] camera cut near game frame 7 (retrace 40): turned (turn 90.0 degrees, eye moved 0.50, "
-                     "target moved 0.25, eye-to-target 10.00, projection changed 100 %): snapped, no blend\n"));
+  EXPECT_TRUE(
+      logged("[smooth] camera cut near game frame 7 (retrace 40): turned (turn 90.0 degrees, eye moved 0.50, "
+             "target moved 0.25, eye-to-target 10.00, projection changed 100 %): snapped, no blend\n"));
   EXPECT_STREQ(pc_smooth::cut_name(9), "field of view changed");
   EXPECT_STREQ(pc_smooth::cut_name(10), "?");
   EXPECT_STREQ(pc_smooth::cut_name(-1), "?");
@@ -362,13 +379,16 @@ TEST_F(SmoothGameSide, TheSummaryComesEveryTenSecondsWithTheCountersSinceTheLast
   EXPECT_FALSE(logged("[smooth] camera:"));
   g_now += kSecond;
   pc_smooth::frame();
-  EXPECT_TRUE(logged("[smooth] 10.0 s to game frame 7: 600 steps, 1200 pictures (120.0 a second): 590 steps shown, "
-                     "600 in-between, 5 unchanged, 5 held (movie 1, pause 4); steps not shown 0"));
+  EXPECT_TRUE(
+      logged("[smooth] 10.0 s to game frame 7: 600 steps, 1200 pictures (120.0 a second): 590 steps shown, "
+             "600 in-between, 5 unchanged, 5 held (movie 1, pause 4); steps not shown 0"));
   EXPECT_TRUE(logged("tripwire checked 2 random draws, silent\n"));
-  EXPECT_TRUE(logged("cameras 600: blended 598 (of which around the eye, no target 0), unchanged 0, reset 0, "
-                     "unmatched 0, not rigid 0, cut (turn 2, eye 0, target 0, projection 0)"));
-  EXPECT_TRUE(logged("[smooth] coverage: in-between pictures 600: blended 450 (75 %; with models 0), drawn again "
-                     "unchanged 150, repeated 5, held 5\n"));
+  EXPECT_TRUE(
+      logged("cameras 600: blended 598 (of which around the eye, no target 0), unchanged 0, reset 0, "
+             "unmatched 0, not rigid 0, cut (turn 2, eye 0, target 0, projection 0)"));
+  EXPECT_TRUE(
+      logged("[smooth] coverage: in-between pictures 600: blended 450 (75 %; with models 0), drawn again "
+             "unchanged 150, repeated 5, held 5\n"));
   EXPECT_FALSE(logged("[smooth] delay:"));  // no step delays measured
   g_lines.clear();
   g_now += 10 * kSecond;
@@ -384,8 +404,9 @@ TEST_F(SmoothGameSide, TheEventLogStopsAtItsFiveHundredthLineAndTheSummariesGoOn
   size_t events = 0;
   for (const std::string& l : g_lines) events += l.rfind("[smooth] ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(events, 500u);
-  EXPECT_EQ(g_lines.back(), "[smooth] reset at game frame 7: room change to 0x1F1 (the camera snaps at the next step) "
-                            "(the last [smooth] event line this run; the 10 s summaries go on)\n");
+  EXPECT_EQ(g_lines.back(),
+            "[smooth] reset at game frame 7: room change to 0x1F1 (the camera snaps at the next step) "
+            "(the last [smooth] event line this run; the 10 s summaries go on)\n");
   g_now += 10 * kSecond;
   pc_smooth::frame();
   EXPECT_GT(g_lines.size(), 500u);
@@ -422,8 +443,9 @@ TEST_F(SmoothGameSide, ARandomDrawDuringAnInBetweenPictureStopsTestRunsAndSmooth
     testing::internal::CaptureStderr();
     pc_smooth::check_rng_draw();
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string head = "[smooth] TRIPWIRE: the game drew a random number during an in-between picture (game "
-                             "frame 7): in-between pictures must run no game code. ";
+    const std::string head =
+        "[smooth] TRIPWIRE: the game drew a random number during an in-between picture (game "
+        "frame 7): in-between pictures must run no game code. ";
     if (c.stops) {
       EXPECT_EQ(g_stops, 1) << c.name;
       EXPECT_EQ(err, head + "Stopping.\n") << c.name;
@@ -450,11 +472,7 @@ TEST(SmoothDumpList, FramesAndRangesUpToTheBound) {
     const char* text;
     std::vector<uint32_t> frames;
   } cases[] = {
-      {"5,7-9,3", {3, 5, 7, 8, 9}},
-      {"9-7,4", {4}},
-      {"1,x,5", {1}},
-      {"2-", {}},
-      {"", {}},
+      {"5,7-9,3", {3, 5, 7, 8, 9}}, {"9-7,4", {4}}, {"1,x,5", {1}}, {"2-", {}}, {"", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -518,9 +536,9 @@ TEST_F(SmoothPieces, KindsAreTaggedByTheirGroup) {
     open(kind);
     close();
   }
-  EXPECT_THAT(g_tags, ElementsAre("2d 537 0 0 0", "2d 0 0 0 0", "2d 80010041 0 0 0", "2d 0 0 0 0",
-                                  "2d 80020007 0 0 0", "2d 0 0 0 0", "2d 80030000 0 0 0", "2d 0 0 0 0",
-                                  "2d 80040002 0 0 0", "2d 0 0 0 0", "2d 0 0 0 0", "2d 0 0 0 0"));
+  EXPECT_THAT(g_tags, ElementsAre("2d 537 0 0 0", "2d 0 0 0 0", "2d 80010041 0 0 0", "2d 0 0 0 0", "2d 80020007 0 0 0",
+                                  "2d 0 0 0 0", "2d 80030000 0 0 0", "2d 0 0 0 0", "2d 80040002 0 0 0", "2d 0 0 0 0",
+                                  "2d 0 0 0 0", "2d 0 0 0 0"));
   EXPECT_EQ(pc_smooth::calls_2d(), 6u);
 }
 
@@ -604,7 +622,8 @@ TEST_F(SmoothGameSide, TheHooksTagCamerasModelsAndParticles) {
   VaskHook_ParticleDraw(&particle, 0x20003, 40);
   EXPECT_THAT(g_tags, ElementsAre("camera " + id(&camera) + " 0 4 interest", "camera " + id(&camera) + " 1 4 none",
                                   "model " + id(&joint) + " " + id(&polygon) + " 0 0",
-                                  "model " + id(&joint) + " " + id(&polygon) + " " + std::to_string(reinterpret_cast<uintptr_t>(&joint) + 0x100) + " 5",
+                                  "model " + id(&joint) + " " + id(&polygon) + " " +
+                                      std::to_string(reinterpret_cast<uintptr_t>(&joint) + 0x100) + " 5",
                                   "model " + id(&joint) + " 0 0 0", "particle " + id(&particle) + " 131075 40"));
 
   testing::internal::CaptureStderr();

@@ -68,7 +68,7 @@ TEST_F(Speed, CodesOutsideTheTablesFallBack) {
 }
 
 TEST_F(Speed, BattlesRunAtTheirOwnSpeedInsideAFasterGame) {
-  pc_settings_set_int("speed_game", 3);    // 300
+  pc_settings_set_int("speed_game", 3);  // 300
   pc_settings_set_int("speed_battle", 1);  // 100
   const std::string first = frame();
   EXPECT_EQ(first.find("[speed] game speed"), std::string::npos) << first;

@@ -47,7 +47,7 @@ struct DiscGroup {
     put32(project, 0, 0xFFFFFFFFu);
     put16(project, 4, kGroup);
     put16(project, 6, 1);  // an effect group
-    put32(project, 8, 38);   // macros
+    put32(project, 8, 38);  // macros
     put32(project, 12, 32);  // samples
     for (int i = 0; i < 3; ++i) put32(project, 16 + 4 * i, 42);  // no tables, keymaps, layers
     put32(project, 28, 44);  // effect table
@@ -62,12 +62,12 @@ struct DiscGroup {
     put16(project, 48, kEffect);
     put16(project, 50, 10);
     project.resize(58);
-    project[52] = 1;    // voices
-    project[53] = 64;   // priority
+    project[52] = 1;  // voices
+    project[53] = 64;  // priority
     project[54] = 127;  // volume
-    project[55] = 64;   // pan
-    project[56] = 60;   // key
-    project[57] = 0;    // volume group
+    project[55] = 64;  // pan
+    project[56] = 60;  // key
+    project[57] = 0;  // volume group
 
     put32(pool, 0, 16);
     put32(pool, 4, 0);
@@ -116,32 +116,32 @@ Bytes song_project() {
   Bytes p;
   put32(p, 0, 0xFFFFFFFFu);
   put16(p, 4, kSongGroup);
-  put16(p, 6, 0);          // a song group
-  put32(p, 8, 48);         // macros
-  put32(p, 12, 52);        // samples
+  put16(p, 6, 0);  // a song group
+  put32(p, 8, 48);  // macros
+  put32(p, 12, 52);  // samples
   for (int i = 0; i < 3; ++i) put32(p, 16 + 4 * i, 56);  // no tables, keymaps, layers
-  put32(p, 28, 60);        // program pages
-  put32(p, 32, 72);        // drum pages
-  put32(p, 36, 80);        // MIDI setups
+  put32(p, 28, 60);  // program pages
+  put32(p, 32, 72);  // drum pages
+  put32(p, 36, 80);  // MIDI setups
   put16(p, 48, 10);
   put16(p, 50, 0xFFFF);
   put16(p, 52, 1);
   put16(p, 54, 0xFFFF);
   put16(p, 56, 0xFFFF);
-  put16(p, 60, 10);        // program 0: macro 10, priority 64, 8 voices
+  put16(p, 60, 10);  // program 0: macro 10, priority 64, 8 voices
   p.resize(78);
   p[62] = 64;
   p[63] = 8;
   p[64] = 0;
-  p[70] = 0xFF;            // end of the program pages
-  p[76] = 0xFF;            // no drum pages
+  p[70] = 0xFF;  // end of the program pages
+  p[76] = 0xFF;  // no drum pages
   put16(p, 80, kSong);
   put16(p, 82, 0);
   p.resize(164);
   for (int c = 0; c < 16; ++c) {
-    p[84 + 5 * c] = 0;     // program
-    p[85 + 5 * c] = 127;   // volume
-    p[86 + 5 * c] = 64;    // panning
+    p[84 + 5 * c] = 0;  // program
+    p[85 + 5 * c] = 127;  // volume
+    p[86 + 5 * c] = 64;  // panning
   }
   put16(p, 164, 0xFFFF);
   return p;
@@ -150,8 +150,7 @@ Bytes song_project() {
 // A disc arrangement (big-endian) of two tracks on channels 0 and 1, one note each, at a
 // tempo of 300 beats per minute given directly.
 Bytes song_arrangement() {
-  constexpr uint32_t kTracks = 0x100, kPatterns = 0x200, kChannels = 0x300, kTrackData = 0x400,
-                     kPatternData = 0x800;
+  constexpr uint32_t kTracks = 0x100, kPatterns = 0x200, kChannels = 0x300, kTrackData = 0x400, kPatternData = 0x800;
   Bytes a(0x900, 0);
   put32(a, 0, kTracks);
   put32(a, 4, kPatterns);
@@ -188,7 +187,10 @@ alignas(32) unsigned char g_arena[kArenaBytes];
 class ConsoleHeap {
  public:
   ConsoleHeap()
-      : saved_array_(HeapArray), saved_num_(lbl_8047A6EC), saved_start_(lbl_8047A6F0), saved_end_(lbl_8047A6F4),
+      : saved_array_(HeapArray),
+        saved_num_(lbl_8047A6EC),
+        saved_start_(lbl_8047A6F0),
+        saved_end_(lbl_8047A6F4),
         saved_current_(lbl_80478980) {
     void* start = OSInitAlloc(g_arena, g_arena + kArenaBytes, 1);
     heap_ = OSCreateHeap(start, g_arena + kArenaBytes);

@@ -123,10 +123,11 @@ TEST_F(CmsNatives, SortedLookupFindsEveryRow) {
   // matches may reach a thunk.
   constexpr int kCount = 48;
   auto rows = []<size_t... I>(std::index_sequence<I...>) {
-    return std::vector<PcNativeThunk>{PcNativeThunk{
-        reinterpret_cast<const void*>(uintptr_t(0x1000 + 0x10 * I)),
-        [](const uint32_t*, const float*) -> uint32_t { return 1000 + I; }}...};
-  }(std::make_index_sequence<kCount>{});
+    return std::vector<PcNativeThunk>{
+        PcNativeThunk{reinterpret_cast<const void*>(uintptr_t(0x1000 + 0x10 * I)),
+                      [](const uint32_t*, const float*) -> uint32_t { return 1000 + I; }}...};
+  }
+  (std::make_index_sequence<kCount>{});
   std::shuffle(rows.begin(), rows.end(), std::mt19937(7));
   pc_cms_set_thunks(rows.data(), kCount);
   for (int k = 0; k < kCount; ++k) {

@@ -26,7 +26,9 @@ TEST(FirstRun, ASyntheticDiscReachesTheHubAndPresentsAFrame) {
   const vask_test::ChildResult r = vask_test::run_child(
       [&] {
         setenv("VASK_ROOT", root.c_str(), 1);
-        for (const char* v : {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_SKIP_HUB", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY"}) unsetenv(v);
+        for (const char* v :
+             {"VASK_PAD_SCRIPT", "VASK_WINDOW", "VASK_SKIP_HUB", "SDL_VIDEODRIVER", "VASK_HUB_AUTOPLAY"})
+          unsetenv(v);
         setenv("VASK_GPU", "software", 1);  // the display's only Vulkan device is the CPU one
         setenv("VASK_HANDOVER_READY", ready.c_str(), 1);
         char* argv[] = {const_cast<char*>(VASK_VASKBREK_FIXTURE_PATH), const_cast<char*>("--disc"),
@@ -47,11 +49,11 @@ TEST(FirstRun, ASyntheticDiscReachesTheHubAndPresentsAFrame) {
   fs::remove_all(root, ec);
 
   EXPECT_TRUE(r.exited(0)) << log;
-  for (const char* line : {"[paths] flat layout:", "[gpu] preference software, backend auto (Vulkan first", "  API: Vulkan",
-                           "[startup]", "graphics start (Doredo)", "window created, graphics device ready",
-                           "Doredo ready (pipeline cache, RmlUi)", "disc checked, save slots registered",
-                           "[hub] showing the hub", "hub: third frame drawn, window shown",
-                           "[exit] clean: ended by SIGTERM"}) {
+  for (const char* line :
+       {"[paths] flat layout:", "[gpu] preference software, backend auto (Vulkan first", "  API: Vulkan", "[startup]",
+        "graphics start (Doredo)", "window created, graphics device ready", "Doredo ready (pipeline cache, RmlUi)",
+        "disc checked, save slots registered", "[hub] showing the hub", "hub: third frame drawn, window shown",
+        "[exit] clean: ended by SIGTERM"}) {
     EXPECT_NE(log.find(line), std::string::npos) << "missing: " << line << "\n" << log;
   }
   // The machine's report names the adapter, once the device is up.

@@ -118,9 +118,9 @@ TEST_F(GameData, LookupFindsRangesInsideOneSectionOnly) {
 TEST_F(GameData, LookupIgnoresSectionsPastTheFileEnd) {
   Dol dol;
   dol.section(7, 0x80100000, counting(0x40));
-  dol.raw_section(8, 0x100, 0x80200000, 0x1000);       // runs past the end of the file
+  dol.raw_section(8, 0x100, 0x80200000, 0x1000);  // runs past the end of the file
   dol.raw_section(9, 0xFFFFFF00u, 0x80300000, 0x200);  // offset + size wraps to 0x100
-  dol.raw_section(10, 0, 0x80400000, 0);               // absent
+  dol.raw_section(10, 0, 0x80400000, 0);  // absent
   install(dol);
   EXPECT_NE(dol_at(0x80100000, 0x40), nullptr);
   EXPECT_EQ(dol_at(0x80200000, 4), nullptr);
@@ -218,8 +218,9 @@ TEST_F(GameDataDeathTest, FillStopsAtTheFirstRowThatDiffersOrIsMissing) {
   const PcDiscFillRow changed[] = {
       good, {PC_DISC_FILL_SWAPPED, sink, 0x802663B0, 8, 4, 0, nullptr, 0, 0, 0, crc(dol_, at + 0x10, 8) + 1}};
   pc_disc_fill_set_table(changed, 2);
-  EXPECT_DEATH(pc_disc_fill(), "^\\[disc\\] main.dol has no matching data at 0x802663B0 \\(\\+0x8\\) "
-                               "\\(checksum differs\\): stopping\n");
+  EXPECT_DEATH(pc_disc_fill(),
+               "^\\[disc\\] main.dol has no matching data at 0x802663B0 \\(\\+0x8\\) "
+               "\\(checksum differs\\): stopping\n");
 
   const PcDiscFillRow missing[] = {
       good, {PC_DISC_FILL_RECORDS, sink, 0x80266418, 0, 0, 8, nullptr, 0, 8, 2, 0}};  // 8 bytes past the end
@@ -280,7 +281,8 @@ TEST_F(GameDataDeathTest, AHolderLeftAtZeroStopsStartUpNamingIt) {
   // A deliberate stop: its lines and an exit code, no abort (so no crash report).
   EXPECT_EXIT(pc_data_check_holders(zero_narrow, 1), testing::ExitedWithCode(PC_STARTUP_STOP_CODE),
               "narrow holds a table the build could not make");
-  const PcDataHolder unset[] = {published[0], {"kx_gamedata_room_count", &room_count, 4},
+  const PcDataHolder unset[] = {published[0],
+                                {"kx_gamedata_room_count", &room_count, 4},
                                 {"kx_gamedata_room_entries", &room_holder, sizeof(void*)}};
   EXPECT_EXIT(pc_data_check_holders(unset, 3), testing::ExitedWithCode(PC_STARTUP_STOP_CODE),
               "^pc_data_relocate: kx_gamedata_room_count holds a table the build could not make from its disc: "
@@ -333,8 +335,8 @@ TEST_F(Relocation, CopiesClearsAndPatchesInOrder) {
       {uint64_t(uintptr_t(&g_table_be[1])), fn, 1},
       {uint64_t(uintptr_t(&g_table_native[1])), fn, 0},
       {uint64_t(uintptr_t(g_wide_slot)), fn, 0},  // the low half of an 8-byte native pointer
-      {0, 0x12345678, 1},                           // a null slot is skipped
-      {kBase + 0x008, 0x80003FF0, 1},               // a slot in a copied console region
+      {0, 0x12345678, 1},  // a null slot is skipped
+      {kBase + 0x008, 0x80003FF0, 1},  // a slot in a copied console region
   };
   memset(g_wide_slot, 0, sizeof g_wide_slot);
   const PcDataTables tables = {copies, 2, clears, 2, relocs, 5};
@@ -393,15 +395,19 @@ TEST_F(RelocationDeathTest, RefusesTargetsAbove4GbAndEntriesOutsideConsoleMemory
   high = {uint64_t(uintptr_t(&g_table_native[0])), 0x100000000ull, 0};
   slot_past = {past - 2, 0x80000000u, 1};
   const Case cases[] = {
-      {"value above 4 GB", {nullptr, 0, nullptr, 0, &high, 1},
+      {"value above 4 GB",
+       {nullptr, 0, nullptr, 0, &high, 1},
        "pc_data_relocate: target above 4 GB \\(0x100000000\\)\n"},
       {"copy past the committed memory", {&copy_past, 1, nullptr, 0, nullptr, 0}, "lies outside console memory"},
       {"copy below console memory", {&copy_low, 1, nullptr, 0, nullptr, 0}, "lies outside console memory"},
-      {"clear running past the committed memory", {nullptr, 0, &clear_past, 1, nullptr, 0},
+      {"clear running past the committed memory",
+       {nullptr, 0, &clear_past, 1, nullptr, 0},
        "pc_data_relocate: clear 0x.* lies outside console memory\n"},
-      {"clear that ends before it starts", {nullptr, 0, &clear_backwards, 1, nullptr, 0},
+      {"clear that ends before it starts",
+       {nullptr, 0, &clear_backwards, 1, nullptr, 0},
        "lies outside console memory"},
-      {"slot across the end of committed memory", {nullptr, 0, nullptr, 0, &slot_past, 1},
+      {"slot across the end of committed memory",
+       {nullptr, 0, nullptr, 0, &slot_past, 1},
        "pc_data_relocate: slot 0x.* lies outside console memory\n"},
   };
   for (const Case& c : cases) {

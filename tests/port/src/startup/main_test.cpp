@@ -57,7 +57,7 @@ TEST(MainDumpPath, ReplacesTheLogSuffixWithinTheLimit) {
   EXPECT_STREQ(out, "/x/logs/velmaris_20260101_000000.dmp");
 
   EXPECT_EQ(pc_main_dump_path(nullptr, out, sizeof out), 0);
-  EXPECT_EQ(pc_main_dump_path(".log", out, sizeof out), 0);   // not longer than 4
+  EXPECT_EQ(pc_main_dump_path(".log", out, sizeof out), 0);  // not longer than 4
   EXPECT_EQ(pc_main_dump_path("a.txt", out, sizeof out), 0);  // not a log
 
   std::string longest = "/" + std::string(1494, 'a') + ".log";  // 1,499 characters
@@ -138,7 +138,7 @@ TEST(MainHandlers, CrashLineBeforeTheFirstRoomAndAfterOne) {
 struct ProgramRun {
   int status = -1;
   std::string output;  // what reached the standard streams the program started with
-  std::string log;     // the run's log file, when one was written
+  std::string log;  // the run's log file, when one was written
 };
 
 // `video`: SDL's video driver; null for none named and no display (and no other driver
@@ -199,9 +199,8 @@ ProgramRun run_program(const fs::path& root, std::vector<std::string> args, rlim
 struct ProgramExit : ::testing::Test {
   fs::path root;
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("vask_main_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() / ("vask_main_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root);
   }
@@ -224,8 +223,7 @@ TEST_F(ProgramExit, WithoutADiscTheStartUpEndsWithCodeOne) {
 TEST_F(ProgramExit, AnImageThatCannotBeOpenedIsRefused) {
   ProgramRun r = run_program(root, {"--disc", (root / "missing.iso").string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.log.find("[velmaris] cannot open the disc image " + (root / "missing.iso").string()),
-            std::string::npos)
+  EXPECT_NE(r.log.find("[velmaris] cannot open the disc image " + (root / "missing.iso").string()), std::string::npos)
       << r.log;
   EXPECT_NE(r.log.find("[exit] clean: the start-up ended"), std::string::npos);
 }
@@ -283,8 +281,7 @@ TEST_F(ProgramExit, ConsoleMemoryThatCannotBeMappedEndsTheStartUp) {
   ProgramRun r = run_program(root, {}, rlim_t{768} << 20);
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.log.find("[pc_mem] RESERVE FAILED at 0x80000000"), std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("[velmaris] cannot map Tessaron memory below 4 GB; see the messages above"),
-            std::string::npos)
+  EXPECT_NE(r.log.find("[velmaris] cannot map Tessaron memory below 4 GB; see the messages above"), std::string::npos)
       << r.log;
 }
 
@@ -317,8 +314,8 @@ TEST_F(ProgramExit, HelpAndVersionAnswerAndEndWithoutStartingAnything) {
 // An option the program does not know is refused with the usage line before anything
 // starts, and the program ends with 1; a disc path that begins with "-" is still a path.
 TEST_F(ProgramExit, AnUnknownOptionIsRefusedWithTheUsageLine) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--disk", "a.iso"}, {"--disc", "a.iso", "-x"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"--disk", "a.iso"}, {"--disc", "a.iso", "-x"}}) {
     SCOPED_TRACE(args[0]);
     ProgramRun r = run_program(root, args);
     EXPECT_EQ(r.status, 1) << r.output;

@@ -55,7 +55,18 @@ uint32_t resolve(uint32_t console) {
   }
 }
 
-enum : uint8_t { NONE = 0, ADDR32 = 1, ADDR16 = 3, LO = 4, HI = 5, HA = 6, REL24 = 10, NOP = 201, SECTION = 202, END = 203 };
+enum : uint8_t {
+  NONE = 0,
+  ADDR32 = 1,
+  ADDR16 = 3,
+  LO = 4,
+  HI = 5,
+  HA = 6,
+  REL24 = 10,
+  NOP = 201,
+  SECTION = 202,
+  END = 203
+};
 
 struct Reloc {
   uint16_t offset;
@@ -168,8 +179,7 @@ Spec standard() {
       {kCode + 0x1C, 0x80BF0008},  // lwz r5, 8(r31)
       {kCode + 0x20, 0x90A30000},  // stw r5, 0(r3)
       {kCode + 0x24, 0x38210010},  // addi r1, r1, 16
-      {kCode + 0x28, kBlr},
-      {kCode + 0x40, 0x3C600000},  // lis r3, global@ha
+      {kCode + 0x28, kBlr},       {kCode + 0x40, 0x3C600000},  // lis r3, global@ha
       {kCode + 0x44, 0x38630000},  // addi r3, r3, global@l
       {kCode + 0x48, 0x38000000},  // li r0, 0
       {kCode + 0x4C, 0x90030000},  // stw r0, 0(r3)
@@ -217,12 +227,12 @@ TEST_F(RelLink, ModuleLinksPublishesAndUnlinks) {
   const uint8_t* d = g_image + kData;
 
   // Internal references, each relocation kind.
-  EXPECT_EQ(be32(d + 0), rodata + 0x10);            // R_ADDR32
-  EXPECT_EQ(be16(d + 4), rodata & 0xFFFF);          // R_ADDR16_LO
-  EXPECT_EQ(be16(d + 8), rodata >> 16);             // after R_NOP moved on: R_ADDR16_HI
-  EXPECT_EQ(be16(d + 10), (rodata + 2) & 0xFFFF);   // R_ADDR16
-  EXPECT_EQ(be32(d + 12), 0xAAAAAAAAu);             // R_REL24 writes nothing
-  EXPECT_EQ(be32(d + 16), addr(g_bss) + 8);         // the zero-filled section
+  EXPECT_EQ(be32(d + 0), rodata + 0x10);  // R_ADDR32
+  EXPECT_EQ(be16(d + 4), rodata & 0xFFFF);  // R_ADDR16_LO
+  EXPECT_EQ(be16(d + 8), rodata >> 16);  // after R_NOP moved on: R_ADDR16_HI
+  EXPECT_EQ(be16(d + 10), (rodata + 2) & 0xFFFF);  // R_ADDR16
+  EXPECT_EQ(be32(d + 12), 0xAAAAAAAAu);  // R_REL24 writes nothing
+  EXPECT_EQ(be32(d + 16), addr(g_bss) + 8);  // the zero-filled section
   EXPECT_EQ(be16(g_image + kCode + 0xA), ((data + 0x8000) >> 16) & 0xFFFF);  // R_ADDR16_HA
   // Main-program references.
   EXPECT_EQ(be32(d + 0x20), addr(reinterpret_cast<const void*>(&native_fn)));
@@ -230,7 +240,7 @@ TEST_F(RelLink, ModuleLinksPublishesAndUnlinks) {
   EXPECT_EQ(be16(d + 0x26), 0x8001);  // HI
   EXPECT_EQ(be16(d + 0x28), 0x8000);  // LO
 
-  EXPECT_EQ(g_published, data);                      // the start code's publication
+  EXPECT_EQ(g_published, data);  // the start code's publication
   for (size_t i = 0; i < sizeof g_bss; ++i) {
     EXPECT_EQ(g_bss[i], i < 0x40 ? 0 : 0xCC) << "the zero-filled section, and only it, is cleared: " << i;
   }
@@ -273,17 +283,13 @@ TEST_F(RelLink, HostileModulesAreRefused) {
     const char* line;  // part of the line written
   };
   const Case cases[] = {
-      {"start code storing into the module itself",
-       [](Spec& s) { s.words[8].second = 0x90840000; },  // stw r4, 0(r4)
+      {"start code storing into the module itself", [](Spec& s) { s.words[8].second = 0x90840000; },  // stw r4, 0(r4)
        "[pc_rel] module 5 _prolog: store into the module itself (0x"},
-      {"start code with a call",
-       [](Spec& s) { s.words[4].second = 0x48000001; },  // bl
+      {"start code with a call", [](Spec& s) { s.words[4].second = 0x48000001; },  // bl
        "[pc_rel] module 5 _prolog: instruction 0x48000001 at +0x10 is outside the publishing pattern\n"},
-      {"start code with a jump",
-       [](Spec& s) { s.words[5].second = 0x4E800420; },  // bctr
+      {"start code with a jump", [](Spec& s) { s.words[5].second = 0x4E800420; },  // bctr
        "[pc_rel] module 5 _prolog: instruction 0x4E800420 at +0x14 is outside the publishing pattern\n"},
-      {"a store to an address no import names",
-       [](Spec& s) { s.words[8].second = 0x90A30004; },  // stw r5, 4(r3)
+      {"a store to an address no import names", [](Spec& s) { s.words[8].second = 0x90A30004; },  // stw r5, 4(r3)
        ", which is no data the module imports\n"},
       {"a store to an imported function",
        [](Spec& s) {
@@ -298,14 +304,11 @@ TEST_F(RelLink, HostileModulesAreRefused) {
          s.imports[1].relocs[2].addend = kMainReadonly;
        },
        ", which is no data the module imports\n"},
-      {"a stack read past the private stack",
-       [](Spec& s) { s.words[7].second = 0x80BF00F0; },  // lwz r5, 0xF0(r31)
+      {"a stack read past the private stack", [](Spec& s) { s.words[7].second = 0x80BF00F0; },  // lwz r5, 0xF0(r31)
        "instruction 0x80BF00F0 at +0x1C is outside the publishing pattern\n"},
-      {"a stack write below the private stack",
-       [](Spec& s) { s.words[4].second = 0x9421FE00; },  // stwu r1, -512(r1)
+      {"a stack write below the private stack", [](Spec& s) { s.words[4].second = 0x9421FE00; },  // stwu r1, -512(r1)
        "instruction 0x9421FE00 at +0x10 is outside the publishing pattern\n"},
-      {"a load from outside the stack",
-       [](Spec& s) { s.words[7].second = 0x80A30000; },  // lwz r5, 0(r3)
+      {"a load from outside the stack", [](Spec& s) { s.words[7].second = 0x80A30000; },  // lwz r5, 0(r3)
        "instruction 0x80A30000 at +0x1C is outside the publishing pattern\n"},
       {"start code running off its section",
        [](Spec& s) {
@@ -314,29 +317,25 @@ TEST_F(RelLink, HostileModulesAreRefused) {
          s.imports[1].relocs.erase(s.imports[1].relocs.begin() + 3, s.imports[1].relocs.begin() + 5);
        },
        "[pc_rel] module 5 _prolog: code at +0x20 runs outside its section 1\n"},
-      {"start code outside its section",
-       [](Spec& s) { s.prolog = 0x80; },
+      {"start code outside its section", [](Spec& s) { s.prolog = 0x80; },
        "[pc_rel] module 5: code at +0x80 of section 1 lies outside it\n"},
-      {"a relocation past its section's end",
-       [](Spec& s) { s.imports[0].relocs[1].offset = 0x7D; },
+      {"a relocation past its section's end", [](Spec& s) { s.imports[0].relocs[1].offset = 0x7D; },
        "lies outside its section\n"},
       {"a relocation before any section is named",
        [](Spec& s) { s.imports[0].relocs.erase(s.imports[0].relocs.begin()); },
        "[pc_rel] module 5: relocation at 0x00000000 lies outside its section\n"},
-      {"a relocation naming a section the module lacks",
-       [](Spec& s) { s.imports[0].relocs[0].section = 200; },
+      {"a relocation naming a section the module lacks", [](Spec& s) { s.imports[0].relocs[0].section = 200; },
        "[pc_rel] module 5: relocations name section 200 of 5\n"},
-      {"a main-program address the resolver does not know",
-       [](Spec& s) { s.imports[1].relocs[6].addend = 0x80499999; },
+      {"a main-program address the resolver does not know", [](Spec& s) { s.imports[1].relocs[6].addend = 0x80499999; },
        "[pc_rel] module 5: no PC address for main.dol 0x80499999\n"},
-      {"an import from another module",
-       [](Spec& s) { s.imports[1].module = 7; },
+      {"an import from another module", [](Spec& s) { s.imports[1].module = 7; },
        "[pc_rel] module 5: import from module 7 is not supported yet\n"},
-      {"an unknown relocation type",
-       [](Spec& s) { s.imports[0].relocs[1].type = 2; },
+      {"an unknown relocation type", [](Spec& s) { s.imports[0].relocs[1].type = 2; },
        "[pc_rel] module 5: relocation type 2 is not supported\n"},
       {"more than 32 sections",
-       [](Spec& s) { s.sections.resize(33, Section{0, 0, false}); },
+       [](Spec& s) {
+         s.sections.resize(33, Section{0, 0, false});
+       },
        "[pc_rel] module 5: 33 sections\n"},
   };
   for (const Case& c : cases) {
@@ -400,7 +399,7 @@ TEST_F(RelLink, EveryOffsetIsCheckedAgainstTheModulesSize) {
   struct Case {
     const char* what;
     void (*change)(Spec&);
-    uint32_t size;      // bytes of the module given to the linker
+    uint32_t size;  // bytes of the module given to the linker
     uint32_t bss_size;  // bytes of the zero-filled section's area
     const char* line;
   };
@@ -412,13 +411,22 @@ TEST_F(RelLink, EveryOffsetIsCheckedAgainstTheModulesSize) {
        "[pc_rel] module 5: section 3 (+0x500, 0x40 bytes) runs past the module's 0x520 bytes\n"},
       {"a section far past the end", [](Spec& s) { s.sections[2].size = 0x100000; }, sizeof g_image, sizeof g_bss,
        "[pc_rel] module 5: section 2 (+0x480, 0x100000 bytes) runs past the module's 0x7000 bytes\n"},
-      {"an import table past the end", [](Spec& s) { s.words.push_back({40, 0x6FFC}); }, sizeof g_image,
-       sizeof g_bss, "[pc_rel] module 5: import table at +0x6FFC (0x10 bytes) runs past the module's 0x7000 bytes\n"},
-      {"relocation records past the end", [](Spec& s) { s.words.push_back({0x104, 0x6FFC}); }, sizeof g_image,
-       sizeof g_bss, "[pc_rel] module 5: relocations at +0x6FFC run past the module's 0x7000 bytes\n"},
+      {"an import table past the end",
+       [](Spec& s) {
+         s.words.push_back({40, 0x6FFC});
+       },
+       sizeof g_image, sizeof g_bss,
+       "[pc_rel] module 5: import table at +0x6FFC (0x10 bytes) runs past the module's 0x7000 bytes\n"},
+      {"relocation records past the end",
+       [](Spec& s) {
+         s.words.push_back({0x104, 0x6FFC});
+       },
+       sizeof g_image, sizeof g_bss, "[pc_rel] module 5: relocations at +0x6FFC run past the module's 0x7000 bytes\n"},
       {"relocations that patch the import table",
-       [](Spec& s) { s.sections[2] = {0xF8, 0x100, false}; }, sizeof g_image, sizeof g_bss,
-       "patches the module's own tables\n"},
+       [](Spec& s) {
+         s.sections[2] = {0xF8, 0x100, false};
+       },
+       sizeof g_image, sizeof g_bss, "patches the module's own tables\n"},
       {"a zero-filled section larger than its area", [](Spec&) {}, sizeof g_image, 0x20,
        "[pc_rel] module 5: zero-filled section 4 of 0x40 bytes is larger than its area of 0x20 bytes\n"},
       {"relocation lists walked over and over",
@@ -507,7 +515,7 @@ TEST_F(RelLink, PrebuiltModulesGoThroughTheHooks) {
   Spec s = standard();
   build(s, g_image, sizeof g_image);
   ASSERT_TRUE(OSLink(g_image, sizeof g_image, g_bss, sizeof g_bss));
-  EXPECT_EQ(g_published, 0u);                    // nothing ran
+  EXPECT_EQ(g_published, 0u);  // nothing ran
   EXPECT_EQ(be32(g_image + kData), 0xAAAAAAAAu);  // nothing patched
   EXPECT_EQ(be32(g_image + 56), 0u);
   EXPECT_EQ(data_ranges(), 0);
@@ -543,15 +551,15 @@ TEST_F(RelLink, PrebuiltOffLinksFromBytesWithOneLine) {
 
 TEST_F(RelLink, ResolverSearchFindsExactRowsOnly) {
   static uint32_t objects[4];
-  const PcRelMainRow table[] = {{0x80006630, &objects[0]}, {0x80010000, &objects[1]}, {0x80010004, &objects[2]},
-                                {0x8047A258, &objects[3]}};
+  const PcRelMainRow table[] = {
+      {0x80006630, &objects[0]}, {0x80010000, &objects[1]}, {0x80010004, &objects[2]}, {0x8047A258, &objects[3]}};
   struct Case {
     uint32_t console;
     uint32_t native;
   };
-  for (const Case c : {Case{0x80006630, addr(&objects[0])}, Case{0x80010004, addr(&objects[2])},
-                       Case{0x8047A258, addr(&objects[3])}, Case{0x80006620, 0}, Case{0x80010002, 0},
-                       Case{0x8047A25C, 0}, Case{0, 0}}) {
+  for (const Case c :
+       {Case{0x80006630, addr(&objects[0])}, Case{0x80010004, addr(&objects[2])}, Case{0x8047A258, addr(&objects[3])},
+        Case{0x80006620, 0}, Case{0x80010002, 0}, Case{0x8047A25C, 0}, Case{0, 0}}) {
     EXPECT_EQ(pc_rel_resolve_in(table, 4, c.console), c.native) << std::hex << c.console;
   }
   EXPECT_EQ(pc_rel_resolve_in(table, 0, 0x80006630), 0u);

@@ -34,7 +34,7 @@ std::vector<Glyph> make_bank() {
   std::vector<Glyph> glyphs;
   Glyph h{0x48, 8, 12, 4, std::vector<uint8_t>(4 * 12, 0)};
   for (int y = 1; y <= 10; ++y) h.px[size_t(y) * 4] = 0x80;  // a pixel of 8 in column 0
-  h.px[0] = 0x77;                                          // row 0: only faint pixels
+  h.px[0] = 0x77;  // row 0: only faint pixels
   glyphs.push_back(h);
   for (int i = 0; i < 300; ++i) {
     Glyph g{uint16_t(0x100 + i), uint8_t(i == 299 ? 0 : 1 + i % 9), uint8_t(1 + i % 5), int8_t(i % 3), {}};
@@ -45,7 +45,8 @@ std::vector<Glyph> make_bank() {
   std::fill(std::begin(g_bank), std::end(g_bank), 0);
   g_bank[0] = uint8_t(glyphs.size() >> 8);
   g_bank[1] = uint8_t(glyphs.size());
-  g_bank[4] = uint8_t(data >> 24), g_bank[5] = uint8_t(data >> 16), g_bank[6] = uint8_t(data >> 8), g_bank[7] = uint8_t(data);
+  g_bank[4] = uint8_t(data >> 24), g_bank[5] = uint8_t(data >> 16), g_bank[6] = uint8_t(data >> 8),
+  g_bank[7] = uint8_t(data);
   uint32_t off = 0;
   for (size_t i = 0; i < glyphs.size(); ++i) {
     uint8_t* r = g_bank + 16 + i * 8;
@@ -59,8 +60,22 @@ std::vector<Glyph> make_bank() {
 }
 
 std::vector<uint8_t> expected_lab(const std::vector<Glyph>& glyphs, uint16_t font, uint8_t cw, uint8_t ch) {
-  std::vector<uint8_t> b = {'V', 'A', 'S', 'K', 'L', 'A', 'B', '1', uint8_t(font >> 8), uint8_t(font), cw, ch, 0, 0,
-                            uint8_t(glyphs.size() >> 8), uint8_t(glyphs.size())};
+  std::vector<uint8_t> b = {'V',
+                            'A',
+                            'S',
+                            'K',
+                            'L',
+                            'A',
+                            'B',
+                            '1',
+                            uint8_t(font >> 8),
+                            uint8_t(font),
+                            cw,
+                            ch,
+                            0,
+                            0,
+                            uint8_t(glyphs.size() >> 8),
+                            uint8_t(glyphs.size())};
   for (const Glyph& g : glyphs) {
     // The lab's "H" measure: cap rows 1 to 10, so baseline 10 + 4 + 1 = 15 and cap 10.
     b.insert(b.end(), {uint8_t(g.code >> 8), uint8_t(g.code), g.width, ch, 15, 10, uint8_t(g.yoff), g.height});

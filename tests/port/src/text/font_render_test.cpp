@@ -47,7 +47,8 @@ class FontTest : public ::testing::Test {
       }
     }
     env_.set("VASK_ROOT", temp_.path().c_str());
-    for (const char* v : {"VASK_ORIGINAL_LETTERS", "VASK_OPEN_FONTS", "VASK_FONT_TUNE", "VASK_LANG"}) env_.set(v, nullptr);
+    for (const char* v : {"VASK_ORIGINAL_LETTERS", "VASK_OPEN_FONTS", "VASK_FONT_TUNE", "VASK_LANG"})
+      env_.set(v, nullptr);
     pc_paths_reset();
     pc_paths_setup(program_.c_str());
     pc_font::reset_for_tests();
@@ -107,8 +108,9 @@ TEST_F(FontTest, TuneChangesOnlyWellFormedParts) {
   EXPECT_NE(VaskHook_GlyphMissing, nullptr);
   EXPECT_EQ(VaskHook_GlyphFetch, nullptr);
   // Without the open fonts the log says what draws the letters, the atlas that sharpens them.
-  EXPECT_EQ(count_of(log, "[font_render] the game's own letters (the text atlas traces them sharp when the game is "
-                          "drawn larger than 640x480)\n"),
+  EXPECT_EQ(count_of(log,
+                     "[font_render] the game's own letters (the text atlas traces them sharp when the game is "
+                     "drawn larger than 640x480)\n"),
             1)
       << log;
 }
@@ -333,7 +335,10 @@ TEST_F(FontTest, LinesAndCoverage) {
   const std::vector<uint8_t> just_a(a, a + size_t(w) * size_t(h));
   const int wa = w, ha = h;
   free(a);
-  uint8_t* broken = pc_font_render_line("\xE3" "A", 20, 100, 400, &w, &h, &base);
+  uint8_t* broken = pc_font_render_line(
+      "\xE3"
+      "A",
+      20, 100, 400, &w, &h, &base);
   ASSERT_NE(broken, nullptr);
   EXPECT_EQ(w, wa);
   EXPECT_EQ(h, ha);

@@ -71,9 +71,9 @@ TEST(GraphemeTable, RowsAreSortedMergedAndCounted) {
     ++by_value[r.value];
   }
   // Unicode 17.0's files: Control 19 rows and the surrogates, Prepend 15, V 4.
-  const std::map<int, int> expected = {{1, 1},    {2, 1},   {3, 20},   {4 | 3 << 5, 376}, {4, 1},  {5 | 3 << 5, 1},
-                                       {6, 1},    {7, 15},  {8, 158},  {9, 2},            {10, 4}, {11, 2},
-                                       {16, 156}, {2 << 5, 76}, {4 | 1 << 5, 20}};
+  const std::map<int, int> expected = {{1, 1},          {2, 1},  {3, 20},   {4 | 3 << 5, 376}, {4, 1},
+                                       {5 | 3 << 5, 1}, {6, 1},  {7, 15},   {8, 158},          {9, 2},
+                                       {10, 4},         {11, 2}, {16, 156}, {2 << 5, 76},      {4 | 1 << 5, 20}};
   EXPECT_EQ(by_value, expected);
   EXPECT_EQ(table_value(0xD800), 3);
   EXPECT_EQ(table_value(0xDFFF), 3);
@@ -85,10 +85,10 @@ TEST(GraphemeTable, RowsAreSortedMergedAndCounted) {
 
 TEST(GraphemeTable, EveryCodePointAsTheUnicodeDataSays) {
   const std::string dir = VASK_UNICODE_DATA_DIR;
-  const std::map<std::string, uint8_t> gcb = {{"CR", 1},      {"LF", 2},           {"Control", 3}, {"Extend", 4},
-                                              {"ZWJ", 5},     {"Regional_Indicator", 6},           {"Prepend", 7},
-                                              {"SpacingMark", 8}, {"L", 9},        {"V", 10},      {"T", 11},
-                                              {"LV", 12},     {"LVT", 13}};
+  const std::map<std::string, uint8_t> gcb = {
+      {"CR", 1},      {"LF", 2},          {"Control", 3}, {"Extend", 4}, {"ZWJ", 5}, {"Regional_Indicator", 6},
+      {"Prepend", 7}, {"SpacingMark", 8}, {"L", 9},       {"V", 10},     {"T", 11},  {"LV", 12},
+      {"LVT", 13}};
   const std::map<std::string, uint8_t> incb = {{"Linker", 1}, {"Consonant", 2}, {"Extend", 3}};
   std::vector<uint8_t> want(0x110000, 0);
   for (const DataLine& d : data_lines(dir + "/auxiliary/GraphemeBreakProperty.txt")) {

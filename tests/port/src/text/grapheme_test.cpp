@@ -61,18 +61,40 @@ TEST(Grapheme, NameLimits) {
 }
 
 TEST(Grapheme, Utf8) {
-  EXPECT_EQ(pc_grapheme_utf8_count("\xC3\xA9" "A", 3), 2);
-  EXPECT_EQ(pc_grapheme_utf8_last("\xC3\xA9" "A", 3), 2u);
-  EXPECT_EQ(pc_grapheme_utf8_count("\x80" "a", 2), 2);      // a stray byte is a letter of its own
-  EXPECT_EQ(pc_grapheme_utf8_count("ab\0cd", 5), 2);         // stops at the zero byte
-  EXPECT_EQ(pc_grapheme_utf8_count("\xC3" "A", 2), 1);       // the ASCII byte taken as continuation
-  EXPECT_EQ(pc_grapheme_utf8_count("\xE3\x82", 2), 1);       // cut short: never read past len
+  EXPECT_EQ(pc_grapheme_utf8_count("\xC3\xA9"
+                                   "A",
+                                   3),
+            2);
+  EXPECT_EQ(pc_grapheme_utf8_last("\xC3\xA9"
+                                  "A",
+                                  3),
+            2u);
+  EXPECT_EQ(pc_grapheme_utf8_count("\x80"
+                                   "a",
+                                   2),
+            2);  // a stray byte is a letter of its own
+  EXPECT_EQ(pc_grapheme_utf8_count("ab\0cd", 5), 2);  // stops at the zero byte
+  EXPECT_EQ(pc_grapheme_utf8_count("\xC3"
+                                   "A",
+                                   2),
+            1);  // the ASCII byte taken as continuation
+  EXPECT_EQ(pc_grapheme_utf8_count("\xE3\x82", 2), 1);  // cut short: never read past len
   EXPECT_EQ(pc_grapheme_utf8_last("", 0), 0u);
   EXPECT_EQ(pc_grapheme_utf8_count("e\xCC\x81", 3), 1);
   // A zero byte inside a sequence ends the text there: nothing after it is read.
-  EXPECT_EQ(pc_grapheme_utf8_count("\xE3\x82\0" "ab", 5), 1);
-  EXPECT_EQ(pc_grapheme_utf8_count("\xC3\0" "\xCC\x81" "b", 5), 1);
-  EXPECT_EQ(pc_grapheme_utf8_last("a\xF0\x9F\0" "cd", 6), 1u);
+  EXPECT_EQ(pc_grapheme_utf8_count("\xE3\x82\0"
+                                   "ab",
+                                   5),
+            1);
+  EXPECT_EQ(pc_grapheme_utf8_count("\xC3\0"
+                                   "\xCC\x81"
+                                   "b",
+                                   5),
+            1);
+  EXPECT_EQ(pc_grapheme_utf8_last("a\xF0\x9F\0"
+                                  "cd",
+                                  6),
+            1u);
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST(KanjiTrace, ValleysBecomeGaps) {
     float shift;  // offX of the first gap column
   } cases[] = {
       {{"0000000", "0FFAFF0", "0FFAFF0", "0000000"}, {3}, 8.0f * 0.45f, 0.0f},
-      {{"00000000", "0FFAAFF0", "0FFAAFF0", "00000000"}, {3, 4}, 8.0f * (1.0f - 10.0f / 15.0f),
+      {{"00000000", "0FFAAFF0", "0FFAAFF0", "00000000"},
+       {3, 4},
+       8.0f * (1.0f - 10.0f / 15.0f),
        8.0f - 8.0f * (1.0f - 10.0f / 15.0f)},
       {{"0000000", "0FFAFF0", "0000000", "0000000"}, {}, 0.0f, 0.0f},
   };
@@ -157,10 +159,10 @@ TEST(KanjiTrace, RareKanjiDrawnFromNoto) {
   // its edges (152 × 40 sixteenths), and emboldened towards the bar's ink mass, which a
   // full bar cannot outgrow.
   int w, h;
-  const std::vector<uint8_t> px = picture({"000000000000", "000000000000", "000000000000", "000000000000",
-                                           "0FFFFFFFFFF0", "0FFFFFFFFFF0", "0FFFFFFFFFF0", "000000000000",
-                                           "000000000000", "000000000000"},
-                                          w, h);
+  const std::vector<uint8_t> px =
+      picture({"000000000000", "000000000000", "000000000000", "000000000000", "0FFFFFFFFFF0", "0FFFFFFFFFF0",
+               "0FFFFFFFFFF0", "000000000000", "000000000000", "000000000000"},
+              w, h);
   cjk::Shape16 s;
   ASSERT_TRUE(cjk::noto_shape(0x4E00, px, w, h, s));
   EXPECT_TRUE(s.kept);
@@ -193,12 +195,14 @@ void box_passes(std::vector<float>& v, int w, int h, float r) {
   };
   for (int y = 0; y < h; ++y)
     for (int k = 0; k < 3; ++k)
-      pass(w, [&](int i) { return v[static_cast<size_t>(y * w + i)]; },
-           [&](int i, float x) { v[static_cast<size_t>(y * w + i)] = x; });
+      pass(
+          w, [&](int i) { return v[static_cast<size_t>(y * w + i)]; },
+          [&](int i, float x) { v[static_cast<size_t>(y * w + i)] = x; });
   for (int x = 0; x < w; ++x)
     for (int k = 0; k < 3; ++k)
-      pass(h, [&](int i) { return v[static_cast<size_t>(i * w + x)]; },
-           [&](int i, float val) { v[static_cast<size_t>(i * w + x)] = val; });
+      pass(
+          h, [&](int i) { return v[static_cast<size_t>(i * w + x)]; },
+          [&](int i, float val) { v[static_cast<size_t>(i * w + x)] = val; });
 }
 
 TEST(KanjiTrace, BlurRepeatsTheLineEnds) {

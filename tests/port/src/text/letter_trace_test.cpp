@@ -17,7 +17,8 @@ std::vector<uint8_t> letter(const std::vector<const char*>& rows, int w) {
   std::vector<uint8_t> px(rows.size() * static_cast<size_t>((w + 1) / 2), 0);
   for (size_t y = 0; y < rows.size(); ++y)
     for (int x = 0; x < w; ++x)
-      if (rows[y][x] == '#') px[y * static_cast<size_t>((w + 1) / 2) + static_cast<size_t>(x / 2)] |= (x & 1) ? 0x0F : 0xF0;
+      if (rows[y][x] == '#')
+        px[y * static_cast<size_t>((w + 1) / 2) + static_cast<size_t>(x / 2)] |= (x & 1) ? 0x0F : 0xF0;
   return px;
 }
 
@@ -108,7 +109,8 @@ TEST(LetterTrace, RingKeepsItsHoleAtEveryScale) {
     // At 8 each output pixel is one pixel of the chosen shape; below, edges are soft.
     EXPECT_EQ(soft, S != 8);
     // The middle of the stroke is full ink, the middle of the hole empty.
-    EXPECT_EQ(out[static_cast<size_t>(4 * S + S / 2) * static_cast<size_t>(8 * S) + static_cast<size_t>(S + S / 2)], 255);
+    EXPECT_EQ(out[static_cast<size_t>(4 * S + S / 2) * static_cast<size_t>(8 * S) + static_cast<size_t>(S + S / 2)],
+              255);
     EXPECT_EQ(out[static_cast<size_t>(4 * S) * static_cast<size_t>(8 * S) + static_cast<size_t>(4 * S)], 0);
   }
 }

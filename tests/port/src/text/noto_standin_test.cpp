@@ -31,14 +31,11 @@ TEST(NotoTable, RowsAndRanges) {
     int32_t color;
     const char* what;
   };
-  const Row rows[] = {{0, 0, 500.0f, 0, 0, "Noto Sans"},
-                      {1, -1, 0.0f, 0, 0, "Noto Sans CJK"},
-                      {3, 0, 0.0f, 16, 0, "Noto Sans Symbols 2"},
-                      {24, 0, 500.0f, 0, 0, "Noto Sans Canadian Aboriginal"},
-                      {54, 0, 0.0f, 16, 0, "Noto Sans NKo"},
-                      {73, 0, 500.0f, 0, 0, "Noto Serif Nyiakeng Puachue Hmong"},
-                      {79, 0, 0.0f, 16, 0, "Noto Sans Math"},
-                      {80, 0, 0.0f, 0, 1, "Noto Color Emoji"}};
+  const Row rows[] = {
+      {0, 0, 500.0f, 0, 0, "Noto Sans"},          {1, -1, 0.0f, 0, 0, "Noto Sans CJK"},
+      {3, 0, 0.0f, 16, 0, "Noto Sans Symbols 2"}, {24, 0, 500.0f, 0, 0, "Noto Sans Canadian Aboriginal"},
+      {54, 0, 0.0f, 16, 0, "Noto Sans NKo"},      {73, 0, 500.0f, 0, 0, "Noto Serif Nyiakeng Puachue Hmong"},
+      {79, 0, 0.0f, 16, 0, "Noto Sans Math"},     {80, 0, 0.0f, 0, 1, "Noto Color Emoji"}};
   for (const Row& r : rows) {
     const PcNotoFont* f = pc_noto_font(r.row);
     ASSERT_NE(f, nullptr);

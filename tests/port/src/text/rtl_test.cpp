@@ -90,7 +90,9 @@ TEST(RtlDisplay, NeededAndBaseDirection) {
   EXPECT_EQ(pc_rtl_base_rtl(marked, 3), 0);  // the first strong letter decides
   EXPECT_EQ(pc_rtl_base_rtl(latin, 0), 0);
   EXPECT_EQ(pc_rtl_base_rtl(nullptr, 2), 0);
-  EXPECT_EQ(pc_rtl_base_rtl_utf8("\xE2\x80\x8F" "ab"), 1);
+  EXPECT_EQ(pc_rtl_base_rtl_utf8("\xE2\x80\x8F"
+                                 "ab"),
+            1);
   EXPECT_EQ(pc_rtl_base_rtl_utf8("1 \xD7\x90"), 1);
   EXPECT_EQ(pc_rtl_base_rtl_utf8(""), 0);
   EXPECT_EQ(pc_rtl_base_rtl_utf8(nullptr), 0);
@@ -120,18 +122,33 @@ TEST(RtlDisplayUtf8, ReordersAndCutsWholeLetters) {
 TEST(RtlDisplayUtf8, StrayContinuationByteIsReplacementNotTextEnd) {
   char out[32];
   // 0x80 alone once decoded to U+0000 and cut the name there; it is U+FFFD now.
-  EXPECT_EQ(pc_rtl_display_utf8("a\x80" "b", out, sizeof out, 0), 5);
-  EXPECT_EQ(std::string(out), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(pc_rtl_display_utf8("a\x80"
+                                "b",
+                                out, sizeof out, 0),
+            5);
+  EXPECT_EQ(std::string(out),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(pc_rtl_display_utf8("\xBF\xD7\x90", out, sizeof out, 0), 5);
   EXPECT_EQ(std::string(out), "\xEF\xBF\xBD\xD7\x90");  // U+FFFD is a left-to-right letter
   // A sequence cut short is U+FFFD too, and the byte that cut it starts the next letter;
   // so is one that spells U+0000. A zero byte ends the text.
-  EXPECT_EQ(pc_rtl_display_utf8("\xD7" "a", out, sizeof out, 0), 4);
-  EXPECT_EQ(std::string(out), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(pc_rtl_display_utf8("\xD7"
+                                "a",
+                                out, sizeof out, 0),
+            4);
+  EXPECT_EQ(std::string(out),
+            "\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(pc_rtl_display_utf8("b\xF0", out, sizeof out, 0), 4);
   EXPECT_EQ(std::string(out), "b\xEF\xBF\xBD");
-  EXPECT_EQ(pc_rtl_display_utf8("\xC0\x80" "c", out, sizeof out, 0), 4);
-  EXPECT_EQ(std::string(out), "\xEF\xBF\xBD" "c");
+  EXPECT_EQ(pc_rtl_display_utf8("\xC0\x80"
+                                "c",
+                                out, sizeof out, 0),
+            4);
+  EXPECT_EQ(std::string(out),
+            "\xEF\xBF\xBD"
+            "c");
 }
 
 // What is written back is UTF-8 whatever came in: bytes that start no sequence, surrogates
@@ -143,7 +160,11 @@ TEST(RtlDisplayUtf8, BytesWithoutALetterComeBackAsTheReplacement) {
     const char* why;
   } cases[] = {
       {"\xF8\x88\x80\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "a five-byte lead"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b", "no lead at all"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b",
+       "no lead at all"},
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD", "U+110000"},
       {"\xF7\xBF\xBF\xBF", "\xEF\xBF\xBD", "U+1FFFFF"},
       {"\xED\xA0\x80", "\xEF\xBF\xBD", "the surrogate U+D800"},

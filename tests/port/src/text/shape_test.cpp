@@ -243,7 +243,8 @@ TEST_F(NameShaping, ScriptsWithTheirOwnFontsAndJamo) {
 }
 
 TEST_F(NameShaping, FailuresFallBackWithOneLine) {
-  const char* line = "[shape] a name couldn't be shaped (a letter its font lacks, or too long): pc_rtl.cpp's pass instead\n";
+  const char* line =
+      "[shape] a name couldn't be shaped (a letter its font lacks, or too long): pc_rtl.cpp's pass instead\n";
   int m = 0;
   shape({'a', 'b', 'c'}, &m, 2);
   EXPECT_EQ(m, -1);
@@ -276,16 +277,16 @@ TEST_F(NameShaping, ClusterRecordsAreCheckedBeforeUse) {
   EXPECT_EQ(pc_shape_cluster(pc_text_standin_cluster(short_key.data(), short_key.size(), 'y'), &run), 0);
   std::string one("SH1");
   one.resize(35, '\0');
-  one[3] = 5;      // chain
+  one[3] = 5;  // chain
   one[12] = 0x10;  // upem 0x1000
-  one[15] = 7;     // advance
-  one[19] = 1;     // count
-  one[23] = 42;    // gid
+  one[15] = 7;  // advance
+  one[19] = 1;  // count
+  one[23] = 42;  // gid
   one[27] = char(0xFF);
   one[28] = char(0xFF);
   one[29] = char(0xFF);
   one[30] = char(0xFF);  // x = -1
-  one[31] = 3;           // y
+  one[31] = 3;  // y
   const uint16_t code = pc_text_standin_cluster(one.data(), one.size(), 'z');
   EXPECT_EQ(pc_shape_cluster(code, nullptr), 0);
   ASSERT_EQ(pc_shape_cluster(code, &run), 1);

@@ -83,14 +83,14 @@ TEST(TextAtlasTables, ScalesOfFrameBuffers) {
   struct Case {
     uint32_t w, h;
     int S;
-  } cases[] = {{1280, 960, 2}, {1280, 720, 2}, {800, 600, 2},  {1366, 768, 3}, {1920, 1080, 3},
-               {2560, 1440, 4}, {3840, 2160, 6}, {7680, 4320, 12}, {640, 480, 1}, {0, 0, 0}};
+  } cases[] = {{1280, 960, 2},  {1280, 720, 2},  {800, 600, 2},    {1366, 768, 3}, {1920, 1080, 3},
+               {2560, 1440, 4}, {3840, 2160, 6}, {7680, 4320, 12}, {640, 480, 1},  {0, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(pc_sharp::scale_for(c.w, c.h), c.S) << c.w << "x" << c.h;
 }
 
 TEST(TextAtlasTables, TracingThreadsOfProcessors) {
-  const int cases[][2] = {{1, 2}, {4, 2}, {7, 2}, {8, 2}, {11, 2}, {12, 3}, {16, 4},
-                          {20, 5}, {24, 6}, {27, 6}, {28, 6}, {128, 6}};
+  const int cases[][2] = {{1, 2},  {4, 2},  {7, 2},  {8, 2},  {11, 2}, {12, 3},
+                          {16, 4}, {20, 5}, {24, 6}, {27, 6}, {28, 6}, {128, 6}};
   for (const auto& c : cases) EXPECT_EQ(pc_sharp::threads_for(c[0]), c[1]) << c[0];
 }
 
@@ -98,8 +98,8 @@ TEST(TextAtlasTables, JapaneseCodesAndKeys) {
   const struct {
     uint16_t code;
     bool jp;
-  } cases[] = {{0x2FFF, false}, {0x3000, true}, {0x30FF, true}, {0x3100, false}, {0x33FF, false}, {0x3400, true},
-               {0x9FFF, true},  {0xA000, false}, {0xFEFF, false}, {0xFF00, true}, {0xFFEF, true}, {0xFFF0, false}};
+  } cases[] = {{0x2FFF, false}, {0x3000, true},  {0x30FF, true},  {0x3100, false}, {0x33FF, false}, {0x3400, true},
+               {0x9FFF, true},  {0xA000, false}, {0xFEFF, false}, {0xFF00, true},  {0xFFEF, true},  {0xFFF0, false}};
   for (const auto& c : cases) EXPECT_EQ(pc_sharp::is_japanese(c.code), c.jp) << std::hex << c.code;
   // The key starts from the picture's size, so equal bytes of another shape differ, and
   // one byte of the basis hashed by hand gives the first step.

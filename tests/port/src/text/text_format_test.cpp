@@ -109,9 +109,9 @@ TEST(TextClock, FormatsOfTheUsersLocale) {
     const char* format;
     bool h24;
   };
-  const Case cases[] = {{"%r", false}, {"%I:%M %p", false}, {"%l:%M", false}, {"%T", true}, {"%R", true},
-                        {"%H:%M", true}, {"%k.%M", true}, {"%OH:%M", true}, {"", false}, {"%", false},
-                        {"%%H", false}};
+  const Case cases[] = {{"%r", false}, {"%I:%M %p", false}, {"%l:%M", false}, {"%T", true},
+                        {"%R", true},  {"%H:%M", true},     {"%k.%M", true},  {"%OH:%M", true},
+                        {"", false},   {"%", false},        {"%%H", false}};
   for (const Case& c : cases) EXPECT_EQ(pc_text_format_is_24h(c.format), c.h24) << c.format;
 }
 

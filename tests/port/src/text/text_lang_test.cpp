@@ -52,8 +52,8 @@ TEST_F(TextLang, ListPutsEnglishFirstAndLeavesGameScopeOut) {
   const auto list = pc_text_languages();
   std::vector<std::string> codes;
   for (const auto& [code, name] : list) codes.push_back(code + "=" + name);
-  const std::vector<std::string> want = {"en=English", "ar=Arabic-first-by-bytes", "CAPS=Caps", "de=Deutsch",
-                                         "fr=Français", "nn=nn"};
+  const std::vector<std::string> want = {
+      "en=English", "ar=Arabic-first-by-bytes", "CAPS=Caps", "de=Deutsch", "fr=Français", "nn=nn"};
   EXPECT_EQ(codes, want);
 }
 

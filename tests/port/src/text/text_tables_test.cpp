@@ -25,7 +25,9 @@ TEST(TextFile, LineEndsAndByteOrderMarkGiveOneTable) {
   const Table lf = parsed("a = one\nb = two\n# c = no\nd =\n");
   EXPECT_EQ(lf.size(), 3u);
   EXPECT_EQ(parsed("a = one\r\nb = two\r\n# c = no\r\nd =\r\n"), lf);
-  EXPECT_EQ(parsed("\xEF\xBB\xBF" "a = one\nb = two\n# c = no\nd ="), lf);
+  EXPECT_EQ(parsed("\xEF\xBB\xBF"
+                   "a = one\nb = two\n# c = no\nd ="),
+            lf);
   EXPECT_EQ(parsed("a = one\r\nb = two\r\n# c = no\r\nd =\r"), lf);
   EXPECT_TRUE(parsed("\xEF\xBB\xBF").empty());
   EXPECT_TRUE(parsed("").empty());
@@ -101,8 +103,9 @@ class TextTables : public TextFolder {
 };
 
 TEST_F(TextTables, PseudoLanguageBracketsAndLengthens) {
-  lang("en", "save = Save\nhi = Hi {name}\nmarkup = <b>x</b> &amp; y\nplural = polish\nlanguage.name = English\n"
-             "none = 12\nempty =\n");
+  lang("en",
+       "save = Save\nhi = Hi {name}\nmarkup = <b>x</b> &amp; y\nplural = polish\nlanguage.name = English\n"
+       "none = 12\nempty =\n");
   env_.set("VASK_LANG", "pseudo");
   init();
   EXPECT_STREQ(pc_text("save"), "[Šàvé ~~]");
@@ -126,8 +129,8 @@ TEST_F(TextTables, AutomaticChoiceFromPreferredLocales) {
     const char* code;
   };
   const Case cases[] = {
-      {"", "fr_CA:de", "fr"}, {"auto", "de_DE:fr", "de"}, {"auto", "en_GB:de", "en"}, {"", "it:de", "de"},
-      {"", "pt_BR", "en"},
+      {"", "fr_CA:de", "fr"}, {"auto", "de_DE:fr", "de"}, {"auto", "en_GB:de", "en"},
+      {"", "it:de", "de"},    {"", "pt_BR", "en"},
   };
   for (const Case& c : cases) {
     env_.set("VASK_LANG", c.wanted);

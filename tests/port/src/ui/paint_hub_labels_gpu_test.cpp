@@ -123,9 +123,11 @@ TEST_F(HubLabelsGpu, TheEditorShowsTheComposedLabel) {
   const UiRect e = box("leditbox");
   ASSERT_GT(e.width, 50.0f);
   // Above the centre, clear of the hole: the composed picture's own pixel.
-  const uint8_t* want = &hub::s_edit.px[(size_t(hub::s_edit.h) / 5 * size_t(hub::s_edit.w) + size_t(hub::s_edit.w) / 2) * 4];
+  const uint8_t* want =
+      &hub::s_edit.px[(size_t(hub::s_edit.h) / 5 * size_t(hub::s_edit.w) + size_t(hub::s_edit.w) / 2) * 4];
   ASSERT_EQ(want[3], 255);
-  EXPECT_EQ(lg_rgb(px, e.left + e.width / 2, e.top + e.height / 5), uint32_t(want[0]) << 16 | uint32_t(want[1]) << 8 | want[2]);
+  EXPECT_EQ(lg_rgb(px, e.left + e.width / 2, e.top + e.height / 5),
+            uint32_t(want[0]) << 16 | uint32_t(want[1]) << 8 | want[2]);
   EXPECT_EQ(want[0], 200);
 }
 

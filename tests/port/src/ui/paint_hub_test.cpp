@@ -49,7 +49,8 @@ TEST_F(HubLayout, TheBodysClassesShowTheirElementsAndHideTheRest) {
     std::vector<const char*> shown, hidden;
   };
   const Case cases[] = {
-      {{}, {"play", "playring", "cur", "disc", "discdrag", "b-label", "status", "gear", "b-studio", "b-report"},
+      {{},
+       {"play", "playring", "cur", "disc", "discdrag", "b-label", "status", "gear", "b-studio", "b-report"},
        {"drop", "updpanel", "crashbar", "reportpanel", "updnote"}},
       {{"nodisc"}, {"drop", "dropbuttons", "b-browse", "b-folder", "disc"}, {"play", "cur", "dropchoice", "b-label"}},
       {{"nodisc", "offer"}, {"dropchoice", "b-copy", "b-move", "b-cancel"}, {"dropbuttons", "play"}},
@@ -76,14 +77,16 @@ TEST_F(HubLayout, TheBodysClassesShowTheirElementsAndHideTheRest) {
 
 TEST_F(HubLayout, EveryShownBoxStaysInsideTheWindowAndTheDiscIsRound) {
   // The window's size and its display's scale; the hub scales the page as its fit does.
-  for (const auto& [w, h, system] : std::vector<std::tuple<int, int, float>>{{640, 480, 1}, {1280, 720, 1}, {3840, 2160, 2}, {1600, 960, 1}}) {
+  for (const auto& [w, h, system] :
+       std::vector<std::tuple<int, int, float>>{{640, 480, 1}, {1280, 720, 1}, {3840, 2160, 2}, {1600, 960, 1}}) {
     presenter.set_dimensions(w, h);
     presenter.set_dp_ratio(std::min({std::max(1.0f, 0.8f * system), float(w) / 1600, float(h) / 960}));
     classes({});
     // The status line as the hub writes it.
     doc->element_by_id("status")->set_inner_rml("<span class=\"dot\"></span> Ready");
     doc->layout_now();
-    for (const char* id : {"play", "playring", "cur", "curring", "disc", "status", "gear", "b-studio", "b-report", "b-label"}) {
+    for (const char* id :
+         {"play", "playring", "cur", "curring", "disc", "status", "gear", "b-studio", "b-report", "b-label"}) {
       const UiRect b = doc->element_by_id(id)->box(UiBox::Border);
       EXPECT_GE(b.left, 0) << id << " at " << w << "x" << h;
       EXPECT_GE(b.top, 0) << id << " at " << w << "x" << h;

@@ -73,10 +73,16 @@ TEST_F(SettingsLayout, TheBodysClassesShowTheirPartsAndLeaveOutTheRest) {
     std::vector<const char*> shown, hidden;
   };
   const Case cases[] = {
-      {{"panel", "lvl1", "ingame"}, {"panel", "list", "phead", "item-0"}, {"column", "report", "mbar", "toast", "cover"}},
-      {{"inhub", "fullgame", "ingame"}, {"column", "tab-0", "tab-6", "fquit", "resume", "panel"}, {"hubgear", "report"}},
+      {{"panel", "lvl1", "ingame"},
+       {"panel", "list", "phead", "item-0"},
+       {"column", "report", "mbar", "toast", "cover"}},
+      {{"inhub", "fullgame", "ingame"},
+       {"column", "tab-0", "tab-6", "fquit", "resume", "panel"},
+       {"hubgear", "report"}},
       {{"inhub"}, {"column", "hubgear", "tab-3"}, {"fquit"}},
-      {{"panel", "lvl0", "ingame", "reporting"}, {"report", "note", "cancel", "savebtn"}, {"panel", "rsaved", "item-0"}},
+      {{"panel", "lvl0", "ingame", "reporting"},
+       {"report", "note", "cancel", "savebtn"},
+       {"panel", "rsaved", "item-0"}},
       {{"panel", "ingame", "reporting", "reportsaved"}, {"rsaved", "ropen", "rdone", "rfilename"}, {"note", "savebtn"}},
       {{"toastonly", "ingame"}, {"toast"}, {"frame", "panel", "item-0"}},
       {{"baronly", "ingame"}, {"mbar"}, {"frame"}},

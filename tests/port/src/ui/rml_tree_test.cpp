@@ -31,7 +31,7 @@ std::string text_of(const RmlElement& e) {
 struct ParseCase {
   const char* rml;
   const char* body_text;  // the texts of the body, joined
-  int body_children;      // element children of the body
+  int body_children;  // element children of the body
   bool warns;
 };
 
@@ -180,8 +180,9 @@ TEST(RmlTree, InnerRmlReadsBackAsSetAndParsedContentsAsWritten) {
   EXPECT_EQ(list->child_count(), 1);
   // A change below drops the remembered source of the elements above.
   doc.element_by_id("r1")->set_class("on", true);
-  EXPECT_EQ(doc.body()->inner_rml(), "<div id=\"list\"><div id=\"r1\" class=\"on\">caf\xC3\xA9 &amp; A</div>"
-                                     "&lt;blink&gt;\xFF&lt;/blink&gt;&amp;bogus;</div>");
+  EXPECT_EQ(doc.body()->inner_rml(),
+            "<div id=\"list\"><div id=\"r1\" class=\"on\">caf\xC3\xA9 &amp; A</div>"
+            "&lt;blink&gt;\xFF&lt;/blink&gt;&amp;bogus;</div>");
 }
 
 // A painter rewrites an inline value every frame (the hub's sway, a number a character
@@ -251,7 +252,8 @@ TEST(RmlTree, EventsBubbleToTheDocumentUntilStopped) {
 
   // A listener that empties the list ends the walk where the tree was cut.
   seen.clear();
-  doc.element_by_id("row3")->add_event_listener("click", [&](UiEvent&) { doc.element_by_id("list")->set_inner_rml(""); });
+  doc.element_by_id("row3")->add_event_listener("click",
+                                                [&](UiEvent&) { doc.element_by_id("list")->set_inner_rml(""); });
   doc.add_event_listener("click", [&](UiEvent& e) { seen.push_back("doc click " + e.target->id()); });
   ui.click("row3");
   EXPECT_EQ(doc.element_by_id("row3"), nullptr);
@@ -270,17 +272,16 @@ TEST(RmlTree, TheFakeLogsAScriptedSequence) {
   ui.release_texture("hubicon://disc/3");
   doc->hide();
   doc->close();
-  EXPECT_EQ(ui.calls, (std::vector<std::string>{"load_document_from_memory hub", "show", "set_inner_rml #a <b>x</b>",
-                                                "set_class #a on", "focus #note", "set_value #note hi",
-                                                "select_all #note", "release_texture hubicon://disc/3", "hide",
-                                                "close"}));
+  EXPECT_EQ(ui.calls,
+            (std::vector<std::string>{"load_document_from_memory hub", "show", "set_inner_rml #a <b>x</b>",
+                                      "set_class #a on", "focus #note", "set_value #note hi", "select_all #note",
+                                      "release_texture hubicon://disc/3", "hide", "close"}));
   EXPECT_TRUE(doc->element_by_id("note")->focused());
 }
 
 TEST(RmlTree, TextsAreTranslatedOnceAtLoad) {
-  doredo::rmlui::set_text_translator([](std::string& out, const std::string& in) {
-    out = in == "[hub.play]" ? "Play" : in;
-  });
+  doredo::rmlui::set_text_translator(
+      [](std::string& out, const std::string& in) { out = in == "[hub.play]" ? "Play" : in; });
   RmlDocument doc("<body><div id='p'>[hub.play]</div><div id='q'>[other]</div></body>", "hub");
   EXPECT_EQ(doc.element_by_id("p")->inner_rml(), "[hub.play]") << "the source stays as written";
   EXPECT_EQ(text_of(*static_cast<RmlElement*>(doc.element_by_id("p"))), "Play");
@@ -293,8 +294,9 @@ TEST(RmlTree, TextsAreTranslatedOnceAtLoad) {
 // Contents set anew again and again, on several threads, and a document dropped on
 // another thread than the one that made it: each keeps what its text says.
 TEST(RmlTree, ListsSetAnewOnSeveralThreadsKeepTheirContents) {
-  const std::string rows = "<DIV id='a' Id='b' CLASS='x y' style='width: 4px'>t<Span class='n'>1</SPAN></Div>\n"
-                           "<img src='hubicon://state/a-long-source'/><div id='c'>u</div>";
+  const std::string rows =
+      "<DIV id='a' Id='b' CLASS='x y' style='width: 4px'>t<Span class='n'>1</SPAN></Div>\n"
+      "<img src='hubicon://state/a-long-source'/><div id='c'>u</div>";
   const auto churn = [&rows](RmlDocument& doc, int rounds, bool& good) {
     UiElement* list = doc.element_by_id("list");
     for (int i = 0; i < rounds && good; ++i) {

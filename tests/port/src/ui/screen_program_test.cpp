@@ -60,7 +60,8 @@ ReportBox ink_in(const WindowPicture& picture, const ReportBox& box, int toleran
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const uint32_t c = colour(x, y);
-      const int d = std::max({std::abs(int(c >> 16) - int(ground >> 16)), std::abs(int((c >> 8) & 255) - int((ground >> 8) & 255)),
+      const int d = std::max({std::abs(int(c >> 16) - int(ground >> 16)),
+                              std::abs(int((c >> 8) & 255) - int((ground >> 8) & 255)),
                               std::abs(int(c & 255) - int(ground & 255))});
       if (d <= tolerance) continue;
       ix0 = std::min(ix0, x), iy0 = std::min(iy0, y), ix1 = std::max(ix1, x), iy1 = std::max(iy1, y);
@@ -142,7 +143,8 @@ struct Screens : ::testing::Test {
     const UiReport over = wait([&](const UiReport& r) { return hovers(r, id); }, ("the pointer over " + id).c_str());
     if (over.frame == 0) {
       const std::optional<UiReport> last = program->report();
-      ADD_FAILURE() << "at " << c->box.cx() << "," << c->box.cy() << " the pointer is over" << (last ? last->hover : "?");
+      ADD_FAILURE() << "at " << c->box.cx() << "," << c->box.cy() << " the pointer is over"
+                    << (last ? last->hover : "?");
     }
     screen->button(true);
     screen->button(false);
@@ -159,16 +161,21 @@ struct Screens : ::testing::Test {
   UiReport open_controls(UiReport r) {
     r = click(r, kSettings, "tab-4");
     std::string row;
-    r = wait([&](const UiReport& now) {
-      for (const vask_test::ReportText& t : now.texts) {
-        if (t.shown && t.text == "Controls" && t.owner.rfind("#item-", 0) == 0) row = t.owner.substr(1, t.owner.find('>') - 1);
-      }
-      return !row.empty() && now.click(row) != nullptr;
-    }, "the Controls tab's rows");
+    r = wait(
+        [&](const UiReport& now) {
+          for (const vask_test::ReportText& t : now.texts) {
+            if (t.shown && t.text == "Controls" && t.owner.rfind("#item-", 0) == 0)
+              row = t.owner.substr(1, t.owner.find('>') - 1);
+          }
+          return !row.empty() && now.click(row) != nullptr;
+        },
+        "the Controls tab's rows");
     r = click(r, kSettings, row);
-    return wait([](const UiReport& now) {
-      return now.shows(kControls) && now.click("lab-A") != nullptr && now.click("prof") != nullptr;
-    }, "the controls screen");
+    return wait(
+        [](const UiReport& now) {
+          return now.shows(kControls) && now.click("lab-A") != nullptr && now.click("prof") != nullptr;
+        },
+        "the controls screen");
   }
   // The program with the small disc, without animations, from the hub's gear to the
   // controls screen.
@@ -188,10 +195,12 @@ struct Screens : ::testing::Test {
   std::string hover_at(float x, float y) {
     screen->move(window, x, y);
     std::string seen;
-    program->wait([&](const UiReport& now) {
-      seen = now.hover;
-      return true;
-    }, 5);
+    program->wait(
+        [&](const UiReport& now) {
+          seen = now.hover;
+          return true;
+        },
+        5);
     // The report of a frame after the move: the one it waited for may have come before it.
     const std::optional<UiReport> now = program->report();
     const std::optional<UiReport> later = now ? program->settle(*now, 3) : std::nullopt;
@@ -222,7 +231,8 @@ struct Screens : ::testing::Test {
     screen->place(window, sx, sy, sw, sh);
     int screen_w = 0, screen_h = 0;
     screen->screen_size(screen_w, screen_h);
-    const float win_w = float(std::min(picture.width, screen_w - sx)), win_h = float(std::min(picture.height, screen_h - sy));
+    const float win_w = float(std::min(picture.width, screen_w - sx)),
+                win_h = float(std::min(picture.height, screen_h - sy));
     std::vector<const vask_test::ReportText*> shown;
     for (const vask_test::ReportText& t : r.texts) {
       if (!t.shown) continue;
@@ -239,8 +249,8 @@ struct Screens : ::testing::Test {
     for (size_t i = 0; i < shown.size(); ++i) {
       for (size_t j = i + 1; j < shown.size(); ++j) {
         EXPECT_FALSE(shown[i]->box.meets(shown[j]->box, 0.5f))
-            << shown[i]->owner << " \"" << shown[i]->text << "\" lies over " << shown[j]->owner << " \"" << shown[j]->text
-            << "\"";
+            << shown[i]->owner << " \"" << shown[i]->text << "\" lies over " << shown[j]->owner << " \""
+            << shown[j]->text << "\"";
       }
     }
     for (const vask_test::ReportIcon& icon : r.icons) {
@@ -279,12 +289,14 @@ struct Screens : ::testing::Test {
         if (t.owner == "#" + id + ">span") name = t.text;
       }
       r = click(r, kSettings, id);
-      r = wait([&](const UiReport& now) {
-        for (const vask_test::ReportText& t : now.texts) {
-          if (t.owner == "#mh" && t.text == name && now.click("item-0") != nullptr) return true;
-        }
-        return false;
-      }, id.c_str());
+      r = wait(
+          [&](const UiReport& now) {
+            for (const vask_test::ReportText& t : now.texts) {
+              if (t.owner == "#mh" && t.text == name && now.click("item-0") != nullptr) return true;
+            }
+            return false;
+          },
+          id.c_str());
       seen[tab] = check(r, prefix + "-" + id, tab == 0);
       r = seen[tab].report;
     }
@@ -317,7 +329,8 @@ TEST_F(Screens, TheHubItsPagesAndTheReportWindow) {
   const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 2";
   fs::create_directories(slot);
   const std::vector<char> gci = cut_save();
-  std::ofstream(slot / "01-RQ4E-vexlorn_brekkaton.gci", std::ios::binary).write(gci.data(), std::streamsize(gci.size()));
+  std::ofstream(slot / "01-RQ4E-vexlorn_brekkaton.gci", std::ios::binary)
+      .write(gci.data(), std::streamsize(gci.size()));
   const std::string file = "01-RQ4E-vexlorn_brekkaton.gci can't be loaded";
   UiReport r = start({"--disc", VASK_FIXTURE_DISC});
   r = wait([](const UiReport& now) { return now.has_text("Ready") && now.click("play") != nullptr; }, "the full hub");
@@ -453,10 +466,12 @@ TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
     std::ofstream(rom / "cut.iso", std::ios::binary).write(disc.data(), std::streamsize(disc.size() / 2));
   }
   UiReport r = start({});
-  r = wait([](const UiReport& now) {
-    return now.body_has(kHub, "nodisc") && now.click("b-lang") != nullptr &&
-           now.has_text("cut.iso in the ROM folder could not be read as a disc image");
-  }, "the waiting hub naming the damaged disc");
+  r = wait(
+      [](const UiReport& now) {
+        return now.body_has(kHub, "nodisc") && now.click("b-lang") != nullptr &&
+               now.has_text("cut.iso in the ROM folder could not be read as a disc image");
+      },
+      "the waiting hub naming the damaged disc");
   const Seen seen = check(r, "hub-waiting", true);
   EXPECT_TRUE(seen.report.has_text("lies past the end of the disc")) << seen.report.text;
   EXPECT_GT(shown_ink(seen.report, seen.picture, "cut.iso in the ROM folder").w, 0) << "the note is not on the screen";
@@ -473,8 +488,9 @@ TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
   program->stop();
 
   // The program of this build has no game data: its box says so, whole, on the screen.
-  program = std::make_unique<ScreenProgram>(std::vector<std::string>{VASK_VASKBREK_PATH, "--disc", VASK_FIXTURE_DISC},
-                                            root, std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.name()}});
+  program =
+      std::make_unique<ScreenProgram>(std::vector<std::string>{VASK_VASKBREK_PATH, "--disc", VASK_FIXTURE_DISC}, root,
+                                      std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.name()}});
   ASSERT_TRUE(program->start());
   vask_test::XWindow box = 0;
   for (int i = 0; i < 3000 && box == 0 && program->running(); ++i) {  // up to a minute
@@ -540,14 +556,17 @@ TEST_F(Screens, PlaysSaveNameUsesTheButtonsRoom) {
   const fs::path slot = root / "Brekkaton" / "Saves" / "Slot 1";
   fs::create_directories(slot);
   std::ofstream(slot / "slot.ini") << "name = A very long name for the save slot that holds the whole journey so far\n"
-                                    << "tessaron_accurate = 0\n";
+                                   << "tessaron_accurate = 0\n";
   const std::vector<char> gci = cut_save();
-  std::ofstream(slot / "01-RQ4E-vexlorn_brekkaton.gci", std::ios::binary).write(gci.data(), std::streamsize(gci.size()));
+  std::ofstream(slot / "01-RQ4E-vexlorn_brekkaton.gci", std::ios::binary)
+      .write(gci.data(), std::streamsize(gci.size()));
   const std::string file = "01-RQ4E-vexlorn_brekkaton.gci can't be loaded";
   UiReport r = start({"--disc", VASK_FIXTURE_DISC});
-  r = wait([&](const UiReport& now) {
-    return now.click("play") != nullptr && now.has_text("A very long") && now.has_text(file);
-  }, "the hub with the long name on PLAY");
+  r = wait(
+      [&](const UiReport& now) {
+        return now.click("play") != nullptr && now.has_text("A very long") && now.has_text(file);
+      },
+      "the hub with the long name on PLAY");
   const Seen seen = check(r, "hub-play-long-name");
   EXPECT_TRUE(seen.report.has_text("It is kept as it is.")) << seen.report.text;
   EXPECT_GT(shown_ink(seen.report, seen.picture, file).w, 0) << "the current save's line is not on the screen";
@@ -598,7 +617,8 @@ TEST_F(Screens, TextTypedJustBeforeAClickIsAllKept) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(bytes.find("(the tester's note):\n" + sentence + "\n"), std::string::npos)
       << "the note as saved: "
-      << bytes.substr(bytes.find("(the tester's note):") == std::string::npos ? 0 : bytes.find("(the tester's note):"), 90);
+      << bytes.substr(bytes.find("(the tester's note):") == std::string::npos ? 0 : bytes.find("(the tester's note):"),
+                      90);
 }
 
 // A new profile's name typed faster than the frames come and Enter right after the last
@@ -607,14 +627,16 @@ TEST_F(Screens, ANameTypedJustBeforeEnterIsAllKept) {
   UiReport r = start_in_controls();
   r = click(r, kControls, "prof");
   std::string fresh;
-  r = wait([&](const UiReport& now) {
-    for (const vask_test::ReportText& t : now.texts) {
-      if (t.shown && t.text.find("New profile") != std::string::npos && t.owner.rfind("#popt-", 0) == 0) {
-        fresh = t.owner.substr(1, t.owner.find('>') - 1);
-      }
-    }
-    return !fresh.empty() && now.click(fresh) != nullptr;
-  }, "the profile list's New profile");
+  r = wait(
+      [&](const UiReport& now) {
+        for (const vask_test::ReportText& t : now.texts) {
+          if (t.shown && t.text.find("New profile") != std::string::npos && t.owner.rfind("#popt-", 0) == 0) {
+            fresh = t.owner.substr(1, t.owner.find('>') - 1);
+          }
+        }
+        return !fresh.empty() && now.click(fresh) != nullptr;
+      },
+      "the profile list's New profile");
   r = click(r, kControls, fresh);
   r = wait([](const UiReport& now) { return now.body_has(kControls, "asking") && now.click("ask-1") != nullptr; },
            "the name box");
@@ -646,7 +668,8 @@ TEST_F(Screens, TheControlsRowsShowWholeNamesAndTheListsHangUnderTheirChoosers) 
     }
   }
   EXPECT_EQ(dead, 2) << "both sticks' dead-zone rows show their name whole";
-  for (const auto& [chooser, list, cls] : {std::tuple{"dev", "list", "listing"}, std::tuple{"prof", "plist", "plisting"}}) {
+  for (const auto& [chooser, list, cls] :
+       {std::tuple{"dev", "list", "listing"}, std::tuple{"prof", "plist", "plisting"}}) {
     r = click(r, kControls, chooser);
     const std::string want = cls;
     r = wait([&](const UiReport& now) { return now.body_has(kControls, want); }, cls);
@@ -656,13 +679,14 @@ TEST_F(Screens, TheControlsRowsShowWholeNamesAndTheListsHangUnderTheirChoosers) 
     // The list's first entry lies right under the chooser, starting where it starts.
     const vask_test::ReportClick* first = nullptr;
     for (const vask_test::ReportClick& c : open.report.clicks) {
-      if (first == nullptr && c.doc == kControls && (c.id.rfind("#opt-", 0) == 0 || c.id.rfind("#popt-", 0) == 0)) first = &c;
+      if (first == nullptr && c.doc == kControls && (c.id.rfind("#opt-", 0) == 0 || c.id.rfind("#popt-", 0) == 0))
+        first = &c;
     }
     ASSERT_NE(first, nullptr) << list << " has no entry";
     EXPECT_GE(first->box.y, button->box.y + button->box.h) << list << " opens over its chooser";
     EXPECT_LT(first->box.y, button->box.y + button->box.h + 40) << list << " opens far below its chooser";
-    EXPECT_LT(std::abs(first->box.x - button->box.x), 24) << list << " opens at " << first->box.x << ", its chooser at "
-                                                          << button->box.x;
+    EXPECT_LT(std::abs(first->box.x - button->box.x), 24)
+        << list << " opens at " << first->box.x << ", its chooser at " << button->box.x;
     key(0xff1b);  // Escape closes the list
     r = wait([&](const UiReport& now) { return !now.body_has(kControls, want); }, "the list closed");
   }
@@ -711,7 +735,9 @@ TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   // A folder listed and then taken away (a drive unplugged meanwhile) cannot be opened.
   fs::create_directories(home / "unplugged");
   const std::vector<std::pair<std::string, std::string>> no_dialog = {
-      {"HOME", home.string()}, {"PATH", nobin.string()}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}};
+      {"HOME", home.string()},
+      {"PATH", nobin.string()},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}};
   // The row of the chooser whose name is `name`.
   const auto row = [](const UiReport& now, const std::string& name) -> std::string {
     for (const vask_test::ReportText& t : now.texts) {
@@ -742,11 +768,14 @@ TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   check(r, "hub-chooser-discs", true);
   r = click(r, kHub, row(r, "game.iso"));
   // The chosen file is looked at as a dropped one is: this synthetic image is another game.
-  r = wait([](const UiReport& now) {
-    return !now.body_has(kHub, "picking") && (now.body_has(kHub, "offer") || now.has_text("TSTEZZ"));
-  }, "the chosen disc looked at");
+  r = wait(
+      [](const UiReport& now) {
+        return !now.body_has(kHub, "picking") && (now.body_has(kHub, "offer") || now.has_text("TSTEZZ"));
+      },
+      "the chosen disc looked at");
   check(r, "hub-chooser-offer");
-  EXPECT_NE(program->log().find("[hub] chooser: " + (home / "discs" / "game.iso").string() + " chosen"), std::string::npos);
+  EXPECT_NE(program->log().find("[hub] chooser: " + (home / "discs" / "game.iso").string() + " chosen"),
+            std::string::npos);
   program->stop();
 
   // With the disc: the label page's "Add a picture" opens the chooser too.
@@ -760,7 +789,8 @@ TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   r = wait([](const UiReport& now) { return now.has_text("No file browser could show the folder"); },
            "the line naming the labels folder");
   r = click(r, kHub, "l-template");
-  r = wait([](const UiReport& now) { return now.has_text("The template is saved as"); }, "the line naming the template");
+  r = wait([](const UiReport& now) { return now.has_text("The template is saved as"); },
+           "the line naming the template");
   check(r, "hub-labels-no-browser");
   r = click(r, kHub, "l-add");
   r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
@@ -793,17 +823,20 @@ TEST_F(Screens, TheInstalledGameStartedBareAddsADiscThroughTheHubsOwnChooser) {
     }
     return {};
   };
-  program = std::make_unique<ScreenProgram>(
-      std::vector<std::string>{(fs::path(product.path()) / "Velmaris").string()}, root,
-      std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.name()},
-                                                       {"HOME", home.string()},
-                                                       {"PATH", nobin.string()},
-                                                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}});
+  program =
+      std::make_unique<ScreenProgram>(std::vector<std::string>{(fs::path(product.path()) / "Velmaris").string()}, root,
+                                      std::vector<std::pair<std::string, std::string>>{
+                                          {"DISPLAY", server.name()},
+                                          {"HOME", home.string()},
+                                          {"PATH", nobin.string()},
+                                          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}});
   ASSERT_TRUE(program->start());
-  UiReport r = wait([&](const UiReport& now) {
-    window = screen->find("Velmaris");
-    return window != 0 && now.body_has(kHub, "nodisc") && now.click("b-browse") != nullptr;
-  }, "the installed program's waiting hub");
+  UiReport r = wait(
+      [&](const UiReport& now) {
+        window = screen->find("Velmaris");
+        return window != 0 && now.body_has(kHub, "nodisc") && now.click("b-browse") != nullptr;
+      },
+      "the installed program's waiting hub");
   ASSERT_NE(window, 0u);
   r = click(r, kHub, "b-browse");
   r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
@@ -812,9 +845,11 @@ TEST_F(Screens, TheInstalledGameStartedBareAddsADiscThroughTheHubsOwnChooser) {
   r = click(r, kHub, row(r, "discs"));
   r = wait([&](const UiReport& now) { return !row(now, "game.iso").empty(); }, "the discs folder listed");
   r = click(r, kHub, row(r, "game.iso"));
-  r = wait([](const UiReport& now) {
-    return !now.body_has(kHub, "picking") && (now.body_has(kHub, "offer") || now.has_text("TSTEZZ"));
-  }, "the chosen disc looked at");
+  r = wait(
+      [](const UiReport& now) {
+        return !now.body_has(kHub, "picking") && (now.body_has(kHub, "offer") || now.has_text("TSTEZZ"));
+      },
+      "the chosen disc looked at");
   check(r, "installed-chooser-chosen");
 }
 
@@ -854,7 +889,8 @@ Spread spread(const WindowPicture& p, int x0, int y0, int x1, int y1) {
 // those calls are above 0.
 TEST_F(Screens, TheGlassBlurredBackdropGradientMaskedCornerFadedPictureAndHeadingShadow) {
   UiReport r = start({"--disc", VASK_FIXTURE_DISC});
-  r = wait([](const UiReport& now) { return now.has_text("Ready") && now.click("b-report") != nullptr; }, "the full hub");
+  r = wait([](const UiReport& now) { return now.has_text("Ready") && now.click("b-report") != nullptr; },
+           "the full hub");
   const Seen hub = check(r, "effects-hub");
   // The Saves page's heading casts its shadow: under the letters' lowest bright pixels the
   // page is darker than around them.

@@ -39,7 +39,8 @@ void lay_out(RmlDocument& d) {
   static_cast<RmlElement*>(d.body())->set_layout({0, 0, kW, kH}, {}, {}, {});
   el(d, "list")->set_layout({10, 10, 60, 40}, {}, {}, {});
   const float scroll = el(d, "list")->scroll_top();
-  for (int i = 0; i < 3; ++i) el(d, ("row" + std::to_string(i)).c_str())->set_layout({10, 10 + 20.0f * i - scroll, 60, 20}, {}, {}, {});
+  for (int i = 0; i < 3; ++i)
+    el(d, ("row" + std::to_string(i)).c_str())->set_layout({10, 10 + 20.0f * i - scroll, 60, 20}, {}, {}, {});
   el(d, "toggle")->set_layout({80, 10, 30, 20}, {}, {}, {});
   el(d, "note")->set_layout({80, 50, 60, 20}, {}, {}, {});
   el(d, "pic")->set_layout({10, 80, 20, 20}, {}, {}, {});
@@ -68,23 +69,27 @@ struct CanvasGpuTest : ui_gpu::UiGpuTest {
       return rml::RuntimeTexture{2, 2, red, false, false};
     });
     vask::ui::connect(ui, canvas);
-    ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) {
-                                 ImDrawList& list = *canvas.draw_list();
-                                 const UiRect box = el(d, "list")->box(UiBox::Border);
-                                 list.PushClipRect(ImVec2(box.left, box.top), ImVec2(box.left + box.width, box.top + box.height));
-                                 for (int i = 0; i < 3; ++i) fill(list, el(d, ("row" + std::to_string(i)).c_str())->box(UiBox::Border), IM_COL32(0, 0, 128, 255));
-                                 list.PopClipRect();
-                                 RmlElement* toggle = el(d, "toggle");
-                                 fill(list, toggle->box(UiBox::Border), toggle->has_class("on") ? IM_COL32(0, 255, 0, 255) : IM_COL32(128, 128, 128, 255));
-                                 fill(list, el(d, "note")->box(UiBox::Border), IM_COL32(255, 255, 255, 255));
-                                 canvas.draw_image(*el(d, "pic")->attribute("src"), el(d, "pic")->box(UiBox::Border), {});
-                               },
-                               {}});
+    ui.set_painter("fixture",
+                   {lay_out,
+                    [this](RmlDocument& d) {
+                      ImDrawList& list = *canvas.draw_list();
+                      const UiRect box = el(d, "list")->box(UiBox::Border);
+                      list.PushClipRect(ImVec2(box.left, box.top), ImVec2(box.left + box.width, box.top + box.height));
+                      for (int i = 0; i < 3; ++i)
+                        fill(list, el(d, ("row" + std::to_string(i)).c_str())->box(UiBox::Border),
+                             IM_COL32(0, 0, 128, 255));
+                      list.PopClipRect();
+                      RmlElement* toggle = el(d, "toggle");
+                      fill(list, toggle->box(UiBox::Border),
+                           toggle->has_class("on") ? IM_COL32(0, 255, 0, 255) : IM_COL32(128, 128, 128, 255));
+                      fill(list, el(d, "note")->box(UiBox::Border), IM_COL32(255, 255, 255, 255));
+                      canvas.draw_image(*el(d, "pic")->attribute("src"), el(d, "pic")->box(UiBox::Border), {});
+                    },
+                    {}});
     doc = static_cast<RmlDocument*>(ui.load_document_from_memory(kFixture, "fixture"));
     doc->show();
-    doc->element_by_id("toggle")->add_event_listener("click", [](UiEvent& e) {
-      e.target->set_class("on", !e.target->has_class("on"));
-    });
+    doc->element_by_id("toggle")->add_event_listener(
+        "click", [](UiEvent& e) { e.target->set_class("on", !e.target->has_class("on")); });
     doc->add_event_listener("click", [this](UiEvent& e) {
       seen.push_back(e.target->id() + " " + std::to_string(int(e.mouse_x)) + "," + std::to_string(int(e.mouse_y)));
     });
@@ -120,7 +125,8 @@ TEST_F(CanvasGpuTest, ToggleOnAndOffAndTheFocusRing) {
   // The ring lies just outside the field's border box, in the ring colour.
   const auto ring = [](const ui_gpu::Pixels& px) {
     int best = 0;
-    for (uint32_t x = 76; x < 80; ++x) best = std::max(best, px.at(x, 60)[3] > 0 && px.at(x, 60)[0] > 200 && px.at(x, 60)[2] < 160 ? 1 : 0);
+    for (uint32_t x = 76; x < 80; ++x)
+      best = std::max(best, px.at(x, 60)[3] > 0 && px.at(x, 60)[0] > 200 && px.at(x, 60)[2] < 160 ? 1 : 0);
     return best == 1;
   };
   EXPECT_FALSE(ring(frame()));
@@ -154,7 +160,8 @@ TEST_F(CanvasGpuTest, RuntimePicturesAreMadeOnceUntilReleased) {
 
 // A picture drawn after geometry under a narrow clip keeps to its own command's clip.
 TEST_F(CanvasGpuTest, APictureAfterClippedGeometryIsNotCutByThatClip) {
-  ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) {
+  ui.set_painter("fixture", {lay_out,
+                             [this](RmlDocument& d) {
                                ImDrawList& list = *canvas.draw_list();
                                list.PushClipRect(ImVec2(100, 10), ImVec2(110, 20));
                                fill(list, {100, 10, 10, 10}, IM_COL32(0, 255, 0, 255));
@@ -172,7 +179,9 @@ TEST_F(CanvasGpuTest, APictureAfterClippedGeometryIsNotCutByThatClip) {
 // not taken for a file, whose failure would be logged again every frame.
 TEST_F(CanvasGpuTest, APictureOfASchemeNobodyServesIsNotLookedForAsAFile) {
   ui_gpu::LogCapture log;
-  ui.set_painter("fixture", {lay_out, [this](RmlDocument& d) { canvas.draw_image("nobody://x", el(d, "pic")->box(UiBox::Border), {}); }, {}});
+  ui.set_painter(
+      "fixture",
+      {lay_out, [this](RmlDocument& d) { canvas.draw_image("nobody://x", el(d, "pic")->box(UiBox::Border), {}); }, {}});
   frame();
   EXPECT_EQ(rgba(frame(), 20, 90)[3], 0);
   EXPECT_EQ(log.count("nobody://x"), 0u);
@@ -184,7 +193,9 @@ TEST_F(CanvasGpuTest, APictureOfASchemeNobodyServesIsNotLookedForAsAFile) {
 TEST_F(CanvasGpuTest, AMissingPictureFileIsTriedOnceUntilReleased) {
   ui_gpu::LogCapture log;
   const std::string missing = ::testing::TempDir() + "/no-such-picture.png";
-  ui.set_painter("fixture", {lay_out, [&](RmlDocument& d) { canvas.draw_image(missing, el(d, "pic")->box(UiBox::Border), {}); }, {}});
+  ui.set_painter(
+      "fixture",
+      {lay_out, [&](RmlDocument& d) { canvas.draw_image(missing, el(d, "pic")->box(UiBox::Border), {}); }, {}});
   frame();
   frame();
   EXPECT_EQ(log.count("Failed to load texture! Path: "), 1u);
@@ -196,7 +207,9 @@ TEST_F(CanvasGpuTest, AMissingPictureFileIsTriedOnceUntilReleased) {
 
 // Letters come from the font atlas: only their strokes are lit, not the whole quad of each.
 TEST_F(CanvasGpuTest, TextDrawsTheLettersOfTheAtlas) {
-  ui.set_painter("fixture", {lay_out, [this](RmlDocument&) { canvas.draw_text(10, 100, IM_COL32(255, 255, 255, 255), "HHHH"); }, {}});
+  ui.set_painter(
+      "fixture",
+      {lay_out, [this](RmlDocument&) { canvas.draw_text(10, 100, IM_COL32(255, 255, 255, 255), "HHHH"); }, {}});
   frame();  // the atlas reaches the renderer with the first frame's requests
   const ui_gpu::Pixels px = frame();
   const int width = int(canvas.text_width("HHHH"));
@@ -218,8 +231,9 @@ TEST_F(CanvasGpuTest, TwoDocumentsGradientsAtTheSameEntryOfTheirStylesDrawEachIt
   vask::ui::connect(pages, own);
   const auto page = [&](const char* name, const char* colour) {
     pages.set_painter(name, vask::ui::styled_painter(pages, own));
-    const std::string rml = std::string("<rml><head><style>#g { display: block; width: 40px; height: 40px; decorator: ") +
-                            "linear-gradient(" + colour + ", " + colour + "); }</style></head><body><div id='g'/></body></rml>";
+    const std::string rml =
+        std::string("<rml><head><style>#g { display: block; width: 40px; height: 40px; decorator: ") +
+        "linear-gradient(" + colour + ", " + colour + "); }</style></head><body><div id='g'/></body></rml>";
     return pages.load_document_from_memory(rml, name);
   };
   vask::ui::UiDocument* red = page("red", "#FF0000");

@@ -30,7 +30,7 @@ const std::string kCsArabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Reg
 const std::string kCsEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 const std::string kCsInter = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
 
-#define CS_NEEDS(path)                        \
+#define CS_NEEDS(path) \
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed (tools/deps.sh installs it)"
 
 // Alef then beh: the tall alef is the first letter, so it stands at the right.
@@ -185,7 +185,7 @@ CsInk cs_ink(const ui_gpu::Pixels& px) {
 }
 
 struct CanvasShapedGpuTest : ui_gpu::UiGpuTest {
-  FontEngine engine;             // outlives the canvas
+  FontEngine engine;  // outlives the canvas
   rml::RenderInterface renderer;  // outlives the canvas, which gives its textures back
   UiCanvas canvas{&engine};
   doredo::webgpu::TextureWithSampler target;
@@ -214,9 +214,8 @@ struct CanvasShapedGpuTest : ui_gpu::UiGpuTest {
 };
 
 TEST_F(CanvasShapedGpuTest, ArabicReadsRightToLeft) {
-  const ui_gpu::Pixels px = frame([&](ImDrawList& list) {
-    canvas.draw_text(list, 40, 20, 4, IM_COL32(255, 255, 255, 255), kAlefBeh);
-  });
+  const ui_gpu::Pixels px =
+      frame([&](ImDrawList& list) { canvas.draw_text(list, 40, 20, 4, IM_COL32(255, 255, 255, 255), kAlefBeh); });
   const CsInk ink = cs_ink(px);
   ASSERT_GT(ink.count, 50) << "the letters are drawn";
   // The alef alone reaches the top quarter of the ink: it lies in the right half.
@@ -233,9 +232,8 @@ TEST_F(CanvasShapedGpuTest, ArabicReadsRightToLeft) {
 }
 
 TEST_F(CanvasShapedGpuTest, AColourEmojiKeepsItsColours) {
-  const ui_gpu::Pixels px = frame([&](ImDrawList& list) {
-    canvas.draw_text(list, 40, 20, 4, IM_COL32(255, 255, 255, 255), kGrinning);
-  });
+  const ui_gpu::Pixels px =
+      frame([&](ImDrawList& list) { canvas.draw_text(list, 40, 20, 4, IM_COL32(255, 255, 255, 255), kGrinning); });
   const CsInk ink = cs_ink(px);
   ASSERT_GT(ink.count, 200) << "the emoji is drawn";
   EXPECT_GT(ink.coloured, ink.count / 4) << "in colour, not in the white of the text";
@@ -256,9 +254,8 @@ TEST_F(CanvasShapedGpuTest, GlyphsAddedInTheMiddleOfAFrameLeaveEarlierTextDrawn)
   EXPECT_GT(top, 20) << "the first line";
   EXPECT_GT(bottom, 20) << "the second line";
   // Later frames draw from the texture of the layer as it is now.
-  const ui_gpu::Pixels again = frame([&](ImDrawList& list) {
-    canvas.draw_text(list, 24, 4, 4, IM_COL32(255, 0, 0, 255), "HH");
-  });
+  const ui_gpu::Pixels again =
+      frame([&](ImDrawList& list) { canvas.draw_text(list, 24, 4, 4, IM_COL32(255, 0, 0, 255), "HH"); });
   const CsInk ink = cs_ink(again);
   EXPECT_GT(ink.count, 20);
   EXPECT_EQ(ink.coloured, ink.count) << "the text's own colour";

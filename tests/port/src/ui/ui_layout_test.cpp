@@ -30,10 +30,11 @@ struct Laid {
       : doc("<rml><head><style>body { font-size: 10px; line-height: 1.2; } " + style + "</style></head><body>" + body +
                 "</body></rml>",
             "test"),
-        width(w), height(h), ratio(dp) {
-    doc.set_change_hook([this](const RmlElement* e, std::string_view call, std::string_view arg) {
-      layout.changed(e, call, arg);
-    });
+        width(w),
+        height(h),
+        ratio(dp) {
+    doc.set_change_hook(
+        [this](const RmlElement* e, std::string_view call, std::string_view arg) { layout.changed(e, call, arg); });
     run();
   }
   void run() { layout.lay_out(doc, width, height, ratio, measure); }
@@ -57,10 +58,11 @@ void expect_rect(const UiRect& r, float x, float y, float w, float h, const char
 }
 
 TEST(UiLayout, BlocksStackWithTheirMarginsBordersAndPadding) {
-  Laid l("#a { margin: 10px 20px; padding: 5px; border: 2px #fff; height: 30px; }"
-         "#b { width: 50%; box-sizing: border-box; padding: 4px; margin-left: auto; margin-right: auto; height: 2em; }"
-         "#c { width: 100px; min-width: 150px; max-height: 8px; height: 40px; }",
-         "<div id='a'></div><div id='b'></div><div id='c'></div>", 400, 300, 2);
+  Laid l(
+      "#a { margin: 10px 20px; padding: 5px; border: 2px #fff; height: 30px; }"
+      "#b { width: 50%; box-sizing: border-box; padding: 4px; margin-left: auto; margin-right: auto; height: 2em; }"
+      "#c { width: 100px; min-width: 150px; max-height: 8px; height: 40px; }",
+      "<div id='a'></div><div id='b'></div><div id='c'></div>", 400, 300, 2);
   expect_rect(l.box("a"), 20, 10, 360, 44, "a: its margins outside, its edges in its box");
   expect_rect(l.box("a", UiBox::Content), 27, 17, 346, 30, "a's content");
   expect_rect(l.box("b"), 100, 64, 200, 20, "b: half the line, in the middle, 2em of its 10px");
@@ -109,11 +111,12 @@ TEST(UiLayout, InlinePiecesShareALineAndABreakEndsIt) {
 }
 
 TEST(UiLayout, FlexRowsGrowCentreAndKeepTheirContentsWidth) {
-  Laid l("#row { display: flex; width: 300px; column-gap: 10px; align-items: center; height: 40px; }"
-         "#a { width: 50px; height: 10px; } #b { flex: 1 1 0; height: 20px; } #c { flex: 0 0 auto; }"
-         "#j { display: flex; width: 300px; justify-content: space-between; } #j div { width: 20px; height: 5px; }",
-         "<div id='row'><div id='a'></div><div id='b'></div><div id='c'>abcd</div></div>"
-         "<div id='j'><div id='j1'></div><div id='j2'></div><div id='j3'></div></div>");
+  Laid l(
+      "#row { display: flex; width: 300px; column-gap: 10px; align-items: center; height: 40px; }"
+      "#a { width: 50px; height: 10px; } #b { flex: 1 1 0; height: 20px; } #c { flex: 0 0 auto; }"
+      "#j { display: flex; width: 300px; justify-content: space-between; } #j div { width: 20px; height: 5px; }",
+      "<div id='row'><div id='a'></div><div id='b'></div><div id='c'>abcd</div></div>"
+      "<div id='j'><div id='j1'></div><div id='j2'></div><div id='j3'></div></div>");
   expect_rect(l.box("a"), 0, 15, 50, 10, "a: its width, in the middle across");
   expect_rect(l.box("c"), 280, 14, 20, 12, "c: its text's width at the end");
   expect_rect(l.box("b"), 60, 10, 210, 20, "b: the rest between the gaps");
@@ -136,10 +139,11 @@ TEST(UiLayout, FlexRowsGrowCentreAndKeepTheirContentsWidth) {
 }
 
 TEST(UiLayout, AColumnGivesItsListTheRoomLeftAndTheListScrollsItsRowIntoView) {
-  Laid l("#col { display: flex; flex-direction: column; height: 100px; } #head, #foot { height: 20px; }"
-         "#list { flex: 1 1 0; min-height: 0; overflow-y: auto; } .row { height: 25px; }",
-         "<div id='col'><div id='head'></div><div id='list'><div class='row' id='r0'></div><div class='row' id='r1'>"
-         "</div><div class='row' id='r2'></div><div class='row' id='r3'></div></div><div id='foot'></div></div>");
+  Laid l(
+      "#col { display: flex; flex-direction: column; height: 100px; } #head, #foot { height: 20px; }"
+      "#list { flex: 1 1 0; min-height: 0; overflow-y: auto; } .row { height: 25px; }",
+      "<div id='col'><div id='head'></div><div id='list'><div class='row' id='r0'></div><div class='row' id='r1'>"
+      "</div><div class='row' id='r2'></div><div class='row' id='r3'></div></div><div id='foot'></div></div>");
   expect_rect(l.box("list"), 0, 20, 400, 60, "the list between head and foot");
   EXPECT_FLOAT_EQ(l.box("foot").top, 80);
   EXPECT_FLOAT_EQ(l.box("r3").top, 95) << "below the list's end, cut by it";
@@ -155,11 +159,12 @@ TEST(UiLayout, AColumnGivesItsListTheRoomLeftAndTheListScrollsItsRowIntoView) {
 // it is stretched to it, with its contents wrapped in lines. Its first layout, at its
 // contents' height, once took the offset back to nothing, so that the row below never came.
 TEST(UiLayout, AStretchedPanelOfARowScrollsItsRowIntoView) {
-  Laid l("#frame { display: flex; flex-direction: column; height: 100px; } #top { height: 20px; }"
-         "#main { display: flex; flex: 1 1 0; min-height: 0; } #stage { flex: 1 1 0; }"
-         "#side { flex: 0 0 200px; overflow-y: auto; display: flex; flex-wrap: wrap; } .h { flex: 0 0 100%; height: 30px; }",
-         "<div id='frame'><div id='top'></div><div id='main'><div id='stage'></div><div id='side'><div class='h' id='r0'>"
-         "</div><div class='h' id='r1'></div><div class='h' id='r2'></div><div class='h' id='r3'></div></div></div></div>");
+  Laid l(
+      "#frame { display: flex; flex-direction: column; height: 100px; } #top { height: 20px; }"
+      "#main { display: flex; flex: 1 1 0; min-height: 0; } #stage { flex: 1 1 0; }"
+      "#side { flex: 0 0 200px; overflow-y: auto; display: flex; flex-wrap: wrap; } .h { flex: 0 0 100%; height: 30px; }",
+      "<div id='frame'><div id='top'></div><div id='main'><div id='stage'></div><div id='side'><div class='h' id='r0'>"
+      "</div><div class='h' id='r1'></div><div class='h' id='r2'></div><div class='h' id='r3'></div></div></div></div>");
   expect_rect(l.box("side"), 200, 20, 200, 80, "the panel: as tall as the row");
   EXPECT_FLOAT_EQ(l.box("r3").top, 110) << "below the panel's end";
   l.el("r3").scroll_into_view();
@@ -171,10 +176,11 @@ TEST(UiLayout, AStretchedPanelOfARowScrollsItsRowIntoView) {
 // A scrolled column keeps each of its rows as tall as its text: the rows overflow the
 // list, which scrolls, rather than shrinking under their words.
 TEST(UiLayout, AScrolledColumnsRowsKeepTheirTextsHeight) {
-  Laid l("#list { height: 50px; display: flex; flex-direction: column; min-height: 0; overflow-y: auto; row-gap: 2px; }"
-         ".row { display: flex; flex-direction: column; padding: 3px; }",
-         "<div id='list'><div class='row' id='r0'>one</div><div class='row' id='r1'>two</div>"
-         "<div class='row' id='r2'>three</div><div class='row' id='r3'>four</div></div>");
+  Laid l(
+      "#list { height: 50px; display: flex; flex-direction: column; min-height: 0; overflow-y: auto; row-gap: 2px; }"
+      ".row { display: flex; flex-direction: column; padding: 3px; }",
+      "<div id='list'><div class='row' id='r0'>one</div><div class='row' id='r1'>two</div>"
+      "<div class='row' id='r2'>three</div><div class='row' id='r3'>four</div></div>");
   for (const char* id : {"r0", "r1", "r2", "r3"}) {
     EXPECT_FLOAT_EQ(l.box(id).height, 18) << id << ": a line of 12 and its padding";
     const std::vector<TextFragment> t = l.texts(id);
@@ -184,15 +190,16 @@ TEST(UiLayout, AScrolledColumnsRowsKeepTheirTextsHeight) {
 }
 
 TEST(UiLayout, AbsoluteBoxesTakeTheirSidesAndAutoMarginsCentreThem) {
-  Laid l("#frame { position: relative; margin-left: 10px; width: 200px; height: 100px; }"
-         "#tl { position: absolute; left: 5px; top: 6px; width: 10px; height: 10px; }"
-         "#br { position: absolute; right: 5px; bottom: 6px; width: 10px; height: 10px; }"
-         "#mid { position: absolute; left: 0; right: 0; top: 0; bottom: 0; margin: auto; width: 40px; height: 20px; }"
-         "#fill { position: absolute; left: 10px; right: 10px; top: 50%; height: 5px; }"
-         "#fix { position: fixed; right: 0; top: 0; width: 20px; height: 20px; }"
-         "#pc { position: absolute; left: 75%; top: 50%; width: 10%; height: 16%; }",
-         "<div id='frame'><div id='tl'></div><div id='br'></div><div id='mid'></div><div id='fill'></div>"
-         "<div id='fix'></div><div id='pc'></div></div>");
+  Laid l(
+      "#frame { position: relative; margin-left: 10px; width: 200px; height: 100px; }"
+      "#tl { position: absolute; left: 5px; top: 6px; width: 10px; height: 10px; }"
+      "#br { position: absolute; right: 5px; bottom: 6px; width: 10px; height: 10px; }"
+      "#mid { position: absolute; left: 0; right: 0; top: 0; bottom: 0; margin: auto; width: 40px; height: 20px; }"
+      "#fill { position: absolute; left: 10px; right: 10px; top: 50%; height: 5px; }"
+      "#fix { position: fixed; right: 0; top: 0; width: 20px; height: 20px; }"
+      "#pc { position: absolute; left: 75%; top: 50%; width: 10%; height: 16%; }",
+      "<div id='frame'><div id='tl'></div><div id='br'></div><div id='mid'></div><div id='fill'></div>"
+      "<div id='fix'></div><div id='pc'></div></div>");
   expect_rect(l.box("tl"), 15, 6, 10, 10, "top left");
   expect_rect(l.box("br"), 195, 84, 10, 10, "bottom right");
   expect_rect(l.box("mid"), 90, 40, 40, 20, "centred");
@@ -205,9 +212,10 @@ TEST(UiLayout, AbsoluteBoxesTakeTheirSidesAndAutoMarginsCentreThem) {
 // A transform the painters turn each frame lays nothing out again, yet a box placed by its
 // sides moves by it, and one placed later takes the transform it was given while it flowed.
 TEST(UiLayout, ATransformMovesOnlyAPlacedBoxAndLaysOutOnlyWhenItDoes) {
-  Laid l(".placed { position: absolute; left: 50px; top: 10px; }"
-         "#a, #b { width: 20px; height: 10px; }",
-         "<div id='a'></div><div id='b' class='placed'></div>");
+  Laid l(
+      ".placed { position: absolute; left: 50px; top: 10px; }"
+      "#a, #b { width: 20px; height: 10px; }",
+      "<div id='a'></div><div id='b' class='placed'></div>");
   const uint64_t before = l.layout.layouts();
   l.el("a").set_property("transform", "rotate(3deg) translateX(7px)");
   l.run();
@@ -226,12 +234,13 @@ TEST(UiLayout, ATransformMovesOnlyAPlacedBoxAndLaysOutOnlyWhenItDoes) {
 }
 
 TEST(UiLayout, AHiddenElementTakesNoRoomAndNoClicksAndTheTopmostTakesThePointer) {
-  Laid l(".off { display: none; } .ghost { visibility: hidden; } #a, #b, #c, #g { height: 10px; }"
-         "#cover { position: absolute; left: 0; top: 0; width: 50px; height: 50px; }"
-         "#under { position: absolute; left: 0; top: 0; width: 50px; height: 50px; z-index: -1; }"
-         "#glass { position: absolute; left: 0; top: 0; width: 400px; height: 300px; pointer-events: none; }",
-         "<div id='a'></div><div id='b' class='off'></div><div id='g' class='ghost'></div><div id='c'></div>"
-         "<div id='cover'></div><div id='under'></div><div id='glass'></div>");
+  Laid l(
+      ".off { display: none; } .ghost { visibility: hidden; } #a, #b, #c, #g { height: 10px; }"
+      "#cover { position: absolute; left: 0; top: 0; width: 50px; height: 50px; }"
+      "#under { position: absolute; left: 0; top: 0; width: 50px; height: 50px; z-index: -1; }"
+      "#glass { position: absolute; left: 0; top: 0; width: 400px; height: 300px; pointer-events: none; }",
+      "<div id='a'></div><div id='b' class='off'></div><div id='g' class='ghost'></div><div id='c'></div>"
+      "<div id='cover'></div><div id='under'></div><div id='glass'></div>");
   EXPECT_FALSE(l.el("b").visible());
   EXPECT_FLOAT_EQ(l.box("c").top, 20) << "b takes no room, g its own";
   EXPECT_EQ(l.layout.hit(100, 15), l.doc.body_element()) << "the hidden one takes no click: what lies under it does";
@@ -253,9 +262,10 @@ TEST(UiLayout, ALineThatDoesNotFitEndsWithAnEllipsis) {
 
   // An inline box the ellipsis stands for is neither drawn nor clicked, nor left where the
   // measuring put it over the text.
-  Laid b("#f { width: 52px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }"
-         " #badge { display: inline-block; cursor: pointer; }",
-         "<div id='f'>abcdefgh<span id='badge'>xyz</span></div>");
+  Laid b(
+      "#f { width: 52px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }"
+      " #badge { display: inline-block; cursor: pointer; }",
+      "<div id='f'>abcdefgh<span id='badge'>xyz</span></div>");
   ASSERT_EQ(b.texts("f").size(), 2u);
   EXPECT_EQ(b.texts("f")[0].text, "abcdefgh");
   EXPECT_EQ(b.texts("f")[1].text, "\xE2\x80\xA6");
@@ -265,11 +275,12 @@ TEST(UiLayout, ALineThatDoesNotFitEndsWithAnEllipsis) {
 }
 
 TEST(UiLayout, StylesCascadeBySpecificityAndOrderWithTheInlineStyleLast) {
-  Laid l("div { font-size: 10px; } .big { font-size: 20px; } #x.big { font-size: 30px; } #x { font-size: 40px; }"
-         "body.light #y { font-weight: 700; } #z:not(.on) { display: none; } span { font-size: 2em; }"
-         "#pp > span { font-size: 12px; } #lh { line-height: 1.5; font-size: 10px; } #lh span { font-size: 20px; }",
-         "<div id='x' class='big'>x</div><div id='y'>y</div><div id='z'>z</div><div id='pp'><span id='s'>s</span></div>"
-         "<div id='w' style='font-size: 14px'>w</div><div id='lh'><span id='lhs'>t</span></div>");
+  Laid l(
+      "div { font-size: 10px; } .big { font-size: 20px; } #x.big { font-size: 30px; } #x { font-size: 40px; }"
+      "body.light #y { font-weight: 700; } #z:not(.on) { display: none; } span { font-size: 2em; }"
+      "#pp > span { font-size: 12px; } #lh { line-height: 1.5; font-size: 10px; } #lh span { font-size: 20px; }",
+      "<div id='x' class='big'>x</div><div id='y'>y</div><div id='z'>z</div><div id='pp'><span id='s'>s</span></div>"
+      "<div id='w' style='font-size: 14px'>w</div><div id='lh'><span id='lhs'>t</span></div>");
   const auto style = [&](const char* id) { return *l.layout.style_of(l.el(id)); };
   EXPECT_FLOAT_EQ(style("x").font_size, 30) << "id and class beat the id alone";
   EXPECT_EQ(style("y").font_weight, 400);
@@ -312,9 +323,10 @@ TEST(UiLayout, WhatAStyleSheetCannotSayIsReportedAndLeftOut) {
   expect_rect(l.box("a"), 0, 0, 400, 5, "width left as it was");
   // An edge list takes one to four values: five or more leave the edges alone (the fifth
   // was once written past the parts' room).
-  Laid edges("#b { margin: 1px 2px 3px 4px 5px; padding: 1px 2px 3px 4px 5px 6px 7px 8px; height: 5px; }"
-             "#c { margin: 1px 2px 3px 4px; height: 5px; }",
-             "<div id='b'></div><div id='c'></div>");
+  Laid edges(
+      "#b { margin: 1px 2px 3px 4px 5px; padding: 1px 2px 3px 4px 5px 6px 7px 8px; height: 5px; }"
+      "#c { margin: 1px 2px 3px 4px; height: 5px; }",
+      "<div id='b'></div><div id='c'></div>");
   expect_rect(edges.box("b"), 0, 0, 400, 5, "five margins and eight paddings refused");
   expect_rect(edges.box("c"), 4, 6, 394, 5, "four margins taken");
 }

@@ -252,16 +252,26 @@ TEST(PaintGradients, RadialAndConicGradientsAreDrawnAboutTheirCentres) {
     uint32_t shape;
     bool repeating;
     float a[2], b[2];  // centre; radii (radial)
-    float angle;       // conic
+    float angle;  // conic
   } cases[] = {
       // An ellipse through the farthest corner about the centre, unless the text says else.
       {"radial-gradient(#000, #fff)", 1, false, {110, 70}, {100 * root2, 50 * root2}, 0},
-      {"radial-gradient(circle, #000, #fff)", 1, false, {110, 70}, {std::hypot(100.0f, 50.0f), std::hypot(100.0f, 50.0f)}, 0},
+      {"radial-gradient(circle, #000, #fff)",
+       1,
+       false,
+       {110, 70},
+       {std::hypot(100.0f, 50.0f), std::hypot(100.0f, 50.0f)},
+       0},
       {"radial-gradient(circle 30px at 20px 10px, #000, #fff)", 1, false, {30, 30}, {30, 30}, 0},
       {"radial-gradient(40px 20%, #000, #fff)", 1, false, {110, 70}, {40, 20}, 0},
       {"radial-gradient(ellipse closest-side at 25% 75%, #000, #fff)", 1, false, {60, 95}, {50, 25}, 0},
       {"radial-gradient(circle farthest-side at top, #000, #fff)", 1, false, {110, 20}, {100, 100}, 0},
-      {"radial-gradient(farthest-corner at right bottom, #000, #fff)", 1, false, {210, 120}, {200 * root2, 100 * root2}, 0},
+      {"radial-gradient(farthest-corner at right bottom, #000, #fff)",
+       1,
+       false,
+       {210, 120},
+       {200 * root2, 100 * root2},
+       0},
       {"repeating-radial-gradient(circle 10px, #000, #fff)", 1, true, {110, 70}, {10, 10}, 0},
       // Up and about the centre by default; "from" turns the start clockwise.
       {"conic-gradient(#000, #fff)", 2, false, {110, 70}, {0, 0}, 0},

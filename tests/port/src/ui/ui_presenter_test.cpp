@@ -45,9 +45,8 @@ struct PresenterTest : ::testing::Test {
   void SetUp() override {
     doc = static_cast<RmlDocument*>(ui.load_document_from_memory(kFixture, "fixture"));
     doc->show();
-    doc->element_by_id("toggle")->add_event_listener("click", [](UiEvent& e) {
-      e.target->set_class("on", !e.target->has_class("on"));
-    });
+    doc->element_by_id("toggle")->add_event_listener(
+        "click", [](UiEvent& e) { e.target->set_class("on", !e.target->has_class("on")); });
     doc->add_event_listener("click", [this](UiEvent& e) {
       seen.push_back(e.target->id() + " " + std::to_string(int(e.mouse_x)) + "," + std::to_string(int(e.mouse_y)));
     });
@@ -276,15 +275,28 @@ TEST_F(FieldTest, ClipboardKeysOfTheFocusedField) {
   tap(SDLK_C, SDL_KMOD_LCTRL);
   EXPECT_EQ(clipboard, "abc");
   tap(SDLK_END);
-  clipboard = "d\xC3\xA9" "f ghijklmn";
+  clipboard =
+      "d\xC3\xA9"
+      "f ghijklmn";
   tap(SDLK_V, SDL_KMOD_LCTRL);
-  EXPECT_EQ(value(), "abcd\xC3\xA9" "f g") << "within the maxlength";
+  EXPECT_EQ(value(),
+            "abcd\xC3\xA9"
+            "f g")
+      << "within the maxlength";
   tap(SDLK_A, SDL_KMOD_LCTRL);
-  clipboard = "d\xC3\xA9" "f";
+  clipboard =
+      "d\xC3\xA9"
+      "f";
   tap(SDLK_V, SDL_KMOD_LCTRL);
-  EXPECT_EQ(value(), "d\xC3\xA9" "f") << "a paste over everything selected";
+  EXPECT_EQ(value(),
+            "d\xC3\xA9"
+            "f")
+      << "a paste over everything selected";
   tap(SDLK_V);
-  EXPECT_EQ(value(), "d\xC3\xA9" "f") << "V alone types nothing: the text event does";
+  EXPECT_EQ(value(),
+            "d\xC3\xA9"
+            "f")
+      << "V alone types nothing: the text event does";
 }
 
 InputEvent finger(PointerChanged::Phase phase, uint64_t id, float x, float y) {
@@ -347,12 +359,9 @@ TEST_F(PresenterTest, AFingersGestureReachesTheElementItCameDownOn) {
   cancel.payload = doredo::input::Cancelled{};
   ui.process_input(cancel, plain);
   const std::vector<std::string> expected = {
-      "touchstart toggle #7 110,205 d0,0 from 110,205 in",
-      "touchmove toggle #7 120,210 d10,5 from 110,205 in",
-      "touchmove toggle #7 1300,210 d1180,0 from 110,205 out",
-      "touchend toggle #7 1300,215 d0,5 from 110,205 out",
-      "touchstart toggle #9 110,205 d0,0 from 110,205 in",
-      "touchstart row1 #10 150,125 d0,0 from 150,125 in",
+      "touchstart toggle #7 110,205 d0,0 from 110,205 in",     "touchmove toggle #7 120,210 d10,5 from 110,205 in",
+      "touchmove toggle #7 1300,210 d1180,0 from 110,205 out", "touchend toggle #7 1300,215 d0,5 from 110,205 out",
+      "touchstart toggle #9 110,205 d0,0 from 110,205 in",     "touchstart row1 #10 150,125 d0,0 from 150,125 in",
       "touchcancel toggle #9 110,205 d0,0 from 110,205 out",
   };
   EXPECT_EQ(touches, expected);

@@ -328,13 +328,12 @@ TEST_F(DrawDone, MovieFramesReuseTextureObjectsUntilTheSizeChangesAndDrawOneQuad
   static u8 y[64 * 32], u[32 * 16], v[32 * 16];
   THPGXYuv2RgbDraw(y, u, v, 10, 20, 64, 32, 300, 200);
   EXPECT_EQ(pc_vi_movie_drew, 1);
-  EXPECT_THAT(g_gx, ElementsAre("InitTexObj " + ptr(y) + " 64x32 fmt1 wrap00 mip0",
-                                "InitTexObjLOD 00 0.000000 0.000000 0.000000 000",
-                                "InitTexObj " + ptr(u) + " 32x16 fmt1 wrap00 mip0",
-                                "InitTexObjLOD 00 0.000000 0.000000 0.000000 000",
-                                "InitTexObj " + ptr(v) + " 32x16 fmt1 wrap00 mip0",
-                                "InitTexObjLOD 00 0.000000 0.000000 0.000000 000", "LoadTexObj 64 map0",
-                                "LoadTexObj 32 map1", "LoadTexObj 32 map2"));
+  EXPECT_THAT(
+      g_gx,
+      ElementsAre("InitTexObj " + ptr(y) + " 64x32 fmt1 wrap00 mip0", "InitTexObjLOD 00 0.000000 0.000000 0.000000 000",
+                  "InitTexObj " + ptr(u) + " 32x16 fmt1 wrap00 mip0", "InitTexObjLOD 00 0.000000 0.000000 0.000000 000",
+                  "InitTexObj " + ptr(v) + " 32x16 fmt1 wrap00 mip0", "InitTexObjLOD 00 0.000000 0.000000 0.000000 000",
+                  "LoadTexObj 64 map0", "LoadTexObj 32 map1", "LoadTexObj 32 map2"));
 
   // Same size: only the planes change. The quad is recorded into a display list.
   g_gx.clear();

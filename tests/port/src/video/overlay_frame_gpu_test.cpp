@@ -21,7 +21,7 @@ namespace present = doredo::present;
 using namespace doredo::webgpu;
 
 class OverlayFrameGpuTest : public ui_gpu::UiGpuTest {
-protected:
+ protected:
   void SetUp() override {
     ui_gpu::UiGpuTest::SetUp();
     if (IsSkipped()) return;

@@ -116,7 +116,8 @@ TEST_F(Smooth, ForcedModeBlendsBetweenStepsWithHistoryOnly) {
   step(11, a + 10 * kField, a + 10 * kField);  // 9 retraces later: a new timeline
   step(12, a + 11 * kField, a + 11 * kField, DOREDO_SMOOTH_STEP_RESET);  // breaks here
   step(13, a + 12 * kField, a + 12 * kField);
-  EXPECT_EQ(plans, (std::vector<std::pair<bool, uint32_t>>{{false, 1}, {true, 2}, {false, 11}, {false, 12}, {true, 13}}));
+  EXPECT_EQ(plans,
+            (std::vector<std::pair<bool, uint32_t>>{{false, 1}, {true, 2}, {false, 11}, {false, 12}, {true, 13}}));
   EXPECT_EQ(blends, (std::vector<float>{1, 1, 1, 0.25f, 0.5f, 0.75f, 1, 1, 1, 1, 1, 1, 0.25f, 0.5f, 0.75f}));
   // The step's own picture is the frame end's dump; the smoothing dumps those after it.
   EXPECT_EQ(dumps, (std::vector<std::string>{"smooth/s2_ib1.ppm", "smooth/s2_ib2.ppm", "smooth/s2_ib3.ppm"}));
@@ -213,7 +214,7 @@ TEST_F(Smooth, ALateSlotInsideTheWorkersLastItemIsCountedAndTheItemTimingIsRepor
   const int64_t a1 = 10'000 * kMs;
   step(1, a1, a1 + 2 * kMs);
   const int64_t slot = clock;  // the grid restarts at the step
-  clock += 3 * kMs;            // the first slot starts 3 ms late
+  clock += 3 * kMs;  // the first slot starts 3 ms late
   ASSERT_EQ(sm::idle_tick(), 1u);
   DoredoSmoothStats s = stats();
   EXPECT_EQ(s.lateStarts, 1u);
@@ -236,7 +237,7 @@ TEST_F(Smooth, LiveWithoutAPictureRatePresentsEachStepAtOnce) {
 TEST_F(Smooth, IdleTickShowsTheStepThenBlendsThenRepeats) {
   doredo_smooth_field_ns(kField, 0);
   doredo_smooth_configure(DOREDO_SMOOTH_LIVE, 240, 0);  // a slot every 4,166,666 ns
-  EXPECT_EQ(sm::idle_tick(), 0u);                       // no step kept yet
+  EXPECT_EQ(sm::idle_tick(), 0u);  // no step kept yet
   const int64_t a1 = 10'000 * kMs;
   step(1, a1, a1 + 2 * kMs);
   const int64_t a2 = a1 + kField;

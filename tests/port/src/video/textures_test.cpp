@@ -61,15 +61,15 @@ TEST_F(Textures, PackOnlyWhenAskedAndNotInTheAccuratePreset) {
   EXPECT_EQ(init(pack.string()), "");
 
   setenv("VASK_TEXTURE_PACK", "1", 1);
-  const std::string registered = "[textures] texture pack (VASK_TEXTURE_PACK, developer run): 0 file(s) registered from " +
-                                 pack.string();
+  const std::string registered =
+      "[textures] texture pack (VASK_TEXTURE_PACK, developer run): 0 file(s) registered from " + pack.string();
   EXPECT_EQ(init(pack.string()), registered + "\n");
   EXPECT_EQ(init(pack.string() + "/"), registered + "\n");  // a final separator changes nothing
   setenv("VASK_TEXTURE_REPORT", "1", 1);
   EXPECT_EQ(init(pack.string() + "\\"), registered + " (report mode: applied / missing lines in this log)\n");
 
-  EXPECT_EQ(init((pack / "none").string()), "[textures] VASK_TEXTURE_PACK=1 but no pack folder at " +
-                                                (pack / "none").string() + "\n");
+  EXPECT_EQ(init((pack / "none").string()),
+            "[textures] VASK_TEXTURE_PACK=1 but no pack folder at " + (pack / "none").string() + "\n");
 
   pc_settings_set_string("preset", "accurate");
   pc_options_reset();

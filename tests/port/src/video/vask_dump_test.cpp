@@ -101,7 +101,7 @@ TEST_F(Dumps, ThumbnailRecordsForStepAndInBetweenPictures) {
   const fs::path thumbs = dir / "smooth_thumbs.bin";
   const Picture pic(320, 240, true);
   dump::write_mapped("thumb:64_step.ppm", pic.mapped(), thumbs.c_str());  // grey, and colour at 64
-  dump::write_mapped("thumb:64_ib2.ppm", pic.mapped(), thumbs.c_str());   // grey, kind 2
+  dump::write_mapped("thumb:64_ib2.ppm", pic.mapped(), thumbs.c_str());  // grey, kind 2
   dump::write_mapped("thumb:65_step.ppm", pic.mapped(), thumbs.c_str());  // grey only
   const std::vector<uint8_t> b = slurp(thumbs);
   const size_t grey = 14 + 160 * 120, colour = 14 + 320 * 240 * 3;
@@ -112,7 +112,9 @@ TEST_F(Dumps, ThumbnailRecordsForStepAndInBetweenPictures) {
     uint8_t kind;
     uint16_t w, h;
     uint8_t channels;
-  } recs[] = {{0, 64, 0, 160, 120, 1}, {grey, 64, 128, 320, 240, 3}, {grey + colour, 64, 2, 160, 120, 1},
+  } recs[] = {{0, 64, 0, 160, 120, 1},
+              {grey, 64, 128, 320, 240, 3},
+              {grey + colour, 64, 2, 160, 120, 1},
               {2 * grey + colour, 65, 0, 160, 120, 1}};
   for (const Rec& r : recs) {
     const uint8_t* p = b.data() + r.at;

@@ -54,8 +54,10 @@ class ViSteps : public testing::Test {
 // What one frame end calls, with the reason of the end and the retrace count.
 std::vector<std::string> end_of_frame(u32 frame, int reason, u32 retraces) {
   const std::string f = std::to_string(frame);
-  return {"frame dump " + f, "camera log " + f, "portraits", "debug panel", "overlay frame",
-          "smooth step " + std::to_string(reason) + " " + std::to_string(retraces), "smooth after end"};
+  return {"frame dump " + f, "camera log " + f,
+          "portraits",       "debug panel",
+          "overlay frame",   "smooth step " + std::to_string(reason) + " " + std::to_string(retraces),
+          "smooth after end"};
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -73,9 +75,9 @@ TEST_F(ViSteps, TheRetraceWaitCallsEachServiceOnceInItsPlace) {
   }
   const auto frame = [](u32 f, u32 retraces) {
     const std::string n = std::to_string(f);
-    return std::vector<std::string>{"health", "hero watch " + n, "pad script " + n, "card timing " + n,
-                                    "event log " + n, "debug " + n, "cheats", "speed", "smooth frame",
-                                    "debug keys", "pause point"} +
+    return std::vector<std::string>{"health",         "hero watch " + n, "pad script " + n, "card timing " + n,
+                                    "event log " + n, "debug " + n,      "cheats",          "speed",
+                                    "smooth frame",   "debug keys",      "pause point"} +
            end_of_frame(f, 1, retraces) + std::vector<std::string>{"renderdoc " + n};
   };
   EXPECT_THAT(frame_steps_fake::calls(), ElementsAreArray(frame(1, 0) + frame(2, 1)));
@@ -106,10 +108,10 @@ TEST_F(ViSteps, ADisplayCopyEndsTheFrameAndHoldsTheGameWhileTheOverlayAsks) {
   frame_steps_fake::overlay_holds = 3;  // asked once before the hold, then once per round
   pc_vi_display_copy();
   const std::vector<std::string> round = std::vector<std::string>{"health"} + end_of_frame(0, 4, 0);
-  EXPECT_THAT(frame_steps_fake::calls(),
-              ElementsAreArray(end_of_frame(0, 0, 0) +
-                               std::vector<std::string>{"smooth hold 1 the Settings overlay's pause"} + round + round +
-                               std::vector<std::string>{"smooth hold 0 the Settings overlay's pause"}));
+  EXPECT_THAT(
+      frame_steps_fake::calls(),
+      ElementsAreArray(end_of_frame(0, 0, 0) + std::vector<std::string>{"smooth hold 1 the Settings overlay's pause"} +
+                       round + round + std::vector<std::string>{"smooth hold 0 the Settings overlay's pause"}));
   EXPECT_EQ(pc_vi_alive, alive + 2);
   EXPECT_THAT(g_sleeps, ElementsAre(16000000u, 16000000u));
   EXPECT_EQ(pc_vi_presented(), 4u);
@@ -123,8 +125,9 @@ TEST_F(ViSteps, PicturesOfTheDebugPauseShowThePanelAndReleaseTheSmoothingHold) {
   frame_steps_fake::pause_pictures = 2;
   VIWaitForRetrace();
   const std::vector<std::string>& calls = frame_steps_fake::calls();
-  const std::vector<std::string> expected = {"debug keys", "pause point", "debug panel", "debug panel",
-                                             "smooth hold 0 the debug toolkit's pause", "renderdoc 2"};
+  const std::vector<std::string> expected = {
+      "debug keys", "pause point", "debug panel", "debug panel", "smooth hold 0 the debug toolkit's pause",
+      "renderdoc 2"};
   ASSERT_GE(calls.size(), expected.size());
   EXPECT_THAT(std::vector<std::string>(calls.end() - std::ptrdiff_t(expected.size()), calls.end()),
               ElementsAreArray(expected));

@@ -87,7 +87,7 @@ TEST_F(Vi, PeriodFollowsBothSpeedsInIntegerDivisionAndTheSpeedsAreClamped) {
     u64 period;
   };
   const Case cases[] = {
-      {100, 100, 100, 100, 16683333}, {200, 100, 200, 100, 8341666}, {1000, 500, 1000, 500, 333666},
+      {100, 100, 100, 100, 16683333}, {200, 100, 200, 100, 8341666},  {1000, 500, 1000, 500, 333666},
       {5, 50, 10, 100, 166833330},    {5000, 900, 1000, 500, 333666},
   };
   for (const Case& c : cases) {
@@ -359,8 +359,8 @@ TEST_F(Vi, OnceCopiesAreMadeAFrameWithoutOneEndsOnlyAtThe32ndOrAtAMovieFrame) {
 // stream.
 int draws_blocking_commands_since(uint32_t from) {
   namespace fifo = doredo::gx::fifo;
-  const uint8_t command[] = {doredo::gx::CP_CMD_DOREDO, 0x00, static_cast<uint8_t>(doredo::gx::GX_DOREDO_DRAWS_BLOCKING),
-                             0x01};
+  const uint8_t command[] = {doredo::gx::CP_CMD_DOREDO, 0x00,
+                             static_cast<uint8_t>(doredo::gx::GX_DOREDO_DRAWS_BLOCKING), 0x01};
   const uint8_t* data = fifo::get_buffer_data();
   const uint32_t size = fifo::get_buffer_size();
   int found = 0;
@@ -414,7 +414,7 @@ TEST_F(Vi, SlowFramesAreLoggedAlwaysAndFrameTimesOnlyInTheirRange) {
   env_.set("VASK_FRAME_TIMES", "3-3");
   testing::internal::CaptureStderr();
   VIWaitForRetrace();  // frame 1: no previous return to measure from
-  g_now += 30000000;   // 30 ms of game work
+  g_now += 30000000;  // 30 ms of game work
   VIWaitForRetrace();  // frame 2
   g_now += 1000000;
   VIWaitForRetrace();  // frame 3

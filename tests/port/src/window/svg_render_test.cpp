@@ -31,8 +31,8 @@ TEST(SvgRender, ASquareFillsThePictureAndAnEvenOddHoleStaysOpen) {
     EXPECT_EQ(pixel(rgba, 20, x, y), 0xA9C3A3FFu) << x << "," << y;
   }
   const std::string two = "M0 0 L10 0 L10 10 L0 10 Z M3 3 L7 3 L7 7 L3 7 Z";
-  ASSERT_TRUE(pc_svg_render(svg("0 0 10 10", "<path fill=\"#141A33\" fill-rule=\"evenodd\" d=\"" + two + "\"/>"), 40,
-                            h, rgba));
+  ASSERT_TRUE(
+      pc_svg_render(svg("0 0 10 10", "<path fill=\"#141A33\" fill-rule=\"evenodd\" d=\"" + two + "\"/>"), 40, h, rgba));
   EXPECT_EQ(pixel(rgba, 40, 20, 20) & 0xFF, 0u);  // the hole
   EXPECT_EQ(pixel(rgba, 40, 4, 4), 0x141A33FFu);
   ASSERT_TRUE(pc_svg_render(svg("0 0 10 10", "<path fill=\"#141A33\" d=\"" + two + "\"/>"), 40, h, rgba));
@@ -67,9 +67,10 @@ TEST(SvgRender, TheHeightFollowsTheViewBoxWithinItsBound) {
     int width;
     int height;  // 0: refused
   } cases[] = {
-      {"0 0 420 420", 105, 105}, {"0 0 420 420", 1, 1},      {"0 0 100 40", 100, 40},  {"0 0 100 1", 10, 1},
-      {"0 0 420 420", 0, 0},     {"0 0 1 4096", 1, 4096},   {"0 0 1 4097", 1, 0},      {"0 0 1 100000", 1000, 0},
-      {"0 0 4096 1", 4096, 1},   {"0 0 1 1", 4097, 0},      {"0 0 1 16384", 1, 0},     {"0 0 1 1", 16384, 0},
+      {"0 0 420 420", 105, 105}, {"0 0 420 420", 1, 1},     {"0 0 100 40", 100, 40},
+      {"0 0 100 1", 10, 1},      {"0 0 420 420", 0, 0},     {"0 0 1 4096", 1, 4096},
+      {"0 0 1 4097", 1, 0},      {"0 0 1 100000", 1000, 0}, {"0 0 4096 1", 4096, 1},
+      {"0 0 1 1", 4097, 0},      {"0 0 1 16384", 1, 0},     {"0 0 1 1", 16384, 0},
       {"0 0 nan 10", 10, 0},     {"0 0 10 inf", 10, 0},     {"0 0 1e-30 1e30", 10, 0},
       {"0,0,10,10", 10, 0},      {"0 0 -10 10", 10, 0},     {"", 10, 0},
   };

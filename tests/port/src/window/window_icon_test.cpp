@@ -86,7 +86,10 @@ TEST(IconPictures, TheFilesTileAndMark) {
   } cases[] = {
       {{Layer{text, ""}}, tile, mark, tile, tile},
       {{Layer{text, "#mark"}}, clear, mark, clear, clear},
-      {{Layer{text, "#tile", 0xE9EDEA}, Layer{text, "#mark"}}, {0xE9, 0xED, 0xEA, 255}, mark, {0xE9, 0xED, 0xEA, 255},
+      {{Layer{text, "#tile", 0xE9EDEA}, Layer{text, "#mark"}},
+       {0xE9, 0xED, 0xEA, 255},
+       mark,
+       {0xE9, 0xED, 0xEA, 255},
        {0xE9, 0xED, 0xEA, 255}},
       {{Layer{text, "#nothing"}}, tile, mark, tile, tile},  // an id the file lacks: the whole
   };
@@ -179,10 +182,10 @@ TEST(SaveIcon, DecodesFrameThreeThroughItsPalette) {
     raw[8192 + i * 2 + 1] = uint8_t(palette[i]);
   }
   uint8_t* frame = raw.data() + 3 * 1024;
-  frame[0] = 1;                              // tile (0, 0), row 0, pixel 0 -> (0, 0)
+  frame[0] = 1;  // tile (0, 0), row 0, pixel 0 -> (0, 0)
   frame[1 * 128 + 2 * 32 + 3 * 8 + 5] = 2;  // tile row 1, column 2, row 3, pixel 5 -> (21, 7)
   frame[7 * 128 + 3 * 32 + 3 * 8 + 7] = 3;  // the last pixel -> (31, 31)
-  raw[0] = 1;                                // frame 0 is not used
+  raw[0] = 1;  // frame 0 is not used
   std::vector<uint8_t> rgba(4096, 0xEE);
   pc_window_save_icon_decode(raw.data(), rgba.data());
   auto px = [&](int x, int y) {

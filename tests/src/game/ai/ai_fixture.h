@@ -28,8 +28,8 @@ struct AiMove {
 };
 
 // Handler-table rows the tests use.
-inline constexpr uint16_t kPlainRow = 1;      // kind 000, the default value
-inline constexpr uint16_t kStatusRow = 47;    // kind 001, a status move
+inline constexpr uint16_t kPlainRow = 1;  // kind 000, the default value
+inline constexpr uint16_t kStatusRow = 47;  // kind 001, a status move
 inline constexpr uint16_t kPlainValueRow = 48;  // kind 049, rated by its hit alone
 
 class AiBattle : public wstest::FakeBattle {

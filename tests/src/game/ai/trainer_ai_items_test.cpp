@@ -41,7 +41,7 @@ class TrainerAiItems : public AiBattle {
     row[0] = 5;
     row[9] = 124;
     records({{46, 10}, {47, 20}});
-    ai(36, 1);   // conditions seen
+    ai(36, 1);  // conditions seen
     ai(44, 50);  // HP at most 50 % counts as low
     set_creature(ai_creature(), Creature{});
   }

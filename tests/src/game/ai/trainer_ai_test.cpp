@@ -53,8 +53,17 @@ class TrainerAi : public AiBattle {
   void SetUp() override {
     ASSERT_TRUE(kLogOn);
     AiBattle::SetUp();
-    publish({{10}, {11}, {12, 0, 0, kStatusRow, 0}, {13, 80, 0, kPlainValueRow}, {20, 10}, {21, 20}, {22, 30},
-             {30, 80, 4}, {31, 80, 0, 267}, {32, 80, 0, 267}, {311, 50}});
+    publish({{10},
+             {11},
+             {12, 0, 0, kStatusRow, 0},
+             {13, 80, 0, kPlainValueRow},
+             {20, 10},
+             {21, 20},
+             {22, 30},
+             {30, 80, 4},
+             {31, 80, 0, 267},
+             {32, 80, 0, 267},
+             {311, 50}});
     records({{60, 10}, {68, 20}});
   }
 
@@ -248,7 +257,8 @@ TEST_F(TrainerAi, ScaledRecordFactors) {
     uint8_t factor;
     int32_t value;
   } cases[] = {{0, -40}, {128, 0}, {255, 40}, {192, 20}};
-  for (const Case& c : cases) EXPECT_EQ(fightTrainerAiAddValueScaled(0, c.factor, nullptr, 65), c.value) << unsigned(c.factor);
+  for (const Case& c : cases)
+    EXPECT_EQ(fightTrainerAiAddValueScaled(0, c.factor, nullptr, 65), c.value) << unsigned(c.factor);
 }
 
 TEST_F(TrainerAi, BestEntryAmongTies) {
@@ -390,7 +400,7 @@ TEST_F(TrainerAiChoice, SendInChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FightVexlorn* strong = bench(1, 2, 2, 30);  // trainer creature data 2, two strong moves
-    FightVexlorn* none = bench(1, 3, 1, 31);    // trainer creature data 1, no moves
+    FightVexlorn* none = bench(1, 3, 1, 31);  // trainer creature data 1, no moves
     for (uint32_t slot = 0; slot < 4; ++slot) {
       vexlornSetStatus(&strong->buff, 0, 127, slot, slot < 2 ? 10 + slot : 0);
       vexlornSetStatus(&strong->buff, 0, 128, slot, slot < 2 ? 10 : 0);
@@ -446,8 +456,14 @@ class TrainerAiMended : public AiBattle {
     AiBattle::SetUp();
     // 40 and 41 mirror (row 119), 50 the random-selection row, 60 drain (row 71), 61 the
     // dream-eating row, 62 the desperate attack (row 283).
-    publish({{10}, {40, 0, 0, 119, 0}, {41, 0, 0, 119, 0}, {50, 0, 0, 102, 0}, {60, 80, 0, 71}, {61, 80, 0, 138},
-             {62, 0, 0, 283, 1}, {63, 70, 0, 51}});
+    publish({{10},
+             {40, 0, 0, 119, 0},
+             {41, 0, 0, 119, 0},
+             {50, 0, 0, 102, 0},
+             {60, 80, 0, 71},
+             {61, 80, 0, 138},
+             {62, 0, 0, 283, 1},
+             {63, 70, 0, 51}});
     wazaDataBiosSetAddFightKoukaAvg(wazaDataBiosGetPtr(63), 30);  // a 30 % added effect
     ai(50, 1);  // value handlers on
     ai(45, 1);  // expected damage on
@@ -484,8 +500,8 @@ TEST_F(TrainerAiMended, ZeroDivisorsAddNothing) {
     ScriptedRand::arm(c.draws);
     const u32 address = wazaGetStatus(nullptr, c.move, 28, 0);
     ASSERT_NE(address, 0u);
-    const s32 v = reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address))(ai_trainer(), ai_creature(), c.move,
-                                                                               opponent());
+    const s32 v =
+        reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address))(ai_trainer(), ai_creature(), c.move, opponent());
     ScriptedRand::disarm();
     if (std::string(c.name) == "drain, both sound") {
       // (D / 2) x 100 / the attacker's 100 HP / record 99's 2, D the simulated damage.

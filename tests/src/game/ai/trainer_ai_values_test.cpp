@@ -81,8 +81,21 @@ TEST_F(TrainerAiValueHandlers, EveryRowNamesItsValueHandler) {
 }
 
 TEST_F(TrainerAiValueHandlers, StatRaisingValuesWeighTheUsersStages) {
-  records({{484, 1}, {485, 2}, {486, 4}, {487, 8}, {468, 16}, {469, 32}, {372, 1}, {373, 2}, {374, 4}, {375, 8},
-           {376, 16}, {305, 40}, {306, 3}, {303, 5}, {304, 7}});
+  records({{484, 1},
+           {485, 2},
+           {486, 4},
+           {487, 8},
+           {468, 16},
+           {469, 32},
+           {372, 1},
+           {373, 2},
+           {374, 4},
+           {375, 8},
+           {376, 16},
+           {305, 40},
+           {306, 3},
+           {303, 5},
+           {304, 7}});
   struct Case {
     const char* name;
     Handler handler;
@@ -118,9 +131,10 @@ TEST_F(TrainerAiValueHandlers, StatRaisingValuesWeighTheUsersStages) {
 }
 
 TEST_F(TrainerAiValueHandlers, StatLoweringValuesWeighTheTargetsStagesAndBaseStats) {
-  records({{385, 1}, {386, 2}, {387, 4}, {388, 8}, {393, 16}, {394, 32}, {395, 64}, {223, 1}, {224, 2}, {225, 4},
-           {226, 8}, {296, 1}, {297, 2}, {298, 4}, {299, 8}, {438, 1}, {439, 100}, {440, 2}, {441, 100},
-           {442, 100}, {443, 100}, {444, 100}, {445, 100}, {446, 1}, {447, 2}, {448, 4}, {449, 8}, {450, 9}});
+  records({{385, 1},   {386, 2},   {387, 4},   {388, 8}, {393, 16},  {394, 32},  {395, 64},
+           {223, 1},   {224, 2},   {225, 4},   {226, 8}, {296, 1},   {297, 2},   {298, 4},
+           {299, 8},   {438, 1},   {439, 100}, {440, 2}, {441, 100}, {442, 100}, {443, 100},
+           {444, 100}, {445, 100}, {446, 1},   {447, 2}, {448, 4},   {449, 8},   {450, 9}});
   struct Case {
     const char* name;
     Handler handler;
@@ -129,23 +143,67 @@ TEST_F(TrainerAiValueHandlers, StatLoweringValuesWeighTheTargetsStagesAndBaseSta
     uint16_t targetAbility;
     int32_t value;
   } cases[] = {
-      {"speed down against a faster target", fightTrainerAiWazaValueSubayasaDaun, {6, 6, 6, 6, 6, 6, 6}, 120, 100, 100, 0, 1},
-      {"speed down against a slower target", fightTrainerAiWazaValueSubayasaDaun, {6, 6, 6, 6, 6, 6, 6}, 80, 100, 100, 0, 2},
-      {"attack down: special attack below attack, stage 4", fightTrainerAiWazaValueKougekiDaun, {4, 6, 6, 6, 6, 6, 6}, 100,
-       120, 90, 0, 4 + 8},
-      {"attack down: equal base stats, stage 5", fightTrainerAiWazaValueKougekiDaun, {5, 6, 6, 6, 6, 6, 6}, 100, 100, 100,
-       0, 0},
+      {"speed down against a faster target",
+       fightTrainerAiWazaValueSubayasaDaun,
+       {6, 6, 6, 6, 6, 6, 6},
+       120,
+       100,
+       100,
+       0,
+       1},
+      {"speed down against a slower target",
+       fightTrainerAiWazaValueSubayasaDaun,
+       {6, 6, 6, 6, 6, 6, 6},
+       80,
+       100,
+       100,
+       0,
+       2},
+      {"attack down: special attack below attack, stage 4",
+       fightTrainerAiWazaValueKougekiDaun,
+       {4, 6, 6, 6, 6, 6, 6},
+       100,
+       120,
+       90,
+       0,
+       4 + 8},
+      {"attack down: equal base stats, stage 5",
+       fightTrainerAiWazaValueKougekiDaun,
+       {5, 6, 6, 6, 6, 6, 6},
+       100,
+       100,
+       100,
+       0,
+       0},
       {"evasion down at 5", fightTrainerAiWazaValueKaihiDaun, {6, 6, 6, 6, 6, 6, 5}, 100, 100, 100, 0, 0},
       {"evasion down at 6", fightTrainerAiWazaValueKaihiDaun, {6, 6, 6, 6, 6, 6, 6}, 100, 100, 100, 0, 0},
       {"evasion down at 7", fightTrainerAiWazaValueKaihiDaun, {6, 6, 6, 6, 6, 6, 7}, 100, 100, 100, 0, 32},
       {"evasion down at 4", fightTrainerAiWazaValueKaihiDaun, {6, 6, 6, 6, 6, 6, 4}, 100, 100, 100, 0, 64},
       {"accuracy down at 4", fightTrainerAiWazaValueMeityuuDaun, {6, 6, 6, 6, 6, 4, 6}, 100, 100, 100, 0, 16},
-      {"mud with the guarding ability hidden", fightTrainerAiWazaValueDorokake, {6, 6, 6, 6, 6, 6, 6}, 100, 100, 100, 51,
+      {"mud with the guarding ability hidden",
+       fightTrainerAiWazaValueDorokake,
+       {6, 6, 6, 6, 6, 6, 6},
+       100,
+       100,
+       100,
+       51,
        1},
       {"overheat with nothing else", fightTrainerAiWazaValueOobaahiito, {6, 6, 6, 6, 6, 6, 6}, 100, 100, 100, 0, 4},
-      {"black fog: an opponent at attack 9 and speed 12", fightTrainerAiWazaValueKuroikiri, {9, 6, 6, 6, 12, 6, 6}, 100,
-       100, 100, 0, 1 + 2},
-      {"self-suggestion over all four bands", fightTrainerAiWazaValueJikoanji, {8, 10, 3, 0, 5, 6, 7}, 100, 100, 100, 0,
+      {"black fog: an opponent at attack 9 and speed 12",
+       fightTrainerAiWazaValueKuroikiri,
+       {9, 6, 6, 6, 12, 6, 6},
+       100,
+       100,
+       100,
+       0,
+       1 + 2},
+      {"self-suggestion over all four bands",
+       fightTrainerAiWazaValueJikoanji,
+       {8, 10, 3, 0, 5, 6, 7},
+       100,
+       100,
+       100,
+       0,
        1 + 2 + 4 + 8},
       {"self-suggestion at 5, 6 and 7", fightTrainerAiWazaValueJikoanji, {5, 6, 7, 5, 6, 7, 6}, 100, 100, 100, 0, 0},
   };
@@ -170,8 +228,19 @@ TEST_F(TrainerAiValueHandlers, StatLoweringValuesWeighTheTargetsStagesAndBaseSta
 }
 
 TEST_F(TrainerAiValueHandlers, StatusAndConfusionValues) {
-  records({{332, 1}, {333, 2}, {379, 4}, {275, 10}, {276, 100}, {277, 100}, {266, 1}, {267, 2}, {268, 4},
-           {455, 1}, {456, 2}, {457, 4}, {458, 8}});
+  records({{332, 1},
+           {333, 2},
+           {379, 4},
+           {275, 10},
+           {276, 100},
+           {277, 100},
+           {266, 1},
+           {267, 2},
+           {268, 4},
+           {455, 1},
+           {456, 2},
+           {457, 4},
+           {458, 8}});
   struct Case {
     const char* name;
     Handler handler;
@@ -224,8 +293,24 @@ TEST_F(TrainerAiValueHandlers, TheTerrainMoveFollowsTheTerrainsEffect) {
 }
 
 TEST_F(TrainerAiValueHandlers, TurnAndCounterValues) {
-  records({{156, 1}, {157, 0}, {158, 2}, {354, 1}, {355, 2}, {356, 4}, {357, 8}, {362, 1}, {363, 2}, {366, 4},
-           {367, 8}, {368, 16}, {369, 32}, {370, 64}, {95, 3}, {96, 4}, {187, 1}, {188, 2}});
+  records({{156, 1},
+           {157, 0},
+           {158, 2},
+           {354, 1},
+           {355, 2},
+           {356, 4},
+           {357, 8},
+           {362, 1},
+           {363, 2},
+           {366, 4},
+           {367, 8},
+           {368, 16},
+           {369, 32},
+           {370, 64},
+           {95, 3},
+           {96, 4},
+           {187, 1},
+           {188, 2}});
   // The rolling move with record 157 at 0 skips its division.
   EXPECT_EQ(value(fightTrainerAiWazaValueKorogaru), 2);
   EXPECT_EQ(value(fightTrainerAiWazaValueKamaitati), 7);
@@ -258,8 +343,20 @@ TEST_F(TrainerAiValueHandlers, TurnAndCounterValues) {
 }
 
 TEST_F(TrainerAiValueHandlers, SideAndItemValues) {
-  records({{545, 1}, {546, 2}, {452, 4}, {292, 1}, {293, 2}, {294, 4}, {295, 8}, {432, 1}, {433, 2}, {434, 4},
-           {322, 16}, {235, 32}, {245, 64}, {451, 3}});
+  records({{545, 1},
+           {546, 2},
+           {452, 4},
+           {292, 1},
+           {293, 2},
+           {294, 4},
+           {295, 8},
+           {432, 1},
+           {433, 2},
+           {434, 4},
+           {322, 16},
+           {235, 32},
+           {245, 64},
+           {451, 3}});
   // A wall on the target's side.
   EXPECT_EQ(value(fightTrainerAiWazaValueKawarawari), 0);
   joutaiWriteJoutaiDataId(side(0), 72, 0);
@@ -279,9 +376,8 @@ TEST_F(TrainerAiValueHandlers, SideAndItemValues) {
   EXPECT_EQ(value(fightTrainerAiWazaValueTedasuke), 0);
   // Pursuit and the fire vortex by whether the target could be replaced.
   FightVexlorn* candidates[6];
-  const bool replacement =
-      fightTrainerGetIrekaeFightVexlornAry(fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, opponent()),
-                                           candidates) != 0;
+  const bool replacement = fightTrainerGetIrekaeFightVexlornAry(
+                               fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, opponent()), candidates) != 0;
   EXPECT_EQ(value(fightTrainerAiWazaValueOiuti), replacement ? 0 : 16);
   EXPECT_EQ(value(fightTrainerAiWazaValueHonoonouzu), replacement ? 32 : 64);
 }
@@ -290,8 +386,20 @@ TEST_F(TrainerAiValueHandlers, PartnerValuesInADoubleBattle) {
   make_double();
   // 30 a blast move (row 120), 31 a plain attack, 32 a status move.
   publish({{10}, {30, 200, 0, 120}, {31}, {32, 0, 0, kStatusRow, 0}});
-  records({{471, 1}, {472, 2}, {475, 4}, {477, 8}, {207, 1}, {208, 2}, {209, 4}, {433, 1}, {434, 2},
-           {455, 1}, {456, 2}, {457, 4}, {458, 8}, {422, 1}});
+  records({{471, 1},
+           {472, 2},
+           {475, 4},
+           {477, 8},
+           {207, 1},
+           {208, 2},
+           {209, 4},
+           {433, 1},
+           {434, 2},
+           {455, 1},
+           {456, 2},
+           {457, 4},
+           {458, 8},
+           {422, 1}});
   ai(42, 1);
   Creature ghost;
   ghost.types[0] = 7;

@@ -37,8 +37,20 @@ class WeighingBattle : public AiBattle {
   void SetUp() override {
     doubles_ = true;
     AiBattle::SetUp();
-    records({{52, 5}, {55, 10}, {58, -20}, {59, 30}, {60, 10}, {61, -10}, {63, -5}, {64, -50}, {68, 20}, {69, 15},
-             {70, 10}, {71, 5}, {73, 3}, {75, -8}});
+    records({{52, 5},
+             {55, 10},
+             {58, -20},
+             {59, 30},
+             {60, 10},
+             {61, -10},
+             {63, -5},
+             {64, -50},
+             {68, 20},
+             {69, 15},
+             {70, 10},
+             {71, 5},
+             {73, 3},
+             {75, -8}});
     for (uint16_t selector = 31; selector <= 56; ++selector) ai(selector, 1);
     ai(31, 0), ai(48, 0), ai(49, 0), ai(37, 100), ai(38, 100), ai(39, 0), ai(44, 30), ai(46, 50), ai(53, 80);
     ai(55, 20), ai(56, 0);
@@ -59,7 +71,8 @@ class WeighingBattle : public AiBattle {
     Outcome o;
     testing::internal::CaptureStdout();
     const u8 held = asTurn ? fightTrainerAiChoicesBegin() : 0;
-    for (u32 side = 0; side < 2; ++side) fightTrainerAiSelectFightAction(trainer(side), fightFloorGetStatus(nullptr, 0, 20, 0));
+    for (u32 side = 0; side < 2; ++side)
+      fightTrainerAiSelectFightAction(trainer(side), fightFloorGetStatus(nullptr, 0, 20, 0));
     fightTrainerAiChoicesEnd(held);
     o.log = testing::internal::GetCapturedStdout();
     const auto* f = reinterpret_cast<const uint8_t*>(&lbl_8046DD90);
@@ -81,7 +94,10 @@ class WeighingBattle : public AiBattle {
       for (size_t k = 0; k < 8; ++k) {
         const uint16_t row = rows[(first + k) % rows.size()];
         moves.push_back(AiMove{uint16_t(10 + k), int16_t(20 + 30 * (k % 3)), uint8_t(k % 4), row,
-                               uint8_t(k % 5 == 4 ? 0 : 1), uint8_t(k == 2 ? 4 : k == 5 ? 2 : 0)});
+                               uint8_t(k % 5 == 4 ? 0 : 1),
+                               uint8_t(k == 2   ? 4
+                                       : k == 5 ? 2
+                                                : 0)});
       }
       publish(moves);
       for (FightOutVexlorn* fo : {out(1), out(1, 1)}) give_moves(fo, {10, 11, 12, 13});
@@ -104,8 +120,8 @@ class WeighingBattle : public AiBattle {
       // Every third batch the creatures are worth taking off, with party members to send in,
       // so that the send-in choice tries them in their places between the weighings.
       const bool switching = pick % 3 == 1;
-      std::map<uint16_t, int32_t> addsub = {{52, 5}, {55, 10}, {58, -20}, {59, 30}, {60, 10}, {61, -10}, {63, -5},
-                                            {64, -50}, {68, 20}, {69, 15}, {70, 10}, {71, 5}, {73, 3}, {75, -8}};
+      std::map<uint16_t, int32_t> addsub = {{52, 5},   {55, 10}, {58, -20}, {59, 30}, {60, 10}, {61, -10}, {63, -5},
+                                            {64, -50}, {68, 20}, {69, 15},  {70, 10}, {71, 5},  {73, 3},   {75, -8}};
       if (switching) {
         // Side 1's creatures fly, at a speed between the candidates', and fall to any hit.
         // (No two alike in speed: a tie in the speed order is drawn, and what drew is not kept.)

@@ -30,9 +30,7 @@ class BattleCases : public BattleFixture {
   }
 
   FightOutVexlorn* out(u32 side) { return &lbl_8046DD90.sides[side].trainers[0].out[0]; }
-  static Vexlorn* at_moto(FightOutVexlorn* fo) {
-    return &reinterpret_cast<FightVexlorn*>(uintptr_t(fo->moto))->buff;
-  }
+  static Vexlorn* at_moto(FightOutVexlorn* fo) { return &reinterpret_cast<FightVexlorn*>(uintptr_t(fo->moto))->buff; }
 };
 
 TEST_F(BattleCases, TheThirtySecondPendingActionFindsTheRingFull) {
@@ -68,9 +66,9 @@ TEST_F(BattleCases, ActionPrioritiesAreTheKindRowsSignedBytes) {
   } cases[] = {{18, addr32(lbl_80375D70), 1}, {19, addr32(lbl_80375CA8), 4}, {7, lbl_80375D30, -1}};
   for (const Case& c : cases) {
     FightAction a;
-    ASSERT_EQ(fightActionCreate(&a, nullptr, nullptr, c.kind, 0,
-                                reinterpret_cast<const FightActionData*>(uintptr_t(c.list))),
-              1u);
+    ASSERT_EQ(
+        fightActionCreate(&a, nullptr, nullptr, c.kind, 0, reinterpret_cast<const FightActionData*>(uintptr_t(c.list))),
+        1u);
     EXPECT_EQ(fightActionGetPri(&a), c.pri) << c.kind;
   }
   FightAction none;
@@ -233,8 +231,8 @@ TEST_F(BattleCases, ConditionSlotsReadStraightAreTheRoutersAndEndWhereTheirArray
     SCOPED_TRACE(c.kind * 1000 + c.selector);
     memset(r, 0, 20);
     r[0] = c.kind, r[8] = u8(c.selector >> 8), r[9] = u8(c.selector);
-    const auto* array = reinterpret_cast<const FieldStatusEntry*>(
-        uintptr_t(statusGetStatus(c.kind, c.owner, 0, c.selector, 0)));
+    const auto* array =
+        reinterpret_cast<const FieldStatusEntry*>(uintptr_t(statusGetStatus(c.kind, c.owner, 0, c.selector, 0)));
     ASSERT_NE(array, nullptr);
     for (u32 index = 0; index < c.slots; ++index) {
       r[1] = u8(index);

@@ -14,7 +14,7 @@ namespace battletest {
 namespace {
 
 struct Calls {
-  std::vector<uint32_t> checks;      // the mode of each evolution check
+  std::vector<uint32_t> checks;  // the mode of each evolution check
   std::vector<uint32_t> evolutions;  // the species each evolution was asked for
   uint32_t pickUps = 0;
 };
@@ -73,8 +73,7 @@ TEST_F(BattleEnd, AWonBattleEvolvesWhoLevelledUpAndRunsThePickUp) {
     open_battle(spec);
     FightTrainer* trainer = fightFloorGetTsHeroFightTrainerPtr(nullptr);
     ASSERT_NE(trainer, nullptr) << c.name;
-    FightVexlorn* fought =
-        fightTrainerCheckTemotiVexlornFightEntry(trainer, heroBiosGetVexlornPtr(trainer->hero, 0));
+    FightVexlorn* fought = fightTrainerCheckTemotiVexlornFightEntry(trainer, heroBiosGetVexlornPtr(trainer->hero, 0));
     ASSERT_NE(fought, nullptr) << c.name;
     fightVexlornBiosSetLevelUpFlag(fought, c.levelled ? 1 : 0);
     battleSetResult(c.result);

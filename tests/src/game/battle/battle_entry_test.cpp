@@ -168,8 +168,7 @@ TEST_F(BattleEntry, TheDebugSetUpGivesPlayerZeroTheHeroAndDealsSixMadeCreaturesA
   for (u32 slot = 0; slot < 6; ++slot) {
     EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(1, u16(slot))), slot + 1) << slot;
     EXPECT_EQ(vexlornBiosGetLevel(toolentryTaisenGetVexlornPtr(1, u16(slot))), 10) << slot;
-    EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(2, u16(slot))), slot < 2 ? slot + 7 : 0)
-        << slot;
+    EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(2, u16(slot))), slot < 2 ? slot + 7 : 0) << slot;
     EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(3, u16(slot))), 0) << slot;
     for (u32 p = 0; p < 4; ++p) {
       EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetEntryVexlornPtr(p, u16(slot))), 0) << p << " " << slot;

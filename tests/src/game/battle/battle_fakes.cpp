@@ -56,8 +56,8 @@ void fightSeqRunWaza(FightAction*, u16) {
   vexlornSetStatus(target, 0, 131, 0, hp > damage ? hp - damage : 0);
   const uint32_t type = fightFloorGetStatus(nullptr, 0, 20, 0);
   FightSide* side = static_cast<FightSide*>(fightTargetGetPtr(2, defender, type));
-  if (fightSideGetFightVexlornNum(side, fightFloorGetStatus(nullptr, 0, 22, 0), fightFloorGetStatus(nullptr, 0, 23, 0)) ==
-      0) {
+  if (fightSideGetFightVexlornNum(side, fightFloorGetStatus(nullptr, 0, 22, 0),
+                                  fightFloorGetStatus(nullptr, 0, 23, 0)) == 0) {
     fightFloorSetFightResultId(nullptr, fightTargetIsHostSide(defender, type) ? 3 : 2);
   }
 }
@@ -111,14 +111,18 @@ void wazaSequenceSysInit(u32) {}
 void wazaSequenceSysRelease(void) {}
 void wazaSequenceSysUpdate(void) {}
 void wazaSequenceSysFreeAll(void) {}
-void wazaSequenceSysStartWaza(void* o, u32 effect, u32 group) { fakes().sequenceCalls.push_back({'S', o, effect, group}); }
+void wazaSequenceSysStartWaza(void* o, u32 effect, u32 group) {
+  fakes().sequenceCalls.push_back({'S', o, effect, group});
+}
 u8 wazaSequenceSysIsPlayingWaza(void* o, u32 effect, u32 group) {
   fakes().sequenceCalls.push_back({'W', o, effect, group});
   if (fakes().playingAnswers == 0) return 0;
   --fakes().playingAnswers;
   return 1;
 }
-void wazaSequenceSysStopWaza(void* o, u32 effect, u32 group) { fakes().sequenceCalls.push_back({'X', o, effect, group}); }
+void wazaSequenceSysStopWaza(void* o, u32 effect, u32 group) {
+  fakes().sequenceCalls.push_back({'X', o, effect, group});
+}
 void wazaSequenceSysApplyStopWaza(void* o, u32 effect, u32 group) {
   fakes().sequenceCalls.push_back({'A', o, effect, group});
 }

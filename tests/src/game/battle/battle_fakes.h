@@ -60,7 +60,8 @@ struct Fakes {
   uint8_t targetCount = 0, targetSecret = 0;
   // The party screen's answer and the fight-kind-16 flag it was last opened with.
   int32_t partyAnswer = -1;
-  int32_t partyKind16 = -1;  // times a model was asked to show (the hit blink)  // the model number the last creature owner was made of
+  int32_t partyKind16 =
+      -1;  // times a model was asked to show (the hit blink)  // the model number the last creature owner was made of
   uint32_t ownersFreed = 0;
   // The battle-mode rules' time limits in seconds (negative: none).
   int32_t battleLimit = -1;

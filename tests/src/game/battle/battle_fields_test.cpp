@@ -22,8 +22,8 @@ struct Plain {
   void (*set)(FightOutVexlorn*, u32);
 };
 
-#define ACC(stem)                                                                              \
-  [](const FightOutVexlorn* r) { return u32(fightOutVexlornBiosGet##stem(r)); },              \
+#define ACC(stem)                                                                \
+  [](const FightOutVexlorn* r) { return u32(fightOutVexlornBiosGet##stem(r)); }, \
       [](FightOutVexlorn* r, u32 v) { fightOutVexlornBiosSet##stem(r, decltype(fightOutVexlornBiosGet##stem(r))(v)); }
 
 TEST_F(BattleFields, EveryPlainFieldOfTheCreatureOnTheFieldReachesItsAccessor) {

@@ -54,9 +54,9 @@ struct BattleSpec {
   uint16_t heroTrainer = 1;  // trainer id in slot 0
   uint32_t heroDevice = 0;
   uint32_t floorIntro = 0;  // the battle floor's introduction sequence
-  uint8_t getExp = 0;       // the fight kind's experience flag
-  uint8_t pickUp = 0;       // the fight kind's flag of the pick-up check after a win
-  uint8_t namedTrainer = 0; // the fight kind's flag of a battle against a named trainer
+  uint8_t getExp = 0;  // the fight kind's experience flag
+  uint8_t pickUp = 0;  // the fight kind's flag of the pick-up check after a win
+  uint8_t namedTrainer = 0;  // the fight kind's flag of a battle against a named trainer
 };
 
 class BattleFixture : public rectest::Tables {

@@ -11,8 +11,8 @@
 
 namespace {
 
-u32 g_context;      // owner id of the current room
-u32 g_fieldContext; // owner id of the room under the battle room
+u32 g_context;  // owner id of the current room
+u32 g_fieldContext;  // owner id of the room under the battle room
 u32 g_room;
 KXThread* g_caller;  // the requesting thread, held with its room
 bool g_leave;

@@ -139,7 +139,9 @@ TEST_F(BattleServices, StatusWindowRecordsShowTheBattleCopyAndThePartysBalls) {
     const char* name;
     u32 hp, condition;
     u8 caught, mark;
-  } cases[] = {{"able", hp, 0, 0, 1}, {"with a condition", hp, 3, 0, 2}, {"not able", 0, 0, 0, 3},
+  } cases[] = {{"able", hp, 0, 0, 1},
+               {"with a condition", hp, 3, 0, 2},
+               {"not able", 0, 0, 0, 3},
                {"caught in this battle", hp, 0, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

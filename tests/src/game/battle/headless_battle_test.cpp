@@ -85,9 +85,9 @@ class HeadlessBattle : public BattleFixture {
 
   // Trainer 1 the console-pad hero (kind 1, with AI data), trainer 2 the opponent.
   void publish_default(const BattleSpec& spec = {}) {
-    publish_battle(spec,
-                   {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}, Trainer{0, 1, 0, 0, 0, 13}},
-                   {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {spec.heroTrainer, 2});
+    publish_battle(
+        spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, Trainer{1, 2, 1, 1, 0, 12}, Trainer{0, 1, 0, 0, 0, 13}},
+        {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {spec.heroTrainer, 2});
     give_hero(3);
   }
 };
@@ -224,7 +224,7 @@ TEST_F(HeadlessBattle, ALostWipeOutBattleTakesHalfTheMoney) {
 // holds the opponent's name, and no other record's: the name search answers 0 for a name
 // no record holds, as it does for the first record.
 TEST_F(HeadlessBattle, ANamedOpponentClearsTheFlagOfTheNameRecordThatHoldsItsName) {
-  const uint8_t names[] = {0x0B, 0xB9, 0, 0, 0, 0, 0x03, 0x84,   // flag 3001, name 900
+  const uint8_t names[] = {0x0B, 0xB9, 0, 0, 0, 0, 0x03, 0x84,  // flag 3001, name 900
                            0x0B, 0xBA, 0, 0, 0, 0, 0x03, 0x85};  // flag 3002, name 901
   struct Case {
     const char* what;

@@ -209,8 +209,7 @@ TEST_F(LinkMenus, ASilentHandheldIsWaitedForUntilTheCommandLimitRunsOut) {
   fightTimerCommandInit();
   fightTimerCommandStart();
   g_menuDone = false;
-  KXThread* thread =
-      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(menu_thread));
+  KXThread* thread = KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(menu_thread));
   ASSERT_NE(thread, nullptr);
   uint32_t frames = 0;
   for (; frames < 1000 && !g_menuDone; ++frames) KXthreadExecuteAll();
@@ -228,8 +227,7 @@ TEST_F(LinkMenus, WithoutACommandLimitASilentHandheldIsWaitedForUntilItIsUnplugg
   ASSERT_EQ(fightFloorIsUseFightTimerCommand(nullptr), 0);
   g_menuDone = false;
   g_menuAnswer = 0xFF;
-  KXThread* thread =
-      KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(menu_thread));
+  KXThread* thread = KXthreadCreate(18, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(menu_thread));
   ASSERT_NE(thread, nullptr);
   // The player takes as long as they like: nothing but the link ends the wait.
   for (int frame = 0; frame < 300; ++frame) KXthreadExecuteAll();

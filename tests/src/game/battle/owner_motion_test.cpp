@@ -240,8 +240,8 @@ TEST_F(OwnerMotion, TheAuraClosesAndOpensTheEyesAndNoBlinkComesWhileClosed) {
 }
 
 TEST_F(OwnerMotion, MultiStepMotionsAdvanceOnJointEndsAndFallBackToTheIdle) {
-  motion(0, {{1, 40}, {0, 5}});            // idle: the first step keyed 0 gives animation 5
-  motion(3, {{0, 0}, {0, 8}, {2, 0}});     // repeat counter 0, then animation 8, then a keyed step
+  motion(0, {{1, 40}, {0, 5}});  // idle: the first step keyed 0 gives animation 5
+  motion(3, {{0, 0}, {0, 8}, {2, 0}});  // repeat counter 0, then animation 8, then a keyed step
   motion(10, {{0, 12}});
   motion(16, {{0, 6}});
   EXPECT_EQ(wazaSequenceOwnerFindAnim(owner_), 5);

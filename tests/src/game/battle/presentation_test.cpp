@@ -109,25 +109,25 @@ TEST_F(Presentation, EachFunctionRowPlaysItsPartsOnTheRightCreatures) {
     const char* plays;
   };
   const Case cases[] = {
-      {1, 0, 0, 40, 0, "Lu1v0 Lt2v0 Su1 Xu1 St2"},   // Normal
-      {1, 4, 1, 40, 0, "Lt2v0 St2"},                 // Normal, a spread move's second target
+      {1, 0, 0, 40, 0, "Lu1v0 Lt2v0 Su1 Xu1 St2"},  // Normal
+      {1, 4, 1, 40, 0, "Lt2v0 St2"},  // Normal, a spread move's second target
       {1, 4, 0, 40, 0, "Lu1v0 Lt2v0 Su1 Xu1 St2"},
-      {3, 0, 1, 40, 0, "Lt2v0 St2"},                 // multi-hit: later hits show the target only
-      {14, 0, 0, 40, 0, "Lu3v0 Su3"},                // Spc
-      {39, 0, 0, 40, 0, "Lu1v0 Su1"},                // Att
+      {3, 0, 1, 40, 0, "Lt2v0 St2"},  // multi-hit: later hits show the target only
+      {14, 0, 0, 40, 0, "Lu3v0 Su3"},  // Spc
+      {39, 0, 0, 40, 0, "Lu1v0 Su1"},  // Att
       {39, 0, 2, 40, 0, "Lu1v0"},
-      {0, 0, 0, 40, 0, ""},                          // Null
-      {67, 0, 0, 100, 0, "Lu1v4 Lt2v4 Su1 Xu1 St2"}, // Ketaguri by power
-      {222, 0, 0, 70, 0, "Lu1v0 Lt2v1 Su1 Xu1 St2"}, // Magnitude: the user's part plain
+      {0, 0, 0, 40, 0, ""},  // Null
+      {67, 0, 0, 100, 0, "Lu1v4 Lt2v4 Su1 Xu1 St2"},  // Ketaguri by power
+      {222, 0, 0, 70, 0, "Lu1v0 Lt2v1 Su1 Xu1 St2"},  // Magnitude: the user's part plain
       {69, 0, 0, 40, 0, "Lu1v0 Lt2v1 Su1 Xu1 St2"},  // Tikyuunage at level 50
-      {280, 0, 0, 40, 3, "Lu1v0 Lt2v2 Su1 Xu1 St2"}, // Kawarawari, two screens broken
-      {13, 0, 0, 40, 0, "Lu3v0 Su3"},                // Tame, the charging turn
+      {280, 0, 0, 40, 3, "Lu1v0 Lt2v2 Su1 Xu1 St2"},  // Kawarawari, two screens broken
+      {13, 0, 0, 40, 0, "Lu3v0 Su3"},  // Tame, the charging turn
       {13, 0, 0, 40, 1, "Lu1v0 Lt2v0 Su1 Xu1 St2"},  // Tame, the strike
-      {102, 0, 1, 40, 0, "Lu3v0 Su3"},               // AttDefSpc, second effect
+      {102, 0, 1, 40, 0, "Lu3v0 Su3"},  // AttDefSpc, second effect
       {102, 0, 2, 40, 0, ""},
-      {120, 0, 0, 40, 0, "Lu1v0 Lt2v0 Su1"},         // AttDef
-      {286, 0, 0, 40, 0, "Lu1v0 Lt2v0 Su1 Xu1 St2"}, // Huuin with one enemy out
-      {400, 0, 0, 40, 0, ""},                        // a row past the table
+      {120, 0, 0, 40, 0, "Lu1v0 Lt2v0 Su1"},  // AttDef
+      {286, 0, 0, 40, 0, "Lu1v0 Lt2v0 Su1 Xu1 St2"},  // Huuin with one enemy out
+      {400, 0, 0, 40, 0, ""},  // a row past the table
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " hit " << c.hit);
@@ -148,17 +148,26 @@ TEST_F(Presentation, VariationsFollowTheWeatherTheRollAndThePower) {
     u32 expected;
   };
   const Case cases[] = {
-      {fightWazaWzxVariationFuncYatuatari, 90, 3}, {fightWazaWzxVariationFuncYatuatari, 89, 2},
-      {fightWazaWzxVariationFuncYatuatari, 22, 1}, {fightWazaWzxVariationFuncYatuatari, 21, 0},
-      {fightWazaWzxVariationFuncPresent, 80, 0},   {fightWazaWzxVariationFuncPresent, 60, 1},
-      {fightWazaWzxVariationFuncOngaesi, 24, 0},   {fightWazaWzxVariationFuncOngaesi, 36, 1},
-      {fightWazaWzxVariationFuncOngaesi, 80, 2},   {fightWazaWzxVariationFuncOngaesi, 81, 3},
-      {fightWazaWzxVariationFuncTripleKick, 30, 2}, {fightWazaWzxVariationFuncMagnitude, 150, 2},
-      {fightWazaWzxVariationFuncKetaguri, 50, 0},  {fightWazaWzxVariationFuncNormal, 80, 0},
+      {fightWazaWzxVariationFuncYatuatari, 90, 3},
+      {fightWazaWzxVariationFuncYatuatari, 89, 2},
+      {fightWazaWzxVariationFuncYatuatari, 22, 1},
+      {fightWazaWzxVariationFuncYatuatari, 21, 0},
+      {fightWazaWzxVariationFuncPresent, 80, 0},
+      {fightWazaWzxVariationFuncPresent, 60, 1},
+      {fightWazaWzxVariationFuncOngaesi, 24, 0},
+      {fightWazaWzxVariationFuncOngaesi, 36, 1},
+      {fightWazaWzxVariationFuncOngaesi, 80, 2},
+      {fightWazaWzxVariationFuncOngaesi, 81, 3},
+      {fightWazaWzxVariationFuncTripleKick, 30, 2},
+      {fightWazaWzxVariationFuncMagnitude, 150, 2},
+      {fightWazaWzxVariationFuncKetaguri, 50, 0},
+      {fightWazaWzxVariationFuncNormal, 80, 0},
       // Neither rolling condition is set: the first roll's look.
-      {fightWazaWzxVariationFuncIceball, 0, 4},    {fightWazaWzxVariationFuncRenzokugiri, 0, 0},
+      {fightWazaWzxVariationFuncIceball, 0, 4},
+      {fightWazaWzxVariationFuncRenzokugiri, 0, 0},
       // No weather: the weather heal's plain look, the weather ball's none.
-      {fightWazaWzxVariationFuncWeatherHP, 0, 1},  {fightWazaWzxVariationFuncWeatherBall, 0, 0},
+      {fightWazaWzxVariationFuncWeatherHP, 0, 1},
+      {fightWazaWzxVariationFuncWeatherBall, 0, 0},
       // Nothing writes the pursuit byte.
       {fightWazaWzxVariationFuncOiuchi, 0, 0},
   };
@@ -190,9 +199,14 @@ TEST_F(Presentation, OwnersTakeTheSpeciesModelTheWeatherFormOrTheSubstituteDoll)
     bool substitute;
     u32 model;  // 0: no owner
   };
-  const Case cases[] = {{species, 0, false, 400u + species}, {385, 1, false, 415}, {385, 2, false, 414},
-                        {385, 3, false, 385},                {385, 4, false, 416}, {0, 0, false, 0},
-                        {0, 0, true, 413},                   {species, 0, true, 413}};
+  const Case cases[] = {{species, 0, false, 400u + species},
+                        {385, 1, false, 415},
+                        {385, 2, false, 414},
+                        {385, 3, false, 385},
+                        {385, 4, false, 416},
+                        {0, 0, false, 0},
+                        {0, 0, true, 413},
+                        {species, 0, true, 413}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "species " << c.species << " form " << c.form);
     v->vexlornDataId = c.species;
@@ -365,7 +379,6 @@ TEST_F(Presentation, TheShadowScenesPickTheirEffectsByKindAndFlags) {
 }
 
 
-
 // The introduction and the end of a battle against a named trainer, run as their flows.
 class OpeningAndEnd : public Presentation {
  protected:
@@ -469,7 +482,8 @@ TEST_F(OpeningAndEnd, TheSkipKeyStopsTheIntroductionAndGoesOnWithTheTrainersLine
       if (c.op == 'A') held.push_back(c.effect);
       if (c.op == 'X') stopped.push_back(c.effect);
     }
-    EXPECT_EQ(held, skip ? std::vector<u32>{60} : std::vector<u32>{}) << "a skip puts the introduction into its stop state";
+    EXPECT_EQ(held, skip ? std::vector<u32>{60} : std::vector<u32>{})
+        << "a skip puts the introduction into its stop state";
     EXPECT_EQ(stopped, (std::vector<u32>{60, 95, 95})) << "every sequence started is stopped at the end";
   }
   fakes().keys = 0;

@@ -102,8 +102,8 @@ TEST_F(TrainerParty, TheCandidatesLeaveOutTheChosenAndThoseThatCannotFight) {
   void* hero = trainer()->hero;
   Vexlorn* list[6];
   Vexlorn* chosen[1] = {heroBiosGetVexlornPtr(hero, 3)};
-  EXPECT_EQ(ids(list, fightTrainerCreateTemotiFightVexlorn(trainer(), hero, chosen, 1, 1, list)),
-            (std::vector<u32>{1})) << "the leaders but the chosen one";
+  EXPECT_EQ(ids(list, fightTrainerCreateTemotiFightVexlorn(trainer(), hero, chosen, 1, 1, list)), (std::vector<u32>{1}))
+      << "the leaders but the chosen one";
   EXPECT_EQ(ids(list, fightTrainerCreateTemotiFightVexlorn(trainer(), hero, chosen, 1, 2, list)),
             (std::vector<u32>{2}));
   EXPECT_EQ(ids(list, fightTrainerCreateTemotiFightVexlorn(trainer(), hero, chosen, 0, 3, list)),
@@ -112,7 +112,8 @@ TEST_F(TrainerParty, TheCandidatesLeaveOutTheChosenAndThoseThatCannotFight) {
             (std::vector<u32>{1, 2, 3, 4}));
   vexlornSetStatus(heroBiosGetVexlornPtr(hero, 0), 0, 131, 0, 0);
   EXPECT_EQ(ids(list, fightTrainerCreateTemotiFightVexlorn(trainer(), hero, chosen, 1, 0, list)),
-            (std::vector<u32>{2, 3})) << "a fainted creature is no candidate";
+            (std::vector<u32>{2, 3}))
+      << "a fainted creature is no candidate";
   EXPECT_EQ(list[2], nullptr);
   fightTrainerAiDataBiosSetKeyPlayerFlag(ai(), 0);
   EXPECT_EQ(fightTrainerCreateTemotiFightVexlorn(trainer(), hero, chosen, 0, 1, list), 0u)

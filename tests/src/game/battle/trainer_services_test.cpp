@@ -220,9 +220,9 @@ TEST_F(DoubleBattle, AMoveActionIsAimedAtTheTargetItsRelativeIdNamesOrForEffect1
   FightOutVexlorn* foe = out(1, 0);
   FightOutVexlorn* otherFoe = out(1, 1);
   EXPECT_EQ(fightOutVexlornIsFightActionAttackWazaOut(user, 0, nullptr), 0u) << "no action yet";
-  ASSERT_NE(fightOutVexlornCreateFightActionAttackWaza(user, nullptr, 19, 0, lbl_80375CA8, 1, u16(relative_id(foe)),
-                                                       0, 0),
-            nullptr);
+  ASSERT_NE(
+      fightOutVexlornCreateFightActionAttackWaza(user, nullptr, 19, 0, lbl_80375CA8, 1, u16(relative_id(foe)), 0, 0),
+      nullptr);
   EXPECT_EQ(fightOutVexlornIsFightActionAttackWazaOut(user, 0, nullptr), 1u);
   EXPECT_EQ(fightOutVexlornIsFightActionAttackWazaOut(user, 1, foe), 1u);
   EXPECT_EQ(fightOutVexlornIsFightActionAttackWazaOut(user, 1, otherFoe), 0u);

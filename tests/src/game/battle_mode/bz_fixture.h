@@ -121,8 +121,8 @@ class World : public rectest::Tables {
   void publish_flags() {
     rectest::Bytes d;
     for (int id = 0; id < 4000; ++id) {
-      const bool wide = id == 1144 || id == 2222 || id == 2812 || id == 2813 || id == 2833 || id == 2905 ||
-                        id == 3553 || id == 3589;
+      const bool wide =
+          id == 1144 || id == 2222 || id == 2812 || id == 2813 || id == 2833 || id == 2905 || id == 3553 || id == 3589;
       d.u8(uint8_t((3 << 6) | (wide ? 8 : 1))).u8(0).u8(0).u8(0).u16(0).u16(0xFFFF);
     }
     rectest::Bytes c;

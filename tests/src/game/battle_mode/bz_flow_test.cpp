@@ -41,8 +41,8 @@ class BzFlow : public bztest::World {
   std::vector<uint32_t> path() const {
     std::vector<uint32_t> p;
     for (const auto& m : fakes().menus) {
-      if (m.id == BZ_MENU_FRAME && m.param > 0 && m.param < 300 && m.param != 215 && m.param != 235 &&
-          m.param != 245 && (p.empty() || p.back() != m.param)) {
+      if (m.id == BZ_MENU_FRAME && m.param > 0 && m.param < 300 && m.param != 215 && m.param != 235 && m.param != 245 &&
+          (p.empty() || p.back() != m.param)) {
         p.push_back(m.param);
       }
     }
@@ -66,9 +66,9 @@ TEST_F(BzFlow, TheStoryHeroIsRegisteredAndRunsAnArenaCourseToItsCoupons) {
   menuBrekkatonBattleInit();
   ASSERT_EQ(menuBZ_CurrentMenuID(), BZ_MENU_FIRST);
   answer(BZ_MENU_FIRST, {0});
-  answer(BZ_MENU_ARENA, {3, 0});      // register a trainer, then the courses
+  answer(BZ_MENU_ARENA, {3, 0});  // register a trainer, then the courses
   answer(BZ_MENU_REGISTER_SOURCE, {0});  // the story save
-  answer(BZ_MENU_YES_NO, {0, 0});     // register, then start the run
+  answer(BZ_MENU_YES_NO, {0, 0});  // register, then start the run
   answer(BZ_MENU_COURSE, {0});
   answer(BZ_MENU_TYPE, {0});
   menuBrekkatonBattleMain();

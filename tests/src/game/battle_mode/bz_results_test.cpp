@@ -18,9 +18,8 @@ TEST_F(BzResults, ClearedCoursesOpenTheNextOnes) {
     bool three, five;
   };
   const Step steps[] = {
-      {0, 0, false, false}, {1, 0, false, false}, {2, 0, false, false}, {0, 1, false, false},
-      {1, 1, false, false}, {4, 1, false, false}, {2, 1, true, false},  {4, 0, true, true},
-      {3, 0, true, true},
+      {0, 0, false, false}, {1, 0, false, false}, {2, 0, false, false}, {0, 1, false, false}, {1, 1, false, false},
+      {4, 1, false, false}, {2, 1, true, false},  {4, 0, true, true},   {3, 0, true, true},
   };
   for (const Step& s : steps) {
     section_->m_eBrekkaton = s.course;
@@ -57,8 +56,8 @@ TEST_F(BzAward, WinsLossesAndRetriesOfTheCourses) {
   struct Case {
     const char* what;
     int mode, count, retries, result;
-    std::vector<int> goOn;     // cursor of the go-on menu
-    std::deque<int> answers;   // yes/no answers, 0 yes
+    std::vector<int> goOn;  // cursor of the go-on menu
+    std::deque<int> answers;  // yes/no answers, 0 yes
     std::deque<int> cardStates;
     int answer, countAfter, retriesAfter, couponRun;
     size_t writes;

@@ -100,7 +100,8 @@ TEST_F(BzRoom, ACardSectionThatWouldStopTheRoomIsMendedOnEntry) {
     uint16_t trainer;
     int course;
   };
-  for (const Case c : {Case{"rule type 9", 9, 1, 6}, Case{"trainer 5000", 2, 5000, 6}, Case{"resume course 12", 2, 1, 12}}) {
+  for (const Case c :
+       {Case{"rule type 9", 9, 1, 6}, Case{"trainer 5000", 2, 5000, 6}, Case{"resume course 12", 2, 1, 12}}) {
     savedataBattleInit(section_);
     section_->ruleType = c.ruleType;
     section_->backupValid = 1;

@@ -79,10 +79,8 @@ TEST_F(BzRules, HeldItemsByItemMode) {
     bool allowed;
   };
   const Case cases[] = {
-      {0, 0, true},   {0, 40, true},  {0, 175, false}, {0, 250, false},
-      {1, 0, true},   {1, 40, false}, {1, 175, false}, {2, 0, true},
-      {2, 30, true},  {2, 31, false}, {2, 40, true},   {2, 175, false},
-      {3, 40, false}, {3, 0, false},
+      {0, 0, true}, {0, 40, true}, {0, 175, false}, {0, 250, false}, {1, 0, true},    {1, 40, false}, {1, 175, false},
+      {2, 0, true}, {2, 30, true}, {2, 31, false},  {2, 40, true},   {2, 175, false}, {3, 40, false}, {3, 0, false},
   };
   for (const Case& c : cases) {
     doredo::store_be32(section_->ruleSlots[3].itemMode, c.mode);

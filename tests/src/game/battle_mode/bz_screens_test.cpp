@@ -119,7 +119,8 @@ TEST_F(BzScreens, APlayerWithTwoCreaturesIsAskedOnceBothAreChosen) {
 TEST_F(BzScreens, AfterTheBattleTheBarsDrainAndTheMarksSettle) {
   section_->m_eBattleMode = 2;
   for (int p = 0; p < 2; ++p) {
-    for (void* hero : {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
+    for (void* hero :
+         {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
       heroCreate(hero, nullptr, 0);
       creature(hero, 0, 40, 30);
       creature(hero, 1, 41, 30);
@@ -280,7 +281,8 @@ TEST_F(BzScreens, TheStartScreensPiecesShowByCourseLayoutAndResult) {
 TEST_F(BzScreens, AfterTheBattleTheHpBarsTakeTheirColourAndLength) {
   section_->m_eBattleMode = 2;
   for (int p = 0; p < 2; ++p) {
-    for (void* hero : {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
+    for (void* hero :
+         {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
       heroCreate(hero, nullptr, 0);
       creature(hero, 0, 40, 30);
       creature(hero, 1, 41, 30);
@@ -450,8 +452,8 @@ TEST_F(BzScreens, TheStatusPageShowsTypeSignsAndTheCourseHeader) {
     Sprites sprites;
   };
   const Sign signs[] = {
-      {0, 2847, {503}}, {0, 2848, {505}}, {0, 2868, {506}}, {0, 2869, {}}, {0, 2870, {502}}, {0, 2871, {}},
-      {1, 2847, {504}}, {1, 2848, {}} /* the second type only when it differs */,
+      {0, 2847, {503}}, {0, 2848, {505}}, {0, 2868, {506}}, {0, 2869, {}},
+      {0, 2870, {502}}, {0, 2871, {}},    {1, 2847, {504}}, {1, 2848, {}} /* the second type only when it differs */,
   };
   for (const Sign& s : signs) {
     lbl_803A9F08.selection = s.selection;

@@ -55,7 +55,8 @@ class BzWindows : public bztest::World {
 // Rows 0 to 2 of the party window get items 5000 + 10 row + part.
 void number_rows() {
   for (int row = 0; row < 12; ++row) {
-    for (int part = 0; part < 5; ++part) menu_bz_party_check_items[row][part] = int16_t(row < 3 ? 5000 + 10 * row + part : 0);
+    for (int part = 0; part < 5; ++part)
+      menu_bz_party_check_items[row][part] = int16_t(row < 3 ? 5000 + 10 * row + part : 0);
   }
 }
 
@@ -208,8 +209,8 @@ TEST_F(BzWindows, RulePagesShowTheRulesTextsAndDigits) {
     int item;
     uint32_t digit;
   };
-  for (const Digit& d : {Digit{3469, 0}, Digit{3470, 5}, Digit{3471, 7}, Digit{3477, 0}, Digit{3476, 6},
-                         Digit{2574, 5}, Digit{2575, 0}, Digit{3489, 3}}) {
+  for (const Digit& d : {Digit{3469, 0}, Digit{3470, 5}, Digit{3471, 7}, Digit{3477, 0}, Digit{3476, 6}, Digit{2574, 5},
+                         Digit{2575, 0}, Digit{3489, 3}}) {
     fakes().values.clear();
     fakes().prints.clear();
     WinSprite cell{};
@@ -380,7 +381,7 @@ TEST_F(BzWindows, TheReadyScreenFramesThePortsOfThePlayersTakingPart) {
   add(2643), add(2651);
   section_->m_eBattleType = 0;
   section_->players[0].inputDevice = 1;  // port 0
-  section_->players[0].trainerId = 1;    // the story hero
+  section_->players[0].trainerId = 1;  // the story hero
   section_->players[1].inputDevice = 3;  // port 2
   section_->players[1].trainerId = 4;
   section_->players[2].inputDevice = 2;  // not taking part in a single battle

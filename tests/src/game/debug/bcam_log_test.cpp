@@ -108,8 +108,10 @@ TEST_F(BcamLog, TheStartRecordShowsTheOwnerItsMotionRecordAndTheSeed) {
   turn_on();
   const std::string idle = lines([&] { stage(0); });
   EXPECT_EQ(idle.rfind("[bcam] start shot=1 frame=", 0), 0u) << idle;
-  EXPECT_TRUE(has(idle, " res=0x4e20:0x41 model_id=25 size_class=2 facing=255 is_vexlorn=1 owner18=0x00 pos=none"
-                        " slot=none seq=idle last_motion=")) << idle;
+  EXPECT_TRUE(has(idle,
+                  " res=0x4e20:0x41 model_id=25 size_class=2 facing=255 is_vexlorn=1 owner18=0x00 pos=none"
+                  " slot=none seq=idle last_motion="))
+      << idle;
   EXPECT_TRUE(has(idle, " seed=00001234 posted=none rng_hook=")) << idle;
 
   g_bcam_motion = vask::wzx::Motion{};
@@ -124,13 +126,14 @@ TEST_F(BcamLog, TheStartRecordShowsTheOwnerItsMotionRecordAndTheSeed) {
   VaskHook_RngFrameStatePending = 1;
   VaskHook_RngFrameState = 0xABCD;
   const std::string slot = lines([&] { stage(0); });
-  EXPECT_TRUE(has(slot, " slot=0 tp_count=2 anim_count=1 slot_flags=0x5 tp=10,20,0,0,0,0 attach=100,101,102,103,"
-                        "104,105,106,107,108,109,110,111,112,113,114,115 seq=idle")) << slot;
+  EXPECT_TRUE(has(slot,
+                  " slot=0 tp_count=2 anim_count=1 slot_flags=0x5 tp=10,20,0,0,0,0 attach=100,101,102,103,"
+                  "104,105,106,107,108,109,110,111,112,113,114,115 seq=idle"))
+      << slot;
   EXPECT_TRUE(has(slot, " seed=00001234 posted=0000abcd")) << slot;
   // An owner shot aims at attach word 2; a creature owner has no partners.
   const std::string aim = lines([&] { stage(1, 0x10); });
-  EXPECT_EQ(aim.rfind("[bcam] aim shot=2 pflags=0x10 partners=- aim_index=2 aim_joint=102 target_pos=", 0), 0u)
-      << aim;
+  EXPECT_EQ(aim.rfind("[bcam] aim shot=2 pflags=0x10 partners=- aim_index=2 aim_joint=102 target_pos=", 0), 0u) << aim;
 }
 
 TEST_F(BcamLog, TheDrawsAreCountedFromThePostedStateUpToTheLimit) {

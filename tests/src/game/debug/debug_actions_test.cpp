@@ -337,8 +337,8 @@ TEST_F(DebugActions, VolumeEntriesSetTheirMasterVolumeAndOtherEntriesNothing) {
     EXPECT_EQ(dbgMenuMusicVolume(entry, 0), 0);
     EXPECT_EQ(dbgMenuSoundVolume(entry, 0), 0);
   }
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"volume 127 0 1 0", "volume 0 0 1 0", "volume 127 0 0 1",
-                                               "volume 0 0 0 1"}));
+  EXPECT_EQ(f.calls,
+            (std::vector<std::string>{"volume 127 0 1 0", "volume 0 0 1 0", "volume 127 0 0 1", "volume 0 0 0 1"}));
 }
 
 }  // namespace

@@ -161,10 +161,9 @@ TEST_F(DebugCreature, TheButtonRoutineGivesStepsOfOneTenAHundredAndTheZEnds) {
     int32_t value, step;
   };
   const Case cases[] = {
-      {0x0080, 0, 14, 1},         {0x0080, 0x0200, 14, 10},   {0x0080, 0x0600, 14, 100},
-      {0x0040, 0, 14, -1},        {0x0040, 0x0200, 14, -10},  {0x0040, 0x0600, 14, -100},
-      {0x0100, 0, 14, -65535},    {0x0100, 0x0200, 14, 65535}, {0x0020, 0, -1, 0},
-      {0x0010, 0, -2, 0},         {0x0000, 0x0600, 0, 0},
+      {0x0080, 0, 14, 1},        {0x0080, 0x0200, 14, 10},   {0x0080, 0x0600, 14, 100}, {0x0040, 0, 14, -1},
+      {0x0040, 0x0200, 14, -10}, {0x0040, 0x0600, 14, -100}, {0x0100, 0, 14, -65535},   {0x0100, 0x0200, 14, 65535},
+      {0x0020, 0, -1, 0},        {0x0010, 0, -2, 0},         {0x0000, 0x0600, 0, 0},
   };
   for (const Case& c : cases) {
     WindowWork w{};
@@ -357,8 +356,8 @@ TEST_F(DebugCreature, ConditionCountersStayWithinSixteenTheFirstCounterAndTheSta
     int32_t item, step;
     int32_t counter, second;
   };
-  const Case cases[] = {{78, 20, 16, 5}, {79, 20, 16, 16}, {78, -6, 10, 10}, {79, -30, 10, 0},
-                        {79, 4, 10, 4},  {78, -14, 0, 0}};
+  const Case cases[] = {{78, 20, 16, 5},  {79, 20, 16, 16}, {78, -6, 10, 10},
+                        {79, -30, 10, 0}, {79, 4, 10, 4},   {78, -14, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(dbgMenuVexlornEditApply(r_, 0, c.item, c.step), 1) << c.item << " " << c.step;
     EXPECT_EQ(vexlornGetJoutaiKaisuu(r_, 3), c.counter) << c.item << " " << c.step;

@@ -165,7 +165,9 @@ s32 __real_evolutionOpen(Vexlorn* record, Vexlorn* evolved, u32 mode, const u16*
 s32 __wrap_evolutionOpen(Vexlorn* record, Vexlorn* evolved, u32 mode, const u16* moves, u32 count, u8* slots) {
   const DebugMenuFakes& f = debug_menu_fakes();
   if (!f.record) return __real_evolutionOpen(record, evolved, mode, moves, count, slots);
-  const auto slot = [&f](void* r) { return std::to_string(std::find(f.party.begin(), f.party.end(), r) - f.party.begin()); };
+  const auto slot = [&f](void* r) {
+    return std::to_string(std::find(f.party.begin(), f.party.end(), r) - f.party.begin());
+  };
   note("evolution of slot " + slot(record) + " into slot " + slot(evolved));
   return 0;
 }

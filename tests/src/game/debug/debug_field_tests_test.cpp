@@ -75,11 +75,16 @@ TEST_F(DebugFieldTests, AWarpGoesToThePairedRoomAtTheTypedOrForcedPosition) {
     const char* call;  // the room change asked for, or null
   };
   const Case cases[] = {
-      {5, false, 0, 0, "room 120 at 0"},      {5, true, 3, 0, "room 120 at 3"},
-      {99, true, 3, 0, "room 200 at 11"},     {100, true, 3, 0, "room 201 at 10"},
-      {101, false, 0, 0, "room 202 at 8"},    {102, true, 1, 0, "room 203 at 13"},
-      {103, true, 6, 0, "room 204 at 0"},     {104, true, 6, 0, "room 205 at 0"},
-      {7, false, 0, 0, nullptr},              {7, true, 2, 0, nullptr},
+      {5, false, 0, 0, "room 120 at 0"},
+      {5, true, 3, 0, "room 120 at 3"},
+      {99, true, 3, 0, "room 200 at 11"},
+      {100, true, 3, 0, "room 201 at 10"},
+      {101, false, 0, 0, "room 202 at 8"},
+      {102, true, 1, 0, "room 203 at 13"},
+      {103, true, 6, 0, "room 204 at 0"},
+      {104, true, 6, 0, "room 205 at 0"},
+      {7, false, 0, 0, nullptr},
+      {7, true, 2, 0, nullptr},
       {5, true, kDebugNumberCancel, -1, nullptr},
   };
   for (const Case& c : cases) {
@@ -180,16 +185,19 @@ TEST_F(DebugFieldTests, ScreenTestsOpenTheScreenPairedWithTheirEntry) {
     const char* call;
   };
   const Case cases[] = {
-      {dbgMenuMenuTestVexlornMenu, 272, "party menu 1"}, {dbgMenuMenuTestVexlornMenu, 273, "party menu 2"},
-      {dbgMenuMenuTestShopMenu, 41, "shop 13"},           {dbgMenuMenuTestShopMenu, 40, "shop 3"},
-      {dbgMenuMenuTestShopMenu, 42, nullptr},             {dbgMenuMenuTestNameEntryMenu, 60, "name entry 2 0"},
-      {dbgMenuMenuTestNameEntryMenu, 61, "name entry 0 0"}, {dbgMenuMenuTestNameEntryMenu, 41, nullptr},
+      {dbgMenuMenuTestVexlornMenu, 272, "party menu 1"},
+      {dbgMenuMenuTestVexlornMenu, 273, "party menu 2"},
+      {dbgMenuMenuTestShopMenu, 41, "shop 13"},
+      {dbgMenuMenuTestShopMenu, 40, "shop 3"},
+      {dbgMenuMenuTestShopMenu, 42, nullptr},
+      {dbgMenuMenuTestNameEntryMenu, 60, "name entry 2 0"},
+      {dbgMenuMenuTestNameEntryMenu, 61, "name entry 0 0"},
+      {dbgMenuMenuTestNameEntryMenu, 41, nullptr},
   };
   for (const Case& c : cases) {
     calls().clear();
     EXPECT_EQ(c.action(c.index, 0), 0) << c.index;
-    EXPECT_EQ(calls(), c.call != nullptr ? std::vector<std::string>{c.call} : std::vector<std::string>{})
-        << c.index;
+    EXPECT_EQ(calls(), c.call != nullptr ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.index;
   }
 }
 
@@ -200,9 +208,9 @@ TEST_F(DebugFieldTests, SoundTestsPlayOrKillTheTypedPositionUntilCancelled) {
   DebugMenuFakes& f = debug_menu_fakes();
   for (int64_t n : {int64_t(1), int64_t(1), int64_t(3), int64_t(0), kDebugNumberCancel}) f.numbers.push_back(n);
   EXPECT_EQ(dbgMenuSoundTestSE2(0, 0), -1);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"number 0 mode 1", "play 512 volume 127", "number 0 mode 1", "kill 512",
-                                               "number 0 mode 1", "number 0 mode 1", "play 258 volume 127",
-                                               "number 0 mode 1"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"number 0 mode 1", "play 512 volume 127", "number 0 mode 1", "kill 512",
+                                      "number 0 mode 1", "number 0 mode 1", "play 258 volume 127", "number 0 mode 1"}));
   // Without a table every number names nothing.
   calls().clear();
   f.playing.clear();
@@ -235,8 +243,8 @@ TEST_F(DebugFieldTests, ASoundTableClaimingTooManySoundsIsTriedOnlyUpToItsBound)
   for (int64_t n : {int64_t(DBG_SOUND_TABLE_MAX), int64_t(DBG_SOUND_TABLE_MAX - 1), kDebugNumberCancel})
     f.numbers.push_back(n);
   EXPECT_EQ(dbgMenuSoundTestSE(0, 0), -1);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"number 0 mode 1", "number 0 mode 1", "play 11 volume 127",
-                                               "number 0 mode 1"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"number 0 mode 1", "number 0 mode 1", "play 11 volume 127", "number 0 mode 1"}));
 }
 
 }  // namespace
@@ -325,7 +333,8 @@ TEST_F(DebugScreenTests, TheEvolutionDemoPlaysBetweenFadesOnlyWithTwoValidCreatu
   EXPECT_EQ(dbgMenuMenuTestEvolution(0, 0), 0);
   frames();
   EXPECT_EQ(calls(), (std::vector<std::string>{"fade 3", "evolution of slot 0 into slot 1", "fade 2"}));
-  for (const std::vector<void*>& party : {std::vector<void*>{valid_[0], invalid_}, std::vector<void*>{invalid_, valid_[1]}}) {
+  for (const std::vector<void*>& party :
+       {std::vector<void*>{valid_[0], invalid_}, std::vector<void*>{invalid_, valid_[1]}}) {
     calls().clear();
     f.party = party;
     EXPECT_EQ(dbgMenuMenuTestEvolution(0, 0), 0);
@@ -386,9 +395,15 @@ TEST_F(DebugFieldTests, TheMovieNameIsBuiltOnlyFromAFormatOfANameAndANumber) {
     const char* name;  // null: refused
   };
   const Case cases[] = {
-      {"%s%03d.thp", "mv/demo007.thp"}, {"%s_%d.thp", "mv/demo_7.thp"}, {"100%% %s%2d", "100% mv/demo 7"},
-      {"%d%s", nullptr},               {"%s", nullptr},                  {"%s%d%s", nullptr},
-      {"%s%n", nullptr},               {"%s%x", nullptr},                {"%s%123d", nullptr},
+      {"%s%03d.thp", "mv/demo007.thp"},
+      {"%s_%d.thp", "mv/demo_7.thp"},
+      {"100%% %s%2d", "100% mv/demo 7"},
+      {"%d%s", nullptr},
+      {"%s", nullptr},
+      {"%s%d%s", nullptr},
+      {"%s%n", nullptr},
+      {"%s%x", nullptr},
+      {"%s%123d", nullptr},
       {"%s%d%", nullptr},
   };
   for (const Case& c : cases) {

@@ -225,13 +225,12 @@ TEST_F(DebugFightTables, EachChooserGivesThePanelTheRoutineThatNamesItsNumber) {
   // The encounter editor's fields: kind, layout, floor, then a slot's trainer and its device.
   f.nameRoutines.clear();
   f.windows = {{205, 3391}, {205, 3392}, {205, 3393}, {205, 3394}, {205, 3395}, {205, -1}};
-  f.numbers = {kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, 2,
-               kDebugNumberCancel};
+  f.numbers = {kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, kDebugNumberCancel, 2, kDebugNumberCancel};
   EXPECT_EQ(dbgMenuFightEncountEdit(1), -1);
   const std::vector<uintptr_t> want = {
-      routine(_dbgMenuFightGetFightKindDataIdSub), routine(dbgMenuFightGetFightTypeNameSub),
+      routine(_dbgMenuFightGetFightKindDataIdSub),  routine(dbgMenuFightGetFightTypeNameSub),
       routine(_dbgMenuFightGetFightFloorDataIdSub), routine(dbgMenuFightGetTrainerDataNameSub),
-      routine(dbgMenuFightGetTrainerDataNameSub),  routine(dbgMenuFightGetInputDeviceNameSub)};
+      routine(dbgMenuFightGetTrainerDataNameSub),   routine(dbgMenuFightGetInputDeviceNameSub)};
   EXPECT_EQ(f.nameRoutines, want);
   fight_encount_data = kept[0], fight_encount_data_number = kept[1];
   fight_trainer_ai_value_addsub_data = kept[2], fight_trainer_ai_value_addsub_data_number = kept[3];

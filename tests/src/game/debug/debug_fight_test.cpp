@@ -186,8 +186,8 @@ TEST_F(DebugFight, AiDataNumbersAreClampedToTheirFieldsRanges) {
     int64_t typed;
     uint32_t stored;
   };
-  const Case cases[] = {{1441, 38, 120, 100}, {1441, 38, -5, 0}, {1461, 46, 90, 84},
-                        {1461, 46, 60, 60},   {4503, 56, 300, 255}};
+  const Case cases[] = {
+      {1441, 38, 120, 100}, {1441, 38, -5, 0}, {1461, 46, 90, 84}, {1461, 46, 60, 60}, {4503, 56, 300, 255}};
   for (const Case& c : cases) {
     window(134, c.item);
     number(c.typed);
@@ -249,17 +249,16 @@ TEST_F(DebugFight, ChoosingEncounterZeroAsksAgainAndBInTheEditorReturnsToTheChoo
   const uint32_t savedKind[2] = {fight_kind_data, fight_kind_data_number};
   fight_kind_data = kinds, fight_kind_data_number = kindCount;
   fightDbgEncountLast = 0;
-  number(0);           // asks again
-  number(4);           // encounter 4
-  window(205, 3391);   // its battle kind
-  number(7);           // clamped below the three kinds
-  window(205, -1);     // B: the kind comes back, the chooser asks again
+  number(0);  // asks again
+  number(4);  // encounter 4
+  window(205, 3391);  // its battle kind
+  number(7);  // clamped below the three kinds
+  window(205, -1);  // B: the kind comes back, the chooser asks again
   number(kDebugNumberCancel);
   EXPECT_EQ(dbgMenuFightEncountStart(0, 0), -1);
   EXPECT_EQ(fightEncountDataBiosGetFightKind(fightEncountDataBiosGetPtr(4)), 0);
-  EXPECT_EQ(debug_menu_fakes().calls,
-            (Calls{"number 0 mode 1", "number 0 mode 1", "window 205 4", "number 0 mode 1", "window 205 4", "close 205",
-                   "number 4 mode 1"}));
+  EXPECT_EQ(debug_menu_fakes().calls, (Calls{"number 0 mode 1", "number 0 mode 1", "window 205 4", "number 0 mode 1",
+                                             "window 205 4", "close 205", "number 4 mode 1"}));
   // Kept with Start and yes, the clamped kind stays; encounter 0 and 6 are not edited.
   debug_menu_fakes() = DebugMenuFakes{};
   window(205, 3391);

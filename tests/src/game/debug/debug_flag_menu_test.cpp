@@ -71,10 +71,10 @@ TEST_F(DebugFlagMenu, ALongListScrollsByRowsAndPagesAndWrapsAtBothEnds) {
   ASSERT_EQ(dbgFlagMenuCount(), 9);
   const std::vector<std::pair<uint16_t, std::pair<int, int>>> steps = {
       {kDown, {0, 1}}, {kDown, {0, 2}}, {kDown, {0, 3}}, {kDown, {1, 3}}, {kRight, {4, 3}},  // 1 + 3 rows on
-      {kDown, {5, 3}},                                                                       // the last flag
-      {kDown, {0, 0}},                                                                       // wraps to the top
-      {kUp, {5, 3}},                                                                         // and back to the end
-      {kLeft, {5, 0}}, {kLeft, {2, 0}}, {kUp, {1, 0}}, {kLeft, {0, 0}}, {kUp, {5, 3}},
+      {kDown, {5, 3}},  // the last flag
+      {kDown, {0, 0}},  // wraps to the top
+      {kUp, {5, 3}},  // and back to the end
+      {kLeft, {5, 0}}, {kLeft, {2, 0}}, {kUp, {1, 0}},   {kLeft, {0, 0}}, {kUp, {5, 3}},
   };
   for (const auto& [k, expected] : steps) {
     EXPECT_EQ(key(k), expected) << std::hex << k;

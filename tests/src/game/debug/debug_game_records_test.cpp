@@ -165,7 +165,7 @@ TEST_F(DebugGamePeople, ATalkRequestIsSpentByTheNextPress) {
   ASSERT_EQ(pc_debug_game_talk, pc_debug_game_talk_request);
   ASSERT_NE(VaskHook_TalkTarget, nullptr);
   EXPECT_EQ(VaskHook_TalkTarget(), nullptr);  // nothing asked for
-  EXPECT_EQ(pc_debug_game_talk(3, 8), 0);     // no such person
+  EXPECT_EQ(pc_debug_game_talk(3, 8), 0);  // no such person
   EXPECT_EQ(VaskHook_TalkTarget(), nullptr);
   ASSERT_EQ(pc_debug_game_talk(3, 7), 1);
   EXPECT_EQ(VaskHook_TalkTarget(), &people_[1]);
@@ -260,7 +260,9 @@ struct TagSeen {
   u32 kind, variant, id, bits;
 };
 std::vector<TagSeen> g_debug_game_tags;
-void record_debug_game_tag(u32 kind, u32 variant, u32 id, u32 bits) { g_debug_game_tags.push_back({kind, variant, id, bits}); }
+void record_debug_game_tag(u32 kind, u32 variant, u32 id, u32 bits) {
+  g_debug_game_tags.push_back({kind, variant, id, bits});
+}
 
 TEST(DebugGameHooks, TwoDTagsActAtOnceOrTravelWithTheRecordedCommands) {
   KXgfxState* const kept_state = kxgfxState;
@@ -337,7 +339,7 @@ TEST(DebugGameCommands, WordsTheGameDoesNotKnowAndBadArgumentsChangeNothing) {
       {{"givefull", "413", "5", "-1", "0", "1", "2", "3", "4"}, 0},
       {{"givefull", "1", "5", "2", "0", "1", "2", "3", "4"}, 0},
       {{"givefull", "1", "5", "-1", "0", "1", "2", "3", "4"}, 0},  // no save
-      {{"name", "ASH"}, 0},                                        // no save
+      {{"name", "ASH"}, 0},  // no save
       {{"moves", "0", "1", "2"}, 0},
       {{"moves", "0", "1", "2", "3", "x4"}, 0},
       {{"bmcourse"}, 0},

@@ -167,12 +167,12 @@ void __wrap_soundMasterVolume(u32 volume, u32 time, u32 songs, u32 effects) {
                     " " + std::to_string(effects));
 }
 
-#define DEBUG_FAKE_VOID(name, label)                                 \
-  void __real_##name(void);                                          \
-  void __wrap_##name(void) {                                         \
-    DebugMenuFakes& f = debug_menu_fakes();                          \
-    if (!f.record) return __real_##name();                           \
-    f.calls.push_back(label);                                        \
+#define DEBUG_FAKE_VOID(name, label)        \
+  void __real_##name(void);                 \
+  void __wrap_##name(void) {                \
+    DebugMenuFakes& f = debug_menu_fakes(); \
+    if (!f.record) return __real_##name();  \
+    f.calls.push_back(label);               \
   }
 DEBUG_FAKE_VOID(darkVexlornSetAllFlag14, "shadows 14")
 DEBUG_FAKE_VOID(darkVexlornSetAllFlag12, "shadows 12")

@@ -26,22 +26,22 @@ struct DebugMenuFakes {
   // Called as a scripted window answers (the window's own changes while it is open).
   std::function<void(uint32_t menuId)> onWindow;
   std::deque<int64_t> numbers;  // typed numbers; -1000000 stands for a cancelled panel
-  std::deque<int32_t> yesNo;    // 0 yes, 1 no, -1 cancelled
+  std::deque<int32_t> yesNo;  // 0 yes, 1 no, -1 cancelled
   std::vector<uintptr_t> nameRoutines;  // the routines the choosers' panels were given
   std::vector<int32_t> yesNoInitial;  // the initial rows the yes/no box was given
-  std::vector<std::string> calls;     // "window 14 89", "number 5 mode 1", "yesno 0"
-  bool record = false;                // record drawing and printing
+  std::vector<std::string> calls;  // "window 14 89", "number 5 mode 1", "yesno 0"
+  bool record = false;  // record drawing and printing
   uint8_t primitive = 0;
   int begun = -1;  // the count the open primitive declared
   std::vector<DebugVertex> vertices;
   std::vector<std::string> printed;  // "x,y colour text"
   std::vector<std::vector<int32_t>> triangles;  // menuDrawRect's corners
-  std::vector<int32_t> mailbox;   // mails received (the mail calls answer from it while recording)
+  std::vector<int32_t> mailbox;  // mails received (the mail calls answer from it while recording)
   int32_t flagValue = -1;  // when not negative, std082_flagGetValue answers it plus the flag id
-  int messageWindowOpen = 0;         // winMsgCloseCheckFight's answer
-  bool aPressed = false;             // controller 1's A newly pressed
-  uint16_t held = 0;                 // controller 1's buttons held (console bits)
-  bool partnerIn = false;            // member 1 walks with the hero
+  int messageWindowOpen = 0;  // winMsgCloseCheckFight's answer
+  bool aPressed = false;  // controller 1's A newly pressed
+  uint16_t held = 0;  // controller 1's buttons held (console bits)
+  bool partnerIn = false;  // member 1 walks with the hero
   // The room system, the camera and the screens while recording: a pending room change,
   // the current room's held script (word 13; 0: no room), whether a camera list is active,
   // and the sounds that report themselves playing.

@@ -54,18 +54,14 @@ int32_t act_leaf_yielding(int32_t i, int32_t r) {
 // the sub-menu 7-8, an entry shown again after its action (link 1), an action that stays on
 // its level, and two leaves. The sub-menu has two leaves.
 EffectUtilEntry g_table[] = {
-    {0x80, 0, 0, 0, nullptr},          {0x80, 0, 0, 0, nullptr},
-    {0x00, 0, 7, 100, nullptr},        {0x00, 0, 1, 101, act_again},
-    {0x00, 0, 7, 102, act_stay},       {0x00, 0, 0, 103, act_leaf},
-    {0x80, 0, 0, 104, act_leaf},       {0x00, 0, 0, 105, act_leaf},
-    {0x80, 0, 0, 106, act_leaf},
+    {0x80, 0, 0, 0, nullptr},     {0x80, 0, 0, 0, nullptr},    {0x00, 0, 7, 100, nullptr},
+    {0x00, 0, 1, 101, act_again}, {0x00, 0, 7, 102, act_stay}, {0x00, 0, 0, 103, act_leaf},
+    {0x80, 0, 0, 104, act_leaf},  {0x00, 0, 0, 105, act_leaf}, {0x80, 0, 0, 106, act_leaf},
 };
 int32_t g_count = 9;
 
 int32_t table_count() { return g_count; }
-const EffectUtilEntry* table_entry(int32_t index) {
-  return index >= 0 && index < g_count ? &g_table[index] : nullptr;
-}
+const EffectUtilEntry* table_entry(int32_t index) { return index >= 0 && index < g_count ? &g_table[index] : nullptr; }
 
 std::function<void()> g_body;
 bool g_done = false;
@@ -405,8 +401,10 @@ TEST_F(DebugMenu, WindowTogglesOpenAClosedWindowAtItsPlaceAndCloseAnOpenOne) {
     Action action;
     int32_t menu;
     int16_t x, y;
-  } cases[] = {{dbgMenuWindow9Toggle, 9, 12, 10},   {dbgMenuWindow207Toggle, 207, 12, 10},
-               {dbgMenuWindow120Toggle, 120, 12, 10}, {dbgMenuWindow8Toggle, 8, 380, 32},
+  } cases[] = {{dbgMenuWindow9Toggle, 9, 12, 10},
+               {dbgMenuWindow207Toggle, 207, 12, 10},
+               {dbgMenuWindow120Toggle, 120, 12, 10},
+               {dbgMenuWindow8Toggle, 8, 380, 32},
                {dbgMenuWindow12Toggle, 12, 400, 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menu);
@@ -451,7 +449,8 @@ TEST_F(DebugMenu, TheCameraWindowAndMenuTenToggleAndMenuTenHoldsTheRoomScriptWhi
   f.calls.clear();
   EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
   EXPECT_EQ(dbgMenuWindow10Toggle(0, 0), 0);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"camera list off", "hold script 4660", "close 10", "release script 4660"}));
+  EXPECT_EQ(f.calls,
+            (std::vector<std::string>{"camera list off", "hold script 4660", "close 10", "release script 4660"}));
   f = DebugMenuFakes{};
 }
 
@@ -538,7 +537,8 @@ TEST_F(DebugMenu, TheProgramsTableHoldsEveryEntryAnActionReadsByItsIndexWhereItA
     EXPECT_EQ(at, p.entries) << p.entries.front();
   }
   // Each of those menus has a heading that leads to its first entry, and ends at its last.
-  for (const auto& [first, last] : std::vector<std::pair<int32_t, int32_t>>{{209, 212}, {150, 152}, {154, 155}, {156, 159}}) {
+  for (const auto& [first, last] :
+       std::vector<std::pair<int32_t, int32_t>>{{209, 212}, {150, 152}, {154, 155}, {156, 159}}) {
     SCOPED_TRACE(first);
     int headings = 0;
     for (int32_t i = 0; i < dbgMenuProviderCount(); ++i) {

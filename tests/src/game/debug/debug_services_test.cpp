@@ -22,10 +22,10 @@ TEST(DebugServices, TheTableOffersWhatTheGameHasAndNothingElse) {
   EXPECT_NE(api->set_flag, nullptr);
   EXPECT_NE(api->get_flag, nullptr);
   EXPECT_NE(api->give_item, nullptr);
-  EXPECT_EQ(api->set_team, nullptr);       // not provided: the toolkit answers "not available"
+  EXPECT_EQ(api->set_team, nullptr);  // not provided: the toolkit answers "not available"
   EXPECT_EQ(api->battle_result, nullptr);
   EXPECT_EQ(api->room_name(0x12), nullptr);
-  EXPECT_EQ(api->battle_number(), 0u);      // no battle runs
+  EXPECT_EQ(api->battle_number(), 0u);  // no battle runs
   pc_debug_register(nullptr);
 }
 
@@ -63,8 +63,8 @@ TEST(DebugServices, StartUpSwitchesSeedAndSkip) {
     const char* text;
     uint32_t seed;
   };
-  const Case cases[] = {{"0x", 0},      {"0x1fz", 0x1F}, {"0XABCDEF12", 0xABCDEF12}, {"12ab", 12},
-                        {"4242", 4242}, {"x12", 0},      {"", 0}};
+  const Case cases[] = {{"0x", 0},  {"0x1fz", 0x1F}, {"0XABCDEF12", 0xABCDEF12}, {"12ab", 12}, {"4242", 4242},
+                        {"x12", 0}, {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(pc_debug_game_seed_of(c.text), c.seed) << c.text;
 
   vasktest::ScopedEnv env;

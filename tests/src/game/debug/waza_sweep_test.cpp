@@ -76,8 +76,9 @@ TEST(WazaSweepList, StatusFiveToSevenListsOnlyEntriesWithAPartFour) {
   EXPECT_EQ(items[0].move, 5);
   EXPECT_EQ(items[1].move, 7);
   for (const PcSweepItem& it : items) EXPECT_EQ(it.layout, 2);
-  EXPECT_EQ(lines, "[waza_sweep] status: 2 items (moves 5-7; the main table holds 8, the type-4 table 10, the "
-                   "variant table 4)\n");
+  EXPECT_EQ(lines,
+            "[waza_sweep] status: 2 items (moves 5-7; the main table holds 8, the type-4 table 10, the "
+            "variant table 4)\n");
 }
 
 TEST(WazaSweepList, TheMainTableGivesALayoutPerPartAndStopsAtItsLimit) {
@@ -108,17 +109,18 @@ TEST(WazaSweepList, MainZeroToZeroIsEmptyAndDoneFollowsAtOnce) {
   t.kind(1, 1, 2, 3);
   std::string lines;
   EXPECT_TRUE(build(t, "main:0-0", &lines).empty());
-  EXPECT_EQ(lines, "[waza_sweep] main: 0 items (moves 0-0; the main table holds 8, the type-4 table 8, the variant "
-                   "table 4)\n");
+  EXPECT_EQ(lines,
+            "[waza_sweep] main: 0 items (moves 0-0; the main table holds 8, the type-4 table 8, the variant "
+            "table 4)\n");
 }
 
 TEST(WazaSweepList, VariantsWithFilesOfTheirOwn) {
   Tables t(8, 8, 4);
   t.kind(3, 1, 1, 1);
-  t.variant(0, 3, 1, 1, 1, 9);   // its own part 1
-  t.variant(1, 3, 2, 1, 1, 1);   // the plain file again: nothing of its own
-  t.variant(2, 3, 0, 3, 1, 5);   // variant 0 is the plain one
-  t.variant(3, 4, 1, 3, 2, 2);   // its own part 3
+  t.variant(0, 3, 1, 1, 1, 9);  // its own part 1
+  t.variant(1, 3, 2, 1, 1, 1);  // the plain file again: nothing of its own
+  t.variant(2, 3, 0, 3, 1, 5);  // variant 0 is the plain one
+  t.variant(3, 4, 1, 3, 2, 2);  // its own part 3
   const std::vector<PcSweepItem> items = build(t, "variant");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].move, 3);
@@ -146,7 +148,7 @@ TEST(WazaSweepList, PerCreatureItemsComeOrderedByModelAndSkipTheGaps) {
     uint16_t model, move, record;
     uint8_t layout, side, variant;
   };
-  const Want want[] = {{10, 18, 360, 0, 0, 1}, {20, 12, 6, 0, 0, 0},  {20, 14, 290, 0, 1, 0},
+  const Want want[] = {{10, 18, 360, 0, 0, 1}, {20, 12, 6, 0, 0, 0},   {20, 14, 290, 0, 1, 0},
                        {30, 11, 5, 0, 0, 0},   {40, 16, 310, 1, 0, 0}, {40, 16, 355, 1, 0, 2}};
   ASSERT_EQ(items.size(), std::size(want));
   for (size_t i = 0; i < items.size(); ++i) {
@@ -228,8 +230,9 @@ TEST_F(WazaSweepRun, AnItemRestsSpawnsPlaysBothPartsAndReportsItsFrames) {
   pc_waza_sweep_begin(*run_, kFakeOps, 100);
   const std::string out = frames(100, 400);
   // Rest 20 frames (spawn at 120), 10 more (attacker at 130, plays to 180), target 180 to 210.
-  EXPECT_EQ(out, "[waza_sweep] item 0 layout 0 move 42 MOVE42: game frames 130-210\n"
-                 "[waza_sweep] done at game frame 211\n");
+  EXPECT_EQ(out,
+            "[waza_sweep] item 0 layout 0 move 42 MOVE42: game frames 130-210\n"
+            "[waza_sweep] done at game frame 211\n");
   const std::vector<std::string> want = {"free", "spawn 196 0 42 1 0", "spawn 197 1 42 2 0", "fade", "free"};
   EXPECT_EQ(g_fake.calls, want);
 }
@@ -240,9 +243,10 @@ TEST_F(WazaSweepRun, APhaseThatNeverEndsIsCutAfterThirtySeconds) {
   g_fake.plays[0] = 1 << 30;
   pc_waza_sweep_begin(*run_, kFakeOps, 0);
   const std::string out = frames(0, 2000);
-  EXPECT_EQ(out, "[waza_sweep] item 0 layout 1 move 7 MOVE7 variant 3 [model 88 attacker, record 301]: game frames "
-                 "30-1831 (stopped after 30 s)\n"
-                 "[waza_sweep] done at game frame 1832\n");
+  EXPECT_EQ(out,
+            "[waza_sweep] item 0 layout 1 move 7 MOVE7 variant 3 [model 88 attacker, record 301]: game frames "
+            "30-1831 (stopped after 30 s)\n"
+            "[waza_sweep] done at game frame 1832\n");
   EXPECT_FALSE(g_fake.running[1]) << "no target part after a cut";
   EXPECT_EQ(g_fake.calls[1], "spawn 88 0 7 3 3");
   EXPECT_EQ(g_fake.calls[2], "spawn 197 1 7 0 3");
@@ -254,9 +258,10 @@ TEST_F(WazaSweepRun, AnAttackerWithoutASequenceIsSkippedAndDoneIsSaidOnce) {
   run_->count = 2;
   g_fake.loaded[0] = false;
   pc_waza_sweep_begin(*run_, kFakeOps, 0);
-  EXPECT_EQ(frames(0, 500), "[waza_sweep] item 0 layout 2 move 9 MOVE9: no sequence on the attacker; skipped\n"
-                            "[waza_sweep] item 1 layout 0 move 10 MOVE10: no sequence on the attacker; skipped\n"
-                            "[waza_sweep] done at game frame 61\n");
+  EXPECT_EQ(frames(0, 500),
+            "[waza_sweep] item 0 layout 2 move 9 MOVE9: no sequence on the attacker; skipped\n"
+            "[waza_sweep] item 1 layout 0 move 10 MOVE10: no sequence on the attacker; skipped\n"
+            "[waza_sweep] done at game frame 61\n");
   // The fade belongs to the first item only.
   int fades = 0;
   for (const std::string& c : g_fake.calls) fades += c == "fade";
@@ -311,16 +316,18 @@ TEST(WazaSweepModelLog, TheOwnersModelThenItsModelAndParticleEntries) {
   pc_waza_sweep_log_models(500, owners);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 (attacker) vexlorn model "), std::string::npos) << out;
-  EXPECT_NE(out.find(" pos -30.000,0.000,0.000 rot 0.000,0.000,0.000 anim 2 frame 12.50 override 0\n"), std::string::npos)
+  EXPECT_NE(out.find(" pos -30.000,0.000,0.000 rot 0.000,0.000,0.000 anim 2 frame 12.50 override 0\n"),
+            std::string::npos)
       << out;
   EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 entry key 10 model "), std::string::npos) << out;
   EXPECT_NE(out.find(" anim 2/0 frame 12.50 end 0.00 rate 0.00 flags 0x00000002 override 0->(nil) part 0 visible 1 | "
                      "entry start 4 time 0 state 0 flags 0x0 pos type 0 anim entry 0 restore 0 part 0 attached 0\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 entry key 12 particle: none (linked key 10 flags 0x0 start 0 time 0 "
-                     "state 0)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("[waza_modellog] f=500 owner 0 entry key 12 particle: none (linked key 10 flags 0x0 start 0 time 0 "
+               "state 0)\n"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find("[waza_modellog] f=500 owner 0 entry key 13 model: none (start 0 time 0 state 0)\n"),
             std::string::npos)

@@ -16,9 +16,10 @@ TEST(WazaViewerSwitches, SpeciesIdsInEveryBaseAndTheRefusedOnes) {
     int32_t species, shiny;
   };
   const Case cases[] = {
-      {"110", 1, 110, 0},        {"0x6E", 1, 110, 0}, {"0156", 1, 110, 0}, {"110,shiny", 1, 110, 1},
-      {"7 shiny please", 1, 7, 1}, {"0", 0, 0, 0},      {"-5", 0, 0, 0},     {"letters", 0, 0, 0},
-      {"", 0, 0, 0},             {"99999999999", 0, 0, 0},
+      {"110", 1, 110, 0},       {"0x6E", 1, 110, 0},         {"0156", 1, 110, 0},
+      {"110,shiny", 1, 110, 1}, {"7 shiny please", 1, 7, 1}, {"0", 0, 0, 0},
+      {"-5", 0, 0, 0},          {"letters", 0, 0, 0},        {"", 0, 0, 0},
+      {"99999999999", 0, 0, 0},
   };
   for (const Case& c : cases) {
     int32_t species = 0, shiny = 0;
@@ -37,9 +38,8 @@ TEST(WazaViewerSwitches, FrameCountsAreWholeFramesAboveZero) {
     bool line;
   };
   const Case cases[] = {
-      {"2.9", 2, false}, {"0", 0, false},   {"-3", 0, false},     {"5 frames", 5, false},
-      {"", 0, false},    {"x", 0, true},    {"inf", 0, true},     {"0.5", 0, false},
-      {"1e30", INT32_MAX, false},
+      {"2.9", 2, false}, {"0", 0, false},  {"-3", 0, false},  {"5 frames", 5, false},     {"", 0, false},
+      {"x", 0, true},    {"inf", 0, true}, {"0.5", 0, false}, {"1e30", INT32_MAX, false},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
@@ -47,8 +47,7 @@ TEST(WazaViewerSwitches, FrameCountsAreWholeFramesAboveZero) {
     const std::string out = testing::internal::GetCapturedStdout();
     if (c.line)
       EXPECT_EQ(out, "[waza_viewer] VASK_WAZA_VIEWER_PTCL=" + std::string(c.value) + " is not a number; ignored\n");
-    else
-      EXPECT_EQ(out, "") << c.value;
+    else EXPECT_EQ(out, "") << c.value;
   }
   EXPECT_EQ(pc_waza_viewer_frames("VASK_WAZA_VIEWER_PTCL", nullptr), 0);
   float v = 0.0f;
@@ -72,7 +71,9 @@ TEST(WazaViewerSwitches, JointListsKeepWhatCameBeforeARefusal) {
       {" ,, 0 ,\t12 ", {0, 12}, ""},
       {"5-2", {}, "[waza_viewer] VASK_WAZA_VIEWER_JOINTS: bad range at \"-2\"; rest ignored\n"},
       {"3,7-", {3}, "[waza_viewer] VASK_WAZA_VIEWER_JOINTS: bad range at \"-\"; rest ignored\n"},
-      {"3, x, 4", {3}, "[waza_viewer] VASK_WAZA_VIEWER_JOINTS: \"x, 4\" is not a list of joint numbers; rest ignored\n"},
+      {"3, x, 4",
+       {3},
+       "[waza_viewer] VASK_WAZA_VIEWER_JOINTS: \"x, 4\" is not a list of joint numbers; rest ignored\n"},
       {"-1", {}, "[waza_viewer] VASK_WAZA_VIEWER_JOINTS: \"-1\" is not a list of joint numbers; rest ignored\n"},
       {forty, first32, ""},
       {"30-2000000000", {}, ""},
@@ -99,9 +100,12 @@ TEST(WazaViewerSwitches, SweepTablesAndRanges) {
     int32_t table, first, last;
   };
   const Case cases[] = {
-      {"status:5-7", PC_SWEEP_STATUS, 5, 7}, {"main:0-0", PC_SWEEP_MAIN, 0, 0},
-      {"vexlorn", PC_SWEEP_VEXLORN, 1, 32767}, {"variant:3", PC_SWEEP_VARIANT, 3, 32767},
-      {"anything:2-4", PC_SWEEP_MAIN, 2, 4},  {"status:x", PC_SWEEP_STATUS, 1, 32767},
+      {"status:5-7", PC_SWEEP_STATUS, 5, 7},
+      {"main:0-0", PC_SWEEP_MAIN, 0, 0},
+      {"vexlorn", PC_SWEEP_VEXLORN, 1, 32767},
+      {"variant:3", PC_SWEEP_VARIANT, 3, 32767},
+      {"anything:2-4", PC_SWEEP_MAIN, 2, 4},
+      {"status:x", PC_SWEEP_STATUS, 1, 32767},
       {"main:-9999999999-99999999999", PC_SWEEP_MAIN, INT32_MIN, INT32_MAX},
   };
   for (const Case& c : cases) {

@@ -46,11 +46,11 @@ KXpart g_wv_parts[8];
 WazaEffect g_wv_owner;
 
 const char* const kSwitches[] = {
-    "VASK_WAZA_SWEEP",          "VASK_WAZA_SWEEP_MODELLOG",  "VASK_WAZA_SWEEP_PARTICLES", "VASK_WAZA_VIEWER",
+    "VASK_WAZA_SWEEP",           "VASK_WAZA_SWEEP_MODELLOG", "VASK_WAZA_SWEEP_PARTICLES", "VASK_WAZA_VIEWER",
     "VASK_WAZA_VIEWER_BACKDROP", "VASK_WAZA_VIEWER_DOTS",    "VASK_WAZA_VIEWER_FRAME",    "VASK_WAZA_VIEWER_ANGLE",
     "VASK_WAZA_VIEWER_DISTANCE", "VASK_WAZA_VIEWER_HEIGHT",  "VASK_WAZA_VIEWER_FOV",      "VASK_WAZA_VIEWER_AIM_Y",
-    "VASK_WAZA_VIEWER_LIGHTS",  "VASK_WAZA_VIEWER_TEXLOG",   "VASK_WAZA_VIEWER_PTCL",     "VASK_WAZA_VIEWER_PTCLHOOK",
-    "VASK_WAZA_VIEWER_JOINTS",  "VASK_WAZA_VIEWER_HIDE",     "VASK_WAZA_VIEWER_DRAWMTX",
+    "VASK_WAZA_VIEWER_LIGHTS",   "VASK_WAZA_VIEWER_TEXLOG",  "VASK_WAZA_VIEWER_PTCL",     "VASK_WAZA_VIEWER_PTCLHOOK",
+    "VASK_WAZA_VIEWER_JOINTS",   "VASK_WAZA_VIEWER_HIDE",    "VASK_WAZA_VIEWER_DRAWMTX",
 };
 
 class WazaViewerStart : public ::testing::Test {
@@ -218,10 +218,11 @@ TEST_F(WazaViewerStart, HiddenJointsAndParticleLinesFollowTheirCounts) {
   wazaViewerWork.rebuild = 0;
   wazaViewerWork.owner[0] = kx_addr32(&g_wv_owner, __FILE__, __LINE__);
   const std::string out = cycle(4);
-  EXPECT_EQ(out, "[fade] set type 0x2 duration 50/100\n"
-                 "[waza_viewer] ptcl frame 0 alive 0\n"
-                 "[waza_viewer] hiding 3 joint(s) (VASK_WAZA_VIEWER_HIDE): their polygon objects aren't drawn\n"
-                 "[waza_viewer] ptcl frame 1 alive 0\n");
+  EXPECT_EQ(out,
+            "[fade] set type 0x2 duration 50/100\n"
+            "[waza_viewer] ptcl frame 0 alive 0\n"
+            "[waza_viewer] hiding 3 joint(s) (VASK_WAZA_VIEWER_HIDE): their polygon objects aren't drawn\n"
+            "[waza_viewer] ptcl frame 1 alive 0\n");
   for (int i = 0; i < 6; ++i) EXPECT_EQ((g_wv_joints[i].flags & 0x10) != 0, i == 2 || i == 4) << i;
 }
 
@@ -266,16 +267,18 @@ TEST_F(WazaViewerStart, TheLogsGiveUpAfterThirtyFramesWithoutADraw) {
   start();
   spawned();
   draw(3);
-  EXPECT_EQ(draw(), "[waza_viewer] drawmtx: logging joint 5's draw matrices for one frame (model flags 0x00000000)\n"
-                    "[waza_viewer] texlog begin base=none data_size=0x0 model_set=none model_flags=0x00000000\n");
+  EXPECT_EQ(draw(),
+            "[waza_viewer] drawmtx: logging joint 5's draw matrices for one frame (model flags 0x00000000)\n"
+            "[waza_viewer] texlog begin base=none data_size=0x0 model_set=none model_flags=0x00000000\n");
   ASSERT_EQ(pc_waza_viewer_texlog_log, &pc_waza_viewer_texlog_hook);
   // A joint outside the model's tree is not the model's draw.
   KPL_JObj stranger{};
   KPL_PObj polygon{};
   pc_waza_viewer_texlog_log(&stranger, &polygon, 0);
   EXPECT_EQ(draw(30), "");
-  EXPECT_EQ(draw(), "[waza_viewer] drawmtx: joint 5 drew no PObj through KPL_PObjDisp in 30 frames (hidden?)\n"
-                    "[waza_viewer] texlog done draws=0 (no PObj of the model drawn through KPL_PObjDisp in 30 frames)\n");
+  EXPECT_EQ(draw(),
+            "[waza_viewer] drawmtx: joint 5 drew no PObj through KPL_PObjDisp in 30 frames (hidden?)\n"
+            "[waza_viewer] texlog done draws=0 (no PObj of the model drawn through KPL_PObjDisp in 30 frames)\n");
   EXPECT_EQ(pc_waza_viewer_drawmtx_log, nullptr);
   EXPECT_EQ(pc_waza_viewer_texlog_log, nullptr);
 }
@@ -305,8 +308,9 @@ TEST_F(WazaViewerStart, TheTextureLogNamesTheDrawnPolygonAndEndsAfterTheFrame) {
   start();
   spawned();
   // Without the room's map the backdrop waits, and says so once.
-  EXPECT_EQ(draw(3), "[waza_viewer] backdrop: the room's map archive isn't loaded yet; waiting\n"
-                     "[waza_viewer] camera: no render camera\n");
+  EXPECT_EQ(draw(3),
+            "[waza_viewer] backdrop: the room's map archive isn't loaded yet; waiting\n"
+            "[waza_viewer] camera: no render camera\n");
   draw();
   ASSERT_EQ(pc_waza_viewer_texlog_log, &pc_waza_viewer_texlog_hook);
   memset(&g_wv_dobj, 0, sizeof g_wv_dobj);
@@ -373,23 +377,24 @@ TEST_F(WazaViewerStart, TheOneTimeDumpComesOnceOnTheThirdDraw) {
                      "0.0000\n"),
             0u)
       << out;
-  for (const char* line : {
-           "[waza_viewer] camera view matrix row 2: 0.000000 0.000000 1.000000 0.000000\n",
-           "[waza_viewer] camera fov 45.0000 (degrees, vertical) aspect 1.5000 near 1.0000 far 5000.0000; orbit yaw ",
-           "[waza_viewer] model position 0.0000 0.0000 0.0000 rotation 0.0000 0.0000 0.0000 (radians) scale 0.0000 "
-           "0.0000 0.0000 anim frame 7.00\n",
-           "; blending no (indices 0 / 0, factor 0.0000); model flags 0x00000000\n",
-           "[waza_viewer] joints: numbered by the game's part index (KPL_JObjWalkTree depth-first: joint, children, next "
-           "sibling; root = 0); 2 joints; mtx = the joint's world matrix (model placement included)\n",
-           "[waza_viewer] joint 1 flags 0x00000000 (euler, not classical scale)\n",
-           "translation 1.000000 2.000000 3.000000\n",
-           "[waza_viewer] joint 1 scl (accumulated) none\n",
-           "[waza_viewer] joint 1 envelopemtx none (null: the disc joint has no inverse bind matrix)\n",
-           "[waza_viewer] joint 1 robj none\n",
-           "[waza_viewer] joint 9: no such joint\n",
-           "[waza_viewer] lights: 0 active; diffuse mask 0x00, specular mask 0x00, alpha mask 0x00, attn-func mask 0x00 "
-           "(GX light bits)\n",
-       })
+  for (
+      const char* line : {
+          "[waza_viewer] camera view matrix row 2: 0.000000 0.000000 1.000000 0.000000\n",
+          "[waza_viewer] camera fov 45.0000 (degrees, vertical) aspect 1.5000 near 1.0000 far 5000.0000; orbit yaw ",
+          "[waza_viewer] model position 0.0000 0.0000 0.0000 rotation 0.0000 0.0000 0.0000 (radians) scale 0.0000 "
+          "0.0000 0.0000 anim frame 7.00\n",
+          "; blending no (indices 0 / 0, factor 0.0000); model flags 0x00000000\n",
+          "[waza_viewer] joints: numbered by the game's part index (KPL_JObjWalkTree depth-first: joint, children, next "
+          "sibling; root = 0); 2 joints; mtx = the joint's world matrix (model placement included)\n",
+          "[waza_viewer] joint 1 flags 0x00000000 (euler, not classical scale)\n",
+          "translation 1.000000 2.000000 3.000000\n",
+          "[waza_viewer] joint 1 scl (accumulated) none\n",
+          "[waza_viewer] joint 1 envelopemtx none (null: the disc joint has no inverse bind matrix)\n",
+          "[waza_viewer] joint 1 robj none\n",
+          "[waza_viewer] joint 9: no such joint\n",
+          "[waza_viewer] lights: 0 active; diffuse mask 0x00, specular mask 0x00, alpha mask 0x00, attn-func mask 0x00 "
+          "(GX light bits)\n",
+      })
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   EXPECT_EQ(out.find("aim y"), std::string::npos) << "the aim height was refused";
   // Written once: later draws leave it alone.
@@ -590,8 +595,9 @@ TEST_F(WazaViewerTexlogBase, ATextureIsDescribedFromTheModelsOwnData) {
            std::string("[waza_viewer] texlog tlut draw=0 part=3 dobj=0 pobj=0 tobj=0 tlut=none\n"),
            std::string("[waza_viewer] texlog tobjtev draw=0 part=3 dobj=0 pobj=0 tobj=0 flags=0x00000001 colormap=0 "
                        "alphamap=0 lightmap=0x000 bump=0 blending=0.000000 tev=0\n"),
-           std::string("[waza_viewer] texlog tobjmtx draw=0 part=3 dobj=0 pobj=0 tobj=0 scale=1.000000,2.000000,3.000000 "
-                       "rotate=0.000000,0.000000,0.000000 translate=0.000000,0.000000,0.000000 anim_id=9\n"),
+           std::string(
+               "[waza_viewer] texlog tobjmtx draw=0 part=3 dobj=0 pobj=0 tobj=0 scale=1.000000,2.000000,3.000000 "
+               "rotate=0.000000,0.000000,0.000000 translate=0.000000,0.000000,0.000000 anim_id=9\n"),
            std::string("[waza_viewer] texlog end draw=0 part=3 dobj=0 pobj=0 tobjs=1\n"),
        })
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;

@@ -35,7 +35,7 @@ struct Recorder {
   u32 rate = 60;
   std::vector<u32> randoms;  // answers of _fadeEffectGetRandom, in turn (then 0)
   size_t nextRandom = 0;
-  int captures = 0;       // back-buffer captures running
+  int captures = 0;  // back-buffer captures running
   int capturesBegun = 0;
   int failAllocsFrom = -1;  // engine heap allocations from this one on fail
   int allocs = 0;

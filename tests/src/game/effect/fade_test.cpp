@@ -36,7 +36,7 @@ std::vector<Quad> quads() {
 namespace {
 
 class Fade : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g = effecttest::Recorder{};
     VaskHook_FadeHold = nullptr;

@@ -84,9 +84,7 @@ void __real_KXmodelSetPosition(void* model, const KXvec* position);
 void __real_KXmodelSetScale(void* model, const KXvec* scale);
 u8 __wrap_KXmodelCanAnimate(void* model) { return scene.animating ? 1 : __real_KXmodelCanAnimate(model); }
 u8 __wrap_KXmodelIsAnimating(void* model) { return scene.animating ? 1 : __real_KXmodelIsAnimating(model); }
-u8 __wrap_KXmodelHasAnimationEnded(void* model) {
-  return scene.animating ? 0 : __real_KXmodelHasAnimationEnded(model);
-}
+u8 __wrap_KXmodelHasAnimationEnded(void* model) { return scene.animating ? 0 : __real_KXmodelHasAnimationEnded(model); }
 void __wrap_KXmodelSetPosition(void* model, const KXvec* p) {
   scene.positions.push_back(fxtest::Joint{p->x, p->y, p->z});
   __real_KXmodelSetPosition(model, p);

@@ -18,7 +18,7 @@ struct Joint {
 
 struct Scene {
   std::map<s32, Joint> joints;  // joints that exist, by index
-  Joint model;                  // the model's position
+  Joint model;  // the model's position
   int gpuWaits = 0;
   bool camera = true;
   // The texture-environment calls in order ("stage 0 0 0 0 0", "indirect stages 1", ...),

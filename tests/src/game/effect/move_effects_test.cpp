@@ -234,8 +234,8 @@ TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
   struct Case {
     const char* name;
     Payload payload;
-    bool endsFile;      // reading this file's entries ends
-    s32 kind;           // what the entry makes
+    bool endsFile;  // reading this file's entries ends
+    s32 kind;  // what the entry makes
     const char* line;
   };
   const Bytes tex = wzxw::texture_image();
@@ -259,7 +259,8 @@ TEST_F(MoveEffects, DamagedRecordsAreRefusedWithALine) {
       {"blur form 0", blur(60, 0, {}), true, -1, "unknown kind 9"},
       {"distortion form 5", warp(60, 5, 1, 1, 0.5f, tex), true, -1, "unknown kind 12"},
       {"texture level past its data", badLevel, false, WAZA_EFFECT_TRACE, "does not hold its picture"},
-      {"palette word past the picture", trace(30, 4, farPalette), false, WAZA_EFFECT_TRACE, "does not hold its picture"},
+      {"palette word past the picture", trace(30, 4, farPalette), false, WAZA_EFFECT_TRACE,
+       "does not hold its picture"},
       {"second level past the picture", trace(30, 4, farLevel), false, WAZA_EFFECT_TRACE, "does not hold its picture"},
   };
   for (const Case& c : cases) {
@@ -395,8 +396,8 @@ TEST_F(MoveEffects, FilterKeysStepAndAHeldKeyShowsItsMidpoint) {
   struct Step {
     u32 colour;
     bool holding;
-  } steps[] = {{0xFF000019u, false}, {0xFF000032u, false}, {0xFF00004Bu, false}, {0xFF000064u, false},
-               {0x7F640000u, true}, {0x7F640000u, true}};
+  } steps[] = {{0xFF000019u, false}, {0xFF000032u, false}, {0xFF00004Bu, false},
+               {0xFF000064u, false}, {0x7F640000u, true},  {0x7F640000u, true}};
   // The colour the next update shows: the counter has moved on by the step.
   for (const Step& s : steps) {
     _KXeffectUpdateAll(0, nullptr);
@@ -446,7 +447,7 @@ TEST_F(MoveEffects, SurfWaveAndWaterGridLimits) {
   s.origin[2] = 10.0f;
   EffectHermite c[2];
   surfWaveProfilePC(&s, 0.5f, c);
-  EXPECT_FLOAT_EQ(c[0].p1[1], 3.0f);          // full crest height
+  EXPECT_FLOAT_EQ(c[0].p1[1], 3.0f);  // full crest height
   EXPECT_FLOAT_EQ(c[0].p1[2], 10.0f + 2.0f);  // crest 0.5 a along, moved by 0.5 a
   EXPECT_FLOAT_EQ(c[0].p0[2], 10.0f - 1.0f);
   EXPECT_FLOAT_EQ(c[1].p1[2], 10.0f + 3.0f);
@@ -714,16 +715,11 @@ TEST_F(MoveEffects, TheDistortionLensDisplacesTheScreenCopyThroughAnIndirectStag
   const std::vector<std::string> expected = {
       "indirect stages 1",
       "indirect order 0 1 1",  // the lens: coordinate 1, map 1
-      "indirect scale 0 0 0",
-      "indirect matrix 1 0",
+      "indirect scale 0 0 0",   "indirect matrix 1 0",
       "warp 0 0 0 0 1",  // stage 0 offset by indirect stage 0 through matrix 0
       "stage 0 0 0 0 0",  // the screen copy: coordinate 0, map 0
-      "colour in 0 15 15 15 8",
-      "colour op 0 0 0 0 1 0",
-      "alpha in 0 7 7 7 4",
-      "alpha op 0 0 0 0 1 0",
-      "indirect off 0",
-      "indirect stages 0",
+      "colour in 0 15 15 15 8", "colour op 0 0 0 0 1 0", "alpha in 0 7 7 7 4",
+      "alpha op 0 0 0 0 1 0",   "indirect off 0",        "indirect stages 0",
   };
   EXPECT_EQ(scene.tev, expected);
   EXPECT_EQ(g.stageCounts, (std::vector<u8>{1}));

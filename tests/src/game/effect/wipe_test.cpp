@@ -15,7 +15,7 @@ namespace {
 using effecttest::g;
 
 class Wipe : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     static uint8_t* const area = static_cast<uint8_t*>(pc_lowmem_alloc(kHeapBytes));
     ASSERT_NE(area, nullptr);
@@ -31,7 +31,7 @@ TEST_F(Wipe, HorizontalSlideReachesItsTargetAfterAbout427Calls) {
   g.randoms = {1};  // not reversed
   fadeSetEX(9, fadeEffectHookFunction_yoko_Init, 1, 1.0f, 10.0f);
   EXPECT_EQ(g.capturesBegun, 1);  // the snapshot
-  EXPECT_EQ(_fadeWork.mode, 4);   // untimed: the colour fade's progress stays 0
+  EXPECT_EQ(_fadeWork.mode, 4);  // untimed: the colour fade's progress stays 0
   int calls = 0;
   while (_fadeCameraWork.value < 42.66f && calls < 1000) {
     fadeDaemon();
@@ -226,7 +226,7 @@ TEST_F(Wipe, BossWipeRipplesThePicture) {
   EXPECT_EQ(g.descriptorsTaken, 1);
   EXPECT_EQ(g.descriptorsFreed, 1);
   fadeEffectDokuStop();  // ends the untimed fade
-  fadeDaemon();          // the last call releases the field
+  fadeDaemon();  // the last call releases the field
   EXPECT_FALSE(fadeFluidReady());
 }
 

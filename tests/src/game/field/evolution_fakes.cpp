@@ -45,8 +45,8 @@ int frame_of(const std::string& prefix, int from) {
 
 }  // namespace evotest
 
-using roomtest::rec;
 using evotest::s;
+using roomtest::rec;
 
 extern "C" {
 void __real_wazaSequenceSysInitWithoutParticles(u32 count);

@@ -24,21 +24,21 @@ struct Owner {
 
 struct Scene {
   bool on = false;
-  u32 frame = 0;                        // recorded yields so far
-  std::map<u32, u32> sequenceIndex;     // species -> move-sequence index (field 102)
-  std::set<u32> refused;                // sequence ids that do not load
-  std::map<u32, u32> runs;              // sequence id -> frames it plays once started
+  u32 frame = 0;  // recorded yields so far
+  std::map<u32, u32> sequenceIndex;  // species -> move-sequence index (field 102)
+  std::set<u32> refused;  // sequence ids that do not load
+  std::map<u32, u32> runs;  // sequence id -> frames it plays once started
   std::map<std::pair<const void*, u32>, u32> ends;  // (owner, id) -> frame it ends
-  std::map<u32, u32> soundEnds;         // sound id -> frame it stops playing
-  u32 bFrom = kForever;                 // B is held and newly pressed from this frame on
+  std::map<u32, u32> soundEnds;  // sound id -> frame it stops playing
+  u32 bFrom = kForever;  // B is held and newly pressed from this frame on
   u32 subSound = 0;
   s32 forgetSlot = 2;
-  u32 readAfter = 2;                    // frames a message shows before it has been read
+  u32 readAfter = 2;  // frames a message shows before it has been read
   u32 messageOpened = 0;
-  std::deque<s32> learned;              // the learning dialogue's slots in turn, -1 = not
-  bool learnAsksForget = false;         // the dialogue calls the forget callback first
-  const Vexlorn* learner = nullptr;     // the record the dialogue was given
-  u32 pushedRoom = 0;                   // a room pushed and not yet run
+  std::deque<s32> learned;  // the learning dialogue's slots in turn, -1 = not
+  bool learnAsksForget = false;  // the dialogue calls the forget callback first
+  const Vexlorn* learner = nullptr;  // the record the dialogue was given
+  u32 pushedRoom = 0;  // a room pushed and not yet run
   Owner owners[8];
 };
 

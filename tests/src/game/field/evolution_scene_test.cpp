@@ -61,7 +61,7 @@ class EvolutionScene : public ::testing::Test {
     evotest::s.runs[12] = 5;  // the closing sequences end on their own
     for (u32 id : {13u, 14u, 15u}) evotest::s.runs[id] = 4;
     evotest::s.soundEnds[1] = 3;  // a cry (the recorder's sound effects all answer 1)
-    evotest::s.soundEnds[979] = 10;           // the opening piece
+    evotest::s.soundEnds[979] = 10;  // the opening piece
     worldtest::w.music = 77;
   }
   void TearDown() override {
@@ -85,9 +85,9 @@ TEST_F(EvolutionScene, TheMainAnimationIsCutAfter570FramesAndTheClosingOnePlays)
   // Both owners, from the species' sequence index, the personality and the shiny flag,
   // with the rows of their side.
   const std::vector<std::string> head(calls().begin(), calls().begin() + 9);
-  EXPECT_EQ(head, (std::vector<std::string>{"init 2", "owner 40 1234 0", "load 0 11 4 0", "load 0 13 4 0",
-                                            "load 0 14 4 0", "load 0 15 4 0", "owner 41 1234 0", "load 1 12 4 0",
-                                            "music fade 1 50 0 255"}));
+  EXPECT_EQ(head,
+            (std::vector<std::string>{"init 2", "owner 40 1234 0", "load 0 11 4 0", "load 0 13 4 0", "load 0 14 4 0",
+                                      "load 0 15 4 0", "owner 41 1234 0", "load 1 12 4 0", "music fade 1 50 0 255"}));
   EXPECT_EQ(frame_of("start 0 11 4"), 0);
   EXPECT_EQ(frame_of("stop 0 11 4"), 570);
   EXPECT_EQ(frame_of("music 979 0 255"), 3) << "once the cry has ended";
@@ -115,9 +115,9 @@ TEST_F(EvolutionScene, ACancelNeedsSkippingTheThemeAnd120FramesAndPicksItsRowByT
     u32 skip;
     u32 bFrom;
     u32 openingEnds;  // frame the opening piece stops
-    u32 mainRuns;     // frames the main sequence plays by itself
+    u32 mainRuns;  // frames the main sequence plays by itself
     s32 result;
-    int stoppedAt;         // frame the main animation stopped
+    int stoppedAt;  // frame the main animation stopped
     const char* closing;  // the closing sequence started
   };
   const Case cases[] = {
@@ -214,8 +214,8 @@ TEST_F(EvolutionScene, TheForgetScreenRunsBetweenReleaseAndRebuild) {
     evotest::s.forgetSlot = c.screen;
     if (!c.rebuilt) evotest::s.refused.insert(12);
     EXPECT_EQ(cbWazaForget(&g_after, 99, addr(&work)), c.slot) << c.screen;
-    const std::vector<std::string> order = {"fade 3 0.50", "release", "forget screen 99", "init 2",
-                                            "owner 41 1234 0", "load 0 12 4 0"};
+    const std::vector<std::string> order = {"fade 3 0.50", "release",         "forget screen 99",
+                                            "init 2",      "owner 41 1234 0", "load 0 12 4 0"};
     ASSERT_GE(calls().size(), order.size());
     int at = 0;
     for (const std::string& line : order) {

@@ -21,17 +21,17 @@ struct Vertex {
 
 struct Quad {
   bool textured = false;  // a texture was loaded for it
-  u32 texture = 0;        // the loaded texture's width (the fakes' way to tell textures apart)
-  u8 blend = 0;           // blend type in force
+  u32 texture = 0;  // the loaded texture's width (the fakes' way to tell textures apart)
+  u8 blend = 0;  // blend type in force
   bool flag2Cleared = false;
   std::vector<Vertex> vertices;
 };
 
 struct Scene {
-  bool camera = true;      // an active camera exists
-  u32 sunBlocked = 0;      // the sun-line query's answer
-  s32 projection = 2;      // gfxWorldToScreen's answer
-  KXvec screen{};          // and its screen point
+  bool camera = true;  // an active camera exists
+  u32 sunBlocked = 0;  // the sun-line query's answer
+  s32 projection = 2;  // gfxWorldToScreen's answer
+  KXvec screen{};  // and its screen point
   bool failTextures = false;
 };
 

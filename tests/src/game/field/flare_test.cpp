@@ -17,8 +17,8 @@ namespace {
 using flaretest::g;
 
 using flarew::Element;
-using flarew::TextureEntry;
 using flarew::flare_file;
+using flarew::TextureEntry;
 
 void put32(std::vector<u8>& b, size_t at, u32 v) { doredo::store_be32(&b[at], v); }
 void put16(std::vector<u8>& b, size_t at, u16 v) { doredo::store_be16(&b[at], v); }
@@ -44,8 +44,7 @@ class Flare : public ::testing::Test {
 
 // Far 300, mid 200, near 50; glare scales 0.6 on screen and 0.3 off it.
 std::vector<u8> standard_file() {
-  return flare_file(300, 200, 50, 0.6f, 0.3f, {{1, 3, 0.0f, 1.0f}, {0, 5, 1.5f, 0.5f}},
-                    {{3, 32, 16}, {5, 64, 64}});
+  return flare_file(300, 200, 50, 0.6f, 0.3f, {{1, 3, 0.0f, 1.0f}, {0, 5, 1.5f, 0.5f}}, {{3, 32, 16}, {5, 64, 64}});
 }
 
 TEST_F(Flare, TheTaskRunsEveryFrameAtPriority240) {
@@ -64,10 +63,10 @@ TEST_F(Flare, BrightnessAndGlareFollowTheSunsDistanceFromTheCentre) {
     u8 glareByte;
   };
   const Case cases[] = {
-      {250.0f, 127, false, 0},                                              // half bright, beyond mid
-      {100.0f, 255, true, u8(s32((100.0f / 150.0f) * 0.6f * 255.0f))},      // (150 - 50) / 150 x scale
-      {30.0f, 255, true, u8(s32(0.6f * 255.0f))},                           // inside near: full scale
-      {300.5f, 0, false, 0},                                                // beyond far: nothing
+      {250.0f, 127, false, 0},  // half bright, beyond mid
+      {100.0f, 255, true, u8(s32((100.0f / 150.0f) * 0.6f * 255.0f))},  // (150 - 50) / 150 x scale
+      {30.0f, 255, true, u8(s32(0.6f * 255.0f))},  // inside near: full scale
+      {300.5f, 0, false, 0},  // beyond far: nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
@@ -216,8 +215,7 @@ TEST_F(Flare, BadFilesAreRefusedBeforeAnySetUp) {
       {"texels past the end", texelsOutside, "does not fit the file: its levels run past the data"},
       {"palette format without a palette", noPalette, "does not fit the file: its palette runs past the data"},
       {"texture of width 0", noWidth, "does not fit the file: its size is not one GX draws"},
-      {"shorter than the header", std::vector<u8>(whole.begin(), whole.begin() + 20),
-       "shorter"},
+      {"shorter than the header", std::vector<u8>(whole.begin(), whole.begin() + 20), "shorter"},
   };
   sun_at(100.0f);
   for (const Case& c : cases) {

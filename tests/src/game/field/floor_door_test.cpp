@@ -111,11 +111,11 @@ TEST_F(Doors, OnEntryTheRoomsDoorsShowWhatTheirFlagsSay) {
     d.type = type, d.collision = collision, d.openFlag = openFlag, d.room = room;
     return d;
   };
-  install({door(2, 20, 10),          // always set closed, even when its flag says open
-           door(1, 21, 12),          // open by its flag
-           door(3, 22, 14),          // closed by its flag
-           door(0, 23, 16),          // silent doors are left as they are
-           door(2, 24, 18, 301)});   // another room's
+  install({door(2, 20, 10),  // always set closed, even when its flag says open
+           door(1, 21, 12),  // open by its flag
+           door(3, 22, 14),  // closed by its flag
+           door(0, 23, 16),  // silent doors are left as they are
+           door(2, 24, 18, 301)});  // another room's
   g.flags = {10, 12, 18};
   floorEventSetDoorsOnEntry(300);
   EXPECT_EQ(g.flags, (std::set<u32>{12, 18}));

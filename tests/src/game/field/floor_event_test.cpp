@@ -77,7 +77,7 @@ TEST_F(RoomObjects, PlacementFollowsTheFlags) {
   struct Case {
     const char* name;
     std::vector<u32> flags;
-    s32 boxAnim;      // the box's looping animation
+    s32 boxAnim;  // the box's looping animation
     bool otherShown;  // the kind-3 object
     bool otherScript;
   };
@@ -174,7 +174,8 @@ TEST_F(RoomObjects, IdsThatNameNoObjectOfTheRoomAreRefused) {
 }
 
 TEST_F(RoomObjects, AKindWithoutAModelKeepsThePreviousOneAndTheFirstOpensNothing) {
-  install({{5, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0}});
+  install(
+      {{5, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0}});
   flaretest::reset();
   floorInitPeople(reinterpret_cast<const FloorData*>(uintptr_t(0x100)));
   EXPECT_FALSE(called("open 9 7FFF0000"));

@@ -299,8 +299,8 @@ TEST_F(HealingCounter, TheBuiltInPicksTheSceneByMode) {
     u32 mode;
     const char* first;  // the scene's first recorded line, empty for none
   };
-  for (const Case& c : {Case{0, "turn"}, Case{1, "fade 3"}, Case{2, "fade 3"}, Case{3, "fade 3"}, Case{4, ""},
-                        Case{0xFFFFFFFFu, ""}}) {
+  for (const Case& c :
+       {Case{0, "turn"}, Case{1, "fade 3"}, Case{2, "fade 3"}, Case{3, "fade 3"}, Case{4, ""}, Case{0xFFFFFFFFu, ""}}) {
     SetUp();
     creature(0, 1, 0);
     std083_unk_801d0bd0(kAttendantGroup, kAttendantId, c.mode);

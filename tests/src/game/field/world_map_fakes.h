@@ -25,8 +25,8 @@ struct Capture {
 struct World {
   u32 previousRoom = 50;
   std::map<u32, std::array<u8, 28>> items;  // menu item records by id
-  s32 menuResult = -1;                      // what the map's menu answers
-  u32 cursorGiven = 0xFFFFFFFFu;            // the cursor the menu was opened with
+  s32 menuResult = -1;  // what the map's menu answers
+  u32 cursorGiven = 0xFFFFFFFFu;  // the cursor the menu was opened with
   bool itemUnderCursor = true;
   MenuKeyInfo keys{};
   bool refuseCapture = false;

@@ -31,8 +31,8 @@ struct Destination {
 
 // Rooms 10, (20, disabled by flag 500), 102, 15 (flag 501, set), 122, 60.
 const std::vector<Destination> kDestinations = {
-    {0, 10, 300, 0xA0}, {500, 20, 301, 0xA1}, {0, 102, 302, 0xA2},
-    {501, 15, 303, 0xA3}, {0, 122, 304, 0xA4}, {0, 60, 305, 0xA5},
+    {0, 10, 300, 0xA0},   {500, 20, 301, 0xA1}, {0, 102, 302, 0xA2},
+    {501, 15, 303, 0xA3}, {0, 122, 304, 0xA4},  {0, 60, 305, 0xA5},
 };
 
 struct Nav {
@@ -302,13 +302,13 @@ TEST_F(WorldMap, TheDirectionKeysFollowTheFirstFittingRecordToASelectablePlace) 
   struct Step {
     u16 keys;
     s32 current;  // where the cursor stands before
-    s32 target;   // -1: no move
+    s32 target;  // -1: no move
     u8 direction;
   } steps[] = {
       {0x0, 0, -1, 0},  // nothing held
-      {0x8, 0, 1, 0},   // right: 300 -> 302
-      {0x8, 1, 3, 0},   // right from 302: 301 is not selectable, 304 is
-      {0x4, 1, 2, 1},   // left fits left|up: 303, left of where the map was entered
+      {0x8, 0, 1, 0},  // right: 300 -> 302
+      {0x8, 1, 3, 0},  // right from 302: 301 is not selectable, 304 is
+      {0x4, 1, 2, 1},  // left fits left|up: 303, left of where the map was entered
       {0x6, 1, -1, 0},  // left|down fits no record
   };
   for (const Step& s : steps) {
@@ -446,9 +446,9 @@ TEST_F(WorldMap, TheInformationTextFadesFromTheCurrentPlaceToTheTarget) {
     u32 message;
     u8 alpha;
   } cases[] = {
-      {0, 0.0f, 2005, 255},   // on room 102 (table index 2, slot 5)
-      {1, 60.0f, 2005, 85},   // fading out the current place
-      {1, 30.0f, 2008, 85},   // fading in the target (room 15: index 3, slot 8)
+      {0, 0.0f, 2005, 255},  // on room 102 (table index 2, slot 5)
+      {1, 60.0f, 2005, 85},  // fading out the current place
+      {1, 30.0f, 2008, 85},  // fading in the target (room 15: index 3, slot 8)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.travel);

@@ -93,11 +93,11 @@ TEST(FsysArchive, LookupsTakeTheFirstMatch) {
 TEST(FsysArchive, HostileTablesOfContentsAreRefused) {
   struct Case {
     const char* what;
-    size_t row;        // row whose name offset is changed, or SIZE_MAX
-    uint32_t name;     // its new name offset
-    uint32_t rows;     // row count written, or 0 to keep
-    size_t cut;        // bytes given (0: all)
-    bool usable;       // fsys_toc_check
+    size_t row;  // row whose name offset is changed, or SIZE_MAX
+    uint32_t name;  // its new name offset
+    uint32_t rows;  // row count written, or 0 to keep
+    size_t cut;  // bytes given (0: all)
+    bool usable;  // fsys_toc_check
   };
   const Bytes toc = fsys_test::build_toc({{0x10, "a"}, {0x20, "bb"}});
   const Case cases[] = {
@@ -185,9 +185,9 @@ TEST(FsysArchive, EntryDataAndStringsAreRangeChecked) {
     uint64_t file;
     bool inside;
   };
-  for (const Case c : {Case{0x100, 0x20, 0x120, true}, Case{0x100, 0x21, 0x120, false},
-                       Case{0xFFFFFFF0u, 0x20, 0x100000000ull, false}, Case{0x120, 0, 0x120, true},
-                       Case{0x121, 0, 0x120, false}}) {
+  for (const Case c :
+       {Case{0x100, 0x20, 0x120, true}, Case{0x100, 0x21, 0x120, false}, Case{0xFFFFFFF0u, 0x20, 0x100000000ull, false},
+        Case{0x120, 0, 0x120, true}, Case{0x121, 0, 0x120, false}}) {
     FsysEntryInfo e{};
     e.offset = c.offset;
     e.stored = c.stored;

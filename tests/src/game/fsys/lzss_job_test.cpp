@@ -83,9 +83,9 @@ TEST_F(LzssJob, MalformedEntriesStayInsideTheirBuffers) {
   struct Case {
     const char* what;
     uint32_t unpacked;  // the buffer holds this rounded up to 32
-    int stored_delta;   // stored = packed size + this
-    uint32_t comp;      // compSize written, 0: true size
-    size_t written;     // bytes that must differ from the canary at most
+    int stored_delta;  // stored = packed size + this
+    uint32_t comp;  // compSize written, 0: true size
+    size_t written;  // bytes that must differ from the canary at most
     const char* line;
   };
   // 40 literal bytes "0123..." of a 40-byte stream body would need 45 stream bytes.

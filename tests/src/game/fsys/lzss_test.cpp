@@ -212,8 +212,8 @@ TEST(Lzss, MalformedHeadersAreRefusedWithoutReadingPastTheData) {
 
   struct Case {
     const char* what;
-    size_t size;        // bytes of the packed data given
-    uint32_t comp;      // compSize written into the header
+    size_t size;  // bytes of the packed data given
+    uint32_t comp;  // compSize written into the header
     FsysLzssStatus status;
   };
   const uint32_t whole = uint32_t(packed.size());

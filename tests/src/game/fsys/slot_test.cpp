@@ -158,10 +158,10 @@ class Slots : public testing::Test {
     g_delivered.clear();
     g_archive_failures = 0;
 
-    const Bytes archive = fsys_test::build_archive(
-        kArchive, {{kTextId, kTextGroup, text(), true, "text", ""},
-                   {kModuleId, kModuleGroup, room_module(false), false, "module", ""},
-                   {kBrokenModuleId, kModuleGroup, room_module(true), false, "broken", ""}});
+    const Bytes archive =
+        fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, text(), true, "text", ""},
+                                            {kModuleId, kModuleGroup, room_module(false), false, "module", ""},
+                                            {kBrokenModuleId, kModuleGroup, room_module(true), false, "broken", ""}});
     const Bytes toc = fsys_test::build_toc({{0x777, "/other"}, {kArchive, "/field/room"}});
     toc_.bytes.assign(toc.begin(), toc.end());
     archive_.bytes.assign(archive.begin(), archive.end());
@@ -287,15 +287,16 @@ TEST_F(Slots, APackedEntryArrivesDecodedAtItsModelledRetrace) {
     }
     if (due >= 0 && arrived == 0 && slot->status != 101) arrived = VIGetRetraceCount();
   };
-  frames_until([] { return !g_delivered.empty(); }, "the entry's delivery", [&] {
-    fsysUpdateTask();
-    watch();
-    KXgappUpdate();
-    watch();
-    pc_vi_request_retrace();
-    OSRestoreInterrupts(OSDisableInterrupts());
-    watch();
-  });
+  frames_until([] { return !g_delivered.empty(); }, "the entry's delivery",
+               [&] {
+                 fsysUpdateTask();
+                 watch();
+                 KXgappUpdate();
+                 watch();
+                 pc_vi_request_retrace();
+                 OSRestoreInterrupts(OSDisableInterrupts());
+                 watch();
+               });
   ASSERT_GE(due, 0.0);
   EXPECT_EQ(arrived, std::max(issued, u32(due))) << "the read's completion is released at its modelled retrace";
   ASSERT_EQ(g_delivered.size(), 1u);
@@ -367,8 +368,7 @@ TEST_F(Slots, AModuleWhoseSizesWrapRoundIsRefused) {
   EXPECT_THAT(err, HasSubstr("[fsys] room module (group 7, id 0x2002): 768 bytes and a zero-filled section of "
                              "4294967264 do not fit in 4 GB"));
   EXPECT_EQ(g_published, 0u);
-  EXPECT_EQ(KXresGetResource(kModuleGroup, kModuleId), reinterpret_cast<void*>(uintptr_t(at)))
-      << "nothing was moved";
+  EXPECT_EQ(KXresGetResource(kModuleGroup, kModuleId), reinterpret_cast<void*>(uintptr_t(at))) << "nothing was moved";
 }
 
 // A module linked where it lies (version 2) is unlinked, its end code run, when its
@@ -467,7 +467,8 @@ TEST_F(Slots, AFailedReadIsRetriedThenTakesTheDiscErrorPath) {
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(g_delivered.size(), 1u);
   EXPECT_EQ(g_delivered[0].data, text());
-  EXPECT_THAT(err, HasSubstr("[fsys] /field/room.fsys: disc read of 64 bytes at 0x0 failed (-1); trying again (1 of 3)"));
+  EXPECT_THAT(err,
+              HasSubstr("[fsys] /field/room.fsys: disc read of 64 bytes at 0x0 failed (-1); trying again (1 of 3)"));
   EXPECT_THAT(err, HasSubstr("trying again (2 of 3)"));
   EXPECT_EQ(KXdvdGetDriveStatus(), 0);
 
@@ -591,9 +592,10 @@ TEST_F(Slots, ATableOfContentsLoadsInWorkLinearInItsEntries) {
 // whole words: a record off the word damages the table of contents, and no entry loads.
 TEST_F(Slots, AnEntryRecordOffTheWordRefusesTheTableOfContents) {
   fsys_test::Layout layout;
-  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""},
-                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
-                                     false, &layout);
+  Bytes b = fsys_test::build_archive(
+      kArchive,
+      {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""}, {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}}, false,
+      &layout);
   put32(b, layout.offsets + 4, u32(layout.records[1] + 1));
   File damaged{std::string(b.begin(), b.end())};
   const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
@@ -615,9 +617,9 @@ TEST_F(Slots, AnEntryRecordOffTheWordRefusesTheTableOfContents) {
 // table of contents is damaged, and no entry loads; the next archive loads as before.
 TEST_F(Slots, EntryRecordsSharingBytesRefuseTheTableOfContents) {
   fsys_test::Layout layout;
-  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, text(), true, "a", ""},
-                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
-                                     false, &layout);
+  Bytes b = fsys_test::build_archive(
+      kArchive, {{kTextId, kTextGroup, text(), true, "a", ""}, {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+      false, &layout);
   // The second record begins one word into the first: its state is the first's buffer.
   put32(b, layout.offsets + 4, u32(layout.records[0] + 4));
   File damaged{std::string(b.begin(), b.end())};
@@ -674,9 +676,10 @@ TEST_F(Slots, ATableOfContentsLargerThanItsFileIsNotReadPastTheHeader) {
 // preload finishes with the others.
 TEST_F(Slots, APreloadedEntryPastItsFileFailsAndTheOthersAreCached) {
   fsys_test::Layout layout;
-  Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""},
-                                                {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
-                                     false, &layout);
+  Bytes b = fsys_test::build_archive(
+      kArchive,
+      {{kTextId, kTextGroup, Bytes(64, 7), false, "a", ""}, {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}}, false,
+      &layout);
   put32(b, layout.records[0] + 0x14, 0x00100000);  // stored bytes
   File damaged{std::string(b.begin(), b.end())};
   const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
@@ -687,8 +690,7 @@ TEST_F(Slots, APreloadedEntryPastItsFileFailsAndTheOthersAreCached) {
   FSYSSlot* slot = slot_of(kArchive);
   ASSERT_NE(slot, nullptr);
   for (int i = 0; i < 600 && slot->status != 1000; ++i) frame();
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              HasSubstr("entry 0x00001001: 1048576 bytes at 0x"));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("entry 0x00001001: 1048576 bytes at 0x"));
   ASSERT_EQ(slot->status, 1000);
   EXPECT_EQ(sub_of(slot, kTextId)->state, 7u);
   EXPECT_EQ(sub_of(slot, 0x1002)->state, 4u);
@@ -759,9 +761,10 @@ TEST_F(Slots, LoadsOfExternalEntriesGiveBackEveryDiscHandleTheyOpen) {
   // streams the external ones; the other archive's first external file is shorter than its
   // record says.
   auto archive_of = [&](u32 id, const char* first_path) {
-    const Bytes b = fsys_test::build_archive(id, {{kPlainId, kTextGroup, text(), true, "p", ""},
-                                                  {kTextId, kTextGroup, Bytes(64, 7), false, "a", first_path},
-                                                  {0x1002, kTextGroup, Bytes(64, 8), false, "b", "/field/e2.bin"}},
+    const Bytes b = fsys_test::build_archive(id,
+                                             {{kPlainId, kTextGroup, text(), true, "p", ""},
+                                              {kTextId, kTextGroup, Bytes(64, 7), false, "a", first_path},
+                                              {0x1002, kTextGroup, Bytes(64, 8), false, "b", "/field/e2.bin"}},
                                              true);
     return File{std::string(b.begin(), b.end())};
   };
@@ -769,12 +772,10 @@ TEST_F(Slots, LoadsOfExternalEntriesGiveBackEveryDiscHandleTheyOpen) {
   File other = archive_of(kOther, "/field/e3.bin");
   int failures = 0;
   File e1{std::string(64, '\x01')}, e2{std::string(64, '\x02'), &failures}, e3{std::string(20, '\x03')};
-  const DoredoOverlayFile files[] = {{"/toc.bin", &toc_, toc_.bytes.size()},
-                                     {"/field/room.fsys", &archive, archive.bytes.size()},
-                                     {"/other.fsys", &other, other.bytes.size()},
-                                     {"/field/e1.bin", &e1, e1.bytes.size()},
-                                     {"/field/e2.bin", &e2, e2.bytes.size()},
-                                     {"/field/e3.bin", &e3, e3.bytes.size()}};
+  const DoredoOverlayFile files[] = {
+      {"/toc.bin", &toc_, toc_.bytes.size()},      {"/field/room.fsys", &archive, archive.bytes.size()},
+      {"/other.fsys", &other, other.bytes.size()}, {"/field/e1.bin", &e1, e1.bytes.size()},
+      {"/field/e2.bin", &e2, e2.bytes.size()},     {"/field/e3.bin", &e3, e3.bytes.size()}};
   doredo_dvd_overlay_files(files, 6, nullptr);
 
   auto finish = [&](u32 id) {
@@ -836,8 +837,9 @@ TEST_F(Slots, LoadsOfExternalEntriesGiveBackEveryDiscHandleTheyOpen) {
 // opened: that entry fails with a line naming it, the others load, and the handles held
 // before are all that stay open.
 TEST_F(Slots, AnExternalEntryWithNoDiscHandleFreeFailsAndTheOthersLoad) {
-  const Bytes b = fsys_test::build_archive(kArchive, {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
-                                                      {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
+  const Bytes b = fsys_test::build_archive(kArchive,
+                                           {{kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
+                                            {0x1002, kTextGroup, Bytes(64, 8), false, "b", ""}},
                                            true);
   File archive{std::string(b.begin(), b.end())};
   File ext{std::string(48, '\x09')};
@@ -923,11 +925,11 @@ TEST_F(Slots, EntriesOfGroupZeroWithTheKeysOfTheHeaderAndTableKeepTheirOwnBytes)
 TEST_F(Slots, APreloadedExternalFileLongerThanItsRecordIsCachedWholeInRoomOfItsOwn) {
   for (const size_t length : {size_t(20), size_t(64), size_t(300), size_t(0x20000 + 100)}) {
     SCOPED_TRACE(length);
-    const Bytes b = fsys_test::build_archive(
-        kArchive, {{0x1002, kTextGroup, Bytes(96, 8), false, "b", ""},
-                   {kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
-                   {0x1003, kTextGroup, text(), true, "c", ""}},
-        true);
+    const Bytes b = fsys_test::build_archive(kArchive,
+                                             {{0x1002, kTextGroup, Bytes(96, 8), false, "b", ""},
+                                              {kTextId, kTextGroup, Bytes(64, 7), false, "a", "/field/ext.bin"},
+                                              {0x1003, kTextGroup, text(), true, "c", ""}},
+                                             true);
     File archive{std::string(b.begin(), b.end())};
     const Bytes data = fsys_test::text_like(length, 11);
     File ext{std::string(data.begin(), data.end())};
@@ -984,8 +986,8 @@ TEST_F(Slots, CacheNodesAndArena) {
   // Making room when the archive itself is listed evicts nothing even when short.
   FSYSSlot slot{};
   u8* header = reinterpret_cast<u8*>(&slot.header);
-  header[0x0B] = 9;                    // groupID 9
-  header[0x20] = 0x7F;                 // fileSize far beyond the arena
+  header[0x0B] = 9;  // groupID 9
+  header[0x20] = 0x7F;  // fileSize far beyond the arena
   ASSERT_NE(fn_8017F928(64, 8, 0, 0), 0u);
   ASSERT_NE(fn_8017F928(64, 9, 0, 0), 0u);
   fsysArchiveList[0] = {8, 0};

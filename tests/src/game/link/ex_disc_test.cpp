@@ -212,16 +212,11 @@ TEST_F(ExDisc, TheRankDialogOffersWhatTheRankAllowsAndWasNotReceived) {
     u32 message;
     bool offerA, offerB, offerC;
   } cases[] = {
-      {50, false, false, false, 17319, false, false, false},
-      {150, true, false, false, 17326, false, false, false},
-      {150, false, false, false, 17332, true, false, false},
-      {250, true, true, false, 17323, false, false, false},
-      {250, true, false, false, 17331, false, true, false},
-      {250, false, false, false, 17334, true, true, false},
-      {350, true, true, true, 17321, false, false, false},
-      {350, true, true, false, 17329, false, false, true},
-      {350, true, false, false, 17333, false, true, true},
-      {350, false, true, false, 17329, false, false, true},
+      {50, false, false, false, 17319, false, false, false}, {150, true, false, false, 17326, false, false, false},
+      {150, false, false, false, 17332, true, false, false}, {250, true, true, false, 17323, false, false, false},
+      {250, true, false, false, 17331, false, true, false},  {250, false, false, false, 17334, true, true, false},
+      {350, true, true, true, 17321, false, false, false},   {350, true, true, false, 17329, false, false, true},
+      {350, true, false, false, 17333, false, true, true},   {350, false, true, false, 17329, false, false, true},
       {350, false, false, false, 17346, true, true, true},
   };
   for (const auto& c : cases) {
@@ -349,7 +344,7 @@ TEST_F(ExDisc, TheStorySavesRewardGoesIntoTheBoxAndAFailedSaveTakesItBack) {
   const std::vector<u8> before(body, body + SAVEDATA_SIZE);
 
   fakes().saveResults = {3, 0};  // loaded, then the save fails
-  fakes().menuAnswers = {0};     // take the offer
+  fakes().menuAnswers = {0};  // take the offer
   exDiscCouponMenu();
   EXPECT_EQ(fakes().saves, 2u);
   EXPECT_TRUE(std::vector<u8>(body, body + SAVEDATA_SIZE) == before) << "the reward is taken back";
@@ -400,10 +395,10 @@ TEST_F(ExDisc, TheHandheldsPocketIsWalkedNoFurtherThanItsBlock) {
     u16 lastItem, lastQuantity;
     u32 room;
   } cases[] = {
-      {50, 149, 1, 0},        // every slot holds another item
-      {50, 71, 998, 1},       // the last slot holds 71 with room for one
-      {65535, 71, 998, 1},    // a longer claim reads the same fifty
-      {10, 71, 998, 0},       // a shorter one stops before the last slot
+      {50, 149, 1, 0},  // every slot holds another item
+      {50, 71, 998, 1},  // the last slot holds 71 with room for one
+      {65535, 71, 998, 1},  // a longer claim reads the same fifty
+      {10, 71, 998, 0},  // a shorter one stops before the last slot
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);

@@ -33,10 +33,10 @@ struct Handheld {
   bool status_fails = false;
   std::deque<u32> outbox;
   std::vector<u32> received;  // every word the console wrote since the start
-  u32 mode = 0;               // set by the test through Peer::set_mode
-  u32 step = 0;               // the responder's own state
-  u8 flags = 0;               // the handheld's flag bits (0x30) in every status
-  u8 flags_later = 0;         // when not 0: the flags from the status after this write's
+  u32 mode = 0;  // set by the test through Peer::set_mode
+  u32 step = 0;  // the responder's own state
+  u8 flags = 0;  // the handheld's flag bits (0x30) in every status
+  u8 flags_later = 0;  // when not 0: the flags from the status after this write's
   u32 session = 0, answer = 0, key = 0, check = 0, words = 0, body = 0;  // for a boot loader
 };
 
@@ -214,8 +214,8 @@ class Peer {
 
   static s32 simple(u8 op, s32 chan, u8* status, u8* data) {
     if (s_peer == nullptr) return 1;
-    const Reply rp = s_peer->call(op, chan, data != nullptr ? std::array<u8, 4>{data[0], data[1], data[2], data[3]}
-                                                            : std::array<u8, 4>{});
+    const Reply rp = s_peer->call(
+        op, chan, data != nullptr ? std::array<u8, 4>{data[0], data[1], data[2], data[3]} : std::array<u8, 4>{});
     if (status != nullptr) *status = rp.status;
     if (op == kRead && rp.ret == 0 && data != nullptr) memcpy(data, rp.data, 4);
     return rp.ret;

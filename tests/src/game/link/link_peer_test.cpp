@@ -114,15 +114,15 @@ void handheld_creature(u8* r, u32 personality, u16 species, u16 move, u8 level, 
   doredo::store_be32(r + 0, personality);
   doredo::store_be32(r + 4, personality);
   memset(r + 8, 0xFF, 10);
-  r[18] = 2;     // language: area 2
+  r[18] = 2;  // language: area 2
   r[19] = 0x40;  // has a species
   memset(r + 20, 0xFF, 7);
   doredo::store_be16(r + 32, species);
-  doredo::store_be32(r + 32 + 4, 125);          // experience
-  doredo::store_be16(r + 44, move);             // first move
-  r[56] = 9;                                    // HP effort
+  doredo::store_be32(r + 32 + 4, 125);  // experience
+  doredo::store_be16(r + 44, move);  // first move
+  r[56] = 9;  // HP effort
   doredo::store_be32(r + 68, (1u << 5) | (7u << 9));  // game 1 (version 8), met at level 7
-  doredo::store_be32(r + 72, 31u << 27);        // HP individual value 31
+  doredo::store_be32(r + 72, 31u << 27);  // HP individual value 31
   r[84] = level;
   r[85] = 255;
   for (u32 i = 0; i < 6; ++i) doredo::store_be16(r + 88 + 2 * i, u16(40 + i));
@@ -261,11 +261,12 @@ TEST_F(LinkPeer, TheWaitForTheAllClearAndTheHeroBlock) {
 
 TEST_F(LinkPeer, AHeroBlockOfEncodedCreaturesComesBackFieldForField) {
   u8 block[TBX_HERO_BLOCK_BYTES] = {};
-  block[0] = 4;   // a home place of 2
+  block[0] = 4;  // a home place of 2
   block[12] = 1;  // sex
   doredo::store_be32(block + 16, 0xBEEF1234);
   memset(block + 4, 0xFF, 7);
-  for (u32 i = 0; i < 6; ++i) handheld_creature(block + 20 + 100 * i, 24 * (i + 1), u16(10 + i), u16(33 + i), u8(5 + i), u16(20 + i));
+  for (u32 i = 0; i < 6; ++i)
+    handheld_creature(block + 20 + 100 * i, 24 * (i + 1), u16(10 + i), u16(33 + i), u8(5 + i), u16(20 + i));
   for (u32 i = 0; i < TBX_HERO_BLOCK_BYTES / 4; ++i) g_hero_words.push_back(doredo::load_be32(block + 4 * i));
   Peer peer(program());
   ASSERT_TRUE(peer.connected());

@@ -50,8 +50,8 @@ class MirtoMatrix : public LinkTest {
         add(sMirtoMatrixIds2[v][c]);
       }
     }
-    for (int16_t id : {1947, 1920, 1921, 1922, 4499, 4501, 4500, 1937, 4389, 4390, 4502, 1941, 1938, 1945, 1946, 2085,
-                       2086, 4506, 4546, 1936, 1944, 1935, 1940, 1948, 1949})
+    for (int16_t id : {1947, 1920, 1921, 1922, 4499, 4501, 4500, 1937, 4389, 4390, 4502, 1941, 1938,
+                       1945, 1946, 2085, 2086, 4506, 4546, 1936, 1944, 1935, 1940, 1948, 1949})
       add(id);
     int16_t x = 20;
     for (int16_t id : {1942, 1939, 1943}) add(id, x += 60, 10);
@@ -155,8 +155,8 @@ TEST_F(MirtoMatrix, MoreSeriesPacksComeFirstAndPagingPlaysItsSoundsAndTurnsThePa
     int series;
   };
   const Step steps[] = {
-      {MENU_KEY_UP, 38, 9},      {MENU_KEY_LEFT, 38, 9},  {MENU_KEY_RIGHT, 965, 9}, {MENU_KEY_RIGHT, 38, 9},
-      {MENU_KEY_DOWN, 965, 3},   {MENU_KEY_DOWN, 965, 5}, {MENU_KEY_DOWN, 38, 5},   {MENU_KEY_UP, 965, 3},
+      {MENU_KEY_UP, 38, 9},    {MENU_KEY_LEFT, 38, 9},  {MENU_KEY_RIGHT, 965, 9}, {MENU_KEY_RIGHT, 38, 9},
+      {MENU_KEY_DOWN, 965, 3}, {MENU_KEY_DOWN, 965, 5}, {MENU_KEY_DOWN, 38, 5},   {MENU_KEY_UP, 965, 3},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "key " << s.key << " to series " << s.series);
@@ -307,12 +307,11 @@ TEST_F(MirtoMatrix, CellCallbacksGiveTheTrainersNameTheNumberAndTheSummarysLine)
   };
   const Case cases[] = {
       {sMirtoMatrixIds2[1][1], 229, 0x4300},  // the card's trainer
-      {sMirtoMatrixIds1[1][1], 229, 0},       // its number, checked below
-      {sMirtoMatrixIds2[1][0], 0, 0},         // a missing card says nothing
+      {sMirtoMatrixIds1[1][1], 229, 0},  // its number, checked below
+      {sMirtoMatrixIds2[1][0], 0, 0},  // a missing card says nothing
       {sMirtoMatrixIds2[1][8], 229, 0x4C00},  // pack 1's cleared summary: its leader
-      {sMirtoMatrixIds1[1][8], 15567, 0},
-      {sMirtoMatrixIds2[1][2], 0, 0},         // pack 0's summary is not cleared
-      {sMirtoMatrixIds2[1][12], 0, 0},        // no third pack
+      {sMirtoMatrixIds1[1][8], 15567, 0},    {sMirtoMatrixIds2[1][2], 0, 0},  // pack 0's summary is not cleared
+      {sMirtoMatrixIds2[1][12], 0, 0},  // no third pack
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);

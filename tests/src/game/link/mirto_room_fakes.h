@@ -25,8 +25,8 @@ struct Fakes {
   std::function<void(uint32_t)> onBattle;
   std::vector<uint32_t> links;
   std::vector<uint32_t> shrineAnimations;  // of the shrine's object, a looped one + 100
-  uint16_t pressedKeys = 0;      // pad 1's newly pressed menu keys
-  int32_t messageCheck = 1;      // winMsgCheck: 1 still showing, 0 acknowledged
+  uint16_t pressedKeys = 0;  // pad 1's newly pressed menu keys
+  int32_t messageCheck = 1;  // winMsgCheck: 1 still showing, 0 acknowledged
   uint32_t keyReads = 0;
   std::deque<int32_t> saveResults;  // then 4 (saved)
   uint32_t saves = 0;

@@ -129,7 +129,8 @@ TEST_F(MirtoRoomItems, TheTradeRoomsModelsHideUntilMadeAndItsTitleNamesTheHandhe
     bool shown;
     bool named;
   };
-  for (const Case& c : {Case{3946, true, true}, Case{4029, true, false}, Case{4298, true, true}, Case{4000, false, false}}) {
+  for (const Case& c :
+       {Case{3946, true, true}, Case{4029, true, false}, Case{4298, true, true}, Case{4000, false, false}}) {
     SCOPED_TRACE(c.id);
     msgctrlSetValue(77, 0);
     WinSprite* s = sprite(c.id);

@@ -162,12 +162,18 @@ TEST_F(MirtoRoomTest, TheRematchThatReachesAMilestonePaysItsCoupons) {
     u32 message;  // 0 none
     s32 state;
   } cases[] = {
-      {5, 1, 600, 15200, MIRTO_ROOM_READ},        {11, 1, 1200, 15200, MIRTO_ROOM_READ},
-      {17, 1, 2400, 15200, MIRTO_ROOM_READ},      {23, 1, 4800, 15200, MIRTO_ROOM_READ},
-      {29, 1, 9600, 15244, MIRTO_ROOM_READ},      {35, 1, 0, 0, MIRTO_ROOM_READ},
-      {59, 1, 0, 15247, MIRTO_ROOM_READ},         {89, 1, 0, 15187, MIRTO_ROOM_READ},
-      {149, 1, 0, 15193, MIRTO_ROOM_READ},        {7, 1, 600, 15200, MIRTO_ROOM_READ},
-      {7, 0, 0, 0, MIRTO_ROOM_READ},              {4, 0, 0, 0, MIRTO_ROOM_REMATCH},
+      {5, 1, 600, 15200, MIRTO_ROOM_READ},
+      {11, 1, 1200, 15200, MIRTO_ROOM_READ},
+      {17, 1, 2400, 15200, MIRTO_ROOM_READ},
+      {23, 1, 4800, 15200, MIRTO_ROOM_READ},
+      {29, 1, 9600, 15244, MIRTO_ROOM_READ},
+      {35, 1, 0, 0, MIRTO_ROOM_READ},
+      {59, 1, 0, 15247, MIRTO_ROOM_READ},
+      {89, 1, 0, 15187, MIRTO_ROOM_READ},
+      {149, 1, 0, 15193, MIRTO_ROOM_READ},
+      {7, 1, 600, 15200, MIRTO_ROOM_READ},
+      {7, 0, 0, 0, MIRTO_ROOM_READ},
+      {4, 0, 0, 0, MIRTO_ROOM_REMATCH},
       {0xFFFFFFFFu, 1, 0, 0, MIRTO_ROOM_REMATCH},
   };
   for (const auto& c : cases) {
@@ -252,8 +258,8 @@ TEST_F(MirtoRoomTest, ARematchTakesAnEarlierOpponentFromTheHistory) {
   give_level(20);
   mirtoHistoryAdd(FALSE, 0, &mirtoCardData.trainer[1]);
   mirtoHistoryAdd(FALSE, 0, &mirtoCardData.trainer[1]);  // the same card: kept once
-  const auto* h = reinterpret_cast<const SysvarsOpponentSnapshot*>(static_cast<u8*>(mirtoSaveArea(nullptr)) +
-                                                                    MIRTO_HISTORY_OFFSET);
+  const auto* h =
+      reinterpret_cast<const SysvarsOpponentSnapshot*>(static_cast<u8*>(mirtoSaveArea(nullptr)) + MIRTO_HISTORY_OFFSET);
   EXPECT_EQ(h[9].name[0], mirtoCardData.trainer[1].name[0]);
   EXPECT_EQ(h[8].name[0], 0) << "the same card is not added twice";
   MirtoVexlornEntry stored;
@@ -326,8 +332,8 @@ TEST_F(MirtoRoomTest, TheExTrainersBattleNeedsASaveAreaAndTakesItsCreatures) {
   };
   EXPECT_EQ(std215_battleStartTrainerWithPrompt(0, 0), 2u);
   EXPECT_EQ(fakes().encounters, std::vector<uint32_t>{MIRTO_EX_ENCOUNTER});
-  const auto* ex = reinterpret_cast<const MirtoExTrainerArea*>(static_cast<u8*>(mirtoSaveArea(nullptr)) +
-                                                               MIRTO_EX_OFFSET);
+  const auto* ex =
+      reinterpret_cast<const MirtoExTrainerArea*>(static_cast<u8*>(mirtoSaveArea(nullptr)) + MIRTO_EX_OFFSET);
   EXPECT_EQ(ex->state, MIRTO_EX_TRAINER_STATE_ALREADY_BATTLED_WITH);
   ASSERT_EQ(creatures.size(), 480u);
   EXPECT_EQ(fightTrainerVexlornDataBiosGetVexlornDataId(creatures.data()), 9);

@@ -211,12 +211,18 @@ TEST_F(MirtoSave, SeriesAreAddedFoundAndEndAtTheSectionsSize) {
     from[0] = 0;
     for (int t = 1; t <= end; ++t)
       for (int s : sizes)
-        if (s <= t && from[t - s] >= 0) { from[t] = s; break; }
+        if (s <= t && from[t - s] >= 0) {
+          from[t] = s;
+          break;
+        }
     std::vector<u8>& a = area_;
     fn_80083CBC(a.data());
     int at = end, n = 0;
     std::vector<int> parts;
-    while (at > 0) { parts.push_back(from[at]); at -= from[at]; }
+    while (at > 0) {
+      parts.push_back(from[at]);
+      at -= from[at];
+    }
     int off = 0;
     for (int s : parts) {
       auto* e = reinterpret_cast<MirtoGridEntry*>(a.data() + off);

@@ -297,8 +297,8 @@ TEST_F(TbxBootRoom, ACollectedCardsWinsBringThePackLeaderAndTheExTrainer) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->valid, 1);
   EXPECT_EQ(mirtoSaveGetLevel(series, 0)->summary[0].cleared, 1);
-  const auto* ex = reinterpret_cast<const MirtoExTrainerArea*>(static_cast<u8*>(mirtoSaveArea(nullptr)) +
-                                                               MIRTO_EX_OFFSET);
+  const auto* ex =
+      reinterpret_cast<const MirtoExTrainerArea*>(static_cast<u8*>(mirtoSaveArea(nullptr)) + MIRTO_EX_OFFSET);
   EXPECT_EQ(ex->state, MIRTO_EX_TRAINER_STATE_APPEARING);
 }
 

@@ -46,8 +46,13 @@ class TbxTradeItems : public linktest::LinkTest {
     tbxTradeChosenItems[1] = {TBX_TRADE_SIDE_PARTNER, 610, {611, 612, 613, 614}, 615, 616, 617, 618};
     for (s16 r = 0; r < TBX_TRADE_SLOT_ROWS; ++r) {
       const s16 base = s16(700 + 10 * r);
-      tbxTradeSlotItems[r] = {s16(r < 6 ? TBX_TRADE_SIDE_PLAYER : TBX_TRADE_SIDE_PARTNER), s16(r % 6), base,
-                              {s16(base + 1), s16(base + 2)}, s16(base + 3), s16(base + 4), s16(base + 5),
+      tbxTradeSlotItems[r] = {s16(r < 6 ? TBX_TRADE_SIDE_PLAYER : TBX_TRADE_SIDE_PARTNER),
+                              s16(r % 6),
+                              base,
+                              {s16(base + 1), s16(base + 2)},
+                              s16(base + 3),
+                              s16(base + 4),
+                              s16(base + 5),
                               s16(base + 6)};
     }
   }
@@ -102,10 +107,14 @@ TEST_F(TbxTradeItems, APartySlotShowsItsCreaturesMarksNameAndTheSidesCursor) {
     s16 id;
     bool shown;
   } cases[] = {
-      {"slot 0's item mark", 700, true},     {"slot 1 holds nothing", 710, false},
-      {"not shadow: column 0", 701, true},   {"not shadow: not column 1", 702, false},
-      {"slot 0's portrait", 703, true},      {"the empty slot 3's portrait", 733, false},
-      {"slot 0's cursor", 706, false},       {"the offered slot's cursor", 716, true},
+      {"slot 0's item mark", 700, true},
+      {"slot 1 holds nothing", 710, false},
+      {"not shadow: column 0", 701, true},
+      {"not shadow: not column 1", 702, false},
+      {"slot 0's portrait", 703, true},
+      {"the empty slot 3's portrait", 733, false},
+      {"slot 0's cursor", 706, false},
+      {"the offered slot's cursor", 716, true},
       {"the bad creature's marks", 720 + 60, false},
       {"the bad creature's portrait", 723 + 60, false},
       {"an empty slot's name", 735, false},
@@ -174,9 +183,9 @@ TEST_F(TbxTradeItems, StepItemsShowInTheirStepsAndOtherItemsAreHidden) {
   struct Step {
     s32 step;
     bool choosing, partner, offering;
-  } steps[] = {{0, false, false, false}, {1, false, false, false}, {2, true, false, true}, {5, false, false, true},
-               {6, false, false, true},  {7, true, true, false},   {9, false, true, false}, {11, false, true, false},
-               {12, false, false, false}};
+  } steps[] = {{0, false, false, false}, {1, false, false, false}, {2, true, false, true},
+               {5, false, false, true},  {6, false, false, true},  {7, true, true, false},
+               {9, false, true, false},  {11, false, true, false}, {12, false, false, false}};
   WinSprite* s = sprite(900);
   for (const Step& c : steps) {
     SCOPED_TRACE(c.step);

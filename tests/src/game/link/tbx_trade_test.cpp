@@ -94,9 +94,9 @@ TEST_F(TbxTrade, AnUnsavedTradeEndsWithItsLine) {
     std::vector<uint32_t> messages;
   };
   const Case cases[] = {
-      {19, {1}, {17374, 17616}},   // no to trading again
+      {19, {1}, {17374, 17616}},  // no to trading again
       {19, {-1}, {17374, 17616}},  // cancelled
-      {15, {}, {17372, 17616}},    // the trade finished without a save step
+      {15, {}, {17372, 17616}},  // the trade finished without a save step
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);

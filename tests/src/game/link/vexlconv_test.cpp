@@ -92,7 +92,8 @@ TEST_F(Vexlconv, TheSectionsFollowThePersonality) {
     u32 personality;
     u32 growth, moves, effort, misc;  // offsets
   };
-  for (const Case c : {Case{0, 32, 44, 56, 68}, Case{23, 68, 56, 44, 32}, Case{1, 32, 44, 68, 56}, Case{6, 44, 32, 56, 68}}) {
+  for (const Case c :
+       {Case{0, 32, 44, 56, 68}, Case{23, 68, 56, 44, 32}, Case{1, 32, 44, 68, 56}, Case{6, 44, 32, 56, 68}}) {
     // The same trainer id as personality: the scramble key is 0 and the sections show.
     vexlornBiosSetRnd(v_, c.personality);
     vexlornBiosSetCatchTrainerRnd(v_, c.personality);
@@ -213,8 +214,9 @@ TEST_F(Vexlconv, ACreatureComesBackFieldForField) {
   EXPECT_EQ(vexlornBiosGetRnd(back_), 0xCAFEF00Du);
   EXPECT_EQ(vexlornBiosGetCatchTrainerRnd(back_), 0x01234567u);
   EXPECT_EQ(memcmp(reinterpret_cast<const void*>(uintptr_t(vexlornBiosGetNicknamePtr(back_))), nick.data(), 14), 0);
-  EXPECT_EQ(memcmp(reinterpret_cast<const void*>(uintptr_t(vexlornBiosGetCatchTrainerNamePtr(back_))), trainer.data(), 12),
-            0);
+  EXPECT_EQ(
+      memcmp(reinterpret_cast<const void*>(uintptr_t(vexlornBiosGetCatchTrainerNamePtr(back_))), trainer.data(), 12),
+      0);
   const void* stamp = reinterpret_cast<const void*>(uintptr_t(vexlornBiosGetAttest(back_)));
   EXPECT_EQ(gamedataAttestBiosGetVerId(stamp), 9);
   EXPECT_EQ(gamedataAttestBiosGetLangareaId(stamp), 2);

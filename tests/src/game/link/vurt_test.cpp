@@ -134,7 +134,15 @@ TEST_F(Vurt, TheProbeOfAPortWithoutAHandheldTouchesNothingAndAQuietOneTimesOut) 
 }
 
 // Steps of the simulated boot loader.
-enum LoaderStep : u32 { kLoaderWantEcho, kLoaderWantSession, kLoaderWantLength, kLoaderBody, kLoaderWantFinal, kLoaderBootedPending, kLoaderBooted };
+enum LoaderStep : u32 {
+  kLoaderWantEcho,
+  kLoaderWantSession,
+  kLoaderWantLength,
+  kLoaderBody,
+  kLoaderWantFinal,
+  kLoaderBootedPending,
+  kLoaderBooted
+};
 enum LoaderMode : u32 { kLoaderAnswers = 0, kLoaderSilent = 1 };
 
 Responder boot_loader(u32 handshake) {

@@ -312,7 +312,7 @@ TEST_F(BagPanels, TheBerryAndMachineListsNumberTheirLinesAndNameTheMoves) {
   items[140].kind = 3;
   items[140].name = 900;
   items[30].kind = items[31].kind = 4;
-  items[30].buff = 4;   // machine 5
+  items[30].buff = 4;  // machine 5
   items[31].buff = 52;  // hidden machine 3
   items[30].name = 901;
   items[31].name = 902;
@@ -337,11 +337,21 @@ TEST_F(BagPanels, TheBerryAndMachineListsNumberTheirLinesAndNameTheMoves) {
     std::vector<Line> lines;  // up to the name; the count column follows each
   };
   const Case cases[] = {
-      {"berries: 'No.' 08 and the name 9 after", &fn_800155B0, kBerryPage,
+      {"berries: 'No.' 08 and the name 9 after",
+       &fn_800155B0,
+       kBerryPage,
        {{5, 0, 11007, 0}, {17, 0, 202, 0}, {29, 0, 202, 8}, {50, 0, 900, 8}}},
-      {"machines: 05 teaching move 7, then hidden 03 teaching move 8", &bagDrawTMList, 3,
-       {{5, 0, 11007, 0}, {17, 0, 202, 0}, {29, 0, 202, 5}, {50, 0, 5007, 5},
-        {5, 31, 11008, 0}, {17, 31, 202, 0}, {29, 31, 202, 3}, {50, 31, 5008, 3}}},
+      {"machines: 05 teaching move 7, then hidden 03 teaching move 8",
+       &bagDrawTMList,
+       3,
+       {{5, 0, 11007, 0},
+        {17, 0, 202, 0},
+        {29, 0, 202, 5},
+        {50, 0, 5007, 5},
+        {5, 31, 11008, 0},
+        {17, 31, 202, 0},
+        {29, 31, 202, 3},
+        {50, 31, 5008, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -383,7 +393,7 @@ TEST_F(BagPanels, TheListAreaSlidesTheNeighbourInFrom338UnitsAway) {
   const Case cases[] = {
       {4, 0.0f, {{0, 4, packed(4)}}},
       {4, 100.7f, {{100, 4, packed(4)}, {-238, 5, packed(5)}}},
-      {5, 50.0f, {{50, 5, packed(5)}, {-288, 1, packed(1)}}},   // after 5 comes 1
+      {5, 50.0f, {{50, 5, packed(5)}, {-288, 1, packed(1)}}},  // after 5 comes 1
       {1, -60.0f, {{-60, 1, packed(1)}, {278, 5, packed(5)}}},  // below 1 comes 5
       {3, -60.0f, {{-60, 3, packed(3)}, {278, 2, packed(2)}}},
   };
@@ -419,9 +429,9 @@ TEST_F(BagPanels, TheRunningLightsCircleTheBarInFourTrails) {
     int32_t x, y;
   };
   const Light lights[] = {
-      {0.0f, 0, 0},                           // the top edge's start
-      {width + arc / 3.0f, 67, 5},            // a third round the right half circle: 60 + 9 cos 30°, 10 - 9 sin 30°
-      {width + arc + 15.0f, 45, 18},          // the bottom edge, running back
+      {0.0f, 0, 0},  // the top edge's start
+      {width + arc / 3.0f, 67, 5},  // a third round the right half circle: 60 + 9 cos 30°, 10 - 9 sin 30°
+      {width + arc + 15.0f, 45, 18},  // the bottom edge, running back
       {2.0f * width + arc + arc / 2.0f, -9, 10},  // the left half circle's outermost point
   };
   for (const Light& l : lights) {
@@ -483,9 +493,9 @@ TEST_F(BagPanels, TheBallRollsHalfATurnPerRow) {
   };
   const Case cases[] = {
       {0.0f, 0, 1, kPi / 2.0f, 149 + 31},
-      {0.0f, 1, 2, -kPi / 2.0f, 149 + 62},     // 1.5 pi comes back to -0.5 pi
+      {0.0f, 1, 2, -kPi / 2.0f, 149 + 62},  // 1.5 pi comes back to -0.5 pi
       {10.7f, 0, 0, 10.0f * kPi / 62.0f, 149 + 10},
-      {0.0f, 2, 2, 0.0f, 149 + 62},            // two whole half turns... a full turn is none
+      {0.0f, 2, 2, 0.0f, 149 + 62},  // two whole half turns... a full turn is none
   };
   lbl_8047A2C8 = 0;
   for (const Case& c : cases) {
@@ -515,7 +525,7 @@ TEST_F(BagPanels, TheLevelUpPanelSlidesInOnOpeningAndOutOnClosing) {
     const char* what;
     uint8_t phase, phaseFrame;
     int running;  // the sequence running before the call, 0 none
-    int after;    // and after it
+    int after;  // and after it
   };
   const Step steps[] = {
       {"opening", 0, 0, 0, 38},

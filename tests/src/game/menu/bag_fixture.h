@@ -84,7 +84,8 @@ class BagScreen : public Screen {
       e.dataSource = kinds[p];
       e.reorder = p >= 1 && p <= 4 ? 1 : 0;
       e.messageId = uint32_t(4 + p);
-      e.menus[0] = {menutest::fn_addr(p == kPartnerPage ? g_partnerOptions : g_fieldOptions), p == kPartnerPage ? 1 : 2};
+      e.menus[0] = {menutest::fn_addr(p == kPartnerPage ? g_partnerOptions : g_fieldOptions),
+                    p == kPartnerPage ? 1 : 2};
     }
     for (int m = 0; m < 5; ++m) lbl_80266B88[m] = 11000 + uint32_t(m);
     lbl_8047A2F8 = 0;
@@ -125,9 +126,11 @@ class BagScreen : public Screen {
     const void* glow = reinterpret_cast<const void*>(&fn_80019118);
     item(620, 0x00, 0, 621, layout);
     for (int id = 621; id <= 623; ++id) item(id, 0x00, 0, int16_t(id + 1), tint);
-    for (int id = 624; id <= 628; ++id) item(id, 0x00, int16_t(10 * (id - 620)), int16_t(id == 628 ? 632 : id + 1), layout);
+    for (int id = 624; id <= 628; ++id)
+      item(id, 0x00, int16_t(10 * (id - 620)), int16_t(id == 628 ? 632 : id + 1), layout);
     tables.items[624].h = 100;
-    for (int id = 632; id >= 629; --id) item(id, 0x80, int16_t(31 * (632 - id)), int16_t(id == 629 ? 633 : id - 1), text);
+    for (int id = 632; id >= 629; --id)
+      item(id, 0x80, int16_t(31 * (632 - id)), int16_t(id == 629 ? 633 : id - 1), text);
     for (int id = 633; id <= 640; ++id) {
       item(id, id == 640 ? 0x40 : 0x00, 0, int16_t(id == 640 ? 0 : id + 1), id % 2 != 0 ? frame : glow);
     }

@@ -15,15 +15,15 @@ struct ExchangeFakes {
   std::deque<uint16_t> words;
   int linkFailsAt = -1;
   int wordReads = 0;
-  int32_t sendResult = 0;            // tbxCommandChangeVexlorn's answer
-  std::deque<int32_t> prepared;      // tbxCommandChangeVexlornIsPrepared's answers (then -1)
+  int32_t sendResult = 0;  // tbxCommandChangeVexlorn's answer
+  std::deque<int32_t> prepared;  // tbxCommandChangeVexlornIsPrepared's answers (then -1)
   // The card task: frames until it waits for permission, then the result once permission
   // came (a refusal gives -1); -1 from the start fails without asking.
   int cardFramesToRetry = 2;
   int32_t cardResult = 4;
   int cardFrames = 0;
-  int32_t cardState = 0;             // 0 none, 1 writing, 2 waiting, 3 done
+  int32_t cardState = 0;  // 0 none, 1 writing, 2 waiting, 3 done
   int32_t cardAnswer = 0;
-  uint8_t machineModel[64] = {};     // the trade machine's model in the room group
+  uint8_t machineModel[64] = {};  // the trade machine's model in the room group
 };
 ExchangeFakes& exchange_fakes();

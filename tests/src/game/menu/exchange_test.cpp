@@ -598,12 +598,17 @@ TEST_F(Exchange, TheExchangeSwapsTheTwoRecordsWithTheirItemsAndPlaysTheMachine) 
   EXPECT_EQ(held_counts(), held) << "every held item is somewhere exactly once";
   EXPECT_EQ(mine(1)->itemDataId, kStone);
   EXPECT_EQ(theirs(2)->itemDataId, kPotion);
-  const std::vector<std::string> expected = {"fade 3",        "camera 7 0x10B61800 loop 0",
-                                             "sound 1224",    "map 1",
+  const std::vector<std::string> expected = {"fade 3",
+                                             "camera 7 0x10B61800 loop 0",
+                                             "sound 1224",
+                                             "map 1",
                                              "object animation 0x10B11000 0 0 loop 0",
-                                             "fade 2",        "camera wait 1",
-                                             "fade 3",        "map 0",
-                                             "camera 892 0xFFF1800 loop 1", "fade 2"};
+                                             "fade 2",
+                                             "camera wait 1",
+                                             "fade 3",
+                                             "map 0",
+                                             "camera 892 0xFFF1800 loop 1",
+                                             "fade 2"};
   EXPECT_EQ(screen_fakes().calls, expected);
   EXPECT_EQ(model_fakes().count("model -1 visible 0"), 1);
   EXPECT_EQ(model_fakes().count("model -1 visible 1"), 1);

@@ -27,7 +27,15 @@ class FieldMenu : public Screen {
     Screen::SetUp();
     const int16_t rowsIds[4] = {101, 3504, 3505, 3506};
     for (int k = 0; k < 4; ++k) {
-      tables.items[rowsIds[k]] = {uint8_t(0x80 | (k == 3 ? 0x40 : 0)), 255, 0, int16_t(20 * k), 100, 16, 0, 0, 0,
+      tables.items[rowsIds[k]] = {uint8_t(0x80 | (k == 3 ? 0x40 : 0)),
+                                  255,
+                                  0,
+                                  int16_t(20 * k),
+                                  100,
+                                  16,
+                                  0,
+                                  0,
+                                  0,
                                   menutest::fn_addr(reinterpret_cast<const void*>(&fn_8000D298)),
                                   int16_t(k == 3 ? 0 : rowsIds[k + 1])};
     }

@@ -135,7 +135,8 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
   std::mt19937 rng(3401);
   auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
   heroBiosSetVexldoru(hero, 200000);
-  for (uint16_t id : {uint16_t(1), uint16_t(2), uint16_t(3), uint16_t(4), uint16_t(21), uint16_t(22), kUnstorable}) ASSERT_EQ(heroItemAddItemDataId(hero, id, 30, -1), 0);
+  for (uint16_t id : {uint16_t(1), uint16_t(2), uint16_t(3), uint16_t(4), uint16_t(21), uint16_t(22), kUnstorable})
+    ASSERT_EQ(heroItemAddItemDataId(hero, id, 30, -1), 0);
   for (uint16_t id : {uint16_t(5), uint16_t(6), uint16_t(7)}) ASSERT_EQ(fn_80129650(hero, id, 1, -1), 0);
   int moved = 0, bought = 0, sold = 0, tossed = 0, thrown = 0, withdrawn = 0, given = 0, taken = 0, swapped = 0;
   for (int stepNo = 0; stepNo < 500; ++stepNo) {
@@ -166,7 +167,7 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
     Script script;
     const int rows = bagPageValidCount(kNormalPage);
     switch (kind) {
-      case 0:    // store in the PC from the normal pocket
+      case 0:  // store in the PC from the normal pocket
       case 1: {  // or from the berries
         const int page = kind == 0 ? kNormalPage : kBerryPage;
         point(page, pick(bagPageValidCount(page) + 1));
@@ -206,7 +207,7 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
         script[97] = {pick(2) == 0 ? Keys{kPadLeft, kPadUp, kPadRight, kPadUp, kPadA} : Keys{kPadUp, kPadUp, kPadA}};
         start([] { fn_8002D91C(0); });
         break;
-      case 10:    // give a held item, or swap it, from the party menu
+      case 10:  // give a held item, or swap it, from the party menu
       case 11: {  // or take it back
         point(kNormalPage, pick(rows + 1));
         script[99] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadRight, kPadA}};
@@ -228,7 +229,7 @@ TEST_F(ItemFlows, RandomSequencesNeitherLoseNorMultiplyItems) {
         script[17] = {pick(2) == 0 ? Keys{kPadA} : Keys{kPadDown, kPadA}};
         start([] { fn_80018F54(0, 0, 0); });
         break;
-      case 8:    // take out of the PC's item box
+      case 8:  // take out of the PC's item box
       case 9: {  // or throw away from it
         storageTop = 0;
         storageCursor = pick(std::min(itemStorageCount(), 7) + 1);

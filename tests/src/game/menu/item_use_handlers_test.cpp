@@ -45,12 +45,12 @@ struct Effect {
 
 struct UseFakes {
   bool active = false;
-  std::deque<s32> slots;            // the party menu's answers
-  std::deque<s32> moves;            // the move panel's answers
-  std::map<int, Effect> effects;    // by party slot
-  std::set<int> keeps62;            // slots whose creature has condition 62
-  std::set<int> dark;               // slots whose creature is dark
-  std::vector<std::string> calls;   // "open 20 1", "close 2", "use 20 slot 2 move 0", "light 2", "evolve 3 extra 0"
+  std::deque<s32> slots;  // the party menu's answers
+  std::deque<s32> moves;  // the move panel's answers
+  std::map<int, Effect> effects;  // by party slot
+  std::set<int> keeps62;  // slots whose creature has condition 62
+  std::set<int> dark;  // slots whose creature is dark
+  std::vector<std::string> calls;  // "open 20 1", "close 2", "use 20 slot 2 move 0", "light 2", "evolve 3 extra 0"
 };
 UseFakes g_use;
 
@@ -561,7 +561,8 @@ TEST_F(PartyItemUse, TheLevelItemOffersTheNewLevelsMovesAndThenEvolves) {
     // move 6 is known and move 7 belongs to level 11.
     std::vector<std::string> shown;
     for (const std::string& e : menu_fakes().events) {
-      if (e.compare(0, 8, "message ") == 0) shown.push_back(e.substr(8, e.find(' ', 8) - 8) == "9" ? "panel" : e.substr(8));
+      if (e.compare(0, 8, "message ") == 0)
+        shown.push_back(e.substr(8, e.find(' ', 8) - 8) == "9" ? "panel" : e.substr(8));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"2 16958", "panel", "panel", "2 16957"}));
     EXPECT_EQ(v->waza[1].dataId, 5);

@@ -92,8 +92,8 @@ TEST_F(KeyCodeGrid, TwoRightAndOneWrongFreeAllThreeAndTheCodeCanBeGivenAgain) {
   // 154, 155, 158: wrong; then 158, 155, 154, free again: wrong again; then B gives up.
   const std::vector<u16> frames = {kA, kRight, kA, kDown, kA, kA, kUp, kA, kLeft, kA};
   EXPECT_EQ(run(frames, {154, 155, 157}), 1);
-  EXPECT_EQ(sounds(), (std::vector<std::string>{"sound 966", "sound 966", "sound 38", "sound 966", "sound 966",
-                                                "sound 38"}));
+  EXPECT_EQ(sounds(),
+            (std::vector<std::string>{"sound 966", "sound 966", "sound 38", "sound 966", "sound 966", "sound 38"}));
   // After a wrong code the same cells can be chosen again and open it.
   EXPECT_EQ(run({kA, kRight, kA, kDown, kA, kUp, kLeft, kA, kRight, kA, kDown, kLeft, kA}, {154, 155, 157}), 0);
 }

@@ -34,13 +34,13 @@ Tables base_tables() {
   t.items.resize(40);
   t.items[0] = {0x40, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (int k = 0; k < 10; ++k) {
-    t.items[1 + k] = {uint8_t(0x80 | (k == 9 ? 0x40 : 0)), 255, 0, int16_t(20 * k), 100, 16, 0, 0, 0, 0,
-                      int16_t(2 + k)};
+    t.items[1 + k] = {
+        uint8_t(0x80 | (k == 9 ? 0x40 : 0)), 255, 0, int16_t(20 * k), 100, 16, 0, 0, 0, 0, int16_t(2 + k)};
   }
   const int16_t cols[5][2] = {{0, 0}, {0, 20}, {0, 40}, {100, 20}, {100, 40}};
   for (int k = 0; k < 5; ++k) {
-    t.items[11 + k] = {uint8_t(0x80 | (k == 4 ? 0x40 : 0)), 255, cols[k][0], cols[k][1], 80, 16, 0, 0, 0, 0,
-                       int16_t(12 + k)};
+    t.items[11 + k] = {
+        uint8_t(0x80 | (k == 4 ? 0x40 : 0)), 255, cols[k][0], cols[k][1], 80, 16, 0, 0, 0, 0, int16_t(12 + k)};
   }
   // 16: not selectable, 17-19 selectable: result kinds read through this chain.
   t.items[16] = {0x00, 255, 0, 0, 10, 10, 0, 0, 0, 0, 17};
@@ -57,8 +57,10 @@ Tables base_tables() {
   t.menus[22].flags = 0x08;  // stays open when a room's menus close
   t.menus[30] = {0, control(0, 1), 0, 0, 0, 10, 20, 0, 0, 0, 0};
   t.menus[31] = {0x10, control(0, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  t.seq = {{0, 0, 0, 0, 0},                 // 0: unused
-           {0, 3, 3, 50, 0}, {0, 1, 3, 0, 0}, {0, 0, 0, 0, 0}};  // 1: move to (50, 0) over 3, wait, end
+  t.seq = {{0, 0, 0, 0, 0},  // 0: unused
+           {0, 3, 3, 50, 0},
+           {0, 1, 3, 0, 0},
+           {0, 0, 0, 0, 0}};  // 1: move to (50, 0) over 3, wait, end
   t.sounds = {{0, 0, 0, 0, 0}, {11, 12, 13, 14, 15}};
   return t;
 }
@@ -147,14 +149,12 @@ TEST_F(MenuCore, TheCursorFindsTheNearestItemAndWrapsInItsColumn) {
   };
   // Items: 0 (0,0), 1 (0,20), 2 (0,40), 3 (100,20), 4 (100,40).
   const Case cases[] = {
-      {2, 3, kPadUp, 0},     // nothing above within 16 pixels: the widened search finds the left column
+      {2, 3, kPadUp, 0},  // nothing above within 16 pixels: the widened search finds the left column
       {2, 1, kPadRight, 3},  // the same row
-      {2, 4, kPadLeft, 2},
-      {2, 1, kPadDown, 2},   // the nearest below, in the same column
-      {2, 0, kPadUp, 0},     // no wrap: stays
-      {3, 0, kPadUp, 2},     // wraps to the lowest item of the column
-      {3, 2, kPadDown, 0},
-      {3, 3, kPadRight, 1},  // wraps to the farthest item on the left within 12 pixels
+      {2, 4, kPadLeft, 2},  {2, 1, kPadDown, 2},  // the nearest below, in the same column
+      {2, 0, kPadUp, 0},  // no wrap: stays
+      {3, 0, kPadUp, 2},  // wraps to the lowest item of the column
+      {3, 2, kPadDown, 0},  {3, 3, kPadRight, 1},  // wraps to the farthest item on the left within 12 pixels
   };
   start();
   for (const Case& c : cases) {
@@ -312,13 +312,15 @@ TEST_F(MenuCore, ACustomMenusArgumentsArriveAsTheCallerPassedThem) {
   const Case cases[] = {
       {"eight words", 20, 8, {0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0xDEADBEEFu, 0x8001u, address, 7u, 0x7FFFFFFFu}},
       {"three of them", 21, 3, {0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0, 0, 0, 0, 0}},
-      {"ten, of which eight are kept", 23, 10,
+      {"ten, of which eight are kept",
+       23,
+       10,
        {0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0xDEADBEEFu, 0x8001u, address, 7u, 0x7FFFFFFFu}},
   };
   for (const Case& c : cases) {
     scribble_stack();
-    menuOpenCustom(c.menu, 0, nullptr, 0, 0, c.count, 0x80000000u, 0xFFFFFFFFu, negative, 0xDEADBEEFu, narrow,
-                   address, 7u, 0x7FFFFFFFu, 0xCAFEF00Du, 0x12345678u);
+    menuOpenCustom(c.menu, 0, nullptr, 0, 0, c.count, 0x80000000u, 0xFFFFFFFFu, negative, 0xDEADBEEFu, narrow, address,
+                   7u, 0x7FFFFFFFu, 0xCAFEF00Du, 0x12345678u);
     WindowWork* w = windowSearchID(s32(c.menu));
     ASSERT_NE(w, nullptr) << c.what;
     for (uint32_t i = 0; i < WINDOW_PARAM_COUNT; ++i) EXPECT_EQ(w->params[i], c.expected[i]) << c.what << " " << i;

@@ -220,8 +220,8 @@ TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {
     int16_t cropX, cropY, drawnWidth;
   };
   const Case cases[] = {
-      {2, 42, 0, 0, 42},    // plain
-      {3, 42, 0, 42, 42},   // flag bit: the lower half
+      {2, 42, 0, 0, 42},  // plain
+      {3, 42, 0, 42, 42},  // flag bit: the lower half
       {2, -42, 42, 0, 42},  // mirrored: the right half, drawn unmirrored
   };
   for (const Case& c : cases) {

@@ -166,7 +166,8 @@ void Tables::install() const {
     s.u16(uint16_t(r.cropX)).u16(uint16_t(r.cropY)).u16(uint16_t(r.cropW)).u16(uint16_t(r.cropH));
     s.u32(r.image).u16(uint16_t(r.next)).u16(0);
   }
-  for (const Cmd& c : seq) q.u8(c.flag).u8(c.type).u16(uint16_t(c.duration)).u32(uint32_t(c.value0)).u32(uint32_t(c.value1));
+  for (const Cmd& c : seq)
+    q.u8(c.flag).u8(c.type).u16(uint16_t(c.duration)).u32(uint32_t(c.value0)).u32(uint32_t(c.value1));
   for (const auto& t : sounds) {
     for (int k = 0; k < 5; ++k) se.u16(k < int(t.size()) ? t[k] : 0);
   }

@@ -15,10 +15,10 @@ struct DrawnPrim {
   uint8_t primitive;
   std::vector<float> xy;  // x, y per vertex
   std::vector<float> st;  // texture s, t per vertex (first set)
-  uint8_t rgba[4];        // of the first vertex
+  uint8_t rgba[4];  // of the first vertex
   void* texture;
-  uint16_t begun;         // the vertex count gfxBegin declared
-  uint32_t flags;         // the drawing flags set at its begin
+  uint16_t begun;  // the vertex count gfxBegin declared
+  uint32_t flags;  // the drawing flags set at its begin
 };
 
 // A tag for the frame-smoothing 2D pass.
@@ -33,12 +33,12 @@ struct MenuFakes {
   std::vector<DrawnPrim> prims;
   std::vector<Drawn2DTag> tags;
   std::vector<int> coplanar;  // gfxSetCoPlanar's arguments
-  int frameTimes = 0;         // pc_vi_frame_times_active's answer
+  int frameTimes = 0;  // pc_vi_frame_times_active's answer
   std::vector<std::string> events;  // "sound 12", "fade", "msg exec 0x..." in call order
   std::vector<std::vector<uint16_t>> scissors;  // gfxSetScissor's left, top, right, bottom
   uint32_t frameStep = 1;
-  uint32_t msgRect = 0;      // KXmsgGetRect's answer
-  uint32_t msgRunning = 1;   // KXmsgIsCheck's answer
+  uint32_t msgRect = 0;  // KXmsgGetRect's answer
+  uint32_t msgRunning = 1;  // KXmsgIsCheck's answer
   void* boundTexture = nullptr;
   uint32_t flags = 0;  // what gfxSetFlags and gfxClearFlags leave
   std::vector<std::pair<uint32_t, uint32_t>> descAttrs;  // gfxVtxDescSetAttr's slot and count, in order
@@ -70,7 +70,7 @@ struct Item {
 };
 
 struct Menu {
-  uint8_t flags;    // result kind << 6, 0x10 topmost, 0x08 stays, sound table
+  uint8_t flags;  // result kind << 6, 0x10 topmost, 0x08 stays, sound table
   uint8_t control;  // cursor mode << 5 | action kind << 2
   uint8_t type;
   uint8_t cursorSlot;

@@ -127,7 +127,7 @@ TEST_F(FightCommandBattle, SwitchingInIsRefusedWithItsReason) {
     uint16_t hp;
     uint8_t expected;
     uint32_t nickname;  // value slot 13: 0 none set
-    uint32_t message;   // 0 none shown
+    uint32_t message;  // 0 none shown
   } cases[] = {
       {"the creature already on the field", 0, 20, 0, kxtest::addr32(t_->vexlorn[0].buff.nickname), 30460},
       {"a creature that can fight", 1, 20, 1, 0, 0},

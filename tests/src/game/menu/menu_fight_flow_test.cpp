@@ -57,7 +57,8 @@ class FightMenus : public Screen {
     item(195, 0x00, 0, int16_t(rows(196, 4)));
     menu(MENU_FIGHT_WAZA, 2, 1, 4, 193, nullptr, reinterpret_cast<const void*>(&menuFightWazaButton),
          reinterpret_cast<const void*>(&menuFightWazaCtrl));
-    menu(MENU_FIGHT_TARGET, 3, 1, 1, rows(4696, 4), nullptr, nullptr, reinterpret_cast<const void*>(&menuFightCtrlTarget));
+    menu(MENU_FIGHT_TARGET, 3, 1, 1, rows(4696, 4), nullptr, nullptr,
+         reinterpret_cast<const void*>(&menuFightCtrlTarget));
     install();
     rectest::clear_species();
     rectest::SpeciesSpec empty;
@@ -251,9 +252,9 @@ TEST_F(FightMenus, TheStickYAndXNameSlotsAndAnEmptySlotFallsThroughToL) {
   struct Case {
     const char* what;
     uint8_t cancelAllowed;
-    int8_t x, y;       // the stick's flick, none when both 0
-    uint16_t pad;      // then a press
-    s32 result;        // 99: still choosing
+    int8_t x, y;  // the stick's flick, none when both 0
+    uint16_t pad;  // then a press
+    s32 result;  // 99: still choosing
   } cases[] = {
       {"stick toward slot 2", 1, 0, 100, 0, 2},
       {"stick toward slot 1", 0, 100, 0, 0, 1},
@@ -356,8 +357,7 @@ TEST_F(FightMenus, WithTwoOutThePlayerPointsAtTheFieldAndBackingOutChoosesAgain)
   ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_PARTY));
   press(kPadY);
   ASSERT_TRUE(wait_ready(MENU_FIGHT_SECRET_TARGET));
-  const MenuFightTarget* t =
-      kx_ptr<const MenuFightTarget>(windowGetParam(windowSearchID(MENU_FIGHT_SECRET_TARGET), 0));
+  const MenuFightTarget* t = kx_ptr<const MenuFightTarget>(windowGetParam(windowSearchID(MENU_FIGHT_SECRET_TARGET), 0));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->secret, 1);
   for (const auto& e : t->entries) EXPECT_EQ(e.position, 0) << "nobody on this test's field";
@@ -430,8 +430,7 @@ TEST_F(FightMenus, ThePartyOverlaysDrawTheTrainersCreaturesBySlot) {
 
   static s32 chosen;
   chosen = 4;
-  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ONE, 0, nullptr, 0, 0, 2, kxtest::addr32(t_),
-                 kxtest::addr32(&chosen));
+  menuOpenCustom(MENU_FIGHT_SECRET_PARTY_ONE, 0, nullptr, 0, 0, 2, kxtest::addr32(t_), kxtest::addr32(&chosen));
   WindowWork* one = windowSearchID(MENU_FIGHT_SECRET_PARTY_ONE);
   ASSERT_NE(one, nullptr);
   for (int item = 4661; item <= 4666; ++item) {
@@ -492,8 +491,7 @@ TEST_F(FightMenus, TheMoveOverlaysReadTheMoveChoicesCopy) {
 
   static s32 chosen;
   chosen = 2;
-  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ONE, 0, nullptr, 0, 0, 2, u32(MENU_FIGHT_SECRET_WAZA),
-                 kxtest::addr32(&chosen));
+  menuOpenCustom(MENU_FIGHT_SECRET_WAZA_ONE, 0, nullptr, 0, 0, 2, u32(MENU_FIGHT_SECRET_WAZA), kxtest::addr32(&chosen));
   WindowWork* one = windowSearchID(MENU_FIGHT_SECRET_WAZA_ONE);
   ASSERT_NE(one, nullptr);
   for (int item = 4596; item <= 4599; ++item) {

@@ -55,9 +55,9 @@ TEST_F(FightInfo, HpBarsLastAFramePerPercentAndAtLeastOne) {
     int ticks;
   } cases[] = {
       {100, 100, 0, 100, 101},  // ends on the first count past the duration
-      {1000, 100, 99, 1, 2},    // below one percent
-      {100, 20, 60, 40, 41},    // a rise
-      {0, 0, 0, 1, 2},          // no maximum: no division, one frame
+      {1000, 100, 99, 1, 2},  // below one percent
+      {100, 20, 60, 40, 41},  // a rise
+      {0, 0, 0, 1, 2},  // no maximum: no division, one frame
   };
   for (const Case& c : cases) {
     WindowWork* w = panel(69, c.max, c.from);
@@ -117,7 +117,7 @@ TEST_F(FightInfo, TimerTextShowsMinutesAndSecondsWithinTheDigits) {
   struct Case {
     int32_t seconds;
     const char* text;
-  } cases[] = {{754, "12:34"}, {0, "00:00"},     {59, "00:59"},    {5999, "99:59"},
+  } cases[] = {{754, "12:34"},  {0, "00:00"},     {59, "00:59"}, {5999, "99:59"},
                {6000, "99:59"}, {-3600, "00:00"}, {-1, "00:00"}, {600, "10:00"}};
   for (const Case& c : cases) {
     uint16_t text[6];

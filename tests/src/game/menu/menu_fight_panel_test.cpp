@@ -21,10 +21,8 @@ TEST(FightPanel, BarSpritesAndWidths) {
   } cases[] = {
       {10, 50, 429, 20},  // a fifth counts as red: ceil(960 / 50)
       {11, 50, 432, 22},  // 21.12 up
-      {25, 50, 432, 48},
-      {26, 50, 433, 50},  // above half
-      {50, 50, 433, 96},
-      {1, 500, 429, 1},   // the smallest part still shows
+      {25, 50, 432, 48}, {26, 50, 433, 50},  // above half
+      {50, 50, 433, 96}, {1, 500, 429, 1},  // the smallest part still shows
   };
   for (const Case& c : cases) {
     EXPECT_EQ(menuFightHpBarSprite(c.cur, c.max), c.sprite) << c.cur << "/" << c.max;
@@ -39,8 +37,8 @@ TEST(FightPanel, TheShownHpMovesFromTheStart) {
   struct Case {
     int32_t start, hp, duration, time, shown;
   } cases[] = {
-      {40, 10, 60, 0, 40}, {40, 10, 60, 30, 25}, {40, 10, 60, 60, 10}, {40, 10, 0, 5, 10},
-      {2, 0, 100, 99, 1},  // 0.02 left: still 1
+      {40, 10, 60, 0, 40}, {40, 10, 60, 30, 25}, {40, 10, 60, 60, 10},
+      {40, 10, 0, 5, 10},  {2, 0, 100, 99, 1},  // 0.02 left: still 1
       {2, 0, 100, 100, 0},
   };
   for (const Case& c : cases) {
@@ -79,10 +77,10 @@ TEST_F(FightPanelWindow, DarkCreaturesAndHiddenNumbersChooseTheParts) {
     int16_t item;
     bool shown;
   } cases[] = {
-      {0, 0, 153, false}, {1, 0, 153, true},   {1, 1, 153, false},  // dark only, and hidden numbers
-      {0, 0, 155, true},  {1, 0, 155, false},                      // not dark only
-      {0, 0, 1332, true}, {0, 1, 1332, false}, {1, 0, 1335, true}, {1, 1, 1343, false},
-      {0, 1, 160, true},  {1, 1, 154, true},                       // everything else
+      {0, 0, 153, false},  {1, 0, 153, true},   {1, 1, 153, false},  // dark only, and hidden numbers
+      {0, 0, 155, true},   {1, 0, 155, false},  // not dark only
+      {0, 0, 1332, true},  {0, 1, 1332, false}, {1, 0, 1335, true},
+      {1, 1, 1343, false}, {0, 1, 160, true},   {1, 1, 154, true},  // everything else
   };
   for (const Case& c : cases) {
     r_[41] = c.dark;

@@ -20,10 +20,10 @@ TEST(FightSecret, TheStickNamesADirectionOnlyOffTheDiagonals) {
     int32_t x, y;
     int32_t slot;
   } cases[] = {
-      {0, 100, 2},    {0, -100, 0},  {100, 0, 1},    {-100, 0, 3},  // the four ways
-      {40, 41, 2},    {41, 40, 1},   {-41, -40, 3},  {-40, -41, 0},  // either side of a diagonal
-      {40, 40, -1},   {-40, 40, -1}, {40, -40, -1},  {-40, -40, -1}, // exactly pi/4 and 3pi/4
-      {32, 32, -1},   {-32, 0, -1},  {33, 0, 1},     {0, -33, 0},    // the dead zone
+      {0, 100, 2},    {0, -100, 0},   {100, 0, 1},   {-100, 0, 3},  // the four ways
+      {40, 41, 2},    {41, 40, 1},    {-41, -40, 3}, {-40, -41, 0},  // either side of a diagonal
+      {40, 40, -1},   {-40, 40, -1},  {40, -40, -1}, {-40, -40, -1},  // exactly pi/4 and 3pi/4
+      {32, 32, -1},   {-32, 0, -1},   {33, 0, 1},    {0, -33, 0},  // the dead zone
       {127, 127, -1}, {-128, 127, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(menuFightStickDirection(c.x, c.y), c.slot) << c.x << ", " << c.y;
@@ -57,7 +57,7 @@ TEST_F(FightSecretWindow, FaceButtonsGiveTheCommands) {
     uint16_t keys;
     uint32_t value;
     uint8_t close, back;
-  } cases[] = {{0x0010, 0, 1, 0},      {0x0020, 2, 1, 0}, {0x0800, 3, 1, 0},
+  } cases[] = {{0x0010, 0, 1, 0},           {0x0020, 2, 1, 0}, {0x0800, 3, 1, 0},
                {0x0200, 0xFFFFFFFFu, 1, 1}, {0x0030, 0, 1, 0}, {0x0000, 0x55, 0, 0}};
   for (const Case& c : cases) {
     press(c.keys);
@@ -81,9 +81,9 @@ TEST_F(FightSecretWindow, ATargetDirectionWithoutAnEntryIsIgnored) {
     uint32_t value;
     uint8_t close;
   } cases[] = {
-      {0x0001, 0, 1},            // up: the entry with position 70, code 0 (not its index 1)
-      {0x0008, 0x55, 0},         // right: position 69 is not offered
-      {0x0004, 2, 1},            // left: 71 or 72
+      {0x0001, 0, 1},  // up: the entry with position 70, code 0 (not its index 1)
+      {0x0008, 0x55, 0},  // right: position 69 is not offered
+      {0x0004, 2, 1},  // left: 71 or 72
       {0x0200, 0xFFFFFFFFu, 1},  // L backs out
   };
   for (const Case& c : cases) {

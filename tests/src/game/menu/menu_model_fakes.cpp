@@ -153,8 +153,7 @@ void __wrap_fn_800D258C(KXcamera* c) {
   rec("camera active %s", index_of(g_cameras, c) >= 0 ? "model" : "frame");
 }
 void __wrap__cameraLoadCameraMatrix(void) {
-  rec("camera load %s",
-      fake_camera(model_fakes().activeCamera) != nullptr ? "model" : "frame");
+  rec("camera load %s", fake_camera(model_fakes().activeCamera) != nullptr ? "model" : "frame");
 }
 
 // ---- Lights

@@ -73,8 +73,7 @@ class MenuModelTest : public rectest::Tables {
   ::testing::AssertionResult load(MenuModel* m, int frames = 10) {
     auto busy = [m] { return m->state == MENU_MODEL_LOADING || m->useCur != 0 || m->thread != 0; };
     for (int i = 0; i < frames && busy(); ++i) KXthreadExecuteAll();
-    if (busy())
-      return ::testing::AssertionFailure() << "the model still loads after " << frames << " frames";
+    if (busy()) return ::testing::AssertionFailure() << "the model still loads after " << frames << " frames";
     return ::testing::AssertionSuccess();
   }
   std::vector<std::string>& events() { return model_fakes().events; }
@@ -93,8 +92,8 @@ TEST_F(MenuModelTest, SetUpClampsTheTextureAndMakesItsCameraAndLights) {
     EXPECT_EQ(m->state, 0);
     EXPECT_EQ(m->w, c.w);
     EXPECT_EQ(m->h, c.h);
-    EXPECT_EQ(events().front(), "texture create " + std::to_string(c.tw) + " x " + std::to_string(c.th) +
-                                    " format 69 mips 0");
+    EXPECT_EQ(events().front(),
+              "texture create " + std::to_string(c.tw) + " x " + std::to_string(c.th) + " format 69 mips 0");
     KXtextureHandle* tex = kx_ptr<KXtextureHandle>(m->texture);
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(KXtextureGetXsize(tex), c.tw);
@@ -109,7 +108,7 @@ TEST_F(MenuModelTest, SetUpClampsTheTextureAndMakesItsCameraAndLights) {
     for (int i = 1; i < 3; ++i) {
       EXPECT_EQ(l[i]->type, 2);
       EXPECT_EQ(l[i]->colour[2], 43.0f);  // light colour
-      EXPECT_EQ(l[i]->target.y, 32.0f);   // light target
+      EXPECT_EQ(l[i]->target.y, 32.0f);  // light target
     }
     EXPECT_EQ(l[1]->position.x, 11.0f);
     EXPECT_EQ(l[2]->position.x, 10.0f);
@@ -274,7 +273,8 @@ TEST_F(MenuModelTest, AModelThatCannotBeBuiltEndsInStateZeroAndNoWaitHangs) {
     model_fakes().objectFails = c.objectFails;
     MenuModel* m = record();
     ASSERT_EQ(menuModelInit(m, 320, 240), 1);
-    ASSERT_EQ(c.object ? menuVexlornModelRequestById(m, 0xF70400) : menuVexlornModelRequest(m, creature(1, 9)), 0 + !c.object);
+    ASSERT_EQ(c.object ? menuVexlornModelRequestById(m, 0xF70400) : menuVexlornModelRequest(m, creature(1, 9)),
+              0 + !c.object);
     ASSERT_TRUE(load(m));
     EXPECT_EQ(m->state, MENU_MODEL_NONE);
     EXPECT_EQ(m->thread, 0u);
@@ -420,10 +420,9 @@ TEST_F(MenuModelTest, RenderDrawsIntoTheTextureAndLeavesTheFrameAsItWas) {
     EXPECT_EQ(kxtest::addr32(tex), m->texture);
     const int model = c.creature ? 0 : 0;
     const std::string mm = "model " + std::to_string(model);
-    std::vector<std::string> want = {mm + " apply",        mm + " pe",
-                                     "record mode 2",      "pixel mode 2",
-                                     "camera active model", "viewport 0 0 255 299",
-                                     "camera load model",  "render layer texture 0"};
+    std::vector<std::string> want = {
+        mm + " apply",          mm + " pe",          "record mode 2",         "pixel mode 2", "camera active model",
+        "viewport 0 0 255 299", "camera load model", "render layer texture 0"};
     if (c.creature) {
       for (const char* e : {"owner 0 visible 1", "owner 0 particles 1", "sequence update", "owner 0 draw",
                             "owner 0 visible 0", "owner 0 particles 0"})
@@ -436,8 +435,7 @@ TEST_F(MenuModelTest, RenderDrawsIntoTheTextureAndLeavesTheFrameAsItWas) {
       want.emplace_back(e);
     want.push_back(mm + " pe reset");
     EXPECT_EQ(events(), want);
-    EXPECT_EQ(menu_fakes().scissors,
-              (std::vector<std::vector<uint16_t>>{{0, 0, 255, 299}, {1, 2, 630, 470}}));
+    EXPECT_EQ(menu_fakes().scissors, (std::vector<std::vector<uint16_t>>{{0, 0, 255, 299}, {1, 2, 630, 470}}));
     for (const FakeLight* l : lights) EXPECT_EQ(l->active, 0);  // on while drawing only
     EXPECT_EQ(pc_console_cadence_model != nullptr, c.creature);
     EXPECT_EQ(menuModelTerm(m), 1);

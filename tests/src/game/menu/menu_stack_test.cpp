@@ -24,10 +24,8 @@ TEST_F(MenuStackTest, PushPopAndPopToATarget) {
     int32_t topAfter;
   };
   const Case cases[] = {
-      {{224, 225}, 0, 224, 224},
-      {{224}, 223, 223, 223},
-      {{224, 225}, 223, 223, 223},
-      {{}, 0, -1, 223},          // only the root: nothing popped
+      {{224, 225}, 0, 224, 224},        {{224}, 223, 223, 223},
+      {{224, 225}, 223, 223, 223},      {{}, 0, -1, 223},  // only the root: nothing popped
       {{224, 225}, 999, 223, 223},  // a target not on the stack pops down to the root
       {{224, 225, 226}, 224, 224, 224},
   };

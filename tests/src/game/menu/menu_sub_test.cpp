@@ -24,9 +24,13 @@ Tables sub_tables() {
   t.items[1] = {0xC0, 255, 0, 0, 10, 10, 0, 0, 0, 0, 0};
   const uint8_t native = uint8_t(4 << 5 | 1 << 2);
   t.menus[2] = {2 << 6, native, 0, 0, 1, 0, 0, fn_addr(reinterpret_cast<const void*>(&menuPanelCursorDecimalInput)),
-                0, 0, 0};
-  t.menus[231] = {2 << 6, native, 4, 0, 1, 0, 0, fn_addr(reinterpret_cast<const void*>(&fn_80012E18)), 0,
-                  fn_addr(reinterpret_cast<const void*>(&fn_80012D20)), 0};
+                0,      0,      0};
+  t.menus[231] = {2 << 6, native,
+                  4,      0,
+                  1,      0,
+                  0,      fn_addr(reinterpret_cast<const void*>(&fn_80012E18)),
+                  0,      fn_addr(reinterpret_cast<const void*>(&fn_80012D20)),
+                  0};
   t.seq.resize(43);
   return t;
 }
@@ -74,11 +78,10 @@ TEST_F(MenuSub, AChoiceListOfTenLinesFourVisibleScrollsAndWraps) {
     int base, row;
   };
   const Step steps[] = {
-      {kPadDown, 0, 1}, {kPadDown, 0, 2}, {kPadDown, 0, 3},
-      {kPadDown, 1, 3},  // the fourth visible row scrolls by one line
+      {kPadDown, 0, 1}, {kPadDown, 0, 2}, {kPadDown, 0, 3}, {kPadDown, 1, 3},  // the fourth visible row scrolls by one line
       {kPadDown, 2, 3}, {kPadDown, 3, 3}, {kPadDown, 4, 3}, {kPadDown, 5, 3}, {kPadDown, 6, 3},
       {kPadDown, 0, 0},  // past the last line: back to the first
-      {kPadUp, 0, 3},    // up on the first line: the fourth row of the first page
+      {kPadUp, 0, 3},  // up on the first line: the fourth row of the first page
       {kPadUp, 0, 2},
   };
   int n = 0;
@@ -108,8 +111,10 @@ TEST_F(MenuSub, TheNumberInputStepsItsDigitAndClamps) {
       {0, 5, {kPadRight}, 0},  // right on the ones place clears the number
       {1, 5, {kPadLeft, kPadUp}, 15},
       {2, 0, {kPadLeft, kPadUp, kPadUp}, 32},
-      {1, 0, {kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft,
-              kPadLeft, kPadUp},
+      {1,
+       0,
+       {kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft, kPadLeft,
+        kPadUp},
        1000000000u},  // ten digits at most
   };
   for (const Case& c : cases) {

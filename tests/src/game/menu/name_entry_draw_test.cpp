@@ -239,7 +239,7 @@ TEST_F(NameEntryDraw, OverTheCommandColumnTheCursorHidesAndTheButtonOfTheRowPuls
     menuNameEntryDraw50Cursor(&grid, &cursor);
     if (c.cursor) {
       const int x = 27 * c.column + kGridX, y = 35 * c.row + kGridY;
-      EXPECT_EQ(cursor.x, s16(int(x - 1.5f)));   // 24 x 0.5 x 0.25 = 3 wider
+      EXPECT_EQ(cursor.x, s16(int(x - 1.5f)));  // 24 x 0.5 x 0.25 = 3 wider
       EXPECT_EQ(cursor.y, s16(int(y - 1.875f)));  // 30 x 0.5 x 0.25 = 3.75 higher
       EXPECT_EQ(cursor.width, 27);
       EXPECT_EQ(cursor.height, 33);
@@ -327,11 +327,24 @@ TEST_F(NameEntryDraw, TheTypedNameShowsInItsLayoutWithTheLetterUnderTheCursorAsA
     std::vector<Letter> want;
   };
   const Case cases[] = {
-      {"two letters and the preview", u"AB", 2, 0, 0,
+      {"two letters and the preview",
+       u"AB",
+       2,
+       0,
+       0,
        {{7, 0, 'A', kWhite}, {33, 0, 'B', kWhite}, {59, 0, 'C', kPreview}}},
-      {"a full name has no preview", u"ABCDEFG", 2, 0, 0,
-       {{7, 0, 'A', kWhite}, {33, 0, 'B', kWhite}, {59, 0, 'C', kWhite}, {85, 0, 'D', kWhite},
-        {111, 0, 'E', kWhite}, {137, 0, 'F', kWhite}, {163, 0, 'G', kWhite}}},
+      {"a full name has no preview",
+       u"ABCDEFG",
+       2,
+       0,
+       0,
+       {{7, 0, 'A', kWhite},
+        {33, 0, 'B', kWhite},
+        {59, 0, 'C', kWhite},
+        {85, 0, 'D', kWhite},
+        {111, 0, 'E', kWhite},
+        {137, 0, 'F', kWhite},
+        {163, 0, 'G', kWhite}}},
       {"no preview once decided", u"AB", 2, 0, 1, {{7, 0, 'A', kWhite}, {33, 0, 'B', kWhite}}},
       {"no preview over the empty cell", u"A", 2, 1, 0, {{7, 0, 'A', kWhite}}},
       {"no preview over the command column", u"A", 15, 0, 0, {{7, 0, 'A', kWhite}}},
@@ -422,8 +435,8 @@ TEST_F(NameEntryDraw, EachLayoutsPiecesShowOnlyForTheKindsLength) {
     s32 part, length;
   };
   const Piece pieces[] = {
-      {fn_80026680, 0, 7}, {fn_800266C0, 0, 8},  {fn_80026700, 0, 10}, {fn_800265C0, 1, 7}, {fn_80026600, 1, 8},
-      {fn_80026640, 1, 10}, {fn_80026740, 2, 7}, {fn_800267D0, 2, 8}, {fn_80026860, 2, 10},
+      {fn_80026680, 0, 7},  {fn_800266C0, 0, 8}, {fn_80026700, 0, 10}, {fn_800265C0, 1, 7},  {fn_80026600, 1, 8},
+      {fn_80026640, 1, 10}, {fn_80026740, 2, 7}, {fn_800267D0, 2, 8},  {fn_80026860, 2, 10},
   };
   for (s32 kindLength : {7, 8, 10}) {
     nameEntryKinds[3].maxLetters = kindLength;
@@ -533,9 +546,9 @@ TEST_F(NameEntryDraw, TheColourItemsTakeTheSetsColours) {
     u8 r, g, b;
   };
   const Case cases[] = {
-      {0, fn_8002641C, 10, 20, 30},  {1, fn_8002641C, 40, 50, 60},    {2, fn_8002641C, 255, 255, 255},
-      {0, fn_800263B0, 40, 50, 60},  {1, fn_800263B0, 10, 20, 30},    {2, fn_800263B0, 255, 255, 255},
-      {0, fn_80026390, 0, 53, 60},   {1, fn_80026370, 0, 53, 60},
+      {0, fn_8002641C, 10, 20, 30}, {1, fn_8002641C, 40, 50, 60}, {2, fn_8002641C, 255, 255, 255},
+      {0, fn_800263B0, 40, 50, 60}, {1, fn_800263B0, 10, 20, 30}, {2, fn_800263B0, 255, 255, 255},
+      {0, fn_80026390, 0, 53, 60},  {1, fn_80026370, 0, 53, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);

@@ -47,9 +47,7 @@ class NameEntry : public Screen {
     nameEntryLetterSets[0] = {};
     Screen::TearDown();
   }
-  std::u16string box_name(uint32_t box) {
-    return from_game_text(kxtest_ptr(pcboxGetVexlornBoxName(nullptr, box)));
-  }
+  std::u16string box_name(uint32_t box) { return from_game_text(kxtest_ptr(pcboxGetVexlornBoxName(nullptr, box))); }
   static const void* kxtest_ptr(uint32_t a) { return reinterpret_cast<const void*>(uintptr_t(a)); }
 };
 

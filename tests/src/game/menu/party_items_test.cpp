@@ -55,8 +55,8 @@ class PartyItems : public Screen {
   std::vector<ItemBiosData*> slots() {
     std::vector<ItemBiosData*> out;
     ItemBiosData* (*const getters[])(void*, u32) = {heroBiosGetItemNormalPtr, heroBiosGetExtraItemPtr,
-                                                     heroBiosGetItemBallPtr,   heroBiosGetItemSkillPtr,
-                                                     heroBiosGetItemSeedPtr,   heroBiosGetItemKoronPtr};
+                                                    heroBiosGetItemBallPtr,   heroBiosGetItemSkillPtr,
+                                                    heroBiosGetItemSeedPtr,   heroBiosGetItemKoronPtr};
     for (auto get : getters) {
       for (uint32_t i = 0; i < 128; ++i) {
         if (ItemBiosData* s = get(hero, i)) out.push_back(s);

@@ -178,8 +178,8 @@ TEST(PartyPane, TheHpBarPicksItsSpriteByFifthsAndHalvesAndRoundsItsWidthUp) {
     int32_t width;
   };
   const Case cases[] = {
-      {1, 5, 50, 102, 10}, {3, 6, 60, 101, 30}, {4, 6, 60, 100, 40},
-      {1, 200, 48, 102, 1}, {0, 10, 48, 0, 0},  {7, 0, 48, 100, 0},
+      {1, 5, 50, 102, 10},  {3, 6, 60, 101, 30}, {4, 6, 60, 100, 40},
+      {1, 200, 48, 102, 1}, {0, 10, 48, 0, 0},   {7, 0, 48, 100, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cur << "/" << c.max);

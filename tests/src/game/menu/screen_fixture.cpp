@@ -117,9 +117,17 @@ void Screen::TearDown() {
 
 void Screen::menu(int id, int resultKind, int cursorMode, int actionKind, int firstItem, const void* cursorCb,
                   const void* buttonCb, const void* tickCb) {
-  tables.menus[id] = {uint8_t(resultKind << 6), uint8_t(cursorMode << 5 | actionKind << 2), 0, 0, int16_t(firstItem),
-                      0, 0, cursorCb ? menutest::fn_addr(cursorCb) : 0u, buttonCb ? menutest::fn_addr(buttonCb) : 0u,
-                      tickCb ? menutest::fn_addr(tickCb) : 0u, 0};
+  tables.menus[id] = {uint8_t(resultKind << 6),
+                      uint8_t(cursorMode << 5 | actionKind << 2),
+                      0,
+                      0,
+                      int16_t(firstItem),
+                      0,
+                      0,
+                      cursorCb ? menutest::fn_addr(cursorCb) : 0u,
+                      buttonCb ? menutest::fn_addr(buttonCb) : 0u,
+                      tickCb ? menutest::fn_addr(tickCb) : 0u,
+                      0};
 }
 
 int Screen::rows(int first, int count) {
@@ -142,7 +150,8 @@ void Screen::party_window() {
        reinterpret_cast<const void*>(&menuVexlornButton), reinterpret_cast<const void*>(&menuVexlornCtrl));
   tables.menus[99].type = 7;
   const int16_t sub[4] = {975, 976, 977, 978};
-  for (int k = 0; k < 4; ++k) item(sub[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : sub[k + 1]);
+  for (int k = 0; k < 4; ++k)
+    item(sub[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : sub[k + 1]);
   menu(107, 3, 1, 1, 975);
   for (int i = 0; i < 6; ++i) {
     menuVexlornLayouts[1][i] = {int16_t(200 + i), int16_t(3620 + i), int16_t(i % 2 == 0 ? 100 : 300),
@@ -178,7 +187,8 @@ void Screen::press(uint16_t pad) {
 ::testing::AssertionResult Screen::wait_ready(int menuId, int frames) {
   for (int i = 0; i < frames; ++i) {
     const WindowWork* w = windowSearchID(menuId);
-    if (w != nullptr && w->phase == 2 && w->close == 0 && s32(winSysWork.activeID) == menuId) return ::testing::AssertionSuccess();
+    if (w != nullptr && w->phase == 2 && w->close == 0 && s32(winSysWork.activeID) == menuId)
+      return ::testing::AssertionSuccess();
     step(0);
   }
   return ::testing::AssertionFailure() << "menu " << menuId << " was not open and active within " << frames
@@ -245,7 +255,9 @@ void __wrap_heroMoveAddAutoEvent(u32 script, u32 a, u32 b, u32, u32) {
 void __wrap_mailMainReceiveTerminate(void) {}
 u32 __wrap_floorGetCurrentContext(void) { return screentest::screen_fakes().roomContext; }
 void __wrap_std098_mapWarpToMenuRoom(u32 room) { record_call("warp " + std::to_string(room)); }
-void __wrap_floorSetFadeScript(u32 out, u32 in) { record_call("fade script " + std::to_string(out) + " " + std::to_string(in)); }
+void __wrap_floorSetFadeScript(u32 out, u32 in) {
+  record_call("fade script " + std::to_string(out) + " " + std::to_string(in));
+}
 void __wrap_KXgappBlock(u32) {}
 void __wrap_KXgappUnblock(u32) {}
 u32 __wrap_std092_getCurrentRoomID(void) { return 12; }

@@ -21,12 +21,12 @@ constexpr uint16_t kPadR = 0x0020, kPadA = 0x0100, kPadB = 0x0200, kPadX = 0x040
 
 struct ScreenFakes {
   std::map<uint32_t, std::u16string> texts;  // message key -> text
-  std::vector<std::string> calls;            // "link 928 0", "create ABC", "fade 3" ...
-  int32_t soundMode = 1;                     // 1 stereo, 0 mono
-  uint32_t roomContext = 5;                  // the room's thread group
-  bool cardUsed = false;                     // memcardGetFlag41's answer
-  int32_t cardResult = 0;                    // memcardExecTask's answer ("card N" in calls)
-  std::function<int32_t(int32_t kind)> card; // when set, answers memcardExecTask instead
+  std::vector<std::string> calls;  // "link 928 0", "create ABC", "fade 3" ...
+  int32_t soundMode = 1;  // 1 stereo, 0 mono
+  uint32_t roomContext = 5;  // the room's thread group
+  bool cardUsed = false;  // memcardGetFlag41's answer
+  int32_t cardResult = 0;  // memcardExecTask's answer ("card N" in calls)
+  std::function<int32_t(int32_t kind)> card;  // when set, answers memcardExecTask instead
   int count(const std::string& prefix) const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;

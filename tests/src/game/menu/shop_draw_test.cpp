@@ -367,8 +367,8 @@ TEST_F(ShopDraw, TheBalanceOwnedCountAndRankFollowTheKindOfShop) {
     u32 allTime;
     int shown;  // -1: none
   };
-  const Rank ranks[] = {{4, 0, 50, 681}, {4, 0, 200, 682}, {4, 0, 6000, 684}, {3, 0, 0, 683}, {0, 0, 6000, -1},
-                        {4, 1, 6000, -1}};
+  const Rank ranks[] = {{4, 0, 50, 681}, {4, 0, 200, 682}, {4, 0, 6000, 684},
+                        {3, 0, 0, 683},  {0, 0, 6000, -1}, {4, 1, 6000, -1}};
   for (const Rank& r : ranks) {
     SCOPED_TRACE(testing::Message() << "mode " << int(r.mode) << ", " << r.allTime << " coupons");
     list.mode = r.mode;

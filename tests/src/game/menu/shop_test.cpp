@@ -248,9 +248,9 @@ TEST_F(Shop, TheHandheldsCounterSendsThePurchasesRightAfterTheCommitQuestion) {
   for (const std::string& e : menu_fakes().events) {
     if (e.compare(0, 8, "message ") == 0 || e.compare(0, 5, "link ") == 0) flow.push_back(e);
   }
-  const std::vector<std::string> expected = {"message 2 2015", "message 2 15747", "link wait", "link send",
-                                             "link wait",      "link end",        "message 2 15748",
-                                             "message 2 2014", "message 2 2001"};
+  const std::vector<std::string> expected = {"message 2 2015",  "message 2 15747", "link wait",
+                                             "link send",       "link wait",       "link end",
+                                             "message 2 15748", "message 2 2014",  "message 2 2001"};
   EXPECT_EQ(flow, expected) << "the commit question once, then the transfer";
   EXPECT_EQ(g_link.sent.coupons, 90u);
   EXPECT_EQ(g_link.sent.entries, 2);
@@ -268,8 +268,8 @@ TEST_F(Shop, TheTensDigitWrapsBelowTheMaximum) {
     int expected;
   };
   const Case cases[] = {
-      {1, 35, 5, 0, MENU_KEY_UP, 15},  {1, 35, 25, 0, MENU_KEY_UP, 35}, {1, 35, 35, 0, MENU_KEY_UP, 5},
-      {1, 35, 5, 0, MENU_KEY_DOWN, 35}, {1, 99, 99, 1, MENU_KEY_UP, 1}, {1, 99, 1, 1, MENU_KEY_DOWN, 99},
+      {1, 35, 5, 0, MENU_KEY_UP, 15},   {1, 35, 25, 0, MENU_KEY_UP, 35}, {1, 35, 35, 0, MENU_KEY_UP, 5},
+      {1, 35, 5, 0, MENU_KEY_DOWN, 35}, {1, 99, 99, 1, MENU_KEY_UP, 1},  {1, 99, 1, 1, MENU_KEY_DOWN, 99},
       {5, 35, 35, 0, MENU_KEY_UP, 5},
   };
   static ShopQuantityArgs args;

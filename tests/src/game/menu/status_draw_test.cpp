@@ -238,11 +238,8 @@ TEST_F(StatusDraw, TheDarkGaugeFillsItsCellsInFifthsOfTheTablesMaximum) {
     std::vector<int> widths;
   };
   const Case cases[] = {
-      {50.0f, {100, 100, 100, 100, 100}},
-      {25.0f, {100, 100, 50, 0, 0}},  // half: cells 0 and 1 full, cell 2 half
-      {45.0f, {100, 100, 100, 100, 50}},
-      {12.5f, {100, 25, 0, 0, 0}},
-      {0.0f, {0, 0, 0, 0, 0}},
+      {50.0f, {100, 100, 100, 100, 100}}, {25.0f, {100, 100, 50, 0, 0}},  // half: cells 0 and 1 full, cell 2 half
+      {45.0f, {100, 100, 100, 100, 50}},  {12.5f, {100, 25, 0, 0, 0}},   {0.0f, {0, 0, 0, 0, 0}},
       {80.0f, {100, 100, 100, 100, 100}},  // above the maximum: full
   };
   for (const Case& c : cases) {
@@ -269,7 +266,7 @@ TEST_F(StatusDraw, TheSharedFrameFollowsTheTabTheStateAndTheCreaturesMarks) {
     u8 state, flags;
     u32 ribbons, key;
   };
-  const Hint hints[] = {{1, 0, 0, 0},      {2, 0, 0, 11215}, {3, 0, 0, 0},     {3, 0x02, 0, 11216},
+  const Hint hints[] = {{1, 0, 0, 0},     {2, 0, 0, 11215}, {3, 0, 0, 0},     {3, 0x02, 0, 11216},
                         {4, 0, 0, 11216}, {5, 0, 0, 0},     {5, 0, 3, 11218}, {6, 0, 3, 0}};
   for (const Hint& h : hints) {
     SCOPED_TRACE(testing::Message() << "state " << int(h.state) << " flags " << int(h.flags));
@@ -302,8 +299,8 @@ TEST_F(StatusDraw, TheSharedFrameFollowsTheTabTheStateAndTheCreaturesMarks) {
     int item;
     int sprite;  // 0: none
   };
-  const Look looks[] = {{115, 4, 267, 77}, {115, 13, 267, 0}, {181, 0x10, 268, 231}, {181, 0x13, 268, 232},
-                        {181, 0, 268, 0}};
+  const Look looks[] = {
+      {115, 4, 267, 77}, {115, 13, 267, 0}, {181, 0x10, 268, 231}, {181, 0x13, 268, 232}, {181, 0, 268, 0}};
   for (const Look& l : looks) {
     SCOPED_TRACE(testing::Message() << "field " << l.field << " = " << l.value);
     set(l.field, l.value);
@@ -635,9 +632,9 @@ TEST_F(StatusMovesDraw, TheSlotFramesMarkTheSelectionAndTheSwapSource) {
   };
   const std::array<uint8_t, 4> red = {120, 0, 0, 255}, blue = {0, 0, 120, 255};
   const Case cases[] = {
-      {4, 1, 0, 1436, {blue}},        {4, 1, 0, 1435, {red}},  {4, 1, 1, 1436, {blue, red}},
-      {3, 1, 0, 1436, {}},            {3, 255, 0, 1435, {red}}, {2, 255, 0, 1435, {}},
-      {7, 255, 4, 4790, {red}},       {7, 255, 1, 4787, {red}}, {7, 255, 1, 4791, {}},
+      {4, 1, 0, 1436, {blue}},  {4, 1, 0, 1435, {red}},   {4, 1, 1, 1436, {blue, red}},
+      {3, 1, 0, 1436, {}},      {3, 255, 0, 1435, {red}}, {2, 255, 0, 1435, {}},
+      {7, 255, 4, 4790, {red}}, {7, 255, 1, 4787, {red}}, {7, 255, 1, 4791, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int(c.state) << ", item " << c.item);

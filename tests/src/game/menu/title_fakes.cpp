@@ -113,7 +113,9 @@ u8 __wrap_KXmodelIsAnimating(void* model) {
   return 1;
 }
 
-f32 __wrap_KXmodelGetAnimFrame(void* model) { return on() ? title_fakes().animFrame : __real_KXmodelGetAnimFrame(model); }
+f32 __wrap_KXmodelGetAnimFrame(void* model) {
+  return on() ? title_fakes().animFrame : __real_KXmodelGetAnimFrame(model);
+}
 
 void __wrap_KXmodelAllPauseAnimation(void) {
   if (!on()) return __real_KXmodelAllPauseAnimation();

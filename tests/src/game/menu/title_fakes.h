@@ -11,13 +11,13 @@
 
 struct TitleFakes {
   bool on = false;
-  uint8_t roomKind = 0;         // fn_800FF548's answer
-  int32_t drive = 0;            // the disc drive status
-  bool musicPlaying = true;     // KXsndGetStatus of the title music
-  int animatingFrames = 0;      // frames the model still animates after an animation starts
-  float animFrame = 0;          // the model's animation frame
+  uint8_t roomKind = 0;  // fn_800FF548's answer
+  int32_t drive = 0;  // the disc drive status
+  bool musicPlaying = true;  // KXsndGetStatus of the title music
+  int animatingFrames = 0;  // frames the model still animates after an animation starts
+  float animFrame = 0;  // the model's animation frame
   std::map<uint32_t, int> loadingRounds;  // archive -> rounds it reports loading
-  uint8_t model[64] = {};       // the opening model's block
+  uint8_t model[64] = {};  // the opening model's block
   uint32_t nextObject = 0x7FFE0001;
 };
 TitleFakes& title_fakes();

@@ -307,8 +307,8 @@ TEST_F(TitleMenu, TheHelpLineFollowsTheContextTheChoiceAndThePortsHooks) {
   struct Case {
     const char* what;
     s32 context, choice, row;
-    u32 hooked;       // VaskHook_TopMenuHelp's answer, 0: no hook
-    u32 printed;      // 0: nothing
+    u32 hooked;  // VaskHook_TopMenuHelp's answer, 0: no hook
+    u32 printed;  // 0: nothing
     bool toldDrawn;
   };
   const Case cases[] = {

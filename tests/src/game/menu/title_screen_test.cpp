@@ -183,7 +183,7 @@ TEST_F(TitleRoom, TheRequestSkipsTheOpeningAndItsSound) {
 struct CardCase {
   const char* what;
   std::vector<int32_t> results;  // the card task's answers in turn
-  int32_t saveCount;             // the loaded save's count
+  int32_t saveCount;  // the loaded save's count
   int creates;
   int32_t cursor;
   uint32_t frameStep;
@@ -326,8 +326,8 @@ TEST_F(TitleRoom, ThePromptBlinksFasterOnceDecidedAndOtherItemsFollowTheFlag) {
     int alpha;
   };
   const Case cases[] = {
-      {32, 0.25f, 1, 255}, {32, 0.75f, 1, 72}, {31, 0.125f, 1, 255}, {31, 0.375f, 1, 72}, {30, 0.0f, 1, 200},
-      {3, 0.25f, 0, -1},
+      {32, 0.25f, 1, 255}, {32, 0.75f, 1, 72}, {31, 0.125f, 1, 255},
+      {31, 0.375f, 1, 72}, {30, 0.0f, 1, 200}, {3, 0.25f, 0, -1},
   };
   for (const Case& c : cases) {
     titleState = c.state;

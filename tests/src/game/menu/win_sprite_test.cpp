@@ -20,7 +20,17 @@ struct Cmd {
   int32_t value1;
 };
 
-enum : uint8_t { kEnd = 0, kWait = 1, kShow = 2, kMove = 3, kScale = 6, kColour = 7, kHome = 9, kLoop = 10, kHold = 11 };
+enum : uint8_t {
+  kEnd = 0,
+  kWait = 1,
+  kShow = 2,
+  kMove = 3,
+  kScale = 6,
+  kColour = 7,
+  kHome = 9,
+  kLoop = 10,
+  kHold = 11
+};
 
 class WinSequences : public kxtest::EngineHeap {
  protected:
@@ -34,7 +44,8 @@ class WinSequences : public kxtest::EngineHeap {
   }
   void start(const std::vector<Cmd>& cmds) {
     Bytes b;
-    for (const Cmd& c : cmds) b.u8(c.flag).u8(c.type).u16(uint16_t(c.duration)).u32(uint32_t(c.value0)).u32(uint32_t(c.value1));
+    for (const Cmd& c : cmds)
+      b.u8(c.flag).u8(c.type).u16(uint16_t(c.duration)).u32(uint32_t(c.value0)).u32(uint32_t(c.value1));
     state.commands = kxtest::addr32(b.place());
   }
   void tick(int n = 1) {
@@ -93,8 +104,14 @@ TEST_F(WinSequences, MoveHomeColourScaleShowAndTheIgnoredTypes) {
   target.x = 30;
   target.baseX = 4;
   target.baseY = 9;
-  start({{0x10, kHome, 0, 0, 0}, {0, 4, 0, 1, 1}, {0, 5, 0, 1, 1}, {0, 12, 0, 1, 1},
-         {0, kShow, 0, 0, 0}, {0, kScale, 0, 150, 50}, {0, kColour, 2, 0x10204000, 0}, {0, kEnd, 0, 0, 0}});
+  start({{0x10, kHome, 0, 0, 0},
+         {0, 4, 0, 1, 1},
+         {0, 5, 0, 1, 1},
+         {0, 12, 0, 1, 1},
+         {0, kShow, 0, 0, 0},
+         {0, kScale, 0, 150, 50},
+         {0, kColour, 2, 0x10204000, 0},
+         {0, kEnd, 0, 0, 0}});
   tick();
   EXPECT_EQ(target.x, 4);
   EXPECT_EQ(target.y, 0) << "keep y";
@@ -119,7 +136,8 @@ TEST_F(WinSequences, MoveHomeColourScaleShowAndTheIgnoredTypes) {
 }
 
 TEST_F(WinSequences, ALoopOfTwoRunsItsBodyThreeTimesThenGoesOn) {
-  start({{0x80, kMove, 0, 1, 0}, {0, kWait, 1, 0, 0}, {0, kLoop, 2, 0, 0}, {0x80, kMove, 0, 0, 100}, {0, kEnd, 0, 0, 0}});
+  start(
+      {{0x80, kMove, 0, 1, 0}, {0, kWait, 1, 0, 0}, {0, kLoop, 2, 0, 0}, {0x80, kMove, 0, 0, 100}, {0, kEnd, 0, 0, 0}});
   int ticks = 0;
   while (state.commands != 0 && ticks < 100) {
     tick();

@@ -28,9 +28,8 @@ inline constexpr uint32_t kScriptMarks = 0x8037A400u;  // a run count per script
 
 // The fixed scripts of the rules, by their console address.
 inline constexpr uint32_t kFixedScripts[] = {
-    0x80379836u, 0x8037981Fu, 0x80379808u, 0x80379868u, 0x803798D8u, 0x8037958Au, 0x8037913Du, 0x8037943Cu,
-    0x80378E5Au, 0x80378EFBu, 0x803790E7u, 0x803791D0u, 0x8037631Eu, 0x803763CEu, 0x80378CEBu, 0x803797F1u,
-    0x803798BBu, 0x80377B05u,
+    0x80379836u, 0x8037981Fu, 0x80379808u, 0x80379868u, 0x803798D8u, 0x8037958Au, 0x8037913Du, 0x8037943Cu, 0x80378E5Au,
+    0x80378EFBu, 0x803790E7u, 0x803791D0u, 0x8037631Eu, 0x803763CEu, 0x80378CEBu, 0x803797F1u, 0x803798BBu, 0x80377B05u,
 };
 
 class AddedEffectsBattle : public FakeBattle {
@@ -41,7 +40,7 @@ class AddedEffectsBattle : public FakeBattle {
     // worse poison, 7 confusion, 8 flinching (12), 10 condition 11, 13 the trap (14), 29
     // 18, 32 22, 33 23, 53 13, 54 61.
     memset(lbl_80279EF4, 0, sizeof lbl_80279EF4);
-    const uint16_t kinds[][2] = {{1, 8},  {2, 3},   {3, 6},   {4, 7},   {5, 5},   {6, 4},   {7, 9},  {8, 12},
+    const uint16_t kinds[][2] = {{1, 8},   {2, 3},   {3, 6},   {4, 7},   {5, 5},   {6, 4},   {7, 9},  {8, 12},
                                  {10, 11}, {13, 14}, {29, 18}, {32, 22}, {33, 23}, {53, 13}, {54, 61}};
     for (auto& k : kinds) lbl_80279EF4[k[0]] = k[1];
     for (uint32_t k = 0; k < 39; ++k) lbl_80399F58[k] = kKindScripts + k * 8;

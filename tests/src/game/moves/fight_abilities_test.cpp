@@ -72,29 +72,42 @@ TEST_F(Abilities, EntryMarksAndTheEntryEffects) {
          joutaiWriteJoutaiDataId(out(0), 59, 0);
          wsRunEndOfTurnScript();
        },
-       {}, "intimidate after an action", [] { EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 59)); }},
-      {"intimidation with flag 0 runs the other script", [](Creature& a, Creature&) { a.ability = 22, a.conditions = {59}; },
-       [] { _fightDoIkakuSub(out(0), 0); }, {}, "intimidate", [] {}},
+       {},
+       "intimidate after an action",
+       [] { EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 59)); }},
+      {"intimidation with flag 0 runs the other script",
+       [](Creature& a, Creature&) { a.ability = 22, a.conditions = {59}; },
+       [] { _fightDoIkakuSub(out(0), 0); },
+       {},
+       "intimidate",
+       [] {}},
       {"ability 36 takes the opponent's ability with one draw",
        [](Creature& a, Creature& d) { a.ability = 36, d.ability = 7; },
        [] {
          fightOutVexlornTokuseiCheckAppear(out(0));
          fightDoTraceAll();
        },
-       {0}, "trace",
+       {0},
+       "trace",
        [] {
          EXPECT_EQ(fightOutVexlornGetTokuseiDataId(out(0)), 7);
          EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 60));
        }},
       {"tracing waits while the other side has no one in the fight",
-       [](Creature& a, Creature& d) { a.ability = 36, a.conditions = {60}, d.hp = 0; }, [] { fightDoTraceAll(); }, {},
-       "", [] { EXPECT_TRUE(joutaiIsJoutaiDataId(out(0), 60)); }},
-      {"ability 2 writes weather condition 80 once", [](Creature& a, Creature&) { a.ability = 2; },
+       [](Creature& a, Creature& d) { a.ability = 36, a.conditions = {60}, d.hp = 0; },
+       [] { fightDoTraceAll(); },
+       {},
+       "",
+       [] { EXPECT_TRUE(joutaiIsJoutaiDataId(out(0), 60)); }},
+      {"ability 2 writes weather condition 80 once",
+       [](Creature& a, Creature&) { a.ability = 2; },
        [] {
          fightOutVexlornTokuseiCheckAppear(out(0));
          fightOutVexlornTokuseiCheckAppear(out(0));
        },
-       {}, "weather 2", [] { EXPECT_TRUE(joutaiIsJoutaiDataId(&lbl_8046DD90, 80)); }},
+       {},
+       "weather 2",
+       [] { EXPECT_TRUE(joutaiIsJoutaiDataId(&lbl_8046DD90, 80)); }},
       {"species 385 with ability 59 takes the sun's form",
        [](Creature& a, Creature&) { a.ability = 59; },
        [] {
@@ -103,19 +116,22 @@ TEST_F(Abilities, EntryMarksAndTheEntryEffects) {
          fightOutVexlornTokuseiCheckAppear(out(0));
          _fightCheckForecastSub(out(0), 0);  // already of the form's type: nothing more
        },
-       {}, "form",
+       {},
+       "form",
        [] {
          EXPECT_EQ(fightOutVexlornBiosGetZokuseiDataId(out(0), 0), 10);
          EXPECT_EQ(fightOutVexlornBiosGetZokuseiDataId(out(0), 1), 10);
          EXPECT_EQ(*reinterpret_cast<uint8_t*>(uintptr_t(0x8038FFF3u)), 1);
          joutaiInitJoutaiDataId(&lbl_8046DD90, 79);
        }},
-      {"ability 59 on another species never changes form", [](Creature& a, Creature&) { a.ability = 59; },
+      {"ability 59 on another species never changes form",
+       [](Creature& a, Creature&) { a.ability = 59; },
        [] {
          weather(79);
          _fightCheckForecastSub(out(0), 0);
        },
-       {}, "",
+       {},
+       "",
        [] {
          EXPECT_EQ(fightOutVexlornBiosGetZokuseiDataId(out(0), 0), 9);
          joutaiInitJoutaiDataId(&lbl_8046DD90, 79);

@@ -54,22 +54,54 @@ TEST_F(Accuracy, TheCheckHitsOrMissesWithItsExactDraws) {
       {"base 80, roll 81", [](Creature&, Creature&, MoveDef&) {}, 80, {80}, 2},
       {"base 80, roll 80", [](Creature&, Creature&, MoveDef&) {}, 80, {79}, 1},
       {"evasion 12 on accuracy 0 clamps to stage 0: 26",
-       [](Creature& a, Creature& d, MoveDef&) { a.stages[5] = 0, d.stages[6] = 12; }, 80, {25}, 1},
+       [](Creature& a, Creature& d, MoveDef&) { a.stages[5] = 0, d.stages[6] = 12; },
+       80,
+       {25},
+       1},
       {"stage 0, roll 27", [](Creature& a, Creature& d, MoveDef&) { a.stages[5] = 0, d.stages[6] = 12; }, 80, {26}, 2},
       {"condition 25 counts only the accuracy stage",
-       [](Creature&, Creature& d, MoveDef&) { d.stages[6] = 12, d.conditions = {25}; }, 80, {79}, 1},
+       [](Creature&, Creature& d, MoveDef&) { d.stages[6] = 12, d.conditions = {25}; },
+       80,
+       {79},
+       1},
       {"ability 14 raises by 130/100", [](Creature& a, Creature&, MoveDef&) { a.ability = 14; }, 70, {90}, 1},
-      {"effect 152 in weather 2 needs no roll", [](Creature&, Creature&, MoveDef& m) { m.sequence = 152; }, 30, {}, 1,
+      {"effect 152 in weather 2 needs no roll",
+       [](Creature&, Creature&, MoveDef& m) { m.sequence = 152; },
+       30,
+       {},
+       1,
        80},
-      {"effect 152 in weather 1 has base 50", [](Creature&, Creature&, MoveDef& m) { m.sequence = 152; }, 100, {50}, 2,
+      {"effect 152 in weather 1 has base 50",
+       [](Creature&, Creature&, MoveDef& m) { m.sequence = 152; },
+       100,
+       {50},
+       2,
        79},
       {"effects 17 and 78 always hit", [](Creature&, Creature&, MoveDef& m) { m.sequence = 78; }, 1, {}, 1},
-      {"vanish condition 32 misses without its bit", [](Creature&, Creature& d, MoveDef&) { d.conditions = {32}; }, 100,
-       {}, 2, 0, 0x10000, 0},
+      {"vanish condition 32 misses without its bit",
+       [](Creature&, Creature& d, MoveDef&) { d.conditions = {32}; },
+       100,
+       {},
+       2,
+       0,
+       0x10000,
+       0},
       {"vanish condition 32 with its bit rolls and uses the bit up",
-       [](Creature&, Creature& d, MoveDef&) { d.conditions = {32}; }, 100, {0}, 1, 0, 0x20000 | 0x40000, 0},
-      {"vanish condition 31 misses and leaves the later bits", [](Creature&, Creature& d, MoveDef&) { d.conditions = {31}; },
-       100, {}, 2, 0, 0x20000, 0x20000},
+       [](Creature&, Creature& d, MoveDef&) { d.conditions = {32}; },
+       100,
+       {0},
+       1,
+       0,
+       0x20000 | 0x40000,
+       0},
+      {"vanish condition 31 misses and leaves the later bits",
+       [](Creature&, Creature& d, MoveDef&) { d.conditions = {31}; },
+       100,
+       {},
+       2,
+       0,
+       0x20000,
+       0x20000},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,15 +180,15 @@ TEST_F(Accuracy, TargetChoiceByTargetKind) {
     u32 expected;
     std::vector<uint32_t> draws;
   } cases[] = {
-      {1, 0, 0, 0, {}},        // one opponent, not picking: none
-      {1, 1, 0, foe, {7}},     // one opponent, picking: a random other creature
-      {1, 0, 1, 0, {}},        // both opponents, not picking
-      {1, 1, 1, foe, {}},      // both opponents: the first of the other side
-      {1, 1, 2, self, {}},     // the user
-      {1, 0, 5, 0, {}},        // the user, not picking
-      {1, 1, 3, foe, {3}},     // a random opponent
-      {1, 1, 9, 0, {}},        // no such kind
-      {174, 1, 0, self, {}},   // the curse move of a creature without type 7
+      {1, 0, 0, 0, {}},  // one opponent, not picking: none
+      {1, 1, 0, foe, {7}},  // one opponent, picking: a random other creature
+      {1, 0, 1, 0, {}},  // both opponents, not picking
+      {1, 1, 1, foe, {}},  // both opponents: the first of the other side
+      {1, 1, 2, self, {}},  // the user
+      {1, 0, 5, 0, {}},  // the user, not picking
+      {1, 1, 3, foe, {3}},  // a random opponent
+      {1, 1, 9, 0, {}},  // no such kind
+      {174, 1, 0, self, {}},  // the curse move of a creature without type 7
   };
   for (const Case& c : cases) {
     ScriptedRand::arm(c.draws);

@@ -141,10 +141,8 @@ TEST_F(CallCommand, BetweenThePassesTheFocusMoveQueuesItsChargingAction) {
     bool acts;
     bool queued;
   } cases[] = {
-      {"the focus move is queued", 264, false, 0, true, true},
-      {"not while asleep", 264, true, 0, true, false},
-      {"not on an idle turn", 264, false, 1, true, false},
-      {"not without an action", 264, false, 0, false, false},
+      {"the focus move is queued", 264, false, 0, true, true}, {"not while asleep", 264, true, 0, true, false},
+      {"not on an idle turn", 264, false, 1, true, false},     {"not without an action", 264, false, 0, false, false},
       {"not for another move", 2, false, 0, true, false},
   };
   const FightActionData* list = reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375D30));

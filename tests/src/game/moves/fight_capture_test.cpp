@@ -118,18 +118,29 @@ TEST_F(Capture, BallMultipliersByKind) {
     uint8_t level, terrain, turns;
     uint8_t expected;
   } cases[] = {
-      {"no ball", 0, 9, 50, 0, 0, 0},          {"kind 1 needs none", 1, 9, 50, 0, 0, 0},
-      {"kind 2", 2, 9, 50, 0, 0, 20},          {"kind 3", 3, 9, 50, 0, 0, 15},
-      {"kind 4", 4, 9, 50, 0, 0, 10},          {"kind 5", 5, 9, 50, 0, 0, 10},
-      {"kind 11", 11, 9, 50, 0, 0, 10},        {"kind 12", 12, 9, 50, 0, 0, 10},
-      {"kind 6, type 11", 6, 11, 50, 0, 0, 30}, {"kind 6, type 6", 6, 6, 50, 0, 0, 30},
-      {"kind 6, type 0", 6, 0, 50, 0, 0, 10},  {"kind 7, terrain 3", 7, 9, 50, 3, 0, 35},
-      {"kind 7, terrain 5", 7, 9, 50, 5, 0, 35}, {"kind 7, terrain 2", 7, 9, 50, 2, 0, 10},
-      {"kind 8, level 25", 8, 9, 25, 0, 0, 15}, {"kind 8, level 30", 8, 9, 30, 0, 0, 10},
-      {"kind 8, level 31", 8, 9, 31, 0, 0, 10}, {"kind 8, level 45", 8, 9, 45, 0, 0, 10},
+      {"no ball", 0, 9, 50, 0, 0, 0},
+      {"kind 1 needs none", 1, 9, 50, 0, 0, 0},
+      {"kind 2", 2, 9, 50, 0, 0, 20},
+      {"kind 3", 3, 9, 50, 0, 0, 15},
+      {"kind 4", 4, 9, 50, 0, 0, 10},
+      {"kind 5", 5, 9, 50, 0, 0, 10},
+      {"kind 11", 11, 9, 50, 0, 0, 10},
+      {"kind 12", 12, 9, 50, 0, 0, 10},
+      {"kind 6, type 11", 6, 11, 50, 0, 0, 30},
+      {"kind 6, type 6", 6, 6, 50, 0, 0, 30},
+      {"kind 6, type 0", 6, 0, 50, 0, 0, 10},
+      {"kind 7, terrain 3", 7, 9, 50, 3, 0, 35},
+      {"kind 7, terrain 5", 7, 9, 50, 5, 0, 35},
+      {"kind 7, terrain 2", 7, 9, 50, 2, 0, 10},
+      {"kind 8, level 25", 8, 9, 25, 0, 0, 15},
+      {"kind 8, level 30", 8, 9, 30, 0, 0, 10},
+      {"kind 8, level 31", 8, 9, 31, 0, 0, 10},
+      {"kind 8, level 45", 8, 9, 45, 0, 0, 10},
       {"kind 9, new", 9, 9, 50, 0, 0, 10},
-      {"kind 10, turn 5", 10, 9, 50, 0, 5, 15}, {"kind 10, turn 30", 10, 9, 50, 0, 30, 40},
-      {"kind 10, turn 250 wraps", 10, 9, 50, 0, 250, 4}, {"kind 13", 13, 9, 50, 0, 0, 0},
+      {"kind 10, turn 5", 10, 9, 50, 0, 5, 15},
+      {"kind 10, turn 30", 10, 9, 50, 0, 30, 40},
+      {"kind 10, turn 250 wraps", 10, 9, 50, 0, 250, 4},
+      {"kind 13", 13, 9, 50, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Creature target;
@@ -191,7 +202,8 @@ TEST_F(Capture, TheThrowDrawsUpToFourShakes) {
       {"ball kind 1 draws nothing", 1, {}, nullptr, 4},
       {"encounter 17 draws nothing", 4, {}, [](Capture&, Creature&) { fightFloorSetStatus(nullptr, 0, 13, 0, 17); }, 4},
       {"the port's hook makes it certain", 4, {}, [](Capture&, Creature&) { VaskHook_CatchCertain = certain; }, 4},
-      {"a value of 255 or more draws nothing", 2,
+      {"a value of 255 or more draws nothing",
+       2,
        {},
        [](Capture&, Creature& t) {
          vexlornSetStatus(nullptr, fightOutVexlornGetVexlornPtr(FakeBattle::out(1))->vexlornDataId, 18, 0, 255);
@@ -322,7 +334,7 @@ TEST_F(Capture, ItemsRunTheirClassScripts) {
     uint32_t byte, value;  // one byte of the parameter record
     uint16_t condition;
     uint8_t flagByte;
-    uint8_t marker;   // which script ran
+    uint8_t marker;  // which script ran
     uint8_t variant;  // 0x80478D7D
   } cases[] = {
       {"a ball runs the ball script", 4, 0, 0, 0, 0, 9, 0},

@@ -31,7 +31,9 @@ TEST_F(WeighingBattle, AHeldDamageLastsUntilTheBattleMayHaveChanged) {
   publish({{10, 60}});
   give_moves(out(0), {10});
   const u32 t = kxtest::addr32(trainer(0)), a = kxtest::addr32(out(0)), d = kxtest::addr32(out(1));
-  auto damage = [&](FightSeqDamageCallback pre = nullptr) { return fightSeqGetNromalWazaDamage(t, 10, a, d, 0, 0, pre, nullptr); };
+  auto damage = [&](FightSeqDamageCallback pre = nullptr) {
+    return fightSeqGetNromalWazaDamage(t, 10, a, d, 0, 0, pre, nullptr);
+  };
   u16& defence = record(out(1))->status[VEXLORN_STAT_DEF];
   // Between two defences, each giving its own damage.
   const u16 base = defence;

@@ -55,32 +55,52 @@ TEST_F(Damage, TheChainMatchesTheHandTable) {
          d.types[0] = d.types[1] = 3;
          t.matchup(0, 3, 65);
        },
-       {1, 0}, 132, {65}, {66}},
+       {1, 0},
+       132,
+       {65},
+       {66}},
       {"spread nibble 15",
        [](Damage& t, Creature& a, Creature& d, MoveDef&) {
          a.types[0] = 0;
          d.types[0] = d.types[1] = 3;
          t.matchup(0, 3, 65);
        },
-       {1, 0xFFF0 | 15}, 112, {65}, {}},
+       {1, 0xFFF0 | 15},
+       112,
+       {65},
+       {}},
       {"critical",
        [](Damage& t, Creature& a, Creature& d, MoveDef&) {
          a.types[0] = 0;
          d.types[0] = d.types[1] = 3;
          t.matchup(0, 3, 65);
        },
-       {16, 0}, 264, {65}, {}},
+       {16, 0},
+       264,
+       {65},
+       {}},
       {"critical with spread",
        [](Damage& t, Creature& a, Creature& d, MoveDef&) {
          a.types[0] = 0;
          d.types[0] = d.types[1] = 3;
          t.matchup(0, 3, 65);
        },
-       {0, 15}, 224, {}, {}},
+       {0, 15},
+       224,
+       {},
+       {}},
       {"defence stage 8", [](Damage&, Creature&, Creature& d, MoveDef&) { d.stages[1] = 8; }, {1, 0}, 23, {}, {}},
-      {"critical ignores defence stage 8", [](Damage&, Creature&, Creature& d, MoveDef&) { d.stages[1] = 8; },
-       {0, 0}, 88, {}, {}},
-      {"special power 0", [](Damage&, Creature&, Creature&, MoveDef& m) { m.power = 0, m.type = 10; }, {1, 0}, 2, {},
+      {"critical ignores defence stage 8",
+       [](Damage&, Creature&, Creature& d, MoveDef&) { d.stages[1] = 8; },
+       {0, 0},
+       88,
+       {},
+       {}},
+      {"special power 0",
+       [](Damage&, Creature&, Creature&, MoveDef& m) { m.power = 0, m.type = 10; },
+       {1, 0},
+       2,
+       {},
        {}},
       {"physical power 0", [](Damage&, Creature&, Creature&, MoveDef& m) { m.power = 0; }, {1, 0}, 3, {}, {}},
       {"a 65/66 pair cancels",
@@ -90,25 +110,46 @@ TEST_F(Damage, TheChainMatchesTheHandTable) {
          t.matchup(0, 3, 65);
          t.matchup(0, 4, 66);
        },
-       {1, 0}, 44, {}, {65, 66}},
+       {1, 0},
+       44,
+       {},
+       {65, 66}},
       {"no effect still draws the spread",
        [](Damage& t, Creature&, Creature& d, MoveDef&) {
          d.types[0] = d.types[1] = 5;
          t.matchup(0, 5, 67);
        },
-       {1, 7}, 0, {67}, {65, 66}},
+       {1, 7},
+       0,
+       {67},
+       {65, 66}},
       {"condition 44 leaves 1 HP",
        [](Damage&, Creature&, Creature& d, MoveDef&) {
          d.hp = 10;
          d.conditions = {44};
        },
-       {1, 0}, 9, {70}, {71}},
-      {"the hook replaces the damage", [](Damage&, Creature&, Creature&, MoveDef&) { VaskHook_MoveDamage = hook_seven; },
-       {1, 0}, 7, {}, {}},
+       {1, 0},
+       9,
+       {70},
+       {71}},
+      {"the hook replaces the damage",
+       [](Damage&, Creature&, Creature&, MoveDef&) { VaskHook_MoveDamage = hook_seven; },
+       {1, 0},
+       7,
+       {},
+       {}},
       {"a stage past the table leaves defence 0, which divides as 1",
-       [](Damage&, Creature&, Creature& d, MoveDef&) { d.stages[1] = 13; }, {1, 0}, 4226, {}, {}},
+       [](Damage&, Creature&, Creature& d, MoveDef&) { d.stages[1] = 13; },
+       {1, 0},
+       4226,
+       {},
+       {}},
       {"a critical entry of 0 never crits",
-       [](Damage&, Creature&, Creature&, MoveDef&) { fight_waza_critical_data[0] = 0; }, {0, 0}, 44, {}, {}},
+       [](Damage&, Creature&, Creature&, MoveDef&) { fight_waza_critical_data[0] = 0; },
+       {0, 0},
+       44,
+       {},
+       {}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -111,9 +111,19 @@ class ShadowSense : public FakeBattle {
 // steps of the dark animation.
 Lines sensing_sequence(uint32_t variant) {
   const std::string v = "dark P 0 " + std::to_string(variant) + " step ";
-  return {"create trainer model 50", "load sensing 160.4.0", v + "0", "replace trainer by sensing", "grid update",
-          "start sensing 160.4", "hide all but sensing", "show sensing", "replace sensing by trainer", "grid update",
-          "show all", "hide sensing", v + "1"};
+  return {"create trainer model 50",
+          "load sensing 160.4.0",
+          v + "0",
+          "replace trainer by sensing",
+          "grid update",
+          "start sensing 160.4",
+          "hide all but sensing",
+          "show sensing",
+          "replace sensing by trainer",
+          "grid update",
+          "show all",
+          "hide sensing",
+          v + "1"};
 }
 
 TEST_F(ShadowSense, TheHerosOwnDarkCreatureIsShownOnceInEitherPass) {

@@ -55,8 +55,8 @@ TEST_F(Formulas, ItemClassesByTheParameterRecordInTableOrder) {
     uint32_t byte, value;  // one byte of the record, the rest 0
     u32 expected;
   } cases[] = {
-      {"none of the tests", 3, 0, 0, 7},   {"item 19 first", 19, 10, 5, 1},    {"HP up", 3, 10, 5, 2},
-      {"a cure flag", 3, 3, 0x20, 3},      {"critical", 3, 0, 0x20, 4},       {"a stat-up amount", 3, 1, 0x10, 5},
+      {"none of the tests", 3, 0, 0, 7}, {"item 19 first", 19, 10, 5, 1}, {"HP up", 3, 10, 5, 2},
+      {"a cure flag", 3, 3, 0x20, 3},    {"critical", 3, 0, 0x20, 4},     {"a stat-up amount", 3, 1, 0x10, 5},
       {"guard", 3, 3, 0x80, 6},
   };
   item_param_data = kxtest::addr32(param);

@@ -101,89 +101,187 @@ TEST_F(HeldItems, EachHoldEffectFiresOnlyInItsModes) {
     std::string scripts;
     std::function<void()> check;
   } cases[] = {
-      {"HP item at half HP at the turn end", 1, 20, 0, [](Creature& c) { c.hp = 100; }, {}, 4, "9B22",
+      {"HP item at half HP at the turn end",
+       1,
+       20,
+       0,
+       [](Creature& c) { c.hp = 100; },
+       {},
+       4,
+       "9B22",
        [] { EXPECT_EQ(damage(out(0)), -20); }},
       {"HP item above half HP stays", 1, 20, 0, [](Creature& c) { c.hp = 101; }, {}, 0, "", [] {}},
       {"HP item after an action never fires", 1, 20, 1, [](Creature& c) { c.hp = 10; }, {}, 0, "", [] {}},
-      {"HP item in hyper mode fires one HP down, restoring only what is missing", 1, 20, 2,
-       [](Creature& c) { c.hp = 199; }, {}, 4, "9B22", [] { EXPECT_EQ(damage(out(0)), -1); }},
-      {"a fraction item with parameter 0 restores as if divided by 1", 10, 0, 0, [](Creature& c) { c.hp = 50; },
-       {}, 4, "9B22", [] { EXPECT_EQ(damage(out(0)), -150); }},
-      {"effect 4 clears both 3 and 4 in any mode", 4, 0, 1, [](Creature& c) { c.conditions = {4}; }, {}, 1,
+      {"HP item in hyper mode fires one HP down, restoring only what is missing",
+       1,
+       20,
+       2,
+       [](Creature& c) { c.hp = 199; },
+       {},
+       4,
+       "9B22",
+       [] { EXPECT_EQ(damage(out(0)), -1); }},
+      {"a fraction item with parameter 0 restores as if divided by 1",
+       10,
+       0,
+       0,
+       [](Creature& c) { c.hp = 50; },
+       {},
+       4,
+       "9B22",
+       [] { EXPECT_EQ(damage(out(0)), -150); }},
+      {"effect 4 clears both 3 and 4 in any mode",
+       4,
+       0,
+       1,
+       [](Creature& c) { c.conditions = {4}; },
+       {},
+       1,
        "9A54,9A5A",
        [] {
          EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 3));
          EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 4));
        }},
-      {"effect 8 cures condition 9 with result 2", 8, 0, 1, [](Creature& c) { c.conditions = {9}; }, {}, 2,
-       "9ACC,9AD2", [] { EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 9)); }},
-      {"effect 9 names two conditions with variant 1", 9, 0, 1, [](Creature& c) { c.conditions = {8, 9, 23}; }, {},
-       1, "9AE8,9AEE",
+      {"effect 8 cures condition 9 with result 2",
+       8,
+       0,
+       1,
+       [](Creature& c) { c.conditions = {9}; },
+       {},
+       2,
+       "9ACC,9AD2",
+       [] { EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 9)); }},
+      {"effect 9 names two conditions with variant 1",
+       9,
+       0,
+       1,
+       [](Creature& c) {
+         c.conditions = {8, 9, 23};
+       },
+       {},
+       1,
+       "9AE8,9AEE",
        [] {
          EXPECT_EQ(wsGetWorkByte(0x80478D7Du), 1);
          EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 9));
          EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 23));
        }},
       {"effect 9 with nothing to cure", 9, 0, 0, [](Creature&) {}, {}, 0, "", [] {}},
-      {"effect 28 cures condition 10", 28, 0, 0, [](Creature& c) { c.conditions = {10}; }, {}, 2, "9AE8,9AEE",
+      {"effect 28 cures condition 10",
+       28,
+       0,
+       0,
+       [](Creature& c) { c.conditions = {10}; },
+       {},
+       2,
+       "9AE8,9AEE",
        [] {
          EXPECT_FALSE(joutaiIsJoutaiDataId(out(0), 10));
          EXPECT_EQ(wsGetWorkByte(0x80478D7Du), 0);
        }},
-      {"attack item at a quarter HP", 15, 4, 0, [](Creature& c) { c.hp = 50; }, {}, 5, "9BB4",
+      {"attack item at a quarter HP",
+       15,
+       4,
+       0,
+       [](Creature& c) { c.hp = 50; },
+       {},
+       5,
+       "9BB4",
        [] {
          EXPECT_EQ(stat_code(), 0x11);
          EXPECT_EQ(stat_kind(), 15);
        }},
       {"attack item after an action never fires", 15, 4, 1, [](Creature& c) { c.hp = 50; }, {}, 0, "", [] {}},
-      {"attack item with the stage at 12", 15, 4, 0,
+      {"attack item with the stage at 12",
+       15,
+       4,
+       0,
        [](Creature& c) {
          c.hp = 50;
          c.stages[0] = 12;
        },
-       {}, 0, "", [] {}},
-      {"random-stat item draws among the stats below 12", 21, 4, 0,
+       {},
+       0,
+       "",
+       [] {}},
+      {"random-stat item draws among the stats below 12",
+       21,
+       4,
+       0,
        [](Creature& c) {
          c.hp = 50;
          c.stages[0] = 12;
        },
-       {5}, 5, "9BB4",
+       {5},
+       5,
+       "9BB4",
        [] {
          EXPECT_EQ(stat_code(), 0x23);
          EXPECT_EQ(stat_kind(), 41);
        }},
-      {"random-stat item with every stat at 12 draws nothing", 21, 4, 0,
+      {"random-stat item with every stat at 12 draws nothing",
+       21,
+       4,
+       0,
        [](Creature& c) {
          c.hp = 50;
          for (int i = 0; i < 5; ++i) c.stages[i] = 12;
        },
-       {}, 0, "", [] {}},
+       {},
+       0,
+       "",
+       [] {}},
       {"random-stat item above its HP draws nothing", 21, 4, 0, [](Creature& c) { c.hp = 51; }, {}, 0, "", [] {}},
-      {"focus item writes condition 15", 20, 4, 2, [](Creature& c) { c.hp = 50; }, {}, 2, "9BD1",
+      {"focus item writes condition 15",
+       20,
+       4,
+       2,
+       [](Creature& c) { c.hp = 50; },
+       {},
+       2,
+       "9BD1",
        [] { EXPECT_TRUE(joutaiIsJoutaiDataId(out(0), 15)); }},
-      {"stat restorer after an action", 23, 0, 1,
+      {"stat restorer after an action",
+       23,
+       0,
+       1,
        [](Creature& c) {
          c.stages[1] = 4;
          c.stages[6] = 5;
          c.stages[2] = 7;
        },
-       {}, 5, "9B06,9B0C",
+       {},
+       5,
+       "9B06,9B0C",
        [] {
          EXPECT_EQ(out(0)->abicnt[1], 6);
          EXPECT_EQ(out(0)->abicnt[6], 6);
          EXPECT_EQ(out(0)->abicnt[2], 7);
        }},
       {"stat restorer with nothing low", 23, 0, 0, [](Creature&) {}, {}, 0, "", [] {}},
-      {"leftovers one HP down", 43, 0, 0, [](Creature& c) { c.hp = 199; }, {}, 4, "9B5B,9B61",
+      {"leftovers one HP down",
+       43,
+       0,
+       0,
+       [](Creature& c) { c.hp = 199; },
+       {},
+       4,
+       "9B5B,9B61",
        [] { EXPECT_EQ(damage(out(0)), -1); }},
       {"leftovers at full HP", 43, 0, 0, [](Creature&) {}, {}, 0, "", [] {}},
       {"leftovers after an action", 43, 0, 1, [](Creature& c) { c.hp = 100; }, {}, 0, "", [] {}},
-      {"a creature out of the fight never fires", 2, 0, 0,
+      {"a creature out of the fight never fires",
+       2,
+       0,
+       0,
        [](Creature& c) {
          c.hp = 0;
          c.conditions = {5};
        },
-       {}, 0, "", [] {}},
+       {},
+       0,
+       "",
+       [] {}},
       {"an unknown hold effect", 99, 0, 0, [](Creature& c) { c.hp = 1; }, {}, 0, "", [] {}},
   };
   for (Case& c : cases) {

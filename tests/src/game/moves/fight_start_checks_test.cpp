@@ -23,10 +23,9 @@ constexpr uint32_t kMarks = 0x80378E00u;
 constexpr uint32_t kPass = kScript + 1;
 
 // The message scripts the checks run nested, each counting its runs in its own byte.
-constexpr uint32_t kNested[] = {WS_SCRIPT_WAKES,     WS_SCRIPT_THAWS,   WS_SCRIPT_CONFUSION_ENDS,
-                                WS_SCRIPT_INFATUATION, WS_SCRIPT_BOUNCED, WS_SCRIPT_DRAWN,
-                                WS_SCRIPT_ANNOUNCE,  WS_SCRIPT_CONFUSION};
-const char* const kNestedNames[] = {"wakes", "thaws", "confusion ends", "infatuation",
+constexpr uint32_t kNested[] = {WS_SCRIPT_WAKES,   WS_SCRIPT_THAWS, WS_SCRIPT_CONFUSION_ENDS, WS_SCRIPT_INFATUATION,
+                                WS_SCRIPT_BOUNCED, WS_SCRIPT_DRAWN, WS_SCRIPT_ANNOUNCE,       WS_SCRIPT_CONFUSION};
+const char* const kNestedNames[] = {"wakes",   "thaws", "confusion ends", "infatuation",
                                     "bounced", "drawn", "announce",       "confusion"};
 
 uint8_t* marks() { return reinterpret_cast<uint8_t*>(uintptr_t(kMarks)); }
@@ -389,7 +388,12 @@ TEST_F(HyperMode, TheRollPicksTheBehaviourByTheNaturesSums) {
   } cases[] = {
       {"not a dark creature: no draw", false, true, {}, 0, 0, 0},
       // The draws: the roll, the move among the usable, the opponent of the target choice.
-      {"below 10: another move, drawn among the usable", true, true, {5, 0, 0}, 2, WS_SCRIPT_HYPER_OTHER_MOVE,
+      {"below 10: another move, drawn among the usable",
+       true,
+       true,
+       {5, 0, 0},
+       2,
+       WS_SCRIPT_HYPER_OTHER_MOVE,
        0x200400},
       {"below 10 with no usable move: ignores the order", true, false, {105}, 1, WS_SCRIPT_HYPER_REFUSED, 0},
       {"10 to 19: refuses", true, true, {15}, 1, WS_SCRIPT_HYPER_REFUSED, 0},

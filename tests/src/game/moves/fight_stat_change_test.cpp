@@ -23,8 +23,8 @@ TEST_F(StatStages, ProtectionsLimitsAndResults) {
     uint8_t code, index, flags;
     std::function<void()> setup;
     uint8_t result;
-    uint8_t stage;      // after, of the stat changed (attack unless named)
-    uint8_t variant;    // 0xEE: not set
+    uint8_t stage;  // after, of the stat changed (attack unless named)
+    uint8_t variant;  // 0xEE: not set
     uint32_t position;  // after
     std::string scripts;
   } cases[] = {

@@ -29,11 +29,10 @@ namespace {
 constexpr uint32_t kMarks = 0x80379E00u;
 
 // The fixed scripts of the turn end, each counting its runs in its own byte.
-const uint32_t kScripts[] = {0x80378B30u, 0x80378B5Bu, 0x80379052u, 0x80378A7Cu, 0x80378A8Eu, 0x80378A5Fu,
-                             0x80378968u, 0x80378A4Du, 0x803790ABu, 0x80378B72u, 0x8037925Fu, 0x80379287u,
-                             0x80379402u, 0x8037941Fu, 0x803793A5u, 0x803793C3u, 0x80379249u, 0x8037930Au,
-                             0x8037931Eu, 0x80378D2Cu, 0x80378D40u, 0x80379464u, 0x80378E46u, 0x80378E1Eu,
-                             0x80378F39u};
+const uint32_t kScripts[] = {0x80378B30u, 0x80378B5Bu, 0x80379052u, 0x80378A7Cu, 0x80378A8Eu, 0x80378A5Fu, 0x80378968u,
+                             0x80378A4Du, 0x803790ABu, 0x80378B72u, 0x8037925Fu, 0x80379287u, 0x80379402u, 0x8037941Fu,
+                             0x803793A5u, 0x803793C3u, 0x80379249u, 0x8037930Au, 0x8037931Eu, 0x80378D2Cu, 0x80378D40u,
+                             0x80379464u, 0x80378E46u, 0x80378E1Eu, 0x80378F39u};
 
 // While set, every fixed script run from outside the machine is logged with the attacking
 // creature ("a" side 0, "d" side 1, "-" none) and its move record's damage value.
@@ -303,7 +302,7 @@ TEST_F(TurnEnd, AScriptedTurnEndRunsItsScriptsInOrderWithTheirDamage) {
   Creature a, d;
   a.hp = 150;
   a.conditions = {37, 3};  // heals a sixteenth, then poison takes an eighth
-  d.conditions = {4, 6};   // the growing poison, then the burn's eighth
+  d.conditions = {4, 6};  // the growing poison, then the burn's eighth
   reset(a, d);
   fightWazaInit(move_record(out(1)));
   joutaiWriteJoutaiDataId(side(1), 73, 0);
@@ -315,12 +314,12 @@ TEST_F(TurnEnd, AScriptedTurnEndRunsItsScriptsInOrderWithTheirDamage) {
   turn_end();
   g_scripts = nullptr;
   const std::vector<std::string> golden = {
-      "80378B30 d 0",    // the screen of side 1 ends
-      "80378A4D a 0",    // weather 3 ends, shown from the first creature with a model
+      "80378B30 d 0",  // the screen of side 1 ends
+      "80378A4D a 0",  // weather 3 ends, shown from the first creature with a model
       "803790AB a -12",  // 200 / 16 healed
-      "8037925F a 25",   // 200 / 8 of poison
-      "8037925F d 12",   // 200 / 16 times the growing poison's count
-      "80379287 d 25",   // 200 / 8 of the burn
+      "8037925F a 25",  // 200 / 8 of poison
+      "8037925F d 12",  // 200 / 16 times the growing poison's count
+      "80379287 d 25",  // 200 / 8 of the burn
   };
   EXPECT_EQ(log, golden);
   EXPECT_EQ(record(out(0))->hp, 125u);
@@ -337,12 +336,15 @@ extern "C" void __wrap_wsRunScript(FightAction* action, u32 script, u32 mode) {
   using namespace wstest::fight_turn_end_test;
   if (g_scripts != nullptr) {
     const uint32_t attacker = fightFloorGetStatus(nullptr, 0, 54, 0);
-    const char* who = attacker == kxtest::addr32(&lbl_8046DD90.sides[0].trainers[0].out[0]) ? "a" : attacker == kxtest::addr32(&lbl_8046DD90.sides[1].trainers[0].out[0]) ? "d" : "-";
+    const char* who = attacker == kxtest::addr32(&lbl_8046DD90.sides[0].trainers[0].out[0])   ? "a"
+                      : attacker == kxtest::addr32(&lbl_8046DD90.sides[1].trainers[0].out[0]) ? "d"
+                                                                                              : "-";
     char line[48];
     if (*who == '-') {
       snprintf(line, sizeof line, "%08X - -", script);
     } else {
-      const FightWaza* w = reinterpret_cast<FightWaza*>(uintptr_t(vexlornGetStatus(reinterpret_cast<void*>(uintptr_t(attacker)), 0, 217, 0)));
+      const FightWaza* w = reinterpret_cast<FightWaza*>(
+          uintptr_t(vexlornGetStatus(reinterpret_cast<void*>(uintptr_t(attacker)), 0, 217, 0)));
       snprintf(line, sizeof line, "%08X %s %d", script, who, int32_t(w->damage));
     }
     g_scripts->push_back(line);

@@ -47,10 +47,9 @@ struct MoveDef {
 // Creature condition ids the rules test, each given a slot of its own (52 at most).
 // Later additions go at the end, so that the earlier ones keep their slots; 19 and 54
 // took the places of second entries of 56 and 57.
-inline constexpr uint16_t kCreatureConditions[] = {5,  6,  8,  15, 20, 21, 25, 29, 31, 32, 33, 34, 36, 40,
-                                                   42, 43, 44, 46, 50, 56, 57, 58, 61, 62, 16, 49, 51, 7,
-                                                   9,  10, 11, 12, 17, 18, 23, 41, 48, 55, 59, 60, 3, 4,
-                                                   26, 27, 35, 37, 38, 13, 19, 54, 45, 52};
+inline constexpr uint16_t kCreatureConditions[] = {
+    5,  6, 8, 15, 20, 21, 25, 29, 31, 32, 33, 34, 36, 40, 42, 43, 44, 46, 50, 56, 57, 58, 61, 62, 16, 49,
+    51, 7, 9, 10, 11, 12, 17, 18, 23, 41, 48, 55, 59, 60, 3,  4,  26, 27, 35, 37, 38, 13, 19, 54, 45, 52};
 
 class FakeBattle : public BattleFixture {
  protected:
@@ -65,8 +64,8 @@ class FakeBattle : public BattleFixture {
     memset(reinterpret_cast<void*>(uintptr_t(0x80378000u)), 0, 0x2000);
     memset(reinterpret_cast<void*>(uintptr_t(WS_WORK_BYTES)), 0, 8);
     wsSetServerStatusFlag(0);
-    for (uint32_t a : {uint32_t(WS_PENDING_FLAGS), uint32_t(WS_ANIM_COUNT_A), uint32_t(WS_ANIM_COUNT_B),
-                       uint32_t(WS_WORK_7E)}) {
+    for (uint32_t a :
+         {uint32_t(WS_PENDING_FLAGS), uint32_t(WS_ANIM_COUNT_A), uint32_t(WS_ANIM_COUNT_B), uint32_t(WS_WORK_7E)}) {
       wsSetWorkByte(a, 0);
     }
     publish_rule_conditions();
@@ -169,7 +168,6 @@ class FakeBattle : public BattleFixture {
   void category(uint32_t type, uint8_t c) { type_block_[type * 44] = c; }
 
  protected:
-
   static void set_moves(const std::vector<MoveDef>& moves) {
     uint16_t top = 0;
     for (const MoveDef& m : moves) top = m.id > top ? m.id : top;
@@ -234,7 +232,7 @@ class FakeBattle : public BattleFixture {
   static bool marked(uint16_t id) { return fightWazaIsJoutaiDataId(move_record(out(0)), id) != 0; }
   static uint32_t relative(const void* record) {
     return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<void*>(record),
-                                                                   fightFloorGetStatus(nullptr, 0, 20, 0));
+                                                                  fightFloorGetStatus(nullptr, 0, 20, 0));
   }
 
   // Set by a suite that plays two on two, before SetUp.

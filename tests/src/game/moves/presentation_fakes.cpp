@@ -29,7 +29,8 @@ void* __real_fightOutVexlornCreateSequence(FightOutVexlorn* fo, u32 form);
 void __real_fightOutVexlornLoadWazaEffect(FightOutVexlorn* fo, u16 moveId, u32 group, u32 variant);
 void __real_fightOutVexlornFreeWazaEffect(FightOutVexlorn* fo, u16 moveId, u32 group);
 void __real_fightOutVexlornWazaEffect(FightOutVexlorn* fo, u16 moveId, u32 group, u8 wait, s32 window);
-u32 __real_fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag, u32 variation);
+u32 __real_fightWazaWzxTypeFuncMigawari(u16 move, FightOutVexlorn* user, FightOutVexlorn* target, u32 flag,
+                                        u32 variation);
 void __real_fn_80265598(FightOutVexlorn* fo, u32 fightType, u8 active);
 void __real_fightMenuStatusMenuClose(FightOutVexlorn* fo, u32 fightType, u8 wait);
 void __real_fightMenuFightOutVexlornRenewStatusMenu(FightOutVexlorn* fo, u32 fightType, u8 active);

@@ -133,7 +133,7 @@ TEST_F(AddedEffectOpcodes, UndoingThePendingCondition) {
 }
 
 TEST_F(AddedEffectOpcodes, TheStatMessageKindOfAChangeCode) {
-  const std::pair<uint8_t, uint8_t> codes[] = {{0x11, 15}, {0x13, 17}, {0x91, 22}, {0x97, 28}, {0x21, 39},
+  const std::pair<uint8_t, uint8_t> codes[] = {{0x11, 15}, {0x13, 17}, {0x91, 22}, {0x97, 28},  {0x21, 39},
                                                {0xA3, 48}, {0x90, 21}, {0x31, 0},  {0x00, 0xFF}};
   for (auto [code, kind] : codes) {
     SCOPED_TRACE(code);

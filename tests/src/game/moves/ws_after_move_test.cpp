@@ -208,8 +208,7 @@ TEST_F(AfterMoveDouble, ASequenceIdPastTheTableEndsTheRun) {
   testing::internal::CaptureStdout();
   run(0, 0, 16);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("[ws] move 2: sequence id 214 is past the script table's 214 entries"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("[ws] move 2: sequence id 214 is past the script table's 214 entries"), std::string::npos) << log;
   EXPECT_EQ(var(2), 1) << "the fixed script between the targets ran";
   EXPECT_EQ(var(0), 0) << "the run ended rather than going past the opcode";
 }

@@ -90,7 +90,8 @@ Lines sequence(uint32_t id, bool window = true) {
 // A move's own animation part played from a creature with a row's window value.
 Lines move(const std::string& who, uint32_t id, uint32_t part, int32_t window) {
   const std::string m = std::to_string(id) + "." + std::to_string(part);
-  return {"move load " + who + " " + m + ".0", "move play " + who + " " + m + " wait 0 window " + std::to_string(window)};
+  return {"move load " + who + " " + m + ".0",
+          "move play " + who + " " + m + " wait 0 window " + std::to_string(window)};
 }
 
 TEST_F(Animation, EachCodePlaysItsSequenceOrMoveAnimation) {
@@ -203,11 +204,11 @@ TEST_F(Animation, TheStatChangeSequence) {
   // hold; otherwise the change code's stat kind and the message kind's base do.
   struct Case {
     uint8_t pending;
-    uint8_t change;   // 0x8038FF76
+    uint8_t change;  // 0x8038FF76
     uint8_t message;  // 0x8038FFFC: base + kind - 1
     uint32_t id;
   } cases[] = {
-      {27, 0x11, 15, 60}, {15, 0xA6, 51, 38}, {21, 0, 0, 40},  {28, 0, 0, 41},   {0, 0x12, 16, 40},
+      {27, 0x11, 15, 60}, {15, 0xA6, 51, 38}, {21, 0, 0, 40},    {28, 0, 0, 41},     {0, 0x12, 16, 40},
       {0, 0xA3, 48, 43},  {0, 0x96, 27, 60},  {0, 0x26, 44, 44}, {29, 0x91, 22, 39}, {0, 0x10, 15, 16},
   };
   for (const Case& c : cases) {
@@ -262,8 +263,8 @@ TEST_F(Animation, AWaitedSequenceStopsAndClosesItsWindow) {
   recorder().playing = 3;
   fn_802221EC(57, out(1), 1, 1);
   EXPECT_EQ(recorder().playing, 0u);
-  EXPECT_EQ(joined(recorder().sequences), joined({"load d 57.4.0", "start d 57.4", "window D", "stop d 57.4",
-                                                  "close window D"}));
+  EXPECT_EQ(joined(recorder().sequences),
+            joined({"load d 57.4.0", "start d 57.4", "window D", "stop d 57.4", "close window D"}));
   recorder().sequences.clear();
   recorder().playing = 3;
   fn_802221EC(57, out(1), 0, 0);
@@ -289,8 +290,12 @@ TEST_F(Animation, TheOpcodesReadTheirCodeAndCheckTheirAddresses) {
       {"0x45 reads the unused value", false, 0, kVars + 4, sequence(57), true},
       {"0x45 with a bad unused address ends the run", false, 0, outside, {}, false},
       {"0x46 reads its code", true, code, 0, sequence(134), true},
-      {"0x46 without an address plays code 0", true, 0, 0, {"create D 0", "load d 129.4.0", "window D",
-                                                           "start d 129.4", "stop d 129.4"}, true},
+      {"0x46 without an address plays code 0",
+       true,
+       0,
+       0,
+       {"create D 0", "load d 129.4.0", "window D", "start d 129.4", "stop d 129.4"},
+       true},
       {"0x46 with a bad code address ends the run", true, outside, 0, {}, false},
       {"0x46 with a bad unused address ends the run", true, code, outside, {}, false},
   };

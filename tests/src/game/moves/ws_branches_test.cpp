@@ -90,8 +90,11 @@ TEST_F(WsBranches, EachTestJumpsOrFallsThrough) {
       {"0x20 no bits in common", [](Creature&, Creature&) {}, "wsCmd20", {17, 5, 6, 1}, 2},
       {"0x20 comparison above 5", [](Creature&, Creature&) {}, "wsCmd20", {17, 6, 1, 6}, 1},
       {"0x20 stat index 0 reads no stage", [](Creature&, Creature&) {}, "wsCmd20", {17, 0, 0, 6}, 1},
-      {"0x21 has it, expected 1", [](Creature& a, Creature&) { a.conditions = {10}; }, "WS_WAZAKOUKA_CHECK",
-       {17, 0, 0, 0, 10, 1}, 2},
+      {"0x21 has it, expected 1",
+       [](Creature& a, Creature&) { a.conditions = {10}; },
+       "WS_WAZAKOUKA_CHECK",
+       {17, 0, 0, 0, 10, 1},
+       2},
       {"0x21 lacks it, expected 0", [](Creature&, Creature&) {}, "WS_WAZAKOUKA_CHECK", {17, 0, 0, 0, 10, 0}, 2},
       {"0x21 lacks it, expected 1", [](Creature&, Creature&) {}, "WS_WAZAKOUKA_CHECK", {17, 0, 0, 0, 10, 1}, 1},
       {"0x22 the second type", [](Creature&, Creature& d) { d.types[1] = 12; }, "WS_CHECK_TYPE", {18, 12}, 2},
@@ -101,13 +104,18 @@ TEST_F(WsBranches, EachTestJumpsOrFallsThrough) {
          d.conditions = {9};
          d.stages[0] = 12;
        },
-       "wsCmdB4", {1}, 2},
+       "wsCmdB4",
+       {1},
+       2},
       {"0xB4 not confused", [](Creature&, Creature& d) { d.stages[0] = 12; }, "wsCmdB4", {1}, 1},
-      {"0xB4 stage 11", [](Creature&, Creature& d) {
+      {"0xB4 stage 11",
+       [](Creature&, Creature& d) {
          d.conditions = {9};
          d.stages[0] = 11;
        },
-       "wsCmdB4", {1}, 1},
+       "wsCmdB4",
+       {1},
+       1},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

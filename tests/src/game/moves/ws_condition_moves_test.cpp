@@ -127,8 +127,12 @@ TEST_F(WsConditionMoves, AnUproarKeepsTheTargetAwake) {
     uint16_t ability;
     uint8_t ending, variant;
   } cases[] = {
-      {"quiet", 0, 0, 1, 9},        {"the target itself", 1, 0, 2, 0},    {"another creature", 2, 0, 2, 1},
-      {"soundproof target", 2, 43, 1, 9}, {"insomnia", 0, 15, 2, 2},       {"vital spirit", 0, 72, 2, 2},
+      {"quiet", 0, 0, 1, 9},
+      {"the target itself", 1, 0, 2, 0},
+      {"another creature", 2, 0, 2, 1},
+      {"soundproof target", 2, 43, 1, 9},
+      {"insomnia", 0, 15, 2, 2},
+      {"vital spirit", 0, 72, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +191,8 @@ TEST_F(WsConditionMoves, TheRapidSpinFreesTheAttacker) {
   fightSideWriteJoutaiDataId(side(0), 74, 0);
   fightFloorSetStatus(nullptr, 0, 66, 0, 0);
   // The three releases each run their script; the marker keeps the last.
-  for (uint32_t at : {uint32_t(WS_SPIN_FREED_SCRIPT), uint32_t(WS_SPIN_SEEDS_SCRIPT), uint32_t(WS_SPIN_SPIKES_SCRIPT)}) {
+  for (uint32_t at :
+       {uint32_t(WS_SPIN_FREED_SCRIPT), uint32_t(WS_SPIN_SEEDS_SCRIPT), uint32_t(WS_SPIN_SPIKES_SCRIPT)}) {
     Asm s(at);
     s.op("wsCmd2F").u32(0x80379010u + (at - WS_SPIN_FREED_SCRIPT) / 20).u8(1).op("WS_SEQRET");
     s.place();

@@ -65,10 +65,10 @@ TEST_F(WsConditions, WriteWhenItMayElseJump) {
     std::vector<uint16_t> before;  // conditions already on the receiver
     uint8_t ending;
   } cases[] = {
-      {"WS_NEWOHARU", 0, 37, {}, 1},   {"WS_NEWOHARU", 0, 37, {37}, 2}, {"WS_ONNEN", 0, 40, {}, 1},
-      {"WS_ONNEN", 0, 40, {40}, 2},    {"WS_ICHAMON", 1, 27, {}, 1},    {"WS_ICHAMON", 1, 27, {27}, 2},
-      {"WS_CHOUHATSU", 1, 48, {}, 1},  {"WS_CHOUHATSU", 1, 48, {48}, 2}, {"WS_AKUBI", 1, 38, {}, 1},
-      {"WS_AKUBI", 1, 38, {38}, 2},    {"WS_AKUBI", 1, 38, {8}, 2},     {"WS_AKUBI", 1, 38, {5}, 2},
+      {"WS_NEWOHARU", 0, 37, {}, 1},  {"WS_NEWOHARU", 0, 37, {37}, 2},  {"WS_ONNEN", 0, 40, {}, 1},
+      {"WS_ONNEN", 0, 40, {40}, 2},   {"WS_ICHAMON", 1, 27, {}, 1},     {"WS_ICHAMON", 1, 27, {27}, 2},
+      {"WS_CHOUHATSU", 1, 48, {}, 1}, {"WS_CHOUHATSU", 1, 48, {48}, 2}, {"WS_AKUBI", 1, 38, {}, 1},
+      {"WS_AKUBI", 1, 38, {38}, 2},   {"WS_AKUBI", 1, 38, {8}, 2},      {"WS_AKUBI", 1, 38, {5}, 2},
   };
   for (const Case& c : cases) {
     reset();

@@ -73,7 +73,7 @@ TEST_F(DamageApply, TheDamageOpcodeChangesHpThroughOrPastASubstitute) {
     uint32_t mark283After;
     uint32_t substituteAfter;
     uint32_t physical;  // fields 258 and 284
-    uint32_t special;   // fields 260 and 286
+    uint32_t special;  // fields 260 and 286
     uint32_t flagsAfter;
   };
   const Case cases[] = {
@@ -102,7 +102,8 @@ TEST_F(DamageApply, TheDamageOpcodeChangesHpThroughOrPastASubstitute) {
     r->damage = uint32_t(c.damage);
     r->hitDamage = 7;
     if (c.missed) fightWazaWriteJoutaiDataId(r, 64, 0);
-    for (uint32_t f : {245u, 246u, 258u, 259u, 260u, 261u, 284u, 285u, 286u, 287u}) vexlornSetStatus(out(1), 0, f, 0, 0);
+    for (uint32_t f : {245u, 246u, 258u, 259u, 260u, 261u, 284u, 285u, 286u, 287u})
+      vexlornSetStatus(out(1), 0, f, 0, 0);
     vexlornSetStatus(out(1), 0, 283, 0, c.mark283);
     wsSetServerStatusFlag(c.flags);
     recorder().clear();
@@ -121,7 +122,8 @@ TEST_F(DamageApply, TheDamageOpcodeChangesHpThroughOrPastASubstitute) {
     EXPECT_EQ(saw("message 30129"), substituted);
     if (substituted) EXPECT_EQ(recorder().waits, std::vector<uint32_t>{64});
     // The source recorded is the attacker's relative target id.
-    const uint32_t source = fightTargetGetTragetPtrToRelativeHostSideFightTargetId(out(0), fightFloorGetStatus(nullptr, 0, 20, 0));
+    const uint32_t source =
+        fightTargetGetTragetPtrToRelativeHostSideFightTargetId(out(0), fightFloorGetStatus(nullptr, 0, 20, 0));
     if (c.stored245 != 0) EXPECT_EQ(field(out(1), 246), source);
     if (c.physical != 0) EXPECT_EQ(field(out(1), 285), source);
     if (c.special != 0) EXPECT_EQ(field(out(1), 287), source);

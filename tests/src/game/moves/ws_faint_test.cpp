@@ -335,9 +335,7 @@ class Experience : public FakeBattle {
     memset(reinterpret_cast<void*>(uintptr_t(kVars)), 0, 16);
     recorder().clear();
   }
-  uint32_t gained(uint32_t k, uint8_t level0) {
-    return gainer(k)->buff.exp - uint32_t(level0) * level0 * level0;
-  }
+  uint32_t gained(uint32_t k, uint8_t level0) { return gainer(k)->buff.exp - uint32_t(level0) * level0 * level0; }
   FightTrainer* hero_ = nullptr;
   uint32_t heroRnd_ = 0;
 };

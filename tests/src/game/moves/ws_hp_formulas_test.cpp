@@ -84,12 +84,9 @@ TEST_F(WsHpFormulas, TheOneHitKnockOut) {
     uint8_t variant;  // 9 untouched
   } cases[] = {
       // Equal levels, accuracy 30: hits while roll % 100 + 1 is at most 29.
-      {"roll 28 hits", 50, false, {28}, 1, 9},
-      {"roll 128 hits", 50, false, {128}, 1, 9},
-      {"roll 29 misses", 50, false, {29}, 2, 0},
-      {"a lower level always misses", 40, true, {}, 2, 1},
-      {"locked on needs no roll", 50, true, {}, 1, 9},
-      {"a higher level helps", 60, false, {38}, 1, 9},
+      {"roll 28 hits", 50, false, {28}, 1, 9},         {"roll 128 hits", 50, false, {128}, 1, 9},
+      {"roll 29 misses", 50, false, {29}, 2, 0},       {"a lower level always misses", 40, true, {}, 2, 1},
+      {"locked on needs no roll", 50, true, {}, 1, 9}, {"a higher level helps", 60, false, {38}, 1, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -266,28 +266,47 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
     std::vector<uint8_t> script;  // empty: the table entry stays 0
     const char* line;
   } cases[] = {
-      {"a target that is no creature", 1, {0x64, 0x01},
+      {"a target that is no creature",
+       1,
+       {0x64, 0x01},
        "[ws] op 0x64 at 0x80378000: target id names no creature; run ended\n"},
       {"no handler", 1, {0xFE}, "[ws] op 0xFE at 0x80378000: no handler; run ended\n"},
-      {"address outside memory", 1, {0x2E, 0x00, 0x00, 0x00, 0x10, 0x01},
+      {"address outside memory",
+       1,
+       {0x2E, 0x00, 0x00, 0x00, 0x10, 0x01},
        "[ws] op 0x2E at 0x80378000: address 0x00000010 outside console memory; run ended\n"},
-      {"address past the space", 1, {0x2E, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
+      {"address past the space",
+       1,
+       {0x2E, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
        "[ws] op 0x2E at 0x80378000: address 0xFFFFFFFF outside console memory; run ended\n"},
-      {"jump out of memory", 1, {0x28, 0x00, 0x00, 0x20, 0x00},
+      {"jump out of memory",
+       1,
+       {0x28, 0x00, 0x00, 0x20, 0x00},
        "[ws] script position 0x00002000 outside console memory after op 0x28 at 0x80378000; run ended\n"},
-      {"jump to itself", 1, {0x28, 0x80, 0x37, 0x80, 0x00},
+      {"jump to itself",
+       1,
+       {0x28, 0x80, 0x37, 0x80, 0x00},
        "[ws] op 0x28 at 0x80378000 ran 256 times without moving; run ended\n"},
-      {"null position", 1, {0x28, 0x00, 0x00, 0x00, 0x00},
+      {"null position",
+       1,
+       {0x28, 0x00, 0x00, 0x00, 0x00},
        "[ws] script position NULL after op 0x28 at 0x80378000 (script 0x80378000)\n"},
-      {"a script that calls itself", 1, {0x41, 0x80, 0x37, 0x80, 0x00, 0x3C},
+      {"a script that calls itself",
+       1,
+       {0x41, 0x80, 0x37, 0x80, 0x00, 0x3C},
        "[ws] script 0x80378000 would nest 65 runs deep; not run\n"},
-      {"a loop between two positions", 1, {0x28, 0x80, 0x37, 0x80, 0x05, 0x28, 0x80, 0x37, 0x80, 0x00},
+      {"a loop between two positions",
+       1,
+       {0x28, 0x80, 0x37, 0x80, 0x05, 0x28, 0x80, 0x37, 0x80, 0x00},
        "[ws] script 0x80378000 dispatched 65536 opcodes without ending; run ended\n"},
-      {"a record outside memory", 1, {0xF8, 0x05, 0x80, 0x37, 0x90, 0x00, 0, 0, 0, 0, 0x00, 0x83, 0, 0, 0, 0,
-                                      0x80, 0x37, 0x90, 0x08},
+      {"a record outside memory",
+       1,
+       {0xF8, 0x05, 0x80, 0x37, 0x90, 0x00, 0, 0, 0, 0, 0x00, 0x83, 0, 0, 0, 0, 0x80, 0x37, 0x90, 0x08},
        "[ws] op 0xF8 at 0x80378000: record outside console memory; run ended\n"},
       {"empty entry", 1, {}, "[waza] move 1: script index 1 slot 0x80379c03 reads 0\n"},
-      {"id past the table", 214, {0x3C},
+      {"id past the table",
+       214,
+       {0x3C},
        "[ws] move 2: sequence id 214 is past the script table's 214 entries; nothing run\n"},
   };
   const uint32_t outside = 0x10;
@@ -325,9 +344,9 @@ TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {
 // Opcodes whose operand names the creature they damage, faint, name or cure: target id 11
 // names a trainer, whose record a damaged script must not make them read as a creature.
 TEST_F(WsMove, OpcodesNamingACreatureRefuseATrainersId) {
-  const std::vector<std::vector<uint8_t>> scripts = {
-      {0x0B, 11}, {0x0C, 11}, {0x19, 11, 1, 0x80, 0x37, 0x80, 0x00}, {0x1A, 11}, {0x1B, 11},
-      {0x51, 11, 2}, {0x73, 11}, {0x74, 11}, {0xE2, 11}};
+  const std::vector<std::vector<uint8_t>> scripts = {{0x0B, 11}, {0x0C, 11}, {0x19, 11, 1, 0x80, 0x37, 0x80, 0x00},
+                                                     {0x1A, 11}, {0x1B, 11}, {0x51, 11, 2},
+                                                     {0x73, 11}, {0x74, 11}, {0xE2, 11}};
   for (const auto& s : scripts) {
     memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), s.data(), s.size());
     set_script(1, kScript);
@@ -360,7 +379,8 @@ TEST_F(WsMove, NestedRunsShareOneDispatchLimit) {
   for (size_t at = log.find("would nest"); at != std::string::npos; at = log.find("would nest", at + 1)) ++nest;
   EXPECT_EQ(nest, 1u);
   EXPECT_NE(log.find("[ws] script 0x80378000 dispatched 65536 opcodes without ending; run ended\n"), std::string::npos);
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 19) << "the nesting, sixteen nested endings, the rest left out, and A's own";
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 19)
+      << "the nesting, sixteen nested endings, the rest left out, and A's own";
   // The next move has the whole limit again.
   set_script(1, kScript + 0x100);
   EXPECT_EQ(run_move(1), "[ws] script 0x80378100 dispatched 65536 opcodes without ending; run ended\n");
@@ -428,8 +448,9 @@ TEST_F(WsMove, AStatusRecordMustLieWholeInGameMemory) {
   pc_ar_set_main_memory_check(memory_to_81000000);
   for (const Case& c : cases) {
     memcpy(var(0), &c.record, 4);
-    const std::vector<uint8_t> script = {0xFA, c.kind, 0x80, 0x37, 0x90, 0x00, 0, 0, 0, 0, uint8_t(c.field >> 8),
-                                         uint8_t(c.field), 0, 0, 0, 0, 0x80, 0x37, 0x90, 0x08, 0x3C};
+    const std::vector<uint8_t> script = {
+        0xFA, c.kind, 0x80, 0x37, 0x90, 0x00, 0,    0,    0,   0, uint8_t(c.field >> 8), uint8_t(c.field),
+        0,    0,      0,    0,    0x80, 0x37, 0x90, 0x08, 0x3C};
     memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), script.data(), script.size());
     set_script(1, kScript);
     EXPECT_EQ(run_move(1), c.refused ? "[ws] op 0xFA at 0x80378000: record outside console memory; run ended\n" : "")
@@ -447,8 +468,10 @@ TEST_F(WsMove, ScriptsNeverReachTheProgramsOwnMemory) {
   ASSERT_LT(host, uintptr_t(0x80000000u)) << "the test program lies in the low 2 GB";
   const uint32_t at = uint32_t(host);
   char line[3][160];
-  snprintf(line[0], sizeof line[0], "[ws] op 0x2E at 0x80378000: address 0x%08X outside console memory; run ended\n", at);
-  snprintf(line[1], sizeof line[1], "[ws] op 0x29 at 0x80378000: address 0x%08X outside console memory; run ended\n", at);
+  snprintf(line[0], sizeof line[0], "[ws] op 0x2E at 0x80378000: address 0x%08X outside console memory; run ended\n",
+           at);
+  snprintf(line[1], sizeof line[1], "[ws] op 0x29 at 0x80378000: address 0x%08X outside console memory; run ended\n",
+           at);
   snprintf(line[2], sizeof line[2],
            "[ws] script position 0x%08X outside console memory after op 0x28 at 0x80378000; run ended\n", at);
   struct Case {
@@ -457,7 +480,8 @@ TEST_F(WsMove, ScriptsNeverReachTheProgramsOwnMemory) {
     const char* line;
   } cases[] = {
       {"a store", {0x2E, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), 0x01}, line[0]},
-      {"a compare", {0x29, 0x01, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), 7, 0x80, 0x37, 0x80, 0x00},
+      {"a compare",
+       {0x29, 0x01, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), 7, 0x80, 0x37, 0x80, 0x00},
        line[1]},
       {"a jump", {0x28, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)}, line[2]},
   };

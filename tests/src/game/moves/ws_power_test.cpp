@@ -51,8 +51,8 @@ uint32_t ending(const std::string& name, std::vector<uint8_t> operands) {
   Asm j(0x80378300u);
   j.op("wsCmd2E").u32(kVars).u8(2).op("WS_SEQRET");
   j.place();
-  for (uint32_t at : {uint32_t(WS_PRESENT_DAMAGE_SCRIPT), uint32_t(WS_PRESENT_FULL_SCRIPT),
-                      uint32_t(WS_PRESENT_HEAL_SCRIPT)}) {
+  for (uint32_t at :
+       {uint32_t(WS_PRESENT_DAMAGE_SCRIPT), uint32_t(WS_PRESENT_FULL_SCRIPT), uint32_t(WS_PRESENT_HEAL_SCRIPT)}) {
     Asm f(at);
     f.op("wsCmd2E").u32(kVars).u8(uint8_t(at == WS_PRESENT_DAMAGE_SCRIPT ? 3 : at == WS_PRESENT_FULL_SCRIPT ? 4 : 5));
     f.op("WS_SEQRET");
@@ -70,8 +70,8 @@ TEST_F(WsPower, ThePresentRollsItsPowerOrHeals) {
     uint16_t hp;
     uint32_t ending;  // 3 damage script, 4 full, 5 heal
     int32_t power;
-  } cases[] = {{101, 200, 3, 40},   {102, 200, 3, 80},   {177, 200, 3, 80}, {178, 200, 3, 120},
-               {203, 200, 3, 120},  {0x1CC, 200, 4, 0},  {204, 100, 5, 0},  {0xFF00 + 101, 200, 3, 40}};
+  } cases[] = {{101, 200, 3, 40},  {102, 200, 3, 80},  {177, 200, 3, 80}, {178, 200, 3, 120},
+               {203, 200, 3, 120}, {0x1CC, 200, 4, 0}, {204, 100, 5, 0},  {0xFF00 + 101, 200, 3, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.draw);
     reset();
@@ -91,9 +91,8 @@ TEST_F(WsPower, ThePresentRollsItsPowerOrHeals) {
 
 TEST_F(WsPower, TheMagnitudeLadder) {
   const std::pair<uint32_t, std::pair<int32_t, uint32_t>> cases[] = {
-      {4, {10, 4}},   {5, {30, 5}},   {14, {30, 5}},  {15, {50, 6}},  {34, {50, 6}},   {35, {70, 7}},
-      {64, {70, 7}},  {65, {90, 8}},  {84, {90, 8}},  {85, {110, 9}}, {94, {110, 9}},  {95, {150, 10}},
-      {199, {150, 10}}, {200, {10, 4}},
+      {4, {10, 4}},  {5, {30, 5}},  {14, {30, 5}},  {15, {50, 6}},  {34, {50, 6}},   {35, {70, 7}},    {64, {70, 7}},
+      {65, {90, 8}}, {84, {90, 8}}, {85, {110, 9}}, {94, {110, 9}}, {95, {150, 10}}, {199, {150, 10}}, {200, {10, 4}},
   };
   for (const auto& [draw, expected] : cases) {
     ScriptedRand::arm({draw});
@@ -134,7 +133,11 @@ TEST_F(WsPower, HpChangesAndPowers) {
          set(45, 300);
          record(out(1))->status[VEXLORN_STAT_MAXHP] = 100;
        },
-       "wsCmd80", {1}, 1, 45, 50},
+       "wsCmd80",
+       {1},
+       1,
+       45,
+       50},
       {"0x80 mode 2 doubles", [] { set(45, 21); }, "wsCmd80", {2}, 1, 45, 42},
       // A damaged word wraps as the console's 32-bit arithmetic does.
       {"0x80 mode 2 wraps", [] { set(45, 0x4C000000u); }, "wsCmd80", {2}, 1, 45, int32_t(0x98000000u)},
@@ -145,22 +148,58 @@ TEST_F(WsPower, HpChangesAndPowers) {
       {"0x9F the level", [] { record(out(0))->level = 37; }, "wsCmd9F", {}, 1, 45, 37},
       {"0xD8 the HP difference", [] { record(out(0))->hp = 20; }, "wsCmdD8", jump_to_marker(), 1, 45, 180},
       {"0xD8 fails when not lower", [] {}, "wsCmdD8", jump_to_marker(), 2, 45, 0},
-      {"0x7B costs half the user's maximum", [] { record(out(0))->hp = 150; }, "wsCmd7B",
-       {0x80, 0x37, 0x83, 0x00, 17}, 1, 45, -100},
+      {"0x7B costs half the user's maximum",
+       [] { record(out(0))->hp = 150; },
+       "wsCmd7B",
+       {0x80, 0x37, 0x83, 0x00, 17},
+       1,
+       45,
+       -100},
       {"0x7B fails at full HP", [] {}, "wsCmd7B", {0x80, 0x37, 0x83, 0x00, 18}, 2, 45, -100},
       {"0xBC maximises attack for half the HP", [] {}, "wsCmdBC", jump_to_marker(), 1, 45, 100},
       {"0xBC fails at half HP", [] { record(out(0))->hp = 100; }, "wsCmdBC", jump_to_marker(), 2, 45, 0},
-      {"0xD9 scales the power by HP", [] { set(47, 150); record(out(0))->hp = 50; }, "wsCmdD9", {}, 1, 47, 37},
-      {"0xD9 at least 1", [] { set(47, 150); record(out(0))->hp = 1; }, "wsCmdD9", {}, 1, 47, 1},
-      {"0xD9 not for the second opponent", [] { set(47, 150); record(out(0))->hp = 50; wsSetServerStatusFlag(0x200); },
-       "wsCmdD9", {}, 1, 47, 150},
+      {"0xD9 scales the power by HP",
+       [] {
+         set(47, 150);
+         record(out(0))->hp = 50;
+       },
+       "wsCmdD9",
+       {},
+       1,
+       47,
+       37},
+      {"0xD9 at least 1",
+       [] {
+         set(47, 150);
+         record(out(0))->hp = 1;
+       },
+       "wsCmdD9",
+       {},
+       1,
+       47,
+       1},
+      {"0xD9 not for the second opponent",
+       [] {
+         set(47, 150);
+         record(out(0))->hp = 50;
+         wsSetServerStatusFlag(0x200);
+       },
+       "wsCmdD9",
+       {},
+       1,
+       47,
+       150},
       {"0xD9 maximum HP 0 counts as full",
        [] {
          set(47, 150);
          record(out(0))->hp = 0;
          record(out(0))->status[VEXLORN_STAT_MAXHP] = 0;
        },
-       "wsCmdD9", {}, 1, 47, 150},
+       "wsCmdD9",
+       {},
+       1,
+       47,
+       150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -80,7 +80,9 @@ class WsRewards : public FakeBattle {
     g_forget.clear();
     FakeBattle::TearDown();
   }
-  static Vexlorn* learner() { return fightVexlornGetVexlornPtr(reinterpret_cast<FightVexlorn*>(uintptr_t(lbl_8047B64C))); }
+  static Vexlorn* learner() {
+    return fightVexlornGetVexlornPtr(reinterpret_cast<FightVexlorn*>(uintptr_t(lbl_8047B64C)));
+  }
   static void moves(std::vector<uint16_t> m) {
     for (uint32_t i = 0; i < 4; ++i) {
       if (m[i] == 0) {
@@ -133,7 +135,7 @@ TEST_F(WsRewards, LearningTheMovesOfANewLevel) {
     uint8_t level;
     std::vector<uint16_t> known;
     uint8_t first, index;  // the learn index before and after
-    uint8_t ending;        // 1 went on, 2 learned, 3 done
+    uint8_t ending;  // 1 went on, 2 learned, 3 done
     uint16_t toLearn;
     std::vector<uint16_t> after;
   } cases[] = {
@@ -176,7 +178,12 @@ TEST_F(WsRewards, ForgettingAMoveForTheNewOne) {
        1,
        {1, 2, 3, 4},
        "close message\nmessage 30261\nclose message\nclose message\n"},
-      {"refused, then slot 3", {1}, {0, 3}, 2, {1, 2, 3, 7}, "close message\nmessage 30261\nclose message\nclose message\n"},
+      {"refused, then slot 3",
+       {1},
+       {0, 3},
+       2,
+       {1, 2, 3, 7},
+       "close message\nmessage 30261\nclose message\nclose message\n"},
       {"a slot past 3 leaves", {1}, {4}, 1, {1, 2, 3, 4}, "close message\n"},
   };
   for (const Case& c : cases) {

@@ -215,8 +215,8 @@ TEST_F(WsSwitching, SpikesHurtTheNewcomerOnArrival) {
     uint16_t type;
     bool hurt;
   } cases[] = {
-      {"one layer", 1, 0, 9, true},  {"three layers", 3, 0, 9, true}, {"levitating", 2, 26, 9, false},
-      {"flying", 2, 0, 2, false},    {"no spikes", 0, 0, 9, false},
+      {"one layer", 1, 0, 9, true}, {"three layers", 3, 0, 9, true}, {"levitating", 2, 26, 9, false},
+      {"flying", 2, 0, 2, false},   {"no spikes", 0, 0, 9, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,9 +249,9 @@ TEST_F(WsSwitching, TheForcedSwitchRollsAgainstTheLevels) {
     std::vector<uint32_t> rolls;
     uint8_t ending;
   } cases[] = {
-      {50, 50, {0}, 3},             // equal levels: driven out, the pick drawn
-      {10, 40, {0x133}, 2},         // roll byte 51: (50 x 51) / 256 + 1 = 10, not above 40 / 4
-      {10, 40, {0x134, 0}, 3},      // roll byte 52: 11
+      {50, 50, {0}, 3},  // equal levels: driven out, the pick drawn
+      {10, 40, {0x133}, 2},  // roll byte 51: (50 x 51) / 256 + 1 = 10, not above 40 / 4
+      {10, 40, {0x134, 0}, 3},  // roll byte 52: 11
   };
   for (const Case& c : cases) {
     Creature a, d;
@@ -284,13 +284,13 @@ TEST_F(WsSwitching, ConditionAnimationsAndTheCry) {
   joutaiWriteJoutaiDataId(out(1), 3, 0);
   EXPECT_EQ(run_one("wsCmd64", {18}), 1);
   EXPECT_EQ(recorder().sequences, (std::vector<std::string>{"load d 46.4.0", "start d 46.4", "window d",
-                                                           "load d 50.4.0", "start d 50.4", "window d"}));
+                                                            "load d 50.4.0", "start d 50.4", "window d"}));
   recorder().sequences.clear();
   EXPECT_EQ(run_one("wsCmd65", {18, 0, 0, 0, 9}), 1);
   EXPECT_EQ(run_one("wsCmd66", {18, 0xAA, 0, 0, 0, 7}), 1);
   EXPECT_EQ(run_one("wsCmd66", {18, 0xAA, 0, 0, 0, 9}), 1);
   EXPECT_EQ(recorder().sequences, (std::vector<std::string>{"load d 52.4.0", "start d 52.4", "window d",
-                                                           "load d 52.4.0", "start d 52.4", "window d"}));
+                                                            "load d 52.4.0", "start d 52.4", "window d"}));
   // Animations off: nothing plays, the opcodes go on.
   recorder().sequences.clear();
   wsSetServerStatusFlag(0x80u);

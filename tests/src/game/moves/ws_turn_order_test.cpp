@@ -50,12 +50,12 @@ TEST_F(WsTurnOrder, ProtectionGetsHarderWithEachRepeat) {
     bool works;
     uint32_t count;
   } steps[] = {
-      {0, 0xFFFE, true, 1},     // a first use fails only on 65535
-      {182, 0x7FFE, true, 2},   // right after protecting: below 0x7FFF
-      {182, 0x3FFE, true, 3},   // then below 0x3FFF
-      {182, 0x1FFE, true, 3},   // then below 0x1FFF, the count held at 3
+      {0, 0xFFFE, true, 1},  // a first use fails only on 65535
+      {182, 0x7FFE, true, 2},  // right after protecting: below 0x7FFF
+      {182, 0x3FFE, true, 3},  // then below 0x3FFF
+      {182, 0x1FFE, true, 3},  // then below 0x1FFF, the count held at 3
       {182, 0x1FFF, false, 0},  // and fails at it
-      {1, 0xFFFE, true, 1},     // another move between: counting starts again
+      {1, 0xFFFE, true, 1},  // another move between: counting starts again
       {0, 0xFFFF, false, 0},
   };
   engage(182);

@@ -80,7 +80,8 @@ TEST_F(Messages, TheTypewriterShowsAsManyLettersAFrameAsTheFrameStep) {
   for (const auto& c : cases) {
     msg_fakes().frameStep = c.step;
     ASSERT_EQ(KXmsgExec(key(1), 0, 0), 0);
-    for (size_t f = 0; f < c.shown.size(); ++f) EXPECT_EQ(frame(key(1)), c.shown[f]) << "step " << c.step << " frame " << f;
+    for (size_t f = 0; f < c.shown.size(); ++f)
+      EXPECT_EQ(frame(key(1)), c.shown[f]) << "step " << c.step << " frame " << f;
     EXPECT_EQ(KXmsgIsCheck(key(1)), 0u) << "finished, still drawn";
     KXmsgFree(key(1));
     EXPECT_EQ(pc_msg_task_of(key(1)), nullptr);
@@ -119,8 +120,8 @@ TEST_F(Messages, ATimedWaitHoldsItsFramesAndTheTextGoesOnAfterIt) {
     SCOPED_TRACE(int(mode));
     ASSERT_EQ(KXmsgExec(key(1), s8(mode), 0), 0);
     // After B the wait takes four steps (three held, the fourth passes it), then C shows.
-    const std::vector<size_t> shown = mode == 0 ? std::vector<size_t>{1, 2, 2, 2, 2, 2, 3, 3}
-                                                : std::vector<size_t>{2, 2, 2, 2, 3, 3};
+    const std::vector<size_t> shown =
+        mode == 0 ? std::vector<size_t>{1, 2, 2, 2, 2, 2, 3, 3} : std::vector<size_t>{2, 2, 2, 2, 3, 3};
     for (size_t f = 0; f < shown.size(); ++f) {
       EXPECT_EQ(frame(key(1)), shown[f]) << "frame " << f;
       if (f + 2 < shown.size()) EXPECT_EQ(KXmsgIsCheck(key(1)), 1u) << "frame " << f;
@@ -165,9 +166,11 @@ TEST_F(Messages, AMessageThatInsertsItselfReadsWithinItsUnitsAndIsToldOnce) {
   std::vector<std::string> told;
   for (uint32_t i = before; i < KXlogGetLineCount(); ++i) told.emplace_back(KXlogGetLine(i));
   ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
-  EXPECT_EQ(told[0], "[msg] message 01200001: its insertions come to more than 16384 units in one reading: it is read on "
-                     "without them (told once)\n");
-  EXPECT_NE(told[1].find("[msg] message 01200001: code 0x31 inserts more than 3 levels ("), std::string::npos) << told[1];
+  EXPECT_EQ(told[0],
+            "[msg] message 01200001: its insertions come to more than 16384 units in one reading: it is read on "
+            "without them (told once)\n");
+  EXPECT_NE(told[1].find("[msg] message 01200001: code 0x31 inserts more than 3 levels ("), std::string::npos)
+      << told[1];
   EXPECT_NE(told[1].find(" times in one reading; told once)"), std::string::npos) << told[1];
 }
 
@@ -327,7 +330,8 @@ TEST_F(Messages, SpacesMissingLettersAndFontSlots) {
   EXPECT_EQ(vask_font_has_glyph(0, 'Z'), 0);
   EXPECT_EQ(vask_font_has_glyph(3, 'A'), -1);
   // A second file for font 3 adds a bank; opening the first file again is refused.
-  uint8_t* file = msgtest::font_file({{3, 12, 14, {{'Q', 2, 2, 0, {0x11, 0x11}}}}, {3, 16, 16, {{'R', 2, 2, 0, {0x11, 0x11}}}}});
+  uint8_t* file =
+      msgtest::font_file({{3, 12, 14, {{'Q', 2, 2, 0, {0x11, 0x11}}}}, {3, 16, 16, {{'R', 2, 2, 0, {0x11, 0x11}}}}});
   EXPECT_EQ(KXmsgFontOpen(file), file);
   EXPECT_EQ(KXmsgFontOpen(file), nullptr);
   EXPECT_EQ(vask_font_has_glyph(3, 'R'), 1);
@@ -367,8 +371,14 @@ TEST_F(Messages, NumbersAndTimesPrintInTheirModes) {
     int mode;
     const char* shown;
   } cases[] = {
-      {1234567, 4, "1,234,567"}, {999, 4, "999"},          {0, 4, "0"},         {0xFFFFFFFFu, 0, "-1"},
-      {0xFFFFFFFFu, 1, "4294967295"}, {0xFFFFFFFFu, 3, "FFFFFFFF"}, {42, 2, "0000000042"}, {0, 3, "00000000"},
+      {1234567, 4, "1,234,567"},
+      {999, 4, "999"},
+      {0, 4, "0"},
+      {0xFFFFFFFFu, 0, "-1"},
+      {0xFFFFFFFFu, 1, "4294967295"},
+      {0xFFFFFFFFu, 3, "FFFFFFFF"},
+      {42, 2, "0000000042"},
+      {0, 3, "00000000"},
       {7, 9, "7"},
   };
   for (const auto& c : cases) {
@@ -378,7 +388,8 @@ TEST_F(Messages, NumbersAndTimesPrintInTheirModes) {
   }
   open({{1, text("", code(0x4C))}, {2, text("", code(0x47).u16(' ').u16(0xFFFF).u8(0x48))}});
   uint8_t copy[64];
-  for (const auto& [seconds, shown] : std::vector<std::pair<uint32_t, std::string>>{{3599, "00:59"}, {360000, "100:00"}}) {
+  for (const auto& [seconds, shown] :
+       std::vector<std::pair<uint32_t, std::string>>{{3599, "00:59"}, {360000, "100:00"}}) {
     msgctrlSetValue(0x4C, seconds);
     ASSERT_NE(KXmsgGetText(copy, 32, key(1)), nullptr);
     EXPECT_EQ(expanded(copy), shown);
@@ -390,17 +401,28 @@ TEST_F(Messages, NumbersAndTimesPrintInTheirModes) {
 
 TEST_F(Messages, EachTextCodeInsertsItsOwnSlotAndTheMenuNumberCodesShareTwoSlots) {
   // Every code that inserts a stored text gets a letter of its own, so a wrong slot shows.
-  const uint8_t textCodes[] = {0x0D, 0x0E, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B,
-                               0x1C, 0x1D, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A,
-                               0x32, 0x33, 0x36, 0x37, 0x41, 0x4D, 0x51, 0x57};
+  const uint8_t textCodes[] = {0x0D, 0x0E, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A,
+                               0x1B, 0x1C, 0x1D, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,
+                               0x29, 0x2A, 0x32, 0x33, 0x36, 0x37, 0x41, 0x4D, 0x51, 0x57};
   std::vector<std::pair<uint32_t, Bytes>> messages;
   for (size_t i = 0; i < sizeof textCodes; ++i) messages.push_back({uint32_t(i + 1), text("", code(textCodes[i]))});
   // Message keys: 0x31, 0x55 and 0x56 insert the message whose key their slot holds.
   messages.push_back({100, text("Q")});
   messages.push_back({101, text("", code(0x31).u16(' ').u16(0xFFFF).u8(0x55).u16(' ').u16(0xFFFF).u8(0x56))});
   // Slot 0x34 for the unsigned, hexadecimal and padded codes, 0x35 for their second forms.
-  messages.push_back({102, text("", code(0x45).u16(' ').u16(0xFFFF).u8(0x46).u16(' ').u16(0xFFFF).u8(0x47).u16(' ')
-                                        .u16(0xFFFF).u8(0x49).u16(' ').u16(0xFFFF).u8(0x4A))});
+  messages.push_back({102, text("", code(0x45)
+                                        .u16(' ')
+                                        .u16(0xFFFF)
+                                        .u8(0x46)
+                                        .u16(' ')
+                                        .u16(0xFFFF)
+                                        .u8(0x47)
+                                        .u16(' ')
+                                        .u16(0xFFFF)
+                                        .u8(0x49)
+                                        .u16(' ')
+                                        .u16(0xFFFF)
+                                        .u8(0x4A))});
   open(messages);
   // The capacity counts 16-bit units: the last copy asks for 64 of them.
   uint8_t copy[128];
@@ -448,8 +470,11 @@ TEST_F(Messages, PerUnitMeasurementCountsAnInsertedNameInItsCode) {
   PcMsgUnit units[8];
   ASSERT_EQ(pc_msg_measure_units(pc_msg_task_of(key(1)), units, 8), 5);
   // A is 3 wide, C-E 5, 6 and 7, a space half the 8-wide cell, B 4.
-  const PcMsgUnit expected[] = {{0, PC_MSG_LETTER, 3}, {2, PC_MSG_CONTROL, 21}, {5, PC_MSG_SPACE, 25},
-                                {7, PC_MSG_LETTER, 29}, {9, PC_MSG_END, 29}};
+  const PcMsgUnit expected[] = {{0, PC_MSG_LETTER, 3},
+                                {2, PC_MSG_CONTROL, 21},
+                                {5, PC_MSG_SPACE, 25},
+                                {7, PC_MSG_LETTER, 29},
+                                {9, PC_MSG_END, 29}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(units[i].offset, expected[i].offset) << i;
     EXPECT_EQ(units[i].kind, expected[i].kind) << i;
@@ -462,7 +487,9 @@ TEST_F(Messages, PerUnitMeasurementCountsAnInsertedNameInItsCode) {
 
 TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
   uint8_t out[16];
-  KXcharMakeFromSJIS(out, "\x82\xA0\xB1" "A");
+  KXcharMakeFromSJIS(out,
+                     "\x82\xA0\xB1"
+                     "A");
   EXPECT_EQ(std::vector<uint8_t>(out, out + 8), (std::vector<uint8_t>{0x30, 0x42, 0xFF, 0x71, 0x00, 0x41, 0, 0}));
   const struct {
     const char* source;
@@ -470,10 +497,10 @@ TEST_F(Messages, StringsCopyCompareAndComeFromShiftJis) {
     std::vector<uint8_t> units;
   } cases[] = {
       {"\x82\xA0", 2, {0x30, 0x42, 0, 0}},
-      {"\x82", 1, {0x30, 0xFB, 0, 0}},        // a lead byte before the end
-      {"\x82\x20", 2, {0x30, 0xFB, 0, 0}},    // a trail byte the tables do not cover
-      {"\x85\x40", 2, {0x30, 0xFB, 0, 0}},    // a pair without a mapping
-      {"\x81\x40", 2, {0x30, 0x00, 0, 0}},    // the ideographic space
+      {"\x82", 1, {0x30, 0xFB, 0, 0}},  // a lead byte before the end
+      {"\x82\x20", 2, {0x30, 0xFB, 0, 0}},  // a trail byte the tables do not cover
+      {"\x85\x40", 2, {0x30, 0xFB, 0, 0}},  // a pair without a mapping
+      {"\x81\x40", 2, {0x30, 0x00, 0, 0}},  // the ideographic space
       {"", 0, {0, 0}},
   };
   for (const auto& c : cases) {

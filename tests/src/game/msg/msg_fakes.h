@@ -49,7 +49,7 @@ struct MsgFakes {
   std::vector<SharpGlyph> sharpGlyphs;
   std::vector<FontLabCall> fontLab;
   const KXVtxDesc* selectedDesc = nullptr;  // what gfxSetVtxDesc chose last
-  uint32_t flags = 0;                       // the drawing flags gfxSetFlags and gfxClearFlags leave
+  uint32_t flags = 0;  // the drawing flags gfxSetFlags and gfxClearFlags leave
 };
 MsgFakes& msg_fakes();
 

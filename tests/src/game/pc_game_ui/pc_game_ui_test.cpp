@@ -147,9 +147,7 @@ u32 __wrap_vexlornGetStatus(void* obj, u32 id, u32 selector, u32 d) {
   }
   return __real_vexlornGetStatus(obj, id, selector, d);
 }
-FloorData* __wrap_floorDataBiosGetPtr(u32 room) {
-  return room != 0 ? reinterpret_cast<FloorData*>(g_floor) : nullptr;
-}
+FloorData* __wrap_floorDataBiosGetPtr(u32 room) { return room != 0 ? reinterpret_cast<FloorData*>(g_floor) : nullptr; }
 u32 __wrap_floorDataBiosGetFloorKind(const FloorData*) { return g_floor_kind; }
 void __wrap_heroMoveGetHeroPos(KXvec* out) { *out = g_pos; }
 void __wrap_heroMoveGetHeroRot(KXvec* out) { *out = g_rot; }
@@ -351,16 +349,16 @@ struct ShadowTables {
 
 TEST(PcGameUiTable, ShadowCountsFollowTheStoredFlagsOnly) {
   static ShadowTables t;
-  t.define_flag(10, 0xC1, 3);    // bit 3
-  t.define_flag(11, 0xC1, 40);   // bit 40: word 1
-  t.define_flag(12, 0x81, 5);    // not both top bits: never counts
+  t.define_flag(10, 0xC1, 3);  // bit 3
+  t.define_flag(11, 0xC1, 40);  // bit 40: word 1
+  t.define_flag(12, 0x81, 5);  // not both top bits: never counts
   t.define_flag(13, 0xC1, 100);  // bit 100: beyond two words
   t.define_flag(14, 0xC1, 6);
-  t.shadow(0, 14, 14);            // definition 0 is never examined
+  t.shadow(0, 14, 14);  // definition 0 is never examined
   t.shadow(1, 10, 11);
   t.shadow(2, 12, 0);
   t.shadow(3, 13, 13);
-  t.shadow(97, 14, 14);           // beyond definition 96
+  t.shadow(97, 14, 14);  // beyond definition 96
   t.install();
   u32 stored[2] = {(1u << 3) | (1u << 5) | (1u << 6), 1u << 8};
   stored[1] |= 0xFFFFFFF0u;  // bit 100 would be word 3
@@ -432,8 +430,8 @@ TEST(PcGameUiTable, BagRowsCountAnItemOverItsSlots) {
     s32 row;
     u32 total;
   } cases[] = {
-      {2, 5, 0, 7},   // in two slots: the first row and both counts
-      {2, 9, 1, 1},   // rows skip the empty slot
+      {2, 5, 0, 7},  // in two slots: the first row and both counts
+      {2, 9, 1, 1},  // rows skip the empty slot
       {2, 7, -1, 0},  // not on the page
       {3, 5, -1, 0},  // a page without a pocket
       {6, 5, -1, 0},  // past the six pages
@@ -784,8 +782,7 @@ TEST(PcGameUiTable, SaveCaptureEditsTheCopyOnly) {
   g_save_edits.clear();
   ASSERT_EQ(pc_game_ui.save_capture(out), 122832u);
   EXPECT_EQ(out[500], 0xAB) << "a copy of the whole block";
-  const std::vector<std::vector<u32>> edits = {
-      {128, 24, 1}, {64, 5, 0x10A}, {64, 7, 0x22}, {64, 8, 3}, {64, 4, 8}};
+  const std::vector<std::vector<u32>> edits = {{128, 24, 1}, {64, 5, 0x10A}, {64, 7, 0x22}, {64, 8, 3}, {64, 4, 8}};
   EXPECT_EQ(g_save_edits, edits);
   g_saved_room = 0;
   g_walk_member = 0;

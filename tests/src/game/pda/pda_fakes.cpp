@@ -160,9 +160,7 @@ void* __wrap_KXresAllocResourceAlign(u32 size, u32, u32 group, u32 id, KXresRele
   record("res alloc " + std::to_string(group) + " " + std::to_string(id) + " " + std::to_string(size));
   return g_resource;
 }
-void __wrap_fn_800F9210(u32 group, u32 id) {
-  record("res free " + std::to_string(group) + " " + std::to_string(id));
-}
+void __wrap_fn_800F9210(u32 group, u32 id) { record("res free " + std::to_string(group) + " " + std::to_string(id)); }
 
 // ---- Archives of attached groups
 s32 __wrap_fn_8017B3E4(u32 group) {
@@ -203,7 +201,9 @@ void __wrap_darkVexlornSetFlag0C(u16 id, u8 value) {
   record("flag0C " + std::to_string(id) + " " + std::to_string(value));
 }
 s16 __wrap_fn_801EE0BC(u16 id) { return shadow(id) ? shadow(id)->activeIndex : -1; }
-u16 __wrap_fn_801EEFAC(u16 id, s32 side) { return shadow(id) ? (side == 0 ? shadow(id)->side0 : shadow(id)->side1) : 0; }
+u16 __wrap_fn_801EEFAC(u16 id, s32 side) {
+  return shadow(id) ? (side == 0 ? shadow(id)->side0 : shadow(id)->side1) : 0;
+}
 u32 __wrap_darkVexlornGetFlagListValue(u16 id, u8* variant) {
   if (variant != nullptr) *variant = shadow(id) ? shadow(id)->variant : 0;
   return shadow(id) ? shadow(id)->listValue : 0;

@@ -11,7 +11,7 @@
 
 struct FakeMail {
   int id;
-  uint32_t sender;   // message ids (texts in PdaFakes::texts)
+  uint32_t sender;  // message ids (texts in PdaFakes::texts)
   uint32_t subject;
   int receiveNumber;
   uint32_t attachGroup;

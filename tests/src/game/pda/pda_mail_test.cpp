@@ -96,21 +96,20 @@ TEST_P(PdaMailCursor, MovesOverPagesRowsAndButtons) {
   EXPECT_EQ(slot10(), std::make_pair(c.wantRow, c.wantPage));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PdaMailCursor,
-    ::testing::Values(CursorCase{"DownFromLastMailOfLastPage", 2, 2, MENU_KEY_DOWN, 2, 10},
-                      CursorCase{"DownFromRow9", 0, 9, MENU_KEY_DOWN, 0, 10},
-                      CursorCase{"DownFromSort", 0, 10, MENU_KEY_DOWN, 0, 11},
-                      CursorCase{"DownFromToneWraps", 1, 11, MENU_KEY_DOWN, 1, 0},
-                      CursorCase{"UpFromRow0Wraps", 0, 0, MENU_KEY_UP, 0, 11},
-                      CursorCase{"UpFromTone", 0, 11, MENU_KEY_UP, 0, 10},
-                      CursorCase{"UpFromSortOfShortPage", 2, 10, MENU_KEY_UP, 2, 2},
-                      CursorCase{"RightKeepsRowWithinNextPage", 1, 5, MENU_KEY_RIGHT, 2, 2},
-                      CursorCase{"RightFromLastPageWraps", 2, 1, MENU_KEY_RIGHT, 0, 1},
-                      CursorCase{"LeftFromFirstPageWraps", 0, 7, MENU_KEY_LEFT, 2, 2},
-                      CursorCase{"RightOnButtons", 0, 10, MENU_KEY_RIGHT, 0, 11},
-                      CursorCase{"LeftOnButtons", 0, 11, MENU_KEY_LEFT, 0, 10}),
-    [](const ::testing::TestParamInfo<CursorCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PdaMailCursor,
+                         ::testing::Values(CursorCase{"DownFromLastMailOfLastPage", 2, 2, MENU_KEY_DOWN, 2, 10},
+                                           CursorCase{"DownFromRow9", 0, 9, MENU_KEY_DOWN, 0, 10},
+                                           CursorCase{"DownFromSort", 0, 10, MENU_KEY_DOWN, 0, 11},
+                                           CursorCase{"DownFromToneWraps", 1, 11, MENU_KEY_DOWN, 1, 0},
+                                           CursorCase{"UpFromRow0Wraps", 0, 0, MENU_KEY_UP, 0, 11},
+                                           CursorCase{"UpFromTone", 0, 11, MENU_KEY_UP, 0, 10},
+                                           CursorCase{"UpFromSortOfShortPage", 2, 10, MENU_KEY_UP, 2, 2},
+                                           CursorCase{"RightKeepsRowWithinNextPage", 1, 5, MENU_KEY_RIGHT, 2, 2},
+                                           CursorCase{"RightFromLastPageWraps", 2, 1, MENU_KEY_RIGHT, 0, 1},
+                                           CursorCase{"LeftFromFirstPageWraps", 0, 7, MENU_KEY_LEFT, 2, 2},
+                                           CursorCase{"RightOnButtons", 0, 10, MENU_KEY_RIGHT, 0, 11},
+                                           CursorCase{"LeftOnButtons", 0, 11, MENU_KEY_LEFT, 0, 10}),
+                         [](const ::testing::TestParamInfo<CursorCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PdaMail, SortsByModeAndPutsTheLaterOfOneSenderFirst) {
   fake_mailbox(4);
@@ -124,8 +123,8 @@ TEST_F(PdaMail, SortsByModeAndPutsTheLaterOfOneSenderFirst) {
   const struct {
     int mode;
     std::vector<int> want;
-  } cases[] = {{0, {103, 102, 101, 100}}, {1, {100, 101, 102, 103}}, {2, {101, 102, 100, 103}},
-               {3, {101, 102, 100, 103}}};
+  } cases[] = {
+      {0, {103, 102, 101, 100}}, {1, {100, 101, 102, 103}}, {2, {101, 102, 100, 103}}, {3, {101, 102, 100, 103}}};
   for (const auto& c : cases) {
     pdaMailBuildList(uint8_t(c.mode));
     std::vector<int> got;
@@ -144,7 +143,7 @@ TEST_F(PdaMail, ANewSortPutsTheCursorOnTheFirstMail) {
   EXPECT_EQ(slot10(), std::make_pair(0, 0));
   EXPECT_TRUE(pda_fakes().has("value 52 3")) << "23 mails make three pages";
   press(kPadRight);  // page 1
-  press(kPadDown);   // row 1
+  press(kPadDown);  // row 1
   EXPECT_EQ(slot10(), std::make_pair(1, 1));
   for (int i = 0; i < 9; ++i) press(kPadDown);  // the sort button
   ASSERT_EQ(slot10(), std::make_pair(10, 1));
@@ -195,7 +194,8 @@ TEST_F(PdaMail, DownOnTheLastMailShowsTheFirstUnlessUpIsHeld) {
   const struct {
     uint16_t repeat, held;
     int want;
-  } cases[] = {{MENU_KEY_DOWN, MENU_KEY_DOWN, 0}, {MENU_KEY_DOWN, MENU_KEY_DOWN | MENU_KEY_UP, 3},
+  } cases[] = {{MENU_KEY_DOWN, MENU_KEY_DOWN, 0},
+               {MENU_KEY_DOWN, MENU_KEY_DOWN | MENU_KEY_UP, 3},
                {MENU_KEY_UP | MENU_KEY_DOWN, MENU_KEY_DOWN | MENU_KEY_UP, 3}};
   for (const auto& c : cases) {
     pdaMailViewIndex = 3;

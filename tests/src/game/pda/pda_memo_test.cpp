@@ -242,10 +242,10 @@ TEST_F(PdaMemo, TheWeightSortDropsUnknownEntriesAndTheNameSortKeepsThem) {
     std::vector<uint16_t> want;
   } cases[] = {
       {0, {unknown, 4, 3, 1}},  // by name, the unknown entry among them
-      {1, {3, 1, 4}},           // heaviest first
-      {2, {4, 1, 3}},           // lightest first
-      {3, {3, 1, 4}},           // tallest first
-      {4, {4, 1, 3}},           // shortest first
+      {1, {3, 1, 4}},  // heaviest first
+      {2, {4, 1, 3}},  // lightest first
+      {3, {3, 1, 4}},  // tallest first
+      {4, {4, 1, 3}},  // shortest first
       {5, {1, unknown, 3, 4}},  // no sort
   };
   for (const auto& c : cases) {
@@ -274,10 +274,8 @@ TEST_F(PdaMemo, TwoEqualTypeFiltersKeepOnlySpeciesOfThatTypeTwice) {
     uint8_t a, b;
     std::vector<uint16_t> want;
   } cases[] = {
-      {"equal pair", three, three, {1}},
-      {"a pair in either order", five, three, {2, 3}},
-      {"one filter", three, 0, {1, 2, 3}},
-      {"the second filter alone", 0, five, {2, 3, 4}},
+      {"equal pair", three, three, {1}},     {"a pair in either order", five, three, {2, 3}},
+      {"one filter", three, 0, {1, 2, 3}},   {"the second filter alone", 0, five, {2, 3, 4}},
       {"none", 0, 0, {1, 2, 3, 4, unknown}},
   };
   for (const auto& c : cases) {
@@ -287,9 +285,7 @@ TEST_F(PdaMemo, TwoEqualTypeFiltersKeepOnlySpeciesOfThatTypeTwice) {
     pdaMemoLoadVexlorn();
     EXPECT_EQ(list(), c.want) << c.name;
   }
-  const struct {
-    uint8_t type, value;
-  } mapping[] = {{0, 1}, {3, 4}, {8, 9}, {10, 10}, {17, 17}};
+  const struct { uint8_t type, value; } mapping[] = {{0, 1}, {3, 4}, {8, 9}, {10, 10}, {17, 17}};
   for (const auto& m : mapping) EXPECT_EQ(pdaMemoTypeFilterValue(m.type), m.value) << int(m.type);
 }
 
@@ -423,7 +419,7 @@ TEST_F(PdaMemo, TheSpreadFollowsTheSizeClassAndIsNeutralOtherwise) {
   const struct {
     int32_t sizeClass;
     float spread;
-  } cases[] = {{-3, 1.0f}, {-2, 0.65625f}, {-1, 0.75f}, {0, 1.05f}, {1, 1.05f},
+  } cases[] = {{-3, 1.0f}, {-2, 0.65625f}, {-1, 0.75f}, {0, 1.05f},  {1, 1.05f},
                {2, 1.35f}, {3, 1.65f},     {4, 1.0f},   {-100, 1.0f}};
   for (const auto& c : cases) {
     pda_fakes().sizeClass = c.sizeClass;
@@ -647,11 +643,11 @@ TEST_F(PdaMemo, TheEntryShowsOneOfEqualAbilitiesAndNothingOfAnUnknownEntry) {
     int abilities;
     std::vector<std::string> want;
   } cases[] = {
-      {1, 1, {"print 206 0 0 #", "print 231 0 0 ABILITY2", "print right 207", "value 52 12", "value 53 3",
-              "print 6300"}},
+      {1,
+       1,
+       {"print 206 0 0 #", "print 231 0 0 ABILITY2", "print right 207", "value 52 12", "value 53 3", "print 6300"}},
       {2, 2, {"print 231 0 0 ABILITY3"}},
-      {unknown, 0, {"print 206 0 0 #", "print 14113", "print 14107", "print 14106", "value 49 14108",
-                    "sprite 93 0 0"}},
+      {unknown, 0, {"print 206 0 0 #", "print 14113", "print 14107", "print 14106", "value 49 14108", "sprite 93 0 0"}},
   };
   for (const auto& c : cases) {
     pda_fakes().memo = {c.id};

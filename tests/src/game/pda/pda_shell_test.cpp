@@ -54,8 +54,10 @@ TEST_F(PdaShell, RankIconIsTheHighestThresholdReached) {
   const struct {
     uint32_t coupons;
     uint16_t icon;
-  } cases[] = {{0, 337}, {9, 337}, {10, 337}, {99, 337}, {100, 340}, {999, 340}, {1000, 339}, {5000, 338},
-               {8999, 338}, {9000, 337} /* a fifth rank counts as the first */, {0xFFFFFFFFu, 337}};
+  } cases[] = {
+      {0, 337},          {9, 337},    {10, 337},   {99, 337},   {100, 340},
+      {999, 340},        {1000, 339}, {5000, 338}, {8999, 338}, {9000, 337} /* a fifth rank counts as the first */,
+      {0xFFFFFFFFu, 337}};
   for (const auto& c : cases) EXPECT_EQ(pdaRankIconSprite(c.coupons), c.icon) << c.coupons;
   pdaRankThresholdData = 0;
   pdaRankThresholdData_number = 0;

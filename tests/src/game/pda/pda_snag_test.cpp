@@ -110,7 +110,7 @@ TEST_F(PdaSnag, OrdersByActiveIndexAndNeverSwapsEqualOnes) {
 
 TEST_F(PdaSnag, KeepsOnlyCreaturesMetWithASpecies) {
   met({0, 0, 0, 0});
-  pda_fakes().shadows[2].species = 0;     // no species
+  pda_fakes().shadows[2].species = 0;  // no species
   pda_fakes().shadows[3].flag16 = false;  // not met and no flag-1C value
   pda_fakes().shadows[4].flag16 = false;
   pda_fakes().shadows[4].flag1C = 3;  // met through its flag-1C value

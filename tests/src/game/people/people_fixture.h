@@ -79,8 +79,7 @@ class Characters : public kxtest::EngineHeap {
     peopleInfoData_number = u32(models.size());
     for (const Model& m : models) {
       if (KXresFindById(m.objectId) != nullptr) continue;
-      KXresRegisterResource(kxtest::Bytes{}.u32(m.objectId).u32(fakedesc::kTenFrames).place(), 1, m.objectId,
-                            nullptr);
+      KXresRegisterResource(kxtest::Bytes{}.u32(m.objectId).u32(fakedesc::kTenFrames).place(), 1, m.objectId, nullptr);
     }
   }
 

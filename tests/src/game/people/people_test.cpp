@@ -99,8 +99,8 @@ TEST_F(People, APushedRoomComesBackWithFlagsStatesAndLooks) {
   place(kGroup, 2, 20, 0, 0);
   peopleSetFlagsByIndex(kGroup, 1, PEOPLE_TALK_LOOK);
   peopleStartWander(kGroup, 1, 15.0f);
-  std065_characterLookAtPlayer(kGroup, 1);                 // looks at the hero
-  std066_characterLookAtPosition(kGroup, 2, 20, 0, 50);    // looks at a point ahead
+  std065_characterLookAtPlayer(kGroup, 1);  // looks at the hero
+  std066_characterLookAtPosition(kGroup, 2, 20, 0, 50);  // looks at a point ahead
   for (int i = 0; i < 3; ++i) peopleHeadLookUpdate(peopleFind(kGroup, 2), 75.0f);
   model_of(kGroup, 1)->state = 7;
 
@@ -257,8 +257,8 @@ TEST_F(People, ATurnByNoAngleEndsWhereTheCharacterStands) {
   struct Case {
     float yaw, target;
   };
-  for (const Case& c : {Case{0.5f, NAN}, Case{0.5f, INFINITY}, Case{-INFINITY, 0.5f}, Case{1e30f, 0.5f},
-                        Case{0.5f, -2e4f * kTwoPi}}) {
+  for (const Case& c :
+       {Case{0.5f, NAN}, Case{0.5f, INFINITY}, Case{-INFINITY, 0.5f}, Case{1e30f, 0.5f}, Case{0.5f, -2e4f * kTwoPi}}) {
     m->rotation.y = c.yaw;
     e->turning = 1;
     e->targetYaw = c.target;
@@ -298,15 +298,15 @@ TEST_F(People, TheSpeedCurveAndItsInverse) {
     float amount, perRetrace;
   };
   // Walk 1, run 3.
-  for (const Case& c : {Case{0.2f, 0.25f}, Case{0.4f, 0.5f}, Case{0.7f, 0.75f}, Case{1.0f, 1.0f}, Case{1.5f, 2.0f},
-                        Case{2.0f, 3.0f}}) {
+  for (const Case& c :
+       {Case{0.2f, 0.25f}, Case{0.4f, 0.5f}, Case{0.7f, 0.75f}, Case{1.0f, 1.0f}, Case{1.5f, 2.0f}, Case{2.0f, 3.0f}}) {
     EXPECT_FLOAT_EQ(peopleSpeedFromAmount(c.amount, 1.0f, 3.0f), c.perRetrace) << c.amount;
   }
   EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(2.0f, 1.0f, 3.0f), 1.5f);
   EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(5.0f, 1.0f, 3.0f), 2.0f);
   EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(0.5f, 1.0f, 3.0f), 0.5f);
   EXPECT_FLOAT_EQ(peopleAmountFromSpeeds(0.5f, 0.0f, 3.0f), 1.0f + 0.5f / 3.0f);  // at or above walk 0
-  EXPECT_EQ(peopleAmountFromSpeeds(0.5f, 1.0f, 0.0f), 2.0f);                     // at or above run 0
+  EXPECT_EQ(peopleAmountFromSpeeds(0.5f, 1.0f, 0.0f), 2.0f);  // at or above run 0
   EXPECT_EQ(peopleAmountFromSpeeds(2.0f, 1.0f, 0.0f), 2.0f);
 
   // One frame of walking pace at frame step 2 along yaw 0 moves 2 units on +z.
@@ -577,12 +577,12 @@ TEST_F(People, EventControlAndTheBetweenTest) {
 TEST_F(People, AnAttachmentTakesOnlyTheCharactersOwnModel) {
   struct Case {
     const char* name;
-    u32 group;          // the group the script names
-    bool heldBefore;    // another resource held (kGroup, 2) before the character opened
+    u32 group;  // the group the script names
+    bool heldBefore;  // another resource held (kGroup, 2) before the character opened
     u32 result;
   };
-  for (const Case& c : {Case{"own", kGroup, false, 1}, Case{"another group", 7, false, 0},
-                        Case{"held before", kGroup, true, 0}}) {
+  for (const Case& c :
+       {Case{"own", kGroup, false, 1}, Case{"another group", 7, false, 0}, Case{"held before", kGroup, true, 0}}) {
     SCOPED_TRACE(c.name);
     peopleCloseByID(kGroup, 2);
     fn_800F9210(kGroup, 2);
@@ -612,7 +612,7 @@ kxtest::Bytes& character(kxtest::Bytes& b, uint8_t bits, uint8_t talk, int16_t d
 TEST_F(People, AFieldRoomOpensItsCharactersAndFollowsTheHero) {
   kxtest::Bytes records;
   character(records, 0x80 | 2, 0x80 | 0x10, 90, 10, 0, 20);  // shown, wanders; turns to talk, turns back
-  character(records, 0x20 | 3, 0x40, 0, -10, 0, 5);          // hidden, looks around; looks at the hero
+  character(records, 0x20 | 3, 0x40, 0, -10, 0, 5);  // hidden, looks around; looks at the hero
   const uint8_t* recs = records.place();
   const uint8_t* count = kxtest::Bytes{}.u32(2).place();
   const uint8_t* list = kxtest::Bytes{}.u32(kxtest::addr32(count)).u32(kxtest::addr32(recs)).place();

@@ -14,8 +14,12 @@
 
 namespace {
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint32_t le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 void put_be32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v >> 24);
   p[1] = uint8_t(v >> 16);
@@ -237,10 +241,10 @@ TEST(SaveSwapFields, TwiceIsTheIdentityAndTheTableStaysInItsSections) {
     }
     for (uint32_t b = t[i].offset; b < t[i].offset + t[i].width; ++b) bytes.insert(b);
   }
-  for (uint32_t b = 8; b < 16; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;    // memory-card id
-  for (uint32_t b = 20; b < 24; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;   // save random
+  for (uint32_t b = 8; b < 16; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;  // memory-card id
+  for (uint32_t b = 20; b < 24; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;  // save random
   for (uint32_t b = 39452; b < 39452 + 18892; ++b) ASSERT_EQ(bytes.count(b), 0u) << b;  // scanned cards
-  for (uint32_t b = 115804; b < 115815; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;        // extra ribbons
+  for (uint32_t b = 115804; b < 115815; ++b) EXPECT_EQ(bytes.count(b), 0u) << b;  // extra ribbons
   // Host-order fields that stay as they are, and the one host-order field of the player's rules.
   EXPECT_EQ(bytes.count(32032 + 1092), 0u) << "mailbox counter";
   EXPECT_EQ(bytes.count(58344 + 51676 + 6), 0u) << "a fixed rule's minimum count";

@@ -31,12 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint32_t> g_messages;    // ids opened, in turn
-std::deque<int32_t> g_answers;       // yes/no rows to give (0 yes), then no
-std::vector<int32_t> g_kinds;        // window kinds of the messages
-int g_fail_writes = 0;               // writes to refuse with an I/O error
+std::vector<uint32_t> g_messages;  // ids opened, in turn
+std::deque<int32_t> g_answers;  // yes/no rows to give (0 yes), then no
+std::vector<int32_t> g_kinds;  // window kinds of the messages
+int g_fail_writes = 0;  // writes to refuse with an I/O error
 int g_reads = 0;
-int g_remove_at_read = -1;           // the read during which the card is "removed"
+int g_remove_at_read = -1;  // the read during which the card is "removed"
 std::vector<std::string> g_hooks;
 
 void hook_start(s32 kind) { g_hooks.push_back("start " + std::to_string(kind)); }
@@ -93,7 +93,8 @@ class CardTask : public rectest::Tables {
     KXgappInit(8, 2);
 
     static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() / ("vask-card-task-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    dir_ =
+        fs::temp_directory_path() / ("vask-card-task-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "first");
     fs::create_directories(dir_ / "card");
@@ -273,8 +274,7 @@ TEST_F(CardTask, ADamagedNewestSlotFallsBackAndIsWrittenOver) {
   const std::vector<uint8_t> f = file();
   EXPECT_EQ(counter_of(f, 2), 4);  // the slot after the loaded one, highest + 1
   EXPECT_EQ(counter_of(f, 0), 1);
-  EXPECT_EQ(memcmp(f.data() + CARD_SAVE_HEADER_REGION, first.data() + CARD_SAVE_HEADER_REGION,
-                   2 * CARD_SAVE_SLOT_SIZE),
+  EXPECT_EQ(memcmp(f.data() + CARD_SAVE_HEADER_REGION, first.data() + CARD_SAVE_HEADER_REGION, 2 * CARD_SAVE_SLOT_SIZE),
             0);
   // The written-back slot is whole: it loads as the newest.
   g_messages.clear();
@@ -443,8 +443,8 @@ TEST_F(CardTask, ACutSaveFileIsToldByTheFormatQuestionAndKeptWhenANewOneIsMade) 
   std::vector<uint8_t> gci(fs::file_size(path));
   std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(gci.data()), std::streamsize(gci.size()));
   const std::vector<uint8_t> cut(gci.begin(), gci.begin() + gci.size() / 2);
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(cut.data()),
-                                                                std::streamsize(cut.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
   ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
   g_answers = {1, 1};
   EXPECT_EQ(run(1), -1);

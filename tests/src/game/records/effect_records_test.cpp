@@ -80,7 +80,7 @@ TEST_F(Effects, CountsStayInTheirRange) {
   EXPECT_EQ(kaisuuGetKaisuu(1), 3);
   EXPECT_EQ(*lbl_80478C94, state);  // no draw for minimum = maximum
   EXPECT_EQ(kaisuuGetKaisuu(2), 9);  // a maximum below the minimum gives the minimum
-  (void)kaisuuGetKaisuu(3);          // the whole 32-bit range does not divide by 0
+  (void)kaisuuGetKaisuu(3);  // the whole 32-bit range does not divide by 0
   EXPECT_EQ(kaisuuGetKaisuu(4), 0);  // past the table
 }
 

@@ -71,11 +71,13 @@ TEST_F(Flags, StartUpLaysOutAndClears) {
 // layout walks those ids only and leaves whatever lies behind them alone.
 TEST_F(Flags, ACountPastTheKnownIdsLaysOutTheKnownOnes) {
   std::vector<uint8_t> defs(size_t(FLAG_ID_MAX + 1 + 4) * FLAG_DEFINITION_SIZE, 0);
-  for (size_t id = 0; id < defs.size() / FLAG_DEFINITION_SIZE; ++id) defs[id * FLAG_DEFINITION_SIZE] = uint8_t(3u << 6 | 1u);
+  for (size_t id = 0; id < defs.size() / FLAG_DEFINITION_SIZE; ++id)
+    defs[id * FLAG_DEFINITION_SIZE] = uint8_t(3u << 6 | 1u);
   const std::vector<uint8_t> behind(defs.begin() + (FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE, defs.end());
   KXflagInitBitPos(defs.data(), 40000, 8, 32, 384);
   EXPECT_TRUE(std::equal(behind.begin(), behind.end(), defs.begin() + (FLAG_ID_MAX + 1) * FLAG_DEFINITION_SIZE));
-  EXPECT_EQ(defs[FLAG_ID_MAX * FLAG_DEFINITION_SIZE + 4] << 8 | defs[FLAG_ID_MAX * FLAG_DEFINITION_SIZE + 5], FLAG_ID_MAX);
+  EXPECT_EQ(defs[FLAG_ID_MAX * FLAG_DEFINITION_SIZE + 4] << 8 | defs[FLAG_ID_MAX * FLAG_DEFINITION_SIZE + 5],
+            FLAG_ID_MAX);
 }
 
 TEST_F(Flags, FiveBitsAtBit30SpillIntoTheNextWord) {

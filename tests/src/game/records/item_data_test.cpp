@@ -90,13 +90,13 @@ TEST_F(ItemData, RecoveryKind) {
     uint8_t bytes[16];
     u32 kind;
   } const cases[] = {
-      {{0, 0, 0, 0x30}, 10},                        // sleep and poison
-      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20}, 11},     // HP only
-      {{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20}, 0},   // attack stage and HP
-      {{0x40}, 1},                                  // whole-party revival
-      {{0x80}, 9},                                  // infatuation alone
-      {{0, 0, 0, 0x02}, 7},                         // paralysis alone
-      {{0, 0, 0, 0, 0x20}, 21},                     // one chosen move's PP
+      {{0, 0, 0, 0x30}, 10},  // sleep and poison
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20}, 11},  // HP only
+      {{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20}, 0},  // attack stage and HP
+      {{0x40}, 1},  // whole-party revival
+      {{0x80}, 9},  // infatuation alone
+      {{0, 0, 0, 0x02}, 7},  // paralysis alone
+      {{0, 0, 0, 0, 0x20}, 21},  // one chosen move's PP
       {{}, 22},
   };
   for (const Case& c : cases) EXPECT_EQ(itemParamGetRecoverType(c.bytes), c.kind);

@@ -117,7 +117,7 @@ TEST_F(Pocket, AFullItemBoxHasNoRoomForANewItem) {
   for (u32 i = 0; i < PCBOX_ITEM_SLOTS; ++i) box[i] = ItemBiosData{7, 5};
   EXPECT_EQ(pcboxGetItemCapacity(section.data(), 8), 0);
   EXPECT_EQ(pcboxGetItemCapacity(section.data(), 7), 994);  // its own stack still has room
-  EXPECT_EQ(pcboxDelItem(section.data(), 8, 3), 3);           // and the box indeed takes none
+  EXPECT_EQ(pcboxDelItem(section.data(), 8, 3), 3);  // and the box indeed takes none
   box[100] = ItemBiosData{};
   EXPECT_EQ(pcboxGetItemCapacity(section.data(), 8), 999);
 }

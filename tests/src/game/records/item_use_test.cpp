@@ -66,14 +66,14 @@ void publish_conditions() {
 }
 
 enum : uint16_t {
-  kPotion = 1,      // 20 HP
-  kRevive = 2,      // revive, half HP
-  kHpEffort = 3,    // HP effort 10
-  kAntidote = 4,    // poison
-  kFull = 5,        // all HP, burn and poison, friendship tiers 5/3/1
+  kPotion = 1,  // 20 HP
+  kRevive = 2,  // revive, half HP
+  kHpEffort = 3,  // HP effort 10
+  kAntidote = 4,  // poison
+  kFull = 5,  // all HP, burn and poison, friendship tiers 5/3/1
   kFriendOnly = 6,  // friendship only
-  kFireStone = 7,   // evolution
-  kEther = 8,       // 10 PP, one slot
+  kFireStone = 7,  // evolution
+  kEther = 8,  // 10 PP, one slot
 };
 
 class ItemUse : public rectest::Tables {
@@ -187,10 +187,10 @@ TEST_F(ItemUse, EffortsStopAt100AndTheTotalAt510) {
     s16 count;
     u16 hpEffort;
   } cases[] = {
-      {{95, 0, 0, 0, 0, 0}, 1, 100},         // gain 5
+      {{95, 0, 0, 0, 0, 0}, 1, 100},  // gain 5
       {{50, 100, 100, 100, 100, 55}, 1, 55},  // total 505: 5 more, and the use counts
-      {{10, 100, 100, 100, 100, 100}, 0, 10}, // total 510: the whole use gives 0
-      {{100, 0, 0, 0, 0, 0}, 0, 100},        // full field: skipped
+      {{10, 100, 100, 100, 100, 100}, 0, 10},  // total 510: the whole use gives 0
+      {{100, 0, 0, 0, 0, 0}, 0, 100},  // full field: skipped
   };
   for (const Case& c : cases) {
     memcpy(v_->effort, c.efforts, sizeof c.efforts);
@@ -217,11 +217,11 @@ TEST_F(ItemUse, FriendshipTiersFollowOtherEffectsOnly) {
     u16 after;
     s16 change;
   } cases[] = {
-      {99, 5, 104, 5},   // tier 1
+      {99, 5, 104, 5},  // tier 1
       {100, 5, 103, 3},  // tier 2
       {200, 5, 201, 1},  // tier 3
       {254, 5, 255, 1},  // clamped
-      {99, 0, 99, 0},    // no effect: nothing (fainted, no revive)
+      {99, 0, 99, 0},  // no effect: nothing (fainted, no revive)
   };
   for (const Case& c : cases) {
     v_->friendship = c.friendship;
@@ -258,14 +258,10 @@ TEST_F(ItemUse, CuresAndTheMessageTheyChoose) {
   } cases[] = {
       {{11, 14}, 16897, 0},  // poison and burn: the combined message
       {{14, 11}, 16897, 1},  // found in table order, not log order
-      {{9, 10}, 16904, 0},   // sleep and its field condition: one group
-      {{11}, 16914, 0},
-      {{21, 11}, 16897, 1},  // HP restored has a group of its own: combined
-      {{21}, 16909, 0},
-      {{22, 21}, 16900, 0},
-      {{20, 11}, 16914, 1},  // an effort has no group: the cure's message
-      {{30}, 16993, -1},
-      {{}, 16993, -1},
+      {{9, 10}, 16904, 0},  // sleep and its field condition: one group
+      {{11}, 16914, 0},     {{21, 11}, 16897, 1},  // HP restored has a group of its own: combined
+      {{21}, 16909, 0},     {{22, 21}, 16900, 0}, {{20, 11}, 16914, 1},  // an effort has no group: the cure's message
+      {{30}, 16993, -1},    {{}, 16993, -1},
   };
   for (const Case& c : cases) {
     ItemUseVexlornLog log[ITEM_USE_LOG_CAPACITY] = {};
@@ -304,7 +300,7 @@ TEST_F(ItemUse, EvolutionChecks) {
   v_->level = 20;
   v_->friendship = 230;
   evo(1, 0, 4, 16, 2);  // level 16
-  evo(1, 1, 1, 0, 3);   // friendship, listed later: wins
+  evo(1, 1, 1, 0, 3);  // friendship, listed later: wins
   evo(1, 2, 7, kFireStone, 2);
   u16 extra = 77;
   EvolutionResult r = {};

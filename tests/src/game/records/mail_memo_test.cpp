@@ -185,10 +185,9 @@ TEST_F(MailMemo, SendTestFollowsTheCounterRule) {
     uint16_t counter;
     bool sent;
   };
-  const Case cases[] = {{0, 5, 5, true},  {0, 5, 6, false}, {1, 5, 6, true},  {1, 5, 5, false},
-                        {2, 5, 4, true},  {2, 5, 5, false}, {3, 5, 5, true},  {3, 5, 4, false},
-                        {4, 5, 5, true},  {4, 5, 6, false}, {5, 5, 4, true},  {5, 5, 5, false},
-                        {6, 5, 0, true},  {7, 5, 5, false}, {6, 0xFFFF, 0, false}};
+  const Case cases[] = {{0, 5, 5, true},  {0, 5, 6, false}, {1, 5, 6, true},  {1, 5, 5, false}, {2, 5, 4, true},
+                        {2, 5, 5, false}, {3, 5, 5, true},  {3, 5, 4, false}, {4, 5, 5, true},  {4, 5, 6, false},
+                        {5, 5, 4, true},  {5, 5, 5, false}, {6, 5, 0, true},  {7, 5, 5, false}, {6, 0xFFFF, 0, false}};
   for (const Case& c : cases) {
     MailSpec m;
     m.test = c.test;
@@ -468,7 +467,7 @@ TEST_F(MailArrival, AStepAddsEveryPassingMailAndStartsTheTuneOnce) {
   std::vector<MailSpec> mails(3);
   mails[0].rate = 64000;  // passes any step
   mails[1].rate = 0xFFFF;  // never by steps
-  mails[2].test = 3;       // counter at least 5
+  mails[2].test = 3;  // counter at least 5
   mails[2].value = 5;
   publish(mails);
   fn_801D167C(1);
@@ -483,8 +482,8 @@ TEST_F(MailArrival, AStepAddsEveryPassingMailAndStartsTheTuneOnce) {
   step(0);
   EXPECT_EQ(mailGetNbMailInMailbox(), 1u);
   EXPECT_EQ(mailGetMailIDInMailbox(0), 0);
-  EXPECT_EQ(take_calls(), (std::vector<std::string>{"pause", "read 4242 65536 into 1032", "attach 4242 1032",
-                                                    "start 4242 255"}));
+  EXPECT_EQ(take_calls(),
+            (std::vector<std::string>{"pause", "read 4242 65536 into 1032", "attach 4242 1032", "start 4242 255"}));
   fn_801D1364(5);
   step(0);  // the counter now lets mail 2 arrive; the running scene only takes the mail
   EXPECT_EQ(mailGetNbMailInMailbox(), 2u);

@@ -120,8 +120,7 @@ TEST_F(MenuSummary, AClearedRecordLogsMaxHpZeroAndANullOneGivesNothing) {
   testing::internal::CaptureStdout();
   vexlornToMenuVexlornStatus(cleared, &s);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("[menuvexl] max HP 0: species 0 level 0 hp 0 atk 0 def 0 spe 0 shadow 0 exp 0"),
-            std::string::npos)
+  EXPECT_NE(out.find("[menuvexl] max HP 0: species 0 level 0 hp 0 atk 0 def 0 spe 0 shadow 0 exp 0"), std::string::npos)
       << out;
   EXPECT_EQ(s.displayValue, MENU_FACE_INVALID);
   EXPECT_EQ(s.sex, 255) << "no sex mark for an invalid creature";

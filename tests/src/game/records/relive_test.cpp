@@ -35,13 +35,13 @@ struct ReliveFakes {
   std::vector<std::string> calls;
   std::vector<std::vector<s16>> windows;
   // The ceremony's surroundings.
-  u32 zeroPoints = 0;            // creatures with dark points 0 in the party
-  std::set<u16> restored;        // dark-creature ids whose restored flag is set
-  s32 partyAnswer = -1;          // the party menu's choice
-  s32 yesNo = 1;                 // 0 yes
+  u32 zeroPoints = 0;  // creatures with dark points 0 in the party
+  std::set<u16> restored;  // dark-creature ids whose restored flag is set
+  s32 partyAnswer = -1;  // the party menu's choice
+  s32 yesNo = 1;  // 0 yes
   bool sequencesLoad = true;
-  int playingFrames = 1;         // frames each sequence plays
-  u32 music = 0, sub = 0;        // what plays before the ceremony
+  int playingFrames = 1;  // frames each sequence plays
+  u32 music = 0, sub = 0;  // what plays before the ceremony
 };
 ReliveFakes g_relive;
 alignas(8) u8 g_owner[16];
@@ -411,9 +411,9 @@ TEST_F(Ceremony, TheShrineLetsThePlayerOrThePortChooseOnlyWhileACreatureCanBeRes
     std::set<u16> restoredBefore;
     bool portPicks;
     s32 partyAnswer;
-    bool asked;      // message 15119 and the party menu in mode 7
+    bool asked;  // message 15119 and the party menu in mode 7
     bool warped;
-    int restored;    // the dark id the ceremony restores, -1 none
+    int restored;  // the dark id the ceremony restores, -1 none
   };
   const Case cases[] = {
       {"nobody at zero points", 0, 0, 0, false, {}, false, 1, false, false, -1},
@@ -454,8 +454,7 @@ TEST_F(Ceremony, AWholeCeremonyRestoresPaysOutEvolvesGivesTheRibbonAndOffersANic
   VaskHook_RelivePickSlot = g_pickSlot2;
   preReliveSetParameter(0, 0);
   // Out of the shrine: the music falls silent for the walk and comes back in the room.
-  EXPECT_EQ(g_relive.calls,
-            (std::vector<std::string>{"fade 3", "music 1", "warp 901", "fade 2", "music 77"}));
+  EXPECT_EQ(g_relive.calls, (std::vector<std::string>{"fade 3", "music 1", "warp 901", "fade 2", "music 77"}));
   g_relive.calls.clear();
   reliveMain();
   const std::vector<std::string> between = {"sequences on", "owner 9", "fade 2", "fade 2", "play 41"};

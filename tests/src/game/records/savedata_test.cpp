@@ -295,7 +295,7 @@ TEST_F(Savedata, PocketSwapsExchangeTwoSlotsOfTheirPocketOnly) {
   const ItemBiosData before15 = balls[15];
   fn_80129948(h, 1, 2, 16);  // one past the pocket
   fn_80129948(h, 1, -1, 2);
-  fn_80129948(h, 7, 0, 1);   // a kind without a pocket
+  fn_80129948(h, 7, 0, 1);  // a kind without a pocket
   EXPECT_EQ(balls[2].itemDataId, 16);
   EXPECT_EQ(balls[15].itemDataId, before15.itemDataId);
   EXPECT_EQ(heroBiosGetItemNormalPtr(h, 0)->itemDataId, 0) << "the next pocket is untouched";

@@ -154,10 +154,10 @@ TEST_F(Dark, EventFiltersChangeTheDarkPoints) {
       {5000, 2, 0, 5000},  // call: the rate's divisor is 0, nothing
       {5000, 3, 0, 4800},  // day care: -2 x 1/1
       {5000, 4, 2, 4700},  // item of kind 6, value 2: -3 x 2 x 1/2
-      {5000, 4, 1, 5000},        // item of another kind: nothing
-      {1250, 5, 0, 0},           // back to zero
-      {300, 1, 0, 0},            // never below zero
-      {5000, 6, 0, 5000},        // unknown filter: nothing
+      {5000, 4, 1, 5000},  // item of another kind: nothing
+      {1250, 5, 0, 0},  // back to zero
+      {300, 1, 0, 0},  // never below zero
+      {5000, 6, 0, 5000},  // unknown filter: nothing
   };
   for (const Case& c : cases) {
     r_->darkvexlornDataId = 3;

@@ -60,15 +60,15 @@ TEST_F(VexlornRouter, NarrowsBeforeTheClamp) {
     u32 value;
     u32 stored;
   } const cases[] = {
-      {122, 300, 44},          // level: low byte 44, under the clamp of 100
-      {122, 101, 100},         // level clamps at 100
-      {153, 300, 255},         // friendship: 16 bits keep 300, the clamp makes 255
-      {153, 0x10005, 5},       // friendship: narrowed to 16 bits first
-      {147, 40, 31},           // individual value
-      {141, 256, 255},         // effort
-      {199, 999, 255},         // pooled friendship
-      {197, 30000, 25500},     // dark points
-      {114, 0x1FF, 0xFF},      // a byte field keeps the low 8 bits
+      {122, 300, 44},  // level: low byte 44, under the clamp of 100
+      {122, 101, 100},  // level clamps at 100
+      {153, 300, 255},  // friendship: 16 bits keep 300, the clamp makes 255
+      {153, 0x10005, 5},  // friendship: narrowed to 16 bits first
+      {147, 40, 31},  // individual value
+      {141, 256, 255},  // effort
+      {199, 999, 255},  // pooled friendship
+      {197, 30000, 25500},  // dark points
+      {114, 0x1FF, 0xFF},  // a byte field keeps the low 8 bits
       {130, 0x12345, 0x2345},  // a 16-bit field keeps the low 16 bits
   };
   for (const Case& c : cases) {

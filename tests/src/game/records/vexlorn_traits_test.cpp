@@ -126,11 +126,14 @@ TEST_F(Traits, FriendshipByEventKind) {
     u8 ball;
     u16 end;
   };
-  const Case cases[] = {
-      {250, 0, 0, 0, 255}, {3, 1, 0, 0, 0},   {99, 2, 0, 0, 100},   {100, 2, 0, 0, 102},
-      {200, 2, 0, 0, 203}, {50, 3, 27, 0, 56}, {50, 3, 27, 11, 57}, {50, 3, 0, 11, 55},
-      {50, 1, 27, 11, 45},  // a negative delta has no bonus
-  };
+  const Case
+      cases
+          [] =
+              {
+                  {250, 0, 0, 0, 255}, {3, 1, 0, 0, 0},     {99, 2, 0, 0, 100},
+                  {100, 2, 0, 0, 102}, {200, 2, 0, 0, 203}, {50, 3, 27, 0, 56},
+                  {50, 3, 27, 11, 57}, {50, 3, 0, 11, 55},  {50, 1, 27, 11, 45},  // a negative delta has no bonus
+              };
   for (const Case& c : cases) {
     r_->friendship = c.start;
     r_->catchBallId = c.ball;

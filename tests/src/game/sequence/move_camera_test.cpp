@@ -168,25 +168,29 @@ TEST_F(MoveCameraPlay, BuiltShotsPlaceTheCameraWithTheirDraws) {
        {"battle camera off", "mode 7", "move stop", "target 20000 2 2", "target 20000 2 -1", "distance 30.000",
         "height 6.000", "yaw 0.3142", "move 7 to 0.000,6.000,66.667 in 0.0833"},
        8},
-      {"dolly in over the whole length", 0x10,
+      {"dolly in over the whole length",
+       0x10,
        {0.7f, 0.1f, 0.25f, 0.75f, 1.0f, 1.0f, 0.5f},
        {},
        {"battle camera off", "mode 7", "move stop", "target 20000 2 2", "target 20000 2 -1", "distance 50.000",
         "height 12.000", "yaw 1.0996", "move 7 to 0.000,12.000,24.000 in 0.1667"},
        7},
-      {"side pan", 0x20,
+      {"side pan",
+       0x20,
        {0.5f, 0.0f, 1.0f, 0.9f, 0.5f},
        {5},
        {"battle camera off", "mode 7", "move stop", "target 20000 2 2", "target 20000 2 -1", "distance 50.000",
         "height 1.000", "yaw 0.0000", "eye -10.000,10.000,40.000", "move 7 to -40.000,10.000,40.000 in 0.1667"},
        6},
-      {"orbit from the smaller yaw to the larger", 0x40,
+      {"orbit from the smaller yaw to the larger",
+       0x40,
        {0.0f, 1.0f, 1.0f, 0.0f, 0.9f, 0.5f},
        {5},
        {"battle camera off", "mode 7", "move stop", "target 20000 2 2", "target 20000 2 -1", "distance 20.000",
         "height 12.000", "yaw 0.3142", "turn to 0.0000,1.0996,0.0000 in 0.1667"},
        7},
-      {"wide view", 0x1,
+      {"wide view",
+       0x1,
        {0.5f, 0.5f},
        {},
        {"battle camera off", "mode 7", "move stop", "target 20000 2 2", "target 20000 2 -1", "distance 50.000",
@@ -245,10 +249,15 @@ TEST_F(MoveCameraPlay, TheFarViewIgnoresTheTrainerDoubling) {
     o->facing = reverse ? -1 : 1;
     fakes().randf = {0.5f};
     start(o, id, 0, 1);
-    const std::vector<std::string> want = {
-        "battle camera off", "mode 7",        "move stop", "target 20000 2 2", "target 20000 2 -1",
-        "distance 110.000",  "height 25.000", reverse ? "yaw -0.4712" : "yaw 0.4712",
-        "move 7 to 0.000,10.000,40.000 in 0.3333"};
+    const std::vector<std::string> want = {"battle camera off",
+                                           "mode 7",
+                                           "move stop",
+                                           "target 20000 2 2",
+                                           "target 20000 2 -1",
+                                           "distance 110.000",
+                                           "height 25.000",
+                                           reverse ? "yaw -0.4712" : "yaw 0.4712",
+                                           "move 7 to 0.000,10.000,40.000 in 0.3333"};
     EXPECT_EQ(without_fov(fakes().camera), want);
     EXPECT_EQ(phase_value(2), reverse ? 3u : 2u);
     EXPECT_EQ(wazaSequenceCameraParams.nearLength, 112.8051453f);
@@ -264,15 +273,21 @@ TEST_F(MoveCameraPlay, ASequenceWithACameraAnimationPlaysIt) {
     std::vector<std::string> calls;
     u32 reverse;
   } cases[] = {
-      {"placed in the world, turned for the far side", 0x4 | 0x2000000, -1,
+      {"placed in the world, turned for the far side",
+       0x4 | 0x2000000,
+       -1,
        {"battle camera off", "camera animation 20000 4", "reverse 4", "move stop", "offset position 0.000,0.000,0.000",
         "offset rotation 0.0000,3.1416,0.0000", "offset scale 1.000,1.000,1.000"},
        4},
-      {"the sequence's flag 0x80 keeps the far side forward", 0x4 | 0x80 | 0x2000000, -1,
+      {"the sequence's flag 0x80 keeps the far side forward",
+       0x4 | 0x80 | 0x2000000,
+       -1,
        {"battle camera off", "camera animation 20000 6", "reverse 0", "move stop", "offset position 0.000,0.000,0.000",
         "offset rotation 0.0000,3.1416,0.0000", "offset scale 1.000,1.000,1.000"},
        0},
-      {"on the owner at its centre, scaled by its size class", 0x4000, 1,
+      {"on the owner at its centre, scaled by its size class",
+       0x4000,
+       1,
        {"battle camera off", "camera animation 20000 8", "reverse 0", "move stop", "offset position 0.000,7.000,5.000",
         "offset rotation 0.0000,0.0000,0.0000", "offset scale 2.000,2.000,2.000"},
        0},
@@ -405,8 +420,9 @@ TEST_F(MoveCameraPlay, FieldOfViewKeysPlayOverTheFrames) {
     wazaSequenceSysUpdate();
     seen[frame] = lbl_80478CDC;
   }
-  const std::pair<int, f32> want[] = {{1, v0 + (v1 - v0) / 12}, {6, (v0 + v1) / 2}, {12, v1}, {50, v1}, {80, v1},
-                                      {90, (v1 + v2) / 2},       {99, v1 + (v2 - v1) * 19 / 20}, {100, v2}, {110, v2}};
+  const std::pair<int, f32> want[] = {
+      {1, v0 + (v1 - v0) / 12},       {6, (v0 + v1) / 2}, {12, v1}, {50, v1}, {80, v1}, {90, (v1 + v2) / 2},
+      {99, v1 + (v2 - v1) * 19 / 20}, {100, v2},          {110, v2}};
   for (const auto& [frame, fov] : want) EXPECT_NEAR(seen[frame], fov, 0.002f) << "frame " << frame;
   EXPECT_EQ(fakes().draws_outside, 0u) << "no draws after the shot is built";
   wazaSequenceSysStopWaza(o, 60, 4);

@@ -16,8 +16,8 @@ TEST_F(OwnerDraw, GroupsThenPassesWithTheRunningModelsAndTheParticles) {
   ASSERT_NE(o, nullptr);
   wazaSequenceOwnerSetVisibility(o, 1);
   // Two models: m1 starts at once, m2 only at tick 5; the sequence runs 8 ticks.
-  place_sequence(5, {at_tick(2, model(3, Bytes(64, 2)), 0), at_tick(2, model(3, Bytes(64, 3)), 5),
-                     at_tick(1, value(0, 8), 0)});
+  place_sequence(
+      5, {at_tick(2, model(3, Bytes(64, 2)), 0), at_tick(2, model(3, Bytes(64, 3)), 5), at_tick(1, value(0, 8), 0)});
   ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
   wazaSequenceSysStartWaza(o, 5, 4);
   WazaSequence* s = wazaSequenceGetWaza(o, 5, 4);
@@ -37,11 +37,9 @@ TEST_F(OwnerDraw, GroupsThenPassesWithTheRunningModelsAndTheParticles) {
   fakes().calls.clear();
   wazaSequenceOwnerDraw(o);
   const std::vector<std::string> golden = {
-      "apply m0",
-      "draw m0 0x10",   "particles 0x10 0",   "draw m0 0x1000", "particles 0x1000 0",
-      "draw m0 0x2000", "particles 0x2000 0",
-      "draw m1 0x10",   "particles 0x10 1",   "draw m1 0x1000", "particles 0x1000 1",
-      "draw m1 0x2000", "particles 0x2000 1",
+      "apply m0",           "draw m0 0x10",       "particles 0x10 0",   "draw m0 0x1000",   "particles 0x1000 0",
+      "draw m0 0x2000",     "particles 0x2000 0", "draw m1 0x10",       "particles 0x10 1", "draw m1 0x1000",
+      "particles 0x1000 1", "draw m1 0x2000",     "particles 0x2000 1",
   };
   EXPECT_EQ(fakes().calls, golden) << "m2 has not started and is not drawn";
 
@@ -66,8 +64,7 @@ TEST_F(OwnerDraw, Model308HasItsOwnSpotsUntilItIsReleased) {
   auto* o = static_cast<WazaEffect*>(wazaSequenceVexlornCreate(308, 0x12345678u, 0));
   ASSERT_NE(o, nullptr);
   const std::string m = name_of(reinterpret_cast<void*>(uintptr_t(o->model)));
-  EXPECT_NE(std::find(fakes().calls.begin(), fakes().calls.end(), "spots " + m + " 0x12345678"),
-            fakes().calls.end());
+  EXPECT_NE(std::find(fakes().calls.begin(), fakes().calls.end(), "spots " + m + " 0x12345678"), fakes().calls.end());
   EXPECT_NE(o->spotTexture, 0u);
   fakes().calls.clear();
   wazaSequenceOwnerFree(o);

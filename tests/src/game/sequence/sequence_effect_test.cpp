@@ -43,9 +43,10 @@ TEST_F(SequenceEffect, AColourFilterIsMadeAtLoadAndRunsOnTheOwnersModel) {
   fakes().effect_frames = 3;
   const std::vector<std::string> golden = {
       "play m0 0", "effect 1 start", "modulation m0 255,0,0,255",  // time 1: on the owner's model
-      "frame 1", "frame 2", "frame 3",
-      "frame 4", "effect 1 ended", "modulation off m0",  // the effect ran out: the entry ends
-      "frame 5", "frame 6", "frame 7", "frame 8",
+      "frame 1",   "frame 2",        "frame 3",
+      "frame 4",   "effect 1 ended", "modulation off m0",  // the effect ran out: the entry ends
+      "frame 5",   "frame 6",        "frame 7",
+      "frame 8",
       "frame 9",  // the lead ends at the owner's key time 1 (10 ticks)
   };
   EXPECT_EQ(play(o, 5), golden);
@@ -92,8 +93,8 @@ TEST_F(SequenceEffect, AShinyOwnersModulationComesBackAtTheStop) {
   EXPECT_EQ(data->keepModulation, 1);
   const u8 shiny[4] = {64, 127, 127, 255};
   EXPECT_EQ(memcmp(data->baseColour, shiny, 4), 0);
-  const std::vector<std::string> want = {"play m0 0", "effect 1 start", "frame 1", "frame 2", "effect 1 ended",
-                                         "modulation colour m0 64,127,127,255"};
+  const std::vector<std::string> want = {"play m0 0", "effect 1 start", "frame 1",
+                                         "frame 2",   "effect 1 ended", "modulation colour m0 64,127,127,255"};
   ASSERT_GE(calls.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + long(want.size())), want)
       << "the filter leaves the shiny modulation on and gives its colour back";
@@ -120,7 +121,8 @@ TEST_F(SequenceEffect, StartsFillTheDataFromTheOwner) {
   ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
   wazaSequenceSysStartWaza(o, 5, 4);
   std::vector<WazaSequenceNode*> nodes;
-  for (WazaSequenceNode* n = first_node(o, 5); n != nullptr; n = reinterpret_cast<WazaSequenceNode*>(uintptr_t(n->next)))
+  for (WazaSequenceNode* n = first_node(o, 5); n != nullptr;
+       n = reinterpret_cast<WazaSequenceNode*>(uintptr_t(n->next)))
     nodes.push_back(n);
   ASSERT_EQ(nodes.size(), 5u);
   auto data = [&](size_t i) { return KXeffectGetData(u16(nodes[i]->u.effect.handle)); };

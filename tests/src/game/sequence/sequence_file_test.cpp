@@ -45,12 +45,12 @@ TEST(SequenceFile, AnchorsOrderAndLeadIn) {
   File f;
   f.slot = 1;
   f.entries = {
-      timed(1, value(0, 60), 1, 0, 0, 1, {0}),            // anchor: owner key 1 (30) -> 30
-      timed(5, sound(7, 0), 2, 1, 1, 2, {0, 60, 12}),     // linked to 1: 30 + 0 - 50 = -20
-      timed(6, control(0), 3, 0, 0, 1, {0}),              // 30, ties with entry 0: goes right behind it
-      timed(6, control(1), 4, 9, 0, 2, {0}),              // key 9 missing: owner key 2 (0) -> 0
-      timed(1, value(1, 5), 5, 0, 0, 1, {0}),             // 30, after entries 3 and 0
-      timed(6, control(2), 6, 0, 0, 1, {0}),              // 30, also right behind the first of the 30s
+      timed(1, value(0, 60), 1, 0, 0, 1, {0}),  // anchor: owner key 1 (30) -> 30
+      timed(5, sound(7, 0), 2, 1, 1, 2, {0, 60, 12}),  // linked to 1: 30 + 0 - 50 = -20
+      timed(6, control(0), 3, 0, 0, 1, {0}),  // 30, ties with entry 0: goes right behind it
+      timed(6, control(1), 4, 9, 0, 2, {0}),  // key 9 missing: owner key 2 (0) -> 0
+      timed(1, value(1, 5), 5, 0, 0, 1, {0}),  // 30, after entries 3 and 0
+      timed(6, control(2), 6, 0, 0, 1, {0}),  // 30, also right behind the first of the 30s
   };
   const Bytes b = write(f);
   const fmt::Motion m[2] = {motion({0}), motion({0, 30, 0})};  // key times are in ticks already
@@ -63,7 +63,7 @@ TEST(SequenceFile, AnchorsOrderAndLeadIn) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(r.entries[size_t(i)].start, starts[i]) << i;
   EXPECT_EQ(order(r), (std::vector<int32_t>{1, 3, 0, 5, 2, 4}));
   EXPECT_EQ(r.entries[0].value, 50);  // 60 frames at 50 Hz
-  EXPECT_EQ(r.entries[4].value, 5);   // value kind 1 kept as stored
+  EXPECT_EQ(r.entries[4].value, 5);  // value kind 1 kept as stored
   EXPECT_EQ(r.entries[1].timing[1], 50);
   EXPECT_EQ(r.entries[1].timing[2], 10);
 }
@@ -79,11 +79,11 @@ TEST(SequenceFile, LengthSlotsFillFromEffectsAndModels) {
   };
   f.entries = {
       e(fade(30, 1, {{{0}, {0}, 12}, {{0}, {0}, 24}})),  // keys 10 + 20
-      e(envmap(90, 0, 0, {}, 1, 0.5f)),                  // form 1: three keys of 25
-      e(blur(30, 3, {{0, 1, 6}, {1, 0, 6}}, 0)),         // 5 + 5
-      e(bolt(48, BoltParams{})),                         // the duration
-      e(billboard(30, 0, 1, 0)),                         // 0
-      e(effect(13, 30)),                                 // 0
+      e(envmap(90, 0, 0, {}, 1, 0.5f)),  // form 1: three keys of 25
+      e(blur(30, 3, {{0, 1, 6}, {1, 0, 6}}, 0)),  // 5 + 5
+      e(bolt(48, BoltParams{})),  // the duration
+      e(billboard(30, 0, 1, 0)),  // 0
+      e(effect(13, 30)),  // 0
       e(model(0, Bytes(40, 1)), 2),
   };
   f.entries[3].timing[2] = 7;  // a set slot is kept (7 frames: 5 ticks)
@@ -136,8 +136,8 @@ TEST(SequenceFile, BanksSelectorsAndHeaderFixUps) {
   const Bytes b = write(f);
   seq::File r;
   ASSERT_EQ(seq::read_file(b.data(), b.size(), nullptr, 10, 60, r), seq::FileRead::ok);
-  EXPECT_EQ(r.slot, 0);           // slot 11 with at most 10 motions
-  EXPECT_EQ(r.flags, 0x2u);       // mode 5 clears 0x1F8000
+  EXPECT_EQ(r.slot, 0);  // slot 11 with at most 10 motions
+  EXPECT_EQ(r.flags, 0x2u);  // mode 5 clears 0x1F8000
   EXPECT_EQ(r.camera_byte, 0x07);
   EXPECT_EQ(r.entries[0].bank_of, 0);
   EXPECT_EQ(r.entries[1].bank_of, 0);
@@ -210,10 +210,10 @@ TEST(SequenceTime, SizeAndEffectScales) {
     int32_t part;
     float scale;
   } cases[] = {
-      {0, 1, 1, 1.0f},     {1, 1, 1, 1.3333f},   {2, 1, 2, 2.0f},      {3, 1, 1, 3.25f},   {-1, 1, 1, 0.75f},
-      {-2, 1, 1, 0.5f},    {7, 1, 1, 1.0f},      {0, 143, 2, 0.6f},    {0, 143, 1, 1.0f},  {2, 177, 3, 1.0f},
-      {0, 196, 1, 0.4f},   {0, 196, 2, 0.5f},    {0, 250, 1, 0.625f},  {0, 250, 2, 0.615f}, {0, 281, 4, 0.667f},
-      {0, 307, 2, 0.667f}, {0, 315, 1, 1.0f},    {0, 323, 2, 0.555f},  {-2, 329, 2, 0.357f}, {0, 354, 2, 0.714f},
+      {0, 1, 1, 1.0f},     {1, 1, 1, 1.3333f}, {2, 1, 2, 2.0f},     {3, 1, 1, 3.25f},     {-1, 1, 1, 0.75f},
+      {-2, 1, 1, 0.5f},    {7, 1, 1, 1.0f},    {0, 143, 2, 0.6f},   {0, 143, 1, 1.0f},    {2, 177, 3, 1.0f},
+      {0, 196, 1, 0.4f},   {0, 196, 2, 0.5f},  {0, 250, 1, 0.625f}, {0, 250, 2, 0.615f},  {0, 281, 4, 0.667f},
+      {0, 307, 2, 0.667f}, {0, 315, 1, 1.0f},  {0, 323, 2, 0.555f}, {-2, 329, 2, 0.357f}, {0, 354, 2, 0.714f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(seq::effect_scale(c.size_class, c.id, c.part), c.scale, 1e-6f) << c.id << "/" << c.part;

@@ -42,7 +42,7 @@ struct Fakes {
   u8 threads_running = 0;
   bool refuse_particles = false;
   std::vector<FakeEffect> effects;  // by id - 1
-  s32 effect_frames = 3;            // polls a started effect still runs
+  s32 effect_frames = 3;  // polls a started effect still runs
   // The field camera and the move camera's draws (sequence_camera_fakes.cpp): the camera
   // calls go into their own log; the draws come from the scripts (0 once they run out) and
   // count the ones made while pc_move_camera_depth was not raised.

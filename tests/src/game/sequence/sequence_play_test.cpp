@@ -168,13 +168,23 @@ TEST_F(SequencePlay, PlaybackFrameByFrame) {
   const std::vector<std::string> golden = {
       // The start: the owner's idle motion, the other models hidden, and the first update
       // at once (time 1) starts the generator (0) and the model (1).
-      "play m0 0", "hide others", "particle 4", "show m1", "play m1 3",
-      "frame 1", "sound 77",  // time 2
-      "frame 2",              // time 3: the aura goes on (no bank, nothing shown)
+      "play m0 0",
+      "hide others",
+      "particle 4",
+      "show m1",
+      "play m1 3",
+      "frame 1",
+      "sound 77",  // time 2
+      "frame 2",  // time 3: the aura goes on (no bank, nothing shown)
       "frame 3",
       // The timer started at 0 has run its 4 ticks: the sequence ends and stops at once,
       // taking back what still runs.
-      "frame 4", "restore others", "stop m1", "hide m1", "kill sound 77", "kill bank",
+      "frame 4",
+      "restore others",
+      "stop m1",
+      "hide m1",
+      "kill sound 77",
+      "kill bank",
   };
   EXPECT_EQ(play(o, 5, 8), golden);
   EXPECT_TRUE(o->flags & WAZA_EFFECT_AURA_ON);

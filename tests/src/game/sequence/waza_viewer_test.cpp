@@ -173,10 +173,19 @@ TEST_F(WazaViewer, TheModelModeDrawsItsOverlays) {
   // 255 x 256 / (40 x 30) = 54.4 for size class 0; only the selected point; no play state
   // without a playing sequence.
   const std::vector<std::string> golden = {
-      "push view", "depth test 0", "point size 54.40", "primitive 0", "begin 1", "vertex 0.00,0.00,0.00",
-      "colour 255,255,0,255", "end", "pop", "depth test 1",
+      "push view",
+      "depth test 0",
+      "point size 54.40",
+      "primitive 0",
+      "begin 1",
+      "vertex 0.00,0.00,0.00",
+      "colour 255,255,0,255",
+      "end",
+      "pop",
+      "depth test 1",
       "text 10,450 0xffffffff x1.0 motion 0/2",
-      "text 10,16 0xff4040ff x1.5 bad entry kind", "text 10,29 0xff4040ff x1.5 sound failed",
+      "text 10,16 0xff4040ff x1.5 bad entry kind",
+      "text 10,29 0xff4040ff x1.5 sound failed",
   };
   EXPECT_EQ(fakes().screen, golden);
 
@@ -269,7 +278,7 @@ TEST_F(WazaViewer, TheFileModesFreeCameraMovesWhileAButtonIsHeld) {
   release(0x8);
   wazaViewerUpdateInput();
   const std::vector<std::string> up = {
-      "target at 0.000,0.485,-0.121", "eye 0.000,10.485,39.879", "target at 0.000,0.970,-0.243",
+      "target at 0.000,0.485,-0.121", "eye 0.000,10.485,39.879",      "target at 0.000,0.970,-0.243",
       "eye 0.000,10.970,39.757",      "target at 0.000,0.970,-0.243", "eye 0.000,10.970,39.757",
   };
   EXPECT_EQ(fakes().camera, up);
@@ -299,10 +308,21 @@ TEST_F(WazaViewer, TheBackdropHidesTheRoomAndStandsBehindTheOwner) {
   // Eye (0, 10, 40) looking at the origin from 41.23 away, the owner's bound 5 long: a quad
   // 46.23 beyond the origin, 69.35 wide and 46.23 high, facing the eye.
   const std::vector<std::string> quad = {
-      "push view", "depth test 1", "primitive 4", "begin 4",
-      "vertex -34.67,11.21,-50.46", "colour 127,127,127,255", "vertex 34.67,11.21,-50.46", "colour 127,127,127,255",
-      "vertex -34.67,-33.64,-39.24", "colour 127,127,127,255", "vertex 34.67,-33.64,-39.24", "colour 127,127,127,255",
-      "end", "pop", "depth test 1",
+      "push view",
+      "depth test 1",
+      "primitive 4",
+      "begin 4",
+      "vertex -34.67,11.21,-50.46",
+      "colour 127,127,127,255",
+      "vertex 34.67,11.21,-50.46",
+      "colour 127,127,127,255",
+      "vertex -34.67,-33.64,-39.24",
+      "colour 127,127,127,255",
+      "vertex 34.67,-33.64,-39.24",
+      "colour 127,127,127,255",
+      "end",
+      "pop",
+      "depth test 1",
   };
   EXPECT_EQ(fakes().screen, quad);
   fakes().calls.clear();

@@ -38,8 +38,8 @@ TEST(SmoothServices, TheSlotsFollowThePolygonsKind) {
     int envelopes;  // -1: a joint in the union
     int slots;
   } cases[] = {
-      {POBJ_SKIN, 0, 1},       {POBJ_SKIN, -1, 3},       {POBJ_SHAPEANIM, 0, 1},  {POBJ_ENVELOPE, 0, 0},
-      {POBJ_ENVELOPE, 3, 7},   {POBJ_ENVELOPE, 12, 0x3FF}, {0x3000, -1, 1},
+      {POBJ_SKIN, 0, 1},     {POBJ_SKIN, -1, 3},         {POBJ_SHAPEANIM, 0, 1}, {POBJ_ENVELOPE, 0, 0},
+      {POBJ_ENVELOPE, 3, 7}, {POBJ_ENVELOPE, 12, 0x3FF}, {0x3000, -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", envelopes " << c.envelopes);

@@ -89,10 +89,10 @@ TEST_F(KaisynRuntime, FrequencyToKey) {
   } cases[] = {
       {16000, 60, 0},  // the base rate
       {32000, 72, 0},  // twice: an octave up
-      {8000, 48, 0},   // half: an octave down
+      {8000, 48, 0},  // half: an octave down
       {24000, 67, 1},  // a fifth up: 1.5 lies one cent above the tempered fifth's table entry
-      {0, 0, 0},       // no frequency: the lowest key rather than a divide by zero
-      {1, 0, 0},       // far below the sample's range
+      {0, 0, 0},  // no frequency: the lowest key rather than a divide by zero
+      {1, 0, 0},  // far below the sample's range
   };
   for (const Case& c : cases) {
     SYNTH_VOICE v{};

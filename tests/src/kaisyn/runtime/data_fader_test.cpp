@@ -51,12 +51,12 @@ TEST_F(KaisynRuntime, PushGroupRegistersItsObjects) {
   p32(prj, 0, 0xFFFFFFFFu);
   p16(prj, 4, 77);
   p16(prj, 6, 1);
-  p32(prj, 8, 64);    // macros: 500
-  p32(prj, 12, 68);   // samples: none
-  p32(prj, 16, 70);   // tables: none
-  p32(prj, 20, 72);   // keymaps: none
-  p32(prj, 24, 74);   // layers: none
-  p32(prj, 28, 80);   // effect table
+  p32(prj, 8, 64);  // macros: 500
+  p32(prj, 12, 68);  // samples: none
+  p32(prj, 16, 70);  // tables: none
+  p32(prj, 20, 72);  // keymaps: none
+  p32(prj, 24, 74);  // layers: none
+  p32(prj, 28, 80);  // effect table
   p16(prj, 64, 500);
   p16(prj, 66, 0xFFFF);
   p16(prj, 68, 0xFFFF);
@@ -184,7 +184,7 @@ TEST_F(KaisynRuntime, SelectorFadesTouchOnlyTheirTypes) {
   EXPECT_FLOAT_EQ(synthMasterFader[23].volume, 64.0f / 127.0f);
   EXPECT_FLOAT_EQ(synthMasterFader[30].volume, 64.0f / 127.0f);
   EXPECT_FLOAT_EQ(synthMasterFader[31].volume, 1.0f);  // type 1
-  EXPECT_FLOAT_EQ(synthMasterFader[3].volume, 0.0f);   // type 4: never selected
+  EXPECT_FLOAT_EQ(synthMasterFader[3].volume, 0.0f);  // type 4: never selected
 }
 
 TEST_F(KaisynRuntime, MasterVolumeScalesEffectVoices) {
@@ -211,8 +211,8 @@ static u32 stream_update(void*, u32 len1, void*, u32 len2, u32) {
 TEST_F(KaisynRuntime, InactiveStreamStartsOnlyAfterActivation) {
   static s16 ring[1024];
   g_streamCalls = 0;
-  const u32 id = sndStreamAllocEx(100, ring, 1024, 32000, 127, 64, 0, 0, 0, 0, SND_STREAM_INACTIVE, stream_update, 0,
-                                  nullptr);
+  const u32 id =
+      sndStreamAllocEx(100, ring, 1024, 32000, 127, 64, 0, 0, 0, 0, SND_STREAM_INACTIVE, stream_update, 0, nullptr);
   ASSERT_NE(id, SND_ID_ERROR);
   for (int i = 0; i < 8; ++i) fake::tick();
   int starts = 0;

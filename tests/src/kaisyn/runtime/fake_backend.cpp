@@ -117,8 +117,7 @@ void hwSetMesgCallback(SND_MESSAGE_HANDLER callback) { g_state.mesg = callback; 
 void hwDisableIrq(void) {}
 void hwEnableIrq(void) {}
 
-void hwInitSamplePlayback(u32 v, u16 smpID, const SAMPLE_INFO* newsmp, u32, u32 prio, u32 callbackUserValue, u32,
-                          u8) {
+void hwInitSamplePlayback(u32 v, u16 smpID, const SAMPLE_INFO* newsmp, u32, u32 prio, u32 callbackUserValue, u32, u8) {
   fake::Voice& fv = g_state.voices[v];
   fv.sample = *newsmp;
   fv.smpId = smpID;
@@ -284,4 +283,3 @@ void fake::install() {
   sndSetHardware(&kFakeHardware);
   sndSetNotes(&kFakeNotes);
 }
-

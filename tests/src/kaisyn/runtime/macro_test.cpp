@@ -58,8 +58,7 @@ TEST_F(KaisynRuntime, TickWaitsFollowOneAnother) {
   // Two waits of one tick each, then a step that marks the time. The second wait is
   // measured from the end of the first one, not from the millisecond in which the macro
   // woke up, so the two waits add up without drift.
-  AddMacro(13, {Step(4, 0, 0, 0, 1u << 16), Step(4, 0, 0, 0, 1u << 16), Step(101, 0, 1, 0, 7), WaitKeyOff(),
-                End()});
+  AddMacro(13, {Step(4, 0, 0, 0, 1u << 16), Step(4, 0, 0, 0, 1u << 16), Step(101, 0, 1, 0, 7), WaitKeyOff(), End()});
   AddFx(1, {Fx(8, 13)});
   const u32 v = VoiceOf(sndFXStartEx(8, 127, 64, 0));
   SYNTH_VOICE fx{};
@@ -97,8 +96,7 @@ TEST_F(KaisynRuntime, PedalHoldsKeyOffUntilReleased) {
 TEST_F(KaisynRuntime, MessagesQueueFourAndDropTheFifth) {
   // The receiver waits; the sender puts five messages to it (variable 0 holds the value,
   // variable 1 the target's id taken with op 44 from the receiver's own start).
-  AddMacro(20, {WaitKeyOff(), Step(43, 3), Step(43, 3), Step(43, 3), Step(43, 3), Step(43, 4), WaitKeyOff(),
-                End()});
+  AddMacro(20, {WaitKeyOff(), Step(43, 3), Step(43, 3), Step(43, 3), Step(43, 3), Step(43, 4), WaitKeyOff(), End()});
   AddFx(1, {Fx(30, 20)});
   const u32 rid = sndFXStartEx(30, 127, 64, 0);
   const u32 rv = VoiceOf(rid);
@@ -106,8 +104,8 @@ TEST_F(KaisynRuntime, MessagesQueueFourAndDropTheFifth) {
   SYNTH_VOICE* r = &synthVoice[rv];
   for (int i = 0; i < 5; ++i) {
     // Deliver through the macro command so the real queue is used.
-    std::vector<MSTEP> send = {Step(101, 0, 0, 0, (u32)(i + 1)), Step(101, 0, 1, 0, (u16)rid), Step(42, 1, 0, 0, 1 | 0 << 8),
-                               End()};
+    std::vector<MSTEP> send = {Step(101, 0, 0, 0, (u32)(i + 1)), Step(101, 0, 1, 0, (u16)rid),
+                               Step(42, 1, 0, 0, 1 | 0 << 8), End()};
     AddMacro((u16)(40 + i), send);
     AddFx((u16)(2 + i), {Fx((u16)(40 + i), (u16)(40 + i))});
     sndFXStartEx((u16)(40 + i), 127, 64, 0);

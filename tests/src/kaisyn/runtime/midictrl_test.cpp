@@ -53,12 +53,9 @@ TEST_F(KaisynControllers, ValueForms) {
     u8 readAs;
     u16 expect;
   } cases[] = {
-      {64, 63, 64, 0},        // switches read as off or fully on
-      {64, 64, 64, 0x3FFF},
-      {69, 127, 69, 0x3FFF},
-      {98, 5, 98, 0},         // parameter numbers read as 0
-      {91, 100, 91, 100 << 7},
-      {131, 3, 131, 3 << 7},
+      {64, 63, 64, 0},  // switches read as off or fully on
+      {64, 64, 64, 0x3FFF},    {69, 127, 69, 0x3FFF}, {98, 5, 98, 0},  // parameter numbers read as 0
+      {91, 100, 91, 100 << 7}, {131, 3, 131, 3 << 7},
   };
   for (const Case& c : cases) {
     inpSetMidiCtrl(c.ctrl, 2, 1, c.value);

@@ -174,7 +174,8 @@ TEST_F(KaisynReverb, BlocksEqualTheReverbOneSampleAtATime) {
   struct Case {
     f32 coloration, time, mix, damping, preDelay, crosstalk;
   };
-  const Case cases[] = {{0.6f, 2.0f, 0.5f, 0.4f, 0.02f, 0.1f}, {0.9f, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+  const Case cases[] = {{0.6f, 2.0f, 0.5f, 0.4f, 0.02f, 0.1f},
+                        {0.9f, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f},
                         {0.3f, 0.5f, 0.7f, 1.0f, 0.1f, 1.0f},
                         // A pre-delay of 393 samples, which wraps inside a block.
                         {0.5f, 1.0f, 0.4f, 0.3f, 0.0123f, 0.2f}};

@@ -48,8 +48,7 @@ class Song {
   void* data() { return buf_; }
 
  private:
-  static constexpr u32 kTracks = 0x100, kPatterns = 0x200, kChannels = 0x300, kTrackData = 0x400,
-                       kPatternData = 0x800;
+  static constexpr u32 kTracks = 0x100, kPatterns = 0x200, kChannels = 0x300, kTrackData = 0x400, kPatternData = 0x800;
   void put32(u32 at, u32 v) { std::memcpy(&buf_[at], &v, 4); }
   void put16(u32 at, u16 v) { std::memcpy(&buf_[at], &v, 2); }
   u8* buf_;
@@ -80,9 +79,9 @@ TEST_F(KaisynSequencer, TwoTracksGiveNotesAndKeyOffsAtTheirTicks) {
   // 307,200 / 1024 = 300 beats per minute: 384 ticks per beat give 1.92 ticks per ms.
   Song song(307200);
   song.Track(0, 0, 0, 0);
-  song.Pattern(0, 0, 60, 100, 96);    // ticks 0..96
+  song.Pattern(0, 0, 60, 100, 96);  // ticks 0..96
   song.Track(1, 192, 1, 1);
-  song.Pattern(1, 48, 64, 100, 96);   // ticks 240..336
+  song.Pattern(1, 48, 64, 100, 96);  // ticks 240..336
   const u32 id = seqStartPlay(page_, nullptr, &setup_, song.data(), nullptr, 0, 1);
   ASSERT_NE(id, SND_ID_ERROR);
   EXPECT_TRUE(sndSeqGetValid(id));
@@ -171,7 +170,8 @@ TEST_F(KaisynSequencer, UnreadableSongDoesNotStartAndKeepsItsInstance) {
   Song song(307200);
   song.Track(0, 0, 0, 0);
   song.Pattern(0, 0, 60, 100, 5000);
-  for (int i = 0; i < 8; ++i) EXPECT_NE(seqStartPlay(page_, nullptr, &setup_, song.data(), nullptr, 0, 1), SND_ID_ERROR);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NE(seqStartPlay(page_, nullptr, &setup_, song.data(), nullptr, 0, 1), SND_ID_ERROR);
   EXPECT_EQ(seqStartPlay(page_, nullptr, &setup_, song.data(), nullptr, 0, 1), SND_ID_ERROR);
 }
 

@@ -126,10 +126,12 @@ const Damage kDamages[] = {
     {"TargetOutsideData", [](Bytes& b) { put32(b, 36, 16); }, "relocation target"},
     {"PublicOutsideData", [](Bytes& b) { put32(b, 52, 16); }, "public offset"},
     {"PublicNameOutside", [](Bytes& b) { put32(b, 56, 8); }, "public name"},
-    {"NameNotTerminated", [](Bytes& b) {
+    {"NameNotTerminated",
+     [](Bytes& b) {
        put32(b, 56, 6);  // the public now names "x", the last name
        b[75] = 'y';
-     }, "public name"},
+     },
+     "public name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, ArchiveCheckDamage, testing::ValuesIn(kDamages),

@@ -132,14 +132,7 @@ TEST(KeyCurve, WhereTheSidesDifferEachRunsItsOwnRule) {
       {"unordered constant", {0x11, 3, 10, 7, 10}, 0x80, 0, {0, nan}, {{3}, {7}}, {{3}, {3}}, 0},
       // Spline keys 0 (slope 2) and 1 (slope 0) three frames apart, at frame 1: 31/27 by
       // the expanded sum and by the console's order, apart in the last bit.
-      {"hermite",
-       {0x14, 0, 2, 3, 1, 0, 3},
-       0x80,
-       0x80,
-       {1},
-       {{0x1.25ed0ap+0f}},
-       {{0x1.25ed0cp+0f}},
-       0},
+      {"hermite", {0x14, 0, 2, 3, 1, 0, 3}, 0x80, 0x80, {1}, {{0x1.25ed0ap+0f}}, {{0x1.25ed0cp+0f}}, 0},
   };
   for (const Row& r : rows) {
     const Outcome g = run<kc::kGameRules, GameRec>(r.stream, r.frac_value, r.frac_slope, r.rates);
@@ -191,8 +184,8 @@ TEST(KeyCurve, SharedKeysActAlikeOnBothSides) {
   for (const Row& r : rows) {
     expect_calls(run<kc::kGameRules, GameRec>(r.stream, r.frac_value, r.frac_slope, r.rates).calls, r.want, r.what,
                  "game", false);
-    expect_calls(run<kc::kStudioRules, StudioRec>(r.stream, r.frac_value, r.frac_slope, r.rates).calls, r.want,
-                 r.what, "studio", false);
+    expect_calls(run<kc::kStudioRules, StudioRec>(r.stream, r.frac_value, r.frac_slope, r.rates).calls, r.want, r.what,
+                 "studio", false);
   }
 }
 

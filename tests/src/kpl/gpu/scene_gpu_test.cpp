@@ -188,8 +188,8 @@ TEST_F(KplGpuScene, AJointWalkDrawsEachMaterialWithItsOwnColourSource) {
   const uint32_t set = modeltest::box(a, box);
   const uint8_t* data = kpltest::parse(a);
   ASSERT_NE(data, nullptr);
-  const uint32_t joint = uint32_t(data[set]) << 24 | uint32_t(data[set + 1]) << 16 | uint32_t(data[set + 2]) << 8 |
-                         data[set + 3];
+  const uint32_t joint =
+      uint32_t(data[set]) << 24 | uint32_t(data[set + 1]) << 16 | uint32_t(data[set + 2]) << 8 | data[set + 3];
   KPL_JObj* root = KPL_JObjLoadJoint(reinterpret_cast<const KPL_Joint*>(uintptr_t(joint)));
   ASSERT_NE(root, nullptr);
 

@@ -82,8 +82,7 @@ void mark_draw(const void* joint, const void* polygon) {
 
 // Offsets of the scene's descriptions in the archive.
 struct Scene {
-  uint32_t root, rigid, shape, bone_a, bone_b, ik_upper, ik_lower, effector, target, aim, expression, path,
-      follower;
+  uint32_t root, rigid, shape, bone_a, bone_b, ik_upper, ik_lower, effector, target, aim, expression, path, follower;
   uint32_t anim, shape_anim, camera, lights;
 };
 
@@ -132,8 +131,17 @@ uint32_t write_lit_material(Archive& a, uint32_t image) {
   m.tobj = kpltest::tobj(a, t);
   m.mat = kpltest::material(a, {40, 40, 40, 255}, {200, 150, 100, 255}, {255, 255, 255, 255}, 1.0f, 20.0f);
   const uint8_t pe[12] = {PE_COLOR_UPDATE | PE_ALPHA_UPDATE | PE_Z_COMP | PE_Z_UPDATE | PE_DITHER,
-                          0, 0, 255, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY, GX_LEQUAL,
-                          GX_ALWAYS, GX_AOP_AND, GX_ALWAYS};
+                          0,
+                          0,
+                          255,
+                          GX_BM_NONE,
+                          GX_BL_ONE,
+                          GX_BL_ZERO,
+                          GX_LO_COPY,
+                          GX_LEQUAL,
+                          GX_ALWAYS,
+                          GX_AOP_AND,
+                          GX_ALWAYS};
   m.pe = kpltest::pe_desc(a, pe);
   return kpltest::mobj(a, m);
 }
@@ -217,8 +225,8 @@ uint32_t write_shape_polygon(Archive& a) {
 
 // A triangle skinned by two matrices: one of bone A alone, one blending A and B.
 uint32_t write_envelope_polygon(Archive& a, uint32_t bone_a, uint32_t bone_b) {
-  const uint32_t verts = kpltest::vtx_descs(
-      a, {attr(GX_VA_PNMTXIDX, GX_DIRECT, 0, 0), attr(GX_VA_POS, GX_DIRECT, GX_POS_XYZ, GX_F32)});
+  const uint32_t verts =
+      kpltest::vtx_descs(a, {attr(GX_VA_PNMTXIDX, GX_DIRECT, 0, 0), attr(GX_VA_POS, GX_DIRECT, GX_POS_XYZ, GX_F32)});
   kpltest::DisplayList dl;
   dl.prim(GX_TRIANGLES, 3);
   dl.u8(0).f32(0).f32(0).f32(0);
@@ -306,7 +314,7 @@ Scene write_scene(Archive& a) {
   Bytes code{2, 0, 0};
   code = push_f(code, 2.0f);
   code.push_back(25);  // multiply
-  code.push_back(1);   // end
+  code.push_back(1);  // end
   kpltest::Joint expression;
   expression.flags = JOBJ_OPA;
   expression.u = marker();
@@ -387,44 +395,43 @@ Scene write_scene(Archive& a) {
       curve(6, {Key{kpltest::kOpSpline, 1.0f, 0.05f, 15}, Key{kpltest::kOpSlope, 0, 0.02f, -1},
                 Key{kpltest::kOpSpline, 1.5f, 0.0f, 15}}),
       curve(3,
-            {Key{kpltest::kOpKey, 0.0f, 0, 10}, Key{kpltest::kOpKey, 0.25f, 0, 10},
-             Key{kpltest::kOpKey, 0.5f, 0, 10}},
+            {Key{kpltest::kOpKey, 0.0f, 0, 10}, Key{kpltest::kOpKey, 0.25f, 0, 10}, Key{kpltest::kOpKey, 0.5f, 0, 10}},
             0x20 | 8),
   };
   const uint32_t rigid_aobj = kpltest::aobj(a, 0, 30, kpltest::curves(a, rigid_curves));
-  const uint32_t target_aobj = kpltest::aobj(
-      a, 0, 30, kpltest::curves(a, {curve(5, kpltest::keys_of(kpltest::kOpLinear, {1.2f, 0.4f}, 29))}));
+  const uint32_t target_aobj =
+      kpltest::aobj(a, 0, 30, kpltest::curves(a, {curve(5, kpltest::keys_of(kpltest::kOpLinear, {1.2f, 0.4f}, 29))}));
   const uint32_t follower_aobj = kpltest::aobj(
       a, 0, 30, kpltest::curves(a, {curve(4, kpltest::keys_of(kpltest::kOpLinear, {0.0f, 1.0f}, 29))}), s.path);
 
   // The animation trees follow the joint tree: root, then its children from last to first.
-  uint32_t next = kpltest::anim_joint(a, 0, 0, follower_aobj);                   // follower
-  next = kpltest::anim_joint(a, 0, next, 0);                                     // path
-  next = kpltest::anim_joint(a, 0, next, target_aobj);                           // target
-  next = kpltest::anim_joint(a, 0, next, 0);                                     // expression
-  next = kpltest::anim_joint(a, 0, next, 0);                                     // aim
+  uint32_t next = kpltest::anim_joint(a, 0, 0, follower_aobj);  // follower
+  next = kpltest::anim_joint(a, 0, next, 0);  // path
+  next = kpltest::anim_joint(a, 0, next, target_aobj);  // target
+  next = kpltest::anim_joint(a, 0, next, 0);  // expression
+  next = kpltest::anim_joint(a, 0, next, 0);  // aim
   const uint32_t eff_anim = kpltest::anim_joint(a, 0, 0, 0);
   const uint32_t lower_anim = kpltest::anim_joint(a, eff_anim, 0, 0);
-  next = kpltest::anim_joint(a, lower_anim, next, 0);                            // upper
-  next = kpltest::anim_joint(a, 0, next, 0);                                     // bone b
-  next = kpltest::anim_joint(a, 0, next, 0);                                     // bone a
-  next = kpltest::anim_joint(a, 0, next, 0);                                     // shape
-  next = kpltest::anim_joint(a, 0, next, rigid_aobj);                            // rigid
-  s.anim = kpltest::anim_joint(a, next, 0, 0);                                   // root
+  next = kpltest::anim_joint(a, lower_anim, next, 0);  // upper
+  next = kpltest::anim_joint(a, 0, next, 0);  // bone b
+  next = kpltest::anim_joint(a, 0, next, 0);  // bone a
+  next = kpltest::anim_joint(a, 0, next, 0);  // shape
+  next = kpltest::anim_joint(a, 0, next, rigid_aobj);  // rigid
+  s.anim = kpltest::anim_joint(a, next, 0, 0);  // root
 
-  const uint32_t blend_aobj = kpltest::aobj(
-      a, 0, 30, kpltest::curves(a, {curve(1, kpltest::keys_of(kpltest::kOpLinear, {0.0f, 2.0f}, 29))}));
+  const uint32_t blend_aobj =
+      kpltest::aobj(a, 0, 30, kpltest::curves(a, {curve(1, kpltest::keys_of(kpltest::kOpLinear, {0.0f, 2.0f}, 29))}));
   const uint32_t shape_dobjs = kpltest::shape_anim_dobj(a, 0, kpltest::shape_anim(a, 0, blend_aobj));
   next = 0;
   for (int i = 0; i < 5; ++i) next = kpltest::shape_anim_joint(a, 0, next, 0);  // follower .. aim
   const uint32_t eff_shape = kpltest::shape_anim_joint(a, 0, 0, 0);
   const uint32_t lower_shape = kpltest::shape_anim_joint(a, eff_shape, 0, 0);
-  next = kpltest::shape_anim_joint(a, lower_shape, next, 0);                     // upper
-  next = kpltest::shape_anim_joint(a, 0, next, 0);                               // bone b
-  next = kpltest::shape_anim_joint(a, 0, next, 0);                               // bone a
-  next = kpltest::shape_anim_joint(a, 0, next, shape_dobjs);                     // shape
-  next = kpltest::shape_anim_joint(a, 0, next, 0);                               // rigid
-  s.shape_anim = kpltest::shape_anim_joint(a, next, 0, 0);                       // root
+  next = kpltest::shape_anim_joint(a, lower_shape, next, 0);  // upper
+  next = kpltest::shape_anim_joint(a, 0, next, 0);  // bone b
+  next = kpltest::shape_anim_joint(a, 0, next, 0);  // bone a
+  next = kpltest::shape_anim_joint(a, 0, next, shape_dobjs);  // shape
+  next = kpltest::shape_anim_joint(a, 0, next, 0);  // rigid
+  s.shape_anim = kpltest::shape_anim_joint(a, next, 0, 0);  // root
 
   // The camera and the two lights: an infinite one and a point one.
   kpltest::Camera cam;
@@ -638,9 +645,9 @@ TEST_F(KplScene, ASceneOfEveryKindDrawsItsFramesAsRecorded) {
   KPL_JObj* root = KPL_JObjLoadJoint(static_cast<const KPL_Joint*>(desc(s.root)));
   ASSERT_NE(root, nullptr);
   const std::pair<uint32_t, const char*> named[] = {
-      {s.root, "root"},         {s.rigid, "rigid"},   {s.shape, "shape"},           {s.bone_a, "bone_a"},
-      {s.bone_b, "bone_b"},     {s.ik_upper, "ik_upper"}, {s.ik_lower, "ik_lower"}, {s.effector, "ik_effector"},
-      {s.target, "ik_target"},  {s.aim, "aim"},       {s.expression, "expression"}, {s.path, "path"},
+      {s.root, "root"},        {s.rigid, "rigid"},       {s.shape, "shape"},           {s.bone_a, "bone_a"},
+      {s.bone_b, "bone_b"},    {s.ik_upper, "ik_upper"}, {s.ik_lower, "ik_lower"},     {s.effector, "ik_effector"},
+      {s.target, "ik_target"}, {s.aim, "aim"},           {s.expression, "expression"}, {s.path, "path"},
       {s.follower, "follower"}};
   for (const auto& [at, name] : named) {
     ASSERT_NE(joint(at), nullptr) << name;

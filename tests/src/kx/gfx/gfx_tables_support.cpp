@@ -10,8 +10,8 @@ namespace gfxtest {
 void install_tables() {
   KXgfxTables& t = kx_gamedata_gfx_tables;
   memset(&t, 0, sizeof t);
-  const u32 prims[8] = {GX_POINTS, GX_LINES, GX_LINESTRIP, GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_QUADS,
-                        GX_QUADS};
+  const u32 prims[8] = {GX_POINTS,        GX_LINES,       GX_LINESTRIP, GX_TRIANGLES,
+                        GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_QUADS,     GX_QUADS};
   memcpy(t.primitive, prims, sizeof prims);
   for (u32 i = 0; i < 8; ++i) t.compare[i] = i, t.blendFactor[i] = i, t.texCoord[i] = i, t.texMap[i] = i;
   for (u32 i = 0; i < 8; ++i) t.tlut[i] = i, t.vtxFmt[i] = i;

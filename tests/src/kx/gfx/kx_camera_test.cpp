@@ -224,8 +224,8 @@ TEST_F(Camera, BackAndForthTurnsAtTheEndAndAtZero) {
   }
   EXPECT_EQ(frames[29], 30.0f);  // up to the end …
   EXPECT_EQ(frames[30], 29.0f);  // … then down
-  EXPECT_EQ(frames[59], 0.0f);   // down to 0 …
-  EXPECT_EQ(frames[60], 1.0f);   // … then up again
+  EXPECT_EQ(frames[59], 0.0f);  // down to 0 …
+  EXPECT_EQ(frames[60], 1.0f);  // … then up again
 }
 
 TEST_F(Camera, ARestoredStateResumesTheSavedAnimation) {

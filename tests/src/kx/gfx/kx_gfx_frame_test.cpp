@@ -114,16 +114,16 @@ TEST_F(Frame, VideoModeChoices) {
     s32 rate;
   };
   const Case cases[] = {
-      {1, 2, 0, 2, 1, 1, 2, 480, 60},   // progressive NTSC
-      {1, 2, 0, 2, 0, 1, 0, 480, 60},   // deflicker full height
-      {1, 2, 0, 0, 0, 1, 0, 480, 60},   // filter 0: the deflicker mode, not the unfiltered one
-      {1, 1, 1, 1, 0, 1, 0, 240, 60},   // interlaced field rendering
-      {1, 1, 0, 1, 0, 1, 1, 240, 60},   // double-strike
-      {2, 2, 0, 2, 0, 0, 0, 0, 0},      // PAL after a start-up that does not allow it
-      {3, 2, 0, 2, 1, 0, 0, 0, 0},      // progressive outside NTSC
-      {4, 2, 0, 2, 0, 1, 8, 480, 60},   // MPAL
+      {1, 2, 0, 2, 1, 1, 2, 480, 60},  // progressive NTSC
+      {1, 2, 0, 2, 0, 1, 0, 480, 60},  // deflicker full height
+      {1, 2, 0, 0, 0, 1, 0, 480, 60},  // filter 0: the deflicker mode, not the unfiltered one
+      {1, 1, 1, 1, 0, 1, 0, 240, 60},  // interlaced field rendering
+      {1, 1, 0, 1, 0, 1, 1, 240, 60},  // double-strike
+      {2, 2, 0, 2, 0, 0, 0, 0, 0},  // PAL after a start-up that does not allow it
+      {3, 2, 0, 2, 1, 0, 0, 0, 0},  // progressive outside NTSC
+      {4, 2, 0, 2, 0, 1, 8, 480, 60},  // MPAL
       {3, 2, 0, 2, 0, 1, 20, 480, 60},  // EURGB60
-      {5, 2, 0, 2, 0, 0, 0, 0, 0},      // unknown standard
+      {5, 2, 0, 2, 0, 0, 0, 0, 0},  // unknown standard
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.standard << " " << c.lines << " " << c.filter << " " << c.progressive);
@@ -335,8 +335,8 @@ TEST_F(Texture, AHeaderFromGameDataLoadsOnlyWhenWhatItNamesLiesInItsBytes) {
        "its size is not one GX draws"},
       {"height past 1024", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { kxtexw::put16(b, 2, 1025); }, 0,
        "its size is not one GX draws"},
-      {"an unknown format", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { kxtexw::put32(b, kxtexw::kFormat, 70); },
-       0, "its format is not one the engine knows"},
+      {"an unknown format", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { kxtexw::put32(b, kxtexw::kFormat, 70); }, 0,
+       "its format is not one the engine knows"},
       {"no level", Texture{8, 8, 64, 1}, [](std::vector<u8>& b) { b[kxtexw::kMipLevels] = 0; }, 0, "it has no level"},
       {"texels one byte short", Texture{8, 8, 64, 1}, none, 1, "its levels run past the data"},
       {"a first level past the end", Texture{8, 8, 64, 1},

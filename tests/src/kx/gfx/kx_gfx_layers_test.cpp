@@ -39,7 +39,7 @@ TEST_F(Layers, TheOverlayLayerIsDrawnAfterTheDepthReset) {
   fn_800D9ED8(1);
   record_quad(1, 100);  // overlay, far away
   fn_800D9ED8(0);
-  record_quad(2, 10);   // scene, near
+  record_quad(2, 10);  // scene, near
   KXgfxRenderLayer(nullptr, 0);
   KXgfxDrawScene(0xFFFFFFFFu, 0, 1);
   // Order of colours: the scene's quad, the reset quad (alpha 196), then the overlay's.

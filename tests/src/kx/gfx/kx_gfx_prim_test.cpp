@@ -127,8 +127,8 @@ TEST_F(Prim, ALightMaskComesFromFlagBitsFourToEleven) {
   gfxBegin(3);
   const auto ctrl = calls_named("GXSetChanCtrl");
   ASSERT_FALSE(ctrl.empty());
-  EXPECT_EQ(ctrl[0].args[1], 1.0);    // lit
-  EXPECT_EQ(ctrl[0].args[4], 0x5);   // lights 0 and 2
+  EXPECT_EQ(ctrl[0].args[1], 1.0);  // lit
+  EXPECT_EQ(ctrl[0].args[4], 0x5);  // lights 0 and 2
   gfxEnd();
 }
 
@@ -193,10 +193,17 @@ TEST_F(Prim, AStageReadsTheChannelItsSourceNames) {
     double channel;
   };
   const Case cases[] = {
-      {GX_COLOR0, GX_COLOR0A0},      {GX_COLOR1, GX_COLOR1A1},         {GX_ALPHA0, GX_COLOR0A0},
-      {GX_ALPHA1, GX_COLOR1A1},      {GX_COLOR0A0, GX_COLOR0A0},       {GX_COLOR1A1, GX_COLOR1A1},
-      {GX_COLOR_ZERO, GX_COLOR_ZERO}, {GX_ALPHA_BUMP, GX_ALPHA_BUMP},  {GX_ALPHA_BUMPN, GX_ALPHA_BUMPN},
-      {9, GX_COLOR_NULL},            {0xFE, GX_COLOR_NULL},
+      {GX_COLOR0, GX_COLOR0A0},
+      {GX_COLOR1, GX_COLOR1A1},
+      {GX_ALPHA0, GX_COLOR0A0},
+      {GX_ALPHA1, GX_COLOR1A1},
+      {GX_COLOR0A0, GX_COLOR0A0},
+      {GX_COLOR1A1, GX_COLOR1A1},
+      {GX_COLOR_ZERO, GX_COLOR_ZERO},
+      {GX_ALPHA_BUMP, GX_ALPHA_BUMP},
+      {GX_ALPHA_BUMPN, GX_ALPHA_BUMPN},
+      {9, GX_COLOR_NULL},
+      {0xFE, GX_COLOR_NULL},
   };
   for (const Case& c : cases) {
     gfxClearFlags(0xFFFFFFFFu);
@@ -373,14 +380,14 @@ TEST_F(DisplayList, ValueSizesFollowTheFlags) {
     u32 flags, bytes;
   };
   const Case cases[] = {
-      {0x1u | 0x10000u | 0x10000000u, 1},        // matrix index
-      {0x2u | 0x100000u | 0x40000000u, 12},      // f32 XYZ position
-      {0x2u | 0x40000u | 0x20000000u, 4},        // u16 XY position
-      {0x4u | 0x20000u | 0x40000000u, 3},        // s8 normal
-      {0x10u | 0x200000u | 0x10000000u, 2},      // RGB565 colour
-      {0x20u | 0x2000000u | 0x10000000u, 3},     // RGBA6 colour
-      {0x80u | 0x100000u | 0x10000000u, 4},      // f32 S coordinate
-      {0x80u, 0},                                // no format: nothing to read
+      {0x1u | 0x10000u | 0x10000000u, 1},  // matrix index
+      {0x2u | 0x100000u | 0x40000000u, 12},  // f32 XYZ position
+      {0x2u | 0x40000u | 0x20000000u, 4},  // u16 XY position
+      {0x4u | 0x20000u | 0x40000000u, 3},  // s8 normal
+      {0x10u | 0x200000u | 0x10000000u, 2},  // RGB565 colour
+      {0x20u | 0x2000000u | 0x10000000u, 3},  // RGBA6 colour
+      {0x80u | 0x100000u | 0x10000000u, 4},  // f32 S coordinate
+      {0x80u, 0},  // no format: nothing to read
   };
   for (const Case& c : cases) EXPECT_EQ(KXgfxParseValueBytes(c.flags), c.bytes) << std::hex << c.flags;
 }

@@ -66,13 +66,13 @@ TEST_F(Record, IndirectStageCommandsReplayTheRecordedCall) {
     EXPECT_EQ(ind.indStage, w[1]);
     if (c.code == 82) {
       EXPECT_EQ(ind.type, 0);
-      const u8 got[8] = {ind.format, ind.biasSel, ind.mtxSel, ind.wrapS, ind.wrapT, ind.addPrev, ind.utcLod,
-                         ind.alphaSel};
+      const u8 got[8] = {ind.format, ind.biasSel, ind.mtxSel, ind.wrapS,
+                         ind.wrapT,  ind.addPrev, ind.utcLod, ind.alphaSel};
       for (u32 i = 0; i < 8; ++i) EXPECT_EQ(got[i], w[2 + i]) << "argument " << 2 + i;
     } else {
       EXPECT_EQ(ind.type, 2);
-      const u32 got[8] = {ind.tileSizeS, ind.tileSizeT, ind.tileSpacingS, ind.tileSpacingT, ind.format,
-                          ind.mtxSel,    ind.biasSel,   ind.alphaSel};
+      const u32 got[8] = {ind.tileSizeS, ind.tileSizeT, ind.tileSpacingS, ind.tileSpacingT,
+                          ind.format,    ind.mtxSel,    ind.biasSel,      ind.alphaSel};
       for (u32 i = 0; i < 8; ++i) EXPECT_EQ(got[i], w[2 + i]) << "argument " << 2 + i;
     }
   }
@@ -121,7 +121,7 @@ TEST_F(Record, AFullBufferCutsThePrimitiveBackToItsBegin) {
   ASSERT_NE(kxgfxState->requestBuffer, nullptr);
   gfxSetFlags(1);  // 2 words
   gfxSetPrimitive(4);  // 2 words
-  gfxBegin(8);          // 2 words: the primitive opens at word 4
+  gfxBegin(8);  // 2 words: the primitive opens at word 4
   u32 accepted = 0;
   for (u16 i = 0; i < 8; ++i) {  // 4 + 6 words a vertex: three fit in the 34 left (one kept for the end)
     gfxVtxPos3u16(i, i, 0);

@@ -253,8 +253,8 @@ TEST_F(ModelScene, AnAttachedModelFollowsItsJointByType) {
     s32 type;
     KXvec position, rotationY, scale;
   } cases[] = {
-      {1, {10, 0, -1}, {0, 0, 0}, {1, 1, 1}},            // offset (1,0,0) turned a quarter about y
-      {3, {1, 0, 0}, {0, 0, 0}, {2, 2, 2}},              // scale only; the offsets stay absolute
+      {1, {10, 0, -1}, {0, 0, 0}, {1, 1, 1}},  // offset (1,0,0) turned a quarter about y
+      {3, {1, 0, 0}, {0, 0, 0}, {2, 2, 2}},  // scale only; the offsets stay absolute
       {7, {10, 0, -1}, {0, float(M_PI / 2), 0}, {2, 2, 2}},
   };
   for (const Case& c : cases) {
@@ -308,7 +308,8 @@ TEST_F(ModelScene, AOnceAnimationEndsAfterSixtyFramesWithEventFlagsOne) {
     std::vector<KXanimEnded> ended;
   } seen;
   KXmodelSetAnimEndedCallback(
-      m, [](void* model, const KXanimEnded* e) {
+      m,
+      [](void* model, const KXanimEnded* e) {
         static_cast<Seen*>(static_cast<KXmodel*>(model)->animEndedCallbackArg)->ended.push_back(*e);
       },
       &seen);
@@ -504,8 +505,8 @@ struct Visit {
 
 void record_visit(KPL_PObj* p, const Mtx, const Mtx pmtx, const Mtx* skin, void* arg) {
   // The corner follows the primitive's opcode and vertex count.
-  const uint32_t bits = uint32_t(p->display[3]) << 24 | uint32_t(p->display[4]) << 16 |
-                        uint32_t(p->display[5]) << 8 | uint32_t(p->display[6]);
+  const uint32_t bits = uint32_t(p->display[3]) << 24 | uint32_t(p->display[4]) << 16 | uint32_t(p->display[5]) << 8 |
+                        uint32_t(p->display[6]);
   float x;
   memcpy(&x, &bits, 4);
   const bool same = skin != nullptr && memcmp(skin[0], pmtx, sizeof(Mtx)) == 0;
@@ -799,7 +800,7 @@ TEST_F(ShadowSlots, WithSixSlotsTakenACasterJoinsASlotOfItsOwnSurfaceOrNone) {
   modelShadowRender();
   for (int i = 0; i < 6; ++i) EXPECT_EQ(slot_of(casters[size_t(i)]), i);
   EXPECT_EQ(slot_of(casters[6]), -1);  // no slot of its floor: no shadow
-  EXPECT_EQ(slot_of(big), 0);          // the floor's slot, without the size test
+  EXPECT_EQ(slot_of(big), 0);  // the floor's slot, without the size test
   KXmodelSetShadowFlags(casters[0], 4);  // keeps its slot to itself
   modelShadowRender();
   EXPECT_EQ(slot_of(big), -1);

@@ -86,11 +86,7 @@ TEST_F(ModelShadow, TheTextureSizeIsRaisedToEvenAndKeptWithinTheScreen) {
   };
   const Case cases[] = {
       {641, 480, 384, 384},  // too wide: nothing changes
-      {639, 479, 640, 480},
-      {1, 1, 2, 2},
-      {0, 100, 2, 2},
-      {-3, 8, 2, 2},
-      {640, 482, 2, 2},
+      {639, 479, 640, 480}, {1, 1, 2, 2}, {0, 100, 2, 2}, {-3, 8, 2, 2}, {640, 482, 2, 2},
   };
   for (const Case& c : cases) {
     if (c.width == 641) modelShadowInit();

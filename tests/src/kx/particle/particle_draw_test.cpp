@@ -122,15 +122,19 @@ TEST_F(ParticleDraw, ShapesGoOutAsTheirPrimitivesFormatsAndCorners) {
       {"square", kFirst, 1.0f, GX_QUADS, 1, 4, {}},
       {"textured square", kFirst | PS_KIND_TEXTURED, 1.0f, GX_QUADS, 0, 4, {0, 1, 2, 3}},
       {"flipped in s", kFirst | PS_KIND_TEXTURED | PS_KIND_FLIP_S, 1.0f, GX_QUADS, 0, 4, {4, 5, 6, 7}},
-      {"flipped in both", kFirst | PS_KIND_TEXTURED | PS_KIND_FLIP_S | PS_KIND_FLIP_T, 1.0f, GX_QUADS, 0, 4,
+      {"flipped in both",
+       kFirst | PS_KIND_TEXTURED | PS_KIND_FLIP_S | PS_KIND_FLIP_T,
+       1.0f,
+       GX_QUADS,
+       0,
+       4,
        {12, 13, 14, 15}},
       {"trail", kFirst | PS_KIND_TRAIL, 1.0f, GX_QUADS, 3, 4, {}},
       {"textured trail", kFirst | PS_KIND_TRAIL | PS_KIND_TEXTURED, 1.0f, GX_QUADS, 2, 4, {0, 1, 2, 3}},
       {"point", kFirst | PS_KIND_POINT, 2.0f, GX_POINTS, 1, 1, {}},
       {"textured point", kFirst | PS_KIND_POINT | PS_KIND_TEXTURED, 2.0f, GX_POINTS, 0, 1, {1}},
       {"point trail", kFirst | PS_KIND_POINT | PS_KIND_TRAIL, 2.0f, GX_LINES, 3, 2, {}},
-      {"textured point trail", kFirst | PS_KIND_POINT | PS_KIND_TRAIL | PS_KIND_TEXTURED, 2.0f, GX_LINES, 2, 2,
-       {0, 1}},
+      {"textured point trail", kFirst | PS_KIND_POINT | PS_KIND_TRAIL | PS_KIND_TEXTURED, 2.0f, GX_LINES, 2, 2, {0, 1}},
   };
   for (const Case& c : cases) {
     psKillAllParticle();
@@ -277,12 +281,9 @@ TEST_F(ParticleDraw, PalettesAndPosesPickTheirEntriesOrDrawUntextured) {
     u8 pose, pal;
     int entry;  // texture table entry loaded as palette 0; -1: drawn untextured
   } cases[] = {
-      {"own palette of pose 1", 1, 1, 255, 3 + 1},
-      {"chosen palette", 1, 2, 0, 3 + 0},
-      {"shared palette, every pose", 2, 2, 255, 3},
-      {"shared palette, pose 0", 2, 0, 255, 3},
-      {"palette past the table", 3, 0, 2, -1},
-      {"pose past the group", 1, 3, 255, -1},
+      {"own palette of pose 1", 1, 1, 255, 3 + 1},  {"chosen palette", 1, 2, 0, 3 + 0},
+      {"shared palette, every pose", 2, 2, 255, 3}, {"shared palette, pose 0", 2, 0, 255, 3},
+      {"palette past the table", 3, 0, 2, -1},      {"pose past the group", 1, 3, 255, -1},
       {"pose past an I4 group", 0, 2, 255, -1},
   };
   for (const Case& c : cases) {

@@ -40,7 +40,8 @@ struct FileSpec {
 
 inline Bytes particle_file(const FileSpec& spec) {
   std::vector<Bytes> records;
-  for (const ptcl::Emitter& e : spec.lists) records.push_back(e.program.empty() && e.life == 0 ? Bytes{} : ptcl::record(e));
+  for (const ptcl::Emitter& e : spec.lists)
+    records.push_back(e.program.empty() && e.life == 0 ? Bytes{} : ptcl::record(e));
   std::vector<gamedisc::ParticleGroup> groups(5);
   groups[0].fmt = 0, groups[0].w = 8, groups[0].h = 8, groups[0].num = 2;
   groups[0].images = {Bytes(32, 0x11), Bytes(32, 0x22)};
@@ -49,7 +50,7 @@ inline Bytes particle_file(const FileSpec& spec) {
     groups[g].images = {Bytes(32, 1), Bytes(32, 2), Bytes(32, 3)};
   }
   groups[1].palettes = {Bytes(512, 0xA1), Bytes(512, 0xA2), Bytes(512, 0xA3)};  // one per image
-  groups[2].palette = Bytes(512, 0xB0);                                         // shared
+  groups[2].palette = Bytes(512, 0xB0);  // shared
   groups[3].palettes = {Bytes(512, 0xC1), Bytes(512, 0xC2)};
   groups[3].palnum = 2;
   groups[4].fmt = 6, groups[4].w = 4, groups[4].h = 4, groups[4].num = 3;

@@ -38,7 +38,8 @@ TEST_F(Particles, BankRegistersListsGroupsAndKindClass) {
   struct Case {
     u32 id;
     bool present;
-  } ids[] = {{0, false}, {9, false}, {10, true}, {11, true}, {12, false}, {13, true}, {14, true}, {15, false}, {200, false}};
+  } ids[] = {{0, false}, {9, false}, {10, true},  {11, true},  {12, false},
+             {13, true}, {14, true}, {15, false}, {200, false}};
   for (const Case& c : ids) {
     const KPL_PSCmdList* l = psGetCmdList(b, c.id);
     EXPECT_EQ(l != nullptr, c.present) << "id " << c.id;
@@ -184,7 +185,7 @@ TEST_F(Particles, AnOrbitingParticleStandsOnItsOrbitAsItsAngleTurns) {
   p->vel = Vec{0, 1.5f, 0};
   const f32 rad = 2.5f * 1.5f;
   struct Frame {
-    f32 turn;   // the generator's turn a frame
+    f32 turn;  // the generator's turn a frame
     f32 angle;  // the angle after the frame
   } frames[] = {{0, 0}, {0, 0.5f}, {0.25f, 0.75f}, {0.25f, 1.0f}, {0, 1.0f}, {-1.0f, 0}};
   for (const Frame& f : frames) {
@@ -606,7 +607,8 @@ TEST_F(Particles, AConeEmitsFromTheSharedDrawsInTheirOrder) {
     const float r = KPL_Randf();
     const float a = 0.0f + KPL_Randf() * float(2.0 * M_PI);
     const float d = r * 2.0f, t = 0.3f * r;
-    want.push_back({{d * cosf(a), d * sinf(a), 0.0f}, {5.0f * cosf(a) * sinf(t), 5.0f * sinf(a) * sinf(t), 5.0f * cosf(t)}});
+    want.push_back(
+        {{d * cosf(a), d * sinf(a), 0.0f}, {5.0f * cosf(a) * sinf(t), 5.0f * sinf(a) * sinf(t), 5.0f * cosf(t)}});
   }
   *lbl_80478C94 = kSeed;
   ASSERT_NE(psCreateGeneratorID(0, slot(bank), 10), nullptr);

@@ -105,20 +105,31 @@ void run_alike(const Alike& c) {
 
 TEST(ParticleProgram, SharedCommandsActAlikeOnBothSides) {
   const std::vector<Alike> cases = {
-      {"a long wait", {0x25, 0x10}, {}, nullptr,
+      {"a long wait",
+       {0x25, 0x10},
+       {},
+       nullptr,
        [](const Rec& r, const Host&, Stop s) {
          EXPECT_EQ(s, Stop::Waits);
          EXPECT_EQ(r.cmdWait, 1296);
          EXPECT_EQ(r.cmdPtr, 2);
        }},
-      {"a pose with its wait", {0x45, 0x07}, {}, nullptr,
+      {"a pose with its wait",
+       {0x45, 0x07},
+       {},
+       nullptr,
        [](const Rec& r, const Host&, Stop s) {
          EXPECT_EQ(s, Stop::Waits);
          EXPECT_EQ(r.cmdWait, 5);
          EXPECT_EQ(r.poseNum, 7);
          EXPECT_TRUE(r.kind & 0x400u);
        }},
-      {"blue at once", {0xC4, 0x00, 0x80, 0xFE}, {}, [](Rec& r) { r.primCol = Col{1, 2, 3, 4}; },
+      {"blue at once",
+       {0xC4, 0x00, 0x80, 0xFE},
+       {},
+       [](Rec& r) {
+         r.primCol = Col{1, 2, 3, 4};
+       },
        [](const Rec& r, const Host&, Stop s) {
          EXPECT_EQ(s, Stop::Ends);
          EXPECT_EQ(r.primCol.r, 1);
@@ -127,25 +138,43 @@ TEST(ParticleProgram, SharedCommandsActAlikeOnBothSides) {
          EXPECT_EQ(r.primCol.a, 4);
          EXPECT_EQ(r.primColCount, 0);
        }},
-      {"a life of exactly 30", {0xA6, 0x00, 0x1E, 0x00, 0x00, 0x01}, {0.9f}, nullptr,
+      {"a life of exactly 30",
+       {0xA6, 0x00, 0x1E, 0x00, 0x00, 0x01},
+       {0.9f},
+       nullptr,
        [](const Rec& r, const Host&, Stop) { EXPECT_EQ(r.life, 30); }},
-      {"the flip drawn off", {0xE4, 0x03, 0x01}, {0.25f}, [](Rec& r) { r.kind = 0x40000u; },
+      {"the flip drawn off",
+       {0xE4, 0x03, 0x01},
+       {0.25f},
+       [](Rec& r) { r.kind = 0x40000u; },
        [](const Rec& r, const Host&, Stop) { EXPECT_FALSE(r.kind & 0x40000u); }},
-      {"a sure end by chance", {0xA7, 0x63, 0x01}, {0.999f}, nullptr,
+      {"a sure end by chance",
+       {0xA7, 0x63, 0x01},
+       {0.999f},
+       nullptr,
        [](const Rec& r, const Host&, Stop s) {
          EXPECT_EQ(s, Stop::Ends);
          EXPECT_EQ(r.cmdWait, 0);
        }},
-      {"a child", {0xA4, 0x00, 0x02, 0x01}, {}, nullptr,
+      {"a child",
+       {0xA4, 0x00, 0x02, 0x01},
+       {},
+       nullptr,
        [](const Rec&, const Host& h, Stop) { EXPECT_EQ(h.spawns, 1); }},
-      {"a command cut short by the program's end", {0x00, 0xA0, 0x05}, {}, nullptr,
+      {"a command cut short by the program's end",
+       {0x00, 0xA0, 0x05},
+       {},
+       nullptr,
        [](const Rec& r, const Host& h, Stop s) {
          EXPECT_EQ(s, Stop::Ends);
          EXPECT_EQ(h.runaways, 1);
          EXPECT_EQ(r.cmdPtr, 1);
          EXPECT_EQ(r.sizeTarget, 0.0f);
        }},
-      {"a jump back with no wait", {0xFC, 0x00, 0xFD}, {}, nullptr,
+      {"a jump back with no wait",
+       {0xFC, 0x00, 0xFD},
+       {},
+       nullptr,
        [](const Rec& r, const Host& h, Stop s) {
          EXPECT_EQ(s, Stop::Ends);
          EXPECT_EQ(h.runaways, 1);
@@ -216,7 +245,10 @@ TEST(ParticleProgram, WhereTheSidesDifferEachRunsItsOwnRule) {
   // The smallest accelerations lose their last bit when halved in single precision.
   const float speed = -0x1.02111ep-126f, accel = -0x1.24e24cp-127f;
   const std::vector<Apart> cases = {
-      {"the stepped jitter's target bits", {0xE9, 0x11, 0x00, 0x05, 0x01}, {0.5f}, nullptr,
+      {"the stepped jitter's target bits",
+       {0xE9, 0x11, 0x00, 0x05, 0x01},
+       {0.5f},
+       nullptr,
        [](const Rec& r) {
          EXPECT_EQ(r.primColTarget.r, 0);
          EXPECT_EQ(r.envColTarget.r, 5);
@@ -225,10 +257,15 @@ TEST(ParticleProgram, WhereTheSidesDifferEachRunsItsOwnRule) {
          EXPECT_EQ(r.primColTarget.r, 5);
          EXPECT_EQ(r.envColTarget.r, 0);
        }},
-      {"a negative jitter with a fraction", {0xBA, 0xFB, 0x00, 0x00, 0x00, 0x01}, {0.95f},
+      {"a negative jitter with a fraction",
+       {0xBA, 0xFB, 0x00, 0x00, 0x00, 0x01},
+       {0.95f},
        [](Rec& r) { r.primColTarget.r = 10; },
-       [](const Rec& r) { EXPECT_EQ(r.primColTarget.r, 1); }, [](const Rec& r) { EXPECT_EQ(r.primColTarget.r, 0); }},
-      {"the stepped alpha's rounding", {0xE9, 0x18, 0x7B, 0x85, 0x01}, {0.0f, 0.01f},
+       [](const Rec& r) { EXPECT_EQ(r.primColTarget.r, 1); },
+       [](const Rec& r) { EXPECT_EQ(r.primColTarget.r, 0); }},
+      {"the stepped alpha's rounding",
+       {0xE9, 0x18, 0x7B, 0x85, 0x01},
+       {0.0f, 0.01f},
        [](Rec& r) { r.primColTarget.a = r.envColTarget.a = 100; },
        [](const Rec& r) {
          EXPECT_EQ(r.envColTarget.a, 99);
@@ -238,7 +275,9 @@ TEST(ParticleProgram, WhereTheSidesDifferEachRunsItsOwnRule) {
          EXPECT_EQ(r.primColTarget.a, 98);
          EXPECT_EQ(r.envColTarget.a, 100);
        }},
-      {"a material change of no time with an alpha", {0xEA, 0x00, 0x09, 0x40, 0x20, 0x01}, {},
+      {"a material change of no time with an alpha",
+       {0xEA, 0x00, 0x09, 0x40, 0x20, 0x01},
+       {},
        [](Rec& r) { r.matA = 255; },
        [](const Rec& r) {
          EXPECT_EQ(r.matRGB, 0x40);
@@ -249,12 +288,22 @@ TEST(ParticleProgram, WhereTheSidesDifferEachRunsItsOwnRule) {
          EXPECT_EQ(r.matA, 255);
          EXPECT_EQ(r.matATarget, 0x20);
        }},
-      {"a material change naming no alpha", {0xEA, 0x05, 0x01, 0x40, 0x01}, {},
-       [](Rec& r) { r.matA = 200, r.matATarget = 7; }, [](const Rec& r) { EXPECT_EQ(r.matATarget, 200); },
+      {"a material change naming no alpha",
+       {0xEA, 0x05, 0x01, 0x40, 0x01},
+       {},
+       [](Rec& r) { r.matA = 200, r.matATarget = 7; },
+       [](const Rec& r) { EXPECT_EQ(r.matATarget, 200); },
        [](const Rec& r) { EXPECT_EQ(r.matATarget, 7); }},
-      {"a drawn pose whose float sum rounds up", {0xBC, 0x10, 0xFB, 0x01}, {62925.0f / 65536.0f}, nullptr,
-       [](const Rec& r) { EXPECT_EQ(r.poseNum, 0); }, [](const Rec& r) { EXPECT_EQ(r.poseNum, 1); }},
-      {"a spin's first step", spin(speed, accel), {}, nullptr,
+      {"a drawn pose whose float sum rounds up",
+       {0xBC, 0x10, 0xFB, 0x01},
+       {62925.0f / 65536.0f},
+       nullptr,
+       [](const Rec& r) { EXPECT_EQ(r.poseNum, 0); },
+       [](const Rec& r) { EXPECT_EQ(r.poseNum, 1); }},
+      {"a spin's first step",
+       spin(speed, accel),
+       {},
+       nullptr,
        [](const Rec& r) { EXPECT_EQ(r.rotateTarget, -0x1.4b49b2p-126f); },
        [](const Rec& r) { EXPECT_EQ(r.rotateTarget, -0x1.4b49bp-126f); }},
   };

@@ -75,8 +75,8 @@ void __wrap_OSReport(const char* fmt, ...) {
 
 namespace {
 
-using vask::test::ThpMovieLayout;
 using vask::test::ThpMovieDesc;
+using vask::test::ThpMovieLayout;
 
 constexpr u32 kFrequency = 32000;
 constexpr u32 kSamplesPerFrame = 1068;  // 32,000 / 29.97
@@ -95,8 +95,8 @@ ThpMovieDesc movie_desc(int frames, u32 channels) {
       const auto tone = vask::test::tone(1000, 10000, kFrequency, size_t(f) * kSamplesPerFrame, kSamplesPerFrame);
       // Each track starts from the tone's two samples before it.
       const auto before = vask::test::tone(1000, 10000, kFrequency, f == 0 ? 0 : size_t(f) * kSamplesPerFrame - 2, 2);
-      desc.audio.push_back({vask::test::thp_audio_track(tone, channels == 2 ? &tone : nullptr,
-                                                        f == 0 ? 0 : before[1], f == 0 ? 0 : before[0])});
+      desc.audio.push_back({vask::test::thp_audio_track(tone, channels == 2 ? &tone : nullptr, f == 0 ? 0 : before[1],
+                                                        f == 0 ? 0 : before[0])});
       desc.samplesPerFrame.push_back(kSamplesPerFrame);
     }
   }
@@ -104,7 +104,7 @@ ThpMovieDesc movie_desc(int frames, u32 channels) {
 }
 
 class ThpPlayer : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     vask::test::g_movieDisc = vask::test::FakeMovieDisc{};
     g_streams.clear();
@@ -373,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NoFrequency", 1, [](auto& f, auto& l) { put32(f, l.compInfoOffset + 20 + 16, 0); }, "frequency"},
         Damage{"NoTracks", 1, [](auto& f, auto& l) { put32(f, l.compInfoOffset + 20 + 24, 0); }, "track count"},
         Damage{"PictureTooWide", 0, [](auto& f, auto& l) { put32(f, l.compInfoOffset + 20, 5000); }, "picture size"},
-        Damage{"OffsetsOutOfOrder", 0,
-               [](auto& f, auto& l) { put32(f, l.offsetTableOffset + 8, l.frameSizes[0]); }, "out of order"},
+        Damage{"OffsetsOutOfOrder", 0, [](auto& f, auto& l) { put32(f, l.offsetTableOffset + 8, l.frameSizes[0]); },
+               "out of order"},
         Damage{"OffsetPastTheBuffer", 0,
                [](auto& f, auto& l) {
                  put32(f, l.offsetTableOffset + 12, l.frameSizes[0] + l.frameSizes[1] + l.frameSizes[2] + 4096);

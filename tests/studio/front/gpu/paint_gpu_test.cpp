@@ -98,9 +98,9 @@ TEST_F(StudioPaintGpu, TheCurrentTabOpensIntoThePageAndTheToastLiesOverIt) {
     EXPECT_TRUE(near(bar, g.pal.win)) << theme;
     EXPECT_TRUE(near(rail, g.pal.panel)) << theme;
     EXPECT_TRUE(near(line, g.pal.line)) << theme;
-    EXPECT_TRUE(near(open, g.pal.bg)) << theme << ": the current tab's foot is the page's colour, not "
-                                      << open.r << " " << open.g << " " << open.b << " (bg " << g.pal.bg.r << " "
-                                      << g.pal.bg.g << " " << g.pal.bg.b << ", line " << g.pal.line.r << ")";
+    EXPECT_TRUE(near(open, g.pal.bg)) << theme << ": the current tab's foot is the page's colour, not " << open.r << " "
+                                      << open.g << " " << open.b << " (bg " << g.pal.bg.r << " " << g.pal.bg.g << " "
+                                      << g.pal.bg.b << ", line " << g.pal.line.r << ")";
     const Colour sel = over(g.pal.accent_bg, g.pal.panel);
     EXPECT_TRUE(near(at(28, 45), sel)) << theme << ": Home is the selected rail button";
     EXPECT_FALSE(near(at(28, 140 + 2), sel)) << theme << ": the species editor is not";

@@ -124,7 +124,8 @@ TEST_F(StudioCompose, CardsAndBackdropInBothPalettes) {
     const Palette pal = make_palette(theme);
     PageWindow page(nullptr, *fonts_);
     std::vector<std::unique_ptr<Bitmap>> faces = vask_test::sample_faces(page.canvas());
-    ASSERT_TRUE(page.full_paint(1360, 840, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, {}));
+    ASSERT_TRUE(
+        page.full_paint(1360, 840, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, {}));
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(page.read_back(rgba));
     for (int i = 0; i < 6; ++i) {
@@ -146,10 +147,12 @@ TEST_F(StudioCompose, MugShotsReachTheScreenAsExactMultiples) {
     const float scale = k == 2 ? 1.0f : 1.5f;
     PageWindow page(nullptr, *fonts_);
     std::unique_ptr<Bitmap> b = page.canvas().make_bitmap(face.data(), 42, 42);
-    ASSERT_TRUE(page.full_paint(300, 300, scale, [&](Canvas& c) {
-      c.fill(Rect{0, 0, 300, 300}, Colour{1, 1, 1, 1});
-      draw_mug(c, b.get(), 10, 10, 84);
-    }, nullptr, {}));
+    ASSERT_TRUE(page.full_paint(300, 300, scale,
+                                [&](Canvas& c) {
+                                  c.fill(Rect{0, 0, 300, 300}, Colour{1, 1, 1, 1});
+                                  draw_mug(c, b.get(), 10, 10, 84);
+                                },
+                                nullptr, {}));
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(page.read_back(rgba));
     const int origin = int(10 * scale);
@@ -200,8 +203,9 @@ TEST_F(StudioCompose, TheTopLayerLiesOverTheBaseWithinItsBounds) {
   const Palette pal = make_palette(2);
   PageWindow page(nullptr, *fonts_);
   std::vector<std::unique_ptr<Bitmap>> faces = vask_test::sample_faces(page.canvas());
-  ASSERT_TRUE(page.full_paint(1360, 840, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); },
-                              [&](Canvas& c) { return vask_test::draw_sample_top(c, pal); }, {}));
+  ASSERT_TRUE(page.full_paint(
+      1360, 840, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); },
+      [&](Canvas& c) { return vask_test::draw_sample_top(c, pal); }, {}));
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(page.read_back(rgba));
   EXPECT_EQ(at(rgba, 1360, 300 + 130, 400 + 100), bytes(pal.card2));
@@ -216,7 +220,8 @@ TEST_F(StudioCompose, ALostDeviceIsToldAndMadeAnew) {
   const uint32_t generation = gpu_generation();
   gpu_device_lost("unknown", "the driver was reset");
   EXPECT_TRUE(gpu_lost());
-  EXPECT_EQ(log_count("[draw] graphics device lost: the driver was reset, the device's reason unknown; recreating"), 1u);
+  EXPECT_EQ(log_count("[draw] graphics device lost: the driver was reset, the device's reason unknown; recreating"),
+            1u);
   ASSERT_TRUE(gpu_open());
   EXPECT_FALSE(gpu_lost());
   EXPECT_EQ(gpu_generation(), generation + 1);
@@ -228,7 +233,8 @@ TEST_F(StudioCompose, CaptureWritesTheComposedFrame) {
   const Palette pal = make_palette(1);
   PageWindow page(nullptr, *fonts_);
   std::vector<std::unique_ptr<Bitmap>> faces = vask_test::sample_faces(page.canvas());
-  ASSERT_TRUE(page.full_paint(640, 360, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, {}));
+  ASSERT_TRUE(
+      page.full_paint(640, 360, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, {}));
   std::vector<uint8_t> composed;
   ASSERT_TRUE(page.read_back(composed));
   const std::string path = logs_.file("shot.png");
@@ -251,7 +257,8 @@ TEST_F(StudioCompose, CaptureOfTheViewKeepsItsPartOfTheClient) {
   const Palette pal = make_palette(1);
   PageWindow page(nullptr, *fonts_);
   std::vector<std::unique_ptr<Bitmap>> faces = vask_test::sample_faces(page.canvas());
-  ASSERT_TRUE(page.full_paint(640, 360, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, {}));
+  ASSERT_TRUE(
+      page.full_paint(640, 360, 1, [&](Canvas& c) { vask_test::draw_sample_page(c, pal, faces); }, nullptr, {}));
   std::vector<uint8_t> composed;
   ASSERT_TRUE(page.read_back(composed));
   struct Case {
@@ -279,7 +286,8 @@ TEST_F(StudioCompose, CaptureOfTheViewKeepsItsPartOfTheClient) {
       EXPECT_EQ(at(decoded, c.w, px, py), at(composed, 640, c.x + px, c.y + py)) << c.view.x << ": " << px << "," << py;
     EXPECT_EQ(log_count("[screenshot] the 3D view ("), cut_before + (c.cut ? 1 : 0)) << c.view.x;
   }
-  EXPECT_EQ(log_count("[screenshot] the 3D view (300 x 200 at 500, -40) is cut to 140 x 160 by the 640 x 360 client"), 1u);
+  EXPECT_EQ(log_count("[screenshot] the 3D view (300 x 200 at 500, -40) is cut to 140 x 160 by the 640 x 360 client"),
+            1u);
   EXPECT_EQ(log_count("[shot] 640x360 -> written"), 3u);  // the client's size, whatever part is kept
 }
 
@@ -323,10 +331,12 @@ TEST_F(StudioCompose, AWindowPresentsAtItsDisplaysScale) {
     PageWindow page(window, *fonts_);
     const std::vector<uint8_t> face = vask_test::sample_face(9);
     std::unique_ptr<Bitmap> b = page.canvas().make_bitmap(face.data(), 42, 42);
-    EXPECT_TRUE(page.full_paint(w, h, scale, [&](Canvas& c) {
-      c.fill(Rect{0, 0, 400, 300}, Colour{1, 1, 1, 1});
-      draw_mug(c, b.get(), 10, 10, 84);
-    }, nullptr, {}));
+    EXPECT_TRUE(page.full_paint(w, h, scale,
+                                [&](Canvas& c) {
+                                  c.fill(Rect{0, 0, 400, 300}, Colour{1, 1, 1, 1});
+                                  draw_mug(c, b.get(), 10, 10, 84);
+                                },
+                                nullptr, {}));
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(page.read_back(rgba));
     const uint8_t* f = &face[size_t(20 * 42 + 20) * 4];

@@ -89,10 +89,13 @@ TEST_F(StudioPopupMenu, AnOpenMenuKeepsTheOneSecondWatchTicking) {
   window_timers().set(0, kPerfTimerId, 1000, now - 1000);
   window_timers().set(77, 4, 1000, now - 1000);
   // Only bounds a menu that never sees the tick.
-  const SDL_TimerID bound = SDL_AddTimer(20000, [](void*, SDL_TimerID, Uint32) -> Uint32 {
-    push_key(SDLK_ESCAPE);
-    return 0;
-  }, nullptr);
+  const SDL_TimerID bound = SDL_AddTimer(
+      20000,
+      [](void*, SDL_TimerID, Uint32) -> Uint32 {
+        push_key(SDLK_ESCAPE);
+        return 0;
+      },
+      nullptr);
   const uint32_t beat = perf_heartbeat();
   EXPECT_EQ(show({{2, u"Copy", true}}), 0);
   SDL_RemoveTimer(bound);

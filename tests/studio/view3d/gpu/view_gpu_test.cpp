@@ -440,8 +440,8 @@ TEST_F(StudioView, ParticlePicturesStayInTheirOwnSlotAndGroupsPast256GetNone) {
     if (key >> 16 == 0) ++slot0;
     if (key >> 8 == 0) ++group0;
   }
-  EXPECT_EQ(group0, 256u);         // pictures past the 256th of a group get none
-  EXPECT_EQ(slot0, 256u + 255u);   // and groups past 256 none
+  EXPECT_EQ(group0, 256u);  // pictures past the 256th of a group get none
+  EXPECT_EQ(slot0, 256u + 255u);  // and groups past 256 none
   vask_particle_bank_free(a);
   vask_particle_bank_free(b);
 }
@@ -507,7 +507,11 @@ TEST_F(StudioView, AMinimisedWindowsTicksDrawNothing) {
     }
     const int drawn = c.minimised ? 0 : 1;
     EXPECT_EQ(view_.shared_frames(), frames + drawn) << c.paced << c.minimised;
-    EXPECT_NEAR(view_.impl()->yaw, yaw + (c.minimised ? 0 : c.paced ? 0.36f / 120 : 0.006f), 1e-6)
+    EXPECT_NEAR(view_.impl()->yaw,
+                yaw + (c.minimised ? 0
+                       : c.paced   ? 0.36f / 120
+                                   : 0.006f),
+                1e-6)
         << c.paced << c.minimised;
   }
   view_.set_spin(false);
@@ -715,10 +719,12 @@ TEST_F(StudioViewClock, BlinksWaitTenFramesComeByOneHundredEightyAndRunAtHalfSpe
 }
 
 // The box around a model's shown corners over the given (animation, frame) samples.
-void bounds_over(const VaskModel& m, const std::vector<std::pair<int, float>>& samples, float centre[3], float& radius) {
+void bounds_over(const VaskModel& m, const std::vector<std::pair<int, float>>& samples, float centre[3],
+                 float& radius) {
   std::vector<std::vector<VaskVertex>> lists(size_t(m.mesh_count));
   std::vector<VaskVertex*> out;
-  for (int i = 0; i < m.mesh_count; ++i) lists[size_t(i)].resize(size_t(m.meshes[i].vertex_count)), out.push_back(lists[size_t(i)].data());
+  for (int i = 0; i < m.mesh_count; ++i)
+    lists[size_t(i)].resize(size_t(m.meshes[i].vertex_count)), out.push_back(lists[size_t(i)].data());
   std::vector<uint8_t> shown(size_t(m.mesh_count), 1);
   float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
   for (const auto& [a, f] : samples) {

@@ -32,9 +32,8 @@ TEST_F(StudioViewClock, AScreenFadeBlendsItsColourOverTheBackground) {
   view_.seek(1, 5);
   ASSERT_TRUE(view_.impl()->fades_now.fade_on[0]);
   const float a = 128.0f / 255;
-  near(at(read(), 0, 0), {int(lroundf(255 * a + bg[0] * (1 - a))), int(lroundf(bg[1] * (1 - a))),
-                          int(lroundf(bg[2] * (1 - a)))},
-       2);
+  near(at(read(), 0, 0),
+       {int(lroundf(255 * a + bg[0] * (1 - a))), int(lroundf(bg[1] * (1 - a))), int(lroundf(bg[2] * (1 - a)))}, 2);
   // Once the fade's keys have run out the background is plain again.
   view_.seek(1, 0);
   near(at(read(), 0, 0), bg, 1);
@@ -42,8 +41,8 @@ TEST_F(StudioViewClock, AScreenFadeBlendsItsColourOverTheBackground) {
 
 TEST_F(StudioViewClock, TheBoxTopFaceIsShadedBeforeTheHitAndFlashesNearWhiteAtIt) {
   load();
-  view_.set_move_effect(lg_script({lg_entry(wzxw::value(1, 0), 1)}), lg_script({lg_entry(wzxw::value(1, 0), 1)}), 7,
-                        1, 1);
+  view_.set_move_effect(lg_script({lg_entry(wzxw::value(1, 0), 1)}), lg_script({lg_entry(wzxw::value(1, 0), 1)}), 7, 1,
+                        1);
   ASSERT_TRUE(view_.play_once(1));
   Viewer::Impl& m = *view_.impl();
   ASSERT_TRUE(m.moves.box_on);
@@ -107,19 +106,17 @@ TEST_F(StudioViewClock, TheUserModelsFadeDrawsItBlendedOverWhatIsBehind) {
   const Pixel shown = at(read(), kW / 2, kH / 2);
   ASSERT_GT(abs(shown[0] - bg[0]) + abs(shown[1] - bg[1]) + abs(shown[2] - bg[2]), 12) << "the model is at the centre";
   for (uint8_t alpha : {0, 255}) {
-    view_.set_move_effect(lg_script({lg_entry(wzxw::fade(0, 2, {{{128, 128, 128, alpha}, {128, 128, 128, alpha}, 400}},
-                                                         0, 1))}),
-                          nullptr, 7, 1, 1);
+    view_.set_move_effect(
+        lg_script({lg_entry(wzxw::fade(0, 2, {{{128, 128, 128, alpha}, {128, 128, 128, alpha}, 400}}, 0, 1))}), nullptr,
+        7, 1, 1);
     ASSERT_TRUE(view_.play_once(1));
     view_.seek(1, 0);
     const Pixel before = at(read(), kW / 2, kH / 2);
     view_.seek(1, 5);
     ASSERT_TRUE(view_.impl()->fades_now.fade_on[2]) << int(alpha);
     EXPECT_NEAR(view_.impl()->user_alpha, alpha / 255.0f, 1e-6);
-    if (alpha == 0)
-      near(at(read(), kW / 2, kH / 2), bg, 1);  // gone: only the background is left
-    else
-      near(at(read(), kW / 2, kH / 2), before, 3);  // whole: drawn as without the fade
+    if (alpha == 0) near(at(read(), kW / 2, kH / 2), bg, 1);  // gone: only the background is left
+    else near(at(read(), kW / 2, kH / 2), before, 3);  // whole: drawn as without the fade
     view_.stop_once();
   }
 }
@@ -187,8 +184,8 @@ TEST_F(StudioViewClock, ABillboardCoversTheViewInTheOverlayPass) {
   load();
   view_.render();
   const std::vector<uint8_t> before = read();
-  view_.set_move_effect(lg_script({lg_entry(wzxw::billboard(0, -1, 0, 0, modeltest::creature_model(0)))}), nullptr,
-                        7, 1, 1);
+  view_.set_move_effect(lg_script({lg_entry(wzxw::billboard(0, -1, 0, 0, modeltest::creature_model(0)))}), nullptr, 7,
+                        1, 1);
   ASSERT_TRUE(view_.play_once(1));
   Viewer::Impl& m = *view_.impl();
   view_.seek(1, 0);
@@ -240,9 +237,8 @@ TEST_F(StudioViewClock, AWarpShiftsTheFrameDrawnSoFarInsideItsQuad) {
   view_.stop_once();
   // A picture of full red: at strength s the frame is shifted by s x 255 / 640 of its width
   // and s x 255 / 480 of its height, which on this 64 x 48 view is 25.5 s pixels each way.
-  const gamedisc::Bytes pic = gamedisc::texture_file(8, 8, 144, gamedisc::rgb5a3_texels(8, 8, [](int, int) {
-                                                       return uint16_t(0xFFFF);
-                                                     }));
+  const gamedisc::Bytes pic =
+      gamedisc::texture_file(8, 8, 144, gamedisc::rgb5a3_texels(8, 8, [](int, int) { return uint16_t(0xFFFF); }));
   view_.set_move_effect(lg_script({lg_entry(wzxw::warp(400, 2, 0.05f, 4 / 25.5f, 0, pic))}), nullptr, 7, 1, 1);
   ASSERT_TRUE(view_.play_once(1));
   Viewer::Impl& m = *view_.impl();

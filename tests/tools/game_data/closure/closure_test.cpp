@@ -153,7 +153,9 @@ const gamedataclosure::Closure& closure() {
   return c;
 }
 
-uint32_t closure_be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t closure_be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 uint32_t closure_low32(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
 template <typename F>
 uint32_t closure_fn32(F* f) {
@@ -185,14 +187,19 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   EXPECT_THAT(report, HasSubstr("(a word loaded through a small-data base at 0x"));
   // The event collision id, which the script native loads through r13: the native's
   // console address comes from the natives table's slot bound to it.
-  snprintf(line, sizeof line, "  _scriptEventColID at 0x%08X, 4 bytes: load ", closure().located.at("_scriptEventColID"));
+  snprintf(line, sizeof line, "  _scriptEventColID at 0x%08X, 4 bytes: load ",
+           closure().located.at("_scriptEventColID"));
   EXPECT_THAT(report, HasSubstr(line));
-  snprintf(line, sizeof line, "(r13) at 0x%08X in scriptGetEventColID (at 0x%08X, the console address a slot bound to it "
-           "holds)\n", closure().named.at("scriptGetEventColID"), closure().named.at("scriptGetEventColID"));
+  snprintf(line, sizeof line,
+           "(r13) at 0x%08X in scriptGetEventColID (at 0x%08X, the console address a slot bound to it "
+           "holds)\n",
+           closure().named.at("scriptGetEventColID"), closure().named.at("scriptGetEventColID"));
   EXPECT_THAT(report, HasSubstr(line));
   // The listener's position, whose address its set-up function forms.
-  snprintf(line, sizeof line, "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
-           "0x800060A0 in fn_8000609C\n", closure().located.at("kx_gamedata_listener_position"));
+  snprintf(line, sizeof line,
+           "\n  kx_gamedata_listener_position at 0x%08X, 12 bytes: lis/addi at "
+           "0x800060A0 in fn_8000609C\n",
+           closure().located.at("kx_gamedata_listener_position"));
   EXPECT_THAT(report, HasSubstr(line));
   // The clearing task's ranges, whose address the task forms; the task is learned from the
   // function addresses the system start-up forms, and that from the one call of the room
@@ -203,7 +210,8 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
   snprintf(line, sizeof line, "\n  mainClearExceptionVectors at 0x%08X: mainSystemStart's function address 5 (lis/addi",
            closure().named.at("mainClearExceptionVectors"));
   EXPECT_THAT(report, HasSubstr(line));
-  snprintf(line, sizeof line, "\n  kx_gamedata_clear_ranges at 0x%08X, 128 bytes: lis/addi at 0x%08X in "
+  snprintf(line, sizeof line,
+           "\n  kx_gamedata_clear_ranges at 0x%08X, 128 bytes: lis/addi at 0x%08X in "
            "mainClearExceptionVectors (at 0x",
            closure().located.at("kx_gamedata_clear_ranges"), closure().named.at("mainClearExceptionVectors") + 4);
   EXPECT_THAT(report, HasSubstr(line));
@@ -223,7 +231,8 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
     uint32_t at;
   } learned[] = {
       {"\n  menuDataBiosGetType at 0x%08X: fn_80012B94's call 3 at 0x", closure().named.at("menuDataBiosGetType")},
-      {"\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x", closure().named.at("menuDataBiosGetPtr")},
+      {"\n  menuDataBiosGetPtr at 0x%08X: menuDataBiosGetType's call 1 at 0x",
+       closure().named.at("menuDataBiosGetPtr")},
       {"\n  menuSpriteBiosGetPtr at 0x%08X: menuNameEntryBackDrawBall's call 1 at 0x",
        closure().named.at("menuSpriteBiosGetPtr")},
       {"\n  kx_gamedata_menu_data at 0x%08X, 7532 bytes, 269 records: lis/addi at 0x",
@@ -231,8 +240,10 @@ TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItem
       // Two tables found through the word their reader loads, one reader two calls from
       // a known function.
       {"\n  menuPlaySe at 0x%08X: fn_80096FA0's call 3 at 0x", closure().named.at("menuPlaySe")},
-      {"\n  kx_gamedata_menu_se at 0x%08X, 30 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_menu_se")},
-      {"\n  kx_gamedata_taste at 0x%08X, 96 bytes, 3 records: the word at 0x", closure().located.at("kx_gamedata_taste")},
+      {"\n  kx_gamedata_menu_se at 0x%08X, 30 bytes, 3 records: the word at 0x",
+       closure().located.at("kx_gamedata_menu_se")},
+      {"\n  kx_gamedata_taste at 0x%08X, 96 bytes, 3 records: the word at 0x",
+       closure().located.at("kx_gamedata_taste")},
       // The title's help lines and its show-others byte where their drawings form or load
       // them, and the name entry's kinds where the title's drawing forms them.
       {"\n  titleHelpLines at 0x%08X, 16 bytes: lis/addi at 0x", closure().located.at("titleHelpLines")},
@@ -356,8 +367,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
 
   // The clearing task's ranges in host order: the exception vectors' first words.
   const uint32_t ranges = closure().located.at("kx_gamedata_clear_ranges");
-  for (int k = 0; k < 32; ++k)
-    EXPECT_EQ(kx_gamedata_clear_ranges[k], closure_be32(disc + (ranges - lo) + 4 * k)) << k;
+  for (int k = 0; k < 32; ++k) EXPECT_EQ(kx_gamedata_clear_ranges[k], closure_be32(disc + (ranges - lo) + 4 * k)) << k;
   EXPECT_EQ(kx_gamedata_clear_ranges[4] + 0x80000015u, 0x80000300u);
 
   // The move effects' vectors, from where their updates form them, whose addresses the
@@ -381,8 +391,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(0, memcmp(mottlynSpotAnchors, disc + (closure().located.at("mottlynSpotAnchors") - lo), 8));
 
   // The event collision id in host order.
-  EXPECT_EQ(uint32_t(_scriptEventColID),
-            closure_be32(disc + (closure().located.at("_scriptEventColID") - lo)));
+  EXPECT_EQ(uint32_t(_scriptEventColID), closure_be32(disc + (closure().located.at("_scriptEventColID") - lo)));
 
   // The small battle and menu word tables at their addresses in host order, the trainers'
   // owner resources counted by their word of the disc.
@@ -398,7 +407,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // the table resources', the species', the moves', the shadow creatures', the trainers',
   // the trainer creatures', the AI data's and the faces'.
   const void* holders[] = {&lbl_80478E08, &lbl_80478F90, &waza_data_number, &lbl_80478F68,
-                           &lbl_80478F20, &lbl_80478F10, &lbl_80478F30, &lbl_80478E70};
+                           &lbl_80478F20, &lbl_80478F10, &lbl_80478F30,     &lbl_80478E70};
   for (size_t i = 0; i < std::size(holders); ++i)
     EXPECT_EQ(pc_common_rel_count_slots[i], closure_low32(holders[i])) << "count slot " << i;
 
@@ -451,12 +460,11 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(vexlorn_tokusei_data_number, 78u);
   EXPECT_EQ(zokusei_data, closure_low32(lbl_8035B500));
   EXPECT_EQ(zokusei_data_number, 18u);
-  EXPECT_EQ(zokuseiDataBiosGetAisyou(17, 17), uint16_t(disc[0x8035B500u - lo + 44 * 17 + 8 + 34] << 8 |
-                                                       disc[0x8035B500u - lo + 44 * 17 + 8 + 35]));
+  EXPECT_EQ(zokuseiDataBiosGetAisyou(17, 17),
+            uint16_t(disc[0x8035B500u - lo + 44 * 17 + 8 + 34] << 8 | disc[0x8035B500u - lo + 44 * 17 + 8 + 35]));
   EXPECT_EQ(item_waza_machine_no, closure_low32(lbl_80368018));
   EXPECT_EQ(item_waza_machine_no_number, 58u);
-  EXPECT_EQ(itemDataBiosGetWazaIDByWazaMachineNo(57),
-            uint16_t(closure_be32(disc + (0x80368018u - lo) + 8 * 57 + 4)));
+  EXPECT_EQ(itemDataBiosGetWazaIDByWazaMachineNo(57), uint16_t(closure_be32(disc + (0x80368018u - lo) + 8 * 57 + 4)));
 
   // Tables the game reads at their console addresses: copied there as stored, their
   // addresses published.
@@ -531,14 +539,14 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 193 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
-  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4557 + 20), closure_fn32(&menuFightDrawCmdMsg));  // the secret top menu's header
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4557 + 20),
+            closure_fn32(&menuFightDrawCmdMsg));  // the secret top menu's header
   EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // a stand-in
-  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20),
-            closure().unknown.at("kx_gamedata_menu_item+0x" + [] {
-              char b[16];
-              snprintf(b, sizeof b, "%X", 28 * 3389 + 20);
-              return std::string(b);
-            }()));
+  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), closure().unknown.at("kx_gamedata_menu_item+0x" + [] {
+    char b[16];
+    snprintf(b, sizeof b, "%X", 28 * 3389 + 20);
+    return std::string(b);
+  }()));
   // The message menus, the name entry's backdrop and preset list, the party window, the
   // shop list, the item storage and the battle menus take the handlers their rows name.
   for (uint32_t m : {15u, 16u, 64u, 80u, 230u, 232u, 233u, 268u}) {
@@ -659,12 +667,11 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
     const void* native;
     uint32_t record;
   };
-  for (const Counted& c : {Counted{"kx_gamedata_kaisuu", kaisuu_data, kaisuu_data_number, kx_gamedata_kaisuu, 8},
-                           Counted{"kx_gamedata_kouka", kouka_data, kouka_data_number, kx_gamedata_kouka, 10},
-                           Counted{"kx_gamedata_kouka_link", kouka_link_data, kouka_link_data_number,
-                                   kx_gamedata_kouka_link, 16},
-                           Counted{"kx_gamedata_item_soubi", item_soubi_data, item_soubi_data_number,
-                                   kx_gamedata_item_soubi, 2}}) {
+  for (const Counted& c :
+       {Counted{"kx_gamedata_kaisuu", kaisuu_data, kaisuu_data_number, kx_gamedata_kaisuu, 8},
+        Counted{"kx_gamedata_kouka", kouka_data, kouka_data_number, kx_gamedata_kouka, 10},
+        Counted{"kx_gamedata_kouka_link", kouka_link_data, kouka_link_data_number, kx_gamedata_kouka_link, 16},
+        Counted{"kx_gamedata_item_soubi", item_soubi_data, item_soubi_data_number, kx_gamedata_item_soubi, 2}}) {
     SCOPED_TRACE(c.table);
     EXPECT_EQ(c.holder, closure_low32(c.native));
     EXPECT_EQ(c.count, rows(c.table));
@@ -740,7 +747,9 @@ TEST(GameDataClosure, TheBattleTablesTheirReadersPlaceAreFilled) {
   EXPECT_THAT(report, HasSubstr("  fightEncountWipeDataBiosGetPtr at 0x"));
   EXPECT_THAT(report, HasSubstr(": fightStartEncount's call 2 after its call of scriptSoundStop (0x"));
   // Learned through the call after a named function's one call: the effect run.
-  EXPECT_THAT(report, HasSubstr(": fightKoukaDoFightKoukaJoukenAndKouka's call 2 after its call of fn_8020A8E0 (0x8020A8E0) at 0x"));
+  EXPECT_THAT(
+      report,
+      HasSubstr(": fightKoukaDoFightKoukaJoukenAndKouka's call 2 after its call of fn_8020A8E0 (0x8020A8E0) at 0x"));
 }
 
 // The disc's room module imports an object of the main program: the generated resolver
@@ -871,7 +880,8 @@ TEST(GameDataClosure, TheBattleModesScreensNameTheirHandlersInTheirRows) {
   for (uint32_t id : {2875u, 2876u, 2888u, 2931u, 2968u, 2975u, 3030u, 3056u})
     EXPECT_EQ(item(id), closure_fn32(&menuBZEntryDraw)) << id;
   for (uint32_t id : {2889u, 2969u, 3005u, 3036u}) EXPECT_NE(item(id), closure_fn32(&menuBZEntryDraw)) << id;
-  for (uint32_t id : {2846u, 2874u, 3634u, 4247u, 4261u}) EXPECT_EQ(item(id), closure_fn32(&menuBZEntryStatusDraw)) << id;
+  for (uint32_t id : {2846u, 2874u, 3634u, 4247u, 4261u})
+    EXPECT_EQ(item(id), closure_fn32(&menuBZEntryStatusDraw)) << id;
   for (uint32_t id : {2696u, 2718u, 3592u, 3607u, 3620u, 4387u, 4708u, 4720u})
     EXPECT_EQ(item(id), closure_fn32(&menuBZEntryBackgroundDraw)) << id;
   for (uint32_t id : {2214u, 3057u, 3073u, 3110u, 3224u, 3503u, 3507u, 3591u, 4140u, 4246u})
@@ -921,24 +931,30 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
     EXPECT_THAT(line, Not(HasSubstr("row of key 921 ("))) << line;
     stops += line + "\n";
   }
-  EXPECT_THAT(stops, HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc holds 929 at +12"));
-  EXPECT_THAT(stops, HasSubstr(": binds tbxTradeInit, but no row of kx_gamedata_room_table on this disc holds 916 at +12"));
-  EXPECT_THAT(stops, HasSubstr(": binds titleInit, but no row of kx_gamedata_room_table on this disc holds 900 at +12"));
+  EXPECT_THAT(stops,
+              HasSubstr(": binds titleIntroStart, but no row of kx_gamedata_room_table on this disc holds 929 at +12"));
+  EXPECT_THAT(stops,
+              HasSubstr(": binds tbxTradeInit, but no row of kx_gamedata_room_table on this disc holds 916 at +12"));
+  EXPECT_THAT(stops,
+              HasSubstr(": binds titleInit, but no row of kx_gamedata_room_table on this disc holds 900 at +12"));
   // 200 records of 76 bytes run over the tables the code places behind the rooms: the room
   // table is refused, the tables behind it (the menus' item records among them) are placed.
   const gamedata::Result many = with_count(200);
   ASSERT_FALSE(many.stops.empty()) << many.report;
-  EXPECT_THAT(many.report, HasSubstr("\n  kx_gamedata_room_table: its 200 records (15200 bytes from 0x")) << many.report;
+  EXPECT_THAT(many.report, HasSubstr("\n  kx_gamedata_room_table: its 200 records (15200 bytes from 0x"))
+      << many.report;
   EXPECT_THAT(many.report, HasSubstr(") run past its end, where the code places ")) << many.report;
   for (const std::string& line : many.stops) {
     EXPECT_THAT(line, Not(::testing::StartsWith("kx_gamedata_menu"))) << line;
-    EXPECT_THAT(line, ::testing::AnyOf(::testing::StartsWith("kx_gamedata_room"), HasSubstr("the build could not place kx_gamedata_room_table")))
+    EXPECT_THAT(line, ::testing::AnyOf(::testing::StartsWith("kx_gamedata_room"),
+                                       HasSubstr("the build could not place kx_gamedata_room_table")))
         << line;
   }
   EXPECT_THAT(many.source, HasSubstr("vask_data_kx_gamedata_menu_item, 0x"));
   EXPECT_THAT(many.source, Not(HasSubstr("vask_data_kx_gamedata_room_table, 0x")));
   // Start-up needs the room table: the build stops there first.
-  EXPECT_THAT(many.startup_unplaced, ::testing::Contains(HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table")));
+  EXPECT_THAT(many.startup_unplaced,
+              ::testing::Contains(HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table")));
 }
 
 // A slot the disc aims at code the program has no function for holds the stand-in the
@@ -956,10 +972,8 @@ TEST(GameDataClosure, AHandlerTheProgramLacksReportsItsFirstCallAndReturnsZero) 
     const uint32_t off = uint32_t(strtoul(at.c_str() + plus + 3, nullptr, 16));
     if (table == "lbl_802EEC70" && off + 4 <= sizeof lbl_802EEC70)
       word = reinterpret_cast<const uint8_t*>(lbl_802EEC70) + off;
-    else if (table == "lbl_80363CF8" && off + 4 <= sizeof lbl_80363CF8)
-      word = lbl_80363CF8 + off;
-    else
-      continue;
+    else if (table == "lbl_80363CF8" && off + 4 <= sizeof lbl_80363CF8) word = lbl_80363CF8 + off;
+    else continue;
     slot = at;
     console = address;
     break;
@@ -989,7 +1003,8 @@ TEST(GameDataClosure, AHandlerTheProgramLacksReportsItsFirstCallAndReturnsZero) 
   EXPECT_THAT(child.out, HasSubstr(std::string("missing function #1") + line)) << child.out;
   EXPECT_THAT(child.out, HasSubstr(" (unknown return type)\n[test] the game goes on\n")) << child.out;
   EXPECT_THAT(child.out, Not(HasSubstr("missing function #2"))) << child.out;
-  EXPECT_THAT(closure_text(folder.file("missing_functions.log").c_str()), HasSubstr(std::string("missing function #1") + line));
+  EXPECT_THAT(closure_text(folder.file("missing_functions.log").c_str()),
+              HasSubstr(std::string("missing function #1") + line));
 }
 
 // The card matrix as the disc binds it: its cells', level tabs', series names' and EX lines'
@@ -1003,7 +1018,8 @@ TEST(GameDataClosure, TheCardMatrixTakesItsCallbacksFromItsItemsFillsItsCellsAnd
     for (int c = 0; c < MIRTO_MATRIX_CELLS; ++c)
       for (const auto* ids : {sMirtoMatrixIds0, sMirtoMatrixIds1, sMirtoMatrixIds2})
         EXPECT_EQ(item(uint32_t(ids[v][c])), closure_fn32(&menuMirtoMatrixCellText)) << ids[v][c];
-  for (uint32_t id : {1939u, 1942u, 1943u, 4499u, 4500u, 4501u}) EXPECT_EQ(item(id), closure_fn32(&menuMirtoMatrixLevelName)) << id;
+  for (uint32_t id : {1939u, 1942u, 1943u, 4499u, 4500u, 4501u})
+    EXPECT_EQ(item(id), closure_fn32(&menuMirtoMatrixLevelName)) << id;
   for (uint32_t id : {1937u, 4389u}) EXPECT_EQ(item(id), closure_fn32(&menuMirtoMatrixSeriesName)) << id;
   for (uint32_t id : {1941u, 4390u}) EXPECT_EQ(item(id), closure_fn32(&menuMirtoMatrixExTrainer)) << id;
 
@@ -1115,14 +1131,14 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
     const void* native;
     uint32_t bytes, element;
   };
-  for (const Swapped& t : {Swapped{"menuActionGlowItems", menuActionGlowItems, 20, 4},
-                           Swapped{"menuActionHighlightItems", menuActionHighlightItems, 20, 4},
-                           Swapped{"menuActionLabelItems", menuActionLabelItems, 20, 4},
-                           Swapped{"itemUseSoundItems", itemUseSoundItems, 10, 2},
-                           Swapped{"reliveShrinePosition", reliveShrinePosition, 12, 4},
-                           Swapped{"shopRankTable", &shopRankTable, 52, 4},
-                           Swapped{"menu_bz_background_colours", menu_bz_background_colours, 8, 4},
-                           Swapped{"menu_bz_side_window_labels", menu_bz_side_window_labels, 40, 4}}) {
+  for (const Swapped& t :
+       {Swapped{"menuActionGlowItems", menuActionGlowItems, 20, 4},
+        Swapped{"menuActionHighlightItems", menuActionHighlightItems, 20, 4},
+        Swapped{"menuActionLabelItems", menuActionLabelItems, 20, 4},
+        Swapped{"itemUseSoundItems", itemUseSoundItems, 10, 2},
+        Swapped{"reliveShrinePosition", reliveShrinePosition, 12, 4}, Swapped{"shopRankTable", &shopRankTable, 52, 4},
+        Swapped{"menu_bz_background_colours", menu_bz_background_colours, 8, 4},
+        Swapped{"menu_bz_side_window_labels", menu_bz_side_window_labels, 40, 4}}) {
     SCOPED_TRACE(t.table);
     const uint8_t* bytes = at(t.table);
     const uint8_t* native = static_cast<const uint8_t*>(t.native);
@@ -1218,8 +1234,8 @@ std::vector<uint8_t> with_menu_record(uint32_t row, uint8_t control, uint32_t of
 TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
   const vask_test::TempFolder folder("vask_closure_call");
   ASSERT_FALSE(folder.path().empty());
-  std::vector<std::string> args = {VASK_GAME_DATA_PATH, "--out", folder.file("pc_game_data.cpp"), "--report",
-                                   folder.file("report.txt"), "--dol", folder.file("main.dol"), "--functions",
+  std::vector<std::string> args = {VASK_GAME_DATA_PATH,       "--out", folder.file("pc_game_data.cpp"), "--report",
+                                   folder.file("report.txt"), "--dol", folder.file("main.dol"),         "--functions",
                                    VASK_CLOSURE_FUNCTIONS};
   for (const char* root : {"src/game/include", "src/kx/include", "src/kpl/include", "extern/doredo/lib/pelorin/include",
                            "src/pelorin/thp/include"}) {
@@ -1232,8 +1248,8 @@ TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
   for (const uint32_t word : {0x80300000u, 0x90000000u}) {
     SCOPED_TRACE(word);
     const std::vector<uint8_t> dol = with_menu_record(133, 4 << 2, 16, word);
-    std::ofstream(folder.file("main.dol"), std::ios::binary).write(reinterpret_cast<const char*>(dol.data()),
-                                                                     std::streamsize(dol.size()));
+    std::ofstream(folder.file("main.dol"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(dol.data()), std::streamsize(dol.size()));
     const vask_test::ChildResult child = vask_test::run_child(
         [&] {
           std::vector<char*> argv;
@@ -1266,8 +1282,8 @@ TEST(GameDataClosure, AScriptSlotThatNamesCodeIsClearedAndReported) {
   const gamedata::Result r = gamedata::generate(d, named.data(), named.size());
   EXPECT_TRUE(r.stops.empty()) << r.report;
   char line[200];
-  snprintf(line, sizeof line, "kx_gamedata_menu_data row 133 slot +0x10: 0x%08X, code where the record's kind 3 starts a script (",
-           code);
+  snprintf(line, sizeof line,
+           "kx_gamedata_menu_data row 133 slot +0x10: 0x%08X, code where the record's kind 3 starts a script (", code);
   EXPECT_THAT(r.not_run, ::testing::ElementsAre(::testing::StartsWith(line))) << r.report;
   EXPECT_THAT(r.report, HasSubstr(std::string("  ") + line));
   EXPECT_THAT(r.source, HasSubstr("(vask_data_kx_gamedata_menu_data + " + std::to_string(133 * 28 + 16) + "), 0u, 1}"));
@@ -1291,27 +1307,33 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   const vask_test::TempFolder root("vask_closure_program");
   ASSERT_FALSE(root.path().empty());
   // A player's run: the hub is skipped, the box is shown (and closed by the player).
-  const vask_test::GameRun run = vask_test::run_game(
-      VASK_VASKBREK_CLOSURE_PATH, VASK_CLOSURE_DISC, root.path(),
-      {{"VASK_PAD_SCRIPT", ""}, {"VASK_WINDOW", ""}, {"SDL_VIDEODRIVER", ""}, {"VASK_HUB_AUTOPLAY", ""},
-       {"VASK_HANDOVER_READY", ""}, {"VASK_SKIP_HUB", "1"},
-       {"VASK_GPU", "software"}});  // the display's only Vulkan device is the CPU one
+  const vask_test::GameRun run =
+      vask_test::run_game(VASK_VASKBREK_CLOSURE_PATH, VASK_CLOSURE_DISC, root.path(),
+                          {{"VASK_PAD_SCRIPT", ""},
+                           {"VASK_WINDOW", ""},
+                           {"SDL_VIDEODRIVER", ""},
+                           {"VASK_HUB_AUTOPLAY", ""},
+                           {"VASK_HANDOVER_READY", ""},
+                           {"VASK_SKIP_HUB", "1"},
+                           {"VASK_GPU", "software"}});  // the display's only Vulkan device is the CPU one
   const std::string& log = run.log;
 
   // The start-up line says what the build's report says the tables hold.
   unsigned rows = 0, bytes = 0, relocations = 0, holders = 0;
-  ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str(), "game data: %u rows, %u bytes, %u relocations, %u holders",
-                   &rows, &bytes, &relocations, &holders),
+  ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str(),
+                   "game data: %u rows, %u bytes, %u relocations, %u holders", &rows, &bytes, &relocations, &holders),
             4);
   const size_t rows_at = closure_text(VASK_CLOSURE_REPORT).find(" clears, ");
   unsigned resolver_rows = 0;
   ASSERT_NE(rows_at, std::string::npos);
-  ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str() + rows_at, " clears, %u resolver rows", &resolver_rows), 1);
+  ASSERT_EQ(sscanf(closure_text(VASK_CLOSURE_REPORT).c_str() + rows_at, " clears, %u resolver rows", &resolver_rows),
+            1);
   const std::string tables = "[data] game data: " + std::to_string(rows) + " rows, " + std::to_string(relocations) +
                              " relocations, " + std::to_string(holders) + " holders, " + std::to_string(resolver_rows) +
                              " resolver rows, 0 unplaced\n";
-  const std::string stop = "archive 0x00000000 (the file a room's or a scene's resources are read from), which the "
-                           "disc's table of archives (1 entries) does not name";
+  const std::string stop =
+      "archive 0x00000000 (the file a room's or a scene's resources are read from), which the "
+      "disc's table of archives (1 entries) does not name";
   EXPECT_TRUE(run.box) << log;
   EXPECT_TRUE(run.exited(PC_STARTUP_STOP_CODE)) << run.status << "\n" << log;
   // The room table holds rooms up to the top-menu room (929), which the game's data binds by
@@ -1320,8 +1342,8 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
   for (const std::string& line :
        {std::string("disc checked, save slots registered"), tables, std::string("KXthread: 20 threads"),
         // The graphics start-up's completion line, in the words the disc's data gives it.
-        std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"),
-        std::string("[game] start-up: the boot sequence\n"), std::string("[game] start-up: the room table, 18 rooms\n"),
+        std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"), std::string("[game] start-up: the boot sequence\n"),
+        std::string("[game] start-up: the room table, 18 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
         std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
@@ -1333,7 +1355,8 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
     if (found != std::string::npos) at = found;
   }
   // No damaged-disc box, no table left unmade, no crash.
-  for (const char* never : {"The disc image is damaged", "holds a table", "[pc_crash] signal", "[panic]", "[pc_rel] module"})
+  for (const char* never :
+       {"The disc image is damaged", "holds a table", "[pc_crash] signal", "[panic]", "[pc_rel] module"})
     EXPECT_EQ(log.find(never), std::string::npos) << never << "\n" << log;
   EXPECT_FALSE(run.dump);
 }

@@ -41,7 +41,8 @@ TEST(GeneratedGameData, RelocatesTheSyntheticExecutable) {
   const std::string log = testing::internal::GetCapturedStderr();
   pc_disc_set_main_dol(nullptr, 0);
 
-  EXPECT_THAT(log, HasSubstr("[data] game data: 8 rows, 14 relocations, 3 holders, 1 resolver rows, 2 unplaced")) << log;
+  EXPECT_THAT(log, HasSubstr("[data] game data: 8 rows, 14 relocations, 3 holders, 1 resolver rows, 2 unplaced"))
+      << log;
 
   // Plain: as stored, but the data slot holds the native address of the second record's
   // field at 4, most significant byte first, and the text slot the console address of the

@@ -6,8 +6,8 @@
 namespace doredo::io::sys {
 
 enum class RenameFallback {
-  None = 0,                  // renameat2 with RENAME_NOREPLACE, as the system allows
-  NoRenameFlag = 1,          // as if the file system refused RENAME_NOREPLACE
+  None = 0,  // renameat2 with RENAME_NOREPLACE, as the system allows
+  NoRenameFlag = 1,  // as if the file system refused RENAME_NOREPLACE
   NoRenameFlagNorLinks = 2,  // and also refused hard links
 };
 void force_rename_fallback(RenameFallback fallback);

@@ -113,8 +113,8 @@ void render(const DrawData& data, WGPURenderPassEncoder pass, WGPUExtent3D targe
   api().wgpuRenderPassEncoderSetBlendConstant(pass, &data.color);
   api().wgpuRenderPassEncoderSetViewport(pass, 0.0f, 0.0f, static_cast<float>(targetSize.width),
                                          static_cast<float>(targetSize.height), data.depth, data.depth);
-  api().wgpuRenderPassEncoderSetScissorRect(pass, static_cast<uint32_t>(data.rect.x), static_cast<uint32_t>(data.rect.y),
-                                            static_cast<uint32_t>(data.rect.width),
+  api().wgpuRenderPassEncoderSetScissorRect(pass, static_cast<uint32_t>(data.rect.x),
+                                            static_cast<uint32_t>(data.rect.y), static_cast<uint32_t>(data.rect.width),
                                             static_cast<uint32_t>(data.rect.height));
   api().wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
 }

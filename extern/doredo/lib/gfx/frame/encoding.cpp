@@ -336,45 +336,43 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
   detail::DrawEncoder lastEncoder = nullptr;
   for (const detail::Command& command : p.commands) {
     switch (command.type) {
-    case detail::CommandType::SetViewport:
-      apply_viewport(pass, command.data.setViewport);
-      lastViewport = &command.data.setViewport;
-      break;
-    case detail::CommandType::SetScissor:
-      apply_scissor(pass, command.data.setScissor, p);
-      lastScissor = &command.data.setScissor;
-      break;
-    case detail::CommandType::Draw:
-      // Another kind of draw may leave groups and buffers of its own behind.
-      if (command.data.draw.encoder != lastEncoder) ++g_passStateSerial;
-      lastEncoder = command.data.draw.encoder;
-      command.data.draw.encoder(command.data.draw.payload.data(), pass, p);
-      break;
-    case detail::CommandType::CustomDraw: {
-      const auto type = detail::find_runtime_draw_type(command.data.customDraw.type);
-      if (!type) break;
-      // Offsets recorded after a spill are valid only in the overflow buffers.
-      const detail::Resources& res = detail::resources();
-      const detail::SpillBuffers buffers =
-          g_encodingPacket != nullptr
-              ? detail::spill_buffers(*g_encodingPacket, command.data.customDraw.spillState)
-              : detail::SpillBuffers{res.vertexBuffer.Get(), res.uniformBuffer.Get(), res.indexBuffer.Get(),
-                                     res.storageBuffer.Get()};
-      DrawContext context{webgpu::device().Get(), webgpu::queue().Get(), buffers.verts,      buffers.indices,
-                          buffers.uniforms,       buffers.storage,       pass_layout(p)};
-      type->draw(context, pass, command.data.customDraw.payload.data(), command.data.customDraw.payloadSize,
-                 type->userdata);
-      // The callback may have changed any pass state.
-      g_currentPipeline = nullptr;
-      ++g_passStateSerial;
-      lastEncoder = nullptr;
-      bind_pass_defaults(pass);
-      if (lastViewport != nullptr) apply_viewport(pass, *lastViewport);
-      if (lastScissor != nullptr) apply_scissor(pass, *lastScissor, p);
-      break;
-    }
-    case detail::CommandType::DebugMarker:
-      break;
+      case detail::CommandType::SetViewport:
+        apply_viewport(pass, command.data.setViewport);
+        lastViewport = &command.data.setViewport;
+        break;
+      case detail::CommandType::SetScissor:
+        apply_scissor(pass, command.data.setScissor, p);
+        lastScissor = &command.data.setScissor;
+        break;
+      case detail::CommandType::Draw:
+        // Another kind of draw may leave groups and buffers of its own behind.
+        if (command.data.draw.encoder != lastEncoder) ++g_passStateSerial;
+        lastEncoder = command.data.draw.encoder;
+        command.data.draw.encoder(command.data.draw.payload.data(), pass, p);
+        break;
+      case detail::CommandType::CustomDraw: {
+        const auto type = detail::find_runtime_draw_type(command.data.customDraw.type);
+        if (!type) break;
+        // Offsets recorded after a spill are valid only in the overflow buffers.
+        const detail::Resources& res = detail::resources();
+        const detail::SpillBuffers buffers =
+            g_encodingPacket != nullptr ? detail::spill_buffers(*g_encodingPacket, command.data.customDraw.spillState)
+                                        : detail::SpillBuffers{res.vertexBuffer.Get(), res.uniformBuffer.Get(),
+                                                               res.indexBuffer.Get(), res.storageBuffer.Get()};
+        DrawContext context{webgpu::device().Get(), webgpu::queue().Get(), buffers.verts, buffers.indices,
+                            buffers.uniforms,       buffers.storage,       pass_layout(p)};
+        type->draw(context, pass, command.data.customDraw.payload.data(), command.data.customDraw.payloadSize,
+                   type->userdata);
+        // The callback may have changed any pass state.
+        g_currentPipeline = nullptr;
+        ++g_passStateSerial;
+        lastEncoder = nullptr;
+        bind_pass_defaults(pass);
+        if (lastViewport != nullptr) apply_viewport(pass, *lastViewport);
+        if (lastScissor != nullptr) apply_scissor(pass, *lastScissor, p);
+        break;
+      }
+      case detail::CommandType::DebugMarker: break;
     }
   }
   api().wgpuRenderPassEncoderEnd(pass);
@@ -388,7 +386,7 @@ void run_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& packet, c
   const auto type = detail::find_runtime_encoder_task_type(task.type);
   if (!type) return;
   const detail::Resources& res = detail::resources();
-  EncoderTaskContext context{webgpu::device().Get(), webgpu::queue().Get(),    res.vertexBuffer.Get(),
+  EncoderTaskContext context{webgpu::device().Get(), webgpu::queue().Get(),   res.vertexBuffer.Get(),
                              res.indexBuffer.Get(),  res.uniformBuffer.Get(), res.storageBuffer.Get()};
   type->callback(context, encoder, task.payload.data(), task.payloadSize, type->userdata);
   if (type->afterSubmit != nullptr) {
@@ -413,34 +411,34 @@ void encode_op(const wgpu::CommandEncoder& encoderRef, FramePacket& packet, cons
   }
   g_encodingPacket = &packet;
   switch (op.type) {
-  case FrameOpType::RenderPass:
-    if (op.renderPass == nullptr) break;
-    if (op.index == 0 && op.renderPass == &packet.renderPasses[0]) {
-      g_writesAtFirstPass = g_frameBufferWrites.load();
-      g_firstPassOnlyClears = only_clears(*op.renderPass);
-      if (g_firstPassOnlyClears && clear_held(*op.renderPass)) {
-        g_skippedFirstPasses.fetch_add(1, std::memory_order_relaxed);
-        break;
+    case FrameOpType::RenderPass:
+      if (op.renderPass == nullptr) break;
+      if (op.index == 0 && op.renderPass == &packet.renderPasses[0]) {
+        g_writesAtFirstPass = g_frameBufferWrites.load();
+        g_firstPassOnlyClears = only_clears(*op.renderPass);
+        if (g_firstPassOnlyClears && clear_held(*op.renderPass)) {
+          g_skippedFirstPasses.fetch_add(1, std::memory_order_relaxed);
+          break;
+        }
       }
-    }
-    encode_pass(encoder, *op.renderPass, op.index, false);
-    break;
-  case FrameOpType::TextureCopy:
-    if (op.textureCopy != nullptr) {
-      const WGPUTexelCopyTextureInfo src = op.textureCopy->src.info();
-      const WGPUTexelCopyTextureInfo dst = op.textureCopy->dst.info();
-      api().wgpuCommandEncoderCopyTextureToTexture(encoder, &src, &dst, &op.textureCopy->size);
-    }
-    break;
-  case FrameOpType::EncoderTask:
-    if (op.encoderTask != nullptr) run_encoder_task(encoder, packet, *op.encoderTask);
-    break;
-  case FrameOpType::Readback:
-    if (op.readbackTask != nullptr && op.readbackTask->job) {
-      const SpillBuffers buffers = spill_buffers(packet, op.readbackTask->spillState);
-      readback::gpu::encode_job(encoder, packet, op.readbackTask->job, {buffers.uniforms, buffers.storage});
-    }
-    break;
+      encode_pass(encoder, *op.renderPass, op.index, false);
+      break;
+    case FrameOpType::TextureCopy:
+      if (op.textureCopy != nullptr) {
+        const WGPUTexelCopyTextureInfo src = op.textureCopy->src.info();
+        const WGPUTexelCopyTextureInfo dst = op.textureCopy->dst.info();
+        api().wgpuCommandEncoderCopyTextureToTexture(encoder, &src, &dst, &op.textureCopy->size);
+      }
+      break;
+    case FrameOpType::EncoderTask:
+      if (op.encoderTask != nullptr) run_encoder_task(encoder, packet, *op.encoderTask);
+      break;
+    case FrameOpType::Readback:
+      if (op.readbackTask != nullptr && op.readbackTask->job) {
+        const SpillBuffers buffers = spill_buffers(packet, op.readbackTask->spillState);
+        readback::gpu::encode_job(encoder, packet, op.readbackTask->job, {buffers.uniforms, buffers.storage});
+      }
+      break;
   }
   g_encodingPacket = nullptr;
 }

@@ -90,11 +90,11 @@ std::vector<uint32_t> g_freeEncoderTaskTypeSlots;
 
 const char* map_status_name(WGPUMapAsyncStatus status) {
   switch (status) {
-  case WGPUMapAsyncStatus_Success: return "Success";
-  case WGPUMapAsyncStatus_CallbackCancelled: return "CallbackCancelled";
-  case WGPUMapAsyncStatus_Error: return "Error";
-  case WGPUMapAsyncStatus_Aborted: return "Aborted";
-  default: return "Unknown";
+    case WGPUMapAsyncStatus_Success: return "Success";
+    case WGPUMapAsyncStatus_CallbackCancelled: return "CallbackCancelled";
+    case WGPUMapAsyncStatus_Error: return "Error";
+    case WGPUMapAsyncStatus_Aborted: return "Aborted";
+    default: return "Unknown";
   }
 }
 
@@ -169,9 +169,8 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
   info.userdata1 = reinterpret_cast<void*>((uintptr_t{slot} << 1) | (releaseSlotOnCompletion ? 1 : 0));
   info.userdata2 = reinterpret_cast<void*>(uintptr_t{g_stagingGeneration.load()});
   g_mapOrder[slot].store(g_nextMapOrder.fetch_add(1));
-  const WGPUFuture future =
-      api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, staging_size(g_stagingShifts[slot]),
-                               info);
+  const WGPUFuture future = api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0,
+                                                     staging_size(g_stagingShifts[slot]), info);
   g_mapFutures[slot].store(future.id);
 }
 
@@ -275,11 +274,10 @@ void initialize() {
   readback::initialize();
 
   api().wgpuDeviceGetLimits(webgpu::device().Get(), &g_resources.limits);
-  g_resources.uniformBuffer = make_buffer("Shared Uniform Buffer", UniformStagingSize,
-                                          WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
-  g_resources.vertexBuffer =
-      make_buffer("Shared Vertex Buffer", VertexStagingSize,
-                  WGPUBufferUsage_Vertex | WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst);
+  g_resources.uniformBuffer =
+      make_buffer("Shared Uniform Buffer", UniformStagingSize, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
+  g_resources.vertexBuffer = make_buffer("Shared Vertex Buffer", VertexStagingSize,
+                                         WGPUBufferUsage_Vertex | WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst);
   g_resources.indexBuffer =
       make_buffer("Shared Index Buffer", IndexStagingSize, WGPUBufferUsage_Index | WGPUBufferUsage_CopyDst);
   g_resources.storageBuffer =
@@ -300,15 +298,13 @@ void initialize() {
     gx::initialize();
   }
   g_resources.staticBindGroupLayout = gx::static_bind_group_layout();
-  g_resources.staticBindGroup =
-      make_group("Static bind group", g_resources.staticBindGroupLayout,
-                 {buffer_entry(0, g_resources.vertexBuffer, VertexStagingSize),
-                  buffer_entry(1, g_resources.storageBuffer, StorageStagingSize)});
+  g_resources.staticBindGroup = make_group("Static bind group", g_resources.staticBindGroupLayout,
+                                           {buffer_entry(0, g_resources.vertexBuffer, VertexStagingSize),
+                                            buffer_entry(1, g_resources.storageBuffer, StorageStagingSize)});
   g_resources.uniformBindGroupLayout = gx::uniform_bind_group_layout();
-  g_resources.uniformBindGroup =
-      make_group("Uniform bind group", g_resources.uniformBindGroupLayout,
-                 {buffer_entry(0, g_resources.uniformBuffer, MaxUniformSize),
-                  buffer_entry(1, g_resources.uniformBuffer, gx::ImmediateSlotSize)});
+  g_resources.uniformBindGroup = make_group("Uniform bind group", g_resources.uniformBindGroupLayout,
+                                            {buffer_entry(0, g_resources.uniformBuffer, MaxUniformSize),
+                                             buffer_entry(1, g_resources.uniformBuffer, gx::ImmediateSlotSize)});
   gx::set_uniform_alignment(g_resources.limits.minUniformBufferOffsetAlignment);
 
   install_gx_backend();
@@ -395,8 +391,8 @@ bool begin_frame() {
   map_staging_buffer(*staging, false);
   wait_for_staging([&] { return g_mappingStates[*staging].load() != BufferMapState::Mapping; });
   auto* mapped = g_mappingStates[*staging].load() == BufferMapState::Mapped
-                     ? static_cast<uint8_t*>(api().wgpuBufferGetMappedRange(
-                           g_stagingBuffers[*staging].Get(), 0, staging_size(g_stagingShifts[*staging])))
+                     ? static_cast<uint8_t*>(api().wgpuBufferGetMappedRange(g_stagingBuffers[*staging].Get(), 0,
+                                                                            staging_size(g_stagingShifts[*staging])))
                      : nullptr;
   if (mapped == nullptr) {
     // A buffer that says it is mapped but gives no range is as broken as a failed map.

@@ -31,7 +31,7 @@ namespace {
 using namespace webgpu;
 
 class FrameDrawBackend final : public gx::DrawBackend {
-public:
+ public:
   void populate_pipeline_config(uint8_t prim, uint8_t fmt) override {
     m_config = gx::PipelineConfig{};
     gx::populate_pipeline_config(m_config, prim, fmt);
@@ -132,8 +132,8 @@ public:
   void push_draw_command(const gx::DrawData& data) override {
     GxDrawRecord record;
     record.data = data;
-    const Range imm = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&data.immediateData),
-                                        sizeof(data.immediateData));
+    const Range imm =
+        gfx::push_uniform(reinterpret_cast<const uint8_t*>(&data.immediateData), sizeof(data.immediateData));
     record.immediateOffset = imm.offset;
     record.dropped = (m_dropNext || imm.size == 0) ? 1 : 0;
     record.spillState = detail::current_spill_state();
@@ -167,7 +167,9 @@ public:
   }
   bool vask_smooth_2d_active() override { return gfx::vask_smooth_2d_active(); }
   bool vask_smooth_2d_vertex_mode() override { return gfx::vask_smooth_2d_vertex_mode(); }
-  void vask_smooth_2d_vertices(float minX, float maxX, bool ok) override { gfx::vask_smooth_2d_vertices(minX, maxX, ok); }
+  void vask_smooth_2d_vertices(float minX, float maxX, bool ok) override {
+    gfx::vask_smooth_2d_vertices(minX, maxX, ok);
+  }
   void vask_smooth_2d_chunk(const uint8_t* data, uint32_t vtxOffset, uint32_t length,
                             const VaskSmooth2DLayout& layout) override {
     gfx::vask_smooth_2d_chunk(data, vtxOffset, length, layout);
@@ -187,7 +189,7 @@ public:
     gx::render(payload, pass, rp);
   }
 
-private:
+ private:
   // A refused push leaves the draw that needed it without its bytes: that draw (the next
   // one, or the one being merged into) is recorded but skipped when encoded. A draw being
   // merged into may see its new bytes spill, so it takes the newest spill state.
@@ -209,7 +211,7 @@ private:
 
 // Frame-buffer copies end the current pass into their copy texture.
 class FrameCopyBackend final : public gx::CopyBackend {
-public:
+ public:
   void resolve_pass_into(const TextureHandle& texture, const ClipRect& rect, bool clearColor, bool clearAlpha,
                          bool clearDepth, const gx::Vec4& clearColorValue, float clearDepthValue,
                          GXTexFmt resolveFormat, GXPixelFmt sourceFormat) override {
@@ -235,7 +237,7 @@ void install_gx_backend() {
       [] { gx::clear_static_texture_cache(); },
       [](uint32_t slot) -> const GXTlutObj_* {
         return slot < gx::MaxTluts && gx::g_gxState.loadedTluts[slot].data != nullptr ? &gx::g_gxState.loadedTluts[slot]
-                                                                                       : nullptr;
+                                                                                      : nullptr;
       },
       [](const void* data, uint64_t size) { return gx::texture::source_in_region(data, size); },
   });
@@ -323,8 +325,8 @@ void render(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::
     }
   }
   if (data.indexCount != 0) {
-    webgpu::api().wgpuRenderPassEncoderSetIndexBuffer(pass, indexBuffer, WGPUIndexFormat_Uint16,
-                                                      data.idxRange.offset, data.idxRange.size);
+    webgpu::api().wgpuRenderPassEncoderSetIndexBuffer(pass, indexBuffer, WGPUIndexFormat_Uint16, data.idxRange.offset,
+                                                      data.idxRange.size);
   }
   if (data.dstAlpha != 0xFFFFFFFF) {
     const WGPUColor constant{0.0, 0.0, 0.0, data.dstAlpha / 255.0};

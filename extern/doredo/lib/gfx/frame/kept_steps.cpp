@@ -200,8 +200,8 @@ void keep_step(FramePacket& packet) {
   g_haveKeptStep = true;
   // Its byte arrays borrowed a staging buffer that is unmapped now and mapped again for a
   // later frame: nothing may read them through the kept step.
-  for (ByteBuffer* bytes : {&g_keptStep.verts, &g_keptStep.uniforms, &g_keptStep.indices, &g_keptStep.storage,
-                            &g_keptStep.textureUpload}) {
+  for (ByteBuffer* bytes :
+       {&g_keptStep.verts, &g_keptStep.uniforms, &g_keptStep.indices, &g_keptStep.storage, &g_keptStep.textureUpload}) {
     bytes->release();
   }
 

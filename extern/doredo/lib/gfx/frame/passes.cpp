@@ -125,9 +125,7 @@ detail::RenderPass continuation_of(const detail::RenderPass& prev, const char* l
   return next;
 }
 
-void make_current_last() {
-  rec().currentRenderPass = static_cast<uint32_t>(rec().packet->renderPasses.size() - 1);
-}
+void make_current_last() { rec().currentRenderPass = static_cast<uint32_t>(rec().packet->renderPasses.size() - 1); }
 
 void start_offscreen(uint32_t width, uint32_t height) {
   if (width == 0 || height == 0) {
@@ -149,8 +147,8 @@ void start_offscreen(uint32_t width, uint32_t height) {
                               WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment);
     rec().offscreenColor = entry.color;
     rec().offscreenDepth = entry.depth;
-    const uint64_t bytes = calc_texture_size(key.colorFormat, width, height, 1) +
-                           calc_texture_size(key.depthFormat, width, height, 1);
+    const uint64_t bytes =
+        calc_texture_size(key.colorFormat, width, height, 1) + calc_texture_size(key.depthFormat, width, height, 1);
     sOffscreenCache.insert(key, std::move(entry), bytes);
   }
   detail::RenderPass pass;
@@ -323,8 +321,7 @@ bool create_pass(uint32_t width, uint32_t height) {
 }
 
 void resolve_pass_into(TextureHandle texture, ClipRect rect, bool clearColor, bool clearAlpha, bool clearDepth,
-                       gx::Vec4 clearColorValue, float clearDepthValue, uint32_t resolveFormat,
-                       uint32_t sourceFormat) {
+                       gx::Vec4 clearColorValue, float clearDepthValue, uint32_t resolveFormat, uint32_t sourceFormat) {
   detail::RenderPass* current = detail::current_pass();
   if (current == nullptr) {
     Log.warn("resolve_pass_into: called outside an active render pass");
@@ -366,8 +363,7 @@ void resolve_pass_into(TextureHandle texture, ClipRect rect, bool clearColor, bo
   const bool wholeColorClear = whole && clearColor && clearAlpha;
 
   detail::FramePacket& packet = *rec().packet;
-  detail::RenderPass next =
-      continuation_of(packet.renderPasses[prevIndex], rec().inOffscreen ? "Offscreen" : "EFB");
+  detail::RenderPass next = continuation_of(packet.renderPasses[prevIndex], rec().inOffscreen ? "Offscreen" : "EFB");
   next.clearDepthValue = clearDepthValue;
   next.clearDepth = clearDepth && whole;
   for (uint32_t i = 0; i < next.colorAttachmentCount; ++i) {
@@ -377,8 +373,7 @@ void resolve_pass_into(TextureHandle texture, ClipRect rect, bool clearColor, bo
   }
   if (wholeColorClear) {
     next.colorAttachments[0].clear = true;
-    next.colorAttachments[0].clearValue = {clearColorValue.x, clearColorValue.y, clearColorValue.z,
-                                           clearColorValue.w};
+    next.colorAttachments[0].clearValue = {clearColorValue.x, clearColorValue.y, clearColorValue.z, clearColorValue.w};
   }
   packet.renderPasses.push_back(std::move(next));
   make_current_last();
@@ -430,9 +425,9 @@ bool resolve_pass(const ResolveDesc& desc, ResolvedTargets& out) {
     if (desc.color) {
       const WGPUTextureFormat format = pass->colorAttachments[0].format;
       if (stale(entry.color, format)) {
-        entry.color = make_target("Pass Snapshot Color", size.width, size.height, format,
-                                  WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst |
-                                      WGPUTextureUsage_TextureBinding);
+        entry.color =
+            make_target("Pass Snapshot Color", size.width, size.height, format,
+                        WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding);
       }
       pass->snapshotColorDst = entry.color.texture;
       out.colorTexture = entry.color.texture;
@@ -441,9 +436,9 @@ bool resolve_pass(const ResolveDesc& desc, ResolvedTargets& out) {
     }
     if (depth) {
       if (stale(entry.depth, WGPUTextureFormat_R32Float)) {
-        entry.depth = make_target("Pass Snapshot Depth", size.width, size.height, WGPUTextureFormat_R32Float,
-                                  WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
-                                      WGPUTextureUsage_RenderAttachment);
+        entry.depth =
+            make_target("Pass Snapshot Depth", size.width, size.height, WGPUTextureFormat_R32Float,
+                        WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment);
       }
       pass->snapshotDepthDst = entry.depth.view;
       out.depthTexture = entry.depth.texture;
@@ -451,9 +446,9 @@ bool resolve_pass(const ResolveDesc& desc, ResolvedTargets& out) {
     }
     if (normal) {
       if (stale(entry.normal, WGPUTextureFormat_RGB10A2Unorm)) {
-        entry.normal = make_target("Pass Snapshot Normal", size.width, size.height, WGPUTextureFormat_RGB10A2Unorm,
-                                   WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst |
-                                       WGPUTextureUsage_TextureBinding);
+        entry.normal =
+            make_target("Pass Snapshot Normal", size.width, size.height, WGPUTextureFormat_RGB10A2Unorm,
+                        WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding);
       }
       pass->snapshotNormalDst = entry.normal.texture;
       out.normalTexture = entry.normal.texture;

@@ -77,24 +77,24 @@ uint64_t resize_stress_period() {
 
 bool backend_available(DoredoBackend backend) {
   switch (backend) {
-  case BACKEND_D3D11:
-  case BACKEND_D3D12:
-  case BACKEND_METAL: return false;
-  default: return true;
+    case BACKEND_D3D11:
+    case BACKEND_D3D12:
+    case BACKEND_METAL: return false;
+    default: return true;
   }
 }
 
 const char* backend_name(DoredoBackend backend) {
   switch (backend) {
-  case BACKEND_AUTO: return "Auto";
-  case BACKEND_D3D11: return "D3D11";
-  case BACKEND_D3D12: return "D3D12";
-  case BACKEND_METAL: return "Metal";
-  case BACKEND_VULKAN: return "Vulkan";
-  case BACKEND_OPENGL: return "OpenGL";
-  case BACKEND_OPENGLES: return "OpenGLES";
-  case BACKEND_WEBGPU: return "WebGPU";
-  case BACKEND_NULL: return "Null";
+    case BACKEND_AUTO: return "Auto";
+    case BACKEND_D3D11: return "D3D11";
+    case BACKEND_D3D12: return "D3D12";
+    case BACKEND_METAL: return "Metal";
+    case BACKEND_VULKAN: return "Vulkan";
+    case BACKEND_OPENGL: return "OpenGL";
+    case BACKEND_OPENGLES: return "OpenGLES";
+    case BACKEND_WEBGPU: return "WebGPU";
+    case BACKEND_NULL: return "Null";
   }
   return "unknown";
 }
@@ -148,8 +148,7 @@ WGPUStringView label(const char* text) { return WGPUStringView{text, WGPU_STRLEN
 webgpu::Viewport game_viewport() {
   const auto& surface = webgpu::graphics_config().surfaceConfiguration;
   const auto& source = webgpu::present_source();
-  return webgpu::calculate_game_present_viewport(surface.width, surface.height, source.size.width,
-                                                         source.size.height);
+  return webgpu::calculate_game_present_viewport(surface.width, surface.height, source.size.width, source.size.height);
 }
 
 wgpu::CommandEncoder make_encoder(const char* text) {
@@ -206,11 +205,11 @@ void dump_smoothing_picture(const char* path) {
 
 smooth::KeptState kept_state() {
   switch (gfx::kept_step_state()) {
-  case gfx::KeptStep::Replayable: return smooth::KeptState::Replayable;
-  case gfx::KeptStep::KeptEfb: return smooth::KeptState::EfbKept;
-  case gfx::KeptStep::Resized: return smooth::KeptState::Resized;
-  case gfx::KeptStep::Stale: return smooth::KeptState::Stale;
-  case gfx::KeptStep::None: break;
+    case gfx::KeptStep::Replayable: return smooth::KeptState::Replayable;
+    case gfx::KeptStep::KeptEfb: return smooth::KeptState::EfbKept;
+    case gfx::KeptStep::Resized: return smooth::KeptState::Resized;
+    case gfx::KeptStep::Stale: return smooth::KeptState::Stale;
+    case gfx::KeptStep::None: break;
   }
   return smooth::KeptState::None;
 }
@@ -455,8 +454,10 @@ void register_smoothing_hooks() {
   hooks.planner_wrote_models = [] { return gfx::smooth_camera::last_model_writes() != 0; };
   hooks.last_cut = [](DoredoSmoothCut* out) {
     const gfx::smooth_camera::CutInfo cut = gfx::smooth_camera::last_cut();
-    *out = DoredoSmoothCut{cut.sequence,  static_cast<int32_t>(cut.reason), cut.retrace,  cut.degrees,
-                           cut.eyeJump,   cut.targetJump,                   cut.distance, cut.fovRatio};
+    *out = DoredoSmoothCut{cut.sequence, static_cast<int32_t>(cut.reason),
+                           cut.retrace,  cut.degrees,
+                           cut.eyeJump,  cut.targetJump,
+                           cut.distance, cut.fovRatio};
   };
   hooks.planner_stats = [](DoredoSmoothStats* stats) {
     stats->restores = gfx::kept_step_restores();
@@ -506,10 +507,10 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
   log_system_information();
 
   g_config.appName = platform::keep(0, g_config.appName != nullptr ? g_config.appName : "Doredo");
-  g_config.userPath = platform::keep(1, g_config.userPath != nullptr ? std::string(g_config.userPath)
-                                                                     : platform::pref_path(g_config.appName));
-  g_config.cachePath = platform::keep(2, g_config.cachePath != nullptr ? std::string(g_config.cachePath)
-                                                                       : platform::pref_path(g_config.appName));
+  g_config.userPath = platform::keep(
+      1, g_config.userPath != nullptr ? std::string(g_config.userPath) : platform::pref_path(g_config.appName));
+  g_config.cachePath = platform::keep(
+      2, g_config.cachePath != nullptr ? std::string(g_config.cachePath) : platform::pref_path(g_config.appName));
   if (g_config.resourcesPath != nullptr) {
     g_config.resourcesPath = platform::keep(3, g_config.resourcesPath);
   } else {
@@ -621,8 +622,8 @@ void doredo_end_frame(void) {
       const auto& surface = webgpu::graphics_config().surfaceConfiguration;
       platform::Log.info("frame dump {}: render {}x{}, window picture {}x{} at ({}, {}), surface {}x{}, resampler {}",
                          framePrefix, source.size.width, source.size.height, layer.viewport.width,
-                         layer.viewport.height, layer.viewport.left, layer.viewport.top, surface.width,
-                         surface.height, webgpu::get_resampler() == SAMPLER_AREA ? "area" : "bilinear");
+                         layer.viewport.height, layer.viewport.left, layer.viewport.top, surface.width, surface.height,
+                         webgpu::get_resampler() == SAMPLER_AREA ? "area" : "bilinear");
     }
     if (!smoothPrefix.empty()) {
       dump::vask_dump_texture(encoder.Get(), source.texture.Get(), smoothPrefix + "_step.ppm", afterSubmit);

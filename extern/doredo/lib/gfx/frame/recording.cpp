@@ -33,11 +33,11 @@ detail::StagingOverflows sOverflows;
 
 const char* command_name(detail::CommandType type) {
   switch (type) {
-  case detail::CommandType::SetViewport: return "SetViewport";
-  case detail::CommandType::SetScissor: return "SetScissor";
-  case detail::CommandType::Draw: return "Draw";
-  case detail::CommandType::CustomDraw: return "CustomDraw";
-  case detail::CommandType::DebugMarker: return "DebugMarker";
+    case detail::CommandType::SetViewport: return "SetViewport";
+    case detail::CommandType::SetScissor: return "SetScissor";
+    case detail::CommandType::Draw: return "Draw";
+    case detail::CommandType::CustomDraw: return "CustomDraw";
+    case detail::CommandType::DebugMarker: return "DebugMarker";
   }
   return "Unknown";
 }
@@ -57,20 +57,20 @@ constexpr WGPUBufferUsage SpillUsage = WGPUBufferUsage_Vertex | WGPUBufferUsage_
 
 const char* spill_name(detail::SpillKind kind) {
   switch (kind) {
-  case detail::SpillKind::Verts: return "vertex";
-  case detail::SpillKind::Uniforms: return "uniform";
-  case detail::SpillKind::Indices: return "index";
-  case detail::SpillKind::Storage: return "storage";
+    case detail::SpillKind::Verts: return "vertex";
+    case detail::SpillKind::Uniforms: return "uniform";
+    case detail::SpillKind::Indices: return "index";
+    case detail::SpillKind::Storage: return "storage";
   }
   return "unknown";
 }
 
 uint64_t& refused_count(detail::SpillKind kind) {
   switch (kind) {
-  case detail::SpillKind::Verts: return sOverflows.verts;
-  case detail::SpillKind::Uniforms: return sOverflows.uniforms;
-  case detail::SpillKind::Indices: return sOverflows.indices;
-  case detail::SpillKind::Storage: return sOverflows.storage;
+    case detail::SpillKind::Verts: return sOverflows.verts;
+    case detail::SpillKind::Uniforms: return sOverflows.uniforms;
+    case detail::SpillKind::Indices: return sOverflows.indices;
+    case detail::SpillKind::Storage: return sOverflows.storage;
   }
   return sOverflows.verts;
 }
@@ -104,8 +104,7 @@ std::pair<wgpu::Buffer, uint64_t> acquire_spill_buffer(detail::SpillKind kind, u
   desc.label = {label.data(), label.size()};
   desc.usage = SpillUsage;
   desc.size = capacity;
-  wgpu::Buffer buffer = wgpu::Buffer::Acquire(
-      webgpu::api().wgpuDeviceCreateBuffer(webgpu::device().Get(), &desc));
+  wgpu::Buffer buffer = wgpu::Buffer::Acquire(webgpu::api().wgpuDeviceCreateBuffer(webgpu::device().Get(), &desc));
   return {std::move(buffer), capacity};
 }
 
@@ -157,8 +156,8 @@ Range push(detail::SpillKind kind, ByteBuffer& target, const uint8_t* data, size
     region.spilled = true;
     region.base = static_cast<uint32_t>(target.size() / 4 * 4);
     region.bytes.assign(target.data() + region.base, target.data() + target.size());
-    Log.info("{} staging region full at {} bytes: the rest of the frame goes to an overflow buffer",
-             spill_name(kind), target.size());
+    Log.info("{} staging region full at {} bytes: the rest of the frame goes to an overflow buffer", spill_name(kind),
+             target.size());
   }
   uint64_t start = uint64_t{region.base} + region.bytes.size();
   start = (start + alignment - 1) / alignment * alignment;
@@ -166,8 +165,8 @@ Range push(detail::SpillKind kind, ByteBuffer& target, const uint8_t* data, size
   const uint64_t limit = spill_limit();
   if (needed > limit) {
     ++refused_count(kind);
-    Log.warn("{} data of {} bytes refused: no overflow buffer can hold it ({} of at most {} bytes)",
-             spill_name(kind), length, needed, limit);
+    Log.warn("{} data of {} bytes refused: no overflow buffer can hold it ({} of at most {} bytes)", spill_name(kind),
+             length, needed, limit);
     return {};
   }
   if (region.bufferCount == 0 || region.capacities[region.bufferCount - 1] < needed) {
@@ -508,8 +507,8 @@ bool push_readback_op(std::shared_ptr<readback::Job> job, bool efbSource) {
 void set_viewport(const webgpu::Viewport& viewport) {
   const webgpu::Viewport& c = sRecorder.cachedViewport;
   // NaN compares unequal, so a NaN viewport is always recorded.
-  if (viewport.left == c.left && viewport.top == c.top && viewport.width == c.width &&
-      viewport.height == c.height && viewport.znear == c.znear && viewport.zfar == c.zfar) {
+  if (viewport.left == c.left && viewport.top == c.top && viewport.width == c.width && viewport.height == c.height &&
+      viewport.znear == c.znear && viewport.zfar == c.zfar) {
     return;
   }
   detail::Command::Data data;
@@ -543,8 +542,8 @@ RenderTargetLayout get_render_target_layout() {
     const auto& a = pass.colorAttachments[i];
     layout.colorAttachments[i] = {a.semantic, a.format, a.size.width, a.size.height};
   }
-  layout.depthStencilFormat =
-      (pass.hasDepth || pass.hasStencil) && pass.depthStencilView ? pass.depthStencilFormat : WGPUTextureFormat_Undefined;
+  layout.depthStencilFormat = (pass.hasDepth || pass.hasStencil) && pass.depthStencilView ? pass.depthStencilFormat
+                                                                                          : WGPUTextureFormat_Undefined;
   layout.sampleCount = pass.msaaSamples;
   finalize_render_target_layout(layout);
   return layout;
@@ -882,8 +881,8 @@ WGPUBindGroupEntry entry(uint32_t binding, WGPUBuffer buffer, uint64_t size) {
   return e;
 }
 
-WGPUBindGroup make_spill_group(FramePacket& packet, uint32_t key, const char* label, const wgpu::BindGroupLayout& layout,
-                               const WGPUBindGroupEntry (&entries)[2]) {
+WGPUBindGroup make_spill_group(FramePacket& packet, uint32_t key, const char* label,
+                               const wgpu::BindGroupLayout& layout, const WGPUBindGroupEntry (&entries)[2]) {
   auto it = packet.spillBindGroups.find(key);
   if (it == packet.spillBindGroups.end()) {
     WGPUBindGroupDescriptor desc{};
@@ -892,7 +891,8 @@ WGPUBindGroup make_spill_group(FramePacket& packet, uint32_t key, const char* la
     desc.entryCount = 2;
     desc.entries = entries;
     it = packet.spillBindGroups
-             .emplace(key, wgpu::BindGroup::Acquire(webgpu::api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &desc)))
+             .emplace(key,
+                      wgpu::BindGroup::Acquire(webgpu::api().wgpuDeviceCreateBindGroup(webgpu::device().Get(), &desc)))
              .first;
   }
   return it->second.Get();

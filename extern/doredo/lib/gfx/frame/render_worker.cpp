@@ -44,11 +44,11 @@ void complete(const std::shared_ptr<SyncState>& sync) {
 
 const char* type_name(ItemType type) {
   switch (type) {
-  case ItemType::BeginFrame: return "begin-frame";
-  case ItemType::EncodePass: return "encode";
-  case ItemType::EndFrame: return "end-frame";
-  case ItemType::Sync: return "work";
-  case ItemType::Shutdown: return "shutdown";
+    case ItemType::BeginFrame: return "begin-frame";
+    case ItemType::EncodePass: return "encode";
+    case ItemType::EndFrame: return "end-frame";
+    case ItemType::Sync: return "work";
+    case ItemType::Shutdown: return "shutdown";
   }
   return "unknown";
 }
@@ -62,8 +62,8 @@ void run_work(const QueueItem& item) {
     Log.error("the {} item of frame {}, pass {} threw: {}", type_name(item.type), item.frameId, item.passIndex,
               e.what());
   } catch (...) {
-    Log.error("the {} item of frame {}, pass {} threw something that is not an exception",
-              type_name(item.type), item.frameId, item.passIndex);
+    Log.error("the {} item of frame {}, pass {} threw something that is not an exception", type_name(item.type),
+              item.frameId, item.passIndex);
   }
 }
 

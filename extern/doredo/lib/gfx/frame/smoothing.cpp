@@ -239,8 +239,8 @@ void vask_smooth_2d_chunk(const uint8_t* data, uint32_t vtxOffset, uint32_t leng
   if (p == nullptr || length == 0 || data == nullptr || (p->vask2dKind & 0x80000000u) == 0) return;
   const uint32_t offset = static_cast<uint32_t>(p->vask2dChunkBytes.size());
   p->vask2dChunkBytes.insert(p->vask2dChunkBytes.end(), data, data + length);
-  p->vask2dChunks.push_back({p->vask2dKind, p->vask2dVariant, p->vask2dId, p->vask2dOccurrence,
-                             p->vask2dChunkOrdinal++, vtxOffset, length, offset, layout});
+  p->vask2dChunks.push_back({p->vask2dKind, p->vask2dVariant, p->vask2dId, p->vask2dOccurrence, p->vask2dChunkOrdinal++,
+                             vtxOffset, length, offset, layout});
 }
 
 void vask_smooth_2d_vertices(float minX, float, bool ok) {
@@ -355,10 +355,10 @@ void vask_draw_log(const char* what) {
     ++g_drawLines;
     if (before >= DrawLogLinesPerFrame) return;
   }
-  const std::string line = fmt::format(
-      "[drawlog] after {} draw {} pass {}{} cam {} 2d {:x}/{:x} pobj {:x} particle {:x}: {}\n",
-      g_drawLogRetrace.load(), g_drawLine, detail::current_pass_index(), is_offscreen() ? " offscreen" : "",
-      p->vaskCurrentCamera, p->vask2dKind, p->vask2dId, p->vaskCurrentPObj, p->vaskCurrentParticle, what);
+  const std::string line =
+      fmt::format("[drawlog] after {} draw {} pass {}{} cam {} 2d {:x}/{:x} pobj {:x} particle {:x}: {}\n",
+                  g_drawLogRetrace.load(), g_drawLine, detail::current_pass_index(), is_offscreen() ? " offscreen" : "",
+                  p->vaskCurrentCamera, p->vask2dKind, p->vask2dId, p->vaskCurrentPObj, p->vaskCurrentParticle, what);
   if (auto* sink = g_drawLogSink.load(); sink != nullptr) {
     sink(line.c_str());
   } else {

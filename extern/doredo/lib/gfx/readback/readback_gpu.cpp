@@ -54,10 +54,10 @@ void park(wgpu::Buffer buffer) {
 
 const char* map_status_name(WGPUMapAsyncStatus status) {
   switch (status) {
-  case WGPUMapAsyncStatus_CallbackCancelled: return "CallbackCancelled";
-  case WGPUMapAsyncStatus_Error: return "Error";
-  case WGPUMapAsyncStatus_Aborted: return "Aborted";
-  default: return "Unknown";
+    case WGPUMapAsyncStatus_CallbackCancelled: return "CallbackCancelled";
+    case WGPUMapAsyncStatus_Error: return "Error";
+    case WGPUMapAsyncStatus_Aborted: return "Aborted";
+    default: return "Unknown";
   }
 }
 
@@ -81,11 +81,11 @@ void on_mapped(WGPUMapAsyncStatus status, WGPUStringView message, void* userdata
     release_buffer(std::move(mapping->buffer), job.bufferBytes);
     return;
   }
-  const std::string_view text = message.data != nullptr
-                                    ? std::string_view(message.data, message.length == WGPU_STRLEN
-                                                                         ? std::char_traits<char>::length(message.data)
+  const std::string_view text =
+      message.data != nullptr
+          ? std::string_view(message.data, message.length == WGPU_STRLEN ? std::char_traits<char>::length(message.data)
                                                                          : message.length)
-                                    : std::string_view();
+          : std::string_view();
   fail_job(job, fmt::format("buffer mapping {}: {}", map_status_name(status), text));
   // A buffer whose mapping was cancelled goes with the device; one that failed may still
   // be in use, so it waits before it is released.

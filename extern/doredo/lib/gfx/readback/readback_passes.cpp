@@ -290,8 +290,7 @@ void dispatch(WGPUComputePassEncoder pass, uint32_t words) {
   api().wgpuComputePassEncoderDispatchWorkgroups(pass, x, y, 1);
 }
 
-WGPUComputePassEncoder begin(WGPUCommandEncoder encoder, const char* label, const char* profileName,
-                             const Pass& pass) {
+WGPUComputePassEncoder begin(WGPUCommandEncoder encoder, const char* label, const char* profileName, const Pass& pass) {
   WGPUComputePassDescriptor desc{};
   desc.label = webgpu::string_view(label);
   desc.timestampWrites = webgpu::gpu_prof::pass_writes(profileName);
@@ -312,10 +311,8 @@ uint64_t out_size(const Job& job) { return std::max<uint64_t>(4, (uint64_t{job.o
 
 void initialize_efb_gather() {
   const WGPUBindGroupLayoutEntry entries[] = {
-      texture_entry(0, WGPUTextureSampleType_Depth),
-      texture_entry(1, WGPUTextureSampleType_UnfilterableFloat),
-      buffer_entry(2, WGPUBufferBindingType_ReadOnlyStorage),
-      buffer_entry(3, WGPUBufferBindingType_Uniform),
+      texture_entry(0, WGPUTextureSampleType_Depth),          texture_entry(1, WGPUTextureSampleType_UnfilterableFloat),
+      buffer_entry(2, WGPUBufferBindingType_ReadOnlyStorage), buffer_entry(3, WGPUBufferBindingType_Uniform),
       buffer_entry(4, WGPUBufferBindingType_Storage),
   };
   g_gather = make_pass(std::string(wgsl::kZ24FromDepth) + kCommon + kGather, "Readback EFB Gather", entries,

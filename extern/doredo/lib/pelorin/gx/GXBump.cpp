@@ -84,14 +84,9 @@ void GXSetIndTexCoordScale(GXIndTexStageID indStage, GXIndTexScale scaleS, GXInd
       sGXData.IndTexScale0 = set_field(set_field(sGXData.IndTexScale0, 8, 4, s), 12, 4, t);
       send_bp(sGXData.IndTexScale0);
       return;
-    case GX_INDTEXSTAGE2:
-      sGXData.IndTexScale1 = set_field(set_field(sGXData.IndTexScale1, 0, 4, s), 4, 4, t);
-      break;
-    case GX_INDTEXSTAGE3:
-      sGXData.IndTexScale1 = set_field(set_field(sGXData.IndTexScale1, 8, 4, s), 12, 4, t);
-      break;
-    default:
-      break;
+    case GX_INDTEXSTAGE2: sGXData.IndTexScale1 = set_field(set_field(sGXData.IndTexScale1, 0, 4, s), 4, 4, t); break;
+    case GX_INDTEXSTAGE3: sGXData.IndTexScale1 = set_field(set_field(sGXData.IndTexScale1, 8, 4, s), 12, 4, t); break;
+    default: break;
   }
   send_bp(sGXData.IndTexScale1);
 }
@@ -110,8 +105,8 @@ void GXSetIndTexMtx(GXIndTexMtxID id, const void* offset, s8 scaleExp) {
 }
 
 void GXSetTevIndirect(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTexFormat fmt, GXIndTexBiasSel biasSel,
-                      GXIndTexMtxID matrixSel, GXIndTexWrap wrapS, GXIndTexWrap wrapT, GXBool addPrev,
-                      GXBool indLod, GXIndTexAlphaSel alphaSel) {
+                      GXIndTexMtxID matrixSel, GXIndTexWrap wrapS, GXIndTexWrap wrapT, GXBool addPrev, GXBool indLod,
+                      GXIndTexAlphaSel alphaSel) {
   IndirectSettings s;
   s.indStage = indStage;
   s.format = fmt;
@@ -177,9 +172,9 @@ void GXSetTevIndBumpST(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTex
   write_indirect(tevStage + 2, s);
 }
 
-void GXSetTevIndTile(GXTevStageID tevStage, GXIndTexStageID indStage, u16 tileSizeS, u16 tileSizeT,
-                     u16 tileSpacingS, u16 tileSpacingT, GXIndTexFormat fmt, GXIndTexMtxID matrixSel,
-                     GXIndTexBiasSel biasSel, GXIndTexAlphaSel alphaSel) {
+void GXSetTevIndTile(GXTevStageID tevStage, GXIndTexStageID indStage, u16 tileSizeS, u16 tileSizeT, u16 tileSpacingS,
+                     u16 tileSpacingT, GXIndTexFormat fmt, GXIndTexMtxID matrixSel, GXIndTexBiasSel biasSel,
+                     GXIndTexAlphaSel alphaSel) {
   const f32 matrix[2][3] = {{static_cast<f32>(tileSpacingS) / 1024.0f, 0.0f, 0.0f},
                             {0.0f, static_cast<f32>(tileSpacingT) / 1024.0f, 0.0f}};
   GXSetIndTexMtx(matrixSel, matrix, 10);

@@ -23,7 +23,10 @@ constexpr u32 kCopyClearBit = 11;
 constexpr u32 kCopyToDisplayBit = 14;
 constexpr u32 kMaxXfbLines = 1024;
 
-#define VASK_SAMPLES_6 {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}}
+#define VASK_SAMPLES_6                                                                               \
+  {                                                                                                  \
+    {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, { 6, 6 } \
+  }
 
 // The console's float to integer conversion saturates, and gives the lowest value for NaN;
 // a plain cast would be undefined for what a caller outside the range passes.
@@ -44,14 +47,14 @@ u16 sDispCopyHeight = 480;
 
 extern "C" {
 
-GXRenderModeObj GXNtsc480IntDf = {VI_TVMODE_NTSC_INT, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0,
-                                  VASK_SAMPLES_6,     {8, 8, 10, 12, 10, 8, 8}};
-GXRenderModeObj GXNtsc480Int = {VI_TVMODE_NTSC_INT, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0,
-                                VASK_SAMPLES_6,     {0, 0, 21, 22, 21, 0, 0}};
-GXRenderModeObj GXPal528IntDf = {VI_TVMODE_PAL_INT, 704, 528, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0,
-                                 VASK_SAMPLES_6,    {8, 8, 10, 12, 10, 8, 8}};
-GXRenderModeObj GXMpal480IntDf = {VI_TVMODE_PAL_INT, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0,
-                                  VASK_SAMPLES_6,    {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXNtsc480IntDf = {
+    VI_TVMODE_NTSC_INT, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0, VASK_SAMPLES_6, {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXNtsc480Int = {
+    VI_TVMODE_NTSC_INT, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0, VASK_SAMPLES_6, {0, 0, 21, 22, 21, 0, 0}};
+GXRenderModeObj GXPal528IntDf = {
+    VI_TVMODE_PAL_INT, 704, 528, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0, VASK_SAMPLES_6, {8, 8, 10, 12, 10, 8, 8}};
+GXRenderModeObj GXMpal480IntDf = {
+    VI_TVMODE_PAL_INT, 640, 480, 480, 40, 0, 640, 480, VI_XFBMODE_DF, 0, 0, VASK_SAMPLES_6, {8, 8, 10, 12, 10, 8, 8}};
 
 void GXSetTexCopySrc(u16 left, u16 top, u16 wd, u16 ht) {
   write_sub(doredo::gx::GX_DOREDO_TEX_COPY_SRC);
@@ -148,8 +151,7 @@ void GXAdjustForOverscan(const GXRenderModeObj* rmin, GXRenderModeObj* rmout, u1
   const GXRenderModeObj in = *rmin;
   *rmout = in;
   rmout->fbWidth = static_cast<u16>(in.fbWidth - 2 * hor);
-  rmout->efbHeight = static_cast<u16>(
-      in.efbHeight - divide_like_console(2u * ver * in.efbHeight, in.xfbHeight));
+  rmout->efbHeight = static_cast<u16>(in.efbHeight - divide_like_console(2u * ver * in.efbHeight, in.xfbHeight));
   const bool progressive = (in.viTVmode & 2) != 0;
   rmout->xfbHeight = static_cast<u16>(in.xfbHeight - (progressive || in.xFBmode != VI_XFBMODE_SF ? 2 * ver : ver));
   rmout->viXOrigin = static_cast<u16>(in.viXOrigin + hor);

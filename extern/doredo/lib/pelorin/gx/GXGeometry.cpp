@@ -47,8 +47,8 @@ struct FmtField {
 
 // Texture coordinates 1 to 7; coordinate 4's fraction lives in vatC bits 0-4.
 constexpr FmtField kTexFields[8] = {
-    {0, 21, 22, 25}, {1, 0, 1, 4},   {1, 9, 10, 13}, {1, 18, 19, 22},
-    {1, 27, 28, 0},  {2, 5, 6, 9},   {2, 14, 15, 18}, {2, 23, 24, 27},
+    {0, 21, 22, 25}, {1, 0, 1, 4}, {1, 9, 10, 13},  {1, 18, 19, 22},
+    {1, 27, 28, 0},  {2, 5, 6, 9}, {2, 14, 15, 18}, {2, 23, 24, 27},
 };
 
 void SETVAT(u32* va, u32* vb, u32* vc, GXAttr attr, GXCompCnt cnt, GXCompType type, u8 frac) {
@@ -101,15 +101,25 @@ void mark_vat(GXVtxFmt vtxfmt) {
 void texgen_source(GXTexGenSrc src, u32& row, u32& form) {
   form = 0;
   switch (src) {
-    case GX_TG_POS: row = 0; form = 1; break;
-    case GX_TG_NRM: row = 1; form = 1; break;
-    case GX_TG_BINRM: row = 3; form = 1; break;
-    case GX_TG_TANGENT: row = 4; form = 1; break;
+    case GX_TG_POS:
+      row = 0;
+      form = 1;
+      break;
+    case GX_TG_NRM:
+      row = 1;
+      form = 1;
+      break;
+    case GX_TG_BINRM:
+      row = 3;
+      form = 1;
+      break;
+    case GX_TG_TANGENT:
+      row = 4;
+      form = 1;
+      break;
     case GX_TG_COLOR0:
     case GX_TG_COLOR1: row = 2; break;
-    default:
-      row = (src >= GX_TG_TEX0 && src <= GX_TG_TEX7) ? 5 + (src - GX_TG_TEX0) : 5;
-      break;
+    default: row = (src >= GX_TG_TEX0 && src <= GX_TG_TEX7) ? 5 + (src - GX_TG_TEX0) : 5; break;
   }
 }
 
@@ -160,8 +170,7 @@ void GXSetArray(GXAttr attr, const void* data, u32 size, u8 stride, bool le) {
   write_cp(static_cast<u8>(0xB0 + slot), stride);
 }
 
-void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, u32 mtx, GXBool normalize,
-                       u32 postMtx) {
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx) {
   u32 row = 5;
   u32 form = 0;
   texgen_source(src, row, form);
@@ -171,8 +180,8 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, u32
   } else if (type == GX_TG_MTX2x4) {
     value = form << 2 | row << 7;
   } else if (type >= GX_TG_BUMP0 && type <= GX_TG_BUMP7) {
-    value = (static_cast<u32>(type) - 2) << 15 | ((static_cast<u32>(src) - 12) << 12 & 0x7000) | row << 7 |
-            form << 2 | 0x10;
+    value = (static_cast<u32>(type) - 2) << 15 | ((static_cast<u32>(src) - 12) << 12 & 0x7000) | row << 7 | form << 2 |
+            0x10;
   } else if (type == GX_TG_SRTG) {
     value = form << 2 | (src == GX_TG_COLOR0 ? 0x120u : 0x130u);
   }

@@ -18,9 +18,7 @@ u32 texobj_height(const GXTexObj_* t) {
   return ((t->image0 >> 10) & 0x3FF) + 1;
 }
 
-u32 texobj_format(const GXTexObj_* t) {
-  return t->mFormat != 0xFFFFFFFFu ? t->mFormat : (t->image0 >> 20) & 15;
-}
+u32 texobj_format(const GXTexObj_* t) { return t->mFormat != 0xFFFFFFFFu ? t->mFormat : (t->image0 >> 20) & 15; }
 
 struct FmtFieldRead {
   u32 cnt;
@@ -159,9 +157,7 @@ void* GXGetTexObjData(const GXTexObj* tex_obj) { return const_cast<void*>(view(t
 u16 GXGetTexObjWidth(const GXTexObj* tex_obj) { return static_cast<u16>(texobj_width(view(tex_obj))); }
 u16 GXGetTexObjHeight(const GXTexObj* tex_obj) { return static_cast<u16>(texobj_height(view(tex_obj))); }
 GXTexFmt GXGetTexObjFmt(const GXTexObj* tex_obj) { return static_cast<GXTexFmt>(texobj_format(view(tex_obj))); }
-GXTexWrapMode GXGetTexObjWrapS(const GXTexObj* tex_obj) {
-  return static_cast<GXTexWrapMode>(view(tex_obj)->mode0 & 3);
-}
+GXTexWrapMode GXGetTexObjWrapS(const GXTexObj* tex_obj) { return static_cast<GXTexWrapMode>(view(tex_obj)->mode0 & 3); }
 GXTexWrapMode GXGetTexObjWrapT(const GXTexObj* tex_obj) {
   return static_cast<GXTexWrapMode>((view(tex_obj)->mode0 >> 2) & 3);
 }

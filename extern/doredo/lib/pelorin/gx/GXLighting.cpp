@@ -84,12 +84,36 @@ void GXInitLightSpot(GXLightObj* light, f32 cutoff, GXSpotFn spotFn) {
     const f32 cr = std::cos(cutoff * 3.1415927f / 180.0f);
     const f32 d = (1.0f - cr) * (1.0f - cr);
     switch (spotFn) {
-      case GX_SP_FLAT: a0 = -1000.0f * cr; a1 = 1000.0f; a2 = 0.0f; break;
-      case GX_SP_COS: a0 = -cr / (1.0f - cr); a1 = 1.0f / (1.0f - cr); a2 = 0.0f; break;
-      case GX_SP_COS2: a0 = 0.0f; a1 = -cr / (1.0f - cr); a2 = 1.0f / (1.0f - cr); break;
-      case GX_SP_SHARP: a0 = cr * (cr - 2.0f); a1 = 2.0f / d; a2 = -1.0f / d; break;
-      case GX_SP_RING1: a0 = 4.0f * cr / d; a1 = 4.0f * (1.0f + cr) / d; a2 = -4.0f / d; break;
-      case GX_SP_RING2: a0 = 1.0f - 2.0f * cr * cr / d; a1 = 4.0f * cr / d; a2 = -2.0f / d; break;
+      case GX_SP_FLAT:
+        a0 = -1000.0f * cr;
+        a1 = 1000.0f;
+        a2 = 0.0f;
+        break;
+      case GX_SP_COS:
+        a0 = -cr / (1.0f - cr);
+        a1 = 1.0f / (1.0f - cr);
+        a2 = 0.0f;
+        break;
+      case GX_SP_COS2:
+        a0 = 0.0f;
+        a1 = -cr / (1.0f - cr);
+        a2 = 1.0f / (1.0f - cr);
+        break;
+      case GX_SP_SHARP:
+        a0 = cr * (cr - 2.0f);
+        a1 = 2.0f / d;
+        a2 = -1.0f / d;
+        break;
+      case GX_SP_RING1:
+        a0 = 4.0f * cr / d;
+        a1 = 4.0f * (1.0f + cr) / d;
+        a2 = -4.0f / d;
+        break;
+      case GX_SP_RING2:
+        a0 = 1.0f - 2.0f * cr * cr / d;
+        a1 = 4.0f * cr / d;
+        a2 = -2.0f / d;
+        break;
       default: break;
     }
   }

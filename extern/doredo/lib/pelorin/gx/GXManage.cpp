@@ -106,8 +106,7 @@ GXFifoObj* GXInit(void* base, u32 size) {
   GXSetChanMatColor(GX_COLOR1A1, GXColor{255, 255, 255, 255});
   GXInvalidateTexAll();
   for (u32 i = 0; i < 8; ++i) {
-    GXSetTevOrder(static_cast<GXTevStageID>(i), static_cast<GXTexCoordID>(i), static_cast<GXTexMapID>(i),
-                  GX_COLOR0A0);
+    GXSetTevOrder(static_cast<GXTevStageID>(i), static_cast<GXTexCoordID>(i), static_cast<GXTexMapID>(i), GX_COLOR0A0);
   }
   for (u32 i = 8; i < GX_MAX_TEVSTAGE; ++i) {
     GXSetTevOrder(static_cast<GXTevStageID>(i), GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
@@ -280,9 +279,7 @@ void GXSetDrawDone(void) {
   }
 }
 
-GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
-  return fifo::set_draw_done_callback(callback);
-}
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) { return fifo::set_draw_done_callback(callback); }
 
 void DoredoSetDrawDoneIssuedHook(void (*hook)(void)) { s_drawDoneIssuedHook = hook; }
 

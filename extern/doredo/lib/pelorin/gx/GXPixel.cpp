@@ -188,8 +188,8 @@ int vask_gx_zlog_on(void) {
         s_last = static_cast<unsigned>(std::strtoul(end + 1, nullptr, 10));
       }
       s_state = 1;
-      std::fprintf(stderr, "[gxz] on: game frames %u-%u; exe base %p (addr2line -e <exe>: address - base)\n",
-                   s_first, s_last, doredo::gx::zlog_sys::program_base());
+      std::fprintf(stderr, "[gxz] on: game frames %u-%u; exe base %p (addr2line -e <exe>: address - base)\n", s_first,
+                   s_last, doredo::gx::zlog_sys::program_base());
     }
   }
   return s_state == 1 && s_first <= vask_gx_zlog_frame && vask_gx_zlog_frame <= s_last;

@@ -111,8 +111,7 @@ void GXSetTevOp(GXTevStageID id, GXTevMode mode) {
       GXSetTevColorIn(id, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, x);
       GXSetTevAlphaIn(id, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, xa);
       break;
-    default:
-      break;
+    default: break;
   }
   GXSetTevColorOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
   GXSetTevAlphaOp(id, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
@@ -125,8 +124,8 @@ void GXSetTevSwapMode(GXTevStageID stageId, GXTevSwapSel rasSel, GXTevSwapSel te
   send_bp(word);
 }
 
-void GXSetTevSwapModeTable(GXTevSwapSel id, GXTevColorChan red, GXTevColorChan green,
-                                          GXTevColorChan blue, GXTevColorChan alpha) {
+void GXSetTevSwapModeTable(GXTevSwapSel id, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
+                           GXTevColorChan alpha) {
   u32& even = sGXData.tevKsel[2 * id];
   even = set_field(even, 0, 2, static_cast<u32>(red));
   even = set_field(even, 2, 2, static_cast<u32>(green));

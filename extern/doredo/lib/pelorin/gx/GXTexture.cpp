@@ -34,9 +34,7 @@ u32 min_filter_code(GXTexFilter filter) {
 
 // The console converts in single precision and keeps the low 8 bits of the truncation.
 u32 lod_field(f32 lod) { return static_cast<u32>(static_cast<s32>(std::clamp(lod, 0.0f, 10.0f) * 16.0f)) & 0xFF; }
-u32 bias_field(f32 bias) {
-  return static_cast<u32>(static_cast<s32>(std::clamp(bias, -4.0f, 3.99f) * 32.0f)) & 0xFF;
-}
+u32 bias_field(f32 bias) { return static_cast<u32>(static_cast<s32>(std::clamp(bias, -4.0f, 3.99f) * 32.0f)) & 0xFF; }
 
 struct MapRegisters {
   u8 mode0, mode1, image0, image1, image2, image3, tlut;
@@ -67,8 +65,7 @@ Tile tile_of(u32 format) {
     case GX_TF_C4:
     case GX_TF_CMPR:
     case GX_CTF_R4:
-    case GX_CTF_Z4:
-      return {8, 8, 32};
+    case GX_CTF_Z4: return {8, 8, 32};
     case GX_TF_I8:
     case GX_TF_IA4:
     case GX_TF_C8:
@@ -79,8 +76,7 @@ Tile tile_of(u32 format) {
     case GX_CTF_G8:
     case GX_CTF_B8:
     case GX_CTF_Z8M:
-    case GX_CTF_Z8L:
-      return {8, 4, 32};
+    case GX_CTF_Z8L: return {8, 4, 32};
     case GX_TF_IA8:
     case GX_TF_RGB565:
     case GX_TF_RGB5A3:
@@ -89,11 +85,9 @@ Tile tile_of(u32 format) {
     case GX_CTF_RA8:
     case GX_CTF_RG8:
     case GX_CTF_GB8:
-    case GX_CTF_Z16L:
-      return {4, 4, 32};
+    case GX_CTF_Z16L: return {4, 4, 32};
     case GX_TF_RGBA8:
-    case GX_TF_Z24X8:
-      return {4, 4, 64};
+    case GX_TF_Z24X8: return {4, 4, 64};
     default:
       // Unknown and host-only formats are sized as the console does: 32 bytes a texel.
       return {1, 1, 32};
@@ -111,8 +105,8 @@ void set_next_object_ids(u32 texObjId, u32 tlutObjId) {
 
 extern "C" {
 
-void GXInitTexObj(GXTexObj* obj, const void* data, u16 width, u16 height, GXTexFmt format,
-                                 GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap) {
+void GXInitTexObj(GXTexObj* obj, const void* data, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                  GXTexWrapMode wrapT, GXBool mipmap) {
   GXTexObj_* t = view(obj);
   t->mode0 = 0;
   t->mode1 = 0;
@@ -140,8 +134,8 @@ void GXInitTexObj(GXTexObj* obj, const void* data, u16 width, u16 height, GXTexF
       t->mode1 = (maxLod & 0xFF) << 8;
     }
   }
-  t->image0 = 0xFF000000 | ((static_cast<u32>(format) & 0xF) << 20) | (((height - 1u) & 0x3FF) << 10) |
-              ((width - 1u) & 0x3FF);
+  t->image0 =
+      0xFF000000 | ((static_cast<u32>(format) & 0xF) << 20) | (((height - 1u) & 0x3FF) << 10) | ((width - 1u) & 0x3FF);
 }
 
 void GXInitTexObjCI(GXTexObj* obj, const void* data, u16 width, u16 height, GXCITexFmt format, GXTexWrapMode wrapS,
@@ -152,8 +146,8 @@ void GXInitTexObjCI(GXTexObj* obj, const void* data, u16 width, u16 height, GXCI
   t->tlut = static_cast<GXTlut>(tlut);
 }
 
-void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod,
-                                    f32 lodBias, GXBool biasClamp, GXBool doEdgeLod, GXAnisotropy maxAniso) {
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilt, GXTexFilter magFilt, f32 minLod, f32 maxLod, f32 lodBias,
+                     GXBool biasClamp, GXBool doEdgeLod, GXAnisotropy maxAniso) {
   GXTexObj_* t = view(obj);
   u32 mode0 = t->mode0 & ~0x003FFFF0u;
   mode0 |= (magFilt == GX_LINEAR ? 1u : 0u) << 4;

@@ -25,7 +25,7 @@ u32 sBeginSizeOffset = 0;
 // loaded still holds in the command processor what the same set-up would load again.
 struct Held {
   bool requested = false;  // by the caller, for the next primitive
-  bool tracking = false;   // the open primitive continues what is held
+  bool tracking = false;  // the open primitive continues what is held
   bool valid = false;
   fifo::WriteMark end;
   __GXData_struct shadow;
@@ -175,7 +175,7 @@ void GXColor4f32(f32 r, f32 g, f32 b, f32 a) { put(color_byte(r), color_byte(g),
 
 GXBool DoredoGXStateHeld(void) {
   return sHeld.valid && !fifo::in_display_list() && fifo::write_mark() == sHeld.end && shadow_held() ? GX_TRUE
-                                                                                                      : GX_FALSE;
+                                                                                                     : GX_FALSE;
 }
 
 }  // extern "C"

@@ -95,7 +95,7 @@ inline void transpose(Block& b) {
              r3 = b.half[h][4 * q + 3].v;
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       b.half[h][4 * q] = Lanes(r0), b.half[h][4 * q + 1] = Lanes(r1), b.half[h][4 * q + 2] = Lanes(r2),
-      b.half[h][4 * q + 3] = Lanes(r3);
+                    b.half[h][4 * q + 3] = Lanes(r3);
     }
   }
   for (int r = 0; r < 4; ++r) {

@@ -58,9 +58,9 @@ struct Decoder {
 struct Bits {
   const u8* p;
   const u8* end;
-  u64 buf;       // next bits at the top
-  int count;     // valid bits in buf
-  int padding;   // zero bits added past the end of the data
+  u64 buf;  // next bits at the top
+  int count;  // valid bits in buf
+  int padding;  // zero bits added past the end of the data
 };
 
 inline void refill(Bits& b) {
@@ -332,8 +332,7 @@ extern "C" {
 
 BOOL THPInit(void) { return TRUE; }
 
-s32 THPVideoDecode(const void* file, u32 size, void* tileY, void* tileU, void* tileV, u32 planeWidth,
-                   u32 planeHeight) {
+s32 THPVideoDecode(const void* file, u32 size, void* tileY, void* tileU, void* tileV, u32 planeWidth, u32 planeHeight) {
   if (file == nullptr) return THP_ERR_NO_FILE;
   if (tileY == nullptr || tileU == nullptr || tileV == nullptr) return THP_ERR_NO_PLANE;
   Decoder d;

@@ -8,27 +8,27 @@
 
 #include "kaisyn/kaisyn.h"
 
-#define KAISYN_SPLIT_CALLS(X)              \
-  X(sndInit)                               \
-  X(sndQuit)                               \
-  X(sndSetHooks)                           \
-  X(sndSetSampleDataUploadCallback)        \
-  X(sndPushGroup)                          \
-  X(sndSetAuxProcessingCallbacks)          \
-  X(sndAuxCallbackPrepareReverbHI)         \
-  X(sndAuxCallbackUpdateSettingsReverbHI)  \
-  X(sndOutputMode)                         \
-  X(sndMasterVolume)                       \
-  X(sndVolume)                             \
-  X(sndFXStartEx)                          \
-  X(sndFXCtrl)                             \
-  X(sndFXKeyOff)                           \
-  X(sndSeqPlayEx)                          \
-  X(sndSeqStop)                            \
-  X(sndSeqContinue)                        \
-  X(sndSeqVolume)                          \
-  X(sndAddEmitter)                         \
-  X(s3dSetListener)                        \
+#define KAISYN_SPLIT_CALLS(X)             \
+  X(sndInit)                              \
+  X(sndQuit)                              \
+  X(sndSetHooks)                          \
+  X(sndSetSampleDataUploadCallback)       \
+  X(sndPushGroup)                         \
+  X(sndSetAuxProcessingCallbacks)         \
+  X(sndAuxCallbackPrepareReverbHI)        \
+  X(sndAuxCallbackUpdateSettingsReverbHI) \
+  X(sndOutputMode)                        \
+  X(sndMasterVolume)                      \
+  X(sndVolume)                            \
+  X(sndFXStartEx)                         \
+  X(sndFXCtrl)                            \
+  X(sndFXKeyOff)                          \
+  X(sndSeqPlayEx)                         \
+  X(sndSeqStop)                           \
+  X(sndSeqContinue)                       \
+  X(sndSeqVolume)                         \
+  X(sndAddEmitter)                        \
+  X(s3dSetListener)                       \
   X(s3dUpdateListener)
 
 // The game instance's function, reached past the wrapping.

@@ -190,8 +190,8 @@ void salActivateVoice(DSPvoice* v, u8 studio) {
   v->studio = studio;
 }
 
-void hwInitSamplePlayback(u32 v, u16 smpID, const SAMPLE_INFO* newsmp, u32 set_defadsr, u32 prio,
-                          u32 callbackUserValue, u32 setSRC, u8 itdMode) {
+void hwInitSamplePlayback(u32 v, u16 smpID, const SAMPLE_INFO* newsmp, u32 set_defadsr, u32 prio, u32 callbackUserValue,
+                          u32 setSRC, u8 itdMode) {
   DSPvoice* dv = voice(v);
   if (dv == nullptr || newsmp == nullptr) return;
   const u32 keepBreak = dv->changed[0] & DSP_CHG_BREAK;
@@ -273,8 +273,14 @@ void hwSetVolume(u32 v, u8 table, f32 vol, u32 pan, u32 span, f32 auxa, f32 auxb
     u32 bit;
   } buses[3] = {
       {{vi.volL, vi.volR, vi.volS}, {&dv->volL, &dv->volR, &dv->volS}, &dv->lastUpdate.vol, DSP_CHG_VOL},
-      {{vi.volAuxAL, vi.volAuxAR, vi.volAuxAS}, {&dv->volLa, &dv->volRa, &dv->volSa}, &dv->lastUpdate.volA, DSP_CHG_VOLA},
-      {{vi.volAuxBL, vi.volAuxBR, vi.volAuxBS}, {&dv->volLb, &dv->volRb, &dv->volSb}, &dv->lastUpdate.volB, DSP_CHG_VOLB},
+      {{vi.volAuxAL, vi.volAuxAR, vi.volAuxAS},
+       {&dv->volLa, &dv->volRa, &dv->volSa},
+       &dv->lastUpdate.volA,
+       DSP_CHG_VOLA},
+      {{vi.volAuxBL, vi.volAuxBR, vi.volAuxBS},
+       {&dv->volLb, &dv->volRb, &dv->volSb},
+       &dv->lastUpdate.volB,
+       DSP_CHG_VOLB},
   };
   bool mainOrA = false;
   for (int b = 0; b < 3; ++b) {
@@ -426,8 +432,7 @@ void hwChangeStudioMix(u8 studio, BOOL isMaster) {
   if (studio < KAISYN_PC_MAX_STUDIOS) dspStudio[studio].isMaster = isMaster ? 1 : 0;
 }
 BOOL hwIsStudioActive(u8 studio) { return studio < KAISYN_PC_MAX_STUDIOS && dspStudio[studio].state == 1; }
-void hwSetAUXProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, SND_AUX_CALLBACK auxB,
-                                 void* userB) {
+void hwSetAUXProcessingCallbacks(u8 studio, SND_AUX_CALLBACK auxA, void* userA, SND_AUX_CALLBACK auxB, void* userB) {
   if (studio >= KAISYN_PC_MAX_STUDIOS) return;
   DSPstudioinfo& st = dspStudio[studio];
   st.auxAHandler = auxA;

@@ -111,7 +111,9 @@ void hwSaveSample(void* header, void** data) {
   *data = copy;
 }
 
-void hwRemoveSample(void* header, void* data) { aramRemoveData(data, stored_bytes(static_cast<SAMPLE_HEADER*>(header))); }
+void hwRemoveSample(void* header, void* data) {
+  aramRemoveData(data, stored_bytes(static_cast<SAMPLE_HEADER*>(header)));
+}
 
 u32 hwSetSaveSampleCallback(ARAMUploadCallback callback, u32 chunckSize) {
   pcUploadCallback = callback;

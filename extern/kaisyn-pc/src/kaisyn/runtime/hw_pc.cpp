@@ -96,9 +96,7 @@ bool no_surround_fold() {
   return value;
 }
 
-u64 frame_at(u32 rate, u64 ms) {
-  return u64{rate} * (ms / 1000) + (u64{rate} * (ms % 1000) + 999) / 1000;
-}
+u64 frame_at(u32 rate, u64 ms) { return u64{rate} * (ms / 1000) + (u64{rate} * (ms % 1000) + 999) / 1000; }
 
 // Division truncating towards zero by a fixed divisor of at most 2^9, through a 36-bit
 // reciprocal: exact for every |numerator| below 2^26, which covers the volume ramps
@@ -424,7 +422,9 @@ bool wholeCycleReads = true;
 
 void start_cycle_block(DSPvoice* v, VoiceResamplerState& rs, u32 first) {
   cycleBlock.active = false;
-  if (!wholeCycleReads || v->srcTypeSelect != 0 || v->smp_info.addr == nullptr || v->smp_info.compType == 5 || v->postBreak) return;
+  if (!wholeCycleReads || v->srcTypeSelect != 0 || v->smp_info.addr == nullptr || v->smp_info.compType == 5 ||
+      v->postBreak)
+    return;
   u32 pitch = (v->changed[first] & DSP_CHG_PITCH) ? v->pitch[first] : v->playInfo.pitch;
   if (pitch == 0) pitch = v->pitch[0];
   if (pitch == 0) return;

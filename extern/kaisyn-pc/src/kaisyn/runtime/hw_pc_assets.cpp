@@ -29,8 +29,8 @@ struct AdpcmChain {
   u32 end;
   u8 streamLoopPS;
   const u8* data;  // the frame's sample bytes
-  u32 at;          // the next sample within the frame
-  u32 run;         // samples of the run left in this frame
+  u32 at;  // the next sample within the frame
+  u32 run;  // samples of the run left in this frame
   s64 unit;
   s32 c0, c1, yn1, yn2;
 };
@@ -147,8 +147,8 @@ u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st, bool& overflow) {
   while (staged < limit && !c.reader->ended && c.reader->position < c.end) {
     if (!adpcm_enter(c, limit - staged)) break;
     const u32 shift = static_cast<u32>(__builtin_ctzll(static_cast<u64>(c.unit))) - 11;
-    const s32 pairValue = static_cast<s32>(static_cast<u32>(static_cast<u16>(c.c0)) |
-                                           (static_cast<u32>(static_cast<u16>(c.c1)) << 16));
+    const s32 pairValue =
+        static_cast<s32>(static_cast<u32>(static_cast<u16>(c.c0)) | (static_cast<u32>(static_cast<u16>(c.c1)) << 16));
     if (pairValue == kOverflowPair) overflow = true;
     s32* k = st.k + staged;
     s32* pair = st.pair + staged;
@@ -196,7 +196,8 @@ u32 adpcm_stage(AdpcmChain& c, u32 limit, Stage& st, bool& overflow) {
   // The next cycle reads on from here: its lines are asked for now, so that they arrive
   // while the other voices are mixed (a voice's sound lies in main memory, read a few
   // frames a cycle, too slowly for the processor to foresee).
-  const u8* ahead = static_cast<const u8*>(c.sample->addr) + static_cast<size_t>(c.reader->position / kSamplesPerFrame) * 8;
+  const u8* ahead =
+      static_cast<const u8*>(c.sample->addr) + static_cast<size_t>(c.reader->position / kSamplesPerFrame) * 8;
   __builtin_prefetch(ahead + 64);
   __builtin_prefetch(ahead + 128);
   return staged;
@@ -372,8 +373,7 @@ void salPCHostFree(void* pointer) {
   }
 }
 
-int16_t salPCDecodeNibble(uint8_t nibble, uint8_t ps, const int16_t (*coefficients)[2], int16_t* yn1,
-                          int16_t* yn2) {
+int16_t salPCDecodeNibble(uint8_t nibble, uint8_t ps, const int16_t (*coefficients)[2], int16_t* yn1, int16_t* yn2) {
   int32_t value = nibble & 0xF;
   if (value >= 8) value -= 16;
   int64_t sum = static_cast<int64_t>(value) * (int64_t{1} << (ps & 15)) * 2048 + 1024;
@@ -451,8 +451,7 @@ int16_t salPCReadSample(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint
   const u32 pos = reader->position++;
   const auto* bytes = static_cast<const u8*>(sample->addr);
   switch (comp) {
-    case 3:
-      return static_cast<int16_t>(static_cast<int8_t>(bytes[pos]) * 256);
+    case 3: return static_cast<int16_t>(static_cast<int8_t>(bytes[pos]) * 256);
     case 2: {
       int16_t value;
       std::memcpy(&value, bytes + static_cast<size_t>(pos) * 2, 2);
@@ -467,14 +466,13 @@ int16_t salPCReadSample(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint
       }
       const u8 byte = frame[1 + within / 2];
       const u8 nibble = (within & 1) == 0 ? byte >> 4 : byte & 0xF;
-      return salPCDecodeNibble(nibble, reader->predictorScale, meta != nullptr ? meta->coefTab : nullptr,
-                               &reader->yn1, &reader->yn2);
+      return salPCDecodeNibble(nibble, reader->predictorScale, meta != nullptr ? meta->coefTab : nullptr, &reader->yn1,
+                               &reader->yn2);
     }
   }
 }
 
-u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS, s16* out,
-                      u32 count) {
+u32 salPCReadSamples(KaisynPCMReader* reader, const SAMPLE_INFO* sample, uint8_t streamLoopPS, s16* out, u32 count) {
   const u8 comp = sample->compType;
   if (comp > 5) {
     u32 live = 0;

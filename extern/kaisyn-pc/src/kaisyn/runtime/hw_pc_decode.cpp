@@ -290,9 +290,7 @@ bool read_pool_section(PCReader& r, int kind, uint64_t start, uint64_t limit, st
         if (length % 8 != 0) return r.fail(pos, "macro is not a sequence of word pairs");
         for (uint64_t o = 0; o < bodyBytes && !r.failed; o += 4) r.u32at(body + o);
         break;
-      case kTables:
-        r.bytes(body, bodyBytes);
-        break;
+      case kTables: r.bytes(body, bodyBytes); break;
       case kKeymaps:
         if (bodyBytes < 1024) return r.fail(pos, "short keymap");
         for (uint64_t e = body; e < body + 1024 && !r.failed; e += 8) {
@@ -502,7 +500,8 @@ bool read_arrangement(PCReader& r) {
   u32 info = r.u32at(16);
   if (r.failed) return false;
   if (trackTable % 4 != 0 || patternTable % 4 != 0 || tempo % 4 != 0) return r.fail(0, "unaligned arrangement table");
-  if (trackTable <= 23 || channelTable <= 23 || (info & 0x0FFFFFFF) == 0) return r.fail(0, "invalid arrangement header");
+  if (trackTable <= 23 || channelTable <= 23 || (info & 0x0FFFFFFF) == 0)
+    return r.fail(0, "invalid arrangement header");
   if (info & 0x80000000u) {
     for (int i = 0; i < 16; ++i) r.u32at(20 + 4 * i);
     u32 sections = r.u32at(84);
@@ -632,7 +631,8 @@ bool salPCDecodeGroup(const SND_PC_GROUP_ASSETS* assets, KaisynPCGroupData* resu
             header = static_cast<u32>(at);
             for (const PoolRecord& rec : sections[i]) {
               const u32 stride = static_cast<u32>((uint64_t{rec.length} + 3) & ~uint64_t{3});
-              const uint64_t have = rec.offset < convertedBytes ? std::min<uint64_t>(rec.length, convertedBytes - rec.offset) : 0;
+              const uint64_t have =
+                  rec.offset < convertedBytes ? std::min<uint64_t>(rec.length, convertedBytes - rec.offset) : 0;
               std::memcpy(native + at, converted + rec.offset, have);
               std::memcpy(native + at, &stride, 4);
               if (i == kTables) {

@@ -253,8 +253,8 @@ bool salPCExternalEnter(void);
 bool salPCExternalLeave(void);
 
 // Rate conversion of one cycle (histories: 32 values, or 2 for the studio converter).
-void salPCConvertCycle(s32* output, u32 outputFrames, u32 outputRate, u64 outputTick, const s32* input,
-                       u32 inputFrames, u32 inputRate, u64 inputTick, s32* history);
+void salPCConvertCycle(s32* output, u32 outputFrames, u32 outputRate, u64 outputTick, const s32* input, u32 inputFrames,
+                       u32 inputRate, u64 inputTick, s32* history);
 void salPCConvertStudioCycle(s32* output, u32 outputFrames, u32 outputRate, u64 outputTick, const s32* input,
                              u32 inputFrames, u32 inputRate, u64 inputTick, s32* history);
 

@@ -61,7 +61,7 @@ namespace {
 // narrower path's.
 // The row's two halves times the window, as eight partial sums each.
 __attribute__((target("avx2"))) inline void filter_sums_avx2(const s16* window, const s16* hiRow, const s16* loRow,
-                                                            __m256i* accHi, __m256i* accLo) {
+                                                             __m256i* accHi, __m256i* accLo) {
   const __m256i* w = reinterpret_cast<const __m256i*>(window);
   const __m256i* hi = reinterpret_cast<const __m256i*>(hiRow);
   const __m256i* lo = reinterpret_cast<const __m256i*>(loRow);
@@ -95,14 +95,14 @@ __attribute__((target("avx2"), always_inline)) inline void pair_sums_avx2(const 
                                                                           __m256i* hi, __m256i* lo) {
   __m256i hiA, loA, hiB, loB;
   filter_sums_avx2(input + at[a], polyphaseHi[band][phase[a] >> 9], polyphaseLo[band][phase[a] >> 9], &hiA, &loA);
-  filter_sums_avx2(input + at[a + 1], polyphaseHi[band][phase[a + 1] >> 9], polyphaseLo[band][phase[a + 1] >> 9],
-                   &hiB, &loB);
+  filter_sums_avx2(input + at[a + 1], polyphaseHi[band][phase[a + 1] >> 9], polyphaseLo[band][phase[a + 1] >> 9], &hiB,
+                   &loB);
   *hi = _mm256_hadd_epi32(hiA, hiB);
   *lo = _mm256_hadd_epi32(loA, loB);
 }
 
-__attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32* at, const u32* phase, u32 band,
-                                                    u32 n, s32* out) {
+__attribute__((target("avx2"))) void filter_run_avx2(const s16* input, const u32* at, const u32* phase, u32 band, u32 n,
+                                                     s32* out) {
   u32 k = 0;
   // Eight outputs a step: their sums fold together, and the tail runs once on all eight.
   const __m256i top = _mm256_set1_epi32(32767);
@@ -181,11 +181,12 @@ void mix_many_plain(s32* const* outs, const s32* const* sigs, const s32* vols, u
 
 #if defined(KAISYN_PC_AVX2)
 __attribute__((target("avx2"))) void mix_many_avx2(s32* const* outs, const s32* const* sigs, const s32* vols, u32 m,
-                                                  u32 n, const s32* env) {
+                                                   u32 n, const s32* env) {
   const bool ramp = env != nullptr;
   u32 k = 0;
   for (; k + 8 <= n; k += 8) {
-    const __m256i ramped = ramp ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(env + k)) : _mm256_setzero_si256();
+    const __m256i ramped =
+        ramp ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(env + k)) : _mm256_setzero_si256();
     for (u32 j = 0; j < m; ++j) {
       const __m256i v = _mm256_set1_epi32(vols[j]);
       const __m256i gain = ramp ? _mm256_srai_epi32(_mm256_mullo_epi32(ramped, v), 15) : v;

@@ -19,8 +19,8 @@ s64 floor_div(s64 a, s64 b) {
 
 extern "C" {
 
-void salPCConvertCycle(s32* output, u32 outputFrames, u32 outputRate, u64 outputTick, const s32* input,
-                       u32 inputFrames, u32 inputRate, u64 inputTick, s32* history) {
+void salPCConvertCycle(s32* output, u32 outputFrames, u32 outputRate, u64 outputTick, const s32* input, u32 inputFrames,
+                       u32 inputRate, u64 inputTick, s32* history) {
   const s64 unit = s64{outputRate} * 1000;
   s64 position = phase_of(outputRate, outputTick) * inputRate - phase_of(inputRate, inputTick) * outputRate;
   auto value = [&](s64 j) -> s32 {

@@ -92,7 +92,8 @@ void dump_audio(const s16* data, u32 frames, u32 mixRate, u32 channels) {
         dumpBytes = 0;
         dumpBlocks = 0;
         write_header(device_rate(mixRate), channels);
-        std::printf("[audio] dumping the mix to %s (%u Hz, %u channels, 16-bit)\n", path, device_rate(mixRate), channels);
+        std::printf("[audio] dumping the mix to %s (%u Hz, %u channels, 16-bit)\n", path, device_rate(mixRate),
+                    channels);
         std::printf("[audio] dump starts at mixer t=%.4f\n",
                     salPCCurrentSeconds() + 0.005 - static_cast<double>(frames) / mixRate);
         std::fflush(stdout);
@@ -279,7 +280,8 @@ bool sndPCOpenAudio(const SND_PC_CONFIG* preferred, SND_PC_CONFIG* obtained) {
   if (chosen.channels == 0) {
     chosen.channels = device.channels == 4 || device.channels == 6 || device.channels == 8 ? device.channels : 2;
   }
-  streamSpec = SDL_AudioSpec{SDL_AUDIO_S16LE, static_cast<int>(chosen.channels), static_cast<int>(device_rate(chosen.mixRate))};
+  streamSpec =
+      SDL_AudioSpec{SDL_AUDIO_S16LE, static_cast<int>(chosen.channels), static_cast<int>(device_rate(chosen.mixRate))};
   if (!SDL_SetAudioStreamFormat(stream, &streamSpec, nullptr) || !sndPCConfigure(&chosen)) {
     sndPCStopAudio();
     return false;
@@ -292,7 +294,8 @@ bool sndPCStartAudio(void) {
   if (!sndIsInstalled() || thread != nullptr) return false;
   if (manualRender && SDL_GetAtomicInt(&running)) return false;
   const SND_PC_RENDER_INFO info = sndPCGetRenderInfo();
-  streamSpec = SDL_AudioSpec{SDL_AUDIO_S16LE, static_cast<int>(info.channels), static_cast<int>(device_rate(info.mixRate))};
+  streamSpec =
+      SDL_AudioSpec{SDL_AUDIO_S16LE, static_cast<int>(info.channels), static_cast<int>(device_rate(info.mixRate))};
   if (stream == nullptr) {
     if (!SDL_InitSubSystem(SDL_INIT_AUDIO) || !open_stream(&streamSpec)) {
       sndPCStopAudio();
@@ -378,7 +381,8 @@ bool sndPCRenderManual(uint32_t blocks) {
     SDL_LockMutex(guard());
     if (stream != nullptr && !SDL_GetAtomicInt(&paused)) {
       const int queued = SDL_GetAudioStreamQueued(stream);
-      if (queued >= 0 && static_cast<u32>(queued) < 40 * bytes) SDL_PutAudioStreamData(stream, block, static_cast<int>(bytes));
+      if (queued >= 0 && static_cast<u32>(queued) < 40 * bytes)
+        SDL_PutAudioStreamData(stream, block, static_cast<int>(bytes));
     }
     SDL_UnlockMutex(guard());
     meter(block, frames * info.channels);

@@ -62,11 +62,16 @@ struct Rules {
 };
 
 // The scene graph's curves.
-constexpr Rules kGameRules{UnknownOp::PausesCall, CutStream::EndsCurve, Wait::Frames16,     PackCount::Bits16,
+constexpr Rules kGameRules{UnknownOp::PausesCall, CutStream::EndsCurve, Wait::Frames16, PackCount::Bits16,
                            Unordered::TakesEnd,   Hermite::Expanded,    100000};
 // The studio's model queries.
-constexpr Rules kStudioRules{UnknownOp::StopsCurve, CutStream::ReadsZero,  Wait::FiveBytesSigned, PackCount::Bits32,
-                             Unordered::TakesStart, Hermite::ConsoleOrder, 100000};
+constexpr Rules kStudioRules{UnknownOp::StopsCurve,
+                             CutStream::ReadsZero,
+                             Wait::FiveBytesSigned,
+                             PackCount::Bits32,
+                             Unordered::TakesStart,
+                             Hermite::ConsoleOrder,
+                             100000};
 
 // The Hermite value between two keys in either sum: fterm (or a) = 1 / the segment's
 // length, t the time since its first key, d0 and d1 slopes per frame.

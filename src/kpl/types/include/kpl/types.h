@@ -84,7 +84,7 @@ typedef struct KPL_JObj {
   union {
     KPL_DObj* dobj;
     const u8* spline; /* a big-endian spline record in the archive (flag 0x4000) */
-    u8* ptcl;         /* a big-endian particle list in the archive (flag 0x20) */
+    u8* ptcl; /* a big-endian particle list in the archive (flag 0x20) */
   } u;
   Quaternion rotate; /* Euler x, y, z in radians, or a quaternion (flag 0x20000) */
   Vec scale;
@@ -118,7 +118,7 @@ typedef struct KPL_ShapeSet {
   u16 flags; /* bit 0 interpolate neighbours, bit 9 per-shape weights */
   u16 nb_shape;
   u32 nb_vertex_index;
-  const u8* vertex_desc;     /* one big-endian vertex description */
+  const u8* vertex_desc; /* one big-endian vertex description */
   const u8* vertex_idx_list; /* big-endian addresses of each shape's index array */
   u32 nb_normal_index;
   const u8* normal_desc;

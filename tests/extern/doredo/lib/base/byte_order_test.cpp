@@ -44,10 +44,8 @@ TEST(ByteOrder, CopyByteReversedReversesWholeElementsOnly) {
   const std::array<uint8_t, 7> src{1, 2, 3, 4, 5, 6, 7};
   const Case cases[] = {
       {7, 2, {2, 1, 4, 3, 6, 5, 0}},  // the odd last byte is not an element
-      {7, 4, {4, 3, 2, 1, 0, 0, 0}},
-      {7, 3, {3, 2, 1, 6, 5, 4, 0}},
-      {7, 1, {1, 2, 3, 4, 5, 6, 7}},
-      {7, 8, {0, 0, 0, 0, 0, 0, 0}},  // no whole element
+      {7, 4, {4, 3, 2, 1, 0, 0, 0}}, {7, 3, {3, 2, 1, 6, 5, 4, 0}},
+      {7, 1, {1, 2, 3, 4, 5, 6, 7}}, {7, 8, {0, 0, 0, 0, 0, 0, 0}},  // no whole element
       {7, 0, {0, 0, 0, 0, 0, 0, 0}},  // and none of size 0
       {0, 4, {0, 0, 0, 0, 0, 0, 0}},
   };

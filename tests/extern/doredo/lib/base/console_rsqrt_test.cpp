@@ -28,8 +28,7 @@ TEST(ConsoleRsqrt, EstimateAndRefinement) {
   EXPECT_EQ(bits(doredo::console_length(0.0f)), bits(0.0f));
   EXPECT_TRUE(std::isnan(doredo::refined_rsqrt(-1.0f)));
   EXPECT_EQ(doredo::console_square_sum(3.0f, 4.0f, 0.0f), 25.0f);
-  EXPECT_EQ(bits(doredo::console_square_sum(0.1f, 0.2f, 0.3f)),
-            bits(std::fma(0.3f, 0.3f, 0.1f * 0.1f) + 0.2f * 0.2f));
+  EXPECT_EQ(bits(doredo::console_square_sum(0.1f, 0.2f, 0.3f)), bits(std::fma(0.3f, 0.3f, 0.1f * 0.1f) + 0.2f * 0.2f));
 }
 
 }  // namespace

@@ -59,11 +59,10 @@ std::vector<std::string> temporary_files(const fs::path& folder) {
 }
 
 class IoTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     static std::atomic<int> counter{0};
-    m_dir = fs::temp_directory_path() /
-            ("doredo-io-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    m_dir = fs::temp_directory_path() / ("doredo-io-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     SDL_ClearError();
@@ -204,11 +203,11 @@ TEST(IoPath, Utf8RoundTrip) {
 
 TEST(IoPath, InvalidUtf8Raises) {
   const char* const cases[] = {
-      "\xff",             // never a UTF-8 byte
-      "a\x80",            // lone continuation byte
-      "\xc0\x80",         // overlong NUL
-      "\xe2\x82",         // cut short
-      "\xed\xa0\x80",     // UTF-16 surrogate
+      "\xff",  // never a UTF-8 byte
+      "a\x80",  // lone continuation byte
+      "\xc0\x80",  // overlong NUL
+      "\xe2\x82",  // cut short
+      "\xed\xa0\x80",  // UTF-16 surrogate
       "\xf4\x90\x80\x80"  // past U+10FFFF
   };
   for (const char* text : cases) {
@@ -333,15 +332,14 @@ TEST_P(AtomicModeTest, StartsFromTheRightContentsAndCommits) {
   EXPECT_STREQ(SDL_GetError(), "Atomic file writer is not open");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, AtomicModeTest,
-    testing::Values(ModeCase{"TruncateExisting", AtomicFileMode::Truncate, true, true, 0},
-                    ModeCase{"TruncateMissing", AtomicFileMode::Truncate, false, true, 0},
-                    ModeCase{"PreserveExisting", AtomicFileMode::Preserve, true, true, 100000},
-                    ModeCase{"PreserveMissing", AtomicFileMode::Preserve, false, true, 0},
-                    ModeCase{"UpdateExisting", AtomicFileMode::UpdateExisting, true, true, 100000},
-                    ModeCase{"UpdateMissing", AtomicFileMode::UpdateExisting, false, false, 0}),
-    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, AtomicModeTest,
+                         testing::Values(ModeCase{"TruncateExisting", AtomicFileMode::Truncate, true, true, 0},
+                                         ModeCase{"TruncateMissing", AtomicFileMode::Truncate, false, true, 0},
+                                         ModeCase{"PreserveExisting", AtomicFileMode::Preserve, true, true, 100000},
+                                         ModeCase{"PreserveMissing", AtomicFileMode::Preserve, false, true, 0},
+                                         ModeCase{"UpdateExisting", AtomicFileMode::UpdateExisting, true, true, 100000},
+                                         ModeCase{"UpdateMissing", AtomicFileMode::UpdateExisting, false, false, 0}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IoTest, TargetThatCannotBeInspected) {
   // A symbolic link to itself: its status is an error, not "missing".
@@ -448,9 +446,9 @@ TEST(IoTemporary, NamesOfAtomicWritersAreRecognised) {
       {"card.raw.tmp-12345", "card.raw"},
       {"01-RQ4E-save.gci.tmp-18446744073709551615", "01-RQ4E-save.gci"},
       {"a.tmp-1.tmp-2", "a.tmp-1"},
-      {"card.raw.tmp-", nullptr},        // no number
-      {"card.raw.tmp-12a", nullptr},     // not a number
-      {".tmp-5", nullptr},               // no target
+      {"card.raw.tmp-", nullptr},  // no number
+      {"card.raw.tmp-12a", nullptr},  // not a number
+      {".tmp-5", nullptr},  // no target
       {"card.raw.tmp-123456789012345678901", nullptr},  // longer than any 64-bit number
       {"card.raw", nullptr},
   };

@@ -38,7 +38,7 @@ struct fmt::formatter<Counted> : fmt::formatter<fmt::string_view> {
 namespace {
 
 class LogTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     m_saved = doredo::g_config;
     g_lines.clear();
@@ -124,8 +124,7 @@ using LogDeathTest = LogTest;
 TEST_F(LogDeathTest, FatalPrintsAndAborts) {
   doredo::g_config.logCallback = nullptr;
   doredo::g_config.logLevel = LOG_DEBUG;
-  EXPECT_DEATH(doredo::Module("doredo::gpu").fatal("lost device {}", 3),
-               "\\[fatal\\] \\[doredo::gpu\\] lost device 3");
+  EXPECT_DEATH(doredo::Module("doredo::gpu").fatal("lost device {}", 3), "\\[fatal\\] \\[doredo::gpu\\] lost device 3");
 }
 
 TEST_F(LogDeathTest, FatalAbortsEvenWhenFilteredOut) {

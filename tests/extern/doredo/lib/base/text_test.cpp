@@ -57,18 +57,17 @@ TEST(Text, CaseAndEndsIgnoreOnlyAsciiCase) {
     bool ends;
   };
   const Case cases[] = {
-      {"a.gci", ".gci", true},  {"A.GCI", ".gci", true}, {"a.gci", ".GcI", true},
-      {".gci", ".gci", true},   {"gci", ".gci", false},  {"a.gcx", ".gci", false},
-      {"a.gci.bak", ".gci", false}, {"", "", true},      {"abc", "", true},
-      {"a\xC3\x89", "\xC3\xA9", false},
+      {"a.gci", ".gci", true}, {"A.GCI", ".gci", true},          {"a.gci", ".GcI", true},      {".gci", ".gci", true},
+      {"gci", ".gci", false},  {"a.gcx", ".gci", false},         {"a.gci.bak", ".gci", false}, {"", "", true},
+      {"abc", "", true},       {"a\xC3\x89", "\xC3\xA9", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.s) + " / " + c.tail);
     EXPECT_EQ(ends_with_nocase(c.s, c.tail), c.ends);
   }
   const Case same[] = {
-      {"Saira", "saira", true}, {"SAIRA", "saira", true}, {"", "", true},     {"saira", "sair", false},
-      {"@", "`", false},        {"[", "{", false},       {"Ã", "Ã©", false},
+      {"Saira", "saira", true}, {"SAIRA", "saira", true}, {"", "", true},        {"saira", "sair", false},
+      {"@", "`", false},        {"[", "{", false},        {"Ã", "Ã©", false},
   };
   for (const Case& c : same) {
     SCOPED_TRACE(std::string(c.s) + " = " + c.tail);
@@ -83,8 +82,13 @@ TEST(Text, FileNameTakesTheLastComponentOfEitherSeparator) {
     const char* name;
   };
   const Case cases[] = {
-      {"a/b/c.iso", "c.iso"}, {"C:\\games\\d.iso", "d.iso"}, {"a\\b/c", "c"}, {"a/b\\c", "c"},
-      {"plain", "plain"},     {"dir/", ""},                  {"", ""},
+      {"a/b/c.iso", "c.iso"},
+      {"C:\\games\\d.iso", "d.iso"},
+      {"a\\b/c", "c"},
+      {"a/b\\c", "c"},
+      {"plain", "plain"},
+      {"dir/", ""},
+      {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(file_name(c.path), c.name) << c.path;
 }

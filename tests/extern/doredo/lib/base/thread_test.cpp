@@ -100,7 +100,7 @@ std::string current_name() {
 // ---- the cache search ------------------------------------------------------------------------
 
 class CacheSearchTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     m_root = fresh_dir("doredo-cpu");
     add_cpu(m_root, 0,
@@ -138,9 +138,9 @@ TEST_F(CacheSearchTest, SkipsCachesWithoutTheProcessorOrUnreadable) {
   add_cpu(m_root, 1,
           {{0, "1", "Data", "1"},
            {1, "2", "Unified", "0-1"},
-           {2, "3", "Unified", "4-7"},     // does not hold processor 1
-           {3, "4", "Unified", "0-x"},     // malformed list
-           {4, "5", "Unified", "7-0"}});   // malformed range
+           {2, "3", "Unified", "4-7"},  // does not hold processor 1
+           {3, "4", "Unified", "0-x"},  // malformed list
+           {4, "5", "Unified", "7-0"}});  // malformed range
   const auto domain = doredo::thread::internal::find_cache_domain(m_root, 1, nullptr);
   ASSERT_TRUE(domain);
   EXPECT_EQ(domain->cacheLevel, 2);
@@ -189,8 +189,8 @@ TEST(ThreadName, SetsAndCutsAtCharacterBoundary) {
   };
   const Case cases[] = {
       {"Main thread", "Main thread"},
-      {"A very long worker name", "A very long wor"},        // cut at 15 bytes
-      {"abcdefghijklmn\xc3\xa9", "abcdefghijklmn"},           // 16 bytes: é does not fit whole
+      {"A very long worker name", "A very long wor"},  // cut at 15 bytes
+      {"abcdefghijklmn\xc3\xa9", "abcdefghijklmn"},  // 16 bytes: é does not fit whole
       {"abcdefghijkl\xe2\x82\xac!", "abcdefghijkl\xe2\x82\xac"},  // € ends at byte 15
   };
   for (const Case& c : cases) {
@@ -225,7 +225,7 @@ TEST(ThreadPriority, LowLowersTheThread) {
 // The search happens once per process, so each of these runs in a child process.
 
 class SharedCacheDeathTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     m_root = fresh_dir("doredo-affinity");
@@ -254,7 +254,8 @@ TEST_F(SharedCacheDeathTest, OneSearchServesEveryLaterThread) {
     list += (list.empty() ? "" : ",") + std::to_string(cpu);
   }
   for (uint32_t cpu : allowed) {
-    add_cpu(own, cpu, {{0, "1", "Data", std::to_string(cpu).c_str()}, {1, "2", "Unified", std::to_string(cpu).c_str()}});
+    add_cpu(own, cpu,
+            {{0, "1", "Data", std::to_string(cpu).c_str()}, {1, "2", "Unified", std::to_string(cpu).c_str()}});
     add_cpu(all, cpu, {{0, "1", "Data", std::to_string(cpu).c_str()}, {1, "3", "Unified", list.c_str()}});
   }
   const Options options{"", Priority::Normal, Affinity::SharedCache};

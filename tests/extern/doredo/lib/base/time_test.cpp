@@ -21,7 +21,7 @@ native_clock::time_point fake_now() { return native_clock::time_point(native_clo
 
 // Every test runs on a native clock it moves by hand, starting at an arbitrary time.
 class GameClockTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g_now = 5'000'000'000;
     internal::set_now_function(&fake_now);

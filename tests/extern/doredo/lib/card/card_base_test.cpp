@@ -58,11 +58,8 @@ TEST_F(CardBase, NullOrMalformedCodesKeepTheCurrentOnes) {
     const char* expectMaker;
   };
   const Case cases[] = {
-      {nullptr, nullptr, "RQ4E", "01"},
-      {"RQ4", "1", "RQ4E", "01"},
-      {"RQ4EX", "011", "RQ4E", "01"},
-      {"GZ2E", nullptr, "GZ2E", "01"},
-      {nullptr, "8P", "RQ4E", "8P"},
+      {nullptr, nullptr, "RQ4E", "01"}, {"RQ4", "1", "RQ4E", "01"},    {"RQ4EX", "011", "RQ4E", "01"},
+      {"GZ2E", nullptr, "GZ2E", "01"},  {nullptr, "8P", "RQ4E", "8P"},
   };
   int n = 0;
   for (const BackEnd& b : kBackEnds) {

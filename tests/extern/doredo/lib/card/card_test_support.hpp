@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 extern std::atomic<int> g_renameFailures;
 
 class FailRenames {
-public:
+ public:
   explicit FailRenames(int count = 1000000) { g_renameFailures = count; }
   ~FailRenames() { g_renameFailures = 0; }
   FailRenames(const FailRenames&) = delete;
@@ -64,11 +64,10 @@ inline std::vector<std::string> leftover_temporaries(const fs::path& folder) {
 
 // A scratch folder and the log lines of the test.
 class CardTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     static std::atomic<int> counter{0};
-    m_dir = fs::temp_directory_path() /
-            ("doredo-card-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    m_dir = fs::temp_directory_path() / ("doredo-card-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     s_lines().clear();
@@ -94,7 +93,7 @@ protected:
 
   fs::path m_dir;
 
-private:
+ private:
   static std::vector<std::string>& s_lines() {
     static std::vector<std::string> lines;
     return lines;

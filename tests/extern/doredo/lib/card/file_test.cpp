@@ -114,7 +114,7 @@ TEST(CardChecksum, SumsAndInverseSumsStoredBigEndian) {
 }
 
 class TimeZone {
-public:
+ public:
   explicit TimeZone(const char* tz) {
     if (const char* old = std::getenv("TZ")) {
       m_old = old;
@@ -131,7 +131,7 @@ public:
     tzset();
   }
 
-private:
+ private:
   std::optional<std::string> m_old;
 };
 

@@ -38,7 +38,7 @@ std::vector<uint8_t> gci_bytes(const char* game, const char* maker, const char* 
 }
 
 class GciFolder : public CardTest {
-protected:
+ protected:
   void SetUp() override {
     CardTest::SetUp();
     m_folder = m_dir / "Card A";
@@ -215,8 +215,9 @@ TEST_F(GciFolder, ADamagedSaveMakesTheCardBrokenAndAFormatKeepsItAside) {
   EXPECT_TRUE(card.damaged()[2].ours);
   EXPECT_TRUE(logged("Invalid GCI file size: '" + (m_folder / "01-RQ4E-save.gci").string() + "'"));
   EXPECT_TRUE(logged("Invalid GCI file size: '" + (m_folder / "01-RQ4E-tiny.gci").string() + "'"));
-  EXPECT_TRUE(logged("holds a damaged save of the game, '01-RQ4E-save.gci' (8256 bytes where its entry takes 16448): the "
-                     "card answers that it is broken until it is formatted, which keeps the file in '_deleted'"));
+  EXPECT_TRUE(
+      logged("holds a damaged save of the game, '01-RQ4E-save.gci' (8256 bytes where its entry takes 16448): the "
+             "card answers that it is broken until it is formatted, which keeps the file in '_deleted'"));
   FileHandle handle;
   EXPECT_EQ(card.openFile("good", handle), ECardResult::BROKEN);
   EXPECT_EQ(card.createFile("save", 8192, handle), ECardResult::BROKEN);
@@ -228,8 +229,9 @@ TEST_F(GciFolder, ADamagedSaveMakesTheCardBrokenAndAFormatKeepsItAside) {
   EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-tiny.gci"), deletedBefore);
   EXPECT_EQ(slurp(m_folder / "_deleted" / "01-RQ4E-tiny-2.gci"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_TRUE(logged("Damaged save file '01-RQ4E-save.gci' is kept in '_deleted': the card was formatted"));
-  EXPECT_TRUE(logged("Damaged save file '01-RQ4E-tiny.gci' is kept in '_deleted' as '01-RQ4E-tiny-2.gci': the card was "
-                     "formatted"));
+  EXPECT_TRUE(
+      logged("Damaged save file '01-RQ4E-tiny.gci' is kept in '_deleted' as '01-RQ4E-tiny-2.gci': the card was "
+             "formatted"));
   EXPECT_EQ(slurp(m_folder / "01-GXXE-other.gci"), other);
   EXPECT_EQ(slurp(m_folder / "notes.txt"), (std::vector<uint8_t>{'h', 'i'}));
   ASSERT_EQ(card.files().size(), 1u);
@@ -318,7 +320,7 @@ TEST_F(GciFolder, TransfersStayInsideTheData) {
     ECardResult result;
   };
   const Case cases[] = {
-      {8192, 1, ECardResult::LIMIT}, {-1, 1, ECardResult::LIMIT}, {8191, 1, ECardResult::READY},
+      {8192, 1, ECardResult::LIMIT}, {-1, 1, ECardResult::LIMIT},   {8191, 1, ECardResult::READY},
       {8192, 0, ECardResult::READY}, {8193, 0, ECardResult::LIMIT}, {0, 1, ECardResult::READY},
   };
   for (const Case& c : cases) {
@@ -518,9 +520,9 @@ TEST_F(GciFolder, EachFolderIsACardWithASerialOfItsOwn) {
     const char* what;
     std::string text;
   };
-  for (const Damage& d : {Damage{"short", "12ab"}, Damage{"not hex", "0123456789abcdeg\n"},
-                          Damage{"zero", "0000000000000000\n"}, Damage{"trailing text", "0123456789abcdef x\n"},
-                          Damage{"too long", std::string(65, '1')}}) {
+  for (const Damage& d :
+       {Damage{"short", "12ab"}, Damage{"not hex", "0123456789abcdeg\n"}, Damage{"zero", "0000000000000000\n"},
+        Damage{"trailing text", "0123456789abcdef x\n"}, Damage{"too long", std::string(65, '1')}}) {
     SCOPED_TRACE(d.what);
     spit(m_folder / "card-serial.txt", std::vector<uint8_t>(d.text.begin(), d.text.end()));
     lines().clear();

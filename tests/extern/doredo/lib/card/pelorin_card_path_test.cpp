@@ -16,7 +16,7 @@ using cardtest::CardTest;
 namespace fs = std::filesystem;
 
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(const char* name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name)) {
       m_old = old;
@@ -35,7 +35,7 @@ public:
     }
   }
 
-private:
+ private:
   const char* m_name;
   std::optional<std::string> m_old;
 };
@@ -71,8 +71,7 @@ TEST_F(PelorinCardPath, FallsBackToTheHomeFolders) {
   EXPECT_EQ(ResolvePelorinCardPath(ECardSlot::SlotB, "JAP", true), home + "/.pelorin-emu/TS/JAP/Card B");
 
   fs::create_directories(m_dir / "home/.local/share/pelorin-emu/TS/JAP/Card B");
-  EXPECT_EQ(ResolvePelorinCardPath(ECardSlot::SlotB, "JAP", true),
-            home + "/.local/share/pelorin-emu/TS/JAP/Card B");
+  EXPECT_EQ(ResolvePelorinCardPath(ECardSlot::SlotB, "JAP", true), home + "/.local/share/pelorin-emu/TS/JAP/Card B");
 }
 
 TEST_F(PelorinCardPath, NoUserFolderAtAll) {

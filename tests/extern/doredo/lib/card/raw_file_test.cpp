@@ -63,7 +63,7 @@ struct Image {
 };
 
 class RawCard : public CardTest {
-protected:
+ protected:
   void SetUp() override {
     CardTest::SetUp();
     m_path = m_dir / "MemoryCardA.USA.raw";
@@ -140,7 +140,8 @@ TEST_F(RawCard, FormatMakesAWholeCardThatReopensReady) {
   for (int i = 0; i < 8; ++i) {
     words[i] = doredo::load_be32(bytes.data() + 4 * i);
   }
-  EXPECT_EQ(serial, (uint64_t{words[0] ^ words[2] ^ words[4] ^ words[6]} << 32) | (words[1] ^ words[3] ^ words[5] ^ words[7]));
+  EXPECT_EQ(serial,
+            (uint64_t{words[0] ^ words[2] ^ words[4] ^ words[6]} << 32) | (words[1] ^ words[3] ^ words[5] ^ words[7]));
   EXPECT_EQ(card->probeCardFile(m_path).x4_cardSize, 128u);
   EXPECT_EQ(card->probeCardFile(m_dir).x0_error, ECardResult::NOCARD);
   EXPECT_EQ(card->probeCardFile(m_dir / "none.raw").x0_error, ECardResult::NOCARD);
@@ -368,8 +369,7 @@ TEST_F(RawCard, TransfersStayInsideTheFile) {
   FileHandle none;
   EXPECT_EQ(card->fileRead(none, buffer.data(), 1), ECardResult::NOFILE);
   card->deleteFile(none);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Attempted to access null file\nAttempted to access null file\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Attempted to access null file\nAttempted to access null file\n");
 }
 
 TEST_F(RawCard, BrokenChainsAreReportedNotFollowed) {
@@ -462,7 +462,8 @@ TEST_F(RawCard, LegacyShortImagesAreCompletedWhenSafe) {
   image.bytes.resize(kCardBytes - 32768);
   image.save();
   auto card = reopened();
-  EXPECT_TRUE(logged("Not repairing legacy raw card image because missing block 2046 is allocated: " + m_path.string()));
+  EXPECT_TRUE(
+      logged("Not repairing legacy raw card image because missing block 2046 is allocated: " + m_path.string()));
   EXPECT_EQ(fs::file_size(m_path), kCardBytes - 32768);
 }
 

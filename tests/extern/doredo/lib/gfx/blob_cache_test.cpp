@@ -28,7 +28,7 @@ std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
 std::string key(int n) { return "dawn key " + std::to_string(n); }
 
 class BlobCacheTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     doredo::g_config = DoredoConfig{};
     cachePath_ = scratch_.path().string();
@@ -62,7 +62,8 @@ TEST_F(BlobCacheTest, SchemaOneOrNoneIsRebuiltTwoIsKept) {
     const char* schemaRows;
     long long rowsAfter;
   };
-  const Case cases[] = {{"INSERT INTO doredo_schema VALUES (1);", 0}, {"", 0}, {"INSERT INTO doredo_schema VALUES (2);", 1}};
+  const Case cases[] = {
+      {"INSERT INTO doredo_schema VALUES (1);", 0}, {"", 0}, {"INSERT INTO doredo_schema VALUES (2);", 1}};
   for (const Case& c : cases) {
     {
       Db db(DbPath());
@@ -118,9 +119,10 @@ TEST_F(BlobCacheTest, DamagedRowsLoadAsMissing) {
   cache_shutdown();
   {
     Db db(DbPath());
-    db.exec("UPDATE cache SET size = -5 WHERE size = 64 AND compressed = 0 AND rowid = 1;"
-            "UPDATE cache SET value = substr(value, 1, 10) WHERE rowid = 2;"
-            "UPDATE cache SET value = x'0102030405' WHERE compressed = 1;");
+    db.exec(
+        "UPDATE cache SET size = -5 WHERE size = 64 AND compressed = 0 AND rowid = 1;"
+        "UPDATE cache SET value = substr(value, 1, 10) WHERE rowid = 2;"
+        "UPDATE cache SET value = x'0102030405' WHERE compressed = 1;");
   }
   LogCapture log;
   EXPECT_EQ(Size(key(1)), 0u);

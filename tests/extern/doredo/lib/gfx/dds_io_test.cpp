@@ -110,7 +110,8 @@ TEST(DdsIo, FormatsAndRefusals) {
       {dim4, WGPUTextureFormat_Undefined},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "dxgi " << c.spec.dxgiFormat << " code " << (c.spec.fourcc ? c.spec.fourcc : "-"));
+    SCOPED_TRACE(testing::Message() << "dxgi " << c.spec.dxgiFormat << " code "
+                                    << (c.spec.fourcc ? c.spec.fourcc : "-"));
     const auto parsed = dds::parse_dds_header(write_dds(c.spec, {}));
     if (c.format == WGPUTextureFormat_Undefined) {
       EXPECT_FALSE(parsed);
@@ -169,7 +170,8 @@ TEST(DdsIo, MipTails) {
   vask_test::TempFolder folder("texture-pack-dds");
   const auto fromFile = dds::load_dds_mip_tail(folder.write("a.dds", file), 64);
   ASSERT_TRUE(fromFile);
-  EXPECT_EQ(std::vector<uint8_t>(fromFile->texture.data.data(), fromFile->texture.data.data() + fromFile->texture.data.size()),
+  EXPECT_EQ(std::vector<uint8_t>(fromFile->texture.data.data(),
+                                 fromFile->texture.data.data() + fromFile->texture.data.size()),
             std::vector<uint8_t>(data.begin() + prefix, data.end()));
   // A file cut inside its tail.
   std::vector<uint8_t> cut = file;

@@ -17,8 +17,8 @@ using doredo::ByteBuffer;
 TEST(FramePacket, NewPacketIsEmptyWithOwnedBuffers) {
   FramePacket packet;
   EXPECT_EQ(packet.vaskCurrentCamera, -1);
-  for (const ByteBuffer* buffer : {&packet.verts, &packet.uniforms, &packet.indices, &packet.storage,
-                                   &packet.textureUpload}) {
+  for (const ByteBuffer* buffer :
+       {&packet.verts, &packet.uniforms, &packet.indices, &packet.storage, &packet.textureUpload}) {
     EXPECT_TRUE(buffer->owned());
     EXPECT_EQ(buffer->data(), nullptr);
     EXPECT_EQ(buffer->size(), 0u);

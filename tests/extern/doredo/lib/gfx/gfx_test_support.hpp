@@ -20,7 +20,7 @@ struct LogLine {
 
 // Collects every log line (all levels) while it lives.
 class LogCapture {
-public:
+ public:
   LogCapture();
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
@@ -34,19 +34,19 @@ public:
 
 // A fresh folder under the system's temporary folder, removed again with the object.
 class ScratchFolder {
-public:
+ public:
   ScratchFolder();
   ~ScratchFolder();
   const std::filesystem::path& path() const { return m_path; }
   std::string file(const std::string& name) const { return (m_path / name).string(); }
 
-private:
+ private:
   std::filesystem::path m_path;
 };
 
 // A connection of the test's own; fails the test when the file cannot be opened.
 class Db {
-public:
+ public:
   explicit Db(const std::string& path);
   ~Db();
   Db(const Db&) = delete;
@@ -57,7 +57,7 @@ public:
   // The first column of the first row as an integer (-1 without a row).
   long long scalar(const std::string& sql);
 
-private:
+ private:
   sqlite3* m_db = nullptr;
 };
 

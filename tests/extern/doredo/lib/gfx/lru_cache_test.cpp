@@ -28,7 +28,7 @@ TEST(LruCache, BudgetEvictsTheLeastRecentlyUsedUnpinnedEntry) {
   f.cache.insert(1, 10, 40);
   f.cache.insert(2, 20, 40);
   ASSERT_NE(f.cache.find(1), nullptr);  // 1 is now the most recent
-  f.cache.insert(3, 30, 40);            // 120 > 100: 2 goes
+  f.cache.insert(3, 30, 40);  // 120 > 100: 2 goes
   EXPECT_EQ(f.removed, (std::vector<int>{20}));
   EXPECT_EQ(f.keys(), (std::vector<int>{3, 1}));
   EXPECT_EQ(f.cache.bytes(), 80u);
@@ -80,7 +80,7 @@ TEST(LruCache, IdleSweepRunsEverySixteenthFrame) {
   f.cache.insert_pinned(2, 20, 1);
   for (int frame = 1; frame <= 32; ++frame) f.cache.sweep();
   EXPECT_TRUE(f.removed.empty());  // 32 frames old is not older than 32
-  f.cache.sweep();                 // frame 33: no sweep frame
+  f.cache.sweep();  // frame 33: no sweep frame
   EXPECT_TRUE(f.removed.empty());
   for (int frame = 34; frame <= 48; ++frame) f.cache.sweep();
   // At frame 48 the unpinned entry is 48 frames old; the pinned one is stepped over.
@@ -96,7 +96,7 @@ TEST(LruCache, AFindKeepsAnEntryFromTheSweep) {
   f.cache.find(1);  // last used at frame 31
   for (int frame = 32; frame <= 63; ++frame) f.cache.sweep();
   EXPECT_TRUE(f.removed.empty());  // at 48 it is 17 frames old
-  f.cache.sweep();                 // 64: 33 frames old
+  f.cache.sweep();  // 64: 33 frames old
   EXPECT_EQ(f.removed, (std::vector<int>{10}));
 }
 

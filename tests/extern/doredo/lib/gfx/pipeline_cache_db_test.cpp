@@ -51,7 +51,7 @@ int64_t key_of(ShaderType type, const std::vector<uint8_t>& record) {
 }
 
 class PipelineCacheDbTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     doredo::g_config = DoredoConfig{};
     cachePath_ = scratch_.path().string();
@@ -112,9 +112,10 @@ protected:
 TEST_F(PipelineCacheDbTest, OtherSchemaIsEmptiedAndRebuilt) {
   {
     Db db(DbPath());
-    db.exec("CREATE TABLE doredo_schema(value INTEGER); INSERT INTO doredo_schema VALUES (7);"
-            "CREATE TABLE pipeline_cache (type INTEGER, hash INTEGER, config BLOB);"
-            "INSERT INTO pipeline_cache VALUES (1, 2, x'00');");
+    db.exec(
+        "CREATE TABLE doredo_schema(value INTEGER); INSERT INTO doredo_schema VALUES (7);"
+        "CREATE TABLE pipeline_cache (type INTEGER, hash INTEGER, config BLOB);"
+        "INSERT INTO pipeline_cache VALUES (1, 2, x'00');");
   }
   Run();
   Db db(DbPath());
@@ -169,7 +170,7 @@ TEST_F(PipelineCacheDbTest, SeedMergesKeepingTheEarliestUseAndSkipsBadRows) {
     seed.exec(kSchema);
     insert_row(seed, 1, key_of(ShaderType::GX, shared), 13, 2772, shared, 50);
     insert_row(seed, 2, key_of(ShaderType::Rml, seedOnly), 3, 36, seedOnly, 10);
-    insert_row(seed, 0, 77, 5, 8, std::vector<uint8_t>(7, 0), 0);   // size says 8, blob has 7
+    insert_row(seed, 0, 77, 5, 8, std::vector<uint8_t>(7, 0), 0);  // size says 8, blob has 7
     insert_row(seed, 300, 78, 5, 8, std::vector<uint8_t>(8, 0), 0);  // no such type
     insert_row(seed, 0, 79, 5, 8, std::vector<uint8_t>(8, 0), 0x100000000);
   }
@@ -220,7 +221,8 @@ TEST_F(PipelineCacheDbTest, SeedIsLookedForBesideTheResourcesPath) {
     LogCapture log;
     Run();
     EXPECT_TRUE(log.has(LOG_INFO, "No bundled initial pipeline cache found at '" + c.expected + "'"))
-        << c.resources.value_or("(none)") << "\n" << log.dump();
+        << c.resources.value_or("(none)") << "\n"
+        << log.dump();
   }
   const std::string backslash = missing + "\\";
   doredo::g_config.resourcesPath = backslash.c_str();

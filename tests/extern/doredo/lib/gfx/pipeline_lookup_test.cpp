@@ -21,7 +21,7 @@ namespace {
 using namespace doredo::gfx;
 
 class PipelineLookupTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     doredo::g_config = DoredoConfig{};
     cachePath_ = scratch_.path().string();

@@ -74,8 +74,8 @@ inline std::vector<uint8_t> clear_record(bool color, bool alpha, bool depth) {
 
 inline std::vector<uint8_t> rml_record(uint32_t kind) {
   std::vector<uint8_t> r(doredo::gfx::RmlPipelineConfigSize, 0);
-  const uint32_t fields[9] = {doredo::gfx::RmlPipelineConfigVersion, kind, 0x12 /* an RGBA8 format */, 4, 0,
-                              0x26 /* Stencil8 */, 1, 1, 15};
+  const uint32_t fields[9] = {
+      doredo::gfx::RmlPipelineConfigVersion, kind, 0x12 /* an RGBA8 format */, 4, 0, 0x26 /* Stencil8 */, 1, 1, 15};
   for (size_t i = 0; i < 9; ++i) {
     put32(r, i * 4, fields[i]);
   }

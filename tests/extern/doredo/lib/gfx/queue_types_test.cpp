@@ -78,7 +78,8 @@ TEST(BoundedQueue, ARefusedItemReleasesItsWaiter) {
 
   auto late = std::make_shared<SyncState>();
   int ran = 0;
-  EXPECT_FALSE(queue.push(QueueItem(ItemType::Sync, 0, 0, [&ran] { ++ran; }, late)));
+  EXPECT_FALSE(queue.push(QueueItem(
+      ItemType::Sync, 0, 0, [&ran] { ++ran; }, late)));
   EXPECT_TRUE(late->complete);
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(queue.size(), 1u);
@@ -158,7 +159,8 @@ TEST(BoundedQueue, ResetDropsItemsUnrunAndReopens) {
   BoundedQueue queue(4);
   int ran = 0;
   auto sync = std::make_shared<SyncState>();
-  ASSERT_TRUE(queue.push(QueueItem(ItemType::Sync, 0, 0, [&ran] { ++ran; }, sync)));
+  ASSERT_TRUE(queue.push(QueueItem(
+      ItemType::Sync, 0, 0, [&ran] { ++ran; }, sync)));
   queue.close();
   queue.reset();
   EXPECT_EQ(queue.size(), 0u);

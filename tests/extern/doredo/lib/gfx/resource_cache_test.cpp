@@ -22,7 +22,7 @@ using namespace doredo::gfx;
 using namespace doredo::webgpu;
 
 class NullDeviceTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     doredo::g_config = DoredoConfig{};
     cachePath_ = scratch_.path().string();
@@ -101,7 +101,8 @@ protected:
     };
     WGPUDevice deviceHandle = nullptr;
     deviceInfo.userdata1 = &deviceHandle;
-    if (!vask_test::wait_gpu(api(), instance_.Get(), api().wgpuAdapterRequestDevice(adapter.Get(), &deviceDesc, deviceInfo),
+    if (!vask_test::wait_gpu(api(), instance_.Get(),
+                             api().wgpuAdapterRequestDevice(adapter.Get(), &deviceDesc, deviceInfo),
                              "the Null device's request")) {
       return false;
     }
@@ -169,11 +170,9 @@ TEST_F(NullDeviceTest, BindGroupsUnusedForMoreThan32FramesExpireOnSweepFrames) {
     bool keeps96;
   };
   const Sweep sweeps[] = {
-      {112, true, true},
-      {127, true, true},  // not a sweep frame
+      {112, true, true}, {127, true, true},  // not a sweep frame
       {128, true, true},  // 128 - 96 = 32 is not more than 32
-      {143, true, true},
-      {144, false, false},
+      {143, true, true}, {144, false, false},
   };
   for (const Sweep& sweep : sweeps) {
     g_frameIndex = sweep.frame;
@@ -210,7 +209,8 @@ CompiledPipeline build_real_pipeline(std::span<const uint8_t>, const RenderTarge
   WGPUShaderModuleDescriptor moduleDesc{};
   moduleDesc.nextInChain = &wgsl.chain;
   moduleDesc.label = string_view("test shader");
-  wgpu::ShaderModule module = wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(g_device.Get(), &moduleDesc));
+  wgpu::ShaderModule module =
+      wgpu::ShaderModule::Acquire(api().wgpuDeviceCreateShaderModule(g_device.Get(), &moduleDesc));
   WGPUColorTargetState colorTarget{};
   colorTarget.format = WGPUTextureFormat_RGBA8Unorm;
   colorTarget.writeMask = WGPUColorWriteMask_All;

@@ -46,7 +46,7 @@ struct ColourCase {
   const char* name;
   uint32_t format;
 };
-constexpr ColourCase kColourFormats[] = {{"I4", 0},     {"I8", 1},     {"IA4", 2},    {"IA8", 3},
+constexpr ColourCase kColourFormats[] = {{"I4", 0},     {"I8", 1},     {"IA4", 2},   {"IA8", 3},
                                          {"RGB565", 4}, {"RGB5A3", 5}, {"RGBA8", 6}, {"CMPR", 14}};
 
 TEST(TextureConvert, EveryColourFormatDecodesAsTheReference) {
@@ -131,7 +131,8 @@ TEST(TextureConvert, PcFormatsFollowTheDeviceFlags) {
 // One 4x4 block of a 16-bit format holding `value` in every texel.
 std::vector<uint8_t> block16(uint16_t value) {
   std::vector<uint8_t> out;
-  for (int i = 0; i < 16; ++i) out.push_back(static_cast<uint8_t>(value >> 8)), out.push_back(static_cast<uint8_t>(value));
+  for (int i = 0; i < 16; ++i)
+    out.push_back(static_cast<uint8_t>(value >> 8)), out.push_back(static_cast<uint8_t>(value));
   return out;
 }
 
@@ -140,11 +141,12 @@ TEST(TextureConvert, KnownValues) {
     uint16_t value;
     std::array<uint8_t, 4> rgba;
   };
-  for (const Case& c : {Case{0x3FFF, {255, 255, 255, 109}}, Case{0x7FFF, {255, 255, 255, 255}},
-                        Case{0x8000, {0, 0, 0, 255}}}) {
+  for (const Case& c :
+       {Case{0x3FFF, {255, 255, 255, 109}}, Case{0x7FFF, {255, 255, 255, 255}}, Case{0x8000, {0, 0, 0, 255}}}) {
     const ConvertedTexture t = convert_texture(5, 4, 4, 1, block16(c.value), kNoCaps);
     EXPECT_EQ(bytes_of(t)[0], c.rgba[0]) << std::hex << c.value;
-    EXPECT_EQ(std::vector<uint8_t>(t.data.data(), t.data.data() + 4), std::vector<uint8_t>(c.rgba.begin(), c.rgba.end()))
+    EXPECT_EQ(std::vector<uint8_t>(t.data.data(), t.data.data() + 4),
+              std::vector<uint8_t>(c.rgba.begin(), c.rgba.end()))
         << std::hex << c.value;
   }
 
@@ -154,7 +156,7 @@ TEST(TextureConvert, KnownValues) {
   for (int sub = 0; sub < 4; ++sub) {
     uint8_t* s = &cmpr[8 * sub];
     s[0] = 0xF8, s[1] = 0x00, s[2] = 0xF8, s[3] = 0x00;  // red, twice
-    s[4] = s[5] = s[6] = s[7] = 0xFF;                    // every index 3
+    s[4] = s[5] = s[6] = s[7] = 0xFF;  // every index 3
   }
   const ConvertedTexture c = convert_texture(14, 8, 8, 1, cmpr, kNoCaps);
   EXPECT_EQ(std::vector<uint8_t>(c.data.data(), c.data.data() + 4), (std::vector<uint8_t>{255, 0, 0, 0}));
@@ -165,9 +167,11 @@ TEST(TextureConvert, KnownValues) {
   // An index equal to the entry count is transparent black; one below it is its entry.
   std::vector<uint8_t> c8(32, 0);
   c8[0] = 4, c8[1] = 3;
-  const std::vector<uint8_t> tlut = {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x7F, 0xFF};  // IA8: 3 x (255, a 128), last a 127
+  const std::vector<uint8_t> tlut = {0x80, 0xFF, 0x80, 0xFF,
+                                     0x80, 0xFF, 0x7F, 0xFF};  // IA8: 3 x (255, a 128), last a 127
   const ConvertedTexture p = convert_texture_palette(9, 8, 4, 1, c8, 0, 4, tlut);
-  EXPECT_EQ(std::vector<uint8_t>(p.data.data(), p.data.data() + 8), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 127}));
+  EXPECT_EQ(std::vector<uint8_t>(p.data.data(), p.data.data() + 8),
+            (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 127}));
 
   // A 4x4 I4 texture still takes a whole 8x8 block; a 1x1 RGBA8 level takes 64 bytes.
   auto i4 = gx_ref::random_bytes(32, 7);
@@ -213,9 +217,8 @@ std::vector<uint8_t> box_chain(uint32_t size, uint32_t mips) {
           auto at = [&](uint32_t xx, uint32_t yy) {
             return uint32_t{levels.back()[(size_t{std::min(yy, s - 1)} * s + std::min(xx, s - 1)) * 4 + c]};
           };
-          next[(size_t{y} * n + x) * 4 + c] =
-              static_cast<uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
-                                    at(2 * x + 1, 2 * y + 1) + 2) >> 2);
+          next[(size_t{y} * n + x) * 4 + c] = static_cast<uint8_t>(
+              (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) >> 2);
         }
       }
     }
@@ -241,8 +244,8 @@ TEST(TextureConvert, MipCheck) {
   for (uint32_t l = 0, s = 1024; l < 11; ++l, s = std::max(s / 2, 1u)) {
     for (uint32_t i = 0; i < s * s; ++i) {
       const bool off = l >= 9;
-      chain.insert(chain.end(), {uint8_t(off ? 255 : 0), uint8_t(off ? 255 : 0), uint8_t(off ? 255 : 0),
-                                 uint8_t(off ? 0 : 255)});
+      chain.insert(chain.end(),
+                   {uint8_t(off ? 255 : 0), uint8_t(off ? 255 : 0), uint8_t(off ? 255 : 0), uint8_t(off ? 0 : 255)});
     }
   }
   EXPECT_TRUE(arb_mip_check(1024, 1024, 11, chain));

@@ -18,7 +18,7 @@ using namespace doredo::texture;
 namespace fs = std::filesystem;
 
 class TexturePackFolder : public texture_pack_test::TexturePackTest {
-protected:
+ protected:
   void touch(const std::string& relative) {
     const fs::path p = fs::path(m_folder.path()) / relative;
     fs::create_directories(p.parent_path());

@@ -38,7 +38,8 @@ TEST(TexturePackLoading, PngPicturesComeBackAsRgba8) {
   auto t = doredo::gfx::png::parse_png_bytes(vask_test::write_png(grey));
   ASSERT_TRUE(t);
   EXPECT_EQ(t->format, WGPUTextureFormat_RGBA8Unorm);
-  EXPECT_EQ(std::vector<uint8_t>(t->data.data(), t->data.data() + 8), (std::vector<uint8_t>{10, 10, 10, 200, 20, 20, 20, 100}));
+  EXPECT_EQ(std::vector<uint8_t>(t->data.data(), t->data.data() + 8),
+            (std::vector<uint8_t>{10, 10, 10, 200, 20, 20, 20, 100}));
 
   vask_test::PngSpec rgb16;
   rgb16.colourType = PNG_COLOR_TYPE_RGB;
@@ -137,7 +138,8 @@ TEST(TexturePackLoading, SidecarChains) {
   texture_pack_test::DdsSpec spec;
   spec.width = spec.height = 8;
   spec.mips = 4;
-  const std::string dds = folder.write("b.dds", texture_pack_test::write_dds(spec, std::vector<uint8_t>(32 + 8 + 8 + 8, 4)));
+  const std::string dds =
+      folder.write("b.dds", texture_pack_test::write_dds(spec, std::vector<uint8_t>(32 + 8 + 8 + 8, 4)));
   folder.write("b_mip1.dds", texture_pack_test::write_dds(spec, std::vector<uint8_t>(56)));
   FileTextureSource chained(dds);
   EXPECT_EQ(load_encoded_replacement(chained, kAll)->mips, 4u);
@@ -166,7 +168,9 @@ TEST(TexturePackLoading, AOneTexelBaseTakesNoSidecar) {
   struct Endless {
     static bool read(void*, const char* path, std::vector<uint8_t>& out) {
       const std::string p(path);
-      out = solid_png(p.find("_mip1") != std::string::npos ? 2 : p.find("_mip") != std::string::npos ? 1 : 4,
+      out = solid_png(p.find("_mip1") != std::string::npos  ? 2
+                      : p.find("_mip") != std::string::npos ? 1
+                                                            : 4,
                       p.find("_mip") != std::string::npos ? 1 : 2, 3);
       return true;
     }
@@ -206,7 +210,8 @@ TEST(TexturePackLoading, DeviceFormatsAndLimits) {
   texture_pack_test::DdsSpec odd;
   odd.width = 30;
   odd.height = 32;
-  FileTextureSource oddSource(folder.write("odd.dds", texture_pack_test::write_dds(odd, std::vector<uint8_t>(8 * 8 * 8))));
+  FileTextureSource oddSource(
+      folder.write("odd.dds", texture_pack_test::write_dds(odd, std::vector<uint8_t>(8 * 8 * 8))));
   EXPECT_FALSE(load_encoded_replacement(oddSource, kAll));
   EXPECT_TRUE(log.has(LOG_WARNING, "because 30x32 is not aligned to 4x4 texel blocks for format"));
   // A side above the device's limit never reaches texture creation.
@@ -286,7 +291,8 @@ TEST(TexturePackLoading, FilesAreReadOnlyAsFarAsTheirPictures) {
 
   texture_pack_test::DdsSpec bc1;
   bc1.width = bc1.height = 64;
-  FileTextureSource dds(with_tail(folder, "tail.dds", texture_pack_test::write_dds(bc1, std::vector<uint8_t>(16 * 16 * 8, 5)), kTail));
+  FileTextureSource dds(
+      with_tail(folder, "tail.dds", texture_pack_test::write_dds(bc1, std::vector<uint8_t>(16 * 16 * 8, 5)), kTail));
   before = vask_test::bytes_read_so_far();
   const auto fromDds = load_encoded_replacement(dds, kAll);
   ASSERT_TRUE(fromDds);
@@ -305,8 +311,9 @@ TEST(TexturePackLoading, FilesAreReadOnlyAsFarAsTheirPictures) {
   before = vask_test::bytes_read_so_far();
   EXPECT_FALSE(load_encoded_replacement(bigSource, kAll));
   EXPECT_LT(vask_test::bytes_read_so_far() - before, uint64_t{1} << 20);
-  EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture " + bigPath +
-                                       ": its 14 levels of 8192x8192 take 342 MiB, beyond the 256 MiB a texture may take"))
+  EXPECT_TRUE(
+      log.has(LOG_WARNING, "texture_replacement: failed to load texture " + bigPath +
+                               ": its 14 levels of 8192x8192 take 342 MiB, beyond the 256 MiB a texture may take"))
       << log.dump();
   // From memory the budget holds the same.
   std::string why;
@@ -327,17 +334,20 @@ TEST(TexturePackLoading, FilesAreReadOnlyAsFarAsTheirPictures) {
   flags.mips = 3;
   flags.mipFlags = false;
   const Refusal refusals[] = {
-      {"cut.dds", texture_pack_test::write_dds(bc1, std::vector<uint8_t>(100)), "the file ends 1948 bytes before its levels do"},
+      {"cut.dds", texture_pack_test::write_dds(bc1, std::vector<uint8_t>(100)),
+       "the file ends 1948 bytes before its levels do"},
       {"cube.dds", texture_pack_test::write_dds(cube, std::vector<uint8_t>(2048)), "it is a cube map or a volume"},
       {"dxt2.dds", texture_pack_test::write_dds(odd, std::vector<uint8_t>(2048)),
        "its four-character code is not one of the formats read"},
-      {"flags.dds", texture_pack_test::write_dds(flags, std::vector<uint8_t>(4096)), "its 3 levels lack the mipmap flags"},
+      {"flags.dds", texture_pack_test::write_dds(flags, std::vector<uint8_t>(4096)),
+       "its 3 levels lack the mipmap flags"},
       {"text.dds", {'h', 'e', 'l', 'l', 'o'}, "it is not a DDS file"},
   };
   for (const Refusal& r : refusals) {
     FileTextureSource source(folder.write(r.name, r.file));
     EXPECT_FALSE(load_encoded_replacement(source, kAll)) << r.name;
-    EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture " + folder.file(r.name) + ": " + r.why))
+    EXPECT_TRUE(
+        log.has(LOG_WARNING, "texture_replacement: failed to load texture " + folder.file(r.name) + ": " + r.why))
         << r.name << "\n"
         << log.dump();
   }

@@ -135,7 +135,7 @@ TEST(TexturePackNames, SourceKeysHashTheBaseLevelAndTheUsedPalette) {
   edited[100] ^= 0xFF;  // outside the used range
   EXPECT_EQ(compute_referenced_tlut_hash(c8, edited), hash);
   EXPECT_FALSE(compute_referenced_tlut_hash(c8, std::span(palette).first(10)));  // falls short
-  EXPECT_FALSE(compute_referenced_tlut_hash(rgba, palette));                     // not a palette format
+  EXPECT_FALSE(compute_referenced_tlut_hash(rgba, palette));  // not a palette format
   EXPECT_TRUE(build_source_key_base(c8).hasTlut);
   // C4 8x8 (one 32-byte tile): both nibbles count, here 1 to 9 (the scan goes sixteen
   // bytes at a time, the last bytes alone).

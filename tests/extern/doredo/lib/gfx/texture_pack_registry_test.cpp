@@ -106,12 +106,12 @@ TEST_F(TexturePackRegistry, WildcardsStandForTheHashesOnly) {
   GXTexObj_ obj = object(indices.data());
   obj.mFormat = 9;
   const TextureSourceKey exact = source(2, 9, 8, 8, 0x10, true);
-  const auto tlutWild = register_replacement(*parse_replacement_filename("tex1_8x8_0000000000000002_$_9.png"), raw(8, 8),
-                                             {});
+  const auto tlutWild =
+      register_replacement(*parse_replacement_filename("tex1_8x8_0000000000000002_$_9.png"), raw(8, 8), {});
   EXPECT_EQ(tr::find_source_replacement(obj, exact)->id, tlutWild.id);
   clear_replacements();
-  const auto texWild = register_replacement(*parse_replacement_filename("tex1_8x8_$_0000000000000010_9.png"), raw(8, 8),
-                                            {});
+  const auto texWild =
+      register_replacement(*parse_replacement_filename("tex1_8x8_$_0000000000000010_9.png"), raw(8, 8), {});
   EXPECT_EQ(tr::find_source_replacement(obj, exact)->id, texWild.id);
   EXPECT_FALSE(tr::find_source_replacement(obj, source(2, 9, 8, 8, 0x11, true)));
   EXPECT_FALSE(tr::find_source_replacement(obj, source(2, 9, 8, 16, 0x10, true)));
@@ -162,8 +162,9 @@ TEST_F(TexturePackRegistry, AMisalignedRawTextureFailsOnce) {
   // passes, so the check is asked of the block format directly.
   EXPECT_FALSE(validate_texture_size(WGPUTextureFormat_BC1RGBAUnorm, 6, 6, "x"));
   EXPECT_TRUE(validate_texture_size(WGPUTextureFormat_RGBA8Unorm, 30, 32, "x"));
-  EXPECT_TRUE(log.has(LOG_WARNING, "texture_replacement: failed to load texture x because 6x6 is not aligned to 4x4 "
-                                   "texel blocks for format"));
+  EXPECT_TRUE(log.has(LOG_WARNING,
+                      "texture_replacement: failed to load texture x because 6x6 is not aligned to 4x4 "
+                      "texel blocks for format"));
   RawTextureReplacement tooBig = raw(20000, 16);
   const auto reg = register_replacement(k, tooBig, {});
   const auto first = tr::find_source_replacement(obj, k);

@@ -31,7 +31,7 @@ bool in_region(const void* data, uint64_t size) {
 const GXTlutObj_* no_slot(uint32_t) { return nullptr; }
 
 class TexturePackReport : public texture_pack_test::TexturePackTest {
-protected:
+ protected:
   void SetUp() override {
     TexturePackTest::SetUp();
     m_cache = m_folder.path();
@@ -122,10 +122,12 @@ TEST_F(TexturePackReport, CandidatesOfAMissingKey) {
   reg(32, 32, 0x97, 5);
   reg(16, 16, 0x96, 4);
   EXPECT_FALSE(tr::find_source_replacement(obj, key));
-  EXPECT_EQ(log.count(LOG_WARNING, "texture_replacement: candidate (same dimensions) 16x16 tex=0000000000000099 fmt=5 path="),
-            1u);
-  EXPECT_EQ(log.count(LOG_WARNING, "texture_replacement: candidate (same width/format) 16x32 tex=0000000000000098 fmt=5"),
-            1u);
+  EXPECT_EQ(
+      log.count(LOG_WARNING, "texture_replacement: candidate (same dimensions) 16x16 tex=0000000000000099 fmt=5 path="),
+      1u);
+  EXPECT_EQ(
+      log.count(LOG_WARNING, "texture_replacement: candidate (same width/format) 16x32 tex=0000000000000098 fmt=5"),
+      1u);
   EXPECT_EQ(log.count(LOG_WARNING, "texture_replacement: candidate ("), 2u);
   // Ten candidates: eight lines and the count of the rest.
   clear_replacements();

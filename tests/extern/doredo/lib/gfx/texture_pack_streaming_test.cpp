@@ -62,7 +62,7 @@ void record(uint64_t id) {
 }
 
 class TexturePackStreaming : public texture_pack_test::TexturePackTest {
-protected:
+ protected:
   void SetUp() override {
     TexturePackTest::SetUp();
     g_invalidated.clear();
@@ -82,8 +82,8 @@ protected:
 };
 
 TEST_F(TexturePackStreaming, PoolSizes) {
-  const std::pair<uint32_t, uint32_t> sizes[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3},
-                                                 {8, 4}, {16, 4}};
+  const std::pair<uint32_t, uint32_t> sizes[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2},
+                                                 {5, 2}, {6, 3}, {7, 3}, {8, 4}, {16, 4}};
   for (auto [threads, workers] : sizes) EXPECT_EQ(tr::testing::worker_count_for(threads), workers) << threads;
   for (uint32_t count : {1u, 3u, 4u}) {
     tr::shutdown();
@@ -242,8 +242,7 @@ struct Blocking {
 
 TEST_F(TexturePackStreaming, ARemovalReturnsAfterItsReadCallback) {
   Blocking blocking;
-  const auto reg =
-      register_virtual_replacement("p/tex1_4x4_0000000000000001_6.png", {&Blocking::read, &blocking}, {});
+  const auto reg = register_virtual_replacement("p/tex1_4x4_0000000000000001_6.png", {&Blocking::read, &blocking}, {});
   look(reg);
   {
     std::unique_lock lock(blocking.mutex);

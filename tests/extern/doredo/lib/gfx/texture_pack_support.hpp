@@ -20,7 +20,7 @@ using vask_test::write_dds;
 
 // Every test starts and ends with an empty, stopped service and report mode off.
 class TexturePackTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     doredo::gfx::texture_replacement::shutdown();
     m_dumps = doredo::g_config.allowTextureDumps;
@@ -36,7 +36,7 @@ protected:
     doredo::g_config.cachePath = m_cache;
   }
 
-private:
+ private:
   bool m_dumps = false;
   const char* m_cache = nullptr;
 };

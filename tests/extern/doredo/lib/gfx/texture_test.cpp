@@ -31,7 +31,7 @@ void record_upload(const uint8_t* data, uint32_t bytesPerRow, uint32_t rows, con
 }
 
 class TextureTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g_uploads.clear();
     previous_ = set_texture_upload_queue(record_upload);
@@ -51,10 +51,10 @@ TEST_F(TextureTest, SizesTheDeviceWouldRefuseMakeNoTexture) {
     bool refused;
   };
   const Case cases[] = {
-      {0, 8, 1, WGPUTextureFormat_RGBA8Unorm, true},      {8, 0, 1, WGPUTextureFormat_RGBA8Unorm, true},
-      {8193, 4, 1, WGPUTextureFormat_RGBA8Unorm, true},   {8192, 4, 1, WGPUTextureFormat_RGBA8Unorm, false},
-      {8, 8, 5, WGPUTextureFormat_RGBA8Unorm, true},      {8, 8, 4, WGPUTextureFormat_RGBA8Unorm, false},
-      {8, 8, 0, WGPUTextureFormat_RGBA8Unorm, true},      {6, 8, 1, WGPUTextureFormat_BC1RGBAUnorm, true},
+      {0, 8, 1, WGPUTextureFormat_RGBA8Unorm, true},    {8, 0, 1, WGPUTextureFormat_RGBA8Unorm, true},
+      {8193, 4, 1, WGPUTextureFormat_RGBA8Unorm, true}, {8192, 4, 1, WGPUTextureFormat_RGBA8Unorm, false},
+      {8, 8, 5, WGPUTextureFormat_RGBA8Unorm, true},    {8, 8, 4, WGPUTextureFormat_RGBA8Unorm, false},
+      {8, 8, 0, WGPUTextureFormat_RGBA8Unorm, true},    {6, 8, 1, WGPUTextureFormat_BC1RGBAUnorm, true},
       {8, 8, 3, WGPUTextureFormat_BC1RGBAUnorm, false},
   };
   for (const Case& c : cases) {
@@ -189,24 +189,24 @@ TEST_F(TextureTest, SamplersOfTextureObjects) {
       {"near mip near", mode0(GX_REPEAT, GX_REPEAT, 1, false, 0), mode1(0.5f, 3), &plain, WGPUAddressMode_Repeat,
        WGPUAddressMode_Repeat, WGPUFilterMode_Nearest, WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Nearest, 0.5f, 3,
        1},
-      {"code 3 reads as near", mode0(GX_CLAMP, GX_CLAMP, 3, false, 0), mode1(0, 2), &plain,
-       WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Nearest, WGPUFilterMode_Nearest,
-       WGPUMipmapFilterMode_Undefined, 0, 0, 1},
+      {"code 3 reads as near", mode0(GX_CLAMP, GX_CLAMP, 3, false, 0), mode1(0, 2), &plain, WGPUAddressMode_ClampToEdge,
+       WGPUAddressMode_ClampToEdge, WGPUFilterMode_Nearest, WGPUFilterMode_Nearest, WGPUMipmapFilterMode_Undefined, 0,
+       0, 1},
       {"LIN_MIP_LIN and ANISO_4 at 16", mode0(GX_CLAMP, GX_CLAMP, 6, true, GX_ANISO_4), mode1(0, 10), &plain,
        WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Linear, WGPUFilterMode_Linear,
        WGPUMipmapFilterMode_Linear, 0, 10, 16},
-      {"ANISO_2 halves and turns nearest into linear", mode0(GX_CLAMP, GX_CLAMP, 1, false, GX_ANISO_2),
-       mode1(0, 10), &plain, WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Linear,
-       WGPUFilterMode_Linear, WGPUMipmapFilterMode_Linear, 0, 10, 8},
-      {"arbitrary mips keep the GX filters", mode0(GX_CLAMP, GX_CLAMP, 5, true, GX_ANISO_4), mode1(0, 10),
-       &arbitrary, WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Linear,
-       WGPUFilterMode_Linear, WGPUMipmapFilterMode_Nearest, 0, 10, 1},
+      {"ANISO_2 halves and turns nearest into linear", mode0(GX_CLAMP, GX_CLAMP, 1, false, GX_ANISO_2), mode1(0, 10),
+       &plain, WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Linear, WGPUFilterMode_Linear,
+       WGPUMipmapFilterMode_Linear, 0, 10, 8},
+      {"arbitrary mips keep the GX filters", mode0(GX_CLAMP, GX_CLAMP, 5, true, GX_ANISO_4), mode1(0, 10), &arbitrary,
+       WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Linear, WGPUFilterMode_Linear,
+       WGPUMipmapFilterMode_Nearest, 0, 10, 1},
       {"replacement without GX mips", mode0(GX_CLAMP, GX_CLAMP, 4, true, GX_ANISO_4), mode1(0, 0), &replacement,
        WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Linear, WGPUFilterMode_Linear,
        WGPUMipmapFilterMode_Nearest, 0, 1000, 1},
       {"no texture bound", mode0(GX_REPEAT, GX_MIRROR, 4, true, 0), mode1(2, 4), nullptr, WGPUAddressMode_Repeat,
-       WGPUAddressMode_MirrorRepeat, WGPUFilterMode_Linear, WGPUFilterMode_Linear, WGPUMipmapFilterMode_Undefined, 0,
-       0, 1},
+       WGPUAddressMode_MirrorRepeat, WGPUFilterMode_Linear, WGPUFilterMode_Linear, WGPUMipmapFilterMode_Undefined, 0, 0,
+       1},
       {"minimum above maximum", mode0(GX_CLAMP, GX_CLAMP, 2, false, 0), mode1(6, 2), &plain,
        WGPUAddressMode_ClampToEdge, WGPUAddressMode_ClampToEdge, WGPUFilterMode_Nearest, WGPUFilterMode_Nearest,
        WGPUMipmapFilterMode_Linear, 2, 2, 1},
@@ -230,9 +230,7 @@ TEST_F(TextureTest, SamplersOfTextureObjects) {
   EXPECT_EQ(sampler_descriptor(mode0(0, 0, 6, true, GX_ANISO_4), mode1(0, 4), &plain).maxAnisotropy, 1);
 }
 
-TEST(TextureDeathTest, WrapModeThreeIsFatal) {
-  EXPECT_DEATH(sampler_descriptor(3, 0, nullptr), "invalid wrap mode 3");
-}
+TEST(TextureDeathTest, WrapModeThreeIsFatal) { EXPECT_DEATH(sampler_descriptor(3, 0, nullptr), "invalid wrap mode 3"); }
 
 TEST(TextureDeathTest, UnknownPaletteConversionIsFatal) {
   // Stopped before it looks at the encoder or the textures.

@@ -23,17 +23,17 @@ TEST(VertexLayout, SizesFollowDescriptorAndFormat) {
   constexpr uint32_t kPosXyzF32 = 1 | (4 << 1);
   const SizeCase cases[] = {
       {0, 0, 0, 0, 0, 0},
-      {1u << 9, 0, kPosXyzF32, 0, 0, 12},                                     // position xyz f32
-      {1u << 9, 0, 0, 0, 0, 2},                                               // position xy u8
-      {1 | (1u << 2) | (1u << 9), 0, kPosXyzF32, 0, 0, 14},                   // two matrix indices
+      {1u << 9, 0, kPosXyzF32, 0, 0, 12},  // position xyz f32
+      {1u << 9, 0, 0, 0, 0, 2},  // position xy u8
+      {1 | (1u << 2) | (1u << 9), 0, kPosXyzF32, 0, 0, 14},  // two matrix indices
       {(1u << 9) | (2u << 11) | (1u << 13), 0, kPosXyzF32 | (5u << 14) | (1u << 13), 0, 0, 17},  // idx8 normal, rgba8
-      {(3u << 9) | (3u << 11), 0, 1u << 31, 0, 0, 8},                         // idx16 position, idx16 NBT3 normal
-      {(2u << 11), 0, 1u << 31, 0, 0, 3},                                     // idx8 NBT3 normal
-      {(1u << 11), 0, (4u << 10) | (1u << 9), 0, 0, 36},                      // direct NBT f32
-      {(1u << 15), 0, (0u << 18), 0, 0, 2},                                   // clr1 rgb565
-      {0, 1 | (3u << 2), (1u << 21) | (3u << 22), 0, 0, 6},                   // tex0 st s16, tex1 idx16
-      {0, 1u << 8, 0, 4u << 28, 0, 4},                                        // tex4 s f32 (format B)
-      {0, 1u << 14, 0, 0, (1u << 23) | (2u << 24), 4},                        // tex7 st u16 (format C)
+      {(3u << 9) | (3u << 11), 0, 1u << 31, 0, 0, 8},  // idx16 position, idx16 NBT3 normal
+      {(2u << 11), 0, 1u << 31, 0, 0, 3},  // idx8 NBT3 normal
+      {(1u << 11), 0, (4u << 10) | (1u << 9), 0, 0, 36},  // direct NBT f32
+      {(1u << 15), 0, (0u << 18), 0, 0, 2},  // clr1 rgb565
+      {0, 1 | (3u << 2), (1u << 21) | (3u << 22), 0, 0, 6},  // tex0 st s16, tex1 idx16
+      {0, 1u << 8, 0, 4u << 28, 0, 4},  // tex4 s f32 (format B)
+      {0, 1u << 14, 0, 0, (1u << 23) | (2u << 24), 4},  // tex7 st u16 (format C)
   };
   for (const SizeCase& c : cases) {
     VertexLayout layout;
@@ -88,7 +88,7 @@ TEST(VertexLayout, BuiltInHandlerSizesDrawsFromTheStream) {
   const uint8_t stream[] = {
       kCpLoadOpcode, 0x50, 0x00, 0x00, 0x02, 0x00,  // position direct
       kCpLoadOpcode, 0x72, 0x00, 0x00, 0x00, 0x09,  // format 2: xyz f32
-      0x92, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0x92,          0x00, 0x01, 0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0,
       kCpLoadOpcode, 0x50, 0x00, 0x00, 0x00, 0x00,  // back to nothing
       0x48,
   };

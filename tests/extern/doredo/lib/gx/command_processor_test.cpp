@@ -29,19 +29,18 @@ Decoded decode(const Bytes& bytes, uint32_t vertexSize = 4) {
 
 TEST(CommandProcessor, RegisterLoadsAndNops) {
   const Decoded d = decode({
-      0x00, 0x01, 0x07,                          // one-byte no-ops
-      0x08, 0x50, 0x00, 0x00, 0x06, 0x00,        // CP load
-      0x61, 0x41, 0x00, 0x00, 0x12,              // BP load as the GX interface writes it
-      0x10, 0x00, 0x01, 0x10, 0x1A,              // XF load of 2 words at 0x101A
-      0x3F, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
-      0x20, 0x00, 0x05, 0x20, 0x0C,              // indexed load A: 3 words at 0x00C
-      0x38, 0x00, 0x01, 0xF6, 0x00,              // indexed load D: 16 words at 0x600
-      0x48,                                      // invalidate vertex arrays
+      0x00, 0x01, 0x07,  // one-byte no-ops
+      0x08, 0x50, 0x00, 0x00, 0x06, 0x00,  // CP load
+      0x61, 0x41, 0x00, 0x00, 0x12,  // BP load as the GX interface writes it
+      0x10, 0x00, 0x01, 0x10, 0x1A,  // XF load of 2 words at 0x101A
+      0x3F, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x20, 0x00, 0x05, 0x20, 0x0C,  // indexed load A: 3 words at 0x00C
+      0x38, 0x00, 0x01, 0xF6, 0x00,  // indexed load D: 16 words at 0x600
+      0x48,  // invalidate vertex arrays
   });
   EXPECT_EQ(d.result.bytesProcessed, 38u);
   EXPECT_FALSE(d.result.drawDone);
-  EXPECT_THAT(d.log, ElementsAre("cp 50 00000600", "bp 41000012", "xf 101a 2 3f800000 00000001",
-                                 "indx 21 5 00c 3", "indx 24 1 600 16", "inval"));
+  EXPECT_THAT(d.log, ElementsAre("cp 50 00000600", "bp 41000012", "xf 101a 2 3f800000 00000001", "indx 21 5 00c 3",
+                                 "indx 24 1 600 16", "inval"));
 }
 
 TEST(CommandProcessor, DrawDoneEndsTheCallRightBehindTheLoad) {
@@ -58,12 +57,12 @@ TEST(CommandProcessor, DrawDoneEndsTheCallRightBehindTheLoad) {
 
 TEST(CommandProcessor, Draws) {
   const Decoded d = decode({
-      0x93, 0x00, 0x02, 1, 2, 3, 4, 5, 6, 7, 8,  // two 4-byte vertices of format 3
-      0x80, 0x00, 0x00,                          // empty quads: 3 bytes
+      0x93, 0x00, 0x02, 1,    2,    3,    4,    5,    6,    7,    8,  // two 4-byte vertices of format 3
+      0x80, 0x00, 0x00,  // empty quads: 3 bytes
       0x50, 0x00, 0x40, 0x98, 0x00, 0x00, 0x00, 0x00,  // sized draw of 0 bytes: 8 bytes, no draw
-      0x50, 0x00, 0x40, 0xA1, 0x00, 0x00, 0x00, 0x04, 9, 9, 9, 9,
-      0x50, 0x00, 0x41, 0x92, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4,
-      0x50, 0x00, 0x41, 0x90, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 5, 5, 5, 5,  // no indices: consumed
+      0x50, 0x00, 0x40, 0xA1, 0x00, 0x00, 0x00, 0x04, 9,    9,    9, 9, 0x50, 0x00, 0x41, 0x92,
+      0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0,    0,    0,    0,    0, 0, 1,    2,    3,    4,
+      0x50, 0x00, 0x41, 0x90, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 5, 5, 5,    5,  // no indices: consumed
   });
   EXPECT_EQ(d.result.bytesProcessed, 68u);
   EXPECT_THAT(d.log, ElementsAre("draw 90 3 2 01 02 03 04 05 06 07 08", "draw 80 0 0", "draw a0 1 1 09 09 09 09",
@@ -73,17 +72,16 @@ TEST(CommandProcessor, Draws) {
 TEST(CommandProcessor, SubcommandsConsumeTheirPayloads) {
   const Decoded d = decode({
       0x50, 0x00, 0x20, 0x00, 0x02, 'h', 'i',  // push debug group "hi"
-      0x50, 0x00, 0x21,                        // pop
-      0x50, 0x00, 0x42, 0x01,                  // draws blocking
-      0x50, 0x00, 0x10, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0x10, 1,  // position array base
-      0x50, 0x00, 0x50, 0x01, 0xAA,            // capture: handler reads its own payload
-      0x50, 0x00, 0x38,                        // unknown: no payload skipped
+      0x50, 0x00, 0x21,  // pop
+      0x50, 0x00, 0x42, 0x01,  // draws blocking
+      0x50, 0x00, 0x10, 1,    2,    3,   4,   5, 6, 7, 8, 0, 0, 0, 0x10, 1,  // position array base
+      0x50, 0x00, 0x50, 0x01, 0xAA,  // capture: handler reads its own payload
+      0x50, 0x00, 0x38,  // unknown: no payload skipped
       0x61, 0x41, 0x00, 0x00, 0x07,
   });
   EXPECT_EQ(d.result.bytesProcessed, 43u);
   EXPECT_THAT(d.log, ElementsAre("sub 0020 00 02 68 69", "sub 0021", "sub 0042 01",
-                                 "sub 0010 01 02 03 04 05 06 07 08 00 00 00 10 01", "capture 0050 aa",
-                                 "bp 41000007"));
+                                 "sub 0010 01 02 03 04 05 06 07 08 00 00 00 10 01", "capture 0050 aa", "bp 41000007"));
 }
 
 TEST(CommandProcessor, SmoothCameraPayloadDependsOnTheInterestFlag) {

@@ -93,7 +93,7 @@ TEST(ColorChannelDeath, OtherChannelsAreFatal) {
 
 TEST_F(Draws, VertexSizeComesFromTheStateAndIsRecomputedAfterAFormatChange) {
   Stream s;
-  s.cp(0x50, (1u << 9) | (1u << 13))       // position and colour 0 direct
+  s.cp(0x50, (1u << 9) | (1u << 13))  // position and colour 0 direct
       .cp(0x70, 1 | (4u << 1) | (5u << 14))  // xyz f32, rgba8
       .draw(GX_TRIANGLES, 0, 3, std::vector<uint8_t>(16, 0))
       .cp(0x70, 0 | (5u << 14))  // xy u8, rgba8: the same format gets smaller vertices
@@ -116,8 +116,8 @@ TEST_F(Draws, PrimitivesGetIndexListsAndLinesAndPointsAreInstanced) {
     uint32_t instanceCount;
   };
   const Case cases[] = {
-      {GX_TRIANGLES, 6, 0, 1},  {GX_QUADS, 8, 12, 1},      {GX_TRIANGLESTRIP, 4, 6, 1}, {GX_TRIANGLEFAN, 4, 6, 1},
-      {GX_LINES, 7, 6, 3},      {GX_LINESTRIP, 4, 6, 3},   {GX_LINESTRIP, 0, 6, 0},     {GX_POINTS, 5, 6, 5},
+      {GX_TRIANGLES, 6, 0, 1}, {GX_QUADS, 8, 12, 1},    {GX_TRIANGLESTRIP, 4, 6, 1}, {GX_TRIANGLEFAN, 4, 6, 1},
+      {GX_LINES, 7, 6, 3},     {GX_LINESTRIP, 4, 6, 3}, {GX_LINESTRIP, 0, 6, 0},     {GX_POINTS, 5, 6, 5},
   };
   for (const Case& c : cases) {
     backend.lastIsDraw = false;  // keep every draw on its own
@@ -140,8 +140,8 @@ TEST_F(Draws, PrimitivesGetIndexListsAndLinesAndPointsAreInstanced) {
 TEST_F(Draws, DrawRecordCarriesStateAndCache) {
   Stream s;
   testing::position_xy_u8(s)
-      .cp(0x30, 6)                  // current matrix 2
-      .bp(0x42000100 | 0x80)        // constant destination alpha 0x80
+      .cp(0x30, 6)  // current matrix 2
+      .bp(0x42000100 | 0x80)  // constant destination alpha 0x80
       .draw(GX_TRIANGLES, 0, 3, kVertex);
   run(s);
   ASSERT_EQ(backend.draws.size(), 1u);
@@ -191,8 +191,8 @@ TEST_F(Draws, MergingNeedsTheSameFormatNoStateChangeAndAPlainLastDraw) {
       {"nothing between", [](Stream&, testing::RecordingBackend&) {}, GX_TRIANGLES, 1},
       {"a depth mode change", [](Stream& s, testing::RecordingBackend&) { s.bp(0x40000017 ^ 1); }, GX_TRIANGLES, 2},
       {"the same depth mode again", [](Stream& s, testing::RecordingBackend&) { s.bp(0x40000017); }, GX_TRIANGLES, 1},
-      {"a register without dirty bits", [](Stream& s, testing::RecordingBackend&) { s.bp(0x4F00FF00); },
-       GX_TRIANGLES, 1},
+      {"a register without dirty bits", [](Stream& s, testing::RecordingBackend&) { s.bp(0x4F00FF00); }, GX_TRIANGLES,
+       1},
       {"another format", [](Stream& s, testing::RecordingBackend&) { s.cp(0x71, 0).draw(GX_TRIANGLES, 1, 3, kVertex); },
        GX_TRIANGLES, 3},
       {"another pass command", [](Stream&, testing::RecordingBackend& b) { b.lastIsDraw = false; }, GX_TRIANGLES, 2},
@@ -234,7 +234,7 @@ TEST_F(Draws, MergesStopBeforeIndicesWouldWrap) {
   testing::position_xy_u8(s)
       .draw(GX_QUADS, 0, 32768, kVertex)
       .draw(GX_QUADS, 0, 32768, kVertex)  // indices up to 65,535: still fits
-      .draw(GX_QUADS, 0, 4, kVertex);     // would need index 65,536
+      .draw(GX_QUADS, 0, 4, kVertex);  // would need index 65,536
   run(s);
   ASSERT_EQ(backend.draws.size(), 2u);
   const DrawData& big = backend.draws[0];
@@ -251,7 +251,7 @@ TEST_F(Draws, UnindexedTrianglesMergePastTheLimitButGainNoIndicesThere) {
   testing::position_xy_u8(s)
       .draw(GX_TRIANGLES, 0, 40002, kVertex)
       .draw(GX_TRIANGLES, 0, 40002, kVertex)  // no indices needed: merges
-      .draw(GX_TRIANGLEFAN, 0, 5, kVertex);   // would index vertex 80,004: a draw of its own
+      .draw(GX_TRIANGLEFAN, 0, 5, kVertex);  // would index vertex 80,004: a draw of its own
   run(s);
   ASSERT_EQ(backend.draws.size(), 2u);
   EXPECT_EQ(backend.draws[0].vtxCount, 80004u);
@@ -290,7 +290,7 @@ TEST_F(Draws, UnchangedStateReusesPipelineBindGroupAndUniform) {
 // A backend that keeps no draw: the GX state and the cached pipeline, bindings and
 // uniform block are made as for one that records, and nothing is pushed of the draws.
 class KeepingNothing final : public testing::RecordingBackend {
-public:
+ public:
   bool records() override { return false; }
 };
 
@@ -366,7 +366,10 @@ TEST_F(Draws, IndexedArraysGoUpOncePerInvalidation) {
   Stream s;
   s.cp(0x50, 2u << 9)  // position by 8-bit index
       .cp(0x70, 0)
-      .sub(0x10).ptr(positions).u32(sizeof positions).u8(1)
+      .sub(0x10)
+      .ptr(positions)
+      .u32(sizeof positions)
+      .u8(1)
       .draw(GX_TRIANGLES, 0, 3, {0})
       .bp(0x40000001)  // a state change, so that the next draw is a draw of its own
       .draw(GX_TRIANGLES, 0, 3, {1});
@@ -421,11 +424,11 @@ TEST_F(Draws, FogRangeTableIsComputedOncePerKeyAndPushedOncePerFrame) {
   g_gxState.renderViewport = {0, 0, 4, 4, 0, 1};
   Stream s;
   testing::position_xy_u8(s)
-      .bp(0xE8000000 | 342)                          // centre at 0
-      .bp(0xE9000000 | (128u << 12) | 64)            // k0 = 64, k1 = 128
+      .bp(0xE8000000 | 342)  // centre at 0
+      .bp(0xE9000000 | (128u << 12) | 64)  // k0 = 64, k1 = 128
       .bp(0xEA000000 | (256u << 12) | 192)
       .bp(0xEB000000 | (384u << 12) | 320)
-      .bp(0xEC000000 | (512u << 12) | 448)           // k6 = 448, k7 = 512
+      .bp(0xEC000000 | (512u << 12) | 448)  // k6 = 448, k7 = 512
       .bp(0xED000000 | (640u << 12) | 576)
       .draw(GX_TRIANGLES, 0, 3, kVertex);
   run(s);
@@ -463,7 +466,7 @@ TEST_F(Draws, FogRangeTableIsComputedOncePerKeyAndPushedOncePerFrame) {
 TEST_F(Draws, DrawLogLineDescribesTheDraw) {
   backend.drawLog = true;
   Stream s;
-  s.cp(0x50, 1 | (1u << 9))                 // matrix index and position direct
+  s.cp(0x50, 1 | (1u << 9))  // matrix index and position direct
       .cp(0x70, 1 | (3u << 1) | (8u << 4))  // xyz s16, 8 fraction bits
       .xff(0x0000, {2, 0, 0, 5, 0, 3, 0, 6, 0, 0, 1, 7})
       .draw(GX_QUADS, 0, 1, {0, 0x01, 0x00, 0xFE, 0x00, 0x00, 0x80});  // tex0 unloaded: image0 all ones

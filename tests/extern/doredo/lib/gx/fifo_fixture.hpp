@@ -11,7 +11,7 @@
 namespace doredo::gx::fifo::testing {
 
 class FifoTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     init();
@@ -30,7 +30,7 @@ protected:
 
   RecordingHandler handler;
 
-private:
+ private:
   CommandHandler* mPrevious = nullptr;
 };
 

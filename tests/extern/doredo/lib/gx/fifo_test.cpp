@@ -131,8 +131,8 @@ TEST_F(Fifo, DrawDoneCallbackRunsOncePerDrawDoneInStreamOrder) {
   write_bp(kDrawDoneCommand);
   write_bp(0x41000003);
   drain();
-  EXPECT_THAT(handler.log(), ElementsAre("bp 41000001", "bp 45000002", "done", "bp 41000002", "bp 45000002", "done",
-                                         "bp 41000003"));
+  EXPECT_THAT(handler.log(),
+              ElementsAre("bp 41000001", "bp 45000002", "done", "bp 41000002", "bp 45000002", "done", "bp 41000003"));
   sCallbackHandler = nullptr;
 }
 

@@ -22,7 +22,7 @@ namespace doredo::gx::testing {
 
 // A command stream built in big-endian order, as the GX interface writes it.
 class Stream {
-public:
+ public:
   Stream& u8(uint8_t v) {
     bytes.push_back(v);
     return *this;
@@ -66,7 +66,7 @@ public:
 inline Stream& position_xy_u8(Stream& s) { return s.cp(0x50, 1u << 9).cp(0x70, 0); }
 
 class GXStateTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     g_gxState = GXState{};
@@ -111,7 +111,7 @@ protected:
   RecordingBackend backend;
   std::vector<std::string> lines;
 
-private:
+ private:
   static inline std::vector<std::string>* sLines = nullptr;
   DrawBackend* mPrevious = nullptr;
   DoredoLogCallback mLogCallback = nullptr;

@@ -38,12 +38,11 @@ TEST_F(GXStream, AutomaticCountIsPatchedAtTheEnd) {
     GXPosition2s16(static_cast<s16>(-i), 7);
   }
   GXEnd();
-  EXPECT_THAT(buffered(), ElementsAre(0x50, 0x00, 0x40, 0x81, 0, 0, 0, 16, 0, 0, 0, 7, 0xFF, 0xFF, 0, 7, 0xFF,
-                                      0xFE, 0, 7, 0xFF, 0xFD, 0, 7));
+  EXPECT_THAT(buffered(), ElementsAre(0x50, 0x00, 0x40, 0x81, 0, 0, 0, 16, 0, 0, 0, 7, 0xFF, 0xFF, 0, 7, 0xFF, 0xFE, 0,
+                                      7, 0xFF, 0xFD, 0, 7));
   handler.vertexSize = 4;
   drain();
-  EXPECT_THAT(handler.log(),
-              ElementsAre("draw 80 1 4 00 00 00 07 ff ff 00 07 ff fe 00 07 ff fd 00 07"));
+  EXPECT_THAT(handler.log(), ElementsAre("draw 80 1 4 00 00 00 07 ff ff 00 07 ff fe 00 07 ff fd 00 07"));
 }
 
 TEST_F(GXStream, IndexedPrimitive) {
@@ -69,8 +68,8 @@ TEST_F(GXStream, VertexWritersByWidth) {
   GXColor1u32(0xA1B2C3D4);
   GXColor1u16(0xBEEF);
   GXColor4f32(1.0f, 0.5f, 0.0f, 0.25f);
-  EXPECT_THAT(buffered(), ElementsAre(1, 2, 3, 0xFF, 2, 0x12, 0x34, 0xFF, 0xFE, 0, 0, 0, 1, 9, 8, 7, 0xA1, 0xB2,
-                                      0xC3, 0xD4, 0xBE, 0xEF, 255, 127, 0, 63));
+  EXPECT_THAT(buffered(), ElementsAre(1, 2, 3, 0xFF, 2, 0x12, 0x34, 0xFF, 0xFE, 0, 0, 0, 1, 9, 8, 7, 0xA1, 0xB2, 0xC3,
+                                      0xD4, 0xBE, 0xEF, 255, 127, 0, 63));
   clear_buffer();
 }
 
@@ -136,7 +135,7 @@ TEST_F(GXStream, ValueThatDoesNotFitTheListIsDroppedWhole) {
   const uint8_t body[30] = {};
   write_data(body, sizeof body);
   write_u32(0x61616161);  // does not fit: nothing of it is written
-  write_u8(0x48);         // fits
+  write_u8(0x48);  // fits
   EXPECT_EQ(GXEndDisplayList(), 32u);
   EXPECT_EQ(list[30], 0x48);
   EXPECT_EQ(list[31], 0x00);

@@ -43,7 +43,7 @@ size_t lines_with(const std::string& part) {
 
 // Keeps the jobs the decoders queue, and answers for the capture target.
 class ReadbackBackend : public doredo::gx::testing::RecordingBackend {
-public:
+ public:
   doredo::gx::ReadbackTarget target{true, false, 640, 480};
   bool refuse = false;
   std::vector<std::shared_ptr<rb::Job>> jobs;
@@ -98,7 +98,7 @@ Payload copies(std::vector<std::pair<uint64_t, const void*>> items, uint32_t cou
 alignas(32) uint8_t sDest[4][32];
 
 class ReadbackCaptureTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     savedCallback_ = doredo::g_config.logCallback;
     savedLevel_ = doredo::g_config.logLevel;
@@ -151,7 +151,7 @@ protected:
 
   ReadbackBackend backend_;
 
-private:
+ private:
   doredo::gx::DrawBackend* previous_ = nullptr;
   DoredoLogCallback savedCallback_ = nullptr;
   DoredoLogLevel savedLevel_ = LOG_INFO;
@@ -320,7 +320,7 @@ TEST_F(ReadbackCaptureTest, CopyCapturesThatCannotBeTakenAreDroppedWithTheirReas
 
 // Counts the capture commands that reach the processor, reading each payload whole.
 class CaptureCounter : public doredo::gx::fifo::testing::RecordingHandler {
-public:
+ public:
   void capture(uint16_t sub, ByteReader& stream) override {
     stream.skip(16);
     const uint32_t count = stream.read_u32();
@@ -330,7 +330,7 @@ public:
 };
 
 class ReadbackRecordTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     savedCallback_ = doredo::g_config.logCallback;
     doredo::g_config.logCallback = &capture_line;
@@ -361,7 +361,7 @@ protected:
   }
   rb::StreamHandle stream_ = 0;
 
-private:
+ private:
   CaptureCounter handler_;
   doredo::gx::fifo::CommandHandler* previous_ = nullptr;
   DoredoLogCallback savedCallback_ = nullptr;

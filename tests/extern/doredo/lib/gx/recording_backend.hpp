@@ -12,7 +12,7 @@
 namespace doredo::gx::testing {
 
 class RecordingBackend : public DrawBackend {
-public:
+ public:
   // Knobs.
   uint64_t layoutKey = 1;
   uint32_t targetWidth = 4;
@@ -126,7 +126,7 @@ public:
 
   DrawShaderInfo lastResolved;
 
-private:
+ private:
   static gfx::Range push(std::vector<uint8_t>& buffer, const uint8_t* data, size_t length, size_t alignment) {
     size_t start = buffer.size();
     if (alignment != 0 && start % alignment != 0) {

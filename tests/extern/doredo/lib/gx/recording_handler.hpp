@@ -13,7 +13,7 @@
 namespace doredo::gx::fifo::testing {
 
 class RecordingHandler : public CommandHandler {
-public:
+ public:
   uint32_t vertexSize = 4;
 
   void load_cp(uint8_t address, uint32_t value) override { add(fmt::format("cp {:02x} {:08x}", address, value)); }
@@ -56,7 +56,7 @@ public:
     return mLog;
   }
 
-private:
+ private:
   static std::string hex(const uint8_t* data, size_t size) {
     std::string text;
     for (size_t i = 0; i < size; ++i) {

@@ -91,8 +91,10 @@ TEST_F(Regs, HandlersDecodeIntoTheStateAndMarkWhatTheyChange) {
          return m.mtx.m1 == Vec2{0.5f, -1.0f / 1024} && m.adjScaleRaw == 4 && m.scaleExp == 4 - 17;
        }},
       {"TEV indirect", [](Stream& s) { s.bp(0x11000000 | (1u << 20) | (5u << 9) | 2); }, DirtyPipeline,
-       [] { return g.tevStages[1].indTexFormat == 0 && g.tevStages[1].indTexStage == 2 &&
-                   g.tevStages[1].indTexMtxId == 5 && g.tevStages[1].indTexAddPrev; }},
+       [] {
+         return g.tevStages[1].indTexFormat == 0 && g.tevStages[1].indTexStage == 2 &&
+                g.tevStages[1].indTexMtxId == 5 && g.tevStages[1].indTexAddPrev;
+       }},
       {"line and point size", [](Stream& s) { s.bp(0x22000000 | (1u << 22) | (3u << 16) | (6u << 8) | 12); },
        DirtyUniform, [] { return g.lineWidth == 12 && g.pointSize == 6 && g.lineTexOffset == 3 && g.lineHalfAspect; }},
       {"TEV order, second map disabled", [](Stream& s) { s.bp(0x29000000 | (1u << 7) | (1u << 6) | (2u << 3) | 5); },
@@ -106,8 +108,7 @@ TEST_F(Regs, HandlersDecodeIntoTheStateAndMarkWhatTheyChange) {
        [] { return g.tevStages[0].texMapId == 0xFF; }},
       {"texture coordinate scale", [](Stream& s) { s.bp(0x33000000 | (1u << 17) | 255); }, DirtyUniform,
        [] { return g.texCoordScales[1].scaleT == 255 && g.texCoordScales[1].cylWrapT; }},
-      {"blend", [](Stream& s) { s.bp(0x41000000 | (3u << 12) | (6u << 8) | (7u << 5) | (1u << 4) | 1); },
-       DirtyPipeline,
+      {"blend", [](Stream& s) { s.bp(0x41000000 | (3u << 12) | (6u << 8) | (7u << 5) | (1u << 4) | 1); }, DirtyPipeline,
        [] {
          return g.blendMode == GX_BM_BLEND && g.blendFacSrc == 6 && g.blendFacDst == 7 && g.blendOp == 3 &&
                 !g.colorUpdate && g.alphaUpdate;
@@ -119,7 +120,9 @@ TEST_F(Regs, HandlersDecodeIntoTheStateAndMarkWhatTheyChange) {
       {"PE control", [](Stream& s) { s.bp(0x43000000 | (1u << 6) | (2u << 3) | 1); }, DirtyPipeline,
        [] { return g.pixelFmt == GX_PF_RGBA6_Z24 && g.zFmt == 2 && g.zCompLocBeforeTex; }},
       {"clear colour and depth", [](Stream& s) { s.bp(0x4F00FF33).bp(0x50000000 | 0xFF00).bp(0x51123456); }, 0,
-       [] { return g.clearColor == Vec4{0x33 / 255.0f, 1.0f, 0.0f, 1.0f} && g.clearDepth == 0x123456u; }},
+       [] {
+         return g.clearColor == Vec4{0x33 / 255.0f, 1.0f, 0.0f, 1.0f} && g.clearDepth == 0x123456u;
+       }},
       {"texture image", [](Stream& s) { s.bp(0xA9000000 | (3u << 20) | (7u << 10) | 15); }, DirtyTextures,
        [] {
          const GXTexObj_& t = g.loadedTextures[5];
@@ -127,8 +130,8 @@ TEST_F(Regs, HandlersDecodeIntoTheStateAndMarkWhatTheyChange) {
        }},
       {"texture mode 0 of map 2", [](Stream& s) { s.bp(0x82000011); }, DirtyTextures,
        [] { return g.loadedTextures[2].mode0 == 0x82000011u; }},
-      {"TEV colour compare", [](Stream& s) { s.bp(0xC2000000 | (1u << 22) | (2u << 20) | (3u << 16) | (1u << 19) | 0x1234); },
-       DirtyPipeline,
+      {"TEV colour compare",
+       [](Stream& s) { s.bp(0xC2000000 | (1u << 22) | (2u << 20) | (3u << 16) | (1u << 19) | 0x1234); }, DirtyPipeline,
        [] {
          const TevStage& t = g.tevStages[1];
          return t.colorOp.op == 12 && t.colorOp.bias == 0 && t.colorOp.scale == 0 && t.colorOp.clamp &&
@@ -136,7 +139,8 @@ TEST_F(Regs, HandlersDecodeIntoTheStateAndMarkWhatTheyChange) {
        }},
       {"TEV colour compare, odd", [](Stream& s) { s.bp(0xC0000000 | (2u << 20) | (1u << 18) | (3u << 16)); },
        DirtyPipeline, [] { return g.tevStages[0].colorOp.op == 13; }},
-      {"TEV alpha", [](Stream& s) { s.bp(0xC1000000 | (2u << 20) | (1u << 16) | (5u << 13) | (4u << 4) | (2u << 2) | 1); },
+      {"TEV alpha",
+       [](Stream& s) { s.bp(0xC1000000 | (2u << 20) | (1u << 16) | (5u << 13) | (4u << 4) | (2u << 2) | 1); },
        DirtyPipeline,
        [] {
          const TevStage& t = g.tevStages[0];
@@ -181,19 +185,19 @@ TEST_F(Regs, HandlersDecodeIntoTheStateAndMarkWhatTheyChange) {
          return g.colorChannelState[1].ambColor == Vec4{1.0f, 0.0f, 0.0f, 128 / 255.0f} &&
                 g.colorChannelState[3].ambColor == g.colorChannelState[1].ambColor;
        }},
-      {"channel control", [](Stream& s) { s.xf(0x100F, {(1u << 10) | (1u << 9) | (2u << 7) | (1u << 11) | (5u << 2) | 3}); },
+      {"channel control",
+       [](Stream& s) { s.xf(0x100F, {(1u << 10) | (1u << 9) | (2u << 7) | (1u << 11) | (5u << 2) | 3}); },
        DirtyPipeline | DirtyUniform,
        [] {
          const ColorChannelConfig& c = g.colorChannelConfig[1];
          return c.matSrc == 1 && c.lightingEnabled && c.diffFn == 2 && c.attnFn == GX_AF_SPOT &&
                 g.colorChannelState[1].lightMask == 0x15;
        }},
-      {"channel control without attenuation", [](Stream& s) { s.xf(0x100E, {1u << 10}); },
-       DirtyPipeline | DirtyUniform, [] { return g.colorChannelConfig[0].attnFn == GX_AF_NONE; }},
+      {"channel control without attenuation", [](Stream& s) { s.xf(0x100E, {1u << 10}); }, DirtyPipeline | DirtyUniform,
+       [] { return g.colorChannelConfig[0].attnFn == GX_AF_NONE; }},
       {"texgen matrices in index A", [](Stream& s) { s.xf(0x1018, {(30u << 12) | 3}); },
        DirtyImmediates | DirtyPipeline, [] { return g.currentPnMtx == 1 && g.tcgs[1].mtx == 30; }},
-      {"bump texgen", [](Stream& s) { s.xf(0x1042, {(3u << 15) | (1u << 12) | (1u << 4) | (5u << 7)}); },
-       DirtyPipeline,
+      {"bump texgen", [](Stream& s) { s.xf(0x1042, {(3u << 15) | (1u << 12) | (1u << 4) | (5u << 7)}); }, DirtyPipeline,
        [] { return g.tcgs[2].type == GX_TG_BUMP3 && g.tcgs[2].src == GX_TG_TEX0 && g.tcgs[2].embossSrc == 1; }},
       {"colour texgen", [](Stream& s) { s.xf(0x1040, {3u << 4}); }, DirtyPipeline,
        [] { return g.tcgs[0].type == GX_TG_SRTG && g.tcgs[0].src == GX_TG_COLOR1; }},
@@ -245,9 +249,9 @@ TEST_F(Regs, ViewportBlockNeedsAllSixWords) {
 }
 
 TEST_F(Regs, ProjectionBlockIsAppliedOnlyWhenItChanges) {
-  const Stream ortho = Stream().xf(0x1020, {std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(-1.0f),
-                                            std::bit_cast<uint32_t>(3.0f), std::bit_cast<uint32_t>(0.5f),
-                                            std::bit_cast<uint32_t>(-0.25f), std::bit_cast<uint32_t>(-1.5f), 1});
+  const Stream ortho = Stream().xf(
+      0x1020, {std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(-1.0f), std::bit_cast<uint32_t>(3.0f),
+               std::bit_cast<uint32_t>(0.5f), std::bit_cast<uint32_t>(-0.25f), std::bit_cast<uint32_t>(-1.5f), 1});
   EXPECT_EQ(dirty_after(ortho), DirtyUniform);
   EXPECT_EQ(g.projType, 1u);
   EXPECT_EQ(g.proj, (Mat4x4{{2, 0, 0, -1}, {0, 3, 0, 0.5f}, {0, 0, -0.25f, -1.5f}, {0, 0, 0, 1}}));
@@ -344,9 +348,9 @@ TEST_F(Regs, IndexedLoadsReadTheArrayInItsByteOrder) {
 TEST_F(Regs, BadIndexedLoadsAreFatal) {
   float matrices[12] = {};
   EXPECT_DEATH(run(Stream().u8(0x28).u16(0).u16(0x0400)), "indexed XF load from unmapped array 22");
-  EXPECT_DEATH(run(Stream().cp(0xBE, 48).sub(0x1E).ptr(matrices).u32(sizeof matrices).u8(1).u8(0x30).u16(1).u16(
-                   0xB078)),
-               "indexed XF load outside array 23: offset=48, size=48, array size=48");
+  EXPECT_DEATH(
+      run(Stream().cp(0xBE, 48).sub(0x1E).ptr(matrices).u32(sizeof matrices).u8(1).u8(0x30).u16(1).u16(0xB078)),
+      "indexed XF load outside array 23: offset=48, size=48, array size=48");
 }
 
 // ---- Subcommands ----
@@ -435,15 +439,35 @@ TEST_F(Regs, PolygonOffsetAndBlockingMarkThePipelineOnChange) {
 TEST_F(Regs, CopyAndFrameSubcommandsReachStateAndBackend) {
   const uint8_t dest[4] = {};
   run(Stream()
-          .sub(0x35).u32(uint32_t(-8)).u32(16).u32(320).u32(240)
-          .sub(0x36).u32(160).u32(120).u32(GX_TF_RGB565).u8(1)
-          .sub(0x37).ptr(dest)
-          .sub(0x20).u16(3).u8('s').u8('k').u8('y')
+          .sub(0x35)
+          .u32(uint32_t(-8))
+          .u32(16)
+          .u32(320)
+          .u32(240)
+          .sub(0x36)
+          .u32(160)
+          .u32(120)
+          .u32(GX_TF_RGB565)
+          .u8(1)
+          .sub(0x37)
+          .ptr(dest)
+          .sub(0x20)
+          .u16(3)
+          .u8('s')
+          .u8('k')
+          .u8('y')
           .sub(0x21)
-          .sub(0x39).u32(256).u32(128)
+          .sub(0x39)
+          .u32(256)
+          .u32(128)
           .sub(0x3A)
-          .sub(0x32).u32(77)
-          .sub(0x63).u32(5).u32(0).u32(9).f32(1.0f));  // no kept steps: consumed only
+          .sub(0x32)
+          .u32(77)
+          .sub(0x63)
+          .u32(5)
+          .u32(0)
+          .u32(9)
+          .f32(1.0f));  // no kept steps: consumed only
   EXPECT_EQ(g.texCopySrc, (gfx::ClipRect{-8, 16, 320, 240}));
   EXPECT_EQ(g.texCopyDstWidth, 160u);
   EXPECT_EQ(g.texCopyDstHeight, 120u);

@@ -76,52 +76,52 @@ TEST_P(ShaderCheckRefuses, WhatTheGeneratorStopsOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configs, ShaderCheckRefuses,
-    ::testing::Values(
-        Refused{"no TEV stage", [](ShaderConfig& s) { s.tevStageCount = 0; }, "0 TEV stages"},
-        Refused{"TEV bias 3", [](ShaderConfig& s) { s.tevStages[0].colorOp.bias = 3; }, "bias 3"},
-        Refused{"alpha TEV bias 3", [](ShaderConfig& s) { s.tevStages[0].alphaOp.bias = 3; }, "bias 3"},
-        Refused{"a binormal source without NBT normals",
-                [](ShaderConfig& s) {
-                  s.tcgs[0].src = 2;
-                  s.attrs[10].cnt = 3;
-                },
-                "needs binormals and tangents"},
-        Refused{"a tangent source without normals",
-                [](ShaderConfig& s) {
-                  s.tcgs[0].src = 3;
-                  s.attrs[10] = {};
-                },
-                "needs binormals and tangents"},
-        Refused{"a bump coordinate without NBT normals",
-                [](ShaderConfig& s) {
-                  s.tcgs[0].type = 2;
-                  s.attrs[10].cnt = 3;
-                },
-                "needs binormals and tangents"},
-        Refused{"a coordinate from a texture attribute not sent", [](ShaderConfig& s) { s.tcgs[0].src = 5; },
-                "GX_VA_TEX1, which is not sent"},
-        Refused{"a coordinate from no source", [](ShaderConfig& s) { s.tcgs[0].src = 21; }, "from source 21"},
-        Refused{"a coordinate from the position not sent",
-                [](ShaderConfig& s) {
-                  s.tcgs[0].src = 0;
-                  s.attrs[9] = {};
-                },
-                "position, which is not sent"},
-        Refused{"a sampled coordinate out of range", [](ShaderConfig& s) { s.tevStages[0].texCoordId = 8; },
-                "texture coordinate index 8"},
-        Refused{"a disabled texture map that is sampled", [](ShaderConfig& s) { s.tevStages[0].texMapId = 0x100; },
-                "texture map index 256"},
-        Refused{"an attribute the generator has no fetch for", [](ShaderConfig& s) { s.attrs[11].compType = 6; },
-                "GX_VA_CLR0 with component type 6"},
-        Refused{"a matrix array sent as an attribute", [](ShaderConfig& s) { s.attrs[21].attrType = 1; },
-                "unhandled vertex attribute GX_POS_MTX_ARRAY"},
-        Refused{"lines without a position",
-                [](ShaderConfig& s) {
-                  s.lineMode = 1;
-                  s.attrs[9] = {};
-                },
-                "lines or points"},
-        Refused{"fog of type 1", [](ShaderConfig& s) { s.fogType = 1; }, "fog type 1"}),
+    ::testing::Values(Refused{"no TEV stage", [](ShaderConfig& s) { s.tevStageCount = 0; }, "0 TEV stages"},
+                      Refused{"TEV bias 3", [](ShaderConfig& s) { s.tevStages[0].colorOp.bias = 3; }, "bias 3"},
+                      Refused{"alpha TEV bias 3", [](ShaderConfig& s) { s.tevStages[0].alphaOp.bias = 3; }, "bias 3"},
+                      Refused{"a binormal source without NBT normals",
+                              [](ShaderConfig& s) {
+                                s.tcgs[0].src = 2;
+                                s.attrs[10].cnt = 3;
+                              },
+                              "needs binormals and tangents"},
+                      Refused{"a tangent source without normals",
+                              [](ShaderConfig& s) {
+                                s.tcgs[0].src = 3;
+                                s.attrs[10] = {};
+                              },
+                              "needs binormals and tangents"},
+                      Refused{"a bump coordinate without NBT normals",
+                              [](ShaderConfig& s) {
+                                s.tcgs[0].type = 2;
+                                s.attrs[10].cnt = 3;
+                              },
+                              "needs binormals and tangents"},
+                      Refused{"a coordinate from a texture attribute not sent",
+                              [](ShaderConfig& s) { s.tcgs[0].src = 5; }, "GX_VA_TEX1, which is not sent"},
+                      Refused{"a coordinate from no source", [](ShaderConfig& s) { s.tcgs[0].src = 21; },
+                              "from source 21"},
+                      Refused{"a coordinate from the position not sent",
+                              [](ShaderConfig& s) {
+                                s.tcgs[0].src = 0;
+                                s.attrs[9] = {};
+                              },
+                              "position, which is not sent"},
+                      Refused{"a sampled coordinate out of range",
+                              [](ShaderConfig& s) { s.tevStages[0].texCoordId = 8; }, "texture coordinate index 8"},
+                      Refused{"a disabled texture map that is sampled",
+                              [](ShaderConfig& s) { s.tevStages[0].texMapId = 0x100; }, "texture map index 256"},
+                      Refused{"an attribute the generator has no fetch for",
+                              [](ShaderConfig& s) { s.attrs[11].compType = 6; }, "GX_VA_CLR0 with component type 6"},
+                      Refused{"a matrix array sent as an attribute", [](ShaderConfig& s) { s.attrs[21].attrType = 1; },
+                              "unhandled vertex attribute GX_POS_MTX_ARRAY"},
+                      Refused{"lines without a position",
+                              [](ShaderConfig& s) {
+                                s.lineMode = 1;
+                                s.attrs[9] = {};
+                              },
+                              "lines or points"},
+                      Refused{"fog of type 1", [](ShaderConfig& s) { s.fogType = 1; }, "fog type 1"}),
     [](const ::testing::TestParamInfo<Refused>& info) { return vask_test::param_name(info.param.what); });
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST(ShaderText, EveryArgumentAndConstantKeepsItsFingerprint) {
   }
   uint64_t hash = 0xCBF29CE484222325ull;
   for (const gx::PipelineConfig& config : configs) {
-    const std::string text = gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None, gx::NoNormalAttachment);
+    const std::string text =
+        gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None, gx::NoNormalAttachment);
     const uint64_t size = text.size();
     hash = fnv(hash, &size, sizeof size);
     hash = fnv(hash, text.data(), text.size());

@@ -81,8 +81,8 @@ TEST(ShaderText, AConstantFormatWritesWhatItReadWhenUsedWrites) {
   expect_read_alike("plain text, no argument at all"_f);
   expect_read_alike(""_f);
   expect_read_alike("{}"_f, 7u);
-  expect_read_alike("\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);"_f, 3u,
-                    1u, v);
+  expect_read_alike("\n    var sampled{0} = textureSampleBias(tex{1}, tex{1}_samp, {2}, ubuf.tex{1}_size_bias.z);"_f,
+                    3u, 1u, v);
   expect_read_alike("exactly thirty-two bytes long...{}and this run is longer than that"_f, wide);
   expect_read_alike("{0}_tmp = {0} * m[{1}] + {{{1}}};"_f, v, -20);
   expect_read_alike("0x{:X}u {} {:X}"_f, 0xF8u, v, 0xABCDu);

@@ -39,7 +39,7 @@ const GXTlutObj_& rec(const GXTlutObj& obj) { return *reinterpret_cast<const GXT
 // The frame core's side of the textures, without a GPU: resolution goes to the cache and
 // palette conversions are recorded.
 class CacheBackend : public RecordingBackend {
-public:
+ public:
   uint64_t current_bind_generation() override { return tex::current_bind_generation(); }
   void resolve_sampled_textures(const DrawShaderInfo& info) override { gx::resolve_sampled_textures(info); }
   void invalidate_bindings() override { tex::invalidate_bindings(); }
@@ -62,7 +62,7 @@ void record_upload(const uint8_t* data, uint32_t bytesPerRow, uint32_t rows, con
 }
 
 class TextureCacheTest : public GXStateTest {
-protected:
+ protected:
   void SetUp() override {
     GXStateTest::SetUp();
     set_draw_backend(&cache);
@@ -614,7 +614,7 @@ TEST_F(TextureCacheTest, CountersAreASnapshotThatFrameEndsReset) {
   EXPECT_EQ(after.misses, 0u);
   EXPECT_EQ(after.uploadBytes, 0u);
   EXPECT_EQ(after.contentCacheEntries, 1u);  // refreshed, not zeroed
-  EXPECT_EQ(before.misses, 1u);              // the copy taken before did not move
+  EXPECT_EQ(before.misses, 1u);  // the copy taken before did not move
 }
 
 TEST_F(TextureCacheTest, IdleObjectsAreForgottenAfter600Frames) {
@@ -653,10 +653,10 @@ TEST(TextureKeys, SourceSizes) {
     uint64_t size;
   };
   const Case cases[] = {
-      {GX_TF_I4, 16, 16, 1, 128},      {GX_TF_I4, 16, 16, 2, 160},   {GX_TF_C8, 9, 5, 1, 128},
-      {GX_TF_RGB565, 4, 4, 3, 96},     {GX_TF_RGBA8, 1, 1, 1, 64},   {GX_TF_CMPR, 8, 8, 1, 32},
-      {GX_TF_R8_PC, 3, 5, 1, 15},      {GX_TF_RG8_PC, 3, 5, 1, 30},  {GX_TF_RGBA8_PC, 3, 5, 2, 68},
-      {GX_TF_BC1_PC, 8, 8, 3, 48},     {GX_CTF_R8, 8, 8, 1, 0},      {GX_TF_I8, 0, 8, 1, 0},
+      {GX_TF_I4, 16, 16, 1, 128},  {GX_TF_I4, 16, 16, 2, 160},  {GX_TF_C8, 9, 5, 1, 128},
+      {GX_TF_RGB565, 4, 4, 3, 96}, {GX_TF_RGBA8, 1, 1, 1, 64},  {GX_TF_CMPR, 8, 8, 1, 32},
+      {GX_TF_R8_PC, 3, 5, 1, 15},  {GX_TF_RG8_PC, 3, 5, 1, 30}, {GX_TF_RGBA8_PC, 3, 5, 2, 68},
+      {GX_TF_BC1_PC, 8, 8, 3, 48}, {GX_CTF_R8, 8, 8, 1, 0},     {GX_TF_I8, 0, 8, 1, 0},
       {GX_TF_I8, 8, 8, 0, 0},
   };
   for (const Case& c : cases) {
@@ -717,8 +717,7 @@ TEST_F(TextureKeysTest, SourceKeysCoverTheBaseLevelAndThePaletteRangeItUses) {
   // source-key cache this time.
   GXTlutObj small;
   GXInitTlutObj(&small, texels_of(palette), GX_TL_RGB565, 4);
-  const tex::TextureKeys smallKeys =
-      tex::hash_texture_source(o, &rec(small), true);
+  const tex::TextureKeys smallKeys = tex::hash_texture_source(o, &rec(small), true);
   EXPECT_EQ(smallKeys.sourceKey->tlutHash, 0u);
   EXPECT_EQ(tex::cache_counts().sourceKeys, 1u);
   // Without asking, no source key.

@@ -53,7 +53,7 @@ const TextureBind& draw(uint32_t map = 0) {
 }
 
 class HiresTextureTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g_gxState = GXState{};
     tex::shutdown();

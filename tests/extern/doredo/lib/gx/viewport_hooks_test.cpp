@@ -23,7 +23,7 @@ const RenderTargetHooks kRecordingTarget{
 };
 
 class ViewportHooks : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     mSaved = g_gxState;
     g_gxState.viewportPolicy = DOREDO_VIEWPORT_FIT;
@@ -38,7 +38,7 @@ protected:
     g_gxState = mSaved;
   }
 
-private:
+ private:
   GXState mSaved;
 };
 

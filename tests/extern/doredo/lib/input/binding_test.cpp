@@ -20,8 +20,7 @@ PhysicalInput key_of(doredo::input::SourceId source, SDL_Scancode sc) { return {
 PhysicalInput stick_of(doredo::input::SourceId source, SDL_GamepadAxis a, Direction d) {
   return {source, PhysicalInput::GamepadAxis{a, d}};
 }
-Binding bind(PhysicalInput input, ControlId target, float scale = 1.0f, float deadZone = 0.0f,
-             float threshold = 0.5f) {
+Binding bind(PhysicalInput input, ControlId target, float scale = 1.0f, float deadZone = 0.0f, float threshold = 0.5f) {
   Binding b;
   b.input = input;
   b.target = target;
@@ -40,7 +39,8 @@ constexpr doredo::input::SourceId kKeys = 1;
 constexpr doredo::input::SourceId kPad = 4;
 
 InputEvent key(SDL_Scancode sc, bool down, bool repeat = false) {
-  return InputEvent{InputSource{kKeys, InputSource::Kind::Keyboard}, 1, doredo::input::KeyChanged{sc, 0, 0, down, repeat}};
+  return InputEvent{InputSource{kKeys, InputSource::Kind::Keyboard}, 1,
+                    doredo::input::KeyChanged{sc, 0, 0, down, repeat}};
 }
 InputEvent stick(SDL_GamepadAxis a, float v) {
   return InputEvent{InputSource{kPad, InputSource::Kind::Controller}, 1, doredo::input::AxisChanged{a, v}};

@@ -22,10 +22,12 @@ std::vector<std::string>& lines() {
   static std::vector<std::string> list;
   return list;
 }
-void capture(DoredoLogLevel, const char*, const char* message, uint32_t length) { lines().emplace_back(message, length); }
+void capture(DoredoLogLevel, const char*, const char* message, uint32_t length) {
+  lines().emplace_back(message, length);
+}
 
 class InputFiles : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     saved_ = doredo::g_config;
     doredo::g_config.userPath = folder.path().c_str();
@@ -69,7 +71,8 @@ Bytes& gamepad_block(Bytes& b, uint16_t stickDeadZone) {
   const PADButton buttons[12] = {0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x0010,
                                  0x0040, 0x0020, 0x0008, 0x0004, 0x0001, 0x0002};
   for (int i = 0; i < 12; ++i) b.u32(uint32_t(i)).u16(buttons[i]).u16(0);
-  for (int i = 0; i < 10; ++i) b.u32(uint32_t(i / 2)).u32(i % 2 == 0 ? 1u : uint32_t(-1)).u32(uint32_t(-1)).u16(uint16_t(i)).u16(0);
+  for (int i = 0; i < 10; ++i)
+    b.u32(uint32_t(i / 2)).u32(i % 2 == 0 ? 1u : uint32_t(-1)).u32(uint32_t(-1)).u16(uint16_t(i)).u16(0);
   return b;
 }
 

@@ -36,7 +36,7 @@ void send(InputEvent e) { detail::dispatch(std::move(e), nullptr); }
 std::string kb() { return std::to_string(keyboard_source().id); }
 
 class Router : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     detail::reset();
     set_clock(&stub_clock);
@@ -106,9 +106,9 @@ TEST_F(Router, DisablingAReceiverCancelsAndItsReleaseReachesNobody) {
   set_layer_enabled(top.id, false);
   send(key(SDL_SCANCODE_C, false));
   // One Cancelled per source: the keyboard, the mouse and touch.
-  EXPECT_THAT(log, ElementsAre("Top key 6 down", "Top cancelled " + kb(),
-                               "Top cancelled " + std::to_string(mouse_source().id),
-                               "Top cancelled " + std::to_string(touch_source().id)));
+  EXPECT_THAT(
+      log, ElementsAre("Top key 6 down", "Top cancelled " + kb(), "Top cancelled " + std::to_string(mouse_source().id),
+                       "Top cancelled " + std::to_string(touch_source().id)));
   // Disabling again, or to the state it has, queues nothing.
   set_layer_enabled(top.id, false);
   EXPECT_EQ(log.size(), 4u);
@@ -123,8 +123,8 @@ TEST_F(Router, AnAxisOpensItsRouteBeyondAQuarterAndClosesItAtRest) {
   top.consume = true;
   send(axis(p, SDL_GAMEPAD_AXIS_LEFTX, 0.3f));  // opens the route with Top alone
   top.consume = false;
-  send(axis(p, SDL_GAMEPAD_AXIS_LEFTX, 0.5f));   // along the route
-  send(axis(p, SDL_GAMEPAD_AXIS_LEFTX, 0.1f));   // along the route, which it closes
+  send(axis(p, SDL_GAMEPAD_AXIS_LEFTX, 0.5f));  // along the route
+  send(axis(p, SDL_GAMEPAD_AXIS_LEFTX, 0.1f));  // along the route, which it closes
   send(axis(p, SDL_GAMEPAD_AXIS_LEFTX, 0.05f));  // visited again
   EXPECT_THAT(log, ElementsAre("Top axis 0 0.2", "Bottom axis 0 0.2", "Top axis 0 0.3", "Top axis 0 0.5",
                                "Top axis 0 0.1", "Top axis 0 0.05", "Bottom axis 0 0.05"));
@@ -154,13 +154,13 @@ TEST_F(Router, OneMouseRouteSpansFromTheFirstPressToTheLastRelease) {
   send(pointer(m, PointerChanged::Phase::Down, 1));  // opens the route
   top.consume = false;
   send(pointer(m, PointerChanged::Phase::Down, 3));  // joins it
-  send(pointer(m, PointerChanged::Phase::Up, 1));    // delivered, the route stays
+  send(pointer(m, PointerChanged::Phase::Up, 1));  // delivered, the route stays
   send(pointer(m, PointerChanged::Phase::Move, 0));  // along the route
-  send(pointer(m, PointerChanged::Phase::Up, 3));    // closes it
+  send(pointer(m, PointerChanged::Phase::Up, 3));  // closes it
   send(pointer(m, PointerChanged::Phase::Move, 0));  // hovering is visited
-  EXPECT_THAT(log, ElementsAre("Top pointer 0 down 1", "Top pointer 0 down 3", "Top pointer 0 up 1",
-                               "Top pointer 0 move 0", "Top pointer 0 up 3", "Top pointer 0 move 0",
-                               "Bottom pointer 0 move 0"));
+  EXPECT_THAT(log,
+              ElementsAre("Top pointer 0 down 1", "Top pointer 0 down 3", "Top pointer 0 up 1", "Top pointer 0 move 0",
+                          "Top pointer 0 up 3", "Top pointer 0 move 0", "Bottom pointer 0 move 0"));
 }
 
 TEST_F(Router, TouchFingersHaveRoutesOfTheirOwnAndDoNotHover) {
@@ -225,10 +225,9 @@ TEST_F(Router, ACaptureCancelsTheHeldInputsOfTheLayersBelow) {
   overlay.claims.insert(keyboard_source().id);
   reconcile();
   send(key(SDL_SCANCODE_A, false));  // only Top is still a receiver
-  send(key(SDL_SCANCODE_B, true));   // stops at the overlay although it passes
-  EXPECT_THAT(log, ElementsAre("Top key 4 down", "Overlay key 4 down", "Game key 4 down",
-                               "Overlay cancelled " + kb(), "Game cancelled " + kb(), "Top key 4 up",
-                               "Top key 5 down", "Overlay key 5 down"));
+  send(key(SDL_SCANCODE_B, true));  // stops at the overlay although it passes
+  EXPECT_THAT(log, ElementsAre("Top key 4 down", "Overlay key 4 down", "Game key 4 down", "Overlay cancelled " + kb(),
+                               "Game cancelled " + kb(), "Top key 4 up", "Top key 5 down", "Overlay key 5 down"));
 }
 
 TEST_F(Router, ClaimingASourceWhileHoldingItsInputCancelsOnlyWhenSomethingIsHeld) {

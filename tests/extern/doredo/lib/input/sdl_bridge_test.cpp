@@ -21,7 +21,7 @@ uint64_t g_now = 0;
 std::vector<bool> g_managed;
 
 class SdlBridge : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     detail::reset();
     set_clock([] { return g_now; });
@@ -45,7 +45,8 @@ protected:
     if (window == nullptr) return false;
     static SDL_Window* current;
     current = window;
-    sdl::set_window_access({[] { return current; }, [] {
+    sdl::set_window_access({[] { return current; },
+                            [] {
                               DoredoWindowSize s{};
                               s.width = 1280;
                               s.height = 960;

@@ -60,10 +60,11 @@ void record_dispatch(DoredoCardCallback callback, s32 chan, s32 result) {
 }
 
 class CardInterface : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     static std::atomic<int> counter{0};
-    m_dir = fs::temp_directory_path() / ("pelorin-card-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    m_dir =
+        fs::temp_directory_path() / ("pelorin-card-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     m_user = m_dir.string();
@@ -176,9 +177,11 @@ TEST_F(CardInterface, FirstStartMakesAnEmptyFolderCardAndSavesRoundTrip) {
     for (size_t i = 0; i < g_delivered.size() && i < results.size(); ++i) {
       c.eq(g_delivered[i].result, results[i], "delivered result");
     }
-    c.eq(static_cast<long long>(g_dispatched.size()), static_cast<long long>(g_delivered.size()), "all through the dispatcher");
-    const std::vector<std::string> hooks = {"0 create 0", "0 write 16384", "0 read 8192", "0 setstatus 0",
-                                            "0 setattributes 0", "0 mount 0", "0 mount 0", "0 delete 0", "0 delete 0"};
+    c.eq(static_cast<long long>(g_dispatched.size()), static_cast<long long>(g_delivered.size()),
+         "all through the dispatcher");
+    const std::vector<std::string> hooks = {"0 create 0",    "0 write 16384",     "0 read 8192",
+                                            "0 setstatus 0", "0 setattributes 0", "0 mount 0",
+                                            "0 mount 0",     "0 delete 0",        "0 delete 0"};
     c.ok(g_hooked == hooks, "hooks in order");
 
     // Without a dispatcher the callback runs at once.
@@ -288,7 +291,8 @@ TEST_F(CardInterface, DefaultPathsFollowTheRegionLetter) {
     };
     for (const Case& k : cases) {
       const size_t size = doredo_card_get_path(k.game, k.type, k.chan, buffer, sizeof(buffer));
-      c.eq(static_cast<long long>(size), k.expected.empty() ? 0 : static_cast<long long>(k.expected.size() + 1), k.game);
+      c.eq(static_cast<long long>(size), k.expected.empty() ? 0 : static_cast<long long>(k.expected.size() + 1),
+           k.game);
       c.ok(buffer == k.expected, k.expected.c_str());
     }
     const size_t needed = doredo_card_get_path("RQ4E", DOREDO_CARD_GCI_DIRECTORY, 0, nullptr, 0);
@@ -358,12 +362,15 @@ TEST_F(CardInterface, RawImageFunctionsListExtractInsertDelete) {
     c.ok(doredo_card_raw_insert(first.c_str(), gci.data(), gci.size(), false), "insert into a new image");
     c.ok(!doredo_card_raw_insert(first.c_str(), gci.data(), gci.size(), false), "no second copy");
     std::vector<std::string> names;
-    c.ok(doredo_card_raw_list(first.c_str(), "RQ4E", "01",
-                              [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); },
-                              &names),
+    c.ok(doredo_card_raw_list(
+             first.c_str(), "RQ4E", "01",
+             [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); },
+             &names),
          "list");
     c.ok(names == std::vector<std::string>{"save"}, "listed");
-    c.ok(!doredo_card_raw_list(first.c_str(), "RQ4", "01", [](const char*, void*) {}, nullptr), "short game code");
+    c.ok(!doredo_card_raw_list(
+             first.c_str(), "RQ4", "01", [](const char*, void*) {}, nullptr),
+         "short game code");
 
     const size_t size = doredo_card_raw_extract(first.c_str(), "RQ4E", "01", "save", nullptr, 0);
     c.eq(static_cast<long long>(size), 64 + 8192, "size needed");
@@ -379,12 +386,12 @@ TEST_F(CardInterface, RawImageFunctionsListExtractInsertDelete) {
     c.ok(doredo_card_raw_delete(first.c_str(), "RQ4E", "01", "save"), "delete");
     c.ok(!doredo_card_raw_delete(first.c_str(), "RQ4E", "01", "save"), "delete again");
     names.clear();
-    doredo_card_raw_list(first.c_str(), "RQ4E", "01",
-                         [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); },
-                         &names);
+    doredo_card_raw_list(
+        first.c_str(), "RQ4E", "01",
+        [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); }, &names);
     c.ok(names.empty(), "gone");
-    c.eq(static_cast<long long>(doredo_card_raw_extract((m_dir / "none.raw").string().c_str(), "RQ4E", "01", "save",
-                                                        nullptr, 0)),
+    c.eq(static_cast<long long>(
+             doredo_card_raw_extract((m_dir / "none.raw").string().c_str(), "RQ4E", "01", "save", nullptr, 0)),
          0, "no image");
   });
   EXPECT_TRUE(r.exited(0)) << r.out;
@@ -421,7 +428,8 @@ TEST_F(CardInterface, EmulatorCardsFoundForBothSlots) {
     c.eq(CARDCheck(1), 0, "emulator card opened");
   });
   EXPECT_TRUE(r.exited(0)) << r.out;
-  EXPECT_TRUE(has(r.out, "Detected Pelorin Card at:  and " + (m_dir / "home/.local/share/pelorin-emu/TS/EUR/Card B").string()))
+  EXPECT_TRUE(
+      has(r.out, "Detected Pelorin Card at:  and " + (m_dir / "home/.local/share/pelorin-emu/TS/EUR/Card B").string()))
       << r.out;
 }
 

@@ -81,7 +81,7 @@ TEST_F(DiscTest, PathsResolveLikeTheConsole) {
       {"/data/a.bin/x", -1},  // a component after a file
       {"/data/nothing", -1},
       {"/data\\a.bin", -1},  // backslashes are ordinary characters
-      {"/sub", -1},          // not a child of the root
+      {"/sub", -1},  // not a child of the root
       {"/data/sub/deep.txt/..", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(DVDConvertPathToEntrynum(c.path), c.want) << c.path;
@@ -133,8 +133,8 @@ TEST_F(DiscTest, FastOpenRefusesDirectoriesUnknownNumbersAndNullRecords) {
 // ---- Directories -----------------------------------------------------------------------
 
 TEST_F(DiscTest, DirectoriesListInByteOrderWithSubdirectoriesOnce) {
-  EXPECT_THAT(list("/"), ElementsAre("big.bin", "data/", "empty/", "last.bin", "opening.bnr", "tail.bin",
-                                     "twin1.bin", "twin2.bin", "zeros.bin"));
+  EXPECT_THAT(list("/"), ElementsAre("big.bin", "data/", "empty/", "last.bin", "opening.bnr", "tail.bin", "twin1.bin",
+                                     "twin2.bin", "zeros.bin"));
   EXPECT_THAT(list("/data"), ElementsAre("Sub2/", "a.bin", "empty.dat", "sub/"));
   EXPECT_THAT(list("/empty"), ElementsAre());
   EXPECT_THAT(list("/data/a.bin"), ElementsAre("<cannot open>"));
@@ -287,17 +287,21 @@ TEST_F(Overlay, OverlaysThatCannotBePlacedAreLeftOutWithTheirErrors) {
   OverlayData refused{"x"};
   refused.refuse_open = true;
   const std::vector<DoredoOverlayFile> files = {
-      {"relative.txt", &one_, 1},          {"", &one_, 1},
-      {"/big4.bin", &one_, 0x100000000ull}, {"/opening.bnr/inside.txt", &one_, 1},
-      {"/data", &one_, 1},                 {"/placed.txt", &three_, three_.bytes.size()},
+      {"relative.txt", &one_, 1},
+      {"", &one_, 1},
+      {"/big4.bin", &one_, 0x100000000ull},
+      {"/opening.bnr/inside.txt", &one_, 1},
+      {"/data", &one_, 1},
+      {"/placed.txt", &three_, three_.bytes.size()},
       {"/refused.txt", &refused, 1},
   };
   EXPECT_THAT(set(files), ElementsAre(-1, -1, -1, -1, -1, n, n + 1));
-  EXPECT_THAT(logged(), ElementsAre("doredo::dvd: Overlay path relative.txt does not start with /",
-                                    "doredo::dvd: Overlay path  does not start with /",
-                                    "doredo::dvd: Overlay file sizes above 4 GiB are not supported: /big4.bin",
-                                    "doredo::dvd: Overlay file /opening.bnr/inside.txt needs directory that's already a file!",
-                                    "doredo::dvd: Overlay file /data overlaps directory with same name!"));
+  EXPECT_THAT(logged(),
+              ElementsAre("doredo::dvd: Overlay path relative.txt does not start with /",
+                          "doredo::dvd: Overlay path  does not start with /",
+                          "doredo::dvd: Overlay file sizes above 4 GiB are not supported: /big4.bin",
+                          "doredo::dvd: Overlay file /opening.bnr/inside.txt needs directory that's already a file!",
+                          "doredo::dvd: Overlay file /data overlaps directory with same name!"));
   EXPECT_EQ(read_all("/placed.txt"), "third file");
   DVDFileInfo fi{};
   EXPECT_FALSE(DVDOpen("/refused.txt", &fi));  // its open callback gives nothing
@@ -317,8 +321,7 @@ TEST_F(Overlay, ACurrentDirectoryThatVanishesFallsBackToTheRootWithOneWarning) {
   DVDGetCurrentDir(buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "/");
   const std::string warning = "doredo::dvd: Current DVD directory /ovl/dir/ with entryNum " +
-                              std::to_string(disc_count() + 1) +
-                              " was lost during FST rebuild; resetting to root";
+                              std::to_string(disc_count() + 1) + " was lost during FST rebuild; resetting to root";
   EXPECT_THAT(logged(), ElementsAre(warning));
 }
 

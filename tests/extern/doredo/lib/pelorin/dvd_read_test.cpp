@@ -41,13 +41,13 @@ Bytes make_rvz() {
   return nodtest::write_wia(dvdtest::image(), o);
 }
 
-void on_read(s32 result, DVDFileInfo* fi) {
-  static_cast<dvdtest::Completions*>(fi->cb.userData)->add(result, fi);
-}
+void on_read(s32 result, DVDFileInfo* fi) { static_cast<dvdtest::Completions*>(fi->cb.userData)->add(result, fi); }
 
 TEST_F(DiscTest, ReadsGiveTheFilesBytesInEveryContainer) {
-  const Container containers[] = {{"plain", ".iso", make_plain}, {"ciso", ".ciso", make_ciso},
-                                  {"gcz", ".gcz", make_gcz},     {"wia", ".wia", make_wia},
+  const Container containers[] = {{"plain", ".iso", make_plain},
+                                  {"ciso", ".ciso", make_ciso},
+                                  {"gcz", ".gcz", make_gcz},
+                                  {"wia", ".wia", make_wia},
                                   {"rvz", ".rvz", make_rvz}};
   // (path, offset, length): whole files, a piece across the 2 MiB boundary, the last
   // sector of the disc, a file one folder down.
@@ -56,8 +56,11 @@ TEST_F(DiscTest, ReadsGiveTheFilesBytesInEveryContainer) {
     s32 offset;
     s32 length;
   };
-  const Piece pieces[] = {{"data/a.bin", 0, 0x12345},   {"big.bin", 0x7000, 0x20000}, {"last.bin", 0, 0x1000},
-                          {"data/sub/deep.txt", 3, 20}, {"opening.bnr", 0x100, 0x800}};
+  const Piece pieces[] = {{"data/a.bin", 0, 0x12345},
+                          {"big.bin", 0x7000, 0x20000},
+                          {"last.bin", 0, 0x1000},
+                          {"data/sub/deep.txt", 3, 20},
+                          {"opening.bnr", 0x100, 0x800}};
   for (const Container& c : containers) {
     SCOPED_TRACE(c.name);
     const std::string& path = dvdtest::temp_files().get(c.name, c.suffix, c.make);
@@ -278,8 +281,15 @@ TEST_F(DiscTest, DamagedImagesAreRefusedAndLeaveNoDiscOpen) {
       {"not an image", [] { return Bytes(0x10000, 0x5A); }, "not a disc image of the console"},
       {"header only", [&] { return Bytes(flat.begin(), flat.begin() + 0x440); }, "damaged image: "},
       {"file table torn away", [&] { return Bytes(flat.begin(), flat.begin() + 0x6010); }, "damaged image: "},
-      {"bad magic", [&] { return nodtest::with_patch(flat, 0x1C, {0, 0, 0, 0}); }, "not a disc image of the console"},
-      {"file table offset beyond the image", [&] { return nodtest::with_patch(flat, 0x424, {0x7F, 0, 0, 0}); },
+      {"bad magic",
+       [&] {
+         return nodtest::with_patch(flat, 0x1C, {0, 0, 0, 0});
+       },
+       "not a disc image of the console"},
+      {"file table offset beyond the image",
+       [&] {
+         return nodtest::with_patch(flat, 0x424, {0x7F, 0, 0, 0});
+       },
        "damaged image: "},
   };
   for (const Case& c : cases) {
@@ -410,9 +420,9 @@ TEST_F(DiscTest, AbsoluteAndLowLevelReadsAddressTheImage) {
   dvdtest::Completions done;
   block.userData = &done;
   std::fill(got.begin(), got.end(), 0);
-  ASSERT_TRUE(DVDReadAbsAsyncPrio(&block, got.data(), 0x200, 0x4000,
-                                  [](s32 r, DVDCommandBlock* b) { static_cast<dvdtest::Completions*>(b->userData)->add(r, b); },
-                                  0));
+  ASSERT_TRUE(DVDReadAbsAsyncPrio(
+      &block, got.data(), 0x200, 0x4000,
+      [](s32 r, DVDCommandBlock* b) { static_cast<dvdtest::Completions*>(b->userData)->add(r, b); }, 0));
   EXPECT_EQ(done.wait(1)[0].result, 0x200);
   EXPECT_EQ(got, want);
   EXPECT_EQ(block.command, static_cast<u32>(DVD_COMMAND_READ));

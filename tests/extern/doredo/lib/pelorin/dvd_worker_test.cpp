@@ -222,12 +222,13 @@ TEST_F(Worker, ASynchronousReadFromACompletionCallbackDoesNotHang) {
   DVDFileInfo a{};
   open("/data/a.bin", &a);
   u8 buffer[16];
-  ASSERT_TRUE(DVDReadAsyncPrio(&a, buffer, 16, 0,
-                               [](s32 result, DVDFileInfo* fi) {
-                                 s_inner = DVDReadPrio(&s_other, s_inner_buffer, 16, 0, 0);
-                                 g_done->add(result, fi);
-                               },
-                               0));
+  ASSERT_TRUE(DVDReadAsyncPrio(
+      &a, buffer, 16, 0,
+      [](s32 result, DVDFileInfo* fi) {
+        s_inner = DVDReadPrio(&s_other, s_inner_buffer, 16, 0, 0);
+        g_done->add(result, fi);
+      },
+      0));
   done_.wait(1);
   EXPECT_EQ(s_inner, 16);
   const auto& f = dvdtest::file("big.bin");
@@ -244,13 +245,14 @@ TEST_F(Worker, ACallbackMayCloseAndReopenTheDisc) {
   DVDFileInfo a{};
   open("/data/a.bin", &a);
   u8 buffer[16];
-  ASSERT_TRUE(DVDReadAsyncPrio(&a, buffer, 16, 0,
-                               [](s32 result, DVDFileInfo* fi) {
-                                 doredo_dvd_close();
-                                 s_reopened = doredo_dvd_open(dvdtest::plain_path().c_str());
-                                 g_done->add(result, fi);
-                               },
-                               0));
+  ASSERT_TRUE(DVDReadAsyncPrio(
+      &a, buffer, 16, 0,
+      [](s32 result, DVDFileInfo* fi) {
+        doredo_dvd_close();
+        s_reopened = doredo_dvd_open(dvdtest::plain_path().c_str());
+        g_done->add(result, fi);
+      },
+      0));
   done_.wait(1);
   EXPECT_TRUE(s_reopened);
   EXPECT_TRUE(s_worker.running());

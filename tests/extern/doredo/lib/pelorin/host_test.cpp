@@ -19,8 +19,8 @@ OSTime host_time() {
   return 1234;
 }
 BOOL host_queue_send(OSMessageQueue*, OSMessage msg, s32 flags, BOOL jam) {
-  g_calls.push_back("queue_send " + std::to_string(reinterpret_cast<uintptr_t>(msg)) + " " +
-                    std::to_string(flags) + (jam ? " jam" : ""));
+  g_calls.push_back("queue_send " + std::to_string(reinterpret_cast<uintptr_t>(msg)) + " " + std::to_string(flags) +
+                    (jam ? " jam" : ""));
   return TRUE;
 }
 void host_alarm_arm(OSAlarm*, OSTime fire, OSTime period, OSTime, OSAlarmHandler) {
@@ -58,12 +58,12 @@ TEST_F(SdkHost, CallsReachTheRegisteredMembersWithTheSdksArguments) {
   OSAlarm alarm{};
   OSSetAlarm(&alarm, 100, nullptr);
   OSSetPeriodicAlarm(&alarm, 2000, 300, nullptr);  // starts ahead: fires at its start
-  OSSetPeriodicAlarm(&alarm, 100, 300, nullptr);   // started before now: its next period
+  OSSetPeriodicAlarm(&alarm, 100, 300, nullptr);  // started before now: its next period
   EXPECT_EQ(VIGetNextField(), 1u);
   EXPECT_EQ(g_calls, (std::vector<std::string>{
                          "time_get", "time_get", "queue_send 5 " + std::to_string(OS_MESSAGE_BLOCK),
-                         "queue_send 6 " + std::to_string(OS_MESSAGE_NOBLOCK) + " jam", "time_get",
-                         "alarm_arm 1334 0", "time_get", "alarm_arm 2000 300", "time_get", "alarm_arm 1300 300"}));
+                         "queue_send 6 " + std::to_string(OS_MESSAGE_NOBLOCK) + " jam", "time_get", "alarm_arm 1334 0",
+                         "time_get", "alarm_arm 2000 300", "time_get", "alarm_arm 1300 300"}));
 }
 
 TEST_F(SdkHost, ACallNoHostServesStopsTheProgramNamingIt) {

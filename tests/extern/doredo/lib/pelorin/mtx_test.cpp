@@ -18,9 +18,7 @@ void ExpectMtxNear(const Mtx a, const Mtx b, f32 tol) {
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(a[i][j], b[i][j], tol) << "at " << i << "," << j;
 }
 
-void ExpectMtxBits(const Mtx a, const Mtx b) {
-  EXPECT_EQ(0, std::memcmp(a, b, sizeof(Mtx)));
-}
+void ExpectMtxBits(const Mtx a, const Mtx b) { EXPECT_EQ(0, std::memcmp(a, b, sizeof(Mtx))); }
 
 void ExpectQuatNear(const Quaternion& a, const Quaternion& b, f32 tol) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -475,8 +473,8 @@ TEST(Quat, MatrixRoundTripCoversEveryBranch) {
   struct Case {
     Vec axis;
     f32 angle;
-  } cases[] = {{{1, 0, 0}, 0.5f}, {{1, 0, 0}, 3.0f}, {{0, 1, 0}, 3.0f}, {{0, 0, 1}, 3.0f},
-               {{1, 2, 3}, 2.9f}, {{-2, 1, 0.5f}, 1.1f}};
+  } cases[] = {{{1, 0, 0}, 0.5f}, {{1, 0, 0}, 3.0f}, {{0, 1, 0}, 3.0f},
+               {{0, 0, 1}, 3.0f}, {{1, 2, 3}, 2.9f}, {{-2, 1, 0.5f}, 1.1f}};
   for (const Case& c : cases) {
     Quaternion q, back;
     C_QUATRotAxisRad(&q, &c.axis, c.angle);

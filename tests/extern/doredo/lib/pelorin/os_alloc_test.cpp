@@ -19,9 +19,7 @@ constexpr size_t kArenaBytes = 0x4000;
 // a low fixed address), so a static buffer can stand in for main memory.
 alignas(32) unsigned char g_arena[kArenaBytes];
 
-OSAllocCell* CellOf(void* p) {
-  return reinterpret_cast<OSAllocCell*>(static_cast<char*>(p) - OS_ALLOC_HEADER_SIZE);
-}
+OSAllocCell* CellOf(void* p) { return reinterpret_cast<OSAllocCell*>(static_cast<char*>(p) - OS_ALLOC_HEADER_SIZE); }
 
 char* At(void* p, long offset) { return static_cast<char*>(p) + offset; }
 
@@ -154,11 +152,11 @@ TEST_F(OSHeap, DLInsertKeepsAddressOrderAndMerges) {
   list = DLInsert(list, cell(128, 64));  // before, not touching
   ASSERT_EQ(list, reinterpret_cast<OSAllocCell*>(buf + 128));
   list = DLInsert(list, cell(768, 64));  // after the last
-  list = DLInsert(list, cell(64, 64));   // touches the first: merges into a new first
+  list = DLInsert(list, cell(64, 64));  // touches the first: merges into a new first
   ASSERT_EQ(list, reinterpret_cast<OSAllocCell*>(buf + 64));
   EXPECT_EQ(list->size, 128);
   list = DLInsert(list, cell(448, 64));  // touches the one after it
-  list = DLInsert(list, cell(576, 192)); // touches both neighbours
+  list = DLInsert(list, cell(576, 192));  // touches both neighbours
   ASSERT_EQ(list->next, reinterpret_cast<OSAllocCell*>(buf + 448));
   EXPECT_EQ(list->next->size, 64 + 64 + 192 + 64);
   EXPECT_EQ(list->next->prev, list);
@@ -329,10 +327,9 @@ TEST_F(OSHeap, DumpListsBothListsAndInactiveHeaps) {
   OSDumpHeap(h);
   OSDumpHeap(3);
   const std::string out = testing::internal::GetCapturedStdout();
-  const std::string expect = "\nOSDumpHeap(1):\naddr\tsize\t\tend\tprev\tnext\n--------Allocated\n" +
-                             hex(small) + "\t64\t" + hex(small + 64) + "\t0\t0\n--------Free\n" +
-                             hex(small + 64) + "\t192\t" + hex(small + 256) + "\t0\t0\n" +
-                             "\nOSDumpHeap(3):\n--------Inactive\n";
+  const std::string expect = "\nOSDumpHeap(1):\naddr\tsize\t\tend\tprev\tnext\n--------Allocated\n" + hex(small) +
+                             "\t64\t" + hex(small + 64) + "\t0\t0\n--------Free\n" + hex(small + 64) + "\t192\t" +
+                             hex(small + 256) + "\t0\t0\n" + "\nOSDumpHeap(3):\n--------Inactive\n";
   EXPECT_EQ(out, expect);
 }
 
@@ -373,10 +370,10 @@ TEST_F(OSHeap, DiagnosticsSeeEveryCellChangeOnlyWhileRegistered) {
   doredo_heap_set_diagnostics(nullptr);
   OSFreeToHeap(h, q);
   OSDestroyHeap(h);
-  EXPECT_EQ(g_noted, (std::vector<std::string>{
-                         "created 0 256", "alloc 0 64 64", "alloc 0 1056 0", "census 0 used 64",
-                         "census 0 free 192", "census 0 used 0 last", "alloc 0 96 96", "census 0 used 96",
-                         "census 0 used 64", "census 0 free 96", "census 0 used 0 last", "free 0 64"}));
+  EXPECT_EQ(g_noted,
+            (std::vector<std::string>{"created 0 256", "alloc 0 64 64", "alloc 0 1056 0", "census 0 used 64",
+                                      "census 0 free 192", "census 0 used 0 last", "alloc 0 96 96", "census 0 used 96",
+                                      "census 0 used 64", "census 0 free 96", "census 0 used 0 last", "free 0 64"}));
 
   // A table with gaps: the missing members are skipped.
   g_noted.clear();

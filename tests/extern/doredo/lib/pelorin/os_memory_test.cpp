@@ -189,11 +189,8 @@ TEST_F(OsMemory, ArenaAllocationsKeepTheirAlignment) {
     size_t block, new_end;
   };
   const Case from_lo[] = {
-      {0x4001, 10, 32, 0x4020, 0x4040},
-      {0x4000, 10, 32, 0x4000, 0x4020},
-      {0x4000, 0, 32, 0x4000, 0x4000},
-      {0x4003, 5, 1, 0x4003, 0x4008},
-      {0x4010, 0x100, 0x1000, 0x5000, 0x6000},
+      {0x4001, 10, 32, 0x4020, 0x4040}, {0x4000, 10, 32, 0x4000, 0x4020},        {0x4000, 0, 32, 0x4000, 0x4000},
+      {0x4003, 5, 1, 0x4003, 0x4008},   {0x4010, 0x100, 0x1000, 0x5000, 0x6000},
   };
   for (const Case& c : from_lo) {
     SCOPED_TRACE(c.end);
@@ -204,11 +201,8 @@ TEST_F(OsMemory, ArenaAllocationsKeepTheirAlignment) {
     EXPECT_EQ(OSGetArenaHi(), at(kSize));
   }
   const Case from_hi[] = {
-      {0x7FF5, 10, 32, 0x7FC0, 0x7FC0},
-      {0x8000, 32, 32, 0x7FE0, 0x7FE0},
-      {0x8000, 0, 32, 0x8000, 0x8000},
-      {0x8003, 5, 1, 0x7FFE, 0x7FFE},
-      {0x8FFF, 0x10, 0x1000, 0x7000, 0x7000},
+      {0x7FF5, 10, 32, 0x7FC0, 0x7FC0}, {0x8000, 32, 32, 0x7FE0, 0x7FE0},       {0x8000, 0, 32, 0x8000, 0x8000},
+      {0x8003, 5, 1, 0x7FFE, 0x7FFE},   {0x8FFF, 0x10, 0x1000, 0x7000, 0x7000},
   };
   for (const Case& c : from_hi) {
     SCOPED_TRACE(c.end);
@@ -263,9 +257,10 @@ TEST_F(OsMemory, ArenaLogFollowsTheEnvironmentAtFirstUse) {
   unsetenv("VASK_HEAP_LOG");
   EXPECT_EQ(block, at(0x4000));
   EXPECT_EQ(ArenaLog, 1);
-  EXPECT_THAT(out, MatchesRegex("\\[arena\\] alloc 32 bytes \\(align 32\\) from lo 0x80004000 \\(called from 0x[0-9a-f]+\\)\n"
-                                "\\[arena\\] lo 0x80004000 -> 0x80004020 \\(called from 0x[0-9a-f]+\\)\n"
-                                "\\[arena\\] hi 0x80008000 -> 0x80007000 \\(called from 0x[0-9a-f]+\\)\n"));
+  EXPECT_THAT(
+      out, MatchesRegex("\\[arena\\] alloc 32 bytes \\(align 32\\) from lo 0x80004000 \\(called from 0x[0-9a-f]+\\)\n"
+                        "\\[arena\\] lo 0x80004000 -> 0x80004020 \\(called from 0x[0-9a-f]+\\)\n"
+                        "\\[arena\\] hi 0x80008000 -> 0x80007000 \\(called from 0x[0-9a-f]+\\)\n"));
 
   ArenaLog = -1;
   ::testing::internal::CaptureStdout();
@@ -285,12 +280,8 @@ TEST_F(OsMemory, CacheCallsCopyWholeBlocks) {
     u32 transfers;
   } const cases[] = {
       {true, 0, 4096, 0},  // the console's 128 blocks
-      {true, 3, 96, 0},
-      {false, 0, 0, 0},
-      {false, 1, 32, 1},
-      {false, 33, 64, 1},
-      {false, 4096, 4096, 1},
-      {false, 4097, 4128, 2},
+      {true, 3, 96, 0},   {false, 0, 0, 0},       {false, 1, 32, 1},
+      {false, 33, 64, 1}, {false, 4096, 4096, 1}, {false, 4097, 4128, 2},
   };
   for (const Case& c : cases) {
     for (int store = 0; store < 2; ++store) {

@@ -218,9 +218,10 @@ TEST(OsStubsMisc, TheReportFormatsItsLinesAsPrintfDoes) {
   SAME_AS_PRINTF("no conversion at all\n");
   SAME_AS_PRINTF("%%");
   // Left to the C library.
-  for (const std::string& left : {ours("%f", 1.5), ours("%p", static_cast<void*>(nullptr)), ours("%#x", 1u),
-                                  ours("%*d", 3, 1), ours("%.*s", 2, "ab"), ours("%o", 8u), ours("%s", static_cast<const char*>(nullptr)),
-                                  ours("%05s", "x"), ours("%jd", intmax_t(1)), ours("%e", 1.0), ours("%")}) {
+  for (const std::string& left :
+       {ours("%f", 1.5), ours("%p", static_cast<void*>(nullptr)), ours("%#x", 1u), ours("%*d", 3, 1),
+        ours("%.*s", 2, "ab"), ours("%o", 8u), ours("%s", static_cast<const char*>(nullptr)), ours("%05s", "x"),
+        ours("%jd", intmax_t(1)), ours("%e", 1.0), ours("%")}) {
     EXPECT_EQ(left, "<left>");
   }
   // A line longer than the buffer is left whole.

@@ -100,7 +100,7 @@ TEST_F(OsSync, AFreedMutexGoesToTheFirstWaiterToRunAndTheOthersWaitAgain) {
   OSResumeThread(&b);
   OSUnlockMutex(&g_hand_mutex);  // wakes both: a runs first, takes it and holds it
   g_trace.emplace_back("main");  // b found it taken and sleeps again
-  OSWakeupThread(&g_hold);       // a lets go: now b takes it
+  OSWakeupThread(&g_hold);  // a lets go: now b takes it
   EXPECT_TRUE(OSJoinThread(&a, nullptr));
   EXPECT_TRUE(OSJoinThread(&b, nullptr));
   EXPECT_THAT(g_trace, ElementsAre("a", "main", "b"));

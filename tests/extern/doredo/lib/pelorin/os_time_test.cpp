@@ -338,7 +338,7 @@ TEST_F(Alarms, DueAlarmsFireAtTheNextPassInTimeOrderThenArmingOrder) {
   OSSetAbsAlarm(g_names[0], g_now + 20, record);
   OSSetAbsAlarm(g_names[1], g_now + 10, record);
   OSSetAbsAlarm(g_names[2], g_now + 10, record);  // same tick: after a1
-  OSSetAlarm(g_names[3], 0, record);              // due now
+  OSSetAlarm(g_names[3], 0, record);  // due now
   EXPECT_TRUE(OSCheckAlarmQueue());
   EXPECT_TRUE(g_fired.empty());  // nothing fires outside a pass
   retrace(0);
@@ -375,7 +375,7 @@ TEST_F(Alarms, APeriodicAlarmFiresOncePerPassAndKeepsItsPhaseAfterAStall) {
   OSSetPeriodicAlarm(g_names[0], start, period, record);
   retrace(0);
   EXPECT_TRUE(g_fired.empty());  // the start lies ahead
-  retrace(period);               // past the start: fires
+  retrace(period);  // past the start: fires
   EXPECT_EQ(g_fired.size(), 1u);
   EXPECT_EQ(g_names[0]->fire, start + period);
   retrace(10 * period);  // a ten-retrace stall: fires once
@@ -398,7 +398,7 @@ OSAlarm* g_chain = nullptr;
 void arm_another_due_now(OSAlarm* alarm, OSContext* context) {
   record(alarm, context);
   OSSetAlarm(g_chain, 0, record);  // due at once: waits for the next pass
-  OSSetAlarm(alarm, -5, record);   // re-armed in the past: also the next pass
+  OSSetAlarm(alarm, -5, record);  // re-armed in the past: also the next pass
 }
 
 TEST_F(Alarms, AlarmsArmedByAHandlerWaitForTheNextPass) {

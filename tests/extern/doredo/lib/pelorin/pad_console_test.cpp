@@ -18,7 +18,7 @@ using testing::ElementsAre;
 using vask_test::PadRig;
 
 class PadConsole : public testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(rig.ready()) << SDL_GetError(); }
 
   std::array<PADStatus, 4> read() {
@@ -71,8 +71,7 @@ TEST_F(PadConsole, AnAdapterFileWrittenForPortTwoFallsBackWhenReadForPortZero) {
   read();
   PADSerializeMappings();
   const std::string name = PADGetName(2);
-  const std::filesystem::path path =
-      rig.folder().file(doredo::pad::detail::mapping_file_name(name, 0x057E, 0x0337));
+  const std::filesystem::path path = rig.folder().file(doredo::pad::detail::mapping_file_name(name, 0x057E, 0x0337));
   const std::vector<uint8_t> bytes = vask_test::read_bytes(path.string());
   ASSERT_EQ(bytes.size(), 830u);
   EXPECT_TRUE(std::all_of(bytes.begin() + 32, bytes.begin() + 564, [](uint8_t b) { return b == 0; }));

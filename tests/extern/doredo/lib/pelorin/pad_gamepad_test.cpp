@@ -22,7 +22,7 @@ using vask_test::PadRig;
 using vask_test::Rumble;
 
 class PadGamepad : public testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(rig.ready()) << SDL_GetError(); }
 
   std::array<PADStatus, 4> read() {
@@ -107,9 +107,9 @@ TEST_F(PadGamepad, AValueThatIsNotANumberReadsAsZero) {
   read();
   using namespace doredo::input;
   for (const SDL_GamepadAxis axis : {SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_RIGHTY}) {
-    detail::dispatch(InputEvent{InputSource{source_for_gamepad(id)}, 0,
-                                AxisChanged{axis, std::numeric_limits<float>::quiet_NaN()}},
-                     nullptr);
+    detail::dispatch(
+        InputEvent{InputSource{source_for_gamepad(id)}, 0, AxisChanged{axis, std::numeric_limits<float>::quiet_NaN()}},
+        nullptr);
   }
   const auto s = read();
   EXPECT_EQ(s[0].err, 0);

@@ -30,11 +30,11 @@ struct VirtualPad {
   SDL_JoystickID id = 0;
   SDL_Joystick* joystick = nullptr;
   std::vector<std::pair<uint16_t, uint16_t>> motor;  // what SDL passed to the pad
-  std::vector<uint32_t> led;                          // 0xRRGGBB
+  std::vector<uint32_t> led;  // 0xRRGGBB
 };
 
 class PadRig {
-public:
+ public:
   PadRig() {
     saved_ = doredo::g_config;
     doredo::g_config.userPath = folder_.path().c_str();
@@ -44,8 +44,9 @@ public:
     rumbles().clear();
     now_ms() = 1000;
     doredo::input::set_clock([] { return now_ms() * 1000000u; });
-    doredo::gamepad::detail::set_rumble_observer(
-        [](uint32_t instance, uint16_t low, uint16_t high, uint16_t ms) { rumbles().push_back({instance, low, high, ms}); });
+    doredo::gamepad::detail::set_rumble_observer([](uint32_t instance, uint16_t low, uint16_t high, uint16_t ms) {
+      rumbles().push_back({instance, low, high, ms});
+    });
     doredo::pad::impl::reset();
     doredo::pad::detail::reset_keyboard_bindings();
     doredo::gamepad::detail::forget_port_preferences();
@@ -168,7 +169,7 @@ public:
     return n;
   }
 
-private:
+ private:
   static void capture(DoredoLogLevel, const char*, const char* message, uint32_t length) {
     lines().emplace_back(message, length);
   }

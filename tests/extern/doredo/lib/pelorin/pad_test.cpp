@@ -16,7 +16,7 @@
 namespace {
 
 class Pad : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     doredo::pad::impl::reset();
     doredo::pad::detail::reset_keyboard_bindings();
@@ -96,9 +96,9 @@ TEST_F(Pad, AKeyboardPortSetBeforeInitStaysOnAndItsKeysReadAsButtons) {
   for (int i = 0; i < 12; ++i) keys.buttons[11 - i] = doredo::pad::detail::unbound_keys()[i];  // any order
   for (int i = 0; i < 10; ++i) keys.axes[i] = doredo::pad::detail::unbound_key_axes()[i];
   keys.buttons[11].scancode = SDL_SCANCODE_J;  // A
-  keys.axes[0].scancode = SDL_SCANCODE_D;      // left X+
-  keys.axes[1].scancode = SDL_SCANCODE_A;      // left X-
-  keys.buttons[5].scancode = ~3;               // L: the right mouse button
+  keys.axes[0].scancode = SDL_SCANCODE_D;  // left X+
+  keys.axes[1].scancode = SDL_SCANCODE_A;  // left X-
+  keys.buttons[5].scancode = ~3;  // L: the right mouse button
   ASSERT_TRUE(PADSetDefaultKeyBindings(0, &keys));
   PADInit();
   EXPECT_FALSE(PADSetDefaultKeyBindings(0, &keys));  // after PADInit the defaults are fixed

@@ -31,7 +31,8 @@ std::vector<uint8_t> quarters(int w, int h) {
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
       const int q = (y >= h / 2 ? 2 : 0) + (x >= w / 2 ? 1 : 0);
-      static constexpr uint8_t kColours[4][4] = {{250, 10, 10, 255}, {10, 250, 10, 255}, {10, 10, 250, 255}, {200, 200, 0, 0}};
+      static constexpr uint8_t kColours[4][4] = {
+          {250, 10, 10, 255}, {10, 250, 10, 255}, {10, 10, 250, 255}, {200, 200, 0, 0}};
       for (int k = 0; k < 4; ++k) p[k] = kColours[q][k];
     }
   }
@@ -133,9 +134,11 @@ TEST(PictureRead, TgaAndPsdDecodeInEachLayout) {
       {"TGA 32-bit from the top", vask_test::tga_from_rgba(w, h, px), PictureKind::Tga, &px},
       {"TGA 32-bit from the bottom", vask_test::tga_from_rgba(w, h, px, {true, false, false}), PictureKind::Tga, &px},
       {"TGA 24-bit packed", vask_test::tga_from_rgba(w, h, px, {false, true, true}), PictureKind::Tga, &opaque},
-      {"TGA 32-bit packed from the bottom", vask_test::tga_from_rgba(w, h, px, {true, false, true}), PictureKind::Tga, &px},
+      {"TGA 32-bit packed from the bottom", vask_test::tga_from_rgba(w, h, px, {true, false, true}), PictureKind::Tga,
+       &px},
       {"PSD 8-bit with alpha", vask_test::psd_from_rgba(w, h, px), PictureKind::Psd, &px},
-      {"PSD 8-bit without alpha, packed", vask_test::psd_from_rgba(w, h, px, {false, 8, true}), PictureKind::Psd, &opaque},
+      {"PSD 8-bit without alpha, packed", vask_test::psd_from_rgba(w, h, px, {false, 8, true}), PictureKind::Psd,
+       &opaque},
       {"PSD 16-bit", vask_test::psd_from_rgba(w, h, px, {true, 16, false}), PictureKind::Psd, &px},
   };
   for (const Case& c : cases) {
@@ -255,7 +258,12 @@ TEST(PictureRead, GifWebPAndPackedBmpDecode) {
       {"lossless WebP", vask_test::webp_from_rgba(w, h, px), PictureKind::WebP, 24, 10, {250, 10, 10, 255}},
       {"lossy WebP", vask_test::webp_lossy_from_rgba(w, h, px, 95), PictureKind::WebP, 24, 10, {250, 10, 10, 255}},
       {"stored BMP", vask_test::bmp_solid(w, h, 250, 10, 10), PictureKind::Bmp, 24, 10, {250, 10, 10, 255}},
-      {"packed BMP", bmp_rle8(300, 2, 2, {{255, 1, 45, 1}, {255, 1, 45, 1}}), PictureKind::Bmp, 300, 2, {250, 10, 10, 255}},
+      {"packed BMP",
+       bmp_rle8(300, 2, 2, {{255, 1, 45, 1}, {255, 1, 45, 1}}),
+       PictureKind::Bmp,
+       300,
+       2,
+       {250, 10, 10, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,8 +371,8 @@ TEST(PictureRead, ACutJpegWithAnEndMarkerAfterTheCutIsRefusedWhateverItsCoding) 
     for (bool progressive : {false, true}) {
       const std::vector<uint8_t> whole = vask_test::jpeg_from_rgba(w, h, noise, 90, progressive, arithmetic);
       for (double keep : {0.3, 0.42, 0.6, 0.9}) {
-        SCOPED_TRACE(std::string(arithmetic ? "arithmetic" : "Huffman") + (progressive ? " progressive" : " sequential") +
-                     ", kept " + std::to_string(keep));
+        SCOPED_TRACE(std::string(arithmetic ? "arithmetic" : "Huffman") +
+                     (progressive ? " progressive" : " sequential") + ", kept " + std::to_string(keep));
         std::vector<uint8_t> file = cut(whole, keep);
         file.push_back(0xFF);
         file.push_back(0xD9);
@@ -381,19 +389,23 @@ TEST(PictureRead, ACutJpegWithAnEndMarkerAfterTheCutIsRefusedWhateverItsCoding) 
     int w, h;
     int noisyRows;  // the rows of noise above one flat colour
   };
-  const Plain plain[] = {{"all one colour", 1024, 1024, 0}, {"a flat lower half", 200, 149, 74},
-                         {"a flat lower seven eighths", 1024, 1024, 128}, {"a noisy first row", 640, 480, 8}};
+  const Plain plain[] = {{"all one colour", 1024, 1024, 0},
+                         {"a flat lower half", 200, 149, 74},
+                         {"a flat lower seven eighths", 1024, 1024, 128},
+                         {"a noisy first row", 640, 480, 8}};
   for (const Plain& p : plain) {
     std::vector<uint8_t> px(size_t(p.w) * p.h * 4, 90);
     for (int y = 0; y < p.noisyRows; ++y) {
-      for (int x = 0; x < p.w * 4; ++x) px[size_t(y) * p.w * 4 + size_t(x)] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+      for (int x = 0; x < p.w * 4; ++x)
+        px[size_t(y) * p.w * 4 + size_t(x)] = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
     }
     for (bool progressive : {false, true}) {
       SCOPED_TRACE(std::string(p.name) + (progressive ? ", progressive" : ", sequential"));
       Image image;
       std::string error;
-      EXPECT_EQ(doredo::png::decode_picture(vask_test::jpeg_from_rgba(p.w, p.h, px, 90, progressive, true), image, error),
-                DecodeStatus::Ok)
+      EXPECT_EQ(
+          doredo::png::decode_picture(vask_test::jpeg_from_rgba(p.w, p.h, px, 90, progressive, true), image, error),
+          DecodeStatus::Ok)
           << error;
       EXPECT_EQ(image.height, uint32_t(p.h));
     }
@@ -427,7 +439,8 @@ TEST(PictureRead, AFileIsReadOnlyAsFarAsItsPictureNeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = std::filesystem::path(temp.path()) / c.name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
     Image whole;
     std::string error;
     ASSERT_EQ(doredo::png::read_picture(path, whole, error), DecodeStatus::Ok) << error;
@@ -442,15 +455,19 @@ TEST(PictureRead, AFileIsReadOnlyAsFarAsItsPictureNeeds) {
   std::vector<uint8_t> claim = cases[1].file;
   put_le(claim, 4, 1u << 21, 4);
   const std::filesystem::path path = std::filesystem::path(temp.path()) / "claim.webp";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(claim.data()), std::streamsize(claim.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(claim.data()), std::streamsize(claim.size()));
   std::filesystem::resize_file(path, uint64_t{4} << 20);
   Image image;
   std::string error;
-  EXPECT_EQ(doredo::png::read_picture(path, image, error, doredo::png::MaxDecodeSide, 4096), DecodeStatus::FileTooLarge);
-  EXPECT_EQ(error, "claim.webp is " + std::to_string((1u << 21) + 8) + " bytes, more than a picture file takes (at most 4096)");
+  EXPECT_EQ(doredo::png::read_picture(path, image, error, doredo::png::MaxDecodeSide, 4096),
+            DecodeStatus::FileTooLarge);
+  EXPECT_EQ(error, "claim.webp is " + std::to_string((1u << 21) + 8) +
+                       " bytes, more than a picture file takes (at most 4096)");
   EXPECT_TRUE(image.rgba.empty());
   Image none;
-  EXPECT_EQ(doredo::png::read_picture(std::filesystem::path(temp.path()) / "none.png", none, error), DecodeStatus::NoFile);
+  EXPECT_EQ(doredo::png::read_picture(std::filesystem::path(temp.path()) / "none.png", none, error),
+            DecodeStatus::NoFile);
 }
 
 }  // namespace

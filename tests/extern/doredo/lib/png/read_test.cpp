@@ -115,11 +115,10 @@ TEST(PngRead, SizeBeyondTheLimitsIsRefusedOnTheHeader) {
     DecodeStatus want;
   };
   const Case cases[] = {
-      {16385, 1, DecodeStatus::TooLarge},
-      {1, 16385, DecodeStatus::TooLarge},
+      {16385, 1, DecodeStatus::TooLarge},     {1, 16385, DecodeStatus::TooLarge},
       {16384, 16384, DecodeStatus::TooLarge},  // 1 GiB decoded
-      {8192, 8193, DecodeStatus::TooLarge},    // one row past 256 MiB
-      {8192, 8192, DecodeStatus::Damaged},     // within the limits: the missing data is the fault
+      {8192, 8193, DecodeStatus::TooLarge},  // one row past 256 MiB
+      {8192, 8192, DecodeStatus::Damaged},  // within the limits: the missing data is the fault
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -173,7 +172,8 @@ TEST(PngRead, ReadsFilesAndReportsMissingOnes) {
   std::string error;
   ASSERT_EQ(doredo::png::read_rgba(path, image, error), DecodeStatus::Ok) << error;
   EXPECT_EQ(image.rgba, rgba);
-  EXPECT_EQ(doredo::png::read_rgba(std::filesystem::path(folder.path()) / "none.png", image, error), DecodeStatus::NoFile);
+  EXPECT_EQ(doredo::png::read_rgba(std::filesystem::path(folder.path()) / "none.png", image, error),
+            DecodeStatus::NoFile);
   EXPECT_FALSE(error.empty());
 }
 
@@ -272,7 +272,8 @@ TEST(PngRead, AFileIsReadOnlyAsFarAsItsPicture) {
   const std::vector<uint8_t> good = vask_test::write_rgba_png(16, 16, std::vector<uint8_t>(16 * 16 * 4, 77));
   const std::filesystem::path tail = std::filesystem::path(folder.path()) / "tail.png";
   {
-    std::ofstream(tail, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
+    std::ofstream(tail, std::ios::binary)
+        .write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
   }
   std::filesystem::resize_file(tail, good.size() + (uint64_t{64} << 20));
   CountingSink counted;
@@ -285,7 +286,8 @@ TEST(PngRead, AFileIsReadOnlyAsFarAsItsPicture) {
   EXPECT_EQ(counted.pixels[0], 77);
 
   const std::filesystem::path cut = std::filesystem::path(folder.path()) / "cut.png";
-  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size() - 20));
+  std::ofstream(cut, std::ios::binary)
+      .write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size() - 20));
   EXPECT_EQ(doredo::png::read_png(cut, counted.sink(), w, h, error), DecodeStatus::Damaged);
   EXPECT_EQ(error.rfind("the IDAT chunk (", 0), 0u) << error;
   EXPECT_NE(error.find(" bytes) runs past the end of the file"), std::string::npos) << error;

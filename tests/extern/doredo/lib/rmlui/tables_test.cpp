@@ -43,9 +43,9 @@ TEST(UiFilterTables, ColourMatricesAndIdentities) {
   EXPECT_FLOAT_EQ(invert[5], -1);
   EXPECT_FLOAT_EQ(invert[10], -1);
   for (int r = 0; r < 4; ++r) EXPECT_FLOAT_EQ(invert[size_t(12 + r)], 1) << r;
-  const ColorMatrixFilter identities[] = {{ColorMatrixKind::Contrast, 1},  {ColorMatrixKind::Brightness, 1},
-                                          {ColorMatrixKind::Saturate, 1},  {ColorMatrixKind::Grayscale, 0},
-                                          {ColorMatrixKind::Sepia, 0},     {ColorMatrixKind::HueRotate, 0}};
+  const ColorMatrixFilter identities[] = {{ColorMatrixKind::Contrast, 1}, {ColorMatrixKind::Brightness, 1},
+                                          {ColorMatrixKind::Saturate, 1}, {ColorMatrixKind::Grayscale, 0},
+                                          {ColorMatrixKind::Sepia, 0},    {ColorMatrixKind::HueRotate, 0}};
   for (const ColorMatrixFilter& f : identities) {
     EXPECT_TRUE(is_identity(color_matrix(f))) << int(f.kind);
     EXPECT_FALSE(filter_is_active(compile_filter_record(f))) << int(f.kind);
@@ -86,10 +86,10 @@ TEST(UiBlurTables, LevelsPassesAndRegions) {
     int downsamples;
   };
   const Case cases[] = {{0.4f, false, 0, 0, false, 0},    {0.5f, true, 0, 0.5f, true, 0},
-                        {2.9f, true, 0, 2.9f, true, 0},    {3.0f, true, 1, 1.5f, false, 1},
-                        {6.0f, true, 2, 1.5f, false, 1},   {12.0f, true, 3, 1.5f, false, 1},
-                        {24.0f, true, 4, 1.5f, false, 2},  {48.0f, true, 5, 1.5f, false, 2},
-                        {96.0f, true, 6, 1.5f, false, 2},  {192.0f, true, 7, 1.5f, false, 3}};
+                        {2.9f, true, 0, 2.9f, true, 0},   {3.0f, true, 1, 1.5f, false, 1},
+                        {6.0f, true, 2, 1.5f, false, 1},  {12.0f, true, 3, 1.5f, false, 1},
+                        {24.0f, true, 4, 1.5f, false, 2}, {48.0f, true, 5, 1.5f, false, 2},
+                        {96.0f, true, 6, 1.5f, false, 2}, {192.0f, true, 7, 1.5f, false, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sigma);
     const BlurPlan plan = plan_blur(c.sigma, frame);
@@ -193,14 +193,12 @@ TEST(UiEffectTables, GlassRimsByBitsOrByTheFramesBorders) {
     std::array<float, 4> want;  // top, right, bottom, left
   };
   const Case cases[] = {
-      {5, {50, 40}, {1, 0, 1, 0}},     // top and bottom only
-      {15, {20, 10}, {1, 1, 1, 1}},    // all four, even on the border
-      {0, {50, 40}, {0, 0, 0, 0}},
-      {-1, {50, 40}, {1, 1, 1, 1}},    // inside the frame: every rim
-      {-1, {20, 40}, {1, 1, 1, 0}},    // touching the left border
-      {-1, {21, 40}, {1, 1, 1, 0}},    // within a pixel of it
-      {-1, {21.5f, 40}, {1, 1, 1, 1}},
-      {-1, {80, 70}, {1, 0, 0, 1}},    // the right and bottom borders
+      {5, {50, 40}, {1, 0, 1, 0}},  // top and bottom only
+      {15, {20, 10}, {1, 1, 1, 1}},  // all four, even on the border
+      {0, {50, 40}, {0, 0, 0, 0}},     {-1, {50, 40}, {1, 1, 1, 1}},  // inside the frame: every rim
+      {-1, {20, 40}, {1, 1, 1, 0}},  // touching the left border
+      {-1, {21, 40}, {1, 1, 1, 0}},  // within a pixel of it
+      {-1, {21.5f, 40}, {1, 1, 1, 1}}, {-1, {80, 70}, {1, 0, 0, 1}},  // the right and bottom borders
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.edges << " at " << c.centre[0] << "," << c.centre[1]);

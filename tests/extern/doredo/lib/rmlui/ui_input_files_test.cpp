@@ -28,9 +28,9 @@ TEST(UiInputMapping, LetterboxedWindowToContent) {
     bool inside;
   };
   const Case cases[] = {
-      {400, 300, 640, 360, true},   // the centre
-      {0, 75, 0, 0, true},          // the band's top left corner
-      {400, 50, 640, -40, false},   // on the top bar
+      {400, 300, 640, 360, true},  // the centre
+      {0, 75, 0, 0, true},  // the band's top left corner
+      {400, 50, 640, -40, false},  // on the top bar
       {400, 525, 640, 720, false},  // the band's bottom edge lies outside
       {799.5f, 524.5f, 1279.2f, 719.2f, true},
   };
@@ -48,10 +48,18 @@ TEST(UiInputMapping, LetterboxedWindowToContent) {
 
 TEST(UiInputMapping, ModifiersKeysAndButtons) {
   const std::pair<SDL_Keymod, int> mods[] = {
-      {SDL_KMOD_LCTRL, KM_CTRL},     {SDL_KMOD_RCTRL, KM_CTRL},        {SDL_KMOD_LSHIFT, KM_SHIFT},
-      {SDL_KMOD_RSHIFT, KM_SHIFT},   {SDL_KMOD_LALT, KM_ALT},          {SDL_KMOD_RALT, KM_ALT},
-      {SDL_KMOD_LGUI, KM_META},      {SDL_KMOD_RGUI, KM_META},         {SDL_KMOD_CAPS, KM_CAPSLOCK},
-      {SDL_KMOD_NUM, KM_NUMLOCK},    {SDL_KMOD_SCROLL, KM_SCROLLLOCK}, {SDL_KMOD_MODE, 0},
+      {SDL_KMOD_LCTRL, KM_CTRL},
+      {SDL_KMOD_RCTRL, KM_CTRL},
+      {SDL_KMOD_LSHIFT, KM_SHIFT},
+      {SDL_KMOD_RSHIFT, KM_SHIFT},
+      {SDL_KMOD_LALT, KM_ALT},
+      {SDL_KMOD_RALT, KM_ALT},
+      {SDL_KMOD_LGUI, KM_META},
+      {SDL_KMOD_RGUI, KM_META},
+      {SDL_KMOD_CAPS, KM_CAPSLOCK},
+      {SDL_KMOD_NUM, KM_NUMLOCK},
+      {SDL_KMOD_SCROLL, KM_SCROLLLOCK},
+      {SDL_KMOD_MODE, 0},
       {SDL_KMOD_LCTRL | SDL_KMOD_RSHIFT | SDL_KMOD_CAPS, KM_CTRL | KM_SHIFT | KM_CAPSLOCK},
   };
   for (const auto& [sdl, km] : mods) EXPECT_EQ(key_modifiers(sdl), km) << sdl;
@@ -108,11 +116,16 @@ TEST(UiFiles, PathsUnderTheResourcesFolder) {
   const char* saved = doredo::g_config.resourcesPath;
   doredo::g_config.resourcesPath = "/res/";
   const std::pair<const char*, const char*> cases[] = {
-      {"ui/hub.rml", "/res/ui/hub.rml"}, {"file://ui/hub.rml", "/res/ui/hub.rml"},
-      {"C:/x", "C:/x"},                  {"C:\\x", "C:\\x"},
-      {"C:x", "/res/C:x"},               {"\\x", "\\x"},
-      {"/abs/a.png", "/abs/a.png"},      {"file:///abs/a.png", "/abs/a.png"},
-      {"file://", "/res/"},              {"", "/res/"},
+      {"ui/hub.rml", "/res/ui/hub.rml"},
+      {"file://ui/hub.rml", "/res/ui/hub.rml"},
+      {"C:/x", "C:/x"},
+      {"C:\\x", "C:\\x"},
+      {"C:x", "/res/C:x"},
+      {"\\x", "\\x"},
+      {"/abs/a.png", "/abs/a.png"},
+      {"file:///abs/a.png", "/abs/a.png"},
+      {"file://", "/res/"},
+      {"", "/res/"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(resolve_ui_path(in), out) << in;
   doredo::g_config.resourcesPath = "";

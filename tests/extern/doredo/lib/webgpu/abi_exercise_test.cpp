@@ -57,7 +57,7 @@ struct Flag {
 };
 
 class AbiExerciseTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string why;
     const Api* real = try_api(&why);
@@ -363,7 +363,8 @@ TEST_F(AbiExerciseTest, EveryEntryPointAgainstTheLibrary) {
     float x, y;
     uint8_t rgba[4];
   };
-  const Vertex vertices[3] = {{-1, -1, {255, 255, 255, 255}}, {3, -1, {255, 255, 255, 255}}, {-1, 3, {255, 255, 255, 255}}};
+  const Vertex vertices[3] = {
+      {-1, -1, {255, 255, 255, 255}}, {3, -1, {255, 255, 255, 255}}, {-1, 3, {255, 255, 255, 255}}};
   WGPUBuffer vertexBuffer = MakeBuffer(WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst, sizeof(vertices));
   a.wgpuQueueWriteBuffer(queue_, vertexBuffer, 0, vertices, sizeof(vertices));
   const uint16_t indices[4] = {0, 1, 2, 0};
@@ -607,12 +608,12 @@ TEST_F(AbiExerciseTest, EveryEntryPointAgainstTheLibrary) {
   a.wgpuCommandEncoderRelease(computeEncoder);
   Flag workDone;
   ASSERT_TRUE(Wait(a.wgpuQueueOnSubmittedWorkDone(
-      queue_, Spontaneous<WGPUQueueWorkDoneCallbackInfo>(
-                  [](WGPUQueueWorkDoneStatus status, WGPUStringView, void* flag, void*) {
-                    static_cast<Flag*>(flag)->called = true;
-                    static_cast<Flag*>(flag)->status = status;
-                  },
-                  &workDone))) ||
+                  queue_, Spontaneous<WGPUQueueWorkDoneCallbackInfo>(
+                              [](WGPUQueueWorkDoneStatus status, WGPUStringView, void* flag, void*) {
+                                static_cast<Flag*>(flag)->called = true;
+                                static_cast<Flag*>(flag)->status = status;
+                              },
+                              &workDone))) ||
               workDone.called);
   EXPECT_EQ(workDone.status, WGPUQueueWorkDoneStatus_Success);
   const std::vector<uint8_t> values = ReadBuffer(storageBack, kCount * 4);

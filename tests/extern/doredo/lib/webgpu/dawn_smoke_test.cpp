@@ -51,8 +51,7 @@ struct DeviceEvents {
   std::string firstError;
 };
 
-void OnAdapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message, void* userdata1,
-               void*) {
+void OnAdapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message, void* userdata1, void*) {
   auto* r = static_cast<AdapterResult*>(userdata1);
   r->called = true;
   r->status = status;
@@ -60,8 +59,7 @@ void OnAdapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringV
   r->message = ToString(message);
 }
 
-void OnDevice(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message, void* userdata1,
-              void*) {
+void OnDevice(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message, void* userdata1, void*) {
   auto* r = static_cast<DeviceResult*>(userdata1);
   r->called = true;
   r->status = status;
@@ -83,8 +81,7 @@ void OnDeviceLost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView
   e->lostReason = reason;
 }
 
-void OnUncapturedError(const WGPUDevice*, WGPUErrorType type, WGPUStringView message,
-                       void* userdata1, void*) {
+void OnUncapturedError(const WGPUDevice*, WGPUErrorType type, WGPUStringView message, void* userdata1, void*) {
   auto* e = static_cast<DeviceEvents*>(userdata1);
   if (e->errorCount++ == 0) e->firstError = std::to_string(type) + ": " + ToString(message);
 }
@@ -199,10 +196,11 @@ TEST_F(DawnSmokeTest, AdapterIsTheCpuVulkanDevice) {
   RecordProperty("adapter_vendor", vendor);
   RecordProperty("adapter_device", device);
   RecordProperty("adapter_description", description);
-  std::printf("adapter: vendor \"%s\" architecture \"%s\" device \"%s\" description \"%s\"\n"
-              "         backend %u, type %u, vendorID 0x%x, deviceID 0x%x\n",
-              vendor.c_str(), architecture.c_str(), device.c_str(), description.c_str(),
-              static_cast<unsigned>(backendType), static_cast<unsigned>(adapterType), vendorID, deviceID);
+  std::printf(
+      "adapter: vendor \"%s\" architecture \"%s\" device \"%s\" description \"%s\"\n"
+      "         backend %u, type %u, vendorID 0x%x, deviceID 0x%x\n",
+      vendor.c_str(), architecture.c_str(), device.c_str(), description.c_str(), static_cast<unsigned>(backendType),
+      static_cast<unsigned>(adapterType), vendorID, deviceID);
 
   EXPECT_EQ(adapterType, WGPUAdapterType_CPU);
   EXPECT_EQ(backendType, WGPUBackendType_Vulkan);
@@ -234,13 +232,15 @@ TEST_F(DawnSmokeTest, DeviceRunsQueueWorkAndReadsItBack) {
   api_->wgpuQueueSubmit(queue_, 1, &commands);
   api_->wgpuCommandBufferRelease(commands);
 
-  ASSERT_TRUE(Wait(api_->wgpuQueueOnSubmittedWorkDone(queue_, WaitAnyOnly<WGPUQueueWorkDoneCallbackInfo>(&OnStatus<WGPUQueueWorkDoneStatus>, &workDone_))))
+  ASSERT_TRUE(Wait(api_->wgpuQueueOnSubmittedWorkDone(
+      queue_, WaitAnyOnly<WGPUQueueWorkDoneCallbackInfo>(&OnStatus<WGPUQueueWorkDoneStatus>, &workDone_))))
       << "queue work did not finish";
   ASSERT_TRUE(workDone_.called);
   EXPECT_EQ(workDone_.status, kStatusSuccess) << workDone_.message;
 
-  ASSERT_TRUE(Wait(api_->wgpuBufferMapAsync(buffer_, WGPUMapMode_Read, 0, kSize,
-                                            WaitAnyOnly<WGPUBufferMapCallbackInfo>(&OnStatus<WGPUMapAsyncStatus>, &mapped_))))
+  ASSERT_TRUE(
+      Wait(api_->wgpuBufferMapAsync(buffer_, WGPUMapMode_Read, 0, kSize,
+                                    WaitAnyOnly<WGPUBufferMapCallbackInfo>(&OnStatus<WGPUMapAsyncStatus>, &mapped_))))
       << "buffer mapping did not finish";
   ASSERT_TRUE(mapped_.called);
   ASSERT_EQ(mapped_.status, kStatusSuccess) << mapped_.message;

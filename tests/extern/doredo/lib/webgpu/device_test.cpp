@@ -29,7 +29,7 @@ using gpu_test::window_state;
 // Starts each test with a clean platform configuration, no window, and ends it with the
 // device shut down and SDL's video closed.
 class DeviceTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     doredo::g_config = DoredoConfig{};
     doredo::g_config.msaa = 1;
@@ -220,7 +220,9 @@ TEST_F(DeviceTest, AdapterPreferences) {
     ASSERT_TRUE(initialize(BACKEND_VULKAN, true)) << log.dump();
     EXPECT_TRUE(log.has(LOG_INFO, "High-performance adapter (any surface): llvmpipe"));
     EXPECT_TRUE(log.has(LOG_INFO, "(CPU), presents to the window: false"));
-    EXPECT_TRUE(log.has(LOG_INFO, "Requesting adapter\n  Feature level: Compatibility\n  Power preference: HighPerformance\n  Backend: Vulkan\n  Compatible surface: false"));
+    EXPECT_TRUE(log.has(
+        LOG_INFO,
+        "Requesting adapter\n  Feature level: Compatibility\n  Power preference: HighPerformance\n  Backend: Vulkan\n  Compatible surface: false"));
   }
 }
 
@@ -275,8 +277,7 @@ TEST_P(DeviceMsaaTest, OffscreenWindowGetsClearedFrameBuffers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, DeviceMsaaTest,
-                         ::testing::Values(MsaaCase{1, false}, MsaaCase{4, true}),
+INSTANTIATE_TEST_SUITE_P(Samples, DeviceMsaaTest, ::testing::Values(MsaaCase{1, false}, MsaaCase{4, true}),
                          [](const ::testing::TestParamInfo<MsaaCase>& info) {
                            return "Msaa" + std::to_string(info.param.msaa);
                          });
@@ -360,8 +361,7 @@ TEST_F(DeviceTest, AreaResampleKeepsOrAveragesPixels) {
     wgpu::CommandEncoder encoder =
         wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(g_device.Get(), nullptr));
     resample_present_source(encoder.Get(), Viewport{0, 0, width, height, 0, 1});
-    wgpu::CommandBuffer commands =
-        wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+    wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(api().wgpuCommandEncoderFinish(encoder.Get(), nullptr));
     WGPUCommandBuffer handle = commands.Get();
     api().wgpuQueueSubmit(g_queue.Get(), 1, &handle);
   };
@@ -457,8 +457,9 @@ TEST_F(DeviceTest, RobustnessIsOnUnlessSwitchedOff) {
   env.set("VASK_GPU_NO_ROBUSTNESS", "1");
   LogCapture log;
   ASSERT_TRUE(initialize(BACKEND_VULKAN, true)) << log.dump();
-  EXPECT_TRUE(log.has(LOG_INFO, "VASK_GPU_NO_ROBUSTNESS: Dawn robustness off; shaders' out-of-range accesses are "
-                                "not clamped"))
+  EXPECT_TRUE(log.has(LOG_INFO,
+                      "VASK_GPU_NO_ROBUSTNESS: Dawn robustness off; shaders' out-of-range accesses are "
+                      "not clamped"))
       << log.dump();
 }
 
@@ -510,8 +511,8 @@ TEST_F(DeviceTest, PresentsAClearedFrameToAnX11Window) {
     a.wgpuSurfaceGetCurrentTexture(g_surface.Get(), &surfaceTexture);
     const wgpu::Texture texture = wgpu::Texture::Acquire(surfaceTexture.texture);
     if (handle_surface_status(surfaceTexture.status,
-                              surfaceTexture.status == WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal &&
-                                  texture) != SurfaceStatusAction::Present) {
+                              surfaceTexture.status == WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal && texture) !=
+        SurfaceStatusAction::Present) {
       return surfaceTexture.status;
     }
     const wgpu::TextureView view = wgpu::TextureView::Acquire(a.wgpuTextureCreateView(texture.Get(), nullptr));
@@ -525,11 +526,11 @@ TEST_F(DeviceTest, PresentsAClearedFrameToAnX11Window) {
     const wgpu::RenderPassEncoder pass =
         wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &passDesc));
     // The game picture, letterboxed, over the cleared bars.
-    const Viewport viewport = calculate_game_present_viewport(
-        a.wgpuTextureGetWidth(texture.Get()), a.wgpuTextureGetHeight(texture.Get()),
-        present_source().size.width, present_source().size.height);
-    a.wgpuRenderPassEncoderSetViewport(pass.Get(), viewport.left, viewport.top, viewport.width,
-                                       viewport.height, viewport.znear, viewport.zfar);
+    const Viewport viewport =
+        calculate_game_present_viewport(a.wgpuTextureGetWidth(texture.Get()), a.wgpuTextureGetHeight(texture.Get()),
+                                        present_source().size.width, present_source().size.height);
+    a.wgpuRenderPassEncoderSetViewport(pass.Get(), viewport.left, viewport.top, viewport.width, viewport.height,
+                                       viewport.znear, viewport.zfar);
     a.wgpuRenderPassEncoderSetPipeline(pass.Get(), g_CopyPipeline.Get());
     a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, g_CopyBindGroup.Get(), 0, nullptr);
     a.wgpuRenderPassEncoderDraw(pass.Get(), 3, 1, 0, 0);

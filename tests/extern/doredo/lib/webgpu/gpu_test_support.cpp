@@ -82,12 +82,8 @@ DoredoWindowSize get_window_size() {
 
 SDL_Window* get_sdl_window() { return gpu_test::window_state().window; }
 SDL_Renderer* get_sdl_renderer() { return nullptr; }
-bool is_presentable() {
-  return gpu_test::window_state().window != nullptr && gpu_test::window_state().presentable;
-}
-bool is_minimized() {
-  return gpu_test::window_state().window != nullptr && gpu_test::window_state().minimized;
-}
+bool is_presentable() { return gpu_test::window_state().window != nullptr && gpu_test::window_state().presentable; }
+bool is_minimized() { return gpu_test::window_state().window != nullptr && gpu_test::window_state().minimized; }
 bool push_custom_event(CustomEvent kind) {
   gpu_test::window_state().events.push_back(kind);
   return true;

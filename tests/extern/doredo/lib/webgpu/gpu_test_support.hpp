@@ -34,7 +34,7 @@ struct LogLine {
 
 // Collects every log line (all levels) while it lives.
 class LogCapture {
-public:
+ public:
   LogCapture();
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;

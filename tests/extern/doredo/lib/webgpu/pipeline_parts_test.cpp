@@ -15,7 +15,10 @@ using doredo::webgpu::PipelineDescriptor;
 using doredo::webgpu::PipelineParts;
 using doredo::webgpu::to_string;
 
-template <typename T> T mark(uintptr_t n) { return reinterpret_cast<T>(n); }
+template <typename T>
+T mark(uintptr_t n) {
+  return reinterpret_cast<T>(n);
+}
 
 const WGPUBlendState kOver{{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha},
                            {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha}};

@@ -79,18 +79,17 @@ TEST(GpuPolicy, RequiredLimits) {
 
 TEST(GpuPolicy, FeaturesRequestedInTheAdaptersOrder) {
   const WGPUFeatureName offered[] = {
-      WGPUFeatureName_DepthClipControl,        WGPUFeatureName_ImplicitDeviceSynchronization,
-      WGPUFeatureName_TextureCompressionASTC,  WGPUFeatureName_ShaderF16,
-      WGPUFeatureName_DualSourceBlending,      WGPUFeatureName_CoreFeaturesAndLimits,
-      WGPUFeatureName_TextureCompressionBC,    WGPUFeatureName_TimestampQuery,
+      WGPUFeatureName_DepthClipControl,       WGPUFeatureName_ImplicitDeviceSynchronization,
+      WGPUFeatureName_TextureCompressionASTC, WGPUFeatureName_ShaderF16,
+      WGPUFeatureName_DualSourceBlending,     WGPUFeatureName_CoreFeaturesAndLimits,
+      WGPUFeatureName_TextureCompressionBC,   WGPUFeatureName_TimestampQuery,
   };
   g_textureComponentSwizzleSupported = true;
   const std::vector<WGPUFeatureName> requested = detail::select_features(offered, std::size(offered));
-  EXPECT_THAT(requested, ::testing::ElementsAre(WGPUFeatureName_ImplicitDeviceSynchronization,
-                                                WGPUFeatureName_TextureCompressionASTC,
-                                                WGPUFeatureName_DualSourceBlending,
-                                                WGPUFeatureName_CoreFeaturesAndLimits,
-                                                WGPUFeatureName_TextureCompressionBC));
+  EXPECT_THAT(requested,
+              ::testing::ElementsAre(WGPUFeatureName_ImplicitDeviceSynchronization,
+                                     WGPUFeatureName_TextureCompressionASTC, WGPUFeatureName_DualSourceBlending,
+                                     WGPUFeatureName_CoreFeaturesAndLimits, WGPUFeatureName_TextureCompressionBC));
   EXPECT_TRUE(g_hasCoreFeatures);
   EXPECT_TRUE(g_bcTexturesSupported);
   EXPECT_TRUE(g_astcTexturesSupported);
@@ -99,8 +98,7 @@ TEST(GpuPolicy, FeaturesRequestedInTheAdaptersOrder) {
 
   // Every attempt starts with the flags cleared.
   EXPECT_TRUE(detail::select_features(offered, 1).empty());
-  EXPECT_FALSE(g_hasCoreFeatures || g_bcTexturesSupported || g_astcTexturesSupported ||
-               g_dualSourceBlendingSupported);
+  EXPECT_FALSE(g_hasCoreFeatures || g_bcTexturesSupported || g_astcTexturesSupported || g_dualSourceBlendingSupported);
 }
 
 TEST(GpuPolicy, DeviceToggles) {
@@ -118,22 +116,22 @@ TEST(GpuPolicy, DeviceToggles) {
 
   // Robustness goes only when switched off.
   const detail::Toggles unsafe = detail::device_toggles(false, false, false);
-  EXPECT_THAT(unsafe.enabled, ElementsAre(::testing::StrEq("use_user_defined_labels_in_backend"),
-                                          ::testing::StrEq("disable_symbol_renaming"),
-                                          ::testing::StrEq("enable_immediate_error_handling"),
-                                          ::testing::StrEq("gl_allow_context_on_multi_threads"),
-                                          ::testing::StrEq("vulkan_monolithic_pipeline_cache"),
-                                          ::testing::StrEq("use_dxc"), ::testing::StrEq("skip_validation"),
-                                          ::testing::StrEq("disable_robustness")));
+  EXPECT_THAT(
+      unsafe.enabled,
+      ElementsAre(::testing::StrEq("use_user_defined_labels_in_backend"), ::testing::StrEq("disable_symbol_renaming"),
+                  ::testing::StrEq("enable_immediate_error_handling"),
+                  ::testing::StrEq("gl_allow_context_on_multi_threads"),
+                  ::testing::StrEq("vulkan_monolithic_pipeline_cache"), ::testing::StrEq("use_dxc"),
+                  ::testing::StrEq("skip_validation"), ::testing::StrEq("disable_robustness")));
 
   // Validation keeps robustness, even when switched off; FXC moves use_dxc to the disabled
   // list.
   const detail::Toggles debug = detail::device_toggles(true, false, true);
   EXPECT_EQ(debug.enabled.size(), 5u);
   EXPECT_THAT(debug.enabled, ::testing::Not(::testing::Contains(::testing::StrEq("disable_robustness"))));
-  EXPECT_THAT(debug.disabled, ElementsAre(::testing::StrEq("timestamp_quantization"),
-                                          ::testing::StrEq("use_spirv_reconvergence_mode"),
-                                          ::testing::StrEq("use_dxc")));
+  EXPECT_THAT(debug.disabled,
+              ElementsAre(::testing::StrEq("timestamp_quantization"), ::testing::StrEq("use_spirv_reconvergence_mode"),
+                          ::testing::StrEq("use_dxc")));
 }
 
 TEST(GpuPolicy, PresentModeChoice) {
@@ -171,11 +169,11 @@ TEST(GpuPolicy, PresentViewportFitsAndCentres) {
   };
   const Case cases[] = {
       {1920, 1080, 640, 480, {240, 0, 1440, 1080, 0, 1}},  // bars left and right
-      {1280, 1024, 640, 480, {0, 32, 1280, 960, 0, 1}},    // bars above and below
-      {640, 480, 640, 480, {0, 0, 640, 480, 0, 1}},        // exact fit
-      {641, 480, 640, 480, {0, 0, 640, 480, 0, 1}},       // height 481 would not fit
-      {3, 1000, 640, 480, {0, 499, 3, 2, 0, 1}},           // height rounds 2.25 down
-      {1000, 1, 640, 480, {499, 0, 1, 1, 0, 1}},           // a width of 0 becomes 1
+      {1280, 1024, 640, 480, {0, 32, 1280, 960, 0, 1}},  // bars above and below
+      {640, 480, 640, 480, {0, 0, 640, 480, 0, 1}},  // exact fit
+      {641, 480, 640, 480, {0, 0, 640, 480, 0, 1}},  // height 481 would not fit
+      {3, 1000, 640, 480, {0, 499, 3, 2, 0, 1}},  // height rounds 2.25 down
+      {1000, 1, 640, 480, {499, 0, 1, 1, 0, 1}},  // a width of 0 becomes 1
       {0, 1080, 640, 480, {}},
       {1920, 0, 640, 480, {}},
       {1920, 1080, 0, 480, {}},
@@ -183,8 +181,8 @@ TEST(GpuPolicy, PresentViewportFitsAndCentres) {
   };
   for (const Case& c : cases) {
     const Viewport v = calculate_present_viewport(c.sw, c.sh, c.cw, c.ch);
-    EXPECT_EQ(v, c.expected) << c.sw << "x" << c.sh << " <- " << c.cw << "x" << c.ch << ": " << v.left
-                             << "," << v.top << " " << v.width << "x" << v.height;
+    EXPECT_EQ(v, c.expected) << c.sw << "x" << c.sh << " <- " << c.cw << "x" << c.ch << ": " << v.left << "," << v.top
+                             << " " << v.width << "x" << v.height;
   }
 }
 
@@ -223,8 +221,9 @@ TEST(GpuPolicy, ResizeWorkaroundLogLine) {
   set_resize_workaround(0);
   EXPECT_TRUE(log.lines().empty());
   set_resize_workaround(7);
-  EXPECT_TRUE(log.has(LOG_INFO, "Resize workaround (port-gaps 90 test): wait for the GPU; "
-                                "(2, a new surface: dropped, ignored) hold 250 ms"));
+  EXPECT_TRUE(log.has(LOG_INFO,
+                      "Resize workaround (port-gaps 90 test): wait for the GPU; "
+                      "(2, a new surface: dropped, ignored) hold 250 ms"));
   set_resize_workaround(4);
   EXPECT_TRUE(log.has(LOG_INFO, "Resize workaround (port-gaps 90 test): hold 250 ms"));
   set_resize_workaround(0);

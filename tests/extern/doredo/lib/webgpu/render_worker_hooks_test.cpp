@@ -15,7 +15,7 @@ int g_resumes = 0;
 bool g_grantPause = false;
 
 class RenderWorkerHooks : public testing::Test {
-protected:
+ protected:
   void SetUp() override { g_syncs = g_pauses = g_resumes = 0; }
   void TearDown() override { gpu_test::register_render_worker_hooks(); }
 };

@@ -88,9 +88,9 @@ TEST_F(DumpGpu, AFrameDumpWritesAPpmOfTheTexturesSize) {
   WGPUTexture tex = texture(w, h, WGPUTextureFormat_BGRA8Unorm);
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (uint32_t i = 0; i < w * h; ++i) {
-    px[i * 4 + 0] = 30;                           // blue
+    px[i * 4 + 0] = 30;  // blue
     px[i * 4 + 1] = static_cast<uint8_t>(i % w);  // green: the column
-    px[i * 4 + 2] = 200;                          // red
+    px[i * 4 + 2] = 200;  // red
     px[i * 4 + 3] = 255;
   }
   WGPUTexelCopyTextureInfo to{tex, 0, {0, 0, 0}, WGPUTextureAspect_All};

@@ -107,8 +107,8 @@ uint8_t* flare_file(uint32_t far, uint32_t mid, uint32_t nearD, float glare, uin
   put32(b, 44, kHeader);
   doredo::store_be16(&b[kHeader], 16);
   doredo::store_be16(&b[kHeader + 2], 16);
-  b[kHeader + 5] = 1;            // one level
-  put32(b, kHeader + 8, 66);     // I8
+  b[kHeader + 5] = 1;  // one level
+  put32(b, kHeader + 8, 66);  // I8
   put32(b, kHeader + 0x28, 0x80);
   memset(&b[kHeader + 0x80], grey, 256);
   *size = uint32_t(b.size());
@@ -175,7 +175,9 @@ TEST_F(FlareGpu, TheSunsSpriteAndTheGlareReachTheFrameBuffer) {
 
   const gx_gpu::Picture px = gx_gpu::read_frame_buffer();
   ASSERT_EQ(px.rgba.size(), size_t{w} * h * 4);
-  auto pixel = [&](float x, float y) { return px.at(uint32_t(x * float(w) / 640.0f), uint32_t(y * float(h) / 480.0f)); };
+  auto pixel = [&](float x, float y) {
+    return px.at(uint32_t(x * float(w) / 640.0f), uint32_t(y * float(h) / 480.0f));
+  };
   // Inside the 16 x 16 sprite: its grey added to the glare.
   const uint8_t* on = pixel(screen.x, screen.y);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(on[c], std::min(255, 0x80 + glare), 3) << "channel " << c;

@@ -19,9 +19,18 @@ KXcamera* __wrap_KXcameraCreate(void) {
 }
 void __wrap_KXcameraFree(KXcamera*) {}
 KXcamera* __wrap_KXcameraGetActiveCamera(void) { return nullptr; }
-void __wrap_KXcameraSetPosition(KXcamera* kc, const KXvec* eye) { FakeCamera* c = fake(kc); c->eye = *eye; }
-void __wrap_KXcameraGetPosition(KXcamera* kc, KXvec* eye) { FakeCamera* c = fake(kc); *eye = c->eye; }
-void __wrap_KXcameraSetRotation(KXcamera* kc, const KXvec* rotation) { FakeCamera* c = fake(kc); c->rotation = *rotation; }
+void __wrap_KXcameraSetPosition(KXcamera* kc, const KXvec* eye) {
+  FakeCamera* c = fake(kc);
+  c->eye = *eye;
+}
+void __wrap_KXcameraGetPosition(KXcamera* kc, KXvec* eye) {
+  FakeCamera* c = fake(kc);
+  *eye = c->eye;
+}
+void __wrap_KXcameraSetRotation(KXcamera* kc, const KXvec* rotation) {
+  FakeCamera* c = fake(kc);
+  c->rotation = *rotation;
+}
 void __wrap_KXcameraLookAt(KXcamera* kc, const KXvec* up, const KXvec* interest) {
   FakeCamera* c = fake(kc);
   c->up = *up;
@@ -46,8 +55,14 @@ void __wrap_KXcameraSetPerspective(KXcamera* kc, f32 fov, f32 aspect, f32 nearZ,
 }
 void __wrap_KXcameraSetAnimIndex(KXcamera*, u32) {}
 void __wrap_fn_800D1858(KXcamera*, u32) {}
-void __wrap_KXcameraSetAnimRate(KXcamera* kc, f32 rate) { FakeCamera* c = fake(kc); c->rate = rate; }
-void __wrap_KXcameraSetAnimFrame(KXcamera* kc, f32 frame) { FakeCamera* c = fake(kc); c->frame = frame; }
+void __wrap_KXcameraSetAnimRate(KXcamera* kc, f32 rate) {
+  FakeCamera* c = fake(kc);
+  c->rate = rate;
+}
+void __wrap_KXcameraSetAnimFrame(KXcamera* kc, f32 frame) {
+  FakeCamera* c = fake(kc);
+  c->frame = frame;
+}
 void __wrap_KXcameraStartAnimation(KXcamera* kc) {
   FakeCamera* c = fake(kc);
   c->animating = true;
@@ -58,10 +73,22 @@ void __wrap_KXcameraStopAnimation(KXcamera* kc) {
   c->animating = false;
   g_fake_cameras.calls.push_back("stop");
 }
-u32 __wrap_KXcameraIsAnimating(KXcamera* kc) { FakeCamera* c = fake(kc); return c->animating ? 1 : 0; }
-u32 __wrap_KXcameraHasAnimationEnded(KXcamera* kc) { FakeCamera* c = fake(kc); return c->ended ? 1 : 0; }
-f32 __wrap_KXcameraGetAnimFrame(KXcamera* kc) { FakeCamera* c = fake(kc); return c->frame; }
-void __wrap_KXcameraSaveState(KXcamera* kc, void* block) { FakeCamera* c = fake(kc); memset(block, c->saved, 176); }
+u32 __wrap_KXcameraIsAnimating(KXcamera* kc) {
+  FakeCamera* c = fake(kc);
+  return c->animating ? 1 : 0;
+}
+u32 __wrap_KXcameraHasAnimationEnded(KXcamera* kc) {
+  FakeCamera* c = fake(kc);
+  return c->ended ? 1 : 0;
+}
+f32 __wrap_KXcameraGetAnimFrame(KXcamera* kc) {
+  FakeCamera* c = fake(kc);
+  return c->frame;
+}
+void __wrap_KXcameraSaveState(KXcamera* kc, void* block) {
+  FakeCamera* c = fake(kc);
+  memset(block, c->saved, 176);
+}
 void __wrap_KXcameraRestoreState(KXcamera*, const void* block) {
   g_fake_cameras.restored.push_back(*static_cast<const u8*>(block));
 }

@@ -195,9 +195,9 @@ TEST_F(RoomScreen, EnteringShowsChannelZeroAndTheFrameRendersItThroughItsOwnCame
   g_fake_room.calls.clear();
   g_fake_cameras.calls.clear();
   tvRender();
-  const std::vector<std::string> expected = {"joints 62",       "record 2",   "format 1",    "scissor 0 0 63 31",
+  const std::vector<std::string> expected = {"joints 62",          "record 2",      "format 1", "scissor 0 0 63 31",
                                              "viewport 0 0 63 31", "draw 62 12304", "format 1", "scissor 1 2 3 4",
-                                             "viewport 5 6 7 8",  "record 1"};
+                                             "viewport 5 6 7 8",   "record 1"};
   EXPECT_EQ(g_fake_room.calls, expected);
   const std::vector<std::string> camera = {"view", "matrices", "view none", "matrices"};
   EXPECT_EQ(g_fake_cameras.calls, camera);

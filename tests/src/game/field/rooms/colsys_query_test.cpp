@@ -88,14 +88,28 @@ std::vector<Tri> mixed_triangles(std::mt19937& rng, size_t count) {
       case 3: out.push_back(tri({x, y, z, x, y, z + w, x + h, y, z}, {0, 1, 0}, edges, id)); break;
       case 4:
       case 5: {
-        std::array<float, 9> v = {x, y, z, x + w * unit(rng), y + h * unit(rng), z + w * unit(rng),
-                                  x + h * unit(rng), y + w * unit(rng), z + h * unit(rng)};
+        std::array<float, 9> v = {x,
+                                  y,
+                                  z,
+                                  x + w * unit(rng),
+                                  y + h * unit(rng),
+                                  z + w * unit(rng),
+                                  x + h * unit(rng),
+                                  y + w * unit(rng),
+                                  z + h * unit(rng)};
         out.push_back(tri(v, normal_of(v), edges, id));
         break;
       }
       case 6: {
-        std::array<float, 9> v = {x, y, z, x + w * unit(rng), y + h * unit(rng), z + w * unit(rng),
-                                  x + h * unit(rng), y + w * unit(rng), z + h * unit(rng)};
+        std::array<float, 9> v = {x,
+                                  y,
+                                  z,
+                                  x + w * unit(rng),
+                                  y + h * unit(rng),
+                                  z + w * unit(rng),
+                                  x + h * unit(rng),
+                                  y + w * unit(rng),
+                                  z + h * unit(rng)};
         static const std::array<std::array<float, 3>, 6> kWrong = {
             {{1e-20f, 0, 0}, {0, 0, 0}, {3e4f, -2e4f, 1e4f}, {0, 0, 1}, {0.6f, 0.0f, 0.8f}, {1e-3f, 1.0f, 0}}};
         out.push_back(tri(v, kWrong[rng() % kWrong.size()], edges, id));
@@ -125,7 +139,8 @@ std::vector<Tri> mixed_triangles(std::mt19937& rng, size_t count) {
 Vec centre_near(const Tri& t, float r, std::mt19937& rng) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f), any(kMin, -kMin);
   const float a = unit(rng), b = unit(rng) * (1.0f - a);
-  Vec p = {t.v[0] + a * (t.v[3] - t.v[0]) + b * (t.v[6] - t.v[0]), t.v[1] + a * (t.v[4] - t.v[1]) + b * (t.v[7] - t.v[1]),
+  Vec p = {t.v[0] + a * (t.v[3] - t.v[0]) + b * (t.v[6] - t.v[0]),
+           t.v[1] + a * (t.v[4] - t.v[1]) + b * (t.v[7] - t.v[1]),
            t.v[2] + a * (t.v[5] - t.v[2]) + b * (t.v[8] - t.v[2])};
   switch (rng() % 5) {
     case 0: p = {t.v[0], t.v[1], t.v[2]}; break;
@@ -403,7 +418,8 @@ TEST_F(RoomQueries, ACrowdEveryoneOfWhomIsFoundPushesAsTheLookUpsWould) {
     const u32 a = KXcolsys2HumanCollision(own, &from, &to, &quick);
     ASSERT_EQ(a, colsys_human_collision_plain(own, &from, &to, &plain)) << "move " << i;
     ASSERT_EQ(memcmp(&quick, &plain, sizeof quick), 0) << "move " << i;
-    ASSERT_EQ(KXcolsys2HumanCollision(own, &from, &to, nullptr), colsys_human_collision_plain(own, &from, &to, nullptr));
+    ASSERT_EQ(KXcolsys2HumanCollision(own, &from, &to, nullptr),
+              colsys_human_collision_plain(own, &from, &to, nullptr));
     pushed += a == 6 ? 1 : 0;
   }
   EXPECT_GT(pushed, 200u);

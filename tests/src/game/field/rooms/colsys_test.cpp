@@ -105,8 +105,8 @@ TEST_F(Collision, TheConversionSwapsASharedBlockOnceAndTurnsOffsetsIntoAddresses
     const uint8_t* was = original.data() + floorTris_ + 52 * t;
     const uint8_t* now = p + floorTris_ + 52 * t;
     for (int w = 0; w < 12; ++w) {
-      const uint32_t be = uint32_t(was[4 * w]) << 24 | uint32_t(was[4 * w + 1]) << 16 | uint32_t(was[4 * w + 2]) << 8 |
-                          was[4 * w + 3];
+      const uint32_t be =
+          uint32_t(was[4 * w]) << 24 | uint32_t(was[4 * w + 1]) << 16 | uint32_t(was[4 * w + 2]) << 8 | was[4 * w + 3];
       uint32_t native;
       memcpy(&native, now + 4 * w, 4);
       EXPECT_EQ(native, be) << "triangle " << t << " word " << w;
@@ -148,16 +148,17 @@ TEST_P(Ground, HitsPerObjectAndHeights) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Ground,
-    testing::Values(
-        // One height from the floor's two triangles (the diagonal), one from the moving object.
-        GroundCase{"on the diagonal", {2, 5, 2}, 2}, GroundCase{"inside one triangle", {-3, 1, 4}, 2},
-        // The far corner falls in cell 2, past the grid: only the moving object's list sees it.
-        GroundCase{"on the outer corner", {10, 0, 10}, 1},
-        // Left of the grid by less than a cell: cell 0, but no triangle reaches there.
-        GroundCase{"left of the grid", {-10.5f, 0, 0}, 0}, GroundCase{"past the grid", {25, 0, 0}, 0}),
-    [](const testing::TestParamInfo<GroundCase>& i) { return std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, Ground,
+                         testing::Values(
+                             // One height from the floor's two triangles (the diagonal), one from the moving object.
+                             GroundCase{"on the diagonal", {2, 5, 2}, 2},
+                             GroundCase{"inside one triangle", {-3, 1, 4}, 2},
+                             // The far corner falls in cell 2, past the grid: only the moving object's list sees it.
+                             GroundCase{"on the outer corner", {10, 0, 10}, 1},
+                             // Left of the grid by less than a cell: cell 0, but no triangle reaches there.
+                             GroundCase{"left of the grid", {-10.5f, 0, 0}, 0},
+                             GroundCase{"past the grid", {25, 0, 0}, 0}),
+                         [](const testing::TestParamInfo<GroundCase>& i) { return std::to_string(i.index); });
 
 TEST_F(Collision, TheLayerIsTheNearestHitsAndObjectsCanBeSwitchedOff) {
   load(room());
@@ -257,29 +258,34 @@ TEST_P(Refused, ABrokenFileIsLeftAsItIsAndTheRoomHasNoCollision) {
   EXPECT_EQ(colsysWallSweep(&s, &s, 1.0f, nullptr), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Refused,
-    testing::Values(BadFile{"count", [](File& f) { f.put32(4, 65); }},
-                    BadFile{"records", [](File& f) { f.put32(0, 0x7FFFFFF0u); }},
-                    BadFile{"model", [](File& f) { f.put32(8 + 36, uint32_t(f.bytes().size())); }},
-                    BadFile{"triangles", [](File& f) {
-                              // the wall's grid names 1000 triangles
-                              const uint32_t hit = uint32_t(f.bytes()[8 + 40]) << 24 | f.bytes()[8 + 41] << 16 |
-                                                   f.bytes()[8 + 42] << 8 | f.bytes()[8 + 43];
-                              f.put32(hit + 4, 1000);
-                            }},
-                    BadFile{"indices", [](File& f) {
-                              // a grid without cells whose index offset lies far past the file
-                              const uint32_t walk = uint32_t(f.bytes()[72 + 36]) << 24 | f.bytes()[72 + 37] << 16 |
-                                                    f.bytes()[72 + 38] << 8 | f.bytes()[72 + 39];
-                              f.put32(walk + 12, 0xF0000000u);
-                            }},
-                    BadFile{"index", [](File& f) {
-                              const uint32_t hit = uint32_t(f.bytes()[8 + 40]) << 24 | f.bytes()[8 + 41] << 16 |
-                                                   f.bytes()[8 + 42] << 8 | f.bytes()[8 + 43];
-                              f.put32(hit + 4, 0);  // no triangle for the cells' index 0
-                            }}),
-    [](const testing::TestParamInfo<BadFile>& i) { return std::string(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(Files, Refused,
+                         testing::Values(BadFile{"count", [](File& f) { f.put32(4, 65); }},
+                                         BadFile{"records", [](File& f) { f.put32(0, 0x7FFFFFF0u); }},
+                                         BadFile{"model", [](File& f) { f.put32(8 + 36, uint32_t(f.bytes().size())); }},
+                                         BadFile{"triangles",
+                                                 [](File& f) {
+                                                   // the wall's grid names 1000 triangles
+                                                   const uint32_t hit = uint32_t(f.bytes()[8 + 40]) << 24 |
+                                                                        f.bytes()[8 + 41] << 16 |
+                                                                        f.bytes()[8 + 42] << 8 | f.bytes()[8 + 43];
+                                                   f.put32(hit + 4, 1000);
+                                                 }},
+                                         BadFile{"indices",
+                                                 [](File& f) {
+                                                   // a grid without cells whose index offset lies far past the file
+                                                   const uint32_t walk = uint32_t(f.bytes()[72 + 36]) << 24 |
+                                                                         f.bytes()[72 + 37] << 16 |
+                                                                         f.bytes()[72 + 38] << 8 | f.bytes()[72 + 39];
+                                                   f.put32(walk + 12, 0xF0000000u);
+                                                 }},
+                                         BadFile{"index",
+                                                 [](File& f) {
+                                                   const uint32_t hit = uint32_t(f.bytes()[8 + 40]) << 24 |
+                                                                        f.bytes()[8 + 41] << 16 |
+                                                                        f.bytes()[8 + 42] << 8 | f.bytes()[8 + 43];
+                                                   f.put32(hit + 4, 0);  // no triangle for the cells' index 0
+                                                 }}),
+                         [](const testing::TestParamInfo<BadFile>& i) { return std::string(i.param.what); });
 
 // Files whose blocks name one offset as two things. Each is built so that the query
 // point (1, 5, 1) lies over a floor that a converted file would answer with one hit.
@@ -318,112 +324,115 @@ uint32_t floor_grid(File& f, uint32_t* tris = nullptr) {
   return f.grid(t, 2, 2, 2, 10.0f, 10.0f, -10.0f, -10.0f, std::vector<std::vector<uint32_t>>(4, {0, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, Aliased,
-    testing::Values(
-        AliasedFile{"GridHeaderAlsoACheckList",
-                    [] {
-                      File f(2);
-                      const uint32_t grid = floor_grid(f);
-                      Object a, b;
-                      a.models[COL_CHECK] = grid;  // read first, as an 8-byte list header
-                      b.models[COL_WALK] = grid;
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    false},
-        AliasedFile{"CheckListAlsoAGridHeader",
-                    [] {
-                      File f(2);
-                      const uint32_t grid = floor_grid(f);
-                      Object a, b;
-                      a.models[COL_WALK] = grid;
-                      b.models[COL_CHECK] = grid;
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    false},
-        AliasedFile{"TrianglesOfTwoSizes",
-                    [] {
-                      File f(2);
-                      uint32_t tris = 0;
-                      Object a, b;
-                      a.models[COL_WALK] = floor_grid(f, &tris);
-                      b.flags = 1;
-                      b.models[COL_WALK] = f.grid(tris, 1, 0, 0, 0, 0, 0, 0, {});
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    false},
-        AliasedFile{"WallTrianglesAlsoCheckTriangles",
-                    [] {
-                      File f(2);
-                      uint32_t tris = 0;
-                      Object a, b;
-                      a.models[COL_WALK] = floor_grid(f, &tris);
-                      b.models[COL_CHECK] = f.list(tris, 2);
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    false},
-        AliasedFile{"EmptyArrayInsideAHeader",
-                    [] {
-                      File f(2);
-                      Object a, b;
-                      a.models[COL_WALK] = floor_grid(f);
-                      b.flags = 1;
-                      b.models[COL_WALK] = f.grid(a.models[COL_WALK] + 4, 0, 0, 0, 0, 0, 0, 0, {});
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    false},
-        // An array of no elements where the next block begins, as a file written block
-        // after block has it, before and after that block is named.
-        AliasedFile{"EmptyCellsWhereAHeaderBegins",
-                    [] {
-                      File f(2);
-                      Object a, b;
-                      b.models[COL_WALK] = floor_grid(f);
-                      a.models[COL_WALK] = f.grid(0, 0, 0, 0, 0, 0, 0, 0, {});
-                      f.put32(a.models[COL_WALK] + 8, b.models[COL_WALK]);  // no cells, at the floor's header
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    true},
-        AliasedFile{"HeaderWhereEmptyCellsBegin",
-                    [] {
-                      File f(2);
-                      Object a, b;
-                      a.models[COL_WALK] = floor_grid(f);
-                      b.models[COL_WALK] = f.grid(0, 0, 0, 0, 0, 0, 0, 0, {});
-                      f.put32(b.models[COL_WALK] + 8, a.models[COL_WALK]);
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    true},
-        AliasedFile{"EmptyTrianglesWhereCellsBegin",
-                    [] {
-                      File f(2);
-                      Object a, b;
-                      a.models[COL_WALK] = floor_grid(f);
-                      const uint32_t cells = uint32_t(f.bytes()[a.models[COL_WALK] + 8]) << 24 |
-                                             f.bytes()[a.models[COL_WALK] + 9] << 16 |
-                                             f.bytes()[a.models[COL_WALK] + 10] << 8 | f.bytes()[a.models[COL_WALK] + 11];
-                      b.flags = 1;
-                      b.models[COL_WALK] = f.grid(cells, 0, 0, 0, 0, 0, 0, 0, {});
-                      f.object(0, a);
-                      f.object(1, b);
-                      return f;
-                    },
-                    true}),
-    [](const testing::TestParamInfo<AliasedFile>& i) { return std::string(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(Files, Aliased,
+                         testing::Values(AliasedFile{"GridHeaderAlsoACheckList",
+                                                     [] {
+                                                       File f(2);
+                                                       const uint32_t grid = floor_grid(f);
+                                                       Object a, b;
+                                                       a.models[COL_CHECK] =
+                                                           grid;  // read first, as an 8-byte list header
+                                                       b.models[COL_WALK] = grid;
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     false},
+                                         AliasedFile{"CheckListAlsoAGridHeader",
+                                                     [] {
+                                                       File f(2);
+                                                       const uint32_t grid = floor_grid(f);
+                                                       Object a, b;
+                                                       a.models[COL_WALK] = grid;
+                                                       b.models[COL_CHECK] = grid;
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     false},
+                                         AliasedFile{"TrianglesOfTwoSizes",
+                                                     [] {
+                                                       File f(2);
+                                                       uint32_t tris = 0;
+                                                       Object a, b;
+                                                       a.models[COL_WALK] = floor_grid(f, &tris);
+                                                       b.flags = 1;
+                                                       b.models[COL_WALK] = f.grid(tris, 1, 0, 0, 0, 0, 0, 0, {});
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     false},
+                                         AliasedFile{"WallTrianglesAlsoCheckTriangles",
+                                                     [] {
+                                                       File f(2);
+                                                       uint32_t tris = 0;
+                                                       Object a, b;
+                                                       a.models[COL_WALK] = floor_grid(f, &tris);
+                                                       b.models[COL_CHECK] = f.list(tris, 2);
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     false},
+                                         AliasedFile{"EmptyArrayInsideAHeader",
+                                                     [] {
+                                                       File f(2);
+                                                       Object a, b;
+                                                       a.models[COL_WALK] = floor_grid(f);
+                                                       b.flags = 1;
+                                                       b.models[COL_WALK] =
+                                                           f.grid(a.models[COL_WALK] + 4, 0, 0, 0, 0, 0, 0, 0, {});
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     false},
+                                         // An array of no elements where the next block begins, as a file written block
+                                         // after block has it, before and after that block is named.
+                                         AliasedFile{"EmptyCellsWhereAHeaderBegins",
+                                                     [] {
+                                                       File f(2);
+                                                       Object a, b;
+                                                       b.models[COL_WALK] = floor_grid(f);
+                                                       a.models[COL_WALK] = f.grid(0, 0, 0, 0, 0, 0, 0, 0, {});
+                                                       f.put32(a.models[COL_WALK] + 8,
+                                                               b.models[COL_WALK]);  // no cells, at the floor's header
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     true},
+                                         AliasedFile{"HeaderWhereEmptyCellsBegin",
+                                                     [] {
+                                                       File f(2);
+                                                       Object a, b;
+                                                       a.models[COL_WALK] = floor_grid(f);
+                                                       b.models[COL_WALK] = f.grid(0, 0, 0, 0, 0, 0, 0, 0, {});
+                                                       f.put32(b.models[COL_WALK] + 8, a.models[COL_WALK]);
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     true},
+                                         AliasedFile{"EmptyTrianglesWhereCellsBegin",
+                                                     [] {
+                                                       File f(2);
+                                                       Object a, b;
+                                                       a.models[COL_WALK] = floor_grid(f);
+                                                       const uint32_t cells =
+                                                           uint32_t(f.bytes()[a.models[COL_WALK] + 8]) << 24 |
+                                                           f.bytes()[a.models[COL_WALK] + 9] << 16 |
+                                                           f.bytes()[a.models[COL_WALK] + 10] << 8 |
+                                                           f.bytes()[a.models[COL_WALK] + 11];
+                                                       b.flags = 1;
+                                                       b.models[COL_WALK] = f.grid(cells, 0, 0, 0, 0, 0, 0, 0, {});
+                                                       f.object(0, a);
+                                                       f.object(1, b);
+                                                       return f;
+                                                     },
+                                                     true}),
+                         [](const testing::TestParamInfo<AliasedFile>& i) { return std::string(i.param.what); });
 
 TEST_F(Collision, LayersPushAndPopWithinTheirBounds) {
   EXPECT_EQ(KXcolsys2.activeLayer, 0);

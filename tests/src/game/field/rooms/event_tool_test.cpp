@@ -35,12 +35,12 @@ using peopletest::Characters;
 namespace {
 
 bool g_scripted = false;
-std::deque<s32> g_answers;     // yes/no lines, party slots and move slots, in turn
-std::vector<u32> g_messages;   // message ids opened
-std::map<u32, u32> g_values;   // message values set
-std::deque<s32> g_boot;        // the handheld boot's answers, in turn (29 when none is left)
+std::deque<s32> g_answers;  // yes/no lines, party slots and move slots, in turn
+std::vector<u32> g_messages;  // message ids opened
+std::map<u32, u32> g_values;  // message values set
+std::deque<s32> g_boot;  // the handheld boot's answers, in turn (29 when none is left)
 std::vector<s32> g_bootSteps;  // the states the boot was run from
-u32 g_bootWork = 0;            // the work word a boot step sets
+u32 g_bootWork = 0;  // the work word a boot step sets
 int g_bootWaits = 0;
 std::deque<s32> g_cardStates;  // the card task's end states
 std::vector<u32> g_fieldMenus;  // modes the field menu ran in
@@ -370,8 +370,8 @@ TEST_F(EventTool, TheHealingCounterHealsTheValidAndPicksBallModels) {
   struct Case {
     uint32_t ball, object;
   };
-  for (const Case& c : {Case{0, 0x03640400}, Case{2, 0x03640400}, Case{12, 0x03680400}, Case{13, 0x03640400},
-                        Case{255, 0x03640400}}) {
+  for (const Case& c :
+       {Case{0, 0x03640400}, Case{2, 0x03640400}, Case{12, 0x03680400}, Case{13, 0x03640400}, Case{255, 0x03640400}}) {
     EXPECT_EQ(pc_heal_ball_object(c.ball), c.object) << c.ball;
   }
 }
@@ -380,8 +380,8 @@ TEST_F(EventTool, SampleItemsPairIntoSpecies) {
   struct Case {
     uint32_t item, species;
   };
-  for (const Case& c : {Case{511, 0}, Case{512, 153}, Case{513, 153}, Case{516, 159}, Case{517, 159},
-                        Case{528, 245}, Case{529, 245}, Case{530, 0}}) {
+  for (const Case& c : {Case{511, 0}, Case{512, 153}, Case{513, 153}, Case{516, 159}, Case{517, 159}, Case{528, 245},
+                        Case{529, 245}, Case{530, 0}}) {
     EXPECT_EQ(pc_dna_sample_species(c.item), c.species) << c.item;
   }
   EXPECT_EQ(std205_getDNASampleSepcies(600), 0u);
@@ -443,8 +443,8 @@ TEST_F(EventTool, TheDemosTimedWaitCountsFrameStepsAtTheRefreshRate) {
   struct Case {
     u32 rate, step, n60, n50, yields;
   };
-  for (const Case& c : {Case{60, 1, 50, 41, 50}, Case{50, 1, 50, 41, 41}, Case{50, 1, 100, 83, 83},
-                        Case{60, 2, 50, 41, 25}}) {
+  for (const Case& c :
+       {Case{60, 1, 50, 41, 50}, Case{50, 1, 50, 41, 41}, Case{50, 1, 100, 83, 83}, Case{60, 2, 50, 41, 25}}) {
     g_kxtest_refresh_rate = c.rate;
     g_kxtest_frame_step = c.step;
     g_demo_yields = 0;
@@ -575,7 +575,7 @@ TEST_F(EventTool, TheHandheldConnectionFollowsTheBootsStates) {
   struct Case {
     const char* name;
     std::deque<s32> answers;  // yes/no lines
-    std::deque<s32> boot;     // the boot's answers
+    std::deque<s32> boot;  // the boot's answers
     u32 work;
     u32 result;
     std::vector<u32> messages;  // 0: the end of speech
@@ -583,17 +583,47 @@ TEST_F(EventTool, TheHandheldConnectionFollowsTheBootsStates) {
     int waits;
   } cases[] = {
       {"refused at once", {1}, {}, 0, 0, {15201, 15235, 0}, {}, 0},
-      {"linked", {0, 0, 0, 0}, {2, 0, 0, 16}, 1, 1,
-       {15201, 15202, 15203, 15204, 15206, 15233, 15210, 0}, {1, 4, 5, 6}, 1},
+      {"linked",
+       {0, 0, 0, 0},
+       {2, 0, 0, 16},
+       1,
+       1,
+       {15201, 15202, 15203, 15204, 15206, 15233, 15210, 0},
+       {1, 4, 5, 6},
+       1},
       // State 9 asks, then takes one boot step of its own (here answering 29, unused).
-      {"the second question answered no asks the third way", {0, 0, 1, 0}, {2, 0, 0, 29}, 0, 0,
-       {15201, 15202, 15203, 15204, 15212, 15235, 0}, {1, 4, 9, 9, 10}, 0},
-      {"a new state replaces the one about to be handled", {0, 0, 1}, {2, 0, 29}, 0, 0,
-       {15201, 15202, 15203, 15204, 15235, 0}, {1, 4, 9}, 0},
-      {"waiting repeats the boot until it answers", {0}, {14, 0, 0, 29}, 0, 0,
-       {15201, 15202, 15215, 15235, 0}, {1, 14, 14, 14}, 0},
-      {"a late answer waits a second, then links", {0}, {17, 0}, 0, 1,
-       {15201, 15202, 15208, 15233, 15210, 0}, {1, 16}, 0},
+      {"the second question answered no asks the third way",
+       {0, 0, 1, 0},
+       {2, 0, 0, 29},
+       0,
+       0,
+       {15201, 15202, 15203, 15204, 15212, 15235, 0},
+       {1, 4, 9, 9, 10},
+       0},
+      {"a new state replaces the one about to be handled",
+       {0, 0, 1},
+       {2, 0, 29},
+       0,
+       0,
+       {15201, 15202, 15203, 15204, 15235, 0},
+       {1, 4, 9},
+       0},
+      {"waiting repeats the boot until it answers",
+       {0},
+       {14, 0, 0, 29},
+       0,
+       0,
+       {15201, 15202, 15215, 15235, 0},
+       {1, 14, 14, 14},
+       0},
+      {"a late answer waits a second, then links",
+       {0},
+       {17, 0},
+       0,
+       1,
+       {15201, 15202, 15208, 15233, 15210, 0},
+       {1, 16},
+       0},
       {"states above 19 are states too", {0}, {25, 29}, 0, 0, {15201, 15202, 15235, 0}, {1, 25}, 0},
   };
   for (const Case& c : cases) {

@@ -322,8 +322,8 @@ TEST_F(FieldNatives, MoneyAndTheSameParty) {
   creature(0, 1, 0x111);
   creature(1, 2, 0x222);
   creature(2, 3, 0x333);
-  auto* record = reinterpret_cast<TemochiRecord*>(Bytes().u32(0).u32(0).u32(0).u32(0).u32(0).u32(0)
-                                                      .u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).place());
+  auto* record = reinterpret_cast<TemochiRecord*>(
+      Bytes().u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).place());
   run(225, {addr32(record)});
   EXPECT_EQ(record[1].species, 2u);
   EXPECT_EQ(record[3].species, 0u);
@@ -464,8 +464,7 @@ TEST_F(FieldNatives, TheDebugSwitchShowsTheBoxAndTheFenceEnds) {
   g_shapes.clear();
   peopleFind(kGroup, 1)->transform = {5, 0, 5};
   run(170, {kGroup, 1, 0, bits(0), bits(8), bits(10), bits(8), 0});
-  EXPECT_EQ(g_shapes,
-            (std::vector<std::string>{"primitive 4", "begin 4", "0 -50 8", "0 50 8", "10 -50 8", "10 50 8"}));
+  EXPECT_EQ(g_shapes, (std::vector<std::string>{"primitive 4", "begin 4", "0 -50 8", "0 50 8", "10 -50 8", "10 50 8"}));
   g_record_shapes = false;
   fn_800F9210(0, 2);
 }
@@ -547,10 +546,10 @@ class HeroEvents : public FieldNatives {
 TEST_F(HeroEvents, EveryScriptOfTheEventInThisRoomRunsInTableOrder) {
   const uint32_t room = std092_getCurrentRoomID();
   publish({{1, room, 7, script(1)},
-           {2, room, 7, script(2)},      // another kind
+           {2, room, 7, script(2)},  // another kind
            {1, room + 1, 7, script(3)},  // another room
-           {1, room, 8, script(4)},      // another argument
-           {1, room, 7, 0},              // no script
+           {1, room, 8, script(4)},  // another argument
+           {1, room, 7, 0},  // no script
            {1, room, 7, script(5)}});
   scriptSetEventColID(0);
   heroDispatchEvent(1, 7);

@@ -42,9 +42,9 @@ inline KXVMScript* wait_scripts(const std::vector<uint16_t>& waits) {
   std::vector<Bytes> functions;
   for (uint16_t w : waits) {
     Bytes f;
-    f.u8(8).u8(0).u32(w);            // push the frame count
-    f.u8(36).u8(0).u8(0).u16(1);     // wait
-    f.u8(8).u8(0).u32(0).u8(1);      // push 0, exit
+    f.u8(8).u8(0).u32(w);  // push the frame count
+    f.u8(36).u8(0).u8(0).u16(1);  // wait
+    f.u8(8).u8(0).u32(0).u8(1);  // push 0, exit
     functions.push_back(f);
   }
   Bytes b;

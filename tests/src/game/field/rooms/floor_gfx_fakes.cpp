@@ -37,8 +37,8 @@ void fn_800D377C(s32 format) { g_fake_room.calls.push_back("format " + std::to_s
 void fn_800D9B24(u16* l, u16* t, u16* r, u16* b) { *l = 1, *t = 2, *r = 3, *b = 4; }
 void fn_800D9AF0(u16* l, u16* t, u16* r, u16* b) { *l = 5, *t = 6, *r = 7, *b = 8; }
 void gfxSetScissor(u16 l, u16 t, u16 r, u16 b) {
-  g_fake_room.calls.push_back("scissor " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) +
-                              " " + std::to_string(b));
+  g_fake_room.calls.push_back("scissor " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+                              std::to_string(b));
 }
 void gfxSetViewport(u16 l, u16 t, u16 r, u16 b) {
   g_fake_room.calls.push_back("viewport " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) +

@@ -13,9 +13,9 @@
 
 namespace fakedesc {
 constexpr uint32_t kJointAnims = 1;  // the model or light has (joint) animations
-constexpr uint32_t kTexAnims = 2;    // the model has texture animations
-constexpr uint32_t kFails = 4;       // loading it fails
-constexpr uint32_t kTenFrames = 8;   // its animations report 10 frames
+constexpr uint32_t kTexAnims = 2;  // the model has texture animations
+constexpr uint32_t kFails = 4;  // loading it fails
+constexpr uint32_t kTenFrames = 8;  // its animations report 10 frames
 }  // namespace fakedesc
 
 // A fake model; its position comes first, as the field camera's model fake reads it.

@@ -247,8 +247,13 @@ TEST_F(FloorRead, ObjectsOpenFromTheirResourceOrArchive) {
     const char* log;
   };
   const Case cases[] = {
-      {3, 50, nullptr},   {100, 50, nullptr}, {4, 51, nullptr}, {101, 51, nullptr},
-      {0x00300400, 10, nullptr}, {0, -1, "objID is zero"}, {0x00777000, -1, "no resource for id 0x777000"},
+      {3, 50, nullptr},
+      {100, 50, nullptr},
+      {4, 51, nullptr},
+      {101, 51, nullptr},
+      {0x00300400, 10, nullptr},
+      {0, -1, "objID is zero"},
+      {0x00777000, -1, "no resource for id 0x777000"},
       {0x00440400, -1, "got NULL pointer archive"},
   };
   for (const Case& c : cases) {
@@ -297,7 +302,8 @@ TEST_F(FloorRead, AResumedRoomSkipsItsScriptsFontsAndMessagesAndAPushKeepsThem) 
     const char* name;
     Pre pre;
   };
-  const Case cases[] = {{"script", floorReadScriptPreFunc}, {"font", floorReadFontPreFunc}, {"message", floorReadMsgPreFunc}};
+  const Case cases[] = {
+      {"script", floorReadScriptPreFunc}, {"font", floorReadFontPreFunc}, {"message", floorReadMsgPreFunc}};
   u32 id = 0x700;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

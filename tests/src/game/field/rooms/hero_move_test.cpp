@@ -65,8 +65,8 @@ class HeroWalk : public Characters {
     wall.v = {5, -10, -10, 5, -10, 10, 5, 30, -10};
     wall.n = {-1, 0, 0};
     const uint32_t wallTris = f.tris({wall});
-    fixed.models[COL_HIT] = f.grid(wallTris, 1, 2, 2, 10.0f, 10.0f, -10.0f, -10.0f,
-                                   std::vector<std::vector<uint32_t>>(4, {0}));
+    fixed.models[COL_HIT] =
+        f.grid(wallTris, 1, 2, 2, 10.0f, 10.0f, -10.0f, -10.0f, std::vector<std::vector<uint32_t>>(4, {0}));
     f.object(0, fixed);
     const u16 handle = KXmemAlloc(u32(f.bytes().size()), 32);
     ASSERT_NE(handle, 0);
@@ -189,7 +189,7 @@ TEST_F(HeroWalk, MembersJoinLeadAndLeaveByTheRules) {
   EXPECT_EQ(heroMoveIsMember(2), 0u);
   EXPECT_EQ(fn_8012F1FC(2), 0u);
   EXPECT_EQ(heroMoveDismissMember(0), 0u);  // the leader stays
-  EXPECT_EQ(fn_8012F40C(1), 0u);            // not a member
+  EXPECT_EQ(fn_8012F40C(1), 0u);  // not a member
   EXPECT_EQ(fn_8012F1FC(1), 1u);
   EXPECT_EQ(fn_8012F40C(1), 1u);
   EXPECT_EQ(HeroMove.member[0].spacing, 12.0f);
@@ -210,10 +210,10 @@ TEST_F(HeroWalk, MembersJoinLeadAndLeaveByTheRules) {
     float x, z;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, -1, 0, 0},      // no segment
-      {{-5, 0, 3}, {5, 0, 3}, {0, 0, 0}, 2, 0, 0, 0},      // misses
-      {{-5, 0, 2}, {5, 0, 2}, {0, 0, 0}, 2, 1, 0, 2},      // touches
-      {{-5, 0, 0}, {5, 0, 0}, {0, 0, 0}, 2, 2, -2, 0},     // crosses; nearer the start
+      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, -1, 0, 0},  // no segment
+      {{-5, 0, 3}, {5, 0, 3}, {0, 0, 0}, 2, 0, 0, 0},  // misses
+      {{-5, 0, 2}, {5, 0, 2}, {0, 0, 0}, 2, 1, 0, 2},  // touches
+      {{-5, 0, 0}, {5, 0, 0}, {0, 0, 0}, 2, 2, -2, 0},  // crosses; nearer the start
   };
   for (const Case& c : cases) {
     KXvec r{9, 9, 9};

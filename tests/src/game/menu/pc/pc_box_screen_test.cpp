@@ -52,8 +52,9 @@ class PcBoxScreen : public Screen {
       int kind = 0, slot = p;
       if (p == 30) x = 120, y = 300, kind = 2, slot = -1;
       if (p == 31) x = 120, y = 20, kind = 1, slot = -1;
-      tables.items[size_t(kGridFirstItem + p)] = {uint8_t(0x80 | (p == 31 ? 0x40 : 0)), 255, x, y, 32, 32, 0, 0, 0, 0,
-                                                   int16_t(p == 31 ? 0 : kGridFirstItem + p + 1)};
+      tables.items[size_t(kGridFirstItem + p)] = {
+          uint8_t(0x80 | (p == 31 ? 0x40 : 0)),         255, x, y, 32, 32, 0, 0, 0, 0,
+          int16_t(p == 31 ? 0 : kGridFirstItem + p + 1)};
       lbl_80267398[p] = {kGridFirstItem + p, kind, slot};
     }
     menu(kGrid, 1, 4, 4, kGridFirstItem, reinterpret_cast<const void*>(&fn_80054C44),
@@ -356,8 +357,11 @@ TEST_F(PcBoxScreen, TheBoxSelectWrapsByTheBoxCount) {
     uint16_t keys;
     int to;
   };
-  const Case cases[] = {{2, MENU_KEY_RIGHT, 0}, {0, MENU_KEY_LEFT, 2}, {1, MENU_KEY_RIGHT, 2},
-                        {1, MENU_KEY_RIGHT | MENU_KEY_LEFT, 1}, {1, 0, 1}};
+  const Case cases[] = {{2, MENU_KEY_RIGHT, 0},
+                        {0, MENU_KEY_LEFT, 2},
+                        {1, MENU_KEY_RIGHT, 2},
+                        {1, MENU_KEY_RIGHT | MENU_KEY_LEFT, 1},
+                        {1, 0, 1}};
   for (const Case& c : cases) {
     WindowWork w{};
     w.cursor.offset = int8_t(c.from);
@@ -472,7 +476,8 @@ TEST_F(PcBoxScreen, TheCommandLabelsFollowTheSideAndContextAndThePanelSlidesItsI
     for (int i = 0; i < 5; ++i) {
       WinSprite sprite{};
       labels[i](&w, &sprite);
-      EXPECT_EQ(winSpriteGetDisp(&sprite) != 0, c.labels[i]) << "side " << c.side << " context " << c.context << " label " << i;
+      EXPECT_EQ(winSpriteGetDisp(&sprite) != 0, c.labels[i])
+          << "side " << c.side << " context " << c.context << " label " << i;
     }
   }
   // The panel's items rest at their own height when lowered and 383 units higher when raised.

@@ -151,7 +151,7 @@ TEST_F(PcBox, AReleaseAsksThenNamesTheCreatureGone) {
   start([&] { result = fn_80059034(1); });
   ASSERT_TRUE(wait_ready(167));
   press(kPadUp);  // the cursor starts on row 1 (keep)
-  press(kPadA);   // row 0: release
+  press(kPadA);  // row 0: release
   // The two closing messages wait for a key each.
   for (int i = 0; i < 200 && !finished(); ++i) {
     const WindowWork* w = windowSearchID(155);
@@ -214,9 +214,7 @@ TEST_F(PcBox, TheStatusScreenWaitsForTheLoadingPictureAndTheJobResumesAfterIt) {
   ASSERT_EQ(pc_fakes().calls, (std::vector<std::string>{"request 11"}));
   EXPECT_EQ(fn_80057E40(), 0);
   bool sawPaused = false;
-  pc_fakes().onStatus = [&] {
-    sawPaused = fn_80057E40() == 1 && pc_fakes().busy[PC_BOX_PICTURE_ARCHIVE] == 0;
-  };
+  pc_fakes().onStatus = [&] { sawPaused = fn_80057E40() == 1 && pc_fakes().busy[PC_BOX_PICTURE_ARCHIVE] == 0; };
   start([] { fn_80057C9C(heroBiosGetVexlornPtr(nullptr, 0), &fn_80058F40, nullptr); });
   // The fixture's frame runs the threads only while the flow runs; the job may outlast it.
   for (int i = 0; i < 60 && fn_80057E40() != 2; ++i) {
@@ -226,8 +224,8 @@ TEST_F(PcBox, TheStatusScreenWaitsForTheLoadingPictureAndTheJobResumesAfterIt) {
   ASSERT_EQ(fn_80057E40(), 2) << "the job did not end; calls: " << ::testing::PrintToString(pc_fakes().calls);
   ASSERT_TRUE(wait_finished());
   EXPECT_TRUE(sawPaused);
-  const std::vector<std::string> expected = {"request 11", "release 1803", "group 1803", "load 1647", "status",
-                                             "release 1647", "group 1647", "load 1803", "request 12", "request 13"};
+  const std::vector<std::string> expected = {"request 11",   "release 1803", "group 1803", "load 1647",  "status",
+                                             "release 1647", "group 1647",   "load 1803",  "request 12", "request 13"};
   EXPECT_EQ(pc_fakes().calls, expected);
   EXPECT_EQ(pcBoxPrefetchJob.request, 0);
   lbl_8047A590 = 0;
@@ -255,8 +253,8 @@ TEST_F(PcBox, PartyNavigationStepsOverEmptySlotsAndStopsAtTheEnds) {
     int from, direction, carrying, slot;
     bool fallback;
   };
-  const Case cases[] = {{0, 2, 0, 2, false}, {2, 1, 0, 0, false}, {0, 1, 0, 0, true}, {2, 2, 0, 2, true},
-                        {0, 2, 1, 0, true}};
+  const Case cases[] = {
+      {0, 2, 0, 2, false}, {2, 1, 0, 0, false}, {0, 1, 0, 0, true}, {2, 2, 0, 2, true}, {0, 2, 1, 0, true}};
   int fallback = 0;
   static s32 state[2];  // named by a 32-bit address, as the status screen hands it over
   for (const Case& c : cases) {

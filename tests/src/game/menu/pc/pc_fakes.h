@@ -19,18 +19,18 @@ struct PcPrint {
 };
 
 struct PcFakes {
-  std::vector<std::string> calls;       // in call order: "request 5", "load 1647", "status" ...
-  std::vector<PcPrint> prints;          // KXmsgPrintColor and KXmsgPrintRight
-  std::vector<uint32_t> sounds;         // soundStart
-  std::set<uint32_t> loaded;            // loaded entries of the picture archive
-  std::map<uint32_t, int> busy;         // frames an archive stays busy after a load starts
-  int loadFrames = 2;                   // the busy frames a new load or request gets
-  std::deque<int32_t> commands;         // the command menu's answers (8 when none)
-  std::deque<int32_t> boxes;            // the box list's answers (-1 when none)
-  int32_t keyAnswer = 0;                // the key-code input screen's answer
-  std::function<void()> onStatus;       // runs inside the status screen
-  bool noBodyBuffer = false;            // memcardAllocBuffer finds no room
-  int bodyBuffers = 0;                  // body buffers allocated and not yet freed
+  std::vector<std::string> calls;  // in call order: "request 5", "load 1647", "status" ...
+  std::vector<PcPrint> prints;  // KXmsgPrintColor and KXmsgPrintRight
+  std::vector<uint32_t> sounds;  // soundStart
+  std::set<uint32_t> loaded;  // loaded entries of the picture archive
+  std::map<uint32_t, int> busy;  // frames an archive stays busy after a load starts
+  int loadFrames = 2;  // the busy frames a new load or request gets
+  std::deque<int32_t> commands;  // the command menu's answers (8 when none)
+  std::deque<int32_t> boxes;  // the box list's answers (-1 when none)
+  int32_t keyAnswer = 0;  // the key-code input screen's answer
+  std::function<void()> onStatus;  // runs inside the status screen
+  bool noBodyBuffer = false;  // memcardAllocBuffer finds no room
+  int bodyBuffers = 0;  // body buffers allocated and not yet freed
   int count(const std::string& prefix) const {
     int n = 0;
     for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;

@@ -67,9 +67,8 @@ TEST_F(PcTerminal, AFifthRowTakesItsPlaceAndAngleFromTheHooks) {
     int row;
     int16_t x, y;
   };
-  const Case cases[] = {{"table row", false, 2, 40, 50},
-                        {"fifth row, no hook", false, 4, 0, 0},
-                        {"fifth row, hook", true, 4, 104, 300}};
+  const Case cases[] = {
+      {"table row", false, 2, 40, 50}, {"fifth row, no hook", false, 4, 0, 0}, {"fifth row, hook", true, 4, 104, 300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     VaskHook_PcMenuRowPlace = c.hooks ? &row_place_hook : nullptr;

@@ -219,7 +219,8 @@ TEST_F(MsgLetterGpu, ALetterDrawsBlockyThenTracedAtItsNextDraw) {
       ASSERT_NEAR(blocky[size_t(y * kSide * kScale + x)], level_of(letter, x / kScale, y / kScale) * 17, 2)
           << "screen pixel " << x << "," << y << " of the first draw";
   // Nothing of the letter spills out of its cell.
-  for (const auto& [x, y] : {std::pair{299u, 310u}, std::pair{324u, 310u}, std::pair{310u, 299u}, std::pair{310u, 324u}})
+  for (const auto& [x, y] :
+       {std::pair{299u, 310u}, std::pair{324u, 310u}, std::pair{310u, 299u}, std::pair{310u, 324u}})
     EXPECT_EQ(first.at(x, y)[0], 0) << x << "," << y;
 
   // A tracing thread finishes the letter; the next draw of it shows the trace.

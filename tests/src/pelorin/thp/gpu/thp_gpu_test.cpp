@@ -43,7 +43,7 @@ std::vector<uint8_t> source_rgb(const vask::test::YuvPicture& p) {
 }
 
 class ThpGpu : public gx_gpu::GpuTest {
-protected:
+ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;

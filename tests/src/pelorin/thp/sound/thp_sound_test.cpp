@@ -49,8 +49,7 @@ std::vector<uint8_t> tone_movie(int frames) {
     // Each track's history is the tone's two samples before it.
     const auto before = vask::test::tone(kToneHz, kToneAmplitude, kFrequency, f == 0 ? 0 : start - 2, 2);
     desc.pictures.push_back(picture);
-    desc.audio.push_back(
-        {vask::test::thp_audio_track(tone, nullptr, f == 0 ? 0 : before[1], f == 0 ? 0 : before[0])});
+    desc.audio.push_back({vask::test::thp_audio_track(tone, nullptr, f == 0 ? 0 : before[1], f == 0 ? 0 : before[0])});
     desc.samplesPerFrame.push_back(kSamplesPerFrame);
   }
   return vask::test::thp_write_movie(desc);
@@ -59,7 +58,7 @@ std::vector<uint8_t> tone_movie(int frames) {
 SND_HOOKS g_lowHooks{pc_lowmem_alloc, pc_lowmem_free};
 
 class ThpSound : public testing::Test {
-protected:
+ protected:
   void start_engine(bool replayClock, const std::string& dump) {
     SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
     env_.set("VASK_VIRTUAL_CLOCK", replayClock ? "1" : nullptr);
@@ -159,8 +158,8 @@ TEST_F(ThpSound, UnderTheReplayClockTheMixHoldsTheMoviesToneThenSilence) {
   const size_t toneSamples = size_t(frames) * kSamplesPerFrame;
   ASSERT_GT(left.size(), start + toneSamples + 3200);
   // Mono sounds on both sides.
-  const int rightPeak = std::abs(int(*std::max_element(right.begin() + long(start),
-                                                       right.begin() + long(start + toneSamples))));
+  const int rightPeak =
+      std::abs(int(*std::max_element(right.begin() + long(start), right.begin() + long(start + toneSamples))));
   int cycles = 0;  // rises through the middle, past a margin either side of it
   bool low = false;
   int peak = 0;

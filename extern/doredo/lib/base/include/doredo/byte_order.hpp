@@ -60,8 +60,12 @@ inline void store(void* p, T v) noexcept {
 inline uint16_t load_be16(const void* p) noexcept { return to_from_big_endian(byte_order_detail::load<uint16_t>(p)); }
 inline uint32_t load_be32(const void* p) noexcept { return to_from_big_endian(byte_order_detail::load<uint32_t>(p)); }
 inline uint64_t load_be64(const void* p) noexcept { return to_from_big_endian(byte_order_detail::load<uint64_t>(p)); }
-inline uint32_t load_le32(const void* p) noexcept { return to_from_little_endian(byte_order_detail::load<uint32_t>(p)); }
-inline uint64_t load_le64(const void* p) noexcept { return to_from_little_endian(byte_order_detail::load<uint64_t>(p)); }
+inline uint32_t load_le32(const void* p) noexcept {
+  return to_from_little_endian(byte_order_detail::load<uint32_t>(p));
+}
+inline uint64_t load_le64(const void* p) noexcept {
+  return to_from_little_endian(byte_order_detail::load<uint64_t>(p));
+}
 
 inline void store_be16(void* p, uint16_t v) noexcept { byte_order_detail::store(p, to_from_big_endian(v)); }
 inline void store_be32(void* p, uint32_t v) noexcept { byte_order_detail::store(p, to_from_big_endian(v)); }

@@ -12,7 +12,7 @@
 namespace doredo {
 
 class ByteReader {
-public:
+ public:
   ByteReader(const uint8_t* data, size_t size) noexcept : mData(data), mSize(size) {}
 
   size_t position() const noexcept { return mPosition; }
@@ -30,7 +30,7 @@ public:
   const uint8_t* read_bytes(size_t n) { return take(n); }
   void skip(size_t n) { take(n); }
 
-private:
+ private:
   template <typename T>
   T read_be() {
     T value;

@@ -79,8 +79,7 @@ typedef struct DoredoEvent {
   };
 } DoredoEvent;
 
-typedef void (*DoredoLogCallback)(DoredoLogLevel level, const char* module, const char* message,
-                                  uint32_t length);
+typedef void (*DoredoLogCallback)(DoredoLogLevel level, const char* module, const char* message, uint32_t length);
 typedef void (*DoredoImGuiInitCallback)(const DoredoWindowSize* size);
 typedef void (*DoredoWindowCreatedCallback)(SDL_Window* window);
 

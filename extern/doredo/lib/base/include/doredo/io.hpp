@@ -59,14 +59,13 @@ enum class AtomicFileMode : uint32_t {
 };
 
 class AtomicFileWriter;
-AtomicFileWriter open_atomic_file(const std::filesystem::path& path,
-                                  AtomicFileMode mode = AtomicFileMode::Truncate);
+AtomicFileWriter open_atomic_file(const std::filesystem::path& path, AtomicFileMode mode = AtomicFileMode::Truncate);
 
 // Writes into a fresh temporary file beside the target; only commit() puts it in the
 // target's place, so the target is always either the old file or the complete new one.
 // A writer that is discarded, destroyed or fails to commit removes its temporary file.
 class AtomicFileWriter {
-public:
+ public:
   AtomicFileWriter() = default;
   ~AtomicFileWriter();
   AtomicFileWriter(AtomicFileWriter&& other) noexcept;
@@ -85,7 +84,7 @@ public:
   // Closes and removes the temporary file; the target is left as it was.
   void discard() noexcept;
 
-private:
+ private:
   friend AtomicFileWriter open_atomic_file(const std::filesystem::path& path, AtomicFileMode mode);
   AtomicFileWriter(Stream stream, std::string temporaryPath, std::string targetPath) noexcept;
   void fail_cleanup() noexcept;
@@ -106,14 +105,13 @@ std::optional<std::string_view> atomic_temporary_target(std::string_view name);
 // atomic_temporary_target whose target `wanted` accepts. Returns how many were removed.
 // Call it only where no other writer can be at work on those targets.
 size_t remove_stale_temporaries(const std::filesystem::path& folder,
-                                bool (*wanted)(std::string_view target, const void* context),
-                                const void* context);
+                                bool (*wanted)(std::string_view target, const void* context), const void* context);
 
 // What rename_noreplace did.
 enum class RenameOutcome : uint32_t {
-  Renamed = 0,       // `from` now has the name `to`
+  Renamed = 0,  // `from` now has the name `to`
   TargetExists = 1,  // something else already has the name `to`: nothing changed, no error
-  Failed = 2,        // nothing changed; the reason is in SDL's error text
+  Failed = 2,  // nothing changed; the reason is in SDL's error text
 };
 
 // Gives `from` (a file or a folder) the name `to` unless something already has that name.

@@ -19,7 +19,7 @@ using Sha1Digest = std::array<uint8_t, 20>;
 // How each 64-byte block's sixteen message words are read. Padding, the length field and
 // the output bytes are those of SHA-1 in both.
 enum class Sha1Words : uint8_t {
-  big_endian,     // SHA-1 as published
+  big_endian,  // SHA-1 as published
   little_endian,  // the legacy PC form of the game's card saves
 };
 

@@ -37,8 +37,8 @@ void set_scale(float scale);
 float scale();
 
 enum class PauseReason : uint32_t {
-  Window = 1,      // the window reports itself paused
-  Surface = 2,     // the drawing surface is not ready
+  Window = 1,  // the window reports itself paused
+  Surface = 2,  // the drawing surface is not ready
   Background = 4,  // reserved
 };
 

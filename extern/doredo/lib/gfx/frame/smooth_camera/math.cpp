@@ -136,18 +136,18 @@ void blend_matrix(const float* from, const float* to, const double* fromLengths,
 double read_component(const uint8_t* p, uint32_t type, uint32_t frac) {
   const double scale = 1.0 / static_cast<double>(uint64_t{1} << (frac % 32));
   switch (type) {
-  case 1: return static_cast<int8_t>(p[0]) * scale;
-  case 2: return static_cast<uint16_t>((p[0] << 8) | p[1]) * scale;
-  case 3: return static_cast<int16_t>(static_cast<uint16_t>((p[0] << 8) | p[1])) * scale;
-  case 4: {
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    float f;
-    word = to_from_big_endian(word);
-    std::memcpy(&f, &word, 4);
-    return f;
-  }
-  default: return p[0] * scale;
+    case 1: return static_cast<int8_t>(p[0]) * scale;
+    case 2: return static_cast<uint16_t>((p[0] << 8) | p[1]) * scale;
+    case 3: return static_cast<int16_t>(static_cast<uint16_t>((p[0] << 8) | p[1])) * scale;
+    case 4: {
+      uint32_t word;
+      std::memcpy(&word, p, 4);
+      float f;
+      word = to_from_big_endian(word);
+      std::memcpy(&f, &word, 4);
+      return f;
+    }
+    default: return p[0] * scale;
   }
 }
 
@@ -165,26 +165,26 @@ long clamp_round(double v, long lo, long hi) {
 void write_component(uint8_t* p, uint32_t type, uint32_t frac, double value) {
   const double scaled = value * static_cast<double>(uint64_t{1} << (frac % 32));
   switch (type) {
-  case 1: p[0] = static_cast<uint8_t>(static_cast<int8_t>(clamp_round(scaled, -128, 127))); return;
-  case 2: {
-    const auto v = static_cast<uint16_t>(clamp_round(scaled, 0, 65535));
-    p[0] = static_cast<uint8_t>(v >> 8), p[1] = static_cast<uint8_t>(v);
-    return;
-  }
-  case 3: {
-    const auto v = static_cast<uint16_t>(static_cast<int16_t>(clamp_round(scaled, -32768, 32767)));
-    p[0] = static_cast<uint8_t>(v >> 8), p[1] = static_cast<uint8_t>(v);
-    return;
-  }
-  case 4: {
-    const float f = static_cast<float>(value);
-    uint32_t word;
-    std::memcpy(&word, &f, 4);
-    word = to_from_big_endian(word);
-    std::memcpy(p, &word, 4);
-    return;
-  }
-  default: p[0] = static_cast<uint8_t>(clamp_round(scaled, 0, 255)); return;
+    case 1: p[0] = static_cast<uint8_t>(static_cast<int8_t>(clamp_round(scaled, -128, 127))); return;
+    case 2: {
+      const auto v = static_cast<uint16_t>(clamp_round(scaled, 0, 65535));
+      p[0] = static_cast<uint8_t>(v >> 8), p[1] = static_cast<uint8_t>(v);
+      return;
+    }
+    case 3: {
+      const auto v = static_cast<uint16_t>(static_cast<int16_t>(clamp_round(scaled, -32768, 32767)));
+      p[0] = static_cast<uint8_t>(v >> 8), p[1] = static_cast<uint8_t>(v);
+      return;
+    }
+    case 4: {
+      const float f = static_cast<float>(value);
+      uint32_t word;
+      std::memcpy(&word, &f, 4);
+      word = to_from_big_endian(word);
+      std::memcpy(p, &word, 4);
+      return;
+    }
+    default: p[0] = static_cast<uint8_t>(clamp_round(scaled, 0, 255)); return;
   }
 }
 

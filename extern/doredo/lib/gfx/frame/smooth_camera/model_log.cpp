@@ -92,10 +92,11 @@ void log_other_projection(ModelWork& w, const PlanInputs& in) {
     const Mtx12 mo = load12(ob + o.projOffset + PosMtxAt + 48 * slot);
     if (same_bits(mn.data(), mo.data(), 48)) continue;
     if (++changed > 6) continue;
-    w.log.line("retrace %u 2D piece J %llx P %llx draw %u slot %d: x scale %.4f -> %.4f, offsets (%.2f, %.2f, %.2f) "
-               "-> (%.2f, %.2f, %.2f)",
-               in.retrace, static_cast<ull>(b.modelJObj), static_cast<ull>(b.modelPObj), b.modelOccurrence, slot,
-               column_length(mo.data(), 0), column_length(mn.data(), 0), mo[3], mo[7], mo[11], mn[3], mn[7], mn[11]);
+    w.log.line(
+        "retrace %u 2D piece J %llx P %llx draw %u slot %d: x scale %.4f -> %.4f, offsets (%.2f, %.2f, %.2f) "
+        "-> (%.2f, %.2f, %.2f)",
+        in.retrace, static_cast<ull>(b.modelJObj), static_cast<ull>(b.modelPObj), b.modelOccurrence, slot,
+        column_length(mo.data(), 0), column_length(mn.data(), 0), mo[3], mo[7], mo[11], mn[3], mn[7], mn[11]);
   }
   w.log.line("retrace %u 2D model pieces (another projection): blocks %u, matched %u, matrix changed %u", in.retrace,
              blocks, matched, changed);
@@ -132,7 +133,8 @@ void log_screen_places(ModelWork& w, const PlanInputs& in) {
     const std::array<float, 16>& proj = in.step.vaskCameras[b.camera].proj;
     const double v[4] = {m[3], m[7], m[11], 1.0};
     double clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = proj[r * 4] * v[0] + proj[r * 4 + 1] * v[1] + proj[r * 4 + 2] * v[2] + proj[r * 4 + 3] * v[3];
+    for (int r = 0; r < 4; ++r)
+      clip[r] = proj[r * 4] * v[0] + proj[r * 4 + 1] * v[1] + proj[r * 4 + 2] * v[2] + proj[r * 4 + 3] * v[3];
     const double wv = std::fabs(clip[3]) <= 1e-9 ? 1e-9 : clip[3];
     const char* suffix = w.snapModels.contains(b.modelRoot)                   ? ", snapped whole"
                          : w.snapModelPass.contains(RootPass{b.modelRoot, 0}) ? ", snapped whole in the screen pass"
@@ -161,9 +163,10 @@ void log_texture_blocks(ModelWork& w, const PlanInputs& in) {
       if (b.projIsCamera) ++drawsCamera;
     }
   }
-  w.log.line("retrace %u texture-matrix blocks: model pieces %u (camera's projection, screen pass %u / other pass %u; "
-             "another projection %u), other draws %u (camera's projection %u)",
-             in.retrace, model, screen, other, another, draws, drawsCamera);
+  w.log.line(
+      "retrace %u texture-matrix blocks: model pieces %u (camera's projection, screen pass %u / other pass %u; "
+      "another projection %u), other draws %u (camera's projection %u)",
+      in.retrace, model, screen, other, another, draws, drawsCamera);
 }
 
 }  // namespace
@@ -210,23 +213,23 @@ void reset_switches_for_tests() {
 void close_model_log(ModelWork& w, const PlanInputs& in) {
   if (!w.log.on) return;
   log_other_projection(w, in);
-  w.log.line("retrace %u scrolling textures: blocks with one %u; in matched pieces %llu, changed %llu: blended %llu "
-             "(across a wrap %llu), changed too much %llu, not steady %llu",
-             in.retrace,
-             static_cast<unsigned>(std::count_if(in.step.vaskBlocks.begin(), in.step.vaskBlocks.end(),
-                                                 [](const VaskSmoothBlock& b) { return b.texUvMask != 0; })),
-             static_cast<ull>(w.n.scrollSeen), static_cast<ull>(w.n.scrollChanged), static_cast<ull>(w.n.scrollBlended),
-             static_cast<ull>(w.n.scrollWrapped), static_cast<ull>(w.n.scrollSnapped),
-             static_cast<ull>(w.n.scrollUnsteady));
+  w.log.line(
+      "retrace %u scrolling textures: blocks with one %u; in matched pieces %llu, changed %llu: blended %llu "
+      "(across a wrap %llu), changed too much %llu, not steady %llu",
+      in.retrace,
+      static_cast<unsigned>(std::count_if(in.step.vaskBlocks.begin(), in.step.vaskBlocks.end(),
+                                          [](const VaskSmoothBlock& b) { return b.texUvMask != 0; })),
+      static_cast<ull>(w.n.scrollSeen), static_cast<ull>(w.n.scrollChanged), static_cast<ull>(w.n.scrollBlended),
+      static_cast<ull>(w.n.scrollWrapped), static_cast<ull>(w.n.scrollSnapped), static_cast<ull>(w.n.scrollUnsteady));
   if (in.history) log_gone_and_counts(w, in);
   log_screen_places(w, in);
   log_texture_blocks(w, in);
-  w.log.line("retrace %u summary: history %d, model blocks %llu, matched %llu (borrowed %llu), blended %llu, in a model "
-             "snapped whole %llu (models %zu, in one pass %zu), held %llu; models before %zu, now %zu",
-             in.retrace, in.history ? 1 : 0, static_cast<ull>(w.n.tagged), static_cast<ull>(w.n.matched),
-             static_cast<ull>(w.n.borrowed), static_cast<ull>(w.n.moved), static_cast<ull>(w.n.snapped),
-             w.snapModels.size(), w.snapModelPass.size(), static_cast<ull>(w.n.held), w.rootsBefore.size(),
-             w.rootsNow.size());
+  w.log.line(
+      "retrace %u summary: history %d, model blocks %llu, matched %llu (borrowed %llu), blended %llu, in a model "
+      "snapped whole %llu (models %zu, in one pass %zu), held %llu; models before %zu, now %zu",
+      in.retrace, in.history ? 1 : 0, static_cast<ull>(w.n.tagged), static_cast<ull>(w.n.matched),
+      static_cast<ull>(w.n.borrowed), static_cast<ull>(w.n.moved), static_cast<ull>(w.n.snapped), w.snapModels.size(),
+      w.snapModelPass.size(), static_cast<ull>(w.n.held), w.rootsBefore.size(), w.rootsNow.size());
 }
 
 void add_model_counters(const ModelWork& w) {

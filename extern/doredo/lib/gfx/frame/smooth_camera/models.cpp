@@ -134,8 +134,8 @@ void plan_matched(ModelWork& w, const PlanInputs& in, uint32_t i, const VaskSmoo
   if (newBytes == nullptr || oldBytes == nullptr || o.projOffset != b.projOffset) return;
   const float* vNew = in.step.vaskCameras[b.camera].view.data();
   const float* vOld = in.previous[o.camera].view.data();
-  const Aff carry = same_bits(vNew, vOld, 48) ? aff_identity()
-                                              : aff_mul(aff_from_floats(vNew), rigid_inverse(aff_from_floats(vOld)));
+  const Aff carry =
+      same_bits(vNew, vOld, 48) ? aff_identity() : aff_mul(aff_from_floats(vNew), rigid_inverse(aff_from_floats(vOld)));
   double depth = 1e30;
   if (pass == 0) {
     auto it = w.modelDepth.find(RootPass{b.modelRoot, 0});
@@ -194,22 +194,23 @@ void plan_matched(ModelWork& w, const PlanInputs& in, uint32_t i, const VaskSmoo
   if (jumpMask != 0) {
     w.snapModels.insert(b.modelRoot);
     if (w.log.on) {
-      w.log.line("retrace %u jump J %llx P %llx draw %u root %llx slots used %03x: jumped %03x, moving %03x (%s; move "
-                 "%.2f of the model's depth %.2f, axis cosine %.2f), pass %d%s: the model snaps whole",
-                 in.retrace, static_cast<unsigned long long>(b.modelJObj),
-                 static_cast<unsigned long long>(b.modelPObj), b.modelOccurrence,
-                 static_cast<unsigned long long>(b.modelRoot), used, jumpMask, model.mask, JumpWhy[jumpWhy],
-                 jumpMoveMax / std::max(0.001, depth), depth, jumpCosine, pass,
-                 borrow ? " (borrowed from the same joint)" : "");
+      w.log.line(
+          "retrace %u jump J %llx P %llx draw %u root %llx slots used %03x: jumped %03x, moving %03x (%s; move "
+          "%.2f of the model's depth %.2f, axis cosine %.2f), pass %d%s: the model snaps whole",
+          in.retrace, static_cast<unsigned long long>(b.modelJObj), static_cast<unsigned long long>(b.modelPObj),
+          b.modelOccurrence, static_cast<unsigned long long>(b.modelRoot), used, jumpMask, model.mask, JumpWhy[jumpWhy],
+          jumpMoveMax / std::max(0.001, depth), depth, jumpCosine, pass,
+          borrow ? " (borrowed from the same joint)" : "");
     }
     state().models.drop_last();
     return;
   }
   if (borrow && w.log.on) {
-    w.log.line("retrace %u borrow J %llx P %llx draw %u root %llx pass %d: a rigid piece new this step blends from "
-               "its joint's matrix of the step before",
-               in.retrace, static_cast<unsigned long long>(b.modelJObj), static_cast<unsigned long long>(b.modelPObj),
-               b.modelOccurrence, static_cast<unsigned long long>(b.modelRoot), pass);
+    w.log.line(
+        "retrace %u borrow J %llx P %llx draw %u root %llx pass %d: a rigid piece new this step blends from "
+        "its joint's matrix of the step before",
+        in.retrace, static_cast<unsigned long long>(b.modelJObj), static_cast<unsigned long long>(b.modelPObj),
+        b.modelOccurrence, static_cast<unsigned long long>(b.modelRoot), pass);
   }
   plan_scroll_and_colour(w, in, b, o, newBytes, oldBytes, pass, model);
   if (model.mask == 0 && model.colorFloats == 0 && model.texMask == 0) {
@@ -218,10 +219,11 @@ void plan_matched(ModelWork& w, const PlanInputs& in, uint32_t i, const VaskSmoo
   }
   w.planned[i] = static_cast<int32_t>(state().models.size() - 1);
   if (w.log.on && (b.texPosMask != 0 || b.texNrmMask != 0)) {
-    w.log.line("retrace %u blend J %llx P %llx root %llx slots %03x moved %03x pass %d: texture matrices from "
-               "position %03x, from normal %03x",
-               in.retrace, static_cast<unsigned long long>(b.modelJObj), static_cast<unsigned long long>(b.modelPObj),
-               static_cast<unsigned long long>(b.modelRoot), slots, model.mask, pass, b.texPosMask, b.texNrmMask);
+    w.log.line(
+        "retrace %u blend J %llx P %llx root %llx slots %03x moved %03x pass %d: texture matrices from "
+        "position %03x, from normal %03x",
+        in.retrace, static_cast<unsigned long long>(b.modelJObj), static_cast<unsigned long long>(b.modelPObj),
+        static_cast<unsigned long long>(b.modelRoot), slots, model.mask, pass, b.texPosMask, b.texNrmMask);
   }
 }
 

@@ -27,7 +27,9 @@ struct Key {
     return H::combine(std::move(h), k.jobj, k.pobj, k.pass, k.occurrence);
   }
 };
-inline Key key_of(const VaskSmoothBlock& b, int32_t pass) { return {b.modelJObj, b.modelPObj, pass, b.modelOccurrence}; }
+inline Key key_of(const VaskSmoothBlock& b, int32_t pass) {
+  return {b.modelJObj, b.modelPObj, pass, b.modelOccurrence};
+}
 
 using RootPass = std::pair<uint64_t, int32_t>;
 

@@ -77,8 +77,7 @@ void dawn_write(uint64_t offset, const void* data, size_t size) {
 }
 
 void dawn_write_vertices(uint64_t offset, const void* data, size_t size) {
-  webgpu::api().wgpuQueueWriteBuffer(webgpu::queue().Get(), detail::resources().vertexBuffer.Get(), offset, data,
-                                     size);
+  webgpu::api().wgpuQueueWriteBuffer(webgpu::queue().Get(), detail::resources().vertexBuffer.Get(), offset, data, size);
 }
 
 uint32_t dawn_alignment() { return detail::resources().limits.minUniformBufferOffsetAlignment; }
@@ -132,7 +131,8 @@ void begin_override() {
 
 void end_override() {
   Patch& p = g_patch;
-  if (p.armed && !p.immediates.empty()) blend_device().write_uniforms(p.ibase, p.immediates.data(), p.immediates.size());
+  if (p.armed && !p.immediates.empty())
+    blend_device().write_uniforms(p.ibase, p.immediates.data(), p.immediates.size());
   p.immediates.clear();
   p.armed = false;
 }

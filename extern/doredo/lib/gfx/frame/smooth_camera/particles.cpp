@@ -109,8 +109,8 @@ void plan_particles(ModelWork& w, const PlanInputs& in) {
       if (w.log.on && w.reusedLines < 4) {
         ++w.reusedLines;
         w.log.line("retrace %u particle %llx draw %u: guard %08x -> %08x, life %u -> %u: a reused slot", in.retrace,
-                   static_cast<unsigned long long>(b.particle), b.particleOccurrence, o.particleGuard,
-                   b.particleGuard, o.particleLife, b.particleLife);
+                   static_cast<unsigned long long>(b.particle), b.particleOccurrence, o.particleGuard, b.particleGuard,
+                   o.particleLife, b.particleLife);
       }
       continue;
     }
@@ -154,13 +154,13 @@ void plan_particles(ModelWork& w, const PlanInputs& in) {
     }
   }
   if (w.log.on) {
-    w.log.line("retrace %u particles: blocks %llu, blended %llu, new %llu, reused slot %llu, jumped %llu, held %llu, "
-               "locked to the camera %llu",
-               in.retrace, static_cast<unsigned long long>(w.n.particleTagged),
-               static_cast<unsigned long long>(w.n.particleBlended), static_cast<unsigned long long>(w.n.particleNew),
-               static_cast<unsigned long long>(w.n.particleReused),
-               static_cast<unsigned long long>(w.n.particleJumped), static_cast<unsigned long long>(w.n.particleHeld),
-               static_cast<unsigned long long>(w.n.particleLocked));
+    w.log.line(
+        "retrace %u particles: blocks %llu, blended %llu, new %llu, reused slot %llu, jumped %llu, held %llu, "
+        "locked to the camera %llu",
+        in.retrace, static_cast<unsigned long long>(w.n.particleTagged),
+        static_cast<unsigned long long>(w.n.particleBlended), static_cast<unsigned long long>(w.n.particleNew),
+        static_cast<unsigned long long>(w.n.particleReused), static_cast<unsigned long long>(w.n.particleJumped),
+        static_cast<unsigned long long>(w.n.particleHeld), static_cast<unsigned long long>(w.n.particleLocked));
   }
 }
 
@@ -201,10 +201,11 @@ void plan_corners(ModelWork& w, const PlanInputs& in) {
     piece.spanEnd = static_cast<uint32_t>(spanEnd);
   }
   if (w.log.on && (w.n.cornerKept != 0 || w.n.cornerParticles != 0)) {
-    w.log.line("retrace %u particle corners: %llu particles (%llu draws) blended by their corners, %llu kept to item "
-               "(a)",
-               in.retrace, static_cast<unsigned long long>(w.n.cornerParticles),
-               static_cast<unsigned long long>(w.n.cornerDraws), static_cast<unsigned long long>(w.n.cornerKept));
+    w.log.line(
+        "retrace %u particle corners: %llu particles (%llu draws) blended by their corners, %llu kept to item "
+        "(a)",
+        in.retrace, static_cast<unsigned long long>(w.n.cornerParticles),
+        static_cast<unsigned long long>(w.n.cornerDraws), static_cast<unsigned long long>(w.n.cornerKept));
   }
 }
 

@@ -82,8 +82,12 @@ void plan_values(ModelWork& w, const PlanInputs& in) {
 void count_block_diff(const uint8_t* a, const uint8_t* b, uint32_t bytes, uint32_t projOffset, uint32_t slot,
                       uint32_t (&regions)[5]) {
   const uint64_t mineAt = uint64_t{projOffset} + PosMtxAt + 48 * slot, mineEnd = mineAt + 48;
-  const uint64_t bounds[6] = {0, uint64_t{projOffset} + PosMtxAt, uint64_t{projOffset} + TexMtxAt,
-                              uint64_t{projOffset} + NrmMtxAt, uint64_t{projOffset} + ModelBlockEnd, bytes};
+  const uint64_t bounds[6] = {0,
+                              uint64_t{projOffset} + PosMtxAt,
+                              uint64_t{projOffset} + TexMtxAt,
+                              uint64_t{projOffset} + NrmMtxAt,
+                              uint64_t{projOffset} + ModelBlockEnd,
+                              bytes};
   for (int r = 0; r < 5; ++r) {
     const uint64_t end = std::min<uint64_t>(bounds[r + 1], bytes);
     for (uint64_t at = bounds[r]; at + 4 <= end; at += 4) {
@@ -146,8 +150,8 @@ int chunk_reason(const VaskSmooth2DChunk& c, const std::vector<uint8_t>& cBytes,
                           l.posFrac == m.posFrac && l.clrBytes == m.clrBytes && l.posBytes == m.posBytes;
   if (c.length != o.length || !sameLayout || c.variant != o.variant || l.posCount == 0 || l.vtxSize == 0 ||
       c.length % l.vtxSize != 0 || uint64_t{l.posBytes} + l.clrBytes > l.vtxSize ||
-      l.posBytes / l.posCount < component_bytes(l.posType) ||
-      uint64_t{c.bytesOffset} + c.length > cBytes.size() || uint64_t{o.bytesOffset} + o.length > oBytes.size()) {
+      l.posBytes / l.posCount < component_bytes(l.posType) || uint64_t{c.bytesOffset} + c.length > cBytes.size() ||
+      uint64_t{o.bytesOffset} + o.length > oBytes.size()) {
     return 1;
   }
   const uint8_t* a = cBytes.data() + c.bytesOffset;
@@ -212,8 +216,8 @@ void plan_vertex_pieces(ModelWork& w, const PlanInputs& in, const uint32_t (&blo
         if (sameCount) {
           if (auto o = beforeChunks.find(KV{c.kind, c.id, c.occurrence, c.ordinal}); o != beforeChunks.end()) {
             bool changed = false;
-            const int reason = chunk_reason(c, in.step.vask2dChunkBytes, s.prev2dChunks[o->second],
-                                            s.prev2dChunkBytes, changed);
+            const int reason =
+                chunk_reason(c, in.step.vask2dChunkBytes, s.prev2dChunks[o->second], s.prev2dChunkBytes, changed);
             if (reason != 0) {
               ++snapWhy[reason];
               ++w.n.p2VtxSnapped;
@@ -243,13 +247,14 @@ void plan_vertex_pieces(ModelWork& w, const PlanInputs& in, const uint32_t (&blo
       std::snprintf(item, sizeof item, " %x:%u", kind, count);
       byPiece += item;
     }
-    w.log.line("retrace %u 2D vertex pieces %zu (draws blended %llu, shown newest %llu: size or layout %u, picture %u, "
-               "jump %u, pieces whose draw count changed %u; by piece%s), matrices blended %zu; blocks changed "
-               "elsewhere: projection %u, other slots %u, texture matrices %u, normal matrices %u, colours and the "
-               "rest %u",
-               in.retrace, s.vtx2d.size(), static_cast<unsigned long long>(w.n.p2VtxDraws),
-               static_cast<unsigned long long>(w.n.p2VtxSnapped), snapWhy[1], snapWhy[2], snapWhy[3], countChanged,
-               byPiece.c_str(), s.mtx2d.size(), blockDiff[0], blockDiff[1], blockDiff[2], blockDiff[3], blockDiff[4]);
+    w.log.line(
+        "retrace %u 2D vertex pieces %zu (draws blended %llu, shown newest %llu: size or layout %u, picture %u, "
+        "jump %u, pieces whose draw count changed %u; by piece%s), matrices blended %zu; blocks changed "
+        "elsewhere: projection %u, other slots %u, texture matrices %u, normal matrices %u, colours and the "
+        "rest %u",
+        in.retrace, s.vtx2d.size(), static_cast<unsigned long long>(w.n.p2VtxDraws),
+        static_cast<unsigned long long>(w.n.p2VtxSnapped), snapWhy[1], snapWhy[2], snapWhy[3], countChanged,
+        byPiece.c_str(), s.mtx2d.size(), blockDiff[0], blockDiff[1], blockDiff[2], blockDiff[3], blockDiff[4]);
   }
 }
 

@@ -152,7 +152,8 @@ bool plan_camera(const VaskSmoothCamera& c, Planned& p, const std::vector<VaskSm
     }
   }
   g_stats.cuts[static_cast<int>(p.cut)].fetch_add(1, std::memory_order_relaxed);
-  if (p.cut == Cut::None && !targets) g_stats.cuts[static_cast<int>(Cut::NoTarget)].fetch_add(1, std::memory_order_relaxed);
+  if (p.cut == Cut::None && !targets)
+    g_stats.cuts[static_cast<int>(Cut::NoTarget)].fetch_add(1, std::memory_order_relaxed);
   if (p.cut == Cut::Rotation || p.cut == Cut::Eye || p.cut == Cut::Target || p.cut == Cut::Fov) {
     note_cut(p, retrace, fovRatio, measured);
   }

@@ -169,7 +169,7 @@ struct VertexPiece2D {
 // so a plan refills them in place rather than copying them in.
 template <typename T>
 class KeptList {
-public:
+ public:
   size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
   T& operator[](size_t i) { return items_[i]; }
@@ -186,7 +186,7 @@ public:
   // Forgets the element add() handed out last.
   void drop_last() { --n_; }
 
-private:
+ private:
   std::vector<T> items_;
   size_t n_ = 0;
 };
@@ -224,11 +224,11 @@ struct AtomicStats {
   std::atomic<uint64_t> cameras{0};
   std::atomic<uint64_t> cuts[static_cast<int>(Cut::Count)] = {};
   std::atomic<uint64_t> blocks{0}, looseBlocks{0}, overflow{0}, bytes{0};
-  std::atomic<uint64_t> modelTagged{0}, modelUntagged{0}, modelMatched{0}, modelMoved{0}, modelSnapped{0},
-      modelHeld{0}, modelsSnapped{0}, modelBorrowed{0};
+  std::atomic<uint64_t> modelTagged{0}, modelUntagged{0}, modelMatched{0}, modelMoved{0}, modelSnapped{0}, modelHeld{0},
+      modelsSnapped{0}, modelBorrowed{0};
   std::atomic<uint64_t> texFollows{0}, modelBlockWrites{0}, looseSameFrustum{0}, looseTagged{0};
-  std::atomic<uint64_t> particleTagged{0}, particleBlended{0}, particleNew{0}, particleReused{0},
-      particleJumped{0}, particleHeld{0};
+  std::atomic<uint64_t> particleTagged{0}, particleBlended{0}, particleNew{0}, particleReused{0}, particleJumped{0},
+      particleHeld{0};
   std::atomic<uint64_t> scrollBlended{0}, scrollWrapped{0}, scrollSnapped{0}, scrollUnsteady{0};
   std::atomic<uint64_t> lockedBlocks{0};
   std::atomic<uint64_t> p2Tagged{0}, p2Blended{0}, p2New{0}, p2Swapped{0}, p2Written{0}, p2NoSpan{0};
@@ -328,7 +328,7 @@ inline constexpr uint64_t VertexAreaEnd = 0x500000;
 // Bytes that keep their room and are not cleared when they grow: a picture writes every byte
 // it hands out, and clearing megabytes it then overwrites would cost as much as the copy.
 class RawBytes {
-public:
+ public:
   uint8_t* data() { return p_.get(); }
   const uint8_t* data() const { return p_.get(); }
   size_t size() const { return size_; }
@@ -346,7 +346,7 @@ public:
     size_ = n;
   }
 
-private:
+ private:
   std::unique_ptr<uint8_t[]> p_;
   size_t size_ = 0, cap_ = 0;
 };
@@ -366,10 +366,10 @@ struct KeptPicture {
     bool indBlend = false;
   };
   struct Slot {
-    uint32_t block = 0;               // index in the step
-    uint32_t copy = 0;                // offset of its copy in the blend buffer
+    uint32_t block = 0;  // index in the step
+    uint32_t copy = 0;  // offset of its copy in the blend buffer
     uint32_t rangesBegin = 0, rangesEnd = 0;  // into ranges
-    uint32_t matrices = 0;            // its first matrix in matrices (model blends)
+    uint32_t matrices = 0;  // its first matrix in matrices (model blends)
     int32_t piece = -1, matrix = -1, model = -1;
     bool aimed = false;
     Blend blend;  // of the model blend
@@ -397,12 +397,12 @@ struct KeptPicture {
 };
 
 struct Patch {
-  RawBytes bytes;                                       // the blend buffer from 0
-  std::vector<std::pair<uint32_t, uint32_t>> map;       // uniform offset -> copy offset
-  std::vector<uint8_t> vbytes;                          // vertex pieces, from vbase
-  std::vector<std::pair<uint32_t, uint32_t>> vmap;      // vertex offset -> copy offset
+  RawBytes bytes;  // the blend buffer from 0
+  std::vector<std::pair<uint32_t, uint32_t>> map;  // uniform offset -> copy offset
+  std::vector<uint8_t> vbytes;  // vertex pieces, from vbase
+  std::vector<std::pair<uint32_t, uint32_t>> vmap;  // vertex offset -> copy offset
   uint64_t vbase = 0;
-  std::vector<uint8_t> immediates;                      // the replay's immediates, from ibase
+  std::vector<uint8_t> immediates;  // the replay's immediates, from ibase
   uint64_t ibase = 0;
   uint32_t align = 256;
   uint32_t lastModelWrites = 0;

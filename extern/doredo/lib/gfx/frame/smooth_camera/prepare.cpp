@@ -65,7 +65,8 @@ uint64_t model_need(const VaskSmoothBlock& b, const ModelBlend& m) {
   if ((m.mask & 1u) != 0 && (b.texPosMask != 0 || b.texNrmMask != 0)) {
     need = std::max(need, uint64_t{b.projOffset} + NrmMtxAt + 48);
   }
-  if (m.uvMtxMask != 0) need = std::max(need, uint64_t{b.projOffset} + TexMtxAt + 48 * (32 - std::countl_zero(m.uvMtxMask & 0x3FF)));
+  if (m.uvMtxMask != 0)
+    need = std::max(need, uint64_t{b.projOffset} + TexMtxAt + 48 * (32 - std::countl_zero(m.uvMtxMask & 0x3FF)));
   return need;
 }
 
@@ -168,7 +169,8 @@ bool blend_model(uint8_t* copy, const uint8_t* recorded, const VaskSmoothBlock& 
   for (int k = 0; k < PnSlots; ++k) {
     if ((h.uvMtxMask & (1u << k)) != 0) lerp_floats(copy + p + TexMtxAt + 48 * k, m.fromUvMtx[k].data(), 12, mf);
   }
-  if (h.indBlend && b.indAt != 0 && uint64_t{b.indAt} + 96 <= b.bytes) lerp_floats(copy + b.indAt, m.fromInd.data(), 24, mf);
+  if (h.indBlend && b.indAt != 0 && uint64_t{b.indAt} + 96 <= b.bytes)
+    lerp_floats(copy + b.indAt, m.fromInd.data(), 24, mf);
   return followed;
 }
 
@@ -265,9 +267,9 @@ void blend_slot(const FramePacket& step, const PlanState& s, const std::vector<A
     const Matrix2DBlend& m = s.mtx2d[static_cast<size_t>(slot.matrix)];
     lerp_floats(copy + b.projOffset + PosMtxAt + 48 * m.slot, m.from.data(), 12, f);
   } else {
-    if (slot.model >= 0 && blend_model(copy, step.vaskBlockBytes.data() + b.bytesOffset, b,
-                                       s.models[static_cast<size_t>(slot.model)], slot.blend, f,
-                                       kept.matrices.data() + slot.matrices)) {
+    if (slot.model >= 0 &&
+        blend_model(copy, step.vaskBlockBytes.data() + b.bytesOffset, b, s.models[static_cast<size_t>(slot.model)],
+                    slot.blend, f, kept.matrices.data() + slot.matrices)) {
       ++patch.lastTexFollows;
     }
     if (slot.aimed) std::memcpy(copy + b.projOffset, aims[b.camera].camProj.data(), 64);

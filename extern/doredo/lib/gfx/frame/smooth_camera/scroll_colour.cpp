@@ -69,7 +69,8 @@ ScrollCheck check_scroll(const VaskSmoothBlock& b, const VaskSmoothBlock& o, con
   for (int e = 0; e < 12; ++e) {
     const double dPrev = static_cast<double>(tOld[e]) - from2[e];
     const double dNow = static_cast<double>(tNew[e]) - from[e];
-    if (!std::isfinite(from2[e]) || !(std::max(std::fabs(dPrev), std::fabs(dNow)) * 0.25 + 1e-5 >= std::fabs(dNow - dPrev))) {
+    if (!std::isfinite(from2[e]) ||
+        !(std::max(std::fabs(dPrev), std::fabs(dNow)) * 0.25 + 1e-5 >= std::fabs(dNow - dPrev))) {
       steady = false;
     }
     if (e == 3 || e == 7) {
@@ -92,7 +93,8 @@ void plan_scroll(ModelWork& w, const PlanInputs& in, const VaskSmoothBlock& b, c
   const uint8_t* o2Bytes = nullptr;
   if (auto it = w.before2.find(key_of(b, pass)); it != w.before2.end()) {
     const VaskSmoothBlock& c = in.twoBack.blocks[it->second];
-    o2Bytes = c.postMtxOffset != 0 ? block_data(in.twoBack.bytes, c, uint64_t{c.postMtxOffset} + PostMtxBytes) : nullptr;
+    o2Bytes =
+        c.postMtxOffset != 0 ? block_data(in.twoBack.bytes, c, uint64_t{c.postMtxOffset} + PostMtxBytes) : nullptr;
     if (o2Bytes != nullptr) o2 = &c;
   }
   const uint32_t both = b.texUvMask & o.texUvMask & ((1u << PtSlots) - 1);
@@ -120,11 +122,11 @@ void plan_scroll(ModelWork& w, const PlanInputs& in, const VaskSmoothBlock& b, c
     }
     if (w.log.on && w.scrollLines < 8) {
       ++w.scrollLines;
-      w.log.line("retrace %u scroll J %llx P %llx post %u: offsets s %.4f t %.4f (the step before %.4f %.4f), change "
-                 "now %.4f, the step before %.4f: %s",
-                 in.retrace, static_cast<unsigned long long>(b.modelJObj),
-                 static_cast<unsigned long long>(b.modelPObj), k, tNew[3], tNew[7], tOld[3], tOld[7], c.nowMove,
-                 c.prevMove, verdict);
+      w.log.line(
+          "retrace %u scroll J %llx P %llx post %u: offsets s %.4f t %.4f (the step before %.4f %.4f), change "
+          "now %.4f, the step before %.4f: %s",
+          in.retrace, static_cast<unsigned long long>(b.modelJObj), static_cast<unsigned long long>(b.modelPObj), k,
+          tNew[3], tNew[7], tOld[3], tOld[7], c.nowMove, c.prevMove, verdict);
     }
   }
 }

@@ -72,9 +72,10 @@ void plan_warp(ModelWork& w, const PlanInputs& in) {
         o.piece2dSlot != b.piece2dSlot || o.texUvMtxMask != b.texUvMtxMask) {
       continue;
     }
-    const uint8_t* nb = block_data(bytes, b, std::max<uint64_t>(uint64_t{b.projOffset} + ModelBlockEnd, uint64_t{b.indAt} + 96));
-    const uint8_t* ob =
-        block_data(in.previousBytes, o, std::max<uint64_t>(uint64_t{o.projOffset} + ModelBlockEnd, uint64_t{o.indAt} + 96));
+    const uint8_t* nb =
+        block_data(bytes, b, std::max<uint64_t>(uint64_t{b.projOffset} + ModelBlockEnd, uint64_t{b.indAt} + 96));
+    const uint8_t* ob = block_data(in.previousBytes, o,
+                                   std::max<uint64_t>(uint64_t{o.projOffset} + ModelBlockEnd, uint64_t{o.indAt} + 96));
     if (nb == nullptr || ob == nullptr) continue;
     const float* vNew = cam.view.data();
     const float* vOld = in.previous[o.camera].view.data();

@@ -113,8 +113,7 @@ typedef void (*DVDLowCallback)(u32 intType);
 // ---- Platform side ------------------------------------------------------------------
 
 typedef void (*DoredoDvdCallback)(s32 result, DVDCommandBlock* block);
-typedef void (*DoredoDvdCallbackDispatcher)(DoredoDvdCallback callback, s32 result,
-                                            DVDCommandBlock* block);
+typedef void (*DoredoDvdCallbackDispatcher)(DoredoDvdCallback callback, s32 result, DVDCommandBlock* block);
 typedef void (*DoredoDvdPollHook)(void);
 typedef s32 (*DoredoDvdStatusHook)(DVDCommandBlock* block, s32 state);
 
@@ -137,15 +136,15 @@ typedef void (*DoredoDvdConsume)(void* user, const u8* data, size_t size);
 // A file added to the disc, or put in place of a disc file with the same path.
 typedef struct DoredoOverlayFile {
   const char* fileName;  // the disc path; begins with "/"
-  void* userData;        // handed to the open callback
-  size_t size;           // below 4 GiB
+  void* userData;  // handed to the open callback
+  size_t size;  // below 4 GiB
 } DoredoOverlayFile;
 
 typedef struct DoredoOverlayCallbacks {
   void* (*open)(void* userData);  // null when the file cannot be opened
   void (*close)(void* handle);
   s64 (*read)(void* handle, u8* buffer, size_t length);  // 0 at the end, negative on error
-  s64 (*seek)(void* handle, s64 offset, s32 whence);     // whence is always 0 (from the start)
+  s64 (*seek)(void* handle, s64 offset, s32 whence);  // whence is always 0 (from the start)
 } DoredoOverlayCallbacks;
 
 bool doredo_dvd_open(const char* disc_path);
@@ -191,16 +190,13 @@ BOOL DVDClose(DVDFileInfo* fileInfo);
 s32 DVDRead(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset);
 BOOL DVDReadAsync(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback);
 
-BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
-                      DVDCallback callback, s32 prio);
+BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback, s32 prio);
 BOOL DVDSeekAsyncPrio(DVDFileInfo* fileInfo, s32 offset, DVDCallback callback, s32 prio);
 s32 DVDReadPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, s32 prio);
 s32 DVDSeekPrio(DVDFileInfo* fileInfo, s32 offset, s32 prio);
-BOOL DVDReadAbsAsyncPrio(DVDCommandBlock* block, void* addr, s32 length, s32 offset,
-                         DVDCBCallback callback, s32 prio);
+BOOL DVDReadAbsAsyncPrio(DVDCommandBlock* block, void* addr, s32 length, s32 offset, DVDCBCallback callback, s32 prio);
 BOOL DVDSeekAbsAsyncPrio(DVDCommandBlock* block, s32 offset, DVDCBCallback callback, s32 prio);
-BOOL DVDReadAbsAsyncForBS(DVDCommandBlock* block, void* addr, s32 length, s32 offset,
-                          DVDCBCallback callback);
+BOOL DVDReadAbsAsyncForBS(DVDCommandBlock* block, void* addr, s32 length, s32 offset, DVDCBCallback callback);
 
 s32 DVDGetTransferredSize(DVDFileInfo* fileInfo);
 s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block);
@@ -222,15 +218,13 @@ BOOL DVDGetCurrentDir(char* path, u32 maxlen);
 void* DVDGetFSTLocation(void);
 void* DVDGetDOLLocation(s32* size);
 BOOL DVDCompareDiskID(const DVDDiskID* id1, const DVDDiskID* id2);
-DVDDiskID* DVDGenerateDiskID(DVDDiskID* id, const char* game, const char* company,
-                             u8 diskNum, u8 version);
+DVDDiskID* DVDGenerateDiskID(DVDDiskID* id, const char* game, const char* company, u8 diskNum, u8 version);
 BOOL DVDSetAutoInvalidation(BOOL autoInval);
 BOOL DVDSetAutoFatalMessaging(BOOL enable);
 
 // Streaming, drive and disc change: stubs with fixed answers.
 BOOL DVDPrepareStreamAsync(DVDFileInfo* fileInfo, u32 length, u32 offset, DVDCallback callback);
-BOOL DVDPrepareStreamAbsAsync(DVDCommandBlock* block, u32 length, u32 offset,
-                              DVDCBCallback callback);
+BOOL DVDPrepareStreamAbsAsync(DVDCommandBlock* block, u32 length, u32 offset, DVDCBCallback callback);
 s32 DVDPrepareStream(DVDFileInfo* fileInfo, u32 length, u32 offset);
 BOOL DVDCancelStreamAsync(DVDCommandBlock* block, DVDCBCallback callback);
 s32 DVDCancelStream(DVDCommandBlock* block);

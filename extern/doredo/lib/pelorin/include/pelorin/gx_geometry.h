@@ -20,8 +20,7 @@ void GXSetVtxAttrFmt(GXVtxFmt vtxfmt, GXAttr attr, GXCompCnt cnt, GXCompType typ
 void GXSetVtxAttrFmtv(GXVtxFmt vtxfmt, const GXVtxAttrFmtList* list);
 /* size is the array's length in bytes; le is true when its values are little-endian. */
 void GXSetArray(GXAttr attr, const void* data, u32 size, u8 stride, bool le);
-void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, u32 mtx, GXBool normalize,
-                       u32 postMtx);
+void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, u32 mtx, GXBool normalize, u32 postMtx);
 void GXSetNumTexGens(u8 num);
 void GXInvalidateVtxCache(void);
 void GXSetLineWidth(u8 width, GXTexOffset offs);

@@ -38,18 +38,18 @@ void GXSetIndTexOrder(GXIndTexStageID indStage, GXTexCoordID texCoord, GXTexMapI
 void GXSetIndTexCoordScale(GXIndTexStageID indStage, GXIndTexScale scaleS, GXIndTexScale scaleT);
 /* offset is a 2 x 3 matrix of floats. */
 void GXSetIndTexMtx(GXIndTexMtxID id, const void* offset, s8 scaleExp);
-void GXSetTevIndirect(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTexFormat fmt,
-                      GXIndTexBiasSel biasSel, GXIndTexMtxID matrixSel, GXIndTexWrap wrapS, GXIndTexWrap wrapT,
-                      GXBool addPrev, GXBool indLod, GXIndTexAlphaSel alphaSel);
+void GXSetTevIndirect(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTexFormat fmt, GXIndTexBiasSel biasSel,
+                      GXIndTexMtxID matrixSel, GXIndTexWrap wrapS, GXIndTexWrap wrapT, GXBool addPrev, GXBool indLod,
+                      GXIndTexAlphaSel alphaSel);
 void GXSetTevDirect(GXTevStageID tevStage);
 void GXSetTevIndWarp(GXTevStageID tevStage, GXIndTexStageID indStage, GXBool signedOffsets, GXBool replaceMode,
                      GXIndTexMtxID matrixSel);
 void GXSetTevIndRepeat(GXTevStageID tevStage);
 void GXSetTevIndBumpXYZ(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTexMtxID matrixSel);
 void GXSetTevIndBumpST(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTexMtxID matrixSel);
-void GXSetTevIndTile(GXTevStageID tevStage, GXIndTexStageID indStage, u16 tileSizeS, u16 tileSizeT,
-                     u16 tileSpacingS, u16 tileSpacingT, GXIndTexFormat fmt, GXIndTexMtxID matrixSel,
-                     GXIndTexBiasSel biasSel, GXIndTexAlphaSel alphaSel);
+void GXSetTevIndTile(GXTevStageID tevStage, GXIndTexStageID indStage, u16 tileSizeS, u16 tileSizeT, u16 tileSpacingS,
+                     u16 tileSpacingT, GXIndTexFormat fmt, GXIndTexMtxID matrixSel, GXIndTexBiasSel biasSel,
+                     GXIndTexAlphaSel alphaSel);
 
 #ifdef __cplusplus
 }

@@ -68,12 +68,9 @@ void C_MTXROMultVecArray(const ROMtx m, const Vec* srcBase, Vec* dstBase, u32 co
 void C_MTXFrustum(Mtx44 m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 f);
 void C_MTXPerspective(Mtx44 m, f32 fovY, f32 aspect, f32 n, f32 f);
 void C_MTXOrtho(Mtx44 m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 f);
-void C_MTXLightFrustum(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 scaleS, f32 scaleT,
-                       f32 transS, f32 transT);
-void C_MTXLightPerspective(Mtx m, f32 fovY, f32 aspect, f32 scaleS, f32 scaleT,
-                           f32 transS, f32 transT);
-void C_MTXLightOrtho(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 scaleS, f32 scaleT, f32 transS,
-                     f32 transT);
+void C_MTXLightFrustum(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 n, f32 scaleS, f32 scaleT, f32 transS, f32 transT);
+void C_MTXLightPerspective(Mtx m, f32 fovY, f32 aspect, f32 scaleS, f32 scaleT, f32 transS, f32 transT);
+void C_MTXLightOrtho(Mtx m, f32 t, f32 b, f32 l, f32 r, f32 scaleS, f32 scaleT, f32 transS, f32 transT);
 
 // ---- Vectors ----------------------------------------------------------------------
 void C_VECAdd(const Vec* a, const Vec* b, Vec* ab);
@@ -105,10 +102,9 @@ void C_QUATRotAxisRad(Quaternion* r, const Vec* axis, f32 rad);
 void C_QUATMtx(Quaternion* r, const Mtx m);
 void C_QUATLerp(const Quaternion* p, const Quaternion* q, Quaternion* r, f32 t);
 void C_QUATSlerp(const Quaternion* p, const Quaternion* q, Quaternion* r, f32 t);
-void C_QUATSquad(const Quaternion* p, const Quaternion* a, const Quaternion* b,
-                 const Quaternion* q, Quaternion* r, f32 t);
-void C_QUATCompA(const Quaternion* qprev, const Quaternion* q, const Quaternion* qnext,
-                 Quaternion* a);
+void C_QUATSquad(const Quaternion* p, const Quaternion* a, const Quaternion* b, const Quaternion* q, Quaternion* r,
+                 f32 t);
+void C_QUATCompA(const Quaternion* qprev, const Quaternion* q, const Quaternion* qnext, Quaternion* a);
 
 // ---- Paired-single entry points: forwarders --------------------------------------
 void PSMTXIdentity(Mtx m);

@@ -67,8 +67,8 @@ typedef void (*OSIdleFunction)(void* param);
 // Registers the thread suspended (one OSResumeThread lets it run). The stack arguments
 // are ignored: the thread's fibre has a stack of its own. FALSE for a priority outside
 // 0 to 31, a record that is still live, or a full thread table.
-BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction func, void* param, void* stack,
-                    u32 stackSize, OSPriority priority, u16 attr);
+BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction func, void* param, void* stack, u32 stackSize,
+                    OSPriority priority, u16 attr);
 // Lowers the suspend count (not below 0) and returns the count before.
 s32 OSResumeThread(OSThread* thread);
 // Raises the suspend count and returns the count before; a thread that suspends itself

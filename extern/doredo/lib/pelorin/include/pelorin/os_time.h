@@ -24,7 +24,7 @@ typedef struct OSCalendarTime {
   s32 min;
   s32 hour;
   s32 mday;  // 1-31
-  s32 mon;   // 0-11
+  s32 mon;  // 0-11
   s32 year;  // the full year
   s32 wday;  // 0 = Sunday
   s32 yday;  // 0-365

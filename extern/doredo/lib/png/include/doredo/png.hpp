@@ -46,13 +46,13 @@ struct Image {
 
 enum class DecodeStatus : uint8_t {
   Ok = 0,
-  NotPng = 1,    // no PNG signature
+  NotPng = 1,  // no PNG signature
   TooLarge = 2,  // the header's size is beyond the limits above; nothing was allocated
-  Damaged = 3,   // the decoder refused the data (bad header, chunk, checksum or image data,
-                 // a chunk that runs past the file's end, a file too short for the size its
-                 // header claims, a file that ends early)
-  Moving = 4,    // an animated WebP, which has no one picture
-  NoFile = 5,    // the file cannot be opened or read
+  Damaged = 3,  // the decoder refused the data (bad header, chunk, checksum or image data,
+  // a chunk that runs past the file's end, a file too short for the size its
+  // header claims, a file that ends early)
+  Moving = 4,  // an animated WebP, which has no one picture
+  NoFile = 5,  // the file cannot be opened or read
   FileTooLarge = 6,  // a WebP claims more than a picture's file takes; nothing more of it was read
   // libpng could not start on the picture: its read structure or its info structure was not
   // made (no memory), or its header could not be queried after it was read.

@@ -20,7 +20,7 @@ namespace doredo::imgui {
 // A frozen frame: deep copies of the draw lists (callback data included, texture ids
 // resolved) and the texture work to apply before drawing. Empty when there is nothing.
 class DrawData {
-public:
+ public:
   struct Impl;
   DrawData() = default;
   explicit DrawData(std::shared_ptr<const Impl> impl) : m_impl(std::move(impl)) {}
@@ -31,7 +31,7 @@ public:
   int total_vertices() const;
   const Impl* impl() const { return m_impl.get(); }
 
-private:
+ private:
   std::shared_ptr<const Impl> m_impl;
 };
 

@@ -59,14 +59,14 @@ struct DoredoSmoothStats {
   uint64_t notPresented, slips, replayNs, replays, replayDraws, presentNs, presents, worstGapNs, blended, repeats;
   uint64_t restores, cameras;
   uint64_t cuts[DOREDO_SMOOTH_CUT_COUNT];
-  uint64_t reaimedBlocks, looseBlocks, overflowBlocks, blendBytes, modelTagged, modelUntagged, modelMatched,
-      modelMoved, modelSnapped, modelHeld, modelsSnapped, modelBorrowed, captureCopies, texFollows,
-      modelBlockWrites, looseSameFrustum, looseTagged, particleTagged, particleBlended, particleNew,
-      particleReused, particleJumped, particleHeld, scrollBlended, scrollWrapped, scrollSnapped, scrollUnsteady,
-      lockedBlocks, p2Tagged, p2Blended, p2New, p2Swapped, p2Written, p2VtxDraws, p2VtxSnapped, p2MtxBlocks,
-      p2VtxWritten, p2NoSpan, twoStepBlocks, twoStepModels, colorBlended, colorHeld, cornerParticles;
-  uint64_t ibBlended, ibModels, lateStarts, lateByItem, worstLateNs, worstPictureNs, worstAcquireNs,
-      worstPresentNs, worstSubmitNs, delaySumNs, delayMaxNs, delayRetSumNs, delayCount, lateArrivals;
+  uint64_t reaimedBlocks, looseBlocks, overflowBlocks, blendBytes, modelTagged, modelUntagged, modelMatched, modelMoved,
+      modelSnapped, modelHeld, modelsSnapped, modelBorrowed, captureCopies, texFollows, modelBlockWrites,
+      looseSameFrustum, looseTagged, particleTagged, particleBlended, particleNew, particleReused, particleJumped,
+      particleHeld, scrollBlended, scrollWrapped, scrollSnapped, scrollUnsteady, lockedBlocks, p2Tagged, p2Blended,
+      p2New, p2Swapped, p2Written, p2VtxDraws, p2VtxSnapped, p2MtxBlocks, p2VtxWritten, p2NoSpan, twoStepBlocks,
+      twoStepModels, colorBlended, colorHeld, cornerParticles;
+  uint64_t ibBlended, ibModels, lateStarts, lateByItem, worstLateNs, worstPictureNs, worstAcquireNs, worstPresentNs,
+      worstSubmitNs, delaySumNs, delayMaxNs, delayRetSumNs, delayCount, lateArrivals;
   int64_t leadNs;
   uint64_t fracZero, fracMid, fracOne, reanchors, retimes;
   int64_t itemMaxNs[5];
@@ -96,28 +96,28 @@ enum class KeptState { Replayable, EfbKept, Resized, Stale, None };
 // What a re-encoding of the kept step did.
 struct Blend {
   uint64_t draws = 0;
-  bool drew = false;     // anything was encoded at all
+  bool drew = false;  // anything was encoded at all
   bool reaimed = false;  // something was actually moved between the two steps
 };
 
 // The presentation's reach into the frame core, the planner, the window picture and the
 // render worker. Each member may be left empty: then it does nothing (or answers no).
 struct Hooks {
-  std::function<int64_t()> now;                 // monotonic nanoseconds
-  std::function<void(int64_t)> sleep_ns;        // the idle tick's short waits
-  std::function<void(bool)> keep_steps;         // frame core keeps the last step
-  std::function<void(uint32_t)> draw_log_stamp; // the draw log's lines name this retrace
-  std::function<void(bool)> idle_hook;          // live mode: install the idle tick
+  std::function<int64_t()> now;  // monotonic nanoseconds
+  std::function<void(int64_t)> sleep_ns;  // the idle tick's short waits
+  std::function<void(bool)> keep_steps;  // frame core keeps the last step
+  std::function<void(uint32_t)> draw_log_stamp;  // the draw log's lines name this retrace
+  std::function<void(bool)> idle_hook;  // live mode: install the idle tick
   std::function<void(bool history, uint32_t retrace)> plan_kept_step;
   std::function<Blend(float fraction, bool always)> encode_blended;
-  std::function<void()> wipe;                   // clear the game picture to magenta
-  std::function<bool()> present;                // window picture of the kept layer: presented?
-  std::function<void()> submit_only;            // a step's GPU work without presenting it
+  std::function<void()> wipe;  // clear the game picture to magenta
+  std::function<bool()> present;  // window picture of the kept layer: presented?
+  std::function<void()> submit_only;  // a step's GPU work without presenting it
   std::function<KeptState()> kept_state;
-  std::function<bool()> kept_exact;             // the last encoding was the step's own picture
-  std::function<bool()> two_step_at_one;        // the planner wants a two-step picture at 1
+  std::function<bool()> kept_exact;  // the last encoding was the step's own picture
+  std::function<bool()> two_step_at_one;  // the planner wants a two-step picture at 1
   std::function<bool()> planner_wrote_models;
-  std::function<bool()> ui_covers_window;       // kept layer has a full-window UI layer
+  std::function<bool()> ui_covers_window;  // kept layer has a full-window UI layer
   std::function<bool()> window_minimized;
   std::function<bool()> worker_idle;
   std::function<bool()> on_render_worker;
@@ -127,7 +127,7 @@ struct Hooks {
   // Fills worstAcquireNs, worstSubmitNs and worstPresentNs from the presentation's timing
   // maxima, which it reads and resets.
   std::function<void(DoredoSmoothStats*)> present_timing;
-  std::function<void(const char* path)> dump_picture;      // present source after a blend
+  std::function<void(const char* path)> dump_picture;  // present source after a blend
   // Whether the render worker's last work item was running at this moment (a slot's time).
   std::function<bool(int64_t ns)> slot_in_last_item;
   // Fills itemMaxNs, itemTotalNs and itemCount from the render worker's timing of its items,

@@ -12,7 +12,7 @@ namespace doredo::sqlite {
 // when destroyed while still open. Every failure is logged with SQLite's own message under
 // the owner's logger.
 class Transaction {
-public:
+ public:
   Transaction(sqlite3* db, const Module& log, const char* begin = "BEGIN IMMEDIATE");
   ~Transaction();
   Transaction(const Transaction&) = delete;
@@ -23,7 +23,7 @@ public:
   void rollback();
   explicit operator bool() const { return m_active; }
 
-private:
+ private:
   sqlite3* m_db;
   const Module& m_log;
   bool m_active = false;

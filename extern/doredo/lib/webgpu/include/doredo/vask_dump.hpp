@@ -56,7 +56,7 @@ std::vector<uint8_t> thumbnail(const Mapped& m, uint32_t w, uint32_t h, uint32_t
 // than a second before a take is released at that take, so that a run of dumps at one
 // size keeps one buffer and a size no longer used does not linger.
 class BufferPool {
-public:
+ public:
   using Release = std::function<void(WGPUBuffer)>;
   explicit BufferPool(Release release) : m_release(std::move(release)) {}
   // A pooled buffer of exactly `bytes`, or null (then the caller makes one).
@@ -66,7 +66,7 @@ public:
   void clear();
   size_t size();
 
-private:
+ private:
   struct Free {
     uint64_t bytes;
     WGPUBuffer buffer;

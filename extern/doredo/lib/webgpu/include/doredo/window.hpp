@@ -37,9 +37,9 @@ DoredoWindowSize get_window_size();
 // The size record for a window of `pixel_width` x `pixel_height` pixels (and `width` x
 // `height` points) under a render scale and the 4:3 fit, with the console's frame buffer
 // of `console_width` x `console_height`.
-DoredoWindowSize compute_window_size(uint32_t width, uint32_t height, uint32_t pixel_width,
-                                     uint32_t pixel_height, float scale, float frame_buffer_scale,
-                                     bool aspect_fit, uint32_t console_width, uint32_t console_height);
+DoredoWindowSize compute_window_size(uint32_t width, uint32_t height, uint32_t pixel_width, uint32_t pixel_height,
+                                     float scale, float frame_buffer_scale, bool aspect_fit, uint32_t console_width,
+                                     uint32_t console_height);
 // Where the console's frame-buffer size comes from (the video interface); 640 x 480 without.
 void set_console_size_source(void (*source)(uint32_t* width, uint32_t* height));
 
@@ -75,7 +75,7 @@ bool push_custom_event(CustomEvent kind);
 // Held around every change of the WebGPU surface. The window systems of this platform need
 // no lock there, so it is empty; the scopes stay so that one can be added in one place.
 class SurfaceLock {
-public:
+ public:
   SurfaceLock() {}
   ~SurfaceLock() {}
   SurfaceLock(const SurfaceLock&) = delete;

@@ -21,10 +21,9 @@
 namespace vask::ps_program {
 
 // The kind word's bits the commands set (particles, generators and emitters share it).
-constexpr uint32_t kGrav = 0x1u, kFric = 0x2u, kOrbit = 0x4u, kFirstPass = 0x8u, kMirrorS = 0x20u,
-                   kMirrorT = 0x40u, kEnvColor = 0x80u, kNearest = 0x200u, kTextured = 0x400u,
-                   kDrivesPoint = 0x8000u, kFlipS = 0x40000u, kFlipT = 0x80000u, kTrail = 0x100000u,
-                   kTrailRotate = 0x200000u, kNoZTest = 0x10000000u;
+constexpr uint32_t kGrav = 0x1u, kFric = 0x2u, kOrbit = 0x4u, kFirstPass = 0x8u, kMirrorS = 0x20u, kMirrorT = 0x40u,
+                   kEnvColor = 0x80u, kNearest = 0x200u, kTextured = 0x400u, kDrivesPoint = 0x8000u, kFlipS = 0x40000u,
+                   kFlipT = 0x80000u, kTrail = 0x100000u, kTrailRotate = 0x200000u, kNoZTest = 0x10000000u;
 // The generator's placement options the commands read.
 constexpr uint16_t kPosOrbitScale = 0x0040u, kPosPullScale = 0x0100u, kPosSpeedScale = 0x0200u,
                    kPosMotionScale = 0x1000u;
@@ -64,18 +63,28 @@ struct Rules {
 };
 
 // The game's interpreter.
-constexpr Rules kGameRules{JitterSum::AddendTruncated, SteppedTargets::FlagSkips, SteppedAlpha::StepThenScale,
-                           GreyAlpha::FollowsCurrent,  SpinSum::Single,            Length::Double,
-                           PoseSum::Whole,             4096};
+constexpr Rules kGameRules{JitterSum::AddendTruncated,
+                           SteppedTargets::FlagSkips,
+                           SteppedAlpha::StepThenScale,
+                           GreyAlpha::FollowsCurrent,
+                           SpinSum::Single,
+                           Length::Double,
+                           PoseSum::Whole,
+                           4096};
 // The studio's simulator.
-constexpr Rules kStudioRules{JitterSum::SumTruncated, SteppedTargets::FlagSelects, SteppedAlpha::ScaleThenStep,
-                             GreyAlpha::KeptTarget,   SpinSum::Double,             Length::Single,
-                             PoseSum::Float,          4096};
+constexpr Rules kStudioRules{JitterSum::SumTruncated,
+                             SteppedTargets::FlagSelects,
+                             SteppedAlpha::ScaleThenStep,
+                             GreyAlpha::KeptTarget,
+                             SpinSum::Double,
+                             Length::Single,
+                             PoseSum::Float,
+                             4096};
 
 // How a run of a program stopped.
 enum class Stop : uint8_t {
-  Waits,   // at a wait above 0: cmdWait and cmdPtr hold it
-  Ends,    // the particle ends in this step: cmdWait is 0
+  Waits,  // at a wait above 0: cmdWait and cmdPtr hold it
+  Ends,  // the particle ends in this step: cmdWait is 0
   Pauses,  // the step's budget is spent: the program goes on from cmdPtr at the next step
 };
 
@@ -194,7 +203,9 @@ inline void freeze_col(C& start, const C& target, uint16_t count, uint16_t remai
   }
 #endif
   const int32_t f = int32_t(share);
-  auto one = [f](uint8_t from, uint8_t to) { return uint8_t(int32_t(to) + ((f * (int32_t(from) - int32_t(to))) >> 16)); };
+  auto one = [f](uint8_t from, uint8_t to) {
+    return uint8_t(int32_t(to) + ((f * (int32_t(from) - int32_t(to))) >> 16));
+  };
   const C s = start;
   start.r = one(s.r, target.r), start.g = one(s.g, target.g), start.b = one(s.b, target.b),
   start.a = one(s.a, target.a);
@@ -345,12 +356,18 @@ Stop run(H& h, P* pp, const uint8_t* end) {
       if (op & 4) v.z = r.flt();
       if (r.bad) break;
       switch (op & 0xF8) {
-        case 0x80: h.turn(pp, v); pp->pos = v; break;
+        case 0x80:
+          h.turn(pp, v);
+          pp->pos = v;
+          break;
         case 0x88:
           h.turn(pp, v);
           pp->pos.x += v.x, pp->pos.y += v.y, pp->pos.z += v.z;
           break;
-        case 0x90: h.turn(pp, v); pp->vel = v; break;
+        case 0x90:
+          h.turn(pp, v);
+          pp->vel = v;
+          break;
         default:
           if (!(pp->kind & kOrbit)) {
             h.turn(pp, v);
@@ -385,8 +402,7 @@ Stop run(H& h, P* pp, const uint8_t* end) {
       freeze_col(main, target, count, remain);
       memcpy(packed + 4, &main, 4);
       const uint8_t* from = kNamed.from[named];
-      target.r = packed[from[0]], target.g = packed[from[1]], target.b = packed[from[2]],
-      target.a = packed[from[3]];
+      target.r = packed[from[0]], target.g = packed[from[1]], target.b = packed[from[2]], target.a = packed[from[3]];
       if (n != 0) {
         count = remain = n;
       } else {
@@ -396,7 +412,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
       continue;
     }
     switch (op) {
-      case 0xA0: case 0xAC: {
+      case 0xA0:
+      case 0xAC: {
         const uint16_t n = r.time();
         float t = r.flt();
         const float d = op == 0xAC ? r.flt() : 0.0f;
@@ -407,7 +424,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         break;
       }
       case 0xA1: pp->kind &= ~kTextured; break;
-      case 0xA2: case 0xA3: {
+      case 0xA2:
+      case 0xA3: {
         float f = r.flt();
         if (r.bad) break;
         const uint32_t bit = op == 0xA2 ? kGrav : kFric;
@@ -417,7 +435,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         (op == 0xA2 ? pp->grav : pp->fric) = f;
         break;
       }
-      case 0xA4: case 0xB9: {
+      case 0xA4:
+      case 0xB9: {
         const uint16_t id = r.id();
         if (r.bad) break;
         here();
@@ -522,7 +541,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         if (h.pull(pp, k, force, radius)) return ends();
         break;
       }
-      case 0xBA: case 0xBB: {
+      case 0xBA:
+      case 0xBB: {
         int8_t d[4];
         for (auto& x : d) x = r.sbyte();
         if (r.bad) break;
@@ -595,7 +615,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         if (!r.bad) pp->palNum = n;
         break;
       }
-      case 0xE4: case 0xE5: {
+      case 0xE4:
+      case 0xE5: {
         const uint8_t m = r.byte();
         if (r.bad) break;
         const uint32_t bit = op == 0xE4 ? kFlipS : kFlipT;
@@ -653,7 +674,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         restart(pp->envCol, pp->envColTarget, pp->envColCount, pp->envColRemain);
         break;
       }
-      case 0xEA: case 0xEB: {
+      case 0xEA:
+      case 0xEB: {
         const uint16_t n = r.time();
         const uint8_t mask = r.byte();
         const uint8_t grey = (mask & 1) ? r.byte() : 0;
@@ -686,13 +708,14 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         const uint8_t steps = r.byte();
         if (r.bad) break;
         const float v = h.rand();
-        const float y = steps != 0 ? base + float(uint32_t(float(steps + 1) * v)) * range / float(steps)
-                                   : base + v * range;
+        const float y =
+            steps != 0 ? base + float(uint32_t(float(steps + 1) * v)) * range / float(steps) : base + v * range;
         pp->rotate += y;
         pp->rotateTarget += y;
         break;
       }
-      case 0xEF: case 0xF0: {
+      case 0xEF:
+      case 0xF0: {
         const uint16_t id = r.id();
         const uint8_t cls = r.byte();
         if (r.bad) break;
@@ -700,7 +723,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         else h.make_gen_ref(pp, id, cls & 7);
         break;
       }
-      case 0xF1: case 0xF2: {
+      case 0xF1:
+      case 0xF2: {
         const uint16_t ref = r.id();
         if (r.bad) break;
         here();
@@ -731,7 +755,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         if (gen != nullptr) h.deflect_gen(pp, x, y, z, a);
         break;
       }
-      case 0xF5: case 0xF6: h.srt(pp, op == 0xF5); break;
+      case 0xF5:
+      case 0xF6: h.srt(pp, op == 0xF5); break;
       case 0xF7: pp->kind |= kNoZTest; break;
       case 0xFA: {
         const uint8_t n = r.byte();
@@ -745,7 +770,8 @@ Stop run(H& h, P* pp, const uint8_t* end) {
         break;
       case 0xFC: pp->cmdMarkPtr = Offset(r.p - pp->cmdList); break;
       case 0xFD: r.jump(pp->cmdList + pp->cmdMarkPtr); break;
-      case 0xFE: case 0xFF: return ends();
+      case 0xFE:
+      case 0xFF: return ends();
       default: break;  // one-byte no-ops
     }
     if (r.bad) {

@@ -82,32 +82,57 @@ TEST(BackendWalk, TriesTheDesiredBackendThenThePreferredOrder) {
   using doredo::platform::backend_name;
   const WalkCase cases[] = {
       {"auto starts on Vulkan after skipping D3D12", BACKEND_AUTO, {}, {}, {"w:Vulkan", "d:Vulkan"}, BACKEND_VULKAN, 1},
-      {"auto falls to Null when Vulkan's device fails", BACKEND_AUTO, {}, {BACKEND_VULKAN},
-       {"w:Vulkan", "d:Vulkan", "x", "w:Null", "d:Null"}, BACKEND_NULL, 2},
+      {"auto falls to Null when Vulkan's device fails",
+       BACKEND_AUTO,
+       {},
+       {BACKEND_VULKAN},
+       {"w:Vulkan", "d:Vulkan", "x", "w:Null", "d:Null"},
+       BACKEND_NULL,
+       2},
       {"a desired Vulkan is used at once", BACKEND_VULKAN, {}, {}, {"w:Vulkan", "d:Vulkan"}, BACKEND_VULKAN, 0},
-      {"a desired Vulkan that fails is tried again in the order", BACKEND_VULKAN, {}, {BACKEND_VULKAN},
-       {"w:Vulkan", "d:Vulkan", "x", "w:Vulkan", "d:Vulkan", "x", "w:Null", "d:Null"}, BACKEND_NULL, 2},
-      {"a desired D3D12 is skipped, then the order", BACKEND_D3D12, {}, {}, {"w:Vulkan", "d:Vulkan"}, BACKEND_VULKAN, 2},
-      {"a window that cannot be made is not destroyed", BACKEND_AUTO, {BACKEND_VULKAN}, {},
-       {"w:Vulkan", "w:Null", "d:Null"}, BACKEND_NULL, 2},
-      {"nothing works", BACKEND_AUTO, {}, {BACKEND_VULKAN, BACKEND_NULL},
-       {"w:Vulkan", "d:Vulkan", "x", "w:Null", "d:Null", "x"}, std::nullopt, 2},
+      {"a desired Vulkan that fails is tried again in the order",
+       BACKEND_VULKAN,
+       {},
+       {BACKEND_VULKAN},
+       {"w:Vulkan", "d:Vulkan", "x", "w:Vulkan", "d:Vulkan", "x", "w:Null", "d:Null"},
+       BACKEND_NULL,
+       2},
+      {"a desired D3D12 is skipped, then the order",
+       BACKEND_D3D12,
+       {},
+       {},
+       {"w:Vulkan", "d:Vulkan"},
+       BACKEND_VULKAN,
+       2},
+      {"a window that cannot be made is not destroyed",
+       BACKEND_AUTO,
+       {BACKEND_VULKAN},
+       {},
+       {"w:Vulkan", "w:Null", "d:Null"},
+       BACKEND_NULL,
+       2},
+      {"nothing works",
+       BACKEND_AUTO,
+       {},
+       {BACKEND_VULKAN, BACKEND_NULL},
+       {"w:Vulkan", "d:Vulkan", "x", "w:Null", "d:Null", "x"},
+       std::nullopt,
+       2},
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
     std::vector<std::string> steps;
-    const doredo::platform::BackendSteps hooks{
-        [&](DoredoBackend b) {
-          steps.push_back(std::string("w:") + backend_name(b));
-          return !contains(c.windowFails, b);
-        },
-        [&](DoredoBackend b, bool allowCpu) {
-          EXPECT_TRUE(allowCpu);
-          steps.push_back(std::string("d:") + backend_name(b));
-          return !contains(c.deviceFails, b);
-        },
-        [&] { steps.push_back("x"); }};
+    const doredo::platform::BackendSteps hooks{[&](DoredoBackend b) {
+                                                 steps.push_back(std::string("w:") + backend_name(b));
+                                                 return !contains(c.windowFails, b);
+                                               },
+                                               [&](DoredoBackend b, bool allowCpu) {
+                                                 EXPECT_TRUE(allowCpu);
+                                                 steps.push_back(std::string("d:") + backend_name(b));
+                                                 return !contains(c.deviceFails, b);
+                                               },
+                                               [&] { steps.push_back("x"); }};
     EXPECT_EQ(doredo::platform::choose_backend(c.desired, true, hooks), c.chosen);
     EXPECT_EQ(steps, c.expectedSteps);
     EXPECT_EQ(log.count("is not available on this system, skipping it"), c.unavailableLines);
@@ -174,7 +199,7 @@ TEST(PresentScissor, RoundsOutwardsAndClampsToTheSurface) {
 // ---- A headless device --------------------------------------------------------------------
 
 class DeviceEnvironment : public ::testing::Environment {
-public:
+ public:
   void TearDown() override {
     if (started) {
       doredo::gfx::shutdown();
@@ -214,7 +239,7 @@ bool start_device() {
 }
 
 class HeadlessFrame : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!start_device()) GTEST_SKIP() << "no WebGPU device";
   }

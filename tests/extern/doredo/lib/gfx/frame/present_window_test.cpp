@@ -9,8 +9,8 @@
 namespace {
 
 using doredo::gfx::detail::PresentWindow;
-using std::chrono::milliseconds;
 using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
 const PresentWindow::Clock::time_point kStart{std::chrono::hours(5)};
 

@@ -26,7 +26,7 @@ void sink(const char* line) { g_drawLog.emplace_back(line); }
 const float kView[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 
 class SmoothingRecords : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     saved_ = std::make_unique<doredo::gx::GXState>(doredo::gx::g_gxState);
     g_drawLog.clear();
@@ -51,13 +51,13 @@ protected:
   void uniform(size_t length = 128) {
     std::vector<uint8_t> block(length, 0);
     std::memcpy(block.data(), &doredo::gx::g_gxState.proj, std::min<size_t>(64, length));
-    gfx::vask_smooth_uniform({static_cast<uint32_t>(packet_.vaskBlocks.size() * 256), 256}, block.data(), length,
-                             128, 0, 0, {});
+    gfx::vask_smooth_uniform({static_cast<uint32_t>(packet_.vaskBlocks.size() * 256), 256}, block.data(), length, 128,
+                             0, 0, {});
   }
 
   FramePacket packet_;
 
-private:
+ private:
   std::unique_ptr<doredo::gx::GXState> saved_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 namespace rb = doredo::gfx::readback;
 
 class ReadbackStreams : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { rb::initialize(); }
   void TearDown() override { rb::shutdown(); }
 };
@@ -30,7 +30,8 @@ TEST_F(ReadbackStreams, HandlesCarryTheSlotsGeneration) {
   EXPECT_EQ(rb::latest(first), nullptr);
   rb::destroy_stream(first);  // ignored
   EXPECT_TRUE(rb::valid_stream(again));
-  for (const rb::StreamHandle bad : {rb::StreamHandle{0}, rb::StreamHandle{0x100000000u}, rb::StreamHandle{0x100000005u}}) {
+  for (const rb::StreamHandle bad :
+       {rb::StreamHandle{0}, rb::StreamHandle{0x100000000u}, rb::StreamHandle{0x100000005u}}) {
     EXPECT_FALSE(rb::valid_stream(bad)) << std::hex << bad;
   }
 }
@@ -100,8 +101,8 @@ TEST(ReadbackSizes, DispatchesCoverTheWordsInRowsOf65535Groups) {
     uint32_t words;
     std::pair<uint32_t, uint32_t> groups;
   };
-  const Case cases[] = {{0, {1, 1}},          {1, {1, 1}},           {64, {1, 1}},
-                        {65, {2, 1}},         {65535u * 64, {65535, 1}}, {65535u * 64 + 1, {65535, 2}}};
+  const Case cases[] = {
+      {0, {1, 1}}, {1, {1, 1}}, {64, {1, 1}}, {65, {2, 1}}, {65535u * 64, {65535, 1}}, {65535u * 64 + 1, {65535, 2}}};
   for (const Case& c : cases) EXPECT_EQ(rb::gpu::dispatch_size(c.words), c.groups) << c.words;
 }
 

@@ -41,7 +41,7 @@ using gx_gpu::submit;
 constexpr uint32_t kWait = 60000;  // a bound for a broken service, not a timing guess
 
 class TexturePackGpuTest : public gx_gpu::GpuTest {
-protected:
+ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
@@ -144,7 +144,8 @@ std::vector<uint8_t> solid_bc1_chain(uint32_t side, uint32_t mips, uint16_t rgb5
   for (uint32_t level = 0; level < mips; ++level) {
     const uint32_t s = std::max(side >> level, 1u), blocks = (s + 3) / 4 * ((s + 3) / 4);
     for (uint32_t b = 0; b < blocks; ++b) {
-      data.insert(data.end(), {uint8_t(rgb565), uint8_t(rgb565 >> 8), uint8_t(rgb565), uint8_t(rgb565 >> 8), 0, 0, 0, 0});
+      data.insert(data.end(),
+                  {uint8_t(rgb565), uint8_t(rgb565 >> 8), uint8_t(rgb565), uint8_t(rgb565 >> 8), 0, 0, 0, 0});
     }
   }
   vask_test::DdsSpec spec;
@@ -228,7 +229,8 @@ std::vector<uint8_t> bc1_levels(uint32_t side, const std::vector<uint16_t>& colo
   for (uint32_t level = 0; level < colours.size(); ++level) {
     const uint32_t s = std::max(side >> level, 1u), blocks = (s + 3) / 4 * ((s + 3) / 4);
     const uint16_t c = colours[level];
-    for (uint32_t b = 0; b < blocks; ++b) data.insert(data.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 8), 0, 0, 0, 0});
+    for (uint32_t b = 0; b < blocks; ++b)
+      data.insert(data.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 8), 0, 0, 0, 0});
   }
   vask_test::DdsSpec spec;
   spec.width = spec.height = side;

@@ -36,8 +36,8 @@ namespace doredo::gfx::smooth_camera {
 using namespace smooth_camera_fake;
 
 void plan_step(const detail::FramePacket& kept, const std::vector<detail::VaskSmoothCamera>& previousCameras,
-               const std::vector<detail::VaskSmoothBlock>&, const std::vector<uint8_t>&, bool history,
-               uint32_t retrace, const TwoBack& twoBack) {
+               const std::vector<detail::VaskSmoothBlock>&, const std::vector<uint8_t>&, bool history, uint32_t retrace,
+               const TwoBack& twoBack) {
   std::lock_guard lock(sMutex);
   ++sCalls.plans;
   sCalls.history = history;

@@ -116,21 +116,21 @@ Want want_color(uint32_t fmt, const uint8_t* px, bool opaqueAlpha) {
   };
   auto three_one = [&](double c, double d) { w.v[0] = w.v[1] = w.v[2] = c, w.v[3] = d; };
   switch (fmt) {
-  case GX_TF_I4: all_q(I); break;
-  case GX_TF_I8: all(I); break;
-  case GX_TF_IA4: rgb_q_a_q(I, a); break;
-  case GX_TF_IA8: three_one(I, a); break;
-  case GX_TF_RGB565: w.v[0] = r, w.v[1] = g, w.v[2] = b, w.v[3] = 1.0; break;
-  case GX_CTF_R4: all_q(r); break;
-  case GX_CTF_RA4: rgb_q_a_q(r, a); break;
-  case GX_CTF_RA8: three_one(r, a); break;
-  case GX_CTF_A8: all(a); break;
-  case GX_CTF_R8: all(r); break;
-  case GX_CTF_G8: all(g); break;
-  case GX_CTF_B8: all(b); break;
-  case GX_CTF_RG8: three_one(r, g); break;
-  case GX_CTF_GB8: three_one(g, b); break;
-  default: w.v[0] = r, w.v[1] = g, w.v[2] = b, w.v[3] = a; break;  // copied as it is
+    case GX_TF_I4: all_q(I); break;
+    case GX_TF_I8: all(I); break;
+    case GX_TF_IA4: rgb_q_a_q(I, a); break;
+    case GX_TF_IA8: three_one(I, a); break;
+    case GX_TF_RGB565: w.v[0] = r, w.v[1] = g, w.v[2] = b, w.v[3] = 1.0; break;
+    case GX_CTF_R4: all_q(r); break;
+    case GX_CTF_RA4: rgb_q_a_q(r, a); break;
+    case GX_CTF_RA8: three_one(r, a); break;
+    case GX_CTF_A8: all(a); break;
+    case GX_CTF_R8: all(r); break;
+    case GX_CTF_G8: all(g); break;
+    case GX_CTF_B8: all(b); break;
+    case GX_CTF_RG8: three_one(r, g); break;
+    case GX_CTF_GB8: three_one(g, b); break;
+    default: w.v[0] = r, w.v[1] = g, w.v[2] = b, w.v[3] = a; break;  // copied as it is
   }
   return w;
 }
@@ -146,7 +146,7 @@ alignas(32) uint8_t sDest[16][1024];
 alignas(32) uint8_t sSource[32 * 16 * 4];
 
 class CopyGpuTest : public gx_gpu::GpuTest {
-protected:
+ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
@@ -221,8 +221,8 @@ protected:
   }
 
   void load(GXTexObj& obj, const void* data, uint32_t w, uint32_t h, GXTexFmt format) {
-    GXInitTexObj(&obj, const_cast<void*>(data), static_cast<u16>(w), static_cast<u16>(h), format, GX_CLAMP,
-                 GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&obj, const_cast<void*>(data), static_cast<u16>(w), static_cast<u16>(h), format, GX_CLAMP, GX_CLAMP,
+                 GX_FALSE);
     GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
   }
@@ -262,10 +262,10 @@ struct CopyFormat {
   GXTexFmt fmt;
 };
 constexpr CopyFormat kColorFormats[] = {
-    {"I4", GX_TF_I4},     {"I8", GX_TF_I8},         {"IA4", GX_TF_IA4},       {"IA8", GX_TF_IA8},
-    {"RGB565", GX_TF_RGB565}, {"R4", GX_CTF_R4},    {"RA4", GX_CTF_RA4},      {"RA8", GX_CTF_RA8},
-    {"A8", GX_CTF_A8},    {"R8", GX_CTF_R8},        {"G8", GX_CTF_G8},        {"B8", GX_CTF_B8},
-    {"RG8", GX_CTF_RG8},  {"GB8", GX_CTF_GB8},      {"RGBA8", GX_TF_RGBA8},   {"RGB5A3", GX_TF_RGB5A3},
+    {"I4", GX_TF_I4},         {"I8", GX_TF_I8},    {"IA4", GX_TF_IA4},     {"IA8", GX_TF_IA8},
+    {"RGB565", GX_TF_RGB565}, {"R4", GX_CTF_R4},   {"RA4", GX_CTF_RA4},    {"RA8", GX_CTF_RA8},
+    {"A8", GX_CTF_A8},        {"R8", GX_CTF_R8},   {"G8", GX_CTF_G8},      {"B8", GX_CTF_B8},
+    {"RG8", GX_CTF_RG8},      {"GB8", GX_CTF_GB8}, {"RGBA8", GX_TF_RGBA8}, {"RGB5A3", GX_TF_RGB5A3},
 };
 
 TEST_F(CopyGpuTest, EveryColourCopyFormatDrawsBackAsItsTable) {
@@ -334,8 +334,8 @@ TEST_F(CopyGpuTest, EveryDepthCopyFormatDrawsBackTheConsolesZ) {
     const char* name;
     GXTexFmt fmt;
   };
-  constexpr DepthFormat formats[] = {{"Z4", GX_CTF_Z4},   {"Z8", GX_TF_Z8},     {"Z8M", GX_CTF_Z8M},
-                                     {"Z8L", GX_CTF_Z8L}, {"Z16", GX_TF_Z16},   {"Z16L", GX_CTF_Z16L},
+  constexpr DepthFormat formats[] = {{"Z4", GX_CTF_Z4},     {"Z8", GX_TF_Z8},   {"Z8M", GX_CTF_Z8M},
+                                     {"Z8L", GX_CTF_Z8L},   {"Z16", GX_TF_Z16}, {"Z16L", GX_CTF_Z16L},
                                      {"Z24X8", GX_TF_Z24X8}};
   // A ramp of four bands, each cleared to its own console Z by a copy with clear.
   constexpr uint32_t bands[] = {0x000000, 0x123456, 0x89ABCD, 0xFFFFFF};
@@ -367,24 +367,22 @@ TEST_F(CopyGpuTest, EveryDepthCopyFormatDrawsBackTheConsolesZ) {
       const double b16 = ((z >> 16) & 0xFF) / 255.0, b8 = ((z >> 8) & 0xFF) / 255.0, b0 = (z & 0xFF) / 255.0;
       double w[4];
       switch (formats[i].fmt) {
-      case GX_CTF_Z4: w[0] = w[1] = w[2] = w[3] = ((z >> 20) & 0xF) / 15.0; break;
-      case GX_TF_Z8: w[0] = w[1] = w[2] = w[3] = b16; break;
-      case GX_CTF_Z8M: w[0] = w[1] = w[2] = w[3] = b8; break;
-      case GX_CTF_Z8L: w[0] = w[1] = w[2] = w[3] = b0; break;
-      case GX_TF_Z16: w[0] = w[1] = w[2] = b16, w[3] = b8; break;
-      case GX_CTF_Z16L: w[0] = w[1] = w[2] = b8, w[3] = b0; break;
-      default: w[0] = b16, w[1] = b8, w[2] = b0, w[3] = 1.0; break;
+        case GX_CTF_Z4: w[0] = w[1] = w[2] = w[3] = ((z >> 20) & 0xF) / 15.0; break;
+        case GX_TF_Z8: w[0] = w[1] = w[2] = w[3] = b16; break;
+        case GX_CTF_Z8M: w[0] = w[1] = w[2] = w[3] = b8; break;
+        case GX_CTF_Z8L: w[0] = w[1] = w[2] = w[3] = b0; break;
+        case GX_TF_Z16: w[0] = w[1] = w[2] = b16, w[3] = b8; break;
+        case GX_CTF_Z16L: w[0] = w[1] = w[2] = b8, w[3] = b0; break;
+        default: w[0] = b16, w[1] = b8, w[2] = b0, w[3] = 1.0; break;
       }
       const uint32_t x = 40 + static_cast<uint32_t>(i) * 40 + band * 8 + 3, y = 7;
       const uint8_t* got = px.at(x, y);
       for (int c = 0; c < 3; ++c) {
-        EXPECT_TRUE(near(got[c], w[c], false))
-            << formats[i].name << " band " << band << " channel " << c << ": " << int{got[c]} << ", want "
-            << w[c] * 255.0;
+        EXPECT_TRUE(near(got[c], w[c], false)) << formats[i].name << " band " << band << " channel " << c << ": "
+                                               << int{got[c]} << ", want " << w[c] * 255.0;
       }
       EXPECT_TRUE(near(px.at(x, y + 20)[0], w[3], false))
-          << formats[i].name << " band " << band << " alpha: " << int{px.at(x, y + 20)[0]} << ", want "
-          << w[3] * 255.0;
+          << formats[i].name << " band " << band << " alpha: " << int{px.at(x, y + 20)[0]} << ", want " << w[3] * 255.0;
     }
   }
 }
@@ -691,24 +689,26 @@ std::vector<uint8_t> encode_console(const grb::Format& f, const std::vector<uint
         const uint32_t x = bx + i % f.tileWidth, y = by + i / f.tileWidth;
         const uint32_t r = texel(x, y, 0), g = texel(x, y, 1), b = texel(x, y, 2), a = texel(x, y, 3);
         switch (f.encoding) {
-        case grb::Encoding::Red: tile[i] = static_cast<uint8_t>(r); break;
-        case grb::Encoding::Nibble: tile[i / 2] |= static_cast<uint8_t>(nib(r) << (i % 2 == 0 ? 4 : 0)); break;
-        case grb::Encoding::NibblePairAR: tile[i] = static_cast<uint8_t>(nib(a) << 4 | nib(r)); break;
-        case grb::Encoding::PairAR: tile[2 * i] = static_cast<uint8_t>(a), tile[2 * i + 1] = static_cast<uint8_t>(r); break;
-        case grb::Encoding::RGB565:
-        case grb::Encoding::RGB5A3: {
-          uint32_t v = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-          if (f.encoding == grb::Encoding::RGB5A3) {
-            v = a >= 224 ? 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3
-                         : (a >> 5) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+          case grb::Encoding::Red: tile[i] = static_cast<uint8_t>(r); break;
+          case grb::Encoding::Nibble: tile[i / 2] |= static_cast<uint8_t>(nib(r) << (i % 2 == 0 ? 4 : 0)); break;
+          case grb::Encoding::NibblePairAR: tile[i] = static_cast<uint8_t>(nib(a) << 4 | nib(r)); break;
+          case grb::Encoding::PairAR:
+            tile[2 * i] = static_cast<uint8_t>(a), tile[2 * i + 1] = static_cast<uint8_t>(r);
+            break;
+          case grb::Encoding::RGB565:
+          case grb::Encoding::RGB5A3: {
+            uint32_t v = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+            if (f.encoding == grb::Encoding::RGB5A3) {
+              v = a >= 224 ? 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3
+                           : (a >> 5) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+            }
+            tile[2 * i] = static_cast<uint8_t>(v >> 8), tile[2 * i + 1] = static_cast<uint8_t>(v);
+            break;
           }
-          tile[2 * i] = static_cast<uint8_t>(v >> 8), tile[2 * i + 1] = static_cast<uint8_t>(v);
-          break;
-        }
-        case grb::Encoding::RGBA8:
-          tile[2 * i] = static_cast<uint8_t>(a), tile[2 * i + 1] = static_cast<uint8_t>(r);
-          tile[32 + 2 * i] = static_cast<uint8_t>(g), tile[32 + 2 * i + 1] = static_cast<uint8_t>(b);
-          break;
+          case grb::Encoding::RGBA8:
+            tile[2 * i] = static_cast<uint8_t>(a), tile[2 * i + 1] = static_cast<uint8_t>(r);
+            tile[32 + 2 * i] = static_cast<uint8_t>(g), tile[32 + 2 * i + 1] = static_cast<uint8_t>(b);
+            break;
         }
       }
     }
@@ -724,18 +724,18 @@ struct Decoding {
 };
 Decoding decoding_of(grb::Encoding e) {
   switch (e) {
-  case grb::Encoding::Red: return {GX_TF_I8, {0, -1, -1, -1}};
-  case grb::Encoding::Nibble: return {GX_TF_I4, {9, -1, -1, -1}};
-  case grb::Encoding::NibblePairAR: return {GX_TF_IA4, {9, -1, -1, 9}};
-  case grb::Encoding::PairAR: return {GX_TF_IA8, {0, -1, -1, 0}};
-  case grb::Encoding::RGB565: return {GX_TF_RGB565, {8, 4, 8, -1}};
-  case grb::Encoding::RGB5A3: return {GX_TF_RGB5A3, {17, 17, 17, 37}};
-  default: return {GX_TF_RGBA8, {0, 0, 0, 0}};
+    case grb::Encoding::Red: return {GX_TF_I8, {0, -1, -1, -1}};
+    case grb::Encoding::Nibble: return {GX_TF_I4, {9, -1, -1, -1}};
+    case grb::Encoding::NibblePairAR: return {GX_TF_IA4, {9, -1, -1, 9}};
+    case grb::Encoding::PairAR: return {GX_TF_IA8, {0, -1, -1, 0}};
+    case grb::Encoding::RGB565: return {GX_TF_RGB565, {8, 4, 8, -1}};
+    case grb::Encoding::RGB5A3: return {GX_TF_RGB5A3, {17, 17, 17, 37}};
+    default: return {GX_TF_RGBA8, {0, 0, 0, 0}};
   }
 }
 
 class ReadbackGpuTest : public CopyGpuTest {
-protected:
+ protected:
   void SetUp() override {
     CopyGpuTest::SetUp();
     if (IsSkipped()) return;
@@ -849,7 +849,9 @@ TEST_F(ReadbackGpuTest, PeeksReadTheConsolesZAndQuantisedColourAtTheMappedPixel)
   };
   const uint32_t ew = frame_buffer().size.width / 2, eh = frame_buffer().size.height / 2;
   const Case cases[] = {
-      {"depth", GX_READ_FF, {{1, DOREDO_READBACK_PEEK_Z, 3, 3}, {2, DOREDO_READBACK_PEEK_Z, static_cast<u16>(ew - 3), 3}}},
+      {"depth",
+       GX_READ_FF,
+       {{1, DOREDO_READBACK_PEEK_Z, 3, 3}, {2, DOREDO_READBACK_PEEK_Z, static_cast<u16>(ew - 3), 3}}},
       {"colour, alpha FF",
        GX_READ_FF,
        {{3, DOREDO_READBACK_PEEK_ARGB, static_cast<u16>(ew - 1), static_cast<u16>(eh - 1)},
@@ -902,8 +904,8 @@ TEST_F(ReadbackGpuTest, PeeksReadTheConsolesZAndQuantisedColourAtTheMappedPixel)
       const uint8_t* p = px.at(tx, ty);
       auto q = [](uint32_t v) { return (v & 0xFC) | (v >> 6); };
       const uint32_t alpha = c.alpha == GX_READ_FF ? 0xFF : 0x00;
-      EXPECT_EQ(words[i], alpha << 24 | q(p[0]) << 16 | q(p[1]) << 8 | q(p[2])) << "at target pixel " << tx << ", "
-                                                                                  << ty;
+      EXPECT_EQ(words[i], alpha << 24 | q(p[0]) << 16 | q(p[1]) << 8 | q(p[2]))
+          << "at target pixel " << tx << ", " << ty;
     }
   }
   doredo::gx::set_configured_fb_size_source(nullptr);

@@ -88,8 +88,8 @@ std::vector<uint8_t> read_frame_buffer() {
   };
   info.userdata1 = &state;
   if (!vask_test::wait_gpu(api(), instance().Get(),
-                          api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
-                          "the frame buffer's read-back map")) {
+                           api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
+                           "the frame buffer's read-back map")) {
     return {};
   }
   if (state.load() != 1) {
@@ -113,7 +113,7 @@ std::vector<uint8_t> read_frame_buffer() {
 // The render worker held on an item of its own until released (at the latest when the
 // test's scope ends, so that a failed assertion never leaves it held).
 class HeldWorker {
-public:
+ public:
   HeldWorker() {
     rw::enqueue_work([this] {
       while (!m_released.load()) std::this_thread::yield();
@@ -124,14 +124,14 @@ public:
   HeldWorker& operator=(const HeldWorker&) = delete;
   void release() { m_released = true; }
 
-private:
+ private:
   std::atomic<bool> m_released{false};
 };
 
 // The frame core started on the shared device for each test, and stopped again, so that
 // no test sees another's frames, slots or registrations.
 class FrameCoreTest : public gx_gpu::GpuTest {
-protected:
+ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
@@ -366,8 +366,7 @@ TEST_F(FrameCoreTest, FullStagingRegionsSpillPastTheirEndAndCount) {
       {"indices", &packet->indices, [](const uint8_t* d, size_t n) { return gfx::push_indices(d, n, 4); }, 0,
        &gfx::detail::StagingOverflows::indices},
       {"storage", &packet->storage, gfx::push_storage, 0, &gfx::detail::StagingOverflows::storage},
-      {"uniforms", &packet->uniforms, gfx::push_uniform, gfx::MaxUniformSize,
-       &gfx::detail::StagingOverflows::uniforms},
+      {"uniforms", &packet->uniforms, gfx::push_uniform, gfx::MaxUniformSize, &gfx::detail::StagingOverflows::uniforms},
   };
   std::vector<uint8_t> chunk(4096, 0xAB);
   for (const Case& c : cases) {
@@ -487,8 +486,7 @@ TEST_F(FrameCoreTest, AStagingBufferThatCannotBeMappedFailsTheFrameAndIsMadeAnew
     static_cast<Scope*>(s)->done.store(1);
   };
   info.userdata1 = &scope;
-  vask_test::wait_gpu(api(), instance().Get(), api().wgpuDevicePopErrorScope(device().Get(), info),
-                      "the error scope");
+  vask_test::wait_gpu(api(), instance().Get(), api().wgpuDevicePopErrorScope(device().Get(), info), "the error scope");
 }
 
 TEST_F(FrameCoreTest, DrawTypeIdsAreReusedWithANewGeneration) {
@@ -713,7 +711,7 @@ TEST_F(FrameCoreTest, AStateNotCompiledYetDrawsThroughTheUbershaderThenItsOwnPip
 // the UI layer alone, one after another. Anything else that reaches the frame buffer
 // between them makes the next one clear it again.
 class EmptyFramesTest : public FrameCoreTest {
-protected:
+ protected:
   void SetUp() override {
     FrameCoreTest::SetUp();
     if (IsSkipped()) return;

@@ -82,7 +82,8 @@ std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint
   bufferDesc.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
   bufferDesc.size = uint64_t{stride} * h;
   wgpu::Buffer buffer = wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(device().Get(), &bufferDesc));
-  wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
   WGPUTexelCopyTextureInfo from{texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
   WGPUTexelCopyBufferInfo to{{0, stride, h}, buffer.Get()};
   WGPUExtent3D extent{w, h, 1};
@@ -117,7 +118,7 @@ std::vector<uint8_t> read_texture(const wgpu::Texture& texture, uint32_t w, uint
 namespace {
 // Releases the device before the library's own statics go, as the program's shutdown does.
 class DeviceEnvironment : public ::testing::Environment {
-public:
+ public:
   void TearDown() override {
     gx::shutdown();
     shutdown();
@@ -197,8 +198,7 @@ std::vector<std::string> ErrorScope::finish() {
     res->message = to_string(message);
   };
   info.userdata1 = &result;
-  if (!wait_future(api().wgpuDevicePopErrorScope(device().Get(), info), "the error scope's answer") ||
-      !result.called) {
+  if (!wait_future(api().wgpuDevicePopErrorScope(device().Get(), info), "the error scope's answer") || !result.called) {
     return {"error scope never answered"};
   }
   if (result.type == WGPUErrorType_NoError) return {};
@@ -221,14 +221,14 @@ void reset_state_for_draw() {
   gx::TevStage& st = g.tevStages[0];
   st = gx::TevStage{};
   st.colorPass = {15, 15, 15, 10};  // RASC
-  st.alphaPass = {7, 7, 7, 5};      // RASA
-  st.channelId = 4;                 // GX_COLOR0A0
+  st.alphaPass = {7, 7, 7, 5};  // RASA
+  st.channelId = 4;  // GX_COLOR0A0
   g.colorChannelConfig[0].matSrc = 1;  // vertex colour
   g.colorChannelConfig[2].matSrc = 1;
   g.vtxDesc = {};
   g.vtxDesc[9] = 1;  // POS direct
-  g.vtxFmts[0].attrs[9] = {1, 4, 0};   // XYZ, F32
-  g.vtxDesc[11] = 1;                   // CLR0 direct
+  g.vtxFmts[0].attrs[9] = {1, 4, 0};  // XYZ, F32
+  g.vtxDesc[11] = 1;  // CLR0 direct
   g.vtxFmts[0].attrs[11] = {1, 5, 0};  // RGBA, RGBA8
   g.pixelFmt = 1;  // GX_PF_RGBA6_Z24: alpha is written
   g.dstAlpha = 0xFFFFFFFF;
@@ -288,12 +288,13 @@ Pixels draw(const doredo::gx::PipelineConfig& config, const std::vector<uint8_t>
     e.size = size;
     return e;
   };
-  wgpu::BindGroup g0 = group(gx::static_bind_group_layout(),
-                             {entry(0, vbuf, WGPU_WHOLE_SIZE), entry(1, abuf, WGPU_WHOLE_SIZE)});
+  wgpu::BindGroup g0 =
+      group(gx::static_bind_group_layout(), {entry(0, vbuf, WGPU_WHOLE_SIZE), entry(1, abuf, WGPU_WHOLE_SIZE)});
   wgpu::BindGroup g1 = group(gx::uniform_bind_group_layout(), {entry(0, ubuf, uniform.size()), entry(1, ibuf, 64)});
 
   wgpu::Texture color = make_target(target.width, target.height, WGPUTextureFormat_RGBA8Unorm);
-  wgpu::Texture normal = target.normal ? make_target(target.width, target.height, WGPUTextureFormat_RGBA8Unorm) : nullptr;
+  wgpu::Texture normal =
+      target.normal ? make_target(target.width, target.height, WGPUTextureFormat_RGBA8Unorm) : nullptr;
   wgpu::TextureView colorView = wgpu::TextureView::Acquire(api().wgpuTextureCreateView(color.Get(), nullptr));
   wgpu::TextureView normalView =
       target.normal ? wgpu::TextureView::Acquire(api().wgpuTextureCreateView(normal.Get(), nullptr)) : nullptr;
@@ -304,7 +305,8 @@ Pixels draw(const doredo::gx::PipelineConfig& config, const std::vector<uint8_t>
   passDesc.colorAttachmentCount = target.normal ? 2 : 1;
   passDesc.colorAttachments = attachments;
 
-  wgpu::CommandEncoder encoder = wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
+  wgpu::CommandEncoder encoder =
+      wgpu::CommandEncoder::Acquire(api().wgpuDeviceCreateCommandEncoder(device().Get(), nullptr));
   WGPURenderPassEncoder pass = api().wgpuCommandEncoderBeginRenderPass(encoder.Get(), &passDesc);
   api().wgpuRenderPassEncoderSetBindGroup(pass, 0, g0.Get(), 0, nullptr);
   const uint32_t offsets[2] = {0, 0};

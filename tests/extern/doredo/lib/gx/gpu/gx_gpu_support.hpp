@@ -25,13 +25,13 @@ void set_start_window(uint32_t width, uint32_t height);
 
 // Collects the validation errors of the device work done while it lives.
 class ErrorScope {
-public:
+ public:
   ErrorScope();
   ~ErrorScope();
   // Ends the scope; the messages of the errors it caught (empty when none).
   std::vector<std::string> finish();
 
-private:
+ private:
   bool open_ = true;
 };
 
@@ -73,11 +73,11 @@ void put_f32(std::vector<uint8_t>& out, float v);
 void put_u8(std::vector<uint8_t>& out, uint8_t v);
 
 class GpuTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 
-private:
+ private:
   doredo::gx::GXState* saved_ = nullptr;
 };
 

@@ -72,7 +72,7 @@ void fill_source(uint8_t* out, Rgb c) {
 bool is(const uint8_t* px, Rgb c) { return px[0] == c.r && px[1] == c.g && px[2] == c.b; }
 
 class KeptStepGpuTest : public gx_gpu::GpuTest {
-protected:
+ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
@@ -302,7 +302,7 @@ TEST_F(KeptStepGpuTest, WithNothingToBlendOnlyAlwaysDrawsOverTheExactStep) {
       {0, false, false, true},  // the targets already show the exact step
       {0, true, true, true},
       {2, false, true, false},  // blended: the targets no longer show the step
-      {0, false, true, true},   // after a blend, the exact step is drawn again
+      {0, false, true, true},  // after a blend, the exact step is drawn again
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "moving " << c.moving << " always " << c.always);
@@ -328,8 +328,8 @@ TEST_F(KeptStepGpuTest, TheStateFollowsAgeResizeAndTheKeptFrameBuffer) {
     uint32_t laterFrames;  // frames ended since the step
     gfx::KeptStep state;
   };
-  for (const Case& c : {Case{1, gfx::KeptStep::Replayable}, Case{16, gfx::KeptStep::Replayable},
-                        Case{17, gfx::KeptStep::Stale}}) {
+  for (const Case& c :
+       {Case{1, gfx::KeptStep::Replayable}, Case{16, gfx::KeptStep::Replayable}, Case{17, gfx::KeptStep::Stale}}) {
     SCOPED_TRACE(c.laterFrames);
     gfx::g_frameIndex.fetch_add(c.laterFrames - 1);
     EXPECT_EQ(gfx::kept_step_state(), c.state);

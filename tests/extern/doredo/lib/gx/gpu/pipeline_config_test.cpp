@@ -18,7 +18,7 @@ namespace gx = doredo::gx;
 constexpr uint32_t kTriangles = 0x90, kLines = 0xA8, kLineStrip = 0xB0, kPoints = 0xB8;
 
 class PipelineConfigTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     saved_ = gx::g_gxState;
     reset_state_for_draw();
@@ -32,7 +32,7 @@ protected:
     return c;
   }
 
-private:
+ private:
   gx::GXState saved_;
 };
 
@@ -79,13 +79,13 @@ TEST_F(PipelineConfigTest, FrameBufferWithoutAlphaFoldsDestinationAlphaFactors) 
 TEST_F(PipelineConfigTest, VertexOffsetsFollowTheAttributeSizes) {
   gx::GXState& g = gx::g_gxState;
   g.vtxDesc = {};
-  g.vtxDesc[9] = 1;                    // position direct, 3 x f32: 12 bytes
+  g.vtxDesc[9] = 1;  // position direct, 3 x f32: 12 bytes
   g.vtxFmts[0].attrs[9] = {1, 4, 0};
-  g.vtxDesc[10] = 3;                   // normal INDEX16 in NBT3 form: 6 bytes
+  g.vtxDesc[10] = 3;  // normal INDEX16 in NBT3 form: 6 bytes
   g.vtxFmts[0].attrs[10] = {2, 4, 0};
   g.arrays[10].stride = 36;
   g.arrays[10].le = true;
-  g.vtxDesc[11] = 2;                   // colour INDEX8: 1 byte
+  g.vtxDesc[11] = 2;  // colour INDEX8: 1 byte
   g.vtxFmts[0].attrs[11] = {1, 5, 0};
   const gx::PipelineConfig config = populate();
   const auto& a = config.shaderConfig.attrs;
@@ -104,9 +104,9 @@ TEST_F(PipelineConfigTest, StateThatCannotChangeThePictureDoesNotSplitPipelines)
   gx::GXState& g = gx::g_gxState;
   const gx::PipelineConfig first = populate();
   g.colorChannelConfig[1] = {0, 1, 2, 1, false};  // unlit: only the material source counts
-  g.alphaCompare = {7, 12, 2, 7, 99};             // always passes
+  g.alphaCompare = {7, 12, 2, 7, 99};  // always passes
   g.numTexGens = 0;
-  g.tcgs[5].src = 3;                              // an inactive texgen
+  g.tcgs[5].src = 3;  // an inactive texgen
   const gx::PipelineConfig second = populate();
   EXPECT_TRUE(gx::same_config(first, second));
   EXPECT_EQ(first.version, 13u);
@@ -121,9 +121,9 @@ TEST(UbershaderTest, ModeFromTheEnvironmentValue) {
     const char* value;
     gx::UberMode mode;
   };
-  for (const Case& c : {Case{nullptr, gx::UberMode::Hybrid}, Case{"2", gx::UberMode::Hybrid},
-                        Case{"0", gx::UberMode::Off}, Case{"1", gx::UberMode::On}, Case{"10", gx::UberMode::On},
-                        Case{"yes", gx::UberMode::Hybrid}}) {
+  for (const Case& c :
+       {Case{nullptr, gx::UberMode::Hybrid}, Case{"2", gx::UberMode::Hybrid}, Case{"0", gx::UberMode::Off},
+        Case{"1", gx::UberMode::On}, Case{"10", gx::UberMode::On}, Case{"yes", gx::UberMode::Hybrid}}) {
     EXPECT_EQ(gx::parse_uber_mode(c.value), c.mode) << (c.value ? c.value : "unset");
   }
 }
@@ -194,7 +194,8 @@ TEST(UbershaderTest, StatesDifferingInTevShareOneConfigWithDifferentPrograms) {
 
 TEST(ShaderTextTest, GenerationIsPureAndDualSourceEnablesTheExtension) {
   const auto s = simple_config();
-  EXPECT_EQ(gx::build_shader_source(s, gx::DstAlphaMode::None, 1), gx::build_shader_source(s, gx::DstAlphaMode::None, 1));
+  EXPECT_EQ(gx::build_shader_source(s, gx::DstAlphaMode::None, 1),
+            gx::build_shader_source(s, gx::DstAlphaMode::None, 1));
   EXPECT_EQ(gx::shader_key(s, 1, gx::DstAlphaMode::None), gx::shader_key(s, 1, gx::DstAlphaMode::None));
   EXPECT_NE(gx::shader_key(s, 1, gx::DstAlphaMode::None), gx::shader_key(s, 1, gx::DstAlphaMode::Replace));
   const std::string dual = gx::build_shader_source(s, gx::DstAlphaMode::DualSource, gx::NoNormalAttachment);

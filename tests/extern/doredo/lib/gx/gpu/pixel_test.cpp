@@ -55,8 +55,8 @@ gx::PipelineConfig populate() {
   return config;
 }
 
-const std::vector<Vtx> kFullScreen = {{-1, -1, 0, {255, 0, 0, 255}}, {-1, 3, 0, {0, 255, 0, 255}},
-                                      {3, -1, 0, {0, 0, 255, 255}}};
+const std::vector<Vtx> kFullScreen = {
+    {-1, -1, 0, {255, 0, 0, 255}}, {-1, 3, 0, {0, 255, 0, 255}}, {3, -1, 0, {0, 0, 255, 255}}};
 
 class GxPixelTest : public GpuTest {};
 
@@ -82,7 +82,7 @@ TEST_F(GxPixelTest, VertexColouredTriangleInterpolatesTheColours) {
 TEST_F(GxPixelTest, LitQuadMatchesTheLightingFormula) {
   gx::GXState& g = gx::g_gxState;
   g.vtxDesc[11] = 0;
-  g.vtxDesc[10] = 1;                   // NRM direct
+  g.vtxDesc[10] = 1;  // NRM direct
   g.vtxFmts[0].attrs[10] = {0, 4, 0};  // XYZ, F32
   auto& cc = g.colorChannelConfig[0];
   cc = {0, 0, 2, 2, true};  // material and ambient from registers, clamp diffuse, no attenuation
@@ -149,7 +149,7 @@ TEST_F(GxPixelTest, UnclampedRegisterWrapsWhenReadAsAnInput) {
   auto& s1 = g.tevStages[1];
   s1 = gx::TevStage{};
   s1.colorPass = {0, 15, 15, 15};  // a = CPREV: 1.6 reads as 408 mod 256
-  s1.alphaPass = {7, 7, 7, 6};     // KONST alpha 1
+  s1.alphaPass = {7, 7, 7, 6};  // KONST alpha 1
   s1.kaSel = 0;
   s1.channelId = 0xFF;
   const Pixels px = draw(populate(), pos_clr(kFullScreen), 3, Target{});
@@ -187,15 +187,14 @@ TEST_P(GxAlphaTestTest, DiscardsAsTheComparisonSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folding, GxAlphaTestTest,
-    ::testing::Values(AlphaCase{"GEQUAL 0 AND LEQUAL 255 folds to nothing", 6, 0, 0, 3, 255, true},
-                      AlphaCase{"GREATER 255 OR NEVER folds to discard", 4, 255, 1, 0, 0, false},
-                      AlphaCase{"LESS 128 XOR ALWAYS keeps alpha >= 128", 1, 128, 2, 7, 0, false},
-                      AlphaCase{"GREATER 32 AND LESS 100", 4, 32, 0, 1, 100, true},
-                      AlphaCase{"GREATER 64 OR EQUAL 10", 4, 64, 1, 2, 10, false},
-                      AlphaCase{"EQUAL 64 XNOR NEQUAL 3", 2, 64, 3, 5, 3, true}),
-    vask_test::NameField());
+INSTANTIATE_TEST_SUITE_P(Folding, GxAlphaTestTest,
+                         ::testing::Values(AlphaCase{"GEQUAL 0 AND LEQUAL 255 folds to nothing", 6, 0, 0, 3, 255, true},
+                                           AlphaCase{"GREATER 255 OR NEVER folds to discard", 4, 255, 1, 0, 0, false},
+                                           AlphaCase{"LESS 128 XOR ALWAYS keeps alpha >= 128", 1, 128, 2, 7, 0, false},
+                                           AlphaCase{"GREATER 32 AND LESS 100", 4, 32, 0, 1, 100, true},
+                                           AlphaCase{"GREATER 64 OR EQUAL 10", 4, 64, 1, 2, 10, false},
+                                           AlphaCase{"EQUAL 64 XNOR NEQUAL 3", 2, 64, 3, 5, 3, true}),
+                         vask_test::NameField());
 
 TEST_F(GxPixelTest, LinearFogMixesTowardsTheFogColour) {
   gx::GXState& g = gx::g_gxState;
@@ -345,7 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                     for (auto& v : vs) v.z = -0.25f;
                     vs[0].rgba[3] = 0;
                   }},
-        UberScene{"lit channel", [](std::vector<Vtx>&) {
+        UberScene{"lit channel",
+                  [](std::vector<Vtx>&) {
                     gx::GXState& g = gx::g_gxState;
                     g.colorChannelConfig[0] = {0, 1, 1, 1, true};
                     g.colorChannelState[0].matColor = {0.9f, 0.7f, 0.5f, 1.0f};

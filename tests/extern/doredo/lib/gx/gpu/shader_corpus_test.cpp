@@ -38,8 +38,8 @@ void run_family(const Family& family) {
   for (size_t i = 0; i < family.configs.size(); ++i) {
     const auto& config = family.configs[i];
     const auto t0 = Clock::now();
-    const std::string text = gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None,
-                                                     gx::normal_attachment(family.layout));
+    const std::string text =
+        gx::build_shader_source(config.shaderConfig, gx::DstAlphaMode::None, gx::normal_attachment(family.layout));
     const auto t1 = Clock::now();
     ErrorScope scope;
     gx::CompiledPipeline pipeline;
@@ -161,7 +161,8 @@ TEST_F(ShaderCorpusTest, TexgenTypesSourcesAndMatrices) {
     auto c = base_config();
     auto& s = c.shaderConfig;
     s.attrs[10] = {1, 9, 4, 32, 0, 0, false, false};  // NBT normal, F32
-    for (uint32_t a = 13; a <= 20; ++a) s.attrs[a] = {1, 2, 4, static_cast<uint8_t>(68 + (a - 13) * 8), 0, 0, false, false};
+    for (uint32_t a = 13; a <= 20; ++a)
+      s.attrs[a] = {1, 2, 4, static_cast<uint8_t>(68 + (a - 13) * 8), 0, 0, false, false};
     s.attrs[12] = {1, 4, 5, 132, 0, 0, false, false};  // colour 1
     s.vtxStride = 136;
     return c;
@@ -171,8 +172,14 @@ TEST_F(ShaderCorpusTest, TexgenTypesSourcesAndMatrices) {
     for (uint32_t src = 0; src <= 20; ++src) {
       auto c = with_all_attrs();
       auto& s = c.shaderConfig;
-      s.tcgs[1] = {type, src, src % 3 == 0 ? 60u : 30u + 3 * (src % 10), src % 4 == 0 ? 125u : 64u + 3 * (src % 20),
-                   src % 2 == 1, 0, 0, 0};
+      s.tcgs[1] = {type,
+                   src,
+                   src % 3 == 0 ? 60u : 30u + 3 * (src % 10),
+                   src % 4 == 0 ? 125u : 64u + 3 * (src % 20),
+                   src % 2 == 1,
+                   0,
+                   0,
+                   0};
       s.tevStages[0].texCoordId = 1;
       f.configs.push_back(c);
     }

@@ -61,7 +61,7 @@ struct Expected {
 };
 
 class TextureGpuTest : public gx_gpu::GpuTest {
-protected:
+ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
@@ -169,8 +169,8 @@ protected:
   }
 
   using Make = std::function<void(GXTexObj&, const std::vector<uint8_t>&, uint32_t w, uint32_t h)>;
-  using Reference = std::function<std::vector<uint8_t>(const std::vector<uint8_t>&, uint32_t w, uint32_t h,
-                                                       uint32_t mips)>;
+  using Reference =
+      std::function<std::vector<uint8_t>(const std::vector<uint8_t>&, uint32_t w, uint32_t h, uint32_t mips)>;
   // Draws a 13x7, a 1x1 and a 64x32 texture of four levels of one format (made by `make`
   // from random bytes), every level 1:1, and checks each against `reference`.
   void draw_and_check(const std::string& name, uint32_t format, const Make& make, const Reference& reference,
@@ -238,10 +238,10 @@ TEST_F(TextureGpuTest, EveryColourFormatDrawsAsTheReference) {
     const char* name;
     uint32_t format;
   };
-  const Format formats[] = {{"I4", GX_TF_I4},         {"I8", GX_TF_I8},         {"IA4", GX_TF_IA4},
-                            {"IA8", GX_TF_IA8},       {"RGB565", GX_TF_RGB565}, {"RGB5A3", GX_TF_RGB5A3},
-                            {"RGBA8", GX_TF_RGBA8},   {"CMPR", GX_TF_CMPR},     {"R8_PC", GX_TF_R8_PC},
-                            {"RG8_PC", GX_TF_RG8_PC}, {"RGBA8_PC", GX_TF_RGBA8_PC}};
+  const Format formats[] = {
+      {"I4", GX_TF_I4},         {"I8", GX_TF_I8},         {"IA4", GX_TF_IA4},          {"IA8", GX_TF_IA8},
+      {"RGB565", GX_TF_RGB565}, {"RGB5A3", GX_TF_RGB5A3}, {"RGBA8", GX_TF_RGBA8},      {"CMPR", GX_TF_CMPR},
+      {"R8_PC", GX_TF_R8_PC},   {"RG8_PC", GX_TF_RG8_PC}, {"RGBA8_PC", GX_TF_RGBA8_PC}};
   uint32_t seed = 1000;
   for (const Format& f : formats) {
     draw_and_check(
@@ -297,8 +297,8 @@ TEST_F(TextureGpuTest, Bc1IsSampledCompressedWhereItIsWholeBlocksAndDecodedElsew
   draw_and_check(
       "BC1_PC", GX_TF_BC1_PC,
       [](GXTexObj& obj, const std::vector<uint8_t>& src, uint32_t w, uint32_t h) {
-        GXInitTexObj(&obj, texels_of(src), static_cast<u16>(w), static_cast<u16>(h), static_cast<GXTexFmt>(GX_TF_BC1_PC),
-                     GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObj(&obj, texels_of(src), static_cast<u16>(w), static_cast<u16>(h),
+                     static_cast<GXTexFmt>(GX_TF_BC1_PC), GX_CLAMP, GX_CLAMP, GX_FALSE);
       },
       [](const std::vector<uint8_t>& src, uint32_t w, uint32_t h, uint32_t mips) {
         if (w % 4 != 0 || h % 4 != 0) return gx_ref::decode_rgba(GX_TF_BC1_PC, src, w, h, mips);
@@ -336,12 +336,12 @@ TEST_F(TextureGpuTest, ClampRepeatAndMirrorShowInPixels) {
   ASSERT_FALSE(px.rgba.empty());
   auto wrap = [](int t, GXTexWrapMode mode) {
     switch (mode) {
-    case GX_CLAMP: return std::clamp(t, 0, 7);
-    case GX_REPEAT: return ((t % 8) + 8) % 8;
-    default: {
-      const int period = ((t % 16) + 16) % 16;
-      return period < 8 ? period : 15 - period;
-    }
+      case GX_CLAMP: return std::clamp(t, 0, 7);
+      case GX_REPEAT: return ((t % 8) + 8) % 8;
+      default: {
+        const int period = ((t % 16) + 16) % 16;
+        return period < 8 ? period : 15 - period;
+      }
     }
   };
   for (int m = 0; m < 3; ++m) {
@@ -421,7 +421,8 @@ TEST_F(TextureGpuTest, GpuPaletteConversionsGiveTheCpuExpansion) {
     const std::vector<uint8_t> c8 = gx_ref::random_bytes(gx_ref::source_size(GX_TF_C8, kW, kH, 1), 600 + tlutFormat);
     gfx::TextureHandle indices = gfx::new_static_texture_2d(kW, kH, 1, GX_TF_C8, c8, false, "test indices");
     ASSERT_EQ(indices->format, WGPUTextureFormat_R16Sint);
-    const gfx::ConvertedTexture cpu = gfx::convert_texture_palette(GX_TF_C8, kW, kH, 1, c8, tlutFormat, kEntries, palette);
+    const gfx::ConvertedTexture cpu =
+        gfx::convert_texture_palette(GX_TF_C8, kW, kH, 1, c8, tlutFormat, kEntries, palette);
     const std::vector<uint8_t> want(cpu.data.data(), cpu.data.data() + cpu.data.size());
     EXPECT_EQ(convert_on_gpu(gfx::tex_palette_conv::Variant::Direct, indices, tlut, kW, kH), want)
         << "Direct, palette " << tlutFormat;
@@ -456,12 +457,12 @@ TEST_F(TextureGpuTest, GpuPaletteConversionsGiveTheCpuExpansion) {
       }
       gfx::TextureHandle source =
           gfx::new_static_texture_2d(kW, kH, 1, gfx::InvalidTextureFormat, copy, false, "test copy");
-      const gfx::ConvertedTexture expanded = gfx::convert_texture_palette(four ? GX_TF_C4 : GX_TF_C8, kW, kH, 1,
-                                                                          texels, tlutFormat, kEntries, palette);
-      EXPECT_EQ(convert_on_gpu(four ? gfx::tex_palette_conv::Variant::FromFloat4
-                                    : gfx::tex_palette_conv::Variant::FromFloat8,
-                               source, tlut, kW, kH),
-                std::vector<uint8_t>(expanded.data.data(), expanded.data.data() + expanded.data.size()))
+      const gfx::ConvertedTexture expanded =
+          gfx::convert_texture_palette(four ? GX_TF_C4 : GX_TF_C8, kW, kH, 1, texels, tlutFormat, kEntries, palette);
+      EXPECT_EQ(
+          convert_on_gpu(four ? gfx::tex_palette_conv::Variant::FromFloat4 : gfx::tex_palette_conv::Variant::FromFloat8,
+                         source, tlut, kW, kH),
+          std::vector<uint8_t>(expanded.data.data(), expanded.data.data() + expanded.data.size()))
           << (four ? "FromFloat4" : "FromFloat8") << ", palette " << tlutFormat;
     }
   }
@@ -469,8 +470,8 @@ TEST_F(TextureGpuTest, GpuPaletteConversionsGiveTheCpuExpansion) {
 
 TEST_F(TextureGpuTest, APaletteConversionFillsItsDestinationAndReadsTheTopEntries) {
   const std::vector<uint8_t> palette = gx_ref::random_bytes(256 * 2, 77);
-  gfx::TextureHandle tlut = gfx::new_static_texture_2d(256, 1, 1, gfx::tlut_texture_format(GX_TL_IA8), palette,
-                                                       true, "test TLUT");
+  gfx::TextureHandle tlut =
+      gfx::new_static_texture_2d(256, 1, 1, gfx::tlut_texture_format(GX_TL_IA8), palette, true, "test TLUT");
   const auto entry = [&](uint32_t i) { return gx_ref::tlut_entry(GX_TL_IA8, palette, i); };
 
   // A destination twice the source's size shows each source index in 2x2 pixels.
@@ -610,8 +611,8 @@ TEST_F(TextureGpuTest, ALoadingReplacementShowsTheGamesTexelsThenThePicture) {
 
   std::vector<uint8_t> replacement(16 * 16 * 4);
   for (size_t i = 0; i < replacement.size(); ++i) replacement[i] = static_cast<uint8_t>(i * 5 + 1);
-  gfx::TextureHandle picture = gfx::new_static_texture_2d(16, 16, 1, gfx::InvalidTextureFormat, replacement, false,
-                                                          "test replacement");
+  gfx::TextureHandle picture =
+      gfx::new_static_texture_2d(16, 16, 1, gfx::InvalidTextureFormat, replacement, false, "test replacement");
   picture->isReplacement = true;
   replacement_fake::finish_loading(9, picture);
   draw_frame(8);  // its frame end publishes the picture
@@ -631,7 +632,8 @@ TEST_F(TextureGpuTest, ObjectsTheDeviceWouldRefuseDrawWithoutATextureOrDecoded) 
   GXTexObj zeroSide, tooWide, oddBc1, tooManyLevels, fromCopy;
   GXInitTexObj(&zeroSide, texels_of(rgb), 0, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
   rec(zeroSide).image0 = 0xFFFFFFFF;
-  GXInitTexObj(&tooWide, texels_of(wide), 20000, 1, static_cast<GXTexFmt>(GX_TF_RGBA8_PC), GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObj(&tooWide, texels_of(wide), 20000, 1, static_cast<GXTexFmt>(GX_TF_RGBA8_PC), GX_CLAMP, GX_CLAMP,
+               GX_FALSE);
   GXInitTexObj(&oddBc1, texels_of(bc1), 6, 6, static_cast<GXTexFmt>(GX_TF_BC1_PC), GX_CLAMP, GX_CLAMP, GX_FALSE);
   GXInitTexObj(&tooManyLevels, texels_of(rgb), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_TRUE);
   GXInitTexObjLOD(&tooManyLevels, GX_NEAR_MIP_NEAR, GX_NEAR, 0.0f, 10.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);

@@ -33,14 +33,13 @@ struct Member {
 uint32_t round_up(uint32_t k, uint32_t n) { return (n + k - 1) / k * k; }
 
 class WgslLayout {
-public:
+ public:
   explicit WgslLayout(const std::string& text) : text_(text) {}
 
   TypeLayout type(const std::string& t) {
     static const std::map<std::string, TypeLayout> kScalars = {
-        {"f32", {4, 4}},      {"u32", {4, 4}},       {"i32", {4, 4}},       {"vec2f", {8, 8}},
-        {"vec3f", {16, 12}},  {"vec4f", {16, 16}},   {"vec4u", {16, 16}},   {"mat4x4f", {16, 64}},
-        {"mat3x4f", {16, 48}}, {"mat2x4f", {16, 32}}};
+        {"f32", {4, 4}},     {"u32", {4, 4}},     {"i32", {4, 4}},       {"vec2f", {8, 8}},     {"vec3f", {16, 12}},
+        {"vec4f", {16, 16}}, {"vec4u", {16, 16}}, {"mat4x4f", {16, 64}}, {"mat3x4f", {16, 48}}, {"mat2x4f", {16, 32}}};
     if (auto it = kScalars.find(t); it != kScalars.end()) return it->second;
     std::smatch m;
     if (std::regex_match(t, m, std::regex(R"(array<(.+),\s*(\d+)>)"))) {
@@ -75,7 +74,7 @@ public:
     return members;
   }
 
-private:
+ private:
   std::string text_;
 };
 

@@ -13,12 +13,12 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using gxtex_test::bp_line;
 using gxtex_test::ptrf;
 using gxtex_test::sub_line;
 using gxtex_test::u32f;
 using gxtex_test::u8f;
+using ::testing::ElementsAre;
 
 using GXCopy = gxtex_test::GXTexTest;
 using GXCopyDeathTest = gxtex_test::GXTexTest;
@@ -29,8 +29,8 @@ TEST_F(GXCopy, ClearValuesGoToTheirRegisters) {
   sGXData.bpSent = 0;
   GXSetCopyClear(GXColor{0x11, 0x22, 0x33, 0x44}, 0x00FFFFFF);
   GXSetCopyClear(GXColor{0, 0, 0, 0}, 0x12345678);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x4F004411), bp_line(0x50002233), bp_line(0x51FFFFFF),
-                                     bp_line(0x4F000000), bp_line(0x50000000), bp_line(0x51345678)));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x4F004411), bp_line(0x50002233), bp_line(0x51FFFFFF), bp_line(0x4F000000),
+                                     bp_line(0x50000000), bp_line(0x51345678)));
   EXPECT_EQ(sGXData.bpSent, 1);
 }
 
@@ -42,11 +42,10 @@ TEST_F(GXCopy, ATextureCopyTravelsAsSubcommandsAndTheExecuteRegister) {
   EXPECT_EQ(sGXData.cpTex, 0x52000803u);
   GXCopyTex(sDest + 32, GX_FALSE);
   EXPECT_EQ(sGXData.cpTex, 0x52000003u);
-  EXPECT_THAT(decoded(),
-              ElementsAre(sub_line(0x0035, {u32f(10), u32f(20), u32f(320), u32f(240)}),
-                          sub_line(0x0036, {u32f(160), u32f(120), u32f(GX_TF_RGBA8), u8f(1)}),
-                          sub_line(0x0037, {ptrf(sDest)}), bp_line(0x52000803), sub_line(0x0037, {ptrf(sDest + 32)}),
-                          bp_line(0x52000003)));
+  EXPECT_THAT(decoded(), ElementsAre(sub_line(0x0035, {u32f(10), u32f(20), u32f(320), u32f(240)}),
+                                     sub_line(0x0036, {u32f(160), u32f(120), u32f(GX_TF_RGBA8), u8f(1)}),
+                                     sub_line(0x0037, {ptrf(sDest)}), bp_line(0x52000803),
+                                     sub_line(0x0037, {ptrf(sDest + 32)}), bp_line(0x52000003)));
 }
 
 TEST_F(GXCopyDeathTest, ATextureCopyIsHandedToTheProcessorAtOnce) {

@@ -17,6 +17,7 @@
 namespace copy_tex_test {
 namespace {
 
+using doredo::gfx::ClipRect;
 using doredo::gx::CopyTextureKey;
 using doredo::gx::CopyTextureRef;
 using doredo::gx::FbSize;
@@ -24,7 +25,6 @@ using doredo::gx::g_gxState;
 using doredo::gx::GXState;
 using doredo::gx::detail::copy_log_wanted;
 using doredo::gx::detail::plan_copy;
-using doredo::gfx::ClipRect;
 
 alignas(32) uint8_t sDest[64];
 
@@ -41,7 +41,7 @@ struct Resolve {
 // Notes what reaches the frame core, with the key the copy cache recorded for the
 // destination just before.
 class RecordingCopyBackend : public doredo::gx::CopyBackend {
-public:
+ public:
   void resolve_pass_into(const doredo::gfx::TextureHandle& texture, const ClipRect& rect, bool clearColor,
                          bool clearAlpha, bool clearDepth, const doredo::gx::Vec4& clearColorValue,
                          float clearDepthValue, GXTexFmt resolveFormat, GXPixelFmt sourceFormat) override {
@@ -55,7 +55,7 @@ public:
 };
 
 class CopyTex : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     g_gxState = GXState{};
@@ -78,7 +78,7 @@ protected:
 
   RecordingCopyBackend backend;
 
-private:
+ private:
   doredo::gx::CopyBackend* mPrevious = nullptr;
 };
 
@@ -186,7 +186,7 @@ TEST_F(CopyTex, CopyLogSelection) {
     bool wanted;
   };
   const Case cases[] = {
-      {nullptr, 640, false}, {"1", 640, true}, {"1", 600, true}, {"1", 599, false},
+      {nullptr, 640, false}, {"1", 640, true}, {"1", 600, true},   {"1", 599, false},
       {"", 640, true},       {"all", 1, true}, {"ALL", 16, false},
   };
   for (const Case& c : cases) {
@@ -205,7 +205,7 @@ TEST_F(CopyTex, CopyLogLine) {
     std::exit(0);
   };
   EXPECT_EXIT(copy_with_log(), ::testing::ExitedWithCode(0),
-      "\\[copytex\\] dest 0x[0-9a-f]+ src 8,16 32x24 -> 8,16 32x24 dst 320x240 fmt 6 clear 1");
+              "\\[copytex\\] dest 0x[0-9a-f]+ src 8,16 32x24 -> 8,16 32x24 dst 320x240 fmt 6 clear 1");
 }
 
 TEST_F(CopyTex, ADestinationOfNoSizeMakesNoTextureButStillClears) {

@@ -25,7 +25,7 @@ namespace fifo = doredo::gx::fifo;
 using Bytes = std::vector<uint8_t>;
 
 class LayoutRecorder : public fifo::testing::RecordingHandler {
-public:
+ public:
   void load_cp(uint8_t address, uint32_t value) override {
     layout.load_cp(address, value);
     RecordingHandler::load_cp(address, value);
@@ -51,7 +51,7 @@ inline std::vector<std::string> decode(const Bytes& bytes) {
 
 // Everything written since the last take(), decoded; the stream is emptied afterwards.
 class GXApiTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fifo::init();
@@ -79,7 +79,7 @@ protected:
 
   LayoutRecorder handler;
 
-private:
+ private:
   fifo::CommandHandler* mPrevious = nullptr;
 };
 

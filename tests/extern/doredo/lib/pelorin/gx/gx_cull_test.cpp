@@ -114,8 +114,8 @@ TEST_F(GXCull, CallCopiesTheListAndHandsItOver) {
   GXCallDisplayList(list, sizeof list);
   EXPECT_EQ(sGXData.bpSent, 0);
   fifo::drain();
-  EXPECT_THAT(handler.log(), ElementsAre("bp 590d5755", "bp 590d5755", "bp 590d5755", "bp 590d5755", "bp 590d5755",
-                                         "bp 590d5755"));
+  EXPECT_THAT(handler.log(),
+              ElementsAre("bp 590d5755", "bp 590d5755", "bp 590d5755", "bp 590d5755", "bp 590d5755", "bp 590d5755"));
 }
 
 TEST_F(GXCull, CallInsideAListCopiesOnlyWhenItFits) {
@@ -141,8 +141,7 @@ TEST_F(GXCull, ReleaseCallsWriteOnceAndForgetTheId) {
   GXDestroyTlutObj(&tlut);
   GXDestroyCopyTex(nullptr);
   GXDestroyCopyTex(reinterpret_cast<void*>(uintptr_t{0x1122334455667788}));
-  EXPECT_THAT(take(), ElementsAre("sub 0032 00 00 12 34", "sub 0033 00 00 00 07",
-                                  "sub 0034 11 22 33 44 55 66 77 88"));
+  EXPECT_THAT(take(), ElementsAre("sub 0032 00 00 12 34", "sub 0033 00 00 00 07", "sub 0034 11 22 33 44 55 66 77 88"));
 }
 
 TEST_F(GXCull, TextureObjectGetters) {

@@ -30,7 +30,8 @@ TEST_F(GXDoredo, OverlongLabelIsCutWithAWarning) {
   const std::string label(0x10005, 'q');
   testing::internal::CaptureStderr();
   GXInsertDebugMarker(label.c_str());
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), ::testing::HasSubstr("Debug marker size over u16 max, truncating"));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              ::testing::HasSubstr("Debug marker size over u16 max, truncating"));
   const Bytes bytes = take_bytes();
   ASSERT_EQ(bytes.size(), 5u + 0xFFFF);
   EXPECT_EQ(bytes[3], 0xFF);

@@ -53,8 +53,11 @@ TEST_F(GXGeometry, ArrayAttributesChangeNothingButStillMarkTheDescriptor) {
 }
 
 TEST_F(GXGeometry, ListFormsMatchTheSingleCalls) {
-  const GXVtxDescList list[] = {{GX_VA_PNMTXIDX, GX_DIRECT}, {GX_VA_TEX7MTXIDX, GX_INDEX8}, {GX_VA_CLR1, GX_INDEX16},
-                                {GX_VA_TEX7, GX_DIRECT}, {GX_VA_NULL, GX_NONE}};
+  const GXVtxDescList list[] = {{GX_VA_PNMTXIDX, GX_DIRECT},
+                                {GX_VA_TEX7MTXIDX, GX_INDEX8},
+                                {GX_VA_CLR1, GX_INDEX16},
+                                {GX_VA_TEX7, GX_DIRECT},
+                                {GX_VA_NULL, GX_NONE}};
   GXClearVtxDesc();
   GXSetVtxDescv(list);
   EXPECT_EQ(sGXData.vcdLo, 0x200u | 1u | 0u << 8 | 3u << 15);  // matrix indices keep type & 1
@@ -68,8 +71,8 @@ TEST_F(GXGeometry, ListFormsMatchTheSingleCalls) {
   EXPECT_EQ(all[21].attr, GX_VA_NBT);
   EXPECT_EQ(all[22].attr, GX_VA_NULL);
 
-  const GXVtxAttrFmtList fmts[] = {{GX_VA_POS, GX_POS_XY, GX_S16, 4}, {GX_VA_TEX6, GX_TEX_ST, GX_U8, 7},
-                                   {GX_VA_NULL, GX_POS_XY, GX_U8, 0}};
+  const GXVtxAttrFmtList fmts[] = {
+      {GX_VA_POS, GX_POS_XY, GX_S16, 4}, {GX_VA_TEX6, GX_TEX_ST, GX_U8, 7}, {GX_VA_NULL, GX_POS_XY, GX_U8, 0}};
   GXSetVtxAttrFmtv(GX_VTXFMT5, fmts);
   EXPECT_EQ(sGXData.dirtyVAT, 1u << 5);
   GXVtxAttrFmtList read[13];
@@ -131,12 +134,9 @@ TEST_F(GXGeometry, TexCoordGenerationWords) {
     u32 gen;
   };
   const Case cases[] = {
-      {GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, 0x280},
-      {GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, 0x006},
-      {GX_TEXCOORD2, GX_TG_MTX2x4, GX_TG_TEXCOORD3, 0x280},
-      {GX_TEXCOORD3, GX_TG_SRTG, GX_TG_COLOR0, 0x120},
-      {GX_TEXCOORD4, GX_TG_SRTG, GX_TG_COLOR1, 0x130},
-      {GX_TEXCOORD5, GX_TG_BUMP3, GX_TG_TEXCOORD2, 0x1A290},
+      {GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, 0x280},      {GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, 0x006},
+      {GX_TEXCOORD2, GX_TG_MTX2x4, GX_TG_TEXCOORD3, 0x280}, {GX_TEXCOORD3, GX_TG_SRTG, GX_TG_COLOR0, 0x120},
+      {GX_TEXCOORD4, GX_TG_SRTG, GX_TG_COLOR1, 0x130},      {GX_TEXCOORD5, GX_TG_BUMP3, GX_TG_TEXCOORD2, 0x1A290},
       {GX_TEXCOORD6, GX_TG_MTX3x4, GX_TG_NRM, 0x086},
   };
   for (const Case& c : cases) {
@@ -149,9 +149,9 @@ TEST_F(GXGeometry, TexCoordGenerationWords) {
     EXPECT_EQ(lines[2], fmt::format("cp {} {:08x}", b ? "40" : "30", b ? sGXData.matIdxB : sGXData.matIdxA));
   }
   GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
-  EXPECT_THAT(take(), ElementsAre("xf 1040 1 00000280", "xf 1050 1 0000003d",
-                                  fmt::format("cp 30 {:08x}", sGXData.matIdxA),
-                                  fmt::format("xf 1018 1 {:08x}", sGXData.matIdxA)));
+  EXPECT_THAT(take(),
+              ElementsAre("xf 1040 1 00000280", "xf 1050 1 0000003d", fmt::format("cp 30 {:08x}", sGXData.matIdxA),
+                          fmt::format("xf 1018 1 {:08x}", sGXData.matIdxA)));
   EXPECT_EQ((sGXData.matIdxA >> 6) & 63, 60u);
   EXPECT_EQ((sGXData.matIdxB >> 6) & 63, static_cast<u32>(GX_TEXMTX2));  // coordinate 5
 }

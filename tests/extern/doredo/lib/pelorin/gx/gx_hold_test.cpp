@@ -173,8 +173,13 @@ TEST_F(GXHold, OnlyPrimitivesKeepTheStateHeld) {
   const Case cases[] = {
       {"nothing", [] {}, true},
       {"another primitive", [] { quad(State{}, 5.0f); }, true},
-      {"a BP load", [] { GXSetTevColor(GX_TEVREG0, GXColor{1, 1, 1, 1}); }, false},
-      {"an XF load", [] { GXSetChanCtrl(GX_COLOR1A1, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE); }, false},
+      {"a BP load",
+       [] {
+         GXSetTevColor(GX_TEVREG0, GXColor{1, 1, 1, 1});
+       },
+       false},
+      {"an XF load", [] { GXSetChanCtrl(GX_COLOR1A1, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE); },
+       false},
       {"a change sent with the next primitive", [] { GXSetNumTexGens(2); }, false},
       {"a change sent with the next primitive, and that primitive",
        [] {

@@ -5,8 +5,8 @@
 namespace gxapi_test {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 using GXManage = GXApiTest;
@@ -52,8 +52,8 @@ TEST_F(GXManage, DirtyStateIsSentInItsFixedOrder) {
   GXSetNumChans(1);
   take_bytes();
   __GXSetDirtyState();
-  EXPECT_THAT(take(), ElementsAre(fmt::format("bp {:08x}", sGXData.genMode), "cp 50 00001200", "cp 60 00000004", "xf 1008 1 00000018",
-                                  "cp 73 40000009", "cp 83 80000000", "cp 93 00000000"));
+  EXPECT_THAT(take(), ElementsAre(fmt::format("bp {:08x}", sGXData.genMode), "cp 50 00001200", "cp 60 00000004",
+                                  "xf 1008 1 00000018", "cp 73 40000009", "cp 83 80000000", "cp 93 00000000"));
   EXPECT_EQ(sGXData.dirtyState, 0u);
   EXPECT_EQ(sGXData.dirtyVAT, 0u);
 }
@@ -95,7 +95,7 @@ TEST_F(GXManage, SetDrawDoneCallbackReturnsThePreviousOne) {
 
 TEST_F(GXManage, TextureScaleRegistersFollowTheTevOrderUnlessSetByHand) {
   sGXData.tImage0[1] = 0x88000000u | 63u | 31u << 10;  // 64 x 32
-  sGXData.tMode0[1] = 0x80000000u | GX_REPEAT;          // S repeats, T clamps
+  sGXData.tMode0[1] = 0x80000000u | GX_REPEAT;  // S repeats, T clamps
   sGXData.texmapId[0] = GX_TEXMAP1;
   ASSERT_EQ((sGXData.tref[0] >> 3) & 7, 0u);  // stage 0 reads coordinate 0
   sGXData.tcsManEnab = 0;

@@ -33,7 +33,8 @@ TEST_F(GXPixel, FogParameters) {
   EXPECT_EQ(take(), fog_lines(0, 4194319, 1, 0, 4u << 21));
   // Orthographic: no mantissa or shift, and the orthographic bit.
   GXSetFog(GX_FOG_ORTHO_LIN, 10, 110, 0, 1000, colour);
-  EXPECT_EQ(take(), fog_lines(f20((1000.0f - 0.0f) * (1.0f / 100.0f)), 0, 0, f20((10.0f - 0.0f) * (1.0f / 100.0f)), 1u << 20 | 2u << 21));
+  EXPECT_EQ(take(), fog_lines(f20((1000.0f - 0.0f) * (1.0f / 100.0f)), 0, 0, f20((10.0f - 0.0f) * (1.0f / 100.0f)),
+                              1u << 20 | 2u << 21));
   // No fog still writes all five registers.
   GXSetFog(GX_FOG_NONE, 0, 1, 0.1f, 1, colour);
   EXPECT_EQ(take().size(), 5u);
@@ -45,8 +46,8 @@ TEST_F(GXPixel, FogColourAndRange) {
   EXPECT_THAT(take(), ElementsAre("bp f2010203", fmt::format("bp e8{:06x}", (320 + 342) & 0x3FF)));
   GXFogAdjTable table{{1, 2, 3, 4, 5, 6, 7, 8, 9, 0x1FFF}};
   GXSetFogRangeAdj(GX_TRUE, 0, &table);
-  EXPECT_THAT(take(), ElementsAre("bp e9002001", "bp ea004003", "bp eb006005", "bp ec008007", "bp edfff009",
-                                  "bp e8000556"));
+  EXPECT_THAT(take(),
+              ElementsAre("bp e9002001", "bp ea004003", "bp eb006005", "bp ec008007", "bp edfff009", "bp e8000556"));
 }
 
 TEST_F(GXPixel, BlendModeBits) {
@@ -65,8 +66,8 @@ TEST_F(GXPixel, DepthAndUpdateRegisters) {
   GXSetColorUpdate(GX_FALSE);
   GXSetDstAlpha(GX_TRUE, 0x7F);
   GXSetFieldMask(GX_TRUE, GX_FALSE);
-  EXPECT_THAT(take(), ElementsAre("bp 40000009", fmt::format("bp {:08x}", sGXData.cmode0), "bp 4200017f",
-                                  "bp 44000002"));
+  EXPECT_THAT(take(),
+              ElementsAre("bp 40000009", fmt::format("bp {:08x}", sGXData.cmode0), "bp 4200017f", "bp 44000002"));
   EXPECT_EQ(sGXData.cmode0 & 8, 0u);
 }
 
@@ -100,7 +101,7 @@ TEST_F(GXPixel, FieldModeSetsTheHalfAspectBit) {
 }
 
 class ZLog : public GXApiTest {
-protected:
+ protected:
   void SetUp() override {
     GXApiTest::SetUp();
     vask_gx_zlog_reset();
@@ -130,7 +131,8 @@ TEST_F(ZLog, RangeFromTheEnvironment) {
   };
   for (const Case& c : cases) {
     vask_gx_zlog_reset();
-    if (c.value) setenv("VASK_GX_ZLOG", c.value, 1); else unsetenv("VASK_GX_ZLOG");
+    if (c.value) setenv("VASK_GX_ZLOG", c.value, 1);
+    else unsetenv("VASK_GX_ZLOG");
     testing::internal::CaptureStderr();
     for (auto [frame, on] : c.frames) EXPECT_EQ(on_at(frame), on) << (c.value ? c.value : "unset") << " " << frame;
     const std::string err = testing::internal::GetCapturedStderr();

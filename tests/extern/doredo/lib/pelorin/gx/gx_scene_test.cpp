@@ -33,17 +33,17 @@ TEST_F(GXScene, ColouredTriangleDecodesToItsRegisterLoadsAndDraw) {
 
   const u32 genMode = sGXData.genMode;
   const u32 cmode0 = sGXData.cmode0;
-  EXPECT_THAT(take(), ElementsAre("xf 0000 12" + f(1) + f(0) + f(0) + f(0) + f(0) + f(1) + f(0) + f(0) + f(0) + f(0) +
-                                      f(1) + f(-5),
-                                  fmt::format("cp 30 {:08x}", sGXData.matIdxA),
-                                  fmt::format("xf 1018 1 {:08x}", sGXData.matIdxA), "xf 1009 1 00000001",
-                                  fmt::format("bp {:08x}", cmode0),
-                                  // The deferred state precedes the draw: gen mode, descriptor, format.
-                                  fmt::format("bp {:08x}", genMode), "cp 50 00002200", "cp 60 00000000",
-                                  "xf 1008 1 00000001", "cp 70 40016009", "cp 80 80000000", "cp 90 00000000",
-                                  "draw 90 0 3 00 00 00 00 3f 80 00 00 00 00 00 00 ff 80 00 ff 3f 80 00 00 3f 80 00 "
-                                  "00 00 00 00 00 ff 80 01 ff 40 00 00 00 3f 80 00 00 00 00 00 00 ff 80 02 ff",
-                                  "bp 45000002", "drawdone"));
+  EXPECT_THAT(
+      take(),
+      ElementsAre("xf 0000 12" + f(1) + f(0) + f(0) + f(0) + f(0) + f(1) + f(0) + f(0) + f(0) + f(0) + f(1) + f(-5),
+                  fmt::format("cp 30 {:08x}", sGXData.matIdxA), fmt::format("xf 1018 1 {:08x}", sGXData.matIdxA),
+                  "xf 1009 1 00000001", fmt::format("bp {:08x}", cmode0),
+                  // The deferred state precedes the draw: gen mode, descriptor, format.
+                  fmt::format("bp {:08x}", genMode), "cp 50 00002200", "cp 60 00000000", "xf 1008 1 00000001",
+                  "cp 70 40016009", "cp 80 80000000", "cp 90 00000000",
+                  "draw 90 0 3 00 00 00 00 3f 80 00 00 00 00 00 00 ff 80 00 ff 3f 80 00 00 3f 80 00 "
+                  "00 00 00 00 00 ff 80 01 ff 40 00 00 00 3f 80 00 00 00 00 00 00 ff 80 02 ff",
+                  "bp 45000002", "drawdone"));
   EXPECT_EQ((genMode >> 4) & 7, 1u);
 }
 

@@ -53,11 +53,11 @@ TEST_F(GXTransform, MatrixLoadsAddressTheirSlots) {
   GXLoadTexMtxImm(m, GX_TEXMTX0, GX_MTX2x4);
   GXLoadPosMtxIndx(7, GX_PNMTX2);
   GXLoadNrmMtxIndx3x3(9, GX_PNMTX2);
-  EXPECT_THAT(take(), ElementsAre("xf 000c 12" + words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
-                                  "xf 0409 9" + words({1, 2, 3, 5, 6, 7, 9, 10, 11}),
-                                  "xf 0500 12" + words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
-                                  "xf 0078 8" + words({1, 2, 3, 4, 5, 6, 7, 8}), "indx 21 7 018 12",
-                                  "indx 22 9 412 9"));
+  EXPECT_THAT(take(),
+              ElementsAre("xf 000c 12" + words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+                          "xf 0409 9" + words({1, 2, 3, 5, 6, 7, 9, 10, 11}),
+                          "xf 0500 12" + words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+                          "xf 0078 8" + words({1, 2, 3, 4, 5, 6, 7, 8}), "indx 21 7 018 12", "indx 22 9 412 9"));
 }
 
 TEST_F(GXTransform, CurrentMatrixGoesToCpAndXf) {

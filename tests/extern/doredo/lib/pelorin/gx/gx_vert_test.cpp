@@ -121,7 +121,8 @@ const std::vector<WriterCase>& writer_cases() {
       {"TexCoord1x8", [] { GXTexCoord1x8(3); }, {3}},
       {"Cmd1u64", [] { GXCmd1u64(0x0102030405060708ull); }, {1, 2, 3, 4, 5, 6, 7, 8}},
       {"Param1s32", [] { GXParam1s32(-2); }, {0xFF, 0xFF, 0xFF, 0xFE}},
-      {"Param4f32", [] { GXParam4f32(1.0f, 0.0f, 0.0f, 1.0f); },
+      {"Param4f32",
+       [] { GXParam4f32(1.0f, 0.0f, 0.0f, 1.0f); },
        {0x3F, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x80, 0, 0}},
       {"Position3f32", [] { GXPosition3f32(1.0f, -2.0f, 0.5f); }, {0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0, 0x3F, 0, 0, 0}},
       {"Color4u8", [] { GXColor4u8(1, 2, 3, 0xFF); }, {1, 2, 3, 0xFF}},
@@ -203,8 +204,7 @@ TEST_F(GXVert, IndexedBeginRejectsBadArguments) {
   EXPECT_DEATH(GXBeginIndexed(GX_VTXFMT0, 0, indices, 3), "GXBeginIndexed: vertex count must be nonzero");
   EXPECT_DEATH(GXBeginIndexed(GX_VTXFMT0, 3, nullptr, 3), "GXBeginIndexed: indices must not be null");
   EXPECT_DEATH(GXBeginIndexed(GX_VTXFMT0, 3, indices, 0), "GXBeginIndexed: index count must be nonzero");
-  EXPECT_DEATH(GXBeginIndexed(GX_VTXFMT0, 3, indices, 4),
-               "GXBeginIndexed: index count must describe whole triangles");
+  EXPECT_DEATH(GXBeginIndexed(GX_VTXFMT0, 3, indices, 4), "GXBeginIndexed: index count must describe whole triangles");
   EXPECT_DEATH(GXBeginIndexed(GX_VTXFMT0, 3, indices, 0x80000001u), "GXBeginIndexed: index data size overflow");
 }
 

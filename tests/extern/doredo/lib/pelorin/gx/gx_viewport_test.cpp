@@ -31,8 +31,7 @@ TEST(ViewportMapping, ViewportsUnderEveryPolicy) {
   for (const Case& c : cases) {
     EXPECT_EQ(map_viewport(c.in, c.policy, kConsole, c.target), c.out) << c.target.width << "x" << c.target.height;
   }
-  EXPECT_EQ(map_viewport({1, 1, 3, 3, 0, 1}, DOREDO_VIEWPORT_FIT, {0, 0}, {1280, 960}),
-            (Viewport{1, 1, 3, 3, 0, 1}));
+  EXPECT_EQ(map_viewport({1, 1, 3, 3, 0, 1}, DOREDO_VIEWPORT_FIT, {0, 0}, {1280, 960}), (Viewport{1, 1, 3, 3, 0, 1}));
 }
 
 TEST(ViewportMapping, ScissorsStayInsideTheTarget) {
@@ -56,7 +55,7 @@ TEST(ViewportMapping, ScissorsStayInsideTheTarget) {
 }
 
 class ViewportState : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     update();  // forget any pending change
     g_gxState.viewportPolicy = DOREDO_VIEWPORT_FIT;

@@ -10,8 +10,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using gxtex_test::bp_line;
+using ::testing::ElementsAre;
 
 using GXTev = gxtex_test::GXTexTest;
 
@@ -19,8 +19,8 @@ TEST_F(GXTev, ModulateOnStageZeroTakesTheRasterisedColour) {
   GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
   EXPECT_EQ(sGXData.tevc[0], 0xC008F8AFu);
   EXPECT_EQ(sGXData.teva[0], 0xC108F2F0u);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0xC000F8AF), bp_line(0xC100F2F0), bp_line(0xC008F8AF),
-                                     bp_line(0xC108F2F0)));
+  EXPECT_THAT(decoded(),
+              ElementsAre(bp_line(0xC000F8AF), bp_line(0xC100F2F0), bp_line(0xC008F8AF), bp_line(0xC108F2F0)));
   EXPECT_EQ(sGXData.bpSent, 1);
 }
 
@@ -32,10 +32,8 @@ TEST_F(GXTev, PresetsOfEveryMode) {
   };
   const Case cases[] = {
       {GX_TEVSTAGE1, GX_MODULATE, 0xC208F80F, 0xC308F070},  // the previous stage's colour
-      {GX_TEVSTAGE0, GX_DECAL, 0xC008A89F, 0xC108FFD0},
-      {GX_TEVSTAGE0, GX_BLEND, 0xC008AC8F, 0xC108F2F0},
-      {GX_TEVSTAGE0, GX_REPLACE, 0xC008FFF8, 0xC108FFC0},
-      {GX_TEVSTAGE0, GX_PASSCLR, 0xC008FFFA, 0xC108FFD0},
+      {GX_TEVSTAGE0, GX_DECAL, 0xC008A89F, 0xC108FFD0},    {GX_TEVSTAGE0, GX_BLEND, 0xC008AC8F, 0xC108F2F0},
+      {GX_TEVSTAGE0, GX_REPLACE, 0xC008FFF8, 0xC108FFC0},  {GX_TEVSTAGE0, GX_PASSCLR, 0xC008FFFA, 0xC108FFD0},
       {GX_TEVSTAGE3, GX_PASSCLR, 0xC608FFF0, 0xC708FF80},
   };
   for (const Case& c : cases) {
@@ -68,8 +66,8 @@ TEST_F(GXTev, ColourRegistersAreWrittenFromTheArguments) {
   GXSetTevKColor(GX_KCOLOR1, GXColor{0x10, 0x20, 0x30, 0x40});
   GXSetTevColor(GX_TEVREG0, GXColor{0x10, 0x20, 0x30, 0x40});
   GXSetTevColorS10(GX_TEVREG2, GXColorS10{-1, 0x3FF, -1024, 2048});
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0xE2840010), bp_line(0xE3820030), bp_line(0xE2040010),
-                                     bp_line(0xE3020030), bp_line(0xE60007FF), bp_line(0xE73FF400)));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0xE2840010), bp_line(0xE3820030), bp_line(0xE2040010), bp_line(0xE3020030),
+                                     bp_line(0xE60007FF), bp_line(0xE73FF400)));
 }
 
 TEST_F(GXTev, AlphaCompare) {
@@ -88,8 +86,8 @@ TEST_F(GXTev, OrdersFillTheirStageHalf) {
   EXPECT_EQ(sGXData.texmapId[0], 0xFFu);
   GXSetTevOrder(GX_TEVSTAGE3, GX_TEXCOORD7, GX_TEXMAP7, GX_COLOR1A1);
   GXSetTevOrder(GX_TEVSTAGE4, GX_TEXCOORD0, GX_TEXMAP0, GX_ALPHA_BUMPN);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x2800A000), bp_line(0x2800A380), bp_line(0x290FF000),
-                                     bp_line(0x2A000340)));
+  EXPECT_THAT(decoded(),
+              ElementsAre(bp_line(0x2800A000), bp_line(0x2800A380), bp_line(0x290FF000), bp_line(0x2A000340)));
 }
 
 TEST_F(GXTev, SelectorsAndSwapTables) {
@@ -97,8 +95,8 @@ TEST_F(GXTev, SelectorsAndSwapTables) {
   GXSetTevKColorSel(GX_TEVSTAGE5, GX_TEV_KCSEL_K1_A);
   GXSetTevKAlphaSel(GX_TEVSTAGE4, GX_TEV_KASEL_K3_R);
   GXSetTevSwapMode(GX_TEVSTAGE2, GX_TEV_SWAP1, GX_TEV_SWAP3);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0xFA000005), bp_line(0xFB00000D), bp_line(0xF8074000),
-                                     bp_line(0xF8076600), bp_line(0xC500000D)));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0xFA000005), bp_line(0xFB00000D), bp_line(0xF8074000), bp_line(0xF8076600),
+                                     bp_line(0xC500000D)));
 }
 
 TEST_F(GXTev, StageCountsWaitForTheNextFlush) {
@@ -118,8 +116,8 @@ TEST_F(GXTev, IndirectMatrices) {
   GXSetIndTexMtx(GX_ITM_0, half, 1);
   const f32 negative[2][3] = {{-0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
   GXSetIndTexMtx(GX_ITM_2, negative, -17);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x06800200), bp_line(0x07100000), bp_line(0x08400000),
-                                     bp_line(0x0C000600), bp_line(0x0D000000), bp_line(0x0E000000)));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x06800200), bp_line(0x07100000), bp_line(0x08400000), bp_line(0x0C000600),
+                                     bp_line(0x0D000000), bp_line(0x0E000000)));
 }
 
 TEST_F(GXTev, IndirectOrdersAndScales) {
@@ -131,8 +129,8 @@ TEST_F(GXTev, IndirectOrdersAndScales) {
   GXSetIndTexCoordScale(GX_INDTEXSTAGE3, GX_ITS_4, GX_ITS_256);
   GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_2, GX_ITS_1);
   GXSetIndTexCoordScale(static_cast<GXIndTexStageID>(5), GX_ITS_2, GX_ITS_2);  // no such stage
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x2702E000), bp_line(0x2702E000), bp_line(0x25008200),
-                                     bp_line(0x26008200), bp_line(0x25008201), bp_line(0x26008200)));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x2702E000), bp_line(0x2702E000), bp_line(0x25008200), bp_line(0x26008200),
+                                     bp_line(0x25008201), bp_line(0x26008200)));
 }
 
 TEST_F(GXTev, IndirectStageSettingsAndPresets) {
@@ -143,8 +141,8 @@ TEST_F(GXTev, IndirectStageSettingsAndPresets) {
   GXSetTevIndWarp(GX_TEVSTAGE1, GX_INDTEXSTAGE2, GX_FALSE, GX_FALSE, GX_ITM_2);
   GXSetTevIndRepeat(GX_TEVSTAGE0);
   GXSetTevIndBumpXYZ(GX_TEVSTAGE3, GX_INDTEXSTAGE1, GX_ITM_0);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x1F1A97FF), bp_line(0x17000000), bp_line(0x1106C672),
-                                     bp_line(0x11000602), bp_line(0x1016C000), bp_line(0x13000271)));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x1F1A97FF), bp_line(0x17000000), bp_line(0x1106C672), bp_line(0x11000602),
+                                     bp_line(0x1016C000), bp_line(0x13000271)));
 
   // Bump mapping in S and T takes three stages: S, T (adding S) and the sum.
   GXSetTevIndBumpST(GX_TEVSTAGE2, GX_INDTEXSTAGE1, GX_ITM_1);
@@ -156,9 +154,9 @@ TEST_F(GXTev, IndirectStageSettingsAndPresets) {
 TEST_F(GXTev, TilesLoadAScaledDiagonalMatrix) {
   GXSetTevIndTile(GX_TEVSTAGE0, GX_INDTEXSTAGE0, 16, 16, 16, 16, GX_ITF_8, GX_ITM_0, GX_ITB_NONE, GX_ITBA_OFF);
   GXSetTevIndTile(GX_TEVSTAGE1, GX_INDTEXSTAGE0, 256, 100, 16, 16, GX_ITF_8, GX_ITM_0, GX_ITB_NONE, GX_ITBA_OFF);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x06C00010), bp_line(0x07808000), bp_line(0x08400000),
-                                     bp_line(0x100DA200), bp_line(0x06C00010), bp_line(0x07808000),
-                                     bp_line(0x08400000), bp_line(0x110E2200)));
+  EXPECT_THAT(decoded(),
+              ElementsAre(bp_line(0x06C00010), bp_line(0x07808000), bp_line(0x08400000), bp_line(0x100DA200),
+                          bp_line(0x06C00010), bp_line(0x07808000), bp_line(0x08400000), bp_line(0x110E2200)));
 }
 
 }  // namespace

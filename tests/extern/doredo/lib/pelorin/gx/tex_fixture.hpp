@@ -40,7 +40,7 @@ inline std::string sub_line(uint16_t sub, std::initializer_list<Field> fields) {
 inline std::string bp_line(uint32_t word) { return fmt::format("bp {:08x}", word); }
 
 class GXTexTest : public doredo::gx::fifo::testing::FifoTest {
-protected:
+ protected:
   void SetUp() override {
     FifoTest::SetUp();
     std::memcpy(&mSaved, &sGXData, sizeof sGXData);
@@ -80,7 +80,7 @@ protected:
     return fresh;
   }
 
-private:
+ private:
   __GXData_struct mSaved{};
   size_t mSeen = 0;
 };

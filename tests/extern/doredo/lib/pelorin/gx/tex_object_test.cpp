@@ -10,14 +10,14 @@
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using gxtex_test::bp_line;
 using gxtex_test::ptrf;
 using gxtex_test::sub_line;
 using gxtex_test::u16f;
 using gxtex_test::u32f;
 using gxtex_test::u8f;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 using GXTexObject = gxtex_test::GXTexTest;
 
@@ -155,10 +155,10 @@ TEST_F(GXTexObject, LoadWritesTheMapRegistersAndDescribesTheObject) {
   EXPECT_EQ(rec(obj).mode1, 0xA5008000u);
   EXPECT_EQ(rec(obj).image0, 0xA961FCFFu);
   EXPECT_EQ(rec(obj).image3, 0xB5000000u);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0xA10000D1), bp_line(0xA5008000), bp_line(0xA961FCFF),
-                                     bp_line(0xAD000000), bp_line(0xB1000000), bp_line(0xB5000000),
-                                     sub_line(0x0030, {u8f(5), ptrf(kTexels), u32f(256), u32f(128),
-                                                       u32f(GX_TF_RGBA8), u32f(0), u8f(1), u32f(id), u32f(2)})));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0xA10000D1), bp_line(0xA5008000), bp_line(0xA961FCFF), bp_line(0xAD000000),
+                                     bp_line(0xB1000000), bp_line(0xB5000000),
+                                     sub_line(0x0030, {u8f(5), ptrf(kTexels), u32f(256), u32f(128), u32f(GX_TF_RGBA8),
+                                                       u32f(0), u8f(1), u32f(id), u32f(2)})));
   EXPECT_EQ(sGXData.tImage0[5], 0xA961FCFFu);
   EXPECT_EQ(sGXData.tMode0[5], 0xA10000D1u);
   EXPECT_EQ(sGXData.dirtyState & GX_DIRTY_SU_TEX, GX_DIRTY_SU_TEX);
@@ -170,11 +170,10 @@ TEST_F(GXTexObject, ColourIndexedLoadAddsTheTlutRegister) {
   GXInitTexObjCI(&obj, kTexels, 32, 16, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, GX_BIGTLUT2);
   const u32 id = rec(obj).texObjId;
   GXLoadTexObj(&obj, GX_TEXMAP2);
-  EXPECT_THAT(decoded(),
-              ElementsAre(bp_line(0x82000090), bp_line(0x86000000), bp_line(0x8A903C1F), bp_line(0x8E000000),
-                          bp_line(0x92000000), bp_line(0x96000000), bp_line(0x9A000012),
-                          sub_line(0x0030, {u8f(2), ptrf(kTexels), u32f(32), u32f(16), u32f(GX_TF_C8),
-                                            u32f(GX_BIGTLUT2), u8f(0), u32f(id), u32f(1)})));
+  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x82000090), bp_line(0x86000000), bp_line(0x8A903C1F), bp_line(0x8E000000),
+                                     bp_line(0x92000000), bp_line(0x96000000), bp_line(0x9A000012),
+                                     sub_line(0x0030, {u8f(2), ptrf(kTexels), u32f(32), u32f(16), u32f(GX_TF_C8),
+                                                       u32f(GX_BIGTLUT2), u8f(0), u32f(id), u32f(1)})));
 }
 
 TEST_F(GXTexObject, AnObjectBuiltFromRegisterWordsDescribesItselfFromImage0) {
@@ -197,8 +196,8 @@ TEST_F(GXTexObject, AnObjectBuiltFromRegisterWordsDescribesItselfFromImage0) {
     GXLoadTexObj(&obj, GX_TEXMAP0);
     const std::vector<std::string> lines = decoded();
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[6], sub_line(0x0030, {u8f(0), ptrf(nullptr), u32f(c.width), u32f(c.height), u32f(c.format),
-                                          u32f(0), u8f(0), u32f(0), u32f(0)}));
+    EXPECT_EQ(lines[6], sub_line(0x0030, {u8f(0), ptrf(nullptr), u32f(c.width), u32f(c.height), u32f(c.format), u32f(0),
+                                          u8f(0), u32f(0), u32f(0)}));
   }
 }
 
@@ -212,10 +211,10 @@ TEST_F(GXTexObject, TlutLoadSendsTheLoadRegistersBetweenMaskFlushes) {
   const u32 id = rec(tlut).tlutObjId;
   sGXData.bpSent = 0;
   GXLoadTlut(&tlut, GX_TLUT2);
-  EXPECT_THAT(decoded(), ElementsAre(bp_line(0x0F0000FF), bp_line(0x64000000), bp_line(0x6503FC02),
-                                     bp_line(0x0F0000FF),
-                                     sub_line(0x0031, {u8f(2), ptrf(kPalette), u32f(GX_TL_RGB5A3), u16f(256),
-                                                       u32f(id), u32f(2)})));
+  EXPECT_THAT(
+      decoded(),
+      ElementsAre(bp_line(0x0F0000FF), bp_line(0x64000000), bp_line(0x6503FC02), bp_line(0x0F0000FF),
+                  sub_line(0x0031, {u8f(2), ptrf(kPalette), u32f(GX_TL_RGB5A3), u16f(256), u32f(id), u32f(2)})));
   EXPECT_EQ(sGXData.bpSent, 1);
 }
 

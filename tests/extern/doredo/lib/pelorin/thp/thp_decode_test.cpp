@@ -73,15 +73,14 @@ TEST_P(ThpPictures, MatchTheReferenceDecodeAndTheSource) {
   EXPECT_TRUE(untouched_outside(planes.v, cw, ch));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, ThpPictures,
-    testing::Values(PictureCase{"Gradient64x48", vask::test::yuv_gradient, 64, 48, 90, 0},
-                    PictureCase{"Edges64x48", vask::test::yuv_edges, 64, 48, 95, 0},
-                    PictureCase{"Gradient100x50", vask::test::yuv_gradient, 100, 50, 90, 0},
-                    PictureCase{"Edges100x50", vask::test::yuv_edges, 100, 50, 95, 0},
-                    PictureCase{"GradientRestart3", vask::test::yuv_gradient, 100, 50, 90, 3},
-                    PictureCase{"EdgesRestart1", vask::test::yuv_edges, 48, 32, 95, 1}),
-    [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Frames, ThpPictures,
+                         testing::Values(PictureCase{"Gradient64x48", vask::test::yuv_gradient, 64, 48, 90, 0},
+                                         PictureCase{"Edges64x48", vask::test::yuv_edges, 64, 48, 95, 0},
+                                         PictureCase{"Gradient100x50", vask::test::yuv_gradient, 100, 50, 90, 0},
+                                         PictureCase{"Edges100x50", vask::test::yuv_edges, 100, 50, 95, 0},
+                                         PictureCase{"GradientRestart3", vask::test::yuv_gradient, 100, 50, 90, 3},
+                                         PictureCase{"EdgesRestart1", vask::test::yuv_edges, 48, 32, 95, 1}),
+                         [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 // The first luma block of a flat picture holds only its DC coefficient.
 TEST(ThpVideoDecode, DcOnlyBlockGivesItsFlatValue) {
@@ -96,7 +95,8 @@ TEST(ThpVideoDecode, DcOnlyBlockGivesItsFlatValue) {
   jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
   jpeg_read_header(&cinfo, TRUE);
   jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
-  JBLOCKARRAY rows = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), coefficients[0], 0, 1, FALSE);
+  JBLOCKARRAY rows =
+      cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), coefficients[0], 0, 1, FALSE);
   const int dc = rows[0][0][0];
   for (int k = 1; k < 64; ++k) ASSERT_EQ(rows[0][0][k], 0) << k;
   const int q00 = cinfo.comp_info[0].quant_table->quantval[0];
@@ -122,10 +122,10 @@ TEST(ThpVideoDecode, FourLaneTransformGivesTheScalarTexels) {
     const int kind = n % 8;
     for (int k = 0; k < 64; ++k) {
       float v = kind < 4 ? narrow(rng) : wide(rng);
-      if (kind == 1 && k != 0) v = 0.0f;                               // DC only
+      if (kind == 1 && k != 0) v = 0.0f;  // DC only
       if (kind == 2 && rng() % 5 != 0) v = (rng() & 1) ? 0.0f : -0.0f;  // sparse, signed zeros
-      if (kind == 3 && (k % 8 == 3 || k / 8 == 5)) v = -0.0f;           // a zero column and row
-      if (kind == 5) v *= 8.0f;                                        // clamps at 0 and 255
+      if (kind == 3 && (k % 8 == 3 || k / 8 == 5)) v = -0.0f;  // a zero column and row
+      if (kind == 5) v *= 8.0f;  // clamps at 0 and 255
       coef[k] = v;
     }
     if (kind == 6) coef[0] = -8192.0f;
@@ -228,7 +228,8 @@ TEST(ThpAudioDecode, EqualsTheReferenceDecode) {
     const auto track = vask::test::thp_audio_track(left, stereo ? &right : nullptr);
     std::vector<int16_t> out(400, 0x5555);
     ASSERT_EQ(THPAudioDecode(out.data(), track.data(), uint32_t(track.size()), 200, 0), 100u);
-    const auto a = vask::test::adpcm_reference_decode(vask::test::adpcm_encode(left), 100, vask::test::kAdpcmCoefficients);
+    const auto a =
+        vask::test::adpcm_reference_decode(vask::test::adpcm_encode(left), 100, vask::test::kAdpcmCoefficients);
     const auto b = stereo ? vask::test::adpcm_reference_decode(vask::test::adpcm_encode(right), 100,
                                                                vask::test::kAdpcmCoefficients)
                           : a;

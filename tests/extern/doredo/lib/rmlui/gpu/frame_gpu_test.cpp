@@ -100,7 +100,8 @@ TEST_F(UiGpuTest, ClipNestingStopsAtTheStencilsCapacityAndWarnsOnce) {
   r.RenderToClipMask(ClipMaskOperation::Intersect, g, kOrigin);
   EXPECT_EQ(r.stencil_ref(), 255u);
   ui_gpu::end(r);
-  EXPECT_EQ(log.count("RmlUi clip mask nesting exceeded stencil capacity; further nested clipping may be incorrect"), 1u);
+  EXPECT_EQ(log.count("RmlUi clip mask nesting exceeded stencil capacity; further nested clipping may be incorrect"),
+            1u);
   r.ReleaseGeometry(g);
 }
 
@@ -127,8 +128,11 @@ TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
        false,
        {"RmlUi opacity pass", "RmlUi drop shadow pass"}},
       {"a mask alone", {}, true, false, {"RmlUi mask composite pass"}},
-      {"a mask and an opacity", {OpacityFilter{0.5f}}, true, false, {"RmlUi opacity pass", "RmlUi mask image pass",
-                                                                      "RmlUi layer composite pass"}},
+      {"a mask and an opacity",
+       {OpacityFilter{0.5f}},
+       true,
+       false,
+       {"RmlUi opacity pass", "RmlUi mask image pass", "RmlUi layer composite pass"}},
       {"onto itself", {}, false, true, {"RmlUi layer copy pass", "RmlUi layer composite pass"}},
   };
   const auto target = ui_gpu::make_target(16, 16);
@@ -456,8 +460,8 @@ TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
     int transfers;
     bool square;
   } cases[] = {{2.0f, false, 0, 1, false}, {2.0f, true, 0, 1, false}, {3.0f, false, 1, 0, true},
-               {3.0f, true, 1, 0, true},   {6.0f, false, 1, 0, true},  {6.0f, true, 1, 0, true},
-               {12.0f, false, 1, 0, true}, {12.0f, true, 1, 0, true},  {24.0f, false, 2, 0, true},
+               {3.0f, true, 1, 0, true},   {6.0f, false, 1, 0, true}, {6.0f, true, 1, 0, true},
+               {12.0f, false, 1, 0, true}, {12.0f, true, 1, 0, true}, {24.0f, false, 2, 0, true},
                {24.0f, true, 2, 0, true}};
   const auto target = ui_gpu::make_target(256, 256);
   RenderInterface r;
@@ -803,8 +807,11 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   // The greyed layer, read once, and the base layer once at the end.
   EXPECT_EQ(r.trace().resolves, 2u);
   expect_pixels(ui_gpu::read(target),
-                {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 182, 182, 182, 255},
-                 {4, 12, 255, 0, 0, 255}, {9, 12, 0, 0, 0, 0}},
+                {{2, 2, 255, 0, 0, 255},
+                 {12, 2, 0, 0, 255, 255},
+                 {12, 12, 182, 182, 182, 255},
+                 {4, 12, 255, 0, 0, 255},
+                 {9, 12, 0, 0, 0, 0}},
                 2);
   r.ReleaseFilter(greyed);
 }
@@ -988,42 +995,42 @@ TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesOfTheDriversResolve) {
                {"under a transform", 8, 4, scale, {0, 0, -1, -1}},
                {"cut by a scissor", 10, 10, nullptr, {14, 12, 22, 20}}};
   for (const WGPUTextureFormat format : {WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_RGBA8UnormSrgb})
-  for (const auto& c : cases) {
-    SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
-    SCOPED_TRACE(c.name);
-    const auto target = ui_gpu::make_target(48, 32, format);
-    ui_gpu::Pixels pictures[2];
-    for (int pushed = 0; pushed < 2; ++pushed) {
-      RenderInterface r;
-      const std::vector<GeometryHandle> shapes = mixed_edges(r, c.dx, c.dy);
-      ui_gpu::begin(r, target);
-      const LayerHandle layer = pushed ? r.PushLayer() : 0;
-      r.SetTransform(c.transform);
-      if (c.scissor.right >= c.scissor.left) {
-        r.EnableScissorRegion(true);
-        r.SetScissorRegion(c.scissor);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
+      SCOPED_TRACE(c.name);
+      const auto target = ui_gpu::make_target(48, 32, format);
+      ui_gpu::Pixels pictures[2];
+      for (int pushed = 0; pushed < 2; ++pushed) {
+        RenderInterface r;
+        const std::vector<GeometryHandle> shapes = mixed_edges(r, c.dx, c.dy);
+        ui_gpu::begin(r, target);
+        const LayerHandle layer = pushed ? r.PushLayer() : 0;
+        r.SetTransform(c.transform);
+        if (c.scissor.right >= c.scissor.left) {
+          r.EnableScissorRegion(true);
+          r.SetScissorRegion(c.scissor);
+        }
+        for (const GeometryHandle g : shapes) r.RenderGeometry(g, kOrigin, 0);
+        r.SetTransform(nullptr);
+        r.EnableScissorRegion(false);
+        if (pushed) {
+          r.CompositeLayers(layer, 0, CompositeMode::Replace, {});
+          r.PopLayer();
+        }
+        ASSERT_TRUE(ui_gpu::end(r));
+        pictures[pushed] = ui_gpu::read(target);
+        for (const GeometryHandle g : shapes) r.ReleaseGeometry(g);
+        if (!pushed) {
+          const ui_gpu::Pixels driver = ui_gpu::driver_resolve(r.layer_samples(0), 48, 32, format);
+          EXPECT_EQ(pictures[0].rgba, driver.rgba) << "the driver's resolve";
+        }
       }
-      for (const GeometryHandle g : shapes) r.RenderGeometry(g, kOrigin, 0);
-      r.SetTransform(nullptr);
-      r.EnableScissorRegion(false);
-      if (pushed) {
-        r.CompositeLayers(layer, 0, CompositeMode::Replace, {});
-        r.PopLayer();
-      }
-      ASSERT_TRUE(ui_gpu::end(r));
-      pictures[pushed] = ui_gpu::read(target);
-      for (const GeometryHandle g : shapes) r.ReleaseGeometry(g);
-      if (!pushed) {
-        const ui_gpu::Pixels driver = ui_gpu::driver_resolve(r.layer_samples(0), 48, 32, format);
-        EXPECT_EQ(pictures[0].rgba, driver.rgba) << "the driver's resolve";
-      }
+      ASSERT_FALSE(pictures[0].rgba.empty());
+      size_t inked = 0;
+      for (size_t i = 3; i < pictures[0].rgba.size(); i += 4) inked += pictures[0].rgba[i] != 0;
+      EXPECT_GT(inked, 20u) << "the shapes drew";
+      EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
     }
-    ASSERT_FALSE(pictures[0].rgba.empty());
-    size_t inked = 0;
-    for (size_t i = 3; i < pictures[0].rgba.size(); i += 4) inked += pictures[0].rgba[i] != 0;
-    EXPECT_GT(inked, 20u) << "the shapes drew";
-    EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
-  }
 }
 
 // Every filtered composite of a frame keeps its own result while the base waits for the
@@ -1068,8 +1075,8 @@ TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
     for (uint32_t y = 0; y < 16; ++y) {
       for (uint32_t x = 0; x < 16u * kElements; ++x) {
         const bool inside = x > 16u * e && x + 1 < 16u * (e + 1);
-        const std::vector<uint8_t> want = inside ? std::vector<uint8_t>(all.at(x, y), all.at(x, y) + 4)
-                                                 : std::vector<uint8_t>{0, 0, 80, 255};
+        const std::vector<uint8_t> want =
+            inside ? std::vector<uint8_t>(all.at(x, y), all.at(x, y) + 4) : std::vector<uint8_t>{0, 0, 80, 255};
         if (!inside && x >= 16u * e && x < 16u * (e + 1)) continue;  // the ring the composite may reach
         ASSERT_EQ(std::vector<uint8_t>(alone.at(x, y), alone.at(x, y) + 4), want) << x << "," << y;
       }
@@ -1161,7 +1168,8 @@ TEST_F(UiGpuTest, TheBaseOfAFrameKeepsNothingOfWhatItsTargetHeldBefore) {
     const char* name;
     const doredo::webgpu::TextureWithSampler* target;
     GeometryHandle shape;
-  } frames[] = {{"a large shape", &first, big}, {"a small one on the same target", &first, small},
+  } frames[] = {{"a large shape", &first, big},
+                {"a small one on the same target", &first, small},
                 {"a small one on a target that held other bytes", &second, small}};
   for (const auto& f : frames) {
     SCOPED_TRACE(f.name);

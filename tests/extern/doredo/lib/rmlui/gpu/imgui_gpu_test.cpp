@@ -39,11 +39,12 @@ DoredoWindowSize window_size(float scale = 1.0f) {
 }
 
 class ImguiGpuTest : public ui_gpu::UiGpuTest {
-protected:
+ protected:
   void SetUp() override {
     ui_gpu::UiGpuTest::SetUp();
     if (IsSkipped()) return;
-    if (graphics_config().surfaceConfiguration.format == WGPUTextureFormat_Undefined) GTEST_SKIP() << "no surface format";
+    if (graphics_config().surfaceConfiguration.format == WGPUTextureFormat_Undefined)
+      GTEST_SKIP() << "no surface format";
     savedUser_ = doredo::g_config.userPath;
     savedCache_ = doredo::g_config.cachePath;
     doredo::g_config.userPath = folder_.path().c_str();
@@ -116,66 +117,67 @@ TEST_F(ImguiGpuTest, TwoFramesFrozenBackToBackDrawTheirOwnContent) {
 TEST_F(ImguiGpuTest, ShapesOnTheAtlasWhiteTexelGiveTheBytesTheAtlasGives) {
   namespace rml = doredo::rmlui;
   for (const WGPUTextureFormat format : {WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_RGBA8UnormSrgb}) {
-  SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
-  // Each renderer makes its own atlas texture.
-  rml::RenderInterface r;
-  if (ImTextureData* atlas = ImGui::GetIO().Fonts->TexData; atlas != nullptr) {
-    atlas->SetTexID(ImTextureID_Invalid);
-    atlas->SetStatus(ImTextureStatus_WantCreate);
-  }
-  for (const bool text : {false, true}) {
-    SCOPED_TRACE(text ? "beside text" : "shapes alone");
-    imgui::new_frame(window_size());
-    ImDrawList* list = ImGui::GetForegroundDrawList();
-    list->AddRectFilled({3.5f, 2.25f}, {30, 20}, IM_COL32(200, 40, 90, 255));
-    list->AddRectFilled({10, 10}, {50, 40}, IM_COL32(20, 200, 90, 120));
-    list->AddCircleFilled({40, 24}, 9.3f, IM_COL32(250, 250, 10, 200));
-    list->AddTriangleFilled({2, 46}, {20.7f, 30.2f}, {33, 47}, IM_COL32(90, 10, 250, 255));
-    if (text) list->AddText({4, 30}, IM_COL32(255, 255, 255, 255), "Velmaris");
-    // The live frame, as the program's painter hands it over.
-    ImGui::Render();
-    ASSERT_NE(ImGui::GetDrawData(), nullptr);
-    const ImDrawData& data = *ImGui::GetDrawData();
-    const auto target = ui_gpu::make_target(64, 48, format);
-    ui_gpu::begin(r, target);
-    rml::replay(r, data);
-    ASSERT_TRUE(ui_gpu::end(r));
-    const ui_gpu::Pixels replayed = ui_gpu::read(target);
-    // The same vertices drawn with the atlas itself.
-    ui_gpu::begin(r, target);
-    r.EnableScissorRegion(true);
-    r.SetScissorRegion({0, 0, 64, 48});
-    for (const ImDrawList* drawn : data.CmdLists) {
-      for (const ImDrawCmd& cmd : drawn->CmdBuffer) {
-        if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
-        ASSERT_NE(cmd.TexRef._TexData, nullptr);
-        const auto atlas = static_cast<rml::TextureHandle>(cmd.TexRef._TexData->TexID);
-        ASSERT_TRUE(r.OwnsTexture(atlas));
-        std::vector<rml::Vertex> vertices(size_t(drawn->VtxBuffer.Size));
-        for (size_t i = 0; i < vertices.size(); ++i) {
-          const ImDrawVert& in = drawn->VtxBuffer[int(i)];
-          const uint32_t a = (in.col >> IM_COL32_A_SHIFT) & 0xFF;
-          vertices[i].position[0] = in.pos.x, vertices[i].position[1] = in.pos.y;
-          vertices[i].texCoord[0] = in.uv.x, vertices[i].texCoord[1] = in.uv.y;
-          for (int c = 0; c < 3; ++c) {
-            const int shift = c == 0 ? IM_COL32_R_SHIFT : c == 1 ? IM_COL32_G_SHIFT : IM_COL32_B_SHIFT;
-            vertices[i].colour[c] = uint8_t(((in.col >> shift) & 0xFF) * a / 255);
-          }
-          vertices[i].colour[3] = uint8_t(a);
-        }
-        std::vector<uint32_t> indices;
-        for (uint32_t i = 0; i < cmd.ElemCount; ++i) indices.push_back(cmd.VtxOffset + drawn->IdxBuffer[int(cmd.IdxOffset + i)]);
-        const float origin[2] = {0, 0};
-        r.RenderVertices(vertices, indices, origin, atlas);
-      }
+    SCOPED_TRACE(format == WGPUTextureFormat_RGBA8Unorm ? "plain" : "sRGB");
+    // Each renderer makes its own atlas texture.
+    rml::RenderInterface r;
+    if (ImTextureData* atlas = ImGui::GetIO().Fonts->TexData; atlas != nullptr) {
+      atlas->SetTexID(ImTextureID_Invalid);
+      atlas->SetStatus(ImTextureStatus_WantCreate);
     }
-    r.EnableScissorRegion(false);
-    ASSERT_TRUE(ui_gpu::end(r));
-    const ui_gpu::Pixels atlased = ui_gpu::read(target);
-    ASSERT_FALSE(replayed.rgba.empty());
-    EXPECT_GT(replayed.at(15, 12)[3], 0) << "the shapes drew";
-    EXPECT_EQ(replayed.rgba, atlased.rgba);
-  }
+    for (const bool text : {false, true}) {
+      SCOPED_TRACE(text ? "beside text" : "shapes alone");
+      imgui::new_frame(window_size());
+      ImDrawList* list = ImGui::GetForegroundDrawList();
+      list->AddRectFilled({3.5f, 2.25f}, {30, 20}, IM_COL32(200, 40, 90, 255));
+      list->AddRectFilled({10, 10}, {50, 40}, IM_COL32(20, 200, 90, 120));
+      list->AddCircleFilled({40, 24}, 9.3f, IM_COL32(250, 250, 10, 200));
+      list->AddTriangleFilled({2, 46}, {20.7f, 30.2f}, {33, 47}, IM_COL32(90, 10, 250, 255));
+      if (text) list->AddText({4, 30}, IM_COL32(255, 255, 255, 255), "Velmaris");
+      // The live frame, as the program's painter hands it over.
+      ImGui::Render();
+      ASSERT_NE(ImGui::GetDrawData(), nullptr);
+      const ImDrawData& data = *ImGui::GetDrawData();
+      const auto target = ui_gpu::make_target(64, 48, format);
+      ui_gpu::begin(r, target);
+      rml::replay(r, data);
+      ASSERT_TRUE(ui_gpu::end(r));
+      const ui_gpu::Pixels replayed = ui_gpu::read(target);
+      // The same vertices drawn with the atlas itself.
+      ui_gpu::begin(r, target);
+      r.EnableScissorRegion(true);
+      r.SetScissorRegion({0, 0, 64, 48});
+      for (const ImDrawList* drawn : data.CmdLists) {
+        for (const ImDrawCmd& cmd : drawn->CmdBuffer) {
+          if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+          ASSERT_NE(cmd.TexRef._TexData, nullptr);
+          const auto atlas = static_cast<rml::TextureHandle>(cmd.TexRef._TexData->TexID);
+          ASSERT_TRUE(r.OwnsTexture(atlas));
+          std::vector<rml::Vertex> vertices(size_t(drawn->VtxBuffer.Size));
+          for (size_t i = 0; i < vertices.size(); ++i) {
+            const ImDrawVert& in = drawn->VtxBuffer[int(i)];
+            const uint32_t a = (in.col >> IM_COL32_A_SHIFT) & 0xFF;
+            vertices[i].position[0] = in.pos.x, vertices[i].position[1] = in.pos.y;
+            vertices[i].texCoord[0] = in.uv.x, vertices[i].texCoord[1] = in.uv.y;
+            for (int c = 0; c < 3; ++c) {
+              const int shift = c == 0 ? IM_COL32_R_SHIFT : c == 1 ? IM_COL32_G_SHIFT : IM_COL32_B_SHIFT;
+              vertices[i].colour[c] = uint8_t(((in.col >> shift) & 0xFF) * a / 255);
+            }
+            vertices[i].colour[3] = uint8_t(a);
+          }
+          std::vector<uint32_t> indices;
+          for (uint32_t i = 0; i < cmd.ElemCount; ++i)
+            indices.push_back(cmd.VtxOffset + drawn->IdxBuffer[int(cmd.IdxOffset + i)]);
+          const float origin[2] = {0, 0};
+          r.RenderVertices(vertices, indices, origin, atlas);
+        }
+      }
+      r.EnableScissorRegion(false);
+      ASSERT_TRUE(ui_gpu::end(r));
+      const ui_gpu::Pixels atlased = ui_gpu::read(target);
+      ASSERT_FALSE(replayed.rgba.empty());
+      EXPECT_GT(replayed.at(15, 12)[3], 0) << "the shapes drew";
+      EXPECT_EQ(replayed.rgba, atlased.rgba);
+    }
   }
 }
 
@@ -279,7 +281,7 @@ TEST_F(ImguiGpuTest, PanelSettingsAreReadAtStartAndReplacedWhole) {
     std::ofstream out(ini, std::ios::binary);
     out << "[Window][Panel]\nPos=17,23\nSize=40,30\nCollapsed=0\n\n";
   }
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(stat(ini.c_str(), &before), 0);
   imgui::create_context();
   imgui::initialize();
@@ -296,7 +298,7 @@ TEST_F(ImguiGpuTest, PanelSettingsAreReadAtStartAndReplacedWhole) {
   std::ifstream in(ini, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("[Window][Panel]\nPos=5,6\n"), std::string::npos) << text;
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(stat(ini.c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the name";
   size_t files = 0;

@@ -27,7 +27,7 @@ namespace rml = doredo::rmlui;
 using namespace doredo::webgpu;
 
 class PresentGpuTest : public ui_gpu::UiGpuTest {
-protected:
+ protected:
   void SetUp() override {
     ui_gpu::UiGpuTest::SetUp();
     if (IsSkipped()) return;
@@ -62,7 +62,8 @@ protected:
     // The game picture, after the frame's own pass cleared it: opaque blue.
     const TextureWithSampler& source = present_source();
     std::vector<uint8_t> blue(size_t(w_) * h_ * 4);
-    const bool bgra = source.format == WGPUTextureFormat_BGRA8Unorm || source.format == WGPUTextureFormat_BGRA8UnormSrgb;
+    const bool bgra =
+        source.format == WGPUTextureFormat_BGRA8Unorm || source.format == WGPUTextureFormat_BGRA8UnormSrgb;
     for (size_t i = 0; i < blue.size(); i += 4) blue[i + (bgra ? 0 : 2)] = 255, blue[i + 3] = 255;
     ui_gpu::fill(source, blue);
     gfx::render_worker::enqueue_work([&] {

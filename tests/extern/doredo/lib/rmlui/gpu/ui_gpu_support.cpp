@@ -45,7 +45,7 @@ void log_line(DoredoLogLevel level, const char* module, const char* message, uin
 }
 
 class DeviceEnvironment : public ::testing::Environment {
-public:
+ public:
   void TearDown() override {
     rml::shutdown_pipeline();
     gfx::shutdown();
@@ -118,8 +118,8 @@ doredo::webgpu::TextureWithSampler make_target(uint32_t width, uint32_t height, 
   return t;
 }
 
-void begin(doredo::rmlui::RenderInterface& r, const doredo::webgpu::TextureWithSampler& target, doredo::rmlui::BaseLayerContent content,
-           const doredo::webgpu::TextureWithSampler* scene) {
+void begin(doredo::rmlui::RenderInterface& r, const doredo::webgpu::TextureWithSampler& target,
+           doredo::rmlui::BaseLayerContent content, const doredo::webgpu::TextureWithSampler* scene) {
   using namespace ui_gpu_support;
   ASSERT_TRUE(gfx::begin_frame());
   r.SetRenderTargetFormat(target.format != WGPUTextureFormat_Undefined ? target.format : WGPUTextureFormat_RGBA8Unorm);
@@ -163,7 +163,8 @@ Pixels read(const doredo::webgpu::TextureWithSampler& target) {
   };
   info.userdata1 = &mapped;
   Pixels out;
-  if (!vask_test::wait_gpu(api(), instance().Get(), api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
+  if (!vask_test::wait_gpu(api(), instance().Get(),
+                           api().wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, desc.size, info),
                            "the read-back map") ||
       !mapped) {
     ADD_FAILURE() << "the read-back buffer did not map";
@@ -215,7 +216,8 @@ void fill(const doredo::webgpu::TextureWithSampler& target, const std::vector<ui
   api().wgpuQueueWriteTexture(queue().Get(), &dst, rgba.data(), rgba.size(), &layout, &size);
 }
 
-doredo::rmlui::GeometryHandle quad(doredo::rmlui::RenderInterface& r, float x0, float y0, float x1, float y1, doredo::rmlui::Colour c) {
+doredo::rmlui::GeometryHandle quad(doredo::rmlui::RenderInterface& r, float x0, float y0, float x1, float y1,
+                                   doredo::rmlui::Colour c) {
   using namespace ui_gpu_support;
   rml::Vertex v[4];
   const float corners[4][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};

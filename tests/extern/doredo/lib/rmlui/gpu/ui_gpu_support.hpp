@@ -53,14 +53,14 @@ doredo::rmlui::GeometryHandle quad(doredo::rmlui::RenderInterface& r, float x0, 
 
 // The platform log's lines while it lives.
 class LogCapture {
-public:
+ public:
   LogCapture();
   ~LogCapture();
   size_t count(const std::string& part) const;
 };
 
 class UiGpuTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
 };
 

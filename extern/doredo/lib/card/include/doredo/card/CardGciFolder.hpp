@@ -41,14 +41,14 @@ std::string gci_filename(std::string_view game, std::string_view maker, std::str
 bool is_gci_filename(std::string_view filename);
 
 class CardGciFolder final : public ICard {
-public:
+ public:
   // A ".gci" file of the folder that is no whole save, as the open found it.
   struct DamagedFile {
-    std::string filename;   // within the folder
-    uint64_t size = 0;      // its length
-    uint64_t claimed = 0;   // 64 + the entry's blocks x 8192; 0 when no entry could be read
-    bool ours = false;      // a save of the current game and maker (by its entry, or its name) that no
-                            // whole copy in the folder stands for
+    std::string filename;  // within the folder
+    uint64_t size = 0;  // its length
+    uint64_t claimed = 0;  // 64 + the entry's blocks x 8192; 0 when no entry could be read
+    bool ours = false;  // a save of the current game and maker (by its entry, or its name) that no
+        // whole copy in the folder stands for
   };
   struct GciFile {
     File file;  // host order
@@ -100,11 +100,11 @@ public:
   [[nodiscard]] const std::vector<DamagedFile>& damaged() const noexcept { return m_damaged; }
   [[nodiscard]] const std::filesystem::path& folderPath() const noexcept { return m_folderPath; }
 
-protected:
+ protected:
   [[nodiscard]] bool seekable(const FileHandle& fh) override;
   [[nodiscard]] std::optional<int64_t> dataLength(const FileHandle& fh) override;
 
-private:
+ private:
   [[nodiscard]] int32_t findByName(const char* filename) const;
   [[nodiscard]] GciFile* usableOpenSave(const FileHandle& fh);
   [[nodiscard]] std::filesystem::path savePath(const GciFile& save) const;

@@ -56,7 +56,7 @@ struct BlockAllocationTable {
 static_assert(sizeof(BlockAllocationTable) == BlockSize);
 
 class CardRawFile final : public ICard {
-public:
+ public:
   CardRawFile();
   CardRawFile(CardRawFile&& other) noexcept;
   CardRawFile& operator=(CardRawFile&& other) noexcept;
@@ -110,11 +110,11 @@ public:
   // and commits; false leaves the image as it was.
   bool insertGci(const void* gci, size_t size, bool replace);
 
-protected:
+ protected:
   [[nodiscard]] bool seekable(const FileHandle& fh) override { return fh.idx < MaxFiles; }
   [[nodiscard]] std::optional<int64_t> dataLength(const FileHandle& fh) override;
 
-private:
+ private:
   bool loadIfNeeded();
   [[nodiscard]] bool sizeValid() const;
   [[nodiscard]] uint16_t headerSizeMb() const;

@@ -10,7 +10,7 @@
 namespace doredo::card {
 
 class FileIO {
-public:
+ public:
   FileIO() = default;
   // With `truncate` the file is created or emptied; without it, it must exist already.
   FileIO(std::filesystem::path path, bool truncate);
@@ -31,7 +31,7 @@ public:
 
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return m_path; }
 
-private:
+ private:
   std::filesystem::path m_path;
   bool m_ready = false;
 };

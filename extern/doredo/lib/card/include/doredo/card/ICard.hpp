@@ -14,7 +14,7 @@
 namespace doredo::card {
 
 class ICard {
-public:
+ public:
   ICard() = default;
   ICard(const ICard&) = delete;
   ICard& operator=(const ICard&) = delete;
@@ -63,7 +63,7 @@ public:
   [[nodiscard]] virtual ProbeResults probeCardFile(const std::filesystem::path& filepath) const = 0;
   [[nodiscard]] virtual bool anyFileOpen() const { return false; }
 
-protected:
+ protected:
   // Whether seek may move this handle's position (the handle is not null).
   [[nodiscard]] virtual bool seekable(const FileHandle& fh) = 0;
   // The length of the file's data, for a seek from its end; none leaves the position.

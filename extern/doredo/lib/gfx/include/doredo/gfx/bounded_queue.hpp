@@ -52,8 +52,7 @@ struct QueueItem {
   QueueItem() = default;
   QueueItem(ItemType itemType, uint64_t frame, uint32_t pass, WorkCallback callback,
             std::shared_ptr<SyncState> syncState = {})
-      : type(itemType), frameId(frame), passIndex(pass), work(std::move(callback)),
-        sync(std::move(syncState)) {}
+      : type(itemType), frameId(frame), passIndex(pass), work(std::move(callback)), sync(std::move(syncState)) {}
   QueueItem(QueueItem&&) noexcept = default;
   QueueItem& operator=(QueueItem&&) noexcept = default;
   QueueItem(const QueueItem&) = delete;
@@ -63,7 +62,7 @@ struct QueueItem {
 // Many producers, one consumer. A full queue blocks its producers; closing it wakes
 // everyone and refuses further pushes.
 class BoundedQueue {
-public:
+ public:
   explicit BoundedQueue(size_t capacity);
   BoundedQueue(const BoundedQueue&) = delete;
   BoundedQueue& operator=(const BoundedQueue&) = delete;
@@ -84,7 +83,7 @@ public:
   // Producers waiting for room right now: a full queue is holding recording back.
   size_t waiting_producers() const;
 
-private:
+ private:
   QueueItem take_front_locked();
 
   size_t m_capacity;
@@ -101,7 +100,7 @@ private:
 
 // Numbered slots handed out lowest first.
 class FrameSlotPool {
-public:
+ public:
   explicit FrameSlotPool(size_t slotCount);
   FrameSlotPool(const FrameSlotPool&) = delete;
   FrameSlotPool& operator=(const FrameSlotPool&) = delete;
@@ -113,7 +112,7 @@ public:
   void reset();
   size_t free_count() const;
 
-private:
+ private:
   std::optional<size_t> take_lowest_locked();
 
   mutable std::mutex m_mutex;

@@ -9,7 +9,7 @@
 namespace doredo {
 
 class ByteBuffer {
-public:
+ public:
   ByteBuffer() noexcept = default;
   // A heap copy of `size` bytes.
   ByteBuffer(const void* data, size_t size);
@@ -48,7 +48,7 @@ public:
   bool owned() const noexcept { return m_owned; }
   bool empty() const noexcept { return m_length == 0; }
 
-private:
+ private:
   bool reserve_for(size_t length);
   void take(ByteBuffer& other) noexcept {
     m_data = std::exchange(other.m_data, nullptr);

@@ -135,7 +135,8 @@ class StableList {
 
   StableList() = default;
   // A list moved from is empty.
-  StableList(StableList&& other) noexcept : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0)) {
+  StableList(StableList&& other) noexcept
+      : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0)) {
     other.m_blocks.clear();
   }
   StableList& operator=(StableList&& other) noexcept {

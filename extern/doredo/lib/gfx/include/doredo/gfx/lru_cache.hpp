@@ -17,9 +17,9 @@
 namespace doredo::gfx {
 
 struct LruCacheLimits {
-  uint64_t bytes = 0;                   // budget of the unpinned entries
-  std::optional<uint64_t> idleFrames;   // unpinned entries older than this are swept
-  uint64_t sweepFrames = 1;             // the sweep runs on cache frames that are multiples of this
+  uint64_t bytes = 0;  // budget of the unpinned entries
+  std::optional<uint64_t> idleFrames;  // unpinned entries older than this are swept
+  uint64_t sweepFrames = 1;  // the sweep runs on cache frames that are multiples of this
 };
 
 // Render targets and copy textures: 64 MiB, idle after 32 cache frames, swept every 16.
@@ -27,7 +27,7 @@ inline constexpr LruCacheLimits RenderTextureCacheLimits{67108864, 32, 16};
 
 template <typename Key, typename Value, typename Hash = absl::Hash<Key>>
 class LruCache {
-public:
+ public:
   struct Entry {
     Key key;
     Value value;
@@ -173,7 +173,7 @@ public:
   // Most recently used first.
   const std::list<Entry>& entries() const { return m_lru; }
 
-private:
+ private:
   LruCacheLimits m_limits;
   OnEvict m_onEvict;
   std::list<Entry> m_lru;

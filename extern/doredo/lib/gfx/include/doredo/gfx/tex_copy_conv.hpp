@@ -25,7 +25,7 @@ struct Uniforms {
 static_assert(sizeof(Uniforms) == 32);
 
 struct ConvRequest {
-  uint32_t fmt = 0;     // GXTexFmt of the copy
+  uint32_t fmt = 0;  // GXTexFmt of the copy
   uint32_t srcFmt = 0;  // GXPixelFmt of the frame buffer
   // The colour attachment, or the depth attachment for the depth formats.
   WGPUTextureView srcView = nullptr;

@@ -35,7 +35,7 @@ struct ConvertedTexture {
 // argument so that both answers can be decoded on any device.
 struct TextureCaps {
   bool viewSwizzle = false;  // views can swizzle: R8_PC and RG8_PC stay one and two channels
-  bool bcTextures = false;   // BC textures can be sampled: BC1_PC goes up compressed
+  bool bcTextures = false;  // BC textures can be sampled: BC1_PC goes up compressed
 };
 TextureCaps device_texture_caps();
 

@@ -11,9 +11,9 @@
 namespace doredo::gfx {
 
 struct TextureFormatInfo {
-  uint8_t blockWidth = 1;   // texels
+  uint8_t blockWidth = 1;  // texels
   uint8_t blockHeight = 1;  // texels
-  uint8_t blockSize = 0;    // bytes per block
+  uint8_t blockSize = 0;  // bytes per block
   bool compressed = false;
 };
 

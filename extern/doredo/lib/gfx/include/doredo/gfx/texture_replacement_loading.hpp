@@ -37,14 +37,14 @@ std::string derive_virtual_mip_name(std::string_view path, uint32_t level);
 // PNG for a ".png" extension in any case, DDS for everything else; a header claiming a side
 // over `maxSide` is refused before decoding. `why` gets the DDS reader's reason (the PNG
 // reader logs its own).
-std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path,
-                                                       uint32_t maxSide = UINT32_MAX, std::string* why = nullptr);
+std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path, uint32_t maxSide = UINT32_MAX,
+                                                       std::string* why = nullptr);
 
 // Where a full load reads its base picture and its sidecar levels. `maxSide` is the
 // device's largest side: a picture whose header claims more is refused undecoded. `why`
 // gets a refusal's reason where the reader gives one.
 class EncodedTextureSource {
-public:
+ public:
   virtual ~EncodedTextureSource() = default;
   virtual std::string name() const = 0;
   virtual std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide, std::string& why) = 0;
@@ -74,7 +74,7 @@ bool guarded_virtual_read(const std::shared_ptr<VirtualReadState>& state, const 
                           const std::string& path, std::vector<uint8_t>& out);
 
 class FileTextureSource final : public EncodedTextureSource {
-public:
+ public:
   explicit FileTextureSource(std::filesystem::path path) : m_path(std::move(path)) {}
   std::string name() const override;
   std::optional<gfx::ConvertedTexture> load_base(uint32_t maxSide, std::string& why) override;
@@ -82,13 +82,13 @@ public:
   std::string mip_name() const override;
   std::optional<gfx::ConvertedTexture> load_mip(uint32_t maxSide, std::string& why) override;
 
-private:
+ private:
   std::filesystem::path m_path;
   std::filesystem::path m_mipPath;
 };
 
 class VirtualTextureSource final : public EncodedTextureSource {
-public:
+ public:
   VirtualTextureSource(std::string path, VirtualFileSource source, std::shared_ptr<VirtualReadState> state)
       : m_path(std::move(path)), m_source(source), m_state(std::move(state)) {}
   std::string name() const override { return m_path; }
@@ -99,7 +99,7 @@ public:
     return decode(maxSide, why);
   }
 
-private:
+ private:
   std::optional<gfx::ConvertedTexture> decode(uint32_t maxSide, std::string& why) const;
   std::string m_path;
   VirtualFileSource m_source;

@@ -63,7 +63,7 @@ void decode_vat_c(VtxFmt& fmt, uint32_t value);
 uint32_t calc_vtx_size(const VtxDesc& desc, const VtxFmt& fmt);
 
 class VertexLayout {
-public:
+ public:
   // Takes the vertex descriptor and attribute format loads (CP 0x50, 0x60, 0x70-0x97);
   // false for every other register.
   bool load_cp(uint8_t address, uint32_t value);
@@ -74,7 +74,7 @@ public:
   VtxDesc vtxDesc{};
   std::array<VtxFmt, 8> vtxFmts{};
 
-private:
+ private:
   uint16_t mLastVtxSize = 0;
   uint8_t mLastVtxFmt = kNoVtxFmt;
 };

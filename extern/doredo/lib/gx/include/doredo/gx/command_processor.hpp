@@ -16,7 +16,7 @@ struct ProcessResult {
 };
 
 class CommandHandler {
-public:
+ public:
   virtual ~CommandHandler() = default;
 
   virtual void load_cp(uint8_t address, uint32_t value) = 0;
@@ -28,8 +28,7 @@ public:
   virtual void load_bp(uint32_t value) = 0;
   // Bytes of one vertex of format `fmt` under the current vertex descriptor.
   virtual uint32_t vertex_size(uint8_t fmt) = 0;
-  virtual void draw(uint8_t primitive, uint8_t fmt, uint16_t vtxCount, const uint8_t* vertices,
-                    uint32_t size) = 0;
+  virtual void draw(uint8_t primitive, uint8_t fmt, uint16_t vtxCount, const uint8_t* vertices, uint32_t size) = 0;
   // `indices` are `indexCount` little-endian u16 values.
   virtual void draw_indexed(uint8_t fmt, uint16_t vtxCount, const uint8_t* indices, uint32_t indexCount,
                             const uint8_t* vertices, uint32_t size) = 0;

@@ -13,7 +13,7 @@ namespace doredo::gx {
 
 // What a copy asks of the frame core, which registers itself at start-up.
 class CopyBackend {
-public:
+ public:
   virtual ~CopyBackend() = default;
 
   // Ends the current render pass into `texture` and continues; a copy with clear also

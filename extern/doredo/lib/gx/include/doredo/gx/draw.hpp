@@ -33,7 +33,7 @@ struct GXBindGroups {
 
 // 64 bytes handed to the shaders of one draw.
 struct DrawImmediateData {
-  uint32_t vtxStart = 0;      // byte offset of the draw's first vertex in the vertex buffer
+  uint32_t vtxStart = 0;  // byte offset of the draw's first vertex in the vertex buffer
   uint32_t currentPnMtx = 0;
   uint32_t fogRangeBase = 0;  // offset of the fog range table in the storage buffer, in words
   uint32_t _pad = 0;
@@ -61,7 +61,7 @@ struct DrawData {
 // What the draw path reads of the shader information of a pipeline config.
 struct DrawShaderInfo {
   bool ubershader = false;
-  uint32_t sampledTextures = 0;     // bit per texture map
+  uint32_t sampledTextures = 0;  // bit per texture map
   uint32_t sampledIndTextures = 0;  // bit per indirect texture map
   bool operator==(const DrawShaderInfo&) const = default;
 };
@@ -79,7 +79,7 @@ struct ReadbackTarget {
 // populate_pipeline_config filled last; the config calls below act on it. Calls run on the
 // FIFO processor thread.
 class DrawBackend {
-public:
+ public:
   virtual ~DrawBackend() = default;
 
   // ---- Pipelines, shader information and uniform blocks ----

@@ -172,9 +172,7 @@ struct WriteMark {
   uint32_t discards = 0;
   bool operator==(const WriteMark&) const = default;
 };
-inline WriteMark write_mark() {
-  return {detail::sStreamBase + detail::buffer_size(), detail::sDiscards};
-}
+inline WriteMark write_mark() { return {detail::sStreamBase + detail::buffer_size(), detail::sDiscards}; }
 inline const uint8_t* get_buffer_data() { return detail::sBufferData; }
 
 // Overwrites 4 bytes at a buffer offset that has not been handed to the processor yet.

@@ -41,9 +41,9 @@ inline constexpr uint32_t XfRegCount = 88;
 inline constexpr bool UseReversedZ = true;
 
 enum DirtyFlag : uint8_t {
-  DirtyPipeline = 1,    // the pipeline config must be repopulated
-  DirtyTextures = 2,    // the texture bind group
-  DirtyUniform = 4,     // the uniform block
+  DirtyPipeline = 1,  // the pipeline config must be repopulated
+  DirtyTextures = 2,  // the texture bind group
+  DirtyUniform = 4,  // the uniform block
   DirtyImmediates = 8,  // the draw immediates
   DirtyAll = 15,
 };
@@ -81,16 +81,16 @@ struct TevPass {
 };
 
 struct TevOp {
-  uint8_t op = 0;      // GXTevOp
-  uint8_t bias = 0;    // GXTevBias
-  uint8_t scale = 0;   // GXTevScale
+  uint8_t op = 0;  // GXTevOp
+  uint8_t bias = 0;  // GXTevBias
+  uint8_t scale = 0;  // GXTevScale
   uint8_t outReg = 0;  // GXTevRegID
   bool clamp = true;
   bool operator==(const TevOp&) const = default;
 };
 
 inline constexpr uint8_t kColorArgZero = 15;  // GX_CC_ZERO
-inline constexpr uint8_t kAlphaArgZero = 7;   // GX_CA_ZERO
+inline constexpr uint8_t kAlphaArgZero = 7;  // GX_CA_ZERO
 
 struct TevStage {
   TevPass colorPass{kColorArgZero, kColorArgZero, kColorArgZero, kColorArgZero};
@@ -145,10 +145,10 @@ struct Light {
 };
 
 struct TcgConfig {
-  uint8_t type = 1;          // GXTexGenType, GX_TG_MTX2x4
-  uint8_t src = 21;          // GXTexGenSrc
-  uint8_t mtx = 60;          // GXTexMtx, GX_IDENTITY
-  uint8_t postMtx = 125;     // GXPTTexMtx, GX_PTIDENTITY
+  uint8_t type = 1;  // GXTexGenType, GX_TG_MTX2x4
+  uint8_t src = 21;  // GXTexGenSrc
+  uint8_t mtx = 60;  // GXTexMtx, GX_IDENTITY
+  uint8_t postMtx = 125;  // GXPTTexMtx, GX_PTIDENTITY
   bool normalize = false;
   uint8_t embossSrc = 0;
 };
@@ -201,7 +201,7 @@ struct AttrArray {
   const void* data = nullptr;  // game memory
   uint32_t size = 0;
   uint8_t stride = 0;
-  bool le = true;         // the data is in host order
+  bool le = true;  // the data is in host order
   gfx::Range cachedRange;  // its upload into the frame's storage buffer; (0, 0) = not uploaded
 };
 
@@ -251,15 +251,15 @@ struct GXState {
   uint8_t lineTexOffset = 0;  // GXTexOffset
   uint8_t pointTexOffset = 0;
   bool lineHalfAspect = false;
-  uint32_t blendMode = 0;    // GXBlendMode, GX_BM_NONE
+  uint32_t blendMode = 0;  // GXBlendMode, GX_BM_NONE
   uint32_t blendFacSrc = 4;  // GXBlendFactor, GX_BL_SRCALPHA
   uint32_t blendFacDst = 5;  // GX_BL_INVSRCALPHA
-  uint32_t blendOp = 0;      // GXLogicOp
-  uint32_t depthFunc = 3;    // GXCompare, GX_LEQUAL
+  uint32_t blendOp = 0;  // GXLogicOp
+  uint32_t depthFunc = 3;  // GXCompare, GX_LEQUAL
   Vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   uint32_t clearDepth = 0xFFFFFF;
   uint32_t pixelFmt = 0;  // GXPixelFmt, GX_PF_RGB8_Z24
-  uint32_t zFmt = 0;      // GXZFmt16
+  uint32_t zFmt = 0;  // GXZFmt16
   bool zCompLocBeforeTex = false;
   uint32_t dstAlpha = 0;  // 0xFFFFFFFF = off
   AlphaCompare alphaCompare;

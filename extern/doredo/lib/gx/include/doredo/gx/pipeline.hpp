@@ -24,14 +24,14 @@ inline constexpr uint8_t UberShaderMarker = 181;
 namespace pcfg {
 
 struct AttrConfig {
-  uint8_t attrType = 0;    // GXAttrType
-  uint8_t cnt = 0xFF;      // components; 0xFF when unused
-  uint8_t compType = 0xFF; // GXCompType; 0xFF when unused
-  uint8_t offset = 0;      // byte offset of the attribute (or its index) in the vertex
-  uint8_t stride = 0;      // byte stride of the indexed array
+  uint8_t attrType = 0;  // GXAttrType
+  uint8_t cnt = 0xFF;  // components; 0xFF when unused
+  uint8_t compType = 0xFF;  // GXCompType; 0xFF when unused
+  uint8_t offset = 0;  // byte offset of the attribute (or its index) in the vertex
+  uint8_t stride = 0;  // byte stride of the indexed array
   uint8_t frac = 0;
-  bool le = true;          // the array holds little-endian data
-  bool nbt3 = false;       // normal, binormal, tangent as three indices
+  bool le = true;  // the array holds little-endian data
+  bool nbt3 = false;  // normal, binormal, tangent as three indices
 };
 static_assert(sizeof(AttrConfig) == 8);
 
@@ -45,9 +45,9 @@ struct TevPass {
 };
 
 struct TevOp {
-  uint32_t op = 0;      // GXTevOp
-  uint32_t bias = 0;    // GXTevBias
-  uint32_t scale = 0;   // GXTevScale
+  uint32_t op = 0;  // GXTevOp
+  uint32_t bias = 0;  // GXTevBias
+  uint32_t scale = 0;  // GXTevScale
   uint32_t outReg = 0;  // GXTevRegID
   bool clamp = true;
   uint8_t _p1 = 0, _p2 = 0, _p3 = 0;
@@ -56,7 +56,7 @@ static_assert(sizeof(TevOp) == 20);
 
 struct TevStage {
   TevPass colorPass{15, 15, 15, 15};  // GX_CC_ZERO
-  TevPass alphaPass{7, 7, 7, 7};      // GX_CA_ZERO
+  TevPass alphaPass{7, 7, 7, 7};  // GX_CA_ZERO
   TevOp colorOp;
   TevOp alphaOp;
   uint32_t kcSel = 0;
@@ -93,9 +93,9 @@ struct ColorChannelConfig {
 static_assert(sizeof(ColorChannelConfig) == 20);
 
 struct TcgConfig {
-  uint32_t type = 1;       // GXTexGenType, GX_TG_MTX2x4
-  uint32_t src = 21;       // GXTexGenSrc, GX_MAX_TEXGENSRC
-  uint32_t mtx = 60;       // GXTexMtx, GX_IDENTITY
+  uint32_t type = 1;  // GXTexGenType, GX_TG_MTX2x4
+  uint32_t src = 21;  // GXTexGenSrc, GX_MAX_TEXGENSRC
+  uint32_t mtx = 60;  // GXTexMtx, GX_IDENTITY
   uint32_t postMtx = 125;  // GXPTTexMtx, GX_PTIDENTITY
   bool normalize = false;
   uint8_t embossSrc = 0;
@@ -106,7 +106,7 @@ static_assert(sizeof(TcgConfig) == 20);
 struct AlphaCompare {
   uint32_t comp0 = 7;  // GXCompare, GX_ALWAYS
   uint32_t ref0 = 0;
-  uint32_t op = 0;     // GXAlphaOp, GX_AOP_AND
+  uint32_t op = 0;  // GXAlphaOp, GX_AOP_AND
   uint32_t comp1 = 7;
   uint32_t ref1 = 0;
 };
@@ -123,9 +123,9 @@ static_assert(sizeof(IndStage) == 16);
 }  // namespace pcfg
 
 struct ShaderConfig {
-  uint8_t fogType = 0;    // GXFogType, 0 none
+  uint8_t fogType = 0;  // GXFogType, 0 none
   uint8_t vtxStride = 0;  // bytes per vertex
-  uint8_t lineMode : 2 = 0;        // 0 triangles, 1 lines, 2 line strip, 3 points
+  uint8_t lineMode : 2 = 0;  // 0 triangles, 1 lines, 2 line strip, 3 points
   uint8_t fogRangeEnabled : 1 = 0;
   uint8_t pad1 : 5 = 0;
   uint8_t pad2 = 0;  // UberShaderMarker for an ubershader config
@@ -150,12 +150,12 @@ struct PipelineConfig {
   uint32_t version = GXPipelineConfigVersion;
   uint32_t msaaSamples = 1;
   ShaderConfig shaderConfig{};
-  uint32_t depthFunc = 3;    // GXCompare
-  uint32_t cullMode = 0;     // GXCullMode
-  uint32_t blendMode = 0;    // GXBlendMode: NONE 0, BLEND 1, LOGIC 2, SUBTRACT 3
+  uint32_t depthFunc = 3;  // GXCompare
+  uint32_t cullMode = 0;  // GXCullMode
+  uint32_t blendMode = 0;  // GXBlendMode: NONE 0, BLEND 1, LOGIC 2, SUBTRACT 3
   uint32_t blendFacSrc = 1;  // GXBlendFactor
   uint32_t blendFacDst = 0;
-  uint32_t blendOp = 0;      // GXLogicOp
+  uint32_t blendOp = 0;  // GXLogicOp
   uint32_t dstAlpha = 0xFFFFFFFF;
   uint32_t polygonOffsetBits = 0;
   uint32_t polygonOffsetScaleBits = 0;

@@ -33,6 +33,7 @@ uint64_t shader_key(const ShaderConfig& config, uint32_t normalAttachment, DstAl
 
 // Generates and compiles the module on the device. Errors in the text are reported by the
 // device, not here.
-wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLayout& layout, DstAlphaMode dstAlphaMode);
+wgpu::ShaderModule build_shader(const ShaderConfig& config, const RenderTargetLayout& layout,
+                                DstAlphaMode dstAlphaMode);
 
 }  // namespace doredo::gx

@@ -15,14 +15,14 @@ struct GXState;
 struct Mat4x4;
 
 struct ShaderInfo {
-  uint32_t sampledTexCoords = 0;      // 8 bits
-  uint32_t sampledTextures = 0;       // 8 bits
-  uint32_t sampledKColors = 0;        // 4 bits
+  uint32_t sampledTexCoords = 0;  // 8 bits
+  uint32_t sampledTextures = 0;  // 8 bits
+  uint32_t sampledKColors = 0;  // 4 bits
   uint32_t sampledColorChannels = 0;  // 2 bits
-  uint32_t loadsTevReg = 0;           // PREV, REG0, REG1, REG2
+  uint32_t loadsTevReg = 0;  // PREV, REG0, REG1, REG2
   uint32_t writesTevReg = 0;
-  uint32_t usesPTTexMtx = 0;          // 20 bits
-  uint32_t indexAttr = 0;             // 26 bits
+  uint32_t usesPTTexMtx = 0;  // 20 bits
+  uint32_t indexAttr = 0;  // 26 bits
   uint32_t usedIndStages = 0;
   uint32_t sampledIndTextures = 0;
   uint32_t usedIndTexMtxs = 0;

@@ -26,14 +26,14 @@ namespace doredo::gx {
 // Counters of the cache. The first fifteen count the frame in progress (zeroed at every
 // frame end); the last three are what the texture-pack service reported at the last one.
 struct TextureStats {
-  uint64_t uploadBytes = 0;          // GPU bytes of static and palette textures created
-  uint64_t hashedBytes = 0;          // texture and TLUT bytes hashed for content keys
-  uint64_t objectHits = 0;           // answered by the cache of texture objects
-  uint64_t contentHits = 0;          // answered by the content cache
-  uint64_t replacementHits = 0;      // answered by a loaded texture-pack replacement
-  uint64_t misses = 0;               // static and palette textures created
-  uint64_t evictions = 0;            // content-cache entries removed
-  uint64_t contentCacheBytes = 0;    // unpinned bytes of the content cache
+  uint64_t uploadBytes = 0;  // GPU bytes of static and palette textures created
+  uint64_t hashedBytes = 0;  // texture and TLUT bytes hashed for content keys
+  uint64_t objectHits = 0;  // answered by the cache of texture objects
+  uint64_t contentHits = 0;  // answered by the content cache
+  uint64_t replacementHits = 0;  // answered by a loaded texture-pack replacement
+  uint64_t misses = 0;  // static and palette textures created
+  uint64_t evictions = 0;  // content-cache entries removed
+  uint64_t contentCacheBytes = 0;  // unpinned bytes of the content cache
   uint64_t contentCacheEntries = 0;  // unpinned entries of the content cache
   uint64_t copyCacheBytes = 0;
   uint64_t copyCacheEntries = 0;

@@ -38,8 +38,8 @@ struct TextureContentKey {
   bool operator==(const TextureContentKey&) const = default;
   template <typename H>
   friend H AbslHashValue(H h, const TextureContentKey& k) {
-    return H::combine(std::move(h), k.textureHash, k.width, k.height, k.format, k.mipCount, k.tlutHash,
-                      k.tlutFormat, k.tlutEntries);
+    return H::combine(std::move(h), k.textureHash, k.width, k.height, k.format, k.mipCount, k.tlutHash, k.tlutFormat,
+                      k.tlutEntries);
   }
 };
 

@@ -28,8 +28,7 @@ FbSize logical_fb_size();
 
 // The mappings under an explicit policy and sizes; the forms without them use the state's
 // policy, logical_fb_size() and the render target's size.
-webgpu::Viewport map_viewport(const webgpu::Viewport& vp, DoredoViewportPolicy policy, FbSize logical,
-                              FbSize target);
+webgpu::Viewport map_viewport(const webgpu::Viewport& vp, DoredoViewportPolicy policy, FbSize logical, FbSize target);
 gfx::ClipRect map_scissor(const gfx::ClipRect& rect, DoredoViewportPolicy policy, FbSize logical, FbSize target);
 webgpu::Viewport map_logical_viewport(const webgpu::Viewport& vp);
 gfx::ClipRect map_logical_scissor(const gfx::ClipRect& rect);

@@ -94,7 +94,7 @@ struct MappingResult {
 using ProducerId = uint64_t;
 
 class State {
-public:
+ public:
   explicit State(SharedBindingSet set = nullptr);
   ~State();
   State(State&& other) noexcept;
@@ -114,7 +114,7 @@ public:
   std::vector<ControlChange> clear_producer(ProducerId producer);
   std::vector<ControlChange> remove_producer(ProducerId producer);
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };

@@ -12,7 +12,7 @@ namespace doredo::input {
 
 template <typename... Alternatives>
 class Enum {
-public:
+ public:
   template <typename T, typename = std::enable_if_t<(std::is_same_v<std::decay_t<T>, Alternatives> || ...)>>
   Enum(T&& value) : m_value(std::forward<T>(value)) {}  // NOLINT: a payload converts implicitly
 
@@ -40,7 +40,7 @@ public:
     return std::visit(Overload{std::forward<Handlers>(handlers)...}, m_value);
   }
 
-private:
+ private:
   std::variant<Alternatives...> m_value;
 };
 

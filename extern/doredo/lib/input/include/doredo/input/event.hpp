@@ -109,7 +109,7 @@ struct InputEvent {
 // buttons and the last value of the six gamepad axes. Numbers outside those ranges read as
 // released and are ignored when set.
 class SourceState {
-public:
+ public:
   [[nodiscard]] bool key(int scancode) const noexcept;
   [[nodiscard]] bool mouse_button(int button) const noexcept;
   [[nodiscard]] bool button(int button) const noexcept;

@@ -18,7 +18,7 @@ namespace doredo::gamepad {
 struct GameController {
   SDL_Gamepad* m_controller = nullptr;
   bool m_isTessaron = false;  // the console's own controller on the USB adapter
-  int32_t m_index = 0;        // the joystick id it was opened with
+  int32_t m_index = 0;  // the joystick id it was opened with
   bool m_hasRumble = false;
   PADDeadZones m_deadZones{};
   uint16_t m_vid = 0;

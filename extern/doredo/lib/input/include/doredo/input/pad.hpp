@@ -18,8 +18,7 @@
 namespace doredo::pad {
 
 struct Controls {
-  binding::ControlId a = 0, b = 0, x = 0, y = 0, z = 0, start = 0, l = 0, r = 0, up = 0, down = 0, left = 0,
-                     right = 0;
+  binding::ControlId a = 0, b = 0, x = 0, y = 0, z = 0, start = 0, l = 0, r = 0, up = 0, down = 0, left = 0, right = 0;
   binding::ControlId leftX = 0, leftY = 0, rightX = 0, rightY = 0, triggerL = 0, triggerR = 0;
   std::array<binding::ControlId, 15> ext{};  // back, guide, misc1..6, paddles, stick clicks, touchpad
 };

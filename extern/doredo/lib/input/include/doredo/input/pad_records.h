@@ -59,7 +59,7 @@ typedef struct PADButtonMapping {
 
 typedef struct PADSignedNativeAxis {
   int32_t nativeAxis; /* SDL gamepad axis 0..5, -1 for none */
-  int32_t sign;       /* a PADAxisSign */
+  int32_t sign; /* a PADAxisSign */
 } PADSignedNativeAxis;
 
 typedef struct PADAxisMapping {
@@ -147,7 +147,7 @@ typedef enum PADBatteryState {
 } PADBatteryState;
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 
 static_assert(sizeof(PADStatus) == 16, "PADStatus is 16 bytes");
 static_assert(sizeof(PADButtonMapping) == 8 && sizeof(PADAxisMapping) == 16 && sizeof(PADDeadZones) == 10,

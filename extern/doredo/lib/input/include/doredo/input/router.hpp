@@ -35,10 +35,10 @@ using LayerPointerQuery = PointerMode (*)(void* userdata);
 
 struct LayerDescriptor {
   const char* label = nullptr;  // copied, never interpreted
-  int32_t priority = 0;         // higher sees events first
+  int32_t priority = 0;  // higher sees events first
   LayerCallback onEvent = nullptr;
   LayerCaptureQuery capturesSource = nullptr;  // null never claims
-  LayerPointerQuery pointerMode = nullptr;     // null states no preference
+  LayerPointerQuery pointerMode = nullptr;  // null states no preference
   void* userdata = nullptr;
   bool enabled = true;
 };

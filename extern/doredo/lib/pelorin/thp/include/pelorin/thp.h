@@ -13,12 +13,12 @@ extern "C" {
 // Result codes of THPVideoDecode.
 enum {
   THP_OK = 0,
-  THP_ERR_MALFORMED = 3,    // bad segment, bad table, Huffman code not found, data ends early
-  THP_ERR_PRECISION = 10,   // sample precision other than 8
-  THP_ERR_MARKER = 11,      // a marker this decoder does not handle
+  THP_ERR_MALFORMED = 3,  // bad segment, bad table, Huffman code not found, data ends early
+  THP_ERR_PRECISION = 10,  // sample precision other than 8
+  THP_ERR_MARKER = 11,  // a marker this decoder does not handle
   THP_ERR_COMPONENTS = 12,  // not exactly three components
-  THP_ERR_HUFFMAN = 15,     // the scan names an undefined or invalid Huffman table
-  THP_ERR_SAMPLING = 19,    // sampling other than 2x2, 1x1, 1x1
+  THP_ERR_HUFFMAN = 15,  // the scan names an undefined or invalid Huffman table
+  THP_ERR_SAMPLING = 19,  // sampling other than 2x2, 1x1, 1x1
   THP_ERR_NO_FILE = 25,
   THP_ERR_NO_PLANE = 27,
 };
@@ -29,8 +29,7 @@ BOOL THPInit(void);
 // U and V planes ((planeWidth + 1) / 2 x (planeHeight + 1) / 2), each in the tiled layout of
 // an 8-bit intensity texture (8 x 4 texel tiles, rows of (width + 7) / 8 tiles). Texels
 // outside the picture stay as they were. A picture larger than the planes is malformed.
-s32 THPVideoDecode(const void* file, u32 size, void* tileY, void* tileU, void* tileV, u32 planeWidth,
-                   u32 planeHeight);
+s32 THPVideoDecode(const void* file, u32 size, void* tileY, void* tileU, void* tileV, u32 planeWidth, u32 planeHeight);
 
 // Decodes one audio track of `size` bytes into at most `maxSamples` samples per channel.
 // flag 0: interleaved pairs (second channel first); flag 1: the second channel's samples,

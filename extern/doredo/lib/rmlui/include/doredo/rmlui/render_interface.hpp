@@ -152,7 +152,7 @@ struct BlurPlan {
   float sigma = 0;  // at the reduced size
   float radius = 0;
   std::array<float, 4> weights{};
-  Rectangle reduced;      // the region at the reduced size
+  Rectangle reduced;  // the region at the reduced size
   bool transfer = false;  // the image must be copied to the scratch target first (read in place)
   bool powerOfTwoPass = false;
 };
@@ -198,7 +198,7 @@ void premultiply(std::span<uint8_t> rgba);
 uint32_t build_mip_chain(std::vector<uint8_t>& rgba, uint32_t width, uint32_t height);
 
 class RenderInterface {
-public:
+ public:
   RenderInterface();
   ~RenderInterface();
   RenderInterface(const RenderInterface&) = delete;
@@ -294,7 +294,7 @@ public:
     Rectangle written{0, 0, 0, 0};
   };
 
-private:
+ private:
   struct GeometryData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;

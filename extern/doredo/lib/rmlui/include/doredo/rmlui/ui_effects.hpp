@@ -31,8 +31,7 @@ struct GlassRecord {
 
 // The filter parameters of a glass record for an element box of `rectSize` pixels with its
 // border radii (top-left, top-right, bottom-right, bottom-left) at a density ratio.
-GlassFilterParams resolve_glass(const GlassRecord& glass, float dpRatio, const float rectSize[2],
-                                const float radii[4]);
+GlassFilterParams resolve_glass(const GlassRecord& glass, float dpRatio, const float rectSize[2], const float radii[4]);
 // How far the element's ink grows on every side: the refraction in pixels plus one.
 float glass_ink_extension(const GlassRecord& glass, float dpRatio);
 
@@ -54,7 +53,7 @@ Colour image_vertex_colour(Colour imageColour, float opacity);
 // One decorated element's image: rebuilt when the texture's size changes, its shader
 // compiled again only when the fade or desaturation change.
 class ImageDraw {
-public:
+ public:
   ImageDraw(RenderInterface& renderer, TextureHandle texture, ImageFit fit, const float origin[2], const float size[2]);
   ~ImageDraw();
   ImageDraw(const ImageDraw&) = delete;
@@ -74,7 +73,7 @@ public:
   bool uses_shader() const { return m_shader != 0; }
   const ImageQuad& quad() const { return m_quad; }
 
-private:
+ private:
   void build(Colour colour);
 
   RenderInterface& m_renderer;

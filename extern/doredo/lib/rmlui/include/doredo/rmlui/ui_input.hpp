@@ -19,13 +19,13 @@ namespace doredo::rmlui {
 struct MappedPoint {
   float x = 0;
   float y = 0;
-  bool valid = false;   // the mapping could be made
+  bool valid = false;  // the mapping could be made
   bool inside = false;  // the point lies on the picture, not on a bar
 };
 
 // `window` as the platform reads it (points and native pixels); content in pixels.
-MappedPoint map_window_point_to_content(const DoredoWindowSize& window, int content_width, int content_height,
-                                        float x, float y);
+MappedPoint map_window_point_to_content(const DoredoWindowSize& window, int content_width, int content_height, float x,
+                                        float y);
 
 // The modifier bits of the UI documents.
 enum KeyModifier : int {

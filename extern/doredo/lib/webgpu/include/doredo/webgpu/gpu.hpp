@@ -21,16 +21,9 @@ namespace doredo::webgpu {
 // The shared rendering configuration. The surface configuration's device stays null: the
 // configuration is always applied with g_device.
 struct GraphicsConfig {
-  WGPUSurfaceConfiguration surfaceConfiguration{nullptr,
-                                                nullptr,
-                                                WGPUTextureFormat_Undefined,
-                                                WGPUTextureUsage_RenderAttachment,
-                                                0,
-                                                0,
-                                                0,
-                                                nullptr,
-                                                WGPUCompositeAlphaMode_Auto,
-                                                WGPUPresentMode_Undefined};
+  WGPUSurfaceConfiguration surfaceConfiguration{
+      nullptr, nullptr, WGPUTextureFormat_Undefined, WGPUTextureUsage_RenderAttachment, 0, 0,
+      0,       nullptr, WGPUCompositeAlphaMode_Auto, WGPUPresentMode_Undefined};
   WGPUTextureFormat depthFormat = WGPUTextureFormat_Undefined;
   uint32_t msaaSamples = 0;
   uint16_t textureAnisotropy = 0;
@@ -145,11 +138,11 @@ void set_resampler(DoredoSampler sampler);
 DoredoSampler get_resampler();
 void set_present_inset_top(uint32_t pixels);
 // Content of cw x ch fitted into a sw x sh surface, aspect kept, centred.
-Viewport calculate_present_viewport(uint32_t surface_width, uint32_t surface_height,
-                                    uint32_t content_width, uint32_t content_height);
+Viewport calculate_present_viewport(uint32_t surface_width, uint32_t surface_height, uint32_t content_width,
+                                    uint32_t content_height);
 // The same below the top inset, when one is set and smaller than the surface.
-Viewport calculate_game_present_viewport(uint32_t surface_width, uint32_t surface_height,
-                                         uint32_t content_width, uint32_t content_height);
+Viewport calculate_game_present_viewport(uint32_t surface_width, uint32_t surface_height, uint32_t content_width,
+                                         uint32_t content_height);
 bool enable_normal_buffer();
 void create_copy_pipeline();
 void create_resample_pipeline();
@@ -160,12 +153,10 @@ TextureWithSampler create_render_texture(uint32_t width, uint32_t height, bool m
 // submission of its own labelled `label`.
 void clear_view(WGPUTextureView view, WGPUTextureView resolve, WGPUColor colour, const char* label);
 // Encodes the present source resampled to the viewport's size; render worker only.
-const TextureWithSampler& resample_present_source(WGPUCommandEncoder encoder,
-                                                  const Viewport& viewport);
-void resize_swapchain(uint32_t width, uint32_t height, uint32_t nativeWidth,
-                      uint32_t nativeHeight, bool force);
-void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeWidth,
-                               uint32_t nativeHeight, bool force);
+const TextureWithSampler& resample_present_source(WGPUCommandEncoder encoder, const Viewport& viewport);
+void resize_swapchain(uint32_t width, uint32_t height, uint32_t nativeWidth, uint32_t nativeHeight, bool force);
+void resize_swapchain_internal(uint32_t width, uint32_t height, uint32_t nativeWidth, uint32_t nativeHeight,
+                               bool force);
 bool refresh_surface(bool recreate);
 void release_surface();
 // Releases the surface at once, without waiting for the GPU (a surface in error).
@@ -183,18 +174,17 @@ WGPUWaitStatus wait_for(WGPUFuture future, uint64_t timeoutNs, bool* completed =
 
 // What the presenter does when acquiring the surface texture gave no texture to draw into.
 enum class SurfaceStatusAction {
-  Present,      // a texture came back: draw and present
+  Present,  // a texture came back: draw and present
   Reconfigure,  // posted RefreshSurface: the window layer configures the swap chain again
-  Nothing,      // nothing to do this frame (a time-out, or a minimised window)
-  Release,      // released the surface (waiting for the GPU); the next frame makes a new one
-  Drop,         // dropped the surface at once
-  Failed,       // logged the failure
+  Nothing,  // nothing to do this frame (a time-out, or a minimised window)
+  Release,  // released the surface (waiting for the GPU); the next frame makes a new one
+  Drop,  // dropped the surface at once
+  Failed,  // logged the failure
 };
 
 // Applies the remedy for an acquire status: `hasTexture` says whether a texture came back.
 // Logs under the module "doredo" as the presenter does.
-SurfaceStatusAction handle_surface_status(WGPUSurfaceGetCurrentTextureStatus status,
-                                          bool hasTexture);
+SurfaceStatusAction handle_surface_status(WGPUSurfaceGetCurrentTextureStatus status, bool hasTexture);
 
 namespace detail {
 
@@ -225,8 +215,8 @@ struct ErrorCounter {
 };
 // The uncaptured-error policy: fatal after start-up unless `logOnly`, else a warning for
 // the first 40 errors of the run.
-void report_uncaptured_error(ErrorCounter& counter, bool logOnly, bool initialized,
-                             WGPUErrorType type, std::string_view message);
+void report_uncaptured_error(ErrorCounter& counter, bool logOnly, bool initialized, WGPUErrorType type,
+                             std::string_view message);
 // Fatal after start-up, a warning before it or once shutdown has begun.
 void report_device_lost(bool initialized, std::string_view message);
 

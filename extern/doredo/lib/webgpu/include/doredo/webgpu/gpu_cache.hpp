@@ -7,11 +7,9 @@ namespace doredo::webgpu {
 
 // The device's load hook: the stored blob's size, after copying it into `value` when
 // `value` is not null and `valueSize` equals that size; 0 when there is none.
-size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valueSize,
-                       void* userdata);
+size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valueSize, void* userdata);
 // The device's store hook: stores or replaces the blob.
-void store_to_cache(const void* key, size_t keySize, const void* value, size_t valueSize,
-                    void* userdata);
+void store_to_cache(const void* key, size_t keySize, const void* value, size_t valueSize, void* userdata);
 // Deletes the blobs this run neither loaded nor stored, then vacuums or checkpoints.
 void cache_prune();
 // Closes the cache (after the device is gone).

@@ -26,13 +26,13 @@ bool is_worker_thread();
 
 // While one exists the worker does not run its idle presenter.
 class IdleHookPause {
-public:
+ public:
   IdleHookPause();
   ~IdleHookPause();
   IdleHookPause(const IdleHookPause&) = delete;
   IdleHookPause& operator=(const IdleHookPause&) = delete;
 
-private:
+ private:
   bool m_active;
 };
 

@@ -736,36 +736,31 @@ typedef struct WGPUColor {
 
 /* ---- Callbacks and their records ------------------------------------------------------ */
 
-typedef void (*WGPURequestAdapterCallback)(WGPURequestAdapterStatus status, WGPUAdapter adapter,
-                                           WGPUStringView message, void* userdata1,
-                                           void* userdata2);
-typedef void (*WGPURequestDeviceCallback)(WGPURequestDeviceStatus status, WGPUDevice device,
-                                          WGPUStringView message, void* userdata1,
-                                          void* userdata2);
-typedef void (*WGPUDeviceLostCallback)(const WGPUDevice* device, WGPUDeviceLostReason reason,
-                                       WGPUStringView message, void* userdata1, void* userdata2);
-typedef void (*WGPUUncapturedErrorCallback)(const WGPUDevice* device, WGPUErrorType type,
-                                            WGPUStringView message, void* userdata1,
-                                            void* userdata2);
-typedef void (*WGPULoggingCallback)(WGPULoggingType type, WGPUStringView message, void* userdata1,
-                                    void* userdata2);
-typedef void (*WGPUBufferMapCallback)(WGPUMapAsyncStatus status, WGPUStringView message,
-                                      void* userdata1, void* userdata2);
-typedef void (*WGPUQueueWorkDoneCallback)(WGPUQueueWorkDoneStatus status, WGPUStringView message,
+typedef void (*WGPURequestAdapterCallback)(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message,
+                                           void* userdata1, void* userdata2);
+typedef void (*WGPURequestDeviceCallback)(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message,
                                           void* userdata1, void* userdata2);
-typedef void (*WGPUPopErrorScopeCallback)(WGPUPopErrorScopeStatus status, WGPUErrorType type,
-                                          WGPUStringView message, void* userdata1,
+typedef void (*WGPUDeviceLostCallback)(const WGPUDevice* device, WGPUDeviceLostReason reason, WGPUStringView message,
+                                       void* userdata1, void* userdata2);
+typedef void (*WGPUUncapturedErrorCallback)(const WGPUDevice* device, WGPUErrorType type, WGPUStringView message,
+                                            void* userdata1, void* userdata2);
+typedef void (*WGPULoggingCallback)(WGPULoggingType type, WGPUStringView message, void* userdata1, void* userdata2);
+typedef void (*WGPUBufferMapCallback)(WGPUMapAsyncStatus status, WGPUStringView message, void* userdata1,
+                                      void* userdata2);
+typedef void (*WGPUQueueWorkDoneCallback)(WGPUQueueWorkDoneStatus status, WGPUStringView message, void* userdata1,
                                           void* userdata2);
+typedef void (*WGPUPopErrorScopeCallback)(WGPUPopErrorScopeStatus status, WGPUErrorType type, WGPUStringView message,
+                                          void* userdata1, void* userdata2);
 struct WGPUCompilationInfo;
 typedef void (*WGPUCompilationInfoCallback)(WGPUCompilationInfoRequestStatus status,
-                                            const struct WGPUCompilationInfo* compilationInfo,
-                                            void* userdata1, void* userdata2);
+                                            const struct WGPUCompilationInfo* compilationInfo, void* userdata1,
+                                            void* userdata2);
 /* The blob cache hooks of the device (chained Dawn cache descriptor). The load hook is asked
  * twice: once with no destination for the size, then with a destination of that size. */
-typedef size_t (*WGPUDawnLoadCacheDataFunction)(const void* key, size_t keySize, void* value,
-                                                size_t valueSize, void* userdata);
-typedef void (*WGPUDawnStoreCacheDataFunction)(const void* key, size_t keySize, const void* value,
-                                               size_t valueSize, void* userdata);
+typedef size_t (*WGPUDawnLoadCacheDataFunction)(const void* key, size_t keySize, void* value, size_t valueSize,
+                                                void* userdata);
+typedef void (*WGPUDawnStoreCacheDataFunction)(const void* key, size_t keySize, const void* value, size_t valueSize,
+                                               void* userdata);
 
 typedef struct WGPURequestAdapterCallbackInfo {
   WGPUChainedStruct* nextInChain;
@@ -1381,7 +1376,7 @@ typedef struct WGPUTexelCopyTextureInfo {
 } WGPUTexelCopyTextureInfo;
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif
 
 /* ---- Layout guard --------------------------------------------------------------------- */

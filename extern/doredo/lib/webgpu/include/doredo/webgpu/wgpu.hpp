@@ -12,7 +12,7 @@ namespace wgpu {
 
 template <typename CHandle, auto AddRef, auto Release>
 class Handle {
-public:
+ public:
   using CType = CHandle;
 
   Handle() = default;
@@ -63,13 +63,12 @@ public:
     }
   }
 
-private:
+ private:
   CHandle m_handle = nullptr;
 };
 
-#define DOREDO_WGPU_HANDLE(Name)                                                     \
-  using Name = Handle<WGPU##Name, &doredo::webgpu::Api::wgpu##Name##AddRef,         \
-                      &doredo::webgpu::Api::wgpu##Name##Release>;
+#define DOREDO_WGPU_HANDLE(Name) \
+  using Name = Handle<WGPU##Name, &doredo::webgpu::Api::wgpu##Name##AddRef, &doredo::webgpu::Api::wgpu##Name##Release>;
 DOREDO_WGPU_HANDLE(Instance)
 DOREDO_WGPU_HANDLE(Adapter)
 DOREDO_WGPU_HANDLE(Device)

@@ -48,11 +48,9 @@ TEST_F(CameraPlan, EyeAndTargetJumpsAreMeasuredAgainstTheCameraDistance) {
     sc::Cut cut;
   };
   const Case cases[] = {
-      {2.6, true, 0, sc::Cut::Eye},     // 2.6 > 0.25 x 10 and > 0.5
-      {2.4, true, 0, sc::Cut::None},
-      {4.1, false, 0, sc::Cut::Eye},    // without targets the distance is 16
-      {3.9, false, 0, sc::Cut::None},
-      {4.1, false, 1.2, sc::Cut::None},  // 4.1 < 3 x 1.2 + 0.8
+      {2.6, true, 0, sc::Cut::Eye},  // 2.6 > 0.25 x 10 and > 0.5
+      {2.4, true, 0, sc::Cut::None},  {4.1, false, 0, sc::Cut::Eye},  // without targets the distance is 16
+      {3.9, false, 0, sc::Cut::None}, {4.1, false, 1.2, sc::Cut::None},  // 4.1 < 3 x 1.2 + 0.8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "move " << c.move << " targets " << c.targets << " last " << c.lastMove);

@@ -81,9 +81,12 @@ TEST(SmoothMath, ComponentsReadAndWriteTheConsoleFormats) {
     std::vector<uint8_t> bytes;
   };
   const Case writes[] = {
-      {0, 0, 300.4, {0xFF}},  {0, 0, -3.0, {0x00}},  {1, 0, -0.5, {0xFF}},        {1, 0, 0.5, {0x01}},
-      {1, 0, -200, {0x80}},   {3, 8, 1.5, {0x01, 0x80}}, {2, 0, 70000, {0xFF, 0xFF}}, {3, 0, -40000, {0x80, 0x00}},
-      {2, 4, 2.53125, {0x00, 0x29}}, {4, 0, 1.0, {0x3F, 0x80, 0x00, 0x00}}, {7, 0, 2.5, {0x03}},
+      {0, 0, 300.4, {0xFF}},         {0, 0, -3.0, {0x00}},
+      {1, 0, -0.5, {0xFF}},          {1, 0, 0.5, {0x01}},
+      {1, 0, -200, {0x80}},          {3, 8, 1.5, {0x01, 0x80}},
+      {2, 0, 70000, {0xFF, 0xFF}},   {3, 0, -40000, {0x80, 0x00}},
+      {2, 4, 2.53125, {0x00, 0x29}}, {4, 0, 1.0, {0x3F, 0x80, 0x00, 0x00}},
+      {7, 0, 2.5, {0x03}},
   };
   for (const Case& c : writes) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " frac " << c.frac << " value " << c.value);

@@ -15,7 +15,7 @@ namespace {
 using namespace smooth_fixture;
 
 class ModelLogTest : public SmoothTest {
-protected:
+ protected:
   void want(const char* ranges) {
     env_.set("VASK_SMOOTH_MODELLOG", ranges);
     sc::reset_model_log_for_tests();
@@ -33,12 +33,9 @@ TEST_F(ModelLogTest, TheRangesNameTheRetracesLogged) {
     std::vector<uint32_t> on, off;
   };
   const Case cases[] = {
-      {"10-5", {}, {5, 7, 10}},
-      {"7-7", {7}, {6, 8}},
-      {"3-4;8-9", {3, 4}, {8, 9}},
-      {"100-120,500-500", {100, 120, 500}, {99, 121, 499}},
-      {" 1-2", {1, 2}, {3}},
-      {"", {}, {0, 1}},
+      {"10-5", {}, {5, 7, 10}},    {"7-7", {7}, {6, 8}},
+      {"3-4;8-9", {3, 4}, {8, 9}}, {"100-120,500-500", {100, 120, 500}, {99, 121, 499}},
+      {" 1-2", {1, 2}, {3}},       {"", {}, {0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

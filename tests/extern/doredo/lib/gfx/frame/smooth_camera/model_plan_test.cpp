@@ -13,7 +13,7 @@ namespace {
 using namespace smooth_fixture;
 
 class ModelPlan : public SmoothTest {
-protected:
+ protected:
   // Both steps under one unmoving camera (its cut is Unchanged: models may blend).
   Step a, b;
   uint32_t ca = 0, cb = 0;

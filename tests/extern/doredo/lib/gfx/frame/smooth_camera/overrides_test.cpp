@@ -12,7 +12,7 @@ namespace {
 using namespace smooth_fixture;
 
 class Overrides : public SmoothTest {
-protected:
+ protected:
   // A picture with two redirected blocks (uniform offsets 0 and 8192) and one vertex piece
   // starting at 96.
   Step before, now;

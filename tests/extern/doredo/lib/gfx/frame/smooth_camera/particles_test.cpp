@@ -12,7 +12,7 @@ namespace {
 using namespace smooth_fixture;
 
 class Particles : public SmoothTest {
-protected:
+ protected:
   static uint32_t particle(Step& s, uint32_t cam, V3 at, uint32_t guard = 5, uint32_t life = 100,
                            const Mtx& pos = translate({0, 0, -12})) {
     const uint32_t i = s.block(cam);
@@ -100,7 +100,7 @@ TEST_F(Particles, AParticleMovingWithItsCameraIsLocked) {
 }
 
 class Corners : public Particles {
-protected:
+ protected:
   static constexpr uint32_t kId = 0x42;
   // A particle quad of half size `h` about the origin, in `chunks` draws `gap` bytes apart.
   static void quad(Step& s, float h, int chunks = 1, uint32_t gap = 0) {

@@ -15,7 +15,7 @@ using namespace smooth_fixture;
 constexpr uint32_t kNoCamera = 0xFFFFFFFF;
 
 class Pieces2D : public SmoothTest {
-protected:
+ protected:
   static uint32_t bar(Step& s, uint32_t kind, float value, float minX = 10.0f, uint32_t variant = 0) {
     const uint32_t i = s.block(kNoCamera, 16 + 544);
     VaskSmoothBlock& b = s.b(i);
@@ -87,7 +87,7 @@ TEST_F(Pieces2D, BarsThatCannotBlendAreDrawnAsRecorded) {
 }
 
 class VertexPieces : public SmoothTest {
-protected:
+ protected:
   static constexpr uint32_t kKind = 0x80000200;
   Step first, before, now;
   void SetUp() override {
@@ -206,20 +206,17 @@ TEST_F(VertexPieces, PiecesThatDoNotPairAreShownNewest) {
   const uint32_t vtx = layout.vtxSize;
   struct Case {
     const char* what;
-    uint32_t gap;     // bytes between the two chunks of the step
-    float tex;        // the step's texture coordinates
-    int chunksNow;    // 2, or 3 for a draw more
-    uint32_t frame;   // the step's frame index
+    uint32_t gap;  // bytes between the two chunks of the step
+    float tex;  // the step's texture coordinates
+    int chunksNow;  // 2, or 3 for a draw more
+    uint32_t frame;  // the step's frame index
     bool blends;
     uint64_t snapped;
   };
   const Case cases[] = {
-      {"contiguous", 0, 0, 2, 3, true, 0},
-      {"three bytes apart", 3, 0, 2, 3, true, 0},
-      {"eight bytes apart", 8, 0, 2, 3, false, 0},
-      {"another picture", 0, 0.5f, 2, 3, false, 2},
-      {"a draw more", 0, 0, 3, 3, false, 0},
-      {"after a skipped frame", 0, 0, 2, 4, false, 0},
+      {"contiguous", 0, 0, 2, 3, true, 0},         {"three bytes apart", 3, 0, 2, 3, true, 0},
+      {"eight bytes apart", 8, 0, 2, 3, false, 0}, {"another picture", 0, 0.5f, 2, 3, false, 2},
+      {"a draw more", 0, 0, 3, 3, false, 0},       {"after a skipped frame", 0, 0, 2, 4, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

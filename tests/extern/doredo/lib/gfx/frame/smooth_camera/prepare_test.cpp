@@ -14,7 +14,7 @@ namespace {
 using namespace smooth_fixture;
 
 class Prepare : public SmoothTest {
-protected:
+ protected:
   // The camera turns 10 degrees in place between the two steps; one model moves 1 in x.
   Step before, now;
   uint32_t piece = 0;
@@ -44,9 +44,9 @@ protected:
     const V3 u = lerp3(up(v0), up(v1));
     const double ul = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
     sc::Mat4d view;
-    EXPECT_TRUE(sc::look_at({0, 1, 5}, {lerp3(ahead(v0), ahead(v1)).x, lerp3(ahead(v0), ahead(v1)).y,
-                                        lerp3(ahead(v0), ahead(v1)).z},
-                            {u.x / ul, u.y / ul, u.z / ul}, view));
+    EXPECT_TRUE(sc::look_at(
+        {0, 1, 5}, {lerp3(ahead(v0), ahead(v1)).x, lerp3(ahead(v0), ahead(v1)).y, lerp3(ahead(v0), ahead(v1)).z},
+        {u.x / ul, u.y / ul, u.z / ul}, view));
     const sc::Aff inv = sc::rigid_inverse(sc::aff_from_floats(v1.data()));
     sc::Mat4d inv4{};
     for (int r = 0; r < 3; ++r) {
@@ -92,8 +92,10 @@ TEST_F(Prepare, TheModelBlendStartsFromTheCarriedMatrix) {
   ASSERT_GE(copy, 0);
   const Mtx m = copy_mtx(uint32_t(copy), 16 + 64);
   // The old matrix seen from the new view, blended half way to the new one.
-  const Mtx carried = mul(mul(turned_view(10, {0, 1, 5}), sc::aff_to_floats(sc::rigid_inverse(sc::aff_from_floats(turned_view(0, {0, 1, 5}).data())))),
-                          translate({0, 0, -10}));
+  const Mtx carried =
+      mul(mul(turned_view(10, {0, 1, 5}),
+              sc::aff_to_floats(sc::rigid_inverse(sc::aff_from_floats(turned_view(0, {0, 1, 5}).data())))),
+          translate({0, 0, -10}));
   Mtx want{};
   sc::blend_matrix(carried.data(), translate({1, 0, -10}).data(), 0.5, want.data());
   for (int e = 0; e < 12; ++e) EXPECT_NEAR(m[e], want[e], 1e-5) << e;

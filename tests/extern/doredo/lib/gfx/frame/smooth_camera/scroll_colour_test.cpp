@@ -13,7 +13,7 @@ using namespace smooth_fixture;
 constexpr uint32_t kPost = 16 + 1504;
 
 class ScrollColour : public SmoothTest {
-protected:
+ protected:
   // A model piece whose post-transform matrix 0 scrolls to (s, 0) with the x scale `sx`.
   static uint32_t scroller(Step& step, float s, bool repeat, bool pairs, float sx = 1.0f) {
     if (step.packet.vaskCameras.empty()) step.camera(1, look({0, 0, 10}, {0, 0, 0}));
@@ -99,7 +99,7 @@ TEST_F(ScrollColour, ChangesTheBlendCannotFollowShowTheNewestMatrix) {
 }
 
 class ColourSpan : public SmoothTest {
-protected:
+ protected:
   static constexpr uint32_t kAt = 16 + 1504;
   // A piece with a colour span of `floats` floats at kAt; light records from kAt + 16 when
   // `lights`.
@@ -121,8 +121,8 @@ TEST_F(ColourSpan, OnlyMaterialAndLightColoursBlend) {
   Step before, now;
   piece(before, 4 + 160, true);
   const uint32_t i = piece(now, 4 + 160, true);
-  now.set_float(i, kAt, 0.75f);                // material colour
-  now.set_float(i, kAt + 16 + 4, 9.0f);        // light 0's position
+  now.set_float(i, kAt, 0.75f);  // material colour
+  now.set_float(i, kAt + 16 + 4, 9.0f);  // light 0's position
   now.set_float(i, kAt + 16 + 80 + 32, 1.0f);  // light 1's colour
   now.set_float(i, kAt + 16 + 80 + 48, 5.0f);  // light 1's direction
   plan(now, before);

@@ -61,8 +61,8 @@ Mtx turned_view(double degrees, V3 eye) {
 
 Proj perspective(double fovyDegrees, double aspect, double n, double f) {
   const double t = 1.0 / std::tan(fovyDegrees * M_PI / 360.0);
-  return {float(t / aspect), 0, 0, 0, 0, float(t), 0, 0, 0, 0, float(-n / (f - n)), float(-f * n / (f - n)),
-          0, 0, -1, 0};
+  return {float(t / aspect),       0, 0, 0,  0, float(t), 0, 0, 0, 0, float(-n / (f - n)),
+          float(-f * n / (f - n)), 0, 0, -1, 0};
 }
 
 Proj ortho() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.001f, -0.5f, 0, 0, 0, 1}; }
@@ -109,7 +109,8 @@ uint32_t Step::block(uint32_t camera, uint32_t length, uint32_t projOffset) {
   }
   for (int s = 0; s < 10; ++s) {
     for (uint32_t base : {sc::PosMtxAt, sc::TexMtxAt, sc::NrmMtxAt}) {
-      if (projOffset + base + 48 * s + 48 <= length) std::memcpy(bytes(index) + projOffset + base + 48 * s, identity().data(), 48);
+      if (projOffset + base + 48 * s + 48 <= length)
+        std::memcpy(bytes(index) + projOffset + base + 48 * s, identity().data(), 48);
     }
   }
   return index;
@@ -185,8 +186,8 @@ void plan(const Step& now, const Step& before, bool history, uint32_t retrace, c
   const sc::TwoBack back{twoBack != nullptr ? twoBack->packet.vaskCameras : kNoCameras,
                          twoBack != nullptr ? twoBack->packet.vaskBlocks : kNoBlocks,
                          twoBack != nullptr ? twoBack->packet.vaskBlockBytes : kNoBytes};
-  sc::plan_step(now.packet, before.packet.vaskCameras, before.packet.vaskBlocks, before.packet.vaskBlockBytes,
-                history, retrace, back);
+  sc::plan_step(now.packet, before.packet.vaskCameras, before.packet.vaskBlocks, before.packet.vaskBlockBytes, history,
+                retrace, back);
 }
 
 Written& written() { return g_written; }

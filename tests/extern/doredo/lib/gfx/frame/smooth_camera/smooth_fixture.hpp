@@ -39,7 +39,9 @@ inline Mtx yaw(double degrees, V3 t = {}) {
   return {float(c), 0, float(s), float(t.x), 0, 1, 0, float(t.y), float(-s), 0, float(c), float(t.z)};
 }
 inline Mtx translate(V3 t) { return {1, 0, 0, float(t.x), 0, 1, 0, float(t.y), 0, 0, 1, float(t.z)}; }
-inline Mtx scale_x(double k, V3 t = {}) { return {float(k), 0, 0, float(t.x), 0, 1, 0, float(t.y), 0, 0, 1, float(t.z)}; }
+inline Mtx scale_x(double k, V3 t = {}) {
+  return {float(k), 0, 0, float(t.x), 0, 1, 0, float(t.y), 0, 0, 1, float(t.z)};
+}
 // The view of an eye looking at a target (up y): world to view, rows.
 Mtx look(V3 eye, V3 target, V3 up = {0, 1, 0});
 // The view of an eye at `eye` turned `degrees` about y (looking down -z at 0).
@@ -50,7 +52,7 @@ Mtx mul(const Mtx& a, const Mtx& b);
 
 // The step and its records.
 class Step {
-public:
+ public:
   Step();
   FramePacket packet;
   // Appends a camera; its occurrence counts earlier cameras of the same id.
@@ -75,13 +77,12 @@ public:
   uint32_t chunk(uint32_t kind, uint32_t id, uint32_t occurrence, uint32_t ordinal, uint32_t vtxOffset,
                  const std::vector<uint8_t>& vertices, const gfx::VaskSmooth2DLayout& layout, uint32_t variant = 0);
 
-private:
+ private:
   uint32_t nextUniform_ = 0;
 };
 
 // Big-endian vertices of three floats (and `clr` colour bytes, and two texture floats).
-std::vector<uint8_t> float_vertices(const std::vector<std::array<float, 3>>& xyz, uint32_t clr = 0,
-                                    float tex = 0.0f);
+std::vector<uint8_t> float_vertices(const std::vector<std::array<float, 3>>& xyz, uint32_t clr = 0, float tex = 0.0f);
 gfx::VaskSmooth2DLayout float_layout(uint32_t clr = 0);
 
 // The planner against the step before (and the one before that).
@@ -108,7 +109,7 @@ std::vector<std::string>& log_lines();
 
 // Every planner test starts from a planner as at process start, writing to the recorder.
 class SmoothTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 };

@@ -139,7 +139,8 @@ Poly project(const M4& clipFromModel, const std::array<D3, 4>& corners, Rgb colo
   for (int i = 0; i < 4; ++i) {
     const D3 c = corners[i];
     double clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = clipFromModel[r][0] * c.x + clipFromModel[r][1] * c.y + clipFromModel[r][2] * c.z + clipFromModel[r][3];
+    for (int r = 0; r < 4; ++r)
+      clip[r] = clipFromModel[r][0] * c.x + clipFromModel[r][1] * c.y + clipFromModel[r][2] * c.z + clipFromModel[r][3];
     p.px[i] = {(clip[0] / clip[3] + 1.0) * 0.5 * w, (1.0 - clip[1] / clip[3]) * 0.5 * h};
   }
   return p;
@@ -254,7 +255,7 @@ void set_projection(const M4& p, GXProjectionType type) {
 }
 
 class SmoothPixels : public gx_gpu::GpuTest {
-protected:
+ protected:
   void SetUp() override {
     gx_gpu::GpuTest::SetUp();
     if (IsSkipped()) return;
@@ -358,9 +359,8 @@ protected:
   gx_gpu::Picture picture_at(float fraction, uint32_t* moved = nullptr) {
     uint32_t reaimed = 0;
     bool drew = false;
-    on_worker([&](const wgpu::CommandEncoder& e) {
-      return gfx::encode_kept_step_blended(e, fraction, reaimed, true, drew);
-    });
+    on_worker(
+        [&](const wgpu::CommandEncoder& e) { return gfx::encode_kept_step_blended(e, fraction, reaimed, true, drew); });
     EXPECT_TRUE(drew);
     if (moved != nullptr) *moved = reaimed;
     return gx_gpu::read_frame_buffer();

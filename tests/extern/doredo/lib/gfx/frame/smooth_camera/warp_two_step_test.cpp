@@ -13,7 +13,7 @@ using namespace smooth_fixture;
 using smooth_fixture::Mtx;
 
 class TwoStep : public SmoothTest {
-protected:
+ protected:
   // A model drawn into another pass (a menu's), standing at x in each of three steps.
   static uint32_t menu_step(Step& s, double x, bool alsoOnScreen = false, bool draw = true) {
     s.camera(9, turned_view(0, {0, 0, 5}), perspective(), nullptr, 1);
@@ -97,7 +97,7 @@ TEST_F(TwoStep, ModelsThatAreNotTwoStepKeepTheirPlan) {
 }
 
 class Warp : public SmoothTest {
-protected:
+ protected:
   static constexpr uint32_t kInd = 16 + 1504;
   static uint32_t warp(Step& s, double x, float texOffset, float ind) {
     if (s.packet.vaskCameras.empty()) s.camera(1, look({0, 0, 10}, {0, 0, 0}));

@@ -45,8 +45,8 @@ struct EncoderTaskCompletionContext {
 
 using DrawCallback = void (*)(const DrawContext& context, WGPURenderPassEncoder pass, const void* payload,
                               size_t payloadSize, void* userdata);
-using EncoderTaskCallback = void (*)(const EncoderTaskContext& context, WGPUCommandEncoder encoder,
-                                     const void* payload, size_t payloadSize, void* userdata);
+using EncoderTaskCallback = void (*)(const EncoderTaskContext& context, WGPUCommandEncoder encoder, const void* payload,
+                                     size_t payloadSize, void* userdata);
 using EncoderTaskCompletionCallback = void (*)(const EncoderTaskCompletionContext& context, const void* payload,
                                                size_t payloadSize, void* userdata);
 
@@ -64,7 +64,8 @@ struct EncoderTaskDescriptor {
 };
 
 // Takes the frame's command encoder and the work to run after it was submitted.
-using EndFrameCallback = std::function<void(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit)>;
+using EndFrameCallback =
+    std::function<void(wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit)>;
 
 inline constexpr size_t FrameSlotCount = 2;
 inline constexpr size_t StagingBufferCount = 5;
@@ -119,7 +120,7 @@ std::optional<RegisteredEncoderTaskType> find_runtime_encoder_task_type(EncoderT
 // the times lie in a ring of fixed room and noting one allocates nothing; at a rate past
 // the room, the oldest go first and the rate is read over the ones kept.
 class PresentWindow {
-public:
+ public:
   using Clock = std::chrono::steady_clock;
   static constexpr size_t Room = 1024;
   static constexpr Clock::duration Span = std::chrono::seconds(1);
@@ -130,7 +131,7 @@ public:
   void clear() { m_count = 0; }
   size_t size() const { return m_count; }
 
-private:
+ private:
   void drop_before(Clock::time_point now);
 
   std::array<Clock::time_point, Room> m_times{};

@@ -19,11 +19,11 @@
 namespace doredo::gfx {
 
 enum class KeptStep : uint8_t {
-  None = 0,        // no step is kept
+  None = 0,  // no step is kept
   Replayable = 1,  // a step is kept and can be drawn again
-  KeptEfb = 2,     // the step began from the frame buffer the step before left: a replay would not match it
-  Resized = 3,     // the frame buffer was made anew since the step
-  Stale = 4,       // the step ended more than KeptStepMaxAge frames ago
+  KeptEfb = 2,  // the step began from the frame buffer the step before left: a replay would not match it
+  Resized = 3,  // the frame buffer was made anew since the step
+  Stale = 4,  // the step ended more than KeptStepMaxAge frames ago
 };
 inline constexpr uint32_t KeptStepMaxAge = 16;
 // Saved copy-target textures kept for reuse.

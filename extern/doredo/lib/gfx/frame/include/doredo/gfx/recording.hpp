@@ -119,8 +119,7 @@ bool create_pass(uint32_t width, uint32_t height);
 // A frame-buffer copy: ends the current pass into `texture` (none: only the clears) and
 // goes on in a pass that loads its targets; the chosen channels of `rect` are cleared.
 void resolve_pass_into(TextureHandle texture, ClipRect rect, bool clearColor, bool clearAlpha, bool clearDepth,
-                       gx::Vec4 clearColorValue, float clearDepthValue, uint32_t resolveFormat,
-                       uint32_t sourceFormat);
+                       gx::Vec4 clearColorValue, float clearDepthValue, uint32_t resolveFormat, uint32_t sourceFormat);
 
 struct ResolveDesc {
   bool color = false;

@@ -23,10 +23,10 @@ namespace doredo::gfx::smooth_camera {
 enum class Cut : uint8_t {
   None = 0,
   Unchanged = 1,  // view and projection bit for bit as before
-  Reset = 2,      // the step does not continue the one before
+  Reset = 2,  // the step does not continue the one before
   Unmatched = 3,  // no partner, or not a screen-pass perspective camera
-  NotRigid = 4,   // a view is scaled or sheared, or a value is not finite
-  NoTarget = 5,   // only counted: a blended camera without targets on both sides
+  NotRigid = 4,  // a view is scaled or sheared, or a value is not finite
+  NoTarget = 5,  // only counted: a blended camera without targets on both sides
   Rotation = 6,
   Eye = 7,
   Target = 8,
@@ -72,8 +72,7 @@ struct TwoBack {
 // it (and `twoBack`, the one before that); `history` says those steps lead up to this one.
 void plan_step(const detail::FramePacket& kept, const std::vector<detail::VaskSmoothCamera>& previousCameras,
                const std::vector<detail::VaskSmoothBlock>& previousBlocks,
-               const std::vector<uint8_t>& previousBlockBytes, bool history, uint32_t retrace,
-               const TwoBack& twoBack);
+               const std::vector<uint8_t>& previousBlockBytes, bool history, uint32_t retrace, const TwoBack& twoBack);
 // Render worker: readies the picture at `fraction` of the way to the next step; the number of
 // blocks and vertex pieces the overrides will redirect (0: nothing moves).
 uint32_t prepare(const detail::FramePacket& kept, float fraction);
