@@ -27,6 +27,7 @@ struct Reading {
   u32 tooDeep;  // insertions refused at the fourth level
   u8 deepCode;  // the first code refused
   bool cut;  // past kReadingUnits: no more insertions
+  u8 scans;  // walks ahead within the reading (a ruby group's measure): their end is not its end
 };
 constexpr u32 kReadingUnits = 16384;
 constexpr size_t kReadings = 16;
@@ -36,7 +37,7 @@ size_t s_readingNext;
 // The reading is over: its refusals are told, and the record's next reading starts afresh.
 void reading_end(Reading& r) {
   if (r.task != nullptr && r.tooDeep != 0) pc_msg_fault(r.key, PC_MSG_FAULT_DEEP, r.deepCode, r.tooDeep);
-  r = Reading{r.task, r.key, 0, 0, 0, false};
+  r = Reading{r.task, r.key, 0, 0, 0, false, 0};
 }
 
 Reading& reading_of(const MessageTask* t) {
@@ -169,6 +170,15 @@ void msg_reading_begin(const MessageTask* t) { reading_end(reading_of(t)); }
 
 bool msg_reading_cut(const MessageTask* t) { return reading_of(t).cut; }
 
+void msg_reading_scan(const MessageTask* t, bool on) {
+  Reading& r = reading_of(t);
+  if (on) {
+    ++r.scans;
+  } else if (r.scans > 0) {
+    --r.scans;
+  }
+}
+
 MsgUnit msg_interpret(MessageTask* t) {
   Reading& r = reading_of(t);
   for (;;) {
@@ -189,7 +199,10 @@ MsgUnit msg_interpret(MessageTask* t) {
         t->textCursor = t->textStack[--t->textDepth];
         continue;
       }
-      reading_end(r);
+      // A walk ahead that meets the end leaves the reading's units spent: were they given
+      // back, every ruby group of a text that inserts itself would read the rest of it
+      // again, thousands of times within one reading.
+      if (r.scans == 0) reading_end(r);
       return {MSG_UNIT_END, 0, 0, 0};
     }
     t->textCursor += 2;

@@ -279,6 +279,7 @@ void KXmsgInitRuby(MessageTask* t) {
   t->rubyState = 1;
   f32 baseWidth = 0, rubyWidth = 0;
   u8 baseCount = 0, rubyCount = 0;
+  msg_reading_scan(t, true);
   for (;;) {
     if (t->rubyState == 2) t->rubyText = t->rubyText == 0 ? t->textCursor : t->rubyText;
     const u32 before = t->textCursor;
@@ -305,6 +306,7 @@ void KXmsgInitRuby(MessageTask* t) {
       ++baseCount;
     }
   }
+  msg_reading_scan(t, false);
   t->textCursor = cursor;
   t->textDepth = depth;
   memcpy(t->textStack, stack, sizeof stack);

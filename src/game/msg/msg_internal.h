@@ -34,6 +34,9 @@ void msg_record_start(MessageTask* task, u32 key, const u8* text, const MessageG
 void msg_reading_begin(const MessageTask* task);
 // Whether the record's reading went past its units and reads on without insertions.
 bool msg_reading_cut(const MessageTask* task);
+// A walk ahead of the record's cursor within its reading begins (on) or ends: its units count
+// towards the reading's, and the text's end it meets does not end the reading.
+void msg_reading_scan(const MessageTask* task, bool on);
 
 // The letter drawing state: 2-D sprites, the letters' own vertex description (16-bit
 // corners), atlas texture 0 times the vertex colour through stage 0 on channel 0; the

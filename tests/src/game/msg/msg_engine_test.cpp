@@ -174,6 +174,35 @@ TEST_F(Messages, AMessageThatInsertsItselfReadsWithinItsUnitsAndIsToldOnce) {
   EXPECT_NE(told[1].find(" times in one reading; told once)"), std::string::npos) << told[1];
 }
 
+// Each ruby group measures ahead of itself in the reading it is in; a group without its end
+// measures to the text's end. In a text that inserts itself that end is thousands of units
+// away, for each of hundreds of groups: the measures spend the reading's units, so that one
+// reading reads at most its units however many groups it meets.
+uint32_t s_lookups;
+const u16* count_lookup(u32, const u16*) {
+  ++s_lookups;
+  return nullptr;
+}
+
+TEST_F(Messages, RubyGroupsInATextThatInsertsItselfMeasureWithinTheReadingsUnits) {
+  Bytes body;
+  for (int i = 0; i < 8; ++i) body.data.insert(body.data.end(), {0xFF, 0xFF, 0x31});
+  body.data.insert(body.data.end(), {0xFF, 0xFF, 0x04, 0x00, 'B'});
+  open({{1, text("A", body)}});
+  msgctrlSetValue(0x31, key(1));
+  const auto saved = VaskHook_MessageText;
+  VaskHook_MessageText = count_lookup;
+  s_lookups = 0;
+  const uint32_t before = KXlogGetLineCount();
+  const s32 length = KXmsgGetLength(key(1));
+  VaskHook_MessageText = saved;
+  EXPECT_EQ(length, (2 + 8 * 3 + 3 + 2 + 2 + 1) / 2 - 1);
+  // Each unit inserts at most one text: one reading, its 16,384 units and its own text after them.
+  EXPECT_LT(s_lookups, 16384u + 16u);
+  EXPECT_TRUE(kxtest::logged("[msg] message 01200001: its insertions come to more than 16384 units in one reading"));
+  EXPECT_LT(KXlogGetLineCount() - before, 4u);
+}
+
 TEST_F(Messages, CodesPastTheTableAreSkipped) {
   open({{1, text("A", code(0x70).u16('B'))}});
   ASSERT_EQ(KXmsgExec(key(1), 1, 0), 0);
