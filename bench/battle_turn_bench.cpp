@@ -39,20 +39,7 @@ struct TurnBattle : aitest::AiBattle {
     doubles_ = true;
     SetUp();
     publish({{10, 40}, {11, 60}, {12, 80, 3}, {13, 100, 10}, {20, 50}, {21, 70, 4}, {22, 90}, {23, 30, 11}});
-    records({{52, 5},
-             {55, 10},
-             {58, -20},
-             {59, 30},
-             {60, 10},
-             {61, -10},
-             {63, -5},
-             {64, -50},
-             {68, 20},
-             {69, 15},
-             {70, 10},
-             {71, 5},
-             {73, 3},
-             {75, -8}});
+    records(weighing_records());
     for (uint16_t selector = 31; selector <= 56; ++selector) ai(selector, 1);
     ai(31, 0);  // random send-in
     ai(48, 0);  // random target

@@ -77,6 +77,14 @@ class AiBattle : public wstest::FakeBattle {
     fight_trainer_ai_value_addsub_data_number = battletest::count_word(top);
   }
 
+  // The add/sub values the weighing battles and the AI benchmarks score with.
+  static const std::map<uint16_t, int32_t>& weighing_records() {
+    static const std::map<uint16_t, int32_t> values = {{52, 5},   {55, 10}, {58, -20}, {59, 30}, {60, 10},
+                                                       {61, -10}, {63, -5}, {64, -50}, {68, 20}, {69, 15},
+                                                       {70, 10},  {71, 5},  {73, 3},   {75, -8}};
+    return values;
+  }
+
   static void publish(const std::vector<AiMove>& moves) {
     uint16_t top = 0;
     for (const AiMove& m : moves) top = m.id > top ? m.id : top;

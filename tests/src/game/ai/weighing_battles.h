@@ -37,20 +37,7 @@ class WeighingBattle : public AiBattle {
   void SetUp() override {
     doubles_ = true;
     AiBattle::SetUp();
-    records({{52, 5},
-             {55, 10},
-             {58, -20},
-             {59, 30},
-             {60, 10},
-             {61, -10},
-             {63, -5},
-             {64, -50},
-             {68, 20},
-             {69, 15},
-             {70, 10},
-             {71, 5},
-             {73, 3},
-             {75, -8}});
+    records(weighing_records());
     for (uint16_t selector = 31; selector <= 56; ++selector) ai(selector, 1);
     ai(31, 0), ai(48, 0), ai(49, 0), ai(37, 100), ai(38, 100), ai(39, 0), ai(44, 30), ai(46, 50), ai(53, 80);
     ai(55, 20), ai(56, 0);
@@ -120,8 +107,7 @@ class WeighingBattle : public AiBattle {
       // Every third batch the creatures are worth taking off, with party members to send in,
       // so that the send-in choice tries them in their places between the weighings.
       const bool switching = pick % 3 == 1;
-      std::map<uint16_t, int32_t> addsub = {{52, 5},   {55, 10}, {58, -20}, {59, 30}, {60, 10}, {61, -10}, {63, -5},
-                                            {64, -50}, {68, 20}, {69, 15},  {70, 10}, {71, 5},  {73, 3},   {75, -8}};
+      std::map<uint16_t, int32_t> addsub = weighing_records();
       if (switching) {
         // Side 1's creatures fly, at a speed between the candidates', and fall to any hit.
         // (No two alike in speed: a tie in the speed order is drawn, and what drew is not kept.)
