@@ -83,7 +83,7 @@ void check_clear(RecordReader& r) {
 }
 
 void check_rml_fields(RecordReader& r) {
-  r.max32(4, 13, "kind");
+  r.max32(4, RmlPipelineKindCount - 1, "kind");
   const uint32_t colorFormat = r.u32(8);
   if (colorFormat == 0 || colorFormat > MaxTextureFormat) {
     r.fail("colorFormat", 8, colorFormat);

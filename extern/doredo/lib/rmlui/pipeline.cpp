@@ -16,6 +16,10 @@
 #include "doredo/webgpu/gpu.hpp"
 
 namespace doredo::rmlui {
+
+// The pipeline cache's check refuses a kind past the count it knows.
+static_assert(uint32_t(PipelineKind::SquareBlur) + 1 == gfx::RmlPipelineKindCount);
+
 namespace {
 
 using webgpu::api;

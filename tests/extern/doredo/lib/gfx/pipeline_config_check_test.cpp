@@ -17,7 +17,7 @@ using gfx_test::put32;
 TEST(PipelineConfigCheck, ValidRecordsOfEveryType) {
   EXPECT_EQ(check_pipeline_config(ShaderType::GX, gfx_test::gx_record()), "");
   EXPECT_EQ(check_pipeline_config(ShaderType::Clear, gfx_test::clear_record(true, false, true)), "");
-  for (uint32_t kind = 0; kind <= 11; ++kind) {
+  for (uint32_t kind = 0; kind < RmlPipelineKindCount; ++kind) {
     EXPECT_EQ(check_pipeline_config(ShaderType::Rml, gfx_test::rml_record(kind)), "") << kind;
   }
   // An ubershader marker and a disabled texture map are values the GX side writes.
@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, PipelineConfigDamage,
     ::testing::Values(
         Damage{"clear flag", ShaderType::Clear, 5, 2, false}, Damage{"clear pad", ShaderType::Clear, 7, 1, false},
-        Damage{"ui kind", ShaderType::Rml, 4, 14, true}, Damage{"ui colour format", ShaderType::Rml, 8, 0, true},
+        Damage{"ui kind", ShaderType::Rml, 4, RmlPipelineKindCount, true},
+        Damage{"ui colour format", ShaderType::Rml, 8, 0, true},
         Damage{"ui sample count", ShaderType::Rml, 12, 2, true},
         Damage{"ui vertex layout", ShaderType::Rml, 16, 3, true},
         Damage{"ui stencil mode", ShaderType::Rml, 24, 5, true}, Damage{"ui write mask", ShaderType::Rml, 32, 16, true},

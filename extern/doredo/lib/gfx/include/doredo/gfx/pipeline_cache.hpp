@@ -40,6 +40,8 @@ inline constexpr uint32_t RmlPipelineConfigVersion = 3;
 inline constexpr size_t ClearPipelineConfigSize = 8;
 inline constexpr size_t GXPipelineConfigSize = 2772;
 inline constexpr size_t RmlPipelineConfigSize = 36;
+// The UI's pipeline kinds a record may name (its kind enum, whose side checks it against this).
+inline constexpr uint32_t RmlPipelineKindCount = 16;
 
 namespace clear {
 
