@@ -860,8 +860,7 @@ void pc_kxsnd_set_stream(KXDVDWork* file, u32 base, void* chunk) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: it stays zero, and the build's report names it.
 VASK_DATA_NOT_PLACED(
     _sndReverbPresets,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "rows of six floats indexed by a song's one-byte preset: no count is known; the preset step has no console address: a song's start and resume reach it from the bound fanfare native and the playing natives only through steps whose calls come in no known order and a compiler may fold the step into either");

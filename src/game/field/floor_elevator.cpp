@@ -252,8 +252,7 @@ s32 floorEventElevatorMain(u32 roomId, u32 index, u32 command, u32 direction) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: it stays zero, and the build's report names it.
 VASK_DATA_NOT_PLACED(
     floor_elevator_constants,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "eight constants the riding code reads: only their names are known and neither their values nor their words' order; the console keeps such constants as separate float words that the ride's functions load and a compiler shares among equal values; and the ride reaches its functions from the bound elevator native only through branches whose calls come in no known order");

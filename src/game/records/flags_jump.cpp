@@ -104,29 +104,29 @@ void fn_8018FE30(s32 flag) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read only by the story jump, placed by no declaration: they stay zero, and the build's
+// report names them. A new game never reads them: it starts with every flag cleared.
 VASK_DATA_NOT_PLACED(
     flag_initial_values,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read only by the story jump of the debug menu: its reader has a console address by its name and the rows' widths and the one-byte indexes into them are known but not how the code reaches each of the jump's tables nor their order in its code: the item swap is applied at two steps by code a compiler may keep apart or fold in so the nth address the jump forms or loads is not fixed");
 VASK_DATA_NOT_PLACED(
     flag_initial_values_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the program's own bound of the table beside it: no count is known and the rows the jump can read are those the disc's definitions index so it waits on the table's placing");
 VASK_DATA_NOT_PLACED(
     flag_item_swaps,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read only by the story jump of the debug menu: its reader has a console address by its name and the rows' widths and the one-byte indexes into them are known but not how the code reaches each of the jump's tables nor their order in its code: the item swap is applied at two steps by code a compiler may keep apart or fold in so the nth address the jump forms or loads is not fixed");
 VASK_DATA_NOT_PLACED(
     flag_item_swaps_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the program's own bound of the table beside it: no count is known and the rows the jump can read are those the disc's definitions index so it waits on the table's placing");
 VASK_DATA_NOT_PLACED(
     flag_members,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read only by the story jump of the debug menu: its reader has a console address by its name and the rows' widths and the one-byte row a jump scene names are known but not how the code reaches each of the jump's tables nor their order in its code: the item swap is applied at two steps by code a compiler may keep apart or fold in so the nth address the jump forms or loads is not fixed");
 VASK_DATA_NOT_PLACED(
     flag_members_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the program's own bound of the table beside it: no count is known and the rows the jump can read are those the disc's definitions index so it waits on the table's placing");
 VASK_DATA_NOT_PLACED(
     flag_scenes,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read only by the story jump of the debug menu: its reader has a console address by its name and the rows' widths and the one-byte indexes into them are known but not how the code reaches each of the jump's tables nor their order in its code: the item swap is applied at two steps by code a compiler may keep apart or fold in so the nth address the jump forms or loads is not fixed");
 VASK_DATA_NOT_PLACED(
     flag_scenes_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the program's own bound of the table beside it: no count is known and the rows the jump can read are those the disc's definitions index so it waits on the table's placing");

@@ -344,7 +344,7 @@ VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);
 // names them.
 VASK_DATA_NOT_PLACED(
     vexlorn_nakigoe_data,
-    "read only by the memo's cry push whose steps are given but not its calls in the code's order; the push is reached only from the cry page's menu loop whose calls are not counted either; and 388 words each the address of a wave entry is a content shape no locator reads");
+    "read only by the memo's cry push whose steps are known but not its calls in the code's order; the push is reached only from the cry page's menu loop whose calls are not counted either; and its shape of 388 words each the address of a sample count and that many bytes tells it from no other run of 388 data addresses: any data address with room behind it fits an entry so a scan of the disc's data would take another table of as many pointers where one lies there and refuse a good disc where the table borders other pointer words");
 VASK_DATA_NOT_PLACED(
     vexlorn_dp_filter_data,
     "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
