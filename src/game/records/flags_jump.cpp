@@ -126,7 +126,7 @@ VASK_DATA_NOT_PLACED(
     "the program's own bound of the table beside it: no count is known and the rows the jump can read are those the disc's definitions index so it waits on the table's placing");
 VASK_DATA_NOT_PLACED(
     flag_scenes,
-    "read only by the story jump of the debug menu: its reader has a console address by its name and the rows' widths and the one-byte indexes into them are known but not how the code reaches each of the jump's tables nor their order in its code: the item swap is applied at two steps by code a compiler may keep apart or fold in so the nth address the jump forms or loads is not fixed");
+    "read only by the debug menu: by the story jump and by the list of story points in the program's own debug table; the jump has a console address by its name and the rows' widths and the one-byte indexes into them are known but not how the code reaches each of the jump's tables nor their order in its code: the item swap is applied at two steps by code a compiler may keep apart or fold in so the nth address the jump forms or loads is not fixed");
 VASK_DATA_NOT_PLACED(
     flag_scenes_number,
     "the program's own bound of the table beside it: no count is known and the rows the jump can read are those the disc's definitions index so it waits on the table's placing");
