@@ -22,6 +22,7 @@ ShopQuantityDigit shopQuantityDigits[2];
 ShopListLayoutEntry shopListLayout[5];
 s32 shopListLayoutPending = 1;
 ShopRankTable shopRankTable;
+u8 shopModeColors[3 * SHOP_LIST_MODES];
 
 }  // extern "C"
 
@@ -341,3 +342,9 @@ VASK_DATA_AT_CODE(shopQuantityDigits, fn_8002A5B0, "address", 0);
 // words turned into the machine's order.
 VASK_DATA_SWAPPED(shopRankTable, 0, 52, 4);
 VASK_DATA_AT_CODE(shopRankTable, fn_8002AB40, "address", 0);
+
+// The colours by list mode lie where the list's tint forms their address, the one table
+// it reads (the list itself comes through the window): three bytes for each of the five
+// visit kinds, kept as stored.
+VASK_DATA_PLAIN(shopModeColors, 0, 15);
+VASK_DATA_AT_CODE(shopModeColors, fn_8002AB00, "address", 0);

@@ -619,20 +619,20 @@ s32 fn_800181C4(s32 page, u16 item, s32 row) {
 
 }  // extern "C"
 
+// The list and the quantity window take their colours through it.
+VASK_DATA_HOLDER(shop_colors, shopModeColors);
+
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(
-    shop_colors,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(
     shop_coupon_messages,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the coupon counters' 76-byte message records: read by the coupon message function fn_80029FAC after the shop location table; they are indexed by the location's message index and no count or extent of them is given");
 VASK_DATA_NOT_PLACED(
     shop_item_list,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the shops' item lists: big-endian ids each list ending at a zero: read by the buy loops such as fn_8002CE6C after the shop location table; no total length of the lists is given");
 VASK_DATA_NOT_PLACED(
     shop_map_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the shop location table: 4-byte records by shop id read by the message functions fn_8002A0B8 and fn_80029FAC and by the buy loops; how many shops it holds is not given");
 VASK_DATA_NOT_PLACED(
     shop_money_messages,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the money shops' 60-byte message records: read by the money message function fn_8002A0B8 after the shop location table; they are indexed by the location's message index and no count or extent of them is given");

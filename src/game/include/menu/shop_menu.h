@@ -19,6 +19,10 @@ extern u32 shop_item_list;
 extern u32 shop_money_messages;
 extern u32 shop_coupon_messages;
 extern u32 shop_colors;
+// The colours by list mode as the disc holds them (R, G, B for each of the five visit
+// kinds), which shop_colors points to.
+#define SHOP_LIST_MODES 5
+extern u8 shopModeColors[3 * SHOP_LIST_MODES];
 
 typedef struct ShopMapEntry {
   u8 name;  // the message record

@@ -1160,6 +1160,30 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_EQ(0, memcmp(kx_gamedata_mail_sort_labels, at("kx_gamedata_mail_sort_labels"), 16));
   EXPECT_EQ(pdaMailSortLabelData, closure_low32(kx_gamedata_mail_sort_labels));
 
+  // The shop list's tint, called through the slot of a tinted item, gives each list mode
+  // the disc's three bytes of it, which both shop windows read through their holder.
+  EXPECT_EQ(0, memcmp(shopModeColors, at("shopModeColors"), sizeof shopModeColors));
+  EXPECT_EQ(shop_colors, closure_low32(shopModeColors));
+  using ItemDraw = void (*)(WindowWork*, WinSprite*);
+  const uint32_t slot = closure_be32(kx_gamedata_menu_item + 28 * 660 + 20);
+  ASSERT_EQ(slot, closure_fn32(&fn_8002AB00));
+  const auto tint = reinterpret_cast<ItemDraw>(uintptr_t(slot));
+  for (uint8_t mode = 0; mode < SHOP_LIST_MODES; ++mode) {
+    static ShopListMenu list;
+    static WindowWork window;
+    list = ShopListMenu{};
+    list.mode = mode;
+    window = WindowWork{};
+    window.params[0] = closure_low32(&list);
+    WinSprite sprite{};
+    tint(&window, &sprite);
+    const uint8_t* rgb = at("shopModeColors") + 3 * mode;
+    EXPECT_EQ(sprite.color[0], rgb[0]) << int(mode);
+    EXPECT_EQ(sprite.color[1], rgb[1]) << int(mode);
+    EXPECT_EQ(sprite.color[2], rgb[2]) << int(mode);
+    EXPECT_EQ(sprite.color[3], 255) << int(mode);
+  }
+
   // Counted records kept as stored, behind a holder of their address and one of their count
   // (the disc's count word).
   struct Counted {
@@ -1200,6 +1224,7 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(": preReliveDisplayHokoraParticle's function address 1 (lis/addi at 0x"));
   EXPECT_THAT(report, HasSubstr(" in menuUseItemRecovery (at 0x"));
   EXPECT_THAT(report, HasSubstr(" in fn_8002AB40 (at 0x8002AB40, the console address a slot bound to it holds)"));
+  EXPECT_THAT(report, HasSubstr(" in fn_8002AB00 (at 0x8002AB00, the console address a slot bound to it holds)"));
   EXPECT_THAT(report, HasSubstr(" in pdaMailListDrawItem (at 0x"));
   EXPECT_THAT(report, HasSubstr("menu_bz_background_colours at 0x"));
   EXPECT_THAT(report, HasSubstr(" in keyCodeGridInput (at 0x"));
