@@ -125,8 +125,14 @@ void fn_80096C48(WindowWork*, WinSprite* sprite) {
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "231 243-245 262-270 272-274 1361-1362 1364-1365 1432",
                menuVexlornStatusDrawTitle);
 
+// The three tab colours lie where the tab colour handler forms their address, the one
+// table it reads (the tab comes from the tabs' window): three floats a colour, red, green
+// and blue, which the handler turns into the item's colour bytes, leaving its alpha.
+VASK_DATA_SWAPPED(statusTabColors, 0, 36, 4);
+VASK_DATA_AT_CODE(statusTabColors, fn_80096C48, "address", 0);
+
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(
     statusBallSprites,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the sprite of each ball id: read by the bound common items' drawing menuVexlornStatusDrawTitle but among the addresses it forms for the status work and the screen's model in an order nothing gives");

@@ -244,8 +244,11 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "502-503 4753", menuVexlornStatusD
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(
+    statusRibbonTable,
+    "the 12-byte entry of each ribbon number: read by the bound ribbon page drawing menuVexlornStatusDrawRibbon among the extra ribbons' messages and the cursor format it also forms in an order nothing gives; and how many ribbons it holds is not given");
+VASK_DATA_NOT_PLACED(
     statusExtraRibbonMessages,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the extra ribbons' messages by number: read by the bound ribbon page drawing menuVexlornStatusDrawRibbon among the ribbon table and the cursor format it also forms in an order nothing gives; and their count is not given");
 VASK_DATA_NOT_PLACED(
     statusRibbonCursorFormat,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the ribbon cursor's print format: a text the bound ribbon page drawing menuVexlornStatusDrawRibbon forms among the ribbon tables it reads in an order nothing gives");

@@ -1138,12 +1138,42 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
         Swapped{"itemUseSoundItems", itemUseSoundItems, 10, 2},
         Swapped{"reliveShrinePosition", reliveShrinePosition, 12, 4}, Swapped{"shopRankTable", &shopRankTable, 52, 4},
         Swapped{"menu_bz_background_colours", menu_bz_background_colours, 8, 4},
-        Swapped{"menu_bz_side_window_labels", menu_bz_side_window_labels, 40, 4}}) {
+        Swapped{"menu_bz_side_window_labels", menu_bz_side_window_labels, 40, 4},
+        Swapped{"statusTabColors", statusTabColors, 36, 4}}) {
     SCOPED_TRACE(t.table);
     const uint8_t* bytes = at(t.table);
     const uint8_t* native = static_cast<const uint8_t*>(t.native);
     for (uint32_t k = 0; k < t.bytes; k += t.element)
       for (uint32_t b = 0; b < t.element; ++b) EXPECT_EQ(native[k + b], bytes[k + t.element - 1 - b]) << k;
+  }
+
+  // The status screen's tab colour handler gives a tab-coloured item the disc's colour of
+  // the tab its window shows, each float turned into a byte and held to 0-255.
+  {
+    static WindowWork tabs;
+    tabs = WindowWork{};
+    tabs.id = 83;
+    const u32 windows = winSysWork.windows;
+    const u16 count = winSysWork.count;
+    winSysWork.windows = closure_low32(&tabs);
+    winSysWork.count = 1;
+    for (int8_t tab = 0; tab < 3; ++tab) {
+      tabs.cursor.offset = tab;
+      WinSprite sprite{};
+      sprite.color[3] = 9;
+      fn_80096C48(nullptr, &sprite);
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t word = closure_be32(at("statusTabColors") + 12 * tab + 4 * c);
+        float v = 0.0f;
+        memcpy(&v, &word, 4);
+        if (v != v) continue;  // no byte stands for a pattern word that is no number
+        const uint8_t byte = v <= 0.0f ? 0 : v >= 255.0f ? 255 : uint8_t(v);
+        EXPECT_EQ(sprite.color[c], byte) << int(tab) << " " << c;
+      }
+      EXPECT_EQ(sprite.color[3], 9) << int(tab);
+    }
+    winSysWork.windows = windows;
+    winSysWork.count = count;
   }
 
   // The key-code grid's cells, record by record: model, pressed and released animation.
@@ -1225,6 +1255,7 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(" in menuUseItemRecovery (at 0x"));
   EXPECT_THAT(report, HasSubstr(" in fn_8002AB40 (at 0x8002AB40, the console address a slot bound to it holds)"));
   EXPECT_THAT(report, HasSubstr(" in fn_8002AB00 (at 0x8002AB00, the console address a slot bound to it holds)"));
+  EXPECT_THAT(report, HasSubstr(" in fn_80096C48\n"));
   EXPECT_THAT(report, HasSubstr(" in pdaMailListDrawItem (at 0x"));
   EXPECT_THAT(report, HasSubstr("menu_bz_background_colours at 0x"));
   EXPECT_THAT(report, HasSubstr(" in keyCodeGridInput (at 0x"));
