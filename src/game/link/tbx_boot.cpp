@@ -416,8 +416,11 @@ s32 tbxBootPhase(void) { return s_work.phase; }
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(
+    tbxBootProgramNames,
+    "the names of the three upload programs: read only by tbxBootLoadImage which tbxBootPrepare calls; neither has a console address of its own and the handheld connection native calls the preparation after talk and menu calls whose number is not given");
+VASK_DATA_NOT_PLACED(
     tbxBootTitle,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the upload header's title text: read only where tbxBootRun restarts the boot thread; tbxBootRun has no console address of its own and the handheld connection native calls it after talk and menu calls whose number is not given");
 VASK_DATA_NOT_PLACED(
     tbxBootVariant,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the upload header's variant byte of the game's state: read only by tbxBootRun's restarts; tbxBootRun has no console address of its own and nothing given says which code writes or loads the byte");

@@ -484,4 +484,4 @@ VASK_DATA_CALLED(menuSeBiosGetPtr, menuPlaySe, 2);
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_builtin_textures,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the three textures the menus' start-up registers: menuInit could be learned from the system start-up's call order but the textures are three objects of the game data whose extents only their own headers give and which menuInit forms among the window system's own addresses in an order nothing gives");

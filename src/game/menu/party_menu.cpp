@@ -449,5 +449,8 @@ void* fn_80019D5C(void* current, s32 direction, u32) {
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(
+    menuVexlornLayouts,
+    "the party window's two pane layouts: 96 bytes read by the bound per-frame handler menuVexlornCtrl and the bound pane drawing but each forms them beside the party menu's work record whose layout index picks the row in an order nothing gives");
+VASK_DATA_NOT_PLACED(
     menuVexlornStatusSprites,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the party's and the other menus' status sprite tables: read only by menuVexlornGetStatusSprite which has no console address; the callers that have one call it at places no order given fixes: the status screen's common items among their other drawings and the battle overview after its creature checks; nor is it given whether the two tables are one object");

@@ -318,7 +318,7 @@ VASK_DATA_AT_CODE(titleHelpLines, fn_800205C8, "address", 0);
 // names them.
 VASK_DATA_NOT_PLACED(
     titleHelpKeys,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the help key of each top menu choice: read only by the help line's item callback titleDrawOptionHelp whose item id is not given and which has no console address of its own: no name or bound slot gives it and no code is said to call it");
 VASK_DATA_NOT_PLACED(
     titleOptionHelpKeys,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the help keys of the three option rows: read only by the help line's item callback titleDrawOptionHelp which no item id or console address leads to; in it they sit beside the choices' help keys in an order nothing gives");

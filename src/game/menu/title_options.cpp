@@ -168,4 +168,4 @@ void menuOptionDrawSoundMode(WindowWork* window, WinSprite* sprite) {
 // names them.
 VASK_DATA_NOT_PLACED(
     titleOptionMarks,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the places of the sound mode's and the vibration's marks: read only by the options item callback menuOptionDrawSoundMode whose item id is not given and which has no console address of its own");

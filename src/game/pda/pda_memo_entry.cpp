@@ -268,7 +268,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntry
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaMemoEntryItems,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the items whose places the memo entry's pieces take: the pieces' places are given only as the item table's relative to the sprite and not which items they are; the bound drawing pdaMemoEntryDraw may hold them as constants of its code so no table of the disc is known to hold them");
 VASK_DATA_NOT_PLACED(
     pdaTypeIconSprites,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the type icons' sprite ids: read by the bound entry drawing pdaMemoEntryDraw among the scene work and the height text it also forms in an order nothing gives");

@@ -567,7 +567,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3399-3467", pdaMemoSearchDraw);
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaLetterGroupData,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the memo search's letter groups: 64-byte records read only by the memo list's first-letter filter while the list is built; neither the filter nor the list build has a console address and no call order given leads to them");
 VASK_DATA_NOT_PLACED(
     pdaLetterGroupData_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the count of the memo search's letter groups: read beside them by the memo list's first-letter filter which has no console address; where the disc keeps the count is not given");

@@ -446,4 +446,4 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "53 58 62 206", fn_8003D1FC);
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaModelInterest,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the point the creature model's free view looks at: read only by pdaModelOrbitCamera which has no console address: it runs each frame on the details' second page but no function with an address is said to call it at a given call");

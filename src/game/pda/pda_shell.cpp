@@ -462,7 +462,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1074-1082 1757 1761 1763-1769 178
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaRankThresholdData,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the trainer rank's thresholds: read by the bound top screen drawing pdaTrainerDataDraw for item 1761 among the places and tables its other items form in an order nothing gives");
 VASK_DATA_NOT_PLACED(
     pdaRankThresholdData_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the count of the trainer rank's thresholds: read beside them by the bound top screen drawing pdaTrainerDataDraw; which of its many loads is the count is not given");
