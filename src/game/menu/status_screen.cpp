@@ -384,3 +384,11 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "88", menuVexlornStatusCtrlRibbon)
 // The page tab (menu 83) names its cursor and its tick.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "83", fn_80096FA0);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "83", fn_800973EC);
+
+// The ribbon grid's two tables of groups (a creature field, the first ribbon number and the
+// most it places), ten for the three upper rows and seven for the row below, lie at the
+// two data addresses the grid's builder forms, in the order it walks them.
+VASK_DATA_RECORDS(statusRibbonGroups, 0, 4, 4, 10, "0:2 2:1 3:1");
+VASK_DATA_AT_CODE(statusRibbonGroups, fn_80093F64, "address", 1);
+VASK_DATA_RECORDS(statusExtraRibbonGroups, 0, 4, 4, 7, "0:2 2:1 3:1");
+VASK_DATA_AT_CODE(statusExtraRibbonGroups, fn_80093F64, "address", 2);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -1176,6 +1177,18 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
     winSysWork.count = count;
   }
 
+  // The ribbon grid's groups, record by record: the creature field, the first ribbon number
+  // and the most the group places.
+  for (const auto& [table, groups, n] : {std::tuple{"statusRibbonGroups", statusRibbonGroups, 10u},
+                                         std::tuple{"statusExtraRibbonGroups", statusExtraRibbonGroups, 7u}}) {
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint8_t* g = at(table) + 4 * k;
+      EXPECT_EQ(groups[k].selector, uint16_t(g[0] << 8 | g[1])) << table << " " << k;
+      EXPECT_EQ(uint8_t(groups[k].first), g[2]) << table << " " << k;
+      EXPECT_EQ(groups[k].maximum, g[3]) << table << " " << k;
+    }
+  }
+
   // The key-code grid's cells, record by record: model, pressed and released animation.
   for (uint32_t k = 0; k < 9; ++k) {
     const uint8_t* cell = at("keyCodeGridCells") + 8 * k;
@@ -1256,6 +1269,7 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(" in fn_8002AB40 (at 0x8002AB40, the console address a slot bound to it holds)"));
   EXPECT_THAT(report, HasSubstr(" in fn_8002AB00 (at 0x8002AB00, the console address a slot bound to it holds)"));
   EXPECT_THAT(report, HasSubstr(" in fn_80096C48\n"));
+  EXPECT_THAT(report, HasSubstr("statusExtraRibbonGroups at 0x"));
   EXPECT_THAT(report, HasSubstr(" in pdaMailListDrawItem (at 0x"));
   EXPECT_THAT(report, HasSubstr("menu_bz_background_colours at 0x"));
   EXPECT_THAT(report, HasSubstr(" in keyCodeGridInput (at 0x"));
