@@ -540,3 +540,9 @@ VASK_DATA_BIND(lbl_80363CF8, 40, 28, "392-394", menuUseItemCologn);
 // in the machine's order.
 VASK_DATA_SWAPPED(itemUseSoundItems, 0, 10, 2);
 VASK_DATA_AT_CODE(itemUseSoundItems, menuUseItemRecovery, "address", 1);
+
+// Read by the code, placed by no declaration yet: it stays zero, and the build's report
+// names it.
+VASK_DATA_NOT_PLACED(
+    itemBattleMessageList,
+    "the seven pairs of log type and message id after a battle stat item: read by the bound handler itemBattleUseApplyXItem after the no-effect text and the use sound whose buffer and item list it may form itself; which of its formed addresses is the list is not given");

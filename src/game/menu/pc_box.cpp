@@ -513,3 +513,9 @@ VASK_DATA_SWAPPED(lbl_802676F0, 0x802676F0, 224, 4);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "148", fn_80058DCC);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "148", fn_80058880);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "148", fn_80058AB0);
+
+// Read by the code, placed by no declaration yet: it stays zero, and the build's report
+// names it.
+VASK_DATA_NOT_PLACED(
+    pcBoxRoster,
+    "the party panel's seven rows of menu id and party index and column: fn_80058F08 reads them and forms no other data address but the rows' field widths and stride on the disc are not given");

@@ -146,3 +146,12 @@ void fn_8005D5CC(WindowWork* window, WinSprite* sprite) {
 
 // The battle mode's message window ends on any button.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "155", menuBrekkatonBattleMessageButtonCB);
+
+// Read by the code, placed by no declaration yet: they stay zero, and the build's report
+// names them.
+VASK_DATA_NOT_PLACED(
+    pcBoxTwoRowTags,
+    "the two windows' three tags for each of rows 0 and 1: read by fn_8005D184 and fn_8005D2E8 which have console addresses but what a tag holds and its width are not given nor whether the two windows' tags are one table");
+VASK_DATA_NOT_PLACED(
+    pcBoxSixRowTags,
+    "the three tags of each of six rows: read by fn_8005D5CC which has a console address but what a tag holds and its width are not given");
