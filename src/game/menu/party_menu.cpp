@@ -450,7 +450,7 @@ void* fn_80019D5C(void* current, s32 direction, u32) {
 // names them.
 VASK_DATA_NOT_PLACED(
     menuVexlornLayouts,
-    "the party window's two pane layouts: 96 bytes read by the bound per-frame handler menuVexlornCtrl and the bound pane drawing but each forms them beside the party menu's work record whose layout index picks the row in an order nothing gives");
+    "the party window's two pane layouts: 96 bytes read by the bound per-frame handler menuVexlornCtrl which forms them beside the status array whose records it hands to the panes and by the bound pane drawing beside the party menu's work record; nothing given says which of the formed addresses holds the layouts");
 VASK_DATA_NOT_PLACED(
     menuVexlornStatusSprites,
     "the party's and the other menus' status sprite tables: read only by menuVexlornGetStatusSprite which has no console address; the callers that have one call it at places no order given fixes: the status screen's common items among their other drawings and the battle overview after its creature checks; nor is it given whether the two tables are one object");
