@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include "doredo/card/CardRawFile.hpp"
+#include "doredo/webgpu/gpu_cache_row.hpp"
 #include "extern/doredo/lib/gfx/pipeline_records.hpp"
 #include "pc_zip.h"
 #include "support/colsys_file_writer.h"
@@ -1005,6 +1006,34 @@ int main(int argc, char** argv) {
        {'#',  ' ',  'V',  '\n', 'r', 'e', 'n', 'd', 'e', 'r', '_', 's', 'c', 'a', 'l', 'e',
         '=',  '2',  '\n', 'l',  'a', 'n', 'g', 'u', 'a', 'g', 'e', ' ', '=', ' ', 'e', 'n',
         '\r', '\n', 'v',  'o',  'l', 'u', 'm', 'e', '=', '0', 'x', '4', '0', '\n'});
+
+  // Blob cache rows: one kept compressed and one kept raw, as the cache writes them, each
+  // as a whole row, and the blobs themselves for the keeping shapes.
+  {
+    Bytes text(3000, 'd');
+    for (size_t i = 0; i < text.size(); i += 7) text[i] = uint8_t(i);
+    Bytes noise(300);
+    uint32_t state = 5;
+    for (uint8_t& b : noise) b = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    for (const auto& [name, blob] : {std::pair{"compressed", text}, std::pair{"raw", noise}}) {
+      std::vector<uint8_t> buffer;
+      doredo::webgpu::CacheRowFields fields;
+      std::string error;
+      if (!doredo::webgpu::encode_cache_row(blob, buffer, fields, error)) continue;
+      Bytes seed{0};
+      for (int i = 0; i < 8; ++i) seed.push_back(uint8_t(uint64_t(fields.size) >> (8 * i)));
+      seed.push_back(uint8_t(fields.compressed));
+      for (int i = 0; i < 8; ++i) seed.push_back(uint8_t(uint64_t(fields.checksum) >> (8 * i)));
+      seed.insert(seed.end(), fields.value.begin(), fields.value.end());
+      save(root / "dawn_row", std::string(name) + ".row", seed);
+      Bytes kept{1};
+      kept.insert(kept.end(), blob.begin(), blob.end());
+      save(root / "dawn_row", std::string(name) + ".blob", kept);
+      Bytes changed{2, 0, 9, 0x40};
+      changed.insert(changed.end(), blob.begin(), blob.end());
+      save(root / "dawn_row", std::string(name) + ".changed", changed);
+    }
+  }
 
   save(root / "pipeline", "gx.row", row(1, gfx_test::gx_record()));
   save(root / "pipeline", "gx_drawing.row", row(1, drawing_gx_record()));

@@ -267,6 +267,9 @@ vask_fuzz_replay(zip_fuzz INCLUDES ${vask_update_dir} LIBS vask_update SEEDS vas
 
 set(vask_gx_dir ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gx)
 set(vask_gfx_dir ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx)
+vask_fuzz_replay(dawn_row_fuzz SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/webgpu/gpu_cache_row.cpp
+                 INCLUDES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/webgpu/include
+                 LIBS doredo_webgpu PkgConfig::NOD_ZSTD PkgConfig::VASK_XXHASH SEEDS vask_fuzz_seeds/dawn_row)
 vask_fuzz_replay(pipeline_row_fuzz
                  SOURCES ${vask_gfx_dir}/pipeline_config_check.cpp ${vask_gx_dir}/shader.cpp ${vask_gx_dir}/shader_info.cpp
                          ${vask_gx_dir}/ubershader.cpp ${vask_gx_dir}/pipeline.cpp ${vask_gx_dir}/attr_fmt.cpp

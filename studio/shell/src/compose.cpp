@@ -10,6 +10,7 @@
 
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "doredo/webgpu/gpu_cache.hpp"
 #include "studio/lang.h"
 #include "studio/log.h"
 #include "vask_core.h"
@@ -119,6 +120,8 @@ bool gpu_open() {
     g.failed = true;
     return false;
   }
+  // With the device up, a later crash is no reason to set Dawn's cache aside.
+  doredo::webgpu::cache_startup_done();
   g.failed = false;
   g.opened = true;
   g.lost = false;

@@ -1,24 +1,33 @@
 // Dawn's blob cache in dawn_cache.db: one row per Dawn key (its XXH128 hash), the value
-// zstd-compressed when that makes it smaller. Every operation runs in its own transaction
-// under one mutex; Dawn calls in from whatever thread builds shaders or pipelines.
+// zstd-compressed when that makes it smaller, with the blob's length and checksum. Every
+// operation runs in its own transaction under one mutex; Dawn calls in from whatever
+// thread builds shaders or pipelines.
+//
+// Dawn asks for a blob twice, first for its size and then into a buffer of that size, and
+// uses the buffer whatever the second call answers. So the first call reads and checks
+// the whole row and keeps the blob for the second, which copies exactly that: a prune, a
+// replace or a damaged file between the two calls cannot hand Dawn a buffer that was
+// never filled.
 #include "doredo/webgpu/gpu_cache.hpp"
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sqlite3.h>
 // XXH128 sits in the static-linking section of this xxHash release; the library exports it.
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
-#include <zstd.h>
 
 #include "doredo/config.h"
 #include "doredo/io.hpp"
 #include "doredo/log.hpp"
 #include "doredo/sqlite.hpp"
+#include "doredo/webgpu/gpu_cache_row.hpp"
 
 namespace doredo::webgpu {
 
@@ -26,7 +35,7 @@ namespace {
 
 constexpr Module CacheLog("doredo::gpu::cache");
 
-constexpr int CACHE_SCHEMA = 2;
+constexpr int CACHE_SCHEMA = 3;
 constexpr uint64_t VacuumPrunePercentThreshold = 25;
 
 constexpr const char* kSchemaScript =
@@ -35,21 +44,45 @@ constexpr const char* kSchemaScript =
     "  key BLOB PRIMARY KEY NOT NULL,\n"
     "  value BLOB NOT NULL,\n"
     "  size INTEGER NOT NULL,\n"
-    "  compressed INTEGER NOT NULL\n"
+    "  compressed INTEGER NOT NULL,\n"
+    "  checksum INTEGER NOT NULL\n"
     ");\n"
     "DELETE FROM doredo_schema;\n"
-    "INSERT INTO doredo_schema VALUES (2);";
+    "INSERT INTO doredo_schema VALUES (3);";
 constexpr const char* kCountSql = "SELECT COUNT(*) FROM cache";
+// Lies next to the database while a start-up uses it; found by the next start, it says
+// that start died in the graphics start-up, possibly on what the cache handed Dawn.
+constexpr const char* kStartupMarker = "dawn_cache.starting";
 
 using KeyHash = std::array<uint8_t, 16>;
 
 sqlite3* db = nullptr;
 sqlite3_stmt* load_stmt = nullptr;
 sqlite3_stmt* store_stmt = nullptr;
+sqlite3_stmt* delete_stmt = nullptr;
 bool cache_broken = false;
+bool startup_checked = false;
+bool startup_done = false;
+bool marker_written = false;
+// Counts the closings, so that a blob kept for a second call never outlives its database.
+uint64_t generation = 0;
 std::mutex cache_mutex;
 std::vector<KeyHash> cache_keys_used;
 std::vector<uint8_t> compress_buffer;
+
+// The blob the size call of this thread read and checked, for the copy call that follows.
+struct HeldBlob {
+  KeyHash hash{};
+  uint64_t generation = 0;
+  bool held = false;
+  std::vector<uint8_t> bytes;
+};
+thread_local HeldBlob t_held;
+
+void release(HeldBlob& held) {
+  held.held = false;
+  std::vector<uint8_t>().swap(held.bytes);
+}
 
 KeyHash hash_key(const void* key, size_t keySize) {
   const XXH128_hash_t hash = XXH128(key, keySize, 0);
@@ -65,20 +98,44 @@ void check(int rc) {
   }
 }
 
+// SQLite's answer for a file whose bytes are not a sound database.
+bool is_damage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
+
+std::filesystem::path cache_folder() {
+  return io::fs_path_from_string(g_config.cachePath != nullptr ? g_config.cachePath : "");
+}
+
+std::string database_path() { return io::fs_path_to_string(cache_folder() / "dawn_cache.db"); }
+
+void remove_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
 void close_database() {
-  if (load_stmt != nullptr) {
-    check(sqlite3_finalize(load_stmt));
-    load_stmt = nullptr;
-  }
-  if (store_stmt != nullptr) {
-    check(sqlite3_finalize(store_stmt));
-    store_stmt = nullptr;
+  for (sqlite3_stmt** stmt : {&load_stmt, &store_stmt, &delete_stmt}) {
+    if (*stmt != nullptr) {
+      check(sqlite3_finalize(*stmt));
+      *stmt = nullptr;
+    }
   }
   if (db != nullptr) {
     if (sqlite3_close(db) != SQLITE_OK) {
       CacheLog.error("SQLite operation failed: {}", sqlite3_errmsg(db));
     }
     db = nullptr;
+  }
+  ++generation;
+}
+
+// Closes the database and deletes its files: the next operation starts an empty one.
+void discard_database() {
+  close_database();
+  const std::filesystem::path path = io::fs_path_from_string(database_path());
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::path file = path;
+    file += suffix;
+    remove_file(file);
   }
 }
 
@@ -119,6 +176,36 @@ bool ensure_schema_up_to_date() {
   return true;
 }
 
+// Opens the file and prepares the statements. On failure `damaged` says whether SQLite
+// found the file's bytes unsound (rather than the file out of reach).
+bool open_database(const std::string& path, bool& damaged) {
+  damaged = false;
+  std::string error;
+  bool ok = false;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    CacheLog.error("Failed to open database: {}", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+  } else if (!sqlite::exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &error)) {
+    CacheLog.error("Failed to set pragmas: {}", error);
+  } else if (!ensure_schema_up_to_date()) {
+    CacheLog.error("Failed to validate schema");
+  } else if (sqlite3_prepare_v3(db, "SELECT value, size, compressed, checksum FROM cache WHERE key = ?", -1,
+                                SQLITE_PREPARE_PERSISTENT, &load_stmt, nullptr) != SQLITE_OK ||
+             sqlite3_prepare_v3(db,
+                                "REPLACE INTO cache (key, value, size, compressed, checksum) VALUES (?, ?, ?, ?, ?)",
+                                -1, SQLITE_PREPARE_PERSISTENT, &store_stmt, nullptr) != SQLITE_OK ||
+             sqlite3_prepare_v3(db, "DELETE FROM cache WHERE key = ?", -1, SQLITE_PREPARE_PERSISTENT, &delete_stmt,
+                                nullptr) != SQLITE_OK) {
+    CacheLog.error("Failed to prepare statement: {}", sqlite3_errmsg(db));
+  } else {
+    ok = true;
+  }
+  if (!ok) {
+    damaged = db != nullptr && is_damage(sqlite3_errcode(db));
+    close_database();
+  }
+  return ok;
+}
+
 bool cache_init() {
   if (cache_broken) {
     return false;
@@ -127,105 +214,129 @@ bool cache_init() {
     return true;
   }
   CacheLog.debug("SQLite version {}", sqlite3_libversion());
-  const char* folder = g_config.cachePath != nullptr ? g_config.cachePath : "";
-  const std::string path = io::fs_path_to_string(io::fs_path_from_string(folder) / "dawn_cache.db");
+  const std::string path = database_path();
   CacheLog.debug("Using dawn cache at {}", path);
-
-  bool ok = false;
-  std::string error;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-    CacheLog.error("Failed to open database: {}", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
-  } else if (!sqlite::exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &error)) {
-    CacheLog.error("Failed to set pragmas: {}", error);
-  } else if (!ensure_schema_up_to_date()) {
-    CacheLog.error("Failed to validate schema");
-  } else if (sqlite3_prepare_v3(db, "SELECT value, size, compressed FROM cache WHERE key = ?", -1,
-                                SQLITE_PREPARE_PERSISTENT, &load_stmt, nullptr) != SQLITE_OK ||
-             sqlite3_prepare_v3(db, "REPLACE INTO cache (key, value, size, compressed) VALUES (?, ?, ?, ?)", -1,
-                                SQLITE_PREPARE_PERSISTENT, &store_stmt, nullptr) != SQLITE_OK) {
-    CacheLog.error("Failed to prepare statement: {}", sqlite3_errmsg(db));
-  } else {
-    ok = true;
+  const std::filesystem::path marker = cache_folder() / kStartupMarker;
+  if (!startup_checked) {
+    startup_checked = true;
+    std::error_code ec;
+    if (std::filesystem::exists(marker, ec)) {
+      CacheLog.warn(
+          "The previous start ended during the graphics start-up with the Dawn cache in use; the cache "
+          "starts empty");
+      discard_database();
+    }
+  }
+  bool damaged = false;
+  bool ok = open_database(path, damaged);
+  if (!ok && damaged) {
+    CacheLog.warn("The Dawn cache file is damaged; it starts empty");
+    discard_database();
+    ok = open_database(path, damaged);
   }
   if (!ok) {
     CacheLog.error("SQLite DB init failed");
     cache_broken = true;
-    close_database();
     return false;
+  }
+  if (!startup_done && !marker_written) {
+    std::error_code ec;
+    std::filesystem::create_directories(marker.parent_path(), ec);
+    marker_written = io::write_file(marker, {});
   }
   CacheLog.debug("SQLite cache init succeeded");
   return true;
 }
 
-// The load statement's row: copies the blob into `value` when the caller's buffer has the
-// stored size, and answers the size to report (0 for a failure).
-size_t read_loaded_row(void* value, size_t valueSize, bool& used) {
-  const sqlite3_int64 storedSize = sqlite3_column_int64(load_stmt, 1);
-  const bool compressed = sqlite3_column_int(load_stmt, 2) != 0;
-  // The file is outside input: a size that cannot be a blob's is a damaged row.
-  if (storedSize < 0 || static_cast<uint64_t>(storedSize) > SIZE_MAX) {
-    CacheLog.error("Cache entry has an invalid size {}", storedSize);
-    return 0;
+void remove_startup_marker() {
+  if (marker_written) {
+    remove_file(cache_folder() / kStartupMarker);
+    marker_written = false;
   }
-  const size_t size = static_cast<size_t>(storedSize);
-  if (value == nullptr || valueSize != size) {
-    return size;
-  }
-  const void* stored = sqlite3_column_blob(load_stmt, 0);
-  const size_t storedBytes = static_cast<size_t>(sqlite3_column_bytes(load_stmt, 0));
-  if (compressed) {
-    const size_t result = ZSTD_decompress(value, valueSize, stored, storedBytes);
-    if (ZSTD_isError(result)) {
-      CacheLog.error("zstd decompression error: {}", ZSTD_getErrorName(result));
-      return 0;
-    }
-    if (result != size) {
-      CacheLog.error("zstd decompression size mismatch: expected {}, got {}", size, result);
-      return 0;
-    }
-  } else if (size != 0) {
-    if (stored == nullptr) {
-      CacheLog.error("Cache entry is missing raw value data");
-      return 0;
-    }
-    if (storedBytes != size) {
-      CacheLog.error("Cache entry raw value has {} bytes, expected {}", storedBytes, size);
-      return 0;
-    }
-    std::memcpy(value, stored, size);
-  }
-  used = true;
-  return size;
 }
 
-}  // namespace
+enum class RowRead { Found, Missing, DamagedFile };
 
-size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valueSize, void*) {
-  std::lock_guard<std::mutex> lock(cache_mutex);
-  if (!cache_init()) {
-    return 0;
-  }
+// Reads the key's row into `blob`, checked whole. A damaged row is deleted and reads as
+// missing.
+RowRead read_row(const KeyHash& hash, std::vector<uint8_t>& blob) {
   sqlite::Transaction transaction(db, CacheLog, "BEGIN");
   if (!transaction) {
     CacheLog.error("Failed to open load transaction");
-    return 0;
+    return is_damage(sqlite3_errcode(db)) ? RowRead::DamagedFile : RowRead::Missing;
   }
-  const KeyHash hash = hash_key(key, keySize);
   check(sqlite3_bind_blob(load_stmt, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC));
-  size_t result = 0;
   const int step = sqlite3_step(load_stmt);
+  std::string problem;
   if (step == SQLITE_ROW) {
-    bool used = false;
-    result = read_loaded_row(value, valueSize, used);
-    if (used) {
-      cache_keys_used.push_back(hash);
-    }
+    CacheRowFields row;
+    const auto* stored = static_cast<const uint8_t*>(sqlite3_column_blob(load_stmt, 0));
+    row.value = {stored, stored != nullptr ? static_cast<size_t>(sqlite3_column_bytes(load_stmt, 0)) : 0};
+    row.size = sqlite3_column_int64(load_stmt, 1);
+    row.compressed = sqlite3_column_int64(load_stmt, 2);
+    row.checksum = sqlite3_column_int64(load_stmt, 3);
+    problem = decode_cache_row(row, blob);
   } else if (step != SQLITE_DONE) {
     CacheLog.error("Looking up cache key failed: {}", sqlite3_errmsg(db));
   }
   check(sqlite3_reset(load_stmt));
   check(sqlite3_clear_bindings(load_stmt));
-  return result;
+  if (step != SQLITE_ROW) {
+    return step != SQLITE_DONE && is_damage(step) ? RowRead::DamagedFile : RowRead::Missing;
+  }
+  if (problem.empty()) {
+    return RowRead::Found;
+  }
+  CacheLog.warn("Dropped a damaged Dawn cache entry: {}", problem);
+  check(sqlite3_bind_blob(delete_stmt, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC));
+  if (sqlite3_step(delete_stmt) == SQLITE_DONE) {
+    transaction.commit();
+  }
+  sqlite3_reset(delete_stmt);
+  check(sqlite3_clear_bindings(delete_stmt));
+  return RowRead::Missing;
+}
+
+}  // namespace
+
+size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valueSize, void*) {
+  const KeyHash hash = hash_key(key, keySize);
+  HeldBlob& held = t_held;
+  std::lock_guard<std::mutex> lock(cache_mutex);
+  if (value != nullptr && held.held && held.hash == hash && held.generation == generation &&
+      held.bytes.size() == valueSize) {
+    std::memcpy(value, held.bytes.data(), valueSize);
+    release(held);
+    cache_keys_used.push_back(hash);
+    return valueSize;
+  }
+  release(held);
+  if (!cache_init()) {
+    return 0;
+  }
+  std::vector<uint8_t> blob;
+  const RowRead read = read_row(hash, blob);
+  if (read == RowRead::DamagedFile) {
+    CacheLog.warn("The Dawn cache file is damaged; it starts empty");
+    discard_database();
+  }
+  if (read != RowRead::Found) {
+    return 0;
+  }
+  const size_t size = blob.size();
+  if (value == nullptr) {
+    held.hash = hash;
+    held.generation = generation;
+    held.bytes = std::move(blob);
+    held.held = true;
+    return size;
+  }
+  // A caller that knows the size without asking: a buffer of another size gets only the size.
+  if (valueSize == size) {
+    std::memcpy(value, blob.data(), size);
+    cache_keys_used.push_back(hash);
+  }
+  return size;
 }
 
 void store_to_cache(const void* key, size_t keySize, const void* value, size_t valueSize, void*) {
@@ -233,42 +344,30 @@ void store_to_cache(const void* key, size_t keySize, const void* value, size_t v
   if (!cache_init()) {
     return;
   }
+  CacheRowFields row;
+  std::string error;
+  if (!encode_cache_row({static_cast<const uint8_t*>(value), valueSize}, compress_buffer, row, error)) {
+    CacheLog.error("{}", error);
+    return;
+  }
+  // One transaction per row: a run killed while it writes leaves the old row or the new one.
   sqlite::Transaction transaction(db, CacheLog);
   if (!transaction) {
     CacheLog.error("Failed to open store transaction");
     return;
   }
-  const size_t bound = ZSTD_compressBound(valueSize);
-  if (ZSTD_isError(bound)) {
-    CacheLog.error("Failed to calculate ZSTD_compressBound: {}", ZSTD_getErrorName(bound));
-    return;
-  }
-  if (compress_buffer.size() < bound) {
-    compress_buffer.resize(bound);
-  }
-  const size_t compressedSize = ZSTD_compress(compress_buffer.data(), bound, value, valueSize, 0);
-  if (ZSTD_isError(compressedSize)) {
-    CacheLog.error("ZSTD compression error: {}", ZSTD_getErrorName(compressedSize));
-    return;
-  }
-  const bool compressed = compressedSize < valueSize;
-  const void* stored = compressed ? compress_buffer.data() : value;
-  const size_t storedSize = compressed ? compressedSize : valueSize;
-
   const KeyHash hash = hash_key(key, keySize);
   check(sqlite3_bind_blob(store_stmt, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC));
-  // A zero-length blob needs a non-null pointer to be a blob rather than NULL.
-  static const uint8_t kEmpty = 0;
-  check(sqlite3_bind_blob64(store_stmt, 2, storedSize != 0 ? stored : &kEmpty, storedSize, SQLITE_STATIC));
-  check(sqlite3_bind_int64(store_stmt, 3, static_cast<sqlite3_int64>(valueSize)));
-  check(sqlite3_bind_int(store_stmt, 4, compressed ? 1 : 0));
+  check(sqlite3_bind_blob64(store_stmt, 2, row.value.data(), row.value.size(), SQLITE_STATIC));
+  check(sqlite3_bind_int64(store_stmt, 3, row.size));
+  check(sqlite3_bind_int64(store_stmt, 4, row.compressed));
+  check(sqlite3_bind_int64(store_stmt, 5, row.checksum));
   const int step = sqlite3_step(store_stmt);
   if (step != SQLITE_DONE) {
     CacheLog.error("Failed to insert row: {}", sqlite3_errmsg(db));
   }
   sqlite3_reset(store_stmt);
   check(sqlite3_bind_null(store_stmt, 2));
-  check(sqlite3_bind_null(store_stmt, 4));
   if (step != SQLITE_DONE) {
     return;
   }
@@ -366,17 +465,27 @@ void cache_prune() {
   }
 }
 
+void cache_startup_done() {
+  std::lock_guard<std::mutex> lock(cache_mutex);
+  startup_done = true;
+  remove_startup_marker();
+}
+
 void cache_shutdown() {
   // No lock: the device, and with it every Dawn callback, is gone by now.
   compress_buffer = {};
   cache_keys_used = {};
+  release(t_held);
   close_database();
+  remove_startup_marker();
 }
 
 namespace detail {
 void cache_clear_broken() {
   std::lock_guard<std::mutex> lock(cache_mutex);
   cache_broken = false;
+  startup_checked = false;
+  startup_done = false;
 }
 }  // namespace detail
 

@@ -31,6 +31,7 @@
 #include "doredo/vask_dump.hpp"
 #include "doredo/webgpu/api.hpp"
 #include "doredo/webgpu/gpu.hpp"
+#include "doredo/webgpu/gpu_cache.hpp"
 #include "doredo/webgpu/gpu_prof.hpp"
 #include "doredo/window.hpp"
 
@@ -557,6 +558,7 @@ DoredoInfo doredo_initialize(int, char**, const DoredoConfig* config) {
 
   g_config.desiredBackend = *backend;
   platform::g_initialFrame = true;
+  webgpu::cache_startup_done();
   DoredoInfo info{};
   info.backend = *backend;
   info.userPath = g_config.userPath;
