@@ -1,7 +1,7 @@
 // Fuzz target: rows of Dawn's blob cache (dawn_cache.db) through the row check that stands
 // between the file and Dawn. The first byte picks the shape of the rest:
 //   0: a row as the file may hold it: size (8 bytes, little-endian), compression flag
-//      (1 byte), checksum (8 bytes), then the stored value;
+//      (1 byte), checksum (8 bytes), then the stored value (under the key seed 0);
 //   1: a blob, kept as the cache keeps it and read back;
 //   2: a place (2 bytes) and a value (1 byte), then a blob: kept, that byte of its stored
 //      value changed, and read back.
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     row.checksum = read_le(data + 10);
     row.value = {data + 18, size - 18};
     if (webgpu::decode_cache_row(row, blob).empty() &&
-        (int64_t(blob.size()) != row.size || webgpu::cache_blob_checksum(blob) != row.checksum)) {
+        (int64_t(blob.size()) != row.size || webgpu::cache_blob_checksum(blob, 0) != row.checksum)) {
       std::abort();
     }
     return 0;

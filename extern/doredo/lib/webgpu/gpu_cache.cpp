@@ -84,6 +84,12 @@ void release(HeldBlob& held) {
   std::vector<uint8_t>().swap(held.bytes);
 }
 
+uint64_t key_seed(const KeyHash& hash) {
+  uint64_t seed;
+  std::memcpy(&seed, hash.data(), sizeof(seed));
+  return seed;
+}
+
 KeyHash hash_key(const void* key, size_t keySize) {
   const XXH128_hash_t hash = XXH128(key, keySize, 0);
   KeyHash bytes;
@@ -270,6 +276,7 @@ RowRead read_row(const KeyHash& hash, std::vector<uint8_t>& blob) {
   std::string problem;
   if (step == SQLITE_ROW) {
     CacheRowFields row;
+    row.keySeed = key_seed(hash);
     const auto* stored = static_cast<const uint8_t*>(sqlite3_column_blob(load_stmt, 0));
     row.value = {stored, stored != nullptr ? static_cast<size_t>(sqlite3_column_bytes(load_stmt, 0)) : 0};
     row.size = sqlite3_column_int64(load_stmt, 1);
@@ -344,7 +351,9 @@ void store_to_cache(const void* key, size_t keySize, const void* value, size_t v
   if (!cache_init()) {
     return;
   }
+  const KeyHash hash = hash_key(key, keySize);
   CacheRowFields row;
+  row.keySeed = key_seed(hash);
   std::string error;
   if (!encode_cache_row({static_cast<const uint8_t*>(value), valueSize}, compress_buffer, row, error)) {
     CacheLog.error("{}", error);
@@ -356,7 +365,6 @@ void store_to_cache(const void* key, size_t keySize, const void* value, size_t v
     CacheLog.error("Failed to open store transaction");
     return;
   }
-  const KeyHash hash = hash_key(key, keySize);
   check(sqlite3_bind_blob(store_stmt, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC));
   check(sqlite3_bind_blob64(store_stmt, 2, row.value.data(), row.value.size(), SQLITE_STATIC));
   check(sqlite3_bind_int64(store_stmt, 3, row.size));

@@ -10,8 +10,8 @@
 
 namespace doredo::webgpu {
 
-int64_t cache_blob_checksum(std::span<const uint8_t> blob) {
-  const uint64_t hash = XXH3_64bits(blob.data(), blob.size());
+int64_t cache_blob_checksum(std::span<const uint8_t> blob, uint64_t keySeed) {
+  const uint64_t hash = XXH3_64bits_withSeed(blob.data(), blob.size(), keySeed);
   int64_t value;
   std::memcpy(&value, &hash, sizeof(value));
   return value;
@@ -40,7 +40,7 @@ bool encode_cache_row(std::span<const uint8_t> blob, std::vector<uint8_t>& buffe
   row.value = compressed ? std::span<const uint8_t>(buffer.data(), compressedSize) : blob;
   row.size = static_cast<int64_t>(blob.size());
   row.compressed = compressed ? 1 : 0;
-  row.checksum = cache_blob_checksum(blob);
+  row.checksum = cache_blob_checksum(blob, row.keySeed);
   return true;
 }
 
@@ -79,7 +79,7 @@ std::string decode_cache_row(const CacheRowFields& row, std::vector<uint8_t>& bl
   } else {
     return fmt::format("its compression flag is {}", row.compressed);
   }
-  if (cache_blob_checksum(blob) != row.checksum) {
+  if (cache_blob_checksum(blob, row.keySeed) != row.checksum) {
     blob.clear();
     return "its checksum does not match its bytes";
   }

@@ -163,6 +163,24 @@ TEST_F(BlobCacheTest, DamagedRowsLoadAsMissingAndAreDeleted) {
   }
 }
 
+// Two whole rows that changed keys (a file edited or put together from two) are each
+// another key's blob: neither is handed over.
+TEST_F(BlobCacheTest, ARowUnderAnotherKeyIsRefused) {
+  Store(key(1), random_bytes(64, 1));
+  Store(key(2), random_bytes(64, 2));
+  cache_shutdown();
+  Db(DbPath()).exec(
+      "CREATE TEMP TABLE k AS SELECT rowid AS id, key FROM cache;"
+      "UPDATE cache SET key = x'00' WHERE rowid = 1;"
+      "UPDATE cache SET key = (SELECT key FROM k WHERE id = 1) WHERE rowid = 2;"
+      "UPDATE cache SET key = (SELECT key FROM k WHERE id = 2) WHERE rowid = 1;");
+  LogCapture log;
+  EXPECT_EQ(Size(key(1)), 0u);
+  EXPECT_EQ(Size(key(2)), 0u);
+  EXPECT_EQ(log.count(LOG_WARNING, "Dropped a damaged Dawn cache entry: its checksum does not match"), 2u)
+      << log.dump();
+}
+
 // Dawn fills its buffer with the second call and takes it whatever that call answers: the
 // row changing or going between the size and the copy still hands over the blob measured.
 TEST_F(BlobCacheTest, TheCopyAfterASizeGetsTheBlobMeasuredWhateverHappensBetween) {

@@ -16,20 +16,23 @@ namespace doredo::webgpu {
 // caches, well under a megabyte each; a row claiming more is damaged.
 inline constexpr size_t MaxCachedBlobSize = size_t{64} << 20;
 
-// A row's columns as the file holds them.
+// A row's columns as the file holds them, and the seed its key gives the checksum.
 struct CacheRowFields {
+  uint64_t keySeed = 0;
   std::span<const uint8_t> value;
   int64_t size = 0;
   int64_t compressed = 0;
   int64_t checksum = 0;
 };
 
-// The checksum a row keeps of its blob (the blob's bytes, not the stored ones, so that the
-// decompression is checked too).
-int64_t cache_blob_checksum(std::span<const uint8_t> blob);
+// The checksum a row keeps of its blob: of the blob's bytes, not the stored ones, so that
+// the decompression is checked too, and seeded by the key, so that a row that went with
+// another key does not pass for it.
+int64_t cache_blob_checksum(std::span<const uint8_t> blob, uint64_t keySeed);
 
-// The columns to store for `blob`: a zstd frame in `buffer` when that is smaller, else the
-// blob itself. False, with `error` set, when the blob cannot be kept.
+// The columns to store for `blob` (`row.keySeed` set by the caller): a zstd frame in
+// `buffer` when that is smaller, else the blob itself. False, with `error` set, when the
+// blob cannot be kept.
 bool encode_cache_row(std::span<const uint8_t> blob, std::vector<uint8_t>& buffer, CacheRowFields& row,
                       std::string& error);
 
