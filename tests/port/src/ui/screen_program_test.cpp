@@ -781,6 +781,10 @@ TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   // With the disc: the label page's "Add a picture" opens the chooser too.
   r = start({"--disc", VASK_FIXTURE_DISC}, no_dialog);
   r = wait([](const UiReport& now) { return now.click("b-label") != nullptr; }, "the full hub");
+  // The first start, stopped once its hub was up, left Dawn's cache whole and in use.
+  EXPECT_EQ(program->log().find("the cache starts empty"), std::string::npos) << program->log();
+  EXPECT_EQ(program->log().find("it starts empty"), std::string::npos);
+  EXPECT_EQ(program->log().find("Dropped a damaged Dawn cache entry"), std::string::npos);
   r = click(r, kHub, "b-label");
   r = wait([](const UiReport& now) { return now.body_has(kHub, "labels") && now.click("l-add") != nullptr; },
            "the disc-label page");
