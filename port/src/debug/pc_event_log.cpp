@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "doredo/message_codes.hpp"
 #include "doredo/text.hpp"
 
 namespace pc_event_log {
@@ -85,20 +86,17 @@ void long_bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t 
     }
     if (++i >= count) break;
     const uint16_t code = stored_codes[i];
+    // A code's arguments are no letters; a code with arguments names nothing.
+    const size_t arguments = doredo::message::control_arguments(code);
+    if (arguments != 0) {
+      i += arguments;
+      continue;
+    }
     switch (code) {
       case 0:
       case 1:
       case 2:
       case 3: codes[n++] = ' '; break;
-      case 7:
-      case 9:
-      case 56:
-      case 82:
-      case 83:
-      case 84:
-      case 91:
-      case 92: i += 1; break;
-      case 8: i += 4; break;
       case 43: append(codes, n, "<player>"); break;
       case 44: append(codes, n, "<partner>"); break;
       case 89: append(codes, n, "<speaker>"); break;

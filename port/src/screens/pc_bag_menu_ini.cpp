@@ -1,6 +1,7 @@
 // game/item_menu.ini and the CHECK description's lines.
 #include "pc_bag_menu_ini.h"
 
+#include "doredo/message_codes.hpp"
 #include "doredo/text.hpp"
 #include "pc_ini_lines.h"
 
@@ -26,21 +27,6 @@ void add_numbers(std::string_view value, std::vector<uint16_t>& list) {
     }
     p = after;
     if (errno == 0 && n >= 1 && n <= 65535 && list.size() < kListMax) list.push_back(uint16_t(n));
-  }
-}
-
-int control_arguments(uint8_t code) {
-  switch (code) {
-    case 7:
-    case 9:
-    case 56:
-    case 82:
-    case 83:
-    case 84:
-    case 91:
-    case 92: return 1;
-    case 8: return 4;
-    default: return 0;
   }
 }
 
@@ -77,7 +63,7 @@ std::string check_text(const uint8_t* text, size_t max_bytes) {
       if (code == 0 || code == 1) {
         if (!letters.empty() && letters.back() != ' ') letters.push_back(' ');
       } else {
-        i += size_t(control_arguments(code));
+        i += doredo::message::control_arguments(code);
       }
       continue;
     }

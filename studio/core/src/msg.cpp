@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "doredo/message_codes.hpp"
 #include "doredo/text.hpp"
 #include "internal.hpp"
 
@@ -12,21 +13,6 @@ namespace {
 
 constexpr uint32_t kBanks[3] = {0x58044, 0x647B4, 0x76C94};
 constexpr uint32_t kMessageBankType = 5;
-
-int control_args(uint8_t code) {
-  switch (code) {
-    case 0x07: return 1;
-    case 0x08: return 4;
-    case 0x09: return 1;
-    case 0x38: return 1;
-    case 0x52: return 1;
-    case 0x53: return 1;
-    case 0x54: return 1;
-    case 0x5B: return 1;
-    case 0x5C: return 1;
-    default: return 0;
-  }
-}
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
@@ -97,19 +83,19 @@ void each_bank_text(const uint8_t* bank, size_t n, Take&& take) {
       if (unit == 0xFFFF) {
         if (p + 2 >= n) break;
         const uint8_t code = bank[p + 2];
-        const int args = control_args(code);
+        const size_t args = doredo::message::control_arguments(code);
         to[w++] = '<';
         to[w++] = kDigits[code >> 4];
         to[w++] = kDigits[code & 15];
         if (args > 0) {
           to[w++] = ':';
-          for (int k = 0; k < args && p + 3 + k < n; ++k) {
+          for (size_t k = 0; k < args && p + 3 + k < n; ++k) {
             to[w++] = kDigits[bank[p + 3 + k] >> 4];
             to[w++] = kDigits[bank[p + 3 + k] & 15];
           }
         }
         to[w++] = '>';
-        p += 3 + size_t(args);
+        p += 3 + args;
         continue;
       }
       if (unit >= 0xD800 && unit <= 0xDFFF) {
