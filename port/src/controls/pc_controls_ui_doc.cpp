@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "doredo/rmlui/ui_target.hpp"
+#include "doredo/window.hpp"
 #include "pc_controls.h"
 #include "pc_controls_ui_profiles.h"
 #include "pc_controls_ui_rumble.h"
@@ -320,13 +321,9 @@ void fit() {
   vask::ui::UiContext* ui = vask::ui::window_context();
   if (ui == nullptr) return;
   float display = 1;
-  int count = 0;
-  if (SDL_Window** windows = SDL_GetWindows(&count)) {
-    if (count > 0) {
-      const float d = SDL_GetWindowDisplayScale(windows[0]);
-      if (d > 0) display = d;
-    }
-    SDL_free(windows);
+  if (SDL_Window* window = doredo::window::get_sdl_window()) {
+    const float d = SDL_GetWindowDisplayScale(window);
+    if (d > 0) display = d;
   }
   const float scale = fit_scale(float(ui->width()), float(ui->height()), display);
   if (!(scale > 0)) return;

@@ -20,6 +20,7 @@
 #include "doredo/io.hpp"
 #include "doredo/text.hpp"
 #include "doredo/thread.hpp"
+#include "doredo/window.hpp"
 #include "hub_internal.h"
 #include "pc_desktop.h"
 #include "pc_file_place.h"
@@ -265,11 +266,7 @@ void browse() {
   s_filter_all = tx("hub.add.filter.all");
   s_filters[0] = {s_filter_discs.c_str(), "iso;gcm;ciso;rvz;gcz;wia"};
   s_filters[1] = {s_filter_all.c_str(), "*"};
-  int count = 0;
-  SDL_Window** windows = SDL_GetWindows(&count);
-  SDL_Window* parent = windows != nullptr && count > 0 ? windows[0] : nullptr;
-  SDL_free(windows);
-  SDL_ShowOpenFileDialog(picked, nullptr, parent, s_filters, 2, nullptr, false);
+  SDL_ShowOpenFileDialog(picked, nullptr, doredo::window::get_sdl_window(), s_filters, 2, nullptr, false);
 }
 
 void open_rom_folder() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "doredo/window.hpp"
 #include "hub_internal.h"
 #include "hub_labels.h"
 #include "hub_pages.h"
@@ -485,11 +486,7 @@ void pick_picture() {
   s_filter_all = tx("hub.add.filter.all");
   s_filters[0] = {s_filter_pictures.c_str(), s_pattern.c_str()};
   s_filters[1] = {s_filter_all.c_str(), "*"};
-  int count = 0;
-  SDL_Window** windows = SDL_GetWindows(&count);
-  SDL_Window* parent = windows != nullptr && count > 0 ? windows[0] : nullptr;
-  SDL_free(windows);
-  SDL_ShowOpenFileDialog(picked, nullptr, parent, s_filters, 2, nullptr, false);
+  SDL_ShowOpenFileDialog(picked, nullptr, doredo::window::get_sdl_window(), s_filters, 2, nullptr, false);
 }
 
 void add_picture(const std::string& path) {

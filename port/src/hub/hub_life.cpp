@@ -11,6 +11,7 @@
 #include <SDL3/SDL.h>
 
 #include "doredo/doredo.h"
+#include "doredo/window.hpp"
 #include "hub_internal.h"
 #include "hub_labels.h"
 #include "pc_controls.h"
@@ -158,14 +159,11 @@ void draw() {
   pc_startup_mark("hub: third frame drawn, window shown");
   pc_window_cloak(0);
   pc_platform_handover_ready();
-  int count = 0;
-  SDL_Window** windows = SDL_GetWindows(&count);
-  if (windows != nullptr && count > 0) {
+  if (SDL_Window* window = doredo::window::get_sdl_window()) {
     char root[1100];
     pc_paths_dir(PC_PLACE_ROOT, root, sizeof root);
-    pc_apps_set_window(PC_APP_HUB, root, SDL_GetWindowID(windows[0]));
+    pc_apps_set_window(PC_APP_HUB, root, SDL_GetWindowID(window));
   }
-  SDL_free(windows);
 }
 
 }  // namespace

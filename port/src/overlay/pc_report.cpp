@@ -19,6 +19,7 @@
 
 #include "doredo/io.hpp"
 #include "doredo/text.hpp"
+#include "doredo/window.hpp"
 #include "pc_debug.h"
 #include "pc_desktop.h"
 #include "pc_log.h"
@@ -174,13 +175,7 @@ std::string pc_specs(const std::string& log) {
   out += line("Linux: %s (%s)\n", release.c_str(), first_line_value(os, "PRETTY_NAME").c_str());
   out += line("RAM: %d MB\n", SDL_GetSystemRAM());
   SDL_Window* window = SDL_GetKeyboardFocus();
-  if (window == nullptr) {
-    int count = 0;
-    if (SDL_Window** windows = SDL_GetWindows(&count)) {
-      if (count > 0) window = windows[0];
-      SDL_free(windows);
-    }
-  }
+  if (window == nullptr) window = doredo::window::get_sdl_window();
   const SDL_DisplayID display = window != nullptr ? SDL_GetDisplayForWindow(window) : SDL_GetPrimaryDisplay();
   if (const SDL_DisplayMode* mode = display != 0 ? SDL_GetCurrentDisplayMode(display) : nullptr) {
     out += line("Display: %d x %d at %.2f Hz, scaling %.0f%%\n", mode->w, mode->h, double(mode->refresh_rate),

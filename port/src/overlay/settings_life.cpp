@@ -17,6 +17,7 @@
 #include "doredo/input/clock.hpp"
 #include "doredo/input/router.hpp"
 #include "doredo/rmlui/ui_target.hpp"
+#include "doredo/window.hpp"
 #include "pc_controls.h"
 #include "pc_icon_draw.h"
 #include "pc_overlay.h"
@@ -224,13 +225,9 @@ void fit_to_window() {
   if (ui == nullptr) return;
   const float w = static_cast<float>(ui->width()), h = static_cast<float>(ui->height());
   float display = 1;
-  int count = 0;
-  if (SDL_Window** windows = SDL_GetWindows(&count)) {
-    if (count > 0) {
-      const float d = SDL_GetWindowDisplayScale(windows[0]);
-      if (d > 0) display = d;
-    }
-    SDL_free(windows);
+  if (SDL_Window* window = doredo::window::get_sdl_window()) {
+    const float d = SDL_GetWindowDisplayScale(window);
+    if (d > 0) display = d;
   }
   float s = 0;
   if (s_win.full && s_win.open) {

@@ -314,6 +314,8 @@ void apply_window_policy(int automated) {
     if (mode != nullptr && strcmp(mode, "normal") == 0) {
       printf("[window] automated run, left un-minimized (VASK_WINDOW=normal)\n");
     } else {
+      // Every window the program has, not only the renderer's: none of an automated run may
+      // stand in front of the person at the machine.
       int count = 0;
       SDL_Window** windows = SDL_GetWindows(&count);
       for (int i = 0; windows != nullptr && i < count; ++i) {

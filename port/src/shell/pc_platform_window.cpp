@@ -26,14 +26,6 @@ uint32_t s_logged_w = 0, s_logged_h = 0;
 bool s_told_minimized = false;
 bool s_told_restored = false;
 
-SDL_Window* first_window() {
-  int count = 0;
-  SDL_Window** windows = SDL_GetWindows(&count);
-  SDL_Window* w = windows != nullptr && count > 0 ? windows[0] : nullptr;
-  SDL_free(windows);
-  return w;
-}
-
 void save_place(SDL_Window* w) {
   const SDL_WindowFlags f = SDL_GetWindowFlags(w);
   if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
@@ -72,7 +64,7 @@ void pc_platform_window_save_place_now(void) {
   if (!s_window_dirty || pc_platform_automated_run()) return;
   s_window_dirty = false;
   s_window_frames = 0;
-  if (SDL_Window* w = first_window()) save_place(w);
+  if (SDL_Window* w = doredo::window::get_sdl_window()) save_place(w);
 }
 
 extern "C" {
@@ -96,6 +88,8 @@ void pc_platform_set_title(const char* title) {
   char text[96];
   pc_platform_title_for(title, text, sizeof text);
   printf("[window] title: %s\n", text);
+  // Every window the program has, not only the renderer's: an automated run's mark must
+  // stand on each of them.
   int count = 0;
   SDL_Window** windows = SDL_GetWindows(&count);
   for (int i = 0; windows != nullptr && i < count; ++i) SDL_SetWindowTitle(windows[i], text);
@@ -103,7 +97,7 @@ void pc_platform_set_title(const char* title) {
 }
 
 void pc_platform_toggle_fullscreen_now(void) {
-  SDL_Window* w = first_window();
+  SDL_Window* w = doredo::window::get_sdl_window();
   if (w == nullptr) return;
   pc_window_transitions(0);
   pc_platform_window_note_transitions_off();
@@ -120,7 +114,7 @@ void pc_platform_toggle_fullscreen(void) {
 }
 
 int pc_platform_is_fullscreen(void) {
-  SDL_Window* w = first_window();
+  SDL_Window* w = doredo::window::get_sdl_window();
   return w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0 ? 1 : 0;
 }
 
@@ -192,7 +186,7 @@ void pc_platform_window_frame(void) {
     s_transitions_back = 0;
     pc_window_transitions(1);
   }
-  SDL_Window* w = first_window();
+  SDL_Window* w = doredo::window::get_sdl_window();
   // Another copy of the program asked this one to come forward.
   if (pc_single_instance_take_forward() && w != nullptr) {
     if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);

@@ -15,6 +15,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "doredo/window.hpp"
 #include "pc_disc_check.h"
 #include "pc_icon_draw.h"
 #include "pc_paths.h"
@@ -48,14 +49,6 @@ std::string s_set_now;  // what the SDL icon set shows: colour and the two kinds
 int s_cloaked = 0;
 bool s_save_loaded = false;
 uint8_t s_game_rgba[4096];
-
-SDL_Window* the_window() {
-  int count = 0;
-  SDL_Window** windows = SDL_GetWindows(&count);
-  SDL_Window* w = windows != nullptr && count > 0 ? windows[0] : nullptr;
-  SDL_free(windows);
-  return w;
-}
 
 bool files_for() {
   if (s_files.colour == s_colour) return true;
@@ -161,7 +154,7 @@ SDL_Surface* draw_kind(int kind, int px, const uint8_t* game) {
 }
 
 void apply_icons() {
-  SDL_Window* window = the_window();
+  SDL_Window* window = doredo::window::get_sdl_window();
   if (window == nullptr || !files_for()) return;
   static uint8_t game_rgba[4096];
   const bool game = s_game_icon && save_icon_rgba(game_rgba);
@@ -262,7 +255,7 @@ void pc_window_transitions(int) {}
 
 void pc_window_cloak(int on) {
   if ((on != 0) == (s_cloaked != 0)) return;
-  SDL_Window* window = the_window();
+  SDL_Window* window = doredo::window::get_sdl_window();
   if (window == nullptr) return;
   if (!(on ? SDL_HideWindow(window) : SDL_ShowWindow(window))) return;
   s_cloaked = on != 0;
