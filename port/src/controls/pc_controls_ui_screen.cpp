@@ -11,6 +11,7 @@
 
 #include "doredo/input/router.hpp"
 #include "doredo/rmlui/render_interface.hpp"
+#include "doredo/text.hpp"
 #include "pc_controls.h"
 #include "pc_controls_ui_profiles.h"
 #include "pc_controls_ui_rumble.h"
@@ -47,8 +48,9 @@ int render_width(const std::string& name) {
 }
 
 std::optional<doredo::rmlui::RuntimeTexture> art_texture(std::string_view source) {
-  const size_t slash = source.rfind('/');
-  const std::string name(slash == std::string_view::npos ? source : source.substr(slash + 1));
+  // The name alone, cut at either separator, so that no folder of the source reaches the
+  // path the picture is read from.
+  const std::string name = doredo::text::file_name(source);
   auto it = s_pictures.find(name);
   if (it == s_pictures.end()) {
     Picture pic;

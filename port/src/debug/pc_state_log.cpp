@@ -7,18 +7,14 @@
 
 #include <zlib.h>
 
+#include "doredo/text.hpp"
+
 namespace pc_state_log {
 namespace {
 
 constexpr size_t kFsysList = 3936;
 constexpr int kFsysLevelNow = 2;
 constexpr uint32_t kFadeIn = 2;
-
-const char* base_name(const char* path) {
-  if (path == nullptr) return "";
-  const char* slash = strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
 
 // A whole decimal number, or -1.
 long number_of(const char* value) {
@@ -228,7 +224,7 @@ void Logs::fsys_frame(uint32_t game_frame) {
     if (slots[i].status == 0) continue;
     char item[96];
     snprintf(item, sizeof item, "%x:%d:%d:%.60s", slots[i].handle, slots[i].status, slots[i].ref_count,
-             base_name(slots[i].name));
+             doredo::text::file_name(slots[i].name != nullptr ? slots[i].name : "").c_str());
     add_item(list, sizeof list, item);
   }
   // The room belongs in the line but not in the comparison: a room change alone says nothing

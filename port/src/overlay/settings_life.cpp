@@ -17,6 +17,7 @@
 #include "doredo/input/clock.hpp"
 #include "doredo/input/router.hpp"
 #include "doredo/rmlui/ui_target.hpp"
+#include "doredo/text.hpp"
 #include "doredo/window.hpp"
 #include "pc_controls.h"
 #include "pc_icon_draw.h"
@@ -75,8 +76,9 @@ const Icon& icon_for(const std::string& name) {
 }
 
 std::optional<doredo::rmlui::RuntimeTexture> icon_texture(std::string_view source) {
-  const size_t slash = source.rfind('/');
-  const Icon& icon = icon_for(std::string(slash == std::string_view::npos ? source : source.substr(slash + 1)));
+  // The name alone, cut at either separator, so that no folder of the source reaches the
+  // path the icon is read from.
+  const Icon& icon = icon_for(doredo::text::file_name(source));
   if (icon.rgba.empty() || icon.height < 1) return std::nullopt;
   doredo::rmlui::RuntimeTexture texture;
   texture.width = icon.width;

@@ -163,9 +163,8 @@ int pc_saves_export(int slot, const char* path, char* written, size_t size) {
   if (written != nullptr && size > 0) written[0] = '\0';
   if (path == nullptr || path[0] == '\0' || root().empty() || !is_dir(slot_folder(slot))) return 0;
   const std::string target = path;
-  const size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = target.substr(folder.size());
+  const std::string name = doredo::text::file_name(target);
+  const std::string folder = target.substr(0, target.size() - name.size());
   std::string why;
   // The archive is made under a ".part" name nobody has, then takes the name asked for or
   // its first free variant.

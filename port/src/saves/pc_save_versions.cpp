@@ -13,6 +13,7 @@
 #include <SDL3/SDL_time.h>
 
 #include "doredo/sha1.hpp"
+#include "doredo/text.hpp"
 #include "pc_file_place.h"
 #include "pc_saves_internal.h"
 
@@ -138,14 +139,9 @@ void prune_versions(const std::string& slot_folder, const char* kind) {
 
 namespace {
 
+// The folder with its separator; the name is cut at either separator the product accepts.
 std::string folder_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return path.substr(0, path.size() - doredo::text::file_name(path).size());
 }
 
 }  // namespace
@@ -190,7 +186,7 @@ void pc_saves_before_write(const char* path) {
     fprintf(stderr, "[saves] %s does not verify: no version of it is kept before the game writes it\n", file.c_str());
     return;
   }
-  const std::string kept = keep_version(folder, bytes, name_of(file), kBeforeSave);
+  const std::string kept = keep_version(folder, bytes, doredo::text::file_name(file), kBeforeSave);
   if (kept.empty()) return;
   prune(folder + "Backups/", kBeforeSave, PC_SAVES_VERSIONS_KEPT);
   printf("[saves] the save before this write is kept in %s\n", kept.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doredo/io.hpp"
+#include "doredo/text.hpp"
 #include "rml_tree.h"
 #include "ui_paint.h"
 #include "ui_paint.h"
@@ -140,9 +141,8 @@ std::string ui_report(UiPresenter& presenter, UiCanvas& canvas, const ReportMapp
     RmlDocument& doc = *shown[d];
     const RmlElement* body = doc.body_element();
     const std::string& name = doc.name();
-    const size_t slash = name.find_last_of('/');
-    const std::string short_name = slash == std::string::npos ? name : name.substr(slash + 1);
-    out += "doc " + short_name + " body " + in_quotes(body != nullptr ? body->class_names() : "") + "\n";
+    out += "doc " + doredo::text::file_name(name) + " body " + in_quotes(body != nullptr ? body->class_names() : "") +
+           "\n";
     const std::vector<RmlElement*>& order = layout->paint_order();
     for (size_t i = 0; i < order.size(); ++i) {
       const RmlElement& e = *order[i];

@@ -1,5 +1,6 @@
 // Finding a move-effect script on the disc: the one the game plays for a move's part,
 // preferring the user's own version, or the first entry of a script archive by name.
+#include "doredo/text.hpp"
 #include "internal.hpp"
 
 namespace {
@@ -38,9 +39,7 @@ VaskWzx* named_script(vask::Disc& d, const std::string& name) {
   std::lock_guard<std::recursive_mutex> hold(d.lock);
   d.load_toc();
   for (const auto& [id, path] : d.toc) {
-    const size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base != name) continue;
+    if (doredo::text::file_name(path) != name) continue;
     vask::Bytes arc;
     if (!d.read_archive(path, arc)) return nullptr;
     const auto entries = vask::fsys_entries(arc);
