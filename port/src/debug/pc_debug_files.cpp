@@ -23,14 +23,7 @@ namespace {
 constexpr size_t kFileMax = 4u << 20;  // a schedule or spot file larger than this is refused
 
 bool read_text(const char* path, std::string* out) {
-  if (path == nullptr || path[0] == '\0') return false;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kFileMax) return false;
-  const auto data = doredo::io::read_file(path);
-  if (!data) return false;
-  out->assign(reinterpret_cast<const char*>(data->data()), data->size());
-  return true;
+  return path != nullptr && path[0] != '\0' && doredo::io::read_text(path, kFileMax, out);
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

@@ -4,9 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "doredo/io.hpp"
@@ -21,16 +19,6 @@ namespace {
 uint32_t s_test_retraces = 0;
 
 const char* without_file_prefix(const char* value) { return strncmp(value, "@file:", 6) == 0 ? value + 6 : value; }
-
-bool read_text(const char* path, std::string* out) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kFileMax) return false;
-  const auto data = doredo::io::read_file(path);
-  if (!data) return false;
-  out->assign(reinterpret_cast<const char*>(data->data()), data->size());
-  return true;
-}
 
 int test_retraces() { return static_cast<int>(s_test_retraces); }
 int replay_retraces() { return static_cast<int>(shared().next(VIGetRetraceCount())); }
@@ -63,7 +51,7 @@ void start_from(const char* frames, const char* test, const char* log, const cha
   }
   const char* path = without_file_prefix(frames);
   std::string text;
-  if (!read_text(path, &text)) {
+  if (!doredo::io::read_text(path, kFileMax, &text)) {
     fprintf(stderr, "[frame_times] cannot open '%s'\n", path);
     return;
   }
@@ -82,7 +70,7 @@ void start_from(const char* frames, const char* test, const char* log, const cha
           static_cast<int>(replay.line_count()), path, steps ? ", with its logic passes" : "");
   if (rng == nullptr || rng[0] == '\0') return;
   const char* rng_path = without_file_prefix(rng);
-  if (!read_text(rng_path, &text)) {
+  if (!doredo::io::read_text(rng_path, kFileMax, &text)) {
     fprintf(stderr, "[rngframes] cannot open '%s'\n", rng_path);
     return;
   }

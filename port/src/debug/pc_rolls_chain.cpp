@@ -3,10 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "doredo/io.hpp"
 #include "pc_debug.h"
@@ -56,16 +54,6 @@ void count_draw(uint32_t* state) {
   if (s_chain.prev != nullptr) s_chain.prev(state);
 }
 
-bool read_text(const char* path, std::string* out) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kFileMax) return false;
-  const auto data = doredo::io::read_file(path);
-  if (!data) return false;
-  out->assign(reinterpret_cast<const char*>(data->data()), data->size());
-  return true;
-}
-
 }  // namespace
 
 void reset() {
@@ -104,7 +92,7 @@ void start_from(const char* seeds, const char* record, const char* count) {
   }
   if (!replaying || strncmp(seeds, "@file:", 6) != 0) return;
   std::string text;
-  if (!read_text(seeds + 6, &text)) return;
+  if (!doredo::io::read_text(seeds + 6, kFileMax, &text)) return;
   Tables tables;
   if (!parse_seeds(text.data(), text.size(), &tables)) return;
   const int states = static_cast<int>(tables.states);

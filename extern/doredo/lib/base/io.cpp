@@ -137,6 +137,13 @@ std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path)
   return read_file(path, std::numeric_limits<uint64_t>::max());
 }
 
+bool read_text(const std::filesystem::path& path, uint64_t max_bytes, std::string* out) {
+  const std::optional<std::vector<uint8_t>> data = read_file(path, max_bytes);
+  if (!data) return false;
+  out->assign(reinterpret_cast<const char*>(data->data()), data->size());
+  return true;
+}
+
 std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path, uint64_t max_bytes) {
   try {
     Stream stream = open_file(path, "rb");

@@ -155,6 +155,21 @@ TEST_F(IoTest, ReadFileWithinABudget) {
   EXPECT_STREQ(SDL_GetError(), "the file holds 1000 bytes, more than the 999 it may");
 }
 
+TEST_F(IoTest, ReadTextWithinABudgetKeepsTheTextOnARefusal) {
+  const fs::path path = m_dir / "spots.txt";
+  const std::string written("first\n\0second", 13);
+  ASSERT_TRUE(doredo::io::write_file(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(written.data()), written.size())));
+  std::string text = "before";
+  ASSERT_TRUE(doredo::io::read_text(path, 13, &text));
+  EXPECT_EQ(text, written);  // every byte, a NUL too
+  text = "before";
+  EXPECT_FALSE(doredo::io::read_text(path, 12, &text));
+  EXPECT_FALSE(doredo::io::read_text(m_dir / "missing.txt", 100, &text));
+  EXPECT_FALSE(doredo::io::read_text(m_dir, 100, &text));  // a folder
+  EXPECT_EQ(text, "before");
+}
+
 TEST_F(IoTest, CreateDirectories) {
   EXPECT_TRUE(doredo::io::create_directories(fs::path()));
   EXPECT_TRUE(doredo::io::create_directories(m_dir / "x" / "y" / "z"));

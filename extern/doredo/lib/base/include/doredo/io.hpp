@@ -43,6 +43,10 @@ std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path)
 // anything is allocated or read, and SDL's error text says so.
 std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path, uint64_t max_bytes);
 
+// The whole file of at most `max_bytes` as text in `out`, bounded as read_file is; false, with
+// `out` as it was, when it cannot be read or is larger.
+bool read_text(const std::filesystem::path& path, uint64_t max_bytes, std::string* out);
+
 // Creates the folder and any missing parents. An empty path is a success.
 bool create_directories(const std::filesystem::path& path);
 
