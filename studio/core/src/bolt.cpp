@@ -42,18 +42,7 @@ struct VaskBolt {
   VaskWzxBolt p{};
   std::vector<Strike> strikes;
   int32_t frame = 0;
-  uint32_t seed = 1;
-
-  float randf() {
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    return float(seed >> 8) * (1.0f / 16777216.0f);
-  }
-  float randpm() {
-    const float a = randf();
-    return a + randf() - 1.0f;
-  }
+  vask::EffectRandom random;
   int32_t duration() const { return p.frames & 0xFFFF; }
 
   const V3& at(const Strike& s, int32_t i) const { return i < 0 ? s.start : s.pts[i].p; }
@@ -66,11 +55,11 @@ struct VaskBolt {
     for (int32_t i = first; i < kPoints; ++i) {
       s.pts[i].prev = prev;
       const V3 from = at(s, prev);
-      const float dx = randpm(), dy = randpm(), dz = randpm();
+      const float dx = random.randpm(), dy = random.randpm(), dz = random.randpm();
       s.pts[i].p = {(dx * p.spread[0] + p.step[0]) + from.x, (dy * p.spread[1] + p.step[1]) + from.y,
                     (dz * p.spread[2] + p.step[2]) + from.z};
       s.count += 1;
-      if (s.pts[i].p.y < stop || randf() > 1.0f / float(depth + 1)) {
+      if (s.pts[i].p.y < stop || random.randf() > 1.0f / float(depth + 1)) {
         ended = true;
         break;
       }
@@ -87,7 +76,7 @@ struct VaskBolt {
       w -= decay;
       s.pts[j].w1 = w;
       if (!branches) continue;
-      if (chance > randf()) subdivide(s, s.pts[j].prev, depth + 1, 0.5f * s.pts[j].w1);
+      if (chance > random.randf()) subdivide(s, s.pts[j].prev, depth + 1, 0.5f * s.pts[j].w1);
     }
   }
 };
@@ -99,7 +88,7 @@ VaskBolt* vask_bolt_create(const VaskWzxBolt* params, uint32_t seed) {
   return vask::guarded<VaskBolt*>(nullptr, [&] {
     auto* b = new VaskBolt;
     b->p = *params;
-    b->seed = seed == 0 ? 1 : seed;
+    b->random.start(seed);
     const int32_t dur = b->duration(), n = params->count;
     const int32_t span = n >= 2 ? dur / (n - 1) : dur;
     const int32_t step = n >= 2 ? (dur - span) / n : 0;
@@ -123,9 +112,9 @@ int vask_bolt_update(VaskBolt* b, int ticks) {
     if (!s.on) continue;
     for (int32_t k = 0; k < s.count; ++k) {
       V3& q = s.pts[k].p;
-      q.x += b->randpm() * b->p.jitter[0];
-      q.y += b->randpm() * b->p.jitter[1];
-      q.z += b->randpm() * b->p.jitter[2];
+      q.x += b->random.randpm() * b->p.jitter[0];
+      q.y += b->random.randpm() * b->p.jitter[1];
+      q.z += b->random.randpm() * b->p.jitter[2];
     }
     if (((s.from + s.to) >> 1) < b->frame) {
       const int32_t half = (s.to - s.from) >> 1;

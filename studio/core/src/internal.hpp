@@ -150,6 +150,28 @@ void guarded_void(F&& body) noexcept {
   }
 }
 
+// ---- The effects' generator ------------------------------------------------------
+
+// The xorshift generator of the bolts and the leaves, one per effect so that a seed replays
+// the same effect. Zero would stay zero for ever, so it stands for one.
+struct EffectRandom {
+  uint32_t seed = 1;
+
+  void start(uint32_t s) { seed = s == 0 ? 1 : s; }
+  // In [0, 1).
+  float randf() {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return float(seed >> 8) * (1.0f / 16777216.0f);
+  }
+  // In (-1, 1), more often near 0.
+  float randpm() {
+    const float a = randf();
+    return a + randf() - 1.0f;
+  }
+};
+
 }  // namespace vask
 
 struct VaskDisc {

@@ -42,30 +42,19 @@ struct VaskLeaves {
   Leaf leaves[kMaxLeaves];
   int32_t frame = 0;
   float alpha = 1;
-  uint32_t seed = 1;
-
-  float randf() {
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    return float(seed >> 8) * (1.0f / 16777216.0f);
-  }
-  float randpm() {
-    const float a = randf();
-    return a + randf() - 1.0f;
-  }
+  vask::EffectRandom random;
   V3 dir(float pitch) {
-    const float yaw = randf() * kTwoPi;
-    const float pt = randf() * pitch;
+    const float yaw = random.randf() * kTwoPi;
+    const float pt = random.randf() * pitch;
     return {cosf(yaw) * sinf(pt), cosf(pt), sinf(yaw) * sinf(pt)};
   }
   Q turn() {
     const V3 a = dir(kPi);
-    const float angle = randf() * kTwoPi;
+    const float angle = random.randf() * kTwoPi;
     const float s = sinf(angle * 0.5f);
     return {a.x * s, a.y * s, a.z * s, cosf(angle * 0.5f)};
   }
-  float ranged(float range, float base) { return randpm() * range + base; }
+  float ranged(float range, float base) { return random.randpm() * range + base; }
 
   void start(Leaf& l) {
     l.alive = true;
@@ -76,8 +65,8 @@ struct VaskLeaves {
     l.p0 = origin;
     const float r1 = ranged(p.far_range, p.far_base) * l.scale;
     l.p1 = l.p0 + dir(kPi) * r1;
-    const float yaw = randf() * kTwoPi;
-    const float pitch = randf() * kHalfPi;
+    const float yaw = random.randf() * kTwoPi;
+    const float pitch = random.randf() * kHalfPi;
     const float near = ranged(p.near_range, p.near_base);
     const float d = near * ranged(p.first_range, p.first_base) * l.scale;
     l.p3 = l.p0 + V3{cosf(yaw) * sinf(pitch), cosf(pitch), sinf(yaw) * sinf(pitch)} * d;
@@ -96,8 +85,8 @@ struct VaskLeaves {
     const float len = sqrtf(u.x * u.x + u.y * u.y + u.z * u.z);
     u = len > 0.0f ? u * (1.0f / len) : V3{0, 0, 0};
     l.p1 = l.p0 + u * d0;
-    const float yaw = randf() * kTwoPi;
-    const float pitch = randf() * kPi;
+    const float yaw = random.randf() * kTwoPi;
+    const float pitch = random.randf() * kPi;
     const float d1 = ranged(p.near_range, p.near_base) * l.scale;
     l.p3 = l.p0 + V3{cosf(yaw) * sinf(pitch) * d1, cosf(pitch) * d1 + p.lift, sinf(yaw) * sinf(pitch) * d1};
     const V3 v = dir(kPi);
@@ -147,7 +136,7 @@ VaskLeaves* vask_leaves_create(const VaskWzxLeaves* params, const float* origin,
     l->p.count = params->count < kMaxLeaves ? params->count : kMaxLeaves;
     l->origin = {origin[0], origin[1], origin[2]};
     l->effect_scale = effect_scale;
-    l->seed = seed == 0 ? 1 : seed;
+    l->random.start(seed);
     for (int i = 0; i < l->p.count; ++i) l->start(l->leaves[i]);
     return l;
   });
