@@ -577,7 +577,7 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
       << r.run.log;
   // The field fades in once as the battle ends, and the save starts after it.
   const size_t battle_end = r.run.log.find("[battle] result 2");
-  const size_t back = r.run.log.find("[pad_script] player appeared in room 0x3A0", battle_end);
+  const size_t back = r.run.log.find("[pad_script] player appeared in room 0x1 at", battle_end);
   const size_t save = r.run.log.find("[card] mount on slot A", back);
   ASSERT_NE(save, std::string::npos) << r.run.log;
   const std::string between = r.run.log.substr(back, save - back);

@@ -55,7 +55,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
   const std::string saved = "[names] card task 9 ended: ";
-  const std::string checked = "[savecheck] slot 1's new save reads back: room 0x3A0, ";
+  const std::string checked = "[savecheck] slot 1's new save reads back: room 0x1, ";
   int asked = 0;
   const vask_test::GameRun run =
       vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
@@ -86,15 +86,17 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                           });
 
   // The writer places what the title reads: the table of archives, the entry groups, the
-  // sound table, the room table's lists, the logos' and the title room's functions.
-  for (const char* unplaced : {"fills fsysTocPath", "fills fsysGroupTable", "fills kx_gamedata_snd", "'room 928 ",
-                               "titleInit", "movieYltStart", "movieKxLogoStart"})
+  // sound table, the room table's lists, the logos', the title room's and the opening's
+  // functions.
+  for (const char* unplaced : {"fills fsysTocPath", "fills fsysGroupTable", "fills kx_gamedata_snd", "'field room ",
+                               "titleInit", "movieYltStart", "movieKxLogoStart", "movieOpeningStart"})
     EXPECT_EQ(report.find(unplaced), std::string::npos) << unplaced << "\n" << report;
   // Start-up through the executable's three fonts, the boot sequence, the room table, the
   // table resources and the room system into the two logos' rooms and on to the title room, whose script plays the
   // title's song and opens the prompt;
   // the card check, which asks to make the game's file on the empty card, and the top
-  // menu, whose new game asks its question and opens the name entry. The field room is
+  // menu, whose new game asks its question and opens the name entry. The opening's room
+  // starts its song and, its movie not on the disc, goes straight on; the field room is
   // entered, the hero walks into the pass event, the battle room is pushed, the battle ends
   // when the hero's creature has used the move picked in the command menus, winning it;
   // the field room comes back and its script writes the card; the window
@@ -113,7 +115,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[game] start-up: the boot sequence\n",
                             "[kaisyn] push group 2 -> ok",
                             "[kaisyn] push group 1 -> ok",
-                            "[game] start-up: the room table, 15 rooms\n",
+                            "[game] start-up: the room table, 16 rooms\n",
                             "[game] start-up: the table resources (font 1, message bank 4, script image 7)\n",
                             "[KXlog] [font] open id 1",
                             "[script] register 0x0596 ",
@@ -141,10 +143,13 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[pad_script] window 0x6F ready",
                             "[pad_script] window 0x6E ready",
                             "[pad_script] window 0x11 ready",
-                            "[room] request 0x3A0",
+                            "[room] request 0x3A0\n",
                             "[slice] entered 0x3A0 ",
-                            "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180",
-                            "[pad_script] player appeared in room 0x3A0",
+                            "[sound] bgm request 1173",
+                            "[room] request 0x1\n",
+                            "[slice] entered 0x1 ",
+                            "[room] the hero enters 0x1 at entry 0: (0.0, 0.5, 20.0) facing 180",
+                            "[pad_script] player appeared in room 0x1 at",
                             "[KXlog] [event] pass 77",
                             "[battle] start 1",
                             "[slice] entered 0x1F4 ",
@@ -155,7 +160,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[battle] result 2",
                             "[battle] end: result kind ",
                             "[KXlog] [battle] finalise encounter 1",
-                            "[pad_script] player appeared in room 0x3A0",
+                            "[pad_script] player appeared in room 0x1 at",
                             "[card] write on slot A",
                             saved,
                             "[vi] the window was closed",
@@ -194,7 +199,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   for (size_t i = 0; i < 12 && facts.trainer[i] != 0; ++i)
     name += char(facts.trainer[i] < 128 ? facts.trainer[i] : '?');
   EXPECT_EQ(name, kHeroName);
-  const std::vector<uint32_t> appeared = frames_after(run.log, "[pad_script] player appeared in room 0x3A0 at frame ");
+  const std::vector<uint32_t> appeared = frames_after(run.log, "[pad_script] player appeared in room 0x1 at frame ");
   const std::vector<uint32_t> any = frames_after(run.log, " at frame ");
   ASSERT_GE(appeared.size(), 2u) << run.log;
   ASSERT_FALSE(any.empty());

@@ -46,7 +46,7 @@ TEST(SmallGameProgram, TheDiscsFieldAndBattleTablesArePlaced) {
   // The end phases fill their ten rows on the disc with no ending row.
   EXPECT_EQ(report.find("lies past the end of kx_gamedata_phases"), std::string::npos) << report;
   // The room's entry positions and characters are reached through the room table's slots.
-  EXPECT_EQ(report.find("piece 'room 928"), std::string::npos) << report;
+  EXPECT_EQ(report.find("piece 'field room"), std::string::npos) << report;
 
   // What the build's generator made of the disc, as a player's build makes it: every table
   // placed, nothing refused, the room's lists followed from the big-endian words the disc
@@ -161,7 +161,7 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
   const std::string title_script = "[script] start 0x0B530001";
   // Thirty frames after the title room is entered the warp to the field room is asked for.
   const std::string pad_script = root.path() + "/field.pad";
-  std::ofstream(pad_script) << "@0x384+30:!warp 0x3A0 0\n";
+  std::ofstream(pad_script) << "@0x384+30:!warp 0x1 0\n";
 
   // The screen is looked at while the first run plays: bare before the window opens, then
   // the window's part of it each time it holds a picture (not black, not one colour); the
@@ -204,8 +204,8 @@ TEST(SmallGameProgram, TwoReplayRunsDumpTheSameFramesOfTheFieldRoomAndTheScreenS
 
   for (const vask_test::GameRun* run : {&a, &b}) {
     expect_in_order(run->log,
-                    {"[vi] replay clock: ", "[slice] entered 0x384 ", title_script, "[debug] warp 0x3A0 entry 0: ok",
-                     "[slice] entered 0x3A0 ", last_line, "[exit] clean: ended by SIGTERM"});
+                    {"[vi] replay clock: ", "[slice] entered 0x384 ", title_script, "[debug] warp 0x1 entry 0: ok",
+                     "[slice] entered 0x1 ", last_line, "[exit] clean: ended by SIGTERM"});
     EXPECT_TRUE(run->exited(0)) << run->status << "\n" << run->log;
     EXPECT_EQ(crash_lines(run->log), "") << run->log;
     EXPECT_EQ(run->log.find("no readback result"), std::string::npos) << run->log;
@@ -251,12 +251,12 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
   const std::string script = root.path() + "/field.pad";
   // Thirty frames after the title room is entered the warp is asked for; the room entry
   // and the hero's appearance are the script's anchors.
-  std::ofstream(script) << "@0x384+30:!warp 0x3A0 0\n";
+  std::ofstream(script) << "@0x384+30:!warp 0x1 0\n";
   game_picture_window(root.path());
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());
 
-  const std::string appeared = "[pad_script] player appeared in room 0x3A0 at frame ";
+  const std::string appeared = "[pad_script] player appeared in room 0x1 at frame ";
   int asked = 0;
   const vask_test::GameRun run =
       vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
@@ -282,8 +282,8 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
 
   expect_in_order(run.log,
                   {"[pad_script] 1 steps from ", "[slice] entered 0x384 ", "[pad_script] frame ",
-                   "step 1 debug command 'warp 0x3A0 0'", "[debug] warp 0x3A0 entry 0: ok",
-                   "[room] the hero enters 0x3A0 at entry 0: (0.0, 0.5, 20.0) facing 180", "[slice] entered 0x3A0 ",
+                   "step 1 debug command 'warp 0x1 0'", "[debug] warp 0x1 entry 0: ok",
+                   "[room] the hero enters 0x1 at entry 0: (0.0, 0.5, 20.0) facing 180", "[slice] entered 0x1 ",
                    "[script] register 0x03A0 ", "[people] open group 0 index 100 object 0x00F70400 -> ok",
                    "[people] open group 928 index 0 object 0x03A40400 -> ok",
                    "[people] open group 928 index 45 object 0x03A50400 -> ok", appeared, "[vi] the window was closed",
@@ -413,7 +413,7 @@ TEST(SmallGameProgram, WithSmoothingOnTheDrawLogNamesTheStepsOfItsRange) {
   const vask_test::TempFolder root("vask_small_game_drawlog");
   ASSERT_FALSE(root.path().empty());
   const std::string script = root.path() + "/field.pad";
-  std::ofstream(script) << "@0x384+30:!warp 0x3A0 0\n";
+  std::ofstream(script) << "@0x384+30:!warp 0x1 0\n";
   game_picture_window(root.path());
   const vask_test::x11::Screen screen(server.display());
   ASSERT_TRUE(screen.usable());

@@ -370,6 +370,7 @@ Game make_without(const TakenOut& out, const AddressOf& address_of) {
                                                      {kTitleRoomArchive, "rooms/title_room"},
                                                      {kTopMenuRoomArchive, "rooms/top_menu_room"},
                                                      {kUnattendedRoomArchive, "rooms/unattended_room"},
+                                                     {kOpeningRoomArchive, "rooms/opening_room"},
                                                      {kBattleRoomArchive, "rooms/battle_room"},
                                                      {kSongArchive, "sound/songs"},
                                                      {kSequenceParticles, "effect/sequence_particles"},

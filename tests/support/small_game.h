@@ -36,11 +36,12 @@ enum : uint32_t { kCommonArchive = 10, kFieldArchive = 11, kBattleArchive = 12, 
 // stopped move shows and the aura's.
 enum : uint32_t { kSequenceParticles = 1783, kStopBank = 0x11EF2400, kAuraBank = 0x11EE2400 };
 
-// The field room: its id (the room a new game links to), the first room's (the first
-// company logo's, where the game starts), its map, collision and script
-// entries (the map's models, lights and camera take resource ids from its high bits).
+// The field room: its id (the room the opening, which a new game links to, goes on to),
+// the first room's (the first company logo's, where the game starts), its map, collision
+// and script entries (the map's models, lights and camera take resource ids from its high
+// bits).
 enum : uint32_t {
-  kFieldRoom = 928,
+  kFieldRoom = 1,
   kFirstRoom = 921,
   kMapRes = 0x03A10000,
   kCollisionRes = 0x03A20000,
@@ -464,8 +465,8 @@ enum : uint32_t { kMsgPanelName = 233, kMsgPanelAfterName = 208, kMsgSexMale = 3
 void add_battle_panels(Game& g);
 void add_panel_sprites(Game& g);
 // The two company logos' rooms the game starts in, the title room they lead to and the
-// top-menu room, with their archives and script, in the room table (after the field's
-// rooms).
+// top-menu room, the opening's room a new game links to, with their archives and script,
+// in the room table (after the field's rooms).
 enum : uint32_t {
   kSecondLogoRoom = 922,
   kFirstLogoRoomArchive = 0x0399,
@@ -474,6 +475,8 @@ enum : uint32_t {
   kTopMenuRoom = 929,
   kUnattendedRoom = 924,
   kUnattendedRoomArchive = 0x039C,
+  kOpeningRoom = 928,
+  kOpeningRoomArchive = 0x039B,
   kTitleRoomArchive = 0x0B50,
   kTopMenuRoomArchive = 0x0FF0,
   kTitleScriptRes = 0x0B530000,

@@ -171,7 +171,7 @@ void add_rooms(Game& g) {
   }
   g.pieces.push_back({"character models", "peopleInfoData", info, {}, 2 + kCharacterModels});
 
-  // The title's new game links to the field room.
+  // The opening, which the title's new game links to, goes on to the field room.
   Bytes table;
   Piece rooms{"rooms", "kx_gamedata_room_table", {}, {}, 0};
   for (const uint32_t id : {kFieldRoom}) {
@@ -184,8 +184,8 @@ void add_rooms(Game& g) {
     if (id == kFirstRoom) field.preScript = kCommonScriptId << 16 | kScriptFadeIn;
     const uint32_t at = uint32_t(table.size());
     gamerec::room(table, field);
-    rooms.pointers.push_back({at + gamerec::kRoomPosSlot, "room 928 positions slot"});
-    rooms.pointers.push_back({at + gamerec::kRoomCharSlot, "room 928 characters slot"});
+    rooms.pointers.push_back({at + gamerec::kRoomPosSlot, "field room positions slot"});
+    rooms.pointers.push_back({at + gamerec::kRoomCharSlot, "field room characters slot"});
     ++rooms.rows;
   }
   rooms.bytes = table;
@@ -194,7 +194,7 @@ void add_rooms(Game& g) {
   uint32_t lists = kFieldLists;
   Bytes positions;
   gamerec::entry_position(positions, 180, 0.0f, 0.5f, 20.0f);
-  slotted_list(g, "room 928 positions", positions, 1, &lists);
+  slotted_list(g, "field room positions", positions, 1, &lists);
 
   // The characters stand in a loose ring round the room's middle; every other one wanders.
   Bytes characters;
@@ -210,7 +210,7 @@ void add_rooms(Game& g) {
     c.pos[2] = r * sinf(angle);
     gamerec::character(characters, c);
   }
-  slotted_list(g, "room 928 characters", characters, kRoomCharacters, &lists);
+  slotted_list(g, "field room characters", characters, kRoomCharacters, &lists);
 }
 
 }  // namespace

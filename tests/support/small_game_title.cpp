@@ -1,14 +1,17 @@
 // The small game's title: the two logo rooms the game starts in (their movies are not on
 // this disc), the title room they lead to, where a new game starts (its opening model, and
 // the script that runs the title sequence), the top-menu room (its map, the figure its menu
-// shows, the name entry's figure and the Options screen's pictures), and the story flags the
-// flag layout reads at start-up and the field's scripts and natives test.
+// shows, the name entry's figure and the Options screen's pictures), the opening movie's
+// room a new game links to, and the story flags the flag layout reads at start-up and the
+// field's scripts and natives test.
 #include "support/fsys_test_writer.h"
 #include "support/game_records_writer.h"
 #include "support/kpl_archive_writer.h"
 #include "support/kx_texture_writer.h"
 #include "support/small_game.h"
 #include "support/studio_model_writer.h"
+
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -401,8 +404,9 @@ void add_title(Game& g, bool window_sprites) {
     if (p.name != "rooms") continue;
     // Rooms that only update: the logos' functions play their movies (not on this disc) and
     // go on to the title, the title room's functions and script run the title, the top-menu
-    // room's its menu; the title left alone goes to the attract demo's room, whose movie
-    // this disc does not hold either.
+    // room's its menu; the title left alone goes to the attract demo's room, and a new game
+    // to the opening's, whose movies this disc does not hold either: the opening goes
+    // straight on to the field.
     const struct {
       uint32_t id, group, script;
       const char *start, *main, *leave;
@@ -413,6 +417,7 @@ void add_title(Game& g, bool window_sprites) {
          "titleExit"},
         {kTopMenuRoom, kTopMenuRoomArchive, 0, "titleIntroStart", "titleTopMenuMain", "titleTopMenuExit"},
         {kUnattendedRoom, kUnattendedRoomArchive, 0, "movieStartAttract", "moviePlayAttract", "movieExitAttract"},
+        {kOpeningRoom, kOpeningRoomArchive, 0, "movieOpeningStart", "movieOpeningPlay", "movieOpeningExit"},
     };
     for (const auto& r : rooms) {
       gamerec::Room room;
@@ -440,6 +445,7 @@ void add_title(Game& g, bool window_sprites) {
   g.files.push_back({"rooms/first_logo_room.fsys", fsys_test::build_archive(kFirstLogoRoomArchive, {})});
   g.files.push_back({"rooms/second_logo_room.fsys", fsys_test::build_archive(kSecondLogoRoomArchive, {})});
   g.files.push_back({"rooms/unattended_room.fsys", fsys_test::build_archive(kUnattendedRoomArchive, {})});
+  g.files.push_back({"rooms/opening_room.fsys", fsys_test::build_archive(kOpeningRoomArchive, {})});
   g.files.push_back(
       {"rooms/top_menu_room.fsys",
        fsys_test::build_archive(
@@ -499,7 +505,12 @@ std::string play_script() {
   s += taps({"UP", "UP", "RIGHT", "RIGHT", "X", "A"});
   s += taps({"DOWN", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", "X", "A", "X", "A", "START"});
   s += "@0x20011+30:-\n+4:A\n+4:-\n";
-  s += "@0x303A0+1:SY=255\n@0x1F4+1:-\n+10:MASH\n@0x103A0+1:-\n";
+  char field[64];
+  snprintf(field, sizeof field, "@0x%X+1:SY=255\n", 0x30000u | kFieldRoom);
+  s += field;
+  s += "@0x1F4+1:-\n+10:MASH\n";
+  snprintf(field, sizeof field, "@0x%X+1:-\n", 0x10000u | kFieldRoom);
+  s += field;
   return s;
 }
 

@@ -390,6 +390,12 @@ void movieStaffrollMain(const FloorData*, u32) {
 
 void movieStaffrollExit(const FloorData*, u32) { fade_out_now(); }
 
+// The opening's room is the one a new game links to once its save is made (928); the
+// opening goes on to the adventure's first room.
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "928", movieOpeningStart);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "928", movieOpeningPlay);
+VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "928", movieOpeningExit);
+
 void movieOpeningStart(const FloorData*, u32) {
   fade_in_now();
   KXmovieOpen("movie/openingdemo.thp", 0);

@@ -276,9 +276,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
 
   // The room table from where the code hands it over, big-endian as stored, its holders
   // published: the table's native address and its records, as many as reach the top-menu
-  // room (929), whose functions, like the first logo's (921), the second logo's (922) and the
-  // attract demo's (924), its record names by its number, and a row for each other room a
-  // binding names (800 to 803, 900 the title's, 915, 916, 917, 919).
+  // room (929), whose functions, like the first logo's (921), the second logo's (922), the
+  // attract demo's (924) and the opening's (928), its record names by its number, and a row
+  // for each other room a binding names (800 to 803, 900 the title's, 915, 916, 917, 919).
   const uint32_t rooms = closure().located.at("kx_gamedata_room_table");
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
   EXPECT_EQ(kx_gamedata_room_count, 18u);
@@ -341,11 +341,12 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(floorDataBiosGetMainFunc(room(919)), u32(uintptr_t(&menuToolBattleRoomMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(room(919)), u32(uintptr_t(&fn_800757F0)));
   // The second logo (922), which the first leads to, the title (900), which the second
-  // leads to, and the attract demo (924), which the title leads to when its music ends
-  // unattended.
+  // leads to, the attract demo (924), which the title leads to when its music ends
+  // unattended, and the opening (928), which a new game links to.
   ASSERT_NE(room(922), nullptr);
   ASSERT_NE(room(900), nullptr);
   ASSERT_NE(room(924), nullptr);
+  ASSERT_NE(room(928), nullptr);
   EXPECT_EQ(floorDataBiosGetPreFunc(room(900)), u32(uintptr_t(&titleInit)));
   EXPECT_EQ(floorDataBiosGetMainFunc(room(900)), u32(uintptr_t(&titleMain)));
   EXPECT_EQ(floorDataBiosGetPostFunc(room(900)), u32(uintptr_t(&titleExit)));
@@ -355,6 +356,9 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(floorDataBiosGetPreFunc(room(924)), u32(uintptr_t(&movieStartAttract)));
   EXPECT_EQ(floorDataBiosGetMainFunc(room(924)), u32(uintptr_t(&moviePlayAttract)));
   EXPECT_EQ(floorDataBiosGetPostFunc(room(924)), u32(uintptr_t(&movieExitAttract)));
+  EXPECT_EQ(floorDataBiosGetPreFunc(room(928)), u32(uintptr_t(&movieOpeningStart)));
+  EXPECT_EQ(floorDataBiosGetMainFunc(room(928)), u32(uintptr_t(&movieOpeningPlay)));
+  EXPECT_EQ(floorDataBiosGetPostFunc(room(928)), u32(uintptr_t(&movieOpeningExit)));
 
   // The listener's three floats in host order, from where fn_8000609C forms their address.
   const uint32_t listener = closure().located.at("kx_gamedata_listener_position");
