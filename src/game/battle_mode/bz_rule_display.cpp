@@ -13,7 +13,8 @@
 #include "msg/kx_msg_print.h"
 
 extern "C" {
-u32 menu_bz_rule_label_data[3], menu_bz_rule_label_data_number[3];
+u32 menu_bz_rule_label_data[2], menu_bz_rule_label_data_number[2];
+u32 menu_bz_rule_choice_labels[8][2];
 s16 menu_bz_rule_page1_highlights[8], menu_bz_rule_page2_highlights[6];
 s16 menu_bz_rule_list_items[11][4];
 }
@@ -35,7 +36,7 @@ struct LabelTable {
   u32 count = 0;
   Label rows[kMaxLabels];
 };
-LabelTable s_labels[3];
+LabelTable s_labels[2];
 
 MenuRuleCopy* rule_of(WindowWork* w) { return w->params[0] != 0 ? kx_ptr<MenuRuleCopy>(w->params[0]) : nullptr; }
 
@@ -222,7 +223,11 @@ void fn_8006E9A4(WindowWork* w, WinSprite* item) {
 
 void fn_8006FBFC(WindowWork* w) {
   if (w == nullptr) return;
-  if (w->phase == 0) apply_labels(w, 2);
+  if (w->phase == 0) {
+    for (const auto& l : menu_bz_rule_choice_labels) {
+      if (l[0] != 0) label(w, s32(l[0]), l[1]);
+    }
+  }
   const s32 row = w->cursor.base + w->cursor.offset;
   label(w, 2491, row >= 0 && row <= 2 ? 15808 : 15809);
   if ((windowGetKeyInfo()->pressedKeys & kR) && row >= 0 && row <= 5) w->close = 1;
@@ -237,6 +242,11 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "192", fn_8006F720);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "193", fn_8006F284);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "191", fn_8006FBFC);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2404-2409 2574-2575 3469-3477 3488-3489", fn_8006E9A4);
+
+// The rule choice's eight labels (item, text) lie where its tick forms their address, the
+// one table it reads: words turned into the machine's order.
+VASK_DATA_SWAPPED(menu_bz_rule_choice_labels, 0, 64, 4);
+VASK_DATA_AT_CODE(menu_bz_rule_choice_labels, fn_8006FBFC, "address", 0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
