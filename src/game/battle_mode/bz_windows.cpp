@@ -580,6 +580,14 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2639-2642 2671-2678", menuTaisenD
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3676-3681 3700-3713 3715-3717 3884-3889 3908-3919 4041-4043 4796",
                menuTaisenDrawPartyList);
 
+// The item lists of the two windows that only hand theirs to the sequence routine lie where
+// each forms its address, the one table it reads: (item, sequence number) halves turned
+// into the machine's order.
+VASK_DATA_SWAPPED(menu_bz_sequence_list_a, 0, 24, 2);
+VASK_DATA_AT_CODE(menu_bz_sequence_list_a, fn_8006FCF8, "address", 0);
+VASK_DATA_SWAPPED(menu_bz_sequence_list_b, 0, 68, 2);
+VASK_DATA_AT_CODE(menu_bz_sequence_list_b, fn_8007029C, "address", 0);
+
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(
@@ -597,3 +605,6 @@ VASK_DATA_NOT_PLACED(
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items_number,
     "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+VASK_DATA_NOT_PLACED(
+    menu_bz_sequence_list_c,
+    "the 16 items fn_80070318 gives their sequences once a phase: it reads the sequence pairs too and the order of the two addresses in its code is not known nor whether its list lies on the disc");

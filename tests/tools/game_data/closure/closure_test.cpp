@@ -1145,7 +1145,9 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
         Swapped{"menu_bz_background_colours", menu_bz_background_colours, 8, 4},
         Swapped{"menu_bz_side_window_labels", menu_bz_side_window_labels, 40, 4},
         Swapped{"statusTabColors", statusTabColors, 36, 4},
-        Swapped{"menu_bz_rule_choice_labels", menu_bz_rule_choice_labels, 64, 4}}) {
+        Swapped{"menu_bz_rule_choice_labels", menu_bz_rule_choice_labels, 64, 4},
+        Swapped{"menu_bz_sequence_list_a", menu_bz_sequence_list_a, 24, 2},
+        Swapped{"menu_bz_sequence_list_b", menu_bz_sequence_list_b, 68, 2}}) {
     SCOPED_TRACE(t.table);
     const uint8_t* bytes = at(t.table);
     const uint8_t* native = static_cast<const uint8_t*>(t.native);
@@ -1280,6 +1282,7 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(" in keyCodeGridInput (at 0x"));
   EXPECT_THAT(report, HasSubstr(" in fn_8006D98C\n"));
   EXPECT_THAT(report, HasSubstr(" in fn_8006FBFC\n"));
+  EXPECT_THAT(report, HasSubstr(" in fn_8007029C\n"));
   EXPECT_THAT(report, HasSubstr(" in floorEventCtrlDoor) points to it, its count the word at 0x"));
   EXPECT_THAT(report, HasSubstr(" in floorEventChangeTresure) points to it, its count the word at 0x"));
 }
