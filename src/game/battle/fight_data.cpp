@@ -331,7 +331,7 @@ VASK_DATA_HOLDER(fight_side_data_number, kx_gamedata_fight_side_count);
 // names them.
 VASK_DATA_NOT_PLACED(
     fight_trainer_ai_value_addsub_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read only through fightTrainerAiValueAddsubDataBiosGetPtr which the trainer router fightTrainerGetStatus reaches by selectors 62 to 65: fn_80239984 and the AI's debug texts ask the router so its address would come from fn_80239984's first call; but the order of the router's calls in its code is not known nor whether its record lookups stand apart from it so no call of it and no word it loads can be taken; the add/sub editors run from the program's own debug table");
 VASK_DATA_NOT_PLACED(
     fight_trainer_ai_value_addsub_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the console address of the add/sub table's count: 553 records for the debug editors but read with the table by its lookup; placed only with the table");

@@ -333,7 +333,7 @@ void fightTrainerDataSetStatus(u16 dataId, u16 sel, u32 i, u32 v) {
 // names them.
 VASK_DATA_NOT_PLACED(
     fight_trainer_vexlorn_part_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read only through fightTrainerVexlornPartDataBiosGetPtr which the trainer router fightTrainerGetStatus reaches by selectors 11 and 12: the AI's part revision asks the router with selector 12 on the part id the trainer creature names; the order of the router's calls in its code is not known nor whether its record lookups stand apart from it so no call of it and no word it loads can be taken; the debug part editor runs from the program's own debug table and has no console address");
 VASK_DATA_NOT_PLACED(
     fight_trainer_vexlorn_part_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the console address of the part table's count: read with the table by its lookup and by the creature editor's part id limit; placed only with the table");

@@ -693,13 +693,12 @@ VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_bz_entry_colour_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(
-    menu_bz_entry_colour_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the panels' colours: three bytes per battle player id read by the entry screen's item drawing menuBZEntryDraw; the table's row count is not known and the same drawing also reads the 72-row item-to-position table and the entry work so which of its addresses is this table is not known");
+VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data_number,
+                     "the panel colour table's row count: neither its value nor whether the disc holds it is known");
 VASK_DATA_NOT_PLACED(
     menu_bz_entry_position_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the 72 rows of item id and party position read by the entry screen's item drawing menuBZEntryDraw: the fields' widths on the disc are not known and the same drawing also reads the panel colour table and the entry work so which of its addresses is this table is not known");
 VASK_DATA_NOT_PLACED(
     menu_bz_entry_position_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the item-to-position table's row count: 72 rows but whether the disc holds the count as a word and where is not known");

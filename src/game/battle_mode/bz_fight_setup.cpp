@@ -275,7 +275,7 @@ u16 menuBZBattleReturnToMenuRoom(void) {
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_bz_trainer_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read by the opponent choice of menuBZBattleSetupFight: the battle-mode flow calls it from steps whose calls have no known order and menuBZBattleReturnToMenuRoom is reached from native 152 fieldStartEncount only after a log line and flag calls whose order in that native's code is not known; in the set-up the table's form on the disc is not known nor which formed or loaded address is it nor where its count lies: until then a battle-mode fight in room 919 has no opponent");
 VASK_DATA_NOT_PLACED(
     menu_bz_trainer_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the battle-mode trainer table's count: read with the table by the opponent choice; where the disc holds it is not known");

@@ -782,10 +782,10 @@ VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_bz_start_bar_inset_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the HP bars' two insets: read by the battle-start item drawing menuBZBattleStartDraw which also reads the marker sprites and the title table and the display-order tables and the screen state in an order of addresses that is not known; nor is the insets' width on the disc");
 VASK_DATA_NOT_PLACED(
     menu_bz_start_marker_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the three marker sprites: read by the battle-start item drawing menuBZBattleStartDraw which also reads the title table and the bar insets and the display-order tables and the screen state in an order of addresses that is not known; nor is the entries' width on the disc");
 VASK_DATA_NOT_PLACED(
     menu_bz_start_title_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the rule types' title messages: read by the battle-start item drawing menuBZBattleStartDraw which also reads the marker sprites and the bar insets and the display-order tables and the screen state in an order of addresses that is not known; nor is the table's row count");

@@ -252,16 +252,15 @@ VASK_DATA_AT_CODE(menu_bz_rule_choice_labels, fn_8006FBFC, "address", 0);
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_label_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(
-    menu_bz_rule_label_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the two rule pages' label tables: fn_8006F720 and fn_8006F284 each read theirs with the row highlights and keep a native copy in a pool of their own so that more than one data address is formed in an order not known; neither a table's row count nor whether a row also holds a sequence is known");
+VASK_DATA_NOT_PLACED(menu_bz_rule_label_data_number,
+                     "the two rule pages' label counts: neither their values nor whether the disc holds them is known");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_list_items,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the regulation list's 11 rows of name and state and icon and marker items: what each shows is known but neither their item ids nor a table of them");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_page1_highlights,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "page 1's eight row highlights: the rows are known but neither the highlight items' ids nor a table of them; fn_8006F720 also forms its label table and its copy so which address would be this one is not known");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_page2_highlights,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "page 2's six row highlights: the rows are known but neither the highlight items' ids nor a table of them; fn_8006F284 also forms its label table and its copy so which address would be this one is not known");

@@ -339,7 +339,9 @@ BOOL menuRuleCheckPartyAndRule(void* hero) {
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_rule_regulation_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the regulation list of item ids: read by menuRuleGetRegulationItem and menuRuleIsItemAllowed which have no console address; the regulation list's tick menuRuleItemListCtrl asks for the shown places among item lookups and name reads whose order in its code is not known");
+VASK_DATA_NOT_PLACED(menu_rule_regulation_data_number,
+                     "the regulation list's count: read with the list by the same readers; placed only with the list");
 VASK_DATA_NOT_PLACED(
-    menu_rule_regulation_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    menuRulePresets,
+    "the three fixed rules of 84 bytes kept big-endian: read by savedataBattleGetRulePtr and menuBZRule_ConstantRule and copied by savedataBattleInit; none of them has a console address and their callers ask at places in their code that are not known");

@@ -307,4 +307,4 @@ BOOL menuBZBattleMendSection(MenuBZBattle* s) {
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_bz_port_controller,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the four controller ids in port order: read by savedataBattleGetEntryId and savedataBattleGetEntryById and menuBZBios_ControlerIDtoPortID which have no console address; fn_8006E258 and fn_8006E338 ask them at places in their code that are not known; and each first fetches the section but whether it then forms the table's address or loads a pointer to it is not known");

@@ -592,19 +592,17 @@ VASK_DATA_AT_CODE(menu_bz_sequence_list_b, fn_8007029C, "address", 0);
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_all_mark,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the ready screen's all-ready mark: an item whose id is not known; fn_8006E338 reads it among each port's 14 items and the ports' colours and badges in an order of addresses that is not known");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_data,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(
-    menu_bz_sequence_data_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the sequence pairs of menuTaisenSetSequence: its address would come from the callbacks that only call it such as fn_8006FD24 and the pairs are the one table it indexes; but the table's row count is not known so its extent on the disc is not either");
+VASK_DATA_NOT_PLACED(menu_bz_sequence_data_number,
+                     "the sequence pairs' count: neither its value nor whether the disc holds it is known");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
-VASK_DATA_NOT_PLACED(
-    menu_bz_sequence_items_number,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the program's map from item id to sequence number: each window item carries a sequence of the menu system and no table from item to pair number is known on the disc");
+VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number,
+                     "the item-to-sequence map's count: the map is the program's own and known on no disc");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_list_c,
     "the 16 items fn_80070318 gives their sequences once a phase: it reads the sequence pairs too and the order of the two addresses in its code is not known nor whether its list lies on the disc");

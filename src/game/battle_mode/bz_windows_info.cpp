@@ -356,13 +356,13 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "214", fn_8006DAE4);
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_bz_help_fixed,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "menu 182's fixed help text: its message id is not known and fn_800704AC may hold it as a constant of its code and not as data");
 VASK_DATA_NOT_PLACED(
     menu_bz_help_lines,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the help tables of menus 168 170 172 175 176 179 185 and the course help: fn_800704AC reads several tables whose order in its code and whose lengths are not known");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_mark_items,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the rule information's eight marks: found through a chain of items whose ids are not known; no table of them is known on the disc");
 
 // The backgrounds' two colours and the side window's five labels (item, text) lie where
 // their drawing and its tick form their address, the one table each reads: words turned

@@ -59,4 +59,4 @@ void fn_80088428(void) {
 // and the build's report names it.
 VASK_DATA_NOT_PLACED(
     tbxKeyCodeGrid,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "the nine symbols dnaKeyCodeCheck compares with: its address would come from native 204 std204_promptDNAKeyCode but that native first maps three items to species through calls whose number is not known; and dnaKeyCodeCheck forms the key-code record's address too in an order against the grid's that is not known");
