@@ -606,3 +606,11 @@ VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number,
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_list_c,
     "the 16 items fn_80070318 gives their sequences once a phase: it reads the sequence pairs too and the order of the two addresses in its code is not known nor whether its list lies on the disc");
+VASK_DATA_NOT_PLACED(
+    menu_bz_party_check_items,
+    "the party window's 12 rows of mark and state and picture and marker and icon items: what each shows is known but neither their item ids nor a table of them");
+VASK_DATA_NOT_PLACED(
+    menu_bz_ready_ports,
+    "the ready screen's items of each port: 14 items and the kind picture and badge and coloured and ready-mark items whose ids are not known nor a table of them");
+VASK_DATA_NOT_PLACED(menu_bz_ready_slots,
+                     "the versus menu's two slots of five items: their item ids are not known nor a table of them");

@@ -361,6 +361,9 @@ VASK_DATA_NOT_PLACED(
     menu_bz_help_lines,
     "the help tables of menus 168 170 172 175 176 179 185 and the course help: fn_800704AC reads several tables whose order in its code and whose lengths are not known");
 VASK_DATA_NOT_PLACED(
+    menu_bz_course_items,
+    "the course selection's picture and label and lock and slide and mark and arrow items and the courses' own pictures: their ids are not known nor a table of them");
+VASK_DATA_NOT_PLACED(
     menu_bz_rule_mark_items,
     "the rule information's eight marks: found through a chain of items whose ids are not known; no table of them is known on the disc");
 
