@@ -92,7 +92,6 @@
 #include "link/mirto_matrix.h"
 #include "link/mirto.h"
 #include "menu/menu.h"
-#include "menu/win_sprite.h"
 #include "menu/window.h"
 #include "msg/msgctrl.h"
 #include "kx/kx_uses.h"
@@ -1193,6 +1192,27 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
       EXPECT_EQ(groups[k].selector, uint16_t(g[0] << 8 | g[1])) << table << " " << k;
       EXPECT_EQ(uint8_t(groups[k].first), g[2]) << table << " " << k;
       EXPECT_EQ(groups[k].maximum, g[3]) << table << " " << k;
+    }
+  }
+
+  // The rule choice sets its labels from the disc's table when it opens: each label item
+  // the table names takes the table's text.
+  {
+    auto* items = static_cast<WinSprite*>(pc_lowmem_alloc(8 * sizeof(WinSprite)));
+    ASSERT_NE(items, nullptr);
+    memset(items, 0, 8 * sizeof(WinSprite));
+    WindowWork choice{};
+    for (uint32_t k = 8; k-- > 0;) {
+      items[k].itemId = int16_t(menu_bz_rule_choice_labels[k][0]);
+      items[k].next = choice.itemSprites;
+      choice.itemSprites = closure_low32(&items[k]);
+    }
+    fn_8006FBFC(&choice);
+    const uint8_t* labels = at("menu_bz_rule_choice_labels");
+    for (uint32_t k = 0; k < 8; ++k) {
+      const WinSprite* s = windowSearchItemID(&choice, int16_t(closure_be32(labels + 8 * k)));
+      ASSERT_NE(s, nullptr) << k;
+      EXPECT_EQ(s->drawArg, closure_be32(labels + 8 * k + 4)) << k;
     }
   }
 
