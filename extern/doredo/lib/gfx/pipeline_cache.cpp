@@ -290,7 +290,7 @@ bool get_pipeline(PipelineRef id, CompiledPipeline& pipeline) {
 void notify_pipeline_ready(bool queued, uint32_t pipelineCount) {
   createdPipelines += pipelineCount;
   if (queued && queuedPipelines.fetch_sub(1) == 1 && g_gpuCachePrunePending.exchange(false)) {
-    doredo::webgpu::cache_prune();
+    doredo::webgpu::cache_prune_at_close();
   }
   g_pipelineReadyCv.notify_all();
 }
@@ -419,7 +419,7 @@ void initialize_pipeline_cache() {
     rebuild_pipeline_cache();
   }
   if (queuedPipelines.fetch_sub(1) == 1 && g_gpuCachePrunePending.exchange(false)) {
-    doredo::webgpu::cache_prune();
+    doredo::webgpu::cache_prune_at_close();
   }
   if (usable && pipeline_cache_usable()) {
     start_pipeline_cache_writer();

@@ -64,6 +64,7 @@ bool cache_broken = false;
 bool startup_checked = false;
 bool startup_done = false;
 bool marker_written = false;
+bool prune_at_close = false;
 // Counts the closings, so that a blob kept for a second call never outlives its database.
 uint64_t generation = 0;
 std::mutex cache_mutex;
@@ -479,7 +480,22 @@ void cache_startup_done() {
   remove_startup_marker();
 }
 
+void cache_prune_at_close() {
+  std::lock_guard<std::mutex> lock(cache_mutex);
+  prune_at_close = true;
+}
+
 void cache_shutdown() {
+  // Here the run's use is whole and no Dawn call can come between the prune's statements.
+  bool prune;
+  {
+    std::lock_guard<std::mutex> lock(cache_mutex);
+    prune = prune_at_close;
+    prune_at_close = false;
+  }
+  if (prune) {
+    cache_prune();
+  }
   // No lock: the device, and with it every Dawn callback, is gone by now.
   compress_buffer = {};
   cache_keys_used = {};

@@ -351,6 +351,35 @@ TEST_F(BlobCacheTest, PruneDropsWhatThisRunDidNotUse) {
   EXPECT_TRUE(log.has(LOG_DEBUG, "no stale entries found"));
 }
 
+TEST_F(BlobCacheTest, TheCloseOfARunPrunesOnlyWhenAskedAndKeepsWhatItUsedAfterTheAsking) {
+  for (int k = 1; k <= 3; ++k) {
+    Store(key(k), random_bytes(32, k));
+  }
+  cache_shutdown();
+  {
+    // A run that never asks (its stored pipelines not all built) keeps what it did not use.
+    LogCapture log;
+    EXPECT_EQ(Load(key(1), 32).size(), 32u);
+    cache_shutdown();
+    EXPECT_FALSE(log.has(LOG_INFO, "Pruned")) << log.dump();
+  }
+  LogCapture log;
+  EXPECT_EQ(Load(key(1), 32).size(), 32u);
+  cache_prune_at_close();
+  EXPECT_FALSE(log.has(LOG_INFO, "Pruned")) << log.dump();
+  EXPECT_EQ(Load(key(2), 32).size(), 32u);
+  cache_shutdown();
+  EXPECT_EQ(log.count(LOG_INFO, "Pruned 1 stale Dawn cache entries"), 1u) << log.dump();
+  EXPECT_EQ(Size(key(1)), 32u);
+  EXPECT_EQ(Size(key(2)), 32u);
+  EXPECT_EQ(Size(key(3)), 0u);
+  // Asking holds for one run only.
+  cache_shutdown();
+  EXPECT_EQ(Size(key(1)), 32u);
+  cache_shutdown();
+  EXPECT_EQ(log.count(LOG_INFO, "Pruned"), 1u) << log.dump();
+}
+
 TEST_F(BlobCacheTest, PruneVacuumsWhenAQuarterOrMoreGoes) {
   struct Case {
     int stale;

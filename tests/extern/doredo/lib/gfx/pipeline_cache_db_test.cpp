@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -301,7 +302,7 @@ TEST_F(PipelineCacheDbTest, WriterThatCannotWriteGivesUpAndLookupsGoOn) {
   EXPECT_EQ(blocker.scalar("SELECT COUNT(*) FROM pipeline_cache"), 0);
 }
 
-TEST_F(PipelineCacheDbTest, BlobCacheIsPrunedOnceAfterTheLoadedPipelinesAreBuilt) {
+TEST_F(PipelineCacheDbTest, BlobCacheIsPrunedOnceAtTheCloseOfARunWhoseLoadedPipelinesWereBuilt) {
   Run([&] {
     for (uint8_t i = 0; i < 8; ++i) {
       remember_pipeline_config(ShaderType::GX, gfx_test::gx_record(20 + i), i, true);
@@ -310,13 +311,78 @@ TEST_F(PipelineCacheDbTest, BlobCacheIsPrunedOnceAfterTheLoadedPipelinesAreBuilt
   doredo::webgpu::g_backendType = WGPUBackendType_Null;  // with a worker thread
   LogCapture log;
   initialize_pipeline_cache();
-  // The prune runs on the worker once the last queued pipeline is built.
-  while (log.count(LOG_WARNING, "Skipping Dawn cache prune") == 0) {
+  // The worker asks for the prune once the last queued pipeline is built; the close runs it.
+  const auto builtCount = [&] {
+    std::lock_guard<std::mutex> lock(builtMutex_);
+    return built_.size();
+  };
+  while (builtCount() < 8) {
     std::this_thread::yield();
   }
   shutdown_pipeline_cache();
+  EXPECT_EQ(log.count(LOG_WARNING, "Skipping Dawn cache prune"), 0u);
+  doredo::webgpu::cache_shutdown();
   EXPECT_EQ(log.count(LOG_WARNING, "Skipping Dawn cache prune"), 1u);
   EXPECT_EQ(built_.size(), 8u);
+}
+
+TEST_F(PipelineCacheDbTest, BlobsAskedForAfterTheLoadedPipelinesAreBuiltSurviveTheRunWhileUnusedOnesArePruned) {
+  using namespace doredo::webgpu;
+  const std::vector<uint8_t> blob(100, 0x5A);
+  const auto size_of = [](const std::string& key) {
+    return load_from_cache(key.data(), key.size(), nullptr, 0, nullptr);
+  };
+  // As the device asks: the size, then the blob into a buffer of that size.
+  const auto fetch = [&](const std::string& key) {
+    std::vector<uint8_t> value(size_of(key));
+    return !value.empty() && load_from_cache(key.data(), key.size(), value.data(), value.size(), nullptr) != 0;
+  };
+  const auto store = [&](const std::string& key) {
+    store_to_cache(key.data(), key.size(), blob.data(), blob.size(), nullptr);
+  };
+  // Each build asks for its shader's blob; a miss is compiled and stored.
+  std::vector<std::string> compiled;
+  set_pipeline_create_function(ShaderType::GX, [&](std::span<const uint8_t> config, const RenderTargetLayout&) {
+    const std::string key(config.begin(), config.end());
+    if (!fetch(key)) {
+      compiled.push_back(key);
+      store(key);
+    }
+    return CompiledPipeline{};
+  });
+  std::vector<std::string> loadedKeys;
+  Run([&] {
+    for (uint8_t i = 0; i < 3; ++i) {
+      const std::vector<uint8_t> record = gfx_test::gx_record(40 + i);
+      remember_pipeline_config(ShaderType::GX, record, i, true);
+      loadedKeys.emplace_back(record.begin(), record.end());
+      store(loadedKeys.back());
+    }
+  });
+  store("asked for later");  // e.g. the interface's own pipelines, first met after the loaded builds
+  store("never asked for");
+  cache_shutdown();
+  compiled.clear();
+
+  LogCapture log;
+  initialize_pipeline_cache();
+  for (uint32_t frame = 1; frame < 64 && pipeline_counts().queued != 0; ++frame) {
+    g_frameIndex = frame;
+    begin_pipeline_frame();
+    end_pipeline_frame();
+  }
+  ASSERT_EQ(pipeline_counts().queued, 0u);
+  EXPECT_TRUE(compiled.empty()) << log.dump();
+  EXPECT_TRUE(fetch("asked for later")) << log.dump();
+  shutdown_pipeline_cache();
+  cache_shutdown();
+  EXPECT_EQ(log.count(LOG_INFO, "Pruned 1 stale Dawn cache entries"), 1u) << log.dump();
+
+  for (const std::string& key : loadedKeys) {
+    EXPECT_EQ(size_of(key), blob.size());
+  }
+  EXPECT_EQ(size_of("asked for later"), blob.size());
+  EXPECT_EQ(size_of("never asked for"), 0u);
 }
 
 }  // namespace

@@ -14,10 +14,15 @@ size_t load_from_cache(const void* key, size_t keySize, void* value, size_t valu
 void store_to_cache(const void* key, size_t keySize, const void* value, size_t valueSize, void* userdata);
 // Deletes the blobs this run neither loaded nor stored, then vacuums or checkpoints.
 void cache_prune();
+// The blobs this run was sure to ask for have been asked for: its close prunes what it
+// has not used by then. Pruning sooner would drop the blobs the run asks for later (its own
+// interface, pipelines first met after that moment), to compile and store them again. A
+// run that never gets here, or never closes, keeps every row.
+void cache_prune_at_close();
 // The graphics start-up is over: a crash from now on is no reason for the next start to
 // set the cache aside.
 void cache_startup_done();
-// Closes the cache (after the device is gone).
+// Closes the cache (after the device is gone), pruning first when the run asked for it.
 void cache_shutdown();
 
 namespace detail {
