@@ -96,6 +96,7 @@ void set_up() {
   KXlogInit(0, 0);
   KXmemInit(0, area, area + kHeapBytes);
   KXmsgInit(2, 5);
+  pc_msgctrl_table_fill();  // the table a disc holds
   KXmsgSetCtrlFunc(msgctrlcode);
   Writer font;
   const int glyphs = 52;

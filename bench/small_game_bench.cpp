@@ -386,6 +386,7 @@ struct DrawnBattleRoom : BattleRoom {
     // The control codes' handlers, as the program's start sets them: the battle's lines
     // print their names and hold for their waits and their key end. The first pad is the
     // benchmark's alone.
+    pc_msgctrl_table_fill();  // the table a disc holds
     KXmsgSetCtrlFunc(msgctrlcode);
     KXinputInit();
     KXinputOpen(1);

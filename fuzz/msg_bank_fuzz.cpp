@@ -45,6 +45,7 @@ void look_up(uint32_t key) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static vaskfuzz::LowMemory memory;
   g_memory = &memory;
+  pc_msgctrl_table_fill();  // the table a disc holds
   KXmsgSetCtrlFunc(msgctrlcode);
   if (size > kMaxBank) return 0;
   g_memory->reset();

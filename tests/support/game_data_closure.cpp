@@ -480,6 +480,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // the functions learned as the one caller of a known one, entered from the start code;
   // and the functions called, a bare return each.
   std::map<uint32_t, Body> bodies;
+  // A table handed over in a register to a function that a declared call of another
+  // function also reaches is in that register at that call too: every call agrees.
+  std::map<uint32_t, const gamedata::Object*> handed_to;
   uint32_t caller_at = kTextStart + 0x100, small_word = small;
   for (const gamedata::Object* o : located) {
     const gamedata::Locator& l = o->locator;
@@ -488,6 +491,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       while (fn_addresses.count(caller_at) != 0) caller_at += 0x40;
       bodies[caller_at].hands = o;
       bodies[console_of(l.function)];
+      handed_to[console_of(l.function)] = o;
       code.bl(caller_at);
       caller_at += 0x40;
     } else {
@@ -655,7 +659,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     const uint32_t last = body.calls.empty() ? 0 : body.calls.rbegin()->first;
     for (uint32_t n = 1; n <= last; ++n) {
       const auto t = body.calls.find(n);
-      code.bl(t != body.calls.end() ? t->second : filler);
+      const uint32_t target = t != body.calls.end() ? t->second : filler;
+      if (const auto h = handed_to.find(target); h != handed_to.end()) {
+        const gamedata::Locator& l = h->second->locator;
+        code.lwz(l.address_register, word_for(located_at[h->second->name]), 13);
+        if (l.count_register != 0) code.li(l.count_register, int16_t(c.rows[h->second->name]));
+      }
+      code.bl(target);
     }
     // Registered as a task is: the address into the argument register, then the call.
     for (const auto& [n, f] : body.forms) {

@@ -101,6 +101,15 @@ Bytes text_bytes(const std::vector<TextPart>& parts) {
   return b;
 }
 
+Bytes digit_letters() {
+  Bytes b(64, 0);
+  for (uint16_t v = 0; v < 16; ++v) {
+    be16(b, 2 * v, uint16_t(v < 10 ? '0' + v : 'A' + v - 10));
+    be16(b, 32 + 2 * v, uint16_t(v < 10 ? 0xFF10 + v : 0xFF21 + v - 10));
+  }
+  return b;
+}
+
 Bytes message_bank(const std::vector<Message>& unsorted, uint16_t id, uint8_t font) {
   // A bank's table is in the order of its message ids, which the game's lookup halves.
   std::vector<Message> messages = unsorted;

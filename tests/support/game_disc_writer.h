@@ -38,6 +38,9 @@ struct TextPart {
 };
 Bytes text_bytes(const std::vector<TextPart>& parts);
 std::vector<uint16_t> units_of(const std::string& ascii_or_utf8);
+// The number codes' two digit tables as the executable holds them: big-endian game
+// characters for the values 0-15, the letters 0-9 and A-F, then their full-width forms.
+Bytes digit_letters();
 // The bank's table comes out in the order of the message ids, whatever the order given.
 Bytes message_bank(const std::vector<Message>& messages, uint16_t id = 0, uint8_t font = 0);
 

@@ -258,6 +258,130 @@ std::vector<ModuleTable> species_and_moves() {
 
 namespace {
 
+// The message control table as the executable holds it: a row of 16 bytes for each code
+// 0x00-0x5E, the flags word (bit 27 the layout passes, 28 the advance pass, 29 the stop,
+// 31-30 what the result inserts) and the console address of the code's handler, 0 where a
+// code has none.
+Piece message_controls() {
+  static const char* const kHandlers[95] = {"msgctrlCR",
+                                            "msgctrlCR",
+                                            "msgctrlKeyEnd",
+                                            "msgctrlKeyWait",
+                                            "msgctrlRubyStart",
+                                            "msgctrlRubyTop",
+                                            "msgctrlRubyEnd",
+                                            "msgctrlFont",
+                                            "msgctrlColor",
+                                            "msgctrlWait",
+                                            "",
+                                            "",
+                                            "",
+                                            "msgctrlEvStrBuf0",
+                                            "msgctrlEvStrBuf1",
+                                            "msgctrlAttackMons",
+                                            "msgctrlDeffenceMons",
+                                            "msgctrlClientMos",
+                                            "msgctrlTsuikaMons",
+                                            "msgctrlMyName",
+                                            "msgctrlMyMons",
+                                            "msgctrlMyMons2",
+                                            "msgctrlEnemyMons",
+                                            "msgctrlEnemyMons2",
+                                            "msgctrlEnemyTmons",
+                                            "msgctrlEnemyTmons2",
+                                            "msgctrlSpeabiNamea",
+                                            "msgctrlSpeabiNamed",
+                                            "msgctrlSpeabiNamec",
+                                            "msgctrlSpeabiNamet",
+                                            "msgctrlClientnowork",
+                                            "msgctrlSideAttackNameha",
+                                            "msgctrlSideAttackNamewo",
+                                            "msgctrlSideAttackNameno",
+                                            "msgctrlTrainerType",
+                                            "msgctrlTrainerName",
+                                            "msgctrlTrainerLose",
+                                            "msgctrlTrainerEnename",
+                                            "msgctrlTrainerEnename2",
+                                            "msgctrlTrainerClientno",
+                                            "msgctrlWazaName",
+                                            "msgctrlItemName",
+                                            "msgctrlPasoName",
+                                            "msgctrlHero",
+                                            "msgctrlQuenla",
+                                            "msgctrlItem",
+                                            "msgctrlItem2",
+                                            "msgctrlDigit",
+                                            "msgctrlDigit2",
+                                            "msgctrlMsgID",
+                                            "msgctrlVexlorn",
+                                            "msgctrlVexlorn2",
+                                            "msgctrlMenuDigit",
+                                            "msgctrlMenuDigit2",
+                                            "msgctrlMenuVexlorn",
+                                            "msgctrlMenuMsg",
+                                            "msgctrlPalette",
+                                            "msgctrlWaza",
+                                            "",
+                                            "",
+                                            "",
+                                            "msgctrlSeOff",
+                                            "msgctrlSeOn",
+                                            "",
+                                            "",
+                                            "msgctrlEvStrBuf2",
+                                            "msgctrlSideDefenceNameha",
+                                            "msgctrlSideDefenceNamewo",
+                                            "msgctrlSideDefenceNameno",
+                                            "msgctrlMenuUDigit",
+                                            "msgctrlMenuUDigit2",
+                                            "msgctrlMenuHex",
+                                            "msgctrlMenuHex2",
+                                            "msgctrlMenuZDigit",
+                                            "msgctrlMenuZDigit2",
+                                            "msgctrlMoney",
+                                            "msgctrlTime",
+                                            "msgctrlString",
+                                            "msgctrlVexlornID",
+                                            "msgctrlMenuFullDigit",
+                                            "msgctrlMenuMoney",
+                                            "msgctrlMenuMsg2",
+                                            "msgctrlShadow",
+                                            "msgctrlAlign",
+                                            "msgctrlTalkSE",
+                                            "msgctrlMenuMsgID",
+                                            "msgctrlMenuMsgID2",
+                                            "msgctrlString2",
+                                            "msgctrlTribe",
+                                            "msgctrlNpc",
+                                            "msgctrlIndentOff",
+                                            "msgctrlLineSpace",
+                                            "msgctrlBaseLineBias",
+                                            "msgctrlSndPlay",
+                                            "msgctrlSndWait"};
+  constexpr uint32_t kLayout = 1u << 27, kAdvance = 1u << 28, kStop = 1u << 29;
+  auto in = [](uint32_t code, std::initializer_list<std::pair<uint32_t, uint32_t>> ranges) {
+    for (const auto& [first, last] : ranges)
+      if (code >= first && code <= last) return true;
+    return false;
+  };
+  Piece p{"message controls", "msgctrlcode", Bytes(95 * 16, 0), {}, 0};
+  for (uint32_t code = 0; code < 95; ++code) {
+    uint32_t flags = kLayout | kAdvance;
+    if (code <= 0x01) flags = kLayout;
+    if (in(code, {{0x3D, 0x3E}, {0x5A, 0x5A}, {0x5D, 0x5D}})) flags = kAdvance;
+    if (in(code, {{0x02, 0x02}, {0x5E, 0x5E}})) flags = kAdvance | kStop;
+    if (in(code, {{0x03, 0x03}, {0x09, 0x09}})) flags = kLayout | kAdvance | kStop;
+    if (in(code, {{0x0A, 0x0C}})) flags = 0;
+    if (in(code, {{0x0D, 0x2C}, {0x2F, 0x30}, {0x32, 0x37}, {0x3C, 0x3C}, {0x41, 0x4D}, {0x4F, 0x51}, {0x57, 0x57}}))
+      flags |= 1u << 30;
+    if (in(code, {{0x2D, 0x2E}, {0x31, 0x31}, {0x39, 0x3B}, {0x4E, 0x4E}, {0x55, 0x56}, {0x58, 0x59}}))
+      flags |= 2u << 30;
+    put32(p.bytes, 16 * code, flags);
+    if (kHandlers[code][0] != '\0') p.pointers.push_back({16 * code + 4, kHandlers[code], 0, false, true});
+  }
+  return p;
+}
+
 // The common archive with its module and what the executable holds for it.
 void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_lines = true) {
   relw::Module m(kCommonModuleId);
@@ -339,6 +463,9 @@ void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_li
   // The draw task's colour-bar switch as the executable holds it: on, so that every frame
   // draws the whole scene (the debug menu's colour bars turn it off while they show).
   g.pieces.push_back({"colour-bar switch", "lbl_80478820", Bytes{1}, {}, 0});
+  // The message system's control table and the number codes' letters.
+  g.pieces.push_back(message_controls());
+  g.pieces.push_back({"digit letters", "msgctrl_digits", gamedisc::digit_letters(), {}, 0});
 }
 
 }  // namespace

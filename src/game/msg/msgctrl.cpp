@@ -11,6 +11,8 @@
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn.h"
 #include "doredo/byte_order.hpp"
+#include "game/main.h"
+#include "kx/kx_vm.h"
 #include "kx/kx_sound.h"
 #include "menu/menu.h"
 #include "msg/kx_msg_print.h"
@@ -89,6 +91,72 @@ u32 hold(MessageTask* t) {
 }
 
 bool window10_open() { return menuIsCheck(10) != 0; }
+
+// Name keys of the ids in the slots; only an item without one gets a stand-in text.
+u32 item_name_key(u32 slot) {
+  const u32 key = itemGetStatus(nullptr, u16(s_slots[slot]), 1, 0);
+  return key != 0 ? key : 11118;
+}
+// A message's text as an insertion.
+u32 message_text(u32 key) {
+  const u16* text = KXmsgGetKXchar(key);
+  return text != nullptr ? msg_addr(text) : 0;
+}
+
+bool handheld_battle() { return fightFloorGetStatus(nullptr, 0, 26, 0) == 16; }
+
+// The creature on the field a battle message names: its nickname, or in a battle with the
+// handheld the trainer's name and the nickname together.
+u32 creature_name(u32 slot) {
+  const auto* fo = kx_ptr<const FightOutVexlorn>(s_slots[slot]);
+  if (fo == nullptr) return 0;
+  Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
+  const u32 nickname = v != nullptr ? vexlornGetStatus(v, 0, 119, 0) : 0;
+  FightTrainer* owner = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo);
+  if (handheld_battle() && owner != nullptr) {
+    s_slots[0x4D] = fightTrainerGetNamePtr(owner);
+    s_slots[0x57] = nickname;
+    return message_text(30497);
+  }
+  return nickname;
+}
+// The side of a creature on the field followed by a particle (0 topic, 1 object,
+// 2 possessive); the messages carry the wording.
+u32 _msgctrlSideName(const FightOutVexlorn* fo, u32 particle) {
+  if (fo == nullptr) return 0;
+  const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
+  auto* side = static_cast<FightSide*>(fightTargetGetPtr(2, fo, type));
+  FightTrainer* owner = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo);
+  u32 fighting = 0;
+  for (u32 slot = 0; side != nullptr && slot < 2; ++slot) {
+    FightTrainer* trainer = fightSideGetValidFightTrainerPtr(side, slot);
+    if (trainer == nullptr || !fightTrainerCheckDoFight(trainer)) continue;
+    s_slots[fighting == 0 ? 0x4D : 0x57] = fightTrainerGetNamePtr(trainer);
+    ++fighting;
+  }
+  if (handheld_battle() && owner != nullptr) {
+    static const u32 kBoth[3] = {30500, 30502, 30504}, kOne[3] = {30498, 30501, 30503};
+    if (fighting == 2) return message_text(kBoth[particle]);
+    s_slots[0x4D] = fightTrainerGetNamePtr(owner);
+    return message_text(kOne[particle]);
+  }
+  static const u32 kHost[3] = {30346, 30348, 30344}, kOther[3] = {30345, 30347, 30343};
+  const bool host = side != nullptr && side == fightTargetGetPtr(4, nullptr, type);
+  return message_text(host ? kHost[particle] : kOther[particle]);
+}
+u32 side_name(u32 slot, u32 particle) {
+  return _msgctrlSideName(kx_ptr<const FightOutVexlorn>(s_slots[slot]), particle);
+}
+// A number into the code's own buffer, so that one message can show several.
+u32 number(u32 code, u32 slot, s32 mode) {
+  return msg_addr(_msgctrlMakeDigit(s_numbers[code], 16, s_slots[slot], mode));
+}
+void put_be(u16* at, u16 v) { doredo::store_be16(at, v); }
+
+}  // namespace
+
+extern "C" {
+
 
 u32 msgctrlCR(MessageTask* t) {
   t->cursorX = t->startX;
@@ -221,11 +289,6 @@ u32 msgctrlQuenla(MessageTask*) {
   return name != nullptr ? msg_addr(name) : 0;
 }
 
-// Name keys of the ids in the slots; only an item without one gets a stand-in text.
-u32 item_name_key(u32 slot) {
-  const u32 key = itemGetStatus(nullptr, u16(s_slots[slot]), 1, 0);
-  return key != 0 ? key : 11118;
-}
 u32 msgctrlItem(MessageTask*) { return item_name_key(0x2D); }
 u32 msgctrlItem2(MessageTask*) { return item_name_key(0x2E); }
 u32 msgctrlWaza(MessageTask*) { return wazaGetStatus(nullptr, u16(s_slots[0x39]), 1, 0); }
@@ -238,62 +301,12 @@ u32 msgctrlTribe(MessageTask*) {
   return record != nullptr ? fightTrainerKindDataBiosGetPrefixName(record) : 0;
 }
 
-// A message's text as an insertion.
-u32 message_text(u32 key) {
-  const u16* text = KXmsgGetKXchar(key);
-  return text != nullptr ? msg_addr(text) : 0;
-}
-
-bool handheld_battle() { return fightFloorGetStatus(nullptr, 0, 26, 0) == 16; }
-
-// The creature on the field a battle message names: its nickname, or in a battle with the
-// handheld the trainer's name and the nickname together.
-u32 creature_name(u32 slot) {
-  const auto* fo = kx_ptr<const FightOutVexlorn>(s_slots[slot]);
-  if (fo == nullptr) return 0;
-  Vexlorn* v = fightOutVexlornGetVexlornPtr(fo);
-  const u32 nickname = v != nullptr ? vexlornGetStatus(v, 0, 119, 0) : 0;
-  FightTrainer* owner = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo);
-  if (handheld_battle() && owner != nullptr) {
-    s_slots[0x4D] = fightTrainerGetNamePtr(owner);
-    s_slots[0x57] = nickname;
-    return message_text(30497);
-  }
-  return nickname;
-}
 u32 msgctrlAttackMons(MessageTask*) { return creature_name(0x0F); }
 u32 msgctrlDeffenceMons(MessageTask*) { return creature_name(0x10); }
 u32 msgctrlClientMos(MessageTask*) { return creature_name(0x11); }
 u32 msgctrlTsuikaMons(MessageTask*) { return creature_name(0x12); }
 u32 msgctrlClientnowork(MessageTask*) { return creature_name(0x1E); }
 
-// The side of a creature on the field followed by a particle (0 topic, 1 object,
-// 2 possessive); the messages carry the wording.
-u32 _msgctrlSideName(const FightOutVexlorn* fo, u32 particle) {
-  if (fo == nullptr) return 0;
-  const u32 type = fightFloorGetStatus(nullptr, 0, 20, 0);
-  auto* side = static_cast<FightSide*>(fightTargetGetPtr(2, fo, type));
-  FightTrainer* owner = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(nullptr, fo);
-  u32 fighting = 0;
-  for (u32 slot = 0; side != nullptr && slot < 2; ++slot) {
-    FightTrainer* trainer = fightSideGetValidFightTrainerPtr(side, slot);
-    if (trainer == nullptr || !fightTrainerCheckDoFight(trainer)) continue;
-    s_slots[fighting == 0 ? 0x4D : 0x57] = fightTrainerGetNamePtr(trainer);
-    ++fighting;
-  }
-  if (handheld_battle() && owner != nullptr) {
-    static const u32 kBoth[3] = {30500, 30502, 30504}, kOne[3] = {30498, 30501, 30503};
-    if (fighting == 2) return message_text(kBoth[particle]);
-    s_slots[0x4D] = fightTrainerGetNamePtr(owner);
-    return message_text(kOne[particle]);
-  }
-  static const u32 kHost[3] = {30346, 30348, 30344}, kOther[3] = {30345, 30347, 30343};
-  const bool host = side != nullptr && side == fightTargetGetPtr(4, nullptr, type);
-  return message_text(host ? kHost[particle] : kOther[particle]);
-}
-u32 side_name(u32 slot, u32 particle) {
-  return _msgctrlSideName(kx_ptr<const FightOutVexlorn>(s_slots[slot]), particle);
-}
 u32 msgctrlSideAttackNameha(MessageTask*) { return side_name(0x1F, 0); }
 u32 msgctrlSideAttackNamewo(MessageTask*) { return side_name(0x20, 1); }
 u32 msgctrlSideAttackNameno(MessageTask*) { return side_name(0x21, 2); }
@@ -301,10 +314,6 @@ u32 msgctrlSideDefenceNameha(MessageTask*) { return side_name(0x42, 0); }
 u32 msgctrlSideDefenceNamewo(MessageTask*) { return side_name(0x43, 1); }
 u32 msgctrlSideDefenceNameno(MessageTask*) { return side_name(0x44, 2); }
 
-// A number into the code's own buffer, so that one message can show several.
-u32 number(u32 code, u32 slot, s32 mode) {
-  return msg_addr(_msgctrlMakeDigit(s_numbers[code], 16, s_slots[slot], mode));
-}
 u32 msgctrlDigit(MessageTask*) { return number(0x2F, 0x2F, 0); }
 u32 msgctrlDigit2(MessageTask*) { return number(0x30, 0x30, 0); }
 u32 msgctrlMenuDigit(MessageTask*) { return number(0x34, 0x34, 0); }
@@ -319,8 +328,6 @@ u32 msgctrlMenuZDigit2(MessageTask*) { return number(0x4A, 0x35, 2); }
 u32 msgctrlMoney(MessageTask*) { return number(0x4B, 0x4B, 4); }
 u32 msgctrlMenuFullDigit(MessageTask*) { return number(0x4F, 0x34, 5); }
 u32 msgctrlMenuMoney(MessageTask*) { return number(0x50, 0x50, 4); }
-
-void put_be(u16* at, u16 v) { doredo::store_be16(at, v); }
 
 // Seconds as hours and minutes: two hour digits, three from 100 hours on.
 u32 msgctrlTime(MessageTask*) {
@@ -396,110 +403,119 @@ u32 msgctrlSndWait(MessageTask* t) {
   return 0;
 }
 
+}  // extern "C"
+
+namespace {
+
 constexpr u32 L = KXMSG_MEASURE;
 constexpr u32 A = KXMSG_EXECUTE;
 constexpr u32 S = KXMSG_STOP;
 constexpr u32 K1 = 1u << 30;
 constexpr u32 K2 = 2u << 30;
 
-// The handler of each code; the codes without one are null.
+// The handler of each code, one line a row of the disc's table; the codes without one are
+// null.
+#define VASK_MSGCTRL_ROW(handler) handler
+// clang-format off
 constexpr MessageControlFunc kHandlers[KXMSG_CONTROL_COUNT] = {
-    msgctrlCR,
-    msgctrlCR,
-    msgctrlKeyEnd,
-    msgctrlKeyWait,  // 0x00
-    msgctrlRubyStart,
-    msgctrlRubyTop,
-    msgctrlRubyEnd,
-    msgctrlFont,  // 0x04
-    msgctrlColor,
-    msgctrlWait,
-    nullptr,
-    nullptr,  // 0x08
-    nullptr,
-    msgctrlEvStrBuf0,
-    msgctrlEvStrBuf1,
-    msgctrlAttackMons,  // 0x0C
-    msgctrlDeffenceMons,
-    msgctrlClientMos,
-    msgctrlTsuikaMons,
-    msgctrlMyName,  // 0x10
-    msgctrlMyMons,
-    msgctrlMyMons2,
-    msgctrlEnemyMons,
-    msgctrlEnemyMons2,  // 0x14
-    msgctrlEnemyTmons,
-    msgctrlEnemyTmons2,
-    msgctrlSpeabiNamea,
-    msgctrlSpeabiNamed,  // 0x18
-    msgctrlSpeabiNamec,
-    msgctrlSpeabiNamet,
-    msgctrlClientnowork,
-    msgctrlSideAttackNameha,  // 0x1C
-    msgctrlSideAttackNamewo,
-    msgctrlSideAttackNameno,
-    msgctrlTrainerType,
-    msgctrlTrainerName,  // 0x20
-    msgctrlTrainerLose,
-    msgctrlTrainerEnename,
-    msgctrlTrainerEnename2,
-    msgctrlTrainerClientno,  // 0x24
-    msgctrlWazaName,
-    msgctrlItemName,
-    msgctrlPasoName,
-    msgctrlHero,  // 0x28
-    msgctrlQuenla,
-    msgctrlItem,
-    msgctrlItem2,
-    msgctrlDigit,  // 0x2C
-    msgctrlDigit2,
-    msgctrlMsgID,
-    msgctrlVexlorn,
-    msgctrlVexlorn2,  // 0x30
-    msgctrlMenuDigit,
-    msgctrlMenuDigit2,
-    msgctrlMenuVexlorn,
-    msgctrlMenuMsg,  // 0x34
-    msgctrlPalette,
-    msgctrlWaza,
-    nullptr,
-    nullptr,  // 0x38
-    nullptr,
-    msgctrlSeOff,
-    msgctrlSeOn,
-    nullptr,  // 0x3C
-    nullptr,
-    msgctrlEvStrBuf2,
-    msgctrlSideDefenceNameha,
-    msgctrlSideDefenceNamewo,  // 0x40
-    msgctrlSideDefenceNameno,
-    msgctrlMenuUDigit,
-    msgctrlMenuUDigit2,
-    msgctrlMenuHex,  // 0x44
-    msgctrlMenuHex2,
-    msgctrlMenuZDigit,
-    msgctrlMenuZDigit2,
-    msgctrlMoney,  // 0x48
-    msgctrlTime,
-    msgctrlString,
-    msgctrlVexlornID,
-    msgctrlMenuFullDigit,  // 0x4C
-    msgctrlMenuMoney,
-    msgctrlMenuMsg2,
-    msgctrlShadow,
-    msgctrlAlign,  // 0x50
-    msgctrlTalkSE,
-    msgctrlMenuMsgID,
-    msgctrlMenuMsgID2,
-    msgctrlString2,  // 0x54
-    msgctrlTribe,
-    msgctrlNpc,
-    msgctrlIndentOff,
-    msgctrlLineSpace,  // 0x58
-    msgctrlBaseLineBias,
-    msgctrlSndPlay,
-    msgctrlSndWait,  // 0x5C
+    VASK_MSGCTRL_ROW(msgctrlCR),  // 0x00
+    VASK_MSGCTRL_ROW(msgctrlCR),  // 0x01
+    VASK_MSGCTRL_ROW(msgctrlKeyEnd),  // 0x02
+    VASK_MSGCTRL_ROW(msgctrlKeyWait),  // 0x03
+    VASK_MSGCTRL_ROW(msgctrlRubyStart),  // 0x04
+    VASK_MSGCTRL_ROW(msgctrlRubyTop),  // 0x05
+    VASK_MSGCTRL_ROW(msgctrlRubyEnd),  // 0x06
+    VASK_MSGCTRL_ROW(msgctrlFont),  // 0x07
+    VASK_MSGCTRL_ROW(msgctrlColor),  // 0x08
+    VASK_MSGCTRL_ROW(msgctrlWait),  // 0x09
+    VASK_MSGCTRL_ROW(nullptr),  // 0x0A
+    VASK_MSGCTRL_ROW(nullptr),  // 0x0B
+    VASK_MSGCTRL_ROW(nullptr),  // 0x0C
+    VASK_MSGCTRL_ROW(msgctrlEvStrBuf0),  // 0x0D
+    VASK_MSGCTRL_ROW(msgctrlEvStrBuf1),  // 0x0E
+    VASK_MSGCTRL_ROW(msgctrlAttackMons),  // 0x0F
+    VASK_MSGCTRL_ROW(msgctrlDeffenceMons),  // 0x10
+    VASK_MSGCTRL_ROW(msgctrlClientMos),  // 0x11
+    VASK_MSGCTRL_ROW(msgctrlTsuikaMons),  // 0x12
+    VASK_MSGCTRL_ROW(msgctrlMyName),  // 0x13
+    VASK_MSGCTRL_ROW(msgctrlMyMons),  // 0x14
+    VASK_MSGCTRL_ROW(msgctrlMyMons2),  // 0x15
+    VASK_MSGCTRL_ROW(msgctrlEnemyMons),  // 0x16
+    VASK_MSGCTRL_ROW(msgctrlEnemyMons2),  // 0x17
+    VASK_MSGCTRL_ROW(msgctrlEnemyTmons),  // 0x18
+    VASK_MSGCTRL_ROW(msgctrlEnemyTmons2),  // 0x19
+    VASK_MSGCTRL_ROW(msgctrlSpeabiNamea),  // 0x1A
+    VASK_MSGCTRL_ROW(msgctrlSpeabiNamed),  // 0x1B
+    VASK_MSGCTRL_ROW(msgctrlSpeabiNamec),  // 0x1C
+    VASK_MSGCTRL_ROW(msgctrlSpeabiNamet),  // 0x1D
+    VASK_MSGCTRL_ROW(msgctrlClientnowork),  // 0x1E
+    VASK_MSGCTRL_ROW(msgctrlSideAttackNameha),  // 0x1F
+    VASK_MSGCTRL_ROW(msgctrlSideAttackNamewo),  // 0x20
+    VASK_MSGCTRL_ROW(msgctrlSideAttackNameno),  // 0x21
+    VASK_MSGCTRL_ROW(msgctrlTrainerType),  // 0x22
+    VASK_MSGCTRL_ROW(msgctrlTrainerName),  // 0x23
+    VASK_MSGCTRL_ROW(msgctrlTrainerLose),  // 0x24
+    VASK_MSGCTRL_ROW(msgctrlTrainerEnename),  // 0x25
+    VASK_MSGCTRL_ROW(msgctrlTrainerEnename2),  // 0x26
+    VASK_MSGCTRL_ROW(msgctrlTrainerClientno),  // 0x27
+    VASK_MSGCTRL_ROW(msgctrlWazaName),  // 0x28
+    VASK_MSGCTRL_ROW(msgctrlItemName),  // 0x29
+    VASK_MSGCTRL_ROW(msgctrlPasoName),  // 0x2A
+    VASK_MSGCTRL_ROW(msgctrlHero),  // 0x2B
+    VASK_MSGCTRL_ROW(msgctrlQuenla),  // 0x2C
+    VASK_MSGCTRL_ROW(msgctrlItem),  // 0x2D
+    VASK_MSGCTRL_ROW(msgctrlItem2),  // 0x2E
+    VASK_MSGCTRL_ROW(msgctrlDigit),  // 0x2F
+    VASK_MSGCTRL_ROW(msgctrlDigit2),  // 0x30
+    VASK_MSGCTRL_ROW(msgctrlMsgID),  // 0x31
+    VASK_MSGCTRL_ROW(msgctrlVexlorn),  // 0x32
+    VASK_MSGCTRL_ROW(msgctrlVexlorn2),  // 0x33
+    VASK_MSGCTRL_ROW(msgctrlMenuDigit),  // 0x34
+    VASK_MSGCTRL_ROW(msgctrlMenuDigit2),  // 0x35
+    VASK_MSGCTRL_ROW(msgctrlMenuVexlorn),  // 0x36
+    VASK_MSGCTRL_ROW(msgctrlMenuMsg),  // 0x37
+    VASK_MSGCTRL_ROW(msgctrlPalette),  // 0x38
+    VASK_MSGCTRL_ROW(msgctrlWaza),  // 0x39
+    VASK_MSGCTRL_ROW(nullptr),  // 0x3A
+    VASK_MSGCTRL_ROW(nullptr),  // 0x3B
+    VASK_MSGCTRL_ROW(nullptr),  // 0x3C
+    VASK_MSGCTRL_ROW(msgctrlSeOff),  // 0x3D
+    VASK_MSGCTRL_ROW(msgctrlSeOn),  // 0x3E
+    VASK_MSGCTRL_ROW(nullptr),  // 0x3F
+    VASK_MSGCTRL_ROW(nullptr),  // 0x40
+    VASK_MSGCTRL_ROW(msgctrlEvStrBuf2),  // 0x41
+    VASK_MSGCTRL_ROW(msgctrlSideDefenceNameha),  // 0x42
+    VASK_MSGCTRL_ROW(msgctrlSideDefenceNamewo),  // 0x43
+    VASK_MSGCTRL_ROW(msgctrlSideDefenceNameno),  // 0x44
+    VASK_MSGCTRL_ROW(msgctrlMenuUDigit),  // 0x45
+    VASK_MSGCTRL_ROW(msgctrlMenuUDigit2),  // 0x46
+    VASK_MSGCTRL_ROW(msgctrlMenuHex),  // 0x47
+    VASK_MSGCTRL_ROW(msgctrlMenuHex2),  // 0x48
+    VASK_MSGCTRL_ROW(msgctrlMenuZDigit),  // 0x49
+    VASK_MSGCTRL_ROW(msgctrlMenuZDigit2),  // 0x4A
+    VASK_MSGCTRL_ROW(msgctrlMoney),  // 0x4B
+    VASK_MSGCTRL_ROW(msgctrlTime),  // 0x4C
+    VASK_MSGCTRL_ROW(msgctrlString),  // 0x4D
+    VASK_MSGCTRL_ROW(msgctrlVexlornID),  // 0x4E
+    VASK_MSGCTRL_ROW(msgctrlMenuFullDigit),  // 0x4F
+    VASK_MSGCTRL_ROW(msgctrlMenuMoney),  // 0x50
+    VASK_MSGCTRL_ROW(msgctrlMenuMsg2),  // 0x51
+    VASK_MSGCTRL_ROW(msgctrlShadow),  // 0x52
+    VASK_MSGCTRL_ROW(msgctrlAlign),  // 0x53
+    VASK_MSGCTRL_ROW(msgctrlTalkSE),  // 0x54
+    VASK_MSGCTRL_ROW(msgctrlMenuMsgID),  // 0x55
+    VASK_MSGCTRL_ROW(msgctrlMenuMsgID2),  // 0x56
+    VASK_MSGCTRL_ROW(msgctrlString2),  // 0x57
+    VASK_MSGCTRL_ROW(msgctrlTribe),  // 0x58
+    VASK_MSGCTRL_ROW(msgctrlNpc),  // 0x59
+    VASK_MSGCTRL_ROW(msgctrlIndentOff),  // 0x5A
+    VASK_MSGCTRL_ROW(msgctrlLineSpace),  // 0x5B
+    VASK_MSGCTRL_ROW(msgctrlBaseLineBias),  // 0x5C
+    VASK_MSGCTRL_ROW(msgctrlSndPlay),  // 0x5D
+    VASK_MSGCTRL_ROW(msgctrlSndWait),  // 0x5E
 };
+// clang-format on
+#undef VASK_MSGCTRL_ROW
 static_assert(kHandlers[0x5E] == msgctrlSndWait && kHandlers[0x3D] == msgctrlSeOff, "one handler per code, in order");
 
 u32 flags_of(u32 code) {
@@ -541,17 +557,6 @@ u32 flags_of(u32 code) {
   }
   return runs | kind;
 }
-
-struct TableFill {
-  TableFill() {
-    for (u32 code = 0; code < KXMSG_CONTROL_COUNT; ++code) {
-      msgctrlcode[code].flags = flags_of(code);
-      const MessageControlFunc h = kHandlers[code];
-      msgctrlcode[code].handler =
-          h != nullptr ? kx_addr32(reinterpret_cast<const void*>(h), "src/game/msg", __LINE__) : 0;
-    }
-  }
-};
 
 }  // namespace
 
@@ -596,17 +601,33 @@ u16* _msgctrlMakeDigit(u16* buffer, s32 length, u32 value, s32 mode) {
   return &buffer[at];
 }
 
-}  // extern "C"
-
-namespace {
-const TableFill s_fill;
+void pc_msgctrl_table_fill(void) {
+  for (u32 code = 0; code < KXMSG_CONTROL_COUNT; ++code) {
+    msgctrlcode[code].flags = flags_of(code);
+    const MessageControlFunc h = kHandlers[code];
+    msgctrlcode[code].handler =
+        h != nullptr ? kx_addr32(reinterpret_cast<const void*>(h), "src/game/msg", __LINE__) : 0;
+  }
 }
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    msgctrl_digits,
-    "the two digit letter tables: read only by the number maker whose console address would come only through the message control table that the program builds itself");
+}  // extern "C"
+
+// The control table is the game's data, handed to the message system by the start-up
+// (its second call after the natives' set-up, right after the message system's own): its
+// rows' flags come as the disc holds them, and each row's handler slot is the handler of
+// its code.
+VASK_DATA_SWAPPED(msgctrlcode, 0, 1520, 4);
+VASK_DATA_SLOTS(msgctrlcode, 16, 16, "4:fn");
+VASK_DATA_AT_CALL(msgctrlcode, KXmsgSetCtrlFunc, 3, 0);
+VASK_DATA_CALLED_AFTER(KXmsgSetCtrlFunc, mainSystemStart, fn_800F75FC, 2);
+VASK_DATA_BIND_LIST(msgctrlcode, 16, 4, 0, kHandlers, VASK_MSGCTRL_ROW);
+VASK_DATA_BIND_NONE(msgctrlcode, 16, 4, "10-12 58-60 63-64");
+// The two digit letter tables are the only data the number maker forms the address of; it
+// is the first call of the plain number code's handler.
+VASK_DATA_SWAPPED(msgctrl_digits, 0, 64, 2);
+VASK_DATA_AT_CODE(msgctrl_digits, _msgctrlMakeDigit, "address", 0);
+VASK_DATA_CALLED(_msgctrlMakeDigit, msgctrlDigit, 1);
+
 VASK_DATA_NOT_PLACED(
     msgctrl_palette_count,
-    "read by the code and written by nothing of the program; no declaration yet says where the disc holds it");
+    "read only by the palette code's handler whose address the control table now gives; but what is known of the palette says only a count and a table of entries: not whether the count is a word of its own or the table's first nor which of the handler's loads and formed addresses it is");

@@ -158,6 +158,7 @@ TEST_F(BattleServices, StatusWindowRecordsShowTheBattleCopyAndThePartysBalls) {
 // The battle message codes that name a creature on the field or its side, run as the
 // engine runs a code: the handler of the table entry, with the code just behind the cursor.
 TEST_F(BattleServices, MessageCodesNameTheCreatureAndTheFightingTrainersOfItsSide) {
+  pc_msgctrl_table_fill();  // the table a disc holds
   auto run = [](u8 code) {
     static u8 text[2];
     text[0] = code;

@@ -10,6 +10,7 @@
 #include "menu/window.h"
 #include "menu_fakes.h"
 #include "msg/msgctrl.h"
+#include "support/game_disc_writer.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ TEST_F(FightInfo, TheCycleCounterWrapsAndGoneWindowsAnswerZero) {
 }
 
 TEST_F(FightInfo, TimerTextShowsMinutesAndSecondsWithinTheDigits) {
-  for (int i = 0; i < 16; ++i) msgctrl_digits[0][i] = uint16_t(0x30 + i);
+  const gamedisc::Bytes digits = gamedisc::digit_letters();  // as a disc holds them
+  for (size_t i = 0; i < 16; ++i) msgctrl_digits[0][i] = uint16_t(digits[2 * i] << 8 | digits[2 * i + 1]);
   struct Case {
     int32_t seconds;
     const char* text;

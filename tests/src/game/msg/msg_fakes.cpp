@@ -4,6 +4,7 @@
 
 #include "msg/kx_msg_engine.h"
 #include "msg/msgctrl.h"
+#include "support/game_disc_writer.h"
 #include "vask/bridge/hooks.h"
 
 extern "C" {
@@ -210,11 +211,12 @@ void Engine::SetUp() {
   memset(g_atlas, 0, sizeof g_atlas);
   for (auto& a : g_atlas) memset(a + kAtlasBytes, 0xA5, kAtlasGuard);
   ASSERT_EQ(KXmsgInit(2, 5), 0);
+  pc_msgctrl_table_fill();  // the table a disc holds
   KXmsgSetCtrlFunc(msgctrlcode);
-  for (int i = 0; i < 16; ++i) {
-    msgctrl_digits[0][i] = uint16_t(i < 10 ? '0' + i : 'A' + i - 10);
-    msgctrl_digits[1][i] = uint16_t(0xFF10 + i);
-  }
+  // The digit letters a disc holds, turned into the machine's order as the start-up's fill
+  // turns them.
+  const gamedisc::Bytes digits = gamedisc::digit_letters();
+  for (size_t i = 0; i < 32; ++i) msgctrl_digits[i / 16][i % 16] = uint16_t(digits[2 * i] << 8 | digits[2 * i + 1]);
 }
 
 void Engine::TearDown() {

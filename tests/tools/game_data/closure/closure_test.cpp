@@ -1117,6 +1117,88 @@ TEST(GameDataClosure, ThePcScreensResetAndWheelTakeTheirTablesFromTheDisc) {
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(base_words[k], closure_be32(disc + (bases - lo) + 4 * k)) << k;
 }
 
+// The message control table is the one the start-up hands to the message system on the
+// disc, its rows' flags as the disc holds them and each handler slot its code's handler; the
+// number maker, the plain number code's first call, draws its digits from the letters its
+// code forms the address of: a message's numbers show the disc's letters, full width in
+// the full-width code.
+TEST(GameDataClosure, TheMessageControlsAndTheirDigitsComeFromTheDisc) {
+  closure_relocate();
+  const uint8_t* disc = closure().data.data();
+  const uint32_t lo = closure().data_lo;
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  char line[200];
+  snprintf(line, sizeof line, "\n  KXmsgSetCtrlFunc at 0x%08X: mainSystemStart's call 2 after its call of fn_800F75FC",
+           closure().named.at("KXmsgSetCtrlFunc"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line,
+           "\n  msgctrlcode at 0x%08X, 1520 bytes, 95 records: r3 at the call of KXmsgSetCtrlFunc at 0x",
+           closure().located.at("msgctrlcode"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  _msgctrlMakeDigit at 0x%08X: msgctrlDigit's call 1 at 0x",
+           closure().named.at("_msgctrlMakeDigit"));
+  EXPECT_THAT(report, HasSubstr(line));
+  snprintf(line, sizeof line, "\n  msgctrl_digits at 0x%08X, 64 bytes: lis/addi at 0x",
+           closure().located.at("msgctrl_digits"));
+  EXPECT_THAT(report, HasSubstr(line));
+
+  const uint8_t* rows = disc + (closure().located.at("msgctrlcode") - lo);
+  for (uint32_t code = 0; code < KXMSG_CONTROL_COUNT; ++code)
+    EXPECT_EQ(msgctrlcode[code].flags, closure_be32(rows + 16 * code)) << code;
+  const struct {
+    uint32_t code;
+    uint32_t handler;
+  } handlers[] = {{0x00, closure_fn32(&msgctrlCR)},
+                  {0x01, closure_fn32(&msgctrlCR)},
+                  {0x03, closure_fn32(&msgctrlKeyWait)},
+                  {0x0B, 0},
+                  {0x2F, closure_fn32(&msgctrlDigit)},
+                  {0x34, closure_fn32(&msgctrlMenuDigit)},
+                  {0x38, closure_fn32(&msgctrlPalette)},
+                  {0x3F, 0},
+                  {0x4F, closure_fn32(&msgctrlMenuFullDigit)},
+                  {0x5E, closure_fn32(&msgctrlSndWait)}};
+  for (const auto& h : handlers) EXPECT_EQ(msgctrlcode[h.code].handler, h.handler) << h.code;
+  // The layout bit alone for the line break, both passes, the stop and no insertion for the
+  // page wait, a text insertion for a number.
+  EXPECT_EQ(msgctrlcode[0x00].flags, KXMSG_MEASURE);
+  EXPECT_EQ(msgctrlcode[0x03].flags, KXMSG_MEASURE | KXMSG_EXECUTE | KXMSG_STOP);
+  EXPECT_EQ(KXMSG_MODE(msgctrlcode[0x34].flags), 1u);
+
+  // A message with a number in each table's letters, through the disc's table.
+  static uint8_t* const bank = static_cast<uint8_t*>(pc_lowmem_alloc(64));
+  ASSERT_NE(bank, nullptr);
+  memset(bank, 0, 64);
+  const uint8_t group[] = {0x07, 0xF0, 0, 0, 0, 1, 0,  0,    0,    0,    0, 0,    0,    0,    0,    0, 0,
+                           0,    0,    1, 0, 0, 0, 24, 0xFF, 0xFF, 0x34, 0, 0x20, 0xFF, 0xFF, 0x4F, 0, 0};
+  memcpy(bank, group, sizeof group);
+  auto* messages = reinterpret_cast<MessageGroup*>(bank);
+  ASSERT_EQ(KXmsgOpen(messages), messages);
+  KXmsgSetCtrlFunc(msgctrlcode);
+  msgctrlSetValue(0x34, uint32_t(-1205));
+  uint8_t copy[64] = {};
+  ASSERT_NE(KXmsgGetText(copy, 32, 0x7F000001u), nullptr);
+  const uint8_t* digits = disc + (closure().located.at("msgctrl_digits") - lo);
+  auto letter = [&](int table, int value) {
+    return uint16_t(digits[32 * table + 2 * value] << 8 | digits[32 * table + 2 * value + 1]);
+  };
+  // The copy keeps each code's escape before what it inserts.
+  std::vector<uint16_t> units;
+  for (size_t i = 0; i + 1 < sizeof copy;) {
+    const uint16_t unit = uint16_t(copy[i] << 8 | copy[i + 1]);
+    i += unit == 0xFFFF ? 3 : 2;
+    if (unit == 0) break;
+    if (unit != 0xFFFF) units.push_back(unit);
+  }
+  const std::vector<uint16_t> shown = {0x002D, letter(0, 1), letter(0, 2), letter(0, 0), letter(0, 5), 0x0020,
+                                       0x002D, letter(1, 1), letter(1, 2), letter(1, 0), letter(1, 5)};
+  EXPECT_EQ(units, shown);
+  EXPECT_EQ(letter(1, 1), 0xFF11) << "the full-width table's one";
+  EXPECT_NE(letter(0, 1), letter(1, 1));
+  KXmsgClose(messages);
+  KXmsgSetCtrlFunc(nullptr);
+}
+
 // Tables no console address places, each where its reader's code on the disc forms or loads
 // its address: the bytes the disc holds there reach the program's object, turned into the
 // machine's order where the game reads them so, and the holders and counts the game reads
