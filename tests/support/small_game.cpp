@@ -81,10 +81,9 @@ constexpr int kCodeAttacker = 0x0F, kCodeMoveName = 0x28, kCodeFirstNamed = 0x14
 // The code a menu's line inserts the text its menu hands it with, and the one of a text the
 // game hands a line (the name the name entry asks about).
 constexpr int kCodeMenuText = 0x37, kCodeString = 0x4D;
-// The code of the experience line's creature name, as the battle sets it. The line leaves the
-// points out: the game's digit table is not among the data the start-up fills from the disc's
-// main executable, so a number would print as nothing.
-constexpr int kCodeNameText = 0x0D;
+// The codes of the experience line's creature name and of its points, as the battle sets them:
+// the points print in the executable's digit letters.
+constexpr int kCodeNameText = 0x0D, kCodeNumber = 0x2F;
 // A battle line stands a while once shown, then waits for a key, as the game's lines do.
 constexpr int kCodeKeyEnd = 0x02, kCodeWait = 0x09;
 constexpr uint8_t kLineFrames = 40;
@@ -140,7 +139,7 @@ Bytes message_bank(bool without_step_lines) {
        {kMsgCreated, {}, created_line()},
        {kMsgNewGameQuestion, units_of(kNewGameQuestionText)},
        {kMsgNameQuestion, {}, gamedisc::text_bytes({{"Is your name "}, {"?", kCodeString}})},
-       {kMsgGainedExp, {}, battle_line({{"", kCodeNameText}, {" gained EXP. Points!"}})},
+       {kMsgGainedExp, {}, battle_line({{"", kCodeNameText}, {" gained "}, {" EXP. Points!", kCodeNumber}})},
        {kMsgFight, units_of(kTopMenuTexts[0])},
        {kMsgFight + 1, units_of(kTopMenuTexts[1])},
        {kMsgFight + 2, units_of(kTopMenuTexts[2])},

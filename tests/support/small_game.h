@@ -563,7 +563,9 @@ inline constexpr const char* kCreatingText = "Making the save file...";
 inline constexpr const char* kCreatedText = "The save file was made.";
 inline constexpr const char* kNewGameQuestionText = "Start a new game?";
 inline constexpr const char* kNameQuestionText = "Is your name MOSS?";
-inline constexpr const char* kGainedExpText = "LEAFLET gained EXP. Points!";
+// Its points (the defeated species' 64 points of experience times its level 5, over 7), in the
+// disc's digit letters.
+inline constexpr const char* kGainedExpText = "LEAFLET gained 45 EXP. Points!";
 // The reveal steps the made line holds for once shown.
 inline constexpr uint32_t kCreatedLineFrames = 60;
 // The reveal steps the second line holds for once shown (its text's timed wait).
