@@ -629,5 +629,8 @@ VASK_DATA_AT_CODE(msgctrl_digits, _msgctrlMakeDigit, "address", 0);
 VASK_DATA_CALLED(_msgctrlMakeDigit, msgctrlDigit, 1);
 
 VASK_DATA_NOT_PLACED(
+    msgctrl_palette,
+    "the palette code's entries: read only by its handler whose address the control table now gives; but what is known of the palette says only a count and a table of entries: not whether the table lies behind the count nor which of the handler's formed addresses it is");
+VASK_DATA_NOT_PLACED(
     msgctrl_palette_count,
     "read only by the palette code's handler whose address the control table now gives; but what is known of the palette says only a count and a table of entries: not whether the count is a word of its own or the table's first nor which of the handler's loads and formed addresses it is");
