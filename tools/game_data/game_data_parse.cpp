@@ -427,7 +427,16 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       o.kind = Kind::NotPlaced;
       o.reason = std::string(reason.substr(1, reason.size() - 2));
-    } else if (macro == "BUILT" && a.size() == 1) {
+    } else if (macro == "BUILT" && (a.size() == 1 || a.size() == 2)) {
+      // The reason, where given, names the function of the program that writes it.
+      if (a.size() == 2) {
+        const std::string_view reason = trim(a[1]);
+        if (reason.size() < 3 || reason.front() != '"' || reason.back() != '"') {
+          bad("the reason is a quoted text");
+          continue;
+        }
+        o.reason = std::string(reason.substr(1, reason.size() - 2));
+      }
       o.kind = Kind::Built;
     } else if ((macro == "HOLDER" || macro == "COUNT") && a.size() == 2) {
       o.kind = macro == "HOLDER" ? Kind::Holder : Kind::Count;

@@ -62,7 +62,7 @@ struct Object {
   std::string target;  // holder, count: the object whose address or row count it holds
   uint32_t holds = 0;  // address: the console address it holds
   std::string where;  // file:line of the declaration, for messages
-  std::string reason;  // not placed: why no declaration places it
+  std::string reason;  // not placed: why no declaration places it; built: the function that writes it
   // Placed where the disc's code says (VASK_DATA_AT_CALL, VASK_DATA_AT_CODE), not at a
   // console address of its own.
   bool located = false;

@@ -51,6 +51,7 @@ TEST(GameDataRules, MalformedDeclarationsNameTheirLine) {
       {"VASK_DATA_RECORDS(a, 0x80000000, 8, 8, 2, \"0:4\");\nVASK_DATA_SLOTS(a, 8, 8, \"2:data\");\n",
        "a slot's offset is claimed twice"},
       {"VASK_DATA_PLAIN(a, 0x8000000G, 8);\n", "malformed"},
+      {"VASK_DATA_BUILT(a, fillsIt);\n", "the reason is a quoted text"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;
@@ -63,6 +64,11 @@ TEST(GameDataRules, MalformedDeclarationsNameTheirLine) {
   const gamedata::Declarations d = declare("// VASK_DATA_PLAIN(x)\n#define VASK_DATA_PLAIN(n, a, b) n\n", &errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(d.objects.empty());
+  // A table the program builds keeps the reason that names its writer.
+  const gamedata::Declarations built = declare("VASK_DATA_BUILT(work, \"fillWork clears and fills it\");\n", &errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(built.objects.size(), 1u);
+  EXPECT_EQ(built.objects[0].reason, "fillWork clears and fills it");
 }
 
 TEST(GameDataRules, RefusesWhatItCannotPlaceAndReportsItByName) {

@@ -77,6 +77,9 @@
 //                           that `function` forms (lis/addi, or from a small-data base): a
 //                           NUL-terminated text of the disc's data, placed on its own
 //   VASK_DATA_BUILT(name)                      the code builds it; the fill never does
+//   VASK_DATA_BUILT(name, "reason")            as BUILT, the reason naming the function of
+//                                              the program that writes it (through its
+//                                              address: a work buffer, its own state)
 //   VASK_DATA_NOT_PLACED(name, "reason")       a table the code reads that no declaration
 //                           places yet, for the reason given (no commas or parentheses):
 //                           it stays zero, and the build's report names it and counts it
@@ -248,7 +251,7 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_CALLER(function, callee) static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
 #define VASK_DATA_REACH(name, offset, steps, entry) \
   static_assert((offset) + 4 <= sizeof(name) && (entry) > 0, #name ": the reaching slot lies outside it")
-#define VASK_DATA_BUILT(name) static_assert(sizeof(name) > 0, #name)
+#define VASK_DATA_BUILT(name, ...) static_assert(sizeof(name) > 0, #name)
 #define VASK_DATA_NOT_PLACED(name, reason) static_assert(sizeof(name) > 0 && sizeof(reason) > 1, #name)
 #define VASK_DATA_OPTIONAL(name, reason) static_assert(sizeof(name) > 0 && sizeof(reason) > 1, #name)
 #define VASK_DATA_ZERO(name, address) VASK_DATA_VIEW_(name)
