@@ -539,3 +539,7 @@ void errorPanicStop(const char* file, s32 line, const char* format, ...) {
 void fn_8000609C(void) { KXresRegisterResource(soundSetListener(&kx_gamedata_listener_position.x), 0, 2000, nullptr); }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(mainErrorContext, "errorExceptionHandler copies the failing thread's context into it");
+VASK_DATA_BUILT(mainReportBuffer, "errorExceptionHandler writes the error report into it before it stops");

@@ -11,6 +11,7 @@
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_stubs.h"
 #include "vask/bridge/video.h"
+#include "kx/data_decl.h"
 
 InputPad _inputPads[4];
 s32 _inputMotorCommands[4];
@@ -368,3 +369,9 @@ void KXinputMotorStart(s32 id, u8 motor, u8 strength, u32 frames, u8 decay) {
 }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(_inputPads, "KXinputInit clears each pad's record and KXinputOpen reads the pads into them");
+VASK_DATA_BUILT(_inputMotorCommands,
+                "KXinputInit stops every motor in it and inputUpdateMotors writes each port's command");
+VASK_DATA_BUILT(_inputRumbleAccum, "KXinputInit clears it and inputUpdateMotors adds up each port's rumble in it");

@@ -415,3 +415,7 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "13", dbgMenuVexlornEditButton);
 VASK_DATA_NOT_PLACED(
     dbgMenuVexlornScratchClear,
     "the game data's flag that clears the scratch creature: read only by a debug menu action which lies in the program's own debug table with no console address");
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(dbgMenuVexlornScratch,
+                "dbgMenuHeroVexlornAdd starts it with vexlornInit and the creature editor fills it");

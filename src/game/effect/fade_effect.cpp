@@ -9,6 +9,7 @@
 #include "kx/kx_math.h"
 #include "kx/kx_res.h"
 #include "pelorin/gx.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 FadeCameraWork _fadeCameraWork;
@@ -414,3 +415,7 @@ void fadeEffectHookFunction_fadeout_in_Init(void) { fadeSetFunctionOnly(fadeEffe
 void fadeEffectHookFunction_Doku_Init(void) { fadeSetFunctionOnly(fadeEffectHookFunction_Doku); }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(_fadeTrailWork,
+                "fadeEffectHookFunction_trainer writes its trail points each frame before it draws them");

@@ -748,3 +748,7 @@ void loadArchivePtr(u8* data, u32 size, u32 group, u32 id) {
 void wazaSequenceSysClearWork(void) { memset(floorArchiveCache, 0, sizeof floorArchiveCache); }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(floorArchiveCache,
+                "cache_ref fills its entries as archives are read and wazaSequenceSysClearWork clears it");

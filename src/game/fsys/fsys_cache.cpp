@@ -743,3 +743,6 @@ void fn_8018094C(void) {
 
 // Set when a decode had no free job.
 VASK_DATA_SWAPPED(lbl_80478C4C, 0x80478C4C, 4, 4);
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(fsysArqRecords, "fsysCacheInit and transfer fill its records and cache_reset clears them");

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "doredo/byte_order.hpp"
+#include "kx/data_decl.h"
 
 extern "C" {
 
@@ -51,3 +52,6 @@ void* fsysLZSSDecodeJob(FSYSSlot*, uint32_t entry_id, const void* packed, FSYSSu
 }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(fsysLZSSWindow, "fsysLZSSDecodeJob resets it and fn_8017F2C4 decodes through it");

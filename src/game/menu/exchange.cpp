@@ -25,6 +25,7 @@
 #include "exchange_internal.h"
 #include "records/item_data.h"
 #include "records/vexlorn_grow.h"
+#include "kx/data_decl.h"
 
 using namespace exchange;
 
@@ -361,3 +362,8 @@ void fn_8002E460(void* backup) {
 }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(
+    tradePartnerHero,
+    "the trade room's run_step hands it to mirtoTbxTransferRun which receives the handheld player's hero into it");

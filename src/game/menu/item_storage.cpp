@@ -374,3 +374,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "922-925", itemStorageAnswerPieceC
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "917-919", itemStorageDigitCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "38", itemStorageQuantityCursorCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "38", itemStorageQuantityTick);
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(storageSlide,
+                "fn_80039128 writes each record's slide from the storage menu's records and moves it each frame");

@@ -110,3 +110,6 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3387", menuNameEntryBackDrawBall)
 VASK_DATA_CALLED(menuSpriteBiosGetPtr, menuNameEntryBackDrawBall, 1);
 // The backdrop's per-frame function keeps its balls moving.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "111", menuNameEntryBackCtrl);
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(nameEntryBalls, "menuNameEntryBackCtrl clears it and spawn starts each ball");

@@ -454,3 +454,6 @@ VASK_DATA_NOT_PLACED(
 VASK_DATA_NOT_PLACED(
     menuVexlornStatusSprites,
     "the party's and the other menus' status sprite tables: read only by menuVexlornGetStatusSprite which has no console address; the callers that have one call it at places no order given fixes: the status screen's common items among their other drawings and the battle overview after its creature checks; nor is it given whether the two tables are one object");
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(partyMenuVexlornStatus, "menuVexlornRefresh fills it from the party with vexlornToMenuVexlornStatus");

@@ -248,3 +248,6 @@ void fn_80038990(void) {
 void fn_80038A00(void) { pcWheelAngle = 0.0f; }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(pcMenuModel, "save_with_model starts it with menuModelInit and requests the hero's model into it");

@@ -392,3 +392,7 @@ VASK_DATA_RECORDS(statusRibbonGroups, 0, 4, 4, 10, "0:2 2:1 3:1");
 VASK_DATA_AT_CODE(statusRibbonGroups, fn_80093F64, "address", 1);
 VASK_DATA_RECORDS(statusExtraRibbonGroups, 0, 4, 4, 7, "0:2 2:1 3:1");
 VASK_DATA_AT_CODE(statusExtraRibbonGroups, fn_80093F64, "address", 2);
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(vexlornStatusMenuModel,
+                "menuVexlornStatusOpen starts it and fn_80096FA0 requests the shown creature's model into it");

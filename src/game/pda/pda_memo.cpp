@@ -564,3 +564,6 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "58", pdaUpdateFadeAndSelect);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "58", pdaMemoTopCursor);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "62 162", pdaMemoDetailsCursor);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "206", pdaMemoSearchCursor);
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(pdaPad, "pdaMemoTopCursor reads the pad into it with pdaReadPadInput");

@@ -16,6 +16,7 @@
 #include "pda/pda_memo.h"
 #include "pelorin/os.h"
 #include "records/vexlorn_data.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 PdaStatLine pdaStatLines[8];
@@ -223,3 +224,6 @@ void pdaMemoCryDraw(WindowWork* window, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(pdaStatLines, "pdaMemoClearTrails and pdaMemoPushCry write its lines");

@@ -786,3 +786,6 @@ void pc_field_pos_log(const PeopleEntry* e, const char* kind) {
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047B1F8, 0x8047B1F8);
 VASK_DATA_ZERO(lbl_8047B1FC, 0x8047B1FC);
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(lbl_8047B1F0, "peopleSystemInit creates its two lights");

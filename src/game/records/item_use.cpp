@@ -25,6 +25,7 @@
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "records_internal.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 u8 lbl_item175Param[8];
@@ -399,3 +400,8 @@ void itemUseFormatMessage(u8* text, u32 units, const ItemUseVexlornLog* log, s16
 }
 
 }  // extern "C"
+
+// Filled by the program through its address; the fill never touches it.
+VASK_DATA_BUILT(
+    lbl_item175Param,
+    "itemParamConvertOrigFormat writes an item's converted parameters into it for apply and the item handlers");
