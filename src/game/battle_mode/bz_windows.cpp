@@ -614,3 +614,9 @@ VASK_DATA_NOT_PLACED(
     "the ready screen's items of each port: 14 items and the kind picture and badge and coloured and ready-mark items whose ids are not known nor a table of them");
 VASK_DATA_NOT_PLACED(menu_bz_ready_slots,
                      "the versus menu's two slots of five items: their item ids are not known nor a table of them");
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    menu_bz_id_format,
+    "the card's id format text that draw_card_part prints the id with: its reader has no console address the build learns and the text's place in the disc's data is not given; the reader falls back to five digits");

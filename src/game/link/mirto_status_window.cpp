@@ -94,3 +94,9 @@ void fn_80084034(WindowWork*) {}
 // The menu's record names the procedure and, next to it, the one that draws nothing.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "228", menuTbxStatusWindowProc);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 24, "228", fn_80084034);
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    sMirtoStatusMessages,
+    "the transfer status window's messages by state: the bound window handler menuTbxStatusWindowProc reads them but nothing given says which of the addresses it forms holds the list");

@@ -200,3 +200,9 @@ VASK_DATA_SWAPPED(menuActionHighlightItems, 0, 20, 4);
 VASK_DATA_AT_CODE(menuActionHighlightItems, fn_80014BA0, "address", 0);
 VASK_DATA_SWAPPED(menuActionLabelItems, 0, 20, 4);
 VASK_DATA_AT_CODE(menuActionLabelItems, fn_80014C38, "address", 0);
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    menuActionLayout,
+    "the action panel's 8 item ids whose heights read_action_layout takes from the item records: fn_80014D1C draws them at its named console address but nothing given says which of the addresses it forms holds the entries");

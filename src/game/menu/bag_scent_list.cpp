@@ -205,3 +205,9 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "621-623", fn_800194D0);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "629-632", fn_800192A8);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "633 635 637 639", fn_80019204);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "634 636 638 640", fn_80019118);
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    menuScentLayout,
+    "the scent frame's 6 item ids whose places read_layout takes from the item records: the bound item handler fn_800194E4 draws them but nothing given says which of the addresses it forms holds the entries");

@@ -348,3 +348,9 @@ VASK_DATA_AT_CODE(shopRankTable, fn_8002AB40, "address", 0);
 // visit kinds, kept as stored.
 VASK_DATA_PLAIN(shopModeColors, 0, 15);
 VASK_DATA_AT_CODE(shopModeColors, fn_8002AB00, "address", 0);
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    shopListLayout,
+    "the shop list's 5 cursor-bound item ids whose heights layout_of takes from the item records: layout_of has no console address the build learns");

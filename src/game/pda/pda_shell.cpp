@@ -466,3 +466,9 @@ VASK_DATA_NOT_PLACED(
 VASK_DATA_NOT_PLACED(
     pdaRankThresholdData_number,
     "the count of the trainer rank's thresholds: read beside them by the bound top screen drawing pdaTrainerDataDraw; which of its many loads is the count is not given");
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    pdaTitleExtra,
+    "the top window's second title word handed to its window beside the title's: nothing of the program writes it and no declaration says whether the console's data gives it a value");

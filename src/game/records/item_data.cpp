@@ -412,3 +412,9 @@ void itemSetStatus(void* obj, u16 item, u16 field, u32 index, u32 value) {
 }
 
 }  // extern "C"
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    ItemParamConvertTable,
+    "the 32 rows itemParamConvertOrigFormat converts an item's parameters by: the converter is reached from the item handlers but no bound slot or call order the build reads gives its console address");

@@ -459,3 +459,18 @@ extern "C" void preReliveDisplayHokoraParticle(void) {
 VASK_DATA_FORMED(shrine_particle_thread, preReliveDisplayHokoraParticle, 1);
 VASK_DATA_SWAPPED(reliveShrinePosition, 0, 12, 4);
 VASK_DATA_AT_CODE(reliveShrinePosition, shrine_particle_thread, "address", 0);
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    reliveSequencesChosen,
+    "the 2 sequences reliveMain loads for a chosen revival: reliveMain has no console address the build learns");
+VASK_DATA_NOT_PLACED(
+    reliveSequencesGiven,
+    "the 4 sequences reliveMain loads for a given revival: reliveMain has no console address the build learns");
+VASK_DATA_NOT_PLACED(
+    reliveSequenceBetween,
+    "the sequence restart_between loads between the revival's steps: its reader has no console address the build learns");
+VASK_DATA_NOT_PLACED(
+    reliveSequenceEffect,
+    "the effect sequence std244_spawnEffectAtPosition plays at the shrine: its reader has no console address the build learns");

@@ -472,3 +472,9 @@ VASK_DATA_CALLED_AFTER(vexlornFriendFilterDataBiosGetPtr, vexlornGetFriendFormVe
 VASK_DATA_NOT_PLACED(
     vexlorn_effort_data,
     "six pairs of field ids published at start-up: the width of a pair's ids on the disc is not given and its reader the effort gain has no console address");
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    vexlorn_monohiroi_data,
+    "the 10 pairs of level and item vexlornCheckSetMonohiroi picks up by: its reader has no console address the build learns");

@@ -30,6 +30,7 @@
 #include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
 #include "sequence/waza_viewer.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 
@@ -485,3 +486,12 @@ void wazaViewerUpdateInput(void) {
 }
 
 }  // extern "C"
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    wazaViewerCommandPath,
+    "the move viewer's command file path: wazaViewerPollCommandFile reads it and has no console address the build learns; left empty the viewer reads no command file");
+VASK_DATA_NOT_PLACED(
+    wazaViewerCamPresets,
+    "the move viewer's 3 camera presets: use_preset and wazaViewerLoadSequenceFiles read them and have no console address the build learns");

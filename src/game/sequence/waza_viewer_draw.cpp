@@ -12,6 +12,7 @@
 #include "kx/kx_sprite.h"
 #include "sequence/waza_viewer.h"
 #include "sequence_internal.h"
+#include "kx/data_decl.h"
 
 extern "C" {
 
@@ -186,3 +187,12 @@ void wazaViewerDrawMotionSlot(WazaEffect* o) {
 }
 
 }  // extern "C"
+
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
+    wazaViewerErrorTexts,
+    "the move viewer's error texts by bit: wazaViewerDrawErrors prints them and has no console address the build learns");
+VASK_DATA_NOT_PLACED(
+    wazaViewerOtherStateText,
+    "the move viewer's text for a state it does not name: wazaViewerDrawPlayState prints it and has no console address the build learns");
