@@ -655,41 +655,64 @@ Use use_of(const std::string& mnemonic, const std::string& operands, const std::
   return size_t(memory) == parts.size() - 1 ? Use::Write : Use::Read;
 }
 
-// The zero-initialised C globals of the game's and the engine's archives that their code
-// reads but never writes nor takes the address of: nothing of the program can give them
-// their content, so only the disc can. By name, with the use counts that show it.
-std::map<std::string, std::string> read_only_globals() {
-  const std::vector<std::string> archives = {VASK_GAME_ARCHIVE, VASK_KX_ARCHIVE};
-  std::set<std::string> zeroed;
-  for (const std::string& a : archives) {
-    std::istringstream lines(output_of("nm --defined-only '" + a + "'"));
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream w(line);
-      std::string address, type, name;
-      if (w >> address >> type >> name && type == "B" && name.rfind("_Z", 0) != 0) zeroed.insert(name);
-    }
-  }
-  std::map<std::string, std::array<int, 3>> uses;
-  static const std::regex relocation(R"(^\s*[0-9a-f]+:\s+R_X86_64_(\w+)\s+([A-Za-z_][\w.]*))");
-  static const std::regex instruction(R"(^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$)");
-  for (const std::string& a : archives) {
-    std::istringstream lines(output_of("objdump -dr --no-show-raw-insn '" + a + "'"));
-    std::string mnemonic, operands;
-    for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, relocation)) {
-        if (zeroed.count(m[2].str()) != 0 && !mnemonic.empty())
-          ++uses[m[2].str()][int(use_of(mnemonic, operands, m[1].str()))];
-      } else if (std::regex_search(line, m, instruction)) {
-        mnemonic = m[1].str();
-        operands = m[2].str();
+// How often the code of the game's and the engine's archives reads, writes and takes the
+// address of each of their zero-initialised C globals.
+using Uses = std::array<int, 3>;
+const std::map<std::string, Uses>& zeroed_global_uses() {
+  static const std::map<std::string, Uses> uses = [] {
+    const std::vector<std::string> archives = {VASK_GAME_ARCHIVE, VASK_KX_ARCHIVE};
+    std::set<std::string> zeroed;
+    for (const std::string& a : archives) {
+      std::istringstream lines(output_of("nm --defined-only '" + a + "'"));
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream w(line);
+        std::string address, type, name;
+        if (w >> address >> type >> name && type == "B" && name.rfind("_Z", 0) != 0) zeroed.insert(name);
       }
     }
-  }
+    std::map<std::string, Uses> out;
+    static const std::regex relocation(R"(^\s*[0-9a-f]+:\s+R_X86_64_(\w+)\s+([A-Za-z_][\w.]*))");
+    static const std::regex instruction(R"(^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$)");
+    for (const std::string& a : archives) {
+      std::istringstream lines(output_of("objdump -dr --no-show-raw-insn '" + a + "'"));
+      std::string mnemonic, operands;
+      for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, relocation)) {
+          if (zeroed.count(m[2].str()) != 0 && !mnemonic.empty())
+            ++out[m[2].str()][int(use_of(mnemonic, operands, m[1].str()))];
+        } else if (std::regex_search(line, m, instruction)) {
+          mnemonic = m[1].str();
+          operands = m[2].str();
+        }
+      }
+    }
+    return out;
+  }();
+  return uses;
+}
+
+// The zero-initialised globals the code reads but never writes nor takes the address of:
+// nothing of the program can give them their content, so only the disc can. By name, with
+// the use counts that show it.
+std::map<std::string, std::string> read_only_globals() {
   std::map<std::string, std::string> out;
-  for (const auto& [name, n] : uses)
+  for (const auto& [name, n] : zeroed_global_uses())
     if (n[int(Use::Read)] > 0 && n[int(Use::Write)] == 0 && n[int(Use::Address)] == 0)
       out[name] = std::to_string(n[int(Use::Read)]) + " reads";
+  return out;
+}
+
+// The zero-initialised globals whose address the code takes (a table read through a
+// pointer, or handed to a function) and that no instruction writes by name: either the disc
+// gives their content, or the program fills them through that address. By name, with the
+// use counts.
+std::map<std::string, std::string> addressed_unwritten_globals() {
+  std::map<std::string, std::string> out;
+  for (const auto& [name, n] : zeroed_global_uses())
+    if (n[int(Use::Address)] > 0 && n[int(Use::Write)] == 0)
+      out[name] =
+          std::to_string(n[int(Use::Read)]) + " reads, " + std::to_string(n[int(Use::Address)]) + " address takes";
   return out;
 }
 
@@ -729,6 +752,27 @@ TEST(GameDataRules, EveryGlobalTheCodeOnlyReadsIsDeclared) {
                                        [](const gamedata::Object& o) { return o.name == "pcWheelStartAngle"; }),
                         without.objects.end());
   EXPECT_EQ(undeclared(without, read_only), "  pcWheelStartAngle (" + read_only.at("pcWheelStartAngle") + ")\n");
+
+  // So is every table whose address the code takes and that no instruction writes by name:
+  // placed from the disc, read at zero with the reason, or built by the program through that
+  // address (a work buffer, its own state, a table it makes), with the function that writes
+  // it. A table only read through a pointer is otherwise zero on every disc and nothing says so.
+  const std::map<std::string, std::string> addressed = addressed_unwritten_globals();
+  ASSERT_GT(addressed.size(), 50u) << "the archives' code was not read";
+  // A table read through a pointer, one handed to a function, and a work buffer, among them.
+  for (const char* name : {"pcBoxRoster", "statusRibbonTable", "fsysLZSSWindow"})
+    EXPECT_EQ(addressed.count(name), 1u) << name;
+  const std::string unnamed = undeclared(d, addressed);
+  EXPECT_EQ(unnamed, "") << "its address taken by the code, written by no instruction, declared nowhere:\n" << unnamed;
+  for (const gamedata::Object& o : d.objects)
+    if (o.kind == gamedata::Kind::Built && addressed.count(o.name) != 0)
+      EXPECT_NE(o.reason, "") << o.name << " is built by the program, but no reason says which function builds it";
+  // Without its declaration the box roster is named.
+  without = d;
+  without.objects.erase(std::remove_if(without.objects.begin(), without.objects.end(),
+                                       [](const gamedata::Object& o) { return o.name == "pcBoxRoster"; }),
+                        without.objects.end());
+  EXPECT_EQ(undeclared(without, addressed), "  pcBoxRoster (" + addressed.at("pcBoxRoster") + ")\n");
 }
 
 }  // namespace
