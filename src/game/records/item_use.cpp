@@ -401,7 +401,8 @@ void itemUseFormatMessage(u8* text, u32 units, const ItemUseVexlornLog* log, s16
 
 }  // extern "C"
 
-// Filled by the program through its address; the fill never touches it.
-VASK_DATA_BUILT(
+// Read by the code through its address, placed by no declaration yet: it stays zero,
+// and the build's report names it.
+VASK_DATA_NOT_PLACED(
     lbl_item175Param,
-    "itemParamConvertOrigFormat writes an item's converted parameters into it for apply and the item handlers");
+    "item 175's packed 8-byte parameter record that apply and the field-use handlers bound at item 175's row hand to itemParamConvertOrigFormat: each of the three paths decodes its own such variable and nothing given says which of the addresses the bound handlers form is theirs");

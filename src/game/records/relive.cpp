@@ -464,13 +464,13 @@ VASK_DATA_AT_CODE(reliveShrinePosition, shrine_particle_thread, "address", 0);
 // and the build's report names it.
 VASK_DATA_NOT_PLACED(
     reliveSequencesChosen,
-    "the 2 sequences reliveMain loads for a chosen revival: reliveMain has no console address the build learns");
+    "the 2 sequences reliveMain loads for a chosen revival: reliveMain is bound as a script native but nothing given says which of the addresses it forms holds them");
 VASK_DATA_NOT_PLACED(
     reliveSequencesGiven,
-    "the 4 sequences reliveMain loads for a given revival: reliveMain has no console address the build learns");
+    "the 4 sequences reliveMain loads for a given revival: reliveMain is bound as a script native but nothing given says which of the addresses it forms holds them");
 VASK_DATA_NOT_PLACED(
     reliveSequenceBetween,
     "the sequence restart_between loads between the revival's steps: its reader has no console address the build learns");
 VASK_DATA_NOT_PLACED(
     reliveSequenceEffect,
-    "the effect sequence std244_spawnEffectAtPosition plays at the shrine: its reader has no console address the build learns");
+    "the effect sequence std244_spawnEffectAtPosition plays at the shrine: its reader is bound as a script native but nothing given says which of the addresses it forms holds it");
