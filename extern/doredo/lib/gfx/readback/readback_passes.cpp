@@ -140,32 +140,28 @@ fn pick16(v: u32, component: u32) -> u32 {
     return v & 0xFFu;
 }
 
-fn encode_byte(o: u32) -> u32 {
+// Where byte `o` of the console image comes from: the texel's x and y, and which of its
+// bytes it is.
+fn locate(o: u32) -> vec3u {
     let tile = o / params.tileBytes;
     let within = o % params.tileBytes;
     let bx = (tile % params.tilesX) * params.tileWidth;
     let by = (tile / params.tilesX) * params.tileHeight;
-    var x = bx;
-    var y = by;
-    var component = 0u;
     if (params.family == 0u) {
-        x = bx + (within % 4u) * 2u;
-        y = by + within / 4u;
-    } else if (params.family == 1u) {
-        x = bx + within % 8u;
-        y = by + within / 8u;
-    } else if (params.family == 2u) {
-        let t = within / 2u;
-        x = bx + t % 4u;
-        y = by + t / 4u;
-        component = within % 2u;
-    } else {
-        let t = (within % 32u) / 2u;
-        x = bx + t % 4u;
-        y = by + t / 4u;
-        component = (within / 32u) * 2u + within % 2u;
+        return vec3u(bx + (within % 4u) * 2u, by + within / 4u, 0u);
     }
-    let c = load_texel(x, y);
+    if (params.family == 1u) {
+        return vec3u(bx + within % 8u, by + within / 8u, 0u);
+    }
+    if (params.family == 2u) {
+        let t = within / 2u;
+        return vec3u(bx + t % 4u, by + t / 4u, within % 2u);
+    }
+    let t = (within % 32u) / 2u;
+    return vec3u(bx + t % 4u, by + t / 4u, (within / 32u) * 2u + within % 2u);
+}
+
+fn encode_texel(c: vec4u, x: u32, y: u32, component: u32) -> u32 {
     switch params.encoding {
         case 0u: {
             return c.r;
@@ -202,6 +198,19 @@ fn encode_byte(o: u32) -> u32 {
     }
 }
 
+// Bytes `o` and `o + 1` (o even), the first in the low bits. In the 16- and 32-bit families
+// both are bytes of one texel, which is found and loaded once for the two: on a CPU driver
+// the pack of a whole frame is a frame dump's largest cost.
+fn encode_pair(o: u32) -> u32 {
+    let p = locate(o);
+    let c = load_texel(p.x, p.y);
+    if (params.family >= 2u) {
+        return encode_texel(c, p.x, p.y, p.z) | (encode_texel(c, p.x, p.y, p.z + 1u) << 8u);
+    }
+    let q = locate(o + 1u);
+    return encode_texel(c, p.x, p.y, p.z) | (encode_texel(load_texel(q.x, q.y), q.x, q.y, q.z) << 8u);
+}
+
 @compute @workgroup_size(64)
 fn cs_main(@builtin(global_invocation_id) id: vec3u, @builtin(num_workgroups) groups: vec3u) {
     let word = id.y * groups.x * 64u + id.x;
@@ -209,8 +218,7 @@ fn cs_main(@builtin(global_invocation_id) id: vec3u, @builtin(num_workgroups) gr
         return;
     }
     let o = word * 4u;
-    outWords[params.outWord + word] =
-        encode_byte(o) | (encode_byte(o + 1u) << 8u) | (encode_byte(o + 2u) << 16u) | (encode_byte(o + 3u) << 24u);
+    outWords[params.outWord + word] = encode_pair(o) | (encode_pair(o + 2u) << 16u);
 }
 )";
 
