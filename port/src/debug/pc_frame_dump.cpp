@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <system_error>
+#include <vector>
 
+#include "doredo/io.hpp"
 #include "doredo/png.hpp"
 
 namespace pc_frame_dump {
@@ -188,9 +191,25 @@ void Dumper::request_pause_capture(PauseCapture callback) {
   shot_path_.clear();
 }
 
-bool Dumper::write_png(const std::string& path, const uint8_t* tiled) {
+bool Dumper::write_png(const std::string& path, const uint8_t* tiled, bool durable) {
   copy_to_rgba(tiled, s_rgba);
-  if (!doredo::png::write_rgba(path, s_rgba, kWidth, kHeight, 0)) {
+  bool written = false;
+  if (durable) {
+    written = doredo::png::write_rgba(path, s_rgba, kWidth, kHeight, 0);
+  } else {
+    // A frame of a dump list is a picture for whoever reads the run, not a file a player
+    // keeps: it need not reach the disk before the next frame, and a run can dump thousands,
+    // each a disk sync on the game thread were it written as a save is. It still appears
+    // whole, under its name, once its line is logged.
+    std::vector<uint8_t> bytes;
+    const std::string part = path + ".part";
+    std::error_code error;
+    written = doredo::png::encode_rgba(s_rgba, kWidth, kHeight, bytes, 0) &&
+              doredo::io::write_file(part, std::span<const uint8_t>(bytes.data(), bytes.size()));
+    if (written) std::filesystem::rename(part, path, error);
+    written = written && !error;
+  }
+  if (!written) {
     fprintf(stderr, "[frame_dump] cannot write %s\n", path.c_str());
     return false;
   }
@@ -218,7 +237,7 @@ bool Dumper::screenshot_in_flight(uint32_t frame) {
       copy_to_rgba(s_copy, s_rgba);
       callback(s_rgba, static_cast<int>(kWidth), static_cast<int>(kHeight));
     } else {
-      write_png(shot_path_, s_copy);
+      write_png(shot_path_, s_copy, true);
     }
   } else if (frame - started_ > kWaitFrames) {
     in_flight_ = false;
@@ -261,7 +280,7 @@ void Dumper::frame_dumps(uint32_t frame) {
       if (slot.busy && (oldest == nullptr || slot.frame < oldest->frame)) oldest = &slot;
     if (oldest == nullptr) break;
     if (host_.fetch != nullptr && host_.fetch(oldest->stream, oldest->frame, s_copy, kCopyBytes)) {
-      write_png(frame_path(root_, "frames/frame_%06u.png", oldest->frame), s_copy);
+      write_png(frame_path(root_, "frames/frame_%06u.png", oldest->frame), s_copy, false);
     } else if (frame - oldest->frame > kWaitFrames) {
       fprintf(stderr, "[frame_dump] frame %u: no readback result (readback unavailable?)\n", oldest->frame);
     } else {

@@ -84,7 +84,9 @@ class Dumper {
   bool screenshot_in_flight(uint32_t frame);
   void start_screenshot(uint32_t frame);
   void frame_dumps(uint32_t frame);
-  bool write_png(const std::string& path, const uint8_t* tiled);
+  // `durable`: written as a player's file is (synced before it takes the name); else a
+  // frame of a dump list.
+  bool write_png(const std::string& path, const uint8_t* tiled, bool durable);
   bool frames_folder();
 
   Host host_;

@@ -74,6 +74,12 @@ bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vect
   if (uint64_t(height) * (1 + uint64_t(width) * 4) > kChunkLimit) return false;
   std::vector<png_bytep> rows(height);
   std::vector<uint8_t> bytes;
+  // Stored blocks come out the size of the rows and a little more: taken at once, the
+  // encoder's appends neither copy what they wrote nor touch new pages as the stream grows.
+  if (level == 0) {
+    const uint64_t raw = uint64_t(height) * (1 + uint64_t(width) * 4);
+    bytes.reserve(size_t(raw + raw / 32 + 4096));
+  }
   if (!encode_into(rgba, width, height, level, rows.data(), &bytes)) return false;
   out.swap(bytes);
   return true;
