@@ -88,7 +88,7 @@ TEST(SmallGameScreens, TheOptionsScreenShowsItsRowsValuesAndChosenRowAndItsLangu
   for (const char* b : {"DOWN", "DOWN", "DOWN", "RIGHT"}) pad += std::string("+4:") + b + "\n+4:-\n";
   pad += "+40:-\n+4:B\n+4:-\n";
   const std::string saved = "[lang] options: the game's texts are now de";
-  const vask_test::GameRun learn = play(roots[0], server.display(), "", saved, pad);
+  const vask_test::GameRun learn = screens::learn(roots[0], server.display(), saved, pad);
   const uint32_t ready = ready_frame(learn.log, kOptionsKeysMenu);
   ASSERT_GT(ready, 0u) << learn.log;
   std::vector<uint32_t> on_sound;
@@ -187,7 +187,7 @@ TEST(SmallGameScreens, WithGermanChosenTheTitleShowsTheGermanDiscsLogoWhereEngli
   }
   char ready_line[64];
   snprintf(ready_line, sizeof ready_line, "[pad_script] window 0x%X ready", kDecideMenu);
-  const vask_test::GameRun learn = play(root.path() + runs[0], server.display(), "", ready_line);
+  const vask_test::GameRun learn = screens::learn(root.path() + runs[0], server.display(), ready_line);
   const uint32_t shown = ready_frame(learn.log, kDecideMenu) + 2;
   ASSERT_GT(shown, 2u) << learn.log;
   char last_line[64];
@@ -298,7 +298,7 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   std::filesystem::create_directories(second);
 
   const std::string result = "[battle] result 2";
-  const vask_test::GameRun learn = play(first, server.display(), "", result);
+  const vask_test::GameRun learn = screens::learn(first, server.display(), result);
   const std::vector<uint32_t> menus = ready_frames(learn.log, kBattleTopMenu);
   ASSERT_GE(menus.size(), 2u) << learn.log;
   // The wild creature stands framed by the battle's camera while its line stands, until
@@ -407,7 +407,8 @@ TEST(SmallGameScreens, TheSavesLinesStandInTheQuestionWindowOnceTheFieldHasFaded
   ASSERT_FALSE(root.path().empty());
   const std::string first = root.path() + "/first", second = root.path() + "/second";
   const std::vector<std::pair<std::string, std::string>> card_log = {{"VASK_CARD_LOG", "1"}};
-  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[text] ") + kSavedText, "", card_log);
+  const vask_test::GameRun learn =
+      screens::learn(first, server.display(), std::string("[text] ") + kSavedText, "", card_log);
   const uint32_t saving_at = text_frame(learn.log, kSavingText), saved_at = text_frame(learn.log, kSavedText);
   ASSERT_GT(saving_at, 0u) << learn.log;
   ASSERT_GT(saved_at, saving_at) << learn.log;
@@ -567,7 +568,7 @@ TEST(SmallGameScreens, TheWildCreatureRisesAndSettlesThroughItsIdleLoop) {
   // The end of the menu's ready line, so its frame number is whole when the run stops.
   char ready[64];
   snprintf(ready, sizeof ready, "(anchor 0x%X)", 0x20000u + kBattleTopMenu);
-  const vask_test::GameRun learn = play(first, server.display(), "", ready, pad);
+  const vask_test::GameRun learn = screens::learn(first, server.display(), ready, pad);
   const std::vector<uint32_t> menus = ready_frames(learn.log, kBattleTopMenu);
   ASSERT_GE(menus.size(), 1u) << learn.log;
   std::vector<uint32_t> frames;
@@ -633,7 +634,7 @@ TEST(SmallGameScreens, AHitPlaysTheAttackersLungeAndThenTheTargetsFlinch) {
   std::filesystem::create_directories(second);
 
   const std::string hero_tackle = "LEAFLET used TACKLE!";
-  const vask_test::GameRun learn = play(first, server.display(), "", std::string("[btext] ") + kWildTackleText);
+  const vask_test::GameRun learn = screens::learn(first, server.display(), std::string("[btext] ") + kWildTackleText);
   const uint32_t announced = line_frame(learn.log, hero_tackle), next = line_frame(learn.log, kWildTackleText);
   ASSERT_GT(announced, 0u) << learn.log;
   ASSERT_GT(next, announced + 4) << learn.log;
