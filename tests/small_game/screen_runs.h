@@ -248,16 +248,18 @@ inline vask_test::GameRun play(const std::string& root, const std::string& displ
       disc, settings);
 }
 
+// The settings of a run whose checks read its log alone: the null back end draws nothing,
+// for a small part of what the processor renderer costs, and the replay clock follows the
+// game's own progress, so the log's frames are the same whether the pictures are drawn or not.
+inline constexpr const char* kDrawsNothing = "gpu_backend = null\n";
+
 // A run that only learns at which frames a play's lines come, for a second run to dump those
-// frames: the replay clock follows the game's own progress, so the frames are the same
-// whether the game's pictures are drawn or not, and this run takes the null back end
-// (gpu_backend = null), which draws nothing, for a small part of what the processor
-// renderer costs. The second run draws and checks its own frames against the learned ones.
+// frames; it draws nothing (kDrawsNothing). The second run draws and checks its own frames
+// against the learned ones.
 inline vask_test::GameRun learn(const std::string& root, const std::string& display, const std::string& last_line,
                                 const std::string& pad = "",
                                 const std::vector<std::pair<std::string, std::string>>& more = {}) {
-  return play(root, display, "", last_line, pad, more, VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC,
-              "gpu_backend = null\n");
+  return play(root, display, "", last_line, pad, more, VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, kDrawsNothing);
 }
 
 // The frames a run dumps, as VASK_DUMP_FRAMES takes them, and the line that tells the last

@@ -498,8 +498,11 @@ TEST(SmallGameScreens, WithFastLoadingOffTheSavesNoticeStandsWhileTheCardIsWritt
   if (server.display().empty()) GTEST_SKIP() << server.why();
   const vask_test::TempFolder root("vask_small_game_save_timed");
   ASSERT_FALSE(root.path().empty());
+  // The checks read the card's and the texts' lines: the run draws nothing (the drawn play
+  // to the save is the saves' lines test's).
   const vask_test::GameRun run = play(root.path(), server.display(), "", std::string("[text] ") + kSavedText, "",
-                                      {{"VASK_CARD_LOG", "1"}, {"VASK_FAST_LOADING", "0"}});
+                                      {{"VASK_CARD_LOG", "1"}, {"VASK_FAST_LOADING", "0"}}, VASK_VASKBREK_SMALL_PATH,
+                                      VASK_SMALL_GAME_DISC, kDrawsNothing);
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
   const uint32_t saving_at = text_frame(run.log, kSavingText), saved_at = text_frame(run.log, kSavedText);
   const uint32_t notice = card_state_frame(run.log, "kind 9 state 48 resume 29");
