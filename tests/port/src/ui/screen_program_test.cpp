@@ -485,6 +485,8 @@ TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
   r = wait([](const UiReport& now) { return now.body_has(kHub, "langs"); }, "the language-discs page");
   EXPECT_TRUE(r.has_text("Once Velmaris has your USA disc")) << "a drop while waiting is taken for the USA disc";
   check(r, "hub-waiting-langs");
+  // The second program's output takes this one's place: what the hub said is shown now.
+  if (HasFailure()) std::fprintf(stderr, "%s\n", program->log().c_str());
   program->stop();
 
   // The program of this build has no game data: its box says so, whole, on the screen.
