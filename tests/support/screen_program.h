@@ -381,6 +381,29 @@ class ScreenProgram {
     }
     return std::nullopt;
   }
+  // Waits until `ready` holds, for what the program shows outside its frames (a system
+  // box), where no frame marks its progress: its output does instead, so `seconds` is how
+  // long it may go without writing to it, and eight times that is the most the step may
+  // take. `ready` is asked once more after the program ends: a box that closed ends it.
+  bool wait_until(const std::function<bool()>& ready, int seconds = 90) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto cap = start + std::chrono::seconds(8 * seconds);
+    auto stall = start + std::chrono::seconds(seconds);
+    std::uintmax_t seen = 0;
+    while (running()) {
+      if (ready()) return true;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= cap || now >= stall) return false;
+      std::error_code ec;
+      const std::uintmax_t written = std::filesystem::file_size(m_log, ec);
+      if (!ec && written != seen) {
+        seen = written;
+        stall = now + std::chrono::seconds(seconds);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ready();
+  }
   // Waits for `frames` more frames than `r` was written at: by then they are on screen.
   std::optional<UiReport> settle(const UiReport& r, uint64_t frames = 8) {
     const uint64_t from = r.frame;

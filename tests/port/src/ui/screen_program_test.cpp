@@ -494,20 +494,20 @@ TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
       std::make_unique<ScreenProgram>(std::vector<std::string>{VASK_VASKBREK_PATH, "--disc", VASK_FIXTURE_DISC}, root,
                                       std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.name()}});
   ASSERT_TRUE(program->start());
+  // The box comes after the program's graphics start, which a loaded machine makes slow:
+  // it is given its time while the program goes on writing its output.
   vask_test::XWindow box = 0;
-  for (int i = 0; i < 3000 && box == 0 && program->running(); ++i) {  // up to a minute
-    box = screen->find("This build has no game data");
-    if (box == 0) usleep(20000);
-  }
+  program->wait_until([&] { return (box = screen->find("This build has no game data")) != 0; });
   ASSERT_NE(box, 0u) << "no box";
   int bx = 0, by = 0, bw = 0, bh = 0, sw = 0, sh = 0;
   // The box draws itself once mapped: its size is final when its picture is there.
   vask_test::WindowPicture picture;
-  for (int i = 0; i < 500 && !picture.varies({0, 0, float(bw), float(bh)}, 24); ++i) {
+  const bool drawn = program->wait_until([&] {
     screen->place(box, bx, by, bw, bh);
     picture = screen->grab(box);
-    if (!picture.varies({0, 0, float(bw), float(bh)}, 24)) usleep(20000);
-  }
+    return picture.varies({0, 0, float(bw), float(bh)}, 24);
+  });
+  EXPECT_TRUE(drawn) << "the box never drew itself";
   screen->screen_size(sw, sh);
   EXPECT_TRUE(picture.save(shots() / "box-no-game-data.png"));
   EXPECT_LE(bw, sw * 3 / 4) << "the box is " << bw << " wide on a screen of " << sw;
@@ -517,7 +517,7 @@ TEST_F(Screens, TheWaitingHubAndTheBoxOfABuildWithoutGameData) {
   screen->move(box, float(bw) / 2, float(bh) - 26);
   screen->button(true);
   screen->button(false);
-  for (int i = 0; i < 3000 && screen->find("This build has no game data") != 0; ++i) usleep(20000);
+  program->wait_until([&] { return screen->find("This build has no game data") == 0; });
   EXPECT_EQ(screen->find("This build has no game data"), 0u) << "OK closes the box";
 }
 
