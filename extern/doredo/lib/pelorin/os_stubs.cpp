@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <bit>
 
 #include "host_calls.hpp"
 #include "pelorin/os_interrupt.h"
@@ -104,6 +105,108 @@ void sdk_only(const char* name) { fprintf(stderr, "[velmaris] %s called: a Tessa
 
 }  // namespace
 
+// What OSReport formats its lines with.
+namespace {
+u32 s_reports = 0;
+
+struct LineOut {
+  char* at;
+  char* end;
+  bool put(char c) {
+    if (at == end) return false;
+    *at++ = c;
+    return true;
+  }
+  bool put(char c, int count) {
+    if (count <= 0) return true;
+    if (end - at < count) return false;
+    memset(at, c, size_t(count));
+    at += count;
+    return true;
+  }
+  bool put(const char* s, size_t n) {
+    if (size_t(end - at) < n) return false;
+    memcpy(at, s, n);
+    at += n;
+    return true;
+  }
+};
+
+struct Spec {
+  bool left = false, plus = false, space = false, zero = false;
+  int width = 0;
+  int precision = -1;
+  int length = 0;  // -2 hh, -1 h, 0 none, 1 l, 2 ll, 3 z
+};
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v's decimal digits two at a time so that they end at `last` (exclusive); returns
+// where they start. Most of the lines' numbers fit 32 bits, whose division is the cheaper.
+template <typename Word>
+char* decimal(char* last, Word v) {
+  while (v >= 100) {
+    const unsigned r = unsigned(v % 100);
+    v /= 100;
+    last -= 2;
+    memcpy(last, kPairs + 2 * r, 2);
+  }
+  if (v >= 10) {
+    last -= 2;
+    memcpy(last, kPairs + 2 * v, 2);
+  } else {
+    *--last = char('0' + v);
+  }
+  return last;
+}
+
+bool put_integer(LineOut& out, const Spec& spec, char conversion, unsigned long long magnitude, bool negative) {
+  char digits[24];
+  char* const last = digits + sizeof digits;
+  char* first = last;
+  if (conversion == 'x' || conversion == 'X') {
+    const char* alphabet = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    for (unsigned long long v = magnitude; v != 0; v >>= 4) *--first = alphabet[v & 15];
+  } else if (magnitude != 0) {
+    first = magnitude <= 0xFFFFFFFFull ? decimal(last, uint32_t(magnitude)) : decimal(last, magnitude);
+  }
+  const int n = int(last - first);
+  const int wanted = spec.precision < 0 ? 1 : spec.precision;
+  const int zeros = n < wanted ? wanted - n : 0;
+  const bool is_signed = conversion == 'd' || conversion == 'i';
+  const char sign = negative ? '-' : is_signed && spec.plus ? '+' : is_signed && spec.space ? ' ' : 0;
+  const int body = n + zeros + (sign != 0 ? 1 : 0);
+  const int pad = spec.width > body ? spec.width - body : 0;
+  const bool zero_pad = spec.zero && !spec.left && spec.precision < 0;
+  if (!spec.left && !zero_pad && !out.put(' ', pad)) return false;
+  if (sign != 0 && !out.put(sign)) return false;
+  if (zero_pad && !out.put('0', pad)) return false;
+  if (!out.put('0', zeros)) return false;
+  if (!out.put(first, size_t(n))) return false;
+  return !spec.left || out.put(' ', pad);
+}
+
+// The plain %u and %d (no flags, width, precision or length), written straight into the line:
+// their digits are counted first, so that no copy of them is made.
+unsigned digit_count(uint32_t v) {
+  unsigned n = 1;
+  for (uint32_t bound = 10; n < 10 && v >= bound; bound *= 10) ++n;
+  return n;
+}
+bool put_plain(LineOut& out, uint32_t magnitude, bool negative) {
+  const unsigned n = digit_count(magnitude) + (negative ? 1u : 0u);
+  if (size_t(out.end - out.at) < n) return false;
+  char* const at = out.at;
+  if (negative) *at = '-';
+  decimal(at + n, magnitude);
+  out.at = at + n;
+  return true;
+}
+}  // namespace
+
 extern "C" {
 
 u32 pc_gqr[8];
@@ -177,76 +280,60 @@ void PPCHalt(void) {
 
 // ---- Log output -------------------------------------------------------------------------
 
-namespace {
-u32 s_reports = 0;
-
-struct LineOut {
-  char* at;
-  char* end;
-  bool put(char c) {
-    if (at == end) return false;
-    *at++ = c;
-    return true;
-  }
-  bool put(char c, int count) {
-    for (; count > 0; --count)
-      if (!put(c)) return false;
-    return true;
-  }
-  bool put(const char* s, size_t n) {
-    if (size_t(end - at) < n) return false;
-    memcpy(at, s, n);
-    at += n;
-    return true;
-  }
-};
-
-struct Spec {
-  bool left = false, plus = false, space = false, zero = false;
-  int width = 0;
-  int precision = -1;
-  int length = 0;  // -2 hh, -1 h, 0 none, 1 l, 2 ll, 3 z
-};
-
-bool put_integer(LineOut& out, const Spec& spec, char conversion, unsigned long long magnitude, bool negative) {
-  char digits[24];
-  int n = 0;
-  if (conversion == 'x' || conversion == 'X') {
-    const char* alphabet = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-    for (unsigned long long v = magnitude; v != 0; v >>= 4) digits[n++] = alphabet[v & 15];
-  } else if (magnitude <= 0xFFFFFFFFull) {
-    // Most of the lines' numbers fit 32 bits, whose division by ten is the cheaper.
-    for (uint32_t v = uint32_t(magnitude); v != 0; v /= 10) digits[n++] = char('0' + v % 10);
-  } else {
-    for (unsigned long long v = magnitude; v != 0; v /= 10) digits[n++] = char('0' + v % 10);
-  }
-  const int wanted = spec.precision < 0 ? 1 : spec.precision;
-  const int zeros = n < wanted ? wanted - n : 0;
-  const bool is_signed = conversion == 'd' || conversion == 'i';
-  const char sign = negative ? '-' : is_signed && spec.plus ? '+' : is_signed && spec.space ? ' ' : 0;
-  const int body = n + zeros + (sign != 0 ? 1 : 0);
-  const int pad = spec.width > body ? spec.width - body : 0;
-  const bool zero_pad = spec.zero && !spec.left && spec.precision < 0;
-  if (!spec.left && !zero_pad && !out.put(' ', pad)) return false;
-  if (sign != 0 && !out.put(sign)) return false;
-  if (zero_pad && !out.put('0', pad)) return false;
-  if (!out.put('0', zeros)) return false;
-  for (int i = n - 1; i >= 0; --i)
-    if (!out.put(digits[i])) return false;
-  return !spec.left || out.put(' ', pad);
-}
-
-}  // namespace
-
 int OSReportFormatPC(char* out, size_t cap, const char* fmt, va_list ap) {
   if (out == nullptr || cap == 0 || fmt == nullptr) return -1;
   LineOut o{out, out + cap - 1};
-  for (const char* p = fmt; *p != 0;) {
-    if (*p != '%') {
-      if (!o.put(*p++)) return -1;
-      continue;
+  const char* const last = fmt + strlen(fmt);
+  for (const char* p = fmt;;) {
+    {
+      char* at = o.at;
+      char* const end = o.end;
+      // Eight bytes of the format at a time while they lie before its end: the first '%' among
+      // them is found from the word at once and ends the run (the bytes after it are written
+      // over by what follows).
+      bool percent = false;
+      if constexpr (std::endian::native == std::endian::little) {
+        while (last - p >= 8 && end - at >= 8) {
+          uint64_t w;
+          memcpy(&w, p, 8);
+          const uint64_t x = w ^ 0x2525252525252525ull;
+          const uint64_t hit = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+          memcpy(at, &w, 8);
+          if (hit != 0) {
+            const unsigned k = unsigned(std::countr_zero(hit)) / 8;
+            at += k;
+            p += k;
+            percent = true;
+            break;
+          }
+          at += 8;
+          p += 8;
+        }
+      }
+      if (!percent) {
+        char c0;
+        while ((c0 = *p) != 0 && c0 != '%') {
+          if (at == end) return -1;
+          *at++ = c0;
+          ++p;
+        }
+        percent = c0 != 0;
+      }
+      o.at = at;
+      if (!percent) break;
     }
     ++p;
+    if (*p == 'u') {
+      ++p;
+      if (!put_plain(o, va_arg(ap, unsigned), false)) return -1;
+      continue;
+    }
+    if (*p == 'd') {
+      ++p;
+      const int v = va_arg(ap, int);
+      if (!put_plain(o, v < 0 ? 0u - unsigned(v) : unsigned(v), v < 0)) return -1;
+      continue;
+    }
     if (*p == '%') {
       if (!o.put('%')) return -1;
       ++p;

@@ -217,6 +217,12 @@ TEST(OsStubsMisc, TheReportFormatsItsLinesAsPrintfDoes) {
   SAME_AS_PRINTF("100%% %d%%%s", 5, "!");
   SAME_AS_PRINTF("no conversion at all\n");
   SAME_AS_PRINTF("%%");
+  // Literal runs of every length around the eight bytes the format is read by, a conversion
+  // on each side of a word's edge.
+  SAME_AS_PRINTF("abcdefg%uabcdefgh%uabcdefghi%u%u%%abcdefghijklmno%dabcdefghijklmnop%dq", 1u, 22u, 333u, 4444u, -55,
+                 66);
+  SAME_AS_PRINTF("%u%u%u%u%u%u%u%u%u%u|%d%d|%u", 0u, 9u, 10u, 99u, 100u, 999u, 1000u, 99999u, 100000u, 4294967295u, -9,
+                 -2147483647 - 1, 1000000000u);
   // Left to the C library.
   for (const std::string& left :
        {ours("%f", 1.5), ours("%p", static_cast<void*>(nullptr)), ours("%#x", 1u), ours("%*d", 3, 1),
@@ -224,9 +230,17 @@ TEST(OsStubsMisc, TheReportFormatsItsLinesAsPrintfDoes) {
         ours("%jd", intmax_t(1)), ours("%e", 1.0), ours("%")}) {
     EXPECT_EQ(left, "<left>");
   }
-  // A line longer than the buffer is left whole.
+  // A line longer than the buffer is left whole; one that fills it to its last byte is not.
   const std::string wide(1100, 'w');
   EXPECT_EQ(ours("%s", wide.c_str()), "<left>");
+  const std::string full(1023, 'f');
+  EXPECT_EQ(ours(full.c_str()), full);
+  EXPECT_EQ(ours((full + "f").c_str()), "<left>");
+  const std::string head(1016, 'h');
+  EXPECT_EQ(ours((head + "%u").c_str(), 1234567u), head + "1234567");
+  EXPECT_EQ(ours((head + "%u").c_str(), 12345678u), "<left>");
+  EXPECT_EQ(ours((head + "%d").c_str(), -123456), head + "-123456");
+  EXPECT_EQ(ours((head + "%d").c_str(), -1234567), "<left>");
 }
 
 // Long lines, the ones the report leaves to the C library and the ones it formats itself,
