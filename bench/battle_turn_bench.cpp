@@ -3,9 +3,12 @@
 // the real move scripts and damage rules, and the turn end, over the engine frames they
 // take, measured per turn in wall time and in the CPU time of every thread of the process
 // (goal: 167 us, 1 % of a frame). The program's default settings hold: the event log is on
-// (settings.ini's default), so the battle log runs through it and its lines go to the run's
-// log (standard output) until the event log's cap stops them; VASK_BATTLE_LOG=1 writes
-// every line (what each battle writes up to its cap), VASK_EVENT_LOG=0 none. The moves run
+// (settings.ini's default), so the battle log runs through it and its lines go to standard
+// output until the event log's cap for the run stops them; VASK_BATTLE_LOG=1 writes every
+// line (what the event log writes until its cap), VASK_EVENT_LOG=0 none. Standard output
+// here is not the run's log: the rows time the lines' making, not their way through the
+// run's log (a write each once the log has made standard output unbuffered, then its reader
+// and console threads). The moves run
 // the small game's disc's own move scripts (its script table, fixed scripts and move rule
 // tables, placed as its start-up places them): the hit, its critical hits and misses, the
 // paralysing move and the two-turn move; the rest (moves, types, conditions, AI data) are

@@ -427,9 +427,11 @@ int OSReportFormatPC(char* out, size_t cap, const char* fmt, va_list ap) {
 
 u32 OSReportCountPC(void) { return s_reports; }
 
-// The battle writes hundreds of lines a turn: they wait in standard output's buffer, which
-// the retrace empties every frame, as do the exit and the crash report. The lines' integers
-// and texts are formatted here, in one piece, rather than through the C library's printf.
+// Once the run's log has started, standard output is unbuffered, so each line is written to
+// the log as a whole at once and a crash loses none. Without it (tools, tests) the lines wait
+// in standard output's buffer, which the retrace empties every frame, as do the exit and the
+// crash report. The battle writes hundreds of lines a turn: their integers and texts are
+// formatted here, in one piece, rather than through the C library's printf.
 void OSReport(const char* fmt, ...) {
   ++s_reports;
   char line[1024];
