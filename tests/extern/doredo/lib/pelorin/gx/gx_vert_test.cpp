@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -186,6 +187,48 @@ TEST_F(GXVert, WritersGiveTheSameBytesWhenTheStreamGrowsAndInADisplayList) {
     GXEndDisplayList();
     EXPECT_EQ(short_list[31], c.expected.size() == 1 ? c.expected[0] : 0) << c.name;
   }
+}
+
+// A model's vertex is its writers one after another, which leave the stream's size in
+// memory only after the last one where nothing reads it between them. Wherever in the run
+// the stream has no room in place or must grow, and in a display list, the bytes and the
+// size are still those of the four writes in turn.
+TEST_F(GXVert, AVertexOfIndexWritersKeepsItsBytesAndSizeWhereverItsRoomEnds) {
+  const auto vertex = [] {
+    GXPosition1x16(0x1234);
+    GXNormal1x16(0x2345);
+    GXColor1x16(0x3456);
+    GXTexCoord1x16(0x4567);
+  };
+  const Bytes expected = {0x12, 0x34, 0x23, 0x45, 0x34, 0x56, 0x45, 0x67};
+  for (uint32_t room = 0; room <= 16; ++room) {
+    fifo::init();  // back to the first capacity
+    const uint32_t capacity = fifo::detail::sBufferCapacity;
+    const Bytes filler(capacity - room, 0xAA);
+    fifo::write_data(filler.data(), uint32_t(filler.size()));
+    vertex();
+    vertex();
+    EXPECT_EQ(fifo::get_buffer_size(), filler.size() + 2 * expected.size()) << "room " << room;
+    EXPECT_EQ(fifo::detail::sBufferCapacity > capacity, room < 2 * expected.size()) << "room " << room;
+    const Bytes got = take_bytes();
+    ASSERT_EQ(got.size(), filler.size() + 2 * expected.size()) << "room " << room;
+    EXPECT_TRUE(std::all_of(got.begin(), got.begin() + filler.size(), [](u8 b) { return b == 0xAA; }))
+        << "room " << room;
+    EXPECT_THAT(Bytes(got.begin() + filler.size(), got.begin() + filler.size() + 8), ElementsAreArray(expected))
+        << "room " << room;
+    EXPECT_THAT(Bytes(got.end() - 8, got.end()), ElementsAreArray(expected)) << "room " << room;
+  }
+
+  alignas(32) u8 list[32];
+  memset(list, 0xEE, sizeof list);
+  GXBeginDisplayList(list, sizeof list);
+  vertex();
+  EXPECT_EQ(GXEndDisplayList(), 32u);
+  EXPECT_THAT(Bytes(list, list + expected.size()), ElementsAreArray(expected));
+  EXPECT_THAT(take_bytes(), IsEmpty());
+  vertex();
+  EXPECT_EQ(fifo::get_buffer_size(), expected.size());
+  EXPECT_THAT(take_bytes(), ElementsAreArray(expected));
 }
 
 TEST_F(GXVert, IndexedTrianglesKeepTheCallersIndexOrder) {

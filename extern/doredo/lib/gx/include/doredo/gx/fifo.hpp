@@ -116,6 +116,19 @@ inline uint64_t be_bits(T value) {
   }
 }
 
+// The in-place writers' way out when they cannot store: the size stored again, unchanged.
+// Where inline writers follow one another (a vertex's components), each one's store of the
+// size is then overwritten on both of the next writer's paths before anything can read it, so
+// the compiler keeps only the last one; a store of the size between every two writes into
+// the buffer made the stores alternate between two places, which cost the processor more
+// than the writes themselves. The empty asm hides that the value is the one already stored,
+// so that this store is not the one dropped as redundant.
+[[gnu::always_inline]] inline bool not_in_place(uint32_t size) {
+  __asm__("" : "+r"(size));
+  set_buffer_size(size);
+  return false;
+}
+
 template <typename T>
 inline void append_be(T value) {
   value = to_from_big_endian(value);
@@ -141,13 +154,13 @@ inline bool write_in_place(T... values) {
   const uint32_t end = size + length;
   uint8_t* at = detail::sBufferData + size;
   if constexpr (length >= 2 && length <= 8 && std::endian::native == std::endian::little) {
-    if (size + 8 > detail::sInPlaceCapacity) return false;
+    if (size + 8 > detail::sInPlaceCapacity) return detail::not_in_place(size);
     uint64_t word = 0;
     uint32_t shift = 0;
     ((word |= detail::be_bits(values) << shift, shift += 8 * sizeof(T)), ...);
     *reinterpret_cast<typename detail::Unaligned<uint64_t>::type*>(at) = word;
   } else {
-    if (end > detail::sInPlaceCapacity) return false;
+    if (end > detail::sInPlaceCapacity) return detail::not_in_place(size);
     ((at = detail::store_be(at, values)), ...);
   }
   detail::set_buffer_size(end);
