@@ -160,7 +160,9 @@ inline bool write_in_place(T... values) {
     ((word |= detail::be_bits(values) << shift, shift += 8 * sizeof(T)), ...);
     *reinterpret_cast<typename detail::Unaligned<uint64_t>::type*>(at) = word;
   } else {
-    if (end > detail::sInPlaceCapacity) return detail::not_in_place(size);
+    // The longer writes leave plainly: the size's store on their way out slowed their own
+    // run of calls, and they are not the vertex's one-index components.
+    if (end > detail::sInPlaceCapacity) return false;
     ((at = detail::store_be(at, values)), ...);
   }
   detail::set_buffer_size(end);
