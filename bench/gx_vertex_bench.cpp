@@ -126,8 +126,10 @@ void BM_TexCoord1x16(benchmark::State& state) {
   run(
       state, [](int i) { GXTexCoord1x16(static_cast<u16>(i)); }, 2, 1);
 }
-// An indexed vertex as the models draw theirs: position, normal, colour and texture
-// coordinate, each one index.
+// An indexed vertex of the models' shape, its four writers called one after another as
+// inline code calls them: position, normal, colour and texture coordinate, each one index.
+// (The engine's vertex state sends each component from a function of its own, through its
+// table of writers, so there every call stands alone.)
 void BM_IndexedVertex(benchmark::State& state) {
   run(
       state,
