@@ -4,7 +4,9 @@
 # installed gets no link and counts as missing.
 #
 # Programs that share an output folder share one copy step, which each of them waits on:
-# two copies of one folder running at once fail on each other's half-written files.
+# two copies of one folder running at once fail on each other's half-written files. The
+# step runs at every build, while programs started from the folder may be reading it, so it
+# writes only what changed and never a file in place (vask_copy_files.cmake).
 function(vask_program_files target)
   get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT dir)
@@ -15,7 +17,8 @@ function(vask_program_files target)
   set(files vask_program_files_${id})
   if(NOT TARGET ${files})
     add_custom_target(${files}
-                      COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/ui ${dir}/ui
+                      COMMAND ${CMAKE_COMMAND} -DFROM=${PROJECT_SOURCE_DIR}/ui -DTO=${dir}/ui
+                              -P ${PROJECT_SOURCE_DIR}/cmake/vask_copy_files.cmake
                       COMMAND ${CMAKE_COMMAND} -DLIST=${PROJECT_SOURCE_DIR}/tools/fonts.list
                               -DDEST=${dir}/Fonts -DDEPS=${VASK_DEPS_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/vask_font_links.cmake
                       VERBATIM)
