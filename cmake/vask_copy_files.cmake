@@ -5,6 +5,9 @@
 # old file or the whole new one. Files under TO that FROM lacks are left where they are.
 # cmake -DFROM=<folder> -DTO=<folder> -P vask_copy_files.cmake
 file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE ${FROM} ${FROM}/*)
+# The copy's own scratch name: two copies into one folder at once then each rename only the
+# file they wrote whole, never the other's half-written one.
+string(RANDOM LENGTH 12 run)
 foreach(name IN LISTS names)
   set(from ${FROM}/${name})
   set(to ${TO}/${name})
@@ -21,6 +24,6 @@ foreach(name IN LISTS names)
   endif()
   get_filename_component(folder ${to} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
-  file(COPY_FILE ${from} ${to}.copying)
-  file(RENAME ${to}.copying ${to})
+  file(COPY_FILE ${from} ${to}.copying-${run})
+  file(RENAME ${to}.copying-${run} ${to})
 endforeach()
