@@ -3,10 +3,10 @@
 # opens (tools/fonts.list, which tools/deps.sh installs from too). A font that is not
 # installed gets no link and counts as missing.
 #
-# Programs that share an output folder share one copy step, which each of them waits on:
-# two copies of one folder running at once fail on each other's half-written files. The
-# step runs at every build, while programs started from the folder may be reading it, so it
-# writes only what changed and never a file in place (vask_copy_files.cmake).
+# Programs that share an output folder share one copy step, which each of them waits on, so
+# that a build copies a folder once. The step runs at every build, while programs started
+# from the folder may be reading it, so it writes only what changed and never a file in
+# place (vask_copy_files.cmake).
 function(vask_program_files target)
   get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT dir)
