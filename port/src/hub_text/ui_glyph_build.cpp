@@ -1,6 +1,8 @@
 // Glyph pictures and font metrics from FreeType for the UI font engine.
 #include "ui_glyph_build.h"
 
+#include FT_OUTLINE_H
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +43,16 @@ bool build_glyph(FT_Face face, uint32_t index, char32_t character, GlyphMap& gly
     return false;
   }
   FT_GlyphSlot slot = face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const long width = long((box.xMax - box.xMin) / 64), height = long((box.yMax - box.yMin) / 64);
+    if (width > kMaxGlyphSide || height > kMaxGlyphSide) {
+      printf("Unable to render glyph at index '%u' in font face '%s %s': its picture would be %ld x %ld pixels.\n",
+             index, family_of(face), style_of(face), width, height);
+      return false;
+    }
+  }
   if (const FT_Error e = FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT); e != 0) {
     printf("Unable to render glyph at index '%u' in font face '%s %s'; FreeType error 0x%x.\n", index, family_of(face),
            style_of(face), unsigned(e));
@@ -166,8 +178,9 @@ bool initialise_face_handle(FT_Face face, int size, GlyphMap& glyphs, FontMetric
     g.format = ColorFormat::A8;
     g.bearing = {1, h};
     g.advance = w + 2;
-    // Too small to frame anything (sizes 1 and 2): the frame is left empty.
-    if (w > 0 && h > 0) {
+    // Too small to frame anything (sizes 1 and 2), or larger than any glyph's picture may be:
+    // the frame is left empty.
+    if (w > 0 && h > 0 && w <= kMaxGlyphSide && h <= kMaxGlyphSide) {
       g.dimensions = {w, h};
       g.pixels.assign(size_t(w) * size_t(h), 0);
       for (int y = 0; y < h; ++y) {

@@ -44,6 +44,10 @@ struct FontMetrics {
 
 // Fractions of a larger strike at or above this stay full size.
 constexpr float kBitmapScalingThreshold = 0.95f;
+// The largest side of a glyph's picture. A font's outline says how large its picture is, and a
+// damaged or hostile font (fonts come from mods too) can make one glyph ask for hundreds of
+// megabytes; no text the UI draws comes near this.
+constexpr int kMaxGlyphSide = 2048;
 
 // Sets the face to `size` pixels and fills the metrics; with load_default_glyphs the
 // printable ASCII letters are rendered too. The replacement frame is stored under the

@@ -107,6 +107,32 @@ TEST_F(GlyphBuild, TinySizesStoreAnEmptyFrame) {
   }
 }
 
+// A glyph whose picture would pass the largest side is refused with its line before FreeType
+// draws it (a font's outline can ask for hundreds of megabytes), and so is the replacement
+// frame of a size that large; the same letter at a size the UI uses is drawn.
+TEST_F(GlyphBuild, AGlyphLargerThanAnyPictureMayBeIsRefusedWithItsLine) {
+  GLYPH_NEEDS(kLatinFile);
+  const uint32_t m = vask::ui_text::glyph_index(face_, 'M');
+  ASSERT_NE(m, 0u);
+  GlyphMap glyphs;
+  bool made = true;
+  const std::string out = logged([&] { made = vask::ui_text::append_glyph(face_, 4000, m, 'M', glyphs); });
+  EXPECT_FALSE(made);
+  EXPECT_EQ(glyphs.count(m), 0u);
+  EXPECT_NE(out.find("Unable to render glyph at index '" + std::to_string(m) +
+                     "' in font face 'Noto Sans Regular': its "
+                     "picture would be "),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(vask::ui_text::append_glyph(face_, 200, m, 'M', glyphs));
+  EXPECT_GT(glyphs[m].bitmap.dimensions.y, 100);
+
+  GlyphMap big;
+  FontMetrics metrics;
+  ASSERT_TRUE(vask::ui_text::initialise_face_handle(face_, 4 * vask::ui_text::kMaxGlyphSide, big, metrics, false));
+  EXPECT_TRUE(big[vask::ui_text::glyph_index(face_, 0xFFFD)].bitmap.pixels.empty());
+}
+
 TEST_F(GlyphBuild, ColourEmojiFromItsStrikeScaledDownBelowNinetyFivePercent) {
   GLYPH_NEEDS(kEmojiFile);
   ASSERT_TRUE(FT_HAS_FIXED_SIZES(face_));
