@@ -987,6 +987,26 @@ int main(int argc, char** argv) {
          bytes_of(ziptest::zip_of(
              {{"app/a.bin", std::string(5000, 'a'), true, 4999}, {"app/b.bin", "hello world", true, 0xF6000078}})));
     save(root / "zip", "records_past_end.zip", bytes_of(ziptest::zip_of({{"app/version.txt", "1.2.4"}}, 2)));
+    // What a careful reader refuses, and what it reads though a plain walk would not.
+    const std::vector<Entry> two = {{"app/version.txt", "1.2.4"}, {"app/data.bin", std::string(300, 'x')}};
+    const auto changed = [&two](void (*change)(Entry&)) {
+      std::vector<Entry> out = two;
+      change(out[1]);
+      return out;
+    };
+    save(root / "zip", "encrypted.zip", bytes_of(ziptest::zip_of(changed([](Entry& e) { e.flags = 1; }))));
+    save(root / "zip", "checksum.zip", bytes_of(ziptest::zip_of(changed([](Entry& e) { e.crc = 0x12345678; }))));
+    save(root / "zip", "local_name.zip",
+         bytes_of(ziptest::zip_of(changed([](Entry& e) { e.local_name = "app/other.bin"; }))));
+    save(root / "zip", "count_low.zip", bytes_of(ziptest::zip_shaped(two, ziptest::Shape{.count_delta = -1})));
+    save(root / "zip", "overlap.zip", bytes_of(ziptest::zip_of(changed([](Entry& e) {
+           e.central_packed = 301;
+           e.local_packed = 301;
+           e.claim = 301;
+         }))));
+    save(root / "zip", "stub.zip", bytes_of(ziptest::zip_shaped(two, ziptest::Shape{.prefix = std::string(64, '#')})));
+    save(root / "zip", "zip_in_comment.zip",
+         bytes_of(ziptest::zip_shaped(two, ziptest::Shape{.comment = ziptest::zip_of({{"app/version.txt", "9"}})})));
   }
   {
     const std::string sha(128, 'c');

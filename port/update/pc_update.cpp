@@ -347,6 +347,8 @@ PcUpdateStateFile pc_update_state_parse(const char* text) {
   pc_update_ini_get(text, "done", value, sizeof value);
   f.done = to_u64(value);
   pc_update_ini_get(text, "error", f.error, sizeof f.error);
+  pc_update_ini_get(text, "detail", f.detail, sizeof f.detail);
+  pc_update_ini_get(text, "entry", f.entry, sizeof f.entry);
   pc_update_ini_get(text, "last_check", f.last_check, sizeof f.last_check);
   f.present = true;
   return f;
@@ -411,15 +413,28 @@ bool pc_update_hex(const char* text, size_t digits, uint8_t* out) {
   return digits % 2 == 0;
 }
 
-void pc_update_state_write(PcUpdateState state, const char* latest, uint64_t size, uint64_t done, const char* error) {
+void pc_update_state_write(PcUpdateState state, const char* latest, uint64_t size, uint64_t done, const char* error,
+                           const PcZipRefusal* refusal) {
   std::string old;
   char last[32] = {};
   if (pc_update_read_all(file_of("state.ini"), &old)) pc_update_ini_get(old.c_str(), "last_check", last, sizeof last);
-  char text[512];
-  const int n =
-      snprintf(text, sizeof text, "state = %d\nlatest = %s\nsize = %llu\ndone = %llu\nerror = %s\nlast_check = %s\n",
-               int(state), latest ? latest : "", static_cast<unsigned long long>(size),
-               static_cast<unsigned long long>(done), error ? error : "", last);
+  // An entry's name is the archive's: no byte of it may end the line or start another.
+  std::string entry;
+  if (refusal != nullptr) {
+    for (const char c : refusal->entry) entry += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+    if (entry.size() > sizeof(PcUpdateStateFile{}.entry) - 1) {
+      size_t cut = sizeof(PcUpdateStateFile{}.entry) - 4;
+      while (cut > 0 && (static_cast<unsigned char>(entry[cut]) & 0xC0) == 0x80) --cut;
+      entry = entry.substr(0, cut) + "...";
+    }
+  }
+  const char* detail = refusal != nullptr && refusal->what != nullptr ? refusal->what : "";
+  char text[768];
+  const int n = snprintf(text, sizeof text,
+                         "state = %d\nlatest = %s\nsize = %llu\ndone = %llu\nerror = %s\ndetail = %s\nentry = %s\n"
+                         "last_check = %s\n",
+                         int(state), latest ? latest : "", static_cast<unsigned long long>(size),
+                         static_cast<unsigned long long>(done), error ? error : "", detail, entry.c_str(), last);
   if (n > 0) pc_update_write_all(file_of("state.ini"), text, size_t(n) < sizeof text ? size_t(n) : sizeof text - 1);
 }
 
@@ -583,6 +598,8 @@ int pc_update_poll(PcUpdateStatus* out) {
       s_last.size = f.size;
       s_last.done = f.done;
       copy_text(s_last.error_key, sizeof s_last.error_key, f.error);
+      copy_text(s_last.error_detail, sizeof s_last.error_detail, f.detail);
+      copy_text(s_last.error_entry, sizeof s_last.error_entry, f.entry);
       if (s_last.latest[0] != 0 && !pc_update_newer(s_last.latest, g_shared.version)) {
         if (s_last.state != PC_UPDATE_FAILED) s_last.state = PC_UPDATE_UP_TO_DATE;
       } else if (s_last.state == PC_UPDATE_READY && !pc_update_ready_present(s_last.latest)) {

@@ -93,7 +93,7 @@ constexpr size_t kInflatePiece = 65536;
 
 // Inflates a raw deflate entry into its file a piece at a time: the whole stream, to
 // exactly the size the records state.
-bool inflate_to(const std::string& path, const PcZipEntry& entry) {
+bool inflate_to(const std::string& path, const PcZipEntry& entry, uint32_t* crc_out) {
   FILE* f = pc_fopen_utf8(path.c_str(), "wb");
   if (f == nullptr) return false;
   z_stream z{};
@@ -123,6 +123,7 @@ bool inflate_to(const std::string& path, const PcZipEntry& entry) {
       ok = false;
       break;
     }
+    *crc_out = pc_zip_crc32(*crc_out, piece, got);
     if (got > 0 && fwrite(piece, 1, got, f) != got) ok = false;
   }
   inflateEnd(&z);
@@ -138,40 +139,57 @@ void remove_tree(const std::string& path) {
 }  // namespace
 
 // Unpacks the archive at `archive` into `dest` (ending with '/'), which must not exist.
-bool pc_update_unzip_to(const std::string& archive, const std::string& dest) {
+bool pc_update_unzip_to(const std::string& archive, const std::string& dest, PcZipRefusal* why) {
+  PcZipRefusal none;
+  if (why == nullptr) why = &none;
+  *why = PcZipRefusal{};
   std::string bytes;
-  if (!pc_update_read_all_large(archive, &bytes) || bytes.size() <= 21) return false;
+  if (!pc_update_read_all_large(archive, &bytes)) {
+    why->what = "update.unpack.unreadable";
+    return false;
+  }
   PcZipCursor cursor;
-  if (!pc_zip_cursor_open(&cursor, bytes.data(), bytes.size())) return false;
+  if (!pc_zip_cursor_open(&cursor, bytes.data(), bytes.size(), why, PcZipCheck::Whole)) return false;
   std::error_code ec;
-  if (!std::filesystem::create_directory(dest, ec)) return false;
+  if (!std::filesystem::create_directory(dest, ec)) {
+    why->what = "update.unpack.folder";
+    return false;
+  }
   PcZipEntry entry{};
   int step;
   uint64_t total = 0;
   while ((step = pc_zip_cursor_next(&cursor, &entry)) == 1) {
     const std::string name(reinterpret_cast<const char*>(entry.name), entry.name_len);
-    if (!entry_name_ok(name)) return false;
+    auto refused = [&](const char* what) {
+      why->what = what;
+      why->entry = name;
+      return false;
+    };
+    if (!entry_name_ok(name)) return refused("update.unpack.name");
     const std::string target = dest + name;
     // Folders on the way, then a folder entry is done.
     for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
       std::filesystem::create_directory(dest + name.substr(0, slash), ec);
-      if (ec) return false;
+      if (ec) return refused("update.unpack.write");
     }
     // A folder entry's record must lie in the archive like any other.
-    if (!pc_zip_entry_locate(&cursor, &entry)) return false;
+    if (!pc_zip_entry_locate(&cursor, &entry, why)) return false;
     if (name.back() == '/') continue;
     // The size an entry claims is believed only as far as its own bytes could give it and
     // the product's bounds allow; nothing is allocated for it.
     const uint64_t size = entry.method == 0 ? entry.packed_size : entry.unpacked_size;
-    if (size > kEntryMost || size > kArchiveMost - total) return false;
+    if (size > kEntryMost || size > kArchiveMost - total) return refused("update.unpack.too_large");
     total += size;
     if (entry.method == 0) {
-      if (!write_file(target, entry.data, entry.packed_size)) return false;
+      if (!write_file(target, entry.data, entry.packed_size)) return refused("update.unpack.write");
     } else if (entry.method == 8) {
-      if (entry.unpacked_size > (uint64_t{entry.packed_size} + 1) * kInflateRatioMost) return false;
-      if (!inflate_to(target, entry)) return false;
+      if (entry.unpacked_size > (uint64_t{entry.packed_size} + 1) * kInflateRatioMost)
+        return refused("update.unpack.inflate");
+      uint32_t crc = 0;
+      if (!inflate_to(target, entry, &crc)) return refused("update.unpack.inflate");
+      if (crc != entry.crc) return refused("update.unpack.checksum");
     } else {
-      return false;
+      return refused("update.unpack.method");
     }
 #ifdef VASK_UPDATE_TESTING
     // A test kills the program here, in the middle of unpacking.
@@ -181,6 +199,7 @@ bool pc_update_unzip_to(const std::string& archive, const std::string& dest) {
     }
 #endif
   }
+  if (step != 0) why->what = "update.unpack.directory";
   return step == 0;
 }
 
@@ -254,9 +273,12 @@ void pc_update_do_download() {
     remove(std::string(s.dir + "ready").c_str());
     remove_tree(final_dir);
     std::error_code ec;
-    if (!pc_update_unzip_to(part, temp_dir) || (std::filesystem::rename(temp_dir, final_dir, ec), ec)) {
+    PcZipRefusal why;
+    const bool unpacked = pc_update_unzip_to(part, temp_dir, &why);
+    if (unpacked && (std::filesystem::rename(temp_dir, final_dir, ec), ec)) why.what = "update.unpack.folder";
+    if (!unpacked || ec) {
       remove_tree(temp_dir);
-      pc_update_state_write(PC_UPDATE_FAILED, version, size, 0, "update.failed.unpack");
+      pc_update_state_write(PC_UPDATE_FAILED, version, size, 0, "update.failed.unpack", &why);
     } else if (!pc_update_write_all(s.dir + "ready", version, strlen(version))) {
       remove_tree(final_dir);
       pc_update_state_write(PC_UPDATE_FAILED, version, size, 0, "update.failed.unpack");

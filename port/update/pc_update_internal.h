@@ -10,6 +10,7 @@
 #include "pc_update.h"
 #include "pc_update_folder.h"
 #include "pc_update_sys.h"
+#include "pc_zip_walk.h"
 
 // The client's shared state; the flags are touched by the main and the worker thread.
 struct PcUpdateShared {
@@ -49,7 +50,9 @@ bool pc_update_file_name_ok(const char* name);
 // Reads exactly 2 * n hexadecimal digits into n bytes; no signs, spaces or other text.
 bool pc_update_hex(const char* text, size_t digits, uint8_t* out);
 
-void pc_update_state_write(PcUpdateState state, const char* latest, uint64_t size, uint64_t done, const char* error);
+// `refusal`, when given, says what an unpack found wrong and where ("detail" and "entry").
+void pc_update_state_write(PcUpdateState state, const char* latest, uint64_t size, uint64_t done, const char* error,
+                           const PcZipRefusal* refusal = nullptr);
 
 // "state.ini" as read back, by the worker's check and by the status poll.
 struct PcUpdateStateFile {
@@ -59,6 +62,8 @@ struct PcUpdateStateFile {
   uint64_t size = 0;
   uint64_t done = 0;
   char error[64] = {};
+  char detail[64] = {};  // what an unpack found wrong: a UI text key, or empty
+  char entry[208] = {};  // the entry it found it in, or empty
   char last_check[32] = {};
 };
 PcUpdateStateFile pc_update_state_parse(const char* text);
@@ -82,8 +87,9 @@ bool pc_update_fetch_verified_manifest(std::string* manifest, const char** reaso
 // The whole of a file of any size.
 bool pc_update_read_all_large(const std::string& path, std::string* out);
 // Unpacks an archive (stored and deflated entries) into the folder `dest` (ending with
-// '/'), which it creates; false at the first bad, unsafe or undecodable entry.
-bool pc_update_unzip_to(const std::string& archive, const std::string& dest);
+// '/'), which it creates; false at the first bad, unsafe or undecodable entry, with what was
+// wrong and in which entry in `why` when given.
+bool pc_update_unzip_to(const std::string& archive, const std::string& dest, PcZipRefusal* why = nullptr);
 
 // The download (run by the worker when one was asked for).
 void pc_update_do_download();

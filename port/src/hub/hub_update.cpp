@@ -55,7 +55,12 @@ void upd_panel_fill() {
   set_text("uinfo", ready ? "" : vask::ui::rml_escape(tx("update.both") + "  " + update_size_text(u.size)));
   std::string warn;
   if (ready && u.other_running) warn = tx("update.close_other", {{"program", "Studio"}});
-  if (u.state == PC_UPDATE_FAILED && u.error_key[0] != '\0') warn = pc_text(u.error_key);
+  if (u.state == PC_UPDATE_FAILED && u.error_key[0] != '\0') {
+    warn = pc_text(u.error_key);
+    if (u.error_detail[0] != '\0')
+      warn =
+          tx("update.failed.because", {{"failure", warn}, {"reason", tx(u.error_detail, {{"entry", u.error_entry}})}});
+  }
   set_text("uwarn", vask::ui::rml_escape(warn));
   set_text("ulater", vask::ui::rml_escape(tx(ready ? "update.hub.later" : "update.hub.not_now")) +
                          " <span class=\"bb\">B</span>");

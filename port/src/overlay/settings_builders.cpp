@@ -9,6 +9,7 @@
 #include "pc_settings.h"
 #include "pc_text.h"
 #include "pc_update.h"
+#include "rml_tree.h"
 #include "settings_rows.h"
 #include "settings_window.h"
 
@@ -173,6 +174,10 @@ std::string about_sub(const RowDef& r) {
       break;
     case PC_UPDATE_FAILED:
       line = u.error_key[0] != 0 ? tx(u.error_key) : tx("update.failed");
+      if (u.error_key[0] != 0 && u.error_detail[0] != 0)
+        line =
+            tx("update.failed.because",
+               {{"failure", line}, {"reason", vask::ui::rml_escape(tx(u.error_detail, {{"entry", u.error_entry}}))}});
       cls = u.latest[0] != 0 ? "ust acc" : "ust err";
       break;
     default: line = tx(checks ? "update.unavailable" : "update.off"); break;

@@ -32,6 +32,8 @@ typedef struct PcUpdateStatus {
   uint64_t size;  // the archive's size
   uint64_t done;  // bytes downloaded so far
   char error_key[64];  // a UI text key, or empty
+  char error_detail[64];  // what an unpack found wrong: a UI text key ({entry} in it), or empty
+  char error_entry[208];  // the archive's entry it found it in, or empty
   int other_running;  // the update is ready but another program runs from the program folder
   char previous[32];  // the version going back would restore, or empty
 } PcUpdateStatus;

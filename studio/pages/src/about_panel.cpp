@@ -19,6 +19,15 @@ namespace {
 
 std::u16string text_of(const char* s) { return widen(s ? s : ""); }
 
+// A failed update's line: the failure, and what an unpack found wrong where it says.
+std::u16string failure_text(const PcUpdateStatus& s) {
+  std::u16string line = s.error_key[0] ? tx(s.error_key) : tx("update.failed");
+  if (s.error_key[0] && s.error_detail[0])
+    line = tx("update.failed.because",
+              {{"failure", line}, {"reason", tx(s.error_detail, {{"entry", widen(s.error_entry)}})}});
+  return line;
+}
+
 Colour tone_colour(const Palette& P, UpdLine::Tone t) {
   return t == UpdLine::Accent ? P.accent2 : t == UpdLine::Failure ? rgb(kRefusalRed) : P.faint;
 }
@@ -84,7 +93,7 @@ UpdLine update_line(const PcUpdateStatus& s, bool running, bool checking, bool c
     }
     case PC_UPDATE_READY: ready(true); break;
     case PC_UPDATE_FAILED:
-      u.text = s.error_key[0] ? tx(s.error_key) : tx("update.failed");
+      u.text = failure_text(s);
       u.tone = UpdLine::Failure, u.icon = "download.svg", u.id = HIT_UPD_RETRY, u.enabled = s.latest[0] != 0;
       break;
     default: break;  // idle: no line
@@ -201,7 +210,7 @@ void draw_update_line(Canvas& c, const PageLook& look, float cx, float y, float 
       }
       break;
     default:  // failed with a newer version known
-      title = s.error_key[0] ? tx(s.error_key) : tx("update.failed");
+      title = failure_text(s);
       sub = tx("update.both");
       dot = red;
       button = tx("update.retry"), id = HIT_UPD_RETRY, primary = false;

@@ -544,6 +544,30 @@ TEST_P(UpdateRefusal, GivesItsErrorAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateRefusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
+// An unpack's refusal says which entry was wrong and how, and nothing of the entry's name
+// can end its line of the status or start another.
+TEST_F(Update, AnUnpackRefusalNamesItsEntryAndWhatWasWrong) {
+  std::vector<Entry> entries = good_entries("1.2.4");
+  Entry bad{"app/a\nstate = 6.bin", "bytes"};
+  bad.crc = 0x12345678;
+  entries.push_back(bad);
+  publish("1.2.4", zip_of(entries), [](Published&) {});
+  serve("plain");
+  const Run r = probe("download");
+  EXPECT_EQ(r.state, 7) << r.out;
+  EXPECT_EQ(r.error, "update.failed.unpack") << r.out;
+  const std::string state = slurp(upd("state.ini"));
+  EXPECT_NE(state.find("\ndetail = update.unpack.name\nentry = app/a?state = 6.bin\n"), std::string::npos) << state;
+  EXPECT_EQ(state.find("\nstate = 6"), std::string::npos) << state;
+
+  // A safe name with a wrong checksum is told as such.
+  entries.back().name = "app/a.bin";
+  publish("1.2.4", zip_of(entries), [](Published&) {});
+  EXPECT_EQ(probe("download").state, 7);
+  EXPECT_NE(slurp(upd("state.ini")).find("\ndetail = update.unpack.checksum\nentry = app/a.bin\n"), std::string::npos)
+      << slurp(upd("state.ini"));
+}
+
 TEST_F(Update, UntrustedCertificateIsRefused) {
   publish("1.2.4");
   env_.set("VASK_UPDATE_TEST_CA", (s_files->path() + "/other.pem").c_str());

@@ -75,7 +75,11 @@ TEST_F(SaveImport, UnsafeOrOversizedOneFileSavesAreRefusedAndChangeNothing) {
       {"an absolute path", {{"/a", "a"}, {"save.gci", gci}}, "which is no member of a one-file save"},
       {"a save in a folder", {{"saves/a.gci", gci}}, "which is no member of a one-file save"},
       {"two saves", {{"a.gci", gci}, {"b.gci", gci}}, "it holds two save files"},
-      {"an oversized member", {{"a.gci", gci}, {"extras.ini", "x", false, 17 << 20}}, "larger than a memory card"},
+      {"an oversized member",
+       {{"a.gci", gci}, {"extras.ini", std::string(17 << 20, 'x')}},
+       "larger than a memory card"},
+      // A stored member that states two sizes is no sound archive, whatever the larger says.
+      {"a member whose sizes differ", {{"a.gci", gci}, {"extras.ini", "x", false, 17 << 20}}, "a damaged one"},
       {"a compressed member", {{"a.gci", gci, true}}, "is compressed"},
       {"slot.ini twice", {{"a.gci", gci}, {"slot.ini", "name = a"}, {"slot.ini", "name = b"}}, "twice"},
       {"no save", {{"slot.ini", "name = a\n"}}, "it holds no save file"},
