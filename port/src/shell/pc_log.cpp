@@ -181,6 +181,78 @@ void console_main() {
   }
 }
 
+// Every line goes into the pipe whole, in one write under one lock, whatever thread prints
+// it, through which stream and in how many pieces: a line begun on a thread waits in that
+// thread's own buffer until its end comes, so that lines printed at once on two threads
+// never splice, and a long one is never cut by another's. A thread that prints no line end
+// for a long while has its text written as it is once it passes a bound. A drain writes out
+// what every thread has begun.
+constexpr size_t kLineWaitingMost = 65536;
+std::mutex s_line_lock;
+struct Pending;
+std::vector<Pending*>& pendings() {
+  static std::vector<Pending*>* const all = new std::vector<Pending*>;  // guarded by s_line_lock
+  return *all;
+}
+struct Pending {
+  std::string begun[2];  // standard output's, standard error's
+  bool listed = false;
+  ~Pending() {
+    std::lock_guard<std::mutex> lock(s_line_lock);
+    for (int i = 0; i < 2; ++i)
+      if (!begun[i].empty()) pc_log_sys_fd_write(i + 1, begun[i].data(), begun[i].size());
+    if (listed) {
+      std::vector<Pending*>& all = pendings();
+      all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+  }
+};
+thread_local Pending t_pending;
+
+void write_lines(int fd, const char* data, size_t size) {
+  std::lock_guard<std::mutex> lock(s_line_lock);
+  Pending& p = t_pending;
+  if (!p.listed) {
+    pendings().push_back(&p);
+    p.listed = true;
+  }
+  std::string& begun = p.begun[fd == 2 ? 1 : 0];
+  const char* end = static_cast<const char*>(memrchr(data, '\n', size));
+  if (end != nullptr) {
+    const size_t whole = size_t(end - data) + 1;
+    if (begun.empty()) {
+      pc_log_sys_fd_write(fd, data, whole);
+    } else {
+      begun.append(data, whole);
+      pc_log_sys_fd_write(fd, begun.data(), begun.size());
+      begun.clear();
+    }
+    data += whole;
+    size -= whole;
+  }
+  begun.append(data, size);
+  if (begun.size() > kLineWaitingMost) {
+    pc_log_sys_fd_write(fd, begun.data(), begun.size());
+    begun.clear();
+  }
+}
+
+// Writes out every thread's begun line; false when the lock stays taken (a thread stopped
+// inside a write, as in a crash).
+bool write_begun_lines(std::unique_lock<std::mutex>& lock) {
+  for (int attempt = 0; attempt < 100 && !(lock = std::unique_lock<std::mutex>(s_line_lock, std::try_to_lock));
+       ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!lock.owns_lock()) return false;
+  for (Pending* p : pendings())
+    for (int i = 0; i < 2; ++i)
+      if (!p->begun[i].empty()) {
+        pc_log_sys_fd_write(i + 1, p->begun[i].data(), p->begun[i].size());
+        p->begun[i].clear();
+      }
+  return true;
+}
+
 void reader_main() {
   pc_log_sys_reader_begin();
   char buf[4096];
@@ -276,6 +348,7 @@ int pc_log_start(const char* first_line) {
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+  (void)pc_log_sys_line_streams(write_lines);
 
   try {
     std::thread(console_main).detach();
@@ -316,7 +389,11 @@ void pc_log_drain(void) {
     bool locked = false;
     for (int attempt = 0; attempt < 100 && !(locked = s_mark_lock.try_lock()); ++attempt) sleep_ms(1);
     const uint64_t ticket = s_drain_requests.fetch_add(1);
+    // The mark comes after every line begun so far, and never inside one.
+    std::unique_lock<std::mutex> lines;
+    write_begun_lines(lines);
     const bool marked = pc_log_sys_mark(kDrainMark) != 0;
+    if (lines.owns_lock()) lines.unlock();
     if (locked) s_mark_lock.unlock();
     if (!marked) return;
     // The pipe keeps order: the mark is counted only after everything printed before it.

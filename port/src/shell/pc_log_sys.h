@@ -43,6 +43,17 @@ void pc_log_sys_console_write(const char* data, size_t size);
 // Writes the one byte straight to standard error: 1 when it was written.
 int pc_log_sys_mark(char byte);
 
+// Where the process's printing goes once pc_log_sys_line_streams has run: every write made
+// through standard output (`fd` 1) or standard error (2), on the thread that made it.
+typedef void (*PcLogSysSink)(int fd, const char* data, size_t size);
+
+// Puts streams in place of standard output and standard error that hand each write, as
+// it is made and unbuffered, to `sink`. 0, with nothing changed, when they cannot be made.
+int pc_log_sys_line_streams(PcLogSysSink sink);
+
+// Writes all the bytes to descriptor `fd` (1 or 2), as far as it takes them.
+void pc_log_sys_fd_write(int fd, const char* data, size_t size);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +37,13 @@ void write_all(int fd, const char* data, size_t size) {
     data += n;
     size -= static_cast<size_t>(n);
   }
+}
+
+PcLogSysSink s_sink = nullptr;
+
+ssize_t stream_write(void* cookie, const char* data, size_t size) {
+  s_sink(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), data, size);
+  return static_cast<ssize_t>(size);
 }
 
 }  // namespace
@@ -113,5 +122,26 @@ void pc_log_sys_console_write(const char* data, size_t size) {
 }
 
 int pc_log_sys_mark(char byte) { return write(2, &byte, 1) == 1 ? 1 : 0; }
+
+int pc_log_sys_line_streams(PcLogSysSink sink) {
+  s_sink = sink;
+  cookie_io_functions_t io{};
+  io.write = stream_write;
+  FILE* out = fopencookie(reinterpret_cast<void*>(intptr_t{1}), "w", io);
+  FILE* err = fopencookie(reinterpret_cast<void*>(intptr_t{2}), "w", io);
+  if (out == nullptr || err == nullptr) {
+    if (out != nullptr) fclose(out);
+    if (err != nullptr) fclose(err);
+    return 0;
+  }
+  setvbuf(out, nullptr, _IONBF, 0);
+  setvbuf(err, nullptr, _IONBF, 0);
+  // The C library lets a program set its standard streams; every later print goes here.
+  stdout = out;
+  stderr = err;
+  return 1;
+}
+
+void pc_log_sys_fd_write(int fd, const char* data, size_t size) { write_all(fd, data, size); }
 
 }  // extern "C"

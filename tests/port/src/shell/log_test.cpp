@@ -200,6 +200,61 @@ TEST_F(LogTest, EverythingPrintedReachesTheFile) {
   EXPECT_EQ(text.find("other"), std::string::npos);
 }
 
+// Lines printed at once on several threads, to either stream, in one call or in pieces,
+// short or longer than a pipe writes at once, each reach the file and the console whole.
+TEST_F(LogTest, LinesFromManyThreadsAtOnceStayWhole) {
+  console_ = temp_ + "/console.txt";
+  constexpr int kThreads = 8, kLines = 300;
+  const ChildRun run = InChild(
+      [](int report) {
+        pc_log_start("first line");
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+          threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+              FILE* to = (i + t) % 2 == 0 ? stdout : stderr;
+              // Every seventh line is longer than the 4 KiB a pipe takes in one piece.
+              const std::string body(i % 7 == 0 ? 6000 + i : 10 + i % 50, char('a' + t));
+              if (i % 3 == 0) {
+                std::fprintf(to, "[t%d] %04d %s end\n", t, i, body.c_str());
+              } else {
+                // In pieces, as a line built by several calls is.
+                std::fprintf(to, "[t%d] %04d ", t, i);
+                std::fputs(body.c_str(), to);
+                std::fputs(" end", to);
+                std::fputs("\n", to);
+              }
+            }
+          });
+        }
+        for (std::thread& th : threads) th.join();
+        pc_log_drain();
+        Report(report, "path", pc_log_path());
+      },
+      Streams::ErrorToFile);
+  ASSERT_EQ(run.exit_code, 0);
+  for (const std::string& text : {Read(run.Value("path")), Read(console_)}) {
+    std::istringstream in(text);
+    std::vector<int> seen(kThreads * kLines, 0);
+    const std::regex form(R"(\[t(\d)\] (\d{4}) ([a-h]+) end)");
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("[t") == std::string::npos) continue;
+      ++lines;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, form)) << "a line spliced with another: " << line.substr(0, 200);
+      const int t = std::stoi(m[1]), i = std::stoi(m[2]);
+      const std::string body = m[3];
+      ASSERT_LT(t, kThreads);
+      ASSERT_LT(i, kLines);
+      EXPECT_EQ(body, std::string(i % 7 == 0 ? 6000 + i : 10 + i % 50, char('a' + t))) << "t" << t << " " << i;
+      ++seen[size_t(t * kLines + i)];
+    }
+    EXPECT_EQ(lines, kThreads * kLines);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kThreads * kLines);
+  }
+}
+
 TEST_F(LogTest, DrainMarksAreRemovedAndTheConsoleSeesTheRest) {
   console_ = temp_ + "/console.txt";
   const ChildRun run = InChild(
