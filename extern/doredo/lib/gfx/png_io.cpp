@@ -46,20 +46,22 @@ std::string failure_line(doredo::png::DecodeStatus status, const std::string& re
   }
 }
 
-std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide) {
+std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide, std::string* why) {
   ByteBuffer data;
   uint32_t width = 0, height = 0;
   std::string error;
   const doredo::png::DecodeStatus status =
       doredo::png::decode_rgba(bytes, doredo::png::PixelSink{&data, into_texture}, width, height, error, maxSide);
   if (status != doredo::png::DecodeStatus::Ok) {
-    Log.error("{}", failure_line(status, error));
+    const std::string line = failure_line(status, error);
+    Log.error("{}", line);
+    if (why != nullptr) *why = line;
     return std::nullopt;
   }
   return texture_of(std::move(data), width, height);
 }
 
-std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path, uint32_t maxSide) {
+std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path, uint32_t maxSide, std::string* why) {
   ByteBuffer data;
   uint32_t width = 0, height = 0;
   std::string error;
@@ -67,10 +69,13 @@ std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path,
       doredo::png::read_png(path, doredo::png::PixelSink{&data, into_texture}, width, height, error, maxSide);
   if (status == doredo::png::DecodeStatus::NoFile) {
     Log.error("failed to open file: {}", path.string());
+    if (why != nullptr) *why = "the file cannot be read";
     return std::nullopt;
   }
   if (status != doredo::png::DecodeStatus::Ok) {
-    Log.error("{}", failure_line(status, error));
+    const std::string line = failure_line(status, error);
+    Log.error("{}", line);
+    if (why != nullptr) *why = line;
     return std::nullopt;
   }
   return texture_of(std::move(data), width, height);

@@ -71,7 +71,7 @@ std::string derive_virtual_mip_name(std::string_view path, uint32_t level) {
 std::optional<gfx::ConvertedTexture> load_texture_file(const std::filesystem::path& path, uint32_t maxSide,
                                                        std::string* why) {
   if (doredo::text::ends_with_nocase(utf8(path.extension()), ".png")) {
-    return gfx::png::load_png_file(path, maxSide);
+    return gfx::png::load_png_file(path, maxSide, why);
   }
   return gfx::dds::load_dds_file(path, maxSide, why);
 }
@@ -222,7 +222,7 @@ std::optional<gfx::ConvertedTexture> VirtualTextureSource::decode(uint32_t maxSi
   const size_t dot = m_path.rfind('.');
   if (dot != std::string::npos && doredo::text::ends_with_nocase(std::string_view(m_path).substr(dot), ".png") &&
       m_path.size() - dot == 4) {
-    return gfx::png::parse_png_bytes(m_bytes, maxSide);
+    return gfx::png::parse_png_bytes(m_bytes, maxSide, &why);
   }
   return gfx::dds::parse_dds_bytes(m_bytes, maxSide, &why);
 }

@@ -1,6 +1,6 @@
 // Lookups of the GX texture cache, the cached GPU textures of selected replacements, and
-// report mode: each texture drawn named once as applied or missing, a missing one dumped
-// once under the name that replaces it.
+// report mode: each texture drawn named once as applied (once its replacement loaded) or
+// missing, a missing one dumped once under the name that replaces it.
 #include "doredo/config.h"
 #include "doredo/gfx/dds_io.hpp"
 #include "doredo/gfx/texture.hpp"
@@ -172,9 +172,12 @@ std::optional<ReplacementResult> find_source_replacement_locked(const GXTexObj_&
   }
   const std::optional<ReplacementKey> registered = find_source_replacement_key_locked(key);
   if (registered) {
-    if (dumps_allowed()) report_hit_locked(key);
     const uint64_t before = r.generation;
     std::optional<ReplacementResult> result = find_replacement_for_key_locked(*registered, calls);
+    // Applied once its picture is there to draw: a file that is still loading is named at
+    // the first draw after it loaded, and one that fails to load never is (its loader names
+    // the reason).
+    if (dumps_allowed() && result && result->handle) report_hit_locked(key);
     // Found whole in the cache, with nothing changed on the way: the next draw of this key
     // gives the same answer until the generation moves.
     if (result && result->handle && r.generation == before) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ bool in_region(const void* data, uint64_t size) {
   return size <= uint64_t(g_region.data() + g_region.size() - p);
 }
 const GXTlutObj_* no_slot(uint32_t) { return nullptr; }
+constexpr uint32_t kWait = 60000;  // a bound for a broken worker, not a timing guess
 
 class TexturePackReport : public texture_pack_test::TexturePackTest {
  protected:
@@ -96,7 +98,47 @@ TEST_F(TexturePackReport, AMissingTextureIsNamedAndDumpedOnce) {
   const auto found = tr::find_source_replacement(obj, key);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->id, group.registrations[0].id);
-  EXPECT_TRUE(log.has(LOG_INFO, "texture_replacement: applied " + format_replacement_filename(key)));
+  // Named applied once its picture has loaded, at the first draw after that.
+  const std::string applied = "texture_replacement: applied " + format_replacement_filename(key);
+  if (!found->handle) {
+    EXPECT_FALSE(log.has(LOG_INFO, applied)) << "named applied before it loaded";
+    ASSERT_TRUE(tr::testing::wait_for_completions(found->id, 1, kWait));
+    tr::process_streaming();
+    ASSERT_TRUE(tr::find_source_replacement(obj, key));
+  }
+  EXPECT_EQ(log.count(LOG_INFO, applied), 1u);
+}
+
+// A replacement that fails to load is never named applied, and the line that names the file
+// says why.
+TEST_F(TexturePackReport, AFileThatFailsToLoadIsNotAppliedAndItsLineSaysWhy) {
+  gfx_test::LogCapture log;
+  const GXTexObj_ obj = object(g_region.data(), 16, 16, 4);
+  const TextureSourceKey key = build_source_key_base(obj);
+  const fs::path pack = fs::path(m_cache) / "pack";
+  fs::create_directories(pack);
+  const fs::path file = pack / format_replacement_filename(key);
+  ASSERT_EQ(file.extension(), ".dds");
+  const fs::path png = fs::path(file).replace_extension(".png");
+  // A PNG signature and a header cut off: the reader refuses it.
+  std::ofstream(png, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18);
+  const ReplacementGroup group = load_replacement_directory(pack, {});
+  ASSERT_EQ(group.registrations.size(), 1u);
+  for (int draw = 0; draw < 3; ++draw) {
+    const auto found = tr::find_source_replacement(obj, key);
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found->handle);
+    tr::testing::wait_for_completions(found->id, 1, kWait);
+    tr::process_streaming();
+  }
+  EXPECT_EQ(log.count(LOG_INFO, "texture_replacement: applied"), 0u);
+  bool named = false;
+  for (const gfx_test::LogLine& line : log.lines()) {
+    if (line.level == LOG_WARNING &&
+        line.text.rfind("texture_replacement: failed to load texture " + png.string() + ": libpng", 0) == 0)
+      named = true;
+  }
+  EXPECT_TRUE(named) << "no failure line with its reason: " << log.dump();
 }
 
 TEST_F(TexturePackReport, CandidatesOfAMissingKey) {

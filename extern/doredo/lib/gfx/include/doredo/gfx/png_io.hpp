@@ -20,9 +20,12 @@ enum class DecodeStatus : uint8_t;
 namespace doredo::gfx::png {
 
 // `maxSide`: the largest side the caller can use (the device's); a header claiming more is
-// refused before decoding, as is one past the reader's own limits.
-std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide = UINT32_MAX);
-std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path, uint32_t maxSide = UINT32_MAX);
+// refused before decoding, as is one past the reader's own limits. A refusal is logged; with
+// `why` given its line is kept there too, for the caller's line about the file.
+std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> bytes, uint32_t maxSide = UINT32_MAX,
+                                                std::string* why = nullptr);
+std::optional<ConvertedTexture> load_png_file(const std::filesystem::path& path, uint32_t maxSide = UINT32_MAX,
+                                              std::string* why = nullptr);
 
 // The line a refused picture is logged with: libpng's own words for the step it stopped at
 // (its structures not made, its header not queried), else "libpng encountered an error" and
