@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <set>
 #include <string>
 
 #include <SDL3/SDL.h>
@@ -13,6 +14,39 @@
 #include "pc_settings.h"
 
 extern char** environ;
+
+namespace {
+
+constexpr size_t kUnknownKeyShown = 24;
+
+bool setting_name(const std::string& key) {
+  if (key.empty()) return false;
+  for (const unsigned char c : key)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+// A value as a line may hold it: control bytes shown as "?".
+std::string printable(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
+
+// At most `most` bytes of a key, any byte outside printable ASCII shown as "?", and "..."
+// where it was cut.
+std::string shortened(const std::string& key, size_t most) {
+  std::string out;
+  for (size_t i = 0; i < key.size() && i < most; ++i) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    out += c >= 0x20 && c < 0x7F ? char(c) : '?';
+  }
+  if (key.size() > most) out += "...";
+  return out;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -64,13 +98,31 @@ void pc_settings_log_snapshot(const char* when) {
   printf("[settings] controllers: %s; Player 1 %s\n", pads.empty() ? "none" : pads.c_str(),
          pc_stick_player1_is_tessaron() ? "is a Tessaron controller" : "is not a Tessaron controller");
 
-  std::string rows;
+  // A key no setting can have (every setting of the game and the studio is named in lower
+  // case letters, digits and "_") came from a damaged or foreign file: it is named once, cut
+  // short, and its value is left out, so that such a file cannot fill the log.
+  std::string rows, unknown;
+  int unknown_count = 0;
+  std::set<std::string> named;
   for (int i = 0; i < pc_settings_count(); ++i) {
+    const std::string key = pc_settings_key_at(i);
+    if (!setting_name(key)) {
+      const std::string shown = shortened(key, kUnknownKeyShown);
+      if (named.insert(shown).second) {
+        if (!unknown.empty()) unknown += "; ";
+        unknown += shown;
+        ++unknown_count;
+      }
+      continue;
+    }
     if (!rows.empty()) rows += "; ";
-    rows += std::string(pc_settings_key_at(i)) + " = " + pc_settings_value_at(i);
+    rows += key + " = " + printable(pc_settings_value_at(i));
   }
   printf("[settings] settings.ini (%d keys; keys not listed are at their defaults): %s\n", pc_settings_count(),
          rows.empty() ? "(empty: every setting at its default)" : rows.c_str());
+  if (unknown_count > 0)
+    printf("[settings] settings.ini holds %d key(s) that no setting has, not read: %s\n", unknown_count,
+           unknown.c_str());
 
   pc_settings_log_options(when);
 

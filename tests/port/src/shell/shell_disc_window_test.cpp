@@ -254,4 +254,35 @@ TEST(SettingsSnapshot, EmptySettingsAndNoControllers) {
   EXPECT_LT(r.out.find("[options] smooth_battle_start off"), r.out.find("[settings] tweaks"));
 }
 
+// A damaged file's keys are named once each, cut short and without their values; the
+// settings' own rows are listed as they stand.
+TEST(SettingsSnapshot, KeysNoSettingHasAreNamedOnceAndCutShort) {
+  const fs::path dir = fs::temp_directory_path() / ("vask_snapshot_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string file = "stretch = 1\nlanguage = fr\n";
+  const std::string junk_key = "\x01\xfe\xff garbage key that runs on and on";
+  for (int i = 0; i < 3; ++i) file += junk_key + " = " + std::string(200, char('a' + i)) + "\n";
+  file += "Bad.Key = x\n";
+  std::ofstream(dir / "settings.ini", std::ios::binary) << file;
+  vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        pc_settings_reset();
+        pc_settings_load((dir.string() + "/").c_str());
+        pc_settings_log_snapshot("at start");
+        return 0;
+      },
+      vask_test::Capture::BothStreams);
+  fs::remove_all(dir);
+  EXPECT_TRUE(r.exited(0));
+  EXPECT_TRUE(has(r.out,
+                  "[settings] settings.ini (6 keys; keys not listed are at their defaults): stretch = 1; "
+                  "language = fr\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out,
+                  "[settings] settings.ini holds 2 key(s) that no setting has, not read: "
+                  "??? garbage key that run...; Bad.Key\n"))
+      << r.out;
+  EXPECT_EQ(r.out.find("aaaaaaaaaa"), std::string::npos) << "a value of a key no setting has was copied";
+}
+
 }  // namespace
