@@ -192,6 +192,10 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "81 263", menuPanelCtrlLvUp);
 // The level-up panel's background and stat items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "146-152", fn_8001329C);
 
+// Item 547 of the action panel, the one layout item that keeps its own colour, names the
+// layout's drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "547", fn_80014D1C);
+
 // The action menu's row items, one list of five item ids for each of its three row
 // callbacks: each lies where its callback forms its address, in the machine's order.
 VASK_DATA_SWAPPED(menuActionGlowItems, 0, 20, 4);

@@ -228,3 +228,6 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "2", menuPanelCursorDecimalInput);
 // The choice list (menu 231) names its tick and its cursor.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "231", fn_80012D20);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "231", fn_80012E18);
+
+// The items that grey out while they cannot be chosen name the greying as their drawing.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "725-727 929-937", fn_8001DFA8);

@@ -147,6 +147,9 @@ void fn_8005D5CC(WindowWork* window, WinSprite* sprite) {
 // The battle mode's message window ends on any button.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "155", menuBrekkatonBattleMessageButtonCB);
 
+// The mark editor's buttons flip a mark on rows 0 to 3 and leave the rest to the menu.
+VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "157", fn_8005D6A8);
+
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
 VASK_DATA_NOT_PLACED(

@@ -17,6 +17,7 @@
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
+#include "menu/menu_data.h"
 #include "menu/title_menu.h"
 #include "menu/win_msg.h"
 #include "menu/window.h"
@@ -375,6 +376,10 @@ void fn_8001F304(WindowWork*, WinSprite* sprite) {
 }
 
 }  // extern "C"
+
+// The title's artwork items, the prompt among them, name the artwork drawing: what it does
+// is chosen by the item's id.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "708 3834-3853", fn_8001F304);
 
 // Whether the title keeps its other items shown is the one byte its artwork drawing loads.
 VASK_DATA_PLAIN(titleShowOthers, 0, 1);

@@ -53,6 +53,7 @@
 #include "menu/name_entry.h"
 #include "menu/name_entry_draw.h"
 #include "menu/party_menu.h"
+#include "menu/pc_box.h"
 #include "menu/pc_box_screen.h"
 #include "menu/pc_terminal.h"
 #include "menu/pc_menu.h"
@@ -897,6 +898,39 @@ TEST(GameDataClosure, TheBattleModesScreensNameTheirHandlersInTheirRows) {
   EXPECT_NE(item(3714), closure_fn32(&menuTaisenDrawPartyList));
   EXPECT_EQ(item(2365), closure_fn32(&fn_800704AC));
   for (uint32_t id : {2589u, 2599u}) EXPECT_EQ(item(id), closure_fn32(&fn_80070428)) << id;
+}
+
+// The greying items, the title's artwork, the action panel's own layout item and the mark
+// editor's buttons run the handlers their rows name; the rows around them name none of
+// them.
+TEST(GameDataClosure, TheGreyedItemsTitleArtworkActionPanelAndMarkEditorNameTheirHandlers) {
+  closure_relocate();
+  struct Row {
+    bool menu;  // a menu record (else an item record)
+    uint32_t id, at;
+    uint32_t handler;
+    std::vector<uint32_t> held, around;
+  };
+  auto range = [](uint32_t first, uint32_t last) {
+    std::vector<uint32_t> v;
+    for (uint32_t id = first; id <= last; ++id) v.push_back(id);
+    return v;
+  };
+  std::vector<uint32_t> greyed = range(725, 727), art = range(3834, 3853);
+  for (uint32_t id : range(929, 937)) greyed.push_back(id);
+  art.push_back(708);
+  const Row rows[] = {
+      {false, 0, 20, closure_fn32(&fn_8001DFA8), greyed, {724, 728, 928, 938}},
+      {false, 0, 20, closure_fn32(&fn_8001F304), art, {707, 709, 3833, 3854}},
+      {false, 0, 20, closure_fn32(&fn_80014D1C), {547}, {546, 548}},
+      {true, 0, 16, closure_fn32(&fn_8005D6A8), {157}, {156, 158}},
+  };
+  for (const Row& r : rows) {
+    const uint8_t* table = r.menu ? kx_gamedata_menu_data : kx_gamedata_menu_item;
+    const auto slot = [&](uint32_t id) { return closure_be32(table + 28 * id + r.at); };
+    for (uint32_t id : r.held) EXPECT_EQ(slot(id), r.handler) << (r.menu ? "menu " : "item ") << id;
+    for (uint32_t id : r.around) EXPECT_NE(slot(id), r.handler) << (r.menu ? "menu " : "item ") << id;
+  }
 }
 
 // The closure's disc changed where the room manager is handed its count: one room fewer
