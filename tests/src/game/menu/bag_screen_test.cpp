@@ -160,14 +160,19 @@ TEST_F(BagScreen, TheQuantityDigitsWrapWithinTheirLimits) {
 }
 
 // The field's action menu (use, toss) over item 3: its row items 3010-3014 stand 20 apart
-// and are 16 high; item 3012 is a layout item that also shrinks, 120 high.
+// and are 16 high; item 3012 is a layout item that also shrinks, 120 high; item 547, a
+// layout item that cannot be chosen, ends the chain.
 class ActionMenu : public BagScreen {
  protected:
   void SetUp() override {
     BagScreen::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    tables.items[3012].draw = menutest::fn_addr(reinterpret_cast<const void*>(&fn_80014D1C));
+    const void* layout = reinterpret_cast<const void*>(&fn_80014D1C);
+    tables.items[3012].draw = menutest::fn_addr(layout);
     tables.items[3012].h = 120;
+    tables.items[3014].flags &= uint8_t(~0x40);
+    tables.items[3014].next = 547;
+    item(547, 0x40, 0, 0, layout);
     tables.menus[90].flags |= 1;  // sound table 1: the cursor sound is 13
     install();
     menuActionLayout[0] = {3012, 0, 0, 1};
@@ -197,6 +202,21 @@ TEST_F(ActionMenu, TheLayoutIsReadFromTheItemRecordsOnTheFirstRun) {
   ASSERT_NE(sprite(3012), nullptr);
   EXPECT_EQ(sprite(3012)->y, 40 + 3 * 31) << "two actions: three rows lower than its record";
   EXPECT_EQ(sprite(3012)->height, 120 - 3 * 31) << "and three rows shorter";
+  leave();
+}
+
+TEST_F(ActionMenu, TheLayoutItemsTakeThePagesColourButItem547KeepsItsOwn) {
+  step(0);
+  const WinSprite* row = sprite(3012);
+  const WinSprite* own = sprite(547);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(own, nullptr);
+  const uint8_t page[3] = {160, 0, 0};  // the normal items' page colour
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(row->color[c], page[c]) << "channel " << c;
+    EXPECT_EQ(own->color[c], 255) << "channel " << c;
+  }
+  EXPECT_EQ(windowSearchID(90)->itemCount, 5) << "item 547 is no row the cursor stops on";
   leave();
 }
 

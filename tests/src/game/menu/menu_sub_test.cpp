@@ -1,5 +1,7 @@
 #include <string.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "kx/kx_input.h"
@@ -129,6 +131,44 @@ TEST_F(MenuSub, TheNumberInputStepsItsDigitAndClamps) {
     EXPECT_EQ(w->value, c.expected) << "mode " << c.mode << " from " << c.start;
     EXPECT_EQ(w->params[0], c.expected);
   }
+}
+
+// The greying items of the game's menus (725-727 and 929-937) drawn by the menu core:
+// each is white while it can be chosen and grey while it cannot, and follows the flag as
+// it changes between frames.
+TEST_F(MenuSub, TheGreyingItemsFollowTheirSelectableFlagFrameByFrame) {
+  const std::vector<int> chain = {725, 726, 727, 929, 930, 931, 932, 933, 934, 935, 936, 937};
+  Tables t;
+  t.menus.resize(6);
+  t.items.resize(940);
+  const uint32_t grey = fn_addr(reinterpret_cast<const void*>(&fn_8001DFA8));
+  for (size_t k = 0; k < chain.size(); ++k) {
+    const bool last = k + 1 == chain.size();
+    t.items[size_t(chain[k])] = {uint8_t(0x80 | (last ? 0x40 : 0)), 255, 0, int16_t(20 * k), 10, 10, 0, 0, 0, grey,
+                                 int16_t(last ? 0 : chain[k + 1])};
+  }
+  // Two of them start out of reach.
+  t.items[726].flags &= 0x7F;
+  t.items[933].flags &= 0x7F;
+  t.menus[5] = {1 << 6, uint8_t(1 << 5 | 1 << 2), 0, 0, 725, 0, 0, 0, 0, 0, 0};
+  t.seq.resize(1);
+  t.install();
+  reset();
+  menuOpenCustom(5, 0, nullptr, 0, 0, 0);
+  WindowWork* w = windowSearchID(5);
+  ASSERT_NE(w, nullptr);
+  auto colour = [&](int id) {
+    const WinSprite* s = windowSearchItemID(w, s16(id));
+    return s == nullptr ? -1 : int(s->color[0]) << 16 | int(s->color[1]) << 8 | int(s->color[2]);
+  };
+  constexpr int kWhite = 0xFFFFFF, kGrey = 0x808080;
+  frame();
+  for (int id : chain) EXPECT_EQ(colour(id), id == 726 || id == 933 ? kGrey : kWhite) << "item " << id;
+  // The flags change: the next frame's drawing follows them.
+  menuItemBiosSetSelectFlag(726, 1);
+  menuItemBiosSetSelectFlag(930, 0);
+  frame();
+  for (int id : chain) EXPECT_EQ(colour(id), id == 930 || id == 933 ? kGrey : kWhite) << "item " << id;
 }
 
 }  // namespace
