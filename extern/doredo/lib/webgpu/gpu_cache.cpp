@@ -295,7 +295,8 @@ RowRead read_row(const KeyHash& hash, std::vector<uint8_t>& blob) {
   if (problem.empty()) {
     return RowRead::Found;
   }
-  CacheLog.warn("Dropped a damaged Dawn cache entry: {}", problem);
+  CacheLog.error("{}", problem);
+  CacheLog.warn("Dropped a damaged Dawn cache entry");
   check(sqlite3_bind_blob(delete_stmt, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC));
   if (sqlite3_step(delete_stmt) == SQLITE_DONE) {
     transaction.commit();
@@ -377,6 +378,7 @@ void store_to_cache(const void* key, size_t keySize, const void* value, size_t v
   }
   sqlite3_reset(store_stmt);
   check(sqlite3_bind_null(store_stmt, 2));
+  check(sqlite3_bind_null(store_stmt, 4));
   if (step != SQLITE_DONE) {
     return;
   }

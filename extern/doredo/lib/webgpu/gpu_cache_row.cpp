@@ -47,41 +47,41 @@ bool encode_cache_row(std::span<const uint8_t> blob, std::vector<uint8_t>& buffe
 std::string decode_cache_row(const CacheRowFields& row, std::vector<uint8_t>& blob) {
   blob.clear();
   if (row.size <= 0 || static_cast<uint64_t>(row.size) > MaxCachedBlobSize) {
-    return fmt::format("it claims {} bytes", row.size);
+    return fmt::format("Cache entry claims {} bytes", row.size);
   }
   const size_t size = static_cast<size_t>(row.size);
   if (row.compressed == 0) {
+    if (row.value.empty()) {
+      return "Cache entry is missing raw value data";
+    }
+    // Fewer stored bytes than the size would have the copy read past them.
     if (row.value.size() != size) {
-      return fmt::format("its raw value has {} bytes, expected {}", row.value.size(), size);
+      return fmt::format("Cache entry's raw value has {} bytes, expected {}", row.value.size(), size);
     }
     blob.assign(row.value.begin(), row.value.end());
   } else if (row.compressed == 1) {
-    // One whole frame that says it holds exactly the claimed size: a cut frame or a forged
-    // size is refused before the buffer is made.
+    // A frame that says it holds another size is refused before the buffer is made; the
+    // buffer itself is bounded by the budget checked above.
     const unsigned long long content = ZSTD_getFrameContentSize(row.value.data(), row.value.size());
-    if (content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN) {
-      return "its compressed value is no zstd frame with a size";
-    }
-    if (content != size) {
-      return fmt::format("its compressed value holds {} bytes, expected {}", content, size);
-    }
-    const size_t frame = ZSTD_findFrameCompressedSize(row.value.data(), row.value.size());
-    if (ZSTD_isError(frame) || frame != row.value.size()) {
-      return fmt::format("its compressed value is {} bytes, not one whole frame", row.value.size());
+    if (content != ZSTD_CONTENTSIZE_ERROR && content != ZSTD_CONTENTSIZE_UNKNOWN && content != size) {
+      return fmt::format("zstd decompression size mismatch: expected {}, got {}", size, content);
     }
     blob.resize(size);
     const size_t result = ZSTD_decompress(blob.data(), blob.size(), row.value.data(), row.value.size());
-    if (ZSTD_isError(result) || result != size) {
+    if (ZSTD_isError(result)) {
       blob.clear();
-      return fmt::format("zstd decompression error: {}",
-                         ZSTD_isError(result) ? ZSTD_getErrorName(result) : "short result");
+      return fmt::format("zstd decompression error: {}", ZSTD_getErrorName(result));
+    }
+    if (result != size) {
+      blob.clear();
+      return fmt::format("zstd decompression size mismatch: expected {}, got {}", size, result);
     }
   } else {
-    return fmt::format("its compression flag is {}", row.compressed);
+    return fmt::format("Cache entry's compression flag is {}", row.compressed);
   }
   if (cache_blob_checksum(blob, row.keySeed) != row.checksum) {
     blob.clear();
-    return "its checksum does not match its bytes";
+    return "Cache entry's checksum does not match its bytes";
   }
   return {};
 }

@@ -124,7 +124,10 @@ TEST_F(BlobCacheTest, StoringAKeyAgainReplacesItsValue) {
 }
 
 // Each shape a row can take when its bytes are not what one whole store wrote: it loads
-// as missing, for the size and for the copy, says why in one line, and is deleted.
+// as missing, for the size and for the copy, says why in one line, and is deleted. The
+// lines for a missing raw value and a frame zstd refuses or that holds another size are
+// the cache's own; the others are the checks added because Dawn uses the bytes unchecked
+// (a cut raw value would be read past its end, a changed one handed to the driver).
 TEST_F(BlobCacheTest, DamagedRowsLoadAsMissingAndAreDeleted) {
   struct Case {
     const char* what;
@@ -133,19 +136,24 @@ TEST_F(BlobCacheTest, DamagedRowsLoadAsMissingAndAreDeleted) {
     const char* why;
   };
   const Case cases[] = {
-      {"raw value cut", false, "UPDATE cache SET value = substr(value, 1, 10)", "raw value has 10 bytes, expected 64"},
+      {"raw value cut", false, "UPDATE cache SET value = substr(value, 1, 10)",
+       "Cache entry's raw value has 10 bytes, expected 64"},
+      {"raw value gone", false, "UPDATE cache SET value = x''", "Cache entry is missing raw value data"},
       {"compressed value cut", true, "UPDATE cache SET value = substr(value, 1, length(value) - 3)",
-       "not one whole frame"},
+       "zstd decompression error: "},
       {"compressed value with bytes after its frame", true, "UPDATE cache SET value = value || x'00'",
-       "not one whole frame"},
-      {"compressed value no frame", true, "UPDATE cache SET value = x'0102030405'", "no zstd frame"},
-      {"huge size claimed", true, "UPDATE cache SET size = 1099511627776", "claims 1099511627776 bytes"},
-      {"size beside the frame's", true, "UPDATE cache SET size = size + 1", "holds 4000 bytes, expected 4001"},
-      {"negative size", false, "UPDATE cache SET size = -5", "claims -5 bytes"},
-      {"no bytes", false, "UPDATE cache SET value = x'', size = 0", "claims 0 bytes"},
-      {"unknown compression flag", false, "UPDATE cache SET compressed = 7", "compression flag is 7"},
-      {"raw bytes changed", false, "UPDATE cache SET value = zeroblob(64)", "checksum does not match"},
-      {"compressed bytes of another blob", true, "UPDATE cache SET checksum = checksum + 1", "checksum does not match"},
+       "zstd decompression error: "},
+      {"compressed value no frame", true, "UPDATE cache SET value = x'0102030405'", "zstd decompression error: "},
+      {"huge size claimed", true, "UPDATE cache SET size = 1099511627776", "Cache entry claims 1099511627776 bytes"},
+      {"size beside the frame's", true, "UPDATE cache SET size = size + 1",
+       "zstd decompression size mismatch: expected 4001, got 4000"},
+      {"negative size", false, "UPDATE cache SET size = -5", "Cache entry claims -5 bytes"},
+      {"no bytes", false, "UPDATE cache SET value = x'', size = 0", "Cache entry claims 0 bytes"},
+      {"unknown compression flag", false, "UPDATE cache SET compressed = 7", "Cache entry's compression flag is 7"},
+      {"raw bytes changed", false, "UPDATE cache SET value = zeroblob(64)",
+       "Cache entry's checksum does not match its bytes"},
+      {"compressed bytes of another blob", true, "UPDATE cache SET checksum = checksum + 1",
+       "Cache entry's checksum does not match its bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,7 +165,7 @@ TEST_F(BlobCacheTest, DamagedRowsLoadAsMissingAndAreDeleted) {
     EXPECT_EQ(Size(key(1)), 0u);
     EXPECT_TRUE(Load(key(1), value.size()).empty());
     EXPECT_EQ(log.count(LOG_WARNING, "Dropped a damaged Dawn cache entry"), 1u) << log.dump();
-    EXPECT_TRUE(log.has(LOG_WARNING, c.why)) << log.dump();
+    EXPECT_EQ(log.count(LOG_ERROR, c.why), 1u) << log.dump();
     cache_shutdown();
     EXPECT_EQ(Db(DbPath()).scalar("SELECT COUNT(*) FROM cache"), 0);
   }
@@ -177,8 +185,7 @@ TEST_F(BlobCacheTest, ARowUnderAnotherKeyIsRefused) {
   LogCapture log;
   EXPECT_EQ(Size(key(1)), 0u);
   EXPECT_EQ(Size(key(2)), 0u);
-  EXPECT_EQ(log.count(LOG_WARNING, "Dropped a damaged Dawn cache entry: its checksum does not match"), 2u)
-      << log.dump();
+  EXPECT_EQ(log.count(LOG_ERROR, "Cache entry's checksum does not match its bytes"), 2u) << log.dump();
 }
 
 // Dawn fills its buffer with the second call and takes it whatever that call answers: the
