@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -386,6 +387,13 @@ uint32_t load_pipeline_cache_entries(uint32_t configVersion, ShaderType type) {
     const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 0));
     const size_t bytes = static_cast<size_t>(sqlite3_column_bytes(stmt, 0));
     const std::span<const uint8_t> config(blob, blob != nullptr ? bytes : 0);
+    // A row of another length or version is one another build wrote: it is passed over
+    // without a word, as it is at every start. The line is for rows of this build's shape
+    // whose fields no build writes.
+    uint32_t version = 0;
+    if (config.size() != pipeline_config_size(type)) continue;
+    std::memcpy(&version, config.data(), sizeof(version));
+    if (version != pipeline_config_version(type)) continue;
     const std::string problem = check_pipeline_config(type, config);
     if (!problem.empty()) {
       // The row stays where it is: a row this build cannot use may still be one another build (or the

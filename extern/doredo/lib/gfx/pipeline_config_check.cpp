@@ -252,6 +252,8 @@ void check_gx(RecordReader& r) {
 std::mutex g_checkMutex;
 std::array<PipelineCheckFunction, ShaderTypeCount> g_checkFunctions;
 
+}  // namespace
+
 uint32_t pipeline_config_version(ShaderType type) {
   switch (type) {
     case ShaderType::Clear: return ClearPipelineConfigVersion;
@@ -269,8 +271,6 @@ size_t pipeline_config_size(ShaderType type) {
   }
   return 0;
 }
-
-}  // namespace
 
 void set_pipeline_check_function(ShaderType type, PipelineCheckFunction check) {
   std::lock_guard<std::mutex> lock(g_checkMutex);

@@ -270,7 +270,11 @@ TEST_F(PipelineCacheDbTest, DamagedRowsAreSkippedAndKeptWhileOutdatedOnesArePrun
   set_pipeline_check_function(ShaderType::GX, {});
   EXPECT_EQ(BuiltCount(good), 1u);
   EXPECT_EQ(built_.size(), 1u);
-  EXPECT_EQ(log.count(LOG_WARNING, "Skipping damaged pipeline cache row"), 6u) << log.dump();
+  // Rows of another length or version are passed over silently; the line is for the rows
+  // of the right shape whose fields the check refuses.
+  EXPECT_EQ(log.count(LOG_WARNING, "Skipping damaged pipeline cache row"), 4u) << log.dump();
+  EXPECT_FALSE(log.has(LOG_WARNING, "2771 bytes")) << log.dump();
+  EXPECT_FALSE(log.has(LOG_WARNING, "version 99")) << log.dump();
   EXPECT_EQ(log.count(LOG_WARNING, "needs binormals"), 1u) << log.dump();
   // Only the outdated row goes (pruned); the damaged ones are left as they were stored.
   Db db(DbPath());

@@ -89,6 +89,10 @@ using PipelineCheckFunction = std::function<std::string(std::span<const uint8_t>
 // function.
 void set_pipeline_check_function(ShaderType type, PipelineCheckFunction check);
 
+// The current version and the byte length of a type's record (0 for no such type).
+uint32_t pipeline_config_version(ShaderType type);
+size_t pipeline_config_size(ShaderType type);
+
 // Why a stored record cannot be used (empty when it can): the size, the version and
 // every field's range are checked, then the owner's check, so that a damaged cache file
 // never reaches a shader generator that would refuse it.
