@@ -215,8 +215,10 @@ std::optional<CompiledShader> compile_shader_record(const ShaderDesc& desc) {
     g.stopColors[i][3] = stop.colour.a / 255.0f;
     g.stopPositions[i] = stop.position;
   }
-  // A repeat of no length would divide by zero in the shader: such a gradient is drawn once.
-  if (repeating && g.stopPositions[g.numStops - 1] != g.stopPositions[0]) g.function += 3;
+  // A repeat of no length would divide by zero in the shader and colour the area with
+  // what that gives: stops that meet are drawn once, as the hard edge they make. One stop
+  // is one colour whatever the repeat.
+  if (repeating && (g.numStops == 1 || g.stopPositions[g.numStops - 1] != g.stopPositions[0])) g.function += 3;
   return out;
 }
 

@@ -125,11 +125,15 @@ TEST(UiShaderTables, GradientsAndTheRepeatOfNoLength) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->gradient.function, 3);
   EXPECT_FLOAT_EQ(record->gradient.v[0], 100);
-  // First and last stop at one position: the repeat would divide by zero, so it is drawn once.
+  // First and last stop at one position: the repeat has no length and the shader's repeat
+  // would divide by zero, so, as a mend, it is drawn once, a hard edge at that position.
   linear.stops = {{{0, 0, 0, 255}, 0.5f}, {{255, 0, 0, 255}, 0.5f}};
   record = compile_shader_record(linear);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->gradient.function, 0);
+  // One stop is one colour, repeated or not: it keeps its repeating code.
+  linear.stops = {{{0, 0, 0, 255}, 0.5f}};
+  EXPECT_EQ(compile_shader_record(linear)->gradient.function, 3);
   // More than 16 stops keep the first 16; none gives no shader.
   linear.stops.assign(20, ColourStop{{1, 2, 3, 4}, 0.1f});
   EXPECT_EQ(compile_shader_record(linear)->gradient.numStops, 16);
