@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kFile = "src/kx/kx_camera";
+constexpr const char* kFile = "src/game/kx_camera";
 // Eye and interest closer than this in each axis count as one point; any small positive
 // value serves.
 constexpr f32 kSamePoint = 0.0001f;

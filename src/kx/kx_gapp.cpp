@@ -100,7 +100,7 @@ u32 KXgappCreate(s32 state, u8 priority, void* param, KXgappCallback callback) {
   }
   if (t == nullptr) return 0;
   if (reinterpret_cast<uintptr_t>(t) > UINT32_MAX) {
-    pc_ptr32_fail(reinterpret_cast<uintptr_t>(t), "src/kx/kx_gapp", __LINE__);
+    pc_ptr32_fail(reinterpret_cast<uintptr_t>(t), "src/game/kx_gapp", __LINE__);
   }
   t->prev = t->next = nullptr;
   t->state = state;

@@ -242,7 +242,7 @@ void gfxLoadVtxDesc(KXVtxDesc* desc) {
     GXSetVtxDesc(GXAttr(t.slotAttr[slot]), GXAttrType(t.attrType[a.type & 3]));
     if (a.type != 0 && a.data != nullptr) {
       const uintptr_t address = reinterpret_cast<uintptr_t>(a.data);
-      if (address > 0xFFFFFFFFu) pc_ptr32_fail(address, "src/kx/kx_gfx_dl", __LINE__);
+      if (address > 0xFFFFFFFFu) pc_ptr32_fail(address, "src/game/kx_gfx_dl", __LINE__);
       fn_800B84E0(t.slotAttr[slot], u32(address), a.stride);
     }
   }

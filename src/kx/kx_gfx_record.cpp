@@ -61,7 +61,7 @@ f32 float_of(u32 w) {
 
 u32 pointer_word(const void* p) {
   const uintptr_t v = reinterpret_cast<uintptr_t>(p);
-  if (v > 0xFFFFFFFFu) pc_ptr32_fail(v, "src/kx/kx_gfx_record", __LINE__);
+  if (v > 0xFFFFFFFFu) pc_ptr32_fail(v, "src/game/kx_gfx_record", __LINE__);
   return u32(v);
 }
 template <typename T>

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kFile = "src/kx/kx_light";
+constexpr const char* kFile = "src/game/kx_light";
 // The light's animation objects: its own and those of its position and interest.
 constexpr u32 kAnimMask = LOBJ_MASK | WOBJ_MASK;
 

@@ -29,7 +29,7 @@ u32 _kxmemTotalResizes = 0;
 
 namespace {
 
-constexpr const char* kSource = "src/kx/kx_mem";
+constexpr const char* kSource = "src/game/kx_mem";
 constexpr u32 kEntryBytes = sizeof(KXmemEntry);
 constexpr u32 kMinBlock = sizeof(KXmemBlock);
 constexpr u32 kGrowStep = 16384;

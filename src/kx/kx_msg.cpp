@@ -12,7 +12,7 @@
 #include "kx/kx_mem.h"
 #include "kx/kx_uses.h"
 
-#define KXMSG_SOURCE "src/kx/kx_msg"
+#define KXMSG_SOURCE "src/game/kx_msg"
 
 namespace {
 MessageSystem s_system;

@@ -84,7 +84,7 @@ void release(KXresEntry* e) {
 
 u8* scratch_address(u32 first_block) {
   const uintptr_t a = uintptr_t(_scratchPadBase) + first_block * KXSCRATCH_BLOCK_BYTES;
-  if (a > UINT32_MAX) pc_ptr32_fail(a, "src/kx/kx_scratch_800EE928", __LINE__);
+  if (a > UINT32_MAX) pc_ptr32_fail(a, "src/game/kx_scratch_800EE928", __LINE__);
   return reinterpret_cast<u8*>(a);
 }
 

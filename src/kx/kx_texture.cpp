@@ -39,7 +39,7 @@ std::unordered_map<const KXtextureHandle*, PcKxTextureObjs>& side_table() {
 
 u32 address_word(const void* p, int line) {
   const uintptr_t v = reinterpret_cast<uintptr_t>(p);
-  if (v > 0xFFFFFFFFu) pc_ptr32_fail(v, "src/kx/kx_texture", line);
+  if (v > 0xFFFFFFFFu) pc_ptr32_fail(v, "src/game/kx_texture", line);
   return u32(v);
 }
 
@@ -231,7 +231,7 @@ KXtextureHandle* KXtextureLoad(KXtextureHandle* header) {
     for (u32 l = 0; l < 8; ++l) {
       if (l < levels) {
         const u64 a = u64(base) + h.mipData[l];
-        if (a > 0xFFFFFFFFu) pc_ptr32_fail(uintptr_t(a), "src/kx/kx_texture", __LINE__);
+        if (a > 0xFFFFFFFFu) pc_ptr32_fail(uintptr_t(a), "src/game/kx_texture", __LINE__);
         h.mipData[l] = u32(a);
       } else {
         h.mipData[l] = 0;
@@ -239,7 +239,7 @@ KXtextureHandle* KXtextureLoad(KXtextureHandle* header) {
     }
     if (h.tlutData != 0) {
       const u64 a = u64(base) + h.tlutData;
-      if (a > 0xFFFFFFFFu) pc_ptr32_fail(uintptr_t(a), "src/kx/kx_texture", __LINE__);
+      if (a > 0xFFFFFFFFu) pc_ptr32_fail(uintptr_t(a), "src/game/kx_texture", __LINE__);
       h.tlutData = u32(a);
     }
     const Format* f = format_of(h.format);

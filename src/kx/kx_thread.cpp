@@ -29,7 +29,7 @@ u32 _destRegStatePtr = 0;
 
 namespace {
 
-constexpr const char* kSource = "src/kx/kx_thread_exact_800F0424";
+constexpr const char* kSource = "src/game/kx_thread_exact_800F0424";
 
 KXThread* s_lookAhead = nullptr;
 const char* s_lastOperation = "KXthread";

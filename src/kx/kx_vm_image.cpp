@@ -61,6 +61,9 @@ u32 holding_extent(const void* p) {
   return pc_data_extent(p);
 }
 
+// The source the game names for the check of an image's address as it joins the chain.
+constexpr const char* kRegistrySource = "src/game/input/input_exact_800F76E4";
+
 }  // namespace
 
 extern "C" {
@@ -80,7 +83,7 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
     // The image is read only as far as the block holding it and the 32-bit space reach.
     const u32 block = holding_extent(image);
     if (block != 0 && block < length) length = block;
-    const u64 room = 0x100000000ull - kx_addr32(image, KXVM_SOURCE, __LINE__);
+    const u64 room = 0x100000000ull - kx_addr32(image, kRegistrySource, __LINE__);
     if (length > room) length = u32(room);
   }
   if (image == nullptr || length < kHeaderBytes) {
@@ -90,7 +93,7 @@ s32 cms_RegisterScriptSized(KXVMScript* image, u32 length) {
   }
   OSReport("[script] register 0x%04X at %p (relocated %u)\n", image_id(image), static_cast<void*>(image),
            unsigned(image->relocated));
-  const u32 base = kx_addr32(image, KXVM_SOURCE, __LINE__);
+  const u32 base = kx_addr32(image, kRegistrySource, __LINE__);
   u8* bytes = reinterpret_cast<u8*>(image);
 
   if (const char* watch = getenv("VASK_WATCH_SCRIPT"); watch != nullptr && *watch != '\0') {

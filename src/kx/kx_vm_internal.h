@@ -7,7 +7,7 @@
 
 #include "kx/kx_vm.h"
 
-#define KXVM_SOURCE "src/kx/kx_vm"
+#define KXVM_SOURCE "src/game/kx_vm"
 
 namespace kxvm {
 

@@ -42,6 +42,12 @@ class KxMem : public ::testing::Test {
   uint8_t* area_ = nullptr;
 };
 
+// A heap area the game can't hold in 32 bits stops the program with the heap's source.
+TEST(KxMemArea, AnAreaPastFourGigabytesStopsTheProgram) {
+  EXPECT_DEATH(KXmemInit(0, reinterpret_cast<void*>(uintptr_t{1} << 33), reinterpret_cast<void*>(uintptr_t{3} << 32)),
+               "does not fit in 32 bits at src/game/kx_mem:");
+}
+
 TEST_F(KxMem, FirstAllocationOnAFreshHeap) {
   const uint16_t h = KXmemAlloc(100, 32);
   ASSERT_EQ(h, 1);

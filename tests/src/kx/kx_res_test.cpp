@@ -193,4 +193,16 @@ TEST_F(KxScratch, StoreNeedsWholeBlocksOf32Bytes) {
   EXPECT_EQ(_entriesQueued, 0u);
 }
 
+// An address the game can't hold in 32 bits stops the program with the source the game
+// names for its scratch allocator.
+TEST_F(KxScratch, AnAddressPastFourGigabytesStopsTheProgram) {
+  EXPECT_DEATH(
+      {
+        _scratchPadBase = 0xFFFFFE00u;
+        KXscratchAlloc(1, nullptr);
+        KXscratchAlloc(1, nullptr);
+      },
+      "does not fit in 32 bits at src/game/kx_scratch_800EE928:");
+}
+
 }  // namespace

@@ -808,5 +808,13 @@ TEST_F(ScriptThreads, AStopRequestEndsAWaitingScript) {
   EXPECT_NE(cms_ScriptCreateThread(0x00120000u, 0, nullptr), nullptr);
 }
 
+// An image whose address the game can't hold in 32 bits stops the program as it joins the
+// chain, with the source the game names for that check.
+TEST_F(ScriptMachine, AnImagePastFourGigabytesStopsTheProgramAsItRegisters) {
+  // The check comes before a byte of the image is read, so no memory stands behind it.
+  auto* high = reinterpret_cast<KXVMScript*>(uintptr_t{1} << 36);
+  EXPECT_DEATH(cms_RegisterScriptSized(high, 256), "does not fit in 32 bits at src/game/input/input_exact_800F76E4:");
+}
+
 }  // namespace
 }  // namespace kx_vm_test
