@@ -7,6 +7,7 @@
 #include "kx/data_decl.h"
 #include "kx/kx_dvd.h"
 #include "kx/kx_game.h"
+#include "kx/kx_log.h"
 #include "kx/kx_uses.h"
 #include "kaisyn/kaisyn.h"
 #include "kaisyn/pc.h"
@@ -14,7 +15,7 @@
 #include "pelorin/os_interrupt.h"
 #include "pelorin/os_stubs.h"
 
-#define KXSND_SOURCE "src/kx/kx_sound"
+#define KXSND_SOURCE "src/game/kx_sound"
 
 KXsndEntry* snd_data;
 u32 snd_data_number;
@@ -47,6 +48,14 @@ VASK_DATA_HOLDER(_sndArchiveTable, kx_gamedata_snd_archives);
 VASK_DATA_COUNT(_sndArchiveCount, kx_gamedata_snd_archives);
 const f32 (*_sndReverbPresets)[6];
 
+KXsndTexts kx_gamedata_sound_texts;
+VASK_DATA_TEXTS(kx_gamedata_sound_texts);
+// The archive wait logs one line; the group opener an index past the table, then a group
+// that does not open.
+VASK_DATA_TEXT(kx_gamedata_sound_texts, 8, loadState, fn_80165FDC, 0);
+VASK_DATA_TEXT(kx_gamedata_sound_texts, 88, archiveIndex, soundOpenWaveArchive, 1);
+VASK_DATA_TEXT(kx_gamedata_sound_texts, 96, archiveOpen, soundOpenWaveArchive, 2);
+
 KXsndWork* _sndWork;
 u32 _maxSndWork;
 s32 _revH_now_parm_id = -1;
@@ -60,6 +69,10 @@ void* _sndLoadTarget;
 u32 _sndLoadTargetSize;
 
 namespace {
+
+const KXsndTexts& T = kx_gamedata_sound_texts;
+// The disc's format when it takes the line's arguments, else the layer's own.
+const char* text(const char* disc, const char* own) { return KXlogGameText(disc, own); }
 
 constexpr u32 kMusicBuffer = 1030;
 constexpr u32 kSecondBuffer = 1031;
@@ -174,7 +187,7 @@ bool load_song(const KXsndEntry* e, void* buffer, u32 size) {
   const u32 path = kx_be32(&slot.archive);
   if (data != 0) return fn_80165EE0(data, buffer, size) != 0;
   if (path != 0) return soundReadStreamFile(kx_ptr<const char>(path), buffer, size) != 0;
-  KXlogWrite("sound: wave %d has no data\n", s32(e->waveIndex));
+  KXlogWrite(text(T.noWaveData, "sound: wave %d has no data\n"), s32(e->waveIndex));
   return false;
 }
 
@@ -251,7 +264,7 @@ void fn_80165FDC(s32 archive) {
   for (;;) {
     const s32 state = KXgameArchiveState(u32(archive));
     if (state == 0) return;
-    if (state < 0) KXlogWrite("sound: archive %d load state %d\n", archive, state);
+    if (state < 0) KXlogWrite(text(T.loadState, "sound: archive %d load state %d\n"), archive, state);
     _threadSwitch();
   }
 }
@@ -287,9 +300,9 @@ u32 soundAttachWork(u32 id, u32 ownerGroup, u32 ownerId) {
   if (work_of(e) != nullptr) return 1;
   KXsndWork* w = take_work();
   if (w == nullptr) {
-    KXlogWrite("sound: no free work; checking every sound\n");
+    KXlogWrite(text(T.workCheckStart, "sound: no free work; checking every sound\n"));
     for (u32 other = 1; other < snd_data_number; ++other) KXsndGetStatus(other);
-    KXlogWrite("sound: check done\n");
+    KXlogWrite(text(T.workCheckDone, "sound: check done\n"));
     w = take_work();
   }
   if (w == nullptr) return 0;
@@ -321,7 +334,7 @@ u32 KXsndGetStatus(u32 id) {
     if (e->flags & KXSND_PAUSED) return 3;
     if (w->handle != -1 && sndSeqGetValid(u32(w->handle))) return 2;
   }
-  KXlogWrite("sound: %d finished\n", s32(id));
+  KXlogWrite(text(T.finished, "sound: %d finished\n"), s32(id));
   release(id, false);
   return 0;
 }
@@ -384,7 +397,8 @@ u32 soundPlay(u32 id, u32 start, u32 volume, s32 kind) {
   if (e == nullptr) return 0;
   if (!is_effect(e)) {
     if (e->waveIndex >= _sndWaveCount) {
-      KXlogWrite("sound: wave index %d of %d out of range\n", s32(e->waveIndex), s32(_sndWaveCount));
+      KXlogWrite(text(T.waveOutOfRange, "sound: wave index %d of %d out of range\n"), s32(e->waveIndex),
+                 s32(_sndWaveCount));
       return 0;
     }
     const u32 buffer = kind == 1 ? kMusicBuffer : kSecondBuffer;
@@ -458,7 +472,7 @@ u32 soundStop(u32 id, u32 fade) {
     const bool music = owner_of(0, kMusicBuffer) == id;
     fade_owner(music ? kMusicBuffer : kSecondBuffer, fade, true);
     if (music) {
-      KXlogWrite("sound: music %d stopped; song 1 takes its place\n", s32(id));
+      KXlogWrite(text(T.musicReplaced, "sound: music %d stopped; song 1 takes its place\n"), s32(id));
       return soundPlay(1, 0, 255, 1);
     }
   }
@@ -735,19 +749,19 @@ u32 fn_801654E0(u32 id, void* buffer, u32 size) {
 u32 soundReadStreamFile(const char* path, void* buffer, u32 capacity) {
   KXDVDWork* file = KXdvdOpen(path);
   if (file == nullptr) {
-    KXlogWrite("sound: cannot open %s\n", path);
+    KXlogWrite(text(T.fileMissing, "sound: cannot open %s\n"), path);
     return 0;
   }
   const u32 length = (KXdvdGetLength(file) + 31) & ~31u;
   u32 ok = 0;
   if (length == 0) {
-    KXlogWrite("sound: %s is empty\n", path);
+    KXlogWrite(text(T.fileEmpty, "sound: %s is empty\n"), path);
   } else if (length > capacity) {
-    KXlogWrite("sound: %s (%d bytes) does not fit %d\n", path, s32(length), s32(capacity));
+    KXlogWrite(text(T.fileTooLong, "sound: %s (%d bytes) does not fit %d\n"), path, s32(length), s32(capacity));
   } else {
     memset(buffer, kFillByte, capacity);
     if (KXdvdRead(file, buffer, s32(length), 0) < 0) {
-      KXlogWrite("sound: cannot read %s\n", path);
+      KXlogWrite(text(T.fileUnread, "sound: cannot read %s\n"), path);
     } else {
       ok = 1;
     }
@@ -791,14 +805,14 @@ u32 soundPushWave(u32 slot, u32 stream, const char* path, u32 offset, u32 group,
   } else {
     // A file the disc lacks would stop the program in the open; the group is left out.
     if (path == nullptr || !fn_80167EF8(path)) {
-      KXlogWrite("sound: cannot open %s\n", path != nullptr ? path : "");
+      KXlogWrite(text(T.fileMissing, "sound: cannot open %s\n"), path != nullptr ? path : "");
       return 0;
     }
     const u32 chunk = ARQGetChunkSize();
     sndSetSampleDataUploadCallback(soundUploadCallback, chunk);
     s_stream.file = KXdvdOpen(path);
     if (s_stream.file == nullptr) {
-      KXlogWrite("sound: cannot open %s\n", path);
+      KXlogWrite(text(T.fileMissing, "sound: cannot open %s\n"), path);
       return 0;
     }
     s_stream.base = offset;
@@ -826,14 +840,14 @@ u32 KXsndOpenWaveDVD(u32 slot, const char* path, u32 offset, u32 group, u32 idPo
 
 void soundOpenWaveArchive(u32 index) {
   if (index >= _sndArchiveCount || _sndArchiveTable == nullptr) {
-    KXlogWrite("sound: wave archive %d of %d\n", s32(index), s32(_sndArchiveCount));
+    KXlogWrite(text(T.archiveIndex, "sound: wave archive %d of %d\n"), s32(index), s32(_sndArchiveCount));
     return;
   }
   const KXsndArchive& row = _sndArchiveTable[index];
   const char* path = kx_ptr<const char>(kx_be32(&row.path));
   if (!KXsndOpenWaveDVD(index, path, 0, kx_be32(&row.resGroup), kx_be32(&row.idPool), kx_be32(&row.idProject),
                         kx_be32(&row.idSampleDir))) {
-    KXlogWrite("sound: cannot open wave archive %s\n", path != nullptr ? path : "");
+    KXlogWrite(text(T.archiveOpen, "sound: cannot open wave archive %s\n"), path != nullptr ? path : "");
   }
 }
 

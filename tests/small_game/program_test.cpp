@@ -333,15 +333,16 @@ TEST(SmallGameProgram, TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitl
                                                       {"DISPLAY", server.display()}},
                                                      prompt);
 
-  expect_in_order(
-      run.log,
-      {"[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
-       "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/ylt.thp", "[room] request 0x39A",
-       "[slice] entered 0x39A ", "[KXlog] sound: wave archive 5 of 3\n", "[KXlog] sound: wave archive 4 of 3\n",
-       "[KXlog] sound: wave archive 6 of 3\n", "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/kx_logo.thp",
-       "[sound] bgm request 1233 ", "[room] request 0x384", "[KXlog] sound: wave archive 3 of 3\n",
-       "[KXlog] sound: wave archive 7 of 3\n", "[slice] entered 0x384 ", "[script] register 0x0B53 ",
-       "[script] start 0x0B530001", "[sound] bgm request 1130", prompt});
+  // The wave-archive lines are in the words the small disc's code forms for them.
+  expect_in_order(run.log,
+                  {"[game] start-up: the room system (fn_801128A0)\n", "[slice] entered 0x399 ",
+                   "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/ylt.thp", "[room] request 0x39A",
+                   "[slice] entered 0x39A ", "[KXlog] sound: no wave archive 5 among 3\n",
+                   "[KXlog] sound: no wave archive 4 among 3\n", "[KXlog] sound: no wave archive 6 among 3\n",
+                   "[KXlog] ERROR(KXmovie): Fail to open the thp file = movie/kx_logo.thp", "[sound] bgm request 1233 ",
+                   "[room] request 0x384", "[KXlog] sound: no wave archive 3 among 3\n",
+                   "[KXlog] sound: no wave archive 7 among 3\n", "[slice] entered 0x384 ", "[script] register 0x0B53 ",
+                   "[script] start 0x0B530001", "[sound] bgm request 1130", prompt});
   EXPECT_TRUE(run.ended) << run.log;
   // The title is not left for the attract demo on the way.
   EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos) << run.log;

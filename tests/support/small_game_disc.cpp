@@ -13,6 +13,14 @@ namespace {
 
 using gamedata::Kind;
 
+// The formats of the sound layer's lines that its code forms, in the small game's own
+// words, each with the arguments of its line, as a disc brings the game's.
+const std::map<std::string, std::string> kSoundTexts = {
+    {"kx_gamedata_sound_texts+0x8", "sound: archive %d still loading (%d)\n"},
+    {"kx_gamedata_sound_texts+0x58", "sound: no wave archive %d among %d\n"},
+    {"kx_gamedata_sound_texts+0x60", "sound: cannot open the wave archive %s\n"},
+};
+
 const gamedata::Object* find(const gamedata::Declarations& d, const std::string& name) {
   for (const gamedata::Object& o : d.objects)
     if (o.name == name) return &o;
@@ -117,7 +125,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
   }
   // The first pass places the located objects for the rows they hold; the second writes
   // the pieces with their pointers aimed at the addresses their targets got.
-  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at, loose);
+  const gamedataclosure::Closure placed = gamedataclosure::make(d, fills, at, loose, kSoundTexts);
   auto address_of = [&](const gamedata::Object* o) -> uint32_t {
     if (!o->located) return o->address;
     const auto l = placed.located.find(o->name);
@@ -197,7 +205,7 @@ Disc disc(const gamedata::Declarations& d, const std::function<Game(const Addres
       out.missing.push_back("piece '" + p.name + "' lies past the end of " + o->second->name);
     }
   }
-  out.closure = gamedataclosure::make(d, fills, at, loose);
+  out.closure = gamedataclosure::make(d, fills, at, loose, kSoundTexts);
 
   out.options.game_id = "RQ4E01";
   out.options.dol = out.closure.dol;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/kx_dvd.h"
+#include "kx/kx_log.h"
 #include "kx/kx_res.h"
 #include "kx_fakes.h"
 #include "kx_test_support.h"
@@ -137,6 +138,9 @@ s32 failing_read(KXDVDWork*, void*, s32, s32) {
   return g_reads % 2 ? -1 : -3;
 }
 
+// A read of the disc image that fails fails every time: retrying while it reports -1 or
+// -3 would hold the game in the engine's upload for ever. After its tries the read counts
+// as lost, the disc error shows and the engine gets silence instead of stale bytes.
 TEST_F(SoundLayer, AStreamedUploadGivesUpAfterItsRetriesAndShowsTheDiscError) {
   g_reads = 0;
   pc_kxsnd_read = failing_read;
@@ -175,6 +179,29 @@ TEST_F(SoundLayer, StartingTakesTheTablesWorkWordsAsNoWork) {
   EXPECT_EQ(table_[kSong].flags & (KXSND_ACTIVE | KXSND_PAUSED), 0);
   soundDuck(10, 5, 1, 1);
   EXPECT_EQ(KXsndGetStatus(kSong), 0u);
+}
+
+// The layer's lines take the formats the disc's code gives for them; where the build found
+// none, or the disc's would read arguments the line does not pass, the layer's own words.
+TEST_F(SoundLayer, ItsLinesTakeTheDiscsFormatsWhereTheDiscGivesThem) {
+  struct Case {
+    const char* disc;
+    const char* line;
+  };
+  const Case cases[] = {
+      {nullptr, "sound: wave archive 9 of 0\n"},
+      {"WAVE ARCHIVE %d/%d\n", "WAVE ARCHIVE 9/0\n"},
+      {"WAVE ARCHIVE %s\n", "sound: wave archive 9 of 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disc != nullptr ? c.disc : "none");
+    kx_gamedata_sound_texts.archiveIndex = c.disc;
+    const u32 before = KXlogGetLineCount();
+    soundOpenWaveArchive(9);
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
+    EXPECT_STREQ(KXlogGetLine(before), c.line);
+  }
+  kx_gamedata_sound_texts.archiveIndex = nullptr;
 }
 
 TEST_F(SoundLayer, MasterVolumeChoosesItsGroup) {

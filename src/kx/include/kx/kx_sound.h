@@ -185,6 +185,25 @@ void pc_kxsnd_set_stream(struct KXDVDWork* file, u32 base, void* chunk);
 // Forgets every pool and table (tests).
 void pc_kxsnd_reset(void);
 
+// The formats of the layer's log lines, as the disc holds them: null where the build finds
+// none on the disc, and then each line logs the layer's own words for it.
+typedef struct KXsndTexts {
+  const char* noWaveData;  // %d the wave row
+  const char* loadState;  // %d the archive, %d its negative load state
+  const char* workCheckStart;  // the pool full: every sound is checked
+  const char* workCheckDone;
+  const char* finished;  // %d the sound id
+  const char* waveOutOfRange;  // %d the wave index, %d the wave count
+  const char* musicReplaced;  // %d the song stopped as music
+  const char* fileMissing;  // %s the path
+  const char* fileEmpty;  // %s the path
+  const char* fileTooLong;  // %s the path, %d its length, %d the room
+  const char* fileUnread;  // %s the path
+  const char* archiveIndex;  // %d the index, %d the count
+  const char* archiveOpen;  // %s the path
+} KXsndTexts;
+extern KXsndTexts kx_gamedata_sound_texts;
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
