@@ -213,6 +213,8 @@ f32 generate_particle(KPL_Generator* g) {
       const Vec D = R.apply(Vec{sinf(pl) * cosf(f), sinf(pl) * sinf(f), cosf(pl)});
       f32 sp = g->aux[PS_AUX_SPHERE_SPEED];
       Vec vel = {D.x * sp, D.y * sp, D.z * sp};
+      // A negative speed scales by the distance's share of the radius; a radius of 0 has
+      // every distance 0 and that share no value, so the speed stays as it is.
       if (sp < 0 && g->radius > 0) {
         const f32 k = dist / g->radius;
         vel.x *= k, vel.y *= k, vel.z *= k;

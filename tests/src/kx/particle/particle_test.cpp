@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -583,18 +584,25 @@ TEST_F(Particles, GeneratorsEmitAtTheirRate) {
   EXPECT_GT(seen[2], 0u);
 }
 
+// An endless generator of one shape emitting at `random` (negative: that many a step) from
+// list 10, moving along z (the frame stays as it is), its particles living long.
+FileSpec endless_spec(uint16_t type, float random, float radius, float angle, float speed) {
+  FileSpec spec = default_spec();
+  spec.lists[0].type = type;
+  spec.lists[0].gen_life = 0;
+  spec.lists[0].random = random;
+  spec.lists[0].life = 1000;
+  spec.lists[0].radius = radius;
+  spec.lists[0].angle = angle;
+  spec.lists[0].vel[2] = speed;
+  return spec;
+}
+
 // A cone (shape 0) of one particle a step: each particle takes two shared draws, the radius
 // part r and the azimuth, and leaves at the tilt |angle| x r; worked out here from the same
 // seed.
 TEST_F(Particles, AConeEmitsFromTheSharedDrawsInTheirOrder) {
-  FileSpec spec = default_spec();
-  spec.lists[0].type = 0;
-  spec.lists[0].gen_life = 0;
-  spec.lists[0].random = -1;
-  spec.lists[0].life = 1000;
-  spec.lists[0].radius = 2.0f;
-  spec.lists[0].angle = 0.3f;
-  spec.lists[0].vel[2] = 5.0f;  // along z: the frame stays as it is
+  const FileSpec spec = endless_spec(0, -1, 2.0f, 0.3f, 5.0f);
   FieldParticleBank* bank = load(particle_file(spec));
   ASSERT_NE(bank, nullptr);
   constexpr u32 kSeed = 0x13579BDFu;
@@ -631,6 +639,52 @@ TEST_F(Particles, AConeEmitsFromTheSharedDrawsInTheirOrder) {
     EXPECT_NEAR(fresh->vel.y, want[i].vel.y, 1e-4f);
     EXPECT_NEAR(fresh->vel.z, want[i].vel.z, 1e-4f);
   }
+}
+
+// A rate read from a file can gather a count no step could work off: at 1e9 taking one
+// away leaves the float as it is, and the step would never end. One step emits at most
+// 4096 particles, drawing for each of them, and keeps no count over.
+TEST_F(Particles, AStepEmitsNoMoreThanItsBoundHoweverLargeTheCountItGathered) {
+  const auto advance = [](u32 s, int draws) {
+    for (int i = 0; i < draws; ++i) s = s * 214013u + 2531011u;
+    return s;
+  };
+  struct Case {
+    float random;
+    int emitted;
+  };
+  for (const Case c : {Case{-100.0f, 100}, Case{-100000.0f, 4096}, Case{-1.0e9f, 4096}}) {
+    SCOPED_TRACE(c.random);
+    psKillAllParticle();
+    psKillAllGenerator();
+    // Two draws a particle: the radius part and the azimuth.
+    const FileSpec spec = endless_spec(0, c.random, 2.0f, 0.3f, 5.0f);
+    FieldParticleBank* bank = load(particle_file(spec));
+    ASSERT_NE(bank, nullptr);
+    KPL_Generator* g = psCreateGeneratorID(0, slot(bank), 10);
+    ASSERT_NE(g, nullptr);
+    constexpr u32 kSeed = 0x2468ACE1u;
+    *lbl_80478C94 = kSeed;
+    psExecGenerator(0);
+    EXPECT_EQ(*lbl_80478C94, advance(kSeed, 2 * c.emitted));
+    EXPECT_LT(g->count, 1.0f);
+  }
+}
+
+// A sphere whose speed is negative scales each particle's speed by its distance over the
+// radius; with a radius of 0 every distance is 0 and that share has no value, so such a
+// sphere's particles leave at the sphere's speed as they stand.
+TEST_F(Particles, ASphereOfNoRadiusGivesItsParticlesTheSpheresSpeed) {
+  FileSpec spec = endless_spec(8, -1, 0, 0, 3.0f);
+  spec.lists[0].p[0] = -0.5f;  // a negative latitude range: the speed is negative
+  FieldParticleBank* bank = load(particle_file(spec));
+  ASSERT_NE(bank, nullptr);
+  ASSERT_NE(psCreateGeneratorID(0, slot(bank), 10), nullptr);
+  psExecGenerator(0);
+  const KPL_Particle* p = _psListGetFirst(0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(std::isfinite(p->vel.x) && std::isfinite(p->vel.y) && std::isfinite(p->vel.z));
+  EXPECT_NEAR(std::sqrt(p->vel.x * p->vel.x + p->vel.y * p->vel.y + p->vel.z * p->vel.z), 3.0f, 1e-4f);
 }
 
 // Generator ids start at 256 and, past 65535, start at 256 again.
