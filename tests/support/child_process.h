@@ -174,9 +174,11 @@ struct GameRun {
 // true the game is asked to end (SIGTERM, what the desktop sends when the player ends the
 // session), for a game that plays on. The program runs in `root`, so that what it writes to
 // its working folder (frame dumps) stays in the test's folder.
+// `end_signal` is what asks it to end: SIGKILL ends it outright, as a crash or a power cut
+// would, and the run counts as ended.
 inline GameRun run_game(const std::string& program, const std::string& disc, const std::string& root,
                         const std::vector<std::pair<std::string, std::string>>& env,
-                        const std::function<bool(const std::string& log)>& end_when) {
+                        const std::function<bool(const std::string& log)>& end_when, int end_signal = SIGTERM) {
   GameRun run;
   int out[2];
   if (pipe(out) != 0) return run;
@@ -216,7 +218,7 @@ inline GameRun run_game(const std::string& program, const std::string& disc, con
   // "ready at frame 572") would be taken for another.
   const auto whole_lines = [&] { return !run.log.empty() && run.log.back() == '\n'; };
   const auto ask_to_end = [&] {
-    kill(pid, SIGTERM);
+    kill(pid, end_signal);
     asked = clock::now();
   };
   char buf[4096];

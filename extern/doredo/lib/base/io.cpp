@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_timer.h>
 
 namespace doredo::io {
 namespace {
@@ -273,6 +275,39 @@ void sync_folder_of(const std::string& path) {
 #endif
 }
 
+// A test's hold inside a replacement, so that it can end the program at a point it chose:
+// VASK_TEST_WRITE_HOLD=POINT:N:TEXT stops the Nth replacement whose target's path holds TEXT
+// at POINT ("opened": the temporary file made, nothing of the new bytes in it yet;
+// "written": the new bytes whole in the temporary file, the target still the old file;
+// "replaced": the target the new file, its folder not yet synced), after a line that says
+// so. The thread waits there until the program is ended.
+void test_hold(const char* point, const std::string& target) {
+  struct Hold {
+    std::string point, text;
+    uint64_t nth = 0;
+    std::atomic<uint64_t> seen{0};
+  };
+  static Hold* const hold = [] {
+    const char* value = std::getenv("VASK_TEST_WRITE_HOLD");
+    if (value == nullptr || value[0] == '\0') return static_cast<Hold*>(nullptr);
+    const std::string text = value;
+    const size_t a = text.find(':');
+    const size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+    if (b == std::string::npos) return static_cast<Hold*>(nullptr);
+    Hold* h = new Hold;
+    h->point = text.substr(0, a);
+    h->nth = std::strtoull(text.c_str() + a + 1, nullptr, 10);
+    h->text = text.substr(b + 1);
+    return h;
+  }();
+  if (hold == nullptr || hold->point != point || target.find(hold->text) == std::string::npos) return;
+  if (hold->seen.fetch_add(1) + 1 != hold->nth) return;
+  std::fprintf(stderr, "[io] held at \"%s\" of replacement %llu of %s (VASK_TEST_WRITE_HOLD)\n", point,
+               static_cast<unsigned long long>(hold->nth), target.c_str());
+  std::fflush(stderr);
+  for (;;) SDL_Delay(1000);
+}
+
 }  // namespace
 
 void AtomicFileWriter::fail_cleanup() noexcept {
@@ -296,6 +331,7 @@ bool AtomicFileWriter::commit() {
     fail_cleanup();
     return false;
   }
+  test_hold("written", m_targetPath);
   if (!SDL_CloseIO(m_stream.release())) {
     fail_cleanup();
     return false;
@@ -304,6 +340,7 @@ bool AtomicFileWriter::commit() {
     fail_cleanup();
     return false;
   }
+  test_hold("replaced", m_targetPath);
   sync_folder_of(m_targetPath);
   m_temporaryPath.clear();
   m_targetPath.clear();
@@ -332,6 +369,7 @@ AtomicFileWriter open_atomic_file(const std::filesystem::path& path, AtomicFileM
     // From here on the writer owns the temporary file and removes it on every way out.
     AtomicFileWriter writer(std::move(stream), std::move(temporary), std::move(target));
     if (mode == AtomicFileMode::Truncate) {
+      test_hold("opened", writer.m_targetPath);
       return writer;
     }
 
@@ -344,6 +382,7 @@ AtomicFileWriter open_atomic_file(const std::filesystem::path& path, AtomicFileM
       return {};
     }
     if (mode == AtomicFileMode::Preserve && status.type() == std::filesystem::file_type::not_found) {
+      test_hold("opened", writer.m_targetPath);
       return writer;
     }
 
@@ -372,6 +411,7 @@ AtomicFileWriter open_atomic_file(const std::filesystem::path& path, AtomicFileM
       error.restore();
       return {};
     }
+    test_hold("opened", writer.m_targetPath);
     return writer;
   } catch (const std::exception& e) {
     SDL_SetError("Failed to open atomic file: %s", e.what());
