@@ -200,9 +200,4 @@ void internal::set_current(const Options& options, const std::filesystem::path& 
 
 void set_current(const Options& options) { internal::set_current(options, internal::kCpuRoot); }
 
-size_t allowed_processor_count() {
-  const std::optional<std::vector<uint32_t>> allowed = sys::allowed_processors();
-  return allowed ? allowed->size() : 0;
-}
-
 }  // namespace doredo::thread

@@ -20,11 +20,9 @@ void SyncState::wait() {
 
 BoundedQueue::BoundedQueue(size_t capacity) : m_capacity(capacity), m_ring(std::max<size_t>(capacity, 1)) {}
 
-bool BoundedQueue::push(QueueItem&& item, bool wake) {
+bool BoundedQueue::push(QueueItem&& item) {
   std::unique_lock<std::mutex> lock(m_mutex);
   while (!m_closed && m_count >= m_capacity) {
-    // Items queued without waking it must not leave the consumer asleep over a full queue.
-    m_notEmpty.notify_one();
     ++m_waitingProducers;
     m_notFull.wait(lock);
     --m_waitingProducers;
@@ -40,7 +38,7 @@ bool BoundedQueue::push(QueueItem&& item, bool wake) {
   m_ring[(m_head + m_count) % m_ring.size()] = std::move(item);
   ++m_count;
   lock.unlock();
-  if (wake) m_notEmpty.notify_one();
+  m_notEmpty.notify_one();
   return true;
 }
 

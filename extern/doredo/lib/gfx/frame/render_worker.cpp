@@ -3,19 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
-#include "doredo/log.hpp"
 #include "doredo/thread.hpp"
 #include "doredo/webgpu/render_worker_hooks.hpp"
 
 namespace doredo::gfx::render_worker {
 namespace {
-
-constexpr Module Log("doredo::gfx::render_worker");
 
 BoundedQueue g_queue{QueueCapacity};
 std::jthread g_thread;
@@ -42,47 +38,10 @@ void complete(const std::shared_ptr<SyncState>& sync) {
   }
 }
 
-const char* type_name(ItemType type) {
-  switch (type) {
-    case ItemType::BeginFrame: return "begin-frame";
-    case ItemType::EncodePass: return "encode";
-    case ItemType::EndFrame: return "end-frame";
-    case ItemType::Sync: return "work";
-    case ItemType::Shutdown: return "shutdown";
-  }
-  return "unknown";
-}
-
-// An item that throws must not take the worker (and with it the process) down, nor leave
-// its waiter or the pending count behind: it is logged and the worker goes on.
-void run_work(const QueueItem& item) {
-  try {
-    item.work();
-  } catch (const std::exception& e) {
-    Log.error("the {} item of frame {}, pass {} threw: {}", type_name(item.type), item.frameId, item.passIndex,
-              e.what());
-  } catch (...) {
-    Log.error("the {} item of frame {}, pass {} threw something that is not an exception", type_name(item.type),
-              item.frameId, item.passIndex);
-  }
-}
-
-// True when the program may run on one processor only: the worker then cannot encode a
-// pass beside the recording of the next, and waking it for each pass only switches the
-// processor between the two threads twice a pass. It is woken for the frame's end (or a
-// wait) instead, and encodes the frame's passes in one turn.
-std::atomic<bool> g_onOneProcessor{false};
-
-bool wakes_worker(ItemType type) {
-  return !g_onOneProcessor.load(std::memory_order_relaxed) ||
-         (type != ItemType::BeginFrame && type != ItemType::EncodePass);
-}
-
 void enqueue(QueueItem&& item) {
   if (!is_worker_thread() && g_running.load(std::memory_order_acquire)) {
     g_pendingItems.fetch_add(1, std::memory_order_acq_rel);
-    const bool wake = wakes_worker(item.type);
-    if (!g_queue.push(std::move(item), wake)) {
+    if (!g_queue.push(std::move(item))) {
       g_pendingItems.fetch_sub(1, std::memory_order_acq_rel);
     }
     return;
@@ -90,15 +49,17 @@ void enqueue(QueueItem&& item) {
   // On the worker itself (or with no worker) the item runs now: nested work keeps its
   // order and can never wait for the item that queued it.
   if (item.work) {
-    run_work(item);
+    item.work();
   }
   complete(item.sync);
 }
 
+// Work is not guarded: an item that throws leaves its frame half encoded, and ends the
+// program through the crash report rather than carrying on.
 void run_item(QueueItem& item) {
   if (item.work) {
     const int64_t start = steady_now_ns();
-    run_work(item);
+    item.work();
     const int64_t end = steady_now_ns();
     const int64_t elapsed = end - start;
     const size_t slot = timing_slot(item.type);
@@ -117,9 +78,6 @@ void run_item(QueueItem& item) {
 void worker_main(std::stop_token stop) {
   thread::set_current({"Doredo render worker", thread::Priority::Normal, thread::Affinity::SharedCache});
   g_workerThreadId.store(std::this_thread::get_id(), std::memory_order_release);
-  // The thread's own stop (its owner gone without a shutdown) wakes it from any wait; what
-  // is queued still runs first.
-  const std::stop_callback onStop(stop, [] { g_queue.close(); });
   for (;;) {
     bool closed = false;
     std::optional<QueueItem> item;
@@ -131,7 +89,9 @@ void worker_main(std::stop_token stop) {
     if (again > 0 && again < 2'000'000) {
       item = g_queue.try_pop(closed);
     } else {
-      item = g_queue.pop_for(hook != nullptr ? IdlePumpIntervalNs : IdleSleepSliceNs, closed);
+      // Never longer than the pump interval, hook or not: a stop asked for without a
+      // shutdown is noticed here, and a hook set meanwhile starts at the next pass.
+      item = g_queue.pop_for(IdlePumpIntervalNs, closed);
     }
     if (item) {
       run_item(*item);
@@ -167,7 +127,6 @@ void initialize() {
   webgpu::render_worker::set_hooks({&synchronize, &is_worker_thread, &pause_idle_hook, &resume_idle_hook});
   g_queue.reset();
   g_pendingItems.store(0, std::memory_order_release);
-  g_onOneProcessor.store(thread::allowed_processor_count() == 1, std::memory_order_relaxed);
   g_thread = std::jthread(worker_main);
 }
 
@@ -222,11 +181,7 @@ bool is_worker_thread() {
 
 bool is_idle() { return g_pendingItems.load(std::memory_order_acquire) == 0; }
 
-void set_idle_hook(IdleHook hook) {
-  g_idleHook.store(hook, std::memory_order_release);
-  // A worker asleep without a hook wakes for the new one now, not at the end of its slice.
-  if (hook != nullptr) enqueue_work({});
-}
+void set_idle_hook(IdleHook hook) { g_idleHook.store(hook, std::memory_order_release); }
 
 bool pause_idle_hook() {
   if (pausing_disabled()) {

@@ -171,17 +171,6 @@ void on_new_thread(F body) {
   std::thread(body).join();
 }
 
-// In a thread of its own, whose affinity dies with it.
-TEST(AllowedProcessors, CountsTheThreadsAffinity) {
-  std::thread([] {
-    const std::vector<uint32_t> allowed = current_affinity();
-    ASSERT_FALSE(allowed.empty());
-    EXPECT_EQ(doredo::thread::allowed_processor_count(), allowed.size());
-    ASSERT_TRUE(set_affinity({allowed.front()}));
-    EXPECT_EQ(doredo::thread::allowed_processor_count(), 1u);
-  }).join();
-}
-
 TEST(ThreadName, SetsAndCutsAtCharacterBoundary) {
   struct Case {
     std::string given;

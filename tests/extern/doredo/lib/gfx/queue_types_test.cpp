@@ -135,26 +135,6 @@ TEST(BoundedQueue, ClosingWakesAWaitingConsumer) {
   EXPECT_TRUE(closed);
 }
 
-// A consumer asleep is not woken for an item pushed without waking it, but it never
-// stays asleep over a full queue, nor past a later push that wakes it.
-TEST(BoundedQueue, AnItemPushedWithoutWakingIsTakenOnceTheQueueFillsOrAPushWakes) {
-  BoundedQueue queue(1);
-  std::vector<uint32_t> taken;
-  std::thread consumer([&] {
-    bool closed = false;
-    for (int i = 0; i < 3; ++i) {
-      std::optional<QueueItem> next = queue.pop_for(3'600'000'000'000, closed);
-      ASSERT_TRUE(next);
-      taken.push_back(next->passIndex);
-    }
-  });
-  ASSERT_TRUE(queue.push(item(0), false));
-  ASSERT_TRUE(queue.push(item(1), false));
-  ASSERT_TRUE(queue.push(item(2), true));
-  consumer.join();
-  EXPECT_EQ(taken, (std::vector<uint32_t>{0, 1, 2}));
-}
-
 TEST(BoundedQueue, ResetDropsItemsUnrunAndReopens) {
   BoundedQueue queue(4);
   int ran = 0;

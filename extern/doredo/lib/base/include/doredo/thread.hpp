@@ -46,9 +46,6 @@ struct CacheDomain {
 // thread that asks; every later thread is given that thread's result.
 void set_current(const Options& options);
 
-// How many processors the calling thread may run on; 0 when that cannot be read.
-size_t allowed_processor_count();
-
 namespace internal {
 
 // Where Linux describes the processors and their caches.

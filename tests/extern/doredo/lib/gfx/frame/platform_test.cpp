@@ -245,36 +245,6 @@ class HeadlessFrame : public ::testing::Test {
   }
 };
 
-// How many times a thread of this process has gone to sleep (each wake ends one).
-long sleeps_of(pid_t thread) {
-  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
-  }
-  return -1;
-}
-
-// With no idle hook the worker sleeps until it is given an item: a long frame of a software
-// driver holds no wakes of its for nothing.
-TEST_F(HeadlessFrame, AnIdleWorkerWithoutAHookSleepsUntilItsNextItem) {
-  doredo::gfx::render_worker::set_idle_hook(nullptr);
-  pid_t worker = 0;
-  doredo::gfx::render_worker::enqueue_work([&] { worker = gettid(); });
-  doredo::gfx::render_worker::synchronize();
-  ASSERT_GT(worker, 0);
-  const long before = sleeps_of(worker);
-  if (before < 0) GTEST_SKIP() << "no thread status to read";
-  // Longer than any slice a sleeping worker would have woken after.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // One sleep at most: the one it went into after the synchronisation, if it had not yet.
-  EXPECT_LE(sleeps_of(worker) - before, 1);
-  bool ran = false;
-  doredo::gfx::render_worker::enqueue_work([&] { ran = true; });
-  doredo::gfx::render_worker::synchronize();
-  EXPECT_TRUE(ran);
-}
-
 TEST_F(HeadlessFrame, BeginFrameDrawsNothingWithoutASurface) {
   ASSERT_TRUE(doredo::webgpu::is_headless());
   EXPECT_FALSE(doredo_begin_frame());

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -534,48 +532,6 @@ TEST(RenderWorker, RunsItemsInOrderAndInlineWhereItMust) {
   int after = 0;
   rw::enqueue_work([&] { ++after; });
   EXPECT_EQ(after, 1);
-}
-
-std::vector<std::string> g_workerErrors;
-std::mutex g_workerErrorsMutex;
-void capture_error(DoredoLogLevel level, const char*, const char* message, uint32_t length) {
-  std::lock_guard lock(g_workerErrorsMutex);
-  if (level == LOG_ERROR) g_workerErrors.emplace_back(message, length);
-}
-
-// An item that throws is logged with what it was; its waiter is released, the items after
-// it run, and the worker stays (queued or run at once, the same).
-TEST(RenderWorker, AThrowingItemIsLoggedAndTheWorkGoesOn) {
-  const DoredoLogCallback savedCallback = doredo::g_config.logCallback;
-  doredo::g_config.logCallback = capture_error;
-  g_workerErrors.clear();
-  bool after = false;
-  EXPECT_NO_THROW(rw::enqueue_work([] { throw std::runtime_error("no worker yet"); }));
-
-  rw::initialize();
-  rw::enqueue_encode_pass(7, 3, [] { throw std::runtime_error("an encode that failed"); });
-  rw::enqueue_work([] { throw 42; });
-  rw::enqueue_work([&] { after = true; });
-  rw::synchronize();
-  EXPECT_TRUE(after);
-  bool nested = false;
-  rw::enqueue_work([&] {
-    rw::enqueue_work([] { throw std::runtime_error("nested"); });
-    nested = true;  // the item that queued it goes on
-  });
-  rw::synchronize();
-  EXPECT_TRUE(nested);
-  // No count is left behind (the worker counts an item down just after releasing waiters).
-  EXPECT_TRUE(vask_test::wait_until([] { return rw::is_idle(); }, "the worker's return to idle"));
-  rw::shutdown();
-  doredo::g_config.logCallback = savedCallback;
-
-  std::lock_guard lock(g_workerErrorsMutex);
-  EXPECT_EQ(g_workerErrors,
-            (std::vector<std::string>{"the work item of frame 0, pass 0 threw: no worker yet",
-                                      "the encode item of frame 7, pass 3 threw: an encode that failed",
-                                      "the work item of frame 0, pass 0 threw something that is not an exception",
-                                      "the work item of frame 0, pass 0 threw: nested"}));
 }
 
 // ---- A whole GX frame ----

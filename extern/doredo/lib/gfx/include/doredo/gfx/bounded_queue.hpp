@@ -69,9 +69,7 @@ class BoundedQueue {
 
   // False when the queue is or becomes closed; the item is then not taken, and its waiter
   // (a synchronisation item's) is released, since the item will never run.
-  // With `wake` false the consumer is not woken for it: it takes the item when it is
-  // next woken (or its wait ends), or at once if the queue is full.
-  bool push(QueueItem&& item, bool wake = true);
+  bool push(QueueItem&& item);
   // Waits up to `timeoutNs` for an item. `closed` reports whether the queue is closed and
   // drained; a closed queue still hands out what it holds.
   std::optional<QueueItem> pop_for(int64_t timeoutNs, bool& closed);

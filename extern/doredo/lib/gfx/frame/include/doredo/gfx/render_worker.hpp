@@ -8,13 +8,9 @@
 
 namespace doredo::gfx::render_worker {
 
-// Longest the worker blocks waiting for an item, so that the idle hook keeps running.
+// Longest the worker blocks waiting for an item, so that the idle hook keeps running and a
+// stop asked for without a shutdown is seen.
 inline constexpr int64_t IdlePumpIntervalNs = 1'000'000;
-// Longest it blocks with no hook to run. A stop asked for without a shutdown closes the
-// queue, which wakes it, so it has nothing to wake for: each wake for nothing costs it
-// processor time, and a software driver's frame (hundreds of milliseconds for a window
-// over a blurred page) would hold several.
-inline constexpr int64_t IdleSleepSliceNs = 3'600'000'000'000;
 
 // Returns how many nanoseconds until the hook wants to run again.
 using IdleHook = int64_t (*)() noexcept;
