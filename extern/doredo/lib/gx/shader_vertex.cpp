@@ -241,7 +241,6 @@ void gen_texcoords(Gen& g) {
     g.slot[4] += uber_vertex_source(config.lineMode);
     return;
   }
-  Text bumps;
   for (uint32_t i = 0; i < MaxTexCoord; ++i) {
     if ((g.info.sampledTexCoords & (1u << i)) == 0) continue;
     const auto& tcg = config.tcgs[i];
@@ -252,14 +251,20 @@ void gen_texcoords(Gen& g) {
       add(g.slot[2], "\n    @location({}) tex{}_uv: vec2f,"_f, g.location++, i);
     }
     if (is_bump(tcg.type)) {
-      // Emitted after all others: the emboss source may have a higher number.
-      add(bumps,
+      // The console makes the coordinates in increasing number, so an emboss source is one
+      // made before this coordinate. Any other (this one, a later one, or another bump,
+      // which has no projected coordinate of its own) has nothing made yet and reads as
+      // zero; naming it would make text the compiler rejects, losing the draw.
+      const uint32_t from = tcg.embossSrc;
+      const bool made = from < i && !is_bump(config.tcgs[from].type) && (g.info.sampledTexCoords & (1u << from)) != 0;
+      const Text base = made ? make("tc{}_proj.xy"_f, from) : Text("vec2f(0.0)");
+      add(g.slot[4],
           "\n    let bump_ldir{0} = normalize(ubuf.lights[{1}].pos - mv_pos);"
           "\n    let bump_tan{0} = vec4f(in_tangent, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
           "\n    let bump_bin{0} = vec4f(in_binrm, 0.0) * ubuf.nrm_mtx[in_pnmtxidx];"
-          "\n    out.tex{0}_uv = tc{2}_proj.xy + vec2f(dot(bump_ldir{0}, bump_tan{0}), "
+          "\n    out.tex{0}_uv = {2} + vec2f(dot(bump_ldir{0}, bump_tan{0}), "
           "dot(bump_ldir{0}, bump_bin{0}));"_f,
-          i, tcg.type - 2, tcg.embossSrc);
+          i, tcg.type - 2, base);
       add(g.slot[6], "\n    var tex{0}_uv = in.tex{0}_uv.xy;"_f, i);
       continue;
     }
@@ -276,8 +281,9 @@ void gen_texcoords(Gen& g) {
     } else if (src >= 4 && src <= 11) {
       add(s, "\n    var tc{} = vec4f({}, 1.0, 1.0);"_f, i, vtx_attr(config, kAttrTex0 + src - 4));
     } else if (src >= 12 && src <= 18) {
-      // Only an earlier coordinate's source exists yet; naming itself or a later one would
-      // make text the compiler rejects (or worse), so such a source reads as zero.
+      // Only an earlier coordinate's source exists yet (the console makes them in
+      // increasing number); naming itself or a later one would make text the compiler
+      // rejects, losing the draw, so such a source reads as zero.
       if (src - 12 < i) {
         add(s, "\n    var tc{} = tc{};"_f, i, src - 12);
       } else {
@@ -326,7 +332,6 @@ void gen_texcoords(Gen& g) {
       add(g.slot[6], "\n    var tex{0}_uv = in.tex{0}_uv.xy;"_f, i);
     }
   }
-  g.slot[4] += bumps;
 }
 
 namespace {

@@ -192,6 +192,15 @@ TEST_F(ShaderCorpusTest, TexgenTypesSourcesAndMatrices) {
     s.tevStages[0].texCoordId = 2;
     f.configs.push_back(c);
   }
+  // Emboss sources not made before their bump coordinate: itself, and another bump.
+  for (uint8_t source : {uint8_t{2}, uint8_t{1}}) {
+    auto c = with_all_attrs();
+    auto& s = c.shaderConfig;
+    s.tcgs[1] = {3, 4, 60, 125, false, 0, 0, 0};
+    s.tcgs[2] = {4, 4, 60, 125, false, source, 0, 0};
+    s.tevStages[0].texCoordId = 2;
+    f.configs.push_back(c);
+  }
   // Per-vertex texture matrix indices and the position-matrix index.
   for (uint32_t i = 0; i < 8; ++i) {
     auto c = with_all_attrs();
