@@ -281,8 +281,9 @@ void resolve_sampled_textures(const DrawShaderInfo& info) {
     const GXTexObj_ obj = g_gxState.loadedTextures[map];
     TextureBind& bind = g_gxState.textures[map];
     if (fast_path(bind, obj, state().bindGeneration)) {
-      // The sampler words may change without a new identity (GXInitTexObjWrapMode and a
-      // reload): the binding takes them, the texture stays.
+      // The sampler words may change without a new identity (GXInitTexObjWrapMode or
+      // GXInitTexObjFilter and a reload): the console samples with what the load wrote, so
+      // the binding takes them and keeps its texture.
       bind.texObj.mode0 = obj.mode0;
       bind.texObj.mode1 = obj.mode1;
       touch(obj);

@@ -534,13 +534,19 @@ TEST_F(TextureCacheTest, ANewPaletteVersionForADynamicPaletteDropsTheStaticUsers
   EXPECT_EQ(texture_stats().contentHits, 1u);
 }
 
+// The unchanged binding of an object with the same identity and data still takes its
+// sampler words: the console samples with the registers the load wrote, so a wrap or filter
+// change on a loaded object shows at the next draw, with the same texture.
 TEST_F(TextureCacheTest, AWrapChangeUnderTheSameIdentityReachesTheBinding) {
   std::vector<uint8_t> texels = pattern(128, 1);
   GXTexObj obj;
   GXInitTexObj(&obj, texels_of(texels), 8, 8, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
+  GXInitTexObjFilter(&obj, GX_NEAR, GX_NEAR);
   load(0, &obj);
   const gfx::TextureHandle first = draw().ref;
+  EXPECT_EQ(g_gxState.textures[0].get_descriptor().magFilter, WGPUFilterMode_Nearest);
   GXInitTexObjWrapMode(&obj, GX_MIRROR, GX_REPEAT);
+  GXInitTexObjFilter(&obj, GX_LINEAR, GX_LINEAR);
   g_gxState.dirty = 0;
   load(0, &obj);
   EXPECT_NE(g_gxState.dirty & DirtyTextures, 0);
@@ -548,6 +554,7 @@ TEST_F(TextureCacheTest, AWrapChangeUnderTheSameIdentityReachesTheBinding) {
   EXPECT_EQ(bind.ref, first);
   EXPECT_EQ(bind.texObj.mode0 & 0xF, uint32_t{GX_MIRROR | GX_REPEAT << 2});
   EXPECT_EQ(bind.get_descriptor().addressModeU, WGPUAddressMode_MirrorRepeat);
+  EXPECT_EQ(bind.get_descriptor().magFilter, WGPUFilterMode_Linear);
 }
 
 TEST_F(TextureCacheTest, ALoadingReplacementShowsTheGamesTexelsUntilItIsPublished) {
