@@ -223,15 +223,16 @@ TEST_F(KplVideo, HalfPassesCopyIntoTheirHalves) {
   EXPECT_EQ(g_vi.copies[2], lbl_804657C0);
 }
 
-// The copy fills every line of the buffer, so the game paints none of them black; were it
-// told the copy left lines, it would paint those (here all of them) every frame.
-TEST_F(KplVideo, AScreenCopyThatFillsTheBufferLeavesNoLineToBlacken) {
+// The port's display copy fills no line (its scale answers 0), so the game paints every
+// line of the buffer black after it.
+TEST_F(KplVideo, AScreenCopyPaintsTheLinesItsScaleLeavesBlack) {
   start(2);
   KPL_VIStatus st = info().current.vi;
   memset(g_xfb[1], 0x5A, sizeof g_xfb[1]);
   KPL_VICopyEFB2XFB(&st, g_xfb[1], KPL_RP_SCREEN);
   ASSERT_EQ(g_vi.copies.size(), 1u);
-  for (u8 byte : g_xfb[1]) ASSERT_EQ(byte, 0x5A);
+  const u32 black = 0x10801080u;
+  for (size_t at = 0; at + 4 <= sizeof g_xfb[1]; at += 4) ASSERT_EQ(memcmp(g_xfb[1] + at, &black, 4), 0) << at;
 }
 
 using KplVideoDeathTest = KplVideo;

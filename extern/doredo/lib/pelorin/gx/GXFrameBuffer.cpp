@@ -1,10 +1,8 @@
 // Frame-buffer copies and video scaling. A texture copy travels as the port's subcommands
 // and is performed on the FIFO processor (copy_tex); a display copy does nothing, because
-// the frame core presents the picture itself. The scaling functions give the console's
-// numbers, which the game uses to size its external frame buffers; the display copy's
-// scale answers the lines the copy would fill, as the console does, because the game
-// blackens every line it is told the copy leaves (all of them, for an answer of 0: some
-// 600 KB of stores a frame into a buffer nothing shows).
+// the frame core presents the picture itself, and so its scale fills no line. The scaling
+// functions give the console's numbers, which the game uses to size its external frame
+// buffers.
 #include <cmath>
 #include <cstdint>
 
@@ -38,10 +36,6 @@ s32 truncate_like_console(f32 value) {
 
 // The console's unsigned division gives 0 for a divisor of 0 instead of trapping.
 u32 divide_like_console(u32 dividend, u32 divisor) { return divisor == 0 ? 0 : dividend / divisor; }
-
-// The display copy's source height as the console's register holds it (10 bits of height
-// minus one), which its scale's line count is taken from.
-u16 sDispCopyHeight = 480;
 
 }  // namespace
 
@@ -95,11 +89,11 @@ void GXCopyTex(void* dest, GXBool clear) {
   fifo::publish();
 }
 
-void GXSetDispCopySrc(u16, u16, u16, u16 ht) { sDispCopyHeight = static_cast<u16>(((ht - 1u) & 0x3FFu) + 1u); }
+void GXSetDispCopySrc(u16, u16, u16, u16) {}
 void GXSetDispCopyDst(u16, u16) {}
 void GXSetCopyFilter(GXBool, u8[12][2], GXBool, u8*) {}
 void GXSetDispCopyGamma(GXGamma) {}
-u32 GXSetDispCopyYScale(f32 vscale) { return GXGetNumXfbLines(sDispCopyHeight, vscale); }
+u32 GXSetDispCopyYScale(f32) { return 0; }
 
 void GXCopyDisp(void* dest, GXBool clear) {
   if (vask_gx_zlog_on()) {
