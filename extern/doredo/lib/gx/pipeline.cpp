@@ -375,13 +375,15 @@ CompiledPipeline create_pipeline(const PipelineConfig& config, const RenderTarge
 
 void initialize() {
   const WGPUShaderStage both = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
+  // The frame core's resources take these two layouts under the names it gives them: the
+  // vertex bytes are read by the vertex stage only, the arrays and tables by both.
   WGPUBindGroupLayoutEntry staticEntries[2]{};
   for (uint32_t i = 0; i < 2; ++i) {
     staticEntries[i].binding = i;
-    staticEntries[i].visibility = both;
+    staticEntries[i].visibility = i == 0 ? WGPUShaderStage_Vertex : both;
     staticEntries[i].buffer = buffer_layout(WGPUBufferBindingType_ReadOnlyStorage, false, 0);
   }
-  sShared.staticLayout = make_layout("GX Static Bind Group Layout", staticEntries, 2);
+  sShared.staticLayout = make_layout("Static bind group layout", staticEntries, 2);
 
   WGPUBindGroupLayoutEntry uniformEntries[2]{};
   uniformEntries[0].binding = 0;
@@ -390,7 +392,7 @@ void initialize() {
   uniformEntries[1].binding = 1;
   uniformEntries[1].visibility = both;
   uniformEntries[1].buffer = buffer_layout(WGPUBufferBindingType_Uniform, true, ImmediateSlotSize);
-  sShared.uniformLayout = make_layout("GX Uniform Bind Group Layout", uniformEntries, 2);
+  sShared.uniformLayout = make_layout("Uniform bind group layout", uniformEntries, 2);
 
   WGPUBindGroupLayoutEntry texEntries[16]{};
   for (uint32_t i = 0; i < 8; ++i) {

@@ -300,3 +300,50 @@ TEST_F(PipelineBuildTest, APipelineWhoseStagesDisagreeIsAnError) {
 }
 
 }  // namespace
+
+namespace layout_test {
+
+using namespace gx_gpu;
+namespace gx = doredo::gx;
+
+wgpu::ShaderModule module_of(const char* wgsl) {
+  WGPUShaderSourceWGSL source{};
+  source.chain.sType = WGPUSType_ShaderSourceWGSL;
+  source.code = doredo::webgpu::string_view(wgsl);
+  WGPUShaderModuleDescriptor desc{};
+  desc.nextInChain = &source.chain;
+  return wgpu::ShaderModule::Acquire(
+      doredo::webgpu::api().wgpuDeviceCreateShaderModule(doredo::webgpu::device().Get(), &desc));
+}
+
+class PipelineLayoutTest : public GpuTest {};
+
+// The vertex bytes of group 0 are the vertex stage's alone: a fragment stage that reads them
+// does not fit the layout, which the device names by its label.
+TEST_F(PipelineLayoutTest, TheVertexBytesAreSeenByTheVertexStageOnly) {
+  gx::PipelineConfig config{};
+  const char* head =
+      "@group(0) @binding(0) var<storage, read> vbuf: array<u32>;\n"
+      "@group(0) @binding(1) var<storage, read> abuf: array<u32>;\n";
+  const std::string vertexReads = std::string(head) +
+                                  "@vertex fn vs_main() -> @builtin(position) vec4f { return vec4f(f32(vbuf[0] + "
+                                  "abuf[0])); }\n"
+                                  "@fragment fn fs_main() -> @location(0) vec4f { return vec4f(f32(abuf[1])); }\n";
+  const std::string fragmentReads = std::string(head) +
+                                    "@vertex fn vs_main() -> @builtin(position) vec4f { return vec4f(0.0); }\n"
+                                    "@fragment fn fs_main() -> @location(0) vec4f { return vec4f(f32(vbuf[0])); }\n";
+  {
+    ErrorScope scope;
+    gx::build_pipeline(config, layout_for(Target{}), gx::PipelineOptions{}, {}, module_of(vertexReads.c_str()),
+                       "vertex reads");
+    EXPECT_TRUE(scope.finish().empty());
+  }
+  ErrorScope scope;
+  gx::build_pipeline(config, layout_for(Target{}), gx::PipelineOptions{}, {}, module_of(fragmentReads.c_str()),
+                     "fragment reads");
+  const std::vector<std::string> errors = scope.finish();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("Static bind group layout"), std::string::npos) << errors[0];
+}
+
+}  // namespace layout_test
