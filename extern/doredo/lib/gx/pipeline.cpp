@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <xxhash.h>
 
+#include "doredo/gfx/resource_cache.hpp"
 #include "doredo/gx/gx.hpp"
 #include "doredo/gx/shader.hpp"
 #include "doredo/log.hpp"
@@ -415,7 +416,7 @@ void initialize() {
   samplerDesc.lodMinClamp = 0.0f;
   samplerDesc.lodMaxClamp = 32.0f;
   samplerDesc.maxAnisotropy = 1;
-  sShared.emptySampler = wgpu::Sampler::Acquire(api().wgpuDeviceCreateSampler(webgpu::device().Get(), &samplerDesc));
+  sShared.emptySampler = gfx::sampler_ref(samplerDesc);
 
   WGPUTextureDescriptor texDesc{};
   texDesc.label = webgpu::string_view("Empty texture");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "doredo/config.h"
+#include "doredo/gfx/resource_cache.hpp"
 #include "doredo/gx/shader.hpp"
 #include "doredo/gx/ubershader.hpp"
 #include "doredo/webgpu/gpu.hpp"
@@ -344,6 +345,17 @@ TEST_F(PipelineLayoutTest, TheVertexBytesAreSeenByTheVertexStageOnly) {
   const std::vector<std::string> errors = scope.finish();
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("Static bind group layout"), std::string::npos) << errors[0];
+}
+
+// The empty slots' sampler is the sampler cache's: a descriptor with the same settings finds
+// the very sampler the empty bind group holds.
+TEST_F(PipelineLayoutTest, TheEmptySamplerComesFromTheSamplerCache) {
+  WGPUSamplerDescriptor desc = doredo::webgpu::linear_sampler_descriptor("the same settings");
+  desc.magFilter = desc.minFilter = WGPUFilterMode_Nearest;
+  desc.mipmapFilter = WGPUMipmapFilterMode_Nearest;
+  desc.lodMaxClamp = 32.0f;
+  ASSERT_TRUE(gx::empty_sampler());
+  EXPECT_EQ(doredo::gfx::sampler_ref(desc).Get(), gx::empty_sampler().Get());
 }
 
 }  // namespace layout_test
