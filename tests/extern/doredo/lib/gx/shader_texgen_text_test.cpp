@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "doredo/gx/shader.hpp"
+#include "doredo/gx/shader_info.hpp"
 
 namespace doredo::gx {
 namespace {
@@ -134,6 +135,24 @@ TEST(TexgenText, AnEmbossSourceNotYetMadeReadsAsZero) {
         << c.name;
     EXPECT_THAT(text, Not(HasSubstr("tc1_proj"))) << c.name;
   }
+}
+
+// Mended: a stage on the indirect path (here only a wrap set) reads its coordinate in the
+// indirect text whether or not an indirect stage backs it, so the coordinate is made even
+// when no indirect stage is in use and no stage samples through it directly.
+TEST(TexgenText, AStageOnTheIndirectPathWithoutAnIndirectStageStillHasItsCoordinate) {
+  ShaderConfig s = texgen_config(1);
+  auto& st = s.tevStages[0];
+  st.texCoordId = 1;
+  st.colorPass = {15, 15, 15, 15};
+  st.alphaPass = {7, 7, 7, 7};
+  st.indTexStage = 2;
+  st.indTexWrapS = 6;  // GX_ITW_0
+  s.numIndStages = 0;
+  EXPECT_NE(build_shader_info(s).sampledTexCoords & 2u, 0u);
+  const std::string text = text_of(s);
+  EXPECT_THAT(text, HasSubstr("\n    var tex1_uv = in.tex1_uv.xy;"));
+  EXPECT_THAT(text, HasSubstr("tex1_uv.x"));
 }
 
 }  // namespace

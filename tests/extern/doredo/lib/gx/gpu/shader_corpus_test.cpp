@@ -308,6 +308,18 @@ TEST_F(ShaderCorpusTest, IndirectFormatsBiasMatricesWrapsAndScales) {
     c.shaderConfig.indStages[0].scaleT = 8 - scale;
     f.configs.push_back(c);
   }
+  // A stage on the indirect path whose indirect stage is not in use, sampling through
+  // nothing else: its coordinate must still be made.
+  {
+    auto c = base_config();
+    auto& st = c.shaderConfig.tevStages[0];
+    st.texCoordId = 1;
+    st.colorPass = {15, 15, 15, 10};
+    st.indTexStage = 2;
+    st.indTexWrapS = 6;
+    c.shaderConfig.numIndStages = 0;
+    f.configs.push_back(c);
+  }
   run_family(f);
 }
 
