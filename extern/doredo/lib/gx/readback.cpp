@@ -285,7 +285,7 @@ void handle_capture_copies(ByteReader& reader) {
     const void* address = reinterpret_cast<const void*>(static_cast<uintptr_t>(sources[i].address));
     const auto it = g_gxState.copyTextures.find(address);
     if (it == g_gxState.copyTextures.end() || !it->second.handle) {
-      return capture_failed(fmt::format("{:#x} is not a texture copy destination", sources[i].address));
+      return capture_failed(fmt::format("{} is not a texture copy destination", sources[i].address));
     }
     const CopyTextureRef& copy = it->second;
     const std::optional<Format> format = format_info(copy.key.format);

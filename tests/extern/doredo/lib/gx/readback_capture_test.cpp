@@ -297,10 +297,13 @@ TEST_F(ReadbackCaptureTest, CopyCapturesThatCannotBeTakenAreDroppedWithTheirReas
   for (uint64_t i = 0; i < 8; ++i) nine.push_back({i, sDest[2]});
   const auto eight = nine;
   nine.push_back({8, sDest[3]});
+  // The address as the number it is.
+  const std::string neverCopied =
+      fmt::format("capture failed: {} is not a texture copy destination", reinterpret_cast<uintptr_t>(&sDest[3][8]));
   const Case cases[] = {
       {"cmpr", {{1, sDest[0]}}, "native readback of copy format 0xe is unsupported"},
       {"empty", {{1, sDest[1]}}, "native readback of copy format 0x1 is unsupported"},
-      {"never copied", {{1, &sDest[3][8]}}, "is not a texture copy destination"},
+      {"never copied", {{1, &sDest[3][8]}}, neverCopied.c_str()},
       {"too large", nine, "capture payload limit reached"},
   };
   for (const Case& c : cases) {
