@@ -94,8 +94,8 @@ Text fetch_fixed16_attr(std::string_view stem, uint32_t cnt, uint32_t frac, cons
 
 Text fetch_attr(uint32_t cnt, uint32_t compType, uint32_t frac, const AttrAddress& ad) {
   switch (compType) {
-    case 0: return make("fetch_u8_{}(&{}, {}, {}u, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
-    case 1: return make("fetch_s8_{}(&{}, {}, {}u, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    case 0: return make("fetch_u8_{}(&{}, {}, {}, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
+    case 1: return make("fetch_s8_{}(&{}, {}, {}, {})"_f, cnt, ad.buf, ad.offs, frac, bool_text(ad.le));
     case 2: return fetch_fixed16_attr("fetch_u16", cnt, frac, ad);
     case 3: return fetch_fixed16_attr("fetch_s16", cnt, frac, ad);
     case 4: return make("fetch_f32_{}(&{}, {}, {})"_f, cnt, ad.buf, ad.offs, bool_text(ad.le));

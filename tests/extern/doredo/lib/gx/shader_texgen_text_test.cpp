@@ -155,5 +155,27 @@ TEST(TexgenText, AStageOnTheIndirectPathWithoutAnIndirectStageStillHasItsCoordin
   EXPECT_THAT(text, HasSubstr("tex1_uv.x"));
 }
 
+// 8-bit components pass their fraction bits as a plain number; 16-bit ones as an unsigned
+// one, component by component.
+TEST(VertexFetchText, ComponentsByTheirType) {
+  struct Case {
+    uint8_t cnt, compType, frac;
+    const char* load;
+  };
+  const Case cases[] = {
+      {2, 0, 7, "let in_tex0_uv = fetch_u8_2(&vbuf, imm.vtx_start + vidx * 68u + 52u, 7, false);"},
+      {2, 1, 0, "let in_tex0_uv = fetch_s8_2(&vbuf, imm.vtx_start + vidx * 68u + 52u, 0, false);"},
+      {2, 3, 8,
+       "let in_tex0_uv = vec2f(fetch_s16_1(&vbuf, imm.vtx_start + vidx * 68u + 52u + 0u, 8u, false), "
+       "fetch_s16_1(&vbuf, imm.vtx_start + vidx * 68u + 52u + 2u, 8u, false));"},
+      {1, 4, 0, "let in_tex0_uv = vec2f(fetch_f32_1(&vbuf, imm.vtx_start + vidx * 68u + 52u, false), 0.0);"},
+  };
+  for (const Case& c : cases) {
+    ShaderConfig s = texgen_config(1);
+    s.attrs[13] = {1, c.cnt, c.compType, 52, 0, c.frac, false, false};
+    EXPECT_THAT(text_of(s), HasSubstr(c.load)) << int{c.compType};
+  }
+}
+
 }  // namespace
 }  // namespace doredo::gx
