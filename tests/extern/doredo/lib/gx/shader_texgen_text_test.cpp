@@ -137,7 +137,7 @@ TEST(TexgenText, AnEmbossSourceNotYetMadeReadsAsZero) {
   }
 }
 
-// Mended: a stage on the indirect path (here only a wrap set) reads its coordinate in the
+// Mended: a stage on the indirect path (here a matrix set) reads its coordinate in the
 // indirect text whether or not an indirect stage backs it, so the coordinate is made even
 // when no indirect stage is in use and no stage samples through it directly.
 TEST(TexgenText, AStageOnTheIndirectPathWithoutAnIndirectStageStillHasItsCoordinate) {
@@ -147,12 +147,12 @@ TEST(TexgenText, AStageOnTheIndirectPathWithoutAnIndirectStageStillHasItsCoordin
   st.colorPass = {15, 15, 15, 15};
   st.alphaPass = {7, 7, 7, 7};
   st.indTexStage = 2;
-  st.indTexWrapS = 6;  // GX_ITW_0
+  st.indTexMtxId = 1;  // GX_ITM_0
   s.numIndStages = 0;
   EXPECT_NE(build_shader_info(s).sampledTexCoords & 2u, 0u);
   const std::string text = text_of(s);
   EXPECT_THAT(text, HasSubstr("\n    var tex1_uv = in.tex1_uv.xy;"));
-  EXPECT_THAT(text, HasSubstr("tex1_uv.x"));
+  EXPECT_THAT(text, HasSubstr("\n    var ind0_texel = tex1_uv * ubuf.texcoord_scale[1].xy;"));
 }
 
 // 8-bit components pass their fraction bits as a plain number; 16-bit ones as an unsigned

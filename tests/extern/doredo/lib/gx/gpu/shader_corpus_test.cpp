@@ -316,7 +316,7 @@ TEST_F(ShaderCorpusTest, IndirectFormatsBiasMatricesWrapsAndScales) {
     st.texCoordId = 1;
     st.colorPass = {15, 15, 15, 10};
     st.indTexStage = 2;
-    st.indTexWrapS = 6;
+    st.indTexMtxId = 1;
     c.shaderConfig.numIndStages = 0;
     f.configs.push_back(c);
   }
