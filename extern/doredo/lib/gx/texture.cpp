@@ -238,8 +238,8 @@ void end_frame() {
   }
   for (uint32_t id : idle) erase_texture_object(id);
   sweep_palettes();
-  s.contentCache.sweep();
   s.copyCache.sweep();
+  s.contentCache.sweep();
   update_cache_stats();
   print_stats_line();
 }
