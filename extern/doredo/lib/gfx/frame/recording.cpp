@@ -1,5 +1,7 @@
 #include "doredo/gfx/recording.hpp"
 
+#include "doredo/gfx/frame_state.hpp"
+
 #include "recording_internal.hpp"
 
 #include <algorithm>
@@ -284,32 +286,37 @@ void hand_over_current_pass() {
 
 void set_efb_targets(RenderPass& pass) {
   using namespace webgpu;
+  // The pass takes the shape the scene's pipelines were made for.
+  const RenderTargetLayout layout = scene_render_target_layout();
   auto& color = pass.colorAttachments[0];
   color.semantic = ColorAttachmentSemantic::SceneColor;
-  color.format = webgpu::frame_buffer().format;
+  color.format = layout.colorAttachments[0].format;
   color.size = webgpu::frame_buffer().size;
   color.view = webgpu::frame_buffer().view;
-  const uint32_t samples = std::max(1u, webgpu::graphics_config().msaaSamples);
-  color.resolveView = samples > 1 ? webgpu::frame_buffer_resolved().view : wgpu::TextureView{};
-  pass.colorAttachmentCount = 1;
-  if (webgpu::graphics_config().normalBuffer && webgpu::normal_buffer().view) {
-    auto& normal = pass.colorAttachments[1];
-    normal.semantic = ColorAttachmentSemantic::Normal;
-    normal.format = webgpu::normal_buffer().format;
-    normal.size = webgpu::normal_buffer().size;
-    normal.view = webgpu::normal_buffer().view;
-    pass.colorAttachmentCount = 2;
+  color.resolveView = layout.sampleCount > 1 ? webgpu::frame_buffer_resolved().view : wgpu::TextureView{};
+  pass.colorAttachmentCount = layout.colorAttachmentCount;
+  for (uint32_t i = 1; i < layout.colorAttachmentCount; ++i) {
+    auto& attachment = pass.colorAttachments[i];
+    attachment.semantic = layout.colorAttachments[i].semantic;
+    attachment.format = layout.colorAttachments[i].format;
+    if (attachment.semantic != ColorAttachmentSemantic::Normal) {
+      Log.fatal("Scene render-target attachment {} has no backing texture", i);
+    }
+    attachment.size = webgpu::normal_buffer().size;
+    attachment.view = webgpu::normal_buffer().view;
   }
   pass.depthStencilView = webgpu::depth_buffer().view;
-  pass.depthStencilFormat = webgpu::graphics_config().depthFormat;
-  pass.hasDepth = static_cast<bool>(webgpu::depth_buffer().view);
+  pass.depthStencilFormat = layout.depthStencilFormat;
+  pass.hasDepth = true;
   pass.hasStencil = false;
-  const TextureWithSampler& source = samples > 1 ? webgpu::frame_buffer_resolved() : webgpu::frame_buffer();
+  const bool multisampled = webgpu::graphics_config().msaaSamples > 1;
+  const TextureWithSampler& source = multisampled ? webgpu::frame_buffer_resolved() : webgpu::frame_buffer();
   pass.copySourceTexture = source.texture;
   pass.copySourceView = source.view;
   pass.copySourceDepthView = webgpu::depth_buffer().view;
-  pass.copySourceNormalTexture = webgpu::normal_buffer().texture;
-  pass.msaaSamples = samples;
+  pass.copySourceNormalTexture =
+      webgpu::graphics_config().normalBuffer ? webgpu::normal_buffer().texture : wgpu::Texture{};
+  pass.msaaSamples = layout.sampleCount;
 }
 
 }  // namespace detail
