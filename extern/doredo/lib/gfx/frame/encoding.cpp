@@ -259,10 +259,30 @@ void encode_resolve(WGPUCommandEncoder encoder, const detail::RenderPass& p) {
   const bool oneToOne = dst->size.width == static_cast<uint32_t>(p.resolveRect.width) &&
                         dst->size.height == static_cast<uint32_t>(p.resolveRect.height);
   request.sampleFilter = oneToOne ? tex_copy_conv::SampleFilter::Nearest : tex_copy_conv::SampleFilter::Linear;
-  if (tex_copy_conv::needs_conversion(p.resolveFormat)) {
+  const bool convert = tex_copy_conv::needs_conversion(p.resolveFormat);
+  if (!depth && p.resolveSourceFormat != GX_PF_RGBA6_Z24) {
+    // A frame buffer without alpha is always redrawn, so its copy reads alpha as opaque.
+    if (convert) {
+      tex_copy_conv::run(encoder, request);
+    } else {
+      tex_copy_conv::blit(encoder, request);
+    }
+  } else if (convert) {
     tex_copy_conv::run(encoder, request);
-  } else if (!depth) {
+  } else if (depth) {
+    // Every depth copy format has a conversion; a depth view cannot be blitted into colour.
+  } else if (dst->format != p.colorAttachments[0].format || !oneToOne) {
     tex_copy_conv::blit(encoder, request);
+  } else if (p.copySourceTexture) {
+    const WGPUTexelCopyTextureInfo src{
+        p.copySourceTexture.Get(),
+        0,
+        {static_cast<uint32_t>(p.resolveRect.x), static_cast<uint32_t>(p.resolveRect.y), 0},
+        WGPUTextureAspect_All};
+    const WGPUTexelCopyTextureInfo to{dst->texture.Get(), 0, {0, 0, 0}, WGPUTextureAspect_All};
+    const WGPUExtent3D extent{static_cast<uint32_t>(p.resolveRect.width), static_cast<uint32_t>(p.resolveRect.height),
+                              1};
+    api().wgpuCommandEncoderCopyTextureToTexture(encoder, &src, &to, &extent);
   }
 }
 
