@@ -1,7 +1,7 @@
 // The battle's message window (its own file: the battle tests give their own).
-#include "kx/kx_log.h"
 #include "menu/menu.h"
 #include "menu/win_msg.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/hooks.h"
 
 extern "C" {
@@ -9,8 +9,7 @@ extern "C" {
 void winMsgOpenFight(u32 messageId, u32 wait, u32 pause) {
   if (VaskHook_BattleMessage != nullptr) VaskHook_BattleMessage(messageId);
   if (messageId > 0xFFFF) {
-    KXlogWrite("[bmsg] odd message id 0x%08X from %x\n", messageId,
-               u32(reinterpret_cast<uintptr_t>(__builtin_return_address(0))));
+    OSReport("[bmsg] odd message id 0x%08X from %p\n", messageId, __builtin_return_address(0));
   }
   winMsgOpenMode(4, messageId, u8(wait), pause ? 1 : 0, 0);
 }

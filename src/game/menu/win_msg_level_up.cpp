@@ -25,9 +25,10 @@ u32 shown_copy(const void* record) {
 
 extern "C" {
 
-void winMsgOpenLevelUpStatus(void* record, u32 wait) { winMsgOpen(5, shown_copy(record), u8(wait), 0); }
+// Both panels open in mode 1 (the pause flag's mode).
+void winMsgOpenLevelUpStatus(void* record, u32 wait) { winMsgOpen(5, shown_copy(record), u8(wait), 1); }
 
-void winMsgOpenLevelUpFiledStatus(void* record, u32 wait) { winMsgOpen(9, shown_copy(record), u8(wait), 0); }
+void winMsgOpenLevelUpFiledStatus(void* record, u32 wait) { winMsgOpen(9, shown_copy(record), u8(wait), 1); }
 
 void winMsgCloseLevelUpStatus(u32 wait) { winMsgClose(u8(wait)); }
 

@@ -10,6 +10,7 @@
 #include "field/cursor_bios.h"
 #include "menu/menu.h"
 #include "menu_internal.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/hooks.h"
 
 using namespace menu;
@@ -153,7 +154,7 @@ void* windowAllocMemory(WindowWork* window, s32 size) {
   if (size <= 0) return nullptr;
   const u16 handle = _toolentryAlloc(u32(size));
   if (handle == 0) {
-    KXlogWrite("[window] windowAllocMemory: no handle for %d bytes (window %x)\n", size, window_addr(window));
+    OSReport("[window] windowAllocMemory: no handle for %d bytes (window %p)\n", int(size), static_cast<void*>(window));
     return nullptr;
   }
   void* p = KXmemLock(handle);

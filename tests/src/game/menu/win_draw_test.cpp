@@ -318,8 +318,11 @@ TEST_F(WinDraw, MessageWindowsOfOneKindAtATimeBesideTheErrorWindow) {
   EXPECT_EQ(winMsgCheck(), 0) << "read through";
   menu_fakes().msgRunning = 1;
 
+  testing::internal::CaptureStdout();
   winMsgOpenFight(0x12345, 0, 0);
-  EXPECT_TRUE(kxtest::logged("[bmsg] odd message id 0x00012345"));
+  const std::string odd = testing::internal::GetCapturedStdout();
+  // The caller's address prints as a pointer.
+  EXPECT_NE(odd.find("[bmsg] odd message id 0x00012345 from 0x"), std::string::npos) << odd;
   EXPECT_EQ(field->closeFlag, 1) << "the field window closes";
   WindowWork* battle = windowSearchID(80);
   ASSERT_NE(battle, nullptr);
@@ -342,6 +345,35 @@ TEST_F(WinDraw, MessageWindowsOfOneKindAtATimeBesideTheErrorWindow) {
   winMsgCloseError(0);
   EXPECT_EQ(windowSearchID(268)->closeFlag, 1);
   EXPECT_EQ(_winMsgOpenErrWin, 0);
+}
+
+// Both level-up panels start their stats text in mode 1; the battle's opens menu 81, the
+// field's menu 263, each with a copy of the caller's stats record as its key.
+TEST_F(WinDraw, TheLevelUpPanelsOpenInMode1) {
+  struct Case {
+    const char* what;
+    void (*open)(void*, u32);
+    s32 menu;
+    u8 kind;
+  } cases[] = {
+      {"battle", winMsgOpenLevelUpStatus, 81, 5},
+      {"field", winMsgOpenLevelUpFiledStatus, 263, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t stats[14] = {1, 0, 0, 3, 0, 4};
+    c.open(stats, 0);
+    WindowWork* w = windowSearchID(c.menu);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(winMsgKind, c.kind);
+    EXPECT_EQ(w->params[1], 1u) << "mode";
+    EXPECT_EQ(w->params[2], 0u) << "talk sound";
+    ASSERT_NE(w->params[0], 0u);
+    EXPECT_EQ(memcmp(reinterpret_cast<const void*>(uintptr_t(w->params[0])), stats, sizeof stats), 0);
+    winMsgCloseLevelUpStatus(0);
+    EXPECT_EQ(winMsgKind, 255);
+    for (int i = 0; i < 4; ++i) frame();
+  }
 }
 
 }  // namespace

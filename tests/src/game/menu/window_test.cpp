@@ -1,3 +1,4 @@
+#include <stdio.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
@@ -78,8 +79,13 @@ TEST_F(Windows, AWindowsBlockIsReplacedAndFreed) {
   EXPECT_EQ(windowGetAllocPtr(w), nullptr);
   EXPECT_EQ(w->memoryHandle, 0);
   EXPECT_EQ(_kxmemActiveAllocs, before);
+  testing::internal::CaptureStdout();
   EXPECT_EQ(windowAllocMemory(w, 64 << 20), nullptr);
-  EXPECT_TRUE(kxtest::logged("[window] windowAllocMemory: no handle for"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  char line[96];
+  snprintf(line, sizeof line, "[window] windowAllocMemory: no handle for 67108864 bytes (window %p)\n",
+           static_cast<void*>(w));
+  EXPECT_NE(out.find(line), std::string::npos) << out;
   EXPECT_EQ(windowGetAllocPtr(nullptr), nullptr);
 }
 
