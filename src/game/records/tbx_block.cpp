@@ -15,6 +15,9 @@
 
 namespace {
 
+// The console stops the program on a pair count other than 30 or 50. Both blocks' counts
+// come from the handheld (a received block, or a record built from one), so here such a
+// block is refused with a line and the game goes on.
 bool known_count(u32 count) { return count == 30 || count == 50; }
 
 void put_be32(u8* p, u32 v) { doredo::store_be32(p, v); }

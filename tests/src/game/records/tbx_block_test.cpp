@@ -96,6 +96,8 @@ TEST_F(Tbx, IncomingBlockFillsTheRecordAndTheSwitchesAreConsumed) {
   EXPECT_EQ(got.word[0] | got.word[1] | got.word[2], 0u);
 }
 
+// The console asserts on such a count and stops; the count comes from the handheld's data,
+// so here the block is refused instead, a sound mend of a crash on a peer's data.
 TEST_F(Tbx, UnknownPairCountsAreRefusedAndChangeNothing) {
   for (uint32_t count : {0u, 29u, 31u, 49u, 51u, 0xFFFFu}) {
     std::vector<uint8_t> block(400, 0);
