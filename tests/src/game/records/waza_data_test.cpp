@@ -187,6 +187,17 @@ TEST_F(WazaData, ResourceTableLogsAnIndexOutOfRange) {
   EXPECT_EQ(tableResBiosGetResPtr(2), nullptr);
   EXPECT_TRUE(kxtest::logged("table res: bad index 2"));
   EXPECT_EQ(tableResBiosGetResPtr(-1), nullptr);
+  // A format of the disc that would read arguments the line does not pass, or texts that
+  // do not end inside their bytes, give way to the line's own.
+  strcpy(lbl_8027A450, "%s %s %s %d\n");
+  EXPECT_EQ(tableResBiosGetResPtr(3), nullptr);
+  EXPECT_TRUE(kxtest::logged("table res: bad index 3"));
+  memset(lbl_8027A450, 'x', sizeof lbl_8027A450);
+  memset(lbl_8039A690, '%', sizeof lbl_8039A690);
+  EXPECT_EQ(tableResBiosGetResPtr(4), nullptr);
+  EXPECT_TRUE(kxtest::logged("tableResBiosGetResPtr: no table resource 4"));
+  memset(lbl_8027A450, 0, sizeof lbl_8027A450);
+  memset(lbl_8039A690, 0, sizeof lbl_8039A690);
 }
 
 }  // namespace
