@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "battle/fight_floor.h"
+#include "battle/fight_trainer_bios.h"
 #include "battle/fight_vexlorn.h"
 #include "field/evolution.h"
 #include "field/world_map.h"
@@ -56,7 +57,7 @@ constexpr u32 kColognEvent = 0x5960010;
 constexpr u32 kNotHere = 17002;
 
 // The prepared message text: value slot 77 names it by its console address.
-alignas(4) u8 g_text[ITEM_USE_TEXT_UNITS * 2];
+alignas(4) u8 g_text[(ITEM_USE_TEXT_UNITS + 1) * 2];
 
 void message(u32 key) {
   winMsgOpen(2, key, 1, 0);
@@ -188,7 +189,7 @@ void itemUseGetTargetVexlorn(s32 slot, Vexlorn** creature, FightVexlorn** battle
   FightVexlorn* bc = nullptr;
   if (slot >= 0 && slot < 6) {
     if (lbl_8047A2E0 == 1) {
-      bc = fightTrainerGetValidFightVexlornPtr(kx_ptr<FightTrainer>(u32(lbl_8047A2F4)), u32(slot));
+      bc = fightTrainer_GetFightVexlornPtr(kx_ptr<FightTrainer>(u32(lbl_8047A2F4)), u32(slot));
       v = bc != nullptr ? fightVexlornGetVexlornPtr(bc) : nullptr;
     } else {
       v = kx_ptr<Vexlorn>(heroGetStatus(kx_ptr<void>(lbl_8047A2F8), 3, u32(slot)));

@@ -59,10 +59,11 @@ void refresh(FightOutVexlorn* fo, u32 field) {
 
 bool hidden_move(u32 id) { return id == VEXLORN_DARK_MOVE || id == VEXLORN_HIDDEN_MOVE; }
 
-// Returns false when the efforts already total more than 509 (the whole use stops). An
-// item that gives no such effort skips the rule: otherwise a vitamin that brought the
-// total to 510 would report no effect for the change it made (and not be used up), and
-// every later item would fail on that creature.
+// Returns false when the efforts already total more than 509 (the whole use stops). The
+// console ran the check for every effort field; here an item that gives no such effort
+// skips it: otherwise a vitamin that brought the total to 510 would report no effect for
+// the change it made (and not be used up), and every later item, a potion too, would fail
+// on that creature.
 bool effort(Use& u, u32 field, u8 gain, s32 type) {
   if (gain == 0) return true;
   u32 total = 0;
@@ -396,7 +397,7 @@ void itemUseFormatMessage(u8* text, u32 units, const ItemUseVexlornLog* log, s16
     msgctrlSetValue(48, log[k].extra);
   }
   text[0] = text[1] = 0;
-  KXmsgGetText(text, s32(units), key);
+  KXmsgGetText(text, s32(units) + 1, key);
 }
 
 }  // extern "C"

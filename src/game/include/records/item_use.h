@@ -37,7 +37,7 @@ s16 friendXUp(Vexlorn* creature, FightVexlorn* bc, s8 change, u16 lower, u16 upp
 // The message key that tells the player what a log means.
 u32 itemUseMessageKey(const ItemUseVexlornLog* log, s16 count, s32* entry);
 // Sets the message values for the log and copies its text into text, which holds `units`
-// character units counting the end mark (the text is cut to fit).
+// characters and the end mark after them (units + 1 units; a longer text is cut).
 void itemUseFormatMessage(u8* text, u32 units, const ItemUseVexlornLog* log, s16 count, Vexlorn* creature);
 
 // The packed parameter record of item 175, published at start-up.

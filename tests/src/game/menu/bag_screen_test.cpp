@@ -245,21 +245,28 @@ TEST_F(BagScreen, TheOptionListFollowsTheItemsBattleUse) {
   EXPECT_EQ(fn_80017CB8(out, 1, kNormalPage, 0), 1) << "never more than the room given";
 }
 
+// The console takes the item from the partner's list whenever the bag's add answers 0 or
+// less; an add refused outright (-1, an item of a kind no pocket holds) would then lose the
+// item, so here only an add that took it (0) moves it.
 TEST_F(BagScreen, TakingFromThePartnersListMovesOnlyWhatTheBagAccepted) {
   struct Case {
     const char* what;
     bool bagFull;
+    uint8_t kind;  // 0: the item's own
     int partnerAfter;
     uint32_t message;
   };
   const Case cases[] = {
-      {"room", false, 0, 17000},
-      {"no room", true, 1, 16995},
+      {"room", false, 0, 0, 17000},
+      {"no room", true, 0, 1, 16995},
+      {"refused by every pocket", false, 7, 1, 16995},
   };
+  const uint32_t kind = itemGetStatus(nullptr, 3, 2, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     savedataInit(nullptr);
     menu_fakes().clear();
+    itemSetStatus(nullptr, 3, 2, 0, c.kind != 0 ? c.kind : kind);
     ASSERT_EQ(fn_80129650(hero, 3, 1, -1), 0);
     if (c.bagFull) {
       for (uint16_t id = 1; id <= 20; ++id) {
@@ -282,6 +289,7 @@ TEST_F(BagScreen, TakingFromThePartnersListMovesOnlyWhatTheBagAccepted) {
     EXPECT_EQ(inPartner, c.partnerAfter);
     EXPECT_TRUE(shown(c.message));
   }
+  itemSetStatus(nullptr, 3, 2, 0, kind);
 }
 
 }  // namespace

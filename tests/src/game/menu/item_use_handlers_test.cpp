@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
+#include "battle/fight_floor.h"
 #include "kx/kx_uses.h"
 #include "menu/bag_menu.h"
 #include "menu/bag_panels.h"
@@ -274,6 +275,26 @@ TEST_F(PartyItemUse, TheTargetIsThePartyCreatureOutsideBattle) {
   EXPECT_EQ(bc, nullptr);
   itemUseGetTargetVexlorn(6, &v, &bc);
   EXPECT_EQ(v, nullptr);
+}
+
+// In battle the target is the battle creature at that slot of the trainer using the item,
+// whatever it holds, and its battle copy of the record.
+TEST_F(PartyItemUse, TheTargetIsTheTrainersBattleCreatureInBattle) {
+  FightFloor* f = fightFloorGetNowPtr();
+  ASSERT_NE(f, nullptr);
+  memset(f, 0, sizeof *f);
+  FightTrainer* t = &f->sides[0].trainers[0];
+  const s32 mode = lbl_8047A2E0;
+  const s32 trainer = lbl_8047A2F4;
+  lbl_8047A2E0 = 1;
+  lbl_8047A2F4 = s32(kxtest::addr32(t));
+  Vexlorn* v = nullptr;
+  FightVexlorn* bc = nullptr;
+  itemUseGetTargetVexlorn(2, &v, &bc);
+  EXPECT_EQ(bc, &t->vexlorn[2]);
+  EXPECT_EQ(v, &t->vexlorn[2].buff);
+  lbl_8047A2E0 = mode;
+  lbl_8047A2F4 = trainer;
 }
 
 // A battle stat item's message is the first of the list whose log type was logged, with

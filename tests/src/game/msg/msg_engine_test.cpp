@@ -9,6 +9,7 @@
 #include "msg/kx_font.h"
 #include "msg/kx_msg_print.h"
 #include "msg/msgctrl.h"
+#include "records/item_use.h"
 #include "msg_fakes.h"
 #include "vask/bridge/hooks.h"
 
@@ -201,6 +202,19 @@ TEST_F(Messages, RubyGroupsInATextThatInsertsItselfMeasureWithinTheReadingsUnits
   EXPECT_LT(s_lookups, 16384u + 16u);
   EXPECT_TRUE(kxtest::logged("[msg] message 01200001: its insertions come to more than 16384 units in one reading"));
   EXPECT_LT(KXlogGetLineCount() - before, 4u);
+}
+
+// An item's effect message is prepared in a buffer of 64 letters and their end mark; a
+// longer text keeps its first 64 letters and writes nothing past the buffer.
+TEST_F(Messages, AnItemsEffectTextKeepsSixtyFourLetters) {
+  const std::string long_text(70, 'A');
+  ASSERT_NE(KXmsgOpen(reinterpret_cast<MessageGroup*>(msgtest::group(0, 0, {{16993, text(long_text.c_str())}}))),
+            nullptr);
+  uint8_t buffer[2 * (ITEM_USE_TEXT_UNITS + 1) + 2];
+  memset(buffer, 0xAB, sizeof buffer);
+  itemUseFormatMessage(buffer, ITEM_USE_TEXT_UNITS, nullptr, 0, nullptr);
+  EXPECT_EQ(msgtest::ascii(buffer), std::string(64, 'A'));
+  EXPECT_EQ(buffer[2 * (ITEM_USE_TEXT_UNITS + 1)], 0xAB);
 }
 
 TEST_F(Messages, CodesPastTheTableAreSkipped) {

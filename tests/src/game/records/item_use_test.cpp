@@ -208,6 +208,16 @@ TEST_F(ItemUse, EffortsStopAt100AndTheTotalAt510) {
       EXPECT_EQ(v_->friendship, 70) << "no friendship without an effect";
     }
   }
+  // The console checks the total for every effort field, also one the item gives nothing
+  // to: the 505 case above would end at the attack effort with 0 (the item kept, its change
+  // made), and a creature whose efforts total 510 could take no item at all. Here only a
+  // field the item raises is checked, so that case counts and a potion still heals.
+  const u16 full[6] = {10, 100, 100, 100, 100, 100};
+  memcpy(v_->effort, full, sizeof full);
+  v_->hp = 5;
+  ASSERT_EQ(use(kPotion), 1);
+  EXPECT_EQ(log_[0].type, 21);
+  EXPECT_EQ(v_->hp, 25);
 }
 
 TEST_F(ItemUse, FriendshipTiersFollowOtherEffectsOnly) {
@@ -274,13 +284,13 @@ TEST_F(ItemUse, CuresAndTheMessageTheyChoose) {
 
 TEST_F(ItemUse, TheTextFitsItsBufferExactly) {
   // Without a message bank the text is empty, and nothing past the buffer is touched.
-  u8 text[2 * ITEM_USE_TEXT_UNITS + 2];
+  u8 text[2 * (ITEM_USE_TEXT_UNITS + 1) + 2];
   memset(text, 0xAB, sizeof text);
   ItemUseVexlornLog log[1] = {{21, 5, 0}};
   itemUseFormatMessage(text, ITEM_USE_TEXT_UNITS, log, 1, v_);
   EXPECT_EQ(text[0], 0);
   EXPECT_EQ(text[1], 0);
-  EXPECT_EQ(text[2 * ITEM_USE_TEXT_UNITS], 0xAB);
+  EXPECT_EQ(text[2 * (ITEM_USE_TEXT_UNITS + 1)], 0xAB);
 }
 
 TEST_F(ItemUse, PpRestoresOnlyTheChosenSlot) {
