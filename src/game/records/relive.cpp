@@ -13,6 +13,7 @@
 #include "field/field_natives.h"
 #include "field/field_records.h"
 #include "field/floor.h"
+#include "field/floor_read.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_gfx.h"
 #include "msg/kx_msg_engine.h"
@@ -38,6 +39,7 @@
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
 #include "pelorin/os_stubs.h"
+#include "people/people.h"
 #include "sequence/waza_sequence.h"
 #include "vask/bridge/hooks.h"
 
@@ -126,7 +128,7 @@ void reliveSaveSound(SavedSound* saved) {
   if (music != 0) {
     saved->music = s32(music);
     saved->musicValue = s32(fn_801656D8(music));
-    std138_soundPlayEffectEx(kSilence, 50, 0, 255);
+    std104_soundSetBackgroundMusic(kSilence, 50, 255);
   }
   const u32 sub = soundGetCurrentSubSound();
   saved->sub = s32(sub);
@@ -134,8 +136,8 @@ void reliveSaveSound(SavedSound* saved) {
 }
 
 void reliveRestoreSound(const SavedSound* saved) {
-  if (saved->music != 0) std138_soundPlayEffectEx(u32(saved->music), 50, 0, 255);
-  if (saved->sub != 0) soundOpenPlayEnvFadeOutIn(u32(saved->sub), 50, 0, 255);
+  if (saved->music != 0) std104_soundSetBackgroundMusic(u32(saved->music), 50, 255);
+  if (saved->sub != 0) std105_soundPlayEffect(u32(saved->sub), 50, 255);
 }
 
 void move_to_ceremony_room() {
@@ -178,6 +180,17 @@ u32 effectCreate(void** out, u32 ownerIndex, const ReliveSequence* list, u32 cou
   *out = wazaSequenceVexlornCreate(ownerIndex, u32(KXrand()), 0);
   if (*out == nullptr) return 0;
   for (u32 i = 0; i < count; ++i) wazaSequenceOwnerLoadWaza(*out, list[i].id, list[i].variant, 0);
+  // In a room with one shadow-receiving surface the effect's model casts its shadow there,
+  // by the field's second light.
+  const FloorData* room = floorDataBiosGetCurrentPtr();
+  auto* model = static_cast<KXmodel*>(wazaSequenceOwnerGetModel(*out));
+  if (room != nullptr && model != nullptr && floorDataBiosGetShadowReciveNum(room) == 1) {
+    const u32 surface = kx_addr32(KXresGetResource(std093_getCurrentGroupID(), floorDataBiosGetShadowReciveID(room, 0)),
+                                  __FILE__, __LINE__);
+    KXmodelSetShadowFlags(model, 1);
+    KXmodelSetShadowLight(model, kx_ptr<KXlight>(fn_8018F470(1)));
+    KXmodelSetShadowSurface(model, 1, &surface);
+  }
   return 1;
 }
 
@@ -303,7 +316,7 @@ void reliveMain(void) {
       reliveCeremonyAll(s_target.index);
     }
   }
-  KXlogWrite(
+  OSReport(
       mode == 0 ? "[relive] mode 0: valid %d, sequence loaded %d\n" : "[relive] mode 1: valid %d, sequence loaded %d\n",
       valid ? 1 : 0, s32(loaded));
   fade_out();

@@ -6,6 +6,7 @@
 // wraps.
 #include "records/relive.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "field/evolution.h"
+#include "field/floor.h"
+#include "kx/kx_model.h"
 #include "records/evolution.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
@@ -42,6 +45,7 @@ struct ReliveFakes {
   bool sequencesLoad = true;
   int playingFrames = 1;  // frames each sequence plays
   u32 music = 0, sub = 0;  // what plays before the ceremony
+  u32 surfaces = 0;  // the room's shadow-receiving surfaces (ids 500 and up)
 };
 ReliveFakes g_relive;
 alignas(8) u8 g_owner[16];
@@ -105,18 +109,18 @@ u32 __wrap_std228_soundGetCurrentBackgroundMusic(void) {
 }
 u32 __real_fn_801656D8(u32 id);
 u32 __wrap_fn_801656D8(u32 id) { return g_relive.on ? id + 1000 : __real_fn_801656D8(id); }
-u32 __real_std138_soundPlayEffectEx(u32 id, u32 fade, u32 start, u32 volume);
-u32 __wrap_std138_soundPlayEffectEx(u32 id, u32 fade, u32 start, u32 volume) {
-  if (!g_relive.on) return __real_std138_soundPlayEffectEx(id, fade, start, volume);
-  record("music " + std::to_string(id));
+u32 __real_std104_soundSetBackgroundMusic(u32 id, u32 start, u32 volume);
+u32 __wrap_std104_soundSetBackgroundMusic(u32 id, u32 start, u32 volume) {
+  if (!g_relive.on) return __real_std104_soundSetBackgroundMusic(id, start, volume);
+  record("music " + std::to_string(id) + " " + std::to_string(start) + " " + std::to_string(volume));
   return 1;
 }
 u32 __real_soundGetCurrentSubSound(void);
 u32 __wrap_soundGetCurrentSubSound(void) { return g_relive.on ? g_relive.sub : __real_soundGetCurrentSubSound(); }
-u32 __real_soundOpenPlayEnvFadeOutIn(u32 id, u32 fade, u32 start, u32 volume);
-u32 __wrap_soundOpenPlayEnvFadeOutIn(u32 id, u32 fade, u32 start, u32 volume) {
-  if (!g_relive.on) return __real_soundOpenPlayEnvFadeOutIn(id, fade, start, volume);
-  record("sub " + std::to_string(id));
+u32 __real_std105_soundPlayEffect(u32 id, u32 start, u32 volume);
+u32 __wrap_std105_soundPlayEffect(u32 id, u32 start, u32 volume) {
+  if (!g_relive.on) return __real_std105_soundPlayEffect(id, start, volume);
+  record("sub " + std::to_string(id) + " " + std::to_string(start) + " " + std::to_string(volume));
   return 1;
 }
 void __real_fadeSet(u16 type, f32 seconds);
@@ -236,6 +240,71 @@ void __wrap_floorBattleEndTerminateScripts(void) {
 void __real__threadSwitch(void);
 void __wrap__threadSwitch(void) {
   if (!g_relive.on) __real__threadSwitch();
+}
+// The free-standing effect's model, the room it stands in and what is done to the model.
+alignas(8) u8 g_model[16];
+alignas(8) u8 g_room[16];
+alignas(8) u8 g_surface[16];
+void* __real_wazaSequenceOwnerGetModel(void* owner);
+void* __wrap_wazaSequenceOwnerGetModel(void* owner) {
+  if (!g_relive.on) return __real_wazaSequenceOwnerGetModel(owner);
+  return owner == g_owner ? g_model : nullptr;
+}
+FloorData* __real_floorDataBiosGetCurrentPtr(void);
+FloorData* __wrap_floorDataBiosGetCurrentPtr(void) {
+  if (!g_relive.on) return __real_floorDataBiosGetCurrentPtr();
+  return reinterpret_cast<FloorData*>(g_room);
+}
+u32 __real_floorDataBiosGetShadowReciveNum(const FloorData* record);
+u32 __wrap_floorDataBiosGetShadowReciveNum(const FloorData* record) {
+  if (!g_relive.on) return __real_floorDataBiosGetShadowReciveNum(record);
+  return record == reinterpret_cast<const FloorData*>(g_room) ? g_relive.surfaces : 0;
+}
+u32 __real_floorDataBiosGetShadowReciveID(const FloorData* record, u32 index);
+u32 __wrap_floorDataBiosGetShadowReciveID(const FloorData* record, u32 index) {
+  if (!g_relive.on) return __real_floorDataBiosGetShadowReciveID(record, index);
+  return index < g_relive.surfaces ? 500 + index : 0;
+}
+void* __real_KXresGetResource(u32 group, u32 id);
+void* __wrap_KXresGetResource(u32 group, u32 id) {
+  if (!g_relive.on) return __real_KXresGetResource(group, id);
+  return id == 500 ? g_surface : nullptr;
+}
+void __real_KXmodelSetShadowFlags(KXmodel* model, u32 mask);
+void __wrap_KXmodelSetShadowFlags(KXmodel* model, u32 mask) {
+  if (!g_relive.on) return __real_KXmodelSetShadowFlags(model, mask);
+  record(std::string(static_cast<void*>(model) == g_model ? "model" : "other") + " shadow flags " +
+         std::to_string(mask));
+}
+void __real_KXmodelSetShadowLight(KXmodel* model, KXlight* light);
+void __wrap_KXmodelSetShadowLight(KXmodel* model, KXlight* light) {
+  if (!g_relive.on) return __real_KXmodelSetShadowLight(model, light);
+  record(std::string("shadow light ") + (light == reinterpret_cast<KXlight*>(g_owner + 8) ? "field 1" : "other"));
+}
+void __real_KXmodelSetShadowSurface(KXmodel* model, s32 count, const u32* list);
+void __wrap_KXmodelSetShadowSurface(KXmodel* model, s32 count, const u32* list) {
+  if (!g_relive.on) return __real_KXmodelSetShadowSurface(model, count, list);
+  record("shadow surfaces " + std::to_string(count) +
+         (count == 1 && list[0] == kxtest::addr32(g_surface) ? " the room's" : " other"));
+}
+u32 __real_fn_8018F470(u32 slot);
+u32 __wrap_fn_8018F470(u32 slot) {
+  if (!g_relive.on) return __real_fn_8018F470(slot);
+  return slot == 1 ? kxtest::addr32(g_owner + 8) : 0;
+}
+void __real_KXmodelSetPosition(void* model, const KXvec* position);
+void __wrap_KXmodelSetPosition(void* model, const KXvec* position) {
+  if (!g_relive.on) return __real_KXmodelSetPosition(model, position);
+  char line[64];
+  snprintf(line, sizeof line, "position %g %g %g", double(position->x), double(position->y), double(position->z));
+  record(line);
+}
+void __real_KXmodelSetRotation(void* model, const KXvec* rotation);
+void __wrap_KXmodelSetRotation(void* model, const KXvec* rotation) {
+  if (!g_relive.on) return __real_KXmodelSetRotation(model, rotation);
+  char line[64];
+  snprintf(line, sizeof line, "rotation %.4f %.4f %.4f", double(rotation->x), double(rotation->y), double(rotation->z));
+  record(line);
 }
 }  // extern "C"
 
@@ -451,10 +520,14 @@ TEST_F(Ceremony, AWholeCeremonyRestoresPaysOutEvolvesGivesTheRibbonAndOffersANic
   g_relive.zeroPoints = 1;
   g_relive.yesNo = 0;
   g_relive.music = 77;
+  g_relive.sub = 33;
   VaskHook_RelivePickSlot = g_pickSlot2;
   preReliveSetParameter(0, 0);
-  // Out of the shrine: the music falls silent for the walk and comes back in the room.
-  EXPECT_EQ(g_relive.calls, (std::vector<std::string>{"fade 3", "music 1", "warp 901", "fade 2", "music 77"}));
+  // Out of the shrine: the music falls silent for the walk and comes back in the room, the
+  // sub-sound with it as an effect.
+  EXPECT_EQ(g_relive.calls, (std::vector<std::string>{"fade 3", "music 1 50 255", "warp 901", "fade 2",
+                                                      "music 77 50 255", "sub 33 50 255"}));
+  g_relive.sub = 0;
   g_relive.calls.clear();
   reliveMain();
   const std::vector<std::string> between = {"sequences on", "owner 9", "fade 2", "fade 2", "play 41"};
@@ -493,13 +566,19 @@ TEST_F(Ceremony, WithoutItsCreatureOrItsSequencesOnlyTheEndingRuns) {
     const char* what;
     u32 index;
     bool load;
+    const char* line;
   };
-  for (const Case& c : {Case{"sequences that do not load", 2, false}, Case{"an empty slot", 5, true}}) {
+  for (const Case& c : {Case{"sequences that do not load", 2, false, "[relive] mode 1: valid 1, sequence loaded 0\n"},
+                        Case{"an empty slot", 5, true, "[relive] mode 1: valid 0, sequence loaded 0\n"}}) {
     SCOPED_TRACE(c.what);
     g_relive.sequencesLoad = c.load;
     preReliveSetParameter(1, c.index);
     g_relive.calls.clear();
+    testing::internal::CaptureStdout();
     reliveMain();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_EQ(out.find("[KXlog]"), std::string::npos) << "the line is the program's own, not the engine log's";
     EXPECT_EQ(count("restored 12"), 0);
     EXPECT_EQ(count("fanfare 1015"), 0);
     ASSERT_GE(g_relive.calls.size(), 3u);
@@ -507,6 +586,28 @@ TEST_F(Ceremony, WithoutItsCreatureOrItsSequencesOnlyTheEndingRuns) {
     EXPECT_EQ(tail, (std::vector<std::string>{"fade 3", "sequences off", "end scripts"}));
   }
   EXPECT_EQ(get_of(slot(2), 197), 0u) << "a given creature's dark points are cleared before its sequences load";
+}
+
+// The free-standing effect: owner 63 with the effect list, placed where the script says
+// and turned by its degrees in radians, played once and hidden, then the screen fades and
+// the sequences are released. In a room with exactly one shadow-receiving surface its model
+// casts a shadow there by the field's second light.
+TEST_F(Ceremony, TheFreeStandingEffectPlaysWhereTheScriptSaysAndCastsItsShadowOnTheOneSurface) {
+  const std::vector<std::string> before = {"sequences on", "owner 63"};
+  const std::vector<std::string> shadow = {"model shadow flags 1", "shadow light field 1",
+                                           "shadow surfaces 1 the room's"};
+  const std::vector<std::string> after = {"position 1 2 3", "rotation 1.5708 0.0000 3.1416", "play 0", "fade 5",
+                                          "sequences off"};
+  for (u32 surfaces : {0u, 1u, 2u}) {
+    SCOPED_TRACE(surfaces);
+    g_relive.surfaces = surfaces;
+    g_relive.calls.clear();
+    std244_spawnEffectAtPosition(1.0f, 2.0f, 3.0f, 90.0f, 0.0f, 180.0f);
+    std::vector<std::string> want = before;
+    if (surfaces == 1) want.insert(want.end(), shadow.begin(), shadow.end());
+    want.insert(want.end(), after.begin(), after.end());
+    EXPECT_EQ(g_relive.calls, want);
+  }
 }
 
 }  // namespace
