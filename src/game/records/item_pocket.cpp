@@ -142,9 +142,8 @@ s32 fn_80140ACC(ItemBiosData* base, u16 count, u16 id, u16 amount, s16 index, u1
 }
 
 ItemBiosData* fn_80142368(ItemBiosData* base, u16 count, u16 id, u8 mode, u16 limit) {
-  if (base == nullptr) return nullptr;
+  if (base == nullptr || fn_80142984(id) == 0) return nullptr;
   if (mode == 2) return first_free(base, count);
-  if (fn_80142984(id) == 0) return nullptr;
   if (mode == 1) return first_holding_below(base, count, id, limit);
   return first_holding(base, count, id);
 }

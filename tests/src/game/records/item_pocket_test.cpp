@@ -92,6 +92,7 @@ TEST_F(Pocket, FindAndRoom) {
   EXPECT_EQ(fn_80142368(p, 3, 3, 0, 0), &p[0]);
   EXPECT_EQ(fn_80142368(p, 3, 3, 1, 99), &p[1]);
   EXPECT_EQ(fn_80142368(p, 3, 3, 2, 0), &p[2]);
+  EXPECT_EQ(fn_80142368(p, 3, 0, 2, 0), nullptr) << "an item that is not valid finds no slot, not even a free one";
   EXPECT_EQ(fn_80140588(p, 3, 3, 99, 1), 0 + 89 + 99);
   EXPECT_EQ(fn_80140588(p, 3, 3, 99, 0), 0);
   EXPECT_EQ(fn_80140588(p, 3, 4, 99, 0), 99);
