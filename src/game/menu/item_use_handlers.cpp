@@ -494,7 +494,8 @@ s32 std163_useCologne(u16 item, s32 slot) {
       }
     }
   }
-  const u32 cry = soundStartSE(vexlornDataBiosGetVoice(vexlornDataBiosGetPtr(u16(field(v, 110)))));
+  const u32 cry = vexlornDataBiosGetVoice(vexlornDataBiosGetPtr(u16(field(v, 110))));
+  soundStartSE(cry);
   while (KXsndGetStatus(cry) == 2) _threadSwitch();
   msgctrlSetValue(50, vexlornBiosGetNicknamePtr(v));
   message(15095);

@@ -33,6 +33,7 @@
 #include "records/vexlorn_grow.h"
 #include "evolution_fake.h"
 #include "screen_fixture.h"
+#include "title_fakes.h"
 #include "vask/bridge/hooks.h"
 
 using namespace screentest;
@@ -392,12 +393,20 @@ TEST_F(PartyItemUse, TheColognesActionRumblesOnlyWhenVibrationIsOn) {
     Vexlorn* v = heroBiosGetVexlornPtr(nullptr, 1);
     vexlornSetDp(v, c.dark);
     g_use.keeps62 = c.keeps62 ? std::set<int>{1} : std::set<int>{};
+    // The species' cry plays for three questions; the action waits for that sound.
+    const uint16_t cry = 1234;
+    vexlornDataBiosSetVoice(vexlornDataBiosGetPtr(v->vexlornDataId), cry);
+    title_fakes().busySound = cry;
+    title_fakes().busyAnswers = 3;
     s32 result = 0;
     start([&] { result = std163_useCologne(543, 1); });
     ASSERT_TRUE(wait_finished(400));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(screen_fakes().count("rumble"), c.rumbles);
     EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"1234"}) << "the cry";
+    EXPECT_EQ(title_fakes().busyAnswers, 0) << "waited while the cry played";
+    title_fakes().busySound = 0;
   }
   // Not a cologne, or no creature: nothing at all.
   menu_fakes().clear();

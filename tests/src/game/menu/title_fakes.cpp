@@ -165,6 +165,11 @@ void __wrap_soundStopSE(u32 id) {
 }
 
 u32 __wrap_KXsndGetStatus(u32 id) {
+  TitleFakes& f = title_fakes();
+  if (f.busySound != 0 && id == f.busySound && f.busyAnswers > 0) {
+    --f.busyAnswers;
+    return 2;
+  }
   if (!on()) return __real_KXsndGetStatus(id);
   return id == 1130 && title_fakes().musicPlaying ? 2 : 0;
 }

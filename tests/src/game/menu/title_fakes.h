@@ -19,5 +19,9 @@ struct TitleFakes {
   std::map<uint32_t, int> loadingRounds;  // archive -> rounds it reports loading
   uint8_t model[64] = {};  // the opening model's block
   uint32_t nextObject = 0x7FFE0001;
+  // A sound that plays for some more status questions, asked or not while the title's
+  // fakes are on (the cologne's cry).
+  uint32_t busySound = 0;
+  int busyAnswers = 0;
 };
 TitleFakes& title_fakes();
