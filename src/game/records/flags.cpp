@@ -42,8 +42,9 @@ Definition read_definition(void* definitions, u32 id) {
 }
 
 // A script that reads a flag the loaded data lacks reads it every frame: each such id is
-// told once, and past the first few ids one line says the rest go untold, so the log keeps
-// what else happens. A new set of definitions starts the telling afresh.
+// told once (the console's setters tell it at every call, its getters not at all), and past
+// the first few ids one line says the rest go untold, so the log keeps what else happens. A
+// new set of definitions starts the telling afresh.
 constexpr int kToldIdsMax = 16;
 
 struct ToldIds {
@@ -70,7 +71,8 @@ void tell_bad_id(const void* definitions, u32 id, const char* who, const void* c
 }
 
 // The flag's first word, or null when its id is past the definitions or its bits lie
-// outside its level's buffer: such a flag would reach the save sections behind it.
+// outside its level's buffer: such a flag would reach the save sections behind it. The
+// console checks neither for its readers, and only the id for its writers.
 u32* flag_words(const FlagStateEntry* levels, void* definitions, u32 id, Definition* out, const char* who,
                 const void* caller, const void* self) {
   if (definitions == nullptr || id > FLAG_ID_MAX || id >= definition_count()) {

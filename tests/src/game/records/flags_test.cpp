@@ -115,6 +115,9 @@ TEST_F(Flags, FalseStoresOneAndTrueStoresZero) {
   EXPECT_FALSE(std081_flagCheckTrue(0));
 }
 
+// The console reads any id unchecked and writes a flag wherever its bit position points;
+// here an id past the definitions and bits past their level's buffer are refused with a
+// line, so that neither reaches the save sections behind the buffers.
 TEST_F(Flags, BadIdsAndFlagsPastTheirBufferAreRefused) {
   // Level 3 has one word; flag 1 would reach the next section.
   publish({{3, 30}, {3, 5}, {1, 3}}, 8, 32, 1);
@@ -134,8 +137,9 @@ TEST_F(Flags, BadIdsAndFlagsPastTheirBufferAreRefused) {
   EXPECT_TRUE(kxtest::logged("level 3 needs 2 words, has 1"));
 }
 
-// A script reading a flag the data lacks reads it every frame; the log tells each id once,
-// and past the first sixteen ids says once that the rest go untold.
+// A script reading a flag the data lacks reads it every frame; where the console's setters
+// tell a bad id at every call, here the log tells each id once, and past the first sixteen
+// ids says once that the rest go untold, so that such a script cannot fill the log.
 TEST_F(Flags, ABadIdReadEveryFrameIsToldOnce) {
   publish({{1, 1}});
   testing::internal::CaptureStdout();
