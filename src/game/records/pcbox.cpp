@@ -28,6 +28,8 @@ s32 pcboxGetItemCapacity(void* section, u16 item) {
   const s16 at = first_holding(box, item);
   if (at < 0) {
     // A new item needs a free slot: a full box takes none of it, whatever the stack limit.
+    // The console counts no free slot and answers 999, so that a reward given on its word
+    // was lost.
     for (u32 i = 0; i < PCBOX_ITEM_SLOTS; ++i) {
       if (fn_801429E8(&box[i]) == 0) return PCBOX_ITEM_MAX;
     }

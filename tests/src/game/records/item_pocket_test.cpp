@@ -112,6 +112,9 @@ TEST_F(Pocket, TheItemBoxNamesReadFromTheBagsSide) {
   EXPECT_EQ(pcboxGetItemCapacity(section.data(), 8), 999);
 }
 
+// The console answers 999 for an item the box does not hold, counting no free slot; the
+// put that follows then stores nothing while its caller (the extra disc's reward) has
+// already counted it as given. Here a box without a free slot has no room for a new item.
 TEST_F(Pocket, AFullItemBoxHasNoRoomForANewItem) {
   std::vector<uint8_t> section(PCBOX_ITEM_OFFSET + PCBOX_ITEM_SLOTS * 4);
   auto* box = reinterpret_cast<ItemBiosData*>(section.data() + PCBOX_ITEM_OFFSET);
