@@ -276,7 +276,7 @@ void memoInit(void* section) {
   store<u16>(memo, 0, 0);
   for (u32 i = 0; i < MEMO_CAPACITY; ++i) {
     store<u16>(memo_entry(memo, i), 0, 0);
-    store<u32>(memo_entry(memo, i), 8, _fadeEffectGetRandom(0));
+    store<u32>(memo_entry(memo, i), 8, _fadeEffectGetRandom(0xFFFFFFFFu));
   }
 }
 

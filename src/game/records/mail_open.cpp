@@ -8,7 +8,7 @@
 
 namespace {
 
-// A script or event word of 0 or -1 names nothing (the send test reads them alike).
+// A flag, script or event word of 0 or -1 names nothing (the send test reads them alike).
 bool names_something(u32 word) { return word != 0 && word != 0xFFFFFFFFu; }
 
 }  // namespace
@@ -31,7 +31,7 @@ void fn_801D228C(s32 mail) {
              int(id >= 0 ? darkVexlornGetFlag1C(u16(id)) : -1));
   }
   // The story flags keep the console's names: "set false" stores 1.
-  std078_flagSetFalse(flag);
+  if (names_something(flag)) std078_flagSetFalse(flag);
   if (counter != 0xFFFF) fn_801D1364(counter);
   for (u32 k = 0; k < shadows; ++k) {
     const s32 id = shadowGroupGetEntryId(mail, s32(k));

@@ -32,11 +32,12 @@ struct MailSpec {
   uint16_t newCounter = 0xFFFF;
   uint32_t sender = 0;
   int32_t condition = -1;
+  uint32_t openFlag = 0x60;  // the story flag the opening sets
 };
 
 void write_mail(Bytes& b, const MailSpec& m) {
   b.u8(m.condType).u8(m.test).u16(uint16_t(m.group)).u16(m.value).u16(m.rate).u16(m.newCounter).u16(0);
-  b.u32(m.sender).u32(11).u32(12).u32(13).u32(uint32_t(m.condition)).u32(0x60).u32(0x70).u32(0x80);
+  b.u32(m.sender).u32(11).u32(12).u32(13).u32(uint32_t(m.condition)).u32(m.openFlag).u32(0x70).u32(0x80);
 }
 
 uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
@@ -556,10 +557,12 @@ TEST_F(MailArrival, WithoutVibrationOrTuneOrWhenCutShort) {
 }
 
 TEST_F(MailArrival, OpeningAMailSetsItsFlagCounterAndShadowsAndRunsItsScriptAndEvent) {
-  std::vector<MailSpec> mails(2);
+  std::vector<MailSpec> mails(4);
   mails[0].group = 0;
   mails[0].newCounter = 9;
   mails[1].newCounter = 0xFFFF;  // leaves the counter
+  mails[2].openFlag = 0;  // 0 and -1 name no flag
+  mails[3].openFlag = 0xFFFFFFFFu;
   publish(mails);
   Bytes g;
   g.u8(4).u8(0).u16(31).u8(2).u8(0).u16(32).u8(0).u8(0).u16(0);
@@ -576,6 +579,10 @@ TEST_F(MailArrival, OpeningAMailSetsItsFlagCounterAndShadowsAndRunsItsScriptAndE
   fn_801D228C(1);
   EXPECT_EQ(mailBiosGetCounter(), 9);
   EXPECT_EQ(take_calls(), (std::vector<std::string>{"flag 96", "script 112", "event 128 1"}));
+  fn_801D228C(2);
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"script 112", "event 128 2"})) << "flag 0 is not set";
+  fn_801D228C(3);
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"script 112", "event 128 3"}));
 }
 
 }  // namespace
