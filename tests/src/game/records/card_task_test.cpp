@@ -366,7 +366,8 @@ TEST_F(CardTask, ASaveAfterSwitchingFoldersNamesTheOtherCard) {
 TEST_F(CardTask, TheNewestSaveLoadsUpToTheLastCounter) {
   two_saves();
   // Saves whose counters reach the top of the counter's range, as a long-used or edited
-  // card can hold them.
+  // card can hold them. The console's counter would wrap to a negative one, which no
+  // newest-slot choice counts: here the last counter writes nothing more.
   task()->save_counter = INT_MAX - 2;
   fill_live(21, 5);
   ASSERT_EQ(run(4), 4);
@@ -408,7 +409,9 @@ TEST_F(CardTask, TheNewestSaveLoadsUpToTheLastCounter) {
 }
 
 // A first save on a card whose file holds no save that checks and a damaged header region
-// makes the file again whole; the repair of the header region is part of that.
+// makes the file again whole; the repair of the header region is part of that. (The console
+// keeps the repair asked for while reading, and its making of the new file then ends after
+// the header region: a file without slots, status or result.)
 TEST_F(CardTask, AFirstSaveOverADamagedFileMakesItAgainAndEnds) {
   two_saves();
   poke(100, 0x01);  // the header region's checksum fails
