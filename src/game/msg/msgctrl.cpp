@@ -336,7 +336,10 @@ u32 msgctrlTime(MessageTask*) {
   const u32 minutes = (s % 3600) / 60;
   u16* out = s_time;
   if (s > 359999) {
-    put_be(out++, msgctrl_digits[0][(hours / 100) % 10]);
+    // The first character of hours / 100 written as a number: its leading digit.
+    u32 lead = hours / 100;
+    while (lead >= 10) lead /= 10;
+    put_be(out++, msgctrl_digits[0][lead]);
     hours %= 100;
   }
   put_be(out++, msgctrl_digits[0][hours / 10]);

@@ -431,8 +431,8 @@ TEST_F(Messages, NumbersAndTimesPrintInTheirModes) {
   }
   open({{1, text("", code(0x4C))}, {2, text("", code(0x47).u16(' ').u16(0xFFFF).u8(0x48))}});
   uint8_t copy[64];
-  for (const auto& [seconds, shown] :
-       std::vector<std::pair<uint32_t, std::string>>{{3599, "00:59"}, {360000, "100:00"}}) {
+  for (const auto& [seconds, shown] : std::vector<std::pair<uint32_t, std::string>>{
+           {3599, "00:59"}, {360000, "100:00"}, {1234 * 3600 + 5 * 60, "134:05"}}) {
     msgctrlSetValue(0x4C, seconds);
     ASSERT_NE(KXmsgGetText(copy, 32, key(1)), nullptr);
     EXPECT_EQ(expanded(copy), shown);
