@@ -9,6 +9,7 @@
 #include "kx/kx_gfx.h"
 #include "kx/kx_mem.h"
 #include "msg_internal.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/startup.h"
 #include "vask/bridge/text.h"
 
@@ -164,10 +165,10 @@ void* KXmsgFontOpen(void* font) {
     if (id == 0xFFFF) return nullptr;
     u8* bank = bank_of(record);
     const u16 count = bank_count(bank);
-    KXlogWrite("[font] open id %d (cell %d x %d) from %08x, %d slots, %d glyphs U+%04X-U+%04X\n", int(id),
-               int(record[2]), int(record[3]), msg_addr(record), int(_pMw->fontCount), int(count),
-               count != 0 ? int(doredo::load_be16(glyph_at(bank, 0))) : 0,
-               count != 0 ? int(doredo::load_be16(glyph_at(bank, count - 1u))) : 0);
+    OSReport("[font] open id %u (cell %u x %u) from %p, %d slots, %u glyphs U+%04X-U+%04X\n", unsigned(id),
+             unsigned(record[2]), unsigned(record[3]), static_cast<void*>(record), int(_pMw->fontCount),
+             unsigned(count), count != 0 ? unsigned(doredo::load_be16(glyph_at(bank, 0))) : 0u,
+             count != 0 ? unsigned(doredo::load_be16(glyph_at(bank, count - 1u))) : 0u);
     // The port warms its sharp letters from every bank the game opens.
     pc_font_lab_dump(id, record[2], record[3], bank);
     if (FontSlot* slot = slot_of(id)) {
@@ -245,7 +246,7 @@ const u8* _msgGetCodeInfo(MessageTask* t, u16 code, const u8** bankOut) {
   const FontSlot* slot = slot_of(t->fontId);
   if (slot == nullptr) {
     if (s_lastClosedFont != t->fontId) {
-      KXlogWrite("[font] font %d not open (code 0x%04X)\n", int(t->fontId), int(code));
+      OSReport("[font] font %u not open (code 0x%04X)\n", unsigned(t->fontId), unsigned(code));
       s_lastClosedFont = t->fontId;
     }
     return nullptr;
@@ -267,8 +268,9 @@ const u8* _msgGetCodeInfo(MessageTask* t, u16 code, const u8** bankOut) {
     s_lastMissing = pair;
   }
   if (report) {
-    KXlogWrite("[font] no glyph 0x%04X in font %d (slot %d of %d), text %08x cursor %08x depth %d\n", int(code),
-               int(t->fontId), int(slot - slots()), int(_pMw->fontCount), t->text, t->textCursor, int(t->textDepth));
+    OSReport("[font] no glyph 0x%04X in font %u (slot %d of %d), text %p cursor %p depth %u\n", unsigned(code),
+             unsigned(t->fontId), int(slot - slots()), int(_pMw->fontCount), kx_ptr<const void>(t->text),
+             kx_ptr<const void>(t->textCursor), unsigned(t->textDepth));
   }
   if (VaskHook_GlyphMissing != nullptr && code != 0x0048) {
     s16 baseline = 0;

@@ -1,3 +1,4 @@
+#include <stdio.h>
 #include <string.h>
 
 #include <functional>
@@ -362,7 +363,19 @@ TEST_F(Messages, SpacesMissingLettersAndFontSlots) {
   t.cellHeight = 10;
   msgSetChar(&t, ' ');
   EXPECT_FLOAT_EQ(t.advance, 4.0f);
+  static const uint8_t kText[4] = {0, 'Z', 0, 0};
+  t.text = kxtest::addr32(kText);
+  t.textCursor = t.text + 2;
+  testing::internal::CaptureStdout();
   msgSetChar(&t, 'Z');
+  msgSetChar(&t, 'Z');  // told once per font and code
+  std::string said = testing::internal::GetCapturedStdout();
+  char line[160];
+  snprintf(line, sizeof line, "[font] no glyph 0x005A in font 0 (slot 0 of 5), text %p cursor %p depth 0\n",
+           static_cast<const void*>(kText), static_cast<const void*>(kText + 2));
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
+  msg_fakes().rects.erase(msg_fakes().rects.begin());
   EXPECT_FLOAT_EQ(t.advance, 10.0f);
   ASSERT_EQ(msg_fakes().rects.size(), 1u);
   EXPECT_FALSE(msg_fakes().rects[0].textured);
@@ -375,7 +388,12 @@ TEST_F(Messages, SpacesMissingLettersAndFontSlots) {
   // A second file for font 3 adds a bank; opening the first file again is refused.
   uint8_t* file =
       msgtest::font_file({{3, 12, 14, {{'Q', 2, 2, 0, {0x11, 0x11}}}}, {3, 16, 16, {{'R', 2, 2, 0, {0x11, 0x11}}}}});
+  testing::internal::CaptureStdout();
   EXPECT_EQ(KXmsgFontOpen(file), file);
+  said = testing::internal::GetCapturedStdout();
+  snprintf(line, sizeof line, "[font] open id 3 (cell 12 x 14) from %p, 5 slots, 1 glyphs U+0051-U+0051\n",
+           static_cast<void*>(file));
+  EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_EQ(KXmsgFontOpen(file), nullptr);
   EXPECT_EQ(vask_font_has_glyph(3, 'R'), 1);
   t.fontId = 3;
@@ -384,6 +402,10 @@ TEST_F(Messages, SpacesMissingLettersAndFontSlots) {
   EXPECT_EQ(t.lineGap, 8);
   EXPECT_EQ(KXmsgFontClose(file), 0);
   EXPECT_EQ(vask_font_has_glyph(3, 'Q'), -1);
+  testing::internal::CaptureStdout();
+  msgSetChar(&t, 'Q');
+  said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("[font] font 3 not open (code 0x0051)\n"), std::string::npos) << said;
   // A chain ended by id 0xFFFF opens its records and answers null.
   EXPECT_EQ(KXmsgFontOpen(msgtest::font_file({{4, 8, 8, {}}}, true)), nullptr);
   EXPECT_EQ(vask_font_has_glyph(4, 'A'), 0);

@@ -1560,7 +1560,7 @@ TEST(GameDataClosureProgram, RunsTheGameThreadUntilTheDiscLacksWhatComesNext) {
         std::string("[KXlog] kx_gamedata_gfx_texts+0x8\n"), std::string("[game] start-up: the boot sequence\n"),
         std::string("[game] start-up: the room table, 18 rooms\n"),
         std::string("[game] start-up: the table resources (font 1, message bank 4, script image 7)\n"),
-        std::string("[KXlog] [font] open id 1 "), std::string("[script] register 0x0596 "),
+        std::string("[font] open id 1 "), std::string("[script] register 0x0596 "),
         std::string("[game] start-up: the room system (fn_801128A0)\n"), std::string("[game] start-up: done\n"),
         std::string("[fsys] no archive for file handle 0x00000000 (1 entries)\n"),
         "[velmaris] the game cannot start: " + stop, std::string("[dialog] The game can't start"),
