@@ -9,6 +9,8 @@
 #include "kx/kx_log.h"
 #include "menu/menu.h"
 #include "menu/window.h"
+#include "pelorin/os_stubs.h"
+#include "pelorin/vi.h"
 #include "vask/bridge/video.h"
 
 namespace {
@@ -128,9 +130,10 @@ void menuReadKeys(void) {
   const MenuKeyInfo& k = winSysWork.keyInfo;
   if (key_log_on() && (last.active != winSysWork.activeID || last.keys != k.keys || last.pressed != k.pressedKeys ||
                        k.repeatKeys != 0)) {
-    KXlogWrite("[menukey] %d,%d,%d,0x%X,0x%X,0x%X,0x%X,step %d,timers %d %d %d %d\n", fn_800D3094(),
-               int(pc_vi_heartbeat), winSysWork.activeID, k.keys, k.pressedKeys, k.repeatKeys, k.heldKeys, step,
-               k.repeatTimer[0], k.repeatTimer[1], k.repeatTimer[2], k.repeatTimer[3]);
+    OSReport("[menukey] %u,%u,%u,0x%X,0x%X,0x%X,0x%X,step %u,timers %d %d %d %d\n", unsigned(VIGetRetraceCount()),
+             unsigned(pc_vi_heartbeat), unsigned(winSysWork.activeID), unsigned(k.keys), unsigned(k.pressedKeys),
+             unsigned(k.repeatKeys), unsigned(k.heldKeys), unsigned(step), int(k.repeatTimer[0]), int(k.repeatTimer[1]),
+             int(k.repeatTimer[2]), int(k.repeatTimer[3]));
   }
   last.active = winSysWork.activeID;
   last.keys = k.keys;

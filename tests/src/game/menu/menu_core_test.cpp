@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pelorin/vi.h"
+
 #include "kx/kx_input.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
@@ -424,8 +426,16 @@ TEST_F(MenuKeyLog, TheLineCarriesTheGameFrame) {
       {
         setenv("VASK_MENUKEY_LOG", "1", 1);
         pc_vi_heartbeat = 4242;
+        testing::internal::CaptureStdout();
         menuReadKeys();
-        fprintf(stderr, "%s\n", kxtest::logged("[menukey] ") && kxtest::logged(",4242,") ? "frame logged" : "no frame");
+        const std::string out = testing::internal::GetCapturedStdout();
+        // The retrace count, the heartbeat and the active window (none) lead the line.
+        char lead[64];
+        snprintf(lead, sizeof lead, "[menukey] %u,4242,0,0x0,", unsigned(VIGetRetraceCount()));
+        // The program's own line, at the start of a line (not the engine log's "[KXlog] ").
+        const size_t at = out.find(lead);
+        const bool own = at != std::string::npos && (at == 0 || out[at - 1] == '\n');
+        fprintf(stderr, "%s\n", own ? "frame logged" : out.c_str());
         fflush(stderr);
         _exit(0);
       },
