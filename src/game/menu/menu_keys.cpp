@@ -114,7 +114,7 @@ void menuReadKeys(void) {
     u16 keys = 0;
     if (KXinputIsConnected(id)) {
       keys = u16(console_keys(fn_800F7BC4(id)) |
-                 stick_keys(KXinputGetLeftStickXData(id, 1), KXinputGetLeftStickYData(id, 1)));
+                 stick_keys(KXinputGetLeftStickXData(id, 0), KXinputGetLeftStickYData(id, 0)));
       portKind[port] = 1;
     } else if (previousKind[port] == 2 || previousKind[port] == 3) {
       // No handheld answers on this machine: a link that was up is lost.

@@ -142,6 +142,25 @@ TEST_F(MenuCore, HeldDownRepeatsAfter15RetracesThenEvery5AtAnyFrameStep) {
   }
 }
 
+// The left stick steers menus as the engine read it this frame (its second argument 0), not
+// as its smoothed output: toward positive y the down bit, toward positive x the right bit.
+TEST_F(MenuCore, TheLeftStickOfThisFrameSetsDirectionBits) {
+  start();
+  struct Case {
+    s8 x, y;
+    u16 bits;
+  } cases[] = {{100, 0, 0x0008}, {-100, 0, 0x0004}, {0, 100, 0x0002}, {0, -100, 0x0001}, {20, 30, 0}};
+  for (const Case& c : cases) {
+    hold(0);
+    _inputPads[0].current.stickX = c.x;
+    _inputPads[0].current.stickY = c.y;
+    _inputPads[0].outStickX = 0;
+    _inputPads[0].outStickY = 0;
+    menuReadKeys();
+    EXPECT_EQ(winSysWork.portKeyInfo[0].keys & 0x000F, c.bits) << int(c.x) << "," << int(c.y);
+  }
+}
+
 TEST_F(MenuCore, TheCursorFindsTheNearestItemAndWrapsInItsColumn) {
   struct Case {
     int32_t menu;
