@@ -12,6 +12,7 @@
 #include "kx/kx_log.h"
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
+#include "pelorin/os_stubs.h"
 #include "menu_internal.h"
 
 using namespace menu;
@@ -107,9 +108,10 @@ void fn_80012D20(WindowWork* window) {
       const u32* from = kx_ptr<const u32>(window->params[1]);
       for (u32 i = 0; i < count && from != nullptr; ++i) keys[i] = from[i];
       if (menu_log_on()) {
-        KXlogWrite("[choice] window 0x%X: %d lines:", window->id, s32(count));
-        for (u32 i = 0; i < count && i < 16; ++i) KXlogWrite(" 0x%X", keys[i]);
-        KXlogWrite("\n");
+        // One line: the pieces go out as they are, with no line end of their own.
+        OSReport("[choice] window 0x%X: %d lines:", unsigned(window->id), s32(count));
+        for (u32 i = 0; i < count && i < 16; ++i) OSReport(" 0x%X", unsigned(keys[i]));
+        OSReport("\n");
       }
     }
     winSeqSetMenu(window->id, 38);

@@ -1,4 +1,7 @@
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -95,6 +98,27 @@ TEST_F(MenuSub, AChoiceListOfTenLinesFourVisibleScrollsAndWraps) {
     ++n;
   }
   EXPECT_EQ(windowGetValue(231), 2);
+}
+
+// Under VASK_MENU_LOG (read once) the choice list tells its window and its first 16 line
+// keys on one line.
+TEST_F(MenuSub, TheChoiceListsLineTellsItsKeysOnOneLine) {
+  static uint32_t keys[3] = {0x10, 0x2A, 0x3F};
+  const auto run = [] {
+    setenv("VASK_MENU_LOG", "1", 1);
+    u32 cursor = 0;
+    testing::internal::CaptureStdout();
+    menuOpenCustom(231, 0, &cursor, 0, 0, 3, 0u, kxtest::addr32(keys), 3u);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "[choice] window 0xE7: 3 lines: 0x10 0x2A 0x3F\n";
+    const size_t at = out.find(line);
+    const bool own = at != std::string::npos && (at == 0 || out[at - 1] == '\n');
+    fprintf(stderr, "%s\n", own ? "told" : out.c_str());
+    fflush(stderr);
+    _exit(0);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "told");
 }
 
 TEST_F(MenuSub, TheNumberInputStepsItsDigitAndClamps) {
