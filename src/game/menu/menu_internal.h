@@ -32,4 +32,7 @@ inline void call_window(u32 fn, WindowWork* w) {
 
 inline WindowWork* window_at(u32 a) { return kx_ptr<WindowWork>(a); }
 
+// VASK_CURSOR_LOG is set (not empty, not "0"); read once.
+bool cursor_log_on();
+
 }  // namespace menu

@@ -13,6 +13,7 @@
 #include "kx/kx_uses.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
+#include "pelorin/os_stubs.h"
 #include "vask/bridge/hooks.h"
 
 namespace {
@@ -306,15 +307,15 @@ void step_window(WindowWork* w, u32 n) {
   w->state = t.flags;
 }
 
-bool cursor_log_on() {
+}  // namespace
+
+bool menu::cursor_log_on() {
   static const int on = [] {
     const char* v = getenv("VASK_CURSOR_LOG");
     return (v != nullptr && v[0] != 0 && strcmp(v, "0") != 0) ? 1 : 0;
   }();
   return on != 0;
 }
-
-}  // namespace
 
 extern "C" {
 
@@ -421,8 +422,9 @@ void windowCreateCursorSprite(WindowWork* window) {
   winSpriteRelease(&window->cursorSprites);
   s32 spriteId = item_cursor_sprite(item);
   if (cursor_log_on()) {
-    KXlogWrite("[cursor] window 0x%X cursor %d,%d item %x cursorSprite %d\n", window->id, window->cursor.base,
-               window->cursor.offset, addr(item), spriteId != 0 ? spriteId : -1);
+    OSReport("[cursor] window 0x%X cursor %d,%d item %p cursorSprite %d\n", unsigned(window->id),
+             int(window->cursor.base), int(window->cursor.offset), static_cast<const void*>(item),
+             spriteId != 0 ? int(spriteId) : -1);
   }
   if (spriteId == 0) return;
   s16 cx = item_x(item), cy = item_y(item);
@@ -447,9 +449,10 @@ void windowCreateCursorSprite(WindowWork* window) {
     node->color[3] = sr[7];
     if (const u16 seq = record_sequence(sr)) winSetSequence(&node->sequence, seq);
     if (cursor_log_on()) {
-      KXlogWrite("[cursor]   sprite type %d seq %d off %d,%d unk_10 0x%08X last %d -> work %x\n",
-                 (doredo::load_be16(sr) >> 12) & 3, record_sequence(sr), s8(sr[5]), s8(sr[6]),
-                 doredo::load_be32(sr + 16), (doredo::load_be16(sr) & 0x8000) ? 1 : 0, addr(node));
+      OSReport("[cursor]   sprite type %d seq %d off %d,%d unk_10 0x%08X last %d -> work %p\n",
+               int((doredo::load_be16(sr) >> 12) & 3), int(record_sequence(sr)), int(s8(sr[5])), int(s8(sr[6])),
+               unsigned(doredo::load_be32(sr + 16)), (doredo::load_be16(sr) & 0x8000) ? 1 : 0,
+               static_cast<void*>(node));
     }
     if (doredo::load_be16(sr) & 0x8000) break;
     spriteId = s16(doredo::load_be16(sr + 20));

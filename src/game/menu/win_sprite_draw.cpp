@@ -16,6 +16,7 @@
 #include "menu/menu_draw.h"
 #include "menu_internal.h"
 #include "msg/kx_msg_print.h"
+#include "pelorin/os_stubs.h"
 #include "smooth/smooth_services.h"
 #include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
@@ -27,6 +28,38 @@ void* pc_win_sprite_stand_in = nullptr;
 }
 
 namespace {
+
+// Under VASK_CURSOR_LOG the sprites of items 1580-1596 and 2177 are told each time what they
+// are drawn with changes: one remembered hash of window alpha, colour, flags and place an item.
+void tell_sprite_draw(const WindowWork* window, const WinSprite* sprite) {
+  const s32 item = sprite->itemId;
+  s32 slot = -1;
+  if (item >= 1580 && item <= 1596) slot = item - 1580;
+  if (item == 2177) slot = 17;
+  if (slot < 0) return;
+  static u32 s_told[18];
+  static bool s_any[18];
+  u32 hash = 2166136261u;
+  const auto mix = [&hash](u32 v) { hash = (hash ^ v) * 16777619u; };
+  mix(window->color[3]);
+  for (int i = 0; i < 4; ++i) mix(sprite->color[i]);
+  mix(sprite->drawFlags);
+  mix(u32(u16(sprite->x)) | u32(u16(sprite->y)) << 16);
+  mix(u32(u16(window->x)) | u32(u16(window->y)) << 16);
+  if (s_any[slot] && s_told[slot] == hash) return;
+  s_any[slot] = true;
+  s_told[slot] = hash;
+  const bool found = sprite->textureId != 0 && KXresFindById(sprite->textureId) != nullptr;
+  OSReport(
+      "[spritedraw] item %d rgba %02x%02x%02x%02x ctx %02x%02x%02x%02x drawFlags %u kind %u tex %08x found %d at %d,%d "
+      "size %d,%d ctx at %d,%d scale %g,%g rot %g\n",
+      int(item), unsigned(sprite->color[0]), unsigned(sprite->color[1]), unsigned(sprite->color[2]),
+      unsigned(sprite->color[3]), unsigned(window->color[0]), unsigned(window->color[1]), unsigned(window->color[2]),
+      unsigned(window->color[3]), unsigned(sprite->drawFlags), unsigned(sprite->kind), unsigned(sprite->textureId),
+      found ? 1 : 0, int(sprite->x), int(sprite->y), int(sprite->width), int(sprite->height), int(window->x),
+      int(window->y), double(sprite->scaleX), double(sprite->scaleY), double(sprite->rotation));
+}
+
 
 void set_blend(u8 kind) {
   switch (kind) {
@@ -129,6 +162,7 @@ void winSpriteDrawTexture(WindowWork* window, WinSprite* sprite) {
 
 void winSpriteDraw(WindowWork* window, WinSprite* sprite) {
   if (window == nullptr || sprite == nullptr) return;
+  if (cursor_log_on()) tell_sprite_draw(window, sprite);
   set_blend(sprite->kind);
   if ((sprite->drawFlags & 0x08) && sprite->drawCallback != 0) {
     // What the callback draws (its boxes and sprites as much as its texts, which set the

@@ -1,4 +1,7 @@
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -129,6 +132,37 @@ TEST_F(WinDraw, ItemAndCursorSpritesComeFromTheRecords) {
 
 // A window with more items than free nodes opens without item sprites and says the pool
 // ran out, once, and the pool is as it was; a window whose items just fit has them all.
+// Under VASK_CURSOR_LOG (read once) the cursor's making is told with its item and nodes as
+// pointers, and the drawing of the watched items is told once for what it is drawn with.
+TEST_F(WinDraw, TheCursorAndSpriteDrawLinesTellWhatTheyAreMadeAndDrawnWith) {
+  const auto run = [] {
+    setenv("VASK_CURSOR_LOG", "1", 1);
+    testing::internal::CaptureStdout();
+    WindowWork* w = windowOpen(nullptr, 10, -1, 0, 0, nullptr);
+    WinSprite* s = w != nullptr ? reinterpret_cast<WinSprite*>(uintptr_t(w->itemSprites)) : nullptr;
+    if (s != nullptr) {
+      s->itemId = 1580;
+      winSpriteDraw(w, s);
+      winSpriteDraw(w, s);  // unchanged: not told again
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto count = [&out](const std::string& what) {
+      size_t n = 0;
+      for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+      return n;
+    };
+    const bool cursor =
+        count("\n[cursor] window 0xA cursor 0,0 item 0x") + (out.rfind("[cursor] window 0xA", 0) == 0) == 1;
+    const bool nodes = count("[cursor]   sprite type 1 seq 0 off -4,2 unk_10 0x00001234 last 0 -> work 0x") == 1;
+    const bool drawn = count("[spritedraw] item 1580 rgba ffffff80 ctx ffffffff drawFlags 1 kind 1 tex 00001234") == 1;
+    fprintf(stderr, "%s\n", cursor && nodes && drawn ? "told" : out.c_str());
+    fflush(stderr);
+    _exit(0);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "told");
+}
+
 TEST_F(WinDraw, AWindowWithMoreItemsThanFreeNodesHasNoneAndLeavesThePoolAsItWas) {
   WindowWork* looped = windowOpen(nullptr, 13, -1, 0, 0, nullptr);
   ASSERT_NE(looped, nullptr);
