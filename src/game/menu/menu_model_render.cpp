@@ -4,6 +4,7 @@
 // as they were.
 #include <stdlib.h>
 
+#include "pelorin/vi.h"
 #include "kx/kx_camera.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_light.h"
@@ -126,7 +127,7 @@ KXtextureHandle* menuModelRender(MenuModel* model) {
     if (s_animLogs < kAnimLogs) {
       ++s_animLogs;
       OSReport("[menumodel] anim render: game frame %u, retrace %u, step %u\n", unsigned(pc_vi_heartbeat),
-               unsigned(fn_800D3094()), unsigned(KXgetFrameStep()));
+               unsigned(VIGetRetraceCount()), unsigned(KXgetFrameStep()));
     }
     pc_menumodel_watch = shown;
   }

@@ -7,12 +7,17 @@
 #include "menu/menu_model.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "pelorin/vi.h"
+#include "vask/bridge/video.h"
 
 #include "../records/records_fixture.h"
 #include "kx/kx_model.h"
@@ -415,7 +420,16 @@ TEST_F(MenuModelTest, RenderDrawsIntoTheTextureAndLeavesTheFrameAsItWas) {
     ASSERT_EQ(m->state, MENU_MODEL_READY);
     model_fakes().events.clear();
     const FakeLight* lights[3] = {fake_light(m->lights[0]), fake_light(m->lights[1]), fake_light(m->lights[2])};
+    setenv("VASK_MENUMODEL_LOG", "1", 1);
+    pc_vi_heartbeat = 777;
+    testing::internal::CaptureStdout();
     KXtextureHandle* tex = menuModelRender(m);
+    const std::string said = testing::internal::GetCapturedStdout();
+    unsetenv("VASK_MENUMODEL_LOG");
+    char line[96];
+    snprintf(line, sizeof line, "[menumodel] anim render: game frame 777, retrace %u, step %u\n",
+             unsigned(VIGetRetraceCount()), unsigned(KXgetFrameStep()));
+    EXPECT_EQ(said.find(line) != std::string::npos, c.creature) << said;  // creatures only
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(kxtest::addr32(tex), m->texture);
     const int model = c.creature ? 0 : 0;
