@@ -15,6 +15,7 @@
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_uses.h"
 #include "menu/menu_data.h"
+#include "menu/menu_face.h"
 #include "menu/menu_fight_info.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
@@ -27,7 +28,7 @@ namespace {
 
 // The summary record (48 bytes, host order) in the panel window's memory.
 constexpr u32 kName = 0, kHideNumbers = 22, kLevel = 23, kMaxHp = 24, kHp = 26, kProgressMax = 28, kProgress = 32,
-              kConditionIcon = 36, kSex = 40, kDark = 41;
+              kConditionIcon = 36, kFace = 38, kSex = 40, kDark = 41;
 
 template <typename T>
 T field(const u8* r, u32 offset) {
@@ -90,6 +91,8 @@ void fn_80011EA4(WindowWork* w, WinSprite* sprite) {
   const s32 maxHp = field<s16>(r, kMaxHp);
   const s32 hp = menuFightPanelShownHp(a.start, field<s16>(r, kHp), a.duration, a.time);
   switch (id) {
+    case 154:
+    case 165: fn_8010B9E8(w, sprite, field<u16>(r, kFace)); return;
     case 157:
     case 158:
     case 168:

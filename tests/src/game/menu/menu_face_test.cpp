@@ -249,3 +249,41 @@ TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {
 }
 
 }  // namespace
+
+#include "menu/menu_fight_panel.h"
+#include "menu/window.h"
+
+namespace {
+
+// The battle panels' face items show the face their creature's record names.
+TEST_F(MenuFace, TheBattlePanelsFaceItemsDrawTheRecordsFace) {
+  menuFaceRequestVexlorn(11, nullptr, 0);
+  complete(11);
+  windowInit(24);
+  WindowWork* w = reinterpret_cast<WindowWork*>(uintptr_t(winSysWork.works));
+  w->state = 0x07;
+  w->phase = 2;
+  w->id = 69;
+  winSysWork.windows = kxtest::addr32(w);
+  uint8_t* r = static_cast<uint8_t*>(windowAllocMemory(w, 48));
+  ASSERT_NE(r, nullptr);
+  memset(r, 0, 48);
+  const uint16_t key = 11;
+  memcpy(r + 38, &key, 2);  // the record's face key
+  for (const int16_t item : {int16_t(154), int16_t(165)}) {
+    for (const uint8_t dark : {uint8_t(0), uint8_t(1)}) {
+      r[41] = dark;
+      g_drawn.clear();
+      WinSprite s{};
+      s.itemId = item;
+      s.flags = 0x03;
+      s.width = 42;
+      s.height = 42;
+      fn_80011EA4(w, &s);
+      ASSERT_EQ(g_drawn.size(), 1u) << item << " dark " << int(dark);
+      EXPECT_EQ(g_drawn[0].texture, kResourceBase + key);
+    }
+  }
+}
+
+}  // namespace
