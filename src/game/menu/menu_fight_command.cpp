@@ -30,11 +30,13 @@ void close_if_open(u32 id, u32 mode) {
   if (menuIsCheck(id) != 0) menuCloseCustom(id, mode, 0);
 }
 
-// A refused move stays on screen until A or B is newly pressed on the first controller.
+// A refused move stays on screen until A or B is newly pressed on the first controller, or,
+// in the secret layout, until the command's time is over or the battle is decided.
 void wait_for_answer() {
   for (;;) {
     const MenuKeyInfo* k = windowGetPortKeyInfo(0x01);
     if (k != nullptr && (k->pressedKeys & 0x0030) != 0) return;
+    if (menuFightSecretGivesUp() != 0) return;
     _threadSwitch();
   }
 }

@@ -279,12 +279,15 @@ void menuFightWazaButton(WindowWork* w) {
   const u16 pressed = winSysWork.keyInfo.pressedKeys;
   const s32 slot = w->cursor.base + w->cursor.offset;
   if (waza_mode(w) == 1) {
-    if ((pressed & (0x0010 | 0x0040 | 0x0080)) != 0 && v != nullptr && waza_marked(w) < 4) {
-      vexlornWazaReplace(v, waza_marked(w), u32(slot));
-      u8 tail[8];
-      memcpy(tail, reinterpret_cast<u8*>(s) + 64, sizeof tail);
-      vexlornToMenuWazaStatus(v, reinterpret_cast<MenuWazaStatus*>(s));
-      memcpy(reinterpret_cast<u8*>(s) + 64, tail, sizeof tail);
+    if ((pressed & (0x0010 | 0x0040 | 0x0080)) != 0) {
+      // With no move marked the swap finds no slot and moves nothing.
+      if (v != nullptr) {
+        vexlornWazaReplace(v, waza_marked(w), u32(slot));
+        u8 tail[8];
+        memcpy(tail, reinterpret_cast<u8*>(s) + 64, sizeof tail);
+        vexlornToMenuWazaStatus(v, reinterpret_cast<MenuWazaStatus*>(s));
+        memcpy(reinterpret_cast<u8*>(s) + 64, tail, sizeof tail);
+      }
       waza_mode(w) = 0;
       waza_marked(w) = 255;
     } else if ((pressed & 0x0020) != 0) {

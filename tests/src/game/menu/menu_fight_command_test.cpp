@@ -171,4 +171,48 @@ TEST_F(FightCommandBattle, AHiddenMoveCannotBeDecidedButBackStillWorks) {
   winSysWork.keyInfo.pressedKeys = 0;
 }
 
+// In reorder mode A, X or Y swaps the marked move with the one under the cursor, refills the
+// copy but its tail, and goes back to choosing; with no move marked the swap finds nothing to
+// move but the mode still goes back. B goes back without a swap.
+TEST_F(FightCommandBattle, ReorderModeSwapsOnAXOrYAndReturnsToChoosing) {
+  WindowWork* w = open(MENU_FIGHT_WAZA);
+  MenuFightWazaStatus* s = static_cast<MenuFightWazaStatus*>(windowAllocMemory(w, sizeof(MenuFightWazaStatus)));
+  ASSERT_NE(s, nullptr);
+  Vexlorn* v = &t_->vexlorn[0].buff;
+  struct Case {
+    const char* what;
+    uint8_t marked;
+    uint16_t keys;
+    uint8_t mode;  // afterwards
+    uint16_t slot0, slot1;  // the creature's moves afterwards
+  } cases[] = {
+      {"A swaps", 1, 0x0010, 0, 2, 1},
+      {"Y swaps", 1, 0x0080, 0, 2, 1},
+      {"A with nothing marked", 255, 0x0010, 0, 1, 2},
+      {"B", 1, 0x0020, 0, 1, 2},
+      {"another key", 1, 0x0001, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memset(s, 0, sizeof *s);
+    s->fightOut = kxtest::addr32(fo_);
+    s->secret = 1;
+    vexlornWazaCreate(v, 0, 1);
+    vexlornWazaCreate(v, 1, 2);
+    w->freeWork[0] = 1;
+    w->freeWork[2] = c.marked;
+    w->cursor.base = 0;
+    w->cursor.offset = 0;
+    winSysWork.keyInfo.pressedKeys = c.keys;
+    menuFightWazaButton(w);
+    EXPECT_EQ(w->freeWork[0], c.mode);
+    EXPECT_EQ(w->freeWork[2], c.mode == 0 ? 255 : c.marked);
+    EXPECT_EQ(vexlornGetStatus(v, 0, 127, 0), c.slot0);
+    EXPECT_EQ(vexlornGetStatus(v, 0, 127, 1), c.slot1);
+    EXPECT_EQ(s->fightOut, kxtest::addr32(fo_)) << "the tail is kept";
+    EXPECT_EQ(s->secret, 1);
+  }
+  winSysWork.keyInfo.pressedKeys = 0;
+}
+
 }  // namespace

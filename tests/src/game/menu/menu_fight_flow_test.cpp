@@ -6,16 +6,19 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
 #include "battle/fight_data.h"
 #include "battle/fight_floor.h"
+#include "battle/fight_main.h"
 #include "battle/fight_vexlorn.h"
 #include "draw_record.h"
 #include "menu_fakes.h"
 #include "kx/kx_input.h"
+#include "kx/kx_thread.h"
 #include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "menu/menu_fight_command.h"
@@ -26,6 +29,7 @@
 #include "msg/msgctrl.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
+#include "vask/bridge/hooks.h"
 #include "screen_fixture.h"
 
 using namespace screentest;
@@ -99,6 +103,9 @@ class FightMenus : public Screen {
     memset(f_, 0, sizeof *f_);
     _inputPads[0].current.substickX = _inputPads[0].current.substickY = 0;
     fight_type_data = fight_type_data_number = 0;
+    fight_encount_data = fight_encount_data_number = 0;
+    lbl_8047B5D8 = 0;
+    VaskHook_BattleMessage = nullptr;
     menuVexlornWork = MenuVexlornWork{};
     rectest::clear_species();
     Screen::TearDown();
@@ -194,6 +201,52 @@ TEST_F(FightMenus, FightMoveAndTargetAnswerTheCommandTheSlotAndTheEntryIndex) {
     EXPECT_EQ(index, c.index);
     for (int i = 0; i < 20 && windowSearchID(MENU_FIGHT_TARGET) != nullptr; ++i) step(0);
   }
+}
+
+std::vector<uint32_t> g_battleMessages;
+
+// A move the engine refuses (one without PP) shows its battle message;
+// in a secret battle the message gives way without a key once the battle is decided, and the
+// move menu opens again.
+TEST_F(FightMenus, ARefusedMovesMessageGivesWayWhenASecretBattleIsDecided) {
+  static MenuFightWazaStatus moves;
+  moves = MenuFightWazaStatus{};
+  moves.rows[0].name = 0x100;
+  moves.fightOut = kxtest::addr32(fo_);
+  vexlornSetStatus(&t_->vexlorn[0].buff, 0, 128, 0, 0);
+  // The battle's encounter is of fight kind 16, and the battle is decided.
+  kxtest::Bytes encounters;
+  encounters.u8(16);
+  while (encounters.size() < 56) encounters.u8(0);
+  fight_encount_data = kxtest::addr32(encounters.place());
+  kxtest::Bytes count;
+  count.u32(1);
+  fight_encount_data_number = kxtest::addr32(count.place());
+  f_->encountId = 0;
+  ASSERT_EQ(fn_801F18DC(nullptr), 1);
+  lbl_8047B5D8 = 1;
+  g_battleMessages.clear();
+  // A message of the disc takes frames to come up: the A that chose the move is past by then.
+  VaskHook_BattleMessage = [](uint32_t id) {
+    g_battleMessages.push_back(id);
+    _threadSwitch();
+    _threadSwitch();
+  };
+  s32 slot = 9;
+  start([&] {
+    slot = menuFightOpenWaza(&moves, 0, 1);
+    menuFightCloseWaza(0);
+  });
+  ASSERT_TRUE(wait_ready(MENU_FIGHT_WAZA));
+  press(kPadA);
+  for (int i = 0; i < 10 && g_battleMessages.empty(); ++i) step(0);
+  EXPECT_EQ(g_battleMessages, std::vector<uint32_t>{30305});
+  EXPECT_TRUE(wait_ready(MENU_FIGHT_WAZA)) << "open again without a key";
+  EXPECT_FALSE(finished());
+  press(kPadB);
+  EXPECT_TRUE(wait_finished());
+  EXPECT_LT(slot, 0);
+  for (int i = 0; i < 20 && windowSearchID(MENU_FIGHT_WAZA) != nullptr; ++i) step(0);
 }
 
 TEST_F(FightMenus, TheCommandMenuWritesItsFrameTimeLineOnlyWhenTheLogCoversTheFrame) {
