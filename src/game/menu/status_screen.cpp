@@ -12,6 +12,7 @@
 #include "battle/fight_records.h"
 #include "battle_mode/bz_section.h"
 #include "field/floor.h"
+#include "field/floor_read.h"
 #include "kx/data_decl.h"
 #include "kx/kx_res.h"
 #include "kx/kx_sound.h"
@@ -142,7 +143,7 @@ s32 fn_80097E58(u32 trainer, void* c, MenuStatusPaging browse, u32 argument) {
 s32 fn_80097F08(void* c, MenuStatusPaging browse, u32 argument) { return run(0x8E, 0, c, 0, browse, argument); }
 
 void fn_80097FCC(void) {}
-void* fn_80097FD0(void) { return KXresGetResource(floorGetCurrentContext(), 0x12670000); }
+void* fn_80097FD0(void) { return KXresGetResource(std093_getCurrentGroupID(), 0x12670000); }
 void fn_80097FF8(void) {}
 
 void menuVexlornStatus(void) {

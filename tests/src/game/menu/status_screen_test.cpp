@@ -12,6 +12,8 @@
 #include "records/savedata.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
+#include "exchange_fakes.h"
+#include "field/floor_read.h"
 #include "menu_model_fakes.h"
 #include "screen_fixture.h"
 
@@ -160,16 +162,21 @@ TEST_F(StatusScreen, RibbonsFillTheirRowsInReadingOrder) {
   memset(statusExtraRibbonGroups, 0, sizeof statusExtraRibbonGroups);
 }
 
+// The resource is looked up in the current room's resource group, not under its thread group.
 TEST_F(StatusScreen, TheRoomResourceIsTheCurrentGroupsOwn) {
   KXresInit(8);
+  exchange_fakes().on = true;  // the room's resource group is 7, its thread group 5
+  const uint32_t group = std093_getCurrentGroupID();
+  ASSERT_NE(group, screen_fakes().roomContext);
   static uint8_t mine[4], other[4];
-  KXresRegisterResource(other, screen_fakes().roomContext + 1, 0x12670000, nullptr);
-  EXPECT_EQ(fn_80097FD0(), nullptr) << "only another group has one";
-  KXresRegisterResource(mine, screen_fakes().roomContext, 0x12670000, nullptr);
+  KXresRegisterResource(other, screen_fakes().roomContext, 0x12670000, nullptr);
+  EXPECT_EQ(fn_80097FD0(), nullptr) << "only the thread group's number has one";
+  KXresRegisterResource(mine, group, 0x12670000, nullptr);
   EXPECT_EQ(fn_80097FD0(), mine);
   fn_80097FCC();
   fn_80097FF8();
   EXPECT_EQ(fn_80097FD0(), mine) << "the two beside it change nothing";
+  exchange_fakes().on = false;
 }
 
 }  // namespace
