@@ -18,11 +18,12 @@ namespace {
 constexpr u32 kPanel = 66;
 constexpr s16 kRowItems[4] = {3731, 3732, 3733, 3734};
 
-// The panel's lines, named by the window's parameter (a console address).
+// The panel's lines, handed to the window by their console address; the window keeps its
+// own copy from its first frame on.
 MenuWazaStatus g_lines;
 
-const MenuWazaStatus* lines_of(const WindowWork* w) {
-  return w != nullptr ? kx_ptr<const MenuWazaStatus>(w->params[0]) : nullptr;
+const MenuWazaStatus* lines_of(WindowWork* w) {
+  return w != nullptr ? static_cast<const MenuWazaStatus*>(windowGetAllocPtr(w)) : nullptr;
 }
 
 s32 row_of(s32 itemId) {
@@ -50,11 +51,17 @@ s32 menuVexlornOpenWazaLight(s8 slot) {
 void menuVexlornCloseWazaLight(void) { menuCloseCustom(kPanel, 0, 1); }
 
 void fn_800199F4(WindowWork* window) {
-  const MenuWazaStatus* lines = lines_of(window);
-  if (lines == nullptr) return;
+  if (window == nullptr) return;
   if (window->phaseFrame == 0 && window->phase == 0) {
     window->phaseFrame = 1;
-    for (s32 row = 0; row < 4; ++row) menuItemBiosSetSelectFlag(kRowItems[row], lines->line[row].name != 0 ? 1 : 0);
+    const MenuWazaStatus* record = kx_ptr<const MenuWazaStatus>(window->params[0]);
+    if (void* copy = windowAllocMemory(window, sizeof(MenuWazaStatus))) {
+      if (record != nullptr) memcpy(copy, record, sizeof(MenuWazaStatus));
+    }
+    const MenuWazaStatus* lines = lines_of(window);
+    for (s32 row = 0; row < 4; ++row) {
+      menuItemBiosSetSelectFlag(kRowItems[row], lines != nullptr && lines->line[row].name != 0 ? 1 : 0);
+    }
   }
   window->value = u32(row_of(menuGetCursorItemID(u32(window->id))));
 }

@@ -121,7 +121,7 @@ TEST_F(PartyMenu, TheCursorJumpsBetweenColumnsAndSkipsEmptySlots) {
 }
 
 // The move light panel (menu 66): only rows with a move can be chosen, the window's value is
-// the row under the cursor, and only named rows print.
+// the row under the cursor, and only named rows print, from the window's copy of its record.
 TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
   const int16_t rowsItems[4] = {3731, 3732, 3733, 3734};
   for (int k = 0; k < 4; ++k) {
@@ -161,6 +161,11 @@ TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
   row.itemId = 3733;
   fn_80019938(windowSearchID(66), &row);
   EXPECT_EQ(msgctrlGetValue(55), 0x3000u);
+  // The window keeps its own copy of the record it was opened with.
+  lines.line[2].name = 0x4000;
+  fn_80019938(windowSearchID(66), &row);
+  EXPECT_EQ(msgctrlGetValue(55), 0x3000u) << "the copy taken on the first frame";
+  lines.line[2].name = 0x3000;
   press(kPadA);
   for (int i = 0; i < 10 && windowSearchID(66) != nullptr && windowSearchID(66)->close == 0; ++i) step(0);
   EXPECT_EQ(windowGetValue(66), 2);
