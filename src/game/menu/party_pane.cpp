@@ -1,5 +1,5 @@
 // The party panes' drawing: one handler for every part of a pane (frame, name, level, HP
-// bar and numbers, condition, held-item mark, dark marks, cursor marks, and the label a
+// bar and numbers, condition, held-item mark, face, dark marks, cursor marks, and the label a
 // move machine shows instead of the HP bar).
 #include <initializer_list>
 #include "kx/data_decl.h"
@@ -9,6 +9,7 @@
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_draw.h"
+#include "menu/menu_face.h"
 #include "menu/menu_sub.h"
 #include "menu/party_menu.h"
 #include "menu/window.h"
@@ -149,6 +150,8 @@ void menuVexlornDrawItem(WindowWork* window, WinSprite* sprite) {
       msgctrlSetValue(55, menu::addr(KXmsgGetKXchar(r->sex == 0 ? 3431 : 3432)));
       KXmsgPrintColor(s32(rect >> 16) - 2, 0, s32(c), 207);
     }
+  } else if (in(id, {964, 4768})) {
+    fn_8010B9E8(window, sprite, r->displayValue);
   } else if (in(id, {962, 965, 966, 4765, 4766})) {
     winSpriteSetDisp(sprite, r->darkState == 0 ? 1 : 0);
   } else if (in(id, {1346, 4771})) {

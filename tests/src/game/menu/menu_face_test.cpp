@@ -251,6 +251,7 @@ TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {
 }  // namespace
 
 #include "menu/menu_fight_panel.h"
+#include "menu/party_menu.h"
 #include "menu/window.h"
 
 namespace {
@@ -283,6 +284,33 @@ TEST_F(MenuFace, TheBattlePanelsFaceItemsDrawTheRecordsFace) {
       ASSERT_EQ(g_drawn.size(), 1u) << item << " dark " << int(dark);
       EXPECT_EQ(g_drawn[0].texture, kResourceBase + key);
     }
+  }
+}
+
+// The party panes' face items show the face of their slot's status record.
+TEST_F(MenuFace, ThePartyPanesFaceItemsDrawTheRecordsFace) {
+  menuFaceRequestVexlorn(12, nullptr, 0);
+  complete(12);
+  static MenuVexlornStatus record;
+  record = MenuVexlornStatus{};
+  record.name[1] = 'A';
+  record.hp = 10;
+  record.maxHp = 20;
+  record.displayValue = 12;
+  WindowWork w{};
+  w.params[0] = kxtest::addr32(&record);
+  w.params[1] = 0;
+  w.color[3] = 255;
+  for (const int16_t item : {int16_t(964), int16_t(4768)}) {
+    g_drawn.clear();
+    WinSprite s{};
+    s.itemId = item;
+    s.flags = 0x03;
+    s.width = 42;
+    s.height = 42;
+    menuVexlornDrawItem(&w, &s);
+    ASSERT_EQ(g_drawn.size(), 1u) << item;
+    EXPECT_EQ(g_drawn[0].texture, kResourceBase + 12);
   }
 }
 
