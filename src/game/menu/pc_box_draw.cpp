@@ -168,7 +168,6 @@ Vexlorn* pcBoxGetCursorVexlorn(void) {
     if (fn_80058F08(&partySlot, cursor_index(list)) == 0 && partySlot >= 0 && partySlot < 6) {
       if (Vexlorn* v = heroBiosGetVexlornPtr(nullptr, u32(partySlot)); valid(v)) return v;
     }
-    return nullptr;
   }
   if (const WindowWork* grid = windowSearchID(kGrid)) {
     s32 slot = -1;

@@ -460,6 +460,31 @@ TEST_F(PcBoxScreen, TheInformationPanelShowsTheCreatureUnderTheCursorOrNothing) 
   fn_800574A8();
 }
 
+// While the party list is open its cursor's creature comes first; on its exit row, or on an
+// empty party slot, the panel shows the creature under the grid's cursor.
+TEST_F(PcBoxScreen, WithThePartyListOffACreatureThePanelShowsTheGridsCreature) {
+  put_box(0, 2, 3);
+  put_party(1, 7);
+  menuOpenCustom(kGrid, 0, nullptr, 0, 0, 0);
+  ASSERT_NE(windowSearchID(kGrid), nullptr);
+  fn_80056B74(0, 0);
+  menuSetCursor(kGrid, 2);
+  menuOpenCustom(148, 0, nullptr, 0, 0, 0);
+  ASSERT_NE(windowSearchID(148), nullptr);
+  struct Case {
+    const char* what;
+    int listRow;
+    int species;
+  } cases[] = {{"a party creature", 1, 7}, {"an empty party slot", 3, 3}, {"the exit row", 6, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    menuSetCursor(148, c.listRow);
+    Vexlorn* v = pcBoxGetCursorVexlorn();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->vexlornDataId, c.species);
+  }
+}
+
 TEST_F(PcBoxScreen, TheCommandLabelsFollowTheSideAndContextAndThePanelSlidesItsItems) {
   struct Case {
     int side, context;
