@@ -256,6 +256,19 @@ TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {
 
 namespace {
 
+// The texture of the one face that an item's draw callback drew on a 42 x 42 sprite, 0 when
+// it drew none or more than one.
+uint32_t face_drawn(WindowWork* w, int16_t item, void (*draw)(WindowWork*, WinSprite*)) {
+  g_drawn.clear();
+  WinSprite s{};
+  s.itemId = item;
+  s.flags = 0x03;
+  s.width = 42;
+  s.height = 42;
+  draw(w, &s);
+  return g_drawn.size() == 1 ? g_drawn[0].texture : 0;
+}
+
 // The battle panels' face items show the face their creature's record names.
 TEST_F(MenuFace, TheBattlePanelsFaceItemsDrawTheRecordsFace) {
   menuFaceRequestVexlorn(11, nullptr, 0);
@@ -274,15 +287,7 @@ TEST_F(MenuFace, TheBattlePanelsFaceItemsDrawTheRecordsFace) {
   for (const int16_t item : {int16_t(154), int16_t(165)}) {
     for (const uint8_t dark : {uint8_t(0), uint8_t(1)}) {
       r[41] = dark;
-      g_drawn.clear();
-      WinSprite s{};
-      s.itemId = item;
-      s.flags = 0x03;
-      s.width = 42;
-      s.height = 42;
-      fn_80011EA4(w, &s);
-      ASSERT_EQ(g_drawn.size(), 1u) << item << " dark " << int(dark);
-      EXPECT_EQ(g_drawn[0].texture, kResourceBase + key);
+      EXPECT_EQ(face_drawn(w, item, &fn_80011EA4), kResourceBase + key) << item << " dark " << int(dark);
     }
   }
 }
@@ -302,15 +307,7 @@ TEST_F(MenuFace, ThePartyPanesFaceItemsDrawTheRecordsFace) {
   w.params[1] = 0;
   w.color[3] = 255;
   for (const int16_t item : {int16_t(964), int16_t(4768)}) {
-    g_drawn.clear();
-    WinSprite s{};
-    s.itemId = item;
-    s.flags = 0x03;
-    s.width = 42;
-    s.height = 42;
-    menuVexlornDrawItem(&w, &s);
-    ASSERT_EQ(g_drawn.size(), 1u) << item;
-    EXPECT_EQ(g_drawn[0].texture, kResourceBase + 12);
+    EXPECT_EQ(face_drawn(&w, item, &menuVexlornDrawItem), kResourceBase + 12) << item;
   }
 }
 

@@ -53,6 +53,17 @@ int g_playing = 0;
 
 void record(const std::string& call) { g_relive.calls.push_back(call); }
 
+// A vector handed to a model, as "name x y z" (four decimals when `precise`).
+void record_vector(const char* name, const KXvec* v, bool precise) {
+  char line[64];
+  if (precise) {
+    snprintf(line, sizeof line, "%s %.4f %.4f %.4f", name, double(v->x), double(v->y), double(v->z));
+  } else {
+    snprintf(line, sizeof line, "%s %g %g %g", name, double(v->x), double(v->y), double(v->z));
+  }
+  record(line);
+}
+
 const rectest::OwnerMakerWatch g_owner_watch([](uint32_t index, uint32_t, uint8_t, void** owner) {
   if (!g_relive.on) return false;
   record("owner " + std::to_string(index));
@@ -295,16 +306,12 @@ u32 __wrap_fn_8018F470(u32 slot) {
 void __real_KXmodelSetPosition(void* model, const KXvec* position);
 void __wrap_KXmodelSetPosition(void* model, const KXvec* position) {
   if (!g_relive.on) return __real_KXmodelSetPosition(model, position);
-  char line[64];
-  snprintf(line, sizeof line, "position %g %g %g", double(position->x), double(position->y), double(position->z));
-  record(line);
+  record_vector("position", position, false);
 }
 void __real_KXmodelSetRotation(void* model, const KXvec* rotation);
 void __wrap_KXmodelSetRotation(void* model, const KXvec* rotation) {
   if (!g_relive.on) return __real_KXmodelSetRotation(model, rotation);
-  char line[64];
-  snprintf(line, sizeof line, "rotation %.4f %.4f %.4f", double(rotation->x), double(rotation->y), double(rotation->z));
-  record(line);
+  record_vector("rotation", rotation, true);
 }
 }  // extern "C"
 
