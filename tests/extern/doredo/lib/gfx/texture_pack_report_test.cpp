@@ -124,11 +124,16 @@ TEST_F(TexturePackReport, AFileThatFailsToLoadIsNotAppliedAndItsLineSaysWhy) {
   std::ofstream(png, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18);
   const ReplacementGroup group = load_replacement_directory(pack, {});
   ASSERT_EQ(group.registrations.size(), 1u);
-  for (int draw = 0; draw < 3; ++draw) {
+  // The first draw starts the load, which fails; the draws after it try no other.
+  const auto first = tr::find_source_replacement(obj, key);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->handle);
+  ASSERT_TRUE(tr::testing::wait_for_completions(first->id, 1, kWait));
+  tr::process_streaming();
+  for (int draw = 0; draw < 2; ++draw) {
     const auto found = tr::find_source_replacement(obj, key);
     ASSERT_TRUE(found);
     EXPECT_FALSE(found->handle);
-    tr::testing::wait_for_completions(found->id, 1, kWait);
     tr::process_streaming();
   }
   EXPECT_EQ(log.count(LOG_INFO, "texture_replacement: applied"), 0u);
