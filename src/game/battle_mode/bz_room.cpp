@@ -5,6 +5,7 @@
 
 #include "battle/tool_entry.h"
 #include "field/camera.h"
+#include "field/field_map_objects.h"
 #include "field/floor.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_sound.h"
@@ -21,9 +22,12 @@ namespace {
 
 constexpr const char* kFile = "menu_bz.cpp";
 constexpr u32 kBackgroundMenu = 211;
+constexpr u32 kRoomModel = 0xFFE1000;
 
 u16 s_workHandle;
 MenuBZWork* s_work;
+// The room's character (its id, 0 when none), kept apart from the work area's snapshot.
+u32 s_roomCharacter;
 
 }  // namespace
 
@@ -64,6 +68,7 @@ void menuBrekkatonBattleInit(void) {
   s_workHandle = KXmemAlloc(sizeof(MenuBZWork), 32);
   if (s_workHandle == 0) KPL_Assert(kFile, 312, "handle");
   s_work = static_cast<MenuBZWork*>(KXmemLock(s_workHandle));
+  s_roomCharacter = std112_modelGetResourceID(kRoomModel);
   cameraPlayAnime(1329, 0xFFF1800, 0, 1);
   KXscene_SetMode(4);
   MenuBZBattle* s = fn_8006B5A8();
@@ -86,6 +91,8 @@ void menuBrekkatonBattleExit(void) {
   }
   menuClose(kBackgroundMenu);
   toolentryTaisenFreeVexlornData();
+  if (s_roomCharacter != 0) std113_mapObjectUnk_8018db68(s_roomCharacter);
+  s_roomCharacter = 0;
   if (s_work != nullptr) {
     fn_800E24B0(s_workHandle);
     KXmemFree(s_workHandle);

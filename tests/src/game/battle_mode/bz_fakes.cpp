@@ -18,6 +18,7 @@
 #include "battle/fight_data.h"
 #include "menu/menu_face.h"
 #include "kx/kx_gfx.h"
+#include "link/link.h"
 #include "menu/window.h"
 
 namespace bztest {
@@ -153,6 +154,15 @@ void __wrap_menuClose(u32 id) { fakes().closed.push_back(id); }
 u8 __wrap_fadeCheck(u8) { return 0; }
 void __wrap_floorRequestChange(u32 room) { fakes().roomRequests.push_back(room); }
 s32 __wrap_fn_800FF52C(void) { return fakes().roomPending ? 1 : 0; }
+s32 __wrap_fn_800FF540(void) { return fakes().roomPending ? 919 : 0; }
+u32 __wrap_std112_modelGetResourceID(u32 model) {
+  fakes().characters.push_back(model);
+  return fakes().nextCharacter;
+}
+u32 __wrap_std113_mapObjectUnk_8018db68(u32 id) {
+  fakes().charactersRemoved.push_back(id);
+  return 1;
+}
 void __wrap_floorBattleEndTerminateScripts(void) { fakes().scriptEnds += 1; }
 void __wrap_floorSetFadeScript(u32, u32 in) { fakes().fadeScripts.push_back(in); }
 void __wrap_toolentryDebugVexlornCreate(void) { fakes().entryBuilt += 1; }
@@ -240,6 +250,10 @@ u16 __wrap_fn_800F7BC4(s32 pad) { return pad >= 1 && pad <= 4 ? fakes().padHeld[
 u32 __wrap_KXinputButtonsChanged(s32 pad) {
   if (pad < 1 || pad > 4) return 0;
   return u32(fakes().padHeld[pad] ^ fakes().padPrevious[pad]);
+}
+s32 __wrap_fn_800849B4(s32 mode, s32 command, void**, TbxLinkRecord*) {
+  fakes().transfers.push_back({mode, command});
+  return -1;
 }
 s32 __wrap_fn_8008ABA0(s32 channel) { return channel >= 1 && channel <= 4 && fakes().linked[channel] ? 1 : 0; }
 s32 __wrap_fn_80073A44(s32 port, u16* keys) {

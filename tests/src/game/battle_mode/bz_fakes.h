@@ -57,6 +57,10 @@ struct Fakes {
   std::vector<uint32_t> fadeScripts;
   uint8_t roomKind = 0;
   int entryBuilt = 0, entryFreed = 0;
+  // The room's characters: the models asked for, the id each gets, the ids removed.
+  std::vector<uint32_t> characters;
+  uint32_t nextCharacter = 0x7FFE0001;
+  std::vector<uint32_t> charactersRemoved;
   // Trainer data: trainer id -> levels of its party (species = 20 + id % 300 + slot).
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> trainers;
   std::vector<uint16_t> built;  // trainer ids built, in order
@@ -78,6 +82,8 @@ struct Fakes {
   // Controllers, rooms left for, fights (scripted results, encounters started, the
   // encounter's music and kind as each fight saw it), sounds and message values.
   bool controller1 = true;
+  // Transfers with the handheld asked for (mode, command); none ever succeeds.
+  std::vector<std::pair<int, int>> transfers;
   std::vector<uint32_t> links;
   std::vector<uint32_t> changes;
   std::deque<int> fightResults;

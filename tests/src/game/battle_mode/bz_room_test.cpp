@@ -33,7 +33,10 @@ TEST_F(BzRoom, AFreshEntrySetsUpTheTrainersAndTheFirstMenu) {
     section_->ready = 1;
     _flagSet(BZ_FLAG_GAME_MODE, 1);
     bztest::fakes().built.clear();
+    bztest::fakes().characters.clear();
+    bztest::fakes().charactersRemoved.clear();
     menuBrekkatonBattleInit();
+    EXPECT_EQ(bztest::fakes().characters, std::vector<uint32_t>{0xFFE1000}) << "the room's character";
     ASSERT_NE(menuBrekkatonBattleWork(), nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(menuBrekkatonBattleWork()) % 32, 0u);
     EXPECT_EQ(menuBZ_CurrentMenuID(), c.root) << c.mode;
@@ -50,9 +53,11 @@ TEST_F(BzRoom, AFreshEntrySetsUpTheTrainersAndTheFirstMenu) {
     EXPECT_EQ(bztest::fakes().opened.back(), 211u);
     EXPECT_EQ(bztest::fakes().music.back(), 30u);
     EXPECT_DEATH(menuBrekkatonBattleInit(), "") << "a second work area";
+    EXPECT_TRUE(bztest::fakes().charactersRemoved.empty());
     menuBrekkatonBattleExit();
     EXPECT_EQ(menuBrekkatonBattleWork(), nullptr);
     EXPECT_EQ(bztest::fakes().closed.back(), 211u);
+    EXPECT_EQ(bztest::fakes().charactersRemoved, std::vector<uint32_t>{0x7FFE0001}) << "the one loaded at start";
   }
   EXPECT_EQ(bztest::fakes().entryBuilt, 2);
   EXPECT_EQ(bztest::fakes().entryFreed, 2);
