@@ -126,8 +126,6 @@ void on_arena(Step& step, MenuBZBattle* s) {
     }
     step.next = command;
   } else if (command == BZ_MENU_RESUME) {
-    // A saved run read from the card is looked at again before it is taken up.
-    menuBZBattleMendSection(s);
     if (s->backupDirty && registered(s)) {
       step.next = BZ_MENU_RESUME;
     } else {
@@ -420,6 +418,7 @@ s32 fn_8005D130(void) {
 
 void menuBrekkatonBattleMain(void) {
   using namespace bzflow;
+  if (fn_800FF540() != 0) KPL_Assert(kFile, 1087, "!fn_800FF540()");
   if (std082_flagGetValue(BZ_FLAG_GAME_MODE) != 0) KPL_Assert(kFile, 1088, "!std082_flagGetValue(FLAG_GAMEMODE)");
   s32 previous = 0;
   for (;;) {

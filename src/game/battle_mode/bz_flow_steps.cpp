@@ -394,7 +394,10 @@ void register_from_link(Step& step) {
     menuBZBios_InitTrainer(&w->trainer, 0);
     menuBZBiosInitHero(&w->trainer, w->heroes[0]);
   }
-  pop_then(step, next);
+  // Off the stack, then on: to the registration, or back once more past the choice of
+  // source when nothing arrived.
+  _menuPop();
+  step.next = next;
 }
 
 void register_story_hero(Step& step) {

@@ -230,6 +230,34 @@ TEST_F(BzFlow, RefusalsAndFailedWritesGoBackOneMenuWithNothingChanged) {
   EXPECT_EQ(path(), (std::vector<uint32_t>{178, 172, 168}));
 }
 
+// The flow starts only in a room that stays: a room change already asked for, or a run's
+// game mode left set, stops the program.
+TEST_F(BzFlow, TheFlowStopsWhenARoomChangeIsPendingOrARunsModeIsSet) {
+  menuBrekkatonBattleInit();
+  fakes().roomPending = true;
+  EXPECT_DEATH(menuBrekkatonBattleMain(), "");
+  fakes().roomPending = false;
+  _flagSet(BZ_FLAG_GAME_MODE, 1);
+  EXPECT_DEATH(menuBrekkatonBattleMain(), "");
+  _flagSet(BZ_FLAG_GAME_MODE, 0);
+}
+
+// A registration from the handheld that receives nothing goes back past the choice of
+// source to the arena menu, with the rule in force back at 0.
+TEST_F(BzFlow, ARegistrationFromTheHandheldThatReceivesNothingGoesBackToTheArenaMenu) {
+  menuBrekkatonBattleInit();
+  answer(BZ_MENU_FIRST, {0, -1});
+  answer(BZ_MENU_ARENA, {3, -1});
+  answer(BZ_MENU_REGISTER_SOURCE, {1});
+  menuBrekkatonBattleMain();
+  EXPECT_TRUE(no_unscripted_menus());
+  EXPECT_EQ(path(), (std::vector<uint32_t>{168, 172, 176, 237, 172, 168}));
+  EXPECT_EQ(fakes().transfers, (std::vector<std::pair<int, int>>{{0, 2}})) << "under fixed rule 2";
+  EXPECT_EQ(section_->ruleType, 0);
+  EXPECT_EQ(savedataBattleGetSavedHero(section_), nullptr);
+  EXPECT_EQ(fakes().links, std::vector<uint32_t>{BZ_LEAVE_ROOM});
+}
+
 TEST_F(BzFlow, TheCardReadersRoomEntries) {
   EXPECT_EQ(fn_8005D094(), -1);
   EXPECT_EQ(fn_8005D0B8(), 0);
