@@ -28,7 +28,6 @@ using namespace menu;
 extern "C" {
 u16 pdaTypeIconSprites[18];
 u16 pdaMemoEntryItems[PDA_MEMO_ENTRY_PIECES];
-s16 pdaMemoListClipRect[4] = {0, 0, 640, 480};
 }
 
 namespace {
@@ -113,7 +112,9 @@ void pdaMemoListDraw(WindowWork* window, WinSprite* sprite) {
       return;
     default: break;
   }
-  fn_800FE38C(pdaMemoListClipRect[0], pdaMemoListClipRect[1], pdaMemoListClipRect[2], pdaMemoListClipRect[3]);
+  // The rows scroll under the list's own area: the one beyond each end is cut at its edge.
+  const u8* area = menuItemBiosGetPtr(id);
+  fn_800FE38C(0, 0, area != nullptr ? item_w(area) : 0, area != nullptr ? item_h(area) : 0);
   // One row beyond each end of the shown ones, but only rows of the list.
   s32 first = w.listFirst - 1, last = w.listLast + 1;
   if (first < 0) first = 0;

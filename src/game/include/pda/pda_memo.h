@@ -153,10 +153,9 @@ void* pdaMemoLookUp(u16 id);
 // Writes a height as game text ("5'07''") into `out` (10 characters).
 void pdaMemoHeightText(u16 height, u16* out);
 // Game data: the items whose places the entry's pieces take (name, first and second
-// ability, height, weight, category, first and second type icon), and the list's clip.
+// ability, height, weight, category, first and second type icon).
 #define PDA_MEMO_ENTRY_PIECES 8
 extern u16 pdaMemoEntryItems[PDA_MEMO_ENTRY_PIECES];
-extern s16 pdaMemoListClipRect[4];
 // The list window's items (names, the entry count, the model picture), the scroll bar,
 // the arrows, the details' page marks and names, and the entry's data.
 void pdaMemoListDraw(WindowWork* window, WinSprite* sprite);

@@ -10,6 +10,7 @@
 #include "../menu/menu_fakes.h"
 #include "../menu/screen_fixture.h"
 #include "kx/kx_gfx.h"
+#include "kx/kx_sprite.h"
 #include "kx/kx_uses.h"
 #include "menu/menu.h"
 #include "pda/pda.h"
@@ -61,6 +62,10 @@ class PdaMemo : public Screen {
     // The list's scroll bar: at y 60, 100 pixels of travel.
     item(3300, 0x00, 60, 0);
     tables.items[3300].h = 100;
+    // The list of names: an area of 320 x 81 pixels, three rows.
+    item(3990, 0x00, 40, 0);
+    tables.items[3990].w = 320;
+    tables.items[3990].h = 81;
     install();
     // The id block with guard bytes after it.
     ids_ = static_cast<uint8_t*>(pc_lowmem_alloc(PDA_MEMO_MAX_IDS * 2 + kGuardBytes));
@@ -402,13 +407,19 @@ TEST_F(PdaMemo, ListRowsAreDrawnOnlyForEntriesOfTheList) {
   pdaMemoLoadVexlorn();
   ASSERT_EQ(pdaSceneWork.listFirst, -5);
   WindowWork w = window();
-  WinSprite s = sprite(4000);
+  WinSprite s = sprite(3990);
   pda_fakes().calls.clear();
+  fn_800FE6D0(100, 60);
+  menu_fakes().scissors.clear();
   pdaMemoListDraw(&w, &s);
+  fn_800FE6D0(0, 0);
   EXPECT_EQ(pda_fakes().count("print 231 0 -2 ONE"), 1);
   EXPECT_EQ(pda_fakes().count("print 231 0 25 TWO"), 1);
   EXPECT_EQ(pda_fakes().count("print 231 0 52 THREE"), 1);
   EXPECT_EQ(pda_fakes().count("print 231"), 3) << "no row before or after the list";
+  // The rows are cut at the list's own area (the item's place and size), then the whole
+  // screen is open again.
+  EXPECT_EQ(menu_fakes().scissors, (std::vector<std::vector<uint16_t>>{{100, 60, 420, 141}, {0, 0, 639, 479}}));
 }
 
 TEST_F(PdaMemo, TheSpreadFollowsTheSizeClassAndIsNeutralOtherwise) {
