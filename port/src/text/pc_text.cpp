@@ -153,7 +153,19 @@ bool valid_code(const char* code) {
 
 bool read_file(const char* code, Table& table) {
   if (!valid_code(code)) return false;
-  return read_named((std::string(code) + ".txt").c_str(), table);
+  const std::string name = std::string(code) + ".txt";
+  if (read_named(name.c_str(), table)) return true;
+  // The language list names a language by its file as the folder spells it ("CAPS" for
+  // CAPS.TXT), and the language chosen from it is then read by that code: on a folder that
+  // minds case the file is found whatever the case of its name, as where it does not.
+  char folder[1400];
+  pc_paths_get(PC_PLACE_UI, "lang/", folder, sizeof folder);
+  int count = 0;
+  char** names = SDL_GlobDirectory(folder, name.c_str(), SDL_GLOB_CASEINSENSITIVE, &count);
+  bool read = false;
+  for (int i = 0; names != nullptr && i < count && !read; ++i) read = read_named(names[i], table);
+  SDL_free(names);
+  return read;
 }
 
 bool read_named(const char* name, Table& table) {

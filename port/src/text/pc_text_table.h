@@ -19,8 +19,9 @@ using Table = std::unordered_map<std::string, std::string, Hash, std::equal_to<>
 // Parses one UI text file's bytes into `table` (entries are added; a later key wins).
 void parse(const char* data, size_t size, Table& table);
 
-// Reads "<ui>/lang/<code>.txt" into `table`; false when the code is not a language code
-// or the file cannot be read.
+// Reads "<ui>/lang/<code>.txt" into `table`, the file's name matched without regard to
+// case when it is not there as written; false when the code is not a language code or no
+// such file can be read.
 bool read_file(const char* code, Table& table);
 
 // Reads the file `name` of the lang/ folder into `table` (the language list reads each

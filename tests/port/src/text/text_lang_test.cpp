@@ -15,6 +15,7 @@
 
 namespace {
 
+using vask_text_test::count_of;
 using vask_text_test::TextFolder;
 
 class TextLang : public TextFolder {};
@@ -55,6 +56,24 @@ TEST_F(TextLang, ListPutsEnglishFirstAndLeavesGameScopeOut) {
   const std::vector<std::string> want = {
       "en=English", "ar=Arabic-first-by-bytes", "CAPS=Caps", "de=Deutsch", "fr=Français", "nn=nn"};
   EXPECT_EQ(codes, want);
+}
+
+// A language listed by a file whose name is in capitals is then read by the code the list
+// gave, as the UI language and as another language, in any case of its name.
+TEST_F(TextLang, ALanguageListedFromACapitalFileNameIsReadByItsCode) {
+  lang("en", "k = en\nlanguage.name = English\n");
+  std::ofstream(program_ + "ui/lang/CAPS.TXT", std::ios::binary) << "k = caps\nlanguage.name = Caps\n";
+  std::ofstream(program_ + "ui/lang/Mixd.Txt", std::ios::binary) << "k = mixed\nlanguage.name = Mixed\n";
+  std::vector<std::string> codes;
+  for (const auto& [code, name] : pc_text_languages()) codes.push_back(code);
+  ASSERT_EQ(codes, (std::vector<std::string>{"en", "CAPS", "Mixd"}));
+  env_.set("VASK_LANG", "CAPS");
+  const std::string log = init();
+  EXPECT_STREQ(pc_text_language(), "CAPS");
+  EXPECT_STREQ(pc_text("k"), "caps");
+  EXPECT_EQ(count_of(log, "not found"), 0) << log;
+  EXPECT_STREQ(pc_text_lang("Mixd", "k"), "mixed");
+  EXPECT_STREQ(pc_text_lang("mixd", "k"), "mixed");
 }
 
 TEST_F(TextLang, TranslatorCases) {
