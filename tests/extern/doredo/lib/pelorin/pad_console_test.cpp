@@ -63,6 +63,101 @@ TEST_F(PadConsole, TheAdaptersPadReadsAsTheConsolesController) {
   EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_HIDAPI_GAMECUBE_RUMBLE_BRAKE), "1");
 }
 
+// Each added gamepad is logged with its name and ids; only the adapter's vendor and product
+// together make the console's controller, and the one device the registry passes over gets
+// no record and no line.
+TEST_F(PadConsole, AddedGamepadsAreLoggedAndOnlyTheAdaptersIdsMakeTheConsolesController) {
+  struct Case {
+    const char* name;
+    uint16_t vendor, product;
+    bool added, tessaron;
+  };
+  const Case cases[] = {
+      {"Adapter Pad", 0x057E, 0x0337, true, true},
+      {"Other Pad Of The Maker", 0x057E, 0x0338, true, false},
+      {"Same Product Elsewhere", 0x057F, 0x0337, true, false},
+      {"Passed Over", 0x05AC, 0x0003, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PadRig::lines().clear();
+    PadRig::PadShape shape;
+    shape.name = c.name;
+    shape.vendor = c.vendor;
+    shape.product = c.product;
+    shape.buttons = 12;
+    const SDL_JoystickID id = rig.attach(shape);
+    ASSERT_NE(id, 0u) << SDL_GetError();
+    rig.pump();
+    EXPECT_EQ(PADCount(), c.added ? 1u : 0u);
+    EXPECT_EQ(doredo::gamepad::is_tessaron(id), c.tessaron);
+    if (c.added) {
+      char want[160];
+      snprintf(want, sizeof want, "Added controller '%s' (instance %u, vid %04x, pid %04x, type %d)", c.name,
+               unsigned(id), c.vendor, c.product, int(SDL_GetGamepadTypeForID(id)));
+      EXPECT_THAT(PadRig::lines(), testing::Contains(std::string(want)));
+      EXPECT_EQ(PADIsTSAdapter(0), c.tessaron ? TRUE : FALSE);
+    } else {
+      EXPECT_EQ(PadRig::count("Added controller"), 0u);
+    }
+    PadRig::lines().clear();
+    rig.detach(id);
+    rig.pump();
+    EXPECT_EQ(PADCount(), 0u);
+    char gone[160];
+    snprintf(gone, sizeof gone, "Removed controller '%s' (instance %u)", c.name, unsigned(id));
+    EXPECT_EQ(PadRig::count(gone), c.added ? 1u : 0u);
+  }
+}
+
+// A gamepad moved onto a port that another holds takes it: the other loses its port, the
+// moved one's old port is remembered empty and the new one as the moved gamepad's, which
+// holds when both come back in the next run.
+TEST_F(PadConsole, AGamepadMovedOntoAnotherPadsPortTakesItAndTheChoiceHolds) {
+  PadRig::PadShape first, second;
+  first.name = "First Pad";
+  second.name = "Second Pad";
+  SDL_JoystickID a = rig.attach(first);
+  SDL_JoystickID b = rig.attach(second);
+  rig.pump();
+  ASSERT_EQ(doredo::gamepad::player_index(a), 0);
+  ASSERT_EQ(doredo::gamepad::player_index(b), 1);
+  const s32 indexOfB = PADGetIndexForPort(1);
+  ASSERT_GE(indexOfB, 0);
+  PADSetPortForIndex(u32(indexOfB), 0);
+  EXPECT_EQ(doredo::gamepad::player_index(b), 0);
+  EXPECT_EQ(doredo::gamepad::player_index(a), -1);
+  EXPECT_EQ(PADGetIndexForPort(1), -1);
+  EXPECT_EQ(PADGetIndexForPort(0), indexOfB);
+  // The file: port 0 names the moved gamepad, port 1 is to stay empty, ports 2 and 3 unset.
+  const std::vector<uint8_t> bytes = vask_test::read_bytes(rig.folder().file("controller_ports.dat"));
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "CPRT");
+  std::vector<int> states;
+  for (size_t at = 8; states.size() < 4 && at < bytes.size();) {
+    states.push_back(bytes[at++]);
+    for (int k = 0; k < 2 && at + 4 <= bytes.size(); ++k) {
+      const uint32_t n = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+                         uint32_t(bytes[at + 3]) << 24;
+      at += 4 + std::min<size_t>(n, 256);
+    }
+  }
+  EXPECT_EQ(states, (std::vector<int>{2, 1, 0, 0}));
+  rig.detach(a);
+  rig.detach(b);
+  rig.pump();
+  doredo::gamepad::detail::forget_port_preferences();  // as in the next run: read from the file
+  a = rig.attach(first);
+  b = rig.attach(second);
+  rig.pump();
+  EXPECT_EQ(doredo::gamepad::player_index(b), 0);
+  EXPECT_EQ(doredo::gamepad::player_index(a), -1) << "port 1 stays empty";
+  // Moving a gamepad to the port it has already changes nobody's port.
+  PADSetPortForIndex(u32(PADGetIndexForPort(0)), 0);
+  EXPECT_EQ(doredo::gamepad::player_index(b), 0);
+  EXPECT_EQ(doredo::gamepad::player_index(a), -1);
+}
+
 TEST_F(PadConsole, AnAdapterFileWrittenForPortTwoFallsBackWhenReadForPortZero) {
   adapter_pad();
   rig.pump();
