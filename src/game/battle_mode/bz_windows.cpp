@@ -34,6 +34,7 @@ s16 menu_bz_party_check_items[12][5];
 MenuBZReadyPortItems menu_bz_ready_ports[4];
 s16 menu_bz_ready_all_mark;
 MenuBZReadySlotItems menu_bz_ready_slots[2];
+s16 menu_bz_cursor_items[6];
 char menu_bz_id_format[16];
 }
 
@@ -515,7 +516,10 @@ void fn_8006B930(WindowWork* w) {
 }
 
 void fn_8006E18C(WindowWork* w) {
-  if (w == nullptr || w->phase != 2 || fn_80071160() == 0) return;
+  if (w == nullptr) return;
+  const s32 row = w->cursor.base + w->cursor.offset;
+  for (s32 k = 0; k < 6; ++k) show_item(w, menu_bz_cursor_items[k], k == row);
+  if (w->phase != 2 || fn_80071160() == 0) return;
   winSetSequence(&w->menuSequence, kWindowClosing);
   w->close = 1;
   w->back = 1;
@@ -612,6 +616,9 @@ VASK_DATA_NOT_PLACED(
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_ports,
     "the ready screen's items of each port: 14 items and the kind picture and badge and coloured and ready-mark items whose ids are not known nor a table of them");
+VASK_DATA_NOT_PLACED(
+    menu_bz_cursor_items,
+    "the six items fn_8006E18C shows by its cursor: their item ids are not known nor a table of them");
 VASK_DATA_NOT_PLACED(menu_bz_ready_slots,
                      "the versus menu's two slots of five items: their item ids are not known nor a table of them");
 

@@ -55,6 +55,9 @@ typedef struct MenuBZReadySlotItems {
   s16 labels[2];
 } MenuBZReadySlotItems;
 extern MenuBZReadySlotItems menu_bz_ready_slots[2];
+// The six items of the versus confirmation that show by its cursor, row 0 first (0 for
+// none).
+extern s16 menu_bz_cursor_items[6];
 
 // Gives the listed items, the window's items that slide by their own pair, and the window
 // its opening slides while it opens and its closing slides while it closes (then marks it

@@ -441,6 +441,17 @@ TEST_F(BzWindows, TheReadyScreenFramesThePortsOfThePlayersTakingPart) {
   EXPECT_EQ(label(8611), 16192u);
   EXPECT_EQ(label(8600), 0u) << "the other slot is emptied";
   memset(menu_bz_ready_slots, 0, sizeof menu_bz_ready_slots);
+
+  // The versus confirmation shows the one of its six items that its cursor is on.
+  for (int k = 0; k < 6; ++k) menu_bz_cursor_items[k] = int16_t(add(8700 + k)->itemId);
+  window_.phase = 2;
+  for (int row : {0, 4}) {
+    window_.cursor.offset = int8_t(row);
+    fn_8006E18C(&window_);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(shown(8700 + k), k == row) << row << "/" << k;
+  }
+  EXPECT_EQ(window_.close, 0) << "no link lost";
+  memset(menu_bz_cursor_items, 0, sizeof menu_bz_cursor_items);
 }
 
 TEST_F(BzWindows, WindowItemsSlideByTheirOwnSequencePairs) {
