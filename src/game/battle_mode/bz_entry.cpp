@@ -633,7 +633,10 @@ void menuBZEntryStatusDraw(WindowWork* window, WinSprite* item) {
     value_text(55, kx_ptr<u16>(vexlornBiosGetNicknamePtr(v)));
     KXmsgPrintColor(0, 0, white(window), 231);
     const u8 sex = menuSubGetVexlornSexForDisp(v);
-    if (sex <= 1) KXmsgPrintColor(90, 0, white(window), sex == 0 ? 3431 : 3432);
+    if (sex <= 1) {
+      value_text(55, KXmsgGetKXchar(sex == 0 ? 3431 : 3432));
+      KXmsgPrintColor(90, 0, white(window), 207);
+    }
   } else if (id == 2873) {
     print_status(window, vexlornBiosGetLevel(v), 211);
   } else if (id == 2874) {

@@ -616,9 +616,8 @@ VASK_DATA_NOT_PLACED(
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_ports,
     "the ready screen's items of each port: 14 items and the kind picture and badge and coloured and ready-mark items whose ids are not known nor a table of them");
-VASK_DATA_NOT_PLACED(
-    menu_bz_cursor_items,
-    "the six items fn_8006E18C shows by its cursor: their item ids are not known nor a table of them");
+VASK_DATA_NOT_PLACED(menu_bz_cursor_items,
+                     "the six items fn_8006E18C shows by its cursor: their item ids are not known nor a table of them");
 VASK_DATA_NOT_PLACED(menu_bz_ready_slots,
                      "the versus menu's two slots of five items: their item ids are not known nor a table of them");
 

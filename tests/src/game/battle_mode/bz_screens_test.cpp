@@ -10,7 +10,9 @@
 #include "battle_mode/bz_windows.h"
 #include "battle/battle_entry.h"
 #include "bz_fixture.h"
+#include "menu/menu_sub.h"
 #include "menu/window.h"
+#include "msg/kx_msg_text.h"
 #include "vask/bridge/hooks.h"
 
 namespace {
@@ -460,6 +462,21 @@ TEST_F(BzScreens, TheStatusPageShowsTypeSignsAndTheCourseHeader) {
     draw(s.item);
     EXPECT_EQ(fakes().sprites, s.sprites) << s.selection << "/" << s.item;
   }
+
+  // The nickname, then the sex sign's text through the name message at x 90.
+  lbl_803A9F08.selection = 0;
+  const u8 sex = menuSubGetVexlornSexForDisp(v);
+  ASSERT_LE(sex, 1);
+  fakes().prints.clear();
+  fakes().values.clear();
+  draw(2872);
+  ASSERT_EQ(fakes().prints.size(), 2u);
+  EXPECT_EQ(fakes().prints[0].message, 231u);
+  EXPECT_EQ(fakes().prints[1].x, 90);
+  EXPECT_EQ(fakes().prints[1].message, 207u);
+  const u16* sign = KXmsgGetKXchar(sex == 0 ? 3431 : 3432);
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(fakes().values.back(), (std::pair<uint32_t, uint32_t>{55, rectest::addr32(sign)}));
 
   // The header pieces follow the battle-start screen's rule: course 5 shows piece 3, the
   // mountain its own piece.
