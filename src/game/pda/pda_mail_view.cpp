@@ -206,6 +206,7 @@ void pdaMailAttachRun(s32 mail) {
   menuClose(119);
   menuCloseSync(119, 1);
   KXresReleaseById(group);
+  fn_800F915C(group);
   s_attach.mail = -1;
 }
 

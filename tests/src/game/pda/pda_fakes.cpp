@@ -181,6 +181,7 @@ u32 __wrap_fsysFindLoadedArchive(u32 group, u32 n) {
 }
 s32 __wrap_fsysIsEntryLoaded(u32, u32) { return 1; }
 void __wrap_KXresReleaseById(u32 group) { record("group release " + std::to_string(group)); }
+void __wrap_fn_800F915C(u32 group) { record("group free " + std::to_string(group)); }
 
 // ---- Sprites drawn outside the lists
 void __real_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip);

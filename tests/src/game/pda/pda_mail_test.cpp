@@ -260,6 +260,7 @@ TEST_F(PdaMail, OnePictureShowsNoArrowsAndTheGroupIsReleased) {
   ASSERT_TRUE(wait_finished());
   EXPECT_TRUE(pda_fakes().has("group load 44"));
   EXPECT_TRUE(pda_fakes().has("group release 44"));
+  EXPECT_TRUE(pda_fakes().has("group free 44")) << "the group's pictures go with it";
 }
 
 }  // namespace
