@@ -486,6 +486,7 @@ void pdaStrategyMemoRun(void) {
         w.search.panelX = w.search.panelXTarget = 300.0f;
         w.searchOpen = 0;
         open_with_cursor(206);
+        menuClose(206);
         // A cancel and a finished search both leave through state 12; the list keeps what
         // the search left in it.
         w.state = 12;

@@ -773,11 +773,46 @@ TEST_F(PdaMemoFlow, ASearchThatFindsNothingSaysSoUntilAIsPressedAgain) {
   EXPECT_EQ(pdaSceneWork.search.resultState, 2u) << "nothing found";
   press(kPadA);
   EXPECT_EQ(pdaSceneWork.search.resultState, 0u);
-  // B rebuilds the whole list and leaves the search.
+  // B rebuilds the whole list and leaves the search, which closes.
   press(kPadB);
   ASSERT_TRUE(wait_ready(58, 120));
   EXPECT_EQ(pdaMemoIdCount, 1);
   settle();
+  EXPECT_EQ(windowSearchID(206), nullptr);
+  press(kPadB);
+  ASSERT_TRUE(wait_finished(120));
+}
+
+// A search that finds entries ends on A and the top menu shows the found entries, not the
+// search screen again.
+TEST_F(PdaMemoFlow, AFinishedSearchShowsItsResultsOnTheTopMenu) {
+  species({1, "ONE", 4});
+  species({2, "TWO", 2});
+  species({3, "SIX", 2});
+  pda_fakes().memo = {1, 2, 3};
+  start([] { pdaStrategyMemoRun(); });
+  ASSERT_TRUE(wait_ready(58));
+  settle();
+  press(kPadX);
+  ASSERT_TRUE(wait_ready(206, 120)) << "the search";
+  settle();
+  press(kPadDown);
+  press(kPadA);
+  settle(80);
+  press(kPadDown);
+  press(kPadDown);
+  press(kPadA);
+  settle(80);
+  ASSERT_EQ(pdaSceneWork.search.colourFilter, 2);
+  for (int i = 0; i < 3; ++i) press(kPadDown);
+  press(kPadA);
+  ASSERT_EQ(pdaSceneWork.search.resultState, 1u);
+  EXPECT_EQ(pdaMemoIdCount, 2);
+  press(kPadA);
+  ASSERT_TRUE(wait_ready(58, 120)) << "back on the top menu";
+  settle();
+  EXPECT_EQ(windowSearchID(206), nullptr) << "the search screen is not opened again";
+  EXPECT_EQ(pdaMemoIdCount, 2) << "the found entries stay listed";
   press(kPadB);
   ASSERT_TRUE(wait_finished(120));
 }
