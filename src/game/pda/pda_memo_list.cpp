@@ -483,9 +483,9 @@ void pdaMemoSearchDraw(WindowWork* window, WinSprite* sprite) {
     case 3424: mark(row == 2 && f.typeSlot == 1); break;
     case 3439: {
       if (!w.searchOpen && f.panelX >= 300.0f) break;
+      // The view already stands at the item's place: the area is the item's own size.
       const u8* r = menuItemBiosGetPtr(id);
-      fn_800FE38C(s16(window->x + sprite->x), s16(window->y + sprite->y), r != nullptr ? item_w(r) : 640,
-                  r != nullptr ? item_h(r) : 480);
+      fn_800FE38C(0, 0, r != nullptr ? item_w(r) : 0, r != nullptr ? item_h(r) : 0);
       // One option beyond each end of the shown ones, but only options of the row.
       const NameTable t = names_of(row);
       s32 first = s32(f.firstVisible) - 1, last = s32(f.lastVisible) + 1;

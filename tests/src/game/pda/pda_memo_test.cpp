@@ -66,6 +66,10 @@ class PdaMemo : public Screen {
     item(3990, 0x00, 40, 0);
     tables.items[3990].w = 320;
     tables.items[3990].h = 81;
+    // The search's option list: 260 x 290 pixels.
+    item(3439, 0x00, 50, 0);
+    tables.items[3439].w = 260;
+    tables.items[3439].h = 290;
     install();
     // The id block with guard bytes after it.
     ids_ = static_cast<uint8_t*>(pc_lowmem_alloc(PDA_MEMO_MAX_IDS * 2 + kGuardBytes));
@@ -371,9 +375,19 @@ TEST_F(PdaMemo, AnOptionCountPastTheRowsNamesStopsAtTheNames) {
   pdaSceneWork.search.panelX = 0.0f;
   pda_fakes().calls.clear();
   WinSprite s = sprite(3439);
+  // As the window draws it: the view's origin at the window's place plus the item's.
+  w.x = 20;
+  w.y = 30;
+  s.x = 100;
+  s.y = 50;
+  fn_800FE6D0(120, 80);
+  menu_fakes().scissors.clear();
   pdaMemoSearchDraw(&w, &s);
+  fn_800FE6D0(0, 0);
   const std::vector<uint32_t> keys = printed();
   EXPECT_EQ(keys, (std::vector<uint32_t>{14062, 14063, 14064, 14065, 14066, 14067, 14068, 14069, 14070, 14071}));
+  // The options are cut at the list's own area, where the item stands.
+  EXPECT_EQ(menu_fakes().scissors, (std::vector<std::vector<uint16_t>>{{120, 80, 380, 370}, {0, 0, 639, 479}}));
   // Storing the choice keeps it within the names.
   pdaPad.pressed = 0x0010;
   pdaMemoSearchButton(&w);
