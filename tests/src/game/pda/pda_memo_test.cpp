@@ -400,7 +400,7 @@ TEST_F(PdaMemo, HeightsPrintAsFeetAndInches) {
   const struct {
     uint16_t height;
     const char* text;
-  } cases[] = {{507, "5'07''"}, {7, "0'07''"}, {1203, "12'03''"}, {0, "0'00''"}, {100, "1'00''"}};
+  } cases[] = {{507, "5'07''"}, {7, "0'07''"}, {1203, "12'03''"}, {0, "0'00''"}, {100, "1'00''"}, {10003, "100'03''"}};
   for (const auto& c : cases) {
     u16 got[10];
     memset(got, 0xEE, sizeof got);
