@@ -396,5 +396,34 @@ TEST_F(Router, ADrainStopsAfterThirtyTwoRoundsAndTheNextOneGoesOn) {
   EXPECT_EQ(g_rounds, 64);
 }
 
+// A removal still waiting when a drain stopped runs at the start of the next dispatch: an
+// event of the removed source then reaches nobody and leaves no state behind.
+SourceId g_victim = 0;
+EventResult spawn_then_remove(const InputEvent& e, void*) {
+  if (e.payload.is<SourceChanged>() && e.source.id != g_victim) {
+    if (++g_rounds == 32) destroy_source(g_victim);
+    if (g_rounds < 40) create_source(InputSource::Kind::Keyboard, "Spawned");
+  }
+  return EventResult::Pass;
+}
+
+TEST_F(Router, AnEventOfASourceRemovedByTheDrainBeforeItReachesNobody) {
+  top.add(100);
+  g_victim = create_source(InputSource::Kind::Controller, "Victim").id;
+  LayerDescriptor d;
+  d.priority = 50;
+  d.onEvent = &spawn_then_remove;
+  register_layer(d);
+  g_rounds = 0;
+  create_source(InputSource::Kind::Keyboard, "First");
+  ASSERT_EQ(g_rounds, 32) << "the drain stopped with the removal waiting";
+  ASSERT_TRUE(find_source(g_victim).has_value());
+  top.lines.clear();
+  inject(axis(g_victim, SDL_GAMEPAD_AXIS_LEFTX, 0.5f));
+  EXPECT_FALSE(find_source(g_victim).has_value());
+  for (const std::string& line : top.lines) EXPECT_EQ(line.find("axis"), std::string::npos) << line;
+  EXPECT_EQ(raw_axis(g_victim, SDL_GAMEPAD_AXIS_LEFTX), 0.0f);
+}
+
 }  // namespace
 }  // namespace router_test
