@@ -323,7 +323,6 @@ extern "C" void pc_font_render_start(void) {
     VaskHook_GlyphFetch = glyph_fetch;
     printf("[font_render] VASK_OPEN_FONTS=1: option A's open fonts draw over the game's letters this run\n");
   } else {
-    printf(
-        "[font_render] the game's own letters (the text atlas traces them sharp when the game is drawn larger than 640x480)\n");
+    printf("[font_render] the game's own letters (traced sharp at higher resolutions comes with part B)\n");
   }
 }

@@ -156,7 +156,7 @@ extern "C" void pc_font_lab_dump(uint16_t fontId, uint8_t cellWidth, uint8_t cel
   if (!bank_ok || s_on == 0) return;
   const Measure m = measure_h(glyphs, cellHeight);
   char name[64];
-  snprintf(name, sizeof name, "/font%u_%u.lab", unsigned(fontId), s_files++);
+  snprintf(name, sizeof name, "/font%u_%d.lab", unsigned(fontId), int(s_files++));
   FILE* f = fopen((s_dir + name).c_str(), "wb");
   if (f == nullptr) return;
   head(f, fontId, cellWidth, cellHeight, uint32_t(glyphs.size()));

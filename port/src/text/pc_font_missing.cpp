@@ -34,7 +34,7 @@ void partd_dump(unsigned slot, uint32_t cp, int w, int h, const uint8_t* px, int
     const char* v = getenv("VASK_PARTD_DUMP");
     return v != nullptr && *v != 0 ? v : nullptr;
   }();
-  if (dir == nullptr || h < 1 || w < 1) return;
+  if (dir == nullptr || h < 1 || w < 0) return;
   char path[1200];
   snprintf(path, sizeof path, "%s/font%u_U+%04X_%dx.pgm", dir, slot, cp, scale);
   FILE* f = fopen(path, "wb");

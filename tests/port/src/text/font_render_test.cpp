@@ -108,10 +108,8 @@ TEST_F(FontTest, TuneChangesOnlyWellFormedParts) {
   EXPECT_NE(VaskHook_GlyphMissing, nullptr);
   EXPECT_EQ(VaskHook_GlyphFetch, nullptr);
   // Without the open fonts the log says what draws the letters, the atlas that sharpens them.
-  EXPECT_EQ(count_of(log,
-                     "[font_render] the game's own letters (the text atlas traces them sharp when the game is "
-                     "drawn larger than 640x480)\n"),
-            1)
+  EXPECT_EQ(
+      count_of(log, "[font_render] the game's own letters (traced sharp at higher resolutions comes with part B)\n"), 1)
       << log;
 }
 
