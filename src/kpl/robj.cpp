@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* kRObjFile = "src/kpl/robj";
+// A constraint read before its joint is set fails in the joint header's own check.
+constexpr const char* kJObjHeader = "include/syspelorin/baselib/jobj";
 constexpr f32 kDegToRad = 0.017453292f;
 constexpr f32 kRadToDeg = 57.29578f;
 constexpr u32 kDefaultArgBuffer = 100;
@@ -325,7 +327,7 @@ s32 KPL_RObjGetGlobalPosition(KPL_RObj* list, u32 subtype, Vec* out) {
   for (KPL_RObj* r = list; r != nullptr; r = r->next) {
     if ((r->flags & ROBJ_ACTIVE) == 0 || kind_of(r) != REFTYPE_JOBJ || subtype_of(r) != subtype) continue;
     KPL_JObj* j = r->u.jobj;
-    if (j == nullptr) continue;
+    KPL_ASSERT_LINE(kJObjHeader, __LINE__, j != nullptr, "jobj");
     KPL_JObjSetupMatrix(j);
     sum.x = sum.x + j->mtx[0][3];
     sum.y = sum.y + j->mtx[1][3];
@@ -340,6 +342,7 @@ s32 KPL_RObjGetGlobalPosition(KPL_RObj* list, u32 subtype, Vec* out) {
 }
 
 void KPL_RObjSetConstraintObj(KPL_RObj* robj, void* obj) {
+  if (robj == nullptr) return;
   KPL_JObjUnrefThis(robj->u.jobj);
   robj->u.jobj = nullptr;
   auto* c = static_cast<KPL_Class*>(obj);
@@ -352,7 +355,7 @@ void KPL_RObjSetConstraintObj(KPL_RObj* robj, void* obj) {
 }
 
 void KPL_RObjSetArgBuffer(f32* buffer, u32 n) {
-  KPL_ASSERT_LINE(kRObjFile, __LINE__, buffer == nullptr || n != 0, "buffer == NULL || size != 0");
+  KPL_ASSERT_LINE(kRObjFile, __LINE__, (buffer != nullptr && n != 0) || buffer == nullptr, "(ptr && nitems) || !ptr");
   s_arg_buf = buffer;
   s_arg_buf_size = buffer != nullptr ? n : 0;
 }
@@ -446,7 +449,8 @@ void KPL_RObjUpdateAll(KPL_RObj* list, void* obj, KPL_ObjUpdateFunc f) {
     f(jobj, 55, &data);
   }
 
-  if (KPL_RObj* o = KPL_RObjGetByType(list, REFTYPE_JOBJ, ROBJ_ORIENTATION); o != nullptr && o->u.jobj != nullptr) {
+  if (KPL_RObj* o = KPL_RObjGetByType(list, REFTYPE_JOBJ, ROBJ_ORIENTATION); o != nullptr) {
+    KPL_ASSERT_LINE(kJObjHeader, __LINE__, o->u.jobj != nullptr, "jobj");
     KPL_JObjSetupMatrix(o->u.jobj);
     for (int i = 0; i < 3; ++i) {
       const Vec c{o->u.jobj->mtx[0][i], o->u.jobj->mtx[1][i], o->u.jobj->mtx[2][i]};

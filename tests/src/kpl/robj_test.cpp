@@ -360,4 +360,76 @@ TEST_F(KplRObj, UnknownKindStops) {
       "unexpected type of robj.");
 }
 
+TEST_F(KplRObj, OperationsOnANullReferenceObjectDoNothing) {
+  Archive a;
+  kpltest::Joint j;
+  KPL_JObj* root = load(a, kpltest::joint(a, j));
+  ASSERT_NE(root, nullptr);
+  const u16 refs = root->object.ref_count_individual;
+  KPL_RObjSetConstraintObj(nullptr, root);
+  KPL_RObjSetFlags(nullptr, kActive);
+  KPL_RObjAnim(nullptr);
+  KPL_RObjReqAnimByFlags(nullptr, 0.0f, 255);
+  KPL_RObjRemoveAnimByFlags(nullptr, 255);
+  KPL_RObjAddAnim(nullptr, nullptr);
+  KPL_RObjResolveRefs(nullptr, nullptr);
+  KPL_RObjRemove(nullptr);
+  KPL_RObjUpdateAll(nullptr, root, nullptr);
+  EXPECT_EQ(root->object.ref_count_individual, refs);
+  EXPECT_EQ(KPL_RObjGetByType(nullptr, REFTYPE_JOBJ, 0), nullptr);
+}
+
+TEST_F(KplRObj, TheArgumentBufferIsTheCallersAndNeedsASize) {
+  static f32 two[2];
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_RObjSetArgBuffer(two, 0);
+      },
+      "assertion \"\\(ptr && nitems\\) \\|\\| !ptr\" failed");
+  // A caller's buffer of two floats replaces the default one: three arguments no longer fit.
+  Archive a;
+  kpltest::Joint src;
+  const uint32_t sd = kpltest::joint(a, src);
+  kpltest::Joint dst;
+  dst.next = sd;
+  dst.robj = bytecode_expr(a, 0, 5, {2, 0, 2, 1}, {{0x70u, sd}});
+  const uint32_t dd = kpltest::joint(a, dst);
+  kpltest::Joint r;
+  r.child = dd;
+  load(a, kpltest::joint(a, r));
+  KPL_JObj* driven = joint(dd);
+  ASSERT_NE(driven, nullptr);
+  KPL_RObjSetArgBuffer(two, 2);
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_JObjSetupMatrix(driven);
+      },
+      "\\(requested num of arg 3, allocated 2\\)");
+  KPL_RObjSetArgBuffer(nullptr, 0);
+}
+
+TEST_F(KplRObj, AConstraintWithoutItsJointStopsInTheJointHeader) {
+  for (u32 subtype : {u32(ROBJ_POSITION), u32(ROBJ_ORIENTATION)}) {
+    Archive a;
+    kpltest::Joint j;
+    KPL_JObj* root = load(a, kpltest::joint(a, j));
+    ASSERT_NE(root, nullptr);
+    KPL_RObj* r = KPL_RObjAlloc();
+    r->flags = kActive | REFTYPE_JOBJ | subtype;
+    KPL_JObjPrependRObj(root, r);
+    EXPECT_DEATH(
+        {
+          dup2(2, 1);
+          setvbuf(stdout, nullptr, _IONBF, 0);
+          KPL_JObjSetupMatrix(root);
+        },
+        "assertion \"jobj\" failed \\(include/syspelorin/baselib/jobj")
+        << subtype;
+  }
+}
+
 }  // namespace
