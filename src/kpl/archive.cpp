@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr const char* kArchiveFile = "src/kpl/archive";
+// The archive code shares its source file with the world objects on the console, and the
+// pointer check names that file.
+constexpr const char* kArchiveFile = "src/kpl/kpl_wobj";
 
 // Start and end of every parsed archive's data block. A new archive replaces the ones its
 // block overlaps: their memory has been reused.

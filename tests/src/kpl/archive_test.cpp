@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -114,6 +116,21 @@ const Bad kBad[] = {
 
 INSTANTIATE_TEST_SUITE_P(Each, KplArchiveDamage, testing::ValuesIn(kBad),
                          [](const testing::TestParamInfo<Bad>& info) { return std::string(info.param.name); });
+
+TEST(KplArchive, ADataBlockAbove4GBStopsNamingTheWorldObjectSource) {
+  const size_t size = build({"scene"});
+  void* high = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(high, MAP_FAILED);
+  ASSERT_GT(reinterpret_cast<uintptr_t>(high), uintptr_t(0xFFFFFFFFu));
+  memcpy(high, s_buffer, size);
+  EXPECT_DEATH(
+      {
+        KPL_Archive archive;
+        KPL_ArchiveParse(&archive, static_cast<uint8_t*>(high), uint32_t(size));
+      },
+      "does not fit in 32 bits at src/kpl/kpl_wobj:");
+  munmap(high, 4096);
+}
 
 TEST(KplArchive, NullRecordIsRefused) { EXPECT_EQ(KPL_ArchiveParse(nullptr, s_buffer, 32), -1); }
 
