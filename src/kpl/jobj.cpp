@@ -393,7 +393,7 @@ void KPL_JObjAddChild(KPL_JObj* jobj, KPL_JObj* child) {
     KPL_ASSERT_LINE(kJObjFile, __LINE__, false, "child->parent == NULL");
   }
   if (child->next != nullptr) {
-    OSReport("child should not have siblings\n");
+    OSReport("child should not have siblings");
     KPL_ASSERT_LINE(kJObjFile, __LINE__, false, "child->next == NULL");
   }
   if (jobj->child != nullptr) {

@@ -280,6 +280,25 @@ TEST_F(KplJointDeathTest, AddingAChildThatHasAParentStops) {
   KPL_JObjUnref(other);
 }
 
+TEST_F(KplJointDeathTest, AddingAChildThatHasSiblingsStops) {
+  KPL_JObj* parent = KPL_JObjAlloc();
+  KPL_JObj* child = KPL_JObjAlloc();
+  KPL_JObj* sibling = KPL_JObjAlloc();
+  child->next = sibling;
+  // The text has no line end of its own: the assertion follows it on the same line.
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_JObjAddChild(parent, child);
+      },
+      "child should not have siblingsassertion \"child->next == NULL\" failed");
+  child->next = nullptr;
+  KPL_JObjUnref(sibling);
+  KPL_JObjUnref(child);
+  KPL_JObjUnref(parent);
+}
+
 TEST_F(KplJointDeathTest, ABrokenSiblingListStops) {
   KPL_JObj* parent = KPL_JObjAlloc();
   KPL_JObj* stray = KPL_JObjAlloc();
