@@ -175,8 +175,15 @@ void setup_envelope(KPL_PObj* p, const Mtx vmtx, u32 flags) {
       KPL_JObj* jp = env->jobj;
       KPL_ASSERT_LINE(kPObjFile, __LINE__, jp != nullptr, "envelope->jobj");
       if (out_of_date(jp)) KPL_JObjSetupMatrixSub(jp);
-      KPL_ASSERT_LINE(kPObjFile, __LINE__, jp->envelopemtx != nullptr, "jp->envelopemtx");
-      C_MTXConcat(jp->mtx, jp->envelopemtx, m);
+      if (e != nullptr) {
+        KPL_ASSERT_LINE(kPObjFile, __LINE__, jp->envelopemtx != nullptr, "jp->envelopemtx");
+        C_MTXConcat(jp->mtx, jp->envelopemtx, m);
+        C_MTXConcat(m, e, m);
+      } else {
+        // On the skeleton's root the vertices of a whole-weight envelope lie in their
+        // joint's own space: its world matrix alone places them.
+        C_MTXCopy(jp->mtx, m);
+      }
     } else {
       memset(m, 0, sizeof m);
       for (KPL_Envelope* x = env; x != nullptr; x = x->next) {
@@ -188,8 +195,8 @@ void setup_envelope(KPL_PObj* p, const Mtx vmtx, u32 flags) {
         C_MTXConcat(jp->mtx, jp->envelopemtx, jm);
         KPL_MtxScaledAdd(jm, m, m, x->weight);
       }
+      if (e != nullptr) C_MTXConcat(m, e, m);
     }
-    if (e != nullptr) C_MTXConcat(m, e, m);
     Mtx vm;
     C_MTXConcat(vmtx, m, vm);
     load_slot(vm, KPL_Index2PosNrmMtx(i), flags, cur);

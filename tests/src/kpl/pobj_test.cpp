@@ -441,10 +441,75 @@ TEST_F(KplPolygon, EnvelopeMatricesEqualTheWeightedSumOfSkinningMatrices) {
   C_MTXConcat(B->mtx, B->envelopemtx, skin_b);
   Mtx blend;
   for (int i = 0; i < 12; ++i) blend[i / 4][i % 4] = 0.25f * skin_a[i / 4][i % 4] + 0.75f * skin_b[i / 4][i % 4];
-  const Mat want[2] = {product(view, skin_a), product(view, blend)};
+  // On the skeleton's root (no envelope model matrix) the whole-weight envelope takes its
+  // joint's world matrix alone; the blended one sums the skinning matrices.
+  const Mat want[2] = {product(view, A->mtx), product(view, blend)};
   const u32 slots[2] = {GX_PNMTX0, GX_PNMTX1};
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(g_gx.pos_mtx[k].first, slots[k]);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(g_gx.pos_mtx[k].second[i], want[k][i], 1e-5f) << k << " " << i;
+  }
+}
+
+TEST_F(KplPolygon, BelowTheSkeletonsRootBothEnvelopeKindsTakeTheModelMatrix) {
+  Archive a;
+  const float inv_a[12] = {1, 0, 0, -1, 0, 1, 0, 0, 0, 0, 1, 0};
+  const float inv_b[12] = {0, -1, 0, 0, 1, 0, 0, -2, 0, 0, 1, 0};
+  kpltest::Joint jb;
+  jb.position[1] = 2;
+  jb.mtx = kpltest::matrix34(a, inv_b);
+  const uint32_t bd = kpltest::joint(a, jb);
+  kpltest::Joint ja;
+  ja.position[0] = 1;
+  ja.mtx = kpltest::matrix34(a, inv_a);
+  ja.next = bd;
+  const uint32_t ad = kpltest::joint(a, ja);
+  kpltest::Joint mesh;  // the joint that holds the polygon: neither skeleton bit
+  mesh.position[2] = 4;
+  mesh.rotation[1] = 0.3f;
+  mesh.next = ad;
+  const uint32_t md = kpltest::joint(a, mesh);
+  kpltest::Joint root;
+  root.flags = JOBJ_SKELETON_ROOT;
+  root.child = md;
+  root.position[0] = -2;
+  const uint32_t rd = kpltest::joint(a, root);
+  kpltest::PObj p;
+  p.flags = POBJ_ENVELOPE;
+  p.u = kpltest::envelopes(a, {{{ad, 1.0f}}, {{ad, 0.5f}, {bd, 0.5f}}});
+  const uint32_t pd = kpltest::pobj(a, p);
+  ASSERT_NE(parse(a), nullptr);
+  KPL_JObj* r = load_joint(rd);
+  ASSERT_NE(r, nullptr);
+  KPL_PObj* poly = load_pobj(pd);
+  ASSERT_NE(poly, nullptr);
+  KPL_JObj* m = joint(md);
+  KPL_JObjSetupMatrix(m);
+  KPL_JObj* A = joint(ad);
+  KPL_JObj* B = joint(bd);
+  KPL_JObjSetupMatrix(A);
+  KPL_JObjSetupMatrix(B);
+
+  Mtx view;
+  C_MTXTrans(view, 0.5f, 0.0f, -5.0f);
+  KPL_JObjSetCurrent(m);
+  KPL_PObjDisp(poly, view, view, 0);
+  ASSERT_EQ(g_gx.pos_mtx.size(), 2u);
+
+  // E = inverse(root) x mesh, worked out here; every matrix is the skinning one times E.
+  Mtx root_inv;
+  ASSERT_TRUE(C_MTXInverse(r->mtx, root_inv));
+  Mtx e;
+  C_MTXConcat(root_inv, m->mtx, e);
+  Mtx skin_a, skin_b, blend;
+  C_MTXConcat(A->mtx, A->envelopemtx, skin_a);
+  C_MTXConcat(B->mtx, B->envelopemtx, skin_b);
+  for (int i = 0; i < 12; ++i) blend[i / 4][i % 4] = 0.5f * skin_a[i / 4][i % 4] + 0.5f * skin_b[i / 4][i % 4];
+  Mtx whole, mixed;
+  C_MTXConcat(skin_a, e, whole);
+  C_MTXConcat(blend, e, mixed);
+  const Mat want[2] = {product(view, whole), product(view, mixed)};
+  for (int k = 0; k < 2; ++k) {
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(g_gx.pos_mtx[k].second[i], want[k][i], 1e-5f) << k << " " << i;
   }
 }

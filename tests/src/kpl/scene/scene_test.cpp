@@ -775,7 +775,9 @@ TEST_F(KplScene, ASceneOfEveryKindDrawsItsFramesAsRecorded) {
   concat(world_b, kInvBindB, skin_b);
   for (int i = 0; i < 12; ++i) blend[i] = kEnvWeightA * skin_a[i] + (1.0f - kEnvWeightA) * skin_b[i];
   float want[2][12];
-  concat(view, skin_a, want[0]);
+  // The root is the skeleton's root: its whole-weight envelope takes bone A's world matrix
+  // alone, without the inverse bind.
+  concat(view, world_a, want[0]);
   concat(view, blend, want[1]);
   for (int k = 0; k < 2; ++k) {
     const std::vector<std::string>& env = frame[k].draws[index_of(frame[k], "root")].second;
