@@ -163,7 +163,7 @@ BOOL KPL_SetInitParameter(u32 parameter, ...) {
 
 void** KPL_AllocateXFB(s32 count, const GXRenderModeObj* rmode) {
   for (void*& fb : s.frame_buffers) fb = nullptr;
-  if (rmode == nullptr) return s.frame_buffers;
+  if (rmode == nullptr) return nullptr;
   const u32 width = (u32(rmode->fbWidth) + 15u) & ~15u;
   const u32 size = width * rmode->xfbHeight * 2u;
   const s32 n = count < 0 ? 0 : count > 3 ? 3 : count;

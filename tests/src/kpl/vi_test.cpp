@@ -366,6 +366,18 @@ TEST_F(KplStartUp, MemoryCallbacksNeedTheirTerminatingNull) {
   KPL_Free(p);
 }
 
+TEST_F(KplStartUp, FrameBuffersFollowTheCountAndNeedARenderMode) {
+  EXPECT_EQ(KPL_AllocateXFB(2, nullptr), nullptr);
+  EXPECT_EQ(memReport.xfb, 0u);
+  static const GXRenderModeObj mode = small_mode(630, 480);
+  void** xfb = KPL_AllocateXFB(2, &mode);
+  ASSERT_NE(xfb, nullptr);
+  EXPECT_NE(xfb[0], nullptr);
+  EXPECT_NE(xfb[1], nullptr);
+  EXPECT_EQ(xfb[2], nullptr);
+  EXPECT_EQ(memReport.xfb, 2u * 640u * 480u * 2u);
+}
+
 TEST_F(KplStartUp, PendingInvalidationsAreDoneOnceAtTheNextPass) {
   KPL_SetInvalidateFlags(KPL_INVALIDATE_VTX_CACHE);
   KPL_SetInvalidateFlags(KPL_INVALIDATE_VTX_CACHE);
