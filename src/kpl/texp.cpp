@@ -377,7 +377,6 @@ void KPL_TExpFreeTevDesc(KPL_TevDesc* tevdesc) {
 }
 
 void KPL_TExpSetReg(KPL_TExp* list) {
-  static bool s_prev_reported = false;
   GXColor work[8] = {};
   bool written[8] = {};
   bool any = false;
@@ -385,10 +384,6 @@ void KPL_TExpSetReg(KPL_TExp* list) {
     KPL_ASSERT_LINE(kTExpFile, __LINE__, e->head.type == KPL_TE_CNST, "texp->type == KPL_TE_CNST");
     const KPL_TECnst& c = e->cnst;
     if (c.reg > 7) continue;
-    if (c.reg == 7 && !s_prev_reported) {
-      s_prev_reported = true;
-      OSReport("[kpl] a TEV constant placed in TEVPREV is never loaded\n");
-    }
     GXColor& w = work[c.reg];
     if (c.comp == KPL_TE_RGB) {
       w.r = level(c.val, c.ctype, 0, false);

@@ -186,6 +186,16 @@ TEST(KplTevState, TexGenOfNoCoordinateRegistersNothing) {
   EXPECT_EQ(KPL_Index2TevStage(15), 15u);
 }
 
+TEST_F(KplTevCompile, AConstantInThePreviousRegisterIsNeverLoadedAndNothingIsSaid) {
+  static GXColor colour{10, 20, 30, 40};
+  KPL_TExp* c = KPL_TExpCnst(&colour, KPL_TE_RGB, KPL_TE_U8, &list_);
+  c->cnst.reg = 7;
+  c->cnst.idx = 0;
+  testing::internal::CaptureStdout();
+  KPL_TExpSetReg(list_);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(KplTevCompile, GraphNeedingMoreThanFourRegistersFallsBackWithALine) {
   // Eight stages, each result needed by the root at once: no order fits four registers.
   static GXColor colours[8];
