@@ -407,6 +407,8 @@ void load_mtx(KPL_TObj* t) {
         m[1][2] = h.z * tm[1][0];
         m[1][3] = tm[1][0] / 2 + tm[1][3];
       }
+      // Also without a light: a third row of zeros would divide the coordinates by zero,
+      // where the first two rows ask for (1, 1).
       m[2][3] = 1.0f;
       GXLoadTexMtxImm(m, t->mtxid, GX_MTX3x4);
       return;
