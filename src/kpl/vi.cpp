@@ -342,7 +342,7 @@ void KPL_VIPostRetraceCB(u32 retrace_count) {
 
 void KPL_VIGXDrawDoneCB(void) {
   vi().drawdone.waiting = 0;
-  if (vi().drawdone.cb != nullptr) vi().drawdone.cb();
+  if (vi().drawdone.cb != nullptr) vi().drawdone.cb(vi().drawdone.arg);
 }
 
 }  // extern "C"

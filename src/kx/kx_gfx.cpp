@@ -135,7 +135,7 @@ void fn_800D3F5C(u32) {
   if (st->retraceCallback != nullptr) st->retraceCallback(st->retraceCount);
 }
 
-void fn_800D3F50(void) { lbl_8047AA91 = 1; }
+void fn_800D3F50(s32) { lbl_8047AA91 = 1; }
 
 void _gfxScratchNotify(BOOL valid, void* address, u8) {
   if (address == nullptr) return;

@@ -73,7 +73,11 @@ GXRenderModeObj small_mode(u16 width, u16 height) {
 alignas(32) u8 g_xfb[3][16 * 2 * 8];
 
 u32 g_user_drawdones = 0;
-void user_drawdone() { ++g_user_drawdones; }
+std::vector<s32> g_user_drawdone_buffers;
+void user_drawdone(s32 buffer) {
+  ++g_user_drawdones;
+  g_user_drawdone_buffers.push_back(buffer);
+}
 std::vector<u32> g_user_retraces;
 void user_retrace(u32 count) { g_user_retraces.push_back(count); }
 
@@ -83,6 +87,7 @@ class KplVideo : public testing::Test {
     kpltest::init_library();
     g_vi = ViCalls{};
     g_user_drawdones = 0;
+    g_user_drawdone_buffers.clear();
     g_user_retraces.clear();
   }
   void start(int buffers) {
@@ -180,6 +185,9 @@ TEST_F(KplVideo, TheDrawDoneClearsTheWaitAndRunsTheUserCallback) {
   EXPECT_EQ(info().drawdone.arg, 0);
   VIWaitForRetrace();
   EXPECT_EQ(g_user_retraces, (std::vector<u32>{1}));
+  frame();
+  // The callback is told whose draw-done came: buffer 0, then buffer 1.
+  EXPECT_EQ(g_user_drawdone_buffers, (std::vector<s32>{0, 1}));
   EXPECT_EQ(KPL_VISetUserGXDrawDoneCallback(nullptr), user_drawdone);
   EXPECT_EQ(KPL_VISetUserPostRetraceCallback(nullptr), user_retrace);
 }

@@ -47,9 +47,8 @@ typedef enum KPL_VIEFBDrawDispStatus {
   KPL_VI_EFB_TERMINATE = 2,
 } KPL_VIEFBDrawDispStatus;
 
-/* The user's draw-done callback. The console passed it the buffer index; the engine's takes
- * nothing, so the index stays in the record (drawdone.arg). */
-typedef void (*KPL_VIDrawDoneCallback)(void);
+/* The user's draw-done callback, given the index of the buffer whose draw-done came. */
+typedef void (*KPL_VIDrawDoneCallback)(s32 arg);
 
 typedef struct KPL_VIStatusAll {
   KPL_VIStatus vi;

@@ -226,7 +226,7 @@ void KXgfxSetViewportJitter(s32 flag, f32 left, f32 top, f32 width, f32 height, 
 void _gfxScratchNotify(BOOL valid, void* address, u8 blockCount);
 // The retrace and draw-done callbacks the scene graph's video layer calls.
 void fn_800D3F5C(u32 retraceCount);
-void fn_800D3F50(void);
+void fn_800D3F50(s32 buffer);
 
 void KXgfxSwapBuffers(u32 flags);
 void KXgfxCaptureUpdate(void);

@@ -27,7 +27,7 @@ u32 g_tick = 0;
 
 void gx_record(const char* name, std::initializer_list<double> args) {
   g_calls.push_back({name, args});
-  if (g_drawDoneArrives && strcmp(name, "GXSetDrawDone") == 0) fn_800D3F50();
+  if (g_drawDoneArrives && strcmp(name, "GXSetDrawDone") == 0) fn_800D3F50(0);
 }
 double ptr(const void* p) { return double(reinterpret_cast<uintptr_t>(p)); }
 void kpl(const std::string& line) { g_kpl.push_back(line); }
