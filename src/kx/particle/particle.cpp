@@ -55,8 +55,10 @@ u16 psSizeofAppSRT = sizeof(KPL_psAppSRT);
 u16 numActivePSAppSRT;
 u16 numPeakPSAppSRT;
 
-// Misuse stops through the scene graph's panic, which ends in the game's panic report.
-constexpr const char* kSource = "src/kx/particle/particle";
+// Misuse stops through the scene graph's panic, which ends in the game's panic report,
+// naming the console's sources: the banks' file and the lists' file.
+constexpr const char* kSource = "src/game/particle";
+constexpr const char* kListSource = "src/game/pslist";
 
 // Disc order to native order, in place.
 void swap16(void* p) {
@@ -327,10 +329,10 @@ void _psListDelete(KPL_Particle* pp, KPL_Particle* parent) {
     }
   }
   if (parent != nullptr) {
-    if (parent->next != pp) KPL_Assert(kSource, 200, "parent->next == pp");
+    if (parent->next != pp) KPL_Assert(kListSource, 200, "parent->next == pp");
     parent->next = pp->next;
   } else {
-    if (activeParticle[pp->linkNo] != pp) KPL_Assert(kSource, 206, "activeParticle[pp->linkNo] == pp");
+    if (activeParticle[pp->linkNo] != pp) KPL_Assert(kListSource, 206, "activeParticle[pp->linkNo] == pp");
     activeParticle[pp->linkNo] = pp->next;
   }
   pp->next = freeParticle;
@@ -339,7 +341,7 @@ void _psListDelete(KPL_Particle* pp, KPL_Particle* parent) {
 }
 
 KPL_Particle* _psListGetFirst(s32 linkNo) {
-  if (!(linkNo >= 0 && linkNo < PS_NUM_LINK)) KPL_Assert(kSource, 230, "linkNo >= 0 && linkNo < PS_NUM_LINK");
+  if (!(linkNo >= 0 && linkNo < PS_NUM_LINK)) KPL_Assert(kListSource, 230, "linkNo >= 0 && linkNo < PS_NUM_LINK");
   return activeParticle[linkNo];
 }
 

@@ -3,6 +3,7 @@
 // field layer's effect nodes.
 #include <math.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -527,6 +528,29 @@ TEST_F(Particles, AGeneratorMadeWhileTheGeneratorsRunFirstRunsAtTheNextStep) {
     EXPECT_EQ(psGetActiveParticleCountPC(), s.particles);
   }
   EXPECT_GT(budget, 0);
+}
+
+using ParticlesDeathTest = Particles;
+
+// The stops of bank registration and of the lists name the console's source files.
+TEST_F(ParticlesDeathTest, RegistrationAndListStopsNameTheirSources) {
+  alignas(4) static u8 old_version[16] = {0, 63};
+  EXPECT_DEATH(psInitDataBank(0, old_version, nullptr, nullptr, nullptr),
+               "src/game/particle(.|\n)*psInitDataBanks: unknown version|psInitDataBanks: unknown "
+               "version(.|\n)*src/game/particle");
+  alignas(4) static u8 commands[16] = {0, 67};  // first id 0, no lists
+  alignas(4) static u8 textures[4] = {};  // no groups
+  alignas(4) static u8 forms[4] = {0, 0, 0, 1};  // one group
+  EXPECT_DEATH(psInitDataBank(0, commands, textures, nullptr, forms),
+               "src/game/particle(.|\n)*illigal form data \\(strange number of group\\)|illigal form data "
+               "\\(strange number of group\\)(.|\n)*src/game/particle");
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        _psListGetFirst(PS_NUM_LINK);
+      },
+      "assertion \"linkNo >= 0 && linkNo < PS_NUM_LINK\" failed \\(src/game/pslist");
 }
 
 TEST_F(Particles, ChangingToTheRecordAlreadyHeldKeepsIt) {
