@@ -22,7 +22,7 @@
 
 namespace {
 
-const char kSource[] = "psdisp.c";
+const char kSource[] = "src/game/psdisp";
 
 u8 g_draw_frame = 1;
 KPL_Fog* g_fog;

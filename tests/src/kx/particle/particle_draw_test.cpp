@@ -6,6 +6,7 @@
 // particle key starting effects of a model's linked bank.
 #include <math.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -392,6 +393,22 @@ TEST_F(ParticleDraw, TransformRecordsPlaceTheSquareAndFixThemselvesAfterOneBuild
     EXPECT_NEAR(prims[0].pos[i].y, expected[i].y, 1e-4f) << i;
     EXPECT_NEAR(prims[0].pos[i].z, expected[i].z, 1e-4f) << i;
   }
+}
+
+using ParticleDrawDeathTest = ParticleDraw;
+
+TEST_F(ParticleDrawDeathTest, AnImageFormatTheDrawerCannotLoadStopsNamingItsSource) {
+  make(kFirst | PS_KIND_TEXTURED);
+  KPL_PSTexGroup* g = psGetTexGroup(slot(bank_), 0);
+  ASSERT_NE(g, nullptr);
+  g->fmt = GX_TF_C14X2;  // a palette format the drawer has no palette size for
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        draw();
+      },
+      "assertion \"0\" failed \\(src/game/psdisp, line 0x454");
 }
 
 TEST_F(ParticleDraw, ACallThatDrawsNothingSendsNothing) {
